@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what the build needs, then builds and runs the whole test suite:
+#   1. the normal build, every test;
+#   2. an address- and undefined-behaviour-sanitizer build, every test;
+#   3. a thread-sanitizer build of the thread layer's tests only.
+# KX_QUICK=1 runs only the first step.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup-debian.sh
+
+jobs=$(nproc)
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+echo "== normal build"
+scripts/build.sh build
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+if [ "${KX_QUICK:-0}" != 1 ]; then
+  echo "== address and undefined-behaviour sanitizers"
+  scripts/build.sh build-asan -DKX_SANITIZE=address,undefined -DKX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+  echo "== thread sanitizer (thread layer)"
+  cmake -S . -B build-tsan -G Ninja -DKX_SANITIZE=thread -DKX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake --build build-tsan --target thread_tests
+  TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/thread_tests
+fi

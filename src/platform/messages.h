@@ -1,0 +1,68 @@
+// Per-thread message queues and the main window's request channel.
+//
+// Every thread that peeks gets a queue of its own. The main thread is the window thread: messages
+// posted or sent to the main window are served there, sent requests first, also inside nested pumps.
+// WM_QUIT stays set once posted, so a nested loop cannot swallow it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+using HWND = std::uintptr_t;  // 0: no window
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+using UINT = std::uint32_t;
+
+inline constexpr UINT WM_NULL = 0x0000;
+inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_SIZE = 0x0005;
+inline constexpr UINT WM_PAINT = 0x000F;
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_QUIT = 0x0012;
+inline constexpr UINT WM_ACTIVATEAPP = 0x001C;
+inline constexpr UINT WM_KEYDOWN = 0x0100;
+inline constexpr UINT WM_KEYUP = 0x0101;
+inline constexpr UINT WM_CHAR = 0x0102;
+inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
+inline constexpr UINT WM_SYSKEYUP = 0x0105;
+inline constexpr UINT WM_COMMAND = 0x0111;
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr UINT WM_USER = 0x0400;
+inline constexpr UINT WM_APP = 0x8000;
+
+namespace plat {
+
+struct Msg {
+  UINT message = WM_NULL;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+};
+
+using ThreadId = std::uint32_t;  // small ids from our own registry; 0 means none
+using WndProc = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+
+// The calling thread's id (registered on first use).
+ThreadId CurrentThreadId();
+
+// Thread queues.
+bool PostThreadMessage(ThreadId thread, UINT msg, WPARAM w, LPARAM l);  // false until the target has a queue
+bool PeekMessage(Msg& out, bool remove);  // own queue; the first call creates it
+void WaitMessage();                       // blocks until the own queue has something
+void PostQuitMessage(int code);
+
+// The main window: created and served on the window thread.
+HWND CreateMainWindow(WndProc proc);
+void DestroyMainWindow(HWND wnd);
+bool PostMessage(HWND wnd, UINT msg, WPARAM w, LPARAM l);       // false when wnd is not the live window
+LRESULT SendMessage(HWND wnd, UINT msg, WPARAM w, LPARAM l);    // runs on the window thread, returns its result
+bool IsWindowThread();
+
+// Window thread: serve sent requests, then one posted message. Returns false once WM_QUIT is set.
+bool PumpOnce();
+
+// Sleeps are safe points of worker threads (suspension and exit take effect there).
+void Sleep(unsigned ms);
+void Checkpoint();
+
+}  // namespace plat

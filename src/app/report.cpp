@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app_globals.h"
+#include "app/checked.h"
 
 namespace {
 std::mutex gLock;
@@ -97,7 +98,12 @@ void FatalErrorf(HWND wnd, const char* format, ...) {
   plat::PostMessage(wnd, WM_CLOSE, 0, 0);
 }
 
-void ErrorBox(const char* text) { std::fprintf(stderr, "エラー: %s\n", text); }
+int ShowMessageBox(const char* text, const char* caption, unsigned type) {
+  std::fprintf(stderr, "%s: %s\n", caption, text);
+  return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
+}
+
+void ErrorBox(const char* text) { ShowMessageBox(text, "エラー", MB_OK); }
 
 void ErrorBoxf(const char* format, ...) {
   va_list ap;
@@ -111,6 +117,15 @@ void DebugErrorBoxf(const char* format, ...) {}
 
 void OutOfMemoryError() {
   ErrorBox("メモリが不足しています！");
+  bQuit = 1;
+  plat::PostMessage(hWndMain, WM_CLOSE, 0, 0);
+}
+
+void ReportBadIndex(char kind, int index, int count, int elementSize) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "err %c[%d] ( %d , %d )", kind, index, count, elementSize);
+  DebugLog(buf);
+  ReportWrite(buf);
   bQuit = 1;
   plat::PostMessage(hWndMain, WM_CLOSE, 0, 0);
 }

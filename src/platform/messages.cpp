@@ -157,6 +157,12 @@ LRESULT SendMessage(HWND wnd, UINT msg, WPARAM w, LPARAM l) {
   return req->result.get_future().get();
 }
 
+namespace {
+std::atomic<EventSource*> gSource{nullptr};
+}
+
+void SetWindowEventSource(EventSource* source) { gSource = source; }
+
 bool PumpOnce() {
   for (;;) {
     std::shared_ptr<SentRequest> req;
@@ -172,6 +178,7 @@ bool PumpOnce() {
     }
     req->result.set_value(proc(wnd, req->msg, req->w, req->l));
   }
+  if (EventSource* src = gSource) src->Poll();
   Msg m;
   if (!PeekMessage(m, true)) return true;
   if (m.message == WM_QUIT) return false;

@@ -58,6 +58,17 @@ bool PostMessage(HWND wnd, UINT msg, WPARAM w, LPARAM l);       // false when wn
 LRESULT SendMessage(HWND wnd, UINT msg, WPARAM w, LPARAM l);    // runs on the window thread, returns its result
 bool IsWindowThread();
 
+// The window system's events reach the window thread through one source (SDL in the program, none in
+// tests). PumpOnce polls it after serving sent requests; posts and sends to the window thread wake it.
+class EventSource {
+ public:
+  virtual ~EventSource() = default;
+  virtual void Poll() = 0;                 // turn pending events into calls of the window procedure
+  virtual void Wait(unsigned timeoutMs) = 0;  // block until an event or a wake, at most timeoutMs
+  virtual void Wake() = 0;                 // callable from any thread
+};
+void SetWindowEventSource(EventSource* source);
+
 // Window thread: serve sent requests, then one posted message. Returns false once WM_QUIT is set.
 bool PumpOnce();
 

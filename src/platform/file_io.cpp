@@ -1,38 +1,128 @@
-// Provisional: plain stdio.
 #include "platform/file_io.h"
 
-#include <cstdio>
+#include <atomic>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/fs.h"
+#include "platform/path_cache.h"
 
 namespace plat {
+namespace {
+
+std::atomic<WriteFault> gFault{WriteFault::None};
+std::atomic<unsigned> gTempCounter{0};
+
+bool Injected(WriteFault step) { return gFault.load() == step; }
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A name that no game pattern matches (leading dot, no game extension at the end).
+int CreateTemp(const std::string& target, std::string& tmpPath) {
+  std::size_t slash = target.rfind('/');
+  std::string prefix = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tmpPath = prefix + "." + NameOf(target) + ".tmp-" + std::to_string(::getpid()) + "-" +
+              std::to_string(gTempCounter++);
+    int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool WriteAll(int fd, const std::uint8_t* p, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+void SetWriteFaultForTest(WriteFault fault) { gFault = fault; }
 
 ReadStatus ReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>& out, std::size_t maxBytes) {
-  std::FILE* f = std::fopen(hostPath.c_str(), "rb");
-  if (!f) return ReadStatus::Missing;
+  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Error;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return ReadStatus::Error;
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return ReadStatus::TooLarge;
+  }
   out.clear();
+  out.reserve(static_cast<std::size_t>(st.st_size));
   std::uint8_t buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    if (out.size() + n > maxBytes) {
-      std::fclose(f);
-      return ReadStatus::TooLarge;
+  ReadStatus status = ReadStatus::Ok;
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      status = ReadStatus::Error;
+      break;
+    }
+    if (n == 0) break;
+    // The file may grow while we read it.
+    if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
+      status = ReadStatus::TooLarge;
+      break;
     }
     out.insert(out.end(), buf, buf + n);
   }
-  bool err = std::ferror(f);
-  std::fclose(f);
-  return err ? ReadStatus::Error : ReadStatus::Ok;
+  ::close(fd);
+  if (status != ReadStatus::Ok) out.clear();
+  return status;
 }
 
 bool WriteFileAtomic(const std::string& hostPath, const void* data, std::size_t size) {
-  std::string tmp = hostPath + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(data, 1, size, f) == size;
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok || std::rename(tmp.c_str(), hostPath.c_str()) != 0) {
-    std::remove(tmp.c_str());
+  return WriteFileAtomic(hostPath, data, size, AtomicWriteOptions{});
+}
+
+bool WriteFileAtomic(const std::string& hostPath, const void* data, std::size_t size,
+                     const AtomicWriteOptions& options) {
+  struct stat old;
+  bool existed = ::stat(hostPath.c_str(), &old) == 0;
+  if (existed && (options.noReplace || !S_ISREG(old.st_mode) || !(old.st_mode & S_IWUSR))) return false;
+
+  std::string tmp;
+  int fd = Injected(WriteFault::Create) ? -1 : CreateTemp(hostPath, tmp);
+  if (fd < 0) return false;
+  bool ok = !Injected(WriteFault::Write) && WriteAll(fd, static_cast<const std::uint8_t*>(data), size);
+  // Keep the permissions of the file we replace, as rewriting a file in place would.
+  if (ok && existed) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+  if (ok && options.readOnly) {
+    struct stat now;
+    ok = ::fstat(fd, &now) == 0 && ::fchmod(fd, now.st_mode & 07777 & ~static_cast<mode_t>(0222)) == 0;
+  }
+  ok = ok && !Injected(WriteFault::Sync) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = !Injected(WriteFault::Rename) && RenamePath(tmp, hostPath, !options.noReplace);
+  if (!ok) {
+    ::unlink(tmp.c_str());
     return false;
   }
+  ForgetParentListing(hostPath);
+  // The data is safe once the rename is; a folder that cannot be synced does not undo the write.
+  SyncDirectory(FolderOf(hostPath));
   return true;
 }
 

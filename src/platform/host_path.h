@@ -3,11 +3,30 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat {
 
 // The host path of an existing file or folder, matching components case-insensitively when the exact
 // name is missing. For a path that does not exist, the path a new file of that name should get.
+//
+// Components are split at '/' and at a 0x5C that is not the trail byte of a double-byte character.
+// Each is looked up as its UTF-8 form, then case-insensitively against the folder's names seen as
+// CP932 (ASCII letters folded, trail bytes never), then as its raw bytes. From the first component
+// that does not exist on, the UTF-8 forms are used, so new files get UTF-8 names.
+// "." is dropped and ".." removes the previous component, as Windows reads paths; a leading ".."
+// stays and reaches the parent folder. Trailing dots and blanks of a component are dropped, as
+// Windows drops them. The path ends at an embedded NUL. A path starting with a separator is absolute;
+// an absolute path that is valid UTF-8 and holds no backslash is a host path and passes unchanged.
 std::string HostPath(std::string_view gamePath);
+
+// The components of a game path after the rules above (CP932 bytes), and whether it was absolute.
+std::vector<std::string> SplitGamePath(std::string_view gamePath, bool* absolute = nullptr);
+
+// Folds ASCII letters to lower case, leaving both bytes of every double-byte character as they are.
+std::string FoldCp932(std::string_view s);
+
+// The CP932 form of a host file name: converted when it is UTF-8 with a CP932 form, else its raw bytes.
+std::string HostNameToCp932(const std::string& hostName);
 
 }  // namespace plat

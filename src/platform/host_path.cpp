@@ -97,8 +97,8 @@ std::string FoldCp932(std::string_view s) {
   for (std::size_t i = 0; i < out.size(); ++i) {
     if (IsCp932PairAt(out, i)) {
       ++i;
-    } else if (out[i] >= 'A' && out[i] <= 'Z') {
-      out[i] = static_cast<char>(out[i] - 'A' + 'a');
+    } else if (out[i] >= 'a' && out[i] <= 'z') {
+      out[i] = static_cast<char>(out[i] - 'a' + 'A');
     }
   }
   return out;

@@ -23,7 +23,8 @@ std::string HostPath(std::string_view gamePath);
 // The components of a game path after the rules above (CP932 bytes), and whether it was absolute.
 std::vector<std::string> SplitGamePath(std::string_view gamePath, bool* absolute = nullptr);
 
-// Folds ASCII letters to lower case, leaving both bytes of every double-byte character as they are.
+// Folds ASCII letters to upper case, leaving both bytes of every double-byte character as they are.
+// Upper case, because Windows sorts names by their upper-case forms ("A" < "_" < "b").
 std::string FoldCp932(std::string_view s);
 
 // The CP932 form of a host file name: converted when it is UTF-8 with a CP932 form, else its raw bytes.

@@ -71,8 +71,8 @@ TEST_F(HostPathTest, SeesFilesCreatedAfterAListingWasCached) {
 }
 
 TEST(HostPathFold, FoldsAsciiLettersOnly) {
-  EXPECT_EQ(plat::FoldCp932("AbC\x82\x60Z"), "abc\x82\x60z");
-  EXPECT_EQ(plat::FoldCp932("\x82\x4F\x83\x5C" "A"), "\x82\x4F\x83\x5C" "a");
+  EXPECT_EQ(plat::FoldCp932("AbC\x82\x60z_"), "ABC\x82\x60Z_");
+  EXPECT_EQ(plat::FoldCp932("\x82\x6C\x82\x72" "a"), "\x82\x6C\x82\x72" "A");  // "ＭＳ": trail bytes kept
 }
 
 }  // namespace

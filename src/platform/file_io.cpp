@@ -24,18 +24,13 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string NameOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A name that no game pattern matches (leading dot, no game extension at the end).
+// The name holds none of the target's name, so no game listing ("*.rpl4*", "*.stg4*") can take a
+// temporary file, even one left behind by a crash, for a game file.
 int CreateTemp(const std::string& target, std::string& tmpPath) {
   std::size_t slash = target.rfind('/');
   std::string prefix = slash == std::string::npos ? "" : target.substr(0, slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tmpPath = prefix + "." + NameOf(target) + ".tmp-" + std::to_string(::getpid()) + "-" +
-              std::to_string(gTempCounter++);
+    tmpPath = prefix + ".kxtmp-" + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter++);
     int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

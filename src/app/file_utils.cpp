@@ -38,12 +38,10 @@ bool WildMatch(std::string_view pat, std::string_view name) {
 
 // Works on host names, so that two names with one CP932 form are still told apart.
 bool DeleteTree(const std::string& hostFolder) {
-  std::vector<plat::DirEntry> entries;
-  if (!plat::ListDirectory(hostFolder, entries)) return false;
-  std::sort(entries.begin(), entries.end(),
-            [](const plat::DirEntry& a, const plat::DirEntry& b) { return a.name < b.name; });
-  for (const plat::DirEntry& e : entries) {
-    std::string child = hostFolder + "/" + e.name;
+  std::vector<plat::NamedEntry> entries;
+  if (!plat::ListDirectorySorted(hostFolder, entries)) return false;
+  for (const plat::NamedEntry& e : entries) {
+    std::string child = hostFolder + "/" + e.hostName;
     if (!(e.isDirectory ? DeleteTree(child) : plat::RemoveFile(child))) return false;
   }
   return plat::RemoveDirectory(hostFolder);
@@ -54,15 +52,10 @@ std::string HostFolder(std::string_view folder) {
   return host.empty() ? "." : host;
 }
 
-// The folder's entries as CP932 names, sorted as Windows lists them.
-std::vector<plat::DirEntry> SortedListing(std::string_view folder, bool& ok) {
-  std::vector<plat::DirEntry> entries;
-  ok = plat::ListDirectory(HostFolder(folder), entries);
-  for (auto& e : entries) e.name = plat::HostNameToCp932(e.name);
-  std::stable_sort(entries.begin(), entries.end(), [](const plat::DirEntry& a, const plat::DirEntry& b) {
-    std::string fa = plat::FoldCp932(a.name), fb = plat::FoldCp932(b.name);
-    return fa != fb ? fa < fb : a.name < b.name;
-  });
+// A folder that cannot be read lists nothing.
+std::vector<plat::NamedEntry> SortedListing(std::string_view folder) {
+  std::vector<plat::NamedEntry> entries;
+  plat::ListDirectorySorted(HostFolder(folder), entries);
   return entries;
 }
 
@@ -98,12 +91,10 @@ int ListFiles(std::vector<std::string>& list, std::string_view folder, std::stri
   std::string prefix(folder);
   if (!EndsWithSeparator(prefix)) prefix += '\\';
   std::string pattern = plat::FoldCp932("*." + std::string(extension));
-  bool ok;
-  std::vector<plat::DirEntry> entries = SortedListing(prefix, ok);
   int found = 0;
-  for (const plat::DirEntry& e : entries) {
-    if (!WildMatch(pattern, plat::FoldCp932(e.name))) continue;
-    list.push_back(prefix + e.name);
+  for (const plat::NamedEntry& e : SortedListing(prefix)) {
+    if (!WildMatch(pattern, plat::FoldCp932(e.cp932))) continue;
+    list.push_back(prefix + e.cp932);
     found = 1;
   }
   return found;
@@ -116,10 +107,9 @@ int FindLastNumberedFile(std::string& out, std::string_view path, const char* ex
   PathRemoveFileName(folder);
   name.erase(0, folder.size());
   const std::string want = plat::FoldCp932(name + "_");
-  bool ok;
   int best = -1;
-  for (const plat::DirEntry& e : SortedListing(folder, ok)) {
-    std::string n = plat::FoldCp932(e.name);
+  for (const plat::NamedEntry& e : SortedListing(folder)) {
+    std::string n = plat::FoldCp932(e.cp932);
     if (n.size() != want.size() + 3 || n.compare(0, want.size(), want) != 0) continue;
     int v = 0;
     for (std::size_t i = want.size(); i < n.size() && v >= 0; ++i)

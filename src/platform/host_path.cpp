@@ -14,8 +14,8 @@ namespace plat {
 namespace {
 
 struct Listing {
-  std::vector<std::string> names;  // host names, sorted by their folded CP932 form
-  std::vector<std::string> keys;   // CP932 forms, same order
+  std::vector<NamedEntry> entries;
+  std::vector<std::string> folded;  // FoldCp932 of each entry's CP932 name
 };
 
 std::mutex gCacheLock;
@@ -35,28 +35,18 @@ std::string Join(const std::string& dir, const std::string& name) {
 
 Listing ReadListing(const std::string& dir) {
   Listing l;
-  std::vector<DirEntry> entries;
-  if (!ListDirectory(dir.empty() ? "." : dir, entries)) return l;
-  std::vector<std::pair<std::string, std::string>> v;  // (key, host name)
-  for (auto& e : entries) v.emplace_back(HostNameToCp932(e.name), std::move(e.name));
-  std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) {
-    std::string fa = FoldCp932(a.first), fb = FoldCp932(b.first);
-    return fa != fb ? fa < fb : a.second < b.second;
-  });
-  for (auto& [k, n] : v) {
-    l.keys.push_back(std::move(k));
-    l.names.push_back(std::move(n));
-  }
+  ListDirectorySorted(dir.empty() ? "." : dir, l.entries);
+  for (const NamedEntry& e : l.entries) l.folded.push_back(FoldCp932(e.cp932));
   return l;
 }
 
 // The host name in dir whose CP932 form equals comp exactly, else the first that equals it folded.
 bool FindInListing(const Listing& l, const std::string& comp, std::string& hostName) {
-  for (std::size_t i = 0; i < l.keys.size(); ++i)
-    if (l.keys[i] == comp) return hostName = l.names[i], true;
+  for (const NamedEntry& e : l.entries)
+    if (e.cp932 == comp) return hostName = e.hostName, true;
   std::string folded = FoldCp932(comp);
-  for (std::size_t i = 0; i < l.keys.size(); ++i)
-    if (FoldCp932(l.keys[i]) == folded) return hostName = l.names[i], true;
+  for (std::size_t i = 0; i < l.entries.size(); ++i)
+    if (l.folded[i] == folded) return hostName = l.entries[i].hostName, true;
   return false;
 }
 
@@ -102,6 +92,25 @@ std::string FoldCp932(std::string_view s) {
     }
   }
   return out;
+}
+
+bool ListDirectorySorted(const std::string& hostFolder, std::vector<NamedEntry>& out) {
+  std::vector<DirEntry> entries;
+  out.clear();
+  if (!ListDirectory(hostFolder, entries)) return false;
+  std::vector<std::pair<std::string, NamedEntry>> keyed;  // (folded name, entry)
+  for (DirEntry& e : entries) {
+    NamedEntry n{std::move(e.name), "", e.isDirectory};
+    n.cp932 = HostNameToCp932(n.hostName);
+    keyed.emplace_back(FoldCp932(n.cp932), std::move(n));
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    if (a.second.cp932 != b.second.cp932) return a.second.cp932 < b.second.cp932;
+    return a.second.hostName < b.second.hostName;
+  });
+  for (auto& k : keyed) out.push_back(std::move(k.second));
+  return true;
 }
 
 std::string HostNameToCp932(const std::string& hostName) {

@@ -27,6 +27,16 @@ std::vector<std::string> SplitGamePath(std::string_view gamePath, bool* absolute
 // Upper case, because Windows sorts names by their upper-case forms ("A" < "_" < "b").
 std::string FoldCp932(std::string_view s);
 
+// A folder entry with both its host name and its CP932 form.
+struct NamedEntry {
+  std::string hostName;
+  std::string cp932;
+  bool isDirectory = false;  // symbolic links count as files
+};
+// The entries of a folder in the order Windows lists them: by the CP932 names with ASCII letters
+// folded (ties by the bytes). False when the folder cannot be read.
+bool ListDirectorySorted(const std::string& hostFolder, std::vector<NamedEntry>& out);
+
 // The CP932 form of a host file name: converted when it is UTF-8 with a CP932 form, else its raw bytes.
 std::string HostNameToCp932(const std::string& hostName);
 

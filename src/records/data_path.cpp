@@ -1,0 +1,147 @@
+#include "records/data_path.h"
+
+#include <vector>
+
+#include "app/report.h"
+#include "platform/file_io.h"
+#include "platform/host_path.h"
+
+namespace fs = std::filesystem;
+
+std::array<std::string, 56> DataPath;
+std::array<std::string, 5> DataExt;
+
+const char* const DataFolders[23] = {
+    "user_data",      "user_data\\story", "user_data\\challenge", "user_data\\free", "user_data\\rpl4",
+    "data",           "data\\database",   "data\\stg4",           "data\\stg4\\old_ver", "data\\work",
+    "data\\plt4",     "bmp",              "bmp\\back",            "bmp\\chara_sp",   "bmp\\effect",
+    "bmp\\picture",   "bmp\\sword",       "bmp\\convert",         "bmp\\plt",        "bmp\\hbt",
+    "wave",           "bgm",              nullptr};
+
+// "データが存在しません！デフォルトデータを作成しますか？\n"
+const char* const kCreateDefaultDataText =
+    "\x83" "f\x81[\x83^\x82\xAA\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81I\x83" "f\x83t\x83H\x83\x8B"
+    "\x83g\x83" "f\x81[\x83^\x82\xF0\x8D\xEC\x90\xAC\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H\x0A";
+// "デフォルトデータ作成の確認"
+const char* const kCreateDefaultDataCaption =
+    "\x83" "f\x83t\x83H\x83\x8B\x83g\x83" "f\x81[\x83^\x8D\xEC\x90\xAC\x82\xCC\x8Am\x94" "F";
+
+void InitDataPaths() {
+  static const char* const kDatabase[] = {"AnimeSet", "Anime",    "Bmp_CharaExc", "SwordType", "Effect",
+                                          "CharaEffect", "ScrEffect", "Picture", "Sound", "Bgm"};
+  const char* const head[20] = {
+      "data\\",
+      "default\\",
+      "data\\stg4\\",
+      "data\\stg4\\old_ver\\",
+      "data\\work\\",
+      "data_backup\\",
+      "e_data\\",
+      "e_data\\SheetSize.dat",
+      "e_data\\EditConfig.dat",
+      "e_data_backup\\",
+      "data\\PrjOption.dat",
+      "default\\PrjOption.dat",
+      "data\\CommonPalette.cplt4",
+      "default\\CommonPalette.cplt4",
+      "data\\GValInfo.dat",
+      "default\\GValInfo.dat",
+      "data\\stg4\\Default.stg4_***",
+      "default\\stg4\\Default.stg4_***",
+      "data\\WorldMap.dat",
+      "default\\WorldMap.dat",
+  };
+  for (int i = 0; i < 20; ++i) DataPath[i] = head[i];
+  for (int i = 0; i < 10; ++i) {
+    DataPath[20 + 2 * i] = std::string("data\\database\\") + kDatabase[i] + ".dat";
+    DataPath[21 + 2 * i] = std::string("default\\database\\") + kDatabase[i] + ".dat";
+  }
+  const char* const tail[16] = {
+      "data\\System.dat",
+      "default\\System.dat",
+      "data\\stg4\\c",
+      "user_data\\story\\",
+      "user_data\\challenge\\",
+      "user_data\\free\\",
+      "user_data\\rpl4\\",
+      "user_data\\story\\Story",
+      "user_data\\challenge\\Challenge.dat",
+      "user_data\\Free.dat",
+      "user_data\\Replay.dat",
+      "user_data\\Option.dat",
+      "user_data\\",
+      "user_data\\KeyConfig.dat",
+      "user_data\\Boot.dat",
+      "user_data\\Window.dat",
+  };
+  for (int i = 0; i < 16; ++i) DataPath[40 + i] = tail[i];
+}
+
+void InitDataExt() { DataExt = {"cplt4", "stg4", "plt4", "rpl4", "rkg"}; }
+
+namespace {
+// Built before anything else runs, as the record globals that name these paths expect.
+const bool gTablesBuilt = (InitDataPaths(), InitDataExt(), true);
+
+bool IsFolder(const std::string& gamePath) {
+  std::error_code ec;
+  return fs::is_directory(plat::HostPath(gamePath), ec);
+}
+
+fs::path WithoutTrailingSeparator(fs::path p) {
+  std::string s = p.string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+bool CopyFileAtomic(const fs::path& from, const fs::path& to) {
+  std::vector<std::uint8_t> bytes;
+  if (plat::ReadWholeFile(from.string(), bytes) != plat::ReadStatus::Ok) return false;
+  return plat::WriteFileAtomic(to.string(), bytes.data(), bytes.size());
+}
+}  // namespace
+
+bool CopyFolderComplete(const fs::path& from, const fs::path& to, const CopyFileFn& copyFile) {
+  const CopyFileFn& copy = copyFile ? copyFile : CopyFileFn(CopyFileAtomic);
+  std::error_code ec;
+  // Dot-named, so no listing of the game's folders ever takes it for data.
+  fs::path temp = to.parent_path() / ("." + to.filename().string() + ".copying");
+  // What a copy killed half way left behind.
+  fs::remove_all(temp, ec);
+  bool ok = fs::create_directory(temp, ec);
+  if (ok) {
+    fs::recursive_directory_iterator it(from, ec), end;
+    ok = !ec;
+    for (; ok && it != end; it.increment(ec)) {
+      fs::path target = temp / fs::relative(it->path(), from, ec);
+      if (ec) ok = false;
+      else if (it->is_directory(ec)) ok = fs::create_directory(target, ec) || fs::is_directory(target);
+      else ok = copy(it->path(), target);
+    }
+    if (ec) ok = false;
+  }
+  if (ok) {
+    fs::rename(temp, to, ec);
+    ok = !ec;
+  }
+  if (!ok) fs::remove_all(temp, ec);
+  return ok;
+}
+
+int CreateDefaultData(HWND owner, const AskFn& ask) {
+  if (IsFolder(DataPath[0])) return 1;
+  if (!IsFolder(DataPath[1])) return 0;
+  int answer = ask ? ask(kCreateDefaultDataText, kCreateDefaultDataCaption, MB_YESNO)
+                   : ShowMessageBox(kCreateDefaultDataText, kCreateDefaultDataCaption, MB_YESNO);
+  if (answer != IDYES) return 0;
+  fs::path from = fs::absolute(WithoutTrailingSeparator(plat::HostPath(DataPath[1])));
+  fs::path to = fs::absolute(WithoutTrailingSeparator(plat::HostPath(DataPath[0])));
+  return CopyFolderComplete(from, to) ? 1 : 0;
+}
+
+void CreateDataFolders() {
+  for (int i = 0; DataFolders[i]; ++i) {
+    std::error_code ec;
+    fs::create_directory(plat::HostPath(DataFolders[i]), ec);
+  }
+}

@@ -1,0 +1,72 @@
+#include "records/option_data.h"
+
+#include <algorithm>
+
+cOptionData recOption;
+cReplayListData recReplayList;
+cFreeListData recFreeList;
+
+const std::array<std::string, 23> MsgAutoSecLabels = {
+    "0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5", "4.0",  "4.5", "5.0", "5.5",
+    "6.0", "6.5", "7.0", "7.5", "8.0", "8.5", "9.0", "9.5", "10.0", "OFF", ""};
+
+cOptionData::cOptionData() {
+  Clear();
+  m_nGamepad = 1;
+  m_nBgmLevel = 7;
+  m_nSeLevel = 7;
+  m_nMsgAutoSec = 21;
+  m_strRankingName = "aaa";
+}
+
+void cOptionData::RegisterMembers(unsigned version) {
+  RECORD_MEMBERS(version)
+    REC_MEMBER(m_nGamepad, 952)
+    REC_MEMBER(m_nBlendTable)
+    REC_MEMBER(m_nBgmLevel)
+    REC_MEMBER(m_nSeLevel)
+    REC_MEMBER(m_nRankingMode)
+    REC_MEMBER(m_nReplayAutoSave, 932)
+    REC_MEMBER(m_nReplayOrder, 932)
+    REC_MEMBER(m_nMsgAutoSec, 934)
+    REC_STRING(m_strRankingName);
+}
+
+namespace {
+const RecordFixup<cOptionData> kOptionFixups[] = {
+    {932, [](cOptionData& o) {
+       o.m_nReplayAutoSave = 0;
+       o.m_nReplayOrder = 2;
+     }},
+    {934, [](cOptionData& o) { o.m_nMsgAutoSec = 21; }},
+    // Older files counted both volumes on other scales.
+    {986, [](cOptionData& o) {
+       if (o.m_nBgmLevel != 0) o.m_nBgmLevel = 7;
+       if (o.m_nSeLevel >= 4) o.m_nSeLevel = std::min(o.m_nSeLevel + 1, 10);
+     }},
+};
+}  // namespace
+
+int cOptionData::Load(cRecordReader& file) {
+  int ok = cRecord::Load(file);
+  ApplyFixups(*this, file.Version(), kOptionFixups);
+  return ok;
+}
+
+cReplayListData::cReplayListData() { Clear(); }
+
+void cReplayListData::RegisterMembers(unsigned version) {
+  RECORD_MEMBERS(version)
+    REC_MEMBER(m_nLastRow)
+    REC_MEMBER(m_nSortOrder)
+    REC_STRING(m_strLastFile);
+}
+
+cFreeListData::cFreeListData() { Clear(); }
+
+void cFreeListData::RegisterMembers(unsigned version) {
+  RECORD_MEMBERS(version)
+    REC_MEMBER(m_nLastRow)
+    REC_MEMBER(m_nUnused)
+    REC_STRING(m_strLastFile);
+}

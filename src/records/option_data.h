@@ -1,0 +1,58 @@
+// The user's options (user_data\Option.dat) and where the replay and free-play lists were left
+// (user_data\Replay.dat, user_data\Free.dat).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "records/record.h"
+
+class cOptionData : public cRecord {
+ public:
+  cOptionData();
+  void RegisterMembers(unsigned version) override;
+  int Load(cRecordReader& file) override;
+
+  std::int32_t m_nGamepad;        // non-zero: look for joysticks every frame outside play
+  std::int32_t m_nBlendTable;     // blend table and palette variant of 8-bit mode
+  std::int32_t m_nBgmLevel;       // 0..7
+  std::int32_t m_nSeLevel;        // 0..10
+  std::int32_t m_nRankingMode;    // 0, 1: register by hand with F3; 2, 3: at the stage end
+  std::int32_t m_nReplayAutoSave; // 0 never, 1 cleared stages only, 2 always
+  std::int32_t m_nReplayOrder;
+  std::int32_t m_nMsgAutoSec;     // index into MsgAutoSecLabels; 21 = off
+  std::string m_strRankingName;
+};
+
+class cReplayListData : public cRecord {
+ public:
+  cReplayListData();
+  void RegisterMembers(unsigned version) override;
+
+  std::int32_t m_nLastRow;
+  std::int32_t m_nSortOrder;  // 0..3
+  std::string m_strLastFile;
+};
+
+class cFreeListData : public cRecord {
+ public:
+  cFreeListData();
+  void RegisterMembers(unsigned version) override;
+
+  std::int32_t m_nLastRow;
+  std::int32_t m_nUnused;  // stored, never read
+  std::string m_strLastFile;
+};
+
+extern cOptionData recOption;
+extern cReplayListData recReplayList;
+extern cFreeListData recFreeList;
+
+// Music volume in percent of a track's own volume, by m_nBgmLevel.
+inline constexpr std::array<int, 8> BgmLevelPercent = {0, 20, 50, 74, 82, 89, 95, 100};
+// Sound-effect volume in hundredths of a decibel, by m_nSeLevel.
+inline constexpr std::array<int, 11> SeLevelCentibels = {-10000, -3000, -2000, -1300, -1000, -800,
+                                                         -600,   -400,  -200,  -100,  0};
+// The option scene's texts for m_nMsgAutoSec: "0.0" to "10.0" in half seconds, "OFF", and "".
+extern const std::array<std::string, 23> MsgAutoSecLabels;

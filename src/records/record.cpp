@@ -1,0 +1,166 @@
+#include "records/record.h"
+
+#include <algorithm>
+#include <cstring>
+#include <typeinfo>
+
+#include "app/app_globals.h"
+#include "app/checked.h"
+
+thread_local std::uint8_t cMemberTable::scratch[1024];
+
+int cRecord::Load(cRecordReader& file) {
+  const auto fileVersion = static_cast<unsigned>(file.Version());
+  RegisterMembers(fileVersion);
+  std::int32_t count;
+  int ok = file.ReadInt32(count);
+  // More members than this class ever stored for that version: the file is not what it claims.
+  if (ok && (count < 0 || static_cast<std::size_t>(count) > m_vecMember.size())) {
+    file.SetDamaged();
+    ok = 0;
+  }
+  for (int i = 0; ok && i < count; ++i) {
+    RECORDMEMBER& m = m_vecMember[static_cast<std::size_t>(i)];
+    ok = file.Read(m.lpData, static_cast<std::size_t>(m.nCount) * static_cast<std::size_t>(m.cSize));
+  }
+  if (ok) ok = LoadStrings(file);
+  if (fileVersion != static_cast<unsigned>(nDataVersion.load())) RegisterMembers(nDataVersion);
+  return ok && !file.Damaged();
+}
+
+int cRecord::LoadStrings(cRecordReader& file) {
+  std::int32_t count;
+  if (!file.ReadInt32(count)) return 0;
+  if (count < 0 || static_cast<std::size_t>(count) > m_vecString.size()) {
+    file.SetDamaged();
+    return 0;
+  }
+  for (int i = 0; i < count; ++i)
+    if (!file.ReadString(*m_vecString[static_cast<std::size_t>(i)].lpString)) return 0;
+  if (bStripCR) StripCR();
+  return 1;
+}
+
+void cRecord::Save(cRecordWriter& file) {
+  RegisterMembers(nDataVersion);
+  file.WriteInt32(static_cast<std::int32_t>(m_vecMember.size()));
+  for (const RECORDMEMBER& m : m_vecMember)
+    file.Write(m.lpData, static_cast<std::size_t>(m.nCount) * static_cast<std::size_t>(m.cSize));
+  SaveStrings(file);
+}
+
+void cRecord::SaveStrings(cRecordWriter& file) {
+  file.WriteInt32(static_cast<std::int32_t>(m_vecString.size()));
+  for (const RECORDSTRING& s : m_vecString) file.WriteString(*s.lpString);
+}
+
+namespace {
+// What a failed load puts back: the registered members and strings as they were before it.
+struct Snapshot {
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::string> strings;
+};
+
+Snapshot Take(const std::vector<RECORDMEMBER>& members, const std::vector<RECORDSTRING>& strings) {
+  Snapshot s;
+  for (const RECORDMEMBER& m : members) {
+    const auto* p = static_cast<const std::uint8_t*>(m.lpData);
+    s.bytes.insert(s.bytes.end(), p, p + static_cast<std::size_t>(m.nCount) * m.cSize);
+  }
+  for (const RECORDSTRING& t : strings) s.strings.push_back(*t.lpString);
+  return s;
+}
+
+void Restore(const Snapshot& s, std::vector<RECORDMEMBER>& members, std::vector<RECORDSTRING>& strings) {
+  std::size_t at = 0;
+  for (RECORDMEMBER& m : members) {
+    std::size_t n = static_cast<std::size_t>(m.nCount) * m.cSize;
+    std::memcpy(m.lpData, s.bytes.data() + at, n);
+    at += n;
+  }
+  for (std::size_t i = 0; i < strings.size(); ++i) *strings[i].lpString = s.strings[i];
+}
+}  // namespace
+
+int cRecord::LoadOpened(RecordReadFile file, RecordStatus* status) {
+  if (!file) return 0;
+  // A damaged file must not leave half of itself behind in the stored members; class blocks are
+  // the class's own (its Load reads each block whole before it replaces the old one).
+  RegisterMembers(nDataVersion);
+  Snapshot before = Take(m_vecMember, m_vecString);
+  Load(*file);
+  if (CloseRecordFile(file)) return 1;
+  RegisterMembers(nDataVersion);
+  Restore(before, m_vecMember, m_vecString);
+  if (status) *status = RecordStatus::Damaged;
+  return 0;
+}
+
+int cRecord::SaveOpened(RecordWriteFile file, RecordStatus* status) {
+  if (!file) {
+    if (status) *status = RecordStatus::Refused;
+    return 0;
+  }
+  Save(*file);
+  int ok = CloseRecordFile(file);
+  if (status) *status = ok ? RecordStatus::Ok : (bQuit ? RecordStatus::Refused : RecordStatus::WriteFailed);
+  return ok;
+}
+
+int cRecord::LoadFromFile(const std::string& path, RecordStatus* status) {
+  return LoadOpened(OpenRecordFile(path, status), status);
+}
+int cRecord::LoadFromHostFile(const std::string& hostPath, RecordStatus* status) {
+  return LoadOpened(OpenRecordHostFile(hostPath, status), status);
+}
+int cRecord::LoadFromBytes(std::vector<std::uint8_t> bytes, RecordStatus* status) {
+  return LoadOpened(OpenRecordBytes(std::move(bytes), status), status);
+}
+int cRecord::SaveToFile(const std::string& path, RecordStatus* status) {
+  return SaveOpened(CreateRecordFile(path), status);
+}
+int cRecord::SaveToHostFile(const std::string& hostPath, RecordStatus* status) {
+  return SaveOpened(CreateRecordHostFile(hostPath), status);
+}
+
+void cRecord::Clear() {
+  RegisterMembers(nDataVersion);
+  for (RECORDMEMBER& m : m_vecMember) std::memset(m.lpData, 0, static_cast<std::size_t>(m.nCount) * m.cSize);
+  for (RECORDSTRING& s : m_vecString) s.lpString->clear();
+}
+
+void cRecord::CopyFrom(const cRecord& source) {
+  if (&source == this) return;
+  if (typeid(source) != typeid(*this)) return;
+  auto& src = const_cast<cRecord&>(source);
+  RegisterMembers(nDataVersion);
+  src.RegisterMembers(nDataVersion);
+  for (std::size_t i = 0; i < m_vecMember.size() && i < src.m_vecMember.size(); ++i)
+    std::memcpy(m_vecMember[i].lpData, src.m_vecMember[i].lpData,
+                static_cast<std::size_t>(m_vecMember[i].nCount) * m_vecMember[i].cSize);
+  for (std::size_t i = 0; i < m_vecString.size() && i < src.m_vecString.size(); ++i)
+    *m_vecString[i].lpString = *src.m_vecString[i].lpString;
+}
+
+void cRecord::StripCR() {
+  for (RECORDSTRING& s : m_vecString) std::erase(*s.lpString, '\r');
+}
+
+RECORDMEMBER& cRecord::MemberAt(int index) {
+  if (index >= 0 && static_cast<std::size_t>(index) < m_vecMember.size()) return m_vecMember[static_cast<std::size_t>(index)];
+  // The message keeps the descriptor sizes of the 32-bit original.
+  ReportBadIndex('V', index, static_cast<int>(m_vecMember.size()), 16);
+  static thread_local std::uint8_t sink[8];
+  static thread_local RECORDMEMBER fallback;
+  fallback = RECORDMEMBER{this, sink, 0, 1, RecordKind::Unsigned, nullptr};
+  return m_vecMember.empty() ? fallback : m_vecMember.front();
+}
+
+RECORDSTRING& cRecord::StringAt(int index) {
+  if (index >= 0 && static_cast<std::size_t>(index) < m_vecString.size()) return m_vecString[static_cast<std::size_t>(index)];
+  ReportBadIndex('V', index, static_cast<int>(m_vecString.size()), 8);
+  static thread_local std::string sink;
+  static thread_local RECORDSTRING fallback;
+  fallback = RECORDSTRING{this, &sink, nullptr};
+  return m_vecString.empty() ? fallback : m_vecString.front();
+}

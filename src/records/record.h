@@ -1,0 +1,208 @@
+// cRecord: the base of every record stored in a file. A class registers, for a data version, which
+// of its members are stored and in which order; the base reads and writes exactly those.
+//
+// A class reads like its member table, one line per stored member in file order, with the first
+// data version that stores it:
+//
+//   void cOptionData::RegisterMembers(unsigned version) {
+//     RECORD_MEMBERS(version)
+//       REC_MEMBER(m_nGamepad, 952)
+//       REC_MEMBER(m_nBlendTable)
+//       REC_STRING(m_strRankingName);
+//   }
+//
+// Members and strings are two separate sequences. Stored members are fixed-width numbers (or
+// fixed arrays of them) only, so the byte layout is the one the 32-bit original wrote.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "records/record_file.h"
+
+class cRecord;
+class cRecordDump;
+
+// How kxrec shows a member's elements; the file itself stores only bytes.
+enum class RecordKind : std::int8_t { Signed, Unsigned, Float };
+
+struct RECORDMEMBER {
+  cRecord* lpOwner;
+  void* lpData;
+  int nCount;
+  std::int8_t cSize;  // 1, 2, 4 or 8
+  RecordKind cKind;
+  const char* szName;
+};
+
+struct RECORDSTRING {
+  cRecord* lpOwner;
+  std::string* lpString;
+  const char* szName;
+};
+
+// Which element types a record may store, with their width and kind.
+template <class T>
+struct RecordElement {
+  static constexpr bool kStored = false;
+};
+#define KX_RECORD_ELEMENT(T, KIND)                         \
+  template <>                                              \
+  struct RecordElement<T> {                                \
+    static constexpr bool kStored = true;                  \
+    static constexpr RecordKind kKind = RecordKind::KIND;  \
+    static constexpr int kSize = sizeof(T);                \
+  }
+KX_RECORD_ELEMENT(std::int8_t, Signed);
+KX_RECORD_ELEMENT(std::uint8_t, Unsigned);
+KX_RECORD_ELEMENT(std::int16_t, Signed);
+KX_RECORD_ELEMENT(std::uint16_t, Unsigned);
+KX_RECORD_ELEMENT(std::int32_t, Signed);
+KX_RECORD_ELEMENT(std::uint32_t, Unsigned);
+KX_RECORD_ELEMENT(std::int64_t, Signed);
+KX_RECORD_ELEMENT(float, Float);
+KX_RECORD_ELEMENT(double, Float);
+static_assert(sizeof(float) == 4 && sizeof(double) == 8, "stored floats must be IEEE single and double");
+
+// Fixed arrays (C arrays, std::array, nested) register as one member of N elements.
+template <class T>
+struct RecordArray {
+  using Element = T;
+  static constexpr int kCount = 1;
+};
+template <class T, std::size_t N>
+struct RecordArray<T[N]> {
+  using Element = typename RecordArray<T>::Element;
+  static constexpr int kCount = static_cast<int>(N) * RecordArray<T>::kCount;
+};
+template <class T, std::size_t N>
+struct RecordArray<std::array<T, N>> {
+  using Element = typename RecordArray<T>::Element;
+  static constexpr int kCount = static_cast<int>(N) * RecordArray<T>::kCount;
+};
+
+class cRecord {
+ public:
+  cRecord() = default;
+  // A copy registers for itself before every use, so it never describes the record it came from.
+  cRecord(const cRecord&) {}
+  cRecord& operator=(const cRecord&) { return *this; }
+  virtual ~cRecord() = default;
+
+  virtual void RegisterMembersConst(unsigned version) const {}
+  // Empties both lists and registers the members and strings stored by that data version.
+  virtual void RegisterMembers(unsigned version) {}
+  // An override calls the base form first, then reads its class blocks, then runs its fix-ups.
+  // Returns 0 when the reader found the file damaged.
+  virtual int Load(cRecordReader& file);
+  virtual void Save(cRecordWriter& file);
+  // kxrec: the class blocks, in the order Load reads them.
+  virtual void DumpBlocks(cRecordDump& dump) const {}
+
+  int LoadFromFile(const std::string& path, RecordStatus* status = nullptr);
+  int LoadFromHostFile(const std::string& hostPath, RecordStatus* status = nullptr);
+  int SaveToFile(const std::string& path, RecordStatus* status = nullptr);
+  int SaveToHostFile(const std::string& hostPath, RecordStatus* status = nullptr);
+  // A whole file's bytes, as LoadFromFile would read them from disk.
+  int LoadFromBytes(std::vector<std::uint8_t> bytes, RecordStatus* status = nullptr);
+
+  int LoadStrings(cRecordReader& file);
+  void SaveStrings(cRecordWriter& file);
+
+  void RegisterMember1(void* data, int count) { AddMember(data, count, 1, RecordKind::Signed, nullptr); }
+  void RegisterMember2(void* data, int count) { AddMember(data, count, 2, RecordKind::Signed, nullptr); }
+  void RegisterMember4(void* data, int count) { AddMember(data, count, 4, RecordKind::Signed, nullptr); }
+  void RegisterMember8(void* data, int count) { AddMember(data, count, 8, RecordKind::Float, nullptr); }
+  void RegisterString(std::string* text, const char* name = nullptr) {
+    m_vecString.push_back(RECORDSTRING{this, text, name});
+  }
+  void AddMember(void* data, int count, int size, RecordKind kind, const char* name) {
+    m_vecMember.push_back(RECORDMEMBER{this, data, count, static_cast<std::int8_t>(size), kind, name});
+  }
+
+  void Clear();
+  void CopyFrom(const cRecord& source);
+  void StripCR();
+
+  RECORDMEMBER& MemberAt(int index);
+  RECORDSTRING& StringAt(int index);
+  const std::vector<RECORDMEMBER>& Members() const { return m_vecMember; }
+  const std::vector<RECORDSTRING>& Strings() const { return m_vecString; }
+
+ protected:
+  int LoadOpened(RecordReadFile file, RecordStatus* status);
+  int SaveOpened(RecordWriteFile file, RecordStatus* status);
+  void ClearRegistration() {
+    m_vecMember.clear();
+    m_vecString.clear();
+  }
+
+ private:
+  std::vector<RECORDMEMBER> m_vecMember;
+  std::vector<RECORDSTRING> m_vecString;
+};
+
+// The registration list of one RegisterMembers call; see RECORD_MEMBERS.
+class cMemberTable {
+ public:
+  cMemberTable(cRecord& record, unsigned version) : m_rec(record), m_nVersion(version) {}
+
+  // Stored from data version `from` on, up to (not including) version `until`.
+  template <class T>
+  cMemberTable& Member(T& member, const char* name, unsigned from = 0, unsigned until = ~0u) {
+    using E = typename RecordArray<T>::Element;
+    static_assert(RecordElement<E>::kStored,
+                  "a stored member must be a fixed-width number or a fixed array of them");
+    static_assert(sizeof(T) == sizeof(E) * RecordArray<T>::kCount, "stored arrays must not be padded");
+    if (Stored(from, until))
+      m_rec.AddMember(&member, RecordArray<T>::kCount, RecordElement<E>::kSize, RecordElement<E>::kKind, name);
+    return *this;
+  }
+
+  cMemberTable& String(std::string& text, const char* name, unsigned from = 0, unsigned until = ~0u) {
+    if (Stored(from, until)) m_rec.RegisterString(&text, name);
+    return *this;
+  }
+
+  // Bytes that older versions stored and this one no longer keeps: read and dropped, never written
+  // by the current version (until must be at most the current version).
+  template <class T>
+  cMemberTable& Dropped(const char* name, unsigned from, unsigned until, int count = 1) {
+    static_assert(RecordElement<T>::kStored);
+    // A table error, found by the first test that loads such a file.
+    if (count < 1 || sizeof(T) * static_cast<unsigned>(count) > sizeof(scratch))
+      throw std::length_error("dropped member larger than the scratch area");
+    if (Stored(from, until)) m_rec.AddMember(scratch, count, sizeof(T), RecordElement<T>::kKind, name);
+    return *this;
+  }
+
+ private:
+  bool Stored(unsigned from, unsigned until) const { return m_nVersion >= from && m_nVersion < until; }
+
+  cRecord& m_rec;
+  unsigned m_nVersion;
+  static thread_local std::uint8_t scratch[1024];
+};
+
+#define RECORD_MEMBERS(version) ClearRegistration(), cMemberTable(*this, (version))
+#define REC_MEMBER(member, ...) .Member((member), #member __VA_OPT__(, ) __VA_ARGS__)
+#define REC_STRING(member, ...) .String((member), #member __VA_OPT__(, ) __VA_ARGS__)
+#define REC_DROPPED(type, name, from, until, ...) .Dropped<type>(name, (from), (until) __VA_OPT__(, ) __VA_ARGS__)
+
+// Per-version fix-ups of a class, one row per change: applied to a file older than `before`, in
+// table order (ascending versions).
+template <class T>
+struct RecordFixup {
+  std::int32_t before;
+  void (*apply)(T& record);
+};
+
+template <class T, std::size_t N>
+void ApplyFixups(T& record, std::int32_t fileVersion, const RecordFixup<T> (&table)[N]) {
+  for (const auto& row : table)
+    if (fileVersion < row.before) row.apply(record);
+}

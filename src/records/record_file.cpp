@@ -1,0 +1,168 @@
+#include "records/record_file.h"
+
+#include <bit>
+#include <cstring>
+
+#include "app/app_globals.h"
+#include "platform/file_io.h"
+#include "platform/host_path.h"
+
+// The stored layout is the little-endian memory image of the members.
+static_assert(std::endian::native == std::endian::little, "record files are little-endian memory images");
+
+std::atomic<std::int32_t> nDataVersion{0};
+std::atomic<std::int32_t> nFileVersion{0};
+std::atomic<int> bFileTooNew{0};
+std::atomic<int> bStripCR{0};
+
+const char* RecordStatusText(RecordStatus status) {
+  switch (status) {
+    case RecordStatus::Ok: return "ok";
+    case RecordStatus::Missing: return "cannot open";
+    case RecordStatus::TooNew: return "written by a newer version";
+    case RecordStatus::Damaged: return "damaged";
+    case RecordStatus::Refused: return "refused after a fatal error";
+    case RecordStatus::WriteFailed: return "cannot write";
+  }
+  return "?";
+}
+
+cRecordReader::cRecordReader(std::vector<std::uint8_t> bytes, std::int32_t version)
+    : m_vBytes(std::move(bytes)), m_nVersion(version) {}
+
+bool cRecordReader::Read(void* dst, std::size_t n) {
+  if (m_bDamaged || n > m_vBytes.size() - m_nPos) {
+    m_bDamaged = true;
+    return false;
+  }
+  if (n) std::memcpy(dst, m_vBytes.data() + m_nPos, n);
+  m_nPos += n;
+  return true;
+}
+
+bool cRecordReader::ReadInt32(std::int32_t& value) {
+  std::int32_t v;
+  if (!Read(&v, sizeof v)) return false;
+  value = v;
+  return true;
+}
+
+bool cRecordReader::ReadCount(std::int32_t& count, std::size_t minElementBytes) {
+  std::int32_t n;
+  if (!ReadInt32(n)) return false;
+  if (minElementBytes == 0) minElementBytes = 1;
+  if (n < 0 || static_cast<std::size_t>(n) > Remaining() / minElementBytes) {
+    m_bDamaged = true;
+    return false;
+  }
+  count = n;
+  return true;
+}
+
+bool cRecordReader::ReadString(std::string& text) {
+  std::int32_t length;
+  if (!ReadInt32(length)) return false;
+  // The writer never stores a length below 1 (1 is the empty string, with no bytes after it).
+  if (length == 1) {
+    text.clear();
+    return true;
+  }
+  if (length < 1 || static_cast<std::size_t>(length) > Remaining()) {
+    m_bDamaged = true;
+    return false;
+  }
+  const char* p = reinterpret_cast<const char*>(m_vBytes.data() + m_nPos);
+  text.assign(p, strnlen(p, static_cast<std::size_t>(length)));
+  m_nPos += static_cast<std::size_t>(length);
+  return true;
+}
+
+void cRecordWriter::Write(const void* src, std::size_t n) {
+  const auto* p = static_cast<const std::uint8_t*>(src);
+  m_vBytes.insert(m_vBytes.end(), p, p + n);
+}
+
+void cRecordWriter::WriteInt32(std::int32_t value) { Write(&value, sizeof value); }
+
+void cRecordWriter::WriteString(const std::string& text) {
+  // The text up to its first NUL; the whole of it, however long (readers have no limit).
+  std::size_t length = strnlen(text.c_str(), text.size());
+  WriteInt32(static_cast<std::int32_t>(length + 1));
+  if (length) {
+    Write(text.data(), length);
+    std::uint8_t nul = 0;
+    Write(&nul, 1);
+  }
+}
+
+namespace {
+void SetStatus(RecordStatus* out, RecordStatus status) {
+  if (out) *out = status;
+}
+}  // namespace
+
+RecordReadFile OpenRecordBytes(std::vector<std::uint8_t> bytes, RecordStatus* status) {
+  auto file = std::make_unique<cRecordReader>(std::move(bytes));
+  std::int32_t version;
+  if (!file->ReadInt32(version)) {
+    // Shorter than its version word: the remains of a write that never finished.
+    SetStatus(status, RecordStatus::Damaged);
+    return nullptr;
+  }
+  nFileVersion = version;
+  file->SetVersion(version);
+  // Compared unsigned, so a negative stored version counts as too new.
+  if (static_cast<std::uint32_t>(version) > static_cast<std::uint32_t>(nDataVersion.load())) {
+    bFileTooNew = 1;
+    SetStatus(status, RecordStatus::TooNew);
+    return nullptr;
+  }
+  bFileTooNew = 0;
+  SetStatus(status, RecordStatus::Ok);
+  return file;
+}
+
+RecordReadFile OpenRecordHostFile(const std::string& hostPath, RecordStatus* status) {
+  std::vector<std::uint8_t> bytes;
+  switch (plat::ReadWholeFile(hostPath.empty() ? "err" : hostPath, bytes, kMaxRecordFileBytes)) {
+    case plat::ReadStatus::Ok: break;
+    case plat::ReadStatus::TooLarge:
+      SetStatus(status, RecordStatus::Damaged);
+      return nullptr;
+    default:
+      SetStatus(status, RecordStatus::Missing);
+      return nullptr;
+  }
+  return OpenRecordBytes(std::move(bytes), status);
+}
+
+RecordReadFile OpenRecordFile(const std::string& path, RecordStatus* status) {
+  return OpenRecordHostFile(plat::HostPath(path.empty() ? std::string("err") : path), status);
+}
+
+RecordWriteFile CreateRecordHostFile(const std::string& hostPath) {
+  if (bQuit) return nullptr;
+  auto file = std::make_unique<cRecordWriter>(hostPath);
+  file->WriteInt32(nDataVersion);
+  return file;
+}
+
+RecordWriteFile CreateRecordFile(const std::string& path) {
+  if (bQuit) return nullptr;
+  return CreateRecordHostFile(plat::HostPath(path));
+}
+
+int CloseRecordFile(RecordReadFile& file) {
+  if (!file) return 0;
+  bool ok = !file->Damaged();
+  file.reset();
+  return ok ? 1 : 0;
+}
+
+int CloseRecordFile(RecordWriteFile& file) {
+  if (!file) return 0;
+  // A fatal error between create and close still must not replace a good file.
+  bool ok = !bQuit && plat::WriteFileAtomic(file->HostPath(), file->Bytes().data(), file->Bytes().size());
+  file.reset();
+  return ok ? 1 : 0;
+}

@@ -1,0 +1,102 @@
+// Record files as bytes: a bounded reader over a whole file in memory and a writer that commits
+// atomically. Every record class reads and writes through these two and nothing else.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The program's data version: written first in every record file; a file with a higher one is refused.
+extern std::atomic<std::int32_t> nDataVersion;
+// The version of the record file opened last; record loaders test it for their fix-ups.
+extern std::atomic<std::int32_t> nFileVersion;
+// 1 when the last open refused a file for being newer than nDataVersion, 0 after each accepted one.
+extern std::atomic<int> bFileTooNew;
+// When set, strings loaded from record files lose every carriage return.
+extern std::atomic<int> bStripCR;
+
+inline constexpr std::int32_t kCurrentDataVersion = 996;
+
+// What became of a load or a save, for callers that tell the user more than "failed".
+enum class RecordStatus {
+  Ok,
+  Missing,      // the file does not exist or cannot be opened
+  TooNew,       // written by a newer program (bFileTooNew is set)
+  Damaged,      // ends early, or holds a count or length that cannot be right
+  Refused,      // a save while bQuit is set
+  WriteFailed,  // the save could not be completed; the previous file is unchanged
+};
+
+const char* RecordStatusText(RecordStatus status);
+
+// Files larger than this are not record files the program could have written.
+inline constexpr std::size_t kMaxRecordFileBytes = std::size_t{256} << 20;
+
+// Reads a record file held in memory. Every read is bounded: a read past the end, a negative
+// count or a count whose elements cannot fit in the rest of the file marks the file damaged, and
+// from then on every read fails without touching its destination.
+class cRecordReader {
+ public:
+  // Reading starts at the first byte; version is what Version() answers.
+  explicit cRecordReader(std::vector<std::uint8_t> bytes, std::int32_t version = 0);
+  void SetVersion(std::int32_t version) { m_nVersion = version; }
+
+  std::int32_t Version() const { return m_nVersion; }
+  bool Damaged() const { return m_bDamaged; }
+  void SetDamaged() { m_bDamaged = true; }
+  std::size_t Remaining() const { return m_bDamaged ? 0 : m_vBytes.size() - m_nPos; }
+  std::size_t Position() const { return m_nPos; }
+
+  bool Read(void* dst, std::size_t n);
+  bool ReadInt32(std::int32_t& value);
+  // A count of elements that each take at least minElementBytes in the file (0 is taken as 1).
+  bool ReadCount(std::int32_t& count, std::size_t minElementBytes);
+  // A stored string: int32 length + 1, then the text and a NUL; the text ends at its first NUL.
+  bool ReadString(std::string& text);
+
+ private:
+  std::vector<std::uint8_t> m_vBytes;
+  std::size_t m_nPos = 0;
+  std::int32_t m_nVersion = 0;
+  bool m_bDamaged = false;
+};
+
+// Collects a record file in memory; CloseRecordFile writes it atomically.
+class cRecordWriter {
+ public:
+  explicit cRecordWriter(std::string hostPath) : m_strHostPath(std::move(hostPath)) {}
+
+  void Write(const void* src, std::size_t n);
+  void WriteInt32(std::int32_t value);
+  void WriteString(const std::string& text);
+
+  const std::vector<std::uint8_t>& Bytes() const { return m_vBytes; }
+  const std::string& HostPath() const { return m_strHostPath; }
+
+ private:
+  std::string m_strHostPath;
+  std::vector<std::uint8_t> m_vBytes;
+};
+
+using RecordReadFile = std::unique_ptr<cRecordReader>;
+using RecordWriteFile = std::unique_ptr<cRecordWriter>;
+
+// Paths are game paths (Shift-JIS, backslashes, relative to the game folder); the Host forms take
+// paths that are already host paths (tools, tests).
+RecordReadFile OpenRecordFile(const std::string& path, RecordStatus* status = nullptr);
+RecordReadFile OpenRecordHostFile(const std::string& hostPath, RecordStatus* status = nullptr);
+// Takes a whole file's bytes (version word first) as OpenRecordFile would take them from disk.
+RecordReadFile OpenRecordBytes(std::vector<std::uint8_t> bytes, RecordStatus* status = nullptr);
+
+// Null while bQuit is set.
+RecordWriteFile CreateRecordFile(const std::string& path);
+RecordWriteFile CreateRecordHostFile(const std::string& hostPath);
+
+// Reading: releases the file; returns 1 when everything read was inside the file, else 0.
+int CloseRecordFile(RecordReadFile& file);
+// Writing: writes the file atomically (temporary file, sync, rename); 1 on success. On failure,
+// or while bQuit is set, the previous file stays as it was and 0 is returned.
+int CloseRecordFile(RecordWriteFile& file);

@@ -1,0 +1,128 @@
+// The path tables, the folders of the data tree, and the first-start copy of `default`.
+#include "records/data_path.h"
+
+#include <gtest/gtest.h>
+
+#include "../support/raw_bytes.h"
+#include "app/report.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(DataPathTest, TablesHoldTheFixedPaths) {
+  const std::pair<int, const char*> spots[] = {
+      {0, "data\\"},
+      {1, "default\\"},
+      {12, "data\\CommonPalette.cplt4"},
+      {18, "data\\WorldMap.dat"},
+      {20, "data\\database\\AnimeSet.dat"},
+      {23, "default\\database\\Anime.dat"},
+      {38, "data\\database\\Bgm.dat"},
+      {39, "default\\database\\Bgm.dat"},
+      {40, "data\\System.dat"},
+      {42, "data\\stg4\\c"},
+      {47, "user_data\\story\\Story"},
+      {48, "user_data\\challenge\\Challenge.dat"},
+      {49, "user_data\\Free.dat"},
+      {50, "user_data\\Replay.dat"},
+      {51, "user_data\\Option.dat"},
+      {55, "user_data\\Window.dat"},
+  };
+  for (auto [index, path] : spots) EXPECT_EQ(DataPath[index], path) << index;
+  for (const std::string& p : DataPath) EXPECT_FALSE(p.empty());
+  EXPECT_EQ(DataExt[1], "stg4");
+  EXPECT_EQ(DataExt[4], "rkg");
+}
+
+// A game folder made current for the test, with `default` holding a small tree.
+class GameFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = fs::current_path();
+    fs::current_path(dir.Path());
+  }
+  void TearDown() override { fs::current_path(previous); }
+
+  void MakeDefaultTree() {
+    fs::create_directories("default/database");
+    fs::create_directories("default/stg4/empty");
+    RawBytes().I32(996).I32(0).WriteTo("default/database/Bgm.dat");
+    RawBytes().Str("system").WriteTo("default/System.dat");
+  }
+
+  TempDir dir;
+  fs::path previous;
+};
+
+TEST_F(GameFolderTest, FoldersAreMadeAndExistingOnesAreFine) {
+  CreateDataFolders();
+  CreateDataFolders();
+  int count = 0;
+  for (int i = 0; DataFolders[i]; ++i, ++count) {
+    std::string host = DataFolders[i];
+    std::replace(host.begin(), host.end(), '\\', '/');
+    EXPECT_TRUE(fs::is_directory(host)) << host;
+  }
+  EXPECT_EQ(count, 22);
+}
+
+TEST_F(GameFolderTest, DefaultDataIsCopiedOnlyWhenMissingAndAccepted) {
+  struct Case {
+    const char* what;
+    bool data, defaults;
+    int answer;
+    int wantResult;
+    bool wantAsked, wantDataFile;
+  };
+  const Case cases[] = {
+      {"data present, no default", true, false, IDYES, 1, false, false},
+      {"both missing", false, false, IDYES, 0, false, false},
+      {"user says no", false, true, IDNO, 0, true, false},
+      {"user says yes", false, true, IDYES, 1, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("data");
+    fs::remove_all("default");
+    if (c.data) fs::create_directory("data");
+    if (c.defaults) MakeDefaultTree();
+    int asked = 0;
+    auto ask = [&](const char* text, const char* caption, unsigned type) {
+      ++asked;
+      EXPECT_STREQ(text, kCreateDefaultDataText);
+      EXPECT_STREQ(caption, kCreateDefaultDataCaption);
+      EXPECT_EQ(type, MB_YESNO);
+      return c.answer;
+    };
+    EXPECT_EQ(CreateDefaultData(0, ask), c.wantResult);
+    EXPECT_EQ(asked, c.wantAsked ? 1 : 0);
+    EXPECT_EQ(fs::exists("data/database/Bgm.dat"), c.wantDataFile);
+  }
+}
+
+TEST_F(GameFolderTest, CompleteCopyBecomesData) {
+  MakeDefaultTree();
+  ASSERT_TRUE(CopyFolderComplete(fs::absolute("default"), fs::absolute("data")));
+  EXPECT_EQ(RawBytes::ReadFile("data/database/Bgm.dat"), RawBytes::ReadFile("default/database/Bgm.dat"));
+  EXPECT_EQ(RawBytes::ReadFile("data/System.dat"), RawBytes::ReadFile("default/System.dat"));
+  EXPECT_TRUE(fs::is_directory("data/stg4/empty"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);  // default, data
+}
+
+TEST_F(GameFolderTest, InterruptedCopyLeavesNoDataFolder) {
+  MakeDefaultTree();
+  // A leftover of a copy killed before, which must not survive either.
+  fs::create_directories(".data.copying/stale");
+  int copied = 0;
+  auto failSecond = [&](const fs::path& from, const fs::path& to) {
+    if (++copied == 2) return false;
+    return fs::copy_file(from, to);
+  };
+  EXPECT_FALSE(CopyFolderComplete(fs::absolute("default"), fs::absolute("data"), failSecond));
+  EXPECT_EQ(copied, 2);
+  EXPECT_FALSE(fs::exists("data"));
+  EXPECT_FALSE(fs::exists(".data.copying"));
+}
+
+}  // namespace

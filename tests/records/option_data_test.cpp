@@ -1,0 +1,111 @@
+// Option.dat and the two list files: default bytes, old-version fix-ups, the value tables.
+#include "records/option_data.h"
+
+#include <gtest/gtest.h>
+
+#include "../support/raw_bytes.h"
+#include "app/app_globals.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class OptionDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    nDataVersion = 996;
+    bQuit = 0;
+  }
+  TempDir dir;
+};
+
+TEST_F(OptionDataTest, DefaultOptionFileHasItsExactBytes) {
+  cOptionData rec;
+  std::string path = dir / "Option.dat";
+  ASSERT_EQ(rec.SaveToHostFile(path), 1);
+  Bytes expected = RawBytes().I32(996).I32(8).I32(1).I32(0).I32(7).I32(7).I32(0).I32(0).I32(0).I32(21).I32(1).Str("aaa");
+  ASSERT_EQ(expected.size(), 52u);
+  EXPECT_EQ(RawBytes::ReadFile(path), expected);
+}
+
+TEST_F(OptionDataTest, MissingFileLeavesTheDefaults) {
+  cOptionData rec;
+  EXPECT_EQ(rec.LoadFromHostFile(dir / "Option.dat"), 0);
+  EXPECT_EQ(std::vector<int>({rec.m_nGamepad, rec.m_nBlendTable, rec.m_nBgmLevel, rec.m_nSeLevel, rec.m_nRankingMode,
+                              rec.m_nReplayAutoSave, rec.m_nReplayOrder, rec.m_nMsgAutoSec}),
+            std::vector<int>({1, 0, 7, 7, 0, 0, 0, 21}));
+  EXPECT_EQ(rec.m_strRankingName, "aaa");
+}
+
+// An option file as an older version wrote it: the members that version stored, then the name.
+Bytes OldOptionFile(std::int32_t version, int bgm, int se, int blend = 3) {
+  RawBytes b;
+  b.I32(version);
+  int members = 4 + (version >= 952) + 2 * (version >= 932) + (version >= 934);
+  b.I32(members);
+  if (version >= 952) b.I32(0);  // gamepad
+  b.I32(blend).I32(bgm).I32(se).I32(1);
+  if (version >= 932) b.I32(2).I32(1);
+  if (version >= 934) b.I32(4);
+  b.I32(1).Str("bob");
+  return b;
+}
+
+TEST_F(OptionDataTest, OlderFilesGetTheirFixups) {
+  struct Case {
+    std::int32_t version;
+    int bgm, se;
+    int wantGamepad, wantBgm, wantSe, wantAutoSave, wantOrder, wantMsg;
+  };
+  const Case cases[] = {
+      {996, 3, 8, 0, 3, 8, 2, 1, 4},   // current: nothing changes
+      {986, 3, 8, 0, 3, 8, 2, 1, 4},   // the level fix-up is for files before 986
+      {985, 3, 8, 0, 7, 9, 2, 1, 4},   // music on becomes full, sound 4+ moves up one
+      {985, 0, 10, 0, 0, 10, 2, 1, 4}, // music off stays off, sound stops at 10
+      {985, 5, 3, 0, 7, 3, 2, 1, 4},   // sound below 4 stays
+      {933, 1, 4, 1, 7, 5, 2, 1, 21},  // no message progress stored: off
+      {931, 1, 4, 1, 7, 5, 0, 2, 21},  // no replay options stored
+      {951, 1, 4, 1, 7, 5, 2, 1, 4},   // no gamepad stored: keeps its default 1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "version " << c.version << " bgm " << c.bgm << " se " << c.se);
+    cOptionData rec;
+    ASSERT_EQ(rec.LoadFromBytes(OldOptionFile(c.version, c.bgm, c.se)), 1);
+    EXPECT_EQ(rec.m_nGamepad, c.wantGamepad);
+    EXPECT_EQ(rec.m_nBlendTable, 3);
+    EXPECT_EQ(rec.m_nBgmLevel, c.wantBgm);
+    EXPECT_EQ(rec.m_nSeLevel, c.wantSe);
+    EXPECT_EQ(rec.m_nRankingMode, 1);
+    EXPECT_EQ(rec.m_nReplayAutoSave, c.wantAutoSave);
+    EXPECT_EQ(rec.m_nReplayOrder, c.wantOrder);
+    EXPECT_EQ(rec.m_nMsgAutoSec, c.wantMsg);
+    EXPECT_EQ(rec.m_strRankingName, "bob");
+  }
+}
+
+TEST_F(OptionDataTest, ListFilesHaveTheirLayout) {
+  cReplayListData replay;
+  replay.m_nLastRow = 5;
+  replay.m_nSortOrder = 3;
+  replay.m_strLastFile = "x.rpl4_996";
+  ASSERT_EQ(replay.SaveToHostFile(dir / "Replay.dat"), 1);
+  EXPECT_EQ(RawBytes::ReadFile(dir / "Replay.dat"), Bytes(RawBytes().I32(996).I32(2).I32(5).I32(3).I32(1).Str("x.rpl4_996")));
+
+  cFreeListData free;
+  ASSERT_EQ(free.LoadFromBytes(RawBytes().I32(996).I32(2).I32(9).I32(4).I32(1).Str("a.stg4")), 1);
+  EXPECT_EQ(free.m_nLastRow, 9);
+  EXPECT_EQ(free.m_nUnused, 4);
+  EXPECT_EQ(free.m_strLastFile, "a.stg4");
+}
+
+TEST_F(OptionDataTest, ValueTables) {
+  EXPECT_EQ(MsgAutoSecLabels[0], "0.0");
+  EXPECT_EQ(MsgAutoSecLabels[20], "10.0");
+  EXPECT_EQ(MsgAutoSecLabels[21], "OFF");
+  EXPECT_EQ(MsgAutoSecLabels[22], "");
+  EXPECT_EQ(BgmLevelPercent[3], 74);
+  EXPECT_EQ(SeLevelCentibels[0], -10000);
+  EXPECT_EQ(SeLevelCentibels[10], 0);
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+// The record layer: byte layout, version rules, bounded reading, refusal while quitting.
+#include "records/record.h"
+
+#include <gtest/gtest.h>
+
+#include "../support/raw_bytes.h"
+#include "app/app_globals.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// One int and two strings: the shape of the worked example.
+struct cIntAndTwoStrings : cRecord {
+  std::int32_t m_nValue = 0;
+  std::string m_strA, m_strB;
+  void RegisterMembers(unsigned version) override {
+    RECORD_MEMBERS(version)
+      REC_MEMBER(m_nValue)
+      REC_STRING(m_strA)
+      REC_STRING(m_strB);
+  }
+};
+
+struct cEmpty : cRecord {};
+
+// Members of every width, one added in 996, one retired at 990, and a fix-up for files before 996.
+struct cVersioned : cRecord {
+  std::int32_t m_nOld = 0;
+  std::int16_t m_sPair[2] = {};
+  std::uint8_t m_cFlag = 0;
+  double m_dSpeed = 0;
+  std::int32_t m_nNew = 0;
+  std::string m_strName;
+  int nFixups = 0;
+  void RegisterMembers(unsigned version) override {
+    RECORD_MEMBERS(version)
+      REC_MEMBER(m_nOld)
+      REC_DROPPED(std::int32_t, "retired", 0, 990)
+      REC_MEMBER(m_sPair)
+      REC_MEMBER(m_cFlag)
+      REC_MEMBER(m_dSpeed)
+      REC_MEMBER(m_nNew, 996)
+      REC_STRING(m_strName);
+  }
+  int Load(cRecordReader& file) override {
+    int ok = cRecord::Load(file);
+    static const RecordFixup<cVersioned> kFixups[] = {
+        {996, [](cVersioned& r) { ++r.nFixups; }},
+    };
+    ApplyFixups(*this, file.Version(), kFixups);
+    return ok;
+  }
+};
+
+class RecordTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    nDataVersion = 996;
+    bStripCR = 1;
+    bFileTooNew = 0;
+    bQuit = 0;
+  }
+  void TearDown() override { bQuit = 0; }
+
+  Bytes Saved(cRecord& rec) {
+    std::string path = dir / "out.dat";
+    EXPECT_EQ(rec.SaveToHostFile(path), 1);
+    return RawBytes::ReadFile(path);
+  }
+
+  TempDir dir;
+};
+
+TEST_F(RecordTest, WorkedExamplesHaveTheirExactBytes) {
+  cIntAndTwoStrings rec;
+  rec.m_nValue = 7;
+  rec.m_strA = "ab";
+  Bytes expected = RawBytes().I32(996).I32(1).I32(7).I32(2).Str("ab").Str("");
+  ASSERT_EQ(expected.size(), 27u);
+  EXPECT_EQ(Saved(rec), expected);
+
+  cEmpty empty;
+  EXPECT_EQ(Saved(empty), Bytes({0xE4, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+  rec.m_strA = "";
+  rec.m_strB = "a";
+  EXPECT_EQ(Saved(rec), Bytes(RawBytes().I32(996).I32(1).I32(7).I32(2).Bytes({1, 0, 0, 0}).Bytes({2, 0, 0, 0, 'a', 0})));
+}
+
+TEST_F(RecordTest, LoadsTheWorkedExampleWrittenByHand) {
+  cIntAndTwoStrings rec;
+  rec.m_strB = "stale";
+  RecordStatus st;
+  ASSERT_EQ(rec.LoadFromBytes(RawBytes().I32(996).I32(1).I32(7).I32(2).Str("ab").Str(""), &st), 1) << RecordStatusText(st);
+  EXPECT_EQ(rec.m_nValue, 7);
+  EXPECT_EQ(rec.m_strA, "ab");
+  EXPECT_EQ(rec.m_strB, "");
+}
+
+TEST_F(RecordTest, OlderFileKeepsLaterMembersRunsFixupsAndResavesInTheCurrentLayout) {
+  cVersioned rec;
+  rec.m_nNew = 55;  // what the record held before the load
+  // Version 989: m_nOld, the retired int, the pair, the flag, the double; no m_nNew.
+  Bytes old = RawBytes().I32(989).I32(5).I32(-3).I32(12345).I16(-2).I16(300).U8(0xFE).F64(2.5).I32(1).Str("x");
+  RecordStatus status;
+  ASSERT_EQ(rec.LoadFromBytes(old, &status), 1);
+  EXPECT_EQ(status, RecordStatus::Ok);
+  EXPECT_EQ(rec.m_nOld, -3);
+  EXPECT_EQ(rec.m_sPair[0], -2);
+  EXPECT_EQ(rec.m_sPair[1], 300);
+  EXPECT_EQ(rec.m_cFlag, 0xFE);
+  EXPECT_EQ(rec.m_dSpeed, 2.5);
+  EXPECT_EQ(rec.m_nNew, 55);
+  EXPECT_EQ(rec.nFixups, 1);
+  EXPECT_EQ(rec.Members().size(), 5u);  // registered for 996 again
+  EXPECT_EQ(Saved(rec), Bytes(RawBytes().I32(996).I32(5).I32(-3).I16(-2).I16(300).U8(0xFE).F64(2.5).I32(55).I32(1).Str("x")));
+
+  rec.nFixups = 0;
+  ASSERT_EQ(rec.LoadFromBytes(Saved(rec)), 1);
+  EXPECT_EQ(rec.nFixups, 0);  // a current file needs none
+}
+
+TEST_F(RecordTest, FewerMembersAndStringsThanRegisteredKeepTheRest) {
+  cIntAndTwoStrings rec;
+  rec.m_nValue = 9;
+  rec.m_strA = "keep";
+  rec.m_strB = "also";
+  ASSERT_EQ(rec.LoadFromBytes(RawBytes().I32(996).I32(0).I32(1).Str("new")), 1);
+  EXPECT_EQ(rec.m_nValue, 9);
+  EXPECT_EQ(rec.m_strA, "new");
+  EXPECT_EQ(rec.m_strB, "also");
+}
+
+TEST_F(RecordTest, TooNewFileIsRefusedBeforeAnythingIsRead) {
+  for (std::uint32_t head : {997u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(head);
+    bFileTooNew = 0;
+    cIntAndTwoStrings rec;
+    rec.m_nValue = 1;
+    RecordStatus status;
+    // The rest would load fine if it were read.
+    EXPECT_EQ(rec.LoadFromBytes(RawBytes().U32(head).I32(1).I32(7).I32(0), &status), 0);
+    EXPECT_EQ(status, RecordStatus::TooNew);
+    EXPECT_EQ(bFileTooNew, 1);
+    EXPECT_EQ(rec.m_nValue, 1);
+  }
+  cIntAndTwoStrings rec;
+  ASSERT_EQ(rec.LoadFromBytes(RawBytes().I32(996).I32(0).I32(0)), 1);
+  EXPECT_EQ(bFileTooNew, 0);
+}
+
+TEST_F(RecordTest, MissingFileLeavesTooNewFlagAsItWas) {
+  cIntAndTwoStrings rec;
+  bFileTooNew = 1;
+  RecordStatus status;
+  EXPECT_EQ(rec.LoadFromHostFile(dir / "absent.dat", &status), 0);
+  EXPECT_EQ(status, RecordStatus::Missing);
+  EXPECT_EQ(bFileTooNew, 1);
+}
+
+TEST_F(RecordTest, CarriageReturnsAreStrippedOnlyWhenAsked) {
+  Bytes file = RawBytes().I32(996).I32(0).I32(1).Str("x\r\ny\r");
+  cIntAndTwoStrings rec;
+  rec.m_strB = "b\r";  // not in the file, stripped all the same
+  ASSERT_EQ(rec.LoadFromBytes(file), 1);
+  EXPECT_EQ(rec.m_strA, "x\ny");
+  EXPECT_EQ(rec.m_strB, "b");
+  bStripCR = 0;
+  ASSERT_EQ(rec.LoadFromBytes(file), 1);
+  EXPECT_EQ(rec.m_strA, "x\r\ny\r");
+}
+
+TEST_F(RecordTest, StringEndsAtItsFirstNul) {
+  cIntAndTwoStrings rec;
+  ASSERT_EQ(rec.LoadFromBytes(RawBytes().I32(996).I32(0).I32(1).I32(5).Bytes({'a', 0, 'b', 'c', 0})), 1);
+  EXPECT_EQ(rec.m_strA, "a");
+}
+
+// Each file is damaged in one way; the load fails, reports it, and the record keeps what it held.
+TEST_F(RecordTest, DamagedFilesFailCleanlyAndKeepTheRecord) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"empty file", {}},
+      {"version cut short", {0xE4, 3}},
+      {"no member count", RawBytes().I32(996)},
+      {"member cut short", RawBytes().I32(996).I32(1).Bytes({7, 0})},
+      {"more members than registered", RawBytes().I32(996).I32(2).I32(7).I32(8).I32(0)},
+      {"negative member count", RawBytes().I32(996).I32(-1).I32(0)},
+      {"no string count", RawBytes().I32(996).I32(1).I32(7)},
+      {"more strings than registered", RawBytes().I32(996).I32(1).I32(7).I32(3).Str("").Str("").Str("")},
+      {"negative string count", RawBytes().I32(996).I32(1).I32(7).I32(-5)},
+      {"string length 0", RawBytes().I32(996).I32(1).I32(7).I32(1).I32(0)},
+      {"negative string length", RawBytes().I32(996).I32(1).I32(7).I32(1).I32(-100)},
+      {"string longer than the file", RawBytes().I32(996).I32(1).I32(7).I32(1).I32(0x7FFFFFFF).Bytes({'a', 0})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cIntAndTwoStrings rec;
+    rec.m_nValue = 42;
+    rec.m_strA = "before";
+    RecordStatus status = RecordStatus::Ok;
+    EXPECT_EQ(rec.LoadFromBytes(c.bytes, &status), 0);
+    EXPECT_EQ(status, RecordStatus::Damaged);
+    EXPECT_EQ(rec.m_nValue, 42);
+    EXPECT_EQ(rec.m_strA, "before");
+  }
+}
+
+TEST_F(RecordTest, NothingIsWrittenWhileQuitting) {
+  std::string path = dir / "keep.dat";
+  Bytes good = RawBytes().I32(996).I32(1).I32(1).I32(2).Str("").Str("");
+  RawBytes::WriteFile(path, good);
+  cIntAndTwoStrings rec;
+  rec.m_nValue = 2;
+  bQuit = 1;
+  RecordStatus status;
+  EXPECT_EQ(rec.SaveToHostFile(path, &status), 0);
+  EXPECT_EQ(status, RecordStatus::Refused);
+  EXPECT_EQ(CreateRecordHostFile(path), nullptr);
+  EXPECT_EQ(RawBytes::ReadFile(path), good);
+
+  // Set between create and close: the commit is refused too.
+  bQuit = 0;
+  RecordWriteFile file = CreateRecordHostFile(path);
+  ASSERT_NE(file, nullptr);
+  rec.Save(*file);
+  bQuit = 1;
+  EXPECT_EQ(CloseRecordFile(file), 0);
+  EXPECT_EQ(RawBytes::ReadFile(path), good);
+}
+
+TEST_F(RecordTest, FailedWriteReportsFailureAndKeepsNoFile) {
+  cIntAndTwoStrings rec;
+  RecordStatus status;
+  EXPECT_EQ(rec.SaveToHostFile(dir / "no-such-folder/x.dat", &status), 0);
+  EXPECT_EQ(status, RecordStatus::WriteFailed);
+}
+
+TEST_F(RecordTest, CopyIsIndependentAndSavesTheSameBytes) {
+  cVersioned a;
+  a.m_nOld = 3;
+  a.m_dSpeed = -1.25;
+  a.m_strName = "src";
+  Bytes before = Saved(a);
+  cVersioned b = a;
+  EXPECT_EQ(Saved(b), before);
+  b.m_nOld = 4;
+  b.m_strName = "copy";
+  EXPECT_EQ(Saved(a), before);
+
+  cVersioned c;
+  c = b;
+  c.CopyFrom(a);
+  EXPECT_EQ(Saved(c), before);
+}
+
+TEST_F(RecordTest, ClearZeroesRegisteredMembersOnly) {
+  cVersioned r;
+  r.m_nOld = 1;
+  r.m_sPair[1] = 2;
+  r.m_strName = "n";
+  r.nFixups = 7;
+  r.Clear();
+  EXPECT_EQ(r.m_nOld, 0);
+  EXPECT_EQ(r.m_sPair[1], 0);
+  EXPECT_EQ(r.m_strName, "");
+  EXPECT_EQ(r.nFixups, 7);
+}
+
+}  // namespace

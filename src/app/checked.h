@@ -3,17 +3,25 @@
 // current frame can finish without touching memory outside the container.
 #pragma once
 
+#include <cstddef>
 #include <list>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
-// Writes "err V[i] ( count , size )" (or L) to the debug log and the report, sets bQuit, posts WM_CLOSE.
+// Writes "err V[i] ( count , size )" (kind 'V' or 'L') to the debug log, then as one report line (file
+// closed), then sets bQuit and posts WM_CLOSE to hWndMain, in that order.
 void ReportBadIndex(char kind, int index, int count, int elementSize);
 
 template <class T, class A = std::allocator<T>>
 class V : public std::vector<T, A> {
  public:
-  using std::vector<T, A>::vector;
+  using Base = std::vector<T, A>;
+  using Base::Base;
+  V() = default;
+  V(const Base& other) : Base(other) {}
+  V(Base&& other) noexcept : Base(std::move(other)) {}
 
   T& At(int n) {
     if (n >= 0 && static_cast<std::size_t>(n) < this->size()) return (*this)[static_cast<std::size_t>(n)];
@@ -21,13 +29,15 @@ class V : public std::vector<T, A> {
   }
   const T& At(int n) const { return const_cast<V*>(this)->At(n); }
 
+  // Every element through At; an empty vector is left as it is.
   void Fill(const T& value) {
     for (int i = 0; static_cast<std::size_t>(i) < this->size(); ++i) At(i) = value;
   }
 
  private:
-  T& Bad(int n) {
+  [[gnu::cold, gnu::noinline]] T& Bad(int n) {
     ReportBadIndex('V', n, static_cast<int>(this->size()), static_cast<int>(sizeof(T)));
+    // The close is already under way; the frame that asked goes on with element 0, or unwinds.
     if (this->empty()) throw std::out_of_range("invalid vector<T> subscript");
     return this->front();
   }
@@ -36,7 +46,11 @@ class V : public std::vector<T, A> {
 template <class T, class A = std::allocator<T>>
 class L : public std::list<T, A> {
  public:
-  using std::list<T, A>::list;
+  using Base = std::list<T, A>;
+  using Base::Base;
+  L() = default;
+  L(const Base& other) : Base(other) {}
+  L(Base&& other) noexcept : Base(std::move(other)) {}
 
   T& At(int n) {
     if (n >= 0 && static_cast<std::size_t>(n) < this->size()) {
@@ -44,12 +58,18 @@ class L : public std::list<T, A> {
       for (int i = 0; i < n; ++i) ++it;
       return *it;
     }
+    return Bad(n);
+  }
+  const T& At(int n) const { return const_cast<L*>(this)->At(n); }
+
+ private:
+  [[gnu::cold, gnu::noinline]] T& Bad(int n) {
     ReportBadIndex('L', n, static_cast<int>(this->size()), static_cast<int>(sizeof(T)));
     return Fallback();
   }
 
- private:
-  // One fallback element per element type, created on the first failed access and kept to the end.
+  // The list adds no fields, so the fallback is kept per element type: every failed access returns the
+  // same zeroed element, created on the first failure and kept to the end of the program.
   static T& Fallback() {
     static T fallback{};
     return fallback;

@@ -1,131 +1,220 @@
-// Provisional: plain appends, console boxes.
 #include "app/report.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/app_globals.h"
 #include "app/checked.h"
+#include "platform/host_path.h"
+
+const char* const szErrorCaption = "\x83\x47\x83\x89\x81\x5b";  // エラー
 
 namespace {
-std::mutex gLock;
-std::string gReportPath;
-int gDebugEnabled = 0;
-std::string gDebugPath;
 
-std::string VFormat(const char* format, va_list ap) {
-  char buf[1024];
-  std::vsnprintf(buf, sizeof buf, format, ap);
+// One lock for the report and the debug log: two threads appending at once would otherwise both find
+// the same end of the file, and one line would overwrite the other.
+std::mutex gFileLock;
+std::string gReportPath;  // host path
+ReportHook gReportHook;
+
+int gDebugEnabled = 0;
+std::string gDebugPath;  // host path
+bool gDebugStarted = false;
+
+// The buffers of the formatted writers are 1024 bytes: longer texts are cut, never overrun.
+constexpr std::size_t kFormatBuffer = 1024;
+
+std::string VFormatBounded(const char* format, va_list ap) {
+  char buf[kFormatBuffer];
+  int n = std::vsnprintf(buf, sizeof buf, format, ap);
+  if (n < 0) return {};
   return buf;
 }
+
+std::string VFormatAll(const char* format, va_list ap) {
+  va_list copy;
+  va_copy(copy, ap);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (n <= 0) return {};
+  std::vector<char> buf(static_cast<std::size_t>(n) + 1);
+  std::vsnprintf(buf.data(), buf.size(), format, ap);
+  return std::string(buf.data(), static_cast<std::size_t>(n));
+}
+
+// Text mode of the original: every line feed is written as CR LF.
+std::string TextModeBytes(const std::string& text, bool addLineEnd) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (char c : text) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
+  }
+  if (addLineEnd) out += "\r\n";
+  return out;
+}
+
+// Appends to a file that must already exist ("rt+": a report that was removed is not made again).
+bool AppendExisting(const std::string& path, const std::string& bytes) {
+  if (path.empty()) return false;
+  std::FILE* f = std::fopen(path.c_str(), "r+b");
+  if (!f) return false;
+  bool ok = std::fseek(f, 0, SEEK_END) == 0 && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+int WriteReportLine(const std::string& text) {
+  ReportHook hook;
+  {
+    std::lock_guard lk(gFileLock);
+    if (!AppendExisting(gReportPath, TextModeBytes(text, true))) return 0;
+    hook = gReportHook;
+  }
+  if (hook) hook(text);
+  return 1;
+}
+
+int WriteDebugLine(const std::string& text) {
+  std::lock_guard lk(gFileLock);
+  if (!gDebugEnabled || gDebugPath.empty()) return 0;
+  // The first line of a run starts the log afresh; later lines append.
+  std::FILE* f = std::fopen(gDebugPath.c_str(), gDebugStarted ? "ab" : "wb");
+  if (!f) return 0;
+  std::string bytes = TextModeBytes(text, true);
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fclose(f) == 0 && ok;
+  gDebugStarted = true;
+  return ok ? 1 : 0;
+}
+
+void CloseProgram(HWND wnd) {
+  bQuit = 1;
+  plat::PostMessage(wnd, WM_CLOSE, 0, 0);
+}
+
 }  // namespace
 
 int ReportOpen(const char* path) {
-  std::FILE* f = std::fopen(path, "wb");
+  std::string host = plat::HostPath(path ? path : "");
+  std::lock_guard lk(gFileLock);
+  std::FILE* f = std::fopen(host.c_str(), "wb");
   if (!f) return 0;
   std::fclose(f);
-  std::lock_guard lk(gLock);
-  gReportPath = path;
+  gReportPath = host;
   return 1;
 }
 
-int ReportWrite(const char* text) {
-  std::lock_guard lk(gLock);
-  if (gReportPath.empty()) return 0;
-  std::FILE* f = std::fopen(gReportPath.c_str(), "ab");
-  if (!f) return 0;
-  std::fprintf(f, "%s\r\n", text);
-  std::fclose(f);
-  return 1;
+int ReportWrite(const char* text) { return WriteReportLine(text ? text : ""); }
+
+int ReportAppend(const std::string& text) {
+  std::lock_guard lk(gFileLock);
+  return AppendExisting(gReportPath, TextModeBytes(text, false)) ? 1 : 0;
+}
+
+void SetReportHook(ReportHook hook) {
+  std::lock_guard lk(gFileLock);
+  gReportHook = std::move(hook);
 }
 
 int Reportf(const char* format, ...) {
   va_list ap;
   va_start(ap, format);
-  std::string s = VFormat(format, ap);
+  std::string s = VFormatAll(format, ap);
   va_end(ap);
-  return ReportWrite(s.c_str());
+  return WriteReportLine(s);
 }
 
 void ReportDebugf(const char* format, ...) {
   va_list ap;
   va_start(ap, format);
-  std::string s = VFormat(format, ap);
+  std::string s = VFormatBounded(format, ap);
   va_end(ap);
-  ReportWrite(s.c_str());
-  DebugLog(s.c_str());
+  WriteReportLine(s);
+  WriteDebugLine(s);
 }
 
 void ReportErrorf(const char* format, ...) {
   va_list ap;
   va_start(ap, format);
-  std::string s = VFormat(format, ap);
+  std::string s = VFormatBounded(format, ap);
   va_end(ap);
-  ReportWrite(s.c_str());
-  DebugLog(s.c_str());
+  WriteReportLine(s);
+  WriteDebugLine(s);
+  // The line is on disk before the box opens: the box may stay up while the program is killed.
   ErrorBox(s.c_str());
 }
 
 void SetDebugLog(int enable, const char* path) {
+  std::string host = path ? plat::HostPath(path) : std::string();
+  std::lock_guard lk(gFileLock);
   gDebugEnabled = enable;
-  gDebugPath = path ? path : "";
+  gDebugPath = host;
 }
 
-int DebugLog(const char* text) {
-  if (!gDebugEnabled) return 0;
-  return 0;
+int IsDebugLogEnabled() {
+  std::lock_guard lk(gFileLock);
+  return gDebugEnabled;
 }
 
-int DebugLogStr(const std::string& text) { return DebugLog(text.c_str()); }
+int DebugLog(const char* text) { return WriteDebugLine(text ? text : ""); }
+
+int DebugLogStr(const std::string& text) { return WriteDebugLine(text); }
 
 void DebugLogf(const char* format, ...) {
+  if (!IsDebugLogEnabled()) return;
   va_list ap;
   va_start(ap, format);
-  std::string s = VFormat(format, ap);
+  std::string s = VFormatBounded(format, ap);
   va_end(ap);
-  DebugLog(s.c_str());
+  WriteDebugLine(s);
 }
 
 void FatalErrorf(HWND wnd, const char* format, ...) {
   va_list ap;
   va_start(ap, format);
-  std::string s = VFormat(format, ap);
+  std::string s = VFormatBounded(format, ap);
   va_end(ap);
-  DebugLog(s.c_str());
-  bQuit = 1;
-  plat::PostMessage(wnd, WM_CLOSE, 0, 0);
+  WriteDebugLine(s);
+  CloseProgram(wnd);
 }
 
 int ShowMessageBox(const char* text, const char* caption, unsigned type) {
-  std::fprintf(stderr, "%s: %s\n", caption, text);
-  return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
+  return RunMessageBox(text ? text : "", caption ? caption : "", type);
 }
 
-void ErrorBox(const char* text) { ShowMessageBox(text, "エラー", MB_OK); }
+void ErrorBox(const char* text) { ShowMessageBox(text, szErrorCaption, MB_OK); }
 
 void ErrorBoxf(const char* format, ...) {
   va_list ap;
   va_start(ap, format);
-  std::string s = VFormat(format, ap);
+  std::string s = VFormatBounded(format, ap);
   va_end(ap);
   ErrorBox(s.c_str());
 }
 
-void DebugErrorBoxf(const char* format, ...) {}
+void DebugErrorBoxf(const char* format, ...) {
+  if (!IsDebugLogEnabled()) return;
+  va_list ap;
+  va_start(ap, format);
+  std::string s = VFormatBounded(format, ap);
+  va_end(ap);
+  ErrorBox(s.c_str());
+}
 
 void OutOfMemoryError() {
-  ErrorBox("メモリが不足しています！");
-  bQuit = 1;
-  plat::PostMessage(hWndMain, WM_CLOSE, 0, 0);
+  // メモリが不足しています！
+  ErrorBox("\x83\x81\x83\x82\x83\x8a\x82\xaa\x95\x73\x91\xab\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x49");
+  CloseProgram(hWndMain);
 }
 
 void ReportBadIndex(char kind, int index, int count, int elementSize) {
-  char buf[128];
+  char buf[64];
   std::snprintf(buf, sizeof buf, "err %c[%d] ( %d , %d )", kind, index, count, elementSize);
-  DebugLog(buf);
-  ReportWrite(buf);
-  bQuit = 1;
-  plat::PostMessage(hWndMain, WM_CLOSE, 0, 0);
+  // Order matters: the line is written and its file closed before the close request goes out.
+  WriteDebugLine(buf);
+  WriteReportLine(buf);
+  CloseProgram(hWndMain);
 }

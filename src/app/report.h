@@ -1,33 +1,47 @@
-// The report file "Report_Game.txt", the (switched-off) debug log and the error boxes.
+// The report file "Report_Game.txt", the (switched-off) debug log "EC_Game.txt" and the error boxes.
+//
+// Every line is one complete open-append-close, ended by CR LF (the line feeds of a text become CR LF
+// too), so the report is whole even when the program stops abnormally. Lines from different threads
+// never interleave. Texts are written as the program holds them (CP932 bytes); a formatted text is
+// never used as a format a second time.
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "app/dialog_host.h"
 #include "platform/messages.h"
 
-int ReportOpen(const char* path);
-int ReportWrite(const char* text);
+// Report file. Paths are game paths (CP932, backslashes), resolved at the file boundary.
+int ReportOpen(const char* path);   // creates (truncates) the file; 0 when it cannot be created
+int ReportWrite(const char* text);  // appends text and a line end; 0 when the file is gone
 int Reportf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ReportDebugf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ReportErrorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Appends a block of text as it stands (its line feeds become CR LF; no line end is added).
+int ReportAppend(const std::string& text);
 
+// Called with every report line after its file is closed (tests; an in-game log view).
+using ReportHook = std::function<void(const std::string& line)>;
+void SetReportHook(ReportHook hook);
+
+// Debug log: off in this program (the start passes 0); kept so that it can be switched on.
 void SetDebugLog(int enable, const char* path);
 int DebugLog(const char* text);
 int DebugLogStr(const std::string& text);
 void DebugLogf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int IsDebugLogEnabled();
+
+// Debug-log line, then bQuit and WM_CLOSE to wnd.
 void FatalErrorf(HWND wnd, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// Message-box types and results, as the callers pass and test them.
-inline constexpr unsigned MB_OK = 0x0;
-inline constexpr unsigned MB_OKCANCEL = 0x1;
-inline constexpr unsigned MB_YESNO = 0x4;
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
-inline constexpr int IDYES = 6;
-inline constexpr int IDNO = 7;
-
+// Boxes (the caption "エラー" for errors), shown by the dialog host on the window thread.
 int ShowMessageBox(const char* text, const char* caption, unsigned type);
 void ErrorBox(const char* text);
 void ErrorBoxf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void DebugErrorBoxf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// "メモリが不足しています！", then bQuit and WM_CLOSE to the main window.
 void OutOfMemoryError();
+
+// The caption of error boxes, "エラー" (CP932).
+extern const char* const szErrorCaption;

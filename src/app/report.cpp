@@ -151,6 +151,8 @@ void SetDebugLog(int enable, const char* path) {
   std::string host = path ? plat::HostPath(path) : std::string();
   std::lock_guard lk(gFileLock);
   gDebugEnabled = enable;
+  // A log moved elsewhere starts afresh there too.
+  if (host != gDebugPath) gDebugStarted = false;
   gDebugPath = host;
 }
 

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "services_fixture.h"
+
+namespace {
+
+// "%s のロードに失敗！" as the start-up passes it.
+const char* const kLoadFailed = "%s \x82\xcc\x83\x8d\x81\x5b\x83\x68\x82\xc9\x8e\xb8\x94\x73\x81\x49";
+const char* const kOutOfMemory =
+    "\x83\x81\x83\x82\x83\x8a\x82\xaa\x95\x73\x91\xab\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x49";
+
+using ReportTest = ServicesTest;
+
+TEST_F(ReportTest, LinesEndInCrLfAndFormattedTextIsWrittenAsItStands) {
+  Reportf("App : ver %s", "996");
+  ReportErrorf(kLoadFailed, "data\\100%d%s.dat");
+  ReportWrite("two\nlines");
+
+  std::string failed = std::string("data\\100%d%s.dat ") + (kLoadFailed + 3);
+  EXPECT_EQ(Report(), "App : ver 996\r\n" + failed + "\r\ntwo\r\nlines\r\n");
+  auto calls = m_Host.Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].strText, failed);
+  EXPECT_EQ(calls[0].strCaption, "\x83\x47\x83\x89\x81\x5b");  // エラー
+  EXPECT_EQ(calls[0].nType, MB_OK);
+}
+
+TEST_F(ReportTest, RemovedReportIsNotMadeAgain) {
+  std::filesystem::remove(ReportPath());
+  EXPECT_EQ(Reportf("lost %d", 1), 0);
+  EXPECT_FALSE(std::filesystem::exists(ReportPath()));
+}
+
+TEST_F(ReportTest, FormattedLinesAreCutAt1023Bytes) {
+  ReportDebugf("%s", std::string(3000, 'x').c_str());
+  EXPECT_EQ(Report(), std::string(1023, 'x') + "\r\n");
+}
+
+TEST_F(ReportTest, LinesFromManyThreadsStayWhole) {
+  constexpr int kThreads = 4, kLines = 250;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t] {
+      for (int i = 0; i < kLines; ++i) Reportf("thread %d line %04d %s", t, i, std::string(40, 'a' + t).c_str());
+    });
+  for (auto& th : threads) th.join();
+
+  std::istringstream in(Report());
+  std::string line;
+  int count = 0;
+  while (std::getline(in, line)) {
+    int t = -1, i = -1;
+    ASSERT_EQ(std::sscanf(line.c_str(), "thread %d line %d", &t, &i), 2) << line;
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "thread %d line %04d %s\r", t, i,
+                  std::string(40, static_cast<char>('a' + t)).c_str());
+    EXPECT_EQ(line, expected);
+    ++count;
+  }
+  EXPECT_EQ(count, kThreads * kLines);
+}
+
+TEST_F(ReportTest, WithTheDebugLogOffFatalErrorStillClosesAndDebugBoxesStaySilent) {
+  std::string debugPath = m_Dir.File("EC_Game.txt");
+  SetDebugLog(0, debugPath.c_str());
+
+  DebugErrorBoxf("CREATESURFACE_ERR %d", 4);
+  FatalErrorf(hWndMain, "thrown %s", "text");
+  Pump();
+
+  EXPECT_TRUE(m_Host.Calls().empty());
+  EXPECT_FALSE(std::filesystem::exists(debugPath));
+  EXPECT_EQ(Report(), "");
+  EXPECT_EQ(bQuit, 1);
+  EXPECT_TRUE(Received(WM_CLOSE));
+}
+
+TEST_F(ReportTest, DebugLogStartsAfreshOnItsFirstLineAndAppendsLater) {
+  std::string debugPath = m_Dir.File("EC_Game.txt");
+  WriteBytes(debugPath, "old run\r\n");
+  SetDebugLog(1, debugPath.c_str());
+
+  DebugLog("DDInit");
+  DebugLogf("%d", 3);
+  DebugErrorBoxf("CREATESURFACE_ERR");
+
+  EXPECT_EQ(ReadBytes(debugPath), "DDInit\r\n3\r\n");
+  ASSERT_EQ(m_Host.Calls().size(), 1u);
+  EXPECT_EQ(m_Host.Calls()[0].strText, "CREATESURFACE_ERR");
+}
+
+TEST_F(ReportTest, OutOfMemoryShowsItsBoxThenCloses) {
+  OutOfMemoryError();
+  Pump();
+
+  ASSERT_EQ(m_Host.Calls().size(), 1u);
+  EXPECT_EQ(m_Host.Calls()[0].strText, kOutOfMemory);
+  EXPECT_EQ(bQuit, 1);
+  EXPECT_TRUE(Received(WM_CLOSE));
+}
+
+TEST_F(ReportTest, BoxOfAWorkerThreadIsShownOnTheWindowThread) {
+  m_Host.QueueAnswer(IDNO);
+  std::atomic<int> answer{0};
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    answer = ShowMessageBox("\x8f\x49\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48", "", MB_YESNO);
+    done = true;
+  });
+  while (!done) plat::PumpOnce();
+  worker.join();
+
+  EXPECT_EQ(answer, IDNO);
+  auto calls = m_Host.Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_TRUE(calls[0].bOnWindowThread);
+  EXPECT_EQ(calls[0].nType, MB_YESNO);
+}
+
+TEST(DialogHost, DefaultAnswerIsTheBoxsDefaultButton) {
+  struct Case {
+    unsigned type;
+    int answer;
+  } cases[] = {
+      {MB_OK, IDOK},
+      {MB_YESNO, IDYES},
+      {MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION, IDNO},
+      {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+      {MB_OKCANCEL | MB_DEFBUTTON3, IDOK},  // no third button: the first
+  };
+  for (const Case& c : cases) EXPECT_EQ(DefaultMessageBoxAnswer(c.type), c.answer) << std::hex << c.type;
+}
+
+}  // namespace

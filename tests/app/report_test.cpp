@@ -5,6 +5,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/console_text.h"
 #include "services_fixture.h"
 
 namespace {
@@ -134,6 +135,23 @@ TEST(DialogHost, DefaultAnswerIsTheBoxsDefaultButton) {
       {MB_OKCANCEL | MB_DEFBUTTON3, IDOK},  // no third button: the first
   };
   for (const Case& c : cases) EXPECT_EQ(DefaultMessageBoxAnswer(c.type), c.answer) << std::hex << c.type;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConsoleText, Cp932BecomesReadableUtf8) {
+  struct Case {
+    std::string cp932;
+    std::string utf8;
+  } cases[] = {
+      {"\x83\x47\x83\x89\x81\x5b", "\xe3\x82\xa8\xe3\x83\xa9\xe3\x83\xbc"},  // エラー
+      {"data\\stg4\\a~b.stg4", "data\\stg4\\a~b.stg4"},                      // 0x5C and 0x7E stay themselves
+      {"\x95\x5c", "\xe8\xa1\xa8"},                                          // 表: 0x5C as a trail byte
+      {"ok\xa0x\x83", "ok?x?"},                                              // invalid byte, cut character
+  };
+  for (const Case& c : cases) EXPECT_EQ(plat::ConsoleTextFromCp932(c.cp932), c.utf8);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/app_globals.h"
-#include "platform/console_text.h"
+#include "platform/text_codec.h"
 
 namespace {
 
@@ -32,6 +32,12 @@ BUTTONSET ButtonsOf(unsigned type) {
     case MB_RETRYCANCEL: return {2, {IDRETRY, IDCANCEL, 0}};
     default: return {1, {IDOK, 0, 0}};
   }
+}
+
+std::string Readable(const std::string& cp932) {
+  std::string utf8;
+  plat::Cp932ToUtf8(cp932, utf8);  // bytes that are not CP932 show as replacement characters
+  return utf8;
 }
 
 const char* AnswerName(int answer) {
@@ -103,7 +109,7 @@ void cScriptedDialogHost::Clear() {
 
 int cConsoleDialogHost::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
   int answer = DefaultMessageBoxAnswer(type);
-  std::string line = "[" + plat::ConsoleTextFromCp932(caption) + "] " + plat::ConsoleTextFromCp932(text);
+  std::string line = "[" + Readable(caption) + "] " + Readable(text);
   if (ButtonsOf(type).nCount > 1) line += std::string(" -> ") + AnswerName(answer);
   line += '\n';
   std::fputs(line.c_str(), stderr);

@@ -5,7 +5,6 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/console_text.h"
 #include "services_fixture.h"
 
 namespace {
@@ -141,17 +140,13 @@ TEST(DialogHost, DefaultAnswerIsTheBoxsDefaultButton) {
 
 namespace {
 
-TEST(ConsoleText, Cp932BecomesReadableUtf8) {
-  struct Case {
-    std::string cp932;
-    std::string utf8;
-  } cases[] = {
-      {"\x83\x47\x83\x89\x81\x5b", "\xe3\x82\xa8\xe3\x83\xa9\xe3\x83\xbc"},  // エラー
-      {"data\\stg4\\a~b.stg4", "data\\stg4\\a~b.stg4"},                      // 0x5C and 0x7E stay themselves
-      {"\x95\x5c", "\xe8\xa1\xa8"},                                          // 表: 0x5C as a trail byte
-      {"ok\xa0x\x83", "ok?x?"},                                              // invalid byte, cut character
-  };
-  for (const Case& c : cases) EXPECT_EQ(plat::ConsoleTextFromCp932(c.cp932), c.utf8);
+TEST(DialogHost, ConsoleShowsTheBoxAsUtf8AndTakesTheDefaultButton) {
+  cConsoleDialogHost host;
+  testing::internal::CaptureStderr();
+  int answer = host.MessageBox("data\\a.dat \x82\xcc", "\x83\x47\x83\x89\x81\x5b", MB_YESNO | MB_DEFBUTTON2);
+  std::string shown = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(answer, IDNO);
+  EXPECT_EQ(shown, "[\xe3\x82\xa8\xe3\x83\xa9\xe3\x83\xbc] data\\a.dat \xe3\x81\xae -> No\n");
 }
 
 }  // namespace

@@ -1,0 +1,144 @@
+// kxrec's commands and exit codes, and a damage sweep over every record class it knows.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "../../../tests/support/raw_bytes.h"
+#include "app/app_globals.h"
+#include "kxrec.h"
+#include "record_classes.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct KxrecRun {
+  int code;
+  std::string out, err;
+};
+
+KxrecRun Kxrec(std::vector<std::string> args) {
+  KxrecRun r;
+  r.code = RunKxrec(args, r.out, r.err);
+  return r;
+}
+
+class KxrecTest : public ::testing::Test {
+ protected:
+  void SetUp() override { bQuit = 0; }
+  TempDir dir;
+};
+
+TEST_F(KxrecTest, ListsItsClasses) {
+  KxrecRun r = Kxrec({"classes"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("cOptionData\n"), std::string::npos);
+  EXPECT_NE(r.out.find("cFreeListData\n"), std::string::npos);
+}
+
+TEST_F(KxrecTest, DumpsMembersUnderTheirNamesWithTextsInUtf8) {
+  std::string path = dir / "Option.dat";
+  // Version 985, so the dump shows the values after the fix-ups; the name is "あ" in Shift-JIS.
+  RawBytes().I32(985).I32(8).I32(0).I32(2).I32(3).I32(8).I32(1).I32(2).I32(1).I32(4).I32(1).Str("\x82\xA0").WriteTo(path);
+  KxrecRun r = Kxrec({"dump", "--as", "cOptionData", path});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "{\n"
+            "  \"version\": 985,\n"
+            "  \"m_nGamepad\": 0,\n"
+            "  \"m_nBlendTable\": 2,\n"
+            "  \"m_nBgmLevel\": 7,\n"
+            "  \"m_nSeLevel\": 9,\n"
+            "  \"m_nRankingMode\": 1,\n"
+            "  \"m_nReplayAutoSave\": 2,\n"
+            "  \"m_nReplayOrder\": 1,\n"
+            "  \"m_nMsgAutoSec\": 4,\n"
+#if __has_include("platform/text_codec.h")
+            "  \"m_strRankingName\": \"\xE3\x81\x82\"\n"
+#else
+            "  \"m_strRankingName\": \"\x82\xA0\"\n"
+#endif
+            "}\n");
+}
+
+TEST_F(KxrecTest, ResaveWritesTheCurrentLayout) {
+  std::string in = dir / "old.dat", out = dir / "new.dat";
+  RawBytes().I32(931).I32(4).I32(0).I32(3).I32(8).I32(1).I32(1).Str("bob").WriteTo(in);
+  KxrecRun r = Kxrec({"resave", "--as", "cOptionData", in, out});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(RawBytes::ReadFile(out),
+            Bytes(RawBytes().I32(996).I32(8).I32(1).I32(0).I32(7).I32(9).I32(1).I32(0).I32(2).I32(21).I32(1).Str("bob")));
+}
+
+TEST_F(KxrecTest, ExitCodesAndOneLineMessages) {
+  std::string tooNew = dir / "new.dat", damaged = dir / "bad.dat", good = dir / "good.dat";
+  RawBytes().I32(997).I32(0).I32(0).WriteTo(tooNew);
+  RawBytes().I32(996).I32(8).I32(1).WriteTo(damaged);
+  RawBytes().I32(996).I32(0).I32(0).WriteTo(good);
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  };
+  const Case cases[] = {
+      {{}, 1},
+      {{"frobnicate"}, 1},
+      {{"dump", good}, 1},
+      {{"dump", "--as", "cNoSuchClass", good}, 1},
+      {{"resave", "--as", "cOptionData", good}, 1},
+      {{"dump", "--as", "cOptionData", dir / "absent.dat"}, 2},
+      {{"resave", "--as", "cOptionData", good, dir / "no-folder/out.dat"}, 2},
+      {{"dump", "--as", "cOptionData", tooNew}, 3},
+      {{"dump", "--as", "cOptionData", damaged}, 4},
+      {{"resave", "--as", "cOptionData", damaged, dir / "out.dat"}, 4},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    KxrecRun r = Kxrec(c.args);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_TRUE(r.out.empty());
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.dat"));
+}
+
+// Every truncation of a valid file is damaged; every corrupted count either loads or is damaged,
+// and whatever loads saves and loads again. The sanitizer build turns any read past the end or
+// unchecked allocation into a failure.
+TEST_F(KxrecTest, DamageSweepOverEveryClass) {
+  nDataVersion = 996;
+  bStripCR = 1;
+  for (const KxrecClass& cls : RecordClasses()) {
+    SCOPED_TRACE(cls.name);
+    std::string path = dir / "valid.dat";
+    ASSERT_EQ(cls.make()->SaveToHostFile(path), 1);
+    const Bytes valid = RawBytes::ReadFile(path);
+    ASSERT_EQ(cls.make()->LoadFromBytes(valid), 1);
+
+    for (std::size_t length = 0; length < valid.size(); ++length) {
+      RecordStatus status = RecordStatus::Ok;
+      EXPECT_EQ(cls.make()->LoadFromBytes(Bytes(valid.begin(), valid.begin() + length), &status), 0) << length;
+      EXPECT_EQ(status, RecordStatus::Damaged) << length;
+    }
+
+    const std::int32_t corrupt[] = {-1, INT_MIN, INT_MAX, 0x10000000, 1000000, 2, 0};
+    for (std::size_t at = 4; at + 4 <= valid.size(); ++at) {
+      for (std::int32_t value : corrupt) {
+        Bytes bytes = valid;
+        std::memcpy(bytes.data() + at, &value, 4);
+        auto rec = cls.make();
+        RecordStatus status = RecordStatus::Ok;
+        if (rec->LoadFromBytes(bytes, &status)) {
+          ASSERT_EQ(rec->SaveToHostFile(path), 1);
+          EXPECT_EQ(cls.make()->LoadFromBytes(RawBytes::ReadFile(path)), 1) << at << " " << value;
+        } else {
+          EXPECT_EQ(status, RecordStatus::Damaged) << at << " " << value;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -25,4 +25,9 @@ if [ "${KX_QUICK:-0}" != 1 ]; then
   cmake -S . -B build-tsan -G Ninja -DKX_SANITIZE=thread -DKX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
   cmake --build build-tsan --target thread_tests
   TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/thread_tests
+
+  if command -v clang++ >/dev/null; then
+    echo "== record fuzzer (one minute)"
+    scripts/fuzz.sh 60 2>&1 | tail -n 3
+  fi
 fi

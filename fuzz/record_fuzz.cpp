@@ -1,0 +1,53 @@
+// libFuzzer target: loads arbitrary bytes as every record class kxrec knows. A load either fails as
+// damaged or gives a record that saves, loads back and saves to the same bytes.
+//
+// KX_FUZZ_SEEDS=DIR: write each class's default file into DIR first (a seed corpus).
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "record_classes.h"
+#include "records/record.h"
+
+namespace {
+
+std::vector<std::uint8_t> SaveToBytes(cRecord& record) {
+  cRecordWriter writer("");
+  writer.WriteInt32(nDataVersion);
+  record.Save(writer);
+  return writer.Bytes();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  nDataVersion = kCurrentDataVersion;
+  bStripCR = 1;
+  if (const char* seeds = std::getenv("KX_FUZZ_SEEDS")) {
+    std::filesystem::create_directories(seeds);
+    for (const KxrecClass& cls : RecordClasses()) {
+      auto bytes = SaveToBytes(*cls.make());
+      std::ofstream(std::filesystem::path(seeds) / cls.name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  for (const KxrecClass& cls : RecordClasses()) {
+    auto record = cls.make();
+    RecordStatus status;
+    if (!record->LoadFromBytes(std::vector<std::uint8_t>(data, data + size), &status)) {
+      if (status != RecordStatus::Damaged && status != RecordStatus::TooNew) std::abort();
+      continue;
+    }
+    auto first = SaveToBytes(*record);
+    auto again = cls.make();
+    if (!again->LoadFromBytes(first)) std::abort();
+    if (SaveToBytes(*again) != first) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the record fuzzer with clang (address and undefined-behaviour sanitizers) and runs it over
+# every record class kxrec knows. Not part of the default build.
+#   scripts/fuzz.sh [SECONDS]   (default 60)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKX_FUZZ=ON -DKX_SANITIZE=address,undefined,fuzzer-no-link -DKX_BUILD_TESTS=OFF -DKX_BUILD_BENCH=OFF >/dev/null
+cmake --build build-fuzz --target record_fuzz -- -j4
+
+corpus=build-fuzz/corpus/records
+mkdir -p "$corpus"
+KX_FUZZ_SEEDS="$corpus" build-fuzz/bin/record_fuzz -runs=0 "$corpus" >/dev/null 2>&1
+build-fuzz/bin/record_fuzz -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+  -artifact_prefix=build-fuzz/ "$corpus"

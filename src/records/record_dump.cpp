@@ -77,7 +77,7 @@ void cRecordDump::Key(const char* name) {
   m_out += m_bFirst ? "\n" : ",\n";
   m_bFirst = false;
   Indent();
-  AppendString(name);
+  AppendJsonString(name);
   m_out += ": ";
 }
 
@@ -94,8 +94,9 @@ void cRecordDump::AppendDouble(double value) {
   m_out += buf;
 }
 
-void cRecordDump::AppendString(const std::string& shiftJis) {
-  std::string text = m_toUtf8 ? m_toUtf8(shiftJis) : shiftJis;
+void cRecordDump::AppendString(const std::string& shiftJis) { AppendJsonString(m_toUtf8 ? m_toUtf8(shiftJis) : shiftJis); }
+
+void cRecordDump::AppendJsonString(const std::string& text) {
   m_out += '"';
   for (unsigned char c : text) {
     if (c == '"' || c == '\\') {

@@ -61,6 +61,7 @@ class cRecordDump {
   void Indent();
   void AppendDouble(double value);
   void AppendString(const std::string& shiftJis);
+  void AppendJsonString(const std::string& utf8);
   void AppendMember(const RECORDMEMBER& member);
 
   TextConverter m_toUtf8;

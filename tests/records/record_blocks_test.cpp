@@ -1,0 +1,134 @@
+// Class blocks: counted vectors of values and of records, their damage rules, and how kxrec shows them.
+#include "records/record_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include "../support/raw_bytes.h"
+#include "records/record_dump.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct cItem : cRecord {
+  std::int32_t m_nKind = 5;
+  std::string m_strName;
+  void RegisterMembers(unsigned version) override {
+    RECORD_MEMBERS(version)
+      REC_MEMBER(m_nKind)
+      REC_STRING(m_strName);
+  }
+};
+
+// A record with a value block (old contents kept on count 0) and a record block after it.
+struct cShelf : cRecord {
+  double m_dWidth = 1.5;
+  std::int16_t m_sCorner[2] = {-1, 2};
+  std::vector<std::int16_t> m_vMarks = {9, 9};
+  std::vector<cItem> m_vItems;
+  void RegisterMembers(unsigned version) override {
+    RECORD_MEMBERS(version)
+      REC_MEMBER(m_dWidth)
+      REC_MEMBER(m_sCorner);
+  }
+  int Load(cRecordReader& file) override {
+    return cRecord::Load(file) && ReadValueBlock(file, m_vMarks, EmptyBlock::KeepsOld) &&
+           ReadRecordBlock(file, m_vItems);
+  }
+  void Save(cRecordWriter& file) override {
+    cRecord::Save(file);
+    WriteValueBlock(file, m_vMarks);
+    WriteRecordBlock(file, m_vItems);
+  }
+  void DumpBlocks(cRecordDump& dump) const override {
+    dump.Values("m_vMarks", m_vMarks);
+    dump.Records("m_vItems", m_vItems);
+  }
+};
+
+class RecordBlocksTest : public ::testing::Test {
+ protected:
+  void SetUp() override { nDataVersion = 996; }
+};
+
+RawBytes ShelfHead() { return std::move(RawBytes().I32(996).I32(2).F64(2.0).I16(3).I16(4).I32(0)); }
+
+TEST_F(RecordBlocksTest, BlocksLoadInFileOrder) {
+  cShelf shelf;
+  Bytes file = ShelfHead().I32(3).I16(1).I16(-2).I16(3).I32(2)
+                   .I32(1).I32(7).I32(1).Str("a")   // item 0
+                   .I32(0).I32(0);                  // item 1: nothing stored, keeps the defaults
+  ASSERT_EQ(shelf.LoadFromBytes(file), 1);
+  EXPECT_EQ(shelf.m_vMarks, (std::vector<std::int16_t>{1, -2, 3}));
+  ASSERT_EQ(shelf.m_vItems.size(), 2u);
+  EXPECT_EQ(shelf.m_vItems[0].m_nKind, 7);
+  EXPECT_EQ(shelf.m_vItems[0].m_strName, "a");
+  EXPECT_EQ(shelf.m_vItems[1].m_nKind, 5);
+
+  TempDir dir;
+  ASSERT_EQ(shelf.SaveToHostFile(dir / "s.dat"), 1);
+  EXPECT_EQ(RawBytes::ReadFile(dir / "s.dat"),
+            Bytes(ShelfHead().I32(3).I16(1).I16(-2).I16(3).I32(2).I32(1).I32(7).I32(1).Str("a").I32(1).I32(5).I32(1).Str("")));
+}
+
+TEST_F(RecordBlocksTest, EmptyCountKeepsOrClearsAsTheBlockSays) {
+  cShelf shelf;
+  shelf.m_vItems.resize(3);
+  ASSERT_EQ(shelf.LoadFromBytes(ShelfHead().I32(0).I32(0)), 1);
+  EXPECT_EQ(shelf.m_vMarks, (std::vector<std::int16_t>{9, 9}));
+  EXPECT_TRUE(shelf.m_vItems.empty());
+}
+
+// The stored members come back whole; a block that was damaged keeps its old vector, while a block
+// read completely before the damage keeps what it read.
+TEST_F(RecordBlocksTest, DamagedBlocksLeaveTheirVectorsAsTheyWere) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::vector<std::int16_t> marks;
+  };
+  const Case cases[] = {
+      {"values cut short", ShelfHead().I32(3).I16(1), {9, 9}},
+      {"value count beyond the file", ShelfHead().I32(0x40000000).I16(1), {9, 9}},
+      {"negative record count", ShelfHead().I32(1).I16(1).I32(-3), {1}},
+      {"second record missing", ShelfHead().I32(1).I16(1).I32(2).I32(1).I32(7).I32(0), {1}},
+      {"record count beyond the file", ShelfHead().I32(1).I16(1).I32(0x7FFFFFFF), {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cShelf shelf;
+    shelf.m_vItems.resize(1);
+    RecordStatus status;
+    EXPECT_EQ(shelf.LoadFromBytes(c.bytes, &status), 0);
+    EXPECT_EQ(status, RecordStatus::Damaged);
+    EXPECT_EQ(shelf.m_vMarks, c.marks);
+    EXPECT_EQ(shelf.m_vItems.size(), 1u);
+    EXPECT_EQ(shelf.m_dWidth, 1.5);
+  }
+}
+
+TEST_F(RecordBlocksTest, DumpShowsMembersStringsAndBlocksByName) {
+  cShelf shelf;
+  shelf.m_vItems.resize(2);
+  shelf.m_vItems[1].m_strName = "q\"\n";
+  std::string json = cRecordDump([](const std::string& s) { return "<" + s + ">"; }).File(995, shelf);
+  EXPECT_EQ(json,
+            "{\n"
+            "  \"version\": 995,\n"
+            "  \"m_dWidth\": 1.5,\n"
+            "  \"m_sCorner\": [-1, 2],\n"
+            "  \"m_vMarks\": [9, 9],\n"
+            "  \"m_vItems\": [\n"
+            "    {\n"
+            "      \"m_nKind\": 5,\n"
+            "      \"m_strName\": \"<>\"\n"
+            "    },\n"
+            "    {\n"
+            "      \"m_nKind\": 5,\n"
+            "      \"m_strName\": \"<q\\\"\\u000a>\"\n"
+            "    }\n"
+            "  ]\n"
+            "}\n");
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "app/report.h"
 #include "platform/file_io.h"
+#include "platform/fs.h"
 #include "platform/host_path.h"
 
 namespace fs = std::filesystem;
@@ -120,20 +121,16 @@ bool CopyFolderComplete(const fs::path& from, const fs::path& to, const CopyFile
     }
     if (ec) ok = false;
   }
-  if (ok) {
-    fs::rename(temp, to, ec);
-    ok = !ec;
-  }
+  // Never over a `data` that appeared meanwhile; durable once renamed.
+  if (ok) ok = plat::RenamePath(temp.string(), to.string(), false) && plat::SyncDirectory(to.parent_path().string());
   if (!ok) fs::remove_all(temp, ec);
   return ok;
 }
 
-int CreateDefaultData(HWND owner, const AskFn& ask) {
+int CreateDefaultData(HWND owner) {
   if (IsFolder(DataPath[0])) return 1;
   if (!IsFolder(DataPath[1])) return 0;
-  int answer = ask ? ask(kCreateDefaultDataText, kCreateDefaultDataCaption, MB_YESNO)
-                   : ShowMessageBox(kCreateDefaultDataText, kCreateDefaultDataCaption, MB_YESNO);
-  if (answer != IDYES) return 0;
+  if (ShowMessageBox(kCreateDefaultDataText, kCreateDefaultDataCaption, MB_YESNO) != IDYES) return 0;
   fs::path from = fs::absolute(WithoutTrailingSeparator(plat::HostPath(DataPath[1])));
   fs::path to = fs::absolute(WithoutTrailingSeparator(plat::HostPath(DataPath[0])));
   return CopyFolderComplete(from, to) ? 1 : 0;

@@ -20,9 +20,8 @@ void InitDataPaths();
 void InitDataExt();
 
 // 1 when a `data` folder exists afterwards; 0 when start-up must stop (no `data` and no `default`,
-// the user declined, or the copy failed). The question goes through ShowMessageBox unless ask is given.
-using AskFn = std::function<int(const char* text, const char* caption, unsigned type)>;
-int CreateDefaultData(HWND owner, const AskFn& ask = {});
+// the user declined, or the copy failed). The question goes to the dialog host.
+int CreateDefaultData(HWND owner);
 // Makes the folders of DataFolders; existing ones are fine, failures are ignored.
 void CreateDataFolders();
 

@@ -2,17 +2,21 @@
 // of its members are stored and in which order; the base reads and writes exactly those.
 //
 // A class reads like its member table, one line per stored member in file order, with the first
-// data version that stores it:
+// data version that stores it (and, for storage that moved or was retired, the first that no
+// longer stores it there):
 //
 //   void cOptionData::RegisterMembers(unsigned version) {
 //     RECORD_MEMBERS(version)
 //       REC_MEMBER(m_nGamepad, 952)
 //       REC_MEMBER(m_nBlendTable)
+//       REC_DROPPED(std::int32_t, "old speed", 0, 200)   // read from old files, then forgotten
 //       REC_STRING(m_strRankingName);
 //   }
 //
 // Members and strings are two separate sequences. Stored members are fixed-width numbers (or
-// fixed arrays of them) only, so the byte layout is the one the 32-bit original wrote.
+// fixed arrays of them) only, so the byte layout is the one the 32-bit original wrote. Fix-ups of
+// old files are a table of RecordFixup rows run by ApplyFixups; class blocks (counted vectors)
+// use record_blocks.h; DumpBlocks names the blocks for kxrec.
 #pragma once
 
 #include <array>

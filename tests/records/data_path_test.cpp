@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/raw_bytes.h"
-#include "app/report.h"
+#include "app/dialog_host.h"
 
 namespace fs = std::filesystem;
 
@@ -87,17 +87,20 @@ TEST_F(GameFolderTest, DefaultDataIsCopiedOnlyWhenMissingAndAccepted) {
     fs::remove_all("default");
     if (c.data) fs::create_directory("data");
     if (c.defaults) MakeDefaultTree();
-    int asked = 0;
-    auto ask = [&](const char* text, const char* caption, unsigned type) {
-      ++asked;
-      EXPECT_STREQ(text, kCreateDefaultDataText);
-      EXPECT_STREQ(caption, kCreateDefaultDataCaption);
-      EXPECT_EQ(type, MB_YESNO);
-      return c.answer;
-    };
-    EXPECT_EQ(CreateDefaultData(0, ask), c.wantResult);
-    EXPECT_EQ(asked, c.wantAsked ? 1 : 0);
+    cScriptedDialogHost host;
+    host.QueueAnswer(c.answer);
+    SetDialogHost(&host);
+    EXPECT_EQ(CreateDefaultData(0), c.wantResult);
+    SetDialogHost(nullptr);
+    auto calls = host.Calls();
+    ASSERT_EQ(calls.size(), c.wantAsked ? 1u : 0u);
+    if (c.wantAsked) {
+      EXPECT_EQ(calls[0].strText, kCreateDefaultDataText);
+      EXPECT_EQ(calls[0].strCaption, kCreateDefaultDataCaption);
+      EXPECT_EQ(calls[0].nType & MB_TYPEMASK, MB_YESNO);
+    }
     EXPECT_EQ(fs::exists("data/database/Bgm.dat"), c.wantDataFile);
+    EXPECT_FALSE(fs::exists(".data.copying"));
   }
 }
 

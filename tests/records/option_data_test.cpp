@@ -5,6 +5,7 @@
 
 #include "../support/raw_bytes.h"
 #include "app/app_globals.h"
+#include "records/data_path.h"
 
 namespace {
 
@@ -96,6 +97,20 @@ TEST_F(OptionDataTest, ListFilesHaveTheirLayout) {
   EXPECT_EQ(free.m_nLastRow, 9);
   EXPECT_EQ(free.m_nUnused, 4);
   EXPECT_EQ(free.m_strLastFile, "a.stg4");
+}
+
+TEST_F(OptionDataTest, GlobalRecordsUseTheirGamePaths) {
+  auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  std::filesystem::create_directory("user_data");
+  recOption.m_nSeLevel = 3;
+  EXPECT_EQ(recOption.SaveToFile(DataPath[51]), 1);
+  recOption.m_nSeLevel = 7;
+  EXPECT_EQ(recOption.LoadFromFile(DataPath[51]), 1);
+  EXPECT_EQ(recOption.m_nSeLevel, 3);
+  EXPECT_TRUE(std::filesystem::exists("user_data/Option.dat"));
+  recOption = cOptionData();
+  std::filesystem::current_path(previous);
 }
 
 TEST_F(OptionDataTest, ValueTables) {

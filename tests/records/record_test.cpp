@@ -5,6 +5,7 @@
 
 #include "../support/raw_bytes.h"
 #include "app/app_globals.h"
+#include "platform/file_io.h"
 
 namespace {
 
@@ -233,11 +234,24 @@ TEST_F(RecordTest, NothingIsWrittenWhileQuitting) {
   EXPECT_EQ(RawBytes::ReadFile(path), good);
 }
 
-TEST_F(RecordTest, FailedWriteReportsFailureAndKeepsNoFile) {
+TEST_F(RecordTest, FailedWriteReportsFailureAndKeepsThePreviousFile) {
+  std::string path = dir / "keep.dat";
+  Bytes good = RawBytes().I32(996).I32(1).I32(1).I32(2).Str("").Str("");
   cIntAndTwoStrings rec;
-  RecordStatus status;
-  EXPECT_EQ(rec.SaveToHostFile(dir / "no-such-folder/x.dat", &status), 0);
-  EXPECT_EQ(status, RecordStatus::WriteFailed);
+  rec.m_nValue = 2;
+  for (plat::WriteFault fault : {plat::WriteFault::Create, plat::WriteFault::Write, plat::WriteFault::Sync,
+                                 plat::WriteFault::Rename}) {
+    SCOPED_TRACE(static_cast<int>(fault));
+    RawBytes::WriteFile(path, good);
+    plat::SetWriteFaultForTest(fault);
+    RecordStatus status;
+    EXPECT_EQ(rec.SaveToHostFile(path, &status), 0);
+    plat::SetWriteFaultForTest(plat::WriteFault::None);
+    EXPECT_EQ(status, RecordStatus::WriteFailed);
+    EXPECT_EQ(RawBytes::ReadFile(path), good);
+  }
+  EXPECT_EQ(rec.SaveToHostFile(dir / "no-such-folder/x.dat"), 0);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);  // no temporary left
 }
 
 TEST_F(RecordTest, CopyIsIndependentAndSavesTheSameBytes) {

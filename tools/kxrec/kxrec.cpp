@@ -3,10 +3,7 @@
 #include "record_classes.h"
 #include "records/record_dump.h"
 
-#if __has_include("platform/text_codec.h")
 #include "platform/text_codec.h"
-#define KXREC_HAS_CODEC 1
-#endif
 
 namespace {
 
@@ -14,13 +11,9 @@ const char kUsage[] =
     "usage: kxrec classes | dump --as CLASS FILE | resave --as CLASS IN OUT";
 
 std::string ToUtf8(const std::string& shiftJis) {
-#ifdef KXREC_HAS_CODEC
   std::string out;
   plat::Cp932ToUtf8(shiftJis, out);  // bytes that are not CP932 show as U+FFFD
   return out;
-#else
-  return shiftJis;
-#endif
 }
 
 int LoadFailure(RecordStatus status, const std::string& file, std::string& err) {

@@ -53,11 +53,7 @@ TEST_F(KxrecTest, DumpsMembersUnderTheirNamesWithTextsInUtf8) {
             "  \"m_nReplayAutoSave\": 2,\n"
             "  \"m_nReplayOrder\": 1,\n"
             "  \"m_nMsgAutoSec\": 4,\n"
-#if __has_include("platform/text_codec.h")
             "  \"m_strRankingName\": \"\xE3\x81\x82\"\n"
-#else
-            "  \"m_strRankingName\": \"\x82\xA0\"\n"
-#endif
             "}\n");
 }
 

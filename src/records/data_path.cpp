@@ -84,10 +84,7 @@ namespace {
 // Built before anything else runs, as the record globals that name these paths expect.
 const bool gTablesBuilt = (InitDataPaths(), InitDataExt(), true);
 
-bool IsFolder(const std::string& gamePath) {
-  std::error_code ec;
-  return fs::is_directory(plat::HostPath(gamePath), ec);
-}
+bool IsFolder(const std::string& gamePath) { return plat::IsDirectory(plat::HostPath(gamePath)); }
 
 fs::path WithoutTrailingSeparator(fs::path p) {
   std::string s = p.string();
@@ -137,8 +134,5 @@ int CreateDefaultData(HWND owner) {
 }
 
 void CreateDataFolders() {
-  for (int i = 0; DataFolders[i]; ++i) {
-    std::error_code ec;
-    fs::create_directory(plat::HostPath(DataFolders[i]), ec);
-  }
+  for (int i = 0; DataFolders[i]; ++i) plat::MakeDirectory(plat::HostPath(DataFolders[i]));
 }

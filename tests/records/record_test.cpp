@@ -172,6 +172,17 @@ TEST_F(RecordTest, CarriageReturnsAreStrippedOnlyWhenAsked) {
   EXPECT_EQ(rec.m_strA, "x\r\ny\r");
 }
 
+// The original cut texts at 5119 bytes when saving; a long message text now survives a resave.
+TEST_F(RecordTest, LongStringIsWrittenWhole) {
+  cIntAndTwoStrings rec;
+  rec.m_strA = std::string(6000, 'm');
+  Bytes saved = Saved(rec);
+  EXPECT_EQ(saved.size(), 4u + 4 + 4 + 4 + 4 + 6001 + 4);
+  cIntAndTwoStrings back;
+  ASSERT_EQ(back.LoadFromBytes(saved), 1);
+  EXPECT_EQ(back.m_strA, rec.m_strA);
+}
+
 TEST_F(RecordTest, StringEndsAtItsFirstNul) {
   cIntAndTwoStrings rec;
   ASSERT_EQ(rec.LoadFromBytes(RawBytes().I32(996).I32(0).I32(1).I32(5).Bytes({'a', 0, 'b', 'c', 0})), 1);

@@ -1,6 +1,5 @@
 #include "records/option_data.h"
 
-#include <algorithm>
 
 cOptionData recOption;
 cReplayListData recReplayList;
@@ -42,7 +41,8 @@ const RecordFixup<cOptionData> kOptionFixups[] = {
     // Older files counted both volumes on other scales.
     {986, [](cOptionData& o) {
        if (o.m_nBgmLevel != 0) o.m_nBgmLevel = 7;
-       if (o.m_nSeLevel >= 4) o.m_nSeLevel = std::min(o.m_nSeLevel + 1, 10);
+       // One up, at most 10; written so that no stored value can overflow.
+       if (o.m_nSeLevel >= 4) o.m_nSeLevel = o.m_nSeLevel >= 10 ? 10 : o.m_nSeLevel + 1;
      }},
 };
 }  // namespace

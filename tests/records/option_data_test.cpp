@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "../support/raw_bytes.h"
 #include "app/app_globals.h"
 #include "records/data_path.h"
@@ -64,6 +66,7 @@ TEST_F(OptionDataTest, OlderFilesGetTheirFixups) {
       {985, 3, 8, 0, 7, 9, 2, 1, 4},   // music on becomes full, sound 4+ moves up one
       {985, 0, 10, 0, 0, 10, 2, 1, 4}, // music off stays off, sound stops at 10
       {985, 5, 3, 0, 7, 3, 2, 1, 4},   // sound below 4 stays
+      {985, 1, INT_MAX, 0, 7, 10, 2, 1, 4},  // any stored level, however large
       {933, 1, 4, 1, 7, 5, 2, 1, 21},  // no message progress stored: off
       {931, 1, 4, 1, 7, 5, 0, 2, 21},  // no replay options stored
       {951, 1, 4, 1, 7, 5, 2, 1, 4},   // no gamepad stored: keeps its default 1

@@ -68,7 +68,10 @@ TEST(RecordKillTest, KilledDuringSaveLoopLeavesACompleteFile) {
     std::string pid;
     std::ifstream(pidFile) >> pid;
     ASSERT_FALSE(pid.empty());
-    while (!std::filesystem::exists(target + ".started")) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!std::filesystem::exists(target + ".started")) {
+      ASSERT_TRUE(std::filesystem::exists("/proc/" + pid)) << "the saving child ended by itself";
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     // Let it run a varying while, so the kill lands at different points of a save.
     std::this_thread::sleep_for(std::chrono::milliseconds(3 * attempt + 1));
     // Dead once it is gone or a zombie (its parent shell has already left; nobody may reap it soon).

@@ -44,6 +44,13 @@ TEST(RecordKillChild, DISABLED_SaveLoop) {
 
 int Shell(const std::string& command) { return std::system(command.c_str()); }
 
+// Alive: neither gone nor a zombie (its parent shell has already left, so nobody may reap it soon).
+bool Alive(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::string line;
+  return std::getline(stat, line) && line.find(") Z") == std::string::npos;
+}
+
 TEST(RecordKillTest, KilledDuringSaveLoopLeavesACompleteFile) {
   nDataVersion = 996;
   TempDir dir;
@@ -69,15 +76,13 @@ TEST(RecordKillTest, KilledDuringSaveLoopLeavesACompleteFile) {
     std::ifstream(pidFile) >> pid;
     ASSERT_FALSE(pid.empty());
     while (!std::filesystem::exists(target + ".started")) {
-      ASSERT_TRUE(std::filesystem::exists("/proc/" + pid)) << "the saving child ended by itself";
+      ASSERT_TRUE(Alive(pid)) << "the saving child ended by itself";
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // Let it run a varying while, so the kill lands at different points of a save.
     std::this_thread::sleep_for(std::chrono::milliseconds(3 * attempt + 1));
-    // Dead once it is gone or a zombie (its parent shell has already left; nobody may reap it soon).
-    ASSERT_EQ(Shell("kill -9 " + pid + "; while [ -e /proc/" + pid + " ] && ! grep -q ') Z' /proc/" + pid +
-                    "/stat; do sleep 0.01; done"),
-              0);
+    ASSERT_EQ(Shell("kill -9 " + pid), 0);
+    while (Alive(pid)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     auto bytes = RawBytes::ReadFile(target);
     EXPECT_TRUE(bytes == valid[0] || bytes == valid[1]) << "target holds " << bytes.size() << " bytes";

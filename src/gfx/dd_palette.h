@@ -1,0 +1,25 @@
+// Palette operations, whole-screen fades, the Direct3D colour tint and the 8-bit blend table.
+#pragma once
+
+#include "gfx/dd_types.h"
+
+extern BYTE BlendTable[65536];
+
+// Fade phases in degrees: fade-outs start at 90, fade-ins at 0, one pair per back end.
+extern double dFadeOutPhaseD3D, dFadeOutPhaseDD, dFadeInPhaseD3D, dFadeInPhaseDD;
+void DDResetFadePhases();
+
+bool DDFadeOut(PALETTEENTRY* target, int first, int last, int red, int green, int blue, double step,
+               const PALETTEENTRY* source, bool finishNow);
+bool DDFadeIn(PALETTEENTRY* target, int first, int last, int red, int green, int blue, double step,
+              const PALETTEENTRY* source, bool finishNow);
+void DDBlendPalette(PALETTEENTRY* target, int first, int last, int factor, int red, int green, int blue,
+                    const PALETTEENTRY* source);
+void DDRotatePalette(PALETTEENTRY* target, int first, int last, int count, int direction, const PALETTEENTRY* source);
+int DDFade_UnPal(DDSURFACEDATA* dst, int factor, int red, int green, int blue, DDSURFACEDATA* src);
+int DDSetPalette_UnPal(PALETTEENTRY* palette, DDSURFACEDATA* sd);
+int DDChangeColor(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int nAlpha, BYTE bRed, BYTE bGreen,
+                  BYTE bBlue);
+int DDChangeColorEx(DDSURFACEDATA* dst, int x, int y, int width, int height, DDSURFACEDATA* src, int alpha, BYTE red,
+                    BYTE green, BYTE blue);
+bool DDLoadBlendTable(BYTE* table, const char* file);

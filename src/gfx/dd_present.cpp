@@ -1,0 +1,203 @@
+#include "gfx/dd_present.h"
+
+#include <cstring>
+
+#include "app/report.h"
+#include "gfx/dd_blit.h"
+#include "gfx/dd_device.h"
+#include "gfx/dd_surface.h"
+#include "gfx/gfx_texts.h"
+#include "platform/presenter.h"
+
+namespace {
+bool (*gIsFrameDue)(int, int, int) = nullptr;
+void (*gSleep1ms)() = nullptr;
+void (*gFontsLost)() = nullptr;
+void (*gFontsRestore)() = nullptr;
+
+bool HasFile(const DDSURFACEDATA* sd) { return sd->szFileName[0] && std::strcmp(sd->szFileName, "E") != 0; }
+
+void DropTexture(DDSURFACEDATA* sd) {
+  DTDATA* dt = sd->lpDT;
+  if (!dt || !dt->lpSurface) return;
+  nDDVideoMemoryUsed -= static_cast<long long>(dt->lpSurface->store.size()) * 4;
+  DDDeletePixelBuf(dt->lpSurface);
+  dt->lpSurface = nullptr;
+}
+}  // namespace
+
+void DDSetFramePacing(bool (*isFrameDue)(int, int, int), void (*sleep1ms)()) {
+  gIsFrameDue = isFrameDue;
+  gSleep1ms = sleep1ms;
+}
+
+void DDSetFontRecoveryHooks(void (*onLostDevice)(), void (*restore)()) {
+  gFontsLost = onLostDevice;
+  gFontsRestore = restore;
+}
+
+int DDBeginScene() {
+  if (!lpDTCon) return 0;
+  lpDTCon->bInScene = 1;
+  return 1;
+}
+
+void DDEndScene() {
+  if (lpDTCon) lpDTCon->bInScene = 0;
+}
+
+int DDSetRenderTarget(DDSURFACEDATA* sd) {
+  if (!lpDTCon || !sd || !sd->lpDT || !sd->lpDT->bRenderTarget) return 0;
+  if (!sd->lpDT->lpSurface) {
+    ReportDebugf("SetRenderTarget Err %x (%s)", 0x8876086Cu, sd->szFileName);
+    return 0;
+  }
+  lpDTCon->lpRenderTarget = sd;
+  return 1;
+}
+
+void DDSetVirtualBackBuffer(int on) {
+  if (!lpDTCon) return;
+  if (lpDTCon->bVirtualBackBuffer && !on && VirBackBuffer.lpDT && VirBackBuffer.lpDT->lpSurface)
+    DDCopyVirtualBackBuffer(&BackBuffer, &VirBackBuffer);
+  lpDTCon->bVirtualBackBuffer = on;
+  lpDTCon->lpTargetSD = on ? &BackBuffer : &VirBackBuffer;
+  if (lpDTCon->lpTargetSD->lpDT && lpDTCon->lpTargetSD->lpDT->lpSurface) DDSetRenderTarget(lpDTCon->lpTargetSD);
+}
+
+int DDRedirectBackBuffer(DDSURFACEDATA*& sd) {
+  if (lpDTCon && lpDTCon->bVirtualBackBuffer && sd == &BackBuffer) {
+    sd = &VirBackBuffer;
+    return 1;
+  }
+  return 0;
+}
+
+void DDCopyVirtualBackBuffer(DDSURFACEDATA* dst, DDSURFACEDATA* src) {
+  lpDTCon->bCopyingVirtual = 1;
+  DDSetAlphaOp(px::TOP_DISABLE);
+  DDBlt(dst, 0, 0, src->nWidth, src->nHeight, src, 0, 0, 0);
+  DDResetAlphaOp();
+  lpDTCon->bCopyingVirtual = 0;
+}
+
+void DDConvertBackBuffer(std::vector<std::uint32_t>& out, int& width, int& height) {
+  DDPIXELBUF* b = DDSurfaceBuf(&BackBuffer);
+  width = b ? b->nWidth : 0;
+  height = b ? b->nHeight : 0;
+  out.assign(static_cast<std::size_t>(width) * height, 0xFF000000u);
+  if (!b) return;
+  for (int y = 0; y < height; ++y) {
+    std::uint32_t* o = out.data() + static_cast<std::size_t>(y) * width;
+    if (b->nBpp == 8) {
+      const std::uint8_t* r = b->Row8(y);
+      for (int x = 0; x < width; ++x) {
+        const PALETTEENTRY& e = DDHardwarePalette[r[x]];
+        o[x] = px::Pack(255, e.peRed, e.peGreen, e.peBlue);
+      }
+    } else if (b->nBpp == 16) {
+      const std::uint16_t* r = b->Row16(y);
+      for (int x = 0; x < width; ++x) o[x] = px::Decode(r[x], b->fmt) | 0xFF000000u;
+    } else {
+      const std::uint32_t* r = b->Row32(y);
+      for (int x = 0; x < width; ++x) o[x] = r[x] | 0xFF000000u;
+    }
+  }
+}
+
+void DDShowBackBuffer() {
+  thread_local std::vector<std::uint32_t> frame;
+  int w = 0, h = 0;
+  DDConvertBackBuffer(frame, w, h);
+  if (w > 0 && h > 0) plat::PresentFrame(frame.data(), w, h, w);
+}
+
+int DDPresent(int fps, int a, int b) {
+  if (!lpDTCon) return 1;
+  if (lpDTCon->bVirtualBackBuffer) DDCopyVirtualBackBuffer(&BackBuffer, &VirBackBuffer);
+  if (nDDVSync == 0 && gIsFrameDue)
+    while (!gIsFrameDue(fps, a, b))
+      if (gSleep1ms) gSleep1ms();
+  DDEndScene();
+  if (nDDDeviceState != DDDEV_OK) return 0;
+  DDShowBackBuffer();
+  return 1;
+}
+
+int DDRestoreSurface() {
+  DebugLog("Restore In");
+  if (!lpDTCon) {
+    DebugLog(kTxtDDNoRestoreSurface);
+    return 1;
+  }
+  for (DDSURFACEDATA* sd : SurfaceList)
+    if (sd->lpDT && sd->lpDT->nMemType != DTMEMORYTYPE_SYSTEM) DropTexture(sd);
+  if (gFontsLost) gFontsLost();
+  if (BackBuffer.lpDT) {
+    DDDeletePixelBuf(BackBuffer.lpDT->lpSurface);
+    BackBuffer.lpDT->lpSurface = nullptr;
+  }
+  if (DDTestCooperativeLevel() != DDDEV_NOTRESET) {
+    DebugLog(kTxtNotResettable);
+    return 0;
+  }
+  if (!DDDeviceReset()) return 0;
+  DDSetRenderStates();
+  if (BackBuffer.lpDT)
+    BackBuffer.lpDT->lpSurface = NewPixelBuf(BackBuffer.nWidth, BackBuffer.nHeight, nDDBpp,
+                                             nDDBpp == 32 ? px::kXRGB8888 : pfBackBuffer);
+  for (DDSURFACEDATA* sd : SurfaceList) {
+    DTDATA* dt = sd->lpDT;
+    if (!dt || dt->nMemType == DTMEMORYTYPE_SYSTEM) continue;
+    if (HasFile(sd)) {
+      if (DDCreateSurfaceFromFile(sd, sd->szFileName, dt->bTransmit, nDDBpp, sd->nMemType, dt->nMemType, 0,
+                                  dt->lpPalIndex != nullptr, sd->nMirrorWidth, sd->nMirrorHeight, 1) != DDSR_OK)
+        DebugLog("Err");
+    } else {
+      if (!DDCreateSurface(sd, sd->nWidth, sd->nHeight, dt->bTransmit, sd->nMemType, dt->nMemType, 0, 1))
+        DebugLog("Err");
+      sd->bLost = 1;
+    }
+  }
+  if (gFontsRestore) gFontsRestore();
+  DebugLog("Restore Out");
+  return 1;
+}
+
+int DDRestore() {
+  if (lpDTCon) {
+    DebugLog(kTxtD3DNoRestore);
+    return 1;
+  }
+  DDPIXELBUF* primary = DDSurfaceBuf(&PrimarySD);
+  if (!primary || !primary->bLost) return 1;
+  primary->bLost = 0;
+  if (DDPIXELBUF* back = DDSurfaceBuf(&BackBuffer)) back->bLost = 0;
+  int ok = 1;
+  for (int i = 0; i < nSurfaceTableCount; ++i) {
+    DDSURFACEDATA& sd = lpSurfaceTable[i];
+    DDPIXELBUF* b = DDSurfaceBuf(&sd);
+    if (!b || !b->bLost) continue;
+    b->bLost = 0;
+    if (sd.nMemType != 0) continue;
+    if (HasFile(&sd)) {
+      if (!DDReloadSurface(&sd, nDDBpp)) ok = 0;
+    } else {
+      sd.bLost = 1;
+    }
+  }
+  if (nDDBpp == 8) DDSetPaletteEntries(0, 256, palWork);
+  if (gFontsRestore) gFontsRestore();
+  // A surface that could not be refilled ends the frame rather than showing stale memory.
+  return ok;
+}
+
+WORD DDPalToRGB16(const PALETTEENTRY& pe) {
+  if (lpDTCon) {
+    DebugLog(kTxtNoPalToRGB16);
+    return 0;
+  }
+  const DDPIXELSHIFTS& f = pfSurface;
+  return static_cast<WORD>((pe.peBlue & f.nMaskB) << f.nShiftB | (pe.peGreen & f.nMaskG) << f.nShiftG |
+                           (pe.peRed & f.nMaskR) << f.nShiftR);
+}

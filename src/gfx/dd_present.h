@@ -1,0 +1,29 @@
+// Scenes, render targets, the virtual back buffer, the present, and recovery after device loss.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gfx/dd_types.h"
+
+int DDBeginScene();
+void DDEndScene();
+int DDSetRenderTarget(DDSURFACEDATA* sd);
+void DDSetVirtualBackBuffer(int on);
+int DDRedirectBackBuffer(DDSURFACEDATA*& sd);
+void DDCopyVirtualBackBuffer(DDSURFACEDATA* dst, DDSURFACEDATA* src);
+int DDPresent(int fps, int a, int b);
+int DDRestoreSurface();
+int DDRestore();
+WORD DDPalToRGB16(const PALETTEENTRY& pe);
+
+// The finished back buffer as 0xAARRGGBB pixels (8 bits per pixel through the palette the screen
+// shows), as the presenter takes it.
+void DDConvertBackBuffer(std::vector<std::uint32_t>& out, int& width, int& height);
+// Hands the back buffer to the platform presenter: the flip or blit to the primary surface.
+void DDShowBackBuffer();
+
+// Frame pacing of the Direct3D-style present with VSync off: the shell's frame timer and its 1 ms sleep.
+void DDSetFramePacing(bool (*isFrameDue)(int fps, int a, int b), void (*sleep1ms)());
+// Font notifications around a device reset (the font module registers them).
+void DDSetFontRecoveryHooks(void (*onLostDevice)(), void (*restore)());

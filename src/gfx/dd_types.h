@@ -1,0 +1,135 @@
+// Records of the graphics layer: surfaces, their definitions, the two back-end contexts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gfx/pixel_formats.h"
+
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using D3DCOLOR = std::uint32_t;
+
+struct PALETTEENTRY {
+  BYTE peRed, peGreen, peBlue, peFlags;
+};
+struct RGBTRIPLE {
+  BYTE rgbtBlue, rgbtGreen, rgbtRed;
+};
+
+inline constexpr BYTE PC_RESERVED = 0x01;
+inline constexpr BYTE PC_EXPLICIT = 0x02;
+
+// Memory of one surface of the software device: the pixels at the surface's depth.
+// 8-bit pixels are palette indices; 16- and 32-bit pixels follow fmt.
+struct DDPIXELBUF {
+  std::vector<std::uint32_t> store;  // whole rows; 8- and 16-bit pixels packed into it
+  int nWidth = 0, nHeight = 0;
+  int nPitch = 0;  // in pixels
+  int nBpp = 32;
+  DDPIXELSHIFTS fmt = px::kARGB8888;
+  int bLost = 0;  // DirectDraw: the memory was taken away (IsLost)
+
+  void* Bits() { return store.data(); }
+  std::uint8_t* Row8(int y) { return reinterpret_cast<std::uint8_t*>(store.data()) + static_cast<std::size_t>(y) * nPitch; }
+  std::uint16_t* Row16(int y) { return reinterpret_cast<std::uint16_t*>(store.data()) + static_cast<std::size_t>(y) * nPitch; }
+  std::uint32_t* Row32(int y) { return store.data() + static_cast<std::size_t>(y) * nPitch; }
+  std::uint32_t Get(int x, int y);
+  void Put(int x, int y, std::uint32_t v);
+  void Fill(std::uint32_t v);
+  void Poison();  // what a lost resource shows until it is refilled
+};
+
+DDPIXELBUF* NewPixelBuf(int width, int height, int bpp, const DDPIXELSHIFTS& fmt);
+
+enum DTMEMORYTYPE { DTMEMORYTYPE_VIDEO_RT = 0, DTMEMORYTYPE_SYSTEM = 1, DTMEMORYTYPE_VIDEO_NORT = 2 };
+
+// Direct3D record of a surface.
+struct DTDATA {
+  int nID = 0;
+  DDPIXELBUF* lpSurface = nullptr;  // the texture's level 0 (or the device back buffer)
+  int bHasVB = 0;                   // its quad vertex buffer exists
+  int nMemType = 0;                 // DTMEMORYTYPE
+  int bTransmit = 0;
+  int bRenderTarget = 0;
+  int bBackBuffer = 0;  // the device back buffer, not a texture
+  BYTE* lpPalIndex = nullptr;
+};
+
+// DirectDraw record of a surface.
+struct DDDATA {
+  DDPIXELBUF* lpDDSurface = nullptr;
+  BYTE* lpPalIndex = nullptr;
+  int bColorKey = 0;  // a source colour key is set
+  DWORD dwColorKey = 0;
+};
+
+struct DDSURFACEDATA {
+  DTDATA* lpDT = nullptr;
+  DDDATA* lpDDS = nullptr;
+  char szName[260] = {};
+  int nWidth = 0, nHeight = 0;
+  int nSurfWidth = 0, nSurfHeight = 0;
+  char szFileName[260] = {};
+  int nMemType = 0;
+  int nMirrorWidth = 0, nMirrorHeight = 0;
+  DDSURFACEDATA* lpBaseSD = nullptr;
+  int bLost = 0;
+};
+
+struct DDSURFACEDEF {
+  char szFileName[260];
+  int bTransmit;
+  int nMemType;
+  int nDTMemType;
+  int bAlias;
+  int bPalIndex;
+  int bOptional;
+  int nMirrorWidth;
+  int nMirrorHeight;
+  int nWidth;
+  int nHeight;
+};
+
+struct DDBLENDPARAM {
+  D3DCOLOR dwColor;
+  int nColorOp;
+};
+
+// The Direct3D-style back end's record.
+struct DTCONTEXT {
+  int fmtBackBuffer = 0;  // 16 or 32 (bits), with bFullScreen16 telling 5-6-5
+  int fmtTexture = 0;
+  int bFullScreen565 = 0;
+  int bPow2 = 0;
+  int bSquareOnly = 0;
+  int bDynamicTextures = 1;
+  int nMaxTextureWidth = 8192;
+  int nMaxTextureHeight = 8192;
+  int bVirtualBackBuffer = 0;
+  DDSURFACEDATA* lpTargetSD = nullptr;
+  int bCopyingVirtual = 0;
+  RGBTRIPLE rgbTransmit{};
+  RGBTRIPLE rgbTransmitFile{};
+  DWORD dwTransmitTex = 0;
+  DWORD dwTransmitBack = 0;
+  WORD wTransmit_16 = 0;
+  WORD wTransmitBack_16 = 0;
+  int bInScene = 0;
+  DWORD dwDiffuse = 0xFFFFFFFF;
+  int nColorOp = 4;
+  int nAlphaOp = 2;
+  int nNextSurfaceID = 1;
+  int nNextFontID = 0;
+  DDSURFACEDATA* lpRenderTarget = nullptr;  // what SetRenderTarget chose last
+  std::string strTextureError;
+};
+
+// The DirectDraw-style back end's record.
+struct DDCONTEXT {
+  RGBTRIPLE rgbTransmit{};
+  RGBTRIPLE rgbKey24{};
+  int nNextFontID = 0;
+};

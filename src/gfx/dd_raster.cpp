@@ -78,7 +78,7 @@ void RasterTexturedQuad(DDPIXELBUF* dst, int x, int y, int w, int h, DDPIXELBUF*
     for (int px_ = s.x0; px_ < s.x1; ++px_) {
       std::uint32_t tex = px::Decode(src->Get(cols[px_ - s.x0], ty), src->fmt);
       std::uint32_t out = Shade(tex, px::Decode(dst->Get(px_, py), dst->fmt), rs);
-      dst->Put(px_, py, px::Encode(out, dst->fmt));
+      dst->Put(px_, py, px::Store(out, dst->fmt));
     }
   }
 }
@@ -89,14 +89,14 @@ void RasterColorQuad(DDPIXELBUF* dst, int x, int y, int w, int h, DWORD color) {
   for (int py = s.y0; py < s.y1; ++py)
     for (int px_ = s.x0; px_ < s.x1; ++px_) {
       std::uint32_t out = px::BlendOver(color, px::Decode(dst->Get(px_, py), dst->fmt));
-      dst->Put(px_, py, px::Encode(out, dst->fmt));
+      dst->Put(px_, py, px::Store(out, dst->fmt));
     }
 }
 
 void RasterClear(DDPIXELBUF* dst, int x, int y, int w, int h, DWORD color) {
   Span s;
   if (!dst || !ClipToTarget(dst, x, y, w, h, s)) return;
-  std::uint32_t v = px::Encode(color, dst->fmt);
+  std::uint32_t v = px::Store(color, dst->fmt);
   for (int py = s.y0; py < s.y1; ++py)
     for (int px_ = s.x0; px_ < s.x1; ++px_) dst->Put(px_, py, v);
 }

@@ -165,7 +165,7 @@ int DDCreateSurface(DDSURFACEDATA* sd, int width, int height, int key, int ddMem
     sd->nSurfHeight = th;
     sd->nMemType = ddMemType;
     AccountVideo(sd, +1);
-    if (dt->bRenderTarget) dt->lpSurface->Fill(px::Encode(lpDTCon->dwTransmitBack, pfSurface));
+    if (dt->bRenderTarget) dt->lpSurface->Fill(px::Store(lpDTCon->dwTransmitBack, pfSurface));
     if (!restore) SurfaceList.push_back(sd);
     return 1;
   }
@@ -456,6 +456,8 @@ int CopyBitmap(DDSURFACEDATA* sd, const char* file, int bpp, int palIndex, int m
       std::uint32_t v;
       if (bpp == 8) {
         v = img.vIndex[static_cast<std::size_t>(sy) * img.nWidth + sx];
+      } else if (bpp == 16 && img.nBitCount == 8) {
+        v = px::Encode(img.RGBAt(sx, sy), pfSurface);  // through the colour table, as GDI draws it
       } else if (bpp == 16) {
         std::uint32_t rgb = img.RGBAt(sx, sy);
         if (rgb == key24) {

@@ -3,7 +3,10 @@
 // Both back ends draw on the CPU. What the original left to the video driver (texture conversion,
 // modulation, alpha blending, saturation) is decided here once; the golden-image tests pin it.
 //   - channel -> n-bit field: c * mask / 255, truncated (the rule the layer's own code uses everywhere)
-//   - n-bit field -> channel: f * 255 / mask, truncated
+//   - n-bit field -> channel where a Part gives the formula: f * 255 / mask, truncated (FromField)
+//   - n-bit field -> channel when the device reads a pixel (sampling, blending, the presented frame):
+//     f * 255 / mask rounded up (Expand), so that reading and writing back an untouched pixel keeps it
+//   - what the device itself writes (quad results, clears): channel -> field rounded to nearest (Store)
 //   - modulate a * b and the blend s * a + d * (255 - a): divided by 255 and rounded half up
 //   - add and subtract saturate at 255 and 0
 //   - 16-bit software copies into the full-screen 5-6-5 back buffer double the 5-bit green field
@@ -26,6 +29,7 @@ inline constexpr DDPIXELSHIFTS kXRGB1555{10, 5, 0, 0, 31, 31, 31, 0};
 
 constexpr std::uint32_t ToField(std::uint32_t c, std::uint32_t mask) { return c * mask / 255; }
 constexpr std::uint32_t FromField(std::uint32_t f, std::uint32_t mask) { return mask ? f * 255 / mask : 255; }
+constexpr std::uint32_t Expand(std::uint32_t f, std::uint32_t mask) { return mask ? (f * 255 + mask - 1) / mask : 255; }
 
 // v / 255 rounded half up, exact for 0 <= v <= 65025.
 constexpr std::uint32_t Div255(std::uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
@@ -52,11 +56,20 @@ constexpr std::uint32_t Encode(std::uint32_t argb, const DDPIXELSHIFTS& f) {
   return p;
 }
 
+// A colour as the device writes it into a target of the layout: each field rounded to nearest.
+constexpr std::uint32_t Store(std::uint32_t argb, const DDPIXELSHIFTS& f) {
+  auto round = [](std::uint32_t c, std::uint32_t mask) { return (c * mask + 127) / 255; };
+  std::uint32_t p = round(R(argb), f.nMaskR) << f.nShiftR | round(G(argb), f.nMaskG) << f.nShiftG |
+                    round(B(argb), f.nMaskB) << f.nShiftB;
+  if (f.nMaskA) p |= round(A(argb), f.nMaskA) << f.nShiftA;
+  return p;
+}
+
 // A pixel of the layout into 0xAARRGGBB; a layout without alpha reads as opaque.
 constexpr std::uint32_t Decode(std::uint32_t p, const DDPIXELSHIFTS& f) {
-  std::uint32_t a = f.nMaskA ? FromField((p >> f.nShiftA) & f.nMaskA, f.nMaskA) : 255;
-  return Pack(a, FromField((p >> f.nShiftR) & f.nMaskR, f.nMaskR), FromField((p >> f.nShiftG) & f.nMaskG, f.nMaskG),
-              FromField((p >> f.nShiftB) & f.nMaskB, f.nMaskB));
+  std::uint32_t a = f.nMaskA ? Expand((p >> f.nShiftA) & f.nMaskA, f.nMaskA) : 255;
+  return Pack(a, Expand((p >> f.nShiftR) & f.nMaskR, f.nMaskR), Expand((p >> f.nShiftG) & f.nMaskG, f.nMaskG),
+              Expand((p >> f.nShiftB) & f.nMaskB, f.nMaskB));
 }
 
 // A 1-5-5-5 texel written by software into the 5-6-5 back buffer: fields move, green doubles.

@@ -323,22 +323,26 @@ DDSURFACEDEF EmptyDef(int width, int height, int key, int ddMemType, int dtMemTy
   return d;
 }
 
-// A surface that moved (a vector grew) keeps its place in the list of live textures.
-void Relink(DDSURFACEDATA* sd) {
-  if (!sd->lpDT || !sd->lpDT->lpSurface) return;
+// Surfaces that moved (a vector grew) keep their places in the list of live textures.
+void Relink(const std::vector<std::uintptr_t>& oldAddresses, std::vector<DDSURFACEDATA>& surfaces) {
   for (DDSURFACEDATA*& p : SurfaceList)
-    if (p->lpDT == sd->lpDT) p = sd;
+    for (std::size_t i = 0; i < oldAddresses.size(); ++i)
+      if (reinterpret_cast<std::uintptr_t>(p) == oldAddresses[i]) {
+        p = &surfaces[i];
+        break;
+      }
 }
 
 }  // namespace
 
 int DDAddSurfaceToVector(std::vector<DDSURFACEDATA>& surfaces, std::vector<DDSURFACEDEF>& defs, int width, int height,
                          int key, int ddMemType, int dtMemType, int alias) {
+  std::vector<std::uintptr_t> old;
+  for (DDSURFACEDATA& sd : surfaces) old.push_back(reinterpret_cast<std::uintptr_t>(&sd));
   const DDSURFACEDATA* before = surfaces.data();
   surfaces.emplace_back();
   defs.push_back(EmptyDef(width, height, key, ddMemType, dtMemType, alias));
-  if (surfaces.data() != before)
-    for (std::size_t i = 0; i + 1 < surfaces.size(); ++i) Relink(&surfaces[i]);
+  if (surfaces.data() != before) Relink(old, surfaces);
   return DDCreateSurface(&surfaces.back(), width, height, key, ddMemType, dtMemType, alias, 0);
 }
 

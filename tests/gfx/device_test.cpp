@@ -1,0 +1,154 @@
+// Start-up of the back ends, their pixel layouts, the fall-back, pacing and release.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/report.h"
+#include "gfx/dd_blit.h"
+#include "gfx/dd_device.h"
+#include "gfx/dd_present.h"
+#include "gfx/dd_surface.h"
+#include "gfx/surface_table.h"
+#include "gfx_fixture.h"
+
+namespace {
+
+bool SameShifts(const DDPIXELSHIFTS& a, const DDPIXELSHIFTS& b) {
+  return a.nShiftR == b.nShiftR && a.nShiftG == b.nShiftG && a.nShiftB == b.nShiftB && a.nMaskR == b.nMaskR &&
+         a.nMaskG == b.nMaskG && a.nMaskB == b.nMaskB && (a.nMaskA == b.nMaskA);
+}
+
+class DeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ReportOpen((dir.Path() / "Report_Game.txt").c_str()); }
+  void TearDown() override {
+    StopGraphics();
+    DDSetFramePacing(nullptr, nullptr);
+  }
+  std::string Report() {
+    std::ifstream f(dir.Path() / "Report_Game.txt", std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }
+  TempGameDir dir;
+};
+
+TEST_F(DeviceTest, EachConfigurationHasItsPixelLayouts) {
+  struct Case {
+    GfxConfig cfg;
+    DDPIXELSHIFTS surface;
+    DDPIXELSHIFTS back;
+    bool fullScreen565;
+  } cases[] = {
+      {kGfxConfigs[0], px::kARGB1555, px::kARGB1555, false},
+      {kGfxConfigs[1], px::kARGB1555, px::kRGB565, true},
+      {kGfxConfigs[2], px::kARGB8888, px::kXRGB8888, false},
+      {kGfxConfigs[4], {11, 5, 0, 0, 31, 63, 31, 0}, {}, false},
+      {kGfxConfigs[5], {16, 8, 0, 0, 255, 255, 255, 0}, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cfg.name);
+    ASSERT_TRUE(StartGraphics(c.cfg));
+    EXPECT_TRUE(SameShifts(pfSurface, c.surface));
+    if (lpDTCon) {
+      EXPECT_TRUE(SameShifts(pfBackBuffer, c.back));
+      EXPECT_EQ(DDIsFullScreenBackBuffer(&BackBuffer), c.fullScreen565 ? 1 : 0);
+    }
+    StopGraphics();
+  }
+  DDDeviceCaps.bDisplay555 = 1;
+  nDDBpp = 16;
+  lpDTCon = nullptr;
+  DDPIXELSHIFTS t{};
+  DDInitPixelFormat(&t);
+  EXPECT_TRUE(SameShifts(t, {10, 5, 0, 0, 31, 31, 31, 0}));
+  DDDeviceCaps.bDisplay555 = 0;
+}
+
+TEST_F(DeviceTest, Direct3DThatCannotStartFallsBackToDirectDraw) {
+  struct Case {
+    const char* what;
+    int bpp;
+    int ddi;
+    int createFails;
+    const char* log;
+  } cases[] = {
+      {"8 bits", 8, 9, 0, "VSync : 1"},
+      {"old driver", 32, 8, 0, "DirectX9"},
+      {"no device", 32, 9, 1, "VSync : 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DDDeviceCaps = DDDEVICECAPS{};
+    DDDeviceCaps.nDDIVersion = c.ddi;
+    DDDeviceCaps.bCreateDeviceFails = c.createFails;
+    DDCONFIG cfg;
+    cfg.bDirect3D = 1;
+    cfg.nBpp = c.bpp;
+    ASSERT_TRUE(DDInitWithFallback(cfg, 0));
+    EXPECT_EQ(lpDTCon, nullptr);
+    EXPECT_NE(lpDDCon, nullptr);
+    EXPECT_EQ(bDDReady, 1);
+    EXPECT_NE(Report().find(c.log), std::string::npos);
+    DDEnd();
+    EXPECT_EQ(bDDReady, 0);
+  }
+  EXPECT_EQ(DDCheckInitResult(3), 0);
+  EXPECT_EQ(DDCheckInitResult(0), 1);
+  EXPECT_EQ(DDCheckInitResult(99), 1);
+}
+
+TEST_F(DeviceTest, WindowOnADisplayThatIsNot60HzRunsWithoutVSync) {
+  DDDeviceCaps = DDDEVICECAPS{};
+  DDDeviceCaps.nDisplayRefresh = 75;
+  ASSERT_TRUE(DDInit(1, 0, 640, 480, 32, 1, 1, 1, 60, 1, SurfaceTable, SurfaceDefTable, 72, 0));
+  EXPECT_EQ(nDDVSync, 0);
+  EXPECT_NE(Report().find("RefreshRate : 75"), std::string::npos);
+  EXPECT_NE(Report().find("\x83\x8a\x83\x74\x83\x8c\x83\x62\x83\x56\x83\x85"), std::string::npos) << "the warning";
+}
+
+TEST_F(DeviceTest, PresentWaitsForTheFrameOnlyWithoutVSync) {
+  static int polls, sleeps;
+  polls = sleeps = 0;
+  DDSetFramePacing([](int, int, int) { return ++polls >= 4; }, [] { ++sleeps; });
+  DDDeviceCaps = DDDEVICECAPS{};
+  ASSERT_TRUE(DDInit(1, 0, 640, 480, 32, 0, 1, 1, 60, 0, SurfaceTable, SurfaceDefTable, 72, 0));
+  EXPECT_EQ(DDPresent(60, 0, 0), 1);
+  EXPECT_EQ(polls, 4);
+  EXPECT_EQ(sleeps, 3);
+  nDDVSync = 1;
+  polls = 0;
+  EXPECT_EQ(DDPresent(60, 0, 0), 1);
+  EXPECT_EQ(polls, 0);
+}
+
+TEST_F(DeviceTest, ReleaseLeavesNoMemoryBehindAndCanStartAgain) {
+  for (const GfxConfig& cfg : kGfxConfigs) {
+    SCOPED_TRACE(cfg.name);
+    ASSERT_TRUE(StartGraphics(cfg));
+    EXPECT_GT(DDLiveBufferCount(), 0);
+    StopGraphics();
+    EXPECT_EQ(DDLiveBufferCount(), 0);
+    EXPECT_TRUE(SurfaceList.empty());
+  }
+}
+
+TEST_F(DeviceTest, SystemMemoryTexturesKeepTheirPicturesThroughALoss) {
+  ASSERT_TRUE(StartGraphics(kGfxConfigs[2]));
+  DDFillRect(&SurfaceTable[71], 0, 0, 8, 8, 100);
+  DDFillRect(&SurfaceTable[70], 0, 0, 8, 8, 100);
+  std::uint32_t kept = DDSurfaceBuf(&SurfaceTable[71])->Get(1, 1);
+  DDSimulateDeviceLoss();
+  EXPECT_EQ(DDPresent(60, 0, 0), 0);
+  DDSetDeviceResettable();
+  ASSERT_EQ(DDRestoreSurface(), 1);
+  EXPECT_EQ(DDSurfaceBuf(&SurfaceTable[71])->Get(1, 1), kept);
+  EXPECT_EQ(SurfaceTable[71].bLost, 0);
+  EXPECT_EQ(SurfaceTable[70].bLost, 1);
+  EXPECT_EQ(DDSurfaceBuf(&SurfaceTable[70])->Get(1, 1), px::Store(lpDTCon->dwTransmitBack, pfSurface))
+      << "a render target comes back empty";
+}
+
+}  // namespace

@@ -38,11 +38,11 @@ void DDSoftBlt(DDPIXELBUF* d, int x, int y, int w, int h, DDSURFACEDATA* src, DD
   std::uint32_t key = keyed ? src->lpDDS->dwColorKey : 0;
   if (w == sw && h == sh && d->nBpp == 32) {
     for (int i = 0; i < h; ++i) {
-      const std::uint32_t* sr = s->Row32(sy + i) + sx;
-      std::uint32_t* dr = d->Row32(y + i) + x;
+      const std::uint32_t* __restrict sr = s->Row32(sy + i) + sx;
+      std::uint32_t* __restrict dr = d->Row32(y + i) + x;
       if (keyed) {
-        for (int j = 0; j < w; ++j)
-          if (sr[j] != key) dr[j] = sr[j];
+        // A select rather than a branch: the compiler turns the row into vector blends.
+        for (int j = 0; j < w; ++j) dr[j] = sr[j] == key ? dr[j] : sr[j];
       } else {
         for (int j = 0; j < w; ++j) dr[j] = sr[j];
       }

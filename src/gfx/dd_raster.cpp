@@ -39,10 +39,9 @@ bool IsPlainTexture(const RASTERSTATE& rs) {
 
 // Source over target for packed 8-bit channels, two channels per multiply; the same rounding as
 // px::Lerp (Div255 on each lane).
+// Exact at alpha 255 and 0 too, so it runs without branches.
 inline std::uint32_t BlendPacked(std::uint32_t s, std::uint32_t d) {
   std::uint32_t a = s >> 24;
-  if (a == 255) return s;
-  if (a == 0) return d;
   std::uint32_t ia = 255 - a;
   std::uint32_t rb = (s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * ia + 0x00800080u;
   rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
@@ -64,14 +63,23 @@ void RasterTexturedQuad(DDPIXELBUF* dst, int x, int y, int w, int h, DDPIXELBUF*
   bool fast32 = src->nBpp == 32 && dst->nBpp == 32 && src->fmt.nMaskA == 255 && IsPlainTexture(rs) &&
                 src->fmt.nShiftR == 16 && dst->fmt.nShiftR == 16;
   bool dstAlpha = dst->fmt.nMaskA != 0;
+  bool straight = sw == w && cols.back() - cols.front() == s.x1 - s.x0 - 1;
   for (int py = s.y0; py < s.y1; ++py) {
     int ty = Wrap(QuadSample(sy, sh, py - y, h), src->nHeight);
     if (fast32) {
-      const std::uint32_t* srow = src->Row32(ty);
       std::uint32_t* drow = dst->Row32(py);
-      for (int px_ = s.x0; px_ < s.x1; ++px_) {
-        std::uint32_t out = BlendPacked(srow[cols[px_ - s.x0]], dstAlpha ? drow[px_] : (drow[px_] | 0xFF000000u));
-        drow[px_] = dstAlpha ? out : (out & 0x00FFFFFFu);
+      std::uint32_t keep = dstAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
+      std::uint32_t force = dstAlpha ? 0u : 0xFF000000u;
+      if (straight) {
+        // One texel per pixel in order: the rows are plain runs.
+        const std::uint32_t* __restrict srow = src->Row32(ty) + cols[0];
+        std::uint32_t* __restrict out = drow + s.x0;
+        int n = s.x1 - s.x0;
+        for (int k = 0; k < n; ++k) out[k] = BlendPacked(srow[k], out[k] | force) & keep;
+      } else {
+        const std::uint32_t* srow = src->Row32(ty);
+        for (int px_ = s.x0; px_ < s.x1; ++px_)
+          drow[px_] = BlendPacked(srow[cols[px_ - s.x0]], drow[px_] | force) & keep;
       }
       continue;
     }

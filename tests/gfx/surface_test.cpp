@@ -68,7 +68,7 @@ TEST(BmpDecode, DamagedFilesAreRefusedWithoutReadingPastTheBuffer) {
     cBmpImage img;
     // An exact-size heap copy, so that the address sanitizer sees any read past the end.
     std::unique_ptr<std::uint8_t[]> heap(new std::uint8_t[c.bytes.size() + 1]);
-    std::memcpy(heap.get(), c.bytes.data(), c.bytes.size());
+    if (!c.bytes.empty()) std::memcpy(heap.get(), c.bytes.data(), c.bytes.size());
     EXPECT_EQ(DecodeBmp(heap.get(), c.bytes.size(), img), c.want) << c.what;
   }
 }

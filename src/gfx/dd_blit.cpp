@@ -320,16 +320,21 @@ DWORD PalNumToRGB(DWORD palNum) {
 }
 
 namespace {
-// DirectDraw colour fill of the rectangle cut to the surface.
-int DDColorFill(DDSURFACEDATA* sd, int x, int y, int w, int h, DWORD value) {
-  DDPIXELBUF* b = LiveDDBuf(sd);
-  if (!b) return 0;
+// Writes the value into the rectangle cut to the surface (and to its memory).
+void FillCut(DDPIXELBUF* b, const DDSURFACEDATA* sd, int x, int y, int w, int h, std::uint32_t value) {
   int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
   int x1 = x + w > sd->nWidth ? sd->nWidth : x + w, y1 = y + h > sd->nHeight ? sd->nHeight : y + h;
   if (x1 > b->nWidth) x1 = b->nWidth;
   if (y1 > b->nHeight) y1 = b->nHeight;
   for (int py = y0; py < y1; ++py)
     for (int px_ = x0; px_ < x1; ++px_) b->Put(px_, py, value);
+}
+
+// DirectDraw colour fill of the rectangle cut to the surface.
+int DDColorFill(DDSURFACEDATA* sd, int x, int y, int w, int h, DWORD value) {
+  DDPIXELBUF* b = LiveDDBuf(sd);
+  if (!b) return 0;
+  FillCut(b, sd, x, y, w, h, value);
   return 1;
 }
 }  // namespace
@@ -379,12 +384,7 @@ int DDFillRectColor(DDSURFACEDATA* sd, int x, int y, int width, int height, DWOR
   DDPIXELBUF* b = lock.m_lpBuf;
   std::uint32_t v = b->nBpp == 16 ? px::Encode(color, pfSurface) : color;
   if (b->nBpp == 16 && DDIsFullScreenBackBuffer(lock.m_lpSD)) v = px::Texel1555To565(v);
-  int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
-  int x1 = x + width > sd->nWidth ? sd->nWidth : x + width, y1 = y + height > sd->nHeight ? sd->nHeight : y + height;
-  if (x1 > b->nWidth) x1 = b->nWidth;
-  if (y1 > b->nHeight) y1 = b->nHeight;
-  for (int py = y0; py < y1; ++py)
-    for (int px_ = x0; px_ < x1; ++px_) b->Put(px_, py, v);
+  FillCut(b, lock.m_lpSD, x, y, width, height, v);
   return 1;
 }
 

@@ -68,6 +68,26 @@ void AccountVideo(DDSURFACEDATA* sd, int sign) {
 
 }  // namespace
 
+namespace {
+// The Direct3D record of a surface being made (a restore keeps name, ID and vertex buffer).
+DTDATA* NewTextureRecord(DDSURFACEDATA* sd, const char* name, const char* file, int key, int dtMemType, int alias,
+                         int restore) {
+  DDAllocSurfaceRecord(sd);
+  DTDATA* dt = sd->lpDT;
+  if (restore) return dt;
+  CopyName(sd->szName, name);
+  CopyName(sd->szFileName, file);
+  dt->nMemType = dtMemType;
+  dt->lpSurface = nullptr;
+  dt->bTransmit = key == 1;
+  if (!alias) {
+    dt->nID = lpDTCon->nNextSurfaceID++;
+    dt->bHasVB = 1;
+  }
+  return dt;
+}
+}  // namespace
+
 void DDResolveBaseSD(DDSURFACEDATA*& sd) {
   if (lpDTCon && sd && sd->lpBaseSD) sd = sd->lpBaseSD;
 }
@@ -115,19 +135,7 @@ int DDCreateSurface(DDSURFACEDATA* sd, int width, int height, int key, int ddMem
                     int restore) {
   if (width <= 0 || height <= 0) return 0;
   if (lpDTCon) {
-    DDAllocSurfaceRecord(sd);
-    DTDATA* dt = sd->lpDT;
-    if (!restore) {
-      CopyName(sd->szName, "OffScreen");
-      CopyName(sd->szFileName, "E");
-      dt->nMemType = dtMemType;
-      dt->lpSurface = nullptr;
-      dt->bTransmit = key == 1;
-      if (!alias) {
-        dt->nID = lpDTCon->nNextSurfaceID++;
-        dt->bHasVB = 1;
-      }
-    }
+    DTDATA* dt = NewTextureRecord(sd, "OffScreen", "E", key, dtMemType, alias, restore);
     if (alias) {
       sd->nWidth = sd->nSurfWidth = width;
       sd->nHeight = sd->nSurfHeight = height;
@@ -190,19 +198,7 @@ int DDCreateSurface(DDSURFACEDATA* sd, int width, int height, int key, int ddMem
 int DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const char* file, int key, int bpp, int ddMemType, int dtMemType,
                             int alias, int palIndex, int mirrorWidth, int mirrorHeight, int restore) {
   if (lpDTCon) {
-    DDAllocSurfaceRecord(sd);
-    DTDATA* dt = sd->lpDT;
-    if (!restore) {
-      CopyName(sd->szName, "OffScreenFromFile");
-      CopyName(sd->szFileName, file);
-      dt->nMemType = dtMemType;
-      dt->lpSurface = nullptr;
-      dt->bTransmit = key == 1;
-      if (!alias) {
-        dt->nID = lpDTCon->nNextSurfaceID++;
-        dt->bHasVB = 1;
-      }
-    }
+    DTDATA* dt = NewTextureRecord(sd, "OffScreenFromFile", file, key, dtMemType, alias, restore);
     cBmpImage img;
     BmpError e = LoadBmpFile(file, img);
     if (e != BmpError::None) {

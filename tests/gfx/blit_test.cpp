@@ -62,11 +62,18 @@ TEST_F(BlitTest, MirroredAliasDrawsTheBaseCellFlipped) {
   DDApplyMirror(&SurfaceTable[5], sx, sy, sw, sh);
   EXPECT_EQ(sx, 92);
   EXPECT_EQ(sw, -16) << "a 16-wide part at offset 4 of cell 2 comes from offsets 12..28, mirrored";
-  DDClearSurface(&BackBuffer, 16);
-  DDBlt(&BackBuffer, 0, 0, 32, 32, &SurfaceTable[5], 64, 0, 1);
-  DDBlt(&BackBuffer, 100, 0, 32, 32, &SurfaceTable[4], 64, 0, 1);
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) ASSERT_EQ(Px(&BackBuffer, x, y), Px(&BackBuffer, 100 + 31 - x, y)) << x << "," << y;
+  StopGraphics();
+  // Direct3D draws the alias from its base, DirectDraw from a mirrored copy: the same picture.
+  for (const GfxConfig& cfg : {kD3D32, kDD32}) {
+    SCOPED_TRACE(cfg.name);
+    Start(cfg);
+    DDClearSurface(&BackBuffer, 16);
+    DDBlt(&BackBuffer, 0, 0, 32, 32, &SurfaceTable[5], 64, 0, 1);
+    DDBlt(&BackBuffer, 100, 0, 32, 32, &SurfaceTable[4], 64, 0, 1);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) ASSERT_EQ(Px(&BackBuffer, x, y), Px(&BackBuffer, 100 + 31 - x, y)) << x << "," << y;
+    StopGraphics();
+  }
 }
 
 TEST_F(BlitTest, OpaqueBlitOfKeyedTextureLeavesTheTransparentColour) {

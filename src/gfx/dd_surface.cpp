@@ -20,7 +20,10 @@ PALETTEENTRY palWork[256] = {};
 
 namespace {
 
-void CopyName(char (&dst)[260], const char* src) { std::snprintf(dst, sizeof dst, "%s", src ? src : ""); }
+void CopyName(char (&dst)[260], const char* src) {
+  if (src == dst) return;  // a reload passes the surface's own file name
+  std::snprintf(dst, sizeof dst, "%s", src ? src : "");
+}
 
 long long BufBytes(const DDPIXELBUF* b) { return b ? static_cast<long long>(b->store.size()) * 4 : 0; }
 

@@ -215,4 +215,15 @@ TEST_F(BlitTest, SoftwareBlitsReadOnlyInsideTheSource) {
   DDReleaseSurface(&small);
 }
 
+TEST_F(BlitTest, FrameDrawnInsideAFillBatchJoinsIt) {
+  Start(kD3D32);
+  DDClearSurface(&BackBuffer, 16);
+  DDBeginFillBatch();
+  DDFillRect(&BackBuffer, 0, 0, 8, 8, 100);
+  DDDrawFrame(&BackBuffer, 20, 0, 8, 8, 1, 200);
+  DDEndFillBatch();
+  EXPECT_EQ(Px(&BackBuffer, 1, 1), PalNumToRGB(100) & 0xFFFFFF) << "the fill queued before the frame is drawn";
+  EXPECT_EQ(Px(&BackBuffer, 20, 0), PalNumToRGB(200) & 0xFFFFFF);
+}
+
 }  // namespace

@@ -151,4 +151,17 @@ TEST_F(DeviceTest, SystemMemoryTexturesKeepTheirPicturesThroughALoss) {
       << "a render target comes back empty";
 }
 
+TEST_F(DeviceTest, DirectDrawRestoreRefillsVideoSurfacesAndFailsWhenAPictureIsGone) {
+  ASSERT_TRUE(StartGraphics(kGfxConfigs[5]));
+  std::uint32_t before = DDSurfaceBuf(&SurfaceTable[2])->Get(10, 10);
+  DDSimulateDeviceLoss();
+  EXPECT_NE(DDSurfaceBuf(&SurfaceTable[2])->Get(10, 10), before);
+  ASSERT_EQ(DDRestore(), 1);
+  EXPECT_EQ(DDSurfaceBuf(&SurfaceTable[2])->Get(10, 10), before);
+  EXPECT_EQ(SurfaceTable[68].bLost, 1) << "an empty video surface is left to its owner";
+  std::filesystem::remove(dir.Path() / "bmp/Block.bmp");
+  DDSimulateDeviceLoss();
+  EXPECT_EQ(DDRestore(), 0) << "the frame ends instead of drawing from a surface that could not be refilled";
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/report.h"
+#include "app/system_ini.h"
 #include "gfx/dd_batch.h"
 #include "gfx/dd_blit.h"
 #include "gfx/surface_table.h"
@@ -201,6 +202,15 @@ int DDInit(int useDirect3D, HWND wnd, int width, int height, int bpp, int vsync,
   bDDReady = 1;
   bDDWasInit = 1;
   return 1;
+}
+
+DDCONFIG DDConfigFromSystemIni(const SYSTEMINI& ini, int useDirect3D) {
+  DDCONFIG c;
+  c.bDirect3D = useDirect3D ? 1 : 0;
+  c.nBpp = ini.nBpp;
+  c.nVSync = ini.nVSync ? 1 : 0;
+  c.nWindowMode = ini.nWindowMode;
+  return c;
 }
 
 int DDInitWithFallback(const DDCONFIG& cfg, HWND wnd) {

@@ -60,13 +60,16 @@ int DDTestCooperativeLevel();  // DDDEVICESTATE
 // Reset of the software device: 1 when it may be reset and no failure was asked for.
 int DDDeviceReset();
 
-// The settings that start-up passes (from System.ini) until the shell's settings record exists.
+// The display settings start-up passes to DDInit.
 struct DDCONFIG {
   int bDirect3D = 1;
   int nBpp = 32;
   int nVSync = 1;
   int nWindowMode = 1;
 };
+struct SYSTEMINI;
+// From System.ini, with the back end start-up settled on (the Direct3D setting may ask the user).
+DDCONFIG DDConfigFromSystemIni(const SYSTEMINI& ini, int useDirect3D);
 
 int DDInit(int useDirect3D, HWND wnd, int width, int height, int bpp, int vsync, int windowMode, int backBuffers,
            int refreshRate, int setRefreshRate, DDSURFACEDATA* surfaceTable, DDSURFACEDEF* surfaceDefTable,

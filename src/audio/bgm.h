@@ -1,0 +1,59 @@
+// The music manager: a table of tracks, each naming an OGG file, a MIDI file or both, played one at a
+// time on a channel through the OGG player or a MIDI back end (the external library when it is
+// there, else the built-in stream player). Runs on the window thread; the mix runs beside it.
+#pragma once
+
+#include "app/checked.h"
+#include "audio/ggs_midi.h"
+#include "audio/midi_stream.h"
+#include "audio/ogg_player.h"
+
+struct MIDTRACK {
+  char szPath[260];
+  int nReserved;
+  int nVolume;  // percent
+};
+
+class cBgm {
+ public:
+  cBgm() = default;
+  ~cBgm();
+  cBgm(const cBgm&) = delete;
+  cBgm& operator=(const cBgm&) = delete;
+
+  int Init(int channels, OGGTRACK* oggTracks, MIDTRACK* midTracks, int tracks, int useDirectMusic);
+  int SetChannels(int n);
+  int SetTrack(int track, const char* path, int volume);
+  int Play(int channel, int track, int loop, int pause, int force);
+  void Stop();
+  void Release();
+
+  int GetCurTrack() const { return m_nCurTrack; }
+  int GetTrackKind(int track) const;
+  int GetChannelState(int channel) const;
+  int UsesGgs() const { return m_bUseGgs; }
+  cOggPlayer& GetOgg() { return m_Ogg; }
+  cMidiStreamSet& GetStreams() { return m_Stream; }
+
+ private:
+  int PlayOgg(int channel, int track, int loop, int pauseMidi);
+  int PlayMidi(int channel, int track, int loop);
+  void StopMidi(int pause);
+
+  int m_bInit = 0;
+  cOggPlayer m_Ogg;
+  OGGTRACK* m_lpOggTrack = nullptr;
+  int m_bUseGgs = 0;
+  cGgsMidi m_Ggs;
+  cMidiStreamSet m_Stream;
+  MIDTRACK* m_lpMidTrack = nullptr;
+  int m_nCurTrack = -1;
+  V<int> m_vTrackKind;
+  V<int> m_vChannelState;
+  bool m_bOutput = false;
+};
+
+extern cBgm bgmMain;
+
+// The music volume of a Bgm list entry at the user's music level 0..7.
+int BgmLevelVolume(int level, int entryVolume);

@@ -1,0 +1,391 @@
+#include "audio/midi_out.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/report.h"
+#include "platform/synth.h"
+
+class cMidiStreamOut {
+ public:
+  explicit cMidiStreamOut(MIDISTREAMPROC callback) : m_Callback(std::move(callback)) {}
+
+  // The frame at which the next queued event is due; false when none is queued or the stream waits.
+  bool NextTime(std::int64_t& t);
+  void DispatchHead(plat::MidiSynth* synth);
+  void Stop(plat::MidiSynth* synth);
+  void Pause(std::int64_t now, plat::MidiSynth* synth);
+  void Restart(std::int64_t now);
+  MMRESULT SetTimeDiv(std::uint32_t div);
+  void Queue(MIDIHDR* h) { m_Queue.push_back(h); }
+
+ private:
+  using u128 = unsigned __int128;
+  void FinishHead();
+  void Rates(u128& perTick, u128& den) const;
+  std::int64_t TimeAfter(std::uint32_t delta) const;
+
+  MIDISTREAMPROC m_Callback;
+  std::deque<MIDIHDR*> m_Queue;
+  std::uint32_t m_nReadOff = 0;  // next event in the head buffer
+  std::uint32_t m_dwTimeDiv = 96;
+  std::uint32_t m_dwTempo = 500000;
+  bool m_bRunning = false;
+  bool m_bAtZero = true;          // the clock starts at the next restart
+  std::int64_t m_nBase = 0;       // frame of tick 0
+  std::int64_t m_nPausedAt = 0;
+  std::int64_t m_nLastStart = -1;
+  u128 m_nElapsed = 0;            // time of the last event, in 1/den frames
+};
+
+namespace {
+
+constexpr std::uint32_t kDefaultTempo = 500000;
+// Event times beyond this are never reached; the cap keeps the arithmetic in range.
+constexpr std::int64_t kFarFuture = std::int64_t{1} << 60;
+
+std::uint32_t Le32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::uint32_t EventSize(std::uint32_t word) {
+  if (word & MEVT_F_LONG) return 12 + (((word & 0xFFFFFF) + 3) & ~3u);
+  return 12;
+}
+
+void LogToDebug(const char* text) { DebugLog(text); }
+
+std::unique_ptr<plat::MidiSynth> DefaultSynth() {
+  const std::string font = plat::FindSoundFont();
+  if (font.empty()) {
+    ReportDebugf("Midi SoundFont not found");
+    return nullptr;
+  }
+  std::string error;
+  auto synth = plat::CreateFluidSynth(kMixRate, font, error, &LogToDebug);
+  if (!synth) ReportDebugf("Midi Synth %s", error.c_str());
+  return synth;
+}
+
+}  // namespace
+
+// ---- cMidiStreamOut
+
+void cMidiStreamOut::Rates(u128& perTick, u128& den) const {
+  const std::uint32_t div = m_dwTimeDiv & 0xFFFF;
+  if (div & 0x8000) {
+    // SMPTE: frames per second (negative, in the high byte) times ticks per frame.
+    const int fps = -static_cast<int>(static_cast<std::int8_t>(div >> 8));
+    const std::uint32_t tpf = div & 0xFF;
+    if (fps == 29) {
+      perTick = static_cast<u128>(kMixRate) * 100;
+      den = static_cast<u128>(2997) * tpf;
+    } else {
+      perTick = kMixRate;
+      den = static_cast<u128>(fps) * tpf;
+    }
+  } else {
+    perTick = static_cast<u128>(m_dwTempo) * kMixRate;
+    den = static_cast<u128>(div) * 1000000u;
+  }
+}
+
+std::int64_t cMidiStreamOut::TimeAfter(std::uint32_t delta) const {
+  u128 perTick = 0, den = 1;
+  Rates(perTick, den);
+  const u128 frames = (m_nElapsed + perTick * delta) / den;
+  return m_nBase + static_cast<std::int64_t>(std::min<u128>(frames, kFarFuture));
+}
+
+void cMidiStreamOut::FinishHead() {
+  MIDIHDR* h = m_Queue.front();
+  m_Queue.pop_front();
+  h->dwFlags = (h->dwFlags & ~MHDR_INQUEUE) | MHDR_DONE;
+  m_nReadOff = 0;
+}
+
+bool cMidiStreamOut::NextTime(std::int64_t& t) {
+  if (!m_bRunning) return false;
+  while (!m_Queue.empty()) {
+    const MIDIHDR* h = m_Queue.front();
+    const std::uint32_t recorded = std::min(h->dwBytesRecorded, h->dwBufferLength);
+    if (recorded < 12 || m_nReadOff > recorded - 12) {
+      FinishHead();
+      continue;
+    }
+    t = TimeAfter(Le32(h->lpData + m_nReadOff));
+    return true;
+  }
+  return false;
+}
+
+void cMidiStreamOut::DispatchHead(plat::MidiSynth* synth) {
+  MIDIHDR* h = m_Queue.front();
+  const std::uint32_t recorded = std::min(h->dwBytesRecorded, h->dwBufferLength);
+  const std::uint32_t off = m_nReadOff;
+  const std::uint8_t* ev = h->lpData + off;
+  const std::uint32_t delta = Le32(ev);
+  const std::uint32_t word = Le32(ev + 8);
+  const std::uint32_t size = EventSize(word);
+  if (size > recorded - off) {
+    // A long event running past the recorded bytes: the rest of the buffer is not trusted.
+    FinishHead();
+    return;
+  }
+  u128 perTick = 0, den = 1;
+  Rates(perTick, den);
+  m_nElapsed += perTick * delta;
+  m_nReadOff += size;
+  // The buffer is handed back before its last event is reported, so that the report can refill it.
+  if (m_nReadOff > recorded || recorded - m_nReadOff < 12) FinishHead();
+
+  const std::uint8_t type = static_cast<std::uint8_t>((word >> 24) & ~(MEVT_F_CALLBACK >> 24));
+  if (word & MEVT_F_LONG) {
+    const std::uint32_t len = word & 0xFFFFFF;
+    if (synth != nullptr && len >= 2 && ev[12] == 0xF0) synth->SysEx(ev + 12, static_cast<int>(len));
+  } else if (type == MEVT_TEMPO) {
+    // A new tempo counts from this event on; the time so far stays as it was.
+    if ((word & 0xFFFFFF) != 0) m_dwTempo = word & 0xFFFFFF;
+  } else if (type == MEVT_SHORTMSG) {
+    const std::uint8_t status = word & 0xFF;
+    // System messages (the end-of-track marker among them) are not for the synthesiser.
+    if (synth != nullptr && status >= 0x80 && status < 0xF0)
+      synth->ShortMessage(status, (word >> 8) & 0x7F, (word >> 16) & 0x7F);
+  }
+  if (word & MEVT_F_CALLBACK) {
+    h->dwOffset = off;
+    if (m_Callback) m_Callback(MM_MOM_POSITIONCB, h);
+  }
+}
+
+void cMidiStreamOut::Stop(plat::MidiSynth* synth) {
+  while (!m_Queue.empty()) FinishHead();
+  m_bRunning = false;
+  m_bAtZero = true;
+  m_nElapsed = 0;
+  m_dwTempo = kDefaultTempo;
+  if (synth != nullptr) synth->AllSoundOff();
+}
+
+void cMidiStreamOut::Pause(std::int64_t now, plat::MidiSynth* synth) {
+  if (!m_bRunning) return;
+  m_bRunning = false;
+  m_nPausedAt = now;
+  if (synth != nullptr) synth->AllSoundOff();
+}
+
+void cMidiStreamOut::Restart(std::int64_t now) {
+  if (m_bRunning) return;
+  if (m_bAtZero) {
+    // A song of no length that loops would start again at the same frame forever; each new start
+    // is at least one frame after the one before.
+    m_nBase = std::max(now, m_nLastStart + 1);
+    m_nLastStart = m_nBase;
+    m_bAtZero = false;
+  } else {
+    m_nBase += now - m_nPausedAt;
+  }
+  m_bRunning = true;
+}
+
+MMRESULT cMidiStreamOut::SetTimeDiv(std::uint32_t div) {
+  div &= 0xFFFF;
+  if (div & 0x8000) {
+    const int fps = -static_cast<int>(static_cast<std::int8_t>(div >> 8));
+    if ((fps != 24 && fps != 25 && fps != 29 && fps != 30) || (div & 0xFF) == 0) return MMSYSERR_INVALPARAM;
+  } else if (div == 0) {
+    return MMSYSERR_INVALPARAM;
+  }
+  m_dwTimeDiv = div;
+  return MMSYSERR_NOERROR;
+}
+
+// ---- cMidiOutPort
+
+cMidiOutPort::cMidiOutPort() { cMixer::Get().AddSource(this); }
+
+cMidiOutPort::~cMidiOutPort() { cMixer::Get().RemoveSource(this); }
+
+cMidiOutPort& cMidiOutPort::Get() {
+  // Kept to the end of the process, like the mixer it is part of.
+  static auto* port = new cMidiOutPort;
+  return *port;
+}
+
+void cMidiOutPort::Attach(cMidiStreamOut* stream) {
+  cAudioGuard lk(AudioLock());
+  EnsureSynth();
+  m_vStreams.push_back(stream);
+}
+
+void cMidiOutPort::Detach(cMidiStreamOut* stream) {
+  cAudioGuard lk(AudioLock());
+  m_vStreams.erase(std::remove(m_vStreams.begin(), m_vStreams.end(), stream), m_vStreams.end());
+}
+
+void cMidiOutPort::SetSynth(std::unique_ptr<plat::MidiSynth> synth) {
+  cAudioGuard lk(AudioLock());
+  m_lpSynth = std::move(synth);
+  m_bSynthTried = true;
+}
+
+void cMidiOutPort::SetFactory(MidiSynthFactory factory) {
+  cAudioGuard lk(AudioLock());
+  m_Factory = std::move(factory);
+  m_lpSynth.reset();
+  m_bSynthTried = false;
+}
+
+void cMidiOutPort::EnsureSynth() {
+  cAudioGuard lk(AudioLock());
+  if (m_lpSynth || m_bSynthTried) return;
+  m_bSynthTried = true;
+  m_lpSynth = m_Factory ? m_Factory() : DefaultSynth();
+}
+
+void cMidiOutPort::MixInto(float* out, int frames) {
+  if (m_vStreams.empty()) {
+    m_nNow += frames;
+    return;
+  }
+  plat::MidiSynth* synth = m_lpSynth.get();
+  int pos = 0;
+  while (pos < frames) {
+    const std::int64_t limit = m_nNow + (frames - pos);
+    cMidiStreamOut* next = nullptr;
+    std::int64_t when = limit;
+    for (cMidiStreamOut* s : m_vStreams) {
+      std::int64_t t = 0;
+      if (s->NextTime(t) && t < when) {
+        next = s;
+        when = t;
+      }
+    }
+    if (next == nullptr) break;
+    const int n = static_cast<int>(std::max<std::int64_t>(0, when - m_nNow));
+    if (n > 0 && synth != nullptr) synth->MixInto(out + 2 * pos, n);
+    pos += n;
+    m_nNow += n;
+    next->DispatchHead(synth);
+  }
+  if (pos < frames) {
+    if (synth != nullptr) synth->MixInto(out + 2 * pos, frames - pos);
+    m_nNow += frames - pos;
+  }
+}
+
+void MidiOutSetSynthFactory(MidiSynthFactory factory) { cMidiOutPort::Get().SetFactory(std::move(factory)); }
+
+void MidiOutPrepareSynth() {
+  cMidiOutPort& port = cMidiOutPort::Get();
+  {
+    cAudioGuard lk(AudioLock());
+    if (!port.NeedsDefaultSynth()) return;
+  }
+  // Loading a soundfont takes a while; the mix goes on meanwhile.
+  auto synth = DefaultSynth();
+  cAudioGuard lk(AudioLock());
+  if (port.NeedsDefaultSynth()) port.SetSynth(std::move(synth));
+}
+
+// ---- the stream calls
+
+MMRESULT midiStreamOpen(HMIDISTRM* stream, MIDISTREAMPROC callback) {
+  if (stream == nullptr) return MMSYSERR_INVALPARAM;
+  *stream = new cMidiStreamOut(std::move(callback));
+  cMidiOutPort::Get().Attach(*stream);
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiStreamClose(HMIDISTRM stream) {
+  if (stream == nullptr) return MMSYSERR_INVALHANDLE;
+  cAudioGuard lk(AudioLock());
+  stream->Stop(nullptr);
+  cMidiOutPort::Get().Detach(stream);
+  delete stream;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiStreamProperty(HMIDISTRM stream, std::uint8_t* data, std::uint32_t flags) {
+  if (stream == nullptr) return MMSYSERR_INVALHANDLE;
+  if (data == nullptr || flags != (MIDIPROP_SET | MIDIPROP_TIMEDIV)) return MMSYSERR_INVALPARAM;
+  MIDIPROPTIMEDIV prop;
+  std::memcpy(&prop, data, sizeof prop);
+  if (prop.cbStruct != sizeof prop) return MMSYSERR_INVALPARAM;
+  cAudioGuard lk(AudioLock());
+  return stream->SetTimeDiv(prop.dwTimeDiv);
+}
+
+MMRESULT midiOutPrepareHeader(HMIDISTRM stream, MIDIHDR* header, std::uint32_t size) {
+  if (stream == nullptr) return MMSYSERR_INVALHANDLE;
+  if (header == nullptr || size < sizeof(MIDIHDR) || header->lpData == nullptr) return MMSYSERR_INVALPARAM;
+  cAudioGuard lk(AudioLock());
+  header->dwFlags |= MHDR_PREPARED;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiOutUnprepareHeader(HMIDISTRM stream, MIDIHDR* header, std::uint32_t size) {
+  if (stream == nullptr) return MMSYSERR_INVALHANDLE;
+  if (header == nullptr || size < sizeof(MIDIHDR)) return MMSYSERR_INVALPARAM;
+  cAudioGuard lk(AudioLock());
+  if (header->dwFlags & MHDR_INQUEUE) return MIDIERR_STILLPLAYING;
+  header->dwFlags &= ~MHDR_PREPARED;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiStreamOut(HMIDISTRM stream, MIDIHDR* header, std::uint32_t size) {
+  if (stream == nullptr) return MMSYSERR_INVALHANDLE;
+  if (header == nullptr || size < sizeof(MIDIHDR)) return MMSYSERR_INVALPARAM;
+  cAudioGuard lk(AudioLock());
+  if (!(header->dwFlags & MHDR_PREPARED)) return MIDIERR_UNPREPARED;
+  if (header->dwFlags & MHDR_INQUEUE) return MIDIERR_STILLPLAYING;
+  header->dwFlags = (header->dwFlags & ~MHDR_DONE) | MHDR_INQUEUE;
+  stream->Queue(header);
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiStreamRestart(HMIDISTRM stream) {
+  if (stream == nullptr) return MMSYSERR_INVALHANDLE;
+  cAudioGuard lk(AudioLock());
+  stream->Restart(cMidiOutPort::Get().Now());
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiStreamPause(HMIDISTRM stream) {
+  if (stream == nullptr) return MMSYSERR_INVALHANDLE;
+  cAudioGuard lk(AudioLock());
+  stream->Pause(cMidiOutPort::Get().Now(), cMidiOutPort::Get().Synth());
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiStreamStop(HMIDISTRM stream) {
+  if (stream == nullptr) return MMSYSERR_INVALHANDLE;
+  cAudioGuard lk(AudioLock());
+  stream->Stop(cMidiOutPort::Get().Synth());
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiOutReset(HMIDISTRM stream) {
+  if (stream == nullptr) return MMSYSERR_INVALHANDLE;
+  cAudioGuard lk(AudioLock());
+  stream->Stop(cMidiOutPort::Get().Synth());
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT mciGetErrorStringA(MMRESULT error, char* text, unsigned size) {
+  if (text == nullptr || size == 0) return MMSYSERR_INVALPARAM;
+  const char* s = "unknown error";
+  switch (error) {
+    case MMSYSERR_NOERROR: s = "no error"; break;
+    case MMSYSERR_INVALHANDLE: s = "invalid handle"; break;
+    case MMSYSERR_INVALPARAM: s = "invalid parameter"; break;
+    case MIDIERR_UNPREPARED: s = "header not prepared"; break;
+    case MIDIERR_STILLPLAYING: s = "buffer still queued"; break;
+    default: break;
+  }
+  std::snprintf(text, size, "%s", s);
+  return MMSYSERR_NOERROR;
+}

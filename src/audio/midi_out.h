@@ -1,0 +1,106 @@
+// Our stand-in for the system's MIDI stream output: streams take buffers of timed events, play them
+// at their sample positions in the mix through one synthesiser, and report flagged events back to
+// their owner. Position callbacks run inline, on the thread that renders, with AudioLock held, so a
+// stream's owner and its callback never act on the stream at the same time.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "audio/mixer.h"
+
+namespace plat {
+class MidiSynth;
+}
+
+using MMRESULT = unsigned;
+inline constexpr MMRESULT MMSYSERR_NOERROR = 0;
+inline constexpr MMRESULT MMSYSERR_INVALHANDLE = 5;
+inline constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
+inline constexpr MMRESULT MIDIERR_UNPREPARED = 64;
+inline constexpr MMRESULT MIDIERR_STILLPLAYING = 65;
+
+inline constexpr std::uint32_t MHDR_DONE = 0x1;
+inline constexpr std::uint32_t MHDR_PREPARED = 0x2;
+inline constexpr std::uint32_t MHDR_INQUEUE = 0x4;
+
+inline constexpr std::uint32_t MEVT_F_LONG = 0x80000000;
+inline constexpr std::uint32_t MEVT_F_CALLBACK = 0x40000000;
+inline constexpr std::uint8_t MEVT_SHORTMSG = 0x00;
+inline constexpr std::uint8_t MEVT_TEMPO = 0x01;
+inline constexpr std::uint8_t MEVT_NOP = 0x02;
+inline constexpr std::uint8_t MEVT_LONGMSG = 0x80;
+
+inline constexpr std::uint32_t MIDIPROP_SET = 0x80000000;
+inline constexpr std::uint32_t MIDIPROP_TIMEDIV = 0x1;
+
+inline constexpr unsigned MM_MOM_POSITIONCB = 0x3CA;
+
+struct MIDIHDR {
+  std::uint8_t* lpData = nullptr;
+  std::uint32_t dwBufferLength = 0;
+  std::uint32_t dwBytesRecorded = 0;
+  std::uintptr_t dwUser = 0;
+  std::uint32_t dwFlags = 0;
+  MIDIHDR* lpNext = nullptr;
+  std::uintptr_t reserved = 0;
+  std::uint32_t dwOffset = 0;  // offset of the event that raised the last position callback
+};
+
+struct MIDIPROPTIMEDIV {
+  std::uint32_t cbStruct = sizeof(MIDIPROPTIMEDIV);
+  std::uint32_t dwTimeDiv = 0;
+};
+
+class cMidiStreamOut;
+using HMIDISTRM = cMidiStreamOut*;
+// Called for MM_MOM_POSITIONCB with the header of the event; its dwOffset names the event.
+using MIDISTREAMPROC = std::function<void(unsigned message, MIDIHDR* header)>;
+
+MMRESULT midiStreamOpen(HMIDISTRM* stream, MIDISTREAMPROC callback);
+MMRESULT midiStreamClose(HMIDISTRM stream);
+MMRESULT midiStreamProperty(HMIDISTRM stream, std::uint8_t* data, std::uint32_t flags);
+MMRESULT midiOutPrepareHeader(HMIDISTRM stream, MIDIHDR* header, std::uint32_t size);
+MMRESULT midiOutUnprepareHeader(HMIDISTRM stream, MIDIHDR* header, std::uint32_t size);
+MMRESULT midiStreamOut(HMIDISTRM stream, MIDIHDR* header, std::uint32_t size);
+MMRESULT midiStreamRestart(HMIDISTRM stream);
+MMRESULT midiStreamPause(HMIDISTRM stream);
+MMRESULT midiStreamStop(HMIDISTRM stream);
+MMRESULT midiOutReset(HMIDISTRM stream);
+// The text of an error code, cut to the buffer.
+MMRESULT mciGetErrorStringA(MMRESULT error, char* text, unsigned size);
+
+// The synthesiser that every stream plays through. By default FluidSynth with the system's General
+// MIDI soundfont, made at the first stream (or by MidiOutPrepareSynth); tests put their own in.
+using MidiSynthFactory = std::function<std::unique_ptr<plat::MidiSynth>()>;
+void MidiOutSetSynthFactory(MidiSynthFactory factory);
+// Makes the synthesiser now, outside AudioLock, so that loading a soundfont does not hold up the mix.
+void MidiOutPrepareSynth();
+
+// The output all streams share: a mix source that plays their events at their sample positions.
+class cMidiOutPort final : public cMixSource {
+ public:
+  static cMidiOutPort& Get();
+  void MixInto(float* out, int frames) override;
+
+  std::int64_t Now() const { return m_nNow; }
+  plat::MidiSynth* Synth() const { return m_lpSynth.get(); }
+  void Attach(cMidiStreamOut* stream);
+  void Detach(cMidiStreamOut* stream);
+  void SetSynth(std::unique_ptr<plat::MidiSynth> synth);
+  void SetFactory(MidiSynthFactory factory);
+  void EnsureSynth();
+  bool NeedsDefaultSynth() const { return !m_lpSynth && !m_bSynthTried && !m_Factory; }
+  ~cMidiOutPort() override;
+
+ private:
+  cMidiOutPort();
+  std::vector<cMidiStreamOut*> m_vStreams;
+  std::unique_ptr<plat::MidiSynth> m_lpSynth;
+  MidiSynthFactory m_Factory;
+  bool m_bSynthTried = false;
+  std::int64_t m_nNow = 0;  // frames rendered since start
+};

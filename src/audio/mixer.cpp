@@ -1,0 +1,67 @@
+#include "audio/mixer.h"
+
+#include <algorithm>
+
+#include "platform/audio_device.h"
+
+// The lock and the mixer live to the very end of the process (never destroyed), because the music
+// manager is a global whose destructor still stops its players after other statics are gone.
+std::recursive_mutex& AudioLock() {
+  static auto* lock = new std::recursive_mutex;
+  return *lock;
+}
+
+cMixer& cMixer::Get() {
+  static auto* mixer = new cMixer;
+  return *mixer;
+}
+
+void cMixer::AddSource(cMixSource* source) {
+  cAudioGuard lk(AudioLock());
+  m_vSources.push_back(source);
+}
+
+void cMixer::RemoveSource(cMixSource* source) {
+  cAudioGuard lk(AudioLock());
+  m_vSources.erase(std::remove(m_vSources.begin(), m_vSources.end(), source), m_vSources.end());
+}
+
+void cMixer::Render(float* out, int frames) {
+  std::fill(out, out + static_cast<std::size_t>(frames) * 2, 0.0f);
+  cAudioGuard lk(AudioLock());
+  for (cMixSource* s : m_vSources) s->MixInto(out, frames);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(frames) * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+bool cMixer::AcquireOutput() {
+  std::lock_guard lk(m_DeviceLock);
+  ++m_nUsers;
+  if (m_bManual) return m_bManualPresent;
+  if (!m_lpDevice) m_lpDevice = plat::OpenAudioDevice(kMixRate, [this](float* out, int frames) { Render(out, frames); });
+  return m_lpDevice && m_lpDevice->IsReal();
+}
+
+void cMixer::ReleaseOutput() {
+  std::unique_ptr<plat::AudioDevice> closing;
+  {
+    std::lock_guard lk(m_DeviceLock);
+    if (m_nUsers > 0) --m_nUsers;
+    if (m_nUsers == 0) closing = std::move(m_lpDevice);
+  }
+  closing.reset();
+}
+
+void cMixer::UseManualOutput(bool devicePresent) {
+  std::unique_ptr<plat::AudioDevice> closing;
+  {
+    std::lock_guard lk(m_DeviceLock);
+    m_bManual = true;
+    m_bManualPresent = devicePresent;
+    closing = std::move(m_lpDevice);
+  }
+}
+
+void cMixer::UseDevice() {
+  std::lock_guard lk(m_DeviceLock);
+  m_bManual = false;
+}

@@ -1,0 +1,80 @@
+// Sound effects: every sound is loaded once into a buffer, duplicated into the copies its source
+// entry asks for, and played copy after copy, so that a sound with N copies overlaps itself N times.
+// Without a sound device the layer stays off and every call returns at once with success.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/mixer.h"
+#include "platform/messages.h"
+
+inline constexpr int DSBPLAY_LOOPING = 1;
+inline constexpr int DSBVOLUME_MIN = -10000;
+inline constexpr int DSBVOLUME_MAX = 0;
+
+// A loaded sound's playable buffer: interleaved stereo frames at the mix rate, shared by its copies,
+// each with its own position and volume (in hundredths of a decibel).
+class cSoundBuffer final : public cMixSource {
+ public:
+  explicit cSoundBuffer(std::shared_ptr<const std::vector<float>> frames);
+  ~cSoundBuffer() override;
+  cSoundBuffer(const cSoundBuffer&) = delete;
+  cSoundBuffer& operator=(const cSoundBuffer&) = delete;
+
+  std::unique_ptr<cSoundBuffer> Duplicate() const;
+  void Play(int flags);
+  void Stop();
+  void SetCurrentPosition(std::size_t frame);
+  void SetVolume(int volume);
+  int GetVolume() const { return m_nVolume; }
+  bool IsPlaying() const { return m_bPlaying; }
+  std::size_t GetCurrentPosition() const { return m_nPos; }
+  std::size_t GetFrames() const { return m_lpFrames->size() / 2; }
+
+  void MixInto(float* out, int frames) override;
+
+ private:
+  std::shared_ptr<const std::vector<float>> m_lpFrames;
+  std::size_t m_nPos = 0;
+  bool m_bPlaying = false;
+  bool m_bLooping = false;
+  int m_nVolume = 0;
+  float m_fGain = 1.0f;
+};
+
+// One loaded sound.
+struct SOUNDDATA {
+  std::string szName;                                  // the file it was loaded from
+  std::vector<std::unique_ptr<cSoundBuffer>> lpBuffer; // the copies; a null slot is a copy that failed
+  bool bArray = false;                                 // loading was tried (the copies array exists)
+  int nCount = 0;
+  int nNext = 0;
+};
+
+// One entry of the source list that start-up fills.
+struct SESOURCE {
+  std::string szPath;
+  int nCopies = 1;
+  int nVolume = 0;   // hundredths of a decibel; 0 leaves the sound at full volume
+  int nReserved = 1; // set by start-up, not read here
+};
+
+bool DS_Init(HWND window, int rate, int bits, int channels);
+void DS_Release();
+int DS_LoadSounds(std::vector<SOUNDDATA>& table, std::vector<SESOURCE>& source, int volume);
+bool DS_CreateSound(SOUNDDATA& entry, const char* path, int copies, int volume);
+void DS_ReleaseSound(SOUNDDATA& entry);
+bool DS_CreateStaticBuffer(std::unique_ptr<cSoundBuffer>& out, const char* path);
+bool DS_DuplicateBuffer(std::unique_ptr<cSoundBuffer>& out, const cSoundBuffer& source);
+void DS_Play(SOUNDDATA& entry, int flags);
+int DS_SetVolume(SOUNDDATA& entry, int copy, int volume, int relative);
+int DS_GetVolume(SOUNDDATA& entry, int copy);
+void DS_PlayCursorSound(int keyWord, int mode, int index);
+// Whether the layer is on (DS_Init found a device).
+bool DS_IsOn();
+
+// The effect volume of the user's sound level 0..10.
+int DS_LevelVolume(int level);

@@ -1,0 +1,28 @@
+// The sound output device. The mix is pulled from the device's own thread through the render function;
+// when no real device can be opened a silent one keeps pulling at the same pace, so that music state
+// machines and positions go on advancing exactly as they would with sound.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace plat {
+
+// Interleaved stereo float frames, [-1, 1].
+using AudioRender = std::function<void(float* out, int frames)>;
+
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+  // True when the device plays to real hardware; false for the silent stand-in.
+  virtual bool IsReal() const = 0;
+  virtual int SampleRate() const = 0;
+};
+
+// Opens the default output at the given rate (the device converts when it runs at another one).
+// Without hardware (or with the dummy driver chosen) the silent device is returned; null only when
+// not even that one can run.
+// The render function runs on the device's thread until the device is destroyed.
+std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render);
+
+}  // namespace plat

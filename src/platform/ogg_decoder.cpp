@@ -1,0 +1,100 @@
+#include "platform/ogg_decoder.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace plat {
+namespace {
+
+class VorbisDecoder final : public OggDecoder {
+ public:
+  explicit VorbisDecoder(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  ~VorbisDecoder() override {
+    if (open_) ov_clear(&vf_);
+  }
+
+  bool Open() {
+    ov_callbacks cb{};
+    cb.read_func = &VorbisDecoder::ReadCb;
+    cb.seek_func = &VorbisDecoder::SeekCb;
+    cb.close_func = nullptr;
+    cb.tell_func = &VorbisDecoder::TellCb;
+    if (ov_open_callbacks(this, &vf_, nullptr, 0, cb) != 0) return false;
+    open_ = true;
+    const vorbis_info* info = ov_info(&vf_, -1);
+    if (info == nullptr || info->channels < 1 || info->rate < 1) return false;
+    channels_ = info->channels;
+    rate_ = static_cast<int>(info->rate);
+    return true;
+  }
+
+  int Channels() const override { return channels_; }
+  int SampleRate() const override { return rate_; }
+
+  int Read(float* out, int frames) override {
+    int done = 0;
+    int errors = 0;
+    while (done < frames) {
+      float** pcm = nullptr;
+      int section = 0;
+      long got = ov_read_float(&vf_, &pcm, frames - done, &section);
+      if (got == 0) break;
+      if (got < 0) {
+        // A hole in the data: skip it, but do not spin on a stream that is nothing but holes.
+        if (got == OV_HOLE && ++errors < 8) continue;
+        break;
+      }
+      // Chained streams may change the channel count; keep the layout of the first.
+      const int ch = std::min(channels_, ov_info(&vf_, -1)->channels);
+      for (long i = 0; i < got; ++i) {
+        float* dst = out + static_cast<std::size_t>(done + i) * channels_;
+        for (int c = 0; c < channels_; ++c) dst[c] = c < ch ? pcm[c][i] : pcm[0][i];
+      }
+      done += static_cast<int>(got);
+    }
+    return done;
+  }
+
+  bool Rewind() override { return ov_pcm_seek(&vf_, 0) == 0; }
+
+ private:
+  static size_t ReadCb(void* ptr, size_t size, size_t n, void* src) {
+    auto* self = static_cast<VorbisDecoder*>(src);
+    if (size == 0) return 0;
+    const std::size_t left = self->bytes_.size() - self->pos_;
+    const std::size_t count = std::min(n, left / size);
+    std::memcpy(ptr, self->bytes_.data() + self->pos_, count * size);
+    self->pos_ += count * size;
+    return count;
+  }
+  static int SeekCb(void* src, ogg_int64_t offset, int whence) {
+    auto* self = static_cast<VorbisDecoder*>(src);
+    ogg_int64_t base = 0;
+    if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(self->pos_);
+    else if (whence == SEEK_END) base = static_cast<ogg_int64_t>(self->bytes_.size());
+    const ogg_int64_t to = base + offset;
+    if (to < 0 || to > static_cast<ogg_int64_t>(self->bytes_.size())) return -1;
+    self->pos_ = static_cast<std::size_t>(to);
+    return 0;
+  }
+  static long TellCb(void* src) { return static_cast<long>(static_cast<VorbisDecoder*>(src)->pos_); }
+
+  std::vector<std::uint8_t> bytes_;
+  std::size_t pos_ = 0;
+  OggVorbis_File vf_{};
+  bool open_ = false;
+  int channels_ = 0;
+  int rate_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<OggDecoder> OpenOggDecoder(std::vector<std::uint8_t> bytes) {
+  auto dec = std::make_unique<VorbisDecoder>(std::move(bytes));
+  if (!dec->Open()) return nullptr;
+  return dec;
+}
+
+}  // namespace plat

@@ -1,0 +1,117 @@
+#include "platform/synth.h"
+
+#include <fluidsynth.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace plat {
+namespace {
+
+void (*gLogSink)(const char*) = nullptr;
+
+void FluidLog(int level, const char* message, void*) {
+  if (gLogSink != nullptr && level <= FLUID_WARN) gLogSink(message);
+}
+
+void RouteFluidLogs(void (*log)(const char*)) {
+  gLogSink = log;
+  for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+    fluid_set_log_function(level, &FluidLog, nullptr);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+class FluidMidiSynth final : public MidiSynth {
+ public:
+  ~FluidMidiSynth() override {
+    if (synth_ != nullptr) delete_fluid_synth(synth_);
+    if (settings_ != nullptr) delete_fluid_settings(settings_);
+  }
+
+  bool Open(int rate, const std::string& soundFont, std::string& error) {
+    settings_ = new_fluid_settings();
+    if (settings_ == nullptr) {
+      error = "fluid settings";
+      return false;
+    }
+    fluid_settings_setnum(settings_, "synth.sample-rate", rate);
+    // The default gain is meant for a mix of many voices; music here plays alone beside a few effects.
+    fluid_settings_setnum(settings_, "synth.gain", 0.5);
+    fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+    synth_ = new_fluid_synth(settings_);
+    if (synth_ == nullptr) {
+      error = "fluid synth";
+      return false;
+    }
+    if (fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED) {
+      error = "soundfont " + soundFont;
+      return false;
+    }
+    return true;
+  }
+
+  void ShortMessage(std::uint8_t status, std::uint8_t d1, std::uint8_t d2) override {
+    const int ch = status & 0x0F;
+    switch (status & 0xF0) {
+      case 0x80: fluid_synth_noteoff(synth_, ch, d1); break;
+      case 0x90: fluid_synth_noteon(synth_, ch, d1, d2); break;
+      case 0xA0: fluid_synth_key_pressure(synth_, ch, d1, d2); break;
+      case 0xB0: fluid_synth_cc(synth_, ch, d1, d2); break;
+      case 0xC0: fluid_synth_program_change(synth_, ch, d1); break;
+      case 0xD0: fluid_synth_channel_pressure(synth_, ch, d1); break;
+      case 0xE0: fluid_synth_pitch_bend(synth_, ch, d1 | (d2 << 7)); break;
+      default: break;  // system messages have no meaning for the synthesiser here
+    }
+  }
+
+  void SysEx(const std::uint8_t* data, int size) override {
+    // FluidSynth wants the message without its F0 and the closing F7.
+    if (size < 2 || data[0] != 0xF0) return;
+    int len = size - 1;
+    if (data[size - 1] == 0xF7) --len;
+    if (len <= 0) return;
+    fluid_synth_sysex(synth_, reinterpret_cast<const char*>(data + 1), len, nullptr, nullptr, nullptr, 0);
+  }
+
+  void AllSoundOff() override {
+    for (int ch = 0; ch < 16; ++ch) fluid_synth_all_sounds_off(synth_, ch);
+  }
+
+  void MixInto(float* out, int frames) override {
+    if (frames <= 0) return;
+    if (static_cast<int>(scratch_.size()) < frames * 2) scratch_.resize(static_cast<std::size_t>(frames) * 2);
+    fluid_synth_write_float(synth_, frames, scratch_.data(), 0, 2, scratch_.data(), 1, 2);
+    for (int i = 0; i < frames * 2; ++i) out[i] += scratch_[static_cast<std::size_t>(i)];
+  }
+
+ private:
+  fluid_settings_t* settings_ = nullptr;
+  fluid_synth_t* synth_ = nullptr;
+  std::vector<float> scratch_;
+};
+
+}  // namespace
+
+std::string FindSoundFont() {
+  if (const char* env = std::getenv("KX_SOUNDFONT"); env != nullptr && FileExists(env)) return env;
+  for (const char* path : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                           "/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf3/default-GM.sf3"}) {
+    if (FileExists(path)) return path;
+  }
+  return {};
+}
+
+std::unique_ptr<MidiSynth> CreateFluidSynth(int sampleRate, const std::string& soundFont, std::string& error,
+                                            void (*log)(const char* text)) {
+  RouteFluidLogs(log);
+  auto synth = std::make_unique<FluidMidiSynth>();
+  if (!synth->Open(sampleRate, soundFont, error)) return nullptr;
+  return synth;
+}
+
+}  // namespace plat

@@ -1,0 +1,33 @@
+// A General MIDI synthesiser driven event by event: the sequencer decides when each event sounds, the
+// synthesiser only turns events into samples.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace plat {
+
+class MidiSynth {
+ public:
+  virtual ~MidiSynth() = default;
+  // A channel message: status byte and up to two data bytes (unused ones are 0).
+  virtual void ShortMessage(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) = 0;
+  // A system-exclusive message, the F0 / F7 byte first.
+  virtual void SysEx(const std::uint8_t* data, int size) = 0;
+  // Every note of every channel stops at once (a reset of the output).
+  virtual void AllSoundOff() = 0;
+  // Adds `frames` interleaved stereo frames of the synthesiser's output to `out`.
+  virtual void MixInto(float* out, int frames) = 0;
+};
+
+// The General MIDI soundfont to use: $KX_SOUNDFONT when set, else the first of the system's usual
+// soundfonts that exists; empty when there is none.
+std::string FindSoundFont();
+
+// FluidSynth at the given rate with the given soundfont; null (with the reason in `error`) when the
+// synthesiser or the soundfont cannot be loaded. FluidSynth's own messages go to `log` when given.
+std::unique_ptr<MidiSynth> CreateFluidSynth(int sampleRate, const std::string& soundFont, std::string& error,
+                                            void (*log)(const char* text) = nullptr);
+
+}  // namespace plat

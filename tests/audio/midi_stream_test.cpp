@@ -1,0 +1,172 @@
+#include "audio/midi_stream.h"
+
+#include <gtest/gtest.h>
+
+#include "audio_test_util.h"
+
+namespace {
+
+using Event = MidiRecord::Event;
+const Bytes kEnd{0x00, 0xFF, 0x2F, 0x00};
+
+// 96 ticks a quarter at the default 500000 us a quarter: a tick is 229.6875 frames of the mix.
+constexpr std::int64_t FrameOfTick(std::int64_t tick, std::int64_t tempo = 500000) {
+  return tick * tempo * kMixRate / (96 * 1000000LL);
+}
+
+class MidiStreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Rec = std::make_shared<MidiRecord>();
+    auto rec = m_Rec;
+    MidiOutSetSynthFactory([rec] { return std::make_unique<cRecordingSynth>(rec); });
+  }
+  void TearDown() override {
+    m_Set.Clear();
+    MidiOutSetSynthFactory(nullptr);
+  }
+  std::string Write(const Bytes& file) { return m_Dir.Write("song.mid", file); }
+  // Plays the file on channel 0 of a one-channel player and renders `frames` frames.
+  void PlayAndRender(const Bytes& file, int loop, int frames) {
+    m_Set.Resize(1);
+    ASSERT_EQ(m_Set.Play(0, Write(file).c_str(), loop), 1);
+    Render(frames);
+  }
+
+  cTempDir m_Dir;
+  std::shared_ptr<MidiRecord> m_Rec;
+  cMidiStreamSet m_Set;
+};
+
+TEST_F(MidiStreamTest, EventsSoundAtTheirSamplePositionsAcrossTempoChanges) {
+  const Bytes song = Smf(1, 96, {Cat({{0x60, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90}, kEnd}),  // 250000 us at 96
+                                 Cat({{0x00, 0x90, 0x3C, 0x64},
+                                      {0x60, 0x80, 0x3C, 0x00},
+                                      {0x60, 0xB0, 0x07, 0x50},
+                                      {0x00, 0xF0, 0x03, 0x7E, 0x7F, 0xF7},
+                                      {0x81, 0x00, 0xC0, 0x05},
+                                      kEnd})});
+  PlayAndRender(song, 0, 60000);
+  const std::int64_t t96 = FrameOfTick(96);
+  const std::vector<Event> expected{{0, 0x90, 0x3C, 0x64},
+                                    {t96, 0x80, 0x3C, 0x00},
+                                    {t96 + FrameOfTick(96, 250000), 0xB0, 0x07, 0x50},
+                                    {t96 + FrameOfTick(224, 250000), 0xC0, 0x05, 0x00}};
+  EXPECT_EQ(m_Rec->events, expected);
+  EXPECT_EQ(m_Rec->sysex, std::vector<Bytes>{Bytes({0xF0, 0x7E, 0x7F, 0xF7})});
+  // Stopped at the end and rewound, with the whole song queued again for the next start.
+  EXPECT_EQ(m_Set.GetStream(0)->GetState(), 0);
+  EXPECT_EQ(m_Set.GetStream(0)->GetReadPos(), static_cast<int>(m_Set.GetStream(0)->GetImage().size()));
+  EXPECT_EQ(m_Set.GetStream(0)->GetHeader(1).dwFlags & MHDR_INQUEUE, MHDR_INQUEUE);
+}
+
+TEST_F(MidiStreamTest, AMetaEventOfNoMeaningKeepsItsTime) {
+  // A marker at tick 96 and the note-off 96 ticks after it: the note-off sounds at tick 192.
+  const Bytes song = Smf(0, 96, {Cat({{0x00, 0x90, 0x3C, 0x64}, {0x60, 0xFF, 0x06, 0x01, 'A'}, {0x60, 0x80, 0x3C, 0x00}, kEnd})});
+  PlayAndRender(song, 0, 50000);
+  ASSERT_EQ(m_Rec->events.size(), 2u);
+  EXPECT_EQ(m_Rec->events[1].frame, FrameOfTick(192));
+}
+
+TEST_F(MidiStreamTest, ALoopingSongStartsAgainAtItsEndWithoutDrift) {
+  const Bytes song = Smf(0, 96, {Cat({{0x00, 0x90, 0x3C, 0x64}, {0x60, 0x80, 0x3C, 0x00}, {0x83, 0x00, 0xFF, 0x2F, 0x00}})});
+  PlayAndRender(song, 1, static_cast<int>(FrameOfTick(480) * 3 + 10));
+  std::vector<Event> expected;
+  for (int loop = 0; loop < 4; ++loop) {
+    const std::int64_t start = loop * FrameOfTick(480);
+    expected.push_back({start, 0x90, 0x3C, 0x64});
+    if (loop < 3) expected.push_back({start + FrameOfTick(96), 0x80, 0x3C, 0x00});
+  }
+  EXPECT_EQ(m_Rec->events, expected);
+  EXPECT_EQ(m_Set.GetStream(0)->GetState(), 1);
+  EXPECT_EQ(m_Rec->soundOffs, 3);  // each end stops the notes
+}
+
+TEST_F(MidiStreamTest, APausedSongResumesWhereItWas) {
+  const Bytes song = Smf(0, 96, {Cat({{0x00, 0x90, 0x3C, 0x64}, {0x60, 0x80, 0x3C, 0x00}, kEnd})});
+  PlayAndRender(song, 0, 10000);
+  m_Set.Stop(1);
+  cMidiStream* s = m_Set.GetStream(0);
+  EXPECT_EQ(s->GetState(), 2);
+  const int readPos = s->GetReadPos();
+  Render(5000);
+  s->Restart(0);
+  EXPECT_EQ(s->GetReadPos(), readPos);  // resuming queues nothing
+  Render(20000);
+  ASSERT_EQ(m_Rec->events.size(), 2u);
+  EXPECT_EQ(m_Rec->events[1].frame, FrameOfTick(96) + 5000);
+}
+
+TEST_F(MidiStreamTest, ALongSongIsFedBufferAfterBufferWithoutLosingAnEvent) {
+  // 6000 events of 12 bytes each need four buffers of 24000 bytes.
+  Bytes events;
+  for (int i = 0; i < 3000; ++i) events.insert(events.end(), {0x01, 0x90, 0x3C, 0x64, 0x01, 0x80, 0x3C, 0x00});
+  const Bytes song = Smf(0, 96, {Cat({events, kEnd})});
+  PlayAndRender(song, 0, static_cast<int>(FrameOfTick(6000) + 100));
+  ASSERT_EQ(m_Rec->events.size(), 6000u);
+  for (int i = 0; i < 6000; ++i) ASSERT_EQ(m_Rec->events[static_cast<std::size_t>(i)].frame, FrameOfTick(i + 1)) << i;
+  EXPECT_EQ(m_Set.GetStream(0)->GetState(), 0);
+}
+
+TEST_F(MidiStreamTest, FillBufferWritesTheStreamEventsOfTheImage) {
+  const Bytes song = Smf(0, 96, {Cat({{0x00, 0xC0, 0x05},
+                                      {0x10, 0x90, 0x3C, 0x64},
+                                      {0x00, 0xF0, 0x05, 1, 2, 3, 4, 0xF7},
+                                      {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20},
+                                      {0x00, 0xFF, 0x03, 0x01, 'x'},  // no event at delta 0
+                                      kEnd})});
+  m_Set.Resize(1);
+  ASSERT_EQ(m_Set.Play(0, Write(song).c_str(), 0), 1);
+  cMidiStream* s = m_Set.GetStream(0);
+  std::vector<std::uint8_t> buf(kMidiStreamBufferSize, 0xEE);
+  MIDIHDR h;
+  h.lpData = buf.data();
+  h.dwBufferLength = kMidiStreamBufferSize;
+  const int consumed = s->FillBuffer(h, kMidiImageEvents);
+  EXPECT_EQ(consumed, static_cast<int>(s->GetImage().size()) - kMidiImageEvents);
+  Bytes expected;
+  auto ev = [&](std::uint32_t delta, std::uint32_t word, Bytes data = {}) {
+    PutLe(expected, delta, 4);
+    PutLe(expected, 0, 4);
+    PutLe(expected, word, 4);
+    expected.insert(expected.end(), data.begin(), data.end());
+  };
+  ev(0, 0x000005C0);
+  ev(0x10, 0x00643C90);
+  ev(0, 0x80000006, {0xF0, 1, 2, 3, 4, 0xF7, 0, 0});  // 12 + 8 bytes
+  ev(0, 0x0107A120);
+  ev(0, 0x40002FFF);  // end of track, reported
+  ASSERT_EQ(h.dwBytesRecorded, expected.size());
+  EXPECT_EQ(Bytes(buf.begin(), buf.begin() + static_cast<long>(expected.size())), expected);
+  EXPECT_EQ(buf[expected.size()], 0);  // the rest is cleared
+}
+
+TEST_F(MidiStreamTest, AnEventTooLongForAnyBufferIsLeftOut) {
+  Bytes sysex{0x00, 0xF0};
+  std::uint8_t vlq[4];
+  sysex.insert(sysex.end(), vlq, vlq + cMidiFile::WriteVarLen(vlq, 24000));
+  sysex.insert(sysex.end(), 24000, 0x01);
+  const Bytes song = Smf(0, 96, {Cat({{0x00, 0x90, 0x3C, 0x64}, sysex, {0x60, 0x80, 0x3C, 0x00}, kEnd})});
+  PlayAndRender(song, 0, 30000);
+  EXPECT_EQ(m_Rec->events.size(), 2u);
+  EXPECT_TRUE(m_Rec->sysex.empty());
+  EXPECT_EQ(m_Dir.ReportLines().size(), 1u);
+}
+
+TEST_F(MidiStreamTest, RefusedFilesAndOtherExtensionsDoNotPlay) {
+  m_Set.Resize(1);
+  EXPECT_EQ(m_Set.Play(0, Write(Bytes{'M', 'T', 'h', 'd'}).c_str(), 0), 0);
+  EXPECT_NE(m_Set.GetStream(0), nullptr);  // stays in its slot until the next play
+  const std::string other = m_Dir.Write("song.MID", Smf(0, 96, {kEnd}));
+  EXPECT_EQ(m_Set.Play(0, other.c_str(), 0), 0);
+  EXPECT_EQ(m_Set.GetStream(0), nullptr);
+  Render(1000);
+  EXPECT_TRUE(m_Rec->events.empty());
+}
+
+TEST_F(MidiStreamTest, AnEmptyLoopingSongDoesNotHangTheMix) {
+  PlayAndRender(Smf(0, 96, {kEnd}), 1, 4096);
+  EXPECT_EQ(m_Set.GetStream(0)->GetState(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+#include "audio/bgm.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "audio_test_util.h"
+#include "ogg_writer.h"
+
+namespace {
+
+const Bytes kEnd{0x00, 0xFF, 0x2F, 0x00};
+const char* const kTrackNames[7] = {"bgm\\Title", "bgm\\WorldMap", "bgm\\Challenge", "bgm\\Free",
+                                    "bgm\\Replay", "bgm\\Option", "bgm\\Stage"};
+
+std::vector<float> Tone(int frames) {
+  std::vector<float> s(static_cast<std::size_t>(frames));
+  for (int i = 0; i < frames; ++i) s[static_cast<std::size_t>(i)] = 0.5f * static_cast<float>(std::sin(i * 0.0628318530718));
+  return s;
+}
+
+class BgmTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 7; ++i) {
+      std::snprintf(m_Ogg[i].szPath, sizeof m_Ogg[i].szPath, "%s.ogg", kTrackNames[i]);
+      m_Ogg[i].nVolume = 0;
+      std::snprintf(m_Mid[i].szPath, sizeof m_Mid[i].szPath, "%s.mid", kTrackNames[i]);
+      m_Mid[i].nReserved = 0;
+      m_Mid[i].nVolume = 100;
+    }
+    m_Rec = std::make_shared<MidiRecord>();
+    auto rec = m_Rec;
+    MidiOutSetSynthFactory([rec] { return std::make_unique<cRecordingSynth>(rec); });
+    ASSERT_EQ(m_Bgm.Init(1, m_Ogg, m_Mid, 7, 0), 1);
+    m_OggPath = m_Dir.Write("music.ogg", EncodeOgg(Tone(22050), 1, 44100));
+    m_MidPath = m_Dir.Write("music.mid", Smf(0, 96, {Cat({{0x00, 0x90, 0x3C, 0x64}, {0x60, 0x80, 0x3C, 0x00}, kEnd})}));
+  }
+  void TearDown() override {
+    m_Bgm.Release();
+    MidiOutSetSynthFactory(nullptr);
+  }
+  std::string Base() const { return (m_Dir.Path() / "music").string(); }
+
+  cTempDir m_Dir;
+  OGGTRACK m_Ogg[7];
+  MIDTRACK m_Mid[7];
+  cBgm m_Bgm;
+  std::shared_ptr<MidiRecord> m_Rec;
+  std::string m_OggPath, m_MidPath;
+};
+
+TEST_F(BgmTest, SetTrackSortsByExtension) {
+  struct Case {
+    const char* path;
+    int result, kind;
+    const char* ogg;  // the paths stored (null: untouched)
+    const char* mid;
+    int volume;       // stored with them
+  };
+  const Case cases[] = {
+      {"bgm\\a.ogg", 1, 1, "bgm\\a.ogg", nullptr, 70},
+      {"bgm\\a.OGG", 1, 1, "bgm\\a.OGG", nullptr, 70},
+      {"bgm\\a.mid", 1, 2, nullptr, "bgm\\a.mid", 70},
+      {"bgm\\a.MID", 1, 2, nullptr, "bgm\\a.mid", 70},
+      {"bgm\\a.Ogg", 0, 0, "bgm\\a.Ogg", "bgm\\a.Ogg", 70},
+      {"bgm\\a.wav", 0, 0, "bgm\\a.wav", "bgm\\a.wav", 70},
+      {"bgm\\noext", 0, 0, "", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::strcpy(m_Ogg[3].szPath, "old");
+    std::strcpy(m_Mid[3].szPath, "old");
+    EXPECT_EQ(m_Bgm.SetTrack(3, c.path, 70), c.result);
+    EXPECT_EQ(m_Bgm.GetTrackKind(3), c.kind);
+    EXPECT_STREQ(m_Ogg[3].szPath, c.ogg ? c.ogg : "old");
+    EXPECT_STREQ(m_Mid[3].szPath, c.mid ? c.mid : "old");
+    if (c.ogg) {
+      EXPECT_EQ(m_Ogg[3].nVolume, c.volume);
+    }
+    if (c.mid) {
+      EXPECT_EQ(m_Mid[3].nVolume, c.volume);
+    }
+  }
+}
+
+TEST_F(BgmTest, PlayingOneKindStopsTheOther) {
+  m_Bgm.SetTrack(0, m_OggPath.c_str(), 100);
+  m_Bgm.SetTrack(6, m_MidPath.c_str(), 100);
+  ASSERT_EQ(m_Bgm.Play(0, 0, 1, 0, 1), 1);
+  EXPECT_EQ(m_Bgm.GetChannelState(0), 1);
+  EXPECT_GT(Peak(Render(4410)), 0.4f);
+
+  ASSERT_EQ(m_Bgm.Play(0, 6, 1, 0, 1), 1);
+  EXPECT_EQ(m_Bgm.GetChannelState(0), 2);
+  EXPECT_EQ(m_Bgm.GetOgg().GetPlayingChannel(), -1);
+  EXPECT_EQ(Peak(Render(4410)), 0.0f);  // the recording synthesiser makes no sound
+  ASSERT_FALSE(m_Rec->events.empty());
+  EXPECT_EQ(m_Rec->events[0].status, 0x90);
+
+  ASSERT_EQ(m_Bgm.Play(0, 0, 1, 0, 1), 1);
+  EXPECT_EQ(m_Bgm.GetStreams().GetStream(0)->GetState(), 0);  // MIDI stopped
+  m_Bgm.Stop();
+  EXPECT_EQ(m_Bgm.GetOgg().GetPlayingChannel(), -1);
+  EXPECT_EQ(Peak(Render(4410)), 0.0f);
+}
+
+TEST_F(BgmTest, TheCurrentTrackIsNotRestartedWithoutForceEvenAfterStop) {
+  m_Bgm.SetTrack(0, m_OggPath.c_str(), 100);
+  ASSERT_EQ(m_Bgm.Play(0, 0, 1, 0, 1), 1);
+  m_Bgm.Stop();
+  EXPECT_EQ(m_Bgm.Play(0, 0, 1, 0, 0), 1);
+  EXPECT_EQ(Peak(Render(4410)), 0.0f);
+  EXPECT_EQ(m_Bgm.Play(0, 0, 1, 0, 1), 1);
+  EXPECT_GT(Peak(Render(4410)), 0.4f);
+}
+
+TEST_F(BgmTest, AnUnknownKindTriesOggFirstThenMidi) {
+  // "Ogg" in mixed case is kind 0: both players get the path.
+  const std::string oggMixed = m_Dir.Write("tune.Ogg", EncodeOgg(Tone(22050), 1, 44100));
+  m_Bgm.SetTrack(1, oggMixed.c_str(), 100);
+  ASSERT_EQ(m_Bgm.Play(0, 1, 0, 0, 1), 1);
+  EXPECT_EQ(m_Bgm.GetChannelState(0), 1);
+  // A MIDI file under another extension: OGG refuses it, the stream player needs "mid".
+  const std::string midOther = m_Dir.Write("tune.smf", Smf(0, 96, {kEnd}));
+  m_Bgm.SetTrack(2, midOther.c_str(), 100);
+  EXPECT_EQ(m_Bgm.Play(0, 2, 0, 0, 1), 0);
+  EXPECT_EQ(m_Bgm.GetCurTrack(), -1);
+  EXPECT_EQ(m_Bgm.GetChannelState(0), 0);
+}
+
+TEST_F(BgmTest, ATrackThatCannotPlayLeavesSilenceAndIsTriedAgain) {
+  m_Bgm.SetTrack(0, m_OggPath.c_str(), 100);
+  ASSERT_EQ(m_Bgm.Play(0, 0, 1, 0, 1), 1);
+  m_Bgm.SetTrack(5, "bgm\\noext", 100);
+  EXPECT_EQ(m_Bgm.Play(0, 5, 1, 0, 0), 0);
+  EXPECT_EQ(m_Bgm.GetCurTrack(), -1);
+  EXPECT_EQ(Peak(Render(4410)), 0.0f);
+  const std::string missing = (m_Dir.Path() / "gone.mid").string();
+  m_Bgm.SetTrack(4, missing.c_str(), 100);
+  EXPECT_EQ(m_Bgm.Play(0, 4, 1, 0, 0), 0);
+  m_Dir.Write("gone.mid", Smf(0, 96, {Cat({{0x00, 0x90, 0x3C, 0x64}, kEnd})}));
+  EXPECT_EQ(m_Bgm.Play(0, 4, 1, 0, 0), 1);  // not current any more: tried again
+}
+
+TEST_F(BgmTest, AnUninitialisedManagerDoesNothing) {
+  m_Bgm.Release();
+  EXPECT_EQ(m_Bgm.SetTrack(0, m_OggPath.c_str(), 100), 1);
+  EXPECT_EQ(m_Bgm.Play(0, 0, 1, 0, 1), 1);
+  EXPECT_EQ(Peak(Render(4410)), 0.0f);
+}
+
+TEST(BgmVolume, LevelTimesEntryVolume) {
+  struct Case {
+    int level, entry, volume;
+  };
+  for (const Case& c : {Case{0, 100, 0}, Case{1, 100, 20}, Case{3, 50, 37}, Case{7, 80, 80}, Case{6, 33, 31}})
+    EXPECT_EQ(BgmLevelVolume(c.level, c.entry), c.volume);
+}
+
+// ---- the external MIDI library, given as a fake
+
+std::vector<std::string> gCalls;
+int gOpenResult = 0;
+
+void* FakeEntry(const char* name) {
+  const std::string n = name;
+  if (n == "GGS4OpenDevice")
+    return reinterpret_cast<void*>(+[](int id, HWND) {
+      gCalls.push_back("open " + std::to_string(id));
+      return gOpenResult;
+    });
+  if (n == "GGS4CloseDevice") return reinterpret_cast<void*>(+[] { gCalls.push_back("close"); });
+  if (n == "GGS4Play")
+    return reinterpret_cast<void*>(+[](int opt, int id, int, int, int) {
+      gCalls.push_back("play " + std::to_string(opt) + " " + std::to_string(id));
+    });
+  if (n == "GGS4Stop") return reinterpret_cast<void*>(+[](int fade) { gCalls.push_back("stop " + std::to_string(fade)); });
+  if (n == "GGS4Pause") return reinterpret_cast<void*>(+[] { gCalls.push_back("pause"); });
+  if (n == "GGS4SetMasterVolume")
+    return reinterpret_cast<void*>(+[](int v) { gCalls.push_back("volume " + std::to_string(v)); });
+  if (n == "GGS4AddListFromFileA")
+    return reinterpret_cast<void*>(+[](const char* path, int opt, int id) {
+      gCalls.push_back(std::string("add ") + path + " " + std::to_string(opt) + " " + std::to_string(id));
+      return 0;
+    });
+  return nullptr;
+}
+
+class GgsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gCalls.clear();
+    gOpenResult = 0;
+    cGgs4Dll::SetLoader([](const std::string& path) {
+      gCalls.push_back("load " + path);
+      return GGS4RESOLVE(&FakeEntry);
+    });
+  }
+  void TearDown() override {
+    cGgs4Dll::Free();
+    cGgs4Dll::SetLoader([](const std::string&) { return GGS4RESOLVE{}; });
+  }
+};
+
+TEST_F(GgsTest, PlaysThroughTheLibraryWithItsVolumeScale) {
+  OGGTRACK ogg[1] = {};
+  MIDTRACK mid[1] = {};
+  cBgm bgm;
+  ASSERT_EQ(bgm.Init(1, ogg, mid, 1, 1), 1);
+  EXPECT_EQ(bgm.UsesGgs(), 1);
+  bgm.SetTrack(0, "bgm\\Title.MID", 50);
+  ASSERT_EQ(bgm.Play(0, 0, 1, 0, 1), 1);
+  const std::vector<std::string> expected{"load GuruGuruSMF4.dll", "open -1100", "pause", "add bgm\\Title.mid 0 0",
+                                          "volume -64", "play 1 0"};
+  EXPECT_EQ(gCalls, expected);
+  bgm.Release();
+  EXPECT_EQ(gCalls.back(), "close");
+}
+
+TEST_F(GgsTest, MasterVolumeTable) {
+  ASSERT_EQ(cGgs4Dll::Load(), 0);
+  cGgsMidi midi;
+  ASSERT_EQ(midi.Init(0), 1);
+  for (auto [percent, master] : {std::pair{0, -127}, {50, -64}, {100, 0}, {1, -126}}) {
+    ASSERT_EQ(midi.Play(0, "a.mid", 0, percent), 1);
+    EXPECT_EQ(midi.GetMasterVolume(), master) << percent;
+  }
+  EXPECT_EQ(midi.Play(0, "a.MID", 0, 100), 0);  // only the manager rewrites the extension
+}
+
+TEST_F(GgsTest, ADeviceThatFailsMeansTheBuiltInPlayer) {
+  gOpenResult = 3;
+  OGGTRACK ogg[1] = {};
+  MIDTRACK mid[1] = {};
+  cBgm bgm;
+  ASSERT_EQ(bgm.Init(1, ogg, mid, 1, 0), 1);
+  EXPECT_EQ(bgm.UsesGgs(), 0);
+  bgm.Release();
+}
+
+TEST(GgsMissing, WithoutTheLibraryTheBuiltInPlayerServes) {
+  cGgsMidi midi;
+  EXPECT_EQ(midi.Init(0), 0);
+  EXPECT_EQ(cGgs4Dll::Load(), 1);
+  EXPECT_EQ(cGgs4Dll::Instance().AddListFromFileA("a.mid", 0, 0), kGgs4Missing);
+  OGGTRACK ogg[1] = {};
+  MIDTRACK mid[1] = {};
+  cBgm bgm;
+  ASSERT_EQ(bgm.Init(1, ogg, mid, 1, 0), 1);
+  EXPECT_EQ(bgm.UsesGgs(), 0);
+  bgm.Release();
+}
+
+}  // namespace

@@ -65,6 +65,7 @@ class VorbisDecoder final : public OggDecoder {
     if (size == 0) return 0;
     const std::size_t left = self->bytes_.size() - self->pos_;
     const std::size_t count = std::min(n, left / size);
+    if (count == 0) return 0;
     std::memcpy(ptr, self->bytes_.data() + self->pos_, count * size);
     self->pos_ += count * size;
     return count;

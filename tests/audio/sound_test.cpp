@@ -9,7 +9,10 @@ namespace {
 
 class SoundTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(DS_Init(1, 22050, 8, 1)); }
+  void SetUp() override {
+    ASSERT_TRUE(DS_Init(1, 22050, 8, 1));
+    m_vTable.reserve(16);  // Load hands out references into the table
+  }
   void TearDown() override {
     DS_Release();
     cMixer::Get().UseManualOutput(true);
@@ -134,6 +137,7 @@ TEST_F(SoundTest, TheLevelVolumeOverridesEachSoundsOwnAndLoadedSoundsAreKept) {
   DS_LoadSounds(fresh, m_vSource, DS_LevelVolume(10));  // level 10 keeps the source's volume
   EXPECT_EQ(DS_GetVolume(fresh[0], 0), -600);
   for (SOUNDDATA& s : fresh) DS_ReleaseSound(s);
+  DS_LoadSounds(m_vTable, m_vSource, 0);  // the layer keeps the table it was given last
 }
 
 TEST_F(SoundTest, CursorSoundPlaysPerAxisAsTheModeAsks) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the record fuzzer with clang (address and undefined-behaviour sanitizers) and runs it over
-# every record class kxrec knows. Not part of the default build.
+# Builds the fuzzers with clang (address and undefined-behaviour sanitizers) and runs each: the record
+# fuzzer over every record class kxrec knows, then the sound-file fuzzer (WAV and MIDI readers).
+# Not part of the default build.
 #   scripts/fuzz.sh [SECONDS]   (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,10 +9,16 @@ seconds=${1:-60}
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKX_FUZZ=ON -DKX_SANITIZE=address,undefined,fuzzer-no-link -DKX_BUILD_TESTS=OFF -DKX_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz --target record_fuzz -- -j4
+cmake --build build-fuzz --target record_fuzz audio_fuzz -- -j4
 
 corpus=build-fuzz/corpus/records
 mkdir -p "$corpus"
 KX_FUZZ_SEEDS="$corpus" build-fuzz/bin/record_fuzz -runs=0 "$corpus" >/dev/null 2>&1
 build-fuzz/bin/record_fuzz -max_total_time="$seconds" -max_len=4096 -timeout=10 \
   -artifact_prefix=build-fuzz/ "$corpus"
+
+corpus=build-fuzz/corpus/audio
+mkdir -p "$corpus"
+KX_FUZZ_SEEDS="$corpus" build-fuzz/bin/audio_fuzz -runs=0 "$corpus" >/dev/null 2>&1
+build-fuzz/bin/audio_fuzz -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+  -artifact_prefix=build-fuzz/audio- "$corpus"

@@ -43,6 +43,8 @@ class cMidiStreamOut {
 namespace {
 
 constexpr std::uint32_t kDefaultTempo = 500000;
+// About 23 ms: no song that loops is shorter.
+constexpr std::int64_t kMinRestartFrames = 1024;
 // Event times beyond this are never reached; the cap keeps the arithmetic in range.
 constexpr std::int64_t kFarFuture = std::int64_t{1} << 60;
 
@@ -180,9 +182,9 @@ void cMidiStreamOut::Pause(std::int64_t now, plat::MidiSynth* synth) {
 void cMidiStreamOut::Restart(std::int64_t now) {
   if (m_bRunning) return;
   if (m_bAtZero) {
-    // A song of no length that loops would start again at the same frame forever; each new start
-    // is at least one frame after the one before.
-    m_nBase = std::max(now, m_nLastStart + 1);
+    // A song of (almost) no length that loops would start again at the same frame forever, each
+    // time refilling its buffers; the starts of one stream lie at least a short while apart.
+    m_nBase = m_nLastStart < 0 ? now : std::max(now, m_nLastStart + kMinRestartFrames);
     m_nLastStart = m_nBase;
     m_bAtZero = false;
   } else {

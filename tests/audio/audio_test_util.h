@@ -120,6 +120,16 @@ inline std::string Format(const char* format, const std::string& arg) {
   return buf;
 }
 
+// The report lines a message gives: one per line of its text (the report file ends each with CR LF).
+inline std::vector<std::string> ReportOf(const char* format, const std::string& arg) {
+  const std::string text = Format(format, arg);
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  for (std::size_t e; (e = text.find('\n', at)) != std::string::npos; at = e + 1) lines.push_back(text.substr(at, e - at));
+  lines.push_back(text.substr(at));
+  return lines;
+}
+
 // Renders `frames` stereo frames of the whole mix.
 inline std::vector<float> Render(int frames) {
   std::vector<float> out(static_cast<std::size_t>(frames) * 2);

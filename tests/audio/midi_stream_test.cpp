@@ -164,9 +164,10 @@ TEST_F(MidiStreamTest, RefusedFilesAndOtherExtensionsDoNotPlay) {
   EXPECT_TRUE(m_Rec->events.empty());
 }
 
-TEST_F(MidiStreamTest, AnEmptyLoopingSongDoesNotHangTheMix) {
-  PlayAndRender(Smf(0, 96, {kEnd}), 1, 4096);
+TEST_F(MidiStreamTest, ASongOfNoLengthThatLoopsDoesNotHoldUpTheMix) {
+  PlayAndRender(Smf(0, 96, {Cat({{0x00, 0x90, 0x3C, 0x64}, kEnd})}), 1, 4096);
   EXPECT_EQ(m_Set.GetStream(0)->GetState(), 1);
+  EXPECT_EQ(m_Rec->events.size(), 4u);  // one start every 1024 frames
 }
 
 }  // namespace

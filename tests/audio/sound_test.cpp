@@ -179,7 +179,8 @@ TEST_F(SoundTest, DamagedOrMissingFilesLeaveTheSoundSilentWithAReportLine) {
     const std::string path = dir.Write("bad.wav", c.file);
     EXPECT_FALSE(DS_CreateSound(s, path.c_str(), 1, 0));
     std::vector<std::string> expected;
-    for (const char* r : c.report) expected.push_back(Format(r, path));
+    for (const char* r : c.report)
+      for (const std::string& line : ReportOf(r, path)) expected.push_back(line);
     EXPECT_EQ(dir.ReportLines(), expected);
     EXPECT_TRUE(s.bArray);
     DS_Play(s, 0);

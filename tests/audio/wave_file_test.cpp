@@ -49,7 +49,7 @@ TEST(WaveReader, AcceptsPcmAndRefusesTheRestWithTheRightReport) {
     WAVEDATA w;
     EXPECT_EQ(DS_ParseWave(c.file.data(), c.file.size(), "wave\\se.wav", w), c.ok);
     const auto lines = dir.ReportLines();
-    if (c.report != nullptr) EXPECT_EQ(lines, std::vector<std::string>{Format(c.report, "wave\\se.wav")});
+    if (c.report != nullptr) EXPECT_EQ(lines, ReportOf(c.report, "wave\\se.wav"));
     else EXPECT_TRUE(lines.empty());
     if (c.ok) {
       EXPECT_EQ(w.dwSize, c.size);

@@ -1,16 +1,14 @@
 // A MIDI song played by the built-in stream player through FluidSynth, rendered without a device.
 // The counter "realtime" is audio seconds rendered per CPU second (the real-time factor).
-#include <benchmark/benchmark.h>
-
 #include <filesystem>
 #include <fstream>
 
+#include "audio_bench.h"
 #include "audio/midi_stream.h"
 #include "platform/synth.h"
 
 namespace {
 
-constexpr int kBlock = 1024;
 
 // Eight bars of four-part chords with a moving bass, on piano, strings, bass and drums: a typical
 // busy game tune, looped.
@@ -55,13 +53,7 @@ void BM_MidiThroughFluidSynth(benchmark::State& state) {
   cMidiStreamSet set;
   set.Resize(1);
   set.Play(0, path.c_str(), 1);
-  std::vector<float> out(kBlock * 2);
-  for (auto _ : state) {
-    cMixer::Get().Render(out.data(), kBlock);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["realtime"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / kMixRate, benchmark::Counter::kIsRate);
+  RenderMixBlocks(state);
   set.Clear();
   MidiOutSetSynthFactory(nullptr);
   std::filesystem::remove(path);

@@ -1,18 +1,16 @@
 // The mix of 16 sound-effect voices over OGG music, rendered without a device. The counter
 // "realtime" is audio seconds rendered per CPU second (the real-time factor).
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include "audio_bench.h"
 #include "../tests/audio/ogg_writer.h"
 #include "audio/ogg_player.h"
 #include "audio/sound.h"
 
 namespace {
 
-constexpr int kBlock = 1024;
 constexpr int kVoices = 16;
 
 std::vector<std::uint8_t> NoiseWav(int rate, int frames, std::uint32_t seed) {
@@ -69,13 +67,7 @@ void BM_MixEffectsAndOggMusic(benchmark::State& state) {
   std::snprintf(track.szPath, sizeof track.szPath, "%s", oggPath.c_str());
   ogg.Play(0, track, 1, 80);
 
-  std::vector<float> out(kBlock * 2);
-  for (auto _ : state) {
-    cMixer::Get().Render(out.data(), kBlock);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["realtime"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / kMixRate, benchmark::Counter::kIsRate);
+  RenderMixBlocks(state);
   ogg.Release();
   DS_Release();
   std::filesystem::remove_all(dir);

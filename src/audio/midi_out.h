@@ -11,10 +11,7 @@
 #include <vector>
 
 #include "audio/mixer.h"
-
-namespace plat {
-class MidiSynth;
-}
+#include "platform/synth.h"
 
 using MMRESULT = unsigned;
 inline constexpr MMRESULT MMSYSERR_NOERROR = 0;

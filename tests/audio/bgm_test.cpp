@@ -230,14 +230,18 @@ TEST_F(GgsTest, MasterVolumeTable) {
   EXPECT_EQ(midi.Play(0, "a.MID", 0, 100), 0);  // only the manager rewrites the extension
 }
 
-TEST_F(GgsTest, ADeviceThatFailsMeansTheBuiltInPlayer) {
-  gOpenResult = 3;
+// Whether a new manager plays MIDI through the library.
+int ManagerUsesGgs() {
   OGGTRACK ogg[1] = {};
   MIDTRACK mid[1] = {};
   cBgm bgm;
-  ASSERT_EQ(bgm.Init(1, ogg, mid, 1, 0), 1);
-  EXPECT_EQ(bgm.UsesGgs(), 0);
-  bgm.Release();
+  EXPECT_EQ(bgm.Init(1, ogg, mid, 1, 0), 1);
+  return bgm.UsesGgs();
+}
+
+TEST_F(GgsTest, ADeviceThatFailsMeansTheBuiltInPlayer) {
+  gOpenResult = 3;
+  EXPECT_EQ(ManagerUsesGgs(), 0);
 }
 
 TEST(GgsMissing, WithoutTheLibraryTheBuiltInPlayerServes) {
@@ -245,12 +249,7 @@ TEST(GgsMissing, WithoutTheLibraryTheBuiltInPlayerServes) {
   EXPECT_EQ(midi.Init(0), 0);
   EXPECT_EQ(cGgs4Dll::Load(), 1);
   EXPECT_EQ(cGgs4Dll::Instance().AddListFromFileA("a.mid", 0, 0), kGgs4Missing);
-  OGGTRACK ogg[1] = {};
-  MIDTRACK mid[1] = {};
-  cBgm bgm;
-  ASSERT_EQ(bgm.Init(1, ogg, mid, 1, 0), 1);
-  EXPECT_EQ(bgm.UsesGgs(), 0);
-  bgm.Release();
+  EXPECT_EQ(ManagerUsesGgs(), 0);
 }
 
 }  // namespace

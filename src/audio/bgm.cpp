@@ -61,9 +61,17 @@ int cBgm::GetChannelState(int channel) const {
   return m_vChannelState[static_cast<std::size_t>(channel)];
 }
 
+bool cBgm::IsTrack(int t) {
+  if (t >= 0 && static_cast<std::size_t>(t) < m_vTrackKind.size()) return true;
+  m_vTrackKind.At(t);  // the checked-vector failure: report, quit
+  return false;
+}
+
 int cBgm::SetTrack(int t, const char* path, int volume) {
   if (!m_bInit) return 1;
   cAudioGuard lk(AudioLock());
+  // The track tables have no checks of their own: a bad track touches neither.
+  if (!IsTrack(t)) return 0;
   int& kind = m_vTrackKind.At(t);
   const char* dot = std::strrchr(path, '.');
   std::string stored = path;
@@ -118,6 +126,7 @@ int cBgm::PlayMidi(int c, int t, int loop) {
 int cBgm::Play(int c, int t, int loop, int pause, int force) {
   if (!m_bInit) return 1;
   if (t == m_nCurTrack && force == 0) return 1;
+  if (!IsTrack(t)) return 0;
   const int kind = m_vTrackKind.At(t);
   // The synthesiser's soundfont loads outside the lock, so that the mix is not held up meanwhile.
   if (kind != 1 && !m_bUseGgs) MidiOutPrepareSynth();

@@ -39,6 +39,7 @@ class cBgm {
   int PlayOgg(int channel, int track, int loop, int pauseMidi);
   int PlayMidi(int channel, int track, int loop);
   void StopMidi(int pause);
+  bool IsTrack(int track);
 
   int m_bInit = 0;
   cOggPlayer m_Ogg;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/app_globals.h"
 #include "audio_test_util.h"
 #include "ogg_writer.h"
 
@@ -149,6 +150,17 @@ TEST_F(BgmTest, AnUninitialisedManagerDoesNothing) {
   EXPECT_EQ(m_Bgm.SetTrack(0, m_OggPath.c_str(), 100), 1);
   EXPECT_EQ(m_Bgm.Play(0, 0, 1, 0, 1), 1);
   EXPECT_EQ(Peak(Render(4410)), 0.0f);
+}
+
+TEST_F(BgmTest, ATrackOutsideTheTableIsAFatalErrorThatTouchesNoTable) {
+  OGGTRACK before[7];
+  std::memcpy(before, m_Ogg, sizeof before);
+  EXPECT_EQ(m_Bgm.SetTrack(7, "bgm\\x.ogg", 10), 0);
+  EXPECT_EQ(m_Bgm.Play(0, -1, 1, 0, 1), 0);
+  EXPECT_EQ(std::memcmp(before, m_Ogg, sizeof before), 0);
+  EXPECT_EQ(bQuit.load(), 1);
+  EXPECT_EQ(m_Dir.ReportLines(), (std::vector<std::string>{"err V[7] ( 7 , 4 )", "err V[-1] ( 7 , 4 )"}));
+  bQuit = 0;
 }
 
 TEST(BgmVolume, LevelTimesEntryVolume) {

@@ -48,8 +48,14 @@ const RecordFixup<cFlow> kTriggerFixups[] = {
 
 int cFlow::Load(cRecordReader& file) {
   if (!cRecord::Load(file)) return 0;
-  if (!ReadCondList(m_vCond, file) || !ReadKeyCondList(m_vKeyCond, file) || !ReadFlowCmdList(m_vCmd, file))
-    return 0;
+  // The lists change only once the whole flow has been read.
+  std::vector<cCond> conds;
+  std::vector<cKeyCond> keyConds;
+  std::vector<cFlowCmd> cmds;
+  if (!ReadCondList(conds, file) || !ReadKeyCondList(keyConds, file) || !ReadFlowCmdList(cmds, file)) return 0;
+  m_vCond = std::move(conds);
+  m_vKeyCond = std::move(keyConds);
+  m_vCmd = std::move(cmds);
   ApplyFixups(*this, file.Version(), kTriggerFixups);
   m_strMemo.clear();
   Validate();

@@ -35,7 +35,7 @@ int cFlowCmd::CharaKind() const {
 }
 
 namespace {
-// int32 flag, then the part's record when the flag is set; the part is loaded over what it held.
+// int32 flag, then the part's record when the flag is set, loaded over what the part held.
 template <class T>
 int LoadPart(cRecordReader& file, std::optional<T>& part) {
   std::int32_t present;
@@ -64,8 +64,13 @@ struct NestingGuard {
 
 int cFlowCmd::Load(cRecordReader& file) {
   if (!cRecord::Load(file)) return 0;
-  if (!LoadPart(file, m_spMove) || !LoadPart(file, m_spShot)) return 0;
-  if (file.Version() >= 764 && !LoadPart(file, m_spCondList)) return 0;
+  // The parts and lists change only once the whole command has been read.
+  std::optional<cEdMove> move = m_spMove;
+  std::optional<cEdShot> shot = m_spShot;
+  std::optional<cCondList> condList = m_spCondList;
+  std::vector<cFlow> flows;
+  if (!LoadPart(file, move) || !LoadPart(file, shot)) return 0;
+  if (file.Version() >= 764 && !LoadPart(file, condList)) return 0;
   {
     NestingGuard nest;
     if (nFlowNesting > kMaxFlowNesting) {
@@ -73,16 +78,19 @@ int cFlowCmd::Load(cRecordReader& file) {
       file.SetDamaged();
       return 0;
     }
-    if (!ReadFlowList(m_vFlow, file)) return 0;
+    if (!ReadFlowList(flows, file)) return 0;
   }
   std::int32_t count;
   if (!ReadListCount(file, count, sizeof(std::int32_t))) return 0;
+  std::vector<std::int32_t> params(static_cast<std::size_t>(count));
+  if (!file.Read(params.data(), params.size() * sizeof(std::int32_t))) return 0;
+
+  m_spMove = std::move(move);
+  m_spShot = std::move(shot);
+  m_spCondList = std::move(condList);
+  m_vFlow = std::move(flows);
   // A count of 0 keeps the parameters the command had.
-  if (count > 0) {
-    std::vector<std::int32_t> params(static_cast<std::size_t>(count));
-    if (!file.Read(params.data(), params.size() * sizeof(std::int32_t))) return 0;
-    m_vParam = std::move(params);
-  }
+  if (count > 0) m_vParam = std::move(params);
   if (file.Version() < kCurrentDataVersion) MigrateFlowCmd(*this, file.Version());
   if (!DataRefs().KeepTestPlayFlows()) RemoveTestPlayFlows(m_vFlow);
   ValidateRefs();

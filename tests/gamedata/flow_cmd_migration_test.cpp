@@ -22,6 +22,8 @@ struct MigrationCase {
   std::map<int, std::int32_t> expect;  // parameters that end non-zero; all others end 0
 };
 
+void PrintTo(const MigrationCase& c, std::ostream* os) { *os << c.row; }
+
 // Each case is loaded from a file just older than its row, so the rows after it run too.
 const MigrationCase kCases[] = {
     {"145 c17", 144, 0, 17, {2, 7, 7, 7, 7}, 17, {{0, 3}, {1, 7}, {2, 7}, {3, 7}, {4, 7}, {10, 1}}},

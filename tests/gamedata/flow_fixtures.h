@@ -127,7 +127,7 @@ inline const std::vector<RawField> kKeyCondLayout = {{1, 1, 0}, {2, 1, 0}, {2, 1
 inline const std::vector<RawField> kCondListLayout = {{1, 1, 0}, {1, 1, 0}};
 
 // Member positions used by the tests (1-based, as in the layouts).
-enum { MOVE_DESTMODE = 1, MOVE_ANGLE = 3, MOVE_ANGLESTEP = 4, MOVE_MIRRORANGLE = 5, MOVE_SETX = 6, MOVE_SETY = 7,
+enum { MOVE_DESTMODE = 1, MOVE_DIRECTION = 2, MOVE_ANGLE = 3, MOVE_ANGLESTEP = 4, MOVE_MIRRORANGLE = 5, MOVE_SETX = 6, MOVE_SETY = 7,
        MOVE_ANCHOR = 14, MOVE_KEEPFACING = 22, MOVE_SPEED = 24, MOVE_DISTUNIT = 28, MOVE_TURNFACTOR = 33,
        MOVE_ANIMMODE = 34 };
 enum { SHOT_OPT2 = 4, SHOT_MIRRORANGLE = 10, SHOT_GRAPHIC = 20, SHOT_SIZE = 26, SHOT_PATH = 28, SHOT_HOMING = 31,
@@ -242,4 +242,35 @@ std::vector<std::uint8_t> SavedBytes(T& record) {
   cRecordWriter out("");
   record.Save(out);
   return out.Bytes();
+}
+
+// A version-996 flow with two conditions, a key condition and one command with each optional part:
+// a move, a shot, a flow operation with its condition list, a code command, and an item-set flow
+// change that carries a flow of its own. Every value is one the loader keeps as it is.
+inline RawBytes FixtureFlowBlock() {
+  const std::vector<RawBytes> conds = {
+      CondBlock(996, {{1, 4}, {2, -7}, {3, 1}, {4, 9}, {5, 2}, {6, 6}, {7, 0}, {9, 12}, {10, 1}, {11, 2}, {12, 3},
+                      {13, 1}, {16, 2}, {17, 4}, {18, 1}, {19, 2}, {20, 1}, {21, 1}, {22, 2}}),
+      CondBlock(996, {{1, 1}, {2, 100000}, {9, 999}, {17, 6}, {23, 3}}),
+  };
+  std::vector<std::int8_t> states(19, 0);
+  states[1] = 1;
+  states[11] = 2;
+  const std::vector<RawBytes> keyConds = {KeyCondBlock({{1, 1}, {2, 3}, {3, 20}, {4, 0}, {5, 2}}, states)};
+  const RawBytes nested = FlowBlock(996, {{FLOW_TRIGGER, 26}, {FLOW_NUM, 2}},
+                                    {}, {}, {CmdBlock(996, RawCmd(0, 1).Member(CMD_TIME, 30))});
+  const std::vector<RawBytes> cmds = {
+      CmdBlock(996, RawCmd(0, 2).Move(MoveBlock(996, {{MOVE_DIRECTION, 3}, {MOVE_SPEED, 25}, {MOVE_TURNFACTOR,
+                                                                                                     0x3FF8000000000000}}))
+                        .Member(CMD_TIME, 12).Member(CMD_SOUND, 4).Member(CMD_ANIME, 2)),
+      CmdBlock(996, RawCmd(0, 11).Shot(ShotBlock(996, {{2, 3}, {3, 4}, {SHOT_GRAPHIC, 17}, {SHOT_SIZE, 2},
+                                                       {SHOT_PATH, 8}, {49, 250}, {SHOT_EFFECT, 3},
+                                                       {SHOT_ITEMSOURCE, 1}, {SHOT_ITEMINDEX, 2}, {64, 5}}))),
+      CmdBlock(996, RawCmd(0, 16, {1, 2, 3, 4, 0}).CondList(CondListBlock(996, 1, 1, {conds[1]}))),
+      CmdBlock(996, RawCmd(0, 37).Code("x = x + 1")),
+      CmdBlock(996, RawCmd(1, 1, {3, 0}).Flows({nested})),
+  };
+  return FlowBlock(996, {{FLOW_NUM, 1}, {FLOW_ID, 4}, {4, 1}, {5, 1}, {FLOW_TRIGGER, 9}, {FLOW_PARTNER, 1},
+                         {FLOW_SLOT, 2}, {FLOW_KEYFRAMES, 5}, {10, 1}},
+                   conds, keyConds, cmds);
 }

@@ -164,8 +164,9 @@ void cFlowCmd::ValidateRefs() {
   }
 
   if (kind == CMD_SWORD) {
-    if (!InList(m_spShot->m_cPathOrSword, refs.ListSize(DbList::SwordType))) m_spShot->m_cPathOrSword = 0;
-    m_nTime = SwordTime(refs, m_spShot->m_cPathOrSword);
+    const std::int32_t types = refs.ListSize(DbList::SwordType);
+    if (!InList(m_spShot->m_cPathOrSword, types)) m_spShot->m_cPathOrSword = 0;
+    m_nTime = types > 0 ? SwordTime(refs, m_spShot->m_cPathOrSword) : 0;
   } else if (kind == CMD_GRAPHIC) {
     if (m_vParam[0] == 4 && !InList(m_vParam[1], refs.ListSize(DbList::BmpCharaExc))) m_vParam[1] = 1;
   } else {

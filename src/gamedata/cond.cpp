@@ -1,7 +1,8 @@
 #include "gamedata/cond.h"
 
 #include "gamedata/data_refs.h"
-#include "gamedata/record_list.h"
+#include "records/record_blocks.h"
+#include "records/record_dump.h"
 
 void cCond::RegisterMembers(unsigned version) {
   if (version < 110) {
@@ -133,7 +134,13 @@ void cCondList::Validate() {
 }
 
 int ReadCondList(std::vector<cCond>& list, cRecordReader& file) {
-  return ReadRecordList(file, list, cCond(), kMinCondBytes);
+  // A count of 0 or less is an empty list.
+  std::vector<cCond> read;
+  if (!ReadRecordBlock(file, read, cCond(), EmptyBlock::KeepsOld)) return 0;
+  list = std::move(read);
+  return 1;
 }
 
-void WriteCondList(std::vector<cCond>& list, cRecordWriter& file) { WriteRecordList(file, list); }
+void WriteCondList(std::vector<cCond>& list, cRecordWriter& file) { WriteRecordBlock(file, list); }
+
+void cCondList::DumpBlocks(cRecordDump& dump) const { dump.Records("m_vCond", m_vCond); }

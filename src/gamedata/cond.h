@@ -61,6 +61,7 @@ class cCondList : public cRecord {
   void RegisterMembers(unsigned version) override;
   int Load(cRecordReader& file) override;
   void Save(cRecordWriter& file) override;
+  void DumpBlocks(cRecordDump& dump) const override;
   void Validate();
 
   std::int8_t m_bUse = 0;   // 0: the list counts as holding
@@ -72,6 +73,3 @@ class cCondList : public cRecord {
 int ReadCondList(std::vector<cCond>& list, cRecordReader& file);
 void WriteCondList(std::vector<cCond>& list, cRecordWriter& file);
 inline void AssignCondVector(std::vector<cCond>& target, const std::vector<cCond>& source) { target = source; }
-
-// Smallest file size of one cCond.
-inline constexpr std::size_t kMinCondBytes = 8;

@@ -1,7 +1,8 @@
 #include "gamedata/flow.h"
 
 #include "gamedata/data_refs.h"
-#include "gamedata/record_list.h"
+#include "records/record_blocks.h"
+#include "records/record_dump.h"
 
 void cFlow::Init() {
   Clear();
@@ -85,11 +86,21 @@ void cFlow::ValidatePaletteRefs() {
 }
 
 int ReadFlowList(std::vector<cFlow>& list, cRecordReader& file) {
-  return ReadRecordList(file, list, cFlow(), kMinFlowBytes);
+  // A count of 0 or less is an empty list.
+  std::vector<cFlow> read;
+  if (!ReadRecordBlock(file, read, cFlow(), EmptyBlock::KeepsOld)) return 0;
+  list = std::move(read);
+  return 1;
 }
 
-void WriteFlowList(std::vector<cFlow>& list, cRecordWriter& file) { WriteRecordList(file, list); }
+void WriteFlowList(std::vector<cFlow>& list, cRecordWriter& file) { WriteRecordBlock(file, list); }
 
 void RemoveTestPlayFlows(std::vector<cFlow>& list) {
   std::erase_if(list, [](const cFlow& f) { return f.m_bTestPlayOnly != 0; });
+}
+
+void cFlow::DumpBlocks(cRecordDump& dump) const {
+  dump.Records("m_vCond", m_vCond);
+  dump.Records("m_vKeyCond", m_vKeyCond);
+  dump.Records("m_vCmd", m_vCmd);
 }

@@ -29,6 +29,7 @@ class cFlow : public cRecord {
   void RegisterMembers(unsigned version) override;
   int Load(cRecordReader& file) override;
   void Save(cRecordWriter& file) override;
+  void DumpBlocks(cRecordDump& dump) const override;
   void Validate();
   void ValidatePaletteRefs();
   void Assign(const cFlow& source) { *this = source; }
@@ -55,7 +56,5 @@ void WriteFlowList(std::vector<cFlow>& list, cRecordWriter& file);
 void RemoveTestPlayFlows(std::vector<cFlow>& list);
 inline void AssignFlowVector(std::vector<cFlow>& target, const std::vector<cFlow>& source) { target = source; }
 
-// Smallest file size of one cFlow: record block and three list counts.
-inline constexpr std::size_t kMinFlowBytes = 20;
 // Flows inside commands inside flows: deeper than this, a file is taken as damaged.
 inline constexpr int kMaxFlowNesting = 16;

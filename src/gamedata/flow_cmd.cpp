@@ -4,7 +4,8 @@
 
 #include "gamedata/cmd_kind_tables.h"
 #include "gamedata/data_refs.h"
-#include "gamedata/record_list.h"
+#include "records/record_blocks.h"
+#include "records/record_dump.h"
 
 void cFlowCmd::Init() {
   Clear();
@@ -80,17 +81,15 @@ int cFlowCmd::Load(cRecordReader& file) {
     }
     if (!ReadFlowList(flows, file)) return 0;
   }
-  std::int32_t count;
-  if (!ReadListCount(file, count, sizeof(std::int32_t))) return 0;
-  std::vector<std::int32_t> params(static_cast<std::size_t>(count));
-  if (!file.Read(params.data(), params.size() * sizeof(std::int32_t))) return 0;
+  // A count of 0 keeps the parameters the command had.
+  std::vector<std::int32_t> params = m_vParam;
+  if (!ReadValueBlock(file, params, EmptyBlock::KeepsOld)) return 0;
 
   m_spMove = std::move(move);
   m_spShot = std::move(shot);
   m_spCondList = std::move(condList);
   m_vFlow = std::move(flows);
-  // A count of 0 keeps the parameters the command had.
-  if (count > 0) m_vParam = std::move(params);
+  m_vParam = std::move(params);
   if (file.Version() < kCurrentDataVersion) MigrateFlowCmd(*this, file.Version());
   if (!DataRefs().KeepTestPlayFlows()) RemoveTestPlayFlows(m_vFlow);
   ValidateRefs();
@@ -104,8 +103,7 @@ void cFlowCmd::Save(cRecordWriter& file) {
   SavePart(file, m_spShot);
   SavePart(file, m_spCondList);
   WriteFlowList(m_vFlow, file);
-  file.WriteInt32(static_cast<std::int32_t>(m_vParam.size()));
-  file.Write(m_vParam.data(), m_vParam.size() * sizeof(std::int32_t));
+  WriteValueBlock(file, m_vParam);
 }
 
 namespace {
@@ -203,7 +201,19 @@ void cFlowCmd::ValidatePaletteRefs() {
 }
 
 int ReadFlowCmdList(std::vector<cFlowCmd>& list, cRecordReader& file) {
-  return ReadRecordList(file, list, cFlowCmd(), kMinFlowCmdBytes);
+  // A count of 0 or less is an empty list.
+  std::vector<cFlowCmd> read;
+  if (!ReadRecordBlock(file, read, cFlowCmd(), EmptyBlock::KeepsOld)) return 0;
+  list = std::move(read);
+  return 1;
 }
 
-void WriteFlowCmdList(std::vector<cFlowCmd>& list, cRecordWriter& file) { WriteRecordList(file, list); }
+void WriteFlowCmdList(std::vector<cFlowCmd>& list, cRecordWriter& file) { WriteRecordBlock(file, list); }
+
+void cFlowCmd::DumpBlocks(cRecordDump& dump) const {
+  if (m_spMove) dump.Record("m_spMove", *m_spMove);
+  if (m_spShot) dump.Record("m_spShot", *m_spShot);
+  if (m_spCondList) dump.Record("m_spCondList", *m_spCondList);
+  dump.Records("m_vFlow", m_vFlow);
+  dump.Values("m_vParam", m_vParam);
+}

@@ -22,6 +22,7 @@ class cFlowCmd : public cRecord {
   void RegisterMembers(unsigned version) override;
   int Load(cRecordReader& file) override;
   void Save(cRecordWriter& file) override;
+  void DumpBlocks(cRecordDump& dump) const override;
   // Repairs references into the database and the kind tables; recurses into nested flows.
   void ValidateRefs();
   // Repairs references into the palettes; recurses into nested flows.
@@ -60,8 +61,5 @@ inline void AssignFlowCmdVector(std::vector<cFlowCmd>& target, const std::vector
 
 // Brings a command read from a file of an older data version up to the current layout.
 void MigrateFlowCmd(cFlowCmd& cmd, std::int32_t fileVersion);
-
-// Smallest file size of one cFlowCmd: record block, two part flags, flow and parameter counts.
-inline constexpr std::size_t kMinFlowCmdBytes = 24;
 
 #include "gamedata/flow.h"

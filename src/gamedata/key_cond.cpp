@@ -1,7 +1,8 @@
 #include "gamedata/key_cond.h"
 
 #include "gamedata/data_refs.h"
-#include "gamedata/record_list.h"
+#include "records/record_blocks.h"
+#include "records/record_dump.h"
 
 void cKeyCond::Init() {
   Clear();
@@ -19,14 +20,8 @@ void cKeyCond::RegisterMembers(unsigned version) {
 
 int cKeyCond::Load(cRecordReader& file) {
   if (!cRecord::Load(file)) return 0;
-  std::int32_t count;
-  if (!ReadListCount(file, count, 1)) return 0;
   // A count of 0 keeps the states the condition had.
-  if (count > 0) {
-    std::vector<std::int8_t> states(static_cast<std::size_t>(count));
-    if (!file.Read(states.data(), states.size())) return 0;
-    m_vKeyState = std::move(states);
-  }
+  if (!ReadValueBlock(file, m_vKeyState, EmptyBlock::KeepsOld)) return 0;
   // The evaluator reads all 19 entries.
   if (m_vKeyState.size() < kKeyStateCount) {
     ReportDataRepair("key condition with %d key states; the missing ones are not tested",
@@ -38,12 +33,16 @@ int cKeyCond::Load(cRecordReader& file) {
 
 void cKeyCond::Save(cRecordWriter& file) {
   cRecord::Save(file);
-  file.WriteInt32(static_cast<std::int32_t>(m_vKeyState.size()));
-  file.Write(m_vKeyState.data(), m_vKeyState.size());
+  WriteValueBlock(file, m_vKeyState);
 }
 
 int ReadKeyCondList(std::vector<cKeyCond>& list, cRecordReader& file) {
-  return ReadRecordList(file, list, cKeyCond(), kMinKeyCondBytes);
+  std::vector<cKeyCond> read;
+  if (!ReadRecordBlock(file, read, cKeyCond(), EmptyBlock::KeepsOld)) return 0;
+  list = std::move(read);
+  return 1;
 }
 
-void WriteKeyCondList(std::vector<cKeyCond>& list, cRecordWriter& file) { WriteRecordList(file, list); }
+void WriteKeyCondList(std::vector<cKeyCond>& list, cRecordWriter& file) { WriteRecordBlock(file, list); }
+
+void cKeyCond::DumpBlocks(cRecordDump& dump) const { dump.Values("m_vKeyState", m_vKeyState); }

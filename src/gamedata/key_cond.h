@@ -19,6 +19,7 @@ class cKeyCond : public cRecord {
   void RegisterMembers(unsigned version) override;
   int Load(cRecordReader& file) override;
   void Save(cRecordWriter& file) override;
+  void DumpBlocks(cRecordDump& dump) const override;
   void Assign(const cKeyCond& source) { *this = source; }
 
   std::vector<std::int8_t> m_vKeyState;
@@ -34,6 +35,3 @@ void WriteKeyCondList(std::vector<cKeyCond>& list, cRecordWriter& file);
 inline void AssignKeyCondVector(std::vector<cKeyCond>& target, const std::vector<cKeyCond>& source) {
   target = source;
 }
-
-// Smallest file size of one cKeyCond: its record block and the state count.
-inline constexpr std::size_t kMinKeyCondBytes = 12;

@@ -76,6 +76,8 @@ const CondCase kCondCases[] = {
     {"11 not from 892", 892, {{KIND, 4}}, {{LYANCHOR, 1}}, {{LYANCHOR, 1}}},
     {"12 flow variables numbered from 1", 983, {{KIND, 4}, {LTYPE, 2}, {LFLOWVAR, 1}, {RTYPE, 4}}, {},
      {{LFLOWVAR, 2}, {RFLOWVAR, 1}}},
+    {"12 with only the right flow variable stored", 971, {{KIND, 4}, {LTYPE, 2}, {RTYPE, 4}, {RFLOWVAR, 2}}, {},
+     {{LFLOWVAR, 1}, {RFLOWVAR, 3}}},
     {"13 flow variable 0 becomes 1", 984, {{KIND, 4}, {RFLOWVAR, 2}}, {}, {{LFLOWVAR, 1}, {RFLOWVAR, 2}}},
     {"old layout of 100", 100, {{KIND, 1}, {VALUE, 77}, {3, 0x1234}, {4, 0x5678}, {5, 2}, {6, 1}, {7, 3}}, {},
      {{KIND, 1}, {VALUE, 77}, {VARINDEX, 0}, {COMPARE, 2}, {CALC, 1}, {DIST, 3}}},

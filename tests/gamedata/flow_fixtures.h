@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -51,19 +50,20 @@ class FlowDataTest : public ::testing::Test {
     nDataVersion = 996;
     bStripCR = 1;
     SetDataRefs(&refs);
-    ReportOpen((dir / "Report_Game.txt").c_str());
+    ASSERT_EQ(ReportOpen((dir / "Report_Game.txt").c_str()), 1);
+    SetReportHook([this](const std::string& line) {
+      if (line.rfind("data repaired", 0) == 0) repairs.push_back(line);
+    });
   }
-  void TearDown() override { SetDataRefs(nullptr); }
+  void TearDown() override {
+    SetReportHook(nullptr);
+    SetDataRefs(nullptr);
+  }
 
   // The "data repaired" lines written so far.
-  std::vector<std::string> Repairs() const {
-    std::ifstream in(dir / "Report_Game.txt", std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind("data repaired", 0) == 0) lines.push_back(line);
-    return lines;
-  }
+  const std::vector<std::string>& Repairs() const { return repairs; }
 
+  std::vector<std::string> repairs;
   TempDir dir;
   cFakeDataRefs refs;
 };

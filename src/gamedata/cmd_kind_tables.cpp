@@ -1,6 +1,6 @@
 #include "gamedata/cmd_kind_tables.h"
 
-const CMDKIND CMD[kCmdKindCount] = {
+constexpr CMDKIND CMD[kCmdKindCount] = {
     {"", 0},  // 0
     {"\x83" "E\x83G\x83" "C\x83g", 0},  // 1 ウエイト
     {"\x92\xBC\x90\xFC\x88\xDA\x93\xAE", 0},  // 2 直線移動
@@ -44,32 +44,12 @@ const CMDKIND CMD[kCmdKindCount] = {
 };
 
 // Item kind k from 2 on is character kind k + 15.
-const CMDKIND ITEMCMD[kItemCmdKindCount] = {
+// Built at compile time, so no other table's initialisation can see it empty.
+constinit const CMDKIND ITEMCMD[kItemCmdKindCount] = {
     {"", 0},
     {"\x83t\x83\x8D\x81[\x82\xCC\x95\xCF\x8DX", 2},  // 1 フローの変更
-    {"\x83X\x83" "e\x81[\x83W\x83N\x83\x8A\x83" "A", 11},  // 2 ステージクリア
-    {"\x83Q\x81[\x83\x80\x83" "E\x83G\x83" "C\x83g", 1},  // 3 ゲームウエイト
-    {"\x83\x81\x83" "b\x83Z\x81[\x83W", 21},  // 4 メッセージ
-    {"\x83\x8F\x81[\x83v", 1},  // 5 ワープ
-    {"\x83^\x81[\x83Q\x83" "b\x83g\x82\xCC\x90\xDD\x92\xE8", 17},  // 6 ターゲットの設定
-    {"\x83X\x83" "e\x81[\x83^\x83X\x82\xCC\x91\x80\x8D\xEC", 25},  // 7 ステータスの操作
-    {"\x83X\x83" "e\x81[\x83^\x83X\x82\xCC\x91\x80\x8D\xEC" "2", 6},  // 8 ステータスの操作2
-    {"\x8F\xC1\x96\xC5", 4},  // 9 消滅
-    {"\x83" "A\x83" "C\x83" "e\x83\x80\x82\xCC\x8E\xE6\x93\xBE", 2},  // 10 アイテムの取得
-    {"\x83O\x83\x89\x83t\x83" "B\x83" "b\x83N\x82\xCC\x95\xCF\x8DX", 3},  // 11 グラフィックの変更
-    {"\x8A\xEE\x96{\x83" "A\x83j\x83\x81\x83Z\x83" "b\x83g\x82\xCC\x95\xCF\x8DX", 1},  // 12 基本アニメセットの変更
-    {"\x83" "A\x83j\x83\x81\x82\xCC\x8E\xC0\x8Ds", 2},  // 13 アニメの実行
-    {"\x83G\x83t\x83" "F\x83N\x83g\x82\xCC\x8E\xC0\x8Ds", 10},  // 14 エフェクトの実行
-    {"\x83L\x83\x83\x83\x89\x83G\x83t\x83" "F\x83N\x83g\x82\xCC\x8E\xC0\x8Ds", 3},  // 15 キャラエフェクトの実行
-    {"\x89\xE6\x96\xCA\x83G\x83t\x83" "F\x83N\x83g\x82\xCC\x8E\xC0\x8Ds", 3},  // 16 画面エフェクトの実行
-    {"\x83s\x83N\x83`\x83\x83\x81[\x82\xCC\x95\x5C\x8E\xA6", 16},  // 17 ピクチャーの表示
-    {"\x89\xE6\x96\xCA\x82\xCC\x90" "F\x82\xF0\x95\xCF\x8DX", 8},  // 18 画面の色を変更
-    {"\x94w\x8Ci\x82\xCC\x95\xCF\x8DX", 2},  // 19 背景の変更
-    {"\x8C\xF8\x89\xCA\x89\xB9\x82\xCC\x8D\xC4\x90\xB6", 1},  // 20 効果音の再生
-    {"BGM\x82\xCC\x8D\xC4\x90\xB6", 2},  // 21 BGMの再生
-    {"\x83R\x81[\x83h\x82\xCC\x8E\xC0\x8Ds", 0},  // 22 コードの実行
-    {"\x83" "A\x83\x8C\x83\x93\x83W", 5},  // 23 アレンジ
-    {"\x83\x8B\x81[\x83v", 2},  // 24 ループ
+    CMD[17], CMD[18], CMD[19], CMD[20], CMD[21], CMD[22], CMD[23], CMD[24], CMD[25], CMD[26], CMD[27], CMD[28],
+    CMD[29], CMD[30], CMD[31], CMD[32], CMD[33], CMD[34], CMD[35], CMD[36], CMD[37], CMD[38], CMD[39],
 };
 
 const CMDKIND* FindCmdKind(std::int8_t set, std::int8_t kind) {

@@ -1,7 +1,7 @@
 #include "gamedata/cond.h"
 
 #include "gamedata/data_refs.h"
-#include "records/record_blocks.h"
+#include "gamedata/record_lists.h"
 #include "records/record_dump.h"
 
 void cCond::RegisterMembers(unsigned version) {
@@ -134,11 +134,7 @@ void cCondList::Validate() {
 }
 
 int ReadCondList(std::vector<cCond>& list, cRecordReader& file) {
-  // A count of 0 or less is an empty list.
-  std::vector<cCond> read;
-  if (!ReadRecordBlock(file, read, cCond(), EmptyBlock::KeepsOld)) return 0;
-  list = std::move(read);
-  return 1;
+  return ReadRecordList(file, list);
 }
 
 void WriteCondList(std::vector<cCond>& list, cRecordWriter& file) { WriteRecordBlock(file, list); }

@@ -1,7 +1,7 @@
 #include "gamedata/flow.h"
 
 #include "gamedata/data_refs.h"
-#include "records/record_blocks.h"
+#include "gamedata/record_lists.h"
 #include "records/record_dump.h"
 
 void cFlow::Init() {
@@ -86,11 +86,7 @@ void cFlow::ValidatePaletteRefs() {
 }
 
 int ReadFlowList(std::vector<cFlow>& list, cRecordReader& file) {
-  // A count of 0 or less is an empty list.
-  std::vector<cFlow> read;
-  if (!ReadRecordBlock(file, read, cFlow(), EmptyBlock::KeepsOld)) return 0;
-  list = std::move(read);
-  return 1;
+  return ReadRecordList(file, list);
 }
 
 void WriteFlowList(std::vector<cFlow>& list, cRecordWriter& file) { WriteRecordBlock(file, list); }

@@ -4,7 +4,7 @@
 
 #include "gamedata/cmd_kind_tables.h"
 #include "gamedata/data_refs.h"
-#include "records/record_blocks.h"
+#include "gamedata/record_lists.h"
 #include "records/record_dump.h"
 
 void cFlowCmd::Init() {
@@ -201,11 +201,7 @@ void cFlowCmd::ValidatePaletteRefs() {
 }
 
 int ReadFlowCmdList(std::vector<cFlowCmd>& list, cRecordReader& file) {
-  // A count of 0 or less is an empty list.
-  std::vector<cFlowCmd> read;
-  if (!ReadRecordBlock(file, read, cFlowCmd(), EmptyBlock::KeepsOld)) return 0;
-  list = std::move(read);
-  return 1;
+  return ReadRecordList(file, list);
 }
 
 void WriteFlowCmdList(std::vector<cFlowCmd>& list, cRecordWriter& file) { WriteRecordBlock(file, list); }

@@ -1,7 +1,7 @@
 #include "gamedata/key_cond.h"
 
 #include "gamedata/data_refs.h"
-#include "records/record_blocks.h"
+#include "gamedata/record_lists.h"
 #include "records/record_dump.h"
 
 void cKeyCond::Init() {
@@ -37,10 +37,7 @@ void cKeyCond::Save(cRecordWriter& file) {
 }
 
 int ReadKeyCondList(std::vector<cKeyCond>& list, cRecordReader& file) {
-  std::vector<cKeyCond> read;
-  if (!ReadRecordBlock(file, read, cKeyCond(), EmptyBlock::KeepsOld)) return 0;
-  list = std::move(read);
-  return 1;
+  return ReadRecordList(file, list);
 }
 
 void WriteKeyCondList(std::vector<cKeyCond>& list, cRecordWriter& file) { WriteRecordBlock(file, list); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/report.h"
 #include "gamedata/cmd_kind_tables.h"
 #include "gamedata/data_refs.h"
 #include "gamedata/record_lists.h"
@@ -75,7 +76,7 @@ int cFlowCmd::Load(cRecordReader& file) {
   {
     NestingGuard nest;
     if (nFlowNesting > kMaxFlowNesting) {
-      ReportDataRepair("flows nested deeper than %d; the file is not read", kMaxFlowNesting);
+      Reportf("flows nested deeper than %d: the file is damaged", kMaxFlowNesting);
       file.SetDamaged();
       return 0;
     }

@@ -39,6 +39,7 @@ class cFlowCmd : public cRecord {
   std::int8_t m_cKind = 0;
   std::vector<std::int32_t> m_vParam;
   std::string m_strCode;
+  // The parts are held by value (absent when empty): every copy owns parts of its own.
   std::optional<cEdMove> m_spMove;
   std::optional<cEdShot> m_spShot;
   std::int16_t m_nTime = 0;      // tenths of a second

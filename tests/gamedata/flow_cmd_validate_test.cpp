@@ -178,12 +178,15 @@ TEST_F(CmdValidateTest, TestPlayFlowsInsideCommandsAreDroppedOutsideTestPlay) {
 }
 
 TEST_F(CmdValidateTest, FlowsNestedTooDeepMakeTheFileDamaged) {
-  RawBytes flow = FlowBlock(996, {});
-  for (int depth = 0; depth < kMaxFlowNesting + 1; ++depth)
-    flow = FlowBlock(996, {}, {}, {}, {CmdBlock(996, RawCmd(1, 1, {0, 0}).Flows({flow}))});
-  cFlow deep;
-  EXPECT_EQ(LoadBlock(deep, 996, flow), 0);
-  EXPECT_FALSE(Repairs().empty());
+  auto nested = [](int levels) {
+    RawBytes flow = FlowBlock(996, {});
+    for (int level = 0; level < levels; ++level)
+      flow = FlowBlock(996, {}, {}, {}, {CmdBlock(996, RawCmd(1, 1, {0, 0}).Flows({flow}))});
+    return flow;
+  };
+  cFlow flow;
+  EXPECT_EQ(LoadBlock(flow, 996, nested(kMaxFlowNesting)), 1);
+  EXPECT_EQ(LoadBlock(flow, 996, nested(kMaxFlowNesting + 1)), 0);
 }
 
 TEST_F(FlowDataTest, KeyConditionsAlwaysHold19States) {

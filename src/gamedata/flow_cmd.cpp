@@ -8,6 +8,11 @@
 #include "gamedata/record_lists.h"
 #include "records/record_dump.h"
 
+cFlowCmd::cFlowCmd() { Init(); }
+cFlowCmd::cFlowCmd(const cFlowCmd& source) = default;
+cFlowCmd& cFlowCmd::operator=(const cFlowCmd& source) = default;
+cFlowCmd::~cFlowCmd() = default;
+
 void cFlowCmd::Init() {
   Clear();
   m_vParam.clear();

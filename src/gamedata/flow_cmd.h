@@ -16,7 +16,11 @@ class cFlow;
 
 class cFlowCmd : public cRecord {
  public:
-  cFlowCmd() { Init(); }
+  // Defined where cFlow is complete: a command holds flows, and flows hold commands.
+  cFlowCmd();
+  cFlowCmd(const cFlowCmd& source);
+  cFlowCmd& operator=(const cFlowCmd& source);
+  ~cFlowCmd() override;
   // The default command: everything 0 and empty, no parts, m_bSoundWhenActive 1.
   void Init();
   void RegisterMembers(unsigned version) override;

@@ -2,6 +2,12 @@
 
 #include <cstring>
 
+#include "gamedata/cond.h"
+#include "gamedata/ed_move.h"
+#include "gamedata/ed_shot.h"
+#include "gamedata/flow.h"
+#include "gamedata/key_cond.h"
+#include "gamedata/menu_cmd.h"
 #include "records/option_data.h"
 
 #define KXREC_CLASS(T) \
@@ -13,6 +19,14 @@ const KxrecClass kClasses[] = {
     KXREC_CLASS(cOptionData),
     KXREC_CLASS(cReplayListData),
     KXREC_CLASS(cFreeListData),
+    KXREC_CLASS(cCmd),
+    KXREC_CLASS(cFlow),
+    KXREC_CLASS(cFlowCmd),
+    KXREC_CLASS(cCond),
+    KXREC_CLASS(cCondList),
+    KXREC_CLASS(cKeyCond),
+    KXREC_CLASS(cEdMove),
+    KXREC_CLASS(cEdShot),
 };
 }  // namespace
 

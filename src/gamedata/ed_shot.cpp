@@ -1,0 +1,152 @@
+#include "gamedata/ed_shot.h"
+
+#include "gamedata/data_refs.h"
+
+void cEdShot::SetDefaults() {
+  Clear();
+  m_bSideOfShooter = 1;
+  m_bMirrorAngle = 1;
+  m_bMirrorOffsetX = 1;
+  m_bMirrorOffsetY = 0;
+  m_cSize = 1;
+  m_cTargetSlot = 0;
+  m_cTargetSlot2 = 0;
+}
+
+void cEdShot::RegisterMembers(unsigned version) {
+  RECORD_MEMBERS(version)
+    REC_MEMBER(m_cShotOpt1)
+    REC_MEMBER(m_cForm)
+    REC_MEMBER(m_nFormParam)
+    REC_MEMBER(m_cShotOpt2, 671)
+    REC_MEMBER(m_cDirection)
+    REC_MEMBER(m_cShotOpt3)
+    REC_MEMBER(m_cTargetSlot, 767)
+    REC_MEMBER(m_nAngle)
+    REC_MEMBER(m_nAngleStep)
+    REC_MEMBER(m_bMirrorAngle, 158)
+    REC_MEMBER(m_nSpread)
+    REC_MEMBER(m_cShotOpt4)
+    REC_MEMBER(m_cExtraRows)
+    REC_MEMBER(m_nOffsetX)
+    REC_MEMBER(m_nOffsetXStep)
+    REC_MEMBER(m_nOffsetY)
+    REC_MEMBER(m_nOffsetYStep)
+    REC_MEMBER(m_bMirrorOffsetX)
+    REC_MEMBER(m_bMirrorOffsetY)
+    REC_MEMBER(m_nGraphic)
+    REC_MEMBER(m_cShotOpt5)
+    REC_MEMBER(m_bInvisible)
+    REC_MEMBER(m_bSideOfShooter)
+    REC_MEMBER(m_cSide)
+    REC_MEMBER(m_cShotOpt6)
+    REC_MEMBER(m_cSize)
+    REC_MEMBER(m_cShotOpt7)
+    REC_MEMBER(m_cPathOrSword)
+    REC_MEMBER(m_nPathParam)
+    REC_MEMBER(m_cTargetSlot2, 767)
+    REC_MEMBER(m_bHoming, 211)
+    REC_MEMBER(m_nSpeed)
+    REC_MEMBER(m_nSpeedStep)
+    REC_MEMBER(m_bAccel, 213)
+    REC_MEMBER(m_nAccel, 213)
+    REC_MEMBER(m_nAccelStep, 213)
+    REC_MEMBER(m_nRange)
+    REC_MEMBER(m_bLimitRange)
+    REC_MEMBER(m_nRangeStep)
+    REC_MEMBER(m_bStopAtRange)
+    REC_MEMBER(m_bLimitLife)
+    REC_MEMBER(m_nLife)
+    REC_MEMBER(m_nLifeStep)
+    REC_MEMBER(m_bPassBlocks)
+    REC_MEMBER(m_cShotOpt8)
+    REC_MEMBER(m_cShotOpt9, 636)
+    REC_MEMBER(m_bHitsShots)
+    REC_MEMBER(m_cShotStrength)
+    REC_MEMBER(m_nPower)
+    REC_MEMBER(m_nShotValue1)
+    REC_MEMBER(m_cImpact)
+    REC_MEMBER(m_nEffect)
+    REC_MEMBER(m_cItemSource)
+    REC_MEMBER(m_nItemIndex)
+    REC_MEMBER(m_cShotOpt10)
+    REC_MEMBER(m_cShotOpt11)
+    REC_MEMBER(m_cShotOpt12, 197)
+    REC_MEMBER(m_cSummonSource)
+    REC_MEMBER(m_nSummonIndex)
+    REC_MEMBER(m_cShotOpt13)
+    REC_MEMBER(m_cShotOpt14)
+    REC_MEMBER(m_cShotOpt15)
+    REC_MEMBER(m_bNotifyShooter, 762)
+    REC_MEMBER(m_cAttackNum, 762);
+}
+
+namespace {
+const RecordFixup<cEdShot> kShotFixups[] = {
+    {158, [](cEdShot& s) { s.m_bMirrorAngle = 0; }},
+    {197, [](cEdShot& s) { s.m_cShotOpt12 = s.m_cShotOpt11; }},
+    // Trajectories 4..7 were the homing ones before homing became a switch of its own.
+    {212, [](cEdShot& s) { s.m_bHoming = s.m_cPathOrSword >= 4 && s.m_cPathOrSword <= 7; }},
+    {213, [](cEdShot& s) {
+       s.m_bAccel = 0;
+       s.m_nAccel = 0;
+       s.m_nAccelStep = 0;
+     }},
+    {636, [](cEdShot& s) { s.m_cShotOpt9 = s.m_cShotOpt8; }},
+    {671, [](cEdShot& s) { s.m_cShotOpt2 = 0; }},
+};
+}  // namespace
+
+int cEdShot::Load(cRecordReader& file) {
+  if (!cRecord::Load(file)) return 0;
+  ApplyFixups(*this, file.Version(), kShotFixups);
+  Validate();
+  return 1;
+}
+
+void cEdShot::Save(cRecordWriter& file) {
+  Validate();
+  cRecord::Save(file);
+}
+
+void cEdShot::Validate() {
+  if (m_cSize <= 0) m_cSize = 1;
+  if (!InList(m_nEffect, DataRefs().ListSize(DbList::Effect))) m_nEffect = 0;
+}
+
+const SHOTPARAM ShotFormParam[kShotFormCount][3] = {
+    // 直進A
+    {{"\x8A\xD4\x8Au(hbl)", 0, 40}, {"", 0, 0}, {"", 0, 0}},
+    // 直進B
+    {{"\x8A\xD4\x8Au(hbl)", 0, 40}, {"", 0, 0}, {"", 0, 0}},
+    // 拡散
+    {{"\x8Ap\x93x", 0, 180}, {"", 0, 0}, {"", 0, 0}},
+    // 落雷
+    {{"\x8A\xD4\x8Au(hbl)", 0, 40}, {"\x97\xF1\x82\xCC\x90\x94", 1, 50}, {"\x97\xF1\x82\xCC\x8A\xD4\x8Au(hbl)", 0, 40}},
+    // 爆発
+    {{"", 0, 0}, {"", 0, 0}, {"", 0, 0}},
+    // 包囲
+    {{"\x8B\x97\x97\xA3(hbl)", 0, 40}, {"", 0, 0}, {"", 0, 0}},
+};
+const SHOTPARAM ShotPathParam[kShotPathCount][3] = {
+    // 直進
+    {{"", 0, 0}, {"", 0, 0}, {"", 0, 0}},
+    // 主人公を狙う
+    {{"\x8BO\x93\xB9\x95\xCF\x8DX(hbl)", 0, 40}, {"", 0, 0}, {"", 0, 0}},
+    // 近いキャラを狙う
+    {{"\x8BO\x93\xB9\x95\xCF\x8DX(hbl)", 0, 40}, {"\x91\xCE\x8F\xDB\x90\xA8\x97\xCD", 0, 7}, {"", 0, 0}},
+    // ターゲットを狙う
+    {{"\x8BO\x93\xB9\x95\xCF\x8DX(hbl)", 0, 40}, {"", 0, 0}, {"", 0, 0}},
+    // 主人公へ誘導
+    {{"\x97U\x93\xB1\x8AJ\x8En(hbl)", 0, 40}, {"\x97U\x93\xB1\x8FI\x97\xB9(hbl)", 0, 999}, {"", 0, 0}},
+    // 近いキャラへ誘導（対象死亡時、誘導を無効化）
+    {{"\x97U\x93\xB1\x8AJ\x8En(hbl)", 0, 40}, {"\x97U\x93\xB1\x8FI\x97\xB9(hbl)", 0, 999}, {"\x91\xCE\x8F\xDB\x90\xA8\x97\xCD", 0, 7}},
+    // ターゲットへ誘導
+    {{"\x97U\x93\xB1\x8AJ\x8En(hbl)", 0, 40}, {"\x97U\x93\xB1\x8FI\x97\xB9(hbl)", 0, 999}, {"", 0, 0}},
+    // 近いキャラへ誘導（対象死亡時、対象を変更）
+    {{"\x97U\x93\xB1\x8AJ\x8En(hbl)", 0, 40}, {"\x97U\x93\xB1\x8FI\x97\xB9(hbl)", 0, 999}, {"\x91\xCE\x8F\xDB\x90\xA8\x97\xCD", 0, 7}},
+    // ウェーブ
+    {{"\x94g\x82\xCC\x8D\xC5\x91\xE5(hbl)", 0, 100}, {"\x94g\x82\xCC\x91\xAC\x93x", 0, 100}, {"\x8AJ\x8En\x8Ap\x93x", 0, 359}},
+    // 落下
+    {{"\x8BO\x93\xB9\x95\xCF\x8DX(hbl)", 0, 40}, {"", 0, 0}, {"", 0, 0}},
+};

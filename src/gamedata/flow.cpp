@@ -1,0 +1,102 @@
+#include "gamedata/flow.h"
+
+#include "gamedata/data_refs.h"
+#include "gamedata/record_lists.h"
+#include "records/record_dump.h"
+
+void cFlow::Init() {
+  Clear();
+  m_vCond.clear();
+  m_vKeyCond.clear();
+  m_vCmd.clear();
+  m_cKeyFrames = 3;
+}
+
+void cFlow::RegisterMembers(unsigned version) {
+  RECORD_MEMBERS(version)
+    REC_STRING(m_strMemo, 676)
+    REC_MEMBER(m_cFlowNum)
+    REC_MEMBER(m_cFlowID)
+    REC_MEMBER(m_bTestPlayOnly)
+    REC_MEMBER(m_cCondMode)
+    REC_MEMBER(m_bCondOnce)
+    REC_MEMBER(m_cTrigger)
+    REC_MEMBER(m_bPartnerToTarget, 762)
+    REC_MEMBER(m_cPartnerSlot, 767)
+    REC_MEMBER(m_cKeyFrames)
+    REC_MEMBER(m_bKeyHold);
+}
+
+namespace {
+void RaiseTrigger(cFlow& f, int from, int n) {
+  if (f.m_cTrigger >= from) f.m_cTrigger = static_cast<std::int8_t>(f.m_cTrigger + n);
+}
+
+// Triggers were inserted at several versions; each step sees the result of the one before.
+const RecordFixup<cFlow> kTriggerFixups[] = {
+    {132, [](cFlow& f) { RaiseTrigger(f, 11, 1); }},
+    {163, [](cFlow& f) { if (f.m_cTrigger != TRIGGER_ALWAYS) f.m_cFlowID = 0; }},
+    {164, [](cFlow& f) { RaiseTrigger(f, 5, 2); }},
+    {762, [](cFlow& f) { RaiseTrigger(f, 18, 3); }},
+    {900, [](cFlow& f) {
+       RaiseTrigger(f, 2, 1);
+       RaiseTrigger(f, 4, 1);
+       RaiseTrigger(f, 21, 1);
+       RaiseTrigger(f, 23, 1);
+     }},
+};
+}  // namespace
+
+int cFlow::Load(cRecordReader& file) {
+  if (!cRecord::Load(file)) return 0;
+  // The lists change only once the whole flow has been read.
+  std::vector<cCond> conds;
+  std::vector<cKeyCond> keyConds;
+  std::vector<cFlowCmd> cmds;
+  if (!ReadCondList(conds, file) || !ReadKeyCondList(keyConds, file) || !ReadFlowCmdList(cmds, file)) return 0;
+  m_vCond = std::move(conds);
+  m_vKeyCond = std::move(keyConds);
+  m_vCmd = std::move(cmds);
+  ApplyFixups(*this, file.Version(), kTriggerFixups);
+  m_strMemo.clear();
+  Validate();
+  return 1;
+}
+
+void cFlow::Save(cRecordWriter& file) {
+  Validate();
+  cRecord::Save(file);
+  WriteCondList(m_vCond, file);
+  WriteKeyCondList(m_vKeyCond, file);
+  WriteFlowCmdList(m_vCmd, file);
+}
+
+void cFlow::Validate() {
+  // The interpreter keeps its flows by trigger; one outside the table must never reach it.
+  if (!InList(m_cTrigger, kFlowTriggerCount)) {
+    ReportDataRepair("flow trigger %d is unknown; the flow starts only by the flow operation", m_cTrigger);
+    m_cTrigger = TRIGGER_NONE;
+  }
+  for (cCond& c : m_vCond) c.Validate();
+  for (cFlowCmd& cmd : m_vCmd) cmd.ValidateRefs();
+}
+
+void cFlow::ValidatePaletteRefs() {
+  for (cFlowCmd& cmd : m_vCmd) cmd.ValidatePaletteRefs();
+}
+
+int ReadFlowList(std::vector<cFlow>& list, cRecordReader& file) {
+  return ReadRecordList(file, list);
+}
+
+void WriteFlowList(std::vector<cFlow>& list, cRecordWriter& file) { WriteRecordBlock(file, list); }
+
+void RemoveTestPlayFlows(std::vector<cFlow>& list) {
+  std::erase_if(list, [](const cFlow& f) { return f.m_bTestPlayOnly != 0; });
+}
+
+void cFlow::DumpBlocks(cRecordDump& dump) const {
+  dump.Records("m_vCond", m_vCond);
+  dump.Records("m_vKeyCond", m_vKeyCond);
+  dump.Records("m_vCmd", m_vCmd);
+}

@@ -1,0 +1,221 @@
+#include "gamedata/flow_cmd.h"
+
+#include <algorithm>
+
+#include "app/report.h"
+#include "gamedata/cmd_kind_tables.h"
+#include "gamedata/data_refs.h"
+#include "gamedata/record_lists.h"
+#include "records/record_dump.h"
+
+cFlowCmd::cFlowCmd() { Init(); }
+cFlowCmd::cFlowCmd(const cFlowCmd& source) = default;
+cFlowCmd& cFlowCmd::operator=(const cFlowCmd& source) = default;
+cFlowCmd::~cFlowCmd() = default;
+
+void cFlowCmd::Init() {
+  Clear();
+  m_vParam.clear();
+  m_spMove.reset();
+  m_spShot.reset();
+  m_spCondList.reset();
+  m_vFlow.clear();
+  m_bSoundWhenActive = 1;
+}
+
+void cFlowCmd::RegisterMembers(unsigned version) {
+  RECORD_MEMBERS(version)
+    REC_MEMBER(m_cCmdSet)
+    REC_MEMBER(m_cKind)
+    REC_MEMBER(m_nTime)
+    REC_MEMBER(m_nTimeStep)
+    REC_MEMBER(m_bNoHold)
+    REC_MEMBER(m_nSound)
+    REC_MEMBER(m_bSoundWhenActive)
+    REC_MEMBER(m_nAnime)
+    REC_STRING(m_strCode);
+}
+
+int cFlowCmd::CharaKind() const {
+  if (!IsItemSet()) return m_cKind;
+  return m_cKind >= 2 ? m_cKind + kItemCmdOffset : -1;
+}
+
+namespace {
+// int32 flag, then the part's record when the flag is set, loaded over what the part held.
+template <class T>
+int LoadPart(cRecordReader& file, std::optional<T>& part) {
+  std::int32_t present;
+  if (!file.ReadInt32(present)) return 0;
+  if (!present) {
+    part.reset();
+    return 1;
+  }
+  if (!part) part.emplace();
+  return part->Load(file);
+}
+
+template <class T>
+void SavePart(cRecordWriter& file, std::optional<T>& part) {
+  file.WriteInt32(part ? 1 : 0);
+  if (part) part->Save(file);
+}
+
+thread_local int nFlowNesting = 0;
+
+struct NestingGuard {
+  NestingGuard() { ++nFlowNesting; }
+  ~NestingGuard() { --nFlowNesting; }
+};
+}  // namespace
+
+int cFlowCmd::Load(cRecordReader& file) {
+  if (!cRecord::Load(file)) return 0;
+  // The parts and lists change only once the whole command has been read.
+  std::optional<cEdMove> move = m_spMove;
+  std::optional<cEdShot> shot = m_spShot;
+  std::optional<cCondList> condList = m_spCondList;
+  std::vector<cFlow> flows;
+  if (!LoadPart(file, move) || !LoadPart(file, shot)) return 0;
+  if (file.Version() >= 764 && !LoadPart(file, condList)) return 0;
+  {
+    NestingGuard nest;
+    if (nFlowNesting > kMaxFlowNesting) {
+      Reportf("flows nested deeper than %d: the file is damaged", kMaxFlowNesting);
+      file.SetDamaged();
+      return 0;
+    }
+    if (!ReadFlowList(flows, file)) return 0;
+  }
+  // A count of 0 keeps the parameters the command had.
+  std::vector<std::int32_t> params = m_vParam;
+  if (!ReadValueBlock(file, params, EmptyBlock::KeepsOld)) return 0;
+
+  m_spMove = std::move(move);
+  m_spShot = std::move(shot);
+  m_spCondList = std::move(condList);
+  m_vFlow = std::move(flows);
+  m_vParam = std::move(params);
+  if (file.Version() < kCurrentDataVersion) MigrateFlowCmd(*this, file.Version());
+  if (!DataRefs().KeepTestPlayFlows()) RemoveTestPlayFlows(m_vFlow);
+  ValidateRefs();
+  return 1;
+}
+
+void cFlowCmd::Save(cRecordWriter& file) {
+  ValidateRefs();
+  cRecord::Save(file);
+  SavePart(file, m_spMove);
+  SavePart(file, m_spShot);
+  SavePart(file, m_spCondList);
+  WriteFlowList(m_vFlow, file);
+  WriteValueBlock(file, m_vParam);
+}
+
+namespace {
+// Kinds whose parameter 0 indexes a database list, and what replaces an index outside it.
+struct ParamRef {
+  int nCharaKind;
+  DbList list;
+  std::int32_t nReplacement;
+};
+const ParamRef kParamRefs[] = {
+    {27, DbList::AnimeSet, 0},    {28, DbList::Anime, 1},   {29, DbList::Effect, 1},
+    {30, DbList::CharaEffect, 1}, {31, DbList::ScrEffect, 1}, {32, DbList::Picture, 1},
+    {35, DbList::Sound, 1},       {36, DbList::Bgm, 1},
+};
+
+// The sword's time is the length of its sword type's frames, at most 9999.
+std::int16_t SwordTime(const cDataRefs& refs, std::int32_t swordType) {
+  std::int64_t sum = 0;
+  const std::int32_t frames = refs.SwordFrameCount(swordType);
+  for (std::int32_t i = 0; i < frames && sum < 9999; ++i) sum += refs.SwordFrameTime(swordType, i);
+  return static_cast<std::int16_t>(std::clamp<std::int64_t>(sum, 0, 9999));
+}
+
+enum class Part { None, Move, Shot, CondList };
+
+Part PartOfKind(int charaKind) {
+  if ((charaKind >= CMD_MOVE_FIRST && charaKind <= CMD_MOVE_LAST) || charaKind == CMD_WARP) return Part::Move;
+  if (charaKind >= CMD_SHOT && charaKind <= CMD_SUMMON_ITEM) return Part::Shot;
+  if (charaKind == CMD_FLOW) return Part::CondList;
+  return Part::None;
+}
+}  // namespace
+
+void cFlowCmd::ValidateRefs() {
+  const cDataRefs& refs = DataRefs();
+  if (!InList(m_nAnime, refs.ListSize(DbList::Anime))) m_nAnime = 0;
+  if (!InList(m_nSound, refs.ListSize(DbList::Sound))) m_nSound = 0;
+
+  const CMDKIND* row = FindCmdKind(m_cCmdSet, m_cKind);
+  if (!row) {
+    ReportDataRepair("command kind %d of set %d is unknown; the command does nothing", m_cKind, m_cCmdSet);
+    m_cKind = CMD_NONE;
+    row = FindCmdKind(m_cCmdSet, m_cKind);
+  }
+  m_vParam.resize(static_cast<std::size_t>(row->nParamCount));
+
+  // The executors of these kinds read their part without asking whether it is there.
+  const int kind = CharaKind();
+  const Part part = PartOfKind(kind);
+  if ((part == Part::Move && !m_spMove) || (part == Part::Shot && !m_spShot) ||
+      (part == Part::CondList && !m_spCondList)) {
+    ReportDataRepair("command kind %d of set %d has no settings; defaults used", m_cKind, m_cCmdSet);
+    if (part == Part::Move) NewMovePart(m_spMove);
+    if (part == Part::Shot) NewShotPart(m_spShot);
+    if (part == Part::CondList) NewCondListPart(m_spCondList);
+  }
+
+  if (kind == CMD_SWORD) {
+    const std::int32_t types = refs.ListSize(DbList::SwordType);
+    if (!InList(m_spShot->m_cPathOrSword, types)) m_spShot->m_cPathOrSword = 0;
+    m_nTime = types > 0 ? SwordTime(refs, m_spShot->m_cPathOrSword) : 0;
+  } else if (kind == CMD_GRAPHIC) {
+    if (m_vParam[0] == 4 && !InList(m_vParam[1], refs.ListSize(DbList::BmpCharaExc))) m_vParam[1] = 1;
+  } else {
+    for (const ParamRef& ref : kParamRefs)
+      if (kind == ref.nCharaKind && !InList(m_vParam[0], refs.ListSize(ref.list))) m_vParam[0] = ref.nReplacement;
+  }
+
+  for (cFlow& flow : m_vFlow) flow.Validate();
+}
+
+void cFlowCmd::ValidatePaletteRefs() {
+  const cDataRefs& refs = DataRefs();
+  // Item sources count 1 common, 2 stage; summon sources 0 common, 1 stage.
+  auto size = [&](int source, PaletteList list) { return refs.PaletteSize(source, list); };
+  const int kind = CharaKind();
+  if (m_spShot && (kind == CMD_SHOT || kind == CMD_SWORD)) {
+    cEdShot& s = *m_spShot;
+    if ((s.m_cItemSource == 1 || s.m_cItemSource == 2) &&
+        !InList(s.m_nItemIndex, size(s.m_cItemSource - 1, PaletteList::Item))) {
+      s.m_cItemSource = 0;
+      s.m_nItemIndex = 0;
+    }
+  } else if (m_spShot && kind >= CMD_SUMMON_BLOCK && kind <= CMD_SUMMON_ITEM) {
+    static constexpr PaletteList kList[] = {PaletteList::Block, PaletteList::Chara, PaletteList::Item};
+    cEdShot& s = *m_spShot;
+    if ((s.m_cSummonSource == 0 || s.m_cSummonSource == 1) &&
+        !InList(s.m_nSummonIndex, size(s.m_cSummonSource, kList[kind - CMD_SUMMON_BLOCK])))
+      s.m_nSummonIndex = 1;
+  } else if (kind == CMD_GET_ITEM && m_vParam.size() >= 2) {
+    if ((m_vParam[0] == 0 || m_vParam[0] == 1) && !InList(m_vParam[1], size(m_vParam[0], PaletteList::Item)))
+      m_vParam[1] = 1;
+  }
+  for (cFlow& flow : m_vFlow) flow.ValidatePaletteRefs();
+}
+
+int ReadFlowCmdList(std::vector<cFlowCmd>& list, cRecordReader& file) {
+  return ReadRecordList(file, list);
+}
+
+void WriteFlowCmdList(std::vector<cFlowCmd>& list, cRecordWriter& file) { WriteRecordBlock(file, list); }
+
+void cFlowCmd::DumpBlocks(cRecordDump& dump) const {
+  if (m_spMove) dump.Record("m_spMove", *m_spMove);
+  if (m_spShot) dump.Record("m_spShot", *m_spShot);
+  if (m_spCondList) dump.Record("m_spCondList", *m_spCondList);
+  dump.Records("m_vFlow", m_vFlow);
+  dump.Values("m_vParam", m_vParam);
+}

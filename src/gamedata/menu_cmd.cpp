@@ -1,0 +1,28 @@
+#include "gamedata/menu_cmd.h"
+
+#include "app/report.h"
+
+void cCmd::RegisterMembers(unsigned version) {
+  RECORD_MEMBERS(version)
+    REC_MEMBER(m_bEnabled)
+    REC_STRING(m_strCaption);
+}
+
+std::int32_t cCmd::GetEnabledCount(const std::vector<cCmd>& list) {
+  std::int32_t count = 0;
+  for (const cCmd& c : list)
+    if (c.m_bEnabled) ++count;
+  return count;
+}
+
+std::int32_t cCmd::GetCmdNum(std::int32_t n, const std::vector<cCmd>& list) {
+  std::int32_t enabled = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (!list[i].m_bEnabled) continue;
+    if (enabled == n) return static_cast<std::int32_t>(i);
+    ++enabled;
+  }
+  // "番号が不正です！"
+  DebugErrorBoxf("cCmd::GetCmdNum \x94\xD4\x8D\x86\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7\x81I");
+  return 0;
+}

@@ -1,0 +1,29 @@
+// Small value types that copied records and objects carry: rectangles of doubles and hit boxes.
+// Record classes copy by value: a copy owns everything it holds and never points into its source
+// (the record base registers every copy for itself before its first use).
+#pragma once
+
+#include <cstdint>
+
+struct RECTD {
+  double left;
+  double top;
+  double right;
+  double bottom;
+
+  void Zero() { left = top = right = bottom = 0.0; }
+  void Assign(const RECTD& other) { *this = other; }
+  // Touching edges overlap.
+  bool Overlaps(const RECTD& other) const {
+    return left <= other.right && right >= other.left && top <= other.bottom && bottom >= other.top;
+  }
+};
+
+struct HITRECT {
+  RECTD rc;  // stage coordinates
+  // Offsets and size relative to the object: the base set, then the current set.
+  std::int32_t nBaseX, nBaseY, nBaseW, nBaseH;
+  std::int32_t nX, nY, nW, nH;
+
+  void Zero() { *this = HITRECT{}; }
+};

@@ -1,0 +1,69 @@
+// Damaged files: every truncation and every corrupted count of the flow records must be refused or
+// read within the file, never crash, and leave a record that failed to load as it was.
+#include "flow_fixtures.h"
+#include "gamedata/flow.h"
+#include "gamedata/menu_cmd.h"
+
+namespace {
+
+class FlowDamageTest : public FlowDataTest {
+ protected:
+  // Loads every prefix and every corruption of the file into a fresh T.
+  template <class T>
+  void Sweep(const std::vector<std::uint8_t>& file) {
+    T original;
+    ASSERT_EQ(original.LoadFromBytes(file), 1) << "the undamaged file must load";
+    const std::vector<std::uint8_t> intact = SavedBytes(original);
+
+    for (std::size_t length = 0; length < file.size(); ++length) {
+      T record = original;
+      std::vector<std::uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length));
+      ASSERT_EQ(record.LoadFromBytes(cut), 0) << "a file cut to " << length << " bytes loaded";
+      ASSERT_EQ(SavedBytes(record), intact) << "a failed load of " << length << " bytes changed the record";
+    }
+    for (std::size_t at = 4; at + 4 <= file.size(); ++at) {
+      for (std::uint32_t bad : {0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 0x00010000u, 0x00000100u}) {
+        std::vector<std::uint8_t> damaged = file;
+        for (int b = 0; b < 4; ++b) damaged[at + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(bad >> (8 * b));
+        T record = original;
+        if (!record.LoadFromBytes(damaged)) {
+          ASSERT_EQ(SavedBytes(record), intact) << "a failed load changed the record, offset " << at;
+        }
+        // Whatever loaded is safe to save again.
+        SavedBytes(record);
+      }
+    }
+  }
+};
+
+TEST_F(FlowDamageTest, FlowWithEveryPart) { Sweep<cFlow>(FileOf(996, FixtureFlowBlock())); }
+
+TEST_F(FlowDamageTest, CommandsOfOlderLayouts) {
+  Sweep<cFlowCmd>(FileOf(763, CmdBlock(763, RawCmd(0, 22, std::vector<std::int32_t>(25, 3)).Move(MoveBlock(763)))));
+  Sweep<cFlowCmd>(FileOf(219, CmdBlock(219, RawCmd(0, 11).Shot(ShotBlock(219, {{SHOT_GRAPHIC, 4}})))));
+}
+
+TEST_F(FlowDamageTest, SmallRecords) {
+  Sweep<cCond>(FileOf(100, CondBlock(100, {{1, 1}, {2, 5}})));
+  Sweep<cCondList>(FileOf(996, CondListBlock(996, 1, 0, {CondBlock(996, {{1, 4}})})));
+  Sweep<cKeyCond>(FileOf(996, KeyCondBlock({{2, 1}}, std::vector<std::int8_t>(19, 1))));
+  Sweep<cEdMove>(FileOf(996, MoveBlock(996, {{MOVE_SPEED, 4}})));
+  Sweep<cEdShot>(FileOf(996, ShotBlock(996, {{SHOT_SIZE, 2}})));
+  Sweep<cCmd>(RawBytes().I32(996).I32(1).I32(1).I32(1).Str("Start").Get());
+}
+
+TEST_F(FlowDamageTest, ListCountsBeyondTheFileAreRefusedBeforeAnythingIsAllocated) {
+  cFlow flow;
+  RawBytes block;
+  RawBlock(block, 996, kFlowLayout, {}, {""});
+  block.I32(0x7FFFFFFF);
+  EXPECT_EQ(LoadBlock(flow, 996, block), 0);
+  // A negative count is an empty list, as the writer never stores one.
+  RawBytes negative;
+  RawBlock(negative, 996, kFlowLayout, {}, {""});
+  negative.I32(-5).I32(0).I32(0);
+  EXPECT_EQ(LoadBlock(flow, 996, negative), 1);
+  EXPECT_TRUE(flow.m_vCond.empty());
+}
+
+}  // namespace

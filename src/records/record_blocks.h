@@ -51,9 +51,13 @@ int ReadRecordBlock(cRecordReader& file, std::vector<R>& records, const R& proto
     file.SetDamaged();
     return 0;
   }
-  std::vector<R> read(static_cast<std::size_t>(count), prototype);
-  for (R& r : read)
-    if (!r.Load(file)) return 0;
+  // Grown as elements arrive: a record in memory can be far larger than its 8 smallest file bytes,
+  // so the claimed count alone must not decide how much is allocated.
+  std::vector<R> read;
+  for (std::int32_t i = 0; i < count; ++i) {
+    read.push_back(prototype);
+    if (!read.back().Load(file)) return 0;
+  }
   records = std::move(read);
   return 1;
 }

@@ -132,3 +132,38 @@ TEST_F(RecordBlocksTest, DumpShowsMembersStringsAndBlocksByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the elements alive at once, to see what a claimed count makes the reader allocate.
+struct cCounted : cRecord {
+  static inline int nAlive = 0;
+  static inline int nPeak = 0;
+  std::int32_t m_nValue = 0;
+  cCounted() { Track(); }
+  cCounted(const cCounted& other) : cRecord(other), m_nValue(other.m_nValue) { Track(); }
+  ~cCounted() override { --nAlive; }
+  static void Track() { nPeak = std::max(nPeak, ++nAlive); }
+  void RegisterMembers(unsigned version) override {
+    RECORD_MEMBERS(version)
+      REC_MEMBER(m_nValue);
+  }
+};
+
+TEST_F(RecordBlocksTest, ClaimedCountDoesNotDecideTheAllocation) {
+  // 1000 elements claimed, enough bytes for the claim to pass the size check, but the second
+  // element is damaged (a member count the class does not have).
+  RawBytes file;
+  file.I32(1000).I32(1).I32(7).I32(0).I32(9).I32(0);
+  for (int i = 0; i < 1000; ++i) file.I32(0).I32(0);
+  std::vector<std::uint8_t> bytes(file);
+  cRecordReader reader(bytes, 996);
+  std::vector<cCounted> list;
+  cCounted::nPeak = cCounted::nAlive;
+  int before = cCounted::nAlive;
+  EXPECT_EQ(ReadRecordBlock(reader, list), 0);
+  EXPECT_TRUE(list.empty());
+  EXPECT_LE(cCounted::nPeak - before, 8);
+}
+
+}  // namespace

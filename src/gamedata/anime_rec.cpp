@@ -1,0 +1,97 @@
+#include "gamedata/anime_rec.h"
+
+#include "records/record_blocks.h"
+#include "records/record_dump.h"
+
+// "立ち", "立ち移動", "飛行", "飛行移動"
+const char* const kAnimeSetSlotNames[4] = {"\x97\xA7\x82\xBF", "\x97\xA7\x82\xBF\x88\xDA\x93\xAE", "\x94\xF2\x8Ds",
+                                           "\x94\xF2\x8Ds\x88\xDA\x93\xAE"};
+
+cAnimeFrame::cAnimeFrame() {
+  Clear();
+  m_nTime = 1;
+}
+
+void cAnimeFrame::RegisterMembers(unsigned version) {
+  RECORD_MEMBERS(version)
+    REC_MEMBER(m_nPicture)
+    REC_MEMBER(m_nTime)
+    REC_MEMBER(m_bLock);
+}
+
+cAnime::cAnime() { Init(); }
+
+void cAnime::Init() {
+  Clear();
+  m_vFrame.assign(1, cAnimeFrame());
+  m_cExtra2 = 1;
+}
+
+void cAnime::RegisterMembers(unsigned version) {
+  RECORD_MEMBERS(version)
+    REC_STRING(m_strName)
+    REC_MEMBER(m_sExtra1, 55)
+    REC_MEMBER(m_cExtra2, 55)
+    REC_MEMBER(m_sExtra3, 55);
+}
+
+int cAnime::Load(cRecordReader& file) {
+  int ok = cRecord::Load(file);
+  return ok && ReadRecordBlock(file, m_vFrame, cAnimeFrame());
+}
+
+void cAnime::Save(cRecordWriter& file) {
+  cRecord::Save(file);
+  WriteRecordBlock(file, m_vFrame);
+}
+
+void cAnime::DumpBlocks(cRecordDump& dump) const { dump.Records("m_vFrame", m_vFrame); }
+
+cAnimeSet::cAnimeSet() { Init(); }
+
+namespace {
+// Sets written before the flying animations existed have exactly the four slots.
+void MakeFourAnimations(cAnimeSet& set) { set.m_vAnime.resize(4, cAnime()); }
+}  // namespace
+
+void cAnimeSet::Init() {
+  Clear();
+  m_nInvincibleOffset = 4;
+  m_nBlockCharaOffset = 8;
+  m_nFlyingOffset = 0;
+  m_vAnime.clear();
+  MakeFourAnimations(*this);
+  for (int i = 0; i < 4; ++i) m_vAnime[static_cast<std::size_t>(i)].m_strName = kAnimeSetSlotNames[i];
+}
+
+void cAnimeSet::RegisterMembers(unsigned version) {
+  RECORD_MEMBERS(version)
+    REC_STRING(m_strName)
+    REC_MEMBER(m_nInvincibleOffset)
+    REC_MEMBER(m_nBlockCharaOffset)
+    REC_MEMBER(m_nFlyingOffset, 119);
+}
+
+namespace {
+const RecordFixup<cAnimeSet> kAnimeSetFixups[] = {
+    {119, MakeFourAnimations},
+    {128, [](cAnimeSet& set) {
+       MakeFourAnimations(set);
+       set.m_vAnime[2].m_strName = kAnimeSetSlotNames[2];
+       set.m_vAnime[3].m_strName = kAnimeSetSlotNames[3];
+     }},
+};
+}  // namespace
+
+int cAnimeSet::Load(cRecordReader& file) {
+  int ok = cRecord::Load(file) && ReadRecordBlock(file, m_vAnime, cAnime());
+  if (ok) ApplyFixups(*this, file.Version(), kAnimeSetFixups);
+  return ok;
+}
+
+void cAnimeSet::Save(cRecordWriter& file) {
+  cRecord::Save(file);
+  WriteRecordBlock(file, m_vAnime);
+}
+
+void cAnimeSet::DumpBlocks(cRecordDump& dump) const { dump.Records("m_vAnime", m_vAnime); }

@@ -1,0 +1,55 @@
+// Animations of the database: the frames of Anime.dat entries and the animation sets of
+// AnimeSet.dat (a character's base appearance: standing, walking, flying, flying and moving).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "records/record.h"
+
+class cAnimeFrame : public cRecord {
+ public:
+  cAnimeFrame();
+  void RegisterMembers(unsigned version) override;
+
+  std::int32_t m_nPicture;
+  std::int32_t m_nTime;  // 1/10 s
+  std::int32_t m_bLock;  // from this frame on the animation cannot be replaced unless forced
+};
+
+class cAnime : public cRecord {
+ public:
+  cAnime();
+  void Init();
+  void RegisterMembers(unsigned version) override;
+  int Load(cRecordReader& file) override;
+  void Save(cRecordWriter& file) override;
+  void DumpBlocks(cRecordDump& dump) const override;
+
+  std::string m_strName;
+  std::vector<cAnimeFrame> m_vFrame;
+  // Kept for the editor and written back; the player does not use them.
+  std::int16_t m_sExtra1;
+  std::int8_t m_cExtra2;
+  std::int16_t m_sExtra3;
+};
+
+class cAnimeSet : public cRecord {
+ public:
+  cAnimeSet();
+  void Init();
+  void RegisterMembers(unsigned version) override;
+  int Load(cRecordReader& file) override;
+  void Save(cRecordWriter& file) override;
+  void DumpBlocks(cRecordDump& dump) const override;
+
+  std::string m_strName;
+  std::int32_t m_nInvincibleOffset;  // added to the picture number while invincible
+  std::int32_t m_nBlockCharaOffset;  // ... while a block character
+  std::int32_t m_nFlyingOffset;      // ... while flying
+  std::vector<cAnime> m_vAnime;      // 0 standing, 1 walking, 2 flying, 3 flying and moving
+};
+
+// Names of the four animations of a new set (Shift-JIS).
+extern const char* const kAnimeSetSlotNames[4];

@@ -1,0 +1,132 @@
+#include "gamedata/database.h"
+
+#include <algorithm>
+
+#include "app/report.h"
+#include "records/data_path.h"
+
+cDatabase recDatabase;
+
+cDatabase::cDatabase() { Init(); }
+
+namespace {
+template <class T>
+void MakeDefaults(V<T>& list, std::size_t count) {
+  list.assign(count, T());
+}
+
+// Data versions below this stored at most 128 sword types that the player used.
+constexpr std::int32_t kSwordTypeLimitUntil = 828;
+constexpr std::size_t kOldSwordTypeLimit = 128;
+}  // namespace
+
+void cDatabase::Init() {
+  Clear();
+  MakeDefaults(m_vAnimeSet, 1);
+  MakeDefaults(m_vAnime, 2);
+  m_vAnime[0].m_strName = "\x82\xC8\x82\xB5";                           // "なし"
+  m_vAnime[1].m_strName = "\x83" "A\x83N\x83V\x83\x87\x83\x93" "A";  // "アクションA"
+  MakeDefaults(m_vBmpCharaExc, 2);
+  MakeDefaults(m_vSwordType, 1);
+  MakeDefaults(m_vEffect, 2);
+  MakeDefaults(m_vCharaEffect, 2);
+  MakeDefaults(m_vScrEffect, 2);
+  MakeDefaults(m_vPicture, 2);
+  MakeDefaults(m_vSound, 2);
+  MakeDefaults(m_vBgm, 2);
+}
+
+void cDatabase::ResetNoneEntries() {
+  m_vCharaEffect.At(0).m_nKind = 0;
+  m_vScrEffect.At(0).m_nKind = 0;
+}
+
+void ShowDataLoadError(const std::string& name) {
+  if (bFileTooNew)
+    // "%s の読み込みに失敗しました！\n実行ファイル(.exe)より上位のバージョンのファイルは使用できません。"
+    ReportErrorf("%s \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD"
+                 "\x81I\n\x8E\xC0\x8Ds\x83t\x83" "@\x83" "C\x83\x8B(.exe)\x82\xE6\x82\xE8\x8F\xE3\x88\xCA\x82\xCC"
+                 "\x83o\x81[\x83W\x83\x87\x83\x93\x82\xCC\x83t\x83" "@\x83" "C\x83\x8B\x82\xCD\x8Eg\x97p\x82\xC5"
+                 "\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B",
+                 name.c_str());
+  else
+    // "%s の読み込みに失敗しました！"
+    ReportErrorf("%s \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I",
+                 name.c_str());
+}
+
+namespace {
+// A list reader: int32 n; n <= 0 keeps the list as it is. Otherwise entries already there load
+// over themselves and the others over a default entry. The list changes only when the whole file
+// was read; a damaged one leaves it as it was.
+template <class T>
+int ReadDbList(cRecordReader& file, V<T>& list) {
+  std::int32_t count;
+  if (!file.ReadInt32(count)) return 0;
+  if (count <= 0) return 1;
+  // Every entry holds at least its member and string counts.
+  if (static_cast<std::size_t>(count) > file.Remaining() / 8) {
+    file.SetDamaged();
+    return 0;
+  }
+  V<T> read(list.begin(), list.begin() + std::min<std::size_t>(list.size(), static_cast<std::size_t>(count)));
+  read.resize(static_cast<std::size_t>(count), T());
+  for (T& entry : read)
+    if (!entry.Load(file)) return 0;
+  list = std::move(read);
+  return 1;
+}
+
+template <class T>
+int LoadDbFile(V<T>& list, const std::string& path, void (*after)(V<T>&, std::int32_t) = nullptr) {
+  RecordStatus status = RecordStatus::Ok;
+  RecordReadFile file = OpenRecordFile(path, &status);
+  if (!file) {
+    // Only this open can make the message say "too new"; an earlier file's flag must not.
+    if (status != RecordStatus::TooNew) bFileTooNew = 0;
+    ShowDataLoadError(path);
+    return 0;
+  }
+  V<T> read = list;
+  ReadDbList(*file, read);
+  const std::int32_t version = file->Version();
+  if (!CloseRecordFile(file)) {
+    // Damaged: reported like an unreadable file, never as a too-new one.
+    bFileTooNew = 0;
+    ShowDataLoadError(path);
+    return 0;
+  }
+  if (after) after(read, version);
+  if (bStripCR)
+    for (T& entry : read) entry.StripCR();
+  list = std::move(read);
+  return 1;
+}
+
+void LimitOldSwordTypes(V<cSwordType>& list, std::int32_t version) {
+  if (version < kSwordTypeLimitUntil && list.size() > kOldSwordTypeLimit) list.resize(kOldSwordTypeLimit);
+}
+}  // namespace
+
+int LoadAnimeSetFile(V<cAnimeSet>& list, const std::string& path) { return LoadDbFile(list, path); }
+int LoadAnimeFile(V<cAnime>& list, const std::string& path) { return LoadDbFile(list, path); }
+int LoadBmpCharaExcFile(V<cBmpCharaExc>& list, const std::string& path) { return LoadDbFile(list, path); }
+int LoadSwordTypeFile(V<cSwordType>& list, const std::string& path) {
+  return LoadDbFile(list, path, LimitOldSwordTypes);
+}
+int LoadEffectFile(V<cEffect>& list, const std::string& path) { return LoadDbFile(list, path); }
+int LoadCharaEffectFile(V<cCharaEffect>& list, const std::string& path) { return LoadDbFile(list, path); }
+int LoadScrEffectFile(V<cScrEffect>& list, const std::string& path) { return LoadDbFile(list, path); }
+int LoadPictureFile(V<cPicture>& list, const std::string& path) { return LoadDbFile(list, path); }
+int LoadSoundFile(V<cSound>& list, const std::string& path) { return LoadDbFile(list, path); }
+int LoadBgmFile(V<cBgmEntry>& list, const std::string& path) { return LoadDbFile(list, path); }
+
+int cDatabase::LoadAll() {
+  if (DataPath[20].empty()) InitDataPaths();
+  // DataPath 20, 22, ... 38: the ten files under data\database, in this order.
+  return LoadAnimeSetFile(m_vAnimeSet, DataPath[20]) && LoadAnimeFile(m_vAnime, DataPath[22]) &&
+         LoadBmpCharaExcFile(m_vBmpCharaExc, DataPath[24]) && LoadSwordTypeFile(m_vSwordType, DataPath[26]) &&
+         LoadEffectFile(m_vEffect, DataPath[28]) && LoadCharaEffectFile(m_vCharaEffect, DataPath[30]) &&
+         LoadScrEffectFile(m_vScrEffect, DataPath[32]) && LoadPictureFile(m_vPicture, DataPath[34]) &&
+         LoadSoundFile(m_vSound, DataPath[36]) && LoadBgmFile(m_vBgm, DataPath[38]) && (ResetNoneEntries(), 1);
+}

@@ -1,0 +1,112 @@
+#include "gamedata/picture_rec.h"
+
+#include "records/record_blocks.h"
+#include "records/record_dump.h"
+
+// "前", "後", "上", "下"
+const std::array<std::string, 5> SwordPlaceNames = {"\x91O", "\x8C\xE3", "\x8F\xE3", "\x89\xBA", ""};
+
+namespace {
+int LoadClearingExtra(cRecord& record, cRecordReader& file, std::int32_t& extra) {
+  int ok = record.cRecord::Load(file);
+  if (file.Version() < kExtraValidFrom) extra = 0;
+  return ok;
+}
+}  // namespace
+
+void cPicture::RegisterMembers(unsigned version) {
+  RECORD_MEMBERS(version)
+    REC_STRING(m_strName)
+    REC_MEMBER(m_nExtra, 151)
+    REC_STRING(m_strFile);
+}
+
+int cPicture::Load(cRecordReader& file) { return LoadClearingExtra(*this, file, m_nExtra); }
+
+void cSound::RegisterMembers(unsigned version) {
+  RECORD_MEMBERS(version)
+    REC_STRING(m_strName)
+    REC_MEMBER(m_nExtra, 151)
+    REC_STRING(m_strFile);
+}
+
+int cSound::Load(cRecordReader& file) { return LoadClearingExtra(*this, file, m_nExtra); }
+
+cBgmEntry::cBgmEntry() {
+  Clear();
+  m_nVolume = 100;
+}
+
+void cBgmEntry::RegisterMembers(unsigned version) {
+  RECORD_MEMBERS(version)
+    REC_STRING(m_strName)
+    REC_MEMBER(m_nExtra, 151)
+    REC_STRING(m_strFile)
+    REC_MEMBER(m_nVolume, 814);
+}
+
+int cBgmEntry::Load(cRecordReader& file) { return LoadClearingExtra(*this, file, m_nExtra); }
+
+cBmpCharaExc::cBmpCharaExc() {
+  Clear();
+  m_nCellScale = 2;
+}
+
+void cBmpCharaExc::RegisterMembers(unsigned version) {
+  RECORD_MEMBERS(version)
+    REC_STRING(m_strName)
+    REC_MEMBER(m_nExtra, 152)
+    REC_STRING(m_strFile)
+    REC_MEMBER(m_bOwnCellSize, 172)
+    REC_MEMBER(m_nCellScale, 172);
+}
+
+int cBmpCharaExc::Load(cRecordReader& file) { return LoadClearingExtra(*this, file, m_nExtra); }
+
+cSwordFrame::cSwordFrame() {
+  Clear();
+  m_bFlipOffsetX = 1;
+}
+
+void cSwordFrame::RegisterMembers(unsigned version) {
+  RECORD_MEMBERS(version)
+    REC_MEMBER(m_nOffsetX)
+    REC_MEMBER(m_nOffsetY)
+    REC_MEMBER(m_bFlipOffsetX, 138)
+    REC_MEMBER(m_bFlipOffsetY, 138)
+    REC_MEMBER(m_nPlace)
+    REC_MEMBER(m_nSrcX)
+    REC_MEMBER(m_nSrcY)
+    REC_MEMBER(m_nWidth)
+    REC_MEMBER(m_nHeight)
+    REC_MEMBER(m_nTime);
+}
+
+cSwordType::cSwordType() { Init(); }
+
+void cSwordType::Init() {
+  Clear();
+  m_vFrame.assign(1, cSwordFrame());
+  m_vFrame[0].m_nTime = 1;
+}
+
+void cSwordType::RegisterMembers(unsigned version) {
+  RECORD_MEMBERS(version)
+    REC_STRING(m_strName)
+    REC_MEMBER(m_nExtra, 151)
+    REC_STRING(m_strFileRight)
+    REC_STRING(m_strFileLeft);
+}
+
+int cSwordType::Load(cRecordReader& file) {
+  int ok = cRecord::Load(file) && ReadRecordBlock(file, m_vFrame, cSwordFrame());
+  if (file.Version() < kExtraValidFrom) m_nExtra = 0;
+  return ok;
+}
+
+void cSwordType::Save(cRecordWriter& file) {
+  cRecord::Save(file);
+  WriteRecordBlock(file, m_vFrame);
+}
+
+void cSwordType::DumpBlocks(cRecordDump& dump) const { dump.Records("m_vFrame", m_vFrame); }

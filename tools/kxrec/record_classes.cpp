@@ -2,12 +2,16 @@
 
 #include <cstring>
 
+#include "gamedata/anime_rec.h"
 #include "gamedata/cond.h"
 #include "gamedata/ed_move.h"
 #include "gamedata/ed_shot.h"
+#include "gamedata/effect_rec.h"
 #include "gamedata/flow.h"
 #include "gamedata/key_cond.h"
 #include "gamedata/menu_cmd.h"
+#include "gamedata/picture_rec.h"
+#include "gamedata/system_data.h"
 #include "records/option_data.h"
 
 #define KXREC_CLASS(T) \
@@ -27,6 +31,23 @@ const KxrecClass kClasses[] = {
     KXREC_CLASS(cKeyCond),
     KXREC_CLASS(cEdMove),
     KXREC_CLASS(cEdShot),
+    KXREC_CLASS(cAnimeFrame),
+    KXREC_CLASS(cAnime),
+    KXREC_CLASS(cAnimeSet),
+    KXREC_CLASS(cEffectFrame),
+    KXREC_CLASS(cEffect),
+    KXREC_CLASS(cCharaEffect),
+    KXREC_CLASS(cScrEffect),
+    KXREC_CLASS(cPicture),
+    KXREC_CLASS(cSound),
+    KXREC_CLASS(cBgmEntry),
+    KXREC_CLASS(cBmpCharaExc),
+    KXREC_CLASS(cSwordFrame),
+    KXREC_CLASS(cSwordType),
+    KXREC_CLASS(cHudItem),
+    KXREC_CLASS(cMenuSetting),
+    KXREC_CLASS(cSystemSetting),
+    KXREC_CLASS(cSystemData),
 };
 }  // namespace
 

@@ -1,0 +1,174 @@
+// The System record as a new game has it: every default text, menu and setting.
+#include "gamedata/system_data.h"
+
+const char* const kDefaultOptionHelp =
+    "\x81u\x8E\xE8\x93\xAE\x93o\x98^\x81v\x82\xC9\x82\xE6\x82\xE9\x83\x89\x83\x93\x83L\x83\x93\x83O\x93o\x98^\x82\xCD\x83X\x83" "e\x81[\x83W\x83N\x83\x8A\x83" "A\x8E\x9E\x82\xC9" "F3\x83L\x81[\x82\xF0\x89\x9F\x82\xB5\x82\xDC\x82\xB5\x82\xE5\x82\xA4\x81" "B\r\n" /* 「手動登録」によるランキング登録はステージクリア時にF3キーを押しましょう。 */
+    "\r\n"
+    "\x83\x8A\x83v\x83\x8C\x83" "C\x82\xCD\x8E\xA9\x93\xAE\x95\xDB\x91\xB6\x82\xCC\x90\xDD\x92\xE8\x82\xC9\x8A\xD6\x8CW\x82\xC8\x82\xAD" "F1\x81" "EF2\x83L\x81[\x82\xC5\x82\xE0\x8E\xE8\x93\xAE\x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB7\x81" "B\r\n" /* リプレイは自動保存の設定に関係なくF1・F2キーでも手動保存できます。 */
+    "F1\x83L\x81[:\x8C\xBB\x8D\xDD\x83v\x83\x8C\x83" "C\x92\x86\x82\xCC\x83X\x83" "e\x81[\x83W\x82\xC9\x82\xA8\x82\xAF\x82\xE9\x8D\xA1\x89\xF1\x82\xCC\x83v\x83\x8C\x83" "C\x82\xF0\x95\xDB\x91\xB6\r\n" /* F1キー:現在プレイ中のステージにおける今回のプレイを保存 */
+    "F2\x83L\x81[:\x8C\xBB\x8D\xDD\x83v\x83\x8C\x83" "C\x92\x86\x82\xCC\x83X\x83" "e\x81[\x83W\x82\xC9\x82\xA8\x82\xAF\x82\xE9" "1\x82\xC2\x91O\x82\xCC\x83v\x83\x8C\x83" "C\x82\xF0\x95\xDB\x91\xB6\r\n" /* F2キー:現在プレイ中のステージにおける1つ前のプレイを保存 */
+    "\r\n"
+    "\x81u\x83\x8A\x83v\x83\x8C\x83" "C\x8D\xC4\x90\xB6\x8F\x87\x81v\x82\xCC\x81u\x83\x5C\x81[\x83g\x8F\x87\x81\x95\x83X\x83" "e\x81[\x83W\x83N\x83\x8A\x83" "A\x82\xCC\x82\xDD\x81v\x82\xC5\x82\xCD\x81" "A\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xCC\x8D\xC5\x8C\xE3\x82\xAA\r\n" /* 「リプレイ再生順」の「ソート順＆ステージクリアのみ」では、ファイル名の最後が */
+    "\x81u_CLEAR_\x81v\x82\xC6\x82\xC8\x82\xC1\x82\xC4\x82\xA2\x82\xE9\x83\x8A\x83v\x83\x8C\x83" "C\x82\xCC\x82\xDD\x82\xAA\x8D\xC4\x90\xB6\x91\xCE\x8F\xDB\x82\xC6\x82\xC8\x82\xE8\x82\xDC\x82\xB7\x81" "B" /* 「_CLEAR_」となっているリプレイのみが再生対象となります。 */;
+
+namespace {
+const char* const kSysText[39] = {
+    "\x83\x8F\x81[\x83\x8B\x83h" /* ワールド */,
+    "\x83X\x83" "e\x81[\x83W" /* ステージ */,
+    "\x83X\x83R\x83" "A" /* スコア */,
+    "\x83n\x83" "C\x83X\x83R\x83" "A" /* ハイスコア */,
+    "\x83g\x81[\x83^\x83\x8B\x83X\x83R\x83" "A" /* トータルスコア */,
+    "\x83X\x83R\x83" "A" /* スコア */,
+    "\x8E" "c\x82\xE8\x8E\x9E\x8A\xD4" /* 残り時間 */,
+    "\x83N\x83\x8A\x83" "A\x8E\x9E\x8A\xD4" /* クリア時間 */,
+    "\x8E" "c\x82\xE8HP" /* 残りHP */,
+    "\x8E" "c\x82\xE8SP" /* 残りSP */,
+    "\x83X\x83" "e\x81[\x83W\x82\xC9\x92\xA7\x82\xDE" /* ステージに挑む */,
+    "\x82\xE2\x82\xC1\x82\xCF\x82\xE8\x82\xE2\x82\xDF\x82\xE9" /* やっぱりやめる */,
+    "\x83Z\x81[\x83u\x82\xB7\x82\xE9" /* セーブする */,
+    "\x82\xE2\x82\xC1\x82\xCF\x82\xE8\x82\xE2\x82\xDF\x82\xE9" /* やっぱりやめる */,
+    "\x83I\x81[\x83g\x83Z\x81[\x83u\x82n\x82m" /* オートセーブＯＮ */,
+    "\x83I\x81[\x83g\x83Z\x81[\x83u\x82n\x82" "e\x82" "e" /* オートセーブＯＦＦ */,
+    "\x95\xDB\x91\xB6\x90\xE6\x82\xAA\x95s\x96\xBE\x82\xC5\x82\xB7\x81I\x88\xEA\x93x\x82\xCD\x81u\x83Z\x81[\x83u\x81v\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81I" /* 保存先が不明です！一度は「セーブ」して下さい！ */,
+    "\x83^\x83" "C\x83g\x83\x8B\x82\xD6\x96\xDF\x82\xE9" /* タイトルへ戻る */,
+    "\x82\xE2\x82\xC1\x82\xCF\x82\xE8\x82\xE2\x82\xDF\x82\xE9" /* やっぱりやめる */,
+    "\x82\xB5\x82\xE3\x82\xA4\x82\xE8\x82\xE5\x82\xA4" /* しゅうりょう */,
+    "\x82\xC2\x82\xC3\x82\xAF\x82\xE9" /* つづける */,
+    "\x83\x8A\x83g\x83\x89\x83" "C" /* リトライ */,
+    "\x83}\x83" "b\x83v\x82\xD6\x96\xDF\x82\xE9" /* マップへ戻る */,
+    "\x8E\x9F\x82\xCC\x83\x8A\x83v\x83\x8C\x83" "C\x82\xD6" /* 次のリプレイへ */,
+    "\x91O\x82\xCC\x83\x8A\x83v\x83\x8C\x83" "C\x82\xD6" /* 前のリプレイへ */,
+    "\x83\x8A\x83v\x83\x8C\x83" "C\x82\xCC\x91I\x91\xF0\x82\xD6" /* リプレイの選択へ */,
+    "\x83\x8A\x83g\x83\x89\x83" "C" /* リトライ */,
+    "\x83}\x83" "b\x83v\x82\xD6\x96\xDF\x82\xE9" /* マップへ戻る */,
+    "V\x83L\x81[\x82\xC5\x83W\x83\x83\x83\x93\x83\x8B\x82\xCC\x90\xD8\x82\xE8\x91\xD6\x82\xA6" /* Vキーでジャンルの切り替え */,
+    "\x83X\x83y\x81[\x83X\x83L\x81[\x82\xC5\x83^\x83" "C\x83g\x83\x8B\x82\xD6\x96\xDF\x82\xE9" /* スペースキーでタイトルへ戻る */,
+    "\x83X\x83y\x81[\x83X\x83L\x81[\x82\xC5\x8FI\x97\xB9" /* スペースキーで終了 */,
+    "F3\x83L\x81[\x82\xC5\x83\x89\x83\x93\x83L\x83\x93\x83O\x82\xD6\x93o\x98^" /* F3キーでランキングへ登録 */,
+    "C\x83L\x81[\x81" "F\x83\x5C\x81[\x83g\x82\xCC\x90\xD8\x82\xE8\x91\xD6\x82\xA6" /* Cキー：ソートの切り替え */,
+    "V\x83L\x81[\x81" "F\x83G\x83N\x83X\x83v\x83\x8D\x81[\x83\x89\x81[\x82\xC5\x8AJ\x82\xAD" /* Vキー：エクスプローラーで開く */,
+    "A\x83L\x81[\x81" "F\x83t\x83@\x83" "C\x83\x8B\x8F\xEE\x95\xF1\x82\xCC\x8DX\x90V" /* Aキー：ファイル情報の更新 */,
+    "\x8DX\x90V\x93\xFA\x8E\x9E\x8F\x87\x81\xAB\x81i\x90\x84\x8F\xA7\x81j" /* 更新日時順↓（推奨） */,
+    "\x8DX\x90V\x93\xFA\x8E\x9E\x8F\x87\x81\xAA" /* 更新日時順↑ */,
+    "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x8F\x87\x81\xAB" /* ファイル名順↓ */,
+    "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x8F\x87\x81\xAA" /* ファイル名順↑ */,
+};
+
+const char* const kTitleCmd[7] = {"\x82\xCD\x82\xB6\x82\xDF\x82\xA9\x82\xE7" /* はじめから */, "\x82\xC2\x82\xC3\x82\xAB\x82\xA9\x82\xE7" /* つづきから */, "\x83`\x83\x83\x83\x8C\x83\x93\x83W" /* チャレンジ */, "\x83t\x83\x8A\x81[" /* フリー */,
+                                  "\x83\x8A\x83v\x83\x8C\x83" "C" /* リプレイ */, "\x83I\x83v\x83V\x83\x87\x83\x93" /* オプション */, "\x82\xB5\x82\xE3\x82\xA4\x82\xE8\x82\xE5\x82\xA4" /* しゅうりょう */};
+const char* const kMapMenuCmd[4] = {"\x83Z\x81[\x83u" /* セーブ */, "\x83I\x81[\x83g\x83Z\x81[\x83u" /* オートセーブ */, "\x82\xE0\x82\xC7\x82\xE9" /* もどる */, "\x83^\x83" "C\x83g\x83\x8B\x82\xD6" /* タイトルへ */};
+const char* const kOptionCmd[10] = {"\x83J\x83\x89\x81[" /* カラー */, "\x83Q\x81[\x83\x80\x83p\x83" "b\x83h" /* ゲームパッド */, "BGM", "SE", "\x83\x89\x83\x93\x83L\x83\x93\x83O\x93o\x98^" /* ランキング登録 */,
+                                    "\x83\x89\x83\x93\x83L\x83\x93\x83O\x93o\x98^\x96\xBC" /* ランキング登録名 */, "\x83\x8A\x83v\x83\x8C\x83" "C\x8E\xA9\x93\xAE\x95\xDB\x91\xB6" /* リプレイ自動保存 */, "\x83\x8A\x83v\x83\x8C\x83" "C\x8D\xC4\x90\xB6\x8F\x87" /* リプレイ再生順 */,
+                                    "\x83\x8A\x83v\x83\x8C\x83" "C\x82\xCC\x83\x81\x83" "b\x83Z\x81[\x83W\x8E\xA9\x93\xAE\x90i\x8Ds\x95" "b\x90\x94" /* リプレイのメッセージ自動進行秒数 */, "\x82\xE0\x82\xC7\x82\xE9" /* もどる */};
+const char* const kRankingModeText[4] = {"\x8E\xE8\x93\xAE\x93o\x98^\x81i\x93o\x98^\x96\xBC\x93\xFC\x97\xCD\x81j" /* 手動登録（登録名入力） */, "\x8E\xE8\x93\xAE\x93o\x98^\x81i\x93o\x98^\x96\xBC\x8C\xC5\x92\xE8\x81j" /* 手動登録（登録名固定） */,
+                                         "\x8E\xA9\x93\xAE\x93o\x98^\x81i\x93o\x98^\x96\xBC\x93\xFC\x97\xCD\x81j" /* 自動登録（登録名入力） */, "\x8E\xA9\x93\xAE\x93o\x98^\x81i\x93o\x98^\x96\xBC\x8C\xC5\x92\xE8\x81j" /* 自動登録（登録名固定） */};
+const char* const kAutoSaveText[3] = {"\x8E\xA9\x93\xAE\x95\xDB\x91\xB6\x82\xB5\x82\xC8\x82\xA2" /* 自動保存しない */, "\x83X\x83" "e\x81[\x83W\x83N\x83\x8A\x83" "A\x8E\x9E\x82\xCC\x82\xDD" /* ステージクリア時のみ */, "\x91S\x82\xC4\x95\xDB\x91\xB6" /* 全て保存 */};
+const char* const kReplayOrderText[3] = {"\x83\x5C\x81[\x83g\x8F\x87" /* ソート順 */, "\x83\x5C\x81[\x83g\x8F\x87\x81\x95\x83X\x83" "e\x81[\x83W\x83N\x83\x8A\x83" "A\x82\xCC\x82\xDD" /* ソート順＆ステージクリアのみ */, "\x93\xAF\x82\xB6\x83\x8A\x83v\x83\x8C\x83" "C\x82\xF0\x83\x8A\x83s\x81[\x83g" /* 同じリプレイをリピート */};
+
+struct HudDefault {
+  const char* label;
+  std::int32_t digits;
+};
+const HudDefault kHud[5] = {{"\x83X\x83R\x83" "A" /* スコア */, 4}, {"\x83X\x83R\x83" "A" /* スコア */, 3}, {"HP", 0}, {"SP", 0}, {"\x90l" /* 人 */, 2}};
+
+template <class T>
+void MakeLong(V<T>& list, std::size_t n, const T& fill = T()) {
+  list.resize(n, fill);
+}
+
+template <std::size_t N>
+void SetCaptions(V<cCmd>& menu, const char* const (&captions)[N]) {
+  MakeLong(menu, N);
+  for (std::size_t i = 0; i < N; ++i) {
+    menu[i].m_bEnabled = 1;
+    menu[i].m_strCaption = captions[i];
+  }
+}
+
+template <std::size_t N>
+void SetTexts(V<std::string>& texts, const char* const (&values)[N]) {
+  texts.assign(std::begin(values), std::end(values));
+}
+}  // namespace
+
+void cSystemData::SetDefaults() {
+  Clear();
+  m_nExtraLifeScore = 100;
+  m_bPauseMenuDraw = 1;
+  m_nFontFace = 60;
+  m_nTextDecoration = 1;
+  m_bReplayRecord = 1;
+  m_bRule157 = 1;
+  m_bChooseNewGameSlot = 1;
+  m_bRule296 = 1;
+  m_bRetryPrompt = 1;
+  m_bMapShowLives = 1;
+  m_nStageCount = 40;
+  m_bStageSelectAll = 1;
+  m_nColorCycleStep = 16;
+  m_bStoryMapMenu = 1;
+
+  MakeLong<std::uint8_t>(m_vCarryOver, 25);
+  for (std::size_t i = 0; i < 25; ++i) m_vCarryOver[i] = 0;
+  for (int i : {0, 1, 13, 14, 16, 17, 19, 20, 21}) m_vCarryOver.At(i) = 1;
+  MakeLong<std::uint8_t>(m_vResetMark, 25);
+  for (std::size_t i = 0; i < 25; ++i) m_vResetMark[i] = 0;
+  m_vResetMark.At(11) = 1;
+  m_vResetMark.At(12) = 1;
+
+  MakeLong(m_vHudItem, 5);
+  for (int i = 0; i < 5; ++i) {
+    cHudItem& hud = m_vHudItem.At(i);
+    hud.m_bShow = 1;
+    hud.m_bIcon = 1;
+    hud.m_nDigits = kHud[i].digits;
+    hud.m_bShowNumber = 0;
+    hud.m_nLowMark = 0;
+    hud.m_bLowPercent = 0;
+    hud.m_strLabel = kHud[i].label;
+  }
+
+  MakeLong(m_vRanking, 4);
+  for (int m = 0; m < 4; ++m) {
+    cMenuSetting& r = m_vRanking.At(m);
+    r.m_bEnabled = m < 3;
+    r.m_vFlag.assign(5, m < 3 ? 1 : 0);
+  }
+
+  SetCaptions(m_vTitleCmd, kTitleCmd);
+  SetCaptions(m_vMapMenuCmd, kMapMenuCmd);
+  SetCaptions(m_vOptionCmd, kOptionCmd);
+  SetTexts(m_vRankingModeText, kRankingModeText);
+  SetTexts(m_vAutoSaveText, kAutoSaveText);
+  SetTexts(m_vReplayOrderText, kReplayOrderText);
+
+  m_bShowOptionHelp = 1;
+  m_strOptionHelp = kDefaultOptionHelp;
+  m_bStoryMapInfo = m_bStoryShowTotal = m_bStoryRestoreVars = m_bStoryRetryMenu = 1;
+  m_bChallengeSelectInfo = m_bChallengeShowTotal = m_bChallengeRestoreVars = m_bChallengeRetryMenu = 1;
+  m_bFreeRestoreVars = 1;
+
+  m_vStartLives.assign({5, 5, 5, 99});
+  m_vNoLivesLimit.assign({1, 1, 1, 1});
+  SetTexts(m_vSysText, kSysText);
+  m_vSoundFile.assign(18, std::string());
+  m_vFrontBgm.assign(6, 0);
+  m_vFrontBgmFlag.assign(6, 1);
+
+  m_vSetting.assign(11, cSystemSetting());
+  m_vSetting[0].SetInt("Direct3D", 2);
+  m_vSetting[1].SetInt("WindowMode", 0);
+  m_vSetting[2].SetInt("Bpp", 0);
+  m_vSetting[3].SetInt("VSync", 2);
+  m_vSetting[4].SetInt("D3D_FontCache", 0);
+  m_vSetting[5].SetInt("DD_FontCache", 1);
+  m_vSetting[6].SetInt("DD_VideoStretch", 0);
+  m_vSetting[7].SetInt("ShowFps", 1);
+  m_vSetting[8].SetString("FreeStage", "");
+  m_vSetting[9].SetInt("English", 0);
+  m_vSetting[10].SetInt("Midi_DirectMusic", 1);
+
+  m_nFullDepth2 = 0;
+  m_nFullDepth3 = 2;
+  m_bRule880 = 0;
+}

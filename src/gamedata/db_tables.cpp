@@ -30,38 +30,36 @@ ANIMESTEPLIST NoneSteps(const std::vector<Frame>& frames) {
 }
 }  // namespace
 
-void BuildAnimeFrameTable(V<ANIMESTEPLIST>& table, const cDatabase& db) {
+namespace {
+// One step list per entry. Entry 0 is the empty entry; the others play their frames once and end.
+template <class Entry, class LocksFn>
+void BuildStepTable(V<ANIMESTEPLIST>& table, const V<Entry>& list, LocksFn locks) {
   table.clear();
-  table.resize(db.m_vAnime.size());
-  for (std::size_t i = 0; i < db.m_vAnime.size(); ++i) {
-    const auto& frames = db.m_vAnime[i].m_vFrame;
+  table.resize(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const auto& frames = list[i].m_vFrame;
     if (i == 0) {
       table[i] = NoneSteps(frames);
       continue;
     }
-    ANIMESTEPLIST& steps = table[i];
     std::int32_t lock = 0;
     // Once a frame locks, every later frame stays locked whatever its own flag says.
-    for (const cAnimeFrame& f : frames) {
-      if (f.m_bLock) lock = 1;
-      steps.push_back({f.m_nPicture, Ticks(f.m_nTime), lock});
+    for (const auto& f : frames) {
+      if (locks(f)) lock = 1;
+      table[i].push_back({f.m_nPicture, Ticks(f.m_nTime), lock});
     }
-    steps.push_back({kStepEnd, 0, 0});
-  }
-}
-
-void BuildEffectFrameTable(V<ANIMESTEPLIST>& table, const cDatabase& db) {
-  table.clear();
-  table.resize(db.m_vEffect.size());
-  for (std::size_t i = 0; i < db.m_vEffect.size(); ++i) {
-    const auto& frames = db.m_vEffect[i].m_vFrame;
-    if (i == 0) {
-      table[i] = NoneSteps(frames);
-      continue;
-    }
-    for (const cEffectFrame& f : frames) table[i].push_back({f.m_nPicture, Ticks(f.m_nTime), 0});
     table[i].push_back({kStepEnd, 0, 0});
   }
+}
+}  // namespace
+
+void BuildAnimeFrameTable(V<ANIMESTEPLIST>& table, const cDatabase& db) {
+  BuildStepTable(table, db.m_vAnime, [](const cAnimeFrame& f) { return f.m_bLock != 0; });
+}
+
+// Effects never lock.
+void BuildEffectFrameTable(V<ANIMESTEPLIST>& table, const cDatabase& db) {
+  BuildStepTable(table, db.m_vEffect, [](const cEffectFrame&) { return false; });
 }
 
 namespace {

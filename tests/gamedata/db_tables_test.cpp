@@ -1,6 +1,7 @@
 // The tables prepared from the database at start-up, against examples worked out by hand.
 #include <gtest/gtest.h>
 
+#include "gamedata/db_refs.h"
 #include "gamedata/db_tables.h"
 
 namespace {
@@ -146,6 +147,28 @@ TEST(DbTablesTest, ParameterTables) {
   EXPECT_EQ(CharaEffectNames[16], "");
   EXPECT_EQ(ScrEffectNames[13], "");
   EXPECT_EQ(OPTPARAM(nullptr, 1, 2, 3).m_strLabel, "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DbRefsTest, AnswersFromTheDatabaseLists) {
+  cDatabase db;
+  db.m_vSound.resize(5);
+  db.m_vSwordType.resize(2);
+  db.m_vSwordType[1].m_vFrame.resize(3);
+  db.m_vSwordType[1].m_vFrame[2].m_nTime = 7;
+  cDatabaseRefs refs(db);
+  EXPECT_EQ(refs.ListSize(DbList::Sound), 5);
+  EXPECT_EQ(refs.ListSize(DbList::Anime), 2);
+  EXPECT_EQ(refs.ListSize(DbList::SwordType), 2);
+  EXPECT_EQ(refs.SwordFrameCount(1), 3);
+  EXPECT_EQ(refs.SwordFrameCount(2), 0);
+  EXPECT_EQ(refs.SwordFrameCount(-1), 0);
+  EXPECT_EQ(refs.SwordFrameTime(1, 2), 7);
+  EXPECT_EQ(refs.SwordFrameTime(1, 3), 0);
+  EXPECT_EQ(refs.SwordFrameTime(0, 0), 1);
 }
 
 }  // namespace

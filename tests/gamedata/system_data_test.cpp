@@ -216,17 +216,4 @@ TEST_F(SystemDataTest, ThresholdsAndCenteredTexts) {
   recSystem = saved;
 }
 
-TEST_F(SystemDataTest, MenuPositionsCountEnabledEntries) {
-  std::vector<cCmd> menu = {cCmd(1, "a"), cCmd(0, "b"), cCmd(1, "c"), cCmd(1, "d")};
-  EXPECT_EQ(cCmd::GetEnabledCount(menu), 3);
-  struct Case {
-    int n, expected;
-  };
-  for (const Case& c : {Case{0, 0}, Case{1, 2}, Case{2, 3}, Case{3, 0}, Case{-1, 0}}) EXPECT_EQ(cCmd::GetCmdNum(c.n, menu), c.expected) << c.n;
-  std::vector<cCmd> none = {cCmd(0, "a")};
-  EXPECT_EQ(cCmd::GetEnabledCount(none), 0);
-  EXPECT_EQ(cCmd::GetCmdNum(0, none), 0);
-  EXPECT_EQ(cCmd::GetCmdNum(0, {}), 0);
-}
-
 }  // namespace

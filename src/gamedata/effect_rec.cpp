@@ -1,5 +1,6 @@
 #include "gamedata/effect_rec.h"
 
+#include "gamedata/data_refs.h"
 #include "records/record_blocks.h"
 #include "records/record_dump.h"
 
@@ -73,8 +74,16 @@ int cScrEffect::Load(cRecordReader& file) {
   int ok = cRecord::Load(file);
   // The wave and circle coarseness arrived after version 510.
   if (file.Version() < 511) UpgradeParams();
+  // The drawing handlers are tables by kind: a kind they do not have plays as no effect.
+  if (ok && (m_nKind < 0 || m_nKind >= KindCount())) {
+    ReportDataRepair("effect kind %d is unknown; the effect does nothing", m_nKind);
+    m_nKind = 0;
+  }
   return ok;
 }
+
+int cScrEffect::KindCount() const { return kScrEffectKinds; }
+int cCharaEffect::KindCount() const { return kCharaEffectKinds; }
 
 void cScrEffect::UpgradeParams() {
   if (m_nKind == 6 || m_nKind == 7) TableDefault(ScrEffectParams, m_nKind, 4, m_nParam[4]);

@@ -50,11 +50,13 @@ class cScrEffect : public cRecord {
  protected:
   // The kind's parameter defaults that files of version 510 and older lacked.
   virtual void UpgradeParams();
+  virtual int KindCount() const;
 };
 
 class cCharaEffect : public cScrEffect {
  protected:
   void UpgradeParams() override;
+  int KindCount() const override;
 };
 
 

@@ -150,7 +150,7 @@ TEST_F(DbRecordTest, EffectParametersOfFilesUpTo510GetTheirCoarseness) {
   };
   const Case cases[] = {
       {true, 510, 4, {0, 0, 0, 0, 2}},  {true, 510, 5, {0, 0, 0, 0, 2}}, {true, 510, 10, {0, 0, 0, 2, 0}},
-      {true, 511, 4, {0, 0, 0, 0, 0}},  {true, 510, 6, {0, 0, 0, 0, 0}},  {true, 510, 99, {0, 0, 0, 0, 0}},
+      {true, 511, 4, {0, 0, 0, 0, 0}},  {true, 510, 6, {0, 0, 0, 0, 0}},  {true, 510, 17, {0, 0, 0, 0, 0}},
       {true, 510, -3, {0, 0, 0, 0, 0}}, {false, 500, 10, {0, 0, 0, 8, 0}}, {false, 500, 7, {0, 0, 0, 0, 10}},
       {false, 500, 6, {0, 0, 0, 0, 8}}, {false, 500, 9, {0, 0, 0, 0, 0}},  {false, 511, 6, {0, 0, 0, 0, 0}},
       {false, 500, 4, {0, 0, 0, 0, 0}}, {false, 500, 14, {0, 0, 0, 0, 0}},
@@ -165,6 +165,24 @@ TEST_F(DbRecordTest, EffectParametersOfFilesUpTo510GetTheirCoarseness) {
     if (c.chara) got = Load(LoadCharaEffectFile, m_Defaults.m_vCharaEffect, file)[1].m_nParam;
     else got = Load(LoadScrEffectFile, m_Defaults.m_vScrEffect, file)[1].m_nParam;
     EXPECT_EQ(got, c.expected);
+  }
+}
+
+// The drawing handlers are tables by kind; a kind past them is read as no effect.
+TEST_F(DbRecordTest, UnknownEffectKindsBecomeNone) {
+  struct Case {
+    bool chara;
+    std::int32_t kind, expected;
+  };
+  for (const Case& c : {Case{true, 16, 16}, Case{true, 17, 0}, Case{true, -1, 0}, Case{false, 13, 13}, Case{false, 14, 0},
+                        Case{false, INT32_MIN, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.chara << " " << c.kind);
+    RawBytes file = File(996, 2, [&](RawBytes& b) {
+      KindEffect(b, 1, {0, 0, 0, 0, 0});
+      KindEffect(b, c.kind, {1, 2, 3, 4, 5});
+    });
+    if (c.chara) EXPECT_EQ(Load(LoadCharaEffectFile, m_Defaults.m_vCharaEffect, file)[1].m_nKind, c.expected);
+    else EXPECT_EQ(Load(LoadScrEffectFile, m_Defaults.m_vScrEffect, file)[1].m_nKind, c.expected);
   }
 }
 

@@ -13,9 +13,9 @@ class cAnimeFrame : public cRecord {
   cAnimeFrame();
   void RegisterMembers(unsigned version) override;
 
-  std::int32_t m_nPicture;
-  std::int32_t m_nTime;  // 1/10 s
-  std::int32_t m_bLock;  // from this frame on the animation cannot be replaced unless forced
+  std::int32_t m_nPicture = 0;
+  std::int32_t m_nTime = 0;  // 1/10 s
+  std::int32_t m_bLock = 0;  // from this frame on the animation cannot be replaced unless forced
 };
 
 class cAnime : public cRecord {
@@ -30,9 +30,9 @@ class cAnime : public cRecord {
   std::string m_strName;
   std::vector<cAnimeFrame> m_vFrame;
   // Kept for the editor and written back; the player does not use them.
-  std::int16_t m_sExtra1;
-  std::int8_t m_cExtra2;
-  std::int16_t m_sExtra3;
+  std::int16_t m_sExtra1 = 0;
+  std::int8_t m_cExtra2 = 0;
+  std::int16_t m_sExtra3 = 0;
 };
 
 class cAnimeSet : public cRecord {
@@ -45,9 +45,9 @@ class cAnimeSet : public cRecord {
   void DumpBlocks(cRecordDump& dump) const override;
 
   std::string m_strName;
-  std::int32_t m_nInvincibleOffset;  // added to the picture number while invincible
-  std::int32_t m_nBlockCharaOffset;  // ... while a block character
-  std::int32_t m_nFlyingOffset;      // ... while flying
+  std::int32_t m_nInvincibleOffset = 0;  // added to the picture number while invincible
+  std::int32_t m_nBlockCharaOffset = 0;  // ... while a block character
+  std::int32_t m_nFlyingOffset = 0;      // ... while flying
   std::vector<cAnime> m_vAnime;      // 0 standing, 1 walking, 2 flying, 3 flying and moving
 };
 

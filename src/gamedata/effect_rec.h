@@ -14,8 +14,8 @@ class cEffectFrame : public cRecord {
   cEffectFrame();
   void RegisterMembers(unsigned version) override;
 
-  std::int32_t m_nPicture;  // cell in the effect's bitmap
-  std::int32_t m_nTime;     // 1/10 s
+  std::int32_t m_nPicture = 0;  // cell in the effect's bitmap
+  std::int32_t m_nTime = 0;     // 1/10 s
 };
 
 class cEffect : public cRecord {
@@ -28,11 +28,11 @@ class cEffect : public cRecord {
   void DumpBlocks(cRecordDump& dump) const override;
 
   std::string m_strName;
-  std::int32_t m_nExtra;  // the editor's; kept and written back
+  std::int32_t m_nExtra = 0;  // the editor's; kept and written back
   std::string m_strFile;
-  std::int32_t m_nCellW;
-  std::int32_t m_nCellH;
-  std::int32_t m_bScaleWithGiant;  // hit effects of a giant character are drawn at its scale
+  std::int32_t m_nCellW = 0;
+  std::int32_t m_nCellH = 0;
+  std::int32_t m_bScaleWithGiant = 0;  // hit effects of a giant character are drawn at its scale
   std::vector<cEffectFrame> m_vFrame;
 };
 
@@ -44,8 +44,8 @@ class cScrEffect : public cRecord {
   int Load(cRecordReader& file) override;
 
   std::string m_strName;
-  std::int32_t m_nKind;  // 0 none
-  std::array<std::int32_t, 5> m_nParam;
+  std::int32_t m_nKind = 0;  // 0 none
+  std::array<std::int32_t, 5> m_nParam{};
 
  protected:
   // The kind's parameter defaults that files of version 510 and older lacked.
@@ -65,9 +65,9 @@ struct OPTPARAM {
   OPTPARAM(const char* label, std::int16_t min, std::int16_t max, std::int16_t def)
       : m_strLabel(label ? label : ""), m_sMin(min), m_sMax(max), m_sDefault(def) {}
   std::string m_strLabel;
-  std::int16_t m_sMin;
-  std::int16_t m_sMax;
-  std::int16_t m_sDefault;
+  std::int16_t m_sMin = 0;
+  std::int16_t m_sMax = 0;
+  std::int16_t m_sDefault = 0;
 };
 
 inline constexpr int kCharaEffectKinds = 17;  // 0 none, 1..16

@@ -20,7 +20,7 @@ class cPicture : public cRecord {
   int Load(cRecordReader& file) override;
 
   std::string m_strName;
-  std::int32_t m_nExtra;
+  std::int32_t m_nExtra = 0;
   std::string m_strFile;
 };
 
@@ -32,7 +32,7 @@ class cSound : public cRecord {
 
   std::string m_strName;
   std::string m_strFile;  // WAV file
-  std::int32_t m_nExtra;
+  std::int32_t m_nExtra = 0;
 };
 
 class cBgmEntry : public cRecord {
@@ -42,9 +42,9 @@ class cBgmEntry : public cRecord {
   int Load(cRecordReader& file) override;
 
   std::string m_strName;
-  std::int32_t m_nExtra;
+  std::int32_t m_nExtra = 0;
   std::string m_strFile;   // OGG or MIDI, by its extension
-  std::int32_t m_nVolume;  // percent
+  std::int32_t m_nVolume = 0;  // percent
 };
 
 class cBmpCharaExc : public cRecord {
@@ -54,10 +54,10 @@ class cBmpCharaExc : public cRecord {
   int Load(cRecordReader& file) override;
 
   std::string m_strName;
-  std::int32_t m_nExtra;
+  std::int32_t m_nExtra = 0;
   std::string m_strFile;
-  std::int32_t m_bOwnCellSize;  // cells of m_nCellScale x 32 pixels instead of 32
-  std::int32_t m_nCellScale;
+  std::int32_t m_bOwnCellSize = 0;  // cells of m_nCellScale x 32 pixels instead of 32
+  std::int32_t m_nCellScale = 0;
 };
 
 class cSwordFrame : public cRecord {
@@ -65,16 +65,16 @@ class cSwordFrame : public cRecord {
   cSwordFrame();
   void RegisterMembers(unsigned version) override;
 
-  std::int32_t m_nOffsetX;
-  std::int32_t m_nOffsetY;
-  std::int32_t m_bFlipOffsetX;  // facing right subtracts the offset
-  std::int32_t m_bFlipOffsetY;
-  std::int32_t m_nPlace;  // 0 in front, 1 behind, 2 above, 3 below
-  std::int32_t m_nSrcX;
-  std::int32_t m_nSrcY;
-  std::int32_t m_nWidth;
-  std::int32_t m_nHeight;
-  std::int32_t m_nTime;  // 1/10 s
+  std::int32_t m_nOffsetX = 0;
+  std::int32_t m_nOffsetY = 0;
+  std::int32_t m_bFlipOffsetX = 0;  // facing right subtracts the offset
+  std::int32_t m_bFlipOffsetY = 0;
+  std::int32_t m_nPlace = 0;  // 0 in front, 1 behind, 2 above, 3 below
+  std::int32_t m_nSrcX = 0;
+  std::int32_t m_nSrcY = 0;
+  std::int32_t m_nWidth = 0;
+  std::int32_t m_nHeight = 0;
+  std::int32_t m_nTime = 0;  // 1/10 s
 };
 
 class cSwordType : public cRecord {
@@ -87,7 +87,7 @@ class cSwordType : public cRecord {
   void DumpBlocks(cRecordDump& dump) const override;
 
   std::string m_strName;
-  std::int32_t m_nExtra;
+  std::int32_t m_nExtra = 0;
   std::string m_strFileRight;
   std::string m_strFileLeft;
   std::vector<cSwordFrame> m_vFrame;

@@ -22,12 +22,12 @@ class cHudItem : public cRecord {
   void RegisterMembers(unsigned version) override;
   int Load(cRecordReader& file) override;
 
-  std::int32_t m_bShow;
-  std::int32_t m_bIcon;        // a 16 x 16 icon instead of the label
-  std::int32_t m_nDigits;      // width of the value in 16-pixel cells
-  std::int32_t m_bShowNumber;  // gauges: the number over the gauge too
-  std::int32_t m_nLowMark;     // gauges: the low mark
-  std::int32_t m_bLowPercent;  // gauges: the low mark is a percentage of the maximum
+  std::int32_t m_bShow = 0;
+  std::int32_t m_bIcon = 0;        // a 16 x 16 icon instead of the label
+  std::int32_t m_nDigits = 0;      // width of the value in 16-pixel cells
+  std::int32_t m_bShowNumber = 0;  // gauges: the number over the gauge too
+  std::int32_t m_nLowMark = 0;     // gauges: the low mark
+  std::int32_t m_bLowPercent = 0;  // gauges: the low mark is a percentage of the maximum
   std::string m_strLabel;
 };
 
@@ -41,7 +41,7 @@ class cMenuSetting : public cRecord {
   void Save(cRecordWriter& file) override;
   void DumpBlocks(cRecordDump& dump) const override;
 
-  std::int32_t m_bEnabled;
+  std::int32_t m_bEnabled = 0;
   V<std::uint8_t> m_vFlag;
 };
 
@@ -53,8 +53,8 @@ class cSystemSetting : public cRecord {
   void SetInt(const std::string& name, std::int32_t value);
   void SetString(const std::string& name, const std::string& text);
 
-  std::int32_t m_nType;  // 0 integer, 1 text
-  std::int32_t m_nValue;
+  std::int32_t m_nType = 0;  // 0 integer, 1 text
+  std::int32_t m_nValue = 0;
   std::string m_strName;
   std::string m_strValue;
 };
@@ -75,106 +75,106 @@ class cSystemData : public cRecord {
   // Ranking kinds switched on for play mode m; 0 when the mode keeps no rankings.
   int CountMenuItems(int m);
 
-  std::int32_t m_bExtraLife;
-  std::int32_t m_nExtraLifeScore;
-  std::int32_t m_bPauseKey;
-  std::int32_t m_bPauseMenuDraw;
-  std::int32_t m_nTextOption;
-  std::int32_t m_nFontFace;
-  std::int32_t m_nTextDecoration;
-  std::int32_t m_nDigitSheetMode;
-  std::int32_t m_nDamageMinPercent;
-  std::int32_t m_nDamageMinAdd;
-  std::int32_t m_nImpactMinPercent;
-  std::int32_t m_nImpactMinAdd;
-  std::int32_t m_bCmdLoadRule;
-  std::int32_t m_bRule855;
-  std::int32_t m_bReplayRecord;
-  std::int32_t m_bReplayKeySave;
-  std::int32_t m_nReplayFileName;
-  std::int32_t m_bReplaySaveDialog;
-  std::int32_t m_bRule157;
-  std::int32_t m_bChooseNewGameSlot;
-  std::int32_t m_bShowOptionHelp;
-  std::int32_t m_bRule296;
-  std::int32_t m_bRetryPrompt;
-  std::int32_t m_bMapShowLives;
-  std::int32_t m_bRule915;
-  std::int32_t m_nStageCount;
-  std::int32_t m_bStageSelectAll;
-  std::int32_t m_bStoryMapInfo;
-  std::int32_t m_bStoryShowTotal;
-  std::int32_t m_bStoryRestoreVars;
-  std::int32_t m_bStoryRetryMenu;
-  std::int32_t m_bChallengeSelectInfo;
-  std::int32_t m_bChallengeShowTotal;
-  std::int32_t m_bChallengeRestoreVars;
-  std::int32_t m_bChallengeRetryMenu;
-  std::int32_t m_bFreeRestoreVars;
-  std::int32_t m_bDirectRestoreVars;
-  std::int32_t m_bFullColour;
-  std::uint8_t m_cTransRed;
-  std::uint8_t m_cTransGreen;
-  std::uint8_t m_cTransBlue;
-  std::int32_t m_bRule214;
-  std::int32_t m_bRule261;
-  std::int32_t m_bRule272;
-  std::int32_t m_bRule287;
-  std::int32_t m_nColorCycleStep;
-  std::int32_t m_bPaletteCycle;
-  std::int32_t m_bStoryMapMenu;
-  std::int32_t m_bRule525;
-  std::int32_t m_bRule555;
-  std::int32_t m_bRule637;
-  std::int32_t m_bRule669;
-  std::int32_t m_bRule677;
-  std::int32_t m_bRule695;
-  std::int32_t m_bRule696;
-  std::int32_t m_bRule697;
-  std::int32_t m_bRule721;
-  std::int32_t m_bRule728;
-  std::int32_t m_bRule733;
-  std::int32_t m_bRule744;
-  std::int32_t m_bRule749;
-  std::int32_t m_bRule752;
-  std::int32_t m_bRule763A;
-  std::int32_t m_bRule763B;
-  std::int32_t m_bRule768;
-  std::int32_t m_bRule773;
-  std::int32_t m_bRule781;
-  std::int32_t m_bRule782;
-  std::int32_t m_bRule783;
-  std::int32_t m_bRule793;
-  std::int32_t m_bRule805;
-  std::int32_t m_bRule808;
-  std::int32_t m_bRule818A;
-  std::int32_t m_bRule818B;
-  std::int32_t m_bRule819;
-  std::int32_t m_bRule822;
-  std::int32_t m_bRule827;
-  std::int32_t m_bRule831;
-  std::int32_t m_bRule833;
-  std::int32_t m_bRule837;
-  std::int32_t m_bRule839;
-  std::int32_t m_bRule841;
-  std::int32_t m_bRule845A;
-  std::int32_t m_bRule845B;
-  std::int32_t m_bRule845C;
-  std::int32_t m_bRule845D;
-  std::int32_t m_bRule861;
-  std::int32_t m_bRule875;
-  std::int32_t m_bRule894;
-  std::int32_t m_bRule895;
-  std::int32_t m_bRule896;
-  std::int32_t m_bRule897;
-  std::int32_t m_bRule904;
-  std::int32_t m_bRule912;
-  std::int32_t m_bRule913;
-  std::int32_t m_bRule981;
-  std::int32_t m_bRule986;
-  std::int32_t m_nFullDepth2;
-  std::int32_t m_nFullDepth3;
-  std::int32_t m_bRule880;
+  std::int32_t m_bExtraLife = 0;
+  std::int32_t m_nExtraLifeScore = 0;
+  std::int32_t m_bPauseKey = 0;
+  std::int32_t m_bPauseMenuDraw = 0;
+  std::int32_t m_nTextOption = 0;
+  std::int32_t m_nFontFace = 0;
+  std::int32_t m_nTextDecoration = 0;
+  std::int32_t m_nDigitSheetMode = 0;
+  std::int32_t m_nDamageMinPercent = 0;
+  std::int32_t m_nDamageMinAdd = 0;
+  std::int32_t m_nImpactMinPercent = 0;
+  std::int32_t m_nImpactMinAdd = 0;
+  std::int32_t m_bCmdLoadRule = 0;
+  std::int32_t m_bRule855 = 0;
+  std::int32_t m_bReplayRecord = 0;
+  std::int32_t m_bReplayKeySave = 0;
+  std::int32_t m_nReplayFileName = 0;
+  std::int32_t m_bReplaySaveDialog = 0;
+  std::int32_t m_bRule157 = 0;
+  std::int32_t m_bChooseNewGameSlot = 0;
+  std::int32_t m_bShowOptionHelp = 0;
+  std::int32_t m_bRule296 = 0;
+  std::int32_t m_bRetryPrompt = 0;
+  std::int32_t m_bMapShowLives = 0;
+  std::int32_t m_bRule915 = 0;
+  std::int32_t m_nStageCount = 0;
+  std::int32_t m_bStageSelectAll = 0;
+  std::int32_t m_bStoryMapInfo = 0;
+  std::int32_t m_bStoryShowTotal = 0;
+  std::int32_t m_bStoryRestoreVars = 0;
+  std::int32_t m_bStoryRetryMenu = 0;
+  std::int32_t m_bChallengeSelectInfo = 0;
+  std::int32_t m_bChallengeShowTotal = 0;
+  std::int32_t m_bChallengeRestoreVars = 0;
+  std::int32_t m_bChallengeRetryMenu = 0;
+  std::int32_t m_bFreeRestoreVars = 0;
+  std::int32_t m_bDirectRestoreVars = 0;
+  std::int32_t m_bFullColour = 0;
+  std::uint8_t m_cTransRed = 0;
+  std::uint8_t m_cTransGreen = 0;
+  std::uint8_t m_cTransBlue = 0;
+  std::int32_t m_bRule214 = 0;
+  std::int32_t m_bRule261 = 0;
+  std::int32_t m_bRule272 = 0;
+  std::int32_t m_bRule287 = 0;
+  std::int32_t m_nColorCycleStep = 0;
+  std::int32_t m_bPaletteCycle = 0;
+  std::int32_t m_bStoryMapMenu = 0;
+  std::int32_t m_bRule525 = 0;
+  std::int32_t m_bRule555 = 0;
+  std::int32_t m_bRule637 = 0;
+  std::int32_t m_bRule669 = 0;
+  std::int32_t m_bRule677 = 0;
+  std::int32_t m_bRule695 = 0;
+  std::int32_t m_bRule696 = 0;
+  std::int32_t m_bRule697 = 0;
+  std::int32_t m_bRule721 = 0;
+  std::int32_t m_bRule728 = 0;
+  std::int32_t m_bRule733 = 0;
+  std::int32_t m_bRule744 = 0;
+  std::int32_t m_bRule749 = 0;
+  std::int32_t m_bRule752 = 0;
+  std::int32_t m_bRule763A = 0;
+  std::int32_t m_bRule763B = 0;
+  std::int32_t m_bRule768 = 0;
+  std::int32_t m_bRule773 = 0;
+  std::int32_t m_bRule781 = 0;
+  std::int32_t m_bRule782 = 0;
+  std::int32_t m_bRule783 = 0;
+  std::int32_t m_bRule793 = 0;
+  std::int32_t m_bRule805 = 0;
+  std::int32_t m_bRule808 = 0;
+  std::int32_t m_bRule818A = 0;
+  std::int32_t m_bRule818B = 0;
+  std::int32_t m_bRule819 = 0;
+  std::int32_t m_bRule822 = 0;
+  std::int32_t m_bRule827 = 0;
+  std::int32_t m_bRule831 = 0;
+  std::int32_t m_bRule833 = 0;
+  std::int32_t m_bRule837 = 0;
+  std::int32_t m_bRule839 = 0;
+  std::int32_t m_bRule841 = 0;
+  std::int32_t m_bRule845A = 0;
+  std::int32_t m_bRule845B = 0;
+  std::int32_t m_bRule845C = 0;
+  std::int32_t m_bRule845D = 0;
+  std::int32_t m_bRule861 = 0;
+  std::int32_t m_bRule875 = 0;
+  std::int32_t m_bRule894 = 0;
+  std::int32_t m_bRule895 = 0;
+  std::int32_t m_bRule896 = 0;
+  std::int32_t m_bRule897 = 0;
+  std::int32_t m_bRule904 = 0;
+  std::int32_t m_bRule912 = 0;
+  std::int32_t m_bRule913 = 0;
+  std::int32_t m_bRule981 = 0;
+  std::int32_t m_bRule986 = 0;
+  std::int32_t m_nFullDepth2 = 0;
+  std::int32_t m_nFullDepth3 = 0;
+  std::int32_t m_bRule880 = 0;
 
   std::string m_strTitle;
   std::string m_strOptionHelp;

@@ -1,7 +1,5 @@
 #include "gamedata/database.h"
 
-#include <algorithm>
-
 #include "app/report.h"
 #include "records/data_path.h"
 
@@ -69,10 +67,13 @@ int ReadDbList(cRecordReader& file, V<T>& list) {
     file.SetDamaged();
     return 0;
   }
-  V<T> read(list.begin(), list.begin() + std::min<std::size_t>(list.size(), static_cast<std::size_t>(count)));
-  read.resize(static_cast<std::size_t>(count), T());
-  for (T& entry : read)
-    if (!entry.Load(file)) return 0;
+  // Grown as entries arrive: an entry in memory is far larger than its smallest file form, so the
+  // claimed count alone must not decide how much is allocated.
+  V<T> read;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+    read.push_back(i < list.size() ? list[i] : T());
+    if (!read.back().Load(file)) return 0;
+  }
   list = std::move(read);
   return 1;
 }

@@ -180,9 +180,9 @@ int ReadTextBlock(cRecordReader& file, V<std::string>& texts) {
   std::int32_t count;
   // Each text takes at least its length word.
   if (!file.ReadCount(count, 4)) return 0;
-  V<std::string> read(static_cast<std::size_t>(count));
-  for (std::string& t : read)
-    if (!file.ReadString(t)) return 0;
+  V<std::string> read;
+  for (std::int32_t i = 0; i < count; ++i)
+    if (!file.ReadString(read.emplace_back())) return 0;
   texts = std::move(read);
   return 1;
 }

@@ -116,6 +116,13 @@ int cRecord::LoadFromHostFile(const std::string& hostPath, RecordStatus* status)
 int cRecord::LoadFromBytes(std::vector<std::uint8_t> bytes, RecordStatus* status) {
   return LoadOpened(OpenRecordBytes(std::move(bytes), status), status);
 }
+int cRecord::SaveToBytes(std::vector<std::uint8_t>& bytes) {
+  RecordWriteFile file = CreateRecordHostFile("");
+  if (!file) return 0;
+  Save(*file);
+  bytes = file->Bytes();
+  return 1;
+}
 int cRecord::SaveToFile(const std::string& path, RecordStatus* status) {
   return SaveOpened(CreateRecordFile(path), status);
 }

@@ -113,6 +113,8 @@ class cRecord {
   int SaveToHostFile(const std::string& hostPath, RecordStatus* status = nullptr);
   // A whole file's bytes, as LoadFromFile would read them from disk.
   int LoadFromBytes(std::vector<std::uint8_t> bytes, RecordStatus* status = nullptr);
+  // The bytes SaveToFile would write, kept in memory (tools and checks that need no file).
+  int SaveToBytes(std::vector<std::uint8_t>& bytes);
 
   int LoadStrings(cRecordReader& file);
   void SaveStrings(cRecordWriter& file);

@@ -108,9 +108,9 @@ TEST_F(KxrecTest, DamageSweepOverEveryClass) {
   bStripCR = 1;
   for (const KxrecClass& cls : RecordClasses()) {
     SCOPED_TRACE(cls.name);
-    std::string path = dir / "valid.dat";
-    ASSERT_EQ(cls.make()->SaveToHostFile(path), 1);
-    const Bytes valid = RawBytes::ReadFile(path);
+    // In memory: the sweep saves thousands of times, and synced files would make it crawl.
+    Bytes valid;
+    ASSERT_EQ(cls.make()->SaveToBytes(valid), 1);
     ASSERT_EQ(cls.make()->LoadFromBytes(valid), 1);
 
     for (std::size_t length = 0; length < valid.size(); ++length) {
@@ -127,8 +127,9 @@ TEST_F(KxrecTest, DamageSweepOverEveryClass) {
         auto rec = cls.make();
         RecordStatus status = RecordStatus::Ok;
         if (rec->LoadFromBytes(bytes, &status)) {
-          ASSERT_EQ(rec->SaveToHostFile(path), 1);
-          EXPECT_EQ(cls.make()->LoadFromBytes(RawBytes::ReadFile(path)), 1) << at << " " << value;
+          Bytes saved;
+          ASSERT_EQ(rec->SaveToBytes(saved), 1);
+          EXPECT_EQ(cls.make()->LoadFromBytes(saved), 1) << at << " " << value;
         } else {
           EXPECT_EQ(status, RecordStatus::Damaged) << at << " " << value;
         }

@@ -1,0 +1,15 @@
+#include "records/boot_data.h"
+
+cBootData recBoot;
+
+cBootData::cBootData() {
+  Clear();
+  m_nDrawMode = 1;
+  m_bDoNotAsk = 0;
+}
+
+void cBootData::RegisterMembers(unsigned version) {
+  RECORD_MEMBERS(version)
+    REC_MEMBER(m_nDrawMode)
+    REC_MEMBER(m_bDoNotAsk);
+}

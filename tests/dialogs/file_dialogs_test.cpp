@@ -1,0 +1,112 @@
+// The file-select and replay-save dialogs.
+#include "app/shell/dialog_file_select.h"
+#include "app/shell/dialog_replay_save.h"
+
+#include "dialog_fixture.h"
+
+namespace {
+
+using A = DLGACTION;
+
+class FileSelectTest : public DialogTest {};
+
+TEST_F(FileSelectTest, EachModeAsksForItsFolderFilterAndTitle) {
+  struct Case {
+    int mode, english;
+    std::string title, folder, filter, pattern, ext;
+    int save;
+  } cases[] = {
+      {0, 0, "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8b\x82\xcc\x93\xc7\x82\xdd\x8d\x9e\x82\xdd", "data\\stg4\\",
+       "StageFile ( *.stg4_* )", "*.stg4_*", "stg4_*", 0},
+      {1, 1, "load replay file", "user_data\\rpl4\\", "ReplayFile ( *.rpl4_* )", "*.rpl4_*", "rpl4_*", 0},
+      {2, 1, "save replay file", "user_data\\rpl4\\", "ReplayFile ( *.rpl4_996 )", "*.rpl4_996", "rpl4_996", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    host.Clear();
+    std::string result = c.save ? "user_data\\rpl4\\proposal.rpl4_996" : "";
+    cFileSelectDialog dlg(result, c.mode, c.english);
+    EXPECT_EQ(dlg.DoModal(0), 0);
+    ASSERT_EQ(host.FileRequests().size(), 1u);
+    const FILEDIALOG r = host.FileRequests()[0];
+    EXPECT_EQ(r.strTitle, c.title);
+    EXPECT_EQ(r.strFolder, c.folder);
+    EXPECT_EQ(r.strFilterName, c.filter);
+    EXPECT_EQ(r.strPattern, c.pattern);
+    EXPECT_EQ(r.strDefExt, c.ext);
+    EXPECT_EQ(r.bSave, c.save);
+    EXPECT_EQ(r.strPath, c.save ? "user_data\\rpl4\\proposal.rpl4_996" : "");
+    // Cancelled: an open gives "", a save keeps its proposal.
+    EXPECT_EQ(result, c.save ? "user_data\\rpl4\\proposal.rpl4_996" : "");
+  }
+}
+
+TEST_F(FileSelectTest, AChosenFileEndsWithOne) {
+  host.QueueFile("data\\stg4\\a.stg4_001");
+  std::string result;
+  cFileSelectDialog dlg(result, 0, 0);
+  EXPECT_EQ(dlg.DoModal(0), 1);
+  EXPECT_EQ(result, "data\\stg4\\a.stg4_001");
+}
+
+class ReplaySaveTest : public DialogTest {
+ protected:
+  const std::string kCleared = "user_data\\rpl4\\2026_1214_120000_Stage_CLEAR_.rpl4_996";
+  const std::string kNotCleared = "user_data\\rpl4\\2026_1214_120000_Stage.rpl4_996";
+};
+
+TEST_F(ReplaySaveTest, PreviousPlayInEnglishShowsNamesWithoutFolders) {
+  std::string result;
+  cReplaySaveDialog dlg(result, kCleared, kNotCleared, 1, 1);
+  dlg.Open();
+  EXPECT_EQ(dlg.Caption(), "Save the Previous Play");
+  EXPECT_EQ(dlg.GetDlgItem(IDC_REPLAY_LABEL)->strText, "Save the previous play?");
+  EXPECT_EQ(dlg.GetDlgItem(IDC_REPLAY_CLEARED)->strText,
+            "Save as cleared replay (passed replay)\nFile name: 2026_1214_120000_Stage_CLEAR_.rpl4_996");
+  EXPECT_EQ(dlg.GetDlgItem(IDC_REPLAY_NOTCLEARED)->strText,
+            "Save as not cleared replay (not passed replay)\nFile name: 2026_1214_120000_Stage.rpl4_996");
+  EXPECT_EQ(dlg.GetDlgItem(IDC_REPLAY_CANCEL)->strText, "Cancel");
+}
+
+TEST_F(ReplaySaveTest, CurrentPlayInJapanese) {
+  std::string result;
+  cReplaySaveDialog dlg(result, kCleared, "%s%n", 0, 0);
+  dlg.Open();
+  EXPECT_EQ(dlg.Caption(), "\x8d\xa1\x89\xf1\x82\xcc\x83v\x83\x8c\x83" "C\x82\xf0\x95\xdb\x91\xb6");
+  // A name is shown as it is, never taken as a format.
+  const std::string& text = dlg.GetDlgItem(IDC_REPLAY_NOTCLEARED)->strText;
+  EXPECT_EQ(text.substr(text.size() - 7), "\x81" "F %s%n");
+}
+
+TEST_F(ReplaySaveTest, ButtonsGiveTheirFullNamesCancelCloseAndEscapeGiveNothing) {
+  struct Case {
+    const char* name;
+    std::vector<DLGACTION> script;
+    int result;
+    std::string chosen;
+  } cases[] = {
+      {"cleared", {A::Press(IDC_REPLAY_CLEARED)}, 1, kCleared},
+      {"not cleared", {A::Key(VK_ESCAPE), A::Press(IDC_REPLAY_NOTCLEARED)}, 1, kNotCleared},
+      {"cancel", {A::Press(IDC_REPLAY_CANCEL)}, 0, ""},
+      {"close", {A::Close()}, 0, ""},
+      {"enter presses the focused button", {A::Key(VK_RETURN)}, 1, kNotCleared},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string result;
+    host.QueueDialog(c.script);
+    cReplaySaveDialog dlg(result, kCleared, kNotCleared, 0, 0);
+    EXPECT_EQ(dlg.DoModal(0), c.result);
+    EXPECT_EQ(result, c.chosen);
+  }
+}
+
+TEST_F(ReplaySaveTest, EscapeAloneKeepsItOpen) {
+  std::string result;
+  cReplaySaveDialog dlg(result, kCleared, kNotCleared, 0, 0);
+  dlg.Open();
+  dlg.Key(VK_ESCAPE);
+  EXPECT_FALSE(dlg.Ended());
+}
+
+}  // namespace

@@ -66,6 +66,15 @@ const std::array<char32_t, 65536>& CodeTable() {
 
 char32_t Cp932CodePoint(unsigned code) { return code < 65536 ? CodeTable()[code] : 0; }
 
+std::string FreeTypeVersion() {
+  FT_Library lib;
+  if (FT_Init_FreeType(&lib) != 0) return {};
+  FT_Int major = 0, minor = 0, patch = 0;
+  FT_Library_Version(lib, &major, &minor, &patch);
+  FT_Done_FreeType(lib);
+  return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+}
+
 struct FontFace::Impl {
   FT_Library lib = nullptr;
   FT_Face face = nullptr;

@@ -25,6 +25,9 @@ std::string FamilyForFace(std::string_view cp932Face);
 // True when the face is the proportional gothic whose brackets the text code shifts.
 bool IsProportionalGothicFace(std::string_view cp932Face);
 
+// The FreeType library's version, "major.minor.patch" (glyph shapes depend on it).
+std::string FreeTypeVersion();
+
 // The font file fontconfig chooses for a family; "" when fontconfig finds nothing at all.
 std::string FindFontFile(const std::string& family);
 // The family of the Japanese gothic that every face falls back to for glyphs it lacks.

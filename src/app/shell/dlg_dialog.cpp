@@ -162,7 +162,12 @@ LRESULT cDialog::DialogProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 void cDialog::Open() {
   // The window and its controls come into being with the resource's texts.
   m_vItem.clear();
-  for (const DLGITEMDEF& d : m_Def.vItem) m_vItem.push_back(DLGITEM{&d, d.szText ? d.szText : "", 0, true, 0, 0});
+  for (const DLGITEMDEF& d : m_Def.vItem) {
+    DLGITEM item;
+    item.lpDef = &d;
+    item.strText = d.szText ? d.szText : "";
+    m_vItem.push_back(std::move(item));
+  }
   m_strCaption = m_Def.szCaption ? m_Def.szCaption : "";
   m_bOpen = true;
   m_bEnded = false;
@@ -175,7 +180,9 @@ void cDialog::Open() {
   DialogProc(WM_INITDIALOG, 0, 0);
 }
 
-void cDialog::Press(int id) {
+void cDialog::Press(int id) { Click(id, true); }
+
+void cDialog::Click(int id, bool takeFocus) {
   if (m_bEnded) return;
   DLGITEM* item = GetDlgItem(id);
   if (!item || !item->bEnabled) return;
@@ -193,7 +200,7 @@ void cDialog::Press(int id) {
     default:
       return;  // labels, pictures and edits send no clicks
   }
-  if (item->lpDef->nStyle & DLGS_TABSTOP) SetFocus(id);
+  if (takeFocus && (item->lpDef->nStyle & DLGS_TABSTOP)) SetFocus(id);
   DialogProc(WM_COMMAND, MakeCommand(id, BN_CLICKED), 0);
 }
 
@@ -231,10 +238,11 @@ void cDialog::Key(int vk) {
       DialogProc(WM_COMMAND, MakeCommand(IDCANCEL, BN_CLICKED), 0);
       return;
     case VK_RETURN:
+      // Enter presses the focused push button, else the default one; the focus stays where it is.
       if (focus && focus->lpDef->nKind == DLGKIND::PushButton)
-        Press(m_nFocus);
+        Click(m_nFocus, false);
       else if (int def = DefaultButton())
-        Press(def);
+        Click(def, false);
       else
         DialogProc(WM_COMMAND, MakeCommand(IDOK, BN_CLICKED), 0);
       return;
@@ -245,7 +253,10 @@ void cDialog::Key(int vk) {
       }
       break;
     case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
-      if (focus && focus->lpDef->nKind == DLGKIND::RadioButton) {
+      if (focus && focus->lpDef->nKind == DLGKIND::ListBox && (vk == VK_UP || vk == VK_DOWN)) {
+        int n = static_cast<int>(focus->vList.size());
+        if (n > 0) SelectListEntry(m_nFocus, std::clamp(focus->nListSel + (vk == VK_UP ? -1 : 1), 0, n - 1), false);
+      } else if (focus && focus->lpDef->nKind == DLGKIND::RadioButton) {
         // Arrows move the choice within the radio group.
         std::vector<int> radios;
         for (const DLGITEM& item : m_vItem)
@@ -351,4 +362,14 @@ void cDialog::EditKey(int id, int vk) {
   s.erase(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a));
   item->nSelStart = item->nSelEnd = a;
   DialogProc(WM_COMMAND, MakeCommand(id, EN_UPDATE), 0);
+}
+
+void cDialog::SelectListEntry(int id, int index, bool doubleClick) {
+  DLGITEM* item = GetDlgItem(id);
+  if (m_bEnded || !item || item->lpDef->nKind != DLGKIND::ListBox) return;
+  if (index < 0 || index >= static_cast<int>(item->vList.size())) return;
+  SetFocus(id);
+  item->nListSel = index;
+  DialogProc(WM_COMMAND, MakeCommand(id, LBN_SELCHANGE), 0);
+  if (doubleClick) DialogProc(WM_COMMAND, MakeCommand(id, LBN_DBLCLK), 0);
 }

@@ -24,6 +24,8 @@ inline constexpr UINT WM_DLGKEY = WM_USER + 1000;
 inline constexpr unsigned BN_CLICKED = 0;
 inline constexpr unsigned EN_KILLFOCUS = 0x0200;
 inline constexpr unsigned EN_UPDATE = 0x0400;
+inline constexpr unsigned LBN_SELCHANGE = 1;
+inline constexpr unsigned LBN_DBLCLK = 2;
 
 inline constexpr WPARAM MakeCommand(int id, unsigned code) {
   return static_cast<WPARAM>((static_cast<unsigned>(id) & 0xFFFFu) | (code << 16));
@@ -32,7 +34,7 @@ inline constexpr int CommandId(WPARAM w) { return static_cast<int>(w & 0xFFFF); 
 inline constexpr unsigned CommandCode(WPARAM w) { return static_cast<unsigned>((w >> 16) & 0xFFFF); }
 
 // Kinds of the controls a resource holds.
-enum class DLGKIND : std::uint8_t { Picture, PushButton, Edit, Label, GroupBox, CheckBox, RadioButton };
+enum class DLGKIND : std::uint8_t { Picture, PushButton, Edit, Label, GroupBox, CheckBox, RadioButton, ListBox };
 
 // Control styles the toolkit honours.
 inline constexpr unsigned DLGS_DEFAULT = 1;     // the default push button (Enter)
@@ -67,6 +69,9 @@ struct DLGITEM {
   bool bEnabled = true;
   int nSelStart = 0;  // edit selection, byte offsets
   int nSelEnd = 0;
+  std::vector<std::string> vList;  // list box entries
+  int nListSel = -1;               // the selected entry, -1 none
+  int nListTop = 0;                // the first entry shown
 };
 
 // The remembered position meaning "none".
@@ -226,6 +231,8 @@ class cDialog : public cWindow, public IDialogModel {
   void Key(int vk) override;
   void Type(int id, std::string_view cp932) override;
   void EditKey(int id, int vk) override;
+  // A click on entry index of list box id (double: a double click, which also presses the default).
+  virtual void SelectListEntry(int id, int index, bool doubleClick);
 
   // The framework's message handling; concrete dialogs add theirs in OnInitDialog and OnCommand.
   LRESULT DialogProc(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -238,6 +245,7 @@ class cDialog : public cWindow, public IDialogModel {
 
  private:
   void MoveFocus(int step);
+  void Click(int id, bool takeFocus);
   void ReplaceSelection(DLGITEM& item, std::string_view text);
 
   DLGDEF m_Def;

@@ -1,0 +1,230 @@
+#include "platform/ui_window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include <SDL.h>
+
+namespace plat {
+namespace {
+
+// The few keys a dialog reacts to, as Windows virtual-key codes.
+int VirtualKey(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_BACKSPACE: return 0x08;
+    case SDLK_TAB: return 0x09;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return 0x0D;
+    case SDLK_ESCAPE: return 0x1B;
+    case SDLK_SPACE: return 0x20;
+    case SDLK_END: return 0x23;
+    case SDLK_HOME: return 0x24;
+    case SDLK_LEFT: return 0x25;
+    case SDLK_UP: return 0x26;
+    case SDLK_RIGHT: return 0x27;
+    case SDLK_DOWN: return 0x28;
+    case SDLK_DELETE: return 0x2E;
+    default: return 0;
+  }
+}
+
+SDL_Keycode KeycodeOf(int vk) {
+  switch (vk) {
+    case 0x08: return SDLK_BACKSPACE;
+    case 0x09: return SDLK_TAB;
+    case 0x0D: return SDLK_RETURN;
+    case 0x1B: return SDLK_ESCAPE;
+    case 0x20: return SDLK_SPACE;
+    case 0x23: return SDLK_END;
+    case 0x24: return SDLK_HOME;
+    case 0x25: return SDLK_LEFT;
+    case 0x26: return SDLK_UP;
+    case 0x27: return SDLK_RIGHT;
+    case 0x28: return SDLK_DOWN;
+    case 0x2E: return SDLK_DELETE;
+    default: return SDLK_UNKNOWN;
+  }
+}
+
+// Turns SDL events for one window (0: any) into toolkit events.
+bool NextSdlEvent(std::uint32_t windowId, UiEvent& out, unsigned timeoutMs) {
+  SDL_Event e;
+  if (!SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs))) return false;
+  auto mine = [&](std::uint32_t id) { return windowId == 0 || id == 0 || id == windowId; };
+  out = UiEvent{};
+  switch (e.type) {
+    case SDL_KEYDOWN:
+      if (!mine(e.key.windowID)) return true;
+      out.kind = UiEvent::KeyDown;
+      out.key = VirtualKey(e.key.keysym.sym);
+      if (out.key == 0) out.kind = UiEvent::None;
+      return true;
+    case SDL_TEXTINPUT:
+      if (!mine(e.text.windowID)) return true;
+      out.kind = UiEvent::Text;
+      out.text = e.text.text;
+      return true;
+    case SDL_TEXTEDITING:
+      if (!mine(e.edit.windowID)) return true;
+      out.kind = UiEvent::Editing;
+      out.text = e.edit.text;
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+      if (!mine(e.button.windowID) || e.button.button != SDL_BUTTON_LEFT) return true;
+      out.kind = e.button.clicks >= 2 ? UiEvent::MouseDouble : UiEvent::MouseDown;
+      out.x = e.button.x;
+      out.y = e.button.y;
+      return true;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE && mine(e.window.windowID)) out.kind = UiEvent::Close;
+      return true;
+    case SDL_QUIT:
+      out.kind = UiEvent::Close;
+      return true;
+    default:
+      return true;
+  }
+}
+
+void SetSdlTextInput(bool on, const Rect& caret) {
+  if (on) {
+    SDL_Rect r{caret.x, caret.y, caret.w, caret.h};
+    SDL_SetTextInputRect(&r);
+    if (!SDL_IsTextInputActive()) SDL_StartTextInput();
+  } else if (SDL_IsTextInputActive()) {
+    SDL_StopTextInput();
+  }
+}
+
+class UiWindow : public UiSurface {
+ public:
+  UiWindow(SDL_Window* window, int w, int h) : m_window(window), m_w(w), m_h(h) {}
+  ~UiWindow() override {
+    SDL_StopTextInput();
+    SDL_DestroyWindow(m_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  int Width() const override { return m_w; }
+  int Height() const override { return m_h; }
+  void Show(const Canvas& canvas) override {
+    SDL_Surface* target = SDL_GetWindowSurface(m_window);
+    if (!target) return;
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(canvas.Pixels().data()),
+                                                          canvas.Width(), canvas.Height(), 32, canvas.Width() * 4,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    if (src) {
+      SDL_BlitSurface(src, nullptr, target, nullptr);
+      SDL_FreeSurface(src);
+    }
+    SDL_UpdateWindowSurface(m_window);
+  }
+  bool NextEvent(UiEvent& event, unsigned timeoutMs) override {
+    return NextSdlEvent(SDL_GetWindowID(m_window), event, timeoutMs);
+  }
+  void SetTextInput(bool on, const Rect& caret) override { SetSdlTextInput(on, caret); }
+
+ private:
+  SDL_Window* m_window;
+  int m_w, m_h;
+};
+
+class UiOverlay : public UiSurface {
+ public:
+  UiOverlay(Canvas background, std::function<void(const Canvas&)> show)
+      : m_back(std::move(background)), m_show(std::move(show)) {}
+  ~UiOverlay() override { SDL_StopTextInput(); }
+  int Width() const override { return m_back.Width(); }
+  int Height() const override { return m_back.Height(); }
+  const Canvas* Background() const override { return &m_back; }
+  void Show(const Canvas& canvas) override {
+    if (m_show) m_show(canvas);
+  }
+  bool NextEvent(UiEvent& event, unsigned timeoutMs) override { return NextSdlEvent(0, event, timeoutMs); }
+  void SetTextInput(bool on, const Rect& caret) override { SetSdlTextInput(on, caret); }
+
+ private:
+  Canvas m_back;
+  std::function<void(const Canvas&)> m_show;
+};
+
+std::mutex gOverlayLock;
+UiOverlayFactory gOverlay;
+
+}  // namespace
+
+std::unique_ptr<UiSurface> OpenUiWindow(const std::string& titleUtf8, int width, int height) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  SDL_Window* w = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+  if (!w) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  return std::make_unique<UiWindow>(w, width, height);
+}
+
+std::unique_ptr<UiSurface> MakeUiOverlay(Canvas background, std::function<void(const Canvas&)> show) {
+  return std::make_unique<UiOverlay>(std::move(background), std::move(show));
+}
+
+void SetUiOverlayFactory(UiOverlayFactory factory) {
+  std::lock_guard lk(gOverlayLock);
+  gOverlay = std::move(factory);
+}
+
+std::unique_ptr<UiSurface> OpenUiOverlay() {
+  UiOverlayFactory f;
+  {
+    std::lock_guard lk(gOverlayLock);
+    f = gOverlay;
+  }
+  return f ? f() : nullptr;
+}
+
+void PushUiEvent(const UiEvent& event) {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) SDL_InitSubSystem(SDL_INIT_EVENTS);
+  SDL_Event e{};
+  switch (event.kind) {
+    case UiEvent::KeyDown:
+      e.type = SDL_KEYDOWN;
+      e.key.state = SDL_PRESSED;
+      e.key.keysym.sym = KeycodeOf(event.key);
+      break;
+    case UiEvent::Text:
+    case UiEvent::Editing: {
+      e.type = event.kind == UiEvent::Text ? SDL_TEXTINPUT : SDL_TEXTEDITING;
+      char* dst = event.kind == UiEvent::Text ? e.text.text : e.edit.text;
+      std::size_t n = std::min(event.text.size(), static_cast<std::size_t>(SDL_TEXTINPUTEVENT_TEXT_SIZE - 1));
+      std::memcpy(dst, event.text.data(), n);
+      dst[n] = '\0';
+      break;
+    }
+    case UiEvent::MouseDown:
+    case UiEvent::MouseDouble:
+      e.type = SDL_MOUSEBUTTONDOWN;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = SDL_PRESSED;
+      e.button.clicks = event.kind == UiEvent::MouseDouble ? 2 : 1;
+      e.button.x = event.x;
+      e.button.y = event.y;
+      break;
+    case UiEvent::Close:
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = SDL_WINDOWEVENT_CLOSE;
+      break;
+    default:
+      return;
+  }
+  SDL_PushEvent(&e);
+}
+
+}  // namespace plat
+
+namespace plat {
+void UseHeadlessVideo() { SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy"); }
+
+void FlushUiEvents() {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+}  // namespace plat

@@ -1,0 +1,63 @@
+// Where the dialog toolkit shows a modal dialog and takes the user's input: over the game screen while
+// the main window is up (the shell installs that overlay), else in a small window of its own.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui_canvas.h"
+
+namespace plat {
+
+struct UiEvent {
+  enum Kind {
+    None,
+    KeyDown,      // key: a Windows virtual-key code
+    Text,         // text: committed input (UTF-8), from the keyboard or the input method
+    Editing,      // text: the input method's composition in progress ("" when it closed)
+    MouseDown,    // x, y in the surface's pixels
+    MouseDouble,
+    Close,        // the window's close request
+  } kind = None;
+  int key = 0;
+  std::string text;
+  int x = 0, y = 0;
+};
+
+class UiSurface {
+ public:
+  virtual ~UiSurface() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // What lies behind the dialog (the last game frame, Width × Height), or nullptr for none.
+  virtual const Canvas* Background() const { return nullptr; }
+  virtual void Show(const Canvas& canvas) = 0;
+  // The next event, waiting at most timeoutMs; false when none came.
+  virtual bool NextEvent(UiEvent& event, unsigned timeoutMs) = 0;
+  // Text input on (with the caret's rectangle, where the input method shows its window) or off.
+  virtual void SetTextInput(bool on, const Rect& caret) = 0;
+};
+
+// A window of its own, sized to the dialog, titled in UTF-8; nullptr when there is no video.
+std::unique_ptr<UiSurface> OpenUiWindow(const std::string& titleUtf8, int width, int height);
+
+// An overlay on the main window: shows whole frames through show (on the window thread), with the
+// given last frame behind the dialog, and takes the main window's events.
+std::unique_ptr<UiSurface> MakeUiOverlay(Canvas background, std::function<void(const Canvas&)> show);
+
+// The shell installs a factory while the main window is up; without one (or when it gives nullptr)
+// dialogs get a window of their own.
+using UiOverlayFactory = std::function<std::unique_ptr<UiSurface>()>;
+void SetUiOverlayFactory(UiOverlayFactory factory);
+std::unique_ptr<UiSurface> OpenUiOverlay();
+
+// Queues an event as the window system would deliver it (tests drive dialogs with it).
+void PushUiEvent(const UiEvent& event);
+// Makes later windows use the dummy video driver (no display), for headless runs and tests; only
+// before video starts.
+void UseHeadlessVideo();
+// Drops every queued input event.
+void FlushUiEvents();
+
+}  // namespace plat

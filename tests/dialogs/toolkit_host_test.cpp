@@ -1,0 +1,132 @@
+// The toolkit's host end to end: events as the window system delivers them (under SDL's dummy video
+// driver), through the view's layout and hit tests, into the dialogs.
+#include "app/shell/dlg_toolkit_host.h"
+
+#include "../support/raw_bytes.h"
+#include "app/shell/dialog_file_select.h"
+#include "app/shell/dialog_name_entry.h"
+#include "app/shell/dialog_startup.h"
+#include "app/shell/dlg_file_chooser.h"
+#include "app/shell/dlg_view.h"
+#include "dialog_fixture.h"
+#include "platform/ui_window.h"
+
+namespace {
+
+using plat::UiEvent;
+
+class ToolkitHostTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    plat::UseHeadlessVideo();
+    ASSERT_NE(DialogFace(), nullptr);
+    plat::FlushUiEvents();
+    SetDialogHost(&toolkit);
+  }
+  void TearDown() override {
+    plat::FlushUiEvents();
+    DialogTest::TearDown();
+  }
+  static void Key(int vk) { plat::PushUiEvent({UiEvent::KeyDown, vk, {}, 0, 0}); }
+  static void Text(const std::string& utf8) { plat::PushUiEvent({UiEvent::Text, 0, utf8, 0, 0}); }
+  static void Editing(const std::string& utf8) { plat::PushUiEvent({UiEvent::Editing, 0, utf8, 0, 0}); }
+  static void CloseWindow() { plat::PushUiEvent({UiEvent::Close, 0, {}, 0, 0}); }
+  // A click in the middle of a control of the dialog (its own window: window coordinates).
+  static void Click(cDialog& dlg, int id) {
+    const DLGITEMDEF* def = nullptr;
+    for (const DLGITEMDEF& d : dlg.Def().vItem)
+      if (d.nID == id) def = &d;
+    ASSERT_NE(def, nullptr);
+    plat::Rect r = cDialogView(*DialogFace()).ItemRect(dlg, *def);
+    plat::PushUiEvent({UiEvent::MouseDown, 0, {}, r.x + 6, r.y + r.h / 2});
+  }
+  cToolkitDialogHost toolkit;
+};
+
+TEST_F(ToolkitHostTest, NameEntryTakesTypedJapaneseAndKeepsThreeCharacters) {
+  Editing("\xe3\x81\x82");  // あ, still composing: Enter belongs to the input method
+  Key(VK_RETURN);
+  Text("\xe3\x81\x82\xe3\x81\x84\xe3\x81\x86\xe3\x81\x88");  // あいうえ committed
+  Key(VK_RETURN);
+  std::string name = "old";
+  cNameEntryDialog dlg(&name, 0);
+  EXPECT_EQ(dlg.DoModal(0), 1);
+  EXPECT_EQ(name, "\x82\xa0\x82\xa2\x82\xa4");
+}
+
+TEST_F(ToolkitHostTest, StartupDialogClicksWriteBootDat) {
+  std::filesystem::create_directory("user_data");
+  cBootData boot;
+  cStartupDialog dlg(boot, "t", 0);
+  Click(dlg, 1003);  // DirectDraw
+  Click(dlg, 1004);  // do not ask again
+  Key(VK_ESCAPE);    // ignored
+  Click(dlg, 1000);  // start
+  EXPECT_EQ(dlg.DoModal(0), 1);
+  EXPECT_EQ(RawBytes::ReadFile("user_data/Boot.dat"), std::vector<std::uint8_t>(RawBytes().I32(996).I32(2).I32(0).I32(1).I32(0)));
+}
+
+TEST_F(ToolkitHostTest, ClosingTheWindowCancels) {
+  std::filesystem::create_directory("user_data");
+  Key(VK_ESCAPE);
+  CloseWindow();
+  cBootData boot;
+  cStartupDialog dlg(boot, "t", 0);
+  EXPECT_EQ(dlg.DoModal(0), 0);
+  EXPECT_FALSE(std::filesystem::exists("user_data/Boot.dat"));
+}
+
+TEST_F(ToolkitHostTest, ChooserListsTheFolderSortedAndReturnsTheProgramPath) {
+  Touch("data/stg4/b.stg4_002");
+  Touch("data/stg4/a.stg4_001");
+  Touch("data/stg4/C.STG4_003");
+  Touch("data/stg4/readme.txt");
+  Touch("data/stg4/old_ver/z.stg4_001");
+  // Rows: "..\", "old_ver\", a, b, C.
+  for (int i = 0; i < 3; ++i) Key(VK_DOWN);
+  Key(VK_ESCAPE);  // the chooser stays open
+  Key(VK_RETURN);
+  std::string result;
+  cFileSelectDialog dlg(result, 0, 0);
+  EXPECT_EQ(dlg.DoModal(0), 1);
+  EXPECT_EQ(result, "data\\stg4\\a.stg4_001");
+
+  FILEDIALOG req;
+  req.strFolder = "data\\stg4\\";
+  req.strPattern = "*.stg4_*";
+  cFileChooserDialog chooser(req);
+  chooser.Open();
+  EXPECT_EQ(chooser.GetDlgItem(IDC_CHOOSER_LIST)->vList,
+            (std::vector<std::string>{"..\\", "old_ver\\", "a.stg4_001", "b.stg4_002", "C.STG4_003"}));
+}
+
+TEST_F(ToolkitHostTest, ChooserAsksBeforeOverwriting) {
+  Touch("user_data/rpl4/keep.rpl4_996", "old");
+  // The proposal gets its extension and exists: the question comes; No keeps the chooser open.
+  Key(VK_RETURN);
+  Key(VK_TAB);     // from Yes to No
+  Key(VK_RETURN);  // No
+  Key(VK_RETURN);  // the same name again
+  Key(VK_RETURN);  // Yes
+  std::string result = "user_data\\rpl4\\keep";
+  cFileSelectDialog dlg(result, 2, 0);
+  EXPECT_EQ(dlg.DoModal(0), 1);
+  EXPECT_EQ(result, "user_data\\rpl4\\keep.rpl4_996");
+}
+
+TEST_F(ToolkitHostTest, ChooserEntersAFolder) {
+  Touch("data/stg4/old_ver/z.stg4_001");
+  Key(VK_DOWN);
+  Key(VK_DOWN);    // old_ver\ (below ..\)
+  Key(VK_RETURN);  // in
+  Key(VK_DOWN);
+  Key(VK_DOWN);    // z.stg4_001
+  Key(VK_RETURN);
+  std::string result;
+  cFileSelectDialog dlg(result, 0, 1);
+  EXPECT_EQ(dlg.DoModal(0), 1);
+  EXPECT_EQ(result, "data\\stg4\\old_ver\\z.stg4_001");
+}
+
+}  // namespace

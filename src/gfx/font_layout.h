@@ -18,6 +18,7 @@ struct FONTCELL {
   std::uint16_t wCode;
   int nX;  // top-left of the cell from the text's origin, bracket shift included
   int nY;
+  bool operator==(const FONTCELL&) const = default;
 };
 
 struct FONTCELLSPEC {

@@ -9,7 +9,7 @@
 #include "app/shell/dlg_view.h"
 #include "dialog_fixture.h"
 #include "gfx/font_draw.h"
-#include "golden.h"
+#include "../support/font_golden.h"
 
 namespace {
 

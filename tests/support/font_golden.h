@@ -1,4 +1,5 @@
-// Golden images: PNG files under data/, compared as decoded pixels. KX_UPDATE_GOLDENS=1 rewrites them.
+// Golden images of drawn text: PNG files under the test folder's data/, compared as decoded pixels.
+// KX_UPDATE_GOLDENS=1 rewrites them.
 //
 // Glyph shapes come from the installed IPA fonts through FreeType, so the images hold only for the
 // font files and the FreeType version pinned below; a different one fails loudly, never drifts.

@@ -23,16 +23,19 @@ bool IsShiftedBracket(unsigned code) {
 
 }  // namespace
 
+int BracketShift(const FONTCELLSPEC& spec, unsigned code) {
+  return (!spec.bCentre && spec.bShiftBrackets && IsShiftedBracket(code)) ? spec.nSpaceX / 4 : 0;
+}
+
 void LayoutCells(std::string_view text, const FONTCELLSPEC& spec, std::vector<FONTCELL>& out) {
   text = UpToZero(text);
-  const int shift = (!spec.bCentre && spec.bShiftBrackets) ? spec.nSpaceX / 4 : 0;
   int col = 0, line = 0;
   for (std::size_t i = 0; i < text.size();) {
     auto b = static_cast<std::uint8_t>(text[i]);
     if (plat::IsCp932PairAt(text, i)) {
       unsigned code = static_cast<unsigned>(b) << 8 | static_cast<std::uint8_t>(text[i + 1]);
       if (code != 0x8140)  // the full-width space only advances
-        out.push_back({FONTCELL::kFull, static_cast<std::uint16_t>(code), col + (IsShiftedBracket(code) ? shift : 0), line});
+        out.push_back({FONTCELL::kFull, static_cast<std::uint16_t>(code), col + BracketShift(spec, code), line});
       col += spec.nSpaceX;
       i += 2;
       continue;
@@ -50,7 +53,7 @@ void LayoutCells(std::string_view text, const FONTCELLSPEC& spec, std::vector<FO
     if (spec.bSymbols && b >= 'a' && b <= 'z')
       out.push_back({FONTCELL::kSymbol, static_cast<std::uint16_t>(b - 'a'), col, line});
     else
-      out.push_back({FONTCELL::kHalf, b, col + (IsShiftedBracket(b) ? shift : 0), line});
+      out.push_back({FONTCELL::kHalf, b, col + BracketShift(spec, b), line});
     col += spec.nSpaceX;
   }
 }

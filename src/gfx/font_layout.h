@@ -29,6 +29,10 @@ struct FONTCELLSPEC {
   bool bSymbols = false;    // a..z stand for symbol picture cells
 };
 
+// How far a character is drawn right of its cell: a quarter cell for the brackets ( ) { } and their
+// full-width forms when the spec asks for the shift, else 0.
+int BracketShift(const FONTCELLSPEC& spec, unsigned code);
+
 // The text is read up to its end or its first zero byte, whichever comes first. Spaces (both widths)
 // only advance; a line feed starts the next line. A lead byte without a valid trail byte is a single
 // byte of its own.

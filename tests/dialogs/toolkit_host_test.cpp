@@ -10,6 +10,9 @@
 #include "app/shell/dlg_view.h"
 #include "dialog_fixture.h"
 #include "platform/ui_window.h"
+#include "../support/font_golden.h"
+
+#include <deque>
 
 namespace {
 
@@ -127,6 +130,60 @@ TEST_F(ToolkitHostTest, ChooserEntersAFolder) {
   cFileSelectDialog dlg(result, 0, 1);
   EXPECT_EQ(dlg.DoModal(0), 1);
   EXPECT_EQ(result, "data\\stg4\\old_ver\\z.stg4_001");
+}
+
+}  // namespace
+
+namespace {
+
+// The game screen as the overlay shows it: a background frame, events from a queue, the last frame shown.
+class FakeOverlay : public plat::UiSurface {
+ public:
+  explicit FakeOverlay(std::vector<UiEvent> events) : m_events(events.begin(), events.end()) {
+    m_back.Resize(640, 480, 0xFF336699u);
+    m_back.FillRect({0, 400, 640, 80}, 0xFF884422u);
+  }
+  int Width() const override { return 640; }
+  int Height() const override { return 480; }
+  const plat::Canvas* Background() const override { return &m_back; }
+  void Show(const plat::Canvas& c) override { shown = c; }
+  bool NextEvent(UiEvent& e, unsigned) override {
+    if (m_events.empty()) {
+      e = {UiEvent::Close, 0, {}, 0, 0};
+      return true;
+    }
+    e = m_events.front();
+    m_events.pop_front();
+    return true;
+  }
+  void SetTextInput(bool on, const plat::Rect& caret) override {
+    if (on) {
+      textInputSeen = true;
+      this->caret = caret;
+    }
+  }
+  plat::Canvas shown;
+  bool textInputSeen = false;
+  plat::Rect caret;
+
+ private:
+  plat::Canvas m_back;
+  std::deque<UiEvent> m_events;
+};
+
+TEST_F(ToolkitHostTest, OverTheGameScreenTheNameEntrySitsWhereItWasPlaced) {
+  KX_REQUIRE_PINNED_FONTS();
+  std::string name = "ab";
+  cNameEntryDialog dlg(&name, 0);
+  dlg.Open();
+  // A click on the OK button in screen coordinates: the dialog's top-left is its placed position.
+  plat::Rect ok = cDialogView(*DialogFace()).ItemRect(dlg, dlg.Def().vItem[2]);
+  FakeOverlay overlay({{UiEvent::Text, 0, "c", 0, 0}, {UiEvent::MouseDown, 0, {}, 233 + ok.x + 4, 192 + ok.y + 4}});
+  EXPECT_EQ(cToolkitDialogHost::Run(dlg, overlay), 1);
+  EXPECT_EQ(name, "c");  // the text was all selected, so typing replaced it
+  EXPECT_TRUE(overlay.textInputSeen);
+  EXPECT_GT(overlay.caret.x, 233);
+  EXPECT_EQ(CheckGolden("name_entry_overlay", overlay.shown), "");
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ const DLGDEF kNameEntryDef = {
 
 cNameEntryDialog::cNameEntryDialog(std::string* bound, int english) : cDialog(kNameEntryDef), m_bEnglish(english) {
   if (bound) m_vEdit.emplace_back(EDITBINDING{IDC_NAME_EDIT, bound, 4, 3, 1, 1});
+  // Centred on the 640 × 480 game screen by the dialog's nominal size (175 × 97).
+  MoveTo(320 - 87, 240 - 48);
 }
 
 void cNameEntryDialog::OnInitDialog() {

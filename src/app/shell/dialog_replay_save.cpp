@@ -66,6 +66,8 @@ cReplaySaveDialog::cReplaySaveDialog(std::string& result, std::string clearedNam
       m_bEnglish(english ? 1 : 0) {
   m_vLabel.emplace_back();
   m_vButton.resize(3);
+  // Centred on the 640 × 480 game screen by the dialog's nominal size (507 × 255).
+  MoveTo(320 - 253, 240 - 127);
 }
 
 cStaticControl* cReplaySaveDialog::GetLabel(int id) {

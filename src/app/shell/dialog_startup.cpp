@@ -50,6 +50,8 @@ cStartupDialog::cStartupDialog(cBootData& boot, std::string title, int english, 
   m_vRadio.emplace_back(&m_Boot.m_nDrawMode, 0);
   m_vCheckBox.emplace_back(&m_Boot.m_bDoNotAsk);
   m_vLabel.emplace_back();
+  // Over the game screen, where the main window will be.
+  MoveTo(320 - 187, 240 - 136);
 }
 
 cCheckBox* cStartupDialog::GetControl(int id) {

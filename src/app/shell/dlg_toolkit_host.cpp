@@ -3,6 +3,7 @@
 #include "app/shell/dlg_file_chooser.h"
 #include "app/shell/dlg_message_box.h"
 #include "app/shell/dlg_view.h"
+#include "gfx/dd_device.h"
 #include "gfx/font_draw.h"
 #include "platform/text_codec.h"
 
@@ -129,4 +130,24 @@ int cToolkitDialogHost::ChooseFile(FILEDIALOG& request) {
   if (!DialogFace()) return gConsole.ChooseFile(request);
   cFileChooserDialog chooser(request);
   return RunDialog(chooser);
+}
+
+void UseToolkitDialogs() {
+  static cToolkitDialogHost host;
+  SetDialogHost(&host);
+  DDSetMessageBoxHook([](const char* text, const char* caption, unsigned type) {
+    return RunMessageBox(text ? text : "", caption ? caption : "", type);
+  });
+}
+
+void SetDialogOverlay(std::function<bool(plat::Canvas&)> lastFrame, std::function<void(const plat::Canvas&)> show) {
+  if (!lastFrame || !show) {
+    plat::SetUiOverlayFactory(nullptr);
+    return;
+  }
+  plat::SetUiOverlayFactory([lastFrame, show]() -> std::unique_ptr<plat::UiSurface> {
+    plat::Canvas back;
+    if (!lastFrame(back) || back.Width() <= 0) return nullptr;
+    return plat::MakeUiOverlay(std::move(back), show);
+  });
 }

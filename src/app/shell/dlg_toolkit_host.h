@@ -7,6 +7,10 @@
 #include "app/shell/dlg_dialog.h"
 #include "platform/ui_window.h"
 
+#include <functional>
+
+#include "platform/ui_canvas.h"
+
 class cToolkitDialogHost : public IDialogHost {
  public:
   int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;
@@ -16,3 +20,13 @@ class cToolkitDialogHost : public IDialogHost {
   // Runs an opened dialog on a surface until it ends; its result.
   static int Run(cDialog& dlg, plat::UiSurface& surface);
 };
+
+// Makes the toolkit the program's dialog host: message boxes (also the graphics layer's), the
+// start-up, name-entry, file and replay-save dialogs. Called once at start, before the window thread
+// pumps.
+void UseToolkitDialogs();
+
+// While the main window is up, dialogs show over the game screen: lastFrame fills the canvas with
+// the last finished frame (false when there is none yet: the dialog then gets a window of its own),
+// show presents a composed frame. Pass empty functions when the main window goes away.
+void SetDialogOverlay(std::function<bool(plat::Canvas&)> lastFrame, std::function<void(const plat::Canvas&)> show);

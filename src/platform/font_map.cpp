@@ -1,6 +1,7 @@
 // Which installed family stands in for the face names of the data. Only the IPA families are assumed
 // (the setup script installs them), so that text looks the same on every machine: Latin faces map to
 // the IPA faces of the same kind (proportional, serif or fixed-pitch).
+#include <memory>
 #include <mutex>
 
 #include <fontconfig/fontconfig.h>
@@ -50,7 +51,11 @@ std::string FamilyForFace(std::string_view cp932Face) {
 std::string FindFontFile(const std::string& family) {
   static std::mutex lock;
   std::lock_guard lk(lock);
-  static FcConfig* config = FcInitLoadConfigAndFonts();
+  // One configuration for the process, released at exit.
+  static std::unique_ptr<FcConfig, void (*)(FcConfig*)> owned(FcInitLoadConfigAndFonts(), [](FcConfig* c) {
+    if (c) FcConfigDestroy(c);
+  });
+  FcConfig* config = owned.get();
   if (!config) return {};
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));

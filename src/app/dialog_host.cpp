@@ -196,28 +196,12 @@ int cConsoleDialogHost::ChooseFile(FILEDIALOG& request) {
   return 0;
 }
 
-int OpenFileDialog(HWND, std::string& buffer, std::string_view folder, std::string_view title,
-                   std::string_view filterName, std::string_view pattern, std::string_view defExt, int,
-                   std::vector<std::string>* list) {
-  buffer.clear();
+namespace {
+// One request to the host's file chooser; the buffer holds the proposal and gets the chosen path.
+int AskForFile(int save, std::string& buffer, std::string_view folder, std::string_view title,
+               std::string_view filterName, std::string_view pattern, std::string_view defExt) {
   FILEDIALOG req;
-  req.bSave = 0;
-  req.strTitle = title;
-  req.strFolder = folder;
-  req.strFilterName = filterName;
-  req.strPattern = pattern;
-  req.strDefExt = defExt;
-  if (!DialogHost().ChooseFile(req)) return 0;
-  buffer = req.strPath;
-  if (list) list->push_back(buffer);
-  return 1;
-}
-
-int SaveFileDialog(HWND, std::string& buffer, std::string_view folder, std::string_view title,
-                   std::string_view filterName, std::string_view pattern, std::string_view defExt, int keep) {
-  if (!keep) buffer.clear();
-  FILEDIALOG req;
-  req.bSave = 1;
+  req.bSave = save;
   req.strTitle = title;
   req.strFolder = folder;
   req.strFilterName = filterName;
@@ -227,4 +211,20 @@ int SaveFileDialog(HWND, std::string& buffer, std::string_view folder, std::stri
   if (!DialogHost().ChooseFile(req)) return 0;
   buffer = req.strPath;
   return 1;
+}
+}  // namespace
+
+int OpenFileDialog(HWND, std::string& buffer, std::string_view folder, std::string_view title,
+                   std::string_view filterName, std::string_view pattern, std::string_view defExt, int,
+                   std::vector<std::string>* list) {
+  buffer.clear();
+  if (!AskForFile(0, buffer, folder, title, filterName, pattern, defExt)) return 0;
+  if (list) list->push_back(buffer);
+  return 1;
+}
+
+int SaveFileDialog(HWND, std::string& buffer, std::string_view folder, std::string_view title,
+                   std::string_view filterName, std::string_view pattern, std::string_view defExt, int keep) {
+  if (!keep) buffer.clear();
+  return AskForFile(1, buffer, folder, title, filterName, pattern, defExt);
 }

@@ -172,6 +172,18 @@ DWORD cFont::TextPixel(DDSURFACEDATA*) const {
 }
 
 void cFont::DrawChar(DDSURFACEDATA* sd, int x, int y, unsigned code, bool doubleByte) {
+  const int big = 1 << 20;
+  PutGlyph(sd, x, y, code, doubleByte, -big, -big, big, big);
+}
+
+void cFont::RenderIntoCache(cFastFont& cache, const FASTFONTCODE& cell, unsigned code, bool doubleByte, int cellX,
+                            int cellY) {
+  // Each cell is drawn on its own, so that no glyph reaches into a neighbour's cell.
+  PutGlyph(&cache.m_sd, cellX, cellY, code, doubleByte, cell.x, cell.y, cell.x + cache.m_nCellWidth,
+           cell.y + cache.m_nCellHeight);
+}
+
+void cFont::PutGlyph(DDSURFACEDATA* sd, int x, int y, unsigned code, bool doubleByte, int x0, int y0, int x1, int y1) {
   if (!m_lpFace) return;
   const bool d3d = lpDTCon != nullptr;
   const plat::Glyph* g = GlyphOfCode(*m_lpFace, code, d3d ? plat::GlyphStyle::Gray : plat::GlyphStyle::Mono);
@@ -182,33 +194,6 @@ void cFont::DrawChar(DDSURFACEDATA* sd, int x, int y, unsigned code, bool double
   int dx, dy;
   CellGlyphOrigin(CellSpec(false), m_lpFace->CellHeight(), g->advance, doubleByte, dx, dy);
   const int penX = x + dx, baseline = y + dy + m_lpFace->Ascent();
-  const int big = 1 << 20;
-  if (d3d) {
-    const int k = std::max(m_nSpaceY / 16, 1);
-    if (m_bOutline) {
-      const int off[4][2] = {{-k, 0}, {k, 0}, {0, -k}, {0, k}};
-      for (const auto& o : off) PlotGlyph(b, *g, penX + o[0], baseline + o[1], m_dwShadowColor, true, -big, -big, big, big);
-    } else if (m_bShadow) {
-      PlotGlyph(b, *g, penX + k, baseline + k, m_dwShadowColor, true, -big, -big, big, big);
-    }
-  }
-  PlotGlyph(b, *g, penX, baseline, TextPixel(sd), d3d, -big, -big, big, big);
-}
-
-void cFont::RenderIntoCache(cFastFont& cache, const FASTFONTCODE& cell, unsigned code, bool doubleByte, int cellX,
-                            int cellY) {
-  // Each cell is drawn on its own, so that no glyph reaches into a neighbour's cell.
-  if (!m_lpFace) return;
-  const bool d3d = lpDTCon != nullptr;
-  const plat::Glyph* g = GlyphOfCode(*m_lpFace, code, d3d ? plat::GlyphStyle::Gray : plat::GlyphStyle::Mono);
-  if (!g) return;
-  cSurfaceLock lock(&cache.m_sd);
-  if (!lock.Locked() || !lock.m_lpBuf) return;
-  DDPIXELBUF* b = lock.m_lpBuf;
-  int dx, dy;
-  CellGlyphOrigin(CellSpec(false), m_lpFace->CellHeight(), g->advance, doubleByte, dx, dy);
-  const int penX = cellX + dx, baseline = cellY + dy + m_lpFace->Ascent();
-  const int x0 = cell.x, y0 = cell.y, x1 = cell.x + cache.m_nCellWidth, y1 = cell.y + cache.m_nCellHeight;
   if (d3d) {
     const int k = std::max(m_nSpaceY / 16, 1);
     if (m_bOutline) {
@@ -218,7 +203,7 @@ void cFont::RenderIntoCache(cFastFont& cache, const FASTFONTCODE& cell, unsigned
       PlotGlyph(b, *g, penX + k, baseline + k, m_dwShadowColor, true, x0, y0, x1, y1);
     }
   }
-  PlotGlyph(b, *g, penX, baseline, TextPixel(&cache.m_sd), d3d, x0, y0, x1, y1);
+  PlotGlyph(b, *g, penX, baseline, TextPixel(sd), d3d, x0, y0, x1, y1);
 }
 
 void cFont::BuildHalfCache(int restore) {

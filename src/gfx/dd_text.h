@@ -87,6 +87,8 @@ class cFont {
   bool CachesOn() const { return m_nCacheMode && m_lpFastFont_Half && m_lpFastFont_Full; }
   // One character's glyph (with the Direct3D decorations) in the cell at (x, y) of the surface.
   void DrawChar(DDSURFACEDATA* sd, int x, int y, unsigned code, bool doubleByte);
+  // The glyph placed in its cell at (x, y), drawn within the clip rectangle (x0, y0)-(x1, y1).
+  void PutGlyph(DDSURFACEDATA* sd, int x, int y, unsigned code, bool doubleByte, int x0, int y0, int x1, int y1);
   // Renders one cached character into its sheet cell.
   void RenderIntoCache(cFastFont& cache, const FASTFONTCODE& cell, unsigned code, bool doubleByte, int cellX, int cellY);
   DWORD TextPixel(DDSURFACEDATA* sd) const;

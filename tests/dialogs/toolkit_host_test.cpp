@@ -58,6 +58,15 @@ TEST_F(ToolkitHostTest, NameEntryTakesTypedJapaneseAndKeepsThreeCharacters) {
   EXPECT_EQ(name, "\x82\xa0\x82\xa2\x82\xa4");
 }
 
+TEST_F(ToolkitHostTest, InputWithoutACp932FormIsDropped) {
+  Text("a\xf0\x9f\x98\x80\xe2\x91\xa0");  // a, an emoji (no CP932 form), ① (CP932 87 40)
+  Key(VK_RETURN);
+  std::string name;
+  cNameEntryDialog dlg(&name, 0);
+  EXPECT_EQ(dlg.DoModal(0), 1);
+  EXPECT_EQ(name, "a\x87\x40");
+}
+
 TEST_F(ToolkitHostTest, StartupDialogClicksWriteBootDat) {
   std::filesystem::create_directory("user_data");
   cBootData boot;

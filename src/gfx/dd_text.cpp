@@ -267,8 +267,8 @@ int cFont::Draw(DDSURFACEDATA* sd, int x, int y, const char* text, int noSymbols
   int w, h;
   GetExtent(text, w, h);
   if (w <= 0 || h <= 0) return 1;
-  DDFillRect(&m_sdWork, 0, 0, w, h, 0);
   if (!HasCells()) {
+    DDFillRect(&m_sdWork, 0, 0, w, h, 0);
     // Proportional lines, each one cell height below the last.
     std::string_view s = text;
     int line = 0;
@@ -290,6 +290,15 @@ int cFont::Draw(DDSURFACEDATA* sd, int x, int y, const char* text, int noSymbols
     DDBlt(sd, x, y, w, h, &m_sdWork, 0, 0, 1);
     return 1;
   }
+  // Direct3D draws straight into a video-memory target (the back buffer, render-target textures);
+  // other targets, and every DirectDraw one, get the text through the keyed work surface.
+  DDSURFACEDATA* target = sd;
+  DDResolveBaseSD(target);
+  DDRedirectBackBuffer(target);
+  const bool direct = lpDTCon && target->lpDT && target->lpDT->nMemType == DTMEMORYTYPE_VIDEO_RT;
+  DDSURFACEDATA* glyphs = direct ? target : &m_sdWork;
+  const int gx = direct ? x : 0, gy = direct ? y : 0;
+  if (!direct) DDFillRect(&m_sdWork, 0, 0, w, h, 0);
   std::vector<FONTCELL> cells;
   LayoutCells(text, CellSpec(symbols), cells);
   const bool caches = CachesOn();
@@ -312,10 +321,10 @@ int cFont::Draw(DDSURFACEDATA* sd, int x, int y, const char* text, int noSymbols
       }
       // A full cache draws further characters directly, every time.
     }
-    DrawChar(&m_sdWork, c.nX, c.nY, c.wCode, full);
+    DrawChar(glyphs, gx + c.nX, gy + c.nY, c.wCode, full);
   }
   DDEndBatch();
-  DDBlt(sd, x, y, w, h, &m_sdWork, 0, 0, 1);
+  if (!direct) DDBlt(sd, x, y, w, h, &m_sdWork, 0, 0, 1);
   if (symbols) DrawSymbols(sd, x, y, text);
   return 1;
 }

@@ -132,6 +132,15 @@ TEST(EditLimits, BindingCutsExtraLinesAndCapacityBoundsTheCopyBack) {
   dlg.Open();
   EXPECT_EQ(dlg.Text(), "A\r\nB");
 
+  // A text that ends inside a double-byte character: the lone lead byte pairs with what follows it,
+  // as the bytes read in code page 932, and the count goes on from there.
+  std::string broken = "A\x82";
+  EditDialog lone(&broken, 3, 1, 1);
+  lone.Open();
+  lone.EditKey(10, VK_END);
+  lone.Type(10, "BCD");
+  EXPECT_EQ(lone.Text(), "A\x82" "BC");
+
   std::string t = "ABCDEFGH";
   EditDialog small(&t, 100, 1, 0, 5);
   small.Open();

@@ -25,6 +25,7 @@ struct TextCase {
 };
 
 std::string Name(const TextCase& c) { return std::string(c.cfg.name) + (c.cache ? "_cache" : "_direct"); }
+void PrintTo(const TextCase& c, std::ostream* os) { *os << Name(c); }
 
 class DDTextTest : public ::testing::TestWithParam<TextCase> {
  protected:

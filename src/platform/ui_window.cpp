@@ -17,6 +17,8 @@ int VirtualKey(SDL_Keycode k) {
     case SDLK_RETURN: case SDLK_KP_ENTER: return 0x0D;
     case SDLK_ESCAPE: return 0x1B;
     case SDLK_SPACE: return 0x20;
+    case SDLK_PAGEUP: return 0x21;
+    case SDLK_PAGEDOWN: return 0x22;
     case SDLK_END: return 0x23;
     case SDLK_HOME: return 0x24;
     case SDLK_LEFT: return 0x25;
@@ -35,6 +37,8 @@ SDL_Keycode KeycodeOf(int vk) {
     case 0x0D: return SDLK_RETURN;
     case 0x1B: return SDLK_ESCAPE;
     case 0x20: return SDLK_SPACE;
+    case 0x21: return SDLK_PAGEUP;
+    case 0x22: return SDLK_PAGEDOWN;
     case 0x23: return SDLK_END;
     case 0x24: return SDLK_HOME;
     case 0x25: return SDLK_LEFT;
@@ -75,6 +79,14 @@ bool NextSdlEvent(std::uint32_t windowId, UiEvent& out, unsigned timeoutMs) {
       out.x = e.button.x;
       out.y = e.button.y;
       return true;
+    case SDL_MOUSEWHEEL: {
+      if (!mine(e.wheel.windowID)) return true;
+      int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      out.kind = UiEvent::Wheel;
+      out.key = -dy * 3;
+      SDL_GetMouseState(&out.x, &out.y);
+      return true;
+    }
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE && mine(e.window.windowID)) out.kind = UiEvent::Close;
       return true;
@@ -206,6 +218,10 @@ void PushUiEvent(const UiEvent& event) {
       e.button.clicks = event.kind == UiEvent::MouseDouble ? 2 : 1;
       e.button.x = event.x;
       e.button.y = event.y;
+      break;
+    case UiEvent::Wheel:
+      e.type = SDL_MOUSEWHEEL;
+      e.wheel.y = -event.key / 3;
       break;
     case UiEvent::Close:
       e.type = SDL_WINDOWEVENT;

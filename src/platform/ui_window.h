@@ -18,6 +18,7 @@ struct UiEvent {
     Editing,      // text: the input method's composition in progress ("" when it closed)
     MouseDown,    // x, y in the surface's pixels
     MouseDouble,
+    Wheel,        // key: rows scrolled (negative: up), at x, y
     Close,        // the window's close request
   } kind = None;
   int key = 0;

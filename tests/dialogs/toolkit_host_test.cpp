@@ -196,3 +196,49 @@ TEST_F(ToolkitHostTest, OverTheGameScreenTheNameEntrySitsWhereItWasPlaced) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ToolkitHostTest, ALongListScrollsByWheelScrollBarAndPages) {
+  KX_REQUIRE_PINNED_FONTS();
+  for (int i = 0; i < 30; ++i) Touch("user_data/rpl4/r" + std::to_string(100 + i) + ".rpl4_996");
+  FILEDIALOG req;
+  req.strTitle = "load replay file";
+  req.strFolder = "user_data\\rpl4\\";
+  req.strFilterName = "ReplayFile ( *.rpl4_* )";
+  req.strPattern = "*.rpl4_*";
+  cFileChooserDialog dlg(req);
+  dlg.Open();
+  cDialogView view(*DialogFace());
+  plat::Rect list = view.ItemRect(dlg, dlg.Def().vItem[1]);
+  // Drawing tells the list how many rows it shows (the rows the test relies on below).
+  int w, h;
+  view.WindowSize(dlg, w, h);
+  plat::Canvas canvas(w, h);
+  view.Draw(canvas, dlg, 0, 0);
+  DLGITEM* item = dlg.GetDlgItem(IDC_CHOOSER_LIST);
+  const int rows = item->nListRows;
+  ASSERT_LT(rows, 31);
+  // One wheel notch scrolls three rows.
+  dlg.ScrollList(IDC_CHOOSER_LIST, 3);
+  EXPECT_EQ(item->nListTop, 3);
+  // A click on the bar below the thumb pages down, as far as the last page.
+  int down = view.HitScrollBar(dlg, list.x + list.w - 5, list.y + list.h - 4);
+  EXPECT_EQ(down, rows);
+  dlg.ScrollList(IDC_CHOOSER_LIST, down);
+  dlg.ScrollList(IDC_CHOOSER_LIST, down);
+  EXPECT_EQ(item->nListTop, 31 - rows);
+  // Page Down from the top entry selects a page further and keeps it in view.
+  dlg.SelectListEntry(IDC_CHOOSER_LIST, 0, false);
+  EXPECT_EQ(item->nListTop, 0);
+  dlg.Key(VK_NEXT);
+  EXPECT_EQ(item->nListSel, rows - 1);
+  dlg.Key(VK_NEXT);
+  EXPECT_EQ(item->nListSel, 2 * rows - 2);
+  EXPECT_EQ(item->nListTop, rows - 1);
+  view.Draw(canvas, dlg, 0, 0);
+  EXPECT_EQ(CheckGolden("file_chooser_scrolled", canvas), "");
+  EXPECT_EQ(dlg.GetDlgItem(IDC_CHOOSER_NAME)->strText, item->vList[static_cast<std::size_t>(item->nListSel)]);
+}
+
+}  // namespace

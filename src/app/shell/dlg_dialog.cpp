@@ -252,6 +252,14 @@ void cDialog::Key(int vk) {
         return;
       }
       break;
+    case VK_PRIOR: case VK_NEXT:
+      // A page of a list: the entry a page further, the one at the turn staying in view.
+      if (focus && focus->lpDef->nKind == DLGKIND::ListBox && !focus->vList.empty()) {
+        int n = static_cast<int>(focus->vList.size()), page = std::max(1, focus->nListRows - 1);
+        int from = std::max(focus->nListSel, 0);
+        SelectListEntry(m_nFocus, std::clamp(from + (vk == VK_NEXT ? page : -page), 0, n - 1), false);
+      }
+      break;
     case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
       if (focus && focus->lpDef->nKind == DLGKIND::ListBox && (vk == VK_UP || vk == VK_DOWN)) {
         int n = static_cast<int>(focus->vList.size());
@@ -370,6 +378,16 @@ void cDialog::SelectListEntry(int id, int index, bool doubleClick) {
   if (index < 0 || index >= static_cast<int>(item->vList.size())) return;
   SetFocus(id);
   item->nListSel = index;
+  // The chosen entry is scrolled into view.
+  if (index < item->nListTop) item->nListTop = index;
+  if (index >= item->nListTop + item->nListRows) item->nListTop = index - item->nListRows + 1;
   DialogProc(WM_COMMAND, MakeCommand(id, LBN_SELCHANGE), 0);
   if (doubleClick) DialogProc(WM_COMMAND, MakeCommand(id, LBN_DBLCLK), 0);
+}
+
+void cDialog::ScrollList(int id, int rows) {
+  DLGITEM* item = GetDlgItem(id);
+  if (m_bEnded || !item || item->lpDef->nKind != DLGKIND::ListBox) return;
+  int last = std::max(0, static_cast<int>(item->vList.size()) - item->nListRows);
+  item->nListTop = std::clamp(item->nListTop + rows, 0, last);
 }

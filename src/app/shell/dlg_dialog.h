@@ -72,6 +72,7 @@ struct DLGITEM {
   std::vector<std::string> vList;  // list box entries
   int nListSel = -1;               // the selected entry, -1 none
   int nListTop = 0;                // the first entry shown
+  int nListRows = 1;               // entries the list shows at once (the view tells)
 };
 
 // The remembered position meaning "none".
@@ -233,6 +234,8 @@ class cDialog : public cWindow, public IDialogModel {
   void EditKey(int id, int vk) override;
   // A click on entry index of list box id (double: a double click, which also presses the default).
   virtual void SelectListEntry(int id, int index, bool doubleClick);
+  // Scrolls list box id by rows (negative: up), within its entries.
+  void ScrollList(int id, int rows);
 
   // The framework's message handling; concrete dialogs add theirs in OnInitDialog and OnCommand.
   LRESULT DialogProc(UINT msg, WPARAM wParam, LPARAM lParam);

@@ -74,6 +74,11 @@ int cToolkitDialogHost::Run(cDialog& dlg, plat::UiSurface& surface) {
           dlg.Close();
           break;
         }
+        if (int rows = view.HitScrollBar(dlg, x, y)) {
+          for (DLGITEM& item : dlg.Items())
+            if (item.lpDef->nKind == DLGKIND::ListBox) dlg.ScrollList(item.lpDef->nID, rows);
+          break;
+        }
         int id = view.HitTest(dlg, x, y, &entry);
         DLGITEM* item = dlg.GetDlgItem(id);
         if (!item) break;
@@ -85,6 +90,11 @@ int cToolkitDialogHost::Run(cDialog& dlg, plat::UiSurface& surface) {
           dlg.Press(id);
         break;
       }
+      case plat::UiEvent::Wheel:
+        // The wheel scrolls the dialog's list (the chooser has one).
+        for (DLGITEM& item : dlg.Items())
+          if (item.lpDef->nKind == DLGKIND::ListBox) dlg.ScrollList(item.lpDef->nID, ev.key);
+        break;
       case plat::UiEvent::Close:
         dlg.Close();
         break;

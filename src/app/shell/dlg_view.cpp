@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kFrame = 2;
 constexpr int kCaption = 20;
+constexpr int kScrollBar = 12;
 constexpr std::uint32_t kFace = 0xFFF0F0F0u;
 constexpr std::uint32_t kFrameDark = 0xFF404040u;
 constexpr std::uint32_t kCaptionBack = 0xFF2A5298u;
@@ -234,18 +235,27 @@ void cDialogView::DrawItem(plat::Canvas& c, cDialog& dlg, DLGITEM& item, int ox,
       c.FrameRect(r, focused ? kAccent : kEdge);
       const int rh = ListRowHeight();
       const int rows = std::max(1, (r.h - 2) / rh);
-      if (item.nListSel >= 0) {
-        if (item.nListSel < item.nListTop) item.nListTop = item.nListSel;
-        if (item.nListSel >= item.nListTop + rows) item.nListTop = item.nListSel - rows + 1;
-      }
-      c.SetClip({r.x + 1, r.y + 1, r.w - 2, r.h - 2});
-      for (int i = 0; i < rows && item.nListTop + i < static_cast<int>(item.vList.size()); ++i) {
+      const int n = static_cast<int>(item.vList.size());
+      item.nListRows = rows;
+      item.nListTop = std::clamp(item.nListTop, 0, std::max(0, n - rows));
+      const bool bar = n > rows;
+      const int textW = r.w - 2 - (bar ? kScrollBar : 0);
+      c.SetClip({r.x + 1, r.y + 1, textW, r.h - 2});
+      for (int i = 0; i < rows && item.nListTop + i < n; ++i) {
         int e = item.nListTop + i, y = r.y + 1 + i * rh;
         bool sel = e == item.nListSel;
-        if (sel) c.FillRect({r.x + 1, y, r.w - 2, rh}, focused ? kAccent : kButton);
+        if (sel) c.FillRect({r.x + 1, y, textW, rh}, focused ? kAccent : kButton);
         DrawText(c, r.x + 4, y + 1, item.vList[static_cast<std::size_t>(e)], sel && focused ? kWhite : text);
       }
       c.ResetClip();
+      if (bar) {
+        // The scroll bar: its track, and a thumb as long as the share of entries shown.
+        plat::Rect track = {r.x + r.w - 1 - kScrollBar, r.y + 1, kScrollBar, r.h - 2};
+        c.FillRect(track, kFace);
+        int thumbH = std::max(8, track.h * rows / n);
+        int thumbY = track.y + (track.h - thumbH) * item.nListTop / std::max(1, n - rows);
+        c.FillRect({track.x + 2, thumbY, track.w - 4, thumbH}, kButtonEdge);
+      }
       break;
     }
   }
@@ -261,7 +271,8 @@ int cDialogView::HitTest(cDialog& dlg, int x, int y, int* listEntry) const {
     if (x < r.x || y < r.y || x >= r.x + r.w || y >= r.y + r.h) continue;
     if (d.nKind == DLGKIND::ListBox && listEntry) {
       int e = it->nListTop + (y - r.y - 1) / ListRowHeight();
-      if (y > r.y && e < static_cast<int>(it->vList.size())) *listEntry = e;
+      bool onBar = static_cast<int>(it->vList.size()) > it->nListRows && x >= r.x + r.w - 1 - kScrollBar;
+      if (!onBar && y > r.y && e < static_cast<int>(it->vList.size())) *listEntry = e;
     }
     return d.nID;
   }
@@ -283,4 +294,22 @@ plat::Rect cDialogView::CaretRect(cDialog& dlg) const {
   int a = std::clamp(std::min(item->nSelStart, item->nSelEnd), 0, static_cast<int>(item->strText.size()));
   int x = r.x + 3 + TextWidth(m_Face, std::string_view(item->strText).substr(0, static_cast<std::size_t>(a)));
   return {x, r.y, 1, r.h};
+}
+
+int cDialogView::HitScrollBar(cDialog& dlg, int x, int y) const {
+  for (DLGITEM& item : dlg.Items()) {
+    if (item.lpDef->nKind != DLGKIND::ListBox) continue;
+    const int n = static_cast<int>(item.vList.size());
+    if (n <= item.nListRows) continue;
+    plat::Rect r = ItemRect(dlg, *item.lpDef);
+    plat::Rect track = {r.x + r.w - 1 - kScrollBar, r.y + 1, kScrollBar, r.h - 2};
+    if (x < track.x || x >= track.x + track.w || y < track.y || y >= track.y + track.h) continue;
+    int thumbH = std::max(8, track.h * item.nListRows / n);
+    int thumbY = track.y + (track.h - thumbH) * item.nListTop / std::max(1, n - item.nListRows);
+    // Above the thumb pages up, below it pages down.
+    if (y < thumbY) return -item.nListRows;
+    if (y >= thumbY + thumbH) return item.nListRows;
+    return 0;
+  }
+  return 0;
 }

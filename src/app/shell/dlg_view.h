@@ -27,6 +27,8 @@ class cDialogView {
   // the entry (-1 none).
   int HitTest(cDialog& dlg, int x, int y, int* listEntry) const;
   bool HitClose(const cDialog& dlg, int x, int y) const;
+  // A click on a list box's scroll bar: the rows to scroll (a page up or down), 0 elsewhere.
+  int HitScrollBar(cDialog& dlg, int x, int y) const;
   // A control's rectangle in window coordinates.
   plat::Rect ItemRect(const cDialog& dlg, const DLGITEMDEF& def) const;
   // The caret of the focused edit in window coordinates (where the input method shows its window).

@@ -49,14 +49,14 @@ int cFastFont::AddCode(const char* code) {
   c.x = (m_nCount % m_nCols) * m_nCellWidth;
   c.y = (m_nCount / m_nCols) * m_nCellHeight;
   m_lstCodes.push_back(c);
+  m_mapCode.emplace(static_cast<unsigned>(c.cCode[0]) << 8 | c.cCode[1], &m_lstCodes.back());
   ++m_nCount;
   return 1;
 }
 
 const FASTFONTCODE* cFastFont::Find(unsigned code) const {
-  for (const FASTFONTCODE& c : m_lstCodes)
-    if ((static_cast<unsigned>(c.cCode[0]) << 8 | c.cCode[1]) == code) return &c;
-  return nullptr;
+  auto it = m_mapCode.find(code);
+  return it == m_mapCode.end() ? nullptr : it->second;
 }
 
 int cFastFont::DrawHalf(DDSURFACEDATA* sd, int x, int y, BYTE code, int flags) {

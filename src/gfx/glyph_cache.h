@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <list>
+#include <unordered_map>
 
 #include "gfx/dd_types.h"
 
@@ -44,4 +45,8 @@ class cFastFont {
   DDSURFACEDATA m_sd;
   std::list<FASTFONTCODE> m_lstCodes;
   int m_nCount = 0;
+
+ private:
+  // Code -> its entry, so that a screen of cached text does not search the list per character.
+  std::unordered_map<unsigned, const FASTFONTCODE*> m_mapCode;
 };

@@ -1,131 +1,304 @@
-// Provisional implementation: plain queues, no suspension gate yet.
 #include "platform/messages.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
+
+#include "platform/clock.h"
 
 namespace plat {
 namespace {
 
-struct Queue {
+// One per thread that uses the layer. Everything below is guarded by m; cv wakes both the thread
+// itself (new message, resume, stop) and whoever waits for it to reach a safe point.
+struct ThreadState {
+  explicit ThreadState(ThreadId i) : id(i) {}
+  const ThreadId id;
   std::mutex m;
   std::condition_variable cv;
+  bool hasQueue = false;  // posts fail until the thread has peeked or waited once
   std::deque<Msg> posted;
   bool quit = false;
   int quitCode = 0;
+  int suspendCount = 0;
+  int safeDepth = 0;  // > 0 while blocked somewhere that counts as a safe point
+  bool stopRequested = false;
+  std::atomic<bool> stopFlag{false};  // stopRequested, readable under the send lock
+  bool stopped = false;               // parked for good
+  bool finished = false;              // the thread has ended
 };
+
+std::mutex gRegistryLock;
+std::map<ThreadId, std::shared_ptr<ThreadState>> gThreads;
+std::atomic<ThreadId> gNextId{1};
+
+std::shared_ptr<ThreadState> NewState() {
+  auto s = std::make_shared<ThreadState>(gNextId++);
+  std::lock_guard lk(gRegistryLock);
+  gThreads[s->id] = s;
+  return s;
+}
+
+std::shared_ptr<ThreadState> FindState(ThreadId id) {
+  std::lock_guard lk(gRegistryLock);
+  auto it = gThreads.find(id);
+  return it == gThreads.end() ? nullptr : it->second;
+}
+
+// The thread's own state; when the thread ends, it leaves the registry (posts to it fail again).
+struct StateHolder {
+  std::shared_ptr<ThreadState> state;
+  ~StateHolder() {
+    if (!state) return;
+    {
+      std::lock_guard lk(state->m);
+      state->finished = true;
+    }
+    state->cv.notify_all();
+    std::lock_guard lk(gRegistryLock);
+    gThreads.erase(state->id);
+  }
+};
+thread_local StateHolder tHolder;
+
+ThreadState& Self() {
+  if (!tHolder.state) tHolder.state = NewState();
+  return *tHolder.state;
+}
+
+// The safe point proper. Called with the thread's own lock held.
+void ParkIfAsked(ThreadState& t, std::unique_lock<std::mutex>& lk) {
+  while (t.stopRequested || t.suspendCount > 0) {
+    if (t.stopRequested) {
+      t.stopped = true;
+      t.cv.notify_all();
+      for (;;) t.cv.wait(lk);
+    }
+    ++t.safeDepth;
+    t.cv.notify_all();
+    t.cv.wait(lk);
+    --t.safeDepth;
+  }
+}
+
+void EnterSafe(ThreadState& t) {
+  std::unique_lock lk(t.m);
+  ParkIfAsked(t, lk);
+  ++t.safeDepth;
+  if (t.suspendCount > 0) t.cv.notify_all();
+}
+
+void LeaveSafe(ThreadState& t) {
+  std::unique_lock lk(t.m);
+  --t.safeDepth;
+  ParkIfAsked(t, lk);
+}
+
+// ---- the main window ----
+
+std::mutex gWindowLock;
+WndProc gProc;
+HWND gWindow = 0;
+HWND gLastWindow = 0;
+std::shared_ptr<ThreadState> gWindowThread;
+std::atomic<EventSource*> gSource{nullptr};
+
+void WakeWindowThread(ThreadState& win) {
+  {
+    std::lock_guard lk(win.m);
+  }
+  win.cv.notify_all();
+  if (EventSource* src = gSource.load()) src->Wake();
+}
+
+bool OnWindowThread(ThreadState& t) {
+  std::lock_guard lk(gWindowLock);
+  return gWindowThread.get() == &t;
+}
+
+// ---- sent requests ----
+
+enum class SendState { Queued, Running, Done, Cancelled };
 
 struct SentRequest {
   UINT msg;
   WPARAM w;
   LPARAM l;
-  std::promise<LRESULT> result;
+  LRESULT result = 0;
+  SendState state = SendState::Queued;
 };
 
-std::mutex gRegistryLock;
-std::map<ThreadId, std::shared_ptr<Queue>> gQueues;
-std::atomic<ThreadId> gNextId{1};
-
-std::mutex gWindowLock;
-WndProc gProc;
-HWND gWindow = 0;
-ThreadId gWindowThread = 0;
+std::mutex gSendLock;
+std::condition_variable gSendCv;
 std::deque<std::shared_ptr<SentRequest>> gSent;
+std::atomic<int> gSentCount{0};
+std::atomic<bool> gThreadsEnding{false};
 
-thread_local ThreadId tId = 0;
-thread_local std::shared_ptr<Queue> tQueue;
-
-std::shared_ptr<Queue> OwnQueue() {
-  if (!tQueue) {
-    tQueue = std::make_shared<Queue>();
-    std::lock_guard lk(gRegistryLock);
-    gQueues[CurrentThreadId()] = tQueue;
-  }
-  return tQueue;
+void CancelQueued(SentRequest& r) {  // gSendLock held
+  gSent.erase(std::find_if(gSent.begin(), gSent.end(), [&](auto& p) { return p.get() == &r; }));
+  --gSentCount;
+  r.state = SendState::Cancelled;
 }
 
-std::shared_ptr<Queue> FindQueue(ThreadId id) {
-  std::lock_guard lk(gRegistryLock);
-  auto it = gQueues.find(id);
-  return it == gQueues.end() ? nullptr : it->second;
-}
-
-}  // namespace
-
-ThreadId CurrentThreadId() {
-  if (tId == 0) tId = gNextId++;
-  return tId;
-}
-
-bool PostThreadMessage(ThreadId thread, UINT msg, WPARAM w, LPARAM l) {
-  auto q = FindQueue(thread);
-  if (!q) return false;
-  {
-    std::lock_guard lk(q->m);
-    if (msg == WM_QUIT) {
-      q->quit = true;
-      q->quitCode = static_cast<int>(w);
-    } else {
-      q->posted.push_back({msg, w, l});
+// Window thread: run every pending request, oldest first. A request's procedure may itself pump
+// (a dialog), which serves later requests in turn.
+void ServeSent() {
+  while (gSentCount.load() > 0) {
+    std::shared_ptr<SentRequest> req;
+    {
+      std::lock_guard lk(gSendLock);
+      if (gSent.empty()) return;
+      req = gSent.front();
+      gSent.pop_front();
+      --gSentCount;
+      req->state = SendState::Running;
     }
+    WndProc proc;
+    HWND wnd;
+    {
+      std::lock_guard lk(gWindowLock);
+      proc = gProc;
+      wnd = gWindow;
+    }
+    LRESULT r = (proc && wnd) ? proc(wnd, req->msg, req->w, req->l) : 0;
+    {
+      std::lock_guard lk(gSendLock);
+      req->result = r;
+      req->state = SendState::Done;
+    }
+    gSendCv.notify_all();
   }
-  q->cv.notify_all();
-  return true;
 }
 
-bool PeekMessage(Msg& out, bool remove) {
-  auto q = OwnQueue();
-  std::lock_guard lk(q->m);
-  if (!q->posted.empty()) {
-    out = q->posted.front();
-    if (remove) q->posted.pop_front();
+bool PeekOwn(ThreadState& t, Msg& out, bool remove) {
+  std::lock_guard lk(t.m);
+  t.hasQueue = true;
+  if (!t.posted.empty()) {
+    out = t.posted.front();
+    if (remove) t.posted.pop_front();
     return true;
   }
-  if (q->quit) {
-    out = {WM_QUIT, static_cast<WPARAM>(q->quitCode), 0};
+  if (t.quit) {
+    out = {WM_QUIT, static_cast<WPARAM>(t.quitCode), 0};
     return true;
   }
   return false;
 }
 
+}  // namespace
+
+ThreadId CurrentThreadId() { return Self().id; }
+
+bool PostThreadMessage(ThreadId thread, UINT msg, WPARAM w, LPARAM l) {
+  auto t = FindState(thread);
+  if (!t) return false;
+  {
+    std::lock_guard lk(t->m);
+    if (!t->hasQueue) return false;
+    if (msg == WM_QUIT) {
+      t->quit = true;
+      t->quitCode = static_cast<int>(w);
+    } else {
+      t->posted.push_back({msg, w, l});
+    }
+  }
+  t->cv.notify_all();
+  bool toWindow;
+  {
+    std::lock_guard lk(gWindowLock);
+    toWindow = gWindowThread == t;
+  }
+  if (toWindow) {
+    if (EventSource* src = gSource.load()) src->Wake();
+  }
+  return true;
+}
+
+bool PeekMessage(Msg& out, bool remove) {
+  ThreadState& t = Self();
+  if (OnWindowThread(t)) {
+    ServeSent();
+  } else {
+    std::unique_lock lk(t.m);
+    ParkIfAsked(t, lk);
+  }
+  return PeekOwn(t, out, remove);
+}
+
 void WaitMessage() {
-  auto q = OwnQueue();
-  std::unique_lock lk(q->m);
-  q->cv.wait(lk, [&] { return q->quit || !q->posted.empty(); });
+  ThreadState& t = Self();
+  if (OnWindowThread(t)) {
+    {
+      std::unique_lock lk(t.m);
+      t.hasQueue = true;
+      if (t.quit || !t.posted.empty() || gSentCount.load() > 0) return;
+      if (!gSource.load()) {
+        t.cv.wait(lk, [&] { return t.quit || !t.posted.empty() || gSentCount.load() > 0; });
+        return;
+      }
+    }
+    // The source's events are not in our queue: any wake-up may be one, so let the caller pump.
+    if (EventSource* src = gSource.load()) src->Wait(100);
+    return;
+  }
+  std::unique_lock lk(t.m);
+  ParkIfAsked(t, lk);
+  t.hasQueue = true;
+  ++t.safeDepth;
+  if (t.suspendCount > 0) t.cv.notify_all();
+  t.cv.wait(lk, [&] { return t.quit || !t.posted.empty() || t.stopRequested; });
+  --t.safeDepth;
+  ParkIfAsked(t, lk);
 }
 
 void PostQuitMessage(int code) {
-  OwnQueue();
-  PostThreadMessage(CurrentThreadId(), WM_QUIT, static_cast<WPARAM>(code), 0);
+  ThreadState& t = Self();
+  {
+    std::lock_guard lk(t.m);
+    t.hasQueue = true;
+    t.quit = true;
+    t.quitCode = code;
+  }
+  t.cv.notify_all();
 }
 
 HWND CreateMainWindow(WndProc proc) {
-  OwnQueue();
+  ThreadState& t = Self();
+  {
+    std::lock_guard lk(t.m);
+    t.hasQueue = true;
+  }
   std::lock_guard lk(gWindowLock);
   gProc = std::move(proc);
-  gWindowThread = CurrentThreadId();
-  gWindow = 1;
+  gWindowThread = tHolder.state;
+  gWindow = ++gLastWindow;
   return gWindow;
 }
 
 void DestroyMainWindow(HWND wnd) {
-  std::lock_guard lk(gWindowLock);
-  if (wnd != gWindow) return;
-  gWindow = 0;
-  for (auto& r : gSent) r->result.set_value(0);
-  gSent.clear();
+  {
+    std::lock_guard lk(gWindowLock);
+    if (wnd == 0 || wnd != gWindow) return;
+    gWindow = 0;
+    gProc = nullptr;
+    gWindowThread.reset();
+  }
+  {
+    std::lock_guard lk(gSendLock);
+    while (!gSent.empty()) CancelQueued(*gSent.front());
+  }
+  gSendCv.notify_all();
 }
 
 bool IsWindowThread() {
+  ThreadState& t = Self();
   std::lock_guard lk(gWindowLock);
-  return gWindow != 0 && gWindowThread == CurrentThreadId();
+  return gWindow != 0 && gWindowThread.get() == &t;
 }
 
 bool PostMessage(HWND wnd, UINT msg, WPARAM w, LPARAM l) {
@@ -133,54 +306,62 @@ bool PostMessage(HWND wnd, UINT msg, WPARAM w, LPARAM l) {
   {
     std::lock_guard lk(gWindowLock);
     if (wnd == 0 || wnd != gWindow) return false;
-    target = gWindowThread;
+    target = gWindowThread->id;
   }
-  // A window message travels in the window thread's queue, tagged by lParam's owner: there is one window.
+  // One window: its messages travel in the window thread's queue.
   return PostThreadMessage(target, msg, w, l);
 }
 
 LRESULT SendMessage(HWND wnd, UINT msg, WPARAM w, LPARAM l) {
-  std::shared_ptr<SentRequest> req;
-  std::shared_ptr<Queue> q;
+  ThreadState& t = Self();
+  std::shared_ptr<ThreadState> win;
+  WndProc proc;
   {
     std::lock_guard lk(gWindowLock);
     if (wnd == 0 || wnd != gWindow) return 0;
-    if (gWindowThread == CurrentThreadId()) {
-      auto proc = gProc;
-      return proc(wnd, msg, w, l);
-    }
-    req = std::make_shared<SentRequest>(SentRequest{msg, w, l, {}});
-    gSent.push_back(req);
-    q = FindQueue(gWindowThread);
+    win = gWindowThread;
+    proc = gProc;
   }
-  if (q) q->cv.notify_all();
-  return req->result.get_future().get();
-}
+  // On the window thread a send is a plain call, made without the lock: the procedure may send,
+  // post or destroy the window itself.
+  if (win.get() == &t) return proc ? proc(wnd, msg, w, l) : 0;
 
-namespace {
-std::atomic<EventSource*> gSource{nullptr};
+  Checkpoint();
+  if (gThreadsEnding.load() || t.stopFlag.load()) return 0;
+  auto req = std::make_shared<SentRequest>(SentRequest{msg, w, l});
+  {
+    std::lock_guard lk(gSendLock);
+    gSent.push_back(req);
+    ++gSentCount;
+  }
+  WakeWindowThread(*win);
+
+  EnterSafe(t);
+  LRESULT result = 0;
+  {
+    std::unique_lock lk(gSendLock);
+    for (;;) {
+      if (req->state == SendState::Done || req->state == SendState::Cancelled) break;
+      if (req->state == SendState::Queued && (gThreadsEnding.load() || t.stopFlag.load())) {
+        CancelQueued(*req);
+        break;
+      }
+      gSendCv.wait(lk);
+    }
+    if (req->state == SendState::Done) result = req->result;
+  }
+  LeaveSafe(t);
+  return result;
 }
 
 void SetWindowEventSource(EventSource* source) { gSource = source; }
 
 bool PumpOnce() {
-  for (;;) {
-    std::shared_ptr<SentRequest> req;
-    WndProc proc;
-    HWND wnd;
-    {
-      std::lock_guard lk(gWindowLock);
-      if (gSent.empty()) break;
-      req = gSent.front();
-      gSent.pop_front();
-      proc = gProc;
-      wnd = gWindow;
-    }
-    req->result.set_value(proc(wnd, req->msg, req->w, req->l));
-  }
-  if (EventSource* src = gSource) src->Poll();
+  ServeSent();
+  if (EventSource* src = gSource.load()) src->Poll();
+  ThreadState& t = Self();
   Msg m;
-  if (!PeekMessage(m, true)) return true;
+  if (!PeekOwn(t, m, true)) return true;
   if (m.message == WM_QUIT) return false;
   WndProc proc;
   HWND wnd;
@@ -193,8 +374,77 @@ bool PumpOnce() {
   return true;
 }
 
-void Sleep(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Sleep(unsigned ms) {
+  ThreadState& t = Self();
+  EnterSafe(t);
+  CurrentClock().SleepMs(ms);
+  LeaveSafe(t);
+}
 
-void Checkpoint() {}
+void Checkpoint() {
+  ThreadState& t = Self();
+  std::unique_lock lk(t.m);
+  ParkIfAsked(t, lk);
+}
+
+ThreadId ReserveThread() { return NewState()->id; }
+
+void BindCurrentThread(ThreadId thread) {
+  if (auto s = FindState(thread)) tHolder.state = std::move(s);
+}
+
+void ReleaseThread(ThreadId thread) {
+  std::lock_guard lk(gRegistryLock);
+  gThreads.erase(thread);
+}
+
+bool SuspendThread(ThreadId thread, unsigned timeoutMs) {
+  auto t = FindState(thread);
+  if (!t) return true;
+  std::unique_lock lk(t->m);
+  ++t->suspendCount;
+  return t->cv.wait_for(lk, std::chrono::milliseconds(timeoutMs),
+                        [&] { return t->safeDepth > 0 || t->stopped || t->finished; });
+}
+
+void ResumeThread(ThreadId thread) {
+  auto t = FindState(thread);
+  if (!t) return;
+  {
+    std::lock_guard lk(t->m);
+    if (t->suspendCount > 0) --t->suspendCount;
+  }
+  t->cv.notify_all();
+}
+
+void RequestThreadStop(ThreadId thread) {
+  auto t = FindState(thread);
+  if (!t) return;
+  {
+    std::lock_guard lk(t->m);
+    t->stopRequested = true;
+    t->stopFlag = true;
+  }
+  t->cv.notify_all();
+  {
+    std::lock_guard lk(gSendLock);
+  }
+  gSendCv.notify_all();
+}
+
+bool IsThreadStopped(ThreadId thread) {
+  auto t = FindState(thread);
+  if (!t) return true;
+  std::lock_guard lk(t->m);
+  return t->stopped || t->finished;
+}
+
+void SetThreadsEnding(bool ending) {
+  {
+    std::lock_guard lk(gSendLock);
+    gThreadsEnding = ending;
+  }
+  gSendCv.notify_all();
+}
 
 }  // namespace plat

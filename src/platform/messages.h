@@ -72,8 +72,28 @@ void SetWindowEventSource(EventSource* source);
 // Window thread: serve sent requests, then one posted message. Returns false once WM_QUIT is set.
 bool PumpOnce();
 
-// Sleeps are safe points of worker threads (suspension and exit take effect there).
+// Safe points of worker threads: suspension and stopping take effect here (also in PeekMessage,
+// WaitMessage and on entry to and return from SendMessage). Sleep runs on the current clock (clock.h).
 void Sleep(unsigned ms);
 void Checkpoint();
+
+// Worker control, used by the thread wrapper. Everything is cooperative: a thread is only ever held
+// at a safe point, where it owns no lock of this layer.
+ThreadId ReserveThread();                 // a registered id (with its state) for a thread about to start
+void BindCurrentThread(ThreadId thread);  // first call on the new thread: adopt the reserved id
+void ReleaseThread(ThreadId thread);      // the reserved thread never started
+// Holds the thread at its next safe point. Returns once it is there (or blocked in SendMessage or
+// WaitMessage, or gone); false when that took longer than timeoutMs (it still stops at the next one).
+// Counted: each suspension needs its own resume.
+bool SuspendThread(ThreadId thread, unsigned timeoutMs);
+void ResumeThread(ThreadId thread);
+// The thread never runs again: at its next safe point it parks for good, holding nothing. A send it
+// is blocked in is answered 0 at once unless the window thread is already running it.
+void RequestThreadStop(ThreadId thread);
+bool IsThreadStopped(ThreadId thread);  // parked for good (or gone)
+
+// Set when the close sequence starts ending the workers: from then on their sends are answered 0
+// at once instead of waiting for a window thread that is busy waiting for them.
+void SetThreadsEnding(bool ending);
 
 }  // namespace plat

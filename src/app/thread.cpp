@@ -1,0 +1,111 @@
+#include "app/thread.h"
+
+#include <thread>
+
+#include "app/report.h"
+
+struct cThread::Handle {
+  std::thread thread;
+  std::atomic<bool> finished{false};
+};
+
+cThread thGame;
+cThread thPause;
+cThread thRanking;
+cThread thLoad;
+
+int nExitStopPolls = 200;
+int nExitGiveUpPolls = 5000;
+std::atomic<int> bThreadLeftRunning{0};
+
+int cThread::Create(ThreadProc proc, void* arg) {
+  plat::ThreadId id = plat::ReserveThread();
+  auto handle = std::make_shared<Handle>();
+  try {
+    handle->thread = std::thread([proc, arg, id, handle] {
+      plat::BindCurrentThread(id);
+      proc(arg);
+      handle->finished = true;
+    });
+  } catch (const std::system_error&) {
+    plat::ReleaseThread(id);
+    return 0;
+  }
+  m_dwThreadId = id;
+  m_hThread = std::move(handle);
+  return 1;
+}
+
+bool cThread::HasEnded() const {
+  return m_hThread->finished.load() || plat::IsThreadStopped(m_dwThreadId);
+}
+
+void cThread::CloseHandle() {
+  // A thread parked for good never returns: it is let go, holding nothing.
+  if (m_hThread->finished.load())
+    m_hThread->thread.join();
+  else
+    m_hThread->thread.detach();
+  m_hThread.reset();
+}
+
+void cThread::Wait() {
+  if (!m_hThread) return;
+  while (!HasEnded()) plat::Sleep(1);
+  CloseHandle();
+}
+
+int cThread::Suspend() {
+  if (!m_hThread) return 1;
+  if (!plat::SuspendThread(m_dwThreadId, kSuspendWaitMs))
+    Reportf("Thread %u did not reach a safe point in time; it is held at its next one", m_dwThreadId);
+  return 1;
+}
+
+int cThread::Resume() {
+  if (!m_hThread) return 1;
+  plat::ResumeThread(m_dwThreadId);
+  return 1;
+}
+
+void cThread::Exit() {
+  if (!m_hThread) return;
+  while (!Resume()) {
+  }
+  DebugLog("Exit A");
+  plat::PostThreadMessage(m_dwThreadId, WM_QUIT, 0, 0);
+  DebugLog("Exit B");
+  DebugLog("Exit C");
+  int polls = 0;
+  while (!HasEnded()) {
+    plat::Sleep(1);
+    plat::PostThreadMessage(m_dwThreadId, WM_QUIT, 0, 0);
+    ++polls;
+    if (polls == nExitStopPolls) {
+      Reportf("Thread %u ignored WM_QUIT; it is stopped at its next safe point", m_dwThreadId);
+      plat::RequestThreadStop(m_dwThreadId);
+    }
+    if (polls >= nExitGiveUpPolls) {
+      Reportf("Thread %u did not stop; it is left running", m_dwThreadId);
+      bThreadLeftRunning = 1;
+      break;
+    }
+  }
+  DebugLog("Exit D");
+  CloseHandle();
+  DebugLog("Exit E");
+}
+
+void SuspendAllThreads() {
+  thGame.Suspend();
+  thPause.Suspend();
+  thRanking.Suspend();
+  thLoad.Suspend();
+}
+
+void ResumeAllThreads() {
+  thGame.Resume();
+  thPause.Resume();
+  thRanking.Resume();
+  thLoad.Resume();
+}

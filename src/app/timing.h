@@ -1,0 +1,27 @@
+// Stopwatch, frame time, frames per second and frame pacing on the millisecond clock (platform/clock.h).
+// The state is global: one frame thread uses it at a time.
+#pragma once
+
+#include <atomic>
+
+void ResetStopwatch();
+void StartFrameTimer();
+int GetElapsedTime(int restart);
+int GetFrameTime(int measure);
+int GetFps(int count);
+// The DirectDraw limiter: a deadline 1000/fps ms after the last frame let through, no catch-up.
+bool IsFrameTime(unsigned fps);
+// The Direct3D schedule: frame i of each schedule second is due at 1000/fps * i ms, with catch-up.
+bool IsFrameDue(unsigned fps);
+int CountFrames(int mode, unsigned n);
+
+// Polls IsFrameTime with 1 ms sleeps until the frame may start.
+void WaitFrameTime(unsigned fps);
+// Polls IsFrameDue with 1 ms sleeps until the frame is due.
+void WaitFrameDue(unsigned fps);
+
+// Set by the graphics layer while the Direct3D back end runs; without it IsFrameDue lets every frame pass.
+extern std::atomic<int> bFrameScheduleD3D;
+
+// Back to the state at program start (all services take their base time on next use).
+void ResetTimingState();

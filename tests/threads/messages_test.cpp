@@ -1,0 +1,172 @@
+// The window thread's request channel and the cooperative pause gate. Each test plays its window
+// thread on a fresh thread, so a sticky WM_QUIT or a window never outlives the test.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "app/thread.h"
+#include "platform/messages.h"
+
+namespace {
+
+constexpr UINT WM_DOUBLE = WM_USER + 1;  // returns wParam * 2
+constexpr UINT WM_DIALOG = WM_USER + 2;  // a nested pump until the dialog is answered
+constexpr UINT WM_WAKE = WM_USER + 3;
+
+template <class F>
+void AsWindowThread(F body) {
+  std::thread t(body);
+  t.join();
+}
+
+// Spins with short sleeps until cond holds; the outcome, not the time, is what the tests check.
+template <class F>
+void Until(F cond) {
+  while (!cond()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+struct Shared {
+  HWND wnd = 0;
+  std::atomic<int> dialogOpen{0};
+  std::atomic<int> dialogDone{0};
+  std::atomic<int> senderDone{0};
+  std::atomic<LRESULT> result{-1};
+  std::atomic<int> ranOnWindowThread{0};
+};
+Shared* gS = nullptr;
+
+unsigned SendDialog(void*) {
+  gS->result = plat::SendMessage(gS->wnd, WM_DIALOG, 0, 0);
+  gS->senderDone = 1;
+  plat::PostMessage(gS->wnd, WM_WAKE, 0, 0);
+  return 0;
+}
+
+unsigned SendDoubleWhenDialogOpen(void*) {
+  while (!gS->dialogOpen) plat::Sleep(1);
+  LRESULT r = plat::SendMessage(gS->wnd, WM_DOUBLE, 21, 0);
+  gS->dialogDone = r == 42 ? 1 : 2;
+  plat::PostMessage(gS->wnd, WM_WAKE, 0, 0);
+  return 0;
+}
+
+TEST(Messages, SendFromWorkerIsServedOnWindowThreadAlsoInNestedPump) {
+  AsWindowThread([] {
+    Shared s;
+    gS = &s;
+    s.wnd = plat::CreateMainWindow([&](HWND, UINT msg, WPARAM w, LPARAM) -> LRESULT {
+      if (msg == WM_DOUBLE) {
+        s.ranOnWindowThread = plat::IsWindowThread() ? 1 : 0;
+        return static_cast<LRESULT>(w * 2);
+      }
+      if (msg == WM_DIALOG) {
+        s.dialogOpen = 1;
+        while (!s.dialogDone) {
+          plat::PumpOnce();
+          plat::WaitMessage();
+        }
+        return 7;
+      }
+      return 0;
+    });
+    cThread a, b;
+    ASSERT_EQ(a.Create(SendDialog, nullptr), 1);
+    ASSERT_EQ(b.Create(SendDoubleWhenDialogOpen, nullptr), 1);
+    while (!s.senderDone) {
+      plat::PumpOnce();
+      plat::WaitMessage();
+    }
+    a.Wait();
+    b.Wait();
+    EXPECT_EQ(s.dialogDone, 1);
+    EXPECT_EQ(s.ranOnWindowThread, 1);
+    EXPECT_EQ(s.result, 7);
+    plat::DestroyMainWindow(s.wnd);
+    gS = nullptr;
+  });
+}
+
+TEST(Messages, QuitIsNotLostByNestedLoop) {
+  AsWindowThread([] {
+    int nestedEnded = 0;
+    HWND wnd = plat::CreateMainWindow([&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+      if (msg == WM_DIALOG) {
+        plat::PostQuitMessage(3);
+        while (plat::PumpOnce()) {
+        }
+        ++nestedEnded;
+      }
+      return 0;
+    });
+    plat::PostMessage(wnd, WM_DIALOG, 0, 0);
+    plat::PostMessage(wnd, WM_WAKE, 0, 0);
+    int turns = 0;
+    while (plat::PumpOnce() && ++turns < 100) plat::WaitMessage();
+    EXPECT_EQ(nestedEnded, 1);
+    EXPECT_LT(turns, 100);
+    plat::Msg m;
+    ASSERT_TRUE(plat::PeekMessage(m, true));
+    EXPECT_EQ(m.message, WM_QUIT);
+    EXPECT_EQ(m.wParam, 3u);
+    plat::DestroyMainWindow(wnd);
+  });
+}
+
+TEST(Messages, SendAfterTheWindowIsGoneOrThreadsEndAnswersZero) {
+  AsWindowThread([] {
+    std::atomic<int> ran{0};
+    HWND wnd = plat::CreateMainWindow([&](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return ++ran; });
+    EXPECT_EQ(plat::SendMessage(wnd, WM_DOUBLE, 0, 0), 1);  // on the window thread: a plain call
+    std::atomic<LRESULT> blocked{-1};
+    std::thread worker([&] { blocked = plat::SendMessage(wnd, WM_DOUBLE, 0, 0); });
+    plat::WaitMessage();  // the send is queued; the window thread does not serve it
+    plat::SetThreadsEnding(true);
+    worker.join();
+    EXPECT_EQ(blocked, 0);
+    std::thread late([&] { blocked = plat::SendMessage(wnd, WM_DOUBLE, 0, 0); });
+    late.join();
+    EXPECT_EQ(blocked, 0);
+    plat::SetThreadsEnding(false);
+    plat::DestroyMainWindow(wnd);
+    std::thread gone([&] { blocked = plat::SendMessage(wnd, WM_DOUBLE, 0, 0); });
+    gone.join();
+    EXPECT_EQ(blocked, 0);
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(plat::PostMessage(wnd, WM_WAKE, 0, 0));
+  });
+}
+
+class CountingSource : public plat::EventSource {
+ public:
+  void Poll() override { ++polls; }
+  void Wait(unsigned) override {}
+  void Wake() override { ++wakes; }
+  std::atomic<int> polls{0}, wakes{0};
+};
+
+TEST(Messages, PostsAndSendsToTheWindowThreadWakeTheEventSource) {
+  AsWindowThread([] {
+    CountingSource src;
+    plat::SetWindowEventSource(&src);
+    HWND wnd = plat::CreateMainWindow([](HWND, UINT, WPARAM w, LPARAM) -> LRESULT { return w; });
+    std::atomic<LRESULT> r{0};
+    std::thread worker([&] {
+      plat::PostMessage(wnd, WM_WAKE, 0, 0);
+      r = plat::SendMessage(wnd, WM_DOUBLE, 9, 0);
+    });
+    while (r == 0) {
+      plat::PumpOnce();
+      plat::WaitMessage();
+    }
+    worker.join();
+    EXPECT_EQ(r, 9);
+    EXPECT_GE(src.wakes, 2);
+    EXPECT_GE(src.polls, 1);
+    plat::SetWindowEventSource(nullptr);
+    plat::DestroyMainWindow(wnd);
+  });
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+// Worker threads: exit, the pause gate, and the game loop.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/app_globals.h"
+#include "app/game_loop.h"
+#include "app/report.h"
+#include "app/thread.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+template <class F>
+void Until(F cond) {
+  while (!cond()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A report file in a temp folder of its own, and exit polls short enough for a test.
+class Threads : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("kx_threads_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+    ASSERT_EQ(ReportOpen((dir / "Report_Game.txt").string().c_str()), 1);
+    nExitStopPolls = 5;
+    nExitGiveUpPolls = 5000;
+  }
+  void TearDown() override {
+    nExitStopPolls = 200;
+    nExitGiveUpPolls = 5000;
+    bThreadLeftRunning = 0;
+    SetDebugLog(0, "");
+    fs::remove_all(dir);
+  }
+  std::string Report() { return ReadFile(dir / "Report_Game.txt"); }
+  fs::path dir;
+};
+
+unsigned QuitOnWmQuit(void*) {
+  plat::Msg m;
+  for (;;) {
+    if (plat::PeekMessage(m, true) && m.message == WM_QUIT) return 1;
+    plat::Sleep(1);
+  }
+}
+
+std::atomic<int> gBusyTurns{0};
+unsigned BusyIgnoringMessages(void*) {
+  for (;;) {
+    ++gBusyTurns;
+    plat::Checkpoint();
+  }
+}
+
+TEST_F(Threads, ExitOnNeverStartedObjectReturnsAtOnceWithoutLogging) {
+  SetDebugLog(1, (dir / "debug.txt").string().c_str());
+  cThread t;
+  t.Exit();
+  EXPECT_FALSE(t.m_hThread);
+  EXPECT_EQ(t.Suspend(), 1);
+  EXPECT_EQ(t.Resume(), 1);
+  EXPECT_EQ(ReadFile(dir / "debug.txt").find("Exit"), std::string::npos);
+  EXPECT_EQ(Report(), "");
+}
+
+TEST_F(Threads, ObjectIsReusedAfterWaitAndExit) {
+  cThread t;
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(t.Create([](void*) -> unsigned { return 0; }, nullptr), 1);
+    t.Wait();
+    EXPECT_FALSE(t.m_hThread);
+    ASSERT_EQ(t.Create(QuitOnWmQuit, nullptr), 1);
+    EXPECT_NE(t.m_dwThreadId, 0u);
+    t.Exit();
+    EXPECT_FALSE(t.m_hThread);
+  }
+  EXPECT_EQ(Report(), "");  // every thread ended on WM_QUIT
+}
+
+TEST_F(Threads, ExitStopsABusyWorkerAtItsNextSafePoint) {
+  cThread t;
+  ASSERT_EQ(t.Create(BusyIgnoringMessages, nullptr), 1);
+  plat::ThreadId id = t.m_dwThreadId;
+  Until([] { return gBusyTurns > 0; });
+  t.Exit();
+  EXPECT_FALSE(t.m_hThread);
+  EXPECT_TRUE(plat::IsThreadStopped(id));
+  int turns = gBusyTurns;
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(gBusyTurns, turns);  // parked for good
+  EXPECT_NE(Report().find("ignored WM_QUIT"), std::string::npos);
+  EXPECT_EQ(bThreadLeftRunning, 0);
+}
+
+std::atomic<int> gSpinRelease{0};
+std::atomic<int> gSpinAfter{0};
+unsigned SpinWithoutSafePoint(void*) {
+  while (!gSpinRelease) {
+  }
+  plat::Checkpoint();
+  gSpinAfter = 1;
+  return 0;
+}
+
+TEST_F(Threads, ExitLeavesBehindAThreadThatReachesNoSafePoint) {
+  nExitStopPolls = 2;
+  nExitGiveUpPolls = 4;
+  cThread t;
+  ASSERT_EQ(t.Create(SpinWithoutSafePoint, nullptr), 1);
+  plat::ThreadId id = t.m_dwThreadId;
+  t.Exit();
+  EXPECT_FALSE(t.m_hThread);
+  EXPECT_EQ(bThreadLeftRunning, 1);
+  EXPECT_NE(Report().find("did not stop"), std::string::npos);
+  gSpinRelease = 1;  // it still never runs past its next safe point
+  Until([&] { return plat::IsThreadStopped(id); });
+  EXPECT_EQ(gSpinAfter, 0);
+}
+
+std::atomic<int> gFrames{0};
+unsigned CountFramesUntilQuit(void*) {
+  plat::Msg m;
+  for (;;) {
+    if (plat::PeekMessage(m, true) && m.message == WM_QUIT) return 1;
+    ++gFrames;
+    plat::Sleep(1);
+  }
+}
+
+TEST_F(Threads, SuspendAllHoldsWorkersUntilResumeAll) {
+  ASSERT_EQ(thGame.Create(CountFramesUntilQuit, nullptr), 1);
+  Until([] { return gFrames > 0; });
+  SuspendAllThreads();
+  int held = gFrames;
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(gFrames, held);
+  ResumeAllThreads();
+  Until([&] { return gFrames > held; });
+  thGame.Exit();
+  EXPECT_EQ(Report(), "");
+}
+
+struct SendState {
+  HWND wnd = 0;
+  std::atomic<int> returned{0};
+  std::atomic<LRESULT> result{0};
+};
+SendState* gSend = nullptr;
+unsigned SendOnce(void*) {
+  gSend->result = plat::SendMessage(gSend->wnd, WM_USER, 5, 0);
+  gSend->returned = 1;
+  return 0;
+}
+
+TEST_F(Threads, WorkerBlockedInSendCountsAsHeldAndStopsOnReturn) {
+  std::thread window([&] {
+    SendState s;
+    gSend = &s;
+    std::atomic<int> served{0};
+    s.wnd = plat::CreateMainWindow([&](HWND, UINT msg, WPARAM w, LPARAM) -> LRESULT {
+      if (msg == WM_USER) ++served;
+      return static_cast<LRESULT>(w + 1);
+    });
+    ASSERT_EQ(thPause.Create(SendOnce, nullptr), 1);
+    plat::WaitMessage();  // returns once the send is queued; unserved, the worker waits in it
+    EXPECT_TRUE(plat::SuspendThread(thPause.m_dwThreadId, 5000));
+    plat::PumpOnce();
+    EXPECT_EQ(served, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(s.returned, 0);  // answered, but held on its way out of the send
+    plat::ResumeThread(thPause.m_dwThreadId);
+    thPause.Wait();
+    EXPECT_EQ(s.returned, 1);
+    EXPECT_EQ(s.result, 6);
+    plat::DestroyMainWindow(s.wnd);
+    gSend = nullptr;
+  });
+  window.join();
+}
+
+unsigned SendUntilQuit(void*) {
+  plat::Msg m;
+  while (!(plat::PeekMessage(m, true) && m.message == WM_QUIT)) plat::SendMessage(hWndMain, WM_USER, 0, 0);
+  return 1;
+}
+
+TEST_F(Threads, ExitEndsAWorkerBlockedInASendToTheExitingWindowThread) {
+  std::thread window([&] {
+    hWndMain = plat::CreateMainWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    cThread t;
+    ASSERT_EQ(t.Create(SendUntilQuit, nullptr), 1);
+    t.Exit();  // never pumps: the worker's send is failed once it is told to stop
+    EXPECT_FALSE(t.m_hThread);
+    plat::DestroyMainWindow(hWndMain);
+    hWndMain = 0;
+  });
+  window.join();
+}
+
+// The game loop runs on the test's window thread here, so every step is in a fixed order: its
+// sleeps advance a clock that reactivates the application after a few of them.
+class SleepCountingClock : public plat::ManualClock {
+ public:
+  void SleepMs(unsigned ms) override {
+    ManualClock::SleepMs(ms);
+    if (++sleeps == 5) bAppActive = 1;
+  }
+  int sleeps = 0;
+};
+
+SleepCountingClock* gClock = nullptr;
+int gLoopFrames = 0;
+int gSleepsBeforeThirdFrame = -1;
+bool gQueueEmptyAtFirstFrame = false;
+
+int ScriptedFrame() {
+  ++gLoopFrames;
+  plat::Msg m;
+  if (gLoopFrames == 1) gQueueEmptyAtFirstFrame = !plat::PeekMessage(m, false);
+  if (gLoopFrames == 2) bAppActive = 0;
+  if (gLoopFrames == 3) gSleepsBeforeThirdFrame = gClock->sleeps;
+  return gLoopFrames < 3 ? 1 : 0;
+}
+
+TEST_F(Threads, GameLoopDropsMessagesIdlesWhileInactiveAndClosesWhenAFrameFails) {
+  std::thread game([] {
+    SleepCountingClock clock;
+    gClock = &clock;
+    plat::SetClock(&clock);
+    int closes = 0, others = 0;
+    hWndMain = plat::CreateMainWindow([&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+      (msg == WM_CLOSE ? closes : others)++;
+      return 0;
+    });
+    plat::PostThreadMessage(plat::CurrentThreadId(), WM_APP, 0, 0);
+    plat::PostThreadMessage(plat::CurrentThreadId(), WM_USER + 7, 1, 2);
+    pfnSceneFrame = ScriptedFrame;
+    bAppActive = 1;
+    EXPECT_EQ(GameLoop(nullptr), 1u);
+    EXPECT_EQ(gLoopFrames, 3);
+    EXPECT_TRUE(gQueueEmptyAtFirstFrame);
+    EXPECT_EQ(gSleepsBeforeThirdFrame, 5);
+    while (plat::PumpOnce()) {
+      plat::Msg m;
+      if (!plat::PeekMessage(m, false)) break;
+    }
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(others, 0);  // the dropped messages never reached the window
+
+    // WM_QUIT ends the loop before any frame runs.
+    gLoopFrames = 0;
+    plat::PostThreadMessage(plat::CurrentThreadId(), WM_APP, 0, 0);
+    plat::PostQuitMessage(0);
+    EXPECT_EQ(GameLoop(nullptr), 1u);
+    EXPECT_EQ(gLoopFrames, 0);
+
+    pfnSceneFrame = nullptr;
+    bAppActive = 0;
+    plat::DestroyMainWindow(hWndMain);
+    hWndMain = 0;
+    plat::SetClock(nullptr);
+    gClock = nullptr;
+  });
+  game.join();
+}
+
+}  // namespace

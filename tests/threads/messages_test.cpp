@@ -64,8 +64,8 @@ TEST(Messages, SendFromWorkerIsServedOnWindowThreadAlsoInNestedPump) {
       if (msg == WM_DIALOG) {
         s.dialogOpen = 1;
         while (!s.dialogDone) {
-          plat::PumpOnce();
           plat::WaitMessage();
+          plat::PumpOnce();
         }
         return 7;
       }
@@ -75,8 +75,8 @@ TEST(Messages, SendFromWorkerIsServedOnWindowThreadAlsoInNestedPump) {
     ASSERT_EQ(a.Create(SendDialog, nullptr), 1);
     ASSERT_EQ(b.Create(SendDoubleWhenDialogOpen, nullptr), 1);
     while (!s.senderDone) {
-      plat::PumpOnce();
       plat::WaitMessage();
+      plat::PumpOnce();
     }
     a.Wait();
     b.Wait();
@@ -157,8 +157,8 @@ TEST(Messages, PostsAndSendsToTheWindowThreadWakeTheEventSource) {
       r = plat::SendMessage(wnd, WM_DOUBLE, 9, 0);
     });
     while (r == 0) {
-      plat::PumpOnce();
       plat::WaitMessage();
+      plat::PumpOnce();
     }
     worker.join();
     EXPECT_EQ(r, 9);

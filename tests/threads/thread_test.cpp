@@ -125,6 +125,8 @@ unsigned SpinWithoutSafePoint(void*) {
 TEST_F(Threads, ExitLeavesBehindAThreadThatReachesNoSafePoint) {
   nExitStopPolls = 2;
   nExitGiveUpPolls = 4;
+  gSpinRelease = 0;
+  gSpinAfter = 0;
   cThread t;
   ASSERT_EQ(t.Create(SpinWithoutSafePoint, nullptr), 1);
   plat::ThreadId id = t.m_dwThreadId;

@@ -70,8 +70,8 @@ int cThread::Resume() {
 
 void cThread::Exit() {
   if (!m_hThread) return;
-  while (!Resume()) {
-  }
+  // However often it was suspended (dialogs inside dialogs), a thread being ended must see WM_QUIT.
+  plat::ResumeThread(m_dwThreadId, true);
   DebugLog("Exit A");
   plat::PostThreadMessage(m_dwThreadId, WM_QUIT, 0, 0);
   DebugLog("Exit B");

@@ -407,12 +407,12 @@ bool SuspendThread(ThreadId thread, unsigned timeoutMs) {
                         [&] { return t->safeDepth > 0 || t->stopped || t->finished; });
 }
 
-void ResumeThread(ThreadId thread) {
+void ResumeThread(ThreadId thread, bool all) {
   auto t = FindState(thread);
   if (!t) return;
   {
     std::lock_guard lk(t->m);
-    if (t->suspendCount > 0) --t->suspendCount;
+    if (t->suspendCount > 0) t->suspendCount = all ? 0 : t->suspendCount - 1;
   }
   t->cv.notify_all();
 }

@@ -86,7 +86,7 @@ void ReleaseThread(ThreadId thread);      // the reserved thread never started
 // WaitMessage, or gone); false when that took longer than timeoutMs (it still stops at the next one).
 // Counted: each suspension needs its own resume.
 bool SuspendThread(ThreadId thread, unsigned timeoutMs);
-void ResumeThread(ThreadId thread);
+void ResumeThread(ThreadId thread, bool all = false);  // all: undo every suspension at once
 // The thread never runs again: at its next safe point it parks for good, holding nothing. A send it
 // is blocked in is answered 0 at once unless the window thread is already running it.
 void RequestThreadStop(ThreadId thread);

@@ -158,6 +158,8 @@ TEST_F(Threads, SuspendAllHoldsWorkersUntilResumeAll) {
   EXPECT_EQ(gFrames, held);
   ResumeAllThreads();
   Until([&] { return gFrames > held; });
+  SuspendAllThreads();  // twice, as a dialog inside a dialog does: Exit still ends it on WM_QUIT
+  SuspendAllThreads();
   thGame.Exit();
   EXPECT_EQ(Report(), "");
 }

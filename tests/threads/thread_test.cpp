@@ -33,7 +33,8 @@ std::string ReadFile(const fs::path& p) {
   return ss.str();
 }
 
-// A report file in a temp folder of its own, and exit polls short enough for a test.
+// A report file in a temp folder of its own. Threads that end on WM_QUIT get all the polls they need,
+// however loaded the machine; the tests of stuck threads shorten them.
 class Threads : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,8 +43,8 @@ class Threads : public ::testing::Test {
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
     ASSERT_EQ(ReportOpen((dir / "Report_Game.txt").string().c_str()), 1);
-    nExitStopPolls = 5;
-    nExitGiveUpPolls = 5000;
+    nExitStopPolls = 100000;
+    nExitGiveUpPolls = 200000;
   }
   void TearDown() override {
     nExitStopPolls = 200;
@@ -98,6 +99,7 @@ TEST_F(Threads, ObjectIsReusedAfterWaitAndExit) {
 }
 
 TEST_F(Threads, ExitStopsABusyWorkerAtItsNextSafePoint) {
+  nExitStopPolls = 5;
   cThread t;
   ASSERT_EQ(t.Create(BusyIgnoringMessages, nullptr), 1);
   plat::ThreadId id = t.m_dwThreadId;

@@ -211,16 +211,24 @@ unsigned SendUntilQuit(void*) {
 }
 
 TEST_F(Threads, ExitEndsAWorkerBlockedInASendToTheExitingWindowThread) {
-  std::thread window([&] {
-    hWndMain = plat::CreateMainWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
-    cThread t;
-    ASSERT_EQ(t.Create(SendUntilQuit, nullptr), 1);
-    t.Exit();  // never pumps: the worker's send is failed once it is told to stop
-    EXPECT_FALSE(t.m_hThread);
-    plat::DestroyMainWindow(hWndMain);
-    hWndMain = 0;
-  });
-  window.join();
+  // The close sequence fails the workers' sends; without that, the stop after the polls does.
+  for (bool ending : {true, false}) {
+    nExitStopPolls = ending ? 100000 : 5;
+    std::thread window([&] {
+      hWndMain = plat::CreateMainWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+      cThread t;
+      ASSERT_EQ(t.Create(SendUntilQuit, nullptr), 1);
+      plat::WaitMessage();  // the first send is queued; this thread never pumps
+      plat::SetThreadsEnding(ending);
+      t.Exit();
+      EXPECT_FALSE(t.m_hThread);
+      plat::SetThreadsEnding(false);
+      plat::DestroyMainWindow(hWndMain);
+      hWndMain = 0;
+    });
+    window.join();
+    EXPECT_EQ(Report().find("ignored WM_QUIT") == std::string::npos, ending);
+  }
 }
 
 // The game loop runs on the test's window thread here, so every step is in a fixed order: its

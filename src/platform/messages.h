@@ -48,7 +48,9 @@ ThreadId CurrentThreadId();
 // Thread queues.
 bool PostThreadMessage(ThreadId thread, UINT msg, WPARAM w, LPARAM l);  // false until the target has a queue
 bool PeekMessage(Msg& out, bool remove);  // own queue; the first call creates it
-void WaitMessage();                       // blocks until the own queue has something
+// Blocks until the own queue has something (on the window thread: or a request is pending; with an
+// event source set it may also return after the source's wait, so that its events get pumped).
+void WaitMessage();
 void PostQuitMessage(int code);
 
 // The main window: created and served on the window thread.

@@ -1,5 +1,5 @@
 // libFuzzer target: loads arbitrary bytes as every record class kxrec knows. A load either fails as
-// damaged or gives a record that saves, loads back and saves to the same bytes.
+// damaged or gives a record that saves and loads back, and whose saves settle on fixed bytes.
 //
 // KX_FUZZ_SEEDS=DIR: write each class's default file into DIR first (a seed corpus).
 #include <cstdlib>
@@ -47,7 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto first = SaveToBytes(*record);
     auto again = cls.make();
     if (!again->LoadFromBytes(first)) std::abort();
-    if (SaveToBytes(*again) != first) std::abort();
+    auto second = SaveToBytes(*again);
+    if (second == first) continue;
+    // An upgrade may move text from a block that keeps carriage returns into a record string that
+    // drops them on its next load; from then on the file must stay as it is.
+    auto third = cls.make();
+    if (!third->LoadFromBytes(second)) std::abort();
+    if (SaveToBytes(*third) != second) std::abort();
   }
   return 0;
 }

@@ -2,10 +2,12 @@
 # Builds the fuzzers with clang (address and undefined-behaviour sanitizers) and runs each: the record
 # fuzzer over every record class kxrec knows, then the sound-file fuzzer (WAV and MIDI readers).
 # Not part of the default build.
-#   scripts/fuzz.sh [SECONDS]   (default 60)
+#   scripts/fuzz.sh [RUNS [SEED]]   (default 50000 runs from seed 1: the same inputs every time, so a
+#   CI run fails only on a real change; give another seed, or many more runs, to search further)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-60}
+runs=${1:-50000}
+seed=${2:-1}
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKX_FUZZ=ON -DKX_SANITIZE=address,undefined,fuzzer-no-link -DKX_BUILD_TESTS=OFF -DKX_BUILD_BENCH=OFF >/dev/null
@@ -14,11 +16,11 @@ cmake --build build-fuzz --target record_fuzz audio_fuzz -- -j4
 corpus=build-fuzz/corpus/records
 mkdir -p "$corpus"
 KX_FUZZ_SEEDS="$corpus" build-fuzz/bin/record_fuzz -runs=0 "$corpus" >/dev/null 2>&1
-build-fuzz/bin/record_fuzz -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+build-fuzz/bin/record_fuzz -runs="$runs" -seed="$seed" -max_total_time=300 -max_len=4096 -timeout=10 \
   -artifact_prefix=build-fuzz/ "$corpus"
 
 corpus=build-fuzz/corpus/audio
 mkdir -p "$corpus"
 KX_FUZZ_SEEDS="$corpus" build-fuzz/bin/audio_fuzz -runs=0 "$corpus" >/dev/null 2>&1
-build-fuzz/bin/audio_fuzz -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+build-fuzz/bin/audio_fuzz -runs="$runs" -seed="$seed" -max_total_time=300 -max_len=4096 -timeout=10 \
   -artifact_prefix=build-fuzz/audio- "$corpus"

@@ -27,7 +27,7 @@ if [ "${KX_QUICK:-0}" != 1 ]; then
   TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/thread_tests
 
   if command -v clang++ >/dev/null; then
-    echo "== fuzzers (one minute each)"
-    scripts/fuzz.sh 60 2>&1 | tail -n 3
+    echo "== fuzzers (a fixed run of each)"
+    scripts/fuzz.sh 2>&1 | tail -n 3
   fi
 fi

@@ -3,14 +3,19 @@
 #include <cstring>
 
 #include "gamedata/anime_rec.h"
+#include "gamedata/block_def.h"
+#include "gamedata/chara_def.h"
+#include "gamedata/common_palette.h"
 #include "gamedata/cond.h"
 #include "gamedata/ed_move.h"
 #include "gamedata/ed_shot.h"
 #include "gamedata/effect_rec.h"
 #include "gamedata/flow.h"
+#include "gamedata/item_def.h"
 #include "gamedata/key_cond.h"
 #include "gamedata/menu_cmd.h"
 #include "gamedata/picture_rec.h"
+#include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
 #include "records/option_data.h"
 
@@ -48,12 +53,32 @@ const KxrecClass kClasses[] = {
     KXREC_CLASS(cMenuSetting),
     KXREC_CLASS(cSystemSetting),
     KXREC_CLASS(cSystemData),
+    KXREC_CLASS(cBlockDef),
+    KXREC_CLASS(cItemDef),
+    KXREC_CLASS(cCharaDef),
+    KXREC_CLASS(cCommonPalette),
+    KXREC_CLASS(cOutRange),
+    KXREC_CLASS(cBgLayer),
+    KXREC_CLASS(cStageVarInfo),
+    KXREC_CLASS(cStageData),
+};
+
+// Short names for whole files.
+struct KxrecAlias {
+  const char* alias;
+  const char* name;
+};
+const KxrecAlias kAliases[] = {
+    {"stage", "cStageData"},
+    {"palette", "cCommonPalette"},
 };
 }  // namespace
 
 std::span<const KxrecClass> RecordClasses() { return kClasses; }
 
 const KxrecClass* FindRecordClass(const char* name) {
+  for (const KxrecAlias& a : kAliases)
+    if (std::strcmp(a.alias, name) == 0) name = a.name;
   for (const KxrecClass& c : kClasses)
     if (std::strcmp(c.name, name) == 0) return &c;
   return nullptr;

@@ -1,0 +1,137 @@
+#include "gamedata/item_def.h"
+
+#include "gamedata/data_refs.h"
+#include "gamedata/palette_lists.h"
+#include "records/record_blocks.h"
+#include "records/record_dump.h"
+
+void cItemDef::Init() {
+  Clear();
+  m_nX = m_nY = 0;
+  m_vInherit.assign(kItemInheritGroups, 0);
+  m_vCond.clear();
+  m_vCmd.clear();
+  m_cGraphicKind = 2;
+  m_nGraphic = 0;
+  m_bPickUpMessage = 1;
+  m_nScale = 1;
+  m_cItemOpt3 = 6;
+}
+
+void cItemDef::RegisterMembers(unsigned version) {
+  RECORD_MEMBERS(version)
+    REC_MEMBER(m_cInheritSrc)
+    REC_MEMBER(m_nInheritIdx)
+    REC_MEMBER(m_cCondMode)
+    REC_MEMBER(m_bCondOnce)
+    REC_MEMBER(m_nItemOpt1)
+    REC_MEMBER(m_nItemOpt2)
+    REC_MEMBER(m_nGraphic)
+    REC_MEMBER(m_cGraphicKind)
+    REC_MEMBER(m_nGraphicSub)
+    REC_MEMBER(m_cItemOpt3)
+    REC_MEMBER(m_bHidden)
+    REC_MEMBER(m_cOverlay)
+    REC_MEMBER(m_nOverlayCell)
+    REC_MEMBER(m_bPickUpMessage)  // stored before the rule it belongs to
+    REC_MEMBER(m_cPickUpRule)
+    REC_MEMBER(m_nScale)
+    REC_MEMBER(m_nSound)
+    REC_STRING(m_strName);
+}
+
+int cItemDef::Load(cRecordReader& file) {
+  if (!cRecord::Load(file)) return 0;
+  std::int16_t pos[2];
+  std::vector<std::int8_t> switches = m_vInherit;
+  std::vector<cCond> conds;
+  std::vector<cFlowCmd> cmds;
+  if (!file.Read(pos, sizeof pos) || !ReadInheritSwitches(file, switches) || !ReadCondList(conds, file) ||
+      !ReadFlowCmdList(cmds, file))
+    return 0;
+  m_nX = pos[0];
+  m_nY = pos[1];
+  m_vInherit = std::move(switches);
+  m_vCond = std::move(conds);
+  m_vCmd = std::move(cmds);
+  ShiftOldShotCell(m_cGraphicKind, m_nGraphic, file.Version());
+  Inherit();
+  Validate();
+  return 1;
+}
+
+void cItemDef::Save(cRecordWriter& file) {
+  Validate();
+  cRecord::Save(file);
+  const std::int16_t pos[2] = {m_nX, m_nY};
+  file.Write(pos, sizeof pos);
+  WriteValueBlock(file, m_vInherit);
+  WriteCondList(m_vCond, file);
+  WriteFlowCmdList(m_vCmd, file);
+}
+
+void cItemDef::Inherit() {
+  if (m_nInheritIdx == 0 || m_cInheritSrc == 0) return;
+  if (m_cInheritSrc != kSourceCommon && m_cInheritSrc != kSourceStage) return;
+  const cItemDef* src = PaletteEntry<cItemDef>(m_cInheritSrc, m_nInheritIdx);
+  if (!src) {
+    m_cInheritSrc = 0;
+    return;
+  }
+  if (src == this) return;
+  const std::size_t groups = std::min<std::size_t>(m_vInherit.size(), kItemInheritGroups);
+  for (std::size_t g = 0; g < groups; ++g) {
+    if (!m_vInherit[g]) continue;
+    switch (g) {
+      case 0: m_strName = src->m_strName; break;
+      case 1:
+        m_vCond = src->m_vCond;
+        m_cCondMode = src->m_cCondMode;
+        m_bCondOnce = src->m_bCondOnce;
+        break;
+      case 2: m_nItemOpt1 = src->m_nItemOpt1; break;
+      case 3: m_nItemOpt2 = src->m_nItemOpt2; break;
+      case 4:
+        m_cGraphicKind = src->m_cGraphicKind;
+        m_nGraphic = src->m_nGraphic;
+        m_nGraphicSub = src->m_nGraphicSub;
+        break;
+      case 5: m_cItemOpt3 = src->m_cItemOpt3; break;
+      case 6: m_bHidden = src->m_bHidden; break;
+      case 7:
+        m_cOverlay = src->m_cOverlay;
+        m_nOverlayCell = src->m_nOverlayCell;
+        break;
+      case 8: m_nScale = src->m_nScale; break;
+      case 9: m_cPickUpRule = src->m_cPickUpRule; break;
+      case 10: m_bPickUpMessage = src->m_bPickUpMessage; break;
+      case 11: m_nSound = src->m_nSound; break;
+      case 12: AssignFlowCmdVector(m_vCmd, src->m_vCmd); break;
+    }
+  }
+}
+
+void cItemDef::Validate() {
+  if ((m_cInheritSrc == kSourceCommon || m_cInheritSrc == kSourceStage) &&
+      !InList(m_nInheritIdx, PaletteCount(m_cInheritSrc, PaletteList::Item))) {
+    m_cInheritSrc = 0;
+    m_nInheritIdx = 0;
+  }
+  if (m_nScale <= 0) m_nScale = 1;
+  // Compared unsigned: a negative index counts as outside too.
+  if (!InList(m_nSound, DataRefs().ListSize(DbList::Sound))) m_nSound = 0;
+  for (cCond& c : m_vCond) c.Validate();
+  for (cFlowCmd& cmd : m_vCmd) cmd.ValidateRefs();
+}
+
+void cItemDef::ValidatePaletteRefs() {
+  for (cFlowCmd& cmd : m_vCmd) cmd.ValidatePaletteRefs();
+}
+
+void cItemDef::DumpBlocks(cRecordDump& dump) const {
+  dump.Integer("m_nX", m_nX);
+  dump.Integer("m_nY", m_nY);
+  dump.Values("m_vInherit", m_vInherit);
+  dump.Records("m_vCond", m_vCond);
+  dump.Records("m_vCmd", m_vCmd);
+}

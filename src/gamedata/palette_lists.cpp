@@ -1,0 +1,142 @@
+#include "gamedata/palette_lists.h"
+
+#include "gamedata/common_palette.h"
+#include "gamedata/stage_data.h"
+#include "records/record_blocks.h"
+#include "records/record_dump.h"
+
+namespace {
+template <class T>
+constexpr PaletteList KindOf();
+template <>
+constexpr PaletteList KindOf<cBlockDef>() { return PaletteList::Block; }
+template <>
+constexpr PaletteList KindOf<cCharaDef>() { return PaletteList::Chara; }
+template <>
+constexpr PaletteList KindOf<cItemDef>() { return PaletteList::Item; }
+
+// What an entry that a list announced but has not read yet looks like.
+template <class T>
+const T& UnreadEntry() {
+  static const T entry;
+  return entry;
+}
+
+// Every definition's record block holds at least its two counts.
+constexpr std::size_t kMinDefBytes = 8;
+}  // namespace
+
+const cDataRefs cPaletteDataRefs::kNone;
+
+std::int32_t cPaletteLists::Count(PaletteList list) const {
+  const int k = static_cast<int>(list);
+  if (m_nAnnounced[k] >= 0) return m_nAnnounced[k];
+  switch (list) {
+    case PaletteList::Block: return static_cast<std::int32_t>(m_vBlockDef.size());
+    case PaletteList::Chara: return static_cast<std::int32_t>(m_vCharaDef.size());
+    case PaletteList::Item: return static_cast<std::int32_t>(m_vItemDef.size());
+  }
+  return 0;
+}
+
+template <class T>
+const T* cPaletteLists::Entry(std::int32_t index) const {
+  const V<T>& list = List<T>();
+  if (index < 0) return nullptr;
+  if (static_cast<std::size_t>(index) < list.size()) return &list[static_cast<std::size_t>(index)];
+  if (index < m_nAnnounced[static_cast<int>(KindOf<T>())]) return &UnreadEntry<T>();
+  return nullptr;
+}
+
+template <class T>
+int cPaletteLists::ReadList(cRecordReader& file) {
+  const int k = static_cast<int>(KindOf<T>());
+  std::int32_t count;
+  if (!file.ReadInt32(count)) return 0;
+  V<T>& list = List<T>();
+  V<T> previous = std::move(list);
+  list.clear();
+  if (count <= 0) return 1;
+  if (static_cast<std::size_t>(count) > file.Remaining() / kMinDefBytes) {
+    file.SetDamaged();
+    list = std::move(previous);
+    return 0;
+  }
+  m_nAnnounced[k] = count;
+  struct EndOfList {
+    std::int32_t& announced;
+    ~EndOfList() { announced = -1; }
+  } endOfList{m_nAnnounced[k]};
+  // Each entry loads in its place, so that it and the entries after it can inherit from the ones
+  // before it (and see the later ones as defaults).
+  for (std::int32_t i = 0; i < count; ++i) {
+    list.emplace_back();
+    if (!list.back().Load(file)) {
+      list = std::move(previous);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+template const cBlockDef* cPaletteLists::Entry<cBlockDef>(std::int32_t) const;
+template const cCharaDef* cPaletteLists::Entry<cCharaDef>(std::int32_t) const;
+template const cItemDef* cPaletteLists::Entry<cItemDef>(std::int32_t) const;
+template int cPaletteLists::ReadList<cBlockDef>(cRecordReader&);
+template int cPaletteLists::ReadList<cCharaDef>(cRecordReader&);
+template int cPaletteLists::ReadList<cItemDef>(cRecordReader&);
+
+void cPaletteLists::InitLists() {
+  m_vBlockDef.assign(1, cBlockDef());
+  m_vCharaDef.assign(1, cCharaDef());
+  m_vItemDef.assign(1, cItemDef());
+}
+
+void cPaletteLists::BlankFirstEntries() {
+  if (!m_vBlockDef.empty()) m_vBlockDef.front().Init();
+  if (!m_vCharaDef.empty()) m_vCharaDef.front().Init();
+  if (!m_vItemDef.empty()) m_vItemDef.front().Init();
+}
+
+void cPaletteLists::GrowLists() {
+  if (m_vBlockDef.size() < 2) m_vBlockDef.resize(2);
+  if (m_vCharaDef.size() < 2) m_vCharaDef.resize(2);
+  if (m_vItemDef.size() < 2) m_vItemDef.resize(2);
+}
+
+void cPaletteLists::ValidateEntries() {
+  for (cBlockDef& d : m_vBlockDef) d.Validate(), d.ValidateItemRef();
+  for (cCharaDef& d : m_vCharaDef) d.Validate(), d.ValidatePaletteRefs();
+  for (cItemDef& d : m_vItemDef) d.Validate(), d.ValidatePaletteRefs();
+}
+
+void cPaletteLists::WriteLists(cRecordWriter& file) {
+  WriteRecordBlock(file, m_vBlockDef);
+  WriteRecordBlock(file, m_vCharaDef);
+  WriteRecordBlock(file, m_vItemDef);
+}
+
+void cPaletteLists::DumpLists(cRecordDump& dump) const {
+  dump.Records("m_vBlockDef", m_vBlockDef);
+  dump.Records("m_vCharaDef", m_vCharaDef);
+  dump.Records("m_vItemDef", m_vItemDef);
+}
+
+const cPaletteLists* PaletteOfSource(int source) {
+  if (source == kSourceCommon) return &recCommonPalette;
+  if (source == kSourceStage) return &recStageFile;
+  return nullptr;
+}
+
+std::int32_t PaletteCount(int source, PaletteList list) {
+  const cPaletteLists* p = PaletteOfSource(source);
+  return p ? p->Count(list) : 0;
+}
+
+const cItemDef* GetPaletteItemDef(std::uint8_t source, std::int16_t index) {
+  return PaletteEntry<cItemDef>(source, index);
+}
+
+std::int32_t cPaletteDataRefs::PaletteSize(int palette, PaletteList list) const {
+  return PaletteCount(palette == kCommonPalette ? kSourceCommon : kSourceStage, list);
+}

@@ -1,0 +1,103 @@
+// The three definition lists of a palette (blocks, characters, items), shared by the common palette
+// and the stage file, and the one rule by which definitions find a palette entry {source, index}:
+// source 1 the common palette (recCommonPalette), 2 the stage palette of recStageFile, index 0 none.
+//
+// Definitions inherit while they load, from the palettes as they stand at that moment: a palette
+// being read counts the entries its file announced, and those not read yet are still defaults.
+// Stored games depend on that order, so lookups reproduce it instead of waiting for whole lists.
+#pragma once
+
+#include <cstdint>
+
+#include "app/checked.h"
+#include "gamedata/block_def.h"
+#include "gamedata/chara_def.h"
+#include "gamedata/data_refs.h"
+#include "gamedata/item_def.h"
+#include "records/record_file.h"
+
+inline constexpr std::uint8_t kSourceCommon = 1;
+inline constexpr std::uint8_t kSourceStage = 2;
+
+class cPaletteLists {
+ public:
+  V<cBlockDef> m_vBlockDef;
+  V<cCharaDef> m_vCharaDef;
+  V<cItemDef> m_vItemDef;
+
+  template <class T>
+  V<T>& List();
+  template <class T>
+  const V<T>& List() const {
+    return const_cast<cPaletteLists*>(this)->List<T>();
+  }
+
+  // The size lookups see: while a list is being read, the count its file announced.
+  std::int32_t Count(PaletteList list) const;
+  // Entry index as lookups see it: an entry not read yet is a default definition; null outside.
+  template <class T>
+  const T* Entry(std::int32_t index) const;
+
+  // Each list resized to exactly one blank entry.
+  void InitLists();
+  // Entry 0 of each non-empty list back to the blank definition.
+  void BlankFirstEntries();
+  // Lists shorter than 2 grown to 2 with default definitions.
+  void GrowLists();
+  // Every entry validated with its type's repairs, palette references included.
+  void ValidateEntries();
+  void DumpLists(cRecordDump& dump) const;
+
+  // Reads one list in place: int32 n, then n definitions, each loading where lookups can see it.
+  template <class T>
+  int ReadList(cRecordReader& file);
+  void WriteLists(cRecordWriter& file);
+
+ private:
+  std::int32_t m_nAnnounced[3] = {-1, -1, -1};  // run-time only: -1 while no list is being read
+};
+
+template <>
+inline V<cBlockDef>& cPaletteLists::List<cBlockDef>() { return m_vBlockDef; }
+template <>
+inline V<cCharaDef>& cPaletteLists::List<cCharaDef>() { return m_vCharaDef; }
+template <>
+inline V<cItemDef>& cPaletteLists::List<cItemDef>() { return m_vItemDef; }
+
+// The palette a source names; null for any other source.
+const cPaletteLists* PaletteOfSource(int source);
+// The entry {source, index}, or null for no source, index 0 included (the blank entry exists, but
+// callers test index 0 first) and for an index outside the list.
+template <class T>
+const T* PaletteEntry(int source, std::int32_t index) {
+  const cPaletteLists* p = PaletteOfSource(source);
+  return p ? p->Entry<T>(index) : nullptr;
+}
+// The size of a source's list as lookups see it; 0 for no source.
+std::int32_t PaletteCount(int source, PaletteList list);
+// The item a block or character refers to: null for source 0, any other source, or an index outside.
+const cItemDef* GetPaletteItemDef(std::uint8_t source, std::int16_t index);
+
+// Flow commands ask cDataRefs for palette sizes (0 common, 1 stage); this answers those from the
+// palettes and passes every other question to the database's answers.
+class cPaletteDataRefs : public cDataRefs {
+ public:
+  explicit cPaletteDataRefs(const cDataRefs* database = nullptr) : m_pDatabase(database) {}
+  void SetDatabase(const cDataRefs* database) { m_pDatabase = database; }
+
+  std::int32_t ListSize(DbList list) const override { return Db().ListSize(list); }
+  std::int32_t SwordFrameCount(std::int32_t t) const override { return Db().SwordFrameCount(t); }
+  std::int32_t SwordFrameTime(std::int32_t t, std::int32_t f) const override { return Db().SwordFrameTime(t, f); }
+  bool KeepTestPlayFlows() const override { return Db().KeepTestPlayFlows(); }
+  std::int32_t PaletteSize(int palette, PaletteList list) const override;
+
+ private:
+  const cDataRefs& Db() const { return m_pDatabase ? *m_pDatabase : kNone; }
+  const cDataRefs* m_pDatabase;
+  static const cDataRefs kNone;
+};
+
+// ReadBlockDefList and its kin under their usual names.
+inline int ReadBlockDefList(cPaletteLists& p, cRecordReader& f) { return p.ReadList<cBlockDef>(f); }
+inline int ReadCharaDefList(cPaletteLists& p, cRecordReader& f) { return p.ReadList<cCharaDef>(f); }
+inline int ReadItemDefList(cPaletteLists& p, cRecordReader& f) { return p.ReadList<cItemDef>(f); }

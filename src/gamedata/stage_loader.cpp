@@ -1,0 +1,131 @@
+#include "gamedata/stage_loader.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <thread>
+
+#include "app/app_globals.h"
+#include "app/file_utils.h"
+#include "app/path_utils.h"
+#include "app/report.h"
+#include "platform/file_io.h"
+#include "platform/host_path.h"
+#include "platform/messages.h"
+#include "records/data_path.h"
+#include "records/record_file.h"
+
+cCharaDef recPlayerDef;
+
+const char* const kStageLoadFailedText =
+    "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8B %s \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8"
+    "\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I";
+const char* const kStageDamagedText =
+    "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8B %s \x82\xAA\x94j\x91\xB9\x82\xB5\x82\xC4\x82\xA2\x82\xDC"
+    "\x82\xB7\x81I";
+const char* const kNoPlayerCharaText =
+    "\x8E\xE5\x90l\x8C\xF6\x82\xAA\x94z\x92u\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xC8\x82\xA2\x82\xCC\x82\xC5\x83v"
+    "\x83\x8C\x83" "C\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81I";
+
+namespace {
+void FatalClose() {
+  bQuit = 1;
+  plat::PostMessage(hWndMain, WM_CLOSE, 0, 0);
+}
+}  // namespace
+
+unsigned LoadStageThreadProc(void*) {
+  // Nothing may escape the thread: an exception here would end the whole program.
+  try {
+    RecordStatus status = RecordStatus::Ok;
+    const int ok = recStageFile.LoadFromFile(recStageFile.m_strPath, &status);
+    if (ok) recStageFile.m_bLoaded = 1;
+    return static_cast<unsigned>(ok);
+  } catch (const std::bad_alloc&) {
+    Reportf("stage file %s: out of memory while loading", recStageFile.m_strPath.c_str());
+  } catch (const std::exception& e) {
+    Reportf("stage file %s: %s", recStageFile.m_strPath.c_str(), e.what());
+  }
+  return 0;
+}
+
+int CheckStageFileTrailer(const char* path) {
+  std::vector<std::uint8_t> bytes;
+  if (plat::ReadWholeFile(plat::HostPath(path && *path ? path : "err"), bytes, kMaxRecordFileBytes) !=
+      plat::ReadStatus::Ok)
+    return 1;
+  // Unreadable and too-new files are the load's to refuse.
+  if (!OpenRecordBytes(bytes)) return 1;
+  if (nFileVersion < 174) return 1;
+  std::int32_t last = 0;
+  // The version word alone is no trailer: a file this short is damaged too.
+  if (bytes.size() >= 8) std::memcpy(&last, bytes.data() + bytes.size() - 4, 4);
+  if (last == kStageFileTrailer) return 1;
+  ErrorBoxf(kStageDamagedText, path);
+  FatalClose();
+  return 0;
+}
+
+namespace {
+// The loader thread and the flag its end raises for the waiting thread.
+std::atomic<bool> bLoadThreadDone{false};
+
+// Serves the calling thread's messages once; false when WM_QUIT has arrived.
+bool PumpCallerMessages() {
+  if (plat::IsWindowThread()) return plat::PumpOnce();
+  plat::Msg msg;
+  // A worker's own queue carries no window messages: only WM_QUIT matters to it here.
+  while (plat::PeekMessage(msg, true))
+    if (msg.message == WM_QUIT) return false;
+  return true;
+}
+}  // namespace
+
+int LoadStageFile(const char* name, int bNumbered, cStageData* settings, cCharaDef* player) {
+  recStageFile.m_bNumbered = bNumbered;
+  std::string path;
+  if (bNumbered) {
+    if (DataExt[1].empty()) InitDataExt();
+    if (!FindLastNumberedFile(path, name ? name : "", DataExt[1].c_str())) return 0;
+  } else {
+    path = name ? name : "";
+  }
+  MakeRelativePath(path, 1);
+  recStageFile.m_strPath = path;
+  if (!CheckStageFileTrailer(path.c_str())) return 0;
+
+  recStageFile.m_bLoaded = 0;
+  bLoadThreadDone = false;
+  std::thread loader([] {
+    LoadStageThreadProc(nullptr);
+    bLoadThreadDone.store(true, std::memory_order_release);
+  });
+  bool quit = false;
+  while (!bLoadThreadDone.load(std::memory_order_acquire)) {
+    if (!PumpCallerMessages()) {
+      DebugLog("msg.message == WM_QUIT");
+      quit = true;
+      break;
+    }
+    plat::Sleep(1);
+  }
+  // Loading never waits for anything, so the thread ends soon after a quit as well.
+  loader.join();
+  if (quit) return 0;
+
+  if (!recStageFile.m_bLoaded) {
+    ErrorBoxf(kStageLoadFailedText, path.c_str());
+    return 0;
+  }
+  if (!recStageFile.HasPlayerChara()) {
+    ErrorBox(kNoPlayerCharaText);
+    FatalClose();
+    return 0;
+  }
+  if (settings && settings != &recStageFile) {
+    settings->CopySettingsFrom(recStageFile);
+    settings->ClearLists();
+  }
+  if (player) *player = recStageFile.m_vPlacedChara[static_cast<std::size_t>(recStageFile.FindPlayerChara())];
+  return 1;
+}

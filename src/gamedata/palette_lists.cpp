@@ -92,6 +92,12 @@ void cPaletteLists::InitLists() {
   m_vItemDef.assign(1, cItemDef());
 }
 
+void cPaletteLists::ClearPalette() {
+  m_vBlockDef.clear();
+  m_vCharaDef.clear();
+  m_vItemDef.clear();
+}
+
 void cPaletteLists::BlankFirstEntries() {
   if (!m_vBlockDef.empty()) m_vBlockDef.front().Init();
   if (!m_vCharaDef.empty()) m_vCharaDef.front().Init();

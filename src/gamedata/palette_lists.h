@@ -40,6 +40,7 @@ class cPaletteLists {
 
   // Each list resized to exactly one blank entry.
   void InitLists();
+  void ClearPalette();
   // Entry 0 of each non-empty list back to the blank definition.
   void BlankFirstEntries();
   // Lists shorter than 2 grown to 2 with default definitions.

@@ -217,9 +217,7 @@ void cStageData::ClearLists() {
   m_vPlacedBlock.clear();
   m_vPlacedChara.clear();
   m_vPlacedItem.clear();
-  m_vBlockDef.clear();
-  m_vCharaDef.clear();
-  m_vItemDef.clear();
+  ClearPalette();
 }
 
 namespace {

@@ -1,0 +1,264 @@
+// The stage file record: layout, fix-ups of old versions, normalisation, the hit-check level and
+// what saving writes back.
+#include "gamedata/map_block.h"
+#include "stage_fixtures.h"
+
+namespace {
+
+using StageFileTest = StageTest;
+
+cStageData LoadStage(const RawBytes& bytes, int expect = 1) {
+  cStageData s;
+  EXPECT_EQ(s.LoadFromBytes(bytes), expect);
+  return s;
+}
+
+TEST_F(StageFileTest, StoredMembersMatchTheLayoutAtEachVersion) {
+  struct Case {
+    int version;
+    std::size_t members, bytes;
+  };
+  for (const Case& c : {Case{996, 99, 420}, Case{150, 71, 308}, Case{199, 83, 356}, Case{967, 98, 416}}) {
+    SCOPED_TRACE(c.version);
+    cStageData s;
+    s.RegisterMembers(static_cast<unsigned>(c.version));
+    std::size_t bytes = 0;
+    for (const RECORDMEMBER& m : s.Members()) bytes += static_cast<std::size_t>(m.nCount * m.cSize);
+    EXPECT_EQ(s.Members().size(), c.members);
+    EXPECT_EQ(bytes, c.bytes);
+  }
+}
+
+TEST_F(StageFileTest, HitCheckLevelDerivesTheSubStepValues) {
+  struct Case {
+    std::int32_t level, storedLevel, n;
+    double speedLimit;
+  };
+  const Case cases[] = {
+      {1, 1, 1, 6},     {3, 3, 3, 18},    {10, 10, 10, 60}, {11, 11, 1, 60},     {13, 13, 3, 60},
+      {19, 19, 9, 60},  {20, 20, 20, 120},
+      // Outside what the editor offers: at least one sub-step, and never so many that a frame hangs.
+      {0, 1, 1, 6},     {-7, 1, 1, 6},    {2000000000, kMaxSubSteps, kMaxSubSteps, 6.0 * kMaxSubSteps},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    cStageData s;
+    s.m_dGravity = 0.4;
+    s.SetHitCheckLevel(c.level);
+    EXPECT_EQ(s.m_nHitCheckLevel, c.storedLevel);
+    EXPECT_EQ(s.m_nSubSteps, c.n);
+    EXPECT_EQ(s.m_dSubSteps, c.n);
+    EXPECT_EQ(s.m_dSubStepsSq, double(c.n) * c.n);
+    EXPECT_EQ(s.m_nSubStepsX8, 8 * c.n);
+    EXPECT_EQ(s.m_nSubStepTicks, 6 * c.n);
+    EXPECT_EQ(s.m_dSpeedLimit, c.speedLimit);
+    EXPECT_DOUBLE_EQ(s.m_dSpeedLimitStep, c.speedLimit / c.n);
+    EXPECT_DOUBLE_EQ(s.m_dGravityStep, 0.4 / (double(c.n) * c.n));
+  }
+}
+
+TEST_F(StageFileTest, Version150FileGetsEveryFixUp) {
+  RawStage raw;
+  raw.version = 150;
+  raw.settings = {{STG_PLAYERHITW, 20}, {STG_PLAYERHITW + 1, 26}, {65, 10}, {66, 22}, {STG_BGMLOOP, 0}};
+  raw.resultSwitches = {1, 1, 1};
+  raw.placedCharas.push_back(PlayerChara(150));
+  // A record that held other values before: members the old file lacks must be set by the fix-ups.
+  cStageData s;
+  s.m_bBgmLoop = 0;
+  s.m_bShowStatus = 0;
+  s.m_bCaption2 = 1;
+  s.m_bReplaySave = 0;
+  s.m_nPlayerOpt1 = s.m_nCharaOpt3 = 7;
+  ASSERT_EQ(s.LoadFromBytes(raw.Build()), 1);
+  EXPECT_EQ(s.m_nPlayerHitFlyW, 20);
+  EXPECT_EQ(s.m_nPlayerHitFlyH, 26);
+  EXPECT_EQ(s.m_nCharaHitFlyW, 10);
+  EXPECT_EQ(s.m_nCharaHitFlyH, 22);
+  EXPECT_EQ(s.m_nPlayerOpt1, 0);
+  EXPECT_EQ(s.m_nCharaOpt3, 0);
+  EXPECT_EQ(s.m_bBgmLoop, 1);
+  EXPECT_EQ(s.m_vResultSwitch, (V<std::int32_t>{1, 1, 1, 0, 0}));
+  EXPECT_EQ(s.m_bShowStatus, 1);
+  EXPECT_EQ(s.m_nPlayerWalkH, 24);
+  EXPECT_EQ(s.m_nCharaWalkH, 30);
+  EXPECT_EQ(s.m_nCharaFlyH, 30);
+  EXPECT_EQ(s.m_nCharaOpt2, 1);
+  EXPECT_EQ(s.m_nFrameColor[0], 5);
+  EXPECT_EQ(s.m_bCaption2, 0);
+  EXPECT_EQ(s.m_vVarInfo.size(), 1000u);
+  EXPECT_EQ(s.m_bReplaySave, 1);
+}
+
+TEST_F(StageFileTest, Version800AutoMovingLayerTurnsItsRateIntoItsSpeed) {
+  // Layer at 800: visible, fill, colour, group, rates, auto-move switches, offsets; the picture.
+  const std::vector<RawField> layer800 = {{4, 1, 0}, {4, 1, 0}, {4, 1, 0}, {4, 1, 0}, {8, 1, 0},
+                                          {8, 1, 0}, {4, 1, 0}, {4, 1, 0}, {8, 1, 0}, {8, 1, 0}};
+  RawStage raw;
+  raw.version = 800;
+  raw.placedCharas.push_back(PlayerChara(800));
+  RawBytes autoX, still;
+  RawBlock(autoX, 800, layer800, {{1, 1}, {5, Dbl(0.5)}, {6, Dbl(0.25)}, {7, 1}}, {"bmp\\sky.bmp"});
+  RawBlock(still, 800, layer800, {{1, 1}, {5, Dbl(0.5)}, {6, Dbl(0.25)}}, {""});
+  raw.layers = {autoX, still};
+  raw.varNames = 2;
+  cStageData s = LoadStage(raw.Build());
+  ASSERT_EQ(s.m_vBgLayer.size(), 2u);
+  EXPECT_EQ(s.m_vBgLayer[0].m_dAutoSpeedX, 0.5);
+  EXPECT_EQ(s.m_vBgLayer[0].m_dScrollRateX, 1.0);
+  EXPECT_EQ(s.m_vBgLayer[0].m_dScrollRateY, 0.25);
+  EXPECT_EQ(s.m_vBgLayer[0].m_strPicture, "bmp\\sky.bmp");
+  EXPECT_EQ(s.m_vBgLayer[1].m_dAutoSpeedX, 0.0);
+  EXPECT_EQ(s.m_vBgLayer[1].m_dScrollRateX, 0.5);
+  EXPECT_EQ(s.m_vVarInfo.size(), 2u);  // 754 and later keep their own count
+}
+
+TEST_F(StageFileTest, VeryOldLayersDropTheirScratchWords) {
+  // Before 61: fill, colour, group, two int32 nobody keeps; 61: then the rates and auto-move
+  // switches, and two more int32 nobody keeps.
+  struct Case {
+    int version;
+    std::vector<RawField> layout;
+    Values values;
+  };
+  const Case cases[] = {
+      {60, {{4, 1, 0}, {4, 1, 0}, {4, 1, 0}, {4, 1, 0}, {4, 1, 0}}, {{1, 1}, {2, 33}, {3, 1}, {4, 7}, {5, 7}}},
+      {61,
+       {{4, 1, 0}, {4, 1, 0}, {4, 1, 0}, {8, 1, 0}, {8, 1, 0}, {4, 1, 0}, {4, 1, 0}, {4, 1, 0}, {4, 1, 0}},
+       {{1, 1}, {2, 33}, {3, 1}, {4, Dbl(0.3)}, {5, Dbl(0.3)}, {8, 7}, {9, 7}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    RawStage raw;
+    raw.version = c.version;
+    raw.trailer = false;
+    raw.placedCharas.push_back(PlayerChara(c.version));
+    RawBytes layer;
+    RawBlock(layer, c.version, c.layout, c.values, {"p.bmp"});
+    raw.layers = {layer};
+    cStageData s = LoadStage(raw.Build());
+    ASSERT_EQ(s.m_vBgLayer.size(), 1u);
+    EXPECT_EQ(s.m_vBgLayer[0].m_bFill, 1);
+    EXPECT_EQ(s.m_vBgLayer[0].m_nFillColor, 33);
+    EXPECT_EQ(s.m_vBgLayer[0].m_nDrawGroup, 1);
+    EXPECT_EQ(s.m_vBgLayer[0].m_strPicture, "p.bmp");
+    EXPECT_EQ(s.m_vBgLayer[0].m_dAutoOffsetX, 0.0);
+  }
+}
+
+TEST_F(StageFileTest, NormalizeClampsScrollLimitsMusicAndPaletteSizes) {
+  refs.lists[DbList::Bgm] = 4;
+  struct Case {
+    Values settings;
+    std::int32_t scrollMinX, scrollMaxX, bgm;
+  };
+  const Case cases[] = {
+      {{{STG_WIDTH, 25}, {STG_SCROLLMINX, 30}, {STG_SCROLLMAXX, 10}, {STG_BGM, 3}}, 5, 10, 3},
+      {{{STG_WIDTH, 25}, {STG_SCROLLMAXX, 40}, {STG_BGM, -1}}, 0, 24, 0},
+      {{{STG_WIDTH, 25}, {STG_BGM, 4}}, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    RawStage raw;
+    raw.settings = c.settings;
+    raw.placedCharas.push_back(PlayerChara());
+    raw.blockPalette = {RawBlockDef(996)};  // one entry; the others none
+    cStageData s = LoadStage(raw.Build());
+    EXPECT_EQ(s.m_nScrollMinX, c.scrollMinX);
+    EXPECT_EQ(s.m_nScrollMaxX, c.scrollMaxX);
+    EXPECT_EQ(s.m_nBgm, c.bgm);
+    EXPECT_EQ(s.m_vBlockDef.size(), 2u);
+    EXPECT_EQ(s.m_vCharaDef.size(), 2u);
+    EXPECT_EQ(s.m_vItemDef.size(), 2u);
+  }
+}
+
+TEST_F(StageFileTest, SaveWritesTheFileBackWithZeroBeforeEachPlacedRecord) {
+  refs.lists[DbList::Bgm] = 4;
+  RawStage raw;
+  raw.title = "stage 1";
+  raw.settings = {{STG_WIDTH, 40}, {STG_HEIGHT, 30}, {STG_BGM, 2}};
+  raw.blockPalette = {RawBlockDef(996, {{BLK_HIT, 0}}, Switches(11)), RawBlockDef(996, {{BLK_GRAPHIC, 4}}, Switches(11), 0, 0, "wall")};
+  raw.charaPalette = {RawCharaDef(996, {}, Switches(37)), RawCharaDef(996, {{CHR_GRAPHIC, 2}}, Switches(37))};
+  raw.itemPalette = {RawItemDef(996, {}, Switches(13)), RawItemDef(996, {{ITM_GRAPHIC, 3}}, Switches(13))};
+  raw.placedBlocks = {RawBlockDef(996, {{BLK_SRC, 2}, {BLK_IDX, 1}, {BLK_GRAPHIC, 4}}, Switches(11, {0, 2}), 3, 4, "wall")};
+  raw.placedCharas = {PlayerChara()};
+  raw.placedItems = {RawItemDef(996, {{ITM_GRAPHIC, 3}}, Switches(13))};
+  raw.varNames = 3;
+  // Derived values as the level gives them, so that the file is already normalised.
+  raw.settings.insert({{88, 10}, {89, Dbl(10)}, {90, Dbl(100)}, {91, Dbl(60)}, {92, Dbl(0.004)}, {93, Dbl(6)}, {94, 80}});
+  const RawBytes normalised = raw.Build();
+  raw.placedLead = 77;
+
+  // The placed block inherits from the stage palette, which is always the one of recStageFile.
+  ASSERT_EQ(recStageFile.LoadFromBytes(raw.Build()), 1);
+  EXPECT_EQ(recStageFile.m_vPlacedBlock[0].m_cInheritSrc, kSourceStage);
+  const std::string out = (dir / "out.stg4_000");
+  ASSERT_EQ(recStageFile.SaveToHostFile(out), 1);
+  const std::vector<std::uint8_t> written = RawBytes::ReadFile(out);
+  ASSERT_EQ(written.size(), normalised.Size());
+  for (std::size_t i = 0; i < written.size(); ++i) ASSERT_EQ(written[i], normalised.Get()[i]) << "byte " << i;
+}
+
+TEST_F(StageFileTest, FindPlayerCharaSkipsComputerCharactersAndPlayersWithoutPicture) {
+  struct Case {
+    std::vector<std::pair<int, int>> charas;  // operator, graphic
+    int found;
+  };
+  const Case cases[] = {
+      {{{0, 0}}, -1}, {{{1, 5}, {0, 0}}, -1}, {{{1, 5}, {0, 7}}, 1}, {{{0, 3}, {0, 7}}, 0}, {{}, -1},
+  };
+  for (const Case& c : cases) {
+    cStageData s;
+    for (auto [op, graphic] : c.charas) {
+      s.m_vPlacedChara.emplace_back();
+      s.m_vPlacedChara.back().m_cOperator = static_cast<std::int8_t>(op);
+      s.m_vPlacedChara.back().m_nGraphic = static_cast<std::int16_t>(graphic);
+    }
+    EXPECT_EQ(s.FindPlayerChara(), c.found);
+    EXPECT_EQ(s.HasPlayerChara(), c.found >= 0);
+  }
+}
+
+TEST_F(StageFileTest, AutoMovingLayerWrapsItsOffsetIntoThePicture) {
+  cBgLayer l;
+  l.m_bAutoMoveX = 1;
+  l.m_dAutoSpeedX = 3;
+  std::vector<double> seen;
+  for (int i = 0; i < 35; ++i) {
+    seen.push_back(l.m_dAutoOffsetX);
+    l.StepAutoOffset(100, 50);
+  }
+  EXPECT_EQ(std::vector<double>(seen.begin(), seen.begin() + 3), (std::vector<double>{0, 97, 94}));
+  EXPECT_EQ(seen[33], 1.0);
+  EXPECT_EQ(seen[34], 98.0);
+}
+
+TEST_F(StageFileTest, BlockMapPitchMarginAndBounds) {
+  struct Case {
+    std::int32_t width, height;
+    bool ok;
+    int pitch;
+  };
+  const Case cases[] = {{100, 15, true, 128}, {108, 15, true, 128}, {109, 15, true, 256}, {0, 0, true, 32},
+                        {-1, 15, false, 0},   {20, -1, false, 0},   {32767, 32767, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    MAPGEOMETRY g;
+    ASSERT_EQ(GetMapGeometry(c.width, c.height, g), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(1 << g.nShift, c.pitch);
+      EXPECT_EQ(g.nCells, static_cast<std::size_t>(c.pitch) * (c.height + 20));
+    }
+  }
+  cBlockMap map;
+  ASSERT_EQ(map.Reset(100, 15), 1);
+  EXPECT_EQ(map.Index(0, 0), (10 << 7) + 10);
+  EXPECT_EQ(map.Index(-10, -10), 0);
+  EXPECT_EQ(map.Index(117, 24), (34 << 7) + 127);
+  EXPECT_EQ(map.Index(118, 0), -1);
+  EXPECT_EQ(map.Index(0, 25), -1);
+  EXPECT_EQ(map.Cell(5, 5).m_nGraphic, 0);
+  EXPECT_EQ(map.Cell(5, 5).m_cHitKind, BLOCKHIT_NONE);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// LoadStageFile: the smallest playable stage, the refusals with their messages, the numbered
+// search, and what the caller receives.
+#include <cstdio>
+
+#include "gamedata/stage_loader.h"
+#include "stage_fixtures.h"
+
+namespace {
+
+using StageLoaderTest = StageTest;
+
+std::string Format(const char* format, const std::string& path) {
+  char text[512];
+  std::snprintf(text, sizeof text, format, path.c_str());
+  return text;
+}
+
+RawStage SmallestStage() {
+  RawStage s;
+  s.placedCharas.push_back(PlayerChara());
+  return s;
+}
+
+TEST_F(StageLoaderTest, SmallestPlayableStageLoads) {
+  std::string path = WriteStage("s.stg4_000", SmallestStage().Build());
+  cStageData settings;
+  cCharaDef player;
+  ASSERT_EQ(LoadStageFile("data\\stg4\\s.stg4", 1, &settings, &player), 1) << testing::PrintToString(Boxes());
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(bQuit, 0);
+  EXPECT_EQ(recStageFile.m_strPath, path);
+  EXPECT_EQ(recStageFile.m_bNumbered, 1);
+  EXPECT_EQ(player.m_cOperator, OPERATOR_PLAYER);
+  EXPECT_EQ(player.m_nGraphic, 1);
+  // The settings record holds the settings and none of the lists.
+  EXPECT_EQ(settings.m_nFps, 60);
+  EXPECT_EQ(settings.m_nHitCheckLevel, 10);
+  EXPECT_EQ(settings.m_vResultSwitch, recStageFile.m_vResultSwitch);
+  EXPECT_EQ(settings.m_OutRange[4].m_nLeft, 10);
+  EXPECT_TRUE(settings.m_vPlacedBlock.empty() && settings.m_vPlacedChara.empty() && settings.m_vPlacedItem.empty());
+  EXPECT_TRUE(settings.m_vBlockDef.empty() && settings.m_vCharaDef.empty() && settings.m_vItemDef.empty());
+  EXPECT_EQ(recStageFile.m_vPlacedChara.size(), 1u);
+  EXPECT_EQ(recStageFile.m_vCharaDef.size(), 2u);
+  EXPECT_EQ(recStageFile.m_nSubStepTicks, 60);
+}
+
+TEST_F(StageLoaderTest, RefusalsCarryTheirMessageAndOnlyDamageAndNoPlayerCloseTheProgram) {
+  struct Case {
+    const char* what;
+    RawBytes bytes;
+    const char* message;
+    bool quits;
+  };
+  RawStage computerOnly = SmallestStage();
+  computerOnly.placedCharas = {RawCharaDef(996, {{CHR_GRAPHIC, 1}}, Switches(37))};
+  RawStage noPicture = SmallestStage();
+  noPicture.placedCharas = {RawCharaDef(996, {{CHR_OPERATOR, 0}}, Switches(37))};
+  RawStage noTrailer = SmallestStage();
+  noTrailer.trailer = false;
+  RawStage tooNew = SmallestStage();
+  tooNew.version = 997;
+  RawStage negative = SmallestStage();
+  negative.version = -1;
+  const RawBytes whole = SmallestStage().Build();
+  const auto cut = [&](std::size_t n) {
+    return RawBytes().Put(whole.Get().data(), n);
+  };
+  // A count that claims more than the file holds; the trailer is still in place.
+  RawStage hugeCount = SmallestStage();
+  hugeCount.varNames = 0;
+  RawBytes huge = hugeCount.Build();
+  std::vector<std::uint8_t> hugeBytes = huge.Get();
+  const std::int32_t claim = 0x7FFFFFFF;
+  std::memcpy(hugeBytes.data() + hugeBytes.size() - 8, &claim, 4);
+  RawStage badSize = SmallestStage();
+  badSize.settings[STG_WIDTH] = -5;
+
+  const Case cases[] = {
+      {"computer characters only", computerOnly.Build(), kNoPlayerCharaText, true},
+      {"player without a picture", noPicture.Build(), kNoPlayerCharaText, true},
+      {"no trailer", noTrailer.Build(), kStageDamagedText, true},
+      {"truncated", cut(whole.Size() - 40), kStageDamagedText, true},
+      {"version word only", cut(4), kStageDamagedText, true},
+      {"shorter than the version", cut(3), kStageLoadFailedText, false},
+      {"too new", tooNew.Build(), kStageLoadFailedText, false},
+      {"negative version", negative.Build(), kStageLoadFailedText, false},
+      {"count beyond the file", RawBytes().Put(hugeBytes.data(), hugeBytes.size()), kStageLoadFailedText, false},
+      {"negative width", badSize.Build(), kStageLoadFailedText, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.Clear();
+    bQuit = 0;
+    std::string path = WriteStage("t.stg4_000", c.bytes);
+    cCharaDef player;
+    player.m_nMaxHp = 1234;
+    EXPECT_EQ(LoadStageFile(path.c_str(), 0, &recStage, &player), 0);
+    const std::string expected = std::string(c.message).find("%s") != std::string::npos ? Format(c.message, path)
+                                                                                       : std::string(c.message);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{expected});
+    EXPECT_EQ(bQuit != 0, c.quits);
+    EXPECT_EQ(player.m_nMaxHp, 1234);
+  }
+}
+
+TEST_F(StageLoaderTest, Version173TrailerIsReadButNotChecked) {
+  RawStage s;
+  s.version = 173;
+  s.placedCharas.push_back(PlayerChara(173));
+  s.trailerValue = 0;
+  std::string path = WriteStage("old.stg4_000", s.Build());
+  EXPECT_EQ(LoadStageFile(path.c_str(), 0, nullptr, nullptr), 1) << testing::PrintToString(Boxes());
+  s.version = 174;
+  s.placedCharas = {PlayerChara(174)};
+  path = WriteStage("old.stg4_000", s.Build());
+  EXPECT_EQ(LoadStageFile(path.c_str(), 0, nullptr, nullptr), 0);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{Format(kStageDamagedText, path)});
+}
+
+TEST_F(StageLoaderTest, NumberedSearchTakesTheHighestNumber) {
+  for (int width : {0, 5, 120}) {
+    RawStage s = SmallestStage();
+    s.settings[STG_WIDTH] = width + 20;
+    char name[32];
+    std::snprintf(name, sizeof name, "w.stg4_%03d", width);
+    WriteStage(name, s.Build());
+  }
+  ASSERT_EQ(LoadStageFile("data\\stg4\\w.dat", 1, &recStage, &recPlayerDef), 1);
+  EXPECT_EQ(recStageFile.m_strPath, "data\\stg4\\w.stg4_120");
+  EXPECT_EQ(recStage.m_nWidth, 140);
+  // None at all: refused without a message.
+  EXPECT_EQ(LoadStageFile("data\\stg4\\none.stg4", 1, &recStage, &recPlayerDef), 0);
+  EXPECT_EQ(Boxes().size(), 0u);
+}
+
+}  // namespace

@@ -85,7 +85,7 @@ inline RawBytes RawCharaDef(int version, const Values& values = {}, const std::v
   return out.I32(0).I32(0);
 }
 // Switch vectors with the given groups on.
-inline std::vector<std::int8_t> Switches(std::size_t count, std::initializer_list<int> on = {}) {
+inline std::vector<std::int8_t> Switches(std::size_t count, const std::vector<int>& on = {}) {
   std::vector<std::int8_t> v(count, 0);
   for (int g : on) v.at(static_cast<std::size_t>(g)) = 1;
   return v;

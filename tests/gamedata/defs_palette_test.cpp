@@ -1,0 +1,70 @@
+// The common palette: sizes, blank first entries, switches cleared after loading, and inheritance
+// from the palette as it stands while it is being read.
+#include "stage_fixtures.h"
+
+namespace {
+
+using CommonPaletteTest = StageTest;
+
+RawBytes PaletteFile(const std::vector<RawBytes>& blocks, const std::vector<RawBytes>& charas,
+                     const std::vector<RawBytes>& items) {
+  RawBytes out;
+  out.I32(996).I32(0).I32(0);
+  for (const auto* list : {&blocks, &charas, &items}) {
+    out.I32(static_cast<std::int32_t>(list->size()));
+    for (const RawBytes& r : *list) out.Put(r.Get().data(), r.Size());
+  }
+  return out;
+}
+
+TEST_F(CommonPaletteTest, ShortListsGrowToTwoBlankEntries) {
+  cCommonPalette p;
+  ASSERT_EQ(p.LoadFromBytes(PaletteFile({RawBlockDef(996, {{BLK_GRAPHIC, 5}}, {}, 0, 0, "x")}, {}, {})), 1);
+  ASSERT_EQ(p.m_vBlockDef.size(), 2u);
+  EXPECT_EQ(p.m_vBlockDef[0].m_nGraphic, 0);
+  EXPECT_EQ(p.m_vBlockDef[0].m_strName, "");
+  EXPECT_EQ(p.m_vCharaDef.size(), 2u);
+  EXPECT_EQ(p.m_vItemDef.size(), 2u);
+}
+
+TEST_F(CommonPaletteTest, EntriesInheritFromThePaletteAsReadSoFarThenLoseTheirSwitches) {
+  // Entry 1 inherits from entry 2, not read yet: it takes entry 2's defaults. Entry 2 inherits
+  // from entry 1, already read. Entry 3 inherits from entry 9, which the file never holds.
+  const std::vector<RawBytes> charas = {
+      RawCharaDef(996, {}, Switches(37)),
+      RawCharaDef(996, {{CHR_SRC, 1}, {CHR_IDX, 2}, {CHR_MAXHP, 50}, {CHR_POWER, 6}}, Switches(37, {23})),
+      RawCharaDef(996, {{CHR_SRC, 1}, {CHR_IDX, 1}, {CHR_MAXHP, 70}, {CHR_POWER, 8}}, Switches(37, {26})),
+      RawCharaDef(996, {{CHR_SRC, 1}, {CHR_IDX, 9}, {CHR_MAXHP, 90}}, Switches(37, {23})),
+  };
+  ASSERT_EQ(recCommonPalette.LoadFromBytes(PaletteFile({}, charas, {})), 1);
+  const auto& c = recCommonPalette.m_vCharaDef;
+  ASSERT_EQ(c.size(), 4u);
+  EXPECT_EQ(c[1].m_nMaxHp, 10);
+  EXPECT_EQ(c[2].m_nPower, 6);
+  EXPECT_EQ(c[2].m_nMaxHp, 70);
+  EXPECT_EQ(c[3].m_nMaxHp, 90);
+  EXPECT_EQ(c[3].m_cInheritSrc, 0);
+  for (const cCharaDef& d : c) EXPECT_EQ(std::count(d.m_vInherit.begin(), d.m_vInherit.end(), 0), 37);
+}
+
+TEST_F(CommonPaletteTest, StagePaletteBlockInheritsFromTheCommonPalette) {
+  cBlockDef common;
+  common.m_nGraphic = 12;
+  common.m_cEffect = 3;
+  common.m_nEffectValue = 150;
+  recCommonPalette.m_vBlockDef = {cBlockDef(), common};
+  RawStage raw;
+  raw.placedCharas.push_back(PlayerChara());
+  raw.blockPalette = {RawBlockDef(996, {}, Switches(11)),
+                      RawBlockDef(996, {{BLK_SRC, 1}, {BLK_IDX, 1}}, Switches(11, {2, 8})),
+                      RawBlockDef(996, {{BLK_SRC, 1}, {BLK_IDX, 0}, {BLK_GRAPHIC, 3}}, Switches(11, {2, 8}))};
+  ASSERT_EQ(recStageFile.LoadFromBytes(raw.Build()), 1);
+  const auto& b = recStageFile.m_vBlockDef;
+  ASSERT_EQ(b.size(), 3u);
+  EXPECT_EQ(b[1].m_nGraphic, 12);
+  EXPECT_EQ(b[1].m_nEffectValue, 150);
+  EXPECT_EQ(b[2].m_nGraphic, 3);
+  EXPECT_EQ(b[2].m_cEffect, 0);
+}
+
+}  // namespace

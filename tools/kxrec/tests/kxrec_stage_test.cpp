@@ -1,0 +1,47 @@
+// Whole stage files through kxrec: a dump under the short class name, and a resave that loads back
+// to the same values.
+#include <gtest/gtest.h>
+
+#include "../../../tests/gamedata/stage_fixtures.h"
+#include "kxrec.h"
+
+namespace {
+
+std::string DumpWithoutVersion(const std::string& path) {
+  std::string out, err;
+  EXPECT_EQ(RunKxrec({"dump", "--as", "stage", path}, out, err), 0) << err;
+  const std::size_t line = out.find("\"version\"");
+  return line == std::string::npos ? out : out.erase(line, out.find('\n', line) - line);
+}
+
+TEST(KxrecStageTest, ResavedStageLoadsBackToTheSameValues) {
+  bQuit = 0;
+  TempDir dir;
+  RawStage raw;
+  raw.version = 800;
+  raw.title = "\x82\xA0";  // "あ"
+  raw.settings = {{STG_WIDTH, 60}, {STG_HEIGHT, 20}, {STG_LEVEL, 13}, {STG_SCROLLMAXX, 90}};
+  raw.blockPalette = {RawBlockDef(800), RawBlockDef(800, {{BLK_GRAPHIC, 4}}, Switches(11), 0, 0, "wall")};
+  raw.charaPalette = {RawCharaDef(800), RawCharaDef(800, {{CHR_GRAPHIC, 2}, {CHR_MAXHP, 40}})};
+  raw.itemPalette = {RawItemDef(800), RawItemDef(800, {{ITM_GRAPHIC, 3}})};
+  raw.placedBlocks = {RawBlockDef(800, {{BLK_SRC, 2}, {BLK_IDX, 1}}, Switches(11, {0, 2}), 5, 6)};
+  raw.placedCharas = {PlayerChara(800), RawCharaDef(800, {{CHR_SRC, 2}, {CHR_IDX, 1}}, Switches(37, {9, 23}))};
+  raw.placedItems = {RawItemDef(800, {{ITM_GRAPHIC, 3}}, Switches(13), "coin")};
+  raw.varNames = 2;
+  const std::string in = dir / "in.stg4_000", out = dir / "out.stg4_000";
+  raw.Build().WriteTo(in);
+
+  std::string text, err;
+  ASSERT_EQ(RunKxrec({"resave", "--as", "stage", in, out}, text, err), 0) << err;
+  const std::string before = DumpWithoutVersion(in), after = DumpWithoutVersion(out);
+  EXPECT_EQ(before, after);
+  EXPECT_NE(after.find("\"m_strName\": \"\xE3\x81\x82\""), std::string::npos);
+  EXPECT_NE(after.find("\"m_vPlacedChara\""), std::string::npos);
+  EXPECT_NE(after.find("\"m_nMaxHp\": 40"), std::string::npos);
+  // Saved once, the file is already in its final form.
+  const std::string again = dir / "again.stg4_000";
+  ASSERT_EQ(RunKxrec({"resave", "--as", "stage", out, again}, text, err), 0) << err;
+  EXPECT_EQ(RawBytes::ReadFile(out), RawBytes::ReadFile(again));
+}
+
+}  // namespace

@@ -36,20 +36,31 @@ void cBlockDef::RegisterMembers(unsigned version) {
     REC_STRING(m_strName);
 }
 
-int ReadInheritSwitches(cRecordReader& file, std::vector<std::int8_t>& switches) {
-  return ReadValueBlock(file, switches, EmptyBlock::KeepsOld);
+int DEFHEAD::Read(cRecordReader& file, const std::vector<std::int8_t>& switches, bool withExtra) {
+  std::int16_t pos[2];
+  if (!file.Read(pos, sizeof pos) || (withExtra && !file.ReadInt32(nExtra))) return 0;
+  nX = pos[0];
+  nY = pos[1];
+  vInherit = switches;
+  return ReadValueBlock(file, vInherit, EmptyBlock::KeepsOld) && ReadCondList(vCond, file);
+}
+
+void DEFHEAD::Write(cRecordWriter& file, std::int16_t x, std::int16_t y, const std::int32_t* extra,
+                    const std::vector<std::int8_t>& switches, std::vector<cCond>& conds) {
+  const std::int16_t pos[2] = {x, y};
+  file.Write(pos, sizeof pos);
+  if (extra) file.WriteInt32(*extra);
+  WriteValueBlock(file, switches);
+  WriteCondList(conds, file);
 }
 
 int cBlockDef::Load(cRecordReader& file) {
-  if (!cRecord::Load(file)) return 0;
-  std::int16_t pos[2];
-  std::vector<std::int8_t> switches = m_vInherit;
-  std::vector<cCond> conds;
-  if (!file.Read(pos, sizeof pos) || !ReadInheritSwitches(file, switches) || !ReadCondList(conds, file)) return 0;
-  m_nX = pos[0];
-  m_nY = pos[1];
-  m_vInherit = std::move(switches);
-  m_vCond = std::move(conds);
+  DEFHEAD head;
+  if (!cRecord::Load(file) || !head.Read(file, m_vInherit, false)) return 0;
+  m_nX = head.nX;
+  m_nY = head.nY;
+  m_vInherit = std::move(head.vInherit);
+  m_vCond = std::move(head.vCond);
   ShiftOldShotCell(m_cGraphicKind, m_nGraphic, file.Version());
   Inherit();
   Validate();
@@ -59,32 +70,18 @@ int cBlockDef::Load(cRecordReader& file) {
 void cBlockDef::Save(cRecordWriter& file) {
   Validate();
   cRecord::Save(file);
-  const std::int16_t pos[2] = {m_nX, m_nY};
-  file.Write(pos, sizeof pos);
-  WriteValueBlock(file, m_vInherit);
-  WriteCondList(m_vCond, file);
+  DEFHEAD::Write(file, m_nX, m_nY, nullptr, m_vInherit, m_vCond);
 }
 
 void cBlockDef::Inherit() {
-  if (m_nInheritIdx == 0 || m_cInheritSrc == 0) return;
-  // Any other source names the definition itself, which changes nothing.
-  if (m_cInheritSrc != kSourceCommon && m_cInheritSrc != kSourceStage) return;
-  const cBlockDef* src = PaletteEntry<cBlockDef>(m_cInheritSrc, m_nInheritIdx);
-  if (!src) {
-    m_cInheritSrc = 0;
-    return;
-  }
-  if (src == this) return;
+  const cBlockDef* src = InheritSource(*this);
+  if (!src) return;
   const std::size_t groups = std::min<std::size_t>(m_vInherit.size(), kBlockInheritGroups);
   for (std::size_t g = 0; g < groups; ++g) {
     if (!m_vInherit[g]) continue;
     switch (g) {
-      case 0: m_strName = src->m_strName; break;
-      case 1:
-        m_vCond = src->m_vCond;
-        m_cCondMode = src->m_cCondMode;
-        m_bCondOnce = src->m_bCondOnce;
-        break;
+      case 0:
+      case 1: InheritNameOrConds(g, *this, *src); break;
       case 2:
         m_cGraphicKind = src->m_cGraphicKind;
         m_nGraphic = src->m_nGraphic;
@@ -112,11 +109,7 @@ void cBlockDef::Inherit() {
 }
 
 void cBlockDef::Validate() {
-  if ((m_cInheritSrc == kSourceCommon || m_cInheritSrc == kSourceStage) &&
-      !InList(m_nInheritIdx, PaletteCount(m_cInheritSrc, PaletteList::Block))) {
-    m_cInheritSrc = 0;
-    m_nInheritIdx = 0;
-  }
+  ClearBadPaletteRef(m_cInheritSrc, m_nInheritIdx, PaletteList::Block);
   for (cCond& c : m_vCond) c.Validate();
   if (m_nGraphic == 0) {
     m_cHitKind = BLOCKHIT_NONE;
@@ -124,13 +117,7 @@ void cBlockDef::Validate() {
   }
 }
 
-void cBlockDef::ValidateItemRef() {
-  if ((m_cItemSrc == kSourceCommon || m_cItemSrc == kSourceStage) &&
-      !InList(m_nItemIdx, PaletteCount(m_cItemSrc, PaletteList::Item))) {
-    m_cItemSrc = 0;
-    m_nItemIdx = 0;
-  }
-}
+void cBlockDef::ValidateItemRef() { ClearBadPaletteRef(m_cItemSrc, m_nItemIdx, PaletteList::Item); }
 
 void cBlockDef::DumpBlocks(cRecordDump& dump) const {
   dump.Integer("m_nX", m_nX);

@@ -64,6 +64,29 @@ inline void ShiftOldShotCell(std::uint8_t kind, std::int16_t& graphic, std::int3
     graphic = graphic >= kLastShotCell ? kLastShotCell : static_cast<std::int16_t>(graphic + 1);
 }
 
-// The inheritance switches after a definition's record block: int32 n, then n bytes; n ≤ 0 keeps
-// the switches the definition had.
-int ReadInheritSwitches(cRecordReader& file, std::vector<std::int8_t>& switches);
+// What every definition stores after its record block: its position in blocks, (characters only)
+// one more int32, the inheritance switches (int32 n, then n bytes; n ≤ 0 keeps the switches it
+// had) and the conditions. Read whole before the definition keeps any of it.
+struct DEFHEAD {
+  std::int16_t nX = 0;
+  std::int16_t nY = 0;
+  std::int32_t nExtra = 0;
+  std::vector<std::int8_t> vInherit;
+  std::vector<cCond> vCond;
+
+  int Read(cRecordReader& file, const std::vector<std::int8_t>& switches, bool withExtra);
+  static void Write(cRecordWriter& file, std::int16_t x, std::int16_t y, const std::int32_t* extra,
+                    const std::vector<std::int8_t>& switches, std::vector<cCond>& conds);
+};
+
+// Groups 0 and 1 of blocks and items: the name, and the conditions with their mode and once flag.
+template <class T>
+void InheritNameOrConds(std::size_t group, T& def, const T& source) {
+  if (group == 0) {
+    def.m_strName = source.m_strName;
+  } else {
+    def.m_vCond = source.m_vCond;
+    def.m_cCondMode = source.m_cCondMode;
+    def.m_bCondOnce = source.m_bCondOnce;
+  }
+}

@@ -117,20 +117,14 @@ const RecordFixup<cCharaDef> kCharaFixups[] = {
 }  // namespace
 
 int cCharaDef::Load(cRecordReader& file) {
-  if (!cRecord::Load(file)) return 0;
-  std::int16_t pos[2];
-  std::int32_t extra;
-  std::vector<std::int8_t> switches = m_vInherit;
-  std::vector<cCond> conds;
+  DEFHEAD head;
   std::vector<cFlow> flows;
-  if (!file.Read(pos, sizeof pos) || !file.ReadInt32(extra) || !ReadInheritSwitches(file, switches) ||
-      !ReadCondList(conds, file) || !ReadFlowList(flows, file))
-    return 0;
-  m_nX = pos[0];
-  m_nY = pos[1];
-  m_nPlaceExtra = extra;
-  m_vInherit = std::move(switches);
-  m_vCond = std::move(conds);
+  if (!cRecord::Load(file) || !head.Read(file, m_vInherit, true) || !ReadFlowList(flows, file)) return 0;
+  m_nX = head.nX;
+  m_nY = head.nY;
+  m_nPlaceExtra = head.nExtra;
+  m_vInherit = std::move(head.vInherit);
+  m_vCond = std::move(head.vCond);
   m_vFlow = std::move(flows);
   if (!DataRefs().KeepTestPlayFlows()) RemoveTestPlayFlows(m_vFlow);
   ApplyFixups(*this, file.Version(), kCharaFixups);
@@ -145,23 +139,13 @@ int cCharaDef::Load(cRecordReader& file) {
 void cCharaDef::Save(cRecordWriter& file) {
   Validate();
   cRecord::Save(file);
-  const std::int16_t pos[2] = {m_nX, m_nY};
-  file.Write(pos, sizeof pos);
-  file.WriteInt32(m_nPlaceExtra);
-  WriteValueBlock(file, m_vInherit);
-  WriteCondList(m_vCond, file);
+  DEFHEAD::Write(file, m_nX, m_nY, &m_nPlaceExtra, m_vInherit, m_vCond);
   WriteFlowList(m_vFlow, file);
 }
 
 void cCharaDef::Inherit() {
-  if (m_nInheritIdx == 0 || m_cInheritSrc == 0) return;
-  if (m_cInheritSrc != kSourceCommon && m_cInheritSrc != kSourceStage) return;
-  const cCharaDef* src = PaletteEntry<cCharaDef>(m_cInheritSrc, m_nInheritIdx);
-  if (!src) {
-    m_cInheritSrc = 0;
-    return;
-  }
-  if (src == this) return;
+  const cCharaDef* src = InheritSource(*this);
+  if (!src) return;
   const cCharaDef& s = *src;
   const std::size_t groups = std::min<std::size_t>(m_vInherit.size(), kCharaInheritGroups);
   for (std::size_t g = 0; g < groups; ++g) {
@@ -216,11 +200,7 @@ void cCharaDef::Inherit() {
 
 void cCharaDef::Validate() {
   const cDataRefs& refs = DataRefs();
-  if ((m_cInheritSrc == kSourceCommon || m_cInheritSrc == kSourceStage) &&
-      !InList(m_nInheritIdx, PaletteCount(m_cInheritSrc, PaletteList::Chara))) {
-    m_cInheritSrc = 0;
-    m_nInheritIdx = 0;
-  }
+  ClearBadPaletteRef(m_cInheritSrc, m_nInheritIdx, PaletteList::Chara);
   if (m_cGraphicKind == 4 && !InList(m_nGraphic, refs.ListSize(DbList::BmpCharaExc))) m_nGraphic = 1;
   if (m_cGiant <= 0) m_cGiant = 1;
   if (!InList(m_nAnimeSet, refs.ListSize(DbList::AnimeSet))) m_nAnimeSet = 0;

@@ -41,18 +41,13 @@ void cItemDef::RegisterMembers(unsigned version) {
 }
 
 int cItemDef::Load(cRecordReader& file) {
-  if (!cRecord::Load(file)) return 0;
-  std::int16_t pos[2];
-  std::vector<std::int8_t> switches = m_vInherit;
-  std::vector<cCond> conds;
+  DEFHEAD head;
   std::vector<cFlowCmd> cmds;
-  if (!file.Read(pos, sizeof pos) || !ReadInheritSwitches(file, switches) || !ReadCondList(conds, file) ||
-      !ReadFlowCmdList(cmds, file))
-    return 0;
-  m_nX = pos[0];
-  m_nY = pos[1];
-  m_vInherit = std::move(switches);
-  m_vCond = std::move(conds);
+  if (!cRecord::Load(file) || !head.Read(file, m_vInherit, false) || !ReadFlowCmdList(cmds, file)) return 0;
+  m_nX = head.nX;
+  m_nY = head.nY;
+  m_vInherit = std::move(head.vInherit);
+  m_vCond = std::move(head.vCond);
   m_vCmd = std::move(cmds);
   ShiftOldShotCell(m_cGraphicKind, m_nGraphic, file.Version());
   Inherit();
@@ -63,32 +58,19 @@ int cItemDef::Load(cRecordReader& file) {
 void cItemDef::Save(cRecordWriter& file) {
   Validate();
   cRecord::Save(file);
-  const std::int16_t pos[2] = {m_nX, m_nY};
-  file.Write(pos, sizeof pos);
-  WriteValueBlock(file, m_vInherit);
-  WriteCondList(m_vCond, file);
+  DEFHEAD::Write(file, m_nX, m_nY, nullptr, m_vInherit, m_vCond);
   WriteFlowCmdList(m_vCmd, file);
 }
 
 void cItemDef::Inherit() {
-  if (m_nInheritIdx == 0 || m_cInheritSrc == 0) return;
-  if (m_cInheritSrc != kSourceCommon && m_cInheritSrc != kSourceStage) return;
-  const cItemDef* src = PaletteEntry<cItemDef>(m_cInheritSrc, m_nInheritIdx);
-  if (!src) {
-    m_cInheritSrc = 0;
-    return;
-  }
-  if (src == this) return;
+  const cItemDef* src = InheritSource(*this);
+  if (!src) return;
   const std::size_t groups = std::min<std::size_t>(m_vInherit.size(), kItemInheritGroups);
   for (std::size_t g = 0; g < groups; ++g) {
     if (!m_vInherit[g]) continue;
     switch (g) {
-      case 0: m_strName = src->m_strName; break;
-      case 1:
-        m_vCond = src->m_vCond;
-        m_cCondMode = src->m_cCondMode;
-        m_bCondOnce = src->m_bCondOnce;
-        break;
+      case 0:
+      case 1: InheritNameOrConds(g, *this, *src); break;
       case 2: m_nItemOpt1 = src->m_nItemOpt1; break;
       case 3: m_nItemOpt2 = src->m_nItemOpt2; break;
       case 4:
@@ -112,11 +94,7 @@ void cItemDef::Inherit() {
 }
 
 void cItemDef::Validate() {
-  if ((m_cInheritSrc == kSourceCommon || m_cInheritSrc == kSourceStage) &&
-      !InList(m_nInheritIdx, PaletteCount(m_cInheritSrc, PaletteList::Item))) {
-    m_cInheritSrc = 0;
-    m_nInheritIdx = 0;
-  }
+  ClearBadPaletteRef(m_cInheritSrc, m_nInheritIdx, PaletteList::Item);
   if (m_nScale <= 0) m_nScale = 1;
   // Compared unsigned: a negative index counts as outside too.
   if (!InList(m_nSound, DataRefs().ListSize(DbList::Sound))) m_nSound = 0;

@@ -76,6 +76,28 @@ const T* PaletteEntry(int source, std::int32_t index) {
 }
 // The size of a source's list as lookups see it; 0 for no source.
 std::int32_t PaletteCount(int source, PaletteList list);
+
+// The entry a definition inherits from, or null when it inherits nothing: no source or index 0, a
+// source other than the two palettes (which names the definition itself), or the definition's own
+// place in a list being read. An index outside the list clears the source and keeps the index.
+template <class T>
+const T* InheritSource(T& def) {
+  if (def.m_nInheritIdx == 0 || def.m_cInheritSrc == 0) return nullptr;
+  if (def.m_cInheritSrc != kSourceCommon && def.m_cInheritSrc != kSourceStage) return nullptr;
+  const T* src = PaletteEntry<T>(def.m_cInheritSrc, def.m_nInheritIdx);
+  if (!src) def.m_cInheritSrc = 0;
+  return src == &def ? nullptr : src;
+}
+
+// A reference {source 1 or 2, index} whose index lies outside that list (negative included)
+// becomes no reference {0, 0}; other sources are left alone.
+template <class S, class I>
+void ClearBadPaletteRef(S& source, I& index, PaletteList list) {
+  if ((source == kSourceCommon || source == kSourceStage) && !InList(index, PaletteCount(source, list))) {
+    source = 0;
+    index = 0;
+  }
+}
 // The item a block or character refers to: null for source 0, any other source, or an index outside.
 const cItemDef* GetPaletteItemDef(std::uint8_t source, std::int16_t index);
 

@@ -100,15 +100,16 @@ int LoadStageFile(const char* name, int bNumbered, cStageData* settings, cCharaD
     LoadStageThreadProc(nullptr);
     bLoadThreadDone.store(true, std::memory_order_release);
   });
+  // The messages are served at least once, so a quit that is already waiting always ends the load.
   bool quit = false;
-  while (!bLoadThreadDone.load(std::memory_order_acquire)) {
+  do {
     if (!PumpCallerMessages()) {
       DebugLog("msg.message == WM_QUIT");
       quit = true;
       break;
     }
     plat::Sleep(1);
-  }
+  } while (!bLoadThreadDone.load(std::memory_order_acquire));
   // Loading never waits for anything, so the thread ends soon after a quit as well.
   loader.join();
   if (quit) return 0;

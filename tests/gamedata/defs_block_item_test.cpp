@@ -7,13 +7,6 @@ namespace {
 
 using BlockItemDefTest = StageTest;
 
-template <class T>
-T LoadDef(const RawBytes& record, int version = 996) {
-  T d;
-  EXPECT_EQ(d.LoadFromBytes(RawBytes().I32(version).Put(record.Get().data(), record.Size())), 1);
-  return d;
-}
-
 TEST_F(BlockItemDefTest, BlockInheritsSwitchedGroupsFromTheStagePalette) {
   cBlockDef source;
   source.m_strName = "brick";

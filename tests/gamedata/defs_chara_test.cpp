@@ -9,11 +9,7 @@ namespace {
 using CharaDefTest = StageTest;
 
 cCharaDef LoadChara(int version, const Values& values, const std::vector<std::int8_t>& switches) {
-  cCharaDef c;
-  EXPECT_EQ(c.LoadFromBytes(RawBytes().I32(version).Put(RawCharaDef(version, values, switches).Get().data(),
-                                                        RawCharaDef(version, values, switches).Size())),
-            1);
-  return c;
+  return LoadDef<cCharaDef>(RawCharaDef(version, values, switches), version);
 }
 
 std::vector<int> SwitchesOn(const cCharaDef& c) {

@@ -84,6 +84,14 @@ inline RawBytes RawCharaDef(int version, const Values& values = {}, const std::v
   for (std::int8_t s : switches) out.I8(s);
   return out.I32(0).I32(0);
 }
+// A definition loaded from its record written for the given version.
+template <class T>
+T LoadDef(const RawBytes& record, int version = 996) {
+  T d;
+  EXPECT_EQ(d.LoadFromBytes(RawBytes().I32(version).Put(record.Get().data(), record.Size())), 1);
+  return d;
+}
+
 // Switch vectors with the given groups on.
 inline std::vector<std::int8_t> Switches(std::size_t count, const std::vector<int>& on = {}) {
   std::vector<std::int8_t> v(count, 0);

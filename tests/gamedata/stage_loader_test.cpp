@@ -1,6 +1,7 @@
 // LoadStageFile: the smallest playable stage, the refusals with their messages, the numbered
 // search, and what the caller receives.
 #include <cstdio>
+#include <thread>
 
 #include "gamedata/stage_loader.h"
 #include "stage_fixtures.h"
@@ -131,6 +132,20 @@ TEST_F(StageLoaderTest, NumberedSearchTakesTheHighestNumber) {
   // None at all: refused without a message.
   EXPECT_EQ(LoadStageFile("data\\stg4\\none.stg4", 1, &recStage, &recPlayerDef), 0);
   EXPECT_EQ(Boxes().size(), 0u);
+}
+
+TEST_F(StageLoaderTest, QuitWhileLoadingEndsTheLoadWithoutAMessage) {
+  std::string path = WriteStage("q.stg4_000", SmallestStage().Build());
+  int result = -1;
+  // On a thread of its own: a quit stays posted for good in the queue of the thread that gets it.
+  std::thread caller([&] {
+    plat::PostQuitMessage(0);
+    result = LoadStageFile(path.c_str(), 0, &recStage, &recPlayerDef);
+  });
+  caller.join();
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(bQuit, 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The stage file record: layout, fix-ups of old versions, normalisation, the hit-check level and
 // what saving writes back.
+#include <memory>
+
 #include "gamedata/map_block.h"
 #include "stage_fixtures.h"
 
@@ -15,17 +17,37 @@ cStageData LoadStage(const RawBytes& bytes, int expect = 1) {
 
 TEST_F(StageFileTest, StoredMembersMatchTheLayoutAtEachVersion) {
   struct Case {
+    const char* what;
+    std::unique_ptr<cRecord> record;
     int version;
-    std::size_t members, bytes;
+    std::size_t members, bytes, strings;
   };
-  for (const Case& c : {Case{996, 99, 420}, Case{150, 71, 308}, Case{199, 83, 356}, Case{967, 98, 416}}) {
-    SCOPED_TRACE(c.version);
-    cStageData s;
-    s.RegisterMembers(static_cast<unsigned>(c.version));
+  Case cases[] = {
+      {"stage", std::make_unique<cStageData>(), 996, 99, 420, 1},
+      {"stage", std::make_unique<cStageData>(), 150, 71, 308, 1},
+      {"stage", std::make_unique<cStageData>(), 199, 83, 356, 1},
+      {"stage", std::make_unique<cStageData>(), 967, 98, 416, 1},
+      {"range", std::make_unique<cOutRange>(), 996, 8, 32, 0},
+      {"range", std::make_unique<cOutRange>(), 124, 5, 20, 0},
+      {"layer", std::make_unique<cBgLayer>(), 996, 12, 72, 1},
+      {"layer", std::make_unique<cBgLayer>(), 875, 10, 56, 1},
+      {"layer", std::make_unique<cBgLayer>(), 61, 9, 44, 1},
+      {"layer", std::make_unique<cBgLayer>(), 60, 5, 20, 1},
+      {"variable", std::make_unique<cStageVarInfo>(), 996, 0, 0, 1},
+      {"block", std::make_unique<cBlockDef>(), 996, 18, 26, 1},
+      {"item", std::make_unique<cItemDef>(), 996, 17, 24, 1},
+      {"character", std::make_unique<cCharaDef>(), 996, 53, 82, 1},
+      {"character", std::make_unique<cCharaDef>(), 167, 47, 73, 1},
+      {"palette", std::make_unique<cCommonPalette>(), 996, 0, 0, 0},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.version));
+    c.record->RegisterMembers(static_cast<unsigned>(c.version));
     std::size_t bytes = 0;
-    for (const RECORDMEMBER& m : s.Members()) bytes += static_cast<std::size_t>(m.nCount * m.cSize);
-    EXPECT_EQ(s.Members().size(), c.members);
+    for (const RECORDMEMBER& m : c.record->Members()) bytes += static_cast<std::size_t>(m.nCount * m.cSize);
+    EXPECT_EQ(c.record->Members().size(), c.members);
     EXPECT_EQ(bytes, c.bytes);
+    EXPECT_EQ(c.record->Strings().size(), c.strings);
   }
 }
 

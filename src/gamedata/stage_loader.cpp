@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include "app/app_globals.h"
@@ -96,10 +97,16 @@ int LoadStageFile(const char* name, int bNumbered, cStageData* settings, cCharaD
 
   recStageFile.m_bLoaded = 0;
   bLoadThreadDone = false;
-  std::thread loader([] {
-    LoadStageThreadProc(nullptr);
-    bLoadThreadDone.store(true, std::memory_order_release);
-  });
+  std::thread loader;
+  try {
+    loader = std::thread([] {
+      LoadStageThreadProc(nullptr);
+      bLoadThreadDone.store(true, std::memory_order_release);
+    });
+  } catch (const std::system_error&) {
+    ErrorBoxf(kStageLoadFailedText, path.c_str());
+    return 0;
+  }
   // The messages are served at least once, so a quit that is already waiting always ends the load.
   bool quit = false;
   do {

@@ -3,13 +3,12 @@
 #include <atomic>
 #include <cstring>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #include "app/app_globals.h"
 #include "app/file_utils.h"
 #include "app/path_utils.h"
 #include "app/report.h"
+#include "app/thread.h"
 #include "platform/file_io.h"
 #include "platform/host_path.h"
 #include "platform/messages.h"
@@ -68,8 +67,14 @@ int CheckStageFileTrailer(const char* path) {
 }
 
 namespace {
-// The loader thread and the flag its end raises for the waiting thread.
+// Raised by the loader thread as its last step, for the thread that waits for it.
 std::atomic<bool> bLoadThreadDone{false};
+
+unsigned LoadThreadBody(void* arg) {
+  const unsigned result = LoadStageThreadProc(arg);
+  bLoadThreadDone.store(true, std::memory_order_release);
+  return result;
+}
 
 // Serves the calling thread's messages once; false when WM_QUIT has arrived.
 bool PumpCallerMessages() {
@@ -97,13 +102,7 @@ int LoadStageFile(const char* name, int bNumbered, cStageData* settings, cCharaD
 
   recStageFile.m_bLoaded = 0;
   bLoadThreadDone = false;
-  std::thread loader;
-  try {
-    loader = std::thread([] {
-      LoadStageThreadProc(nullptr);
-      bLoadThreadDone.store(true, std::memory_order_release);
-    });
-  } catch (const std::system_error&) {
+  if (!thLoad.Create(LoadThreadBody, nullptr)) {
     ErrorBoxf(kStageLoadFailedText, path.c_str());
     return 0;
   }
@@ -117,8 +116,8 @@ int LoadStageFile(const char* name, int bNumbered, cStageData* settings, cCharaD
     }
     plat::Sleep(1);
   } while (!bLoadThreadDone.load(std::memory_order_acquire));
-  // Loading never waits for anything, so the thread ends soon after a quit as well.
-  loader.join();
+  // Reading never waits for anything, so after a quit too the thread ends within a few polls.
+  thLoad.Exit();
   if (quit) return 0;
 
   if (!recStageFile.m_bLoaded) {

@@ -23,6 +23,23 @@
   KxrecClass { #T, []() -> std::unique_ptr<cRecord> { return std::make_unique<T>(); } }
 
 namespace {
+// A stage file read as the game reads it: into recStageFile, whose palette is the one that "stage
+// palette" references name. Read into a record of its own, its placed definitions would look into
+// another palette and lose their references on the next save.
+class cPlayedStageFile : public cStageData {
+ public:
+  int Load(cRecordReader& file) override {
+    recStageFile.Init();
+    const int ok = recStageFile.Load(file);
+    static_cast<cStageData&>(*this) = recStageFile;
+    return ok;
+  }
+  void Save(cRecordWriter& file) override {
+    static_cast<cStageData&>(recStageFile) = *this;
+    recStageFile.Save(file);
+  }
+};
+
 // One line per record class.
 const KxrecClass kClasses[] = {
     KXREC_CLASS(cOptionData),
@@ -60,7 +77,7 @@ const KxrecClass kClasses[] = {
     KXREC_CLASS(cOutRange),
     KXREC_CLASS(cBgLayer),
     KXREC_CLASS(cStageVarInfo),
-    KXREC_CLASS(cStageData),
+    KxrecClass{"cStageData", []() -> std::unique_ptr<cRecord> { return std::make_unique<cPlayedStageFile>(); }},
 };
 
 // Short names for whole files.

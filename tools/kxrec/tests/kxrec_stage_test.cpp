@@ -38,6 +38,13 @@ TEST(KxrecStageTest, ResavedStageLoadsBackToTheSameValues) {
   EXPECT_NE(after.find("\"m_strName\": \"\xE3\x81\x82\""), std::string::npos);
   EXPECT_NE(after.find("\"m_vPlacedChara\""), std::string::npos);
   EXPECT_NE(after.find("\"m_nMaxHp\": 40"), std::string::npos);
+  // Placed definitions keep their references into the file's own palette, and what they took.
+  cStageData reread;
+  ASSERT_EQ(reread.LoadFromHostFile(out), 1);
+  EXPECT_EQ(reread.m_vPlacedBlock[0].m_cInheritSrc, kSourceStage);
+  EXPECT_EQ(reread.m_vPlacedBlock[0].m_nInheritIdx, 1);
+  EXPECT_EQ(reread.m_vPlacedBlock[0].m_strName, "wall");
+  EXPECT_EQ(reread.m_vPlacedChara[1].m_nMaxHp, 40);
   // Saved once, the file is already in its final form.
   const std::string again = dir / "again.stg4_000";
   ASSERT_EQ(RunKxrec({"resave", "--as", "stage", out, again}, text, err), 0) << err;

@@ -144,5 +144,7 @@ const cItemDef* GetPaletteItemDef(std::uint8_t source, std::int16_t index) {
 }
 
 std::int32_t cPaletteDataRefs::PaletteSize(int palette, PaletteList list) const {
-  return PaletteCount(palette == kCommonPalette ? kSourceCommon : kSourceStage, list);
+  if (palette == kCommonPalette) return PaletteCount(kSourceCommon, list);
+  if (palette == kStagePalette) return PaletteCount(kSourceStage, list);
+  return 0;
 }

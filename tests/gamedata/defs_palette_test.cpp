@@ -1,5 +1,6 @@
 // The common palette: sizes, blank first entries, switches cleared after loading, and inheritance
 // from the palette as it stands while it is being read.
+#include "gamedata/cmd_kind_tables.h"
 #include "stage_fixtures.h"
 
 namespace {
@@ -65,6 +66,20 @@ TEST_F(CommonPaletteTest, StagePaletteBlockInheritsFromTheCommonPalette) {
   EXPECT_EQ(b[1].m_nEffectValue, 150);
   EXPECT_EQ(b[2].m_nGraphic, 3);
   EXPECT_EQ(b[2].m_cEffect, 0);
+}
+
+TEST_F(CommonPaletteTest, CommandsAreClampedToThePalettesAsTheyAre) {
+  recStageFile.m_vItemDef.assign(5, cItemDef());
+  for (auto [index, expected] : {std::pair{9, 1}, std::pair{4, 4}}) {
+    cItemDef item;
+    item.m_vCmd.resize(1);
+    item.m_vCmd[0].m_cKind = CMD_SUMMON_ITEM;
+    item.m_vCmd[0].m_spShot.emplace();
+    item.m_vCmd[0].m_spShot->m_cSummonSource = 1;  // summons count 0 common, 1 stage
+    item.m_vCmd[0].m_spShot->m_nSummonIndex = static_cast<std::int16_t>(index);
+    item.ValidatePaletteRefs();
+    EXPECT_EQ(item.m_vCmd[0].m_spShot->m_nSummonIndex, expected);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,199 @@
+// A game's progress: the live game (recSave), the 99 story slots (user_data\story\StoryNN.dat), the
+// challenge file, and the snapshot each replay file carries. Also the slot list of the menus.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/checked.h"
+#include "gamedata/chara_def.h"
+#include "records/record.h"
+
+// A calendar time as the save files store it: eight 16-bit values, day of week 0 = Sunday.
+struct SYSTEMTIME {
+  std::uint16_t wYear = 0;
+  std::uint16_t wMonth = 0;
+  std::uint16_t wDayOfWeek = 0;
+  std::uint16_t wDay = 0;
+  std::uint16_t wHour = 0;
+  std::uint16_t wMinute = 0;
+  std::uint16_t wSecond = 0;
+  std::uint16_t wMilliseconds = 0;
+};
+static_assert(sizeof(SYSTEMTIME) == 16);
+
+// The local time of day; tests fix it with SetLocalTimeSource (an empty function restores the clock).
+void GetLocalTime(SYSTEMTIME* out);
+void SetLocalTimeSource(std::function<SYSTEMTIME()> source);
+
+inline constexpr int kSaveSlotCount = 99;
+inline constexpr int kCarryOverItems = 25;
+inline constexpr int kStageClearFlags = 1000;
+inline constexpr int kCommonVarCount = 1001;
+inline constexpr std::int32_t kUnlimitedLives = 999999;
+
+class cStageScore : public cRecord {
+ public:
+  cStageScore() { Clear(); }
+  void RegisterMembers(unsigned version) override;
+  int Load(cRecordReader& file) override;
+
+  std::string m_strStage;
+  std::string m_strKey;  // the stage name with its variation suffix
+  std::int32_t m_bVariation;
+  std::int32_t m_nVariationVar;
+  std::int32_t m_nVariationValue;
+  std::int32_t m_nScore;  // the best score
+};
+
+// Statuses of one character carried from stage to stage.
+class cCarryOver : public cRecord {
+ public:
+  cCarryOver() { Clear(); }
+  void RegisterMembers(unsigned version) override;
+  int Load(cRecordReader& file) override;
+  void Save(cRecordWriter& file) override;
+  void DumpBlocks(cRecordDump& dump) const override;
+
+  std::int32_t m_nValue11;
+  std::int32_t m_nValue12;
+  std::int32_t m_nValue22;
+  std::int32_t m_nValue23;
+  std::int32_t m_nValue24;
+  cCharaDef m_CharaDef;
+};
+
+class cSaveIntPair : public cRecord {
+ public:
+  cSaveIntPair() { Clear(); }
+  void RegisterMembers(unsigned version) override;
+
+  std::int32_t m_nValue1;
+  std::int32_t m_nValue2;
+};
+
+class cSaveData;
+
+// One line of the slot list (not stored).
+class cSlotInfo : public cRecord {
+ public:
+  cSlotInfo() { Clear(); }
+  void RegisterMembers(unsigned version) override;
+  void SetFrom(const cSaveData& save);
+
+  std::int32_t m_bExists;
+  SYSTEMTIME m_SaveTime;
+};
+
+// Values the carry-over takes from and gives back to the stage play besides the definition.
+struct CARRYOVERVALUES {
+  std::int32_t nValue11 = 0, nValue12 = 0;
+  std::int32_t nAppearEffect = 0, nAppearEffectMode = 0, bAppearEffectLoop = 0;
+  std::int32_t nValue22 = 0, nValue23 = 0, nValue24 = 0;
+};
+
+class cSaveData : public cRecord {
+ public:
+  cSaveData();
+  void RegisterMembers(unsigned version) override;
+  int Load(cRecordReader& file) override;
+  void Save(cRecordWriter& file) override;
+  void DumpBlocks(cRecordDump& dump) const override;
+
+  void Reset(int stageCount);
+  void Validate();
+
+  // Writes the slot file atomically; the slot list shows the save only when it was written.
+  int SaveSlot(int slot, RecordStatus* status = nullptr);
+  // 0 when the slot file is missing, too new or damaged (the record is then left as it was).
+  int LoadSlot(int slot, RecordStatus* status = nullptr);
+  int LoadChallenge(RecordStatus* status = nullptr);
+  int SaveChallenge(RecordStatus* status = nullptr);
+
+  void SetStage(const std::string& name, int variation, int var, int value);
+  void SetStageScore(const std::string& name, const std::string& key, int variation, int var, int value, int score);
+  int GetStageScore(const std::string& key) const;
+  void SumStageScores();
+
+  void SnapshotVariables();
+  // playMode 0 story, 1 challenge, 2 free; directStart: the stage was started directly at start-up.
+  int RestoreVariables(int all, int playMode, int directStart);
+
+  void StoreCarryOver(int entry, const cCharaDef& def, const CARRYOVERVALUES& values);
+  // Gives back the caller's values of the items that were stored (others keep what they hold).
+  void ApplyCarryOver(int entry, cCharaDef& def, CARRYOVERVALUES* values = nullptr) const;
+  void GetCarryOverValues(int entry, std::int32_t* value11, std::int32_t* value12) const;
+  void ResetMarkedVariables();
+  void StartNextLap();
+  void MoveMenuCursor(int playMode, int steps);
+
+  // Members in file order.
+  std::int32_t m_bCarryOver;      // statuses were stored
+  std::int32_t m_nMapX;
+  std::int32_t m_nMapY;
+  std::int32_t m_nMapEntryValue;  // files before 916 keep a retired value here
+  std::int32_t m_nLap;
+  std::int32_t m_bInStage;
+  std::int32_t m_bVariation;
+  std::int32_t m_nVariationVar;
+  std::int32_t m_nVariationValue;
+  std::int32_t m_nSelectStage;
+  std::int32_t m_nStageCounter;
+  std::int32_t m_nStartLives;
+  std::int32_t m_nLives;
+  std::int32_t m_nScore;
+  std::int32_t m_nResult1;
+  std::int32_t m_nTotalScore;
+  std::int32_t m_nResult2;
+  std::int32_t m_nResult3;
+  std::int32_t m_nResult4;
+  std::int32_t m_nResult5;
+  std::int32_t m_bSpecialEntry;
+  std::int32_t m_nNextStage;
+  std::int32_t m_nBgm;
+  std::int32_t m_nBgmParam;
+  std::int32_t m_nMapValue;
+  std::int32_t m_nCheckpoint1;
+  std::int32_t m_nCheckpoint2;
+  std::int32_t m_nCheckpoint3;
+  std::int32_t m_nSelectIndex;
+  std::int32_t m_nLivesSnapshot;
+  std::int32_t m_nResult1Snapshot;
+  std::int32_t m_nSlot;  // 0-based, -1 none
+  std::int32_t m_nSlotMode;
+  std::int32_t m_nMenuCursor;
+  std::int32_t m_nRankingKind;
+  std::int32_t m_bNextStartPos;
+  std::int32_t m_nNextStartX;
+  std::int32_t m_nNextStartY;
+  std::int32_t m_nNextStartValue;
+  std::int32_t m_bClearSwitch;
+  std::string m_strStage;
+  std::string m_strStageKey;
+  std::string m_strNextStageFile;
+  std::string m_strPlayerName;
+
+  std::int32_t m_nRetiredMapValue;  // read from files before 916, never used
+
+  SYSTEMTIME m_SaveTime;
+  V<std::int32_t> m_vCarryOverFlag;
+  V<cCarryOver> m_vCarryOver;
+  V<cStageScore> m_vStageScore;
+  V<cSaveIntPair> m_vStagePair;
+  V<std::int32_t> m_vStageClear;
+  V<std::int32_t> m_vCommonVar;
+  V<std::int32_t> m_vVarSnapshot;
+};
+
+extern cSaveData recSave;
+extern cSaveData recSaveAtReplay;
+extern cSaveData recSaveAtReplayPrev;
+extern V<cSlotInfo> vecSaveSlot;
+
+// "user_data\story\StoryNN.dat", NN = slot + 1.
+void MakeSlotFileName(std::string& out, int slot);
+void ScanSaveSlots(V<cSlotInfo>& slots);
+void AppendVariationSuffix(std::string& s, int variation, int var, int value);
+// "%04d/%02d/%02d %02d:%02d\n", the date a slot line shows.
+std::string FormatSlotDate(const cSlotInfo& slot);

@@ -1,0 +1,257 @@
+#include "gamedata/world_map.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "app/path_utils.h"
+#include "app/report.h"
+#include "records/record_blocks.h"
+#include "records/record_dump.h"
+
+cWorldMap recWorldMap;
+
+// "ワールド", "道", "壁"
+const std::array<std::string, 4> WorldMapKindLabels = {"\x83\x8F\x81[\x83\x8B\x83h", "\x93\xB9", "\x95\xC7", ""};
+// "しない", "2周目へ突入", "タイトルへ戻る（※非推奨）"
+const std::array<std::string, 4> WorldMapClearActionLabels = {
+    "\x82\xB5\x82\xC8\x82\xA2", "2\x8E\xFC\x96\xDA\x82\xD6\x93\xCB\x93\xFC",
+    "\x83^\x83" "C\x83g\x83\x8B\x82\xD6\x96\xDF\x82\xE9\x81i\x81\xA6\x94\xF1\x90\x84\x8F\xA7\x81j", ""};
+
+namespace {
+// "移動不可", "移動可", "デフォルト"
+const char kNoWalkName[] = "\x88\xDA\x93\xAE\x95s\x89\xC2";
+const char kWalkName[] = "\x88\xDA\x93\xAE\x89\xC2";
+const char kSpareAreaName[] = "\x83" "f\x83t\x83H\x83\x8B\x83g";
+constexpr int kOldTerrainCount = 10;
+// Largest shift a stored map may claim: 1 << 30 cells in a row is already far beyond any file.
+constexpr int kMaxPitchShift = 30;
+}  // namespace
+
+void AppendFormat(std::string& s, const char* format, ...) {
+  char buf[5120];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buf, sizeof buf, format, args);
+  va_end(args);
+  s += buf;
+}
+
+void cWorldMapTerrain::RegisterMembers(unsigned version) {
+  RECORD_MEMBERS(version)
+    REC_MEMBER(m_nTerrainValue)
+    REC_MEMBER(m_bNoWalk)
+    REC_MEMBER(m_nCell)
+    REC_STRING(m_strName)
+    REC_STRING(m_strNote);
+}
+
+void cWorldMapStage::Init() {
+  Clear();
+  m_nVariationVar = 1;
+}
+
+void cWorldMapStage::RegisterMembers(unsigned version) {
+  RECORD_MEMBERS(version)
+    REC_MEMBER(m_nKind)
+    REC_MEMBER(m_nEntryValue)
+    REC_MEMBER(m_nStageNo)
+    REC_MEMBER(m_bPassable)
+    REC_MEMBER(m_bReplayable)
+    REC_MEMBER(m_nClearAction)
+    REC_MEMBER(m_nNeedStage)
+    REC_MEMBER(m_nNeedVar)
+    REC_MEMBER(m_nNeedValue)
+    REC_MEMBER(m_nNeedOp)
+    REC_MEMBER(m_nNeedScore, 209)
+    REC_MEMBER(m_bVariation, 758)
+    REC_MEMBER(m_nVariationVar, 758)
+    REC_MEMBER(m_nVariationValue, 758)
+    REC_STRING(m_strTitle)
+    REC_STRING(m_strFile);
+}
+
+int cWorldMapStage::Load(cRecordReader& file) {
+  int ok = cRecord::Load(file);
+  if (file.Version() < 209) m_nNeedScore = 0;
+  return ok;
+}
+
+void cWorldMapArea::Init() {
+  Clear();
+  m_vStage.assign(1, cWorldMapStage());
+}
+
+void cWorldMapArea::RegisterMembers(unsigned version) {
+  RECORD_MEMBERS(version)
+    REC_MEMBER(m_nX)
+    REC_MEMBER(m_nY)
+    REC_STRING(m_strName);
+}
+
+int cWorldMapArea::Load(cRecordReader& file) {
+  return cRecord::Load(file) && ReadRecordBlock(file, m_vStage);
+}
+
+void cWorldMapArea::Save(cRecordWriter& file) {
+  cRecord::Save(file);
+  WriteRecordBlock(file, m_vStage);
+}
+
+void cWorldMapArea::DumpBlocks(cRecordDump& dump) const { dump.Records("m_vStage", m_vStage); }
+
+void cWorldMap::Init() {
+  Clear();
+  m_nWidth = 20;
+  m_nHeight = 15;
+  m_nPitch = 32;
+  m_nPitch_Shift = 5;
+  m_nStartX = 9;
+  m_nStartY = 7;
+  m_nBackColor = 16;
+  m_strName = "\x83\x8F\x81[\x83\x8B\x83h";  // "ワールド"
+  m_vTile.clear();
+  SetSize(20, 15);
+  m_vArea.clear();
+  m_vAreaSpare.assign(1, cWorldMapArea());
+  m_vAreaSpare[0].m_strName = kSpareAreaName;
+}
+
+void cWorldMap::RegisterMembers(unsigned version) {
+  RECORD_MEMBERS(version)
+    REC_MEMBER(m_nWidth)
+    REC_MEMBER(m_nHeight)
+    REC_MEMBER(m_nPitch)
+    REC_MEMBER(m_nPitch_Shift)
+    REC_MEMBER(m_nStartX)
+    REC_MEMBER(m_nStartY)
+    REC_MEMBER(m_nBackColor)
+    REC_MEMBER(m_bBackPicture)
+    REC_STRING(m_strName)
+    REC_STRING(m_strBackPicture);
+}
+
+void cWorldMap::CalcPitch(int width, std::int32_t& pitch, std::int32_t& shift) {
+  shift = 0;
+  for (int w = width - 1; w > 0; w /= 2) ++shift;
+  pitch = 1 << shift;
+}
+
+int cWorldMap::SetSize(int width, int height) {
+  if (width == 0 || height == 0) {
+    DebugErrorBoxf("SetSize()\x82\xC5 0 \x82\xF0\x8Ew\x92\xE8\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I");
+    return 0;
+  }
+  V<std::int32_t> old;
+  int oldW = m_nWidth, oldH = m_nHeight, oldShift = m_nPitch_Shift;
+  if (!m_vTile.empty()) {
+    DebugErrorBoxf("nBeforeWidth = %d,nBeforePitch = %d,nBeforePitch_Shift = %d", m_nWidth, m_nPitch, m_nPitch_Shift);
+    old.swap(m_vTile);
+  }
+  m_nWidth = width;
+  m_nHeight = height;
+  CalcPitch(width, m_nPitch, m_nPitch_Shift);
+  m_vTile.assign(static_cast<std::size_t>(height) * static_cast<std::size_t>(m_nPitch), 0);
+  for (int y = 0; y < height && y < oldH && !old.empty(); ++y)
+    for (int x = 0; x < width && x < oldW; ++x)
+      m_vTile.at((y << m_nPitch_Shift) + x) = old.at((y << oldShift) + x);
+  return 1;
+}
+
+int cWorldMap::Load(cRecordReader& file) {
+  if (!cRecord::Load(file)) return 0;
+  if (!ReadRecordBlock(file, m_vTerrain)) return 0;
+  if (!ReadValueBlock(file, m_vTile, EmptyBlock::KeepsOld)) return 0;
+  if (!ReadRecordBlock(file, m_vArea, cWorldMapArea())) return 0;
+  if (!ReadRecordBlock(file, m_vAreaSpare, cWorldMapArea())) return 0;
+  if (file.Version() < 812) {
+    m_vTerrain.resize(kOldTerrainCount);
+    for (int i = 0; i < kOldTerrainCount; ++i) {
+      cWorldMapTerrain& t = m_vTerrain[i];
+      t.m_nCell = i;
+      t.m_bNoWalk = i < 5 ? 1 : 0;
+      t.m_strName = i < 5 ? kNoWalkName : kWalkName;
+      t.m_strNote.clear();
+    }
+  }
+  // The size, pitch and shift are taken as stored; a set that does not describe the stored grid
+  // would send every cell lookup outside it.
+  std::int32_t pitch, shift;
+  CalcPitch(m_nWidth, pitch, shift);
+  bool sane = m_nWidth > 0 && m_nHeight > 0 && m_nPitch_Shift >= 0 && m_nPitch_Shift <= kMaxPitchShift &&
+              m_nPitch == (1 << m_nPitch_Shift) && m_nPitch >= m_nWidth &&
+              static_cast<std::uint64_t>(m_nHeight) * static_cast<std::uint64_t>(m_nPitch) <= m_vTile.size();
+  if (!sane) {
+    Init();
+    file.SetDamaged();
+    return 0;
+  }
+  Validate();
+  return 1;
+}
+
+void cWorldMap::Save(cRecordWriter& file) {
+  Validate();
+  cRecord::Save(file);
+  WriteRecordBlock(file, m_vTerrain);
+  WriteValueBlock(file, m_vTile);
+  WriteRecordBlock(file, m_vArea);
+  WriteRecordBlock(file, m_vAreaSpare);
+}
+
+void cWorldMap::DumpBlocks(cRecordDump& dump) const {
+  dump.Records("m_vTerrain", m_vTerrain);
+  dump.Values("m_vTile", m_vTile);
+  dump.Records("m_vArea", m_vArea);
+  dump.Records("m_vAreaSpare", m_vAreaSpare);
+}
+
+void cWorldMap::Validate() {
+  if (m_nStartX >= m_nWidth) m_nStartX = m_nWidth - 1;
+  if (m_nStartY >= m_nHeight) m_nStartY = m_nHeight - 1;
+  // Negative starts would put the cursor outside the grid.
+  if (m_nStartX < 0) m_nStartX = 0;
+  if (m_nStartY < 0) m_nStartY = 0;
+  const auto kinds = static_cast<std::uint32_t>(m_vTerrain.size());
+  for (int y = 0; y < m_nHeight; ++y)
+    for (int x = 0; x < m_nWidth; ++x) {
+      std::int32_t& cell = m_vTile.at((y << m_nPitch_Shift) + x);
+      if (static_cast<std::uint32_t>(cell) >= kinds) cell = 0;
+    }
+  for (std::size_t i = 0; i < m_vArea.size();) {
+    const cWorldMapArea& a = m_vArea[i];
+    if (a.m_nX >= m_nWidth || a.m_nY >= m_nHeight || a.m_nX < 0 || a.m_nY < 0)
+      m_vArea.erase(m_vArea.begin() + static_cast<std::ptrdiff_t>(i));
+    else
+      ++i;
+  }
+}
+
+int cWorldMap::Cell(int x, int y) const {
+  if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return 0;
+  return m_vTile.at((y << m_nPitch_Shift) + x);
+}
+
+const cWorldMapArea* cWorldMap::FindArea(int x, int y) const {
+  for (const cWorldMapArea& a : m_vArea)
+    if (a.m_nX == x && a.m_nY == y) return &a;
+  return nullptr;
+}
+
+std::string StageKeyFromFile(std::string file) {
+  CutExtensionStr(file);
+  std::size_t mark = file.rfind("-1");
+  if (mark != std::string::npos) file.resize(mark);
+  file += '.';
+  return file;
+}
+
+int cWorldMap::FindStage(const std::string& name, int useVariation, int var, int value) const {
+  for (const cWorldMapArea& a : m_vArea)
+    for (const cWorldMapStage& s : a.m_vStage) {
+      if (s.m_nKind != 0 || StageKeyFromFile(s.m_strFile) != name) continue;
+      if (useVariation ? (s.m_bVariation && s.m_nVariationVar == var && s.m_nVariationValue == value)
+                       : !s.m_bVariation)
+        return 1;
+    }
+  return 0;
+}

@@ -15,8 +15,10 @@
 #include "gamedata/key_cond.h"
 #include "gamedata/menu_cmd.h"
 #include "gamedata/picture_rec.h"
+#include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
+#include "gamedata/world_map.h"
 #include "records/option_data.h"
 
 #define KXREC_CLASS(T) \
@@ -39,6 +41,22 @@ class cPlayedStageFile : public cStageData {
     recStageFile.Save(file);
   }
 };
+
+// Small instances of the classes whose new record is large, so that the damage sweep stays quick;
+// loading a file replaces everything they hold.
+std::unique_ptr<cRecord> MakeSmallWorldMap() {
+  auto map = std::make_unique<cWorldMap>();
+  map->SetSize(2, 2);
+  map->m_nStartX = map->m_nStartY = 0;
+  return map;
+}
+std::unique_ptr<cRecord> MakeSmallSave() {
+  auto save = std::make_unique<cSaveData>();
+  save->m_vCarryOver.clear();
+  save->m_vStageClear.assign(1, 1);
+  save->m_vCommonVar.assign(2, 0);
+  return save;
+}
 
 // One line per record class.
 const KxrecClass kClasses[] = {
@@ -78,6 +96,13 @@ const KxrecClass kClasses[] = {
     KXREC_CLASS(cBgLayer),
     KXREC_CLASS(cStageVarInfo),
     KxrecClass{"cStageData", []() -> std::unique_ptr<cRecord> { return std::make_unique<cPlayedStageFile>(); }},
+    KXREC_CLASS(cWorldMapTerrain),
+    KXREC_CLASS(cWorldMapStage),
+    KXREC_CLASS(cWorldMapArea),
+    KxrecClass{"cWorldMap", MakeSmallWorldMap},
+    KXREC_CLASS(cStageScore),
+    KXREC_CLASS(cSaveIntPair),
+    KxrecClass{"cSaveData", MakeSmallSave},
 };
 
 // Short names for whole files.
@@ -88,6 +113,8 @@ struct KxrecAlias {
 const KxrecAlias kAliases[] = {
     {"stage", "cStageData"},
     {"palette", "cCommonPalette"},
+    {"worldmap", "cWorldMap"},
+    {"save", "cSaveData"},
 };
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "gamedata/db_tables.h"
+
 namespace {
 // Change per frame for a value running from p1 to p2 in time tenths of a second (6 frames each).
 // A time of 0 or less cannot come from the editor; it is run as the shortest time instead of
@@ -77,4 +79,97 @@ void SCREFFECTSTATE::Prepare(int index, cScrEffect& entry, int reverse) {
       m_nTime = p[0];
     }
   }
+}
+
+namespace {
+// What starting copies from a prepared entry: its pointer, values, step, times and work values.
+void TakePrepared(CHARAEFFECTSTATE& s, const CHARAEFFECTSTATE& p) {
+  s.m_lpEffect = p.m_lpEffect;
+  s.m_nStart = p.m_nStart;
+  s.m_nEnd = p.m_nEnd;
+  s.m_dValue = p.m_dValue;
+  s.m_dStep = p.m_dStep;
+  s.m_dElapsed = p.m_dElapsed;
+  s.m_nTime = p.m_nTime;
+  s.m_nWork1 = p.m_nWork1;
+  s.m_nWork2 = p.m_nWork2;
+}
+void TakePrepared(SCREFFECTSTATE& s, const SCREFFECTSTATE& p) {
+  s.m_lpEffect = p.m_lpEffect;
+  s.m_dValue = p.m_dValue;
+  s.m_dWork = p.m_dWork;
+  s.m_dStep = p.m_dStep;
+  s.m_nWork1 = p.m_nWork1;
+  s.m_nWork2 = p.m_nWork2;
+  s.m_bTimeOnly = p.m_bTimeOnly;
+  s.m_dElapsed = p.m_dElapsed;
+  s.m_nTime = p.m_nTime;
+}
+
+template <class S>
+void StartState(S& s, V<S>& fwd, V<S>& rev, int index, int playMode, int loop) {
+  s.m_bReversed = playMode == 1;
+  TakePrepared(s, (s.m_bReversed ? rev : fwd).At(index));
+  s.m_nEffect = static_cast<std::int16_t>(index);
+  s.m_nPlayMode = playMode;
+  s.m_bLoop = loop;
+  s.m_nCounter = 0;
+}
+
+template <class S>
+void RestartState(S& s, V<S>& fwd, V<S>& rev) {
+  if (s.m_nPlayMode == 2) s.m_bReversed = !s.m_bReversed;
+  TakePrepared(s, (s.m_bReversed ? rev : fwd).At(s.m_nEffect));
+  s.m_nCounter = 0;
+}
+
+// The end of a run: a loop or the second half of back-and-forth starts again.
+template <class S>
+int EndOfRun(S& s) {
+  if (s.m_bLoop || (s.m_nPlayMode == 2 && !s.m_bReversed)) {
+    s.Restart();
+    return 0;
+  }
+  return 1;
+}
+}  // namespace
+
+void CHARAEFFECTSTATE::Start(int index, int playMode, int loop) {
+  StartState(*this, vecCharaEffectFwd, vecCharaEffectRev, index, playMode, loop);
+}
+
+void CHARAEFFECTSTATE::Restart() { RestartState(*this, vecCharaEffectFwd, vecCharaEffectRev); }
+
+int CHARAEFFECTSTATE::Step() {
+  if (m_nStart == m_nEnd) {
+    m_dElapsed += m_dStep;
+    if (m_dElapsed <= m_nTime) return 0;
+  } else if (m_nStart < m_nEnd) {
+    m_dValue += m_dStep;
+    if (m_dValue <= m_nEnd) return 0;
+  } else {
+    m_dValue -= m_dStep;
+    if (m_dValue >= m_nEnd) return 0;
+  }
+  return EndOfRun(*this);
+}
+
+void SCREFFECTSTATE::Start(int index, int playMode, int loop) {
+  StartState(*this, vecScrEffectFwd, vecScrEffectRev, index, playMode, loop);
+}
+
+void SCREFFECTSTATE::Restart() { RestartState(*this, vecScrEffectFwd, vecScrEffectRev); }
+
+int SCREFFECTSTATE::Step(int from, int to, double step) {
+  if (m_bTimeOnly) {
+    m_dElapsed += m_dStep;
+    if (m_dElapsed <= m_nTime) return 0;
+  } else if (from <= to) {
+    m_dValue += step;
+    if (static_cast<std::int64_t>(m_dValue) <= to) return 0;
+  } else {
+    m_dValue -= step;
+    if (static_cast<std::int64_t>(m_dValue) >= to) return 0;
+  }
+  return EndOfRun(*this);
 }

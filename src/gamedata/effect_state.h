@@ -26,6 +26,11 @@ struct CHARAEFFECTSTATE {
   // Fills this entry from `entry`; in reverse preparation the entry's start and end parameters
   // are exchanged in place (entry is then the reverse working copy).
   void Prepare(int index, cCharaEffect& entry, int reverse);
+  // Copies the prepared entry of index (reverse table for play mode 1).
+  void Start(int index, int playMode, int loop);
+  // Once per drawn frame; 1 when the effect has ended.
+  int Step();
+  void Restart();
 };
 
 struct SCREFFECTSTATE {
@@ -45,4 +50,8 @@ struct SCREFFECTSTATE {
   int m_nTime = 0;
 
   void Prepare(int index, cScrEffect& entry, int reverse);
+  void Start(int index, int playMode, int loop);
+  // The handler passes the value's bounds and its step; 1 when the effect has ended.
+  int Step(int from, int to, double step);
+  void Restart();
 };

@@ -15,6 +15,7 @@
 #include "gamedata/key_cond.h"
 #include "gamedata/menu_cmd.h"
 #include "gamedata/picture_rec.h"
+#include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
@@ -56,6 +57,18 @@ std::unique_ptr<cRecord> MakeSmallSave() {
   save->m_vStageClear.assign(1, 1);
   save->m_vCommonVar.assign(2, 0);
   return save;
+}
+std::unique_ptr<cRecord> MakeSmallReplayFile() {
+  auto file = std::make_unique<cReplayFile>();
+  // The stage image is swept as cStageData already; here only its smallest form.
+  file->m_lpStage->m_vBlockDef.clear();
+  file->m_lpStage->m_vCharaDef.clear();
+  file->m_lpStage->m_vItemDef.clear();
+  file->m_lpStage->m_vBgLayer.clear();
+  file->m_lpSave->m_vCarryOver.clear();
+  file->m_lpSave->m_vStageClear.assign(1, 1);
+  file->m_lpSave->m_vCommonVar.assign(2, 0);
+  return file;
 }
 
 // One line per record class.
@@ -103,6 +116,8 @@ const KxrecClass kClasses[] = {
     KXREC_CLASS(cStageScore),
     KXREC_CLASS(cSaveIntPair),
     KxrecClass{"cSaveData", MakeSmallSave},
+    KXREC_CLASS(cReplayData),
+    KxrecClass{"cReplayFile", MakeSmallReplayFile},
 };
 
 // Short names for whole files.
@@ -115,6 +130,7 @@ const KxrecAlias kAliases[] = {
     {"palette", "cCommonPalette"},
     {"worldmap", "cWorldMap"},
     {"save", "cSaveData"},
+    {"replay", "cReplayFile"},
 };
 }  // namespace
 

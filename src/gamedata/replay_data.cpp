@@ -1,0 +1,265 @@
+#include "gamedata/replay_data.h"
+
+#include <cstdio>
+
+#include "app/app_globals.h"
+#include "app/file_utils.h"
+#include "app/path_utils.h"
+#include "app/report.h"
+#include "gamedata/save_data.h"
+#include "gamedata/stage_data.h"
+#include "gamedata/system_data.h"
+#include "platform/file_io.h"
+#include "platform/fs.h"
+#include "platform/host_path.h"
+#include "records/data_path.h"
+#include "records/option_data.h"
+#include "records/record_blocks.h"
+#include "records/record_dump.h"
+
+cReplayData recReplay;
+cReplayData recReplayPrev;
+
+namespace {
+// "リプレイファイルの保存に失敗しました...ストレージを100MB以上空けてください。"
+const char kNoSpaceText[] =
+    "\x83\x8A\x83v\x83\x8C\x83" "C\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x95\xDB\x91\xB6\x82\xC9\x8E\xB8\x94s\x82\xB5"
+    "\x82\xDC\x82\xB5\x82\xBD...\x83X\x83g\x83\x8C\x81[\x83W\x82\xF0" "100MB\x88\xC8\x8F\xE3\x8B\xF3\x82\xAF\x82\xC4"
+    "\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";
+constexpr int kMaxNumberedName = 999;
+
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Appends a frame word to a run-length coded stream.
+void AppendRun(V<std::uint16_t>& words, V<std::int32_t>& runs, std::uint16_t word) {
+  if (!words.empty() && words.back() == word && !runs.empty()) {
+    ++runs.back();
+  } else {
+    words.push_back(word);
+    runs.push_back(1);
+  }
+}
+
+// The next word of a stream, moving on when its run is played.
+std::uint16_t TakeRun(const V<std::uint16_t>& words, const V<std::int32_t>& runs, int& pos, int& counter) {
+  const std::uint16_t word = words.At(pos);
+  if (++counter >= runs.At(pos)) {
+    counter = 0;
+    ++pos;
+  }
+  return word;
+}
+
+std::uint64_t HostDiskFree() {
+  std::uint64_t bytes = 0;
+  if (!plat::DiskFreeBytes(plat::HostPath(DataPath[46]), bytes)) plat::DiskFreeBytes(plat::HostPath("."), bytes);
+  return bytes;
+}
+}  // namespace
+
+cReplayData& cReplayData::operator=(const cReplayData& other) {
+  if (this == &other) return *this;
+  m_vecKeyWord1 = other.m_vecKeyWord1;
+  m_vecKeyWord2 = other.m_vecKeyWord2;
+  m_vecKeyRun1 = other.m_vecKeyRun1;
+  m_vecKeyRun2 = other.m_vecKeyRun2;
+  m_vecChoice = other.m_vecChoice;
+  m_nSeed = other.m_nSeed;
+  m_bClear = other.m_bClear;
+  return *this;
+}
+
+void cReplayData::RegisterMembers(unsigned version) {
+  RECORD_MEMBERS(version)
+    REC_MEMBER(m_nSeed)
+    REC_MEMBER(m_bClear, 931);
+}
+
+void cReplayData::Reset() {
+  Clear();
+  m_vecKeyWord1.clear();
+  m_vecKeyWord2.clear();
+  m_vecKeyRun1.clear();
+  m_vecKeyRun2.clear();
+  m_vecChoice.clear();
+  Rewind();
+}
+
+void cReplayData::Rewind() { m_nPos1 = m_nPos2 = m_nChoicePos = m_nRun1 = m_nRun2 = 0; }
+
+int cReplayData::Load(cRecordReader& file) {
+  // Emptied first: a stream the file does not hold must not keep the previous replay's.
+  Reset();
+  if (!cRecord::Load(file)) return 0;
+  if (!ReadValueBlock(file, m_vecKeyWord1, EmptyBlock::KeepsOld) ||
+      !ReadValueBlock(file, m_vecKeyWord2, EmptyBlock::KeepsOld) ||
+      (file.Version() >= 974 && !ReadValueBlock(file, m_vecChoice, EmptyBlock::KeepsOld)) ||
+      !ReadValueBlock(file, m_vecKeyRun1, EmptyBlock::KeepsOld) ||
+      !ReadValueBlock(file, m_vecKeyRun2, EmptyBlock::KeepsOld))
+    return 0;
+  // Each word has its run; a stream whose counts disagree cannot be played.
+  if (m_vecKeyWord1.size() != m_vecKeyRun1.size() || m_vecKeyWord2.size() != m_vecKeyRun2.size()) {
+    file.SetDamaged();
+    return 0;
+  }
+  return 1;
+}
+
+void cReplayData::Save(cRecordWriter& file) {
+  cRecord::Save(file);
+  WriteValueBlock(file, m_vecKeyWord1);
+  WriteValueBlock(file, m_vecKeyWord2);
+  WriteValueBlock(file, m_vecChoice);
+  WriteValueBlock(file, m_vecKeyRun1);
+  WriteValueBlock(file, m_vecKeyRun2);
+}
+
+void cReplayData::DumpBlocks(cRecordDump& dump) const {
+  dump.Values("m_vecKeyWord1", m_vecKeyWord1);
+  dump.Values("m_vecKeyWord2", m_vecKeyWord2);
+  dump.Values("m_vecChoice", m_vecChoice);
+  dump.Values("m_vecKeyRun1", m_vecKeyRun1);
+  dump.Values("m_vecKeyRun2", m_vecKeyRun2);
+}
+
+void cReplayData::RecordFrame(const std::uint16_t* words) {
+  AppendRun(m_vecKeyWord1, m_vecKeyRun1, words[0]);
+  AppendRun(m_vecKeyWord2, m_vecKeyRun2, words[1]);
+}
+
+int cReplayData::PlayFrame(std::uint16_t* words) {
+  if (static_cast<std::size_t>(m_nPos1) >= m_vecKeyWord1.size() ||
+      static_cast<std::size_t>(m_nPos2) >= m_vecKeyWord2.size())
+    return 1;
+  words[0] = TakeRun(m_vecKeyWord1, m_vecKeyRun1, m_nPos1, m_nRun1);
+  words[1] = TakeRun(m_vecKeyWord2, m_vecKeyRun2, m_nPos2, m_nRun2);
+  return 0;
+}
+
+void cReplayData::PushChoice(int choice) { m_vecChoice.push_back(choice); }
+
+int cReplayData::PopChoice() {
+  if (static_cast<std::size_t>(m_nChoicePos) >= m_vecChoice.size()) return 0;
+  return m_vecChoice.At(m_nChoicePos++);
+}
+
+int cReplayData::SaveFile(const std::string& path, cStageData& stage, cStageData& settings, cSaveData& save,
+                          RecordStatus* status) {
+  auto set = [&](RecordStatus s) {
+    if (status) *status = s;
+  };
+  RecordWriteFile file = CreateRecordFile(path);
+  if (!file) {
+    set(RecordStatus::Refused);
+    return 0;
+  }
+  stage.SaveWithSettingsOf(*file, settings);
+  Save(*file);
+  save.Save(*file);
+  plat::AtomicWriteOptions options;
+  options.noReplace = true;
+  options.readOnly = true;
+  // A fatal error after the create still must not leave a file behind.
+  if (bQuit || !plat::WriteFileAtomic(file->HostPath(), file->Bytes().data(), file->Bytes().size(), options)) {
+    set(bQuit ? RecordStatus::Refused : RecordStatus::WriteFailed);
+    return 0;
+  }
+  set(RecordStatus::Ok);
+  return 1;
+}
+
+cReplayFile::cReplayFile() : m_lpStage(std::make_unique<cStageData>()), m_lpSave(std::make_unique<cSaveData>()) {}
+cReplayFile::~cReplayFile() = default;
+
+int cReplayFile::Load(cRecordReader& file) {
+  // The file's own records follow the version word directly; this record stores nothing itself.
+  m_nFileVersion = file.Version();
+  return m_lpStage->Load(file) && m_Replay.Load(file) && (file.Version() <= 172 || m_lpSave->Load(file));
+}
+
+void cReplayFile::Save(cRecordWriter& file) {
+  m_lpStage->Save(file);
+  m_Replay.Save(file);
+  m_lpSave->Save(file);
+}
+
+void cReplayFile::DumpBlocks(cRecordDump& dump) const {
+  dump.Record("stage", *m_lpStage);
+  dump.Record("replay", m_Replay);
+  dump.Record("save", *m_lpSave);
+}
+
+int cReplayData::LoadFile(const std::string& path, cStageData& stage, cStageData& target, cSaveData& save,
+                          RecordStatus* status) {
+  cReplayFile loaded;
+  if (!loaded.LoadFromFile(path, status)) return 0;
+  loaded.m_lpStage->m_strPath = path;
+  stage = *loaded.m_lpStage;
+  target.CopySettingsFrom(*loaded.m_lpStage);
+  target.ClearLists();
+  *this = loaded.m_Replay;
+  Rewind();
+  if (loaded.m_nFileVersion > 172) save = *loaded.m_lpSave;
+  return 1;
+}
+
+void SanitizeFileNamePart(std::string& name) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (IsLeadByte(c) && i + 1 < name.size()) {
+      ++i;  // the trail byte may look like '\' or '|' and belongs to its character
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F || std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos)
+      name[i] = '_';
+  }
+}
+
+int MakeReplayFileName(std::string& out, const std::string& stagePath, int cleared) {
+  out.clear();
+  if (stagePath.empty()) return 1;
+  std::string name;
+  if (recSystem.m_nReplayFileName == 1) {
+    name = recStageFile.m_strName;
+  } else {
+    name = stagePath;
+    PathStripDirStr(name);
+    CutExtensionStr(name);
+  }
+  SanitizeFileNamePart(name);
+  AppendVariationSuffix(name, recSave.m_bVariation, recSave.m_nVariationVar, recSave.m_nVariationValue);
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  char prefix[64];
+  std::snprintf(prefix, sizeof prefix, "%04d_%02d%02d_%02d%02d%02d_", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                t.wSecond);
+  std::string base = DataPath[46] + prefix + name;
+  if (cleared) base += "_CLEAR_";
+  base += "." + DataExt[3] + "_" + std::to_string(kCurrentDataVersion);
+  out = base;
+  for (int n = 2; n <= kMaxNumberedName && FileExists(out); ++n) MakeNumberedName(out, base, n);
+  MakeAbsolutePathStr(out);
+  return 1;
+}
+
+int AutoSaveReplay(REPLAYAUTOSAVE& ctx, RecordStatus* status) {
+  if (ctx.nGameType == 4 || !recSystem.m_bReplayRecord || ctx.bDirectStartToTitle || ctx.bTestPlay ||
+      ctx.bAlreadySaved)
+    return 0;
+  if (!recStageFile.m_bReplaySave && !ctx.bReplayOnSetting2) return 0;
+  if (recOption.m_nReplayAutoSave == 0 || (recOption.m_nReplayAutoSave == 1 && !recReplay.m_bClear)) return 0;
+  ctx.bAlreadySaved = 1;
+  const std::uint64_t free = ctx.diskFree ? ctx.diskFree() : HostDiskFree();
+  if (free < kReplayMinFreeBytes) {
+    ReportErrorf("%s", kNoSpaceText);
+    return 0;
+  }
+  if (recReplay.Empty()) return 0;
+  std::string name;
+  MakeReplayFileName(name, recStageFile.m_strPath, recReplay.m_bClear);
+  RecordStatus st = RecordStatus::Ok;
+  if (!recReplay.SaveFile(name, recStageFile, recStage, recSaveAtReplay, &st))
+    ReportErrorf("%s: %s", name.c_str(), RecordStatusText(st));
+  if (status) *status = st;
+  return 1;
+}

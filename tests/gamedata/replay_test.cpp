@@ -1,0 +1,356 @@
+// Replays: run-length recording and playback, the choice stream, the record's bytes, replay files
+// and their names, the automatic save, and playback in a fresh process.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "app/path_utils.h"
+#include "app/random.h"
+#include "gamedata/replay_data.h"
+#include "gamedata/stage_data.h"
+#include "records/option_data.h"
+#include "save_fixture.h"
+
+namespace {
+
+using saveraw::GameFolder;
+using Words = std::vector<std::array<std::uint16_t, 2>>;
+
+Words Play(cReplayData& r, int maxFrames = 1000) {
+  Words out;
+  std::array<std::uint16_t, 2> w{};
+  while (static_cast<int>(out.size()) < maxFrames && !r.PlayFrame(w.data())) out.push_back(w);
+  return out;
+}
+
+TEST(ReplayDataTest, RunLengthRecordingAndPlayback) {
+  nDataVersion = 996;
+  cReplayData r;
+  const Words frames = {{5, 0}, {5, 0}, {7, 0}};
+  for (auto f : frames) r.RecordFrame(f.data());
+  EXPECT_EQ(r.m_vecKeyWord1, (V<std::uint16_t>{5, 7}));
+  EXPECT_EQ(r.m_vecKeyRun1, (V<std::int32_t>{2, 1}));
+  EXPECT_EQ(r.m_vecKeyWord2, (V<std::uint16_t>{0}));
+  EXPECT_EQ(r.m_vecKeyRun2, (V<std::int32_t>{3}));
+  EXPECT_EQ(Play(r), frames);
+  std::array<std::uint16_t, 2> w{9, 9};
+  EXPECT_EQ(r.PlayFrame(w.data()), 1);  // the fourth call: over, nothing written
+  EXPECT_EQ(w[0], 9);
+
+  // The record's bytes: members, no strings, then the five streams (choices in the middle).
+  r.m_nSeed = 0x1234;
+  r.m_bClear = 1;
+  r.PushChoice(2);
+  RawBytes expected;
+  expected.I32(996).I32(2).I32(0x1234).I32(1).I32(0);
+  expected.I32(2).I16(5).I16(7).I32(1).I16(0).I32(1).I32(2).I32(2).I32(2).I32(1).I32(1).I32(3);
+  cRecordWriter out("unused");
+  out.WriteInt32(996);
+  r.Save(out);
+  EXPECT_EQ(out.Bytes(), expected.Get());
+
+  // A copy plays from its start; choices come back in order, then 0.
+  cReplayData copy = r;
+  EXPECT_EQ(Play(copy), frames);
+  EXPECT_EQ(copy.PopChoice(), 2);
+  EXPECT_EQ(copy.PopChoice(), 0);
+}
+
+TEST(ReplayDataTest, StreamsOfDifferentLengthEndWithTheFirst) {
+  cReplayData r;
+  r.m_vecKeyWord1 = {1};
+  r.m_vecKeyRun1 = {5};
+  r.m_vecKeyWord2 = {2, 3};
+  r.m_vecKeyRun2 = {2, 1};
+  EXPECT_EQ(Play(r).size(), 3u);
+}
+
+TEST(ReplayDataTest, OldRecordsAndDamagedStreams) {
+  nDataVersion = 996;
+  // Before 931 no clear flag, before 974 no choices; a replay loaded over another keeps nothing of it.
+  cReplayData r;
+  r.m_bClear = 1;
+  r.m_vecChoice = {4, 4};
+  auto old = RawBytes().I32(930).I32(1).I32(77).I32(0).I32(1).I16(3).I32(1).I16(0).I32(1).I32(4).I32(1).I32(4);
+  ASSERT_EQ(r.LoadFromBytes(old), 1);
+  EXPECT_EQ(r.m_nSeed, 77);
+  EXPECT_EQ(r.m_bClear, 0);
+  EXPECT_TRUE(r.m_vecChoice.empty());
+  EXPECT_EQ(Play(r).size(), 4u);
+
+  auto withChoices = RawBytes().I32(974).I32(2).I32(1).I32(1).I32(0).I32(1).I16(3).I32(1).I16(0).I32(2).I32(8).I32(9)
+                         .I32(1).I32(4).I32(1).I32(4);
+  ASSERT_EQ(r.LoadFromBytes(withChoices), 1);
+  EXPECT_EQ(r.m_vecChoice, (V<std::int32_t>{8, 9}));
+
+  // A word without its run is damage, not a crash at playback.
+  auto mismatched = RawBytes().I32(996).I32(2).I32(1).I32(0).I32(0).I32(2).I16(3).I16(4).I32(1).I16(0).I32(0)
+                        .I32(1).I32(4).I32(1).I32(4);
+  RecordStatus status;
+  EXPECT_EQ(r.LoadFromBytes(mismatched, &status), 0);
+  EXPECT_EQ(status, RecordStatus::Damaged);
+}
+
+class ReplayFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedSystem = recSystem;
+    savedOption = recOption;
+    recStageFile.Init();
+    recStage.Init();
+    recSave.Reset(0);
+    recReplay.Reset();
+    recReplayPrev.Reset();
+  }
+  void TearDown() override {
+    recSystem = savedSystem;
+    recOption = savedOption;
+  }
+  std::filesystem::path Host(const std::string& absolute) const {
+    std::string p = absolute;
+    for (auto& c : p)
+      if (c == '\\') c = '/';
+    return p;
+  }
+  GameFolder folder;
+  cSystemData savedSystem;
+  cOptionData savedOption;
+};
+
+TEST_F(ReplayFileTest, NamesFromDateStageVariationAndClear) {
+  recSystem.m_nReplayFileName = 0;
+  recSave.m_bVariation = 1;
+  recSave.m_nVariationVar = 5;
+  recSave.m_nVariationValue = 3;
+  std::string name;
+  MakeReplayFileName(name, "data\\stg4\\c01.stg4_000", 1);
+  const std::string folderAbs = Host(name).parent_path().string();
+  EXPECT_EQ(Host(name).filename(), "2024_0105_093007_c01_c005_3_CLEAR_.rpl4_996");
+  EXPECT_TRUE(IsRelativePath(name) == false);
+  EXPECT_EQ(std::filesystem::path(folderAbs), folder.Path() / "user_data" / "rpl4");
+
+  // The same second again gets the number 2; an uncleared attempt has no "_CLEAR_".
+  RawBytes().I32(1).WriteTo(Host(name));
+  std::string second;
+  MakeReplayFileName(second, "data\\stg4\\c01.stg4_000", 1);
+  EXPECT_EQ(Host(second).filename(), "2024_0105_093007_c01_c005_3_CLEAR_ (2).rpl4_996");
+  recSave.m_bVariation = 0;
+  MakeReplayFileName(second, "c02.stg4_000", 0);
+  EXPECT_EQ(Host(second).filename(), "2024_0105_093007_c02.rpl4_996");
+  MakeReplayFileName(second, "", 1);
+  EXPECT_EQ(second, "");
+
+  // By title: characters a file name cannot hold become '_'; a Shift-JIS trail byte 0x5C stays.
+  recSystem.m_nReplayFileName = 1;
+  recStageFile.m_strName = "a/b:..\\c\x83\x5C?";
+  MakeReplayFileName(second, "c01.stg4_000", 0);
+  EXPECT_NE(second.find("\\user_data\\rpl4\\2024_"), std::string::npos);
+  std::string expected = "2024_0105_093007_a_b_.._c\x83\x5C_.rpl4_996";
+  std::string tail = second.substr(second.rfind("2024_"));
+  EXPECT_EQ(tail, expected);
+}
+
+TEST_F(ReplayFileTest, FileRoundTripIsReadOnlyAndNeverReplaced) {
+  recStage.m_nFps = 30;
+  recStageFile.m_nFps = 60;  // the image takes its settings from recStage
+  recStage.Normalize();      // as a loaded stage is
+  recSaveAtReplay.Reset(0);
+  recSaveAtReplay.m_nScore = 4321;
+  recReplay.m_nSeed = 99;
+  for (std::uint16_t w : {1, 1, 2}) {
+    const std::uint16_t words[2] = {w, 0};
+    recReplay.RecordFrame(words);
+  }
+  recReplay.PushChoice(1);
+  const std::string path = "user_data\\rpl4\\a.rpl4_996";
+  ASSERT_EQ(recReplay.SaveFile(path, recStageFile, recStage, recSaveAtReplay), 1);
+  const auto host = folder.Path() / "user_data" / "rpl4" / "a.rpl4_996";
+  const auto bytes = RawBytes::ReadFile(host);
+  EXPECT_EQ((std::filesystem::status(host).permissions() & std::filesystem::perms::owner_write),
+            std::filesystem::perms::none);
+  RecordStatus status;
+  EXPECT_EQ(recReplay.SaveFile(path, recStageFile, recStage, recSaveAtReplay, &status), 0);
+  EXPECT_EQ(status, RecordStatus::WriteFailed);
+  EXPECT_EQ(RawBytes::ReadFile(host), bytes);
+
+  cStageData stage, target;
+  target.m_vPlacedChara.resize(2);
+  cReplayData loaded;
+  cSaveData save;
+  ASSERT_EQ(loaded.LoadFile(path, stage, target, save), 1);
+  EXPECT_EQ(stage.m_nFps, 30);
+  EXPECT_EQ(target.m_nFps, 30);
+  EXPECT_TRUE(target.m_vPlacedChara.empty());
+  EXPECT_EQ(save.m_nScore, 4321);
+  EXPECT_EQ(loaded.m_nSeed, 99);
+  EXPECT_EQ(loaded.PopChoice(), 1);
+  EXPECT_EQ(Play(loaded).size(), 3u);
+
+  // Saved again from what was loaded: the same bytes.
+  ASSERT_EQ(loaded.SaveFile("user_data\\rpl4\\b.rpl4_996", stage, target, save), 1);
+
+  EXPECT_EQ(RawBytes::ReadFile(folder.Path() / "user_data" / "rpl4" / "b.rpl4_996"), bytes);
+
+  // Cut short: refused, and the records keep what they held.
+  std::filesystem::permissions(host, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  RawBytes::WriteFile(host, std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 2));
+  EXPECT_EQ(loaded.LoadFile(path, stage, target, save, &status), 0);
+  EXPECT_EQ(status, RecordStatus::Damaged);
+  EXPECT_EQ(loaded.m_nSeed, 99);
+}
+
+TEST_F(ReplayFileTest, AutomaticSaveDecisions) {
+  recSystem.m_bReplayRecord = 1;
+  recStageFile.m_bReplaySave = 1;
+  recStageFile.m_strPath = "data\\stg4\\s.stg4_000";
+  recOption.m_nReplayAutoSave = 2;
+  const std::uint16_t words[2] = {1, 2};
+  recReplay.RecordFrame(words);
+  static std::uint64_t freeBytes;
+  freeBytes = kReplayMinFreeBytes;
+  struct Case {
+    const char* what;
+    void (*change)(REPLAYAUTOSAVE&);
+    int attempted;
+  };
+  const Case kCases[] = {
+      {"saves", [](REPLAYAUTOSAVE&) {}, 1},
+      {"playback", [](REPLAYAUTOSAVE& c) { c.nGameType = 4; }, 0},
+      {"recording off", [](REPLAYAUTOSAVE&) { recSystem.m_bReplayRecord = 0; }, 0},
+      {"direct start", [](REPLAYAUTOSAVE& c) { c.bDirectStartToTitle = 1; }, 0},
+      {"test play", [](REPLAYAUTOSAVE& c) { c.bTestPlay = 1; }, 0},
+      {"saved already", [](REPLAYAUTOSAVE& c) { c.bAlreadySaved = 1; }, 0},
+      {"stage refuses", [](REPLAYAUTOSAVE&) { recStageFile.m_bReplaySave = 0; }, 0},
+      {"stage refuses, Replay_On 2",
+       [](REPLAYAUTOSAVE& c) {
+         recStageFile.m_bReplaySave = 0;
+         c.bReplayOnSetting2 = 1;
+       },
+       1},
+      {"option off", [](REPLAYAUTOSAVE&) { recOption.m_nReplayAutoSave = 0; }, 0},
+      {"clears only, not cleared", [](REPLAYAUTOSAVE&) { recOption.m_nReplayAutoSave = 1; }, 0},
+      {"clears only, cleared",
+       [](REPLAYAUTOSAVE&) {
+         recOption.m_nReplayAutoSave = 1;
+         recReplay.m_bClear = 1;
+       },
+       1},
+      {"one byte short of space", [](REPLAYAUTOSAVE&) { freeBytes = kReplayMinFreeBytes - 1; }, 0},
+  };
+  for (const Case& c : kCases) {
+    REPLAYAUTOSAVE ctx;
+    ctx.diskFree = [] { return freeBytes; };
+    c.change(ctx);
+    EXPECT_EQ(AutoSaveReplay(ctx), c.attempted) << c.what;
+    recSystem.m_bReplayRecord = 1;
+    recStageFile.m_bReplaySave = 1;
+    recOption.m_nReplayAutoSave = 2;
+    recReplay.m_bClear = 0;
+    freeBytes = kReplayMinFreeBytes;
+  }
+  // Once per attempt; nothing recorded, nothing saved.
+  REPLAYAUTOSAVE ctx;
+  ctx.diskFree = [] { return freeBytes; };
+  EXPECT_EQ(AutoSaveReplay(ctx), 1);
+  EXPECT_EQ(ctx.bAlreadySaved, 1);
+  EXPECT_EQ(AutoSaveReplay(ctx), 0);
+  recReplay.Reset();
+  REPLAYAUTOSAVE empty;
+  empty.diskFree = ctx.diskFree;
+  EXPECT_EQ(AutoSaveReplay(empty), 0);
+}
+
+TEST_F(ReplayFileTest, FailedAutomaticSaveDoesNotStopTheClearsSave) {
+  recSystem.m_bReplayRecord = 1;
+  recStageFile.m_bReplaySave = 1;
+  recOption.m_nReplayAutoSave = 2;
+  recStageFile.m_strPath = "s.stg4_000";
+  const std::uint16_t words[2] = {1, 2};
+  recReplay.RecordFrame(words);
+  std::filesystem::remove_all(folder.Path() / "user_data" / "rpl4");
+  REPLAYAUTOSAVE ctx;
+  ctx.diskFree = [] { return kReplayMinFreeBytes; };
+  RecordStatus status;
+  EXPECT_EQ(AutoSaveReplay(ctx, &status), 1);
+  EXPECT_EQ(status, RecordStatus::WriteFailed);
+  EXPECT_EQ(bQuit, 0);
+  EXPECT_EQ(recSave.SaveSlot(0), 1);
+  EXPECT_TRUE(std::filesystem::exists(folder.Path() / "user_data" / "story" / "Story01.dat"));
+}
+
+// A small deterministic "stage": each frame mixes the input words and a random draw into the state;
+// on frames 7 and 19 a message asks for a choice, made by script while recording and taken from
+// the replay in playback. One line per frame: frame, words, choice, state.
+struct MiniStage {
+  std::uint32_t state = 0;
+  std::string Frame(int frame, const std::uint16_t* words, cReplayData& replay, bool playback) {
+    int choice = -1;
+    if (frame == 7 || frame == 19) {
+      if (playback) {
+        choice = replay.PopChoice();
+      } else {
+        choice = frame == 7 ? 2 : 1;
+        replay.PushChoice(choice);
+      }
+    }
+    state = state * 31 + words[0] * 7 + words[1] + static_cast<std::uint32_t>(RandRange(0, 999)) +
+            static_cast<std::uint32_t>(choice + 1) * 1000;
+    return std::to_string(frame) + " " + std::to_string(words[0]) + " " + std::to_string(words[1]) + " " +
+           std::to_string(choice) + " " + std::to_string(state) + "\n";
+  }
+};
+
+std::string PlayBack(const std::string& path) {
+  cStageData stage, settings;
+  cSaveData save;
+  cReplayData replay;
+  if (!replay.LoadFile(path, stage, settings, save)) return "cannot load";
+  RandSeed(static_cast<std::uint32_t>(replay.m_nSeed));
+  MiniStage mini;
+  std::string log;
+  std::uint16_t words[2];
+  for (int frame = 0; !replay.PlayFrame(words); ++frame) log += mini.Frame(frame, words, replay, true);
+  return log;
+}
+
+// The child half of the fresh-process test (run only by it): plays the file named in the
+// environment and writes its frame log beside it.
+TEST(ReplayChild, DISABLED_PlayBackNamedFile) {
+  const char* path = std::getenv("KX_REPLAY_CHILD_FILE");
+  ASSERT_NE(path, nullptr) << "run by ReplayFileTest.PlaysBackInAFreshProcess";
+  nDataVersion = 996;
+  bStripCR = 1;
+  std::ofstream(std::string(path) + ".log", std::ios::binary) << PlayBack(path);
+}
+
+TEST_F(ReplayFileTest, PlaysBackInAFreshProcess) {
+  recReplay.m_nSeed = 4242;
+  RandSeed(4242);
+  MiniStage mini;
+  std::string log;
+  const int kFrames = 40;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    const std::uint16_t words[2] = {static_cast<std::uint16_t>((frame / 5) % 3),
+                                    static_cast<std::uint16_t>(frame > 30 ? 0x10 : 0)};
+    recReplay.RecordFrame(words);
+    log += mini.Frame(frame, words, recReplay, false);
+  }
+  const std::string path = (folder.Path() / "user_data" / "rpl4" / "child.rpl4_996").string();
+  ASSERT_EQ(recReplay.SaveFile(path.substr(folder.Path().string().size() + 1), recStageFile, recStage, recSaveAtReplay), 1);
+
+  // Twice in this process (nothing may leak from one playback into the next) ...
+  EXPECT_EQ(PlayBack(path), log);
+  EXPECT_EQ(PlayBack(path), log);
+  // ... and once in a fresh one.
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string command = "KX_REPLAY_CHILD_FILE='" + path + "' '" + self +
+                              "' --gtest_also_run_disabled_tests --gtest_filter=ReplayChild.DISABLED_PlayBackNamedFile > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(path + ".log", std::ios::binary);
+  const std::string childLog((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(childLog, log);
+  EXPECT_EQ(std::count(childLog.begin(), childLog.end(), '\n'), kFrames);  // ends on the same frame
+}
+
+}  // namespace

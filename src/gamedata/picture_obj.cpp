@@ -27,6 +27,26 @@ void PlaceOnStage(const PLACEINPUT& in, bool centred, int& x, int& y) {
   y = static_cast<int>(sy);
 }
 
+void ApplyPositionMemory(bool screenPlaced, int fixPos, PLACEMEMORY mem, int& x, int& y, const STAGEVIEW& view) {
+  if (screenPlaced && !fixPos) {
+    if (!mem.bSet) {
+      mem.nX = static_cast<int>(x + view.dScrollX + 0.5);
+      mem.nY = static_cast<int>(y + view.dScrollY + 0.5);
+      mem.bSet = 1;
+    }
+    x = static_cast<int>(mem.nX - (view.dScrollX - 0.5));
+    y = static_cast<int>(mem.nY - (view.dScrollY - 0.5));
+  } else if (!screenPlaced && fixPos) {
+    if (!mem.bSet) {
+      mem.nX = x;
+      mem.nY = y;
+      mem.bSet = 1;
+    }
+    x = mem.nX;
+    y = mem.nY;
+  }
+}
+
 cPictureObj::cPictureObj(int picture, int place, int unit, int x, int y, int offsetX, int offsetY, int pictureWidth,
                          int pictureHeight, int fixPos, int value, int scale, int mode, int frames,
                          int countWhileHeld, int ownerKey, int extra1, int extra2)
@@ -71,25 +91,8 @@ void cPictureObj::Place(int& x, int& y, const STAGEVIEW& view) {
     case 6: PlaceOnStage(in, true, x, y); break;
     default: x = y = 0; break;  // no such placement: kept where the screen starts
   }
-  const bool screenPlaced = m_nPlace == 0 || m_nPlace == 3 || m_nPlace == 4;
-  if (screenPlaced && !m_bFixPos) {
-    // Remembered on the stage, so the picture scrolls with it.
-    if (!m_bMemSet) {
-      m_nMemX = static_cast<int>(x + view.dScrollX + 0.5);
-      m_nMemY = static_cast<int>(y + view.dScrollY + 0.5);
-      m_bMemSet = 1;
-    }
-    x = static_cast<int>(m_nMemX - (view.dScrollX - 0.5));
-    y = static_cast<int>(m_nMemY - (view.dScrollY - 0.5));
-  } else if (!screenPlaced && m_bFixPos) {
-    if (!m_bMemSet) {
-      m_nMemX = x;
-      m_nMemY = y;
-      m_bMemSet = 1;
-    }
-    x = m_nMemX;
-    y = m_nMemY;
-  }
+  ApplyPositionMemory(m_nPlace == 0 || m_nPlace == 3 || m_nPlace == 4, m_bFixPos, {m_bMemSet, m_nMemX, m_nMemY}, x,
+                      y, view);
 }
 
 int cPictureObj::Draw(DDSURFACEDATA* target, DDSURFACEDATA* picture, int held, const STAGEVIEW& view) {

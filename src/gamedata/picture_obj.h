@@ -48,3 +48,13 @@ struct PLACEINPUT {
 };
 void PlaceOnScreen(const PLACEINPUT& in, bool centred, int& x, int& y);
 void PlaceOnStage(const PLACEINPUT& in, bool centred, int& x, int& y);
+
+// Position memory of placed objects: a screen placement that is not fixed is remembered on the
+// stage on its first frame and scrolls with it; any other placement that is fixed keeps its first
+// screen position.
+struct PLACEMEMORY {
+  int& bSet;
+  int& nX;
+  int& nY;
+};
+void ApplyPositionMemory(bool screenPlaced, int fixPos, PLACEMEMORY mem, int& x, int& y, const STAGEVIEW& view);

@@ -27,4 +27,6 @@ struct STAGEVIEW {
   std::vector<DDSURFACEDATA>* lpEffectSurfaces = nullptr;
   int bVideoStretch = 0;  // the DirectDraw back end stretches from the plain surface
   int bFollowOwner = 0;   // pictures on a character follow it every frame (m_bRule833)
+  // Draws an object picture (kind, number, sub-number) scaled into the given box.
+  std::function<void(DDSURFACEDATA* target, int kind, int no, int sub, int x, int y, int w, int h)> drawPicture;
 };

@@ -1,0 +1,265 @@
+// Message windows: the text escapes, choice marks, placements with their memory and clamp, the
+// opening, the countdown, icons and owners.
+#include <gtest/gtest.h>
+
+#include "../gfx/gfx_fixture.h"
+#include "app/app_globals.h"
+#include "gamedata/message_wnd.h"
+#include "gamedata/save_data.h"
+#include "gfx/dd_device.h"
+#include "gfx/dd_surface.h"
+
+namespace {
+
+struct ExpandCase {
+  const char* text;
+  int expand, choices, noContext;
+  const char* expected;
+};
+
+class MessageTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = recSave.m_vCommonVar;
+    recSave.m_vCommonVar.assign(1001, 0);
+    recSave.m_vCommonVar[5] = 7;
+    recSave.m_vCommonVar[6] = -7;
+    recSave.m_vCommonVar[1000] = 123456;
+    stageVars = {0, 11, 22};
+    MsgTextVars.lpStageVar = &stageVars;
+    MsgTextVars.lpCharaVar = charaVars;
+    MsgTextVars.nCharaVarCount = 9;
+    MsgTextVars.lpFlowVar = flowVars;
+  }
+  void TearDown() override {
+    recSave.m_vCommonVar = saved;
+    MsgTextVars = TEXTVARS{};
+  }
+  V<std::int32_t> saved;
+  std::vector<std::int32_t> stageVars;
+  std::int32_t charaVars[9] = {0, 10, 20, 30, 40, 50, 60, 70, 80};
+  std::int32_t flowVars[2] = {-1, 2};
+};
+
+TEST_F(MessageTextTest, EscapesAndNumberFormats) {
+  const ExpandCase kCases[] = {
+      {"#C5", 1, 0, 0, "7"},
+      {"#C5_3", 1, 0, 0, "  7"},
+      {"#c5_3z", 1, 0, 0, "007"},
+      {"#C6_3Z", 1, 0, 0, "-007"},
+      {"#C6_3", 1, 0, 0, "-  7"},
+      {"#C0_P", 1, 0, 0, "#C0_P"},  // variable 0 is out of range: left as written
+      {"#C7_P", 1, 0, 0, "+0"},
+      {"#C1000_12", 1, 0, 0, "123456"},  // one digit of width: the last counts
+      {"#C1001", 1, 0, 0, "#C1001"},
+      {"a#C5.b", 1, 0, 0, "a7b"},     // a dot ends the escape and goes with it
+      {"#C5x", 1, 0, 0, "7x"},
+      {"#C5", 0, 0, 0, "#C5"},        // variables not expanded
+      {"#S2 #S3", 1, 0, 0, "22 #S3"},
+      {"#V3#F1#F2", 1, 0, 0, "30-12"},
+      {"#V9 #F3", 1, 0, 0, "#V9 #F3"},
+      {"#V3#F1#C5", 1, 0, 1, "??7"},  // no context: characters and flows show "?"
+      {"#X1 #", 1, 0, 0, "#X1 #"},
+      {"#R1", 1, 0, 0, "#R1"},        // choices off
+      {"#R #R", 0, 1, 0, "#R #R"},    // no value
+      {"\x82\xA0#C5", 1, 0, 0, "\x82\xA0" "7"},
+  };
+  for (const auto& c : kCases) {
+    std::string text = c.text;
+    ExpandTextVars(text, c.expand, c.choices, nullptr, c.noContext);
+    EXPECT_EQ(text, c.expected) << c.text;
+  }
+  MsgTextVars.lpFlowVar = nullptr;  // no flow running: "?" also with context
+  std::string text = "#V1#F1";
+  ExpandTextVars(text, 1, 0, nullptr, 0);
+  EXPECT_EQ(text, "??");
+}
+
+TEST_F(MessageTextTest, ChoiceMarksAtTheirPenPositions) {
+  // Two double-byte characters, a default mark, a blank, three double-byte characters, a mark.
+  std::string text = "\x82\xA0\x82\xA2#R1_D \x82\xA4\x82\xA6\x82\xA8#R0\n#r-1234567_c5000.x#R2_V3";
+  std::vector<MSGCHOICE> list;
+  ExpandTextVars(text, 0, 1, &list, 0);
+  EXPECT_EQ(text, "\x82\xA0\x82\xA2  \x82\xA4\x82\xA6\x82\xA8 \n x ");
+  ASSERT_EQ(list.size(), 4u);
+  const struct { int x, y, value, kind, var; } kMarks[] = {
+      {32, 0, 1, 1, 0}, {112, 0, 0, 0, 0}, {0, 16, -999999, 2, 1000}, {32, 16, 2, 4, 3}};
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(list[i].x, kMarks[i].x) << i;
+    EXPECT_EQ(list[i].y, kMarks[i].y) << i;
+    EXPECT_EQ(list[i].value, kMarks[i].value) << i;
+    EXPECT_EQ(list[i].kind, kMarks[i].kind) << i;
+    EXPECT_EQ(list[i].var, kMarks[i].var) << i;
+  }
+}
+
+// A window test with the graphics layer running and a font that records what it is asked.
+class MessageWndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bQuit = 0;
+    ASSERT_TRUE(StartGraphics(kGfxConfigs[0]));
+    MsgFont = MSGFONT{};
+    MsgFont.measure = [](const std::string& t, int& w, int& h) {
+      w = static_cast<int>(t.size()) * 8;
+      h = 16;
+    };
+    MsgFont.drawWindow = [this](DDSURFACEDATA*, int x, int y, int w, int h) { boxes.push_back({x, y, w, h}); };
+    view.findObject = [this](int key, OBJECTPLACE& out) {
+      if (key != 3 || !ownerAlive) return false;
+      out = owner;
+      return true;
+    };
+    owner.nBoxX = 100;
+    owner.nBoxY = 200;
+    owner.nBoxW = 32;
+    owner.nBoxH = 48;
+  }
+  void TearDown() override {
+    MsgFont = MSGFONT{};
+    DDReleaseSurfaceList(MsgSurfaceList);
+    MsgSurfaceList.clear();
+    MsgSurfaceDefList.clear();
+    StopGraphics();
+  }
+  // A text window of the given size (text of width/8 - ... bytes measured by the fake font).
+  cMessageWnd Text(int place, int unit, int x, int y, int clamp = 0, int fixPos = 0, int mode = 0, int frames = 0,
+                   int noOpening = 1, const char* text = "12345678") {
+    cMessageWnd w;
+    w.Setup(1, text, 0, 0, 0, place, unit, x, y, 3, 4, clamp, fixPos, mode, frames, 1, 3, noOpening, 0, 0, 0, 1, 0,
+            0, 0, nullptr, 0);
+    return w;
+  }
+  struct Box {
+    int x, y, w, h;
+  };
+  std::vector<Box> boxes;
+  STAGEVIEW view;
+  OBJECTPLACE owner;
+  bool ownerAlive = true;
+  TempGameDir dir;
+};
+
+TEST_F(MessageWndTest, PlacementsMemoryAndClamp) {
+  view.dScrollX = 100;
+  view.dScrollY = 50;
+  view.nBorderX = 2;
+  view.nBorderY = 1;
+  // W = 66, H = 18 (8 bytes of 8 pixels, one line, 2 more each way); offsets (3, 4); position (5, 6).
+  const struct { int place, unit, x, y; } kCases[] = {
+      {0, 0, 3 + 320 - 33, 4 + 240 - 9},
+      {1, 0, 100 + 16 - 33 + 3, 200 - 18 + 4},
+      {4, 0, 100 + 16 - 33 + 3, 200 - 18 + 4},
+      {2, 0, 86, 200 + 48 + 1 + 4},
+      {6, 0, 86, 200 + 24 - 9 + 4},
+      {7, 0, 3 + 160, 4 + 192},
+      {7, 1, 8, 10},
+      {8, 0, 160 + 3 - 33 + 16, 192 + 4 - 9 + 16},
+      {8, 1, 5 + 3 - 33 + 1, 6 + 4 - 9},  // -25 comes back one nearer 0 through the stage memory
+      {9, 0, 7 * 32 + 3 - 100, 7 * 32 + 4 - 50},
+      {9, 1, 64 + 5 + 3 - 100, 32 + 6 + 4 - 50},
+      {10, 0, 7 * 32 + 3 - 33 + 16 - 100, 7 * 32 + 4 - 9 + 16 - 50},
+      {10, 1, 64 + 5 + 3 - 33 - 100, 32 + 6 + 4 - 9 - 50},
+  };
+  for (const auto& c : kCases) {
+    cMessageWnd w = Text(c.place, c.unit, 5, 6);
+    ASSERT_EQ(w.m_nWidth, 66);
+    int x, y;
+    ASSERT_TRUE(w.Place(x, y, view));
+    EXPECT_EQ(x, c.x) << c.place << "/" << c.unit;
+    EXPECT_EQ(y, c.y) << c.place << "/" << c.unit;
+  }
+  view.dScrollX = view.dScrollY = 0;
+  // Clamped: 100 wide at x 557 -> 540; y 10 -> 20; at the bottom -> 480 - H.
+  cMessageWnd wide = Text(7, 1, 557, 6, 1, 0, 0, 0, 1, "123456789012");
+  ASSERT_EQ(wide.m_nWidth, 98);
+  int x, y;
+  wide.Place(x, y, view);
+  EXPECT_EQ(x, 542);
+  EXPECT_EQ(y, 20);
+  cMessageWnd low = Text(7, 1, -9, 470, 1);
+  low.Place(x, y, view);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 480 - 18);
+
+  // Attached and fixed: the first position stays while the owner moves.
+  cMessageWnd fixed = Text(3, 0, 0, 0, 0, 1);
+  fixed.Place(x, y, view);
+  owner.nBoxX += 50;
+  int x2, y2;
+  fixed.Place(x2, y2, view);
+  EXPECT_EQ(x2, x);
+  cMessageWnd follows = Text(3, 0, 0, 0);
+  follows.Place(x2, y2, view);
+  EXPECT_EQ(x2, x + 50);
+}
+
+TEST_F(MessageWndTest, OpeningCountdownAndOwner) {
+  cMessageWnd w = Text(0, 0, 0, 0, 0, 0, 0, 0, 0);
+  ASSERT_EQ(w.m_bOpening, 1);
+  for (int frame = 1; frame <= 20; ++frame) EXPECT_EQ(w.UpdateDraw(&BackBuffer, 0, view), 0);
+  // 19 growing boxes centred on the window, then the window whole.
+  ASSERT_EQ(boxes.size(), 19u);
+  EXPECT_EQ(boxes[0].w, static_cast<int>(0.05 * 66));
+  EXPECT_EQ(boxes[9].w, 33);
+  EXPECT_EQ(boxes[9].x, 306);  // 290 + 33 - 16.5, truncated
+  EXPECT_EQ(boxes[18].h, static_cast<int>(0.95 * 18));
+
+  // Mode 2 with 3 frames: three draws, the fourth ends it and frees its surface; a held stage does
+  // not count unless the window counts while held.
+  const std::size_t surfaces = MsgSurfaceList.size();
+  cMessageWnd timed = Text(0, 0, 0, 0, 0, 0, 2, 3);
+  EXPECT_EQ(MsgSurfaceList.size(), surfaces + 1);
+  timed.m_bCountWhileHeld = 0;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(timed.UpdateDraw(&BackBuffer, 0, view), 0);
+  EXPECT_EQ(timed.UpdateDraw(&BackBuffer, 1, view), 0);
+  EXPECT_EQ(timed.UpdateDraw(&BackBuffer, 0, view), 1);
+  EXPECT_EQ(MsgSurfaceList.size(), surfaces);
+
+  // A window on an owner that is removed ends on the next drawn frame.
+  cMessageWnd attached = Text(1, 0, 0, 0);
+  EXPECT_EQ(attached.UpdateDraw(&BackBuffer, 0, view), 0);
+  ownerAlive = false;
+  EXPECT_EQ(attached.UpdateDraw(&BackBuffer, 0, view), 1);
+  EXPECT_EQ(bQuit, 0);
+}
+
+TEST_F(MessageWndTest, PickUpIconRisesAndEnds) {
+  std::vector<int> ys;
+  view.drawPicture = [&](DDSURFACEDATA*, int, int, int, int, int y, int w, int h) {
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 16);
+    ys.push_back(y);
+  };
+  cMessageWnd icon;
+  icon.Setup(2, nullptr, 1, 5, 0, 4, 0, 0, 0, 0, 0, 0, 1, 2, 30, 1, 3, 1, 0, 0, 0, 0, 0, 0, 0, nullptr, 0);
+  EXPECT_EQ(icon.m_lpSurface, nullptr);
+  int calls = 0;
+  while (!icon.UpdateDraw(&BackBuffer, 0, view) && calls < 100) ++calls;
+  EXPECT_EQ(calls, 30);
+  ASSERT_EQ(ys.size(), 30u);
+  EXPECT_EQ(ys.front() - ys.back(), 7);
+  EXPECT_EQ(ys.front(), 200 - 16);
+}
+
+TEST_F(MessageWndTest, RefreshShowsNewValuesAndResizes) {
+  V<std::int32_t> saved = recSave.m_vCommonVar;
+  recSave.m_vCommonVar.assign(1001, 0);
+  recSave.m_vCommonVar[1] = 5;
+  cMessageWnd w;
+  w.Setup(1, "#C1 #V1", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 2, 0, 0, 0, 0, nullptr, 0);
+  EXPECT_EQ(w.m_strText, "5 ?");
+  recSave.m_vCommonVar[1] = 12345;
+  view.nFrame = 3;  // not a multiple of the interval
+  w.UpdateDraw(&BackBuffer, 0, view);
+  EXPECT_EQ(w.m_strText, "5 ?");
+  view.nFrame = 4;
+  w.UpdateDraw(&BackBuffer, 0, view);
+  EXPECT_EQ(w.m_strText, "12345 ?");
+  EXPECT_EQ(w.m_nWidth, 7 * 8 + 2);
+  EXPECT_EQ(w.m_lpSurface->nWidth, 58);
+  EXPECT_EQ(MsgSurfaceList.size(), 1u);
+  recSave.m_vCommonVar = saved;
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "app/file_utils.h"
 #include "app/path_utils.h"
 #include "app/report.h"
+#include "app/shell_utils.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
@@ -261,5 +262,33 @@ int AutoSaveReplay(REPLAYAUTOSAVE& ctx, RecordStatus* status) {
   if (!recReplay.SaveFile(name, recStageFile, recStage, recSaveAtReplay, &st))
     ReportErrorf("%s: %s", name.c_str(), RecordStatusText(st));
   if (status) *status = st;
+  return 1;
+}
+
+int CheckReplaySaveKeys(REPLAYKEYS& ctx) {
+  if (ctx.nGameType == 4 || !recSystem.m_bReplayRecord || !recSystem.m_bReplayKeySave) return 0;
+  ctx.nWhich = 0;
+  if (ctx.nCooldown > 0) --ctx.nCooldown;
+  const bool allowed = recStageFile.m_bReplaySave || ctx.bReplayOnSetting2;
+  auto sound = [&](int n) {
+    if (ctx.playSound) ctx.playSound(n);
+    else PlaySystemSound(n);
+  };
+  auto held = [&](int key) { return ctx.keyHeld && ctx.keyHeld(key); };
+  int which;
+  if (held(1)) which = 0;
+  else if (held(2)) which = 1;
+  else return 0;
+  const cReplayData& replay = which == 0 ? recReplay : recReplayPrev;
+  if (replay.Empty() || !allowed) {
+    if (ctx.nCooldown <= 0) {
+      sound(3);
+      ctx.nCooldown = 60;
+    }
+    return 0;
+  }
+  ctx.nWhich = which;
+  sound(1);
+  if (ctx.requestSave) ctx.requestSave(which, recSystem.m_bReplaySaveDialog);
   return 1;
 }

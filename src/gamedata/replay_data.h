@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -102,3 +103,18 @@ struct REPLAYAUTOSAVE {
 // 1 when a save was attempted. A failed write is reported (box and report line) and play goes on,
 // so the clear's own save still happens.
 int AutoSaveReplay(REPLAYAUTOSAVE& ctx, RecordStatus* status = nullptr);
+
+// The F1/F2 save keys of play and of the pause loop, once a frame.
+struct REPLAYKEYS {
+  int nGameType = 0;           // 4: playback
+  int bReplayOnSetting2 = 0;   // System.ini's Replay_On is on with value 2
+  int nCooldown = 0;           // frames before the refusal sound may play again
+  int nWhich = 0;              // 0 the current attempt, 1 the previous one
+  std::function<bool(int key)> keyHeld;  // 1 F1, 2 F2
+  std::function<void(int sound)> playSound;  // defaults to the system sounds
+  // Hands the save of `which` to the window thread (the file dialog when fileDialog is set, else
+  // the replay-save dialog) and returns once it is done.
+  std::function<void(int which, int fileDialog)> requestSave;
+};
+// 1 when a save was handed to the window thread.
+int CheckReplaySaveKeys(REPLAYKEYS& ctx);

@@ -279,6 +279,40 @@ TEST_F(ReplayFileTest, FailedAutomaticSaveDoesNotStopTheClearsSave) {
   EXPECT_TRUE(std::filesystem::exists(folder.Path() / "user_data" / "story" / "Story01.dat"));
 }
 
+TEST_F(ReplayFileTest, SaveKeysAskForTheCurrentOrPreviousPlay) {
+  recSystem.m_bReplayRecord = 1;
+  recSystem.m_bReplayKeySave = 1;
+  recStageFile.m_bReplaySave = 1;
+  int f = 0;  // the key held: 0 none, 1 F1, 2 F2
+  std::vector<int> sounds, requests;
+  REPLAYKEYS keys;
+  keys.keyHeld = [&](int key) { return key == f; };
+  keys.playSound = [&](int n) { sounds.push_back(n); };
+  keys.requestSave = [&](int which, int) { requests.push_back(which); };
+
+  // F1 with nothing recorded: the refusal sound, at most once per 60 frames of holding.
+  f = 1;
+  int refused = 0;
+  for (int frame = 0; frame < 121; ++frame) refused += CheckReplaySaveKeys(keys);
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(sounds, (std::vector<int>{3, 3, 3}));
+  const std::uint16_t words[2] = {1, 1};
+  recReplay.RecordFrame(words);
+  recReplayPrev.RecordFrame(words);
+  sounds.clear();
+  EXPECT_EQ(CheckReplaySaveKeys(keys), 1);
+  f = 2;
+  EXPECT_EQ(CheckReplaySaveKeys(keys), 1);
+  EXPECT_EQ(keys.nWhich, 1);
+  f = 0;
+  EXPECT_EQ(CheckReplaySaveKeys(keys), 0);
+  EXPECT_EQ(requests, (std::vector<int>{0, 1}));
+  EXPECT_EQ(sounds, (std::vector<int>{1, 1}));
+  keys.nGameType = 4;  // playback: the keys do nothing
+  f = 1;
+  EXPECT_EQ(CheckReplaySaveKeys(keys), 0);
+}
+
 // A small deterministic "stage": each frame mixes the input words and a random draw into the state;
 // on frames 7 and 19 a message asks for a choice, made by script while recording and taken from
 // the replay in playback. One line per frame: frame, words, choice, state.

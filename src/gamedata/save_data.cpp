@@ -449,6 +449,25 @@ int cSaveData::RestoreVariables(int all, int playMode, int directStart) {
 // Carry-over ----------------------------------------------------------------------------------
 
 namespace {
+// Items whose values the caller passes and gets back, beside the definition.
+struct VALUEITEM {
+  int item;
+  std::int32_t cCarryOver::*stored;
+  std::int32_t CARRYOVERVALUES::*value;
+};
+const VALUEITEM kValueItems[] = {
+    {11, &cCarryOver::m_nValue11, &CARRYOVERVALUES::nValue11},
+    {12, &cCarryOver::m_nValue12, &CARRYOVERVALUES::nValue12},
+    {22, &cCarryOver::m_nValue22, &CARRYOVERVALUES::nValue22},
+    {23, &cCarryOver::m_nValue23, &CARRYOVERVALUES::nValue23},
+    {24, &cCarryOver::m_nValue24, &CARRYOVERVALUES::nValue24},
+};
+const VALUEITEM* FindValueItem(int k) {
+  for (const VALUEITEM& v : kValueItems)
+    if (v.item == k) return &v;
+  return nullptr;
+}
+
 bool ItemOn(const V<std::uint8_t>& switches, int k) {
   return static_cast<std::size_t>(k) < switches.size() && switches[k] != 0;
 }
@@ -494,18 +513,14 @@ void cSaveData::StoreCarryOver(int entry, const cCharaDef& def, const CARRYOVERV
   cCarryOver& c = m_vCarryOver[entry];
   for (int k = 0; k < kCarryOverItems; ++k) {
     if (!ItemOn(recSystem.m_vCarryOver, k)) continue;
-    switch (k) {
-      case 4:
-        c.m_CharaDef.m_nAppearEffect = static_cast<std::int16_t>(values.nAppearEffect);
-        c.m_CharaDef.m_cAppearEffectMode = static_cast<std::int8_t>(values.nAppearEffectMode);
-        c.m_CharaDef.m_bAppearEffectLoop = static_cast<std::int8_t>(values.bAppearEffectLoop);
-        break;
-      case 11: c.m_nValue11 = values.nValue11; break;
-      case 12: c.m_nValue12 = values.nValue12; break;
-      case 22: c.m_nValue22 = values.nValue22; break;
-      case 23: c.m_nValue23 = values.nValue23; break;
-      case 24: c.m_nValue24 = values.nValue24; break;
-      default: CopyItem(k, def, c.m_CharaDef); break;
+    if (const VALUEITEM* v = FindValueItem(k)) {
+      c.*v->stored = values.*v->value;
+    } else if (k == 4) {
+      c.m_CharaDef.m_nAppearEffect = static_cast<std::int16_t>(values.nAppearEffect);
+      c.m_CharaDef.m_cAppearEffectMode = static_cast<std::int8_t>(values.nAppearEffectMode);
+      c.m_CharaDef.m_bAppearEffectLoop = static_cast<std::int8_t>(values.bAppearEffectLoop);
+    } else {
+      CopyItem(k, def, c.m_CharaDef);
     }
     m_vCarryOverFlag[k] = 1;
   }
@@ -517,22 +532,15 @@ void cSaveData::ApplyCarryOver(int entry, cCharaDef& def, CARRYOVERVALUES* value
   const cCarryOver& c = m_vCarryOver[entry];
   for (int k = 0; k < kCarryOverItems && static_cast<std::size_t>(k) < m_vCarryOverFlag.size(); ++k) {
     if (!m_vCarryOverFlag[k]) continue;
-    switch (k) {
-      case 0:
-        CopyItem(0, c.m_CharaDef, def);
-        if (def.m_nGraphic == 0) def.m_nGraphic = 1;
-        break;
-      case 4:
-        def.m_nAppearEffect = c.m_CharaDef.m_nAppearEffect;
-        def.m_cAppearEffectMode = c.m_CharaDef.m_cAppearEffectMode;
-        def.m_bAppearEffectLoop = c.m_CharaDef.m_bAppearEffectLoop;
-        break;
-      case 11: if (values) values->nValue11 = c.m_nValue11; break;
-      case 12: if (values) values->nValue12 = c.m_nValue12; break;
-      case 22: if (values) values->nValue22 = c.m_nValue22; break;
-      case 23: if (values) values->nValue23 = c.m_nValue23; break;
-      case 24: if (values) values->nValue24 = c.m_nValue24; break;
-      default: CopyItem(k, c.m_CharaDef, def); break;
+    if (const VALUEITEM* v = FindValueItem(k)) {
+      if (values) values->*v->value = c.*v->stored;
+    } else if (k == 4) {
+      def.m_nAppearEffect = c.m_CharaDef.m_nAppearEffect;
+      def.m_cAppearEffectMode = c.m_CharaDef.m_cAppearEffectMode;
+      def.m_bAppearEffectLoop = c.m_CharaDef.m_bAppearEffectLoop;
+    } else {
+      CopyItem(k, c.m_CharaDef, def);
+      if (k == 0 && def.m_nGraphic == 0) def.m_nGraphic = 1;
     }
   }
 }

@@ -132,11 +132,12 @@ void cWorldMap::RegisterMembers(unsigned version) {
 
 void cWorldMap::CalcPitch(int width, std::int32_t& pitch, std::int32_t& shift) {
   shift = 0;
-  for (int w = width - 1; w > 0; w /= 2) ++shift;
+  for (int w = width > 1 ? width - 1 : 0; w > 0; w /= 2) ++shift;
   pitch = 1 << shift;
 }
 
 int cWorldMap::SetSize(int width, int height) {
+  if (width < 0 || height < 0) return 0;  // no map has such a size
   if (width == 0 || height == 0) {
     DebugErrorBoxf("SetSize()\x82\xC5 0 \x82\xF0\x8Ew\x92\xE8\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I");
     return 0;
@@ -175,8 +176,6 @@ int cWorldMap::Load(cRecordReader& file) {
   }
   // The size, pitch and shift are taken as stored; a set that does not describe the stored grid
   // would send every cell lookup outside it.
-  std::int32_t pitch, shift;
-  CalcPitch(m_nWidth, pitch, shift);
   bool sane = m_nWidth > 0 && m_nHeight > 0 && m_nPitch_Shift >= 0 && m_nPitch_Shift <= kMaxPitchShift &&
               m_nPitch == (1 << m_nPitch_Shift) && m_nPitch >= m_nWidth &&
               static_cast<std::uint64_t>(m_nHeight) * static_cast<std::uint64_t>(m_nPitch) <= m_vTile.size();

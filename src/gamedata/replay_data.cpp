@@ -5,6 +5,7 @@
 #include "app/app_globals.h"
 #include "app/file_utils.h"
 #include "app/path_utils.h"
+#include "app/random.h"
 #include "app/report.h"
 #include "app/shell_utils.h"
 #include "gamedata/save_data.h"
@@ -214,6 +215,22 @@ void SanitizeFileNamePart(std::string& name) {
     if (c < 0x20 || c == 0x7F || std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos)
       name[i] = '_';
   }
+}
+
+std::uint32_t BeginReplayAttempt(int playback, std::uint32_t clockSeed) {
+  std::uint32_t seed = clockSeed;
+  if (playback) {
+    seed = static_cast<std::uint32_t>(recReplay.m_nSeed);
+    recReplay.Rewind();
+  } else if (recSystem.m_bReplayRecord) {
+    recSaveAtReplayPrev = recSaveAtReplay;
+    recSaveAtReplay = recSave;
+    recReplayPrev = recReplay;
+    recReplay.Reset();
+    recReplay.m_nSeed = static_cast<std::int32_t>(seed);
+  }
+  RandSeed(seed);
+  return seed;
 }
 
 int MakeReplayFileName(std::string& out, const std::string& stagePath, int cleared) {

@@ -79,6 +79,12 @@ class cReplayFile : public cRecord {
 extern cReplayData recReplay;
 extern cReplayData recReplayPrev;
 
+// The start of every stage attempt: in playback the replay's seed and its streams from the start;
+// otherwise clockSeed, and (when replays are recorded) the previous attempt and its save data move
+// to recReplayPrev and recSaveAtReplayPrev, recSaveAtReplay takes recSave and recReplay starts
+// empty. Seeds the calling thread's generator and returns the seed.
+std::uint32_t BeginReplayAttempt(int playback, std::uint32_t clockSeed);
+
 // The replay file name for a stage attempt: "user_data\rpl4\" + date and time + stage name +
 // variation suffix + "_CLEAR_" when cleared + ".rpl4_996", numbered " (n)" while the name exists;
 // absolute. Characters that cannot stand in a file name are replaced by '_'. Empty for no stage.

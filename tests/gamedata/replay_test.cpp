@@ -279,6 +279,37 @@ TEST_F(ReplayFileTest, FailedAutomaticSaveDoesNotStopTheClearsSave) {
   EXPECT_TRUE(std::filesystem::exists(folder.Path() / "user_data" / "story" / "Story01.dat"));
 }
 
+TEST_F(ReplayFileTest, AttemptsMoveToThePreviousReplayAndSeedTheGenerator) {
+  recSystem.m_bReplayRecord = 1;
+  recSave.m_nScore = 1;
+  EXPECT_EQ(BeginReplayAttempt(0, 111), 111u);
+  const std::uint16_t words[2] = {3, 4};
+  recReplay.RecordFrame(words);
+  const int first = RandRange(0, 32767);
+  recSave.m_nScore = 2;
+  BeginReplayAttempt(0, 222);
+  EXPECT_EQ(recReplayPrev.m_nSeed, 111);
+  EXPECT_FALSE(recReplayPrev.Empty());
+  EXPECT_TRUE(recReplay.Empty());
+  EXPECT_EQ(recReplay.m_nSeed, 222);
+  EXPECT_EQ(recSaveAtReplayPrev.m_nScore, 1);
+  EXPECT_EQ(recSaveAtReplay.m_nScore, 2);
+
+  // Playback takes the replay's seed and starts its streams again.
+  recReplay = recReplayPrev;
+  std::uint16_t out[2];
+  recReplay.PlayFrame(out);
+  EXPECT_EQ(BeginReplayAttempt(1, 999), 111u);
+  EXPECT_EQ(RandRange(0, 32767), first);
+  EXPECT_EQ(recReplay.PlayFrame(out), 0);
+  EXPECT_EQ(out[0], 3);
+  EXPECT_EQ(recReplayPrev.m_nSeed, 111);  // nothing moved
+
+  recSystem.m_bReplayRecord = 0;  // not recording: only the seed
+  BeginReplayAttempt(0, 333);
+  EXPECT_EQ(recReplay.m_nSeed, 111);
+}
+
 TEST_F(ReplayFileTest, SaveKeysAskForTheCurrentOrPreviousPlay) {
   recSystem.m_bReplayRecord = 1;
   recSystem.m_bReplayKeySave = 1;

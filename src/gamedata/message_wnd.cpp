@@ -6,12 +6,14 @@
 #include "gamedata/picture_obj.h"
 #include "gamedata/save_data.h"
 #include "gfx/dd_blit.h"
+#include "gfx/dd_device.h"
+#include "gfx/dd_text.h"
 #include "gfx/dd_surface.h"
 #include "gfx/surface_table.h"
 #include "platform/messages.h"
 
 TEXTVARS MsgTextVars;
-MSGFONT MsgFont;
+cFont* lpMessageFont = nullptr;
 std::list<DDSURFACEDATA> MsgSurfaceList;
 std::list<DDSURFACEDEF> MsgSurfaceDefList;
 
@@ -198,8 +200,8 @@ void ExpandTextVars(std::string& text, int expandVars, int choices, std::vector<
 }
 
 void GetTextSize(int& width, int& height, const std::string& text) {
-  if (MsgFont.measure) {
-    MsgFont.measure(text, width, height);
+  if (lpMessageFont) {
+    lpMessageFont->GetExtent(text.c_str(), width, height);
   } else {
     width = 0;
     int lines = 1, line = 0;
@@ -288,18 +290,25 @@ void cMessageWnd::AllocSurface(int slot) {
 
 void cMessageWnd::RenderText(DDSURFACEDATA* sd) {
   if (!sd) return;
-  DDClearSurface(sd, 0);
-  if (m_bFrame) {
-    if (MsgFont.drawTextBox) MsgFont.drawTextBox(sd, 1, 1, m_nWidth - 2, m_nHeight - 2, m_strText);
-  } else if (MsgFont.drawText) {
-    MsgFont.drawText(sd, 1, 1, m_strText);
-  }
+  // 8-bit DirectDraw surfaces keep what they hold: colour 0 there is a real colour of the palette.
+  if (lpDTCon || nDDBpp != 8) DDClearSurface(sd, 0);
+  if (!lpMessageFont) return;
+  if (m_bFrame) lpMessageFont->DrawTextBox(sd, 1, 1, 0, 0, m_strText.c_str());
+  else lpMessageFont->Draw(sd, 1, 1, m_strText.c_str());
 }
 
 void cMessageWnd::ReleaseSurface() {
   if (m_lpSurface) DDRemoveSurfaceFromList(MsgSurfaceList, MsgSurfaceDefList, m_lpSurface);
   m_lpSurface = nullptr;
   m_lpSurfaceDef = nullptr;
+}
+
+void cMessageWnd::OpeningBox(int x, int y, double open, int& bx, int& by, int& bw, int& bh) const {
+  const double u = open * 0.05;
+  bx = static_cast<int>(x + m_nWidth / 2 - u * m_nWidth / 2);
+  by = static_cast<int>(y + m_nHeight / 2 - u * m_nHeight / 2);
+  bw = static_cast<int>(u * m_nWidth);
+  bh = static_cast<int>(u * m_nHeight);
 }
 
 bool cMessageWnd::Place(int& x, int& y, const STAGEVIEW& view) {
@@ -383,11 +392,9 @@ int cMessageWnd::UpdateDraw(DDSURFACEDATA* target, int held, const STAGEVIEW& vi
     if (m_bOpening && m_dOpen < kOpeningFrames) {
       m_dOpen += 1;
       if (m_dOpen < kOpeningFrames) {
-        const double u = m_dOpen * 0.05;
-        if (m_bFrame && MsgFont.drawWindow)
-          MsgFont.drawWindow(target, static_cast<int>(x + m_nWidth / 2 - u * m_nWidth / 2),
-                             static_cast<int>(y + m_nHeight / 2 - u * m_nHeight / 2), static_cast<int>(u * m_nWidth),
-                             static_cast<int>(u * m_nHeight));
+        int bx, by, bw, bh;
+        OpeningBox(x, y, m_dOpen, bx, by, bw, bh);
+        if (m_bFrame && lpMessageFont) lpMessageFont->DrawWindow(target, bx, by, bw, bh);
         return 0;
       }
     }

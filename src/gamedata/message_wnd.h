@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "gamedata/stage_view.h"
 
 struct DDSURFACEDEF;
+class cFont;
 
 // One choice mark of a message text: where it stands in the text and what it stands for.
 struct MSGCHOICE {
@@ -34,15 +34,9 @@ struct TEXTVARS {
 };
 extern TEXTVARS MsgTextVars;
 
-// The message font as the windows use it; the play scene binds the system's message font. Unbound,
-// texts measure 8 pixels a byte and 16 a line, and draw nothing.
-struct MSGFONT {
-  std::function<void(const std::string& text, int& width, int& height)> measure;
-  std::function<void(DDSURFACEDATA* sd, int x, int y, const std::string& text)> drawText;
-  std::function<void(DDSURFACEDATA* sd, int x, int y, int w, int h)> drawWindow;
-  std::function<void(DDSURFACEDATA* sd, int x, int y, int w, int h, const std::string& text)> drawTextBox;
-};
-extern MSGFONT MsgFont;
+// The font messages are measured and drawn with (the second system font); start-up points it
+// there. Without one, texts measure 8 pixels a byte and 16 a line, and draw nothing.
+extern cFont* lpMessageFont;
 
 // The message windows' own surfaces.
 extern std::list<DDSURFACEDATA> MsgSurfaceList;
@@ -72,6 +66,8 @@ class cMessageWnd {
   int UpdateDraw(DDSURFACEDATA* target, int held, const STAGEVIEW& view, const MSGCHOICESTATE* choice = nullptr);
   void AllocSurface(int slot);
   void RenderText(DDSURFACEDATA* sd);
+  // The window box of the opening animation after `open` of its 20 frames, centred on the window.
+  void OpeningBox(int x, int y, double open, int& bx, int& by, int& bw, int& bh) const;
   // This frame's top-left, by the placement rule, the position memory and the clamp; false when
   // the owner of an attached window is gone.
   bool Place(int& x, int& y, const STAGEVIEW& view);

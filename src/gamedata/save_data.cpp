@@ -7,6 +7,8 @@
 #include "app/report.h"
 #include "gamedata/system_data.h"
 #include "gamedata/world_map.h"
+#include "gfx/dd_blit.h"
+#include "gfx/dd_text.h"
 #include "platform/fs.h"
 #include "records/data_path.h"
 #include "records/record_blocks.h"
@@ -166,6 +168,23 @@ std::string FormatSlotDate(const cSlotInfo& slot) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d\n", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute);
   return buf;
+}
+
+void DrawSlotDate(cFont& font, DDSURFACEDATA* target, int x, int y, const cSlotInfo& slot) {
+  font.Draw(target, x, y, FormatSlotDate(slot).c_str());
+}
+
+void DrawSaveSlots(cFont& font, DDSURFACEDATA* target, int x, int y, const V<cSlotInfo>& slots, int first, int rows) {
+  constexpr int kWidth = 320, kRow = 16;
+  font.DrawWindow(target, x, y, kWidth, rows * kRow);
+  for (int i = 0; i < rows; ++i) {
+    const int slot = first + i;
+    if (slot < 0 || static_cast<std::size_t>(slot) >= slots.size()) continue;
+    const int rowY = y + i * kRow;
+    font.Printf(target, x + 16, rowY, "%d", slot + 1);
+    if (slots[slot].m_bExists) DrawSlotDate(font, target, x + 64, rowY, slots[slot]);
+    DDFillRect(target, x, rowY + 15, kWidth, 1, 240);
+  }
 }
 
 // cSaveData -----------------------------------------------------------------------------------

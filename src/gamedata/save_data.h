@@ -10,6 +10,9 @@
 #include "gamedata/chara_def.h"
 #include "records/record.h"
 
+class cFont;
+struct DDSURFACEDATA;
+
 // A calendar time as the save files store it: eight 16-bit values, day of week 0 = Sunday.
 struct SYSTEMTIME {
   std::uint16_t wYear = 0;
@@ -197,3 +200,7 @@ void ScanSaveSlots(V<cSlotInfo>& slots);
 void AppendVariationSuffix(std::string& s, int variation, int var, int value);
 // "%04d/%02d/%02d %02d:%02d\n", the date a slot line shows.
 std::string FormatSlotDate(const cSlotInfo& slot);
+// The slot list in a box 320 pixels wide, 16 pixels a row, from slot `first`: the 1-based slot
+// number at x + 16, the save date of a saved slot at x + 64, a line under each row.
+void DrawSaveSlots(cFont& font, DDSURFACEDATA* target, int x, int y, const V<cSlotInfo>& slots, int first, int rows);
+void DrawSlotDate(cFont& font, DDSURFACEDATA* target, int x, int y, const cSlotInfo& slot);

@@ -93,18 +93,13 @@ TEST_F(MessageTextTest, ChoiceMarksAtTheirPenPositions) {
   }
 }
 
-// A window test with the graphics layer running and a font that records what it is asked.
+// A window test with the graphics layer running and no font: texts measure 8 pixels a byte.
 class MessageWndTest : public ::testing::Test {
  protected:
   void SetUp() override {
     bQuit = 0;
     ASSERT_TRUE(StartGraphics(kGfxConfigs[0]));
-    MsgFont = MSGFONT{};
-    MsgFont.measure = [](const std::string& t, int& w, int& h) {
-      w = static_cast<int>(t.size()) * 8;
-      h = 16;
-    };
-    MsgFont.drawWindow = [this](DDSURFACEDATA*, int x, int y, int w, int h) { boxes.push_back({x, y, w, h}); };
+    lpMessageFont = nullptr;
     view.findObject = [this](int key, OBJECTPLACE& out) {
       if (key != 3 || !ownerAlive) return false;
       out = owner;
@@ -116,7 +111,6 @@ class MessageWndTest : public ::testing::Test {
     owner.nBoxH = 48;
   }
   void TearDown() override {
-    MsgFont = MSGFONT{};
     DDReleaseSurfaceList(MsgSurfaceList);
     MsgSurfaceList.clear();
     MsgSurfaceDefList.clear();
@@ -130,10 +124,6 @@ class MessageWndTest : public ::testing::Test {
             0, 0, nullptr, 0);
     return w;
   }
-  struct Box {
-    int x, y, w, h;
-  };
-  std::vector<Box> boxes;
   STAGEVIEW view;
   OBJECTPLACE owner;
   bool ownerAlive = true;
@@ -197,13 +187,23 @@ TEST_F(MessageWndTest, PlacementsMemoryAndClamp) {
 TEST_F(MessageWndTest, OpeningCountdownAndOwner) {
   cMessageWnd w = Text(0, 0, 0, 0, 0, 0, 0, 0, 0);
   ASSERT_EQ(w.m_bOpening, 1);
-  for (int frame = 1; frame <= 20; ++frame) EXPECT_EQ(w.UpdateDraw(&BackBuffer, 0, view), 0);
-  // 19 growing boxes centred on the window, then the window whole.
-  ASSERT_EQ(boxes.size(), 19u);
-  EXPECT_EQ(boxes[0].w, static_cast<int>(0.05 * 66));
-  EXPECT_EQ(boxes[9].w, 33);
-  EXPECT_EQ(boxes[9].x, 306);  // 290 + 33 - 16.5, truncated
-  EXPECT_EQ(boxes[18].h, static_cast<int>(0.95 * 18));
+  for (int frame = 1; frame <= 20; ++frame) {
+    EXPECT_EQ(w.UpdateDraw(&BackBuffer, 0, view), 0);
+    EXPECT_EQ(w.m_dOpen, frame);
+  }
+  EXPECT_EQ(w.UpdateDraw(&BackBuffer, 0, view), 0);
+  EXPECT_EQ(w.m_dOpen, 20);
+  // Growing boxes centred on the window (x 290, W 66; y 231, H 18).
+  const struct { double open; int x, y, w, h; } kBoxes[] = {
+      {1, 321, 239, 3, 0}, {10, 306, 235, 33, 9}, {19, 291, 231, 62, 17}};
+  for (const auto& b : kBoxes) {
+    int bx, by, bw, bh;
+    w.OpeningBox(290, 231, b.open, bx, by, bw, bh);
+    EXPECT_EQ(bx, b.x) << b.open;
+    EXPECT_EQ(by, b.y) << b.open;
+    EXPECT_EQ(bw, b.w) << b.open;
+    EXPECT_EQ(bh, b.h) << b.open;
+  }
 
   // Mode 2 with 3 frames: three draws, the fourth ends it and frees its surface; a held stage does
   // not count unless the window counts while held.

@@ -173,14 +173,27 @@ int cReplayData::SaveFile(const std::string& path, cStageData& stage, cStageData
 cReplayFile::cReplayFile() : m_lpStage(std::make_unique<cStageData>()), m_lpSave(std::make_unique<cSaveData>()) {}
 cReplayFile::~cReplayFile() = default;
 
+namespace {
+// The stage image is read the way a stage file is: into recStageFile as it stands, whose palette is
+// the one the placed definitions' "stage palette" references name.
+bool LoadImage(cStageData& stage, cRecordReader& file) {
+  const bool intoPlayed = &stage == &recStageFile;
+  if (!intoPlayed) recStageFile.Init();
+  const int ok = recStageFile.Load(file);
+  if (!intoPlayed) stage = recStageFile;
+  return ok != 0;
+}
+}  // namespace
+
 int cReplayFile::Load(cRecordReader& file) {
   // The file's own records follow the version word directly; this record stores nothing itself.
   m_nFileVersion = file.Version();
-  return m_lpStage->Load(file) && m_Replay.Load(file) && (file.Version() <= 172 || m_lpSave->Load(file));
+  return LoadImage(*m_lpStage, file) && m_Replay.Load(file) && (file.Version() <= 172 || m_lpSave->Load(file));
 }
 
 void cReplayFile::Save(cRecordWriter& file) {
-  m_lpStage->Save(file);
+  recStageFile = *m_lpStage;
+  recStageFile.Save(file);
   m_Replay.Save(file);
   m_lpSave->Save(file);
 }
@@ -193,15 +206,25 @@ void cReplayFile::DumpBlocks(cRecordDump& dump) const {
 
 int cReplayData::LoadFile(const std::string& path, cStageData& stage, cStageData& target, cSaveData& save,
                           RecordStatus* status) {
-  cReplayFile loaded;
-  if (!loaded.LoadFromFile(path, status)) return 0;
-  loaded.m_lpStage->m_strPath = path;
-  stage = *loaded.m_lpStage;
-  target.CopySettingsFrom(*loaded.m_lpStage);
+  RecordReadFile file = OpenRecordFile(path, status);
+  if (!file) return 0;
+  // Read in place, as the game reads a stage; put back as it was when the file proves damaged.
+  const cStageData before = stage;
+  cReplayData replay;
+  cSaveData snapshot;
+  const bool withSave = file->Version() > 172;
+  const bool ok = LoadImage(stage, *file) && replay.Load(*file) && (!withSave || snapshot.Load(*file));
+  if (!CloseRecordFile(file) || !ok) {
+    stage = before;
+    if (status) *status = RecordStatus::Damaged;
+    return 0;
+  }
+  stage.m_strPath = path;
+  target.CopySettingsFrom(stage);
   target.ClearLists();
-  *this = loaded.m_Replay;
+  *this = replay;
   Rewind();
-  if (loaded.m_nFileVersion > 172) save = *loaded.m_lpSave;
+  if (withSave) save = snapshot;
   return 1;
 }
 

@@ -11,6 +11,7 @@
 #include "gamedata/stage_data.h"
 #include "records/option_data.h"
 #include "save_fixture.h"
+#include "stage_fixtures.h"
 
 namespace {
 
@@ -425,6 +426,55 @@ TEST_F(ReplayFileTest, PlaysBackInAFreshProcess) {
   const std::string childLog((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(childLog, log);
   EXPECT_EQ(std::count(childLog.begin(), childLog.end(), '\n'), kFrames);  // ends on the same frame
+}
+
+}  // namespace
+
+namespace {
+
+// Replay files of older versions, written byte by byte: a stage image of that version, the replay
+// record (no clear flag before 931, no choices before 974), and the save data from 173 on.
+class OldReplayFileTest : public StageTest {
+ protected:
+  RawBytes OldFile(int version) {
+    RawStage stage;
+    stage.version = version;
+    stage.trailer = version >= 173;
+    RawBytes file = stage.Build();
+    file.I32(version >= 931 ? 2 : 1).I32(55);
+    if (version >= 931) file.I32(1);
+    file.I32(0);
+    file.I32(2).I16(4).I16(6).I32(1).I16(0);
+    if (version >= 974) file.I32(1).I32(3);
+    file.I32(2).I32(2).I32(1).I32(1).I32(3);
+    if (version > 172) {
+      auto save = saveraw::SaveBody(version);
+      file.Put(save.Get().data(), save.Size());
+    }
+    return file;
+  }
+};
+
+TEST_F(OldReplayFileTest, OlderFilesLoadWithoutTheirMissingParts) {
+  const struct { int version, clear, choices, saveRead; } kCases[] = {
+      {172, 0, 0, 0}, {930, 0, 0, 1}, {973, 1, 0, 1}, {974, 1, 1, 1}};
+  for (const auto& c : kCases) {
+    const std::string name = "old" + std::to_string(c.version) + ".rpl4_996";
+    OldFile(c.version).WriteTo(dir.Path() / name);
+    cReplayData replay;
+    replay.m_vecChoice = {8};  // a previous replay's choices must not survive
+    cStageData settings;
+    cSaveData save;
+    save.m_strPlayerName = "kept";
+    RecordStatus status = RecordStatus::Ok;
+    ASSERT_EQ(replay.LoadFile(name, recStageFile, settings, save, &status), 1) << c.version << " " << RecordStatusText(status);
+    EXPECT_EQ(replay.m_nSeed, 55) << c.version;
+    EXPECT_EQ(replay.m_bClear, c.clear) << c.version;
+    EXPECT_EQ(replay.m_vecChoice.size(), static_cast<std::size_t>(c.choices)) << c.version;
+    EXPECT_EQ(save.m_strPlayerName, c.saveRead ? "s3" : "kept") << c.version;
+    EXPECT_EQ(Play(replay).size(), 3u) << c.version;
+    EXPECT_EQ(settings.m_nFps, 60) << c.version;
+  }
 }
 
 }  // namespace

@@ -255,7 +255,13 @@ void cMessageWnd::Setup(int kind, const char* text, int iconKind, int iconNo, in
   m_dOpen = 0;
   m_bOpening = mode == 0 && noOpening == 0;
   if (kind == 1) {
-    if (!keepSurface) AllocSurface(static_cast<int>(MsgSurfaceList.size()));
+    if (!keepSurface || !m_lpSurface) {
+      AllocSurface(static_cast<int>(MsgSurfaceList.size()));
+    } else if (m_lpSurface->nWidth != m_nWidth || m_lpSurface->nHeight != m_nHeight) {
+      // A reset with a text of another size: the kept surface is made again in its slot, so the
+      // blit never reads outside it.
+      AllocSurface(SurfaceSlot());
+    }
     if (m_lpSurface) RenderText(m_lpSurface);
   } else {
     m_lpSurface = nullptr;
@@ -286,6 +292,12 @@ void cMessageWnd::AllocSurface(int slot) {
   m_lpSurfaceDef->nWidth = m_nWidth;
   m_lpSurfaceDef->nHeight = m_nHeight;
   if (!DDCreateSurface(m_lpSurface, m_nWidth, m_nHeight, 1, 0, 0, 0, 0)) FatalClose();
+}
+
+int cMessageWnd::SurfaceSlot() const {
+  int slot = 0;
+  for (auto it = MsgSurfaceList.begin(); it != MsgSurfaceList.end() && &*it != m_lpSurface; ++it) ++slot;
+  return slot;
 }
 
 void cMessageWnd::RenderText(DDSURFACEDATA* sd) {
@@ -371,9 +383,7 @@ int cMessageWnd::UpdateDraw(DDSURFACEDATA* target, int held, const STAGEVIEW& vi
       if (w != m_nWidth || h != m_nHeight) {
         m_nWidth = w;
         m_nHeight = h;
-        int slot = 0;
-        for (auto it = MsgSurfaceList.begin(); it != MsgSurfaceList.end() && &*it != m_lpSurface; ++it) ++slot;
-        AllocSurface(slot);
+        AllocSurface(SurfaceSlot());
       }
       RenderText(m_lpSurface);
     }

@@ -101,4 +101,6 @@ class cMessageWnd {
 
  private:
   void ReleaseSurface();
+  // The position of this window's surface in the list (the list's size when it has none there).
+  int SurfaceSlot() const;
 };

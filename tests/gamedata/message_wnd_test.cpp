@@ -259,6 +259,11 @@ TEST_F(MessageWndTest, RefreshShowsNewValuesAndResizes) {
   EXPECT_EQ(w.m_nWidth, 7 * 8 + 2);
   EXPECT_EQ(w.m_lpSurface->nWidth, 58);
   EXPECT_EQ(MsgSurfaceList.size(), 1u);
+
+  // A reset that keeps the surface but changes the text's size remakes it in its slot.
+  w.Setup(1, "a longer text now", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, nullptr, 1);
+  EXPECT_EQ(MsgSurfaceList.size(), 1u);
+  EXPECT_EQ(w.m_lpSurface->nWidth, w.m_nWidth);
   recSave.m_vCommonVar = saved;
 }
 

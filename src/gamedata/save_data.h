@@ -44,10 +44,10 @@ class cStageScore : public cRecord {
 
   std::string m_strStage;
   std::string m_strKey;  // the stage name with its variation suffix
-  std::int32_t m_bVariation;
-  std::int32_t m_nVariationVar;
-  std::int32_t m_nVariationValue;
-  std::int32_t m_nScore;  // the best score
+  std::int32_t m_bVariation = 0;
+  std::int32_t m_nVariationVar = 0;
+  std::int32_t m_nVariationValue = 0;
+  std::int32_t m_nScore = 0;  // the best score
 };
 
 // Statuses of one character carried from stage to stage.
@@ -59,11 +59,11 @@ class cCarryOver : public cRecord {
   void Save(cRecordWriter& file) override;
   void DumpBlocks(cRecordDump& dump) const override;
 
-  std::int32_t m_nValue11;
-  std::int32_t m_nValue12;
-  std::int32_t m_nValue22;
-  std::int32_t m_nValue23;
-  std::int32_t m_nValue24;
+  std::int32_t m_nValue11 = 0;
+  std::int32_t m_nValue12 = 0;
+  std::int32_t m_nValue22 = 0;
+  std::int32_t m_nValue23 = 0;
+  std::int32_t m_nValue24 = 0;
   cCharaDef m_CharaDef;
 };
 
@@ -72,8 +72,8 @@ class cSaveIntPair : public cRecord {
   cSaveIntPair() { Clear(); }
   void RegisterMembers(unsigned version) override;
 
-  std::int32_t m_nValue1;
-  std::int32_t m_nValue2;
+  std::int32_t m_nValue1 = 0;
+  std::int32_t m_nValue2 = 0;
 };
 
 class cSaveData;
@@ -85,7 +85,7 @@ class cSlotInfo : public cRecord {
   void RegisterMembers(unsigned version) override;
   void SetFrom(const cSaveData& save);
 
-  std::int32_t m_bExists;
+  std::int32_t m_bExists = 0;
   SYSTEMTIME m_SaveTime;
 };
 
@@ -132,52 +132,52 @@ class cSaveData : public cRecord {
   void MoveMenuCursor(int playMode, int steps);
 
   // Members in file order.
-  std::int32_t m_bCarryOver;      // statuses were stored
-  std::int32_t m_nMapX;
-  std::int32_t m_nMapY;
-  std::int32_t m_nMapEntryValue;  // files before 916 keep a retired value here
-  std::int32_t m_nLap;
-  std::int32_t m_bInStage;
-  std::int32_t m_bVariation;
-  std::int32_t m_nVariationVar;
-  std::int32_t m_nVariationValue;
-  std::int32_t m_nSelectStage;
-  std::int32_t m_nStageCounter;
-  std::int32_t m_nStartLives;
-  std::int32_t m_nLives;
-  std::int32_t m_nScore;
-  std::int32_t m_nResult1;
-  std::int32_t m_nTotalScore;
-  std::int32_t m_nResult2;
-  std::int32_t m_nResult3;
-  std::int32_t m_nResult4;
-  std::int32_t m_nResult5;
-  std::int32_t m_bSpecialEntry;
-  std::int32_t m_nNextStage;
-  std::int32_t m_nBgm;
-  std::int32_t m_nBgmParam;
-  std::int32_t m_nMapValue;
-  std::int32_t m_nCheckpoint1;
-  std::int32_t m_nCheckpoint2;
-  std::int32_t m_nCheckpoint3;
-  std::int32_t m_nSelectIndex;
-  std::int32_t m_nLivesSnapshot;
-  std::int32_t m_nResult1Snapshot;
-  std::int32_t m_nSlot;  // 0-based, -1 none
-  std::int32_t m_nSlotMode;
-  std::int32_t m_nMenuCursor;
-  std::int32_t m_nRankingKind;
-  std::int32_t m_bNextStartPos;
-  std::int32_t m_nNextStartX;
-  std::int32_t m_nNextStartY;
-  std::int32_t m_nNextStartValue;
-  std::int32_t m_bClearSwitch;
+  std::int32_t m_bCarryOver = 0;      // statuses were stored
+  std::int32_t m_nMapX = 0;
+  std::int32_t m_nMapY = 0;
+  std::int32_t m_nMapEntryValue = 0;  // files before 916 keep a retired value here
+  std::int32_t m_nLap = 0;
+  std::int32_t m_bInStage = 0;
+  std::int32_t m_bVariation = 0;
+  std::int32_t m_nVariationVar = 0;
+  std::int32_t m_nVariationValue = 0;
+  std::int32_t m_nSelectStage = 0;
+  std::int32_t m_nStageCounter = 0;
+  std::int32_t m_nStartLives = 0;
+  std::int32_t m_nLives = 0;
+  std::int32_t m_nScore = 0;
+  std::int32_t m_nResult1 = 0;
+  std::int32_t m_nTotalScore = 0;
+  std::int32_t m_nResult2 = 0;
+  std::int32_t m_nResult3 = 0;
+  std::int32_t m_nResult4 = 0;
+  std::int32_t m_nResult5 = 0;
+  std::int32_t m_bSpecialEntry = 0;
+  std::int32_t m_nNextStage = 0;
+  std::int32_t m_nBgm = 0;
+  std::int32_t m_nBgmParam = 0;
+  std::int32_t m_nMapValue = 0;
+  std::int32_t m_nCheckpoint1 = 0;
+  std::int32_t m_nCheckpoint2 = 0;
+  std::int32_t m_nCheckpoint3 = 0;
+  std::int32_t m_nSelectIndex = 0;
+  std::int32_t m_nLivesSnapshot = 0;
+  std::int32_t m_nResult1Snapshot = 0;
+  std::int32_t m_nSlot = 0;  // 0-based, -1 none
+  std::int32_t m_nSlotMode = 0;
+  std::int32_t m_nMenuCursor = 0;
+  std::int32_t m_nRankingKind = 0;
+  std::int32_t m_bNextStartPos = 0;
+  std::int32_t m_nNextStartX = 0;
+  std::int32_t m_nNextStartY = 0;
+  std::int32_t m_nNextStartValue = 0;
+  std::int32_t m_bClearSwitch = 0;
   std::string m_strStage;
   std::string m_strStageKey;
   std::string m_strNextStageFile;
   std::string m_strPlayerName;
 
-  std::int32_t m_nRetiredMapValue;  // read from files before 916, never used
+  std::int32_t m_nRetiredMapValue = 0;  // read from files before 916, never used
 
   SYSTEMTIME m_SaveTime;
   V<std::int32_t> m_vCarryOverFlag;

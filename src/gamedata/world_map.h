@@ -14,9 +14,9 @@ class cWorldMapTerrain : public cRecord {
   cWorldMapTerrain() { Clear(); }
   void RegisterMembers(unsigned version) override;
 
-  std::int32_t m_nTerrainValue;  // stored, not interpreted
-  std::int32_t m_bNoWalk;        // the cursor cannot stand here (unless a stage or road entry does)
-  std::int32_t m_nCell;          // cell of bmp\WorldMapChip.bmp: column m_nCell % 5, row m_nCell / 5
+  std::int32_t m_nTerrainValue = 0;  // stored, not interpreted
+  std::int32_t m_bNoWalk = 0;        // the cursor cannot stand here (unless a stage or road entry does)
+  std::int32_t m_nCell = 0;          // cell of bmp\WorldMapChip.bmp: column m_nCell % 5, row m_nCell / 5
   std::string m_strName;
   std::string m_strNote;
 };
@@ -28,20 +28,20 @@ class cWorldMapStage : public cRecord {
   void RegisterMembers(unsigned version) override;
   int Load(cRecordReader& file) override;
 
-  std::int32_t m_nKind;          // 0 stage, 1 road, 2 wall
-  std::int32_t m_nEntryValue;    // stored, not interpreted
-  std::int32_t m_nStageNo;       // index into the save data's cleared flags
-  std::int32_t m_bPassable;
-  std::int32_t m_bReplayable;
-  std::int32_t m_nClearAction;   // 0 nothing, 1 second lap, 2 back to the title
-  std::int32_t m_nNeedStage;
-  std::int32_t m_nNeedVar;
-  std::int32_t m_nNeedValue;
-  std::int32_t m_nNeedOp;        // 0..7 as for conditions
-  std::int32_t m_nNeedScore;
-  std::int32_t m_bVariation;
-  std::int32_t m_nVariationVar;
-  std::int32_t m_nVariationValue;
+  std::int32_t m_nKind = 0;          // 0 stage, 1 road, 2 wall
+  std::int32_t m_nEntryValue = 0;    // stored, not interpreted
+  std::int32_t m_nStageNo = 0;       // index into the save data's cleared flags
+  std::int32_t m_bPassable = 0;
+  std::int32_t m_bReplayable = 0;
+  std::int32_t m_nClearAction = 0;   // 0 nothing, 1 second lap, 2 back to the title
+  std::int32_t m_nNeedStage = 0;
+  std::int32_t m_nNeedVar = 0;
+  std::int32_t m_nNeedValue = 0;
+  std::int32_t m_nNeedOp = 0;        // 0..7 as for conditions
+  std::int32_t m_nNeedScore = 0;
+  std::int32_t m_bVariation = 0;
+  std::int32_t m_nVariationVar = 0;
+  std::int32_t m_nVariationValue = 0;
   std::string m_strTitle;
   std::string m_strFile;
 };
@@ -55,8 +55,8 @@ class cWorldMapArea : public cRecord {
   void Save(cRecordWriter& file) override;
   void DumpBlocks(cRecordDump& dump) const override;
 
-  std::int32_t m_nX;
-  std::int32_t m_nY;
+  std::int32_t m_nX = 0;
+  std::int32_t m_nY = 0;
   std::string m_strName;
   V<cWorldMapStage> m_vStage;
 };
@@ -82,14 +82,14 @@ class cWorldMap : public cRecord {
   // The cell's terrain index (cells outside the map are 0).
   int Cell(int x, int y) const;
 
-  std::int32_t m_nWidth;
-  std::int32_t m_nHeight;
-  std::int32_t m_nPitch;
-  std::int32_t m_nPitch_Shift;
-  std::int32_t m_nStartX;
-  std::int32_t m_nStartY;
-  std::int32_t m_nBackColor;
-  std::int32_t m_bBackPicture;
+  std::int32_t m_nWidth = 0;
+  std::int32_t m_nHeight = 0;
+  std::int32_t m_nPitch = 0;
+  std::int32_t m_nPitch_Shift = 0;
+  std::int32_t m_nStartX = 0;
+  std::int32_t m_nStartY = 0;
+  std::int32_t m_nBackColor = 0;
+  std::int32_t m_bBackPicture = 0;
   std::string m_strName;
   std::string m_strBackPicture;
 

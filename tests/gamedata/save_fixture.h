@@ -88,18 +88,8 @@ class GameFolder {
     m_System = recSystem;
     recWorldMap.Init();
     vecSaveSlot.assign(kSaveSlotCount, cSlotInfo());
-    SetLocalTimeSource([] {
-      SYSTEMTIME t;
-      t.wYear = 2024;
-      t.wMonth = 1;
-      t.wDayOfWeek = 5;
-      t.wDay = 5;
-      t.wHour = 9;
-      t.wMinute = 30;
-      t.wSecond = 7;
-      t.wMilliseconds = 250;
-      return t;
-    });
+    // Friday 2024-01-05 09:30:07.250
+    SetLocalTimeSource([] { return SYSTEMTIME{2024, 1, 5, 5, 9, 30, 7, 250}; });
   }
   ~GameFolder() {
     SetLocalTimeSource({});

@@ -139,14 +139,18 @@ bool ParseEscape(const std::string& s, std::size_t i, int expandVars, int choice
   return true;
 }
 
-const int kAccessorySurface = [] {
-  for (int i = 0; i < kSurfaceTableCount; ++i)
-    if (std::strcmp(SurfaceDefTable[i].szFileName, "bmp\\Accessory.bmp") == 0) return i;
-  return -1;
-}();
+// The system picture "bmp\Accessory.bmp" (looked up once, after the tables are built).
+int AccessorySurface() {
+  static const int index = [] {
+    for (int i = 0; i < kSurfaceTableCount; ++i)
+      if (std::strcmp(SurfaceDefTable[i].szFileName, "bmp\\Accessory.bmp") == 0) return i;
+    return -1;
+  }();
+  return index;
+}
 
 void DrawAccessoryCell(DDSURFACEDATA* target, int x, int y, int sx, int sy) {
-  if (kAccessorySurface >= 0) DDBlt(target, x, y, 16, 16, &SurfaceTable[kAccessorySurface], sx, sy, 1);
+  if (const int i = AccessorySurface(); i >= 0) DDBlt(target, x, y, 16, 16, &SurfaceTable[i], sx, sy, 1);
 }
 
 void FatalClose() {

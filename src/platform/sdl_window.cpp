@@ -43,6 +43,16 @@ void StopSdl() {
 
 std::string SdlError() { return SDL_GetError(); }
 
+void DesktopSize(int& width, int& height) {
+  SDL_DisplayMode mode{};
+  if (gSdlStarts > 0 && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    width = mode.w;
+    height = mode.h;
+  } else {
+    width = height = 0;
+  }
+}
+
 struct SdlWindow::Impl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;

@@ -15,6 +15,8 @@ namespace plat {
 bool StartSdl(bool headless);
 void StopSdl();
 std::string SdlError();
+// The desktop's size (0, 0 without a display).
+void DesktopSize(int& width, int& height);
 
 class SdlWindow : public WindowOps, public FrameSink {
  public:

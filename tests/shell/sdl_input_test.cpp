@@ -112,13 +112,13 @@ TEST_F(SdlInputTest, JoystickEventsReachTheWords) {
   PushKey(SDL_SCANCODE_RIGHT, true);  // the joystick's direction wins over the keys
   PushKey(SDL_SCANCODE_Z, true);      // and its button over the key buttons
   Frame();
-  EXPECT_EQ(vecKeyState[0].m_wDir, KEY_LEFT);
+  EXPECT_EQ(polled.back(), KEY_LEFT);
   EXPECT_EQ(vecKeyState[0].m_wButton, 4);
   SDL_JoystickSetVirtualAxis(j, 0, 0);
   SDL_JoystickSetVirtualButton(j, 2, SDL_RELEASED);
   SDL_JoystickSetVirtualHat(j, 0, SDL_HAT_RIGHTDOWN);
   Frame();
-  EXPECT_EQ(vecKeyState[0].m_wDir, KEY_RIGHT | KEY_DOWN);
+  EXPECT_EQ(polled.back(), KEY_RIGHT | KEY_DOWN);
   EXPECT_EQ(vecKeyState[0].m_nDirCode, 9);
   EXPECT_EQ(vecKeyState[0].m_wButton, 1);  // no joystick button: Z counts again
   SDL_JoystickClose(j);
@@ -126,7 +126,7 @@ TEST_F(SdlInputTest, JoystickEventsReachTheWords) {
   Frame();
   Frame();
   EXPECT_EQ(vecKeyState[0].m_bJoystick, 0);
-  EXPECT_EQ(vecKeyState[0].m_wDir, KEY_RIGHT);  // the keyboard alone again
+  EXPECT_EQ(polled.back(), KEY_RIGHT);  // the keyboard alone again
 }
 
 }  // namespace

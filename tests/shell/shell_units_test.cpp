@@ -17,7 +17,7 @@ TEST(ScaleTest, ScaledClientRectKeepsTheCentreAndStaysInTheWorkArea) {
   };
   const plat::Rect fullHd{0, 0, 1920, 1040};
   const Case cases[] = {
-      {"centre kept, top kept", {400, 100, 640, 480}, fullHd, 2, {80, 100, 1280, 960}},
+      {"centre kept, top kept", {400, 50, 640, 480}, fullHd, 2, {80, 50, 1280, 960}},
       {"odd widths truncate", {401, 100, 641, 480}, fullHd, 1, {401, 100, 640, 480}},
       {"clamped at the left", {10, 50, 640, 480}, fullHd, 2, {0, 50, 1280, 960}},
       {"clamped at the right and bottom", {1200, 500, 640, 480}, fullHd, 2, {640, 80, 1280, 960}},

@@ -168,7 +168,9 @@ int WinMain(const STARTOPTIONS& options) {
 
   bGameStarted = 1;
   if (thGame.Create(GameLoop, nullptr)) {
-    while (!plat::PostThreadMessage(thGame.m_dwThreadId, WM_APP, 0, 0)) plat::Sleep(1);
+    // Until the thread has its queue; a thread that already ended (its first frame failed) takes none.
+    while (!plat::PostThreadMessage(thGame.m_dwThreadId, WM_APP, 0, 0) && !plat::IsThreadStopped(thGame.m_dwThreadId))
+      plat::Sleep(1);
   }
   if (gFrameLimit == 0) plat::PostMessage(MainWnd.m_hWnd, WM_CLOSE, 0, 0);
 

@@ -26,6 +26,7 @@
 #include "platform/sdl_events.h"
 #include "platform/sdl_window.h"
 #include "platform/signals.h"
+#include "records/option_data.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ void InstallSceneServices() {
   if (!SceneServices.pfnPresent) SceneServices.pfnPresent = PresentPlaceholderFrame;
   if (!SceneServices.pfnIsWindowed) SceneServices.pfnIsWindowed = IsWindowedForTick;
   if (!SceneServices.pfnShowFps) SceneServices.pfnShowFps = SettingShowFps;
+  if (!SceneServices.pfnGamepadOption) SceneServices.pfnGamepadOption = [] { return static_cast<int>(recOption.m_nGamepad); };
   pfnSceneFrame = ShellFrame;
 }
 

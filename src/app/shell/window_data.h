@@ -10,6 +10,7 @@ class cWindowData : public cRecord {
   cWindowData();
   void RegisterMembers(unsigned version) override;
 
+  using cRecord::Load;
   // The record load, then x and y clamped into the desktop (0 .. maxX, 0 .. maxY). False when the
   // file is missing or damaged: the values are then left as they were.
   bool Load(const char* path, int maxX, int maxY);

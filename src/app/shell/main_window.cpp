@@ -139,6 +139,8 @@ void cMainWindow::OnClose() {
   }
   DebugLog("WM_CLOSE \x90\xAC\x8C\xF7\x81I");  // WM_CLOSE 成功！
   PlaceholderStopBgm();
+  // From here a worker's request is answered at once: this thread no longer serves them.
+  plat::SetThreadsEnding(true);
   thLoad.Exit();
   thPause.Exit();
   DebugLog("thPause.Exit()");

@@ -1,6 +1,7 @@
 #include "app/shell/win_main.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -198,6 +199,12 @@ int WinMain(const STARTOPTIONS& options) {
   plat::Msg quit;
   const int code = plat::PeekMessage(quit, false) && quit.message == WM_QUIT ? static_cast<int>(quit.wParam) : 0;
 
+  if (bThreadLeftRunning.load()) {
+    // A worker could not be stopped and may be anywhere in its work: write nothing more, end at once.
+    bQuit = 1;
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
   AppExit();
   if (!options.strScreenshot.empty()) WriteScreenshot(options.strScreenshot);
   return code;

@@ -26,14 +26,19 @@ bool StartSdl(bool headless) {
     // Window positions (and so Window.dat) only work through X11; Wayland sessions run it under XWayland.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   }
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0) {
+  auto start = [] {
     // A machine without joystick support still plays on the keyboard.
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      gSdlStarts = 0;
-      return false;
-    }
+    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) == 0 ||
+           SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  };
+  bool ok = start();
+  if (!ok && !headless && !std::getenv("SDL_VIDEODRIVER")) {
+    // No X server at all (a Wayland session without XWayland): whatever SDL finds.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
+    ok = start();
   }
-  return true;
+  if (!ok) gSdlStarts = 0;
+  return ok;
 }
 
 void StopSdl() {

@@ -22,7 +22,7 @@
 #include "platform/current_dir.h"
 #include "platform/instance_lock.h"
 #include "platform/notify_socket.h"
-#include "platform/png_write.h"
+#include "platform/png_io.h"
 #include "platform/presenter.h"
 #include "platform/sdl_events.h"
 #include "platform/sdl_window.h"
@@ -85,7 +85,7 @@ void WriteScreenshot(const std::string& path) {
     std::fprintf(stderr, "kestrix: no frame was presented; no screenshot written\n");
     return;
   }
-  if (!plat::WritePngRgb(path, pixels.data(), w, h))
+  if (!plat::WritePng(path, pixels.data(), w, h, w))
     std::fprintf(stderr, "kestrix: cannot write the screenshot %s\n", path.c_str());
 }
 

@@ -46,15 +46,23 @@ TEST(XvfbSmokeTest, WindowAppearsAndTheProgramClosesCleanly) {
   // window opens at 640x480.
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
+  const std::string fd = std::to_string(fds[1]);
   const pid_t server = fork();
   if (server == 0) {
     close(fds[0]);
-    const std::string fd = std::to_string(fds[1]);
     execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
           static_cast<char*>(nullptr));
     _exit(97);
   }
   close(fds[1]);
+  // The server goes with the test, whichever way it ends.
+  struct ServerGuard {
+    pid_t pid;
+    ~ServerGuard() {
+      kill(pid, SIGTERM);
+      kxtest::Wait(pid);
+    }
+  } guard{server};
   std::string number;
   char c;
   while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
@@ -74,8 +82,6 @@ TEST(XvfbSmokeTest, WindowAppearsAndTheProgramClosesCleanly) {
   const bool appeared = kxtest::WaitUntil([&] { return Has640x480Window(d); });
   XCloseDisplay(d);
   const int code = kxtest::Wait(program);
-  kill(server, SIGTERM);
-  kxtest::Wait(server);
   EXPECT_TRUE(appeared);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(g.Read("Report_Game.txt").rfind("App : ver 996\r\n", 0), 0u);

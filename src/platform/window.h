@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/messages.h"
+#include "platform/ui_canvas.h"  // plat::Rect
 
 inline constexpr UINT WM_CREATE = 0x0001;
 inline constexpr UINT WM_MOVE = 0x0003;
@@ -19,12 +20,6 @@ inline constexpr WPARAM SC_SCREENSAVE = 0xF140;
 inline constexpr WPARAM SC_MONITORPOWER = 0xF170;
 
 namespace plat {
-
-struct Rect {
-  int x = 0, y = 0, w = 0, h = 0;
-  int Right() const { return x + w; }
-  int Bottom() const { return y + h; }
-};
 
 class WindowOps {
  public:

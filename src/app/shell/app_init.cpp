@@ -41,7 +41,7 @@ void PlaceWindow() {
   const plat::Rect work = w.WorkArea();
   cWindowData data;
   bool maximized = false;
-  if (data.Load(DataPath[kDataPathWindow].c_str(), work.Right(), work.Bottom())) {
+  if (data.Load(DataPath[kDataPathWindow].c_str(), work.x + work.w, work.y + work.h)) {
     w.MoveTo(data.m_nX, data.m_nY);
     if (gWindowMode == 1) {
       if (data.m_nWidth > 0 && data.m_nHeight > 0 && data.m_nWidth % 640 == 0 && data.m_nHeight % 480 == 0)

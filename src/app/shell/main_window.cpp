@@ -49,7 +49,7 @@ LRESULT MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 std::uint16_t MaxScaleFor(const plat::Rect& workArea) {
-  const int s = std::min(workArea.Right() / kScreenW, workArea.Bottom() / kScreenH);
+  const int s = std::min((workArea.x + workArea.w) / kScreenW, (workArea.y + workArea.h) / kScreenH);
   return static_cast<std::uint16_t>(std::max(0, s));
 }
 
@@ -65,8 +65,10 @@ plat::Rect ScaledClientRect(const plat::Rect& client, const plat::Rect& workArea
   r.y = client.y;
   if (r.x < 0) r.x = 0;
   if (r.y < 0) r.y = 0;
-  if (r.x + r.w >= workArea.Right()) r.x = workArea.Right() - r.w;
-  if (r.y + r.h >= workArea.Bottom()) r.y = workArea.Bottom() - r.h;
+  const int right = workArea.x + workArea.w;
+  const int bottom = workArea.y + workArea.h;
+  if (r.x + r.w >= right) r.x = right - r.w;
+  if (r.y + r.h >= bottom) r.y = bottom - r.h;
   return r;
 }
 

@@ -1,5 +1,6 @@
 #include "app/shell/win_main.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "app/report.h"
 #include "app/scene_manager.h"
 #include "app/shell/app_init.h"
+#include "app/shell/dlg_toolkit_host.h"
 #include "app/shell/input_script.h"
 #include "app/shell/main_window.h"
 #include "app/shell/scene_factory.h"
@@ -94,6 +96,7 @@ struct WindowSystem {
   std::unique_ptr<plat::SdlEventSource> events;
   bool sdl = false;
   ~WindowSystem() {
+    SetDialogOverlay({}, {});
     plat::SetWindowEventSource(nullptr);
     plat::SetFrameSink(nullptr);
     events.reset();
@@ -111,6 +114,8 @@ int WinMain(const STARTOPTIONS& options) {
   if (!options.bHeadless) {
     ws.sdl = plat::StartSdl(false);
     if (ws.sdl) SetScreenSizeProvider([](int& w, int& h) { plat::DesktopSize(w, h); });
+    // Boxes and dialogs are drawn by the toolkit, unless a host was installed before the start.
+    if (dynamic_cast<cConsoleDialogHost*>(&DialogHost())) UseToolkitDialogs();
   }
   std::string report = "Report_Game.txt";
   MakeAbsolutePath(report);
@@ -141,6 +146,19 @@ int WinMain(const STARTOPTIONS& options) {
     plat::SetWindowEventSource(ws.events.get());
     plat::SetFrameSink(ws.window.get());
     ws.window->CenterOnDesktop();
+    // Dialogs show over the last frame; what they compose goes to the window, not into the frame mailbox.
+    plat::SdlWindow* window = ws.window.get();
+    SetDialogOverlay(
+        [](plat::Canvas& back) {
+          std::vector<std::uint32_t> pixels;
+          int w = 0, h = 0;
+          if (!plat::CopyLastFrame(pixels, w, h)) return false;
+          back.Resize(w, h);
+          for (int y = 0; y < h; ++y)
+            std::copy_n(pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w), w, back.Row(y));
+          return true;
+        },
+        [window](const plat::Canvas& frame) { window->ShowFrame(frame.Pixels().data(), frame.Width(), frame.Height()); });
   } else {
     // Nothing can deactivate a run without a window.
     bAppActive = 1;

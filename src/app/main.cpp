@@ -1,7 +1,3 @@
-// Provisional entry: the shell comes with the window layer.
-#include <cstdio>
+#include "app/shell/win_main.h"
 
-int main() {
-  std::puts("kestrix: the window layer is not built yet");
-  return 0;
-}
+int main(int argc, char** argv) { return KestrixMain(argc, argv); }

@@ -457,7 +457,7 @@ int DDMesBox(const char* text, const char* caption, unsigned type) {
   return result;
 }
 
-void GetVideoMemory(int* totalMB, int* freeMB) {
+void DDGetVideoMemory(int* totalMB, int* freeMB) {
   if (!lpDDCon) {
     *totalMB = *freeMB = 0;
     return;

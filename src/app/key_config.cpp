@@ -1,0 +1,83 @@
+#include "app/key_config.h"
+
+#include <cstring>
+#include <vector>
+
+#include "app/input.h"
+#include "platform/file_io.h"
+#include "platform/host_path.h"
+#include "platform/input_devices.h"
+
+KEYCONFIG KeyConfig{};
+
+namespace {
+
+std::int32_t ReadInt32(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                                   static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+std::uint16_t ReadUInt16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+}  // namespace
+
+bool LoadKeyConfig(const char* path, KEYCONFIG& block) {
+  std::vector<std::uint8_t> bytes;
+  if (plat::ReadWholeFile(plat::HostPath(path), bytes, 1 << 16) != plat::ReadStatus::Ok) return false;
+  // A short block or counts beyond the one set of 12 bindings would make the poll read past the block;
+  // such a file is damaged and the defaults stay.
+  if (bytes.size() < sizeof(KEYCONFIG)) return false;
+  KEYCONFIG loaded{};
+  for (int k = 0; k < kKeyBindings; ++k) {
+    const std::uint8_t* b = bytes.data() + 8 * k;
+    loaded.Binding[k] = KEYBINDING{ReadInt32(b), ReadUInt16(b + 4), ReadUInt16(b + 6)};
+  }
+  loaded.nBindingCount = ReadInt32(bytes.data() + 96);
+  loaded.nPlayerCount = ReadInt32(bytes.data() + 100);
+  loaded.bEnabled = ReadInt32(bytes.data() + 104);
+  if (loaded.nBindingCount < 0 || loaded.nBindingCount > kKeyBindings) return false;
+  if (loaded.nPlayerCount < 0 || loaded.nPlayerCount > 1) return false;
+  block = loaded;
+  return true;
+}
+
+void SetDefaultKeyConfig(KEYCONFIG& block) {
+  static constexpr std::uint16_t kKeys[kKeyBindings] = {0x25, 0x27, 0x26, 0x28, 0x5A, 0x58,
+                                                        0x43, 0x56, 0x41, 0x53, 0x44, 0x46};
+  for (int k = 0; k < kKeyBindings; ++k) block.Binding[k] = KEYBINDING{kKeyDeviceKeyboard, kKeys[k], 0};
+  block.nBindingCount = kKeyBindings;
+  block.nPlayerCount = 1;
+  block.bEnabled = 0;
+}
+
+bool TestKeyBinding(V<cInputState>& states, const KEYBINDING& binding) {
+  if (binding.nDevice == kKeyDeviceKeyboard) return plat::IsKeyDown(binding.wCode);
+  return states.At(binding.nDevice).TestCode(binding);
+}
+
+int PollKeyConfig(V<cInputState>& states) {
+  if (!KeyConfig.bEnabled) return 0;
+  for (cInputState& s : states) s.Poll(1);
+  const int sets = KeyConfig.nPlayerCount < 0 ? 0 : KeyConfig.nPlayerCount > 1 ? 1 : KeyConfig.nPlayerCount;
+  const int count = KeyConfig.nBindingCount < 0 ? 0
+                    : KeyConfig.nBindingCount > kKeyBindings ? kKeyBindings
+                                                             : KeyConfig.nBindingCount;
+  struct SetResult { std::uint16_t dir = 0, button = 0; int code = 5; };
+  SetResult result[1];
+  for (int p = 0; p < sets; ++p) {
+    SetResult& r = result[p];
+    const KEYBINDING* b = KeyConfig.Binding;
+    if (count > 0 && TestKeyBinding(states, b[0])) { r.dir |= KEY_LEFT; r.code -= 1; }
+    else if (count > 1 && TestKeyBinding(states, b[1])) { r.dir |= KEY_RIGHT; r.code += 1; }
+    if (count > 2 && TestKeyBinding(states, b[2])) { r.dir |= KEY_UP; r.code -= 3; }
+    else if (count > 3 && TestKeyBinding(states, b[3])) { r.dir |= KEY_DOWN; r.code += 3; }
+    for (int k = 4; k < count; ++k)
+      if (TestKeyBinding(states, b[k])) r.button |= static_cast<std::uint16_t>(1u << (k - 4));
+  }
+  for (int p = 0; p < sets && static_cast<std::size_t>(p) < states.size(); ++p) {
+    states[static_cast<std::size_t>(p)].m_wDir = result[p].dir;
+    states[static_cast<std::size_t>(p)].m_wButton = result[p].button;
+    states[static_cast<std::size_t>(p)].m_nDirCode = result[p].code;
+  }
+  return 1;
+}

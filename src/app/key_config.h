@@ -1,0 +1,36 @@
+// The optional key configuration: user_data\KeyConfig.dat, a raw 108-byte block (not a record file),
+// read once at start-up and never written by the player.
+#pragma once
+
+#include <cstdint>
+
+#include "app/checked.h"
+
+class cInputState;
+
+struct KEYBINDING {
+  std::int32_t nDevice;  // 8: keyboard (wCode is a virtual key); else an index into vecKeyState
+  std::uint16_t wCode;   // joystick: 0x100 left, 0x200 right, 0x400 up, 0x800 down, else a button mask
+  std::uint16_t wReserved;
+};
+
+inline constexpr int kKeyBindings = 12;  // left, right, up, down, buttons 1..8
+inline constexpr int kKeyDeviceKeyboard = 8;
+
+struct KEYCONFIG {
+  KEYBINDING Binding[kKeyBindings];
+  std::int32_t nBindingCount;
+  std::int32_t nPlayerCount;
+  std::int32_t bEnabled;
+};
+static_assert(sizeof(KEYCONFIG) == 108, "KeyConfig.dat is exactly this block");
+
+extern KEYCONFIG KeyConfig;
+
+// Reads the block from a game path. False when the file cannot be opened or is damaged (shorter than the
+// block, or counts the block cannot hold); the block is then left as it was.
+bool LoadKeyConfig(const char* path, KEYCONFIG& block);
+void SetDefaultKeyConfig(KEYCONFIG& block);
+// 0 without doing anything when the configuration is off, else 1.
+int PollKeyConfig(V<cInputState>& states);
+bool TestKeyBinding(V<cInputState>& states, const KEYBINDING& binding);

@@ -1,0 +1,52 @@
+// The main window's procedure: window chores, the close sequence, and the requests of the game threads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/messages.h"
+#include "platform/window.h"
+
+class cMainWindow {
+ public:
+  LRESULT WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+  // Idle window thread: turns the first raised request flag into its message (at most one per call).
+  void PollDialogRequests();
+
+  std::uint16_t GetMaxScale();
+  std::uint16_t GetClientScale();
+  void SetScale(int scale);
+  void ApplyMaxScale();
+
+  void NotifyEditorStart();
+  void NotifyEditor(int n);
+
+  HWND m_hWnd = 0;
+  plat::WindowOps* m_lpWindow = nullptr;  // none in a headless run
+  std::string m_strEditorSocket;           // where test-play notifications go
+
+ private:
+  void OnClose();
+  void OnDestroy();
+  void SaveWindowData();
+  void OnSysCommand(WPARAM command);
+  void OnRightButton();
+  void OnPlaySe(WPARAM index);
+  void OnPlayBgm(WPARAM slot, LPARAM number);
+  void OnLoadStageDialog();
+  void OnLoadReplayDialog();
+  void OnSaveReplayDialog(WPARAM which);
+  void OnReplaySaveDialog(WPARAM which);
+  void OnNameDialog();
+};
+
+extern cMainWindow MainWnd;
+LRESULT MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Scaling arithmetic, in client-area coordinates.
+std::uint16_t MaxScaleFor(const plat::Rect& workArea);
+std::uint16_t ClientScaleFor(const plat::Rect& client);
+// The client rectangle of scale s: the old client area's horizontal centre and top edge kept, then
+// clamped into the work area.
+plat::Rect ScaledClientRect(const plat::Rect& client, const plat::Rect& workArea, int scale);

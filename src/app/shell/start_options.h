@@ -1,0 +1,18 @@
+// The command line: the game's own start modes and the options of scripted and headless runs.
+#pragma once
+
+#include <string>
+
+struct STARTOPTIONS {
+  std::string strGameDir;   // --game DIR; empty: the current folder
+  bool bTestPlay = false;   // --test-play STAGEFILE (what the editor's show command selected)
+  std::string strStage;     // the stage file of a test-play start (may be empty)
+  bool bHeadless = false;   // --headless: no window, no sound device
+  long nFrames = -1;        // --frames N: close normally after N frames; -1 runs until closed
+  std::string strInput;     // --input FILE: scripted input, one line per frame
+  std::string strScreenshot;  // --screenshot FILE: the last presented frame as PNG
+};
+
+// False with a message for an unknown option or a missing or bad value. Anything that is not an option
+// is ignored, as a normal start ignores its command line.
+bool ParseStartOptions(int argc, const char* const* argv, STARTOPTIONS& out, std::string& error);

@@ -1,0 +1,54 @@
+// Keyboard and joystick state as the game thread reads it.
+//
+// The window thread owns the devices: it writes key transitions (Windows virtual-key numbering, which
+// KeyConfig.dat stores) and joystick snapshots here; the frame thread reads them once a frame. Scripted
+// runs and tests write here directly.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int VK_BACK = 0x08;
+inline constexpr int VK_TAB = 0x09;
+inline constexpr int VK_RETURN = 0x0D;
+inline constexpr int VK_SHIFT = 0x10;
+inline constexpr int VK_CONTROL = 0x11;
+inline constexpr int VK_MENU = 0x12;
+inline constexpr int VK_PAUSE = 0x13;
+inline constexpr int VK_ESCAPE = 0x1B;
+inline constexpr int VK_SPACE = 0x20;
+inline constexpr int VK_LEFT = 0x25;
+inline constexpr int VK_UP = 0x26;
+inline constexpr int VK_RIGHT = 0x27;
+inline constexpr int VK_DOWN = 0x28;
+inline constexpr int VK_F1 = 0x70;
+
+namespace plat {
+
+// Key table, indexed by virtual-key code (0..255).
+bool IsKeyDown(int vk);
+void SetKeyDown(int vk, bool down);
+void ReleaseAllKeys();  // focus lost: nothing stays held
+
+// One joystick as the frame thread sees it: axes 0..65535, hat in hundredths of a degree (65535 centred).
+struct JoystickPos {
+  std::uint32_t x = 32767;
+  std::uint32_t y = 32767;
+  std::uint32_t buttons = 0;  // bit n: button n+1
+  std::uint32_t pov = 65535;
+};
+struct JoystickCaps {
+  std::uint32_t xMin = 0, xMax = 65535, yMin = 0, yMax = 65535;
+  std::uint32_t caps = 0;  // 0x10: has a point-of-view hat
+};
+
+inline constexpr unsigned kJoystickSlots = 16;
+unsigned JoystickSlots();
+bool GetJoystickPos(unsigned id, JoystickPos& out);    // false: no device in that slot
+bool GetJoystickCaps(unsigned id, JoystickCaps& out);  // false: no device in that slot
+
+// Device side.
+void SetJoystick(unsigned id, const JoystickPos& pos, bool hasHat);
+void RemoveJoystick(unsigned id);
+void RemoveAllJoysticks();
+
+}  // namespace plat

@@ -1,0 +1,96 @@
+#include "platform/instance_lock.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace plat {
+
+std::string InstanceLockPath() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && *runtime) return std::string(runtime) + "/kestrix.lock";
+  return "/tmp/kestrix-" + std::to_string(getuid()) + ".lock";
+}
+
+InstanceLock::InstanceLock(std::string path) : m_strPath(std::move(path)) {}
+
+InstanceLock::~InstanceLock() { Release(); }
+
+bool InstanceLock::TryAcquire() {
+  if (m_bHeld) return true;
+  if (m_fd < 0) {
+    // O_CLOEXEC: a program started from here must not inherit the lock and keep it after we end.
+    m_fd = open(m_strPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_fd < 0) return false;
+    struct stat st {};
+    // In a shared folder such as /tmp the file must be our own.
+    if (fstat(m_fd, &st) != 0 || st.st_uid != getuid() || !S_ISREG(st.st_mode)) {
+      close(m_fd);
+      m_fd = -1;
+      return false;
+    }
+  }
+  if (flock(m_fd, LOCK_EX | LOCK_NB) != 0) return false;
+  m_bHeld = true;
+  const std::string pid = std::to_string(getpid()) + "\n";
+  if (ftruncate(m_fd, 0) == 0) {
+    [[maybe_unused]] ssize_t n = pwrite(m_fd, pid.data(), pid.size(), 0);
+  }
+  return true;
+}
+
+int InstanceLock::HolderPid() const {
+  int fd = m_fd >= 0 ? dup(m_fd) : open(m_strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return 0;
+  char buf[32] = {};
+  const ssize_t n = pread(fd, buf, sizeof buf - 1, 0);
+  close(fd);
+  if (n <= 0) return 0;
+  char* end = nullptr;
+  const long v = std::strtol(buf, &end, 10);
+  if (end == buf || v <= 0 || v > 0x3FFFFFFF) return 0;
+  return static_cast<int>(v);
+}
+
+void InstanceLock::Release() {
+  if (m_fd >= 0) {
+    if (m_bHeld) {
+      [[maybe_unused]] int r = ftruncate(m_fd, 0);
+    }
+    close(m_fd);  // drops the flock
+  }
+  m_fd = -1;
+  m_bHeld = false;
+}
+
+bool IsThisProgram(int pid) {
+  if (pid <= 0) return false;
+  std::error_code ec1, ec2;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec1);
+  const auto other = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec2);
+  return !ec1 && !ec2 && self == other;
+}
+
+EndResult EndOtherInstance(int pid, InstanceLock& lock, unsigned waitMs) {
+  if (pid <= 0 || pid == getpid() || !IsThisProgram(pid)) return EndResult::NotRunning;
+  if (kill(pid, SIGTERM) != 0) return errno == ESRCH ? EndResult::NotRunning : EndResult::Failed;
+  for (unsigned ms = 0; ms < waitMs; ++ms) {
+    if (lock.TryAcquire()) return EndResult::Ended;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // As the original ended it outright: a process that did not close in time is killed.
+  if (kill(pid, 0) == 0 && IsThisProgram(pid)) kill(pid, SIGKILL);
+  for (unsigned ms = 0; ms < 100 && !lock.TryAcquire(); ++ms)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return EndResult::Ended;
+}
+
+}  // namespace plat

@@ -1,0 +1,261 @@
+#include "platform/sdl_events.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <atomic>
+
+#include "platform/input_devices.h"
+#include "platform/presenter.h"
+#include "platform/sdl_window.h"
+#include "platform/window.h"
+
+namespace plat {
+namespace {
+
+std::atomic<Uint32> gWakeEvent{0};
+std::atomic<bool> gWakePending{false};
+
+Uint32 WakeEventType() {
+  Uint32 t = gWakeEvent.load();
+  if (t == 0) {
+    Uint32 fresh = SDL_RegisterEvents(1);
+    if (fresh == static_cast<Uint32>(-1)) return 0;
+    if (gWakeEvent.compare_exchange_strong(t, fresh)) t = fresh;
+  }
+  return t;
+}
+
+constexpr int VK_LSHIFT = 0xA0, VK_RSHIFT = 0xA1, VK_LCONTROL = 0xA2, VK_RCONTROL = 0xA3, VK_LMENU = 0xA4,
+              VK_RMENU = 0xA5;
+
+}  // namespace
+
+int VirtualKeyOfScancode(int sc) {
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 'A' + (sc - SDL_SCANCODE_A);
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return '1' + (sc - SDL_SCANCODE_1);
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return VK_F1 + (sc - SDL_SCANCODE_F1);
+  if (sc >= SDL_SCANCODE_F13 && sc <= SDL_SCANCODE_F24) return VK_F1 + 12 + (sc - SDL_SCANCODE_F13);
+  if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return 0x61 + (sc - SDL_SCANCODE_KP_1);
+  switch (sc) {
+    case SDL_SCANCODE_0: return '0';
+    case SDL_SCANCODE_KP_0: return 0x60;
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return VK_RETURN;
+    case SDL_SCANCODE_ESCAPE: return VK_ESCAPE;
+    case SDL_SCANCODE_BACKSPACE: return VK_BACK;
+    case SDL_SCANCODE_TAB: return VK_TAB;
+    case SDL_SCANCODE_SPACE: return VK_SPACE;
+    case SDL_SCANCODE_LEFT: return VK_LEFT;
+    case SDL_SCANCODE_RIGHT: return VK_RIGHT;
+    case SDL_SCANCODE_UP: return VK_UP;
+    case SDL_SCANCODE_DOWN: return VK_DOWN;
+    case SDL_SCANCODE_PAUSE: return VK_PAUSE;
+    case SDL_SCANCODE_CAPSLOCK: return 0x14;
+    case SDL_SCANCODE_PAGEUP: return 0x21;
+    case SDL_SCANCODE_PAGEDOWN: return 0x22;
+    case SDL_SCANCODE_END: return 0x23;
+    case SDL_SCANCODE_HOME: return 0x24;
+    case SDL_SCANCODE_INSERT: return 0x2D;
+    case SDL_SCANCODE_DELETE: return 0x2E;
+    case SDL_SCANCODE_KP_MULTIPLY: return 0x6A;
+    case SDL_SCANCODE_KP_PLUS: return 0x6B;
+    case SDL_SCANCODE_KP_MINUS: return 0x6D;
+    case SDL_SCANCODE_KP_PERIOD: return 0x6E;
+    case SDL_SCANCODE_KP_DIVIDE: return 0x6F;
+    case SDL_SCANCODE_LSHIFT: return VK_LSHIFT;
+    case SDL_SCANCODE_RSHIFT: return VK_RSHIFT;
+    case SDL_SCANCODE_LCTRL: return VK_LCONTROL;
+    case SDL_SCANCODE_RCTRL: return VK_RCONTROL;
+    case SDL_SCANCODE_LALT: return VK_LMENU;
+    case SDL_SCANCODE_RALT: return VK_RMENU;
+    case SDL_SCANCODE_SEMICOLON: return 0xBA;
+    case SDL_SCANCODE_EQUALS: return 0xBB;
+    case SDL_SCANCODE_COMMA: return 0xBC;
+    case SDL_SCANCODE_MINUS: return 0xBD;
+    case SDL_SCANCODE_PERIOD: return 0xBE;
+    case SDL_SCANCODE_SLASH: return 0xBF;
+    case SDL_SCANCODE_GRAVE: return 0xC0;
+    case SDL_SCANCODE_LEFTBRACKET: return 0xDB;
+    case SDL_SCANCODE_BACKSLASH: case SDL_SCANCODE_INTERNATIONAL3: return 0xDC;
+    case SDL_SCANCODE_RIGHTBRACKET: return 0xDD;
+    case SDL_SCANCODE_APOSTROPHE: return 0xDE;
+    case SDL_SCANCODE_INTERNATIONAL1: return 0xE2;
+    default: return 0;
+  }
+}
+
+void WakeSdlEventLoop() {
+  if (gWakePending.exchange(true)) return;
+  SDL_Event e{};
+  e.type = WakeEventType();
+  if (e.type == 0 || SDL_PushEvent(&e) < 0) gWakePending = false;
+}
+
+struct SdlEventSource::Impl {
+  HWND target = 0;
+  SdlWindow* window = nullptr;
+  int active = -1;  // last activation state reported, -1 before the first
+  std::array<SDL_Joystick*, kJoystickSlots> joy{};
+
+  LRESULT Send(UINT msg, WPARAM w = 0, LPARAM l = 0) {
+    return target ? SendMessage(target, msg, w, l) : 0;
+  }
+
+  void SetActive(int on) {
+    if (on == active) return;
+    active = on;
+    if (!on) ReleaseAllKeys();
+    Send(WM_ACTIVATEAPP, static_cast<WPARAM>(on));
+  }
+
+  void Key(const SDL_KeyboardEvent& k, bool down) {
+    const int vk = VirtualKeyOfScancode(k.keysym.scancode);
+    if (vk == 0) return;
+    SetKeyDown(vk, down);
+    // The generic modifier keys stay down while either side is down.
+    const int generic = (vk == VK_LSHIFT || vk == VK_RSHIFT)       ? VK_SHIFT
+                        : (vk == VK_LCONTROL || vk == VK_RCONTROL) ? VK_CONTROL
+                        : (vk == VK_LMENU || vk == VK_RMENU)       ? VK_MENU
+                                                                   : 0;
+    if (generic == VK_SHIFT) SetKeyDown(VK_SHIFT, IsKeyDown(VK_LSHIFT) || IsKeyDown(VK_RSHIFT));
+    if (generic == VK_CONTROL) SetKeyDown(VK_CONTROL, IsKeyDown(VK_LCONTROL) || IsKeyDown(VK_RCONTROL));
+    if (generic == VK_MENU) SetKeyDown(VK_MENU, IsKeyDown(VK_LMENU) || IsKeyDown(VK_RMENU));
+    // Held keys repeat in SDL; a held Esc must not queue one close request per repeat.
+    if (k.repeat) return;
+    Send(down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(generic ? generic : vk));
+  }
+
+  void OpenJoystick(int deviceIndex) {
+    SDL_Joystick* j = SDL_JoystickOpen(deviceIndex);
+    if (!j) return;
+    for (auto& slot : joy) {
+      if (slot == j) return;
+      if (!slot) {
+        slot = j;
+        return;
+      }
+    }
+    SDL_JoystickClose(j);
+  }
+
+  void CloseJoystick(SDL_JoystickID id) {
+    for (unsigned i = 0; i < joy.size(); ++i) {
+      if (joy[i] && SDL_JoystickInstanceID(joy[i]) == id) {
+        SDL_JoystickClose(joy[i]);
+        joy[i] = nullptr;
+        RemoveJoystick(i);
+      }
+    }
+  }
+
+  void SnapshotJoysticks() {
+    for (unsigned i = 0; i < joy.size(); ++i) {
+      SDL_Joystick* j = joy[i];
+      if (!j) continue;
+      JoystickPos p;
+      p.x = static_cast<std::uint32_t>(SDL_JoystickGetAxis(j, 0) + 32768);
+      p.y = static_cast<std::uint32_t>(SDL_JoystickGetAxis(j, 1) + 32768);
+      const int buttons = SDL_JoystickNumButtons(j);
+      for (int b = 0; b < buttons && b < 32; ++b)
+        if (SDL_JoystickGetButton(j, b)) p.buttons |= 1u << b;
+      const bool hasHat = SDL_JoystickNumHats(j) > 0;
+      if (hasHat) {
+        switch (SDL_JoystickGetHat(j, 0)) {
+          case SDL_HAT_UP: p.pov = 0; break;
+          case SDL_HAT_RIGHTUP: p.pov = 4500; break;
+          case SDL_HAT_RIGHT: p.pov = 9000; break;
+          case SDL_HAT_RIGHTDOWN: p.pov = 13500; break;
+          case SDL_HAT_DOWN: p.pov = 18000; break;
+          case SDL_HAT_LEFTDOWN: p.pov = 22500; break;
+          case SDL_HAT_LEFT: p.pov = 27000; break;
+          case SDL_HAT_LEFTUP: p.pov = 31500; break;
+          default: p.pov = 65535; break;
+        }
+      }
+      SetJoystick(i, p, hasHat);
+    }
+  }
+
+  void Window(const SDL_WindowEvent& w) {
+    switch (w.event) {
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+      case SDL_WINDOWEVENT_RESTORED:
+        // Showing the window activates the application, as it does on the original system; a session
+        // without a window manager never reports focus at all.
+        SetActive(1);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+      case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_HIDDEN:
+        SetActive(0);
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+        Send(WM_PAINT);
+        break;
+      case SDL_WINDOWEVENT_MOVED:
+        Send(WM_MOVE, 0, static_cast<LPARAM>((w.data1 & 0xFFFF) | ((w.data2 & 0xFFFF) << 16)));
+        break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        Send(WM_SIZE, 0, static_cast<LPARAM>((w.data1 & 0xFFFF) | ((w.data2 & 0xFFFF) << 16)));
+        ShowLastFrame();
+        break;
+      case SDL_WINDOWEVENT_CLOSE:
+        Send(WM_CLOSE);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void Translate(const SDL_Event& e) {
+    if (e.type == gWakeEvent.load() && e.type != 0) {
+      gWakePending = false;
+      return;
+    }
+    switch (e.type) {
+      case SDL_KEYDOWN: Key(e.key, true); break;
+      case SDL_KEYUP: Key(e.key, false); break;
+      case SDL_WINDOWEVENT: Window(e.window); break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_RIGHT) Send(WM_RBUTTONDOWN);
+        else if (e.button.button == SDL_BUTTON_LEFT) Send(WM_LBUTTONDOWN);
+        break;
+      case SDL_JOYDEVICEADDED: OpenJoystick(e.jdevice.which); break;
+      case SDL_JOYDEVICEREMOVED: CloseJoystick(e.jdevice.which); break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        if (window) window->RecreateTexture();
+        break;
+      default:
+        break;  // SDL_QUIT follows the window's own close event, which is already handled
+    }
+  }
+};
+
+SdlEventSource::SdlEventSource() : m_impl(std::make_unique<Impl>()) { WakeEventType(); }
+
+SdlEventSource::~SdlEventSource() {
+  for (unsigned i = 0; i < m_impl->joy.size(); ++i) {
+    if (m_impl->joy[i]) SDL_JoystickClose(m_impl->joy[i]);
+    RemoveJoystick(i);
+  }
+}
+
+void SdlEventSource::Attach(HWND target, SdlWindow* window) {
+  m_impl->target = target;
+  m_impl->window = window;
+}
+
+void SdlEventSource::Poll() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) m_impl->Translate(e);
+  m_impl->SnapshotJoysticks();
+  ShowPendingFrame();
+}
+
+void SdlEventSource::Wait(unsigned timeoutMs) { SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs)); }
+
+void SdlEventSource::Wake() { WakeSdlEventLoop(); }
+
+}  // namespace plat

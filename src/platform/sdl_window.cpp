@@ -1,0 +1,176 @@
+#include "platform/sdl_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+
+#include "platform/sdl_events.h"
+
+namespace plat {
+
+namespace {
+int gSdlStarts = 0;
+}
+
+bool StartSdl(bool headless) {
+  if (gSdlStarts++ > 0) return true;
+  // Our own handlers make SIGTERM and SIGINT a fatal close; SDL's would turn them into a close request.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
+  if (headless) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  } else if (!std::getenv("SDL_VIDEODRIVER")) {
+    // Window positions (and so Window.dat) only work through X11; Wayland sessions run it under XWayland.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  }
+  auto start = [] {
+    // A machine without joystick support still plays on the keyboard.
+    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) == 0 ||
+           SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  };
+  bool ok = start();
+  if (!ok && !headless && !std::getenv("SDL_VIDEODRIVER")) {
+    // No X server at all (a Wayland session without XWayland): whatever SDL finds.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
+    ok = start();
+  }
+  if (!ok) gSdlStarts = 0;
+  return ok;
+}
+
+void StopSdl() {
+  if (gSdlStarts == 0 || --gSdlStarts > 0) return;
+  SDL_Quit();
+}
+
+std::string SdlError() { return SDL_GetError(); }
+
+void DesktopSize(int& width, int& height) {
+  SDL_DisplayMode mode{};
+  if (gSdlStarts > 0 && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    width = mode.w;
+    height = mode.h;
+  } else {
+    width = height = 0;
+  }
+}
+
+struct SdlWindow::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int texW = 0, texH = 0;
+  int clientW = 640, clientH = 480;
+};
+
+SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+std::unique_ptr<SdlWindow> SdlWindow::Create(int clientW, int clientH) {
+  auto impl = std::make_unique<Impl>();
+  impl->clientW = clientW;
+  impl->clientH = clientH;
+  impl->window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientW, clientH,
+                                  SDL_WINDOW_HIDDEN);
+  if (!impl->window) return nullptr;
+  SDL_SetWindowMinimumSize(impl->window, 100, 100);
+  // No vertical-blank wait here: the window thread must never block the game thread's requests.
+  impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
+  if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+  if (!impl->renderer) {
+    SDL_DestroyWindow(impl->window);
+    return nullptr;
+  }
+  return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
+}
+
+SdlWindow::~SdlWindow() {
+  SetFrameSink(nullptr);
+  if (m_impl->texture) SDL_DestroyTexture(m_impl->texture);
+  if (m_impl->renderer) SDL_DestroyRenderer(m_impl->renderer);
+  if (m_impl->window) SDL_DestroyWindow(m_impl->window);
+}
+
+std::uint32_t SdlWindow::WindowId() const { return SDL_GetWindowID(m_impl->window); }
+
+Rect SdlWindow::ClientRect() {
+  Rect r;
+  SDL_GetWindowPosition(m_impl->window, &r.x, &r.y);
+  SDL_GetWindowSize(m_impl->window, &r.w, &r.h);
+  return r;
+}
+
+void SdlWindow::MoveTo(int x, int y) { SDL_SetWindowPosition(m_impl->window, x, y); }
+void SdlWindow::SetClientSize(int w, int h) { SDL_SetWindowSize(m_impl->window, w, h); }
+bool SdlWindow::IsMaximized() { return (SDL_GetWindowFlags(m_impl->window) & SDL_WINDOW_MAXIMIZED) != 0; }
+bool SdlWindow::IsMinimized() { return (SDL_GetWindowFlags(m_impl->window) & SDL_WINDOW_MINIMIZED) != 0; }
+void SdlWindow::Restore() { SDL_RestoreWindow(m_impl->window); }
+
+void SdlWindow::Show(bool maximized) {
+  SDL_ShowWindow(m_impl->window);
+  if (maximized) SDL_MaximizeWindow(m_impl->window);
+}
+
+Rect SdlWindow::WorkArea() {
+  int display = SDL_GetWindowDisplayIndex(m_impl->window);
+  if (display < 0) display = 0;
+  SDL_Rect r{0, 0, 640, 480};
+  if (SDL_GetDisplayUsableBounds(display, &r) != 0) SDL_GetDisplayBounds(display, &r);
+  return Rect{r.x, r.y, r.w, r.h};
+}
+
+void SdlWindow::CenterOnDesktop() {
+  SDL_SetWindowPosition(m_impl->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void SdlWindow::SetTitle(const std::string& utf8) { SDL_SetWindowTitle(m_impl->window, utf8.c_str()); }
+
+void SdlWindow::SetFullscreen(bool on) {
+  SDL_SetWindowFullscreen(m_impl->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlWindow::RecreateTexture() {
+  if (m_impl->texture) SDL_DestroyTexture(m_impl->texture);
+  m_impl->texture = nullptr;
+  m_impl->texW = m_impl->texH = 0;
+  ShowLastFrame();
+}
+
+void SdlWindow::ShowFrame(const std::uint32_t* pixels, int width, int height) {
+  Impl& d = *m_impl;
+  if (!d.texture || d.texW != width || d.texH != height) {
+    if (d.texture) SDL_DestroyTexture(d.texture);
+    d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!d.texture) return;
+    d.texW = width;
+    d.texH = height;
+  }
+  SDL_UpdateTexture(d.texture, nullptr, pixels, width * 4);
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(d.renderer, &outW, &outH);
+  // Whole multiples of the frame, centred; a window smaller than one frame shows it shrunk to fit.
+  SDL_Rect dst{0, 0, width, height};
+  const int scale = std::min(outW / width, outH / height);
+  if (scale >= 1) {
+    dst.w = width * scale;
+    dst.h = height * scale;
+  } else if (outW * height < outH * width) {
+    dst.w = outW;
+    dst.h = outW * height / width;
+  } else {
+    dst.h = outH;
+    dst.w = outH * width / height;
+  }
+  dst.x = (outW - dst.w) / 2;
+  dst.y = (outH - dst.h) / 2;
+  SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(d.renderer);
+  SDL_RenderCopy(d.renderer, d.texture, nullptr, &dst);
+  SDL_RenderPresent(d.renderer);
+}
+
+void SdlWindow::WakeWindowThread() { WakeSdlEventLoop(); }
+
+}  // namespace plat

@@ -1,0 +1,52 @@
+// The main window on SDL: a 640x480 client area scaled by whole multiples (or desktop full screen), showing
+// the finished frames as one streaming texture.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/presenter.h"
+#include "platform/window.h"
+
+namespace plat {
+
+// Starts SDL's video, event and joystick parts once per process. headless picks the dummy drivers (no
+// window system, no sound device). False when SDL cannot start; the text is in SdlError().
+bool StartSdl(bool headless);
+void StopSdl();
+std::string SdlError();
+// The desktop's size (0, 0 without a display).
+void DesktopSize(int& width, int& height);
+
+class SdlWindow : public WindowOps, public FrameSink {
+ public:
+  // Creates the hidden window, centred; nullptr (with SdlError) when the window system refuses.
+  static std::unique_ptr<SdlWindow> Create(int clientW, int clientH);
+  ~SdlWindow() override;
+
+  Rect ClientRect() override;
+  void MoveTo(int x, int y) override;
+  void SetClientSize(int w, int h) override;
+  bool IsMaximized() override;
+  bool IsMinimized() override;
+  void Restore() override;
+  void Show(bool maximized) override;
+  Rect WorkArea() override;
+  void CenterOnDesktop() override;
+  void SetTitle(const std::string& utf8) override;
+  void SetFullscreen(bool on) override;
+
+  void ShowFrame(const std::uint32_t* pixels, int width, int height) override;
+  void WakeWindowThread() override;
+
+  // The renderer lost its textures (device reset): make them again.
+  void RecreateTexture();
+  std::uint32_t WindowId() const;
+
+ private:
+  struct Impl;
+  explicit SdlWindow(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace plat

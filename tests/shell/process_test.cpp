@@ -1,0 +1,162 @@
+// The program as a process: headless runs, the close sequence with its question, the single-instance
+// rule, test-play notifications, failing frames and termination signals.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <cstring>
+
+#include "process_util.h"
+
+namespace {
+
+using kxtest::GameFolder;
+
+const std::string kYesNoQuit = "\x8F\x49\x97\xB9\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x48\\n";  // 終了しますか？
+const std::string kRestartCaption = "\x93\xF1\x8F" "d\x8BN\x93\xAE";                     // 二重起動
+
+std::map<std::string, std::string> Env(const GameFolder& g) {
+  return {{"XDG_RUNTIME_DIR", g.runtime.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+}
+
+std::vector<std::string> Probe(std::vector<std::string> switches, const std::vector<std::string>& program) {
+  switches.insert(switches.begin(), KX_SHELL_PROBE);
+  switches.push_back("--");
+  switches.insert(switches.end(), program.begin(), program.end());
+  return switches;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+int LockHolder(const GameFolder& g) {
+  const std::string pid = kxtest::ReadFile(g.runtime / "kestrix.lock");
+  return pid.empty() ? 0 : std::atoi(pid.c_str());
+}
+
+TEST(ProcessTest, HeadlessRunGoesThroughItsFramesAndWritesTheReportAndScreenshot) {
+  GameFolder g("headless");
+  const auto shot = g.root / "shot.png";
+  const pid_t pid = kxtest::Spawn({KX_KESTRIX, "--headless", "--frames", "120", "--game", g.game.string(),
+                                   "--screenshot", shot.string()},
+                                  Env(g), g.root);
+  ASSERT_EQ(kxtest::Wait(pid), 0);
+  const std::string report = g.Read("Report_Game.txt");
+  ASSERT_EQ(report.rfind("App : ver 996\r\nOS : ", 0), 0u) << report;
+  const auto lines = Lines(report);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("System Font : ", 0), 0u) << report;
+  EXPECT_EQ(kxtest::ReadFile(shot).substr(0, 8), std::string("\x89PNG\r\n\x1A\n", 8));
+  EXPECT_TRUE(g.Exists("user_data/Replay.dat"));  // a normal close saves the lists
+}
+
+class CloseTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CloseTest, EscOutsideTheTitleAsksAndYesClosesWritingWindowDat) {
+  const bool yes = GetParam();
+  GameFolder g(yes ? "close_yes" : "close_no");
+  // x 100, y 120, 640 x 480, not maximised.
+  const std::string windowDat("\xe4\x03\x00\x00\x05\x00\x00\x00\x64\x00\x00\x00\x78\x00\x00\x00"
+                              "\x80\x02\x00\x00\xe0\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 32);
+  g.Write("user_data/Window.dat", windowDat);
+  std::ofstream(g.root / "input.txt") << "# Esc in the fifth frame\n4* 0 0\n0x2 0x1 ESC\n";
+  const auto boxes = g.root / "boxes.txt";
+  const pid_t pid = kxtest::Spawn(
+      Probe({"--answers", yes ? "yes" : "no,yes", "--boxes", boxes.string(), "--scene", "3"},
+            {"--game", g.game.string(), "--input", (g.root / "input.txt").string(), "--frames", "40"}),
+      Env(g), g.root);
+  ASSERT_EQ(kxtest::Wait(pid), 0);
+  const auto calls = Lines(kxtest::ReadFile(boxes));
+  // With No the program runs on to its frame limit, whose close asks again.
+  ASSERT_EQ(calls.size(), yes ? 1u : 2u);
+  for (const auto& c : calls) EXPECT_NE(c.find(kYesNoQuit), std::string::npos) << c;
+  EXPECT_EQ(g.Read("user_data/Window.dat"), windowDat);
+  EXPECT_TRUE(g.Exists("user_data/Free.dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CloseTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Yes" : "No"; });
+
+TEST(ProcessTest, SecondInstanceIsRefusedOnNoAndReplacesTheFirstOnYes) {
+  GameFolder first("instance_a"), second("instance_c");
+  // Both runs share one user: the lock lives in the first folder's runtime folder.
+  auto env = Env(first);
+  const pid_t a = kxtest::Spawn(Probe({}, {"--headless", "--game", first.game.string()}), env, first.root);
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return LockHolder(first) == a; }));
+
+  const auto boxesNo = first.root / "boxes_no.txt";
+  const pid_t b = kxtest::Spawn(
+      Probe({"--answers", "no", "--boxes", boxesNo.string()}, {"--headless", "--game", second.game.string()}), env,
+      second.root);
+  EXPECT_EQ(kxtest::Wait(b), 0);
+  const auto calls = Lines(kxtest::ReadFile(boxesNo));
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_NE(calls[0].find(kRestartCaption), std::string::npos);
+  EXPECT_EQ(waitpid(a, nullptr, WNOHANG), 0) << "the first instance must still run";
+  EXPECT_FALSE(second.Exists("Report_Game.txt") && second.Exists("user_data/Replay.dat"));
+
+  const pid_t c = kxtest::Spawn(
+      Probe({"--answers", "yes"}, {"--headless", "--game", second.game.string(), "--frames", "30"}), env,
+      second.root);
+  EXPECT_EQ(kxtest::Wait(a), 0) << "the first instance closes as on a fatal error";
+  EXPECT_EQ(kxtest::Wait(c), 0);
+  EXPECT_FALSE(first.Exists("user_data/Replay.dat")) << "a fatal close writes no records";
+  EXPECT_TRUE(second.Exists("user_data/Replay.dat"));
+}
+
+TEST(ProcessTest, TerminationSignalsCloseWithoutRecordWrites) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    GameFolder g("signal_" + std::to_string(sig));
+    const pid_t p = kxtest::Spawn(Probe({}, {"--headless", "--game", g.game.string()}), Env(g), g.root);
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return LockHolder(g) == p; }));
+    kill(p, sig);
+    EXPECT_EQ(kxtest::Wait(p), 0) << sig;
+    EXPECT_FALSE(g.Exists("user_data/Replay.dat")) << sig;
+  }
+}
+
+TEST(ProcessTest, TestPlayWhoseStartUpFailsNotifiesTheListeningEditor) {
+  GameFolder g("testplay", /*withData=*/false);
+  const std::string path = (g.runtime / "kestrix-editor.sock").string();
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(listener, 8), 0);
+
+  const pid_t p = kxtest::Spawn(
+      Probe({"--answers", "ok"}, {"--headless", "--game", g.game.string(), "--test-play", "data\\stg4\\a"}), Env(g),
+      g.root);
+  EXPECT_EQ(kxtest::Wait(p), 0);
+  std::vector<std::vector<std::uint8_t>> got;
+  for (int i = 0; i < 2; ++i) {
+    const int conn = accept(listener, nullptr, nullptr);
+    ASSERT_GE(conn, 0);
+    std::vector<std::uint8_t> bytes(16);
+    const ssize_t n = recv(conn, bytes.data(), bytes.size(), MSG_WAITALL);
+    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    got.push_back(bytes);
+    close(conn);
+  }
+  close(listener);
+  EXPECT_EQ(got[0], (std::vector<std::uint8_t>{1, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0}));
+  EXPECT_EQ(got[1], (std::vector<std::uint8_t>{0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(ProcessTest, AFrameThatFailsClosesTheProgram) {
+  GameFolder g("failframe");
+  const auto boxes = g.root / "boxes.txt";
+  const pid_t p =
+      kxtest::Spawn(Probe({"--fail-frame", "--boxes", boxes.string()}, {"--headless", "--game", g.game.string()}),
+                    Env(g), g.root);
+  EXPECT_EQ(kxtest::Wait(p), 0);
+  EXPECT_TRUE(Lines(kxtest::ReadFile(boxes)).empty());
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// Child processes, temporary game folders and small file helpers for the process tests.
+#pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kxtest {
+
+// A game folder with the least start-up needs, and its own runtime folder for the lock and socket.
+class GameFolder {
+ public:
+  explicit GameFolder(const std::string& name, bool withData = true) {
+    root = std::filesystem::temp_directory_path() /
+           ("kx_shell_" + name + "_" + std::to_string(getpid()));
+    std::filesystem::remove_all(root);
+    game = root / "game";
+    runtime = root / "run";
+    std::filesystem::create_directories(game / "user_data");
+    std::filesystem::create_directories(runtime);
+    if (withData) {
+      std::filesystem::create_directories(game / "data");
+      Write("data/System.dat", std::string(16, '\0'));
+    }
+  }
+  ~GameFolder() { std::filesystem::remove_all(root); }
+  void Write(const std::string& rel, const std::string& bytes) const {
+    std::ofstream(game / rel, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& rel) const {
+    std::ifstream in(game / rel, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  bool Exists(const std::string& rel) const { return std::filesystem::exists(game / rel); }
+  std::filesystem::path root, game, runtime;
+};
+
+// Starts argv with the extra environment; returns the pid. Everything is prepared before the fork: the
+// child of a threaded test program only changes folder and executes.
+inline pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                   const std::filesystem::path& cwd) {
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (!env.count(entry.substr(0, entry.find('=')))) envStrings.push_back(entry);
+  }
+  for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
+  std::vector<char*> a, envp;
+  for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+  a.push_back(nullptr);
+  for (auto& s : envStrings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  const std::string dir = cwd.string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(98);
+    execve(a[0], a.data(), envp.data());
+    _exit(97);
+  }
+  return pid;
+}
+
+// Waits for the child: its exit code, -signal when a signal ended it, or -1000 after the timeout
+// (the child is then killed).
+inline int Wait(pid_t pid, std::chrono::seconds timeout = std::chrono::seconds(60)) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    if (r < 0) return -2000;
+    if (std::chrono::steady_clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1000;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// Polls until pred holds or the timeout passes.
+template <class Pred>
+bool WaitUntil(Pred pred, std::chrono::milliseconds timeout = std::chrono::milliseconds(20000)) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+inline std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace kxtest

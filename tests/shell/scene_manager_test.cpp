@@ -1,0 +1,165 @@
+// The scene manager with recording scenes: slot switching, the run contract and the frame tick.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_globals.h"
+#include "app/app_messages.h"
+#include "app/scene.h"
+#include "app/scene_manager.h"
+#include "platform/messages.h"
+
+namespace {
+
+std::vector<std::string> gLog;
+std::vector<plat::Msg> gSent;
+
+class cRecordingScene : public cScene {
+ public:
+  explicit cRecordingScene(int slot) : m_nSlot(slot) {
+    gLog.push_back("new " + std::to_string(slot));
+    SetStates({[this] { gLog.push_back("state " + std::to_string(m_nSlot)); }});
+  }
+  ~cRecordingScene() override { gLog.push_back("delete " + std::to_string(m_nSlot)); }
+  void Run() override { RunStates(); }
+  void Init() override {
+    gLog.push_back("init " + std::to_string(m_nSlot));
+    if (m_bThrow) throw "bad scene";
+  }
+  void FadeIn() override {
+    gLog.push_back("fadein " + std::to_string(m_nSlot));
+    m_nState = 1;
+  }
+  int m_nSlot;
+  static inline bool m_bThrow = false;
+};
+
+cScene* CreateRecordingScene(int slot) { return new cRecordingScene(slot); }
+
+class SceneManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gLog.clear();
+    gSent.clear();
+    bQuit = 0;
+    cRecordingScene::m_bThrow = false;
+    SceneServices = SCENESERVICES{};
+    SceneServices.pfnCreateScene = CreateRecordingScene;
+    SceneMgr.DeleteAllScenes();
+    SceneMgr.nCurScene = 0;
+    SceneMgr.nTargetFps = 0;  // no frame pacing in tests
+    SceneMgr.nLastBgm = 0;
+    SceneMgr.bLastBgmFlag = 0;
+    if (!hWndMain.load()) {
+      hWndMain = plat::CreateMainWindow([](HWND, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+        gSent.push_back({msg, w, l});
+        return 0;
+      });
+    }
+  }
+  void TearDown() override {
+    SceneMgr.DeleteAllScenes();
+    SceneServices = SCENESERVICES{};
+    bQuit = 0;
+  }
+};
+
+TEST_F(SceneManagerTest, FirstFrameCreatesTheTitleAndInitialisesItBeforeItsFadeIn) {
+  EXPECT_EQ(SceneMgr.Frame(), 1);
+  EXPECT_EQ(SceneMgr.Frame(), 1);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"new 0", "init 0", "fadein 0", "state 0"}));
+}
+
+TEST_F(SceneManagerTest, SwitchDeletesTheOtherScenesAndANewSceneInitialisesAgain) {
+  SceneMgr.nCurScene = 3;
+  SceneMgr.Frame();
+  SceneMgr.nCurScene = 6;
+  SceneMgr.Frame();
+  SceneMgr.nCurScene = 3;
+  SceneMgr.Frame();
+  SceneMgr.Frame();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"new 3", "init 3", "fadein 3", "delete 3", "new 6", "init 6",
+                                            "fadein 6", "delete 6", "new 3", "init 3", "fadein 3", "state 3"}));
+  EXPECT_NE(SceneMgr.Scene(3), nullptr);
+  EXPECT_EQ(SceneMgr.Scene(6), nullptr);
+}
+
+TEST_F(SceneManagerTest, ScenesAreDeletedInSlotOrderAndStoredWithPlayLast) {
+  for (int s : {7, 6, 5, 4, 3, 2, 1, 0}) SceneMgr.m_lpScene[s] = new cRecordingScene(s < 6 ? s : 13 - s);
+  gLog.clear();
+  SceneMgr.ChangeScene(4);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"delete 0", "delete 2", "delete 1", "delete 3", "delete 5", "delete 6",
+                                            "delete 7"}));
+  gLog.clear();
+  SceneMgr.ChangeScene(4);
+  EXPECT_TRUE(gLog.empty());
+}
+
+TEST_F(SceneManagerTest, AThrownTextInInitIsTheFatalStop) {
+  cRecordingScene::m_bThrow = true;
+  SceneMgr.Frame();
+  EXPECT_EQ(bQuit.load(), 1);
+  ASSERT_NE(SceneMgr.Scene(0), nullptr);
+  EXPECT_EQ(SceneMgr.Scene(0)->m_nState, 0);
+  SceneMgr.Frame();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"new 0", "init 0"}));
+  plat::Msg m;
+  ASSERT_TRUE(plat::PeekMessage(m, true));  // the WM_CLOSE posted to the main window
+  EXPECT_EQ(m.message, WM_CLOSE);
+}
+
+TEST_F(SceneManagerTest, ASceneThatCannotBeCreatedIsNotRun) {
+  SceneServices.pfnCreateScene = [](int) -> cScene* { return nullptr; };
+  EXPECT_EQ(SceneMgr.Frame(), 1);
+  EXPECT_EQ(bQuit.load(), 1);  // the out-of-memory stop
+  plat::Msg m;
+  while (plat::PeekMessage(m, true) && m.message != WM_QUIT) {}
+}
+
+TEST_F(SceneManagerTest, ALostSurfaceThatCannotBeRestoredEndsTheFrame) {
+  SceneServices.pfnRestoreSurfaces = [] { return 0; };
+  EXPECT_EQ(SceneMgr.Frame(), 0);
+  EXPECT_TRUE(gLog.empty());
+}
+
+TEST_F(SceneManagerTest, RepeatedSceneMusicIsRequestedOnce) {
+  struct Case { int number, flag, force; bool sent; };
+  const Case cases[] = {{5, 1, 0, true}, {5, 1, 0, false}, {5, 1, 1, true}, {5, 0, 0, true},
+                        {5, 0, 0, true}, {0, 1, 0, true},  {0, 1, 0, true}, {7, 1, 0, true}};
+  for (const Case& c : cases) {
+    gSent.clear();
+    SceneMgr.PlaySceneBgm(c.number, static_cast<std::uint8_t>(c.flag), 2, c.force);
+    EXPECT_EQ(gSent.size(), c.sent ? 1u : 0u) << c.number << "," << c.flag << "," << c.force;
+    if (!gSent.empty()) {
+      EXPECT_EQ(gSent[0].message, WM_PLAYBGM);
+      EXPECT_EQ(gSent[0].wParam, 2u);
+    }
+  }
+}
+
+TEST_F(SceneManagerTest, FrameTimeAverageChangesEverySixteenFrames) {
+  SceneServices.pfnShowFps = [] { return 1; };
+  static std::vector<int> averages;
+  averages.clear();
+  SceneServices.pfnDrawFps = [](int, int, int avg) { averages.push_back(avg); };
+  nFrameTimeRingPos = 0;
+  nFrameTimeAvg = 0;
+  for (int f = 0; f < 17; ++f) SceneMgr.Frame();
+  ASSERT_EQ(averages.size(), 17u);
+  for (int f = 0; f < 15; ++f) EXPECT_EQ(averages[static_cast<std::size_t>(f)], 0);
+  EXPECT_EQ(nFrameTimeRingPos, 1);
+}
+
+TEST_F(SceneManagerTest, AFailedWindowedDirect3DPresentAsksForTheDeviceOnce) {
+  SceneServices.pfnIsDirect3D = [] { return 1; };
+  SceneServices.pfnPresent = [] { return 0; };
+  SceneServices.pfnIsWindowed = [] { return 1; };
+  SceneMgr.Frame();
+  SceneMgr.Frame();
+  int restores = 0;
+  for (const plat::Msg& m : gSent) restores += m.message == WM_RESTOREDEVICE ? 1 : 0;
+  EXPECT_EQ(restores, 2);
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// Pure pieces of the shell: window scaling, the command line and the input script.
+#include <gtest/gtest.h>
+
+#include "app/shell/input_script.h"
+#include "app/shell/main_window.h"
+#include "app/shell/start_options.h"
+#include "platform/input_devices.h"
+
+namespace {
+
+TEST(ScaleTest, ScaledClientRectKeepsTheCentreAndStaysInTheWorkArea) {
+  struct Case {
+    const char* name;
+    plat::Rect client, work;
+    int scale;
+    plat::Rect expect;
+  };
+  const plat::Rect fullHd{0, 0, 1920, 1040};
+  const Case cases[] = {
+      {"centre kept, top kept", {400, 50, 640, 480}, fullHd, 2, {80, 50, 1280, 960}},
+      {"odd widths truncate", {401, 100, 641, 480}, fullHd, 1, {401, 100, 640, 480}},
+      {"clamped at the left", {10, 50, 640, 480}, fullHd, 2, {0, 50, 1280, 960}},
+      {"clamped at the right and bottom", {1200, 500, 640, 480}, fullHd, 2, {640, 80, 1280, 960}},
+      {"larger than the area", {0, 0, 640, 480}, {0, 0, 1000, 700}, 2, {-280, -260, 1280, 960}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const plat::Rect r = ScaledClientRect(c.client, c.work, c.scale);
+    EXPECT_EQ(r.x, c.expect.x);
+    EXPECT_EQ(r.y, c.expect.y);
+    EXPECT_EQ(r.w, c.expect.w);
+    EXPECT_EQ(r.h, c.expect.h);
+  }
+  EXPECT_EQ(MaxScaleFor({0, 0, 1920, 1040}), 2);
+  EXPECT_EQ(MaxScaleFor({0, 0, 600, 400}), 0);
+  EXPECT_EQ(ClientScaleFor({0, 0, 1280, 900}), 1);
+}
+
+// A window whose geometry the procedure changes; the right button cycles the scale.
+class FakeWindow : public plat::WindowOps {
+ public:
+  plat::Rect ClientRect() override { return client; }
+  void MoveTo(int x, int y) override { client.x = x, client.y = y; }
+  void SetClientSize(int w, int h) override { client.w = w, client.h = h; }
+  bool IsMaximized() override { return maximized; }
+  bool IsMinimized() override { return false; }
+  void Restore() override { maximized = false, ++restores; }
+  void Show(bool) override {}
+  plat::Rect WorkArea() override { return {0, 0, 1920, 1040}; }
+  void CenterOnDesktop() override {}
+  void SetTitle(const std::string&) override {}
+  void SetFullscreen(bool) override {}
+  plat::Rect client{100, 100, 640, 480};
+  bool maximized = false;
+  int restores = 0;
+};
+
+TEST(ScaleTest, RightClickCyclesScalesAndScaleItemsRestoreFirst) {
+  FakeWindow w;
+  cMainWindow wnd;
+  wnd.m_lpWindow = &w;
+  wnd.WndProc(0, WM_RBUTTONDOWN, 0, 0);
+  EXPECT_EQ(w.client.w, 1280);
+  wnd.WndProc(0, WM_RBUTTONDOWN, 0, 0);  // the largest scale goes back to 1
+  EXPECT_EQ(w.client.w, 640);
+  w.maximized = true;
+  wnd.WndProc(0, WM_SYSCOMMAND, 2, 0);
+  EXPECT_EQ(w.restores, 1);
+  EXPECT_EQ(w.client.h, 960);
+  wnd.WndProc(0, WM_SYSCOMMAND, SC_SCREENSAVE, 0);
+  EXPECT_EQ(w.client.h, 960);
+}
+
+TEST(StartOptionsTest, CommandLines) {
+  struct Case {
+    std::vector<const char*> argv;
+    bool ok, testPlay;
+    std::string stage;
+    long frames;
+  };
+  const Case cases[] = {
+      {{"k"}, true, false, "", -1},
+      {{"k", "stage.stg4_001"}, true, false, "", -1},  // a normal start ignores its command line
+      {{"k", "--test-play"}, true, true, "", -1},
+      {{"k", "--test-play", "data\\stg4\\a", "--headless"}, true, true, "data\\stg4\\a", -1},
+      {{"k", "--test-play", "--frames", "5"}, true, true, "", 5},
+      {{"k", "--frames"}, false, false, "", -1},
+      {{"k", "--frames", "x"}, false, false, "", -1},
+      {{"k", "--fullscreen"}, false, false, "", -1},
+  };
+  for (const Case& c : cases) {
+    STARTOPTIONS o;
+    std::string error;
+    const bool ok = ParseStartOptions(static_cast<int>(c.argv.size()), c.argv.data(), o, error);
+    SCOPED_TRACE(c.argv.size() > 1 ? c.argv[1] : "none");
+    EXPECT_EQ(ok, c.ok) << error;
+    if (!ok) continue;
+    EXPECT_EQ(o.bTestPlay, c.testPlay);
+    EXPECT_EQ(o.strStage, c.stage);
+    EXPECT_EQ(o.nFrames, c.frames);
+  }
+}
+
+TEST(InputScriptTest, LinesRepeatsKeysAndErrors) {
+  std::vector<SCRIPTFRAME> f;
+  std::string error;
+  ASSERT_TRUE(ParseInputScript("# start\n2* 0x1 0 \n\n8 0x80 ESC F2 VK:65\n", f, error)) << error;
+  ASSERT_EQ(f.size(), 3u);
+  EXPECT_EQ(f[1].wDir, 1);
+  EXPECT_EQ(f[2].wDir, 8);
+  EXPECT_EQ(f[2].wButton, 0x80);
+  EXPECT_EQ(f[2].vKeys, (std::vector<int>{VK_ESCAPE, VK_F1 + 1, 65}));
+  for (const char* bad : {"1\n", "0 0 BANANA\n", "x* 0 0\n", "0 0x10000\n"}) {
+    EXPECT_FALSE(ParseInputScript(std::string("0 0\n") + bad, f, error)) << bad;
+    EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
+  }
+}
+
+}  // namespace
+
+#include "app/app_globals.h"
+#include "app/app_messages.h"
+#include "app/shell_state.h"
+#include "platform/messages.h"
+
+namespace {
+
+std::vector<plat::Msg> gRequests;
+
+class RequestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gRequests.clear();
+    bQuit = 0;
+    wnd.m_hWnd = plat::CreateMainWindow([](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      gRequests.push_back({m, w, l});
+      return 0;
+    });
+  }
+  void TearDown() override {
+    plat::DestroyMainWindow(wnd.m_hWnd);
+    plat::Msg m;
+    while (plat::PeekMessage(m, true) && m.message != WM_QUIT) {}
+    bQuit = 0;
+  }
+  cMainWindow wnd;
+};
+
+TEST_F(RequestTest, PollTurnsOneRaisedFlagPerCallIntoItsMessageStageFirst) {
+  bReqSaveReplay = 1;
+  nReqSaveReplayWhich = 1;
+  bReqLoadReplay = 1;
+  bReqLoadStage = 1;
+  for (int i = 0; i < 4; ++i) wnd.PollDialogRequests();
+  ASSERT_EQ(gRequests.size(), 3u);
+  EXPECT_EQ(gRequests[0].message, WM_LOADSTAGEDIALOG);
+  EXPECT_EQ(gRequests[1].message, WM_LOADREPLAYDIALOG);
+  EXPECT_EQ(gRequests[2].message, WM_SAVEREPLAYDIALOG);
+  EXPECT_EQ(gRequests[2].wParam, 1u);
+}
+
+TEST_F(RequestTest, EveryRequestCompletesAndABadSoundIndexIsFatal) {
+  for (UINT msg : {WM_LOADSTAGEDIALOG, WM_LOADREPLAYDIALOG, WM_SAVEREPLAYDIALOG}) {
+    bDialogDone = 0;
+    bDialogChosen = 1;
+    wnd.WndProc(wnd.m_hWnd, msg, 0, 0);
+    EXPECT_EQ(bDialogDone.load(), 1) << msg;
+    EXPECT_EQ(bDialogChosen.load(), 0) << msg;  // cancelled
+  }
+  bNameDialogDone = 0;
+  bReplaySaveDone = 0;
+  wnd.WndProc(wnd.m_hWnd, WM_NAMEDIALOG, 0, 0);
+  wnd.WndProc(wnd.m_hWnd, WM_REPLAYSAVEDIALOG, 1, 0);
+  EXPECT_EQ(bNameDialogDone.load(), 1);
+  EXPECT_EQ(bReplaySaveDone.load(), 1);
+  wnd.WndProc(wnd.m_hWnd, WM_PLAYSE, 17, 0);
+  EXPECT_EQ(bQuit.load(), 0);
+  wnd.WndProc(wnd.m_hWnd, WM_PLAYSE, 18, 0);
+  EXPECT_EQ(bQuit.load(), 1);
+}
+
+}  // namespace

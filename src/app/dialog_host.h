@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input_devices.h"  // the virtual keys a dialog is told about
 #include "platform/messages.h"
 
 // Message-box types and results, as the callers pass and test them.
@@ -44,22 +45,6 @@ inline constexpr int IDNO = 7;
 // The answer a box gives when its default button is taken (Enter): the first button unless the type
 // names the second or third.
 int DefaultMessageBoxAnswer(unsigned type);
-
-// Keys a dialog is told about (Windows virtual-key codes).
-inline constexpr int VK_BACK = 0x08;
-inline constexpr int VK_TAB = 0x09;
-inline constexpr int VK_RETURN = 0x0D;
-inline constexpr int VK_ESCAPE = 0x1B;
-inline constexpr int VK_SPACE = 0x20;
-inline constexpr int VK_PRIOR = 0x21;
-inline constexpr int VK_NEXT = 0x22;
-inline constexpr int VK_END = 0x23;
-inline constexpr int VK_HOME = 0x24;
-inline constexpr int VK_LEFT = 0x25;
-inline constexpr int VK_UP = 0x26;
-inline constexpr int VK_RIGHT = 0x27;
-inline constexpr int VK_DOWN = 0x28;
-inline constexpr int VK_DELETE = 0x2E;
 
 // What a host sees of a modal dialog: it opens it, passes on what the user does, and stops when the
 // dialog has ended. Every action is the one the dialog manager would turn a user's input into.

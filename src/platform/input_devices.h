@@ -1,4 +1,5 @@
-// Keyboard and joystick state as the game thread reads it.
+// Keyboard and joystick state as the game thread reads it, and the Windows virtual-key codes that name keys
+// everywhere in the program.
 //
 // The window thread owns the devices: it writes key transitions (Windows virtual-key numbering, which
 // KeyConfig.dat stores) and joystick snapshots here; the frame thread reads them once a frame. Scripted
@@ -16,10 +17,15 @@ inline constexpr int VK_MENU = 0x12;
 inline constexpr int VK_PAUSE = 0x13;
 inline constexpr int VK_ESCAPE = 0x1B;
 inline constexpr int VK_SPACE = 0x20;
+inline constexpr int VK_PRIOR = 0x21;
+inline constexpr int VK_NEXT = 0x22;
+inline constexpr int VK_END = 0x23;
+inline constexpr int VK_HOME = 0x24;
 inline constexpr int VK_LEFT = 0x25;
 inline constexpr int VK_UP = 0x26;
 inline constexpr int VK_RIGHT = 0x27;
 inline constexpr int VK_DOWN = 0x28;
+inline constexpr int VK_DELETE = 0x2E;
 inline constexpr int VK_F1 = 0x70;
 
 namespace plat {

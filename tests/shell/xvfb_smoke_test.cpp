@@ -2,6 +2,10 @@
 // cleanly. Skipped when Xvfb is not installed (scripts/setup-debian.sh installs it).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/prctl.h>
+
+#include <csignal>
 #include <cstdlib>
 
 #include "process_util.h"
@@ -19,6 +23,10 @@ std::string FindXvfb() {
 }
 
 #ifdef KX_TEST_HAVE_X11
+// A window can go away between listing it and asking for its size; Xlib's default handler would then
+// end the whole test process (and leave the server behind).
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 // True when a mapped top-level window has a 640x480 client area (a bare X server has no frames).
 bool Has640x480Window(Display* d) {
   Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
@@ -50,6 +58,13 @@ TEST(XvfbSmokeTest, WindowAppearsAndTheProgramClosesCleanly) {
   const pid_t server = fork();
   if (server == 0) {
     close(fds[0]);
+    // The server must not hold the test's output open (the test runner waits for it to close), and it
+    // goes when the test process goes, however that ends.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
     execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
           static_cast<char*>(nullptr));
     _exit(97);
@@ -77,6 +92,7 @@ TEST(XvfbSmokeTest, WindowAppearsAndTheProgramClosesCleanly) {
       // unloaded before the check can name them. The program's own leaks are checked by the headless runs.
       {"LSAN_OPTIONS", "detect_leaks=0"}};
   const pid_t program = kxtest::Spawn({KX_KESTRIX, "--game", g.game.string(), "--frames", "180"}, env, g.root);
+  XSetErrorHandler(IgnoreXError);
   Display* d = XOpenDisplay(display.c_str());
   ASSERT_NE(d, nullptr);
   const bool appeared = kxtest::WaitUntil([&] { return Has640x480Window(d); });

@@ -47,9 +47,9 @@ TEST(ProcessTest, HeadlessRunGoesThroughItsFramesAndWritesTheReportAndScreenshot
   ASSERT_EQ(kxtest::Wait(pid), 0);
   const std::string report = g.Read("Report_Game.txt");
   ASSERT_EQ(report.rfind("App : ver 996\r\nOS : ", 0), 0u) << report;
-  const auto lines = Lines(report);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back().rfind("System Font : ", 0), 0u) << report;
+  // The system report, then the display's start: the graphics layer's lines and the display report.
+  for (const char* line : {"\r\nSystem Font : ", "\r\nVSync : 1\r\n", "\r\nRefreshRate : 60\r\n"})
+    EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
   EXPECT_EQ(kxtest::ReadFile(shot).substr(0, 8), std::string("\x89PNG\r\n\x1A\n", 8));
   EXPECT_TRUE(g.Exists("user_data/Replay.dat"));  // a normal close saves the lists
 }

@@ -12,11 +12,14 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <stdexcept>
 #include <vector>
+
+#include "game_builder.h"
 
 namespace kxtest {
 
-// A game folder with the least start-up needs, and its own runtime folder for the lock and socket.
+// A complete game folder (the demo game's data tree), and its own runtime folder for the lock and socket.
 class GameFolder {
  public:
   explicit GameFolder(const std::string& name, bool withData = true) {
@@ -28,8 +31,8 @@ class GameFolder {
     std::filesystem::create_directories(game / "user_data");
     std::filesystem::create_directories(runtime);
     if (withData) {
-      std::filesystem::create_directories(game / "data");
-      Write("data/System.dat", std::string(16, '\0'));
+      std::string error;
+      if (!kxbuild::BuildGameFolder(game, error)) throw std::runtime_error(error);
     }
   }
   ~GameFolder() { std::filesystem::remove_all(root); }

@@ -121,6 +121,7 @@ TEST(InputScriptTest, LinesRepeatsKeysAndErrors) {
 #include "app/app_globals.h"
 #include "app/app_messages.h"
 #include "app/shell_state.h"
+#include "app/shell/global_data.h"
 #include "platform/messages.h"
 
 namespace {
@@ -173,6 +174,7 @@ TEST_F(RequestTest, EveryRequestCompletesAndABadSoundIndexIsFatal) {
   wnd.WndProc(wnd.m_hWnd, WM_REPLAYSAVEDIALOG, 1, 0);
   EXPECT_EQ(bNameDialogDone.load(), 1);
   EXPECT_EQ(bReplaySaveDone.load(), 1);
+  vSeTable.resize(18);  // the system sounds, as start-up leaves a game without its own
   wnd.WndProc(wnd.m_hWnd, WM_PLAYSE, 17, 0);
   EXPECT_EQ(bQuit.load(), 0);
   wnd.WndProc(wnd.m_hWnd, WM_PLAYSE, 18, 0);

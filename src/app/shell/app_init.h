@@ -1,16 +1,32 @@
-// Start-up and shutdown, as far as the entry needs them: the data tree, the scene manager's rates, input
-// and the key configuration, the window's place, the user's lists and options.
+// Start-up and shutdown: AppInit brings the program from a hidden main window to its first scene in a
+// fixed order, stopping at the first failure the game cannot survive; AppExit releases it all again.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 #include "platform/messages.h"
 
 // 1 in a window, 0 full screen.
 extern int bWindowed;
+// The colour depth of the display (8, 16 or 32).
+extern int nScreenBpp;
+// DirectDraw full screen presents by blit and paces by the timer (1) or flips on the vertical blank (0).
+extern int bTimerPacing;
+// A direct start leads back to the title when its stage ends (the title scene clears it).
+extern int bDirectStartToTitle;
 
 // The run-time settings the window procedure reads (System.ini; its defaults until it is read).
 int SettingWindowMode();
 int SettingEnglish();
 int SettingShowFps();
+
+// How long each step of the last AppInit took, in milliseconds, by step name (for the start-up benchmark).
+struct STARTUPSTEPTIME {
+  const char* lpszStep;
+  std::uint32_t nMs;
+};
+const std::vector<STARTUPSTEPTIME>& StartupStepTimes();
 
 bool AppInit();
 void AppExit();

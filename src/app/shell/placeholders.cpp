@@ -1,5 +1,14 @@
 #include "app/shell/placeholders.h"
 
+#include "app/shell/global_data.h"
+#include "audio/bgm.h"
+#include "audio/sound.h"
+#include "gamedata/database.h"
+#include "gamedata/stage_loader.h"
+#include "gamedata/system_data.h"
+#include "gfx/dd_device.h"
+#include "records/option_data.h"
+
 bool PlaceholderChooseStageFile(std::string&) { return false; }
 bool PlaceholderChooseReplayFile(std::string&) { return false; }
 bool PlaceholderProposeReplayFileName(int, std::string&) { return false; }
@@ -8,15 +17,34 @@ void PlaceholderNameEntryDialog() {}
 void PlaceholderReplaySaveDialog(int, std::string& name) { name.clear(); }
 bool PlaceholderSaveReplay(int, const std::string&) { return true; }
 bool PlaceholderLoadReplay(const std::string&) { return true; }
-int PlaceholderStartStageFile(const std::string&, int) { return 1; }
 
-void PlaceholderSetDialogMode(int) {}
+// The stage is loaded and its player prepared; building the play scene from it comes with that scene.
+int PlaceholderStartStageFile(const std::string& path, int numbered) {
+  return LoadStageFile(path.c_str(), numbered, &recStage, &recPlayerDef);
+}
+
+void PlaceholderSetDialogMode(int on) { DDSetDialogMode(on); }
 void PlaceholderRestoreDevice() {}
 
-int PlaceholderSoundTableSize() { return 18; }
-void PlaceholderPlaySound(int) {}
-int PlaceholderFrontBgm(int) { return 0; }
-void PlaceholderPlayBgm(int, int) {}
-void PlaceholderStopBgm() {}
+int PlaceholderSoundTableSize() { return static_cast<int>(vSeTable.size()); }
+void PlaceholderPlaySound(int index) {
+  if (index >= 0 && static_cast<std::size_t>(index) < vSeTable.size()) DS_Play(vSeTable[static_cast<std::size_t>(index)], 0);
+}
+int PlaceholderFrontBgm(int slot) { return recSystem.m_vFrontBgm.At(slot); }
+
+namespace {
+void LoadBgmSlot(int slot, int number) {
+  const cBgmEntry& entry = recDatabase.m_vBgm.At(number);
+  bgmMain.SetTrack(slot, entry.m_strFile.c_str(), BgmLevelVolume(recOption.m_nBgmLevel, entry.m_nVolume));
+}
+}  // namespace
+
+void PlaceholderPlayBgm(int slot, int number) {
+  LoadBgmSlot(slot, number);
+  // The stage's own loop flag comes with the play scene; stage music loops until then.
+  const int loop = slot < 6 ? recSystem.m_vFrontBgmFlag.At(slot) : 1;
+  bgmMain.Play(0, slot, loop, 0, 0);
+}
+void PlaceholderStopBgm() { bgmMain.Stop(); }
 
 void PlaceholderRequestPlayClose() {}

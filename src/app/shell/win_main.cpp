@@ -14,6 +14,7 @@
 #include "app/report.h"
 #include "app/scene_manager.h"
 #include "app/shell/app_init.h"
+#include "app/shell/global_data.h"
 #include "app/shell/dlg_toolkit_host.h"
 #include "app/shell/input_script.h"
 #include "app/shell/main_window.h"
@@ -108,6 +109,7 @@ struct WindowSystem {
 }  // namespace
 
 int WinMain(const STARTOPTIONS& options) {
+  InitGlobalData();
   SetDebugLog(0, "EC_Game.txt");
   // The window system starts first: the restart question and the report's display line need it.
   WindowSystem ws;

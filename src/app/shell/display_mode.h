@@ -1,0 +1,27 @@
+// The display mode start-up settles on from System.ini's Direct3D, WindowMode, Bpp and VSync and the
+// System record's full-screen depths.
+#pragma once
+
+struct DISPLAYMODEIN {
+  int nDirect3D = 1;
+  int nWindowMode = 1;
+  int nBpp = 0;
+  int nVSync = 1;
+  int nDesktopBpp = 32;
+  int bFullColour = 0;
+  int nFullDepth2 = 0;
+  int nFullDepth3 = 0;
+};
+
+struct DISPLAYMODE {
+  int bWindowed = 1;
+  int nVSync = 0;
+  int nBpp = 32;
+  const char* lpszError = nullptr;  // the box text when the mode cannot be used
+  int bSizingFrame = 0;
+};
+
+DISPLAYMODE DecideDisplayMode(const DISPLAYMODEIN& in);
+
+extern const char* const kDisplayModeWindowText;
+extern const char* const kDisplayModeOtherText;

@@ -1,0 +1,190 @@
+#include "game_builder.h"
+
+#include <fstream>
+
+#include "app/app_globals.h"
+#include "gamedata/common_palette.h"
+#include "gamedata/database.h"
+#include "gamedata/stage_data.h"
+#include "gamedata/system_data.h"
+#include "gamedata/world_map.h"
+#include "records/record_file.h"
+
+namespace kxbuild {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The one sound every sound slot plays, and the music the front end asks for first.
+constexpr const char* kSoundFile = "sound\\Demo.wav";
+constexpr const char* kSoundHost = "sound/Demo.wav";
+constexpr const char* kMusicHost = "bgm/Title.mid";
+constexpr const char* kStageHost = "data/stg4/Stage1.stg4_001";
+
+struct Picture {
+  const char* name;
+  int w, h;
+};
+// Every picture of the surface table that has a file; sheets are cut in 32-pixel cells.
+constexpr Picture kPictures[] = {
+    {"Debug", 64, 32},       {"Block", 224, 64},        {"Character1", 128, 64}, {"Character2", 128, 64},
+    {"Character3", 128, 64}, {"Character4", 128, 64},   {"Character5", 128, 64}, {"Character6", 128, 64},
+    {"Character7", 128, 64}, {"Character8", 128, 64},   {"Shot", 64, 32},        {"Item", 96, 32},
+    {"Item_Mini", 32, 32},   {"Mark", 64, 64},          {"Loading", 640, 480},   {"Window", 96, 64},
+    {"StatusWindow", 64, 32}, {"GameMode", 256, 64},    {"Accessory", 96, 64},   {"Symbol", 160, 16},
+    {"Word", 160, 32},       {"WorldMapChip", 160, 32}, {"WorldEvent", 64, 32},  {"WorldBack", 640, 480},
+    {"Title", 640, 480},
+};
+
+const std::uint32_t* DemoColors() {
+  static std::uint32_t colors[256];
+  static bool made = false;
+  if (!made) {
+    colors[0] = 0xFF00FF;  // the transparent colour
+    for (int i = 1; i < 256; ++i) {
+      const int r = (i * 53) % 256, g = (i * 97 + 40) % 256, b = (i * 31 + 90) % 256;
+      colors[i] = static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b);
+    }
+    colors[16] = 0x203040;
+    colors[240] = 0xFFFFFF;
+    colors[255] = 0x000000;
+    made = true;
+  }
+  return colors;
+}
+
+std::vector<std::uint8_t> Sheet(int w, int h, int seed) {
+  std::vector<std::uint8_t> ix(static_cast<std::size_t>(w) * h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int cx = x % 32, cy = y % 32, cell = (x / 32) + (y / 32) * 7 + seed;
+      const bool body = cx >= 4 && cx < 28 && cy >= 2 && cy < 30;
+      if (body) ix[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(16 + (cell * 23 + cy) % 190);
+    }
+  return ix;
+}
+
+// The full-screen pictures are opaque gradients.
+std::vector<std::uint8_t> Backdrop(int w, int h, int seed) {
+  std::vector<std::uint8_t> ix(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      ix[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(1 + (x / 20 + y / 15 + seed) % 254);
+  return ix;
+}
+
+class cBuilder {
+ public:
+  explicit cBuilder(fs::path dir) : m_dir(std::move(dir)) {}
+  std::string m_strError;
+
+  bool Bytes(const std::string& rel, const std::vector<std::uint8_t>& bytes) {
+    const fs::path p = m_dir / rel;
+    std::error_code ec;
+    fs::create_directories(p.parent_path(), ec);
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.close();
+    if (!f) return Fail(rel);
+    return true;
+  }
+  bool Text(const std::string& rel, const std::string& text) {
+    return Bytes(rel, std::vector<std::uint8_t>(text.begin(), text.end()));
+  }
+  bool Record(const std::string& rel, cRecord& record) {
+    std::error_code ec;
+    fs::create_directories((m_dir / rel).parent_path(), ec);
+    return record.SaveToHostFile((m_dir / rel).string()) == 1 || Fail(rel);
+  }
+  template <class T>
+  bool List(const std::string& rel, V<T>& list) {
+    std::error_code ec;
+    fs::create_directories((m_dir / rel).parent_path(), ec);
+    RecordWriteFile file = CreateRecordHostFile((m_dir / rel).string());
+    if (!file) return Fail(rel);
+    file->WriteInt32(static_cast<std::int32_t>(list.size()));
+    for (T& entry : list) entry.Save(*file);
+    return CloseRecordFile(file) == 1 || Fail(rel);
+  }
+
+ private:
+  bool Fail(const std::string& rel) {
+    m_strError = "cannot write " + (m_dir / rel).string();
+    return false;
+  }
+  fs::path m_dir;
+};
+
+bool WriteDatabase(cBuilder& b) {
+  cDatabase db;
+  db.m_vSound.resize(2);
+  db.m_vSound[1].m_strName = "Demo";
+  db.m_vSound[1].m_strFile = kSoundFile;
+  return b.List("data/database/AnimeSet.dat", db.m_vAnimeSet) && b.List("data/database/Anime.dat", db.m_vAnime) &&
+         b.List("data/database/Bmp_CharaExc.dat", db.m_vBmpCharaExc) &&
+         b.List("data/database/SwordType.dat", db.m_vSwordType) && b.List("data/database/Effect.dat", db.m_vEffect) &&
+         b.List("data/database/CharaEffect.dat", db.m_vCharaEffect) &&
+         b.List("data/database/ScrEffect.dat", db.m_vScrEffect) && b.List("data/database/Picture.dat", db.m_vPicture) &&
+         b.List("data/database/Sound.dat", db.m_vSound) && b.List("data/database/Bgm.dat", db.m_vBgm);
+}
+
+bool WriteSystem(cBuilder& b) {
+  cSystemData system;
+  system.m_strTitle = "Demo";
+  system.m_nStageCount = 1;
+  for (std::string& file : system.m_vSoundFile) file = kSoundFile;
+  return b.Record("data/System.dat", system);
+}
+
+bool WritePictures(cBuilder& b) {
+  const std::uint32_t* colors = DemoColors();
+  // The palette picture: rows 0-7 the transparent colour, then the 256 colours in 16 x 16 cells.
+  std::vector<std::uint8_t> pal(16 * 24, 0);
+  for (int i = 0; i < 256; ++i) pal[static_cast<std::size_t>(8 + i / 16) * 16 + i % 16] = static_cast<std::uint8_t>(i);
+  if (!b.Bytes("bmp/plt/Palette.bmp", MakeBmp8(16, 24, colors, pal))) return false;
+  int seed = 0;
+  for (const Picture& p : kPictures) {
+    const bool full = p.w == 640;
+    const auto index = full ? Backdrop(p.w, p.h, seed) : Sheet(p.w, p.h, seed);
+    ++seed;
+    if (!b.Bytes(std::string("bmp/") + p.name + ".bmp", MakeBmp8(p.w, p.h, colors, index))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> GameFolderFiles() {
+  std::vector<std::string> files = {"System.ini"};
+  for (const char* n : {"AnimeSet", "Anime", "Bmp_CharaExc", "SwordType", "Effect", "CharaEffect", "ScrEffect",
+                        "Picture", "Sound", "Bgm"})
+    files.push_back(std::string("data/database/") + n + ".dat");
+  files.insert(files.end(), {"data/System.dat", "data/WorldMap.dat", "data/CommonPalette.cplt4", kStageHost,
+                             "bmp/plt/Palette.bmp"});
+  for (const Picture& p : kPictures) files.push_back(std::string("bmp/") + p.name + ".bmp");
+  files.insert(files.end(), {kSoundHost, kMusicHost});
+  return files;
+}
+
+bool BuildGameFolder(const fs::path& dir, std::string& error) {
+  // The files carry the data version the player writes.
+  const std::int32_t version = nDataVersion;
+  nDataVersion = 996;
+  cBuilder b(dir);
+  // A window of the picture's own size and colours the desktop always has.
+  const std::string ini = "Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nVSync=1\r\nShowFps=0\r\nExit\r\n";
+  cWorldMap map;
+  cCommonPalette palette;
+  recStageFile.Init();
+  const bool ok = b.Text("System.ini", ini) && WriteDatabase(b) && WriteSystem(b) &&
+                  b.Record("data/WorldMap.dat", map) && b.Record("data/CommonPalette.cplt4", palette) &&
+                  b.Record(kStageHost, recStageFile) && WritePictures(b) &&
+                  b.Bytes(kSoundHost, MakeWav8(22050, 4410, 50)) && b.Bytes(kMusicHost, MakeMidi());
+  nDataVersion = version;
+  std::error_code ec;
+  for (const char* folder : {"user_data", "data/work"}) fs::create_directories(dir / folder, ec);
+  if (!ok) error = b.m_strError;
+  return ok;
+}
+
+}  // namespace kxbuild

@@ -1,0 +1,24 @@
+// Writes a complete game folder with the program's own record classes: the data tree start-up reads,
+// generated pictures, a sound and a piece of music. The demo game and the start-up tests use it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kxbuild {
+
+// Files of the folder by game-relative host path ("data/System.dat"), in the order they are written.
+std::vector<std::string> GameFolderFiles();
+
+// Writes the folder (created when missing; files already there are replaced). False with a message
+// in error when a file cannot be written.
+bool BuildGameFolder(const std::filesystem::path& dir, std::string& error);
+
+// The generated media, also for tests that need one file alone.
+std::vector<std::uint8_t> MakeBmp8(int width, int height, const std::uint32_t* colors,
+                                   const std::vector<std::uint8_t>& index);
+std::vector<std::uint8_t> MakeWav8(int rate, int samples, int period);
+std::vector<std::uint8_t> MakeMidi();
+
+}  // namespace kxbuild

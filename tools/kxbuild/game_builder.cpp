@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app/app_globals.h"
+#include "gamedata/chara_def.h"
 #include "gamedata/common_palette.h"
 #include "gamedata/database.h"
 #include "gamedata/stage_data.h"
@@ -176,6 +177,12 @@ bool BuildGameFolder(const fs::path& dir, std::string& error) {
   cWorldMap map;
   cCommonPalette palette;
   recStageFile.Init();
+  // One stage with its player character placed, so that it can be started directly.
+  recStageFile.m_strName = "Stage1";
+  cCharaDef player;
+  player.m_nGraphic = 1;
+  player.m_cOperator = OPERATOR_PLAYER;
+  recStageFile.m_vPlacedChara.push_back(player);
   const bool ok = b.Text("System.ini", ini) && WriteDatabase(b) && WriteSystem(b) &&
                   b.Record("data/WorldMap.dat", map) && b.Record("data/CommonPalette.cplt4", palette) &&
                   b.Record(kStageHost, recStageFile) && WritePictures(b) &&

@@ -1,0 +1,208 @@
+// The start-up sequence as a user meets it: every file it reads, missing, damaged or too new, stops
+// the program with its message and writes nothing; the stage named at start is played at once.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/png_io.h"
+#include "process_util.h"
+
+namespace {
+
+using kxtest::GameFolder;
+namespace fs = std::filesystem;
+
+std::map<std::string, std::string> Env(const GameFolder& g) {
+  return {{"XDG_RUNTIME_DIR", g.runtime.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+}
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> Snapshot(const GameFolder& g) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(g.game))
+    if (e.is_regular_file()) files[fs::relative(e.path(), g.game).string()] = kxtest::ReadFile(e.path());
+  return files;
+}
+
+struct RUN {
+  int nCode = -1;
+  std::string strReport;
+  std::string strBoxes;  // one line per box: type|caption|text
+};
+
+RUN Start(const GameFolder& g, std::vector<std::string> program, int frames = 10) {
+  const auto boxes = g.root / "boxes.txt";
+  std::vector<std::string> argv = {KX_SHELL_PROBE, "--boxes", boxes.string(), "--", "--headless", "--frames",
+                                   std::to_string(frames), "--game", g.game.string()};
+  argv.insert(argv.end(), program.begin(), program.end());
+  RUN r;
+  r.nCode = kxtest::Wait(kxtest::Spawn(argv, Env(g), g.root));
+  r.strReport = g.Read("Report_Game.txt");
+  r.strBoxes = kxtest::ReadFile(boxes);
+  return r;
+}
+
+// The colour of the scene on the screenshot: each stand-in scene paints its own.
+std::uint32_t ScreenColour(const fs::path& png) {
+  std::vector<std::uint32_t> pixels;
+  int w = 0, h = 0;
+  if (!plat::ReadPng(png.string(), pixels, w, h) || pixels.empty()) return 0;
+  return pixels[pixels.size() / 2] & 0xFFFFFF;
+}
+constexpr std::uint32_t kTitleColour = 0x2040A0;
+constexpr std::uint32_t kPlayColour = 0xA02020;
+
+enum Damage { MISSING, TRUNCATED, TOO_NEW };
+
+void DamageFile(const GameFolder& g, const std::string& rel, Damage how) {
+  std::string bytes = g.Read(rel);
+  switch (how) {
+    case MISSING: fs::remove(g.game / rel); return;
+    case TRUNCATED: bytes.resize(bytes.size() / 2); break;
+    // Data version 2000: written by a newer program than this one.
+    case TOO_NEW: bytes.replace(0, 4, std::string("\xD0\x07\x00\x00", 4)); break;
+  }
+  g.Write(rel, bytes);
+}
+
+const std::string kReadFailed = " \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s";  // の読み込みに失敗
+const std::string kTooNew = "\x8F\xE3\x88\xCA\x82\xCC\x83o\x81[\x83W\x83\x87\x83\x93";            // 上位のバージョン
+const std::string kDatabaseFailed =
+    "\x83" "f\x81[\x83^\x83x\x81[\x83X\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s";  // データベースの読み込みに失敗
+const std::string kLoadFailed = " \x82\xCC\x83\x8D\x81[\x83h\x82\xC9\x8E\xB8\x94s\x81I";  // のロードに失敗！
+
+struct FailCase {
+  const char* file;
+  Damage how;
+  std::vector<std::string> texts;  // each in a box, and in the report too unless boxOnly
+  bool boxOnly = false;
+};
+
+std::string Db(const char* name) { return std::string("data/database/") + name + ".dat"; }
+std::string DbGame(const char* name) { return std::string("data\\database\\") + name + ".dat"; }
+
+std::vector<FailCase> FailCases() {
+  std::vector<FailCase> cases;
+  for (const char* n : {"AnimeSet", "Anime", "Bmp_CharaExc", "SwordType", "Effect", "CharaEffect", "ScrEffect",
+                        "Picture", "Sound", "Bgm"}) {
+    const std::string file = Db(n);
+    static std::vector<std::string> keep;  // the table holds pointers into these
+    keep.push_back(file);
+    cases.push_back({keep.back().c_str(), MISSING, {DbGame(n) + kReadFailed, kDatabaseFailed}});
+    cases.push_back({keep.back().c_str(), TRUNCATED, {DbGame(n) + kReadFailed, kDatabaseFailed}});
+    cases.push_back({keep.back().c_str(), TOO_NEW, {DbGame(n) + kReadFailed, kTooNew, kDatabaseFailed}});
+  }
+  for (Damage how : {MISSING, TRUNCATED, TOO_NEW}) {
+    cases.push_back({"data/System.dat", how, {"data\\System.dat" + kReadFailed}});
+    cases.push_back({"data/WorldMap.dat", how, {"data\\WorldMap.dat" + kLoadFailed}});
+    cases.push_back({"data/CommonPalette.cplt4", how, {"data\\CommonPalette.cplt4" + kLoadFailed}});
+  }
+  // The pictures start-up loads itself: the palette, and the three system pictures.
+  cases.push_back({"bmp/plt/Palette.bmp", MISSING, {"bmp\\plt\\Palette.bmp"}});
+  cases.push_back({"bmp/plt/Palette.bmp", TRUNCATED, {"bmp\\plt\\Palette.bmp"}});
+  for (const char* pic : {"bmp/Debug.bmp", "bmp/Symbol.bmp"}) {
+    std::string game = pic;
+    game.replace(3, 1, "\\");
+    static std::vector<std::string> keep;
+    keep.push_back(game);
+    // The graphics layer's own message, a box.
+    cases.push_back({pic, MISSING, {keep.back() + kReadFailed}, true});
+    cases.push_back({pic, TRUNCATED, {keep.back() + kReadFailed}, true});
+  }
+  return cases;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<FailCase>& info) {
+  std::string n = info.param.file;
+  for (char& c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n + (info.param.how == MISSING ? "_missing" : info.param.how == TRUNCATED ? "_damaged" : "_too_new");
+}
+
+class StartupFailureTest : public ::testing::TestWithParam<FailCase> {};
+
+TEST_P(StartupFailureTest, StopsWithItsMessageAndWritesNothing) {
+  const FailCase& c = GetParam();
+  GameFolder g("fail");
+  DamageFile(g, c.file, c.how);
+  auto before = Snapshot(g);
+  const RUN r = Start(g, {});
+  EXPECT_EQ(r.nCode, 0);
+  for (const std::string& text : c.texts) {
+    if (!c.boxOnly) {
+      EXPECT_NE(r.strReport.find(text), std::string::npos) << text << "\nreport:\n" << r.strReport;
+    }
+    EXPECT_NE(r.strBoxes.find(text), std::string::npos) << text << "\nboxes:\n" << r.strBoxes;
+  }
+  // The report is the one file a failed start leaves; nothing else is written or changed.
+  auto after = Snapshot(g);
+  after.erase("Report_Game.txt");
+  EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFile, StartupFailureTest, ::testing::ValuesIn(FailCases()), CaseName);
+
+TEST(StartupTest, ABuiltFolderReachesTheTitleAndClosesSavingTheLists) {
+  GameFolder g("title");
+  const fs::path shot = g.root / "shot.png";
+  const RUN r = Start(g, {"--screenshot", shot.string()}, 60);
+  ASSERT_EQ(r.nCode, 0) << r.strReport;
+  EXPECT_EQ(r.strBoxes, "");
+  for (const char* line : {"\r\nVSync : 1\r\n", "\r\nRefreshRate : 60\r\n"})
+    EXPECT_NE(r.strReport.find(line), std::string::npos) << r.strReport;
+  EXPECT_EQ(ScreenColour(shot), kTitleColour);
+  EXPECT_TRUE(g.Exists("user_data/Replay.dat"));
+  EXPECT_TRUE(g.Exists("user_data/Free.dat"));
+}
+
+TEST(StartupTest, AnUnreadableSystemIniFallsBackToTheGameSettings) {
+  GameFolder g("noini");
+  fs::remove(g.game / "System.ini");
+  const RUN r = Start(g, {});
+  EXPECT_EQ(r.nCode, 0);
+  EXPECT_NE(r.strBoxes.find("System.ini" + kReadFailed), std::string::npos) << r.strBoxes;
+  // The game's own settings leave the back end to the user; the start-up dialog, cancelled by the
+  // scripted host, ends the start quietly before the graphics start.
+  EXPECT_EQ(r.strReport.find("VSync : "), std::string::npos) << r.strReport;
+  EXPECT_FALSE(g.Exists("user_data/Replay.dat"));
+}
+
+// A stage named at start is played at once: by FreeStage, or by the command line in test play. A
+// name with no file behind it leads to the title with a report line.
+struct DirectCase {
+  const char* name;
+  std::string ini;
+  std::vector<std::string> args;
+  std::uint32_t colour;
+  bool missingLine;
+};
+
+class DirectStartTest : public ::testing::TestWithParam<DirectCase> {};
+
+TEST_P(DirectStartTest, StartsTheNamedStage) {
+  const DirectCase& c = GetParam();
+  GameFolder g(c.name);
+  // The newest numbered file is the one played.
+  fs::copy_file(g.game / "data/stg4/Stage1.stg4_001", g.game / "data/stg4/Stage1.stg4_010");
+  if (!c.ini.empty()) g.Write("System.ini", "Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\n" + c.ini + "Exit\r\n");
+  const fs::path shot = g.root / "shot.png";
+  std::vector<std::string> args = c.args;
+  args.insert(args.end(), {"--screenshot", shot.string()});
+  const RUN r = Start(g, args, 30);
+  ASSERT_EQ(r.nCode, 0) << r.strReport << r.strBoxes;
+  EXPECT_EQ(ScreenColour(shot), c.colour);
+  // 「…」の読み込みに失敗しました！
+  const bool line = r.strReport.find("\x81v\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD") != std::string::npos;
+  EXPECT_EQ(line, c.missingLine) << r.strReport;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DirectStartTest,
+    ::testing::Values(DirectCase{"free_stage", "FreeStage=data\\stg4\\Stage1.stg4\r\n", {}, kPlayColour, false},
+                      DirectCase{"free_missing", "FreeStage=data\\stg4\\None.stg4\r\n", {}, kTitleColour, true},
+                      DirectCase{"test_play", "", {"--test-play", "data\\stg4\\Stage1.stg4"}, kPlayColour, false},
+                      DirectCase{"test_play_missing", "", {"--test-play", "data\\stg4\\None.stg4"}, kTitleColour,
+                                 true}),
+    [](const ::testing::TestParamInfo<DirectCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,65 @@
+// The game-folder builder: what it writes is complete, the same on every run, and readable by the
+// program's own media loaders; the command refuses bad use.
+#include <gtest/gtest.h>
+
+#include "audio/midi_file.h"
+#include "audio/mixer.h"
+#include "audio/sound.h"
+#include "game_builder.h"
+#include "process_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  TempDir() : path(fs::temp_directory_path() / ("kx_kxbuild_" + std::to_string(getpid()))) { fs::remove_all(path); }
+  ~TempDir() { fs::remove_all(path); }
+  fs::path path;
+};
+
+TEST(KxbuildTest, WritesEveryFileTheSameOnEveryRun) {
+  TempDir t;
+  std::string error;
+  ASSERT_TRUE(kxbuild::BuildGameFolder(t.path / "a", error)) << error;
+  ASSERT_TRUE(kxbuild::BuildGameFolder(t.path / "b", error)) << error;
+  for (const std::string& rel : kxbuild::GameFolderFiles()) {
+    const std::string a = kxtest::ReadFile(t.path / "a" / rel);
+    EXPECT_FALSE(a.empty()) << rel;
+    EXPECT_EQ(a, kxtest::ReadFile(t.path / "b" / rel)) << rel;
+  }
+}
+
+TEST(KxbuildTest, TheSoundAndTheMusicLoadThroughTheAudioLayer) {
+  TempDir t;
+  std::string error;
+  ASSERT_TRUE(kxbuild::BuildGameFolder(t.path, error)) << error;
+  cMixer::Get().UseManualOutput(true);
+  ASSERT_TRUE(DS_Init(0, 22050, 8, 1));
+  SOUNDDATA sound;
+  EXPECT_TRUE(DS_CreateSound(sound, (t.path / "sound/Demo.wav").c_str(), 1, 0));
+  DS_ReleaseSound(sound);
+  DS_Release();
+  const std::vector<std::uint8_t> midi = kxbuild::MakeMidi();
+  cMidiFile file;
+  EXPECT_FALSE(file.Init(midi.data(), midi.size()).empty());
+}
+
+TEST(KxbuildTest, TheCommandRefusesBadUseAndUnwritableFolders) {
+  TempDir t;
+  fs::create_directories(t.path);
+  std::ofstream(t.path / "file") << "x";  // a file where a folder must go
+  const struct {
+    std::vector<std::string> args;
+    int code;
+  } cases[] = {{{}, 2}, {{"a", "b"}, 2}, {{"demo", ""}, 2}, {{(t.path / "file").string()}, 1},
+               {{"demo", (t.path / "ok").string()}, 0}};
+  for (const auto& c : cases) {
+    std::vector<std::string> argv = {KX_KXBUILD};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(kxtest::Wait(kxtest::Spawn(argv, {}, t.path)), c.code) << testing::PrintToString(c.args);
+  }
+  EXPECT_TRUE(fs::exists(t.path / "ok/data/System.dat"));
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// Start-up on the demo game: from AppInit to the first presented frame, headless, with the time of
+// each start-up step as counters (milliseconds per start).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "app/scene_manager.h"
+#include "app/shell/app_init.h"
+#include "app/shell/global_data.h"
+#include "app/shell/scene_factory.h"
+#include "game_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int gPresented = 0;
+int CountingPresent() {
+  ++gPresented;
+  return PresentPlaceholderFrame();
+}
+
+void BM_StartupToFirstFrame(benchmark::State& state) {
+  const fs::path dir = fs::temp_directory_path() / ("kx_bench_startup_" + std::to_string(::getpid()));
+  std::string error;
+  if (!kxbuild::BuildGameFolder(dir, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);
+  SceneServices.pfnCreateScene = CreateScene;
+  SceneServices.pfnPresent = CountingPresent;
+  std::map<std::string, double> steps;
+  double firstFrameMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    InitGlobalData();
+    state.ResumeTiming();
+    if (!AppInit()) {
+      state.SkipWithError("start-up failed on the demo game");
+      break;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    const int frames = gPresented;
+    while (gPresented == frames) SceneMgr.Frame();
+    firstFrameMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    state.PauseTiming();
+    for (const STARTUPSTEPTIME& s : StartupStepTimes()) steps[s.lpszStep] += s.nMs;
+    AppExit();
+    state.ResumeTiming();
+  }
+  fs::current_path(previous);
+  fs::remove_all(dir);
+  for (const auto& [name, ms] : steps) state.counters[name] = benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
+  state.counters["first frame"] = benchmark::Counter(firstFrameMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace

@@ -100,8 +100,14 @@ void EndStep(const char* name) {
 }
 
 void PlaceWindow(int windowMode) {
-  if (windowMode == 0 || !MainWnd.m_lpWindow) return;
+  if (!MainWnd.m_lpWindow) return;
   plat::WindowOps& w = *MainWnd.m_lpWindow;
+  if (windowMode == 0) {
+    // Full screen: the desktop-sized window shows the 640 x 480 picture scaled and centred.
+    w.SetFullscreen(true);
+    w.Show(false);
+    return;
+  }
   const plat::Rect work = w.WorkArea();
   cWindowData data;
   bool maximized = false;

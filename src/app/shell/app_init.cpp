@@ -213,19 +213,26 @@ bool StartGraphics() {
   ReportDisplayInfo(1);
 
   const char* paletteFile = SurfaceDefTable[0].szFileName;
-  if (!DDLoadPaletteFromFile(palMain, paletteFile, bWindowed)) {
-    DebugLogf("DDLoadPaletteFromFile\x8E\xB8\x94s");
-    ReportErrorf("DDLoadPaletteFromFile\x8E\xB8\x94s %s", paletteFile);
-    return false;
-  }
-  std::memcpy(palWork, palMain, sizeof palWork);
-  if (nScreenBpp == 8) DDSetPaletteEntries(0, 256, palWork);
-  if (recSystem.m_bFullColour && nScreenBpp != 16) {
-    DDSetTransmit(recSystem.m_cTransRed, recSystem.m_cTransGreen, recSystem.m_cTransBlue);
-  } else if (!DDSetTransmitFromFile(paletteFile)) {
-    DebugLogf("DDSetTransmit\x8E\xB8\x94s");
-    ReportErrorf("DDSetTransmit\x8E\xB8\x94s %s", paletteFile);
-    return false;
+  if (SystemIni.nDirect3D || bDDPaletteCreated) {
+    if (!DDLoadPaletteFromFile(palMain, paletteFile, bWindowed)) {
+      DebugLogf("DDLoadPaletteFromFile\x8E\xB8\x94s");
+      ReportErrorf("DDLoadPaletteFromFile\x8E\xB8\x94s %s", paletteFile);
+      return false;
+    }
+    std::memcpy(palWork, palMain, sizeof palWork);
+    if (nScreenBpp == 8) DDSetPaletteEntries(0, 256, palWork);
+    const BYTE r = recSystem.m_cTransRed, g = recSystem.m_cTransGreen, b = recSystem.m_cTransBlue;
+    if (recSystem.m_bFullColour && nScreenBpp != 16) {
+      DDSetTransmit(r, g, b);
+    } else {
+      if (!DDSetTransmitFromFile(paletteFile)) {
+        DebugLogf("DDSetTransmit\x8E\xB8\x94s");
+        ReportErrorf("DDSetTransmit\x8E\xB8\x94s %s", paletteFile);
+        return false;
+      }
+      // Full-colour games at 16 bits key their 8-bit pictures with the game's own colour.
+      if (recSystem.m_bFullColour && lpDTCon) lpDTCon->rgbTransmitFile = RGBTRIPLE{b, g, r};
+    }
   }
   bTimerPacing = !SystemIni.nDirect3D && (bWindowed || !v || DDDeviceCaps.nDisplayRefresh < SceneMgr.nTargetFps);
   EndStep("palette");

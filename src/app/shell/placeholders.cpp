@@ -1,6 +1,8 @@
 #include "app/shell/placeholders.h"
 
+#include "app/shell/dialog_file_select.h"
 #include "app/shell/global_data.h"
+#include "app/system_ini.h"
 #include "audio/bgm.h"
 #include "audio/sound.h"
 #include "gamedata/database.h"
@@ -9,10 +11,17 @@
 #include "gfx/dd_device.h"
 #include "records/option_data.h"
 
-bool PlaceholderChooseStageFile(std::string&) { return false; }
-bool PlaceholderChooseReplayFile(std::string&) { return false; }
+namespace {
+bool ChooseFile(std::string& path, int mode) {
+  cFileSelectDialog dlg(path, mode, SystemIni.nEnglish);
+  return dlg.DoModal(0) == 1 && !path.empty();
+}
+}  // namespace
+
+bool PlaceholderChooseStageFile(std::string& path) { return ChooseFile(path, FILESELECT_STAGE); }
+bool PlaceholderChooseReplayFile(std::string& path) { return ChooseFile(path, FILESELECT_REPLAY); }
 bool PlaceholderProposeReplayFileName(int, std::string&) { return false; }
-bool PlaceholderChooseReplaySaveFile(std::string&) { return false; }
+bool PlaceholderChooseReplaySaveFile(std::string& path) { return ChooseFile(path, FILESELECT_SAVEREPLAY); }
 void PlaceholderNameEntryDialog() {}
 void PlaceholderReplaySaveDialog(int, std::string& name) { name.clear(); }
 bool PlaceholderSaveReplay(int, const std::string&) { return true; }

@@ -1,11 +1,13 @@
-// Stand-ins for the parts the window procedure and start-up call that later work brings (dialogs, music,
-// sound effects, the play scene's close flag, the drawing device). Each keeps the caller's contract:
-// dialogs end as cancelled, sounds and music are silent.
+// What the window procedure and start-up call in the parts around them. Sounds, music, the file
+// choosers, the dialog mode and loading a stage go to their subsystems; what waits for the play scene
+// and the replay layer (the name entry, replay names, saving and loading replays, the play scene's
+// close flag, device restore) still stands in, keeping the caller's contract: dialogs end as
+// cancelled, replay writes report success.
 #pragma once
 
 #include <string>
 
-// Dialog stand-ins: false (cancelled) without asking.
+// The file choosers: false when cancelled. The others: stand-ins.
 bool PlaceholderChooseStageFile(std::string& path);
 bool PlaceholderChooseReplayFile(std::string& path);
 bool PlaceholderProposeReplayFileName(int which, std::string& name);
@@ -16,11 +18,11 @@ bool PlaceholderSaveReplay(int which, const std::string& path);
 bool PlaceholderLoadReplay(const std::string& path);
 int PlaceholderStartStageFile(const std::string& path, int numbered);
 
-// Drawing device stand-ins.
+// The drawing device.
 void PlaceholderSetDialogMode(int on);
 void PlaceholderRestoreDevice();
 
-// Sound and music stand-ins: the sound-effect table holds the system sounds only.
+// Sound effects (the start-up table) and music (the System record's front-end slots).
 int PlaceholderSoundTableSize();
 void PlaceholderPlaySound(int index);
 int PlaceholderFrontBgm(int slot);  // m_vFrontBgm of the System record: no music configured

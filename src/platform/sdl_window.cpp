@@ -14,14 +14,18 @@ namespace {
 int gSdlStarts = 0;
 }
 
+void UseDummyDevices() {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 bool StartSdl(bool headless) {
   if (gSdlStarts++ > 0) return true;
   // Our own handlers make SIGTERM and SIGINT a fatal close; SDL's would turn them into a close request.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
   if (headless) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    UseDummyDevices();
   } else if (!std::getenv("SDL_VIDEODRIVER")) {
     // Window positions (and so Window.dat) only work through X11; Wayland sessions run it under XWayland.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");

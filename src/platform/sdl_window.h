@@ -13,6 +13,8 @@ namespace plat {
 // Starts SDL's video, event and joystick parts once per process. headless picks the dummy drivers (no
 // window system, no sound device). False when SDL cannot start; the text is in SdlError().
 bool StartSdl(bool headless);
+// A headless run has no sound device either: whatever later opens audio gets SDL's dummy driver.
+void UseDummyDevices();
 void StopSdl();
 std::string SdlError();
 // The desktop's size (0, 0 without a display).

@@ -113,6 +113,7 @@ int WinMain(const STARTOPTIONS& options) {
   SetDebugLog(0, "EC_Game.txt");
   // The window system starts first: the restart question and the report's display line need it.
   WindowSystem ws;
+  if (options.bHeadless) plat::UseDummyDevices();
   if (!options.bHeadless) {
     ws.sdl = plat::StartSdl(false);
     if (ws.sdl) SetScreenSizeProvider([](int& w, int& h) { plat::DesktopSize(w, h); });

@@ -7,6 +7,10 @@
 #include "app/path_utils.h"
 #include "app/random.h"
 #include "app/report.h"
+#include "app/app_messages.h"
+#include "app/scene_manager.h"
+#include "app/shell_state.h"
+#include "app/system_ini.h"
 #include "app/shell_utils.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
@@ -14,6 +18,8 @@
 #include "platform/file_io.h"
 #include "platform/fs.h"
 #include "platform/host_path.h"
+#include "platform/input_devices.h"
+#include "platform/messages.h"
 #include "records/data_path.h"
 #include "records/option_data.h"
 #include "records/record_blocks.h"
@@ -21,6 +27,7 @@
 
 cReplayData recReplay;
 cReplayData recReplayPrev;
+int bReplayAutoSaved = 0;
 
 namespace {
 // "リプレイファイルの保存に失敗しました...ストレージを100MB以上空けてください。"
@@ -29,6 +36,14 @@ const char kNoSpaceText[] =
     "\x82\xDC\x82\xB5\x82\xBD...\x83X\x83g\x83\x8C\x81[\x83W\x82\xF0" "100MB\x88\xC8\x8F\xE3\x8B\xF3\x82\xAF\x82\xC4"
     "\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";
 constexpr int kMaxNumberedName = 999;
+
+bool ReplayOnSetting2() { return SystemIni.ReplayOn.bGiven && SystemIni.ReplayOn.nValue == 2; }
+
+// Sleeps in 1 ms steps (safe points: the window thread may hold or stop this thread meanwhile) until
+// the window thread has set the completion flag.
+void WaitForFlag(const std::atomic<int>& done) {
+  while (!done.load()) plat::Sleep(1);
+}
 
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
@@ -253,6 +268,7 @@ std::uint32_t BeginReplayAttempt(int playback, std::uint32_t clockSeed) {
     recReplay.m_nSeed = static_cast<std::int32_t>(seed);
   }
   RandSeed(seed);
+  bReplayAutoSaved = 0;
   return seed;
 }
 
@@ -331,4 +347,52 @@ int CheckReplaySaveKeys(REPLAYKEYS& ctx) {
   sound(1);
   if (ctx.requestSave) ctx.requestSave(which, recSystem.m_bReplaySaveDialog);
   return 1;
+}
+
+int AutoSaveReplay() {
+  REPLAYAUTOSAVE ctx;
+  ctx.nGameType = SceneMgr.nGameType;
+  ctx.bDirectStartToTitle = bDirectStartToTitle.load();
+  ctx.bTestPlay = bTestPlay;
+  ctx.bReplayOnSetting2 = ReplayOnSetting2();
+  ctx.bAlreadySaved = bReplayAutoSaved;
+  const int attempted = AutoSaveReplay(ctx);
+  bReplayAutoSaved = ctx.bAlreadySaved;
+  return attempted;
+}
+
+int CheckReplaySaveKeys() {
+  static REPLAYKEYS ctx = [] {
+    REPLAYKEYS k;
+    k.keyHeld = [](int key) { return plat::IsKeyDown(key == 1 ? VK_F1 : VK_F1 + 1); };
+    k.requestSave = RequestReplaySave;
+    return k;
+  }();
+  ctx.nGameType = SceneMgr.nGameType;
+  ctx.bReplayOnSetting2 = ReplayOnSetting2();
+  return CheckReplaySaveKeys(ctx);
+}
+
+void RequestReplaySave(int which, int fileDialog) {
+  const HWND wnd = hWndMain.load();
+  if (!wnd) return;
+  if (!fileDialog) {
+    bReplaySaveDone = 0;
+    plat::SendMessage(wnd, WM_REPLAYSAVEDIALOG, static_cast<WPARAM>(which), 0);
+    WaitForFlag(bReplaySaveDone);
+    return;
+  }
+  nReqSaveReplayWhich = which;
+  // Cleared before the request is raised: the window thread may answer at once.
+  bDialogDone = 0;
+  bReqSaveReplay = 1;
+  WaitForFlag(bDialogDone);
+}
+
+int RequestLoadReplay() {
+  if (!hWndMain.load()) return 0;
+  bDialogDone = 0;
+  bReqLoadReplay = 1;
+  WaitForFlag(bDialogDone);
+  return bDialogChosen.load() ? 1 : 0;
 }

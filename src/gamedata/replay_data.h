@@ -109,6 +109,10 @@ struct REPLAYAUTOSAVE {
 // 1 when a save was attempted. A failed write is reported (box and report line) and play goes on,
 // so the clear's own save still happens.
 int AutoSaveReplay(REPLAYAUTOSAVE& ctx, RecordStatus* status = nullptr);
+// The same for the running game: its game type, start mode, System.ini and this attempt's flag.
+int AutoSaveReplay();
+// This attempt was saved automatically already; a new attempt clears it.
+extern int bReplayAutoSaved;
 
 // The F1/F2 save keys of play and of the pause loop, once a frame.
 struct REPLAYKEYS {
@@ -124,3 +128,15 @@ struct REPLAYKEYS {
 };
 // 1 when a save was handed to the window thread.
 int CheckReplaySaveKeys(REPLAYKEYS& ctx);
+// The same for the running game: F1/F2 from the key table, the system sounds, the window thread's
+// save requests, and one cool-down shared by play and the pause loop.
+int CheckReplaySaveKeys();
+
+// Worker threads only. Hands the save of the current (0) or previous (1) play to the window thread,
+// through the file dialog's request flag (fileDialog set) or the replay-save dialog's message, and
+// returns once the window thread is done with it.
+void RequestReplaySave(int which, int fileDialog);
+// Worker threads only. Asks the window thread to choose a replay file and load it into recReplay,
+// recStageFile, recStage and recSave; 1 when one was chosen (a load that then fails ends the
+// program), 0 when cancelled or when there is no window to ask.
+int RequestLoadReplay();

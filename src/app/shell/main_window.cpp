@@ -10,11 +10,15 @@
 #include "app/report.h"
 #include "app/scene_manager.h"
 #include "app/shell/app_init.h"
+#include "app/shell/dialog_file_select.h"
 #include "app/shell/placeholders.h"
 #include "app/shell/window_data.h"
 #include "app/shell_state.h"
 #include "app/shell_utils.h"
 #include "app/thread.h"
+#include "gamedata/replay_data.h"
+#include "gamedata/save_data.h"
+#include "gamedata/stage_data.h"
 #include "platform/notify_socket.h"
 #include "platform/presenter.h"
 #include "records/data_path.h"
@@ -205,8 +209,16 @@ void cMainWindow::OnLoadStageDialog() {
 void cMainWindow::OnLoadReplayDialog() {
   std::string path;
   bool chosen = false;
-  DialogBracket([&] { chosen = PlaceholderChooseReplayFile(path); });
-  if (chosen && !PlaceholderLoadReplay(path)) FailAndClose();
+  DialogBracket([&] {
+    cFileSelectDialog dlg(path, FILESELECT_REPLAY, SettingEnglish());
+    chosen = dlg.DoModal(0) != 0;
+  });
+  // The stage image keeps the replay's path. The loader shows nothing itself: say why before closing.
+  RecordStatus status = RecordStatus::Ok;
+  if (chosen && !recReplay.LoadFile(path, recStageFile, recStage, recSave, &status)) {
+    ReportErrorf("%s: %s", path.c_str(), RecordStatusText(status));
+    FailAndClose();
+  }
   bDialogChosen = chosen ? 1 : 0;
   bDialogDone = 1;
 }

@@ -1,0 +1,137 @@
+// The title's replay entry and the replay save keys ask the window thread through flags: a worker
+// raises its request and sleeps until the idle window thread has run the dialog and the load.
+#include <atomic>
+
+#include "app/app_globals.h"
+#include "app/shell/main_window.h"
+#include "app/shell_state.h"
+#include "app/thread.h"
+#include "dialog_fixture.h"
+#include "gamedata/replay_data.h"
+#include "gamedata/save_data.h"
+#include "gamedata/stage_data.h"
+
+namespace {
+
+std::atomic<int> gResult{-1};
+
+class ReplayRequestTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    recStageFile.Init();
+    recStage.Init();
+    recSave.Reset(0);
+    recReplay.Reset();
+    hWndMain = wnd.m_hWnd = plat::CreateMainWindow(
+        [this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT { return wnd.WndProc(h, m, w, l); });
+    bDialogDone = 1;
+    bDialogChosen = 0;
+    gResult = -1;
+  }
+  void TearDown() override {
+    if (hWndMain.load()) plat::DestroyMainWindow(hWndMain.load());
+    hWndMain = 0;
+    plat::Msg m;
+    while (plat::PeekMessage(m, true) && m.message != WM_QUIT) {}
+    bQuit = 0;
+    bReqLoadReplay = 0;
+    recReplay.Reset();
+    DialogTest::TearDown();
+  }
+
+  // Runs job on the game thread and serves the window thread's side (messages, then the request
+  // poll) until the job has returned.
+  void RunOnGameThread(unsigned (*job)(void*)) {
+    ASSERT_TRUE(thGame.Create(job, nullptr));
+    while (gResult.load() < 0) {
+      plat::PumpOnce();
+      wnd.PollDialogRequests();
+      plat::Sleep(1);
+    }
+    thGame.Wait();
+  }
+
+  // A replay file of seed 4321 with two frames, in the replay folder.
+  std::string WriteReplay() {
+    cReplayData r;
+    r.m_nSeed = 4321;
+    const std::uint16_t words[2] = {3, 4};
+    r.RecordFrame(words);
+    r.RecordFrame(words);
+    cStageData stage, settings;
+    stage.m_strPath = "data\\stg4\\s.stg4_000";
+    settings.m_nFps = 50;
+    cSaveData save;
+    const std::string path = "user_data\\rpl4\\a.rpl4_996";
+    std::filesystem::create_directories("user_data/rpl4");
+    EXPECT_EQ(r.SaveFile(path, stage, settings, save), 1);
+    return path;
+  }
+
+  static unsigned LoadJob(void*) {
+    gResult = RequestLoadReplay();
+    return 0;
+  }
+
+  cMainWindow wnd;
+};
+
+TEST_F(ReplayRequestTest, AChosenReplayIsLoadedAndReportedChosen) {
+  const std::string path = WriteReplay();
+  host.QueueFile(path);
+  RunOnGameThread(LoadJob);
+  EXPECT_EQ(gResult.load(), 1);
+  // The request was taken and answered; the dialog asked for replay files.
+  EXPECT_EQ(bReqLoadReplay.load(), 0);
+  EXPECT_EQ(bDialogDone.load(), 1);
+  EXPECT_EQ(bDialogChosen.load(), 1);
+  ASSERT_EQ(host.FileRequests().size(), 1u);
+  EXPECT_EQ(host.FileRequests()[0].strPattern, "*.rpl4_*");
+  EXPECT_EQ(recReplay.m_nSeed, 4321);
+  EXPECT_EQ(recStage.m_nFps, 50);
+  EXPECT_EQ(recStageFile.m_strPath, path);
+  EXPECT_EQ(bQuit.load(), 0);
+}
+
+TEST_F(ReplayRequestTest, CancelledOrFailedLoads) {
+  // Cancelled: nothing loaded, the program goes on.
+  recReplay.m_nSeed = 7;
+  RunOnGameThread(LoadJob);
+  EXPECT_EQ(gResult.load(), 0);
+  EXPECT_EQ(bDialogDone.load(), 1);
+  EXPECT_EQ(bDialogChosen.load(), 0);
+  EXPECT_EQ(recReplay.m_nSeed, 7);
+  EXPECT_EQ(bQuit.load(), 0);
+
+  // A chosen file that cannot be read ends the program, after saying so.
+  host.Clear();
+  host.QueueFile("user_data\\rpl4\\missing.rpl4_996");
+  gResult = -1;
+  RunOnGameThread(LoadJob);
+  EXPECT_EQ(gResult.load(), 1);
+  EXPECT_EQ(bQuit.load(), 1);
+  EXPECT_FALSE(host.Calls().empty());
+}
+
+TEST_F(ReplayRequestTest, SaveRequestsOfBothDialogsComplete) {
+  RunOnGameThread([](void*) -> unsigned {
+    RequestReplaySave(1, 1);
+    RequestReplaySave(0, 0);
+    gResult = 1;
+    return 0;
+  });
+  EXPECT_EQ(nReqSaveReplayWhich.load(), 1);
+  EXPECT_EQ(bReqSaveReplay.load(), 0);
+  EXPECT_EQ(bDialogDone.load(), 1);
+  EXPECT_EQ(bReplaySaveDone.load(), 1);
+}
+
+TEST_F(ReplayRequestTest, WithoutAWindowNothingWaits) {
+  plat::DestroyMainWindow(hWndMain.load());
+  hWndMain = 0;
+  EXPECT_EQ(RequestLoadReplay(), 0);
+  EXPECT_EQ(bReqLoadReplay.load(), 0);
+}
+
+}  // namespace

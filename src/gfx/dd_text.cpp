@@ -186,11 +186,17 @@ void cFont::RenderIntoCache(cFastFont& cache, const FASTFONTCODE& cell, unsigned
 void cFont::PutGlyph(DDSURFACEDATA* sd, int x, int y, unsigned code, bool doubleByte, int x0, int y0, int x1, int y1) {
   if (!m_lpFace) return;
   const bool d3d = lpDTCon != nullptr;
-  const plat::Glyph* g = GlyphOfCode(*m_lpFace, code, d3d ? plat::GlyphStyle::Gray : plat::GlyphStyle::Mono);
-  if (!g) return;
   cSurfaceLock lock(sd);
   if (!lock.Locked() || !lock.m_lpBuf) return;
   DDPIXELBUF* b = lock.m_lpBuf;
+  // A texture with one alpha bit that starts transparent (the 16-bit glyph sheets and work surface)
+  // keeps a blended pixel only where coverage squared reaches half: thin anti-aliased strokes would
+  // vanish ("0" drawn as "C"). The faces of the original were bitmap-crisp at such sizes, so these
+  // targets get two-level glyphs, as DirectDraw's keyed surfaces do.
+  const bool oneBitAlpha = b->fmt.nMaskA == 1 && !(sd->lpDT && sd->lpDT->bBackBuffer);
+  const plat::Glyph* g =
+      GlyphOfCode(*m_lpFace, code, d3d && !oneBitAlpha ? plat::GlyphStyle::Gray : plat::GlyphStyle::Mono);
+  if (!g) return;
   int dx, dy;
   CellGlyphOrigin(CellSpec(false), m_lpFace->CellHeight(), g->advance, doubleByte, dx, dy);
   const int penX = x + dx, baseline = y + dy + m_lpFace->Ascent();

@@ -3,15 +3,15 @@
 #include <cstdio>
 
 #include "app/app_globals.h"
+#include "app/app_messages.h"
 #include "app/file_utils.h"
 #include "app/path_utils.h"
 #include "app/random.h"
 #include "app/report.h"
-#include "app/app_messages.h"
 #include "app/scene_manager.h"
 #include "app/shell_state.h"
-#include "app/system_ini.h"
 #include "app/shell_utils.h"
+#include "app/system_ini.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"

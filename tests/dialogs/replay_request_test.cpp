@@ -23,8 +23,13 @@ class ReplayRequestTest : public DialogTest {
     recStage.Init();
     recSave.Reset(0);
     recReplay.Reset();
-    hWndMain = wnd.m_hWnd = plat::CreateMainWindow(
-        [this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT { return wnd.WndProc(h, m, w, l); });
+    plat::SetThreadsEnding(false);
+    closes = 0;
+    // The close a failed load asks for is counted, not run: it would end this test's threads.
+    hWndMain = wnd.m_hWnd = plat::CreateMainWindow([this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      if (m == WM_CLOSE) return ++closes, 0;
+      return wnd.WndProc(h, m, w, l);
+    });
     bDialogDone = 1;
     bDialogChosen = 0;
     gResult = -1;
@@ -75,6 +80,7 @@ class ReplayRequestTest : public DialogTest {
   }
 
   cMainWindow wnd;
+  int closes = 0;
 };
 
 TEST_F(ReplayRequestTest, AChosenReplayIsLoadedAndReportedChosen) {
@@ -103,6 +109,7 @@ TEST_F(ReplayRequestTest, CancelledOrFailedLoads) {
   EXPECT_EQ(bDialogChosen.load(), 0);
   EXPECT_EQ(recReplay.m_nSeed, 7);
   EXPECT_EQ(bQuit.load(), 0);
+  EXPECT_EQ(closes, 0);
 
   // A chosen file that cannot be read ends the program, after saying so.
   host.Clear();
@@ -111,6 +118,7 @@ TEST_F(ReplayRequestTest, CancelledOrFailedLoads) {
   RunOnGameThread(LoadJob);
   EXPECT_EQ(gResult.load(), 1);
   EXPECT_EQ(bQuit.load(), 1);
+  EXPECT_EQ(closes, 1);
   EXPECT_FALSE(host.Calls().empty());
 }
 

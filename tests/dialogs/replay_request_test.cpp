@@ -55,6 +55,7 @@ class ReplayRequestTest : public DialogTest {
       plat::Sleep(1);
     }
     thGame.Wait();
+    plat::PumpOnce();  // what the request posted (a close) is served too
   }
 
   // A replay file of seed 4321 with two frames, in the replay folder.

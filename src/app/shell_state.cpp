@@ -4,7 +4,7 @@ int bTestPlay = 0;
 std::string strCmdLineStage;
 std::atomic<std::uint8_t> bGameStarted{0};
 std::atomic<int> bDirectStart{0};
-std::atomic<int> bDirectStartToTitle{0};
+int bDirectStartToTitle = 0;
 
 std::atomic<int> bReqLoadStage{0};
 std::atomic<int> bReqLoadReplay{0};

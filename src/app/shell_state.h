@@ -14,9 +14,9 @@ extern std::string strCmdLineStage;
 extern std::atomic<std::uint8_t> bGameStarted;
 // A stage file was started directly at start-up; the quit question is skipped while it is set.
 extern std::atomic<int> bDirectStart;
-// That stage leads back to the title when it ends (and its replays are not saved automatically);
-// the title scene clears it.
-extern std::atomic<int> bDirectStartToTitle;
+// A direct start leads back to the title when its stage ends (the title scene clears it); its
+// replays are not saved automatically.
+extern int bDirectStartToTitle;
 
 // Requests of callers that must not block inside SendMessage. A requester clears the completion flag
 // first, then raises the request, then polls the completion flag with 1 ms sleeps (in the other order

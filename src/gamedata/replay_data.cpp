@@ -352,7 +352,7 @@ int CheckReplaySaveKeys(REPLAYKEYS& ctx) {
 int AutoSaveReplay() {
   REPLAYAUTOSAVE ctx;
   ctx.nGameType = SceneMgr.nGameType;
-  ctx.bDirectStartToTitle = bDirectStartToTitle.load();
+  ctx.bDirectStartToTitle = bDirectStartToTitle;
   ctx.bTestPlay = bTestPlay;
   ctx.bReplayOnSetting2 = ReplayOnSetting2();
   ctx.bAlreadySaved = bReplayAutoSaved;

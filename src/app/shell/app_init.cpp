@@ -46,7 +46,6 @@
 int bWindowed = 1;
 int nScreenBpp = 32;
 int bTimerPacing = 0;
-int bDirectStartToTitle = 0;
 
 namespace {
 

@@ -13,8 +13,6 @@ extern int bWindowed;
 extern int nScreenBpp;
 // DirectDraw full screen presents by blit and paces by the timer (1) or flips on the vertical blank (0).
 extern int bTimerPacing;
-// A direct start leads back to the title when its stage ends (the title scene clears it).
-extern int bDirectStartToTitle;
 
 // The run-time settings the window procedure reads (System.ini; its defaults until it is read).
 int SettingWindowMode();

@@ -10,7 +10,6 @@
 #include "app/report.h"
 #include "app/scene_manager.h"
 #include "app/shell/app_init.h"
-#include "app/shell/dialog_file_select.h"
 #include "app/shell/placeholders.h"
 #include "app/shell/window_data.h"
 #include "app/shell_state.h"
@@ -209,10 +208,7 @@ void cMainWindow::OnLoadStageDialog() {
 void cMainWindow::OnLoadReplayDialog() {
   std::string path;
   bool chosen = false;
-  DialogBracket([&] {
-    cFileSelectDialog dlg(path, FILESELECT_REPLAY, SettingEnglish());
-    chosen = dlg.DoModal(0) != 0;
-  });
+  DialogBracket([&] { chosen = PlaceholderChooseReplayFile(path); });
   // The stage image keeps the replay's path. The loader shows nothing itself: say why before closing.
   RecordStatus status = RecordStatus::Ok;
   if (chosen && !recReplay.LoadFile(path, recStageFile, recStage, recSave, &status)) {

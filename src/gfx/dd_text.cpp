@@ -216,12 +216,12 @@ void cFont::BuildHalfCache(int restore) {
   cFastFont* c = m_lpFastFont_Half.get();
   if (!c) return;
   DDClearSurface(&c->m_sd, 0);
-  const FONTCELLSPEC spec = CellSpec(false);
+  const FONTCELLSPEC cellSpec = CellSpec(false);
   // Row 0 (codes 0 to 15) stays empty; every other code is drawn in its own cell.
   for (unsigned code = 16; code < 256; ++code) {
     FASTFONTCODE cell{{static_cast<BYTE>(code), 0}, static_cast<int>(code), static_cast<int>(code % 16) * c->m_nCellWidth,
                       static_cast<int>(code / 16) * c->m_nCellHeight};
-    RenderIntoCache(*c, cell, code, false, cell.x + BracketShift(spec, code), cell.y);
+    RenderIntoCache(*c, cell, code, false, cell.x + BracketShift(cellSpec, code), cell.y);
   }
   (void)restore;
 }
@@ -234,11 +234,11 @@ void cFont::BuildFullCache(int restore) {
       if (!c->AddCode(p)) break;
   }
   DDClearSurface(&c->m_sd, 0);
-  const FONTCELLSPEC spec = CellSpec(false);
+  const FONTCELLSPEC cellSpec = CellSpec(false);
   // The first filling was drawn as a text, so its brackets carry the face's shift.
   for (const FASTFONTCODE& cell : c->m_lstCodes) {
     unsigned code = static_cast<unsigned>(cell.cCode[0]) << 8 | cell.cCode[1];
-    RenderIntoCache(*c, cell, code, true, cell.x + BracketShift(spec, code), cell.y);
+    RenderIntoCache(*c, cell, code, true, cell.x + BracketShift(cellSpec, code), cell.y);
   }
 }
 

@@ -49,29 +49,29 @@ void DrawTextLine(plat::Canvas& canvas, plat::FontFace& face, int x, int y, std:
   }
 }
 
-void CellGlyphOrigin(const FONTCELLSPEC& spec, int fontHeight, int advance, bool doubleByte, int& dx, int& dy) {
-  if (spec.bCentre) {
-    dx = spec.nSpaceX / 2 - advance / 2;
-    dy = spec.nSpaceY / 2 - fontHeight / 2;
+void CellGlyphOrigin(const FONTCELLSPEC& cellSpec, int fontHeight, int advance, bool doubleByte, int& dx, int& dy) {
+  if (cellSpec.bCentre) {
+    dx = cellSpec.nSpaceX / 2 - advance / 2;
+    dy = cellSpec.nSpaceY / 2 - fontHeight / 2;
   } else if (doubleByte) {
     dx = 0;
     dy = 0;
   } else {
-    dx = spec.nSpaceX / 8;
-    dy = spec.nSpaceY / 16 - 1;
+    dx = cellSpec.nSpaceX / 8;
+    dy = cellSpec.nSpaceY / 16 - 1;
   }
 }
 
-void DrawCellText(plat::Canvas& canvas, plat::FontFace& face, const FONTCELLSPEC& spec, int x, int y,
+void DrawCellText(plat::Canvas& canvas, plat::FontFace& face, const FONTCELLSPEC& cellSpec, int x, int y,
                   std::string_view text, std::uint32_t colour, plat::GlyphStyle style) {
   std::vector<FONTCELL> cells;
-  LayoutCells(text, spec, cells);
+  LayoutCells(text, cellSpec, cells);
   for (const FONTCELL& c : cells) {
     if (c.nKind == FONTCELL::kSymbol) continue;
     const plat::Glyph* g = GlyphOfCode(face, c.wCode, style);
     if (!g) continue;
     int dx, dy;
-    CellGlyphOrigin(spec, face.CellHeight(), g->advance, c.nKind == FONTCELL::kFull, dx, dy);
+    CellGlyphOrigin(cellSpec, face.CellHeight(), g->advance, c.nKind == FONTCELL::kFull, dx, dy);
     DrawGlyph(canvas, *g, x + c.nX + dx, y + c.nY + dy + face.Ascent(), colour);
   }
 }

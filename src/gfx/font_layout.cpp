@@ -23,11 +23,11 @@ bool IsShiftedBracket(unsigned code) {
 
 }  // namespace
 
-int BracketShift(const FONTCELLSPEC& spec, unsigned code) {
-  return (!spec.bCentre && spec.bShiftBrackets && IsShiftedBracket(code)) ? spec.nSpaceX / 4 : 0;
+int BracketShift(const FONTCELLSPEC& cellSpec, unsigned code) {
+  return (!cellSpec.bCentre && cellSpec.bShiftBrackets && IsShiftedBracket(code)) ? cellSpec.nSpaceX / 4 : 0;
 }
 
-void LayoutCells(std::string_view text, const FONTCELLSPEC& spec, std::vector<FONTCELL>& out) {
+void LayoutCells(std::string_view text, const FONTCELLSPEC& cellSpec, std::vector<FONTCELL>& out) {
   text = UpToZero(text);
   int col = 0, line = 0;
   for (std::size_t i = 0; i < text.size();) {
@@ -35,26 +35,26 @@ void LayoutCells(std::string_view text, const FONTCELLSPEC& spec, std::vector<FO
     if (plat::IsCp932PairAt(text, i)) {
       unsigned code = static_cast<unsigned>(b) << 8 | static_cast<std::uint8_t>(text[i + 1]);
       if (code != 0x8140)  // the full-width space only advances
-        out.push_back({FONTCELL::kFull, static_cast<std::uint16_t>(code), col + BracketShift(spec, code), line});
-      col += spec.nSpaceX;
+        out.push_back({FONTCELL::kFull, static_cast<std::uint16_t>(code), col + BracketShift(cellSpec, code), line});
+      col += cellSpec.nSpaceX;
       i += 2;
       continue;
     }
     ++i;
     if (b == '\n') {
       col = 0;
-      line += spec.nSpaceY;
+      line += cellSpec.nSpaceY;
       continue;
     }
     if (b == ' ') {
-      col += spec.nSpaceX;
+      col += cellSpec.nSpaceX;
       continue;
     }
-    if (spec.bSymbols && b >= 'a' && b <= 'z')
+    if (cellSpec.bSymbols && b >= 'a' && b <= 'z')
       out.push_back({FONTCELL::kSymbol, static_cast<std::uint16_t>(b - 'a'), col, line});
     else
-      out.push_back({FONTCELL::kHalf, b, col + BracketShift(spec, b), line});
-    col += spec.nSpaceX;
+      out.push_back({FONTCELL::kHalf, b, col + BracketShift(cellSpec, b), line});
+    col += cellSpec.nSpaceX;
   }
 }
 

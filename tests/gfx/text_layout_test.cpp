@@ -16,7 +16,7 @@ namespace {
 struct CellCase {
   const char* name;
   std::string text;
-  FONTCELLSPEC spec;
+  FONTCELLSPEC cellSpec;
   std::vector<FONTCELL> cells;
 };
 
@@ -47,7 +47,7 @@ TEST(TextLayout, CellsOfEachKindOfText) {
   for (const CellCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<FONTCELL> cells;
-    LayoutCells(c.text, c.spec, cells);
+    LayoutCells(c.text, c.cellSpec, cells);
     EXPECT_EQ(cells, c.cells);
   }
 }

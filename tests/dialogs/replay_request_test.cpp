@@ -136,6 +136,30 @@ TEST_F(ReplayRequestTest, SaveRequestsOfBothDialogsComplete) {
   EXPECT_EQ(bReplaySaveDone.load(), 1);
 }
 
+TEST_F(ReplayRequestTest, AChosenSaveNameWritesThePreviousPlaysReplay) {
+  recStageFile.m_strPath = "data\\stg4\\s.stg4_000";
+  recReplayPrev.Reset();
+  recReplayPrev.m_nSeed = 99;
+  std::filesystem::create_directories("user_data/rpl4");
+  host.QueueFile("user_data\\rpl4\\prev.rpl4_996");
+  RunOnGameThread([](void*) -> unsigned {
+    RequestReplaySave(1, 1);
+    gResult = 1;
+    return 0;
+  });
+  EXPECT_EQ(bDialogChosen.load(), 1);
+  EXPECT_EQ(bQuit.load(), 0);
+  // The proposal came from the stage being played.
+  ASSERT_EQ(host.FileRequests().size(), 1u);
+  EXPECT_EQ(host.FileRequests()[0].bSave, 1);
+  EXPECT_NE(host.FileRequests()[0].strPath.find("s.rpl4_996"), std::string::npos) << host.FileRequests()[0].strPath;
+  cReplayData loaded;
+  cStageData stage, settings;
+  cSaveData save;
+  ASSERT_EQ(loaded.LoadFile("user_data\\rpl4\\prev.rpl4_996", stage, settings, save), 1);
+  EXPECT_EQ(loaded.m_nSeed, 99);
+}
+
 TEST_F(ReplayRequestTest, WithoutAWindowNothingWaits) {
   plat::DestroyMainWindow(hWndMain.load());
   hWndMain = 0;

@@ -1,11 +1,15 @@
 #include "app/shell/placeholders.h"
 
 #include "app/shell/dialog_file_select.h"
+#include "app/shell/dialog_replay_save.h"
 #include "app/shell/global_data.h"
 #include "app/system_ini.h"
 #include "audio/bgm.h"
 #include "audio/sound.h"
 #include "gamedata/database.h"
+#include "gamedata/replay_data.h"
+#include "gamedata/save_data.h"
+#include "gamedata/stage_data.h"
 #include "gamedata/stage_loader.h"
 #include "gamedata/system_data.h"
 #include "gfx/dd_device.h"
@@ -20,11 +24,28 @@ bool ChooseFile(std::string& path, int mode) {
 
 bool PlaceholderChooseStageFile(std::string& path) { return ChooseFile(path, FILESELECT_STAGE); }
 bool PlaceholderChooseReplayFile(std::string& path) { return ChooseFile(path, FILESELECT_REPLAY); }
-bool PlaceholderProposeReplayFileName(int, std::string&) { return false; }
+namespace {
+cReplayData& ReplayOf(int which) { return which ? recReplayPrev : recReplay; }
+}  // namespace
+
+// The proposed name: the stage being played, cleared or not as that play ended.
+bool PlaceholderProposeReplayFileName(int which, std::string& name) {
+  return MakeReplayFileName(name, recStageFile.m_strPath, ReplayOf(which).m_bClear) != 0;
+}
 bool PlaceholderChooseReplaySaveFile(std::string& path) { return ChooseFile(path, FILESELECT_SAVEREPLAY); }
 void PlaceholderNameEntryDialog() {}
-void PlaceholderReplaySaveDialog(int, std::string& name) { name.clear(); }
-bool PlaceholderSaveReplay(int, const std::string&) { return true; }
+void PlaceholderReplaySaveDialog(int which, std::string& name) {
+  name.clear();
+  std::string cleared, notCleared;
+  if (!MakeReplayFileName(cleared, recStageFile.m_strPath, 1) || !MakeReplayFileName(notCleared, recStageFile.m_strPath, 0))
+    return;
+  cReplaySaveDialog dlg(name, cleared, notCleared, which, SystemIni.nEnglish);
+  if (dlg.DoModal(0) != 1) name.clear();
+}
+
+bool PlaceholderSaveReplay(int which, const std::string& path) {
+  return ReplayOf(which).SaveFile(path, recStageFile, recStage, which ? recSaveAtReplayPrev : recSaveAtReplay) != 0;
+}
 bool PlaceholderLoadReplay(const std::string&) { return true; }
 
 // The stage is loaded and its player prepared; building the play scene from it comes with that scene.

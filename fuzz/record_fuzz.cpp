@@ -14,10 +14,9 @@
 namespace {
 
 std::vector<std::uint8_t> SaveToBytes(cRecord& record) {
-  cRecordWriter writer("");
-  writer.WriteInt32(nDataVersion);
-  record.Save(writer);
-  return writer.Bytes();
+  std::vector<std::uint8_t> bytes;
+  record.SaveToBytes(bytes);
+  return bytes;
 }
 
 }  // namespace

@@ -127,22 +127,28 @@ int Reportf(const char* format, ...) {
   return WriteReportLine(s);
 }
 
+namespace {
+// The bounded text as one report line and one debug-log line; returns the text.
+std::string ReportAndLog(const char* format, va_list ap) {
+  std::string s = VFormatBounded(format, ap);
+  WriteReportLine(s);
+  WriteDebugLine(s);
+  return s;
+}
+}  // namespace
+
 void ReportDebugf(const char* format, ...) {
   va_list ap;
   va_start(ap, format);
-  std::string s = VFormatBounded(format, ap);
+  ReportAndLog(format, ap);
   va_end(ap);
-  WriteReportLine(s);
-  WriteDebugLine(s);
 }
 
 void ReportErrorf(const char* format, ...) {
   va_list ap;
   va_start(ap, format);
-  std::string s = VFormatBounded(format, ap);
+  std::string s = ReportAndLog(format, ap);
   va_end(ap);
-  WriteReportLine(s);
-  WriteDebugLine(s);
   // The line is on disk before the box opens: the box may stay up while the program is killed.
   ErrorBox(s.c_str());
 }

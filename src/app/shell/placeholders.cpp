@@ -46,7 +46,6 @@ void PlaceholderReplaySaveDialog(int which, std::string& name) {
 bool PlaceholderSaveReplay(int which, const std::string& path) {
   return ReplayOf(which).SaveFile(path, recStageFile, recStage, which ? recSaveAtReplayPrev : recSaveAtReplay) != 0;
 }
-bool PlaceholderLoadReplay(const std::string&) { return true; }
 
 // The stage is loaded and its player prepared; building the play scene from it comes with that scene.
 int PlaceholderStartStageFile(const std::string& path, int numbered) {

@@ -15,7 +15,6 @@ bool PlaceholderChooseReplaySaveFile(std::string& path);
 void PlaceholderNameEntryDialog();
 void PlaceholderReplaySaveDialog(int which, std::string& name);
 bool PlaceholderSaveReplay(int which, const std::string& path);
-bool PlaceholderLoadReplay(const std::string& path);
 int PlaceholderStartStageFile(const std::string& path, int numbered);
 
 // The drawing device.

@@ -5,6 +5,7 @@
 #include "app/path_utils.h"
 #include "platform/fs.h"
 #include "platform/host_path.h"
+#include "platform/process.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -121,4 +122,12 @@ int FindLastNumberedFile(std::string& out, std::string_view path, const char* ex
                     static_cast<char>('0' + best % 10), '\0'};
   out = base + "_" + digits;
   return 1;
+}
+
+bool OpenExplorerSelect(std::string_view path, HWND /*owner*/) {
+  // The file manager is opened on the folder; selecting the file itself has no portable request.
+  std::string folder(path);
+  PathRemoveFileName(folder);
+  std::string host = plat::HostPath(folder);
+  return plat::OpenInFileManager(host.empty() ? "." : host);
 }

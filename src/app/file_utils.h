@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/messages.h"
+
 // A file time as Windows keeps it: 100-nanosecond ticks since 1601-01-01 UTC, split in two halves.
 struct FILETIME {
   std::uint32_t dwLowDateTime = 0;
@@ -33,3 +35,6 @@ int FindLastNumberedFile(std::string& out, std::string_view path, const char* ex
 inline int FindLastNumberedFileStr(std::string& out, std::string_view path, const char* extension) {
   return FindLastNumberedFile(out, path, extension);
 }
+
+// Opens the folder that holds path in the desktop's file manager. False when it could not be started.
+bool OpenExplorerSelect(std::string_view path, HWND owner);

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "app/dialog_host.h"
+#include "app/message_box.h"
 #include "platform/messages.h"
 
 // Report file. Paths are game paths (CP932, backslashes), resolved at the file boundary.

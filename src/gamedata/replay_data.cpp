@@ -3,22 +3,14 @@
 #include <cstdio>
 
 #include "app/app_globals.h"
-#include "app/app_messages.h"
 #include "app/file_utils.h"
 #include "app/path_utils.h"
-#include "app/random.h"
 #include "app/report.h"
-#include "app/scene_manager.h"
-#include "app/shell_state.h"
-#include "app/shell_utils.h"
-#include "app/system_ini.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
 #include "platform/file_io.h"
-#include "platform/fs.h"
 #include "platform/host_path.h"
-#include "platform/input_devices.h"
 #include "platform/messages.h"
 #include "records/data_path.h"
 #include "records/option_data.h"
@@ -27,23 +19,9 @@
 
 cReplayData recReplay;
 cReplayData recReplayPrev;
-int bReplayAutoSaved = 0;
 
 namespace {
-// "リプレイファイルの保存に失敗しました...ストレージを100MB以上空けてください。"
-const char kNoSpaceText[] =
-    "\x83\x8A\x83v\x83\x8C\x83" "C\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x95\xDB\x91\xB6\x82\xC9\x8E\xB8\x94s\x82\xB5"
-    "\x82\xDC\x82\xB5\x82\xBD...\x83X\x83g\x83\x8C\x81[\x83W\x82\xF0" "100MB\x88\xC8\x8F\xE3\x8B\xF3\x82\xAF\x82\xC4"
-    "\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";
 constexpr int kMaxNumberedName = 999;
-
-bool ReplayOnSetting2() { return SystemIni.ReplayOn.bGiven && SystemIni.ReplayOn.nValue == 2; }
-
-// Sleeps in 1 ms steps (safe points: the window thread may hold or stop this thread meanwhile) until
-// the window thread has set the completion flag.
-void WaitForFlag(const std::atomic<int>& done) {
-  while (!done.load()) plat::Sleep(1);
-}
 
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
@@ -67,11 +45,6 @@ std::uint16_t TakeRun(const V<std::uint16_t>& words, const V<std::int32_t>& runs
   return word;
 }
 
-std::uint64_t HostDiskFree() {
-  std::uint64_t bytes = 0;
-  if (!plat::DiskFreeBytes(plat::HostPath(DataPath[46]), bytes)) plat::DiskFreeBytes(plat::HostPath("."), bytes);
-  return bytes;
-}
 }  // namespace
 
 cReplayData& cReplayData::operator=(const cReplayData& other) {
@@ -255,23 +228,6 @@ void SanitizeFileNamePart(std::string& name) {
   }
 }
 
-std::uint32_t BeginReplayAttempt(int playback, std::uint32_t clockSeed) {
-  std::uint32_t seed = clockSeed;
-  if (playback) {
-    seed = static_cast<std::uint32_t>(recReplay.m_nSeed);
-    recReplay.Rewind();
-  } else if (recSystem.m_bReplayRecord) {
-    recSaveAtReplayPrev = recSaveAtReplay;
-    recSaveAtReplay = recSave;
-    recReplayPrev = recReplay;
-    recReplay.Reset();
-    recReplay.m_nSeed = static_cast<std::int32_t>(seed);
-  }
-  RandSeed(seed);
-  bReplayAutoSaved = 0;
-  return seed;
-}
-
 int MakeReplayFileName(std::string& out, const std::string& stagePath, int cleared) {
   out.clear();
   if (stagePath.empty()) return 1;
@@ -297,102 +253,4 @@ int MakeReplayFileName(std::string& out, const std::string& stagePath, int clear
   for (int n = 2; n <= kMaxNumberedName && FileExists(out); ++n) MakeNumberedName(out, base, n);
   MakeAbsolutePathStr(out);
   return 1;
-}
-
-int AutoSaveReplay(REPLAYAUTOSAVE& ctx, RecordStatus* status) {
-  if (ctx.nGameType == 4 || !recSystem.m_bReplayRecord || ctx.bDirectStartToTitle || ctx.bTestPlay ||
-      ctx.bAlreadySaved)
-    return 0;
-  if (!recStageFile.m_bReplaySave && !ctx.bReplayOnSetting2) return 0;
-  if (recOption.m_nReplayAutoSave == 0 || (recOption.m_nReplayAutoSave == 1 && !recReplay.m_bClear)) return 0;
-  ctx.bAlreadySaved = 1;
-  const std::uint64_t free = ctx.diskFree ? ctx.diskFree() : HostDiskFree();
-  if (free < kReplayMinFreeBytes) {
-    ReportErrorf("%s", kNoSpaceText);
-    return 0;
-  }
-  if (recReplay.Empty()) return 0;
-  std::string name;
-  MakeReplayFileName(name, recStageFile.m_strPath, recReplay.m_bClear);
-  RecordStatus st = RecordStatus::Ok;
-  if (!recReplay.SaveFile(name, recStageFile, recStage, recSaveAtReplay, &st))
-    ReportErrorf("%s: %s", name.c_str(), RecordStatusText(st));
-  if (status) *status = st;
-  return 1;
-}
-
-int CheckReplaySaveKeys(REPLAYKEYS& ctx) {
-  if (ctx.nGameType == 4 || !recSystem.m_bReplayRecord || !recSystem.m_bReplayKeySave) return 0;
-  ctx.nWhich = 0;
-  if (ctx.nCooldown > 0) --ctx.nCooldown;
-  const bool allowed = recStageFile.m_bReplaySave || ctx.bReplayOnSetting2;
-  auto sound = [&](int n) {
-    if (ctx.playSound) ctx.playSound(n);
-    else PlaySystemSound(n);
-  };
-  auto held = [&](int key) { return ctx.keyHeld && ctx.keyHeld(key); };
-  int which;
-  if (held(1)) which = 0;
-  else if (held(2)) which = 1;
-  else return 0;
-  const cReplayData& replay = which == 0 ? recReplay : recReplayPrev;
-  if (replay.Empty() || !allowed) {
-    if (ctx.nCooldown <= 0) {
-      sound(3);
-      ctx.nCooldown = 60;
-    }
-    return 0;
-  }
-  ctx.nWhich = which;
-  sound(1);
-  if (ctx.requestSave) ctx.requestSave(which, recSystem.m_bReplaySaveDialog);
-  return 1;
-}
-
-int AutoSaveReplay() {
-  REPLAYAUTOSAVE ctx;
-  ctx.nGameType = SceneMgr.nGameType;
-  ctx.bDirectStartToTitle = bDirectStartToTitle;
-  ctx.bTestPlay = bTestPlay;
-  ctx.bReplayOnSetting2 = ReplayOnSetting2();
-  ctx.bAlreadySaved = bReplayAutoSaved;
-  const int attempted = AutoSaveReplay(ctx);
-  bReplayAutoSaved = ctx.bAlreadySaved;
-  return attempted;
-}
-
-int CheckReplaySaveKeys() {
-  static REPLAYKEYS ctx = [] {
-    REPLAYKEYS k;
-    k.keyHeld = [](int key) { return plat::IsKeyDown(key == 1 ? VK_F1 : VK_F1 + 1); };
-    k.requestSave = RequestReplaySave;
-    return k;
-  }();
-  ctx.nGameType = SceneMgr.nGameType;
-  ctx.bReplayOnSetting2 = ReplayOnSetting2();
-  return CheckReplaySaveKeys(ctx);
-}
-
-void RequestReplaySave(int which, int fileDialog) {
-  const HWND wnd = hWndMain.load();
-  if (!wnd) return;
-  if (!fileDialog) {
-    bReplaySaveDone = 0;
-    plat::SendMessage(wnd, WM_REPLAYSAVEDIALOG, static_cast<WPARAM>(which), 0);
-    WaitForFlag(bReplaySaveDone);
-    return;
-  }
-  nReqSaveReplayWhich = which;
-  // Cleared before the request is raised: the window thread may answer at once.
-  bDialogDone = 0;
-  bReqSaveReplay = 1;
-  WaitForFlag(bDialogDone);
-}
-
-int RequestLoadReplay() {
-  if (!hWndMain.load()) return 0;
-  bDialogDone = 0;
-  bReqLoadReplay = 1;
-  WaitForFlag(bDialogDone);
-  return bDialogChosen.load() ? 1 : 0;
 }

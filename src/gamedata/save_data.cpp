@@ -7,8 +7,6 @@
 #include "app/report.h"
 #include "gamedata/system_data.h"
 #include "gamedata/world_map.h"
-#include "gfx/dd_blit.h"
-#include "gfx/dd_text.h"
 #include "platform/fs.h"
 #include "records/data_path.h"
 #include "records/record_blocks.h"
@@ -37,9 +35,6 @@ void RegisterTime(cMemberTable& table, SYSTEMTIME& t) {
       .Member(t.wSecond, "wSecond").Member(t.wMilliseconds, "wMilliseconds");
 }
 
-const cMenuSetting* ModeSetting(const V<cMenuSetting>& list, int mode) {
-  return mode >= 0 && static_cast<std::size_t>(mode) < list.size() ? &list[mode] : nullptr;
-}
 std::int32_t ModeValue(const V<std::int32_t>& list, int mode) {
   return mode >= 0 && static_cast<std::size_t>(mode) < list.size() ? list[mode] : 0;
 }
@@ -168,23 +163,6 @@ std::string FormatSlotDate(const cSlotInfo& slot) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d\n", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute);
   return buf;
-}
-
-void DrawSlotDate(cFont& font, DDSURFACEDATA* target, int x, int y, const cSlotInfo& slot) {
-  font.Draw(target, x, y, FormatSlotDate(slot).c_str());
-}
-
-void DrawSaveSlots(cFont& font, DDSURFACEDATA* target, int x, int y, const V<cSlotInfo>& slots, int first, int rows) {
-  constexpr int kWidth = 320, kRow = 16;
-  font.DrawWindow(target, x, y, kWidth, rows * kRow);
-  for (int i = 0; i < rows; ++i) {
-    const int slot = first + i;
-    if (slot < 0 || static_cast<std::size_t>(slot) >= slots.size()) continue;
-    const int rowY = y + i * kRow;
-    font.Printf(target, x + 16, rowY, "%d", slot + 1);
-    if (slots[slot].m_bExists) DrawSlotDate(font, target, x + 64, rowY, slots[slot]);
-    DDFillRect(target, x, rowY + 15, kWidth, 1, 240);
-  }
 }
 
 // cSaveData -----------------------------------------------------------------------------------
@@ -582,27 +560,4 @@ void cSaveData::StartNextLap() {
   m_vStageClear[0] = 1;
   m_nMapX = recWorldMap.m_nStartX;
   m_nMapY = recWorldMap.m_nStartY;
-}
-
-void cSaveData::MoveMenuCursor(int playMode, int steps) {
-  const cMenuSetting* mode = ModeSetting(recSystem.m_vRanking, playMode);
-  if (!mode) return;
-  const auto& flags = mode->m_vFlag;
-  const int n = static_cast<int>(flags.size());
-  bool any = false;
-  for (auto f : flags) any = any || f;
-  if (!any) return;
-  auto on = [&](int k) { return flags[static_cast<std::size_t>(k)] != 0; };
-  auto wrap = [&](int k) { return ((k % n) + n) % n; };
-  int cur = wrap(m_nRankingKind);
-  if (steps == 0) {
-    while (!on(cur)) cur = wrap(cur + 1);
-  } else {
-    const int dir = steps > 0 ? 1 : -1;
-    for (int i = 0; i < (steps > 0 ? steps : -steps); ++i) {
-      do cur = wrap(cur + dir);
-      while (!on(cur));
-    }
-  }
-  m_nRankingKind = cur;
 }

@@ -129,7 +129,6 @@ class cSaveData : public cRecord {
   void GetCarryOverValues(int entry, std::int32_t* value11, std::int32_t* value12) const;
   void ResetMarkedVariables();
   void StartNextLap();
-  void MoveMenuCursor(int playMode, int steps);
 
   // Members in file order.
   std::int32_t m_bCarryOver = 0;      // statuses were stored
@@ -200,7 +199,3 @@ void ScanSaveSlots(V<cSlotInfo>& slots);
 void AppendVariationSuffix(std::string& s, int variation, int var, int value);
 // "%04d/%02d/%02d %02d:%02d\n", the date a slot line shows.
 std::string FormatSlotDate(const cSlotInfo& slot);
-// The slot list in a box 320 pixels wide, 16 pixels a row, from slot `first`: the 1-based slot
-// number at x + 16, the save date of a saved slot at x + 64, a line under each row.
-void DrawSaveSlots(cFont& font, DDSURFACEDATA* target, int x, int y, const V<cSlotInfo>& slots, int first, int rows);
-void DrawSlotDate(cFont& font, DDSURFACEDATA* target, int x, int y, const cSlotInfo& slot);

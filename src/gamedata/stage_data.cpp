@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "gamedata/data_refs.h"
-#include "gamedata/map_block.h"
+#include "gamedata/map_geometry.h"
 #include "records/record_blocks.h"
 #include "records/record_dump.h"
 

@@ -1,3 +1,0 @@
-#include "app/shell/win_main.h"
-
-int main(int argc, char** argv) { return KestrixMain(argc, argv); }

@@ -1,0 +1,430 @@
+#include "play/stage/message_wnd.h"
+
+#include <cstring>
+
+#include "app/app_globals.h"
+#include "play/stage/picture_obj.h"
+#include "gamedata/save_data.h"
+#include "gfx/dd_blit.h"
+#include "gfx/dd_device.h"
+#include "gfx/dd_text.h"
+#include "gfx/dd_surface.h"
+#include "gfx/surface_table.h"
+#include "platform/messages.h"
+
+TEXTVARS MsgTextVars;
+cFont* lpMessageFont = nullptr;
+std::list<DDSURFACEDATA> MsgSurfaceList;
+std::list<DDSURFACEDEF> MsgSurfaceDefList;
+
+namespace {
+
+constexpr int kCell = 16;  // every character takes one 16-pixel cell of the pen
+constexpr int kOpeningFrames = 20;
+constexpr std::int64_t kChoiceLimit = 999999;
+
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A run of digits at j; false when there is none. Long runs saturate instead of overflowing.
+bool ReadNumber(const std::string& s, std::size_t& j, std::int64_t& value) {
+  if (j >= s.size() || !IsDigit(s[j])) return false;
+  value = 0;
+  while (j < s.size() && IsDigit(s[j])) {
+    if (value < 100000000000LL) value = value * 10 + (s[j] - '0');
+    ++j;
+  }
+  return true;
+}
+
+std::int64_t Clamp(std::int64_t v, std::int64_t lo, std::int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+std::string FormatVar(std::int64_t value, int width, bool plus, bool zeros) {
+  const std::int64_t magnitude = value < 0 ? -value : value;
+  std::string digits = std::to_string(magnitude);
+  if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+  if (!zeros)
+    for (std::size_t k = 0; k + 1 < digits.size() && digits[k] == '0'; ++k) digits[k] = ' ';
+  if (value < 0) return "-" + digits;
+  return plus ? "+" + digits : digits;
+}
+
+// The escape starting at text[i] == '#': its end and replacement, or false to leave it as text.
+bool ParseEscape(const std::string& s, std::size_t i, int expandVars, int choices, int noContext,
+                 std::size_t& end, std::string& replacement, MSGCHOICE& choice, bool& isChoice) {
+  std::size_t j = i + 1;
+  if (j >= s.size()) return false;
+  const char letter = Upper(s[j++]);
+  isChoice = false;
+  if (letter == 'R') {
+    if (!choices) return false;
+    bool negative = j < s.size() && s[j] == '-';
+    if (negative) ++j;
+    std::int64_t value;
+    if (!ReadNumber(s, j, value)) return false;
+    choice = MSGCHOICE{};
+    choice.value = static_cast<std::int32_t>(Clamp(negative ? -value : value, -kChoiceLimit, kChoiceLimit));
+    if (j < s.size() && s[j] == '_') {
+      ++j;
+      const char k = j < s.size() ? Upper(s[j]) : 0;
+      const char* kinds = "DCSVF";
+      const char* found = k ? std::strchr(kinds, k) : nullptr;
+      if (found) {
+        choice.kind = static_cast<std::int32_t>(found - kinds) + 1;
+        ++j;
+      }
+      std::int64_t var = 0;
+      ReadNumber(s, j, var);
+      std::int64_t hi = choice.kind == 4 ? (MsgTextVars.nCharaVarCount > 1 ? MsgTextVars.nCharaVarCount - 1 : 8)
+                        : choice.kind == 5 ? 2
+                                           : 1000;
+      choice.var = choice.kind >= 2 ? static_cast<std::int32_t>(Clamp(var, 1, hi)) : 0;
+    }
+    if (j < s.size() && s[j] == '.') ++j;
+    isChoice = true;
+    replacement = " ";
+    end = j;
+    return true;
+  }
+  if (std::strchr("CSVF", letter) == nullptr || !letter || !expandVars) return false;
+  std::int64_t n;
+  if (!ReadNumber(s, j, n)) return false;
+  int width = 0;
+  bool plus = false, zeros = false;
+  if (j < s.size() && s[j] == '_') {
+    ++j;
+    for (; j < s.size(); ++j) {
+      const char o = Upper(s[j]);
+      if (IsDigit(o)) width = o - '0';
+      else if (o == 'P') plus = true;
+      else if (o == 'Z') zeros = true;
+      else break;
+    }
+  }
+  if (j < s.size() && s[j] == '.') ++j;
+  const TEXTVARS& tv = MsgTextVars;
+  const bool inFlow = !noContext && tv.lpCharaVar && tv.lpFlowVar;
+  std::int64_t value = 0;
+  switch (letter) {
+    case 'C':
+      if (n < 1 || n >= static_cast<std::int64_t>(recSave.m_vCommonVar.size())) return false;
+      value = recSave.m_vCommonVar[static_cast<std::size_t>(n)];
+      break;
+    case 'S':
+      if (!tv.lpStageVar || n < 1 || n >= static_cast<std::int64_t>(tv.lpStageVar->size())) return false;
+      value = (*tv.lpStageVar)[static_cast<std::size_t>(n)];
+      break;
+    case 'V':
+      if (n < 1 || n >= 9) return false;
+      if (!inFlow || n >= tv.nCharaVarCount) {
+        replacement = "?";
+        end = j;
+        return true;
+      }
+      value = tv.lpCharaVar[n];
+      break;
+    default:  // 'F'
+      if (n < 1 || n > 2) return false;
+      if (!inFlow) {
+        replacement = "?";
+        end = j;
+        return true;
+      }
+      value = tv.lpFlowVar[n - 1];
+      break;
+  }
+  replacement = FormatVar(value, width, plus, zeros);
+  end = j;
+  return true;
+}
+
+// The system picture "bmp\Accessory.bmp" (looked up once, after the tables are built).
+int AccessorySurface() {
+  static const int index = [] {
+    for (int i = 0; i < kSurfaceTableCount; ++i)
+      if (std::strcmp(SurfaceDefTable[i].szFileName, "bmp\\Accessory.bmp") == 0) return i;
+    return -1;
+  }();
+  return index;
+}
+
+void DrawAccessoryCell(DDSURFACEDATA* target, int x, int y, int sx, int sy) {
+  if (const int i = AccessorySurface(); i >= 0) DDBlt(target, x, y, 16, 16, &SurfaceTable[i], sx, sy, 1);
+}
+
+void FatalClose() {
+  bQuit = 1;
+  plat::PostMessage(hWndMain, WM_CLOSE, 0, 0);
+}
+
+}  // namespace
+
+void ExpandTextVars(std::string& text, int expandVars, int choices, std::vector<MSGCHOICE>* list, int noContext) {
+  std::string out;
+  out.reserve(text.size());
+  int x = 0, y = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      out += '\n';
+      x = 0;
+      y += kCell;
+      ++i;
+      continue;
+    }
+    if (IsLeadByte(c) && i + 1 < text.size()) {
+      out.append(text, i, 2);
+      x += kCell;
+      i += 2;
+      continue;
+    }
+    if (c == '#') {
+      std::size_t end;
+      std::string replacement;
+      MSGCHOICE choice;
+      bool isChoice;
+      if (ParseEscape(text, i, expandVars, choices, noContext, end, replacement, choice, isChoice)) {
+        if (isChoice && list) {
+          choice.x = x;
+          choice.y = y;
+          list->push_back(choice);
+        }
+        out += replacement;
+        x += kCell * static_cast<int>(replacement.size());
+        i = end;
+        continue;
+      }
+    }
+    out += static_cast<char>(c);
+    x += kCell;
+    ++i;
+  }
+  text = std::move(out);
+}
+
+void GetTextSize(int& width, int& height, const std::string& text) {
+  if (lpMessageFont) {
+    lpMessageFont->GetExtent(text.c_str(), width, height);
+  } else {
+    width = 0;
+    int lines = 1, line = 0;
+    for (char ch : text) {
+      if (ch == '\n') {
+        ++lines;
+        line = 0;
+      } else if (++line * 8 > width) {
+        width = line * 8;
+      }
+    }
+    height = lines * kCell;
+  }
+  width += 2;
+  height += 2;
+}
+
+void cMessageWnd::Setup(int kind, const char* text, int iconKind, int iconNo, int iconSub, int place, int unit, int x,
+                        int y, int offsetX, int offsetY, int clamp, int fixPos, int mode, int frames,
+                        int countWhileHeld, int ownerKey, int noOpening, int expandVars, int refresh,
+                        int refreshInterval, int frame, int extra1, int extra2, int choices,
+                        std::vector<MSGCHOICE>* choiceList, int keepSurface) {
+  m_nKind = kind;
+  if (text) m_strText = m_strSource = text;
+  m_nIconKind = iconKind;
+  m_nIconNo = iconNo;
+  m_nIconSub = iconSub;
+  m_nPlace = place;
+  m_nPlaceUnit = unit;
+  m_nPlaceX = x;
+  m_nPlaceY = y;
+  m_nOffsetX = offsetX;
+  m_nOffsetY = offsetY;
+  m_bClamp = clamp;
+  m_bFixPos = fixPos;
+  m_nMode = mode;
+  m_bExpandVars = expandVars;
+  m_bRefresh = refresh;
+  m_nRefreshInterval = refreshInterval;
+  m_bFrame = frame;
+  m_nExtra1 = extra1;
+  m_nExtra2 = extra2;
+  m_bChoices = mode ? 0 : choices;
+  m_bMemSet = 0;
+  if (m_bExpandVars || m_bChoices) ExpandTextVars(m_strText, m_bExpandVars, m_bChoices, choiceList, 0);
+  if (kind == 1) GetTextSize(m_nWidth, m_nHeight, m_strText);
+  else m_nWidth = m_nHeight = 16;
+  m_nOwnerKey = ownerKey;
+  m_bCountWhileHeld = countWhileHeld;
+  m_nRemain = frames;
+  m_dOpen = 0;
+  m_bOpening = mode == 0 && noOpening == 0;
+  if (kind == 1) {
+    if (!keepSurface || !m_lpSurface) {
+      AllocSurface(static_cast<int>(MsgSurfaceList.size()));
+    } else if (m_lpSurface->nWidth != m_nWidth || m_lpSurface->nHeight != m_nHeight) {
+      // A reset with a text of another size: the kept surface is made again in its slot, so the
+      // blit never reads outside it.
+      AllocSurface(SurfaceSlot());
+    }
+    if (m_lpSurface) RenderText(m_lpSurface);
+  } else {
+    m_lpSurface = nullptr;
+    m_lpSurfaceDef = nullptr;
+  }
+}
+
+void cMessageWnd::AllocSurface(int slot) {
+  // Software surfaces: there is no video memory to run short of.
+  if (slot < 0 || static_cast<std::size_t>(slot) >= MsgSurfaceList.size()) {
+    if (!DDAddSurfaceToList(MsgSurfaceList, MsgSurfaceDefList, m_nWidth, m_nHeight, 1, 0, 0, 0)) {
+      MsgSurfaceList.pop_back();
+      MsgSurfaceDefList.pop_back();
+      m_lpSurface = nullptr;
+      m_lpSurfaceDef = nullptr;
+      FatalClose();
+      return;
+    }
+    m_lpSurface = &MsgSurfaceList.back();
+    m_lpSurfaceDef = &MsgSurfaceDefList.back();
+    return;
+  }
+  auto it = std::next(MsgSurfaceList.begin(), slot);
+  auto dit = std::next(MsgSurfaceDefList.begin(), slot);
+  DDReleaseSurface(&*it);
+  m_lpSurface = &*it;
+  m_lpSurfaceDef = &*dit;
+  m_lpSurfaceDef->nWidth = m_nWidth;
+  m_lpSurfaceDef->nHeight = m_nHeight;
+  if (!DDCreateSurface(m_lpSurface, m_nWidth, m_nHeight, 1, 0, 0, 0, 0)) FatalClose();
+}
+
+int cMessageWnd::SurfaceSlot() const {
+  int slot = 0;
+  for (auto it = MsgSurfaceList.begin(); it != MsgSurfaceList.end() && &*it != m_lpSurface; ++it) ++slot;
+  return slot;
+}
+
+void cMessageWnd::RenderText(DDSURFACEDATA* sd) {
+  if (!sd) return;
+  // 8-bit DirectDraw surfaces keep what they hold: colour 0 there is a real colour of the palette.
+  if (lpDTCon || nDDBpp != 8) DDClearSurface(sd, 0);
+  if (!lpMessageFont) return;
+  if (m_bFrame) lpMessageFont->DrawTextBox(sd, 1, 1, 0, 0, m_strText.c_str());
+  else lpMessageFont->Draw(sd, 1, 1, m_strText.c_str());
+}
+
+void cMessageWnd::ReleaseSurface() {
+  if (m_lpSurface) DDRemoveSurfaceFromList(MsgSurfaceList, MsgSurfaceDefList, m_lpSurface);
+  m_lpSurface = nullptr;
+  m_lpSurfaceDef = nullptr;
+}
+
+void cMessageWnd::OpeningBox(int x, int y, double open, int& bx, int& by, int& bw, int& bh) const {
+  const double u = open * 0.05;
+  bx = static_cast<int>(x + m_nWidth / 2 - u * m_nWidth / 2);
+  by = static_cast<int>(y + m_nHeight / 2 - u * m_nHeight / 2);
+  bw = static_cast<int>(u * m_nWidth);
+  bh = static_cast<int>(u * m_nHeight);
+}
+
+bool cMessageWnd::Place(int& x, int& y, const STAGEVIEW& view) {
+  const int w = m_nWidth, h = m_nHeight, ox = m_nOffsetX, oy = m_nOffsetY;
+  if (m_nPlace >= 1 && m_nPlace <= 6) {
+    OBJECTPLACE owner;
+    const bool found = view.findObject && view.findObject(m_nOwnerKey, owner);
+    if (!found) {
+      // An icon that was placed once stays there; anything else has lost its place.
+      if (m_bFixPos && m_bMemSet) {
+        x = m_nMemX;
+        y = m_nMemY;
+        return true;
+      }
+      return false;
+    }
+    x = owner.nBoxX + owner.nBoxW / 2 - w / 2 + ox;
+    switch ((m_nPlace - 1) % 3) {
+      case 0: y = owner.nBoxY - h + oy; break;
+      case 1: y = owner.nBoxY + owner.nBoxH + 1 + oy; break;
+      default: y = owner.nBoxY + owner.nBoxH / 2 - h / 2 + oy; break;
+    }
+  } else {
+    const PLACEINPUT in{w, h, ox, oy, m_nPlaceX, m_nPlaceY, m_nPlaceUnit, view.dScrollX, view.dScrollY, view.nBorderX, view.nBorderY};
+    switch (m_nPlace) {
+      case 0:
+        x = ox + 320 - w / 2;
+        y = oy + 240 - h / 2;
+        break;
+      case 7: PlaceOnScreen(in, false, x, y); break;
+      case 8: PlaceOnScreen(in, true, x, y); break;
+      case 9: PlaceOnStage(in, false, x, y); break;
+      case 10: PlaceOnStage(in, true, x, y); break;
+      default: x = y = 0; break;  // the message command makes no other placement
+    }
+  }
+  ApplyPositionMemory(m_nPlace == 0 || m_nPlace == 7 || m_nPlace == 8, m_bFixPos, {m_bMemSet, m_nMemX, m_nMemY}, x,
+                      y, view);
+  if (m_bClamp) {
+    if (x < 0) x = 0;
+    if (x + w > 638) x = 640 - w;
+    if (y <= 19) y = 20;
+    if (y + h > 478) y = 480 - h;
+  }
+  return true;
+}
+
+int cMessageWnd::UpdateDraw(DDSURFACEDATA* target, int held, const STAGEVIEW& view, const MSGCHOICESTATE* choice) {
+  if (m_nMode == 2 && !(m_bCountWhileHeld == 0 && held == 1) && --m_nRemain < 0) {
+    ReleaseSurface();
+    return 1;
+  }
+  if (m_bRefresh && m_nRefreshInterval && view.nFrame % m_nRefreshInterval == 0 && m_nKind == 1 && m_bExpandVars) {
+    std::string text = m_strSource;
+    ExpandTextVars(text, m_bExpandVars, m_bChoices, nullptr, 1);
+    if (text != m_strText) {
+      m_strText = std::move(text);
+      int w, h;
+      GetTextSize(w, h, m_strText);
+      if (w != m_nWidth || h != m_nHeight) {
+        m_nWidth = w;
+        m_nHeight = h;
+        AllocSurface(SurfaceSlot());
+      }
+      RenderText(m_lpSurface);
+    }
+  }
+  int x = 0, y = 0;
+  if (!Place(x, y, view)) {
+    ReleaseSurface();
+    return 1;
+  }
+  if (m_nKind == 1) {
+    if (m_lpSurface && m_lpSurface->bLost) {
+      RenderText(m_lpSurface);
+      m_lpSurface->bLost = 0;
+    }
+    if (m_strText.empty()) return 0;
+    if (m_bOpening && m_dOpen < kOpeningFrames) {
+      m_dOpen += 1;
+      if (m_dOpen < kOpeningFrames) {
+        int bx, by, bw, bh;
+        OpeningBox(x, y, m_dOpen, bx, by, bw, bh);
+        if (m_bFrame && lpMessageFont) lpMessageFont->DrawWindow(target, bx, by, bw, bh);
+        return 0;
+      }
+    }
+    if (m_lpSurface) DDBlt(target, x, y, m_nWidth, m_nHeight, m_lpSurface, 0, 0, 1);
+    if (m_bChoices && choice && choice->lpList && choice->nCurrent >= 0 &&
+        static_cast<std::size_t>(choice->nCurrent) < choice->lpList->size()) {
+      const MSGCHOICE& c = (*choice->lpList)[static_cast<std::size_t>(choice->nCurrent)];
+      DrawAccessoryCell(target, x + c.x, y + c.y, 64, 0);
+    }
+    return 0;
+  }
+  const int rise = (30 - m_nRemain) >> 2;
+  if (m_nKind == 2) {
+    if (view.drawPicture) view.drawPicture(target, m_nIconKind, m_nIconNo, m_nIconSub, x, y - rise, 16, 16);
+  } else if (m_nKind == 3) {
+    DrawAccessoryCell(target, x, y - rise, 0, 48);
+  }
+  return 0;
+}

@@ -1,0 +1,106 @@
+// Run-time messages of play: a text window (the message command's text with its variables and
+// choice marks), or a small rising icon (an item just picked up, or a system icon).
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "app/checked.h"
+#include "play/stage/stage_view.h"
+
+struct DDSURFACEDEF;
+class cFont;
+
+// One choice mark of a message text: where it stands in the text and what it stands for.
+struct MSGCHOICE {
+  std::int32_t x;       // pen position of the mark, from the text's origin
+  std::int32_t y;
+  std::int32_t value;   // -999999..999999
+  std::int32_t reserved;
+  std::int32_t kind;    // 0 plain, 1 default, 2 common, 3 stage, 4 character, 5 flow variable
+  std::int32_t var;     // variable number of kinds 2 to 5
+};
+static_assert(sizeof(MSGCHOICE) == 24);
+
+// The variables a message text may show besides the common ones; the play scene points these at
+// the stage and at the character and flow whose commands run (null: none is running).
+struct TEXTVARS {
+  const std::vector<std::int32_t>* lpStageVar = nullptr;
+  const std::int32_t* lpCharaVar = nullptr;
+  int nCharaVarCount = 0;
+  const std::int32_t* lpFlowVar = nullptr;  // fA, fB
+};
+extern TEXTVARS MsgTextVars;
+
+// The font messages are measured and drawn with (the second system font); start-up points it
+// there. Without one, texts measure 8 pixels a byte and 16 a line, and draw nothing.
+extern cFont* lpMessageFont;
+
+// The message windows' own surfaces.
+extern std::list<DDSURFACEDATA> MsgSurfaceList;
+extern std::list<DDSURFACEDEF> MsgSurfaceDefList;
+
+// Rewrites the text in place: variables of #C, #S, #V, #F (with expandVars), choice marks of #R
+// (with choices; appended to the list when there is one). noContext: #V and #F show "?".
+void ExpandTextVars(std::string& text, int expandVars, int choices, std::vector<MSGCHOICE>* list, int noContext);
+// The size of a text in the message font, 2 more each way.
+void GetTextSize(int& width, int& height, const std::string& text);
+
+// The play scene's current choice of a message request, for the cursor.
+struct MSGCHOICESTATE {
+  const std::vector<MSGCHOICE>* lpList = nullptr;
+  int nCurrent = 0;
+};
+
+class cMessageWnd {
+ public:
+  cMessageWnd() = default;
+
+  void Setup(int kind, const char* text, int iconKind, int iconNo, int iconSub, int place, int unit, int x, int y,
+             int offsetX, int offsetY, int clamp, int fixPos, int mode, int frames, int countWhileHeld, int ownerKey,
+             int noOpening, int expandVars, int refresh, int refreshInterval, int frame, int extra1, int extra2,
+             int choices, std::vector<MSGCHOICE>* choiceList, int keepSurface);
+  // Once per drawn frame; 1 when the window has ended (its surface already released).
+  int UpdateDraw(DDSURFACEDATA* target, int held, const STAGEVIEW& view, const MSGCHOICESTATE* choice = nullptr);
+  void AllocSurface(int slot);
+  void RenderText(DDSURFACEDATA* sd);
+  // The window box of the opening animation after `open` of its 20 frames, centred on the window.
+  void OpeningBox(int x, int y, double open, int& bx, int& by, int& bw, int& bh) const;
+  // This frame's top-left, by the placement rule, the position memory and the clamp; false when
+  // the owner of an attached window is gone.
+  bool Place(int& x, int& y, const STAGEVIEW& view);
+
+  DDSURFACEDATA* m_lpSurface = nullptr;
+  DDSURFACEDEF* m_lpSurfaceDef = nullptr;
+  int m_nKind = 0;  // 1 text window, 2 picture icon, 3 system icon
+  std::string m_strText;
+  std::string m_strSource;
+  int m_nIconKind = 0, m_nIconNo = 0, m_nIconSub = 0;
+  int m_bExpandVars = 0;
+  int m_bRefresh = 0;
+  int m_nRefreshInterval = 0;
+  int m_bFrame = 0;
+  int m_nPlace = 0;
+  int m_nPlaceUnit = 0;
+  int m_nPlaceX = 0, m_nPlaceY = 0;
+  int m_nOffsetX = 0, m_nOffsetY = 0;
+  int m_nWidth = 0, m_nHeight = 0;
+  int m_bClamp = 0;
+  int m_nMode = 0;
+  int m_bFixPos = 0;
+  int m_bMemSet = 0, m_nMemX = 0, m_nMemY = 0;
+  int m_nExtra1 = 0, m_nExtra2 = 0;
+  int m_bChoices = 0;
+  int m_nOwnerKey = 0;
+  int m_nRemain = 0;
+  int m_bCountWhileHeld = 0;
+  int m_bOpening = 0;
+  double m_dOpen = 0;
+
+ private:
+  void ReleaseSurface();
+  // The position of this window's surface in the list (the list's size when it has none there).
+  int SurfaceSlot() const;
+};

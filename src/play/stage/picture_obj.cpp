@@ -1,0 +1,110 @@
+#include "play/stage/picture_obj.h"
+
+#include <cmath>
+
+#include "gfx/dd_blit.h"
+
+void PlaceOnScreen(const PLACEINPUT& in, bool centred, int& x, int& y) {
+  if (in.unit == 0) {
+    x = in.px * 32 + in.ox + (centred ? 16 - in.w / 2 : 0);
+    y = in.py * 32 + in.oy + (centred ? 16 - in.h / 2 : 0);
+  } else {
+    x = in.px + in.ox - (centred ? in.w / 2 : 0);
+    y = in.py + in.oy - (centred ? in.h / 2 : 0);
+  }
+}
+
+void PlaceOnStage(const PLACEINPUT& in, bool centred, int& x, int& y) {
+  double sx, sy;
+  if (in.unit == 0) {
+    sx = (in.bdx + in.px) * 32 + in.ox + (centred ? 16 - in.w / 2 : 0) - in.sx;
+    sy = (in.bdy + in.py) * 32 + in.oy + (centred ? 16 - in.h / 2 : 0) - in.sy;
+  } else {
+    sx = in.bdx * 32 + in.px + in.ox - (centred ? in.w / 2 : 0) - in.sx;
+    sy = in.bdy * 32 + in.py + in.oy - (centred ? in.h / 2 : 0) - in.sy;
+  }
+  x = static_cast<int>(sx);
+  y = static_cast<int>(sy);
+}
+
+void ApplyPositionMemory(bool screenPlaced, int fixPos, PLACEMEMORY mem, int& x, int& y, const STAGEVIEW& view) {
+  if (screenPlaced && !fixPos) {
+    if (!mem.bSet) {
+      mem.nX = static_cast<int>(x + view.dScrollX + 0.5);
+      mem.nY = static_cast<int>(y + view.dScrollY + 0.5);
+      mem.bSet = 1;
+    }
+    x = static_cast<int>(mem.nX - (view.dScrollX - 0.5));
+    y = static_cast<int>(mem.nY - (view.dScrollY - 0.5));
+  } else if (!screenPlaced && fixPos) {
+    if (!mem.bSet) {
+      mem.nX = x;
+      mem.nY = y;
+      mem.bSet = 1;
+    }
+    x = mem.nX;
+    y = mem.nY;
+  }
+}
+
+cPictureObj::cPictureObj(int picture, int place, int unit, int x, int y, int offsetX, int offsetY, int pictureWidth,
+                         int pictureHeight, int fixPos, int value, int scale, int mode, int frames,
+                         int countWhileHeld, int ownerKey, int extra1, int extra2)
+    : m_nPicture(static_cast<std::int16_t>(picture)), m_nPlace(place), m_nPlaceUnit(unit), m_nPlaceX(x),
+      m_nPlaceY(y), m_nOffsetX(offsetX), m_nOffsetY(offsetY), m_nPictureValue(value), m_nMode(mode),
+      m_nOwnerKey(ownerKey), m_nRemain(frames), m_bCountWhileHeld(countWhileHeld), m_bFixPos(fixPos),
+      m_nPictureExtra1(extra1), m_nPictureExtra2(extra2) {
+  m_nWidth = static_cast<int>(std::round(pictureWidth * scale * 0.01));
+  m_nHeight = static_cast<int>(std::round(pictureHeight * scale * 0.01));
+  m_bScaled = scale != 100;
+  m_bMemSet = 0;
+}
+
+void cPictureObj::GetAttachedPos(int& x, int& y, const STAGEVIEW& view) {
+  if (m_nPlace != 1 && m_nPlace != 2) return;
+  OBJECTPLACE owner;
+  if (view.findObject && view.findObject(m_nOwnerKey, owner)) {
+    m_dOwnerX = owner.dX + owner.nCellW / 2;
+    m_dOwnerY = owner.dY + owner.nCellH / 2;
+  }
+  x = static_cast<int>(m_dOwnerX - m_nWidth / 2) + m_nOffsetX;
+  y = static_cast<int>(m_dOwnerY - m_nHeight / 2) + m_nOffsetY;
+}
+
+void cPictureObj::Place(int& x, int& y, const STAGEVIEW& view) {
+  if ((m_nPlace == 1 || m_nPlace == 2) && view.bFollowOwner) GetAttachedPos(m_nPlaceX, m_nPlaceY, view);
+  const PLACEINPUT in{m_nWidth,     m_nHeight,     m_nOffsetX,    m_nOffsetY,    m_nPlaceX, m_nPlaceY,
+                      m_nPlaceUnit, view.dScrollX, view.dScrollY, view.nBorderX, view.nBorderY};
+  switch (m_nPlace) {
+    case 0:
+      x = m_nOffsetX - m_nWidth / 2 + 320;
+      y = m_nOffsetY - m_nHeight / 2 + 240;
+      break;
+    case 1:
+    case 2:
+      x = static_cast<int>(m_nPlaceX - view.dScrollX);
+      y = static_cast<int>(m_nPlaceY - view.dScrollY);
+      break;
+    case 3: PlaceOnScreen(in, false, x, y); break;
+    case 4: PlaceOnScreen(in, true, x, y); break;
+    case 5: PlaceOnStage(in, false, x, y); break;
+    case 6: PlaceOnStage(in, true, x, y); break;
+    default: x = y = 0; break;  // no such placement: kept where the screen starts
+  }
+  ApplyPositionMemory(m_nPlace == 0 || m_nPlace == 3 || m_nPlace == 4, m_bFixPos, {m_bMemSet, m_nMemX, m_nMemY}, x,
+                      y, view);
+}
+
+int cPictureObj::Draw(DDSURFACEDATA* target, DDSURFACEDATA* picture, int held, const STAGEVIEW& view) {
+  if (m_nMode == 2 && !(m_bCountWhileHeld == 0 && held == 1)) {
+    if (--m_nRemain < 0) return 1;
+  }
+  int x = 0, y = 0;
+  Place(x, y, view);
+  if (!picture) return 0;
+  if (m_bScaled)
+    DDBltStretch(target, x, y, m_nWidth, m_nHeight, picture, 0, 0, picture->nWidth, picture->nHeight, 1);
+  else
+    DDBlt(target, x, y, m_nWidth, m_nHeight, picture, 0, 0, 1);
+  return 0;
+}

@@ -1,0 +1,60 @@
+// A picture shown by the picture command: placed on the screen, on the stage or on a character,
+// for a number of frames or until its command removes it.
+#pragma once
+
+#include <cstdint>
+
+#include "play/stage/stage_view.h"
+
+class cPictureObj {
+ public:
+  cPictureObj() = default;
+  cPictureObj(int picture, int place, int unit, int x, int y, int offsetX, int offsetY, int pictureWidth,
+              int pictureHeight, int fixPos, int value, int scale, int mode, int frames, int countWhileHeld,
+              int ownerKey, int extra1, int extra2);
+  // 1 when the picture has ended.
+  int Draw(DDSURFACEDATA* target, DDSURFACEDATA* picture, int held, const STAGEVIEW& view);
+  // Placements 1 and 2: the stage position of the picture centred on its owner (its last known
+  // centre when it is gone).
+  void GetAttachedPos(int& x, int& y, const STAGEVIEW& view);
+  // The screen position of this frame (placement rule and position memory), without drawing.
+  void Place(int& x, int& y, const STAGEVIEW& view);
+
+  std::int16_t m_nPicture = 0;
+  int m_nPlace = 0;
+  int m_nPlaceUnit = 0;
+  int m_nPlaceX = 0, m_nPlaceY = 0;
+  int m_nOffsetX = 0, m_nOffsetY = 0;
+  int m_nWidth = 0, m_nHeight = 0;
+  int m_bScaled = 0;
+  int m_nPictureValue = 0;
+  int m_nMode = 0;
+  int m_nOwnerKey = 0;
+  int m_nRemain = 0;
+  int m_bCountWhileHeld = 0;
+  int m_bFixPos = 0;
+  int m_bMemSet = 0, m_nMemX = 0, m_nMemY = 0;
+  int m_nPictureExtra1 = 0, m_nPictureExtra2 = 0;
+  // The owner's last known centre; set from the owner when the picture is made and it exists.
+  double m_dOwnerX = 0, m_dOwnerY = 0;
+};
+
+// Screen position of a placement rule shared by pictures and message windows: centred or not, on
+// the screen or on the stage, in cells or pixels.
+struct PLACEINPUT {
+  int w, h, ox, oy, px, py, unit;
+  double sx, sy;
+  int bdx, bdy;
+};
+void PlaceOnScreen(const PLACEINPUT& in, bool centred, int& x, int& y);
+void PlaceOnStage(const PLACEINPUT& in, bool centred, int& x, int& y);
+
+// Position memory of placed objects: a screen placement that is not fixed is remembered on the
+// stage on its first frame and scrolls with it; any other placement that is fixed keeps its first
+// screen position.
+struct PLACEMEMORY {
+  int& bSet;
+  int& nX;
+  int& nY;
+};
+void ApplyPositionMemory(bool screenPlaced, int fixPos, PLACEMEMORY mem, int& x, int& y, const STAGEVIEW& view);

@@ -1,0 +1,43 @@
+// The run-time tables prepared from the database once it is loaded: step lists of animations and
+// effects, and the prepared states of every character and screen effect, forward and reverse.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/checked.h"
+#include "gamedata/database.h"
+#include "play/world/effect_state.h"
+
+struct ANIMESTEP {
+  std::int32_t m_nValue;     // picture number, or -2 restart at step 0, -4 end
+  std::int32_t m_nDuration;  // frames of 1/60 s
+  std::int32_t m_bLock;      // a change of sequence that is not forced is refused
+  bool operator==(const ANIMESTEP&) const = default;
+};
+
+inline constexpr std::int32_t kStepRestart = -2;
+inline constexpr std::int32_t kStepEnd = -4;
+
+using ANIMESTEPLIST = std::vector<ANIMESTEP>;
+
+extern V<ANIMESTEPLIST> vecAnimeStep;   // one per Anime.dat entry
+extern V<ANIMESTEPLIST> vecEffectStep;  // one per Effect.dat entry
+extern V<CHARAEFFECTSTATE> vecCharaEffectFwd;
+extern V<CHARAEFFECTSTATE> vecCharaEffectRev;
+extern V<SCREFFECTSTATE> vecScrEffectFwd;
+extern V<SCREFFECTSTATE> vecScrEffectRev;
+
+void BuildAnimeFrameTable(V<ANIMESTEPLIST>& table, const cDatabase& db = recDatabase);
+void BuildEffectFrameTable(V<ANIMESTEPLIST>& table, const cDatabase& db = recDatabase);
+// These two also swap the start and end parameters in db's reverse working copies.
+void BuildCharaEffectTables(V<CHARAEFFECTSTATE>& fwd, V<CHARAEFFECTSTATE>& rev, cDatabase& db = recDatabase);
+void BuildScrEffectTables(V<SCREFFECTSTATE>& fwd, V<SCREFFECTSTATE>& rev, cDatabase& db = recDatabase);
+
+// What start-up does once the database has loaded: the reverse working copies, then the four
+// builds above into the global tables, in that order.
+void PrepareDatabaseTables(cDatabase& db = recDatabase);
+
+// Ticks of the animation command: the frames before the first locked one (all when none is),
+// at 6 ticks per 1/10 s, times the sub-steps per frame.
+std::int64_t AnimeCommandDuration(const cAnime& anime, int subSteps);

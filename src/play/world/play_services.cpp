@@ -1,0 +1,27 @@
+#include "play/world/play_services.h"
+
+#include <atomic>
+#include <cassert>
+
+#include "scene/scene_manager.h"
+#include "scene/window_requests.h"
+
+namespace {
+std::atomic<IPlayServices*> gServices{nullptr};
+}  // namespace
+
+void SetPlayServices(IPlayServices* services) { gServices = services; }
+
+IPlayServices& PlayServices() {
+  IPlayServices* services = gServices;
+  assert(services && "the play services are installed by start-up");
+  return *services;
+}
+
+void cWindowPlayServices::PlaySystemSound(int n) { ::PlaySystemSound(n); }
+void cWindowPlayServices::PlayDataSound(std::int16_t n) { ::PlayDataSound(n); }
+void cWindowPlayServices::PlaySceneBgm(int number, std::uint8_t flag, int slot, int force) {
+  SceneMgr.PlaySceneBgm(number, flag, slot, force);
+}
+void cWindowPlayServices::RequestReplaySave(int which, int fileDialog) { ::RequestReplaySave(which, fileDialog); }
+int cWindowPlayServices::RequestLoadReplay() { return ::RequestLoadReplay(); }

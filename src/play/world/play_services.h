@@ -1,0 +1,35 @@
+// What stage play asks of the parts around it: sounds, music and the window thread's requests.
+// Start-up installs the program's (cWindowPlayServices); tests install a recording fake.
+#pragma once
+
+#include <cstdint>
+
+class IPlayServices {
+ public:
+  virtual ~IPlayServices() = default;
+  // Entry n of the sound-effect table (the system sounds are 0-17).
+  virtual void PlaySystemSound(int n) = 0;
+  // Sound.dat entry n (after the 18 system sounds); nothing for 0.
+  virtual void PlayDataSound(std::int16_t n) = 0;
+  // A scene's music: number and flag as the scene knows them, slot 0-5 front end, 6 the stage.
+  virtual void PlaySceneBgm(int number, std::uint8_t flag, int slot, int force) = 0;
+  // The save of the current (0) or previous (1) play, by the file dialog when fileDialog is set;
+  // returns once the window thread is done with it.
+  virtual void RequestReplaySave(int which, int fileDialog) = 0;
+  // A replay chosen and loaded by the window thread: 1 when one was chosen.
+  virtual int RequestLoadReplay() = 0;
+};
+
+void SetPlayServices(IPlayServices* services);
+// The installed services; a run that never installed them stops here in debug builds.
+IPlayServices& PlayServices();
+
+// The program's services: the main window plays the sounds and music and serves the requests.
+class cWindowPlayServices : public IPlayServices {
+ public:
+  void PlaySystemSound(int n) override;
+  void PlayDataSound(std::int16_t n) override;
+  void PlaySceneBgm(int number, std::uint8_t flag, int slot, int force) override;
+  void RequestReplaySave(int which, int fileDialog) override;
+  int RequestLoadReplay() override;
+};

@@ -1,0 +1,79 @@
+// The scene manager: the eight scene slots, scene switching and the per-frame tick of the game thread
+// (and of the nested loops, which call its pieces for their own frames).
+#pragma once
+
+#include <cstdint>
+
+#include "app/checked.h"
+
+class cScene;
+class cInputState;
+
+inline constexpr int SCENE_TITLE = 0;
+inline constexpr int SCENE_WORLDMAP = 1;
+inline constexpr int SCENE_WORLDMAPMENU = 2;
+inline constexpr int SCENE_STAGESELECT = 3;
+inline constexpr int SCENE_STAGELIST = 4;
+inline constexpr int SCENE_REPLAYLIST = 5;
+inline constexpr int SCENE_PLAY = 6;
+inline constexpr int SCENE_OPTION = 7;
+inline constexpr int kSceneSlots = 8;
+
+// What the tick needs of the floors above it. The shell installs the scene factory, the present of
+// the placeholder scenes (which draw outside the graphics layer) and the input script's hook before the
+// game thread starts. The play scene's and the front end's entries stay unset until those scenes exist.
+struct SCENESERVICES {
+  cScene* (*pfnCreateScene)(int slot) = nullptr;  // one new scene of the slot's class, or nullptr
+  int (*pfnPresent)() = nullptr;                  // 0 when the present failed
+  void (*pfnAfterPoll)(V<cInputState>& states) = nullptr;  // scripted runs replace the polled words
+  void (*pfnDrawFps)(int showFps, int fps, int frameTimeAvg) = nullptr;
+  void (*pfnSetStageFps)(int fps) = nullptr;      // the play scene's frames-per-second member
+};
+extern SCENESERVICES SceneServices;
+
+class cSceneManager {
+ public:
+  cScene* Scene(int slot) const;
+
+  void ChangeScene(int slot);
+  int Frame();
+  void PlaySceneBgm(int number, std::uint8_t flag, int slot, int force);
+  void DeleteAllScenes();
+  void UpdateInput(V<cInputState>& states);
+  int RestoreSurfaces();
+  void Present();
+
+  ~cSceneManager() { DeleteAllScenes(); }
+
+  // Storage order: title, world map, world-map menu, stage select, stage-file list, replay list, option,
+  // play (slots 0-5, 7, 6).
+  cScene* m_lpScene[kSceneSlots] = {};
+  int nCurScene = 0;
+  int nNextScene = 0;
+  int nPrevScene = 0;
+  int nGameType = 0;
+  int nPlayMode = 0;
+  int nSelectCursor = 0;
+  int nSelectTop = 0;
+  int bRankingOn = 0;
+  int nTargetFps = 0;
+  int nFadeStep = 0;
+  int nLastBgm = 0;
+  std::uint8_t bLastBgmFlag = 0;
+
+ private:
+  cScene*& Slot(int slot);
+};
+
+extern cSceneManager SceneMgr;
+
+// Frame statistics.
+extern int nFrameCount;
+extern int nFps;
+extern int nFrameTime;
+extern int nFrameTimeAvg;
+extern int nFrameTimeRing[16];
+extern int nFrameTimeRingPos;
+
+// The DirectDraw frame limiter: sleeps in 1 ms steps until the frame time has come.
+void WaitFrame();

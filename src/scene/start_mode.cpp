@@ -1,0 +1,4 @@
+#include "scene/start_mode.h"
+
+int bTestPlay = 0;
+int bDirectStartToTitle = 0;

@@ -1,0 +1,74 @@
+#include "scene/window_requests.h"
+
+#include "app/app_globals.h"
+
+std::atomic<int> bReqLoadStage{0};
+std::atomic<int> bReqLoadReplay{0};
+std::atomic<int> bReqSaveReplay{0};
+std::atomic<int> nReqSaveReplayWhich{0};
+std::atomic<int> bDialogDone{0};
+std::atomic<int> bDialogChosen{0};
+std::atomic<int> bNameDialogDone{0};
+std::atomic<int> bReplaySaveDone{0};
+
+namespace {
+
+// Sleeps in 1 ms steps (safe points: the window thread may hold or stop this thread meanwhile) until
+// the window thread has set the completion flag.
+void WaitForFlag(const std::atomic<int>& done) {
+  while (!done.load()) plat::Sleep(1);
+}
+
+// The flag protocol: clear, raise, wait. False when there is no window to ask.
+bool RaiseAndWait(std::atomic<int>& request, std::atomic<int>& done) {
+  if (!hWndMain.load()) return false;
+  done = 0;
+  request = 1;
+  WaitForFlag(done);
+  return true;
+}
+
+// The message protocol: clear, send, wait. False when there is no window to ask.
+bool SendAndWait(UINT msg, WPARAM wParam, std::atomic<int>& done) {
+  const HWND wnd = hWndMain.load();
+  if (!wnd) return false;
+  done = 0;
+  plat::SendMessage(wnd, msg, wParam, 0);
+  WaitForFlag(done);
+  return true;
+}
+
+}  // namespace
+
+UINT TakeWindowRequest(WPARAM& wParam) {
+  wParam = 0;
+  if (bReqLoadStage.exchange(0)) return WM_LOADSTAGEDIALOG;
+  if (bReqLoadReplay.exchange(0)) return WM_LOADREPLAYDIALOG;
+  if (bReqSaveReplay.exchange(0)) {
+    wParam = static_cast<WPARAM>(nReqSaveReplayWhich.load());
+    return WM_SAVEREPLAYDIALOG;
+  }
+  return 0;
+}
+
+void RequestReplaySave(int which, int fileDialog) {
+  if (!fileDialog) {
+    SendAndWait(WM_REPLAYSAVEDIALOG, static_cast<WPARAM>(which), bReplaySaveDone);
+    return;
+  }
+  if (!hWndMain.load()) return;
+  nReqSaveReplayWhich = which;
+  RaiseAndWait(bReqSaveReplay, bDialogDone);
+}
+
+int RequestLoadReplay() {
+  if (!RaiseAndWait(bReqLoadReplay, bDialogDone)) return 0;
+  return bDialogChosen.load() ? 1 : 0;
+}
+
+void PlaySystemSound(int n) { plat::SendMessage(hWndMain.load(), WM_PLAYSE, static_cast<WPARAM>(n), 0); }
+
+void PlayDataSound(std::int16_t n) {
+  if (n == 0) return;
+  plat::SendMessage(hWndMain.load(), WM_PLAYSE, static_cast<WPARAM>(n + 17), 0);
+}

@@ -1,0 +1,410 @@
+#include "shell/app_init.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/app_globals.h"
+#include "app/file_utils.h"
+#include "app/input.h"
+#include "app/key_config.h"
+#include "app/random.h"
+#include "app/report.h"
+#include "scene/scene_manager.h"
+#include "ui/dialog_startup.h"
+#include "shell/display_mode.h"
+#include "shell/global_data.h"
+#include "shell/main_window.h"
+#include "shell/placeholders.h"
+#include "shell/window_data.h"
+#include "shell/shell_state.h"
+#include "scene/start_mode.h"
+#include "shell/composition_root.h"
+#include "app/system_info.h"
+#include "app/system_ini.h"
+#include "app/timing.h"
+#include "audio/bgm.h"
+#include "audio/sound.h"
+#include "gamedata/common_palette.h"
+#include "gamedata/database.h"
+#include "gamedata/db_refs.h"
+#include "play/world/db_tables.h"
+#include "gamedata/palette_lists.h"
+#include "gamedata/replay_data.h"
+#include "gamedata/save_data.h"
+#include "gamedata/system_data.h"
+#include "gamedata/world_map.h"
+#include "gfx/dd_device.h"
+#include "gfx/dd_surface.h"
+#include "gfx/digit_sheet.h"
+#include "gfx/surface_table.h"
+#include "gfx/system_colors.h"
+#include "platform/clock.h"
+#include "platform/text_codec.h"
+#include "records/data_path.h"
+#include "records/label_tables.h"
+#include "records/option_data.h"
+
+int bWindowed = 1;
+int nScreenBpp = 32;
+int bTimerPacing = 0;
+
+namespace {
+
+constexpr int kDataPathCommonPalette = 12;  // data\CommonPalette.cplt4
+constexpr int kDataPathWorldMap = 18;       // data\WorldMap.dat
+constexpr int kDataPathSystem = 40;         // data\System.dat
+constexpr int kDataPathFree = 49;           // user_data\Free.dat
+constexpr int kDataPathReplay = 50;         // user_data\Replay.dat
+constexpr int kDataPathOption = 51;         // user_data\Option.dat
+constexpr int kDataPathKeyConfig = 53;      // user_data\KeyConfig.dat
+constexpr int kDataPathWindow = 55;         // user_data\Window.dat
+
+// 「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。
+constexpr const char* kDataFolderFailText =
+    "\x81udata\x81v\x83t\x83H\x83\x8B\x83_\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94s\x81" "c\n"
+    "\x81udefault\x81v\x83t\x83H\x83\x8B\x83_\x82\xC9\x96\xE2\x91\xE8\x82\xAA\x82\xA0\x82\xE9\x89\xC2"
+    "\x94\x5C\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B";
+// データベースの読み込みに失敗…
+constexpr const char* kDatabaseFailText =
+    "\x83" "f\x81[\x83^\x83x\x81[\x83X\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x81" "c";
+// %s の読み込みに失敗…
+constexpr const char* kReadFailText = "%s \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x81" "c";
+// System.ini の読み込みに失敗しました！
+constexpr const char* kIniFailText =
+    "System.ini \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I";
+// %s のロードに失敗！
+constexpr const char* kLoadFailText = "%s \x82\xCC\x83\x8D\x81[\x83h\x82\xC9\x8E\xB8\x94s\x81I";
+// 「%s」の読み込みに失敗しました！
+constexpr const char* kStageMissingText =
+    "\x81u%s\x81v\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I";
+// テクスチャの作成に失敗しました！…
+constexpr const char* kTextureFailText =
+    "\x83" "e\x83N\x83X\x83`\x83\x83\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I\n"
+    "\x83r\x83" "f\x83I\x83J\x81[\x83h\x82\xCC\x90\xAB\x94\\\x82\xAA\x8F\\\x95\xAA\x82\xC5\x82\xCD\x82\xC8\x82\xA2\x82"
+    "\xA9\x82\xE0\x82\xB5\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x81" "B\nSystem.ini\x83t\x83@\x83" "C\x83\x8B\x82\xC5\x81u"
+    "Direct3D=0\x81v\x82\xC9\x95\xCF\x8DX\x82\xB5\x82\xC4" "Direct3D\x82\xF0\x96\xB3\x8C\xF8\x82\xC9\x82\xB7\x82\xEA"
+    "\x82\xCE\x89\xFC\x91P\x82\xB3\x82\xEA\x82\xE9\x89\xC2\x94\\\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B";
+
+// The entries of the surface table start-up loads before the first frame: debug font, symbols, loading picture.
+constexpr int kSystemSurfaces[] = {1, 51, 45};
+constexpr int kLoadingSurface = 45;
+constexpr int kSystemSounds = 18;
+
+std::vector<STARTUPSTEPTIME> gStepTimes;
+std::uint32_t gStepStart = 0;
+
+void EndStep(const char* name) {
+  const std::uint32_t now = plat::TickMs();
+  gStepTimes.push_back({name, now - gStepStart});
+  gStepStart = now;
+}
+
+void PlaceWindow(int windowMode) {
+  if (!MainWnd.m_lpWindow) return;
+  plat::WindowOps& w = *MainWnd.m_lpWindow;
+  if (windowMode == 0) {
+    // Full screen: the desktop-sized window shows the 640 x 480 picture scaled and centred.
+    w.SetFullscreen(true);
+    w.Show(false);
+    return;
+  }
+  const plat::Rect work = w.WorkArea();
+  cWindowData data;
+  bool maximized = false;
+  if (data.Load(DataPath[kDataPathWindow].c_str(), work.x + work.w, work.y + work.h)) {
+    w.MoveTo(data.m_nX, data.m_nY);
+    if (windowMode == 1) {
+      if (data.m_nWidth > 0 && data.m_nHeight > 0 && data.m_nWidth % 640 == 0 && data.m_nHeight % 480 == 0)
+        w.SetClientSize(data.m_nWidth, data.m_nHeight);
+      else
+        MainWnd.ApplyMaxScale();
+    } else if (windowMode == 2) {
+      w.SetClientSize(data.m_nWidth, data.m_nHeight);
+    }
+    maximized = data.m_bMaximized != 0;
+  } else {
+    MainWnd.ApplyMaxScale();
+  }
+  w.Show(maximized);
+}
+
+void ApplyReplayOn() {
+  if (!SystemIni.ReplayOn.bGiven) return;
+  const int on = SystemIni.ReplayOn.nValue != 0;
+  recSystem.m_bReplayRecord = on;
+  recSystem.m_bReplayKeySave = on;
+  if (recSystem.m_vTitleCmd.size() > 4) recSystem.m_vTitleCmd.At(4).m_bEnabled = on;
+  if (recSystem.m_bReplayRecord == 1) recSystem.m_bReplaySaveDialog = 0;
+}
+
+void ApplyReplayOptions() {
+  const struct {
+    const REPLAYOPTION& option;
+    std::int32_t& target;
+    std::size_t entry;
+  } options[] = {{SystemIni.ReplayAutoSave, recOption.m_nReplayAutoSave, 6},
+                 {SystemIni.ReplayOrder, recOption.m_nReplayOrder, 7},
+                 {SystemIni.ReplayMsgProgress, recOption.m_nMsgAutoSec, 8}};
+  for (const auto& o : options) {
+    if (!o.option.bGiven) continue;
+    o.target = o.option.nValue;
+    if (recSystem.m_vOptionCmd.size() > o.entry) recSystem.m_vOptionCmd.At(o.entry).m_bEnabled = 1;
+  }
+}
+
+// Asks for the back end when the settings leave it to the user; false when the user cancelled.
+bool SettleDirect3D() {
+  if (SystemIni.nDirect3D < 2) return true;
+  return RunStartupStep(SystemIni.nDirect3D, recSystem.m_strTitle, SystemIni.nEnglish) != 0;
+}
+
+bool StartGraphics() {
+  DISPLAYMODEIN in;
+  in.nDirect3D = SystemIni.nDirect3D;
+  in.nWindowMode = SystemIni.nWindowMode;
+  in.nBpp = SystemIni.nBpp;
+  in.nVSync = SystemIni.nVSync;
+  // Any true-colour desktop counts as 32 bits (the window system may call its format 24).
+  in.nDesktopBpp = DDDeviceCaps.nDesktopBpp == 16 ? 16 : 32;
+  in.bFullColour = recSystem.m_bFullColour;
+  in.nFullDepth2 = recSystem.m_nFullDepth2;
+  in.nFullDepth3 = recSystem.m_nFullDepth3;
+  const DISPLAYMODE mode = DecideDisplayMode(in);
+  bWindowed = mode.bWindowed;
+  SystemIni.nVSync = mode.nVSync;
+  nScreenBpp = SystemIni.nBpp = mode.nBpp;
+  if (mode.lpszError) {
+    ErrorBox(mode.lpszError);
+    return false;
+  }
+  hWndMain = MainWnd.m_hWnd;
+  if (MainWnd.m_lpWindow) {
+    std::string title;
+    if (plat::Cp932ToUtf8(recSystem.m_strTitle, title)) MainWnd.m_lpWindow->SetTitle(title);
+  }
+  EndStep("display mode");
+
+  GetElapsedTime(1);
+  if (nScreenBpp == 8) SystemIni.nDDVideoStretch = 0;
+  const int v = SystemIni.nVSync != 0;
+  auto init = [&](int d3d) {
+    return DDInit(d3d, MainWnd.m_hWnd, 640, 480, nScreenBpp, v, bWindowed, 1, 60, v, SurfaceTable, SurfaceDefTable,
+                  kSurfaceTableCount, 0);
+  };
+  if (!init(SystemIni.nDirect3D)) {
+    bool ok = false;
+    if (SystemIni.nDirect3D) {
+      DDReleaseAll();
+      SystemIni.nDirect3D = 0;
+      ok = init(0);
+    }
+    if (!ok) {
+      // A debug-log line alone would leave the user with nothing: the report and a box say it too.
+      DebugLogf("DDInit\x8E\xB8\x94s");
+      ReportErrorf("DDInit\x8E\xB8\x94s");
+      return false;
+    }
+  }
+  if (SystemIni.nDirect3D && lpDTCon) lpDTCon->strTextureError = kTextureFailText;
+  if (SystemIni.nDirect3D) LinkMirrorSurfaces();
+  EndStep("DDInit");
+
+  PlaceWindow(SystemIni.nWindowMode);
+  ReportDisplayInfo(1);
+
+  const char* paletteFile = SurfaceDefTable[0].szFileName;
+  if (SystemIni.nDirect3D || bDDPaletteCreated) {
+    if (!DDLoadPaletteFromFile(palMain, paletteFile, bWindowed)) {
+      DebugLogf("DDLoadPaletteFromFile\x8E\xB8\x94s");
+      ReportErrorf("DDLoadPaletteFromFile\x8E\xB8\x94s %s", paletteFile);
+      return false;
+    }
+    std::memcpy(palWork, palMain, sizeof palWork);
+    if (nScreenBpp == 8) DDSetPaletteEntries(0, 256, palWork);
+    const BYTE r = recSystem.m_cTransRed, g = recSystem.m_cTransGreen, b = recSystem.m_cTransBlue;
+    if (recSystem.m_bFullColour && nScreenBpp != 16) {
+      DDSetTransmit(r, g, b);
+    } else {
+      if (!DDSetTransmitFromFile(paletteFile)) {
+        DebugLogf("DDSetTransmit\x8E\xB8\x94s");
+        ReportErrorf("DDSetTransmit\x8E\xB8\x94s %s", paletteFile);
+        return false;
+      }
+      // Full-colour games at 16 bits key their 8-bit pictures with the game's own colour.
+      if (recSystem.m_bFullColour && lpDTCon) lpDTCon->rgbTransmitFile = RGBTRIPLE{b, g, r};
+    }
+  }
+  bTimerPacing = !SystemIni.nDirect3D && (bWindowed || !v || DDDeviceCaps.nDisplayRefresh < SceneMgr.nTargetFps);
+  EndStep("palette");
+
+  const DDSURFACEDEF& load = SurfaceDefTable[kLoadingSurface];
+  DDCheckSurfaceResult(DDCreateSurfaceFromFile(&SurfaceTable[kLoadingSurface], load.szFileName, load.bTransmit, 0,
+                                               load.nMemType, load.nDTMemType, load.bAlias, load.bPalIndex,
+                                               load.nMirrorWidth, load.nMirrorHeight, 0));
+  DrawLoadingScreen();
+  if (!DDLoadSurfaces(SurfaceTable, kSystemSurfaces, 3)) return false;
+  EndStep("system pictures");
+
+  for (DDFONTDEF& def : FontDefTable) {
+    const std::size_t face = static_cast<std::size_t>(recSystem.m_nFontFace);
+    if (face < FontNameTable.size())
+      std::snprintf(def.szFace, sizeof def.szFace, "%s", FontNameTable[face].c_str());
+    if (def.nCacheMode == 2) def.nCacheMode = SystemIni.nDirect3D ? SystemIni.nD3DFontCache : SystemIni.nDDFontCache;
+  }
+  if (!DDCreateFonts(SystemFont, FontDefTable, 3)) return false;
+  for (cFont& font : SystemFont) {
+    font.m_bShadow = recSystem.m_nTextDecoration == 1;
+    font.m_bOutline = recSystem.m_nTextDecoration == 2;
+  }
+  if (!DDCreateDigitSheets(FontDigitSheet, FontDigitSheetDef, 3, SystemFont, FontDefTable)) return false;
+  EndStep("fonts");
+  return true;
+}
+
+void StartSound() {
+  if (!bWindowed) SystemIni.nMidiDevice = 0;
+  bgmMain.Init(1, BgmOggTrack, BgmMidTrack, 7, SystemIni.nMidiDevice);
+  const std::size_t n = recDatabase.m_vSound.size() + kSystemSounds - 1;
+  vSeTable.resize(n);
+  vSeSource.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    SESOURCE& s = vSeSource[i];
+    if (i < kSystemSounds) s.szPath = i < recSystem.m_vSoundFile.size() ? recSystem.m_vSoundFile.At(i) : std::string();
+    else s.szPath = recDatabase.m_vSound.At(i - kSystemSounds + 1).m_strFile;
+    s.nCopies = 1;
+    s.nVolume = 0;
+    s.nReserved = 1;
+  }
+  if (!DS_Init(MainWnd.m_hWnd, 22050, 8, 1)) {
+    DebugLogf("DS_Init\x8E\xB8\x94s\x81I");
+    Reportf("DSInit Err");
+  }
+  const int level = recOption.m_nSeLevel;
+  const int volume = level >= 0 && level < static_cast<int>(SeLevelCentibels.size()) ? SeLevelCentibels[level] : 0;
+  DS_LoadSounds(vSeTable, vSeSource, volume);
+}
+
+// The stage named at start: FreeStage, or the command line's in test play. False only when the
+// stage exists but cannot be started.
+bool DirectStart() {
+  std::string path = SystemIni.strFreeStage;
+  if (path.empty()) return true;
+  std::string newest;
+  if (FindLastNumberedFile(newest, path, DataExt[1].c_str())) path = newest;
+  if (!FileExists(path)) {
+    ReportDebugf(kStageMissingText, path.c_str());
+    SystemIni.strFreeStage.clear();
+    return true;
+  }
+  SystemIni.strFreeStage = path;
+  bDirectStart = 1;
+  if (recSystem.m_bRule880 && !bTestPlay) {
+    bDirectStartToTitle = 1;
+    SceneMgr.bRankingOn = 0;
+  } else {
+    SceneMgr.bRankingOn = 1;
+  }
+  if (!PlaceholderStartStageFile(path, 1)) return false;
+  SceneMgr.nPlayMode = 2;
+  SceneMgr.nGameType = 3;
+  SceneMgr.nCurScene = SCENE_PLAY;
+  SceneMgr.nPrevScene = SCENE_TITLE;
+  return true;
+}
+
+}  // namespace
+
+int SettingWindowMode() { return SystemIni.nWindowMode; }
+int SettingEnglish() { return SystemIni.nEnglish; }
+int SettingShowFps() { return SystemIni.nShowFps; }
+
+const std::vector<STARTUPSTEPTIME>& StartupStepTimes() { return gStepTimes; }
+
+bool AppInit() {
+  gStepTimes.clear();
+  gStepStart = plat::TickMs();
+  RandSeed(plat::TickMs());
+  nDataVersion = 996;
+  bStripCR = 1;
+  bFileTooNew = 0;
+  if (!CreateDefaultData(MainWnd.m_hWnd)) {
+    ReportErrorf("%s", kDataFolderFailText);
+    return false;
+  }
+  CreateDataFolders();
+  GetElapsedTime(1);
+  EndStep("data folders");
+
+  if (!recDatabase.LoadAll()) {
+    ReportErrorf("%s", kDatabaseFailText);
+    return false;
+  }
+  PrepareDatabaseTables();
+  InstallDataRefs();
+  EndStep("database");
+
+  if (!recSystem.LoadFromFile(DataPath[kDataPathSystem])) {
+    ReportErrorf(kReadFailText, DataPath[kDataPathSystem].c_str());
+    return false;
+  }
+  const std::vector<SYSTEMINIENTRY> settings = SystemIniEntries(recSystem.m_vSetting);
+  SetSystemIniDefaults(SystemIni, settings);
+  if (!ReadSystemIni("System.ini", SystemIni, settings)) {
+    ReportErrorf("%s", kIniFailText);
+    SetSystemIniDefaults(SystemIni, settings);
+  }
+  ApplyReplayOn();
+  EndStep("System.dat and System.ini");
+
+  if (!SettleDirect3D()) return false;
+  if (bTestPlay) {
+    if (!strCmdLineStage.empty()) SystemIni.strFreeStage = strCmdLineStage;
+    else if (recSystem.m_bRule880) SystemIni.strFreeStage.clear();
+  }
+  SceneMgr.nTargetFps = 60;
+  SceneMgr.nFadeStep = 10;
+  for (cInputState& s : vecKeyState) s.SetRepeat(18, 6);
+
+  if (!StartGraphics()) return false;
+
+  for (cInputState& s : vecKeyState) s.SetDefaultJoyButtons();
+  if (!LoadKeyConfig(DataPath[kDataPathKeyConfig].c_str(), KeyConfig)) SetDefaultKeyConfig(KeyConfig);
+  recFreeList.LoadFromFile(DataPath[kDataPathFree]);
+  recReplayList.LoadFromFile(DataPath[kDataPathReplay]);
+  recOption.LoadFromFile(DataPath[kDataPathOption]);
+  ApplyReplayOptions();
+  if (nScreenBpp == 8 && !LoadHbtPalette(recOption.m_nBlendTable)) return false;
+  EndStep("user data");
+
+  StartSound();
+  EndStep("sound and music");
+
+  if (!recWorldMap.LoadFromFile(DataPath[kDataPathWorldMap])) {
+    ReportErrorf(kLoadFailText, DataPath[kDataPathWorldMap].c_str());
+    return false;
+  }
+  if (!recCommonPalette.LoadFromFile(DataPath[kDataPathCommonPalette])) {
+    ReportErrorf(kLoadFailText, DataPath[kDataPathCommonPalette].c_str());
+    return false;
+  }
+  recSave.Reset(recSystem.m_nStageCount);
+  EndStep("world map and common palette");
+
+  const bool started = DirectStart();
+  EndStep("direct start");
+  return started;
+}
+
+void AppExit() {
+  if (bGameStarted.load() && !bQuit.load()) {
+    recReplayList.SaveToFile(DataPath[kDataPathReplay]);
+    recFreeList.SaveToFile(DataPath[kDataPathFree]);
+  }
+  DS_Release();
+  bgmMain.Release();
+  SceneMgr.DeleteAllScenes();
+  ReleaseGlobalData();
+  if (bWindowed) DDEnd();
+  else DDReleaseAll();
+}

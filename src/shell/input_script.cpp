@@ -1,0 +1,117 @@
+#include "shell/input_script.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "app/app_globals.h"
+#include "app/input.h"
+#include "platform/file_io.h"
+#include "platform/input_devices.h"
+#include "platform/messages.h"
+
+namespace {
+
+bool ParseNumber(const std::string& word, long max, long& out) {
+  if (word.empty()) return false;
+  char* end = nullptr;
+  const long v = std::strtol(word.c_str(), &end, 0);
+  if (*end != '\0' || v < 0 || v > max) return false;
+  out = v;
+  return true;
+}
+
+int KeyByName(const std::string& name) {
+  if (name == "ESC") return VK_ESCAPE;
+  if (name == "ENTER") return VK_RETURN;
+  if (name == "SPACE") return VK_SPACE;
+  if (name == "TAB") return VK_TAB;
+  long n = 0;
+  if (name.size() >= 2 && name[0] == 'F' && ParseNumber(name.substr(1), 24, n) && n >= 1)
+    return VK_F1 + static_cast<int>(n) - 1;
+  if (name.rfind("VK:", 0) == 0 && ParseNumber(name.substr(3), 255, n) && n > 0) return static_cast<int>(n);
+  return 0;
+}
+
+std::vector<SCRIPTFRAME> gScript;
+std::size_t gFrame = 0;
+std::vector<int> gHeld;
+
+}  // namespace
+
+void ApplyInputScript(V<cInputState>& states) {
+  const SCRIPTFRAME none;
+  const SCRIPTFRAME& f = gFrame < gScript.size() ? gScript[gFrame] : none;
+  ++gFrame;
+  for (int vk : gHeld) plat::SetKeyDown(vk, false);
+  for (int vk : f.vKeys) {
+    bool wasHeld = false;
+    for (int h : gHeld) wasHeld = wasHeld || h == vk;
+    plat::SetKeyDown(vk, true);
+    if (!wasHeld) plat::PostMessage(hWndMain.load(), WM_KEYDOWN, static_cast<WPARAM>(vk), 0);
+  }
+  gHeld = f.vKeys;
+  if (states.empty()) return;
+  cInputState& s = states[0];
+  s.m_wDir = f.wDir;
+  s.m_wButton = f.wButton;
+  // The direction code as the devices give it: every held direction counts.
+  s.m_nDirCode = 5 - ((f.wDir & KEY_LEFT) ? 1 : 0) + ((f.wDir & KEY_RIGHT) ? 1 : 0) - ((f.wDir & KEY_UP) ? 3 : 0) +
+                 ((f.wDir & KEY_DOWN) ? 3 : 0);
+}
+
+bool ParseInputScript(const std::string& text, std::vector<SCRIPTFRAME>& frames, std::string& error) {
+  frames.clear();
+  std::istringstream in(text);
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    if (w.empty()) continue;
+    long repeat = 1;
+    std::size_t at = 0;
+    if (w[0].back() == '*') {
+      if (!ParseNumber(w[0].substr(0, w[0].size() - 1), 1000000, repeat)) {
+        error = "line " + std::to_string(lineNo) + ": bad repeat count " + w[0];
+        return false;
+      }
+      at = 1;
+    }
+    long dir = 0, button = 0;
+    if (w.size() < at + 2 || !ParseNumber(w[at], 0xFFFF, dir) || !ParseNumber(w[at + 1], 0xFFFF, button)) {
+      error = "line " + std::to_string(lineNo) + ": expected the direction word and the button word";
+      return false;
+    }
+    SCRIPTFRAME f;
+    f.wDir = static_cast<std::uint16_t>(dir);
+    f.wButton = static_cast<std::uint16_t>(button);
+    for (std::size_t k = at + 2; k < w.size(); ++k) {
+      const int vk = KeyByName(w[k]);
+      if (vk == 0) {
+        error = "line " + std::to_string(lineNo) + ": unknown key " + w[k];
+        return false;
+      }
+      f.vKeys.push_back(vk);
+    }
+    frames.insert(frames.end(), static_cast<std::size_t>(repeat), f);
+  }
+  return true;
+}
+
+bool LoadInputScript(const std::string& hostPath, std::vector<SCRIPTFRAME>& frames, std::string& error) {
+  std::vector<std::uint8_t> bytes;
+  if (plat::ReadWholeFile(hostPath, bytes, 64u << 20) != plat::ReadStatus::Ok) {
+    error = "cannot read " + hostPath;
+    return false;
+  }
+  return ParseInputScript(std::string(bytes.begin(), bytes.end()), frames, error);
+}
+
+void UseInputScript(std::vector<SCRIPTFRAME> frames) {
+  gScript = std::move(frames);
+  gFrame = 0;
+  gHeld.clear();
+}

@@ -1,0 +1,277 @@
+#include "shell/main_window.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/app_globals.h"
+#include "scene/window_requests.h"
+#include "app/checked.h"
+#include "app/message_box.h"
+#include "ui/dlg_message_box.h"
+#include "app/report.h"
+#include "scene/scene_manager.h"
+#include "shell/app_init.h"
+#include "shell/placeholders.h"
+#include "shell/window_data.h"
+#include "shell/shell_state.h"
+#include "scene/start_mode.h"
+#include "app/thread.h"
+#include "gamedata/replay_data.h"
+#include "gamedata/save_data.h"
+#include "gamedata/stage_data.h"
+#include "platform/notify_socket.h"
+#include "platform/presenter.h"
+#include "records/data_path.h"
+
+cMainWindow MainWnd;
+
+namespace {
+
+constexpr int kScreenW = 640;
+constexpr int kScreenH = 480;
+constexpr int kDataPathWindow = 55;  // user_data\Window.dat
+
+// The modal-dialog bracket: the drawing device in dialog mode and every worker held while it runs.
+template <class F>
+void DialogBracket(F&& run) {
+  PlaceholderSetDialogMode(1);
+  SuspendAllThreads();
+  run();
+  PlaceholderSetDialogMode(0);
+  ResumeAllThreads();
+}
+
+void FailAndClose() {
+  bQuit = 1;
+  plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
+}
+
+}  // namespace
+
+LRESULT MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return MainWnd.WndProc(wnd, msg, wParam, lParam);
+}
+
+std::uint16_t MaxScaleFor(const plat::Rect& workArea) {
+  const int s = std::min((workArea.x + workArea.w) / kScreenW, (workArea.y + workArea.h) / kScreenH);
+  return static_cast<std::uint16_t>(std::max(0, s));
+}
+
+std::uint16_t ClientScaleFor(const plat::Rect& client) {
+  return static_cast<std::uint16_t>(std::max(0, std::min(client.w / kScreenW, client.h / kScreenH)));
+}
+
+plat::Rect ScaledClientRect(const plat::Rect& client, const plat::Rect& workArea, int scale) {
+  plat::Rect r;
+  r.w = kScreenW * scale;
+  r.h = kScreenH * scale;
+  r.x = client.x + client.w / 2 - r.w / 2;
+  r.y = client.y;
+  if (r.x < 0) r.x = 0;
+  if (r.y < 0) r.y = 0;
+  const int right = workArea.x + workArea.w;
+  const int bottom = workArea.y + workArea.h;
+  if (r.x + r.w >= right) r.x = right - r.w;
+  if (r.y + r.h >= bottom) r.y = bottom - r.h;
+  return r;
+}
+
+std::uint16_t cMainWindow::GetMaxScale() { return m_lpWindow ? MaxScaleFor(m_lpWindow->WorkArea()) : 1; }
+
+std::uint16_t cMainWindow::GetClientScale() { return m_lpWindow ? ClientScaleFor(m_lpWindow->ClientRect()) : 1; }
+
+void cMainWindow::SetScale(int scale) {
+  if (!m_lpWindow) return;
+  const plat::Rect r = ScaledClientRect(m_lpWindow->ClientRect(), m_lpWindow->WorkArea(), scale);
+  m_lpWindow->SetClientSize(r.w, r.h);
+  m_lpWindow->MoveTo(r.x, r.y);
+}
+
+void cMainWindow::ApplyMaxScale() {
+  WndProc(m_hWnd, WM_SYSCOMMAND, GetMaxScale(), 0);
+  if (m_lpWindow) m_lpWindow->CenterOnDesktop();
+}
+
+void cMainWindow::NotifyEditorStart() {
+  if (!m_strEditorSocket.empty()) plat::NotifyEditorSocket(1, 1, m_strEditorSocket);
+}
+
+void cMainWindow::NotifyEditor(int n) {
+  if (!m_strEditorSocket.empty()) plat::NotifyEditorSocket(0, n, m_strEditorSocket);
+}
+
+void cMainWindow::OnSysCommand(WPARAM command) {
+  const unsigned item = static_cast<unsigned>(command & 0xFFFF);
+  if (item < 1 || item > 20) return;
+  if (m_lpWindow && m_lpWindow->IsMaximized()) m_lpWindow->Restore();
+  SetScale(static_cast<int>(item));
+}
+
+void cMainWindow::OnRightButton() {
+  if (!bWindowed || !m_lpWindow) return;
+  if (m_lpWindow->IsMaximized()) m_lpWindow->Restore();
+  int scale = GetClientScale() + 1;
+  if (scale > GetMaxScale()) scale = 1;
+  SetScale(scale);
+}
+
+void cMainWindow::SaveWindowData() {
+  if (!m_lpWindow) return;
+  cWindowData data;
+  const plat::Rect r = m_lpWindow->ClientRect();
+  data.m_nX = r.x;
+  data.m_nY = r.y;
+  data.m_nWidth = r.w;
+  data.m_nHeight = r.h;
+  data.m_bMaximized = m_lpWindow->IsMaximized() ? 1 : 0;
+  data.SaveToFile(DataPath[kDataPathWindow]);
+}
+
+void cMainWindow::OnClose() {
+  if (!bDirectStart.load() && !bTestPlay && bWindowed && SceneMgr.nCurScene != SCENE_TITLE && !bQuit.load()) {
+    SuspendAllThreads();
+    const bool yes = ConfirmQuit(m_hWnd, SettingEnglish());
+    ResumeAllThreads();
+    if (!yes) return;
+  }
+  if (SettingWindowMode() != 0 && bGameStarted.load() && !bQuit.load() && m_lpWindow &&
+      !m_lpWindow->IsMinimized())
+    SaveWindowData();
+  if (thPause.m_hThread) {
+    DebugLog("WM_CLOSE thPause.m_hThread");
+    PlaceholderRequestPlayClose();
+    plat::PostThreadMessage(thPause.m_dwThreadId, WM_QUIT, 0, 0);
+    return;
+  }
+  DebugLog("WM_CLOSE \x90\xAC\x8C\xF7\x81I");  // WM_CLOSE 成功！
+  PlaceholderStopBgm();
+  // From here a worker's request is answered at once: this thread no longer serves them.
+  plat::SetThreadsEnding(true);
+  thLoad.Exit();
+  thPause.Exit();
+  DebugLog("thPause.Exit()");
+  thRanking.Exit();
+  DebugLog("thGame.Exit()");
+  thGame.Exit();
+  // DestroyWindow: the procedure sees WM_DESTROY before the window is gone.
+  const HWND wnd = m_hWnd;
+  WndProc(wnd, WM_DESTROY, 0, 0);
+  plat::DestroyMainWindow(wnd);
+}
+
+void cMainWindow::OnDestroy() {
+  DebugLog("WM_DESTROY");
+  m_hWnd = 0;
+  hWndMain = 0;
+  if (bTestPlay) NotifyEditor(1);
+  plat::PostQuitMessage(0);
+}
+
+void cMainWindow::OnPlaySe(WPARAM wParam) {
+  const int index = static_cast<int>(wParam);
+  const int size = PlaceholderSoundTableSize();
+  if (index >= 0 && index < size) {
+    PlaceholderPlaySound(index);
+    return;
+  }
+  // The size of one entry of the sound-effect table on the original system.
+  ReportBadIndex('V', index, size, 284);
+  PlaceholderPlaySound(0);
+}
+
+void cMainWindow::OnPlayBgm(WPARAM wParam, LPARAM lParam) {
+  const int slot = static_cast<int>(wParam);
+  if (slot >= 0 && slot <= 5) {
+    const int n = PlaceholderFrontBgm(slot);
+    if (n == 0) PlaceholderStopBgm();
+    else PlaceholderPlayBgm(slot, n);
+  } else if (slot == 6) {
+    const int n = static_cast<int>(lParam);
+    if (n == 0) PlaceholderStopBgm();
+    else PlaceholderPlayBgm(6, n);
+  }
+}
+
+void cMainWindow::OnNameDialog() {
+  DialogBracket([] { PlaceholderNameEntryDialog(); });
+  bNameDialogDone = 1;
+}
+
+void cMainWindow::OnLoadStageDialog() {
+  std::string path;
+  bool chosen = false;
+  DialogBracket([&] { chosen = PlaceholderChooseStageFile(path); });
+  if (chosen && !PlaceholderStartStageFile(path, 0)) FailAndClose();
+  bDialogChosen = chosen ? 1 : 0;
+  bDialogDone = 1;
+}
+
+void cMainWindow::OnLoadReplayDialog() {
+  std::string path;
+  bool chosen = false;
+  DialogBracket([&] { chosen = PlaceholderChooseReplayFile(path); });
+  // The stage image keeps the replay's path. The loader shows nothing itself: say why before closing.
+  RecordStatus status = RecordStatus::Ok;
+  if (chosen && !recReplay.LoadFile(path, recStageFile, recStage, recSave, &status)) {
+    ReportErrorf("%s: %s", path.c_str(), RecordStatusText(status));
+    FailAndClose();
+  }
+  bDialogChosen = chosen ? 1 : 0;
+  bDialogDone = 1;
+}
+
+void cMainWindow::OnSaveReplayDialog(WPARAM which) {
+  std::string name;
+  bool chosen = false;
+  if (PlaceholderProposeReplayFileName(static_cast<int>(which), name)) {
+    DialogBracket([&] { chosen = PlaceholderChooseReplaySaveFile(name); });
+    if (chosen && !PlaceholderSaveReplay(static_cast<int>(which), name)) FailAndClose();
+  }
+  bDialogChosen = chosen ? 1 : 0;
+  bDialogDone = 1;
+}
+
+void cMainWindow::OnReplaySaveDialog(WPARAM which) {
+  std::string name;
+  DialogBracket([&] { PlaceholderReplaySaveDialog(static_cast<int>(which), name); });
+  if (!name.empty() && !PlaceholderSaveReplay(static_cast<int>(which), name)) FailAndClose();
+  bReplaySaveDone = 1;
+}
+
+void cMainWindow::PollDialogRequests() {
+  WPARAM wParam = 0;
+  if (const UINT msg = TakeWindowRequest(wParam)) plat::SendMessage(m_hWnd, msg, wParam, 0);
+}
+
+LRESULT cMainWindow::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_CREATE: return 0;
+    case WM_DESTROY: OnDestroy(); return 0;
+    case WM_MOVE:
+    case WM_SIZE: return 0;
+    case WM_PAINT:
+      if (bGameStarted.load()) plat::ShowLastFrame();
+      return 0;
+    case WM_CLOSE: OnClose(); return 0;
+    case WM_ACTIVATEAPP:
+      // A full-screen device restores itself when the application comes back.
+      if (!bAppActive.load() && wParam && !bWindowed) PlaceholderRestoreDevice();
+      bAppActive = wParam ? 1 : 0;
+      return 0;
+    case WM_KEYDOWN:
+      if (wParam == 27) plat::PostMessage(wnd, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_SYSCOMMAND: OnSysCommand(wParam); return 0;
+    case WM_RBUTTONDOWN: OnRightButton(); return 0;
+    case WM_NAMEDIALOG: OnNameDialog(); return 0;
+    case WM_LOADSTAGEDIALOG: OnLoadStageDialog(); return 0;
+    case WM_LOADREPLAYDIALOG: OnLoadReplayDialog(); return 0;
+    case WM_SAVEREPLAYDIALOG: OnSaveReplayDialog(wParam); return 0;
+    case WM_PLAYSE: OnPlaySe(wParam); return 0;
+    case WM_PLAYBGM: OnPlayBgm(wParam, lParam); return 0;
+    case WM_REPLAYSAVEDIALOG: OnReplaySaveDialog(wParam); return 0;
+    case WM_RESTOREDEVICE: PlaceholderRestoreDevice(); return 0;
+    case WM_MESSAGEBOXREQUEST: return OnMessageBoxRequest(wParam, lParam);
+    default: return 0;
+  }
+}

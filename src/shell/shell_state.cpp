@@ -1,0 +1,5 @@
+#include "shell/shell_state.h"
+
+std::string strCmdLineStage;
+std::atomic<std::uint8_t> bGameStarted{0};
+std::atomic<int> bDirectStart{0};

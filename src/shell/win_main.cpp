@@ -1,0 +1,224 @@
+#include "shell/win_main.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/app_globals.h"
+#include "scene/game_loop.h"
+#include "app/path_utils.h"
+#include "app/report.h"
+#include "scene/scene_manager.h"
+#include "shell/app_init.h"
+#include "shell/global_data.h"
+#include "shell/input_script.h"
+#include "shell/main_window.h"
+#include "shell/composition_root.h"
+#include "shell/shell_state.h"
+#include "scene/start_mode.h"
+#include "app/system_info.h"
+#include "app/thread.h"
+#include "platform/current_dir.h"
+#include "platform/instance_lock.h"
+#include "platform/notify_socket.h"
+#include "platform/png_io.h"
+#include "platform/presenter.h"
+#include "platform/sdl_events.h"
+#include "platform/sdl_window.h"
+#include "platform/signals.h"
+
+namespace {
+
+long gFrameLimit = -1;
+long gFramesRun = 0;
+
+// One frame of the game thread; a scripted run stops running frames after its last one and closes.
+int ShellFrame() {
+  if (gFrameLimit >= 0 && gFramesRun >= gFrameLimit) {
+    plat::Sleep(1);
+    return 1;
+  }
+  const int result = SceneMgr.Frame();
+  if (++gFramesRun == gFrameLimit) plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
+  return result;
+}
+
+// The restart question and, on Yes, the end of the other instance. False when this start must stop.
+bool TakeInstanceLock(plat::InstanceLock& lock) {
+  if (lock.TryAcquire()) return true;
+  static const char kCaption[] = "\x93\xF1\x8F" "d\x8BN\x93\xAE";  // 二重起動
+  const int answer = ShowMessageBox(
+      "\x8A\xF9\x82\xC9\x8BN\x93\xAE\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B\n"
+      "\x8E\xC0\x8Ds\x92\x86\x82\xCC\x83v\x83\x8D\x83O\x83\x89\x83\x80\x82\xF0\x95\xC2\x82\xB6\x82\xC4\x8D\xC4\x8BN"
+      "\x93\xAE\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H\n\nWould you like to restart the game?",
+      kCaption, MB_YESNO);
+  if (answer != IDYES) return false;
+  if (plat::EndOtherInstance(lock.HolderPid(), lock) == plat::EndResult::Failed) {
+    ShowMessageBox("\x83v\x83\x8D\x83O\x83\x89\x83\x80\x82\xCC\x8FI\x97\xB9\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82"
+                   "\xB5\x82\xBD\x81" "B",  // プログラムの終了に失敗しました。
+                   kCaption, MB_OK);
+    return false;
+  }
+  // Whether or not the lock came free in time, this start goes on; a third start is then refused.
+  lock.TryAcquire();
+  return true;
+}
+
+void WriteScreenshot(const std::string& path) {
+  std::vector<std::uint32_t> pixels;
+  int w = 0, h = 0;
+  if (!plat::CopyLastFrame(pixels, w, h)) {
+    std::fprintf(stderr, "kestrix: no frame was presented; no screenshot written\n");
+    return;
+  }
+  if (!plat::WritePng(path, pixels.data(), w, h, w))
+    std::fprintf(stderr, "kestrix: cannot write the screenshot %s\n", path.c_str());
+}
+
+struct WindowSystem {
+  std::unique_ptr<plat::SdlWindow> window;
+  std::unique_ptr<plat::SdlEventSource> events;
+  bool sdl = false;
+  ~WindowSystem() {
+    InstallDialogOverlay(nullptr);
+    plat::SetWindowEventSource(nullptr);
+    plat::SetFrameSink(nullptr);
+    events.reset();
+    window.reset();
+    if (sdl) plat::StopSdl();
+  }
+};
+
+}  // namespace
+
+int WinMain(const STARTOPTIONS& options) {
+  InitGlobalData();
+  SetDebugLog(0, "EC_Game.txt");
+  // The window system starts first: the restart question and the report's display line need it.
+  WindowSystem ws;
+  if (options.bHeadless) plat::UseDummyDevices();
+  if (!options.bHeadless) ws.sdl = plat::StartSdl(false);
+  // Boxes and dialogs are drawn by the toolkit, unless a host was installed before the start.
+  InstallDialogServices(options.bHeadless, ws.sdl);
+  std::string report = "Report_Game.txt";
+  MakeAbsolutePath(report);
+  if (!ReportOpen(report.c_str())) return 0;
+  Reportf("App : ver %s", "996");
+  ReportSystemInfo();
+
+  bTestPlay = options.bTestPlay ? 1 : 0;
+  strCmdLineStage = options.bTestPlay ? options.strStage : std::string();
+
+  plat::InstanceLock lock;
+  if (!TakeInstanceLock(lock)) return 0;
+
+  if (!options.bHeadless) {
+    if (ws.sdl) ws.window = plat::SdlWindow::Create(640, 480);
+    if (!ws.window) {
+      ErrorBox("\x83" "E\x83" "C\x83\x93\x83h\x83" "E\x82\xAA\x90\xB6\x90\xAC\x8Fo\x97\x88\x82\xDC\x82\xB9\x82\xF1\x81"
+               "I");  // ウインドウが生成出来ません！
+      return 0;
+    }
+  }
+  MainWnd.m_hWnd = plat::CreateMainWindow(MainWndProc);
+  MainWnd.m_lpWindow = ws.window.get();
+  MainWnd.m_strEditorSocket = plat::EditorSocketPath();
+  if (ws.window) {
+    ws.events = std::make_unique<plat::SdlEventSource>();
+    ws.events->Attach(MainWnd.m_hWnd, ws.window.get());
+    plat::SetWindowEventSource(ws.events.get());
+    plat::SetFrameSink(ws.window.get());
+    ws.window->CenterOnDesktop();
+    InstallDialogOverlay(ws.window.get());
+  } else {
+    // Nothing can deactivate a run without a window.
+    bAppActive = 1;
+  }
+  if (bTestPlay) MainWnd.NotifyEditorStart();
+
+  gFrameLimit = options.nFrames;
+  gFramesRun = 0;
+  if (!options.strInput.empty()) {
+    std::vector<SCRIPTFRAME> frames;
+    std::string error;
+    if (!LoadInputScript(options.strInput, frames, error)) {
+      std::fprintf(stderr, "kestrix: %s\n", error.c_str());
+      plat::DestroyMainWindow(MainWnd.m_hWnd);
+      return 2;
+    }
+    UseInputScript(std::move(frames));
+  }
+  InstallFrameServices(ShellFrame, !options.strInput.empty());
+
+  if (!AppInit()) {
+    AppExit();
+    if (bTestPlay) MainWnd.NotifyEditor(0);
+    plat::DestroyMainWindow(MainWnd.m_hWnd);
+    hWndMain = 0;
+    return 0;
+  }
+
+  bGameStarted = 1;
+  if (thGame.Create(GameLoop, nullptr)) {
+    // Until the thread has its queue; a thread that already ended (its first frame failed) takes none.
+    while (!plat::PostThreadMessage(thGame.m_dwThreadId, WM_APP, 0, 0) && !plat::IsThreadStopped(thGame.m_dwThreadId))
+      plat::Sleep(1);
+  }
+  if (gFrameLimit == 0) plat::PostMessage(MainWnd.m_hWnd, WM_CLOSE, 0, 0);
+
+  bool terminating = false;
+  for (;;) {
+    if (plat::TerminationRequested() && !terminating && MainWnd.m_hWnd) {
+      // A termination signal closes as a fatal error does: no question, no record writes.
+      terminating = true;
+      bQuit = 1;
+      plat::PostMessage(MainWnd.m_hWnd, WM_CLOSE, 0, 0);
+    }
+    if (!plat::PumpOnce()) break;
+    if (!bAppActive.load()) {
+      // Inactive: wait for the window system; the bound lets a termination signal through.
+      if (ws.events) ws.events->Wait(50);
+      else plat::Sleep(1);
+      continue;
+    }
+    MainWnd.PollDialogRequests();
+    if (ws.events) ws.events->Wait(1);
+    else plat::Sleep(1);
+  }
+  plat::Msg quit;
+  const int code = plat::PeekMessage(quit, false) && quit.message == WM_QUIT ? static_cast<int>(quit.wParam) : 0;
+
+  if (bThreadLeftRunning.load()) {
+    // A worker could not be stopped and may be anywhere in its work: write nothing more, end at once.
+    bQuit = 1;
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  AppExit();
+  if (!options.strScreenshot.empty()) WriteScreenshot(options.strScreenshot);
+  return code;
+}
+
+int KestrixMain(int argc, const char* const* argv) {
+  STARTOPTIONS options;
+  std::string error;
+  if (!ParseStartOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "kestrix: %s\n", error.c_str());
+    std::fprintf(stderr,
+                 "usage: kestrix [--game DIR] [--test-play STAGEFILE] [--headless] [--frames N] [--input FILE]"
+                 " [--screenshot FILE]\n");
+    return 2;
+  }
+  // Files named on the command line are relative to where the program was started, not to the game.
+  for (std::string* path : {&options.strInput, &options.strScreenshot})
+    if (!path->empty()) *path = std::filesystem::absolute(*path).string();
+  if (!options.strGameDir.empty() && !plat::SetCurrentDir(options.strGameDir, error)) {
+    std::fprintf(stderr, "kestrix: cannot enter the game folder %s: %s\n", options.strGameDir.c_str(), error.c_str());
+    return 2;
+  }
+  plat::InstallTerminationHandlers();
+  return WinMain(options);
+}

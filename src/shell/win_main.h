@@ -1,0 +1,11 @@
+// The program's entry: report file, start mode, single instance, main window, start-up, the game thread,
+// and the window thread's message loop until the window is gone.
+#pragma once
+
+#include "shell/start_options.h"
+
+// 0 when the program ends before its message loop, else the exit code that WM_QUIT carries.
+int WinMain(const STARTOPTIONS& options);
+
+// The whole program: parses the command line, enters the game folder and runs WinMain.
+int KestrixMain(int argc, const char* const* argv);

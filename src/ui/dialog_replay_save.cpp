@@ -1,0 +1,139 @@
+#include "ui/dialog_replay_save.h"
+
+#include "app/path_utils.h"
+
+namespace {
+
+const char* const kCancelJp = "\x83L\x83\x83\x83\x93\x83Z\x83\x8b";  // キャンセル
+
+const DLGDEF kReplaySaveDef = {
+    IDD_REPLAYSAVE,
+    "\x83\x8a\x83v\x83\x8c\x83" "C\x82\xcc\x95\xdb\x91\xb6",  // リプレイの保存
+    290,
+    170,
+    true,
+    {
+        {1075, DLGKIND::Picture, nullptr, 7, 7, 20, 21, 0},
+        {IDC_REPLAY_CLEARED, DLGKIND::PushButton, "Button1", 15, 40, 260, 36, DLGS_MULTILINE | DLGS_STATICEDGE},
+        {IDC_REPLAY_NOTCLEARED, DLGKIND::PushButton, "Button2", 15, 85, 260, 36,
+         DLGS_MULTILINE | DLGS_STATICEDGE | DLGS_TABSTOP},
+        {IDC_REPLAY_CANCEL, DLGKIND::PushButton, kCancelJp, 15, 130, 260, 24, DLGS_STATICEDGE | DLGS_TABSTOP},
+        {IDC_REPLAY_LABEL, DLGKIND::Label, "Static", 20, 20, 243, 8, DLGS_GROUP},
+    },
+};
+
+struct REPLAYSAVETEXTS {
+  const char* szTitle[2];  // current, previous
+  const char* szLabel[2];
+  const char* szCleared;
+  const char* szNotCleared;
+  const char* szCancel;
+};
+
+const REPLAYSAVETEXTS kTexts[2] = {
+    {{"\x8d\xa1\x89\xf1\x82\xcc\x83v\x83\x8c\x83" "C\x82\xf0\x95\xdb\x91\xb6",  // 今回のプレイを保存
+      "1\x82\xc2\x91O\x82\xcc\x83v\x83\x8c\x83" "C\x82\xf0\x95\xdb\x91\xb6"},  // 1つ前のプレイを保存
+     {"\x8d\xa1\x89\xf1\x82\xcc\x83v\x83\x8c\x83" "C\x82\xf0\x95\xdb\x91\xb6\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H",
+      "1\x82\xc2\x91O\x82\xcc\x83v\x83\x8c\x83" "C\x82\xf0\x95\xdb\x91\xb6\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H"},
+     // ステージクリアしたリプレイデータとして保存\nファイル名： %s
+     "\x83X\x83" "e\x81[\x83W\x83N\x83\x8a\x83" "A\x82\xb5\x82\xbd\x83\x8a\x83v\x83\x8c\x83" "C\x83"
+     "f\x81[\x83^\x82\xc6\x82\xb5\x82\xc4\x95\xdb\x91\xb6\n\x83t\x83@\x83" "C\x83\x8b\x96\xbc\x81" "F %s",
+     // ステージクリアしていないリプレイデータとして保存\nファイル名： %s
+     "\x83X\x83" "e\x81[\x83W\x83N\x83\x8a\x83" "A\x82\xb5\x82\xc4\x82\xa2\x82\xc8\x82\xa2\x83\x8a\x83v\x83\x8c\x83"
+     "C\x83" "f\x81[\x83^\x82\xc6\x82\xb5\x82\xc4\x95\xdb\x91\xb6\n\x83t\x83@\x83" "C\x83\x8b\x96\xbc\x81" "F %s",
+     kCancelJp},
+    {{"Save the Current Play", "Save the Previous Play"},
+     {"Save the current play?", "Save the previous play?"},
+     "Save as cleared replay (passed replay)\nFile name: %s",
+     "Save as not cleared replay (not passed replay)\nFile name: %s",
+     "Cancel"},
+};
+
+std::string Shown(std::string path) {
+  PathStripDir(path);
+  return path;
+}
+
+}  // namespace
+
+cReplaySaveDialog::cReplaySaveDialog(std::string& result, std::string clearedName, std::string notClearedName,
+                                     int which, int english)
+    : cDialog(kReplaySaveDef),
+      m_strResult(result),
+      m_strCleared(std::move(clearedName)),
+      m_strNotCleared(std::move(notClearedName)),
+      m_nWhich(which ? 1 : 0),
+      m_bEnglish(english ? 1 : 0) {
+  m_vLabel.emplace_back();
+  m_vButton.resize(3);
+  // Centred on the 640 × 480 game screen by the dialog's nominal size (507 × 255).
+  MoveTo(320 - 253, 240 - 127);
+}
+
+cStaticControl* cReplaySaveDialog::GetLabel(int id) {
+  for (cStaticControl& c : m_vLabel)
+    if (c.ID() == id) return &c;
+  return nullptr;
+}
+
+cButtonControl* cReplaySaveDialog::GetButton(int id) {
+  for (cButtonControl& c : m_vButton)
+    if (c.ID() == id) return &c;
+  return nullptr;
+}
+
+void cReplaySaveDialog::SetText(cControl* control, int id, const std::string& text) {
+  if (!control) {
+    MissingControl(id);
+    return;
+  }
+  SetItemText(id, text);
+}
+
+void cReplaySaveDialog::OnInitDialog() {
+  cDialog::OnInitDialog();
+  m_vLabel[0].Bind(this, IDC_REPLAY_LABEL);
+  AddControl(&m_vLabel[0]);
+  static const int kButtonIds[] = {IDC_REPLAY_CLEARED, IDC_REPLAY_NOTCLEARED, IDC_REPLAY_CANCEL};
+  for (std::size_t i = 0; i < m_vButton.size(); ++i) {
+    m_vButton[i].Bind(this, kButtonIds[i]);
+    AddControl(&m_vButton[i]);
+  }
+  UpdateControls();
+  m_strClearedShown = Shown(m_strCleared);
+  m_strNotClearedShown = Shown(m_strNotCleared);
+  const REPLAYSAVETEXTS& t = kTexts[m_bEnglish];
+  SetCaption(t.szTitle[m_nWhich]);
+  SetText(GetLabel(IDC_REPLAY_LABEL), IDC_REPLAY_LABEL, t.szLabel[m_nWhich]);
+  // The names are data, not formats: only the one %s of each text is filled.
+  auto fill = [](const char* format, const std::string& name) {
+    std::string s = format;
+    std::size_t p = s.find("%s");
+    return p == std::string::npos ? s : s.replace(p, 2, name);
+  };
+  SetText(GetButton(IDC_REPLAY_CLEARED), IDC_REPLAY_CLEARED, fill(t.szCleared, m_strClearedShown));
+  SetText(GetButton(IDC_REPLAY_NOTCLEARED), IDC_REPLAY_NOTCLEARED, fill(t.szNotCleared, m_strNotClearedShown));
+  SetText(GetButton(IDC_REPLAY_CANCEL), IDC_REPLAY_CANCEL, t.szCancel);
+}
+
+void cReplaySaveDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  cDialog::OnCommand(wParam, lParam);
+  if (CommandCode(wParam) != BN_CLICKED) return;
+  switch (CommandId(wParam)) {
+    case IDC_REPLAY_CLEARED:
+      UpdateData();
+      m_strResult = m_strCleared;
+      End(1);
+      break;
+    case IDC_REPLAY_NOTCLEARED:
+      UpdateData();
+      m_strResult = m_strNotCleared;
+      End(1);
+      break;
+    case IDC_REPLAY_CANCEL:
+      End(0);
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,105 @@
+#include "ui/dlg_message_box.h"
+
+#include <algorithm>
+
+#include "app/report.h"
+
+namespace {
+
+struct BUTTONDEF {
+  int nID;
+  const char* szText;
+};
+
+const BUTTONDEF kOk = {IDOK, "OK"};
+const BUTTONDEF kCancel = {IDCANCEL, "\x83L\x83\x83\x83\x93\x83Z\x83\x8b"};  // キャンセル
+const BUTTONDEF kYes = {IDYES, "\x82\xcd\x82\xa2(Y)"};                       // はい(Y)
+const BUTTONDEF kNo = {IDNO, "\x82\xa2\x82\xa2\x82\xa6(N)"};                 // いいえ(N)
+const BUTTONDEF kAbort = {IDABORT, "\x92\x86\x8e~(A)"};                      // 中止(A)
+const BUTTONDEF kRetry = {IDRETRY, "\x8d\xc4\x8e\x8e\x8ds(R)"};              // 再試行(R)
+const BUTTONDEF kIgnore = {IDIGNORE, "\x96\xb3\x8e\x8b(I)"};                 // 無視(I)
+
+std::vector<BUTTONDEF> ButtonsOf(unsigned type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {kOk, kCancel};
+    case MB_ABORTRETRYIGNORE: return {kAbort, kRetry, kIgnore};
+    case MB_YESNOCANCEL: return {kYes, kNo, kCancel};
+    case MB_YESNO: return {kYes, kNo};
+    case MB_RETRYCANCEL: return {kRetry, kCancel};
+    default: return {kOk};
+  }
+}
+
+}  // namespace
+
+DLGDEF cMessageBoxDialog::Layout(const std::string& text, const std::string& caption, unsigned type,
+                                 const std::function<int(std::string_view)>& measure) {
+  int widest = 0, lines = 0;
+  for (std::size_t start = 0;; ++lines) {
+    std::size_t end = text.find('\n', start);
+    std::string_view line = std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
+    widest = std::max(widest, measure ? measure(line) : static_cast<int>(line.size()) * 6);
+    if (end == std::string::npos) {
+      ++lines;
+      break;
+    }
+    start = end + 1;
+  }
+  std::vector<BUTTONDEF> buttons = ButtonsOf(type);
+  const int buttonW = 50, buttonH = 14, gap = 6;
+  const int textW = (widest * kDluXDen + kDluXNum - 1) / kDluXNum + 2;
+  const int textH = lines * 8 + 2;
+  const int rowW = static_cast<int>(buttons.size()) * (buttonW + gap) - gap;
+  const int cx = std::max({textW + 24, rowW + 24, 100});
+  const int cy = 10 + textH + 10 + buttonH + 8;
+  DLGDEF def{0, "", cx, cy, true, {}};
+  def.vItem.push_back({IDC_MSGBOX_TEXT, DLGKIND::Label, nullptr, 12, 10, cx - 24, textH, 0});
+  int x = (cx - rowW) / 2;
+  unsigned defIndex = (type & MB_DEFMASK) >> 8;
+  if (defIndex >= buttons.size()) defIndex = 0;
+  for (std::size_t i = 0; i < buttons.size(); ++i, x += buttonW + gap)
+    def.vItem.push_back({buttons[i].nID, DLGKIND::PushButton, buttons[i].szText, x, cy - 8 - buttonH, buttonW, buttonH,
+                         DLGS_TABSTOP | (i == defIndex ? DLGS_DEFAULT : 0u)});
+  (void)caption;
+  return def;
+}
+
+cMessageBoxDialog::cMessageBoxDialog(const std::string& text, const std::string& caption, unsigned type,
+                                     const std::function<int(std::string_view)>& measure)
+    : cDialog(Layout(text, caption, type, measure)), m_strText(text), m_strCaption(caption), m_nType(type) {}
+
+int cMessageBoxDialog::EscapeAnswer() const {
+  std::vector<BUTTONDEF> buttons = ButtonsOf(m_nType);
+  for (const BUTTONDEF& b : buttons)
+    if (b.nID == IDCANCEL) return IDCANCEL;
+  return buttons.size() == 1 ? IDOK : 0;
+}
+
+void cMessageBoxDialog::OnInitDialog() {
+  cDialog::OnInitDialog();
+  SetCaption(m_strCaption);
+  SetItemText(IDC_MSGBOX_TEXT, m_strText);
+  if (int def = DefaultButton()) SetFocus(def);
+}
+
+void cMessageBoxDialog::Close() {
+  if (int answer = EscapeAnswer()) End(answer);
+}
+
+void cMessageBoxDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (CommandCode(wParam) != BN_CLICKED) return;
+  const int id = CommandId(wParam);
+  if (id == IDCANCEL && !GetDlgItem(IDCANCEL)) {
+    // Escape: the box's own answer for it, if it has one.
+    if (int answer = EscapeAnswer()) End(answer);
+    return;
+  }
+  if (GetDlgItem(id)) End(id);
+}
+
+bool ConfirmQuit(HWND /*owner*/, int english) {
+  const char* text = english ? "Would you like to quit?\n"
+                             : "\x8F\x49\x97\xB9\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x48\n";  // 終了しますか？
+  const char* caption = english ? "End confirmation" : "\x8F\x49\x97\xB9\x8A\x6D\x94\x46";  // 終了確認
+  return ShowMessageBox(text, caption, MB_YESNO) == IDYES;
+}

@@ -1,0 +1,159 @@
+#include "ui/dlg_toolkit_host.h"
+
+#include "ui/dlg_file_chooser.h"
+#include "ui/dlg_message_box.h"
+#include "ui/dlg_view.h"
+#include "gfx/font_draw.h"
+#include "platform/text_codec.h"
+
+namespace {
+
+cConsoleDialogHost gConsole;
+
+// The CP932 form of committed input, character by character; characters without one are dropped.
+std::string InputToCp932(const std::string& utf8) {
+  std::string out, one;
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto b = static_cast<unsigned char>(utf8[i]);
+    std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+    if (plat::Utf8ToCp932(std::string_view(utf8).substr(i, n), one)) out += one;
+    i += n;
+  }
+  return out;
+}
+
+}  // namespace
+
+int cToolkitDialogHost::Run(cDialog& dlg, plat::UiSurface& surface) {
+  cDialogView view(*DialogFace());
+  int w, h;
+  view.WindowSize(dlg, w, h);
+  std::string composition;
+  plat::Canvas canvas;
+  bool textInput = false;
+  while (!dlg.Ended()) {
+    int ox = 0, oy = 0;
+    if (const plat::Canvas* back = surface.Background()) {
+      canvas = *back;
+      dlg.Place(w, h, canvas.Width(), canvas.Height(), ox, oy);
+    } else {
+      canvas.Resize(surface.Width(), surface.Height());
+    }
+    view.Draw(canvas, dlg, ox, oy, composition);
+    surface.Show(canvas);
+
+    const DLGITEM* focus = dlg.GetDlgItem(dlg.Focus());
+    bool wantText = focus && focus->lpDef->nKind == DLGKIND::Edit;
+    if (wantText || textInput) {
+      plat::Rect caret = view.CaretRect(dlg);
+      caret.x += ox;
+      caret.y += oy;
+      surface.SetTextInput(wantText, caret);
+      textInput = wantText;
+    }
+
+    plat::UiEvent ev;
+    if (!surface.NextEvent(ev, 100)) continue;
+    switch (ev.kind) {
+      case plat::UiEvent::KeyDown:
+        // While the input method composes, keys (Escape and Enter included) belong to it.
+        if (composition.empty()) dlg.Key(ev.key);
+        break;
+      case plat::UiEvent::Text:
+        composition.clear();
+        if (wantText) dlg.Type(dlg.Focus(), InputToCp932(ev.text));
+        break;
+      case plat::UiEvent::Editing:
+        composition = ev.text;
+        break;
+      case plat::UiEvent::MouseDown:
+      case plat::UiEvent::MouseDouble: {
+        int x = ev.x - ox, y = ev.y - oy, entry = -1;
+        if (view.HitClose(dlg, x, y)) {
+          dlg.Close();
+          break;
+        }
+        if (int rows = view.HitScrollBar(dlg, x, y)) {
+          for (DLGITEM& item : dlg.Items())
+            if (item.lpDef->nKind == DLGKIND::ListBox) dlg.ScrollList(item.lpDef->nID, rows);
+          break;
+        }
+        int id = view.HitTest(dlg, x, y, &entry);
+        DLGITEM* item = dlg.GetDlgItem(id);
+        if (!item) break;
+        if (item->lpDef->nKind == DLGKIND::ListBox)
+          dlg.SelectListEntry(id, entry, ev.kind == plat::UiEvent::MouseDouble);
+        else if (item->lpDef->nKind == DLGKIND::Edit)
+          dlg.SetFocus(id);
+        else
+          dlg.Press(id);
+        break;
+      }
+      case plat::UiEvent::Wheel:
+        // The wheel scrolls the dialog's list (the chooser has one).
+        for (DLGITEM& item : dlg.Items())
+          if (item.lpDef->nKind == DLGKIND::ListBox) dlg.ScrollList(item.lpDef->nID, ev.key);
+        break;
+      case plat::UiEvent::Close:
+        dlg.Close();
+        break;
+      case plat::UiEvent::None:
+        break;
+    }
+  }
+  if (textInput) surface.SetTextInput(false, {});
+  return dlg.Result();
+}
+
+int cToolkitDialogHost::RunDialog(IDialogModel& model) {
+  auto* dlg = dynamic_cast<cDialog*>(&model);
+  if (!dlg || !DialogFace()) return gConsole.RunDialog(model);
+  dlg->Open();
+  // An invisible dialog does its work while it opens (the file-select host).
+  if (dlg->Ended() || !dlg->Def().bVisible) return dlg->Result();
+  std::unique_ptr<plat::UiSurface> surface = plat::OpenUiOverlay();
+  if (!surface) {
+    int w, h;
+    cDialogView(*DialogFace()).WindowSize(*dlg, w, h);
+    std::string title;
+    plat::Cp932ToUtf8(dlg->Caption(), title);
+    surface = plat::OpenUiWindow(title, w, h);
+  }
+  if (!surface) {
+    // No display: as the console host, confirm with Enter, else close.
+    dlg->Key(VK_RETURN);
+    if (!dlg->Ended()) dlg->Close();
+    return dlg->Result();
+  }
+  return Run(*dlg, *surface);
+}
+
+int cToolkitDialogHost::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
+  plat::FontFace* face = DialogFace();
+  if (!face) return gConsole.MessageBox(text, caption, type);
+  cMessageBoxDialog box(text, caption, type, [face](std::string_view s) { return TextWidth(*face, s); });
+  return RunDialog(box);
+}
+
+int cToolkitDialogHost::ChooseFile(FILEDIALOG& request) {
+  if (!DialogFace()) return gConsole.ChooseFile(request);
+  cFileChooserDialog chooser(request);
+  return RunDialog(chooser);
+}
+
+cToolkitDialogHost& ToolkitDialogHost() {
+  static cToolkitDialogHost host;
+  return host;
+}
+
+void SetDialogOverlay(std::function<bool(plat::Canvas&)> lastFrame, std::function<void(const plat::Canvas&)> show) {
+  if (!lastFrame || !show) {
+    plat::SetUiOverlayFactory(nullptr);
+    return;
+  }
+  plat::SetUiOverlayFactory([lastFrame, show]() -> std::unique_ptr<plat::UiSurface> {
+    plat::Canvas back;
+    if (!lastFrame(back) || back.Width() <= 0) return nullptr;
+    return plat::MakeUiOverlay(std::move(back), show);
+  });
+}

@@ -1,0 +1,31 @@
+// The dialog host of the running program: every box and dialog is drawn by the toolkit, over the game
+// screen while the main window is up, else in a window of its own. Without a display or a font it
+// answers as the console host does.
+#pragma once
+
+#include "ui/dialog_host.h"
+#include "ui/dlg_dialog.h"
+#include "platform/ui_window.h"
+
+#include <functional>
+
+#include "platform/ui_canvas.h"
+
+class cToolkitDialogHost : public IDialogHost {
+ public:
+  int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;
+  int RunDialog(IDialogModel& dialog) override;
+  int ChooseFile(FILEDIALOG& request) override;
+
+  // Runs an opened dialog on a surface until it ends; its result.
+  static int Run(cDialog& dlg, plat::UiSurface& surface);
+};
+
+// The toolkit's host of the program's message boxes (also the graphics layer's), the start-up,
+// name-entry, file and replay-save dialogs. Start-up installs it before the window thread pumps.
+cToolkitDialogHost& ToolkitDialogHost();
+
+// While the main window is up, dialogs show over the game screen: lastFrame fills the canvas with
+// the last finished frame (false when there is none yet: the dialog then gets a window of its own),
+// show presents a composed frame. Pass empty functions when the main window goes away.
+void SetDialogOverlay(std::function<bool(plat::Canvas&)> lastFrame, std::function<void(const plat::Canvas&)> show);

@@ -141,7 +141,7 @@ TEST(DialogHost, DefaultAnswerIsTheBoxsDefaultButton) {
 namespace {
 
 TEST(DialogHost, ConsoleShowsTheBoxAsUtf8AndTakesTheDefaultButton) {
-  cConsoleDialogHost host;
+  cConsoleMessageBoxHost host;
   testing::internal::CaptureStderr();
   int answer = host.MessageBox("data\\a.dat \x82\xcc", "\x83\x47\x83\x89\x81\x5b", MB_YESNO | MB_DEFBUTTON2);
   std::string shown = testing::internal::GetCapturedStderr();

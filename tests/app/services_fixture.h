@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/app_globals.h"
-#include "app/dialog_host.h"
+#include "app/message_box.h"
 #include "app/report.h"
 #include "platform/messages.h"
 
@@ -57,7 +57,7 @@ class ServicesTest : public ::testing::Test {
       return 0;
     });
     hWndMain = m_Window;
-    SetDialogHost(&m_Host);
+    SetMessageBoxHost(&m_Host);
     ASSERT_EQ(ReportOpen(ReportPath().c_str()), 1);
     Pump();  // whatever earlier tests left in the window's queue
     m_vReceived.clear();
@@ -65,7 +65,7 @@ class ServicesTest : public ::testing::Test {
   void TearDown() override {
     SetReportHook(nullptr);
     SetDebugLog(0, "EC_Game.txt");
-    SetDialogHost(nullptr);
+    SetMessageBoxHost(nullptr);
     hWndMain = 0;
     plat::DestroyMainWindow(m_Window);
     bQuit = 0;
@@ -85,6 +85,6 @@ class ServicesTest : public ::testing::Test {
 
   TempFolder m_Dir;
   HWND m_Window = 0;
-  cScriptedDialogHost m_Host;
+  cScriptedMessageBoxHost m_Host;
   std::vector<UINT> m_vReceived;
 };

@@ -11,7 +11,7 @@
 
 #include "../support/raw_bytes.h"
 #include "app/app_globals.h"
-#include "app/dialog_host.h"
+#include "app/message_box.h"
 #include "app/report.h"
 #include "records/record_file.h"
 
@@ -112,13 +112,13 @@ class DbFolderTest : public ::testing::Test {
     m_Previous = std::filesystem::current_path();
     std::filesystem::current_path(m_Dir.Path());
     std::filesystem::create_directories("data/database");
-    SetDialogHost(&m_Host);
+    SetMessageBoxHost(&m_Host);
     ASSERT_EQ(ReportOpen((m_Dir / "Report_Game.txt").c_str()), 1);
     SetReportHook([this](const std::string& line) { m_vReport.push_back(line); });
   }
   void TearDown() override {
     SetReportHook(nullptr);
-    SetDialogHost(nullptr);
+    SetMessageBoxHost(nullptr);
     std::filesystem::current_path(m_Previous);
     bQuit = 0;
   }
@@ -132,6 +132,6 @@ class DbFolderTest : public ::testing::Test {
 
   TempDir m_Dir;
   std::filesystem::path m_Previous;
-  cScriptedDialogHost m_Host;
+  cScriptedMessageBoxHost m_Host;
   std::vector<std::string> m_vReport;
 };

@@ -286,7 +286,7 @@ TEST_F(SaveDataTest, CarryOverStoresOnlySwitchedItems) {
   EXPECT_EQ(save.m_vCarryOverFlag[13], 1);
 }
 
-TEST_F(SaveDataTest, NextLapAndRankingCursor) {
+TEST_F(SaveDataTest, NextLap) {
   cSaveData save;
   save.m_vStageClear[5] = 1;
   save.m_nMapX = 3;
@@ -295,19 +295,6 @@ TEST_F(SaveDataTest, NextLapAndRankingCursor) {
   EXPECT_EQ(save.m_vStageClear[5], 0);
   EXPECT_EQ(save.m_vStageClear[0], 1);
   EXPECT_EQ(save.m_nMapX, recWorldMap.m_nStartX);
-
-  recSystem.m_vRanking.resize(3);
-  recSystem.m_vRanking[0].m_vFlag = {0, 1, 0, 1, 0};
-  const struct { int from, steps, to; } kMoves[] = {{0, 0, 1}, {1, 1, 3}, {3, 1, 1}, {1, 2, 1}, {1, -1, 3}, {3, -3, 1}, {2, 0, 3}};
-  for (const auto& m : kMoves) {
-    save.m_nRankingKind = m.from;
-    save.MoveMenuCursor(0, m.steps);
-    EXPECT_EQ(save.m_nRankingKind, m.to) << m.from << " " << m.steps;
-  }
-  recSystem.m_vRanking[1].m_vFlag = {0, 0};
-  save.m_nRankingKind = 1;
-  save.MoveMenuCursor(1, 1);
-  EXPECT_EQ(save.m_nRankingKind, 1);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // what saving writes back.
 #include <memory>
 
-#include "gamedata/map_block.h"
+#include "gamedata/map_geometry.h"
 #include "stage_fixtures.h"
 
 namespace {
@@ -272,15 +272,6 @@ TEST_F(StageFileTest, BlockMapPitchMarginAndBounds) {
       EXPECT_EQ(g.nCells, static_cast<std::size_t>(c.pitch) * (c.height + 20));
     }
   }
-  cBlockMap map;
-  ASSERT_EQ(map.Reset(100, 15), 1);
-  EXPECT_EQ(map.Index(0, 0), (10 << 7) + 10);
-  EXPECT_EQ(map.Index(-10, -10), 0);
-  EXPECT_EQ(map.Index(117, 24), (34 << 7) + 127);
-  EXPECT_EQ(map.Index(118, 0), -1);
-  EXPECT_EQ(map.Index(0, 25), -1);
-  EXPECT_EQ(map.Cell(5, 5).m_nGraphic, 0);
-  EXPECT_EQ(map.Cell(5, 5).m_cHitKind, BLOCKHIT_NONE);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/app_globals.h"
-#include "app/dialog_host.h"
+#include "app/message_box.h"
 #include "flow_fixtures.h"
 #include "gamedata/common_palette.h"
 #include "gamedata/palette_lists.h"
@@ -180,7 +180,7 @@ class StageTest : public FlowDataTest {
     FlowDataTest::SetUp();
     paletteRefs.SetDatabase(&refs);
     SetDataRefs(&paletteRefs);
-    SetDialogHost(&host);
+    SetMessageBoxHost(&host);
     previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
     std::filesystem::create_directories(dir.Path() / "data" / "stg4");
@@ -192,7 +192,7 @@ class StageTest : public FlowDataTest {
   }
   void TearDown() override {
     std::filesystem::current_path(previous);
-    SetDialogHost(nullptr);
+    SetMessageBoxHost(nullptr);
     bQuit = 0;
     FlowDataTest::TearDown();
   }
@@ -209,6 +209,6 @@ class StageTest : public FlowDataTest {
   }
 
   cPaletteDataRefs paletteRefs;
-  cScriptedDialogHost host;
+  cScriptedMessageBoxHost host;
   std::filesystem::path previous;
 };

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/raw_bytes.h"
-#include "app/dialog_host.h"
+#include "app/message_box.h"
 
 namespace fs = std::filesystem;
 
@@ -87,11 +87,11 @@ TEST_F(GameFolderTest, DefaultDataIsCopiedOnlyWhenMissingAndAccepted) {
     fs::remove_all("default");
     if (c.data) fs::create_directory("data");
     if (c.defaults) MakeDefaultTree();
-    cScriptedDialogHost host;
+    cScriptedMessageBoxHost host;
     host.QueueAnswer(c.answer);
-    SetDialogHost(&host);
+    SetMessageBoxHost(&host);
     EXPECT_EQ(CreateDefaultData(0), c.wantResult);
-    SetDialogHost(nullptr);
+    SetMessageBoxHost(nullptr);
     auto calls = host.Calls();
     ASSERT_EQ(calls.size(), c.wantAsked ? 1u : 0u);
     if (c.wantAsked) {

@@ -1,9 +1,9 @@
 // Pure pieces of the shell: window scaling, the command line and the input script.
 #include <gtest/gtest.h>
 
-#include "app/shell/input_script.h"
-#include "app/shell/main_window.h"
-#include "app/shell/start_options.h"
+#include "shell/input_script.h"
+#include "shell/main_window.h"
+#include "shell/start_options.h"
 #include "platform/input_devices.h"
 
 namespace {
@@ -119,9 +119,11 @@ TEST(InputScriptTest, LinesRepeatsKeysAndErrors) {
 }  // namespace
 
 #include "app/app_globals.h"
-#include "app/app_messages.h"
-#include "app/shell_state.h"
-#include "app/shell/global_data.h"
+#include "scene/window_requests.h"
+#include "scene/start_mode.h"
+#include "scene/window_requests.h"
+#include "shell/shell_state.h"
+#include "shell/global_data.h"
 #include "platform/messages.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The display-mode decision of start-up, as a table: settings and desktop in, mode or refusal out.
 #include <gtest/gtest.h>
 
-#include "app/shell/display_mode.h"
+#include "shell/display_mode.h"
 
 namespace {
 

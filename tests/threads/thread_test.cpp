@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "app/app_globals.h"
-#include "app/game_loop.h"
+#include "scene/game_loop.h"
 #include "app/report.h"
 #include "app/thread.h"
 #include "platform/clock.h"

@@ -3,6 +3,8 @@
 //
 //   shell_probe [--answers yes,no,...] [--boxes FILE] [--scene N] [--fail-frame] -- <program options>
 //
+// --fail-frame makes the game thread's first frame fail.
+//
 // --boxes writes one line per box shown: the type, the caption and the text (CP932, line feeds as \n).
 #include <cstdio>
 #include <cstdlib>
@@ -10,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/dialog_host.h"
-#include "app/scene_manager.h"
-#include "app/shell/win_main.h"
+#include "scene/game_loop.h"
+#include "scene/scene_manager.h"
+#include "shell/win_main.h"
+#include "ui/dialog_host.h"
 
 int main(int argc, char** argv) {
   cScriptedDialogHost host;
@@ -33,7 +36,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--scene" && i + 1 < argc) {
       SceneMgr.nCurScene = std::atoi(argv[++i]);
     } else if (arg == "--fail-frame") {
-      SceneServices.pfnRestoreSurfaces = [] { return 0; };
+      pfnSceneFrame = [] { return 0; };
     } else {
       std::fprintf(stderr, "shell_probe: unknown switch %s\n", arg.c_str());
       return 99;

@@ -4,7 +4,7 @@
 
 #include "../gfx/gfx_fixture.h"
 #include "app/app_globals.h"
-#include "gamedata/message_wnd.h"
+#include "play/stage/message_wnd.h"
 #include "gamedata/save_data.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_surface.h"

@@ -7,7 +7,7 @@
 
 #include "../platform/temp_dir.h"
 #include "app/app_globals.h"
-#include "app/dialog_host.h"
+#include "ui/dialog_host.h"
 #include "records/record_file.h"
 
 class DialogTest : public TempDirTest {

@@ -1,5 +1,5 @@
 // The start-up dialog and Boot.dat.
-#include "app/shell/dialog_startup.h"
+#include "ui/dialog_startup.h"
 
 #include "../support/raw_bytes.h"
 #include "dialog_fixture.h"

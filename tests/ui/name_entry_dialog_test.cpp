@@ -1,5 +1,5 @@
 // The name-entry dialog and the edit control's limits.
-#include "app/shell/dialog_name_entry.h"
+#include "ui/dialog_name_entry.h"
 
 #include "dialog_fixture.h"
 

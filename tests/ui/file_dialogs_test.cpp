@@ -1,6 +1,6 @@
 // The file-select and replay-save dialogs.
-#include "app/shell/dialog_file_select.h"
-#include "app/shell/dialog_replay_save.h"
+#include "ui/dialog_file_select.h"
+#include "ui/dialog_replay_save.h"
 
 #include "dialog_fixture.h"
 

@@ -3,10 +3,10 @@
 #include <atomic>
 
 #include "app/app_globals.h"
-#include "app/shell/main_window.h"
-#include "app/shell_state.h"
+#include "shell/main_window.h"
+#include "scene/window_requests.h"
 #include "app/thread.h"
-#include "dialog_fixture.h"
+#include "../ui/dialog_fixture.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"

@@ -1,8 +1,7 @@
 // Message boxes as toolkit dialogs: which answer each key and the close request give.
-#include "app/shell/dlg_message_box.h"
+#include "ui/dlg_message_box.h"
 
-#include "app/shell_utils.h"
-#include "app/shell/dlg_toolkit_host.h"
+#include "ui/dlg_toolkit_host.h"
 #include "dialog_fixture.h"
 #include "platform/ui_window.h"
 
@@ -45,7 +44,7 @@ class ToolkitBoxTest : public DialogTest {
     DialogTest::SetUp();
     plat::UseHeadlessVideo();
     plat::FlushUiEvents();
-    UseToolkitDialogs();
+    SetDialogHost(&ToolkitDialogHost());
   }
   void TearDown() override {
     plat::FlushUiEvents();

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gamedata/db_refs.h"
-#include "gamedata/db_tables.h"
+#include "play/world/db_tables.h"
 
 namespace {
 

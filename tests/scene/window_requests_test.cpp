@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_globals.h"
-#include "app/app_messages.h"
-#include "app/shell_utils.h"
+#include "scene/window_requests.h"
 
 namespace {
 

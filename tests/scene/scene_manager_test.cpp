@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "../gfx/gfx_fixture.h"
 #include "app/app_globals.h"
-#include "app/app_messages.h"
-#include "app/scene.h"
-#include "app/scene_manager.h"
+#include "app/system_ini.h"
+#include "gfx/dd_device.h"
+#include "scene/window_requests.h"
+#include "scene/scene.h"
+#include "scene/scene_manager.h"
 #include "platform/messages.h"
 
 namespace {
@@ -46,6 +49,8 @@ class SceneManagerTest : public ::testing::Test {
     cRecordingScene::m_bThrow = false;
     SceneServices = SCENESERVICES{};
     SceneServices.pfnCreateScene = CreateRecordingScene;
+    SceneServices.pfnPresent = [] { return 1; };
+    SystemIni.nShowFps = 0;
     SceneMgr.DeleteAllScenes();
     SceneMgr.nCurScene = 0;
     SceneMgr.nTargetFps = 0;  // no frame pacing in tests
@@ -61,6 +66,9 @@ class SceneManagerTest : public ::testing::Test {
   void TearDown() override {
     SceneMgr.DeleteAllScenes();
     SceneServices = SCENESERVICES{};
+    SystemIni = SYSTEMINI{};
+    bDirect3D = 0;
+    nDDWindowMode = 0;
     bQuit = 0;
   }
 };
@@ -118,8 +126,13 @@ TEST_F(SceneManagerTest, ASceneThatCannotBeCreatedIsNotRun) {
 }
 
 TEST_F(SceneManagerTest, ALostSurfaceThatCannotBeRestoredEndsTheFrame) {
-  SceneServices.pfnRestoreSurfaces = [] { return 0; };
+  // A DirectDraw device whose lost surface cannot be refilled: its picture is gone.
+  TempGameDir dir;
+  ASSERT_TRUE(StartGraphics(kGfxConfigs[5]));
+  std::filesystem::remove(dir.Path() / "bmp/Block.bmp");
+  DDSimulateDeviceLoss();
   EXPECT_EQ(SceneMgr.Frame(), 0);
+  StopGraphics();
   EXPECT_TRUE(gLog.empty());
 }
 
@@ -139,7 +152,7 @@ TEST_F(SceneManagerTest, RepeatedSceneMusicIsRequestedOnce) {
 }
 
 TEST_F(SceneManagerTest, FrameTimeAverageChangesEverySixteenFrames) {
-  SceneServices.pfnShowFps = [] { return 1; };
+  SystemIni.nShowFps = 1;
   static std::vector<int> averages;
   averages.clear();
   SceneServices.pfnDrawFps = [](int, int, int avg) { averages.push_back(avg); };
@@ -152,9 +165,9 @@ TEST_F(SceneManagerTest, FrameTimeAverageChangesEverySixteenFrames) {
 }
 
 TEST_F(SceneManagerTest, AFailedWindowedDirect3DPresentAsksForTheDeviceOnce) {
-  SceneServices.pfnIsDirect3D = [] { return 1; };
+  bDirect3D = 1;
   SceneServices.pfnPresent = [] { return 0; };
-  SceneServices.pfnIsWindowed = [] { return 1; };
+  nDDWindowMode = 1;
   SceneMgr.Frame();
   SceneMgr.Frame();
   int restores = 0;

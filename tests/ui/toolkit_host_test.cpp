@@ -1,13 +1,13 @@
 // The toolkit's host end to end: events as the window system delivers them (under SDL's dummy video
 // driver), through the view's layout and hit tests, into the dialogs.
-#include "app/shell/dlg_toolkit_host.h"
+#include "ui/dlg_toolkit_host.h"
 
 #include "../support/raw_bytes.h"
-#include "app/shell/dialog_file_select.h"
-#include "app/shell/dialog_name_entry.h"
-#include "app/shell/dialog_startup.h"
-#include "app/shell/dlg_file_chooser.h"
-#include "app/shell/dlg_view.h"
+#include "ui/dialog_file_select.h"
+#include "ui/dialog_name_entry.h"
+#include "ui/dialog_startup.h"
+#include "ui/dlg_file_chooser.h"
+#include "ui/dlg_view.h"
 #include "dialog_fixture.h"
 #include "platform/ui_window.h"
 #include "../support/font_golden.h"

@@ -1,0 +1,156 @@
+// Replays in play: the start of each attempt, the automatic save at its end and the F1/F2 save keys.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "../gamedata/replay_fixture.h"
+#include "app/random.h"
+#include "play/stage/replay_play.h"
+
+namespace {
+
+TEST_F(ReplayFileTest, AutomaticSaveDecisions) {
+  recSystem.m_bReplayRecord = 1;
+  recStageFile.m_bReplaySave = 1;
+  recStageFile.m_strPath = "data\\stg4\\s.stg4_000";
+  recOption.m_nReplayAutoSave = 2;
+  const std::uint16_t words[2] = {1, 2};
+  recReplay.RecordFrame(words);
+  static std::uint64_t freeBytes;
+  freeBytes = kReplayMinFreeBytes;
+  struct Case {
+    const char* what;
+    void (*change)(REPLAYAUTOSAVE&);
+    int attempted;
+  };
+  const Case kCases[] = {
+      {"saves", [](REPLAYAUTOSAVE&) {}, 1},
+      {"playback", [](REPLAYAUTOSAVE& c) { c.nGameType = 4; }, 0},
+      {"recording off", [](REPLAYAUTOSAVE&) { recSystem.m_bReplayRecord = 0; }, 0},
+      {"direct start", [](REPLAYAUTOSAVE& c) { c.bDirectStartToTitle = 1; }, 0},
+      {"test play", [](REPLAYAUTOSAVE& c) { c.bTestPlay = 1; }, 0},
+      {"saved already", [](REPLAYAUTOSAVE& c) { c.bAlreadySaved = 1; }, 0},
+      {"stage refuses", [](REPLAYAUTOSAVE&) { recStageFile.m_bReplaySave = 0; }, 0},
+      {"stage refuses, Replay_On 2",
+       [](REPLAYAUTOSAVE& c) {
+         recStageFile.m_bReplaySave = 0;
+         c.bReplayOnSetting2 = 1;
+       },
+       1},
+      {"option off", [](REPLAYAUTOSAVE&) { recOption.m_nReplayAutoSave = 0; }, 0},
+      {"clears only, not cleared", [](REPLAYAUTOSAVE&) { recOption.m_nReplayAutoSave = 1; }, 0},
+      {"clears only, cleared",
+       [](REPLAYAUTOSAVE&) {
+         recOption.m_nReplayAutoSave = 1;
+         recReplay.m_bClear = 1;
+       },
+       1},
+      {"one byte short of space", [](REPLAYAUTOSAVE&) { freeBytes = kReplayMinFreeBytes - 1; }, 0},
+  };
+  for (const Case& c : kCases) {
+    REPLAYAUTOSAVE ctx;
+    ctx.diskFree = [] { return freeBytes; };
+    c.change(ctx);
+    EXPECT_EQ(AutoSaveReplay(ctx), c.attempted) << c.what;
+    recSystem.m_bReplayRecord = 1;
+    recStageFile.m_bReplaySave = 1;
+    recOption.m_nReplayAutoSave = 2;
+    recReplay.m_bClear = 0;
+    freeBytes = kReplayMinFreeBytes;
+  }
+  // Once per attempt; nothing recorded, nothing saved.
+  REPLAYAUTOSAVE ctx;
+  ctx.diskFree = [] { return freeBytes; };
+  EXPECT_EQ(AutoSaveReplay(ctx), 1);
+  EXPECT_EQ(ctx.bAlreadySaved, 1);
+  EXPECT_EQ(AutoSaveReplay(ctx), 0);
+  recReplay.Reset();
+  REPLAYAUTOSAVE empty;
+  empty.diskFree = ctx.diskFree;
+  EXPECT_EQ(AutoSaveReplay(empty), 0);
+}
+
+TEST_F(ReplayFileTest, FailedAutomaticSaveDoesNotStopTheClearsSave) {
+  recSystem.m_bReplayRecord = 1;
+  recStageFile.m_bReplaySave = 1;
+  recOption.m_nReplayAutoSave = 2;
+  recStageFile.m_strPath = "s.stg4_000";
+  const std::uint16_t words[2] = {1, 2};
+  recReplay.RecordFrame(words);
+  std::filesystem::remove_all(folder.Path() / "user_data" / "rpl4");
+  REPLAYAUTOSAVE ctx;
+  ctx.diskFree = [] { return kReplayMinFreeBytes; };
+  RecordStatus status;
+  EXPECT_EQ(AutoSaveReplay(ctx, &status), 1);
+  EXPECT_EQ(status, RecordStatus::WriteFailed);
+  EXPECT_EQ(bQuit, 0);
+  EXPECT_EQ(recSave.SaveSlot(0), 1);
+  EXPECT_TRUE(std::filesystem::exists(folder.Path() / "user_data" / "story" / "Story01.dat"));
+}
+
+TEST_F(ReplayFileTest, AttemptsMoveToThePreviousReplayAndSeedTheGenerator) {
+  recSystem.m_bReplayRecord = 1;
+  recSave.m_nScore = 1;
+  EXPECT_EQ(BeginReplayAttempt(0, 111), 111u);
+  const std::uint16_t words[2] = {3, 4};
+  recReplay.RecordFrame(words);
+  const int first = RandRange(0, 32767);
+  recSave.m_nScore = 2;
+  BeginReplayAttempt(0, 222);
+  EXPECT_EQ(recReplayPrev.m_nSeed, 111);
+  EXPECT_FALSE(recReplayPrev.Empty());
+  EXPECT_TRUE(recReplay.Empty());
+  EXPECT_EQ(recReplay.m_nSeed, 222);
+  EXPECT_EQ(recSaveAtReplayPrev.m_nScore, 1);
+  EXPECT_EQ(recSaveAtReplay.m_nScore, 2);
+
+  // Playback takes the replay's seed and starts its streams again.
+  recReplay = recReplayPrev;
+  std::uint16_t out[2];
+  recReplay.PlayFrame(out);
+  EXPECT_EQ(BeginReplayAttempt(1, 999), 111u);
+  EXPECT_EQ(RandRange(0, 32767), first);
+  EXPECT_EQ(recReplay.PlayFrame(out), 0);
+  EXPECT_EQ(out[0], 3);
+  EXPECT_EQ(recReplayPrev.m_nSeed, 111);  // nothing moved
+
+  recSystem.m_bReplayRecord = 0;  // not recording: only the seed
+  BeginReplayAttempt(0, 333);
+  EXPECT_EQ(recReplay.m_nSeed, 111);
+}
+
+TEST_F(ReplayFileTest, SaveKeysAskForTheCurrentOrPreviousPlay) {
+  recSystem.m_bReplayRecord = 1;
+  recSystem.m_bReplayKeySave = 1;
+  recStageFile.m_bReplaySave = 1;
+  int f = 0;  // the key held: 0 none, 1 F1, 2 F2
+  std::vector<int> sounds, requests;
+  REPLAYKEYS keys;
+  keys.keyHeld = [&](int key) { return key == f; };
+  keys.playSound = [&](int n) { sounds.push_back(n); };
+  keys.requestSave = [&](int which, int) { requests.push_back(which); };
+
+  // F1 with nothing recorded: the refusal sound, at most once per 60 frames of holding.
+  f = 1;
+  int refused = 0;
+  for (int frame = 0; frame < 121; ++frame) refused += CheckReplaySaveKeys(keys);
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(sounds, (std::vector<int>{3, 3, 3}));
+  const std::uint16_t words[2] = {1, 1};
+  recReplay.RecordFrame(words);
+  recReplayPrev.RecordFrame(words);
+  sounds.clear();
+  EXPECT_EQ(CheckReplaySaveKeys(keys), 1);
+  f = 2;
+  EXPECT_EQ(CheckReplaySaveKeys(keys), 1);
+  EXPECT_EQ(keys.nWhich, 1);
+  f = 0;
+  EXPECT_EQ(CheckReplaySaveKeys(keys), 0);
+  EXPECT_EQ(requests, (std::vector<int>{0, 1}));
+  EXPECT_EQ(sounds, (std::vector<int>{1, 1}));
+  keys.nGameType = 4;  // playback: the keys do nothing
+  f = 1;
+  EXPECT_EQ(CheckReplaySaveKeys(keys), 0);
+}
+
+}  // namespace

@@ -7,10 +7,10 @@
 #include <map>
 #include <string>
 
-#include "app/scene_manager.h"
-#include "app/shell/app_init.h"
-#include "app/shell/global_data.h"
-#include "app/shell/scene_factory.h"
+#include "scene/scene_manager.h"
+#include "shell/app_init.h"
+#include "shell/global_data.h"
+#include "shell/scene_factory.h"
 #include "game_builder.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <map>
 #include <string>
 
+#include "game_builder.h"
 #include "scene/scene_manager.h"
 #include "shell/app_init.h"
 #include "shell/global_data.h"
 #include "shell/scene_factory.h"
-#include "game_builder.h"
 
 namespace {
 

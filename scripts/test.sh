@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs what the build needs, then builds and runs the whole test suite:
+# Checks the include floors, installs what the build needs, then builds and runs the whole test suite:
+#   0. scripts/check-layers.sh (no build needed);
 #   1. the normal build, every test;
 #   2. an address- and undefined-behaviour-sanitizer build, every test;
 #   3. a thread-sanitizer build of the thread layer's tests only.
 # KX_QUICK=1 runs only the first step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+echo "== include floors"
+scripts/check-layers.sh
 scripts/setup-debian.sh
 
 jobs=$(nproc)

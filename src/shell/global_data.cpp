@@ -3,12 +3,10 @@
 #include <cstdio>
 
 #include "app/input.h"
-#include "shell/shell_state.h"
 #include "audio/bgm.h"
 #include "audio/sound.h"
 #include "gamedata/common_palette.h"
 #include "gamedata/database.h"
-#include "play/world/db_tables.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
@@ -16,7 +14,9 @@
 #include "gamedata/system_data.h"
 #include "gamedata/world_map.h"
 #include "gfx/dd_surface.h"
+#include "play/world/db_tables.h"
 #include "records/option_data.h"
+#include "shell/shell_state.h"
 
 cFont SystemFont[3];
 DDSURFACEDATA FontDigitSheet[3];

@@ -4,17 +4,9 @@
 #include <cstdio>
 
 #include "app/app_globals.h"
-#include "scene/window_requests.h"
 #include "app/checked.h"
 #include "app/message_box.h"
-#include "ui/dlg_message_box.h"
 #include "app/report.h"
-#include "scene/scene_manager.h"
-#include "shell/app_init.h"
-#include "shell/placeholders.h"
-#include "shell/window_data.h"
-#include "shell/shell_state.h"
-#include "scene/start_mode.h"
 #include "app/thread.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
@@ -22,6 +14,14 @@
 #include "platform/notify_socket.h"
 #include "platform/presenter.h"
 #include "records/data_path.h"
+#include "scene/scene_manager.h"
+#include "scene/start_mode.h"
+#include "scene/window_requests.h"
+#include "shell/app_init.h"
+#include "shell/placeholders.h"
+#include "shell/shell_state.h"
+#include "shell/window_data.h"
+#include "ui/dlg_message_box.h"
 
 cMainWindow MainWnd;
 

@@ -1,8 +1,5 @@
 #include "shell/placeholders.h"
 
-#include "ui/dialog_file_select.h"
-#include "ui/dialog_replay_save.h"
-#include "shell/global_data.h"
 #include "app/system_ini.h"
 #include "audio/bgm.h"
 #include "audio/sound.h"
@@ -14,6 +11,9 @@
 #include "gamedata/system_data.h"
 #include "gfx/dd_device.h"
 #include "records/option_data.h"
+#include "shell/global_data.h"
+#include "ui/dialog_file_select.h"
+#include "ui/dialog_replay_save.h"
 
 namespace {
 bool ChooseFile(std::string& path, int mode) {

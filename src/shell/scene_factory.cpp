@@ -4,8 +4,8 @@
 
 #include "app/timing.h"
 #include "gfx/dd_device.h"
-#include "scene/scene_manager.h"
 #include "platform/presenter.h"
+#include "scene/scene_manager.h"
 
 namespace {
 constexpr int kW = 640;

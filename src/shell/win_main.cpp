@@ -8,17 +8,8 @@
 #include <string>
 
 #include "app/app_globals.h"
-#include "scene/game_loop.h"
 #include "app/path_utils.h"
 #include "app/report.h"
-#include "scene/scene_manager.h"
-#include "shell/app_init.h"
-#include "shell/global_data.h"
-#include "shell/input_script.h"
-#include "shell/main_window.h"
-#include "shell/composition_root.h"
-#include "shell/shell_state.h"
-#include "scene/start_mode.h"
 #include "app/system_info.h"
 #include "app/thread.h"
 #include "platform/current_dir.h"
@@ -29,6 +20,15 @@
 #include "platform/sdl_events.h"
 #include "platform/sdl_window.h"
 #include "platform/signals.h"
+#include "scene/game_loop.h"
+#include "scene/scene_manager.h"
+#include "scene/start_mode.h"
+#include "shell/app_init.h"
+#include "shell/composition_root.h"
+#include "shell/global_data.h"
+#include "shell/input_script.h"
+#include "shell/main_window.h"
+#include "shell/shell_state.h"
 
 namespace {
 

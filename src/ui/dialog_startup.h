@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "ui/dlg_dialog.h"
 #include "records/boot_data.h"
+#include "ui/dlg_dialog.h"
 
 inline constexpr int IDD_STARTUP = 103;
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/checked.h"
-#include "ui/dialog_host.h"
 #include "platform/messages.h"
+#include "ui/dialog_host.h"
 
 inline constexpr UINT WM_NOTIFY = 0x004E;
 inline constexpr UINT WM_INITDIALOG = 0x0110;

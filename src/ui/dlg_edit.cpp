@@ -2,9 +2,9 @@
 // of a line carried to the start of the next one and any change that breaks them undone.
 #include <algorithm>
 
-#include "ui/dlg_dialog.h"
 #include "app/text_utils.h"
 #include "platform/text_codec.h"
+#include "ui/dlg_dialog.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "ui/dlg_toolkit_host.h"
 
+#include "gfx/font_draw.h"
+#include "platform/text_codec.h"
 #include "ui/dlg_file_chooser.h"
 #include "ui/dlg_message_box.h"
 #include "ui/dlg_view.h"
-#include "gfx/font_draw.h"
-#include "platform/text_codec.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // answers as the console host does.
 #pragma once
 
+#include "platform/ui_window.h"
 #include "ui/dialog_host.h"
 #include "ui/dlg_dialog.h"
-#include "platform/ui_window.h"
 
 #include <functional>
 

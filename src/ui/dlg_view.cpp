@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "ui/dlg_message_box.h"
 #include "gfx/font_draw.h"
 #include "platform/text_codec.h"
+#include "ui/dlg_message_box.h"
 
 namespace {
 

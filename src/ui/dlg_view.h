@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "ui/dlg_dialog.h"
 #include "platform/font_face.h"
 #include "platform/ui_canvas.h"
+#include "ui/dlg_dialog.h"
 
 // The dialogs' font (the 9-point proportional gothic of the resources, 12 pixels), opened once;
 // nullptr when no font can be found.

@@ -10,8 +10,8 @@
 #include "gamedata/replay_data.h"
 #include "gamedata/stage_data.h"
 #include "records/option_data.h"
-#include "save_fixture.h"
 #include "replay_fixture.h"
+#include "save_fixture.h"
 #include "stage_fixtures.h"
 
 namespace {

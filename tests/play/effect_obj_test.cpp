@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/random.h"
-#include "play/world/db_tables.h"
 #include "play/stage/effect_obj.h"
 #include "play/stage/picture_obj.h"
+#include "play/world/db_tables.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "../gfx/gfx_fixture.h"
 #include "app/app_globals.h"
-#include "play/stage/message_wnd.h"
 #include "gamedata/save_data.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_surface.h"
+#include "play/stage/message_wnd.h"
 
 namespace {
 

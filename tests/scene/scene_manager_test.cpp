@@ -8,10 +8,10 @@
 #include "app/app_globals.h"
 #include "app/system_ini.h"
 #include "gfx/dd_device.h"
-#include "scene/window_requests.h"
+#include "platform/messages.h"
 #include "scene/scene.h"
 #include "scene/scene_manager.h"
-#include "platform/messages.h"
+#include "scene/window_requests.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <atomic>
 
 #include "app/app_globals.h"
-#include "shell/main_window.h"
-#include "scene/window_requests.h"
 #include "app/thread.h"
+#include "scene/window_requests.h"
+#include "shell/main_window.h"
 #include "../ui/dialog_fixture.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"

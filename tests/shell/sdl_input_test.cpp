@@ -8,10 +8,10 @@
 #include "app/app_globals.h"
 #include "app/input.h"
 #include "app/key_config.h"
-#include "scene/scene_manager.h"
 #include "platform/input_devices.h"
 #include "platform/sdl_events.h"
 #include "platform/sdl_window.h"
+#include "scene/scene_manager.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Pure pieces of the shell: window scaling, the command line and the input script.
 #include <gtest/gtest.h>
 
+#include "platform/input_devices.h"
 #include "shell/input_script.h"
 #include "shell/main_window.h"
 #include "shell/start_options.h"
-#include "platform/input_devices.h"
 
 namespace {
 
@@ -119,12 +119,12 @@ TEST(InputScriptTest, LinesRepeatsKeysAndErrors) {
 }  // namespace
 
 #include "app/app_globals.h"
-#include "scene/window_requests.h"
+#include "platform/messages.h"
 #include "scene/start_mode.h"
 #include "scene/window_requests.h"
-#include "shell/shell_state.h"
+#include "scene/window_requests.h"
 #include "shell/global_data.h"
-#include "platform/messages.h"
+#include "shell/shell_state.h"
 
 namespace {
 

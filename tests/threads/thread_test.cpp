@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "app/app_globals.h"
-#include "scene/game_loop.h"
 #include "app/report.h"
 #include "app/thread.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "scene/game_loop.h"
 
 namespace fs = std::filesystem;
 

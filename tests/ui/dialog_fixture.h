@@ -7,8 +7,8 @@
 
 #include "../platform/temp_dir.h"
 #include "app/app_globals.h"
-#include "ui/dialog_host.h"
 #include "records/record_file.h"
+#include "ui/dialog_host.h"
 
 class DialogTest : public TempDirTest {
  protected:

@@ -1,14 +1,14 @@
 // Every dialog drawn by the toolkit, in Japanese and in English, against golden images.
 #include <memory>
 
+#include "dialog_fixture.h"
+#include "gfx/font_draw.h"
 #include "ui/dialog_name_entry.h"
 #include "ui/dialog_replay_save.h"
 #include "ui/dialog_startup.h"
 #include "ui/dlg_file_chooser.h"
 #include "ui/dlg_message_box.h"
 #include "ui/dlg_view.h"
-#include "dialog_fixture.h"
-#include "gfx/font_draw.h"
 #include "../support/font_golden.h"
 
 namespace {

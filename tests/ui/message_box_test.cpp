@@ -1,9 +1,9 @@
 // Message boxes as toolkit dialogs: which answer each key and the close request give.
 #include "ui/dlg_message_box.h"
 
-#include "ui/dlg_toolkit_host.h"
 #include "dialog_fixture.h"
 #include "platform/ui_window.h"
+#include "ui/dlg_toolkit_host.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include "ui/dlg_toolkit_host.h"
 
 #include "../support/raw_bytes.h"
+#include "dialog_fixture.h"
+#include "platform/ui_window.h"
 #include "ui/dialog_file_select.h"
 #include "ui/dialog_name_entry.h"
 #include "ui/dialog_startup.h"
 #include "ui/dlg_file_chooser.h"
 #include "ui/dlg_view.h"
-#include "dialog_fixture.h"
-#include "platform/ui_window.h"
 #include "../support/font_golden.h"
 
 #include <deque>

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "play/world/db_tables.h"
 #include "gamedata/record_copy.h"
 #include "play/stage/stage_view.h"
+#include "play/world/db_tables.h"
 
 // The effect's frame sequence: its prepared step list and where it stands.
 struct EFFECTSEQ {

@@ -3,14 +3,14 @@
 #include <cstring>
 
 #include "app/app_globals.h"
-#include "play/stage/picture_obj.h"
 #include "gamedata/save_data.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
-#include "gfx/dd_text.h"
 #include "gfx/dd_surface.h"
+#include "gfx/dd_text.h"
 #include "gfx/surface_table.h"
 #include "platform/messages.h"
+#include "play/stage/picture_obj.h"
 
 TEXTVARS MsgTextVars;
 cFont* lpMessageFont = nullptr;

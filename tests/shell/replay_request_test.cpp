@@ -42,6 +42,9 @@ class ReplayRequestTest : public DialogTest {
     bQuit = 0;
     bReqLoadReplay = 0;
     recReplay.Reset();
+    // The shell's other tests share this process: no stage may be left behind for their dialogs.
+    recStageFile = cStageData();
+    recStage = cStageData();
     DialogTest::TearDown();
   }
 

@@ -1,7 +1,6 @@
 #include "gamedata/anime_rec.h"
 
 #include "records/record_blocks.h"
-#include "records/record_dump.h"
 
 // "立ち", "立ち移動", "飛行", "飛行移動"
 const char* const kAnimeSetSlotNames[4] = {"\x97\xA7\x82\xBF", "\x97\xA7\x82\xBF\x88\xDA\x93\xAE", "\x94\xF2\x8Ds",
@@ -35,17 +34,10 @@ void cAnime::RegisterMembers(unsigned version) {
     REC_MEMBER(m_sExtra3, 55);
 }
 
-int cAnime::Load(cRecordReader& file) {
-  int ok = cRecord::Load(file);
-  return ok && ReadRecordBlock(file, m_vFrame, cAnimeFrame());
+void cAnime::Blocks(cBlockVisitor& v) {
+  RECORD_BLOCKS(v)
+    BLOCK_RECORDS(m_vFrame);
 }
-
-void cAnime::Save(cRecordWriter& file) {
-  cRecord::Save(file);
-  WriteRecordBlock(file, m_vFrame);
-}
-
-void cAnime::DumpBlocks(cRecordDump& dump) const { dump.Records("m_vFrame", m_vFrame); }
 
 cAnimeSet::cAnimeSet() { Init(); }
 
@@ -83,15 +75,13 @@ const RecordFixup<cAnimeSet> kAnimeSetFixups[] = {
 };
 }  // namespace
 
+void cAnimeSet::Blocks(cBlockVisitor& v) {
+  RECORD_BLOCKS(v)
+    BLOCK_RECORDS(m_vAnime);
+}
+
 int cAnimeSet::Load(cRecordReader& file) {
-  int ok = cRecord::Load(file) && ReadRecordBlock(file, m_vAnime, cAnime());
+  int ok = cRecord::Load(file);
   if (ok) ApplyFixups(*this, file.Version(), kAnimeSetFixups);
   return ok;
 }
-
-void cAnimeSet::Save(cRecordWriter& file) {
-  cRecord::Save(file);
-  WriteRecordBlock(file, m_vAnime);
-}
-
-void cAnimeSet::DumpBlocks(cRecordDump& dump) const { dump.Records("m_vAnime", m_vAnime); }

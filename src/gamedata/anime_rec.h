@@ -23,9 +23,7 @@ class cAnime : public cRecord {
   cAnime();
   void Init();
   void RegisterMembers(unsigned version) override;
-  int Load(cRecordReader& file) override;
-  void Save(cRecordWriter& file) override;
-  void DumpBlocks(cRecordDump& dump) const override;
+  void Blocks(cBlockVisitor& v) override;
 
   std::string m_strName;
   std::vector<cAnimeFrame> m_vFrame;
@@ -40,9 +38,8 @@ class cAnimeSet : public cRecord {
   cAnimeSet();
   void Init();
   void RegisterMembers(unsigned version) override;
+  void Blocks(cBlockVisitor& v) override;
   int Load(cRecordReader& file) override;
-  void Save(cRecordWriter& file) override;
-  void DumpBlocks(cRecordDump& dump) const override;
 
   std::string m_strName;
   std::int32_t m_nInvincibleOffset = 0;  // added to the picture number while invincible

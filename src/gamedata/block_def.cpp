@@ -2,7 +2,6 @@
 
 #include "gamedata/palette_lists.h"
 #include "records/record_blocks.h"
-#include "records/record_dump.h"
 
 void cBlockDef::Init() {
   Clear();
@@ -36,31 +35,17 @@ void cBlockDef::RegisterMembers(unsigned version) {
     REC_STRING(m_strName);
 }
 
-int DEFHEAD::Read(cRecordReader& file, const std::vector<std::int8_t>& switches, bool withExtra) {
-  std::int16_t pos[2];
-  if (!file.Read(pos, sizeof pos) || (withExtra && !file.ReadInt32(nExtra))) return 0;
-  nX = pos[0];
-  nY = pos[1];
-  vInherit = switches;
-  return ReadValueBlock(file, vInherit, EmptyBlock::KeepsOld) && ReadCondList(vCond, file);
-}
-
-void DEFHEAD::Write(cRecordWriter& file, std::int16_t x, std::int16_t y, const std::int32_t* extra,
-                    const std::vector<std::int8_t>& switches, std::vector<cCond>& conds) {
-  const std::int16_t pos[2] = {x, y};
-  file.Write(pos, sizeof pos);
-  if (extra) file.WriteInt32(*extra);
-  WriteValueBlock(file, switches);
-  WriteCondList(conds, file);
+void cBlockDef::Blocks(cBlockVisitor& v) {
+  RECORD_BLOCKS(v)
+    BLOCK_FIXED(m_nX)
+    BLOCK_FIXED(m_nY)
+    BLOCK_VALUES(m_vInherit, EmptyBlock::KeepsOld)
+    BLOCK_RECORDS(m_vCond, EmptyBlock::ClearsNegative);
 }
 
 int cBlockDef::Load(cRecordReader& file) {
-  DEFHEAD head;
-  if (!cRecord::Load(file) || !head.Read(file, m_vInherit, false)) return 0;
-  m_nX = head.nX;
-  m_nY = head.nY;
-  m_vInherit = std::move(head.vInherit);
-  m_vCond = std::move(head.vCond);
+  // Read whole before the definition keeps any of it.
+  if (!LoadWhole(*this, file)) return 0;
   ShiftOldShotCell(m_cGraphicKind, m_nGraphic, file.Version());
   Inherit();
   Validate();
@@ -70,7 +55,6 @@ int cBlockDef::Load(cRecordReader& file) {
 void cBlockDef::Save(cRecordWriter& file) {
   Validate();
   cRecord::Save(file);
-  DEFHEAD::Write(file, m_nX, m_nY, nullptr, m_vInherit, m_vCond);
 }
 
 void cBlockDef::Inherit() {
@@ -118,10 +102,3 @@ void cBlockDef::Validate() {
 }
 
 void cBlockDef::ValidateItemRef() { ClearBadPaletteRef(m_cItemSrc, m_nItemIdx, PaletteList::Item); }
-
-void cBlockDef::DumpBlocks(cRecordDump& dump) const {
-  dump.Integer("m_nX", m_nX);
-  dump.Integer("m_nY", m_nY);
-  dump.Values("m_vInherit", m_vInherit);
-  dump.Records("m_vCond", m_vCond);
-}

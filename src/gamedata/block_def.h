@@ -20,9 +20,12 @@ class cBlockDef : public cRecord {
   // The blank definition: everything 0, hit kind 1, no pass side, eleven switches off.
   void Init();
   void RegisterMembers(unsigned version) override;
+  // After the record block: the position in blocks, (characters only) one more int32, the
+  // inheritance switches (a count of 0 keeps the switches it had), the conditions, then the
+  // character's flows or the item's commands.
+  void Blocks(cBlockVisitor& v) override;
   int Load(cRecordReader& file) override;
   void Save(cRecordWriter& file) override;
-  void DumpBlocks(cRecordDump& dump) const override;
 
   // Takes the switched-on groups from the palette entry {m_cInheritSrc, m_nInheritIdx}.
   void Inherit();
@@ -63,21 +66,6 @@ inline void ShiftOldShotCell(std::uint8_t kind, std::int16_t& graphic, std::int3
   if (fileVersion < kShotCellShiftBefore && kind == kGraphicKindShot)
     graphic = graphic >= kLastShotCell ? kLastShotCell : static_cast<std::int16_t>(graphic + 1);
 }
-
-// What every definition stores after its record block: its position in blocks, (characters only)
-// one more int32, the inheritance switches (int32 n, then n bytes; n ≤ 0 keeps the switches it
-// had) and the conditions. Read whole before the definition keeps any of it.
-struct DEFHEAD {
-  std::int16_t nX = 0;
-  std::int16_t nY = 0;
-  std::int32_t nExtra = 0;
-  std::vector<std::int8_t> vInherit;
-  std::vector<cCond> vCond;
-
-  int Read(cRecordReader& file, const std::vector<std::int8_t>& switches, bool withExtra);
-  static void Write(cRecordWriter& file, std::int16_t x, std::int16_t y, const std::int32_t* extra,
-                    const std::vector<std::int8_t>& switches, std::vector<cCond>& conds);
-};
 
 // Groups 0 and 1 of blocks and items: the name, and the conditions with their mode and once flag.
 template <class T>

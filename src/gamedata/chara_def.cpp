@@ -5,7 +5,6 @@
 #include "gamedata/data_refs.h"
 #include "gamedata/palette_lists.h"
 #include "records/record_blocks.h"
-#include "records/record_dump.h"
 
 bool cCharaDef::Init() {
   Clear();
@@ -116,16 +115,19 @@ const RecordFixup<cCharaDef> kCharaFixups[] = {
 };
 }  // namespace
 
+void cCharaDef::Blocks(cBlockVisitor& v) {
+  RECORD_BLOCKS(v)
+    BLOCK_FIXED(m_nX)
+    BLOCK_FIXED(m_nY)
+    BLOCK_FIXED(m_nPlaceExtra)
+    BLOCK_VALUES(m_vInherit, EmptyBlock::KeepsOld)
+    BLOCK_RECORDS(m_vCond, EmptyBlock::ClearsNegative)
+    BLOCK_RECORDS(m_vFlow, EmptyBlock::ClearsNegative);
+}
+
 int cCharaDef::Load(cRecordReader& file) {
-  DEFHEAD head;
-  std::vector<cFlow> flows;
-  if (!cRecord::Load(file) || !head.Read(file, m_vInherit, true) || !ReadFlowList(flows, file)) return 0;
-  m_nX = head.nX;
-  m_nY = head.nY;
-  m_nPlaceExtra = head.nExtra;
-  m_vInherit = std::move(head.vInherit);
-  m_vCond = std::move(head.vCond);
-  m_vFlow = std::move(flows);
+  // Read whole before the definition keeps any of it.
+  if (!LoadWhole(*this, file)) return 0;
   if (!DataRefs().KeepTestPlayFlows()) RemoveTestPlayFlows(m_vFlow);
   ApplyFixups(*this, file.Version(), kCharaFixups);
   // Shot cells moved up by one at the same version as those of blocks and items.
@@ -139,8 +141,6 @@ int cCharaDef::Load(cRecordReader& file) {
 void cCharaDef::Save(cRecordWriter& file) {
   Validate();
   cRecord::Save(file);
-  DEFHEAD::Write(file, m_nX, m_nY, &m_nPlaceExtra, m_vInherit, m_vCond);
-  WriteFlowList(m_vFlow, file);
 }
 
 void cCharaDef::Inherit() {
@@ -231,13 +231,4 @@ double cCharaDef::GetCloneOffsetX(int i, int dir) const {
 double cCharaDef::GetCloneOffsetY(int i, int dir) const {
   double v = static_cast<double>(i) * m_nCopyStepY + m_nCopyBaseY;
   return dir == 1 && m_bCopyMirrorY ? -v : v;
-}
-
-void cCharaDef::DumpBlocks(cRecordDump& dump) const {
-  dump.Integer("m_nX", m_nX);
-  dump.Integer("m_nY", m_nY);
-  dump.Integer("m_nPlaceExtra", m_nPlaceExtra);
-  dump.Values("m_vInherit", m_vInherit);
-  dump.Records("m_vCond", m_vCond);
-  dump.Records("m_vFlow", m_vFlow);
 }

@@ -22,9 +22,12 @@ class cCharaDef : public cRecord {
   // A new definition: defaults, thirty-seven switches off, no conditions, no flows.
   bool Init();
   void RegisterMembers(unsigned version) override;
+  // After the record block: the position in blocks, (characters only) one more int32, the
+  // inheritance switches (a count of 0 keeps the switches it had), the conditions, then the
+  // character's flows or the item's commands.
+  void Blocks(cBlockVisitor& v) override;
   int Load(cRecordReader& file) override;
   void Save(cRecordWriter& file) override;
-  void DumpBlocks(cRecordDump& dump) const override;
 
   void Inherit();
   void Validate();

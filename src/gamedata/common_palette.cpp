@@ -6,7 +6,6 @@ cCommonPalette recCommonPalette;
 
 int cCommonPalette::Load(cRecordReader& file) {
   if (!cRecord::Load(file)) return 0;
-  if (!ReadBlockDefList(*this, file) || !ReadCharaDefList(*this, file) || !ReadItemDefList(*this, file)) return 0;
   BlankFirstEntries();
   // Entries inherited while they loaded; from now on they are definitions of their own.
   for (cBlockDef& d : m_vBlockDef) std::fill(d.m_vInherit.begin(), d.m_vInherit.end(), 0);
@@ -19,7 +18,6 @@ int cCommonPalette::Load(cRecordReader& file) {
 void cCommonPalette::Save(cRecordWriter& file) {
   Normalize();
   cRecord::Save(file);
-  WriteLists(file);
 }
 
 void cCommonPalette::Normalize() {

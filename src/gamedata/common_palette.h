@@ -9,9 +9,9 @@ class cCommonPalette : public cRecord, public cPaletteLists {
  public:
   // The file has an empty record block before its lists.
   void RegisterMembers(unsigned version) override { ClearRegistration(); }
+  void Blocks(cBlockVisitor& v) override { ListBlocks(v); }
   int Load(cRecordReader& file) override;
   void Save(cRecordWriter& file) override;
-  void DumpBlocks(cRecordDump& dump) const override { DumpLists(dump); }
   // At least 2 entries per list, every entry validated.
   void Normalize();
 };

@@ -1,8 +1,7 @@
 #include "gamedata/cond.h"
 
 #include "gamedata/data_refs.h"
-#include "gamedata/record_lists.h"
-#include "records/record_dump.h"
+#include "records/record_blocks.h"
 
 void cCond::RegisterMembers(unsigned version) {
   if (version < 110) {
@@ -117,26 +116,12 @@ void cCondList::RegisterMembers(unsigned version) {
     REC_MEMBER(m_cMode);
 }
 
-int cCondList::Load(cRecordReader& file) {
-  if (!cRecord::Load(file)) return 0;
-  // Lists of 764 and 765 stored no conditions yet.
-  if (file.Version() >= 766 && !ReadCondList(m_vCond, file)) return 0;
-  return 1;
-}
-
-void cCondList::Save(cRecordWriter& file) {
-  cRecord::Save(file);
-  WriteCondList(m_vCond, file);
+void cCondList::Blocks(cBlockVisitor& v) {
+  RECORD_BLOCKS(v)
+    BLOCK_RECORDS(m_vCond, EmptyBlock::ClearsNegative, 766);  // lists of 764 and 765 stored none yet
 }
 
 void cCondList::Validate() {
   for (cCond& c : m_vCond) c.Validate();
 }
 
-int ReadCondList(std::vector<cCond>& list, cRecordReader& file) {
-  return ReadRecordList(file, list);
-}
-
-void WriteCondList(std::vector<cCond>& list, cRecordWriter& file) { WriteRecordBlock(file, list); }
-
-void cCondList::DumpBlocks(cRecordDump& dump) const { dump.Records("m_vCond", m_vCond); }

@@ -59,9 +59,7 @@ class cCondList : public cRecord {
  public:
   cCondList() { Clear(); }
   void RegisterMembers(unsigned version) override;
-  int Load(cRecordReader& file) override;
-  void Save(cRecordWriter& file) override;
-  void DumpBlocks(cRecordDump& dump) const override;
+  void Blocks(cBlockVisitor& v) override;
   void Validate();
 
   std::int8_t m_bUse = 0;   // 0: the list counts as holding
@@ -69,7 +67,4 @@ class cCondList : public cRecord {
   std::vector<cCond> m_vCond;
 };
 
-// int32 n, then n conditions; the vector is replaced by what was read (empty for n ≤ 0).
-int ReadCondList(std::vector<cCond>& list, cRecordReader& file);
-void WriteCondList(std::vector<cCond>& list, cRecordWriter& file);
 inline void AssignCondVector(std::vector<cCond>& target, const std::vector<cCond>& source) { target = source; }

@@ -2,7 +2,6 @@
 
 #include "gamedata/data_refs.h"
 #include "records/record_blocks.h"
-#include "records/record_dump.h"
 
 cEffectFrame::cEffectFrame() {
   Clear();
@@ -35,18 +34,16 @@ void cEffect::RegisterMembers(unsigned version) {
     REC_MEMBER(m_bScaleWithGiant);
 }
 
+void cEffect::Blocks(cBlockVisitor& v) {
+  RECORD_BLOCKS(v)
+    BLOCK_RECORDS(m_vFrame);
+}
+
 int cEffect::Load(cRecordReader& file) {
-  int ok = cRecord::Load(file) && ReadRecordBlock(file, m_vFrame, cEffectFrame());
+  int ok = cRecord::Load(file);
   if (file.Version() < 153) m_nExtra = 0;
   return ok;
 }
-
-void cEffect::Save(cRecordWriter& file) {
-  cRecord::Save(file);
-  WriteRecordBlock(file, m_vFrame);
-}
-
-void cEffect::DumpBlocks(cRecordDump& dump) const { dump.Records("m_vFrame", m_vFrame); }
 
 cScrEffect::cScrEffect() {
   Clear();

@@ -23,9 +23,8 @@ class cEffect : public cRecord {
   cEffect();
   void Init();
   void RegisterMembers(unsigned version) override;
+  void Blocks(cBlockVisitor& v) override;
   int Load(cRecordReader& file) override;
-  void Save(cRecordWriter& file) override;
-  void DumpBlocks(cRecordDump& dump) const override;
 
   std::string m_strName;
   std::int32_t m_nExtra = 0;  // the editor's; kept and written back

@@ -1,8 +1,7 @@
 #include "gamedata/flow.h"
 
 #include "gamedata/data_refs.h"
-#include "gamedata/record_lists.h"
-#include "records/record_dump.h"
+#include "records/record_blocks.h"
 
 void cFlow::Init() {
   Clear();
@@ -47,16 +46,16 @@ const RecordFixup<cFlow> kTriggerFixups[] = {
 };
 }  // namespace
 
+void cFlow::Blocks(cBlockVisitor& v) {
+  RECORD_BLOCKS(v)
+    BLOCK_RECORDS(m_vCond, EmptyBlock::ClearsNegative)
+    BLOCK_RECORDS(m_vKeyCond, EmptyBlock::ClearsNegative)
+    BLOCK_RECORDS(m_vCmd, EmptyBlock::ClearsNegative);
+}
+
 int cFlow::Load(cRecordReader& file) {
-  if (!cRecord::Load(file)) return 0;
   // The lists change only once the whole flow has been read.
-  std::vector<cCond> conds;
-  std::vector<cKeyCond> keyConds;
-  std::vector<cFlowCmd> cmds;
-  if (!ReadCondList(conds, file) || !ReadKeyCondList(keyConds, file) || !ReadFlowCmdList(cmds, file)) return 0;
-  m_vCond = std::move(conds);
-  m_vKeyCond = std::move(keyConds);
-  m_vCmd = std::move(cmds);
+  if (!LoadWhole(*this, file)) return 0;
   ApplyFixups(*this, file.Version(), kTriggerFixups);
   m_strMemo.clear();
   Validate();
@@ -66,9 +65,6 @@ int cFlow::Load(cRecordReader& file) {
 void cFlow::Save(cRecordWriter& file) {
   Validate();
   cRecord::Save(file);
-  WriteCondList(m_vCond, file);
-  WriteKeyCondList(m_vKeyCond, file);
-  WriteFlowCmdList(m_vCmd, file);
 }
 
 void cFlow::Validate() {
@@ -85,18 +81,6 @@ void cFlow::ValidatePaletteRefs() {
   for (cFlowCmd& cmd : m_vCmd) cmd.ValidatePaletteRefs();
 }
 
-int ReadFlowList(std::vector<cFlow>& list, cRecordReader& file) {
-  return ReadRecordList(file, list);
-}
-
-void WriteFlowList(std::vector<cFlow>& list, cRecordWriter& file) { WriteRecordBlock(file, list); }
-
 void RemoveTestPlayFlows(std::vector<cFlow>& list) {
   std::erase_if(list, [](const cFlow& f) { return f.m_bTestPlayOnly != 0; });
-}
-
-void cFlow::DumpBlocks(cRecordDump& dump) const {
-  dump.Records("m_vCond", m_vCond);
-  dump.Records("m_vKeyCond", m_vKeyCond);
-  dump.Records("m_vCmd", m_vCmd);
 }

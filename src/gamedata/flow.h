@@ -27,9 +27,9 @@ class cFlow : public cRecord {
   // All members 0, lists empty, key window 3.
   void Init();
   void RegisterMembers(unsigned version) override;
+  void Blocks(cBlockVisitor& v) override;
   int Load(cRecordReader& file) override;
   void Save(cRecordWriter& file) override;
-  void DumpBlocks(cRecordDump& dump) const override;
   void Validate();
   void ValidatePaletteRefs();
   void Assign(const cFlow& source) { *this = source; }
@@ -50,8 +50,6 @@ class cFlow : public cRecord {
   std::vector<cFlowCmd> m_vCmd;
 };
 
-int ReadFlowList(std::vector<cFlow>& list, cRecordReader& file);
-void WriteFlowList(std::vector<cFlow>& list, cRecordWriter& file);
 // Drops every flow marked for test play only.
 void RemoveTestPlayFlows(std::vector<cFlow>& list);
 inline void AssignFlowVector(std::vector<cFlow>& target, const std::vector<cFlow>& source) { target = source; }

@@ -5,8 +5,7 @@
 #include "app/report.h"
 #include "gamedata/cmd_kind_tables.h"
 #include "gamedata/data_refs.h"
-#include "gamedata/record_lists.h"
-#include "records/record_dump.h"
+#include "records/record_blocks.h"
 
 cFlowCmd::cFlowCmd() { Init(); }
 cFlowCmd::cFlowCmd(const cFlowCmd& source) = default;
@@ -44,22 +43,30 @@ int cFlowCmd::CharaKind() const {
 namespace {
 // int32 flag, then the part's record when the flag is set, loaded over what the part held.
 template <class T>
-int LoadPart(cRecordReader& file, std::optional<T>& part) {
-  std::int32_t present;
-  if (!file.ReadInt32(present)) return 0;
-  if (!present) {
-    part.reset();
-    return 1;
+class cPartBlock final : public cRecordBlock {
+ public:
+  explicit cPartBlock(std::optional<T>& part) : m_part(part) {}
+  int Read(cRecordReader& file) override {
+    std::int32_t present;
+    if (!file.ReadInt32(present)) return 0;
+    if (!present) {
+      m_part.reset();
+      return 1;
+    }
+    if (!m_part) m_part.emplace();
+    return m_part->Load(file);
   }
-  if (!part) part.emplace();
-  return part->Load(file);
-}
+  void Write(cRecordWriter& file) override {
+    file.WriteInt32(m_part ? 1 : 0);
+    if (m_part) m_part->Save(file);
+  }
+  void Dump(cRecordDump& dump, const char* name) override {
+    if (m_part) dump.Record(name, *m_part);
+  }
 
-template <class T>
-void SavePart(cRecordWriter& file, std::optional<T>& part) {
-  file.WriteInt32(part ? 1 : 0);
-  if (part) part->Save(file);
-}
+ private:
+  std::optional<T>& m_part;
+};
 
 thread_local int nFlowNesting = 0;
 
@@ -67,35 +74,44 @@ struct NestingGuard {
   NestingGuard() { ++nFlowNesting; }
   ~NestingGuard() { --nFlowNesting; }
 };
-}  // namespace
 
-int cFlowCmd::Load(cRecordReader& file) {
-  if (!cRecord::Load(file)) return 0;
-  // The parts and lists change only once the whole command has been read.
-  std::optional<cEdMove> move = m_spMove;
-  std::optional<cEdShot> shot = m_spShot;
-  std::optional<cCondList> condList = m_spCondList;
-  std::vector<cFlow> flows;
-  if (!LoadPart(file, move) || !LoadPart(file, shot)) return 0;
-  if (file.Version() >= 764 && !LoadPart(file, condList)) return 0;
-  {
+// The command's flows: a count of 0 or less is none. Flows hold commands that hold flows; past
+// kMaxFlowNesting the file is taken as damaged before the stack is.
+class cNestedFlowsBlock final : public cRecordBlock {
+ public:
+  explicit cNestedFlowsBlock(std::vector<cFlow>& flows) : m_flows(flows) {}
+  int Read(cRecordReader& file) override {
     NestingGuard nest;
     if (nFlowNesting > kMaxFlowNesting) {
       Reportf("flows nested deeper than %d: the file is damaged", kMaxFlowNesting);
       file.SetDamaged();
       return 0;
     }
-    if (!ReadFlowList(flows, file)) return 0;
+    return ReadRecordBlock(file, m_flows, EmptyBlock::ClearsNegative);
   }
-  // A count of 0 keeps the parameters the command had.
-  std::vector<std::int32_t> params = m_vParam;
-  if (!ReadValueBlock(file, params, EmptyBlock::KeepsOld)) return 0;
+  void Write(cRecordWriter& file) override { WriteRecordBlock(file, m_flows); }
+  void Dump(cRecordDump& dump, const char* name) override { dump.Records(name, m_flows); }
 
-  m_spMove = std::move(move);
-  m_spShot = std::move(shot);
-  m_spCondList = std::move(condList);
-  m_vFlow = std::move(flows);
-  m_vParam = std::move(params);
+ private:
+  std::vector<cFlow>& m_flows;
+};
+}  // namespace
+
+void cFlowCmd::Blocks(cBlockVisitor& v) {
+  cPartBlock<cEdMove> move(m_spMove);
+  cPartBlock<cEdShot> shot(m_spShot);
+  cPartBlock<cCondList> condList(m_spCondList);
+  cNestedFlowsBlock flows(m_vFlow);
+  v.Block("m_spMove", move);
+  v.Block("m_spShot", shot);
+  v.Block("m_spCondList", condList, 764);
+  v.Block("m_vFlow", flows);
+  v.Values("m_vParam", m_vParam, EmptyBlock::KeepsOld);  // a count of 0 keeps the parameters the command had
+}
+
+int cFlowCmd::Load(cRecordReader& file) {
+  // The parts and lists change only once the whole command has been read.
+  if (!LoadWhole(*this, file)) return 0;
   if (file.Version() < kCurrentDataVersion) MigrateFlowCmd(*this, file.Version());
   if (!DataRefs().KeepTestPlayFlows()) RemoveTestPlayFlows(m_vFlow);
   ValidateRefs();
@@ -105,11 +121,6 @@ int cFlowCmd::Load(cRecordReader& file) {
 void cFlowCmd::Save(cRecordWriter& file) {
   ValidateRefs();
   cRecord::Save(file);
-  SavePart(file, m_spMove);
-  SavePart(file, m_spShot);
-  SavePart(file, m_spCondList);
-  WriteFlowList(m_vFlow, file);
-  WriteValueBlock(file, m_vParam);
 }
 
 namespace {
@@ -206,16 +217,3 @@ void cFlowCmd::ValidatePaletteRefs() {
   for (cFlow& flow : m_vFlow) flow.ValidatePaletteRefs();
 }
 
-int ReadFlowCmdList(std::vector<cFlowCmd>& list, cRecordReader& file) {
-  return ReadRecordList(file, list);
-}
-
-void WriteFlowCmdList(std::vector<cFlowCmd>& list, cRecordWriter& file) { WriteRecordBlock(file, list); }
-
-void cFlowCmd::DumpBlocks(cRecordDump& dump) const {
-  if (m_spMove) dump.Record("m_spMove", *m_spMove);
-  if (m_spShot) dump.Record("m_spShot", *m_spShot);
-  if (m_spCondList) dump.Record("m_spCondList", *m_spCondList);
-  dump.Records("m_vFlow", m_vFlow);
-  dump.Values("m_vParam", m_vParam);
-}

@@ -24,9 +24,9 @@ class cFlowCmd : public cRecord {
   // The default command: everything 0 and empty, no parts, m_bSoundWhenActive 1.
   void Init();
   void RegisterMembers(unsigned version) override;
+  void Blocks(cBlockVisitor& v) override;
   int Load(cRecordReader& file) override;
   void Save(cRecordWriter& file) override;
-  void DumpBlocks(cRecordDump& dump) const override;
   // Repairs references into the database and the kind tables; recurses into nested flows.
   void ValidateRefs();
   // Repairs references into the palettes; recurses into nested flows.
@@ -58,8 +58,6 @@ class cFlowCmd : public cRecord {
 
 inline void NewCondListPart(std::optional<cCondList>& part) { part.emplace(); }
 
-int ReadFlowCmdList(std::vector<cFlowCmd>& list, cRecordReader& file);
-void WriteFlowCmdList(std::vector<cFlowCmd>& list, cRecordWriter& file);
 inline void AssignFlowCmdVector(std::vector<cFlowCmd>& target, const std::vector<cFlowCmd>& source) {
   target = source;
 }

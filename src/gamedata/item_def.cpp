@@ -3,7 +3,6 @@
 #include "gamedata/data_refs.h"
 #include "gamedata/palette_lists.h"
 #include "records/record_blocks.h"
-#include "records/record_dump.h"
 
 void cItemDef::Init() {
   Clear();
@@ -40,15 +39,18 @@ void cItemDef::RegisterMembers(unsigned version) {
     REC_STRING(m_strName);
 }
 
+void cItemDef::Blocks(cBlockVisitor& v) {
+  RECORD_BLOCKS(v)
+    BLOCK_FIXED(m_nX)
+    BLOCK_FIXED(m_nY)
+    BLOCK_VALUES(m_vInherit, EmptyBlock::KeepsOld)
+    BLOCK_RECORDS(m_vCond, EmptyBlock::ClearsNegative)
+    BLOCK_RECORDS(m_vCmd, EmptyBlock::ClearsNegative);
+}
+
 int cItemDef::Load(cRecordReader& file) {
-  DEFHEAD head;
-  std::vector<cFlowCmd> cmds;
-  if (!cRecord::Load(file) || !head.Read(file, m_vInherit, false) || !ReadFlowCmdList(cmds, file)) return 0;
-  m_nX = head.nX;
-  m_nY = head.nY;
-  m_vInherit = std::move(head.vInherit);
-  m_vCond = std::move(head.vCond);
-  m_vCmd = std::move(cmds);
+  // Read whole before the definition keeps any of it.
+  if (!LoadWhole(*this, file)) return 0;
   ShiftOldShotCell(m_cGraphicKind, m_nGraphic, file.Version());
   Inherit();
   Validate();
@@ -58,8 +60,6 @@ int cItemDef::Load(cRecordReader& file) {
 void cItemDef::Save(cRecordWriter& file) {
   Validate();
   cRecord::Save(file);
-  DEFHEAD::Write(file, m_nX, m_nY, nullptr, m_vInherit, m_vCond);
-  WriteFlowCmdList(m_vCmd, file);
 }
 
 void cItemDef::Inherit() {
@@ -104,12 +104,4 @@ void cItemDef::Validate() {
 
 void cItemDef::ValidatePaletteRefs() {
   for (cFlowCmd& cmd : m_vCmd) cmd.ValidatePaletteRefs();
-}
-
-void cItemDef::DumpBlocks(cRecordDump& dump) const {
-  dump.Integer("m_nX", m_nX);
-  dump.Integer("m_nY", m_nY);
-  dump.Values("m_vInherit", m_vInherit);
-  dump.Records("m_vCond", m_vCond);
-  dump.Records("m_vCmd", m_vCmd);
 }

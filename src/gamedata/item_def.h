@@ -21,9 +21,12 @@ class cItemDef : public cRecord {
   // The blank definition: everything 0, picture kind 2, message on, scale 1, thirteen switches off.
   void Init();
   void RegisterMembers(unsigned version) override;
+  // After the record block: the position in blocks, (characters only) one more int32, the
+  // inheritance switches (a count of 0 keeps the switches it had), the conditions, then the
+  // character's flows or the item's commands.
+  void Blocks(cBlockVisitor& v) override;
   int Load(cRecordReader& file) override;
   void Save(cRecordWriter& file) override;
-  void DumpBlocks(cRecordDump& dump) const override;
 
   void Inherit();
   void Validate();

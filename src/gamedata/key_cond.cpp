@@ -1,8 +1,7 @@
 #include "gamedata/key_cond.h"
 
 #include "gamedata/data_refs.h"
-#include "gamedata/record_lists.h"
-#include "records/record_dump.h"
+#include "records/record_blocks.h"
 
 void cKeyCond::Init() {
   Clear();
@@ -18,10 +17,13 @@ void cKeyCond::RegisterMembers(unsigned version) {
     REC_MEMBER(m_cKeyMode);
 }
 
+void cKeyCond::Blocks(cBlockVisitor& v) {
+  RECORD_BLOCKS(v)
+    BLOCK_VALUES(m_vKeyState, EmptyBlock::KeepsOld);  // a count of 0 keeps the states the condition had
+}
+
 int cKeyCond::Load(cRecordReader& file) {
   if (!cRecord::Load(file)) return 0;
-  // A count of 0 keeps the states the condition had.
-  if (!ReadValueBlock(file, m_vKeyState, EmptyBlock::KeepsOld)) return 0;
   // The evaluator reads all 19 entries.
   if (m_vKeyState.size() < kKeyStateCount) {
     ReportDataRepair("key condition with %d key states; the missing ones are not tested",
@@ -30,16 +32,3 @@ int cKeyCond::Load(cRecordReader& file) {
   }
   return 1;
 }
-
-void cKeyCond::Save(cRecordWriter& file) {
-  cRecord::Save(file);
-  WriteValueBlock(file, m_vKeyState);
-}
-
-int ReadKeyCondList(std::vector<cKeyCond>& list, cRecordReader& file) {
-  return ReadRecordList(file, list);
-}
-
-void WriteKeyCondList(std::vector<cKeyCond>& list, cRecordWriter& file) { WriteRecordBlock(file, list); }
-
-void cKeyCond::DumpBlocks(cRecordDump& dump) const { dump.Values("m_vKeyState", m_vKeyState); }

@@ -17,9 +17,8 @@ class cKeyCond : public cRecord {
   cKeyCond() { Init(); }
   void Init();
   void RegisterMembers(unsigned version) override;
+  void Blocks(cBlockVisitor& v) override;
   int Load(cRecordReader& file) override;
-  void Save(cRecordWriter& file) override;
-  void DumpBlocks(cRecordDump& dump) const override;
   void Assign(const cKeyCond& source) { *this = source; }
 
   std::vector<std::int8_t> m_vKeyState;
@@ -30,8 +29,6 @@ class cKeyCond : public cRecord {
   std::int8_t m_cKeyMode = 0;  // 0 all, 1 at least one, 2 exactly one
 };
 
-int ReadKeyCondList(std::vector<cKeyCond>& list, cRecordReader& file);
-void WriteKeyCondList(std::vector<cKeyCond>& list, cRecordWriter& file);
 inline void AssignKeyCondVector(std::vector<cKeyCond>& target, const std::vector<cKeyCond>& source) {
   target = source;
 }

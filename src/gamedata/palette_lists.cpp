@@ -3,7 +3,6 @@
 #include "gamedata/common_palette.h"
 #include "gamedata/stage_data.h"
 #include "records/record_blocks.h"
-#include "records/record_dump.h"
 
 namespace {
 template <class T>
@@ -24,6 +23,18 @@ const T& UnreadEntry() {
 
 // Every definition's record block holds at least its two counts.
 constexpr std::size_t kMinDefBytes = 8;
+
+template <class T>
+class cPaletteListBlock final : public cRecordBlock {
+ public:
+  explicit cPaletteListBlock(cPaletteLists& palette) : m_palette(palette) {}
+  int Read(cRecordReader& file) override { return m_palette.ReadList<T>(file); }
+  void Write(cRecordWriter& file) override { WriteRecordBlock(file, m_palette.List<T>()); }
+  void Dump(cRecordDump& dump, const char* name) override { dump.Records(name, m_palette.List<T>()); }
+
+ private:
+  cPaletteLists& m_palette;
+};
 }  // namespace
 
 const cDataRefs cPaletteDataRefs::kNone;
@@ -116,16 +127,13 @@ void cPaletteLists::ValidateEntries() {
   for (cItemDef& d : m_vItemDef) d.Validate(), d.ValidatePaletteRefs();
 }
 
-void cPaletteLists::WriteLists(cRecordWriter& file) {
-  WriteRecordBlock(file, m_vBlockDef);
-  WriteRecordBlock(file, m_vCharaDef);
-  WriteRecordBlock(file, m_vItemDef);
-}
-
-void cPaletteLists::DumpLists(cRecordDump& dump) const {
-  dump.Records("m_vBlockDef", m_vBlockDef);
-  dump.Records("m_vCharaDef", m_vCharaDef);
-  dump.Records("m_vItemDef", m_vItemDef);
+void cPaletteLists::ListBlocks(cBlockVisitor& v) {
+  cPaletteListBlock<cBlockDef> blocks(*this);
+  cPaletteListBlock<cCharaDef> charas(*this);
+  cPaletteListBlock<cItemDef> items(*this);
+  v.Block("m_vBlockDef", blocks);
+  v.Block("m_vCharaDef", charas);
+  v.Block("m_vItemDef", items);
 }
 
 const cPaletteLists* PaletteOfSource(int source) {

@@ -16,6 +16,8 @@
 #include "gamedata/item_def.h"
 #include "records/record_file.h"
 
+class cBlockVisitor;
+
 inline constexpr std::uint8_t kSourceCommon = 1;
 inline constexpr std::uint8_t kSourceStage = 2;
 
@@ -47,12 +49,12 @@ class cPaletteLists {
   void GrowLists();
   // Every entry validated with its type's repairs, palette references included.
   void ValidateEntries();
-  void DumpLists(cRecordDump& dump) const;
+  // The three lists as class blocks: blocks, characters, items. Each reads in place (int32 n, then
+  // n definitions, each loading where lookups can see it); a count of 0 or less empties it.
+  void ListBlocks(cBlockVisitor& v);
 
-  // Reads one list in place: int32 n, then n definitions, each loading where lookups can see it.
   template <class T>
   int ReadList(cRecordReader& file);
-  void WriteLists(cRecordWriter& file);
 
  private:
   std::int32_t m_nAnnounced[3] = {-1, -1, -1};  // run-time only: -1 while no list is being read
@@ -119,8 +121,3 @@ class cPaletteDataRefs : public cDataRefs {
   const cDataRefs* m_pDatabase;
   static const cDataRefs kNone;
 };
-
-// ReadBlockDefList and its kin under their usual names.
-inline int ReadBlockDefList(cPaletteLists& p, cRecordReader& f) { return p.ReadList<cBlockDef>(f); }
-inline int ReadCharaDefList(cPaletteLists& p, cRecordReader& f) { return p.ReadList<cCharaDef>(f); }
-inline int ReadItemDefList(cPaletteLists& p, cRecordReader& f) { return p.ReadList<cItemDef>(f); }

@@ -1,7 +1,6 @@
 #include "gamedata/picture_rec.h"
 
 #include "records/record_blocks.h"
-#include "records/record_dump.h"
 
 // "前", "後", "上", "下"
 const std::array<std::string, 5> SwordPlaceNames = {"\x91O", "\x8C\xE3", "\x8F\xE3", "\x89\xBA", ""};
@@ -98,15 +97,13 @@ void cSwordType::RegisterMembers(unsigned version) {
     REC_STRING(m_strFileLeft);
 }
 
+void cSwordType::Blocks(cBlockVisitor& v) {
+  RECORD_BLOCKS(v)
+    BLOCK_RECORDS(m_vFrame);
+}
+
 int cSwordType::Load(cRecordReader& file) {
-  int ok = cRecord::Load(file) && ReadRecordBlock(file, m_vFrame, cSwordFrame());
+  int ok = cRecord::Load(file);
   if (file.Version() < kExtraValidFrom) m_nExtra = 0;
   return ok;
 }
-
-void cSwordType::Save(cRecordWriter& file) {
-  cRecord::Save(file);
-  WriteRecordBlock(file, m_vFrame);
-}
-
-void cSwordType::DumpBlocks(cRecordDump& dump) const { dump.Records("m_vFrame", m_vFrame); }

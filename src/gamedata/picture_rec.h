@@ -82,9 +82,8 @@ class cSwordType : public cRecord {
   cSwordType();
   void Init();
   void RegisterMembers(unsigned version) override;
+  void Blocks(cBlockVisitor& v) override;
   int Load(cRecordReader& file) override;
-  void Save(cRecordWriter& file) override;
-  void DumpBlocks(cRecordDump& dump) const override;
 
   std::string m_strName;
   std::int32_t m_nExtra = 0;

@@ -15,7 +15,6 @@
 #include "records/data_path.h"
 #include "records/option_data.h"
 #include "records/record_blocks.h"
-#include "records/record_dump.h"
 
 cReplayData recReplay;
 cReplayData recReplayPrev;
@@ -77,39 +76,25 @@ void cReplayData::Reset() {
 
 void cReplayData::Rewind() { m_nPos1 = m_nPos2 = m_nChoicePos = m_nRun1 = m_nRun2 = 0; }
 
+void cReplayData::Blocks(cBlockVisitor& v) {
+  RECORD_BLOCKS(v)
+    BLOCK_VALUES(m_vecKeyWord1, EmptyBlock::KeepsOld)
+    BLOCK_VALUES(m_vecKeyWord2, EmptyBlock::KeepsOld)
+    BLOCK_VALUES(m_vecChoice, EmptyBlock::KeepsOld, 974)
+    BLOCK_VALUES(m_vecKeyRun1, EmptyBlock::KeepsOld)
+    BLOCK_VALUES(m_vecKeyRun2, EmptyBlock::KeepsOld);
+}
+
 int cReplayData::Load(cRecordReader& file) {
   // Emptied first: a stream the file does not hold must not keep the previous replay's.
   Reset();
   if (!cRecord::Load(file)) return 0;
-  if (!ReadValueBlock(file, m_vecKeyWord1, EmptyBlock::KeepsOld) ||
-      !ReadValueBlock(file, m_vecKeyWord2, EmptyBlock::KeepsOld) ||
-      (file.Version() >= 974 && !ReadValueBlock(file, m_vecChoice, EmptyBlock::KeepsOld)) ||
-      !ReadValueBlock(file, m_vecKeyRun1, EmptyBlock::KeepsOld) ||
-      !ReadValueBlock(file, m_vecKeyRun2, EmptyBlock::KeepsOld))
-    return 0;
   // Each word has its run; a stream whose counts disagree cannot be played.
   if (m_vecKeyWord1.size() != m_vecKeyRun1.size() || m_vecKeyWord2.size() != m_vecKeyRun2.size()) {
     file.SetDamaged();
     return 0;
   }
   return 1;
-}
-
-void cReplayData::Save(cRecordWriter& file) {
-  cRecord::Save(file);
-  WriteValueBlock(file, m_vecKeyWord1);
-  WriteValueBlock(file, m_vecKeyWord2);
-  WriteValueBlock(file, m_vecChoice);
-  WriteValueBlock(file, m_vecKeyRun1);
-  WriteValueBlock(file, m_vecKeyRun2);
-}
-
-void cReplayData::DumpBlocks(cRecordDump& dump) const {
-  dump.Values("m_vecKeyWord1", m_vecKeyWord1);
-  dump.Values("m_vecKeyWord2", m_vecKeyWord2);
-  dump.Values("m_vecChoice", m_vecChoice);
-  dump.Values("m_vecKeyRun1", m_vecKeyRun1);
-  dump.Values("m_vecKeyRun2", m_vecKeyRun2);
 }
 
 void cReplayData::RecordFrame(const std::uint16_t* words) {
@@ -171,26 +156,36 @@ bool LoadImage(cStageData& stage, cRecordReader& file) {
   if (!intoPlayed) stage = recStageFile;
   return ok != 0;
 }
+
+// The stage image, read and written through recStageFile as a stage file is.
+class cStageImageBlock final : public cRecordBlock {
+ public:
+  explicit cStageImageBlock(cStageData& stage) : m_stage(stage) {}
+  int Read(cRecordReader& file) override { return LoadImage(m_stage, file) ? 1 : 0; }
+  void Write(cRecordWriter& file) override {
+    recStageFile = m_stage;
+    recStageFile.Save(file);
+  }
+  void Dump(cRecordDump& dump, const char* name) override { dump.Record(name, m_stage); }
+
+ private:
+  cStageData& m_stage;
+};
 }  // namespace
 
+void cReplayFile::Blocks(cBlockVisitor& v) {
+  cStageImageBlock stage(*m_lpStage);
+  v.Block("stage", stage);
+  v.Record("replay", m_Replay);
+  v.Record("save", *m_lpSave, 173);
+}
+
 int cReplayFile::Load(cRecordReader& file) {
-  // The file's own records follow the version word directly; this record stores nothing itself.
   m_nFileVersion = file.Version();
-  return LoadImage(*m_lpStage, file) && m_Replay.Load(file) && (file.Version() <= 172 || m_lpSave->Load(file));
+  return LoadBlocks(file);
 }
 
-void cReplayFile::Save(cRecordWriter& file) {
-  recStageFile = *m_lpStage;
-  recStageFile.Save(file);
-  m_Replay.Save(file);
-  m_lpSave->Save(file);
-}
-
-void cReplayFile::DumpBlocks(cRecordDump& dump) const {
-  dump.Record("stage", *m_lpStage);
-  dump.Record("replay", m_Replay);
-  dump.Record("save", *m_lpSave);
-}
+void cReplayFile::Save(cRecordWriter& file) { SaveBlocks(file); }
 
 int cReplayData::LoadFile(const std::string& path, cStageData& stage, cStageData& target, cSaveData& save,
                           RecordStatus* status) {

@@ -21,9 +21,8 @@ class cReplayData : public cRecord {
   cReplayData& operator=(const cReplayData& other);
 
   void RegisterMembers(unsigned version) override;
+  void Blocks(cBlockVisitor& v) override;
   int Load(cRecordReader& file) override;
-  void Save(cRecordWriter& file) override;
-  void DumpBlocks(cRecordDump& dump) const override;
 
   // Cleared record, empty streams, positions at the start.
   void Reset();
@@ -65,9 +64,10 @@ class cReplayFile : public cRecord {
  public:
   cReplayFile();
   ~cReplayFile() override;
+  // The file's own records follow the version word directly: this record stores no record block.
+  void Blocks(cBlockVisitor& v) override;
   int Load(cRecordReader& file) override;
   void Save(cRecordWriter& file) override;
-  void DumpBlocks(cRecordDump& dump) const override;
 
   std::unique_ptr<cStageData> m_lpStage;
   cReplayData m_Replay;

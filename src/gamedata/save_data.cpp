@@ -10,7 +10,6 @@
 #include "platform/fs.h"
 #include "records/data_path.h"
 #include "records/record_blocks.h"
-#include "records/record_dump.h"
 
 cSaveData recSave;
 cSaveData recSaveAtReplay;
@@ -131,14 +130,10 @@ void cCarryOver::RegisterMembers(unsigned version) {
     REC_MEMBER(m_nValue24);
 }
 
-int cCarryOver::Load(cRecordReader& file) { return cRecord::Load(file) && m_CharaDef.Load(file); }
-
-void cCarryOver::Save(cRecordWriter& file) {
-  cRecord::Save(file);
-  m_CharaDef.Save(file);
+void cCarryOver::Blocks(cBlockVisitor& v) {
+  RECORD_BLOCKS(v)
+    BLOCK_RECORD(m_CharaDef);
 }
-
-void cCarryOver::DumpBlocks(cRecordDump& dump) const { dump.Record("m_CharaDef", m_CharaDef); }
 
 void cSaveIntPair::RegisterMembers(unsigned version) {
   RECORD_MEMBERS(version)
@@ -235,17 +230,22 @@ void cSaveData::Reset(int stageCount) {
   m_strPlayerName = "aaa";
 }
 
+void cSaveData::Blocks(cBlockVisitor& v) {
+  RECORD_BLOCKS(v)
+    BLOCK_FIXED(m_SaveTime)
+    BLOCK_VALUES(m_vCarryOverFlag, EmptyBlock::KeepsOld, 501)
+    BLOCK_RECORDS(m_vCarryOver)
+    BLOCK_RECORDS(m_vStageScore)
+    BLOCK_RECORDS(m_vStagePair)
+    BLOCK_VALUES(m_vStageClear, EmptyBlock::KeepsOld)
+    BLOCK_VALUES(m_vCommonVar, EmptyBlock::KeepsOld)
+    BLOCK_VALUES(m_vVarSnapshot, EmptyBlock::KeepsOld, 915);
+}
+
 int cSaveData::Load(cRecordReader& file) {
   Reset(0);
-  const std::int32_t version = file.Version();
-  bool ok = cRecord::Load(file) && file.Read(&m_SaveTime, sizeof m_SaveTime) &&
-            (version <= 500 || ReadValueBlock(file, m_vCarryOverFlag, EmptyBlock::KeepsOld)) &&
-            ReadRecordBlock(file, m_vCarryOver) && ReadRecordBlock(file, m_vStageScore) &&
-            ReadRecordBlock(file, m_vStagePair) && ReadValueBlock(file, m_vStageClear, EmptyBlock::KeepsOld) &&
-            ReadValueBlock(file, m_vCommonVar, EmptyBlock::KeepsOld) &&
-            (version <= 914 || ReadValueBlock(file, m_vVarSnapshot, EmptyBlock::KeepsOld));
-  if (!ok) return 0;
-  ApplyFixups(*this, version, kSaveFixups);
+  if (!cRecord::Load(file)) return 0;
+  ApplyFixups(*this, file.Version(), kSaveFixups);
   Validate();
   return 1;
 }
@@ -253,27 +253,6 @@ int cSaveData::Load(cRecordReader& file) {
 void cSaveData::Save(cRecordWriter& file) {
   Validate();
   cRecord::Save(file);
-  file.Write(&m_SaveTime, sizeof m_SaveTime);
-  WriteValueBlock(file, m_vCarryOverFlag);
-  WriteRecordBlock(file, m_vCarryOver);
-  WriteRecordBlock(file, m_vStageScore);
-  WriteRecordBlock(file, m_vStagePair);
-  WriteValueBlock(file, m_vStageClear);
-  WriteValueBlock(file, m_vCommonVar);
-  WriteValueBlock(file, m_vVarSnapshot);
-}
-
-void cSaveData::DumpBlocks(cRecordDump& dump) const {
-  const SYSTEMTIME& t = m_SaveTime;
-  dump.Values("m_SaveTime", std::vector<std::uint16_t>{t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour,
-                                                        t.wMinute, t.wSecond, t.wMilliseconds});
-  dump.Values("m_vCarryOverFlag", m_vCarryOverFlag);
-  dump.Records("m_vCarryOver", m_vCarryOver);
-  dump.Records("m_vStageScore", m_vStageScore);
-  dump.Records("m_vStagePair", m_vStagePair);
-  dump.Values("m_vStageClear", m_vStageClear);
-  dump.Values("m_vCommonVar", m_vCommonVar);
-  dump.Values("m_vVarSnapshot", m_vVarSnapshot);
 }
 
 void cSaveData::Validate() {

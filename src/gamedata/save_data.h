@@ -25,6 +25,12 @@ struct SYSTEMTIME {
   std::uint16_t wMilliseconds = 0;
 };
 static_assert(sizeof(SYSTEMTIME) == 16);
+// Stored as its eight values, with no count.
+template <>
+struct RecordArray<SYSTEMTIME> {
+  using Element = std::uint16_t;
+  static constexpr int kCount = 8;
+};
 
 // The local time of day; tests fix it with SetLocalTimeSource (an empty function restores the clock).
 void GetLocalTime(SYSTEMTIME* out);
@@ -55,9 +61,7 @@ class cCarryOver : public cRecord {
  public:
   cCarryOver() { Clear(); }
   void RegisterMembers(unsigned version) override;
-  int Load(cRecordReader& file) override;
-  void Save(cRecordWriter& file) override;
-  void DumpBlocks(cRecordDump& dump) const override;
+  void Blocks(cBlockVisitor& v) override;
 
   std::int32_t m_nValue11 = 0;
   std::int32_t m_nValue12 = 0;
@@ -100,9 +104,9 @@ class cSaveData : public cRecord {
  public:
   cSaveData();
   void RegisterMembers(unsigned version) override;
+  void Blocks(cBlockVisitor& v) override;
   int Load(cRecordReader& file) override;
   void Save(cRecordWriter& file) override;
-  void DumpBlocks(cRecordDump& dump) const override;
 
   void Reset(int stageCount);
   void Validate();

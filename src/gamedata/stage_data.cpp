@@ -6,7 +6,6 @@
 #include "gamedata/data_refs.h"
 #include "gamedata/map_geometry.h"
 #include "records/record_blocks.h"
-#include "records/record_dump.h"
 
 cStageData recStageFile;
 cStageData recStage;
@@ -221,37 +220,43 @@ void cStageData::ClearLists() {
 }
 
 namespace {
-// int32 n, then n times an int32 that nothing reads and a definition.
+// int32 n (0 or less: none), then n times an int32 that nothing reads (written 0) and a definition.
 template <class T>
-int ReadPlacedList(cRecordReader& file, V<T>& list) {
-  std::int32_t count;
-  if (!file.ReadInt32(count)) return 0;
-  V<T> read;
-  if (count > 0) {
-    // The dropped int32 and the definition's two counts.
-    if (static_cast<std::size_t>(count) > file.Remaining() / 12) {
-      file.SetDamaged();
-      return 0;
+class cPlacedListBlock final : public cRecordBlock {
+ public:
+  explicit cPlacedListBlock(V<T>& list) : m_list(list) {}
+  int Read(cRecordReader& file) override {
+    std::int32_t count;
+    if (!file.ReadInt32(count)) return 0;
+    V<T> read;
+    if (count > 0) {
+      // The dropped int32 and the definition's two counts.
+      if (static_cast<std::size_t>(count) > file.Remaining() / 12) {
+        file.SetDamaged();
+        return 0;
+      }
+      for (std::int32_t i = 0; i < count; ++i) {
+        std::int32_t unused;
+        if (!file.ReadInt32(unused)) return 0;
+        read.emplace_back();
+        if (!read.back().Load(file)) return 0;
+      }
     }
-    for (std::int32_t i = 0; i < count; ++i) {
-      std::int32_t unused;
-      if (!file.ReadInt32(unused)) return 0;
-      read.emplace_back();
-      if (!read.back().Load(file)) return 0;
+    m_list = std::move(read);
+    return 1;
+  }
+  void Write(cRecordWriter& file) override {
+    file.WriteInt32(static_cast<std::int32_t>(m_list.size()));
+    for (T& d : m_list) {
+      file.WriteInt32(0);
+      d.Save(file);
     }
   }
-  list = std::move(read);
-  return 1;
-}
+  void Dump(cRecordDump& dump, const char* name) override { dump.Records(name, m_list); }
 
-template <class T>
-void WritePlacedList(cRecordWriter& file, V<T>& list) {
-  file.WriteInt32(static_cast<std::int32_t>(list.size()));
-  for (T& d : list) {
-    file.WriteInt32(0);
-    d.Save(file);
-  }
-}
+ private:
+  V<T>& m_list;
+};
 
 const RecordFixup<cStageData> kStageFixups[] = {
     {155, [](cStageData& s) {
@@ -288,28 +293,37 @@ const RecordFixup<cStageData> kStageFixups[] = {
 };
 }  // namespace
 
+// The palette loads in place: its definitions inherit from what is already there, and the placed
+// definitions after it from the palette.
+void cStageData::StageBlocks(cBlockVisitor& v, cStageData& settings) {
+  cPlacedListBlock<cBlockDef> placedBlock(m_vPlacedBlock);
+  cPlacedListBlock<cCharaDef> placedChara(m_vPlacedChara);
+  cPlacedListBlock<cItemDef> placedItem(m_vPlacedItem);
+  v.Values("m_vResultSwitch", settings.m_vResultSwitch, EmptyBlock::KeepsOld)
+      .Record("m_OutRange[0]", settings.m_OutRange[0])
+      .Record("m_OutRange[1]", settings.m_OutRange[1])
+      .Record("m_OutRange[2]", settings.m_OutRange[2])
+      .Record("m_OutRange[3]", settings.m_OutRange[3])
+      .Record("m_OutRange[4]", settings.m_OutRange[4]);
+  ListBlocks(v);
+  v.Block("m_vPlacedBlock", placedBlock);
+  v.Block("m_vPlacedChara", placedChara);
+  v.Block("m_vPlacedItem", placedItem);
+  v.Records("m_vBgLayer", settings.m_vBgLayer)
+      .Records("m_vVarInfo", settings.m_vVarInfo)
+      .Marker("trailer", kStageFileTrailer, 173);
+}
+
 int cStageData::Load(cRecordReader& file) {
   // Not reset first: what an older file lacks keeps its value until a fix-up sets it.
-  if (!cRecord::Load(file)) return 0;
+  if (!LoadMembers(file)) return 0;
   // The play scene sizes the block map from these; a size no stage can have is damage.
   MAPGEOMETRY geometry;
   if (!GetMapGeometry(m_nWidth, m_nHeight, geometry)) {
     file.SetDamaged();
     return 0;
   }
-  if (!ReadValueBlock(file, m_vResultSwitch, EmptyBlock::KeepsOld)) return 0;
-  for (cOutRange& r : m_OutRange)
-    if (!r.Load(file)) return 0;
-  // The palette loads in place: its definitions inherit from what is already there.
-  if (!ReadBlockDefList(*this, file) || !ReadCharaDefList(*this, file) || !ReadItemDefList(*this, file)) return 0;
-  BlankFirstEntries();
-  if (!ReadPlacedList(file, m_vPlacedBlock) || !ReadPlacedList(file, m_vPlacedChara) ||
-      !ReadPlacedList(file, m_vPlacedItem))
-    return 0;
-  cBgLayer layer;
-  if (!ReadRecordBlock(file, m_vBgLayer, layer) || !ReadRecordBlock(file, m_vVarInfo)) return 0;
-  std::int32_t trailer;
-  if (file.Version() >= 173 && !file.ReadInt32(trailer)) return 0;
+  if (!LoadBlocks(file)) return 0;
   ApplyFixups(*this, file.Version(), kStageFixups);
   Normalize();
   return 1;
@@ -317,16 +331,9 @@ int cStageData::Load(cRecordReader& file) {
 
 void cStageData::SaveWithSettingsOf(cRecordWriter& file, cStageData& settings) {
   Normalize();
-  settings.cRecord::Save(file);
-  WriteValueBlock(file, static_cast<std::vector<std::int32_t>&>(settings.m_vResultSwitch));
-  for (cOutRange& r : settings.m_OutRange) r.Save(file);
-  WriteLists(file);
-  WritePlacedList(file, m_vPlacedBlock);
-  WritePlacedList(file, m_vPlacedChara);
-  WritePlacedList(file, m_vPlacedItem);
-  WriteRecordBlock(file, settings.m_vBgLayer);
-  WriteRecordBlock(file, settings.m_vVarInfo);
-  file.WriteInt32(kStageFileTrailer);
+  settings.SaveMembers(file);
+  cBlockWriter writer(file);
+  StageBlocks(writer, settings);
 }
 
 void cStageData::Normalize() {
@@ -377,18 +384,4 @@ void cStageData::CopySettingsFrom(cStageData& source) {
   m_vVarInfo = source.m_vVarInfo;
   for (int k = 0; k < kOutRangeCount; ++k) m_OutRange[k].CopyFrom(source.m_OutRange[k]);
   m_vResultSwitch = source.m_vResultSwitch;
-}
-
-void cStageData::DumpBlocks(cRecordDump& dump) const {
-  dump.Values("m_vResultSwitch", m_vResultSwitch);
-  for (int k = 0; k < kOutRangeCount; ++k) {
-    const char* names[] = {"m_OutRange[0]", "m_OutRange[1]", "m_OutRange[2]", "m_OutRange[3]", "m_OutRange[4]"};
-    dump.Record(names[k], m_OutRange[k]);
-  }
-  DumpLists(dump);
-  dump.Records("m_vPlacedBlock", m_vPlacedBlock);
-  dump.Records("m_vPlacedChara", m_vPlacedChara);
-  dump.Records("m_vPlacedItem", m_vPlacedItem);
-  dump.Records("m_vBgLayer", m_vBgLayer);
-  dump.Records("m_vVarInfo", m_vVarInfo);
 }

@@ -65,9 +65,9 @@ class cStageData : public cRecord, public cPaletteLists {
   // one filled background layer, five result switches on, the five ranges' defaults.
   void Init();
   void RegisterMembers(unsigned version) override;
+  void Blocks(cBlockVisitor& v) override { StageBlocks(v, *this); }
   int Load(cRecordReader& file) override;
   void Save(cRecordWriter& file) override { SaveWithSettingsOf(file, *this); }
-  void DumpBlocks(cRecordDump& dump) const override;
   // A stage file body whose settings come from `settings` and whose palette and placed lists come
   // from this record (the stage image of a replay file).
   void SaveWithSettingsOf(cRecordWriter& file, cStageData& settings);
@@ -161,6 +161,10 @@ class cStageData : public cRecord, public cPaletteLists {
   std::int32_t m_bNumbered = 0;   // the last load asked for the highest numbered file
   std::int32_t m_bLoaded = 0;     // set by the loader thread after a whole load
   std::int32_t m_nSubStepTicks = 0;  // sub-steps in a tenth of a second
+
+ private:
+  // The class blocks, the settings' ones taken from `settings`.
+  void StageBlocks(cBlockVisitor& v, cStageData& settings);
 };
 
 // The stage being played, as read (play changes some of its settings) ...

@@ -5,7 +5,6 @@
 #include "app/text_utils.h"
 #include "gamedata/database.h"
 #include "records/record_blocks.h"
-#include "records/record_dump.h"
 
 cSystemData recSystem;
 
@@ -33,16 +32,10 @@ void cMenuSetting::RegisterMembers(unsigned version) {
     REC_MEMBER(m_bEnabled);
 }
 
-int cMenuSetting::Load(cRecordReader& file) {
-  return cRecord::Load(file) && ReadValueBlock<std::uint8_t>(file, m_vFlag, EmptyBlock::KeepsOld);
+void cMenuSetting::Blocks(cBlockVisitor& v) {
+  RECORD_BLOCKS(v)
+    BLOCK_VALUES(m_vFlag, EmptyBlock::KeepsOld);
 }
-
-void cMenuSetting::Save(cRecordWriter& file) {
-  cRecord::Save(file);
-  WriteValueBlock<std::uint8_t>(file, m_vFlag);
-}
-
-void cMenuSetting::DumpBlocks(cRecordDump& dump) const { dump.Values("m_vFlag", m_vFlag); }
 
 void cSystemSetting::RegisterMembers(unsigned version) {
   RECORD_MEMBERS(version)
@@ -173,54 +166,32 @@ void cSystemData::RegisterMembers(unsigned version) {
     REC_STRING(m_strOptionHelp, 932);
 }
 
-namespace {
-// int32 n, then n texts (int32 length + 1, the text and its NUL). The count replaces the list;
-// carriage returns stay as stored.
-int ReadTextBlock(cRecordReader& file, V<std::string>& texts) {
-  std::int32_t count;
-  // Each text takes at least its length word.
-  if (!file.ReadCount(count, 4)) return 0;
-  V<std::string> read;
-  for (std::int32_t i = 0; i < count; ++i)
-    if (!file.ReadString(read.emplace_back())) return 0;
-  texts = std::move(read);
-  return 1;
+// The record blocks use freshly cleared elements; texts keep their carriage returns.
+void cSystemData::Blocks(cBlockVisitor& v) {
+  RECORD_BLOCKS(v)
+    BLOCK_VALUES(m_vCarryOver, EmptyBlock::KeepsOld)
+    BLOCK_VALUES(m_vResetMark, EmptyBlock::KeepsOld, 501)
+    BLOCK_RECORDS(m_vHudItem)
+    BLOCK_VALUES(m_vStartLives, EmptyBlock::KeepsOld)
+    BLOCK_VALUES(m_vNoLivesLimit, EmptyBlock::KeepsOld, 191)
+    BLOCK_RECORDS(m_vRanking, EmptyBlock::Clears, 186)
+    BLOCK_TEXTS(m_vSysText)
+    BLOCK_TEXTS(m_vSoundFile)
+    BLOCK_VALUES(m_vFrontBgm, EmptyBlock::KeepsOld)
+    BLOCK_VALUES(m_vFrontBgmFlag, EmptyBlock::KeepsOld, 202)
+    BLOCK_RECORDS(m_vTitleCmd)
+    BLOCK_RECORDS(m_vMapMenuCmd)
+    BLOCK_RECORDS(m_vOptionCmd)
+    BLOCK_TEXTS(m_vRankingModeText, 674)
+    BLOCK_TEXTS(m_vAutoSaveText, 961)
+    BLOCK_TEXTS(m_vReplayOrderText, 961)
+    BLOCK_RECORDS(m_vSetting);
 }
-
-void WriteTextBlock(cRecordWriter& file, const V<std::string>& texts) {
-  file.WriteInt32(static_cast<std::int32_t>(texts.size()));
-  for (const std::string& t : texts) file.WriteString(t);
-}
-
-// The record blocks of the System record use freshly cleared elements.
-template <class R>
-int ReadFreshRecords(cRecordReader& file, V<R>& records) {
-  std::vector<R>& list = records;
-  return ReadRecordBlock(file, list, R());
-}
-}  // namespace
 
 int cSystemData::Load(cRecordReader& file) {
   const std::int32_t version = file.Version();
   // A damaged file must not leave some blocks replaced and others not.
-  cSystemData before(*this);
-  int ok = cRecord::Load(file) && ReadValueBlock<std::uint8_t>(file, m_vCarryOver, EmptyBlock::KeepsOld) &&
-           (version < 501 || ReadValueBlock<std::uint8_t>(file, m_vResetMark, EmptyBlock::KeepsOld)) &&
-           ReadFreshRecords(file, m_vHudItem) &&
-           ReadValueBlock<std::int32_t>(file, m_vStartLives, EmptyBlock::KeepsOld) &&
-           (version < 191 || ReadValueBlock<std::int32_t>(file, m_vNoLivesLimit, EmptyBlock::KeepsOld)) &&
-           (version < 186 || ReadFreshRecords(file, m_vRanking)) && ReadTextBlock(file, m_vSysText) &&
-           ReadTextBlock(file, m_vSoundFile) &&
-           ReadValueBlock<std::int32_t>(file, m_vFrontBgm, EmptyBlock::KeepsOld) &&
-           (version < 202 || ReadValueBlock<std::uint8_t>(file, m_vFrontBgmFlag, EmptyBlock::KeepsOld)) &&
-           ReadFreshRecords(file, m_vTitleCmd) && ReadFreshRecords(file, m_vMapMenuCmd) &&
-           ReadFreshRecords(file, m_vOptionCmd) && (version < 674 || ReadTextBlock(file, m_vRankingModeText)) &&
-           (version < 961 || (ReadTextBlock(file, m_vAutoSaveText) && ReadTextBlock(file, m_vReplayOrderText))) &&
-           ReadFreshRecords(file, m_vSetting);
-  if (!ok || file.Damaged()) {
-    *this = before;
-    return 0;
-  }
+  if (!LoadWhole(*this, file)) return 0;
   if (version < kCurrentDataVersion) Upgrade(version);
   CheckFrontBgm(recDatabase.m_vBgm.size());
   return 1;
@@ -229,43 +200,6 @@ int cSystemData::Load(cRecordReader& file) {
 void cSystemData::Save(cRecordWriter& file) {
   CheckFrontBgm(recDatabase.m_vBgm.size());
   cRecord::Save(file);
-  WriteValueBlock<std::uint8_t>(file, m_vCarryOver);
-  WriteValueBlock<std::uint8_t>(file, m_vResetMark);
-  WriteRecordBlock<cHudItem>(file, m_vHudItem);
-  WriteValueBlock<std::int32_t>(file, m_vStartLives);
-  WriteValueBlock<std::int32_t>(file, m_vNoLivesLimit);
-  WriteRecordBlock<cMenuSetting>(file, m_vRanking);
-  WriteTextBlock(file, m_vSysText);
-  WriteTextBlock(file, m_vSoundFile);
-  WriteValueBlock<std::int32_t>(file, m_vFrontBgm);
-  WriteValueBlock<std::uint8_t>(file, m_vFrontBgmFlag);
-  WriteRecordBlock<cCmd>(file, m_vTitleCmd);
-  WriteRecordBlock<cCmd>(file, m_vMapMenuCmd);
-  WriteRecordBlock<cCmd>(file, m_vOptionCmd);
-  WriteTextBlock(file, m_vRankingModeText);
-  WriteTextBlock(file, m_vAutoSaveText);
-  WriteTextBlock(file, m_vReplayOrderText);
-  WriteRecordBlock<cSystemSetting>(file, m_vSetting);
-}
-
-void cSystemData::DumpBlocks(cRecordDump& dump) const {
-  dump.Values("m_vCarryOver", m_vCarryOver);
-  dump.Values("m_vResetMark", m_vResetMark);
-  dump.Records("m_vHudItem", m_vHudItem);
-  dump.Values("m_vStartLives", m_vStartLives);
-  dump.Values("m_vNoLivesLimit", m_vNoLivesLimit);
-  dump.Records("m_vRanking", m_vRanking);
-  dump.Texts("m_vSysText", m_vSysText);
-  dump.Texts("m_vSoundFile", m_vSoundFile);
-  dump.Values("m_vFrontBgm", m_vFrontBgm);
-  dump.Values("m_vFrontBgmFlag", m_vFrontBgmFlag);
-  dump.Records("m_vTitleCmd", m_vTitleCmd);
-  dump.Records("m_vMapMenuCmd", m_vMapMenuCmd);
-  dump.Records("m_vOptionCmd", m_vOptionCmd);
-  dump.Texts("m_vRankingModeText", m_vRankingModeText);
-  dump.Texts("m_vAutoSaveText", m_vAutoSaveText);
-  dump.Texts("m_vReplayOrderText", m_vReplayOrderText);
-  dump.Records("m_vSetting", m_vSetting);
 }
 
 void cSystemData::CheckFrontBgm(std::size_t bgmCount) {

@@ -37,9 +37,7 @@ class cMenuSetting : public cRecord {
  public:
   cMenuSetting();
   void RegisterMembers(unsigned version) override;
-  int Load(cRecordReader& file) override;
-  void Save(cRecordWriter& file) override;
-  void DumpBlocks(cRecordDump& dump) const override;
+  void Blocks(cBlockVisitor& v) override;
 
   std::int32_t m_bEnabled = 0;
   V<std::uint8_t> m_vFlag;
@@ -63,9 +61,9 @@ class cSystemData : public cRecord {
  public:
   cSystemData();
   void RegisterMembers(unsigned version) override;
+  void Blocks(cBlockVisitor& v) override;
   int Load(cRecordReader& file) override;
   void Save(cRecordWriter& file) override;
-  void DumpBlocks(cRecordDump& dump) const override;
 
   void SetDefaults();
   // Applied to files older than the current data version, after their last block.

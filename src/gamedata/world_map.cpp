@@ -6,7 +6,6 @@
 #include "app/path_utils.h"
 #include "app/report.h"
 #include "records/record_blocks.h"
-#include "records/record_dump.h"
 
 cWorldMap recWorldMap;
 
@@ -88,16 +87,10 @@ void cWorldMapArea::RegisterMembers(unsigned version) {
     REC_STRING(m_strName);
 }
 
-int cWorldMapArea::Load(cRecordReader& file) {
-  return cRecord::Load(file) && ReadRecordBlock(file, m_vStage);
+void cWorldMapArea::Blocks(cBlockVisitor& v) {
+  RECORD_BLOCKS(v)
+    BLOCK_RECORDS(m_vStage);
 }
-
-void cWorldMapArea::Save(cRecordWriter& file) {
-  cRecord::Save(file);
-  WriteRecordBlock(file, m_vStage);
-}
-
-void cWorldMapArea::DumpBlocks(cRecordDump& dump) const { dump.Records("m_vStage", m_vStage); }
 
 void cWorldMap::Init() {
   Clear();
@@ -158,12 +151,16 @@ int cWorldMap::SetSize(int width, int height) {
   return 1;
 }
 
+void cWorldMap::Blocks(cBlockVisitor& v) {
+  RECORD_BLOCKS(v)
+    BLOCK_RECORDS(m_vTerrain)
+    BLOCK_VALUES(m_vTile, EmptyBlock::KeepsOld)
+    BLOCK_RECORDS(m_vArea)
+    BLOCK_RECORDS(m_vAreaSpare);
+}
+
 int cWorldMap::Load(cRecordReader& file) {
   if (!cRecord::Load(file)) return 0;
-  if (!ReadRecordBlock(file, m_vTerrain)) return 0;
-  if (!ReadValueBlock(file, m_vTile, EmptyBlock::KeepsOld)) return 0;
-  if (!ReadRecordBlock(file, m_vArea, cWorldMapArea())) return 0;
-  if (!ReadRecordBlock(file, m_vAreaSpare, cWorldMapArea())) return 0;
   if (file.Version() < 812) {
     m_vTerrain.resize(kOldTerrainCount);
     for (int i = 0; i < kOldTerrainCount; ++i) {
@@ -191,17 +188,6 @@ int cWorldMap::Load(cRecordReader& file) {
 void cWorldMap::Save(cRecordWriter& file) {
   Validate();
   cRecord::Save(file);
-  WriteRecordBlock(file, m_vTerrain);
-  WriteValueBlock(file, m_vTile);
-  WriteRecordBlock(file, m_vArea);
-  WriteRecordBlock(file, m_vAreaSpare);
-}
-
-void cWorldMap::DumpBlocks(cRecordDump& dump) const {
-  dump.Records("m_vTerrain", m_vTerrain);
-  dump.Values("m_vTile", m_vTile);
-  dump.Records("m_vArea", m_vArea);
-  dump.Records("m_vAreaSpare", m_vAreaSpare);
 }
 
 void cWorldMap::Validate() {

@@ -51,9 +51,7 @@ class cWorldMapArea : public cRecord {
   cWorldMapArea() { Init(); }
   void Init();
   void RegisterMembers(unsigned version) override;
-  int Load(cRecordReader& file) override;
-  void Save(cRecordWriter& file) override;
-  void DumpBlocks(cRecordDump& dump) const override;
+  void Blocks(cBlockVisitor& v) override;
 
   std::int32_t m_nX = 0;
   std::int32_t m_nY = 0;
@@ -70,7 +68,7 @@ class cWorldMap : public cRecord {
   // then left as a new map, so nothing reads past its grid).
   int Load(cRecordReader& file) override;
   void Save(cRecordWriter& file) override;
-  void DumpBlocks(cRecordDump& dump) const override;
+  void Blocks(cBlockVisitor& v) override;
   void Validate();
 
   int SetSize(int width, int height);

@@ -6,10 +6,29 @@
 
 #include "app/app_globals.h"
 #include "app/checked.h"
+#include "records/record_blocks.h"
 
 thread_local std::uint8_t cMemberTable::scratch[1024];
 
-int cRecord::Load(cRecordReader& file) {
+int cRecord::Load(cRecordReader& file) { return LoadMembers(file) && LoadBlocks(file); }
+
+void cRecord::Save(cRecordWriter& file) {
+  SaveMembers(file);
+  SaveBlocks(file);
+}
+
+int cRecord::LoadBlocks(cRecordReader& file) {
+  cBlockReader reader(file);
+  Blocks(reader);
+  return reader.Ok() && !file.Damaged();
+}
+
+void cRecord::SaveBlocks(cRecordWriter& file) {
+  cBlockWriter writer(file);
+  Blocks(writer);
+}
+
+int cRecord::LoadMembers(cRecordReader& file) {
   const auto fileVersion = static_cast<unsigned>(file.Version());
   RegisterMembers(fileVersion);
   std::int32_t count;
@@ -41,7 +60,7 @@ int cRecord::LoadStrings(cRecordReader& file) {
   return 1;
 }
 
-void cRecord::Save(cRecordWriter& file) {
+void cRecord::SaveMembers(cRecordWriter& file) {
   RegisterMembers(nDataVersion);
   file.WriteInt32(static_cast<std::int32_t>(m_vecMember.size()));
   for (const RECORDMEMBER& m : m_vecMember)

@@ -15,8 +15,8 @@
 //
 // Members and strings are two separate sequences. Stored members are fixed-width numbers (or
 // fixed arrays of them) only, so the byte layout is the one the 32-bit original wrote. Fix-ups of
-// old files are a table of RecordFixup rows run by ApplyFixups; class blocks (counted vectors)
-// use record_blocks.h; DumpBlocks names the blocks for kxrec.
+// old files are a table of RecordFixup rows run by ApplyFixups; the class blocks that follow the
+// strings (counted vectors and the like) are described once, by Blocks (record_blocks.h).
 #pragma once
 
 #include <array>
@@ -29,7 +29,7 @@
 #include "records/record_file.h"
 
 class cRecord;
-class cRecordDump;
+class cBlockVisitor;
 
 // How kxrec shows a member's elements; the file itself stores only bytes.
 enum class RecordKind : std::int8_t { Signed, Unsigned, Float };
@@ -100,12 +100,13 @@ class cRecord {
   virtual void RegisterMembersConst(unsigned version) const {}
   // Empties both lists and registers the members and strings stored by that data version.
   virtual void RegisterMembers(unsigned version) {}
-  // An override calls the base form first, then reads its class blocks, then runs its fix-ups.
-  // Returns 0 when the reader found the file damaged.
+  // The class blocks after the strings, in file order: the one description that Load, Save and
+  // kxrec's dump walk (record_blocks.h).
+  virtual void Blocks(cBlockVisitor& v) {}
+  // The record block, the strings, then the class blocks. An override calls the base form first,
+  // then runs its fix-ups. Returns 0 when the reader found the file damaged.
   virtual int Load(cRecordReader& file);
   virtual void Save(cRecordWriter& file);
-  // kxrec: the class blocks, in the order Load reads them.
-  virtual void DumpBlocks(cRecordDump& dump) const {}
 
   int LoadFromFile(const std::string& path, RecordStatus* status = nullptr);
   int LoadFromHostFile(const std::string& hostPath, RecordStatus* status = nullptr);
@@ -140,6 +141,12 @@ class cRecord {
   const std::vector<RECORDSTRING>& Strings() const { return m_vecString; }
 
  protected:
+  // The two halves of Load and Save, for classes whose file puts something between them.
+  int LoadMembers(cRecordReader& file);
+  int LoadBlocks(cRecordReader& file);
+  void SaveMembers(cRecordWriter& file);
+  void SaveBlocks(cRecordWriter& file);
+
   int LoadOpened(RecordReadFile file, RecordStatus* status);
   int SaveOpened(RecordWriteFile file, RecordStatus* status);
   void ClearRegistration() {

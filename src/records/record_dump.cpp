@@ -4,6 +4,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "records/record_blocks.h"
+
+namespace {
+// kxrec's walk over the class blocks: every block, whichever version added it.
+class cBlockDumper final : public cBlockVisitor {
+ public:
+  explicit cBlockDumper(cRecordDump& dump) : m_dump(dump) {}
+  void Block(const char* name, cRecordBlock& block, unsigned) override { block.Dump(m_dump, name); }
+
+ private:
+  cRecordDump& m_dump;
+};
+}  // namespace
+
 std::string cRecordDump::File(std::int32_t version, const cRecord& record) {
   m_out.clear();
   m_out += "{";
@@ -18,6 +32,11 @@ std::string cRecordDump::File(std::int32_t version, const cRecord& record) {
 void cRecordDump::Record(const char* name, const cRecord& record) {
   Key(name);
   Object(record);
+}
+
+void cRecordDump::Member(const char* name, const RECORDMEMBER& member) {
+  Key(name);
+  AppendMember(member);
 }
 
 void cRecordDump::Number(const char* name, double value) {
@@ -70,7 +89,9 @@ void cRecordDump::Fields(const cRecord& record) {
     AppendMember(m);
   }
   for (const RECORDSTRING& s : rec.Strings()) Text(s.szName ? s.szName : "?", *s.lpString);
-  record.DumpBlocks(*this);
+  // The walk only reads the blocks.
+  cBlockDumper dumper(*this);
+  rec.Blocks(dumper);
 }
 
 void cRecordDump::Key(const char* name) {

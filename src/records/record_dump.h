@@ -1,5 +1,5 @@
 // Writes a record as JSON for kxrec: every stored member and string under its name, then the
-// class blocks the class lists in DumpBlocks. Texts are stored as Shift-JIS; the caller gives the
+// class blocks its Blocks describes. Texts are stored as Shift-JIS; the caller gives the
 // conversion to UTF-8 (the records library has none of its own).
 #pragma once
 
@@ -19,8 +19,9 @@ class cRecordDump {
   // The whole document: {"version": V, members..., strings..., blocks...}.
   std::string File(std::int32_t version, const cRecord& record);
 
-  // For DumpBlocks overrides, one call per class block.
+  // For the class blocks, one call per block.
   void Record(const char* name, const cRecord& record);
+  void Member(const char* name, const RECORDMEMBER& member);
   void Number(const char* name, double value);
   void Integer(const char* name, std::int64_t value);
   void Text(const char* name, const std::string& text);

@@ -2,6 +2,7 @@
 #include "flow_fixtures.h"
 #include "gamedata/cmd_kind_tables.h"
 #include "gamedata/flow.h"
+#include "records/record_blocks.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ TEST_F(CmdValidateTest, TestPlayFlowsInsideCommandsAreDroppedOutsideTestPlay) {
   std::vector<cFlow> flows;
   cRecordReader file(RawBytes().I32(2).Put(testOnly.Get().data(), testOnly.Size()).Put(kept.Get().data(), kept.Size()),
                      996);
-  ASSERT_EQ(ReadFlowList(flows, file), 1);
+  ASSERT_EQ(ReadRecordBlock(file, flows, EmptyBlock::ClearsNegative), 1);
   EXPECT_EQ(flows.size(), 2u);
   RemoveTestPlayFlows(flows);
   EXPECT_EQ(flows.size(), 1u);

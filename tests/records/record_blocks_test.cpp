@@ -31,18 +31,10 @@ struct cShelf : cRecord {
       REC_MEMBER(m_dWidth)
       REC_MEMBER(m_sCorner);
   }
-  int Load(cRecordReader& file) override {
-    return cRecord::Load(file) && ReadValueBlock(file, m_vMarks, EmptyBlock::KeepsOld) &&
-           ReadRecordBlock(file, m_vItems);
-  }
-  void Save(cRecordWriter& file) override {
-    cRecord::Save(file);
-    WriteValueBlock(file, m_vMarks);
-    WriteRecordBlock(file, m_vItems);
-  }
-  void DumpBlocks(cRecordDump& dump) const override {
-    dump.Values("m_vMarks", m_vMarks);
-    dump.Records("m_vItems", m_vItems);
+  void Blocks(cBlockVisitor& v) override {
+    RECORD_BLOCKS(v)
+      BLOCK_VALUES(m_vMarks, EmptyBlock::KeepsOld)
+      BLOCK_RECORDS(m_vItems);
   }
 };
 
@@ -134,6 +126,57 @@ TEST_F(RecordBlocksTest, DumpShowsMembersStringsAndBlocksByName) {
 }  // namespace
 
 namespace {
+
+// A block that version 990 added: older files end before it.
+struct cLog : cRecord {
+  std::vector<std::int32_t> m_vOld = {1};
+  std::vector<std::int32_t> m_vNew = {2, 3};
+  void Blocks(cBlockVisitor& v) override {
+    RECORD_BLOCKS(v)
+      BLOCK_VALUES(m_vOld)
+      BLOCK_VALUES(m_vNew, EmptyBlock::Clears, 990);
+  }
+};
+
+TEST_F(RecordBlocksTest, BlockAddedLaterIsReadFromItsVersionWrittenAndShown) {
+  cLog log;
+  ASSERT_EQ(log.LoadFromBytes(RawBytes().I32(989).I32(0).I32(0).I32(1).I32(7)), 1);
+  EXPECT_EQ(log.m_vOld, (std::vector<std::int32_t>{7}));
+  EXPECT_EQ(log.m_vNew, (std::vector<std::int32_t>{2, 3}));
+
+  std::vector<std::uint8_t> bytes;
+  ASSERT_EQ(log.SaveToBytes(bytes), 1);
+  EXPECT_EQ(bytes, Bytes(RawBytes().I32(996).I32(0).I32(0).I32(1).I32(7).I32(2).I32(2).I32(3)));
+  // A file of 990 without the block is cut short.
+  EXPECT_EQ(cLog().LoadFromBytes(RawBytes().I32(990).I32(0).I32(0).I32(1).I32(7)), 0);
+  EXPECT_EQ(cRecordDump(nullptr).File(996, log), "{\n  \"version\": 996,\n  \"m_vOld\": [7],\n  \"m_vNew\": [2, 3]\n}\n");
+}
+
+// What a count of 0 or less does under each rule, for value and record blocks alike.
+TEST_F(RecordBlocksTest, EmptyAndNegativeCountsFollowTheBlocksRule) {
+  struct Case {
+    EmptyBlock rule;
+    std::int32_t count;
+    int loads;
+    std::size_t sizeAfter;  // of a vector that held 2
+  };
+  const Case cases[] = {
+      {EmptyBlock::Clears, 0, 1, 0},         {EmptyBlock::Clears, -1, 0, 2},
+      {EmptyBlock::KeepsOld, 0, 1, 2},       {EmptyBlock::KeepsOld, -1, 1, 2},
+      {EmptyBlock::ClearsNegative, 0, 1, 0}, {EmptyBlock::ClearsNegative, -1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "rule " << static_cast<int>(c.rule) << ", count " << c.count);
+    std::vector<std::int16_t> values(2);
+    cRecordReader valueFile(RawBytes().I32(c.count), 996);
+    EXPECT_EQ(ReadValueBlock(valueFile, values, c.rule), c.loads);
+    EXPECT_EQ(values.size(), c.sizeAfter);
+    std::vector<cItem> records(2);
+    cRecordReader recordFile(RawBytes().I32(c.count), 996);
+    EXPECT_EQ(ReadRecordBlock(recordFile, records, c.rule), c.loads);
+    EXPECT_EQ(records.size(), c.sizeAfter);
+  }
+}
 
 // Counts the elements alive at once, to see what a claimed count makes the reader allocate.
 struct cCounted : cRecord {

@@ -9,6 +9,7 @@
 
 #include "game_builder.h"
 #include "scene/scene_manager.h"
+#include "scene/scene_state.h"
 #include "shell/app_init.h"
 #include "shell/global_data.h"
 #include "shell/scene_factory.h"

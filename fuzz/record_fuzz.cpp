@@ -10,6 +10,7 @@
 
 #include "record_classes.h"
 #include "records/record.h"
+#include "records/records_state.h"
 
 namespace {
 

@@ -2,11 +2,9 @@
 
 #include <climits>
 
+#include "app/app_state.h"
 #include "app/key_config.h"
 #include "platform/input_devices.h"
-
-V<cInputState> vecKeyState(1);
-int bJoyDetected = 0;
 
 namespace {
 

@@ -79,10 +79,6 @@ class cInputState {
   void LoadFrom(const cInputState& snapshot);
 };
 
-// The input states; element 0 is the first player and the only one every reader uses.
-extern V<cInputState> vecKeyState;
-
-// Joystick detection (run by the frame tick while the gamepad option asks for it).
-extern int bJoyDetected;
+// Joystick detection (run by the frame tick while the gamepad option asks for it; bJoyDetected).
 void DetectJoysticks(int fps, V<cInputState>& states);
 void ResetJoystickDetection();

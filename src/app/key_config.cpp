@@ -3,12 +3,11 @@
 #include <cstring>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/input.h"
 #include "platform/file_io.h"
 #include "platform/host_path.h"
 #include "platform/input_devices.h"
-
-KEYCONFIG KeyConfig{};
 
 namespace {
 

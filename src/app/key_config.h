@@ -25,8 +25,6 @@ struct KEYCONFIG {
 };
 static_assert(sizeof(KEYCONFIG) == 108, "KeyConfig.dat is exactly this block");
 
-extern KEYCONFIG KeyConfig;
-
 // Reads the block from a game path. False when the file cannot be opened or is damaged (shorter than the
 // block, or counts the block cannot hold); the block is then left as it was.
 bool LoadKeyConfig(const char* path, KEYCONFIG& block);

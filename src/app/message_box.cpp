@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "platform/text_codec.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "app/checked.h"
 #include "platform/host_path.h"
 

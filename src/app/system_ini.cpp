@@ -6,8 +6,6 @@
 
 #include "platform/host_path.h"
 
-SYSTEMINI SystemIni;
-
 namespace {
 
 constexpr int kMaxLines = 10000;

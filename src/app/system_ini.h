@@ -34,8 +34,6 @@ struct SYSTEMINI {
   REPLAYOPTION ReplayMsgProgress;                 // Replay_AutomaticMessageProgress
 };
 
-extern SYSTEMINI SystemIni;
-
 // One entry of the System record's settings list, as the records layer hands it over.
 struct SYSTEMINIENTRY {
   std::string strName;

@@ -2,21 +2,13 @@
 
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/report.h"
 
 struct cThread::Handle {
   std::thread thread;
   std::atomic<bool> finished{false};
 };
-
-cThread thGame;
-cThread thPause;
-cThread thRanking;
-cThread thLoad;
-
-int nExitStopPolls = 200;
-int nExitGiveUpPolls = 5000;
-std::atomic<int> bThreadLeftRunning{0};
 
 int cThread::Create(ThreadProc proc, void* arg) {
   plat::ThreadId id = plat::ReserveThread();

@@ -30,20 +30,8 @@ class cThread {
   void CloseHandle();
 };
 
-extern cThread thGame;
-extern cThread thPause;
-extern cThread thRanking;
-extern cThread thLoad;
-
 void SuspendAllThreads();
 void ResumeAllThreads();
 
-// Polls of cThread::Exit (1 ms each) before a thread that ignores WM_QUIT is told to stop at its next
-// safe point, and before a thread that reaches none is left behind. Tests shorten them.
-extern int nExitStopPolls;
-extern int nExitGiveUpPolls;
-// Set when Exit had to leave a thread running: it may be half way through anything, so the close
-// sequence must not write record files after that and should end the process at once.
-extern std::atomic<int> bThreadLeftRunning;
 // How long SuspendAllThreads waits for each thread to reach a safe point.
 inline constexpr unsigned kSuspendWaitMs = 1000;

@@ -2,10 +2,9 @@
 
 #include <cstdint>
 
+#include "app/app_state.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
-
-std::atomic<int> bFrameScheduleD3D{0};
 
 namespace {
 

@@ -20,8 +20,5 @@ void WaitFrameTime(unsigned fps);
 // Polls IsFrameDue with 1 ms sleeps until the frame is due.
 void WaitFrameDue(unsigned fps);
 
-// Set by the graphics layer while the Direct3D back end runs; without it IsFrameDue lets every frame pass.
-extern std::atomic<int> bFrameScheduleD3D;
-
 // Back to the state at program start (all services take their base time on next use).
 void ResetTimingState();

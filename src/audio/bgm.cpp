@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audio/audio_state.h"
 #include "audio/mixer.h"
 
 cBgm bgmMain;

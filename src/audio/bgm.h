@@ -54,7 +54,5 @@ class cBgm {
   bool m_bOutput = false;
 };
 
-extern cBgm bgmMain;
-
 // The music volume of a Bgm list entry at the user's music level 0..7.
 int BgmLevelVolume(int level, int entryVolume);

@@ -1,5 +1,6 @@
 #include "frontend/menu_cursor.h"
 
+#include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
 #include "gamedata/system_data.h"
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-cCommonPalette recCommonPalette;
-
 int cCommonPalette::Load(cRecordReader& file) {
   if (!cRecord::Load(file)) return 0;
   BlankFirstEntries();

@@ -15,5 +15,3 @@ class cCommonPalette : public cRecord, public cPaletteLists {
   // At least 2 entries per list, every entry validated.
   void Normalize();
 };
-
-extern cCommonPalette recCommonPalette;

@@ -2,8 +2,7 @@
 
 #include "app/report.h"
 #include "records/data_path.h"
-
-cDatabase recDatabase;
+#include "records/records_state.h"
 
 cDatabase::cDatabase() { Init(); }
 

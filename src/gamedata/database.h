@@ -39,8 +39,6 @@ class cDatabase : public cRecord {
   V<cScrEffect> m_vScrEffectRev;
 };
 
-extern cDatabase recDatabase;
-
 // The failure message of a database file: too new, or unreadable for any other reason.
 void ShowDataLoadError(const std::string& name);
 

@@ -5,6 +5,7 @@
 
 #include "gamedata/data_refs.h"
 #include "gamedata/database.h"
+#include "gamedata/gamedata_state.h"
 
 class cDatabaseRefs : public cDataRefs {
  public:

@@ -1,6 +1,7 @@
 #include "gamedata/palette_lists.h"
 
 #include "gamedata/common_palette.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
 #include "records/record_blocks.h"
 

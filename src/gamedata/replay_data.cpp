@@ -2,10 +2,11 @@
 
 #include <cstdio>
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "app/file_utils.h"
 #include "app/path_utils.h"
 #include "app/report.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
@@ -15,9 +16,6 @@
 #include "records/data_path.h"
 #include "records/option_data.h"
 #include "records/record_blocks.h"
-
-cReplayData recReplay;
-cReplayData recReplayPrev;
 
 namespace {
 constexpr int kMaxNumberedName = 999;

@@ -75,9 +75,6 @@ class cReplayFile : public cRecord {
   std::int32_t m_nFileVersion = 0;  // of the file loaded last
 };
 
-extern cReplayData recReplay;
-extern cReplayData recReplayPrev;
-
 // The replay file name for a stage attempt: "user_data\rpl4\" + date and time + stage name +
 // variation suffix + "_CLEAR_" when cleared + ".rpl4_996", numbered " (n)" while the name exists;
 // absolute. Characters that cannot stand in a file name are replaced by '_'. Empty for no stage.

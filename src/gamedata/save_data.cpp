@@ -5,16 +5,12 @@
 #include <mutex>
 
 #include "app/report.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/system_data.h"
 #include "gamedata/world_map.h"
 #include "platform/fs.h"
 #include "records/data_path.h"
 #include "records/record_blocks.h"
-
-cSaveData recSave;
-cSaveData recSaveAtReplay;
-cSaveData recSaveAtReplayPrev;
-V<cSlotInfo> vecSaveSlot(kSaveSlotCount);
 
 namespace {
 

@@ -192,11 +192,6 @@ class cSaveData : public cRecord {
   V<std::int32_t> m_vVarSnapshot;
 };
 
-extern cSaveData recSave;
-extern cSaveData recSaveAtReplay;
-extern cSaveData recSaveAtReplayPrev;
-extern V<cSlotInfo> vecSaveSlot;
-
 // "user_data\story\StoryNN.dat", NN = slot + 1.
 void MakeSlotFileName(std::string& out, int slot);
 void ScanSaveSlots(V<cSlotInfo>& slots);

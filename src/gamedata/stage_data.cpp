@@ -4,11 +4,9 @@
 #include <cmath>
 
 #include "gamedata/data_refs.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/map_geometry.h"
 #include "records/record_blocks.h"
-
-cStageData recStageFile;
-cStageData recStage;
 
 void cOutRange::RegisterMembers(unsigned version) {
   RECORD_MEMBERS(version)

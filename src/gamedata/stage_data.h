@@ -167,7 +167,3 @@ class cStageData : public cRecord, public cPaletteLists {
   void StageBlocks(cBlockVisitor& v, cStageData& settings);
 };
 
-// The stage being played, as read (play changes some of its settings) ...
-extern cStageData recStageFile;
-// ... and its settings as loaded, copied back into recStageFile at every stage start.
-extern cStageData recStage;

@@ -4,18 +4,18 @@
 #include <cstring>
 #include <new>
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "app/file_utils.h"
 #include "app/path_utils.h"
 #include "app/report.h"
 #include "app/thread.h"
+#include "gamedata/gamedata_state.h"
 #include "platform/file_io.h"
 #include "platform/host_path.h"
 #include "platform/messages.h"
 #include "records/data_path.h"
 #include "records/record_file.h"
-
-cCharaDef recPlayerDef;
+#include "records/records_state.h"
 
 const char* const kStageLoadFailedText =
     "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8B %s \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8"

@@ -9,9 +9,6 @@
 #include "gamedata/chara_def.h"
 #include "gamedata/stage_data.h"
 
-// The definition of the loaded stage's player character; the play scene builds the player from it.
-extern cCharaDef recPlayerDef;
-
 // name: a game path; with bNumbered the newest "<name with extension stg4>_NNN" is loaded.
 // settings receives recStageFile's settings with its six lists emptied; player the player
 // character's definition. 1 when the stage is loaded and playable.

@@ -4,9 +4,8 @@
 
 #include "app/text_utils.h"
 #include "gamedata/database.h"
+#include "gamedata/gamedata_state.h"
 #include "records/record_blocks.h"
-
-cSystemData recSystem;
 
 void cHudItem::RegisterMembers(unsigned version) {
   RECORD_MEMBERS(version)

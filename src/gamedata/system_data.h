@@ -196,8 +196,6 @@ class cSystemData : public cRecord {
   V<cSystemSetting> m_vSetting;    // 11, by the System.ini key in m_strName
 };
 
-extern cSystemData recSystem;
-
 // The settings list as System.ini's reader takes it.
 std::vector<SYSTEMINIENTRY> SystemIniEntries(const std::vector<cSystemSetting>& settings);
 

@@ -7,8 +7,6 @@
 #include "app/report.h"
 #include "records/record_blocks.h"
 
-cWorldMap recWorldMap;
-
 // "ワールド", "道", "壁"
 const std::array<std::string, 4> WorldMapKindLabels = {"\x83\x8F\x81[\x83\x8B\x83h", "\x93\xB9", "\x95\xC7", ""};
 // "しない", "2周目へ突入", "タイトルへ戻る（※非推奨）"

@@ -97,8 +97,6 @@ class cWorldMap : public cRecord {
   V<cWorldMapArea> m_vAreaSpare;  // kept with the map, read by nothing in the player
 };
 
-extern cWorldMap recWorldMap;
-
 // The editor's labels of m_nKind and m_nClearAction, each closed by "".
 extern const std::array<std::string, 4> WorldMapKindLabels;
 extern const std::array<std::string, 4> WorldMapClearActionLabels;

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_present.h"
 #include "gfx/dd_raster.h"
 #include "gfx/dd_surface.h"
-
-std::list<DDBATCH> BatchList;
+#include "gfx/gfx_state.h"
 
 namespace {
 // Begins refused because 100 batches were open; their ends must not close an open batch.

@@ -30,7 +30,6 @@ struct DDBATCH {
 };
 
 inline constexpr int kMaxOpenBatches = 100;
-extern std::list<DDBATCH> BatchList;
 
 void DDBeginBatch(int merge);
 void DDSuspendBatch();

@@ -2,15 +2,14 @@
 
 #include <vector>
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "app/report.h"
 #include "gfx/dd_batch.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_present.h"
 #include "gfx/dd_raster.h"
 #include "gfx/dd_surface.h"
-
-int bFillBatch = 0;
+#include "gfx/gfx_state.h"
 
 namespace {
 

@@ -28,7 +28,6 @@ int DDFillRectColor(DDSURFACEDATA* sd, int x, int y, int width, int height, DWOR
 int DDClearSurfaceColor(DDSURFACEDATA* sd, DWORD color);
 void DDBeginFillBatch();
 void DDEndFillBatch();
-extern int bFillBatch;
 
 int DDPutPixel(DDSURFACEDATA* sd, int x, int y, DWORD palNum);
 void DDCircle(DDSURFACEDATA* sd, int cx, int cy, int radius, DWORD palNum);

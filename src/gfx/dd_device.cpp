@@ -6,34 +6,11 @@
 #include "app/system_ini.h"
 #include "gfx/dd_batch.h"
 #include "gfx/dd_blit.h"
+#include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "gfx/dd_present.h"
 #include "gfx/dd_surface.h"
 #include "gfx/gfx_texts.h"
-
-int bDirect3D = 0;
-HWND hDDWnd = 0;
-int nDDWidth = 640, nDDHeight = 480, nDDBpp = 32, nDDBytesPerPixel = 4;
-int nDDVSync = 0, nDDWindowMode = 1, nDDBackBufferCount = 1, nDDRefreshRate = 60, bDDSetRefreshRate = 0;
-DDSURFACEDATA* lpSurfaceTable = nullptr;
-DDSURFACEDEF* lpSurfaceDefTable = nullptr;
-int nSurfaceTableCount = 0;
-int bDDReady = 0;
-BYTE bDDWasInit = 0;
-int nDesktopBpp = 32;
-
-DTCONTEXT* lpDTCon = nullptr;
-DDCONTEXT* lpDDCon = nullptr;
-
-DDSURFACEDATA PrimarySD, BackBuffer, ScreenCopySD, VirBackBuffer, WorkSD;
-DDPIXELSHIFTS pfSurface{}, pfBackBuffer{};
-
-int bDDPaletteCreated = 0;
-PALETTEENTRY DDHardwarePalette[256] = {};
-
-DDDEVICECAPS DDDeviceCaps;
-int nDDDeviceState = DDDEV_OK;
-long long nDDVideoMemoryUsed = 0;
 
 namespace {
 int gLiveBuffers = 0;

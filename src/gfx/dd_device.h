@@ -4,27 +4,9 @@
 #include "gfx/dd_types.h"
 #include "platform/messages.h"
 
-// Display settings (DDInit's arguments).
-extern int bDirect3D;
-extern HWND hDDWnd;
-extern int nDDWidth, nDDHeight, nDDBpp, nDDBytesPerPixel;
-extern int nDDVSync, nDDWindowMode, nDDBackBufferCount, nDDRefreshRate, bDDSetRefreshRate;
-extern DDSURFACEDATA* lpSurfaceTable;
-extern DDSURFACEDEF* lpSurfaceDefTable;
-extern int nSurfaceTableCount;
-extern int bDDReady;
-extern BYTE bDDWasInit;
-extern int nDesktopBpp;
+// The display settings and the device state are in gfx_state.h.
 
-extern DTCONTEXT* lpDTCon;
-extern DDCONTEXT* lpDDCon;
-
-extern DDSURFACEDATA PrimarySD, BackBuffer, ScreenCopySD, VirBackBuffer, WorkSD;
-extern DDPIXELSHIFTS pfSurface, pfBackBuffer;
-
-// The emulated DirectDraw palette object: what the screen shows at 8 bits per pixel.
-extern int bDDPaletteCreated;
-extern PALETTEENTRY DDHardwarePalette[256];
+// Sets entries of the emulated DirectDraw palette object (DDHardwarePalette).
 void DDSetPaletteEntries(int first, int count, const PALETTEENTRY* entries);
 
 // What the software device reports about itself, and the failures tests can ask it for.
@@ -42,12 +24,9 @@ struct DDDEVICECAPS {
   long long nVideoMemory = 256ll << 20;
   int bFailSystemTextures = 0;
 };
-extern DDDEVICECAPS DDDeviceCaps;
 
 // The device state that loss and recovery move through.
 enum DDDEVICESTATE { DDDEV_OK = 0, DDDEV_LOST = 1, DDDEV_NOTRESET = 2 };
-extern int nDDDeviceState;
-extern long long nDDVideoMemoryUsed;
 
 // Takes the device away: Direct3D loses its default-pool resources and the back buffer; DirectDraw
 // loses the primary, the back buffer and every video-memory surface. Their contents become poison.

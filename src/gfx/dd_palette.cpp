@@ -10,13 +10,10 @@
 #include "gfx/dd_present.h"
 #include "gfx/dd_raster.h"
 #include "gfx/dd_surface.h"
+#include "gfx/gfx_state.h"
 #include "gfx/gfx_texts.h"
 #include "platform/file_io.h"
 #include "platform/host_path.h"
-
-BYTE BlendTable[65536] = {};
-
-double dFadeOutPhaseD3D = 90, dFadeOutPhaseDD = 90, dFadeInPhaseD3D = 0, dFadeInPhaseDD = 0;
 
 namespace {
 

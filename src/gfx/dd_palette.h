@@ -3,10 +3,7 @@
 
 #include "gfx/dd_types.h"
 
-extern BYTE BlendTable[65536];
-
-// Fade phases in degrees: fade-outs start at 90, fade-ins at 0, one pair per back end.
-extern double dFadeOutPhaseD3D, dFadeOutPhaseDD, dFadeInPhaseD3D, dFadeInPhaseDD;
+// Fade phases (gfx_state.h) back to 90 for fade-outs and 0 for fade-ins.
 void DDResetFadePhases();
 
 bool DDFadeOut(PALETTEENTRY* target, int first, int last, int red, int green, int blue, double step,

@@ -6,6 +6,7 @@
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_surface.h"
+#include "gfx/gfx_state.h"
 #include "gfx/gfx_texts.h"
 #include "platform/presenter.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "app/report.h"
 #include "gfx/bmp_loader.h"
 #include "gfx/dd_batch.h"
@@ -11,12 +11,8 @@
 #include "gfx/dd_device.h"
 #include "gfx/dd_palette.h"
 #include "gfx/dd_present.h"
+#include "gfx/gfx_state.h"
 #include "gfx/gfx_texts.h"
-
-std::list<DDSURFACEDATA*> SurfaceList;
-DWORD dwTransmit = 0;
-PALETTEENTRY palMain[256] = {};
-PALETTEENTRY palWork[256] = {};
 
 namespace {
 

@@ -7,12 +7,6 @@
 
 #include "gfx/dd_types.h"
 
-// Every Direct3D surface with a texture of its own (device-loss recovery walks it).
-extern std::list<DDSURFACEDATA*> SurfaceList;
-extern DWORD dwTransmit;
-extern PALETTEENTRY palMain[256];
-extern PALETTEENTRY palWork[256];
-
 // Result codes of DDCreateSurfaceFromFile.
 enum : int { DDSR_OK = 0, DDSR_MIRROR = 1, DDSR_CREATE = 4, DDSR_LOADIMAGE = 8, DDSR_SETCOLORKEY = 9, DDSR_TEXTURE = 0x10 };
 

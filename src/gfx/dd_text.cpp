@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "app/report.h"
 #include "gfx/dd_batch.h"
 #include "gfx/dd_blit.h"
@@ -14,17 +14,8 @@
 #include "gfx/dd_present.h"
 #include "gfx/dd_surface.h"
 #include "gfx/font_draw.h"
+#include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
-
-std::list<cFont*> FontList;
-
-#define KX_GOTHIC "\x82l\x82r \x83S\x83V\x83" "b\x83N"  // ＭＳ ゴシック
-DDFONTDEF FontDefTable[3] = {
-    {KX_GOTHIC, 0, 10, 10, 10, 241, 0, 1, 46, 1, 240, 51, 2},
-    {KX_GOTHIC, 0, 16, 16, 16, 241, 0, 1, 46, 1, 240, 51, 2},
-    {KX_GOTHIC, 0, 30, 32, 32, 241, 0, 1, 46, 1, 240, 51, 0},
-};
-#undef KX_GOTHIC
 
 namespace {
 

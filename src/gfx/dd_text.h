@@ -26,9 +26,6 @@ struct DDFONTDEF {
   int nCacheMode;   // 0 none; otherwise glyph caches (2: as the back end's setting says)
 };
 
-// The system fonts' definitions (the face starts as "ＭＳ ゴシック"; start-up writes the chosen face).
-extern DDFONTDEF FontDefTable[3];
-
 class cFont {
  public:
   cFont() = default;
@@ -94,8 +91,5 @@ class cFont {
   DWORD TextPixel(DDSURFACEDATA* sd) const;
   std::string m_strFace;
 };
-
-// Every font made, for device recovery.
-extern std::list<cFont*> FontList;
 
 int DDCreateFonts(cFont* fonts, DDFONTDEF* defs, int count);

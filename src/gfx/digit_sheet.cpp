@@ -9,6 +9,7 @@
 #include "gfx/dd_device.h"
 #include "gfx/dd_surface.h"
 #include "gfx/font_layout.h"
+#include "gfx/gfx_state.h"
 
 int DDCreateDigitSheets(DDSURFACEDATA* sheets, DDSURFACEDEF* defs, int count, cFont* fonts, DDFONTDEF* fontDefs) {
   for (int i = 0; i < count; ++i) {

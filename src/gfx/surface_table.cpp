@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "gfx/gfx_state.h"
 #include "gfx/gfx_texts.h"
 
 DDSURFACEDATA SurfaceTable[kSurfaceTableCount];
+DDSURFACEDEF SurfaceDefTable[kSurfaceTableCount];
 
 namespace {
 constexpr int V = 0;  // video memory
@@ -19,9 +21,8 @@ constexpr int kAliasOf[kSurfaceTableCount] = {
     6,  6,  8,  8,  10, 10, 12, 12, 14, 14, 16, 16, 18, 18, 20, 20, -1, 40, -1, -1, 43, -1, -1, -1,
     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 68, -1, -1,
 };
-}  // namespace
 
-DDSURFACEDEF SurfaceDefTable[kSurfaceTableCount] = {
+const DDSURFACEDEF kSurfaceDefs[kSurfaceTableCount] = {
     DEF("bmp\\plt\\Palette.bmp", 0, S, 0, 0, 0, 0, 0, 0),
     DEF("bmp\\Debug.bmp", 1, V, 0, 0, 0, 0, 0, 0),
     DEF("bmp\\Block.bmp", 1, V, 0, 0, 0, 0, 0, 0),
@@ -96,20 +97,28 @@ DDSURFACEDEF SurfaceDefTable[kSurfaceTableCount] = {
     DEF("E", 1, S, 1, 0, 0, 0, 1024, 1024),
 };
 #undef DEF
+}  // namespace
 
 void LinkMirrorSurfaces() {
   for (int i = 0; i < kSurfaceTableCount; ++i)
     SurfaceTable[i].lpBaseSD = kAliasOf[i] >= 0 ? &SurfaceTable[kAliasOf[i]] : nullptr;
 }
 
-namespace {
-// The background placeholders' names are code page 932 texts, copied in at start.
-struct LinkAtStart {
-  LinkAtStart() {
-    const char* back[8] = {kTxtBack1, kTxtBack2, kTxtBack3, kTxtBack4, kTxtBack5, kTxtBack6, kTxtBack7, kTxtBack8};
-    for (int i = 0; i < 8; ++i)
-      std::snprintf(SurfaceDefTable[56 + i].szFileName, sizeof SurfaceDefTable[56 + i].szFileName, "%s", back[i]);
-    LinkMirrorSurfaces();
+void ResetSurfaceTables() {
+  for (int i = 0; i < kSurfaceTableCount; ++i) {
+    SurfaceTable[i] = DDSURFACEDATA{};
+    SurfaceDefTable[i] = kSurfaceDefs[i];
   }
-} linkAtStart;
+  // The background placeholders' names are code page 932 texts, copied in at start; the stage code
+  // puts its background files in their place.
+  const char* back[8] = {kTxtBack1, kTxtBack2, kTxtBack3, kTxtBack4, kTxtBack5, kTxtBack6, kTxtBack7, kTxtBack8};
+  for (int i = 0; i < 8; ++i)
+    std::snprintf(SurfaceDefTable[56 + i].szFileName, sizeof SurfaceDefTable[56 + i].szFileName, "%s", back[i]);
+  LinkMirrorSurfaces();
+}
+
+namespace {
+struct ResetAtStart {
+  ResetAtStart() { ResetSurfaceTables(); }
+} resetAtStart;
 }  // namespace

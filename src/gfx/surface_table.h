@@ -4,8 +4,9 @@
 #include "gfx/dd_types.h"
 
 inline constexpr int kSurfaceTableCount = 72;
-extern DDSURFACEDATA SurfaceTable[kSurfaceTableCount];
-extern DDSURFACEDEF SurfaceDefTable[kSurfaceTableCount];
 
-// Points each alias entry at the entry whose picture it shares (done at static initialisation too).
+// Points each alias entry of SurfaceTable (gfx_state.h) at the entry whose picture it shares (done
+// at static initialisation too).
 void LinkMirrorSurfaces();
+// Every entry empty, every definition as the table fixes it, the aliases linked.
+void ResetSurfaceTables();

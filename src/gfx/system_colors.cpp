@@ -9,11 +9,9 @@
 #include "gfx/dd_palette.h"
 #include "gfx/dd_present.h"
 #include "gfx/dd_surface.h"
+#include "gfx/gfx_state.h"
 #include "gfx/gfx_texts.h"
 #include "gfx/surface_table.h"
-
-SYSTEMCOLORSETTINGS SystemColorSettings;
-DDBLENDPARAM SystemColors[9] = {};
 
 namespace {
 int nChannel[9] = {};

@@ -8,14 +8,10 @@ struct SYSTEMCOLORSETTINGS {
   int nColorCycleStep = 16;  // m_nColorCycleStep
   int bPaletteCycle = 0;     // m_bPaletteCycle
 };
-extern SYSTEMCOLORSETTINGS SystemColorSettings;
-
-// The nine system colours that CycleSystemColors rebuilds each frame on the Direct3D-style back end.
-extern DDBLENDPARAM SystemColors[9];
 
 int StepPingPong(int& value, int& direction, int step, int min, int max);
 void CycleSystemColors();
-// Back to the start state (all channels 0, rising).
+// The colour animation back to the start state (all channels 0, rising).
 void ResetSystemColors();
 int LoadHbtPalette(int n);
 void DrawLoadingScreen();

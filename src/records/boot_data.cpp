@@ -1,7 +1,5 @@
 #include "records/boot_data.h"
 
-cBootData recBoot;
-
 cBootData::cBootData() {
   Clear();
   m_nDrawMode = 1;

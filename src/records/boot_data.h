@@ -14,7 +14,5 @@ class cBootData : public cRecord {
   std::int32_t m_bDoNotAsk;  // 1: the dialog is not shown again
 };
 
-extern cBootData recBoot;
-
 // Where recBoot is kept.
 inline constexpr const char* kBootDataPath = "user_data\\Boot.dat";

@@ -45,10 +45,6 @@ class cFreeListData : public cRecord {
   std::string m_strLastFile;
 };
 
-extern cOptionData recOption;
-extern cReplayListData recReplayList;
-extern cFreeListData recFreeList;
-
 // Music volume in percent of a track's own volume, by m_nBgmLevel.
 inline constexpr std::array<int, 8> BgmLevelPercent = {0, 20, 50, 74, 82, 89, 95, 100};
 // Sound-effect volume in hundredths of a decibel, by m_nSeLevel.

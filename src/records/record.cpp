@@ -4,9 +4,10 @@
 #include <cstring>
 #include <typeinfo>
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "app/checked.h"
 #include "records/record_blocks.h"
+#include "records/records_state.h"
 
 thread_local std::uint8_t cMemberTable::scratch[1024];
 

@@ -23,6 +23,7 @@
 
 #include "records/record.h"
 #include "records/record_dump.h"
+#include "records/records_state.h"
 
 // What a stored count of 0 or less does to the vector.
 enum class EmptyBlock {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "records/record_blocks.h"
+#include "records/records_state.h"
 
 namespace {
 // kxrec's walk over the class blocks: every block, whichever version added it.

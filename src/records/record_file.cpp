@@ -3,17 +3,13 @@
 #include <bit>
 #include <cstring>
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "platform/file_io.h"
 #include "platform/host_path.h"
+#include "records/records_state.h"
 
 // The stored layout is the little-endian memory image of the members.
 static_assert(std::endian::native == std::endian::little, "record files are little-endian memory images");
-
-std::atomic<std::int32_t> nDataVersion{0};
-std::atomic<std::int32_t> nFileVersion{0};
-std::atomic<int> bFileTooNew{0};
-std::atomic<int> bStripCR{0};
 
 const char* RecordStatusText(RecordStatus status) {
   switch (status) {

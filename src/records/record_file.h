@@ -9,15 +9,6 @@
 #include <string>
 #include <vector>
 
-// The program's data version: written first in every record file; a file with a higher one is refused.
-extern std::atomic<std::int32_t> nDataVersion;
-// The version of the record file opened last; record loaders test it for their fix-ups.
-extern std::atomic<std::int32_t> nFileVersion;
-// 1 when the last open refused a file for being newer than nDataVersion, 0 after each accepted one.
-extern std::atomic<int> bFileTooNew;
-// When set, strings loaded from record files lose every carriage return.
-extern std::atomic<int> bStripCR;
-
 inline constexpr std::int32_t kCurrentDataVersion = 996;
 
 // What became of a load or a save, for callers that tell the user more than "failed".

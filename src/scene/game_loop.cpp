@@ -1,6 +1,6 @@
 #include "scene/game_loop.h"
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "app/report.h"
 #include "platform/messages.h"
 

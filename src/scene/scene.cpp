@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "app/report.h"
 
 void cScene::SetStates(std::initializer_list<std::function<void()>> ownStates) {

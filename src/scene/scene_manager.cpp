@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "app/input.h"
 #include "app/key_config.h"
 #include "app/report.h"
@@ -10,20 +10,15 @@
 #include "app/timing.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_present.h"
+#include "gfx/gfx_state.h"
 #include "platform/messages.h"
 #include "records/option_data.h"
+#include "records/records_state.h"
 #include "scene/scene.h"
+#include "scene/scene_state.h"
 #include "scene/window_requests.h"
 
 SCENESERVICES SceneServices;
-cSceneManager SceneMgr;
-
-int nFrameCount = 0;
-int nFps = 0;
-int nFrameTime = 0;
-int nFrameTimeAvg = 0;
-int nFrameTimeRing[16] = {};
-int nFrameTimeRingPos = 0;
 
 namespace {
 

@@ -65,15 +65,5 @@ class cSceneManager {
   cScene*& Slot(int slot);
 };
 
-extern cSceneManager SceneMgr;
-
-// Frame statistics.
-extern int nFrameCount;
-extern int nFps;
-extern int nFrameTime;
-extern int nFrameTimeAvg;
-extern int nFrameTimeRing[16];
-extern int nFrameTimeRingPos;
-
 // The DirectDraw frame limiter: sleeps in 1 ms steps until the frame time has come.
 void WaitFrame();

@@ -1,15 +1,7 @@
 #include "scene/window_requests.h"
 
-#include "app/app_globals.h"
-
-std::atomic<int> bReqLoadStage{0};
-std::atomic<int> bReqLoadReplay{0};
-std::atomic<int> bReqSaveReplay{0};
-std::atomic<int> nReqSaveReplayWhich{0};
-std::atomic<int> bDialogDone{0};
-std::atomic<int> bDialogChosen{0};
-std::atomic<int> bNameDialogDone{0};
-std::atomic<int> bReplaySaveDone{0};
+#include "app/app_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 

@@ -23,16 +23,7 @@ inline constexpr UINT WM_PLAYBGM = WM_USER + 6;           // a front-end music s
 inline constexpr UINT WM_REPLAYSAVEDIALOG = WM_USER + 9;  // the replay-save dialog
 inline constexpr UINT WM_RESTOREDEVICE = WM_USER + 100;   // restore the drawing device on the window thread
 
-// Raised by requesters, taken by the window thread.
-extern std::atomic<int> bReqLoadStage;
-extern std::atomic<int> bReqLoadReplay;
-extern std::atomic<int> bReqSaveReplay;
-extern std::atomic<int> nReqSaveReplayWhich;  // 0 current play, 1 previous play
-// Set by the window thread when it has served a request.
-extern std::atomic<int> bDialogDone;
-extern std::atomic<int> bDialogChosen;
-extern std::atomic<int> bNameDialogDone;
-extern std::atomic<int> bReplaySaveDone;
+// The request and completion flags are in scene_state.h.
 
 // Window thread: takes the first raised request (stage load, replay load, replay save, in that order)
 // and gives the message that serves it with its wParam; 0 when none is raised.

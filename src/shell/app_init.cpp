@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "app/file_utils.h"
 #include "app/input.h"
 #include "app/key_config.h"
@@ -13,11 +13,13 @@
 #include "app/system_info.h"
 #include "app/system_ini.h"
 #include "app/timing.h"
+#include "audio/audio_state.h"
 #include "audio/bgm.h"
 #include "audio/sound.h"
 #include "gamedata/common_palette.h"
 #include "gamedata/database.h"
 #include "gamedata/db_refs.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/palette_lists.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
@@ -26,6 +28,7 @@
 #include "gfx/dd_device.h"
 #include "gfx/dd_surface.h"
 #include "gfx/digit_sheet.h"
+#include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "gfx/system_colors.h"
 #include "platform/clock.h"
@@ -34,8 +37,9 @@
 #include "records/data_path.h"
 #include "records/label_tables.h"
 #include "records/option_data.h"
+#include "records/records_state.h"
 #include "scene/scene_manager.h"
-#include "scene/start_mode.h"
+#include "scene/scene_state.h"
 #include "shell/composition_root.h"
 #include "shell/display_mode.h"
 #include "shell/global_data.h"
@@ -44,10 +48,6 @@
 #include "shell/shell_state.h"
 #include "shell/window_data.h"
 #include "ui/dialog_startup.h"
-
-int bWindowed = 1;
-int nScreenBpp = 32;
-int bTimerPacing = 0;
 
 namespace {
 

@@ -7,13 +7,6 @@
 
 #include "platform/messages.h"
 
-// 1 in a window, 0 full screen.
-extern int bWindowed;
-// The colour depth of the display (8, 16 or 32).
-extern int nScreenBpp;
-// DirectDraw full screen presents by blit and paces by the timer (1) or flips on the vertical blank (0).
-extern int bTimerPacing;
-
 // The run-time settings the window procedure reads (System.ini; its defaults until it is read).
 int SettingWindowMode();
 int SettingEnglish();

@@ -1,66 +1,28 @@
 #include "shell/global_data.h"
 
-#include <cstdio>
-
-#include "app/input.h"
-#include "audio/bgm.h"
-#include "audio/sound.h"
-#include "gamedata/common_palette.h"
-#include "gamedata/database.h"
-#include "gamedata/replay_data.h"
-#include "gamedata/save_data.h"
-#include "gamedata/stage_data.h"
-#include "gamedata/stage_loader.h"
-#include "gamedata/system_data.h"
-#include "gamedata/world_map.h"
+#include "app/app_state.h"
+#include "audio/audio_state.h"
+#include "gamedata/gamedata_state.h"
 #include "gfx/dd_surface.h"
-#include "play/world/db_tables.h"
-#include "records/option_data.h"
+#include "gfx/gfx_state.h"
+#include "play/world/play_state.h"
+#include "records/records_state.h"
 #include "shell/shell_state.h"
 
-cFont SystemFont[3];
-DDSURFACEDATA FontDigitSheet[3];
-DDSURFACEDEF FontDigitSheetDef[3];
-std::vector<SOUNDDATA> vSeTable;
-std::vector<SESOURCE> vSeSource;
-OGGTRACK BgmOggTrack[7];
-MIDTRACK BgmMidTrack[7];
-
-namespace {
-constexpr int kSaveSlots = 99;
-}  // namespace
-
+// In the order the objects are first built: the record layer's integers before every other unit's
+// objects; then the main window, the threads and the input states, the play scene's surface lists,
+// the graphics tables and fonts, the sound tables and the music manager, and the records of the data
+// files. Each reset touches its own library's objects only, so the order between libraries decides
+// nothing beyond that. The scene manager and its statistics belong to their own unit, built in static
+// initialisation and reset with the scene library (ResetSceneState) where a fresh start needs it.
 void InitGlobalData() {
-  // One player's input until the key configuration says more.
-  vecKeyState.assign(1, cInputState());
-  for (DDSURFACEDEF& def : FontDigitSheetDef) def = DDSURFACEDEF{"", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  vSeTable.clear();
-  vSeSource.clear();
-  // Before any music request the first track is the title music.
-  for (OGGTRACK& t : BgmOggTrack) t = OGGTRACK{};
-  for (MIDTRACK& t : BgmMidTrack) t = MIDTRACK{};
-  std::snprintf(BgmOggTrack[0].szPath, sizeof BgmOggTrack[0].szPath, "%s", "bgm\\Title.ogg");
-  std::snprintf(BgmMidTrack[0].szPath, sizeof BgmMidTrack[0].szPath, "%s", "bgm\\Title.mid");
-  recCommonPalette = cCommonPalette();
-  recSystem = cSystemData();
-  recDatabase.Init();
-  vecAnimeStep.clear();
-  vecEffectStep.clear();
-  vecCharaEffectFwd.clear();
-  vecScrEffectFwd.clear();
-  vecCharaEffectRev.clear();
-  vecScrEffectRev.clear();
-  recReplay = cReplayData();
-  recReplayPrev = cReplayData();
-  recStageFile.Init();
-  recStage.Init();
-  recPlayerDef = cCharaDef();
-  recWorldMap.Init();
-  for (cSaveData* save : {&recSave, &recSaveAtReplay, &recSaveAtReplayPrev}) save->Reset(0);
-  recFreeList = cFreeListData();
-  recReplayList = cReplayListData();
-  recOption = cOptionData();
-  vecSaveSlot.assign(kSaveSlots, cSlotInfo());
+  ResetRecordsState();
+  ResetShellState();
+  ResetAppState();
+  ResetPlayState();
+  ResetGfxState();
+  ResetAudioState();
+  ResetGamedataState();
 }
 
 void ReleaseGlobalData() {

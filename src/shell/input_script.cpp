@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "app/input.h"
 #include "platform/file_io.h"
 #include "platform/input_devices.h"

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "app/checked.h"
 #include "app/message_box.h"
 #include "app/report.h"
 #include "app/thread.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
@@ -15,15 +16,13 @@
 #include "platform/presenter.h"
 #include "records/data_path.h"
 #include "scene/scene_manager.h"
-#include "scene/start_mode.h"
+#include "scene/scene_state.h"
 #include "scene/window_requests.h"
 #include "shell/app_init.h"
 #include "shell/placeholders.h"
 #include "shell/shell_state.h"
 #include "shell/window_data.h"
 #include "ui/dlg_message_box.h"
-
-cMainWindow MainWnd;
 
 namespace {
 

@@ -41,7 +41,6 @@ class cMainWindow {
   void OnNameDialog();
 };
 
-extern cMainWindow MainWnd;
 LRESULT MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Scaling arithmetic, in client-area coordinates.

@@ -4,8 +4,10 @@
 
 #include "app/timing.h"
 #include "gfx/dd_device.h"
+#include "gfx/gfx_state.h"
 #include "platform/presenter.h"
 #include "scene/scene_manager.h"
+#include "scene/scene_state.h"
 
 namespace {
 constexpr int kW = 640;

@@ -1,5 +1,20 @@
 #include "shell/shell_state.h"
 
+cMainWindow MainWnd;
+int bWindowed = 1;
+int nScreenBpp = 32;
+int bTimerPacing = 0;
+
 std::string strCmdLineStage;
 std::atomic<std::uint8_t> bGameStarted{0};
 std::atomic<int> bDirectStart{0};
+
+void ResetShellState() {
+  MainWnd = cMainWindow();
+  bWindowed = 1;
+  nScreenBpp = 32;
+  bTimerPacing = 0;
+  strCmdLineStage.clear();
+  bGameStarted = 0;
+  bDirectStart = 0;
+}

@@ -1,10 +1,21 @@
-// The start-up state that only the shell reads: the test-play stage, whether the game thread has
-// started, and whether a stage file was started directly.
+// The shell's long-lived state: the main window, the display it runs on, the test-play stage,
+// whether the game thread has started, and whether a stage file was started directly.
+// ResetShellState gives all of it the state the program starts with.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <string>
+
+#include "shell/main_window.h"
+
+extern cMainWindow MainWnd;
+// 1 in a window, 0 full screen.
+extern int bWindowed;
+// The colour depth of the display (8, 16 or 32).
+extern int nScreenBpp;
+// DirectDraw full screen presents by blit and paces by the timer (1) or flips on the vertical blank (0).
+extern int bTimerPacing;
 
 // The stage file of a test-play start (start-up copies it into FreeStage).
 extern std::string strCmdLineStage;
@@ -12,3 +23,5 @@ extern std::string strCmdLineStage;
 extern std::atomic<std::uint8_t> bGameStarted;
 // A stage file was started directly at start-up; the quit question is skipped while it is set.
 extern std::atomic<int> bDirectStart;
+
+void ResetShellState();

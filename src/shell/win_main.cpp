@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "app/path_utils.h"
 #include "app/report.h"
 #include "app/system_info.h"
@@ -22,7 +22,7 @@
 #include "platform/signals.h"
 #include "scene/game_loop.h"
 #include "scene/scene_manager.h"
-#include "scene/start_mode.h"
+#include "scene/scene_state.h"
 #include "shell/app_init.h"
 #include "shell/composition_root.h"
 #include "shell/global_data.h"

@@ -1,6 +1,7 @@
 #include "ui/dialog_file_select.h"
 
 #include "records/record_file.h"
+#include "records/records_state.h"
 
 namespace {
 

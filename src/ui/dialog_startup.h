@@ -4,6 +4,7 @@
 #include <string>
 
 #include "records/boot_data.h"
+#include "records/records_state.h"
 #include "ui/dlg_dialog.h"
 
 inline constexpr int IDD_STARTUP = 103;

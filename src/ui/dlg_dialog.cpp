@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "app/report.h"
 #include "platform/text_codec.h"
 

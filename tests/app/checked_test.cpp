@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "../support/test_world.h"
+#include "app/app_state.h"
 #include "app/checked.h"
 #include "services_fixture.h"
 
@@ -39,8 +41,9 @@ TEST_F(CheckedTest, BadVectorIndexReportsThenClosesInOrderAndGivesElementZero) {
   } cases[] = {{3, "err V[3] ( 3 , 4 )"}, {-1, "err V[-1] ( 3 , 4 )"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
+    cTestWorld world;
+    hWndMain = m_Window;
     ASSERT_EQ(ReportOpen(ReportPath().c_str()), 1);
-    bQuit = 0;
     m_vReceived.clear();
     V<int> v{10, 20, 30};
 

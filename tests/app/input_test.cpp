@@ -6,6 +6,8 @@
 #include <fstream>
 #include <vector>
 
+#include "../support/test_world.h"
+#include "app/app_state.h"
 #include "app/input.h"
 #include "app/key_config.h"
 #include "platform/input_devices.h"
@@ -14,10 +16,10 @@ namespace {
 
 class InputTest : public ::testing::Test {
  protected:
+  cTestWorld world;
   void SetUp() override {
     plat::ReleaseAllKeys();
     plat::RemoveAllJoysticks();
-    ResetJoystickDetection();
     s.SetDefaultJoyButtons();
   }
   void TearDown() override {
@@ -167,10 +169,8 @@ class KeyConfigTest : public InputTest {
     InputTest::SetUp();
     dir = std::filesystem::temp_directory_path() / ("kx_keycfg_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
-    saved = KeyConfig;
   }
   void TearDown() override {
-    KeyConfig = saved;
     std::filesystem::remove_all(dir);
     InputTest::TearDown();
   }
@@ -187,7 +187,6 @@ class KeyConfigTest : public InputTest {
     return b;
   }
   std::filesystem::path dir;
-  KEYCONFIG saved{};
 };
 
 TEST_F(KeyConfigTest, DefaultsMatchTheStoredBlock) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "services_fixture.h"
+#include "app/app_state.h"
 
 namespace {
 

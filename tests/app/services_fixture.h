@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
+#include "../support/test_world.h"
+#include "app/app_state.h"
 #include "app/message_box.h"
 #include "app/report.h"
 #include "platform/messages.h"
@@ -50,6 +51,7 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
 
 class ServicesTest : public ::testing::Test {
  protected:
+  cTestWorld world;
   void SetUp() override {
     m_Window = plat::CreateMainWindow([this](HWND, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
       if (msg == WM_MESSAGEBOXREQUEST) return OnMessageBoxRequest(w, l);
@@ -66,9 +68,7 @@ class ServicesTest : public ::testing::Test {
     SetReportHook(nullptr);
     SetDebugLog(0, "EC_Game.txt");
     SetMessageBoxHost(nullptr);
-    hWndMain = 0;
     plat::DestroyMainWindow(m_Window);
-    bQuit = 0;
   }
 
   // Serves what has been posted to the main window so far.

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/system_ini.h"
 #include "services_fixture.h"
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "../support/test_world.h"
+#include "app/app_state.h"
 #include "app/timing.h"
 #include "platform/clock.h"
 
@@ -11,15 +13,9 @@ namespace {
 // Every test runs on a manual clock; sleeping in the pacing loops advances it by the time slept.
 class Timing : public ::testing::Test {
  protected:
-  void SetUp() override {
-    plat::SetClock(&clock);
-    ResetTimingState();
-  }
-  void TearDown() override {
-    plat::SetClock(nullptr);
-    bFrameScheduleD3D = 0;
-    ResetTimingState();
-  }
+  cTestWorld world;
+  void SetUp() override { plat::SetClock(&clock); }
+  void TearDown() override { plat::SetClock(nullptr); }
   // Times (relative to the first) at which `frames` frames pass the limiter, each frame taking `work` ms.
   std::vector<std::uint32_t> FrameStarts(unsigned fps, int frames, unsigned work, bool schedule) {
     std::vector<std::uint32_t> at;

@@ -1,3 +1,4 @@
+#include "../support/test_world.h"
 #include "audio/bgm.h"
 
 #include <gtest/gtest.h>
@@ -5,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "audio_test_util.h"
 #include "ogg_writer.h"
 
@@ -23,6 +24,7 @@ std::vector<float> Tone(int frames) {
 
 class BgmTest : public ::testing::Test {
  protected:
+  cTestWorld world;
   void SetUp() override {
     for (int i = 0; i < 7; ++i) {
       std::snprintf(m_Ogg[i].szPath, sizeof m_Ogg[i].szPath, "%s.ogg", kTrackNames[i]);
@@ -160,7 +162,6 @@ TEST_F(BgmTest, ATrackOutsideTheTableIsAFatalErrorThatTouchesNoTable) {
   EXPECT_EQ(std::memcmp(before, m_Ogg, sizeof before), 0);
   EXPECT_EQ(bQuit.load(), 1);
   EXPECT_EQ(m_Dir.ReportLines(), (std::vector<std::string>{"err V[7] ( 7 , 4 )", "err V[-1] ( 7 , 4 )"}));
-  bQuit = 0;
 }
 
 TEST(BgmVolume, LevelTimesEntryVolume) {

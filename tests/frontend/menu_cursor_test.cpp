@@ -1,14 +1,16 @@
 // The ranking menu's cursor over the kinds the play mode shows.
 #include <gtest/gtest.h>
 
+#include "../support/test_world.h"
 #include "frontend/menu_cursor.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
 #include "gamedata/system_data.h"
 
 namespace {
 
 TEST(MenuCursorTest, RankingCursorSkipsKindsThatAreOff) {
-  const cSystemData savedSystem = recSystem;
+  cTestWorld world;
   cSaveData save;
   recSystem.m_vRanking.resize(3);
   recSystem.m_vRanking[0].m_vFlag = {0, 1, 0, 1, 0};
@@ -22,7 +24,6 @@ TEST(MenuCursorTest, RankingCursorSkipsKindsThatAreOff) {
   save.m_nRankingKind = 1;
   MoveMenuCursor(save, 1, 1);
   EXPECT_EQ(save.m_nRankingKind, 1);
-  recSystem = savedSystem;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "../play/message_golden_fixture.h"
 #include "frontend/save_slots_view.h"
+#include "gfx/gfx_state.h"
 
 namespace {
 

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "../support/raw_bytes.h"
-#include "app/app_globals.h"
+#include "../support/test_world.h"
+#include "app/app_state.h"
 #include "app/message_box.h"
 #include "app/report.h"
 #include "records/record_file.h"
+#include "records/records_state.h"
 
 namespace dbraw {
 
@@ -104,11 +106,8 @@ inline const char* const kDbFiles[10] = {"AnimeSet", "Anime",       "Bmp_CharaEx
 // A game folder as the current directory, with data/database; report lines and boxes recorded.
 class DbFolderTest : public ::testing::Test {
  protected:
+  cTestWorld world;
   void SetUp() override {
-    nDataVersion = 996;
-    bStripCR = 1;
-    bFileTooNew = 0;
-    bQuit = 0;
     m_Previous = std::filesystem::current_path();
     std::filesystem::current_path(m_Dir.Path());
     std::filesystem::create_directories("data/database");
@@ -120,7 +119,6 @@ class DbFolderTest : public ::testing::Test {
     SetReportHook(nullptr);
     SetMessageBoxHost(nullptr);
     std::filesystem::current_path(m_Previous);
-    bQuit = 0;
   }
   void Write(const char* name, const RawBytes& bytes) {
     bytes.WriteTo(std::string("data/database/") + name + ".dat");

@@ -3,6 +3,7 @@
 
 #include "db_fixture.h"
 #include "gamedata/database.h"
+#include "gamedata/gamedata_state.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Block and item definitions: inheritance, the old shot cells, validation and the palette item lookup.
 #include "stage_fixtures.h"
+#include "gamedata/gamedata_state.h"
 
 namespace {
 

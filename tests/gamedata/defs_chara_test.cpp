@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "stage_fixtures.h"
+#include "gamedata/gamedata_state.h"
 
 namespace {
 

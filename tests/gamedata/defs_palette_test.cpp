@@ -1,6 +1,7 @@
 // The common palette: sizes, blank first entries, switches cleared after loading, and inheritance
 // from the palette as it stands while it is being read.
 #include "gamedata/cmd_kind_tables.h"
+#include "gamedata/gamedata_state.h"
 #include "stage_fixtures.h"
 
 namespace {

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "../support/raw_bytes.h"
+#include "../support/test_world.h"
 #include "app/report.h"
 #include "gamedata/data_refs.h"
 #include "records/record.h"
+#include "records/records_state.h"
 
 // Database and palette lists of known sizes; sword types 0.. with the frame times given.
 class cFakeDataRefs : public cDataRefs {
@@ -46,9 +48,8 @@ class cFakeDataRefs : public cDataRefs {
 // its own.
 class FlowDataTest : public ::testing::Test {
  protected:
+  cTestWorld world;
   void SetUp() override {
-    nDataVersion = 996;
-    bStripCR = 1;
     SetDataRefs(&refs);
     ASSERT_EQ(ReportOpen((dir / "Report_Game.txt").c_str()), 1);
     SetReportHook([this](const std::string& line) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "../support/raw_bytes.h"
+#include "../support/test_world.h"
 #include "gamedata/menu_cmd.h"
 #include "gamedata/record_copy.h"
+#include "records/records_state.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ TEST(MenuCmdTest, CursorPositionCountsEnabledEntriesOnly) {
 }
 
 TEST(MenuCmdTest, EntryIsOneIntAndOneString) {
-  nDataVersion = 996;
+  cTestWorld world;
   cCmd entry(1, "Start");
   cRecordWriter out("");
   entry.Save(out);

@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "../support/test_world.h"
 #include "app/path_utils.h"
 #include "app/random.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/stage_data.h"
 #include "records/option_data.h"
+#include "records/records_state.h"
 #include "replay_fixture.h"
 #include "save_fixture.h"
 #include "stage_fixtures.h"
@@ -27,7 +30,7 @@ Words Play(cReplayData& r, int maxFrames = 1000) {
 }
 
 TEST(ReplayDataTest, RunLengthRecordingAndPlayback) {
-  nDataVersion = 996;
+  cTestWorld world;
   cReplayData r;
   const Words frames = {{5, 0}, {5, 0}, {7, 0}};
   for (auto f : frames) r.RecordFrame(f.data());
@@ -69,7 +72,7 @@ TEST(ReplayDataTest, StreamsOfDifferentLengthEndWithTheFirst) {
 }
 
 TEST(ReplayDataTest, OldRecordsAndDamagedStreams) {
-  nDataVersion = 996;
+  cTestWorld world;
   // Before 931 no clear flag, before 974 no choices; a replay loaded over another keeps nothing of it.
   cReplayData r;
   r.m_bClear = 1;
@@ -225,8 +228,7 @@ std::string PlayBack(const std::string& path) {
 TEST(ReplayChild, DISABLED_PlayBackNamedFile) {
   const char* path = std::getenv("KX_REPLAY_CHILD_FILE");
   ASSERT_NE(path, nullptr) << "run by ReplayFileTest.PlaysBackInAFreshProcess";
-  nDataVersion = 996;
-  bStripCR = 1;
+  cTestWorld world;
   std::ofstream(std::string(path) + ".log", std::ios::binary) << PlayBack(path);
 }
 

@@ -2,7 +2,9 @@
 // failed and unreadable slots, stage names, best scores, variables, carry-over and cursors.
 #include <gtest/gtest.h>
 
+#include "app/app_state.h"
 #include "app/report.h"
+#include "gamedata/gamedata_state.h"
 #include "save_fixture.h"
 
 namespace {
@@ -205,7 +207,6 @@ TEST_F(SaveDataTest, BestScoresAndTheirTotal) {
   recWorldMap.m_vArea.assign(1, area);
   save.SumStageScores();
   EXPECT_EQ(save.m_nTotalScore, 130);
-  recWorldMap.Init();
 }
 
 TEST_F(SaveDataTest, LivesRuleOnContinue) {

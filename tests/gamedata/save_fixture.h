@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "../support/raw_bytes.h"
-#include "app/app_globals.h"
+#include "../support/test_world.h"
+#include "app/app_state.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
 #include "gamedata/system_data.h"
 #include "gamedata/world_map.h"
+#include "records/records_state.h"
 
 namespace saveraw {
 
@@ -77,32 +80,24 @@ inline RawBytes SaveFile(std::int32_t version, const SaveBlocks& blocks = {}) {
 class GameFolder {
  public:
   GameFolder() {
-    nDataVersion = 996;
-    bStripCR = 1;
-    bQuit = 0;
     m_Previous = std::filesystem::current_path();
     std::filesystem::create_directories(m_Dir.Path() / "user_data" / "story");
     std::filesystem::create_directories(m_Dir.Path() / "user_data" / "challenge");
     std::filesystem::create_directories(m_Dir.Path() / "user_data" / "rpl4");
     std::filesystem::current_path(m_Dir.Path());
-    m_System = recSystem;
-    recWorldMap.Init();
-    vecSaveSlot.assign(kSaveSlotCount, cSlotInfo());
     // Friday 2024-01-05 09:30:07.250
     SetLocalTimeSource([] { return SYSTEMTIME{2024, 1, 5, 5, 9, 30, 7, 250}; });
   }
   ~GameFolder() {
     SetLocalTimeSource({});
-    recSystem = m_System;
-    bQuit = 0;
     std::filesystem::current_path(m_Previous);
   }
   const std::filesystem::path& Path() const { return m_Dir.Path(); }
 
  private:
+  cTestWorld m_World;
   TempDir m_Dir;
   std::filesystem::path m_Previous;
-  cSystemData m_System;
 };
 
 }  // namespace saveraw

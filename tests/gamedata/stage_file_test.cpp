@@ -2,6 +2,7 @@
 // what saving writes back.
 #include <memory>
 
+#include "gamedata/gamedata_state.h"
 #include "gamedata/map_geometry.h"
 #include "stage_fixtures.h"
 

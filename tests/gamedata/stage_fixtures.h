@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "app/message_box.h"
 #include "flow_fixtures.h"
 #include "gamedata/common_palette.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/palette_lists.h"
 #include "gamedata/stage_data.h"
 
@@ -184,16 +185,13 @@ class StageTest : public FlowDataTest {
     previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
     std::filesystem::create_directories(dir.Path() / "data" / "stg4");
-    recStageFile.Init();
-    recStage.Init();
+    // Every stage here inherits from a common palette of blank entries.
     recCommonPalette.ClearPalette();
     recCommonPalette.Normalize();
-    bQuit = 0;
   }
   void TearDown() override {
     std::filesystem::current_path(previous);
     SetMessageBoxHost(nullptr);
-    bQuit = 0;
     FlowDataTest::TearDown();
   }
   // The texts of the boxes shown so far.

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/app_state.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/stage_loader.h"
 #include "stage_fixtures.h"
 
@@ -91,7 +93,7 @@ TEST_F(StageLoaderTest, RefusalsCarryTheirMessageAndOnlyDamageAndNoPlayerCloseTh
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     host.Clear();
-    bQuit = 0;
+    bQuit = 0;  // each case starts before any fatal error
     std::string path = WriteStage("t.stg4_000", c.bytes);
     cCharaDef player;
     player.m_nMaxHp = 1234;

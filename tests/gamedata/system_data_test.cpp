@@ -2,9 +2,12 @@
 // and the small routines over its texts and lists.
 #include <gtest/gtest.h>
 
-#include "app/app_globals.h"
+#include "../support/test_world.h"
+#include "app/app_state.h"
 #include "gamedata/database.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/system_data.h"
+#include "records/records_state.h"
 #include "system_fixture.h"
 
 namespace {
@@ -14,11 +17,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 class SystemDataTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    nDataVersion = 996;
-    bStripCR = 1;
-    bQuit = 0;
-  }
+  cTestWorld world;
   Bytes Saved(cSystemData& rec) {
     cRecordWriter w("");
     w.WriteInt32(996);
@@ -201,7 +200,6 @@ TEST_F(SystemDataTest, ThresholdsAndCenteredTexts) {
       {33, 1, 33, 100, 1}, {33, 1, 34, 100, 0}, {33, 1, 1, 3, 0}, {34, 1, 1, 3, 1}, {10, 0, 10, 50, 1},
       {10, 0, 11, 50, 0},  {33, 1, 5, 0, 0},    {33, 1, -5, 0, 1},
   };
-  cSystemData saved = recSystem;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mark << " " << c.percent << " " << c.value << "/" << c.max);
     recSystem.m_vHudItem.At(2).m_nLowMark = c.mark;
@@ -213,7 +211,6 @@ TEST_F(SystemDataTest, ThresholdsAndCenteredTexts) {
   EXPECT_EQ(GetCenteredTextX(320, 19, 7, 1), 264);
   EXPECT_EQ(GetCenteredTextX(320, 19, 7, 0), 272);
   EXPECT_EQ(GetCenteredTextX(320, 19, 0, 1), 312);
-  recSystem = saved;
 }
 
 }  // namespace

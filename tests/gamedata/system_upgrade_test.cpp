@@ -2,9 +2,12 @@
 // byte by byte as that version wrote them.
 #include <gtest/gtest.h>
 
-#include "app/app_globals.h"
+#include "../support/test_world.h"
+#include "app/app_state.h"
 #include "gamedata/database.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/system_data.h"
+#include "records/records_state.h"
 #include "system_fixture.h"
 
 namespace {
@@ -13,11 +16,7 @@ using sysraw::SystemFile;
 
 class SystemUpgradeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    nDataVersion = 996;
-    bStripCR = 1;
-    bQuit = 0;
-  }
+  cTestWorld world;
   cSystemData Load(std::int32_t version, const SystemFile& file) {
     cSystemData rec;
     EXPECT_EQ(rec.LoadFromBytes(sysraw::Write(version, file)), 1) << version;
@@ -297,7 +296,6 @@ TEST_F(SystemUpgradeTest, PerModeListsAndHeadUpItems) {
 }
 
 TEST_F(SystemUpgradeTest, FrontEndMusicAndSoundSlots) {
-  V<cBgmEntry> savedBgm = recDatabase.m_vBgm;
   recDatabase.m_vBgm.resize(10);
   SystemFile file;
   file.frontBgm = {1, 2, 3, 4, 5, 6};
@@ -306,7 +304,8 @@ TEST_F(SystemUpgradeTest, FrontEndMusicAndSoundSlots) {
   EXPECT_EQ(at941.m_vFrontBgm, V<std::int32_t>({1, 2, 3, 4, 4, 4}));
   EXPECT_EQ(at941.m_vFrontBgmFlag, V<std::uint8_t>({9, 8, 7, 6, 6, 6}));
   EXPECT_EQ(Load(942, file).m_vFrontBgm, V<std::int32_t>({1, 2, 3, 4, 5, 6}));
-  recDatabase.m_vBgm = savedBgm;
+  // The rest against the database as it starts.
+  recDatabase.Init();
 
   for (int i = 0; i < 18; ++i) file.soundFile.push_back("s" + std::to_string(i));
   cSystemData at989 = Load(989, file);

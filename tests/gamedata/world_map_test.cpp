@@ -2,19 +2,17 @@
 // save data relies on; files written byte by byte.
 #include <gtest/gtest.h>
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "gamedata/world_map.h"
+#include "records/records_state.h"
 #include "../support/raw_bytes.h"
+#include "../support/test_world.h"
 
 namespace {
 
 class WorldMapTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    nDataVersion = 996;
-    bStripCR = 1;
-    bQuit = 0;
-  }
+  cTestWorld world;
 };
 
 // A map file as the editor writes it: width w, height h, pitch and shift as given, the start, the

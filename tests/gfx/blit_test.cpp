@@ -1,11 +1,13 @@
 // Clipping, mirrored aliases, keyed and opaque blits, numbers and the order of sprite batches.
 #include <gtest/gtest.h>
 
-#include "app/app_globals.h"
+#include "../support/test_world.h"
+#include "app/app_state.h"
 #include "gfx/dd_batch.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_surface.h"
+#include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "gfx_fixture.h"
 
@@ -16,11 +18,9 @@ const GfxConfig kDD32 = kGfxConfigs[5];
 
 class BlitTest : public ::testing::Test {
  protected:
+  cTestWorld world;
   void Start(const GfxConfig& cfg) { ASSERT_TRUE(StartGraphics(cfg)); }
-  void TearDown() override {
-    bQuit = 0;
-    StopGraphics();
-  }
+  void TearDown() override { StopGraphics(); }
   static std::uint32_t Px(DDSURFACEDATA* sd, int x, int y) { return DDSurfaceBuf(sd)->Get(x, y); }
   TempGameDir dir;
 };

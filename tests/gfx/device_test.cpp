@@ -4,11 +4,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/test_world.h"
 #include "app/report.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_present.h"
 #include "gfx/dd_surface.h"
+#include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "gfx_fixture.h"
 
@@ -21,6 +23,7 @@ bool SameShifts(const DDPIXELSHIFTS& a, const DDPIXELSHIFTS& b) {
 
 class DeviceTest : public ::testing::Test {
  protected:
+  cTestWorld world;
   void SetUp() override { ReportOpen((dir.Path() / "Report_Game.txt").c_str()); }
   void TearDown() override {
     StopGraphics();
@@ -64,7 +67,6 @@ TEST_F(DeviceTest, EachConfigurationHasItsPixelLayouts) {
   DDPIXELSHIFTS t{};
   DDInitPixelFormat(&t);
   EXPECT_TRUE(SameShifts(t, {10, 5, 0, 0, 31, 31, 31, 0}));
-  DDDeviceCaps.bDisplay555 = 0;
 }
 
 TEST_F(DeviceTest, Direct3DThatCannotStartFallsBackToDirectDraw) {
@@ -101,7 +103,6 @@ TEST_F(DeviceTest, Direct3DThatCannotStartFallsBackToDirectDraw) {
 }
 
 TEST_F(DeviceTest, WindowOnADisplayThatIsNot60HzRunsWithoutVSync) {
-  DDDeviceCaps = DDDEVICECAPS{};
   DDDeviceCaps.nDisplayRefresh = 75;
   ASSERT_TRUE(DDInit(1, 0, 640, 480, 32, 1, 1, 1, 60, 1, SurfaceTable, SurfaceDefTable, 72, 0));
   EXPECT_EQ(nDDVSync, 0);

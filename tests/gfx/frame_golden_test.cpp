@@ -2,12 +2,14 @@
 // with its golden image; the same frame after a device loss and recovery; fades frame by frame.
 #include <gtest/gtest.h>
 
+#include "../support/test_world.h"
 #include "gfx/dd_batch.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_palette.h"
 #include "gfx/dd_present.h"
 #include "gfx/dd_surface.h"
+#include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "gfx/system_colors.h"
 #include "gfx_fixture.h"
@@ -104,6 +106,7 @@ bool SameWithin(const std::vector<std::uint32_t>& a, const std::vector<std::uint
 
 class FrameTest : public ::testing::TestWithParam<GfxConfig> {
  protected:
+  cTestWorld world;
   void SetUp() override {
     ASSERT_TRUE(StartGraphics(GetParam()));
     DrawKeptSurfaces();

@@ -10,6 +10,7 @@
 #include "gfx/dd_palette.h"
 #include "gfx/dd_present.h"
 #include "gfx/dd_surface.h"
+#include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "gfx/system_colors.h"
 #include "platform/png_io.h"
@@ -157,9 +158,6 @@ void TempGameDir::Write(const std::string& rel, const std::vector<std::uint8_t>&
 }
 
 bool StartGraphics(const GfxConfig& cfg) {
-  DDDeviceCaps = DDDEVICECAPS{};
-  DDResetFadePhases();
-  ResetSystemColors();
   DDCONFIG c;
   c.bDirect3D = cfg.bDirect3D;
   c.nBpp = cfg.nBpp;

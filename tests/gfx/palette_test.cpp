@@ -6,12 +6,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/test_world.h"
 #include "app/report.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_palette.h"
 #include "gfx/dd_present.h"
 #include "gfx/dd_surface.h"
+#include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "gfx/system_colors.h"
 #include "gfx_fixture.h"
@@ -26,6 +28,7 @@ PALETTEENTRY Entry(int i) { return {static_cast<BYTE>(i), static_cast<BYTE>(i + 
 
 class PaletteTest : public ::testing::Test {
  protected:
+  cTestWorld world;
   void TearDown() override { StopGraphics(); }
   TempGameDir dir;
 };
@@ -186,7 +189,6 @@ TEST_F(PaletteTest, SystemColoursPulseAndThe8BitCycleTurnsEverySixthFrame) {
   EXPECT_EQ(std::memcmp(&palWork[208], &before[209], 4), 0);
   EXPECT_EQ(std::memcmp(&palWork[211], &before[208], 4), 0);
   EXPECT_EQ(std::memcmp(&DDHardwarePalette[236], &before[237], 4), 0);
-  SystemColorSettings.bPaletteCycle = 0;
 }
 
 TEST_F(PaletteTest, LoadingPictureIsBlittedAndPresentedWhenItExists) {

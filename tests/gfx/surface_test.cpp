@@ -5,12 +5,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/test_world.h"
 #include "app/report.h"
 #include "gfx/bmp_loader.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_palette.h"
 #include "gfx/dd_surface.h"
+#include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "gfx_fixture.h"
 
@@ -75,6 +77,7 @@ TEST(BmpDecode, DamagedFilesAreRefusedWithoutReadingPastTheBuffer) {
 
 class SurfaceTest : public ::testing::Test {
  protected:
+  cTestWorld world;
   void SetUp() override { ReportOpen((dir.Path() / "Report_Game.txt").c_str()); }
   void TearDown() override { StopGraphics(); }
   std::string Report() { return ReadText(dir.Path() / "Report_Game.txt"); }

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "../support/font_golden.h"
+#include "../support/test_world.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_present.h"
 #include "gfx/dd_surface.h"
 #include "gfx/dd_text.h"
 #include "gfx/digit_sheet.h"
+#include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "gfx_fixture.h"
 
@@ -29,6 +31,7 @@ void PrintTo(const TextCase& c, std::ostream* os) { *os << Name(c); }
 
 class DDTextTest : public ::testing::TestWithParam<TextCase> {
  protected:
+  cTestWorld world;
   void SetUp() override {
     ASSERT_TRUE(StartGraphics(GetParam().cfg));
     for (int i = 0; i < 3; ++i) {
@@ -108,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(AllConfigs, DDTextTest, ::testing::ValuesIn(AllCases())
 
 class GlyphCacheTest : public ::testing::Test {
  protected:
+  cTestWorld world;
   void TearDown() override { StopGraphics(); }
   TempGameDir dir;
 };

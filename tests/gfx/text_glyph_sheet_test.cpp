@@ -2,17 +2,20 @@
 // whole: every pixel of the two-level glyph, none lost to the sheet's alpha.
 #include <gtest/gtest.h>
 
+#include "../support/test_world.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_surface.h"
 #include "gfx/dd_text.h"
 #include "gfx/font_draw.h"
+#include "gfx/gfx_state.h"
 #include "gfx_fixture.h"
 
 namespace {
 
 class GlyphSheetTest : public ::testing::TestWithParam<int> {
  protected:
+  cTestWorld world;
   void SetUp() override { ASSERT_TRUE(StartGraphics(kGfxConfigs[GetParam()])); }
   void TearDown() override {
     font.Release();

@@ -3,6 +3,7 @@
 
 #include "gamedata/db_refs.h"
 #include "play/world/db_tables.h"
+#include "play/world/play_state.h"
 
 namespace {
 

@@ -2,7 +2,9 @@
 // effects, and pictures with their scale, placements and countdown.
 #include <gtest/gtest.h>
 
+#include "../support/test_world.h"
 #include "app/random.h"
+#include "gamedata/gamedata_state.h"
 #include "play/stage/effect_obj.h"
 #include "play/stage/picture_obj.h"
 #include "play/world/db_tables.h"
@@ -18,8 +20,8 @@ cCharaEffect CharaEffect(int kind, std::array<std::int32_t, 5> p) {
 
 class EffectTest : public ::testing::Test {
  protected:
+  cTestWorld world;
   void SetUp() override {
-    saved = recDatabase;
     recDatabase.m_vCharaEffect.assign({CharaEffect(0, {}), CharaEffect(1, {5, 0, 32, 0, 0}),
                                        CharaEffect(6, {10, 0, 0, 0, 0}), CharaEffect(3, {2, 7, 7, 0, 0})});
     cScrEffect move;
@@ -40,17 +42,12 @@ class EffectTest : public ::testing::Test {
     }
     PrepareDatabaseTables();
   }
-  void TearDown() override {
-    recDatabase = saved;
-    PrepareDatabaseTables();
-  }
   // Frames until Step reports the end, up to a limit.
   static int FramesToEnd(CHARAEFFECTSTATE& s, int limit = 1000) {
     for (int frame = 1; frame <= limit; ++frame)
       if (s.Step()) return frame;
     return -1;
   }
-  cDatabase saved;
 };
 
 TEST_F(EffectTest, CharacterEffectRunsForItsTime) {

@@ -8,23 +8,26 @@
 
 #include "../gfx/gfx_fixture.h"
 #include "../support/font_golden.h"
-#include "app/app_globals.h"
+#include "../support/test_world.h"
+#include "app/app_state.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_surface.h"
 #include "gfx/dd_text.h"
+#include "gfx/gfx_state.h"
 #include "play/stage/message_wnd.h"
+#include "play/world/play_state.h"
 
 class MessageGoldenTest : public ::testing::Test {
  protected:
+  cTestWorld world;
   void SetUp() override {
-    bQuit = 0;
     ASSERT_TRUE(StartGraphics(kGfxConfigs[0]));
     for (int i = 0; i < 3; ++i) defs[i] = FontDefTable[i];
     ASSERT_EQ(DDCreateFonts(fonts, defs, 3), 1);
     lpMessageFont = &fonts[1];
-    savedVars = recSave.m_vCommonVar;
     recSave.m_vCommonVar.assign(1001, 0);
     recSave.m_vCommonVar[5] = 7;
     recSave.m_vCommonVar[6] = -7;
@@ -36,12 +39,7 @@ class MessageGoldenTest : public ::testing::Test {
     DDClearSurface(&BackBuffer, 16);
   }
   void TearDown() override {
-    MsgTextVars = TEXTVARS{};
-    recSave.m_vCommonVar = savedVars;
-    lpMessageFont = nullptr;
     DDReleaseSurfaceList(MsgSurfaceList);
-    MsgSurfaceList.clear();
-    MsgSurfaceDefList.clear();
     for (cFont& f : fonts) f.Release();
     StopGraphics();
   }
@@ -62,7 +60,6 @@ class MessageGoldenTest : public ::testing::Test {
   cFont fonts[3];
   TempGameDir dir;
   STAGEVIEW view;
-  V<std::int32_t> savedVars;
   std::vector<std::int32_t> stageVars;
   std::int32_t charaVars[9] = {0, 10, 20, 30, 40, 50, 60, 70, 80};
   std::int32_t flowVars[2] = {-1, 2};

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "message_golden_fixture.h"
+#include "gfx/gfx_state.h"
 
 namespace {
 

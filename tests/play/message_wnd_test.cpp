@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "../gfx/gfx_fixture.h"
-#include "app/app_globals.h"
+#include "../support/test_world.h"
+#include "app/app_state.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_surface.h"
+#include "gfx/gfx_state.h"
 #include "play/stage/message_wnd.h"
+#include "play/world/play_state.h"
 
 namespace {
 
@@ -19,8 +23,8 @@ struct ExpandCase {
 
 class MessageTextTest : public ::testing::Test {
  protected:
+  cTestWorld world;
   void SetUp() override {
-    saved = recSave.m_vCommonVar;
     recSave.m_vCommonVar.assign(1001, 0);
     recSave.m_vCommonVar[5] = 7;
     recSave.m_vCommonVar[6] = -7;
@@ -31,11 +35,6 @@ class MessageTextTest : public ::testing::Test {
     MsgTextVars.nCharaVarCount = 9;
     MsgTextVars.lpFlowVar = flowVars;
   }
-  void TearDown() override {
-    recSave.m_vCommonVar = saved;
-    MsgTextVars = TEXTVARS{};
-  }
-  V<std::int32_t> saved;
   std::vector<std::int32_t> stageVars;
   std::int32_t charaVars[9] = {0, 10, 20, 30, 40, 50, 60, 70, 80};
   std::int32_t flowVars[2] = {-1, 2};
@@ -96,10 +95,9 @@ TEST_F(MessageTextTest, ChoiceMarksAtTheirPenPositions) {
 // A window test with the graphics layer running and no font: texts measure 8 pixels a byte.
 class MessageWndTest : public ::testing::Test {
  protected:
+  cTestWorld world;
   void SetUp() override {
-    bQuit = 0;
     ASSERT_TRUE(StartGraphics(kGfxConfigs[0]));
-    lpMessageFont = nullptr;
     view.findObject = [this](int key, OBJECTPLACE& out) {
       if (key != 3 || !ownerAlive) return false;
       out = owner;
@@ -112,8 +110,6 @@ class MessageWndTest : public ::testing::Test {
   }
   void TearDown() override {
     DDReleaseSurfaceList(MsgSurfaceList);
-    MsgSurfaceList.clear();
-    MsgSurfaceDefList.clear();
     StopGraphics();
   }
   // A text window of the given size (text of width/8 - ... bytes measured by the fake font).
@@ -243,7 +239,6 @@ TEST_F(MessageWndTest, PickUpIconRisesAndEnds) {
 }
 
 TEST_F(MessageWndTest, RefreshShowsNewValuesAndResizes) {
-  V<std::int32_t> saved = recSave.m_vCommonVar;
   recSave.m_vCommonVar.assign(1001, 0);
   recSave.m_vCommonVar[1] = 5;
   cMessageWnd w;
@@ -264,7 +259,6 @@ TEST_F(MessageWndTest, RefreshShowsNewValuesAndResizes) {
   w.Setup(1, "a longer text now", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, nullptr, 1);
   EXPECT_EQ(MsgSurfaceList.size(), 1u);
   EXPECT_EQ(w.m_lpSurface->nWidth, w.m_nWidth);
-  recSave.m_vCommonVar = saved;
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "../gamedata/replay_fixture.h"
+#include "app/app_state.h"
 #include "app/random.h"
+#include "gamedata/gamedata_state.h"
 #include "play/stage/replay_play.h"
+#include "records/records_state.h"
 
 namespace {
 

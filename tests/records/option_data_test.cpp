@@ -6,8 +6,10 @@
 #include <climits>
 
 #include "../support/raw_bytes.h"
-#include "app/app_globals.h"
+#include "../support/test_world.h"
+#include "app/app_state.h"
 #include "records/data_path.h"
+#include "records/records_state.h"
 
 namespace {
 
@@ -15,10 +17,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 class OptionDataTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    nDataVersion = 996;
-    bQuit = 0;
-  }
+  cTestWorld world;
   TempDir dir;
 };
 
@@ -112,7 +111,6 @@ TEST_F(OptionDataTest, GlobalRecordsUseTheirGamePaths) {
   EXPECT_EQ(recOption.LoadFromFile(DataPath[51]), 1);
   EXPECT_EQ(recOption.m_nSeLevel, 3);
   EXPECT_TRUE(std::filesystem::exists("user_data/Option.dat"));
-  recOption = cOptionData();
   std::filesystem::current_path(previous);
 }
 

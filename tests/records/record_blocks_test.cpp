@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "../support/raw_bytes.h"
+#include "../support/test_world.h"
 #include "records/record_dump.h"
+#include "records/records_state.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ struct cShelf : cRecord {
 
 class RecordBlocksTest : public ::testing::Test {
  protected:
-  void SetUp() override { nDataVersion = 996; }
+  cTestWorld world;
 };
 
 RawBytes ShelfHead() { return std::move(RawBytes().I32(996).I32(2).F64(2.0).I16(3).I16(4).I32(0)); }

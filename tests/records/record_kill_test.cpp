@@ -7,8 +7,10 @@
 #include <thread>
 
 #include "../support/raw_bytes.h"
-#include "app/app_globals.h"
+#include "../support/test_world.h"
+#include "app/app_state.h"
 #include "records/record.h"
+#include "records/records_state.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ cBlob Content(int round) {
 TEST(RecordKillChild, DISABLED_SaveLoop) {
   const char* target = std::getenv("KX_SAVE_LOOP_TARGET");
   ASSERT_NE(target, nullptr);
-  nDataVersion = 996;
+  cTestWorld world;
   for (int round = 0;; ++round) {
     cBlob b = Content(round);
     ASSERT_EQ(b.SaveToHostFile(target), 1);
@@ -52,7 +54,7 @@ bool Alive(const std::string& pid) {
 }
 
 TEST(RecordKillTest, KilledDuringSaveLoopLeavesACompleteFile) {
-  nDataVersion = 996;
+  cTestWorld world;
   TempDir dir;
   std::string target = dir / "Option.dat";
   std::string self = std::filesystem::read_symlink("/proc/self/exe").string();

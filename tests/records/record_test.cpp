@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "../support/raw_bytes.h"
-#include "app/app_globals.h"
+#include "../support/test_world.h"
+#include "app/app_state.h"
 #include "platform/file_io.h"
+#include "records/records_state.h"
 
 namespace {
 
@@ -56,13 +58,7 @@ struct cVersioned : cRecord {
 
 class RecordTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    nDataVersion = 996;
-    bStripCR = 1;
-    bFileTooNew = 0;
-    bQuit = 0;
-  }
-  void TearDown() override { bQuit = 0; }
+  cTestWorld world;
 
   Bytes Saved(cRecord& rec) {
     std::string path = dir / "out.dat";

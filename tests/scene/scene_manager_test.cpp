@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "../gfx/gfx_fixture.h"
-#include "app/app_globals.h"
+#include "../support/test_world.h"
+#include "app/app_state.h"
 #include "app/system_ini.h"
 #include "gfx/dd_device.h"
+#include "gfx/gfx_state.h"
 #include "platform/messages.h"
 #include "scene/scene.h"
 #include "scene/scene_manager.h"
+#include "scene/scene_state.h"
 #include "scene/window_requests.h"
 
 namespace {
@@ -42,34 +45,24 @@ cScene* CreateRecordingScene(int slot) { return new cRecordingScene(slot); }
 
 class SceneManagerTest : public ::testing::Test {
  protected:
+  cTestWorld world;
   void SetUp() override {
     gLog.clear();
     gSent.clear();
-    bQuit = 0;
     cRecordingScene::m_bThrow = false;
     SceneServices = SCENESERVICES{};
     SceneServices.pfnCreateScene = CreateRecordingScene;
     SceneServices.pfnPresent = [] { return 1; };
     SystemIni.nShowFps = 0;
-    SceneMgr.DeleteAllScenes();
-    SceneMgr.nCurScene = 0;
-    SceneMgr.nTargetFps = 0;  // no frame pacing in tests
-    SceneMgr.nLastBgm = 0;
-    SceneMgr.bLastBgmFlag = 0;
-    if (!hWndMain.load()) {
-      hWndMain = plat::CreateMainWindow([](HWND, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
-        gSent.push_back({msg, w, l});
-        return 0;
-      });
-    }
+    // The scene manager starts with no frame pacing (nTargetFps 0), as the tests want it.
+    hWndMain = plat::CreateMainWindow([](HWND, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+      gSent.push_back({msg, w, l});
+      return 0;
+    });
   }
   void TearDown() override {
-    SceneMgr.DeleteAllScenes();
     SceneServices = SCENESERVICES{};
-    SystemIni = SYSTEMINI{};
-    bDirect3D = 0;
-    nDDWindowMode = 0;
-    bQuit = 0;
+    plat::DestroyMainWindow(hWndMain.load());
   }
 };
 

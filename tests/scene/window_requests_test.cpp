@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_globals.h"
+#include "../support/test_world.h"
+#include "app/app_state.h"
 #include "scene/window_requests.h"
 
 namespace {
 
 TEST(UtilShell, SoundRequestsReachTheMainWindow) {
+  cTestWorld world;
   std::vector<std::pair<UINT, WPARAM>> got;
   HWND wnd = plat::CreateMainWindow([&](HWND, UINT m, WPARAM w, LPARAM) -> LRESULT {
     got.emplace_back(m, w);
@@ -17,7 +19,6 @@ TEST(UtilShell, SoundRequestsReachTheMainWindow) {
   PlaySystemSound(3);
   PlayDataSound(0);  // no sound
   PlayDataSound(2);  // Sound.dat entry 2 follows the 18 system sounds
-  hWndMain = 0;
   plat::DestroyMainWindow(wnd);
   EXPECT_EQ(got, (std::vector<std::pair<UINT, WPARAM>>{{WM_PLAYSE, 3}, {WM_PLAYSE, 19}}));
 }

@@ -2,8 +2,10 @@
 // raises its request and sleeps until the idle window thread has run the dialog and the load.
 #include <atomic>
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "app/thread.h"
+#include "gamedata/gamedata_state.h"
+#include "scene/scene_state.h"
 #include "scene/window_requests.h"
 #include "shell/main_window.h"
 #include "../ui/dialog_fixture.h"
@@ -19,10 +21,6 @@ class ReplayRequestTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    recStageFile.Init();
-    recStage.Init();
-    recSave.Reset(0);
-    recReplay.Reset();
     plat::SetThreadsEnding(false);
     closes = 0;
     // The close a failed load asks for is counted, not run: it would end this test's threads.
@@ -31,20 +29,12 @@ class ReplayRequestTest : public DialogTest {
       return wnd.WndProc(h, m, w, l);
     });
     bDialogDone = 1;
-    bDialogChosen = 0;
     gResult = -1;
   }
   void TearDown() override {
     if (hWndMain.load()) plat::DestroyMainWindow(hWndMain.load());
-    hWndMain = 0;
     plat::Msg m;
     while (plat::PeekMessage(m, true) && m.message != WM_QUIT) {}
-    bQuit = 0;
-    bReqLoadReplay = 0;
-    recReplay.Reset();
-    // The shell's other tests share this process: no stage may be left behind for their dialogs.
-    recStageFile = cStageData();
-    recStage = cStageData();
     DialogTest::TearDown();
   }
 

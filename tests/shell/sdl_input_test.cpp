@@ -5,25 +5,26 @@
 
 #include <vector>
 
-#include "app/app_globals.h"
+#include "../support/test_world.h"
+#include "app/app_state.h"
 #include "app/input.h"
 #include "app/key_config.h"
 #include "platform/input_devices.h"
 #include "platform/sdl_events.h"
 #include "platform/sdl_window.h"
 #include "scene/scene_manager.h"
+#include "scene/scene_state.h"
 
 namespace {
 
 class SdlInputTest : public ::testing::Test {
  protected:
+  cTestWorld world;
   void SetUp() override {
     ASSERT_TRUE(plat::StartSdl(true)) << plat::SdlError();
     plat::ReleaseAllKeys();
     plat::RemoveAllJoysticks();
-    ResetJoystickDetection();
     SetDefaultKeyConfig(KeyConfig);
-    vecKeyState.assign(1, cInputState{});
     vecKeyState[0].SetDefaultJoyButtons();
     vecKeyState[0].SetRepeat(18, 6);
     SceneMgr.nTargetFps = 60;

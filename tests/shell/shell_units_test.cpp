@@ -1,6 +1,8 @@
 // Pure pieces of the shell: window scaling, the command line and the input script.
 #include <gtest/gtest.h>
 
+#include "../support/test_world.h"
+#include "audio/audio_state.h"
 #include "platform/input_devices.h"
 #include "shell/input_script.h"
 #include "shell/main_window.h"
@@ -118,10 +120,9 @@ TEST(InputScriptTest, LinesRepeatsKeysAndErrors) {
 
 }  // namespace
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "platform/messages.h"
-#include "scene/start_mode.h"
-#include "scene/window_requests.h"
+#include "scene/scene_state.h"
 #include "scene/window_requests.h"
 #include "shell/global_data.h"
 #include "shell/shell_state.h"
@@ -132,9 +133,9 @@ std::vector<plat::Msg> gRequests;
 
 class RequestTest : public ::testing::Test {
  protected:
+  cTestWorld world;
   void SetUp() override {
     gRequests.clear();
-    bQuit = 0;
     wnd.m_hWnd = plat::CreateMainWindow([](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
       gRequests.push_back({m, w, l});
       return 0;
@@ -144,7 +145,6 @@ class RequestTest : public ::testing::Test {
     plat::DestroyMainWindow(wnd.m_hWnd);
     plat::Msg m;
     while (plat::PeekMessage(m, true) && m.message != WM_QUIT) {}
-    bQuit = 0;
   }
   cMainWindow wnd;
 };

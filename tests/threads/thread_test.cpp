@@ -10,7 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "app/app_globals.h"
+#include "../support/test_world.h"
+#include "app/app_state.h"
 #include "app/report.h"
 #include "app/thread.h"
 #include "platform/clock.h"
@@ -37,6 +38,7 @@ std::string ReadFile(const fs::path& p) {
 // however loaded the machine; the tests of stuck threads shorten them.
 class Threads : public ::testing::Test {
  protected:
+  cTestWorld world;
   void SetUp() override {
     dir = fs::temp_directory_path() /
           ("kx_threads_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
@@ -47,9 +49,6 @@ class Threads : public ::testing::Test {
     nExitGiveUpPolls = 200000;
   }
   void TearDown() override {
-    nExitStopPolls = 200;
-    nExitGiveUpPolls = 5000;
-    bThreadLeftRunning = 0;
     SetDebugLog(0, "");
     fs::remove_all(dir);
   }

@@ -6,16 +6,17 @@
 #include <gtest/gtest.h>
 
 #include "../platform/temp_dir.h"
-#include "app/app_globals.h"
+#include "../support/test_world.h"
+#include "app/app_state.h"
 #include "records/record_file.h"
+#include "records/records_state.h"
 #include "ui/dialog_host.h"
 
 class DialogTest : public TempDirTest {
  protected:
+  cTestWorld world;
   void SetUp() override {
     TempDirTest::SetUp();
-    nDataVersion = 996;
-    bQuit = 0;
     SetDialogHost(&host);
   }
   void TearDown() override {

@@ -2,14 +2,16 @@
 
 #include <fstream>
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
 #include "gamedata/chara_def.h"
 #include "gamedata/common_palette.h"
 #include "gamedata/database.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
 #include "gamedata/world_map.h"
 #include "records/record_file.h"
+#include "records/records_state.h"
 
 namespace kxbuild {
 namespace fs = std::filesystem;

@@ -4,6 +4,7 @@
 #include "records/record_dump.h"
 
 #include "platform/text_codec.h"
+#include "records/records_state.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "gamedata/ed_shot.h"
 #include "gamedata/effect_rec.h"
 #include "gamedata/flow.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/item_def.h"
 #include "gamedata/key_cond.h"
 #include "gamedata/menu_cmd.h"

@@ -2,7 +2,9 @@
 
 #include "app/checked.h"
 #include "app/random.h"
+#include "gamedata/gamedata_state.h"
 #include "gfx/dd_blit.h"
+#include "play/world/play_state.h"
 
 void EFFECTSEQ::Start(const ANIMESTEPLIST& steps) {
   vecStep = steps;

@@ -2,20 +2,18 @@
 
 #include <cstring>
 
-#include "app/app_globals.h"
+#include "app/app_state.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_surface.h"
 #include "gfx/dd_text.h"
+#include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "platform/messages.h"
 #include "play/stage/picture_obj.h"
-
-TEXTVARS MsgTextVars;
-cFont* lpMessageFont = nullptr;
-std::list<DDSURFACEDATA> MsgSurfaceList;
-std::list<DDSURFACEDEF> MsgSurfaceDefList;
+#include "play/world/play_state.h"
 
 namespace {
 

@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "app/app_state.h"
 #include "app/random.h"
 #include "app/report.h"
 #include "app/system_ini.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
@@ -13,12 +15,12 @@
 #include "platform/host_path.h"
 #include "platform/input_devices.h"
 #include "play/world/play_services.h"
+#include "play/world/play_state.h"
 #include "records/data_path.h"
 #include "records/option_data.h"
+#include "records/records_state.h"
 #include "scene/scene_manager.h"
-#include "scene/start_mode.h"
-
-int bReplayAutoSaved = 0;
+#include "scene/scene_state.h"
 
 namespace {
 // "リプレイファイルの保存に失敗しました...ストレージを100MB以上空けてください。"

@@ -30,8 +30,6 @@ struct REPLAYAUTOSAVE {
 int AutoSaveReplay(REPLAYAUTOSAVE& ctx, RecordStatus* status = nullptr);
 // The same for the running game: its game type, start mode, System.ini and this attempt's flag.
 int AutoSaveReplay();
-// This attempt was saved automatically already; a new attempt clears it.
-extern int bReplayAutoSaved;
 
 // The F1/F2 save keys of play and of the pause loop, once a frame.
 struct REPLAYKEYS {

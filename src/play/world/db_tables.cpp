@@ -1,14 +1,9 @@
 #include "play/world/db_tables.h"
 
+#include "play/world/play_state.h"
+
 #include <algorithm>
 #include <climits>
-
-V<ANIMESTEPLIST> vecAnimeStep;
-V<ANIMESTEPLIST> vecEffectStep;
-V<CHARAEFFECTSTATE> vecCharaEffectFwd;
-V<SCREFFECTSTATE> vecScrEffectFwd;
-V<CHARAEFFECTSTATE> vecCharaEffectRev;
-V<SCREFFECTSTATE> vecScrEffectRev;
 
 namespace {
 // Ticks per tenth of a second at 60 frames a second.

@@ -7,6 +7,7 @@
 
 #include "app/checked.h"
 #include "gamedata/database.h"
+#include "gamedata/gamedata_state.h"
 #include "play/world/effect_state.h"
 
 struct ANIMESTEP {
@@ -20,13 +21,6 @@ inline constexpr std::int32_t kStepRestart = -2;
 inline constexpr std::int32_t kStepEnd = -4;
 
 using ANIMESTEPLIST = std::vector<ANIMESTEP>;
-
-extern V<ANIMESTEPLIST> vecAnimeStep;   // one per Anime.dat entry
-extern V<ANIMESTEPLIST> vecEffectStep;  // one per Effect.dat entry
-extern V<CHARAEFFECTSTATE> vecCharaEffectFwd;
-extern V<CHARAEFFECTSTATE> vecCharaEffectRev;
-extern V<SCREFFECTSTATE> vecScrEffectFwd;
-extern V<SCREFFECTSTATE> vecScrEffectRev;
 
 void BuildAnimeFrameTable(V<ANIMESTEPLIST>& table, const cDatabase& db = recDatabase);
 void BuildEffectFrameTable(V<ANIMESTEPLIST>& table, const cDatabase& db = recDatabase);

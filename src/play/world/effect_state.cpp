@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "play/world/db_tables.h"
+#include "play/world/play_state.h"
 
 namespace {
 // Change per frame for a value running from p1 to p2 in time tenths of a second (6 frames each).

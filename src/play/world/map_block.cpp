@@ -1,7 +1,5 @@
 #include "play/world/map_block.h"
 
-cBlockMap vecMapBlock;
-
 int cBlockMap::Reset(std::int32_t width, std::int32_t height) {
   MAPGEOMETRY g;
   if (!GetMapGeometry(width, height, g)) return 0;

@@ -75,5 +75,3 @@ class cBlockMap {
   std::int32_t m_nHeight = 0;
 };
 
-// The running stage's map.
-extern cBlockMap vecMapBlock;

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "scene/scene_manager.h"
+#include "scene/scene_state.h"
 #include "scene/window_requests.h"
 
 namespace {

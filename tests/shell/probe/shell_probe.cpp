@@ -14,6 +14,7 @@
 
 #include "scene/game_loop.h"
 #include "scene/scene_manager.h"
+#include "scene/scene_state.h"
 #include "shell/win_main.h"
 #include "ui/dialog_host.h"
 

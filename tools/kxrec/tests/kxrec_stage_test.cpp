@@ -4,6 +4,7 @@
 
 #include "../../../tests/gamedata/stage_fixtures.h"
 #include "kxrec.h"
+#include "app/app_state.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ std::string DumpWithoutVersion(const std::string& path) {
 }
 
 TEST(KxrecStageTest, ResavedStageLoadsBackToTheSameValues) {
-  bQuit = 0;
+  cTestWorld world;
   TempDir dir;
   RawStage raw;
   raw.version = 800;

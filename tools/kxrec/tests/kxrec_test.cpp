@@ -4,7 +4,9 @@
 #include <climits>
 
 #include "../../../tests/support/raw_bytes.h"
-#include "app/app_globals.h"
+#include "../../../tests/support/test_world.h"
+#include "app/app_state.h"
+#include "records/records_state.h"
 #include "kxrec.h"
 #include "record_classes.h"
 
@@ -25,7 +27,7 @@ KxrecRun Kxrec(std::vector<std::string> args) {
 
 class KxrecTest : public ::testing::Test {
  protected:
-  void SetUp() override { bQuit = 0; }
+  cTestWorld world;
   TempDir dir;
 };
 
@@ -104,8 +106,6 @@ TEST_F(KxrecTest, ExitCodesAndOneLineMessages) {
 // and whatever loads saves and loads again. The sanitizer build turns any read past the end or
 // unchecked allocation into a failure.
 TEST_F(KxrecTest, DamageSweepOverEveryClass) {
-  nDataVersion = 996;
-  bStripCR = 1;
   for (const KxrecClass& cls : RecordClasses()) {
     SCOPED_TRACE(cls.name);
     // In memory: the sweep saves thousands of times, and synced files would make it crawl.

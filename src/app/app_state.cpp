@@ -1,0 +1,44 @@
+#include "app/app_state.h"
+
+#include "app/timing.h"
+
+namespace {
+constexpr int kExitStopPolls = 200;
+constexpr int kExitGiveUpPolls = 5000;
+}  // namespace
+
+std::atomic<int> bQuit{0};
+std::atomic<int> bAppActive{0};
+std::atomic<HWND> hWndMain{0};
+
+cThread thGame;
+cThread thPause;
+cThread thRanking;
+cThread thLoad;
+int nExitStopPolls = kExitStopPolls;
+int nExitGiveUpPolls = kExitGiveUpPolls;
+std::atomic<int> bThreadLeftRunning{0};
+
+V<cInputState> vecKeyState(1);
+int bJoyDetected = 0;
+KEYCONFIG KeyConfig{};
+SYSTEMINI SystemIni;
+
+std::atomic<int> bFrameScheduleD3D{0};
+
+void ResetAppState() {
+  for (cThread* thread : {&thGame, &thPause, &thRanking, &thLoad}) thread->Exit();
+  nExitStopPolls = kExitStopPolls;
+  nExitGiveUpPolls = kExitGiveUpPolls;
+  bThreadLeftRunning = 0;
+  bQuit = 0;
+  bAppActive = 0;
+  hWndMain = 0;
+  // One player's input until the key configuration says more.
+  vecKeyState.assign(1, cInputState());
+  ResetJoystickDetection();
+  KeyConfig = KEYCONFIG{};
+  SystemIni = SYSTEMINI{};
+  bFrameScheduleD3D = 0;
+  ResetTimingState();
+}

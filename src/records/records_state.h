@@ -1,0 +1,28 @@
+// The record layer's long-lived state: the data versions of the last files opened, and the user's
+// records that every part of the program reads (start-up choice, options, where the lists were left).
+// ResetRecordsState gives all of it the state the program starts with.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "records/boot_data.h"
+#include "records/option_data.h"
+
+// The program's data version: written first in every record file; a file with a higher one is refused.
+// 0 until start-up sets it.
+extern std::atomic<std::int32_t> nDataVersion;
+// The version of the record file opened last; record loaders test it for their fix-ups.
+extern std::atomic<std::int32_t> nFileVersion;
+// 1 when the last open refused a file for being newer than nDataVersion, 0 after each accepted one.
+extern std::atomic<int> bFileTooNew;
+// When set, strings loaded from record files lose every carriage return.
+extern std::atomic<int> bStripCR;
+
+extern cBootData recBoot;
+extern cOptionData recOption;
+extern cReplayListData recReplayList;
+extern cFreeListData recFreeList;
+
+// The version words and flags back to 0, the records to their defaults.
+void ResetRecordsState();

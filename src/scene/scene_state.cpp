@@ -1,0 +1,41 @@
+#include "scene/scene_state.h"
+
+cSceneManager SceneMgr;
+
+int nFrameCount = 0;
+int nFps = 0;
+int nFrameTime = 0;
+int nFrameTimeAvg = 0;
+int nFrameTimeRing[16] = {};
+int nFrameTimeRingPos = 0;
+
+int bTestPlay = 0;
+int bDirectStartToTitle = 0;
+
+std::atomic<int> bReqLoadStage{0};
+std::atomic<int> bReqLoadReplay{0};
+std::atomic<int> bReqSaveReplay{0};
+std::atomic<int> nReqSaveReplayWhich{0};
+std::atomic<int> bDialogDone{0};
+std::atomic<int> bDialogChosen{0};
+std::atomic<int> bNameDialogDone{0};
+std::atomic<int> bReplaySaveDone{0};
+
+void ResetSceneState() {
+  SceneMgr.DeleteAllScenes();
+  SceneMgr.nCurScene = SceneMgr.nNextScene = SceneMgr.nPrevScene = 0;
+  SceneMgr.nGameType = SceneMgr.nPlayMode = 0;
+  SceneMgr.nSelectCursor = SceneMgr.nSelectTop = 0;
+  SceneMgr.bRankingOn = 0;
+  SceneMgr.nTargetFps = SceneMgr.nFadeStep = 0;
+  SceneMgr.nLastBgm = 0;
+  SceneMgr.bLastBgmFlag = 0;
+  nFrameCount = nFps = nFrameTime = nFrameTimeAvg = 0;
+  for (int& t : nFrameTimeRing) t = 0;
+  nFrameTimeRingPos = 0;
+  bTestPlay = 0;
+  bDirectStartToTitle = 0;
+  for (std::atomic<int>* flag : {&bReqLoadStage, &bReqLoadReplay, &bReqSaveReplay, &nReqSaveReplayWhich,
+                                 &bDialogDone, &bDialogChosen, &bNameDialogDone, &bReplaySaveDone})
+    *flag = 0;
+}

@@ -1,0 +1,40 @@
+// The scene layer's long-lived state: the scene manager, the frame statistics, how this run was
+// started, and the window-thread request flags. ResetSceneState gives all of it the state the program
+// starts with (no scene, nothing counted, nothing requested).
+#pragma once
+
+#include <atomic>
+
+#include "scene/scene_manager.h"
+
+extern cSceneManager SceneMgr;
+
+// Frame statistics.
+extern int nFrameCount;
+extern int nFps;
+extern int nFrameTime;
+extern int nFrameTimeAvg;
+extern int nFrameTimeRing[16];
+extern int nFrameTimeRingPos;
+
+// How this run was started, as the scenes and stage play read it: set by start-up before the game
+// thread starts. 1 when the editor started the player for test play.
+extern int bTestPlay;
+// A direct start leads back to the title when its stage ends (the title scene clears it); its
+// replays are not saved automatically.
+extern int bDirectStartToTitle;
+
+// The window-thread requests (window_requests.h). Raised by requesters, taken by the window thread.
+extern std::atomic<int> bReqLoadStage;
+extern std::atomic<int> bReqLoadReplay;
+extern std::atomic<int> bReqSaveReplay;
+extern std::atomic<int> nReqSaveReplayWhich;  // 0 current play, 1 previous play
+// Set by the window thread when it has served a request.
+extern std::atomic<int> bDialogDone;
+extern std::atomic<int> bDialogChosen;
+extern std::atomic<int> bNameDialogDone;
+extern std::atomic<int> bReplaySaveDone;
+
+// Deletes every scene. The scene services (SceneServices, pfnSceneFrame) are the shell's wiring,
+// not state, and are left as installed.
+void ResetSceneState();

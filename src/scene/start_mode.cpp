@@ -1,4 +1,0 @@
-#include "scene/start_mode.h"
-
-int bTestPlay = 0;
-int bDirectStartToTitle = 0;

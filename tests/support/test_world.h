@@ -1,0 +1,74 @@
+// The test world: every library's state as the program starts with it, from a test's start to its
+// end. A fixture holds one as its first member (or a test declares one first):
+//
+//   class cSaveTest : public ::testing::Test {
+//     cTestWorld world;   // reset now, and again when the test ends
+//     ...
+//   };
+//
+// It resets the libraries the test binary links, in InitGlobalData's order (the scene library last),
+// then sets what start-up sets before any file is read: the program's data version and the stripping
+// of carriage returns. When the test ends it resets them all again, so nothing a test changed reaches
+// the next one; a test that starts a device or a thread ends it before that (in TearDown or its own
+// destructor), as the program does.
+#pragma once
+
+#include "app/app_state.h"
+#if KX_TEST_HAS_RECORDS
+#include "records/records_state.h"
+#endif
+#if KX_TEST_HAS_SHELL
+#include "shell/shell_state.h"
+#endif
+#if KX_TEST_HAS_PLAY
+#include "play/world/play_state.h"
+#endif
+#if KX_TEST_HAS_GFX
+#include "gfx/gfx_state.h"
+#endif
+#if KX_TEST_HAS_AUDIO
+#include "audio/audio_state.h"
+#endif
+#if KX_TEST_HAS_GAMEDATA
+#include "gamedata/gamedata_state.h"
+#endif
+#if KX_TEST_HAS_SCENE
+#include "scene/scene_state.h"
+#endif
+
+class cTestWorld {
+ public:
+  cTestWorld() { Reset(); }
+  ~cTestWorld() { Reset(); }
+  cTestWorld(const cTestWorld&) = delete;
+  cTestWorld& operator=(const cTestWorld&) = delete;
+
+  static void Reset() {
+#if KX_TEST_HAS_RECORDS
+    ResetRecordsState();
+#endif
+#if KX_TEST_HAS_SHELL
+    ResetShellState();
+#endif
+    ResetAppState();
+#if KX_TEST_HAS_PLAY
+    ResetPlayState();
+#endif
+#if KX_TEST_HAS_GFX
+    ResetGfxState();
+#endif
+#if KX_TEST_HAS_AUDIO
+    ResetAudioState();
+#endif
+#if KX_TEST_HAS_GAMEDATA
+    ResetGamedataState();
+#endif
+#if KX_TEST_HAS_SCENE
+    ResetSceneState();
+#endif
+#if KX_TEST_HAS_RECORDS
+    nDataVersion = kCurrentDataVersion;
+    bStripCR = 1;
+#endif
+  }
+};

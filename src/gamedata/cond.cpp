@@ -124,4 +124,3 @@ void cCondList::Blocks(cBlockVisitor& v) {
 void cCondList::Validate() {
   for (cCond& c : m_vCond) c.Validate();
 }
-

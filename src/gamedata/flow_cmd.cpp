@@ -216,4 +216,3 @@ void cFlowCmd::ValidatePaletteRefs() {
   }
   for (cFlow& flow : m_vFlow) flow.ValidatePaletteRefs();
 }
-

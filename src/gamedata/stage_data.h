@@ -166,4 +166,3 @@ class cStageData : public cRecord, public cPaletteLists {
   // The class blocks, the settings' ones taken from `settings`.
   void StageBlocks(cBlockVisitor& v, cStageData& settings);
 };
-

@@ -74,4 +74,3 @@ class cBlockMap {
   std::int32_t m_nWidth = 0;
   std::int32_t m_nHeight = 0;
 };
-

@@ -15,6 +15,7 @@
 #include "gamedata/world_map.h"
 #include "gfx/dd_surface.h"
 #include "play/world/db_tables.h"
+#include "play/world/play_state.h"
 #include "records/option_data.h"
 #include "shell/shell_state.h"
 
@@ -52,6 +53,7 @@ void InitGlobalData() {
   vecScrEffectRev.clear();
   recReplay = cReplayData();
   recReplayPrev = cReplayData();
+  ResetPlayState();
   recStageFile.Init();
   recStage.Init();
   recPlayerDef = cCharaDef();

@@ -1,0 +1,22 @@
+// The play library's global objects: the players, the characters and the items of the stage in
+// play, held by value (the per-side lists and links point into them).
+#pragma once
+
+#include "app/checked.h"
+#include "play/objects/chara.h"
+#include "play/objects/item.h"
+#include "play/objects/player.h"
+
+// Players never move once made: links point at them.
+extern V<cPlayer> vPlayer;
+extern L<cChara> lstChara;
+extern L<cItem> lstItem;
+
+// Everything empty (the players, the block map, the characters and the items), as at program start.
+void ResetPlayState();
+// Exactly n fresh players, made in room reserved beforehand so that no later link is left
+// pointing at a moved player.
+void MakePlayers(int n);
+
+// Erases a character of lstChara: its links, its side-list entry, the object; the next position.
+L<cChara>::iterator EraseChara(L<cChara>::iterator it);

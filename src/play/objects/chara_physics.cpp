@@ -117,26 +117,10 @@ void cCharaBase::ApplyImpactY() {
 
 void cCharaBase::ClearImpactY() { m_dImpactY = m_dImpactYApplied = 0.0; }
 
-void cCharaBase::DecayImpactX() {
-  const double step = 1.0 / StageWorld().m_dSubSteps;
-  if (m_dImpactX > 0) {
-    m_dImpactX -= step;
-    if (m_dImpactX < 0) m_dImpactX = 0.0;
-  } else if (m_dImpactX < 0) {
-    m_dImpactX += step;
-    if (m_dImpactX > 0) m_dImpactX = 0.0;
-  }
-}
+void cCharaBase::DecayImpactX() { MoveTowardZero(m_dImpactX, 1.0 / StageWorld().m_dSubSteps); }
 
 void cCharaBase::DecayImpactY() {
-  const double step = 1.0 / StageWorld().m_dSubSteps;
-  if (m_dImpactY > 0) {
-    m_dImpactY -= step;
-    if (m_dImpactY < 0) ClearImpactY();
-  } else if (m_dImpactY < 0) {
-    m_dImpactY += step;
-    if (m_dImpactY > 0) ClearImpactY();
-  }
+  if (MoveTowardZero(m_dImpactY, 1.0 / StageWorld().m_dSubSteps)) ClearImpactY();
 }
 
 double CalcJumpSpeed(std::int8_t h, int operation) {

@@ -22,41 +22,33 @@ void WrapAngle(double& angle, double step, double n) {
 
 int DirFromSpeed(double vx) { return vx < 0 ? 1 : vx > 0 ? 2 : 0; }
 
-// The intercept of a goal the view carries at (sx, sy), keeping the speed: 0 when a divisor is 0
-// or there is no solution (the outputs then stand as far as they were computed).
+// The intercept of a goal the view carries at (sa, sb), keeping the speed u: solved first along
+// axis a, the axis of the larger distance (da, then db the other axis' distance; a0 and a1 the
+// start and goal on axis a). 0 when a divisor is 0 or there is no solution, the speeds standing
+// as far as they were computed.
+int SolveIntercept(double da, double db, double sa, double sb, double a0, double a1, double u, double& va,
+                   double& vb) {
+  const double da2 = da * da;
+  if (da2 == 0) return 0;
+  const double w = db * db / da2 + 1;
+  const double b = (2 * sa * db * db - 2 * db * da * sb) / da2;
+  const double k = (db * sa - da * sb) * (db * sa - da * sb) / da2 - u * u;
+  const double disc = b * b - 4 * w * k;
+  if (disc < 0 || w == 0) return 0;
+  const double r = (-b - std::sqrt(disc)) / (2 * w);
+  va = da < 0 ? r : -r;
+  if (sa - va == 0) return 0;
+  const double t = (a0 - a1) / (sa - va);
+  if (t == 0) return 0;
+  vb = (db + t * sb) / t;
+  return 1;
+}
+
 int Intercept(double& vx, double& vy, double x0, double y0, double x1, double y1, double sx, double sy) {
   const double dx = x1 - x0, dy = y1 - y0;
   const double u = std::sqrt(vx * vx + vy * vy);
-  if (std::fabs(dy) >= std::fabs(dx)) {
-    const double dy2 = dy * dy;
-    if (dy2 == 0) return 0;
-    const double w = dx * dx / dy2 + 1;
-    const double b = (2 * sy * dx * dx - 2 * dx * dy * sx) / dy2;
-    const double k = (dx * sy - dy * sx) * (dx * sy - dy * sx) / dy2 - u * u;
-    const double disc = b * b - 4 * w * k;
-    if (disc < 0 || w == 0) return 0;
-    const double r = (-b - std::sqrt(disc)) / (2 * w);
-    vy = dy < 0 ? r : -r;
-    if (sy - vy == 0) return 0;
-    const double t = (y0 - y1) / (sy - vy);
-    if (t == 0) return 0;
-    vx = (dx + t * sx) / t;
-  } else {
-    const double dx2 = dx * dx;
-    if (dx2 == 0) return 0;
-    const double w = dy * dy / dx2 + 1;
-    const double b = (2 * sx * dy * dy - 2 * dx * dy * sy) / dx2;
-    const double k = (dy * sx - dx * sy) * (dy * sx - dx * sy) / dx2 - u * u;
-    const double disc = b * b - 4 * w * k;
-    if (disc < 0 || w == 0) return 0;
-    const double r = (-b - std::sqrt(disc)) / (2 * w);
-    vx = dx < 0 ? r : -r;
-    if (sx - vx == 0) return 0;
-    const double t = (x0 - x1) / (sx - vx);
-    if (t == 0) return 0;
-    vy = (dy + t * sy) / t;
-  }
-  return 1;
+  if (std::fabs(dy) >= std::fabs(dx)) return SolveIntercept(dy, dx, sy, sx, y0, y1, u, vy, vx);
+  return SolveIntercept(dx, dy, sx, sy, x0, x1, u, vx, vy);
 }
 }  // namespace
 

@@ -154,14 +154,7 @@ void cObject::ApplyGravity() {
 }
 
 void cObject::Decelerate(double& speed, int enabled) const {
-  if (!enabled) return;
-  if (speed > 0) {
-    speed -= m_dDecel;
-    if (speed < 0) speed = 0;
-  } else if (speed < 0) {
-    speed += m_dDecel;
-    if (speed > 0) speed = 0;
-  }
+  if (enabled) MoveTowardZero(speed, m_dDecel);
 }
 
 void cObject::UpdateScreenRect() {

@@ -41,6 +41,17 @@ void RaiseWallTriggers(cCharaBase& obj, int sideTrigger) {
 }
 
 int FloorTileOf(const cCharaBase& obj, int probed) { return PlayerOperated(obj) ? FindFootTile(obj) : probed; }
+
+constexpr int kTouchedNothing = -1;
+constexpr int kTouchedDeath = -2;
+// The block most significant on an edge, seen from a wall or ceiling test: nothing, death (a
+// deadly block for a player-operated object, any block for one that blocks destroy), or its kind.
+int TouchedKind(const cCharaBase& obj, int x1, int y1, int x2, int y2) {
+  const int kind = KindOf(ProbeEdge(obj, x1, y1, x2, y2), obj.m_nSide);
+  if (kind != BLOCKHIT_SOLID && kind != BLOCKHIT_DEADLY) return kTouchedNothing;
+  if ((kind == BLOCKHIT_DEADLY && PlayerOperated(obj)) || DiesOnBlocks(obj)) return kTouchedDeath;
+  return kind;
+}
 }  // namespace
 
 int ProbeEdge(const cCharaBase& obj, int x1, int y1, int x2, int y2) {
@@ -131,10 +142,9 @@ int FindCornerTile(int column1, int row1, int column2, int row2, int side) {
 
 int BlockHitLeft(cCharaBase& obj) {
   const int x = TruncToInt(obj.m_dX);
-  const int kind = KindOf(ProbeEdge(obj, x, TruncToInt(obj.m_dY), x, TruncToInt(obj.m_dBottom)), obj.m_nSide);
-  if (kind != BLOCKHIT_SOLID && kind != BLOCKHIT_DEADLY) return PASS_GO_ON;
-  if (kind == BLOCKHIT_DEADLY && PlayerOperated(obj)) return PASS_DIES;
-  if (DiesOnBlocks(obj)) return PASS_DIES;
+  const int kind = TouchedKind(obj, x, TruncToInt(obj.m_dY), x, TruncToInt(obj.m_dBottom));
+  if (kind == kTouchedNothing) return PASS_GO_ON;
+  if (kind == kTouchedDeath) return PASS_DIES;
   obj.m_bContactL = 1;
   obj.m_dPushL = 0.0;
   // The left edge goes onto the next cell boundary, keeping its fraction; the first push-out test
@@ -155,10 +165,9 @@ int BlockHitLeft(cCharaBase& obj) {
 
 int BlockHitRight(cCharaBase& obj) {
   const int x = TruncToInt(obj.m_dRight);
-  const int kind = KindOf(ProbeEdge(obj, x, TruncToInt(obj.m_dY), x, TruncToInt(obj.m_dBottom)), obj.m_nSide);
-  if (kind != BLOCKHIT_SOLID && kind != BLOCKHIT_DEADLY) return PASS_GO_ON;
-  if (kind == BLOCKHIT_DEADLY && PlayerOperated(obj)) return PASS_DIES;
-  if (DiesOnBlocks(obj)) return PASS_DIES;
+  const int kind = TouchedKind(obj, x, TruncToInt(obj.m_dY), x, TruncToInt(obj.m_dBottom));
+  if (kind == kTouchedNothing) return PASS_GO_ON;
+  if (kind == kTouchedDeath) return PASS_DIES;
   obj.m_bContactR = 1;
   obj.m_dPushR = 0.0;
   if (kind == BLOCKHIT_SOLID && !OldPushRules()) {
@@ -181,10 +190,9 @@ int BlockHitRight(cCharaBase& obj) {
 
 int BlockHitCeiling(cCharaBase& obj) {
   const int y = TruncToInt(obj.m_dY);
-  const int kind = KindOf(ProbeEdge(obj, TruncToInt(obj.m_dX), y, TruncToInt(obj.m_dRight), y), obj.m_nSide);
-  if (kind != BLOCKHIT_SOLID && kind != BLOCKHIT_DEADLY) return PASS_GO_ON;
-  if (kind == BLOCKHIT_DEADLY && PlayerOperated(obj)) return PASS_DIES;
-  if (DiesOnBlocks(obj)) return PASS_DIES;
+  const int kind = TouchedKind(obj, TruncToInt(obj.m_dX), y, TruncToInt(obj.m_dRight), y);
+  if (kind == kTouchedNothing) return PASS_GO_ON;
+  if (kind == kTouchedDeath) return PASS_DIES;
   obj.HitBlockAbove();
   return PASS_GO_ON;
 }

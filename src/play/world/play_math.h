@@ -53,5 +53,23 @@ inline bool CompareByOp(std::int64_t a, std::int64_t b, int op) {
   }
 }
 
+// Moves v toward 0 by step (step >= 0), stopping at 0; true when it would have crossed 0.
+inline bool MoveTowardZero(double& v, double step) {
+  if (v > 0) {
+    v -= step;
+    if (v < 0) {
+      v = 0;
+      return true;
+    }
+  } else if (v < 0) {
+    v += step;
+    if (v > 0) {
+      v = 0;
+      return true;
+    }
+  }
+  return false;
+}
+
 // Half blocks of 16 pixels to pixels.
 inline int HblToDot(int n) { return n * 16; }

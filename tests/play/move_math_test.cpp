@@ -115,3 +115,20 @@ TEST_F(MoveMathTest, InterceptOfAGoalTheViewCarries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MoveMathTest, WaveSpeedsAndTheirAngle) {
+  stage.world.m_dSubSteps = 2;
+  stage.world.m_dSubStepsSq = 4;
+  double angle = 0;
+  const double k = 90 * 0.017453292519943295;
+  EXPECT_DOUBLE_EQ(CalcWaveSpeedX(10, 90, angle, 180, 0), 10 * k * 1 / 2);
+  EXPECT_EQ(angle, 180);
+  // theta = k * (180 / 2): the vertical twin has one more factor k / N.
+  EXPECT_DOUBLE_EQ(CalcWaveSpeedY(10, 90, angle, 540, 0), -10 * k * k * std::sin(k * 90) / 4);
+  EXPECT_EQ(angle, 0);  // 720 = 360 N wraps once
+  EXPECT_DOUBLE_EQ(ToStepSpeed(120), 1.0);
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "gamedata/system_data.h"
 #include "gamedata/world_map.h"
 #include "gfx/dd_surface.h"
+#include "play/play_state.h"
 #include "play/world/db_tables.h"
 #include "records/option_data.h"
 #include "shell/shell_state.h"
@@ -61,6 +62,7 @@ void InitGlobalData() {
   recReplayList = cReplayListData();
   recOption = cOptionData();
   vecSaveSlot.assign(kSaveSlots, cSlotInfo());
+  ResetPlayState();
 }
 
 void ReleaseGlobalData() {

@@ -21,6 +21,9 @@ constexpr const char* kSoundFile = "sound\\Demo.wav";
 constexpr const char* kSoundHost = "sound/Demo.wav";
 constexpr const char* kMusicHost = "bgm/Title.mid";
 constexpr const char* kStageHost = "data/stg4/Stage1.stg4_001";
+// The stage's background layer.
+constexpr const char* kBackFile = "bmp\\Back.bmp";
+constexpr const char* kBackHost = "bmp/Back.bmp";
 
 struct Picture {
   const char* name;
@@ -162,7 +165,7 @@ bool WritePictures(cBuilder& b) {
   for (const auto& d : drawn)
     if (!b.Bytes(std::string("bmp/") + d.name + ".bmp", MakeBmp8(d.picture.w, d.picture.h, colors, d.picture.ix)))
       return false;
-  return true;
+  return b.Bytes(kBackHost, MakeBmp8(640, 480, colors, Backdrop(640, 480, seed)));
 }
 
 }  // namespace
@@ -175,7 +178,7 @@ std::vector<std::string> GameFolderFiles() {
   files.insert(files.end(), {"data/System.dat", "data/WorldMap.dat", "data/CommonPalette.cplt4", kStageHost,
                              "bmp/plt/Palette.bmp"});
   for (const Picture& p : kPictures) files.push_back(std::string("bmp/") + p.name + ".bmp");
-  files.insert(files.end(), {kSoundHost, kMusicHost});
+  files.insert(files.end(), {kBackHost, kSoundHost, kMusicHost});
   return files;
 }
 
@@ -197,6 +200,9 @@ bool BuildGameFolder(const fs::path& dir, std::string& error) {
   // size in pixels goes there.
   recStageFile.m_nViewExtraX = kStageWidth * 32;
   recStageFile.m_nViewExtraY = kStageHeight * 32;
+  // One background layer with a picture, behind everything.
+  recStageFile.m_vBgLayer.front().m_bFill = 0;
+  recStageFile.m_vBgLayer.front().m_strPicture = kBackFile;
   cCharaDef player;
   player.m_nGraphic = 1;
   player.m_cOperator = OPERATOR_PLAYER;

@@ -357,16 +357,21 @@ TEST_F(StageSceneTest, InitResetsTheStageAndTakesALife) {
   EXPECT_EQ(scene.m_nState, STAGE_FADEIN);
 }
 
-// A story slot saved inside a stage resumes that stage's part without charging a life.
-TEST_F(StageSceneTest, ASlotSavedInsideAStageResumesWithoutChargingALife) {
-  WriteStage("Story1-2.stg4_003");
-  SceneMgr.nGameType = 1;
+// A story progress saved in part 2 of the stage whose base name is given.
+void SavedInsideStage(int gameType, const char* stage) {
+  SceneMgr.nGameType = gameType;
   SceneMgr.nPlayMode = 0;
   recSave.m_bInStage = 1;
   recSave.m_bSpecialEntry = 1;
   recSave.m_nNextStage = 2;
   recSave.m_nStageCounter = 2;
-  recSave.m_strStage = "data\\stg4\\Story1.";
+  recSave.m_strStage = stage;
+}
+
+// A story slot saved inside a stage resumes that stage's part without charging a life.
+TEST_F(StageSceneTest, ASlotSavedInsideAStageResumesWithoutChargingALife) {
+  WriteStage("Story1-2.stg4_003");
+  SavedInsideStage(1, "data\\stg4\\Story1.");
   recSave.m_nStartLives = 5;
   recSave.m_nLives = 3;
   recSave.m_nScore = 40;
@@ -382,12 +387,7 @@ TEST_F(StageSceneTest, ASlotSavedInsideAStageResumesWithoutChargingALife) {
 // A stage that cannot be loaded stops the program, and nothing is set up from it.
 TEST_F(StageSceneTest, AFailedLoadRunsNoSetUp) {
   WriteStage("Other.stg4_000");
-  SceneMgr.nGameType = 0;
-  recSave.m_bInStage = 1;
-  recSave.m_bSpecialEntry = 1;
-  recSave.m_nNextStage = 2;
-  recSave.m_nStageCounter = 2;
-  recSave.m_strStage = "data\\stg4\\Missing.";
+  SavedInsideStage(0, "data\\stg4\\Missing.");
   recSave.m_nLives = 3;
   cLoggingStageScene scene;
   scene.Run();

@@ -35,6 +35,15 @@ cInputState& MenuInput() {
   return in;
 }
 
+// Step 0 puts the cursor on its first row and goes on; step 1 goes on; any other step waits.
+bool MenuStep(int& step, int firstRow) {
+  if (step == 0) {
+    MenuCursor.m_lpPos->nY = firstRow;
+    step = 1;
+  }
+  return step == 1;
+}
+
 // Moves the cursor over rows rows of one column at (x, kMenuY); the cursor sound for up and down.
 void MoveCursor(const cInputState& in, int x, int rows) {
   const std::uint16_t keys[2] = {in.m_wDir, in.m_wButton};
@@ -80,12 +89,7 @@ void cStageScene::DrawCursor() {
 void cStageScene::PauseMenu() {
   if (CheckReplaySaveKeys()) return;
   BuildPauseMenu();
-  if (m_nStep == 0) {
-    MenuCursor.m_lpPos->nY = 1;
-    m_nStep = 1;
-  } else if (m_nStep != 1) {
-    return;
-  }
+  if (!MenuStep(m_nStep, PAUSE_RESUME)) return;
   cInputState& in = MenuInput();
   const int x = GetCmdMenuX(320, m_vPauseCmd);
   MoveCursor(in, x, cCmd::GetEnabledCount(m_vPauseCmd));
@@ -161,12 +165,7 @@ void cStageScene::DecidePause(int entry) {
 
 void cStageScene::RetryPrompt() {
   if (CheckReplaySaveKeys()) return;
-  if (m_nStep == 0) {
-    MenuCursor.m_lpPos->nY = 0;
-    m_nStep = 1;
-  } else if (m_nStep != 1) {
-    return;
-  }
+  if (!MenuStep(m_nStep, 0)) return;
   cInputState& in = MenuInput();
   const int x = GetCenteredTextX(320, kFirstRetryText, 2, 1);
   MoveCursor(in, x, 2);

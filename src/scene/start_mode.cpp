@@ -2,3 +2,4 @@
 
 int bTestPlay = 0;
 int bDirectStartToTitle = 0;
+std::atomic<int> bDirectStart{0};

@@ -13,9 +13,12 @@
 #include "platform/presenter.h"
 #include "platform/sdl_window.h"
 #include "platform/ui_canvas.h"
+#include "play/menu_draw.h"
+#include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
 #include "scene/game_loop.h"
 #include "scene/scene_manager.h"
+#include "shell/global_data.h"
 #include "shell/input_script.h"
 #include "shell/scene_factory.h"
 #include "ui/dialog_host.h"
@@ -57,12 +60,14 @@ void InstallDialogOverlay(plat::SdlWindow* window) {
 
 void InstallFrameServices(int (*frame)(), bool inputScript) {
   SceneServices.pfnCreateScene = CreateScene;
-  SceneServices.pfnPresent = PresentPlaceholderFrame;
+  SceneServices.pfnPresent = PresentSceneFrame;
+  SceneServices.pfnSetStageFps = SetStageSceneFps;
   if (inputScript) SceneServices.pfnAfterPoll = ApplyInputScript;
   // A scripted run may have set its own frame before the start.
   if (!pfnSceneFrame) pfnSceneFrame = frame;
   static cWindowPlayServices playServices;
   SetPlayServices(&playServices);
+  SetMenuFonts(SystemFont);
 }
 
 void InstallDataRefs() {

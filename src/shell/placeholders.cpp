@@ -10,6 +10,8 @@
 #include "gamedata/stage_loader.h"
 #include "gamedata/system_data.h"
 #include "gfx/dd_device.h"
+#include "play/stage/stage_files.h"
+#include "play/stage/stage_scene.h"
 #include "records/option_data.h"
 #include "shell/global_data.h"
 #include "ui/dialog_file_select.h"
@@ -47,10 +49,7 @@ bool PlaceholderSaveReplay(int which, const std::string& path) {
   return ReplayOf(which).SaveFile(path, recStageFile, recStage, which ? recSaveAtReplayPrev : recSaveAtReplay) != 0;
 }
 
-// The stage is loaded and its player prepared; building the play scene from it comes with that scene.
-int PlaceholderStartStageFile(const std::string& path, int numbered) {
-  return LoadStageFile(path.c_str(), numbered, &recStage, &recPlayerDef);
-}
+int PlaceholderStartStageFile(const std::string& path, int numbered) { return StartStageFile(path, numbered); }
 
 void PlaceholderSetDialogMode(int on) { DDSetDialogMode(on); }
 void PlaceholderRestoreDevice() {}
@@ -76,4 +75,4 @@ void PlaceholderPlayBgm(int slot, int number) {
 }
 void PlaceholderStopBgm() { bgmMain.Stop(); }
 
-void PlaceholderRequestPlayClose() {}
+void PlaceholderRequestPlayClose() { RequestStageClose(); }

@@ -1,8 +1,7 @@
 // What the window procedure and start-up call in the parts around them. Sounds, music, the file
-// choosers, the dialog mode and loading a stage go to their subsystems; what waits for the play scene
-// and the replay layer (the name entry, replay names, saving and loading replays, the play scene's
-// close flag, device restore) still stands in, keeping the caller's contract: dialogs end as
-// cancelled, replay writes report success.
+// choosers, the dialog mode, starting a stage file and the play scene's close flag go to their
+// subsystems; what is still to come (the name entry, device restore) stands in, keeping the caller's
+// contract: dialogs end as cancelled.
 #pragma once
 
 #include <string>

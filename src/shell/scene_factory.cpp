@@ -4,7 +4,9 @@
 
 #include "app/timing.h"
 #include "gfx/dd_device.h"
+#include "gfx/dd_present.h"
 #include "platform/presenter.h"
+#include "play/stage/stage_scene.h"
 #include "scene/scene_manager.h"
 
 namespace {
@@ -27,6 +29,18 @@ int PresentPlaceholderFrame() {
   if (bDirect3D) WaitFrameTime(static_cast<unsigned>(SceneMgr.nTargetFps < 0 ? 0 : SceneMgr.nTargetFps));
   plat::PresentFrame(PlaceholderBackBuffer().data(), kW, kH, kW);
   return 1;
+}
+
+int PresentSceneFrame() {
+  if (!SceneMgr.Scene(SCENE_PLAY)) return PresentPlaceholderFrame();
+  const unsigned fps = static_cast<unsigned>(SceneMgr.nTargetFps < 0 ? 0 : SceneMgr.nTargetFps);
+  if (!bDirect3D) {
+    DDShowBackBuffer();
+    return 1;
+  }
+  // As the placeholders' present, the frame limiter paces the Direct3D-style present.
+  WaitFrameTime(fps);
+  return DDPresent(static_cast<int>(fps), 0, 0);
 }
 
 cPlaceholderScene::cPlaceholderScene(int slot) : m_nSlot(slot) { SetStates({[this] { Wait(); }}); }
@@ -61,5 +75,6 @@ void cPlaceholderScene::Paint() {
 
 cScene* CreateScene(int slot) {
   if (slot < 0 || slot >= kSceneSlots) return nullptr;
+  if (slot == SCENE_PLAY) return new cStageScene();
   return new cPlaceholderScene(slot);
 }

@@ -2,4 +2,3 @@
 
 std::string strCmdLineStage;
 std::atomic<std::uint8_t> bGameStarted{0};
-std::atomic<int> bDirectStart{0};

@@ -14,7 +14,6 @@
 #include "gamedata/system_data.h"
 #include "gamedata/world_map.h"
 #include "gfx/dd_surface.h"
-#include "play/play_state.h"
 #include "play/world/db_tables.h"
 #include "play/world/play_state.h"
 #include "records/option_data.h"
@@ -64,7 +63,6 @@ void InitGlobalData() {
   recReplayList = cReplayListData();
   recOption = cOptionData();
   vecSaveSlot.assign(kSaveSlots, cSlotInfo());
-  ResetPlayState();
 }
 
 void ReleaseGlobalData() {

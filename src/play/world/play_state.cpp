@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "play/menu_cursor.h"
 #include "play/world/map_block.h"
 #include "play/world/play_math.h"
 #include "play/world/stage_world.h"
@@ -20,6 +21,7 @@ void ResetPlayState() {
   vecMapBlock = cBlockMap();
   vPlayer.clear();
   vPlayer.reserve(kPlayerRoom);
+  MenuCursor.Reset();
 }
 
 void MakePlayers(int n) {

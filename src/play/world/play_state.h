@@ -12,7 +12,8 @@ extern V<cPlayer> vPlayer;
 extern L<cChara> lstChara;
 extern L<cItem> lstItem;
 
-// Everything empty (the players, the block map, the characters and the items), as at program start.
+// Everything empty (the players, the block map, the characters and the items) and the menus' cursor
+// stack back to one zeroed level, as at program start.
 void ResetPlayState();
 // Exactly n fresh players, made in room reserved beforehand so that no later link is left
 // pointing at a moved player.

@@ -1,0 +1,100 @@
+// Start-up as a user sees it: the player spawned on the demo game, from exec until it has presented
+// its first frame and quit (headless, --frames 1), beside the SDL floor program that opens a dummy
+// window, presents one frame and quits. Both times include their own shutdown. A third benchmark runs
+// the demo for a few seconds of its title music (MIDI) and reports the peak resident memory.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game_builder.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path BinDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+// A demo game folder for the length of the process.
+const fs::path& DemoDir() {
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / ("kx_bench_spawn_" + std::to_string(::getpid()));
+    std::string error;
+    if (!kxbuild::BuildGameFolder(d, error)) return fs::path();
+    std::atexit([] { fs::remove_all(DemoDir()); });
+    return d;
+  }();
+  return dir;
+}
+
+// Runs the program to its end: wall time in seconds and peak resident memory in KiB; false on failure.
+bool RunOnce(const std::vector<std::string>& args, double& seconds, long& peakKiB) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return false;
+  int status = 0;
+  rusage ru{};
+  if (::wait4(pid, &status, 0, &ru) != pid) return false;
+  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  peakKiB = ru.ru_maxrss;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void Spawn(benchmark::State& state, const std::vector<std::string>& args) {
+  double worstPeak = 0;
+  for (auto _ : state) {
+    double s = 0;
+    long peak = 0;
+    if (!RunOnce(args, s, peak)) {
+      state.SkipWithError(("failed: " + args[0]).c_str());
+      return;
+    }
+    state.SetIterationTime(s);
+    worstPeak = std::max(worstPeak, static_cast<double>(peak) / 1024.0);
+  }
+  state.counters["peak MiB"] = worstPeak;
+}
+
+void BM_Ours_ExecToFirstFrame(benchmark::State& state) {
+  if (DemoDir().empty()) {
+    state.SkipWithError("cannot build the demo game");
+    return;
+  }
+  Spawn(state, {(BinDir() / "kestrix").string(), "--game", DemoDir().string(), "--headless", "--frames", "1"});
+}
+BENCHMARK(BM_Ours_ExecToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_SDL_ExecToFirstFrame(benchmark::State& state) { Spawn(state, {(BinDir() / "kx_sdl_floor").string()}); }
+BENCHMARK(BM_SDL_ExecToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Three seconds of the title at its own pace: the title music is the demo's MIDI track.
+void BM_DemoWithMidiMusic(benchmark::State& state) {
+  if (DemoDir().empty()) {
+    state.SkipWithError("cannot build the demo game");
+    return;
+  }
+  Spawn(state, {(BinDir() / "kestrix").string(), "--game", DemoDir().string(), "--headless", "--frames", "180"});
+}
+BENCHMARK(BM_DemoWithMidiMusic)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -165,11 +165,19 @@ Run SdlBlit(const Device& dev, SdlMode mode, int w, int h, int drawW, int drawH,
     }, transparent);
     SDL_SetSurfaceBlendMode(src, mode == SdlMode::Add ? SDL_BLENDMODE_ADD : alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     if (mode == SdlMode::Modulate) SDL_SetSurfaceAlphaMod(src, 128);
+    const bool scaled = drawW != w || drawH != h;
+    SDL_Rect probe{0, 0, drawW, drawH};
+    if ((scaled ? SDL_BlitScaled(src, nullptr, t.s, &probe) : SDL_BlitSurface(src, nullptr, t.s, &probe)) != 0) {
+      // SDL stretches no 8-bit surface: such a pair has no reference.
+      st.SkipWithError(SDL_GetError());
+      SDL_FreeSurface(src);
+      return;
+    }
     int i = 0;
     for (auto _ : st)
       for (int k = 0; k < perIteration; ++k, ++i) {
         SDL_Rect r{PosX(i, drawW), PosY(i, drawH), drawW, drawH};
-        if (drawW != w || drawH != h) SDL_BlitScaled(src, nullptr, t.s, &r);
+        if (scaled) SDL_BlitScaled(src, nullptr, t.s, &r);
         else SDL_BlitSurface(src, nullptr, t.s, &r);
       }
     benchmark::DoNotOptimize(t.s->pixels);

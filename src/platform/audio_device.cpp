@@ -34,14 +34,18 @@ class SdlAudioDevice final : public AudioDevice {
     want.freq = rate_;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    want.samples = 1024;
+    // A device that plays nothing (dummy, disk) gets short buffers: closing it waits for the driver's
+    // thread to sleep out its buffers (SDL drains twice one buffer), which is all of shutdown's wait.
+    const char* driverName = SDL_GetCurrentAudioDriver();
+    const bool silentDriver =
+        driverName != nullptr && (std::strcmp(driverName, "dummy") == 0 || std::strcmp(driverName, "disk") == 0);
+    want.samples = silentDriver ? 256 : 1024;
     want.callback = &SdlAudioDevice::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
     dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (dev_ == 0) return false;
-    const char* current = SDL_GetCurrentAudioDriver();
-    real_ = current != nullptr && std::strcmp(current, "dummy") != 0 && std::strcmp(current, "disk") != 0;
+    real_ = driverName != nullptr && !silentDriver;
     SDL_PauseAudioDevice(dev_, 0);
     return true;
   }

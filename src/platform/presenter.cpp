@@ -1,6 +1,7 @@
 #include "platform/presenter.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 #include "platform/messages.h"
@@ -11,7 +12,9 @@ namespace {
 // Three frame buffers that change roles by swapping indices, never by copying pixels: the one the
 // presenting thread writes, the newest finished one, and the one the window shows.
 struct Slot {
-  std::vector<std::uint32_t> pixels;
+  // Not zeroed when made: every frame writes all of it.
+  std::unique_ptr<std::uint32_t[]> pixels;
+  std::size_t capacity = 0;
   int width = 0;
   int height = 0;
 };
@@ -41,10 +44,14 @@ std::uint32_t* BeginFrame(int width, int height) {
   }
   // Only the producer touches the slot being written, and only the producer moves it.
   Slot& s = gBox.slots[writing];
-  s.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (s.capacity < n) {
+    s.pixels.reset(new std::uint32_t[n]);
+    s.capacity = n;
+  }
   s.width = width;
   s.height = height;
-  return s.pixels.data();
+  return s.pixels.get();
 }
 
 void SubmitFrame() {
@@ -88,7 +95,7 @@ void ShowLastFrame() {
   // The shown slot changes only here on the window thread, so it is read without the lock.
   FrameSink* sink = gSink.load();
   const Slot& s = gBox.slots[gBox.shown];
-  if (sink && !s.pixels.empty()) sink->ShowFrame(s.pixels.data(), s.width, s.height);
+  if (sink && s.pixels) sink->ShowFrame(s.pixels.get(), s.width, s.height);
 }
 
 bool CopyLastFrame(std::vector<std::uint32_t>& pixels, int& width, int& height) {
@@ -96,7 +103,7 @@ bool CopyLastFrame(std::vector<std::uint32_t>& pixels, int& width, int& height) 
   if (!gBox.anyFrame) return false;
   // The newest frame: the one waiting to be shown, else the one on show.
   const Slot& s = gBox.slots[gBox.fresh ? gBox.pending : gBox.shown];
-  pixels = s.pixels;
+  pixels.assign(s.pixels.get(), s.pixels.get() + static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height));
   width = s.width;
   height = s.height;
   return true;

@@ -6,12 +6,6 @@
 #include <cstring>
 #include <mutex>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
 
 namespace rows {
 namespace {
@@ -60,25 +54,139 @@ inline std::uint32_t BlendPacked(std::uint32_t s, std::uint32_t d) {
   return ag | rb;
 }
 
+// Vectors of the compiler (GCC and Clang): SSE2 registers on x86-64, whatever the target has elsewhere.
+using u8x8 = std::uint8_t __attribute__((vector_size(8)));
+using u8x16 = std::uint8_t __attribute__((vector_size(16)));
+using u16x8 = std::uint16_t __attribute__((vector_size(16)));
+using u32x4 = std::uint32_t __attribute__((vector_size(16)));
+using u64x2 = std::uint64_t __attribute__((vector_size(16)));
+
+template <typename V, typename T>
+inline V Load(const T* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <typename V, typename T>
+inline void Store(T* p, V v) {
+  std::memcpy(p, &v, sizeof v);
+}
+using i8x16 = char __attribute__((vector_size(16)));
+using i16x8 = short __attribute__((vector_size(16)));
+using i32x4 = int __attribute__((vector_size(16)));
+
+// True when every lane of a comparison's mask is set.
+template <typename M>
+inline bool All(M mask) {
 #if defined(__SSE2__)
+  return __builtin_ia32_pmovmskb128(reinterpret_cast<i8x16>(mask)) == 0xFFFF;
+#else
+  const u64x2 q = reinterpret_cast<u64x2>(mask);
+  return (q[0] & q[1]) == ~std::uint64_t{0};
+#endif
+}
+
+// Bytes 0-7 or 8-15 widened to 16-bit lanes.
+inline u16x8 WidenLow(u8x16 b) {
+  const u8x16 z{};
+  return reinterpret_cast<u16x8>(__builtin_shufflevector(b, z, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+}
+inline u16x8 WidenHigh(u8x16 b) {
+  const u8x16 z{};
+  return reinterpret_cast<u16x8>(
+      __builtin_shufflevector(b, z, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+}
+// Sixteen lanes of at most 255 back into bytes.
+inline u8x16 Narrow(u16x8 lo, u16x8 hi) {
+#if defined(__SSE2__)
+  return reinterpret_cast<u8x16>(__builtin_ia32_packuswb128(reinterpret_cast<i16x8>(lo), reinterpret_cast<i16x8>(hi)));
+#else
+  const u8x8 a = __builtin_convertvector(lo, u8x8), b = __builtin_convertvector(hi, u8x8);
+  return __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+#endif
+}
+
 // Four pixels of s over d: each channel widened to 16 bits, s * a + d * (255 - a) + 128, then the
 // same division by 255 as px::Div255 (exact: every sum stays below 65536).
-inline __m128i Blend4(__m128i s, __m128i d) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i c255 = _mm_set1_epi16(255);
-  const __m128i c128 = _mm_set1_epi16(128);
-  __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-  __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
-  __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
-  __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
-  __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo))), c128);
-  __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi))), c128);
-  lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-  hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-  return _mm_packus_epi16(lo, hi);
+inline u32x4 Blend4(u32x4 s, u32x4 d) {
+  const u8x16 sb = reinterpret_cast<u8x16>(s), db = reinterpret_cast<u8x16>(d);
+  const u16x8 slo = WidenLow(sb), shi = WidenHigh(sb), dlo = WidenLow(db), dhi = WidenHigh(db);
+  const u16x8 alo = __builtin_shufflevector(slo, slo, 3, 3, 3, 3, 7, 7, 7, 7);
+  const u16x8 ahi = __builtin_shufflevector(shi, shi, 3, 3, 3, 3, 7, 7, 7, 7);
+  u16x8 lo = slo * alo + dlo * (255 - alo) + 128;
+  u16x8 hi = shi * ahi + dhi * (255 - ahi) + 128;
+  lo = (lo + (lo >> 8)) >> 8;
+  hi = (hi + (hi >> 8)) >> 8;
+  return reinterpret_cast<u32x4>(Narrow(lo, hi));
+}
+
+// Fields of 5 or 6 bits widened as px::Expand does it (rounded up), by multiply and shift: exact for
+// every field value ((f * 1053 + 123) >> 7 for 5 bits, (f * 259 + 63) >> 6 for 6 bits).
+constexpr std::uint32_t Widen5(std::uint32_t f) { return (f * 1053 + 123) >> 7; }
+constexpr std::uint32_t Widen6(std::uint32_t f) { return (f * 259 + 63) >> 6; }
+static_assert(Widen5(0) == px::Expand(0, 31) && Widen5(1) == px::Expand(1, 31) && Widen5(16) == px::Expand(16, 31) &&
+              Widen5(30) == px::Expand(30, 31) && Widen5(31) == px::Expand(31, 31));
+static_assert(Widen6(1) == px::Expand(1, 63) && Widen6(32) == px::Expand(32, 63) && Widen6(62) == px::Expand(62, 63) &&
+              Widen6(63) == px::Expand(63, 63));
+
+template <bool G6, typename V16>
+inline void WidenLanes(V16 v, V16& gb, V16& ar) {
+  constexpr int kShiftR = G6 ? 11 : 10;
+  const V16 red = ((v >> kShiftR & 31) * 1053 + 123) >> 7;
+  const V16 blue = ((v & 31) * 1053 + 123) >> 7;
+  const V16 green = G6 ? ((v >> 5 & 63) * 259 + 63) >> 6 : ((v >> 5 & 31) * 1053 + 123) >> 7;
+  gb = blue | green << 8;
+  ar = red | 0xFF00;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+using u16x16 = std::uint16_t __attribute__((vector_size(32)));
+
+// Sixteen pixels at a time where the processor has AVX2 (chosen at run time; the numbers are the
+// same integer steps, only wider).
+template <bool G6>
+__attribute__((target("avx2"))) int Opaque16Avx2(const std::uint16_t* r, int n, std::uint32_t* out) {
+  int k = 0;
+  for (; k + 16 <= n; k += 16) {
+    u16x16 v;
+    std::memcpy(&v, r + k, sizeof v);
+    // WidenLanes, written out: a vector this wide cannot be passed to a function built without AVX.
+    const u16x16 red = ((v >> (G6 ? 11 : 10) & 31) * 1053 + 123) >> 7;
+    const u16x16 blue = ((v & 31) * 1053 + 123) >> 7;
+    const u16x16 green = G6 ? ((v >> 5 & 63) * 259 + 63) >> 6 : ((v >> 5 & 31) * 1053 + 123) >> 7;
+    const u16x16 gb = blue | green << 8, ar = red | 0xFF00;
+    const u16x16 lo = __builtin_shufflevector(gb, ar, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const u16x16 hi = __builtin_shufflevector(gb, ar, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    std::memcpy(out + k, &lo, sizeof lo);
+    std::memcpy(out + k + 8, &hi, sizeof hi);
+  }
+  return k;
+}
+
+bool HasAvx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
 }
 #endif
 
+template <bool G6>
+void Opaque16(const std::uint16_t* r, int n, std::uint32_t* out) {
+  int k = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (HasAvx2()) k = Opaque16Avx2<G6>(r, n, out);
+#endif
+  for (; k + 8 <= n; k += 8) {
+    u16x8 gb, ar;
+    WidenLanes<G6>(Load<u16x8>(r + k), gb, ar);
+    Store(out + k, __builtin_shufflevector(gb, ar, 0, 8, 1, 9, 2, 10, 3, 11));
+    Store(out + k + 4, __builtin_shufflevector(gb, ar, 4, 12, 5, 13, 6, 14, 7, 15));
+  }
+  for (; k < n; ++k) {
+    const std::uint32_t v = r[k];
+    const std::uint32_t g = G6 ? Widen6((v >> 5) & 63) : Widen5((v >> 5) & 31);
+    out[k] = 0xFF000000u | Widen5((v >> (G6 ? 11 : 10)) & 31) << 16 | g << 8 | Widen5(v & 31);
+  }
+}
 }  // namespace
 
 const Codec& CodecOf(int bpp, const DDPIXELSHIFTS& fmt) {
@@ -116,93 +224,6 @@ void DecodeRow(const Codec& c, const void* row, const int* cols, int n, std::uin
   if (cols) for (int k = 0; k < n; ++k) out[k] = c.Decode(r[cols[k]]);
   else for (int k = 0; k < n; ++k) out[k] = c.Decode(r[k]);
 }
-
-namespace {
-// Fields of 5 or 6 bits widened as px::Expand does it (rounded up), by multiply and shift: exact for
-// every field value ((f * 1053 + 123) >> 7 for 5 bits, (f * 259 + 63) >> 6 for 6 bits).
-constexpr std::uint32_t Widen5(std::uint32_t f) { return (f * 1053 + 123) >> 7; }
-constexpr std::uint32_t Widen6(std::uint32_t f) { return (f * 259 + 63) >> 6; }
-static_assert(Widen5(0) == px::Expand(0, 31) && Widen5(1) == px::Expand(1, 31) && Widen5(16) == px::Expand(16, 31) &&
-              Widen5(30) == px::Expand(30, 31) && Widen5(31) == px::Expand(31, 31));
-static_assert(Widen6(1) == px::Expand(1, 63) && Widen6(32) == px::Expand(32, 63) && Widen6(62) == px::Expand(62, 63) &&
-              Widen6(63) == px::Expand(63, 63));
-
-// 5-5-5 (green at 5) or 5-6-5 (green at 5, six bits, red at 11) into opaque 0xFFRRGGBB.
-#if defined(__x86_64__) && defined(__GNUC__)
-// The same sixteen pixels at a time where the processor has AVX2 (chosen at run time; the numbers are
-// the same integer steps, only wider).
-template <bool G6>
-__attribute__((target("avx2"))) int Opaque16Avx2(const std::uint16_t* r, int n, std::uint32_t* out) {
-  constexpr int kShiftR = G6 ? 11 : 10;
-  const __m256i m5 = _mm256_set1_epi16(31), m6 = _mm256_set1_epi16(63);
-  const __m256i alpha = _mm256_set1_epi16(static_cast<short>(0xFF00));
-  const __m256i k1053 = _mm256_set1_epi16(1053), k123 = _mm256_set1_epi16(123);
-  int k = 0;
-  for (; k + 16 <= n; k += 16) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + k));
-    const __m256i red =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(v, kShiftR), m5), k1053), k123), 7);
-    const __m256i blue = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(v, m5), k1053), k123), 7);
-    __m256i green;
-    if constexpr (G6)
-      green = _mm256_srli_epi16(
-          _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(v, 5), m6), _mm256_set1_epi16(259)),
-                           _mm256_set1_epi16(63)),
-          6);
-    else
-      green = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(v, 5), m5), k1053), k123), 7);
-    const __m256i gb = _mm256_or_si256(blue, _mm256_slli_epi16(green, 8));
-    const __m256i ar = _mm256_or_si256(red, alpha);
-    // The unpacks work within 128-bit lanes: pixels 0-3 and 8-11 in lo, 4-7 and 12-15 in hi.
-    const __m256i lo = _mm256_unpacklo_epi16(gb, ar), hi = _mm256_unpackhi_epi16(gb, ar);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_permute2x128_si256(lo, hi, 0x20));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 8), _mm256_permute2x128_si256(lo, hi, 0x31));
-  }
-  return k;
-}
-
-bool HasAvx2() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
-}
-#endif
-
-template <bool G6>
-void Opaque16(const std::uint16_t* r, int n, std::uint32_t* out) {
-  constexpr int kShiftR = G6 ? 11 : 10;
-  int k = 0;
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (HasAvx2()) k = Opaque16Avx2<G6>(r, n, out);
-#endif
-#if defined(__SSE2__)
-  const __m128i m5 = _mm_set1_epi16(31), m6 = _mm_set1_epi16(63);
-  const __m128i alpha = _mm_set1_epi16(static_cast<short>(0xFF00));
-  auto widen5 = [](__m128i f) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(f, _mm_set1_epi16(1053)), _mm_set1_epi16(123)), 7);
-  };
-  for (; k + 8 <= n; k += 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + k));
-    const __m128i red = widen5(_mm_and_si128(_mm_srli_epi16(v, kShiftR), m5));
-    const __m128i blue = widen5(_mm_and_si128(v, m5));
-    __m128i green;
-    if constexpr (G6)
-      green = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(v, 5), m6), _mm_set1_epi16(259)),
-                                           _mm_set1_epi16(63)), 6);
-    else
-      green = widen5(_mm_and_si128(_mm_srli_epi16(v, 5), m5));
-    const __m128i gb = _mm_or_si128(blue, _mm_slli_epi16(green, 8));
-    const __m128i ar = _mm_or_si128(red, alpha);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi16(gb, ar));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 4), _mm_unpackhi_epi16(gb, ar));
-  }
-#endif
-  for (; k < n; ++k) {
-    const std::uint32_t v = r[k];
-    const std::uint32_t g = G6 ? Widen6((v >> 5) & 63) : Widen5((v >> 5) & 31);
-    out[k] = 0xFF000000u | Widen5((v >> kShiftR) & 31) << 16 | g << 8 | Widen5(v & 31);
-  }
-}
-}  // namespace
 
 void OpaqueRow(const Codec& c, const void* row, int n, std::uint32_t* out) {
   if (c.nBpp == 32) {
@@ -246,52 +267,38 @@ void StoreRow(const Codec& c, const std::uint32_t* argb, int n, void* row) {
 
 void BlendRect(const std::uint32_t* srcRows, int srcPitch, std::uint32_t* dstRows, int dstPitch, int n, int rowCount,
                std::uint32_t force, std::uint32_t keep) {
-#if defined(__SSE2__)
-  const __m128i vforce = _mm_set1_epi32(static_cast<int>(force));
-  const __m128i vkeep = _mm_set1_epi32(static_cast<int>(keep));
-  const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  // Four pixels. Where each is opaque or clear (keyed textures, most of any sprite) the texel is
-  // taken or the target stays, without a branch that depends on the picture; else the blend.
+  const u32x4 vforce = u32x4{} + force, vkeep = u32x4{} + keep, amask = u32x4{} + 0xFF000000u;
   const std::uint32_t* src = srcRows;
   std::uint32_t* dst = dstRows;
+  // Four pixels. Where each is opaque or clear (keyed textures, most of any sprite) the texel is
+  // taken or the target stays, without a branch that depends on the picture; else the blend.
   auto four = [&](int at) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
-    const __m128i d = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + at)), vforce);
-    const __m128i a = _mm_and_si128(s, amask);
-    const __m128i solid = _mm_cmpeq_epi32(a, amask);
-    const __m128i clear = _mm_cmpeq_epi32(a, _mm_setzero_si128());
-    __m128i out;
-    if (_mm_movemask_epi8(_mm_or_si128(solid, clear)) == 0xFFFF)
-      out = _mm_or_si128(_mm_and_si128(solid, s), _mm_andnot_si128(solid, d));
-    else
-      out = Blend4(s, d);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), _mm_and_si128(out, vkeep));
+    const u32x4 s = Load<u32x4>(src + at);
+    const u32x4 d = Load<u32x4>(dst + at) | vforce;
+    const i32x4 a = reinterpret_cast<i32x4>(s & amask);
+    const u32x4 solid = reinterpret_cast<u32x4>(a == reinterpret_cast<i32x4>(amask));
+    const u32x4 clear = reinterpret_cast<u32x4>(a == 0);
+    const u32x4 out = All(solid | clear) ? (solid & s) | (~solid & d) : Blend4(s, d);
+    Store(dst + at, out & vkeep);
   };
   for (int row = 0; row < rowCount; ++row, src += srcPitch, dst += dstPitch) {
-  int k = 0;
-  // Wide rows (pictures, backgrounds) go sixteen at a time where all are opaque, else four by four.
-  for (; n >= 128 && k + 16 <= n; k += 16) {
-    const auto* sp = reinterpret_cast<const __m128i*>(src + k);
-    __m128i s0 = _mm_loadu_si128(sp), s1 = _mm_loadu_si128(sp + 1), s2 = _mm_loadu_si128(sp + 2),
-            s3 = _mm_loadu_si128(sp + 3);
-    __m128i all = _mm_and_si128(_mm_and_si128(s0, s1), _mm_and_si128(s2, s3));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, amask), amask)) == 0xFFFF) {
-      auto* dp = reinterpret_cast<__m128i*>(dst + k);
-      _mm_storeu_si128(dp, _mm_and_si128(s0, vkeep));
-      _mm_storeu_si128(dp + 1, _mm_and_si128(s1, vkeep));
-      _mm_storeu_si128(dp + 2, _mm_and_si128(s2, vkeep));
-      _mm_storeu_si128(dp + 3, _mm_and_si128(s3, vkeep));
-      continue;
+    int k = 0;
+    // Wide rows (pictures, backgrounds) go sixteen at a time where all are opaque, else four by four.
+    for (; n >= 128 && k + 16 <= n; k += 16) {
+      const u32x4 s0 = Load<u32x4>(src + k), s1 = Load<u32x4>(src + k + 4), s2 = Load<u32x4>(src + k + 8),
+                  s3 = Load<u32x4>(src + k + 12);
+      if (All(reinterpret_cast<i32x4>(s0 & s1 & s2 & s3 & amask) == reinterpret_cast<i32x4>(amask))) {
+        Store(dst + k, s0 & vkeep);
+        Store(dst + k + 4, s1 & vkeep);
+        Store(dst + k + 8, s2 & vkeep);
+        Store(dst + k + 12, s3 & vkeep);
+        continue;
+      }
+      for (int q = 0; q < 16; q += 4) four(k + q);
     }
-    for (int q = 0; q < 16; q += 4) four(k + q);
+    for (; k + 4 <= n; k += 4) four(k);
+    for (; k < n; ++k) dst[k] = BlendPacked(src[k], dst[k] | force) & keep;
   }
-  for (; k + 4 <= n; k += 4) four(k);
-  for (; k < n; ++k) dst[k] = BlendPacked(src[k], dst[k] | force) & keep;
-  }
-#else
-  for (int row = 0; row < rowCount; ++row, srcRows += srcPitch, dstRows += dstPitch)
-    for (int k = 0; k < n; ++k) dstRows[k] = BlendPacked(srcRows[k], dstRows[k] | force) & keep;
-#endif
 }
 
 void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint32_t force, std::uint32_t keep) {
@@ -304,48 +311,30 @@ void BlendColorRow(std::uint32_t color, std::uint32_t* dst, int n, std::uint32_t
     std::fill_n(dst, n, color & keep);
     return;
   }
+  const u32x4 s = u32x4{} + color, vforce = u32x4{} + force, vkeep = u32x4{} + keep;
   int k = 0;
-#if defined(__SSE2__)
-  const __m128i s = _mm_set1_epi32(static_cast<int>(color));
-  const __m128i vforce = _mm_set1_epi32(static_cast<int>(force));
-  const __m128i vkeep = _mm_set1_epi32(static_cast<int>(keep));
-  for (; k + 4 <= n; k += 4) {
-    __m128i d = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + k)), vforce);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), _mm_and_si128(Blend4(s, d), vkeep));
-  }
-#endif
+  for (; k + 4 <= n; k += 4) Store(dst + k, Blend4(s, Load<u32x4>(dst + k) | vforce) & vkeep);
   for (; k < n; ++k) dst[k] = BlendPacked(color, dst[k] | force) & keep;
 }
 
 void SelectRow16(const std::uint16_t* src, std::uint16_t* dst, int n, std::uint16_t bit) {
+  const u16x8 vbit = u16x8{} + bit;
   int k = 0;
-#if defined(__SSE2__)
-  const __m128i vbit = _mm_set1_epi16(static_cast<short>(bit));
   // Thirty-two opaque pixels at a time: a copy.
   for (; k + 32 <= n; k += 32) {
-    const auto* sp = reinterpret_cast<const __m128i*>(src + k);
-    __m128i s0 = _mm_loadu_si128(sp), s1 = _mm_loadu_si128(sp + 1), s2 = _mm_loadu_si128(sp + 2),
-            s3 = _mm_loadu_si128(sp + 3);
-    __m128i all = _mm_and_si128(_mm_and_si128(s0, s1), _mm_and_si128(s2, s3));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(all, vbit), vbit)) != 0xFFFF) break;
-    auto* dp = reinterpret_cast<__m128i*>(dst + k);
-    _mm_storeu_si128(dp, s0);
-    _mm_storeu_si128(dp + 1, s1);
-    _mm_storeu_si128(dp + 2, s2);
-    _mm_storeu_si128(dp + 3, s3);
+    const u16x8 s0 = Load<u16x8>(src + k), s1 = Load<u16x8>(src + k + 8), s2 = Load<u16x8>(src + k + 16),
+                s3 = Load<u16x8>(src + k + 24);
+    if (!All(reinterpret_cast<i16x8>(s0 & s1 & s2 & s3 & vbit) == reinterpret_cast<i16x8>(vbit))) break;
+    Store(dst + k, s0);
+    Store(dst + k + 8, s1);
+    Store(dst + k + 16, s2);
+    Store(dst + k + 24, s3);
   }
   for (; k + 8 <= n; k += 8) {
-    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
-    __m128i m = _mm_cmpeq_epi16(_mm_and_si128(s, vbit), vbit);
-    int bits = _mm_movemask_epi8(m);
-    if (bits == 0) continue;
-    if (bits != 0xFFFF) {
-      __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + k));
-      s = _mm_or_si128(_mm_and_si128(m, s), _mm_andnot_si128(m, d));
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), s);
+    const u16x8 s = Load<u16x8>(src + k);
+    const u16x8 m = reinterpret_cast<u16x8>(reinterpret_cast<i16x8>(s & vbit) == reinterpret_cast<i16x8>(vbit));
+    Store(dst + k, (m & s) | (~m & Load<u16x8>(dst + k)));
   }
-#endif
   for (; k < n; ++k)
     if (src[k] & bit) dst[k] = src[k];
 }

@@ -11,8 +11,7 @@
 #include "platform/presenter.h"
 
 namespace {
-bool (*gIsFrameDue)(int, int, int) = nullptr;
-void (*gSleep1ms)() = nullptr;
+void (*gWaitFrameDue)(int) = nullptr;
 void (*gFontsLost)() = nullptr;
 void (*gFontsRestore)() = nullptr;
 
@@ -27,9 +26,11 @@ void DropTexture(DDSURFACEDATA* sd) {
 }
 }  // namespace
 
-void DDSetFramePacing(bool (*isFrameDue)(int, int, int), void (*sleep1ms)()) {
-  gIsFrameDue = isFrameDue;
-  gSleep1ms = sleep1ms;
+void DDSetFramePacing(void (*waitFrameDue)(int)) { gWaitFrameDue = waitFrameDue; }
+
+void DDWaitForPresent(int fps) {
+  // With VSync the present waits for the display's next refresh; without, for the game's schedule.
+  if (gWaitFrameDue) gWaitFrameDue(nDDVSync ? DDDeviceCaps.nDisplayRefresh : fps);
 }
 
 void DDSetFontRecoveryHooks(void (*onLostDevice)(), void (*restore)()) {
@@ -122,9 +123,7 @@ void DDShowBackBuffer() {
 int DDPresent(int fps, int a, int b) {
   if (!lpDTCon) return 1;
   if (lpDTCon->bVirtualBackBuffer) DDCopyVirtualBackBuffer(&BackBuffer, &VirBackBuffer);
-  if (nDDVSync == 0 && gIsFrameDue)
-    while (!gIsFrameDue(fps, a, b))
-      if (gSleep1ms) gSleep1ms();
+  DDWaitForPresent(fps);
   DDEndScene();
   if (nDDDeviceState != DDDEV_OK) return 0;
   DDShowBackBuffer();

@@ -4,6 +4,7 @@
 
 #include "app/timing.h"
 #include "gfx/dd_device.h"
+#include "gfx/dd_present.h"
 #include "platform/presenter.h"
 #include "scene/scene_manager.h"
 
@@ -23,8 +24,8 @@ std::vector<std::uint32_t>& PlaceholderBackBuffer() {
 
 int PresentPlaceholderFrame() {
   // The tick leaves the pacing of the Direct3D back end to its present, and this present stands in for
-  // it: the frame limiter paces it.
-  if (bDirect3D) WaitFrameTime(static_cast<unsigned>(SceneMgr.nTargetFps < 0 ? 0 : SceneMgr.nTargetFps));
+  // it: it waits as that present does.
+  if (bDirect3D) DDWaitForPresent(SceneMgr.nTargetFps < 0 ? 0 : SceneMgr.nTargetFps);
   plat::PresentFrame(PlaceholderBackBuffer().data(), kW, kH, kW);
   return 1;
 }

@@ -1,7 +1,7 @@
 // Start-up as a user sees it: the player spawned on the demo game, from exec until it has presented
 // its first frame and quit (headless, --frames 1), beside the SDL floor program that opens a dummy
 // window, presents one frame and quits. Both times include their own shutdown. A third benchmark runs
-// the demo for a few seconds of its title music (MIDI) and reports the peak resident memory.
+// the demo for three seconds and reports its peak resident memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -75,26 +75,25 @@ void Spawn(benchmark::State& state, const std::vector<std::string>& args) {
   state.counters["peak MiB"] = worstPeak;
 }
 
-void BM_Ours_ExecToFirstFrame(benchmark::State& state) {
+// The player on the demo game, headless, for the given number of frames.
+void SpawnDemo(benchmark::State& state, int frames) {
   if (DemoDir().empty()) {
     state.SkipWithError("cannot build the demo game");
     return;
   }
-  Spawn(state, {(BinDir() / "kestrix").string(), "--game", DemoDir().string(), "--headless", "--frames", "1"});
+  Spawn(state, {(BinDir() / "kestrix").string(), "--game", DemoDir().string(), "--headless", "--frames",
+                std::to_string(frames)});
 }
+
+void BM_Ours_ExecToFirstFrame(benchmark::State& state) { SpawnDemo(state, 1); }
 BENCHMARK(BM_Ours_ExecToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_SDL_ExecToFirstFrame(benchmark::State& state) { Spawn(state, {(BinDir() / "kx_sdl_floor").string()}); }
 BENCHMARK(BM_SDL_ExecToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Three seconds of the title at its own pace: the title music is the demo's MIDI track.
-void BM_DemoWithMidiMusic(benchmark::State& state) {
-  if (DemoDir().empty()) {
-    state.SkipWithError("cannot build the demo game");
-    return;
-  }
-  Spawn(state, {(BinDir() / "kestrix").string(), "--game", DemoDir().string(), "--headless", "--frames", "180"});
-}
-BENCHMARK(BM_DemoWithMidiMusic)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// Three seconds of the demo at its own pace, for its peak memory: once the front-end scenes play
+// their music, this is the demo with its MIDI track playing.
+void BM_DemoThreeSeconds(benchmark::State& state) { SpawnDemo(state, 180); }
+BENCHMARK(BM_DemoThreeSeconds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

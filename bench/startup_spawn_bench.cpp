@@ -5,11 +5,11 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,28 +36,40 @@ const fs::path& DemoDir() {
   return dir;
 }
 
-// Runs the program to its end: wall time in seconds and peak resident memory in KiB; false on failure.
+// Runs the program to its end, through kx_spawn_rss (which reports its peak resident memory): wall
+// time in seconds and peak in KiB; false on failure.
 bool RunOnce(const std::vector<std::string>& args, double& seconds, long& peakKiB) {
+  std::vector<std::string> all{(BinDir() / "kx_spawn_rss").string()};
+  all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : all) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  int out[2];
+  if (::pipe(out) != 0) return false;
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+  posix_spawn_file_actions_addclose(&fa, out[0]);
   posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
   const auto t0 = std::chrono::steady_clock::now();
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return false;
+  ::close(out[1]);
+  if (rc != 0) {
+    ::close(out[0]);
+    return false;
+  }
   int status = 0;
-  rusage ru{};
-  if (::wait4(pid, &status, 0, &ru) != pid) return false;
+  const bool reaped = ::waitpid(pid, &status, 0) == pid;
   seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  peakKiB = ru.ru_maxrss;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  char text[32] = {};
+  const ssize_t n = ::read(out[0], text, sizeof text - 1);
+  ::close(out[0]);
+  peakKiB = n > 0 ? std::atol(text) : 0;
+  return reaped && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void Spawn(benchmark::State& state, const std::vector<std::string>& args) {

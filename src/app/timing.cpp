@@ -1,5 +1,6 @@
 #include "app/timing.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "platform/clock.h"
@@ -116,10 +117,16 @@ int CountFrames(int mode, unsigned n) {
   return 0;
 }
 
+// Each wait is one sleep to the deadline; the loop goes round again only when the sleep ended early
+// (a suspension at the safe point).
 void WaitFrameTime(unsigned fps) {
-  while (!IsFrameTime(fps)) plat::Sleep(1);
+  while (!IsFrameTime(fps)) plat::SleepUntil(gTiming.deadline);
 }
 
 void WaitFrameDue(unsigned fps) {
-  while (!IsFrameDue(fps)) plat::Sleep(1);
+  while (!IsFrameDue(fps)) {
+    // IsFrameDue lets the frame through at the first millisecond not before its due time.
+    const double due = 1000.0 / fps * gTiming.scheduleIndex;
+    plat::SleepUntil(gTiming.scheduleStart + static_cast<std::uint32_t>(std::ceil(due)));
+  }
 }

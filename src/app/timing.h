@@ -15,9 +15,9 @@ bool IsFrameTime(unsigned fps);
 bool IsFrameDue(unsigned fps);
 int CountFrames(int mode, unsigned n);
 
-// Polls IsFrameTime with 1 ms sleeps until the frame may start.
+// Sleeps once, to the deadline, until IsFrameTime lets the frame start.
 void WaitFrameTime(unsigned fps);
-// Polls IsFrameDue with 1 ms sleeps until the frame is due.
+// Sleeps once, to the due time, until IsFrameDue lets the frame through.
 void WaitFrameDue(unsigned fps);
 
 // Set by the graphics layer while the Direct3D back end runs; without it IsFrameDue lets every frame pass.

@@ -4,6 +4,7 @@
 
 #include "app/report.h"
 #include "app/system_ini.h"
+#include "app/timing.h"
 #include "gfx/dd_batch.h"
 #include "gfx/dd_blit.h"
 #include "gfx/surface_table.h"
@@ -268,6 +269,8 @@ int DDInitDirect3D(HWND, int width, int height, int bpp, int) {
     return 0;
   }
   ReportDebugf("Device HAL-HARD");
+  // Frames of this back end go by the Direct3D schedule (app/timing.h) from now on.
+  bFrameScheduleD3D = 1;
   ReportDebugf("%s", bpp == 32 ? "X8R8G8B8" : (nDDWindowMode ? "A1R5G5B5" : "R5G6B5"));
   nDDDeviceState = DDDEV_OK;
   DDSetRenderStates();
@@ -436,6 +439,7 @@ void DDReleaseAll() {
   }
   // Drawing after release must find no device rather than freed objects.
   bDDReady = 0;
+  bFrameScheduleD3D = 0;
   nDDDeviceState = DDDEV_OK;
 }
 

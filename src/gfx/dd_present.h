@@ -23,7 +23,10 @@ void DDConvertBackBuffer(std::vector<std::uint32_t>& out, int& width, int& heigh
 // Hands the back buffer to the platform presenter: the flip or blit to the primary surface.
 void DDShowBackBuffer();
 
-// Frame pacing of the Direct3D-style present with VSync off: the shell's frame timer and its 1 ms sleep.
-void DDSetFramePacing(bool (*isFrameDue)(int fps, int a, int b), void (*sleep1ms)());
+// Frame pacing of the Direct3D-style present: the shell's wait until the frame is due at the given
+// rate (the game's with VSync off, the display's refresh with it on).
+void DDSetFramePacing(void (*waitFrameDue)(int fps));
+// The present's wait, for presents that stand in for DDPresent.
+void DDWaitForPresent(int fps);
 // Font notifications around a device reset (the font module registers them).
 void DDSetFontRecoveryHooks(void (*onLostDevice)(), void (*restore)());

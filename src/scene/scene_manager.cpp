@@ -107,7 +107,7 @@ void cSceneManager::Present() {
 
 void WaitFrame() {
   if (IsDirect3D()) return;
-  while (!IsFrameTime(static_cast<unsigned>(SceneMgr.nTargetFps < 0 ? 0 : SceneMgr.nTargetFps))) plat::Sleep(1);
+  WaitFrameTime(static_cast<unsigned>(SceneMgr.nTargetFps < 0 ? 0 : SceneMgr.nTargetFps));
 }
 
 int cSceneManager::Frame() {

@@ -75,5 +75,5 @@ extern int nFrameTimeAvg;
 extern int nFrameTimeRing[16];
 extern int nFrameTimeRingPos;
 
-// The DirectDraw frame limiter: sleeps in 1 ms steps until the frame time has come.
+// The DirectDraw frame limiter: one sleep until the frame time has come.
 void WaitFrame();

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "app/system_info.h"
+#include "app/timing.h"
 #include "gamedata/data_refs.h"
 #include "gamedata/db_refs.h"
 #include "gamedata/palette_lists.h"
 #include "gfx/dd_device.h"
+#include "gfx/dd_present.h"
 #include "platform/presenter.h"
 #include "platform/sdl_window.h"
 #include "platform/ui_canvas.h"
@@ -59,6 +61,8 @@ void InstallDialogOverlay(plat::SdlWindow* window) {
 }
 
 void InstallFrameServices(int (*frame)(), bool inputScript) {
+  // The Direct3D-style present waits on the frame schedule (IsFrameDue), one sleep a frame.
+  DDSetFramePacing([](int fps) { WaitFrameDue(static_cast<unsigned>(fps < 0 ? 0 : fps)); });
   SceneServices.pfnCreateScene = CreateScene;
   SceneServices.pfnPresent = PresentSceneFrame;
   SceneServices.pfnSetStageFps = SetStageSceneFps;

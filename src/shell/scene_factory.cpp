@@ -25,8 +25,8 @@ std::vector<std::uint32_t>& PlaceholderBackBuffer() {
 
 int PresentPlaceholderFrame() {
   // The tick leaves the pacing of the Direct3D back end to its present, and this present stands in for
-  // it: the frame limiter paces it.
-  if (bDirect3D) WaitFrameTime(static_cast<unsigned>(SceneMgr.nTargetFps < 0 ? 0 : SceneMgr.nTargetFps));
+  // it: it waits as that present does.
+  if (bDirect3D) DDWaitForPresent(SceneMgr.nTargetFps < 0 ? 0 : SceneMgr.nTargetFps);
   plat::PresentFrame(PlaceholderBackBuffer().data(), kW, kH, kW);
   return 1;
 }

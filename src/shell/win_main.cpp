@@ -178,15 +178,14 @@ int WinMain(const STARTOPTIONS& options) {
       plat::PostMessage(MainWnd.m_hWnd, WM_CLOSE, 0, 0);
     }
     if (!plat::PumpOnce()) break;
+    // Wait for the next message, send, window event, frame or flagged request; the bound lets a
+    // termination signal through.
     if (!bAppActive.load()) {
-      // Inactive: wait for the window system; the bound lets a termination signal through.
-      if (ws.events) ws.events->Wait(50);
-      else plat::Sleep(1);
+      plat::WaitWindowWork(50);
       continue;
     }
     MainWnd.PollDialogRequests();
-    if (ws.events) ws.events->Wait(1);
-    else plat::Sleep(1);
+    plat::WaitWindowWork(50);
   }
   plat::Msg quit;
   const int code = plat::PeekMessage(quit, false) && quit.message == WM_QUIT ? static_cast<int>(quit.wParam) : 0;

@@ -8,6 +8,17 @@
 
 namespace {
 
+// A manual clock that counts the sleeps it is asked for.
+class CountingClock : public plat::ManualClock {
+ public:
+  using ManualClock::ManualClock;
+  void SleepMs(unsigned ms) override {
+    ++sleeps;
+    ManualClock::SleepMs(ms);
+  }
+  int sleeps = 0;
+};
+
 // Every test runs on a manual clock; sleeping in the pacing loops advances it by the time slept.
 class Timing : public ::testing::Test {
  protected:
@@ -35,7 +46,7 @@ class Timing : public ::testing::Test {
     }
     return at;
   }
-  plat::ManualClock clock{5000};
+  CountingClock clock{5000};
 };
 
 TEST_F(Timing, LimiterDeadlineFollowsTheLastFrameLetThrough) {
@@ -71,6 +82,18 @@ TEST_F(Timing, ScheduleLetsThroughSixtyFramesPerSecond) {
   // The next second starts when its last frame passed.
   EXPECT_EQ(at[60], 984u);
   EXPECT_EQ(at[61], 984u + 17);
+}
+
+TEST_F(Timing, EachWaitIsOneSleepToItsDeadline) {
+  for (bool schedule : {false, true}) {
+    SCOPED_TRACE(schedule ? "schedule" : "limiter");
+    ResetTimingState();
+    bFrameScheduleD3D = schedule ? 1 : 0;
+    clock.sleeps = 0;
+    // Frames of 3 ms of work at 60 fps: every frame after the first waits, once.
+    FrameStarts(60, 9, 3, schedule);
+    EXPECT_EQ(clock.sleeps, 8);
+  }
 }
 
 TEST_F(Timing, ScheduleCatchesUpOnLateFrames) {

@@ -41,6 +41,8 @@ class cDataRefs {
 const cDataRefs& DataRefs();
 // Installs refs (null: the empty answers). The caller keeps refs alive while it is installed.
 void SetDataRefs(const cDataRefs* refs);
+// Whether answers other than the empty ones are installed.
+bool IsDataRefsInstalled();
 
 // True when index lies inside a list of the given size (negative indexes never do).
 inline bool InList(std::int64_t index, std::int64_t size) { return index >= 0 && index < size; }

@@ -6,14 +6,12 @@
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_surface.h"
+#include "gfx/dd_text.h"
 #include "gfx/gfx_texts.h"
 #include "platform/presenter.h"
 
 namespace {
-bool (*gIsFrameDue)(int, int, int) = nullptr;
-void (*gSleep1ms)() = nullptr;
-void (*gFontsLost)() = nullptr;
-void (*gFontsRestore)() = nullptr;
+GFXCALLBACKS gCallbacks;
 
 bool HasFile(const DDSURFACEDATA* sd) { return sd->szFileName[0] && std::strcmp(sd->szFileName, "E") != 0; }
 
@@ -26,14 +24,12 @@ void DropTexture(DDSURFACEDATA* sd) {
 }
 }  // namespace
 
-void DDSetFramePacing(bool (*isFrameDue)(int, int, int), void (*sleep1ms)()) {
-  gIsFrameDue = isFrameDue;
-  gSleep1ms = sleep1ms;
-}
+void DDSetCallbacks(const GFXCALLBACKS& callbacks) { gCallbacks = callbacks; }
+const GFXCALLBACKS& DDCallbacks() { return gCallbacks; }
 
-void DDSetFontRecoveryHooks(void (*onLostDevice)(), void (*restore)()) {
-  gFontsLost = onLostDevice;
-  gFontsRestore = restore;
+void DDSetFramePacing(bool (*isFrameDue)(int, int, int), void (*sleep1ms)()) {
+  gCallbacks.pfnIsFrameDue = isFrameDue;
+  gCallbacks.pfnSleep1ms = sleep1ms;
 }
 
 int DDBeginScene() {
@@ -115,9 +111,9 @@ void DDShowBackBuffer() {
 int DDPresent(int fps, int a, int b) {
   if (!lpDTCon) return 1;
   if (lpDTCon->bVirtualBackBuffer) DDCopyVirtualBackBuffer(&BackBuffer, &VirBackBuffer);
-  if (nDDVSync == 0 && gIsFrameDue)
-    while (!gIsFrameDue(fps, a, b))
-      if (gSleep1ms) gSleep1ms();
+  if (nDDVSync == 0 && gCallbacks.pfnIsFrameDue)
+    while (!gCallbacks.pfnIsFrameDue(fps, a, b))
+      if (gCallbacks.pfnSleep1ms) gCallbacks.pfnSleep1ms();
   DDEndScene();
   if (nDDDeviceState != DDDEV_OK) return 0;
   DDShowBackBuffer();
@@ -132,7 +128,6 @@ int DDRestoreSurface() {
   }
   for (DDSURFACEDATA* sd : SurfaceList)
     if (sd->lpDT && sd->lpDT->nMemType != DTMEMORYTYPE_SYSTEM) DropTexture(sd);
-  if (gFontsLost) gFontsLost();
   if (BackBuffer.lpDT) {
     DDDeletePixelBuf(BackBuffer.lpDT->lpSurface);
     BackBuffer.lpDT->lpSurface = nullptr;
@@ -159,7 +154,7 @@ int DDRestoreSurface() {
       sd->bLost = 1;
     }
   }
-  if (gFontsRestore) gFontsRestore();
+  DDRestoreFonts();
   DebugLog("Restore Out");
   return 1;
 }
@@ -187,7 +182,7 @@ int DDRestore() {
     }
   }
   if (nDDBpp == 8) DDSetPaletteEntries(0, 256, palWork);
-  if (gFontsRestore) gFontsRestore();
+  DDRestoreFonts();
   // A surface that could not be refilled ends the frame rather than showing stale memory.
   return ok;
 }

@@ -86,7 +86,7 @@ struct WindowSystem {
   std::unique_ptr<plat::SdlEventSource> events;
   bool sdl = false;
   ~WindowSystem() {
-    InstallDialogOverlay(nullptr);
+    InstallWindowServices(nullptr);
     plat::SetWindowEventSource(nullptr);
     plat::SetFrameSink(nullptr);
     events.reset();
@@ -105,7 +105,7 @@ int WinMain(const STARTOPTIONS& options) {
   if (options.bHeadless) plat::UseDummyDevices();
   if (!options.bHeadless) ws.sdl = plat::StartSdl(false);
   // Boxes and dialogs are drawn by the toolkit, unless a host was installed before the start.
-  InstallDialogServices(options.bHeadless, ws.sdl);
+  InstallStartServices(options.bHeadless);
   std::string report = "Report_Game.txt";
   MakeAbsolutePath(report);
   if (!ReportOpen(report.c_str())) return 0;
@@ -135,7 +135,7 @@ int WinMain(const STARTOPTIONS& options) {
     plat::SetWindowEventSource(ws.events.get());
     plat::SetFrameSink(ws.window.get());
     ws.window->CenterOnDesktop();
-    InstallDialogOverlay(ws.window.get());
+    InstallWindowServices(ws.window.get());
   } else {
     // Nothing can deactivate a run without a window.
     bAppActive = 1;
@@ -164,6 +164,7 @@ int WinMain(const STARTOPTIONS& options) {
     return 0;
   }
 
+  CheckInterfacesInstalled();
   bGameStarted = 1;
   if (thGame.Create(GameLoop, nullptr)) {
     // Until the thread has its queue; a thread that already ended (its first frame failed) takes none.

@@ -96,7 +96,7 @@ int LoadHbtPalette(int n) {
     ErrorBoxf(kTxtLoadFailed, path);
     return 0;
   }
-  if (!DDLoadPaletteFromFile(palMain, SurfaceDefTable[0].szFileName)) {
+  if (!DDLoadPaletteFromFile(palMain, SurfaceDefTable[SF_PALETTE].szFileName)) {
     DebugLog(kTxtPaletteLoadFailed);
     return 0;
   }
@@ -113,7 +113,7 @@ int LoadHbtPalette(int n) {
 }
 
 void DrawLoadingScreen() {
-  DDSURFACEDATA& pic = SurfaceTable[45];
+  DDSURFACEDATA& pic = SurfaceTable[SF_LOADING];
   bool made = (pic.lpDT && pic.lpDT->lpSurface) || (pic.lpDDS && pic.lpDDS->lpDDSurface);
   if (!made) return;
   DDBlt(&BackBuffer, 0, 0, 640, 480, &pic, 0, 0, 1);

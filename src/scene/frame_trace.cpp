@@ -19,7 +19,7 @@ std::FILE* gFile = nullptr;
 
 int CurrentState() {
   const cScene* scene = SceneMgr.Scene(SceneMgr.nCurScene);
-  return scene ? scene->m_nState : -1;
+  return scene ? scene->m_nState : SCENESTATE_INIT;
 }
 
 FRAMETRACEPLAY Play() {

@@ -31,7 +31,6 @@ namespace {
 
 constexpr int kScreenW = 640;
 constexpr int kScreenH = 480;
-constexpr int kDataPathWindow = 55;  // user_data\Window.dat
 
 // The modal-dialog bracket: the drawing device in dialog mode and every worker held while it runs.
 template <class F>
@@ -126,7 +125,7 @@ void cMainWindow::SaveWindowData() {
   data.m_nWidth = r.w;
   data.m_nHeight = r.h;
   data.m_bMaximized = m_lpWindow->IsMaximized() ? 1 : 0;
-  data.SaveToFile(DataPath[kDataPathWindow]);
+  data.SaveToFile(DataPath[DP_WINDOW]);
 }
 
 void cMainWindow::OnClose() {

@@ -53,6 +53,7 @@ void BM_MidiThroughFluidSynth(benchmark::State& state) {
   cMidiStreamSet set;
   set.Resize(1);
   set.Play(0, path.c_str(), 1);
+  MidiOutWaitForSynth();
   RenderMixBlocks(state);
   set.Clear();
   MidiOutSetSynthFactory(nullptr);

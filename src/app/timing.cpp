@@ -1,10 +1,18 @@
 #include "app/timing.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "app/app_state.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+
+namespace {
+std::atomic<bool> gUnpaced{false};
+}  // namespace
+
+void SetUnpaced(bool unpaced) { gUnpaced = unpaced; }
+bool IsUnpaced() { return gUnpaced.load(std::memory_order_relaxed); }
 
 namespace {
 
@@ -33,7 +41,10 @@ TimingState gTiming;
 
 }  // namespace
 
-void ResetTimingState() { gTiming = TimingState{}; }
+void ResetTimingState() {
+  gTiming = TimingState{};
+  gUnpaced = false;
+}
 
 void ResetStopwatch() { gTiming.stopwatchStart = plat::TickMs(); }
 
@@ -77,13 +88,13 @@ bool IsFrameTime(unsigned fps) {
     s.deadline = now;
   }
   if (fps == 0) return true;
-  if (IsBefore(now, s.deadline)) return false;
+  if (IsBefore(now, s.deadline) && !IsUnpaced()) return false;
   s.deadline = now + 1000 / fps;
   return true;
 }
 
 bool IsFrameDue(unsigned fps) {
-  if (!bFrameScheduleD3D.load() || fps == 0) return true;
+  if (!bFrameScheduleD3D.load() || fps == 0 || IsUnpaced()) return true;
   TimingState& s = gTiming;
   std::uint32_t now = plat::TickMs();
   if (!s.scheduleSet) {
@@ -115,10 +126,16 @@ int CountFrames(int mode, unsigned n) {
   return 0;
 }
 
+// Each wait is one sleep to the deadline; the loop goes round again only when the sleep ended early
+// (a suspension at the safe point).
 void WaitFrameTime(unsigned fps) {
-  while (!IsFrameTime(fps)) plat::Sleep(1);
+  while (!IsFrameTime(fps)) plat::SleepUntil(gTiming.deadline);
 }
 
 void WaitFrameDue(unsigned fps) {
-  while (!IsFrameDue(fps)) plat::Sleep(1);
+  while (!IsFrameDue(fps)) {
+    // IsFrameDue lets the frame through at the first millisecond not before its due time.
+    const double due = 1000.0 / fps * gTiming.scheduleIndex;
+    plat::SleepUntil(gTiming.scheduleStart + static_cast<std::uint32_t>(std::ceil(due)));
+  }
 }

@@ -15,10 +15,15 @@ bool IsFrameTime(unsigned fps);
 bool IsFrameDue(unsigned fps);
 int CountFrames(int mode, unsigned n);
 
-// Polls IsFrameTime with 1 ms sleeps until the frame may start.
+// Sleeps once, to the deadline, until IsFrameTime lets the frame start.
 void WaitFrameTime(unsigned fps);
-// Polls IsFrameDue with 1 ms sleeps until the frame is due.
+// Sleeps once, to the due time, until IsFrameDue lets the frame through.
 void WaitFrameDue(unsigned fps);
+
+// An unpaced run (--unpaced) lets every frame start at once: both limiters answer "now", so every wait
+// built on them ends at its first poll. Game logic counts frames, so the run plays as a paced one does.
+void SetUnpaced(bool unpaced);
+bool IsUnpaced();
 
 // Back to the state at program start (all services take their base time on next use).
 void ResetTimingState();

@@ -129,7 +129,7 @@ int cBgm::Play(int c, int t, int loop, int pause, int force) {
   if (t == m_nCurTrack && force == 0) return 1;
   if (!IsTrack(t)) return 0;
   const int kind = m_vTrackKind.At(t);
-  // The synthesiser's soundfont loads outside the lock, so that the mix is not held up meanwhile.
+  // The synthesiser loads on its own thread; the track starts when it is ready.
   if (kind != 1 && !m_bUseGgs) MidiOutPrepareSynth();
   cAudioGuard lk(AudioLock());
   m_nCurTrack = t;
@@ -162,6 +162,8 @@ void cBgm::Release() {
     }
     m_bInit = 0;
   }
+  // A synthesiser still loading finishes before the output goes.
+  MidiOutWaitForSynth();
   if (m_bOutput) {
     cMixer::Get().ReleaseOutput();
     m_bOutput = false;

@@ -54,5 +54,6 @@ class cBgm {
   bool m_bOutput = false;
 };
 
-// The music volume of a Bgm list entry at the user's music level 0..7.
+// The music volume of a Bgm list entry at the user's music level 0..7 (percent of the entry's own: the
+// one mapping of levels to volumes). A level out of range counts as the nearest end.
 int BgmLevelVolume(int level, int entryVolume);

@@ -219,7 +219,7 @@ cMidiOutPort& cMidiOutPort::Get() {
 
 void cMidiOutPort::Attach(cMidiStreamOut* stream) {
   cAudioGuard lk(AudioLock());
-  EnsureSynth();
+  RequestSynth();
   m_vStreams.push_back(stream);
 }
 
@@ -235,17 +235,35 @@ void cMidiOutPort::SetSynth(std::unique_ptr<plat::MidiSynth> synth) {
 }
 
 void cMidiOutPort::SetFactory(MidiSynthFactory factory) {
+  WaitForSynth();
   cAudioGuard lk(AudioLock());
   m_Factory = std::move(factory);
   m_lpSynth.reset();
   m_bSynthTried = false;
 }
 
-void cMidiOutPort::EnsureSynth() {
+void cMidiOutPort::RequestSynth() {
   cAudioGuard lk(AudioLock());
-  if (m_lpSynth || m_bSynthTried) return;
-  m_bSynthTried = true;
-  m_lpSynth = m_Factory ? m_Factory() : DefaultSynth();
+  if (m_lpSynth || m_bSynthTried || m_bLoading) return;
+  // A loader that has finished has left the lock for good: joining it here is immediate.
+  if (m_Loader.joinable()) m_Loader.join();
+  m_bLoading = true;
+  m_Loader = std::thread([this, factory = m_Factory] {
+    std::unique_ptr<plat::MidiSynth> synth = factory ? factory() : DefaultSynth();
+    cAudioGuard done(AudioLock());
+    m_lpSynth = std::move(synth);
+    m_bSynthTried = true;
+    m_bLoading = false;
+  });
+}
+
+void cMidiOutPort::WaitForSynth() {
+  std::thread loader;
+  {
+    cAudioGuard lk(AudioLock());
+    loader = std::move(m_Loader);
+  }
+  if (loader.joinable()) loader.join();
 }
 
 void cMidiOutPort::MixInto(float* out, int frames) {
@@ -253,6 +271,8 @@ void cMidiOutPort::MixInto(float* out, int frames) {
     m_nNow += frames;
     return;
   }
+  // Songs wait for the synthesiser that is being loaded rather than pass by unheard.
+  if (m_bLoading) return;
   plat::MidiSynth* synth = m_lpSynth.get();
   int pos = 0;
   while (pos < frames) {
@@ -281,17 +301,9 @@ void cMidiOutPort::MixInto(float* out, int frames) {
 
 void MidiOutSetSynthFactory(MidiSynthFactory factory) { cMidiOutPort::Get().SetFactory(std::move(factory)); }
 
-void MidiOutPrepareSynth() {
-  cMidiOutPort& port = cMidiOutPort::Get();
-  {
-    cAudioGuard lk(AudioLock());
-    if (!port.NeedsDefaultSynth()) return;
-  }
-  // Loading a soundfont takes a while; the mix goes on meanwhile.
-  auto synth = DefaultSynth();
-  cAudioGuard lk(AudioLock());
-  if (port.NeedsDefaultSynth()) port.SetSynth(std::move(synth));
-}
+void MidiOutPrepareSynth() { cMidiOutPort::Get().RequestSynth(); }
+
+void MidiOutWaitForSynth() { cMidiOutPort::Get().WaitForSynth(); }
 
 // ---- the stream calls
 

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "audio/mixer.h"
@@ -71,11 +72,16 @@ MMRESULT midiOutReset(HMIDISTRM stream);
 MMRESULT mciGetErrorStringA(MMRESULT error, char* text, unsigned size);
 
 // The synthesiser that every stream plays through. By default FluidSynth with the system's General
-// MIDI soundfont, made at the first stream (or by MidiOutPrepareSynth); tests put their own in.
+// MIDI soundfont; tests put their own in. It is made on a loader thread of its own, started by the
+// first stream or by MidiOutPrepareSynth, because loading a soundfont takes long enough to be seen:
+// no game, window or mixing thread ever waits for it. Streams that play meanwhile stand still and
+// start when it is ready. Setting a factory waits for a load in progress and forgets the synthesiser.
 using MidiSynthFactory = std::function<std::unique_ptr<plat::MidiSynth>()>;
 void MidiOutSetSynthFactory(MidiSynthFactory factory);
-// Makes the synthesiser now, outside AudioLock, so that loading a soundfont does not hold up the mix.
+// Starts making the synthesiser, unless it is made, being made, or could not be made; returns at once.
 void MidiOutPrepareSynth();
+// Waits until no synthesiser is being made (tests, tools, shutdown). Not with AudioLock held.
+void MidiOutWaitForSynth();
 
 // The output all streams share: a mix source that plays their events at their sample positions.
 class cMidiOutPort final : public cMixSource {
@@ -89,8 +95,10 @@ class cMidiOutPort final : public cMixSource {
   void Detach(cMidiStreamOut* stream);
   void SetSynth(std::unique_ptr<plat::MidiSynth> synth);
   void SetFactory(MidiSynthFactory factory);
-  void EnsureSynth();
-  bool NeedsDefaultSynth() const { return !m_lpSynth && !m_bSynthTried && !m_Factory; }
+  // Starts the loader thread when there is no synthesiser yet and none was tried; returns at once.
+  void RequestSynth();
+  void WaitForSynth();
+  bool Loading() const { return m_bLoading; }
   ~cMidiOutPort() override;
 
  private:
@@ -99,5 +107,7 @@ class cMidiOutPort final : public cMixSource {
   std::unique_ptr<plat::MidiSynth> m_lpSynth;
   MidiSynthFactory m_Factory;
   bool m_bSynthTried = false;
-  std::int64_t m_nNow = 0;  // frames rendered since start
+  bool m_bLoading = false;  // the loader thread is making the synthesiser
+  std::thread m_Loader;
+  std::int64_t m_nNow = 0;  // frames rendered since start (standing still while the synthesiser loads)
 };

@@ -8,6 +8,7 @@
 #include "gfx/dd_device.h"
 #include "gfx/dd_present.h"
 #include "gfx/dd_raster.h"
+#include "gfx/dd_soft_blit.h"
 #include "gfx/dd_surface.h"
 #include "gfx/gfx_state.h"
 
@@ -34,33 +35,7 @@ DDPIXELBUF* LiveDDBuf(DDSURFACEDATA* sd) {
 void DDSoftBlt(DDPIXELBUF* d, int x, int y, int w, int h, DDSURFACEDATA* src, DDPIXELBUF* s, int sx, int sy, int sw,
                int sh, int flags) {
   bool keyed = flags == 1 && src->lpDDS && src->lpDDS->bColorKey;
-  std::uint32_t key = keyed ? src->lpDDS->dwColorKey : 0;
-  if (w == sw && h == sh && d->nBpp == 32) {
-    for (int i = 0; i < h; ++i) {
-      const std::uint32_t* __restrict sr = s->Row32(sy + i) + sx;
-      std::uint32_t* __restrict dr = d->Row32(y + i) + x;
-      if (keyed) {
-        // A select rather than a branch: the compiler turns the row into vector blends.
-        for (int j = 0; j < w; ++j) dr[j] = sr[j] == key ? dr[j] : sr[j];
-      } else {
-        for (int j = 0; j < w; ++j) dr[j] = sr[j];
-      }
-    }
-    return;
-  }
-  for (int i = 0; i < h; ++i) {
-    int ty = y + i;
-    int ry = sy + static_cast<int>(static_cast<long long>(i) * sh / h);
-    if (ty < 0 || ty >= d->nHeight || ry < 0 || ry >= s->nHeight) continue;
-    for (int j = 0; j < w; ++j) {
-      int tx = x + j;
-      int rx = sx + static_cast<int>(static_cast<long long>(j) * sw / w);
-      if (tx < 0 || tx >= d->nWidth || rx < 0 || rx >= s->nWidth) continue;
-      std::uint32_t v = s->Get(rx, ry);
-      if (keyed && v == key) continue;
-      d->Put(tx, ty, v);
-    }
-  }
+  SoftBlt(d, x, y, w, h, s, sx, sy, sw, sh, keyed, keyed ? src->lpDDS->dwColorKey : 0);
 }
 
 // The Direct3D software copy (source in system memory, or a target that is not a render target).
@@ -68,28 +43,9 @@ void D3DSoftBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* s
                 int flags) {
   cSurfaceLock ls, ld;
   if (!ls.Lock(src) || !ld.Lock(dst)) return;
-  DDPIXELBUF* s = ls.m_lpBuf;
-  DDPIXELBUF* d = ld.m_lpBuf;
-  bool to565 = DDIsFullScreenBackBuffer(ld.m_lpSD) && s->nBpp == 16;
-  int srcW = ls.m_lpSD->nWidth, srcH = ls.m_lpSD->nHeight;
-  int dstW = ld.m_lpSD->nWidth, dstH = ld.m_lpSD->nHeight;
-  bool same = w == sw && h == sh;
-  for (int i = 0; i < h; ++i) {
-    int ty = y + i;
-    int ry = same ? sy + i : sy + static_cast<int>(static_cast<long long>(i) * sh / h) - (sh < 0 ? 1 : 0);
-    if (ty < 0 || ty >= dstH || ry < 0 || ry >= srcH || ty >= d->nHeight || ry >= s->nHeight) continue;
-    for (int j = 0; j < w; ++j) {
-      int tx = x + j;
-      int rx = same ? sx + j : sx + static_cast<int>(static_cast<long long>(j) * sw / w) - (sw < 0 ? 1 : 0);
-      if (tx < 0 || tx >= dstW || rx < 0 || rx >= srcW || tx >= d->nWidth || rx >= s->nWidth) continue;
-      std::uint32_t v = s->Get(rx, ry);
-      if (flags == 1) {
-        if (s->nBpp == 16 && (v & 0xA000u) == 0) continue;
-        if (s->nBpp == 32 && (v >> 24) == 0) continue;
-      }
-      d->Put(tx, ty, to565 ? px::Texel1555To565(v) : v);
-    }
-  }
+  const SOFTCOPYLIMITS lim{ld.m_lpSD->nWidth, ld.m_lpSD->nHeight, ls.m_lpSD->nWidth, ls.m_lpSD->nHeight};
+  const bool to565 = DDIsFullScreenBackBuffer(ld.m_lpSD) && ls.m_lpBuf->nBpp == 16;
+  SoftCopyD3D(ld.m_lpBuf, x, y, w, h, ls.m_lpBuf, sx, sy, sw, sh, lim, flags == 1, to565);
 }
 
 }  // namespace
@@ -321,12 +277,7 @@ DWORD PalNumToRGB(DWORD palNum) {
 namespace {
 // Writes the value into the rectangle cut to the surface (and to its memory).
 void FillCut(DDPIXELBUF* b, const DDSURFACEDATA* sd, int x, int y, int w, int h, std::uint32_t value) {
-  int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
-  int x1 = x + w > sd->nWidth ? sd->nWidth : x + w, y1 = y + h > sd->nHeight ? sd->nHeight : y + h;
-  if (x1 > b->nWidth) x1 = b->nWidth;
-  if (y1 > b->nHeight) y1 = b->nHeight;
-  for (int py = y0; py < y1; ++py)
-    for (int px_ = x0; px_ < x1; ++px_) b->Put(px_, py, value);
+  SoftFill(b, sd->nWidth, sd->nHeight, x, y, w, h, value);
 }
 
 // DirectDraw colour fill of the rectangle cut to the surface.

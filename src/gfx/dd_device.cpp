@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "app/app_state.h"
 #include "app/report.h"
 #include "app/system_ini.h"
+#include "app/timing.h"
 #include "gfx/dd_batch.h"
 #include "gfx/dd_blit.h"
 #include "gfx/gfx_state.h"
@@ -15,14 +17,11 @@
 namespace {
 int gLiveBuffers = 0;
 int gFailResets = 0;
-int (*gMessageBoxHook)(const char*, const char*, unsigned) = nullptr;
 
 void SetName(DDSURFACEDATA& sd, const char* name) {
   std::snprintf(sd.szName, sizeof sd.szName, "%s", name);
 }
 }  // namespace
-
-void DDSetMessageBoxHook(int (*hook)(const char*, const char*, unsigned)) { gMessageBoxHook = hook; }
 
 // ---- pixel memory ----
 
@@ -245,6 +244,8 @@ int DDInitDirect3D(HWND, int width, int height, int bpp, int) {
     return 0;
   }
   ReportDebugf("Device HAL-HARD");
+  // Frames of this back end go by the Direct3D schedule (app/timing.h) from now on.
+  bFrameScheduleD3D = 1;
   ReportDebugf("%s", bpp == 32 ? "X8R8G8B8" : (nDDWindowMode ? "A1R5G5B5" : "R5G6B5"));
   nDDDeviceState = DDDEV_OK;
   DDSetRenderStates();
@@ -413,6 +414,7 @@ void DDReleaseAll() {
   }
   // Drawing after release must find no device rather than freed objects.
   bDDReady = 0;
+  bFrameScheduleD3D = 0;
   nDDDeviceState = DDDEV_OK;
 }
 
@@ -429,7 +431,7 @@ int DDMesBox(const char* text, const char* caption, unsigned type) {
     DebugLogf(kTxtMesBoxFailed, text, caption);
     return 0;
   }
-  int result = gMessageBoxHook ? gMessageBoxHook(text, caption, type) : ((type & 0xF) == MB_YESNO ? IDYES : IDOK);
+  const int result = RunMessageBox(text ? text : "", caption ? caption : "", type);
   DDSetDialogMode(0);
   return result;
 }

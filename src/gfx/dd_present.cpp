@@ -6,15 +6,14 @@
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_surface.h"
+#include "gfx/dd_text.h"
 #include "gfx/gfx_state.h"
 #include "gfx/gfx_texts.h"
+#include "gfx/pixel_rows.h"
 #include "platform/presenter.h"
 
 namespace {
-bool (*gIsFrameDue)(int, int, int) = nullptr;
-void (*gSleep1ms)() = nullptr;
-void (*gFontsLost)() = nullptr;
-void (*gFontsRestore)() = nullptr;
+GFXCALLBACKS gCallbacks;
 
 bool HasFile(const DDSURFACEDATA* sd) { return sd->szFileName[0] && std::strcmp(sd->szFileName, "E") != 0; }
 
@@ -27,14 +26,14 @@ void DropTexture(DDSURFACEDATA* sd) {
 }
 }  // namespace
 
-void DDSetFramePacing(bool (*isFrameDue)(int, int, int), void (*sleep1ms)()) {
-  gIsFrameDue = isFrameDue;
-  gSleep1ms = sleep1ms;
-}
+void DDSetCallbacks(const GFXCALLBACKS& callbacks) { gCallbacks = callbacks; }
+const GFXCALLBACKS& DDCallbacks() { return gCallbacks; }
 
-void DDSetFontRecoveryHooks(void (*onLostDevice)(), void (*restore)()) {
-  gFontsLost = onLostDevice;
-  gFontsRestore = restore;
+void DDSetFramePacing(void (*waitFrameDue)(int)) { gCallbacks.pfnWaitFrameDue = waitFrameDue; }
+
+void DDWaitForPresent(int fps) {
+  // With VSync the present waits for the display's next refresh; without, for the game's schedule.
+  if (gCallbacks.pfnWaitFrameDue) gCallbacks.pfnWaitFrameDue(nDDVSync ? DDDeviceCaps.nDisplayRefresh : fps);
 }
 
 int DDBeginScene() {
@@ -82,43 +81,47 @@ void DDCopyVirtualBackBuffer(DDSURFACEDATA* dst, DDSURFACEDATA* src) {
   lpDTCon->bCopyingVirtual = 0;
 }
 
+namespace {
+// The back buffer as the screen shows it, written once into `out` (pitch = width).
+void ConvertBackBufferInto(DDPIXELBUF* b, std::uint32_t* out) {
+  const int width = b->nWidth;
+  if (b->nBpp == 8) {
+    std::uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) {
+      const PALETTEENTRY& e = DDHardwarePalette[i];
+      colours[i] = px::Pack(255, e.peRed, e.peGreen, e.peBlue);
+    }
+    for (int y = 0; y < b->nHeight; ++y) rows::PaletteRow(b->Row8(y), width, colours, out + static_cast<std::size_t>(y) * width);
+    return;
+  }
+  const rows::Codec& c = rows::CodecOf(b->nBpp, b->fmt);
+  for (int y = 0; y < b->nHeight; ++y) {
+    const void* r = b->nBpp == 16 ? static_cast<const void*>(b->Row16(y)) : static_cast<const void*>(b->Row32(y));
+    rows::OpaqueRow(c, r, width, out + static_cast<std::size_t>(y) * width);
+  }
+}
+}  // namespace
+
 void DDConvertBackBuffer(std::vector<std::uint32_t>& out, int& width, int& height) {
   DDPIXELBUF* b = DDSurfaceBuf(&BackBuffer);
   width = b ? b->nWidth : 0;
   height = b ? b->nHeight : 0;
-  out.assign(static_cast<std::size_t>(width) * height, 0xFF000000u);
-  if (!b) return;
-  for (int y = 0; y < height; ++y) {
-    std::uint32_t* o = out.data() + static_cast<std::size_t>(y) * width;
-    if (b->nBpp == 8) {
-      const std::uint8_t* r = b->Row8(y);
-      for (int x = 0; x < width; ++x) {
-        const PALETTEENTRY& e = DDHardwarePalette[r[x]];
-        o[x] = px::Pack(255, e.peRed, e.peGreen, e.peBlue);
-      }
-    } else if (b->nBpp == 16) {
-      const std::uint16_t* r = b->Row16(y);
-      for (int x = 0; x < width; ++x) o[x] = px::Decode(r[x], b->fmt) | 0xFF000000u;
-    } else {
-      const std::uint32_t* r = b->Row32(y);
-      for (int x = 0; x < width; ++x) o[x] = r[x] | 0xFF000000u;
-    }
-  }
+  out.resize(static_cast<std::size_t>(width) * height);
+  if (b) ConvertBackBufferInto(b, out.data());
 }
 
 void DDShowBackBuffer() {
-  thread_local std::vector<std::uint32_t> frame;
-  int w = 0, h = 0;
-  DDConvertBackBuffer(frame, w, h);
-  if (w > 0 && h > 0) plat::PresentFrame(frame.data(), w, h, w);
+  DDPIXELBUF* b = DDSurfaceBuf(&BackBuffer);
+  if (!b || b->nWidth <= 0 || b->nHeight <= 0) return;
+  std::uint32_t* frame = plat::BeginFrame(b->nWidth, b->nHeight);
+  ConvertBackBufferInto(b, frame);
+  plat::SubmitFrame();
 }
 
 int DDPresent(int fps, int a, int b) {
   if (!lpDTCon) return 1;
   if (lpDTCon->bVirtualBackBuffer) DDCopyVirtualBackBuffer(&BackBuffer, &VirBackBuffer);
-  if (nDDVSync == 0 && gIsFrameDue)
-    while (!gIsFrameDue(fps, a, b))
-      if (gSleep1ms) gSleep1ms();
+  DDWaitForPresent(fps);
   DDEndScene();
   if (nDDDeviceState != DDDEV_OK) return 0;
   DDShowBackBuffer();
@@ -133,7 +136,6 @@ int DDRestoreSurface() {
   }
   for (DDSURFACEDATA* sd : SurfaceList)
     if (sd->lpDT && sd->lpDT->nMemType != DTMEMORYTYPE_SYSTEM) DropTexture(sd);
-  if (gFontsLost) gFontsLost();
   if (BackBuffer.lpDT) {
     DDDeletePixelBuf(BackBuffer.lpDT->lpSurface);
     BackBuffer.lpDT->lpSurface = nullptr;
@@ -160,7 +162,7 @@ int DDRestoreSurface() {
       sd->bLost = 1;
     }
   }
-  if (gFontsRestore) gFontsRestore();
+  DDRestoreFonts();
   DebugLog("Restore Out");
   return 1;
 }
@@ -188,7 +190,7 @@ int DDRestore() {
     }
   }
   if (nDDBpp == 8) DDSetPaletteEntries(0, 256, palWork);
-  if (gFontsRestore) gFontsRestore();
+  DDRestoreFonts();
   // A surface that could not be refilled ends the frame rather than showing stale memory.
   return ok;
 }

@@ -1,6 +1,10 @@
 #include "gfx/dd_raster.h"
 
+#include <array>
+#include <utility>
 #include <vector>
+
+#include "gfx/pixel_rows.h"
 
 namespace {
 
@@ -21,6 +25,46 @@ int Wrap(int v, int size) {
   return m < 0 ? m + size : m;
 }
 
+// Texels Wrap(QuadSample(s, sw, j0 + k, w), size) for k = 0 .. n - 1, stepping the division instead of
+// doing it per pixel: the numerator grows by 2 * sw a pixel over the same denominator 2 * w.
+void SampleRun(int s, int sw, int j0, int n, int w, int size, int* out) {
+  if (sw == w || sw == -w) {
+    // Unscaled: texel s + j, or s - j - 1 mirrored.
+    const int step = sw == w ? 1 : -1;
+    int q = sw == w ? s + j0 : s - j0 - 1;
+    if (q >= 0 && q < size && q + step * (n - 1) >= 0 && q + step * (n - 1) < size) {
+      for (int k = 0; k < n; ++k, q += step) out[k] = q;
+    } else {
+      for (int k = 0; k < n; ++k, q += step) out[k] = Wrap(q, size);
+    }
+    return;
+  }
+  const long long den = 2ll * w;
+  const long long num = 2ll * s * w + (2ll * j0 + 1) * sw;
+  long long q = num / den, r = num % den;
+  if (r < 0) {
+    r += den;
+    --q;
+  }
+  const long long step = 2ll * sw;
+  long long dq = step / den, dr = step % den;
+  if (dr < 0) {
+    dr += den;
+    --dq;
+  }
+  for (int k = 0; k < n; ++k) {
+    out[k] = static_cast<unsigned long long>(q) < static_cast<unsigned long long>(size)
+                 ? static_cast<int>(q)
+                 : Wrap(static_cast<int>(q % size), size);
+    q += dq;
+    r += dr;
+    if (r >= den) {
+      r -= den;
+      ++q;
+    }
+  }
+}
+
 // Texture stage 0 and the blend, on one pixel.
 inline std::uint32_t Shade(std::uint32_t tex, std::uint32_t dstArgb, const RASTERSTATE& rs) {
   std::uint32_t d = rs.dwDiffuse;
@@ -32,22 +76,75 @@ inline std::uint32_t Shade(std::uint32_t tex, std::uint32_t dstArgb, const RASTE
   return px::BlendOver(px::Pack(a, r, g, b), dstArgb);
 }
 
-bool IsPlainTexture(const RASTERSTATE& rs) {
-  // Modulate by white and take the texture's alpha: the texel passes unchanged into the blend.
-  return rs.dwDiffuse == 0xFFFFFFFF && (rs.nColorOp == 4 || rs.nColorOp == 2) && rs.nAlphaOp == 2;
+// A stage operation on one channel, reduced to what it does with the state of the call.
+enum StageKind : int { kTex, kConst, kMod, kAdd, kSub, kLerp, kStageKinds };
+
+template <int K>
+inline std::uint32_t StageChannel(std::uint32_t t, std::uint32_t d, std::uint32_t fa) {
+  if constexpr (K == kTex) return t;
+  else if constexpr (K == kConst) return d;
+  else if constexpr (K == kMod) return px::Modulate(t, d);
+  else if constexpr (K == kAdd) return px::AddSat(t, d);
+  else if constexpr (K == kSub) return px::SubSat(t, d);
+  else return px::Lerp(t, d, fa);
 }
 
-// Source over target for packed 8-bit channels, two channels per multiply; the same rounding as
-// px::Lerp (Div255 on each lane).
-// Exact at alpha 255 and 0 too, so it runs without branches.
-inline std::uint32_t BlendPacked(std::uint32_t s, std::uint32_t d) {
-  std::uint32_t a = s >> 24;
-  std::uint32_t ia = 255 - a;
-  std::uint32_t rb = (s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * ia + 0x00800080u;
-  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-  std::uint32_t ag = ((s >> 8) & 0x00FF00FFu) * a + ((d >> 8) & 0x00FF00FFu) * ia + 0x00800080u;
-  ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-  return ag | rb;
+// What px::StageOp does with the texel, given the diffuse channels it sees: an operation that leaves
+// the texel as it is (modulate by white, add black, a factor of 255) is no operation at all.
+int StageKindOf(int op, std::uint32_t diffuseChannels, std::uint32_t white, std::uint32_t fa) {
+  switch (op) {
+    case px::TOP_DISABLE:
+    case px::TOP_SELECTARG2: return kConst;
+    case px::TOP_MODULATE: return diffuseChannels == white ? kTex : kMod;
+    case px::TOP_ADD: return diffuseChannels == 0 ? kTex : kAdd;
+    case px::TOP_SUBTRACT: return diffuseChannels == 0 ? kTex : kSub;
+    case px::TOP_BLENDFACTORALPHA: return fa == 255 ? kTex : kLerp;
+    default: return kTex;  // SELECTARG1 and the operations the device does not know
+  }
+}
+
+using ShadeFn = void (*)(std::uint32_t* p, int n, std::uint32_t diffuse, std::uint32_t fa);
+
+// Texture stage 0 over a decoded row, in place (the blend comes after).
+template <int C, int A>
+void ShadeRow(std::uint32_t* p, int n, std::uint32_t d, std::uint32_t fa) {
+  const std::uint32_t dr = px::R(d), dg = px::G(d), db = px::B(d), da = px::A(d);
+  for (int k = 0; k < n; ++k) {
+    const std::uint32_t t = p[k];
+    p[k] = px::Pack(StageChannel<A>(px::A(t), da, fa), StageChannel<C>(px::R(t), dr, fa),
+                    StageChannel<C>(px::G(t), dg, fa), StageChannel<C>(px::B(t), db, fa));
+  }
+}
+
+template <int C, std::size_t... A>
+constexpr std::array<ShadeFn, kStageKinds> ShadeRowsFor(std::index_sequence<A...>) {
+  return {&ShadeRow<C, static_cast<int>(A)>...};
+}
+template <std::size_t... C>
+constexpr std::array<std::array<ShadeFn, kStageKinds>, kStageKinds> ShadeTable(std::index_sequence<C...>) {
+  return {ShadeRowsFor<static_cast<int>(C)>(std::make_index_sequence<kStageKinds>{})...};
+}
+constexpr auto kShadeRows = ShadeTable(std::make_index_sequence<kStageKinds>{});
+
+void* RowAt(DDPIXELBUF* b, int y, int x) {
+  switch (b->nBpp) {
+    case 8: return b->Row8(y) + x;
+    case 16: return b->Row16(y) + x;
+    default: return b->Row32(y) + x;
+  }
+}
+
+// The target's row of 0xAARRGGBB colours, blended over by `blend`, stored back. 32-bit standard
+// targets are blended where they lie.
+template <typename BlendFn>
+void BlendIntoRow(const rows::Codec& dc, void* row, int n, std::vector<std::uint32_t>& under, BlendFn blend) {
+  if (dc.bStd32) {
+    blend(static_cast<std::uint32_t*>(row), dc.dwForce, dc.bHasAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu);
+    return;
+  }
+  rows::DecodeRow(dc, row, nullptr, n, under.data());
+  blend(under.data(), 0u, 0xFFFFFFFFu);
+  rows::StoreRow(dc, under.data(), n, row);
 }
 
 }  // namespace
@@ -56,42 +153,154 @@ void RasterTexturedQuad(DDPIXELBUF* dst, int x, int y, int w, int h, DDPIXELBUF*
                         const RASTERSTATE& rs) {
   Span s;
   if (!dst || !src || w <= 0 || h <= 0 || !ClipToTarget(dst, x, y, w, h, s)) return;
-  // Columns are the same on every row: work them out once.
-  thread_local std::vector<int> cols;
-  cols.resize(static_cast<std::size_t>(s.x1 - s.x0));
-  for (int px_ = s.x0; px_ < s.x1; ++px_) cols[px_ - s.x0] = Wrap(QuadSample(sx, sw, px_ - x, w), src->nWidth);
-  bool fast32 = src->nBpp == 32 && dst->nBpp == 32 && src->fmt.nMaskA == 255 && IsPlainTexture(rs) &&
-                src->fmt.nShiftR == 16 && dst->fmt.nShiftR == 16;
-  bool dstAlpha = dst->fmt.nMaskA != 0;
-  bool straight = sw == w && cols.back() - cols.front() == s.x1 - s.x0 - 1;
+  // A texture drawn onto itself reads pixels the same call has written: only the pixel order gives that.
+  if (src == dst || src->nBpp == 8 || dst->nBpp == 8) {
+    RasterTexturedQuadGeneric(dst, x, y, w, h, src, sx, sy, sw, sh, rs);
+    return;
+  }
+  const int n = s.x1 - s.x0;
+  thread_local std::vector<int> cols, texRows;
+  thread_local std::vector<std::uint32_t> tex, under;
+  cols.resize(static_cast<std::size_t>(n));
+  texRows.resize(static_cast<std::size_t>(s.y1 - s.y0));
+  tex.resize(static_cast<std::size_t>(n));
+  under.resize(static_cast<std::size_t>(n));
+  SampleRun(sx, sw, s.x0 - x, n, w, src->nWidth, cols.data());
+  SampleRun(sy, sh, s.y0 - y, s.y1 - s.y0, h, src->nHeight, texRows.data());
+  // One texel per pixel in order: rows are read as plain runs.
+  const bool straight = sw == w && cols[n - 1] - cols[0] == n - 1;
+  const int* colTable = straight ? nullptr : cols.data();
+  const int first = straight ? cols[0] : 0;
+  // Mirrored without wrapping: the row read backwards.
+  const bool mirrored = !straight && sw == -w && cols[0] - cols[n - 1] == n - 1;
+
+  const rows::Codec& sc = rows::CodecOf(src->nBpp, src->fmt);
+  const rows::Codec& dc = rows::CodecOf(dst->nBpp, dst->fmt);
+  const std::uint32_t fa = px::A(rs.dwFactor);
+  const int colorKind = StageKindOf(rs.nColorOp, rs.dwDiffuse & 0xFFFFFFu, 0xFFFFFFu, fa);
+  const int alphaKind = StageKindOf(rs.nAlphaOp, px::A(rs.dwDiffuse), 255u, fa);
+  const ShadeFn shade = colorKind == kTex && alphaKind == kTex ? nullptr : kShadeRows[colorKind][alphaKind];
+  // A 16-bit texture on a target of its own layout, texels as they are: the one alpha bit chooses
+  // between the texel and the pixel that is there.
+  const bool select16 = !shade && sc.nBpp == 16 && &sc == &dc && sc.bRoundTrip && sc.fmt.nMaskA == 1;
+  // Colours as they are and alpha from an opaque diffuse (the virtual back buffer's copy): every
+  // pixel takes its texel made opaque, a copy where both layouts are plain.
+  const bool opaque = colorKind == kTex && alphaKind == kConst && px::A(rs.dwDiffuse) == 255 &&
+                      ((sc.bStd32 && dc.bStd32) || (&sc == &dc && sc.bRoundTrip));
+
+  // Texture rows in order too, texels as they are, both layouts plain: one pass over the rectangle.
+  const int rowCount = s.y1 - s.y0;
+  if (!shade && !colTable && sc.bStd32 && sc.bHasAlpha && dc.bStd32 && texRows[rowCount - 1] - texRows[0] == rowCount - 1) {
+    rows::BlendRect(src->Row32(texRows[0]) + first, src->nPitch, dst->Row32(s.y0) + s.x0, dst->nPitch, n, rowCount,
+                    dc.dwForce, dc.bHasAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu);
+    return;
+  }
   for (int py = s.y0; py < s.y1; ++py) {
-    int ty = Wrap(QuadSample(sy, sh, py - y, h), src->nHeight);
-    if (fast32) {
-      std::uint32_t* drow = dst->Row32(py);
-      std::uint32_t keep = dstAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
-      std::uint32_t force = dstAlpha ? 0u : 0xFF000000u;
-      if (straight) {
-        // One texel per pixel in order: the rows are plain runs.
-        const std::uint32_t* __restrict srow = src->Row32(ty) + cols[0];
-        std::uint32_t* __restrict out = drow + s.x0;
-        int n = s.x1 - s.x0;
-        for (int k = 0; k < n; ++k) out[k] = BlendPacked(srow[k], out[k] | force) & keep;
+    const int ty = texRows[py - s.y0];
+    if (select16) {
+      const std::uint16_t* sr = src->Row16(ty) + first;
+      std::uint16_t* dr = dst->Row16(py) + s.x0;
+      thread_local std::vector<std::uint16_t> texels16;
+      const std::uint16_t bit = static_cast<std::uint16_t>(1u << sc.fmt.nShiftA);
+      if (colTable) {
+        texels16.resize(static_cast<std::size_t>(n));
+        if (mirrored) {
+          const std::uint16_t* last = sr + colTable[0];
+          for (int k = 0; k < n; ++k) texels16[k] = last[-k];
+        } else {
+          for (int k = 0; k < n; ++k) texels16[k] = sr[colTable[k]];
+        }
+        sr = texels16.data();
+      }
+      rows::SelectRow16(sr, dr, n, bit);
+      continue;
+    }
+    if (opaque) {
+      if (dc.bStd32) {
+        const std::uint32_t* sr = src->Row32(ty) + first;
+        std::uint32_t* dr = dst->Row32(py) + s.x0;
+        const std::uint32_t keep = dc.bHasAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
+        if (colTable) {
+          for (int k = 0; k < n; ++k) dr[k] = (sr[colTable[k]] | 0xFF000000u) & keep;
+        } else {
+          for (int k = 0; k < n; ++k) dr[k] = (sr[k] | 0xFF000000u) & keep;
+        }
       } else {
-        const std::uint32_t* srow = src->Row32(ty);
-        for (int px_ = s.x0; px_ < s.x1; ++px_)
-          drow[px_] = BlendPacked(srow[cols[px_ - s.x0]], drow[px_] | force) & keep;
+        const std::uint16_t* sr = src->Row16(ty) + first;
+        std::uint16_t* dr = dst->Row16(py) + s.x0;
+        const auto solid = static_cast<std::uint16_t>(dc.bHasAlpha ? dc.fmt.nMaskA << dc.fmt.nShiftA : 0);
+        if (colTable) {
+          for (int k = 0; k < n; ++k) dr[k] = sr[colTable[k]] | solid;
+        } else {
+          for (int k = 0; k < n; ++k) dr[k] = sr[k] | solid;
+        }
       }
       continue;
     }
+    const std::uint32_t* t = tex.data();
+    if (!shade && sc.bStd32 && sc.bHasAlpha && !colTable) {
+      t = src->Row32(ty) + first;
+    } else if (mirrored && sc.bStd32) {
+      const std::uint32_t* last = src->Row32(ty) + colTable[0];
+      for (int k = 0; k < n; ++k) tex[k] = last[-k] | sc.dwForce;
+      if (shade) shade(tex.data(), n, rs.dwDiffuse, fa);
+    } else {
+      rows::DecodeRow(sc, RowAt(src, ty, first), colTable, n, tex.data());
+      if (shade) shade(tex.data(), n, rs.dwDiffuse, fa);
+    }
+    BlendIntoRow(dc, RowAt(dst, py, s.x0), n, under,
+                 [&](std::uint32_t* d, std::uint32_t force, std::uint32_t keep) { rows::BlendRow(t, d, n, force, keep); });
+  }
+}
+
+void RasterColorQuad(DDPIXELBUF* dst, int x, int y, int w, int h, DWORD color) {
+  Span s;
+  if (!dst || !ClipToTarget(dst, x, y, w, h, s)) return;
+  if (dst->nBpp == 8) {
+    RasterColorQuadGeneric(dst, x, y, w, h, color);
+    return;
+  }
+  const rows::Codec& dc = rows::CodecOf(dst->nBpp, dst->fmt);
+  const int n = s.x1 - s.x0;
+  const std::uint32_t a = px::A(color);
+  // Clear over a target that reads back as it is leaves it as it is; opaque is a fill.
+  if (a == 0 && (dc.bRoundTrip || (dc.bStd32 && dc.bHasAlpha))) return;
+  if (a == 255) {
+    const std::uint32_t v = dc.Store(color);
+    for (int py = s.y0; py < s.y1; ++py) rows::FillRow(RowAt(dst, py, s.x0), dst->nBpp, n, v);
+    return;
+  }
+  thread_local std::vector<std::uint32_t> under;
+  under.resize(static_cast<std::size_t>(n));
+  for (int py = s.y0; py < s.y1; ++py)
+    BlendIntoRow(dc, RowAt(dst, py, s.x0), n, under, [&](std::uint32_t* d, std::uint32_t force, std::uint32_t keep) {
+      rows::BlendColorRow(color, d, n, force, keep);
+    });
+}
+
+void RasterClear(DDPIXELBUF* dst, int x, int y, int w, int h, DWORD color) {
+  Span s;
+  if (!dst || !ClipToTarget(dst, x, y, w, h, s)) return;
+  const std::uint32_t v = px::Store(color, dst->fmt);
+  for (int py = s.y0; py < s.y1; ++py) rows::FillRow(RowAt(dst, py, s.x0), dst->nBpp, s.x1 - s.x0, v);
+}
+
+void RasterTexturedQuadGeneric(DDPIXELBUF* dst, int x, int y, int w, int h, DDPIXELBUF* src, int sx, int sy, int sw,
+                               int sh, const RASTERSTATE& rs) {
+  Span s;
+  if (!dst || !src || w <= 0 || h <= 0 || !ClipToTarget(dst, x, y, w, h, s)) return;
+  for (int py = s.y0; py < s.y1; ++py) {
+    int ty = Wrap(QuadSample(sy, sh, py - y, h), src->nHeight);
     for (int px_ = s.x0; px_ < s.x1; ++px_) {
-      std::uint32_t tex = px::Decode(src->Get(cols[px_ - s.x0], ty), src->fmt);
+      int tx = Wrap(QuadSample(sx, sw, px_ - x, w), src->nWidth);
+      std::uint32_t tex = px::Decode(src->Get(tx, ty), src->fmt);
       std::uint32_t out = Shade(tex, px::Decode(dst->Get(px_, py), dst->fmt), rs);
       dst->Put(px_, py, px::Store(out, dst->fmt));
     }
   }
 }
 
-void RasterColorQuad(DDPIXELBUF* dst, int x, int y, int w, int h, DWORD color) {
+void RasterColorQuadGeneric(DDPIXELBUF* dst, int x, int y, int w, int h, DWORD color) {
   Span s;
   if (!dst || !ClipToTarget(dst, x, y, w, h, s)) return;
   for (int py = s.y0; py < s.y1; ++py)
@@ -101,7 +310,7 @@ void RasterColorQuad(DDPIXELBUF* dst, int x, int y, int w, int h, DWORD color) {
     }
 }
 
-void RasterClear(DDPIXELBUF* dst, int x, int y, int w, int h, DWORD color) {
+void RasterClearGeneric(DDPIXELBUF* dst, int x, int y, int w, int h, DWORD color) {
   Span s;
   if (!dst || !ClipToTarget(dst, x, y, w, h, s)) return;
   std::uint32_t v = px::Store(color, dst->fmt);

@@ -21,6 +21,13 @@ void RasterColorQuad(DDPIXELBUF* dst, int x, int y, int w, int h, DWORD color);
 // Device clear: the rectangle takes the value as it stands (no blending).
 void RasterClear(DDPIXELBUF* dst, int x, int y, int w, int h, DWORD color);
 
+// The same three pixel by pixel through px::Decode, px::StageOp, px::BlendOver and px::Store: the rule
+// itself, which the row loops above must give exactly (the tests hold them to it).
+void RasterTexturedQuadGeneric(DDPIXELBUF* dst, int x, int y, int w, int h, DDPIXELBUF* src, int sx, int sy, int sw,
+                               int sh, const RASTERSTATE& rs);
+void RasterColorQuadGeneric(DDPIXELBUF* dst, int x, int y, int w, int h, DWORD color);
+void RasterClearGeneric(DDPIXELBUF* dst, int x, int y, int w, int h, DWORD color);
+
 // Texel column (or row) that the quad samples for target column j of a quad w wide over source
 // start s and signed size sw: floor(s + (j + 0.5) * sw / w).
 constexpr int QuadSample(int s, int sw, int j, int w) {

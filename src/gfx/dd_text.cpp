@@ -59,10 +59,6 @@ void PlotGlyph(DDPIXELBUF* b, const plat::Glyph& g, int penX, int baseline, DWOR
   }
 }
 
-void RestoreAllFonts() {
-  for (cFont* f : FontList) f->Restore();
-}
-
 }  // namespace
 
 cFont::~cFont() { Release(); }
@@ -423,6 +419,9 @@ int DDCreateFonts(cFont* fonts, DDFONTDEF* defs, int count) {
                          d.nFrameWidth, d.nFrameColor, table(d.nSymbolSD), d.nCacheMode))
       ok = 0;
   }
-  DDSetFontRecoveryHooks(nullptr, RestoreAllFonts);
   return ok;
+}
+
+void DDRestoreFonts() {
+  for (cFont* f : FontList) f->Restore();
 }

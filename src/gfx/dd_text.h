@@ -93,3 +93,5 @@ class cFont {
 };
 
 int DDCreateFonts(cFont* fonts, DDFONTDEF* defs, int count);
+// After a device reset or restore: every font remakes what it lost.
+void DDRestoreFonts();

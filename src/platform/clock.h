@@ -12,6 +12,12 @@ class Clock {
   virtual ~Clock() = default;
   virtual std::uint32_t NowMs() = 0;     // wraps after 2^32 ms, like the multimedia timer
   virtual void SleepMs(unsigned ms) = 0;
+  // Sleeps until NowMs reaches the deadline (at once when it has): one timed wait that ends when the
+  // millisecond begins, not up to a millisecond after it.
+  virtual void SleepUntilMs(std::uint32_t deadline) {
+    const std::int32_t left = static_cast<std::int32_t>(deadline - NowMs());
+    if (left > 0) SleepMs(static_cast<unsigned>(left));
+  }
 };
 
 // Milliseconds since the process started, from the steady clock (or the clock set below).

@@ -31,6 +31,7 @@ struct ThreadState {
   std::atomic<bool> stopFlag{false};  // stopRequested, readable under the send lock
   bool stopped = false;               // parked for good
   bool finished = false;              // the thread has ended
+  bool woken = false;                 // WakeWindowLoop was called since the window thread last waited
 };
 
 std::mutex gRegistryLock;
@@ -230,6 +231,42 @@ bool PeekMessage(Msg& out, bool remove) {
   return PeekOwn(t, out, remove);
 }
 
+void WaitWindowWork(unsigned timeoutMs) {
+  ThreadState& t = Self();
+  {
+    std::unique_lock lk(t.m);
+    t.hasQueue = true;
+    if (t.quit || !t.posted.empty() || gSentCount.load() > 0 || t.woken) {
+      t.woken = false;
+      return;
+    }
+    if (!gSource.load()) {
+      t.cv.wait_for(lk, std::chrono::milliseconds(timeoutMs),
+                    [&] { return t.quit || !t.posted.empty() || gSentCount.load() > 0 || t.woken; });
+      t.woken = false;
+      return;
+    }
+  }
+  // Posts, sends and wakes push an event to the source too, so its wait ends for them as well.
+  if (EventSource* src = gSource.load()) src->Wait(timeoutMs);
+  std::lock_guard lk(t.m);
+  t.woken = false;
+}
+
+void WakeWindowLoop() {
+  std::shared_ptr<ThreadState> win;
+  {
+    std::lock_guard lk(gWindowLock);
+    win = gWindowThread;
+  }
+  if (!win) return;
+  {
+    std::lock_guard lk(win->m);
+    win->woken = true;
+  }
+  WakeWindowThread(*win);
+}
+
 void WaitMessage() {
   ThreadState& t = Self();
   if (OnWindowThread(t)) {
@@ -378,6 +415,13 @@ void Sleep(unsigned ms) {
   ThreadState& t = Self();
   EnterSafe(t);
   CurrentClock().SleepMs(ms);
+  LeaveSafe(t);
+}
+
+void SleepUntil(std::uint32_t deadlineMs) {
+  ThreadState& t = Self();
+  EnterSafe(t);
+  CurrentClock().SleepUntilMs(deadlineMs);
   LeaveSafe(t);
 }
 

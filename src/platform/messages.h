@@ -51,6 +51,11 @@ bool PeekMessage(Msg& out, bool remove);  // own queue; the first call creates i
 // Blocks until the own queue has something (on the window thread: or a request is pending; with an
 // event source set it may also return after the source's wait, so that its events get pumped).
 void WaitMessage();
+// The window thread's wait for work: returns when its queue has a message or a sent request, an event
+// of the window system arrives, WakeWindowLoop is called, or timeoutMs have passed.
+void WaitWindowWork(unsigned timeoutMs);
+// Wakes the window thread's wait (work that arrives by a flag rather than by a message).
+void WakeWindowLoop();
 void PostQuitMessage(int code);
 
 // The main window: created and served on the window thread.
@@ -77,6 +82,8 @@ bool PumpOnce();
 // Safe points of worker threads: suspension and stopping take effect here (also in PeekMessage,
 // WaitMessage and on entry to and return from SendMessage). Sleep runs on the current clock (clock.h).
 void Sleep(unsigned ms);
+// The same until the clock reaches the deadline (Clock::SleepUntilMs): one wait, however long.
+void SleepUntil(std::uint32_t deadlineMs);
 void Checkpoint();
 
 // Worker control, used by the thread wrapper. Everything is cooperative: a thread is only ever held

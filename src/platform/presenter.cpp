@@ -1,6 +1,7 @@
 #include "platform/presenter.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 #include "platform/messages.h"
@@ -8,38 +9,59 @@
 namespace plat {
 namespace {
 
-struct Mailbox {
-  std::mutex lock;
-  std::vector<std::uint32_t> pixels;
+// Three frame buffers that change roles by swapping indices, never by copying pixels: the one the
+// presenting thread writes, the newest finished one, and the one the window shows.
+struct Slot {
+  // Not zeroed when made: every frame writes all of it.
+  std::unique_ptr<std::uint32_t[]> pixels;
+  std::size_t capacity = 0;
   int width = 0;
   int height = 0;
-  bool fresh = false;
+};
+struct Mailbox {
+  std::mutex producer;  // held from BeginFrame to SubmitFrame: one frame is written at a time
+  std::mutex lock;
+  Slot slots[3];
+  int writing = 0, pending = 1, shown = 2;
+  bool fresh = false;     // pending holds a frame the window has not shown
+  bool anyFrame = false;  // some frame was handed over
 };
 Mailbox gBox;
 std::atomic<FrameSink*> gSink{nullptr};
 std::atomic<std::uint64_t> gCount{0};
 
-// The window thread's own copy, so that showing never holds the mailbox while the game thread waits.
-std::vector<std::uint32_t> gShown;
-int gShownW = 0, gShownH = 0;
-
 }  // namespace
 
 void SetFrameSink(FrameSink* sink) { gSink = sink; }
 
-void PresentFrame(const std::uint32_t* pixels, int width, int height, int pitchPixels) {
-  if (!pixels || width <= 0 || height <= 0 || pitchPixels < width) return;
+std::uint32_t* BeginFrame(int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  gBox.producer.lock();
+  int writing;
   {
     std::lock_guard lk(gBox.lock);
-    gBox.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-      const std::uint32_t* src = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitchPixels);
-      std::copy(src, src + width, gBox.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
-    }
-    gBox.width = width;
-    gBox.height = height;
-    gBox.fresh = true;
+    writing = gBox.writing;
   }
+  // Only the producer touches the slot being written, and only the producer moves it.
+  Slot& s = gBox.slots[writing];
+  const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (s.capacity < n) {
+    s.pixels.reset(new std::uint32_t[n]);
+    s.capacity = n;
+  }
+  s.width = width;
+  s.height = height;
+  return s.pixels.get();
+}
+
+void SubmitFrame() {
+  {
+    std::lock_guard lk(gBox.lock);
+    std::swap(gBox.writing, gBox.pending);
+    gBox.fresh = true;
+    gBox.anyFrame = true;
+  }
+  gBox.producer.unlock();
   ++gCount;
   if (IsWindowThread()) {
     ShowPendingFrame();
@@ -48,30 +70,42 @@ void PresentFrame(const std::uint32_t* pixels, int width, int height, int pitchP
   }
 }
 
+void PresentFrame(const std::uint32_t* pixels, int width, int height, int pitchPixels) {
+  if (!pixels || width <= 0 || height <= 0 || pitchPixels < width) return;
+  std::uint32_t* out = BeginFrame(width, height);
+  for (int y = 0; y < height; ++y) {
+    const std::uint32_t* src = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitchPixels);
+    std::copy(src, src + width, out + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
+  }
+  SubmitFrame();
+}
+
 bool ShowPendingFrame() {
   {
     std::lock_guard lk(gBox.lock);
     if (!gBox.fresh) return false;
     gBox.fresh = false;
-    gShown = gBox.pixels;
-    gShownW = gBox.width;
-    gShownH = gBox.height;
+    std::swap(gBox.pending, gBox.shown);
   }
   ShowLastFrame();
   return true;
 }
 
 void ShowLastFrame() {
+  // The shown slot changes only here on the window thread, so it is read without the lock.
   FrameSink* sink = gSink.load();
-  if (sink && !gShown.empty()) sink->ShowFrame(gShown.data(), gShownW, gShownH);
+  const Slot& s = gBox.slots[gBox.shown];
+  if (sink && s.pixels) sink->ShowFrame(s.pixels.get(), s.width, s.height);
 }
 
 bool CopyLastFrame(std::vector<std::uint32_t>& pixels, int& width, int& height) {
   std::lock_guard lk(gBox.lock);
-  if (gBox.pixels.empty()) return false;
-  pixels = gBox.pixels;
-  width = gBox.width;
-  height = gBox.height;
+  if (!gBox.anyFrame) return false;
+  // The newest frame: the one waiting to be shown, else the one on show.
+  const Slot& s = gBox.slots[gBox.fresh ? gBox.pending : gBox.shown];
+  pixels.assign(s.pixels.get(), s.pixels.get() + static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height));
+  width = s.width;
+  height = s.height;
   return true;
 }
 

@@ -10,6 +10,13 @@ namespace plat {
 // latest frame wins. Never blocks on the window thread. Called on the window thread, it presents at once.
 void PresentFrame(const std::uint32_t* pixels, int width, int height, int pitchPixels);
 
+// The same without the copy: BeginFrame gives the memory the next frame is written into (width x height
+// pixels 0xAARRGGBB, pitch = width), SubmitFrame hands it over as PresentFrame would. The window thread
+// gives that same memory to the window, so a frame is written once before the window system has it.
+// One thread presents at a time.
+std::uint32_t* BeginFrame(int width, int height);
+void SubmitFrame();
+
 // Where frames are shown: the window, or nothing in a headless run (frames are then only kept).
 class FrameSink {
  public:

@@ -1,24 +1,30 @@
 #include "platform/synth.h"
 
-#include <fluidsynth.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/fluid_library.h"
 
 namespace plat {
 namespace {
 
-void (*gLogSink)(const char*) = nullptr;
+using fluid::fluid_settings_t;
+using fluid::fluid_synth_t;
+
+std::atomic<void (*)(const char*)> gLogSink{nullptr};
 
 void FluidLog(int level, const char* message, void*) {
-  if (gLogSink != nullptr && level <= FLUID_WARN) gLogSink(message);
+  void (*sink)(const char*) = gLogSink.load();
+  if (sink != nullptr && level <= fluid::kWarn) sink(message);
 }
 
-void RouteFluidLogs(void (*log)(const char*)) {
+void RouteFluidLogs(const fluid::Library& f, void (*log)(const char*)) {
   gLogSink = log;
-  for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-    fluid_set_log_function(level, &FluidLog, nullptr);
+  for (int level : {fluid::kPanic, fluid::kErr, fluid::kWarn, fluid::kInfo, fluid::kDbg})
+    f.fluid_set_log_function(level, &FluidLog, nullptr);
 }
 
 bool FileExists(const std::string& path) {
@@ -28,27 +34,31 @@ bool FileExists(const std::string& path) {
 
 class FluidMidiSynth final : public MidiSynth {
  public:
+  explicit FluidMidiSynth(const fluid::Library& f) : f_(f) {}
   ~FluidMidiSynth() override {
-    if (synth_ != nullptr) delete_fluid_synth(synth_);
-    if (settings_ != nullptr) delete_fluid_settings(settings_);
+    if (synth_ != nullptr) f_.delete_fluid_synth(synth_);
+    if (settings_ != nullptr) f_.delete_fluid_settings(settings_);
   }
 
   bool Open(int rate, const std::string& soundFont, std::string& error) {
-    settings_ = new_fluid_settings();
+    settings_ = f_.new_fluid_settings();
     if (settings_ == nullptr) {
       error = "fluid settings";
       return false;
     }
-    fluid_settings_setnum(settings_, "synth.sample-rate", rate);
+    f_.fluid_settings_setnum(settings_, "synth.sample-rate", rate);
     // The default gain is meant for a mix of many voices; music here plays alone beside a few effects.
-    fluid_settings_setnum(settings_, "synth.gain", 0.5);
-    fluid_settings_setint(settings_, "synth.cpu-cores", 1);
-    synth_ = new_fluid_synth(settings_);
+    f_.fluid_settings_setnum(settings_, "synth.gain", 0.5);
+    f_.fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+    // Samples are read from the soundfont when a preset first needs them: a General MIDI font is
+    // well over 100 MB, of which a song uses a few instruments.
+    f_.fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+    synth_ = f_.new_fluid_synth(settings_);
     if (synth_ == nullptr) {
       error = "fluid synth";
       return false;
     }
-    if (fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED) {
+    if (f_.fluid_synth_sfload(synth_, soundFont.c_str(), 1) == fluid::kFailed) {
       error = "soundfont " + soundFont;
       return false;
     }
@@ -58,13 +68,13 @@ class FluidMidiSynth final : public MidiSynth {
   void ShortMessage(std::uint8_t status, std::uint8_t d1, std::uint8_t d2) override {
     const int ch = status & 0x0F;
     switch (status & 0xF0) {
-      case 0x80: fluid_synth_noteoff(synth_, ch, d1); break;
-      case 0x90: fluid_synth_noteon(synth_, ch, d1, d2); break;
-      case 0xA0: fluid_synth_key_pressure(synth_, ch, d1, d2); break;
-      case 0xB0: fluid_synth_cc(synth_, ch, d1, d2); break;
-      case 0xC0: fluid_synth_program_change(synth_, ch, d1); break;
-      case 0xD0: fluid_synth_channel_pressure(synth_, ch, d1); break;
-      case 0xE0: fluid_synth_pitch_bend(synth_, ch, d1 | (d2 << 7)); break;
+      case 0x80: f_.fluid_synth_noteoff(synth_, ch, d1); break;
+      case 0x90: f_.fluid_synth_noteon(synth_, ch, d1, d2); break;
+      case 0xA0: f_.fluid_synth_key_pressure(synth_, ch, d1, d2); break;
+      case 0xB0: f_.fluid_synth_cc(synth_, ch, d1, d2); break;
+      case 0xC0: f_.fluid_synth_program_change(synth_, ch, d1); break;
+      case 0xD0: f_.fluid_synth_channel_pressure(synth_, ch, d1); break;
+      case 0xE0: f_.fluid_synth_pitch_bend(synth_, ch, d1 | (d2 << 7)); break;
       default: break;  // system messages have no meaning for the synthesiser here
     }
   }
@@ -75,21 +85,22 @@ class FluidMidiSynth final : public MidiSynth {
     int len = size - 1;
     if (data[size - 1] == 0xF7) --len;
     if (len <= 0) return;
-    fluid_synth_sysex(synth_, reinterpret_cast<const char*>(data + 1), len, nullptr, nullptr, nullptr, 0);
+    f_.fluid_synth_sysex(synth_, reinterpret_cast<const char*>(data + 1), len, nullptr, nullptr, nullptr, 0);
   }
 
   void AllSoundOff() override {
-    for (int ch = 0; ch < 16; ++ch) fluid_synth_all_sounds_off(synth_, ch);
+    for (int ch = 0; ch < 16; ++ch) f_.fluid_synth_all_sounds_off(synth_, ch);
   }
 
   void MixInto(float* out, int frames) override {
     if (frames <= 0) return;
     if (static_cast<int>(scratch_.size()) < frames * 2) scratch_.resize(static_cast<std::size_t>(frames) * 2);
-    fluid_synth_write_float(synth_, frames, scratch_.data(), 0, 2, scratch_.data(), 1, 2);
+    f_.fluid_synth_write_float(synth_, frames, scratch_.data(), 0, 2, scratch_.data(), 1, 2);
     for (int i = 0; i < frames * 2; ++i) out[i] += scratch_[static_cast<std::size_t>(i)];
   }
 
  private:
+  const fluid::Library& f_;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
   std::vector<float> scratch_;
@@ -108,8 +119,10 @@ std::string FindSoundFont() {
 
 std::unique_ptr<MidiSynth> CreateFluidSynth(int sampleRate, const std::string& soundFont, std::string& error,
                                             void (*log)(const char* text)) {
-  RouteFluidLogs(log);
-  auto synth = std::make_unique<FluidMidiSynth>();
+  const fluid::Library* f = fluid::Open(error);
+  if (f == nullptr) return nullptr;
+  RouteFluidLogs(*f, log);
+  auto synth = std::make_unique<FluidMidiSynth>(*f);
   if (!synth->Open(sampleRate, soundFont, error)) return nullptr;
   return synth;
 }

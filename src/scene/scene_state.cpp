@@ -11,6 +11,7 @@ int nFrameTimeRingPos = 0;
 
 int bTestPlay = 0;
 int bDirectStartToTitle = 0;
+std::atomic<int> bDirectStart{0};
 
 std::atomic<int> bReqLoadStage{0};
 std::atomic<int> bReqLoadReplay{0};
@@ -35,6 +36,7 @@ void ResetSceneState() {
   nFrameTimeRingPos = 0;
   bTestPlay = 0;
   bDirectStartToTitle = 0;
+  bDirectStart = 0;
   for (std::atomic<int>* flag : {&bReqLoadStage, &bReqLoadReplay, &bReqSaveReplay, &nReqSaveReplayWhich,
                                  &bDialogDone, &bDialogChosen, &bNameDialogDone, &bReplaySaveDone})
     *flag = 0;

@@ -16,6 +16,7 @@ bool RaiseAndWait(std::atomic<int>& request, std::atomic<int>& done) {
   if (!hWndMain.load()) return false;
   done = 0;
   request = 1;
+  plat::WakeWindowLoop();
   WaitForFlag(done);
   return true;
 }

@@ -2,6 +2,9 @@
 // System record's full-screen depths.
 #pragma once
 
+#include "gfx/gfx_state.h"
+#include "shell/shell_state.h"
+
 struct DISPLAYMODEIN {
   int nDirect3D = 1;
   int nWindowMode = 1;

@@ -4,8 +4,10 @@
 
 #include "app/timing.h"
 #include "gfx/dd_device.h"
+#include "gfx/dd_present.h"
 #include "gfx/gfx_state.h"
 #include "platform/presenter.h"
+#include "play/stage/stage_scene.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
@@ -25,10 +27,22 @@ std::vector<std::uint32_t>& PlaceholderBackBuffer() {
 
 int PresentPlaceholderFrame() {
   // The tick leaves the pacing of the Direct3D back end to its present, and this present stands in for
-  // it: the frame limiter paces it.
-  if (bDirect3D) WaitFrameTime(static_cast<unsigned>(SceneMgr.nTargetFps < 0 ? 0 : SceneMgr.nTargetFps));
+  // it: it waits as that present does.
+  if (bDirect3D) DDWaitForPresent(SceneMgr.nTargetFps < 0 ? 0 : SceneMgr.nTargetFps);
   plat::PresentFrame(PlaceholderBackBuffer().data(), kW, kH, kW);
   return 1;
+}
+
+int PresentSceneFrame() {
+  if (!SceneMgr.Scene(SCENE_PLAY)) return PresentPlaceholderFrame();
+  const unsigned fps = static_cast<unsigned>(SceneMgr.nTargetFps < 0 ? 0 : SceneMgr.nTargetFps);
+  if (!bDirect3D) {
+    DDShowBackBuffer();
+    return 1;
+  }
+  // As the placeholders' present, the frame limiter paces the Direct3D-style present.
+  WaitFrameTime(fps);
+  return DDPresent(static_cast<int>(fps), 0, 0);
 }
 
 cPlaceholderScene::cPlaceholderScene(int slot) : m_nSlot(slot) { SetStates({[this] { Wait(); }}); }
@@ -36,7 +50,7 @@ cPlaceholderScene::cPlaceholderScene(int slot) : m_nSlot(slot) { SetStates({[thi
 void cPlaceholderScene::FadeIn() {
   m_nBright = std::min(255, m_nBright + std::max(1, SceneMgr.nFadeStep));
   Paint();
-  if (m_nBright >= 255) m_nState = 1;
+  if (m_nBright >= 255) m_nState = SCENESTATE_FIRST;
 }
 
 void cPlaceholderScene::Wait() {
@@ -63,5 +77,6 @@ void cPlaceholderScene::Paint() {
 
 cScene* CreateScene(int slot) {
   if (slot < 0 || slot >= kSceneSlots) return nullptr;
+  if (slot == SCENE_PLAY) return new cStageScene();
   return new cPlaceholderScene(slot);
 }

@@ -1,5 +1,6 @@
-// Creates the scene of each slot. The title, world map, menus and play scenes arrive with the front end
-// and stage play; until then each slot gets a placeholder scene that fades in, waits and fades out.
+// Creates the scene of each slot: the play scene for slot 6. The title, world map and menu scenes
+// arrive with the front end; until then their slots get a placeholder scene that fades in, waits and
+// fades out.
 #pragma once
 
 #include <cstdint>
@@ -30,3 +31,6 @@ class cPlaceholderScene : public cScene {
 // The back buffer the placeholder scenes draw into, and the present that shows it.
 std::vector<std::uint32_t>& PlaceholderBackBuffer();
 int PresentPlaceholderFrame();
+// The tick's present: the graphics layer's back buffer while the play scene exists (it drew this
+// frame), else the placeholders'. 0 when the Direct3D-style present failed.
+int PresentSceneFrame();

@@ -7,7 +7,6 @@ int bTimerPacing = 0;
 
 std::string strCmdLineStage;
 std::atomic<std::uint8_t> bGameStarted{0};
-std::atomic<int> bDirectStart{0};
 
 void ResetShellState() {
   MainWnd = cMainWindow();
@@ -16,5 +15,4 @@ void ResetShellState() {
   bTimerPacing = 0;
   strCmdLineStage.clear();
   bGameStarted = 0;
-  bDirectStart = 0;
 }

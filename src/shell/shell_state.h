@@ -1,5 +1,5 @@
-// The shell's long-lived state: the main window, the display it runs on, the test-play stage,
-// whether the game thread has started, and whether a stage file was started directly.
+// The shell's long-lived state: the main window, the display it runs on, the test-play stage and
+// whether the game thread has started.
 // ResetShellState gives all of it the state the program starts with.
 #pragma once
 
@@ -21,7 +21,5 @@ extern int bTimerPacing;
 extern std::string strCmdLineStage;
 // Set just before the game thread starts: repaints, Window.dat and the list saves depend on it.
 extern std::atomic<std::uint8_t> bGameStarted;
-// A stage file was started directly at start-up; the quit question is skipped while it is set.
-extern std::atomic<int> bDirectStart;
 
 void ResetShellState();

@@ -10,6 +10,17 @@
 
 namespace {
 
+// A manual clock that counts the sleeps it is asked for.
+class CountingClock : public plat::ManualClock {
+ public:
+  using ManualClock::ManualClock;
+  void SleepMs(unsigned ms) override {
+    ++sleeps;
+    ManualClock::SleepMs(ms);
+  }
+  int sleeps = 0;
+};
+
 // Every test runs on a manual clock; sleeping in the pacing loops advances it by the time slept.
 class Timing : public ::testing::Test {
  protected:
@@ -31,7 +42,7 @@ class Timing : public ::testing::Test {
     }
     return at;
   }
-  plat::ManualClock clock{5000};
+  CountingClock clock{5000};
 };
 
 TEST_F(Timing, LimiterDeadlineFollowsTheLastFrameLetThrough) {
@@ -69,6 +80,18 @@ TEST_F(Timing, ScheduleLetsThroughSixtyFramesPerSecond) {
   EXPECT_EQ(at[61], 984u + 17);
 }
 
+TEST_F(Timing, EachWaitIsOneSleepToItsDeadline) {
+  for (bool schedule : {false, true}) {
+    SCOPED_TRACE(schedule ? "schedule" : "limiter");
+    ResetTimingState();
+    bFrameScheduleD3D = schedule ? 1 : 0;
+    clock.sleeps = 0;
+    // Frames of 3 ms of work at 60 fps: every frame after the first waits, once.
+    FrameStarts(60, 9, 3, schedule);
+    EXPECT_EQ(clock.sleeps, 8);
+  }
+}
+
 TEST_F(Timing, ScheduleCatchesUpOnLateFrames) {
   bFrameScheduleD3D = 1;
   EXPECT_TRUE(IsFrameDue(60));  // frame 0 takes the base time
@@ -87,6 +110,16 @@ TEST_F(Timing, ScheduleOnlyPacesTheDirect3DBackEnd) {
   bFrameScheduleD3D = 1;
   EXPECT_TRUE(IsFrameDue(0));
   EXPECT_TRUE(IsFrameDue(0));
+}
+
+TEST_F(Timing, UnpacedRunsLetEveryFrameStartAtOnce) {
+  bFrameScheduleD3D = 1;
+  SetUnpaced(true);
+  for (bool schedule : {false, true})
+    EXPECT_EQ(FrameStarts(60, 4, 0, schedule), (std::vector<std::uint32_t>{0, 0, 0, 0})) << schedule;
+  ResetTimingState();
+  EXPECT_FALSE(IsUnpaced());
+  EXPECT_EQ(FrameStarts(60, 2, 0, false), (std::vector<std::uint32_t>{0, 16}));
 }
 
 TEST_F(Timing, FpsIsZeroDuringTheFirstSecond) {

@@ -1,5 +1,5 @@
-// The real output path, on SDL's dummy driver: it pulls the mix on its own thread as a device would,
-// but counts as no device, so the effects stay off while music runs on.
+// The output path with no hardware (the dummy driver chosen): the silent device pulls the mix on its own
+// thread as a device would, but counts as no device, so the effects stay off while music runs on.
 #include <gtest/gtest.h>
 
 #include <chrono>

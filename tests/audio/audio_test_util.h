@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/report.h"
+#include "audio/midi_out.h"
 #include "audio/mixer.h"
 #include "platform/synth.h"
 
@@ -132,6 +133,8 @@ inline std::vector<std::string> ReportOf(const char* format, const std::string& 
 
 // Renders `frames` stereo frames of the whole mix.
 inline std::vector<float> Render(int frames) {
+  // The synthesiser loads on its own thread; what the tests hear starts once it is there.
+  MidiOutWaitForSynth();
   std::vector<float> out(static_cast<std::size_t>(frames) * 2);
   cMixer::Get().Render(out.data(), frames);
   return out;

@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include "app/app_state.h"
 #include "audio_test_util.h"
 #include "ogg_writer.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -168,9 +173,11 @@ TEST(BgmVolume, LevelTimesEntryVolume) {
   struct Case {
     int level, entry, volume;
   };
-  for (const Case& c : {Case{0, 100, 0}, Case{1, 100, 20}, Case{3, 50, 37}, Case{7, 80, 80}, Case{6, 33, 31}})
+  for (const Case& c : {Case{0, 100, 0}, Case{1, 100, 20}, Case{3, 50, 37}, Case{7, 80, 80}, Case{6, 33, 31},
+                        Case{-1, 100, 0}, Case{8, 100, 100}})
     EXPECT_EQ(BgmLevelVolume(c.level, c.entry), c.volume);
 }
+
 
 // ---- the external MIDI library, given as a fake
 
@@ -263,6 +270,50 @@ TEST(GgsMissing, WithoutTheLibraryTheBuiltInPlayerServes) {
   EXPECT_EQ(cGgs4Dll::Load(), 1);
   EXPECT_EQ(cGgs4Dll::Instance().AddListFromFileA("a.mid", 0, 0), kGgs4Missing);
   EXPECT_EQ(ManagerUsesGgs(), 0);
+}
+
+// The first MIDI request with a synthesiser that takes half a second of frames to load: each frame
+// of the game takes one frame of its clock (no sleep, no wait), nothing sounds meanwhile, and the
+// song starts from its beginning once the synthesiser is there.
+TEST_F(BgmTest, AFirstMidiRequestStallsNoFrameAndStartsTheSongWhenTheSynthIsReady) {
+  plat::ManualClock clock;
+  plat::SetClock(&clock);
+  std::mutex lock;
+  std::condition_variable wake;
+  bool ready = false;
+  std::atomic<bool> gaveUp{false};
+  auto rec = m_Rec;
+  MidiOutSetSynthFactory([&, rec]() -> std::unique_ptr<plat::MidiSynth> {
+    std::unique_lock lk(lock);
+    // Loads until the test lets it; a caller that waited for it is let go after ten seconds.
+    if (!wake.wait_for(lk, std::chrono::seconds(10), [&] { return ready; })) gaveUp = true;
+    return std::make_unique<cRecordingSynth>(rec);
+  });
+  m_Bgm.SetTrack(6, m_MidPath.c_str(), 100);
+  constexpr std::uint32_t kFrameMs = 16;
+  std::vector<float> block(static_cast<std::size_t>(kMixRate / 60) * 2);
+  for (std::uint32_t frame = 1; frame <= 30; ++frame) {
+    if (frame == 1) {
+      ASSERT_EQ(m_Bgm.Play(0, 6, 1, 0, 1), 1);
+    }
+    cMixer::Get().Render(block.data(), kMixRate / 60);
+    clock.Advance(kFrameMs);
+    ASSERT_EQ(clock.NowMs(), frame * kFrameMs) << "frame " << frame << " slept";
+    ASSERT_FALSE(gaveUp.load()) << "frame " << frame << " waited for the synthesiser";
+  }
+  EXPECT_TRUE(rec->events.empty()) << "nothing plays before the synthesiser is there";
+  EXPECT_EQ(m_Bgm.GetChannelState(0), 2);
+  {
+    std::lock_guard lk(lock);
+    ready = true;
+  }
+  wake.notify_all();
+  Render(4410);
+  ASSERT_FALSE(rec->events.empty());
+  EXPECT_EQ(rec->events[0].frame, 0) << "the song starts at its beginning";
+  EXPECT_EQ(rec->events[0].status, 0x90);
+  EXPECT_FALSE(gaveUp.load());
+  plat::SetClock(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Start-up of the back ends, their pixel layouts, the fall-back, pacing and release.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <fstream>
 #include <sstream>
 
@@ -27,7 +29,7 @@ class DeviceTest : public ::testing::Test {
   void SetUp() override { ReportOpen((dir.Path() / "Report_Game.txt").c_str()); }
   void TearDown() override {
     StopGraphics();
-    DDSetFramePacing(nullptr, nullptr);
+    DDSetFramePacing(nullptr);
   }
   std::string Report() {
     std::ifstream f(dir.Path() / "Report_Game.txt", std::ios::binary);
@@ -110,19 +112,16 @@ TEST_F(DeviceTest, WindowOnADisplayThatIsNot60HzRunsWithoutVSync) {
   EXPECT_NE(Report().find("\x83\x8a\x83\x74\x83\x8c\x83\x62\x83\x56\x83\x85"), std::string::npos) << "the warning";
 }
 
-TEST_F(DeviceTest, PresentWaitsForTheFrameOnlyWithoutVSync) {
-  static int polls, sleeps;
-  polls = sleeps = 0;
-  DDSetFramePacing([](int, int, int) { return ++polls >= 4; }, [] { ++sleeps; });
+TEST_F(DeviceTest, PresentWaitsForTheGamesFrameWithoutVSyncAndForTheRefreshWithIt) {
+  static std::vector<int> waits;
+  waits.clear();
+  DDSetFramePacing([](int fps) { waits.push_back(fps); });
   DDDeviceCaps = DDDEVICECAPS{};
   ASSERT_TRUE(DDInit(1, 0, 640, 480, 32, 0, 1, 1, 60, 0, SurfaceTable, SurfaceDefTable, 72, 0));
-  EXPECT_EQ(DDPresent(60, 0, 0), 1);
-  EXPECT_EQ(polls, 4);
-  EXPECT_EQ(sleeps, 3);
+  EXPECT_EQ(DDPresent(50, 0, 0), 1);
   nDDVSync = 1;
-  polls = 0;
-  EXPECT_EQ(DDPresent(60, 0, 0), 1);
-  EXPECT_EQ(polls, 0);
+  EXPECT_EQ(DDPresent(50, 0, 0), 1);
+  EXPECT_EQ(waits, (std::vector<int>{50, 60})) << "one wait a present: the game's rate, then the display's";
 }
 
 TEST_F(DeviceTest, ReleaseLeavesNoMemoryBehindAndCanStartAgain) {

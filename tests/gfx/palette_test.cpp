@@ -195,7 +195,7 @@ TEST_F(PaletteTest, LoadingPictureIsBlittedAndPresentedWhenItExists) {
   ASSERT_TRUE(StartGraphics(kDD32));
   static int presents;
   presents = 0;
-  SetLoadingScreenPresent([] { ++presents; });
+  DDSetCallbacks({.pfnLoadingPresent = [] { ++presents; }});
   DrawLoadingScreen();
   EXPECT_EQ(presents, 1);
   DDPIXELBUF* pic = DDSurfaceBuf(&SurfaceTable[45]);
@@ -210,7 +210,7 @@ TEST_F(PaletteTest, LoadingPictureIsBlittedAndPresentedWhenItExists) {
   DDReleaseSurface(&SurfaceTable[45]);
   DrawLoadingScreen();
   EXPECT_EQ(presents, 1);
-  SetLoadingScreenPresent(nullptr);
+  DDSetCallbacks({});
 }
 
 TEST_F(PaletteTest, ScreenTintMultipliesTheColourIn) {

@@ -100,12 +100,14 @@ TEST_F(EffectTest, EffectObjectAnimatesAndEnds) {
   cEffectObj e(p);
   EXPECT_EQ(e.m_bStretch, 0);
   STAGEVIEW view;
-  // Steps of 6 frames each: pictures 3 then 4, then the end mark.
+  // Steps of 6 frames each: pictures 3 then 4, then the end mark. The first step was made current
+  // when the effect started, so it shows for 5 more frames.
   for (int i = 0; i < 3; ++i) EXPECT_EQ(e.Draw(nullptr, 1, view), 0);  // held: no progress
-  EXPECT_EQ(e.m_AnimeSeq.nPos, 0);
+  EXPECT_EQ(e.m_AnimeSeq.m_nStep, 0);
+  EXPECT_EQ(e.m_AnimeSeq.m_nTick, 0);
   int frames = 0;
   while (!e.Draw(nullptr, 0, view)) ++frames;
-  EXPECT_EQ(frames, 12);
+  EXPECT_EQ(frames, 11);
 
   p.nWidth = 32;
   EXPECT_EQ(cEffectObj(p).m_bStretch, 1);

@@ -5,7 +5,13 @@
 #include <algorithm>
 
 #include "../support/test_world.h"
+#include "app/app_state.h"
+#include "audio/audio_state.h"
+#include "gamedata/gamedata_state.h"
+#include "gfx/gfx_state.h"
+#include "records/records_state.h"
 #include "shell/global_data.h"
+#include "shell/shell_state.h"
 
 namespace {
 

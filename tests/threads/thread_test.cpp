@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "scene/game_loop.h"
+#include "scene/scene_manager.h"
 
 namespace fs = std::filesystem;
 
@@ -267,7 +268,7 @@ TEST_F(Threads, GameLoopDropsMessagesIdlesWhileInactiveAndClosesWhenAFrameFails)
     });
     plat::PostThreadMessage(plat::CurrentThreadId(), WM_APP, 0, 0);
     plat::PostThreadMessage(plat::CurrentThreadId(), WM_USER + 7, 1, 2);
-    pfnSceneFrame = ScriptedFrame;
+    SceneServices.pfnGameFrame = ScriptedFrame;
     bAppActive = 1;
     EXPECT_EQ(GameLoop(nullptr), 1u);
     EXPECT_EQ(gLoopFrames, 3);
@@ -287,7 +288,7 @@ TEST_F(Threads, GameLoopDropsMessagesIdlesWhileInactiveAndClosesWhenAFrameFails)
     EXPECT_EQ(GameLoop(nullptr), 1u);
     EXPECT_EQ(gLoopFrames, 0);
 
-    pfnSceneFrame = nullptr;
+    SceneServices.pfnGameFrame = nullptr;
     bAppActive = 0;
     plat::DestroyMainWindow(hWndMain);
     hWndMain = 0;

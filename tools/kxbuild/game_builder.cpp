@@ -23,6 +23,9 @@ constexpr const char* kSoundFile = "sound\\Demo.wav";
 constexpr const char* kSoundHost = "sound/Demo.wav";
 constexpr const char* kMusicHost = "bgm/Title.mid";
 constexpr const char* kStageHost = "data/stg4/Stage1.stg4_001";
+// The stage's background layer.
+constexpr const char* kBackFile = "bmp\\Back.bmp";
+constexpr const char* kBackHost = "bmp/Back.bmp";
 
 struct Picture {
   const char* name;
@@ -49,8 +52,7 @@ const std::uint32_t* DemoColors() {
       colors[i] = static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b);
     }
     colors[16] = 0x203040;
-    colors[240] = 0xFFFFFF;
-    colors[255] = 0x000000;
+    SetSystemPictureColours(colors);
     made = true;
   }
   return colors;
@@ -135,9 +137,13 @@ bool WriteSystem(cBuilder& b) {
   cSystemData system;
   system.m_strTitle = "Demo";
   system.m_nStageCount = 1;
+  system.m_bPauseKey = 1;
   for (std::string& file : system.m_vSoundFile) file = kSoundFile;
   return b.Record("data/System.dat", system);
 }
+
+// The pictures drawn for what they show rather than cut from the generic sheet.
+bool IsDrawnPicture(const std::string& name) { return name == "Word" || name == "Accessory" || name == "Window"; }
 
 bool WritePictures(cBuilder& b) {
   const std::uint32_t* colors = DemoColors();
@@ -150,9 +156,18 @@ bool WritePictures(cBuilder& b) {
     const bool full = p.w == 640;
     const auto index = full ? Backdrop(p.w, p.h, seed) : Sheet(p.w, p.h, seed);
     ++seed;
+    if (IsDrawnPicture(p.name)) continue;
     if (!b.Bytes(std::string("bmp/") + p.name + ".bmp", MakeBmp8(p.w, p.h, colors, index))) return false;
   }
-  return true;
+  // What play shows of the system pictures: captions, the menu cursor and gauges, the window boxes.
+  const struct {
+    const char* name;
+    PICTURE picture;
+  } drawn[] = {{"Word", MakeCaptionSheet()}, {"Accessory", MakeAccessorySheet()}, {"Window", MakeWindowPicture()}};
+  for (const auto& d : drawn)
+    if (!b.Bytes(std::string("bmp/") + d.name + ".bmp", MakeBmp8(d.picture.w, d.picture.h, colors, d.picture.ix)))
+      return false;
+  return b.Bytes(kBackHost, MakeBmp8(640, 480, colors, Backdrop(640, 480, seed)));
 }
 
 }  // namespace
@@ -165,7 +180,7 @@ std::vector<std::string> GameFolderFiles() {
   files.insert(files.end(), {"data/System.dat", "data/WorldMap.dat", "data/CommonPalette.cplt4", kStageHost,
                              "bmp/plt/Palette.bmp"});
   for (const Picture& p : kPictures) files.push_back(std::string("bmp/") + p.name + ".bmp");
-  files.insert(files.end(), {kSoundHost, kMusicHost});
+  files.insert(files.end(), {kBackHost, kSoundHost, kMusicHost});
   return files;
 }
 
@@ -181,6 +196,15 @@ bool BuildGameFolder(const fs::path& dir, std::string& error) {
   recStageFile.Init();
   // One stage with its player character placed, so that it can be started directly.
   recStageFile.m_strName = "Stage1";
+  recStageFile.m_nWidth = kStageWidth;
+  recStageFile.m_nHeight = kStageHeight;
+  // The world's extent along each axis is 640 pixels more than the value stored here: the stage's
+  // size in pixels goes there.
+  recStageFile.m_nViewExtraX = kStageWidth * 32;
+  recStageFile.m_nViewExtraY = kStageHeight * 32;
+  // One background layer with a picture, behind everything.
+  recStageFile.m_vBgLayer.front().m_bFill = 0;
+  recStageFile.m_vBgLayer.front().m_strPicture = kBackFile;
   cCharaDef player;
   player.m_nGraphic = 1;
   player.m_cOperator = OPERATOR_PLAYER;

@@ -2,6 +2,7 @@
 // generated pictures, a sound and a piece of music. The demo game and the start-up tests use it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,21 @@ std::vector<std::string> GameFolderFiles();
 // Writes the folder (created when missing; files already there are replaced). False with a message
 // in error when a file cannot be written.
 bool BuildGameFolder(const std::filesystem::path& dir, std::string& error);
+
+// An 8-bit picture as palette indexes, rows top first.
+struct PICTURE {
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> ix;
+};
+// The system pictures a player sees in play and the palette entries they draw with.
+void SetSystemPictureColours(std::uint32_t* colours);
+PICTURE MakeCaptionSheet();
+PICTURE MakeAccessorySheet();
+PICTURE MakeWindowPicture();
+
+// The stage of the folder: its size in cells.
+inline constexpr int kStageWidth = 40;
+inline constexpr int kStageHeight = 15;
 
 // The generated media, also for tests that need one file alone.
 std::vector<std::uint8_t> MakeBmp8(int width, int height, const std::uint32_t* colors,

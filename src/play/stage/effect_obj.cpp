@@ -6,32 +6,6 @@
 #include "gfx/dd_blit.h"
 #include "play/world/play_state.h"
 
-void EFFECTSEQ::Start(const ANIMESTEPLIST& steps) {
-  vecStep = steps;
-  nPos = 0;
-  nCount = 0;
-}
-
-std::int32_t EFFECTSEQ::Current() const {
-  if (vecStep.empty()) return kStepEnd;
-  return vecStep[static_cast<std::size_t>(nPos) < vecStep.size() ? nPos : 0].m_nValue;
-}
-
-std::int32_t EFFECTSEQ::Advance() {
-  if (vecStep.empty()) return kStepEnd;
-  if (static_cast<std::size_t>(nPos) >= vecStep.size() || vecStep[nPos].m_nValue == kStepRestart) {
-    nPos = 0;
-    nCount = 0;
-  }
-  const ANIMESTEP& step = vecStep[nPos];
-  if (step.m_nValue == kStepEnd || step.m_nValue == kStepRestart) return step.m_nValue;
-  if (++nCount >= step.m_nDuration) {
-    ++nPos;
-    nCount = 0;
-  }
-  return step.m_nValue;
-}
-
 int cEffectObj::CheckedIndex(int effect) {
   // Only the low 16 bits count, as a signed number.
   const int index = static_cast<std::int16_t>(effect & 0xFFFF);
@@ -79,17 +53,19 @@ void cEffectObj::InitHit(int effect, const RECTD& a, const RECTD& b, double gian
 }
 
 void cEffectObj::SetSequence(int index) {
-  m_AnimeSeq.Start(vecEffectStep.At(index));
+  m_AnimeSeq.Build({vecEffectStep.At(index)});
+  m_AnimeSeq.Set(0, 1);
 }
 
 int cEffectObj::Draw(DDSURFACEDATA* target, int held, const STAGEVIEW& view) {
-  if (m_AnimeSeq.vecStep.empty()) return 1;
+  // An effect without frames is its end mark alone.
+  if (m_AnimeSeq.Empty() || m_AnimeSeq.GetValue() == kStepEnd) return 1;
   std::int32_t cell;
   if (m_bAnimateWhileHeld || !held) {
-    cell = m_AnimeSeq.Advance();
+    cell = m_AnimeSeq.Update();
     if (cell == kStepEnd) return 1;
   } else {
-    cell = m_AnimeSeq.Current();
+    cell = m_AnimeSeq.GetValue();
   }
   if (cell < 0 || !view.lpEffectSurfaces) return 0;
   const int index = static_cast<std::int16_t>(m_nEffect & 0xFFFF);

@@ -5,20 +5,9 @@
 #include <cstdint>
 
 #include "gamedata/record_copy.h"
+#include "play/objects/anime_seq.h"
 #include "play/stage/stage_view.h"
 #include "play/world/db_tables.h"
-
-// The effect's frame sequence: its prepared step list and where it stands.
-struct EFFECTSEQ {
-  ANIMESTEPLIST vecStep;
-  int nPos = 0;
-  int nCount = 0;  // frames shown of the current step
-
-  void Start(const ANIMESTEPLIST& steps);
-  // The step value of this frame, then counts the frame.
-  std::int32_t Advance();
-  std::int32_t Current() const;
-};
 
 struct EFFECTOBJPARAM {
   int nEffect = 0;
@@ -43,7 +32,7 @@ class cEffectObj {
   int m_nWidth = 0, m_nHeight = 0;
   int m_bStretch = 0;
   int m_nEffectArg = 0;
-  EFFECTSEQ m_AnimeSeq;
+  cAnimeSeq m_AnimeSeq;
   int m_bAnimateWhileHeld = 0;
 
  private:

@@ -8,19 +8,8 @@
 #include "app/checked.h"
 #include "gamedata/database.h"
 #include "gamedata/gamedata_state.h"
+#include "play/objects/anime_seq.h"
 #include "play/world/effect_state.h"
-
-struct ANIMESTEP {
-  std::int32_t m_nValue;     // picture number, or -2 restart at step 0, -4 end
-  std::int32_t m_nDuration;  // frames of 1/60 s
-  std::int32_t m_bLock;      // a change of sequence that is not forced is refused
-  bool operator==(const ANIMESTEP&) const = default;
-};
-
-inline constexpr std::int32_t kStepRestart = -2;
-inline constexpr std::int32_t kStepEnd = -4;
-
-using ANIMESTEPLIST = std::vector<ANIMESTEP>;
 
 void BuildAnimeFrameTable(V<ANIMESTEPLIST>& table, const cDatabase& db = recDatabase);
 void BuildEffectFrameTable(V<ANIMESTEPLIST>& table, const cDatabase& db = recDatabase);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cassert>
 
+#include "audio/sound.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 #include "scene/window_requests.h"
@@ -13,6 +14,8 @@ std::atomic<IPlayServices*> gServices{nullptr};
 
 void SetPlayServices(IPlayServices* services) { gServices = services; }
 
+bool IsPlayServicesInstalled() { return gServices.load() != nullptr; }
+
 IPlayServices& PlayServices() {
   IPlayServices* services = gServices;
   assert(services && "the play services are installed by start-up");
@@ -21,6 +24,8 @@ IPlayServices& PlayServices() {
 
 void cWindowPlayServices::PlaySystemSound(int n) { ::PlaySystemSound(n); }
 void cWindowPlayServices::PlayDataSound(std::int16_t n) { ::PlayDataSound(n); }
+// The sound layer serves any thread; the cursor sound is the first of the table.
+void cWindowPlayServices::PlayCursorSound(int dirWord, int mode) { DS_PlayCursorSound(dirWord, mode, 0); }
 void cWindowPlayServices::PlaySceneBgm(int number, std::uint8_t flag, int slot, int force) {
   SceneMgr.PlaySceneBgm(number, flag, slot, force);
 }

@@ -11,6 +11,9 @@ class IPlayServices {
   virtual void PlaySystemSound(int n) = 0;
   // Sound.dat entry n (after the 18 system sounds); nothing for 0.
   virtual void PlayDataSound(std::int16_t n) = 0;
+  // A menu's cursor sound (system sound 0) for a cursor move by the direction word: mode 1 counts
+  // left and right, 2 up and down, 3 both.
+  virtual void PlayCursorSound(int dirWord, int mode) = 0;
   // A scene's music: number and flag as the scene knows them, slot 0-5 front end, 6 the stage.
   virtual void PlaySceneBgm(int number, std::uint8_t flag, int slot, int force) = 0;
   // The save of the current (0) or previous (1) play, by the file dialog when fileDialog is set;
@@ -23,12 +26,14 @@ class IPlayServices {
 void SetPlayServices(IPlayServices* services);
 // The installed services; a run that never installed them stops here in debug builds.
 IPlayServices& PlayServices();
+bool IsPlayServicesInstalled();
 
 // The program's services: the main window plays the sounds and music and serves the requests.
 class cWindowPlayServices : public IPlayServices {
  public:
   void PlaySystemSound(int n) override;
   void PlayDataSound(std::int16_t n) override;
+  void PlayCursorSound(int dirWord, int mode) override;
   void PlaySceneBgm(int number, std::uint8_t flag, int slot, int force) override;
   void RequestReplaySave(int which, int fileDialog) override;
   int RequestLoadReplay() override;

@@ -1,13 +1,24 @@
 #include "play/world/play_state.h"
 
+#include <algorithm>
+
+#include "play/menu_cursor.h"
+#include "play/world/map_block.h"
+#include "play/world/play_math.h"
+#include "play/world/stage_world.h"
+
+cMenuCursor MenuCursor;
+V<cPlayer> vPlayer;
+L<cChara> lstChara;
+L<cItem> lstItem;
+cBlockMap vecMapBlock;
+
 V<ANIMESTEPLIST> vecAnimeStep;
 V<ANIMESTEPLIST> vecEffectStep;
 V<CHARAEFFECTSTATE> vecCharaEffectFwd;
 V<CHARAEFFECTSTATE> vecCharaEffectRev;
 V<SCREFFECTSTATE> vecScrEffectFwd;
 V<SCREFFECTSTATE> vecScrEffectRev;
-
-cBlockMap vecMapBlock;
 
 TEXTVARS MsgTextVars;
 cFont* lpMessageFont = nullptr;
@@ -16,17 +27,43 @@ std::list<DDSURFACEDEF> MsgSurfaceDefList;
 
 int bReplayAutoSaved = 0;
 
+namespace {
+constexpr int kPlayerRoom = 4;
+}  // namespace
+
 void ResetPlayState() {
+  lstItem.clear();
+  lstChara.clear();
+  vecMapBlock = cBlockMap();
+  vPlayer.clear();
+  vPlayer.reserve(kPlayerRoom);
+  MenuCursor.Reset();
   vecAnimeStep.clear();
   vecEffectStep.clear();
   vecCharaEffectFwd.clear();
   vecCharaEffectRev.clear();
   vecScrEffectFwd.clear();
   vecScrEffectRev.clear();
-  vecMapBlock = cBlockMap();
   MsgTextVars = TEXTVARS{};
   lpMessageFont = nullptr;
   MsgSurfaceList.clear();
   MsgSurfaceDefList.clear();
   bReplayAutoSaved = 0;
+}
+
+void MakePlayers(int n) {
+  vPlayer.clear();
+  vPlayer.reserve(static_cast<std::size_t>(std::max(n, kPlayerRoom)));
+  vPlayer.resize(static_cast<std::size_t>(std::max(n, 0)));
+}
+
+L<cChara>::iterator EraseChara(L<cChara>::iterator it) {
+  it->UnlinkAll();
+  const int side = it->m_CharaDef.m_cSide;
+  if (HasStageWorld() && side >= 0 && side < kSideCount) {
+    auto& list = StageWorld().m_vCharaBySide[static_cast<std::size_t>(side)];
+    auto found = std::find(list.begin(), list.end(), static_cast<cCharaBase*>(&*it));
+    if (found != list.end()) list.erase(found);
+  }
+  return lstChara.erase(it);
 }

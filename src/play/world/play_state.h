@@ -1,7 +1,8 @@
-// The run-time state of stage play: the database's step tables, the running stage's map, the message
-// windows' variables, font and pictures, and the replay auto-save flag. The player, the character and
-// item lists and the stage world join them here. ResetPlayState gives all of it the state the program
-// starts with.
+// The run-time state of stage play: the players, the characters and the items of the stage in play
+// (held by value: the per-side lists and links point into them), the running stage's map, the
+// database's step tables, the message windows' variables, font and pictures, and the replay auto-save
+// flag. The stage world owns the rest of a stage's run-time state. ResetPlayState gives all of it the
+// state the program starts with.
 #pragma once
 
 #include <list>
@@ -9,9 +10,23 @@
 #include "app/checked.h"
 #include "gfx/dd_text.h"
 #include "gfx/dd_types.h"
+#include "play/menu_cursor.h"
+#include "play/objects/chara.h"
+#include "play/objects/item.h"
+#include "play/objects/player.h"
 #include "play/stage/message_wnd.h"
 #include "play/world/db_tables.h"
 #include "play/world/map_block.h"
+
+// The menus' shared cursor.
+extern cMenuCursor MenuCursor;
+// Players never move once made: links point at them.
+extern V<cPlayer> vPlayer;
+extern L<cChara> lstChara;
+extern L<cItem> lstItem;
+
+// The running stage's map.
+extern cBlockMap vecMapBlock;
 
 // The database's tables of animation and effect steps, and the effect states in both directions.
 extern V<ANIMESTEPLIST> vecAnimeStep;   // one per Anime.dat entry
@@ -20,9 +35,6 @@ extern V<CHARAEFFECTSTATE> vecCharaEffectFwd;
 extern V<CHARAEFFECTSTATE> vecCharaEffectRev;
 extern V<SCREFFECTSTATE> vecScrEffectFwd;
 extern V<SCREFFECTSTATE> vecScrEffectRev;
-
-// The running stage's map.
-extern cBlockMap vecMapBlock;
 
 // The variables message texts show (see TEXTVARS).
 extern TEXTVARS MsgTextVars;
@@ -36,4 +48,12 @@ extern std::list<DDSURFACEDEF> MsgSurfaceDefList;
 // This attempt was saved automatically already; a new attempt clears it.
 extern int bReplayAutoSaved;
 
+// Everything above empty and cleared, and the menus' cursor stack (MenuCursor) back to one zeroed
+// level, as at program start.
 void ResetPlayState();
+// Exactly n fresh players, made in room reserved beforehand so that no later link is left
+// pointing at a moved player.
+void MakePlayers(int n);
+
+// Erases a character of lstChara: its links, its side-list entry, the object; the next position.
+L<cChara>::iterator EraseChara(L<cChara>::iterator it);

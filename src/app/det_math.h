@@ -1,0 +1,9 @@
+// The one way game logic takes sines, cosines and arc tangents, so that a change of library
+// (or a bundled correctly-rounded one) changes every caller at once.
+#pragma once
+
+#include <cmath>
+
+inline double DetSin(double radians) { return std::sin(radians); }
+inline double DetCos(double radians) { return std::cos(radians); }
+inline double DetAtan2(double y, double x) { return std::atan2(y, x); }

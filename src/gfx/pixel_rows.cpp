@@ -1,0 +1,350 @@
+#include "gfx/pixel_rows.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+
+namespace rows {
+namespace {
+
+bool SameLayout(const DDPIXELSHIFTS& a, const DDPIXELSHIFTS& b) {
+  return a.nShiftR == b.nShiftR && a.nShiftG == b.nShiftG && a.nShiftB == b.nShiftB && a.nShiftA == b.nShiftA &&
+         a.nMaskR == b.nMaskR && a.nMaskG == b.nMaskG && a.nMaskB == b.nMaskB && a.nMaskA == b.nMaskA;
+}
+
+void Build(Codec& c, int bpp, const DDPIXELSHIFTS& f) {
+  c.nBpp = bpp;
+  c.fmt = f;
+  c.bHasAlpha = f.nMaskA != 0;
+  c.bStd32 = bpp == 32 && f.nShiftR == 16 && f.nShiftG == 8 && f.nShiftB == 0 && f.nMaskR == 255 && f.nMaskG == 255 &&
+             f.nMaskB == 255 && (f.nMaskA == 0 || (f.nMaskA == 255 && f.nShiftA == 24));
+  c.dwForce = c.bHasAlpha ? 0u : 0xFF000000u;
+  const int masks[4] = {f.nMaskR, f.nMaskG, f.nMaskB, f.nMaskA};
+  const int shifts[4] = {f.nShiftR, f.nShiftG, f.nShiftB, f.nShiftA};
+  bool roundTrip = true;
+  std::uint64_t covered = 0;
+  for (int ch = 0; ch < 4; ++ch) {
+    const std::uint32_t m = static_cast<std::uint32_t>(masks[ch]);
+    if (m == 0) continue;
+    covered |= static_cast<std::uint64_t>(m) << shifts[ch];
+    for (std::uint32_t v = 0; v <= m && v < 256; ++v) c.dec[ch][v] = px::Expand(v, m);
+    for (std::uint32_t v = 0; v < 256; ++v) c.enc[ch][v] = ((v * m + 127) / 255) << shifts[ch];
+    for (std::uint32_t v = 0; v <= m && v < 256; ++v)
+      if ((c.enc[ch][c.dec[ch][v]] >> shifts[ch]) != v) roundTrip = false;
+  }
+  const std::uint64_t all = bpp >= 32 ? 0xFFFFFFFFull : (1ull << bpp) - 1;
+  c.bRoundTrip = roundTrip && (covered & all) == all;
+}
+
+constexpr int kMaxCodecs = 8;
+std::array<Codec, kMaxCodecs> gCodecs;
+std::atomic<int> gCodecCount{0};
+std::mutex gCodecLock;
+
+inline std::uint32_t BlendPacked(std::uint32_t s, std::uint32_t d) {
+  std::uint32_t a = s >> 24;
+  std::uint32_t ia = 255 - a;
+  std::uint32_t rb = (s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * ia + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  std::uint32_t ag = ((s >> 8) & 0x00FF00FFu) * a + ((d >> 8) & 0x00FF00FFu) * ia + 0x00800080u;
+  ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+  return ag | rb;
+}
+
+// Vectors of the compiler (GCC and Clang): SSE2 registers on x86-64, whatever the target has elsewhere.
+using u8x8 = std::uint8_t __attribute__((vector_size(8)));
+using u8x16 = std::uint8_t __attribute__((vector_size(16)));
+using u16x8 = std::uint16_t __attribute__((vector_size(16)));
+using u32x4 = std::uint32_t __attribute__((vector_size(16)));
+using u64x2 = std::uint64_t __attribute__((vector_size(16)));
+
+template <typename V, typename T>
+inline V Load(const T* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <typename V, typename T>
+inline void Store(T* p, V v) {
+  std::memcpy(p, &v, sizeof v);
+}
+using i8x16 = char __attribute__((vector_size(16)));
+using i16x8 = short __attribute__((vector_size(16)));
+using i32x4 = int __attribute__((vector_size(16)));
+
+// True when every lane of a comparison's mask is set.
+template <typename M>
+inline bool All(M mask) {
+#if defined(__SSE2__)
+  return __builtin_ia32_pmovmskb128(reinterpret_cast<i8x16>(mask)) == 0xFFFF;
+#else
+  const u64x2 q = reinterpret_cast<u64x2>(mask);
+  return (q[0] & q[1]) == ~std::uint64_t{0};
+#endif
+}
+
+// Bytes 0-7 or 8-15 widened to 16-bit lanes.
+inline u16x8 WidenLow(u8x16 b) {
+  const u8x16 z{};
+  return reinterpret_cast<u16x8>(__builtin_shufflevector(b, z, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+}
+inline u16x8 WidenHigh(u8x16 b) {
+  const u8x16 z{};
+  return reinterpret_cast<u16x8>(
+      __builtin_shufflevector(b, z, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+}
+// Sixteen lanes of at most 255 back into bytes.
+inline u8x16 Narrow(u16x8 lo, u16x8 hi) {
+#if defined(__SSE2__)
+  return reinterpret_cast<u8x16>(__builtin_ia32_packuswb128(reinterpret_cast<i16x8>(lo), reinterpret_cast<i16x8>(hi)));
+#else
+  const u8x8 a = __builtin_convertvector(lo, u8x8), b = __builtin_convertvector(hi, u8x8);
+  return __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+#endif
+}
+
+// Four pixels of s over d: each channel widened to 16 bits, s * a + d * (255 - a) + 128, then the
+// same division by 255 as px::Div255 (exact: every sum stays below 65536).
+inline u32x4 Blend4(u32x4 s, u32x4 d) {
+  const u8x16 sb = reinterpret_cast<u8x16>(s), db = reinterpret_cast<u8x16>(d);
+  const u16x8 slo = WidenLow(sb), shi = WidenHigh(sb), dlo = WidenLow(db), dhi = WidenHigh(db);
+  const u16x8 alo = __builtin_shufflevector(slo, slo, 3, 3, 3, 3, 7, 7, 7, 7);
+  const u16x8 ahi = __builtin_shufflevector(shi, shi, 3, 3, 3, 3, 7, 7, 7, 7);
+  u16x8 lo = slo * alo + dlo * (255 - alo) + 128;
+  u16x8 hi = shi * ahi + dhi * (255 - ahi) + 128;
+  lo = (lo + (lo >> 8)) >> 8;
+  hi = (hi + (hi >> 8)) >> 8;
+  return reinterpret_cast<u32x4>(Narrow(lo, hi));
+}
+
+// Fields of 5 or 6 bits widened as px::Expand does it (rounded up), by multiply and shift: exact for
+// every field value ((f * 1053 + 123) >> 7 for 5 bits, (f * 259 + 63) >> 6 for 6 bits).
+constexpr std::uint32_t Widen5(std::uint32_t f) { return (f * 1053 + 123) >> 7; }
+constexpr std::uint32_t Widen6(std::uint32_t f) { return (f * 259 + 63) >> 6; }
+static_assert(Widen5(0) == px::Expand(0, 31) && Widen5(1) == px::Expand(1, 31) && Widen5(16) == px::Expand(16, 31) &&
+              Widen5(30) == px::Expand(30, 31) && Widen5(31) == px::Expand(31, 31));
+static_assert(Widen6(1) == px::Expand(1, 63) && Widen6(32) == px::Expand(32, 63) && Widen6(62) == px::Expand(62, 63) &&
+              Widen6(63) == px::Expand(63, 63));
+
+template <bool G6, typename V16>
+inline void WidenLanes(V16 v, V16& gb, V16& ar) {
+  constexpr int kShiftR = G6 ? 11 : 10;
+  const V16 red = ((v >> kShiftR & 31) * 1053 + 123) >> 7;
+  const V16 blue = ((v & 31) * 1053 + 123) >> 7;
+  const V16 green = G6 ? ((v >> 5 & 63) * 259 + 63) >> 6 : ((v >> 5 & 31) * 1053 + 123) >> 7;
+  gb = blue | green << 8;
+  ar = red | 0xFF00;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+using u16x16 = std::uint16_t __attribute__((vector_size(32)));
+
+// Sixteen pixels at a time where the processor has AVX2 (chosen at run time; the numbers are the
+// same integer steps, only wider).
+template <bool G6>
+__attribute__((target("avx2"))) int Opaque16Avx2(const std::uint16_t* r, int n, std::uint32_t* out) {
+  int k = 0;
+  for (; k + 16 <= n; k += 16) {
+    u16x16 v;
+    std::memcpy(&v, r + k, sizeof v);
+    // WidenLanes, written out: a vector this wide cannot be passed to a function built without AVX.
+    const u16x16 red = ((v >> (G6 ? 11 : 10) & 31) * 1053 + 123) >> 7;
+    const u16x16 blue = ((v & 31) * 1053 + 123) >> 7;
+    const u16x16 green = G6 ? ((v >> 5 & 63) * 259 + 63) >> 6 : ((v >> 5 & 31) * 1053 + 123) >> 7;
+    const u16x16 gb = blue | green << 8, ar = red | 0xFF00;
+    const u16x16 lo = __builtin_shufflevector(gb, ar, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const u16x16 hi = __builtin_shufflevector(gb, ar, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    std::memcpy(out + k, &lo, sizeof lo);
+    std::memcpy(out + k + 8, &hi, sizeof hi);
+  }
+  return k;
+}
+
+bool HasAvx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+#endif
+
+template <bool G6>
+void Opaque16(const std::uint16_t* r, int n, std::uint32_t* out) {
+  int k = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (HasAvx2()) k = Opaque16Avx2<G6>(r, n, out);
+#endif
+  for (; k + 8 <= n; k += 8) {
+    u16x8 gb, ar;
+    WidenLanes<G6>(Load<u16x8>(r + k), gb, ar);
+    Store(out + k, __builtin_shufflevector(gb, ar, 0, 8, 1, 9, 2, 10, 3, 11));
+    Store(out + k + 4, __builtin_shufflevector(gb, ar, 4, 12, 5, 13, 6, 14, 7, 15));
+  }
+  for (; k < n; ++k) {
+    const std::uint32_t v = r[k];
+    const std::uint32_t g = G6 ? Widen6((v >> 5) & 63) : Widen5((v >> 5) & 31);
+    out[k] = 0xFF000000u | Widen5((v >> (G6 ? 11 : 10)) & 31) << 16 | g << 8 | Widen5(v & 31);
+  }
+}
+}  // namespace
+
+const Codec& CodecOf(int bpp, const DDPIXELSHIFTS& fmt) {
+  int n = gCodecCount.load(std::memory_order_acquire);
+  for (int i = 0; i < n; ++i)
+    if (gCodecs[i].nBpp == bpp && SameLayout(gCodecs[i].fmt, fmt)) return gCodecs[i];
+  std::lock_guard lk(gCodecLock);
+  n = gCodecCount.load(std::memory_order_relaxed);
+  for (int i = 0; i < n; ++i)
+    if (gCodecs[i].nBpp == bpp && SameLayout(gCodecs[i].fmt, fmt)) return gCodecs[i];
+  if (n < kMaxCodecs) {
+    Build(gCodecs[n], bpp, fmt);
+    gCodecCount.store(n + 1, std::memory_order_release);
+    return gCodecs[n];
+  }
+  // More layouts than the device ever uses: a codec of this thread's own, remade when it changes.
+  thread_local Codec spare;
+  if (spare.nBpp != bpp || !SameLayout(spare.fmt, fmt)) Build(spare, bpp, fmt);
+  return spare;
+}
+
+void DecodeRow(const Codec& c, const void* row, const int* cols, int n, std::uint32_t* out) {
+  if (c.nBpp == 32) {
+    const auto* r = static_cast<const std::uint32_t*>(row);
+    if (c.bStd32) {
+      if (cols) for (int k = 0; k < n; ++k) out[k] = r[cols[k]] | c.dwForce;
+      else for (int k = 0; k < n; ++k) out[k] = r[k] | c.dwForce;
+      return;
+    }
+    if (cols) for (int k = 0; k < n; ++k) out[k] = c.Decode(r[cols[k]]);
+    else for (int k = 0; k < n; ++k) out[k] = c.Decode(r[k]);
+    return;
+  }
+  const auto* r = static_cast<const std::uint16_t*>(row);
+  if (cols) for (int k = 0; k < n; ++k) out[k] = c.Decode(r[cols[k]]);
+  else for (int k = 0; k < n; ++k) out[k] = c.Decode(r[k]);
+}
+
+void OpaqueRow(const Codec& c, const void* row, int n, std::uint32_t* out) {
+  if (c.nBpp == 32) {
+    const auto* r = static_cast<const std::uint32_t*>(row);
+    if (c.bStd32) {
+      for (int k = 0; k < n; ++k) out[k] = r[k] | 0xFF000000u;
+    } else {
+      for (int k = 0; k < n; ++k) out[k] = c.Decode(r[k]) | 0xFF000000u;
+    }
+    return;
+  }
+  const auto* r = static_cast<const std::uint16_t*>(row);
+  const DDPIXELSHIFTS& f = c.fmt;
+  if (f.nShiftB == 0 && f.nMaskB == 31 && f.nShiftG == 5 && f.nMaskR == 31) {
+    if (f.nShiftR == 10 && f.nMaskG == 31) return Opaque16<false>(r, n, out);
+    if (f.nShiftR == 11 && f.nMaskG == 63) return Opaque16<true>(r, n, out);
+  }
+  for (int k = 0; k < n; ++k) out[k] = c.Decode(r[k]) | 0xFF000000u;
+}
+
+void PaletteRow(const std::uint8_t* row, int n, const std::uint32_t* colours, std::uint32_t* out) {
+  // A lookup per pixel: no vector instruction before AVX2 looks up bytes in a table of 256, and AVX2's
+  // gather is no faster here.
+  for (int k = 0; k < n; ++k) out[k] = colours[row[k]];
+}
+
+void StoreRow(const Codec& c, const std::uint32_t* argb, int n, void* row) {
+  if (c.nBpp == 32) {
+    auto* r = static_cast<std::uint32_t*>(row);
+    if (c.bStd32) {
+      const std::uint32_t keep = c.bHasAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
+      for (int k = 0; k < n; ++k) r[k] = argb[k] & keep;
+      return;
+    }
+    for (int k = 0; k < n; ++k) r[k] = c.Store(argb[k]);
+    return;
+  }
+  auto* r = static_cast<std::uint16_t*>(row);
+  for (int k = 0; k < n; ++k) r[k] = static_cast<std::uint16_t>(c.Store(argb[k]));
+}
+
+void BlendRect(const std::uint32_t* srcRows, int srcPitch, std::uint32_t* dstRows, int dstPitch, int n, int rowCount,
+               std::uint32_t force, std::uint32_t keep) {
+  const u32x4 vforce = u32x4{} + force, vkeep = u32x4{} + keep, amask = u32x4{} + 0xFF000000u;
+  const std::uint32_t* src = srcRows;
+  std::uint32_t* dst = dstRows;
+  // Four pixels. Where each is opaque or clear (keyed textures, most of any sprite) the texel is
+  // taken or the target stays, without a branch that depends on the picture; else the blend.
+  auto four = [&](int at) {
+    const u32x4 s = Load<u32x4>(src + at);
+    const u32x4 d = Load<u32x4>(dst + at) | vforce;
+    const i32x4 a = reinterpret_cast<i32x4>(s & amask);
+    const u32x4 solid = reinterpret_cast<u32x4>(a == reinterpret_cast<i32x4>(amask));
+    const u32x4 clear = reinterpret_cast<u32x4>(a == 0);
+    const u32x4 out = All(solid | clear) ? (solid & s) | (~solid & d) : Blend4(s, d);
+    Store(dst + at, out & vkeep);
+  };
+  for (int row = 0; row < rowCount; ++row, src += srcPitch, dst += dstPitch) {
+    int k = 0;
+    // Wide rows (pictures, backgrounds) go sixteen at a time where all are opaque, else four by four.
+    for (; n >= 128 && k + 16 <= n; k += 16) {
+      const u32x4 s0 = Load<u32x4>(src + k), s1 = Load<u32x4>(src + k + 4), s2 = Load<u32x4>(src + k + 8),
+                  s3 = Load<u32x4>(src + k + 12);
+      if (All(reinterpret_cast<i32x4>(s0 & s1 & s2 & s3 & amask) == reinterpret_cast<i32x4>(amask))) {
+        Store(dst + k, s0 & vkeep);
+        Store(dst + k + 4, s1 & vkeep);
+        Store(dst + k + 8, s2 & vkeep);
+        Store(dst + k + 12, s3 & vkeep);
+        continue;
+      }
+      for (int q = 0; q < 16; q += 4) four(k + q);
+    }
+    for (; k + 4 <= n; k += 4) four(k);
+    for (; k < n; ++k) dst[k] = BlendPacked(src[k], dst[k] | force) & keep;
+  }
+}
+
+void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint32_t force, std::uint32_t keep) {
+  BlendRect(src, 0, dst, 0, n, 1, force, keep);
+}
+
+void BlendColorRow(std::uint32_t color, std::uint32_t* dst, int n, std::uint32_t force, std::uint32_t keep) {
+  const std::uint32_t a = color >> 24;
+  if (a == 255) {
+    std::fill_n(dst, n, color & keep);
+    return;
+  }
+  const u32x4 s = u32x4{} + color, vforce = u32x4{} + force, vkeep = u32x4{} + keep;
+  int k = 0;
+  for (; k + 4 <= n; k += 4) Store(dst + k, Blend4(s, Load<u32x4>(dst + k) | vforce) & vkeep);
+  for (; k < n; ++k) dst[k] = BlendPacked(color, dst[k] | force) & keep;
+}
+
+void SelectRow16(const std::uint16_t* src, std::uint16_t* dst, int n, std::uint16_t bit) {
+  const u16x8 vbit = u16x8{} + bit;
+  int k = 0;
+  // Thirty-two opaque pixels at a time: a copy.
+  for (; k + 32 <= n; k += 32) {
+    const u16x8 s0 = Load<u16x8>(src + k), s1 = Load<u16x8>(src + k + 8), s2 = Load<u16x8>(src + k + 16),
+                s3 = Load<u16x8>(src + k + 24);
+    if (!All(reinterpret_cast<i16x8>(s0 & s1 & s2 & s3 & vbit) == reinterpret_cast<i16x8>(vbit))) break;
+    Store(dst + k, s0);
+    Store(dst + k + 8, s1);
+    Store(dst + k + 16, s2);
+    Store(dst + k + 24, s3);
+  }
+  for (; k + 8 <= n; k += 8) {
+    const u16x8 s = Load<u16x8>(src + k);
+    const u16x8 m = reinterpret_cast<u16x8>(reinterpret_cast<i16x8>(s & vbit) == reinterpret_cast<i16x8>(vbit));
+    Store(dst + k, (m & s) | (~m & Load<u16x8>(dst + k)));
+  }
+  for (; k < n; ++k)
+    if (src[k] & bit) dst[k] = src[k];
+}
+
+void FillRow(void* row, int bpp, int n, std::uint32_t value) {
+  switch (bpp) {
+    case 8: std::memset(row, static_cast<int>(value & 0xFF), static_cast<std::size_t>(n)); break;
+    case 16: std::fill_n(static_cast<std::uint16_t*>(row), n, static_cast<std::uint16_t>(value)); break;
+    default: std::fill_n(static_cast<std::uint32_t*>(row), n, value); break;
+  }
+}
+
+}  // namespace rows

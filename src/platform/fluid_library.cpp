@@ -1,0 +1,70 @@
+#include "platform/fluid_library.h"
+
+#include <dlfcn.h>
+
+#include <mutex>
+
+namespace plat::fluid {
+namespace {
+
+struct Loaded {
+  Library lib{};
+  bool ok = false;
+  std::string error;
+};
+
+template <typename Fn>
+bool Find(void* handle, const char* name, Fn& fn, std::string& error) {
+  fn = reinterpret_cast<Fn>(dlsym(handle, name));
+  if (fn == nullptr && error.empty()) error = std::string("libfluidsynth lacks ") + name;
+  return fn != nullptr;
+}
+
+Loaded Load() {
+  Loaded l;
+  // The versioned name first: the unversioned one exists only with the development files.
+  void* handle = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) handle = dlopen("libfluidsynth.so", RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* why = dlerror();
+    l.error = why != nullptr ? why : "libfluidsynth.so.3 not found";
+    return l;
+  }
+  Library& f = l.lib;
+  std::string& e = l.error;
+  l.ok = Find(handle, "new_fluid_settings", f.new_fluid_settings, e) &
+         Find(handle, "delete_fluid_settings", f.delete_fluid_settings, e) &
+         Find(handle, "fluid_settings_setnum", f.fluid_settings_setnum, e) &
+         Find(handle, "fluid_settings_setint", f.fluid_settings_setint, e) &
+         Find(handle, "new_fluid_synth", f.new_fluid_synth, e) &
+         Find(handle, "delete_fluid_synth", f.delete_fluid_synth, e) &
+         Find(handle, "fluid_synth_sfload", f.fluid_synth_sfload, e) &
+         Find(handle, "fluid_synth_noteon", f.fluid_synth_noteon, e) &
+         Find(handle, "fluid_synth_noteoff", f.fluid_synth_noteoff, e) &
+         Find(handle, "fluid_synth_key_pressure", f.fluid_synth_key_pressure, e) &
+         Find(handle, "fluid_synth_cc", f.fluid_synth_cc, e) &
+         Find(handle, "fluid_synth_program_change", f.fluid_synth_program_change, e) &
+         Find(handle, "fluid_synth_channel_pressure", f.fluid_synth_channel_pressure, e) &
+         Find(handle, "fluid_synth_pitch_bend", f.fluid_synth_pitch_bend, e) &
+         Find(handle, "fluid_synth_sysex", f.fluid_synth_sysex, e) &
+         Find(handle, "fluid_synth_all_sounds_off", f.fluid_synth_all_sounds_off, e) &
+         Find(handle, "fluid_synth_write_float", f.fluid_synth_write_float, e) &
+         Find(handle, "fluid_set_log_function", f.fluid_set_log_function, e);
+  // The handle stays open: synthesisers may live to the end of the process.
+  return l;
+}
+
+}  // namespace
+
+const Library* Open(std::string& error) {
+  static std::once_flag once;
+  static Loaded loaded;
+  std::call_once(once, [] { loaded = Load(); });
+  if (!loaded.ok) {
+    error = loaded.error;
+    return nullptr;
+  }
+  return &loaded.lib;
+}
+
+}  // namespace plat::fluid

@@ -1,0 +1,48 @@
+// The one cursor stack every menu keeps its cursor in: a level per open menu, the top one operated.
+// Opening a sub-menu pushes a level; leaving it pops the level and gives the menu below its cursor back.
+#pragma once
+
+#include <cstdint>
+
+#include "app/checked.h"
+
+// One menu level. The pixel position is what the owner draws its cursor picture at; only the move
+// operations compute it.
+struct CURSORPOS {
+  std::int32_t nX = 0;     // column
+  std::int32_t nY = 0;     // row; in a scrolling list the entry index, not the visible row
+  std::int32_t nPosX = 0;
+  std::int32_t nPosY = 0;
+};
+
+class cMenuCursor {
+ public:
+  cMenuCursor() { Reset(); }
+  cMenuCursor(const cMenuCursor&) = delete;
+  cMenuCursor& operator=(const cMenuCursor&) = delete;
+
+  // Exactly one level, all zero.
+  void Reset();
+  // A new top level: a copy of the old top with mode 1, else zero.
+  void Push(int mode);
+  // Drops the top level unless it is the only one. The new top is then zeroed (mode 0), kept (1) or
+  // overwritten with the dropped level (2).
+  void Pop(int mode);
+  // A grid cursor over columns x rows with wrap-around; keys[0] is the direction word. Nothing
+  // happens with a negative count.
+  void Move(const std::uint16_t* keys, int x0, int y0, int dx, int dy, int columns, int rows);
+  // A scrolling list: *scroll is the first visible entry. Right and left jump a page when pageJump is
+  // set; wrap takes the cursor from one end to the other.
+  void MoveList(const std::uint16_t* keys, int vertical, int* scroll, int origin, int step, int across, int visible,
+                int count, int pageJump, int wrap);
+
+  int Levels() const { return static_cast<int>(m_vPos.size()); }
+
+  CURSORPOS* m_lpPos = nullptr;   // the top level
+  CURSORPOS* m_lpPrev = nullptr;  // the level below it; null while there is one level
+  V<CURSORPOS> m_vPos;            // bottom first
+
+ private:
+  // Points both pointers at the top two levels after the vector changed size.
+  void Relink();
+};

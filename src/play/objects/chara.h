@@ -1,0 +1,46 @@
+// A character placed on the stage from a definition (an enemy, a friend, a block character or a
+// character a player operates), with its carried item, its own screen and activation state, and
+// the movement of a character.
+#pragma once
+
+#include <cstdint>
+
+#include "play/objects/chara_base.h"
+#include "play/objects/item.h"
+
+// MoveX / MoveY codes beside the limit codes: the character left the world sideways (4), fell
+// below the stage (7), or flew against the world's top or bottom (8).
+enum : int { MOVE_LEFT_WORLD = 4, MOVE_FELL = 7, MOVE_FLEW_OUT = 8 };
+
+class cChara : public cCharaBase {
+ public:
+  cChara() = default;
+  cChara(const cChara&) = default;
+  cChara& operator=(const cChara&) = default;
+
+  void ScaleHitRects(int factor) override;
+  void UpdateHitRectsX() override;
+  void UpdateHitRectsY() override;
+  cItem* GetItem() override { return &m_Item; }
+  int OnMovedX() override { return LimitX(LIMIT_WORLD); }
+  int OnMovedY() override { return LimitY(LIMIT_WORLD); }
+  int MoveX() override;
+  int MoveY() override;
+
+  // The character of a definition at (x, y), the centre of its cell in world pixels: boxes from
+  // the stage settings, scale, carried item (null: none), screen options, first animation.
+  void Init(int key, const cCharaDef& def, const cItem* item, double x, double y, short cloneNo,
+            cCharaBase* summoner);
+  void PlaceAtCell(int column, int row);
+  // The body box overlaps the rectangle (edges inclusive).
+  int IntersectsRect(double left, double top, double right, double bottom) const {
+    return m_dX <= right && m_dRight >= left && m_dY <= bottom && m_dBottom >= top;
+  }
+
+  std::int32_t m_bOnScreenOwn = 0;
+  std::int32_t m_bActive = 0;
+  cItem m_Item;
+  std::int32_t m_nIconTimer = 0;
+  std::int32_t m_bIgnoreScreenX = 0, m_bIgnoreScreenY = 0;
+  std::int32_t m_bActivated = 0;
+};

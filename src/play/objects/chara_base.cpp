@@ -1,0 +1,276 @@
+#include "play/objects/chara_base.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "gamedata/database.h"
+#include "gamedata/gamedata_state.h"
+#include "play/objects/shot.h"
+#include "play/world/play_math.h"
+#include "play/world/play_state.h"
+#include "play/world/rules.h"
+#include "play/world/stage_world.h"
+
+namespace {
+constexpr int kFlowIDs = 27;
+constexpr std::int32_t kTicksPerTenth = 6;
+
+template <class T>
+void EraseAll(V<T>& list, const T& entry) {
+  list.erase(std::remove(list.begin(), list.end(), entry), list.end());
+}
+}  // namespace
+
+cCharaBase::cCharaBase() {
+  m_CharaEffect = CHARAEFFECTSTATE{};
+}
+
+cCharaBase::cCharaBase(const cCharaBase& source) : cCharaBaseFields(source) { RebindFlowRuns(); }
+
+cCharaBase& cCharaBase::operator=(const cCharaBase& source) {
+  if (this != &source) Assign(source);
+  return *this;
+}
+
+cCharaBase::~cCharaBase() { UnlinkAll(); }
+
+void cCharaBase::Assign(const cCharaBase& source) {
+  cCharaBaseFields::operator=(source);
+  RebindFlowRuns();
+}
+
+void cCharaBase::RebindFlowRuns() {
+  std::vector<cFlow>& flows = m_CharaDef.m_vFlow;
+  for (std::size_t i = 0; i < m_vFlowRun.size(); ++i) {
+    cFlowRun& run = m_vFlowRun[i];
+    run.m_nIndex = static_cast<std::int32_t>(i);
+    const cFlow* flow = i < flows.size() ? &flows[i] : nullptr;
+    run.m_lpFlow = flow;
+    run.m_vKeyCond.clear();
+    if (flow)
+      for (const cKeyCond& k : flow->m_vKeyCond) run.m_vKeyCond.push_back(&k);
+    for (std::size_t j = 0; j < run.m_vCmdRun.size(); ++j)
+      run.m_vCmdRun[j].m_lpCmd = flow && j < flow->m_vCmd.size() ? &flow->m_vCmd[j] : nullptr;
+  }
+}
+
+void cCharaBase::Reset(const cCharaDef* def, double homeX, double homeY, short cloneNo) {
+  m_nCloneNo = cloneNo;
+  m_vCharaLink.clear();
+  m_vShotLink.clear();
+  m_vTarget.assign(kTargetSlots, nullptr);
+  m_lpParent = nullptr;
+  m_nFlowSerial = 0;
+  m_vFlowIDRun.assign(kFlowIDs, 0);
+  m_vFlowIDEnd.assign(kFlowIDs, 0);
+  m_vFlowIDStart.assign(kFlowIDs, 0);
+  m_bFlowIDEnd = m_bFlowDelete = 0;
+  m_dHomeX = homeX;
+  m_dHomeY = homeY;
+  m_dImpactX = m_dImpactY = 0.0;
+  m_bImpacted = 0;
+  m_dImpactYApplied = 0.0;
+  m_bMoveDisabled = 0;
+  m_nWallSide = -1;
+  m_bAirborne = 1;
+  m_bRiseEnded = m_bJumping = m_bHeadHit = m_nAirSteps = 0;
+  m_lpFloorBlock = m_lpLandBlock = m_lpPrevLandBlock = nullptr;
+  m_nSettle = 0;
+  m_bFixScreenX = m_bFixScreenY = m_nFixScreenX = m_nFixScreenY = 0;
+  m_bDead = m_nDyingTime = 0;
+  ClearContacts();
+  m_bRideLost = m_bRiding = m_nRideKey = 0;
+  m_nHp = m_nSp = 0;
+  m_HpGauge = GAUGESTATE{};
+  m_SpGauge = GAUGESTATE{};
+  m_vVar.assign(kCharaVars, 0);
+  if (def) {
+    m_CharaDef.Assign(*def);
+    m_nHp = m_CharaDef.m_nMaxHp;
+    m_nSp = m_CharaDef.m_nMaxSp;
+  }
+  RebindFlowRuns();
+  m_nScrollSync = m_CharaDef.m_bScrollSync;
+  m_bVanish = 0;
+  m_nSightPx = HblToDot(m_CharaDef.m_cSight);
+  m_dDecel = AccelToStepUnit(m_CharaDef.m_nStop);
+  m_CharaEffect = CHARAEFFECTSTATE{};
+  if (m_CharaDef.m_nAppearEffect != 0)
+    m_CharaEffect.Start(m_CharaDef.m_nAppearEffect, m_CharaDef.m_cAppearEffectMode, m_CharaDef.m_bAppearEffectLoop);
+  m_nInvincible = 0;
+  m_lstInvincibleFrom.clear();
+  SetAnimeSet(m_CharaDef.m_nAnimeSet, 1);
+  m_lstAnime.clear();
+  m_bParentTriggers = 0;
+  m_cParentTriggerArg = 0;
+}
+
+void cCharaBase::AddCharaLink(cCharaBase* from, int slot) {
+  const CHARALINK link{from, slot};
+  if (std::find(m_vCharaLink.begin(), m_vCharaLink.end(), link) == m_vCharaLink.end()) m_vCharaLink.push_back(link);
+}
+
+void cCharaBase::RemoveCharaLink(cCharaBase* from, int slot) { EraseAll(m_vCharaLink, CHARALINK{from, slot}); }
+
+void cCharaBase::AddShotLink(cShot* shot, int role) {
+  const SHOTLINK link{shot, role};
+  if (std::find(m_vShotLink.begin(), m_vShotLink.end(), link) == m_vShotLink.end()) m_vShotLink.push_back(link);
+}
+
+void cCharaBase::RemoveShotLink(cShot* shot, int role) { EraseAll(m_vShotLink, SHOTLINK{shot, role}); }
+
+void cCharaBase::InitLinks(cCharaBase* summoner) {
+  if (m_vTarget.size() != kTargetSlots) m_vTarget.assign(kTargetSlots, nullptr);
+  cCharaBase* player = vPlayer.empty() ? nullptr : &vPlayer.At(0);
+  m_vTarget.At(0) = player;
+  if (player) player->AddCharaLink(this, 0);
+  m_lpParent = summoner;
+  if (summoner) summoner->AddCharaLink(this, kParentSlot);
+}
+
+void cCharaBase::SetTarget(int slot, cCharaBase* target, int onlyWhenFound) {
+  if (onlyWhenFound && !target) return;
+  cCharaBase*& held = m_vTarget.At(slot);
+  if (held) held->RemoveCharaLink(this, slot);
+  held = target;
+  if (target) target->AddCharaLink(this, slot);
+}
+
+void cCharaBase::UnlinkAll() {
+  // A slot is cleared only while it still holds this object: a copy of a linked object carries
+  // the original's back-references, and going away it must leave the original's links whole.
+  for (const CHARALINK& link : m_vCharaLink) {
+    cCharaBase* from = link.lpChara;
+    if (!from) continue;
+    if (link.nSlot == kParentSlot) {
+      if (from->m_lpParent == this) from->m_lpParent = nullptr;
+    } else if (link.nSlot >= 0 && static_cast<std::size_t>(link.nSlot) < from->m_vTarget.size() &&
+               from->m_vTarget[static_cast<std::size_t>(link.nSlot)] == this) {
+      from->m_vTarget[static_cast<std::size_t>(link.nSlot)] = nullptr;
+    }
+  }
+  m_vCharaLink.clear();
+  for (std::size_t slot = 0; slot < m_vTarget.size(); ++slot) {
+    if (cCharaBase* target = m_vTarget[slot]) {
+      target->RemoveCharaLink(this, static_cast<int>(slot));
+      m_vTarget[slot] = nullptr;
+    }
+  }
+  if (m_lpParent) {
+    m_lpParent->RemoveCharaLink(this, kParentSlot);
+    m_lpParent = nullptr;
+  }
+  for (const SHOTLINK& link : m_vShotLink) {
+    cShot* shot = link.lpShot;
+    if (!shot) continue;
+    if (link.nRole == SHOTLINK_TARGET && shot->m_lpTarget == this) shot->m_lpTarget = nullptr;
+    if (link.nRole == SHOTLINK_SHOOTER && shot->m_lpShooter == this) shot->m_lpShooter = nullptr;
+  }
+  m_vShotLink.clear();
+}
+
+void cCharaBase::AnchorAfterScale(int newScale, int oldScale, int flag) {
+  if (newScale == oldScale) return;
+  const int d = newScale - oldScale;
+  const bool keepCellBottom = OldGiantScale() ? !ScaleKeepBoxBottom() : flag != 0;
+  if (keepCellBottom)
+    m_dY += d * m_nBaseBoxOffsetY - d * m_nBaseCellH;
+  else
+    m_dY -= d * m_nBaseBoxH;
+  OnMovedY();
+}
+
+void cCharaBase::SetCentre(int x, int y) {
+  SetCentreX(x);
+  SetCentreY(y);
+}
+
+void cCharaBase::SetCentreEndMove(int x, int y, cFlowCmdRun* move) {
+  SetCentre(x, y);
+  if (move) move->m_dMoveX = move->m_dMoveY = 0.0;
+}
+
+void cCharaBase::SetCentreX(int x) {
+  const int centre = m_rcScreen.left + (m_nCellW >> 1);
+  m_dX += x - centre;
+  OnMovedX();
+}
+
+void cCharaBase::SetCentreXEndMove(int x, cFlowCmdRun* move) {
+  SetCentreX(x);
+  if (move) move->m_dMoveX = move->m_dMoveY = 0.0;
+}
+
+void cCharaBase::SetCentreY(int y) {
+  const int centre = m_rcScreen.top + (m_nCellH >> 1);
+  m_dY += y - centre;
+  OnMovedY();
+}
+
+void cCharaBase::SetCentreYEndMove(int y, cFlowCmdRun* move) {
+  SetCentreY(y);
+  if (move) move->m_dMoveX = move->m_dMoveY = 0.0;
+}
+
+void cCharaBase::PlaceAtCell(int column, int row, int flag) {
+  PlaceAtCellX(column);
+  PlaceAtCellY(row, flag);
+}
+
+void cCharaBase::PlaceAtCellX(int column) {
+  const cStageWorld& w = StageWorld();
+  m_dX = (column + w.m_ScrollX.m_nBorder) * kCellPixels + m_nBaseBoxOffsetX + 0.5;
+  ShiftXForScale(GiantScale(), 1);
+  OnMovedX();
+}
+
+void cCharaBase::PlaceAtCellY(int row, int flag) {
+  const cStageWorld& w = StageWorld();
+  m_dY = (row + w.m_ScrollY.m_nBorder) * kCellPixels + m_nBaseBoxOffsetY;
+  AnchorAfterScale(GiantScale(), 1, flag);
+  OnMovedY();
+}
+
+void cCharaBase::SetBodyHitRect(int bottom, int width, int height) {
+  HITRECT& r = m_hrContact;
+  r.nX = r.nBaseX = 16 - m_nBoxOffsetX - (width >> 1);
+  r.nY = r.nBaseY = bottom ? 32 - m_nBoxOffsetY - height : 16 - m_nBoxOffsetY - (height >> 1);
+  r.nW = r.nBaseW = width;
+  r.nH = r.nBaseH = height;
+}
+
+void cCharaBase::SetAnimeSet(int set, int forced) {
+  if (!forced && set == m_CharaDef.m_nAnimeSet) return;
+  m_CharaDef.m_nAnimeSet = static_cast<std::int16_t>(set);
+  const cAnimeSet& animeSet = recDatabase.m_vAnimeSet.At(set);
+  m_AnimeSeq.m_vSeq.clear();
+  for (const cAnime& anime : animeSet.m_vAnime) {
+    ANIMESTEPLIST steps;
+    for (const cAnimeFrame& f : anime.m_vFrame) {
+      const std::int64_t ticks = std::int64_t{f.m_nTime} * kTicksPerTenth;
+      steps.push_back({f.m_nPicture, static_cast<std::int32_t>(std::clamp<std::int64_t>(ticks, INT32_MIN, INT32_MAX)), 1});
+    }
+    steps.push_back({kStepRestart, 0, 1});
+    m_AnimeSeq.m_vSeq.push_back(std::move(steps));
+  }
+  m_AnimeSeq.m_nStep = 0;
+  m_AnimeSeq.m_nTick = 0;
+}
+
+void cCharaBase::StartFlowsByTrigger(int trigger, cCharaBase* partner, int number) {
+  if (!HasStageWorld()) return;
+  StageWorld().LogTrigger({m_nKey, trigger, partner ? partner->m_nKey : -1, number});
+}
+
+cCharaBase* FindObjectByKey(int key) {
+  for (cPlayer& p : vPlayer)
+    if (p.m_nKey == key) return &p;
+  for (cChara& c : lstChara)
+    if (c.m_nKey == key) return &c;
+  return nullptr;
+}
+
+int UseFootY(int mode, int flying) { return mode == 1 || (mode == 2 && !flying) ? 1 : 0; }
+
+double AccelToStepUnit(std::int16_t value) { return value * 0.01 / StageWorld().m_dSubStepsSq; }

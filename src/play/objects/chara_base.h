@@ -1,0 +1,221 @@
+// The common base of the objects that run flows (characters and the player): the live copy of the
+// definition, the flows as they run, four target slots and a parent with the back-references that
+// keep them consistent, HP and SP, variables, knock-back, the jump, ride and contact state the
+// block and contact passes keep, animation overlays, the running character effect and two hit
+// rectangles.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "app/checked.h"
+#include "gamedata/chara_def.h"
+#include "gamedata/record_copy.h"
+#include "play/flow/flow_run.h"
+#include "play/objects/object.h"
+#include "play/world/effect_state.h"
+
+class cCharaBase;
+class cItem;
+class cMapBlock;
+class cShot;
+
+// Another character refers to this object: its target slot 0..3, or as its parent (4).
+struct CHARALINK {
+  cCharaBase* lpChara = nullptr;
+  std::int32_t nSlot = 0;
+  bool operator==(const CHARALINK&) const = default;
+};
+
+// A shot refers to this object: as its target (0) or as the object that fired it (4).
+enum : std::int32_t { SHOTLINK_TARGET = 0, SHOTLINK_SHOOTER = 4 };
+struct SHOTLINK {
+  cShot* lpShot = nullptr;
+  std::int32_t nRole = 0;
+  bool operator==(const SHOTLINK&) const = default;
+};
+
+struct GAUGESTATE {
+  std::int32_t nFrames = 0;  // frames left
+  double dLength = 0.0;      // length of the change
+  double dStep = 0.0;        // change per frame
+  std::int32_t nBar = 0;     // bar length
+};
+
+struct INVINCIBLEFROM {
+  std::int32_t nKey = 0;    // the attacker
+  std::int32_t nSteps = 0;  // sub-steps left
+};
+
+// An animation playing over the base animation; its creator builds the sequence.
+struct ANIMEOVERLAY {
+  ANIMEOVERLAY() = default;
+  ANIMEOVERLAY(int anime, int scheduled, int left, int hold, int flowSerial)
+      : nAnime(anime), bScheduled(scheduled), nLeft(left), nHold(hold), nFlowSerial(flowSerial) {}
+  cAnimeSeq Seq;
+  std::int32_t nAnime = 0;
+  std::int32_t bScheduled = 0;  // started by a flow's schedule (else by the animation command)
+  std::int32_t nLeft = 0;       // frames until the command it leads into starts
+  std::int32_t nHold = 0;       // frames of that command
+  std::int32_t nFlowSerial = -1;
+  std::int32_t bPaused = 0;
+};
+
+// The pass results: 0 go on, 1 the stage ends, 2 the object tested dies.
+enum : int { PASS_GO_ON = 0, PASS_STAGE_END = 1, PASS_DIES = 2 };
+
+// The members of cCharaBase, kept apart so that copies of them stay plain member copies while
+// cCharaBase points the copied flow runs at the copy's own flows.
+class cCharaBaseFields : public cObject {
+ public:
+  V<cCharaBase*> m_vTarget;
+  cCharaBase* m_lpParent = nullptr;
+  V<CHARALINK> m_vCharaLink;
+  V<SHOTLINK> m_vShotLink;
+  std::int32_t m_bParentTriggers = 0;
+  std::int8_t m_cParentTriggerArg = 0;
+  cCharaDef m_CharaDef;
+  std::int32_t m_nFlowSerial = 0;
+  V<cFlowRun> m_vFlowRun;
+  V<std::int8_t> m_vFlowIDRun;
+  V<std::int8_t> m_vFlowIDEnd;
+  V<std::int8_t> m_vFlowIDStart;
+  std::int32_t m_bFlowIDEnd = 0;
+  std::int32_t m_bFlowDelete = 0;
+  double m_dHomeX = 0.0, m_dHomeY = 0.0;
+  std::int32_t m_bAnimeReq = 0;
+  std::int32_t m_nAnimeReq = 0;
+  std::int32_t m_nAnimeReqPri = 0;
+  double m_dImpactX = 0.0, m_dImpactY = 0.0;
+  std::int32_t m_bImpacted = 0;
+  double m_dImpactYApplied = 0.0;
+  std::int32_t m_bMoveDisabled = 0;
+  std::int32_t m_nWallSide = 0;  // 0 left, 1 right, -1 none
+  std::int32_t m_bAirborne = 0;
+  std::int32_t m_bRiseEnded = 0;
+  std::int32_t m_bJumping = 0;
+  std::int32_t m_bHeadHit = 0;
+  std::int32_t m_nAirSteps = 0;
+  cMapBlock* m_lpFloorBlock = nullptr;
+  cMapBlock* m_lpLandBlock = nullptr;
+  cMapBlock* m_lpPrevLandBlock = nullptr;
+  std::int32_t m_nSettle = 0;
+  std::int32_t m_bFixScreenX = 0, m_bFixScreenY = 0;
+  std::int32_t m_nFixScreenX = 0, m_nFixScreenY = 0;
+  std::int32_t m_nExprTemp = 0;
+  std::int32_t m_bDead = 0;
+  std::int32_t m_nDyingTime = 0;
+  std::int32_t m_bContactL = 0, m_bContactR = 0, m_bContactT = 0, m_bContactB = 0;
+  double m_dPushL = 0.0, m_dPushR = 0.0, m_dPushT = 0.0, m_dPushB = 0.0;
+  std::int32_t m_bRideLost = 0;
+  std::int32_t m_bRiding = 0;
+  std::int32_t m_nRideKey = 0;
+  double m_dRideX = 0.0, m_dRideY = 0.0, m_dRideRight = 0.0, m_dRideBottom = 0.0;
+  RECTD m_rcPrev{};
+  std::int32_t m_nHp = 0;
+  GAUGESTATE m_HpGauge;
+  std::int32_t m_nSp = 0;
+  GAUGESTATE m_SpGauge;
+  V<std::int32_t> m_vVar;
+  std::int32_t m_nInvincible = 0;
+  std::list<INVINCIBLEFROM> m_lstInvincibleFrom;
+  std::list<ANIMEOVERLAY> m_lstAnime;
+  CHARAEFFECTSTATE m_CharaEffect;
+  std::int32_t m_bVanish = 0;
+  std::int32_t m_nSightPx = 0;
+  HITRECT m_hrContact{};
+  HITRECT m_hrShot{};
+};
+
+class cCharaBase : public cCharaBaseFields {
+ public:
+  cCharaBase();
+  // Copies take every member, links included; links are made only for objects in their final
+  // place, and a copy that goes away removes only references to itself.
+  cCharaBase(const cCharaBase& source);
+  cCharaBase& operator=(const cCharaBase& source);
+  ~cCharaBase() override;
+
+  void AnchorAfterScale(int newScale, int oldScale, int flag) override;
+  void SetCentre(int x, int y) override;
+  void SetCentreEndMove(int x, int y, cFlowCmdRun* move) override;
+  void SetCentreX(int x) override;
+  void SetCentreXEndMove(int x, cFlowCmdRun* move) override;
+  void SetCentreY(int y) override;
+  void SetCentreYEndMove(int y, cFlowCmdRun* move) override;
+
+  virtual void Assign(const cCharaBase& source);
+  virtual cItem* GetItem() { return nullptr; }
+  // After a position change: clamp, follow with the camera; the limit code.
+  virtual int OnMovedX() { return 0; }
+  virtual int OnMovedY() { return 0; }
+  // One step of the object's own movement; the subclass's result code.
+  virtual int MoveX() { return 0; }
+  virtual int MoveY() { return 0; }
+  // The frame's flows; 1 when the object is gone.
+  virtual int Update(int dying) { return 0; }
+  // One tick of the jump command.
+  virtual void Jump(cFlowCmdRun* move) {}
+
+  // Before placement: the definition's copy (kept when def is null), links and flags cleared.
+  void Reset(const cCharaDef* def, double homeX, double homeY, short cloneNo);
+  // Right after the object is in its list: slot 0 targets the player, the summoner is the parent.
+  void InitLinks(cCharaBase* summoner);
+  // Puts target into slot (0..3) with its back-reference, releasing the old one; with
+  // onlyWhenFound a null target leaves the slot as it is.
+  void SetTarget(int slot, cCharaBase* target, int onlyWhenFound);
+  // Drops every link to and from this object.
+  void UnlinkAll();
+  void AddCharaLink(cCharaBase* from, int slot);
+  void RemoveCharaLink(cCharaBase* from, int slot);
+  void AddShotLink(cShot* shot, int role);
+  void RemoveShotLink(cShot* shot, int role);
+  // Points the flow runs at this object's own flows and commands (after a copy).
+  void RebindFlowRuns();
+
+  void PlaceAtCell(int column, int row, int flag);
+  void PlaceAtCellX(int column);
+  void PlaceAtCellY(int row, int flag);
+  void SetBodyHitRect(int bottom, int width, int height);
+  void SetAnimeSet(int set, int forced);
+
+  void ClearContacts();
+  // pusher: the object that touched (null for blocks and the screen edge: speed 0).
+  void SetContactLeft(const cObject* pusher);
+  void SetContactRight(const cObject* pusher);
+  void SetContactTop(const cObject* pusher);
+  void SetContactBottom(const cObject* pusher);
+  bool IsCrushedX() const;
+  bool IsCrushedY() const;
+  void ApplyGravityStep();
+  bool IsOnBlock() const;
+  void LandOnBlock();
+  void HitBlockAbove();
+  void EndRide(int flag);
+  void SavePrevPos();
+  void RestorePrevPos();
+  void ApplyImpactY();
+  void ClearImpactY();
+  void DecayImpactX();
+  void DecayImpactY();
+
+  void RaiseTrigger(int trigger) { StartFlowsByTrigger(trigger, nullptr, 0); }
+  void StartFlowsByTrigger(int trigger, cCharaBase* partner, int number);
+
+  int GiantScale() const { return m_CharaDef.m_cGiant; }
+};
+
+// The player (vPlayer's elements in order), then the characters of lstChara; null when none.
+cCharaBase* FindObjectByKey(int key);
+// Whether position statuses take the feet: mode 1, or mode 2 for an object that does not fly.
+int UseFootY(int mode, int flying);
+// A setting in hundredths of a pixel per frame squared, made per sub-step.
+double AccelToStepUnit(std::int16_t value);
+// The first vertical speed whose discrete rise under the sub-step gravity reaches h half blocks;
+// operation 0 (a player's input) damps it under the older jump rule.
+double CalcJumpSpeed(std::int8_t h, int operation);
+// Sub-steps of the rise; 0 without gravity.
+int CalcJumpRiseSteps(double speed);
+// Tenths of a second of the rise, plus one.
+int CalcJumpTime(std::int8_t h, int operation);

@@ -1,0 +1,147 @@
+// The physics state of characters and the player that the block and contact passes keep:
+// contacts, crushing, gravity, landing, head hits, rides, knock-back decay and the jump maths.
+#include <algorithm>
+#include <cmath>
+
+#include "play/objects/chara_base.h"
+#include "play/world/map_block.h"
+#include "play/world/play_math.h"
+#include "play/world/rules.h"
+#include "play/world/stage_world.h"
+
+namespace {
+constexpr double kPushEpsilon = 1e-8;
+}  // namespace
+
+void cCharaBase::ClearContacts() {
+  m_bContactL = m_bContactR = m_bContactT = m_bContactB = 0;
+  m_dPushL = m_dPushR = m_dPushT = m_dPushB = 0.0;
+}
+
+void cCharaBase::SetContactLeft(const cObject* pusher) {
+  m_bContactL = 1;
+  if (!OldPushRules()) m_dPushL = pusher ? pusher->m_dSpeedX : 0.0;
+}
+
+void cCharaBase::SetContactRight(const cObject* pusher) {
+  m_bContactR = 1;
+  if (!OldPushRules()) m_dPushR = pusher ? pusher->m_dSpeedX : 0.0;
+}
+
+void cCharaBase::SetContactTop(const cObject* pusher) {
+  m_bContactT = 1;
+  if (!OldPushRules()) m_dPushT = pusher ? pusher->m_dSpeedY : 0.0;
+}
+
+void cCharaBase::SetContactBottom(const cObject* pusher) {
+  m_bContactB = 1;
+  if (!OldPushRules()) m_dPushB = pusher ? pusher->m_dSpeedY : 0.0;
+}
+
+bool cCharaBase::IsCrushedX() const {
+  return m_bContactL && m_bContactR && (m_dPushL > kPushEpsilon || m_dPushR < -kPushEpsilon) && m_dPushL >= m_dPushR;
+}
+
+bool cCharaBase::IsCrushedY() const {
+  return m_bContactT && m_bContactB && (m_dPushT > kPushEpsilon || m_dPushB < -kPushEpsilon) && m_dPushT >= m_dPushB;
+}
+
+void cCharaBase::ApplyGravityStep() {
+  if (m_bFlying || m_bRiding || m_bMoveDisabled || m_dImpactY < 0) return;
+  m_dSpeedY += StageWorld().m_dGravityStep;
+}
+
+bool cCharaBase::IsOnBlock() const {
+  if (m_bRiding) return true;
+  return m_lpFloorBlock && StageWorld().HitKind(*m_lpFloorBlock, m_nSide) != 0;
+}
+
+void cCharaBase::LandOnBlock() {
+  m_dPushB = 0.0;
+  m_dSpeedY = 0.0;
+  m_dFlySpeed = 0.0;
+  m_bContactB = 1;
+  m_nAirSteps = m_bAirborne = m_bJumping = m_bRiseEnded = m_bImpacted = 0;
+  if (m_nOperation != 0) m_bHeadHit = 0;
+  // The bottom edge goes onto the last pixel row of the cell above the block.
+  m_dY -= (TruncToInt(m_dBottom) & 31) + 1;
+  OnMovedY();
+  RaiseTrigger(11);
+  RaiseTrigger(15);
+  RaiseTrigger(17);
+}
+
+void cCharaBase::HitBlockAbove() {
+  m_bRiseEnded = m_bJumping = m_bContactT = m_bHeadHit = 1;
+  m_dSpeedY = m_dFlySpeed = 0.0;
+  if (!KeepImpactOnHeadHit()) ClearImpactY();
+  // The top edge goes down to the next cell boundary.
+  m_dY += 32 - (TruncToInt(m_dY) & 31);
+  OnMovedY();
+  RaiseTrigger(11);
+  RaiseTrigger(15);
+  RaiseTrigger(16);
+}
+
+void cCharaBase::EndRide(int flag) {
+  m_bRiding = 0;
+  if (m_dImpactY == 0) m_dSpeedY = 0.0;
+  if (flag) m_bRideLost = 1;
+}
+
+void cCharaBase::SavePrevPos() { m_rcPrev = RECTD{m_dX, m_dY, m_dRight, m_dBottom}; }
+
+void cCharaBase::RestorePrevPos() {
+  m_dX = m_rcPrev.left;
+  m_dY = m_rcPrev.top;
+  m_dRight = m_rcPrev.right;
+  m_dBottom = m_rcPrev.bottom;
+}
+
+void cCharaBase::ApplyImpactY() {
+  if (m_dImpactY != 0) {
+    if (m_bFlying) {
+      m_dSpeedY += m_dImpactY;
+    } else {
+      if (m_dImpactY > 0 && IsOnBlock()) {
+        ClearImpactY();
+        return;
+      }
+      const bool fallenBehind = ImpactKeepsApplied() && !ImpactYAlwaysApply() &&
+                                m_dImpactYApplied - m_dSpeedY > 1.0 / StageWorld().m_dSubSteps;
+      if (!fallenBehind) m_dSpeedY = m_dSpeedY - m_dImpactYApplied + m_dImpactY;
+    }
+  }
+  m_dImpactYApplied = m_dImpactY;
+}
+
+void cCharaBase::ClearImpactY() { m_dImpactY = m_dImpactYApplied = 0.0; }
+
+void cCharaBase::DecayImpactX() { MoveTowardZero(m_dImpactX, 1.0 / StageWorld().m_dSubSteps); }
+
+void cCharaBase::DecayImpactY() {
+  if (MoveTowardZero(m_dImpactY, 1.0 / StageWorld().m_dSubSteps)) ClearImpactY();
+}
+
+double CalcJumpSpeed(std::int8_t h, int operation) {
+  const cStageWorld& w = StageWorld();
+  const double g = w.m_dGravityStep;
+  const double d = h * 16;
+  // A negative height (a signed byte from the data) has no real root: the rise is then none.
+  const double radicand = std::max(0.0, g * (g + 8 * d));
+  double v = (-g - std::sqrt(radicand)) * 0.5;
+  if (JumpDamping() && operation == 0) v *= 0.99 - w.m_dGravity * 0.025;
+  return v;
+}
+
+int CalcJumpRiseSteps(double speed) {
+  const cStageWorld& w = StageWorld();
+  const double g = w.m_dGravityStep;
+  if (!(g > 0)) return 0;
+  return std::max(0, TruncToInt(w.m_dSubSteps - speed / g));
+}
+
+int CalcJumpTime(std::int8_t h, int operation) {
+  const int n = std::max(1, StageWorld().m_nSubSteps);
+  return CalcJumpRiseSteps(CalcJumpSpeed(h, operation)) / n / 6 + 1;
+}

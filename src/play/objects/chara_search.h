@@ -1,0 +1,37 @@
+// Finding characters in the world's side lists: by filters, by who holds an object in a slot,
+// and the nearest one to a point of the screen.
+#pragma once
+
+#include <cstdint>
+#include <list>
+
+class cCharaBase;
+class cObject;
+
+// The filters of a search; each applies only when its switch is on. Dead characters never match.
+struct CHARAFILTER {
+  int bById = 0;
+  int nId = 0;           // the definition's character ID
+  int bByVar = 0;
+  int nVar = 0;          // character variable compared with nValue by nOp (CompareByOp)
+  int nValue = 0;
+  int nOp = 0;
+  int bNotKey = 0;
+  int bNoInvincible1 = 0;
+  int bNoInvincible2 = 0;
+  int bNoBlockChara = 0;
+  int nKey = 0;          // the key that bNotKey leaves out
+};
+
+using CHARALIST = std::list<cCharaBase*>;
+
+bool MatchesFilter(const cCharaBase& c, const CHARAFILTER& f);
+// The first match in list order.
+cCharaBase* FindChara(const CHARALIST& list, const CHARAFILTER& f);
+// The last-linked character that holds obj in slot and matches (and is of side unless anySide).
+cCharaBase* FindTargeter(const cCharaBase& obj, int slot, int side, int anySide, const CHARAFILTER& f);
+// Nearest by |dx| + |dy| of the cell centres on the screen; mode 0 on-screen ones first, then
+// off-screen ones; 1 any appearing one; 2 on-screen ones only; other modes none.
+cCharaBase* FindNearestCharaEx(int x, int y, const CHARALIST& list, int mode, const CHARAFILTER& f);
+// The stage's default search: on-screen only when the stage says so, and no invincible-2 ones.
+cCharaBase* FindNearestChara(int x, int y, const CHARALIST& list);

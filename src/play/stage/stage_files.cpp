@@ -1,0 +1,58 @@
+#include "play/stage/stage_files.h"
+
+#include "app/file_utils.h"
+#include "app/path_utils.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/save_data.h"
+#include "gamedata/stage_loader.h"
+#include "gamedata/system_data.h"
+#include "records/data_path.h"
+#include "scene/scene_state.h"
+
+namespace {
+
+constexpr int kFreePlay = 2;
+
+const std::string& StageExtension() {
+  if (DataExt[1].empty()) InitDataExt();
+  return DataExt[1];
+}
+
+// A stored stage name ends with the '.' its base form keeps; the formats add their own.
+std::string WithoutLastChar(const std::string& s) { return s.empty() ? s : s.substr(0, s.size() - 1); }
+
+}  // namespace
+
+int StartStageFile(const std::string& path, int numbered) {
+  std::string stage = path;
+  recSave.Reset(recSystem.m_nStageCount);
+  if (!LoadStageFile(stage.c_str(), numbered, &recStage, &recPlayerDef)) return 0;
+  recSave.m_nSelectStage = 1;
+  recSave.m_nStageCounter = 1;
+  if (bDirectStart.load() || recSystem.m_vNoLivesLimit.At(kFreePlay)) {
+    recSave.m_nStartLives = recSave.m_nLives = kUnlimitedLives;
+  } else {
+    recSave.m_nStartLives = recSystem.m_vStartLives.At(kFreePlay);
+    recSave.m_nLives = recSave.m_nStartLives - 1;
+  }
+  MakeRelativePath(stage, 0);
+  recSave.SetStage(stage, 0, 0, 0);
+  return 1;
+}
+
+int BuildStageFileName(std::string& out, int n, int keepName) {
+  out.clear();
+  if (!recSave.m_bSpecialEntry || !recSave.m_nNextStage) return 0;
+  const std::string& ext = StageExtension();
+  if (!recSave.m_strNextStageFile.empty())
+    out = WithoutLastChar(recSave.m_strNextStageFile) + "." + ext;
+  else
+    out = WithoutLastChar(recSave.m_strStage) + "-" + std::to_string(n) + "." + ext;
+  std::string found;
+  if (FindLastNumberedFile(found, out, ext.c_str())) {
+    out = found;
+    return 1;
+  }
+  if (!keepName) out.clear();
+  return 0;
+}

@@ -1,0 +1,15 @@
+// Starting play of a stage file, and the names of a stage's numbered parts.
+#pragma once
+
+#include <string>
+
+// A fresh progress for play of the stage file at path (numbered: path names the base of numbered
+// files and the newest is loaded): the file loaded into recStage, the first stage and part, the free
+// play lives (unlimited for a stage named at start) and the stage as the progress's current one.
+// 0 when the stage could not be loaded (the loader has said why).
+int StartStageFile(const std::string& path, int numbered);
+
+// The stored file of part n of the current stage, or of the named next file the stage-clear command
+// left: the newest numbered file of that name, in out (1). 0 when the stage has no next part or no
+// such file exists; out is then emptied unless keepName is set.
+int BuildStageFileName(std::string& out, int n, int keepName);

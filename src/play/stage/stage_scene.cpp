@@ -1,0 +1,212 @@
+#include "play/stage/stage_scene.h"
+
+#include <cstdio>
+#include <iterator>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/report.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/replay_data.h"
+#include "gamedata/save_data.h"
+#include "gamedata/stage_data.h"
+#include "gamedata/stage_loader.h"
+#include "gfx/dd_blit.h"
+#include "gfx/dd_device.h"
+#include "gfx/dd_palette.h"
+#include "gfx/dd_surface.h"
+#include "gfx/gfx_state.h"
+#include "gfx/surface_table.h"
+#include "gfx/system_colors.h"
+#include "play/menu_cursor.h"
+#include "play/stage/stage_files.h"
+#include "play/stage/stage_standins.h"
+#include "play/world/play_state.h"
+#include "scene/scene_manager.h"
+#include "scene/scene_state.h"
+
+std::atomic<cStageScene*> lpStageScene{nullptr};
+
+namespace {
+
+// "ステージファイル %s が読み込めません！"
+constexpr const char* kStageUnreadableText =
+    "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8B %s \x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81I";
+
+// The stage's pictures of the surface table: blocks, characters, shots, items, marks, windows,
+// accessories, the caption sheet, the eight background layers and eight work surfaces.
+constexpr int kStagePictures[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+                                  24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 46,
+                                  47, 48, 50, 52, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71};
+static_assert(sizeof kStagePictures / sizeof kStagePictures[0] == 64);
+constexpr int kFirstBackground = 56;
+constexpr int kBackgrounds = 8;
+constexpr int kBackgroundPictures[kBackgrounds] = {56, 57, 58, 59, 60, 61, 62, 63};
+
+void QuitWithClose() {
+  bQuit = 1;
+  plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
+}
+
+// The background layers' pictures go into the surface definitions 56-63 (a colour layer, a missing
+// layer or a name too long for the table leaves its definition without a file).
+void SetBackgroundSurfaceDefs() {
+  for (int i = 0; i < kBackgrounds; ++i) {
+    DDSURFACEDEF& def = SurfaceDefTable[kFirstBackground + i];
+    def.szFileName[0] = '\0';
+    def.nWidth = 640;
+    def.nHeight = 480;
+    if (static_cast<std::size_t>(i) >= recStageFile.m_vBgLayer.size()) continue;
+    const cBgLayer& layer = recStageFile.m_vBgLayer.At(i);
+    if (layer.m_bFill || layer.m_strPicture.size() >= sizeof def.szFileName) continue;
+    std::snprintf(def.szFileName, sizeof def.szFileName, "%s", layer.m_strPicture.c_str());
+  }
+}
+
+}  // namespace
+
+cStageScene::cStageScene() {
+  SetStates({[this] { StartCaption(); }, [this] { Play(); }, [this] { PauseMenu(); }, [this] { EndWait(); },
+             [this] { RetryPrompt(); }, [this] { GameOver(); }});
+  lpStageScene = this;
+  SetStageWorld(&m_World);
+}
+
+cStageScene::~cStageScene() {
+  for (int i : kStagePictures) DDReleaseSurface(&SurfaceTable[i]);
+  ReleaseStagePicturesStandIn();
+  DDReleaseSurfaceList(MsgSurfaceList);
+  MsgSurfaceList.clear();
+  MsgSurfaceDefList.clear();
+  // Only this scene's own registrations are withdrawn: a newer scene keeps its own.
+  cStageScene* self = this;
+  lpStageScene.compare_exchange_strong(self, nullptr);
+  if (HasStageWorld() && &StageWorld() == &m_World) SetStageWorld(nullptr);
+}
+
+bool cStageScene::LoadPictures() {
+  // Restarting from its own fade-out only the backgrounds may have changed.
+  const bool all = SceneMgr.nPrevScene != SCENE_PLAY;
+  std::vector<int> load;
+  for (int i : all ? std::vector<int>(std::begin(kStagePictures), std::end(kStagePictures))
+                   : std::vector<int>(std::begin(kBackgroundPictures), std::end(kBackgroundPictures))) {
+    // A layer without a picture has nothing to load; its surface must not keep an earlier stage's.
+    if (i >= kFirstBackground && i < kFirstBackground + kBackgrounds && !SurfaceDefTable[i].szFileName[0]) {
+      DDReleaseSurface(&SurfaceTable[i]);
+      continue;
+    }
+    load.push_back(i);
+  }
+  if (!DDLoadSurfaces(SurfaceTable, load.data(), static_cast<int>(load.size()))) return false;
+  if (all) LoadStagePicturesStandIn();
+  return true;
+}
+
+void cStageScene::Init() {
+  DrawLoadingScreen();
+  const int gameType = SceneMgr.nGameType;
+  // A story slot saved inside a stage resumes it: its life was taken when it started.
+  const bool resumed = (gameType == 0 || gameType == 1) && recSave.m_bInStage;
+  if (resumed) {
+    std::string name;
+    if (!BuildStageFileName(name, recSave.m_nStageCounter, 1) || !LoadStageFile(name.c_str(), 0, &recStage, &recPlayerDef)) {
+      ErrorBoxf(kStageUnreadableText, name.c_str());
+      // Nothing may be set up from a stage that is not there; the program is closing.
+      QuitWithClose();
+      return;
+    }
+  }
+  m_vRank.resize(kResultValues);
+  m_vResult.resize(kResultValues);
+  SelectDrawSurfacesStandIn();
+  SetBackgroundSurfaceDefs();
+  if (!LoadPictures()) {
+    QuitWithClose();
+    return;
+  }
+  if (!resumed) {
+    NewStageReset();
+    TakeLife();
+  }
+  Setup(SceneMgr.nPrevScene == SCENE_PLAY, 1);
+  MenuCursor.Reset();
+  m_nStep = 0;
+}
+
+void cStageScene::NewStageReset() {
+  const bool playback = SceneMgr.nGameType == 4;
+  if (!playback && recSave.m_bVariation) recSave.m_vCommonVar.At(recSave.m_nVariationVar) = recSave.m_nVariationValue;
+  recSave.m_nLives = recSave.m_nStartLives;
+  recSave.m_nScore = 0;
+  for (std::int32_t* v : {&recSave.m_nResult1, &recSave.m_nResult2, &recSave.m_nResult3, &recSave.m_nResult4,
+                          &recSave.m_nResult5})
+    *v = 0;
+  recSave.m_bNextStartPos = 0;
+  recSave.m_nNextStartX = 0;
+  recSave.m_nNextStartY = 0;
+  recSave.m_nNextStartValue = 0;
+  ResetWorldForNewStageStandIn(m_World);
+  m_nStep = 0;
+  m_nCaptionCount = 0;
+  m_nCaptionCount2 = 0;
+  m_bHoldButtons = 0;
+  m_bRegistered = 0;
+  m_lstMsgWnd.clear();
+  if (!playback) {
+    recReplay.Reset();
+    recReplayPrev.Reset();
+  }
+  if (bDirectStart.load()) recSave.m_nStageCounter = 1;
+  if (SceneMgr.bRankingOn)
+    LoadRankingStandIn(SceneMgr.nPlayMode, recSave.m_strStage, recSave.m_bVariation, recSave.m_nVariationVar,
+                       recSave.m_nVariationValue);
+}
+
+int cStageScene::TakeLife() {
+  if (bDirectStart.load() || recSave.m_nLives == kUnlimitedLives) return 1;
+  if (recSave.m_nLives >= 1) {
+    --recSave.m_nLives;
+    return 1;
+  }
+  return 0;
+}
+
+void cStageScene::FadeIn() {
+  Draw(0, 1, 0, 1);
+  if (DDFadeIn(palWork, 0, 255, 0, 0, 0, SceneMgr.nFadeStep, palMain, false)) m_nState = STAGE_CAPTION;
+}
+
+void cStageScene::FadeOut() {
+  if (!DDFadeOut(palWork, 0, 255, 0, 0, 0, SceneMgr.nFadeStep, palMain, false)) return;
+  DDClearSurface(&BackBuffer, 16);
+  if (bDirectStartToTitle) SceneMgr.nNextScene = SCENE_TITLE;
+  const int gameType = SceneMgr.nGameType;
+  if ((gameType == 3 && !recSave.m_bSpecialEntry) || bDirectStart.load()) {
+    // Free play and a stage named at start play the same file again, from a fresh progress.
+    recSave.m_bSpecialEntry = 0;
+    const std::string path = recStageFile.m_strPath;
+    if (!StartStageFile(path, 0)) QuitWithClose();
+  } else if (gameType == 0 || gameType == 1) {
+    recSave.m_bInStage = 0;
+  }
+  SceneMgr.nTargetFps = 60;
+  SceneMgr.nCurScene = SceneMgr.nNextScene;
+  SceneMgr.nPrevScene = SCENE_PLAY;
+  m_nState = -1;
+}
+
+void cStageScene::Setup(int restart, int newPlay) { StageSetupStandIn(*this, restart, newPlay); }
+
+void cStageScene::Draw(int full, int frozen, int timerSound, int hints) {
+  StageDrawStandIn(*this, full, frozen, timerSound, hints);
+}
+
+void cStageScene::NextReplay(int manual, int step) { NextReplayStandIn(manual, step); }
+
+void RequestStageClose() {
+  if (cStageScene* scene = lpStageScene.load()) scene->m_bCloseRequest = 1;
+}
+
+void SetStageSceneFps(int fps) {
+  if (cStageScene* scene = lpStageScene.load()) scene->m_nFps = fps;
+}

@@ -1,0 +1,117 @@
+// The play scene (scene slot 6): one stage from its fade-in through the start caption, play, the
+// pause menu, the end wait, the retry prompt and game over to its fade-out. It owns the stage world
+// that objects and flows reach while it exists.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "app/checked.h"
+#include "gamedata/menu_cmd.h"
+#include "play/stage/message_wnd.h"
+#include "play/world/stage_world.h"
+#include "scene/scene.h"
+
+// The scene's states, in handler order.
+enum STAGESTATE : int {
+  STAGE_FADEIN = 0,
+  STAGE_CAPTION = 1,
+  STAGE_PLAY = 2,
+  STAGE_PAUSE = 3,
+  STAGE_ENDWAIT = 4,
+  STAGE_RETRY = 5,
+  STAGE_GAMEOVER = 6,
+  STAGE_FADEOUT = 7,
+};
+
+// Pause menu entries (System texts 19-25).
+enum PAUSEENTRY : int {
+  PAUSE_QUIT = 0,
+  PAUSE_RESUME = 1,
+  PAUSE_RETRY = 2,
+  PAUSE_TO_MAP = 3,
+  PAUSE_NEXT_REPLAY = 4,
+  PAUSE_PREV_REPLAY = 5,
+  PAUSE_REPLAY_LIST = 6,
+};
+inline constexpr int kPauseEntries = 7;
+inline constexpr int kResultValues = 5;
+// Frames a start caption is counted for; it shows on the frames before the count reaches this.
+inline constexpr int kCaptionFrames = 80;
+
+class cStageScene : public cScene {
+ public:
+  cStageScene();
+  ~cStageScene() override;
+
+  // No key repeat and no press-once filter: play and replays take the raw input words; the pause
+  // menu and the retry prompt filter them themselves.
+  void Run() override { RunStates(); }
+  void Init() override;
+  void FadeIn() override;
+  void FadeOut() override;
+
+  void StartCaption();
+  void Play();
+  void PauseMenu();
+  void EndWait();
+  void RetryPrompt();
+  void GameOver();
+
+  // Each start and restart of the stage (restart: the stage ran already or a replay steps on; new
+  // play: a fresh run).
+  virtual void Setup(int restart, int newPlay);
+  // The stage's picture in the back buffer. full 0 lets the pause menu hide the stage; frozen 1
+  // stands every animation still; timerSound lets the timer warn; hints draws the bottom hint.
+  virtual void Draw(int full, int frozen, int timerSound, int hints);
+  // The next replay of the list: manual with its step, else as the replay order option says.
+  virtual void NextReplay(int manual, int step);
+
+  // The end of the player's death, once its dying animation has been drawn to the end.
+  void CompletePlayerDeath();
+  // In states 2, 4 and 6: Space held opens the pause menu (1) when pausing is allowed.
+  int TestPauseKey();
+  // A life for a new try: 1 when one was taken or none is needed, 0 when none is left.
+  int TakeLife();
+  // The progress and the scene back to the start of a stage.
+  void NewStageReset();
+  // The seven pause entries with their captions, enabled by play mode and progress.
+  void BuildPauseMenu();
+  // What choosing pause entry `entry` does (an entry that maps to none quits).
+  void DecidePause(int entry);
+
+  int m_nSavedState = 0;  // where the pause menu returns to
+  int m_nSavedStep = 0;
+  int m_nCaptionCount = 0;   // start, replay caption; the end wait's count
+  int m_nCaptionCount2 = 0;  // ready caption
+  int m_bHoldButtons = 0;    // the first player's buttons read as 0 until all are released
+  int m_bRankable = 0;
+  int m_bRegistered = 0;
+  V<std::int32_t> m_vRank;
+  V<std::int32_t> m_vResult;
+  std::string m_strRankName;
+  std::list<cMessageWnd> m_lstMsgWnd;
+  V<cCmd> m_vPauseCmd;
+  // Set by the window thread when it asked to close while a hold loop ran; the next play frame
+  // closes.
+  std::atomic<int> m_bCloseRequest{0};
+  int m_nFps = 0;  // frames per second last measured by the tick
+  cStageWorld m_World;
+
+ private:
+  // Both pictures loads of Init; false (after the quit request) when a picture could not be made.
+  bool LoadPictures();
+  void DrawCursor();
+};
+
+// The live play scene, null when there is none. Every play scene sets it when it is made and clears
+// it when it goes, so it never points at a deleted scene.
+extern std::atomic<cStageScene*> lpStageScene;
+
+// The window thread's close request while a hold loop runs: the play scene closes after the hold.
+void RequestStageClose();
+// The tick's frames-per-second value for the play scene.
+void SetStageSceneFps(int fps);

@@ -1,0 +1,118 @@
+// The scene's states around play: the start captions, the play frame's entry, the end wait's entry,
+// game over, and the end of the player's death.
+#include "app/app_state.h"
+#include "app/input.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/save_data.h"
+#include "gamedata/stage_data.h"
+#include "gamedata/system_data.h"
+#include "gfx/dd_blit.h"
+#include "gfx/dd_device.h"
+#include "gfx/gfx_state.h"
+#include "gfx/surface_table.h"
+#include "platform/input_devices.h"
+#include "play/stage/replay_play.h"
+#include "play/stage/stage_scene.h"
+#include "play/stage/stage_standins.h"
+#include "play/world/play_services.h"
+#include "scene/scene_manager.h"
+#include "scene/scene_state.h"
+
+namespace {
+
+constexpr int kCaptionSheet = 52;
+
+void BlitCaption(int x, int y, int w, int h, int sx, int sy) {
+  DDBlt(&BackBuffer, x, y, w, h, &SurfaceTable[kCaptionSheet], sx, sy, 1);
+}
+
+}  // namespace
+
+int cStageScene::TestPauseKey() {
+  if (SceneMgr.nGameType != 4 && !recSystem.m_bPauseKey) return 0;
+  if (!plat::IsKeyDown(VK_SPACE)) return 0;
+  PlayServices().PlaySystemSound(4);
+  m_nSavedState = m_nState;
+  m_nSavedStep = m_nStep;
+  m_nState = STAGE_PAUSE;
+  m_nStep = 0;
+  return 1;
+}
+
+void cStageScene::StartCaption() {
+  Draw(0, 1, 0, 1);
+  bool showing = false;
+  // The editor's test play of a stage goes straight into play.
+  if (!(bTestPlay && bDirectStart.load())) {
+    if (SceneMgr.nGameType == 4) {
+      showing = ++m_nCaptionCount < kCaptionFrames;
+      if (showing) BlitCaption(256, 224, 128, 32, 0, 32);
+    } else if (recStageFile.m_bCaption1) {
+      showing = ++m_nCaptionCount < kCaptionFrames;
+      if (showing) {
+        BlitCaption(256, 224, 128, 32, 0, 0);
+        DDDrawNumber(&BackBuffer, 384, 224, 32, 32, &SurfaceTable[kCaptionSheet], 0, 128, 1, recSave.m_nStageCounter,
+                     1, 0);
+      }
+    } else if (recStageFile.m_bCaption2) {
+      showing = ++m_nCaptionCount2 < kCaptionFrames;
+      if (showing) BlitCaption(280, 224, 80, 32, 160, 0);
+    }
+  }
+  if (showing) return;
+  RestartPlayerAnimeStandIn(m_World);
+  m_nCaptionCount = 0;
+  m_nCaptionCount2 = 0;
+  m_nStep = 0;
+  m_nState = STAGE_PLAY;
+}
+
+void cStageScene::Play() {
+  if (m_bCloseRequest.load()) {
+    plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
+    return;
+  }
+  if (TestPauseKey()) return;
+  StagePlayFrameStandIn(*this);
+}
+
+void cStageScene::EndWait() {
+  if (!recStageFile.m_bResultAutoEnd && TestPauseKey()) return;
+  StageEndWaitStandIn(*this);
+}
+
+void cStageScene::GameOver() {
+  if (TestPauseKey()) return;
+  if (CheckReplaySaveKeys()) return;
+  if (vecKeyState.At(0).m_wButton & 1) {
+    PlayServices().PlaySystemSound(1);
+    m_nState = STAGE_FADEOUT;
+    SceneMgr.nNextScene = SCENE_TITLE;
+    return;
+  }
+  Draw(0, 1, 0, 1);
+  if (recStageFile.m_bGameOverPicture) BlitCaption(248, 224, 144, 32, 0, 96);
+}
+
+void cStageScene::CompletePlayerDeath() {
+  if (SceneMgr.nGameType == 4) {
+    NextReplay(0, 0);
+    Setup(1, 1);
+    m_nState = STAGE_CAPTION;
+    return;
+  }
+  AutoSaveReplay();
+  if (!TakeLife()) {
+    m_nState = STAGE_GAMEOVER;
+    return;
+  }
+  if (recStageFile.m_bCarryIn) recSave.ResetMarkedVariables();
+  recSave.RestoreVariables(0, SceneMgr.nPlayMode, bDirectStart.load());
+  if (SceneMgr.nPlayMode == 0 && recSystem.m_bRetryPrompt) {
+    m_nStep = 0;
+    m_nState = STAGE_RETRY;
+    return;
+  }
+  Setup(1, 0);
+  m_nState = STAGE_CAPTION;
+}

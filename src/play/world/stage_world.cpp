@@ -1,0 +1,79 @@
+#include "play/world/stage_world.h"
+
+#include <cassert>
+
+#include "gamedata/stage_data.h"
+#include "play/objects/shot.h"
+#include "play/stage/effect_obj.h"
+#include "play/stage/message_wnd.h"
+#include "play/stage/picture_obj.h"
+#include "play/world/map_block.h"
+#include "play/world/play_math.h"
+#include "play/world/play_state.h"
+
+namespace {
+cStageWorld* gWorld = nullptr;
+
+// What every tile outside the map is.
+cMapBlock& OutsideTile() {
+  static cMapBlock tile = [] {
+    cMapBlock t;
+    t.MakeEmpty();
+    return t;
+  }();
+  // Nothing may keep a change made through the reference.
+  tile.MakeEmpty();
+  tile.m_vCond.clear();
+  return tile;
+}
+}  // namespace
+
+cStageWorld::cStageWorld()
+    : m_vCharaBySide(kSideCount), m_vShotBySide(kSideCount), m_vStageVar(kStageVars, 0),
+      m_vPresence(kPresenceGroups, 0) {}
+
+cStageWorld::~cStageWorld() = default;
+
+void cStageWorld::SetSubStepUnits(const cStageData& stage) {
+  m_nSubSteps = stage.m_nSubSteps;
+  m_dSubSteps = stage.m_dSubSteps;
+  m_dSubStepsSq = stage.m_dSubStepsSq;
+  m_dGravityStep = stage.m_dGravityStep;
+  m_dSpeedLimitStep = stage.m_dSpeedLimitStep;
+  m_dGravity = stage.m_dGravity;
+  m_nAirStepLimit = stage.m_nSubStepsX8;
+}
+
+int cStageWorld::TileIndex(int column, int row) const {
+  const MAPGEOMETRY& g = vecMapBlock.Geometry();
+  if (column < 0 || row < 0 || row >= g.nRows || column >= (1 << g.nShift)) return -1;
+  const std::size_t index = (static_cast<std::size_t>(row) << g.nShift) + static_cast<std::size_t>(column);
+  if (index >= vecMapBlock.vecCells.size()) return -1;
+  return static_cast<int>(index);
+}
+
+cMapBlock& cStageWorld::TileAt(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= vecMapBlock.vecCells.size()) return OutsideTile();
+  return vecMapBlock.vecCells[static_cast<std::size_t>(index)];
+}
+
+int cStageWorld::HitKind(cMapBlock& tile, int side) {
+  if (tile.m_vCond.empty()) return tile.m_cPassSide == side ? 0 : tile.m_cHitKind;
+  BLOCKCONDTEST test = fnBlockConds;
+  return tile.GetHitKind(side, [test](const std::vector<cCond>& conds, std::uint8_t mode) {
+    return test != nullptr && test(conds, mode);
+  });
+}
+
+void cStageWorld::LogTrigger(const TRIGGERLOG& entry) {
+  if (m_bLogTriggers) m_vTriggerLog.push_back(entry);
+}
+
+void SetStageWorld(cStageWorld* world) { gWorld = world; }
+
+cStageWorld& StageWorld() {
+  assert(gWorld && "a stage world is installed by the play scene or the test");
+  return *gWorld;
+}
+
+bool HasStageWorld() { return gWorld != nullptr; }

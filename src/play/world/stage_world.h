@@ -1,0 +1,112 @@
+// The run-time state of one stage in play: what objects, flows and the stage passes share (scroll
+// axes, object lists, the current character/flow/command context, stage variables, sub-step
+// settings). The play scene owns one; tests build one without the scene.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "play/world/effect_state.h"
+#include "play/world/scroll_axis.h"
+
+class cCharaBase;
+class cCond;
+class cEffectObj;
+class cFlowCmdRun;
+class cFlowRun;
+class cMapBlock;
+class cMessageWnd;
+class cPictureObj;
+class cShot;
+class cStageData;
+
+// Whether the appearance conditions of a block hold now (mode 0 all, 1 any).
+using BLOCKCONDTEST = bool (*)(const std::vector<cCond>& conds, std::uint8_t mode);
+
+// One raised trigger, as the world records it until flows start from it.
+struct TRIGGERLOG {
+  std::int32_t nKey;         // the object it was raised on
+  std::int32_t nTrigger;
+  std::int32_t nPartnerKey;  // -1 without a partner
+  std::int32_t nNumber;
+  bool operator==(const TRIGGERLOG&) const = default;
+};
+
+class cStageWorld {
+ public:
+  cStageWorld();
+  ~cStageWorld();
+  cStageWorld(const cStageWorld&) = delete;
+  cStageWorld& operator=(const cStageWorld&) = delete;
+
+  // The sub-step units of the stage record (after its hit-check level is applied).
+  void SetSubStepUnits(const cStageData& stage);
+
+  // The block map seen from the world: tile (column, row) of 32 pixels, and "empty, kind 0" for
+  // every tile outside the map, so that no probe leaves it.
+  int TileIndex(int column, int row) const;
+  cMapBlock& TileAt(int index);
+  cMapBlock& Tile(int column, int row) { return TileAt(TileIndex(column, row)); }
+  // The collision kind of a tile for an object of the given side (0 none, 1 solid, 2 deadly).
+  int HitKind(cMapBlock& tile, int side);
+  int HitKindAt(int column, int row, int side) { return HitKind(Tile(column, row), side); }
+
+  void LogTrigger(const TRIGGERLOG& entry);
+
+  // Sub-step units: n, n as a double, n squared, the gravity and speed limit per sub-step, the
+  // stage gravity per frame squared, and the sub-steps without ground that make an object airborne.
+  std::int32_t m_nSubSteps = 1;
+  double m_dSubSteps = 1.0;
+  double m_dSubStepsSq = 1.0;
+  double m_dGravityStep = 0.0;
+  double m_dSpeedLimitStep = 0.0;
+  double m_dGravity = 0.0;
+  std::int32_t m_nAirStepLimit = 8;
+
+  cScrollAxis m_ScrollX;
+  cScrollAxis m_ScrollY;
+  std::list<cShot> m_lstShot;
+  std::vector<std::list<cCharaBase*>> m_vCharaBySide;
+  std::vector<std::list<cShot*>> m_vShotBySide;
+  std::list<cMessageWnd> m_lstMsgWnd;
+  std::list<cEffectObj> m_lstHitEffect;
+  std::list<cPictureObj> m_lstPicture;
+  SCREFFECTSTATE m_ScrEffect;
+
+  // Whose flows or item commands run now, and where.
+  cCharaBase* m_lpCurChara = nullptr;
+  cFlowRun* m_lpCurFlow = nullptr;
+  std::int32_t* m_lpFlowVal = nullptr;
+  cFlowCmdRun* m_lpCurCmd = nullptr;
+  std::int32_t m_bItemMsgShown = 0;
+
+  std::int32_t m_nEndRequest = 0;  // 1 end the stage, 2 the player dies
+  std::int32_t m_bDeathCheck = 0;
+  std::int32_t m_bInCharaPass = 0;
+  std::int32_t m_nSubStep = 0;
+  std::int32_t m_nSubStepTotal = 0;
+  std::vector<std::int32_t> m_vCharaPassStep;
+  std::int32_t m_nFrameCount = 0;
+  std::vector<std::int32_t> m_vStageVar;
+  std::vector<char> m_vPresence;
+  std::int32_t m_nNextCharaKey = 0;
+  std::int32_t m_nNextItemKey = 0;
+  std::int32_t m_nNextShotKey = 0;
+  std::int32_t m_bRemoveCharaOut = 0;
+  std::int32_t m_bRemoveBlockCharaOut = 0;
+  std::int32_t m_bRemoveItemOut = 0;
+  std::vector<std::int32_t> m_vToggledTiles;
+
+  // Blocks with appearance conditions ask this; none installed: they do not appear.
+  BLOCKCONDTEST fnBlockConds = nullptr;
+  // Raised triggers are recorded while this is set.
+  std::int32_t m_bLogTriggers = 0;
+  std::vector<TRIGGERLOG> m_vTriggerLog;
+};
+
+// The world of the stage in play. The play scene installs its own while it exists; tests install
+// theirs. Using it with none installed stops in debug builds.
+void SetStageWorld(cStageWorld* world);
+cStageWorld& StageWorld();
+bool HasStageWorld();

@@ -1,0 +1,212 @@
+// The row loops of the software device against the pixel-by-pixel rule, over random states, sizes,
+// clips, layouts and depths: every pixel of the target must come out the same.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "gfx/dd_device.h"
+#include "gfx/dd_raster.h"
+#include "gfx/dd_soft_blit.h"
+#include "gfx/pixel_rows.h"
+
+namespace {
+
+// A small generator of our own, so that a failing case is the same on every run.
+struct Lcg {
+  std::uint32_t x;
+  std::uint32_t Next() {
+    x = x * 1664525u + 1013904223u;
+    return x ^ (x >> 15);
+  }
+  int In(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<std::uint32_t>(hi - lo + 1)); }
+  bool OneIn(int n) { return Next() % static_cast<std::uint32_t>(n) == 0; }
+};
+
+struct Layout {
+  int bpp;
+  DDPIXELSHIFTS fmt;
+  const char* name;
+};
+const Layout kLayouts[] = {{32, px::kARGB8888, "ARGB8888"}, {32, px::kXRGB8888, "XRGB8888"},
+                           {16, px::kARGB1555, "ARGB1555"}, {16, px::kRGB565, "RGB565"},
+                           {16, px::kXRGB1555, "XRGB1555"}, {8, px::kXRGB8888, "8-bit"}};
+
+struct BufDeleter {
+  void operator()(DDPIXELBUF* b) const { DDDeletePixelBuf(b); }
+};
+using Buf = std::unique_ptr<DDPIXELBUF, BufDeleter>;
+
+// Random pixels; alpha, where the layout has it, mostly fully clear or fully opaque as in real pictures.
+Buf RandomBuf(Lcg& r, const Layout& l, int w, int h) {
+  Buf b(NewPixelBuf(w, h, l.bpp, l.fmt));
+  const int style = r.In(0, 2);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t v = r.Next();
+      if (style == 0) v = (v & 0x00FFFFFFu) | (r.OneIn(2) ? 0xFF000000u : 0u);
+      if (style == 1 && r.OneIn(3)) v &= 0x00FFFFFFu;
+      b->Put(x, y, l.bpp == 8 ? v & 0xFF : l.bpp == 16 ? v & 0xFFFF : v);
+    }
+  return b;
+}
+
+Buf Copy(const DDPIXELBUF* b) {
+  Buf c(NewPixelBuf(b->nWidth, b->nHeight, b->nBpp, b->fmt));
+  c->store = b->store;
+  return c;
+}
+
+// The first pixel that differs, for the failure message.
+std::string Diff(DDPIXELBUF* fast, DDPIXELBUF* rule) {
+  for (int y = 0; y < fast->nHeight; ++y)
+    for (int x = 0; x < fast->nWidth; ++x)
+      if (fast->Get(x, y) != rule->Get(x, y)) {
+        char t[96];
+        std::snprintf(t, sizeof t, "pixel (%d, %d): %08x, the rule gives %08x", x, y, fast->Get(x, y), rule->Get(x, y));
+        return t;
+      }
+  return {};
+}
+
+int Size(Lcg& r, int limit) { return r.OneIn(4) ? r.In(1, 4) : r.In(1, limit); }
+
+// A signed source size: mostly the quad's own (plain or mirrored), else any.
+int SourceSize(Lcg& r, int quad) {
+  switch (r.In(0, 3)) {
+    case 0:
+    case 1: return quad;
+    case 2: return -quad;
+    default: return r.OneIn(2) ? r.In(1, 80) : -r.In(1, 80);
+  }
+}
+
+std::uint32_t Diffuse(Lcg& r) {
+  switch (r.In(0, 3)) {
+    case 0: return 0xFFFFFFFFu;
+    case 1: return 0x80FFFFFFu;
+    case 2: return r.Next() | 0xFF000000u;
+    default: return r.Next();
+  }
+}
+
+int StageOp(Lcg& r) {
+  static const int ops[] = {px::TOP_DISABLE, px::TOP_SELECTARG1, px::TOP_SELECTARG2, px::TOP_MODULATE,
+                            px::TOP_ADD,     px::TOP_SUBTRACT,   px::TOP_BLENDFACTORALPHA, 99};
+  return r.OneIn(2) ? (r.OneIn(2) ? px::TOP_MODULATE : px::TOP_SELECTARG1) : ops[r.In(0, 7)];
+}
+
+TEST(FastPaths, TexturedQuadsMatchTheRule) {
+  Lcg r{1};
+  for (int i = 0; i < 4000; ++i) {
+    const Layout& sl = kLayouts[r.In(0, 3)];
+    const Layout& dl = kLayouts[r.In(0, 3)];
+    Buf src = RandomBuf(r, sl, Size(r, 70), Size(r, 70));
+    Buf dst = RandomBuf(r, dl, Size(r, 90), Size(r, 90));
+    const bool self = r.OneIn(20);
+    if (self) src = Copy(dst.get());
+    const int w = Size(r, 80), h = Size(r, 80);
+    const int x = r.In(-w, dst->nWidth), y = r.In(-h, dst->nHeight);
+    const int sx = r.In(-40, 80), sy = r.In(-40, 80);
+    const int sw = SourceSize(r, w), sh = SourceSize(r, h);
+    RASTERSTATE rs;
+    if (!r.OneIn(3)) {
+      rs.dwDiffuse = Diffuse(r);
+      rs.nColorOp = StageOp(r);
+      rs.nAlphaOp = StageOp(r);
+      rs.dwFactor = r.Next();
+    }
+    Buf rule = Copy(dst.get());
+    if (self) {
+      RasterTexturedQuad(dst.get(), x, y, w, h, dst.get(), sx, sy, sw, sh, rs);
+      RasterTexturedQuadGeneric(rule.get(), x, y, w, h, rule.get(), sx, sy, sw, sh, rs);
+    } else {
+      RasterTexturedQuad(dst.get(), x, y, w, h, src.get(), sx, sy, sw, sh, rs);
+      RasterTexturedQuadGeneric(rule.get(), x, y, w, h, src.get(), sx, sy, sw, sh, rs);
+    }
+    ASSERT_EQ(Diff(dst.get(), rule.get()), "")
+        << "case " << i << ": " << sl.name << " onto " << dl.name << " quad " << x << "," << y << " " << w << "x" << h
+        << " from " << sx << "," << sy << " " << sw << "x" << sh << std::hex << " diffuse " << rs.dwDiffuse << " ops "
+        << rs.nColorOp << "/" << rs.nAlphaOp;
+  }
+}
+
+TEST(FastPaths, ColourQuadsAndClearsMatchTheRule) {
+  Lcg r{2};
+  for (int i = 0; i < 3000; ++i) {
+    const Layout& dl = kLayouts[r.In(0, 4)];
+    Buf dst = RandomBuf(r, dl, Size(r, 90), Size(r, 90));
+    const int w = Size(r, 100), h = Size(r, 100);
+    const int x = r.In(-w, dst->nWidth), y = r.In(-h, dst->nHeight);
+    std::uint32_t color = r.Next();
+    if (r.OneIn(3)) color |= 0xFF000000u;
+    else if (r.OneIn(3)) color &= 0x00FFFFFFu;
+    Buf rule = Copy(dst.get());
+    const bool clear = r.OneIn(3);
+    if (clear) {
+      RasterClear(dst.get(), x, y, w, h, color);
+      RasterClearGeneric(rule.get(), x, y, w, h, color);
+    } else {
+      RasterColorQuad(dst.get(), x, y, w, h, color);
+      RasterColorQuadGeneric(rule.get(), x, y, w, h, color);
+    }
+    ASSERT_EQ(Diff(dst.get(), rule.get()), "") << "case " << i << (clear ? " clear " : " quad ") << dl.name << " "
+                                               << x << "," << y << " " << w << "x" << h << std::hex << " colour " << color;
+  }
+}
+
+TEST(FastPaths, SoftwareBlitsCopiesAndFillsMatchTheRule) {
+  Lcg r{3};
+  const Layout* byDepth[3] = {&kLayouts[5], &kLayouts[3], &kLayouts[1]};
+  for (int i = 0; i < 4000; ++i) {
+    const Layout& l = *byDepth[r.In(0, 2)];
+    Buf src = RandomBuf(r, l, Size(r, 60), Size(r, 60));
+    Buf dst = RandomBuf(r, l, Size(r, 80), Size(r, 80));
+    // Keys that occur: a pixel of the source.
+    const std::uint32_t key = src->Get(r.In(0, src->nWidth - 1), r.In(0, src->nHeight - 1));
+    const bool keyed = r.OneIn(2);
+    const int w = Size(r, 70), h = Size(r, 70);
+    const int x = r.In(-w, dst->nWidth), y = r.In(-h, dst->nHeight);
+    const int sx = r.In(-20, 60), sy = r.In(-20, 60);
+    const bool same = r.OneIn(2);
+    Buf rule = Copy(dst.get());
+    const int kind = r.In(0, 2);
+    if (kind == 0) {
+      const int sw = same ? w : r.In(1, 90), sh = same ? h : r.In(1, 90);
+      SoftBlt(dst.get(), x, y, w, h, src.get(), sx, sy, sw, sh, keyed, key);
+      SoftBltGeneric(rule.get(), x, y, w, h, src.get(), sx, sy, sw, sh, keyed, key);
+    } else if (kind == 1) {
+      const int sw = same ? w : SourceSize(r, w), sh = same ? h : SourceSize(r, h);
+      const SOFTCOPYLIMITS lim{r.In(0, dst->nWidth + 4), r.In(0, dst->nHeight + 4), r.In(0, src->nWidth + 4),
+                               r.In(0, src->nHeight + 4)};
+      const bool to565 = l.bpp == 16 && r.OneIn(2);
+      SoftCopyD3D(dst.get(), x, y, w, h, src.get(), sx, sy, sw, sh, lim, keyed, to565);
+      SoftCopyD3DGeneric(rule.get(), x, y, w, h, src.get(), sx, sy, sw, sh, lim, keyed, to565);
+    } else {
+      const int width = r.In(0, dst->nWidth + 4), height = r.In(0, dst->nHeight + 4);
+      SoftFill(dst.get(), width, height, x, y, w, h, key);
+      SoftFillGeneric(rule.get(), width, height, x, y, w, h, key);
+    }
+    ASSERT_EQ(Diff(dst.get(), rule.get()), "") << "case " << i << " kind " << kind << " at " << l.bpp << " bits "
+                                               << x << "," << y << " " << w << "x" << h << " from " << sx << "," << sy;
+  }
+}
+
+TEST(FastPaths, PresentedPixelsAreTheDecodedOnes) {
+  for (const Layout& l : kLayouts) {
+    if (l.bpp == 8) continue;
+    const rows::Codec& c = rows::CodecOf(l.bpp, l.fmt);
+    std::vector<std::uint32_t> in(65536), out(65536);
+    Lcg r{4};
+    for (std::uint32_t v = 0; v < 65536; ++v) in[v] = l.bpp == 16 ? v : r.Next();
+    if (l.bpp == 16) {
+      std::vector<std::uint16_t> row(in.begin(), in.end());
+      rows::OpaqueRow(c, row.data(), 65536, out.data());
+    } else {
+      rows::OpaqueRow(c, in.data(), 65536, out.data());
+    }
+    for (std::uint32_t v = 0; v < 65536; ++v)
+      ASSERT_EQ(out[v], px::Decode(in[v], l.fmt) | 0xFF000000u) << l.name << std::hex << " pixel " << in[v];
+  }
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// The play services as a test sees them: every sound, music and window request recorded.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "play/world/play_services.h"
+
+class cRecordingPlayServices : public IPlayServices {
+ public:
+  void PlaySystemSound(int n) override { vSystemSound.push_back(n); }
+  void PlayDataSound(std::int16_t n) override { vDataSound.push_back(n); }
+  void PlayCursorSound(int dirWord, int mode) override {
+    if (((mode & 1) && (dirWord & 3)) || ((mode & 2) && (dirWord & 12))) ++nCursorSounds;
+  }
+  void PlaySceneBgm(int number, std::uint8_t, int slot, int) override { vBgm.push_back({slot, number}); }
+  void RequestReplaySave(int which, int) override { vReplaySave.push_back(which); }
+  int RequestLoadReplay() override { return 0; }
+
+  std::vector<int> vSystemSound;
+  std::vector<int> vDataSound;
+  int nCursorSounds = 0;
+  struct BGM {
+    int slot, number;
+  };
+  std::vector<BGM> vBgm;
+  std::vector<int> vReplaySave;
+};

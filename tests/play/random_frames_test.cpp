@@ -1,0 +1,174 @@
+// Random play on random stages: walk speeds, jumps, giant scales (boxes of 320 pixels and more),
+// objects put at the world's edges, links made and broken. After every sub-step every object's
+// edges and tiles match its position, nothing is NaN, and every link has its back-reference and
+// the reverse. Nothing may report a bad index.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <sstream>
+
+#include "app/app_state.h"
+#include "app/random.h"
+#include "movement_driver.h"
+#include "gamedata/gamedata_state.h"
+#include "play/objects/shot.h"
+#include "play/world/play_math.h"
+#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
+#include "tiny_stage.h"
+
+namespace {
+
+std::vector<std::string> RandomMap() {
+  const int w = RandRange(1, 40), h = RandRange(1, 25);
+  const int density = RandRange(0, 40);
+  std::vector<std::string> rows(static_cast<std::size_t>(h), std::string(static_cast<std::size_t>(w), '.'));
+  for (std::string& row : rows)
+    for (char& c : row) {
+      const int r = RandRange(0, 99);
+      if (r < density) c = r % 7 == 0 ? 'X' : '#';
+    }
+  return rows;
+}
+
+// Everything that must hold between sub-steps; "" when it does.
+std::string Check(const cStageWorld& w) {
+  std::set<const void*> live;
+  for (const cPlayer& p : vPlayer) live.insert(&p);
+  for (const cChara& c : lstChara) live.insert(&c);
+  for (const cShot& s : w.m_lstShot) live.insert(&s);
+  std::ostringstream err;
+  for (const cChara& c : lstChara) {
+    const double values[] = {c.m_dX, c.m_dY, c.m_dRight, c.m_dBottom, c.m_dSpeedX, c.m_dSpeedY, c.m_dWalkSpeed};
+    for (double v : values)
+      if (std::isnan(v)) err << "key " << c.m_nKey << " NaN\n";
+    if (c.m_dRight != c.m_nBoxW + c.m_dX - 1 || c.m_dBottom != c.m_nBoxH + c.m_dY - 1)
+      err << "key " << c.m_nKey << " edges\n";
+    if (c.m_nTileLeft != TruncToInt(c.m_dX) >> 5 || c.m_nTileRight != TruncToInt(c.m_dRight) >> 5 ||
+        c.m_nTileTop != TruncToInt(c.m_dY) >> 5 || c.m_nTileBottom != TruncToInt(c.m_dBottom) >> 5)
+      err << "key " << c.m_nKey << " tiles\n";
+  }
+  const auto checkLinks = [&](const cCharaBase& x) {
+    for (std::size_t s = 0; s < x.m_vTarget.size(); ++s) {
+      const cCharaBase* t = x.m_vTarget[s];
+      if (!t) continue;
+      if (!live.count(t)) err << "key " << x.m_nKey << " targets a dead object\n";
+      else if (std::find(t->m_vCharaLink.begin(), t->m_vCharaLink.end(),
+                         CHARALINK{const_cast<cCharaBase*>(&x), static_cast<int>(s)}) == t->m_vCharaLink.end())
+        err << "key " << x.m_nKey << " slot " << s << " without back-reference\n";
+    }
+    if (x.m_lpParent) {
+      if (!live.count(x.m_lpParent)) err << "key " << x.m_nKey << " parent dead\n";
+      else if (std::find(x.m_lpParent->m_vCharaLink.begin(), x.m_lpParent->m_vCharaLink.end(),
+                         CHARALINK{const_cast<cCharaBase*>(&x), kParentSlot}) == x.m_lpParent->m_vCharaLink.end())
+        err << "key " << x.m_nKey << " parent without back-reference\n";
+    }
+    for (const CHARALINK& l : x.m_vCharaLink) {
+      if (!live.count(l.lpChara)) {
+        err << "key " << x.m_nKey << " referred to by a dead object\n";
+        continue;
+      }
+      const bool holds = l.nSlot == kParentSlot ? l.lpChara->m_lpParent == &x
+                                                 : l.lpChara->m_vTarget.At(l.nSlot) == &x;
+      if (!holds) err << "key " << x.m_nKey << " back-reference without link\n";
+    }
+    for (const SHOTLINK& l : x.m_vShotLink) {
+      if (!live.count(l.lpShot)) err << "key " << x.m_nKey << " shot link to a dead shot\n";
+      else if ((l.nRole == SHOTLINK_TARGET ? l.lpShot->m_lpTarget : l.lpShot->m_lpShooter) != &x)
+        err << "key " << x.m_nKey << " shot back-reference without link\n";
+    }
+  };
+  for (const cPlayer& p : vPlayer) checkLinks(p);
+  for (const cChara& c : lstChara) checkLinks(c);
+  for (const cShot& s : w.m_lstShot) {
+    for (auto [who, role] : {std::pair{s.m_lpTarget, SHOTLINK_TARGET}, {s.m_lpShooter, SHOTLINK_SHOOTER}}) {
+      if (!who) continue;
+      if (!live.count(who)) err << "shot links a dead object\n";
+      else if (std::find(who->m_vShotLink.begin(), who->m_vShotLink.end(),
+                         SHOTLINK{const_cast<cShot*>(&s), role}) == who->m_vShotLink.end())
+        err << "shot link without back-reference\n";
+    }
+  }
+  return err.str();
+}
+
+cChara* Pick() {
+  if (lstChara.empty()) return nullptr;
+  return &lstChara.At(RandRange(0, static_cast<int>(lstChara.size()) - 1));
+}
+
+void Spawn(cTinyStage& stage) {
+  const cStageWorld& w = stage.world;
+  cChara& c = stage.AddChara(RandRange(-9, 30), RandRange(-9, 25), RandRange(0, 3), RandRange(0, 1),
+                             RandRange(1, 10));
+  c.InitLinks(RandRange(0, 3) == 0 ? Pick() : nullptr);
+  if (RandRange(0, 2) == 0) {  // at a world's edge
+    c.m_dX = RandRange(0, 1) ? -RandRange(0, 400) : w.m_ScrollX.m_nWorldPixels - RandRange(0, 400);
+    c.m_dY = RandRange(0, 1) ? -RandRange(0, 400) : w.m_ScrollY.m_nWorldPixels - RandRange(0, 400);
+    c.OnMovedX();
+    c.OnMovedY();
+  }
+}
+
+TEST(RandomFramesTest, TenThousandFramesKeepEveryInvariant) {
+  RandSeed(20240517);
+  constexpr int kStages = 20, kFramesPerStage = 500;
+  const int levels[] = {1, 2, 5, 10, 13};
+  const double gravities[] = {0.4, 0.1, 1.5, 0.0};
+  for (int s = 0; s < kStages; ++s) {
+    cTinyStage stage(RandomMap(), levels[RandRange(0, 4)], gravities[RandRange(0, 3)]);
+    recStageFile.m_nCharaWalkW = RandRange(1, 32);
+    recStageFile.m_nCharaWalkH = RandRange(24, 32);
+    recStageFile.m_nCharaFlyW = RandRange(1, 32);
+    recStageFile.m_nCharaFlyH = 32;
+    recSystem.m_bRule912 = RandRange(0, 1);
+    recSystem.m_bRule677 = RandRange(0, 1);
+    MakePlayers(1);
+    cStageWorld& w = stage.world;
+    w.m_bLogTriggers = 0;
+    for (int i = 0; i < 5; ++i) Spawn(stage);
+    for (int frame = 0; frame < kFramesPerStage; ++frame) {
+      // Links made and broken.
+      if (cChara* a = Pick(); a && RandRange(0, 3) == 0) a->SetTarget(RandRange(0, 3), Pick(), RandRange(0, 1));
+      if (RandRange(0, 5) == 0) {
+        w.m_lstShot.emplace_back();
+        w.m_lstShot.back().LinkShooter(Pick());
+        w.m_lstShot.back().LinkTarget(Pick());
+      }
+      if (!w.m_lstShot.empty() && RandRange(0, 4) == 0) w.m_lstShot.pop_front();
+      if (cChara* c = Pick(); c && RandRange(0, 20) == 0) {
+        // A status changes the giant scale.
+        const int old = c->m_CharaDef.m_cGiant, scale = RandRange(1, 10);
+        c->m_CharaDef.m_cGiant = static_cast<std::int8_t>(scale);
+        c->SetScale(scale, old, RandRange(0, 1));
+      }
+      for (int e = 1; e <= w.m_nSubSteps; ++e) {
+        w.m_nSubStep = e;
+        for (auto it = lstChara.begin(); it != lstChara.end();) {
+          const double walk = RandRange(-80, 80) / 10.0;
+          const bool jump = RandRange(0, 30) == 0;
+          const SUBSTEPRESULT r = RunCharaSubStep(*it, [&](cChara& ch) {
+            ch.m_dWalkSpeed = walk / w.m_dSubSteps;
+            ch.m_bDecelX = RandRange(0, 1);
+            if (ch.m_bFlying) ch.m_dFlySpeed = RandRange(-80, 80) / 10.0 / w.m_dSubSteps;
+            if (jump && ch.IsOnBlock()) {
+              ch.m_dSpeedY = CalcJumpSpeed(static_cast<std::int8_t>(RandRange(-128, 127)), ch.m_nOperation);
+              ch.m_bJumping = 1;
+            }
+            if (RandRange(0, 200) == 0) ch.m_dImpactY = RandRange(-50, 50) / 10.0;
+          });
+          it = r.bKill || r.bErase ? EraseChara(it) : std::next(it);
+        }
+        while (lstChara.size() < 3) Spawn(stage);
+        const std::string problems = Check(w);
+        ASSERT_EQ(problems, "") << "stage " << s << " frame " << frame << " sub-step " << e;
+      }
+      if (RandRange(0, 30) == 0 && !lstChara.empty()) EraseChara(std::next(lstChara.begin(), RandRange(0, static_cast<int>(lstChara.size()) - 1)));
+    }
+    w.m_lstShot.clear();
+  }
+  EXPECT_EQ(bQuit.load(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// The play scene without the graphics layer: a recording scene whose set-up, drawing and replay steps
+// are logged, the recording play services, a main window that keeps what is posted to it, and a
+// game folder with a playable stage file.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/input.h"
+#include "app/message_box.h"
+#include "gamedata/chara_def.h"
+#include "gamedata/data_refs.h"
+#include "gamedata/database.h"
+#include "gamedata/db_refs.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/palette_lists.h"
+#include "gamedata/replay_data.h"
+#include "gamedata/save_data.h"
+#include "gamedata/stage_data.h"
+#include "gamedata/stage_loader.h"
+#include "gamedata/system_data.h"
+#include "gfx/dd_device.h"
+#include "gfx/dd_palette.h"
+#include "gfx/gfx_state.h"
+#include "platform/input_devices.h"
+#include "platform/messages.h"
+#include "play/menu_cursor.h"
+#include "play/stage/stage_scene.h"
+#include "play_services_fake.h"
+#include "play/world/play_state.h"
+#include "records/data_path.h"
+#include "records/option_data.h"
+#include "records/records_state.h"
+#include "scene/scene_manager.h"
+#include "scene/scene_state.h"
+
+class cLoggingStageScene : public cStageScene {
+ public:
+  struct CALL {
+    int a, b;
+    bool operator==(const CALL&) const = default;
+  };
+  void Setup(int restart, int newPlay) override { vSetup.push_back({restart, newPlay}); }
+  void Draw(int full, int frozen, int, int) override { vDraw.push_back({full, frozen}); }
+  void NextReplay(int manual, int step) override { vNextReplay.push_back({manual, step}); }
+  std::vector<CALL> vSetup, vDraw, vNextReplay;
+};
+
+class StageSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bQuit = 0;
+    nDataVersion = 996;
+    bStripCR = 1;
+    recSystem = cSystemData();
+    recDatabase.Init();
+    paletteRefs.SetDatabase(&databaseRefs);
+    SetDataRefs(&paletteRefs);
+    recStageFile.Init();
+    recStage.Init();
+    recSave.Reset(recSystem.m_nStageCount);
+    recReplay.Reset();
+    recReplayPrev.Reset();
+    recOption = cOptionData();
+    SceneServices = SCENESERVICES{};
+    SceneMgr.DeleteAllScenes();
+    SceneMgr.nCurScene = SCENE_PLAY;
+    SceneMgr.nNextScene = SCENE_PLAY;
+    SceneMgr.nPrevScene = SCENE_TITLE;
+    SceneMgr.nGameType = 3;
+    SceneMgr.nPlayMode = 2;
+    SceneMgr.bRankingOn = 0;
+    SceneMgr.nFadeStep = 10;
+    SceneMgr.nTargetFps = 0;
+    bDirectStart = 0;
+    bTestPlay = 0;
+    bDirectStartToTitle = 0;
+    // No graphics layer: nothing is loaded or drawn, and the fades step without a picture.
+    lpSurfaceDefTable = nullptr;
+    nSurfaceTableCount = 0;
+    DDResetFadePhases();
+    vecKeyState.assign(1, cInputState());
+    plat::SetKeyDown(VK_SPACE, false);
+    MenuCursor.Reset();
+    SetPlayServices(&services);
+    SetMessageBoxHost(&boxes);
+    if (!hWndMain.load()) hWndMain = plat::CreateMainWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    DrainMessages();
+  }
+  void TearDown() override {
+    plat::SetKeyDown(VK_SPACE, false);
+    SetMessageBoxHost(nullptr);
+    SetPlayServices(nullptr);
+    SetDataRefs(nullptr);
+    bDirectStart = 0;
+    bTestPlay = 0;
+    bQuit = 0;
+    if (!previous.empty()) std::filesystem::current_path(previous);
+    if (!folder.empty()) std::filesystem::remove_all(folder);
+    DrainMessages();
+  }
+
+  // The messages posted to this thread's queue (the main window's) since the last call.
+  std::vector<UINT> DrainMessages() {
+    std::vector<UINT> got;
+    plat::Msg m;
+    while (plat::PeekMessage(m, true)) got.push_back(m.message);
+    return got;
+  }
+  int Closes() {
+    int n = 0;
+    for (UINT m : DrainMessages()) n += m == WM_CLOSE;
+    return n;
+  }
+
+  // The first player's words for the next handler call.
+  void Input(std::uint16_t dir, std::uint16_t button) {
+    vecKeyState[0].m_wDir = dir;
+    vecKeyState[0].m_wButton = button;
+  }
+
+  // A game folder (the current folder while the test runs) with a playable stage at the game path
+  // returned.
+  std::string WriteStage(const std::string& name) {
+    if (folder.empty()) {
+      std::random_device rd;
+      folder = std::filesystem::temp_directory_path() / ("kx_stage_" + std::to_string(rd()));
+      std::filesystem::create_directories(folder / "data" / "stg4");
+      previous = std::filesystem::current_path();
+      std::filesystem::current_path(folder);
+    }
+    cStageData stage;
+    stage.m_strName = name;
+    cCharaDef player;
+    player.m_nGraphic = 1;
+    player.m_cOperator = OPERATOR_PLAYER;
+    stage.m_vPlacedChara.push_back(player);
+    EXPECT_EQ(stage.SaveToHostFile((folder / "data" / "stg4" / name).string()), 1);
+    return "data\\stg4\\" + name;
+  }
+
+  cRecordingPlayServices services;
+  cScriptedMessageBoxHost boxes;
+  cDatabaseRefs databaseRefs;
+  cPaletteDataRefs paletteRefs{&databaseRefs};
+  std::filesystem::path folder, previous;
+};

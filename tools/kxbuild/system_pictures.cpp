@@ -1,0 +1,154 @@
+// The system pictures whose contents a player sees in play: the caption sheet, the accessory sheet
+// (menu cursor, status icons and gauges) and the window picture. Drawn with a small block font on the
+// demo palette, the same bytes on every run.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game_builder.h"
+
+namespace kxbuild {
+namespace {
+
+// 5 x 7 glyphs, one string of 7 rows of 5 columns each ('#' set).
+struct GLYPH {
+  char c;
+  const char* rows;
+};
+constexpr GLYPH kGlyphs[] = {
+    {'A', ".###.#...##...#######...##...##...#"}, {'C', ".#####....#....#....#....#.....####"},
+    {'D', "####.#...##...##...##...##...#####."}, {'E', "######....#....####.#....#....#####"},
+    {'G', ".#####....#....#..###...##...#.###."}, {'L', "#....#....#....#....#....#....#####"},
+    {'M', "#...###.###.#.##...##...##...##...#"}, {'O', ".###.#...##...##...##...##...#.###."},
+    {'P', "####.#...##...#####.#....#....#...."}, {'R', "####.#...##...#####.#.#..#..#.#...#"},
+    {'S', ".#####....#.....###.....#....#####."}, {'T', "#####..#....#....#....#....#....#.."},
+    {'V', "#...##...##...##...##...#.#.#...#.."}, {'Y', "#...##...#.#.#...#....#....#....#.."},
+    {'0', ".###.#...##..###.#.###..##...#.###."}, {'1', "..#...##....#....#....#....#...###."},
+    {'2', ".###.#...#....#...#...#...#...#####"}, {'3', "####.....#....#.###.....#....#####."},
+    {'4', "...#...##..#.#.#..#.#####...#....#."}, {'5', "######....####.....#....#....#####."},
+    {'6', ".###.#....#....####.#...##...#.###."}, {'7', "#####....#...#...#...#....#....#..."},
+    {'8', ".###.#...##...#.###.#...##...#.###."}, {'9', ".###.#...##...#.####....#....#.###."},
+};
+
+constexpr std::uint8_t kClear = 0;     // the transparent colour
+constexpr std::uint8_t kWhite = 240;
+constexpr std::uint8_t kBlack = 255;
+constexpr std::uint8_t kWindowDark = 242;
+constexpr std::uint8_t kWindowLight = 243;
+constexpr std::uint8_t kYellow = 244;
+constexpr std::uint8_t kRed = 245;
+constexpr std::uint8_t kBlue = 246;
+constexpr std::uint8_t kGrey = 247;
+constexpr std::uint8_t kOrange = 248;
+
+class cCanvas {
+ public:
+  cCanvas(int w, int h, std::uint8_t fill) : m_nW(w), m_nH(h), m_vIx(static_cast<std::size_t>(w) * h, fill) {}
+  void Put(int x, int y, std::uint8_t c) {
+    if (x >= 0 && y >= 0 && x < m_nW && y < m_nH) m_vIx[static_cast<std::size_t>(y) * m_nW + x] = c;
+  }
+  void Fill(int x, int y, int w, int h, std::uint8_t c) {
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i) Put(x + i, y + j, c);
+  }
+  void Frame(int x, int y, int w, int h, std::uint8_t c) {
+    Fill(x, y, w, 1, c);
+    Fill(x, y + h - 1, w, 1, c);
+    Fill(x, y, 1, h, c);
+    Fill(x + w - 1, y, 1, h, c);
+  }
+  // Text in block letters of scale s, a black outline around each block, centred in the box.
+  void Text(int bx, int by, int bw, int bh, const std::string& text, int s, std::uint8_t colour) {
+    const int advance = 6 * s;
+    const int width = static_cast<int>(text.size()) * advance - s;
+    const int x0 = bx + (bw - width) / 2, y0 = by + (bh - 7 * s) / 2;
+    for (int pass = 0; pass < 2; ++pass)
+      for (std::size_t k = 0; k < text.size(); ++k) {
+        const char* rows = Rows(text[k]);
+        if (!rows) continue;
+        for (int r = 0; r < 7; ++r)
+          for (int c = 0; c < 5; ++c) {
+            if (rows[r * 5 + c] != '#') continue;
+            const int x = x0 + static_cast<int>(k) * advance + c * s, y = y0 + r * s;
+            if (pass == 0) Fill(x - 1, y - 1, s + 2, s + 2, kBlack);
+            else Fill(x, y, s, s, colour);
+          }
+      }
+  }
+  PICTURE Take() { return {m_nW, m_nH, std::move(m_vIx)}; }
+
+ private:
+  static const char* Rows(char ch) {
+    for (const GLYPH& g : kGlyphs)
+      if (g.c == ch) return g.rows;
+    return nullptr;
+  }
+  int m_nW, m_nH;
+  std::vector<std::uint8_t> m_vIx;
+};
+
+}  // namespace
+
+void SetSystemPictureColours(std::uint32_t* colours) {
+  colours[kWhite] = 0xFFFFFF;
+  colours[241] = 0xF8F8F0;  // the system fonts' text
+  colours[kWindowDark] = 0x182848;
+  colours[kWindowLight] = 0x203458;
+  colours[kYellow] = 0xFFD030;
+  colours[kRed] = 0xE03030;
+  colours[kBlue] = 0x3070E0;
+  colours[kGrey] = 0x404048;
+  colours[kOrange] = 0xF08020;
+  colours[kBlack] = 0x000000;
+}
+
+PICTURE MakeCaptionSheet() {
+  cCanvas c(320, 192, kClear);
+  c.Text(0, 0, 128, 32, "START", 3, kWhite);
+  c.Text(160, 0, 80, 32, "READY", 2, kYellow);
+  c.Text(0, 32, 128, 32, "REPLAY", 3, kWhite);
+  c.Text(0, 64, 128, 32, "CLEAR", 3, kYellow);
+  c.Text(0, 96, 144, 32, "GAME OVER", 2, kRed);
+  for (int d = 0; d < 10; ++d) {
+    c.Text(32 * d, 128, 32, 32, std::string(1, static_cast<char>('0' + d)), 3, kWhite);
+    c.Text(32 * d, 160, 32, 32, std::string(1, static_cast<char>('0' + d)), 3, kYellow);
+  }
+  return c.Take();
+}
+
+PICTURE MakeAccessorySheet() {
+  cCanvas c(128, 224, kClear);
+  // The menu cursor: a triangle pointing right.
+  for (int y = 0; y < 12; ++y) {
+    const int half = y < 6 ? y : 11 - y;
+    c.Fill(64 + 3, 2 + y, half + 1, 1, kYellow);
+  }
+  // Status icons: score, score, HP, SP, lives.
+  const std::uint8_t icon[5] = {kYellow, kOrange, kRed, kBlue, kWhite};
+  for (int i = 0; i < 5; ++i) {
+    c.Fill(16 * i + 2, 34, 12, 12, icon[i]);
+    c.Frame(16 * i + 2, 34, 12, 12, kBlack);
+  }
+  // Gauges: HP at x 0, SP at x 64; frame, fill and low-state fill, each 50 x 16.
+  for (int g = 0; g < 2; ++g) {
+    const int x = 64 * g;
+    c.Fill(x, 128, 50, 16, kGrey);
+    c.Frame(x, 128, 50, 16, kWhite);
+    c.Fill(x, 144, 50, 16, g == 0 ? kRed : kBlue);
+    c.Fill(x, 160, 50, 16, kOrange);
+    for (int k = 0; k < 5; ++k) c.Fill(x, 208 + 2 * k, 16, 2, g == 0 ? kRed : kBlue);
+  }
+  return c.Take();
+}
+
+PICTURE MakeWindowPicture() {
+  cCanvas c(640, 480, kWindowDark);
+  // A faint diagonal weave, so that window boxes read as windows.
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      if ((x + y) % 8 == 0) c.Put(x, y, kWindowLight);
+  return c.Take();
+}
+
+}  // namespace kxbuild

@@ -2,6 +2,7 @@
 // data versions its rule belongs to.
 #include <gtest/gtest.h>
 
+#include "../support/test_world.h"
 #include "app/app_state.h"
 #include "gamedata/system_data.h"
 #include "records/records_state.h"
@@ -39,7 +40,7 @@ int After(int version, int (cSystemData::*rule)() const) {
 }
 
 TEST(SystemRulesTest, EachRuleIsOnForTheVersionsItBelongsTo) {
-  nDataVersion = 996;
+  cTestWorld world;
   for (const RuleCase& c : kRules) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(After(c.until - 1, c.rule), 1);

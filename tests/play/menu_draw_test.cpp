@@ -4,6 +4,7 @@
 
 #include "../gfx/gfx_fixture.h"
 #include "../support/font_golden.h"
+#include "../support/test_world.h"
 #include "app/app_state.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/menu_cmd.h"
@@ -18,9 +19,8 @@ namespace {
 
 class MenuDrawTest : public ::testing::Test {
  protected:
+  cTestWorld world;
   void SetUp() override {
-    bQuit = 0;
-    recSystem = cSystemData();
     // A plain black window picture, so that the text reads in the golden image.
     dir.Write("bmp/Window.bmp", MakeBmp8(160, 160, TestColors(), std::vector<std::uint8_t>(160 * 160, 255)));
     ASSERT_TRUE(StartGraphics(kGfxConfigs[2]));

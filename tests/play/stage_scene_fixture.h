@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_world.h"
 #include "app/app_state.h"
 #include "app/input.h"
 #include "app/message_box.h"
@@ -53,22 +54,13 @@ class cLoggingStageScene : public cStageScene {
 
 class StageSceneTest : public ::testing::Test {
  protected:
+  cTestWorld world;
   void SetUp() override {
-    bQuit = 0;
-    nDataVersion = 996;
-    bStripCR = 1;
-    recSystem = cSystemData();
-    recDatabase.Init();
     paletteRefs.SetDatabase(&databaseRefs);
     SetDataRefs(&paletteRefs);
-    recStageFile.Init();
-    recStage.Init();
     recSave.Reset(recSystem.m_nStageCount);
-    recReplay.Reset();
-    recReplayPrev.Reset();
-    recOption = cOptionData();
     SceneServices = SCENESERVICES{};
-    SceneMgr.DeleteAllScenes();
+    // A stage started directly from the title, in free play.
     SceneMgr.nCurScene = SCENE_PLAY;
     SceneMgr.nNextScene = SCENE_PLAY;
     SceneMgr.nPrevScene = SCENE_TITLE;
@@ -76,20 +68,12 @@ class StageSceneTest : public ::testing::Test {
     SceneMgr.nPlayMode = 2;
     SceneMgr.bRankingOn = 0;
     SceneMgr.nFadeStep = 10;
-    SceneMgr.nTargetFps = 0;
-    bDirectStart = 0;
-    bTestPlay = 0;
-    bDirectStartToTitle = 0;
-    // No graphics layer: nothing is loaded or drawn, and the fades step without a picture.
-    lpSurfaceDefTable = nullptr;
-    nSurfaceTableCount = 0;
-    DDResetFadePhases();
-    vecKeyState.assign(1, cInputState());
+    // No graphics layer (no surface table): nothing is loaded or drawn, and the fades step without a
+    // picture.
     plat::SetKeyDown(VK_SPACE, false);
-    MenuCursor.Reset();
     SetPlayServices(&services);
     SetMessageBoxHost(&boxes);
-    if (!hWndMain.load()) hWndMain = plat::CreateMainWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    hWndMain = plat::CreateMainWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
     DrainMessages();
   }
   void TearDown() override {
@@ -97,12 +81,10 @@ class StageSceneTest : public ::testing::Test {
     SetMessageBoxHost(nullptr);
     SetPlayServices(nullptr);
     SetDataRefs(nullptr);
-    bDirectStart = 0;
-    bTestPlay = 0;
-    bQuit = 0;
     if (!previous.empty()) std::filesystem::current_path(previous);
     if (!folder.empty()) std::filesystem::remove_all(folder);
     DrainMessages();
+    plat::DestroyMainWindow(hWndMain.load());
   }
 
   // The messages posted to this thread's queue (the main window's) since the last call.

@@ -10,13 +10,8 @@
 #include "play/world/play_state.h"
 #include "play/world/stage_geometry.h"
 
-cTinyStage::cTinyStage(const std::vector<std::string>& rows, int hitCheckLevel, double gravity)
-    : m_SavedStage(recStageFile), m_SavedSystem(recSystem), m_SavedDatabase(recDatabase) {
-  recSystem = cSystemData();
-  recDatabase.Init();
-  ResetPlayState();
+cTinyStage::cTinyStage(const std::vector<std::string>& rows, int hitCheckLevel, double gravity) {
   cStageData& stage = recStageFile;
-  stage.Init();
   stage.m_nWidth = rows.empty() ? 0 : static_cast<int>(rows[0].size());
   stage.m_nHeight = static_cast<int>(rows.size());
   // The world's extent on each axis is stored as the stage's pixel size.
@@ -42,12 +37,10 @@ cTinyStage::cTinyStage(const std::vector<std::string>& rows, int hitCheckLevel, 
 }
 
 cTinyStage::~cTinyStage() {
-  ResetPlayState();
+  // The objects go while the stage world they are linked into is still installed.
+  cTestWorld::Reset();
   world.m_lstShot.clear();
   SetStageWorld(nullptr);
-  recStageFile = m_SavedStage;
-  recSystem = m_SavedSystem;
-  recDatabase = m_SavedDatabase;
 }
 
 cChara& cTinyStage::AddChara(int column, int row, int fly, int operation, int giant) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_world.h"
 #include "gamedata/database.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
@@ -13,8 +14,11 @@
 #include "play/world/stage_world.h"
 
 // Map characters: '.' empty, '#' solid, 'X' deadly; a letter a..z is a solid block whose graphic
-// number tells it apart (1 for 'a').
+// number tells it apart (1 for 'a'). Every library is as at start while the stage lives, and again
+// after it.
 class cTinyStage {
+  cTestWorld m_World;  // first: built before the stage, gone after it
+
  public:
   explicit cTinyStage(const std::vector<std::string>& rows, int hitCheckLevel = 1, double gravity = 0.4);
   ~cTinyStage();
@@ -33,9 +37,6 @@ class cTinyStage {
   cStageWorld world;
 
  private:
-  cStageData m_SavedStage;
-  cSystemData m_SavedSystem;
-  cDatabase m_SavedDatabase;
   int m_nNextKey = 1;
 };
 

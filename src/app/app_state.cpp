@@ -1,5 +1,6 @@
 #include "app/app_state.h"
 
+#include "app/report.h"
 #include "app/timing.h"
 
 namespace {
@@ -41,4 +42,5 @@ void ResetAppState() {
   SystemIni = SYSTEMINI{};
   bFrameScheduleD3D = 0;
   ResetTimingState();
+  ResetReportState();
 }

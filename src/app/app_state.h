@@ -44,5 +44,6 @@ extern std::atomic<int> bFrameScheduleD3D;
 
 // Ends any worker thread still running, then gives every object above its starting state: flags
 // clear, one player's input, no key configuration, System.ini's defaults, the timing services'
-// base times taken on next use.
+// base times taken on next use; and the services that keep their state to themselves back to theirs
+// (joystick detection, timing, the report and debug log closed).
 void ResetAppState();

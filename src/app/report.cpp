@@ -162,6 +162,15 @@ void SetDebugLog(int enable, const char* path) {
   gDebugPath = host;
 }
 
+void ResetReportState() {
+  std::lock_guard lk(gFileLock);
+  gReportPath.clear();
+  gReportHook = nullptr;
+  gDebugEnabled = 0;
+  gDebugPath.clear();
+  gDebugStarted = false;
+}
+
 int IsDebugLogEnabled() {
   std::lock_guard lk(gFileLock);
   return gDebugEnabled;

@@ -32,6 +32,9 @@ int DebugLogStr(const std::string& text);
 void DebugLogf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int IsDebugLogEnabled();
 
+// No report file, no hook, the debug log off: as before start-up opens them (ResetAppState).
+void ResetReportState();
+
 // Debug-log line, then bQuit and WM_CLOSE to wnd.
 void FatalErrorf(HWND wnd, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -122,7 +122,6 @@ int LoadSoundFile(V<cSound>& list, const std::string& path) { return LoadDbFile(
 int LoadBgmFile(V<cBgmEntry>& list, const std::string& path) { return LoadDbFile(list, path); }
 
 int cDatabase::LoadAll() {
-  if (DataPath[DP_ANIMESET].empty()) InitDataPaths();
   // DataPath 20, 22, ... 38: the ten files under data\database, in this order.
   return LoadAnimeSetFile(m_vAnimeSet, DataPath[DP_ANIMESET]) && LoadAnimeFile(m_vAnime, DataPath[DP_ANIME]) &&
          LoadBmpCharaExcFile(m_vBmpCharaExc, DataPath[DP_BMPCHARAEXC]) && LoadSwordTypeFile(m_vSwordType, DataPath[DP_SWORDTYPE]) &&

@@ -91,7 +91,6 @@ int LoadStageFile(const char* name, int bNumbered, cStageData* settings, cCharaD
   recStageFile.m_bNumbered = bNumbered;
   std::string path;
   if (bNumbered) {
-    if (DataExt[1].empty()) InitDataExt();
     if (!FindLastNumberedFile(path, name ? name : "", DataExt[1].c_str())) return 0;
   } else {
     path = name ? name : "";

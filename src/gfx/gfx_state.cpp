@@ -79,6 +79,7 @@ void ResetGfxState() {
   DDDeviceCaps = DDDEVICECAPS{};
   nDDDeviceState = DDDEV_OK;
   nDDVideoMemoryUsed = 0;
+  DDFailNextResets(0);
 
   // SurfaceList and FontList are kept by the surfaces and fonts themselves (each joins on creation
   // and leaves on release): they are empty once nothing is made, and are left to them.
@@ -88,7 +89,7 @@ void ResetGfxState() {
   std::memset(palWork, 0, sizeof palWork);
   std::memset(BlendTable, 0, sizeof BlendTable);
   DDResetFadePhases();
-  BatchList.clear();
+  DDDestroyAllBatches();
   bFillBatch = 0;
 
   for (cFont& font : SystemFont) font.Release();

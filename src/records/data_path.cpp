@@ -9,8 +9,6 @@
 
 namespace fs = std::filesystem;
 
-std::array<std::string, DP_COUNT> DataPath;
-std::array<std::string, 5> DataExt;
 
 const char* const DataFolders[23] = {
     "user_data",      "user_data\\story", "user_data\\challenge", "user_data\\free", "user_data\\rpl4",
@@ -27,7 +25,10 @@ const char* const kCreateDefaultDataText =
 const char* const kCreateDefaultDataCaption =
     "\x83" "f\x83t\x83H\x83\x8B\x83g\x83" "f\x81[\x83^\x8D\xEC\x90\xAC\x82\xCC\x8Am\x94" "F";
 
-void InitDataPaths() {
+namespace {
+
+std::array<std::string, DP_COUNT> InitDataPaths() {
+  std::array<std::string, DP_COUNT> paths;
   static const char* const kDatabase[] = {"AnimeSet", "Anime",    "Bmp_CharaExc", "SwordType", "Effect",
                                           "CharaEffect", "ScrEffect", "Picture", "Sound", "Bgm"};
   const char* const head[20] = {
@@ -52,10 +53,10 @@ void InitDataPaths() {
       "data\\WorldMap.dat",
       "default\\WorldMap.dat",
   };
-  for (int i = 0; i < DP_ANIMESET; ++i) DataPath[static_cast<std::size_t>(i)] = head[i];
+  for (int i = 0; i < DP_ANIMESET; ++i) paths[static_cast<std::size_t>(i)] = head[i];
   for (int i = 0; i < 10; ++i) {
-    DataPath[static_cast<std::size_t>(DP_ANIMESET + 2 * i)] = std::string("data\\database\\") + kDatabase[i] + ".dat";
-    DataPath[static_cast<std::size_t>(DP_DEFAULTANIMESET + 2 * i)] = std::string("default\\database\\") + kDatabase[i] + ".dat";
+    paths[static_cast<std::size_t>(DP_ANIMESET + 2 * i)] = std::string("data\\database\\") + kDatabase[i] + ".dat";
+    paths[static_cast<std::size_t>(DP_DEFAULTANIMESET + 2 * i)] = std::string("default\\database\\") + kDatabase[i] + ".dat";
   }
   const char* const tail[16] = {
       "data\\System.dat",
@@ -75,14 +76,20 @@ void InitDataPaths() {
       "user_data\\Boot.dat",
       "user_data\\Window.dat",
   };
-  for (int i = 0; i < DP_COUNT - DP_SYSTEM; ++i) DataPath[static_cast<std::size_t>(DP_SYSTEM + i)] = tail[i];
+  for (int i = 0; i < DP_COUNT - DP_SYSTEM; ++i) paths[static_cast<std::size_t>(DP_SYSTEM + i)] = tail[i];
+  return paths;
 }
 
-void InitDataExt() { DataExt = {"cplt4", "stg4", "plt4", "rpl4", "rkg"}; }
+std::array<std::string, 5> InitDataExt() { return {"cplt4", "stg4", "plt4", "rpl4", "rkg"}; }
+
+}  // namespace
+
+// Built during static initialisation and never changed: read at run time only, never by another
+// unit's static initialisation.
+const std::array<std::string, DP_COUNT> DataPath = InitDataPaths();
+const std::array<std::string, 5> DataExt = InitDataExt();
 
 namespace {
-// Built before anything else runs, as the record globals that name these paths expect.
-const bool gTablesBuilt = (InitDataPaths(), InitDataExt(), true);
 
 bool IsFolder(const std::string& gamePath) { return plat::IsDirectory(plat::HostPath(gamePath)); }
 

@@ -55,15 +55,12 @@ enum DATAPATHID : int {
   DP_COUNT
 };
 
-// Game paths (backslashes, relative to the game folder).
-extern std::array<std::string, DP_COUNT> DataPath;
+// Game paths (backslashes, relative to the game folder); fixed tables, not state.
+extern const std::array<std::string, DP_COUNT> DataPath;
 // File extensions without the dot: 0 "cplt4", 1 "stg4", 2 "plt4", 3 "rpl4", 4 "rkg".
-extern std::array<std::string, 5> DataExt;
+extern const std::array<std::string, 5> DataExt;
 // The folders made at every start, in order; ends with a null pointer.
 extern const char* const DataFolders[23];
-
-void InitDataPaths();
-void InitDataExt();
 
 // 1 when a `data` folder exists afterwards; 0 when start-up must stop (no `data` and no `default`,
 // the user declined, or the copy failed). The question goes to the dialog host.

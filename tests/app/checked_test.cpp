@@ -20,8 +20,11 @@ class CheckedTest : public ServicesTest {
  protected:
   void SetUp() override {
     ServicesTest::SetUp();
+    WatchSideEffects();
+  }
+  // The debug log on, and the report line seeing what had already happened and what had not yet.
+  void WatchSideEffects() {
     SetDebugLog(1, DebugPath().c_str());
-    // Seen from the report line: what had already happened, and what had not yet.
     SetReportHook([this](const std::string&) {
       m_Seen.strDebugAtReport = ReadBytes(DebugPath());
       m_Seen.nQuitAtReport = bQuit;
@@ -44,6 +47,7 @@ TEST_F(CheckedTest, BadVectorIndexReportsThenClosesInOrderAndGivesElementZero) {
     cTestWorld world;
     hWndMain = m_Window;
     ASSERT_EQ(ReportOpen(ReportPath().c_str()), 1);
+    WatchSideEffects();
     m_vReceived.clear();
     V<int> v{10, 20, 30};
 

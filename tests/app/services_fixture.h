@@ -65,8 +65,6 @@ class ServicesTest : public ::testing::Test {
     m_vReceived.clear();
   }
   void TearDown() override {
-    SetReportHook(nullptr);
-    SetDebugLog(0, "EC_Game.txt");
     SetMessageBoxHost(nullptr);
     plat::DestroyMainWindow(m_Window);
   }

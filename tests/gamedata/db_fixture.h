@@ -116,7 +116,6 @@ class DbFolderTest : public ::testing::Test {
     SetReportHook([this](const std::string& line) { m_vReport.push_back(line); });
   }
   void TearDown() override {
-    SetReportHook(nullptr);
     SetMessageBoxHost(nullptr);
     std::filesystem::current_path(m_Previous);
   }

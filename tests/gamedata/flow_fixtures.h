@@ -57,7 +57,6 @@ class FlowDataTest : public ::testing::Test {
     });
   }
   void TearDown() override {
-    SetReportHook(nullptr);
     SetDataRefs(nullptr);
   }
 

@@ -50,7 +50,6 @@ class Threads : public ::testing::Test {
     nExitGiveUpPolls = 200000;
   }
   void TearDown() override {
-    SetDebugLog(0, "");
     fs::remove_all(dir);
   }
   std::string Report() { return ReadFile(dir / "Report_Game.txt"); }

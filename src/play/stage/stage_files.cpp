@@ -13,10 +13,7 @@ namespace {
 
 constexpr int kFreePlay = 2;
 
-const std::string& StageExtension() {
-  if (DataExt[1].empty()) InitDataExt();
-  return DataExt[1];
-}
+const std::string& StageExtension() { return DataExt[1]; }
 
 // A stored stage name ends with the '.' its base form keeps; the formats add their own.
 std::string WithoutLastChar(const std::string& s) { return s.empty() ? s : s.substr(0, s.size() - 1); }

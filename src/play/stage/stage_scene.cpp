@@ -25,7 +25,6 @@
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
-std::atomic<cStageScene*> lpStageScene{nullptr};
 
 namespace {
 

@@ -107,10 +107,6 @@ class cStageScene : public cScene {
   void DrawCursor();
 };
 
-// The live play scene, null when there is none. Every play scene sets it when it is made and clears
-// it when it goes, so it never points at a deleted scene.
-extern std::atomic<cStageScene*> lpStageScene;
-
 // The window thread's close request while a hold loop runs: the play scene closes after the hold.
 void RequestStageClose();
 // The tick's frames-per-second value for the play scene.

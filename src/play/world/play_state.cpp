@@ -27,6 +27,8 @@ std::list<DDSURFACEDEF> MsgSurfaceDefList;
 
 int bReplayAutoSaved = 0;
 
+std::atomic<cStageScene*> lpStageScene{nullptr};
+
 namespace {
 constexpr int kPlayerRoom = 4;
 }  // namespace

@@ -5,6 +5,7 @@
 // state the program starts with.
 #pragma once
 
+#include <atomic>
 #include <list>
 
 #include "app/checked.h"
@@ -17,6 +18,8 @@
 #include "play/stage/message_wnd.h"
 #include "play/world/db_tables.h"
 #include "play/world/map_block.h"
+
+class cStageScene;
 
 // The menus' shared cursor.
 extern cMenuCursor MenuCursor;
@@ -47,6 +50,11 @@ extern std::list<DDSURFACEDEF> MsgSurfaceDefList;
 
 // This attempt was saved automatically already; a new attempt clears it.
 extern int bReplayAutoSaved;
+
+// The live play scene, null when there is none. Every play scene sets it when it is made and clears
+// it when it goes, so it never points at a deleted scene; the reset leaves it to the scene (the
+// scene library's reset deletes every scene).
+extern std::atomic<cStageScene*> lpStageScene;
 
 // Everything above empty and cleared, and the menus' cursor stack (MenuCursor) back to one zeroed
 // level, as at program start.

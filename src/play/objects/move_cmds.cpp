@@ -254,7 +254,7 @@ void ExecJump(cCharaBase* obj, cFlowCmdRun* run) {
   if (run->m_nCallCount < INT_MAX) ++run->m_nCallCount;
 }
 
-// The moves below take their time and move nothing yet.
+// These moves take their time without moving the object.
 
 void ExecGroundTurnMove(cCharaBase*, cFlowCmdRun*) {}
 void ExecCircleMove(cCharaBase*, cFlowCmdRun*) {}

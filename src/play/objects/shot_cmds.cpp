@@ -38,7 +38,7 @@ void ExecSummonBlock(cCharaBase* obj, cFlowCmdRun* run) { ActEveryTenth(obj, run
 void ExecSummonChara(cCharaBase* obj, cFlowCmdRun* run) { ActEveryTenth(obj, run, SummonCharaByShot); }
 void ExecSummonItem(cCharaBase* obj, cFlowCmdRun* run) { ActEveryTenth(obj, run, SummonItemByShot); }
 
-// Nothing is made: no shot, sword or summoned object exists on the stage.
+// These make nothing: the commands take their time and sound.
 void FireShot(cCharaBase*, cFlowCmdRun*, const cEdShot&) {}
 void AddSword(cCharaBase*, cFlowCmdRun*, const cEdShot&) {}
 void SummonBlockByShot(cCharaBase*, cFlowCmdRun*, const cEdShot&) {}

@@ -21,10 +21,8 @@ class TenthsTest : public FlowTest {
     chara.m_bOnScreen = onScreen;
     cFlowRun& run = chara.m_vFlowRun.At(0);
     run.m_vCmdRun[0].m_nTime = ticks;
-    stage.world.m_lpCurChara = &chara;
-    run.Start();
     sounds.vData.clear();
-    for (int t = 0; t < ticks + 5 && run.m_bRun; ++t) chara.RunFlows(0, 0);
+    EXPECT_EQ(StartAndRunToEnd(chara, run), ticks);
     return sounds.vData;
   }
   cRecordingPlayServices sounds;

@@ -113,6 +113,16 @@ cKeyCond MakeKeyCond(std::initializer_list<std::pair<int, int>> keys, int combin
   return k;
 }
 
+int StartAndRunToEnd(cChara& c, cFlowRun& run, int limit) {
+  StageWorld().m_lpCurChara = &c;
+  run.Start();
+  for (int tick = 1; tick <= limit; ++tick) {
+    c.RunFlows(0, 0);
+    if (!run.m_bRun) return tick;
+  }
+  return 0;
+}
+
 FlowTest::FlowTest(int subSteps)
     : stage(std::vector<std::string>(12, std::string(20, '.')), subSteps),
       m_vSavedCommonVars(recSave.m_vCommonVar) {

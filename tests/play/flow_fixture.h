@@ -84,6 +84,9 @@ class cInputScript {
 cKeyCond MakeKeyCond(std::initializer_list<std::pair<int, int>> keys, int combine = 0, int anyLength = 1,
                      int minFrames = 0, int maxFrames = 0);
 
+// Starts the run on c and steps c's flows until it ends: the ticks it took (0 past the limit).
+int StartAndRunToEnd(cChara& c, cFlowRun& run, int limit = 1000);
+
 // A tiny stage of n sub-steps with its own flow rules, common variables and input, all put back
 // afterwards; a player (vPlayer element 0) reads the script's input.
 class FlowTest : public ::testing::Test {

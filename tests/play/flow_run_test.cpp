@@ -142,15 +142,7 @@ TEST_F(FlowRunTest, AWaitOfHalfASecondHolds30NTicks) {
     cTinyStage sub(std::vector<std::string>(5, std::string(5, '.')), n);
     std::vector<cFlowCmd> cmds = {MakeCmd(1, 0, 5)};
     cChara& c = sub.AddChara(1, 1, DefWithFlows({MakeFlow(TRIGGER_NONE, cmds)}));
-    cFlowRun& run = c.m_vFlowRun.At(0);
-    sub.world.m_lpCurChara = &c;
-    run.Start();
-    int ticks = 0;
-    while (run.m_bRun && ticks < 1000) {
-      c.RunFlows(0, 0);
-      ++ticks;
-    }
-    EXPECT_EQ(ticks, 30 * n);
+    EXPECT_EQ(StartAndRunToEnd(c, c.m_vFlowRun.At(0)), 30 * n);
   }
 }
 
@@ -232,15 +224,7 @@ TEST_F(FlowTest, AKindOutsideTheTableTakesItsTimeAndIsReportedOnce) {
   cmds[1].m_cKind = -3;
   cChara& c = AddFlowChara({MakeFlow(TRIGGER_NONE, cmds)});
   EXPECT_EQ(report.vLines.size(), 2u);
-  cFlowRun& run = c.m_vFlowRun.At(0);
-  stage.world.m_lpCurChara = &c;
-  run.Start();
-  int ticks = 0;
-  while (run.m_bRun && ticks < 100) {
-    c.RunFlows(0, 0);
-    ++ticks;
-  }
-  EXPECT_EQ(ticks, 12);
+  EXPECT_EQ(StartAndRunToEnd(c, c.m_vFlowRun.At(0)), 12);
   EXPECT_EQ(report.vLines.size(), 2u);
 }
 

@@ -21,9 +21,9 @@ class TenthsTest : public FlowTest {
     chara.m_bOnScreen = onScreen;
     cFlowRun& run = chara.m_vFlowRun.At(0);
     run.m_vCmdRun[0].m_nTime = ticks;
-    sounds.vData.clear();
+    sounds.vDataSound.clear();
     EXPECT_EQ(StartAndRunToEnd(chara, run), ticks);
-    return sounds.vData;
+    return sounds.vDataSound;
   }
   cRecordingPlayServices sounds;
 };

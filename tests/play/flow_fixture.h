@@ -17,6 +17,7 @@
 #include "gamedata/flow.h"
 #include "play/flow/cmd_dispatch.h"
 #include "play/world/play_services.h"
+#include "play_services_fake.h"
 #include "tiny_stage.h"
 
 // A command of the character set: kind, no-wait flag, time in tenths of a second; its parameters
@@ -49,18 +50,6 @@ class cRecordingExecutors {
 };
 
 // Sounds asked for by stage play.
-class cRecordingPlayServices : public IPlayServices {
- public:
-  cRecordingPlayServices() { SetPlayServices(this); }
-  ~cRecordingPlayServices() override { SetPlayServices(nullptr); }
-  void PlaySystemSound(int n) override { vSystem.push_back(n); }
-  void PlayDataSound(std::int16_t n) override { vData.push_back(n); }
-  void PlaySceneBgm(int, std::uint8_t, int, int) override {}
-  void RequestReplaySave(int, int) override {}
-  int RequestLoadReplay() override { return 0; }
-  std::vector<int> vSystem, vData;
-};
-
 // A report file in a folder of its own; the lines written to it.
 class cReportCapture {
  public:

@@ -316,7 +316,7 @@ TEST(RandomFramesTest, FlowsOnRandomInputKeepEveryInvariant) {
     }
   }
   vecKeyState = savedInput;
-  EXPECT_FALSE(sounds.vData.empty());
+  EXPECT_FALSE(sounds.vDataSound.empty());
   EXPECT_EQ(bQuit.load(), 0);
 }
 

@@ -15,6 +15,7 @@
 #include "gamedata/key_cond.h"
 #include "gamedata/menu_cmd.h"
 #include "gamedata/picture_rec.h"
+#include "gamedata/ranking_data.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
@@ -118,6 +119,9 @@ const KxrecClass kClasses[] = {
     KxrecClass{"cSaveData", MakeSmallSave},
     KXREC_CLASS(cReplayData),
     KxrecClass{"cReplayFile", MakeSmallReplayFile},
+    KXREC_CLASS(cRankEntry),
+    KXREC_CLASS(cRanking),
+    KXREC_CLASS(cRankingData),
 };
 
 // Short names for whole files.
@@ -131,6 +135,7 @@ const KxrecAlias kAliases[] = {
     {"worldmap", "cWorldMap"},
     {"save", "cSaveData"},
     {"replay", "cReplayFile"},
+    {"ranking", "cRankingData"},
 };
 }  // namespace
 

@@ -71,6 +71,20 @@ std::unique_ptr<cRecord> MakeSmallReplayFile() {
   file->m_lpSave->m_vCommonVar.assign(2, 0);
   return file;
 }
+// A ranking of one named row and a set of one such ranking: every block of the file once.
+std::unique_ptr<cRecord> MakeSmallRanking() {
+  auto ranking = std::make_unique<cRanking>();
+  ranking->m_vEntry.resize(1);
+  ranking->Insert("name", 1);
+  return ranking;
+}
+std::unique_ptr<cRecord> MakeSmallRankingSet() {
+  auto set = std::make_unique<cRankingData>();
+  set->m_vRanking.resize(1);
+  set->m_vRanking[0].m_vEntry.resize(1);
+  set->m_vRanking[0].Insert("name", 1);
+  return set;
+}
 
 // One line per record class.
 const KxrecClass kClasses[] = {
@@ -120,8 +134,8 @@ const KxrecClass kClasses[] = {
     KXREC_CLASS(cReplayData),
     KxrecClass{"cReplayFile", MakeSmallReplayFile},
     KXREC_CLASS(cRankEntry),
-    KXREC_CLASS(cRanking),
-    KXREC_CLASS(cRankingData),
+    KxrecClass{"cRanking", MakeSmallRanking},
+    KxrecClass{"cRankingData", MakeSmallRankingSet},
 };
 
 // Short names for whole files.

@@ -4,62 +4,36 @@
 
 #include <climits>
 
-#include "../gfx/gfx_fixture.h"
-#include "../support/font_golden.h"
-#include "app/app_globals.h"
 #include "app/system_ini.h"
 #include "gamedata/ranking_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
-#include "gamedata/system_data.h"
-#include "gfx/dd_blit.h"
-#include "gfx/dd_device.h"
-#include "gfx/dd_text.h"
-#include "play/menu_draw.h"
+#include "menu_font_fixture.h"
 #include "play/ranking_draw.h"
 #include "scene/scene_manager.h"
 #include "scene/start_mode.h"
 
 namespace {
 
-class RankingDrawTest : public ::testing::Test {
+class RankingDrawTest : public MenuFontTest {
  protected:
   void SetUp() override {
-    bQuit = 0;
-    recSystem = cSystemData();
     savedSwitches = recStage.m_vResultSwitch;
     savedSave = recSave;
-    // A plain black window picture the size of the screen, so that the text reads in the goldens.
-    dir.Write("bmp/Window.bmp", MakeBmp8(640, 480, TestColors(), std::vector<std::uint8_t>(640 * 480, 255)));
-    ASSERT_TRUE(StartGraphics(kGfxConfigs[2]));
-    for (int i = 0; i < 3; ++i) defs[i] = FontDefTable[i];
-    ASSERT_EQ(DDCreateFonts(fonts, defs, 3), 1);
-    SetMenuFonts(fonts);
-    DDClearSurface(&BackBuffer, 16);
+    MenuFontTest::SetUp();
   }
   void TearDown() override {
-    SetMenuFonts(nullptr);
-    for (cFont& f : fonts) f.Release();
-    StopGraphics();
+    MenuFontTest::TearDown();
     recStage.m_vResultSwitch = savedSwitches;
     recSave = savedSave;
-    recSystem = cSystemData();
     SceneMgr.nPlayMode = 0;
     SystemIni.nEnglish = 0;
     bDirectStart = 0;
-  }
-  std::uint32_t Pixel(int x, int y) { return CaptureFrame()[static_cast<std::size_t>(y) * 640 + x] & 0xFFFFFF; }
-  void Check(const char* name) {
-    const std::string why = CheckGolden(name, CaptureFrame(), 640, 480);
-    EXPECT_TRUE(why.empty()) << why;
   }
   static void Fill(cRanking& r, const std::vector<std::pair<const char*, int>>& rows) {
     for (auto [name, value] : rows) r.Insert(name, value);
   }
 
-  DDFONTDEF defs[3];
-  cFont fonts[3];
-  TempGameDir dir;
   V<std::int32_t> savedSwitches;
   cSaveData savedSave;
 };

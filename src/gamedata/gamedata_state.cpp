@@ -13,6 +13,7 @@ cSaveData recSave;
 cSaveData recSaveAtReplay;
 cSaveData recSaveAtReplayPrev;
 V<cSlotInfo> vecSaveSlot(kSaveSlotCount);
+cRankingData recRanking;
 
 void ResetGamedataState() {
   recCommonPalette = cCommonPalette();
@@ -26,4 +27,5 @@ void ResetGamedataState() {
   recWorldMap.Init();
   for (cSaveData* save : {&recSave, &recSaveAtReplay, &recSaveAtReplayPrev}) save->Reset(0);
   vecSaveSlot.assign(kSaveSlotCount, cSlotInfo());
+  recRanking.Reset();
 }

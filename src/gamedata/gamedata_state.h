@@ -1,5 +1,6 @@
 // The records of the game's data files, as loaded: common palette, System record, database, replays,
-// the stage being played, the player's definition, the world map, the save data and the slot list.
+// the stage being played, the player's definition, the world map, the save data, the slot list and
+// the rankings.
 // ResetGamedataState gives each its defaults, as before any file is read.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include "gamedata/chara_def.h"
 #include "gamedata/common_palette.h"
 #include "gamedata/database.h"
+#include "gamedata/ranking_data.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
@@ -31,5 +33,7 @@ extern cSaveData recSaveAtReplay;
 extern cSaveData recSaveAtReplayPrev;
 // The story slots as the menus list them (99, not stored).
 extern V<cSlotInfo> vecSaveSlot;
+// The rankings of the stage being looked at or played.
+extern cRankingData recRanking;
 
 void ResetGamedataState();

@@ -1,6 +1,7 @@
 #include "play/world/play_state.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "play/menu_cursor.h"
 #include "play/world/map_block.h"
@@ -29,8 +30,19 @@ int bReplayAutoSaved = 0;
 
 std::atomic<cStageScene*> lpStageScene{nullptr};
 
+CMDEXEC fnCmdExec[kCmdKindCount];
+CMDSTART fnCmdStart[kCmdKindCount];
+
 namespace {
 constexpr int kPlayerRoom = 4;
+
+void RestoreCmdDispatch() {
+  std::copy(std::begin(kCmdExec), std::end(kCmdExec), fnCmdExec);
+  std::copy(std::begin(kCmdStart), std::end(kCmdStart), fnCmdStart);
+}
+// The built-in tables are constants, ready before any unit's dynamic initialisation; the dispatch is
+// usable before the first reset.
+[[maybe_unused]] const bool gDispatchBuilt = (RestoreCmdDispatch(), true);
 }  // namespace
 
 void ResetPlayState() {
@@ -51,6 +63,7 @@ void ResetPlayState() {
   MsgSurfaceList.clear();
   MsgSurfaceDefList.clear();
   bReplayAutoSaved = 0;
+  RestoreCmdDispatch();
 }
 
 void MakePlayers(int n) {

@@ -12,6 +12,7 @@
 #include "gfx/dd_text.h"
 #include "gfx/dd_types.h"
 #include "play/menu_cursor.h"
+#include "play/flow/cmd_dispatch.h"
 #include "play/objects/chara.h"
 #include "play/objects/item.h"
 #include "play/objects/player.h"
@@ -50,6 +51,11 @@ extern std::list<DDSURFACEDEF> MsgSurfaceDefList;
 
 // This attempt was saved automatically already; a new attempt clears it.
 extern int bReplayAutoSaved;
+
+// What the command dispatch runs per kind: the built-in routines (kCmdExec, kCmdStart) until a test
+// swaps in its own; the reset puts the built-in ones back.
+extern CMDEXEC fnCmdExec[kCmdKindCount];
+extern CMDSTART fnCmdStart[kCmdKindCount];
 
 // The live play scene, null when there is none. Every play scene sets it when it is made and clears
 // it when it goes, so it never points at a deleted scene; the reset leaves it to the scene (the

@@ -83,8 +83,21 @@ void DrawEffectQuad(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDAT
   int sw = w, sh = h;
   DDApplyMirror(src, sx, sy, sw, sh);
   ResolveForQuad(dst, src);
-  if (w <= 0 || h <= 0 || !BeginQuad(dst, src)) return;
-  RasterTexturedQuad(dst->lpDT->lpSurface, x, y, w, h, src->lpDT->lpSurface, sx, sy, sw, sh, rs);
+  // Cut to the surface as the blits are (its memory can be larger). The picture is not stretched, so
+  // the source start moves with the cut, the other way where it is mirrored.
+  auto cut = [](long long pos, long long size, long long limit, int& s, int& ss, int& out, int& outSize) {
+    const long long a = Max(pos, 0), b = Min(pos + size, limit);
+    if (a >= b) return false;
+    s += static_cast<int>(ss < 0 ? pos - a : a - pos);
+    ss = static_cast<int>(ss < 0 ? a - b : b - a);
+    out = static_cast<int>(a);
+    outSize = static_cast<int>(b - a);
+    return true;
+  };
+  int cx = 0, cy = 0, cw = 0, ch = 0;
+  if (w <= 0 || h <= 0 || !cut(x, w, dst->nWidth, sx, sw, cx, cw) || !cut(y, h, dst->nHeight, sy, sh, cy, ch)) return;
+  if (!BeginQuad(dst, src)) return;
+  RasterTexturedQuad(dst->lpDT->lpSurface, cx, cy, cw, ch, src->lpDT->lpSurface, sx, sy, sw, sh, rs);
   EndQuad();
 }
 

@@ -47,8 +47,9 @@ void RotateQuad(DDSURFACEDATA* dst, int x, int y, int w, int h, int pivotX, int 
   rs.nColorOp = lpDTCon->nColorOp;
   rs.nAlphaOp = lpDTCon->nAlphaOp;
   // A strip of two triangles: corners 0, 1, 2 and 1, 3, 2.
-  RasterTexturedTriangle(dst->lpDT->lpSurface, v[0], v[1], v[2], src->lpDT->lpSurface, rs);
-  RasterTexturedTriangle(dst->lpDT->lpSurface, v[1], v[3], v[2], src->lpDT->lpSurface, rs);
+  // Cut to the surface, as every blit is, where its memory is larger.
+  RasterTexturedTriangle(dst->lpDT->lpSurface, v[0], v[1], v[2], src->lpDT->lpSurface, rs, dst->nWidth, dst->nHeight);
+  RasterTexturedTriangle(dst->lpDT->lpSurface, v[1], v[3], v[2], src->lpDT->lpSurface, rs, dst->nWidth, dst->nHeight);
   fx::EndQuad();
 }
 

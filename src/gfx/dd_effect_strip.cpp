@@ -73,7 +73,7 @@ void DDEffectWave(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight,
 
 int DDEffectSplit(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int nThickness, int nOffset,
                   DDSURFACEDATA* lpSrcSD, int nSrcX, int nSrcY, int nFlags, int bColumns) {
-  if (nThickness == 0) return StripBlits.lpBlt(lpDstSD, x, y, nWidth, nHeight, lpSrcSD, nSrcX, nSrcY, nFlags);
+  if (nThickness == 0) return Piece(lpDstSD, x, y, nWidth, nHeight, lpSrcSD, nSrcX, nSrcY, nFlags);
   StripBlits.lpBeginBatch(0);
   if (lpDstSD && lpSrcSD && nThickness > 0 && FitCoords(x, y, nWidth, nHeight, nSrcX, nSrcY, nOffset)) {
     const long long t = nThickness;

@@ -411,8 +411,9 @@ std::uint32_t RawTexel(DDPIXELBUF* src, int tx, int ty) {
 }  // namespace
 
 void RasterTexturedTriangle(DDPIXELBUF* dst, const RASTERVERTEX& a, const RASTERVERTEX& b, const RASTERVERTEX& c,
-                            DDPIXELBUF* src, const RASTERSTATE& rs) {
+                            DDPIXELBUF* src, const RASTERSTATE& rs, int clipWidth, int clipHeight) {
   if (!dst || !src || src->nWidth <= 0 || src->nHeight <= 0) return;
+  const int width = std::min(clipWidth, dst->nWidth), height = std::min(clipHeight, dst->nHeight);
   FIXEDVERTEX v[3];
   if (!Snap(a, v[0]) || !Snap(b, v[1]) || !Snap(c, v[2])) return;
   i128 area = static_cast<i128>(v[1].x - v[0].x) * (v[2].y - v[0].y) -
@@ -429,7 +430,7 @@ void RasterTexturedTriangle(DDPIXELBUF* dst, const RASTERVERTEX& a, const RASTER
   long long minY = v[0].y, maxY = v[0].y;
   for (const FIXEDVERTEX& f : v) minY = std::min(minY, f.y), maxY = std::max(maxY, f.y);
   const long long py0 = std::max<long long>(0, static_cast<long long>(FloorDiv128(minY + kSubPixel - 1, kSubPixel)));
-  const long long py1 = std::min<long long>(dst->nHeight - 1, static_cast<long long>(FloorDiv128(maxY, kSubPixel)));
+  const long long py1 = std::min<long long>(height - 1, static_cast<long long>(FloorDiv128(maxY, kSubPixel)));
   const bool generic = src == dst || src->nBpp == 8 || dst->nBpp == 8;
   const rows::Codec* sc = generic ? nullptr : &rows::CodecOf(src->nBpp, src->fmt);
   const rows::Codec* dc = generic ? nullptr : &rows::CodecOf(dst->nBpp, dst->fmt);
@@ -440,12 +441,12 @@ void RasterTexturedTriangle(DDPIXELBUF* dst, const RASTERVERTEX& a, const RASTER
   thread_local std::vector<std::uint32_t> tex, under;
   for (long long py = py0; py <= py1; ++py) {
     // Pixels whose centre passes all three edges: one interval of the row.
-    long long xl = 0, xr = dst->nWidth - 1;
+    long long xl = 0, xr = width - 1;
     i128 at0[3];
     for (int i = 0; i < 3; ++i) {
       at0[i] = e[i].At(0, py);
       const i128 c0 = at0[i] - e[i].bias, step = e[i].Step();
-      const i128 lo = -1, hi = dst->nWidth;
+      const i128 lo = -1, hi = width;
       if (step > 0) xl = std::max(xl, static_cast<long long>(std::clamp(FloorDiv128(-c0 + step - 1, step), lo, hi)));
       else if (step < 0) xr = std::min(xr, static_cast<long long>(std::clamp(FloorDiv128(c0, -step), lo, hi)));
       else if (c0 < 0) xr = -1;

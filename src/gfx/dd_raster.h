@@ -40,8 +40,9 @@ struct RASTERVERTEX {
 // cover each pixel once); the texel at floor(u), floor(v) interpolated without perspective from the
 // corners (exactly, to 1/65536 texel) and wrapped at the texture's size; then texture stage 0 and
 // the blend as the quad. On an axis-aligned rectangle it draws what RasterTexturedQuad draws.
+// Pixels from clipWidth and clipHeight on (a surface smaller than its memory) are left alone.
 void RasterTexturedTriangle(DDPIXELBUF* dst, const RASTERVERTEX& a, const RASTERVERTEX& b, const RASTERVERTEX& c,
-                            DDPIXELBUF* src, const RASTERSTATE& rs);
+                            DDPIXELBUF* src, const RASTERSTATE& rs, int clipWidth = 1 << 30, int clipHeight = 1 << 30);
 
 // Texel column (or row) that the quad samples for target column j of a quad w wide over source
 // start s and signed size sw: floor(s + (j + 0.5) * sw / w).

@@ -80,6 +80,7 @@ void EndQuad() { DDSetRenderTarget(lpDTCon->lpTargetSD); }
 
 void DrawEffectQuad(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy,
                     const RASTERSTATE& rs) {
+  if (!FitCoords(x, y, w, h, sx, sy)) return;
   int sw = w, sh = h;
   DDApplyMirror(src, sx, sy, sw, sh);
   ResolveForQuad(dst, src);

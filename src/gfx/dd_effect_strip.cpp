@@ -112,7 +112,7 @@ int DDEffectDepthRotate(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nH
   const int sx = back ? nBackX : nFrontX, sy = back ? nBackY : nFrontY;
   const long long dx = nAxis == 0 ? x + v : x, dy = nAxis == 0 ? y : y + v;
   const long long dw = nAxis == 0 ? nWidth - 2 * v : nWidth, dh = nAxis == 0 ? nHeight : nHeight - 2 * v;
-  if (!FitCoords(dx, dy, dw, dh)) return 0;
+  if (!FitCoords(dx, dy, dw, dh, sx, sy, nSrcWidth, nSrcHeight)) return 0;
   return StripBlits.lpBltStretch(lpDstSD, static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(dw),
                                  static_cast<int>(dh), src, sx, sy, nSrcWidth, nSrcHeight, nFlags);
 }

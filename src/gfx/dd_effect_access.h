@@ -141,6 +141,21 @@ typename Layout<P>::T AddToPixel(typename Layout<P>::T p, const PIXELCTX& c) {
   return L::Write(AddColor<P>(L::Read(p, c), c), p, c);
 }
 
+// Fields to 0..255 (field * 255 / mask) and back (channel * mask / 255) as tables, made once per call
+// for layouts whose masks are known only at run time.
+struct FIELDTABLES {
+  std::uint8_t from[3][256];
+  std::uint8_t to[3][256];
+  explicit FIELDTABLES(FIELDS max) {
+    const std::uint32_t m[3] = {max.r & 255, max.g & 255, max.b & 255};
+    for (int c = 0; c < 3; ++c)
+      for (std::uint32_t v = 0; v < 256; ++v) {
+        from[c][v] = static_cast<std::uint8_t>(v <= m[c] ? px::FromField(v, m[c]) : 255);
+        to[c][v] = static_cast<std::uint8_t>(px::ToField(v, m[c]));
+      }
+  }
+};
+
 // The range [lo, hi) of picture offsets o whose place pos + o lies inside [0, size).
 struct RANGE {
   long long lo, hi;

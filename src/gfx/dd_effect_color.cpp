@@ -123,6 +123,7 @@ void TranslucentPath(const cLockedPixels& d, long long x, long long y, long long
                      const PIXELCTX& c) {
   using L = Layout<P>;
   using T = typename L::T;
+  const fx::FIELDTABLES tab(P == Path::DD16 ? Layout<Path::DD16>::Max(c) : FIELDS{255, 255, 255});
   ForEachPixel<T>(d, x, y, w, h, s, sx, sy, [&](T& out, T p) {
     if constexpr (P == Path::DD8) {
       // Index 0 is the transparent one here, whatever the key.
@@ -136,11 +137,14 @@ void TranslucentPath(const cLockedPixels& d, long long x, long long y, long long
         else out = p;
         return;
       }
-      const FIELDS m = L::Max(c), a = L::Read(p, c), b = L::Read(out, c);
-      auto mix = [](std::uint32_t u, std::uint32_t v, std::uint32_t mk) {
-        return px::ToField((px::FromField(u, mk) + px::FromField(v, mk)) >> 1, mk);
-      };
-      out = L::Write({mix(b.r, a.r, m.r), mix(b.g, a.g, m.g), mix(b.b, a.b, m.b)}, out, c);
+      const FIELDS a = L::Read(p, c), b = L::Read(out, c);
+      if constexpr (P == Path::DD16) {
+        // ((destination * 255 / mask + source * 255 / mask) >> 1) * mask / 255, per channel.
+        auto mix = [&](int ch, std::uint32_t u, std::uint32_t v) { return tab.to[ch][(tab.from[ch][u] + tab.from[ch][v]) >> 1]; };
+        out = L::Write({mix(0, b.r, a.r), mix(1, b.g, a.g), mix(2, b.b, a.b)}, out, c);
+      } else {
+        out = L::Write({(b.r + a.r) >> 1, (b.g + a.g) >> 1, (b.b + a.b) >> 1}, out, c);
+      }
     } else if constexpr (P == Path::D3D32) {
       if (keyed && L::Transparent(p, c)) return;
       out = L::Write({(px::R(p) + px::R(out)) >> 1, (px::G(p) + px::G(out)) >> 1, (px::B(p) + px::B(out)) >> 1}, out, c);

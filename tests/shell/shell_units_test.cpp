@@ -87,6 +87,8 @@ TEST(StartOptionsTest, CommandLines) {
       {{"k", "--frames"}, false, false, "", -1},
       {{"k", "--frames", "x"}, false, false, "", -1},
       {{"k", "--fullscreen"}, false, false, "", -1},
+      {{"k", "--unpaced", "--trace", "t.jsonl", "--frames", "3"}, true, false, "", 3},
+      {{"k", "--trace"}, false, false, "", -1},
   };
   for (const Case& c : cases) {
     STARTOPTIONS o;

@@ -1,6 +1,8 @@
 // The rotation on both paths, and the triangle rasteriser its quad stands on.
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "effect_fixture.h"
 #include "gfx/dd_device.h"
@@ -117,16 +119,22 @@ class RotateTest : public EffectTest {
     return i == 7 ? Px(31, 0, 31) : Px(static_cast<std::uint32_t>(i + 2), static_cast<std::uint32_t>(j + 2), 9);
   }
   std::uint32_t Marker() const { return DD8() ? 1u : Px(1, 1, 1); }
+  // The picture turned onto a marked size x size destination about (pivotX, pivotY), its centre at
+  // the destination's middle.
+  std::pair<DDSURFACEDATA*, DDSURFACEDATA*> Turned(bool system, int size, int pivotX, int pivotY, int angle) {
+    DDSURFACEDATA* src = Picture(system);
+    DDSURFACEDATA* dst = Make(size, size);
+    Fill(dst, Marker());
+    EXPECT_TRUE(DDEffectRotate(dst, size / 2, size / 2, 8, 4, pivotX, pivotY, angle, src, 0, 0, 0));
+    return {src, dst};
+  }
   // The paths this configuration has: the quad (Direct3D, video source) and the software path.
   std::vector<bool> Paths() const { return D3D() ? std::vector<bool>{false, true} : std::vector<bool>{true}; }
 };
 
 TEST_P(RotateTest, AngleZeroCopiesThePictureAroundTheCentre) {
   for (bool system : Paths()) {
-    DDSURFACEDATA* src = Picture(system);
-    DDSURFACEDATA* dst = Make(32, 32);
-    Fill(dst, Marker());
-    EXPECT_TRUE(DDEffectRotate(dst, 16, 16, 8, 4, 4, 2, 0, src, 0, 0, 0));
+    const auto [src, dst] = Turned(system, 32, 4, 2, 0);
     for (int j = 0; j < 4; ++j)
       for (int i = 0; i < 8; ++i) ASSERT_EQ(At(dst, 12 + i, 14 + j), At(src, i, j)) << i << "," << j << " soft " << system;
     EXPECT_EQ(Raw(dst, 11, 14), Marker());
@@ -136,10 +144,7 @@ TEST_P(RotateTest, AngleZeroCopiesThePictureAroundTheCentre) {
 
 TEST_P(RotateTest, NinetyDegreesTurnClockwise) {
   for (bool system : Paths()) {
-    DDSURFACEDATA* src = Picture(system);
-    DDSURFACEDATA* dst = Make(40, 40);
-    Fill(dst, Marker());
-    EXPECT_TRUE(DDEffectRotate(dst, 20, 20, 8, 4, 4, 2, 90, src, 0, 0, 0));
+    const auto [src, dst] = Turned(system, 40, 4, 2, 90);
     // The right-hand column lies below the pivot, as one row of four.
     int found = 0;
     for (int y = 0; y < 40; ++y)
@@ -176,10 +181,7 @@ TEST_P(RotateTest, NoTransparentPixelIsEverDrawn) {
 
 TEST_P(RotateTest, APivotOffTheCentreKeepsEachPathsRule) {
   for (bool system : Paths()) {
-    DDSURFACEDATA* src = Picture(system);
-    DDSURFACEDATA* dst = Make(40, 40);
-    Fill(dst, Marker());
-    EXPECT_TRUE(DDEffectRotate(dst, 20, 20, 8, 4, 0, 0, 90, src, 0, 0, 0));
+    DDSURFACEDATA* dst = Turned(system, 40, 0, 0, 90).second;
     int x0 = 40, x1 = -1, y0 = 40, y1 = -1;
     for (int y = 0; y < 40; ++y)
       for (int x = 0; x < 40; ++x)

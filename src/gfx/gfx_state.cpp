@@ -59,6 +59,8 @@ DDSURFACEDEF FontDigitSheetDef[3] = {kDigitSheetDef, kDigitSheetDef, kDigitSheet
 SYSTEMCOLORSETTINGS SystemColorSettings;
 DDBLENDPARAM SystemColors[9] = {};
 
+DDSTRIPBLITS StripBlits = DDDefaultStripBlits();
+
 void ResetGfxState() {
   bDirect3D = 0;
   hDDWnd = 0;
@@ -102,4 +104,5 @@ void ResetGfxState() {
   SystemColorSettings = SYSTEMCOLORSETTINGS{};
   std::memset(SystemColors, 0, sizeof SystemColors);
   ResetSystemColors();
+  StripBlits = DDDefaultStripBlits();
 }

@@ -8,6 +8,7 @@
 
 #include "gfx/dd_batch.h"
 #include "gfx/dd_device.h"
+#include "gfx/dd_effect_strip.h"
 #include "gfx/dd_text.h"
 #include "gfx/dd_types.h"
 #include "gfx/surface_table.h"
@@ -69,6 +70,9 @@ extern DDSURFACEDEF FontDigitSheetDef[3];
 extern SYSTEMCOLORSETTINGS SystemColorSettings;
 // The nine system colours that CycleSystemColors rebuilds each frame on the Direct3D-style back end.
 extern DDBLENDPARAM SystemColors[9];
+
+// The blits the strip effects draw with.
+extern DDSTRIPBLITS StripBlits;
 
 // Every object above back to its starting state, but for the two lists that surfaces and fonts keep
 // of themselves. Releases the system fonts' device objects; a device that is still up must be ended

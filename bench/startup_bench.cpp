@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 int gPresented = 0;
 int CountingPresent() {
   ++gPresented;
-  return PresentPlaceholderFrame();
+  return PresentSceneFrame();
 }
 
 void BM_StartupToFirstFrame(benchmark::State& state) {

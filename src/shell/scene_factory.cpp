@@ -3,6 +3,7 @@
 #include "app/timing.h"
 #include "frontend/option_scene.h"
 #include "frontend/title_scene.h"
+#include "frontend/world_map_menu_scene.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_palette.h"
@@ -55,6 +56,7 @@ void cStandInScene::Paint() { DDClearSurfaceColor(&BackBuffer, kSlotColour[m_nSl
 cScene* CreateScene(int slot) {
   switch (slot) {
     case SCENE_TITLE: return new cTitleScene();
+    case SCENE_WORLDMAPMENU: return new cWorldMapMenuScene();
     case SCENE_OPTION: return new cOptionScene();
     case SCENE_PLAY: return new cStageScene();
     default: return slot >= 0 && slot < kSceneSlots ? new cStandInScene(slot) : nullptr;

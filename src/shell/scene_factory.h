@@ -1,6 +1,6 @@
-// Creates the scene of each slot: the title and option scenes of the front end and the play scene.
-// The world map, its menu and the three lists have no scene of their own yet: their slots get a stand-in
-// that fades in, waits a second and goes back to the title.
+// Creates the scene of each slot: the title, world-map menu and option scenes of the front end and the
+// play scene. The world map and the three lists have no scene of their own yet: their slots get a
+// stand-in that fades in, waits a second and goes back to the title.
 #pragma once
 
 #include "scene/scene.h"

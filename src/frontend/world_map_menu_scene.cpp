@@ -27,6 +27,9 @@ constexpr int kMusicSlot = 1;
 // System texts.
 constexpr int kTotalText = 4, kSaveText = 12, kAutoSaveText = 14, kNoSlotText = 16, kTitleText = 17;
 
+// What Choose returns besides the row decided.
+constexpr int kNoChoice = -1, kCancelledChoice = -2;
+
 const cCmd& MapCmd(int id) { return recSystem.m_vMapMenuCmd.At(id); }
 
 void FillScreen() { DDClearSurface(&BackBuffer, 16); }
@@ -187,36 +190,24 @@ void cWorldMapMenuScene::AutoSave() {
     DrawTextList(&BackBuffer, GetCenteredTextX(320, kNoSlotText, 1, 0), kNoSlotY, kNoSlotText, 1, 0);
     return;
   }
-  const int x = GetCenteredTextX(320, kAutoSaveText, 2, 1);
-  MenuCursor.Move(Keys(), x, kAutoSaveY, 0, kRow, 1, 2);
-  CursorSound(2);
-  if (Decided()) {
-    if (MenuCursor.m_lpPos->nY == 0) {
-      // The flag is set before the write, so that the slot written already saves itself on the next
-      // return from play; a failed write leaves it as it was.
-      const int previous = recSave.m_nSlotMode;
-      recSave.m_nSlotMode = 1;
-      if (recSave.SaveSlot(recSave.m_nSlot)) {
-        Sound(1);
-      } else {
-        recSave.m_nSlotMode = previous;
-        Sound(3);
-      }
-    } else {
+  const int row = Choose(kAutoSaveText, kAutoSaveY);
+  if (row == kNoChoice) return;
+  if (row == 0) {
+    // The flag is set before the write, so that the slot written already saves itself on the next
+    // return from play; a failed write leaves it as it was.
+    const int previous = recSave.m_nSlotMode;
+    recSave.m_nSlotMode = 1;
+    if (recSave.SaveSlot(recSave.m_nSlot)) {
       Sound(1);
-      recSave.m_nSlotMode = 0;
+    } else {
+      recSave.m_nSlotMode = previous;
+      Sound(3);
     }
-    BackToMenu();
-    return;
+  } else if (row == 1) {
+    Sound(1);
+    recSave.m_nSlotMode = 0;
   }
-  if (Cancelled()) {
-    Sound(2);
-    BackToMenu();
-    return;
-  }
-  FillScreen();
-  DrawTextList(&BackBuffer, x, kAutoSaveY, kAutoSaveText, 2, 1);
-  DrawCursor16(MenuCursor.m_lpPos->nPosX, MenuCursor.m_lpPos->nPosY);
+  BackToMenu();
 }
 
 void cWorldMapMenuScene::BackToMap() {
@@ -231,27 +222,31 @@ void cWorldMapMenuScene::ToTitle() {
     MenuCursor.m_lpPos->nY = 1;
     m_nStep = 1;
   }
-  const int x = GetCenteredTextX(320, kTitleText, 2, 1);
-  MenuCursor.Move(Keys(), x, kTitleY, 0, kRow, 1, 2);
-  CursorSound(2);
-  if (Decided()) {
+  const int row = Choose(kTitleText, kTitleY);
+  if (row == kNoChoice) return;
+  if (row == 0) {
     Sound(1);
-    if (MenuCursor.m_lpPos->nY == 0) {
-      SceneMgr.nNextScene = SCENE_TITLE;
-      m_nState = MAPMENU_FADEOUT;
-    } else {
-      BackToMenu();
-    }
+    SceneMgr.nNextScene = SCENE_TITLE;
+    m_nState = MAPMENU_FADEOUT;
     return;
   }
+  if (row == 1) Sound(1);
+  BackToMenu();
+}
+
+int cWorldMapMenuScene::Choose(int firstText, int y) {
+  const int x = GetCenteredTextX(320, firstText, 2, 1);
+  MenuCursor.Move(Keys(), x, y, 0, kRow, 1, 2);
+  CursorSound(2);
+  if (Decided()) return MenuCursor.m_lpPos->nY;
   if (Cancelled()) {
     Sound(2);
-    BackToMenu();
-    return;
+    return kCancelledChoice;
   }
   FillScreen();
-  DrawTextList(&BackBuffer, x, kTitleY, kTitleText, 2, 1);
+  DrawTextList(&BackBuffer, x, y, firstText, 2, 1);
   DrawCursor16(MenuCursor.m_lpPos->nPosX, MenuCursor.m_lpPos->nPosY);
+  return kNoChoice;
 }
 
 void cWorldMapMenuScene::FadeOut() {

@@ -25,4 +25,8 @@ class cWorldMapMenuScene : public cFrontScene {
   void ToTitle();
   void DrawSlots();
   void BackToMenu();
+  // A choice between two system texts from firstText, in a box centred on x 320 at y: the row
+  // decided (its sound is the caller's), a negative value after cancel (its sound played) or while
+  // the box is only drawn.
+  int Choose(int firstText, int y);
 };

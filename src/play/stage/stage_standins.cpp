@@ -6,9 +6,12 @@
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "platform/clock.h"
+#include "gfx/dd_present.h"
 #include "play/menu_cursor.h"
 #include "play/stage/replay_play.h"
 #include "play/stage/stage_scene.h"
+#include "play/world/db_tables.h"
+#include "play/world/play_state.h"
 #include "scene/scene_manager.h"
 #include "scene/start_mode.h"
 
@@ -26,6 +29,16 @@ void StageSetupStandIn(cStageScene& scene, int restart, int newPlay) {
   recSave.SnapshotVariables();
   for (cInputState& s : vecKeyState) s.Reset();
   MenuCursor.Reset();
+  scene.ClearPictures();
+  scene.ClearWindowPictures();
+  if (recStageFile.m_bTimeLimit) {
+    scene.m_bTimerStopped = 0;
+    scene.m_nTimer = recStageFile.m_nTimeLimit;
+  } else {
+    scene.m_nTimer = 999;
+    scene.m_bTimerStopped = 1;
+  }
+  scene.m_bShowStatusBar = recStageFile.m_bShowStatus;
   if (recStageFile.m_nFps > 0) SceneMgr.nTargetFps = recStageFile.m_nFps;
 }
 
@@ -48,13 +61,22 @@ void StageEndWaitStandIn(cStageScene& scene) {
   scene.m_nState = STAGE_FADEOUT;
 }
 
-void StageDrawStandIn(cStageScene&, int, int, int, int) { DDClearSurface(&BackBuffer, 16); }
-
 void LoadRankingStandIn(int, const std::string&, int, int, int) {}
 
-void LoadStagePicturesStandIn() {}
-void ReleaseStagePicturesStandIn() {}
-void SelectDrawSurfacesStandIn() {}
+void DrawItemStandIn(cItem&, DDSURFACEDATA*, int) {}
+void DrawShotStandIn(cShot&, DDSURFACEDATA*, int) {}
+int ItemLayerStandIn(const cItem&) { return 0; }
+int ShotLayerStandIn(const cShot&) { return 0; }
+void DrawDistanceCondsStandIn(DDSURFACEDATA*) {}
+L<cChara>::iterator EraseDrawnCharaStandIn(L<cChara>::iterator it) { return EraseChara(it); }
+const MSGCHOICESTATE* MessageChoiceStandIn(cStageScene&) { return nullptr; }
+
+// The screen effect of the stage (fnScrEffect). Here every kind draws as kind 0 does: the picture
+// goes back to the normal back buffer untransformed, and the effect runs until the next one.
+void cStageScene::RunScrEffect(int) {
+  if (m_World.m_ScrEffect.m_nEffect == 0) return;
+  DDSetVirtualBackBuffer(0);
+}
 void RestartPlayerAnimeStandIn(cStageWorld&) {}
 void ResetWorldForNewStageStandIn(cStageWorld&) {}
 

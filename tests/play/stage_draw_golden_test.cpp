@@ -236,6 +236,18 @@ TEST_P(StageDrawTest, AFrameAfterADeviceLossEqualsTheOneBefore) {
   EXPECT_TRUE(Frame() == before);
 }
 
+TEST_P(StageDrawTest, AGaugeBarOfNegativeLengthDrawsNothing) {
+  NoLayers();
+  cChara& c = AddChara(0, 5, 5);
+  c.m_HpGauge = GAUGESTATE{120, 0.0, 0.0, 0};
+  scene->Draw(1, 1, 0, 0);
+  const auto empty = Frame();
+  // HP below 0 after a hit gives a bar of -25 pixels: the frame shows only the gauge's back.
+  c.m_HpGauge = GAUGESTATE{120, 0.0, 0.0, -25};
+  scene->Draw(1, 1, 0, 0);
+  EXPECT_TRUE(Frame() == empty);
+}
+
 TEST_P(StageDrawTest, SightMaskLimits) {
   cPlayer& player = PlacePlayer(4, 4);
   player.m_CharaDef.m_cSightShape = 1;

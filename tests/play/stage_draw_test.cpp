@@ -66,6 +66,7 @@ TEST(BackgroundTest, SourceOffsets) {
     double scrollX, scrollY, rateX, rateY, autoX;
     int autoMoveX;
     int x, y;
+    int width = 160, height = 120;
   } cases[] = {
       {"parallax of the stage position", 420.4, 370.9, 0.5, 0.25, 0, 0, 50, 12},
       {"x rounds the view to the nearest pixel", 420.5, 370, 1, 1, 0, 0, 101, 50},
@@ -74,6 +75,7 @@ TEST(BackgroundTest, SourceOffsets) {
       {"negative offsets wrap into the picture", 310, 0, 1, 1, 0, 0, 150, 40},
       {"a parallax that is not a number counts as 0", 420, 370, nan, inf, 0, 0, 0, 0},
       {"an offset past any int counts as 0", 420, 370, 1e300, -1e300, 0, 0, 0, 0},
+      {"a picture of no size", 420.4, 370.9, 0.5, 0.25, 0, 0, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
     cBgLayer layer;
@@ -82,7 +84,7 @@ TEST(BackgroundTest, SourceOffsets) {
     layer.m_bAutoMoveX = c.autoMoveX;
     layer.m_dAutoOffsetX = c.autoX;
     int x = -1, y = -1;
-    BackgroundSourceOffset(layer, c.scrollX, c.scrollY, 160, 120, x, y);
+    BackgroundSourceOffset(layer, c.scrollX, c.scrollY, c.width, c.height, x, y);
     EXPECT_EQ(x, c.x) << c.what;
     EXPECT_EQ(y, c.y) << c.what;
   }

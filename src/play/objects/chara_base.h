@@ -214,7 +214,6 @@ class cCharaBase : public cCharaBaseFields {
   // Number 0: every flow and overlay, returning 0. Otherwise the flows with that flow number;
   // returns the index of the first removed, -1 when none.
   int RemoveFlowsByNo(int number);
-  void RemoveAnimesByFlow(int serial);
   // Per frame, before the sub-steps: every flow may be tried and started again.
   void ResetFlowTriggers();
   // The key conditions of a flow as its trigger is tried: false stops the start.

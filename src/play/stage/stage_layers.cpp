@@ -24,6 +24,8 @@ int ToIntOrZero(double v) {
 }
 
 int Wrap(int v, int size) {
+  // A picture of no size has no position inside it.
+  if (size <= 0) return 0;
   v %= size;
   return v < 0 ? v + size : v;
 }

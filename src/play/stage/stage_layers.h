@@ -4,6 +4,6 @@
 class cBgLayer;
 
 // From the view's position, the layer's parallax and its own movement, taken modulo the picture's
-// size (width, height > 0) and made non-negative; an offset no int holds counts as 0.
+// size and made non-negative; an offset no int holds, or a side of no size, counts as 0.
 void BackgroundSourceOffset(const cBgLayer& layer, double scrollX, double scrollY, int width, int height, int& x,
                             int& y);

@@ -5,10 +5,12 @@
 #include "gamedata/stage_data.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
+#include "gfx/surface_table.h"
 #include "platform/clock.h"
 #include "gfx/dd_present.h"
 #include "play/menu_cursor.h"
 #include "play/stage/replay_play.h"
+#include "play/stage/stage_pictures.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/db_tables.h"
 #include "play/world/play_state.h"
@@ -39,6 +41,10 @@ void StageSetupStandIn(cStageScene& scene, int restart, int newPlay) {
     scene.m_bTimerStopped = 1;
   }
   scene.m_bShowStatusBar = recStageFile.m_bShowStatus;
+  // After the player is placed: the mask's hole is the player's sight. A player who sees the whole
+  // screen needs no mask (a change of sight builds it then). A failure closes the program.
+  if (!vPlayer.empty() && vPlayer.front().m_CharaDef.m_cSightShape != 0)
+    BuildSightMask(&SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
   if (recStageFile.m_nFps > 0) SceneMgr.nTargetFps = recStageFile.m_nFps;
 }
 

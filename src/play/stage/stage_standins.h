@@ -20,7 +20,8 @@ class cStageWorld;
 // characters, items), the settings copied back from recStage on a restart, the seed of the attempt,
 // the music and the frame rate. Here: the progress's in-stage mark and next-part request, the
 // settings copied back on a restart, the attempt's replay start, the timer, the status bar, the
-// pictures of the picture command and the message windows cleared, and the frame rate.
+// pictures of the picture command and the message windows cleared, the sight mask, and the frame
+// rate.
 void StageSetupStandIn(cStageScene& scene, int restart, int newPlay);
 // The play frame after the close request and the pause key: input, clocks, the sub-steps and the
 // unfrozen drawing. Here: the drawing.

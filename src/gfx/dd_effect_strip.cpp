@@ -1,5 +1,5 @@
-// Stand-in for the strip effects' circle until the graphics layer has it: the same bands, blitted
-// the same way, so that the sight mask looks as it will.
+#include "gfx/dd_effect_strip.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -7,7 +7,6 @@
 #include "gfx/dd_batch.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
-#include "gfx/dd_effect_strip.h"
 #include "gfx/dd_surface.h"
 
 void DDEffectCircle(DDSURFACEDATA* dst, int cx, int cy, int hw, int hh, int radius, int band, DDSURFACEDATA* src,
@@ -18,7 +17,8 @@ void DDEffectCircle(DDSURFACEDATA* dst, int cx, int cy, int hw, int hh, int radi
   const int left = std::max(scx - hw, 0), right = std::min(scx + hw, src->nWidth);
   const std::int64_t r2 = std::int64_t{radius} * radius;
   auto span = [&](int i, int rows, std::int64_t d) {
-    int s = static_cast<int>(std::floor(std::sqrt(static_cast<double>(r2 - d * d))));
+    // A band moved to fit the half height can have its middle row outside the circle: no span.
+    int s = static_cast<int>(std::floor(std::sqrt(static_cast<double>(std::max<std::int64_t>(r2 - d * d, 0)))));
     if (s == radius) s = radius - 1;
     int sx = scx - s, dx = cx - s, w = 2 * s;
     if (sx < left) {

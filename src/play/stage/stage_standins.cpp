@@ -67,8 +67,6 @@ void StageEndWaitStandIn(cStageScene& scene) {
   scene.m_nState = STAGE_FADEOUT;
 }
 
-void LoadRankingStandIn(int, const std::string&, int, int, int) {}
-
 void DrawItemStandIn(cItem&, DDSURFACEDATA*, int) {}
 void DrawShotStandIn(cShot&, DDSURFACEDATA*, int) {}
 int ItemLayerStandIn(const cItem&) { return 0; }

@@ -1,10 +1,8 @@
 // Stand-ins for what the play scene reaches of stage play that is still to be built: the set-up of a
-// stage, the play frame, the end wait, the stage's drawing and pictures, the rankings, the replay
-// list and the player's animation. Each keeps its caller's contract with what exists now; the
+// stage, the play frame, the end wait, the objects of other parts that the stage drawing draws, the
+// replay list and the player's animation. Each keeps its caller's contract with what exists now; the
 // comment says what the real one does and what this one does instead.
 #pragma once
-
-#include <string>
 
 #include "app/checked.h"
 
@@ -30,8 +28,6 @@ void StagePlayFrameStandIn(cStageScene& scene);
 // and the progress update that chooses the next scene; it ends in state 7. Here: the stage drawn and
 // the scene the progress update gives for the game type, at once.
 void StageEndWaitStandIn(cStageScene& scene);
-// The ranking tables of the stage for the play mode. Here: none are kept.
-void LoadRankingStandIn(int playMode, const std::string& stage, int variation, int var, int value);
 // The object passes of the stage drawing reach what other parts of stage play draw through these.
 // An item's picture (cItem::Draw with its icon). Here: nothing is drawn.
 void DrawItemStandIn(cItem& item, DDSURFACEDATA* target, int noAdvance);

@@ -1,11 +1,13 @@
 // kxrec's commands and exit codes, and a damage sweep over every record class it knows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "../../../tests/support/damage_sample.h"
 #include "../../../tests/support/raw_bytes.h"
 #include "app/app_globals.h"
+#include "gamedata/world_map.h"
 #include "kxrec.h"
 #include "record_classes.h"
 
@@ -65,6 +67,24 @@ TEST_F(KxrecTest, ResaveWritesTheCurrentLayout) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(RawBytes::ReadFile(out),
             Bytes(RawBytes().I32(996).I32(8).I32(1).I32(0).I32(7).I32(9).I32(1).I32(0).I32(2).I32(21).I32(1).Str("bob")));
+}
+
+TEST_F(KxrecTest, WorldMapWithoutStoredMembersDumpsAsThePlayerLoadsIt) {
+  // No members, no strings, empty lists: the player keeps the map it starts from (20 x 15 at pitch
+  // 32, 480 cells), and so must the dump.
+  std::string path = dir / "WorldMap.dat";
+  RawBytes().I32(996).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0).WriteTo(path);
+  KxrecRun r = Kxrec({"dump", "--as", "worldmap", path});
+  ASSERT_EQ(r.code, 0) << r.err;
+  cWorldMap player;
+  ASSERT_EQ(player.LoadFromHostFile(path), 1);
+  ASSERT_EQ(player.m_vTile.size(), 480u);
+  EXPECT_NE(r.out.find("\"m_nWidth\": 20,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"m_nHeight\": 15,"), std::string::npos) << r.out;
+  const std::size_t tiles = r.out.find("\"m_vTile\": [");
+  ASSERT_NE(tiles, std::string::npos);
+  const std::string line = r.out.substr(tiles, r.out.find(']', tiles) - tiles);
+  EXPECT_EQ(std::count(line.begin(), line.end(), ',') + 1, 480) << line;
 }
 
 TEST_F(KxrecTest, ExitCodesAndOneLineMessages) {

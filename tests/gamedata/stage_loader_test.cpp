@@ -75,6 +75,12 @@ TEST_F(StageLoaderTest, RefusalsCarryTheirMessageAndOnlyDamageAndNoPlayerCloseTh
   std::memcpy(hugeBytes.data() + hugeBytes.size() - 8, &claim, 4);
   RawStage badSize = SmallestStage();
   badSize.settings[STG_WIDTH] = -5;
+  // No writer stores a negative count: each is damage, never an empty list.
+  const auto negativeCount = [](RawStage::CountOf which) {
+    RawStage s = SmallestStage();
+    s.counts[which] = -1;
+    return s.Build();
+  };
 
   const Case cases[] = {
       {"computer characters only", computerOnly.Build(), kNoPlayerCharaText, true},
@@ -87,6 +93,11 @@ TEST_F(StageLoaderTest, RefusalsCarryTheirMessageAndOnlyDamageAndNoPlayerCloseTh
       {"negative version", negative.Build(), kStageLoadFailedText, false},
       {"count beyond the file", RawBytes().Put(hugeBytes.data(), hugeBytes.size()), kStageLoadFailedText, false},
       {"negative width", badSize.Build(), kStageLoadFailedText, false},
+      {"negative result switch count", negativeCount(RawStage::kResultSwitches), kStageLoadFailedText, false},
+      {"negative block palette count", negativeCount(RawStage::kBlockPalette), kStageLoadFailedText, false},
+      {"negative item palette count", negativeCount(RawStage::kItemPalette), kStageLoadFailedText, false},
+      {"negative placed block count", negativeCount(RawStage::kPlacedBlocks), kStageLoadFailedText, false},
+      {"negative placed item count", negativeCount(RawStage::kPlacedItems), kStageLoadFailedText, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

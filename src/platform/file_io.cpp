@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,12 +49,71 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t size) {
   return true;
 }
 
+// Opens with the flags given, never waiting on a FIFO, and keeps the descriptor only for a
+// regular file; otherwise -1 with `why` filled.
+int OpenRegular(const std::string& hostPath, int flags, std::string* why) {
+  const int fd = ::open(hostPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd < 0) {
+    const int err = errno;
+    if (why) {
+      // O_NOFOLLOW answers ELOOP for a link at the final name; a FIFO without a reader, ENXIO.
+      *why = err == ELOOP ? "it is a symbolic link"
+             : err == EISDIR ? "it is a folder"
+             : err == ENXIO  ? "it is not a regular file"
+                             : std::strerror(err);
+    }
+    errno = err;
+    return -1;
+  }
+  struct stat st;
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (!stated || !S_ISREG(st.st_mode)) {
+    if (why) *why = !stated ? std::strerror(errno) : S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+    ::close(fd);
+    return -1;
+  }
+  // Regular files never wait; the flag would only confuse a later reader of the descriptor.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace
 
 void SetWriteFaultForTest(WriteFault fault) { gFault = fault; }
 
+std::FILE* OpenRegularFile(const std::string& hostPath) {
+  const int fd = OpenRegular(hostPath, O_RDONLY, nullptr);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) ::close(fd);
+  return f;
+}
+
+bool CreateEmptyFile(const std::string& hostPath, std::string* why) {
+  // Emptied only once it is known to be a regular file: O_TRUNC would act before the check.
+  const int fd = OpenRegular(hostPath, O_WRONLY | O_CREAT | O_NOFOLLOW, why);
+  if (fd < 0) return false;
+  bool ok = ::ftruncate(fd, 0) == 0;
+  if (!ok && why) *why = std::strerror(errno);
+  ok = ::close(fd) == 0 && ok;
+  if (ok) ForgetParentListing(hostPath);
+  return ok;
+}
+
+bool AppendToFile(const std::string& hostPath, const void* data, std::size_t size, bool create, std::string* why) {
+  const int fd = OpenRegular(hostPath, O_WRONLY | O_APPEND | O_NOFOLLOW | (create ? O_CREAT : 0), why);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, static_cast<const std::uint8_t*>(data), size);
+  if (!ok && why) *why = std::strerror(errno);
+  ok = ::close(fd) == 0 && ok;
+  if (create) ForgetParentListing(hostPath);
+  return ok;
+}
+
 ReadStatus ReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>& out, std::size_t maxBytes) {
-  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO in a file's place cannot hold the program up in open(); only a
+  // regular file is read, and reading one never waits.
+  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Error;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

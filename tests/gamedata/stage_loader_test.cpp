@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "gamedata/stage_loader.h"
+#include "platform/signals.h"
 #include "stage_fixtures.h"
 
 namespace {
@@ -145,18 +146,27 @@ TEST_F(StageLoaderTest, NumberedSearchTakesTheHighestNumber) {
   EXPECT_EQ(Boxes().size(), 0u);
 }
 
-TEST_F(StageLoaderTest, QuitWhileLoadingEndsTheLoadWithoutAMessage) {
+// A quit message, or a termination signal (which start-up waits see before any main loop does),
+// ends the load without a message; the caller's records stay as they were.
+TEST_F(StageLoaderTest, QuitOrTerminationWhileLoadingEndsTheLoadWithoutAMessage) {
   std::string path = WriteStage("q.stg4_000", SmallestStage().Build());
-  int result = -1;
-  // On a thread of its own: a quit stays posted for good in the queue of the thread that gets it.
-  std::thread caller([&] {
-    plat::PostQuitMessage(0);
-    result = LoadStageFile(path.c_str(), 0, &recStage, &recPlayerDef);
-  });
-  caller.join();
-  EXPECT_EQ(result, 0);
-  EXPECT_TRUE(Boxes().empty());
-  EXPECT_EQ(bQuit, 0);
+  for (const char* how : {"quit message", "termination signal"}) {
+    SCOPED_TRACE(how);
+    recStage.m_nWidth = 77;
+    int result = -1;
+    // On a thread of its own: a quit stays posted for good in the queue of the thread that gets it.
+    std::thread caller([&] {
+      if (std::string(how) == "quit message") plat::PostQuitMessage(0);
+      else plat::RequestTerminationForTest();
+      result = LoadStageFile(path.c_str(), 0, &recStage, &recPlayerDef);
+    });
+    caller.join();
+    plat::ClearTerminationForTest();
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(bQuit, 0);
+    EXPECT_EQ(recStage.m_nWidth, 77);
+  }
 }
 
 }  // namespace

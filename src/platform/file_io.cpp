@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,12 +28,14 @@ std::string FolderOf(const std::string& path) {
 }
 
 // The name holds none of the target's name, so no game listing ("*.rpl4*", "*.stg4*") can take a
-// temporary file, even one left behind by a crash, for a game file.
+// temporary file, even one left behind by a crash, for a game file: ".kxtmp-" pid "-" counter.
+constexpr char kTempPrefix[] = ".kxtmp-";
+
 int CreateTemp(const std::string& target, std::string& tmpPath) {
   std::size_t slash = target.rfind('/');
   std::string prefix = slash == std::string::npos ? "" : target.substr(0, slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tmpPath = prefix + ".kxtmp-" + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter++);
+    tmpPath = prefix + kTempPrefix + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter++);
     int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -150,6 +154,41 @@ ReadStatus ReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>&
 
 bool WriteFileAtomic(const std::string& hostPath, const void* data, std::size_t size) {
   return WriteFileAtomic(hostPath, data, size, AtomicWriteOptions{});
+}
+
+namespace {
+// The pid of a temporary file's name, or -1 for a name the writer does not make.
+long TempOwnerPid(const std::string& name) {
+  const std::size_t prefix = sizeof kTempPrefix - 1;
+  if (name.compare(0, prefix, kTempPrefix) != 0) return -1;
+  const std::size_t dash = name.find('-', prefix);
+  auto digits = [&](std::size_t from, std::size_t to) {
+    if (from >= to || to - from > 18) return false;
+    for (std::size_t i = from; i < to; ++i)
+      if (name[i] < '0' || name[i] > '9') return false;
+    return true;
+  };
+  if (dash == std::string::npos || !digits(prefix, dash) || !digits(dash + 1, name.size())) return -1;
+  return std::stol(name.substr(prefix, dash - prefix));
+}
+}  // namespace
+
+int RemoveStaleTemporaries(const std::string& hostFolder) {
+  std::vector<DirEntry> entries;
+  if (!ListDirectory(hostFolder, entries)) return 0;
+  const std::string prefix = hostFolder.empty() ? "" : hostFolder + "/";
+  int removed = 0;
+  for (const DirEntry& e : entries) {
+    const long pid = TempOwnerPid(e.name);
+    if (pid < 0 || pid == static_cast<long>(::getpid())) continue;
+    const std::string path = prefix + e.name;
+    struct stat st;
+    // Not through a link, and never another user's (whose own instance may be writing it now).
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) continue;
+    if (::unlink(path.c_str()) == 0) ++removed;
+  }
+  if (removed) ForgetParentListing(prefix + ".");
+  return removed;
 }
 
 bool WriteFileAtomic(const std::string& hostPath, const void* data, std::size_t size,

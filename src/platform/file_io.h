@@ -40,6 +40,12 @@ bool WriteFileAtomic(const std::string& hostPath, const void* data, std::size_t 
 bool WriteFileAtomic(const std::string& hostPath, const void* data, std::size_t size,
                      const AtomicWriteOptions& options);
 
+// Removes what atomic writes of earlier runs left in the folder when they were cut off (a crash, a
+// kill, a power cut): regular files of this user named as the writer names its temporary files,
+// never those of this process. Only while no other instance can be writing there, that is while the
+// instance lock is held. Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& hostFolder);
+
 // Tests make one step of the next atomic writes fail, to show that the old file survives.
 enum class WriteFault { None, Create, Write, Sync, Rename };
 void SetWriteFaultForTest(WriteFault fault);

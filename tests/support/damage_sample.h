@@ -6,6 +6,7 @@
 //   for (const DamageSample::Corruption& c : DamageSample::Corruptions(file.size(), values.size())) ...
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <numeric>
 #include <vector>
@@ -26,24 +27,32 @@ inline constexpr bool kSampled = true;
 inline constexpr bool kSampled = false;
 #endif
 
-// At most this many cuts and this many corruptions per file when sampled.
+// At most this many cuts and this many corruptions per file when sampled. A load costs about the
+// file's size, so a file larger than kFullSampleBytes gets proportionally fewer (at least an eighth).
 inline constexpr std::size_t kCutBudget = 192;
 inline constexpr std::size_t kCorruptionBudget = 768;
+inline constexpr std::size_t kFullSampleBytes = 2048;
 
-// Lengths 0 .. size - 1. Sampled: every length of the first and last 64 bytes (the version word,
-// the first counts, the last blocks and the trailer), an even spread over the rest.
+inline std::size_t BudgetFor(std::size_t budget, std::size_t size) {
+  if (size <= kFullSampleBytes) return budget;
+  return std::max(budget * kFullSampleBytes / size, budget / 8);
+}
+
+// Lengths 0 .. size - 1. Sampled: every length of the first and last bytes (the version word, the
+// first counts, the last blocks and the trailer), an even spread over the rest.
 inline std::vector<std::size_t> CutLengths(std::size_t size, bool sampled = kSampled) {
   std::vector<std::size_t> lengths;
-  if (!sampled || size <= kCutBudget) {
+  const std::size_t budget = BudgetFor(kCutBudget, size);
+  if (!sampled || size <= budget) {
     for (std::size_t n = 0; n < size; ++n) lengths.push_back(n);
     return lengths;
   }
-  constexpr std::size_t kEdge = 64;
-  const std::size_t middle = size - 2 * kEdge;
-  const std::size_t step = (middle + (kCutBudget - 2 * kEdge) - 1) / (kCutBudget - 2 * kEdge);
-  for (std::size_t n = 0; n < kEdge; ++n) lengths.push_back(n);
-  for (std::size_t n = kEdge; n < size - kEdge; n += step) lengths.push_back(n);
-  for (std::size_t n = size - kEdge; n < size; ++n) lengths.push_back(n);
+  const std::size_t edge = std::min<std::size_t>(64, budget / 3);
+  const std::size_t middle = size - 2 * edge, spread = budget - 2 * edge;
+  const std::size_t step = (middle + spread - 1) / spread;
+  for (std::size_t n = 0; n < edge; ++n) lengths.push_back(n);
+  for (std::size_t n = edge; n < size - edge; n += step) lengths.push_back(n);
+  for (std::size_t n = size - edge; n < size; ++n) lengths.push_back(n);
   return lengths;
 }
 
@@ -61,9 +70,10 @@ inline std::vector<Corruption> Corruptions(std::size_t size, std::size_t values,
   if (size < 8 || values == 0) return out;
   const std::size_t offsets = size - 7;
   const std::size_t total = offsets * values;
+  const std::size_t budget = BudgetFor(kCorruptionBudget, size);
   std::size_t step = 1;
-  if (sampled && total > kCorruptionBudget) {
-    step = (total + kCorruptionBudget - 1) / kCorruptionBudget;
+  if (sampled && total > budget) {
+    step = (total + budget - 1) / budget;
     while (std::gcd(step, values) != 1) ++step;
   }
   for (std::size_t i = 0; i < total; i += step) out.push_back({4 + i / values, i % values});

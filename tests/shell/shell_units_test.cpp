@@ -87,12 +87,16 @@ TEST(StartOptionsTest, CommandLines) {
       {{"k", "--frames"}, false, false, "", -1},
       {{"k", "--frames", "x"}, false, false, "", -1},
       {{"k", "--fullscreen"}, false, false, "", -1},
+      {{"k", "--frames", "99999999999999999999"}, false, false, "", -1},
+      {{"k", "--frames", "-1"}, false, false, "", -1},
+      {{"k", "--game", ""}, false, false, "", -1},
+      {{"k", "--input", ""}, false, false, "", -1},
   };
   for (const Case& c : cases) {
     STARTOPTIONS o;
     std::string error;
     const bool ok = ParseStartOptions(static_cast<int>(c.argv.size()), c.argv.data(), o, error);
-    SCOPED_TRACE(c.argv.size() > 1 ? c.argv[1] : "none");
+    SCOPED_TRACE(c.argv.size() > 1 ? std::string(c.argv[1]) + " " + (c.argv.size() > 2 ? c.argv[2] : "") : "none");
     EXPECT_EQ(ok, c.ok) << error;
     if (!ok) continue;
     EXPECT_EQ(o.bTestPlay, c.testPlay);

@@ -38,6 +38,7 @@
 #include "scene/start_mode.h"
 #include "shell/composition_root.h"
 #include "shell/display_mode.h"
+#include "shell/exit_status.h"
 #include "shell/global_data.h"
 #include "shell/main_window.h"
 #include "shell/placeholders.h"
@@ -92,6 +93,7 @@ constexpr int kLoadingSurface = 45;
 constexpr int kSystemSounds = 18;
 
 std::vector<STARTUPSTEPTIME> gStepTimes;
+bool gStartCancelled = false;
 std::uint32_t gStepStart = 0;
 
 void EndStep(const char* name) {
@@ -294,6 +296,12 @@ bool DirectStart() {
   if (FindLastNumberedFile(newest, path, DataExt[1].c_str())) path = newest;
   if (!FileExists(path)) {
     ReportDebugf(kStageMissingText, path.c_str());
+    // The title takes its place, as for a FreeStage that is gone; but test play asked for this stage.
+    if (bTestPlay) {
+      char text[1024];
+      std::snprintf(text, sizeof text, kStageMissingText, path.c_str());
+      NoteUnmetRequest(text);
+    }
     SystemIni.strFreeStage.clear();
     return true;
   }
@@ -321,8 +329,11 @@ int SettingShowFps() { return SystemIni.nShowFps; }
 
 const std::vector<STARTUPSTEPTIME>& StartupStepTimes() { return gStepTimes; }
 
+bool StartCancelled() { return gStartCancelled; }
+
 bool AppInit() {
   gStepTimes.clear();
+  gStartCancelled = false;
   gStepStart = plat::TickMs();
   RandSeed(plat::TickMs());
   nDataVersion = 996;
@@ -357,7 +368,10 @@ bool AppInit() {
   ApplyReplayOn();
   EndStep("System.dat and System.ini");
 
-  if (!SettleDirect3D()) return false;
+  if (!SettleDirect3D()) {
+    gStartCancelled = true;
+    return false;
+  }
   if (bTestPlay) {
     if (!strCmdLineStage.empty()) SystemIni.strFreeStage = strCmdLineStage;
     else if (recSystem.m_bRule880) SystemIni.strFreeStage.clear();

@@ -4,6 +4,7 @@
 
 #include "../support/raw_bytes.h"
 #include "dialog_fixture.h"
+#include "platform/signals.h"
 #include "platform/ui_window.h"
 #include "ui/dialog_file_select.h"
 #include "ui/dialog_name_entry.h"
@@ -12,7 +13,9 @@
 #include "ui/dlg_view.h"
 #include "../support/font_golden.h"
 
+#include <chrono>
 #include <deque>
+#include <future>
 
 namespace {
 
@@ -86,6 +89,21 @@ TEST_F(ToolkitHostTest, ClosingTheWindowCancels) {
   cBootData boot;
   cStartupDialog dlg(boot, "t", 0);
   EXPECT_EQ(dlg.DoModal(0), 0);
+  EXPECT_FALSE(std::filesystem::exists("user_data/Boot.dat"));
+}
+
+// Before the main loop a dialog's own wait is the only one running: a termination signal cancels it.
+TEST_F(ToolkitHostTest, ATerminationSignalCancels) {
+  std::filesystem::create_directory("user_data");
+  plat::RequestTerminationForTest();
+  cBootData boot;
+  cStartupDialog dlg(boot, "t", 0);
+  auto result = std::async(std::launch::async, [&] { return dlg.DoModal(0); });
+  const bool ended = result.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  if (!ended) CloseWindow();
+  plat::ClearTerminationForTest();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(result.get(), 0);
   EXPECT_FALSE(std::filesystem::exists("user_data/Boot.dat"));
 }
 

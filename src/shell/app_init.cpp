@@ -344,6 +344,8 @@ bool AppInit() {
     return false;
   }
   CreateDataFolders();
+  // The instance lock is held: no other run of this user can be saving into these folders now.
+  RemoveStaleSaveTemporaries();
   GetElapsedTime(1);
   EndStep("data folders");
 
@@ -384,8 +386,8 @@ bool AppInit() {
 
   for (cInputState& s : vecKeyState) s.SetDefaultJoyButtons();
   if (!LoadKeyConfig(DataPath[kDataPathKeyConfig].c_str(), KeyConfig)) SetDefaultKeyConfig(KeyConfig);
-  recFreeList.LoadFromFile(DataPath[kDataPathFree]);
-  recReplayList.LoadFromFile(DataPath[kDataPathReplay]);
+  recFreeList.LoadListFile(DataPath[kDataPathFree]);
+  recReplayList.LoadListFile(DataPath[kDataPathReplay]);
   recOption.LoadFromFile(DataPath[kDataPathOption]);
   ApplyReplayOptions();
   if (nScreenBpp == 8 && !LoadHbtPalette(recOption.m_nBlendTable)) return false;
@@ -412,8 +414,8 @@ bool AppInit() {
 
 void AppExit() {
   if (bGameStarted.load() && !bQuit.load()) {
-    recReplayList.SaveToFile(DataPath[kDataPathReplay]);
-    recFreeList.SaveToFile(DataPath[kDataPathFree]);
+    recReplayList.SaveListFile(DataPath[kDataPathReplay]);
+    recFreeList.SaveListFile(DataPath[kDataPathFree]);
   }
   DS_Release();
   bgmMain.Release();

@@ -162,6 +162,23 @@ TEST(StartupTest, ABuiltFolderReachesTheTitleAndClosesSavingTheLists) {
   EXPECT_TRUE(g.Exists("user_data/Free.dat"));
 }
 
+// What saves cut off by a kill left behind goes at the next start; a list file a newer version wrote
+// is read by nothing and written over by nothing.
+TEST(StartupTest, StartRemovesStaleSaveTemporariesAndKeepsListFilesOfNewerVersions) {
+  GameFolder g("leftovers");
+  fs::create_directories(g.game / "user_data/rpl4");
+  for (const char* stale : {"user_data/.kxtmp-99999-0", "user_data/rpl4/.kxtmp-99999-1"}) g.Write(stale, "half");
+  const std::string newer = std::string("\xD0\x07\x00\x00", 4) + "from a newer version";
+  g.Write("user_data/Free.dat", newer);
+  const RUN r = Start(g, {});
+  ASSERT_EQ(r.nCode, 0) << r.strStderr;
+  EXPECT_FALSE(g.Exists("user_data/.kxtmp-99999-0"));
+  EXPECT_FALSE(g.Exists("user_data/rpl4/.kxtmp-99999-1"));
+  EXPECT_EQ(g.Read("user_data/Free.dat"), newer);
+  EXPECT_TRUE(g.Exists("user_data/Replay.dat"));
+  EXPECT_NE(r.strReport.find("user_data\\Free.dat: written by a newer version"), std::string::npos) << r.strReport;
+}
+
 // The run itself went well, but the output the command line asked for was not made.
 TEST(StartupTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
   GameFolder g("noshot");

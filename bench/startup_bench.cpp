@@ -10,6 +10,7 @@
 #include "game_builder.h"
 #include "scene/scene_manager.h"
 #include "shell/app_init.h"
+#include "shell/composition_root.h"
 #include "shell/global_data.h"
 #include "shell/scene_factory.h"
 
@@ -32,6 +33,8 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
   }
   const fs::path previous = fs::current_path();
   fs::current_path(dir);
+  // The program's start services (the loading picture's present among them), headless.
+  InstallStartServices(true);
   SceneServices.pfnCreateScene = CreateScene;
   SceneServices.pfnPresent = CountingPresent;
   std::map<std::string, double> steps;

@@ -13,15 +13,13 @@
 namespace {
 
 std::mutex gProviderLock;
-std::function<void(int&, int&)> gScreenSize;
-std::function<SYSTEMFONTINFO()> gSystemFont;
-std::function<bool(DISPLAYREPORT&)> gDisplayReport;
-std::function<void(int&, int&)> gVideoMemory;
+SYSTEMREPORTPROVIDERS gProviders;
 
+// A copy, so that a provider runs outside the lock.
 template <class F>
-F Provider(const F& f) {
+F Provider(F SYSTEMREPORTPROVIDERS::*entry) {
   std::lock_guard lk(gProviderLock);
-  return f;
+  return gProviders.*entry;
 }
 
 void Appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -70,24 +68,14 @@ int KernelPatchLevel(const std::string& release) {
 
 }  // namespace
 
-void SetScreenSizeProvider(std::function<void(int&, int&)> provider) {
+void SetSystemReportProviders(SYSTEMREPORTPROVIDERS providers) {
   std::lock_guard lk(gProviderLock);
-  gScreenSize = std::move(provider);
+  gProviders = std::move(providers);
 }
 
-void SetSystemFontProvider(std::function<SYSTEMFONTINFO()> provider) {
+SYSTEMREPORTPROVIDERS SystemReportProviders() {
   std::lock_guard lk(gProviderLock);
-  gSystemFont = std::move(provider);
-}
-
-void SetDisplayReportProvider(std::function<bool(DISPLAYREPORT&)> provider) {
-  std::lock_guard lk(gProviderLock);
-  gDisplayReport = std::move(provider);
-}
-
-void SetVideoMemoryProvider(std::function<void(int&, int&)> provider) {
-  std::lock_guard lk(gProviderLock);
-  gVideoMemory = std::move(provider);
+  return gProviders;
 }
 
 std::string FormatSystemSection(const SYSTEMREPORT& r) {
@@ -114,8 +102,8 @@ int ReportSystemInfo() {
   GetCpuInfo(&r.cpu);
   GetMemoryStatus(&r.mem);
   r.nDiskFree = GetDiskFreeBytes(nullptr);
-  if (auto size = Provider(gScreenSize)) size(r.nScreenWidth, r.nScreenHeight);
-  if (auto font = Provider(gSystemFont)) r.font = font();
+  if (auto size = Provider(&SYSTEMREPORTPROVIDERS::pfnScreenSize)) size(r.nScreenWidth, r.nScreenHeight);
+  if (auto font = Provider(&SYSTEMREPORTPROVIDERS::pfnSystemFont)) r.font = font();
   return ReportAppend(FormatSystemSection(r));
 }
 
@@ -154,7 +142,7 @@ std::string FormatDisplaySection(const DISPLAYREPORT& r, int grid) {
 
 int ReportDisplayInfo(int grid) {
   DISPLAYREPORT r;
-  auto provider = Provider(gDisplayReport);
+  auto provider = Provider(&SYSTEMREPORTPROVIDERS::pfnDisplayReport);
   // Without a graphics back end there is no display to describe.
   if (!provider || !provider(r)) return 0;
   return ReportAppend(FormatDisplaySection(r, grid));
@@ -190,8 +178,8 @@ void GetMemoryStatus(MEMORYSTATUS* status) {
                   : 0;
   s.dwTotalPageFile = m.totalPhys + m.totalSwap;
   s.dwAvailPageFile = m.availPhys + m.availSwap;
-  s.dwTotalVirtual = m.totalSwap;
-  s.dwAvailVirtual = m.availSwap;
+  s.dwTotalVirtual = s.dwTotalPageFile;
+  s.dwAvailVirtual = s.dwAvailPageFile;
   *status = s;
 }
 
@@ -225,7 +213,7 @@ int GetDiskFreeBytes(const char* path) {
 
 void GetVideoMemory(int* totalMB, int* freeMB) {
   int total = 0, free = 0;
-  if (auto provider = Provider(gVideoMemory)) provider(total, free);
+  if (auto provider = Provider(&SYSTEMREPORTPROVIDERS::pfnVideoMemory)) provider(total, free);
   if (totalMB) *totalMB = total;
   if (freeMB) *freeMB = free;
 }

@@ -1,11 +1,12 @@
 // The system and display sections of the report, and the machine queries the rest of the program asks.
 //
 // On Linux: the OS line names the distribution and the kernel; the CPU line comes from CPUID (or
-// /proc/cpuinfo) with the clock the kernel reports; memory from /proc/meminfo, where the "Vir" lines show
-// swap (a 64-bit process's address space says nothing about the machine); disk space from the file
-// system of the game folder. The display size and the system font are known only once the window layer
-// and the fonts are up: they fill them in through providers, and until then the lines read (0,0) and an
-// empty face.
+// /proc/cpuinfo) with the clock the kernel reports; memory from /proc/meminfo: "Mem" is physical memory
+// (MemTotal, MemAvailable) and "Vir" is what programs can be given, physical memory and swap together
+// (a 64-bit process's address space says nothing about the machine, and swap alone reads 0 on the many
+// machines without it); disk space from the file system of the game folder. The display size, the system font, the
+// display section and the video memory are known only to the floors above: the composition root
+// installs their providers (SYSTEMREPORTPROVIDERS) before the report is written.
 #pragma once
 
 #include <array>
@@ -22,8 +23,8 @@ struct MEMORYSTATUS {
   std::uint64_t dwAvailPhys = 0;
   std::uint64_t dwTotalPageFile = 0;  // physical memory and swap together
   std::uint64_t dwAvailPageFile = 0;
-  std::uint64_t dwTotalVirtual = 0;  // swap
-  std::uint64_t dwAvailVirtual = 0;
+  std::uint64_t dwTotalVirtual = 0;  // physical memory and swap together
+  std::uint64_t dwAvailVirtual = 0;  // available physical memory and free swap
 };
 
 struct CPUINFO {
@@ -80,11 +81,16 @@ struct SYSTEMREPORT {
   SYSTEMFONTINFO font;
 };
 
-// Providers of what only later layers know. Installed once, before the worker threads start.
-void SetScreenSizeProvider(std::function<void(int& width, int& height)> provider);
-void SetSystemFontProvider(std::function<SYSTEMFONTINFO()> provider);
-void SetDisplayReportProvider(std::function<bool(DISPLAYREPORT& out)> provider);
-void SetVideoMemoryProvider(std::function<void(int& totalMB, int& freeMB)> provider);
+// What only the floors above know, installed together by the composition root before the report is
+// written and before the worker threads start.
+struct SYSTEMREPORTPROVIDERS {
+  std::function<void(int& width, int& height)> pfnScreenSize;  // the desktop; (0, 0) without a display
+  std::function<SYSTEMFONTINFO()> pfnSystemFont;                // the face of the program's own UI text
+  std::function<bool(DISPLAYREPORT& out)> pfnDisplayReport;     // false before the graphics layer started
+  std::function<void(int& totalMB, int& freeMB)> pfnVideoMemory;
+};
+void SetSystemReportProviders(SYSTEMREPORTPROVIDERS providers);
+SYSTEMREPORTPROVIDERS SystemReportProviders();
 
 int ReportSystemInfo();
 int ReportDisplayInfo(int grid);
@@ -102,5 +108,5 @@ double MeasureCpuClock();
 // INT_MAX when more, 0 when it cannot be asked.
 int GetDiskFreeBytes(const char* path);
 int DiskFreeToInt(std::optional<std::uint64_t> bytes);
-void GetVideoMemory(int* totalMB, int* freeMB);  // 0 and 0 until the back end provides them
+void GetVideoMemory(int* totalMB, int* freeMB);  // 0 and 0 without a provider
 int GetDDIVersion();

@@ -9,6 +9,13 @@
 std::atomic<int> bFrameScheduleD3D{0};
 
 namespace {
+std::atomic<bool> gUnpaced{false};
+}  // namespace
+
+void SetUnpaced(bool unpaced) { gUnpaced = unpaced; }
+bool IsUnpaced() { return gUnpaced.load(std::memory_order_relaxed); }
+
+namespace {
 
 // The clock wraps every 49.7 days: times are compared by their signed difference, never directly.
 bool IsBefore(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) < 0; }
@@ -35,7 +42,10 @@ TimingState gTiming;
 
 }  // namespace
 
-void ResetTimingState() { gTiming = TimingState{}; }
+void ResetTimingState() {
+  gTiming = TimingState{};
+  gUnpaced = false;
+}
 
 void ResetStopwatch() { gTiming.stopwatchStart = plat::TickMs(); }
 
@@ -79,13 +89,13 @@ bool IsFrameTime(unsigned fps) {
     s.deadline = now;
   }
   if (fps == 0) return true;
-  if (IsBefore(now, s.deadline)) return false;
+  if (IsBefore(now, s.deadline) && !IsUnpaced()) return false;
   s.deadline = now + 1000 / fps;
   return true;
 }
 
 bool IsFrameDue(unsigned fps) {
-  if (!bFrameScheduleD3D.load() || fps == 0) return true;
+  if (!bFrameScheduleD3D.load() || fps == 0 || IsUnpaced()) return true;
   TimingState& s = gTiming;
   std::uint32_t now = plat::TickMs();
   if (!s.scheduleSet) {

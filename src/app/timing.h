@@ -23,5 +23,10 @@ void WaitFrameDue(unsigned fps);
 // Set by the graphics layer while the Direct3D back end runs; without it IsFrameDue lets every frame pass.
 extern std::atomic<int> bFrameScheduleD3D;
 
+// An unpaced run (--unpaced) lets every frame start at once: both limiters answer "now", so every wait
+// built on them ends at its first poll. Game logic counts frames, so the run plays as a paced one does.
+void SetUnpaced(bool unpaced);
+bool IsUnpaced();
+
 // Back to the state at program start (all services take their base time on next use).
 void ResetTimingState();

@@ -56,5 +56,6 @@ class cBgm {
 
 extern cBgm bgmMain;
 
-// The music volume of a Bgm list entry at the user's music level 0..7.
+// The music volume of a Bgm list entry at the user's music level 0..7 (percent of the entry's own: the
+// one mapping of levels to volumes). A level out of range counts as the nearest end.
 int BgmLevelVolume(int level, int entryVolume);

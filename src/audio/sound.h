@@ -76,5 +76,6 @@ void DS_PlayCursorSound(int keyWord, int mode, int index);
 // Whether the layer is on (DS_Init found a device).
 bool DS_IsOn();
 
-// The effect volume of the user's sound level 0..10.
+// The effect volume (hundredths of a decibel) of the user's sound level 0..10: the one mapping of
+// levels to volumes. A level out of range counts as the nearest end (below 0 silent, above 10 full).
 int DS_LevelVolume(int level);

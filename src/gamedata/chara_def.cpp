@@ -201,12 +201,12 @@ void cCharaDef::Inherit() {
 void cCharaDef::Validate() {
   const cDataRefs& refs = DataRefs();
   ClearBadPaletteRef(m_cInheritSrc, m_nInheritIdx, PaletteList::Chara);
-  if (m_cGraphicKind == 4 && !InList(m_nGraphic, refs.ListSize(DbList::BmpCharaExc))) m_nGraphic = 1;
+  if (m_cGraphicKind == 4 && !HoldsRef(m_nGraphic, refs.ListSize(DbList::BmpCharaExc))) m_nGraphic = 1;
   if (m_cGiant <= 0) m_cGiant = 1;
-  if (!InList(m_nAnimeSet, refs.ListSize(DbList::AnimeSet))) m_nAnimeSet = 0;
-  if (!InList(m_nAppearEffect, refs.ListSize(DbList::CharaEffect))) m_nAppearEffect = 0;
-  if (!InList(m_nDeathEffect, refs.ListSize(DbList::CharaEffect))) m_nDeathEffect = 0;
-  if (!InList(m_nHitEffect, refs.ListSize(DbList::Effect))) m_nHitEffect = 0;
+  if (!HoldsRef(m_nAnimeSet, refs.ListSize(DbList::AnimeSet))) m_nAnimeSet = 0;
+  if (!HoldsRef(m_nAppearEffect, refs.ListSize(DbList::CharaEffect))) m_nAppearEffect = 0;
+  if (!HoldsRef(m_nDeathEffect, refs.ListSize(DbList::CharaEffect))) m_nDeathEffect = 0;
+  if (!HoldsRef(m_nHitEffect, refs.ListSize(DbList::Effect))) m_nHitEffect = 0;
   if (m_cOperator == OPERATOR_PLAYER) {
     m_bBlockChara = 0;
     m_cCopyCount = 0;

@@ -15,6 +15,8 @@ const cDataRefs& DataRefs() { return *gRefs.load(std::memory_order_acquire); }
 
 void SetDataRefs(const cDataRefs* refs) { gRefs.store(refs ? refs : &kNoLists, std::memory_order_release); }
 
+bool IsDataRefsInstalled() { return gRefs.load(std::memory_order_acquire) != &kNoLists; }
+
 void ReportDataRepair(const char* format, ...) {
   char text[512];
   va_list ap;

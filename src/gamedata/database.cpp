@@ -123,11 +123,11 @@ int LoadSoundFile(V<cSound>& list, const std::string& path) { return LoadDbFile(
 int LoadBgmFile(V<cBgmEntry>& list, const std::string& path) { return LoadDbFile(list, path); }
 
 int cDatabase::LoadAll() {
-  if (DataPath[20].empty()) InitDataPaths();
+  if (DataPath[DP_ANIMESET].empty()) InitDataPaths();
   // DataPath 20, 22, ... 38: the ten files under data\database, in this order.
-  return LoadAnimeSetFile(m_vAnimeSet, DataPath[20]) && LoadAnimeFile(m_vAnime, DataPath[22]) &&
-         LoadBmpCharaExcFile(m_vBmpCharaExc, DataPath[24]) && LoadSwordTypeFile(m_vSwordType, DataPath[26]) &&
-         LoadEffectFile(m_vEffect, DataPath[28]) && LoadCharaEffectFile(m_vCharaEffect, DataPath[30]) &&
-         LoadScrEffectFile(m_vScrEffect, DataPath[32]) && LoadPictureFile(m_vPicture, DataPath[34]) &&
-         LoadSoundFile(m_vSound, DataPath[36]) && LoadBgmFile(m_vBgm, DataPath[38]) && (ResetNoneEntries(), 1);
+  return LoadAnimeSetFile(m_vAnimeSet, DataPath[DP_ANIMESET]) && LoadAnimeFile(m_vAnime, DataPath[DP_ANIME]) &&
+         LoadBmpCharaExcFile(m_vBmpCharaExc, DataPath[DP_BMPCHARAEXC]) && LoadSwordTypeFile(m_vSwordType, DataPath[DP_SWORDTYPE]) &&
+         LoadEffectFile(m_vEffect, DataPath[DP_EFFECT]) && LoadCharaEffectFile(m_vCharaEffect, DataPath[DP_CHARAEFFECT]) &&
+         LoadScrEffectFile(m_vScrEffect, DataPath[DP_SCREFFECT]) && LoadPictureFile(m_vPicture, DataPath[DP_PICTURE]) &&
+         LoadSoundFile(m_vSound, DataPath[DP_SOUND]) && LoadBgmFile(m_vBgm, DataPath[DP_BGM]) && (ResetNoneEntries(), 1);
 }

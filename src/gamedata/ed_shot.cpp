@@ -111,7 +111,7 @@ void cEdShot::Save(cRecordWriter& file) {
 
 void cEdShot::Validate() {
   if (m_cSize <= 0) m_cSize = 1;
-  if (!InList(m_nEffect, DataRefs().ListSize(DbList::Effect))) m_nEffect = 0;
+  if (!HoldsRef(m_nEffect, DataRefs().ListSize(DbList::Effect))) m_nEffect = 0;
 }
 
 const SHOTPARAM ShotFormParam[kShotFormCount][3] = {

@@ -145,8 +145,8 @@ Part PartOfKind(int charaKind) {
 
 void cFlowCmd::ValidateRefs() {
   const cDataRefs& refs = DataRefs();
-  if (!InList(m_nAnime, refs.ListSize(DbList::Anime))) m_nAnime = 0;
-  if (!InList(m_nSound, refs.ListSize(DbList::Sound))) m_nSound = 0;
+  if (!HoldsRef(m_nAnime, refs.ListSize(DbList::Anime))) m_nAnime = 0;
+  if (!HoldsRef(m_nSound, refs.ListSize(DbList::Sound))) m_nSound = 0;
 
   const CMDKIND* row = FindCmdKind(m_cCmdSet, m_cKind);
   if (!row) {
@@ -168,14 +168,17 @@ void cFlowCmd::ValidateRefs() {
   }
 
   if (kind == CMD_SWORD) {
+    // Without the sword types their frame times are unknown too: the stored time stays.
     const std::int32_t types = refs.ListSize(DbList::SwordType);
-    if (!InList(m_spShot->m_cPathOrSword, types)) m_spShot->m_cPathOrSword = 0;
-    m_nTime = types > 0 ? SwordTime(refs, m_spShot->m_cPathOrSword) : 0;
+    if (types != kListUnknown) {
+      if (!InList(m_spShot->m_cPathOrSword, types)) m_spShot->m_cPathOrSword = 0;
+      m_nTime = types > 0 ? SwordTime(refs, m_spShot->m_cPathOrSword) : 0;
+    }
   } else if (kind == CMD_GRAPHIC) {
-    if (m_vParam[0] == 4 && !InList(m_vParam[1], refs.ListSize(DbList::BmpCharaExc))) m_vParam[1] = 1;
+    if (m_vParam[0] == 4 && !HoldsRef(m_vParam[1], refs.ListSize(DbList::BmpCharaExc))) m_vParam[1] = 1;
   } else {
     for (const ParamRef& ref : kParamRefs)
-      if (kind == ref.nCharaKind && !InList(m_vParam[0], refs.ListSize(ref.list))) m_vParam[0] = ref.nReplacement;
+      if (kind == ref.nCharaKind && !HoldsRef(m_vParam[0], refs.ListSize(ref.list))) m_vParam[0] = ref.nReplacement;
   }
 
   for (cFlow& flow : m_vFlow) flow.Validate();
@@ -189,7 +192,7 @@ void cFlowCmd::ValidatePaletteRefs() {
   if (m_spShot && (kind == CMD_SHOT || kind == CMD_SWORD)) {
     cEdShot& s = *m_spShot;
     if ((s.m_cItemSource == 1 || s.m_cItemSource == 2) &&
-        !InList(s.m_nItemIndex, size(s.m_cItemSource - 1, PaletteList::Item))) {
+        !HoldsRef(s.m_nItemIndex, size(s.m_cItemSource - 1, PaletteList::Item))) {
       s.m_cItemSource = 0;
       s.m_nItemIndex = 0;
     }
@@ -197,10 +200,10 @@ void cFlowCmd::ValidatePaletteRefs() {
     static constexpr PaletteList kList[] = {PaletteList::Block, PaletteList::Chara, PaletteList::Item};
     cEdShot& s = *m_spShot;
     if ((s.m_cSummonSource == 0 || s.m_cSummonSource == 1) &&
-        !InList(s.m_nSummonIndex, size(s.m_cSummonSource, kList[kind - CMD_SUMMON_BLOCK])))
+        !HoldsRef(s.m_nSummonIndex, size(s.m_cSummonSource, kList[kind - CMD_SUMMON_BLOCK])))
       s.m_nSummonIndex = 1;
   } else if (kind == CMD_GET_ITEM && m_vParam.size() >= 2) {
-    if ((m_vParam[0] == 0 || m_vParam[0] == 1) && !InList(m_vParam[1], size(m_vParam[0], PaletteList::Item)))
+    if ((m_vParam[0] == 0 || m_vParam[0] == 1) && !HoldsRef(m_vParam[1], size(m_vParam[0], PaletteList::Item)))
       m_vParam[1] = 1;
   }
   for (cFlow& flow : m_vFlow) flow.ValidatePaletteRefs();

@@ -97,7 +97,7 @@ void cItemDef::Validate() {
   ClearBadPaletteRef(m_cInheritSrc, m_nInheritIdx, PaletteList::Item);
   if (m_nScale <= 0) m_nScale = 1;
   // Compared unsigned: a negative index counts as outside too.
-  if (!InList(m_nSound, DataRefs().ListSize(DbList::Sound))) m_nSound = 0;
+  if (!HoldsRef(m_nSound, DataRefs().ListSize(DbList::Sound))) m_nSound = 0;
   for (cCond& c : m_vCond) c.Validate();
   for (cFlowCmd& cmd : m_vCmd) cmd.ValidateRefs();
 }

@@ -144,6 +144,11 @@ const cItemDef* GetPaletteItemDef(std::uint8_t source, std::int16_t index) {
   return PaletteEntry<cItemDef>(source, index);
 }
 
+bool PaletteUnknown(int source, PaletteList list) {
+  return (source == kSourceCommon || source == kSourceStage) &&
+         DataRefs().PaletteSize(source - kSourceCommon, list) == kListUnknown;
+}
+
 std::int32_t cPaletteDataRefs::PaletteSize(int palette, PaletteList list) const {
   if (palette == kCommonPalette) return PaletteCount(kSourceCommon, list);
   if (palette == kStagePalette) return PaletteCount(kSourceStage, list);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "app/checked.h"
 #include "gamedata/block_def.h"
@@ -77,23 +78,34 @@ const T* PaletteEntry(int source, std::int32_t index) {
 // The size of a source's list as lookups see it; 0 for no source.
 std::int32_t PaletteCount(int source, PaletteList list);
 
+// Whether the installed data references say that the palette of a source is unknown (a tool without
+// the game's data), so that references into it stay.
+bool PaletteUnknown(int source, PaletteList list);
+template <class T>
+constexpr PaletteList PaletteListOf() {
+  if constexpr (std::is_same_v<T, cBlockDef>) return PaletteList::Block;
+  else if constexpr (std::is_same_v<T, cCharaDef>) return PaletteList::Chara;
+  else return PaletteList::Item;
+}
+
 // The entry a definition inherits from, or null when it inherits nothing: no source or index 0, a
 // source other than the two palettes (which names the definition itself), or the definition's own
-// place in a list being read. An index outside the list clears the source and keeps the index.
+// place in a list being read. An index outside the list clears the source and keeps the index, unless
+// the palette is unknown.
 template <class T>
 const T* InheritSource(T& def) {
   if (def.m_nInheritIdx == 0 || def.m_cInheritSrc == 0) return nullptr;
   if (def.m_cInheritSrc != kSourceCommon && def.m_cInheritSrc != kSourceStage) return nullptr;
   const T* src = PaletteEntry<T>(def.m_cInheritSrc, def.m_nInheritIdx);
-  if (!src) def.m_cInheritSrc = 0;
+  if (!src && !PaletteUnknown(def.m_cInheritSrc, PaletteListOf<T>())) def.m_cInheritSrc = 0;
   return src == &def ? nullptr : src;
 }
-
 // A reference {source 1 or 2, index} whose index lies outside that list (negative included)
-// becomes no reference {0, 0}; other sources are left alone.
+// becomes no reference {0, 0}; other sources, and references into an unknown palette, are left alone.
 template <class S, class I>
 void ClearBadPaletteRef(S& source, I& index, PaletteList list) {
-  if ((source == kSourceCommon || source == kSourceStage) && !InList(index, PaletteCount(source, list))) {
+  if ((source == kSourceCommon || source == kSourceStage) && !InList(index, PaletteCount(source, list)) &&
+      !PaletteUnknown(source, list)) {
     source = 0;
     index = 0;
   }

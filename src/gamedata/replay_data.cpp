@@ -246,7 +246,7 @@ int MakeReplayFileName(std::string& out, const std::string& stagePath, int clear
   char prefix[64];
   std::snprintf(prefix, sizeof prefix, "%04d_%02d%02d_%02d%02d%02d_", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
                 t.wSecond);
-  std::string base = DataPath[46] + prefix + name;
+  std::string base = DataPath[DP_REPLAYFOLDER] + prefix + name;
   if (cleared) base += "_CLEAR_";
   base += "." + DataExt[3] + "_" + std::to_string(kCurrentDataVersion);
   out = base;

@@ -290,7 +290,7 @@ void cSaveData::Validate() {
 void MakeSlotFileName(std::string& out, int slot) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02d.dat", slot + 1);
-  out = DataPath[47] + buf;
+  out = DataPath[DP_STORYSLOT] + buf;
 }
 
 int cSaveData::SaveSlot(int slot, RecordStatus* status) {
@@ -322,7 +322,7 @@ int cSaveData::LoadSlot(int slot, RecordStatus* status) {
 
 int cSaveData::LoadChallenge(RecordStatus* status) {
   cSaveData loaded;
-  if (!loaded.LoadFromFile(DataPath[48], status)) return 0;
+  if (!loaded.LoadFromFile(DataPath[DP_CHALLENGE], status)) return 0;
   *this = loaded;
   ApplyLivesRule(*this, 1);
   return 1;
@@ -330,9 +330,9 @@ int cSaveData::LoadChallenge(RecordStatus* status) {
 
 int cSaveData::SaveChallenge(RecordStatus* status) {
   RecordStatus st = RecordStatus::Ok;
-  int ok = SaveToFile(DataPath[48], &st);
+  int ok = SaveToFile(DataPath[DP_CHALLENGE], &st);
   if (status) *status = st;
-  if (!ok) ReportErrorf("%s: %s", DataPath[48].c_str(), RecordStatusText(st));
+  if (!ok) ReportErrorf("%s: %s", DataPath[DP_CHALLENGE].c_str(), RecordStatusText(st));
   return ok;
 }
 

@@ -344,7 +344,7 @@ void cStageData::Normalize() {
   clampDown(m_nScrollMaxY, m_nHeight, 1);
   // Always the stage being played, whichever record is normalised.
   recStageFile.SetHitCheckLevel(recStageFile.m_nHitCheckLevel);
-  if (static_cast<std::uint32_t>(m_nBgm) >= static_cast<std::uint32_t>(DataRefs().ListSize(DbList::Bgm))) m_nBgm = 0;
+  if (!HoldsRef(m_nBgm, DataRefs().ListSize(DbList::Bgm))) m_nBgm = 0;
   GrowLists();
   ValidateEntries();
   for (cBlockDef& d : m_vPlacedBlock) d.Validate(), d.ValidateItemRef();

@@ -39,14 +39,11 @@ long long nDDVideoMemoryUsed = 0;
 namespace {
 int gLiveBuffers = 0;
 int gFailResets = 0;
-int (*gMessageBoxHook)(const char*, const char*, unsigned) = nullptr;
 
 void SetName(DDSURFACEDATA& sd, const char* name) {
   std::snprintf(sd.szName, sizeof sd.szName, "%s", name);
 }
 }  // namespace
-
-void DDSetMessageBoxHook(int (*hook)(const char*, const char*, unsigned)) { gMessageBoxHook = hook; }
 
 // ---- pixel memory ----
 
@@ -456,7 +453,7 @@ int DDMesBox(const char* text, const char* caption, unsigned type) {
     DebugLogf(kTxtMesBoxFailed, text, caption);
     return 0;
   }
-  int result = gMessageBoxHook ? gMessageBoxHook(text, caption, type) : ((type & 0xF) == MB_YESNO ? IDYES : IDOK);
+  const int result = RunMessageBox(text ? text : "", caption ? caption : "", type);
   DDSetDialogMode(0);
   return result;
 }

@@ -86,8 +86,6 @@ void DDReleaseAll();
 void DDEnd();
 int DDSetDialogMode(int on);
 int DDMesBox(const char* text, const char* caption, unsigned type);
-// The message box DDMesBox shows (the dialog toolkit's); without one the default button is taken.
-void DDSetMessageBoxHook(int (*hook)(const char* text, const char* caption, unsigned type));
 // The back end's video memory in MB; the system report takes it through its provider (app/system_info.h).
 void DDGetVideoMemory(int* totalMB, int* freeMB);
 

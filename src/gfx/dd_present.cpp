@@ -6,14 +6,13 @@
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_surface.h"
+#include "gfx/dd_text.h"
 #include "gfx/gfx_texts.h"
 #include "gfx/pixel_rows.h"
 #include "platform/presenter.h"
 
 namespace {
-void (*gWaitFrameDue)(int) = nullptr;
-void (*gFontsLost)() = nullptr;
-void (*gFontsRestore)() = nullptr;
+GFXCALLBACKS gCallbacks;
 
 bool HasFile(const DDSURFACEDATA* sd) { return sd->szFileName[0] && std::strcmp(sd->szFileName, "E") != 0; }
 
@@ -26,16 +25,14 @@ void DropTexture(DDSURFACEDATA* sd) {
 }
 }  // namespace
 
-void DDSetFramePacing(void (*waitFrameDue)(int)) { gWaitFrameDue = waitFrameDue; }
+void DDSetCallbacks(const GFXCALLBACKS& callbacks) { gCallbacks = callbacks; }
+const GFXCALLBACKS& DDCallbacks() { return gCallbacks; }
+
+void DDSetFramePacing(void (*waitFrameDue)(int)) { gCallbacks.pfnWaitFrameDue = waitFrameDue; }
 
 void DDWaitForPresent(int fps) {
   // With VSync the present waits for the display's next refresh; without, for the game's schedule.
-  if (gWaitFrameDue) gWaitFrameDue(nDDVSync ? DDDeviceCaps.nDisplayRefresh : fps);
-}
-
-void DDSetFontRecoveryHooks(void (*onLostDevice)(), void (*restore)()) {
-  gFontsLost = onLostDevice;
-  gFontsRestore = restore;
+  if (gCallbacks.pfnWaitFrameDue) gCallbacks.pfnWaitFrameDue(nDDVSync ? DDDeviceCaps.nDisplayRefresh : fps);
 }
 
 int DDBeginScene() {
@@ -138,7 +135,6 @@ int DDRestoreSurface() {
   }
   for (DDSURFACEDATA* sd : SurfaceList)
     if (sd->lpDT && sd->lpDT->nMemType != DTMEMORYTYPE_SYSTEM) DropTexture(sd);
-  if (gFontsLost) gFontsLost();
   if (BackBuffer.lpDT) {
     DDDeletePixelBuf(BackBuffer.lpDT->lpSurface);
     BackBuffer.lpDT->lpSurface = nullptr;
@@ -165,7 +161,7 @@ int DDRestoreSurface() {
       sd->bLost = 1;
     }
   }
-  if (gFontsRestore) gFontsRestore();
+  DDRestoreFonts();
   DebugLog("Restore Out");
   return 1;
 }
@@ -193,7 +189,7 @@ int DDRestore() {
     }
   }
   if (nDDBpp == 8) DDSetPaletteEntries(0, 256, palWork);
-  if (gFontsRestore) gFontsRestore();
+  DDRestoreFonts();
   // A surface that could not be refilled ends the frame rather than showing stale memory.
   return ok;
 }

@@ -23,10 +23,17 @@ void DDConvertBackBuffer(std::vector<std::uint32_t>& out, int& width, int& heigh
 // Hands the back buffer to the platform presenter: the flip or blit to the primary surface.
 void DDShowBackBuffer();
 
-// Frame pacing of the Direct3D-style present: the shell's wait until the frame is due at the given
-// rate (the game's with VSync off, the display's refresh with it on).
+// What the graphics layer calls in the floors above it, installed together by the composition root.
+struct GFXCALLBACKS {
+  // The frame's present (the scene manager's), used by DrawLoadingScreen.
+  void (*pfnLoadingPresent)() = nullptr;
+  // Frame pacing of the Direct3D-style present: the wait until the frame is due at the given rate
+  // (the game's with VSync off, the display's refresh with it on).
+  void (*pfnWaitFrameDue)(int fps) = nullptr;
+};
+void DDSetCallbacks(const GFXCALLBACKS& callbacks);
+const GFXCALLBACKS& DDCallbacks();
+// Replaces only the pacing entry of the callbacks.
 void DDSetFramePacing(void (*waitFrameDue)(int fps));
 // The present's wait, for presents that stand in for DDPresent.
 void DDWaitForPresent(int fps);
-// Font notifications around a device reset (the font module registers them).
-void DDSetFontRecoveryHooks(void (*onLostDevice)(), void (*restore)());

@@ -20,9 +20,9 @@ std::list<cFont*> FontList;
 
 #define KX_GOTHIC "\x82l\x82r \x83S\x83V\x83" "b\x83N"  // ＭＳ ゴシック
 DDFONTDEF FontDefTable[3] = {
-    {KX_GOTHIC, 0, 10, 10, 10, 241, 0, 1, 46, 1, 240, 51, 2},
-    {KX_GOTHIC, 0, 16, 16, 16, 241, 0, 1, 46, 1, 240, 51, 2},
-    {KX_GOTHIC, 0, 30, 32, 32, 241, 0, 1, 46, 1, 240, 51, 0},
+    {KX_GOTHIC, 0, 10, 10, 10, 241, 0, 1, SF_WINDOW, 1, 240, SF_SYMBOL, 2},
+    {KX_GOTHIC, 0, 16, 16, 16, 241, 0, 1, SF_WINDOW, 1, 240, SF_SYMBOL, 2},
+    {KX_GOTHIC, 0, 30, 32, 32, 241, 0, 1, SF_WINDOW, 1, 240, SF_SYMBOL, 0},
 };
 #undef KX_GOTHIC
 
@@ -66,10 +66,6 @@ void PlotGlyph(DDPIXELBUF* b, const plat::Glyph& g, int penX, int baseline, DWOR
       b->Put(tx, ty, px::Store(px::BlendOver(src, dst), b->fmt));
     }
   }
-}
-
-void RestoreAllFonts() {
-  for (cFont* f : FontList) f->Restore();
 }
 
 }  // namespace
@@ -432,6 +428,9 @@ int DDCreateFonts(cFont* fonts, DDFONTDEF* defs, int count) {
                          d.nFrameWidth, d.nFrameColor, table(d.nSymbolSD), d.nCacheMode))
       ok = 0;
   }
-  DDSetFontRecoveryHooks(nullptr, RestoreAllFonts);
   return ok;
+}
+
+void DDRestoreFonts() {
+  for (cFont* f : FontList) f->Restore();
 }

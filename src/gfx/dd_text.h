@@ -99,3 +99,5 @@ class cFont {
 extern std::list<cFont*> FontList;
 
 int DDCreateFonts(cFont* fonts, DDFONTDEF* defs, int count);
+// After a device reset or restore: every font remakes what it lost.
+void DDRestoreFonts();

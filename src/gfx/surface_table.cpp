@@ -6,6 +6,9 @@
 
 DDSURFACEDATA SurfaceTable[kSurfaceTableCount];
 
+static_assert(SF_COUNT == 72 && SF_LOADING == 45 && SF_SYMBOL == 51 && SF_BACK1 == 56 && SF_WORKSCREEN3 == 68 &&
+              SF_WORKLARGE == 70, "the names follow the table's rows");
+
 namespace {
 constexpr int V = 0;  // video memory
 constexpr int S = 1;  // system memory
@@ -108,7 +111,8 @@ struct LinkAtStart {
   LinkAtStart() {
     const char* back[8] = {kTxtBack1, kTxtBack2, kTxtBack3, kTxtBack4, kTxtBack5, kTxtBack6, kTxtBack7, kTxtBack8};
     for (int i = 0; i < 8; ++i)
-      std::snprintf(SurfaceDefTable[56 + i].szFileName, sizeof SurfaceDefTable[56 + i].szFileName, "%s", back[i]);
+      std::snprintf(SurfaceDefTable[SF_BACK1 + i].szFileName, sizeof SurfaceDefTable[SF_BACK1 + i].szFileName, "%s",
+                    back[i]);
     LinkMirrorSurfaces();
   }
 } linkAtStart;

@@ -20,7 +20,6 @@ int nChannel[9] = {};
 int nDirection[9] = {};
 int nPhase8 = 0;
 int nCycleCount = 0;
-void (*gLoadingPresent)() = nullptr;
 
 constexpr int kAdd = 7, kSubtract = 10;
 
@@ -97,7 +96,7 @@ int LoadHbtPalette(int n) {
     ErrorBoxf(kTxtLoadFailed, path);
     return 0;
   }
-  if (!DDLoadPaletteFromFile(palMain, SurfaceDefTable[0].szFileName)) {
+  if (!DDLoadPaletteFromFile(palMain, SurfaceDefTable[SF_PALETTE].szFileName)) {
     DebugLog(kTxtPaletteLoadFailed);
     return 0;
   }
@@ -113,14 +112,10 @@ int LoadHbtPalette(int n) {
   return 1;
 }
 
-void SetLoadingScreenPresent(void (*present)()) { gLoadingPresent = present; }
-
 void DrawLoadingScreen() {
-  DDSURFACEDATA& pic = SurfaceTable[45];
+  DDSURFACEDATA& pic = SurfaceTable[SF_LOADING];
   bool made = (pic.lpDT && pic.lpDT->lpSurface) || (pic.lpDDS && pic.lpDDS->lpDDSurface);
   if (!made) return;
   DDBlt(&BackBuffer, 0, 0, 640, 480, &pic, 0, 0, 1);
-  if (gLoadingPresent) gLoadingPresent();
-  else if (lpDTCon) DDPresent(60, 0, 0);
-  else DDShowBackBuffer();
+  if (void (*present)() = DDCallbacks().pfnLoadingPresent) present();
 }

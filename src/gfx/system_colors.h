@@ -18,6 +18,5 @@ void CycleSystemColors();
 // Back to the start state (all channels 0, rising).
 void ResetSystemColors();
 int LoadHbtPalette(int n);
+// Draws the loading picture on the back buffer and presents it through GFXCALLBACKS::pfnLoadingPresent.
 void DrawLoadingScreen();
-// The frame's present (the scene manager's) used by DrawLoadingScreen.
-void SetLoadingScreenPresent(void (*present)());

@@ -112,6 +112,11 @@ std::unique_ptr<FontFace> FontFace::Open(const std::string& file, int cellHeight
   return std::unique_ptr<FontFace>(new FontFace(std::move(impl), file, cellHeight, ascent));
 }
 
+std::string FontFace::FamilyName() const {
+  const char* name = m_impl->face ? m_impl->face->family_name : nullptr;
+  return name ? name : "";
+}
+
 std::unique_ptr<FontFace> FontFace::OpenForFace(std::string_view cp932Face, int cellHeight) {
   std::string family = FamilyForFace(cp932Face);
   auto face = Open(FindFontFile(family), cellHeight);

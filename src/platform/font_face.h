@@ -61,6 +61,8 @@ class FontFace {
   void SetFallback(std::unique_ptr<FontFace> fallback) { m_fallback = std::move(fallback); }
 
   int CellHeight() const { return m_cellHeight; }
+  // The family name the font file gives itself (UTF-8), as the system report names it.
+  std::string FamilyName() const;
   int Ascent() const { return m_ascent; }
   const std::string& File() const { return m_file; }
 

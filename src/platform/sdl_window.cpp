@@ -62,6 +62,18 @@ void DesktopSize(int& width, int& height) {
   }
 }
 
+VideoSystem QueryVideoSystem(const SdlWindow* window) {
+  VideoSystem v;
+  if (gSdlStarts > 0)
+    if (const char* d = SDL_GetCurrentVideoDriver()) v.driver = d;
+  if (window) v.renderer = window->RendererName();
+  SDL_version linked;
+  SDL_GetVersion(&linked);
+  v.sdlVersion = std::to_string(linked.major) + "." + std::to_string(linked.minor) + "." + std::to_string(linked.patch);
+  v.sdlPatch = linked.patch;
+  return v;
+}
+
 struct SdlWindow::Impl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -98,6 +110,12 @@ SdlWindow::~SdlWindow() {
 }
 
 std::uint32_t SdlWindow::WindowId() const { return SDL_GetWindowID(m_impl->window); }
+
+std::string SdlWindow::RendererName() const {
+  SDL_RendererInfo info{};
+  if (!m_impl->renderer || SDL_GetRendererInfo(m_impl->renderer, &info) != 0 || !info.name) return {};
+  return info.name;
+}
 
 Rect SdlWindow::ClientRect() {
   Rect r;

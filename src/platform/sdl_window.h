@@ -20,6 +20,16 @@ std::string SdlError();
 // The desktop's size (0, 0 without a display).
 void DesktopSize(int& width, int& height);
 
+// What shows the frames, for the system report.
+struct VideoSystem {
+  std::string driver;      // SDL's video driver ("x11", "wayland"); "" while SDL's video is not running
+  std::string renderer;    // the window's renderer ("opengl", "software"); "" without a window
+  std::string sdlVersion;  // the SDL library in use, "major.minor.patch"
+  int sdlPatch = 0;
+};
+class SdlWindow;
+VideoSystem QueryVideoSystem(const SdlWindow* window);
+
 class SdlWindow : public WindowOps, public FrameSink {
  public:
   // Creates the hidden window, centred; nullptr (with SdlError) when the window system refuses.
@@ -44,6 +54,7 @@ class SdlWindow : public WindowOps, public FrameSink {
   // The renderer lost its textures (device reset): make them again.
   void RecreateTexture();
   std::uint32_t WindowId() const;
+  std::string RendererName() const;
 
  private:
   struct Impl;

@@ -9,7 +9,7 @@
 
 namespace fs = std::filesystem;
 
-std::array<std::string, 56> DataPath;
+std::array<std::string, DP_COUNT> DataPath;
 std::array<std::string, 5> DataExt;
 
 const char* const DataFolders[23] = {
@@ -52,10 +52,10 @@ void InitDataPaths() {
       "data\\WorldMap.dat",
       "default\\WorldMap.dat",
   };
-  for (int i = 0; i < 20; ++i) DataPath[i] = head[i];
+  for (int i = 0; i < DP_ANIMESET; ++i) DataPath[static_cast<std::size_t>(i)] = head[i];
   for (int i = 0; i < 10; ++i) {
-    DataPath[20 + 2 * i] = std::string("data\\database\\") + kDatabase[i] + ".dat";
-    DataPath[21 + 2 * i] = std::string("default\\database\\") + kDatabase[i] + ".dat";
+    DataPath[static_cast<std::size_t>(DP_ANIMESET + 2 * i)] = std::string("data\\database\\") + kDatabase[i] + ".dat";
+    DataPath[static_cast<std::size_t>(DP_DEFAULTANIMESET + 2 * i)] = std::string("default\\database\\") + kDatabase[i] + ".dat";
   }
   const char* const tail[16] = {
       "data\\System.dat",
@@ -75,7 +75,7 @@ void InitDataPaths() {
       "user_data\\Boot.dat",
       "user_data\\Window.dat",
   };
-  for (int i = 0; i < 16; ++i) DataPath[40 + i] = tail[i];
+  for (int i = 0; i < DP_COUNT - DP_SYSTEM; ++i) DataPath[static_cast<std::size_t>(DP_SYSTEM + i)] = tail[i];
 }
 
 void InitDataExt() { DataExt = {"cplt4", "stg4", "plt4", "rpl4", "rkg"}; }
@@ -125,11 +125,11 @@ bool CopyFolderComplete(const fs::path& from, const fs::path& to, const CopyFile
 }
 
 int CreateDefaultData(HWND owner) {
-  if (IsFolder(DataPath[0])) return 1;
-  if (!IsFolder(DataPath[1])) return 0;
+  if (IsFolder(DataPath[DP_DATA])) return 1;
+  if (!IsFolder(DataPath[DP_DEFAULT])) return 0;
   if (ShowMessageBox(kCreateDefaultDataText, kCreateDefaultDataCaption, MB_YESNO) != IDYES) return 0;
-  fs::path from = fs::absolute(WithoutTrailingSeparator(plat::HostPath(DataPath[1])));
-  fs::path to = fs::absolute(WithoutTrailingSeparator(plat::HostPath(DataPath[0])));
+  fs::path from = fs::absolute(WithoutTrailingSeparator(plat::HostPath(DataPath[DP_DEFAULT])));
+  fs::path to = fs::absolute(WithoutTrailingSeparator(plat::HostPath(DataPath[DP_DATA])));
   return CopyFolderComplete(from, to) ? 1 : 0;
 }
 

@@ -9,8 +9,54 @@
 
 #include "platform/messages.h"
 
-// Game paths (backslashes, relative to the game folder), by index.
-extern std::array<std::string, 56> DataPath;
+// The entries of DataPath. The editor's files and the `default` twins stay in the table though the game
+// does not read them.
+enum DATAPATHID : int {
+  DP_DATA,                 // the data folder
+  DP_DEFAULT,              // the default folder, copied as data at the first start
+  DP_STAGEFOLDER,          // data\stg4
+  DP_OLDSTAGEFOLDER,       // data\stg4\old_ver
+  DP_WORKFOLDER,           // data\work
+  DP_DATABACKUP,           // data_backup
+  DP_EDITORDATA,           // e_data
+  DP_SHEETSIZE,            // e_data\SheetSize.dat
+  DP_EDITCONFIG,           // e_data\EditConfig.dat
+  DP_EDITORDATABACKUP,     // e_data_backup
+  DP_PRJOPTION,            // data\PrjOption.dat
+  DP_DEFAULTPRJOPTION,
+  DP_COMMONPALETTE,        // data\CommonPalette.cplt4
+  DP_DEFAULTCOMMONPALETTE,
+  DP_GVALINFO,             // data\GValInfo.dat
+  DP_DEFAULTGVALINFO,
+  DP_DEFAULTSTAGE,         // data\stg4\Default.stg4_***
+  DP_DEFAULTDEFAULTSTAGE,
+  DP_WORLDMAP,             // data\WorldMap.dat
+  DP_DEFAULTWORLDMAP,
+  // The database's files (data\database\NAME.dat), each followed by its twin in default\database.
+  DP_ANIMESET, DP_DEFAULTANIMESET, DP_ANIME, DP_DEFAULTANIME, DP_BMPCHARAEXC, DP_DEFAULTBMPCHARAEXC,
+  DP_SWORDTYPE, DP_DEFAULTSWORDTYPE, DP_EFFECT, DP_DEFAULTEFFECT, DP_CHARAEFFECT, DP_DEFAULTCHARAEFFECT,
+  DP_SCREFFECT, DP_DEFAULTSCREFFECT, DP_PICTURE, DP_DEFAULTPICTURE, DP_SOUND, DP_DEFAULTSOUND, DP_BGM,
+  DP_DEFAULTBGM,
+  DP_SYSTEM,               // data\System.dat
+  DP_DEFAULTSYSTEM,
+  DP_NUMBEREDSTAGE,        // data\stg4\c, the prefix of the numbered stage files
+  // The ranking folders of story, challenge and free play, picked by play mode from the first.
+  DP_STORYFOLDER, DP_CHALLENGEFOLDER, DP_FREEFOLDER,
+  DP_REPLAYFOLDER,         // user_data\rpl4
+  DP_STORYSLOT,            // user_data\story\Story, the prefix of the story save slots
+  DP_CHALLENGE,            // user_data\challenge\Challenge.dat
+  DP_FREE,                 // user_data\Free.dat
+  DP_REPLAY,               // user_data\Replay.dat
+  DP_OPTION,               // user_data\Option.dat
+  DP_USERDATA,             // user_data
+  DP_KEYCONFIG,            // user_data\KeyConfig.dat
+  DP_BOOT,                 // user_data\Boot.dat
+  DP_WINDOW,               // user_data\Window.dat
+  DP_COUNT
+};
+
+// Game paths (backslashes, relative to the game folder).
+extern std::array<std::string, DP_COUNT> DataPath;
 // File extensions without the dot: 0 "cplt4", 1 "stg4", 2 "plt4", 3 "rpl4", 4 "rkg".
 extern std::array<std::string, 5> DataExt;
 // The folders made at every start, in order; ends with a null pointer.

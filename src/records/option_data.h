@@ -16,8 +16,8 @@ class cOptionData : public cRecord {
 
   std::int32_t m_nGamepad;        // non-zero: look for joysticks every frame outside play
   std::int32_t m_nBlendTable;     // blend table and palette variant of 8-bit mode
-  std::int32_t m_nBgmLevel;       // 0..7
-  std::int32_t m_nSeLevel;        // 0..10
+  std::int32_t m_nBgmLevel;       // 0..7, the volume is BgmLevelVolume's (audio/bgm.h)
+  std::int32_t m_nSeLevel;        // 0..10, the volume is DS_LevelVolume's (audio/sound.h)
   std::int32_t m_nRankingMode;    // 0, 1: register by hand with F3; 2, 3: at the stage end
   std::int32_t m_nReplayAutoSave; // 0 never, 1 cleared stages only, 2 always
   std::int32_t m_nReplayOrder;
@@ -63,10 +63,5 @@ extern cOptionData recOption;
 extern cReplayListData recReplayList;
 extern cFreeListData recFreeList;
 
-// Music volume in percent of a track's own volume, by m_nBgmLevel.
-inline constexpr std::array<int, 8> BgmLevelPercent = {0, 20, 50, 74, 82, 89, 95, 100};
-// Sound-effect volume in hundredths of a decibel, by m_nSeLevel.
-inline constexpr std::array<int, 11> SeLevelCentibels = {-10000, -3000, -2000, -1300, -1000, -800,
-                                                         -600,   -400,  -200,  -100,  0};
 // The option scene's texts for m_nMsgAutoSec: "0.0" to "10.0" in half seconds, "OFF", and "".
 extern const std::array<std::string, 23> MsgAutoSecLabels;

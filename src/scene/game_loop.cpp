@@ -3,8 +3,7 @@
 #include "app/app_globals.h"
 #include "app/report.h"
 #include "platform/messages.h"
-
-int (*pfnSceneFrame)() = nullptr;
+#include "scene/scene_manager.h"
 
 unsigned GameLoop(void*) {
   for (;;) {
@@ -16,11 +15,12 @@ unsigned GameLoop(void*) {
       }
       continue;
     }
-    if (!bAppActive.load() || !pfnSceneFrame) {
+    int (*frame)() = SceneServices.pfnGameFrame;
+    if (!bAppActive.load() || !frame) {
       plat::Sleep(1);
       continue;
     }
-    if (!pfnSceneFrame()) {
+    if (!frame()) {
       plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
       return 1;
     }

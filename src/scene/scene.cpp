@@ -31,13 +31,13 @@ void FatalSceneError(const char* where) {
 void cScene::RunStates() {
   if (bQuit.load()) return;
   PrepareInput();
-  while (m_nState == -1) {
+  while (m_nState == SCENESTATE_INIT) {
     try {
       Init();
     } catch (...) {
       FatalSceneError("Init");
     }
-    m_nState = 0;
+    m_nState = SCENESTATE_FADEIN;
   }
   if (bQuit.load()) return;
   if (m_vStateHandler.empty()) return;

@@ -6,6 +6,14 @@
 
 #include "app/checked.h"
 
+// States every scene has (m_nState): -1 until Init has run, 0 fading in, then the scene's own states
+// from 1; the last state fades out.
+inline constexpr int SCENESTATE_INIT = -1;
+inline constexpr int SCENESTATE_FADEIN = 0;
+inline constexpr int SCENESTATE_FIRST = 1;
+// The play scene's state while the stage runs (its frame of play).
+inline constexpr int STAGESTATE_PLAY = 2;
+
 class cScene {
  public:
   cScene() = default;
@@ -20,7 +28,7 @@ class cScene {
   virtual void FadeIn() {}
   virtual void FadeOut() {}
 
-  int m_nState = -1;  // -1 until Init has run, then the index of the current state handler
+  int m_nState = SCENESTATE_INIT;  // then the index of the current state handler
   int m_nStep = 0;    // a step counter of the scene's own states
 
  protected:

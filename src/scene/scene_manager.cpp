@@ -80,7 +80,7 @@ void cSceneManager::PlaySceneBgm(int number, std::uint8_t flag, int slot, int fo
 void cSceneManager::UpdateInput(V<cInputState>& states) {
   const bool gamepad = recOption.m_nGamepad != 0;
   const cScene* play = Scene(SCENE_PLAY);
-  const bool playing = nCurScene == SCENE_PLAY && play && play->m_nState == 2;
+  const bool playing = nCurScene == SCENE_PLAY && play && play->m_nState == STAGESTATE_PLAY;
   if ((gamepad || !bJoyDetected) && !playing) {
     bJoyDetected = 1;
     DetectJoysticks(nTargetFps, states);

@@ -19,15 +19,18 @@ inline constexpr int SCENE_PLAY = 6;
 inline constexpr int SCENE_OPTION = 7;
 inline constexpr int kSceneSlots = 8;
 
-// What the tick needs of the floors above it. The shell installs the scene factory, the present of
-// the placeholder scenes (which draw outside the graphics layer) and the input script's hook before the
-// game thread starts. The play scene's and the front end's entries stay unset until those scenes exist.
+// What the game loop and the tick need of the floors above them, installed by the composition root
+// before the game thread starts. Every entry but pfnAfterPoll must be there.
 struct SCENESERVICES {
+  // One frame of the game thread: 1 after a frame, 0 when the game must stop. While it is unset the
+  // game loop idles.
+  int (*pfnGameFrame)() = nullptr;
   cScene* (*pfnCreateScene)(int slot) = nullptr;  // one new scene of the slot's class, or nullptr
   int (*pfnPresent)() = nullptr;                  // 0 when the present failed
-  void (*pfnAfterPoll)(V<cInputState>& states) = nullptr;  // scripted runs replace the polled words
-  void (*pfnDrawFps)(int showFps, int fps, int frameTimeAvg) = nullptr;
+  void (*pfnDrawFps)(int showFps, int fps, int frameTimeAvg) = nullptr;  // the ShowFps text on the back buffer
   void (*pfnSetStageFps)(int fps) = nullptr;      // the play scene's frames-per-second member
+  // Only in scripted runs: the script replaces the polled words.
+  void (*pfnAfterPoll)(V<cInputState>& states) = nullptr;
 };
 extern SCENESERVICES SceneServices;
 

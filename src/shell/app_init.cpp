@@ -41,6 +41,7 @@
 #include "shell/exit_status.h"
 #include "shell/global_data.h"
 #include "shell/main_window.h"
+#include "play/stage/stage_files.h"
 #include "shell/placeholders.h"
 #include "shell/shell_state.h"
 #include "shell/window_data.h"
@@ -51,15 +52,6 @@ int nScreenBpp = 32;
 int bTimerPacing = 0;
 
 namespace {
-
-constexpr int kDataPathCommonPalette = 12;  // data\CommonPalette.cplt4
-constexpr int kDataPathWorldMap = 18;       // data\WorldMap.dat
-constexpr int kDataPathSystem = 40;         // data\System.dat
-constexpr int kDataPathFree = 49;           // user_data\Free.dat
-constexpr int kDataPathReplay = 50;         // user_data\Replay.dat
-constexpr int kDataPathOption = 51;         // user_data\Option.dat
-constexpr int kDataPathKeyConfig = 53;      // user_data\KeyConfig.dat
-constexpr int kDataPathWindow = 55;         // user_data\Window.dat
 
 // 「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。
 constexpr const char* kDataFolderFailText =
@@ -87,9 +79,8 @@ constexpr const char* kTextureFailText =
     "Direct3D=0\x81v\x82\xC9\x95\xCF\x8DX\x82\xB5\x82\xC4" "Direct3D\x82\xF0\x96\xB3\x8C\xF8\x82\xC9\x82\xB7\x82\xEA"
     "\x82\xCE\x89\xFC\x91P\x82\xB3\x82\xEA\x82\xE9\x89\xC2\x94\\\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B";
 
-// The entries of the surface table start-up loads before the first frame: debug font, symbols, loading picture.
-constexpr int kSystemSurfaces[] = {1, 51, 45};
-constexpr int kLoadingSurface = 45;
+// The entries of the surface table start-up loads before the first frame.
+constexpr int kSystemSurfaces[] = {SF_DEBUG, SF_SYMBOL, SF_LOADING};
 constexpr int kSystemSounds = 18;
 
 std::vector<STARTUPSTEPTIME> gStepTimes;
@@ -114,7 +105,7 @@ void PlaceWindow(int windowMode) {
   const plat::Rect work = w.WorkArea();
   cWindowData data;
   bool maximized = false;
-  if (data.Load(DataPath[kDataPathWindow].c_str(), work.x + work.w, work.y + work.h)) {
+  if (data.Load(DataPath[DP_WINDOW].c_str(), work.x + work.w, work.y + work.h)) {
     w.MoveTo(data.m_nX, data.m_nY);
     if (windowMode == 1) {
       if (data.m_nWidth > 0 && data.m_nHeight > 0 && data.m_nWidth % 640 == 0 && data.m_nHeight % 480 == 0)
@@ -215,7 +206,7 @@ bool StartGraphics() {
   PlaceWindow(SystemIni.nWindowMode);
   ReportDisplayInfo(1);
 
-  const char* paletteFile = SurfaceDefTable[0].szFileName;
+  const char* paletteFile = SurfaceDefTable[SF_PALETTE].szFileName;
   if (SystemIni.nDirect3D || bDDPaletteCreated) {
     if (!DDLoadPaletteFromFile(palMain, paletteFile, bWindowed)) {
       DebugLogf("DDLoadPaletteFromFile\x8E\xB8\x94s");
@@ -240,8 +231,8 @@ bool StartGraphics() {
   bTimerPacing = !SystemIni.nDirect3D && (bWindowed || !v || DDDeviceCaps.nDisplayRefresh < SceneMgr.nTargetFps);
   EndStep("palette");
 
-  const DDSURFACEDEF& load = SurfaceDefTable[kLoadingSurface];
-  DDCheckSurfaceResult(DDCreateSurfaceFromFile(&SurfaceTable[kLoadingSurface], load.szFileName, load.bTransmit, 0,
+  const DDSURFACEDEF& load = SurfaceDefTable[SF_LOADING];
+  DDCheckSurfaceResult(DDCreateSurfaceFromFile(&SurfaceTable[SF_LOADING], load.szFileName, load.bTransmit, 0,
                                                load.nMemType, load.nDTMemType, load.bAlias, load.bPalIndex,
                                                load.nMirrorWidth, load.nMirrorHeight, 0));
   DrawLoadingScreen();
@@ -282,9 +273,7 @@ void StartSound() {
     DebugLogf("DS_Init\x8E\xB8\x94s\x81I");
     Reportf("DSInit Err");
   }
-  const int level = recOption.m_nSeLevel;
-  const int volume = level >= 0 && level < static_cast<int>(SeLevelCentibels.size()) ? SeLevelCentibels[level] : 0;
-  DS_LoadSounds(vSeTable, vSeSource, volume);
+  DS_LoadSounds(vSeTable, vSeSource, DS_LevelVolume(recOption.m_nSeLevel));
 }
 
 // The stage named at start: FreeStage, or the command line's in test play. False only when the
@@ -313,7 +302,7 @@ bool DirectStart() {
   } else {
     SceneMgr.bRankingOn = 1;
   }
-  if (!PlaceholderStartStageFile(path, 1)) return false;
+  if (!StartStageFile(path, 1)) return false;
   SceneMgr.nPlayMode = 2;
   SceneMgr.nGameType = 3;
   SceneMgr.nCurScene = SCENE_PLAY;
@@ -357,8 +346,8 @@ bool AppInit() {
   InstallDataRefs();
   EndStep("database");
 
-  if (!recSystem.LoadFromFile(DataPath[kDataPathSystem])) {
-    ReportErrorf(kReadFailText, DataPath[kDataPathSystem].c_str());
+  if (!recSystem.LoadFromFile(DataPath[DP_SYSTEM])) {
+    ReportErrorf(kReadFailText, DataPath[DP_SYSTEM].c_str());
     return false;
   }
   const std::vector<SYSTEMINIENTRY> settings = SystemIniEntries(recSystem.m_vSetting);
@@ -385,10 +374,10 @@ bool AppInit() {
   if (!StartGraphics()) return false;
 
   for (cInputState& s : vecKeyState) s.SetDefaultJoyButtons();
-  if (!LoadKeyConfig(DataPath[kDataPathKeyConfig].c_str(), KeyConfig)) SetDefaultKeyConfig(KeyConfig);
-  recFreeList.LoadListFile(DataPath[kDataPathFree]);
-  recReplayList.LoadListFile(DataPath[kDataPathReplay]);
-  recOption.LoadFromFile(DataPath[kDataPathOption]);
+  if (!LoadKeyConfig(DataPath[DP_KEYCONFIG].c_str(), KeyConfig)) SetDefaultKeyConfig(KeyConfig);
+  recFreeList.LoadListFile(DataPath[DP_FREE]);
+  recReplayList.LoadListFile(DataPath[DP_REPLAY]);
+  recOption.LoadFromFile(DataPath[DP_OPTION]);
   ApplyReplayOptions();
   if (nScreenBpp == 8 && !LoadHbtPalette(recOption.m_nBlendTable)) return false;
   EndStep("user data");
@@ -396,12 +385,12 @@ bool AppInit() {
   StartSound();
   EndStep("sound and music");
 
-  if (!recWorldMap.LoadFromFile(DataPath[kDataPathWorldMap])) {
-    ReportErrorf(kLoadFailText, DataPath[kDataPathWorldMap].c_str());
+  if (!recWorldMap.LoadFromFile(DataPath[DP_WORLDMAP])) {
+    ReportErrorf(kLoadFailText, DataPath[DP_WORLDMAP].c_str());
     return false;
   }
-  if (!recCommonPalette.LoadFromFile(DataPath[kDataPathCommonPalette])) {
-    ReportErrorf(kLoadFailText, DataPath[kDataPathCommonPalette].c_str());
+  if (!recCommonPalette.LoadFromFile(DataPath[DP_COMMONPALETTE])) {
+    ReportErrorf(kLoadFailText, DataPath[DP_COMMONPALETTE].c_str());
     return false;
   }
   recSave.Reset(recSystem.m_nStageCount);
@@ -414,8 +403,8 @@ bool AppInit() {
 
 void AppExit() {
   if (bGameStarted.load() && !bQuit.load()) {
-    recReplayList.SaveListFile(DataPath[kDataPathReplay]);
-    recFreeList.SaveListFile(DataPath[kDataPathFree]);
+    recReplayList.SaveListFile(DataPath[DP_REPLAY]);
+    recFreeList.SaveListFile(DataPath[DP_FREE]);
   }
   DS_Release();
   bgmMain.Release();

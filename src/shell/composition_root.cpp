@@ -1,16 +1,17 @@
 #include "shell/composition_root.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdio>
 
+#include "app/message_box.h"
 #include "app/system_info.h"
 #include "app/timing.h"
 #include "gamedata/data_refs.h"
 #include "gamedata/db_refs.h"
 #include "gamedata/palette_lists.h"
-#include "gfx/dd_device.h"
 #include "gfx/dd_present.h"
 #include "platform/presenter.h"
 #include "platform/sdl_window.h"
@@ -18,16 +19,23 @@
 #include "play/menu_draw.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
-#include "scene/game_loop.h"
 #include "scene/scene_manager.h"
+#include "shell/fps_display.h"
 #include "shell/global_data.h"
 #include "shell/input_script.h"
+#include "shell/placeholders.h"
+#include "shell/report_providers.h"
 #include "shell/scene_factory.h"
 #include "ui/dialog_host.h"
 #include "ui/dlg_toolkit_host.h"
 
-void InstallDialogServices(bool headless, bool sdl) {
-  if (sdl) SetScreenSizeProvider([](int& w, int& h) { plat::DesktopSize(w, h); });
+void InstallStartServices(bool headless) {
+  SetSystemReportProviders(ReportProviders());
+  GFXCALLBACKS gfx;
+  gfx.pfnLoadingPresent = PlaceholderPresentBackBuffer;
+  // The Direct3D-style present waits on the frame schedule, one sleep a frame.
+  gfx.pfnWaitFrameDue = [](int fps) { WaitFrameDue(static_cast<unsigned>(fps < 0 ? 0 : fps)); };
+  DDSetCallbacks(gfx);
   // A host installed before the start (a scripted run's) stays.
   if (IsDialogHostInstalled()) return;
   if (headless) {
@@ -36,12 +44,10 @@ void InstallDialogServices(bool headless, bool sdl) {
     return;
   }
   SetDialogHost(&ToolkitDialogHost());
-  DDSetMessageBoxHook([](const char* text, const char* caption, unsigned type) {
-    return RunMessageBox(text ? text : "", caption ? caption : "", type);
-  });
 }
 
-void InstallDialogOverlay(plat::SdlWindow* window) {
+void InstallWindowServices(plat::SdlWindow* window) {
+  SetReportWindow(window);
   if (!window) {
     SetDialogOverlay({}, {});
     return;
@@ -61,14 +67,13 @@ void InstallDialogOverlay(plat::SdlWindow* window) {
 }
 
 void InstallFrameServices(int (*frame)(), bool inputScript) {
-  // The Direct3D-style present waits on the frame schedule (IsFrameDue), one sleep a frame.
-  DDSetFramePacing([](int fps) { WaitFrameDue(static_cast<unsigned>(fps < 0 ? 0 : fps)); });
+  // A scripted run may have set its own frame before the start.
+  if (!SceneServices.pfnGameFrame) SceneServices.pfnGameFrame = frame;
   SceneServices.pfnCreateScene = CreateScene;
   SceneServices.pfnPresent = PresentSceneFrame;
+  SceneServices.pfnDrawFps = DrawFps;
   SceneServices.pfnSetStageFps = SetStageSceneFps;
   if (inputScript) SceneServices.pfnAfterPoll = ApplyInputScript;
-  // A scripted run may have set its own frame before the start.
-  if (!pfnSceneFrame) pfnSceneFrame = frame;
   static cWindowPlayServices playServices;
   SetPlayServices(&playServices);
   SetMenuFonts(SystemFont);
@@ -78,4 +83,38 @@ void InstallDataRefs() {
   static cDatabaseRefs databaseRefs;
   static cPaletteDataRefs paletteRefs(&databaseRefs);
   SetDataRefs(&paletteRefs);
+}
+
+std::vector<INTERFACEENTRY> InterfaceEntries() {
+  std::vector<INTERFACEENTRY> entries;
+  // The input script's hook belongs to scripted runs only.
+  const SCENESERVICES& scene = SceneServices;
+  entries.push_back({"SceneServices.pfnGameFrame", scene.pfnGameFrame != nullptr});
+  entries.push_back({"SceneServices.pfnCreateScene", scene.pfnCreateScene != nullptr});
+  entries.push_back({"SceneServices.pfnPresent", scene.pfnPresent != nullptr});
+  entries.push_back({"SceneServices.pfnDrawFps", scene.pfnDrawFps != nullptr});
+  entries.push_back({"SceneServices.pfnSetStageFps", scene.pfnSetStageFps != nullptr});
+  const SYSTEMREPORTPROVIDERS report = SystemReportProviders();
+  entries.push_back({"SystemReportProviders.pfnScreenSize", static_cast<bool>(report.pfnScreenSize)});
+  entries.push_back({"SystemReportProviders.pfnSystemFont", static_cast<bool>(report.pfnSystemFont)});
+  entries.push_back({"SystemReportProviders.pfnDisplayReport", static_cast<bool>(report.pfnDisplayReport)});
+  entries.push_back({"SystemReportProviders.pfnVideoMemory", static_cast<bool>(report.pfnVideoMemory)});
+  const GFXCALLBACKS& gfx = DDCallbacks();
+  entries.push_back({"GfxCallbacks.pfnLoadingPresent", gfx.pfnLoadingPresent != nullptr});
+  entries.push_back({"GfxCallbacks.pfnWaitFrameDue", gfx.pfnWaitFrameDue != nullptr});
+  entries.push_back({"DataRefs", IsDataRefsInstalled()});
+  entries.push_back({"PlayServices", IsPlayServicesInstalled()});
+  entries.push_back({"DialogHost", IsDialogHostInstalled()});
+  return entries;
+}
+
+void CheckInterfacesInstalled() {
+  bool complete = true;
+  for (const INTERFACEENTRY& e : InterfaceEntries()) {
+    if (e.bInstalled) continue;
+    std::fprintf(stderr, "kestrix: %s is not installed\n", e.lpszName);
+    complete = false;
+  }
+  assert(complete && "every interface of the composition root is installed at start");
+  (void)complete;
 }

@@ -8,6 +8,7 @@
 #include "app/message_box.h"
 #include "app/report.h"
 #include "app/thread.h"
+#include "gfx/dd_device.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
@@ -18,8 +19,11 @@
 #include "scene/start_mode.h"
 #include "scene/window_requests.h"
 #include "shell/app_init.h"
+#include "play/stage/stage_files.h"
+#include "play/stage/stage_scene.h"
 #include "shell/placeholders.h"
 #include "shell/shell_state.h"
+#include "shell/window_actions.h"
 #include "shell/window_data.h"
 #include "ui/dlg_message_box.h"
 
@@ -29,15 +33,14 @@ namespace {
 
 constexpr int kScreenW = 640;
 constexpr int kScreenH = 480;
-constexpr int kDataPathWindow = 55;  // user_data\Window.dat
 
 // The modal-dialog bracket: the drawing device in dialog mode and every worker held while it runs.
 template <class F>
 void DialogBracket(F&& run) {
-  PlaceholderSetDialogMode(1);
+  DDSetDialogMode(1);
   SuspendAllThreads();
   run();
-  PlaceholderSetDialogMode(0);
+  DDSetDialogMode(0);
   ResumeAllThreads();
 }
 
@@ -124,7 +127,7 @@ void cMainWindow::SaveWindowData() {
   data.m_nWidth = r.w;
   data.m_nHeight = r.h;
   data.m_bMaximized = m_lpWindow->IsMaximized() ? 1 : 0;
-  data.SaveToFile(DataPath[kDataPathWindow]);
+  data.SaveToFile(DataPath[DP_WINDOW]);
 }
 
 void cMainWindow::OnClose() {
@@ -139,12 +142,12 @@ void cMainWindow::OnClose() {
     SaveWindowData();
   if (thPause.m_hThread) {
     DebugLog("WM_CLOSE thPause.m_hThread");
-    PlaceholderRequestPlayClose();
+    RequestStageClose();
     plat::PostThreadMessage(thPause.m_dwThreadId, WM_QUIT, 0, 0);
     return;
   }
   DebugLog("WM_CLOSE \x90\xAC\x8C\xF7\x81I");  // WM_CLOSE 成功！
-  PlaceholderStopBgm();
+  StopBgm();
   // From here a worker's request is answered at once: this thread no longer serves them.
   plat::SetThreadsEnding(true);
   thLoad.Exit();
@@ -169,26 +172,26 @@ void cMainWindow::OnDestroy() {
 
 void cMainWindow::OnPlaySe(WPARAM wParam) {
   const int index = static_cast<int>(wParam);
-  const int size = PlaceholderSoundTableSize();
+  const int size = SoundTableSize();
   if (index >= 0 && index < size) {
-    PlaceholderPlaySound(index);
+    PlaySoundEntry(index);
     return;
   }
   // The size of one entry of the sound-effect table on the original system.
   ReportBadIndex('V', index, size, 284);
-  PlaceholderPlaySound(0);
+  PlaySoundEntry(0);
 }
 
 void cMainWindow::OnPlayBgm(WPARAM wParam, LPARAM lParam) {
   const int slot = static_cast<int>(wParam);
   if (slot >= 0 && slot <= 5) {
-    const int n = PlaceholderFrontBgm(slot);
-    if (n == 0) PlaceholderStopBgm();
-    else PlaceholderPlayBgm(slot, n);
+    const int n = FrontBgm(slot);
+    if (n == 0) StopBgm();
+    else PlayBgmSlot(slot, n);
   } else if (slot == 6) {
     const int n = static_cast<int>(lParam);
-    if (n == 0) PlaceholderStopBgm();
-    else PlaceholderPlayBgm(6, n);
+    if (n == 0) StopBgm();
+    else PlayBgmSlot(6, n);
   }
 }
 
@@ -200,8 +203,8 @@ void cMainWindow::OnNameDialog() {
 void cMainWindow::OnLoadStageDialog() {
   std::string path;
   bool chosen = false;
-  DialogBracket([&] { chosen = PlaceholderChooseStageFile(path); });
-  if (chosen && !PlaceholderStartStageFile(path, 0)) FailAndClose();
+  DialogBracket([&] { chosen = ChooseStageFile(path); });
+  if (chosen && !StartStageFile(path, 0)) FailAndClose();
   bDialogChosen = chosen ? 1 : 0;
   bDialogDone = 1;
 }
@@ -209,7 +212,7 @@ void cMainWindow::OnLoadStageDialog() {
 void cMainWindow::OnLoadReplayDialog() {
   std::string path;
   bool chosen = false;
-  DialogBracket([&] { chosen = PlaceholderChooseReplayFile(path); });
+  DialogBracket([&] { chosen = ChooseReplayFile(path); });
   // The stage image keeps the replay's path. The loader shows nothing itself: say why before closing.
   RecordStatus status = RecordStatus::Ok;
   if (chosen && !recReplay.LoadFile(path, recStageFile, recStage, recSave, &status)) {
@@ -223,9 +226,9 @@ void cMainWindow::OnLoadReplayDialog() {
 void cMainWindow::OnSaveReplayDialog(WPARAM which) {
   std::string name;
   bool chosen = false;
-  if (PlaceholderProposeReplayFileName(static_cast<int>(which), name)) {
-    DialogBracket([&] { chosen = PlaceholderChooseReplaySaveFile(name); });
-    if (chosen && !PlaceholderSaveReplay(static_cast<int>(which), name)) FailAndClose();
+  if (ProposeReplayFileName(static_cast<int>(which), name)) {
+    DialogBracket([&] { chosen = ChooseReplaySaveFile(name); });
+    if (chosen && !SaveReplayFile(static_cast<int>(which), name)) FailAndClose();
   }
   bDialogChosen = chosen ? 1 : 0;
   bDialogDone = 1;
@@ -233,8 +236,8 @@ void cMainWindow::OnSaveReplayDialog(WPARAM which) {
 
 void cMainWindow::OnReplaySaveDialog(WPARAM which) {
   std::string name;
-  DialogBracket([&] { PlaceholderReplaySaveDialog(static_cast<int>(which), name); });
-  if (!name.empty() && !PlaceholderSaveReplay(static_cast<int>(which), name)) FailAndClose();
+  DialogBracket([&] { RunReplaySaveDialog(static_cast<int>(which), name); });
+  if (!name.empty() && !SaveReplayFile(static_cast<int>(which), name)) FailAndClose();
   bReplaySaveDone = 1;
 }
 

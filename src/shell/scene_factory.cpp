@@ -48,7 +48,7 @@ cPlaceholderScene::cPlaceholderScene(int slot) : m_nSlot(slot) { SetStates({[thi
 void cPlaceholderScene::FadeIn() {
   m_nBright = std::min(255, m_nBright + std::max(1, SceneMgr.nFadeStep));
   Paint();
-  if (m_nBright >= 255) m_nState = 1;
+  if (m_nBright >= 255) m_nState = SCENESTATE_FIRST;
 }
 
 void cPlaceholderScene::Wait() {

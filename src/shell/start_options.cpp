@@ -41,6 +41,10 @@ bool ParseStartOptions(int argc, const char* const* argv, STARTOPTIONS& out, std
       if (!value(out.strInput)) return false;
     } else if (arg == "--screenshot") {
       if (!value(out.strScreenshot)) return false;
+    } else if (arg == "--unpaced") {
+      out.bUnpaced = true;
+    } else if (arg == "--trace") {
+      if (!value(out.strTrace)) return false;
     } else if (arg.rfind("--", 0) == 0) {
       error = "unknown option " + arg;
       return false;

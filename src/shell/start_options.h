@@ -11,6 +11,8 @@ struct STARTOPTIONS {
   long nFrames = -1;        // --frames N: close normally after N frames; -1 runs until closed
   std::string strInput;     // --input FILE: scripted input, one line per frame
   std::string strScreenshot;  // --screenshot FILE: the last presented frame as PNG
+  bool bUnpaced = false;      // --unpaced: frames back to back, no pacing wait
+  std::string strTrace;       // --trace FILE: one JSON line per game frame, appended
 };
 
 // False with a message for an unknown option or a missing, empty or bad value (a frame count that

@@ -21,6 +21,8 @@
 #include "platform/sdl_events.h"
 #include "platform/sdl_window.h"
 #include "platform/signals.h"
+#include "app/timing.h"
+#include "scene/frame_trace.h"
 #include "scene/game_loop.h"
 #include "scene/scene_manager.h"
 #include "scene/start_mode.h"
@@ -44,7 +46,8 @@ int ShellFrame() {
     return 1;
   }
   const int result = SceneMgr.Frame();
-  if (++gFramesRun == gFrameLimit) plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
+  TraceFrame(++gFramesRun);
+  if (gFramesRun == gFrameLimit) plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
   return result;
 }
 
@@ -101,7 +104,7 @@ struct WindowSystem {
   std::unique_ptr<plat::SdlEventSource> events;
   bool sdl = false;
   ~WindowSystem() {
-    InstallDialogOverlay(nullptr);
+    InstallWindowServices(nullptr);
     plat::SetWindowEventSource(nullptr);
     plat::SetFrameSink(nullptr);
     events.reset();
@@ -120,7 +123,7 @@ int WinMain(const STARTOPTIONS& options) {
   if (options.bHeadless) plat::UseDummyDevices();
   if (!options.bHeadless) ws.sdl = plat::StartSdl(false);
   // Boxes and dialogs are drawn by the toolkit, unless a host was installed before the start.
-  InstallDialogServices(options.bHeadless, ws.sdl);
+  InstallStartServices(options.bHeadless);
   std::string report = "Report_Game.txt";
   MakeAbsolutePath(report);
   std::string why;
@@ -155,7 +158,7 @@ int WinMain(const STARTOPTIONS& options) {
     plat::SetWindowEventSource(ws.events.get());
     plat::SetFrameSink(ws.window.get());
     ws.window->CenterOnDesktop();
-    InstallDialogOverlay(ws.window.get());
+    InstallWindowServices(ws.window.get());
   } else {
     // Nothing can deactivate a run without a window.
     bAppActive = 1;
@@ -187,6 +190,7 @@ int WinMain(const STARTOPTIONS& options) {
     return FailedStart();
   }
 
+  CheckInterfacesInstalled();
   bGameStarted = 1;
   if (thGame.Create(GameLoop, nullptr)) {
     // Until the thread has its queue; a thread that already ended (its first frame failed) takes none.
@@ -235,16 +239,23 @@ int KestrixMain(int argc, const char* const* argv) {
     std::fprintf(stderr, "kestrix: %s\n", error.c_str());
     std::fprintf(stderr,
                  "usage: kestrix [--game DIR] [--test-play STAGEFILE] [--headless] [--frames N] [--input FILE]"
-                 " [--screenshot FILE]\n");
+                 " [--screenshot FILE] [--unpaced] [--trace FILE]\n");
     return kExitUsage;
   }
   // Files named on the command line are relative to where the program was started, not to the game.
-  for (std::string* path : {&options.strInput, &options.strScreenshot})
+  for (std::string* path : {&options.strInput, &options.strScreenshot, &options.strTrace})
     if (!path->empty()) *path = std::filesystem::absolute(*path).string();
   if (!options.strGameDir.empty() && !plat::SetCurrentDir(options.strGameDir, error)) {
     std::fprintf(stderr, "kestrix: cannot enter the game folder %s: %s\n", options.strGameDir.c_str(), error.c_str());
     return kExitUsage;
   }
+  SetUnpaced(options.bUnpaced);
+  if (!options.strTrace.empty() && !OpenFrameTrace(options.strTrace, error)) {
+    std::fprintf(stderr, "kestrix: cannot write the trace %s: %s\n", options.strTrace.c_str(), error.c_str());
+    return kExitUsage;
+  }
   plat::InstallTerminationHandlers();
-  return WinMain(options);
+  const int code = WinMain(options);
+  CloseFrameTrace();
+  return code;
 }

@@ -91,12 +91,14 @@ TEST(SystemReport, DisplaySectionOfEachBackEnd) {
 using SystemReportFile = ServicesTest;
 
 TEST_F(SystemReportFile, SectionGoesToTheReportWithWhatTheProvidersKnow) {
-  SetScreenSizeProvider([](int& w, int& h) { w = 1920, h = 1080; });
-  SetSystemFontProvider([] { return SYSTEMFONTINFO{"IPAGothic", 0, 12, 0}; });
+  SYSTEMREPORTPROVIDERS providers;
+  providers.pfnScreenSize = [](int& w, int& h) { w = 1920, h = 1080; };
+  providers.pfnSystemFont = [] { return SYSTEMFONTINFO{"IPAGothic", 0, 12, 0}; };
+  providers.pfnDisplayReport = [](DISPLAYREPORT&) { return false; };
+  SetSystemReportProviders(providers);
   EXPECT_EQ(ReportDisplayInfo(1), 0);  // no graphics back end yet
   int ok = ReportSystemInfo();
-  SetScreenSizeProvider(nullptr);
-  SetSystemFontProvider(nullptr);
+  SetSystemReportProviders({});
 
   ASSERT_EQ(ok, 1);
   std::string report = Report();

@@ -116,6 +116,16 @@ TEST_F(Timing, ScheduleOnlyPacesTheDirect3DBackEnd) {
   EXPECT_TRUE(IsFrameDue(0));
 }
 
+TEST_F(Timing, UnpacedRunsLetEveryFrameStartAtOnce) {
+  bFrameScheduleD3D = 1;
+  SetUnpaced(true);
+  for (bool schedule : {false, true})
+    EXPECT_EQ(FrameStarts(60, 4, 0, schedule), (std::vector<std::uint32_t>{0, 0, 0, 0})) << schedule;
+  ResetTimingState();
+  EXPECT_FALSE(IsUnpaced());
+  EXPECT_EQ(FrameStarts(60, 2, 0, false), (std::vector<std::uint32_t>{0, 16}));
+}
+
 TEST_F(Timing, FpsIsZeroDuringTheFirstSecond) {
   EXPECT_EQ(GetFps(0), 0);  // starts the second
   for (int t = 0; t < 100; ++t) {

@@ -172,9 +172,11 @@ TEST(BgmVolume, LevelTimesEntryVolume) {
   struct Case {
     int level, entry, volume;
   };
-  for (const Case& c : {Case{0, 100, 0}, Case{1, 100, 20}, Case{3, 50, 37}, Case{7, 80, 80}, Case{6, 33, 31}})
+  for (const Case& c : {Case{0, 100, 0}, Case{1, 100, 20}, Case{3, 50, 37}, Case{7, 80, 80}, Case{6, 33, 31},
+                        Case{-1, 100, 0}, Case{8, 100, 100}})
     EXPECT_EQ(BgmLevelVolume(c.level, c.entry), c.volume);
 }
+
 
 // ---- the external MIDI library, given as a fake
 

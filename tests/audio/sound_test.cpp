@@ -193,6 +193,11 @@ TEST_F(SoundTest, DamagedOrMissingFilesLeaveTheSoundSilentWithAReportLine) {
   EXPECT_EQ(dir.ReportLines(), std::vector<std::string>{Format(kTextWaveReadFail, missing)});
 }
 
+TEST(SoundVolume, LevelsOutOfRangeCountAsTheNearestEnd) {
+  for (auto [level, centibels] : {std::pair{-1, -10000}, {0, -10000}, {3, -1300}, {10, 0}, {11, 0}})
+    EXPECT_EQ(DS_LevelVolume(level), centibels) << level;
+}
+
 TEST(SoundOff, WithoutADeviceEveryCallSucceedsAndNothingPlays) {
   cTempDir dir;
   cMixer::Get().UseManualOutput(false);

@@ -193,7 +193,7 @@ TEST_F(PaletteTest, LoadingPictureIsBlittedAndPresentedWhenItExists) {
   ASSERT_TRUE(StartGraphics(kDD32));
   static int presents;
   presents = 0;
-  SetLoadingScreenPresent([] { ++presents; });
+  DDSetCallbacks({.pfnLoadingPresent = [] { ++presents; }});
   DrawLoadingScreen();
   EXPECT_EQ(presents, 1);
   DDPIXELBUF* pic = DDSurfaceBuf(&SurfaceTable[45]);
@@ -208,7 +208,7 @@ TEST_F(PaletteTest, LoadingPictureIsBlittedAndPresentedWhenItExists) {
   DDReleaseSurface(&SurfaceTable[45]);
   DrawLoadingScreen();
   EXPECT_EQ(presents, 1);
-  SetLoadingScreenPresent(nullptr);
+  DDSetCallbacks({});
 }
 
 TEST_F(PaletteTest, ScreenTintMultipliesTheColourIn) {

@@ -6,8 +6,13 @@
 
 #include "play/world/play_services.h"
 
+// It installs itself for its lifetime.
 class cRecordingPlayServices : public IPlayServices {
  public:
+  cRecordingPlayServices() { SetPlayServices(this); }
+  ~cRecordingPlayServices() override { SetPlayServices(nullptr); }
+  cRecordingPlayServices(const cRecordingPlayServices&) = delete;
+  cRecordingPlayServices& operator=(const cRecordingPlayServices&) = delete;
   void PlaySystemSound(int n) override { vSystemSound.push_back(n); }
   void PlayDataSound(std::int16_t n) override { vDataSound.push_back(n); }
   void PlayCursorSound(int dirWord, int mode) override {

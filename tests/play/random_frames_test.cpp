@@ -10,6 +10,7 @@
 
 #include "app/app_globals.h"
 #include "app/random.h"
+#include "flow_fixture.h"
 #include "movement_driver.h"
 #include "play/objects/shot.h"
 #include "play/world/play_math.h"
@@ -97,10 +98,89 @@ cChara* Pick() {
   return &lstChara.At(RandRange(0, static_cast<int>(lstChara.size()) - 1));
 }
 
-void Spawn(cTinyStage& stage) {
+cEdMove RandomMove() {
+  cEdMove m;
+  m.m_cDestMode = static_cast<std::int8_t>(RandRange(0, 1));
+  m.m_cDirection = static_cast<std::int8_t>(RandRange(0, 13));
+  m.m_nAngle = static_cast<std::int16_t>(RandRange(0, 3) == 0 ? RandRange(-400, 400) : 0);
+  m.m_nAngleStep = static_cast<std::int16_t>(RandRange(-2, 2));
+  m.m_cTimeMode = static_cast<std::int8_t>(RandRange(0, 3));
+  m.m_nSpeed = static_cast<std::int16_t>(RandRange(-100, 100));
+  m.m_nDistance = static_cast<std::int16_t>(RandRange(-100, 300));
+  m.m_cDistUnit = static_cast<std::int8_t>(RandRange(0, 1));
+  m.m_bInertia = static_cast<std::int8_t>(RandRange(0, 1));
+  m.m_nMaxSpeed = static_cast<std::int16_t>(RandRange(0, 100));
+  m.m_dTurnFactor = RandRange(0, 30) / 10.0;
+  m.m_cCoordMode = static_cast<std::int8_t>(RandRange(0, 4));
+  m.m_cPosUnit = static_cast<std::int8_t>(RandRange(0, 1));
+  m.m_nPosX = static_cast<std::int16_t>(RandRange(-20, 20));
+  m.m_nPosY = static_cast<std::int16_t>(RandRange(-20, 20));
+  m.m_bEndOnArrival = static_cast<std::int8_t>(RandRange(0, 1));
+  m.m_bStopAtGoal = static_cast<std::int8_t>(RandRange(0, 1));
+  m.m_bFixX = static_cast<std::int8_t>(RandRange(0, 4) == 0);
+  m.m_bFixY = static_cast<std::int8_t>(RandRange(0, 4) == 0);
+  m.m_bKeepFacing = static_cast<std::int8_t>(RandRange(0, 3) == 0);
+  m.m_cAnimMode = static_cast<std::int8_t>(RandRange(0, 2));
+  return m;
+}
+
+// Commands of every sort, loops and a damaged kind now and then among them.
+cFlowCmd RandomCmd() {
+  static const int kinds[] = {1, 1, 2, 2, 2, 10, 11, 12, 13, 14, 16, 19, 22, 37, 39, 0};
+  int kind = kinds[RandRange(0, 15)];
+  if (RandRange(0, 60) == 0) kind = RandRange(-128, 127);
+  cFlowCmd c = MakeCmd(kind, RandRange(0, 1), RandRange(-2, 8));
+  c.m_nTimeStep = static_cast<std::int16_t>(RandRange(-1, 1));
+  if (kind == CMD_LOOP) c.m_vParam = {RandRange(-1, 5), RandRange(-1, 4)};
+  if (kind == 10) c.m_vParam[2] = RandRange(-5, 10);
+  if ((kind >= 2 && kind <= 7) || RandRange(0, 5) == 0) c.m_spMove = RandomMove();
+  if (kind >= 11 && kind <= 15) c.m_spShot.emplace();
+  c.m_nSound = static_cast<std::int16_t>(RandRange(0, 2));
+  return c;
+}
+
+std::vector<cFlow> RandomFlows() {
+  static const int triggers[] = {0, 0, 0, 11, 17, 25, 26};
+  std::vector<cFlow> flows(static_cast<std::size_t>(RandRange(0, 3)));
+  for (cFlow& f : flows) {
+    f.m_cTrigger = static_cast<std::int8_t>(triggers[RandRange(0, 6)]);
+    f.m_cFlowID = static_cast<std::int8_t>(RandRange(0, 2));
+    f.m_cFlowNum = static_cast<std::int8_t>(RandRange(0, 2));
+    f.m_bKeyHold = static_cast<std::int8_t>(RandRange(0, 1));
+    f.m_cKeyFrames = static_cast<std::int8_t>(RandRange(0, 4));
+    if (RandRange(0, 2) == 0) {
+      cCond c;
+      c.m_cKind = static_cast<std::int8_t>(RandRange(1, 3));
+      c.m_nVarIndex = static_cast<std::int16_t>(RandRange(0, 8));
+      c.m_nValue = RandRange(-1, 1);
+      c.m_cCompare = static_cast<std::int8_t>(RandRange(0, 7));
+      f.m_vCond.push_back(c);
+      f.m_bCondOnce = static_cast<std::int8_t>(RandRange(0, 1));
+    }
+    for (int k = RandRange(0, 2); k > 0; --k)
+      f.m_vKeyCond.push_back(MakeKeyCond({{RandRange(0, 18), RandRange(1, 2)}}, RandRange(0, 2), RandRange(0, 1),
+                                         RandRange(0, 3), RandRange(0, 30)));
+    for (int k = RandRange(0, 6); k > 0; --k) f.m_vCmd.push_back(RandomCmd());
+  }
+  return flows;
+}
+
+void Spawn(cTinyStage& stage, bool withFlows = false) {
   const cStageWorld& w = stage.world;
-  cChara& c = stage.AddChara(RandRange(-9, 30), RandRange(-9, 25), RandRange(0, 3), RandRange(0, 1),
-                             RandRange(1, 10));
+  cChara* made;
+  if (withFlows) {
+    cCharaDef def;
+    def.m_nGraphic = 1;
+    def.m_cFly = static_cast<std::int8_t>(RandRange(0, 3));
+    def.m_cOperator = static_cast<std::int8_t>(RandRange(0, 1));
+    def.m_cGiant = static_cast<std::int8_t>(RandRange(1, 4));
+    def.m_bTurn = static_cast<std::int8_t>(RandRange(0, 1));
+    def.m_vFlow = RandomFlows();
+    made = &stage.AddChara(RandRange(-9, 30), RandRange(-9, 25), def);
+  } else {
+    made = &stage.AddChara(RandRange(-9, 30), RandRange(-9, 25), RandRange(0, 3), RandRange(0, 1), RandRange(1, 10));
+  }
+  cChara& c = *made;
   c.InitLinks(RandRange(0, 3) == 0 ? Pick() : nullptr);
   if (RandRange(0, 2) == 0) {  // at a world's edge
     c.m_dX = RandRange(0, 1) ? -RandRange(0, 400) : w.m_ScrollX.m_nWorldPixels - RandRange(0, 400);
@@ -108,6 +188,28 @@ void Spawn(cTinyStage& stage) {
     c.OnMovedX();
     c.OnMovedY();
   }
+  if (withFlows) {
+    c.m_bOnScreen = RandRange(0, 1);
+    c.RaiseTrigger(TRIGGER_BEFORE_START);
+  }
+}
+
+// Between objects no flow context is left, and every object's runs point at its own flows.
+std::string CheckFlows(const cStageWorld& w) {
+  std::ostringstream err;
+  if (w.m_lpCurChara || w.m_lpCurFlow || w.m_lpFlowVal || w.m_lpCurCmd) err << "context left between objects\n";
+  for (const cChara& c : lstChara) {
+    if (c.m_vFlowRun.size() != c.m_CharaDef.m_vFlow.size()) err << "key " << c.m_nKey << " runs and flows differ\n";
+    for (std::size_t i = 0; i < c.m_vFlowRun.size(); ++i) {
+      const cFlowRun& r = c.m_vFlowRun[i];
+      if (r.m_lpFlow != &c.m_CharaDef.m_vFlow[i] || r.m_nIndex != static_cast<int>(i))
+        err << "key " << c.m_nKey << " flow " << i << " not its own\n";
+      for (std::size_t j = 0; j < r.m_vCmdRun.size(); ++j)
+        if (r.m_vCmdRun[j].m_lpCmd != &c.m_CharaDef.m_vFlow[i].m_vCmd[j]) err << "key " << c.m_nKey << " command\n";
+      if (r.m_nCur < 0 || static_cast<std::size_t>(r.m_nCur) > r.m_vCmdRun.size()) err << "key " << c.m_nKey << " cur\n";
+    }
+  }
+  return err.str();
 }
 
 TEST(RandomFramesTest, TenThousandFramesKeepEveryInvariant) {
@@ -167,6 +269,54 @@ TEST(RandomFramesTest, TenThousandFramesKeepEveryInvariant) {
     }
     w.m_lstShot.clear();
   }
+  EXPECT_EQ(bQuit.load(), 0);
+}
+
+// The same with every character running random flows on random input: moves, jumps, loops, waits
+// and the commands that only take their time, started by their triggers and key conditions.
+TEST(RandomFramesTest, FlowsOnRandomInputKeepEveryInvariant) {
+  RandSeed(777);
+  const V<cInputState> savedInput = vecKeyState;
+  cRecordingPlayServices sounds;
+  constexpr int kStages = 10, kFramesPerStage = 500;
+  const int levels[] = {1, 2, 5, 10, 13};
+  for (int s = 0; s < kStages; ++s) {
+    cTinyStage stage(RandomMap(), levels[RandRange(0, 4)], 0.4);
+    recSystem.m_bRule744 = RandRange(0, 1);
+    recSystem.m_bRule525 = RandRange(0, 1);
+    recSystem.m_bRule861 = RandRange(0, 1);
+    recSystem.m_bRule669 = RandRange(0, 1);
+    MakePlayers(1);
+    cStageWorld& w = stage.world;
+    w.m_bLogTriggers = 0;
+    for (int i = 0; i < 6; ++i) Spawn(stage, true);
+    for (int frame = 0; frame < kFramesPerStage; ++frame) {
+      cInputState& input = vecKeyState.At(0);
+      if (RandRange(0, 3) == 0) input.m_wDir = static_cast<std::uint16_t>(RandRange(0, 15));
+      if (RandRange(0, 3) == 0) input.m_wButton = static_cast<std::uint16_t>(RandRange(0, 3));
+      input.UpdateEdgeLists();
+      for (cChara& c : lstChara) c.ResetFlowTriggers();
+      if (cChara* a = Pick(); a && RandRange(0, 5) == 0) a->SetTarget(RandRange(0, 3), Pick(), 0);
+      for (int e = 1; e <= w.m_nSubSteps; ++e) {
+        w.m_nSubStep = e;
+        for (auto it = lstChara.begin(); it != lstChara.end();) {
+          const SUBSTEPRESULT r = RunCharaSubStep(*it, [](cChara& ch) {
+            ch.StartScheduledAnimes();
+            ch.RunFlows(0, 1);
+            ch.EndFlowFrame();
+          });
+          it = r.bKill || r.bErase ? EraseChara(it) : std::next(it);
+          const std::string between = CheckFlows(w);
+          ASSERT_EQ(between, "") << "stage " << s << " frame " << frame << " sub-step " << e;
+        }
+        while (lstChara.size() < 4) Spawn(stage, true);
+        const std::string problems = Check(w) + CheckFlows(w);
+        ASSERT_EQ(problems, "") << "stage " << s << " frame " << frame << " sub-step " << e;
+      }
+    }
+  }
+  vecKeyState = savedInput;
+  EXPECT_FALSE(sounds.vDataSound.empty());
   EXPECT_EQ(bQuit.load(), 0);
 }
 

@@ -55,6 +55,10 @@ cChara& cTinyStage::AddChara(int column, int row, int fly, int operation, int gi
   def.m_cFly = static_cast<std::int8_t>(fly);
   def.m_cOperator = static_cast<std::int8_t>(operation);
   def.m_cGiant = static_cast<std::int8_t>(giant);
+  return AddChara(column, row, def);
+}
+
+cChara& cTinyStage::AddChara(int column, int row, const cCharaDef& def) {
   lstChara.emplace_back();
   cChara& c = lstChara.back();
   c.Init(m_nNextKey++, def, nullptr, CellX(column) + 16, CellY(row) + 16, 0, nullptr);

@@ -24,6 +24,8 @@ class cTinyStage {
   // A character at stage cell (column, row): flying kind, who operates it (0 a player's input),
   // giant scale; the next key.
   cChara& AddChara(int column, int row, int fly = 0, int operation = 1, int giant = 1);
+  // A character of the definition (its flows included) at stage cell (column, row).
+  cChara& AddChara(int column, int row, const cCharaDef& def);
   // The map cell of stage block (x, y).
   cMapBlock& Cell(int x, int y);
   // World pixel of the left (top) edge of stage column (row).

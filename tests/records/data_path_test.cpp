@@ -14,25 +14,28 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(DataPathTest, TablesHoldTheFixedPaths) {
-  const std::pair<int, const char*> spots[] = {
-      {0, "data\\"},
-      {1, "default\\"},
-      {12, "data\\CommonPalette.cplt4"},
-      {18, "data\\WorldMap.dat"},
-      {20, "data\\database\\AnimeSet.dat"},
-      {23, "default\\database\\Anime.dat"},
-      {38, "data\\database\\Bgm.dat"},
-      {39, "default\\database\\Bgm.dat"},
-      {40, "data\\System.dat"},
-      {42, "data\\stg4\\c"},
-      {47, "user_data\\story\\Story"},
-      {48, "user_data\\challenge\\Challenge.dat"},
-      {49, "user_data\\Free.dat"},
-      {50, "user_data\\Replay.dat"},
-      {51, "user_data\\Option.dat"},
-      {55, "user_data\\Window.dat"},
+  const std::pair<DATAPATHID, const char*> spots[] = {
+      {DP_DATA, "data\\"},
+      {DP_DEFAULT, "default\\"},
+      {DP_COMMONPALETTE, "data\\CommonPalette.cplt4"},
+      {DP_WORLDMAP, "data\\WorldMap.dat"},
+      {DP_ANIMESET, "data\\database\\AnimeSet.dat"},
+      {DP_DEFAULTANIME, "default\\database\\Anime.dat"},
+      {DP_BGM, "data\\database\\Bgm.dat"},
+      {DP_DEFAULTBGM, "default\\database\\Bgm.dat"},
+      {DP_SYSTEM, "data\\System.dat"},
+      {DP_NUMBEREDSTAGE, "data\\stg4\\c"},
+      {DP_STORYSLOT, "user_data\\story\\Story"},
+      {DP_CHALLENGE, "user_data\\challenge\\Challenge.dat"},
+      {DP_FREE, "user_data\\Free.dat"},
+      {DP_REPLAY, "user_data\\Replay.dat"},
+      {DP_OPTION, "user_data\\Option.dat"},
+      {DP_REPLAYFOLDER, "user_data\\rpl4\\"},
+      {DP_KEYCONFIG, "user_data\\KeyConfig.dat"},
+      {DP_WINDOW, "user_data\\Window.dat"},
   };
   for (auto [index, path] : spots) EXPECT_EQ(DataPath[index], path) << index;
+  EXPECT_EQ(DataPath.size(), 56u);
   for (const std::string& p : DataPath) EXPECT_FALSE(p.empty());
   EXPECT_EQ(DataExt[1], "stg4");
   EXPECT_EQ(DataExt[4], "rkg");

@@ -141,9 +141,9 @@ TEST_F(OptionDataTest, GlobalRecordsUseTheirGamePaths) {
   std::filesystem::current_path(dir.Path());
   std::filesystem::create_directory("user_data");
   recOption.m_nSeLevel = 3;
-  EXPECT_EQ(recOption.SaveToFile(DataPath[51]), 1);
+  EXPECT_EQ(recOption.SaveToFile(DataPath[DP_OPTION]), 1);
   recOption.m_nSeLevel = 7;
-  EXPECT_EQ(recOption.LoadFromFile(DataPath[51]), 1);
+  EXPECT_EQ(recOption.LoadFromFile(DataPath[DP_OPTION]), 1);
   EXPECT_EQ(recOption.m_nSeLevel, 3);
   EXPECT_TRUE(std::filesystem::exists("user_data/Option.dat"));
   recOption = cOptionData();
@@ -155,9 +155,6 @@ TEST_F(OptionDataTest, ValueTables) {
   EXPECT_EQ(MsgAutoSecLabels[20], "10.0");
   EXPECT_EQ(MsgAutoSecLabels[21], "OFF");
   EXPECT_EQ(MsgAutoSecLabels[22], "");
-  EXPECT_EQ(BgmLevelPercent[3], 74);
-  EXPECT_EQ(SeLevelCentibels[0], -10000);
-  EXPECT_EQ(SeLevelCentibels[10], 0);
 }
 
 }  // namespace

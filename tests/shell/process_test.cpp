@@ -5,6 +5,7 @@
 #include <sys/un.h>
 
 #include <cstring>
+#include <set>
 
 #include "process_util.h"
 
@@ -48,10 +49,30 @@ TEST(ProcessTest, HeadlessRunGoesThroughItsFramesAndWritesTheReportAndScreenshot
   const std::string report = g.Read("Report_Game.txt");
   ASSERT_EQ(report.rfind("App : ver 996\r\nOS : ", 0), 0u) << report;
   // The system report, then the display's start: the graphics layer's lines and the display report.
-  for (const char* line : {"\r\nSystem Font : ", "\r\nVSync : 1\r\n", "\r\nRefreshRate : 60\r\n"})
+  for (const char* line : {"\r\nVSync : 1\r\n", "\r\nRefreshRate : 60\r\n"})
     EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+  // Without a display the desktop has no size; the device is described all the same.
+  EXPECT_NE(report.find("\r\nDisplay : (0,0)\r\n"), std::string::npos) << report;
+  kxtest::ExpectDisplayReport(report, "none");
   EXPECT_EQ(kxtest::ReadFile(shot).substr(0, 8), std::string("\x89PNG\r\n\x1A\n", 8));
   EXPECT_TRUE(g.Exists("user_data/Replay.dat"));  // a normal close saves the lists
+}
+
+TEST(ProcessTest, EveryInterfaceOfTheCompositionRootIsInstalledAtStart) {
+  GameFolder g("interfaces");
+  const auto list = g.root / "interfaces.txt";
+  ASSERT_EQ(kxtest::Wait(kxtest::Spawn(Probe({"--interfaces", list.string()},
+                                             {"--headless", "--frames", "5", "--game", g.game.string()}),
+                                       Env(g), g.root)),
+            0);
+  const std::vector<std::string> entries = Lines(kxtest::ReadFile(list));
+  std::set<std::string> groups;
+  for (const std::string& e : entries) {
+    EXPECT_EQ(e.substr(e.size() - 2), " 1") << e << " is not installed";
+    groups.insert(e.substr(0, e.find_first_of(". ")));
+  }
+  EXPECT_EQ(groups, (std::set<std::string>{"SceneServices", "SystemReportProviders", "GfxCallbacks", "DataRefs",
+                                           "PlayServices", "DialogHost"}));
 }
 
 class CloseTest : public ::testing::TestWithParam<bool> {};

@@ -10,11 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <stdexcept>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "game_builder.h"
 
@@ -106,6 +109,21 @@ bool WaitUntil(Pred pred, std::chrono::milliseconds timeout = std::chrono::milli
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
+}
+
+// The report of a start on the demo game (a window of 32 bits on the Direct3D-style back end) names the
+// system font with its size and has the display section: mode, depth, the device's lines, and what
+// shows the frames on this system (the video driver given, or "none" without a display).
+inline void ExpectDisplayReport(const std::string& report, const std::string& videoDriver) {
+  const std::string device = "\r\n---\x83\x66\x83\x6f\x83\x43\x83\x58" "0\r\nDescription : ";  // ---デバイス0
+  for (const std::string& line : {std::string("\r\nMode : Window\r\nBpp : 32\r\n"), device,
+                                  "\r\nDriver : " + videoDriver + " ", std::string("\r\nTextureMaxSize : ("),
+                                  "\r\nVideo driver : " + videoDriver + "\r\n"})
+    EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+  const std::size_t font = report.find("\r\nSystem Font : ");
+  ASSERT_NE(font, std::string::npos) << report;
+  const std::string fontLine = report.substr(font + 2, report.find("\r\n", font + 2) - font - 2);
+  EXPECT_TRUE(std::regex_match(fontLine, std::regex(R"(System Font : \S.* \(0,[1-9][0-9]*\) 0)"))) << fontLine;
 }
 
 inline std::string ReadFile(const std::filesystem::path& p) {

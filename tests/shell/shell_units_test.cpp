@@ -92,6 +92,8 @@ TEST(StartOptionsTest, CommandLines) {
       {{"k", "--frames", "-1"}, false, false, "", -1},
       {{"k", "--game", ""}, false, false, "", -1},
       {{"k", "--input", ""}, false, false, "", -1},
+      {{"k", "--unpaced", "--trace", "t.jsonl", "--frames", "3"}, true, false, "", 3},
+      {{"k", "--trace"}, false, false, "", -1},
   };
   for (const Case& c : cases) {
     STARTOPTIONS o;

@@ -100,7 +100,10 @@ TEST(XvfbSmokeTest, WindowAppearsAndTheProgramClosesCleanly) {
   const int code = kxtest::Wait(program);
   EXPECT_TRUE(appeared);
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(g.Read("Report_Game.txt").rfind("App : ver 996\r\n", 0), 0u);
+  const std::string report = g.Read("Report_Game.txt");
+  EXPECT_EQ(report.rfind("App : ver 996\r\n", 0), 0u);
+  EXPECT_NE(report.find("\r\nDisplay : (1024,768)\r\n"), std::string::npos) << report;
+  kxtest::ExpectDisplayReport(report, "x11");
 #endif
 }
 

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "scene/game_loop.h"
+#include "scene/scene_manager.h"
 
 namespace fs = std::filesystem;
 
@@ -268,7 +269,7 @@ TEST_F(Threads, GameLoopDropsMessagesIdlesWhileInactiveAndClosesWhenAFrameFails)
     });
     plat::PostThreadMessage(plat::CurrentThreadId(), WM_APP, 0, 0);
     plat::PostThreadMessage(plat::CurrentThreadId(), WM_USER + 7, 1, 2);
-    pfnSceneFrame = ScriptedFrame;
+    SceneServices.pfnGameFrame = ScriptedFrame;
     bAppActive = 1;
     EXPECT_EQ(GameLoop(nullptr), 1u);
     EXPECT_EQ(gLoopFrames, 3);
@@ -288,7 +289,7 @@ TEST_F(Threads, GameLoopDropsMessagesIdlesWhileInactiveAndClosesWhenAFrameFails)
     EXPECT_EQ(GameLoop(nullptr), 1u);
     EXPECT_EQ(gLoopFrames, 0);
 
-    pfnSceneFrame = nullptr;
+    SceneServices.pfnGameFrame = nullptr;
     bAppActive = 0;
     plat::DestroyMainWindow(hWndMain);
     hWndMain = 0;

@@ -1,14 +1,19 @@
 #include "kxrec.h"
 
+#include <filesystem>
+
+#include "gamedata/database.h"
+#include "gamedata/db_refs.h"
+#include "kxrec_refs.h"
+#include "platform/current_dir.h"
+#include "platform/text_codec.h"
 #include "record_classes.h"
 #include "records/record_dump.h"
-
-#include "platform/text_codec.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: kxrec classes | dump --as CLASS FILE | resave --as CLASS IN OUT";
+    "usage: kxrec classes | [--game DIR] dump --as CLASS FILE | [--game DIR] resave --as CLASS IN OUT";
 
 std::string ToUtf8(const std::string& shiftJis) {
   std::string out;
@@ -25,15 +30,55 @@ int LoadFailure(RecordStatus status, const std::string& file, std::string& err) 
   }
 }
 
+// The answers in force while one command runs; the game's database when a game folder was given.
+class cRefsScope {
+ public:
+  cRefsScope() { SetDataRefs(&m_Refs); }
+  ~cRefsScope() { SetDataRefs(nullptr); }
+  // Loads the database of the game folder (paths relative to it); false with the reason in err.
+  bool LoadGame(const std::string& dir, std::string& err) {
+    std::error_code ec;
+    const std::filesystem::path back = std::filesystem::current_path(ec);
+    std::string why;
+    if (!plat::SetCurrentDir(dir, why)) {
+      err = "kxrec: cannot enter the game folder " + dir + ": " + why + "\n";
+      return false;
+    }
+    const bool loaded = recDatabase.LoadAll() != 0;
+    plat::SetCurrentDir(back.string(), why);
+    if (!loaded) {
+      err = "kxrec: " + dir + ": the game's database cannot be loaded\n";
+      return false;
+    }
+    m_Refs = cKxrecRefs(&m_Database);
+    return true;
+  }
+
+ private:
+  cDatabaseRefs m_Database{recDatabase};
+  cKxrecRefs m_Refs;
+};
+
 }  // namespace
 
-int RunKxrec(const std::vector<std::string>& args, std::string& out, std::string& err) {
+int RunKxrec(const std::vector<std::string>& commandLine, std::string& out, std::string& err) {
   nDataVersion = kCurrentDataVersion;
   bStripCR = 1;
   auto usage = [&](const std::string& why) {
     err = "kxrec: " + why + "; " + kUsage + "\n";
     return kExitUsage;
   };
+  // --game DIR may stand anywhere; the files named are relative to where the tool was started.
+  std::vector<std::string> args;
+  std::string game;
+  for (std::size_t i = 0; i < commandLine.size(); ++i) {
+    if (commandLine[i] != "--game") {
+      args.push_back(commandLine[i]);
+      continue;
+    }
+    if (i + 1 >= commandLine.size() || !game.empty()) return usage("--game needs one folder");
+    game = commandLine[++i];
+  }
   if (args.empty()) return usage("no command");
   const std::string& command = args[0];
   if (command == "classes") {
@@ -47,6 +92,8 @@ int RunKxrec(const std::vector<std::string>& args, std::string& out, std::string
   const KxrecClass* cls = FindRecordClass(args[2].c_str());
   if (!cls) return usage("unknown class " + args[2] + " (see kxrec classes)");
 
+  cRefsScope refs;
+  if (!game.empty() && !refs.LoadGame(game, err)) return kExitCannotOpen;
   std::unique_ptr<cRecord> record = cls->make();
   RecordStatus status = RecordStatus::Ok;
   if (!record->LoadFromHostFile(args[3], &status)) return LoadFailure(status, args[3], err);

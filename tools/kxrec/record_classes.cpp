@@ -15,6 +15,7 @@
 #include "gamedata/key_cond.h"
 #include "gamedata/menu_cmd.h"
 #include "gamedata/picture_rec.h"
+#include "gamedata/ranking_data.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
@@ -90,6 +91,9 @@ const KxrecClass kClasses[] = {
     KXREC_CLASS(cSaveData),
     KXREC_CLASS(cReplayData),
     KXREC_CLASS(cReplayFile),
+    KXREC_CLASS(cRankEntry),
+    KXREC_CLASS(cRanking),
+    KXREC_CLASS(cRankingData),
 };
 
 // Short names for whole files.
@@ -103,6 +107,7 @@ const KxrecAlias kAliases[] = {
     {"worldmap", "cWorldMap"},
     {"save", "cSaveData"},
     {"replay", "cReplayFile"},
+    {"ranking", "cRankingData"},
 };
 }  // namespace
 

@@ -1,37 +1,63 @@
 // A flow as it runs on an object (cFlowRun, one per flow of the object's definition) and one
 // command of it as it runs (cFlowCmdRun). Both are plain values: copying an object copies them,
 // and the object points them at its own definition again afterwards.
+//
+// Time is counted in ticks, one per sub-step of the play frame. The object running the flows, the
+// flow being stepped, its flow variables and the command being executed are the world's context
+// fields (m_lpCurChara, m_lpCurFlow, m_lpFlowVal, m_lpCurCmd): the object's update sets the first,
+// Step and Tick set the others.
 #pragma once
 
 #include <cstdint>
 #include <list>
 #include <vector>
 
+class cCharaBase;
 class cFlow;
 class cFlowCmd;
 class cKeyCond;
 
 // When an animation overlay of a flow starts, so that it ends as the command it leads into starts.
+// Frame counts are kept whole (a command's time in frames can pass the 16-bit range).
 struct ANIMESCHED {
   std::int32_t nStart = 0;   // the flow's step count at which the overlay starts
-  std::int16_t nAnime = 0;
-  std::int16_t nSkip = 0;    // frames skipped at the start
-  std::int16_t nLength = 0;  // frames until the command it leads into
-  std::int16_t nHold = 0;    // frames of that command
+  std::int32_t nAnime = 0;
+  std::int32_t nSkip = 0;    // frames skipped at the start
+  std::int32_t nLength = 0;  // frames until the command it leads into
+  std::int32_t nHold = 0;    // frames of that command
   std::int32_t bExtend = 0;  // the last pose lasts through the command
 };
 
 class cFlowCmdRun {
  public:
-  const cFlowCmd* m_lpCmd = nullptr;
+  // Prepares the instance to run: the full time left, its counters cleared, and the flow's pending
+  // arranges applied to the command (except to an arrange command itself).
+  void Reset();
+  // One tick: the kind's executor on the current object, then one tick less; 1 when it has ended.
+  // The executor runs at least once, also for a time of 0 or less.
+  int Tick();
+  // Completes a move's speed (time and distance given) or time (speed and distance given) from its
+  // distance; f is the object's clone number.
+  void SetSpeedOrTime(const cFlowCmd& cmd, int f);
+
+  cFlowCmd* m_lpCmd = nullptr;  // the object's own copy: a jump's start and arranges write to it
   std::int32_t m_bDone = 0;
   std::int32_t m_nTime = 0;  // ticks
   std::int32_t m_nRest = 0;  // ticks left; 0 idle
+  // A speed-and-distance move whose time cannot be counted (its speed is 0): it never ends by
+  // itself and runs until its flow stops.
+  std::int32_t m_bUnbounded = 0;
   std::int8_t m_cDir = 0;
   double m_dSpeed = 0.0;     // pixels per tick, or a jump's first speed
-  // Work fields of the move executors: the speeds they add each tick.
+  // Work fields of the move executors: the speeds they add each tick, the goal offset and angle
+  // fixed on the first tick, the facing they ask for (0 none, 1 left, 2 right) and the facing at
+  // the previous tick.
   double m_dMoveX = 0.0;
   double m_dMoveY = 0.0;
+  std::int32_t m_nGoalX = 0, m_nGoalY = 0;
+  std::int32_t m_nAngle = 0;
+  std::int32_t m_nDirReq = 0;
+  std::int32_t m_nPrevDir = 0;
   std::int32_t m_nCallCount = 0;
   std::int32_t m_bBegun = 0;
   std::int32_t m_nCount[4] = {};
@@ -40,6 +66,20 @@ class cFlowCmdRun {
 
 class cFlowRun {
  public:
+  // Starts the flow on the current object; a before-stage-start flow runs through at once.
+  void Start();
+  // Stops a running flow of obj: its commands go idle, its ID is marked as ended.
+  void Stop(cCharaBase* obj);
+  // One tick of a running flow; 1 when it has ended (the caller then stops it).
+  int Step();
+  void Pause() { m_bPause = 1; }
+  void Resume() { m_bPause = 0; }
+  // Stops the flow for good: never stepped or started again.
+  void StopForever(cCharaBase* obj);
+
+  int Trigger() const;
+  int FlowID() const;
+
   std::int32_t m_nIndex = 0;
   std::int32_t m_nSerial = 0;
   const cFlow* m_lpFlow = nullptr;
@@ -61,4 +101,18 @@ class cFlowRun {
   std::int32_t m_bBreak = 0;
   std::int32_t m_nFA = 0, m_nFB = 0;  // kept together: the flow variables are reached as a pair
   std::list<std::vector<std::int32_t>> m_lstArrange;
+  // The start conditions of a condition-once flow have held.
+  std::uint8_t m_bCondMet = 0;
 };
+
+// The four context fields of the world, saved around a nested trigger dispatch.
+struct FLOWCONTEXT {
+  cCharaBase* lpChara;
+  cFlowRun* lpFlow;
+  std::int32_t* lpFlowVal;
+  cFlowCmdRun* lpCmd;
+};
+FLOWCONTEXT SaveFlowContext();
+void RestoreFlowContext(const FLOWCONTEXT& context);
+// All four null: no object's flows run.
+void ClearFlowContext();

@@ -66,6 +66,25 @@ void cChara::Init(int key, const cCharaDef& def, const cItem* item, double x, do
   m_bIgnoreScreenY = range == 1 || range == 3 ? 1 : 0;
   m_bActivated = 0;
   m_AnimeSeq.Set(m_bFlying ? 0 : 1, 1);
+  AddFlows(m_CharaDef.m_vFlow, 0, 0);
+}
+
+int cChara::UpdateOnScreen(std::vector<char>& presence) {
+  m_bOnScreenOwn = IsOnScreenAxes(m_bIgnoreScreenX, m_bIgnoreScreenY) ? 1 : 0;
+  if (m_bOnScreenOwn && m_CharaDef.m_bActivateGroup) MarkPresence(presence, m_CharaDef.m_nActivateGroup);
+  return m_bOnScreenOwn;
+}
+
+int cChara::CheckActive(const std::vector<char>& presence) {
+  const bool active = m_bOnScreenOwn ||
+                      (m_CharaDef.m_bActivateGroup && IsPresenceMarked(presence, m_CharaDef.m_nActivateGroup)) ||
+                      (!m_bFlying && (m_bJumping || (m_bActivated && m_bAirborne)));
+  if (!active) return 0;
+  m_bActivated = 1;
+  // Kept active: later screen tests always pass.
+  if (m_CharaDef.m_cActivateRule == 1) m_bIgnoreScreenX = m_bIgnoreScreenY = 1;
+  UpdateScreenRect();
+  return 1;
 }
 
 void cChara::PlaceAtCell(int column, int row) {

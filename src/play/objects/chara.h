@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "play/objects/chara_base.h"
 #include "play/objects/item.h"
@@ -28,10 +29,15 @@ class cChara : public cCharaBase {
   int MoveY() override;
 
   // The character of a definition at (x, y), the centre of its cell in world pixels: boxes from
-  // the stage settings, scale, carried item (null: none), screen options, first animation.
+  // the stage settings, scale, carried item (null: none), screen options, first animation, flows.
   void Init(int key, const cCharaDef& def, const cItem* item, double x, double y, short cloneNo,
             cCharaBase* summoner);
   void PlaceAtCell(int column, int row);
+  // On screen by the character's own screen tests; on screen it marks its presence group.
+  int UpdateOnScreen(std::vector<char>& presence);
+  // Active when on screen, when its presence group is marked, or (walking) while it jumps or keeps
+  // falling after it was active once.
+  int CheckActive(const std::vector<char>& presence);
   // The body box overlaps the rectangle (edges inclusive).
   int IntersectsRect(double left, double top, double right, double bottom) const {
     return m_dX <= right && m_dRight >= left && m_dY <= bottom && m_dBottom >= top;

@@ -36,22 +36,7 @@ cCharaBase::~cCharaBase() { UnlinkAll(); }
 
 void cCharaBase::Assign(const cCharaBase& source) {
   cCharaBaseFields::operator=(source);
-  RebindFlowRuns();
-}
-
-void cCharaBase::RebindFlowRuns() {
-  std::vector<cFlow>& flows = m_CharaDef.m_vFlow;
-  for (std::size_t i = 0; i < m_vFlowRun.size(); ++i) {
-    cFlowRun& run = m_vFlowRun[i];
-    run.m_nIndex = static_cast<std::int32_t>(i);
-    const cFlow* flow = i < flows.size() ? &flows[i] : nullptr;
-    run.m_lpFlow = flow;
-    run.m_vKeyCond.clear();
-    if (flow)
-      for (const cKeyCond& k : flow->m_vKeyCond) run.m_vKeyCond.push_back(&k);
-    for (std::size_t j = 0; j < run.m_vCmdRun.size(); ++j)
-      run.m_vCmdRun[j].m_lpCmd = flow && j < flow->m_vCmd.size() ? &flow->m_vCmd[j] : nullptr;
-  }
+  AssignFlowRuns(source.m_vFlowRun);
 }
 
 void cCharaBase::Reset(const cCharaDef* def, double homeX, double homeY, short cloneNo) {
@@ -255,11 +240,6 @@ void cCharaBase::SetAnimeSet(int set, int forced) {
   }
   m_AnimeSeq.m_nStep = 0;
   m_AnimeSeq.m_nTick = 0;
-}
-
-void cCharaBase::StartFlowsByTrigger(int trigger, cCharaBase* partner, int number) {
-  if (!HasStageWorld()) return;
-  StageWorld().LogTrigger({m_nKey, trigger, partner ? partner->m_nKey : -1, number});
 }
 
 cCharaBase* FindObjectByKey(int key) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/checked.h"
+#include "app/input.h"
 #include "gamedata/chara_def.h"
 #include "gamedata/record_copy.h"
 #include "play/flow/flow_run.h"
@@ -61,6 +62,31 @@ struct ANIMEOVERLAY {
   std::int32_t nFlowSerial = -1;
   std::int32_t bPaused = 0;
 };
+
+// A position in a player's input history while a key sequence is matched: for each of the 19
+// edge lists (10 directions, then 9 buttons) the entry and the frames of that entry's run up to
+// the cursor's time. The present is entry 0 with all of its frames.
+struct KEYCURSOR {
+  std::int32_t nIndex[kDirEdgeLists + kButtonEdgeLists] = {};
+  std::int32_t nCount[kDirEdgeLists + kButtonEdgeLists] = {};
+};
+// The cursor at the present of input.
+KEYCURSOR KeyCursorNow(const cInputState& input);
+// d frames toward the present (d > 0) or back in time (d <= 0), on every list.
+void MoveKeyCursor(KEYCURSOR& cursor, const cInputState& input, int d);
+// The direction list whose current run is on (1..8 as in the key conditions, 9 another
+// combination), 0 when none.
+int GetFirstEdgeList(const cInputState& input);
+// The first player's input, which every key sequence reads; null before there is one.
+const cInputState* FirstPlayerInput();
+
+// Loop commands (character kind 39, item kind 24) replaced by the commands they repeat: p0 times
+// the p1 commands after them. A flow stops growing at kMaxUnrolledCmds commands (the repeats that
+// do not fit are cut and reported).
+inline constexpr int kMaxUnrolledCmds = 65536;
+// Unrolls the first loop command; 0 when there is none. cut counts the commands left out.
+int ExpandFirstLoopCmd(std::vector<cFlowCmd>& cmds, std::int64_t* cut = nullptr);
+void ExpandLoopCmds(std::vector<cFlowCmd>& cmds);
 
 // The pass results: 0 go on, 1 the stage ends, 2 the object tested dies.
 enum : int { PASS_GO_ON = 0, PASS_STAGE_END = 1, PASS_DIES = 2 };
@@ -173,6 +199,46 @@ class cCharaBase : public cCharaBaseFields {
   void RemoveShotLink(cShot* shot, int role);
   // Points the flow runs at this object's own flows and commands (after a copy).
   void RebindFlowRuns();
+  // The flows' run-time state copied from another object, pointed at this object's flows.
+  void AssignFlowRuns(const V<cFlowRun>& other);
+  // Builds the run-time flows. add 0: flows is this object's own flow list and every run is made
+  // anew. add 1: the flows are copied into the list before position index (appended when index is
+  // outside the list), with fresh runs beside them. Loops are unrolled first, and every command's
+  // time, speed and start routine worked out. Returns the number of flows given.
+  int AddFlows(std::vector<cFlow>& flows, int add, int index);
+  // Stops the flow at index and removes it with its animation overlays.
+  void RemoveFlow(int index);
+  // Number 0: every flow and overlay, returning 0. Otherwise the flows with that flow number;
+  // returns the index of the first removed, -1 when none.
+  int RemoveFlowsByNo(int number);
+  void RemoveAnimesByFlow(int serial);
+  // Per frame, before the sub-steps: every flow may be tried and started again.
+  void ResetFlowTriggers();
+  // The key conditions of a flow as its trigger is tried: false stops the start.
+  bool CheckFlowKeyConds(cFlowRun& run);
+  // Whether the flow's key conditions, a sequence in time, match the first player's input history;
+  // tolerance is the frames the start of a step may lie before the end of the one before it.
+  bool EvalKeySequence(cFlowRun& run, int tolerance);
+  // One key condition at the cursor; out gets the frame count of the match.
+  bool MatchKeyCond(const cKeyCond& cond, const KEYCURSOR& cursor, const cInputState& input, int& out) const;
+  // A key condition against the keys as they are now, never mirrored, frame limits ignored.
+  static bool KeyCondHoldsNow(const cKeyCond& cond, const cInputState& input);
+  // The animation overlays whose scheduled start is the current step of their running flow.
+  void StartScheduledAnimes();
+  // One tick of every running flow (key conditions were tried by the triggers): flows without
+  // commands are stopped, paused and stopped-for-good ones skipped, and while dying only death
+  // flows run. Returns 1 at once when the object must go: its HP fell to 0 or below in a flow that
+  // is not a death flow (when not dying), or it vanished (with vanishEnds). The context fields are
+  // null on return.
+  int RunFlows(int dying, int vanishEnds);
+  // End of the object's update: flows marked for deletion removed, the IDs of ended flows released.
+  void EndFlowFrame();
+  // Conditions on the object's states (kind 5), yes/no states (kind 6) and distances (kind 7).
+  int CheckStatusCond2(const cCond& cond);
+  int CheckStatusCond3(const cCond& cond);
+  int CheckDistanceCond(const cCond& cond);
+  // The facing is not changed by moves (only by turn commands and forced turns).
+  bool IsFacingFixed() const { return m_CharaDef.m_bTurn == 0; }
 
   void PlaceAtCell(int column, int row, int flag);
   void PlaceAtCellX(int column);
@@ -201,6 +267,10 @@ class cCharaBase : public cCharaBaseFields {
   void DecayImpactY();
 
   void RaiseTrigger(int trigger) { StartFlowsByTrigger(trigger, nullptr, 0); }
+  // Starts every flow of the trigger kind whose rules, conditions and key conditions allow it; with
+  // a number of 1 or more only the flows of that flow number. A partner goes into the flow's
+  // partner slot while its conditions are tried. Raised while another command runs, the dispatch
+  // leaves the context fields as it found them.
   void StartFlowsByTrigger(int trigger, cCharaBase* partner, int number);
 
   int GiantScale() const { return m_CharaDef.m_cGiant; }

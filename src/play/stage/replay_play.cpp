@@ -31,7 +31,7 @@ bool ReplayOnSetting2() { return SystemIni.ReplayOn.bGiven && SystemIni.ReplayOn
 
 std::uint64_t HostDiskFree() {
   std::uint64_t bytes = 0;
-  if (!plat::DiskFreeBytes(plat::HostPath(DataPath[46]), bytes)) plat::DiskFreeBytes(plat::HostPath("."), bytes);
+  if (!plat::DiskFreeBytes(plat::HostPath(DataPath[DP_REPLAYFOLDER]), bytes)) plat::DiskFreeBytes(plat::HostPath("."), bytes);
   return bytes;
 }
 }  // namespace

@@ -10,7 +10,7 @@
 inline constexpr double kDegToRad = 0.017453292519943295;
 inline constexpr double kShotDegToRad = 0.017453292519943278;
 inline constexpr double kRadToDeg = 57.29577951308232;
-// 1/sqrt(2): a fleeing object's diagonal, and a shot's.
+// 1/sqrt(2): an object's diagonal (fleeing, moving straight), and a shot's.
 inline constexpr double kFleeDiagonal = 0.7071067811865475;
 inline constexpr double kShotDiagonal = 0.7071067811865476;
 // 1.02 as a single-precision number: a jump off a block character under the first jump rule.

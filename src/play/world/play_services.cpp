@@ -13,6 +13,8 @@ std::atomic<IPlayServices*> gServices{nullptr};
 
 void SetPlayServices(IPlayServices* services) { gServices = services; }
 
+bool IsPlayServicesInstalled() { return gServices.load() != nullptr; }
+
 IPlayServices& PlayServices() {
   IPlayServices* services = gServices;
   assert(services && "the play services are installed by start-up");

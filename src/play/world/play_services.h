@@ -26,6 +26,7 @@ class IPlayServices {
 void SetPlayServices(IPlayServices* services);
 // The installed services; a run that never installed them stops here in debug builds.
 IPlayServices& PlayServices();
+bool IsPlayServicesInstalled();
 
 // The program's services: the main window plays the sounds and music and serves the requests.
 class cWindowPlayServices : public IPlayServices {

@@ -6,6 +6,7 @@
 #include "play/objects/shot.h"
 #include "play/stage/effect_obj.h"
 #include "play/stage/message_wnd.h"
+#include "play/stage/conditions.h"
 #include "play/stage/picture_obj.h"
 #include "play/world/map_block.h"
 #include "play/world/play_math.h"
@@ -29,7 +30,8 @@ cMapBlock& OutsideTile() {
 
 cStageWorld::cStageWorld()
     : m_vCharaBySide(kSideCount), m_vShotBySide(kSideCount), m_vStageVar(kStageVars, 0),
-      m_vPresence(kPresenceGroups, 0) {}
+      m_vPresence(kPresenceGroups, 0),
+      fnBlockConds(CheckBlockConds) {}
 
 cStageWorld::~cStageWorld() = default;
 
@@ -66,6 +68,14 @@ int cStageWorld::HitKind(cMapBlock& tile, int side) {
 
 void cStageWorld::LogTrigger(const TRIGGERLOG& entry) {
   if (m_bLogTriggers) m_vTriggerLog.push_back(entry);
+}
+
+void MarkPresence(std::vector<char>& presence, int group) {
+  if (group >= 0 && static_cast<std::size_t>(group) < presence.size()) presence[static_cast<std::size_t>(group)] = 1;
+}
+
+bool IsPresenceMarked(const std::vector<char>& presence, int group) {
+  return group >= 0 && static_cast<std::size_t>(group) < presence.size() && presence[static_cast<std::size_t>(group)] != 0;
 }
 
 void SetStageWorld(cStageWorld* world) { gWorld = world; }

@@ -98,12 +98,18 @@ class cStageWorld {
   std::int32_t m_bRemoveItemOut = 0;
   std::vector<std::int32_t> m_vToggledTiles;
 
-  // Blocks with appearance conditions ask this; none installed: they do not appear.
-  BLOCKCONDTEST fnBlockConds = nullptr;
+  // Blocks with appearance conditions ask this (tested on the first player); set to null, they do
+  // not appear.
+  BLOCKCONDTEST fnBlockConds;
   // Raised triggers are recorded while this is set.
   std::int32_t m_bLogTriggers = 0;
   std::vector<TRIGGERLOG> m_vTriggerLog;
 };
+
+// The presence group marks (m_vPresence): a group number outside the vector, which a data file
+// may give, marks nothing and is never marked.
+void MarkPresence(std::vector<char>& presence, int group);
+bool IsPresenceMarked(const std::vector<char>& presence, int group);
 
 // The world of the stage in play. The play scene installs its own while it exists; tests install
 // theirs. Using it with none installed stops in debug builds.

@@ -1,15 +1,18 @@
-// Whole stage files through kxrec: a dump under the short class name, a resave that loads back to
-// the same values, and damaged list counts refused.
+// Whole stage files through kxrec: a dump under the short class name, a resave that loads back to the
+// same values, references that the tool cannot check kept as they are stored, and damaged list
+// counts refused.
 #include <gtest/gtest.h>
 
 #include "../../../tests/gamedata/stage_fixtures.h"
+#include "game_builder.h"
 #include "kxrec.h"
 
 namespace {
 
-std::string DumpWithoutVersion(const std::string& path) {
+std::string DumpWithoutVersion(const std::string& path, std::vector<std::string> options = {}) {
   std::string out, err;
-  EXPECT_EQ(RunKxrec({"dump", "--as", "stage", path}, out, err), 0) << err;
+  options.insert(options.end(), {"dump", "--as", "stage", path});
+  EXPECT_EQ(RunKxrec(options, out, err), 0) << err;
   const std::size_t line = out.find("\"version\"");
   return line == std::string::npos ? out : out.erase(line, out.find('\n', line) - line);
 }
@@ -73,6 +76,57 @@ TEST(KxrecStageTest, NegativeListCountsAreDamageAndARefusedResaveLeavesItsTarget
     EXPECT_EQ(RunKxrec({"resave", "--as", cls, path, target}, out, err), 4);
     EXPECT_EQ(RawBytes::ReadFile(target), targetBytes);
   }
+}
+
+TEST(KxrecStageTest, ReferencesItCannotCheckKeepTheirStoredValues) {
+  bQuit = 0;
+  TempDir dir;
+  const std::string game = dir / "game";
+  std::string error;
+  ASSERT_TRUE(kxbuild::BuildGameFolder(game, error)) << error;  // its database has 2 music entries
+  struct Case {
+    int bgm;
+    std::vector<std::string> options;
+    int bgmAfter;
+  } cases[] = {
+      {3, {}, 3},                    // no database: every list is unknown
+      {3, {"--game", game}, 0},      // the game's database: checked as the game checks it
+      {1, {"--game", game}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bgm) + (c.options.empty() ? " alone" : " with the game"));
+    RawStage raw;
+    raw.version = 996;
+    raw.settings = {{STG_WIDTH, 20}, {STG_HEIGHT, 15}, {STG_BGM, c.bgm}};
+    // A placed character that takes the common palette's entry 4, with animation set 5.
+    raw.placedCharas = {PlayerChara(), RawCharaDef(996, {{CHR_SRC, 1}, {CHR_IDX, 4}, {CHR_ANIMESET, 5}}, Switches(37))};
+    const std::string in = dir / "in.stg4_000", out = dir / "out.stg4_000";
+    raw.Build().WriteTo(in);
+    std::vector<std::string> resave = c.options;
+    resave.insert(resave.end(), {"resave", "--as", "stage", in, out});
+    std::string text, err;
+    ASSERT_EQ(RunKxrec(resave, text, err), 0) << err;
+    for (const std::string& file : {in, out}) {
+      const std::string dump = DumpWithoutVersion(file, c.options);
+      EXPECT_NE(dump.find("\"m_nBgm\": " + std::to_string(c.bgmAfter) + ","), std::string::npos) << dump;
+      EXPECT_NE(dump.find("\"m_cInheritSrc\": 1,"), std::string::npos) << dump;
+      EXPECT_NE(dump.find("\"m_nInheritIdx\": 4,"), std::string::npos) << dump;
+    }
+    // Without the game the stored animation set stays too; the rewrite changes no byte of it.
+    if (c.options.empty()) {
+      EXPECT_NE(DumpWithoutVersion(out).find("\"m_nAnimeSet\": 5,"), std::string::npos);
+      std::string again;
+      ASSERT_EQ(RunKxrec({"resave", "--as", "stage", out, dir / "again.stg4_000"}, again, err), 0) << err;
+      EXPECT_EQ(RawBytes::ReadFile(out), RawBytes::ReadFile(dir / "again.stg4_000"));
+    }
+  }
+}
+
+TEST(KxrecStageTest, AGameFolderWithoutADatabaseIsRefused) {
+  TempDir dir;
+  std::string out, err;
+  EXPECT_EQ(RunKxrec({"--game", dir / "none", "dump", "--as", "stage", dir / "x"}, out, err), kExitCannotOpen);
+  EXPECT_NE(err.find("none"), std::string::npos) << err;
 }
 
 }  // namespace

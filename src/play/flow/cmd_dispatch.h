@@ -1,0 +1,41 @@
+// Dispatch of the character command set: one executor per kind, run on every tick of a command,
+// and one start routine per kind that has one, run once when the command's flow is added to an
+// object. The executors live beside what they act on; these tables name them.
+#pragma once
+
+#include <cstdint>
+
+#include "gamedata/cmd_kind_tables.h"
+
+class cCharaBase;
+class cFlowCmd;
+class cFlowCmdRun;
+
+using CMDEXEC = void (*)(cCharaBase* obj, cFlowCmdRun* run);
+using CMDSTART = void (*)(cFlowCmdRun* run, cCharaBase* obj);
+
+// Indexed by kind; fnCmdStart is null for the kinds without a start routine.
+extern CMDEXEC fnCmdExec[kCmdKindCount];
+extern CMDSTART fnCmdStart[kCmdKindCount];
+
+// The command only takes its time.
+void DoNothing(cCharaBase* obj, cFlowCmdRun* run);
+
+// The executor of the instance's kind on obj. A kind outside the table (a damaged file) does
+// nothing; StartCmd has reported it when the flow was added.
+void ExecCmd(cCharaBase* obj, cFlowCmdRun* run);
+// The start routine of the instance's kind, when it has one; a kind outside the table is reported
+// once here and does nothing.
+void StartCmd(cFlowCmdRun* run, cCharaBase* obj);
+
+// Parameter k of a command, through the checked access: a missing parameter is a fatal error and
+// reads the first parameter (0 when there is none).
+std::int32_t CmdParam(const cFlowCmd& cmd, int k);
+
+// For the kinds that act once per tenth of a second: whether the command acts in this tick (its
+// call count is 0); the count then grows and returns to 0 at 6 x N.
+bool ActsThisTenth(cFlowCmdRun* run);
+
+// The command's sound (none for 0). With onScreenOnly, a command marked to sound only while its
+// object is on screen stays silent off screen.
+void PlayCmdSound(const cCharaBase* obj, const cFlowCmd& cmd, bool onScreenOnly);

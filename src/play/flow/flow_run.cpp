@@ -1,0 +1,205 @@
+#include "play/flow/flow_run.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+#include "app/report.h"
+#include "gamedata/cmd_kind_tables.h"
+#include "gamedata/flow.h"
+#include "play/flow/cmd_dispatch.h"
+#include "play/flow/code_cmds.h"
+#include "play/objects/chara_base.h"
+#include "play/world/rules.h"
+#include "play/world/stage_world.h"
+
+namespace {
+// "使用時間0なので、ここにくることはあり得ないはず！"
+constexpr const char* kBeforeStartNotEnded =
+    "\x8e\x67\x97\x70\x8e\x9e\x8a\xd4\x30\x82\xc8\x82\xcc\x82\xc5\x81\x41\x82\xb1\x82\xb1\x82\xc9\x82\xad\x82\xe9"
+    "\x82\xb1\x82\xc6\x82\xcd\x82\xa0\x82\xe8\x93\xbe\x82\xc8\x82\xa2\x82\xcd\x82\xb8\x81\x49";
+
+constexpr int kMessageKind = 19;
+
+// A message that keeps its window open for the next one: both its parameters 15 and 6 are 0.
+bool HoldsMessage(const cFlowCmd* cmd) {
+  if (!cmd || cmd->m_cKind != kMessageKind) return false;
+  return CmdParam(*cmd, 15) == 0 && CmdParam(*cmd, 6) == 0;
+}
+
+bool IsNoWait(const cFlowCmdRun& run) { return run.m_lpCmd && run.m_lpCmd->m_bNoHold != 0; }
+}  // namespace
+
+int cFlowRun::Trigger() const { return m_lpFlow ? m_lpFlow->m_cTrigger : -1; }
+int cFlowRun::FlowID() const { return m_lpFlow ? m_lpFlow->m_cFlowID : 0; }
+
+void cFlowRun::Start() {
+  cStageWorld& w = StageWorld();
+  m_bRun = 1;
+  m_nCur = 0;
+  m_nStepCount = 0;
+  m_bMsgHold = 0;
+  for (cFlowCmdRun& run : m_vCmdRun) run.m_bDone = 0;
+  m_bStarted = 1;
+  cCharaBase* obj = w.m_lpCurChara;
+  const int id = FlowID();
+  if (Trigger() == TRIGGER_ALWAYS && id != 0 && obj) {
+    obj->m_vFlowIDRun.At(id) = 1;
+    obj->m_vFlowIDStart.At(id) = 1;
+  }
+  if (m_vCmdRun.empty() || Trigger() != TRIGGER_BEFORE_START) return;
+  // Before the stage starts only what takes no time runs: no-wait commands of the kinds that do
+  // not move the object or fire, once each.
+  w.m_lpCurFlow = this;
+  w.m_lpFlowVal = &m_nFA;
+  m_bBreak = 0;
+  for (m_nCur = 0; static_cast<std::size_t>(m_nCur) < m_vCmdRun.size(); ++m_nCur) {
+    cFlowCmdRun& run = m_vCmdRun[static_cast<std::size_t>(m_nCur)];
+    if (!run.m_lpCmd || run.m_lpCmd->m_cKind < CMD_FLOW || !IsNoWait(run)) continue;
+    run.Reset();
+    if (!run.Tick()) DebugErrorBoxf("%s", kBeforeStartNotEnded);
+    if (m_bBreak) break;
+    run.m_bDone = 1;
+  }
+  Stop(w.m_lpCurChara);
+}
+
+void cFlowRun::Stop(cCharaBase* obj) {
+  if (!m_bRun) return;
+  m_bRun = 0;
+  m_lstArrange.clear();
+  for (cFlowCmdRun& run : m_vCmdRun) run.m_nRest = 0;
+  const int id = FlowID();
+  if (id != 0 && obj) {
+    obj->m_vFlowIDEnd.At(id) = 1;
+    obj->m_bFlowIDEnd = 1;
+  }
+  // A held key may start the flow again, unless the older rule keeps the edge.
+  if (!KeepKeyEdgeOnStop() && Trigger() != TRIGGER_ALWAYS) m_bKeyEdge = 0;
+}
+
+void cFlowRun::StopForever(cCharaBase* obj) {
+  m_bStopForever = 1;
+  if (!m_bRun) return;
+  for (cFlowCmdRun& run : m_vCmdRun) run.m_nRest = 0;
+  const int id = FlowID();
+  if (id != 0 && obj) {
+    obj->m_vFlowIDEnd.At(id) = 1;
+    obj->m_bFlowIDEnd = 1;
+  }
+}
+
+int cFlowRun::Step() {
+  cStageWorld& w = StageWorld();
+  w.m_lpCurFlow = this;
+  w.m_lpFlowVal = &m_nFA;
+  m_bBreak = 0;
+  const std::size_t count = m_vCmdRun.size();
+  if (count == 0) return 1;
+  const std::size_t last = count - 1;
+  for (std::size_t i = 0; i <= static_cast<std::size_t>(m_nCur) && i < count; ++i) {
+    cFlowCmdRun& run = m_vCmdRun[i];
+    if (run.m_bDone) continue;
+    const bool noWait = IsNoWait(run);
+    if (run.m_nRest == 0) {
+      run.Reset();
+      if (!noWait && !HoldsMessage(run.m_lpCmd)) m_bMsgHold = 0;
+    }
+    const int ended = run.Tick();
+    if (noWait) {
+      // A no-wait command lets the next one start in the same tick and goes on ticking in later
+      // ticks until its own time is up.
+      if (ended) {
+        run.m_bDone = 1;
+        if (i == last) return 1;
+      }
+      if (i == static_cast<std::size_t>(m_nCur)) ++m_nCur;
+      if (m_bBreak) return 0;
+    } else if (ended) {
+      run.m_bDone = 1;
+      if (HoldsMessage(run.m_lpCmd)) m_bMsgHold = 1;
+      if (i == last) return 1;
+      ++m_nCur;
+      break;
+    } else if (m_bBreak) {
+      return 0;
+    }
+  }
+  if (m_vCmdRun[last].m_bDone) return 1;
+  if (m_nStepCount < INT_MAX) ++m_nStepCount;
+  return 0;
+}
+
+void cFlowCmdRun::Reset() {
+  cStageWorld& w = StageWorld();
+  m_nRest = m_nTime;
+  m_bDone = 0;
+  m_nCallCount = 0;
+  m_bBegun = 0;
+  for (std::int32_t& c : m_nCount) c = 0;
+  if (m_lpCmd && m_lpCmd->m_cKind != CMD_ARRANGE && w.m_lpCurFlow) {
+    ApplyFlowArranges(w.m_lpCurChara, w.m_lpCurFlow, m_lpCmd);
+    w.m_lpCurFlow->m_lstArrange.clear();
+  }
+}
+
+int cFlowCmdRun::Tick() {
+  cStageWorld& w = StageWorld();
+  w.m_lpCurCmd = this;
+  ExecCmd(w.m_lpCurChara, this);
+  // An executor may end the command itself by clearing its time left.
+  if (m_bUnbounded && m_nRest > 0) return 0;
+  if (m_nRest > 1) {
+    --m_nRest;
+    return 0;
+  }
+  m_nRest = 0;
+  return 1;
+}
+
+void cFlowCmdRun::SetSpeedOrTime(const cFlowCmd& cmd, int f) {
+  if (!cmd.m_spMove) return;
+  const cEdMove& move = *cmd.m_spMove;
+  std::int64_t d = move.m_nDistanceStep == 0 ? move.m_nDistance
+                                             : std::int64_t{f} * move.m_nDistanceStep + move.m_nDistance;
+  if (move.m_cDistUnit != 1) d *= 16;
+  switch (move.m_cTimeMode) {
+    case 1:
+      // With no time at all the one tick the command runs covers the whole distance.
+      m_dSpeed = m_nTime != 0 ? static_cast<double>(d) / m_nTime : static_cast<double>(d);
+      break;
+    case 2: {
+      const double q = static_cast<double>(d) / m_dSpeed;
+      if (!std::isfinite(q) || !(q > -2147483649.0 && q < 2147483648.0)) {
+        m_bUnbounded = 1;
+        m_nTime = INT_MAX;
+        break;
+      }
+      std::int64_t t = static_cast<std::int64_t>(q);
+      if (t < 0 && !KeepNegativeMoveTime()) t = -t;
+      if (t > INT_MAX) {
+        m_bUnbounded = 1;
+        m_nTime = INT_MAX;
+        break;
+      }
+      m_nTime = static_cast<std::int32_t>(t);
+      break;
+    }
+    default: break;
+  }
+}
+
+FLOWCONTEXT SaveFlowContext() {
+  const cStageWorld& w = StageWorld();
+  return {w.m_lpCurChara, w.m_lpCurFlow, w.m_lpFlowVal, w.m_lpCurCmd};
+}
+
+void RestoreFlowContext(const FLOWCONTEXT& context) {
+  cStageWorld& w = StageWorld();
+  w.m_lpCurChara = context.lpChara;
+  w.m_lpCurFlow = context.lpFlow;
+  w.m_lpFlowVal = context.lpFlowVal;
+  w.m_lpCurCmd = context.lpCmd;
+}
+
+void ClearFlowContext() { RestoreFlowContext({nullptr, nullptr, nullptr, nullptr}); }

@@ -1,0 +1,64 @@
+#include "shell/window_actions.h"
+
+#include "app/system_ini.h"
+#include "audio/bgm.h"
+#include "audio/sound.h"
+#include "gamedata/database.h"
+#include "gamedata/replay_data.h"
+#include "gamedata/save_data.h"
+#include "gamedata/stage_data.h"
+#include "gamedata/system_data.h"
+#include "records/option_data.h"
+#include "shell/global_data.h"
+#include "ui/dialog_file_select.h"
+#include "ui/dialog_replay_save.h"
+
+namespace {
+bool ChooseFile(std::string& path, int mode) {
+  cFileSelectDialog dlg(path, mode, SystemIni.nEnglish);
+  return dlg.DoModal(0) == 1 && !path.empty();
+}
+
+cReplayData& ReplayOf(int which) { return which ? recReplayPrev : recReplay; }
+
+void LoadBgmSlot(int slot, int number) {
+  const cBgmEntry& entry = recDatabase.m_vBgm.At(number);
+  bgmMain.SetTrack(slot, entry.m_strFile.c_str(), BgmLevelVolume(recOption.m_nBgmLevel, entry.m_nVolume));
+}
+}  // namespace
+
+bool ChooseStageFile(std::string& path) { return ChooseFile(path, FILESELECT_STAGE); }
+bool ChooseReplayFile(std::string& path) { return ChooseFile(path, FILESELECT_REPLAY); }
+bool ChooseReplaySaveFile(std::string& path) { return ChooseFile(path, FILESELECT_SAVEREPLAY); }
+
+// The proposed name: the stage being played, cleared or not as that play ended.
+bool ProposeReplayFileName(int which, std::string& name) {
+  return MakeReplayFileName(name, recStageFile.m_strPath, ReplayOf(which).m_bClear) != 0;
+}
+
+void RunReplaySaveDialog(int which, std::string& name) {
+  name.clear();
+  std::string cleared, notCleared;
+  if (!MakeReplayFileName(cleared, recStageFile.m_strPath, 1) || !MakeReplayFileName(notCleared, recStageFile.m_strPath, 0))
+    return;
+  cReplaySaveDialog dlg(name, cleared, notCleared, which, SystemIni.nEnglish);
+  if (dlg.DoModal(0) != 1) name.clear();
+}
+
+bool SaveReplayFile(int which, const std::string& path) {
+  return ReplayOf(which).SaveFile(path, recStageFile, recStage, which ? recSaveAtReplayPrev : recSaveAtReplay) != 0;
+}
+
+int SoundTableSize() { return static_cast<int>(vSeTable.size()); }
+void PlaySoundEntry(int index) {
+  if (index >= 0 && static_cast<std::size_t>(index) < vSeTable.size()) DS_Play(vSeTable[static_cast<std::size_t>(index)], 0);
+}
+int FrontBgm(int slot) { return recSystem.m_vFrontBgm.At(slot); }
+
+void PlayBgmSlot(int slot, int number) {
+  LoadBgmSlot(slot, number);
+  // The stage's own loop flag comes with the play scene; stage music loops until then.
+  const int loop = slot < 6 ? recSystem.m_vFrontBgmFlag.At(slot) : 1;
+  bgmMain.Play(0, slot, loop, 0, 0);
+}
+void StopBgm() { bgmMain.Stop(); }

@@ -1,0 +1,23 @@
+// What the window procedure does in the parts around it: the file choosers, the replay file's name
+// and save, the sound-effect table, and the music of the front end and the stage.
+#pragma once
+
+#include <string>
+
+// The file choosers: false when cancelled.
+bool ChooseStageFile(std::string& path);
+bool ChooseReplayFile(std::string& path);
+bool ChooseReplaySaveFile(std::string& path);
+
+// The replay of the current (0) or previous (1) play: the name proposed for it, the save dialog that
+// asks for one (name empty when cancelled), and the save itself.
+bool ProposeReplayFileName(int which, std::string& name);
+void RunReplaySaveDialog(int which, std::string& name);
+bool SaveReplayFile(int which, const std::string& path);
+
+// Sound effects (the start-up table) and music (the System record's front-end slots).
+int SoundTableSize();
+void PlaySoundEntry(int index);
+int FrontBgm(int slot);  // m_vFrontBgm of the System record; 0: no music configured
+void PlayBgmSlot(int slot, int number);
+void StopBgm();

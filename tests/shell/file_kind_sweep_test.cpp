@@ -23,7 +23,9 @@ enum Kind { kFifo, kFolder, kLink };
 const char* const kKindName[] = {"FIFO", "folder", "link"};
 // The script's place: not in the game folder, as --input names any file.
 const std::string kInput = "--input";
-constexpr int kShards = 12;
+// About two files a shard: with the first run, seven starts of the program in the normal build and
+// three under the sanitizers, which keeps every shard well inside a minute there on a busy machine.
+constexpr int kShards = 24;
 
 // The files the player reads that a used demo folder holds, two it looks for that it does not hold,
 // and the input script; sorted, so that every shard takes the same ones every run.

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <deque>
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -98,12 +99,23 @@ TEST_F(ToolkitHostTest, ATerminationSignalCancels) {
   plat::RequestTerminationForTest();
   cBootData boot;
   cStartupDialog dlg(boot, "t", 0);
-  auto result = std::async(std::launch::async, [&] { return dlg.DoModal(0); });
-  const bool ended = result.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-  if (!ended) CloseWindow();
+  // The dialog runs on this thread, as in the program (SDL keeps per-thread data for a thread that
+  // opens a window); one that does not hear the signal is closed after a bound, so that the fault
+  // fails the test instead of hanging it.
+  std::promise<void> done;
+  std::future<void> ended = done.get_future();
+  bool rescued = false;
+  std::thread watchdog([&] {
+    if (ended.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return;
+    rescued = true;
+    CloseWindow();
+  });
+  const int result = dlg.DoModal(0);
+  done.set_value();
+  watchdog.join();
   plat::ClearTerminationForTest();
-  EXPECT_TRUE(ended);
-  EXPECT_EQ(result.get(), 0);
+  EXPECT_FALSE(rescued);
+  EXPECT_EQ(result, 0);
   EXPECT_FALSE(std::filesystem::exists("user_data/Boot.dat"));
 }
 

@@ -226,6 +226,10 @@ template <class T>
 int ReadPlacedList(cRecordReader& file, V<T>& list) {
   std::int32_t count;
   if (!file.ReadInt32(count)) return 0;
+  if (count < 0) {
+    file.SetDamaged();
+    return 0;
+  }
   V<T> read;
   if (count > 0) {
     // The dropped int32 and the definition's two counts.
@@ -297,7 +301,7 @@ int cStageData::Load(cRecordReader& file) {
     file.SetDamaged();
     return 0;
   }
-  if (!ReadValueBlock(file, m_vResultSwitch, EmptyBlock::KeepsOld)) return 0;
+  if (!ReadValueBlock(file, m_vResultSwitch, EmptyBlock::ZeroKeepsOld)) return 0;
   for (cOutRange& r : m_OutRange)
     if (!r.Load(file)) return 0;
   // The palette loads in place: its definitions inherit from what is already there.

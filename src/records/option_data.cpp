@@ -1,5 +1,6 @@
 #include "records/option_data.h"
 
+#include "app/report.h"
 
 cOptionData recOption;
 cReplayListData recReplayList;
@@ -51,6 +52,24 @@ int cOptionData::Load(cRecordReader& file) {
   int ok = cRecord::Load(file);
   ApplyFixups(*this, file.Version(), kOptionFixups);
   return ok;
+}
+
+int cListFileData::LoadListFile(const std::string& path) {
+  RecordStatus status = RecordStatus::Ok;
+  const int ok = LoadFromFile(path, &status);
+  if (status == RecordStatus::TooNew) {
+    m_strTooNewPath = path;
+    Reportf("%s: written by a newer version; this version leaves it as it is", path.c_str());
+  } else if (status == RecordStatus::Damaged) {
+    Reportf("%s: damaged; the defaults take its place", path.c_str());
+  }
+  return ok;
+}
+
+int cListFileData::SaveListFile(const std::string& path) {
+  // Written over, it would lose whatever the newer version keeps there.
+  if (!m_strTooNewPath.empty() && path == m_strTooNewPath) return 0;
+  return SaveToFile(path);
 }
 
 cReplayListData::cReplayListData() { Clear(); }

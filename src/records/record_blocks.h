@@ -8,10 +8,12 @@
 
 #include "records/record.h"
 
-// What a stored count of 0 (or, in files that wrote one, a negative count) does to the vector.
+// What a stored count of 0 or below does to the vector. No writer stores a negative count: where a
+// block's reader tested only "n > 0", a negative one keeps the vector as 0 does; elsewhere it is damage.
 enum class EmptyBlock {
-  Clears,     // the vector becomes empty
-  KeepsOld,   // the vector keeps what it held (defaults or the previous contents)
+  Clears,        // 0 empties the vector; a negative count is damage
+  KeepsOld,      // 0 or a negative count keeps what the vector held (defaults or previous contents)
+  ZeroKeepsOld,  // 0 keeps what the vector held; a negative count is damage
 };
 
 // int32 count, then count elements of the element's width.
@@ -21,6 +23,7 @@ int ReadValueBlock(cRecordReader& file, std::vector<T>& values, EmptyBlock empty
   std::int32_t count;
   if (!file.ReadInt32(count)) return 0;
   if (count <= 0 && empty == EmptyBlock::KeepsOld) return 1;
+  if (count == 0 && empty == EmptyBlock::ZeroKeepsOld) return 1;
   if (count < 0 || static_cast<std::size_t>(count) > file.Remaining() / sizeof(T)) {
     file.SetDamaged();
     return 0;
@@ -46,6 +49,7 @@ int ReadRecordBlock(cRecordReader& file, std::vector<R>& records, const R& proto
   std::int32_t count;
   if (!file.ReadInt32(count)) return 0;
   if (count <= 0 && empty == EmptyBlock::KeepsOld) return 1;
+  if (count == 0 && empty == EmptyBlock::ZeroKeepsOld) return 1;
   // Every record block holds at least its two counts.
   if (count < 0 || static_cast<std::size_t>(count) > file.Remaining() / 8) {
     file.SetDamaged();

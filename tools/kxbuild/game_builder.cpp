@@ -142,7 +142,7 @@ bool WriteSystem(cBuilder& b) {
 
 // The pictures drawn for what they show rather than cut from the generic sheet.
 bool IsDrawnPicture(const std::string& name) {
-  return name == "Word" || name == "Accessory" || name == "Window" || name == "GameMode";
+  return name == "Word" || name == "Accessory" || name == "Window" || name == "StatusWindow" || name == "GameMode";
 }
 
 bool WritePictures(cBuilder& b) {
@@ -166,6 +166,7 @@ bool WritePictures(cBuilder& b) {
   } drawn[] = {{"Word", MakeCaptionSheet()},
                {"Accessory", MakeAccessorySheet()},
                {"Window", MakeWindowPicture()},
+               {"StatusWindow", MakeStatusWindowPicture()},
                {"GameMode", MakeTitleMenuPicture()}};
   for (const auto& d : drawn)
     if (!b.Bytes(std::string("bmp/") + d.name + ".bmp", MakeBmp8(d.picture.w, d.picture.h, colors, d.picture.ix)))

@@ -36,6 +36,8 @@ bool LoadKeyConfig(const char* path, KEYCONFIG& block) {
   loaded.bEnabled = ReadInt32(bytes.data() + 104);
   if (loaded.nBindingCount < 0 || loaded.nBindingCount > kKeyBindings) return false;
   if (loaded.nPlayerCount < 0 || loaded.nPlayerCount > 1) return false;
+  for (int k = 0; k < loaded.nBindingCount; ++k)
+    if (loaded.Binding[k].nDevice < 0 || loaded.Binding[k].nDevice > kKeyDeviceKeyboard) return false;
   block = loaded;
   return true;
 }
@@ -51,7 +53,9 @@ void SetDefaultKeyConfig(KEYCONFIG& block) {
 
 bool TestKeyBinding(V<cInputState>& states, const KEYBINDING& binding) {
   if (binding.nDevice == kKeyDeviceKeyboard) return plat::IsKeyDown(binding.wCode);
-  return states.At(binding.nDevice).TestCode(binding);
+  // A pad the player does not have is a key nobody presses, not an error that ends the game.
+  if (binding.nDevice < 0 || static_cast<std::size_t>(binding.nDevice) >= states.size()) return false;
+  return states[static_cast<std::size_t>(binding.nDevice)].TestCode(binding);
 }
 
 int PollKeyConfig(V<cInputState>& states) {

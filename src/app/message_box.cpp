@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
+#include <string>
 
 #include "app/app_state.h"
 #include "platform/text_codec.h"
@@ -10,6 +12,8 @@ namespace {
 
 cConsoleMessageBoxHost gConsoleHost;
 std::atomic<IMessageBoxHost*> gHost{nullptr};
+std::mutex gLastTextLock;
+std::string gLastText;
 
 struct MESSAGEBOXREQUEST {
   const std::string* pText;
@@ -76,10 +80,24 @@ LRESULT OnMessageBoxRequest(WPARAM, LPARAM lParam) {
 }
 
 int RunMessageBox(const std::string& text, const std::string& caption, unsigned type) {
+  {
+    std::lock_guard lk(gLastTextLock);
+    gLastText = text;
+  }
   HWND wnd = hWndMain;
   if (wnd == 0 || plat::IsWindowThread()) return MessageBoxHost().MessageBox(text, caption, type);
   MESSAGEBOXREQUEST req{&text, &caption, type};
   return static_cast<int>(plat::SendMessage(wnd, WM_MESSAGEBOXREQUEST, 0, reinterpret_cast<LPARAM>(&req)));
+}
+
+std::string LastMessageBoxText() {
+  std::lock_guard lk(gLastTextLock);
+  return gLastText;
+}
+
+void ForgetLastMessageBoxText() {
+  std::lock_guard lk(gLastTextLock);
+  gLastText.clear();
 }
 
 int cConsoleMessageBoxHost::MessageBox(const std::string& text, const std::string& caption, unsigned type) {

@@ -62,6 +62,10 @@ LRESULT OnMessageBoxRequest(WPARAM wParam, LPARAM lParam);
 // Shows the box on the window thread: directly when called there or when there is no main window,
 // else through WM_MESSAGEBOXREQUEST, blocking only the calling thread. 0 when it could not be shown.
 int RunMessageBox(const std::string& text, const std::string& caption, unsigned type);
+// The text of the last box RunMessageBox showed since the last ForgetLastMessageBoxText ("" when
+// none): what a start that stopped told its user, for the exit message.
+std::string LastMessageBoxText();
+void ForgetLastMessageBoxText();
 
 // Writes the box to stderr (as UTF-8) and takes its default button: the boxes of a run without a display.
 class cConsoleMessageBoxHost : public IMessageBoxHost {

@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "app/checked.h"
+#include "platform/file_io.h"
 #include "platform/host_path.h"
 
 const char* const szErrorCaption = "\x83\x47\x83\x89\x81\x5b";  // エラー
@@ -58,12 +59,10 @@ std::string TextModeBytes(const std::string& text, bool addLineEnd) {
 }
 
 // Appends to a file that must already exist ("rt+": a report that was removed is not made again).
+// Neither file is written through a symbolic link that took its name, nor into a FIFO or a device.
 bool AppendExisting(const std::string& path, const std::string& bytes) {
   if (path.empty()) return false;
-  std::FILE* f = std::fopen(path.c_str(), "r+b");
-  if (!f) return false;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0 && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  return plat::AppendToFile(path, bytes.data(), bytes.size(), false);
 }
 
 int WriteReportLine(const std::string& text) {
@@ -81,13 +80,10 @@ int WriteDebugLine(const std::string& text) {
   std::lock_guard lk(gFileLock);
   if (!gDebugEnabled || gDebugPath.empty()) return 0;
   // The first line of a run starts the log afresh; later lines append.
-  std::FILE* f = std::fopen(gDebugPath.c_str(), gDebugStarted ? "ab" : "wb");
-  if (!f) return 0;
-  std::string bytes = TextModeBytes(text, true);
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
+  if (!gDebugStarted && !plat::CreateEmptyFile(gDebugPath)) return 0;
   gDebugStarted = true;
-  return ok ? 1 : 0;
+  const std::string bytes = TextModeBytes(text, true);
+  return plat::AppendToFile(gDebugPath, bytes.data(), bytes.size(), true) ? 1 : 0;
 }
 
 void CloseProgram(HWND wnd) {
@@ -97,12 +93,12 @@ void CloseProgram(HWND wnd) {
 
 }  // namespace
 
-int ReportOpen(const char* path) {
+int ReportOpen(const char* path, std::string* why) {
   std::string host = plat::HostPath(path ? path : "");
   std::lock_guard lk(gFileLock);
-  std::FILE* f = std::fopen(host.c_str(), "wb");
-  if (!f) return 0;
-  std::fclose(f);
+  // A report that cannot be made takes no lines: not even into one opened before.
+  gReportPath.clear();
+  if (!plat::CreateEmptyFile(host, why)) return 0;
   gReportPath = host;
   return 1;
 }

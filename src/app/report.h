@@ -13,7 +13,9 @@
 #include "platform/messages.h"
 
 // Report file. Paths are game paths (CP932, backslashes), resolved at the file boundary.
-int ReportOpen(const char* path);   // creates (truncates) the file; 0 when it cannot be created
+// Creates (truncates) the file; 0 when it cannot be created, with the reason in `why` when given.
+// Only a regular file is written, never through a symbolic link at its name (nor the debug log).
+int ReportOpen(const char* path, std::string* why = nullptr);
 int ReportWrite(const char* text);  // appends text and a line end; 0 when the file is gone
 int Reportf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ReportDebugf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/file_io.h"
 #include "platform/host_path.h"
 
 namespace {
@@ -109,7 +110,7 @@ void SetSystemIniDefaults(SYSTEMINI& ini, std::span<const SYSTEMINIENTRY> list) 
 }
 
 int ReadSystemIni(const char* fileName, SYSTEMINI& ini, std::span<const SYSTEMINIENTRY> list) {
-  std::FILE* f = std::fopen(plat::HostPath(fileName ? fileName : "").c_str(), "rb");
+  std::FILE* f = plat::OpenRegularFile(plat::HostPath(fileName ? fileName : ""));
   if (!f) return 0;
   // Settings take effect only when the file reads to its end marker.
   SYSTEMINI work = ini;

@@ -1,7 +1,9 @@
 #include "audio/mixer.h"
 
 #include <algorithm>
+#include <string>
 
+#include "app/report.h"
 #include "platform/audio_device.h"
 
 // The lock and the mixer live to the very end of the process (never destroyed), because the music
@@ -34,11 +36,21 @@ void cMixer::Render(float* out, int frames) {
 }
 
 bool cMixer::AcquireOutput() {
-  std::lock_guard lk(m_DeviceLock);
-  ++m_nUsers;
-  if (m_bManual) return m_bManualPresent;
-  if (!m_lpDevice) m_lpDevice = plat::OpenAudioDevice(kMixRate, [this](float* out, int frames) { Render(out, frames); });
-  return m_lpDevice && m_lpDevice->IsReal();
+  std::string tried;
+  bool real = false, opened = false;
+  {
+    std::lock_guard lk(m_DeviceLock);
+    ++m_nUsers;
+    if (m_bManual) return m_bManualPresent;
+    if (!m_lpDevice) {
+      m_lpDevice = plat::OpenAudioDevice(kMixRate, [this](float* out, int frames) { Render(out, frames); }, &tried);
+      opened = true;
+    }
+    real = m_lpDevice && m_lpDevice->IsReal();
+  }
+  // One line for the whole search, where the sound libraries would have printed theirs on stderr.
+  if (opened && !real) Reportf("Sound device: none (tried %s)", tried.empty() ? "no driver" : tried.c_str());
+  return real;
 }
 
 void cMixer::ReleaseOutput() {

@@ -68,8 +68,9 @@ int cPaletteLists::ReadList(cRecordReader& file) {
   V<T>& list = List<T>();
   V<T> previous = std::move(list);
   list.clear();
-  if (count <= 0) return 1;
-  if (static_cast<std::size_t>(count) > file.Remaining() / kMinDefBytes) {
+  if (count == 0) return 1;
+  // No writer stores a negative count: it is damage, as is one the rest of the file cannot hold.
+  if (count < 0 || static_cast<std::size_t>(count) > file.Remaining() / kMinDefBytes) {
     file.SetDamaged();
     list = std::move(previous);
     return 0;

@@ -218,7 +218,7 @@ void cStageData::ClearLists() {
 }
 
 namespace {
-// int32 n (0 or less: none), then n times an int32 that nothing reads (written 0) and a definition.
+// int32 n (0: none, negative: damage), then n times an int32 that nothing reads (written 0) and a definition.
 template <class T>
 class cPlacedListBlock final : public cRecordBlock {
  public:
@@ -226,6 +226,11 @@ class cPlacedListBlock final : public cRecordBlock {
   int Read(cRecordReader& file) override {
     std::int32_t count;
     if (!file.ReadInt32(count)) return 0;
+    // No writer stores a negative count.
+    if (count < 0) {
+      file.SetDamaged();
+      return 0;
+    }
     V<T> read;
     if (count > 0) {
       // The dropped int32 and the definition's two counts.
@@ -297,7 +302,7 @@ void cStageData::StageBlocks(cBlockVisitor& v, cStageData& settings) {
   cPlacedListBlock<cBlockDef> placedBlock(m_vPlacedBlock);
   cPlacedListBlock<cCharaDef> placedChara(m_vPlacedChara);
   cPlacedListBlock<cItemDef> placedItem(m_vPlacedItem);
-  v.Values("m_vResultSwitch", settings.m_vResultSwitch, EmptyBlock::KeepsOld)
+  v.Values("m_vResultSwitch", settings.m_vResultSwitch, EmptyBlock::ZeroKeepsOld)
       .Record("m_OutRange[0]", settings.m_OutRange[0])
       .Record("m_OutRange[1]", settings.m_OutRange[1])
       .Record("m_OutRange[2]", settings.m_OutRange[2])

@@ -13,6 +13,7 @@
 #include "platform/file_io.h"
 #include "platform/host_path.h"
 #include "platform/messages.h"
+#include "platform/signals.h"
 #include "records/data_path.h"
 #include "records/record_file.h"
 #include "records/records_state.h"
@@ -105,9 +106,15 @@ int LoadStageFile(const char* name, int bNumbered, cStageData* settings, cCharaD
     ErrorBoxf(kStageLoadFailedText, path.c_str());
     return 0;
   }
-  // The messages are served at least once, so a quit that is already waiting always ends the load.
+  // The messages are served at least once, so a quit that is already waiting always ends the load;
+  // so does a termination signal, which during start-up has no main loop to turn it into a quit yet.
   bool quit = false;
   do {
+    if (plat::TerminationRequested()) {
+      DebugLog("termination requested");
+      quit = true;
+      break;
+    }
     if (!PumpCallerMessages()) {
       DebugLog("msg.message == WM_QUIT");
       quit = true;

@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -19,29 +23,31 @@ class SdlAudioDevice final : public AudioDevice {
   SdlAudioDevice(int rate, AudioRender render) : rate_(rate), render_(std::move(render)) {}
   ~SdlAudioDevice() override {
     if (dev_ != 0) SDL_CloseAudioDevice(dev_);
-    if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (initialised_) SDL_AudioQuit();
   }
 
-  // The user's (or SDL's) choice of driver.
-  bool Open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    ownsSubsystem_ = true;
+  // Starts SDL's audio on that driver and opens its default output.
+  bool Open(const char* driver) {
+    if (SDL_AudioInit(driver) != 0) return false;
+    initialised_ = true;
     SDL_AudioSpec want{};
     want.freq = rate_;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     // A driver that plays nothing (disk) gets short buffers: closing waits for its thread to sleep out
     // two of them.
-    const char* driverName = SDL_GetCurrentAudioDriver();
-    const bool silentDriver =
-        driverName != nullptr && (std::strcmp(driverName, "dummy") == 0 || std::strcmp(driverName, "disk") == 0);
+    const bool silentDriver = std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0;
     want.samples = silentDriver ? 256 : 1024;
     want.callback = &SdlAudioDevice::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
     dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (dev_ == 0) return false;
-    real_ = driverName != nullptr && !silentDriver;
+    if (dev_ == 0) {
+      SDL_AudioQuit();
+      initialised_ = false;
+      return false;
+    }
+    real_ = !silentDriver;
     SDL_PauseAudioDevice(dev_, 0);
     return true;
   }
@@ -59,7 +65,7 @@ class SdlAudioDevice final : public AudioDevice {
   int rate_;
   AudioRender render_;
   SDL_AudioDeviceID dev_ = 0;
-  bool ownsSubsystem_ = false;
+  bool initialised_ = false;
   bool real_ = false;
 };
 
@@ -108,18 +114,77 @@ class SilentAudioDevice final : public AudioDevice {
   std::thread thread_;
 };
 
-bool DummyDriverChosen() {
-  const char* driver = std::getenv("SDL_AUDIODRIVER");
-  return driver != nullptr && std::strcmp(driver, "dummy") == 0;
+// The drivers SDL_AUDIODRIVER names, or else every driver SDL has, in its own order, except the two
+// that play nowhere ("disk" would write the sound into a file in the game folder).
+std::vector<std::string> DriversToTry() {
+  std::vector<std::string> drivers;
+  const char* chosen = std::getenv("SDL_AUDIODRIVER");
+  if (chosen && *chosen) {
+    const std::string list = chosen;
+    for (std::size_t at = 0; at <= list.size();) {
+      std::size_t comma = list.find(',', at);
+      if (comma == std::string::npos) comma = list.size();
+      if (comma > at) drivers.push_back(list.substr(at, comma - at));
+      at = comma + 1;
+    }
+    return drivers;
+  }
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+    const char* name = SDL_GetAudioDriver(i);
+    if (name && std::strcmp(name, "dummy") != 0 && std::strcmp(name, "disk") != 0) drivers.emplace_back(name);
+  }
+  return drivers;
 }
+
+// Keeps stderr shut while the drivers are tried: the libraries behind them report a missing device
+// there themselves (ALSA's configuration errors, eight lines per attempt; sndio's own line), where
+// the report's one line says it better. Only the window thread's start-up probes, while nothing else
+// writes to stderr.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    saved_ = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+    if (null >= 0 && saved_ >= 0) ::dup2(null, 2);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      ::dup2(saved_, 2);
+      ::close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render) {
-  if (!DummyDriverChosen()) {
-    auto dev = std::make_unique<SdlAudioDevice>(sampleRate, render);
-    if (dev->Open()) return dev;
+std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render, std::string* tried) {
+  std::string names;
+  const std::vector<std::string> drivers = DriversToTry();
+  // The dummy driver chosen: no search, and the silent device of our own in its place.
+  if (drivers.size() == 1 && drivers[0] == "dummy") {
+    names = "dummy";
+  } else {
+    QuietStderr quiet;
+    for (const std::string& driver : drivers) {
+      auto dev = std::make_unique<SdlAudioDevice>(sampleRate, render);
+      const bool opened = dev->Open(driver.c_str());
+      if (!opened || !dev->IsReal()) names += (names.empty() ? "" : ", ") + driver;
+      // A driver SDL_AUDIODRIVER chose is kept even when it plays nowhere ("disk").
+      if (opened) {
+        if (tried) *tried = names;
+        return dev;
+      }
+    }
   }
+  if (tried) *tried = names;
   return std::make_unique<SilentAudioDevice>(sampleRate, std::move(render));
 }
 

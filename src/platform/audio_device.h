@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace plat {
 
@@ -19,10 +20,13 @@ class AudioDevice {
   virtual int SampleRate() const = 0;
 };
 
-// Opens the default output at the given rate (the device converts when it runs at another one).
-// Without hardware (or with the dummy driver chosen) the silent device is returned; null only when
-// not even that one can run.
+// Opens the default output at the given rate (the device converts when it runs at another one):
+// SDL's drivers are tried in SDL's order (only those SDL_AUDIODRIVER names, when it is set) until
+// one opens a device, quietly: what the libraries behind them print about a missing device never
+// reaches stderr. Without hardware (or with the dummy driver chosen) the silent device is returned.
+// `tried`, when given, receives the drivers that were tried and gave no real device ("pulseaudio,
+// alsa"; "dummy" when that was chosen), empty when a real one opened.
 // The render function runs on the device's thread until the device is destroyed.
-std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render);
+std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render, std::string* tried = nullptr);
 
 }  // namespace plat

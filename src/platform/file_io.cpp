@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,12 +28,14 @@ std::string FolderOf(const std::string& path) {
 }
 
 // The name holds none of the target's name, so no game listing ("*.rpl4*", "*.stg4*") can take a
-// temporary file, even one left behind by a crash, for a game file.
+// temporary file, even one left behind by a crash, for a game file: ".kxtmp-" pid "-" counter.
+constexpr char kTempPrefix[] = ".kxtmp-";
+
 int CreateTemp(const std::string& target, std::string& tmpPath) {
   std::size_t slash = target.rfind('/');
   std::string prefix = slash == std::string::npos ? "" : target.substr(0, slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tmpPath = prefix + ".kxtmp-" + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter++);
+    tmpPath = prefix + kTempPrefix + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter++);
     int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -48,12 +53,71 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t size) {
   return true;
 }
 
+// Opens with the flags given, never waiting on a FIFO, and keeps the descriptor only for a
+// regular file; otherwise -1 with `why` filled.
+int OpenRegular(const std::string& hostPath, int flags, std::string* why) {
+  const int fd = ::open(hostPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd < 0) {
+    const int err = errno;
+    if (why) {
+      // O_NOFOLLOW answers ELOOP for a link at the final name; a FIFO without a reader, ENXIO.
+      *why = err == ELOOP ? "it is a symbolic link"
+             : err == EISDIR ? "it is a folder"
+             : err == ENXIO  ? "it is not a regular file"
+                             : std::strerror(err);
+    }
+    errno = err;
+    return -1;
+  }
+  struct stat st;
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (!stated || !S_ISREG(st.st_mode)) {
+    if (why) *why = !stated ? std::strerror(errno) : S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+    ::close(fd);
+    return -1;
+  }
+  // Regular files never wait; the flag would only confuse a later reader of the descriptor.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace
 
 void SetWriteFaultForTest(WriteFault fault) { gFault = fault; }
 
+std::FILE* OpenRegularFile(const std::string& hostPath) {
+  const int fd = OpenRegular(hostPath, O_RDONLY, nullptr);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) ::close(fd);
+  return f;
+}
+
+bool CreateEmptyFile(const std::string& hostPath, std::string* why) {
+  // Emptied only once it is known to be a regular file: O_TRUNC would act before the check.
+  const int fd = OpenRegular(hostPath, O_WRONLY | O_CREAT | O_NOFOLLOW, why);
+  if (fd < 0) return false;
+  bool ok = ::ftruncate(fd, 0) == 0;
+  if (!ok && why) *why = std::strerror(errno);
+  ok = ::close(fd) == 0 && ok;
+  if (ok) ForgetParentListing(hostPath);
+  return ok;
+}
+
+bool AppendToFile(const std::string& hostPath, const void* data, std::size_t size, bool create, std::string* why) {
+  const int fd = OpenRegular(hostPath, O_WRONLY | O_APPEND | O_NOFOLLOW | (create ? O_CREAT : 0), why);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, static_cast<const std::uint8_t*>(data), size);
+  if (!ok && why) *why = std::strerror(errno);
+  ok = ::close(fd) == 0 && ok;
+  if (create) ForgetParentListing(hostPath);
+  return ok;
+}
+
 ReadStatus ReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>& out, std::size_t maxBytes) {
-  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO in a file's place cannot hold the program up in open(); only a
+  // regular file is read, and reading one never waits.
+  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Error;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -90,6 +154,41 @@ ReadStatus ReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>&
 
 bool WriteFileAtomic(const std::string& hostPath, const void* data, std::size_t size) {
   return WriteFileAtomic(hostPath, data, size, AtomicWriteOptions{});
+}
+
+namespace {
+// The pid of a temporary file's name, or -1 for a name the writer does not make.
+long TempOwnerPid(const std::string& name) {
+  const std::size_t prefix = sizeof kTempPrefix - 1;
+  if (name.compare(0, prefix, kTempPrefix) != 0) return -1;
+  const std::size_t dash = name.find('-', prefix);
+  auto digits = [&](std::size_t from, std::size_t to) {
+    if (from >= to || to - from > 18) return false;
+    for (std::size_t i = from; i < to; ++i)
+      if (name[i] < '0' || name[i] > '9') return false;
+    return true;
+  };
+  if (dash == std::string::npos || !digits(prefix, dash) || !digits(dash + 1, name.size())) return -1;
+  return std::stol(name.substr(prefix, dash - prefix));
+}
+}  // namespace
+
+int RemoveStaleTemporaries(const std::string& hostFolder) {
+  std::vector<DirEntry> entries;
+  if (!ListDirectory(hostFolder, entries)) return 0;
+  const std::string prefix = hostFolder.empty() ? "" : hostFolder + "/";
+  int removed = 0;
+  for (const DirEntry& e : entries) {
+    const long pid = TempOwnerPid(e.name);
+    if (pid < 0 || pid == static_cast<long>(::getpid())) continue;
+    const std::string path = prefix + e.name;
+    struct stat st;
+    // Not through a link, and never another user's (whose own instance may be writing it now).
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) continue;
+    if (::unlink(path.c_str()) == 0) ++removed;
+  }
+  if (removed) ForgetParentListing(prefix + ".");
+  return removed;
 }
 
 bool WriteFileAtomic(const std::string& hostPath, const void* data, std::size_t size,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,23 @@ namespace plat {
 
 enum class ReadStatus { Ok, Missing, Error, TooLarge };
 
-// Reads the whole file into memory. Files larger than maxBytes are refused with TooLarge.
+// Reads the whole file into memory. Files larger than maxBytes are refused with TooLarge; anything
+// but a regular file (a folder, a FIFO, a device) is an Error, found without waiting on it.
 ReadStatus ReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>& out,
                          std::size_t maxBytes = std::size_t{1} << 30);
+
+// Opens a regular file for reading as a binary stdio stream; null for anything else (a folder, a
+// FIFO, a device), found without waiting on it, and for a file that cannot be opened.
+std::FILE* OpenRegularFile(const std::string& hostPath);
+
+// Text files written in place, line by line (the report and the debug log): only into a regular
+// file, never through a symbolic link at the final name, and never waiting on a FIFO. On failure
+// `why`, when given, says what stands in the way ("it is a symbolic link", "it is a folder", ...).
+// Creates the file empty, or empties the regular file that is there.
+bool CreateEmptyFile(const std::string& hostPath, std::string* why = nullptr);
+// Appends the bytes; with `create`, a missing file is made first, else a missing file fails.
+bool AppendToFile(const std::string& hostPath, const void* data, std::size_t size, bool create,
+                  std::string* why = nullptr);
 
 struct AtomicWriteOptions {
   bool noReplace = false;  // fail when the target exists (replay files are never overwritten)
@@ -24,6 +39,12 @@ struct AtomicWriteOptions {
 bool WriteFileAtomic(const std::string& hostPath, const void* data, std::size_t size);
 bool WriteFileAtomic(const std::string& hostPath, const void* data, std::size_t size,
                      const AtomicWriteOptions& options);
+
+// Removes what atomic writes of earlier runs left in the folder when they were cut off (a crash, a
+// kill, a power cut): regular files of this user named as the writer names its temporary files,
+// never those of this process. Only while no other instance can be writing there, that is while the
+// instance lock is held. Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& hostFolder);
 
 // Tests make one step of the next atomic writes fail, to show that the old file survives.
 enum class WriteFault { None, Create, Write, Sync, Rename };

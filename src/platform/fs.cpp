@@ -41,7 +41,8 @@ std::uint64_t UnixNanosToFileTime(std::int64_t seconds, std::int64_t nanos) {
 }
 
 bool GetFileTimes(const std::string& hostPath, FileTimes& out) {
-  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking: a FIFO in a file's place must not hold the caller up in open().
+  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
   struct statx sx;
   bool ok = ::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &sx) == 0 && S_ISREG(sx.stx_mode);

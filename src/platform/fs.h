@@ -17,7 +17,8 @@ struct FileTimes {
   std::uint64_t lastAccess = 0;
   std::uint64_t lastWrite = 0;
 };
-// Opens the file for reading (folders are refused) and reads its times.
+// Opens the file for reading (anything but a regular file is refused, without waiting on it) and
+// reads its times.
 bool GetFileTimes(const std::string& hostPath, FileTimes& out);
 std::uint64_t UnixNanosToFileTime(std::int64_t seconds, std::int64_t nanos);
 

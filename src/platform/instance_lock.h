@@ -38,8 +38,9 @@ enum class EndResult {
 };
 
 // Ends the other instance: SIGTERM (which it handles as a fatal close), then the lock is polled every
-// millisecond for up to waitMs; a process still alive then is killed.
-EndResult EndOtherInstance(int pid, InstanceLock& lock, unsigned waitMs = 500);
+// millisecond for up to waitMs; a process still alive then is killed. A busy machine can take well
+// over half a second to close a player, and a kill loses the orderly close, so the wait is generous.
+EndResult EndOtherInstance(int pid, InstanceLock& lock, unsigned waitMs = 3000);
 
 // True when pid runs the same executable as this process.
 bool IsThisProgram(int pid);

@@ -18,4 +18,7 @@ void InstallTerminationHandlers() {
 
 bool TerminationRequested() { return gTerminate != 0; }
 
+void RequestTerminationForTest() { gTerminate = 1; }
+void ClearTerminationForTest() { gTerminate = 0; }
+
 }  // namespace plat

@@ -5,7 +5,11 @@
 namespace plat {
 
 void InstallTerminationHandlers();
-// True once a termination signal arrived (stays true).
+// True once a termination signal arrived (stays true). Every wait before the main loop, and the
+// main loop itself, gives way to it.
 bool TerminationRequested();
+// Tests: as if the signal had arrived; and back to none.
+void RequestTerminationForTest();
+void ClearTerminationForTest();
 
 }  // namespace plat

@@ -143,3 +143,13 @@ int CreateDefaultData(HWND owner) {
 void CreateDataFolders() {
   for (int i = 0; DataFolders[i]; ++i) plat::MakeDirectory(plat::HostPath(DataFolders[i]));
 }
+
+int RemoveStaleSaveTemporaries() {
+  int removed = 0;
+  for (int i = 0; DataFolders[i]; ++i) {
+    const std::string folder = DataFolders[i];
+    if (folder == "user_data" || folder.rfind("user_data\\", 0) == 0)
+      removed += plat::RemoveStaleTemporaries(plat::HostPath(folder));
+  }
+  return removed;
+}

@@ -1,5 +1,7 @@
 #include "records/option_data.h"
 
+#include "app/report.h"
+
 const std::array<std::string, 23> MsgAutoSecLabels = {
     "0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5", "4.0",  "4.5", "5.0", "5.5",
     "6.0", "6.5", "7.0", "7.5", "8.0", "8.5", "9.0", "9.5", "10.0", "OFF", ""};
@@ -46,6 +48,24 @@ int cOptionData::Load(cRecordReader& file) {
   int ok = cRecord::Load(file);
   ApplyFixups(*this, file.Version(), kOptionFixups);
   return ok;
+}
+
+int cListFileData::LoadListFile(const std::string& path) {
+  RecordStatus status = RecordStatus::Ok;
+  const int ok = LoadFromFile(path, &status);
+  if (status == RecordStatus::TooNew) {
+    m_strTooNewPath = path;
+    Reportf("%s: written by a newer version; this version leaves it as it is", path.c_str());
+  } else if (status == RecordStatus::Damaged) {
+    Reportf("%s: damaged; the defaults take its place", path.c_str());
+  }
+  return ok;
+}
+
+int cListFileData::SaveListFile(const std::string& path) {
+  // Written over, it would lose whatever the newer version keeps there.
+  if (!m_strTooNewPath.empty() && path == m_strTooNewPath) return 0;
+  return SaveToFile(path);
 }
 
 cReplayListData::cReplayListData() { Clear(); }

@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "app/checked.h"
 #include "records/record_blocks.h"
+#include "records/record_file.h"
 #include "records/records_state.h"
 
 thread_local std::uint8_t cMemberTable::scratch[1024];
@@ -151,9 +152,13 @@ int cRecord::SaveToHostFile(const std::string& hostPath, RecordStatus* status) {
 }
 
 void cRecord::Clear() {
-  RegisterMembers(nDataVersion);
+  // Every member this program knows, whatever version is set now: a record made before start-up
+  // sets the version (the state resets make fresh ones) would otherwise keep the later members
+  // uninitialised.
+  RegisterMembers(static_cast<unsigned>(kCurrentDataVersion));
   for (RECORDMEMBER& m : m_vecMember) std::memset(m.lpData, 0, static_cast<std::size_t>(m.nCount) * m.cSize);
   for (RECORDSTRING& s : m_vecString) s.lpString->clear();
+  RegisterMembers(nDataVersion);
 }
 
 void cRecord::CopyFrom(const cRecord& source) {

@@ -25,11 +25,14 @@
 #include "records/record_dump.h"
 #include "records/records_state.h"
 
-// What a stored count of 0 or less does to the vector.
+// What a stored count of 0 or below does to the vector. No writer stores a negative count: where a
+// block's reader tested only "n > 0", a negative one keeps the vector (or empties it) as 0 does;
+// elsewhere it is damage.
 enum class EmptyBlock {
-  Clears,          // 0: the vector becomes empty; a negative count is damage
-  KeepsOld,        // 0 or negative: the vector keeps what it held (defaults or the previous contents)
-  ClearsNegative,  // 0 or negative: the vector becomes empty
+  Clears,          // 0 empties the vector; a negative count is damage
+  KeepsOld,        // 0 or a negative count keeps what the vector held (defaults or previous contents)
+  ClearsNegative,  // 0 or a negative count empties the vector
+  ZeroKeepsOld,    // 0 keeps what the vector held; a negative count is damage
 };
 
 // int32 count, then count elements of the element's width.
@@ -40,6 +43,7 @@ int ReadValueBlock(cRecordReader& file, std::vector<T>& values, EmptyBlock empty
   if (!file.ReadInt32(count)) return 0;
   if (count <= 0 && empty == EmptyBlock::KeepsOld) return 1;
   if (count <= 0 && empty == EmptyBlock::ClearsNegative) count = 0;
+  if (count == 0 && empty == EmptyBlock::ZeroKeepsOld) return 1;
   if (count < 0 || static_cast<std::size_t>(count) > file.Remaining() / sizeof(T)) {
     file.SetDamaged();
     return 0;
@@ -65,6 +69,7 @@ int ReadRecordBlock(cRecordReader& file, std::vector<R>& records, EmptyBlock emp
   if (!file.ReadInt32(count)) return 0;
   if (count <= 0 && empty == EmptyBlock::KeepsOld) return 1;
   if (count <= 0 && empty == EmptyBlock::ClearsNegative) count = 0;
+  if (count == 0 && empty == EmptyBlock::ZeroKeepsOld) return 1;
   // Every record block holds at least its two counts.
   if (count < 0 || static_cast<std::size_t>(count) > file.Remaining() / 8) {
     file.SetDamaged();

@@ -42,6 +42,7 @@
 #include "scene/scene_state.h"
 #include "shell/composition_root.h"
 #include "shell/display_mode.h"
+#include "shell/exit_status.h"
 #include "shell/global_data.h"
 #include "shell/main_window.h"
 #include "play/stage/stage_files.h"
@@ -83,6 +84,7 @@ constexpr int kSystemSurfaces[] = {SF_DEBUG, SF_SYMBOL, SF_LOADING};
 constexpr int kSystemSounds = 18;
 
 std::vector<STARTUPSTEPTIME> gStepTimes;
+bool gStartCancelled = false;
 std::uint32_t gStepStart = 0;
 
 void EndStep(const char* name) {
@@ -283,6 +285,12 @@ bool DirectStart() {
   if (FindLastNumberedFile(newest, path, DataExt[1].c_str())) path = newest;
   if (!FileExists(path)) {
     ReportDebugf(kStageMissingText, path.c_str());
+    // The title takes its place, as for a FreeStage that is gone; but test play asked for this stage.
+    if (bTestPlay) {
+      char text[1024];
+      std::snprintf(text, sizeof text, kStageMissingText, path.c_str());
+      NoteUnmetRequest(text);
+    }
     SystemIni.strFreeStage.clear();
     return true;
   }
@@ -310,8 +318,11 @@ int SettingShowFps() { return SystemIni.nShowFps; }
 
 const std::vector<STARTUPSTEPTIME>& StartupStepTimes() { return gStepTimes; }
 
+bool StartCancelled() { return gStartCancelled; }
+
 bool AppInit() {
   gStepTimes.clear();
+  gStartCancelled = false;
   gStepStart = plat::TickMs();
   RandSeed(plat::TickMs());
   nDataVersion = 996;
@@ -322,6 +333,8 @@ bool AppInit() {
     return false;
   }
   CreateDataFolders();
+  // The instance lock is held: no other run of this user can be saving into these folders now.
+  RemoveStaleSaveTemporaries();
   GetElapsedTime(1);
   EndStep("data folders");
 
@@ -346,7 +359,10 @@ bool AppInit() {
   ApplyReplayOn();
   EndStep("System.dat and System.ini");
 
-  if (!SettleDirect3D()) return false;
+  if (!SettleDirect3D()) {
+    gStartCancelled = true;
+    return false;
+  }
   if (bTestPlay) {
     if (!strCmdLineStage.empty()) SystemIni.strFreeStage = strCmdLineStage;
     else if (recSystem.m_bRule880) SystemIni.strFreeStage.clear();
@@ -359,8 +375,8 @@ bool AppInit() {
 
   for (cInputState& s : vecKeyState) s.SetDefaultJoyButtons();
   if (!LoadKeyConfig(DataPath[DP_KEYCONFIG].c_str(), KeyConfig)) SetDefaultKeyConfig(KeyConfig);
-  recFreeList.LoadFromFile(DataPath[DP_FREE]);
-  recReplayList.LoadFromFile(DataPath[DP_REPLAY]);
+  recFreeList.LoadListFile(DataPath[DP_FREE]);
+  recReplayList.LoadListFile(DataPath[DP_REPLAY]);
   recOption.LoadFromFile(DataPath[DP_OPTION]);
   ApplyReplayOptions();
   if (nScreenBpp == 8 && !LoadHbtPalette(recOption.m_nBlendTable)) return false;
@@ -387,8 +403,8 @@ bool AppInit() {
 
 void AppExit() {
   if (bGameStarted.load() && !bQuit.load()) {
-    recReplayList.SaveToFile(DataPath[DP_REPLAY]);
-    recFreeList.SaveToFile(DataPath[DP_FREE]);
+    recReplayList.SaveListFile(DataPath[DP_REPLAY]);
+    recFreeList.SaveListFile(DataPath[DP_FREE]);
   }
   DS_Release();
   bgmMain.Release();

@@ -20,4 +20,6 @@ struct STARTUPSTEPTIME {
 const std::vector<STARTUPSTEPTIME>& StartupStepTimes();
 
 bool AppInit();
+// After AppInit failed: true when the user cancelled the start-up dialog (a choice, not a failure).
+bool StartCancelled();
 void AppExit();

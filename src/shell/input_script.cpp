@@ -1,5 +1,6 @@
 #include "shell/input_script.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -33,15 +34,19 @@ int KeyByName(const std::string& name) {
 }
 
 std::vector<SCRIPTFRAME> gScript;
-std::size_t gFrame = 0;
+std::size_t gRun = 0;      // the run the next frame takes
+long gFrameInRun = 0;      // frames of it already taken
 std::vector<int> gHeld;
 
 }  // namespace
 
 void ApplyInputScript(V<cInputState>& states) {
   const SCRIPTFRAME none;
-  const SCRIPTFRAME& f = gFrame < gScript.size() ? gScript[gFrame] : none;
-  ++gFrame;
+  const SCRIPTFRAME& f = gRun < gScript.size() ? gScript[gRun] : none;
+  if (gRun < gScript.size() && ++gFrameInRun >= f.nFrames) {
+    ++gRun;
+    gFrameInRun = 0;
+  }
   for (int vk : gHeld) plat::SetKeyDown(vk, false);
   for (int vk : f.vKeys) {
     bool wasHeld = false;
@@ -59,8 +64,9 @@ void ApplyInputScript(V<cInputState>& states) {
                  ((f.wDir & KEY_DOWN) ? 3 : 0);
 }
 
-bool ParseInputScript(const std::string& text, std::vector<SCRIPTFRAME>& frames, std::string& error) {
-  frames.clear();
+bool ParseInputScript(const std::string& text, std::vector<SCRIPTFRAME>& runs, std::string& error) {
+  runs.clear();
+  long total = 0;
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;
@@ -94,24 +100,44 @@ bool ParseInputScript(const std::string& text, std::vector<SCRIPTFRAME>& frames,
         error = "line " + std::to_string(lineNo) + ": unknown key " + w[k];
         return false;
       }
-      f.vKeys.push_back(vk);
+      // A key named twice is held once: it is posted once when it goes down.
+      if (std::find(f.vKeys.begin(), f.vKeys.end(), vk) == f.vKeys.end()) f.vKeys.push_back(vk);
     }
-    frames.insert(frames.end(), static_cast<std::size_t>(repeat), f);
+    if (repeat == 0) continue;
+    total += repeat;
+    if (total > kMaxScriptFrames) {
+      error = "line " + std::to_string(lineNo) + ": the script runs longer than " + std::to_string(kMaxScriptFrames) +
+              " frames";
+      return false;
+    }
+    SCRIPTFRAME* last = runs.empty() ? nullptr : &runs.back();
+    if (last && last->wDir == f.wDir && last->wButton == f.wButton && last->vKeys == f.vKeys) {
+      last->nFrames += repeat;
+    } else {
+      f.nFrames = repeat;
+      runs.push_back(std::move(f));
+    }
   }
   return true;
 }
 
-bool LoadInputScript(const std::string& hostPath, std::vector<SCRIPTFRAME>& frames, std::string& error) {
+bool LoadInputScript(const std::string& hostPath, std::vector<SCRIPTFRAME>& runs, std::string& error) {
   std::vector<std::uint8_t> bytes;
-  if (plat::ReadWholeFile(hostPath, bytes, 64u << 20) != plat::ReadStatus::Ok) {
-    error = "cannot read " + hostPath;
-    return false;
+  switch (plat::ReadWholeFile(hostPath, bytes, kMaxScriptBytes)) {
+    case plat::ReadStatus::Ok: break;
+    case plat::ReadStatus::TooLarge:
+      error = hostPath + " is larger than " + std::to_string(kMaxScriptBytes) + " bytes";
+      return false;
+    default:
+      error = "cannot read " + hostPath;
+      return false;
   }
-  return ParseInputScript(std::string(bytes.begin(), bytes.end()), frames, error);
+  return ParseInputScript(std::string(bytes.begin(), bytes.end()), runs, error);
 }
 
-void UseInputScript(std::vector<SCRIPTFRAME> frames) {
-  gScript = std::move(frames);
-  gFrame = 0;
+void UseInputScript(std::vector<SCRIPTFRAME> runs) {
+  gScript = std::move(runs);
+  gRun = 0;
+  gFrameInRun = 0;
   gHeld.clear();
 }

@@ -15,7 +15,9 @@
 #include "gamedata/stage_data.h"
 #include "platform/notify_socket.h"
 #include "platform/presenter.h"
+#include "play/world/play_state.h"
 #include "records/data_path.h"
+#include "records/records_state.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 #include "scene/window_requests.h"
@@ -26,7 +28,10 @@
 #include "shell/shell_state.h"
 #include "shell/window_actions.h"
 #include "shell/window_data.h"
+#include "ui/dialog_name_entry.h"
 #include "ui/dlg_message_box.h"
+#include "records/option_data.h"
+#include "app/system_ini.h"
 
 namespace {
 
@@ -195,7 +200,13 @@ void cMainWindow::OnPlayBgm(WPARAM wParam, LPARAM lParam) {
 }
 
 void cMainWindow::OnNameDialog() {
-  DialogBracket([] { PlaceholderNameEntryDialog(); });
+  cStageScene* stage = lpStageScene.load();
+  std::string* target = NameEntryTarget(SceneMgr.nGameType, &recOption.m_strRankingName,
+                                        stage ? &stage->m_strRankName : nullptr);
+  DialogBracket([target] {
+    cNameEntryDialog dlg(target, SystemIni.nEnglish);
+    dlg.DoModal(0);
+  });
   bNameDialogDone = 1;
 }
 
@@ -272,6 +283,7 @@ LRESULT cMainWindow::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PLAYSE: OnPlaySe(wParam); return 0;
     case WM_PLAYBGM: OnPlayBgm(wParam, lParam); return 0;
     case WM_REPLAYSAVEDIALOG: OnReplaySaveDialog(wParam); return 0;
+    case WM_MUSICSWITCH: SwitchMusic(wParam != 0); return 0;
     case WM_RESTOREDEVICE: PlaceholderRestoreDevice(); return 0;
     case WM_MESSAGEBOXREQUEST: return OnMessageBoxRequest(wParam, lParam);
     default: return 0;

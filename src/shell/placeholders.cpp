@@ -21,8 +21,6 @@
 #include "ui/dialog_file_select.h"
 #include "ui/dialog_replay_save.h"
 
-void PlaceholderNameEntryDialog() {}
-
 void PlaceholderRestoreDevice() {}
 
 void PlaceholderPresentBackBuffer() {

@@ -1,5 +1,7 @@
 #include "shell/shell_state.h"
 
+#include "shell/exit_status.h"
+
 cMainWindow MainWnd;
 int bWindowed = 1;
 int nScreenBpp = 32;
@@ -15,4 +17,5 @@ void ResetShellState() {
   bTimerPacing = 0;
   strCmdLineStage.clear();
   bGameStarted = 0;
+  ClearUnmetRequests();
 }

@@ -1,5 +1,6 @@
-// The shell's long-lived state: the main window, the display it runs on, the test-play stage and
-// whether the game thread has started.
+// The shell's long-lived state: the main window, the display it runs on, the test-play stage,
+// whether the game thread has started, and the command line's requests that went unmet (in
+// exit_status.cpp).
 // ResetShellState gives all of it the state the program starts with.
 #pragma once
 

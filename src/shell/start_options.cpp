@@ -1,5 +1,6 @@
 #include "shell/start_options.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -7,8 +8,9 @@ bool ParseStartOptions(int argc, const char* const* argv, STARTOPTIONS& out, std
   out = STARTOPTIONS{};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    // An empty value would read as the option left out (--game "" as the current folder).
     auto value = [&](std::string& v) {
-      if (i + 1 >= argc) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
         error = arg + " needs a value";
         return false;
       }
@@ -27,8 +29,10 @@ bool ParseStartOptions(int argc, const char* const* argv, STARTOPTIONS& out, std
       std::string v;
       if (!value(v)) return false;
       char* end = nullptr;
+      errno = 0;
       const long n = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || *end != '\0' || n < 0) {
+      // A count too large to hold is refused, not cut to the largest one.
+      if (*end != '\0' || n < 0 || errno == ERANGE) {
         error = "--frames needs a count of frames, not \"" + v + "\"";
         return false;
       }

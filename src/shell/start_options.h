@@ -15,6 +15,7 @@ struct STARTOPTIONS {
   std::string strTrace;       // --trace FILE: one JSON line per game frame, appended
 };
 
-// False with a message for an unknown option or a missing or bad value. Anything that is not an option
-// is ignored, as a normal start ignores its command line.
+// False with a message for an unknown option or a missing, empty or bad value (a frame count that
+// does not fit is bad). Anything that is not an option is ignored, as a normal start ignores its
+// command line.
 bool ParseStartOptions(int argc, const char* const* argv, STARTOPTIONS& out, std::string& error);

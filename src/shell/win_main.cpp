@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "app/path_utils.h"
+#include "app/message_box.h"
 #include "app/report.h"
 #include "app/system_info.h"
 #include "app/thread.h"
@@ -27,6 +28,7 @@
 #include "scene/scene_state.h"
 #include "shell/app_init.h"
 #include "shell/composition_root.h"
+#include "shell/exit_status.h"
 #include "shell/global_data.h"
 #include "shell/input_script.h"
 #include "shell/main_window.h"
@@ -70,15 +72,31 @@ bool TakeInstanceLock(plat::InstanceLock& lock) {
   return true;
 }
 
-void WriteScreenshot(const std::string& path) {
+bool WriteScreenshot(const std::string& path) {
   std::vector<std::uint32_t> pixels;
   int w = 0, h = 0;
   if (!plat::CopyLastFrame(pixels, w, h)) {
     std::fprintf(stderr, "kestrix: no frame was presented; no screenshot written\n");
-    return;
+    return false;
   }
-  if (!plat::WritePng(path, pixels.data(), w, h, w))
+  if (!plat::WritePng(path, pixels.data(), w, h, w)) {
     std::fprintf(stderr, "kestrix: cannot write the screenshot %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+// A start that stopped: the box it showed last (or only where to look) in the report and on stderr.
+int FailedStart() {
+  const std::string shown = LastMessageBoxText();
+  if (shown.empty()) {
+    Reportf("Start-up stopped");
+    SayOnStderr("the start-up stopped; see Report_Game.txt");
+  } else {
+    Reportf("Start-up stopped: %s", shown.c_str());
+    SayOnStderr("the start-up stopped: " + shown);
+  }
+  return kExitFailed;
 }
 
 struct WindowSystem {
@@ -108,7 +126,12 @@ int WinMain(const STARTOPTIONS& options) {
   InstallStartServices(options.bHeadless);
   std::string report = "Report_Game.txt";
   MakeAbsolutePath(report);
-  if (!ReportOpen(report.c_str())) return 0;
+  std::string why;
+  if (!ReportOpen(report.c_str(), &why)) {
+    // Nothing could tell the user later: every message of the run goes to the report.
+    SayOnStderr("cannot write the report Report_Game.txt: " + why);
+    return kExitFailed;
+  }
   Reportf("App : ver %s", "996");
   ReportSystemInfo();
 
@@ -123,7 +146,7 @@ int WinMain(const STARTOPTIONS& options) {
     if (!ws.window) {
       ErrorBox("\x83" "E\x83" "C\x83\x93\x83h\x83" "E\x82\xAA\x90\xB6\x90\xAC\x8Fo\x97\x88\x82\xDC\x82\xB9\x82\xF1\x81"
                "I");  // ウインドウが生成出来ません！
-      return 0;
+      return FailedStart();
     }
   }
   MainWnd.m_hWnd = plat::CreateMainWindow(MainWndProc);
@@ -150,18 +173,21 @@ int WinMain(const STARTOPTIONS& options) {
     if (!LoadInputScript(options.strInput, frames, error)) {
       std::fprintf(stderr, "kestrix: %s\n", error.c_str());
       plat::DestroyMainWindow(MainWnd.m_hWnd);
-      return 2;
+      return kExitUsage;
     }
     UseInputScript(std::move(frames));
   }
   InstallFrameServices(ShellFrame, !options.strInput.empty());
 
+  ForgetLastMessageBoxText();
   if (!AppInit()) {
     AppExit();
     if (bTestPlay) MainWnd.NotifyEditor(0);
     plat::DestroyMainWindow(MainWnd.m_hWnd);
     hWndMain = 0;
-    return 0;
+    // Ended on request (a termination signal, the start-up dialog cancelled): no failure.
+    if (plat::TerminationRequested() || StartCancelled()) return 0;
+    return FailedStart();
   }
 
   CheckInterfacesInstalled();
@@ -201,7 +227,8 @@ int WinMain(const STARTOPTIONS& options) {
     std::_Exit(code);
   }
   AppExit();
-  if (!options.strScreenshot.empty()) WriteScreenshot(options.strScreenshot);
+  const bool shot = options.strScreenshot.empty() || WriteScreenshot(options.strScreenshot);
+  if (code == 0 && (!shot || HasUnmetRequest())) return kExitFailed;
   return code;
 }
 
@@ -213,19 +240,19 @@ int KestrixMain(int argc, const char* const* argv) {
     std::fprintf(stderr,
                  "usage: kestrix [--game DIR] [--test-play STAGEFILE] [--headless] [--frames N] [--input FILE]"
                  " [--screenshot FILE] [--unpaced] [--trace FILE]\n");
-    return 2;
+    return kExitUsage;
   }
   // Files named on the command line are relative to where the program was started, not to the game.
   for (std::string* path : {&options.strInput, &options.strScreenshot, &options.strTrace})
     if (!path->empty()) *path = std::filesystem::absolute(*path).string();
   if (!options.strGameDir.empty() && !plat::SetCurrentDir(options.strGameDir, error)) {
     std::fprintf(stderr, "kestrix: cannot enter the game folder %s: %s\n", options.strGameDir.c_str(), error.c_str());
-    return 2;
+    return kExitUsage;
   }
   SetUnpaced(options.bUnpaced);
   if (!options.strTrace.empty() && !OpenFrameTrace(options.strTrace, error)) {
     std::fprintf(stderr, "kestrix: cannot write the trace %s: %s\n", options.strTrace.c_str(), error.c_str());
-    return 2;
+    return kExitUsage;
   }
   plat::InstallTerminationHandlers();
   const int code = WinMain(options);

@@ -1,6 +1,7 @@
 #include "ui/dlg_toolkit_host.h"
 
 #include "gfx/font_draw.h"
+#include "platform/signals.h"
 #include "platform/text_codec.h"
 #include "ui/dlg_file_chooser.h"
 #include "ui/dlg_message_box.h"
@@ -52,6 +53,12 @@ int cToolkitDialogHost::Run(cDialog& dlg, plat::UiSurface& surface) {
       textInput = wantText;
     }
 
+    // A termination signal closes the dialog as its close box would: before the main loop (the
+    // start-up dialog, the restart question) nothing else would hear it.
+    if (plat::TerminationRequested()) {
+      dlg.Close();
+      break;
+    }
     plat::UiEvent ev;
     if (!surface.NextEvent(ev, 100)) continue;
     switch (ev.kind) {

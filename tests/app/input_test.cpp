@@ -204,7 +204,11 @@ TEST_F(KeyConfigTest, ShortOrDamagedFilesLeaveTheBlock) {
   twoSets[100] = 2;
   auto shortFile = DefaultBytes();
   shortFile.resize(100);
-  for (const auto& bytes : {shortFile, tooMany, twoSets}) {
+  auto negativeDevice = DefaultBytes();
+  negativeDevice[8 * 3 + 3] = 0xFF;  // binding 3 on device -1 (pads are 0..7, 8 the keyboard)
+  auto deviceNine = DefaultBytes();
+  deviceNine[8 * 11] = 9;  // the last binding in use on device 9
+  for (const auto& bytes : {shortFile, tooMany, twoSets, negativeDevice, deviceNine}) {
     KEYCONFIG block{};
     SetDefaultKeyConfig(block);
     block.bEnabled = 7;
@@ -237,6 +241,25 @@ TEST_F(KeyConfigTest, EnabledBindingsMapJoystickLeftAndKeys) {
   EXPECT_EQ(states[0].m_wButton, 2);  // Q is button 2 now, X nothing
   KeyConfig.bEnabled = 0;
   EXPECT_EQ(PollKeyConfig(states), 0);
+}
+
+TEST_F(KeyConfigTest, BindingsToAPadThePlayerHasNotAreNeverPressed) {
+  auto bytes = DefaultBytes();
+  bytes[8 * 4] = 1;  // button 1 on pad 1: the program keeps one input state
+  bytes[8 * 4 + 4] = 1;
+  bytes[8 * 0] = 7;  // left on pad 7
+  bytes[8 * 0 + 4] = 0x00;
+  bytes[8 * 0 + 5] = 0x01;
+  bytes[104] = 1;
+  ASSERT_TRUE(LoadKeyConfig(Write(bytes).c_str(), KeyConfig));
+  bQuit = 0;
+  V<cInputState> states(1);
+  states[0].SetDefaultJoyButtons();
+  Hold({'X', VK_RIGHT});
+  EXPECT_EQ(PollKeyConfig(states), 1);
+  EXPECT_EQ(bQuit, 0);
+  EXPECT_EQ(states[0].m_wDir, KEY_RIGHT);
+  EXPECT_EQ(states[0].m_wButton, 2);  // X, button 2; button 1 waits on pad 1
 }
 
 TEST_F(InputTest, DetectionReprobesOnlyAfterFourQuietSeconds) {

@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <thread>
 
+#include "../support/fifo.h"
 #include "services_fixture.h"
 #include "app/app_state.h"
 
@@ -35,6 +37,40 @@ TEST_F(ReportTest, RemovedReportIsNotMadeAgain) {
   std::filesystem::remove(ReportPath());
   EXPECT_EQ(Reportf("lost %d", 1), 0);
   EXPECT_FALSE(std::filesystem::exists(ReportPath()));
+}
+
+// The report and the debug log go only into a regular file of their own name: never through a
+// symbolic link to a file elsewhere, never into a folder or a FIFO (and never waiting on one).
+TEST_F(ReportTest, ReportAndLogAreWrittenOnlyIntoARegularFileOfTheirName) {
+  const std::string outside = m_Dir.File("outside.txt"), name = m_Dir.File("Report_Game.txt");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"link to a file", [&] { std::filesystem::create_symlink(outside, name); }, "it is a symbolic link"},
+      {"dangling link", [&] { std::filesystem::create_symlink(m_Dir.File("none.txt"), name); }, "it is a symbolic link"},
+      {"folder", [&] { std::filesystem::create_directory(name); }, "it is a folder"},
+      {"FIFO", [&] { ASSERT_TRUE(MakeFifo(name)); }, "it is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(outside, "keep\n");
+    std::filesystem::remove_all(name);
+    c.make();
+    std::string why;
+    int opened = -1;
+    EXPECT_TRUE(ReturnsPromptly(name, [&] { opened = ReportOpen(name.c_str(), &why); }));
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(why, c.why);
+    EXPECT_EQ(Reportf("line"), 0);
+    SetDebugLog(1, name.c_str());
+    EXPECT_TRUE(ReturnsPromptly(name, [] { DebugLog("log line"); }));
+    SetDebugLog(0, "EC_Game.txt");
+    EXPECT_EQ(ReadBytes(outside), "keep\n");
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.File("none.txt")));
+  }
 }
 
 TEST_F(ReportTest, FormattedLinesAreCutAt1023Bytes) {

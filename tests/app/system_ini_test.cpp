@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/system_ini.h"
+#include "../support/fifo.h"
 #include "services_fixture.h"
 
 namespace {
@@ -98,11 +99,23 @@ TEST(SystemIni, FileCases) {
   }
 }
 
-TEST(SystemIni, MissingFileFails) {
+// Missing, or something other than a file in its place: unreadable, at once, and nothing applies.
+TEST(SystemIni, MissingOrNotAFileFails) {
   TempFolder dir;
-  SYSTEMINI ini;
-  EXPECT_EQ(ReadSystemIni(dir.File("System.ini").c_str(), ini, DefaultList()), 0);
-  EXPECT_EQ(Describe(ini), Describe(SYSTEMINI{}));
+  const std::string path = dir.File("System.ini");
+  for (const char* what : {"missing", "folder", "FIFO"}) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove_all(path);
+    if (std::string(what) == "folder") std::filesystem::create_directory(path);
+    if (std::string(what) == "FIFO") {
+      ASSERT_TRUE(MakeFifo(path));
+    }
+    SYSTEMINI ini;
+    int result = -1;
+    EXPECT_TRUE(ReturnsPromptly(path, [&] { result = ReadSystemIni(path.c_str(), ini, DefaultList()); }));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Describe(ini), Describe(SYSTEMINI{}));
+  }
 }
 
 TEST(SystemIni, ListFeedsTheSettingsByPosition) {

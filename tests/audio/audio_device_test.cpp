@@ -1,11 +1,15 @@
 // The output path with no hardware (the dummy driver chosen): the silent device pulls the mix on its own
-// thread as a device would, but counts as no device, so the effects stay off while music runs on.
+// thread as a device would, but counts as no device, so the effects stay off while music runs on. And
+// the search for a device on a machine that may have none: quiet on stderr, one report line.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "audio/bgm.h"
 #include "audio/sound.h"
@@ -41,6 +45,39 @@ TEST(AudioDevice, WithoutHardwareEffectsAreOffAndMusicPositionsStillAdvance) {
   bgm.Release();  // closes the device: no deadlock with its thread
   DS_Release();
   cMixer::Get().UseManualOutput(true);
+}
+
+TEST(AudioDevice, SearchForADeviceIsQuietOnStderrAndNamesTheDriversTriedInTheReport) {
+  unsetenv("SDL_AUDIODRIVER");
+  cMixer::Get().UseDevice();
+  cTempDir dir;
+  const std::string errPath = (dir.Path() / "stderr.txt").string();
+  std::fflush(stderr);
+  const int saved = dup(2);
+  const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(err, 0);
+  dup2(err, 2);
+  close(err);
+  const bool real = DS_Init(1, 22050, 8, 1);
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  DS_Release();
+  cMixer::Get().UseManualOutput(true);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+  std::ifstream in(errPath);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "");
+  const std::vector<std::string> lines = dir.ReportLines();
+  if (real) {
+    EXPECT_TRUE(lines.empty()) << lines.front();
+  } else {
+    // A machine without sound hardware: SDL's drivers in order, none of those that play nowhere.
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("Sound device: none (tried ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].find("dummy"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("disk"), std::string::npos) << lines[0];
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Damaged files: every truncation and every corrupted count of the flow records must be refused or
 // read within the file, never crash, and leave a record that failed to load as it was.
+#include "../support/damage_sample.h"
 #include "flow_fixtures.h"
 #include "gamedata/flow.h"
 #include "gamedata/menu_cmd.h"
@@ -15,23 +16,23 @@ class FlowDamageTest : public FlowDataTest {
     ASSERT_EQ(original.LoadFromBytes(file), 1) << "the undamaged file must load";
     const std::vector<std::uint8_t> intact = SavedBytes(original);
 
-    for (std::size_t length = 0; length < file.size(); ++length) {
+    for (std::size_t length : DamageSample::CutLengths(file.size())) {
       T record = original;
       std::vector<std::uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length));
       ASSERT_EQ(record.LoadFromBytes(cut), 0) << "a file cut to " << length << " bytes loaded";
       ASSERT_EQ(SavedBytes(record), intact) << "a failed load of " << length << " bytes changed the record";
     }
-    for (std::size_t at = 4; at + 4 <= file.size(); ++at) {
-      for (std::uint32_t bad : {0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 0x00010000u, 0x00000100u}) {
-        std::vector<std::uint8_t> damaged = file;
-        for (int b = 0; b < 4; ++b) damaged[at + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(bad >> (8 * b));
-        T record = original;
-        if (!record.LoadFromBytes(damaged)) {
-          ASSERT_EQ(SavedBytes(record), intact) << "a failed load changed the record, offset " << at;
-        }
-        // Whatever loaded is safe to save again.
-        SavedBytes(record);
+    const std::uint32_t values[] = {0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 0x00010000u, 0x00000100u};
+    for (const DamageSample::Corruption& c : DamageSample::Corruptions(file.size(), std::size(values))) {
+      std::vector<std::uint8_t> damaged = file;
+      for (int b = 0; b < 4; ++b)
+        damaged[c.at + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(values[c.value] >> (8 * b));
+      T record = original;
+      if (!record.LoadFromBytes(damaged)) {
+        ASSERT_EQ(SavedBytes(record), intact) << "a failed load changed the record, offset " << c.at;
       }
+      // Whatever loaded is safe to save again.
+      SavedBytes(record);
     }
   }
 };

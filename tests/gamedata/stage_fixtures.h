@@ -138,12 +138,19 @@ struct RawStage {
   int varNames = 0;
   bool trailer = true;
   std::int32_t trailerValue = 123456789;
+  // Stored counts that differ from the list they lead (damaged files); the list's elements follow.
+  enum CountOf { kResultSwitches, kBlockPalette, kCharaPalette, kItemPalette, kPlacedBlocks, kPlacedCharas, kPlacedItems };
+  std::map<CountOf, std::int32_t> counts;
 
   RawBytes Build() const {
+    auto count = [&](CountOf which, std::size_t size) {
+      auto it = counts.find(which);
+      return it != counts.end() ? it->second : static_cast<std::int32_t>(size);
+    };
     RawBytes out;
     out.I32(version);
     RawBlock(out, version, StageLayout(), Merge(StageDefaults(), settings), {title});
-    out.I32(static_cast<std::int32_t>(resultSwitches.size()));
+    out.I32(count(kResultSwitches, resultSwitches.size()));
     for (std::int32_t s : resultSwitches) out.I32(s);
     const std::vector<RawField> range = {{4, 1, 0}, {4, 1, 125}, {4, 1, 125}, {4, 1, 125},
                                          {4, 1, 0}, {4, 1, 0},   {4, 1, 0},   {4, 1, 0}};
@@ -151,12 +158,13 @@ struct RawStage {
       const std::int64_t on = k >= 3 ? 1 : 0, margin = k == 4 ? 10 : 0;
       RawBlock(out, version, range, {{1, on}, {2, on}, {3, on}, {4, on}, {5, margin}, {6, margin}, {7, margin}, {8, margin}});
     }
+    int which = kBlockPalette;
     for (const auto* list : {&blockPalette, &charaPalette, &itemPalette}) {
-      out.I32(static_cast<std::int32_t>(list->size()));
+      out.I32(count(static_cast<CountOf>(which++), list->size()));
       for (const RawBytes& r : *list) out.Put(r.Get().data(), r.Size());
     }
     for (const auto* list : {&placedBlocks, &placedCharas, &placedItems}) {
-      out.I32(static_cast<std::int32_t>(list->size()));
+      out.I32(count(static_cast<CountOf>(which++), list->size()));
       for (const RawBytes& r : *list) out.I32(placedLead).Put(r.Get().data(), r.Size());
     }
     out.I32(static_cast<std::int32_t>(layers.size()));

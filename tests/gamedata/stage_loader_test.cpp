@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/stage_loader.h"
+#include "platform/signals.h"
 #include "stage_fixtures.h"
 
 namespace {
@@ -77,6 +78,12 @@ TEST_F(StageLoaderTest, RefusalsCarryTheirMessageAndOnlyDamageAndNoPlayerCloseTh
   std::memcpy(hugeBytes.data() + hugeBytes.size() - 8, &claim, 4);
   RawStage badSize = SmallestStage();
   badSize.settings[STG_WIDTH] = -5;
+  // No writer stores a negative count: each is damage, never an empty list.
+  const auto negativeCount = [](RawStage::CountOf which) {
+    RawStage s = SmallestStage();
+    s.counts[which] = -1;
+    return s.Build();
+  };
 
   const Case cases[] = {
       {"computer characters only", computerOnly.Build(), kNoPlayerCharaText, true},
@@ -89,6 +96,11 @@ TEST_F(StageLoaderTest, RefusalsCarryTheirMessageAndOnlyDamageAndNoPlayerCloseTh
       {"negative version", negative.Build(), kStageLoadFailedText, false},
       {"count beyond the file", RawBytes().Put(hugeBytes.data(), hugeBytes.size()), kStageLoadFailedText, false},
       {"negative width", badSize.Build(), kStageLoadFailedText, false},
+      {"negative result switch count", negativeCount(RawStage::kResultSwitches), kStageLoadFailedText, false},
+      {"negative block palette count", negativeCount(RawStage::kBlockPalette), kStageLoadFailedText, false},
+      {"negative item palette count", negativeCount(RawStage::kItemPalette), kStageLoadFailedText, false},
+      {"negative placed block count", negativeCount(RawStage::kPlacedBlocks), kStageLoadFailedText, false},
+      {"negative placed item count", negativeCount(RawStage::kPlacedItems), kStageLoadFailedText, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -136,18 +148,27 @@ TEST_F(StageLoaderTest, NumberedSearchTakesTheHighestNumber) {
   EXPECT_EQ(Boxes().size(), 0u);
 }
 
-TEST_F(StageLoaderTest, QuitWhileLoadingEndsTheLoadWithoutAMessage) {
+// A quit message, or a termination signal (which start-up waits see before any main loop does),
+// ends the load without a message; the caller's records stay as they were.
+TEST_F(StageLoaderTest, QuitOrTerminationWhileLoadingEndsTheLoadWithoutAMessage) {
   std::string path = WriteStage("q.stg4_000", SmallestStage().Build());
-  int result = -1;
-  // On a thread of its own: a quit stays posted for good in the queue of the thread that gets it.
-  std::thread caller([&] {
-    plat::PostQuitMessage(0);
-    result = LoadStageFile(path.c_str(), 0, &recStage, &recPlayerDef);
-  });
-  caller.join();
-  EXPECT_EQ(result, 0);
-  EXPECT_TRUE(Boxes().empty());
-  EXPECT_EQ(bQuit, 0);
+  for (const char* how : {"quit message", "termination signal"}) {
+    SCOPED_TRACE(how);
+    recStage.m_nWidth = 77;
+    int result = -1;
+    // On a thread of its own: a quit stays posted for good in the queue of the thread that gets it.
+    std::thread caller([&] {
+      if (std::string(how) == "quit message") plat::PostQuitMessage(0);
+      else plat::RequestTerminationForTest();
+      result = LoadStageFile(path.c_str(), 0, &recStage, &recPlayerDef);
+    });
+    caller.join();
+    plat::ClearTerminationForTest();
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(bQuit, 0);
+    EXPECT_EQ(recStage.m_nWidth, 77);
+  }
 }
 
 }  // namespace

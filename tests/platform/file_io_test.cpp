@@ -5,6 +5,7 @@
 #include "platform/file_io.h"
 #include "platform/fs.h"
 #include "platform/process.h"
+#include "../support/fifo.h"
 #include "temp_dir.h"
 
 namespace {
@@ -21,6 +22,25 @@ class FileIoTest : public TempDirTest {
     return static_cast<int>(e.size());
   }
 };
+
+// A FIFO, a folder or a device where a file is read is "cannot read", answered at once.
+TEST_F(FileIoTest, ReadersRefuseWhatIsNotARegularFileWithoutWaiting) {
+  ASSERT_TRUE(MakeFifo("pipe"));
+  std::filesystem::create_directory("folder");
+  for (const char* path : {"pipe", "folder", "/dev/null"}) {
+    SCOPED_TRACE(path);
+    plat::ReadStatus status = plat::ReadStatus::Ok;
+    bool timesRead = true;
+    EXPECT_TRUE(ReturnsPromptly(path, [&] {
+      std::vector<std::uint8_t> bytes;
+      status = plat::ReadWholeFile(path, bytes);
+      plat::FileTimes times;
+      timesRead = plat::GetFileTimes(path, times);
+    }));
+    EXPECT_EQ(status, plat::ReadStatus::Error);
+    EXPECT_FALSE(timesRead);
+  }
+}
 
 TEST_F(FileIoTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
   Touch("d/save.dat", "old");

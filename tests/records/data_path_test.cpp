@@ -1,7 +1,10 @@
-// The path tables, the folders of the data tree, and the first-start copy of `default`.
+// The path tables, the folders of the data tree, the first-start copy of `default`, and the sweep of
+// what interrupted saves left behind.
 #include "records/data_path.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include "../support/raw_bytes.h"
 #include "app/message_box.h"
@@ -68,6 +71,29 @@ TEST_F(GameFolderTest, FoldersAreMadeAndExistingOnesAreFine) {
     EXPECT_TRUE(fs::is_directory(host)) << host;
   }
   EXPECT_EQ(count, 22);
+}
+
+// What saves cut off by a kill left in the folders the player saves into goes; nothing else does:
+// not this run's own temporary files, not look-alikes, not links, folders or files elsewhere.
+TEST_F(GameFolderTest, StaleSaveTemporariesAreRemovedFromTheSaveFolders) {
+  CreateDataFolders();
+  const std::string own = ".kxtmp-" + std::to_string(::getpid()) + "-0";
+  const std::vector<std::string> stale = {"user_data/.kxtmp-12-0", "user_data/rpl4/.kxtmp-999999-31",
+                                          "user_data/story/.kxtmp-7-2"};
+  const std::vector<std::string> kept = {"user_data/" + own,      "user_data/.kxtmp-12-",   "user_data/.kxtmp-x-1",
+                                         "user_data/Option.dat", "data/.kxtmp-12-0",       "user_data/free/kxtmp-3-3"};
+  for (const auto& path : stale) RawBytes().I32(1).WriteTo(path);
+  for (const auto& path : kept) RawBytes().I32(1).WriteTo(path);
+  RawBytes().I32(1).WriteTo("outside");
+  fs::create_symlink(fs::absolute("outside"), "user_data/.kxtmp-13-0");
+  fs::create_directory("user_data/.kxtmp-14-0");
+
+  EXPECT_EQ(RemoveStaleSaveTemporaries(), 3);
+  for (const auto& path : stale) EXPECT_FALSE(fs::exists(path)) << path;
+  for (const auto& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
+  EXPECT_TRUE(fs::exists("outside"));
+  EXPECT_TRUE(fs::is_symlink("user_data/.kxtmp-13-0"));
+  EXPECT_TRUE(fs::is_directory("user_data/.kxtmp-14-0"));
 }
 
 TEST_F(GameFolderTest, DefaultDataIsCopiedOnlyWhenMissingAndAccepted) {

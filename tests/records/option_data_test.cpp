@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <new>
 
 #include "../support/raw_bytes.h"
 #include "../support/test_world.h"
 #include "app/app_state.h"
+#include "app/report.h"
 #include "records/data_path.h"
 #include "records/records_state.h"
 
@@ -28,6 +31,19 @@ TEST_F(OptionDataTest, DefaultOptionFileHasItsExactBytes) {
   Bytes expected = RawBytes().I32(996).I32(8).I32(1).I32(0).I32(7).I32(7).I32(0).I32(0).I32(0).I32(21).I32(1).Str("aaa");
   ASSERT_EQ(expected.size(), 52u);
   EXPECT_EQ(RawBytes::ReadFile(path), expected);
+}
+
+// The state resets make fresh records before start-up sets the program's version: members that
+// came in later versions are cleared all the same, not left as whatever the memory held.
+TEST_F(OptionDataTest, ARecordMadeBeforeTheVersionIsSetHasEveryMemberCleared) {
+  nDataVersion = 0;
+  alignas(cOptionData) unsigned char raw[sizeof(cOptionData)];
+  std::memset(raw, 0xA5, sizeof raw);
+  cOptionData* rec = new (raw) cOptionData();
+  EXPECT_EQ(std::vector<int>({rec->m_nGamepad, rec->m_nBlendTable, rec->m_nBgmLevel, rec->m_nSeLevel,
+                              rec->m_nRankingMode, rec->m_nReplayAutoSave, rec->m_nReplayOrder, rec->m_nMsgAutoSec}),
+            std::vector<int>({1, 0, 7, 7, 0, 0, 0, 21}));
+  rec->~cOptionData();
 }
 
 TEST_F(OptionDataTest, MissingFileLeavesTheDefaults) {
@@ -99,6 +115,39 @@ TEST_F(OptionDataTest, ListFilesHaveTheirLayout) {
   EXPECT_EQ(free.m_nLastRow, 9);
   EXPECT_EQ(free.m_nUnused, 4);
   EXPECT_EQ(free.m_strLastFile, "a.stg4");
+}
+
+// At the close a list file is written back, except one a newer version wrote: that stays as it
+// is. A damaged one is reported when it is read and replaced when the list is written.
+TEST_F(OptionDataTest, ListFilesOfNewerVersionsAreKeptAndDamagedOnesReportedAndReplaced) {
+  const std::string report = dir / "Report_Game.txt", path = dir / "Free.dat";
+  ASSERT_EQ(ReportOpen(report.c_str()), 1);
+  const Bytes tooNew = RawBytes().I32(997).I32(2).I32(9).I32(4).I32(1).Str("a.stg4");
+  const Bytes damaged = RawBytes().I32(996).I32(2).I32(9);
+  const Bytes defaults = RawBytes().I32(996).I32(2).I32(0).I32(0).I32(1).Str("");
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    int saved;
+    Bytes after;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"too new", tooNew, 0, tooNew, path + ": written by a newer version; this version leaves it as it is\r\n"},
+      {"damaged", damaged, 1, defaults, path + ": damaged; the defaults take its place\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawBytes::WriteFile(report, {});
+    RawBytes::WriteFile(path, c.bytes);
+    cFreeListData list;
+    EXPECT_EQ(list.LoadListFile(path), 0);
+    EXPECT_EQ(list.SaveListFile(path), c.saved);
+    EXPECT_EQ(RawBytes::ReadFile(path), c.after);
+    const Bytes line = RawBytes::ReadFile(report);
+    EXPECT_EQ(std::string(line.begin(), line.end()), c.line);
+  }
+  ReportOpen("");
 }
 
 TEST_F(OptionDataTest, GlobalRecordsUseTheirGamePaths) {

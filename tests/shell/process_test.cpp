@@ -72,7 +72,7 @@ TEST(ProcessTest, EveryInterfaceOfTheCompositionRootIsInstalledAtStart) {
     groups.insert(e.substr(0, e.find_first_of(". ")));
   }
   EXPECT_EQ(groups, (std::set<std::string>{"SceneServices", "SystemReportProviders", "GfxCallbacks", "DataRefs",
-                                           "PlayServices", "DialogHost"}));
+                                           "PlayServices", "FrontServices", "DialogHost"}));
 }
 
 class CloseTest : public ::testing::TestWithParam<bool> {};
@@ -154,7 +154,7 @@ TEST(ProcessTest, TestPlayWhoseStartUpFailsNotifiesTheListeningEditor) {
   const pid_t p = kxtest::Spawn(
       Probe({"--answers", "ok"}, {"--headless", "--game", g.game.string(), "--test-play", "data\\stg4\\a"}), Env(g),
       g.root);
-  EXPECT_EQ(kxtest::Wait(p), 0);
+  EXPECT_EQ(kxtest::Wait(p), 1);
   std::vector<std::vector<std::uint8_t>> got;
   for (int i = 0; i < 2; ++i) {
     const int conn = accept(listener, nullptr, nullptr);

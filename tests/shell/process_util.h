@@ -1,6 +1,7 @@
 // Child processes, temporary game folders and small file helpers for the process tests.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,10 +53,11 @@ class GameFolder {
   std::filesystem::path root, game, runtime;
 };
 
-// Starts argv with the extra environment; returns the pid. Everything is prepared before the fork: the
-// child of a threaded test program only changes folder and executes.
+// Starts argv with the extra environment; returns the pid. With stderrFile the child's stderr goes
+// there. Everything is prepared before the fork: the child of a threaded test program only changes
+// folder, moves its stderr and executes.
 inline pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-                   const std::filesystem::path& cwd) {
+                   const std::filesystem::path& cwd, const std::filesystem::path& stderrFile = {}) {
   std::vector<std::string> envStrings;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -68,12 +70,15 @@ inline pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::str
   for (auto& s : envStrings) envp.push_back(s.data());
   envp.push_back(nullptr);
   const std::string dir = cwd.string();
+  const int err = stderrFile.empty() ? -1 : open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(98);
+    if (err >= 0) dup2(err, 2);
     execve(a[0], a.data(), envp.data());
     _exit(97);
   }
+  if (err >= 0) close(err);
   return pid;
 }
 

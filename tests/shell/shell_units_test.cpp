@@ -4,6 +4,7 @@
 #include "../support/test_world.h"
 #include "audio/audio_state.h"
 #include "platform/input_devices.h"
+#include "app/input.h"
 #include "shell/input_script.h"
 #include "shell/main_window.h"
 #include "shell/start_options.h"
@@ -89,6 +90,10 @@ TEST(StartOptionsTest, CommandLines) {
       {{"k", "--frames"}, false, false, "", -1},
       {{"k", "--frames", "x"}, false, false, "", -1},
       {{"k", "--fullscreen"}, false, false, "", -1},
+      {{"k", "--frames", "99999999999999999999"}, false, false, "", -1},
+      {{"k", "--frames", "-1"}, false, false, "", -1},
+      {{"k", "--game", ""}, false, false, "", -1},
+      {{"k", "--input", ""}, false, false, "", -1},
       {{"k", "--unpaced", "--trace", "t.jsonl", "--frames", "3"}, true, false, "", 3},
       {{"k", "--trace"}, false, false, "", -1},
   };
@@ -96,7 +101,7 @@ TEST(StartOptionsTest, CommandLines) {
     STARTOPTIONS o;
     std::string error;
     const bool ok = ParseStartOptions(static_cast<int>(c.argv.size()), c.argv.data(), o, error);
-    SCOPED_TRACE(c.argv.size() > 1 ? c.argv[1] : "none");
+    SCOPED_TRACE(c.argv.size() > 1 ? std::string(c.argv[1]) + " " + (c.argv.size() > 2 ? c.argv[2] : "") : "none");
     EXPECT_EQ(ok, c.ok) << error;
     if (!ok) continue;
     EXPECT_EQ(o.bTestPlay, c.testPlay);
@@ -109,15 +114,52 @@ TEST(InputScriptTest, LinesRepeatsKeysAndErrors) {
   std::vector<SCRIPTFRAME> f;
   std::string error;
   ASSERT_TRUE(ParseInputScript("# start\n2* 0x1 0 \n\n8 0x80 ESC F2 VK:65\n", f, error)) << error;
-  ASSERT_EQ(f.size(), 3u);
-  EXPECT_EQ(f[1].wDir, 1);
-  EXPECT_EQ(f[2].wDir, 8);
-  EXPECT_EQ(f[2].wButton, 0x80);
-  EXPECT_EQ(f[2].vKeys, (std::vector<int>{VK_ESCAPE, VK_F1 + 1, 65}));
+  ASSERT_EQ(f.size(), 2u);
+  EXPECT_EQ(f[0].wDir, 1);
+  EXPECT_EQ(f[0].nFrames, 2);
+  EXPECT_EQ(f[1].wDir, 8);
+  EXPECT_EQ(f[1].wButton, 0x80);
+  EXPECT_EQ(f[1].vKeys, (std::vector<int>{VK_ESCAPE, VK_F1 + 1, 65}));
+  EXPECT_EQ(f[1].nFrames, 1);
   for (const char* bad : {"1\n", "0 0 BANANA\n", "x* 0 0\n", "0 0x10000\n"}) {
     EXPECT_FALSE(ParseInputScript(std::string("0 0\n") + bad, f, error)) << bad;
     EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
   }
+}
+
+// Repeats stay runs however long they are (fifty million frames take a few runs, not gigabytes); a
+// script past the bound is refused; a key named many times in a frame is held, and posted, once.
+TEST(InputScriptTest, RepeatsAreRunsWithABoundAndKeysAreHeldOnce) {
+  std::vector<SCRIPTFRAME> f;
+  std::string error;
+  std::string fifty;
+  for (int i = 0; i < 50; ++i) fifty += "1000000* 0 0\n";
+  ASSERT_TRUE(ParseInputScript(fifty + "2 0\n", f, error)) << error;
+  ASSERT_EQ(f.size(), 2u);
+  EXPECT_EQ(f[0].nFrames, 50000000);
+
+  std::string tooLong;
+  for (int i = 0; i < 101; ++i) tooLong += "1000000* 0 1\n";
+  EXPECT_FALSE(ParseInputScript(tooLong, f, error));
+  EXPECT_EQ(error, "line 101: the script runs longer than 100000000 frames");
+
+  std::string manyKeys = "0 0";
+  for (int i = 0; i < 20000; ++i) manyKeys += i % 2 ? " ESC" : " F1";
+  ASSERT_TRUE(ParseInputScript(manyKeys + "\n", f, error)) << error;
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(f[0].vKeys, (std::vector<int>{VK_F1, VK_ESCAPE}));
+
+  // Played back frame by frame: the runs in order, then nothing held.
+  ASSERT_TRUE(ParseInputScript("2* 4 0\n1 0\n", f, error)) << error;
+  UseInputScript(f);
+  V<cInputState> states(1);
+  std::vector<int> dirs;
+  for (int frame = 0; frame < 4; ++frame) {
+    ApplyInputScript(states);
+    dirs.push_back(states[0].m_wDir);
+  }
+  EXPECT_EQ(dirs, (std::vector<int>{4, 4, 1, 0}));
+  UseInputScript({});
 }
 
 }  // namespace

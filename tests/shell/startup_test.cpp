@@ -27,31 +27,35 @@ std::map<std::string, std::string> Snapshot(const GameFolder& g) {
 struct RUN {
   int nCode = -1;
   std::string strReport;
-  std::string strBoxes;  // one line per box: type|caption|text
+  std::string strBoxes;   // one line per box: type|caption|text
+  std::string strStderr;  // UTF-8
 };
 
 RUN Start(const GameFolder& g, std::vector<std::string> program, int frames = 10) {
-  const auto boxes = g.root / "boxes.txt";
+  const auto boxes = g.root / "boxes.txt", err = g.root / "stderr.txt";
   std::vector<std::string> argv = {KX_SHELL_PROBE, "--boxes", boxes.string(), "--", "--headless", "--frames",
                                    std::to_string(frames), "--game", g.game.string()};
   argv.insert(argv.end(), program.begin(), program.end());
   RUN r;
-  r.nCode = kxtest::Wait(kxtest::Spawn(argv, Env(g), g.root));
+  r.nCode = kxtest::Wait(kxtest::Spawn(argv, Env(g), g.root, err));
   r.strReport = g.Read("Report_Game.txt");
   r.strBoxes = kxtest::ReadFile(boxes);
+  r.strStderr = kxtest::ReadFile(err);
   return r;
 }
 
+const char kStartStopped[] = "kestrix: the start-up stopped: ";
+
 // The colour of the scene on the screenshot, near the top-left corner (clear of captions and menus):
-// each stand-in scene paints its own, the play scene the stage's backdrop.
+// the title shows its picture, the play scene the strip of its status bar.
 std::uint32_t ScreenColour(const fs::path& png) {
   std::vector<std::uint32_t> pixels;
   int w = 0, h = 0;
   if (!plat::ReadPng(png.string(), pixels, w, h) || pixels.size() < static_cast<std::size_t>(10 * w + 10)) return 0;
   return pixels[static_cast<std::size_t>(10 * w + 10)] & 0xFFFFFF;
 }
-constexpr std::uint32_t kTitleColour = 0x2040A0;
-constexpr std::uint32_t kPlayColour = 0x203040;  // palette colour 16 of the built folder
+constexpr std::uint32_t kTitleColour = 0x2DA161;  // the built folder's title picture at (10, 10)
+constexpr std::uint32_t kPlayColour = 0x182848;    // the built folder's status bar strip
 
 enum Damage { MISSING, TRUNCATED, TOO_NEW };
 
@@ -128,7 +132,9 @@ TEST_P(StartupFailureTest, StopsWithItsMessageAndWritesNothing) {
   DamageFile(g, c.file, c.how);
   auto before = Snapshot(g);
   const RUN r = Start(g, {});
-  EXPECT_EQ(r.nCode, 0);
+  // A start that stops fails, and says why on stderr too.
+  EXPECT_EQ(r.nCode, 1);
+  EXPECT_NE(r.strStderr.find(kStartStopped), std::string::npos) << r.strStderr;
   for (const std::string& text : c.texts) {
     if (!c.boxOnly) {
       EXPECT_NE(r.strReport.find(text), std::string::npos) << text << "\nreport:\n" << r.strReport;
@@ -156,6 +162,31 @@ TEST(StartupTest, ABuiltFolderReachesTheTitleAndClosesSavingTheLists) {
   EXPECT_TRUE(g.Exists("user_data/Free.dat"));
 }
 
+// What saves cut off by a kill left behind goes at the next start; a list file a newer version wrote
+// is read by nothing and written over by nothing.
+TEST(StartupTest, StartRemovesStaleSaveTemporariesAndKeepsListFilesOfNewerVersions) {
+  GameFolder g("leftovers");
+  fs::create_directories(g.game / "user_data/rpl4");
+  for (const char* stale : {"user_data/.kxtmp-99999-0", "user_data/rpl4/.kxtmp-99999-1"}) g.Write(stale, "half");
+  const std::string newer = std::string("\xD0\x07\x00\x00", 4) + "from a newer version";
+  g.Write("user_data/Free.dat", newer);
+  const RUN r = Start(g, {});
+  ASSERT_EQ(r.nCode, 0) << r.strStderr;
+  EXPECT_FALSE(g.Exists("user_data/.kxtmp-99999-0"));
+  EXPECT_FALSE(g.Exists("user_data/rpl4/.kxtmp-99999-1"));
+  EXPECT_EQ(g.Read("user_data/Free.dat"), newer);
+  EXPECT_TRUE(g.Exists("user_data/Replay.dat"));
+  EXPECT_NE(r.strReport.find("user_data\\Free.dat: written by a newer version"), std::string::npos) << r.strReport;
+}
+
+// The run itself went well, but the output the command line asked for was not made.
+TEST(StartupTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+  GameFolder g("noshot");
+  const RUN r = Start(g, {"--screenshot", (g.root / "no-folder" / "shot.png").string()});
+  EXPECT_EQ(r.nCode, 1);
+  EXPECT_NE(r.strStderr.find("kestrix: cannot write the screenshot"), std::string::npos) << r.strStderr;
+}
+
 TEST(StartupTest, AnUnreadableSystemIniFallsBackToTheGameSettings) {
   GameFolder g("noini");
   fs::remove(g.game / "System.ini");
@@ -176,6 +207,7 @@ struct DirectCase {
   std::vector<std::string> args;
   std::uint32_t colour;
   bool missingLine;
+  int code = 0;  // test play of a stage that is not there shows the title, and the run fails
 };
 
 class DirectStartTest : public ::testing::TestWithParam<DirectCase> {};
@@ -190,7 +222,8 @@ TEST_P(DirectStartTest, StartsTheNamedStage) {
   std::vector<std::string> args = c.args;
   args.insert(args.end(), {"--screenshot", shot.string()});
   const RUN r = Start(g, args, 30);
-  ASSERT_EQ(r.nCode, 0) << r.strReport << r.strBoxes;
+  ASSERT_EQ(r.nCode, c.code) << r.strReport << r.strBoxes << r.strStderr;
+  EXPECT_EQ(r.strStderr.find("None.stg4") != std::string::npos, c.code != 0) << r.strStderr;
   EXPECT_EQ(ScreenColour(shot), c.colour);
   // 「…」の読み込みに失敗しました！
   const bool line = r.strReport.find("\x81v\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD") != std::string::npos;
@@ -203,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DirectCase{"free_missing", "FreeStage=data\\stg4\\None.stg4\r\n", {}, kTitleColour, true},
                       DirectCase{"test_play", "", {"--test-play", "data\\stg4\\Stage1.stg4"}, kPlayColour, false},
                       DirectCase{"test_play_missing", "", {"--test-play", "data\\stg4\\None.stg4"}, kTitleColour,
-                                 true}),
+                                 true, 1}),
     [](const ::testing::TestParamInfo<DirectCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

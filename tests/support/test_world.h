@@ -6,7 +6,8 @@
 //     ...
 //   };
 //
-// It resets the libraries the test binary links, in InitGlobalData's order (the scene library last),
+// It resets the libraries the test binary links, in InitGlobalData's order (the scene library, then
+// the front end, last),
 // then sets what start-up sets before any file is read: the program's data version and the stripping
 // of carriage returns. When the test ends it resets them all again, so nothing a test changed reaches
 // the next one; a test that starts a device or a thread ends it before that (in TearDown or its own
@@ -34,6 +35,9 @@
 #endif
 #if KX_TEST_HAS_SCENE
 #include "scene/scene_state.h"
+#endif
+#if KX_TEST_HAS_FRONTEND
+#include "frontend/frontend_state.h"
 #endif
 
 class cTestWorld {
@@ -65,6 +69,10 @@ class cTestWorld {
 #endif
 #if KX_TEST_HAS_SCENE
     ResetSceneState();
+#endif
+#if KX_TEST_HAS_FRONTEND
+    // After the scenes: deleting a front-end scene releases the work surfaces it built.
+    ResetFrontendState();
 #endif
 #if KX_TEST_HAS_RECORDS
     nDataVersion = kCurrentDataVersion;

@@ -4,6 +4,7 @@
 
 #include "../support/raw_bytes.h"
 #include "dialog_fixture.h"
+#include "platform/signals.h"
 #include "platform/ui_window.h"
 #include "ui/dialog_file_select.h"
 #include "ui/dialog_name_entry.h"
@@ -12,7 +13,10 @@
 #include "ui/dlg_view.h"
 #include "../support/font_golden.h"
 
+#include <chrono>
 #include <deque>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -86,6 +90,32 @@ TEST_F(ToolkitHostTest, ClosingTheWindowCancels) {
   cBootData boot;
   cStartupDialog dlg(boot, "t", 0);
   EXPECT_EQ(dlg.DoModal(0), 0);
+  EXPECT_FALSE(std::filesystem::exists("user_data/Boot.dat"));
+}
+
+// Before the main loop a dialog's own wait is the only one running: a termination signal cancels it.
+TEST_F(ToolkitHostTest, ATerminationSignalCancels) {
+  std::filesystem::create_directory("user_data");
+  plat::RequestTerminationForTest();
+  cBootData boot;
+  cStartupDialog dlg(boot, "t", 0);
+  // The dialog runs on this thread, as in the program (SDL keeps per-thread data for a thread that
+  // opens a window); one that does not hear the signal is closed after a bound, so that the fault
+  // fails the test instead of hanging it.
+  std::promise<void> done;
+  std::future<void> ended = done.get_future();
+  bool rescued = false;
+  std::thread watchdog([&] {
+    if (ended.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return;
+    rescued = true;
+    CloseWindow();
+  });
+  const int result = dlg.DoModal(0);
+  done.set_value();
+  watchdog.join();
+  plat::ClearTerminationForTest();
+  EXPECT_FALSE(rescued);
+  EXPECT_EQ(result, 0);
   EXPECT_FALSE(std::filesystem::exists("user_data/Boot.dat"));
 }
 

@@ -45,48 +45,6 @@ class cPlayedStageFile : public cStageData {
   }
 };
 
-// Small instances of the classes whose new record is large, so that the damage sweep stays quick;
-// loading a file replaces everything they hold.
-std::unique_ptr<cRecord> MakeSmallWorldMap() {
-  auto map = std::make_unique<cWorldMap>();
-  map->SetSize(2, 2);
-  map->m_nStartX = map->m_nStartY = 0;
-  return map;
-}
-std::unique_ptr<cRecord> MakeSmallSave() {
-  auto save = std::make_unique<cSaveData>();
-  save->m_vCarryOver.clear();
-  save->m_vStageClear.assign(1, 1);
-  save->m_vCommonVar.assign(2, 0);
-  return save;
-}
-std::unique_ptr<cRecord> MakeSmallReplayFile() {
-  auto file = std::make_unique<cReplayFile>();
-  // The stage image is swept as cStageData already; here only its smallest form.
-  file->m_lpStage->m_vBlockDef.clear();
-  file->m_lpStage->m_vCharaDef.clear();
-  file->m_lpStage->m_vItemDef.clear();
-  file->m_lpStage->m_vBgLayer.clear();
-  file->m_lpSave->m_vCarryOver.clear();
-  file->m_lpSave->m_vStageClear.assign(1, 1);
-  file->m_lpSave->m_vCommonVar.assign(2, 0);
-  return file;
-}
-// A ranking of one named row and a set of one such ranking: every block of the file once.
-std::unique_ptr<cRecord> MakeSmallRanking() {
-  auto ranking = std::make_unique<cRanking>();
-  ranking->m_vEntry.resize(1);
-  ranking->Insert("name", 1);
-  return ranking;
-}
-std::unique_ptr<cRecord> MakeSmallRankingSet() {
-  auto set = std::make_unique<cRankingData>();
-  set->m_vRanking.resize(1);
-  set->m_vRanking[0].m_vEntry.resize(1);
-  set->m_vRanking[0].Insert("name", 1);
-  return set;
-}
-
 // One line per record class.
 const KxrecClass kClasses[] = {
     KXREC_CLASS(cOptionData),
@@ -128,15 +86,15 @@ const KxrecClass kClasses[] = {
     KXREC_CLASS(cWorldMapTerrain),
     KXREC_CLASS(cWorldMapStage),
     KXREC_CLASS(cWorldMapArea),
-    KxrecClass{"cWorldMap", MakeSmallWorldMap},
+    KXREC_CLASS(cWorldMap),
     KXREC_CLASS(cStageScore),
     KXREC_CLASS(cSaveIntPair),
-    KxrecClass{"cSaveData", MakeSmallSave},
+    KXREC_CLASS(cSaveData),
     KXREC_CLASS(cReplayData),
-    KxrecClass{"cReplayFile", MakeSmallReplayFile},
+    KXREC_CLASS(cReplayFile),
     KXREC_CLASS(cRankEntry),
-    KxrecClass{"cRanking", MakeSmallRanking},
-    KxrecClass{"cRankingData", MakeSmallRankingSet},
+    KXREC_CLASS(cRanking),
+    KXREC_CLASS(cRankingData),
 };
 
 // Short names for whole files.

@@ -8,7 +8,9 @@
 
 struct KxrecClass {
   const char* name;
-  std::unique_ptr<cRecord> (*make)();  // a record as its constructor leaves it
+  // A record as the player holds it before it loads that file (its Init), so that a dump of a file
+  // that stores fewer members than the class shows what the player would load.
+  std::unique_ptr<cRecord> (*make)();
 };
 
 std::span<const KxrecClass> RecordClasses();

@@ -10,6 +10,7 @@
 #include "app/report.h"
 #include "gamedata/database.h"
 #include "gamedata/flow.h"
+#include "gamedata/gamedata_state.h"
 #include "play/flow/cmd_dispatch.h"
 #include "play/objects/chara_base.h"
 #include "play/stage/conditions.h"
@@ -225,10 +226,6 @@ int cCharaBase::RemoveFlowsByNo(int number) {
     }
   }
   return first;
-}
-
-void cCharaBase::RemoveAnimesByFlow(int serial) {
-  m_lstAnime.remove_if([serial](const ANIMEOVERLAY& a) { return a.nFlowSerial == serial; });
 }
 
 void cCharaBase::ResetFlowTriggers() {

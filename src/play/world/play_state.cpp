@@ -26,6 +26,15 @@ cFont* lpMessageFont = nullptr;
 std::list<DDSURFACEDATA> MsgSurfaceList;
 std::list<DDSURFACEDEF> MsgSurfaceDefList;
 
+std::list<DDSURFACEDATA> PictureSurfaceList;
+std::list<DDSURFACEDEF> PictureSurfaceDefList;
+V<DDSURFACEDATA> vecCharaSD;
+V<DDSURFACEDATA> vecSwordSD;
+V<DDSURFACEDATA> vecEffectSD;
+DDSURFACEDATA* lpMarkSD = nullptr;
+DDSURFACEDATA* lpCellWorkSD = nullptr;
+DDSURFACEDATA* lpEffectWorkSD = nullptr;
+
 int bReplayAutoSaved = 0;
 
 std::atomic<cStageScene*> lpStageScene{nullptr};
@@ -62,6 +71,12 @@ void ResetPlayState() {
   lpMessageFont = nullptr;
   MsgSurfaceList.clear();
   MsgSurfaceDefList.clear();
+  PictureSurfaceList.clear();
+  PictureSurfaceDefList.clear();
+  vecCharaSD.clear();
+  vecSwordSD.clear();
+  vecEffectSD.clear();
+  lpMarkSD = lpCellWorkSD = lpEffectWorkSD = nullptr;
   bReplayAutoSaved = 0;
   RestoreCmdDispatch();
 }

@@ -49,6 +49,23 @@ extern cFont* lpMessageFont;
 extern std::list<DDSURFACEDATA> MsgSurfaceList;
 extern std::list<DDSURFACEDEF> MsgSurfaceDefList;
 
+// The picture command's pictures, one surface per entry of the world's picture list, in step
+// (released by the play scene before a reset).
+extern std::list<DDSURFACEDATA> PictureSurfaceList;
+extern std::list<DDSURFACEDEF> PictureSurfaceDefList;
+
+// The stage's own pictures (made at the play scene's Init, released with it): four surfaces per own
+// character picture from entry 1 of its list (plain, mirrored, and their system-memory copies),
+// four per sword type (facing left, facing right and their copies for stretching), two per effect
+// from entry 1 (plain and the copy for stretching).
+extern V<DDSURFACEDATA> vecCharaSD;
+extern V<DDSURFACEDATA> vecSwordSD;
+extern V<DDSURFACEDATA> vecEffectSD;
+// The work surfaces, chosen once per stage by SelectDrawSurfaces.
+extern DDSURFACEDATA* lpMarkSD;
+extern DDSURFACEDATA* lpCellWorkSD;
+extern DDSURFACEDATA* lpEffectWorkSD;
+
 // This attempt was saved automatically already; a new attempt clears it.
 extern int bReplayAutoSaved;
 

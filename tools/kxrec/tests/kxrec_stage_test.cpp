@@ -1,5 +1,6 @@
 // Whole stage files through kxrec: a dump under the short class name, a resave that loads back to the
-// same values, and references that the tool cannot check kept as they are stored.
+// same values, references that the tool cannot check kept as they are stored, and damaged list
+// counts refused.
 #include <gtest/gtest.h>
 
 #include "../../../tests/gamedata/stage_fixtures.h"
@@ -54,8 +55,32 @@ TEST(KxrecStageTest, ResavedStageLoadsBackToTheSameValues) {
   EXPECT_EQ(RawBytes::ReadFile(out), RawBytes::ReadFile(again));
 }
 
+TEST(KxrecStageTest, NegativeListCountsAreDamageAndARefusedResaveLeavesItsTarget) {
+  cTestWorld world;
+  TempDir dir;
+  RawStage stage;
+  stage.placedCharas = {PlayerChara()};
+  stage.counts[RawStage::kCharaPalette] = -3;
+  const std::string negativeStage = dir / "neg.stg4_000", negativePalette = dir / "neg.cplt4";
+  stage.Build().WriteTo(negativeStage);
+  // The common palette: no members, no strings, then the block count.
+  RawBytes().I32(996).I32(0).I32(0).I32(-1).I32(0).I32(0).WriteTo(negativePalette);
+  const std::string target = dir / "target.dat";
+  const std::vector<std::uint8_t> targetBytes = RawBytes().I32(996).I32(0).I32(0);
+
+  for (const auto& [cls, path] : {std::pair<std::string, std::string>{"stage", negativeStage}, {"palette", negativePalette}}) {
+    SCOPED_TRACE(cls);
+    std::string out, err;
+    EXPECT_EQ(RunKxrec({"dump", "--as", cls, path}, out, err), 4);
+    EXPECT_EQ(err, "kxrec: " + path + ": damaged\n");
+    RawBytes::WriteFile(target, targetBytes);
+    EXPECT_EQ(RunKxrec({"resave", "--as", cls, path, target}, out, err), 4);
+    EXPECT_EQ(RawBytes::ReadFile(target), targetBytes);
+  }
+}
+
 TEST(KxrecStageTest, ReferencesItCannotCheckKeepTheirStoredValues) {
-  bQuit = 0;
+  cTestWorld world;
   TempDir dir;
   const std::string game = dir / "game";
   std::string error;

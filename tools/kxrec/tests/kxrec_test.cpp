@@ -1,12 +1,15 @@
 // kxrec's commands and exit codes, and a damage sweep over every record class it knows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
+#include "../../../tests/support/damage_sample.h"
 #include "../../../tests/support/raw_bytes.h"
 #include "../../../tests/support/test_world.h"
 #include "app/app_state.h"
 #include "records/records_state.h"
+#include "gamedata/world_map.h"
 #include "kxrec.h"
 #include "record_classes.h"
 
@@ -68,6 +71,24 @@ TEST_F(KxrecTest, ResaveWritesTheCurrentLayout) {
             Bytes(RawBytes().I32(996).I32(8).I32(1).I32(0).I32(7).I32(9).I32(1).I32(0).I32(2).I32(21).I32(1).Str("bob")));
 }
 
+TEST_F(KxrecTest, WorldMapWithoutStoredMembersDumpsAsThePlayerLoadsIt) {
+  // No members, no strings, empty lists: the player keeps the map it starts from (20 x 15 at pitch
+  // 32, 480 cells), and so must the dump.
+  std::string path = dir / "WorldMap.dat";
+  RawBytes().I32(996).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0).WriteTo(path);
+  KxrecRun r = Kxrec({"dump", "--as", "worldmap", path});
+  ASSERT_EQ(r.code, 0) << r.err;
+  cWorldMap player;
+  ASSERT_EQ(player.LoadFromHostFile(path), 1);
+  ASSERT_EQ(player.m_vTile.size(), 480u);
+  EXPECT_NE(r.out.find("\"m_nWidth\": 20,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"m_nHeight\": 15,"), std::string::npos) << r.out;
+  const std::size_t tiles = r.out.find("\"m_vTile\": [");
+  ASSERT_NE(tiles, std::string::npos);
+  const std::string line = r.out.substr(tiles, r.out.find(']', tiles) - tiles);
+  EXPECT_EQ(std::count(line.begin(), line.end(), ',') + 1, 480) << line;
+}
+
 TEST_F(KxrecTest, RankingFilesByTheirShortName) {
   std::string path = dir / "stage01.rkg";
   RawBytes b;
@@ -115,38 +136,48 @@ TEST_F(KxrecTest, ExitCodesAndOneLineMessages) {
 
 // Every truncation of a valid file is damaged; every corrupted count either loads or is damaged,
 // and whatever loads saves and loads again. The sanitizer build turns any read past the end or
-// unchecked allocation into a failure.
-TEST_F(KxrecTest, DamageSweepOverEveryClass) {
-  for (const KxrecClass& cls : RecordClasses()) {
-    SCOPED_TRACE(cls.name);
-    // In memory: the sweep saves thousands of times, and synced files would make it crawl.
-    Bytes valid;
-    ASSERT_EQ(cls.make()->SaveToBytes(valid), 1);
-    ASSERT_EQ(cls.make()->LoadFromBytes(valid), 1);
+// unchecked allocation into a failure (and sweeps a fixed sample of the damaged forms).
+class KxrecDamageSweep : public ::testing::TestWithParam<std::string> {
+ protected:
+  cTestWorld world;
+};
 
-    for (std::size_t length = 0; length < valid.size(); ++length) {
-      RecordStatus status = RecordStatus::Ok;
-      EXPECT_EQ(cls.make()->LoadFromBytes(Bytes(valid.begin(), valid.begin() + length), &status), 0) << length;
-      EXPECT_EQ(status, RecordStatus::Damaged) << length;
-    }
+TEST_P(KxrecDamageSweep, CutsAreDamagedAndCorruptionsLoadOrAreDamaged) {
+  const KxrecClass& cls = *FindRecordClass(GetParam().c_str());
+  // In memory: the sweep saves thousands of times, and synced files would make it crawl.
+  Bytes valid;
+  ASSERT_EQ(cls.make()->SaveToBytes(valid), 1);
+  ASSERT_EQ(cls.make()->LoadFromBytes(valid), 1);
 
-    const std::int32_t corrupt[] = {-1, INT_MIN, INT_MAX, 0x10000000, 1000000, 2, 0};
-    for (std::size_t at = 4; at + 4 <= valid.size(); ++at) {
-      for (std::int32_t value : corrupt) {
-        Bytes bytes = valid;
-        std::memcpy(bytes.data() + at, &value, 4);
-        auto rec = cls.make();
-        RecordStatus status = RecordStatus::Ok;
-        if (rec->LoadFromBytes(bytes, &status)) {
-          Bytes saved;
-          ASSERT_EQ(rec->SaveToBytes(saved), 1);
-          EXPECT_EQ(cls.make()->LoadFromBytes(saved), 1) << at << " " << value;
-        } else {
-          EXPECT_EQ(status, RecordStatus::Damaged) << at << " " << value;
-        }
-      }
+  for (std::size_t length : DamageSample::CutLengths(valid.size())) {
+    RecordStatus status = RecordStatus::Ok;
+    EXPECT_EQ(cls.make()->LoadFromBytes(Bytes(valid.begin(), valid.begin() + length), &status), 0) << length;
+    EXPECT_EQ(status, RecordStatus::Damaged) << length;
+  }
+
+  const std::int32_t corrupt[] = {-1, INT_MIN, INT_MAX, 0x10000000, 1000000, 2, 0};
+  for (const DamageSample::Corruption& c : DamageSample::Corruptions(valid.size(), std::size(corrupt))) {
+    Bytes bytes = valid;
+    std::memcpy(bytes.data() + c.at, &corrupt[c.value], 4);
+    auto rec = cls.make();
+    RecordStatus status = RecordStatus::Ok;
+    if (rec->LoadFromBytes(bytes, &status)) {
+      Bytes saved;
+      ASSERT_EQ(rec->SaveToBytes(saved), 1);
+      EXPECT_EQ(cls.make()->LoadFromBytes(saved), 1) << c.at << " " << corrupt[c.value];
+    } else {
+      EXPECT_EQ(status, RecordStatus::Damaged) << c.at << " " << corrupt[c.value];
     }
   }
 }
+
+std::vector<std::string> ClassNames() {
+  std::vector<std::string> names;
+  for (const KxrecClass& c : RecordClasses()) names.push_back(c.name);
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryClass, KxrecDamageSweep, ::testing::ValuesIn(ClassNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

@@ -1,0 +1,20 @@
+// The front end's long-lived state: the work surfaces its scenes draw their menus and screens into,
+// and where the title menu stands.
+// ResetFrontendState gives it the state the program starts with.
+#pragma once
+
+#include <vector>
+
+#include "gfx/dd_types.h"
+
+// The front end's work surfaces (a scene's pre-drawn menu or screen) and their definitions; the scene
+// that builds them releases them, so the reset only forgets them.
+extern std::vector<DDSURFACEDATA> vecMenuSD;
+extern std::vector<DDSURFACEDEF> vecMenuSDDef;
+
+// The title menu's top-left corner. A picture menu is centred on its picture once that is loaded,
+// and stays there for the rest of the run.
+extern int nTitleMenuX, nTitleMenuY;
+
+// Both lists empty and the title menu at (192, 240), as at program start.
+void ResetFrontendState();

@@ -19,6 +19,10 @@ class cRecordingPlayServices : public IPlayServices {
     if (((mode & 1) && (dirWord & 3)) || ((mode & 2) && (dirWord & 12))) ++nCursorSounds;
   }
   void PlaySceneBgm(int number, std::uint8_t, int slot, int) override { vBgm.push_back({slot, number}); }
+  void PlayStageBgm(int number, int loop) override {
+    vBgm.push_back({6, number});
+    vStageBgmLoop.push_back(loop);
+  }
   void RequestReplaySave(int which, int) override { vReplaySave.push_back(which); }
   int RequestLoadReplay() override { return 0; }
 
@@ -29,5 +33,6 @@ class cRecordingPlayServices : public IPlayServices {
     int slot, number;
   };
   std::vector<BGM> vBgm;
+  std::vector<int> vStageBgmLoop;
   std::vector<int> vReplaySave;
 };

@@ -67,6 +67,7 @@ cStageScene::cStageScene() {
              [this] { RetryPrompt(); }, [this] { GameOver(); }});
   lpStageScene = this;
   SetStageWorld(&m_World);
+  nStageBgm = 0;
 }
 
 cStageScene::~cStageScene() {
@@ -142,7 +143,9 @@ void cStageScene::NewStageReset() {
   recSave.m_nNextStartX = 0;
   recSave.m_nNextStartY = 0;
   recSave.m_nNextStartValue = 0;
-  ResetWorldForNewStageStandIn(m_World);
+  m_World.m_ScrollX.m_dPos = 0;
+  m_World.m_ScrollY.m_dPos = 0;
+  m_World.m_nTimer = 0;
   m_nStep = 0;
   m_nCaptionCount = 0;
   m_nCaptionCount2 = 0;
@@ -191,8 +194,6 @@ void cStageScene::FadeOut() {
   SceneMgr.nPrevScene = SCENE_PLAY;
   m_nState = -1;
 }
-
-void cStageScene::Setup(int restart, int newPlay) { StageSetupStandIn(*this, restart, newPlay); }
 
 void cStageScene::Draw(int full, int frozen, int timerSound, int hints) {
   StageDrawStandIn(*this, full, frozen, timerSound, hints);

@@ -1,35 +1,13 @@
 #include "play/stage/stage_standins.h"
 
-#include "app/input.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
-#include "platform/clock.h"
-#include "play/menu_cursor.h"
-#include "play/stage/replay_play.h"
+#include "play/world/play_state.h"
 #include "play/stage/stage_scene.h"
 #include "scene/scene_manager.h"
 #include "scene/start_mode.h"
-
-void StageSetupStandIn(cStageScene& scene, int restart, int newPlay) {
-  const int gameType = SceneMgr.nGameType;
-  if (gameType == 0 || gameType == 1) recSave.m_bInStage = 1;
-  recSave.m_nNextStage = 0;
-  recSave.m_strNextStageFile.clear();
-  if (restart) recStageFile.CopySettingsFrom(recStage);
-  BeginReplayAttempt(gameType == 4, plat::TickMs());
-  scene.m_nCaptionCount = 0;
-  scene.m_nCaptionCount2 = 0;
-  recSave.m_nScore = 0;
-  // Retries and deaths restore the variables from here.
-  recSave.SnapshotVariables();
-  for (cInputState& s : vecKeyState) s.Reset();
-  MenuCursor.Reset();
-  if (recStageFile.m_nFps > 0) SceneMgr.nTargetFps = recStageFile.m_nFps;
-}
-
-void StagePlayFrameStandIn(cStageScene& scene) { scene.Draw(1, 0, 1, 1); }
 
 void StageEndWaitStandIn(cStageScene& scene) {
   scene.Draw(0, 1, 0, 1);
@@ -48,15 +26,35 @@ void StageEndWaitStandIn(cStageScene& scene) {
   scene.m_nState = STAGE_FADEOUT;
 }
 
-void StageDrawStandIn(cStageScene&, int, int, int, int) { DDClearSurface(&BackBuffer, 16); }
+namespace {
+// The dying draw of a dead object without a death effect: 1 when it has ended.
+int DyingDrawEnds(cCharaBase& obj, int noAdvance) {
+  if (obj.m_nOperation != 0) return 1;
+  if (noAdvance) return 0;
+  if (obj.m_nDyingTime < 2147483647) ++obj.m_nDyingTime;
+  return obj.m_nDyingTime > SceneMgr.nTargetFps ? 1 : 0;
+}
+}  // namespace
+
+void StageDrawStandIn(cStageScene& scene, int, int frozen, int, int) {
+  DDClearSurface(&BackBuffer, 16);
+  {
+    cCharaWalk walk;
+    for (cChara& c : lstChara)
+      if (!c.m_bRemoved && c.m_bDead && DyingDrawEnds(c, frozen)) RemoveChara(c);
+  }
+  if (!vPlayer.empty() && vPlayer.front().m_bDead && DyingDrawEnds(vPlayer.front(), frozen))
+    scene.CompletePlayerDeath();
+}
+
+void BuildSightMaskStandIn(cStageScene&) {}
+void EndStageStandIn(cStageScene&) {}
 
 void LoadRankingStandIn(int, const std::string&, int, int, int) {}
 
 void LoadStagePicturesStandIn() {}
 void ReleaseStagePicturesStandIn() {}
 void SelectDrawSurfacesStandIn() {}
-void RestartPlayerAnimeStandIn(cStageWorld&) {}
-void ResetWorldForNewStageStandIn(cStageWorld&) {}
 
 void NextReplayStandIn(int, int) { recSave.RestoreVariables(1, SceneMgr.nPlayMode, bDirectStart.load()); }
 

@@ -76,6 +76,8 @@ void InstallFrameServices(int (*frame)(), bool inputScript) {
   SceneServices.pfnSetStageFps = SetStageSceneFps;
   if (inputScript) SceneServices.pfnAfterPoll = ApplyInputScript;
   static cWindowPlayServices windowServices;
+  // A scripted run plays the same on every run, its random seed included.
+  if (inputScript) windowServices.FixSeedClock();
   static cTracedPlayServices playServices(windowServices);
   SetPlayServices(&playServices);
   SetFrameTracePlay(StagePlayTrace());

@@ -25,6 +25,7 @@ class cRecordingPlayServices : public IPlayServices {
   }
   void RequestReplaySave(int which, int) override { vReplaySave.push_back(which); }
   int RequestLoadReplay() override { return 0; }
+  std::uint32_t SeedClockMs() override { return nSeedClock; }
 
   std::vector<int> vSystemSound;
   std::vector<int> vDataSound;
@@ -35,4 +36,5 @@ class cRecordingPlayServices : public IPlayServices {
   std::vector<BGM> vBgm;
   std::vector<int> vStageBgmLoop;
   std::vector<int> vReplaySave;
+  std::uint32_t nSeedClock = 0;
 };

@@ -24,6 +24,7 @@ class cTracedPlayServices : public IPlayServices {
   void PlayStageBgm(int number, int loop) override;
   void RequestReplaySave(int which, int fileDialog) override { m_Inner.RequestReplaySave(which, fileDialog); }
   int RequestLoadReplay() override { return m_Inner.RequestLoadReplay(); }
+  std::uint32_t SeedClockMs() override { return m_Inner.SeedClockMs(); }
 
  private:
   IPlayServices& m_Inner;

@@ -16,7 +16,6 @@
 #include "gfx/dd_device.h"
 #include "gfx/dd_present.h"
 #include "gfx/dd_surface.h"
-#include "platform/clock.h"
 #include "platform/messages.h"
 #include "play/menu_cursor.h"
 #include "play/objects/item.h"
@@ -113,7 +112,7 @@ void cStageScene::Setup(int restart, int newPlay) {
     }
   }
   // 4. The attempt's seed.
-  m_nSeed = static_cast<std::int32_t>(BeginReplayAttempt(playback, plat::TickMs()));
+  m_nSeed = static_cast<std::int32_t>(BeginReplayAttempt(playback, PlayServices().SeedClockMs()));
   // 5.
   const int playerIndex = recStageFile.FindPlayerChara();
   if (recStageFile.m_bCarryIn && playerIndex >= 0) recSave.ApplyCarryOver(0, recStageFile.m_vPlacedChara.At(playerIndex));

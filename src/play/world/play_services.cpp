@@ -5,8 +5,8 @@
 
 #include "app/app_globals.h"
 #include "audio/sound.h"
+#include "platform/clock.h"
 #include "platform/messages.h"
-#include "scene/window_requests.h"
 #include "scene/scene_manager.h"
 #include "scene/window_requests.h"
 
@@ -39,3 +39,4 @@ void cWindowPlayServices::PlayStageBgm(int number, int loop) {
 }
 void cWindowPlayServices::RequestReplaySave(int which, int fileDialog) { ::RequestReplaySave(which, fileDialog); }
 int cWindowPlayServices::RequestLoadReplay() { return ::RequestLoadReplay(); }
+std::uint32_t cWindowPlayServices::SeedClockMs() { return m_bFixedSeed ? 0 : plat::TickMs(); }

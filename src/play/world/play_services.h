@@ -24,6 +24,8 @@ class IPlayServices {
   virtual void RequestReplaySave(int which, int fileDialog) = 0;
   // A replay chosen and loaded by the window thread: 1 when one was chosen.
   virtual int RequestLoadReplay() = 0;
+  // The clock reading a new attempt's seed is made from.
+  virtual std::uint32_t SeedClockMs() = 0;
 };
 
 // The loop flag the window thread plays the stage's music with; the stage's music request sets it.
@@ -44,4 +46,10 @@ class cWindowPlayServices : public IPlayServices {
   void PlayStageBgm(int number, int loop) override;
   void RequestReplaySave(int which, int fileDialog) override;
   int RequestLoadReplay() override;
+  // The clock; 0 once fixed, so that a scripted run seeds every attempt alike and plays the same.
+  std::uint32_t SeedClockMs() override;
+  void FixSeedClock() { m_bFixedSeed = 1; }
+
+ private:
+  int m_bFixedSeed = 0;
 };

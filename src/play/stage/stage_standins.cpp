@@ -50,8 +50,6 @@ void StageDrawStandIn(cStageScene& scene, int, int frozen, int, int) {
 void BuildSightMaskStandIn(cStageScene&) {}
 void EndStageStandIn(cStageScene&) {}
 
-void LoadRankingStandIn(int, const std::string&, int, int, int) {}
-
 void LoadStagePicturesStandIn() {}
 void ReleaseStagePicturesStandIn() {}
 void SelectDrawSurfacesStandIn() {}

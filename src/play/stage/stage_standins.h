@@ -1,10 +1,8 @@
 // Stand-ins for what the play scene reaches of stage play that is still to be built: the end wait,
-// the stage's drawing and pictures, the stage's end, the rankings and the replay list. Each keeps
-// its caller's contract with what exists now; the comment says what the real one does and what this
-// one does instead.
+// the stage's drawing and pictures, the stage's end and the replay list. Each keeps its caller's
+// contract with what exists now; the comment says what the real one does and what this one does
+// instead.
 #pragma once
-
-#include <string>
 
 class cStageScene;
 class cStageWorld;
@@ -25,8 +23,6 @@ void BuildSightMaskStandIn(cStageScene& scene);
 // The end of a stage from the play frame (clear, time up, the end request, death consequences): the
 // results, the clear's save and replay. The frame then enters state 4. Here: nothing.
 void EndStageStandIn(cStageScene& scene);
-// The ranking tables of the stage for the play mode. Here: none are kept.
-void LoadRankingStandIn(int playMode, const std::string& stage, int variation, int var, int value);
 // The stage's own character, sword and effect pictures and the centred shot sheets, made at Init and
 // released with the scene. Here: none.
 void LoadStagePicturesStandIn();

@@ -6,6 +6,7 @@
 #include "flow_fixture.h"
 #include "play/objects/player.h"
 #include "play/stage/block_effects.h"
+#include "play/stage/spawning.h"
 #include "play/world/map_block.h"
 #include "play/world/play_state.h"
 #include "stage_scene_fixture.h"
@@ -348,6 +349,51 @@ TEST_F(PlayFrameTest, ACharacterRemovedDuringAWalkLeavesTheListWhenTheWalkEnds) 
     EXPECT_TRUE(scene->m_World.m_vCharaBySide[1].empty());
   }
   EXPECT_TRUE(lstChara.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayFrameTest, ABlockedSummonIsNudgedAPixelAtATimeThenErased) {
+  Stage(kFlat, 1);
+  Player(1, 4);
+  Start();
+  cCharaDef def;
+  def.m_nGraphic = 2;
+  const double x = (5 + 10) * 32.0, onFloor = (4 + 10) * 32.0;
+  cEdShot shot;
+  ASSERT_EQ(SummonChara(x, onFloor, 1, shot, def, nullptr), 1);
+  const double restY = lstChara.back().m_dY;
+  // One pixel into the floor: the first nudge (up) frees it.
+  ASSERT_EQ(SummonChara(x + 64, onFloor + 1, 1, shot, def, nullptr), 1);
+  EXPECT_EQ(lstChara.back().m_dY, restY);
+  EXPECT_EQ(lstChara.back().m_dX, lstChara.front().m_dX + 64);
+  // Deep in the floor no nudge helps.
+  EXPECT_EQ(SummonChara(x + 128, onFloor + 20, 1, shot, def, nullptr), 0);
+  EXPECT_EQ(lstChara.size(), 2u);
+  std::vector<int> keys;
+  for (const cChara& c : lstChara) keys.push_back(c.m_nKey);
+  EXPECT_EQ(keys, (std::vector<int>{1, 2})) << "a dropped summon takes no key";
+  EXPECT_EQ(scene->m_World.m_vCharaBySide[1].size(), 2u);
+}
+
+TEST_F(PlayFrameTest, AToggleSummonChangesACellOncePerCommand) {
+  Stage(kFlat, 1);
+  Player(1, 4);
+  Start();
+  cEdShot toggle;
+  toggle.m_cShotOpt10 = 2;
+  cBlockDef block;
+  block.m_nGraphic = 3;
+  const double x = (6 + 10) * 32.0, y = (5 + 10) * 32.0;
+  scene->m_World.m_vToggledTiles.clear();
+  EXPECT_EQ(SummonBlock(x, y, toggle, block), 1);
+  EXPECT_EQ(vecMapBlock.Cell(6, 5).m_nGraphic, 0) << "the floor's block is taken away";
+  EXPECT_EQ(SummonBlock(x, y, toggle, block), 0) << "a second shot of the command leaves it";
+  scene->m_World.m_vToggledTiles.clear();
+  EXPECT_EQ(SummonBlock(x, y, toggle, block), 1);
+  EXPECT_EQ(vecMapBlock.Cell(6, 5).m_nGraphic, 3);
 }
 
 }  // namespace

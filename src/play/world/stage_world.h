@@ -106,6 +106,8 @@ class cStageWorld {
   std::int32_t m_bRemoveCharaOut = 0;
   std::int32_t m_bRemoveBlockCharaOut = 0;
   std::int32_t m_bRemoveItemOut = 0;
+  // The cells a toggling block summon changed during the current command's shots; whoever fires a
+  // command's shots empties it first, so that each cell toggles once per command.
   std::vector<std::int32_t> m_vToggledTiles;
 
   // Blocks with appearance conditions ask this (tested on the first player); set to null, they do

@@ -2,8 +2,12 @@
 // music request, the character-pass schedule, the time limit, a dead player's frozen world, the
 // hold-to-jump control played from input, block effects and removal during walks.
 #include <climits>
+#include <set>
+#include <sstream>
 
 #include "flow_fixture.h"
+#include "app/random.h"
+#include "play/flow/flow_run.h"
 #include "play/objects/player.h"
 #include "play/stage/block_effects.h"
 #include "play/stage/spawning.h"
@@ -394,6 +398,116 @@ TEST_F(PlayFrameTest, AToggleSummonChangesACellOncePerCommand) {
   scene->m_World.m_vToggledTiles.clear();
   EXPECT_EQ(SummonBlock(x, y, toggle, block), 1);
   EXPECT_EQ(vecMapBlock.Cell(6, 5).m_nGraphic, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// What must hold between sub-steps of the real frame; "" when it does.
+std::string CheckWorld(const cStageWorld& w) {
+  std::ostringstream err;
+  std::set<const cCharaBase*> live;
+  for (const cPlayer& p : vPlayer) live.insert(&p);
+  for (const cChara& c : lstChara)
+    if (!c.m_bRemoved) live.insert(&c);
+  std::set<int> keys;
+  for (const cCharaBase* o : live) {
+    if (!keys.insert(o->m_nKey).second) err << "key " << o->m_nKey << " twice\n";
+    for (double v : {o->m_dX, o->m_dY, o->m_dSpeedX, o->m_dSpeedY, o->m_dWalkSpeed, o->m_dFlySpeed})
+      if (std::isnan(v)) err << "key " << o->m_nKey << " NaN\n";
+    int filed = 0;
+    for (std::size_t s = 0; s < w.m_vCharaBySide.size(); ++s) {
+      const auto n = std::count(w.m_vCharaBySide[s].begin(), w.m_vCharaBySide[s].end(), o);
+      if (n && static_cast<int>(s) != o->m_CharaDef.m_cSide) err << "key " << o->m_nKey << " filed on side " << s << "\n";
+      filed += static_cast<int>(n);
+    }
+    if (!o->m_bDead && filed != 1) err << "key " << o->m_nKey << " filed " << filed << " times\n";
+    for (std::size_t s = 0; s < o->m_vTarget.size(); ++s) {
+      const cCharaBase* t = o->m_vTarget[s];
+      if (!t) continue;
+      if (!live.count(t)) {
+        err << "key " << o->m_nKey << " targets a gone object\n";
+        continue;
+      }
+      const CHARALINK back{const_cast<cCharaBase*>(o), static_cast<int>(s)};
+      if (std::find(t->m_vCharaLink.begin(), t->m_vCharaLink.end(), back) == t->m_vCharaLink.end())
+        err << "key " << o->m_nKey << " slot " << s << " without its back-reference\n";
+    }
+    for (const CHARALINK& l : o->m_vCharaLink) {
+      if (!live.count(l.lpChara)) err << "key " << o->m_nKey << " linked from a gone object\n";
+      else if (l.nSlot < 4 && l.lpChara->m_vTarget.At(l.nSlot) != o) err << "key " << o->m_nKey << " stale link\n";
+    }
+  }
+  for (const cCharaBase* side : w.m_vCharaBySide[1])
+    if (!live.count(side)) err << "a gone character is still filed\n";
+  const FLOWCONTEXT ctx = SaveFlowContext();
+  if (ctx.lpChara || ctx.lpFlow || ctx.lpFlowVal || ctx.lpCmd) err << "a flow context is left between objects\n";
+  return err.str();
+}
+
+cFlow RandomFlow() {
+  std::vector<cFlowCmd> cmds;
+  const int n = RandRange(1, 4);
+  for (int i = 0; i < n; ++i) {
+    switch (RandRange(0, 3)) {
+      case 0: cmds.push_back(WalkFlow(RandRange(0, 12), RandRange(0, 60), RandRange(0, 20)).m_vCmd[0]); break;
+      case 1: cmds.push_back(JumpFlow(RandRange(1, 10)).m_vCmd[0]); break;
+      case 2: cmds.push_back(MakeCmd(1, RandRange(0, 1), RandRange(0, 10))); break;
+      default: cmds.push_back(MakeCmd(RandRange(0, 39), RandRange(0, 1), RandRange(0, 5))); break;
+    }
+  }
+  cFlow f = MakeFlow(RandRange(0, 3) == 0 ? RandRange(0, 26) : TRIGGER_ALWAYS, cmds);
+  if (RandRange(0, 1)) f.m_vKeyCond.push_back(MakeKeyCond({{RandRange(0, 18), RandRange(1, 2)}}));
+  f.m_bKeyHold = static_cast<std::int8_t>(RandRange(0, 1));
+  return f;
+}
+
+TEST_F(PlayFrameTest, FiveThousandRandomFramesWithFlowsAndSummonsKeepEveryInvariant) {
+  RandSeed(4242);
+  const std::vector<std::string> map = {
+      "....................", "....................", "......###...........", "....................",
+      "...........##.......", "....................", "####..###########..#",
+  };
+  const int levels[] = {1, 3, 10};
+  int checks = 0, restarts = 0;
+  for (int stage = 0; stage < 5; ++stage) {
+    recStageFile.Init();
+    Stage(map, levels[stage % 3]);
+    Player(2, 5, {WalkFlow(2, 30, 1), WalkFlow(3, 30, 1), JumpFlow(6), RandomFlow()});
+    for (int i = 0; i < 5; ++i) Enemy(RandRange(3, 18), RandRange(0, 5), {RandomFlow(), RandomFlow()});
+    Start();
+    scene->m_World.fnAfterSubStep = [&] {
+      ++checks;
+      const std::string problems = CheckWorld(scene->m_World);
+      ASSERT_EQ(problems, "") << "stage " << stage;
+    };
+    for (int frame = 0; frame < 1000 && scene->m_nState == STAGE_PLAY; ++frame) {
+      if (RandRange(0, 20) == 0 && lstChara.size() < 30) {
+        cCharaDef def;
+        def.m_nGraphic = 2;
+        def.m_cCopyCount = static_cast<std::int8_t>(RandRange(0, 2));
+        def.m_vFlow = {RandomFlow()};
+        SummonChara(RandRange(320, 960), RandRange(320, 500), RandRange(0, 2), cEdShot(), def, &P());
+      }
+      if (RandRange(0, 30) == 0 && !lstChara.empty()) {
+        cChara& a = lstChara.front();
+        if (!a.m_bRemoved && !a.m_bDead) a.SetTarget(RandRange(0, 3), &lstChara.back(), 0);
+      }
+      if (RandRange(0, 40) == 0 && !lstChara.empty()) RemoveChara(lstChara.back());
+      Frame(static_cast<std::uint16_t>(RandRange(0, 15)), static_cast<std::uint16_t>(RandRange(0, 3)));
+      if (HasFatalFailure()) return;
+      // A dead player's attempt starts again.
+      if (P().m_bDead) {
+        ++restarts;
+        scene->Setup(1, 0);
+        scene->m_nState = STAGE_PLAY;
+      }
+    }
+    scene->m_World.fnAfterSubStep = nullptr;
+  }
+  EXPECT_GT(checks, 5000);
+  EXPECT_GT(restarts, 0);
 }
 
 }  // namespace

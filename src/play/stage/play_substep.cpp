@@ -30,7 +30,32 @@ bool Takes(const cChara& c, bool blockCharas) {
          c.m_bActive;
 }
 
+// The character's moves with their block tests: whether it must die (crushed into deadly blocks,
+// fallen out below the stage) or just go (it left the world).
+CHARAMOVE MoveChara(cChara& c) {
+  CHARAMOVE m;
+  if (c.MoveX() == MOVE_LEFT_WORLD) m.bErase = true;
+  if (BlockHitX(c) == PASS_DIES) m.bKill = true;
+  c.ApplyGravityStep();
+  const int y = c.MoveY();
+  if (y == MOVE_FELL) m.bKill = true;
+  if (y == MOVE_FLEW_OUT) m.bErase = true;
+  if (BlockHitY(c) == PASS_DIES) m.bKill = true;
+  return m;
+}
+
 }  // namespace
+
+int cStageScene::SettleMovedChara(cChara& c, const CHARAMOVE& m) {
+  if (m.bKill) return KillMovedChara(c);
+  if (m.bErase) {
+    RemoveChara(c);
+  } else {
+    c.DecayImpactX();
+    c.DecayImpactY();
+  }
+  return 0;
+}
 
 int cStageScene::CharaDiedInUpdate(cChara& c) {
   const int r = KillObject(c);
@@ -67,22 +92,7 @@ int cStageScene::RunBlockCharas() {
       continue;
     }
     if (m_World.m_bDeathCheck && CheckDeaths()) return 1;
-    bool kill = false, erase = false;
-    if (c.MoveX() == MOVE_LEFT_WORLD) erase = true;
-    if (BlockHitX(c) == PASS_DIES) kill = true;
-    c.ApplyGravityStep();
-    const int y = c.MoveY();
-    if (y == MOVE_FELL) kill = true;
-    if (y == MOVE_FLEW_OUT) erase = true;
-    if (BlockHitY(c) == PASS_DIES) kill = true;
-    if (kill) {
-      if (KillMovedChara(c)) return 1;
-    } else if (erase) {
-      RemoveChara(c);
-    } else {
-      c.DecayImpactX();
-      c.DecayImpactY();
-    }
+    if (SettleMovedChara(c, MoveChara(c))) return 1;
   }
   return 0;
 }
@@ -148,26 +158,12 @@ int cStageScene::RunCharas() {
     }
     if (m_World.m_bDeathCheck && CheckDeaths()) return 1;
     if (c.m_bRiding) CarryRider(c);
-    bool kill = false, erase = false;
-    if (c.MoveX() == MOVE_LEFT_WORLD) erase = true;
-    if (BlockHitX(c) == PASS_DIES) kill = true;
-    c.ApplyGravityStep();
-    const int y = c.MoveY();
-    if (y == MOVE_FELL) kill = true;
-    if (y == MOVE_FLEW_OUT) erase = true;
-    if (BlockHitY(c) == PASS_DIES) kill = true;
-    if (BlockCharaPass(c) == PASS_DIES) kill = true;
+    CHARAMOVE m = MoveChara(c);
+    if (BlockCharaPass(c) == PASS_DIES) m.bKill = true;
     BlockHitXAgain(c);
     BlockHitYAgain(c);
-    if (Crushed(c)) kill = true;
-    if (kill) {
-      if (KillMovedChara(c)) return 1;
-    } else if (erase) {
-      RemoveChara(c);
-    } else {
-      c.DecayImpactX();
-      c.DecayImpactY();
-    }
+    if (Crushed(c)) m.bKill = true;
+    if (SettleMovedChara(c, m)) return 1;
   }
   return 0;
 }

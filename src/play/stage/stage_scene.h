@@ -46,6 +46,12 @@ class cChara;
 class cCharaBase;
 class cPlayer;
 
+// What a character's moves ask for: its death, or its removal without one.
+struct CHARAMOVE {
+  bool bKill = false;
+  bool bErase = false;
+};
+
 // The number of the stage music the stage last asked for (0 after the play scene is made).
 extern std::atomic<int> nStageBgm;
 
@@ -135,6 +141,8 @@ class cStageScene : public cScene {
   int CharaDiedInUpdate(cChara& chara);
   // A character killed by its moves; 1 when the frame ends.
   int KillMovedChara(cChara& chara);
+  // After a character's moves: killed, removed, or its impacts decay; 1 when the frame ends.
+  int SettleMovedChara(cChara& chara, const CHARAMOVE& moved);
   // Sound 9 and the player's death; 1.
   int PlayerDies();
   // The stage ends: state 4; 1.

@@ -511,3 +511,58 @@ TEST_F(PlayFrameTest, FiveThousandRandomFramesWithFlowsAndSummonsKeepEveryInvari
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayFrameTest, TheCameraCentresThePlayerAndStopsAtTheScrollRange) {
+  Stage({"........................................", "........................................",
+         "........................................", "........................................",
+         "........................................", "########################################"},
+        1);
+  Player(20, 4);
+  Start();
+  const cScrollAxis& a = scene->m_World.m_ScrollX;
+  const struct {
+    double x, pos;
+  } cases[] = {
+      {(20 + 10) * 32.0, (20 + 10) * 32.0 - (320 - (P().m_nBoxW >> 1))},
+      {(0 + 10) * 32.0, static_cast<double>(a.m_nMin)},
+      {(39 + 10) * 32.0, static_cast<double>(a.m_nMax - a.m_nView)},
+  };
+  for (const auto& c : cases) {
+    P().m_dX = c.x;
+    P().OnMovedX();
+    EXPECT_EQ(a.m_dPos, c.pos) << c.x;
+  }
+}
+
+TEST_F(PlayFrameTest, AnAirborneCharactersJumpWaitsThenGivesUpAfterFourFramesOfCalls) {
+  Stage(kFlat, 3);
+  Player(1, 4);
+  cFlowCmd jump = MakeCmd(10);
+  jump.m_vParam[2] = 4;
+  Enemy(6, 0, {MakeFlow(TRIGGER_NONE, {jump})});
+  Start();
+  cChara& c = lstChara.front();
+  c.m_bAirborne = 1;
+  cFlowCmdRun run;
+  run.m_lpCmd = &c.m_CharaDef.m_vFlow[0].m_vCmd[0];
+  run.m_nRest = 50;
+  run.m_dSpeed = -5;
+  for (const bool atOnce : {false, true}) {
+    recSystem.m_bRule749 = atOnce;
+    run.m_nCallCount = 4 * 3 - 1;
+    c.Jump(&run);
+    EXPECT_EQ(run.m_nRest, 50) << atOnce;
+    EXPECT_EQ(run.m_bBegun, 0);
+    run.m_nCallCount = 4 * 3;
+    c.Jump(&run);
+    // Waiting gives up after 4N calls; jumping at once never waits.
+    EXPECT_EQ(run.m_nRest, atOnce ? 50 : 0) << atOnce;
+    EXPECT_EQ(c.m_dSpeedY >= 0, true);
+    run.m_nRest = 50;
+  }
+  recSystem.m_bRule749 = 0;
+}
+
+}  // namespace

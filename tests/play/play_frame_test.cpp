@@ -566,3 +566,29 @@ TEST_F(PlayFrameTest, AnAirborneCharactersJumpWaitsThenGivesUpAfterFourFramesOfC
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayFrameTest, BeforeStartReachesTheHiddenCharactersOnlyUnderTheStartAllSetting) {
+  for (const int all : {0, 1}) {
+    recStageFile.Init();
+    Stage(kFlat, 1);
+    Player(1, 4);
+    Enemy(4, 4);
+    cCharaDef& hidden = Enemy(6, 4);
+    hidden.m_vCond.push_back(cCond());  // a condition that never holds
+    recSystem.m_bRule697 = all;
+    recStage.CopySettingsFrom(recStageFile);
+    scene = std::make_unique<cCountingStageScene>();
+    scene->m_World.m_bLogTriggers = 1;
+    scene->Setup(0, 1);
+    std::vector<int> raised;
+    for (const TRIGGERLOG& t : scene->m_World.m_vTriggerLog)
+      if (t.nTrigger == 25) raised.push_back(t.nKey);
+    EXPECT_EQ(raised, all ? (std::vector<int>{0, 1, 2}) : (std::vector<int>{0, 1})) << all;
+    EXPECT_EQ(lstChara.back().m_bAppear, 0);
+  }
+  recSystem.m_bRule697 = 0;
+}
+
+}  // namespace

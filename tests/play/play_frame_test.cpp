@@ -592,3 +592,28 @@ TEST_F(PlayFrameTest, BeforeStartReachesTheHiddenCharactersOnlyUnderTheStartAllS
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayFrameTest, ACrushWithinTwoSubStepsOfTakingFlightPutsTheSavedPlaceBackOnce) {
+  Stage(kFlat, 1);
+  Player(3, 4);
+  Start();
+  Frame();
+  const double x = P().m_dX, y = P().m_dY;
+  P().SetGraphicMode(1, 0, 1, 1);
+  EXPECT_EQ(P().m_bFlying, 1);
+  P().m_dX += 40;
+  P().m_dY -= 40;
+  EXPECT_EQ(P().RestoreSavedPos(), 1) << "forgiven";
+  EXPECT_EQ(P().m_dX, x);
+  EXPECT_EQ(P().m_dY, y);
+  P().m_dX += 40;
+  EXPECT_EQ(P().RestoreSavedPos(), 1) << "still forgiven, but the place is put back only once";
+  EXPECT_EQ(P().m_dX, x + 40);
+  Frame();
+  Frame();
+  EXPECT_EQ(P().RestoreSavedPos(), 0) << "the settle time has run out";
+}
+
+}  // namespace

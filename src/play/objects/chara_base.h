@@ -235,6 +235,12 @@ class cCharaBase : public cCharaBaseFields {
   int RunFlows(int dying, int vanishEnds);
   // End of the object's update: flows marked for deletion removed, the IDs of ended flows released.
   void EndFlowFrame();
+  // The start of every update: this object's flows run now, no death check is pending, the moves
+  // brake unless a command says otherwise, no animation is asked for, and the settle time runs.
+  void BeginUpdate();
+  // The end of every update: the sequence a command asked for (forced), else standing when the
+  // object's own speeds are 0 (2 when flying).
+  void UpdateBaseAnime();
   // Conditions on the object's states (kind 5), yes/no states (kind 6) and distances (kind 7).
   int CheckStatusCond2(const cCond& cond);
   int CheckStatusCond3(const cCond& cond);
@@ -267,6 +273,10 @@ class cCharaBase : public cCharaBaseFields {
   void ClearImpactY();
   void DecayImpactX();
   void DecayImpactY();
+  // Once per sub-step: the invincibility and the per-attacker times run down.
+  void TickInvincible();
+  // Death; 1 when the stage is ending and the object does not go through its dying draw.
+  int Die();
 
   void RaiseTrigger(int trigger) { StartFlowsByTrigger(trigger, nullptr, 0); }
   // Starts every flow of the trigger kind whose rules, conditions and key conditions allow it; with
@@ -307,6 +317,9 @@ class cCharaBase : public cCharaBaseFields {
 
 // The overlay AdvanceAnime shows, or null for the base animation.
 const ANIMEOVERLAY* ChooseAnimeOverlay(const std::list<ANIMEOVERLAY>& overlays);
+// A hit rectangle of (w, h) in the 32-pixel cell, centred on the cell or standing on its bottom, as
+// offsets from the body box's corner (bodyX, bodyY); base and current alike.
+void LayoutHitRect(HITRECT& r, int bodyX, int bodyY, int w, int h, int bottom);
 
 // The player (vPlayer's elements in order), then the characters of lstChara; null when none.
 cCharaBase* FindObjectByKey(int key);

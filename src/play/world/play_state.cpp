@@ -1,6 +1,7 @@
 #include "play/world/play_state.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "play/menu_cursor.h"
 #include "play/world/map_block.h"
@@ -13,6 +14,15 @@ L<cItem> lstItem;
 
 namespace {
 constexpr int kPlayerRoom = 4;
+int gCharaWalks = 0;
+
+void UnfileChara(cChara& c) {
+  const int side = c.m_CharaDef.m_cSide;
+  if (!HasStageWorld() || side < 0 || side >= kSideCount) return;
+  auto& list = StageWorld().m_vCharaBySide[static_cast<std::size_t>(side)];
+  auto found = std::find(list.begin(), list.end(), static_cast<cCharaBase*>(&c));
+  if (found != list.end()) list.erase(found);
+}
 }  // namespace
 
 void ResetPlayState() {
@@ -32,11 +42,30 @@ void MakePlayers(int n) {
 
 L<cChara>::iterator EraseChara(L<cChara>::iterator it) {
   it->UnlinkAll();
-  const int side = it->m_CharaDef.m_cSide;
-  if (HasStageWorld() && side >= 0 && side < kSideCount) {
-    auto& list = StageWorld().m_vCharaBySide[static_cast<std::size_t>(side)];
-    auto found = std::find(list.begin(), list.end(), static_cast<cCharaBase*>(&*it));
-    if (found != list.end()) list.erase(found);
-  }
+  UnfileChara(*it);
   return lstChara.erase(it);
 }
+
+void RemoveChara(cChara& chara) {
+  if (chara.m_bRemoved) return;
+  if (gCharaWalks > 0) {
+    chara.UnlinkAll();
+    UnfileChara(chara);
+    chara.m_bRemoved = 1;
+    return;
+  }
+  for (auto it = lstChara.begin(); it != lstChara.end(); ++it) {
+    if (&*it != &chara) continue;
+    EraseChara(it);
+    return;
+  }
+}
+
+cCharaWalk::cCharaWalk() { ++gCharaWalks; }
+
+cCharaWalk::~cCharaWalk() {
+  if (--gCharaWalks > 0) return;
+  for (auto it = lstChara.begin(); it != lstChara.end();) it = it->m_bRemoved ? lstChara.erase(it) : std::next(it);
+}
+
+bool IsCharaWalkRunning() { return gCharaWalks > 0; }

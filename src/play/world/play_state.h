@@ -20,4 +20,20 @@ void ResetPlayState();
 void MakePlayers(int n);
 
 // Erases a character of lstChara: its links, its side-list entry, the object; the next position.
+// Only where no walk over the characters goes on.
 L<cChara>::iterator EraseChara(L<cChara>::iterator it);
+
+// Removes a character: its links and its side-list entry go at once; the list entry goes now, or,
+// while a walk over the characters goes on, when the outermost walk ends (walks skip it meanwhile).
+// Flows, deaths and drawing may remove characters while the play frame walks the list.
+void RemoveChara(cChara& chara);
+// A walk over lstChara: while one lives, no character leaves the list, so that no iterator of any
+// walk is lost.
+class cCharaWalk {
+ public:
+  cCharaWalk();
+  ~cCharaWalk();
+  cCharaWalk(const cCharaWalk&) = delete;
+  cCharaWalk& operator=(const cCharaWalk&) = delete;
+};
+bool IsCharaWalkRunning();

@@ -168,48 +168,40 @@ int cCharaBase::TakeShotDamage(const cShot& shot, int& damage, int& impact) {
   return died;
 }
 
+namespace {
+// Triggers 1-4 on the victim with the partner, and 20-23 on the owner of the attack (the parent of
+// a summoned attacker, a shot's shooter) when there is one, passing the attack's number.
+void RaiseHitTriggers(cCharaBase& victim, cCharaBase* partner, cCharaBase* owner, int number, bool power,
+                      bool impacts, int damage, int impact) {
+  if (power) {
+    victim.StartFlowsByTrigger(1, partner, 0);
+    if (damage >= 1) victim.StartFlowsByTrigger(2, partner, 0);
+    if (owner) {
+      owner->StartFlowsByTrigger(20, &victim, number);
+      if (damage >= 1) owner->StartFlowsByTrigger(21, &victim, number);
+    }
+  }
+  if (impacts) {
+    victim.StartFlowsByTrigger(3, partner, 0);
+    if (impact != 0) victim.StartFlowsByTrigger(4, partner, 0);
+    if (owner) {
+      owner->StartFlowsByTrigger(22, &victim, number);
+      if (impact != 0) owner->StartFlowsByTrigger(23, &victim, number);
+    }
+  }
+}
+}  // namespace
+
 void cCharaBase::RaiseBodyHitTriggers(cCharaBase& attacker, int damage, int impact) {
   cCharaBase* owner = attacker.m_bParentTriggers ? attacker.m_lpParent : nullptr;
-  cCharaBase* partner = owner ? owner : &attacker;
-  const int number = attacker.m_cParentTriggerArg;
-  if (attacker.m_CharaDef.m_nPower != 0) {
-    StartFlowsByTrigger(1, partner, 0);
-    if (damage >= 1) StartFlowsByTrigger(2, partner, 0);
-    if (owner) {
-      owner->StartFlowsByTrigger(20, this, number);
-      if (damage >= 1) owner->StartFlowsByTrigger(21, this, number);
-    }
-  }
-  if (attacker.m_CharaDef.m_cImpact != 0) {
-    StartFlowsByTrigger(3, partner, 0);
-    if (impact != 0) StartFlowsByTrigger(4, partner, 0);
-    if (owner) {
-      owner->StartFlowsByTrigger(22, this, number);
-      if (impact != 0) owner->StartFlowsByTrigger(23, this, number);
-    }
-  }
+  RaiseHitTriggers(*this, owner ? owner : &attacker, owner, attacker.m_cParentTriggerArg,
+                   attacker.m_CharaDef.m_nPower != 0, attacker.m_CharaDef.m_cImpact != 0, damage, impact);
 }
 
 void cCharaBase::RaiseShotHitTriggers(const cShot& shot, int damage, int impact) {
   cCharaBase* shooter = shot.m_lpShooter;
-  cCharaBase* owner = shooter && shot.m_bShooterTriggers ? shooter : nullptr;
-  const int number = shot.m_cShooterTriggerArg;
-  if (shot.m_EdShot.m_nPower != 0) {
-    StartFlowsByTrigger(1, shooter, 0);
-    if (damage >= 1) StartFlowsByTrigger(2, shooter, 0);
-    if (owner) {
-      owner->StartFlowsByTrigger(20, this, number);
-      if (damage >= 1) owner->StartFlowsByTrigger(21, this, number);
-    }
-  }
-  if (shot.m_EdShot.m_cImpact != 0) {
-    StartFlowsByTrigger(3, shooter, 0);
-    if (impact != 0) StartFlowsByTrigger(4, shooter, 0);
-    if (owner) {
-      owner->StartFlowsByTrigger(22, this, number);
-      if (impact != 0) owner->StartFlowsByTrigger(23, this, number);
-    }
-  }
+  RaiseHitTriggers(*this, shooter, shot.m_bShooterTriggers ? shooter : nullptr, shot.m_cShooterTriggerArg,
+                   shot.m_EdShot.m_nPower != 0, shot.m_EdShot.m_cImpact != 0, damage, impact);
 }
 
 void cCharaBase::AddScore(std::int64_t points) {

@@ -32,10 +32,27 @@ struct BoxColumns {
   }
 };
 
+// Division by a sample count as a multiply: for n < 2^24 and counts c up to 2^16,
+// (n * ceil(2^40 / c)) >> 40 equals n / c exactly, and a sum of at most 2^16 samples of 0..255 stays
+// below 2^24. Counts beyond that divide.
+struct CountReciprocals {
+  static constexpr long long kMaxCount = 1 << 16;
+  std::vector<std::uint64_t> m;
+  // False when some count may exceed kMaxCount.
+  bool Make(long long maxCount) {
+    if (maxCount > kMaxCount) return false;
+    m.resize(static_cast<std::size_t>(maxCount) + 1);
+    m[0] = 0;
+    for (std::uint64_t c = 1; c < m.size(); ++c) m[c] = ((std::uint64_t{1} << 40) + c - 1) / c;
+    return true;
+  }
+  std::uint32_t Div(std::uint64_t n, std::uint64_t c) const { return static_cast<std::uint32_t>((n * m[c]) >> 40); }
+};
+
 template <Path P, typename S>
 void BlurRows(const cLockedPixels& d, long long x, long long y, long long rx, long long ry, const cLockedPixels& s,
               long long sx, long long sy, RANGE srcJ, RANGE outI, RANGE outJ, RANGE cols, bool keyed,
-              const PIXELCTX& c) {
+              const CountReciprocals* recip, const PIXELCTX& c) {
   using L = Layout<P>;
   using T = typename L::T;
   const long long c0 = cols.lo;
@@ -75,9 +92,15 @@ void BlurRows(const cLockedPixels& d, long long x, long long y, long long rx, lo
       const std::size_t b = static_cast<std::size_t>(Min(i + rx, cols.hi) - c0);
       const S count = run.n[b] - run.n[a];
       if (count == 0) continue;
-      FIELDS v{static_cast<std::uint32_t>((run.r[b] - run.r[a]) / count),
-               static_cast<std::uint32_t>((run.g[b] - run.g[a]) / count),
-               static_cast<std::uint32_t>((run.b[b] - run.b[a]) / count)};
+      FIELDS v;
+      if (recip) {
+        v = {recip->Div(run.r[b] - run.r[a], count), recip->Div(run.g[b] - run.g[a], count),
+             recip->Div(run.b[b] - run.b[a], count)};
+      } else {
+        v = {static_cast<std::uint32_t>((run.r[b] - run.r[a]) / count),
+             static_cast<std::uint32_t>((run.g[b] - run.g[a]) / count),
+             static_cast<std::uint32_t>((run.b[b] - run.b[a]) / count)};
+      }
       if constexpr (P == Path::D3D16 || P == Path::D3D32) v = fx::AddColor<P>(v, c);
       out[x + i] = L::Write(v, out[x + i], c);
     }
@@ -96,10 +119,13 @@ void BlurPath(const cLockedPixels& d, long long x, long long y, long long w, lon
   // The running sums reach 255 per pixel over the window's rows and every column: 32 bits hold them
   // for any picture a game draws, 64 bits for the rest.
   const long long rows = Min(2 * ry, srcJ.hi - srcJ.lo);
+  // No box holds more samples than the window's rows times its columns.
+  thread_local CountReciprocals recip;
+  const bool fast = recip.Make(rows * Min(2 * rx, cols.hi - cols.lo));
   if (255 * rows * (cols.hi - cols.lo) < (1ll << 32))
-    BlurRows<P, std::uint32_t>(d, x, y, rx, ry, s, sx, sy, srcJ, outI, outJ, cols, keyed, c);
+    BlurRows<P, std::uint32_t>(d, x, y, rx, ry, s, sx, sy, srcJ, outI, outJ, cols, keyed, fast ? &recip : nullptr, c);
   else
-    BlurRows<P, std::uint64_t>(d, x, y, rx, ry, s, sx, sy, srcJ, outI, outJ, cols, keyed, c);
+    BlurRows<P, std::uint64_t>(d, x, y, rx, ry, s, sx, sy, srcJ, outI, outJ, cols, keyed, fast ? &recip : nullptr, c);
 }
 
 // ---- mosaic

@@ -1,4 +1,5 @@
 // The pixel effects' worked numbers in each configuration, on small pictures of known fields.
+#include <algorithm>
 #include <cstring>
 
 #include "effect_fixture.h"
@@ -57,6 +58,36 @@ TEST_P(PixelEffectTest, BlurOfRadiusOneAveragesThePixelWithItsLeftUpperNeighbour
   EXPECT_TRUE(DDEffectBlur(dst, 2, 3, 3, 2, 0, 1, src, 0, 0, 0, nullptr));
   EXPECT_TRUE(DDEffectBlur(dst, 2, 3, 3, 2, -1, -1, src, 0, 0, 0, nullptr));
   EXPECT_EQ(At(dst, 3, 4), Marker());
+}
+
+TEST_P(PixelEffectTest, BlurEqualsTheBoxAverageAtAnyRadiusAndKeyMix) {
+  if (DD8()) GTEST_SKIP() << "8 bits draw nothing";
+  // A picture of odd fields with scattered transparent pixels, against the average taken pixel by
+  // pixel: boxes cut at every edge, counts changed by the key, radii past the picture.
+  const int w = 23, h = 17;
+  const std::uint32_t top = Bpp() == 32 ? 256 : 32;
+  DDSURFACEDATA* src = Make(w, h);
+  std::uint32_t seed = 7;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) Put(src, i, j, next() % 5 == 0 ? Transparent() : Px(next() % top, next() % top, next() % top));
+  DDSURFACEDATA* dst = Make(40, 30);
+  const int radii[][2] = {{1, 1}, {2, 3}, {4, 4}, {9, 2}, {40, 40}};
+  for (const auto& r : radii)
+    for (int keyed : {0, 1}) {
+      Fill(dst, Grey(kMarker));
+      EXPECT_TRUE(DDEffectBlur(dst, 5, 6, w, h, r[0], r[1], src, 0, 0, keyed, nullptr));
+      for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+          auto clear = [&](int a, int b) { return keyed && Raw(src, a, b) == Transparent(); };
+          std::uint32_t n = 0, sr = 0, sg = 0, sb = 0;
+          for (int b = std::max(j - r[1], 0); b < std::min(j + r[1], h); ++b)
+            for (int a = std::max(i - r[0], 0); a < std::min(i + r[0], w); ++a)
+              if (!clear(a, b)) ++n, sr += At(src, a, b).r, sg += At(src, a, b).g, sb += At(src, a, b).b;
+          const RGBF want = clear(i, j) || n == 0 ? Marker() : RGBF{sr / n, sg / n, sb / n};
+          ASSERT_EQ(At(dst, 5 + i, 6 + j), want) << i << "," << j << " radius " << r[0] << "," << r[1] << " key " << keyed;
+        }
+    }
 }
 
 TEST_P(PixelEffectTest, MosaicTakesTheCornerOrTheAverageOfTheOpaquePixels) {

@@ -43,7 +43,7 @@ RUN Start(const GameFolder& g, std::vector<std::string> program, int frames = 10
 }
 
 // The colour of the scene on the screenshot, near the top-left corner (clear of captions and menus):
-// each stand-in scene paints its own, the play scene the stage's backdrop.
+// each stand-in scene paints its own, the play scene the strip of its status bar.
 std::uint32_t ScreenColour(const fs::path& png) {
   std::vector<std::uint32_t> pixels;
   int w = 0, h = 0;
@@ -51,7 +51,7 @@ std::uint32_t ScreenColour(const fs::path& png) {
   return pixels[static_cast<std::size_t>(10 * w + 10)] & 0xFFFFFF;
 }
 constexpr std::uint32_t kTitleColour = 0x2040A0;
-constexpr std::uint32_t kPlayColour = 0x203040;  // palette colour 16 of the built folder
+constexpr std::uint32_t kPlayColour = 0x182848;  // the built folder's status bar strip
 
 enum Damage { MISSING, TRUNCATED, TOO_NEW };
 

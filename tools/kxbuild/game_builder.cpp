@@ -141,7 +141,9 @@ bool WriteSystem(cBuilder& b) {
 }
 
 // The pictures drawn for what they show rather than cut from the generic sheet.
-bool IsDrawnPicture(const std::string& name) { return name == "Word" || name == "Accessory" || name == "Window"; }
+bool IsDrawnPicture(const std::string& name) {
+  return name == "Word" || name == "Accessory" || name == "Window" || name == "StatusWindow";
+}
 
 bool WritePictures(cBuilder& b) {
   const std::uint32_t* colors = DemoColors();
@@ -161,7 +163,10 @@ bool WritePictures(cBuilder& b) {
   const struct {
     const char* name;
     PICTURE picture;
-  } drawn[] = {{"Word", MakeCaptionSheet()}, {"Accessory", MakeAccessorySheet()}, {"Window", MakeWindowPicture()}};
+  } drawn[] = {{"Word", MakeCaptionSheet()},
+               {"Accessory", MakeAccessorySheet()},
+               {"Window", MakeWindowPicture()},
+               {"StatusWindow", MakeStatusWindowPicture()}};
   for (const auto& d : drawn)
     if (!b.Bytes(std::string("bmp/") + d.name + ".bmp", MakeBmp8(d.picture.w, d.picture.h, colors, d.picture.ix)))
       return false;

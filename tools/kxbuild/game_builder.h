@@ -26,6 +26,8 @@ void SetSystemPictureColours(std::uint32_t* colours);
 PICTURE MakeCaptionSheet();
 PICTURE MakeAccessorySheet();
 PICTURE MakeWindowPicture();
+// The strip behind the status bar (640 x 20 used).
+PICTURE MakeStatusWindowPicture();
 
 // The stage of the folder: its size in cells.
 inline constexpr int kStageWidth = 40;

@@ -137,8 +137,18 @@ PICTURE MakeAccessorySheet() {
     c.Frame(x, 128, 50, 16, kWhite);
     c.Fill(x, 144, 50, 16, g == 0 ? kRed : kBlue);
     c.Fill(x, 160, 50, 16, kOrange);
-    for (int k = 0; k < 5; ++k) c.Fill(x, 208 + 2 * k, 16, 2, g == 0 ? kRed : kBlue);
+    // The gauges over characters, 2 pixels high: back, bar, low bar, loss, gain.
+    const std::uint8_t rows[5] = {kBlack, g == 0 ? kRed : kBlue, kOrange, kWhite, kYellow};
+    for (int k = 0; k < 5; ++k) c.Fill(x, 208 + 2 * k, 50, 2, rows[k]);
   }
+  return c.Take();
+}
+
+PICTURE MakeStatusWindowPicture() {
+  cCanvas c(640, 32, kWindowDark);
+  c.Fill(0, 0, 640, 1, kWindowLight);
+  c.Fill(0, 19, 640, 1, kWindowLight);
+  c.Fill(0, 20, 640, 12, kClear);
   return c.Take();
 }
 

@@ -43,6 +43,9 @@ class cChara : public cCharaBase {
     return m_dX <= right && m_dRight >= left && m_dY <= bottom && m_dBottom >= top;
   }
 
+  // The carried item's icon, shown for the last 32 of every 96 drawn frames.
+  void DrawItemIcon(DDSURFACEDATA* target);
+
   std::int32_t m_bOnScreenOwn = 0;
   std::int32_t m_bActive = 0;
   cItem m_Item;

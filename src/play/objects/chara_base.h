@@ -17,6 +17,8 @@
 #include "play/objects/object.h"
 #include "play/world/effect_state.h"
 
+struct DDSURFACEDATA;
+struct GRAPHICSRC;
 class cCharaBase;
 class cItem;
 class cMapBlock;
@@ -37,11 +39,12 @@ struct SHOTLINK {
   bool operator==(const SHOTLINK&) const = default;
 };
 
+// The small HP or SP gauge over a character: visible for nFrames drawn frames after a change.
 struct GAUGESTATE {
   std::int32_t nFrames = 0;  // frames left
-  double dLength = 0.0;      // length of the change
-  double dStep = 0.0;        // change per frame
-  std::int32_t nBar = 0;     // bar length
+  double dChange = 0.0;      // pixels of the segment showing the last change (a gain is positive)
+  double dStep = 0.0;        // what dChange loses per frame while it shrinks
+  std::int32_t nBar = 0;     // pixels of the bar for the current value (50 for the maximum)
 };
 
 struct INVINCIBLEFROM {
@@ -211,7 +214,6 @@ class cCharaBase : public cCharaBaseFields {
   // Number 0: every flow and overlay, returning 0. Otherwise the flows with that flow number;
   // returns the index of the first removed, -1 when none.
   int RemoveFlowsByNo(int number);
-  void RemoveAnimesByFlow(int serial);
   // Per frame, before the sub-steps: every flow may be tried and started again.
   void ResetFlowTriggers();
   // The key conditions of a flow as its trigger is tried: false stops the start.
@@ -306,7 +308,37 @@ class cCharaBase : public cCharaBaseFields {
   void StartFlowsByTrigger(int trigger, cCharaBase* partner, int number);
 
   int GiantScale() const { return m_CharaDef.m_cGiant; }
+
+  // Drawing, once per drawn frame; noAdvance (every draw but the play frame's) stands the
+  // animations and the character effect still. The target is the back buffer.
+  // The sub-number to draw and the invincible tint of out.
+  int GetDrawPicture(GRAPHICSRC& out);
+  // The frame to draw from the base animation and the overlays, advancing them unless noAdvance.
+  int AdvanceAnime(int noAdvance);
+  void RemoveAnimesByFlow(int serial);
+  void RemoveAnimesByNumber(int anime);
+  // Pauses the flow's overlays (under the older rule, erases those whose command has run out).
+  void StopAnimesByFlow(int serial);
+  void ResumeAnimesByFlow(int serial);
+  void Draw(DDSURFACEDATA* target, int noAdvance);
+  // A dead object; 1 when its disappearance is over.
+  int DrawDying(DDSURFACEDATA* target, int noAdvance);
+  // The character effect one frame without drawing; 1 when it ended.
+  int UpdateCharaEffect(int noAdvance);
+  // The handler of the running effect's kind; an end sets the effect number to 0. 1 when it ended.
+  int RunCharaEffect(DDSURFACEDATA* target, GRAPHICSRC* src, int noAdvance, int draw);
+  // The picture's cell on its sheet is not the object's cell on the screen.
+  bool IsEnlarged(const GRAPHICSRC& src) const;
+  // After HP or SP changed by change; a change of 0, or a maximum of 0, starts nothing.
+  void StartHpGauge(int change);
+  void StartSpGauge(int change);
+  void DrawHpGauge(DDSURFACEDATA* target);
+  void DrawSpGauge(DDSURFACEDATA* target);
+  void DrawGauge(DDSURFACEDATA* target, GAUGESTATE& gauge, int which);
 };
+
+// The overlay AdvanceAnime shows, or null for the base animation.
+const ANIMEOVERLAY* ChooseAnimeOverlay(const std::list<ANIMEOVERLAY>& overlays);
 
 // The player (vPlayer's elements in order), then the characters of lstChara; null when none.
 cCharaBase* FindObjectByKey(int key);

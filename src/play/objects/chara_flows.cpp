@@ -226,10 +226,6 @@ int cCharaBase::RemoveFlowsByNo(int number) {
   return first;
 }
 
-void cCharaBase::RemoveAnimesByFlow(int serial) {
-  m_lstAnime.remove_if([serial](const ANIMEOVERLAY& a) { return a.nFlowSerial == serial; });
-}
-
 void cCharaBase::ResetFlowTriggers() {
   for (cFlowRun& run : m_vFlowRun) run.m_bTried = run.m_bStarted = 0;
   std::fill(m_vFlowIDStart.begin(), m_vFlowIDStart.end(), 0);

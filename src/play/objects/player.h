@@ -10,6 +10,8 @@
 #include "gamedata/flow_cmd.h"
 #include "play/objects/chara_base.h"
 
+struct DDSURFACEDATA;
+
 // One displayed box of the player: kind (0 body, 1 contact, 2 pick-up, 3 shot), display mode
 // (0 off, 1 outline, 2 filled), colour, position, size and its colour-cycle counter.
 struct HITFRAME {
@@ -25,6 +27,11 @@ class cPlayer : public cCharaBase {
   cPlayer() = default;
   cPlayer(const cPlayer&) = default;
   cPlayer& operator=(const cPlayer&) = default;
+
+  // The picture (cCharaBase::Draw), then the boxes chosen for display.
+  void Draw(DDSURFACEDATA* target, int noAdvance);
+  // The 640 x 480 window of the stage's sight mask that centres its hole on the player.
+  void DrawSightMask(DDSURFACEDATA* target);
 
   cInputState* m_lpInput = nullptr;
   std::int32_t m_nJumpHold = 0;

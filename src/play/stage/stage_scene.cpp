@@ -18,7 +18,9 @@
 #include "gfx/surface_table.h"
 #include "gfx/system_colors.h"
 #include "play/menu_cursor.h"
+#include "play/objects/graphic_src.h"
 #include "play/stage/stage_files.h"
+#include "play/stage/stage_pictures.h"
 #include "play/stage/stage_standins.h"
 #include "scene/scene_manager.h"
 #include "scene/start_mode.h"
@@ -37,8 +39,7 @@ constexpr int kStagePictures[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13
                                   24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 46,
                                   47, 48, 50, 52, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71};
 static_assert(sizeof kStagePictures / sizeof kStagePictures[0] == 64);
-constexpr int kFirstBackground = 56;
-constexpr int kBackgrounds = 8;
+constexpr int kBackgrounds = kBackgroundLayers;
 constexpr int kBackgroundPictures[kBackgrounds] = {56, 57, 58, 59, 60, 61, 62, 63};
 
 void QuitWithClose() {
@@ -72,7 +73,7 @@ cStageScene::cStageScene() {
 
 cStageScene::~cStageScene() {
   for (int i : kStagePictures) DDReleaseSurface(&SurfaceTable[i]);
-  ReleaseStagePicturesStandIn();
+  ReleaseStagePictures();
   DDReleaseSurfaceList(MsgSurfaceList);
   MsgSurfaceList.clear();
   MsgSurfaceDefList.clear();
@@ -96,7 +97,12 @@ bool cStageScene::LoadPictures() {
     load.push_back(i);
   }
   if (!DDLoadSurfaces(SurfaceTable, load.data(), static_cast<int>(load.size()))) return false;
-  if (all) LoadStagePicturesStandIn();
+  if (all) {
+    LoadCharaExcBitmaps();
+    LoadSwordBitmaps();
+    LoadEffectBitmaps();
+    MakeCentredShotSheets();
+  }
   return true;
 }
 
@@ -116,7 +122,7 @@ void cStageScene::Init() {
   }
   m_vRank.resize(kResultValues);
   m_vResult.resize(kResultValues);
-  SelectDrawSurfacesStandIn();
+  SelectDrawSurfaces();
   SetBackgroundSurfaceDefs();
   if (!LoadPictures()) {
     QuitWithClose();
@@ -148,6 +154,7 @@ void cStageScene::NewStageReset() {
   m_nCaptionCount = 0;
   m_nCaptionCount2 = 0;
   m_bHoldButtons = 0;
+  m_nTimer = 0;
   m_bRegistered = 0;
   m_lstMsgWnd.clear();
   if (!playback) {
@@ -194,10 +201,6 @@ void cStageScene::FadeOut() {
 }
 
 void cStageScene::Setup(int restart, int newPlay) { StageSetupStandIn(*this, restart, newPlay); }
-
-void cStageScene::Draw(int full, int frozen, int timerSound, int hints) {
-  StageDrawStandIn(*this, full, frozen, timerSound, hints);
-}
 
 void cStageScene::NextReplay(int manual, int step) { NextReplayStandIn(manual, step); }
 

@@ -12,6 +12,8 @@
 #include "app/checked.h"
 #include "gamedata/menu_cmd.h"
 #include "play/stage/message_wnd.h"
+#include "play/stage/screen_color.h"
+#include "play/stage/stage_view.h"
 #include "play/world/stage_world.h"
 #include "scene/scene.h"
 
@@ -42,6 +44,8 @@ inline constexpr int kResultValues = 5;
 // Frames a start caption is counted for; it shows on the frames before the count reaches this.
 inline constexpr int kCaptionFrames = 80;
 
+class cChara;
+
 class cStageScene : public cScene {
  public:
   cStageScene();
@@ -69,6 +73,29 @@ class cStageScene : public cScene {
   virtual void Draw(int full, int frozen, int timerSound, int hints);
   // The next replay of the list: manual with its step, else as the replay order option says.
   virtual void NextReplay(int manual, int step);
+
+  // The parts of the stage's picture, in the order Draw paints them. layer -1 draws every object.
+  void DrawBackgrounds(DDSURFACEDATA* target, int front);
+  void DrawMapChips(DDSURFACEDATA* target, int layer);
+  void DrawPictures(DDSURFACEDATA* target, int layer, int frozen);
+  void DrawHitEffects(DDSURFACEDATA* target, int layer, int frozen);
+  void DrawPlayer(int layer, int frozen);
+  // 1 when a dead character's dying picture has ended (the caller removes it).
+  int DrawChara(cChara& chara, int frozen);
+  void DrawObjects(int layer, int frozen);
+  void DrawMessageWindows(int frozen);
+  void RunScrEffect(int frozen);
+  void DrawStatusBar();
+  void DrawTimer(int timerSound);
+  void DrawHints();
+  void DrawScreenColor(int frozen) { m_ScreenColor.Draw(frozen); }
+  // Cells of the stage proper whose block has a picture and appears now.
+  int CountBlocks();
+  // What pictures, effects and message windows are told about the stage this frame.
+  STAGEVIEW MakeStageView();
+  // At every set-up: the pictures of the picture command and of the message windows go.
+  void ClearPictures();
+  void ClearWindowPictures();
 
   // The end of the player's death, once its dying animation has been drawn to the end.
   void CompletePlayerDeath();
@@ -99,6 +126,10 @@ class cStageScene : public cScene {
   // closes.
   std::atomic<int> m_bCloseRequest{0};
   int m_nFps = 0;  // frames per second last measured by the tick
+  int m_nTimer = 0;
+  int m_bTimerStopped = 0;   // a stage without time limit: the timer neither counts nor shows
+  int m_bShowStatusBar = 0;  // the stage's status-bar setting, copied at every set-up
+  cScreenColor m_ScreenColor;
   cStageWorld m_World;
 
  private:

@@ -5,10 +5,15 @@
 #include "gamedata/stage_data.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
+#include "gfx/surface_table.h"
 #include "platform/clock.h"
+#include "gfx/dd_present.h"
 #include "play/menu_cursor.h"
 #include "play/stage/replay_play.h"
+#include "play/stage/stage_pictures.h"
 #include "play/stage/stage_scene.h"
+#include "play/world/db_tables.h"
+#include "play/world/play_state.h"
 #include "scene/scene_manager.h"
 #include "scene/start_mode.h"
 
@@ -26,6 +31,20 @@ void StageSetupStandIn(cStageScene& scene, int restart, int newPlay) {
   recSave.SnapshotVariables();
   for (cInputState& s : vecKeyState) s.Reset();
   MenuCursor.Reset();
+  scene.ClearPictures();
+  scene.ClearWindowPictures();
+  if (recStageFile.m_bTimeLimit) {
+    scene.m_bTimerStopped = 0;
+    scene.m_nTimer = recStageFile.m_nTimeLimit;
+  } else {
+    scene.m_nTimer = 999;
+    scene.m_bTimerStopped = 1;
+  }
+  scene.m_bShowStatusBar = recStageFile.m_bShowStatus;
+  // After the player is placed: the mask's hole is the player's sight. A player who sees the whole
+  // screen needs no mask (a change of sight builds it then). A failure closes the program.
+  if (!vPlayer.empty() && vPlayer.front().m_CharaDef.m_cSightShape != 0)
+    BuildSightMask(&SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
   if (recStageFile.m_nFps > 0) SceneMgr.nTargetFps = recStageFile.m_nFps;
 }
 
@@ -48,11 +67,20 @@ void StageEndWaitStandIn(cStageScene& scene) {
   scene.m_nState = STAGE_FADEOUT;
 }
 
-void StageDrawStandIn(cStageScene&, int, int, int, int) { DDClearSurface(&BackBuffer, 16); }
+void DrawItemStandIn(cItem&, DDSURFACEDATA*, int) {}
+void DrawShotStandIn(cShot&, DDSURFACEDATA*, int) {}
+int ItemLayerStandIn(const cItem&) { return 0; }
+int ShotLayerStandIn(const cShot&) { return 0; }
+void DrawDistanceCondsStandIn(DDSURFACEDATA*) {}
+L<cChara>::iterator EraseDrawnCharaStandIn(L<cChara>::iterator it) { return EraseChara(it); }
+const MSGCHOICESTATE* MessageChoiceStandIn(cStageScene&) { return nullptr; }
 
-void LoadStagePicturesStandIn() {}
-void ReleaseStagePicturesStandIn() {}
-void SelectDrawSurfacesStandIn() {}
+// The screen effect of the stage (fnScrEffect). Here every kind draws as kind 0 does: the picture
+// goes back to the normal back buffer untransformed, and the effect runs until the next one.
+void cStageScene::RunScrEffect(int) {
+  if (m_World.m_ScrEffect.m_nEffect == 0) return;
+  DDSetVirtualBackBuffer(0);
+}
 void RestartPlayerAnimeStandIn(cStageWorld&) {}
 void ResetWorldForNewStageStandIn(cStageWorld&) {}
 

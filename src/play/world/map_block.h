@@ -9,6 +9,8 @@
 #include "gamedata/block_def.h"
 #include "gamedata/map_geometry.h"
 
+struct DDSURFACEDATA;
+
 class cMapBlock : public cBlockDef {
  public:
   // The first time the conditions of a cond-once block held; a block summoned onto the cell clears it.
@@ -41,6 +43,8 @@ class cMapBlock : public cBlockDef {
   }
   // The overlay is drawn over the picture only when it is switched to 1 (2 is for the editor).
   bool HasOverlay() const { return m_cOverlay == 1; }
+  // The 32 x 32 cell at (x, y) of the target with the colour key, its overlay over it.
+  void Draw(DDSURFACEDATA* target, int x, int y) const;
 
   // A cell with nothing in it.
   void MakeEmpty() {

@@ -52,6 +52,8 @@ inline bool CharaJumpAirSteps() { return recSystem.m_bRule845B != 0; }
 inline bool JumpDamping() { return recSystem.m_bRule845C != 0; }
 inline bool RideYOnlyAirborne() { return recSystem.m_bRule845D != 0; }
 inline bool NoCharaBatch() { return recSystem.m_bRule855 != 0; }
+// An invincible character is drawn with its tint from the system colour cycle (Direct3D).
+inline bool InvincTint() { return recSystem.m_bRule287 != 0; }
 inline bool FlowTryBeforeConds() { return recSystem.m_bRule861 != 0; }
 inline bool KeepKeyEdgeOnStop() { return recSystem.m_bRule875 != 0; }
 inline bool WarpBottomAlt() { return recSystem.m_bRule894 != 0; }

@@ -1,0 +1,34 @@
+// The pictures the play scene prepares for a stage: its own character, sword and effect pictures,
+// the centred shot sheets, the picture command's surfaces and the sight mask.
+#pragma once
+
+#include <list>
+
+#include "gfx/dd_types.h"
+
+inline constexpr int kFirstBackground = 56;
+inline constexpr int kBackgroundLayers = 8;
+inline constexpr int kSightMaskSurface = 66;
+inline constexpr int kSightWorkSurface = 67;
+// The sight mask's side is 1280 or 960 plus twice the sight; past this it is refused as memory that
+// cannot be had, rather than allocated and left for the system to kill the program over.
+inline constexpr int kSightMaskMaxSide = 8192;
+
+// The picture command's pictures, one surface per entry of the world's picture list, in step.
+extern std::list<DDSURFACEDATA> PictureSurfaceList;
+extern std::list<DDSURFACEDEF> PictureSurfaceDefList;
+
+// Four surfaces per own character picture from entry 1 of the database's list, four per sword
+// type, two per effect from entry 1. A picture that cannot be read stays empty (debug log only).
+void LoadCharaExcBitmaps();
+void LoadSwordBitmaps();
+void LoadEffectBitmaps();
+void ReleaseStagePictures();
+// Shot sheets 64 (facing left) and 65 (facing right): every 16 x 16 shot in the middle of a 32 x 32
+// cell, so that shots resolve like other objects.
+void MakeCentredShotSheets();
+// What a lost device took from these surfaces is made again before the stage is drawn.
+void RestoreLostStagePictures();
+// The mask (surface 66) that hides the stage outside the first player's sight, with its work
+// surface (67). 0 after the out-of-memory path (the program is closing).
+int BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* work);

@@ -1,0 +1,295 @@
+// The stage drawn in each of the six display configurations, against golden sheets: the layer
+// order, the screen without layers, the status bar, the gauges, the pause with the stage hidden,
+// the screen colour and the sight masks. Two frozen draws agree, and so do the frames before and
+// after a lost device.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "../support/font_golden.h"
+#include "app/app_globals.h"
+#include "app/input.h"
+#include "gamedata/save_data.h"
+#include "gamedata/stage_data.h"
+#include "gamedata/system_data.h"
+#include "gfx/dd_device.h"
+#include "gfx/dd_present.h"
+#include "gfx/dd_surface.h"
+#include "gfx/surface_table.h"
+#include "play/objects/chara.h"
+#include "play/stage/effect_obj.h"
+#include "play/stage/stage_pictures.h"
+#include "play/world/play_state.h"
+#include "scene/scene_manager.h"
+#include "scene/start_mode.h"
+#include "stage_draw_fixture.h"
+
+namespace {
+
+using FRAMES = std::vector<std::vector<std::uint32_t>>;
+
+// The layer fixture: objects in every pass (layer 9 never drawn), pictures and effects on both
+// picture layers, chips behind and in front; then the status bar, the gauges and the pause.
+TEST_P(StageDrawTest, FramesOfTheFixtureStage) {
+  KX_REQUIRE_PINNED_FONTS();
+  FRAMES frames;
+  recStageFile.m_bDrawLayers = 1;
+  ScrollTo(40, 24);
+  for (int c = 0; c < 14; ++c) PutBlock(c + 2, 9, c % 2 ? 16 : 1, 0);
+  PutBlock(12, 8, 31, 1);
+  PutBlock(13, 8, 31, 1);
+  cPlayer& player = PlacePlayer(4, 8);
+  // List order B, A: the layer passes draw A (layer 0) first and B (layer 5) over it.
+  AddChara(1, 7, 8, 5);
+  AddChara(0, 7, 8, 0).m_dX += 16;
+  AddChara(1, 9, 8, 9);
+  // Behind the front chips.
+  AddChara(0, 12, 8, 0);
+  // The picture and the effect of layer 0 lie under the back chips, those of layer 1 over all.
+  AddPicture(0, 300, 240);
+  AddPicture(1, 460, 240);
+  AddHitEffect(0, 200, 262);
+  AddHitEffect(1, 250, 262);
+  // Three frames: the far layer scrolls by itself, 3 pixels a frame.
+  for (int i = 0; i < 3; ++i) scene->Draw(1, 0, 0, 0);
+  frames.push_back(Frame());
+
+  // No layer: colour 16 behind the chips.
+  NoLayers();
+  scene->Draw(1, 1, 0, 0);
+  frames.push_back(Frame());
+  UseLayers();
+
+  // The status bar with icons, unlimited lives, the timer and hint 29 (test play).
+  UseStatusBar(1);
+  recSave.m_nResult1 = 1234;
+  recSave.m_nScore = 56;
+  recSave.m_nLives = kUnlimitedLives;
+  player.m_nHp = 80;
+  scene->m_bTimerStopped = 0;
+  scene->m_nTimer = 123;
+  bTestPlay = 1;
+  scene->Draw(1, 1, 0, 1);
+  frames.push_back(Frame());
+
+  // Labels, HP below its mark (the warning row), SP with its number, hint 30 (a stage started
+  // from the command line).
+  UseStatusBar(0);
+  recSave.m_nLives = 3;
+  player.m_nHp = 20;
+  player.m_nSp = 25;
+  bDirectStart = 1;
+  scene->Draw(1, 1, 0, 1);
+  bDirectStart = 0;
+  bTestPlay = 0;
+  scene->m_bShowStatusBar = 0;
+  scene->m_bTimerStopped = 1;
+  frames.push_back(Frame());
+
+  // HP from 100 to 60 of 100 on three characters, shown at the gauge's frames 61, 30 and 1; a gain
+  // from 50 to 60 on a fourth.
+  lstChara.clear();
+  cChara* gauge[4];
+  for (int i = 0; i < 4; ++i) gauge[i] = &AddChara(0, 3 + 3 * i, 6);
+  auto start = [](cChara& c, int from, int to) {
+    c.m_nHp = to;
+    c.StartHpGauge(to - from);
+  };
+  start(*gauge[0], 100, 60);
+  for (int i = 0; i < 31; ++i) scene->Draw(1, 0, 0, 0);
+  start(*gauge[1], 100, 60);
+  start(*gauge[3], 50, 60);
+  for (int i = 0; i < 29; ++i) scene->Draw(1, 0, 0, 0);
+  start(*gauge[2], 100, 60);
+  scene->Draw(1, 0, 0, 0);
+  frames.push_back(Frame());
+
+  // The pause menu with the stage hidden: the back and front layers and the menu.
+  recSystem.m_bPauseMenuDraw = 0;
+  scene->m_nState = STAGE_PAUSE;
+  scene->m_nSavedState = STAGE_PLAY;
+  for (int i = 0; i < 3; ++i) scene->PauseMenu();
+  frames.push_back(Frame());
+  CheckSheet("stage_frames", frames);
+}
+
+TEST_P(StageDrawTest, ScreenColourMarksAndSight) {
+  FRAMES frames;
+  NoLayers();
+  for (int c = 0; c < 20; ++c) PutBlock(c, 9, 1 + c % 2 * 15, 0);
+  cPlayer& player = PlacePlayer(8, 8);
+  AddChara(0, 12, 8);
+
+  // Half way through the first of three white flashes of 60 frames at 80 %.
+  scene->m_ScreenColor.Set(255, 255, 255, 80, 0, 10, 1, 3);
+  for (int i = 0; i < 31; ++i) scene->Draw(1, 0, 0, 0);
+  frames.push_back(Frame());
+  // Duration 0: red at full strength (50 %) at once.
+  scene->m_ScreenColor = cScreenColor();
+  scene->m_ScreenColor.Set(255, 0, 0, 50, 0, 0, 0, 0);
+  scene->Draw(1, 0, 0, 0);
+  frames.push_back(Frame());
+  // As a stage set-up does: no colour, and at 8 bits the palette as it was.
+  scene->m_ScreenColor = cScreenColor();
+  std::memcpy(palWork, palMain, sizeof palWork);
+  if (nDDBpp == 8) DDSetPaletteEntries(0, 256, palWork);
+
+  // Sight masks: a square of 64, a circle of 80, a circle ahead of the player in the sight colour.
+  const struct {
+    int shape, sight, fullColour;
+  } masks[] = {{3, 64, 0}, {1, 80, 0}, {2, 48, 1}};
+  for (const auto& m : masks) {
+    player.m_CharaDef.m_cSightShape = static_cast<std::int8_t>(m.shape);
+    player.m_nSightPx = m.sight;
+    player.m_nDir = 1;
+    recSystem.m_bFullColour = m.fullColour;
+    recSystem.m_cTransRed = 0;
+    recSystem.m_cTransGreen = 200;
+    recSystem.m_cTransBlue = 0;
+    ASSERT_EQ(BuildSightMask(&SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]), 1);
+    scene->Draw(1, 1, 0, 0);
+    frames.push_back(Frame());
+  }
+  player.m_CharaDef.m_cSightShape = 0;
+
+  // Marks, a giant, a pinned character and an invincible one (tinted on Direct3D).
+  lstChara.clear();
+  cChara& marked = AddChara(1, 3, 4);
+  marked.m_CharaDef.m_bMark = 1;
+  marked.m_CharaDef.m_nMark = 16;
+  cChara& giant = AddChara(0, 6, 3, 0, 2);
+  giant.m_CharaDef.m_bMark = 1;
+  giant.m_CharaDef.m_nMark = 1;
+  cChara& pinned = AddChara(1, 15, 15);
+  pinned.m_bFixScreenX = pinned.m_bFixScreenY = 1;
+  pinned.m_nFixScreenX = 500;
+  pinned.m_nFixScreenY = 100;
+  pinned.m_nHp = 50;
+  pinned.StartHpGauge(-50);
+  cChara& tinted = AddChara(0, 11, 4);
+  tinted.m_CharaDef.m_cInvincible = 1;
+  tinted.m_CharaDef.m_cInvincibleDraw = 3;
+  recSystem.m_bRule287 = 1;
+  scene->Draw(1, 0, 0, 0);
+  frames.push_back(Frame());
+  CheckSheet("stage_overlays", frames);
+}
+
+// Digest of what a frozen draw must leave as it was.
+std::vector<double> FrozenState(cStageScene& scene) {
+  std::vector<double> s;
+  for (const cBgLayer& l : recStageFile.m_vBgLayer) s.insert(s.end(), {l.m_dAutoOffsetX, l.m_dAutoOffsetY});
+  for (cChara& c : lstChara) {
+    s.insert(s.end(), {double(c.m_AnimeSeq.m_nSeq), double(c.m_AnimeSeq.m_nStep), double(c.m_AnimeSeq.m_nTick),
+                       c.m_CharaEffect.m_dValue, double(c.m_CharaEffect.m_nEffect), double(c.m_lstAnime.size())});
+    for (const ANIMEOVERLAY& o : c.m_lstAnime) s.insert(s.end(), {double(o.nLeft), double(o.Seq.m_nTick)});
+  }
+  for (const cEffectObj& e : scene.m_World.m_lstHitEffect) s.insert(s.end(), {double(e.m_AnimeSeq.m_nStep), double(e.m_AnimeSeq.m_nTick)});
+  const cScreenColor& sc = scene.m_ScreenColor;
+  s.insert(s.end(), {double(sc.m_nCounter), double(sc.m_nRepeatCount), double(sc.m_nAlpha), double(sc.m_bActive)});
+  s.push_back(double(scene.m_World.m_lstPicture.size()));
+  return s;
+}
+
+TEST_P(StageDrawTest, TwoFrozenDrawsAgree) {
+  cChara& c = AddChara(0, 5, 5);
+  c.m_AnimeSeq.Build({{{0, 2, 0}, {1, 2, 0}, {kStepRestart, 0, 1}}});
+  c.m_AnimeSeq.Set(0, 1);
+  ANIMEOVERLAY overlay(1, 1, 5, 3, 0);
+  overlay.Seq.Build({{{1, 3, 0}, {0, 3, 0}, {kStepEnd, 0, 0}}});
+  c.m_lstAnime.push_back(overlay);
+  AddHitEffect(0, 100, 100);
+  AddPicture(1, 200, 200);
+  scene->m_ScreenColor.Set(0, 0, 255, 60, 0, 5, 0, 0);
+  scene->Draw(1, 0, 0, 0);
+  scene->Draw(1, 0, 0, 0);
+  // The pause menu draws the stage frozen, and in state 3 no layer scrolls by itself.
+  scene->m_nState = STAGE_PAUSE;
+  scene->Draw(1, 1, 0, 1);
+  const auto first = Frame();
+  const auto state = FrozenState(*scene);
+  scene->Draw(1, 1, 0, 1);
+  EXPECT_TRUE(Frame() == first);
+  EXPECT_EQ(FrozenState(*scene), state);
+}
+
+TEST_P(StageDrawTest, AFrameAfterADeviceLossEqualsTheOneBefore) {
+  recStageFile.m_bDrawLayers = 0;
+  PutBlock(3, 8, 1, 0);
+  PlacePlayer(4, 8);
+  // A shot's picture is resolved from the centred sheets, which a lost device takes on Direct3D.
+  cChara& shotLike = AddChara(2, 6, 8);
+  shotLike.m_CharaDef.m_cGraphicKind = 3;
+  scene->m_nState = STAGE_PAUSE;
+  scene->Draw(1, 1, 0, 0);
+  const auto before = Frame();
+  DDSimulateDeviceLoss();
+  if (lpDTCon) {
+    DDSetDeviceResettable();
+    ASSERT_EQ(DDRestoreSurface(), 1);
+    EXPECT_TRUE(SurfaceTable[64].bLost && SurfaceTable[65].bLost);
+  } else {
+    ASSERT_EQ(SceneMgr.RestoreSurfaces(), 1);
+  }
+  scene->Draw(1, 1, 0, 0);
+  EXPECT_FALSE(SurfaceTable[64].bLost || SurfaceTable[65].bLost);
+  EXPECT_TRUE(Frame() == before);
+}
+
+TEST_P(StageDrawTest, AGaugeBarOfNegativeLengthDrawsNothing) {
+  NoLayers();
+  cChara& c = AddChara(0, 5, 5);
+  c.m_HpGauge = GAUGESTATE{120, 0.0, 0.0, 0};
+  scene->Draw(1, 1, 0, 0);
+  const auto empty = Frame();
+  // HP below 0 after a hit gives a bar of -25 pixels: the frame shows only the gauge's back.
+  c.m_HpGauge = GAUGESTATE{120, 0.0, 0.0, -25};
+  scene->Draw(1, 1, 0, 0);
+  EXPECT_TRUE(Frame() == empty);
+}
+
+TEST_P(StageDrawTest, SightMaskLimits) {
+  cPlayer& player = PlacePlayer(4, 4);
+  player.m_CharaDef.m_cSightShape = 1;
+  // A negative sight cuts no hole: the mask covers everything.
+  player.m_nSightPx = -50;
+  ASSERT_EQ(BuildSightMask(&SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]), 1);
+  EXPECT_EQ(SurfaceTable[kSightMaskSurface].nWidth, 1280);
+  EXPECT_EQ(SurfaceTable[kSightMaskSurface].nHeight, 960);
+  EXPECT_EQ(bQuit, 0);
+  // A mask past the size limit takes the out-of-memory path instead of the allocation.
+  player.m_nSightPx = kSightMaskMaxSide / 2;
+  EXPECT_EQ(BuildSightMask(&SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]), 0);
+  EXPECT_EQ(bQuit, 1);
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(boxes.Calls().front().strText, "\x83\x81\x83\x82\x83\x8a\x82\xaa\x95\x73\x91\xab\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x49");
+  EXPECT_EQ(DDSurfaceBuf(&SurfaceTable[kSightMaskSurface]), nullptr) << "no mask is left to draw";
+}
+
+TEST_P(StageDrawTest, AScreenColourRunsItsFlashesAndEnds) {
+  if (!lpDTCon && nDDBpp != 8) {
+    // DirectDraw shows screen colours only through the 8-bit palette: elsewhere they end at once.
+    scene->m_ScreenColor.Set(255, 0, 0, 100, 0, 1, 0, 0);
+    scene->Draw(1, 0, 0, 0);
+    EXPECT_EQ(scene->m_ScreenColor.m_bActive, 0);
+    return;
+  }
+  // Two flashes of 6 frames: each ramps up for 6 frames and shows nothing on its seventh.
+  scene->m_ScreenColor.Set(255, 255, 255, 100, 0, 1, 1, 2);
+  std::vector<int> alpha;
+  for (int i = 0; i < 16 && scene->m_ScreenColor.m_bActive; ++i) {
+    scene->Draw(1, 0, 0, 0);
+    alpha.push_back(scene->m_ScreenColor.m_nAlpha);
+  }
+  EXPECT_EQ(alpha, (std::vector<int>{255, 212, 170, 127, 85, 42, 255, 255, 212, 170, 127, 85, 42, 255}));
+  // A frozen frame shows the colour and advances nothing.
+  scene->m_ScreenColor.Set(0, 0, 255, 100, 0, 1, 0, 0);
+  scene->Draw(1, 0, 0, 0);
+  scene->Draw(1, 1, 0, 0);
+  EXPECT_EQ(scene->m_ScreenColor.m_nCounter, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Configs, StageDrawTest, ::testing::ValuesIn(kGfxConfigs),
+                         [](const ::testing::TestParamInfo<GfxConfig>& info) { return std::string(info.param.name); });
+
+}  // namespace

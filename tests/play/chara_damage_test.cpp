@@ -73,7 +73,7 @@ TEST_F(DamageTest, HealsAreCappedAndAPowerOfIntMinHealsWithoutOverflow) {
   EXPECT_EQ(victim.AddHp(50, 0, 1), 0);
   EXPECT_EQ(victim.m_nHp, 100);
   EXPECT_EQ(victim.m_HpGauge.nFrames, 120);
-  EXPECT_DOUBLE_EQ(victim.m_HpGauge.dLength, 5.0);  // 10 of 100 on a 50-pixel bar
+  EXPECT_DOUBLE_EQ(victim.m_HpGauge.dChange, 5.0);  // 10 of 100 on a 50-pixel bar
 
   victim.m_nHp = 1;
   healer.m_CharaDef.m_nPower = INT_MIN;

@@ -291,9 +291,6 @@ class cCharaBase : public cCharaBaseFields {
   int TakeShotDamage(const cShot& shot, int& damage, int& impact);
   void RaiseBodyHitTriggers(cCharaBase& attacker, int damage, int impact);
   void RaiseShotHitTriggers(const cShot& shot, int damage, int impact);
-  // After HP or SP changed by change; a change of 0, or a maximum of 0, starts nothing.
-  void StartHpGauge(int change);
-  void StartSpGauge(int change);
   // The live score grows by points and stays within 0..999999.
   static void AddScore(std::int64_t points);
   // Death flows, score, the carried item to the player, the death effect. 1 when the stage is

@@ -278,6 +278,35 @@ class cCharaBase : public cCharaBaseFields {
   // Death; 1 when the stage is ending and the object does not go through its dying draw.
   int Die();
 
+  // Invincibility in sub-steps: general after any damage, and per attacker after contact damage.
+  void StartInvincibleTime();
+  void AddInvincibleFrom(int attackerKey);
+  void TickInvincible();
+  bool IsInvincible() const { return m_nInvincible > 0; }
+  bool IsInvincibleTo(int attackerKey) const;
+  // The damage an attack of this power does: a power of 0 or below is given back (it heals); a
+  // defended attack does at least the minimum rule's damage but never more than its power.
+  int CalcDamage(int power) const;
+  // 1 when HP is 0 afterwards. Without force a loss leaves an invincible definition alone.
+  int AddHp(std::int64_t delta, int force, int gauge);
+  // 1 when the object has no SP at all.
+  int AddSp(std::int64_t delta, int gauge);
+  // The knock-back after resistance, at most 20 half blocks and never more than the impact given.
+  int CalcImpact(int impact) const;
+  void ApplyImpact(int impact, double dx, double dy, int& out);
+  void ApplyBodyImpact(const cCharaBase& attacker, int& out);
+  void ApplyShotImpact(const cShot& shot, int& out);
+  // One hit; 1 when HP reached 0. damage reports 0 for an invincible definition.
+  int TakeBodyDamage(const cCharaBase& attacker, int& damage, int& impact);
+  int TakeShotDamage(const cShot& shot, int& damage, int& impact);
+  void RaiseBodyHitTriggers(cCharaBase& attacker, int damage, int impact);
+  void RaiseShotHitTriggers(const cShot& shot, int damage, int impact);
+  // The live score grows by points and stays within 0..999999.
+  static void AddScore(std::int64_t points);
+  // Death flows, score, the carried item to the player, the death effect. 1 when the stage is
+  // ending: the object is then neither unlinked nor marked dead.
+  int Die();
+
   void RaiseTrigger(int trigger) { StartFlowsByTrigger(trigger, nullptr, 0); }
   // Starts every flow of the trigger kind whose rules, conditions and key conditions allow it; with
   // a number of 1 or more only the flows of that flow number. A partner goes into the flow's

@@ -7,6 +7,8 @@
 
 #include "flow_fixture.h"
 #include "app/random.h"
+#include "gamedata/database.h"
+#include "play/world/db_tables.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/player.h"
 #include "play/stage/block_effects.h"
@@ -32,11 +34,26 @@ class cCountingStageScene : public cStageScene {
 
 class PlayFrameTest : public StageSceneTest {
  protected:
+  // Deaths start the death effect, and effect 0 (plain) must be in the tables.
+  void SetUp() override {
+    StageSceneTest::SetUp();
+    savedDb = recDatabase;
+    savedFwd = vecCharaEffectFwd;
+    savedRev = vecCharaEffectRev;
+    recDatabase.m_vCharaEffect.resize(1);
+    recDatabase.m_vCharaEffectRev.resize(1);
+    BuildCharaEffectTables(vecCharaEffectFwd, vecCharaEffectRev);
+  }
   void TearDown() override {
     scene.reset();
     ResetPlayState();
+    recDatabase = savedDb;
+    vecCharaEffectFwd = savedFwd;
+    vecCharaEffectRev = savedRev;
     StageSceneTest::TearDown();
   }
+  cDatabase savedDb;
+  V<CHARAEFFECTSTATE> savedFwd, savedRev;
   // The stage of the map rows ('#' solid; 'S' spring 8, 'L' speed 50 %, 'R' push right 10, 'I' a
   // block that gives the stage palette's first item), n sub-steps a frame, gravity 0.4.
   void Stage(const std::vector<std::string>& rows, int n) {
@@ -387,7 +404,7 @@ TEST_F(PlayFrameTest, AToggleSummonChangesACellOncePerCommand) {
   Player(1, 4);
   Start();
   cEdShot toggle;
-  toggle.m_cShotOpt10 = 2;
+  toggle.m_cBlockMode = 2;
   cBlockDef block;
   block.m_nGraphic = 3;
   const double x = (6 + 10) * 32.0, y = (5 + 10) * 32.0;

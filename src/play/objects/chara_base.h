@@ -273,11 +273,6 @@ class cCharaBase : public cCharaBaseFields {
   void ClearImpactY();
   void DecayImpactX();
   void DecayImpactY();
-  // Once per sub-step: the invincibility and the per-attacker times run down.
-  void TickInvincible();
-  // Death; 1 when the stage is ending and the object does not go through its dying draw.
-  int Die();
-
   // Invincibility in sub-steps: general after any damage, and per attacker after contact damage.
   void StartInvincibleTime();
   void AddInvincibleFrom(int attackerKey);

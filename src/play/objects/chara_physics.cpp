@@ -116,18 +116,6 @@ void cCharaBase::ApplyImpactY() {
   m_dImpactYApplied = m_dImpactY;
 }
 
-void cCharaBase::TickInvincible() {
-  if (m_nInvincible > 0) --m_nInvincible;
-  for (auto it = m_lstInvincibleFrom.begin(); it != m_lstInvincibleFrom.end();) {
-    if (--it->nSteps <= 0)
-      it = m_lstInvincibleFrom.erase(it);
-    else
-      ++it;
-  }
-}
-
-int cCharaBase::Die() { return DieStandIn(*this); }
-
 void LayoutHitRect(HITRECT& r, int bodyX, int bodyY, int w, int h, int bottom) {
   r.nX = r.nBaseX = 16 - (w >> 1) - bodyX;
   r.nY = r.nBaseY = bottom ? 32 - bodyY - h : 16 - (h >> 1) - bodyY;

@@ -9,6 +9,3 @@ class cPlayer;
 // The deferred item commands of the player (flow changes queued by items): each goes to the item
 // command set's flow-change executor, then the queue is emptied. Here: the queue is emptied.
 void RunQueuedItemCmdsStandIn(cPlayer& player);
-// Death: trigger 5 and the death flows, the score, the carried item to the player, the death
-// effect; 1 when the stage is ending. Here: the object is marked dead and unlinked; 0.
-int DieStandIn(cCharaBase& obj);

@@ -26,15 +26,5 @@ int KillObjectStandIn(cCharaBase& obj);
 int BlockCharaPassStandIn(cCharaBase& obj);
 // A rider moved with the block character it rides. Here: nothing (0).
 int CarryRiderStandIn(cCharaBase& obj);
-// A shot's or sword's own sub-step: non-zero when it is over. Here: 0.
-int ShotUpdateStandIn(cShot& shot);
-// Its trajectory step on each axis. Here: nothing (0).
-int ShotMoveXStandIn(cShot& shot);
-int ShotMoveYStandIn(cShot& shot);
-// Non-zero when the shot hit a block that ends it. Here: 0.
-int ShotHitsBlockStandIn(cShot& shot);
 // The item taken by the player: its message, sound and commands; the commands' result. Here: 0.
 int PickUpItemStandIn(cItem& item, cPlayer& player);
-
-// A shot leaves its side list and the shot list; the next position of the list.
-std::list<cShot>::iterator RemoveShot(std::list<cShot>::iterator it);

@@ -172,13 +172,13 @@ void cStageScene::RunShots(int e) {
   std::list<cShot>& shots = m_World.m_lstShot;
   for (auto it = shots.begin(); it != shots.end();) {
     cShot& s = *it;
-    if (ShotUpdateStandIn(s)) {
+    if (s.Update()) {
       it = RemoveShot(it);
       continue;
     }
     s.ApplyGravity();
-    ShotMoveYStandIn(s);
-    ShotMoveXStandIn(s);
+    s.MoveY();
+    s.MoveX();
     if (e == 1 && s.m_bShot) {
       const cOutRange& area = recStageFile.m_OutRange[s.m_nOperation == 0 ? AREA_PLAYER_SHOTS : AREA_CHARA_SHOTS];
       if (s.IsOutsideArea(area)) {
@@ -186,7 +186,7 @@ void cStageScene::RunShots(int e) {
         continue;
       }
     }
-    if (ShotHitsBlockStandIn(s)) {
+    if (s.HitsBlock()) {
       it = RemoveShot(it);
       continue;
     }

@@ -165,8 +165,8 @@ int SummonChara(double x, double y, int side, const cEdShot& shot, const cCharaD
     }
     c.InitLinks(summoner);
     c.m_nLife = SummonLife(shot);
-    c.m_bParentTriggers = shot.m_bNotifyShooter;
-    c.m_cParentTriggerArg = shot.m_cAttackNum;
+    c.m_bParentTriggers = shot.m_bShooterTriggers;
+    c.m_cParentTriggerArg = shot.m_cShooterTriggerArg;
     FileChara(c);
     c.UpdateScreenRect();
     NextKey(w.m_nNextCharaKey);
@@ -200,7 +200,7 @@ int SummonBlock(double x, double y, const cEdShot& shot, const cBlockDef& def) {
   if (index < 0) return 0;
   cMapBlock& cell = w.TileAt(index);
   if (RefusesSummon(w, cell)) return 0;
-  const int protectPlayer = shot.m_cShotOpt11, protectCharas = shot.m_cShotOpt12;
+  const int protectPlayer = shot.m_bProtectPlayer, protectCharas = shot.m_bProtectCharas;
   const auto place = [&] {
     if (!protectPlayer && !protectCharas) {
       PutBlock(cell, def);
@@ -215,7 +215,7 @@ int SummonBlock(double x, double y, const cEdShot& shot, const cBlockDef& def) {
     }
     return 1;
   };
-  switch (shot.m_cShotOpt10) {
+  switch (shot.m_cBlockMode) {
     case BLOCKMODE_PLACE: return place();
     case BLOCKMODE_ERASE:
       PutBlock(cell, recStageFile.m_vBlockDef.empty() ? cBlockDef() : recStageFile.m_vBlockDef.front());

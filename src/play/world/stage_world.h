@@ -81,6 +81,9 @@ class cStageWorld {
   cFlowCmdRun* m_lpCurCmd = nullptr;
   std::int32_t m_bItemMsgShown = 0;
 
+  // The stage timer in seconds, and whether it stands still.
+  std::int32_t m_nTimer = 0;
+  std::int32_t m_bTimerStopped = 0;
   std::int32_t m_nEndRequest = 0;  // 1 end the stage, 2 the player dies
   std::int32_t m_bDeathCheck = 0;
   std::int32_t m_bInCharaPass = 0;

@@ -417,28 +417,28 @@ int EvalExpr(EXPRCONTEXT& ctx, std::string_view text) {
   cTokenizer tokenizer(ctx, text);
   if (!tokenizer.Run(tokens)) return 0;
   std::int32_t result = tokenizer.m_Last.nValue;
+  // One pass per priority, left to right: each operator of the pass takes the result so far on its
+  // left and the token after it on its right.
+  std::vector<cExprToken> reduced;
   for (int priority = 0; priority <= 2; ++priority) {
-    for (std::size_t k = 0; k < tokens.size();) {
+    reduced.clear();
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
       const cExprToken& t = tokens[k];
       if (t.nKind != cExprToken::OPERATOR || kOperatorPriority[t.nValue] != priority) {
-        ++k;
+        reduced.push_back(t);
         continue;
       }
       // An operator needs an operand on each side.
-      if (k == 0 || k + 1 >= tokens.size()) {
+      if (reduced.empty() || k + 1 >= tokens.size()) {
         InternalError(ctx, kOperatorError);
         return 0;
       }
-      if (!Operate(ctx, text, t.nValue, tokens[k - 1], tokens[k + 1], result)) return 0;
-      tokens[k - 1] = cExprToken(result, nullptr, cExprToken::CONSTANT);
+      if (!Operate(ctx, text, t.nValue, reduced.back(), tokens[k + 1], result)) return 0;
+      reduced.back() = cExprToken(result, nullptr, cExprToken::CONSTANT);
       // Data of older versions left the right operand standing after the result.
-      if (ExprKeepsRightOperand()) {
-        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k));
-      } else {
-        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k), tokens.begin() + static_cast<std::ptrdiff_t>(k + 2));
-      }
-      k = 0;
+      if (!ExprKeepsRightOperand()) ++k;
     }
+    tokens.swap(reduced);
   }
   return result;
 }

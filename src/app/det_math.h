@@ -7,3 +7,6 @@
 inline double DetSin(double radians) { return std::sin(radians); }
 inline double DetCos(double radians) { return std::cos(radians); }
 inline double DetAtan2(double y, double x) { return std::atan2(y, x); }
+// Single precision, where the drawing device itself works in floats (turned quads).
+inline float DetSinf(float radians) { return std::sin(radians); }
+inline float DetCosf(float radians) { return std::cos(radians); }

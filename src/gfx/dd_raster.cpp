@@ -1,6 +1,8 @@
 #include "gfx/dd_raster.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -316,4 +318,164 @@ void RasterClearGeneric(DDPIXELBUF* dst, int x, int y, int w, int h, DWORD color
   std::uint32_t v = px::Store(color, dst->fmt);
   for (int py = s.y0; py < s.y1; ++py)
     for (int px_ = s.x0; px_ < s.x1; ++px_) dst->Put(px_, py, v);
+}
+
+// ---- triangles
+
+namespace {
+
+using i128 = __int128;
+
+constexpr int kSubPixel = 256;     // corner positions in 1/256 pixel
+constexpr int kSubTexel = 65536;   // texture positions in 1/65536 texel
+constexpr double kMaxPlace = 1 << 24;
+
+struct FIXEDVERTEX {
+  long long x, y;  // 1/256 pixel
+  long long u, v;  // 1/65536 texel
+};
+
+bool Snap(const RASTERVERTEX& r, FIXEDVERTEX& f) {
+  const double vals[4] = {r.x, r.y, r.u, r.v};
+  for (double d : vals)
+    if (!(d > -kMaxPlace && d < kMaxPlace)) return false;
+  f.x = std::llround(static_cast<double>(r.x) * kSubPixel);
+  f.y = std::llround(static_cast<double>(r.y) * kSubPixel);
+  f.u = std::llround(r.u * kSubTexel);
+  f.v = std::llround(r.v * kSubTexel);
+  return true;
+}
+
+i128 FloorDiv128(i128 a, i128 b) {
+  i128 q = a / b;
+  if (a % b != 0 && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+// The edge a -> b as a function of the pixel centre (px, py): e(px) = c + px * step on one row,
+// positive inside; `bias` 1 leaves out centres on the edge unless it is a top or a left edge.
+struct EDGE {
+  long long dx, dy;  // b - a, in 1/256 pixel
+  long long ax, ay;
+  int bias;
+  i128 At(long long px, long long py) const {
+    return static_cast<i128>(dx) * (py * kSubPixel - ay) - static_cast<i128>(dy) * (px * kSubPixel - ax);
+  }
+  i128 Step() const { return -static_cast<i128>(dy) * kSubPixel; }
+};
+
+EDGE MakeEdge(const FIXEDVERTEX& a, const FIXEDVERTEX& b) {
+  EDGE e{b.x - a.x, b.y - a.y, a.x, a.y, 1};
+  const bool left = e.dy < 0, top = e.dy == 0 && e.dx > 0;
+  e.bias = left || top ? 0 : 1;
+  return e;
+}
+
+// One texture coordinate along a row: q = floor(n / den) stepped pixel by pixel without dividing.
+struct TEXSTEP {
+  long long q;
+  i128 r, dr, den;
+  long long dq;
+  void Start(i128 n, i128 step, i128 d) {
+    den = d;
+    const i128 q0 = FloorDiv128(n, d);
+    q = static_cast<long long>(q0);
+    r = n - q0 * d;
+    const i128 dq0 = FloorDiv128(step, d);
+    dq = static_cast<long long>(dq0);
+    dr = step - dq0 * d;
+  }
+  void Next() {
+    q += dq;
+    r += dr;
+    if (r >= den) {
+      r -= den;
+      ++q;
+    }
+  }
+};
+
+int WrapLong(long long v, int size) {
+  long long m = v % size;
+  return static_cast<int>(m < 0 ? m + size : m);
+}
+
+std::uint32_t RawTexel(DDPIXELBUF* src, int tx, int ty) {
+  switch (src->nBpp) {
+    case 16: return src->Row16(ty)[tx];
+    case 32: return src->Row32(ty)[tx];
+    default: return src->Row8(ty)[tx];
+  }
+}
+
+}  // namespace
+
+void RasterTexturedTriangle(DDPIXELBUF* dst, const RASTERVERTEX& a, const RASTERVERTEX& b, const RASTERVERTEX& c,
+                            DDPIXELBUF* src, const RASTERSTATE& rs, int clipWidth, int clipHeight) {
+  if (!dst || !src || src->nWidth <= 0 || src->nHeight <= 0) return;
+  const int width = std::min(clipWidth, dst->nWidth), height = std::min(clipHeight, dst->nHeight);
+  FIXEDVERTEX v[3];
+  if (!Snap(a, v[0]) || !Snap(b, v[1]) || !Snap(c, v[2])) return;
+  i128 area = static_cast<i128>(v[1].x - v[0].x) * (v[2].y - v[0].y) -
+              static_cast<i128>(v[2].x - v[0].x) * (v[1].y - v[0].y);
+  if (area == 0) return;
+  // Either winding draws (nothing is culled): turn it so that the inside is positive.
+  if (area < 0) {
+    std::swap(v[1], v[2]);
+    area = -area;
+  }
+  // Edge i lies opposite corner i; its function is corner i's share of the area.
+  const EDGE e[3] = {MakeEdge(v[1], v[2]), MakeEdge(v[2], v[0]), MakeEdge(v[0], v[1])};
+  const i128 den = area * kSubTexel;
+  long long minY = v[0].y, maxY = v[0].y;
+  for (const FIXEDVERTEX& f : v) minY = std::min(minY, f.y), maxY = std::max(maxY, f.y);
+  const long long py0 = std::max<long long>(0, static_cast<long long>(FloorDiv128(minY + kSubPixel - 1, kSubPixel)));
+  const long long py1 = std::min<long long>(height - 1, static_cast<long long>(FloorDiv128(maxY, kSubPixel)));
+  const bool generic = src == dst || src->nBpp == 8 || dst->nBpp == 8;
+  const rows::Codec* sc = generic ? nullptr : &rows::CodecOf(src->nBpp, src->fmt);
+  const rows::Codec* dc = generic ? nullptr : &rows::CodecOf(dst->nBpp, dst->fmt);
+  const std::uint32_t fa = px::A(rs.dwFactor);
+  const int colorKind = StageKindOf(rs.nColorOp, rs.dwDiffuse & 0xFFFFFFu, 0xFFFFFFu, fa);
+  const int alphaKind = StageKindOf(rs.nAlphaOp, px::A(rs.dwDiffuse), 255u, fa);
+  const ShadeFn shade = colorKind == kTex && alphaKind == kTex ? nullptr : kShadeRows[colorKind][alphaKind];
+  thread_local std::vector<std::uint32_t> tex, under;
+  for (long long py = py0; py <= py1; ++py) {
+    // Pixels whose centre passes all three edges: one interval of the row.
+    long long xl = 0, xr = width - 1;
+    i128 at0[3];
+    for (int i = 0; i < 3; ++i) {
+      at0[i] = e[i].At(0, py);
+      const i128 c0 = at0[i] - e[i].bias, step = e[i].Step();
+      const i128 lo = -1, hi = width;
+      if (step > 0) xl = std::max(xl, static_cast<long long>(std::clamp(FloorDiv128(-c0 + step - 1, step), lo, hi)));
+      else if (step < 0) xr = std::min(xr, static_cast<long long>(std::clamp(FloorDiv128(c0, -step), lo, hi)));
+      else if (c0 < 0) xr = -1;
+    }
+    if (xl > xr) continue;
+    i128 nu = 0, nv = 0, du = 0, dv = 0;
+    for (int i = 0; i < 3; ++i) {
+      const i128 w = at0[i] + e[i].Step() * xl;
+      nu += w * v[i].u, nv += w * v[i].v;
+      du += e[i].Step() * v[i].u, dv += e[i].Step() * v[i].v;
+    }
+    TEXSTEP tu, tv;
+    tu.Start(nu, du, den);
+    tv.Start(nv, dv, den);
+    const int n = static_cast<int>(xr - xl + 1);
+    if (generic) {
+      for (long long px_ = xl; px_ <= xr; ++px_, tu.Next(), tv.Next()) {
+        const std::uint32_t t = px::Decode(RawTexel(src, WrapLong(tu.q, src->nWidth), WrapLong(tv.q, src->nHeight)), src->fmt);
+        const int ix = static_cast<int>(px_), iy = static_cast<int>(py);
+        dst->Put(ix, iy, px::Store(Shade(t, px::Decode(dst->Get(ix, iy), dst->fmt), rs), dst->fmt));
+      }
+      continue;
+    }
+    tex.resize(static_cast<std::size_t>(n));
+    under.resize(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k, tu.Next(), tv.Next())
+      tex[k] = sc->Decode(RawTexel(src, WrapLong(tu.q, src->nWidth), WrapLong(tv.q, src->nHeight)));
+    if (shade) shade(tex.data(), n, rs.dwDiffuse, fa);
+    BlendIntoRow(*dc, RowAt(dst, static_cast<int>(py), static_cast<int>(xl)), n, under,
+                 [&](std::uint32_t* d, std::uint32_t force, std::uint32_t keep) { rows::BlendRow(tex.data(), d, n, force, keep); });
+  }
 }

@@ -28,6 +28,22 @@ void RasterTexturedQuadGeneric(DDPIXELBUF* dst, int x, int y, int w, int h, DDPI
 void RasterColorQuadGeneric(DDPIXELBUF* dst, int x, int y, int w, int h, DWORD color);
 void RasterClearGeneric(DDPIXELBUF* dst, int x, int y, int w, int h, DWORD color);
 
+// A corner of a pre-transformed triangle: its place on the target, where pixel centres lie at whole
+// numbers (a picture's corner at x - 0.5 covers pixel x), and its place on the texture in texels.
+struct RASTERVERTEX {
+  float x, y;
+  double u, v;
+};
+
+// Draws the triangle as the device does: corners snapped to 1/256 pixel, every pixel centre inside
+// it covered, one on an edge only when that is a top or a left edge (so triangles that share an edge
+// cover each pixel once); the texel at floor(u), floor(v) interpolated without perspective from the
+// corners (exactly, to 1/65536 texel) and wrapped at the texture's size; then texture stage 0 and
+// the blend as the quad. On an axis-aligned rectangle it draws what RasterTexturedQuad draws.
+// Pixels from clipWidth and clipHeight on (a surface smaller than its memory) are left alone.
+void RasterTexturedTriangle(DDPIXELBUF* dst, const RASTERVERTEX& a, const RASTERVERTEX& b, const RASTERVERTEX& c,
+                            DDPIXELBUF* src, const RASTERSTATE& rs, int clipWidth = 1 << 30, int clipHeight = 1 << 30);
+
 // Texel column (or row) that the quad samples for target column j of a quad w wide over source
 // start s and signed size sw: floor(s + (j + 0.5) * sw / w).
 constexpr int QuadSample(int s, int sw, int j, int w) {

@@ -10,8 +10,10 @@
 //   - modulate a * b and the blend s * a + d * (255 - a): divided by 255 and rounded half up
 //   - add and subtract saturate at 255 and 0
 //   - 16-bit software copies into the full-screen 5-6-5 back buffer double the 5-bit green field
+//   - effect values computed in floating point (shifts, offsets) become ints through TruncToInt only
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 struct DDPIXELSHIFTS {
@@ -108,6 +110,36 @@ constexpr std::uint32_t StageOp(int op, std::uint32_t arg1, std::uint32_t arg2, 
     case TOP_BLENDFACTORALPHA: return Lerp(arg1, arg2, factorAlpha);
     default: return arg1;
   }
+}
+
+// A computed effect value (a strip's shift, a lens offset) truncated toward zero. False for a value
+// that is not a number or does not fit an int: the caller draws nothing for it.
+inline bool TruncToInt(double v, int& out) {
+  if (!(v > -2147483649.0 && v < 2147483648.0)) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+// The whole part of the square root of n, exact for every 64-bit value (a double square root alone
+// can be one off once n passes 2^52).
+inline std::uint64_t FloorSqrt(std::uint64_t n) {
+  std::uint64_t r = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(n)));
+  if (r > 0xFFFFFFFFull) r = 0xFFFFFFFFull;
+  while (r > 0 && r > n / r) --r;
+  while (r + 1 <= n / (r + 1)) ++r;
+  return r;
+}
+
+// The software colour change of the Direct3D-style back end: floor(s * k/255 + c * (1 - k/255)),
+// in double as written.
+inline std::uint32_t FactorMix(std::uint32_t s, std::uint32_t c, int k) {
+  const double a = k / 255.0;
+  return static_cast<std::uint32_t>(std::floor(s * a + c * (1.0 - a)));
+}
+
+// A field plus an added colour's field, held at the field's maximum.
+constexpr std::uint32_t AddField(std::uint32_t f, std::uint32_t add, std::uint32_t mask) {
+  return f + add > mask ? mask : f + add;
 }
 
 }  // namespace px

@@ -7,6 +7,7 @@
 #include "audio/sound.h"
 #include "gamedata/common_palette.h"
 #include "gamedata/database.h"
+#include "gamedata/ranking_data.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
@@ -63,6 +64,7 @@ void InitGlobalData() {
   recReplayList = cReplayListData();
   recOption = cOptionData();
   vecSaveSlot.assign(kSaveSlots, cSlotInfo());
+  recRanking.Reset();
 }
 
 void ReleaseGlobalData() {

@@ -2,42 +2,12 @@
 // picture against a golden image.
 #include <gtest/gtest.h>
 
-#include "../gfx/gfx_fixture.h"
-#include "../support/font_golden.h"
-#include "app/app_globals.h"
 #include "gamedata/menu_cmd.h"
-#include "gamedata/system_data.h"
-#include "gfx/dd_blit.h"
-#include "gfx/dd_device.h"
-#include "gfx/dd_text.h"
-#include "play/menu_draw.h"
+#include "menu_font_fixture.h"
 
 namespace {
 
-class MenuDrawTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    bQuit = 0;
-    recSystem = cSystemData();
-    // A plain black window picture, so that the text reads in the golden image.
-    dir.Write("bmp/Window.bmp", MakeBmp8(160, 160, TestColors(), std::vector<std::uint8_t>(160 * 160, 255)));
-    ASSERT_TRUE(StartGraphics(kGfxConfigs[2]));
-    for (int i = 0; i < 3; ++i) defs[i] = FontDefTable[i];
-    ASSERT_EQ(DDCreateFonts(fonts, defs, 3), 1);
-    SetMenuFonts(fonts);
-    DDClearSurface(&BackBuffer, 16);
-  }
-  void TearDown() override {
-    SetMenuFonts(nullptr);
-    for (cFont& f : fonts) f.Release();
-    StopGraphics();
-  }
-  std::uint32_t Pixel(int x, int y) { return CaptureFrame()[static_cast<std::size_t>(y) * 640 + x] & 0xFFFFFF; }
-
-  DDFONTDEF defs[3];
-  cFont fonts[3];
-  TempGameDir dir;
-};
+class MenuDrawTest : public MenuFontTest {};
 
 // Captions of 2, 5 and 4 characters (one more entry disabled): a window 96 x 48 whose frame is drawn
 // just outside it, centred on 320 at 272.
@@ -68,8 +38,7 @@ TEST_F(MenuDrawTest, CommandMenuAndRetryListAsDrawn) {
   DrawTextList(&BackBuffer, x, 272, 26, 2, 1);
   DrawTextList(&BackBuffer, 40, 400, 19, 3, 0);
   DrawTextList(&BackBuffer, 400, 400, 19, 0, 1);  // no lines: nothing
-  const std::string why = CheckGolden("menus", CaptureFrame(), 640, 480);
-  EXPECT_TRUE(why.empty()) << why;
+  Check("menus");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "gamedata/key_cond.h"
 #include "gamedata/menu_cmd.h"
 #include "gamedata/picture_rec.h"
+#include "gamedata/ranking_data.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
@@ -70,6 +71,20 @@ std::unique_ptr<cRecord> MakeSmallReplayFile() {
   file->m_lpSave->m_vCommonVar.assign(2, 0);
   return file;
 }
+// A ranking of one named row and a set of one such ranking: every block of the file once.
+std::unique_ptr<cRecord> MakeSmallRanking() {
+  auto ranking = std::make_unique<cRanking>();
+  ranking->m_vEntry.resize(1);
+  ranking->Insert("name", 1);
+  return ranking;
+}
+std::unique_ptr<cRecord> MakeSmallRankingSet() {
+  auto set = std::make_unique<cRankingData>();
+  set->m_vRanking.resize(1);
+  set->m_vRanking[0].m_vEntry.resize(1);
+  set->m_vRanking[0].Insert("name", 1);
+  return set;
+}
 
 // One line per record class.
 const KxrecClass kClasses[] = {
@@ -118,6 +133,9 @@ const KxrecClass kClasses[] = {
     KxrecClass{"cSaveData", MakeSmallSave},
     KXREC_CLASS(cReplayData),
     KxrecClass{"cReplayFile", MakeSmallReplayFile},
+    KXREC_CLASS(cRankEntry),
+    KxrecClass{"cRanking", MakeSmallRanking},
+    KxrecClass{"cRankingData", MakeSmallRankingSet},
 };
 
 // Short names for whole files.
@@ -131,6 +149,7 @@ const KxrecAlias kAliases[] = {
     {"worldmap", "cWorldMap"},
     {"save", "cSaveData"},
     {"replay", "cReplayFile"},
+    {"ranking", "cRankingData"},
 };
 }  // namespace
 

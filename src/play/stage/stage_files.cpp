@@ -43,10 +43,11 @@ int BuildStageFileName(std::string& out, int n, int keepName) {
   out.clear();
   if (!recSave.m_bSpecialEntry || !recSave.m_nNextStage) return 0;
   const std::string& ext = StageExtension();
-  if (!recSave.m_strNextStageFile.empty())
-    out = WithoutLastChar(recSave.m_strNextStageFile) + "." + ext;
-  else
-    out = WithoutLastChar(recSave.m_strStage) + "-" + std::to_string(n) + "." + ext;
+  const bool named = !recSave.m_strNextStageFile.empty();
+  const std::string base = WithoutLastChar(named ? recSave.m_strNextStageFile : recSave.m_strStage);
+  // A stage without a name has no parts: "-2.stg4" would be looked for in the game folder.
+  if (base.empty()) return 0;
+  out = named ? base + "." + ext : base + "-" + std::to_string(n) + "." + ext;
   std::string found;
   if (FindLastNumberedFile(found, out, ext.c_str())) {
     out = found;

@@ -6,6 +6,7 @@
 
 #include "app/app_globals.h"
 #include "app/report.h"
+#include "gamedata/ranking_data.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
@@ -155,7 +156,7 @@ void cStageScene::NewStageReset() {
   }
   if (bDirectStart.load()) recSave.m_nStageCounter = 1;
   if (SceneMgr.bRankingOn)
-    LoadRankingStandIn(SceneMgr.nPlayMode, recSave.m_strStage, recSave.m_bVariation, recSave.m_nVariationVar,
+    LoadRanking(recRanking, SceneMgr.nPlayMode, recSave.m_strStage, recSave.m_bVariation, recSave.m_nVariationVar,
                        recSave.m_nVariationValue);
 }
 

@@ -50,8 +50,6 @@ void StageEndWaitStandIn(cStageScene& scene) {
 
 void StageDrawStandIn(cStageScene&, int, int, int, int) { DDClearSurface(&BackBuffer, 16); }
 
-void LoadRankingStandIn(int, const std::string&, int, int, int) {}
-
 void LoadStagePicturesStandIn() {}
 void ReleaseStagePicturesStandIn() {}
 void SelectDrawSurfacesStandIn() {}

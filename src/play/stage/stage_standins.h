@@ -1,10 +1,8 @@
 // Stand-ins for what the play scene reaches of stage play that is still to be built: the set-up of a
-// stage, the play frame, the end wait, the stage's drawing and pictures, the rankings, the replay
-// list and the player's animation. Each keeps its caller's contract with what exists now; the
-// comment says what the real one does and what this one does instead.
+// stage, the play frame, the end wait, the stage's drawing and pictures, the replay list and the
+// player's animation. Each keeps its caller's contract with what exists now; the comment says what
+// the real one does and what this one does instead.
 #pragma once
-
-#include <string>
 
 class cStageScene;
 class cStageWorld;
@@ -24,8 +22,6 @@ void StageEndWaitStandIn(cStageScene& scene);
 // The stage's picture (backgrounds, map chips, objects, windows, effects, status bar, hints, screen
 // colour). Here: the back buffer filled with colour 16, as a stage without backgrounds shows.
 void StageDrawStandIn(cStageScene& scene, int full, int frozen, int timerSound, int hints);
-// The ranking tables of the stage for the play mode. Here: none are kept.
-void LoadRankingStandIn(int playMode, const std::string& stage, int variation, int var, int value);
 // The stage's own character, sword and effect pictures and the centred shot sheets, made at Init and
 // released with the scene. Here: none.
 void LoadStagePicturesStandIn();

@@ -66,6 +66,17 @@ TEST_F(KxrecTest, ResaveWritesTheCurrentLayout) {
             Bytes(RawBytes().I32(996).I32(8).I32(1).I32(0).I32(7).I32(9).I32(1).I32(0).I32(2).I32(21).I32(1).Str("bob")));
 }
 
+TEST_F(KxrecTest, RankingFilesByTheirShortName) {
+  std::string path = dir / "stage01.rkg";
+  RawBytes b;
+  b.I32(996).I32(0).I32(0).I32(1).I32(1).I32(1).I32(0).I32(1).I32(2).I32(1).I32(777).I32(1).Str("bob");
+  b.WriteTo(path);
+  KxrecRun r = Kxrec({"dump", "--as", "ranking", path});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\"m_strEntryName\": \"bob\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"m_nRankValue\": 777"), std::string::npos) << r.out;
+}
+
 TEST_F(KxrecTest, ExitCodesAndOneLineMessages) {
   std::string tooNew = dir / "new.dat", damaged = dir / "bad.dat", good = dir / "good.dat";
   RawBytes().I32(997).I32(0).I32(0).WriteTo(tooNew);

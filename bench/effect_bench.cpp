@@ -1,0 +1,103 @@
+// Every graphics-layer effect over a 640 x 480 picture, as the screen effects draw them, on the
+// 32-bit Direct3D-style and the 16-bit DirectDraw-style back ends (and at 8 bits where the path
+// differs), each beside a plain full-screen DDBlt of the same picture in the same run. Pairs are
+// BM_Ours_<Op> and BM_Blit_<Op>; scripts/bench-ratios.sh prints the effect's time over the blit's.
+// The goal is 4 ms a frame for every effect.
+#include <functional>
+
+#include "gfx/dd_blit.h"
+#include "gfx/dd_device.h"
+#include "gfx/dd_effect_pixel.h"
+#include "gfx/dd_effect_rotate.h"
+#include "gfx/dd_effect_strip.h"
+#include "gfx/dd_palette.h"
+#include "gfx/dd_surface.h"
+#include "gfx_bench_util.h"
+
+namespace {
+
+using namespace gfxbench;
+
+// The screen as a picture: keyed shapes over an opaque ground, in video memory (Direct3D: a
+// render-target texture, what the screen effects copy the back buffer into) or system memory.
+void MakePicture(DDSURFACEDATA& sd, bool system) {
+  DDCreateSurface(&sd, 640, 480, 1, 1, system ? DTMEMORYTYPE_SYSTEM : DTMEMORYTYPE_VIDEO_RT, 0, 0);
+  DDPIXELBUF* b = DDSurfaceBuf(&sd);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const bool clear = !KeyedBody(x, y) && (x / 32 + y / 32) % 3 == 0;
+      std::uint32_t v;
+      if (b->nBpp == 8) v = clear ? 0 : (BodyColor(x, y) & 0xFF) | 1;
+      else if (clear) v = lpDTCon ? 0 : dwTransmit;
+      else v = px::Encode(BodyColor(x, y), b->fmt);
+      b->Put(x, y, v);
+    }
+}
+
+using Draw = std::function<void(DDSURFACEDATA* pic)>;
+
+std::function<void(benchmark::State&)> Bench(const Device& dev, bool system, Draw draw) {
+  return [=](benchmark::State& st) {
+    StartDevice(dev);
+    for (int d = 0; d < 256; ++d)
+      for (int s = 0; s < 256; ++s) BlendTable[d * 256 + s] = static_cast<BYTE>((d + s) / 2);
+    DDSURFACEDATA pic;
+    MakePicture(pic, system);
+    for (auto _ : st) draw(&pic);
+    benchmark::DoNotOptimize(DDSurfaceBuf(&BackBuffer)->store.data());
+    DDReleaseSurface(&pic);
+    StopDevice();
+  };
+}
+
+void Pair(const Device& dev, const char* op, Draw draw, bool system = false) {
+  RegisterPair(PairName(dev, op), Bench(dev, system, draw),
+               Bench(dev, system, [](DDSURFACEDATA* pic) { DDBlt(&BackBuffer, 0, 0, 640, 480, pic, 0, 0, 0); }), "Blit");
+}
+
+DDSURFACEDATA* BB() { return &BackBuffer; }
+
+void RegisterEffects() {
+  const Device d3d{"D3D", 1, 32}, dd16{"DD", 0, 16}, dd8{"DD", 0, 8};
+  for (const Device& dev : {d3d, dd16}) {
+    // Strip effects: plain blits, the same on every path.
+    Pair(dev, "Wave", [](DDSURFACEDATA* p) { DDEffectWave(BB(), 0, 0, 640, 480, 4, 16.0, 30, 4, p, 0, 0, 0, 0); });
+    Pair(dev, "Split", [](DDSURFACEDATA* p) { DDEffectSplit(BB(), 0, 0, 640, 480, 60, 100, p, 0, 0, 0, 0); });
+    Pair(dev, "DepthTurn",
+         [](DDSURFACEDATA* p) { DDEffectDepthRotate(BB(), 0, 0, 640, 480, p, 0, 0, p, 0, 0, 640, 480, 0, 100, 0); });
+    Pair(dev, "Burst", [](DDSURFACEDATA* p) { DDEffectBurst(BB(), 0, 0, 640, 480, p, 0, 0, 50, 0); });
+    Pair(dev, "Circle", [](DDSURFACEDATA* p) { DDEffectCircle(BB(), 320, 240, 320, 240, 300, 4, p, 320, 240, 0); });
+    // Pixel effects.
+    Pair(dev, "Blur", [](DDSURFACEDATA* p) { DDEffectBlur(BB(), 0, 0, 640, 480, 4, 4, p, 0, 0, 1, nullptr); });
+    Pair(dev, "Mosaic", [](DDSURFACEDATA* p) { DDEffectMosaic(BB(), 0, 0, 640, 480, 8, p, 0, 0, 0, nullptr); });
+    // The screen lens: radius sqrt(2) times the larger distance to the far edges.
+    Pair(dev, "Lens", [](DDSURFACEDATA* p) { DDEffectLens(BB(), 320, 240, 566, 100, p, 320, 240, 0, 0, nullptr); });
+    Pair(dev, "ColorChange", [](DDSURFACEDATA* p) {
+      DDEffectColorChange(BB(), 0, 0, 640, 480, p, 0, 0, 1, palWork, BlendTable, 100, 2, nullptr);
+    });
+    Pair(dev, "Translucent",
+         [](DDSURFACEDATA* p) { DDEffectTranslucentHalf(BB(), 0, 0, 640, 480, p, 0, 0, 1, BlendTable); });
+    Pair(dev, "Rotate", [](DDSURFACEDATA* p) { DDEffectRotate(BB(), 320, 240, 640, 480, 320, 240, 30, p, 0, 0, 0); });
+  }
+  // The Direct3D software paths of the effects that have a quad, from a system-memory picture.
+  Pair(
+      d3d, "ColorChangeSoft",
+      [](DDSURFACEDATA* p) { DDEffectColorChange(BB(), 0, 0, 640, 480, p, 0, 0, 1, palWork, BlendTable, 100, 2, nullptr); },
+      true);
+  Pair(
+      d3d, "TranslucentSoft", [](DDSURFACEDATA* p) { DDEffectTranslucentHalf(BB(), 0, 0, 640, 480, p, 0, 0, 1, BlendTable); },
+      true);
+  Pair(
+      d3d, "RotateSoft", [](DDSURFACEDATA* p) { DDEffectRotate(BB(), 320, 240, 640, 480, 320, 240, 30, p, 0, 0, 0); },
+      true);
+  // 8 bits, where the path differs: corner mosaic, blend-table colour change and translucency.
+  Pair(dd8, "Mosaic", [](DDSURFACEDATA* p) { DDEffectMosaic(BB(), 0, 0, 640, 480, 8, p, 0, 0, 0, nullptr); });
+  Pair(dd8, "ColorChange", [](DDSURFACEDATA* p) {
+    DDEffectColorChange(BB(), 0, 0, 640, 480, p, 0, 0, 1, palWork, BlendTable, 100, 2, nullptr);
+  });
+  Pair(dd8, "Translucent", [](DDSURFACEDATA* p) { DDEffectTranslucentHalf(BB(), 0, 0, 640, 480, p, 0, 0, 1, BlendTable); });
+}
+
+const bool registered = (RegisterEffects(), true);
+
+}  // namespace

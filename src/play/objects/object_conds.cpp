@@ -102,33 +102,21 @@ int cCharaBase::CheckDistanceCond(const cCond& cond) {
   const double left = m_rcScreen.left;
   const double top = m_rcScreen.top;
   const bool right = m_nDir != 0;
+  const int mode = cond.m_cDistMode;
   int in = 0;
-  switch (cond.m_cDistMode) {
-    case 0: in = IsInRange(left, m_nCellW, p.left, p.right, partner->m_nBoxOffsetX, d, d, 1, 0, partner); break;
-    case 1:
-      in = IsInRange(left, m_nCellW, p.left, p.right, partner->m_nBoxOffsetX, right ? 0 : d, right ? d : 0, 0, 0,
-                     partner);
-      break;
-    case 2:
-      in = IsInRange(left, m_nCellW, p.left, p.right, partner->m_nBoxOffsetX, right ? d : 0, right ? 0 : d, 0, 0,
-                     partner);
-      break;
-    case 3: in = IsInRange(top, m_nCellH, p.top, p.bottom, partner->m_nBoxOffsetY, d, d, 1, 1, partner); break;
-    case 4:
-      in = IsInRange(top, m_nCellH, p.top, p.bottom, partner->m_nBoxOffsetY, right ? 0 : d, right ? d : 0, 0, 1,
-                     partner);
-      break;
-    case 5:
-      in = IsInRange(top, m_nCellH, p.top, p.bottom, partner->m_nBoxOffsetY, right ? d : 0, right ? 0 : d, 0, 1,
-                     partner);
-      break;
-    case 6: {
-      const double ax = m_dX + (m_nBoxW >> 1), ay = m_dY + (m_nBoxH >> 1);
-      const double bx = partner->m_dX + (partner->m_nBoxW >> 1), by = partner->m_dY + (partner->m_nBoxH >> 1);
-      in = std::sqrt((ax - bx) * (ax - bx) + (ay - by) * (ay - by)) <= d;
-      break;
-    }
-    default: in = 0; break;
+  if (mode >= 0 && mode <= 5) {
+    // Modes 0-2 along X, 3-5 along Y: both ways, toward the facing (1, 4) or against it (2, 5).
+    const bool alongX = mode <= 2;
+    const int way = mode % 3;
+    const bool toFront = (way == 1) == right;
+    const int back = way == 0 ? d : toFront ? 0 : d;
+    const int front = way == 0 ? d : toFront ? d : 0;
+    in = alongX ? IsInRange(left, m_nCellW, p.left, p.right, partner->m_nBoxOffsetX, back, front, way == 0, 0, partner)
+                : IsInRange(top, m_nCellH, p.top, p.bottom, partner->m_nBoxOffsetY, back, front, way == 0, 1, partner);
+  } else if (mode == 6) {
+    const double ax = m_dX + (m_nBoxW >> 1), ay = m_dY + (m_nBoxH >> 1);
+    const double bx = partner->m_dX + (partner->m_nBoxW >> 1), by = partner->m_dY + (partner->m_nBoxH >> 1);
+    in = std::sqrt((ax - bx) * (ax - bx) + (ay - by) * (ay - by)) <= d;
   }
   if (cond.m_cCompare == 0) return in ? 1 : 0;
   if (cond.m_cCompare == 1) return in ? 0 : 1;

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 int gPresented = 0;
 int CountingPresent() {
   ++gPresented;
-  return PresentPlaceholderFrame();
+  return PresentSceneFrame();
 }
 
 void BM_StartupToFirstFrame(benchmark::State& state) {
@@ -35,7 +35,8 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
   fs::current_path(dir);
   // The program's start services (the loading picture's present among them), headless.
   InstallStartServices(true);
-  SceneServices.pfnCreateScene = CreateScene;
+  // The scenes' services as the program installs them, the present counted.
+  InstallFrameServices(nullptr, false);
   SceneServices.pfnPresent = CountingPresent;
   std::map<std::string, double> steps;
   double firstFrameMs = 0;

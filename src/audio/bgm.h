@@ -28,6 +28,7 @@ class cBgm {
   void Stop();
   void Release();
 
+  int IsInit() const { return m_bInit; }
   int GetCurTrack() const { return m_nCurTrack; }
   int GetTrackKind(int track) const;
   int GetChannelState(int channel) const;

@@ -158,8 +158,8 @@ int cOggPlayer::Play(int channel, const OGGTRACK& track, int loop, int volume) {
     m_nPlaying = -1;
     return 0;
   }
-  // At full volume the player is not told a volume: it keeps the one it had.
-  if (volume < 100) p->SetVolume(static_cast<float>(volume * 0.01));
+  // Full volume too: a track at 100 % after a quieter one must not keep the quieter volume.
+  p->SetVolume(static_cast<float>(volume * 0.01));
   p->SetLoop(loop ? kVoxLoopEndless : 0);
   p->Play();
   m_nPlaying = channel;

@@ -21,6 +21,7 @@ inline constexpr UINT WM_SAVEREPLAYDIALOG = WM_USER + 4;  // save the current or
 inline constexpr UINT WM_PLAYSE = WM_USER + 5;            // wParam: sound-effect table index
 inline constexpr UINT WM_PLAYBGM = WM_USER + 6;           // a front-end music slot or the stage's music
 inline constexpr UINT WM_REPLAYSAVEDIALOG = WM_USER + 9;  // the replay-save dialog
+inline constexpr UINT WM_MUSICSWITCH = WM_USER + 10;      // wParam 0: release the music system, 1: start it again
 inline constexpr UINT WM_RESTOREDEVICE = WM_USER + 100;   // restore the drawing device on the window thread
 
 // Raised by requesters, taken by the window thread.

@@ -27,6 +27,7 @@
 #include "shell/placeholders.h"
 #include "shell/report_providers.h"
 #include "shell/scene_factory.h"
+#include "shell/window_front_services.h"
 #include "ui/dialog_host.h"
 #include "ui/dlg_toolkit_host.h"
 
@@ -81,6 +82,8 @@ void InstallFrameServices(int (*frame)(), bool inputScript) {
   static cTracedPlayServices playServices(windowServices);
   SetPlayServices(&playServices);
   SetFrameTracePlay(StagePlayTrace());
+  static cWindowFrontServices frontServices;
+  SetFrontServices(&frontServices);
   SetMenuFonts(SystemFont);
 }
 
@@ -109,6 +112,7 @@ std::vector<INTERFACEENTRY> InterfaceEntries() {
   entries.push_back({"GfxCallbacks.pfnWaitFrameDue", gfx.pfnWaitFrameDue != nullptr});
   entries.push_back({"DataRefs", IsDataRefsInstalled()});
   entries.push_back({"PlayServices", IsPlayServicesInstalled()});
+  entries.push_back({"FrontServices", IsFrontServicesInstalled()});
   entries.push_back({"DialogHost", IsDialogHostInstalled()});
   return entries;
 }

@@ -25,7 +25,10 @@
 #include "shell/shell_state.h"
 #include "shell/window_actions.h"
 #include "shell/window_data.h"
+#include "ui/dialog_name_entry.h"
 #include "ui/dlg_message_box.h"
+#include "records/option_data.h"
+#include "app/system_ini.h"
 
 cMainWindow MainWnd;
 
@@ -196,7 +199,13 @@ void cMainWindow::OnPlayBgm(WPARAM wParam, LPARAM lParam) {
 }
 
 void cMainWindow::OnNameDialog() {
-  DialogBracket([] { PlaceholderNameEntryDialog(); });
+  cStageScene* stage = lpStageScene.load();
+  std::string* target = NameEntryTarget(SceneMgr.nGameType, &recOption.m_strRankingName,
+                                        stage ? &stage->m_strRankName : nullptr);
+  DialogBracket([target] {
+    cNameEntryDialog dlg(target, SystemIni.nEnglish);
+    dlg.DoModal(0);
+  });
   bNameDialogDone = 1;
 }
 
@@ -273,6 +282,7 @@ LRESULT cMainWindow::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PLAYSE: OnPlaySe(wParam); return 0;
     case WM_PLAYBGM: OnPlayBgm(wParam, lParam); return 0;
     case WM_REPLAYSAVEDIALOG: OnReplaySaveDialog(wParam); return 0;
+    case WM_MUSICSWITCH: SwitchMusic(wParam != 0); return 0;
     case WM_RESTOREDEVICE: PlaceholderRestoreDevice(); return 0;
     case WM_MESSAGEBOXREQUEST: return OnMessageBoxRequest(wParam, lParam);
     default: return 0;

@@ -3,8 +3,6 @@
 #include "gfx/dd_device.h"
 #include "gfx/dd_present.h"
 
-void PlaceholderNameEntryDialog() {}
-
 void PlaceholderRestoreDevice() {}
 
 void PlaceholderPresentBackBuffer() {

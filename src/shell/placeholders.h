@@ -1,10 +1,8 @@
-// What still stands in for later parts, keeping the caller's contract: the name entry ends as
-// cancelled and a device restore does nothing; frames drawn on the graphics layer's back buffer while
-// the loading picture shows are presented as they are (the placeholder scenes draw outside it,
-// scene_factory.h).
+// What still stands in for later parts, keeping the caller's contract: a device restore does
+// nothing; frames drawn on the graphics layer's back buffer while the loading picture shows are
+// presented as they are.
 #pragma once
 
-void PlaceholderNameEntryDialog();
 void PlaceholderRestoreDevice();
 // The back buffer's present of the loading picture, until the scene manager's present shows the back
 // buffer: through the Direct3D-style present, or straight to the presenter.

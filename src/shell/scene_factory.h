@@ -1,26 +1,21 @@
-// Creates the scene of each slot: the play scene for slot 6. The title, world map and menu scenes
-// arrive with the front end; until then their slots get a placeholder scene that fades in, waits and
-// fades out.
+// Creates the scene of each slot: the title, world-map menu and option scenes of the front end and the
+// play scene. The world map and the three lists have no scene of their own yet: their slots get a
+// stand-in that fades in, waits a second and goes back to the title.
 #pragma once
-
-#include <cstdint>
-#include <vector>
 
 #include "scene/scene.h"
 
 cScene* CreateScene(int slot);
 
-// A placeholder scene: the title waits until the program closes; the others go back to the title after
-// a second. Its picture is a flat colour of its slot, at the brightness of the fade.
-class cPlaceholderScene : public cScene {
+// The stand-in of a slot the front end does not fill yet. Its picture is a flat colour of its slot.
+class cStandInScene : public cScene {
  public:
-  explicit cPlaceholderScene(int slot);
+  explicit cStandInScene(int slot);
   void Run() override { RunStates(); }
   void FadeIn() override;
   void FadeOut() override;
 
   int m_nSlot;
-  int m_nBright = 0;  // 0..255
   int m_nWaitFrames = 0;
 
  private:
@@ -28,9 +23,5 @@ class cPlaceholderScene : public cScene {
   void Paint();
 };
 
-// The back buffer the placeholder scenes draw into, and the present that shows it.
-std::vector<std::uint32_t>& PlaceholderBackBuffer();
-int PresentPlaceholderFrame();
-// The tick's present: the graphics layer's back buffer while the play scene exists (it drew this
-// frame), else the placeholders'. 0 when the Direct3D-style present failed.
+// The tick's present of the graphics layer's back buffer. 0 when the Direct3D-style present failed.
 int PresentSceneFrame();

@@ -63,3 +63,11 @@ void PlayBgmSlot(int slot, int number) {
   bgmMain.Play(0, slot, loop, 0, 0);
 }
 void StopBgm() { bgmMain.Stop(); }
+
+void SwitchMusic(bool on) {
+  if (!on) {
+    bgmMain.Release();
+    return;
+  }
+  if (!bgmMain.IsInit()) bgmMain.Init(1, BgmOggTrack, BgmMidTrack, 7, SystemIni.nMidiDevice);
+}

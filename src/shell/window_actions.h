@@ -21,3 +21,5 @@ void PlaySoundEntry(int index);
 int FrontBgm(int slot);  // m_vFrontBgm of the System record; 0: no music configured
 void PlayBgmSlot(int slot, int number);
 void StopBgm();
+// The music system released (off) or started again as start-up starts it (on).
+void SwitchMusic(bool on);

@@ -83,13 +83,14 @@ TEST_F(OggTest, ALoopJoinsWithoutAGap) {
   EXPECT_TRUE(m_Ogg.GetPlayer(0)->IsPlaying());
 }
 
-TEST_F(OggTest, AFullVolumeTrackKeepsThePlayersVolume) {
+// A music level raised to full after a quieter one is heard at full volume, not at the old one.
+TEST_F(OggTest, AFullVolumeTrackAfterAQuietOneIsLoud) {
   const auto path = m_Dir.Write("v.ogg", EncodeOgg(Sine(22000, 1, 44100, 441.0, 0.8f), 1, 44100));
   ASSERT_EQ(m_Ogg.Play(0, TrackOf(path, 50), 1, 50), 1);
   EXPECT_NEAR(Peak(Render(4410)), 0.4f, 0.04f);
   ASSERT_EQ(m_Ogg.Play(0, TrackOf(path, 100), 1, 100), 1);
-  EXPECT_FLOAT_EQ(m_Ogg.GetPlayer(0)->GetVolume(), 0.5f);
-  EXPECT_NEAR(Peak(Render(4410)), 0.4f, 0.04f);
+  EXPECT_FLOAT_EQ(m_Ogg.GetPlayer(0)->GetVolume(), 1.0f);
+  EXPECT_NEAR(Peak(Render(4410)), 0.8f, 0.04f);
 }
 
 TEST_F(OggTest, AnEmptyPathFailsWithoutStoppingTheMusic) {

@@ -47,15 +47,15 @@ RUN Start(const GameFolder& g, std::vector<std::string> program, int frames = 10
 const char kStartStopped[] = "kestrix: the start-up stopped: ";
 
 // The colour of the scene on the screenshot, near the top-left corner (clear of captions and menus):
-// each stand-in scene paints its own, the play scene the strip of its status bar.
+// the title shows its picture, the play scene the strip of its status bar.
 std::uint32_t ScreenColour(const fs::path& png) {
   std::vector<std::uint32_t> pixels;
   int w = 0, h = 0;
   if (!plat::ReadPng(png.string(), pixels, w, h) || pixels.size() < static_cast<std::size_t>(10 * w + 10)) return 0;
   return pixels[static_cast<std::size_t>(10 * w + 10)] & 0xFFFFFF;
 }
-constexpr std::uint32_t kTitleColour = 0x2040A0;
-constexpr std::uint32_t kPlayColour = 0x182848;  // the built folder's status bar strip
+constexpr std::uint32_t kTitleColour = 0x2DA161;  // the built folder's title picture at (10, 10)
+constexpr std::uint32_t kPlayColour = 0x182848;    // the built folder's status bar strip
 
 enum Damage { MISSING, TRUNCATED, TOO_NEW };
 

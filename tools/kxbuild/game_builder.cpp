@@ -37,7 +37,7 @@ constexpr Picture kPictures[] = {
     {"Character3", 128, 64}, {"Character4", 128, 64},   {"Character5", 128, 64}, {"Character6", 128, 64},
     {"Character7", 128, 64}, {"Character8", 128, 64},   {"Shot", 64, 32},        {"Item", 96, 32},
     {"Item_Mini", 32, 32},   {"Mark", 64, 64},          {"Loading", 640, 480},   {"Window", 96, 64},
-    {"StatusWindow", 64, 32}, {"GameMode", 256, 64},    {"Accessory", 96, 64},   {"Symbol", 160, 16},
+    {"StatusWindow", 64, 32}, {"GameMode", 256, 224},    {"Accessory", 96, 64},   {"Symbol", 160, 16},
     {"Word", 160, 32},       {"WorldMapChip", 160, 32}, {"WorldEvent", 64, 32},  {"WorldBack", 640, 480},
     {"Title", 640, 480},
 };
@@ -144,7 +144,7 @@ bool WriteSystem(cBuilder& b) {
 
 // The pictures drawn for what they show rather than cut from the generic sheet.
 bool IsDrawnPicture(const std::string& name) {
-  return name == "Word" || name == "Accessory" || name == "Window" || name == "StatusWindow";
+  return name == "Word" || name == "Accessory" || name == "Window" || name == "StatusWindow" || name == "GameMode";
 }
 
 bool WritePictures(cBuilder& b) {
@@ -168,7 +168,8 @@ bool WritePictures(cBuilder& b) {
   } drawn[] = {{"Word", MakeCaptionSheet()},
                {"Accessory", MakeAccessorySheet()},
                {"Window", MakeWindowPicture()},
-               {"StatusWindow", MakeStatusWindowPicture()}};
+               {"StatusWindow", MakeStatusWindowPicture()},
+               {"GameMode", MakeTitleMenuPicture()}};
   for (const auto& d : drawn)
     if (!b.Bytes(std::string("bmp/") + d.name + ".bmp", MakeBmp8(d.picture.w, d.picture.h, colors, d.picture.ix)))
       return false;

@@ -25,6 +25,8 @@ struct PICTURE {
 void SetSystemPictureColours(std::uint32_t* colours);
 PICTURE MakeCaptionSheet();
 PICTURE MakeAccessorySheet();
+// The title menu as picture rows, 32 pixels each, in the order of the menu's items.
+PICTURE MakeTitleMenuPicture();
 PICTURE MakeWindowPicture();
 // The strip behind the status bar (640 x 20 used).
 PICTURE MakeStatusWindowPicture();

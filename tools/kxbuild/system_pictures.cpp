@@ -29,6 +29,9 @@ constexpr GLYPH kGlyphs[] = {
     {'4', "...#...##..#.#.#..#.#####...#....#."}, {'5', "######....####.....#....#....#####."},
     {'6', ".###.#....#....####.#...##...#.###."}, {'7', "#####....#...#...#...#....#....#..."},
     {'8', ".###.#...##...#.###.#...##...#.###."}, {'9', ".###.#...##...#.####....#....#.###."},
+    {'F', "######....####.#....#....#....#...."}, {'H', "#...##...##...#######...##...##...#"},
+    {'I', ".###...#....#....#....#....#...###."}, {'N', "#...###..##.#.##..###...##...##...#"},
+    {'Q', ".###.#...##...##...##.#.##..#..##.#"}, {'U', "#...##...##...##...##...##...#.###."},
 };
 
 constexpr std::uint8_t kClear = 0;     // the transparent colour
@@ -119,6 +122,14 @@ PICTURE MakeCaptionSheet() {
 
 PICTURE MakeAccessorySheet() {
   cCanvas c(128, 224, kClear);
+  // The title menu's cursor: a large triangle pointing right.
+  for (int y = 0; y < 24; ++y) {
+    const int half = y < 12 ? y : 23 - y;
+    c.Fill(6, 4 + y, half + 1, 1, kYellow);
+  }
+  // The marker of the entry being edited or chosen: a small square.
+  c.Fill(80 + 4, 4, 8, 8, kOrange);
+  c.Frame(80 + 4, 4, 8, 8, kBlack);
   // The menu cursor: a triangle pointing right.
   for (int y = 0; y < 12; ++y) {
     const int half = y < 6 ? y : 11 - y;
@@ -141,6 +152,13 @@ PICTURE MakeAccessorySheet() {
     const std::uint8_t rows[5] = {kBlack, g == 0 ? kRed : kBlue, kOrange, kWhite, kYellow};
     for (int k = 0; k < 5; ++k) c.Fill(x, 208 + 2 * k, 50, 2, rows[k]);
   }
+  return c.Take();
+}
+
+PICTURE MakeTitleMenuPicture() {
+  cCanvas c(256, 224, kClear);
+  const char* items[] = {"START", "CONTINUE", "CHALLENGE", "FREE", "REPLAY", "OPTION", "QUIT"};
+  for (int i = 0; i < 7; ++i) c.Text(0, 32 * i, 256, 32, items[i], 3, kWhite);
   return c.Take();
 }
 

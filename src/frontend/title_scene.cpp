@@ -1,0 +1,241 @@
+#include "frontend/title_scene.h"
+
+#include <algorithm>
+
+#include "app/app_globals.h"
+#include "app/text_utils.h"
+#include "gamedata/save_data.h"
+#include "gamedata/system_data.h"
+#include "gamedata/world_map.h"
+#include "gfx/dd_blit.h"
+#include "gfx/dd_device.h"
+#include "gfx/dd_text.h"
+#include "gfx/surface_table.h"
+#include "gfx/system_colors.h"
+#include "frontend/save_slots_view.h"
+#include "platform/messages.h"
+#include "play/menu_cursor.h"
+#include "play/menu_draw.h"
+#include "play/world/play_services.h"
+#include "scene/scene_manager.h"
+#include "scene/start_mode.h"
+#include "scene/window_requests.h"
+
+int cTitleScene::nMenuX = 192;
+int cTitleScene::nMenuY = 240;
+
+namespace {
+
+enum { TITLE_MENU = 1, TITLE_NEWGAME, TITLE_CONTINUE, TITLE_FADEOUT };
+enum { ITEM_NEWGAME, ITEM_CONTINUE, ITEM_CHALLENGE, ITEM_FREE, ITEM_REPLAY, ITEM_OPTION, ITEM_QUIT };
+constexpr int kListX = 160;
+constexpr int kListY = 160;
+constexpr int kRow = 32;
+constexpr int kStory = 0;
+
+const cCmd& TitleCmd(int id) { return recSystem.m_vTitleCmd.At(id); }
+
+// Whether the play mode keeps rankings.
+int RankingOn(int mode) { return recSystem.m_vRanking.At(mode).m_bEnabled; }
+
+}  // namespace
+
+void InitNewGame() {
+  recSave.Reset(recSystem.m_nStageCount);
+  recSave.m_nMapX = recWorldMap.m_nStartX;
+  recSave.m_nMapY = recWorldMap.m_nStartY;
+  recSave.m_nLap = 0;
+  if (recSystem.m_vNoLivesLimit.At(kStory)) {
+    recSave.m_nStartLives = recSave.m_nLives = kUnlimitedLives;
+  } else {
+    recSave.m_nStartLives = recSystem.m_vStartLives.At(kStory);
+    recSave.m_nLives = recSave.m_nStartLives - 1;
+  }
+}
+
+cTitleScene::cTitleScene() : cFrontScene(SCENE_TITLE, 3) {
+  SetStates({[this] { MainMenu(); }, [this] { SlotList(true); }, [this] { SlotList(false); }});
+}
+
+void cTitleScene::Init() {
+  PlayServices().PlaySceneBgm(recSystem.m_vFrontBgm.At(0), recSystem.m_vFrontBgmFlag.At(0), 0, 0);
+  if (!LoadPictures({SF_TITLE, SF_GAMEMODE, SF_ACCESSORY, SF_WINDOW})) return;
+  MenuCursor.Reset();
+  m_nItemCount = 0;
+  const int menuSize = static_cast<int>(std::min<std::size_t>(recSystem.m_vTitleCmd.size(), 7));
+  for (int id = 0; id < menuSize; ++id)
+    if (TitleCmd(id).m_bEnabled) m_nItemId[m_nItemCount++] = id;
+  if (m_nItemCount == 0) {
+    m_nItemId[0] = ITEM_NEWGAME;
+    m_nItemCount = 1;
+  }
+  int row = 0;
+  if (bDirectStartToTitle) {
+    bDirectStartToTitle = 0;
+    bDirectStart = 0;
+  } else {
+    row = SceneMgr.nGameType;
+    for (int i = 0; i < m_nItemCount; ++i)
+      if (m_nItemId[i] == SceneMgr.nGameType) row = i;
+  }
+  // The item chosen last may no longer be listed: its raw number would name no row.
+  MenuCursor.m_lpPos->nY = std::clamp(row, 0, m_nItemCount - 1);
+  if (recSystem.m_bRule157) nMenuX = 288 - SurfaceTable[SF_GAMEMODE].nWidth / 2;
+  BuildMenu();
+  m_nStep = 0;
+}
+
+void cTitleScene::BuildMenu() {
+  int width = 0;
+  if (recSystem.m_bRule157) {
+    width = SurfaceTable[SF_GAMEMODE].nWidth + 32;
+  } else {
+    int chars = 0;
+    for (int i = 0; i < m_nItemCount; ++i) chars = std::max(chars, CountChars(TitleCmd(m_nItemId[i]).m_strCaption));
+    width = 32 * chars + 34;
+  }
+  BuildMenuSurface(width, 32 * m_nItemCount + 2, 1);
+}
+
+void cTitleScene::DrawMenu() {
+  DDSURFACEDATA* sd = MenuSD();
+  if (recSystem.m_bRule157) {
+    DDClearSurface(sd, 0);
+    DDSURFACEDATA* sheet = &SurfaceTable[SF_GAMEMODE];
+    for (int i = 0; i < m_nItemCount; ++i) DDBlt(sd, 32, kRow * i, sheet->nWidth, kRow, sheet, 0, kRow * m_nItemId[i], 0);
+    return;
+  }
+  DDDrawFrameBox(sd, 1, 1, sd->nWidth - 2, sd->nHeight - 2, &SurfaceTable[SF_WINDOW], 1, 240);
+  if (cFont* font = MenuFont(2))
+    for (int i = 0; i < m_nItemCount; ++i) font->Draw(sd, 32, kRow * i, TitleCmd(m_nItemId[i]).m_strCaption.c_str());
+}
+
+void cTitleScene::DrawScreen() {
+  DDBlt(&BackBuffer, 0, 0, 640, 480, &SurfaceTable[SF_TITLE], 0, 0, 0);
+  BlitMenuSurface(nMenuX, nMenuY, 1);
+  CycleSystemColors();
+}
+
+void cTitleScene::FadeIn() {
+  if (FadeInStep([this] { DrawScreen(); })) m_nState = TITLE_MENU;
+}
+
+void cTitleScene::MainMenu() {
+  MenuCursor.Move(Keys(), nMenuX, nMenuY, 0, kRow, 1, m_nItemCount);
+  CursorSound(2);
+  if (Decided()) {
+    Decide(m_nItemId[std::clamp(MenuCursor.m_lpPos->nY, 0, m_nItemCount - 1)]);
+    return;
+  }
+  DrawScreen();
+  DrawCursor32(MenuCursor.m_lpPos->nPosX, MenuCursor.m_lpPos->nPosY);
+}
+
+void cTitleScene::Decide(int id) {
+  Sound(1);
+  SceneMgr.nGameType = id;
+  auto leave = [this](int next) {
+    SceneMgr.nNextScene = next;
+    m_nState = TITLE_FADEOUT;
+  };
+  switch (id) {
+    case ITEM_NEWGAME:
+    case ITEM_CONTINUE:
+      SceneMgr.nPlayMode = 0;
+      SceneMgr.bRankingOn = RankingOn(0);
+      MenuCursor.Push(0);
+      m_nStep = 0;
+      m_nState = id == ITEM_NEWGAME ? TITLE_NEWGAME : TITLE_CONTINUE;
+      break;
+    case ITEM_CHALLENGE:
+      SceneMgr.nPlayMode = 1;
+      SceneMgr.bRankingOn = RankingOn(1);
+      if (!recSave.LoadChallenge()) recSave.Reset(recSystem.m_nStageCount);
+      leave(SCENE_STAGESELECT);
+      break;
+    case ITEM_FREE:
+      SceneMgr.nPlayMode = 2;
+      SceneMgr.bRankingOn = RankingOn(2);
+      if (!recSystem.m_bReplaySaveDialog) leave(SCENE_STAGELIST);
+      else if (WaitFileDialog()) leave(SCENE_PLAY);
+      break;
+    case ITEM_REPLAY:
+      SceneMgr.nPlayMode = 3;
+      SceneMgr.bRankingOn = RankingOn(3);
+      if (!recSystem.m_bReplaySaveDialog) leave(SCENE_REPLAYLIST);
+      else if (PlayServices().RequestLoadReplay()) leave(SCENE_PLAY);
+      break;
+    case ITEM_OPTION: leave(SCENE_OPTION); break;
+    case ITEM_QUIT: plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0); break;
+    default: break;
+  }
+}
+
+int cTitleScene::WaitFileDialog() {
+  bDialogDone = 0;
+  bDialogChosen = 0;
+  bReqLoadStage = 1;
+  while (!bDialogDone.load() && !bQuit.load()) plat::Sleep(1);
+  return bDialogDone.load() && bDialogChosen.load();
+}
+
+void cTitleScene::SlotList(bool newGame) {
+  if (m_nStep == 0) {
+    if (newGame && !recSystem.m_bChooseNewGameSlot) {
+      InitNewGame();
+      SceneMgr.nNextScene = SCENE_WORLDMAP;
+      m_nState = TITLE_FADEOUT;
+      return;
+    }
+    ScanSaveSlots(vecSaveSlot);
+    *MenuCursor.m_lpPos = CURSORPOS{};
+    m_nScroll = 0;
+    m_nStep = 1;
+  }
+  const int count = static_cast<int>(vecSaveSlot.size());
+  m_nVisibleRows = std::min(count, 10);
+  MenuCursor.MoveList(Keys(), 1, &m_nScroll, kListY, 16, kListX, m_nVisibleRows, count, 1, 0);
+  CursorSound(3);
+  if (Decided()) {
+    const int slot = MenuCursor.m_lpPos->nY;
+    const bool used = slot >= 0 && slot < count && vecSaveSlot[static_cast<std::size_t>(slot)].m_bExists;
+    if (newGame ? used : !used) {
+      Sound(3);
+      return;
+    }
+    if (newGame) {
+      InitNewGame();
+      recSave.m_nSlot = slot;
+      recSave.m_nSlotMode = 1;
+      SceneMgr.nNextScene = SCENE_WORLDMAP;
+    } else {
+      // A slot that was listed but cannot be read now (damaged, too new) is refused like an empty one,
+      // never played from whatever the progress held before.
+      if (!recSave.LoadSlot(slot)) {
+        Sound(3);
+        return;
+      }
+      SceneMgr.nNextScene = recSave.m_bInStage ? SCENE_PLAY : SCENE_WORLDMAP;
+    }
+    Sound(1);
+    m_nState = TITLE_FADEOUT;
+    return;
+  }
+  if (Cancelled()) {
+    Sound(2);
+    MenuCursor.Pop(1);
+    m_nState = TITLE_MENU;
+    m_nStep = 0;
+    return;
+  }
+  DrawSlotList();
+}
+
+void cTitleScene::DrawSlotList() {
+  DDBlt(&BackBuffer, 0, 0, 640, 480, &SurfaceTable[SF_TITLE], 0, 0, 0);
+  CycleSystemColors();
+  if (cFont* font = MenuFont(1)) DrawSaveSlots(*font, &BackBuffer, kListX, kListY, vecSaveSlot, m_nScroll, m_nVisibleRows);
+  DrawCursor16(MenuCursor.m_lpPos->nPosX, MenuCursor.m_lpPos->nPosY);
+}
+
+void cTitleScene::FadeOut() { FadeOutStep(true); }

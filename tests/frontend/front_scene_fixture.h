@@ -1,0 +1,128 @@
+// A front-end scene run frame by frame on the graphics layer with the system fonts, every sound and
+// music request and every window-side request recorded, and the fades one frame long.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../gfx/gfx_fixture.h"
+#include "../play/play_services_fake.h"
+#include "../support/font_golden.h"
+#include "app/app_globals.h"
+#include "app/input.h"
+#include "frontend/front_services.h"
+#include "gamedata/save_data.h"
+#include "gamedata/system_data.h"
+#include "gfx/dd_blit.h"
+#include "gfx/dd_device.h"
+#include "gfx/dd_palette.h"
+#include "gfx/dd_text.h"
+#include "play/menu_cursor.h"
+#include "play/menu_draw.h"
+#include "records/data_path.h"
+#include "records/option_data.h"
+#include "records/record_file.h"
+#include "scene/scene.h"
+#include "scene/scene_manager.h"
+#include "scene/start_mode.h"
+
+class cRecordingFrontServices : public IFrontServices {
+ public:
+  void SetSoundVolume(int volume) override { vVolume.push_back(volume); }
+  int IsMusicRunning() override { return bMusic; }
+  void ReleaseMusic() override {
+    bMusic = 0;
+    ++nReleases;
+  }
+  void RestartMusic() override {
+    bMusic = 1;
+    ++nRestarts;
+  }
+  void RunNameDialog() override { recOption.m_strRankingName = strName; }
+
+  std::vector<int> vVolume;
+  int bMusic = 1;
+  int nReleases = 0, nRestarts = 0;
+  std::string strName = "bob";
+};
+
+class FrontSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bQuit = 0;
+    nDataVersion = 996;
+    recSystem = cSystemData();
+    recOption = cOptionData();
+    recSave.Reset(0);
+    InitDataPaths();
+    std::filesystem::create_directories(dir.Path() / "user_data" / "story");
+    dir.Write("bmp/Window.bmp", MakeBmp8(640, 480, TestColors(), std::vector<std::uint8_t>(640 * 480, 255)));
+    ASSERT_TRUE(StartGraphics(kGfxConfigs[2]));
+    for (int i = 0; i < 3; ++i) defs[i] = FontDefTable[i];
+    ASSERT_EQ(DDCreateFonts(fonts, defs, 3), 1);
+    SetMenuFonts(fonts);
+    SetFrontServices(&front);
+    SceneMgr.nCurScene = SceneMgr.nNextScene = SceneMgr.nPrevScene = 0;
+    SceneMgr.nGameType = SceneMgr.nPlayMode = SceneMgr.bRankingOn = 0;
+    SceneMgr.nLastBgm = 0;
+    // Fades of one step: the scenes' own states are what these tests look at.
+    SceneMgr.nFadeStep = 90;
+    DDResetFadePhases();
+    if (vecKeyState.empty()) vecKeyState.resize(1);
+    vecKeyState[0] = cInputState();
+    MenuCursor.Reset();
+    bDirectStart = 0;
+    bDirectStartToTitle = 0;
+  }
+  void TearDown() override {
+    SetFrontServices(nullptr);
+    SetMenuFonts(nullptr);
+    for (cFont& f : fonts) f.Release();
+    StopGraphics();
+    recSystem = cSystemData();
+    recOption = cOptionData();
+  }
+
+  // One frame with these words held.
+  void Frame(cScene& s, std::uint16_t dir = 0, std::uint16_t buttons = 0) {
+    vecKeyState[0].m_wDir = dir;
+    vecKeyState[0].m_wButton = buttons;
+    s.Run();
+  }
+  // A press and its release, a frame each.
+  void Press(cScene& s, std::uint16_t buttons) {
+    Frame(s, 0, buttons);
+    Frame(s);
+  }
+  void Move(cScene& s, std::uint16_t dir, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      Frame(s, dir);
+      Frame(s);
+    }
+  }
+  // Frames until the scene reaches state (at most limit frames); true when it did.
+  bool RunTo(cScene& s, int state, int limit = 40) {
+    for (int i = 0; i < limit && s.m_nState != state; ++i) Frame(s);
+    return s.m_nState == state;
+  }
+  // Frames until the manager switched scenes.
+  bool RunToSwitch(cScene& s, int limit = 40) {
+    const int from = SceneMgr.nCurScene;
+    for (int i = 0; i < limit && SceneMgr.nCurScene == from; ++i) Frame(s);
+    return SceneMgr.nCurScene != from;
+  }
+  void Check(const char* name) {
+    const std::string why = CheckGolden(name, CaptureFrame(), 640, 480);
+    EXPECT_TRUE(why.empty()) << why;
+  }
+
+  cRecordingPlayServices play;
+  cRecordingFrontServices front;
+  DDFONTDEF defs[3];
+  cFont fonts[3];
+  TempGameDir dir;
+};

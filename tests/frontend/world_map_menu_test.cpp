@@ -1,0 +1,155 @@
+// The world map's menu: saving into a slot after a confirmation, switching auto-saving, and what a
+// slot that cannot be written leaves behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/message_box.h"
+#include "front_scene_fixture.h"
+#include "frontend/world_map_menu_scene.h"
+
+namespace {
+
+constexpr std::uint16_t kDown = 8, kUp = 4, kDecide = 1, kCancel = 2;
+enum { ITEM_SAVE, ITEM_AUTOSAVE, ITEM_BACK, ITEM_TITLE };
+
+class WorldMapMenuTest : public FrontSceneTest {
+ protected:
+  void SetUp() override {
+    FrontSceneTest::SetUp();
+    SetMessageBoxHost(&boxes);
+    recSave.Reset(0);
+    recSave.m_nTotalScore = 1200;
+  }
+  void TearDown() override {
+    SetMessageBoxHost(nullptr);
+    FrontSceneTest::TearDown();
+  }
+  void Open(cWorldMapMenuScene& scene, int item) {
+    ASSERT_TRUE(RunTo(scene, 1));
+    Frame(scene);
+    Move(scene, kDown, item);
+    Press(scene, kDecide);
+  }
+  // The story folder made unwritable: a plain file stands where the slot files go.
+  void BlockSlotFolder() {
+    std::filesystem::remove_all(dir.Path() / "user_data" / "story");
+    RawFile(dir.Path() / "user_data" / "story");
+  }
+  static void RawFile(const std::filesystem::path& p) { WriteFile(p, {1, 2, 3}); }
+  bool SlotFile(int n) const {
+    return std::filesystem::exists(dir.Path() / "user_data" / "story" / ("Story0" + std::to_string(n) + ".dat"));
+  }
+
+  cScriptedMessageBoxHost boxes;
+};
+
+TEST_F(WorldMapMenuTest, SavingAsksFirstAndMakesTheSlotTheProgresssOwn) {
+  cWorldMapMenuScene scene;
+  Open(scene, ITEM_SAVE);
+  ASSERT_EQ(scene.m_nState, 2);
+  Move(scene, kDown);     // slot 2
+  Press(scene, kDecide);  // the confirmation opens on "やっぱりやめる"
+  Press(scene, kDecide);
+  EXPECT_FALSE(SlotFile(2));
+  Press(scene, kDecide);
+  Move(scene, kUp);
+  play.vSystemSound.clear();
+  Press(scene, kDecide);
+  EXPECT_EQ(play.vSystemSound, std::vector<int>{5});
+  EXPECT_TRUE(SlotFile(2));
+  EXPECT_EQ(recSave.m_nSlot, 1);
+  EXPECT_EQ(recSave.m_nSlotMode, 0);  // saving does not switch auto-saving on
+  EXPECT_TRUE(vecSaveSlot[1].m_bExists);
+}
+
+TEST_F(WorldMapMenuTest, AFailedSlotWriteIsRefusedAndChangesNothing) {
+  BlockSlotFolder();
+  recSave.m_nSlot = 4;
+  cWorldMapMenuScene scene;
+  Open(scene, ITEM_SAVE);
+  Press(scene, kDecide);
+  Move(scene, kUp);
+  play.vSystemSound.clear();
+  Press(scene, kDecide);
+  EXPECT_EQ(play.vSystemSound, std::vector<int>{3});
+  EXPECT_EQ(recSave.m_nSlot, 4);
+  EXPECT_FALSE(vecSaveSlot[4].m_bExists);
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_NE(boxes.Calls()[0].strText.find("Story05.dat"), std::string::npos) << boxes.Calls()[0].strText;
+  EXPECT_EQ(scene.m_nState, 2);
+}
+
+TEST_F(WorldMapMenuTest, AutoSaveOnSetsTheFlagAndWritesTheSlotWithIt) {
+  recSave.m_nSlot = 0;
+  cWorldMapMenuScene scene;
+  Open(scene, ITEM_AUTOSAVE);
+  ASSERT_EQ(scene.m_nState, 3);
+  Move(scene, kUp);  // "オートセーブＯＮ"
+  Press(scene, kDecide);
+  EXPECT_EQ(recSave.m_nSlotMode, 1);
+  EXPECT_EQ(scene.m_nState, 1);
+  // The slot written carries the flag: a game continued from it goes on saving itself.
+  cSaveData saved;
+  ASSERT_EQ(saved.LoadSlot(0), 1);
+  EXPECT_EQ(saved.m_nSlotMode, 1);
+}
+
+TEST_F(WorldMapMenuTest, AutoSaveOnWithAFailedWriteLeavesItOff) {
+  recSave.m_nSlot = 0;
+  BlockSlotFolder();
+  cWorldMapMenuScene scene;
+  Open(scene, ITEM_AUTOSAVE);
+  Move(scene, kUp);
+  play.vSystemSound.clear();
+  Press(scene, kDecide);
+  EXPECT_EQ(play.vSystemSound, std::vector<int>{3});
+  EXPECT_EQ(recSave.m_nSlotMode, 0);
+  EXPECT_EQ(boxes.Calls().size(), 1u);
+}
+
+TEST_F(WorldMapMenuTest, WithoutASlotAutoSaveOnlyTellsToSaveFirst) {
+  cWorldMapMenuScene scene;
+  Open(scene, ITEM_AUTOSAVE);
+  EXPECT_EQ(scene.m_nStep, 2);
+  Press(scene, kDecide);
+  EXPECT_EQ(scene.m_nState, 1);
+  EXPECT_EQ(recSave.m_nSlotMode, 0);
+  EXPECT_FALSE(SlotFile(1));
+}
+
+TEST_F(WorldMapMenuTest, TheTitleIsReachedWithoutSavingAndCancelGoesBackToTheMap) {
+  recSave.m_nSlot = 0;
+  recSave.m_nSlotMode = 1;
+  {
+    cWorldMapMenuScene scene;
+    Open(scene, ITEM_TITLE);
+    Press(scene, kDecide);  // "やっぱりやめる" preselected
+    EXPECT_EQ(scene.m_nState, 1);
+    Press(scene, kDecide);
+    Move(scene, kUp);
+    Press(scene, kDecide);
+    EXPECT_EQ(SceneMgr.nNextScene, SCENE_TITLE);
+    SceneMgr.nCurScene = SCENE_WORLDMAPMENU;
+    ASSERT_TRUE(RunToSwitch(scene));
+    EXPECT_EQ(SceneMgr.nPrevScene, SCENE_WORLDMAPMENU);
+    EXPECT_EQ(scene.m_nState, SCENESTATE_INIT);
+    EXPECT_FALSE(SlotFile(1));
+  }
+  cWorldMapMenuScene scene;
+  ASSERT_TRUE(RunTo(scene, 1));
+  Press(scene, kCancel);
+  EXPECT_EQ(SceneMgr.nNextScene, SCENE_WORLDMAP);
+}
+
+TEST_F(WorldMapMenuTest, ConfirmationGolden) {
+  KX_REQUIRE_PINNED_FONTS();
+  for (cSlotInfo& s : vecSaveSlot) s.m_bExists = 0;
+  cWorldMapMenuScene scene;
+  Open(scene, ITEM_SAVE);
+  Move(scene, kDown, 2);
+  Press(scene, kDecide);
+  Check("map_menu_confirm");
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "app/text_utils.h"
 #include "platform/file_io.h"
 #include "platform/host_path.h"
 
@@ -45,26 +46,6 @@ const REPLAYKEY kReplayKeys[] = {
     {"Replay_PlaybackOrder", &SYSTEMINI::ReplayOrder, 3, 2},
     {"Replay_AutomaticMessageProgress", &SYSTEMINI::ReplayMsgProgress, 22, 20},
 };
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// atoi as the C library of the original gave it: leading white space, a sign, digits; an overflow
-// gives INT_MAX or INT_MIN; nothing readable gives 0.
-int IniAtoi(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && IsSpace(s[i])) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  long long v = 0;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-    v = v * 10 + (s[i] - '0');
-    if (v > static_cast<long long>(INT_MAX) + 1) break;
-  }
-  if (negative) v = -v;
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<int>(v);
-}
 
 bool AcceptableFreeStage(std::string_view s) { return s.size() >= 2 && s.size() <= nFreeStageMax; }
 

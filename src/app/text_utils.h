@@ -15,3 +15,7 @@ bool IsDBCSPair(std::string_view s, std::size_t i);
 
 // The number of characters: a double-byte pair counts 1, a line feed 0.
 int CountChars(std::string_view text);
+
+// atoi as the C library of the original gave it: leading white space, a sign, digits; an overflow
+// gives INT_MAX or INT_MIN; nothing readable gives 0.
+int IniAtoi(std::string_view s);

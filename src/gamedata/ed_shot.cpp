@@ -9,24 +9,24 @@ void cEdShot::SetDefaults() {
   m_bMirrorOffsetX = 1;
   m_bMirrorOffsetY = 0;
   m_cSize = 1;
+  m_cAimSlot = 0;
   m_cTargetSlot = 0;
-  m_cTargetSlot2 = 0;
 }
 
 void cEdShot::RegisterMembers(unsigned version) {
   RECORD_MEMBERS(version)
-    REC_MEMBER(m_cShotOpt1)
+    REC_MEMBER(m_cShotCount)
     REC_MEMBER(m_cForm)
     REC_MEMBER(m_nFormParam)
-    REC_MEMBER(m_cShotOpt2, 671)
+    REC_MEMBER(m_cAimRef, 671)
     REC_MEMBER(m_cDirection)
-    REC_MEMBER(m_cShotOpt3)
-    REC_MEMBER(m_cTargetSlot, 767)
+    REC_MEMBER(m_bAimTarget)
+    REC_MEMBER(m_cAimSlot, 767)
     REC_MEMBER(m_nAngle)
     REC_MEMBER(m_nAngleStep)
     REC_MEMBER(m_bMirrorAngle, 158)
     REC_MEMBER(m_nSpread)
-    REC_MEMBER(m_cShotOpt4)
+    REC_MEMBER(m_bRotateRow)
     REC_MEMBER(m_cExtraRows)
     REC_MEMBER(m_nOffsetX)
     REC_MEMBER(m_nOffsetXStep)
@@ -44,8 +44,8 @@ void cEdShot::RegisterMembers(unsigned version) {
     REC_MEMBER(m_cShotOpt7)
     REC_MEMBER(m_cPathOrSword)
     REC_MEMBER(m_nPathParam)
-    REC_MEMBER(m_cTargetSlot2, 767)
-    REC_MEMBER(m_bHoming, 211)
+    REC_MEMBER(m_cTargetSlot, 767)
+    REC_MEMBER(m_bFollowScroll, 211)
     REC_MEMBER(m_nSpeed)
     REC_MEMBER(m_nSpeedStep)
     REC_MEMBER(m_bAccel, 213)
@@ -59,41 +59,41 @@ void cEdShot::RegisterMembers(unsigned version) {
     REC_MEMBER(m_nLife)
     REC_MEMBER(m_nLifeStep)
     REC_MEMBER(m_bPassBlocks)
-    REC_MEMBER(m_cShotOpt8)
-    REC_MEMBER(m_cShotOpt9, 636)
-    REC_MEMBER(m_bHitsShots)
-    REC_MEMBER(m_cShotStrength)
+    REC_MEMBER(m_bPierceChara)
+    REC_MEMBER(m_bPierceBlockChara, 636)
+    REC_MEMBER(m_bBreakable)
+    REC_MEMBER(m_cStrength)
     REC_MEMBER(m_nPower)
     REC_MEMBER(m_nShotValue1)
     REC_MEMBER(m_cImpact)
-    REC_MEMBER(m_nEffect)
-    REC_MEMBER(m_cItemSource)
-    REC_MEMBER(m_nItemIndex)
-    REC_MEMBER(m_cShotOpt10)
-    REC_MEMBER(m_cShotOpt11)
-    REC_MEMBER(m_cShotOpt12, 197)
-    REC_MEMBER(m_cSummonSource)
-    REC_MEMBER(m_nSummonIndex)
-    REC_MEMBER(m_cShotOpt13)
-    REC_MEMBER(m_cShotOpt14)
+    REC_MEMBER(m_sEffect)
+    REC_MEMBER(m_cItemPalette)
+    REC_MEMBER(m_sItemIndex)
+    REC_MEMBER(m_cBlockMode)
+    REC_MEMBER(m_bProtectPlayer)
+    REC_MEMBER(m_bProtectCharas, 197)
+    REC_MEMBER(m_cPalette)
+    REC_MEMBER(m_sDefIndex)
+    REC_MEMBER(m_cSummonSide)
+    REC_MEMBER(m_bSummonReverse)
     REC_MEMBER(m_cShotOpt15)
-    REC_MEMBER(m_bNotifyShooter, 762)
-    REC_MEMBER(m_cAttackNum, 762);
+    REC_MEMBER(m_bShooterTriggers, 762)
+    REC_MEMBER(m_cShooterTriggerArg, 762);
 }
 
 namespace {
 const RecordFixup<cEdShot> kShotFixups[] = {
     {158, [](cEdShot& s) { s.m_bMirrorAngle = 0; }},
-    {197, [](cEdShot& s) { s.m_cShotOpt12 = s.m_cShotOpt11; }},
+    {197, [](cEdShot& s) { s.m_bProtectCharas = s.m_bProtectPlayer; }},
     // Trajectories 4..7 were the homing ones before homing became a switch of its own.
-    {212, [](cEdShot& s) { s.m_bHoming = s.m_cPathOrSword >= 4 && s.m_cPathOrSword <= 7; }},
+    {212, [](cEdShot& s) { s.m_bFollowScroll = s.m_cPathOrSword >= 4 && s.m_cPathOrSword <= 7; }},
     {213, [](cEdShot& s) {
        s.m_bAccel = 0;
        s.m_nAccel = 0;
        s.m_nAccelStep = 0;
      }},
-    {636, [](cEdShot& s) { s.m_cShotOpt9 = s.m_cShotOpt8; }},
-    {671, [](cEdShot& s) { s.m_cShotOpt2 = 0; }},
+    {636, [](cEdShot& s) { s.m_bPierceBlockChara = s.m_bPierceChara; }},
+    {671, [](cEdShot& s) { s.m_cAimRef = 0; }},
 };
 }  // namespace
 
@@ -111,7 +111,7 @@ void cEdShot::Save(cRecordWriter& file) {
 
 void cEdShot::Validate() {
   if (m_cSize <= 0) m_cSize = 1;
-  if (!HoldsRef(m_nEffect, DataRefs().ListSize(DbList::Effect))) m_nEffect = 0;
+  if (!HoldsRef(m_sEffect, DataRefs().ListSize(DbList::Effect))) m_sEffect = 0;
 }
 
 const SHOTPARAM ShotFormParam[kShotFormCount][3] = {

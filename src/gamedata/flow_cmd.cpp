@@ -202,17 +202,17 @@ void cFlowCmd::ValidatePaletteRefs() {
   const int kind = CharaKind();
   if (m_spShot && (kind == CMD_SHOT || kind == CMD_SWORD)) {
     cEdShot& s = *m_spShot;
-    if ((s.m_cItemSource == 1 || s.m_cItemSource == 2) &&
-        !HoldsRef(s.m_nItemIndex, size(s.m_cItemSource - 1, PaletteList::Item))) {
-      s.m_cItemSource = 0;
-      s.m_nItemIndex = 0;
+    if ((s.m_cItemPalette == 1 || s.m_cItemPalette == 2) &&
+        !HoldsRef(s.m_sItemIndex, size(s.m_cItemPalette - 1, PaletteList::Item))) {
+      s.m_cItemPalette = 0;
+      s.m_sItemIndex = 0;
     }
   } else if (m_spShot && kind >= CMD_SUMMON_BLOCK && kind <= CMD_SUMMON_ITEM) {
     static constexpr PaletteList kList[] = {PaletteList::Block, PaletteList::Chara, PaletteList::Item};
     cEdShot& s = *m_spShot;
-    if ((s.m_cSummonSource == 0 || s.m_cSummonSource == 1) &&
-        !HoldsRef(s.m_nSummonIndex, size(s.m_cSummonSource, kList[kind - CMD_SUMMON_BLOCK])))
-      s.m_nSummonIndex = 1;
+    if ((s.m_cPalette == 0 || s.m_cPalette == 1) &&
+        !HoldsRef(s.m_sDefIndex, size(s.m_cPalette, kList[kind - CMD_SUMMON_BLOCK])))
+      s.m_sDefIndex = 1;
   } else if (kind == CMD_GET_ITEM && m_vParam.size() >= 2) {
     if ((m_vParam[0] == 0 || m_vParam[0] == 1) && !HoldsRef(m_vParam[1], size(m_vParam[0], PaletteList::Item)))
       m_vParam[1] = 1;

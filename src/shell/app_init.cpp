@@ -33,6 +33,7 @@
 #include "gfx/system_colors.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
+#include "play/flow/param_desc.h"
 #include "play/world/db_tables.h"
 #include "records/data_path.h"
 #include "records/label_tables.h"
@@ -343,6 +344,7 @@ bool AppInit() {
     return false;
   }
   PrepareDatabaseTables();
+  InitParamDesc();
   InstallDataRefs();
   EndStep("database");
 

@@ -18,6 +18,7 @@
 #include "platform/sdl_window.h"
 #include "platform/ui_canvas.h"
 #include "play/menu_draw.h"
+#include "play/stage/play_trace.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
 #include "scene/scene_manager.h"
@@ -76,8 +77,12 @@ void InstallFrameServices(int (*frame)(), bool inputScript) {
   SceneServices.pfnDrawFps = DrawFps;
   SceneServices.pfnSetStageFps = SetStageSceneFps;
   if (inputScript) SceneServices.pfnAfterPoll = ApplyInputScript;
-  static cWindowPlayServices playServices;
+  static cWindowPlayServices windowServices;
+  // A scripted run plays the same on every run, its random seed included.
+  if (inputScript) windowServices.FixSeedClock();
+  static cTracedPlayServices playServices(windowServices);
   SetPlayServices(&playServices);
+  SetFrameTracePlay(StagePlayTrace());
   static cWindowFrontServices frontServices;
   SetFrontServices(&frontServices);
   SetMenuFonts(SystemFont);

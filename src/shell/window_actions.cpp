@@ -11,6 +11,8 @@
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
+#include "play/world/play_services.h"
+#include "play/world/play_state.h"
 #include "records/option_data.h"
 #include "records/records_state.h"
 #include "shell/global_data.h"
@@ -61,8 +63,8 @@ int FrontBgm(int slot) { return recSystem.m_vFrontBgm.At(slot); }
 
 void PlayBgmSlot(int slot, int number) {
   LoadBgmSlot(slot, number);
-  // The stage's own loop flag comes with the play scene; stage music loops until then.
-  const int loop = slot < 6 ? recSystem.m_vFrontBgmFlag.At(slot) : 1;
+  // The stage's music loops as its stage says.
+  const int loop = slot < 6 ? recSystem.m_vFrontBgmFlag.At(slot) : nStageBgmLoop.load();
   bgmMain.Play(0, slot, loop, 0, 0);
 }
 void StopBgm() { bgmMain.Stop(); }

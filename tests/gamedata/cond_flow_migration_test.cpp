@@ -229,14 +229,14 @@ TEST_F(FlowDataTest, OldShotSettingsAreMigrated) {
     SCOPED_TRACE(c.version);
     cEdShot shot;
     shot.m_bAccel = 1;
-    shot.m_cShotOpt2 = 6;
+    shot.m_cAimRef = 6;
     ASSERT_EQ(LoadBlock(shot, c.version, ShotBlock(c.version, c.stored)), 1);
     EXPECT_EQ(shot.m_bMirrorAngle, c.mirror);
-    EXPECT_EQ(shot.m_cShotOpt12, c.opt12);
-    EXPECT_EQ(shot.m_bHoming, c.homing);
+    EXPECT_EQ(shot.m_bProtectCharas, c.opt12);
+    EXPECT_EQ(shot.m_bFollowScroll, c.homing);
     EXPECT_EQ(shot.m_bAccel, c.accel);
-    EXPECT_EQ(shot.m_cShotOpt9, c.opt9);
-    EXPECT_EQ(shot.m_cShotOpt2, c.opt2);
+    EXPECT_EQ(shot.m_bPierceBlockChara, c.opt9);
+    EXPECT_EQ(shot.m_cAimRef, c.opt2);
   }
 }
 
@@ -244,11 +244,11 @@ TEST_F(FlowDataTest, ShotIsSavedWithAtLeastSize1AndAKnownEffect) {
   refs.lists[DbList::Effect] = 4;
   cEdShot shot;
   shot.m_cSize = -3;
-  shot.m_nEffect = 4;
+  shot.m_sEffect = 4;
   cEdShot reloaded;
   ASSERT_EQ(LoadBlock(reloaded, 996, RawBytes().Put(SavedBytes(shot).data(), SavedBytes(shot).size())), 1);
   EXPECT_EQ(reloaded.m_cSize, 1);
-  EXPECT_EQ(reloaded.m_nEffect, 0);
+  EXPECT_EQ(reloaded.m_sEffect, 0);
 }
 
 TEST(KeyDirToMoveDirTest, InputDirectionsGiveDirectionCodes) {

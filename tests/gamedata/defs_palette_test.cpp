@@ -76,10 +76,10 @@ TEST_F(CommonPaletteTest, CommandsAreClampedToThePalettesAsTheyAre) {
     item.m_vCmd.resize(1);
     item.m_vCmd[0].m_cKind = CMD_SUMMON_ITEM;
     item.m_vCmd[0].m_spShot.emplace();
-    item.m_vCmd[0].m_spShot->m_cSummonSource = 1;  // summons count 0 common, 1 stage
-    item.m_vCmd[0].m_spShot->m_nSummonIndex = static_cast<std::int16_t>(index);
+    item.m_vCmd[0].m_spShot->m_cPalette = 1;  // summons count 0 common, 1 stage
+    item.m_vCmd[0].m_spShot->m_sDefIndex = static_cast<std::int16_t>(index);
     item.ValidatePaletteRefs();
-    EXPECT_EQ(item.m_vCmd[0].m_spShot->m_nSummonIndex, expected);
+    EXPECT_EQ(item.m_vCmd[0].m_spShot->m_sDefIndex, expected);
   }
 }
 

@@ -142,9 +142,9 @@ TEST_F(CmdValidateTest, PaletteReferencesOutsideTheirListsAreRepaired) {
     cFlowCmd cmd = Load(c.raw);
     cmd.ValidatePaletteRefs();
     if (cmd.m_spShot) {
-      EXPECT_EQ(cmd.m_spShot->m_cItemSource, c.itemSource);
-      EXPECT_EQ(cmd.m_spShot->m_nItemIndex, c.itemIndex);
-      EXPECT_EQ(cmd.m_spShot->m_nSummonIndex, c.summonIndex);
+      EXPECT_EQ(cmd.m_spShot->m_cItemPalette, c.itemSource);
+      EXPECT_EQ(cmd.m_spShot->m_sItemIndex, c.itemIndex);
+      EXPECT_EQ(cmd.m_spShot->m_sDefIndex, c.summonIndex);
     }
     EXPECT_EQ(cmd.m_vParam, c.params);
   }

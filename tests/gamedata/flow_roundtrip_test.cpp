@@ -32,7 +32,7 @@ TEST_F(FlowRoundTripTest, LoadsEveryPart) {
   EXPECT_EQ(flow.m_vCmd[0].m_spMove->m_dTurnFactor, 1.5);
   EXPECT_EQ(flow.m_vCmd[0].m_nSound, 4);
   EXPECT_EQ(flow.m_vCmd[1].m_spShot->m_nPower, 250);
-  EXPECT_EQ(flow.m_vCmd[1].m_spShot->m_cAttackNum, 5);
+  EXPECT_EQ(flow.m_vCmd[1].m_spShot->m_cShooterTriggerArg, 5);
   EXPECT_EQ(flow.m_vCmd[2].m_spCondList->m_cMode, 1);
   ASSERT_EQ(flow.m_vCmd[2].m_spCondList->m_vCond.size(), 1u);
   EXPECT_EQ(flow.m_vCmd[3].m_strCode, "x = x + 1");

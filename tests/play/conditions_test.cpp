@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "flow_fixture.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"
@@ -51,8 +52,8 @@ TEST_F(ConditionsTest, VariableConditionsOfEachKindByEveryComparison) {
       EXPECT_EQ(CheckCond(VarCond(kind, 7, k.w, k.compare), &c, nullptr) != 0, k.holds);
     }
   }
-  // The other kinds hold only once their tests exist; no kind holds.
-  for (int kind : {0, 4, 5, 6, 7, 9})
+  // Kind 0 and kinds outside the table never hold.
+  for (int kind : {0, 9, -1})
     EXPECT_EQ(CheckCond(VarCond(kind, 0, 0, 0), &c, nullptr), 0) << kind;
 }
 

@@ -19,8 +19,13 @@ class cRecordingPlayServices : public IPlayServices {
     if (((mode & 1) && (dirWord & 3)) || ((mode & 2) && (dirWord & 12))) ++nCursorSounds;
   }
   void PlaySceneBgm(int number, std::uint8_t, int slot, int) override { vBgm.push_back({slot, number}); }
+  void PlayStageBgm(int number, int loop) override {
+    vBgm.push_back({6, number});
+    vStageBgmLoop.push_back(loop);
+  }
   void RequestReplaySave(int which, int) override { vReplaySave.push_back(which); }
   int RequestLoadReplay() override { return 0; }
+  std::uint32_t SeedClockMs() override { return nSeedClock; }
 
   std::vector<int> vSystemSound;
   std::vector<int> vDataSound;
@@ -29,5 +34,7 @@ class cRecordingPlayServices : public IPlayServices {
     int slot, number;
   };
   std::vector<BGM> vBgm;
+  std::vector<int> vStageBgmLoop;
   std::vector<int> vReplaySave;
+  std::uint32_t nSeedClock = 0;
 };

@@ -120,8 +120,8 @@ void StageDrawTest::SetUp() {
   ASSERT_EQ(bQuit, 0);
   ASSERT_EQ(SetupStageGeometry(scene->m_World, recStageFile, vecMapBlock), 1);
   scene->m_nState = STAGE_PLAY;
-  scene->m_bShowStatusBar = 0;
-  scene->m_bTimerStopped = 1;
+  scene->m_World.m_bShowStatusBar = 0;
+  scene->m_World.m_bTimerStopped = 1;
   ScrollTo(0, 0);
 }
 
@@ -223,7 +223,7 @@ void StageDrawTest::UseStatusBar(int icons) {
     h.m_bLowPercent = 1;
     h.m_bShowNumber = i == 3;
   }
-  scene->m_bShowStatusBar = 1;
+  scene->m_World.m_bShowStatusBar = 1;
 }
 
 void StageDrawTest::AddPicture(int layer, int x, int y) {

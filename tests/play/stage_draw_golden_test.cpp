@@ -68,8 +68,8 @@ TEST_P(StageDrawTest, FramesOfTheFixtureStage) {
   recSave.m_nScore = 56;
   recSave.m_nLives = kUnlimitedLives;
   player.m_nHp = 80;
-  scene->m_bTimerStopped = 0;
-  scene->m_nTimer = 123;
+  scene->m_World.m_bTimerStopped = 0;
+  scene->m_World.m_nTimer = 123;
   bTestPlay = 1;
   scene->Draw(1, 1, 0, 1);
   frames.push_back(Frame());
@@ -84,8 +84,8 @@ TEST_P(StageDrawTest, FramesOfTheFixtureStage) {
   scene->Draw(1, 1, 0, 1);
   bDirectStart = 0;
   bTestPlay = 0;
-  scene->m_bShowStatusBar = 0;
-  scene->m_bTimerStopped = 1;
+  scene->m_World.m_bShowStatusBar = 0;
+  scene->m_World.m_bTimerStopped = 1;
   frames.push_back(Frame());
 
   // HP from 100 to 60 of 100 on three characters, shown at the gauge's frames 61, 30 and 1; a gain

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "demo_stage.h"
+
 #include "app/app_state.h"
 #include "gamedata/chara_def.h"
 #include "gamedata/common_palette.h"
@@ -211,10 +213,7 @@ bool BuildGameFolder(const fs::path& dir, std::string& error) {
   // One background layer with a picture, behind everything.
   recStageFile.m_vBgLayer.front().m_bFill = 0;
   recStageFile.m_vBgLayer.front().m_strPicture = kBackFile;
-  cCharaDef player;
-  player.m_nGraphic = 1;
-  player.m_cOperator = OPERATOR_PLAYER;
-  recStageFile.m_vPlacedChara.push_back(player);
+  BuildDemoStage(recStageFile);
   const bool ok = b.Text("System.ini", ini) && WriteDatabase(b) && WriteSystem(b) &&
                   b.Record("data/WorldMap.dat", map) && b.Record("data/CommonPalette.cplt4", palette) &&
                   b.Record(kStageHost, recStageFile) && WritePictures(b) &&

@@ -1,6 +1,8 @@
 #include "play/flow/code_cmds.h"
 
-// No code runs and no arrange is queued, so there is none to apply.
-void ExecCode(cCharaBase*, cFlowCmdRun*) {}
-void ExecArrange(cCharaBase*, cFlowCmdRun*) {}
-void ApplyFlowArranges(cCharaBase*, cFlowRun*, cFlowCmd*) {}
+#include "play/flow/flow_run.h"
+#include "play/objects/arrange.h"
+#include "play/objects/expr_eval.h"
+
+void ExecCode(cCharaBase* obj, cFlowCmdRun* run) { DoCode(obj, *run->m_lpCmd); }
+void ExecArrange(cCharaBase* obj, cFlowCmdRun* run) { DoArrange(obj, *run->m_lpCmd); }

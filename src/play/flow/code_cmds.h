@@ -3,11 +3,7 @@
 #pragma once
 
 class cCharaBase;
-class cFlowCmd;
 class cFlowCmdRun;
-class cFlowRun;
 
 void ExecCode(cCharaBase* obj, cFlowCmdRun* run);
 void ExecArrange(cCharaBase* obj, cFlowCmdRun* run);
-// Applies the flow's pending arranges to the command about to start.
-void ApplyFlowArranges(cCharaBase* obj, cFlowRun* flow, cFlowCmd* cmd);

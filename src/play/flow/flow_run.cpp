@@ -8,7 +8,7 @@
 #include "gamedata/cmd_kind_tables.h"
 #include "gamedata/flow.h"
 #include "play/flow/cmd_dispatch.h"
-#include "play/flow/code_cmds.h"
+#include "play/objects/arrange.h"
 #include "play/objects/chara_base.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
@@ -138,7 +138,7 @@ void cFlowCmdRun::Reset() {
   m_bBegun = 0;
   for (std::int32_t& c : m_nCount) c = 0;
   if (m_lpCmd && m_lpCmd->m_cKind != CMD_ARRANGE && w.m_lpCurFlow) {
-    ApplyFlowArranges(w.m_lpCurChara, w.m_lpCurFlow, m_lpCmd);
+    ApplyFlowArranges(*m_lpCmd, w.m_lpCurChara, w.m_lpCurFlow);
     w.m_lpCurFlow->m_lstArrange.clear();
   }
 }

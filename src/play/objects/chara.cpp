@@ -1,20 +1,13 @@
 #include "play/objects/chara.h"
 
+#include "gamedata/flow_cmd.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
+#include "play/flow/cmd_dispatch.h"
+#include "play/flow/flow_run.h"
 #include "play/world/play_math.h"
+#include "play/world/rules.h"
 #include "play/world/stage_world.h"
-
-namespace {
-// A box of (w, h) in the 32-pixel cell, centred on the cell or standing on its bottom, as offsets
-// from the body box's corner.
-void LayoutRect(HITRECT& r, int bodyX, int bodyY, int w, int h, int bottom) {
-  r.nX = r.nBaseX = 16 - (w >> 1) - bodyX;
-  r.nY = r.nBaseY = bottom ? 32 - bodyY - h : 16 - (h >> 1) - bodyY;
-  r.nW = r.nBaseW = w;
-  r.nH = r.nBaseH = h;
-}
-}  // namespace
 
 void cChara::Init(int key, const cCharaDef& def, const cItem* item, double x, double y, short cloneNo,
                   cCharaBase* summoner) {
@@ -44,16 +37,16 @@ void cChara::Init(int key, const cCharaDef& def, const cItem* item, double x, do
     switch (m_CharaDef.m_cHitBox) {
       case 0:
         if (flying)
-          LayoutRect(m_hrContact, bodyX, bodyY, stage.m_nCharaHitFlyW, stage.m_nCharaHitFlyH, stage.m_nCharaOpt4);
+          LayoutHitRect(m_hrContact, bodyX, bodyY, stage.m_nCharaHitFlyW, stage.m_nCharaHitFlyH, stage.m_nCharaOpt4);
         else
-          LayoutRect(m_hrContact, bodyX, bodyY, stage.m_nCharaHitW, stage.m_nCharaHitH, stage.m_nCharaOpt3);
+          LayoutHitRect(m_hrContact, bodyX, bodyY, stage.m_nCharaHitW, stage.m_nCharaHitH, stage.m_nCharaOpt3);
         break;
-      case 1: LayoutRect(m_hrContact, bodyX, bodyY, stage.m_nCharaBox3W, stage.m_nCharaBox3H, 0); break;
-      case 2: LayoutRect(m_hrContact, bodyX, bodyY, stage.m_nShotBoxW[2], stage.m_nShotBoxH[2], 0); break;
-      case 3: LayoutRect(m_hrContact, bodyX, bodyY, 32, 32, 0); break;
+      case 1: LayoutHitRect(m_hrContact, bodyX, bodyY, stage.m_nCharaBox3W, stage.m_nCharaBox3H, 0); break;
+      case 2: LayoutHitRect(m_hrContact, bodyX, bodyY, stage.m_nShotBoxW[2], stage.m_nShotBoxH[2], 0); break;
+      case 3: LayoutHitRect(m_hrContact, bodyX, bodyY, 32, 32, 0); break;
       default: break;
     }
-    LayoutRect(m_hrShot, bodyX, bodyY, stage.m_nCharaBox3W, stage.m_nCharaBox3H, 0);
+    LayoutHitRect(m_hrShot, bodyX, bodyY, stage.m_nCharaBox3W, stage.m_nCharaBox3H, 0);
   }
   SetScale(m_CharaDef.m_cGiant, 1, 1);
   m_bActive = 0;
@@ -152,4 +145,74 @@ int cChara::MoveY() {
   OnMovedY();
   if (m_bFlying) return code == LIMIT_WORLD_EDGE || code == LIMIT_WORLD_BOTTOM ? MOVE_FLEW_OUT : code;
   return code == LIMIT_BELOW_STAGE || code == LIMIT_WORLD_BOTTOM ? MOVE_FELL : code;
+}
+
+void cChara::CopyConstruct(const cChara& source) {
+  Assign(source);
+  m_Item = source.m_Item;
+  m_bOnScreenOwn = source.m_bOnScreenOwn;
+  m_bActive = source.m_bActive;
+  m_nIconTimer = source.m_nIconTimer;
+  m_bIgnoreScreenX = source.m_bIgnoreScreenX;
+  m_bIgnoreScreenY = source.m_bIgnoreScreenY;
+  m_bActivated = source.m_bActivated;
+  m_bRemoved = source.m_bRemoved;
+}
+
+int cChara::Update(int dying) {
+  const cStageWorld& w = StageWorld();
+  if (OldScrollFollow()) {
+    m_dSpeedX = 0;
+    if (m_bFlying) m_dSpeedY = 0;
+  } else if (m_nScrollSync) {
+    m_dSpeedX = w.m_ScrollX.MovingSpeed();
+    if (m_bFlying) m_dSpeedY = w.m_ScrollY.MovingSpeed();
+  } else {
+    m_dSpeedX = 0;
+    if (m_bFlying) m_dSpeedY = 0;
+  }
+  BeginUpdate();
+  StartScheduledAnimes();
+  if (RunFlows(dying, 1)) return 1;
+  EndFlowFrame();
+  UpdateBaseAnime();
+  return m_nHp <= 0 ? 1 : 0;
+}
+
+void cChara::Jump(cFlowCmdRun* run) {
+  const cFlowCmd* cmd = run->m_lpCmd;
+  if (!cmd) return;
+  bool jump = false;
+  if (CharaJumpAtOnce()) {
+    if (!m_bAirborne && !m_bHeadHit && !m_bImpacted && m_nAirSteps == 0) {
+      run->m_bBegun = 1;
+      PlayCmdSound(this, *cmd, false);
+      jump = true;
+    }
+  } else if (!run->m_bBegun) {
+    const bool busy = CharaJumpAirSteps() ? m_nAirSteps != 0 : m_bJumping != 0;
+    if (m_bAirborne || m_bHeadHit || m_bImpacted || busy) {
+      // It waits to be able to jump, but not for ever.
+      if (run->m_nCallCount >= 4 * StageWorld().m_nSubSteps) {
+        m_bHeadHit = 0;
+        m_bImpacted = 0;
+        run->m_nRest = 0;
+      }
+      return;
+    }
+    run->m_bBegun = 1;
+    PlayCmdSound(this, *cmd, true);
+    jump = true;
+  }
+  if (jump) {
+    m_dSpeedY = run->m_dSpeed;
+    m_bJumping = 1;
+    m_bRiseEnded = 1;
+    m_bRiding = 0;
+  }
+  if (IsOnBlock()) {
+    m_bHeadHit = 0;
+    m_bImpacted = 0;
+    run->m_nRest = 0;
+  }
 }

@@ -16,8 +16,14 @@ enum : int { MOVE_LEFT_WORLD = 4, MOVE_FELL = 7, MOVE_FLEW_OUT = 8 };
 class cChara : public cCharaBase {
  public:
   cChara() = default;
-  cChara(const cChara&) = default;
-  cChara& operator=(const cChara&) = default;
+  cChara(const cChara& source) : cCharaBase() { CopyConstruct(source); }
+  cChara& operator=(const cChara& source) {
+    if (this != &source) CopyConstruct(source);
+    return *this;
+  }
+  // The base part (its flows pointed at this object's own definition), the carried item and the
+  // character's own state.
+  void CopyConstruct(const cChara& source);
 
   void ScaleHitRects(int factor) override;
   void UpdateHitRectsX() override;
@@ -27,6 +33,10 @@ class cChara : public cCharaBase {
   int OnMovedY() override { return LimitY(LIMIT_WORLD); }
   int MoveX() override;
   int MoveY() override;
+  // The sub-step's flows; 1 when the character must go (it died, or vanished).
+  int Update(int dying) override;
+  // The jump command's control: a character jumps at once when it can and has no hold phase.
+  void Jump(cFlowCmdRun* run) override;
 
   // The character of a definition at (x, y), the centre of its cell in world pixels: boxes from
   // the stage settings, scale, carried item (null: none), screen options, first animation, flows.
@@ -52,4 +62,7 @@ class cChara : public cCharaBase {
   std::int32_t m_nIconTimer = 0;
   std::int32_t m_bIgnoreScreenX = 0, m_bIgnoreScreenY = 0;
   std::int32_t m_bActivated = 0;
+  // Removed while a walk over the characters went on: the walks skip it and the list drops it
+  // when the outermost walk ends.
+  std::int32_t m_bRemoved = 0;
 };

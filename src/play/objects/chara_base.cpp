@@ -243,6 +243,23 @@ void cCharaBase::SetAnimeSet(int set, int forced) {
   m_AnimeSeq.m_nTick = 0;
 }
 
+void cCharaBase::BeginUpdate() {
+  cStageWorld& w = StageWorld();
+  w.m_lpCurChara = this;
+  w.m_bDeathCheck = 0;
+  m_bDecelX = m_bDecelY = 1;
+  m_bAnimeReq = 0;
+  m_nAnimeReqPri = 0;
+  if (m_nSettle > 0) --m_nSettle;
+}
+
+void cCharaBase::UpdateBaseAnime() {
+  if (m_bAnimeReq)
+    m_AnimeSeq.Change(m_nAnimeReq, 1);
+  else if (m_dWalkSpeed == 0 && m_dFlySpeed == 0)
+    m_AnimeSeq.Change(m_bFlying ? 2 : 0, 0);
+}
+
 cCharaBase* FindObjectByKey(int key) {
   for (cPlayer& p : vPlayer)
     if (p.m_nKey == key) return &p;

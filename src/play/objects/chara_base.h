@@ -235,6 +235,12 @@ class cCharaBase : public cCharaBaseFields {
   int RunFlows(int dying, int vanishEnds);
   // End of the object's update: flows marked for deletion removed, the IDs of ended flows released.
   void EndFlowFrame();
+  // The start of every update: this object's flows run now, no death check is pending, the moves
+  // brake unless a command says otherwise, no animation is asked for, and the settle time runs.
+  void BeginUpdate();
+  // The end of every update: the sequence a command asked for (forced), else standing when the
+  // object's own speeds are 0 (2 when flying).
+  void UpdateBaseAnime();
   // Conditions on the object's states (kind 5), yes/no states (kind 6) and distances (kind 7).
   int CheckStatusCond2(const cCond& cond);
   int CheckStatusCond3(const cCond& cond);
@@ -267,6 +273,34 @@ class cCharaBase : public cCharaBaseFields {
   void ClearImpactY();
   void DecayImpactX();
   void DecayImpactY();
+  // Invincibility in sub-steps: general after any damage, and per attacker after contact damage.
+  void StartInvincibleTime();
+  void AddInvincibleFrom(int attackerKey);
+  void TickInvincible();
+  bool IsInvincible() const { return m_nInvincible > 0; }
+  bool IsInvincibleTo(int attackerKey) const;
+  // The damage an attack of this power does: a power of 0 or below is given back (it heals); a
+  // defended attack does at least the minimum rule's damage but never more than its power.
+  int CalcDamage(int power) const;
+  // 1 when HP is 0 afterwards. Without force a loss leaves an invincible definition alone.
+  int AddHp(std::int64_t delta, int force, int gauge);
+  // 1 when the object has no SP at all.
+  int AddSp(std::int64_t delta, int gauge);
+  // The knock-back after resistance, at most 20 half blocks and never more than the impact given.
+  int CalcImpact(int impact) const;
+  void ApplyImpact(int impact, double dx, double dy, int& out);
+  void ApplyBodyImpact(const cCharaBase& attacker, int& out);
+  void ApplyShotImpact(const cShot& shot, int& out);
+  // One hit; 1 when HP reached 0. damage reports 0 for an invincible definition.
+  int TakeBodyDamage(const cCharaBase& attacker, int& damage, int& impact);
+  int TakeShotDamage(const cShot& shot, int& damage, int& impact);
+  void RaiseBodyHitTriggers(cCharaBase& attacker, int damage, int impact);
+  void RaiseShotHitTriggers(const cShot& shot, int damage, int impact);
+  // The live score grows by points and stays within 0..999999.
+  static void AddScore(std::int64_t points);
+  // Death flows, score, the carried item to the player, the death effect. 1 when the stage is
+  // ending: the object is then neither unlinked nor marked dead.
+  int Die();
 
   void RaiseTrigger(int trigger) { StartFlowsByTrigger(trigger, nullptr, 0); }
   // Starts every flow of the trigger kind whose rules, conditions and key conditions allow it; with
@@ -307,6 +341,9 @@ class cCharaBase : public cCharaBaseFields {
 
 // The overlay AdvanceAnime shows, or null for the base animation.
 const ANIMEOVERLAY* ChooseAnimeOverlay(const std::list<ANIMEOVERLAY>& overlays);
+// A hit rectangle of (w, h) in the 32-pixel cell, centred on the cell or standing on its bottom, as
+// offsets from the body box's corner (bodyX, bodyY); base and current alike.
+void LayoutHitRect(HITRECT& r, int bodyX, int bodyY, int w, int h, int bottom);
 
 // The player (vPlayer's elements in order), then the characters of lstChara; null when none.
 cCharaBase* FindObjectByKey(int key);

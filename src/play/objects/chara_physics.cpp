@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "play/objects/chara_base.h"
+#include "play/objects/object_standins.h"
 #include "play/world/map_block.h"
 #include "play/world/play_math.h"
 #include "play/world/rules.h"
@@ -113,6 +114,13 @@ void cCharaBase::ApplyImpactY() {
     }
   }
   m_dImpactYApplied = m_dImpactY;
+}
+
+void LayoutHitRect(HITRECT& r, int bodyX, int bodyY, int w, int h, int bottom) {
+  r.nX = r.nBaseX = 16 - (w >> 1) - bodyX;
+  r.nY = r.nBaseY = bottom ? 32 - bodyY - h : 16 - (h >> 1) - bodyY;
+  r.nW = r.nBaseW = w;
+  r.nH = r.nBaseH = h;
 }
 
 void cCharaBase::ClearImpactY() { m_dImpactY = m_dImpactYApplied = 0.0; }

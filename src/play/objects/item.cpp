@@ -1,7 +1,37 @@
 #include "play/objects/item.h"
 
+#include "gamedata/gamedata_state.h"
+#include "gamedata/stage_data.h"
+#include "play/objects/chara_base.h"
+#include "play/world/stage_world.h"
+
 void cItem::AnchorAfterScale(int newScale, int oldScale, int flag) {
   if (newScale == oldScale) return;
   m_dY -= static_cast<double>(newScale - oldScale) * (m_nBaseBoxH + m_nBaseBoxOffsetY);
+  LimitY(LIMIT_WORLD);
+}
+
+void cItem::Init(int key, const cItemDef& def, int carried) {
+  m_ItemDef = def;
+  if (m_ItemDef.m_nScale == 0) m_ItemDef.m_nScale = 1;
+  const cStageData& stage = recStageFile;
+  const int w = stage.m_nItemBoxW, h = stage.m_nItemBoxH;
+  Setup(key, 0, 0, 0, m_ItemDef.m_nGraphic, nullptr, 0, 16 - w / 2, 16 - h / 2, w, h, 32, 32, 0, 1, 0);
+  m_nScrollSync = 0;
+  m_nFA = m_nFB = 0;
+  m_bCarried = carried;
+  if (carried)
+    m_bAppear = 1;
+  else
+    SetScale(GiantScale(), 1, 1);
+  ExpandLoopCmds(m_ItemDef.m_vCmd);
+}
+
+void cItem::PlaceAtCell(int column, int row, int force) {
+  const cStageWorld& w = StageWorld();
+  m_dX = (column + w.m_ScrollX.m_nBorder) * 32 + m_nBaseBoxOffsetX + 0.5;
+  m_dY = (row + w.m_ScrollY.m_nBorder) * 32 + m_nBaseBoxOffsetY;
+  ReanchorForScale(GiantScale(), 1, force);
+  LimitX(LIMIT_WORLD);
   LimitY(LIMIT_WORLD);
 }

@@ -1,9 +1,10 @@
 // The commands that act on objects: flow operations (kind 16), warps (20), targets (21), statuses
-// (22, 23), vanishing (24), giving items (25), graphics and animations (26 to 28) and character
-// effects (30).
+// (22, 23), vanishing (24), giving items (25), graphics and animations (26 to 28), character
+// effects (30) and the sound an object makes (35).
 #pragma once
 
 class cCharaBase;
+class cFlowCmd;
 class cFlowCmdRun;
 
 void ExecFlowOp(cCharaBase* obj, cFlowCmdRun* run);
@@ -17,3 +18,12 @@ void ExecChangeGraphic(cCharaBase* obj, cFlowCmdRun* run);
 void ExecChangeAnimeSet(cCharaBase* obj, cFlowCmdRun* run);
 void ExecAnime(cCharaBase* obj, cFlowCmdRun* run);
 void ExecCharaEffect(cCharaBase* obj, cFlowCmdRun* run);
+void ExecSound(cCharaBase* obj, cFlowCmdRun* run);
+
+// The bodies, which the item commands run too: the graphic (kind 26), the base animation set (27)
+// and an animation overlay started or, with parameter 1, erased (28).
+void DoChangeGraphic(cCharaBase* obj, const cFlowCmd& cmd);
+void DoChangeAnimeSet(cCharaBase* obj, const cFlowCmd& cmd);
+void DoAnime(cCharaBase* obj, const cFlowCmd& cmd);
+// The sound of parameter 0, unless the command sounds only while its object is on screen.
+void DoSound(cCharaBase* obj, const cFlowCmd& cmd);

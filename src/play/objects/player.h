@@ -22,6 +22,9 @@ struct HITFRAME {
   std::int32_t nCycle = 0;
 };
 
+// The block effects that run for a number of sub-steps.
+enum : std::int32_t { BLOCKEFFECT_SPEED = 3, BLOCKEFFECT_PUSH_LEFT = 4, BLOCKEFFECT_PUSH_RIGHT = 5 };
+
 class cPlayer : public cCharaBase {
  public:
   cPlayer() = default;
@@ -32,6 +35,40 @@ class cPlayer : public cCharaBase {
   void Draw(DDSURFACEDATA* target, int noAdvance);
   // The 640 x 480 window of the stage's sight mask that centres its hole on the player.
   void DrawSightMask(DDSURFACEDATA* target);
+
+  void ScaleHitRects(int factor) override;
+  void UpdateHitRectsX() override;
+  void UpdateHitRectsY() override;
+  // The camera follows (unless the axis scrolls by itself), then the player is kept in the stage
+  // (walking) or the scroll range (flying).
+  int OnMovedX() override;
+  int OnMovedY() override;
+  int MoveX() override;
+  // 7 when a walking player fell out below the stage, else the step's code.
+  int MoveY() override;
+  // The sub-step's flows; 1 when the player died in them.
+  int Update(int dying) override;
+  // The jump command's hold-to-jump control, at most once a sub-step.
+  void Jump(cFlowCmdRun* run) override;
+
+  // At stage start: boxes from the stage's settings, the definition's fly kind, scale and facing,
+  // the jump ready, the definition's flows.
+  void Init(int key, const cCharaDef& def, double homeX, double homeY);
+  // Walking (0) or one of the flying kinds, with every box laid out again; scaleNow applies the
+  // giant scale to the current boxes, save keeps the position for a restore after a crush within
+  // the settle time.
+  void SetGraphicMode(int kind, int scaleNow, int save, int restore);
+  // The body box in the 32-pixel cell for the current flight.
+  void GetBodyLayout(int& x, int& y, int& w, int& h) const;
+  void BuildHitFrames();
+  void CalcScreenRect();
+  void SavePrevBlock() { m_lpPrevLandBlock = m_lpLandBlock; }
+  void SavePrevDir() { m_nPrevDir = m_nDir; }
+  // 1 while the settle time forgives a crush (the saved position is put back once); 0 when the
+  // player must die.
+  int RestoreSavedPos();
+  int IsNewContact(int key) const;
+  void EndContact(int key);
 
   cInputState* m_lpInput = nullptr;
   std::int32_t m_nJumpHold = 0;

@@ -6,6 +6,8 @@
 #include "play/flow/cmd_dispatch.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara_base.h"
+#include "play/objects/shot_fire.h"
+#include "play/world/stage_world.h"
 
 namespace {
 using MAKEFN = void (*)(cCharaBase*, cFlowCmdRun*, const cEdShot&);
@@ -20,9 +22,13 @@ void ActEveryTenth(cCharaBase* obj, cFlowCmdRun* run, MAKEFN make) {
     make(obj, run, *cmd->m_spShot);
   }
 }
+
+void FireShotHere(cCharaBase* obj, cFlowCmdRun* run, const cEdShot& shot) {
+  FireShot(StageWorld().m_lstShot, obj, run, shot);
+}
 }  // namespace
 
-void ExecShot(cCharaBase* obj, cFlowCmdRun* run) { ActEveryTenth(obj, run, FireShot); }
+void ExecShot(cCharaBase* obj, cFlowCmdRun* run) { ActEveryTenth(obj, run, FireShotHere); }
 
 void ExecSword(cCharaBase* obj, cFlowCmdRun* run) {
   const cFlowCmd* cmd = run->m_lpCmd;
@@ -38,9 +44,3 @@ void ExecSummonBlock(cCharaBase* obj, cFlowCmdRun* run) { ActEveryTenth(obj, run
 void ExecSummonChara(cCharaBase* obj, cFlowCmdRun* run) { ActEveryTenth(obj, run, SummonCharaByShot); }
 void ExecSummonItem(cCharaBase* obj, cFlowCmdRun* run) { ActEveryTenth(obj, run, SummonItemByShot); }
 
-// These make nothing: the commands take their time and sound.
-void FireShot(cCharaBase*, cFlowCmdRun*, const cEdShot&) {}
-void AddSword(cCharaBase*, cFlowCmdRun*, const cEdShot&) {}
-void SummonBlockByShot(cCharaBase*, cFlowCmdRun*, const cEdShot&) {}
-void SummonCharaByShot(cCharaBase*, cFlowCmdRun*, const cEdShot&) {}
-void SummonItemByShot(cCharaBase*, cFlowCmdRun*, const cEdShot&) {}

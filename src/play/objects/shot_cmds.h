@@ -13,9 +13,3 @@ void ExecSummonBlock(cCharaBase* obj, cFlowCmdRun* run);
 void ExecSummonChara(cCharaBase* obj, cFlowCmdRun* run);
 void ExecSummonItem(cCharaBase* obj, cFlowCmdRun* run);
 
-// What each of them makes.
-void FireShot(cCharaBase* obj, cFlowCmdRun* run, const cEdShot& shot);
-void AddSword(cCharaBase* obj, cFlowCmdRun* run, const cEdShot& shot);
-void SummonBlockByShot(cCharaBase* obj, cFlowCmdRun* run, const cEdShot& shot);
-void SummonCharaByShot(cCharaBase* obj, cFlowCmdRun* run, const cEdShot& shot);
-void SummonItemByShot(cCharaBase* obj, cFlowCmdRun* run, const cEdShot& shot);

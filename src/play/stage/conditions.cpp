@@ -2,9 +2,10 @@
 
 #include "app/checked.h"
 #include "gamedata/flow.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
 #include "play/flow/flow_run.h"
-#include "play/flow/status_cond.h"
+#include "play/objects/status_ops.h"
 #include "play/world/play_math.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"

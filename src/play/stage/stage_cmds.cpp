@@ -9,5 +9,4 @@ void ExecScrEffect(cCharaBase*, cFlowCmdRun*) {}
 void ExecPicture(cCharaBase*, cFlowCmdRun*) {}
 void ExecScreenColor(cCharaBase*, cFlowCmdRun*) {}
 void ExecBackground(cCharaBase*, cFlowCmdRun*) {}
-void ExecSound(cCharaBase*, cFlowCmdRun*) {}
 void ExecBgm(cCharaBase*, cFlowCmdRun*) {}

@@ -1,6 +1,5 @@
 // The commands that act on the stage: its end (kind 17), holding it (18), message windows (19),
-// effects (29, 31), pictures (32), the screen colour (33), backgrounds (34), sounds (35) and music
-// (36).
+// effects (29, 31), pictures (32), the screen colour (33), backgrounds (34) and music (36).
 #pragma once
 
 class cCharaBase;
@@ -14,5 +13,4 @@ void ExecScrEffect(cCharaBase* obj, cFlowCmdRun* run);
 void ExecPicture(cCharaBase* obj, cFlowCmdRun* run);
 void ExecScreenColor(cCharaBase* obj, cFlowCmdRun* run);
 void ExecBackground(cCharaBase* obj, cFlowCmdRun* run);
-void ExecSound(cCharaBase* obj, cFlowCmdRun* run);
 void ExecBgm(cCharaBase* obj, cFlowCmdRun* run);

@@ -84,7 +84,7 @@ void cStageScene::Draw(int full, int frozen, int timerSound, int hints) {
   DrawHitEffects(back, 1, frozen);
   DrawMessageWindows(frozen);
   RunScrEffect(frozen);
-  if (m_bShowStatusBar) DrawStatusBar();
+  if (m_World.m_bShowStatusBar) DrawStatusBar();
   DrawTimer(timerSound);
   if (hints) DrawHints();
   CycleSystemColors();
@@ -109,12 +109,14 @@ void cStageScene::DrawObjects(int layer, int frozen) {
     DDBeginBatch(1);
     RegisterCharaTextures();
   }
-  for (auto it = lstChara.begin(); it != lstChara.end();) {
-    if (!OnLayer(layer, it->m_CharaDef.m_cZ) || !DrawChara(*it, frozen)) {
-      ++it;
-      continue;
+  {
+    // A character whose dying picture ended leaves under the walk rule: the frame may be drawing
+    // from inside a walk over the list.
+    cCharaWalk walk;
+    for (cChara& c : lstChara) {
+      if (c.m_bRemoved || !OnLayer(layer, c.m_CharaDef.m_cZ)) continue;
+      if (DrawChara(c, frozen)) RemoveChara(c);
     }
-    it = EraseDrawnCharaStandIn(it);
   }
   if (batched) DDEndBatch();
 

@@ -71,6 +71,7 @@ cStageScene::cStageScene() {
              [this] { RetryPrompt(); }, [this] { GameOver(); }});
   lpStageScene = this;
   SetStageWorld(&m_World);
+  nStageBgm = 0;
 }
 
 cStageScene::~cStageScene() {
@@ -151,12 +152,13 @@ void cStageScene::NewStageReset() {
   recSave.m_nNextStartX = 0;
   recSave.m_nNextStartY = 0;
   recSave.m_nNextStartValue = 0;
-  ResetWorldForNewStageStandIn(m_World);
+  m_World.m_ScrollX.m_dPos = 0;
+  m_World.m_ScrollY.m_dPos = 0;
+  m_World.m_nTimer = 0;
   m_nStep = 0;
   m_nCaptionCount = 0;
   m_nCaptionCount2 = 0;
   m_bHoldButtons = 0;
-  m_nTimer = 0;
   m_bRegistered = 0;
   m_lstMsgWnd.clear();
   if (!playback) {
@@ -201,8 +203,6 @@ void cStageScene::FadeOut() {
   SceneMgr.nPrevScene = SCENE_PLAY;
   m_nState = -1;
 }
-
-void cStageScene::Setup(int restart, int newPlay) { StageSetupStandIn(*this, restart, newPlay); }
 
 void cStageScene::NextReplay(int manual, int step) { NextReplayStandIn(manual, step); }
 

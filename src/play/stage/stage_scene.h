@@ -45,6 +45,18 @@ inline constexpr int kResultValues = 5;
 inline constexpr int kCaptionFrames = 80;
 
 class cChara;
+class cCharaBase;
+class cPlayer;
+
+// What a character's moves ask for: its death, or its removal without one.
+struct CHARAMOVE {
+  bool bKill = false;
+  bool bErase = false;
+};
+
+// Which sub-steps of a frame of n run the character pass for `passes` passes a frame (0 or less:
+// every one; more than n: every one).
+std::vector<std::int32_t> CharaPassSchedule(int n, int passes);
 
 class cStageScene : public cScene {
  public:
@@ -68,6 +80,11 @@ class cStageScene : public cScene {
   // Each start and restart of the stage (restart: the stage ran already or a replay steps on; new
   // play: a fresh run).
   virtual void Setup(int restart, int newPlay);
+  // The stage's music: the number remembered as the current stage music and sent to the window
+  // thread with the stage's loop flag.
+  void PlayBgm(int number, int loop);
+  // Sub-step e of the play frame; 1 when the frame ends in it (not drawn).
+  int SubStep(int e);
   // The stage's picture in the back buffer. full 0 lets the pause menu hide the stage; frozen 1
   // stands every animation still; timerSound lets the timer warn; hints draws the bottom hint.
   virtual void Draw(int full, int frozen, int timerSound, int hints);
@@ -99,6 +116,10 @@ class cStageScene : public cScene {
 
   // The end of the player's death, once its dying animation has been drawn to the end.
   void CompletePlayerDeath();
+  // The player's base animation from its start (slot 2 when it flies, else 0).
+  void RestartPlayerAnime();
+  // The death consequences of an object: 0 go on, 1 the stage ended (state 4), 2 the player died.
+  int KillObject(cCharaBase& obj);
   // In states 2, 4 and 6: Space held opens the pause menu (1) when pausing is allowed.
   int TestPauseKey();
   // A life for a new try: 1 when one was taken or none is needed, 0 when none is left.
@@ -126,13 +147,39 @@ class cStageScene : public cScene {
   // closes.
   std::atomic<int> m_bCloseRequest{0};
   int m_nFps = 0;  // frames per second last measured by the tick
-  int m_nTimer = 0;
-  int m_bTimerStopped = 0;   // a stage without time limit: the timer neither counts nor shows
-  int m_bShowStatusBar = 0;  // the stage's status-bar setting, copied at every set-up
   cScreenColor m_ScreenColor;
+  std::int32_t m_nSeed = 0;  // the attempt's random seed
   cStageWorld m_World;
 
  private:
+  // Parts of the play frame; those returning int give 1 when the frame ends there.
+  int ReadPlayInput();
+  int CountClocks();
+  int RunBlockCharas();
+  int RunPlayer(cPlayer& player);
+  int RunCharas();
+  void RunShots(int e);
+  void RemoveOutsideObjects();
+  // A character whose update reported its death; 1 when the frame ends.
+  int CharaDiedInUpdate(cChara& chara);
+  // A character killed by its moves; 1 when the frame ends.
+  int KillMovedChara(cChara& chara);
+  // After a character's moves: killed, removed, or its impacts decay; 1 when the frame ends.
+  int SettleMovedChara(cChara& chara, const CHARAMOVE& moved);
+  // Sound 9 and the player's death; 1.
+  int PlayerDies();
+  // The stage ends: state 4; 1.
+  int StageEnds();
+  // A pass's result: 1 ends the stage, 2 kills the player, 0 goes on.
+  int PassResult(int result);
+  // The combat operations the frame calls.
+  int CheckDeaths();
+  int BlockCharaPass(cCharaBase& obj);
+  void CarryRider(cCharaBase& obj);
+  int CharaPass();
+  int ItemPass(cPlayer& player);
+  void EndStage();
+
   // Both pictures loads of Init; false (after the quit request) when a picture could not be made.
   bool LoadPictures();
   void DrawCursor();

@@ -11,46 +11,10 @@
 #include "gfx/surface_table.h"
 #include "platform/clock.h"
 #include "gfx/dd_present.h"
-#include "play/menu_cursor.h"
-#include "play/stage/replay_play.h"
-#include "play/stage/stage_pictures.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_state.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
-
-void StageSetupStandIn(cStageScene& scene, int restart, int newPlay) {
-  const int gameType = SceneMgr.nGameType;
-  if (gameType == 0 || gameType == 1) recSave.m_bInStage = 1;
-  recSave.m_nNextStage = 0;
-  recSave.m_strNextStageFile.clear();
-  if (restart) recStageFile.CopySettingsFrom(recStage);
-  BeginReplayAttempt(gameType == 4, plat::TickMs());
-  scene.m_nCaptionCount = 0;
-  scene.m_nCaptionCount2 = 0;
-  recSave.m_nScore = 0;
-  // Retries and deaths restore the variables from here.
-  recSave.SnapshotVariables();
-  for (cInputState& s : vecKeyState) s.Reset();
-  MenuCursor.Reset();
-  scene.ClearPictures();
-  scene.ClearWindowPictures();
-  if (recStageFile.m_bTimeLimit) {
-    scene.m_bTimerStopped = 0;
-    scene.m_nTimer = recStageFile.m_nTimeLimit;
-  } else {
-    scene.m_nTimer = 999;
-    scene.m_bTimerStopped = 1;
-  }
-  scene.m_bShowStatusBar = recStageFile.m_bShowStatus;
-  // After the player is placed: the mask's hole is the player's sight. A player who sees the whole
-  // screen needs no mask (a change of sight builds it then). A failure closes the program.
-  if (!vPlayer.empty() && vPlayer.front().m_CharaDef.m_cSightShape != 0)
-    BuildSightMask(&SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
-  if (recStageFile.m_nFps > 0) SceneMgr.nTargetFps = recStageFile.m_nFps;
-}
-
-void StagePlayFrameStandIn(cStageScene& scene) { scene.Draw(1, 0, 1, 1); }
 
 void StageEndWaitStandIn(cStageScene& scene) {
   scene.Draw(0, 1, 0, 1);
@@ -74,7 +38,6 @@ void DrawShotStandIn(cShot&, DDSURFACEDATA*, int) {}
 int ItemLayerStandIn(const cItem&) { return 0; }
 int ShotLayerStandIn(const cShot&) { return 0; }
 void DrawDistanceCondsStandIn(DDSURFACEDATA*) {}
-L<cChara>::iterator EraseDrawnCharaStandIn(L<cChara>::iterator it) { return EraseChara(it); }
 const MSGCHOICESTATE* MessageChoiceStandIn(cStageScene&) { return nullptr; }
 
 // The screen effect of the stage (fnScrEffect). Here every kind draws as kind 0 does: the picture
@@ -83,8 +46,8 @@ void cStageScene::RunScrEffect(int) {
   if (m_World.m_ScrEffect.m_nEffect == 0) return;
   DDSetVirtualBackBuffer(0);
 }
-void RestartPlayerAnimeStandIn(cStageWorld&) {}
-void ResetWorldForNewStageStandIn(cStageWorld&) {}
+
+void EndStageStandIn(cStageScene&) {}
 
 void NextReplayStandIn(int, int) { recSave.RestoreVariables(1, SceneMgr.nPlayMode, bDirectStart.load()); }
 

@@ -15,6 +15,7 @@
 #include "play/stage/stage_scene.h"
 #include "play/stage/stage_standins.h"
 #include "play/world/play_services.h"
+#include "play/world/play_state.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
@@ -60,20 +61,11 @@ void cStageScene::StartCaption() {
     }
   }
   if (showing) return;
-  RestartPlayerAnimeStandIn(m_World);
+  RestartPlayerAnime();
   m_nCaptionCount = 0;
   m_nCaptionCount2 = 0;
   m_nStep = 0;
   m_nState = STAGE_PLAY;
-}
-
-void cStageScene::Play() {
-  if (m_bCloseRequest.load()) {
-    plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
-    return;
-  }
-  if (TestPauseKey()) return;
-  StagePlayFrameStandIn(*this);
 }
 
 void cStageScene::EndWait() {
@@ -92,6 +84,12 @@ void cStageScene::GameOver() {
   }
   Draw(0, 1, 0, 1);
   if (recStageFile.m_bGameOverPicture) BlitCaption(248, 224, 144, 32, 0, 96);
+}
+
+void cStageScene::RestartPlayerAnime() {
+  if (vPlayer.empty()) return;
+  cPlayer& player = vPlayer.front();
+  player.m_AnimeSeq.Set(player.m_bFlying ? 2 : 0, 1);
 }
 
 void cStageScene::CompletePlayerDeath() {

@@ -89,8 +89,8 @@ void cStageScene::DrawStatusBar() {
 }
 
 void cStageScene::DrawTimer(int timerSound) {
-  if (m_bTimerStopped) return;
-  DDDrawNumber(&BackBuffer, 272, 24, 32, 32, &SurfaceTable[kCaptionSheet], 0, 160, 1, m_nTimer, 3, 0);
-  if (timerSound && m_nTimer > 0 && m_nTimer <= recStageFile.m_nTimeWarning && CountFrames(2, 0))
+  if (m_World.m_bTimerStopped) return;
+  DDDrawNumber(&BackBuffer, 272, 24, 32, 32, &SurfaceTable[kCaptionSheet], 0, 160, 1, m_World.m_nTimer, 3, 0);
+  if (timerSound && m_World.m_nTimer > 0 && m_World.m_nTimer <= recStageFile.m_nTimeWarning && CountFrames(2, 0))
     PlayServices().PlaySystemSound(14);
 }

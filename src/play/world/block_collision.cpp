@@ -274,6 +274,43 @@ int BlockHitYAgain(cCharaBase& obj) {
   return BlockHitCeiling(obj);
 }
 
+void ScreenEdgeX(cPlayer& p) {
+  const cScrollAxis& a = StageWorld().m_ScrollX;
+  if (!a.m_bAuto && !p.m_bFlying) return;
+  p.CalcScreenRect();
+  if (p.m_rcScreen.left + p.m_nBoxOffsetX < 0) {
+    p.m_bContactL = 1;
+    p.m_dPushL = 0;
+    p.m_dX = a.m_dPos;
+    p.OnMovedX();
+  } else if (p.m_rcScreen.right - p.m_nBoxOffsetX + 1 >= kViewWidth) {
+    p.m_bContactR = 1;
+    p.m_dPushR = 0;
+    p.m_dX = a.m_dPos + kViewWidth - p.m_nBoxW - 1;
+    p.OnMovedX();
+  }
+}
+
+int ScreenEdgeY(cPlayer& p) {
+  const cScrollAxis& a = StageWorld().m_ScrollY;
+  if (!a.m_bAuto && !p.m_bFlying) return PASS_GO_ON;
+  p.CalcScreenRect();
+  if (p.m_rcScreen.top + p.m_nBoxOffsetY < 0) {
+    p.m_bContactT = 1;
+    p.m_dPushT = 0;
+    p.m_dY = a.m_dPos;
+    p.OnMovedY();
+  } else if (p.m_rcScreen.bottom - p.m_nBoxOffsetY + 1 >= kViewHeight) {
+    p.m_bContactB = 1;
+    p.m_dPushB = 0;
+    p.m_dY = a.m_dPos + kViewHeight - p.m_nBoxH - 1;
+    p.OnMovedY();
+    // Walking, the player is crushed against the bottom of the view.
+    if (!p.m_bFlying) return PASS_DIES;
+  }
+  return PASS_GO_ON;
+}
+
 void StickToGround(cCharaBase& obj) {
   const cStageWorld& w = StageWorld();
   if (AltFall()) {

@@ -11,6 +11,7 @@
 
 class cCharaBase;
 class cChara;
+class cPlayer;
 
 // Tile index of the most significant tile on a vertical (x1 = x2) or horizontal (y1 = y2) edge,
 // probed at giant scale + 1 points; 0 for any other segment; -1 for a tile outside the map.
@@ -30,6 +31,11 @@ int BlockHitY(cCharaBase& obj);
 // The re-tests after the block-character pass.
 int BlockHitXAgain(cCharaBase& obj);
 int BlockHitYAgain(cCharaBase& obj);
+// The player kept inside the view on an axis that scrolls by itself, or while it flies: pushed
+// back from the edge it passed, with the contact of that side. The vertical one gives PASS_DIES
+// when a walking player is pushed out at the bottom.
+void ScreenEdgeX(cPlayer& player);
+int ScreenEdgeY(cPlayer& player);
 // When a block effect on the player ends: follow a floor that steps down.
 void StickToGround(cCharaBase& obj);
 // The box hits a block or a block character.

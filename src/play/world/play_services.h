@@ -2,6 +2,7 @@
 // Start-up installs the program's (cWindowPlayServices); tests install a recording fake.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 class IPlayServices {
@@ -16,11 +17,15 @@ class IPlayServices {
   virtual void PlayCursorSound(int dirWord, int mode) = 0;
   // A scene's music: number and flag as the scene knows them, slot 0-5 front end, 6 the stage.
   virtual void PlaySceneBgm(int number, std::uint8_t flag, int slot, int force) = 0;
+  // The stage's music n (0 stops the music), looping when loop is set.
+  virtual void PlayStageBgm(int number, int loop) = 0;
   // The save of the current (0) or previous (1) play, by the file dialog when fileDialog is set;
   // returns once the window thread is done with it.
   virtual void RequestReplaySave(int which, int fileDialog) = 0;
   // A replay chosen and loaded by the window thread: 1 when one was chosen.
   virtual int RequestLoadReplay() = 0;
+  // The clock reading a new attempt's seed is made from.
+  virtual std::uint32_t SeedClockMs() = 0;
 };
 
 void SetPlayServices(IPlayServices* services);
@@ -35,6 +40,13 @@ class cWindowPlayServices : public IPlayServices {
   void PlayDataSound(std::int16_t n) override;
   void PlayCursorSound(int dirWord, int mode) override;
   void PlaySceneBgm(int number, std::uint8_t flag, int slot, int force) override;
+  void PlayStageBgm(int number, int loop) override;
   void RequestReplaySave(int which, int fileDialog) override;
   int RequestLoadReplay() override;
+  // The clock; 0 once fixed, so that a scripted run seeds every attempt alike and plays the same.
+  std::uint32_t SeedClockMs() override;
+  void FixSeedClock() { m_bFixedSeed = 1; }
+
+ private:
+  int m_bFixedSeed = 0;
 };

@@ -35,6 +35,13 @@ DDSURFACEDATA* lpMarkSD = nullptr;
 DDSURFACEDATA* lpCellWorkSD = nullptr;
 DDSURFACEDATA* lpEffectWorkSD = nullptr;
 
+V<V<PARAMDESC>> vParamDesc;
+CMDPARAMGET fnCmdParamGet[kCmdKindCount] = {};
+CMDPARAMSET fnCmdParamSet[kCmdKindCount] = {};
+
+std::atomic<int> nStageBgm{0};
+std::atomic<int> nStageBgmLoop{1};
+
 int bReplayAutoSaved = 0;
 
 std::atomic<cStageScene*> lpStageScene{nullptr};
@@ -52,6 +59,16 @@ void RestoreCmdDispatch() {
 // The built-in tables are constants, ready before any unit's dynamic initialisation; the dispatch is
 // usable before the first reset.
 [[maybe_unused]] const bool gDispatchBuilt = (RestoreCmdDispatch(), true);
+
+int gCharaWalks = 0;
+
+void UnfileChara(cChara& c) {
+  const int side = c.m_CharaDef.m_cSide;
+  if (!HasStageWorld() || side < 0 || side >= kSideCount) return;
+  auto& list = StageWorld().m_vCharaBySide[static_cast<std::size_t>(side)];
+  auto found = std::find(list.begin(), list.end(), static_cast<cCharaBase*>(&c));
+  if (found != list.end()) list.erase(found);
+}
 }  // namespace
 
 void ResetPlayState() {
@@ -77,6 +94,11 @@ void ResetPlayState() {
   vecSwordSD.clear();
   vecEffectSD.clear();
   lpMarkSD = lpCellWorkSD = lpEffectWorkSD = nullptr;
+  vParamDesc.clear();
+  std::fill(std::begin(fnCmdParamGet), std::end(fnCmdParamGet), nullptr);
+  std::fill(std::begin(fnCmdParamSet), std::end(fnCmdParamSet), nullptr);
+  nStageBgm = 0;
+  nStageBgmLoop = 1;
   bReplayAutoSaved = 0;
   RestoreCmdDispatch();
 }
@@ -89,11 +111,30 @@ void MakePlayers(int n) {
 
 L<cChara>::iterator EraseChara(L<cChara>::iterator it) {
   it->UnlinkAll();
-  const int side = it->m_CharaDef.m_cSide;
-  if (HasStageWorld() && side >= 0 && side < kSideCount) {
-    auto& list = StageWorld().m_vCharaBySide[static_cast<std::size_t>(side)];
-    auto found = std::find(list.begin(), list.end(), static_cast<cCharaBase*>(&*it));
-    if (found != list.end()) list.erase(found);
-  }
+  UnfileChara(*it);
   return lstChara.erase(it);
 }
+
+void RemoveChara(cChara& chara) {
+  if (chara.m_bRemoved) return;
+  if (gCharaWalks > 0) {
+    chara.UnlinkAll();
+    UnfileChara(chara);
+    chara.m_bRemoved = 1;
+    return;
+  }
+  for (auto it = lstChara.begin(); it != lstChara.end(); ++it) {
+    if (&*it != &chara) continue;
+    EraseChara(it);
+    return;
+  }
+}
+
+cCharaWalk::cCharaWalk() { ++gCharaWalks; }
+
+cCharaWalk::~cCharaWalk() {
+  if (--gCharaWalks > 0) return;
+  for (auto it = lstChara.begin(); it != lstChara.end();) it = it->m_bRemoved ? lstChara.erase(it) : std::next(it);
+}
+
+bool IsCharaWalkRunning() { return gCharaWalks > 0; }

@@ -13,6 +13,7 @@
 #include "gfx/dd_types.h"
 #include "play/menu_cursor.h"
 #include "play/flow/cmd_dispatch.h"
+#include "play/flow/param_desc.h"
 #include "play/objects/chara.h"
 #include "play/objects/item.h"
 #include "play/objects/player.h"
@@ -66,6 +67,18 @@ extern DDSURFACEDATA* lpMarkSD;
 extern DDSURFACEDATA* lpCellWorkSD;
 extern DDSURFACEDATA* lpEffectWorkSD;
 
+// The commands' parameter descriptors indexed by kind (groups of kinds without descriptors are
+// empty), and each kind's reader and writer (null for the kinds without descriptors). Start-up builds
+// them (InitParamDesc); the reset leaves them empty, as before that.
+extern V<V<PARAMDESC>> vParamDesc;
+extern CMDPARAMGET fnCmdParamGet[kCmdKindCount];
+extern CMDPARAMSET fnCmdParamSet[kCmdKindCount];
+
+// The number of the stage music the stage last asked for (0 after the play scene is made), and the
+// loop flag the window thread plays it with (the stage's music request sets both).
+extern std::atomic<int> nStageBgm;
+extern std::atomic<int> nStageBgmLoop;
+
 // This attempt was saved automatically already; a new attempt clears it.
 extern int bReplayAutoSaved;
 
@@ -87,4 +100,20 @@ void ResetPlayState();
 void MakePlayers(int n);
 
 // Erases a character of lstChara: its links, its side-list entry, the object; the next position.
+// Only where no walk over the characters goes on.
 L<cChara>::iterator EraseChara(L<cChara>::iterator it);
+
+// Removes a character: its links and its side-list entry go at once; the list entry goes now, or,
+// while a walk over the characters goes on, when the outermost walk ends (walks skip it meanwhile).
+// Flows, deaths and drawing may remove characters while the play frame walks the list.
+void RemoveChara(cChara& chara);
+// A walk over lstChara: while one lives, no character leaves the list, so that no iterator of any
+// walk is lost.
+class cCharaWalk {
+ public:
+  cCharaWalk();
+  ~cCharaWalk();
+  cCharaWalk(const cCharaWalk&) = delete;
+  cCharaWalk& operator=(const cCharaWalk&) = delete;
+};
+bool IsCharaWalkRunning();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <vector>
 
@@ -88,6 +89,15 @@ class cStageWorld {
   std::int32_t m_nSubStepTotal = 0;
   std::vector<std::int32_t> m_vCharaPassStep;
   std::int32_t m_nFrameCount = 0;
+  // The stage timer (0..999; stopped on a stage without time limit), the frames played and the play
+  // time in hundredths of a second (at most 599999).
+  std::int32_t m_nTimer = 0;
+  std::int32_t m_bTimerStopped = 0;
+  std::int32_t m_nPlayFrames = 0;
+  std::int32_t m_nPlayTime = 0;
+  // Sub-steps before a block under the player gives its item again.
+  std::int32_t m_nBlockItemCooldown = 0;
+  std::int32_t m_bShowStatusBar = 0;
   std::vector<std::int32_t> m_vStageVar;
   std::vector<char> m_vPresence;
   std::int32_t m_nNextCharaKey = 0;
@@ -96,6 +106,8 @@ class cStageWorld {
   std::int32_t m_bRemoveCharaOut = 0;
   std::int32_t m_bRemoveBlockCharaOut = 0;
   std::int32_t m_bRemoveItemOut = 0;
+  // The cells a toggling block summon changed during the current command's shots; whoever fires a
+  // command's shots empties it first, so that each cell toggles once per command.
   std::vector<std::int32_t> m_vToggledTiles;
 
   // Blocks with appearance conditions ask this (tested on the first player); set to null, they do
@@ -104,6 +116,9 @@ class cStageWorld {
   // Raised triggers are recorded while this is set.
   std::int32_t m_bLogTriggers = 0;
   std::vector<TRIGGERLOG> m_vTriggerLog;
+  // Called after every sub-step of the play frame that ran to its end (checks look at the world
+  // between sub-steps); empty in the program.
+  std::function<void()> fnAfterSubStep;
 };
 
 // The presence group marks (m_vPresence): a group number outside the vector, which a data file

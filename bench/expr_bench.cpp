@@ -1,0 +1,91 @@
+// The code command's evaluator on typical texts, the longest text it takes and deep groups, and a
+// list of eight status conditions: the cost of one call each.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "app/message_box.h"
+#include "gamedata/cond.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/save_data.h"
+#include "play/objects/expr_eval.h"
+#include "play/objects/status_access.h"
+#include "play/stage/conditions.h"
+#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
+
+namespace {
+
+// A world with a player and a character that runs the code.
+struct BENCHSCENE {
+  BENCHSCENE() {
+    SetStageWorld(&world);
+    SetMessageBoxHost(&host);
+    ResetPlayState();
+    recSave.m_vCommonVar.assign(kCommonVarCount, 0);
+    MakePlayers(1);
+    vPlayer.front().Reset(nullptr, 0, 0, 0);
+    cCharaDef def;
+    def.m_nGraphic = 1;
+    lstChara.emplace_back();
+    me = &lstChara.back();
+    me->Init(1, def, nullptr, 400, 400, 0, nullptr);
+    world.m_lpFlowVal = flowVal;
+    // The warp places nothing here: the benchmark measures the evaluation.
+    SetStatusWarp([](cCharaBase*, cFlowCmd&, int) { return 1; });
+  }
+  ~BENCHSCENE() {
+    SetStatusWarp(nullptr);
+    ResetPlayState();
+    SetMessageBoxHost(nullptr);
+    SetStageWorld(nullptr);
+  }
+  cStageWorld world;
+  cScriptedMessageBoxHost host;
+  cChara* me = nullptr;
+  std::int32_t flowVal[2] = {};
+};
+
+void RunText(benchmark::State& state, const std::string& text) {
+  BENCHSCENE scene;
+  for (auto _ : state) benchmark::DoNotOptimize(RunCode(text, scene.me));
+}
+
+void BM_CodeArithmetic(benchmark::State& state) { RunText(state, "C5 = ( C1 + C2 * 3 ) / 2"); }
+void BM_CodeRandom(benchmark::State& state) { RunText(state, "fA = rand(1, 6)"); }
+void BM_CodePosition(benchmark::State& state) { RunText(state, "my.x_abs = pl.x_abs + 32"); }
+void BM_CodeNestedGroups(benchmark::State& state) {
+  RunText(state, "fA = " + std::string(20, '(') + "1 + 2" + std::string(20, ')'));
+}
+void BM_CodeLongestText(benchmark::State& state) {
+  std::string text = "fA = 1";
+  while (text.size() + 4 <= kMaxCodeBytes) text += " + 1";
+  text.resize(kMaxCodeBytes, ' ');
+  RunText(state, text);
+}
+
+void BM_StatusCondList(benchmark::State& state) {
+  BENCHSCENE scene;
+  std::vector<cCond> list;
+  for (int i = 0; i < 8; ++i) {
+    cCond c;
+    c.m_cKind = COND_STATUS;
+    c.m_cLeftObject = 0;
+    c.m_cLeftStatus = static_cast<std::int8_t>(i % 2 ? STATUS_HP : STATUS_POWER);
+    c.m_cCompare = 2;
+    c.m_cCalcMode = static_cast<std::int8_t>(i % 2);
+    c.m_nValue = 0;
+    list.push_back(c);
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(CheckCondList(list, 0, scene.me, scene.flowVal));
+}
+
+BENCHMARK(BM_CodeArithmetic);
+BENCHMARK(BM_CodeRandom);
+BENCHMARK(BM_CodePosition);
+BENCHMARK(BM_CodeNestedGroups);
+BENCHMARK(BM_CodeLongestText);
+BENCHMARK(BM_StatusCondList);
+
+}  // namespace

@@ -1,0 +1,115 @@
+// The play frame's object work without drawing: 300 characters, each running a straight move and a
+// wait, on a 200 x 60 stage, at 1 and 10 sub-steps a frame. The figure is the time per character
+// per sub-step (the "per_chara_substep" counter, in seconds).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "app/app_state.h"
+#include "app/input.h"
+#include "gamedata/database.h"
+#include "gamedata/flow.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/save_data.h"
+#include "gamedata/stage_data.h"
+#include "gamedata/system_data.h"
+#include "play/stage/stage_scene.h"
+#include "play/world/play_services.h"
+#include "play/world/play_state.h"
+#include "scene/scene_manager.h"
+#include "scene/scene_state.h"
+
+namespace {
+
+constexpr int kCharas = 300;
+constexpr int kWidth = 200, kHeight = 60;
+
+class cQuietPlayServices : public IPlayServices {
+ public:
+  void PlaySystemSound(int) override {}
+  void PlayDataSound(std::int16_t) override {}
+  void PlayCursorSound(int, int) override {}
+  void PlaySceneBgm(int, std::uint8_t, int, int) override {}
+  void PlayStageBgm(int, int) override {}
+  void RequestReplaySave(int, int) override {}
+  int RequestLoadReplay() override { return 0; }
+  std::uint32_t SeedClockMs() override { return 0; }
+};
+
+cFlowCmd Cmd(int kind, int tenths) {
+  cFlowCmd c;
+  c.m_cKind = static_cast<std::int8_t>(kind);
+  c.m_nTime = static_cast<std::int16_t>(tenths);
+  return c;
+}
+
+void BuildStage(int subSteps) {
+  recSystem = cSystemData();
+  recDatabase.Init();
+  ResetPlayState();
+  cStageData& s = recStageFile;
+  s.Init();
+  s.m_nWidth = kWidth;
+  s.m_nHeight = kHeight;
+  s.m_nViewExtraX = kWidth * 32;
+  s.m_nViewExtraY = kHeight * 32;
+  s.m_dGravity = 0.4;
+  s.m_nHitCheckLevel = subSteps;
+  // A floor, and walls at both ends.
+  for (int x = 0; x < kWidth; ++x) {
+    cBlockDef b;
+    b.m_nX = static_cast<std::int16_t>(x);
+    b.m_nY = kHeight - 1;
+    b.m_nGraphic = 1;
+    s.m_vPlacedBlock.push_back(b);
+  }
+  cCharaDef player;
+  player.m_nGraphic = 1;
+  player.m_cOperator = OPERATOR_PLAYER;
+  player.m_cSide = 0;
+  player.m_nX = 1;
+  player.m_nY = kHeight - 2;
+  s.m_vPlacedChara.push_back(player);
+  cFlowCmd move = Cmd(2, 10);
+  cEdMove m;
+  m.m_cDirection = 2;
+  m.m_bMirrorAngle = 0;
+  move.m_spMove = m;
+  cFlow flow;
+  flow.m_vCmd = {move, Cmd(1, 10)};
+  for (int i = 0; i < kCharas; ++i) {
+    cCharaDef c;
+    c.m_nGraphic = 2;
+    c.m_nPlaceExtra = -1;
+    c.m_nX = static_cast<std::int16_t>(4 + (i * 13) % (kWidth - 8));
+    c.m_nY = static_cast<std::int16_t>(kHeight - 2 - (i % 40));
+    c.m_vFlow = {flow};
+    s.m_vPlacedChara.push_back(c);
+  }
+  recStage.CopySettingsFrom(s);
+}
+
+void BM_PlaySubSteps(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  static cQuietPlayServices services;
+  SetPlayServices(&services);
+  vecKeyState.assign(1, cInputState());
+  SceneMgr.nGameType = 3;
+  BuildStage(n);
+  auto scene = std::make_unique<cStageScene>();
+  scene->Setup(0, 1);
+  for (auto _ : state) {
+    for (cChara& c : lstChara) c.ResetFlowTriggers();
+    for (int e = 1; e <= n; ++e) scene->SubStep(e);
+  }
+  state.counters["per_chara_substep"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCharas * n,
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["charas"] = static_cast<double>(lstChara.size());
+  scene.reset();
+  ResetPlayState();
+  SetPlayServices(nullptr);
+}
+
+BENCHMARK(BM_PlaySubSteps)->Arg(1)->Arg(10);
+
+}  // namespace

@@ -1,0 +1,224 @@
+// The player's set-up, its boxes and their display, the camera and the saved position.
+#include "play/objects/player.h"
+
+#include <algorithm>
+
+#include "app/app_state.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/stage_data.h"
+#include "play/world/play_math.h"
+#include "play/world/rules.h"
+#include "play/world/stage_world.h"
+
+namespace {
+
+// The camera on one axis: the box centred in the view, kept inside the scroll range.
+void Follow(cScrollAxis& axis, double position, int box) {
+  if (axis.m_bAuto) return;
+  const int half = axis.m_nView / 2;
+  axis.m_dPos = position - (half - (box >> 1));
+  if (axis.m_dPos < axis.m_nMin)
+    axis.m_dPos = axis.m_nMin;
+  else if (axis.m_nMax <= axis.m_dPos + axis.m_nView)
+    axis.m_dPos = axis.m_nMax - axis.m_nView;
+}
+
+// Palette entry of a displayed box's colour number.
+int FrameColour(int n) { return 0xD0 + 4 * n; }
+
+}  // namespace
+
+void cPlayer::Init(int key, const cCharaDef& def, double homeX, double homeY) {
+  cCharaDef copy = def;
+  if (copy.m_cGiant == 0) copy.m_cGiant = 1;
+  Reset(&copy, homeX, homeY, 0);
+  const cStageData& stage = recStageFile;
+  const int bottom = stage.m_nPlayerAlign;
+  const int w = stage.m_nPlayerWalkW, h = stage.m_nPlayerWalkH;
+  const int x = (32 - w) >> 1, y = bottom ? 32 - h : (32 - h) >> 1;
+  Setup(key, m_CharaDef.m_cOperator, m_CharaDef.m_cPlayerNo, m_CharaDef.m_cSide, m_CharaDef.m_nGraphic, nullptr, 0, x,
+        y, w, h, 32, 32, 1, 0, 0);
+  const std::size_t input = static_cast<std::size_t>(std::max<int>(0, m_CharaDef.m_cPlayerNo));
+  m_lpInput = input < vecKeyState.size() ? &vecKeyState[input] : vecKeyState.empty() ? nullptr : &vecKeyState[0];
+  SetGraphicMode(m_CharaDef.m_cFly, 0, 0, 0);
+  SetScale(GiantScale(), 1, 1);
+  m_nDir = m_nPrevDir = m_CharaDef.m_cStartDir;
+  m_bPosSaved = m_bRestorePending = m_bHeadHit = 0;
+  m_dSlip = 4.0 / StageWorld().m_dSubSteps;
+  m_nBlockEffect = 0;
+  m_dBlockEffect = 0.0;
+  m_nBlockEffectSteps = 0;
+  m_bJumpBlocked = 0;
+  m_nJumpHold = 0;
+  m_bJumpReady = 1;
+  BuildHitFrames();
+  m_lstContact.clear();
+  AddFlows(m_CharaDef.m_vFlow, 0, 0);
+}
+
+void cPlayer::GetBodyLayout(int& x, int& y, int& w, int& h) const {
+  const cStageData& stage = recStageFile;
+  int bottom;
+  if (m_bFlying) {
+    w = stage.m_nPlayerFlyW;
+    h = stage.m_nPlayerFlyH;
+    bottom = stage.m_nPlayerAlign2;
+  } else {
+    w = stage.m_nPlayerWalkW;
+    h = stage.m_nPlayerWalkH;
+    bottom = stage.m_nPlayerAlign;
+  }
+  x = (32 - w) >> 1;
+  y = bottom ? 32 - h : (32 - h) >> 1;
+}
+
+void cPlayer::SetGraphicMode(int kind, int scaleNow, int save, int restore) {
+  const bool flew = m_bFlying != 0;
+  const int previous = m_CharaDef.m_cFly;
+  m_CharaDef.m_cFly = static_cast<std::int8_t>(kind);
+  SetFlyKind(kind);
+  if (save) {
+    m_bPosSaved = 1;
+    m_dSavedX = m_dX;
+    m_dSavedY = m_dY;
+    m_dSavedRight = m_dRight;
+    m_dSavedBottom = m_dBottom;
+  }
+  if (kind != previous) {
+    m_nSettle = 2;
+    if (restore) m_bRestorePending = 1;
+  }
+  if (flew && !m_bFlying) m_dSpeedX = m_dSpeedY = m_dWalkSpeed = m_dFlySpeed = 0.0;
+  cStageWorld& w = StageWorld();
+  if (m_bFlying && !FlyKeepsGround()) {
+    m_bAirborne = 1;
+    m_nAirSteps = w.m_nAirStepLimit;
+  }
+  int bx, by, bw, bh;
+  GetBodyLayout(bx, by, bw, bh);
+  m_nBaseBoxOffsetX = m_nBoxOffsetX = bx;
+  m_nBaseBoxOffsetY = m_nBoxOffsetY = by;
+  m_nBaseBoxW = m_nBoxW = bw;
+  m_nBaseBoxH = m_nBoxH = bh;
+  m_nBaseCellW = m_nCellW = 32;
+  m_nBaseCellH = m_nCellH = 32;
+  const cStageData& stage = recStageFile;
+  switch (m_CharaDef.m_cHitBox) {
+    case 0:
+      if (m_bFlying)
+        LayoutHitRect(m_hrContact, bx, by, stage.m_nPlayerHitFlyW, stage.m_nPlayerHitFlyH, stage.m_nPlayerOpt2);
+      else
+        LayoutHitRect(m_hrContact, bx, by, stage.m_nPlayerHitW, stage.m_nPlayerHitH, stage.m_nPlayerOpt1);
+      break;
+    case 1: LayoutHitRect(m_hrContact, bx, by, stage.m_nPlayerHit2W, stage.m_nPlayerHit2H, 0); break;
+    case 2: LayoutHitRect(m_hrContact, bx, by, stage.m_nShotBoxW[0], stage.m_nShotBoxH[0], 0); break;
+    case 3: LayoutHitRect(m_hrContact, bx, by, 32, 32, 0); break;
+    default: break;
+  }
+  LayoutHitRect(m_hrShot, bx, by, stage.m_nPlayerHit2W, stage.m_nPlayerHit2H, 0);
+  LayoutHitRect(m_hrPickup, bx, by, stage.m_nPlayerPickW, stage.m_nPlayerPickH, 0);
+  if (scaleNow) {
+    const int g = GiantScale();
+    m_nBoxW *= g;
+    m_nBoxH *= g;
+    m_nBoxOffsetX *= g;
+    m_nBoxOffsetY *= g;
+    m_nCellW *= g;
+    m_nCellH *= g;
+    for (HITRECT* r : {&m_hrContact, &m_hrShot, &m_hrPickup}) {
+      r->nX *= g;
+      r->nY *= g;
+      r->nW *= g;
+      r->nH *= g;
+    }
+  }
+  BuildHitFrames();
+}
+
+void cPlayer::BuildHitFrames() {
+  const cStageData& stage = recStageFile;
+  // The stage file keeps the display settings in the order body, contact, pick-up, shot.
+  const auto frame = [&](int kind, int setting, int w, int h) {
+    HITFRAME f;
+    f.nKind = kind;
+    f.nMode = stage.m_nFrameShow[setting];
+    f.nColour = FrameColour(stage.m_nFrameColor[setting]);
+    f.w = w;
+    f.h = h;
+    return f;
+  };
+  m_vHitFrame.clear();
+  m_vHitFrame.push_back(frame(0, 0, m_nBoxW, m_nBoxH));
+  m_vHitFrame.push_back(frame(2, 2, m_hrPickup.nW, m_hrPickup.nH));
+  m_vHitFrame.push_back(frame(1, 1, m_hrContact.nW, m_hrContact.nH));
+  m_vHitFrame.push_back(frame(3, 3, m_hrShot.nW, m_hrShot.nH));
+  std::stable_sort(m_vHitFrame.begin(), m_vHitFrame.end(), [](const HITFRAME& a, const HITFRAME& b) {
+    return static_cast<long long>(a.w) * a.h > static_cast<long long>(b.w) * b.h;
+  });
+}
+
+void cPlayer::ScaleHitRects(int factor) {
+  for (HITRECT* r : {&m_hrContact, &m_hrShot, &m_hrPickup}) {
+    r->nX = r->nBaseX * factor;
+    r->nY = r->nBaseY * factor;
+    r->nW = r->nBaseW * factor;
+    r->nH = r->nBaseH * factor;
+  }
+  OnMovedX();
+  OnMovedY();
+}
+
+void cPlayer::UpdateHitRectsX() {
+  const int x = TruncToInt(m_dX);
+  for (HITRECT* r : {&m_hrContact, &m_hrShot, &m_hrPickup}) {
+    r->rc.left = static_cast<double>(x) + r->nX;
+    r->rc.right = r->rc.left + r->nW - 1;
+  }
+}
+
+void cPlayer::UpdateHitRectsY() {
+  const int y = TruncToInt(m_dY);
+  for (HITRECT* r : {&m_hrContact, &m_hrShot, &m_hrPickup}) {
+    r->rc.top = static_cast<double>(y) + r->nY;
+    r->rc.bottom = r->rc.top + r->nH - 1;
+  }
+}
+
+void cPlayer::CalcScreenRect() {
+  const cStageWorld& w = StageWorld();
+  const double sx = w.m_ScrollX.m_dPos, sy = w.m_ScrollY.m_dPos;
+  m_rcScreen.left = w.m_ScrollX.m_bAuto ? TruncToInt(m_dX) - TruncToInt(sx) - m_nBoxOffsetX
+                                        : TruncToInt(m_dX - sx - m_nBoxOffsetX);
+  m_rcScreen.right = m_rcScreen.left + m_nCellW - 1;
+  m_rcScreen.top = w.m_ScrollY.m_bAuto ? TruncToInt(m_dY) - TruncToInt(sy) - m_nBoxOffsetY
+                                       : TruncToInt(m_dY - sy - m_nBoxOffsetY);
+  m_rcScreen.bottom = m_rcScreen.top + m_nCellH - 1;
+}
+
+int cPlayer::OnMovedX() {
+  Follow(StageWorld().m_ScrollX, m_dX, m_nBoxW);
+  return LimitX(m_bFlying ? LIMIT_SCROLL : LIMIT_STAGE);
+}
+
+int cPlayer::OnMovedY() {
+  Follow(StageWorld().m_ScrollY, m_dY, m_nBoxH);
+  return LimitY(m_bFlying ? LIMIT_SCROLL : LIMIT_STAGE);
+}
+
+int cPlayer::RestoreSavedPos() {
+  if (m_nSettle <= 0) return 0;
+  if (m_bRestorePending && m_bPosSaved) {
+    m_bRestorePending = 0;
+    m_dX = m_dSavedX;
+    m_dY = m_dSavedY;
+    m_dRight = m_dSavedRight;
+    m_dBottom = m_dSavedBottom;
+  }
+  return 1;
+}
+
+int cPlayer::IsNewContact(int key) const {
+  return std::find(m_lstContact.begin(), m_lstContact.end(), key) == m_lstContact.end() ? 1 : 0;
+}
+
+void cPlayer::EndContact(int key) { m_lstContact.remove(key); }

@@ -1,0 +1,218 @@
+// The play frame (state 2 of the play scene): the close request, the pause and replay keys, the
+// input read or played back, the clocks, the per-frame flow reset, the sub-steps and the drawing.
+// The order is part of the game: a replay (seed, input words, choices) plays back the same only
+// with exactly this order.
+#include <algorithm>
+#include <cstdint>
+
+#include "app/app_state.h"
+#include "app/input.h"
+#include "app/timing.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/replay_data.h"
+#include "gamedata/system_data.h"
+#include "platform/messages.h"
+#include "play/objects/player.h"
+#include "play/stage/block_effects.h"
+#include "play/stage/combat_standins.h"
+#include "play/stage/replay_play.h"
+#include "play/stage/stage_scene.h"
+#include "play/stage/stage_standins.h"
+#include "play/world/play_math.h"
+#include "play/world/play_services.h"
+#include "play/world/play_state.h"
+#include "scene/scene_manager.h"
+#include "scene/scene_state.h"
+
+namespace {
+
+constexpr int kMaxPlayTime = 599999;
+constexpr int kMaxTimer = 999;
+constexpr int kPlayerDeathSound = 9;
+
+cPlayer* FirstPlayer() { return vPlayer.empty() ? nullptr : &vPlayer.front(); }
+
+}  // namespace
+
+void cStageScene::Play() {
+  // 1.
+  if (m_bCloseRequest.load()) {
+    plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
+    return;
+  }
+  // 2, 3.
+  if (TestPauseKey()) return;
+  if (CheckReplaySaveKeys()) return;
+  // 4.
+  ++m_World.m_nFrameCount;
+  // 5-7.
+  if (ReadPlayInput()) return;
+  if (CountClocks()) return;
+  // 8. Every flow may start once more in this frame; the screen pins hold for one frame.
+  if (cPlayer* player = FirstPlayer()) {
+    player->ResetFlowTriggers();
+    player->m_bFixScreenX = player->m_bFixScreenY = 0;
+  }
+  for (cChara& c : lstChara) {
+    if (!c.m_bDead) c.ResetFlowTriggers();
+    c.m_bFixScreenX = c.m_bFixScreenY = 0;
+  }
+  // 9.
+  for (int e = 1; e <= m_World.m_nSubSteps; ++e)
+    if (SubStep(e)) return;
+  // 10.
+  Draw(1, 0, 1, 1);
+}
+
+int cStageScene::ReadPlayInput() {
+  cInputState& input = vecKeyState.At(0);
+  if (SceneMgr.nGameType != 4) {
+    if (input.m_wButton == 0)
+      m_bHoldButtons = 0;
+    else if (m_bHoldButtons)
+      input.m_wButton = 0;
+    input.RecordHistory();
+    input.UpdateEdgeLists();
+    if (recSystem.m_bReplayRecord) {
+      const std::uint16_t words[2] = {input.m_wDir, input.m_wButton};
+      recReplay.RecordFrame(words);
+    }
+    return 0;
+  }
+  // Playback: the recorded words whatever is held.
+  input.m_wDir = input.m_wButton = 0;
+  std::uint16_t words[2] = {0, 0};
+  if (recReplay.PlayFrame(words)) {
+    NextReplay(0, 0);
+    Setup(1, 1);
+    m_nState = STAGE_CAPTION;
+    return 1;
+  }
+  input.m_wDir = words[0];
+  input.m_wButton = words[1];
+  input.m_nDirCode = cInputState::GetDirection(input.m_wDir);
+  input.RecordHistory();
+  input.UpdateEdgeLists();
+  return 0;
+}
+
+int cStageScene::CountClocks() {
+  cStageWorld& w = m_World;
+  if (w.m_nPlayTime < kMaxPlayTime) {
+    ++w.m_nPlayFrames;
+    w.m_nPlayTime =
+        static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{w.m_nPlayFrames} * 100 / 60, kMaxPlayTime));
+  }
+  if (w.m_bTimerStopped || !CountFrames(1, 60)) return 0;
+  --w.m_nTimer;
+  if (w.m_nTimer > kMaxTimer) w.m_nTimer = kMaxTimer;
+  if (w.m_nTimer > 0) return 0;
+  w.m_nTimer = 0;
+  cPlayer* player = FirstPlayer();
+  // Time up kills the player once; a dead player's frames go on.
+  if (!player || player->m_bDead) return 0;
+  PlayServices().PlaySystemSound(kPlayerDeathSound);
+  if (player->Die() == 1) {
+    EndStage();
+    m_nState = STAGE_ENDWAIT;
+  }
+  return 1;
+}
+
+int cStageScene::SubStep(int e) {
+  cStageWorld& w = m_World;
+  cPlayer* player = FirstPlayer();
+  const auto playerAlive = [player] { return !player || !player->m_bDead; };
+  // 1, 2.
+  w.m_nSubStep = e;
+  ++w.m_nSubStepTotal;
+  UpdateAppearance(w);
+  // 3. Lives run out only while the player lives.
+  if (playerAlive()) {
+    {
+      cCharaWalk walk;
+      for (cChara& c : lstChara) {
+        if (c.m_bRemoved || c.m_bDead || c.m_nLife == kUnlimitedLife) continue;
+        if (--c.m_nLife < 0) RemoveChara(c);
+      }
+    }
+    for (auto it = lstItem.begin(); it != lstItem.end();) {
+      if (it->m_nLife != kUnlimitedLife && --it->m_nLife < 0)
+        it = lstItem.erase(it);
+      else
+        ++it;
+    }
+  }
+  // 4, 5.
+  for (cChara& c : lstChara) {
+    if (c.m_bRemoved) continue;
+    c.TickInvincible();
+    c.ClearContacts();
+    c.SavePrevPos();
+    if (!recSystem.FixedScreenRect()) c.UpdateScreenRect();
+  }
+  if (player) {
+    player->TickInvincible();
+    player->ClearContacts();
+    player->SavePrevPos();
+    player->SavePrevDir();
+    player->SavePrevBlock();
+  }
+  // 6.
+  w.m_ScrollX.Step();
+  w.m_ScrollY.Step();
+  // 7-9.
+  if (playerAlive() && RunBlockCharas()) return 1;
+  if (player && !player->m_bDead && RunPlayer(*player)) return 1;
+  if (playerAlive() && RunCharas()) return 1;
+  // 10, 11.
+  RunShots(e);
+  if (e == 1 && playerAlive()) RemoveOutsideObjects();
+  // 12, 13.
+  if (player && !player->m_bDead) {
+    if (const int r = PassResult(RunBlockTriggers(*player))) return r;
+    if (const int r = PassResult(CharaPass())) return r;
+  }
+  if (player && !player->m_bDead) {
+    if (const int r = PassResult(ItemPass(*player))) return r;
+  }
+  if (w.fnAfterSubStep) w.fnAfterSubStep();
+  return 0;
+}
+
+int cStageScene::PassResult(int result) {
+  if (result == PASS_STAGE_END) return StageEnds();
+  if (result == PASS_DIES) return PlayerDies();
+  return 0;
+}
+
+int cStageScene::PlayerDies() {
+  PlayServices().PlaySystemSound(kPlayerDeathSound);
+  cPlayer* player = FirstPlayer();
+  if (player && player->Die() == 1) StageEnds();
+  return 1;
+}
+
+int cStageScene::StageEnds() {
+  EndStage();
+  m_nState = STAGE_ENDWAIT;
+  return 1;
+}
+
+int cStageScene::KillObject(cCharaBase& obj) {
+  const int r = KillObjectStandIn(obj);
+  if (r == PASS_STAGE_END) {
+    StageEnds();
+  } else if (r == PASS_DIES) {
+    PlayServices().PlaySystemSound(kPlayerDeathSound);
+    cPlayer* player = FirstPlayer();
+    if (player && player->Die() == 1) StageEnds();
+  }
+  return r;
+}
+int cStageScene::CheckDeaths() { return CheckDeathsStandIn(); }
+int cStageScene::BlockCharaPass(cCharaBase& obj) { return BlockCharaPassStandIn(obj); }
+void cStageScene::CarryRider(cCharaBase& obj) { CarryRiderStandIn(obj); }
+int cStageScene::CharaPass() { return CharaPassStandIn(); }
+int cStageScene::ItemPass(cPlayer& player) { return ItemPassStandIn(player); }
+void cStageScene::EndStage() { EndStageStandIn(*this); }

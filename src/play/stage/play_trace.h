@@ -1,0 +1,42 @@
+// What stage play adds to the per-frame trace and digest: the play scene's frame and state, the
+// player and every character (key, position, speeds, HP), the object counts, and the sounds and
+// music asked for since the last traced frame. The trace line gains "objects" and "sounds".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "play/world/play_services.h"
+#include "scene/frame_trace.h"
+
+class cStateDigest;
+
+// The play services of the program with every sound and music request noted for the trace; the rest
+// passes straight through.
+class cTracedPlayServices : public IPlayServices {
+ public:
+  explicit cTracedPlayServices(IPlayServices& inner) : m_Inner(inner) {}
+  void PlaySystemSound(int n) override;
+  void PlayDataSound(std::int16_t n) override;
+  void PlayCursorSound(int dirWord, int mode) override { m_Inner.PlayCursorSound(dirWord, mode); }
+  void PlaySceneBgm(int number, std::uint8_t flag, int slot, int force) override;
+  void PlayStageBgm(int number, int loop) override;
+  void RequestReplaySave(int which, int fileDialog) override { m_Inner.RequestReplaySave(which, fileDialog); }
+  int RequestLoadReplay() override { return m_Inner.RequestLoadReplay(); }
+  std::uint32_t SeedClockMs() override { return m_Inner.SeedClockMs(); }
+
+ private:
+  IPlayServices& m_Inner;
+};
+
+// The requests noted since the last traced frame, each as "s<n>" (system sound), "d<n>" (data
+// sound) or "m<n>" (music); the trace hooks empty the list after each frame.
+std::vector<std::string>& TracedSounds();
+
+// Stage play's part of every frame's digest; nothing while no play scene is current.
+void FeedStagePlayDigest(cStateDigest& digest);
+// `,"objects":[...]` and `,"sounds":[...]` for the trace line; nothing while no play scene is current.
+void AppendStagePlayKeys(std::string& line);
+// Both hooks, for SetFrameTracePlay.
+FRAMETRACEPLAY StagePlayTrace();

@@ -1,0 +1,269 @@
+// The set-up of every start and restart of a stage: the world built from the stage record, the
+// player and the placed characters and items, the attempt's seed and replay, the music, the clocks,
+// and the characters' first triggers.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/report.h"
+#include "app/timing.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/replay_data.h"
+#include "gamedata/save_data.h"
+#include "gamedata/stage_data.h"
+#include "gamedata/stage_loader.h"
+#include "gamedata/system_data.h"
+#include "gfx/dd_device.h"
+#include "gfx/dd_present.h"
+#include "gfx/dd_surface.h"
+#include "gfx/gfx_state.h"
+#include "gfx/surface_table.h"
+#include "platform/messages.h"
+#include "play/menu_cursor.h"
+#include "play/objects/item.h"
+#include "play/objects/player.h"
+#include "play/objects/shot.h"
+#include "play/stage/effect_obj.h"
+#include "play/stage/picture_obj.h"
+#include "play/stage/block_effects.h"
+#include "play/stage/message_wnd.h"
+#include "play/stage/replay_play.h"
+#include "play/stage/spawning.h"
+#include "play/stage/stage_pictures.h"
+#include "play/stage/stage_scene.h"
+#include "play/world/map_block.h"
+#include "play/world/play_math.h"
+#include "play/world/play_services.h"
+#include "play/world/play_state.h"
+#include "play/world/stage_geometry.h"
+#include "scene/scene_manager.h"
+#include "scene/scene_state.h"
+
+namespace {
+
+// "メモリ不足により、ステージの初期設定に失敗しました！"
+constexpr const char* kSetupNoMemoryText =
+    "\x83\x81\x83\x82\x83\x8A\x95\x73\x91\xAB\x82\xC9\x82\xE6\x82\xE8\x81" "A\x83X\x83" "e\x81[\x83W\x82\xCC\x8F"
+    "\x89\x8A\xFA\x90\xDD\x92\xE8\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I";
+constexpr int kBeforeStartTrigger = 25;
+constexpr int kNoTimeLimit = 999;
+
+void QuitWithClose() {
+  bQuit = 1;
+  plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
+}
+
+}  // namespace
+
+std::vector<std::int32_t> CharaPassSchedule(int n, int passes) {
+  std::vector<std::int32_t> schedule(static_cast<std::size_t>(std::max(n, 0)), 0);
+  if (n <= 0) return schedule;
+  // A negative count means none and more than one a sub-step means every one: the passes land on
+  // the same sub-steps, and the count can no longer keep the loop from ending.
+  const int k = std::clamp(passes, 0, n);
+  if (k == 0) {
+    std::fill(schedule.begin(), schedule.end(), 1);
+    return schedule;
+  }
+  const double step = static_cast<double>(n) / k;
+  double p = 0.0;
+  int done = 0;
+  do {
+    schedule[static_cast<std::size_t>(static_cast<int>(p))] = 1;
+    p += step;
+    ++done;
+  } while (static_cast<int>(p) < n);
+  if (done < k) schedule.back() = 1;
+  return schedule;
+}
+
+void cStageScene::PlayBgm(int number, int loop) {
+  nStageBgm = number;
+  PlayServices().PlayStageBgm(number, loop);
+}
+
+void cStageScene::Setup(int restart, int newPlay) {
+  cStageWorld& w = m_World;
+  const int gameType = SceneMgr.nGameType;
+  const bool playback = gameType == 4;
+  // 1. Nothing of the last attempt is left.
+  w.m_lstShot.clear();
+  w.m_vShotBySide.assign(kSideCount, {});
+  w.m_vCharaBySide.assign(kSideCount, {});
+  lstChara.clear();
+  lstItem.clear();
+  // 2.
+  if (gameType == 0 || gameType == 1) recSave.m_bInStage = 1;
+  recSave.m_nNextStage = 0;
+  recSave.m_strNextStageFile.clear();
+  // 3. The stage as loaded; a replay step loads the replay again.
+  if (restart) {
+    if (playback) {
+      cStageData settings;
+      if (!recReplay.LoadFile(recStageFile.m_strPath, recStageFile, settings, recSave)) {
+        QuitWithClose();
+        return;
+      }
+    }
+    recStageFile.CopySettingsFrom(recStage);
+    if (!playback && !recSystem.KeepPlayerChangesOnRestart()) {
+      const int player = recStageFile.FindPlayerChara();
+      if (player >= 0) recStageFile.m_vPlacedChara.At(player) = recPlayerDef;
+    }
+  }
+  // 4. The attempt's seed.
+  m_nSeed = static_cast<std::int32_t>(BeginReplayAttempt(playback, PlayServices().SeedClockMs()));
+  // 5.
+  const int playerIndex = recStageFile.FindPlayerChara();
+  if (recStageFile.m_bCarryIn && playerIndex >= 0) recSave.ApplyCarryOver(0, recStageFile.m_vPlacedChara.At(playerIndex));
+  // 6. The stage's music.
+  const int bgm = recStageFile.m_nBgm;
+  const int current = nStageBgm.load();
+  bool request;
+  if (playback)
+    request = true;
+  else if (newPlay)
+    request = !(recStageFile.m_bBgmContinue && current == bgm) || bgm == 0;
+  else
+    request = current != bgm;
+  if (request) PlayBgm(bgm, recStageFile.m_bBgmLoop);
+  // 7.
+  SceneMgr.nLastBgm = 0;
+  w.m_nNextCharaKey = w.m_nNextItemKey = w.m_nNextShotKey = 0;
+  // 8, 9. Sub-step units, scroll axes and the block map.
+  if (!SetupStageGeometry(w, recStageFile, vecMapBlock)) {
+    // 25.
+    ErrorBox(kSetupNoMemoryText);
+    QuitWithClose();
+    return;
+  }
+  // 10. The player.
+  MakePlayers(1);
+  cPlayer& player = vPlayer.front();
+  cCharaDef playerDef = playerIndex >= 0 ? recStageFile.m_vPlacedChara.At(playerIndex) : cCharaDef();
+  if (playerIndex < 0) playerDef.m_cOperator = OPERATOR_PLAYER;
+  if (recSave.m_bNextStartPos) {
+    playerDef.m_nX = static_cast<std::int16_t>(recSave.m_nNextStartX);
+    playerDef.m_nY = static_cast<std::int16_t>(recSave.m_nNextStartY);
+    playerDef.m_cStartDir = static_cast<std::int8_t>(recSave.m_nNextStartValue);
+  }
+  const double homeX = ((playerDef.m_nX + kBorderCells) * kCellPixels) | 16;
+  const double homeY = ((playerDef.m_nY + kBorderCells) * kCellPixels) | 16;
+  // The player takes the first character key, so that every object's key differs.
+  player.Init(w.m_nNextCharaKey++, playerDef, homeX, homeY);
+  player.PlaceAtCell(playerDef.m_nX, playerDef.m_nY, 1);
+  const double dx = playerDef.GetCloneOffsetX(0, playerDef.m_cStartDir);
+  const double dy = playerDef.GetCloneOffsetY(0, playerDef.m_cStartDir);
+  player.m_dX += dx;
+  player.m_dRight += dx;
+  player.m_dY += dy;
+  player.m_dBottom += dy;
+  if (recStageFile.m_bCarryIn && recSave.m_bCarryOver) recSave.GetCarryOverValues(0, &player.m_nHp, &player.m_nSp);
+  player.m_AnimeSeq.Set(player.m_bFlying ? 2 : 0, 1);
+  // 11.
+  CentreView(w, player.m_dX, player.m_dY, player.m_nCellW, player.m_nCellH);
+  player.CalcScreenRect();
+  // The mask's hole is the player's sight. A player who sees the whole screen needs no mask (a
+  // change of sight builds it then). A failure closes the program.
+  if (player.m_CharaDef.m_cSightShape != 0)
+    BuildSightMask(&SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
+  // 12.
+  w.m_vStageVar.assign(kStageVars, 0);
+  // 13. The placed characters (the player's definition is the player), each with the item it
+  // carries.
+  std::vector<char> carried(recStageFile.m_vPlacedItem.size(), 0);
+  for (std::size_t i = 0; i < recStageFile.m_vPlacedChara.size(); ++i) {
+    if (static_cast<int>(i) == playerIndex) continue;
+    const cCharaDef& def = recStageFile.m_vPlacedChara[i];
+    if (def.m_cExtraFlag != 1) continue;
+    cItem item;
+    const cItem* carry = nullptr;
+    const std::int32_t itemIndex = def.m_nPlaceExtra;
+    if (itemIndex >= 0 && static_cast<std::size_t>(itemIndex) < recStageFile.m_vPlacedItem.size()) {
+      item.Init(w.m_nNextItemKey, recStageFile.m_vPlacedItem[static_cast<std::size_t>(itemIndex)], 1);
+      if (w.m_nNextItemKey < INT32_MAX) ++w.m_nNextItemKey;
+      carried[static_cast<std::size_t>(itemIndex)] = 1;
+      carry = &item;
+    }
+    SpawnFromDef(def.m_nX, def.m_nY, def, carry);
+  }
+  // 14.
+  for (std::size_t i = 0; i < recStageFile.m_vPlacedItem.size(); ++i)
+    if (!carried[i]) SpawnItemFromDef(recStageFile.m_vPlacedItem[i]);
+  // 15.
+  FileChara(player);
+  for (cChara& c : lstChara) FileChara(c);
+  // 16.
+  w.m_bRemoveCharaOut = recStageFile.m_OutRange[0].AnyOn() ? 1 : 0;
+  w.m_bRemoveBlockCharaOut = recStageFile.m_OutRange[1].AnyOn() ? 1 : 0;
+  w.m_bRemoveItemOut = recStageFile.m_OutRange[2].AnyOn() ? 1 : 0;
+  // 17.
+  m_lstMsgWnd.clear();
+  w.m_lstMsgWnd.clear();
+  w.m_lstHitEffect.clear();
+  w.m_ScrEffect = SCREFFECTSTATE{};
+  ClearPictures();
+  ClearWindowPictures();
+  // 18.
+  w.m_vCharaPassStep = CharaPassSchedule(w.m_nSubSteps, recStageFile.m_nCharaPasses);
+  // 19.
+  w.m_nEndRequest = 0;
+  m_nCaptionCount = m_nCaptionCount2 = 0;
+  if (recStageFile.m_bTimeLimit) {
+    w.m_bTimerStopped = 0;
+    w.m_nTimer = recStageFile.m_nTimeLimit;
+  } else {
+    w.m_nTimer = kNoTimeLimit;
+    w.m_bTimerStopped = 1;
+  }
+  w.m_nPlayFrames = w.m_nPlayTime = 0;
+  w.m_vPresence.assign(kPresenceGroups, 0);
+  w.m_nSubStep = w.m_nSubStepTotal = 0;
+  w.m_nFrameCount = 0;
+  w.m_bDeathCheck = 0;
+  w.m_nBlockItemCooldown = 0;
+  ClearFlowContext();
+  // 20.
+  recSave.m_nScore = 0;
+  if (playback || (bTestPlay && bDirectStart.load())) {
+    for (std::int32_t* v : {&recSave.m_nResult1, &recSave.m_nResult2, &recSave.m_nResult3, &recSave.m_nResult4,
+                            &recSave.m_nResult5})
+      *v = 0;
+  }
+  recSave.SnapshotVariables();
+  // 21.
+  for (cInputState& s : vecKeyState) s.Reset();
+  MenuCursor.Reset();
+  CountFrames(0, 0);
+  for (cBgLayer& layer : recStageFile.m_vBgLayer) layer.m_dAutoOffsetX = layer.m_dAutoOffsetY = 0.0;
+  if (!bDirect3D && nDDBpp == 8) {
+    std::copy(std::begin(palMain), std::end(palMain), std::begin(palWork));
+    DDSetPaletteEntries(0, 256, palWork);
+  }
+  if (recStageFile.m_nFps > 0) SceneMgr.nTargetFps = recStageFile.m_nFps;
+  // 22.
+  player.InitLinks(nullptr);
+  for (cChara& c : lstChara) c.InitLinks(nullptr);
+  // 23. The before-start trigger.
+  const bool all = recSystem.StartAllCharacters() != 0;
+  if (!all) UpdateAppearance(w);
+  player.RaiseTrigger(kBeforeStartTrigger);
+  {
+    cCharaWalk walk;
+    for (cChara& c : lstChara) {
+      if (c.m_bRemoved || (!all && !c.m_bAppear)) continue;
+      c.RaiseTrigger(kBeforeStartTrigger);
+      if (c.m_bVanish) {
+        RemoveChara(c);
+      } else if (c.m_nHp <= 0) {
+        KillObject(c);
+        RemoveChara(c);
+      }
+    }
+  }
+  // 24.
+  UpdateAppearance(w);
+  w.m_bShowStatusBar = recStageFile.m_bShowStatus;
+  DDSetVirtualBackBuffer(0);
+}

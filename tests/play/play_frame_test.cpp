@@ -1,0 +1,630 @@
+// The play scene's set-up and play frame on hand-built stages: what set-up puts on the stage, the
+// music request, the character-pass schedule, the time limit, a dead player's frozen world, the
+// hold-to-jump control played from input, block effects and removal during walks.
+#include <climits>
+#include <set>
+#include <sstream>
+
+#include "flow_fixture.h"
+#include "app/random.h"
+#include "gamedata/database.h"
+#include "gamedata/gamedata_state.h"
+#include "play/world/db_tables.h"
+#include "play/flow/flow_run.h"
+#include "play/objects/player.h"
+#include "play/stage/block_effects.h"
+#include "play/stage/spawning.h"
+#include "play/world/map_block.h"
+#include "play/world/play_state.h"
+#include "stage_scene_fixture.h"
+
+namespace {
+
+constexpr int kButton1 = 1;
+constexpr int kDeathSound = 9;
+
+// The real set-up and play frame; its pictures are counted.
+class cCountingStageScene : public cStageScene {
+ public:
+  void Draw(int full, int frozen, int timerSound, int hints) override {
+    ++nDraws;
+    cStageScene::Draw(full, frozen, timerSound, hints);
+  }
+  int nDraws = 0;
+};
+
+class PlayFrameTest : public StageSceneTest {
+ protected:
+  // Deaths start the death effect, and effect 0 (plain) must be in the tables.
+  void SetUp() override {
+    StageSceneTest::SetUp();
+    recDatabase.m_vCharaEffect.resize(1);
+    recDatabase.m_vCharaEffectRev.resize(1);
+    BuildCharaEffectTables(vecCharaEffectFwd, vecCharaEffectRev);
+  }
+  void TearDown() override {
+    scene.reset();
+    // The objects go while the scene's world they are linked into is still installed.
+    cTestWorld::Reset();
+    StageSceneTest::TearDown();
+  }
+  // The stage of the map rows ('#' solid; 'S' spring 8, 'L' speed 50 %, 'R' push right 10, 'I' a
+  // block that gives the stage palette's first item), n sub-steps a frame, gravity 0.4.
+  void Stage(const std::vector<std::string>& rows, int n) {
+    cStageData& s = recStageFile;
+    s.m_nWidth = static_cast<int>(rows[0].size());
+    s.m_nHeight = static_cast<int>(rows.size());
+    s.m_nViewExtraX = s.m_nWidth * 32;
+    s.m_nViewExtraY = s.m_nHeight * 32;
+    s.m_dGravity = 0.4;
+    s.m_nHitCheckLevel = n;
+    s.m_nFps = 60;
+    for (int y = 0; y < s.m_nHeight; ++y) {
+      for (int x = 0; x < s.m_nWidth; ++x) {
+        const char c = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+        if (c == '.') continue;
+        cBlockDef b;
+        b.m_nX = static_cast<std::int16_t>(x);
+        b.m_nY = static_cast<std::int16_t>(y);
+        b.m_nGraphic = 1;
+        if (c == 'S') b.m_cEffect = 1, b.m_nEffectValue = 8;
+        if (c == 'L') b.m_cEffect = 3, b.m_nEffectValue = 50;
+        if (c == 'R') b.m_cEffect = 5, b.m_nEffectValue = 10;
+        if (c == 'I') b.m_cItemSrc = 2;
+        s.m_vPlacedBlock.push_back(b);
+      }
+    }
+    s.m_vItemDef.push_back(cItemDef());
+  }
+  cCharaDef& Player(int x, int y, std::vector<cFlow> flows = {}) {
+    cCharaDef p;
+    p.m_nGraphic = 1;
+    p.m_cOperator = OPERATOR_PLAYER;
+    p.m_cSide = 0;
+    p.m_cStartDir = 1;
+    p.m_nX = static_cast<std::int16_t>(x);
+    p.m_nY = static_cast<std::int16_t>(y);
+    p.m_vFlow = std::move(flows);
+    recStageFile.m_vPlacedChara.push_back(p);
+    return recStageFile.m_vPlacedChara.back();
+  }
+  cCharaDef& Enemy(int x, int y, std::vector<cFlow> flows = {}) {
+    cCharaDef e;
+    e.m_nGraphic = 2;
+    e.m_nX = static_cast<std::int16_t>(x);
+    e.m_nY = static_cast<std::int16_t>(y);
+    e.m_nPlaceExtra = -1;
+    e.m_vFlow = std::move(flows);
+    recStageFile.m_vPlacedChara.push_back(e);
+    return recStageFile.m_vPlacedChara.back();
+  }
+  void Start() {
+    recStage.CopySettingsFrom(recStageFile);
+    scene = std::make_unique<cCountingStageScene>();
+    scene->Setup(0, 1);
+    scene->m_nState = STAGE_PLAY;
+  }
+  void Frame(std::uint16_t dir = 0, std::uint16_t buttons = 0) {
+    Input(dir, buttons);
+    scene->Play();
+  }
+  cPlayer& P() { return vPlayer.front(); }
+  int Sounds(int n) const { return static_cast<int>(std::count(services.vSystemSound.begin(), services.vSystemSound.end(), n)); }
+
+  std::unique_ptr<cCountingStageScene> scene;
+};
+
+cFlow JumpFlow(int height) {
+  cFlowCmd jump = MakeCmd(10);
+  jump.m_vParam[0] = 1;
+  jump.m_vParam[2] = height;
+  cFlow f = MakeFlow(TRIGGER_ALWAYS, {jump});
+  f.m_vKeyCond.push_back(MakeKeyCond({{11, 1}}));
+  return f;
+}
+
+cFlow WalkFlow(int direction, int speed, int tenths) {
+  cFlowCmd walk = MakeCmd(2, 0, tenths);
+  cEdMove m;
+  m.m_cDirection = static_cast<std::int8_t>(direction);
+  m.m_bMirrorAngle = 0;
+  m.m_nSpeed = static_cast<std::int16_t>(speed);
+  walk.m_spMove = m;
+  return MakeFlow(TRIGGER_ALWAYS, {walk});
+}
+
+const std::vector<std::string> kFlat = {
+    "..........", "..........", "..........", "..........", "..........", "##########",
+};
+
+TEST_F(PlayFrameTest, SetUpPlacesThePlayerOnceTheClonesOnConsecutiveKeysAndTheItems) {
+  Stage(kFlat, 1);
+  Player(1, 4);
+  cCharaDef& e = Enemy(5, 4);
+  e.m_cCopyCount = 2;
+  e.m_nCopyStepX = 1;
+  cItemDef item;
+  item.m_nX = 3;
+  item.m_nY = 4;
+  recStageFile.m_vPlacedItem.push_back(item);
+  recStageFile.m_bTimeLimit = 1;
+  recStageFile.m_nTimeLimit = 120;
+  Start();
+  ASSERT_EQ(vPlayer.size(), 1u);
+  EXPECT_EQ(P().m_nKey, 0);
+  EXPECT_EQ(P().m_nOperation, 0);
+  std::vector<int> keys;
+  for (const cChara& c : lstChara) keys.push_back(c.m_nKey);
+  EXPECT_EQ(keys, (std::vector<int>{1, 2, 3})) << "the player's definition is not placed again";
+  EXPECT_EQ(lstItem.size(), 1u);
+  EXPECT_EQ(scene->m_World.m_vCharaBySide[1].size(), 3u);
+  EXPECT_EQ(scene->m_World.m_vCharaBySide[0].size(), 1u);
+  EXPECT_EQ(scene->m_World.m_nTimer, 120);
+  EXPECT_EQ(scene->m_World.m_bTimerStopped, 0);
+}
+
+TEST_F(PlayFrameTest, TheStageMusicIsAskedForByTheTableWithTheStagesLoopFlag) {
+  struct CASE {
+    int newPlay, keepOn, current, bgm;
+    bool asked;
+  };
+  const CASE cases[] = {
+      {1, 0, 3, 3, true},  {1, 1, 3, 3, false}, {1, 1, 2, 3, true},
+      {1, 1, 0, 0, true},  {0, 0, 3, 3, false}, {0, 0, 2, 3, true},
+  };
+  for (const CASE& c : cases) {
+    recStageFile.Init();
+    Stage(kFlat, 1);
+    Player(1, 4);
+    recStageFile.m_nBgm = c.bgm;
+    recStageFile.m_bBgmContinue = c.keepOn;
+    recStageFile.m_bBgmLoop = 0;
+    recStage.CopySettingsFrom(recStageFile);
+    scene = std::make_unique<cCountingStageScene>();
+    nStageBgm = c.current;
+    services.vBgm.clear();
+    services.vStageBgmLoop.clear();
+    scene->Setup(0, c.newPlay);
+    EXPECT_EQ(!services.vBgm.empty(), c.asked) << c.newPlay << c.keepOn << c.current << c.bgm;
+    if (!services.vBgm.empty()) {
+      EXPECT_EQ(services.vBgm.back().number, c.bgm);
+      EXPECT_EQ(services.vStageBgmLoop.back(), 0);
+    }
+  }
+}
+
+TEST(CharaPassScheduleTest, EntriesForEveryCountIncludingOutOfRangeOnes) {
+  using S = std::vector<std::int32_t>;
+  EXPECT_EQ(CharaPassSchedule(5, 2), (S{1, 0, 1, 0, 0}));
+  EXPECT_EQ(CharaPassSchedule(5, 0), (S{1, 1, 1, 1, 1}));
+  EXPECT_EQ(CharaPassSchedule(5, -3), CharaPassSchedule(5, 0));
+  EXPECT_EQ(CharaPassSchedule(5, 9), CharaPassSchedule(5, 5));
+  EXPECT_EQ(CharaPassSchedule(5, INT_MAX), CharaPassSchedule(5, 5));
+  EXPECT_EQ(CharaPassSchedule(10, 3), (S{1, 0, 0, 1, 0, 0, 1, 0, 0, 0}));
+}
+
+TEST_F(PlayFrameTest, TimeUpKillsOnceWithoutPresentingThatFrameAndTheDeadFreezeTheCharacters) {
+  Stage(kFlat, 2);
+  Player(1, 4);
+  Enemy(6, 4, {WalkFlow(2, 10, 100)});
+  recStageFile.m_bTimeLimit = 1;
+  recStageFile.m_nTimeLimit = 1;
+  Start();
+  lstChara.front().m_nLife = 1000;
+  int frame = 0;
+  while (!P().m_bDead && frame < 200) {
+    const int draws = scene->nDraws;
+    Frame();
+    ++frame;
+    if (P().m_bDead) EXPECT_EQ(scene->nDraws, draws) << "the frame of the time-up is not drawn";
+  }
+  EXPECT_EQ(frame, 60);
+  EXPECT_EQ(Sounds(kDeathSound), 1);
+  const double x = lstChara.front().m_dX;
+  const int life = lstChara.front().m_nLife;
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_EQ(Sounds(kDeathSound), 1) << "time-up kills once";
+  EXPECT_EQ(lstChara.front().m_dX, x);
+  EXPECT_EQ(lstChara.front().m_nLife, life);
+  EXPECT_EQ(scene->m_World.m_nTimer, 0);
+}
+
+
+class PlayerJumpTest : public PlayFrameTest {
+ protected:
+  std::vector<double> Jump(int hold) {
+    Stage(kFlat, 1);
+    Player(2, 4, {JumpFlow(8)});
+    Start();
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(P().m_bAirborne, 0);
+    std::vector<double> speeds;
+    for (int f = 0; f < 200; ++f) {
+      Frame(0, f < hold ? kButton1 : 0);
+      speeds.push_back(P().m_dSpeedY);
+      if (f > 2 && P().m_bContactB) break;
+    }
+    return speeds;
+  }
+  // The frames on which the speed changed by anything but gravity.
+  static int Cuts(const std::vector<double>& v) {
+    int cuts = 0;
+    for (std::size_t i = 1; i < v.size(); ++i)
+      if (v[i] < 0.0 && std::abs(v[i] - v[i - 1] - 0.4) > 1e-9) ++cuts;
+    return cuts;
+  }
+};
+
+TEST_F(PlayerJumpTest, AFullHoldKeepsTheSpeedAndAnEarlyReleaseCutsItOnceToThreeTenths) {
+  const std::vector<double> full = Jump(100);
+  ASSERT_GT(full.size(), 5u);
+  EXPECT_LT(full[0], 0.0);
+  EXPECT_EQ(Cuts(full), 0);
+  recStageFile.Init();
+  recStageFile.m_vPlacedChara.clear();
+  const std::vector<double> early = Jump(3);
+  ASSERT_GT(early.size(), 5u);
+  EXPECT_EQ(early[0], full[0]);
+  EXPECT_EQ(Cuts(early), 1);
+  EXPECT_DOUBLE_EQ(early[3], early[2] * 0.3 + 0.4);
+  EXPECT_LT(early.size(), full.size());
+}
+
+TEST_F(PlayFrameTest, APressHeldFromTheAirNeverJumpsOnLanding) {
+  Stage(kFlat, 1);
+  Player(2, 0, {JumpFlow(8)});
+  Start();
+  bool landed = false;
+  for (int f = 0; f < 80; ++f) {
+    Frame(0, kButton1);
+    // The jump command still runs when it lands, its hold count past the one sub-step a press has.
+    if (!landed && P().m_bContactB) EXPECT_GT(P().m_nJumpHold, 1);
+    landed = landed || P().m_bContactB;
+    if (landed) EXPECT_GE(P().m_dSpeedY, 0.0) << "frame " << f;
+  }
+  EXPECT_TRUE(landed);
+}
+
+TEST_F(PlayFrameTest, ASpringThrowsThePlayerUpAndAPushLastsItsSubSteps) {
+  Stage({"..........", "..........", "..........", "..........", "..........", "#S#####R##"}, 4);
+  Player(1, 4);
+  Start();
+  for (int i = 0; i < 3; ++i) Frame();
+  // Walked onto the spring cell by hand: the next sub-step throws it.
+  P().m_dX += 32;
+  P().OnMovedX();
+  double lowest = 0;
+  for (int i = 0; i < 10; ++i) {
+    Frame();
+    lowest = std::min(lowest, P().m_dSpeedY);
+  }
+  EXPECT_LT(lowest, -1.0);
+  // Standing on the push-right block: the push acts for 4 sub-steps (the frame's n), then starts
+  // again while the player stays.
+  P().m_dSpeedY = 0;
+  P().m_lpFloorBlock = &vecMapBlock.Cell(7, 5);
+  std::vector<int> steps;
+  for (int i = 0; i < 6; ++i) {
+    P().m_dSpeedX = 0;
+    EXPECT_EQ(RunBlockEffects(P()), 0);
+    EXPECT_DOUBLE_EQ(P().m_dSpeedX, 10 * 0.1 / 4);
+    steps.push_back(P().m_nBlockEffectSteps);
+  }
+  EXPECT_EQ(steps, (std::vector<int>{3, 2, 1, 0, 3, 2}));
+  EXPECT_EQ(P().m_nBlockEffect, BLOCKEFFECT_PUSH_RIGHT);
+}
+
+TEST_F(PlayFrameTest, ASpeedFactorNeverReversesASmallWalk) {
+  Stage({"..........", "..........", "..........", "..........", "..........", "LLLLLLLLLL"}, 1);
+  Player(4, 4);
+  Start();
+  for (int i = 0; i < 5; ++i) Frame();
+  for (double speed : {0.01, -0.01, 3.0}) {
+    P().m_dWalkSpeed = speed;
+    P().m_bDecelX = 0;
+    P().m_nBlockEffect = BLOCKEFFECT_SPEED;
+    P().m_dBlockEffect = 0.5;
+    P().m_nBlockEffectSteps = 1;
+    P().MoveX();
+    EXPECT_TRUE(P().m_dWalkSpeed == 0 || (P().m_dWalkSpeed > 0) == (speed > 0)) << speed << " -> " << P().m_dWalkSpeed;
+  }
+}
+
+TEST_F(PlayFrameTest, ABlockItemWaitsSixtyFramesUnlessThePlayerLeavesTheGround) {
+  Stage({"..........", "..........", "..........", "..........", "..........", "IIII######"}, 2);
+  Player(1, 4, {JumpFlow(4)});
+  Start();
+  for (int i = 0; i < 5; ++i) Frame();
+  const cStageWorld& w = scene->m_World;
+  EXPECT_GT(w.m_nBlockItemCooldown, 60 * 2 - 5 * 2 - 1);
+  EXPECT_LE(w.m_nBlockItemCooldown, 60 * 2);
+  for (int i = 0; i < 20 && !P().m_bAirborne; ++i) Frame(0, kButton1);
+  ASSERT_EQ(P().m_bAirborne, 1);
+  EXPECT_EQ(w.m_nBlockItemCooldown, 0) << "leaving the ground ends the wait";
+}
+
+TEST_F(PlayFrameTest, ACharacterRemovedDuringAWalkLeavesTheListWhenTheWalkEnds) {
+  Stage(kFlat, 1);
+  Player(1, 4);
+  Enemy(4, 4);
+  Enemy(6, 4);
+  Start();
+  ASSERT_EQ(lstChara.size(), 2u);
+  {
+    cCharaWalk walk;
+    int seen = 0;
+    for (cChara& c : lstChara) {
+      if (c.m_bRemoved) continue;
+      ++seen;
+      // The first removes both; the walk goes on over the list it holds.
+      for (cChara& other : lstChara) RemoveChara(other);
+    }
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(lstChara.size(), 2u);
+    EXPECT_TRUE(scene->m_World.m_vCharaBySide[1].empty());
+  }
+  EXPECT_TRUE(lstChara.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayFrameTest, ABlockedSummonIsNudgedAPixelAtATimeThenErased) {
+  Stage(kFlat, 1);
+  Player(1, 4);
+  Start();
+  cCharaDef def;
+  def.m_nGraphic = 2;
+  const double x = (5 + 10) * 32.0, onFloor = (4 + 10) * 32.0;
+  cEdShot shot;
+  ASSERT_EQ(SummonChara(x, onFloor, 1, shot, def, nullptr), 1);
+  const double restY = lstChara.back().m_dY;
+  // One pixel into the floor: the first nudge (up) frees it.
+  ASSERT_EQ(SummonChara(x + 64, onFloor + 1, 1, shot, def, nullptr), 1);
+  EXPECT_EQ(lstChara.back().m_dY, restY);
+  EXPECT_EQ(lstChara.back().m_dX, lstChara.front().m_dX + 64);
+  // Deep in the floor no nudge helps.
+  EXPECT_EQ(SummonChara(x + 128, onFloor + 20, 1, shot, def, nullptr), 0);
+  EXPECT_EQ(lstChara.size(), 2u);
+  std::vector<int> keys;
+  for (const cChara& c : lstChara) keys.push_back(c.m_nKey);
+  EXPECT_EQ(keys, (std::vector<int>{1, 2})) << "a dropped summon takes no key";
+  EXPECT_EQ(scene->m_World.m_vCharaBySide[1].size(), 2u);
+}
+
+TEST_F(PlayFrameTest, AToggleSummonChangesACellOncePerCommand) {
+  Stage(kFlat, 1);
+  Player(1, 4);
+  Start();
+  cEdShot toggle;
+  toggle.m_cBlockMode = 2;
+  cBlockDef block;
+  block.m_nGraphic = 3;
+  const double x = (6 + 10) * 32.0, y = (5 + 10) * 32.0;
+  scene->m_World.m_vToggledTiles.clear();
+  EXPECT_EQ(SummonBlock(x, y, toggle, block), 1);
+  EXPECT_EQ(vecMapBlock.Cell(6, 5).m_nGraphic, 0) << "the floor's block is taken away";
+  EXPECT_EQ(SummonBlock(x, y, toggle, block), 0) << "a second shot of the command leaves it";
+  scene->m_World.m_vToggledTiles.clear();
+  EXPECT_EQ(SummonBlock(x, y, toggle, block), 1);
+  EXPECT_EQ(vecMapBlock.Cell(6, 5).m_nGraphic, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// What must hold between sub-steps of the real frame; "" when it does.
+std::string CheckWorld(const cStageWorld& w) {
+  std::ostringstream err;
+  std::set<const cCharaBase*> live;
+  for (const cPlayer& p : vPlayer) live.insert(&p);
+  for (const cChara& c : lstChara)
+    if (!c.m_bRemoved) live.insert(&c);
+  std::set<int> keys;
+  for (const cCharaBase* o : live) {
+    if (!keys.insert(o->m_nKey).second) err << "key " << o->m_nKey << " twice\n";
+    for (double v : {o->m_dX, o->m_dY, o->m_dSpeedX, o->m_dSpeedY, o->m_dWalkSpeed, o->m_dFlySpeed})
+      if (std::isnan(v)) err << "key " << o->m_nKey << " NaN\n";
+    int filed = 0;
+    for (std::size_t s = 0; s < w.m_vCharaBySide.size(); ++s) {
+      const auto n = std::count(w.m_vCharaBySide[s].begin(), w.m_vCharaBySide[s].end(), o);
+      if (n && static_cast<int>(s) != o->m_CharaDef.m_cSide) err << "key " << o->m_nKey << " filed on side " << s << "\n";
+      filed += static_cast<int>(n);
+    }
+    if (!o->m_bDead && filed != 1) err << "key " << o->m_nKey << " filed " << filed << " times\n";
+    for (std::size_t s = 0; s < o->m_vTarget.size(); ++s) {
+      const cCharaBase* t = o->m_vTarget[s];
+      if (!t) continue;
+      if (!live.count(t)) {
+        err << "key " << o->m_nKey << " targets a gone object\n";
+        continue;
+      }
+      const CHARALINK back{const_cast<cCharaBase*>(o), static_cast<int>(s)};
+      if (std::find(t->m_vCharaLink.begin(), t->m_vCharaLink.end(), back) == t->m_vCharaLink.end())
+        err << "key " << o->m_nKey << " slot " << s << " without its back-reference\n";
+    }
+    for (const CHARALINK& l : o->m_vCharaLink) {
+      if (!live.count(l.lpChara)) err << "key " << o->m_nKey << " linked from a gone object\n";
+      else if (l.nSlot < 4 && l.lpChara->m_vTarget.At(l.nSlot) != o) err << "key " << o->m_nKey << " stale link\n";
+    }
+  }
+  for (const cCharaBase* side : w.m_vCharaBySide[1])
+    if (!live.count(side)) err << "a gone character is still filed\n";
+  const FLOWCONTEXT ctx = SaveFlowContext();
+  if (ctx.lpChara || ctx.lpFlow || ctx.lpFlowVal || ctx.lpCmd) err << "a flow context is left between objects\n";
+  return err.str();
+}
+
+cFlow RandomFlow() {
+  std::vector<cFlowCmd> cmds;
+  const int n = RandRange(1, 4);
+  for (int i = 0; i < n; ++i) {
+    switch (RandRange(0, 3)) {
+      case 0: cmds.push_back(WalkFlow(RandRange(0, 12), RandRange(0, 60), RandRange(0, 20)).m_vCmd[0]); break;
+      case 1: cmds.push_back(JumpFlow(RandRange(1, 10)).m_vCmd[0]); break;
+      case 2: cmds.push_back(MakeCmd(1, RandRange(0, 1), RandRange(0, 10))); break;
+      default: cmds.push_back(MakeCmd(RandRange(0, 39), RandRange(0, 1), RandRange(0, 5))); break;
+    }
+  }
+  cFlow f = MakeFlow(RandRange(0, 3) == 0 ? RandRange(0, 26) : TRIGGER_ALWAYS, cmds);
+  if (RandRange(0, 1)) f.m_vKeyCond.push_back(MakeKeyCond({{RandRange(0, 18), RandRange(1, 2)}}));
+  f.m_bKeyHold = static_cast<std::int8_t>(RandRange(0, 1));
+  return f;
+}
+
+TEST_F(PlayFrameTest, FiveThousandRandomFramesWithFlowsAndSummonsKeepEveryInvariant) {
+  RandSeed(4242);
+  const std::vector<std::string> map = {
+      "....................", "....................", "......###...........", "....................",
+      "...........##.......", "....................", "####..###########..#",
+  };
+  const int levels[] = {1, 3, 10};
+  int checks = 0, restarts = 0;
+  for (int stage = 0; stage < 5; ++stage) {
+    recStageFile.Init();
+    Stage(map, levels[stage % 3]);
+    Player(2, 5, {WalkFlow(2, 30, 1), WalkFlow(3, 30, 1), JumpFlow(6), RandomFlow()});
+    for (int i = 0; i < 5; ++i) Enemy(RandRange(3, 18), RandRange(0, 5), {RandomFlow(), RandomFlow()});
+    Start();
+    scene->m_World.fnAfterSubStep = [&] {
+      ++checks;
+      const std::string problems = CheckWorld(scene->m_World);
+      ASSERT_EQ(problems, "") << "stage " << stage;
+    };
+    for (int frame = 0; frame < 1000 && scene->m_nState == STAGE_PLAY; ++frame) {
+      if (RandRange(0, 20) == 0 && lstChara.size() < 30) {
+        cCharaDef def;
+        def.m_nGraphic = 2;
+        def.m_cCopyCount = static_cast<std::int8_t>(RandRange(0, 2));
+        def.m_vFlow = {RandomFlow()};
+        SummonChara(RandRange(320, 960), RandRange(320, 500), RandRange(0, 2), cEdShot(), def, &P());
+      }
+      if (RandRange(0, 30) == 0 && !lstChara.empty()) {
+        cChara& a = lstChara.front();
+        if (!a.m_bRemoved && !a.m_bDead) a.SetTarget(RandRange(0, 3), &lstChara.back(), 0);
+      }
+      if (RandRange(0, 40) == 0 && !lstChara.empty()) RemoveChara(lstChara.back());
+      Frame(static_cast<std::uint16_t>(RandRange(0, 15)), static_cast<std::uint16_t>(RandRange(0, 3)));
+      if (HasFatalFailure()) return;
+      // A dead player's attempt starts again.
+      if (P().m_bDead) {
+        ++restarts;
+        scene->Setup(1, 0);
+        scene->m_nState = STAGE_PLAY;
+      }
+    }
+    scene->m_World.fnAfterSubStep = nullptr;
+  }
+  EXPECT_GT(checks, 5000);
+  EXPECT_GT(restarts, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayFrameTest, TheCameraCentresThePlayerAndStopsAtTheScrollRange) {
+  Stage({"........................................", "........................................",
+         "........................................", "........................................",
+         "........................................", "########################################"},
+        1);
+  Player(20, 4);
+  Start();
+  const cScrollAxis& a = scene->m_World.m_ScrollX;
+  const struct {
+    double x, pos;
+  } cases[] = {
+      {(20 + 10) * 32.0, (20 + 10) * 32.0 - (320 - (P().m_nBoxW >> 1))},
+      {(0 + 10) * 32.0, static_cast<double>(a.m_nMin)},
+      {(39 + 10) * 32.0, static_cast<double>(a.m_nMax - a.m_nView)},
+  };
+  for (const auto& c : cases) {
+    P().m_dX = c.x;
+    P().OnMovedX();
+    EXPECT_EQ(a.m_dPos, c.pos) << c.x;
+  }
+}
+
+TEST_F(PlayFrameTest, AnAirborneCharactersJumpWaitsThenGivesUpAfterFourFramesOfCalls) {
+  Stage(kFlat, 3);
+  Player(1, 4);
+  cFlowCmd jump = MakeCmd(10);
+  jump.m_vParam[2] = 4;
+  Enemy(6, 0, {MakeFlow(TRIGGER_NONE, {jump})});
+  Start();
+  cChara& c = lstChara.front();
+  c.m_bAirborne = 1;
+  cFlowCmdRun run;
+  run.m_lpCmd = &c.m_CharaDef.m_vFlow[0].m_vCmd[0];
+  run.m_nRest = 50;
+  run.m_dSpeed = -5;
+  for (const bool atOnce : {false, true}) {
+    recSystem.m_bRule749 = atOnce;
+    run.m_nCallCount = 4 * 3 - 1;
+    c.Jump(&run);
+    EXPECT_EQ(run.m_nRest, 50) << atOnce;
+    EXPECT_EQ(run.m_bBegun, 0);
+    run.m_nCallCount = 4 * 3;
+    c.Jump(&run);
+    // Waiting gives up after 4N calls; jumping at once never waits.
+    EXPECT_EQ(run.m_nRest, atOnce ? 50 : 0) << atOnce;
+    EXPECT_EQ(c.m_dSpeedY >= 0, true);
+    run.m_nRest = 50;
+  }
+  recSystem.m_bRule749 = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayFrameTest, BeforeStartReachesTheHiddenCharactersOnlyUnderTheStartAllSetting) {
+  for (const int all : {0, 1}) {
+    recStageFile.Init();
+    Stage(kFlat, 1);
+    Player(1, 4);
+    Enemy(4, 4);
+    cCharaDef& hidden = Enemy(6, 4);
+    hidden.m_vCond.push_back(cCond());  // a condition that never holds
+    recSystem.m_bRule697 = all;
+    recStage.CopySettingsFrom(recStageFile);
+    scene = std::make_unique<cCountingStageScene>();
+    scene->m_World.m_bLogTriggers = 1;
+    scene->Setup(0, 1);
+    std::vector<int> raised;
+    for (const TRIGGERLOG& t : scene->m_World.m_vTriggerLog)
+      if (t.nTrigger == 25) raised.push_back(t.nKey);
+    EXPECT_EQ(raised, all ? (std::vector<int>{0, 1, 2}) : (std::vector<int>{0, 1})) << all;
+    EXPECT_EQ(lstChara.back().m_bAppear, 0);
+  }
+  recSystem.m_bRule697 = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayFrameTest, ACrushWithinTwoSubStepsOfTakingFlightPutsTheSavedPlaceBackOnce) {
+  Stage(kFlat, 1);
+  Player(3, 4);
+  Start();
+  Frame();
+  const double x = P().m_dX, y = P().m_dY;
+  P().SetGraphicMode(1, 0, 1, 1);
+  EXPECT_EQ(P().m_bFlying, 1);
+  P().m_dX += 40;
+  P().m_dY -= 40;
+  EXPECT_EQ(P().RestoreSavedPos(), 1) << "forgiven";
+  EXPECT_EQ(P().m_dX, x);
+  EXPECT_EQ(P().m_dY, y);
+  P().m_dX += 40;
+  EXPECT_EQ(P().RestoreSavedPos(), 1) << "still forgiven, but the place is put back only once";
+  EXPECT_EQ(P().m_dX, x + 40);
+  Frame();
+  Frame();
+  EXPECT_EQ(P().RestoreSavedPos(), 0) << "the settle time has run out";
+}
+
+}  // namespace

@@ -126,8 +126,11 @@ void StageDrawTest::SetUp() {
 }
 
 void StageDrawTest::TearDown() {
-  // The objects go while the scene's world they are linked into is still installed.
-  cTestWorld::Reset();
+  // The objects go while the scene's world they are linked into is still installed, and the scene
+  // gives its pictures back before the device ends. The rest of the test world is reset when the
+  // fixture's world member goes: a reset under a live device would drop surfaces unreleased.
+  lstItem.clear();
+  lstChara.clear();
   scene.reset();
   SetMenuFonts(nullptr);
   for (cFont& f : fonts) f.Release();

@@ -1,5 +1,7 @@
 // A MIDI song played by the built-in stream player through FluidSynth, rendered without a device.
-// The counter "realtime" is audio seconds rendered per CPU second (the real-time factor).
+// The counter "realtime" is audio seconds rendered per CPU second (the real-time factor); "peak MiB" is
+// the process's peak resident memory, meaningful when this benchmark runs alone (--benchmark_filter).
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -9,6 +11,13 @@
 
 namespace {
 
+double PeakResidentMiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
 
 // Eight bars of four-part chords with a moving bass, on piano, strings, bass and drums: a typical
 // busy game tune, looped.
@@ -55,6 +64,7 @@ void BM_MidiThroughFluidSynth(benchmark::State& state) {
   set.Play(0, path.c_str(), 1);
   MidiOutWaitForSynth();
   RenderMixBlocks(state);
+  state.counters["peak MiB"] = PeakResidentMiB();
   set.Clear();
   MidiOutSetSynthFactory(nullptr);
   std::filesystem::remove(path);

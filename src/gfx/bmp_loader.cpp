@@ -2,6 +2,7 @@
 
 #include "platform/file_io.h"
 #include "platform/host_path.h"
+#include "platform/prefault.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ BmpError DecodeBmp(const std::uint8_t* data, std::size_t size, cBmpImage& out) {
   out.nHeight = static_cast<int>(height);
   out.nBitCount = static_cast<int>(bitCount);
   std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  out.vRGB.reserve(count);
+  plat::PrefaultForWrite(out.vRGB.data(), count * sizeof(std::uint32_t));
   out.vRGB.resize(count);
   if (bitCount == 8) out.vIndex.resize(count);
   for (int y = 0; y < out.nHeight; ++y) {

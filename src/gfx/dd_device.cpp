@@ -13,6 +13,7 @@
 #include "gfx/dd_present.h"
 #include "gfx/dd_surface.h"
 #include "gfx/gfx_texts.h"
+#include "platform/prefault.h"
 
 namespace {
 int gLiveBuffers = 0;
@@ -34,7 +35,10 @@ DDPIXELBUF* NewPixelBuf(int width, int height, int bpp, const DDPIXELSHIFTS& fmt
   // Rows start on 4-byte boundaries, as a locked surface's pitch would.
   int bytesPerRow = (width * (bpp / 8) + 3) & ~3;
   b->nPitch = bytesPerRow / (bpp / 8);
-  b->store.assign(static_cast<std::size_t>(bytesPerRow / 4) * static_cast<std::size_t>(height > 0 ? height : 0), 0u);
+  const std::size_t words = static_cast<std::size_t>(bytesPerRow / 4) * static_cast<std::size_t>(height > 0 ? height : 0);
+  b->store.reserve(words);
+  plat::PrefaultForWrite(b->store.data(), words * sizeof(std::uint32_t));
+  b->store.assign(words, 0u);
   ++gLiveBuffers;
   return b;
 }

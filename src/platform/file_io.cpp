@@ -12,6 +12,7 @@
 
 #include "platform/fs.h"
 #include "platform/path_cache.h"
+#include "platform/prefault.h"
 
 namespace plat {
 namespace {
@@ -130,6 +131,7 @@ ReadStatus ReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>&
   }
   out.clear();
   out.reserve(static_cast<std::size_t>(st.st_size));
+  PrefaultForWrite(out.data(), static_cast<std::size_t>(st.st_size));
   std::uint8_t buf[65536];
   ReadStatus status = ReadStatus::Ok;
   for (;;) {

@@ -58,7 +58,8 @@ class FluidMidiSynth final : public MidiSynth {
       error = "fluid synth";
       return false;
     }
-    if (f_.fluid_synth_sfload(synth_, soundFont.c_str(), 1) == fluid::kFailed) {
+    // No preset is chosen at load: see SelectDefault.
+    if (f_.fluid_synth_sfload(synth_, soundFont.c_str(), 0) == fluid::kFailed) {
       error = "soundfont " + soundFont;
       return false;
     }
@@ -69,10 +70,20 @@ class FluidMidiSynth final : public MidiSynth {
     const int ch = status & 0x0F;
     switch (status & 0xF0) {
       case 0x80: f_.fluid_synth_noteoff(synth_, ch, d1); break;
-      case 0x90: f_.fluid_synth_noteon(synth_, ch, d1, d2); break;
+      case 0x90:
+        if (d2 != 0) SelectDefault(ch);
+        f_.fluid_synth_noteon(synth_, ch, d1, d2);
+        break;
       case 0xA0: f_.fluid_synth_key_pressure(synth_, ch, d1, d2); break;
-      case 0xB0: f_.fluid_synth_cc(synth_, ch, d1, d2); break;
-      case 0xC0: f_.fluid_synth_program_change(synth_, ch, d1); break;
+      case 0xB0:
+        // A bank select applies to the next program change, not to the preset already chosen.
+        if (d1 == 0 || d1 == 32) SelectDefault(ch);
+        f_.fluid_synth_cc(synth_, ch, d1, d2);
+        break;
+      case 0xC0:
+        defaultOwed_ &= static_cast<std::uint16_t>(~(1u << ch));
+        f_.fluid_synth_program_change(synth_, ch, d1);
+        break;
       case 0xD0: f_.fluid_synth_channel_pressure(synth_, ch, d1); break;
       case 0xE0: f_.fluid_synth_pitch_bend(synth_, ch, d1 | (d2 << 7)); break;
       default: break;  // system messages have no meaning for the synthesiser here
@@ -85,6 +96,9 @@ class FluidMidiSynth final : public MidiSynth {
     int len = size - 1;
     if (data[size - 1] == 0xF7) --len;
     if (len <= 0) return;
+    // A system message may reset or retype channels: the owed presets are chosen first, from the
+    // state they would have had since load.
+    for (int ch = 0; ch < 16; ++ch) SelectDefault(ch);
     f_.fluid_synth_sysex(synth_, reinterpret_cast<const char*>(data + 1), len, nullptr, nullptr, nullptr, 0);
   }
 
@@ -100,7 +114,19 @@ class FluidMidiSynth final : public MidiSynth {
   }
 
  private:
+  // A channel's preset is chosen only before the first message that needs it, not at load as the
+  // synthesiser would: choosing a preset reads its samples, and a song uses a few channels (the drum
+  // kit alone is about 9 MB, the piano 6). Until then the channel keeps the state a load leaves (program
+  // 0 in bank 0, or the drum bank on the drum channel), so the same preset is chosen either way.
+  void SelectDefault(int ch) {
+    const auto bit = static_cast<std::uint16_t>(1u << ch);
+    if ((defaultOwed_ & bit) == 0) return;
+    defaultOwed_ &= static_cast<std::uint16_t>(~bit);
+    f_.fluid_synth_program_change(synth_, ch, 0);
+  }
+
   const fluid::Library& f_;
+  std::uint16_t defaultOwed_ = 0xFFFF;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
   std::vector<float> scratch_;

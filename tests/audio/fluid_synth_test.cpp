@@ -40,4 +40,33 @@ TEST(FluidSynth, AShortSongThroughTheStreamPlayerIsNotSilent) {
   MidiOutSetSynthFactory(nullptr);
 }
 
+// The song's first half second on a synthesiser made for it alone.
+std::vector<float> RenderOnNewSynth(const std::string& font, const Bytes& track) {
+  MidiOutSetSynthFactory([font] {
+    std::string error;
+    return plat::CreateFluidSynth(kMixRate, font, error);
+  });
+  cTempDir dir;
+  cMidiStreamSet set;
+  set.Resize(1);
+  EXPECT_EQ(set.Play(0, dir.Write("song.mid", Smf(0, 96, {track})).c_str(), 0), 1);
+  auto out = Render(kMixRate / 2);
+  set.Clear();
+  MidiOutSetSynthFactory(nullptr);
+  return out;
+}
+
+// Channels get their preset only when a song first needs it; a song that never chooses one must play
+// what the preset chosen at load would have played, on a melodic channel and on the drum channel.
+TEST(FluidSynth, ChannelsLeftAtTheirDefaultPresetPlayAsIfItWereChosenAtTheStart) {
+  const std::string font = plat::FindSoundFont();
+  if (font.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+  const Bytes notes = Cat({{0x00, 0x90, 0x3C, 0x64}, {0x00, 0x99, 0x24, 0x64}, {0x00, 0x99, 0x2A, 0x50},
+                           {0x60, 0x80, 0x3C, 0x00}, {0x00, 0xFF, 0x2F, 0x00}});
+  const auto lazy = RenderOnNewSynth(font, notes);
+  const auto chosen = RenderOnNewSynth(font, Cat({{0x00, 0xC0, 0x00}, {0x00, 0xC9, 0x00}, notes}));
+  EXPECT_GT(Peak(lazy), 0.01f);
+  EXPECT_EQ(lazy, chosen);
+}
+
 }  // namespace

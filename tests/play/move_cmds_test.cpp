@@ -23,8 +23,8 @@ class StraightMoveTest : public FlowTest {
     cCharaDef def = DefWithFlows({MakeFlow(TRIGGER_NONE, {c})});
     def.m_cFly = static_cast<std::int8_t>(fly);
     def.m_cStartDir = static_cast<std::int8_t>(dir);
-    def.m_bTurn = static_cast<std::int8_t>(!facingFixed);
     cChara& chara = stage.AddChara(5, 5, def);
+    chara.SetFacingFixed(facingFixed);
     chara.m_nDir = dir;
     chara.m_vFlowRun.At(0).m_vCmdRun[0].m_nTime = ticks;
     stage.world.m_lpCurChara = &chara;

@@ -50,7 +50,9 @@ TEST_F(ObjectCondTest, StateValuesOfTheObjectTargetsAndStage) {
   other.m_CharaDef.m_bTransparent = 1;
   EXPECT_EQ(Check(Cond(COND_STATUS2, 1, 1, 0, 1)), 1);
   EXPECT_EQ(Check(Cond(COND_STATUS2, 2, 1, 1, 5)), 0);  // empty slot
-  me.m_CharaDef.m_bTurn = 0;
+  me.SetFacingFixed(0);
+  EXPECT_EQ(Check(Cond(COND_STATUS2, 0, 2, 0, 1)), 0);
+  me.SetFacingFixed(1);
   EXPECT_EQ(Check(Cond(COND_STATUS2, 0, 2, 0, 1)), 1);  // fixed facing
 }
 

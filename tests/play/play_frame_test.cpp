@@ -2,10 +2,13 @@
 // music request, the character-pass schedule, the time limit, a dead player's frozen world, the
 // hold-to-jump control played from input, block effects and removal during walks.
 #include <climits>
+#include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
 #include "flow_fixture.h"
+#include "movement_driver.h"
 #include "app/random.h"
 #include "gamedata/database.h"
 #include "gamedata/gamedata_state.h"
@@ -16,6 +19,7 @@
 #include "play/stage/spawning.h"
 #include "play/world/map_block.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "stage_scene_fixture.h"
 
 namespace {
@@ -216,7 +220,9 @@ TEST_F(PlayFrameTest, TimeUpKillsOnceWithoutPresentingThatFrameAndTheDeadFreezeT
     const int draws = scene->nDraws;
     Frame();
     ++frame;
-    if (P().m_bDead) EXPECT_EQ(scene->nDraws, draws) << "the frame of the time-up is not drawn";
+    if (P().m_bDead) {
+      EXPECT_EQ(scene->nDraws, draws) << "the frame of the time-up is not drawn";
+    }
   }
   EXPECT_EQ(frame, 60);
   EXPECT_EQ(Sounds(kDeathSound), 1);
@@ -278,9 +284,13 @@ TEST_F(PlayFrameTest, APressHeldFromTheAirNeverJumpsOnLanding) {
   for (int f = 0; f < 80; ++f) {
     Frame(0, kButton1);
     // The jump command still runs when it lands, its hold count past the one sub-step a press has.
-    if (!landed && P().m_bContactB) EXPECT_GT(P().m_nJumpHold, 1);
+    if (!landed && P().m_bContactB) {
+      EXPECT_GT(P().m_nJumpHold, 1);
+    }
     landed = landed || P().m_bContactB;
-    if (landed) EXPECT_GE(P().m_dSpeedY, 0.0) << "frame " << f;
+    if (landed) {
+      EXPECT_GE(P().m_dSpeedY, 0.0) << "frame " << f;
+    }
   }
   EXPECT_TRUE(landed);
 }
@@ -485,8 +495,9 @@ TEST_F(PlayFrameTest, FiveThousandRandomFramesWithFlowsAndSummonsKeepEveryInvari
   for (int stage = 0; stage < 5; ++stage) {
     recStageFile.Init();
     Stage(map, levels[stage % 3]);
-    Player(2, 5, {WalkFlow(2, 30, 1), WalkFlow(3, 30, 1), JumpFlow(6), RandomFlow()});
-    for (int i = 0; i < 5; ++i) Enemy(RandRange(3, 18), RandRange(0, 5), {RandomFlow(), RandomFlow()});
+    // Everyone faces the way they walk.
+    Player(2, 5, {WalkFlow(2, 30, 1), WalkFlow(3, 30, 1), JumpFlow(6), RandomFlow()}).m_bTurn = 0;
+    for (int i = 0; i < 5; ++i) Enemy(RandRange(3, 18), RandRange(0, 5), {RandomFlow(), RandomFlow()}).m_bTurn = 0;
     Start();
     scene->m_World.fnAfterSubStep = [&] {
       ++checks;
@@ -625,6 +636,176 @@ TEST_F(PlayFrameTest, ACrushWithinTwoSubStepsOfTakingFlightPutsTheSavedPlaceBack
   Frame();
   Frame();
   EXPECT_EQ(P().RestoreSavedPos(), 0) << "the settle time has run out";
+}
+
+}  // namespace
+
+namespace {
+
+// The sub-steps of each frame, through the frame's own hook.
+class SubStepLog {
+ public:
+  explicit SubStepLog(cStageWorld& w, std::function<void()> each) : m_World(w) { w.fnAfterSubStep = std::move(each); }
+  ~SubStepLog() { m_World.fnAfterSubStep = nullptr; }
+
+ private:
+  cStageWorld& m_World;
+};
+
+TEST_F(PlayFrameTest, TheTimerCountsWholeSecondsAndAStageWithoutALimitNeverCounts) {
+  struct CASE {
+    const char* what;
+    int limited, limit, preset, frames, timer, stopped;
+  };
+  const CASE cases[] = {
+      {"59 frames", 1, 3, -1, 59, 3, 0},
+      {"one second", 1, 3, -1, 60, 2, 0},
+      {"two seconds", 1, 3, -1, 120, 1, 0},
+      {"no limit", 0, 3, -1, 600, 999, 1},
+      {"set above 999 by a status", 1, 3, 5000, 60, 999, 0},
+  };
+  for (const CASE& c : cases) {
+    recStageFile.Init();
+    Stage(kFlat, 2);
+    Player(1, 4);
+    recStageFile.m_bTimeLimit = static_cast<decltype(recStageFile.m_bTimeLimit)>(c.limited);
+    recStageFile.m_nTimeLimit = c.limit;
+    Start();
+    if (c.preset >= 0) scene->m_World.m_nTimer = c.preset;
+    for (int f = 0; f < c.frames; ++f) Frame();
+    EXPECT_EQ(StageWorld().m_nTimer, c.timer) << c.what;
+    EXPECT_EQ(StageWorld().m_bTimerStopped, c.stopped) << c.what;
+    EXPECT_EQ(P().m_bDead, 0) << c.what;
+  }
+}
+
+TEST_F(PlayFrameTest, AFastHitCheckLevelRunsFewerSubStepsWithALargerLimit) {
+  struct CASE {
+    int level, subSteps;
+    double limit;  // pixels a sub-step
+  };
+  std::vector<std::string> tall(40, "..........");
+  tall[1] = "##........";
+  tall.back() = "##########";
+  for (const CASE& c : {CASE{15, 5, 12.0}, CASE{5, 5, 6.0}, CASE{10, 10, 6.0}}) {
+    recStageFile.Init();
+    Stage(tall, c.level);
+    Player(1, 0);
+    Enemy(6, 0);
+    Start();
+    cChara& e = lstChara.front();
+    int steps = 0;
+    std::vector<double> moved;
+    double y = e.m_dY;
+    SubStepLog log(scene->m_World, [&] {
+      ++steps;
+      moved.push_back(e.m_dY - y);
+      y = e.m_dY;
+    });
+    e.m_dSpeedY = 1000;
+    Frame();
+    EXPECT_EQ(steps, c.subSteps) << c.level;
+    for (double d : moved) EXPECT_DOUBLE_EQ(d, c.limit) << c.level;
+  }
+}
+
+TEST_F(PlayFrameTest, ARidingPlayersJumpLeavesOnTheFramesLastSubStep) {
+  for (const int rule : {0, 1}) {
+    recStageFile.Init();
+    recSystem.m_bRule845A = static_cast<decltype(recSystem.m_bRule845A)>(rule);
+    Stage(kFlat, 4);
+    Player(2, 4, {JumpFlow(8)});
+    Start();
+    for (int i = 0; i < 10; ++i) Frame();
+    ASSERT_EQ(P().m_bAirborne, 0);
+    struct STEP {
+      double speedY;
+      int jumping;
+    };
+    std::vector<STEP> steps;
+    {
+      SubStepLog log(scene->m_World, [&] { steps.push_back({P().m_dSpeedY, P().m_bJumping}); });
+      // Standing on a block character (kept so for the test: the carrier is not part of it).
+      P().m_bRiding = 1;
+      Frame(0, kButton1);
+    }
+    ASSERT_EQ(steps.size(), 4u);
+    for (int e = 0; e < 3; ++e) EXPECT_GE(steps[static_cast<std::size_t>(e)].speedY, 0.0) << rule << " sub-step " << e + 1;
+    EXPECT_LT(steps[3].speedY, 0.0) << rule;
+    EXPECT_EQ(steps[3].jumping, 1);
+    EXPECT_EQ(P().m_bRiding, 0);
+    if (rule == 1) {
+      // The same jump from the ground, for its speed: off a carrier it is the single-precision 1.02 times as fast.
+      recStageFile.Init();
+      Stage(kFlat, 4);
+      Player(2, 4, {JumpFlow(8)});
+      Start();
+      for (int i = 0; i < 10; ++i) Frame();
+      double ground = 0;
+      SubStepLog first(scene->m_World, [&] {
+        if (ground == 0 && P().m_dSpeedY < 0) ground = P().m_dSpeedY;
+      });
+      Frame(0, kButton1);
+      const double jump = CalcJumpSpeed(8, P().m_nOperation);
+      EXPECT_NEAR(steps[3].speedY - ground, jump * 0.0199999809265137, 1e-9);
+    }
+  }
+  recSystem.m_bRule845A = 0;
+}
+
+TEST_F(PlayFrameTest, MovesTurnOnlyACharacterWhoseFacingIsNotFixed) {
+  // The definition's byte as stored, 1 = fixed; a walk to the left asks to face left.
+  for (const int fixed : {0, 1}) {
+    recStageFile.Init();
+    Stage(kFlat, 1);
+    Player(1, 4);
+    cCharaDef& e = Enemy(6, 4, {WalkFlow(2, 10, 10)});
+    e.m_cStartDir = 1;
+    e.m_bTurn = static_cast<std::int8_t>(fixed);
+    Start();
+    cChara& c = lstChara.front();
+    EXPECT_EQ(c.IsFacingFixed(), fixed == 1);
+    const double x = c.m_dX;
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_LT(c.m_dX, x) << fixed;
+    EXPECT_EQ(c.m_nDir, fixed ? 1 : 0) << (fixed ? "a fixed facing stays right" : "the walk turns it left");
+  }
+}
+
+std::vector<std::string> GoldenLines(const std::string& name) {
+  std::ifstream in(std::string(KX_TEST_DATA_DIR) + "/" + name);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(PlayFrameTest, AFallThroughTheRealFrameTracesAsTheCharactersOwnChainDoes) {
+  const std::vector<std::string> map = {
+      "....................", "....................", "....................", "....................",
+      "....................", "....................", "....................", "..............#.....",
+      "..............#.....", ".....###......#.....", "..............#.....", "..............#.....",
+      "########..##########", "....................", "....................",
+  };
+  for (const int n : {1, 10}) {
+    recStageFile.Init();
+    Stage(map, n);
+    Player(0, 0);
+    Enemy(2, 5).m_nGraphic = 1;
+    Start();
+    cChara& c = lstChara.front();
+    scene->m_World.m_bLogTriggers = 1;
+    scene->m_World.m_vTriggerLog.clear();
+    std::vector<std::string> lines;
+    SubStepLog log(scene->m_World, [&] {
+      lines.push_back(TraceLine(static_cast<int>(lines.size()) + 1, c));
+      scene->m_World.m_vTriggerLog.clear();
+    });
+    for (int f = 0; f < 50; ++f) Frame();
+    const std::vector<std::string> golden = GoldenLines("trace_fall_n" + std::to_string(n) + ".txt");
+    ASSERT_FALSE(golden.empty());
+    ASSERT_GE(lines.size(), golden.size());
+    for (std::size_t i = 0; i < golden.size(); ++i) ASSERT_EQ(lines[i], golden[i]) << "n " << n << ", sub-step " << i + 1;
+  }
 }
 
 }  // namespace

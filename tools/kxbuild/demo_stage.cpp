@@ -114,6 +114,8 @@ void BuildDemoStage(cStageData& stage) {
   player.m_cOperator = OPERATOR_PLAYER;
   player.m_cSide = 0;
   player.m_cStartDir = 1;
+  // Both walkers face the way they walk: the facing switch (stored 1 by default) is off.
+  player.m_bTurn = 0;
   player.m_nX = kDemoPlayerColumn;
   player.m_nY = kDemoFloorRow - 1;
   player.m_vFlow = {WalkWhileHeld(KEY_LEFT, DIR_LEFT), WalkWhileHeld(KEY_RIGHT, DIR_RIGHT), JumpOnPress()};
@@ -126,6 +128,7 @@ void BuildDemoStage(cStageData& stage) {
   enemy.m_nX = 18;
   enemy.m_nY = kDemoFloorRow - 1;
   enemy.m_nPlaceExtra = -1;
+  enemy.m_bTurn = 0;
   cFlow pace;
   pace.m_cTrigger = TRIGGER_ALWAYS;
   pace.m_vCmd = {Walk(DIR_LEFT, 10, 10), Walk(DIR_RIGHT, 10, 10)};

@@ -245,8 +245,11 @@ class cCharaBase : public cCharaBaseFields {
   int CheckStatusCond2(const cCond& cond);
   int CheckStatusCond3(const cCond& cond);
   int CheckDistanceCond(const cCond& cond);
-  // The facing is not changed by moves (only by turn commands and forced turns).
-  bool IsFacingFixed() const { return m_CharaDef.m_bTurn == 0; }
+  // The facing is not changed by moves (only by turn commands and forced turns). The definition's
+  // byte is read and written as stored, 1 meaning fixed: the switch commands, the conditions on the
+  // object's switches and the moves all go through these two, so the reading is made here alone.
+  bool IsFacingFixed() const { return m_CharaDef.m_bTurn != 0; }
+  void SetFacingFixed(int fixed) { m_CharaDef.m_bTurn = static_cast<std::int8_t>(fixed); }
 
   void PlaceAtCell(int column, int row, int flag);
   void PlaceAtCellX(int column);

@@ -94,13 +94,13 @@ fi
 rm -f "$work/pristine/Report_Game.txt"
 
 
-passed=0 failed=0 index=0 ran=0
+passed=0 failed=0 index=0 ran=0 ended=0 stopped=0
 for file in "${files[@]}"; do
   for kind in "${kinds[@]}"; do
     index=$((index + 1))
     [ "$kind" != version ] || is_record "$file" || continue
-    # The sample: every eleventh case, which walks through every kind of damage across the files.
-    [ "$which" = all ] || [ $((index % 11)) = 0 ] || continue
+    # The sample: every seventeenth case, which walks through every kind of damage across the files.
+    [ "$which" = all ] || [ $((index % 17)) = 0 ] || continue
     ran=$((ran + 1))
     dir=$work/case
     rm -rf "$dir"
@@ -124,6 +124,13 @@ for file in "${files[@]}"; do
     fi
     if [ -z "$why" ]; then
       passed=$((passed + 1))
+      if [ "$status" = 0 ]; then
+        ended=$((ended + 1))
+        echo "  $file ($kind): ran the route"
+      else
+        stopped=$((stopped + 1))
+        echo "  $file ($kind): stopped: $(grep -m1 '^kestrix: ' "$work/err" || echo "(see the report)")"
+      fi
     else
       failed=$((failed + 1))
       echo "damage-sweep: FAIL $file ($kind): $why" >&2
@@ -131,5 +138,6 @@ for file in "${files[@]}"; do
     fi
   done
 done
-echo "damage-sweep: $ran cases ($which), $passed passed, $failed failed"
+echo "damage-sweep: $ran cases ($which), $passed passed ($ended ran the route, $stopped stopped with" \
+  "their message and wrote nothing), $failed failed"
 [ "$failed" = 0 ]

@@ -138,7 +138,8 @@ for ((k = 1; k <= kills; k++)); do
   [ "$saved" = "$(inode)" ] || written=$((written + 1))
   left_behind=$((left_behind + $(temporaries)))
   check_files "kill $k (${delay} ms after the first save)" || exit 1
-  [ $((k % 50)) != 0 ] || echo "kill-saves: $k kills so far, every file whole"
+  [ $((k % 50)) != 0 ] || echo "kill-saves: $k kills so far, every file whole ($written cut a run of saves," \
+    "$left_behind left a temporary file)"
 done
 
 # The last start: normal, and it clears what the last kill left.

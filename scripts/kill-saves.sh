@@ -105,10 +105,10 @@ RANDOM=$seed
 left_behind=0
 written=0
 for ((k = 1; k <= kills; k++)); do
-  # The moment: 0 to 400 ms after the run's first save was seen, when a save comes every few
-  # frames. Counted from the first save rather than from the spawn, so that a slow start-up on a
+  # The moment: 0 to 2 s after the run's first save was seen, when a save comes about every second
+  # (61 frames). Counted from the first save rather than from the spawn, so that a slow start-up on a
   # busy machine cannot move every kill before the saves.
-  delay=$(((RANDOM * 32768 + RANDOM) % 400))
+  delay=$(((RANDOM * 32768 + RANDOM) % 2000))
   first=$(inode)
   "$bin/kestrix" --game "$game" --headless --unpaced --frames "$frames" --input "$work/route.txt" \
     >/dev/null 2>&1 &
@@ -131,7 +131,7 @@ for ((k = 1; k <= kills; k++)); do
     exit 1
   fi
   saved=$(inode)
-  sleep "$(printf '0.%03d' "$delay")"
+  sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   # A save renames a new file over the old one: a new inode.

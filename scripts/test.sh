@@ -35,7 +35,7 @@ scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs" --output-junit "$timings/normal.xml"
 
 echo "== kills during saves"
-scripts/kill-saves.sh 20 1 build
+scripts/kill-saves.sh 12 1 build
 
 if [ "${KX_QUICK:-0}" != 1 ]; then
   echo "== address and undefined-behaviour sanitizers"

@@ -88,3 +88,14 @@ function(kx_test name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
+
+# kx_fuzzer(NAME LIB): the libFuzzer target fuzz/NAME.cpp over the library LIB (clang with
+# -DKX_FUZZ=ON; scripts/fuzz.sh builds and runs them).
+function(kx_fuzzer name lib)
+  if(KX_FUZZ)
+    add_executable(${name} ${PROJECT_SOURCE_DIR}/fuzz/${name}.cpp)
+    target_link_libraries(${name} PRIVATE ${lib})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  endif()
+endfunction()

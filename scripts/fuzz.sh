@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang (address and undefined-behaviour sanitizers) and runs each: the record
 # fuzzer over every record class kxrec knows, then the sound-file fuzzer (WAV and MIDI readers), then
-# the code-text fuzzer (the code command's evaluator on a small scene).
+# the code-text fuzzer (the code command's evaluator on a small scene), the BMP reader's fuzzer and
+# the System.ini reader's fuzzer.
 # Not part of the default build.
 #   scripts/fuzz.sh [RUNS [SEED]]   (default 50000 runs from seed 1: the same inputs every time, so a
 #   CI run fails only on a real change; give another seed, or many more runs, to search further)
@@ -12,7 +13,7 @@ seed=${2:-1}
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKX_FUZZ=ON -DKX_SANITIZE=address,undefined,fuzzer-no-link -DKX_BUILD_TESTS=OFF -DKX_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz --target record_fuzz audio_fuzz expr_fuzz -- -j4
+cmake --build build-fuzz --target record_fuzz audio_fuzz expr_fuzz bmp_fuzz system_ini_fuzz -- -j4
 
 corpus=build-fuzz/corpus/records
 mkdir -p "$corpus"
@@ -32,3 +33,12 @@ printf 'fA = ( C1 + 2 ) * rand(1, 6)' >"$corpus/seed1"
 printf 'my.hp = tg.x_rel + pl.y_abs / 0' >"$corpus/seed2"
 build-fuzz/bin/expr_fuzz -runs="$runs" -seed="$seed" -max_total_time=300 -max_len=6000 -timeout=10 \
   -artifact_prefix=build-fuzz/expr- "$corpus"
+
+for target in bmp system_ini; do
+  corpus=build-fuzz/corpus/$target
+  mkdir -p "$corpus"
+  KX_FUZZ_SEEDS="$corpus" build-fuzz/bin/${target}_fuzz -runs=0 "$corpus" >/dev/null 2>&1
+  cp fuzz/seeds/$target/* "$corpus"/ 2>/dev/null || true
+  build-fuzz/bin/${target}_fuzz -runs="$runs" -seed="$seed" -max_total_time=300 -max_len=4096 -timeout=10 \
+    -artifact_prefix=build-fuzz/$target- "$corpus"
+done

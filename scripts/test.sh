@@ -2,7 +2,10 @@
 # Checks the include floors, installs what the build needs, then builds and runs the whole test suite:
 #   0. scripts/check-layers.sh (no build needed);
 #   1. the normal build, every test;
+#   1a. the player killed during saves (a fixed count; scripts/kill-saves.sh KILLS runs more);
 #   2. an address- and undefined-behaviour-sanitizer build, every test;
+#   2a. damaged copies of the demo game through the sanitizer build (a fixed sample;
+#       scripts/damage-sweep.sh all runs every case);
 #   3. a thread-sanitizer build of the thread layer's tests only.
 # KX_QUICK=1 runs only the first step. At the end (also after a failure) it prints the ten slowest
 # tests of each run, so that a test drifting towards its time limit shows before it reaches it.
@@ -31,11 +34,17 @@ echo "== normal build"
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs" --output-junit "$timings/normal.xml"
 
+echo "== kills during saves"
+scripts/kill-saves.sh 12 1 build
+
 if [ "${KX_QUICK:-0}" != 1 ]; then
   echo "== address and undefined-behaviour sanitizers"
   scripts/build.sh build-asan -DKX_SANITIZE=address,undefined -DKX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" --output-junit "$timings/asan.xml"
+
+  echo "== damaged game folders (sample, sanitizer build)"
+  scripts/damage-sweep.sh sample build-asan
 
   echo "== thread sanitizer (thread layer)"
   cmake -S . -B build-tsan -G Ninja -DKX_SANITIZE=thread -DKX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null

@@ -22,6 +22,7 @@
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
 #include "gamedata/world_map.h"
+#include "records/boot_data.h"
 #include "records/option_data.h"
 
 #define KXREC_CLASS(T) \
@@ -50,6 +51,7 @@ const KxrecClass kClasses[] = {
     KXREC_CLASS(cOptionData),
     KXREC_CLASS(cReplayListData),
     KXREC_CLASS(cFreeListData),
+    KXREC_CLASS(cBootData),
     KXREC_CLASS(cCmd),
     KXREC_CLASS(cFlow),
     KXREC_CLASS(cFlowCmd),

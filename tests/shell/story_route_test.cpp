@@ -78,15 +78,15 @@ TEST(StoryRouteTest, ANewGameWalksOntoTheFirstNodeAndEntersItsStage) {
                                          {1, 1}, {1, 2}, {1, 3}, {6, -1}};
   ASSERT_GE(r.vSteps.size(), route.size());
   EXPECT_EQ(std::vector<SCENESTATE>(r.vSteps.begin(), r.vSteps.begin() + static_cast<long>(route.size())), route);
-  // The map fades in over ten frames.
-  EXPECT_EQ(r.FrameOf({1, 1}) - r.FrameOf({1, 0}), 10);
+  // The map fades in over ten frames after the frame of its Init.
+  EXPECT_EQ(r.FrameOf({1, 1}) - r.FrameOf({1, -1}), 10);
 }
 
 TEST(StoryRouteTest, CancelOnTheMapOpensItsMenuAndBackReturnsToTheMap) {
   GameFolder g("story_menu");
   // Cancel on the map, then the menu's third item (back to the map).
   const std::string script = std::string(kToTheMap) + "25* 0 0\n1* 0 2\n30* 0 0\n1* 8 0\n3* 0 0\n1* 8 0\n3* 0 0\n1* 0 1\n";
-  const ROUTE r = PlayRoute(g, script, 160);
+  const ROUTE r = PlayRoute(g, script, 190);
   ASSERT_EQ(r.nCode, 0);
   const int map = r.FrameOf({1, 1});
   const int menu = r.FrameOf({2, 1});

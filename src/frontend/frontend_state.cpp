@@ -8,6 +8,7 @@ int bShowRanking = 0;
 bool bMapViewRendered = false;
 int nMapViewX = 0, nMapViewY = 0;
 bool bMapDataChecked = false;
+int nMarkerFrame = 0;
 
 void ResetFrontendState() {
   vecMenuSD.clear();
@@ -18,4 +19,5 @@ void ResetFrontendState() {
   bMapViewRendered = false;
   nMapViewX = nMapViewY = 0;
   bMapDataChecked = false;
+  nMarkerFrame = 0;
 }

@@ -25,6 +25,8 @@ extern int bShowRanking;
 extern bool bMapViewRendered;
 extern int nMapViewX, nMapViewY;
 extern bool bMapDataChecked;
+// The world-map marker's animation counter, shared by every draw of the marker.
+extern int nMarkerFrame;
 
 // Both lists empty and the title menu at (192, 240), as at program start.
 void ResetFrontendState();

@@ -284,11 +284,10 @@ void cWorldMapScene::RenderMap() {
 }
 
 void cWorldMapScene::DrawMarker() {
-  static int frame = 0;
   static constexpr int kCellX[4] = {0, 64, 64, 0}, kCellY[4] = {64, 64, 96, 96};
   const int f = m_nFacing & 3;
-  const int sx = kCellX[f] + (frame >= 40 ? kCell : 0);
-  if (++frame >= 80) frame = 0;
+  const int sx = kCellX[f] + (nMarkerFrame >= 40 ? kCell : 0);
+  if (++nMarkerFrame >= 80) nMarkerFrame = 0;
   DDBlt(&BackBuffer, kMarkerX, kMarkerY, kCell, kCell, &SurfaceTable[SF_ACCESSORY], sx, kCellY[f], 1);
 }
 

@@ -16,5 +16,17 @@ extern std::vector<DDSURFACEDEF> vecMenuSDDef;
 // and stays there for the rest of the run.
 extern int nTitleMenuX, nTitleMenuY;
 
+// The world map and stage select show the ranking panel (the progress's show-ranking switch; not
+// stored, so every run starts without it).
+extern int bShowRanking;
+
+// The view of the world-map image last rendered (none at start), and whether the map's numbers
+// were checked against the lists they index.
+extern bool bMapViewRendered;
+extern int nMapViewX, nMapViewY;
+extern bool bMapDataChecked;
+// The world-map marker's animation counter, shared by every draw of the marker.
+extern int nMarkerFrame;
+
 // Both lists empty and the title menu at (192, 240), as at program start.
 void ResetFrontendState();

@@ -250,7 +250,13 @@ bool StartGraphics() {
   for (cFont& font : SystemFont) {
     font.m_bShadow = recSystem.m_nTextDecoration == 1;
     font.m_bOutline = recSystem.m_nTextDecoration == 2;
+    font.m_bSymbols = 0;
   }
+  // Only the message font draws symbols, and only when the game asks for them; its digits may be
+  // centred in their cells.
+  cFont& message = SystemFont[1];
+  message.m_bSymbols = recSystem.m_nTextOption && message.m_lpSymbolSD ? 1 : 0;
+  message.m_bCentre = recSystem.m_nDigitSheetMode;
   if (!DDCreateDigitSheets(FontDigitSheet, FontDigitSheetDef, 3, SystemFont, FontDefTable)) return false;
   EndStep("fonts");
   return true;
@@ -304,6 +310,8 @@ bool DirectStart() {
     SceneMgr.bRankingOn = 1;
   }
   if (!StartStageFile(path, 1)) return false;
+  // A stage named at start is played on its own, never as one of the stage select's numbered parts.
+  recSave.m_bSpecialEntry = 0;
   SceneMgr.nPlayMode = 2;
   SceneMgr.nGameType = 3;
   SceneMgr.nCurScene = SCENE_PLAY;

@@ -4,6 +4,7 @@
 #include "frontend/option_scene.h"
 #include "frontend/title_scene.h"
 #include "frontend/world_map_menu_scene.h"
+#include "frontend/world_map_scene.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_palette.h"
@@ -58,6 +59,7 @@ void cStandInScene::Paint() { DDClearSurfaceColor(&BackBuffer, kSlotColour[m_nSl
 cScene* CreateScene(int slot) {
   switch (slot) {
     case SCENE_TITLE: return new cTitleScene();
+    case SCENE_WORLDMAP: return new cWorldMapScene();
     case SCENE_WORLDMAPMENU: return new cWorldMapMenuScene();
     case SCENE_OPTION: return new cOptionScene();
     case SCENE_PLAY: return new cStageScene();

@@ -25,6 +25,8 @@ constexpr const char* kSoundFile = "sound\\Demo.wav";
 constexpr const char* kSoundHost = "sound/Demo.wav";
 constexpr const char* kMusicHost = "bgm/Title.mid";
 constexpr const char* kStageHost = "data/stg4/Stage1.stg4_001";
+// The stage as the map's nodes name it: the newest numbered file of that name is played.
+constexpr const char* kStageFile = "data\\stg4\\Stage1.stg4";
 // The stage's background layer.
 constexpr const char* kBackFile = "bmp\\Back.bmp";
 constexpr const char* kBackHost = "bmp/Back.bmp";
@@ -140,8 +142,46 @@ bool WriteSystem(cBuilder& b) {
   system.m_strTitle = "Demo";
   system.m_nStageCount = 1;
   system.m_bPauseKey = 1;
+  system.m_bMapShowLives = 1;
+  system.m_bStoryMapInfo = 1;
   for (std::string& file : system.m_vSoundFile) file = kSoundFile;
   return b.Record("data/System.dat", system);
+}
+
+// The story's map: a field crossed by a wall, with a node open from the start, one that stays a wall
+// until the first is cleared, and one that opens while common variable 5 is at least 3.
+void BuildDemoMap(cWorldMap& map) {
+  map.m_vTerrain.resize(2);
+  map.m_vTerrain[0].m_nCell = 0;
+  map.m_vTerrain[1].m_nCell = 1;
+  map.m_vTerrain[1].m_bNoWalk = 1;
+  for (int x = 0; x < map.m_nWidth; ++x) map.m_vTile.at((10 << map.m_nPitch_Shift) + x) = 1;
+  auto node = [](int stageNo, const char* title) {
+    cWorldMapStage s;
+    s.m_nStageNo = stageNo;
+    s.m_strTitle = title;
+    s.m_strFile = kStageFile;
+    return s;
+  };
+  auto area = [&map](int x, int y) -> cWorldMapArea& {
+    map.m_vArea.emplace_back();
+    map.m_vArea.back().m_nX = x;
+    map.m_vArea.back().m_nY = y;
+    map.m_vArea.back().m_vStage.clear();  // a new area holds one default entry
+    return map.m_vArea.back();
+  };
+  area(11, 7).m_vStage.push_back(node(1, "Stage 1"));
+  cWorldMapArea& second = area(13, 7);
+  second.m_vStage.push_back(node(2, "Stage 2"));
+  second.m_vStage.back().m_nNeedStage = 1;
+  second.m_vStage.emplace_back();
+  second.m_vStage.back().m_nKind = 2;
+  cWorldMapArea& third = area(9, 5);
+  third.m_vStage.push_back(node(3, "Stage 3"));
+  third.m_vStage.back().m_nNeedVar = 5;
+  third.m_vStage.back().m_nNeedOp = 2;
+  third.m_vStage.back().m_nNeedValue = 3;
+  third.m_vStage.back().m_nEntryValue = 0;
 }
 
 // The pictures drawn for what they show rather than cut from the generic sheet.
@@ -214,6 +254,7 @@ bool BuildGameFolder(const fs::path& dir, std::string& error) {
   recStageFile.m_vBgLayer.front().m_bFill = 0;
   recStageFile.m_vBgLayer.front().m_strPicture = kBackFile;
   BuildDemoStage(recStageFile);
+  BuildDemoMap(map);
   const bool ok = b.Text("System.ini", ini) && WriteDatabase(b) && WriteSystem(b) &&
                   b.Record("data/WorldMap.dat", map) && b.Record("data/CommonPalette.cplt4", palette) &&
                   b.Record(kStageHost, recStageFile) && WritePictures(b) &&

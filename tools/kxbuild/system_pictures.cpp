@@ -141,6 +141,21 @@ PICTURE MakeAccessorySheet() {
     c.Fill(16 * i + 2, 34, 12, 12, icon[i]);
     c.Frame(16 * i + 2, 34, 12, 12, kBlack);
   }
+  // The world map's life icon.
+  c.Fill(2, 50, 12, 12, kRed);
+  c.Frame(2, 50, 12, 12, kBlack);
+  // The world map's marker, two frames per facing (down, up, left, right): a body with a mark on
+  // the side it faces, one pixel higher in the second frame.
+  const struct {
+    int x, y, markX, markY;
+  } facing[4] = {{0, 64, 12, 24}, {64, 64, 12, 4}, {64, 96, 4, 14}, {0, 96, 20, 14}};
+  for (const auto& f : facing)
+    for (int frame = 0; frame < 2; ++frame) {
+      const int x = f.x + 32 * frame, y = f.y - frame;
+      c.Fill(x + 8, y + 6, 16, 22, kWhite);
+      c.Frame(x + 8, y + 6, 16, 22, kBlack);
+      c.Fill(x + f.markX, y + f.markY, 8, 4, kBlue);
+    }
   // Gauges: HP at x 0, SP at x 64; frame, fill and low-state fill, each 50 x 16.
   for (int g = 0; g < 2; ++g) {
     const int x = 64 * g;

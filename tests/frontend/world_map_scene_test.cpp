@@ -1,0 +1,286 @@
+// The world map: which node an area offers, where the marker may walk, the prompt that enters a
+// stage, the auto-save on return from play, and the screen with a node's title and the lives.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+
+#include "app/message_box.h"
+#include "front_scene_fixture.h"
+#include "frontend/frontend_state.h"
+#include "frontend/world_map_scene.h"
+#include "gamedata/chara_def.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/stage_data.h"
+#include "gamedata/world_map.h"
+#include "play/world/play_state.h"
+#include "scene/scene_state.h"
+
+namespace {
+
+constexpr std::uint16_t kLeft = 1, kRight = 2, kUp = 4, kDown = 8, kDecide = 1, kCancel = 2;
+constexpr int kStart = 5;  // the marker starts at (5, 5)
+
+cWorldMapStage Node(int stageNo, const char* file = "data\\stg4\\s1.stg4") {
+  cWorldMapStage s;
+  s.m_nStageNo = stageNo;
+  s.m_strTitle = "Stage";
+  s.m_strFile = file;
+  return s;
+}
+
+class WorldMapSceneTest : public FrontSceneTest {
+ protected:
+  void SetUp() override {
+    FrontSceneTest::SetUp();
+    SetMessageBoxHost(&boxes);
+    dir.Write("bmp/WorldMapChip.bmp", MakeBmp8(160, 32, TestColors(), Sheet(160, 32, 20)));
+    dir.Write("bmp/WorldEvent.bmp", MakeBmp8(64, 32, TestColors(), Sheet(64, 32, 60)));
+    dir.Write("bmp/Accessory.bmp", MakeBmp8(128, 224, TestColors(), Sheet(128, 224, 120)));
+    recWorldMap.Init();
+    recWorldMap.SetSize(12, 10);
+    // Terrain 0 open ground, terrain 1 a wall; column 8 is wall.
+    recWorldMap.m_vTerrain.resize(2);
+    recWorldMap.m_vTerrain[1].m_nCell = 1;
+    recWorldMap.m_vTerrain[1].m_bNoWalk = 1;
+    for (int y = 0; y < 10; ++y) recWorldMap.m_vTile.at((y << recWorldMap.m_nPitch_Shift) + 8) = 1;
+    recSave.Reset(0);
+    recSave.m_nMapX = recSave.m_nMapY = kStart;
+    recSave.m_nSlot = -1;
+    SceneMgr.nPrevScene = SCENE_TITLE;
+  }
+  void TearDown() override {
+    SetMessageBoxHost(nullptr);
+    FrontSceneTest::TearDown();
+  }
+  static std::vector<std::uint8_t> Sheet(int w, int h, int seed) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) px[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(seed + x / 16 + y / 16);
+    return px;
+  }
+  cWorldMapArea& Area(int x, int y, std::vector<cWorldMapStage> nodes) {
+    cWorldMapArea& a = recWorldMap.m_vArea.emplace_back();
+    a.m_nX = x;
+    a.m_nY = y;
+    a.m_vStage.clear();
+    for (cWorldMapStage& n : nodes) a.m_vStage.push_back(n);
+    return a;
+  }
+  // A playable stage file, the newest numbered one of data\stg4\s1.stg4.
+  void WriteStage() {
+    std::filesystem::create_directories(dir.Path() / "data" / "stg4");
+    cStageData stage;
+    stage.m_strName = "s1";
+    cCharaDef player;
+    player.m_nGraphic = 1;
+    player.m_cOperator = OPERATOR_PLAYER;
+    stage.m_vPlacedChara.push_back(player);
+    ASSERT_EQ(stage.SaveToHostFile((dir.Path() / "data" / "stg4" / "s1.stg4_000").string()), 1);
+  }
+  // The scene walking, after its fade-in.
+  void Walking(cWorldMapScene& map) {
+    ASSERT_TRUE(RunTo(map, 1));
+  }
+  CURSORPOS Marker() const { return *MenuCursor.m_lpPos; }
+
+  cScriptedMessageBoxHost boxes;
+};
+
+TEST_F(WorldMapSceneTest, AnAreaOffersItsFirstNodeWhoseConditionsHold) {
+  recSave.m_vStageClear.At(4) = 1;
+  recSave.m_nTotalScore = 999;
+  const struct {
+    int needClear, var, varValue, op, value, minTotal;
+    bool offered;
+  } kCases[] = {
+      {4, 0, 0, 0, 0, 0, true},            // stage 4 cleared
+      {5, 0, 0, 0, 0, 0, false},           // stage 5 not
+      {5000, 0, 0, 0, 0, 0, false},        // a clear switch past the list is not set
+      {0, 5, 3, 2, 3, 0, true},            // C5 >= 3 with C5 = 3
+      {0, 5, 2, 2, 3, 0, false},           // ... and with C5 = 2
+      {0, 5, 7, 6, 0, 0, true},            // divisible by 0: always
+      {0, 5, 7, 7, 0, 0, false},           // not divisible by 0: never
+      {0, 5, INT_MIN, 6, -1, 0, true},     // |INT_MIN| by -1 in 64 bits
+      {0, 5, INT_MIN, 7, -1, 0, false},
+      {0, 5, 0, 8, 0, 0, false},           // an unknown operator fails
+      {0, 5000, 0, 0, 0, 0, false},        // a variable past the list fails
+      {0, 0, 0, 0, 0, 1000, false},        // a total of 999 is short of 1000
+      {0, 0, 0, 0, 0, 999, true},
+  };
+  for (const auto& c : kCases) {
+    recSave.m_vCommonVar.At(5) = c.varValue;
+    cWorldMapArea area;
+    area.m_vStage.clear();
+    cWorldMapStage first = Node(1);
+    first.m_nNeedStage = c.needClear;
+    first.m_nNeedVar = c.var;
+    first.m_nNeedOp = c.op;
+    first.m_nNeedValue = c.value;
+    first.m_nNeedScore = c.minTotal;
+    area.m_vStage.push_back(first);
+    area.m_vStage.push_back(Node(2));
+    const cWorldMapStage* found = cWorldMapScene::FindStage(&area);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->m_nStageNo, c.offered ? 1 : 2) << c.needClear << " " << c.var << " " << c.op;
+  }
+  EXPECT_EQ(cWorldMapScene::FindStage(nullptr), nullptr);
+  // A node number past the cleared list is simply not cleared.
+  EXPECT_FALSE(cWorldMapScene::IsCleared(Node(-3)));
+  EXPECT_FALSE(cWorldMapScene::IsCleared(Node(100000)));
+}
+
+TEST_F(WorldMapSceneTest, CellIndexesStayInsideTheMap) {
+  const int shift = recWorldMap.m_nPitch_Shift;
+  const struct {
+    int x, y, index;
+  } kCases[] = {{3, 2, 3 + (2 << shift)}, {-4, 2, 2 << shift}, {40, 0, 11}, {6, -1, 6}, {6, 99, 6 + (9 << shift)}};
+  for (const auto& c : kCases) EXPECT_EQ(MapCellIndex(c.x, c.y), c.index) << c.x << "," << c.y;
+}
+
+TEST_F(WorldMapSceneTest, WallsBordersAndClosedNodesKeepTheMarkerButTurnIt) {
+  recSave.m_nMapX = 7;
+  recSave.m_nMapY = 0;
+  Area(6, 0, {[] {
+         cWorldMapStage closed;
+         closed.m_nKind = 2;
+         return closed;
+       }()});
+  cWorldMapScene map;
+  Walking(map);
+  const struct {
+    std::uint16_t dir;
+    int x, y, facing;
+  } kSteps[] = {
+      {kRight, 7, 0, 3},  // column 8 is wall
+      {kUp, 7, 0, 1},     // the top border
+      {kLeft, 7, 0, 2},   // a closed node
+      {kDown, 7, 1, 0},   // open ground
+  };
+  for (const auto& s : kSteps) {
+    Move(map, s.dir);
+    EXPECT_EQ(Marker().nX, s.x);
+    EXPECT_EQ(Marker().nY, s.y);
+    EXPECT_EQ(map.m_nFacing, s.facing);
+  }
+  EXPECT_EQ(Marker().nPosX, 288);
+  EXPECT_EQ(Marker().nPosY, 224);
+  EXPECT_EQ(map.m_nViewX, 7 - 9);
+  EXPECT_EQ(map.m_nViewY, 1 - 7);
+}
+
+TEST_F(WorldMapSceneTest, AClosedWayOpensThePromptAtOnceAndNoGoesBack) {
+  Area(kStart + 1, kStart, {Node(1)});  // neither passable nor cleared; its file is missing
+  cWorldMapScene map;
+  Walking(map);
+  Move(map, kRight);
+  ASSERT_EQ(map.m_nState, 2);
+  Frame(map);  // the prompt loads the stage: missing, so the box and no way in
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_NE(boxes.Calls()[0].strText.find("s1.stg4"), std::string::npos);
+  EXPECT_EQ(map.bNodeLoaded, 0);
+  Move(map, kUp);  // "yes" does nothing without the stage
+  Press(map, kDecide);
+  EXPECT_EQ(map.m_nState, 1);
+  EXPECT_EQ(SceneMgr.nNextScene, SCENE_TITLE);
+  EXPECT_EQ(Marker().nX, kStart);
+  EXPECT_EQ(Marker().nY, kStart);
+  EXPECT_EQ(MenuCursor.Levels(), 1);
+}
+
+TEST_F(WorldMapSceneTest, DecideEntersACleardNodeOnlyWhenRepeatable) {
+  recSave.m_vStageClear.At(1) = 1;
+  for (int repeatable : {0, 1}) {
+    recWorldMap.m_vArea.clear();
+    cWorldMapStage node = Node(1);
+    node.m_bReplayable = repeatable;
+    Area(kStart, kStart, {node});
+    MenuCursor.Reset();
+    cWorldMapScene map;
+    Walking(map);
+    Press(map, kDecide);
+    EXPECT_EQ(map.m_nState, repeatable ? 2 : 1);
+  }
+}
+
+TEST_F(WorldMapSceneTest, YesPreparesTheStageAndFadesToPlay) {
+  WriteStage();
+  cWorldMapStage node = Node(7);
+  node.m_bPassable = 1;
+  node.m_nClearAction = 2;
+  Area(kStart, kStart, {node});
+  recSystem.m_vStartLives.At(0) = 4;
+  recSystem.m_vNoLivesLimit.At(0) = 0;
+  recSave.m_nLives = 2;
+  for (int carry : {0, 1}) {
+    recSystem.m_bRule296 = carry;
+    MenuCursor.Reset();
+    SceneMgr.nCurScene = SCENE_WORLDMAP;
+    cWorldMapScene map;
+    Walking(map);
+    Press(map, kDecide);
+    ASSERT_EQ(map.m_nState, 2);
+    Frame(map);
+    EXPECT_EQ(map.bNodeLoaded, 1);
+    Move(map, kUp);
+    Press(map, kDecide);
+    EXPECT_EQ(map.m_nState, 3);
+    EXPECT_EQ(SceneMgr.nNextScene, SCENE_PLAY);
+    EXPECT_EQ(recSave.m_nSelectStage, 7);
+    EXPECT_EQ(recSave.m_nStageCounter, 1);
+    EXPECT_EQ(recSave.m_nMapEntryValue, 2);
+    EXPECT_EQ(recSave.m_nStartLives, carry ? 3 : 4);
+    EXPECT_EQ(recSave.m_nLives, 2);
+    EXPECT_EQ(recSave.m_strStage, "data\\stg4\\s1.");
+    EXPECT_TRUE(RunToSwitch(map));
+    EXPECT_EQ(SceneMgr.nCurScene, SCENE_PLAY);
+    EXPECT_EQ(SceneMgr.nPrevScene, SCENE_WORLDMAP);
+  }
+  EXPECT_TRUE(boxes.Calls().empty());
+}
+
+TEST_F(WorldMapSceneTest, ReturningFromPlayAutoSavesAndFromTheMenuDoesNot) {
+  recSave.m_nSlot = 0;
+  recSave.m_nSlotMode = 1;
+  const auto slot = dir.Path() / "user_data" / "story" / "Story01.dat";
+  for (int from : {SCENE_WORLDMAPMENU, SCENE_PLAY}) {
+    SceneMgr.nPrevScene = from;
+    cWorldMapScene map;
+    Frame(map);
+    EXPECT_EQ(std::filesystem::exists(slot), from == SCENE_PLAY) << from;
+  }
+  cSaveData saved;
+  ASSERT_EQ(saved.LoadSlot(0), 1);
+  EXPECT_EQ(saved.m_nSlotMode, 1);
+  EXPECT_EQ(saved.m_nMapX, kStart);
+}
+
+TEST_F(WorldMapSceneTest, CancelOpensTheMenuWithTheMarkerStored) {
+  cWorldMapScene map;
+  Walking(map);
+  Move(map, kDown);
+  play.vSystemSound.clear();
+  Press(map, kCancel);
+  EXPECT_EQ(play.vSystemSound, std::vector<int>{4});
+  EXPECT_EQ(SceneMgr.nNextScene, SCENE_WORLDMAPMENU);
+  EXPECT_EQ(recSave.m_nMapY, kStart + 1);
+}
+
+TEST_F(WorldMapSceneTest, TheMapShowsTheNodeTitleScoreAndUnlimitedLives) {
+  recSystem.m_bMapShowLives = 1;
+  recSystem.m_bStoryMapInfo = 1;
+  recSave.m_nLives = kUnlimitedLives;
+  cWorldMapStage node = Node(1);
+  node.m_bPassable = 1;
+  Area(kStart, kStart, {node});
+  Area(kStart + 2, kStart + 1, {node});
+  recSave.SetStage(node.m_strFile, 0, 0, 0);
+  recSave.SetStageScore(recSave.m_strStage, recSave.m_strStageKey, 0, 0, 0, 1500);
+  cWorldMapScene map;
+  Walking(map);
+  EXPECT_EQ(map.m_nBestScore, 1500);
+  Frame(map);
+  Check("world_map_node");
+}
+
+}  // namespace

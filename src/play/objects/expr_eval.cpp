@@ -505,8 +505,18 @@ int RunCode(std::string_view text, cCharaBase* obj) {
     Reportf("code text of %zu bytes is longer than %zu: not evaluated", text.size(), kMaxCodeBytes);
     return 0;
   }
+  // The gauges show what the text did to HP and SP, unless it changed the maximum as well.
+  const std::int32_t hp = obj ? obj->m_nHp : 0, sp = obj ? obj->m_nSp : 0;
+  const std::int32_t maxHp = obj ? obj->m_CharaDef.m_nMaxHp : 0, maxSp = obj ? obj->m_CharaDef.m_nMaxSp : 0;
   EvalParen(ctx, text);
-  return ctx.bError ? 0 : 1;
+  if (ctx.bError) return 0;
+  if (obj) {
+    if (obj->m_nHp != hp && obj->m_CharaDef.m_nMaxHp == maxHp)
+      obj->StartHpGauge(static_cast<int>(Wrap32(std::int64_t{obj->m_nHp} - hp)));
+    if (obj->m_nSp != sp && obj->m_CharaDef.m_nMaxSp == maxSp)
+      obj->StartSpGauge(static_cast<int>(Wrap32(std::int64_t{obj->m_nSp} - sp)));
+  }
+  return 1;
 }
 
 void DoCode(cCharaBase* obj, const cFlowCmd& cmd) { RunCode(cmd.m_strCode, obj); }

@@ -6,6 +6,8 @@
 #include "gamedata/item_def.h"
 #include "play/objects/object.h"
 
+struct DDSURFACEDATA;
+
 class cItem : public cObject {
  public:
   cItem() = default;
@@ -20,6 +22,8 @@ class cItem : public cObject {
   void Init(int key, const cItemDef& def, int carried);
   // On a map cell, kept inside the world.
   void PlaceAtCell(int column, int row, int force);
+  // The picture (nothing for a hidden item) at the screen rectangle, then the icon when it has one.
+  void Draw(DDSURFACEDATA* target, int noAdvance);
   int GiantScale() const { return m_ItemDef.m_nScale; }
 
   cItemDef m_ItemDef;

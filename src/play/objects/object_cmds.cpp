@@ -54,7 +54,3 @@ void ExecSound(cCharaBase* obj, cFlowCmdRun* run) { DoSound(obj, *run->m_lpCmd);
 void ExecFlowOp(cCharaBase*, cFlowCmdRun*) {}
 void ExecWarp(cCharaBase*, cFlowCmdRun*) {}
 void ExecSetTarget(cCharaBase*, cFlowCmdRun*) {}
-void ExecStatusOp2(cCharaBase*, cFlowCmdRun*) {}
-void ExecVanish(cCharaBase*, cFlowCmdRun*) {}
-void ExecGetItem(cCharaBase*, cFlowCmdRun*) {}
-void ExecCharaEffect(cCharaBase*, cFlowCmdRun*) {}

@@ -27,3 +27,9 @@ void DoChangeAnimeSet(cCharaBase* obj, const cFlowCmd& cmd);
 void DoAnime(cCharaBase* obj, const cFlowCmd& cmd);
 // The sound of parameter 0, unless the command sounds only while its object is on screen.
 void DoSound(cCharaBase* obj, const cFlowCmd& cmd);
+// The yes/no states of an object or the stage's auto-scroll (kind 23), with the result convention.
+void DoStatusOp2(cCharaBase* obj, const cFlowCmd& cmd);
+// Characters or shots of a side, or the object's descendants and fired shots, vanish (kind 24).
+void DoVanish(cCharaBase* obj, const cFlowCmd& cmd);
+// The object's character effect starts (kind 30).
+void DoCharaEffect(cCharaBase* obj, const cFlowCmd& cmd);

@@ -1,5 +1,7 @@
 #include "play/objects/object_standins.h"
 
-#include "play/objects/player.h"
-
-void RunQueuedItemCmdsStandIn(cPlayer& player) { player.m_vQueuedCmd.clear(); }
+int ItemStageClearStandIn(cPlayer*, cFlowCmd*) { return 0; }
+int ItemGameWaitStandIn(cPlayer*, cFlowCmd*) { return 0; }
+int ItemMessageStandIn(cPlayer*, cFlowCmd*) { return 0; }
+int ItemWarpStandIn(cPlayer*, cFlowCmd*) { return 0; }
+int ItemSetTargetStandIn(cPlayer*, cFlowCmd*) { return 0; }

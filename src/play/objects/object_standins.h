@@ -1,11 +1,17 @@
-// Stand-ins for what the objects reach of the combat, and statuses and items issues' work. Each
-// keeps its caller's contract with what exists now; the comment says what the real one does and
-// what this one does instead.
+// Stand-ins for what the objects reach of work still to be built. Each keeps its caller's contract
+// with what exists now; the comment says what the real one does and what this one does instead.
 #pragma once
 
-class cCharaBase;
+class cFlowCmd;
 class cPlayer;
 
-// The deferred item commands of the player (flow changes queued by items): each goes to the item
-// command set's flow-change executor, then the queue is emptied. Here: the queue is emptied.
-void RunQueuedItemCmdsStandIn(cPlayer& player);
+// The item set's stage clear (kind 2: the stage ends and the list stops with result 1), game wait
+// (3), message (4: a message window, of which only the first of one run counts as newly opened),
+// warp (5: with parameter 0 set, fA 1 when the warp was done, else 2) and target setting (6).
+// Here: each does nothing and the list goes on (0), as the character set's commands of these
+// kinds do for now.
+int ItemStageClearStandIn(cPlayer* player, cFlowCmd* cmd);
+int ItemGameWaitStandIn(cPlayer* player, cFlowCmd* cmd);
+int ItemMessageStandIn(cPlayer* player, cFlowCmd* cmd);
+int ItemWarpStandIn(cPlayer* player, cFlowCmd* cmd);
+int ItemSetTargetStandIn(cPlayer* player, cFlowCmd* cmd);

@@ -7,7 +7,7 @@
 #include "play/flow/cmd_dispatch.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/move_math.h"
-#include "play/objects/object_standins.h"
+#include "play/objects/item_cmds.h"
 #include "play/objects/player.h"
 #include "play/world/play_math.h"
 #include "play/world/rules.h"
@@ -88,7 +88,7 @@ int cPlayer::Update(int dying) {
   m_bJumpStepped = 0;
   StartScheduledAnimes();
   if (RunFlows(dying, 0)) return 1;
-  RunQueuedItemCmdsStandIn(*this);
+  RunQueuedItemCmds(*this);
   EndFlowFrame();
   UpdateBaseAnime();
   if (!m_bJumpStepped) {

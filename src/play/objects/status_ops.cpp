@@ -224,8 +224,13 @@ void OpOnGauge(cCharaBase& o, cCharaBase* running, const cFlowCmd& cmd, std::int
   std::int32_t now = current;
   ApplyValueOp(now, v, CmdParam(cmd, 6), 0, kVarLimit);
   StoreResult(cmd, pair, old, now);
-  current = now;
-  cExprToken::Clamp(current, 0, max);
+  // The change goes through the object's own HP or SP change, which keeps it within its maximum
+  // and shows the gauge when asked; invincibility does not refuse an operation.
+  const std::int64_t delta = std::int64_t{now} - old;
+  if (&current == &o.m_nHp)
+    o.AddHp(delta, 1, CmdParam(cmd, 18));
+  else
+    o.AddSp(delta, CmdParam(cmd, 18));
   if (&o != running && o.m_nHp < 1) StageWorld().m_bDeathCheck = 1;
 }
 

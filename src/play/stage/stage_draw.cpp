@@ -100,7 +100,7 @@ void cStageScene::DrawObjects(int layer, int frozen) {
   for (cItem& item : lstItem) {
     if (!OnLayer(layer, ItemLayerStandIn(item)) || !item.m_bOnScreen || item.m_bCarried) continue;
     item.UpdateScreenRect();
-    DrawItemStandIn(item, back, frozen);
+    item.Draw(back, frozen);
   }
   DDEndBatch();
 

@@ -33,7 +33,6 @@ void StageEndWaitStandIn(cStageScene& scene) {
   scene.m_nState = STAGE_FADEOUT;
 }
 
-void DrawItemStandIn(cItem&, DDSURFACEDATA*, int) {}
 void DrawShotStandIn(cShot&, DDSURFACEDATA*, int) {}
 int ItemLayerStandIn(const cItem&) { return 0; }
 int ShotLayerStandIn(const cShot&) { return 0; }

@@ -1,0 +1,283 @@
+#include "play/stage/stage_fx_cmds.h"
+
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <list>
+
+#include "app/app_state.h"
+#include "app/checked.h"
+#include "app/report.h"
+#include "gamedata/flow_cmd.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/stage_data.h"
+#include "gfx/dd_present.h"
+#include "gfx/dd_surface.h"
+#include "gfx/gfx_state.h"
+#include "play/flow/cmd_dispatch.h"
+#include "play/flow/flow_run.h"
+#include "play/objects/chara_base.h"
+#include "play/objects/player.h"
+#include "play/stage/effect_obj.h"
+#include "play/stage/picture_obj.h"
+#include "play/stage/stage_scene.h"
+#include "play/world/db_tables.h"
+#include "play/world/play_math.h"
+#include "play/world/play_services.h"
+#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
+
+namespace {
+
+// "%s 読み込み失敗！"
+constexpr char kTxtPictureLoadFailed[] = "%s \x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x8e\xb8\x94s\x81I";
+
+// Placements of effects and pictures.
+enum : int {
+  PLACE_SCREEN_CENTRE = 0,
+  PLACE_OBJECT = 1,
+  PLACE_PLAYER = 2,
+  PLACE_SCREEN_CORNER = 3,
+  PLACE_SCREEN_POINT = 4,
+  PLACE_STAGE_CORNER = 5,
+  PLACE_STAGE_POINT = 6,
+};
+
+int ReadPictureSurface(DDSURFACEDATA* surface, const std::string& file) {
+  return DDCreateSurfaceFromFile(surface, file.c_str(), 1, nDDBpp, 0, 0, 0, 0, 0, 0, 0);
+}
+PICTURELOADER gPictureLoader = ReadPictureSurface;
+
+// A list entry the data names: outside the list it is the checked access's fatal error, and the
+// command does nothing (an empty list has no element to stand in).
+template <class T>
+bool CheckedEntry(const T& list, int index) {
+  if (index >= 0 && static_cast<std::size_t>(index) < list.size()) return true;
+  ReportBadIndex('V', index, static_cast<int>(list.size()), static_cast<int>(sizeof(list[0])));
+  return false;
+}
+
+bool Closing() {
+  const cStageScene* scene = lpStageScene.load();
+  return scene && scene->m_bCloseRequest.load();
+}
+
+// Top-left of an effect of w x h on the stage, by its placement; false leaves it unset.
+bool EffectPosition(cCharaBase* obj, const cFlowCmd& cmd, int w, int h, double& x, double& y) {
+  const cStageWorld& world = StageWorld();
+  const double sx = world.m_ScrollX.m_dPos, sy = world.m_ScrollY.m_dPos;
+  const int px = CmdParam(cmd, 2), py = CmdParam(cmd, 3);
+  const int ox = CmdParam(cmd, 4), oy = CmdParam(cmd, 5);
+  const int unit = CmdParam(cmd, 9);
+  const bool blocks = unit == 0;
+  const int place = CmdParam(cmd, 1);
+  switch (place) {
+    case PLACE_SCREEN_CENTRE:
+      x = sx + 320 - w / 2 + ox;
+      y = sy + 240 - h / 2 + oy;
+      return true;
+    case PLACE_OBJECT:
+    case PLACE_PLAYER: {
+      const cCharaBase* o = place == PLACE_OBJECT ? obj : (vPlayer.empty() ? nullptr : &vPlayer[0]);
+      if (!o) return false;
+      x = o->ScreenCentreX() + sx - w / 2 + ox;
+      y = o->ScreenCentreY() + sy - h / 2 + oy;
+      return true;
+    }
+    default: break;
+  }
+  if (place < PLACE_SCREEN_CORNER || place > PLACE_STAGE_POINT || unit < 0 || unit > 1) return false;
+  const bool centred = place == PLACE_SCREEN_POINT || place == PLACE_STAGE_POINT;
+  if (place <= PLACE_SCREEN_POINT) {
+    x = sx + (blocks ? px * 32 : px) + ox;
+    y = sy + (blocks ? py * 32 : py) + oy;
+  } else {
+    x = (blocks ? (px + world.m_ScrollX.m_nBorder) * 32 : px + world.m_ScrollX.m_nBorder * 32) + ox;
+    y = (blocks ? (py + world.m_ScrollY.m_nBorder) * 32 : py + world.m_ScrollY.m_nBorder * 32) + oy;
+  }
+  if (centred) {
+    if (blocks) x += 16, y += 16;
+    x -= w / 2;
+    y -= h / 2;
+  }
+  return true;
+}
+
+// The picture's surface and its definition go with the picture: the three lists stay in step.
+void RemovePictureAt(std::size_t index) {
+  cStageWorld& w = StageWorld();
+  if (index >= w.m_lstPicture.size()) return;
+  w.m_lstPicture.erase(std::next(w.m_lstPicture.begin(), static_cast<long>(index)));
+  if (index < PictureSurfaceList.size()) {
+    auto s = std::next(PictureSurfaceList.begin(), static_cast<long>(index));
+    DDReleaseSurface(&*s);
+    PictureSurfaceList.erase(s);
+  }
+  if (index < PictureSurfaceDefList.size())
+    PictureSurfaceDefList.erase(std::next(PictureSurfaceDefList.begin(), static_cast<long>(index)));
+}
+
+void ClearAllPictures() {
+  for (DDSURFACEDATA& s : PictureSurfaceList) DDReleaseSurface(&s);
+  PictureSurfaceList.clear();
+  PictureSurfaceDefList.clear();
+  StageWorld().m_lstPicture.clear();
+}
+
+// The surface of the entry's file; false after the error box, with the program closing.
+bool LoadPicture(const std::string& file, DDSURFACEDATA& surface) {
+  surface = DDSURFACEDATA{};
+  if (gPictureLoader(&surface, file) == DDSR_OK) return true;
+  ErrorBoxf(kTxtPictureLoadFailed, file.c_str());
+  FatalErrorf(hWndMain.load(), kTxtPictureLoadFailed, file.c_str());
+  return false;
+}
+
+DDSURFACEDEF DefOfFile(const std::string& file) {
+  DDSURFACEDEF def{};
+  std::strncpy(def.szFileName, file.c_str(), sizeof(def.szFileName) - 1);
+  return def;
+}
+
+}  // namespace
+
+void SetPictureLoader(PICTURELOADER loader) { gPictureLoader = loader ? loader : ReadPictureSurface; }
+
+void DoEffect(cCharaBase* obj, const cFlowCmd& cmd) {
+  if (Closing()) return;
+  cStageWorld& world = StageWorld();
+  const int entry = CmdParam(cmd, 0);
+  if (entry == 0) {
+    world.m_lstHitEffect.clear();
+    return;
+  }
+  if (!CheckedEntry(recDatabase.m_vEffect, entry) || !CheckedEntry(vecEffectStep, entry)) return;
+  const cEffect& effect = recDatabase.m_vEffect[static_cast<std::size_t>(entry)];
+  const int size = CmdParam(cmd, 7);
+  const int w = TruncToInt(std::round(size * effect.m_nCellW * 0.01));
+  const int h = PercentOf(effect.m_nCellH, size, 1);
+  EFFECTOBJPARAM p;
+  p.nEffect = entry;
+  p.nWidth = w;
+  p.nHeight = h;
+  p.nEffectArg = CmdParam(cmd, 6);
+  p.bAnimateWhileHeld = CmdParam(cmd, 8);
+  EffectPosition(obj, cmd, w, h, p.dX, p.dY);
+  world.m_lstHitEffect.emplace_back(p);
+}
+
+void DoScrEffect(cCharaBase*, const cFlowCmd& cmd) {
+  SCREFFECTSTATE& e = StageWorld().m_ScrEffect;
+  const int index = Wrap16(CmdParam(cmd, 0));
+  if (!CheckedEntry(CmdParam(cmd, 1) == 1 ? vecScrEffectRev : vecScrEffectFwd, index)) return;
+  e.Start(index, CmdParam(cmd, 1), CmdParam(cmd, 2));
+  if (e.m_nEffect == 0 && lpDTCon && lpDTCon->bVirtualBackBuffer) DDSetVirtualBackBuffer(0);
+}
+
+void DoPicture(cCharaBase* obj, const cFlowCmd& cmd) {
+  if (Closing()) return;
+  cStageWorld& world = StageWorld();
+  const int entry = CmdParam(cmd, 0);
+  const bool useId = CmdParam(cmd, 12) != 0;
+  const int id = CmdParam(cmd, 13);
+  std::size_t found = world.m_lstPicture.size();
+  if (useId) {
+    std::size_t i = 0;
+    for (const cPictureObj& p : world.m_lstPicture) {
+      if (p.m_nPictureExtra1 != 0 && p.m_nPictureExtra2 == id) {
+        found = i;
+        break;
+      }
+      ++i;
+    }
+  }
+  const bool hasOld = found < world.m_lstPicture.size();
+  if (entry == 0) {
+    if (!useId)
+      ClearAllPictures();
+    else if (hasOld)
+      RemovePictureAt(found);
+    return;
+  }
+  if (!CheckedEntry(recDatabase.m_vPicture, entry)) return;
+  const std::string& file = recDatabase.m_vPicture[static_cast<std::size_t>(entry)].m_strFile;
+  DDSURFACEDATA surface{};
+  bool reuse = false;
+  if (hasOld && found < PictureSurfaceDefList.size()) {
+    auto def = std::next(PictureSurfaceDefList.begin(), static_cast<long>(found));
+    reuse = file == def->szFileName && found < PictureSurfaceList.size();
+  }
+  if (reuse) {
+    surface = *std::next(PictureSurfaceList.begin(), static_cast<long>(found));
+  } else if (!LoadPicture(file, surface)) {
+    return;
+  }
+  const int place = CmdParam(cmd, 1);
+  const int frames = CmdParam(cmd, 14) ? 1 : CmdParam(cmd, 9) * 6;
+  int ownerKey = 0;
+  const cCharaBase* owner = nullptr;
+  if (place == PLACE_OBJECT) owner = obj;
+  if (place == PLACE_PLAYER && !vPlayer.empty()) owner = &vPlayer[0];
+  if (owner) ownerKey = owner->m_nKey;
+  cPictureObj picture(entry, place, CmdParam(cmd, 15), CmdParam(cmd, 2), CmdParam(cmd, 3), CmdParam(cmd, 4),
+                      CmdParam(cmd, 5), surface.nWidth, surface.nHeight, CmdParam(cmd, 11), CmdParam(cmd, 6),
+                      CmdParam(cmd, 7), CmdParam(cmd, 8), frames, CmdParam(cmd, 10), ownerKey, CmdParam(cmd, 12),
+                      id);
+  if (owner) {
+    picture.m_dOwnerX = owner->m_dX + owner->m_nCellW / 2;
+    picture.m_dOwnerY = owner->m_dY + owner->m_nCellH / 2;
+  }
+  if (hasOld) {
+    *std::next(world.m_lstPicture.begin(), static_cast<long>(found)) = picture;
+    if (!reuse && found < PictureSurfaceList.size()) {
+      DDSURFACEDATA& old = *std::next(PictureSurfaceList.begin(), static_cast<long>(found));
+      DDReleaseSurface(&old);
+      old = surface;
+      if (found < PictureSurfaceDefList.size())
+        *std::next(PictureSurfaceDefList.begin(), static_cast<long>(found)) = DefOfFile(file);
+    }
+    return;
+  }
+  world.m_lstPicture.push_back(picture);
+  PictureSurfaceList.push_back(surface);
+  PictureSurfaceDefList.push_back(DefOfFile(file));
+}
+
+void DoScreenColor(cCharaBase*, const cFlowCmd& cmd) {
+  cStageScene* scene = lpStageScene.load();
+  if (!scene) return;
+  scene->m_ScreenColor.Set(CmdParam(cmd, 0), CmdParam(cmd, 1), CmdParam(cmd, 2), CmdParam(cmd, 3), CmdParam(cmd, 4),
+                           CmdParam(cmd, 5), CmdParam(cmd, 6), CmdParam(cmd, 7));
+}
+
+void DoBackground(cCharaBase*, const cFlowCmd& cmd) {
+  const int n = CmdParam(cmd, 0);
+  std::vector<cBgLayer>& layers = recStageFile.m_vBgLayer;
+  if (n < 1 || static_cast<std::size_t>(n - 1) >= layers.size()) return;
+  std::int32_t& visible = layers[static_cast<std::size_t>(n - 1)].m_bVisible;
+  switch (CmdParam(cmd, 1)) {
+    case 0: visible = 1; break;
+    case 1: visible = 0; break;
+    case 2: visible = visible ? 0 : 1; break;
+    default: break;
+  }
+}
+
+void DoBgm(cCharaBase*, const cFlowCmd& cmd) {
+  const int number = CmdParam(cmd, 0);
+  const int loop = CmdParam(cmd, 1);
+  nStageBgmLoop = loop;
+  if (cStageScene* scene = lpStageScene.load()) {
+    scene->PlayBgm(number, loop);
+  } else {
+    nStageBgm = number;
+    PlayServices().PlayStageBgm(number, loop);
+  }
+}
+
+void ExecEffect(cCharaBase* obj, cFlowCmdRun* run) { DoEffect(obj, *run->m_lpCmd); }
+void ExecScrEffect(cCharaBase* obj, cFlowCmdRun* run) { DoScrEffect(obj, *run->m_lpCmd); }
+void ExecPicture(cCharaBase* obj, cFlowCmdRun* run) { DoPicture(obj, *run->m_lpCmd); }
+void ExecScreenColor(cCharaBase* obj, cFlowCmdRun* run) { DoScreenColor(obj, *run->m_lpCmd); }
+void ExecBackground(cCharaBase* obj, cFlowCmdRun* run) { DoBackground(obj, *run->m_lpCmd); }
+void ExecBgm(cCharaBase* obj, cFlowCmdRun* run) { DoBgm(obj, *run->m_lpCmd); }

@@ -1,0 +1,30 @@
+// The commands that show things on the stage: effects (kind 29), screen effects (31), pictures
+// (32), the screen colour (33), background layers (34) and music (36). The bodies take the object
+// and the command so that the item command set runs them too.
+#pragma once
+
+#include <string>
+
+class cCharaBase;
+class cFlowCmd;
+class cFlowCmdRun;
+struct DDSURFACEDATA;
+
+void DoEffect(cCharaBase* obj, const cFlowCmd& cmd);
+void DoScrEffect(cCharaBase* obj, const cFlowCmd& cmd);
+void DoPicture(cCharaBase* obj, const cFlowCmd& cmd);
+void DoScreenColor(cCharaBase* obj, const cFlowCmd& cmd);
+void DoBackground(cCharaBase* obj, const cFlowCmd& cmd);
+void DoBgm(cCharaBase* obj, const cFlowCmd& cmd);
+
+// How the picture command makes a picture's surface from its file: DDSR_OK or a failure code.
+// The program's loader reads the file; tests put in their own and null puts the program's back.
+using PICTURELOADER = int (*)(DDSURFACEDATA* surface, const std::string& file);
+void SetPictureLoader(PICTURELOADER loader);
+
+void ExecEffect(cCharaBase* obj, cFlowCmdRun* run);
+void ExecScrEffect(cCharaBase* obj, cFlowCmdRun* run);
+void ExecPicture(cCharaBase* obj, cFlowCmdRun* run);
+void ExecScreenColor(cCharaBase* obj, cFlowCmdRun* run);
+void ExecBackground(cCharaBase* obj, cFlowCmdRun* run);
+void ExecBgm(cCharaBase* obj, cFlowCmdRun* run);

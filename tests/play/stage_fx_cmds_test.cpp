@@ -1,0 +1,126 @@
+#include "play/stage/stage_fx_cmds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "gamedata/flow_cmd.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/stage_data.h"
+#include "gfx/dd_surface.h"
+#include "play/stage/effect_obj.h"
+#include "play/stage/picture_obj.h"
+#include "play/world/db_tables.h"
+#include "play/world/play_state.h"
+#include "flow_fixture.h"
+
+namespace {
+
+cFlowCmd Cmd(int kind, std::vector<std::int32_t> params) {
+  cFlowCmd c = MakeCmd(kind);
+  for (std::size_t i = 0; i < params.size() && i < c.m_vParam.size(); ++i) c.m_vParam[i] = params[i];
+  return c;
+}
+
+std::vector<std::string> gLoads;
+// Pictures load as 40 x 30 surfaces, except "bad.bmp".
+int FakeLoad(DDSURFACEDATA* surface, const std::string& file) {
+  gLoads.push_back(file);
+  if (file == "bad.bmp") return DDSR_LOADIMAGE;
+  surface->nWidth = 40;
+  surface->nHeight = 30;
+  return DDSR_OK;
+}
+
+class StageFxTest : public FlowTest {
+ protected:
+  StageFxTest() {
+    gLoads.clear();
+    SetPictureLoader(FakeLoad);
+    recDatabase.m_vPicture.resize(4);
+    recDatabase.m_vPicture[1].m_strFile = "a.bmp";
+    recDatabase.m_vPicture[2].m_strFile = "b.bmp";
+    recDatabase.m_vPicture[3].m_strFile = "bad.bmp";
+    recDatabase.m_vEffect.resize(2);
+    recDatabase.m_vEffect[1].m_nCellW = 33;
+    recDatabase.m_vEffect[1].m_nCellH = 20;
+    PrepareDatabaseTables();
+  }
+  ~StageFxTest() override { SetPictureLoader(nullptr); }
+  // The picture command: entry, and an ID when id is not 0.
+  static cFlowCmd Picture(int entry, int id) {
+    cFlowCmd c = Cmd(32, {entry});
+    c.m_vParam[7] = 100;
+    c.m_vParam[12] = id != 0;
+    c.m_vParam[13] = id;
+    return c;
+  }
+
+  cRecordingPlayServices services;
+};
+
+TEST_F(StageFxTest, AnEffectIsSizedByItsPercentRoundedHalfAway) {
+  DoEffect(nullptr, Cmd(29, {1, 0, 0, 0, 0, 0, 1, 50}));
+  ASSERT_EQ(stage.world.m_lstHitEffect.size(), 1u);
+  const cEffectObj& e = stage.world.m_lstHitEffect.front();
+  EXPECT_EQ(e.m_nWidth, 17);
+  EXPECT_EQ(e.m_nHeight, 10);
+  EXPECT_EQ(e.m_nEffectArg, 1);
+  EXPECT_DOUBLE_EQ(e.m_dX, stage.world.m_ScrollX.m_dPos + 320 - 8);
+  DoEffect(nullptr, Cmd(29, {0}));
+  EXPECT_TRUE(stage.world.m_lstHitEffect.empty());
+}
+
+TEST_F(StageFxTest, BackgroundLayersOutsideTheStageAreLeftAlone) {
+  recStageFile.m_vBgLayer.resize(2);
+  for (cBgLayer& l : recStageFile.m_vBgLayer) l.m_bVisible = 1;
+  struct CASE {
+    int layer, mode, first, second;
+  } cases[] = {{0, 1, 1, 1}, {3, 1, 1, 1}, {-1, 1, 1, 1}, {2, 1, 1, 0}, {2, 2, 1, 1}, {1, 2, 0, 1}, {1, 0, 1, 1}};
+  for (const CASE& c : cases) {
+    DoBackground(nullptr, Cmd(34, {c.layer, c.mode}));
+    EXPECT_EQ(recStageFile.m_vBgLayer[0].m_bVisible, c.first) << c.layer << " " << c.mode;
+    EXPECT_EQ(recStageFile.m_vBgLayer[1].m_bVisible, c.second) << c.layer << " " << c.mode;
+  }
+}
+
+TEST_F(StageFxTest, MusicGoesToTheStageSlotWithItsLoopFlag) {
+  DoBgm(nullptr, Cmd(36, {5, 1}));
+  ASSERT_EQ(services.vBgm.size(), 1u);
+  EXPECT_EQ(services.vBgm[0].slot, 6);
+  EXPECT_EQ(services.vBgm[0].number, 5);
+  EXPECT_EQ(services.vStageBgmLoop, std::vector<int>{1});
+  EXPECT_EQ(nStageBgmLoop.load(), 1);
+}
+
+TEST_F(StageFxTest, PicturesWithAnIdAreReusedReplacedAndClosed) {
+  DoPicture(nullptr, Picture(1, 7));
+  DoPicture(nullptr, Picture(2, 0));
+  DoPicture(nullptr, Picture(1, 7));  // same file: the surface stays
+  EXPECT_EQ(gLoads, (std::vector<std::string>{"a.bmp", "b.bmp"}));
+  ASSERT_EQ(stage.world.m_lstPicture.size(), 2u);
+  DoPicture(nullptr, Picture(2, 7));  // another file in the same place
+  EXPECT_EQ(gLoads.back(), "b.bmp");
+  EXPECT_EQ(stage.world.m_lstPicture.size(), 2u);
+  EXPECT_EQ(stage.world.m_lstPicture.front().m_nPicture, 2);
+  EXPECT_EQ(stage.world.m_lstPicture.front().m_nWidth, 40);
+  EXPECT_EQ(PictureSurfaceList.size(), 2u);
+  EXPECT_STREQ(PictureSurfaceDefList.front().szFileName, "b.bmp");
+  DoPicture(nullptr, Picture(0, 7));
+  EXPECT_EQ(stage.world.m_lstPicture.size(), 1u);
+  EXPECT_EQ(PictureSurfaceList.size(), 1u);
+  DoPicture(nullptr, Picture(0, 0));
+  EXPECT_TRUE(stage.world.m_lstPicture.empty());
+  EXPECT_TRUE(PictureSurfaceDefList.empty());
+}
+
+TEST_F(StageFxTest, APictureThatCannotBeLoadedClosesTheProgram) {
+  DoPicture(nullptr, Picture(3, 0));
+  EXPECT_TRUE(stage.world.m_lstPicture.empty());
+  EXPECT_TRUE(PictureSurfaceList.empty());
+  EXPECT_EQ(bQuit.load(), 1);
+}
+
+}  // namespace

@@ -2,8 +2,6 @@
 
 // These commands take their time and leave the stage as it is.
 void ExecStageClear(cCharaBase*, cFlowCmdRun*) {}
-void ExecGameWait(cCharaBase*, cFlowCmdRun*) {}
-void ExecMessage(cCharaBase*, cFlowCmdRun*) {}
 void ExecEffect(cCharaBase*, cFlowCmdRun*) {}
 void ExecScrEffect(cCharaBase*, cFlowCmdRun*) {}
 void ExecPicture(cCharaBase*, cFlowCmdRun*) {}

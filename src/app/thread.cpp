@@ -23,45 +23,59 @@ int cThread::Create(ThreadProc proc, void* arg) {
     plat::ReleaseThread(id);
     return 0;
   }
+  std::lock_guard<std::mutex> lock(m_HandleLock);
   m_dwThreadId = id;
   m_hThread = std::move(handle);
   return 1;
 }
 
+std::shared_ptr<cThread::Handle> cThread::CurrentHandle() const {
+  std::lock_guard<std::mutex> lock(m_HandleLock);
+  return m_hThread;
+}
+
+bool cThread::HasHandle() const { return CurrentHandle() != nullptr; }
+
 bool cThread::HasEnded() const {
-  return m_hThread->finished.load() || plat::IsThreadStopped(m_dwThreadId);
+  const std::shared_ptr<Handle> handle = CurrentHandle();
+  return !handle || handle->finished.load() || plat::IsThreadStopped(m_dwThreadId);
 }
 
 void cThread::CloseHandle() {
+  std::shared_ptr<Handle> handle;
+  {
+    std::lock_guard<std::mutex> lock(m_HandleLock);
+    handle.swap(m_hThread);
+  }
+  if (!handle) return;
   // A thread parked for good never returns: it is let go, holding nothing.
-  if (m_hThread->finished.load())
-    m_hThread->thread.join();
+  if (handle->finished.load())
+    handle->thread.join();
   else
-    m_hThread->thread.detach();
-  m_hThread.reset();
+    handle->thread.detach();
 }
 
 void cThread::Wait() {
-  if (!m_hThread) return;
+  if (!HasHandle()) return;
   while (!HasEnded()) plat::Sleep(1);
   CloseHandle();
 }
 
 int cThread::Suspend() {
-  if (!m_hThread) return 1;
+  if (!HasHandle()) return 1;
   if (!plat::SuspendThread(m_dwThreadId, kSuspendWaitMs))
-    Reportf("Thread %u did not reach a safe point in time; it is held at its next one", m_dwThreadId);
+    Reportf("Thread %u did not reach a safe point in time; it is held at its next one", m_dwThreadId.load());
   return 1;
 }
 
 int cThread::Resume() {
-  if (!m_hThread) return 1;
+  if (!HasHandle()) return 1;
   plat::ResumeThread(m_dwThreadId);
   return 1;
 }
 
 void cThread::Exit() {
-  if (!m_hThread) return;
+  if (!HasHandle()) return;
   // However often it was suspended (dialogs inside dialogs), a thread being ended must see WM_QUIT.
   plat::ResumeThread(m_dwThreadId, true);
   DebugLog("Exit A");
@@ -74,11 +88,11 @@ void cThread::Exit() {
     plat::PostThreadMessage(m_dwThreadId, WM_QUIT, 0, 0);
     ++polls;
     if (polls == nExitStopPolls) {
-      Reportf("Thread %u ignored WM_QUIT; it is stopped at its next safe point", m_dwThreadId);
+      Reportf("Thread %u ignored WM_QUIT; it is stopped at its next safe point", m_dwThreadId.load());
       plat::RequestThreadStop(m_dwThreadId);
     }
     if (polls >= nExitGiveUpPolls) {
-      Reportf("Thread %u did not stop; it is left running", m_dwThreadId);
+      Reportf("Thread %u did not stop; it is left running", m_dwThreadId.load());
       bThreadLeftRunning = 1;
       break;
     }

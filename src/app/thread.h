@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "platform/messages.h"
 
@@ -21,13 +22,22 @@ class cThread {
   // next safe point, never in the middle of its work.
   void Exit();
 
-  plat::ThreadId m_dwThreadId = 0;
-  struct Handle;
-  std::shared_ptr<Handle> m_hThread;  // empty while no thread runs
+  // A thread was started and nobody has waited for its end yet (read by the window thread while
+  // the game thread starts and waits for thPause and thRanking).
+  bool HasHandle() const;
+  // No thread, or the one started has returned or was parked for good.
+  bool HasEnded() const;
+
+  std::atomic<plat::ThreadId> m_dwThreadId{0};
 
  private:
-  bool HasEnded() const;
+  struct Handle;
+  std::shared_ptr<Handle> CurrentHandle() const;
+  // Joins (or lets go) the thread; of two threads ending the wait together, exactly one does.
   void CloseHandle();
+
+  mutable std::mutex m_HandleLock;
+  std::shared_ptr<Handle> m_hThread;  // empty while no thread runs
 };
 
 void SuspendAllThreads();

@@ -69,13 +69,14 @@ void InstallWindowServices(plat::SdlWindow* window) {
       [window](const plat::Canvas& frame) { window->ShowFrame(frame.Pixels().data(), frame.Width(), frame.Height()); });
 }
 
-void InstallFrameServices(int (*frame)(), bool inputScript) {
+void InstallFrameServices(int (*frame)(), bool inputScript, void (*nestedFrame)()) {
   // A scripted run may have set its own frame before the start.
   if (!SceneServices.pfnGameFrame) SceneServices.pfnGameFrame = frame;
   SceneServices.pfnCreateScene = CreateScene;
   SceneServices.pfnPresent = PresentSceneFrame;
   SceneServices.pfnDrawFps = DrawFps;
   SceneServices.pfnSetStageFps = SetStageSceneFps;
+  SceneServices.pfnNestedFrame = nestedFrame;
   if (inputScript) SceneServices.pfnAfterPoll = ApplyInputScript;
   static cWindowPlayServices windowServices;
   // A scripted run plays the same on every run, its random seed included.

@@ -144,7 +144,7 @@ void cMainWindow::OnClose() {
   if (SettingWindowMode() != 0 && bGameStarted.load() && !bQuit.load() && m_lpWindow &&
       !m_lpWindow->IsMinimized())
     SaveWindowData();
-  if (thPause.m_hThread) {
+  if (thPause.HasHandle()) {
     DebugLog("WM_CLOSE thPause.m_hThread");
     RequestStageClose();
     plat::PostThreadMessage(thPause.m_dwThreadId, WM_QUIT, 0, 0);

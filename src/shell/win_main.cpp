@@ -51,6 +51,12 @@ int ShellFrame() {
   return result;
 }
 
+// A frame of a hold loop counts as one of the run's frames.
+void ShellNestedFrame() {
+  TraceFrame(++gFramesRun);
+  if (gFramesRun == gFrameLimit) plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
+}
+
 // The restart question and, on Yes, the end of the other instance. False when this start must stop.
 bool TakeInstanceLock(plat::InstanceLock& lock) {
   if (lock.TryAcquire()) return true;
@@ -177,7 +183,7 @@ int WinMain(const STARTOPTIONS& options) {
     }
     UseInputScript(std::move(frames));
   }
-  InstallFrameServices(ShellFrame, !options.strInput.empty());
+  InstallFrameServices(ShellFrame, !options.strInput.empty(), ShellNestedFrame);
 
   ForgetLastMessageBoxText();
   if (!AppInit()) {

@@ -76,7 +76,7 @@ TEST_F(Threads, ExitOnNeverStartedObjectReturnsAtOnceWithoutLogging) {
   SetDebugLog(1, (dir / "debug.txt").string().c_str());
   cThread t;
   t.Exit();
-  EXPECT_FALSE(t.m_hThread);
+  EXPECT_FALSE(t.HasHandle());
   EXPECT_EQ(t.Suspend(), 1);
   EXPECT_EQ(t.Resume(), 1);
   EXPECT_EQ(ReadFile(dir / "debug.txt").find("Exit"), std::string::npos);
@@ -88,11 +88,11 @@ TEST_F(Threads, ObjectIsReusedAfterWaitAndExit) {
   for (int round = 0; round < 2; ++round) {
     ASSERT_EQ(t.Create([](void*) -> unsigned { return 0; }, nullptr), 1);
     t.Wait();
-    EXPECT_FALSE(t.m_hThread);
+    EXPECT_FALSE(t.HasHandle());
     ASSERT_EQ(t.Create(QuitOnWmQuit, nullptr), 1);
     EXPECT_NE(t.m_dwThreadId, 0u);
     t.Exit();
-    EXPECT_FALSE(t.m_hThread);
+    EXPECT_FALSE(t.HasHandle());
   }
   EXPECT_EQ(Report(), "");  // every thread ended on WM_QUIT
 }
@@ -104,7 +104,7 @@ TEST_F(Threads, ExitStopsABusyWorkerAtItsNextSafePoint) {
   plat::ThreadId id = t.m_dwThreadId;
   Until([] { return gBusyTurns > 0; });
   t.Exit();
-  EXPECT_FALSE(t.m_hThread);
+  EXPECT_FALSE(t.HasHandle());
   EXPECT_TRUE(plat::IsThreadStopped(id));
   int turns = gBusyTurns;
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -132,7 +132,7 @@ TEST_F(Threads, ExitLeavesBehindAThreadThatReachesNoSafePoint) {
   ASSERT_EQ(t.Create(SpinWithoutSafePoint, nullptr), 1);
   plat::ThreadId id = t.m_dwThreadId;
   t.Exit();
-  EXPECT_FALSE(t.m_hThread);
+  EXPECT_FALSE(t.HasHandle());
   EXPECT_EQ(bThreadLeftRunning, 1);
   EXPECT_NE(Report().find("did not stop"), std::string::npos);
   gSpinRelease = 1;  // it still never runs past its next safe point
@@ -220,7 +220,7 @@ TEST_F(Threads, ExitEndsAWorkerBlockedInASendToTheExitingWindowThread) {
       plat::WaitMessage();  // the first send is queued; this thread never pumps
       plat::SetThreadsEnding(ending);
       t.Exit();
-      EXPECT_FALSE(t.m_hThread);
+      EXPECT_FALSE(t.HasHandle());
       plat::SetThreadsEnding(false);
       plat::DestroyMainWindow(hWndMain);
       hWndMain = 0;

@@ -14,6 +14,7 @@
 #include "play/stage/stage_fx_cmds.h"
 #include "play/world/play_services.h"
 #include "play/world/play_state.h"
+#include "play/world/rules.h"
 #include "play/world/stage_world.h"
 
 const CMDEXEC kCmdExec[kCmdKindCount] = {
@@ -76,6 +77,12 @@ bool KindInTable(int kind) { return kind >= 0 && kind < kCmdKindCount; }
 }  // namespace
 
 void DoNothing(cCharaBase*, cFlowCmdRun*) {}
+
+void StoreCmdResult(std::int32_t* flowVal, int done) {
+  if (!flowVal) return;
+  flowVal[0] = done ? 1 : 2;
+  if (ResultClearsFB()) flowVal[1] = 0;
+}
 
 void ExecCmd(cCharaBase* obj, cFlowCmdRun* run) {
   if (!obj || !run || !run->m_lpCmd) return;

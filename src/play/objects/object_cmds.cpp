@@ -51,6 +51,5 @@ void ExecAnime(cCharaBase* obj, cFlowCmdRun* run) { DoAnime(obj, *run->m_lpCmd);
 void ExecSound(cCharaBase* obj, cFlowCmdRun* run) { DoSound(obj, *run->m_lpCmd); }
 
 // These commands take their time and change nothing.
-void ExecFlowOp(cCharaBase*, cFlowCmdRun*) {}
 void ExecWarp(cCharaBase*, cFlowCmdRun*) {}
 void ExecSetTarget(cCharaBase*, cFlowCmdRun*) {}

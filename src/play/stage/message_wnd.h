@@ -56,6 +56,8 @@ class cMessageWnd {
   // Once per drawn frame; 1 when the window has ended (its surface already released).
   int UpdateDraw(DDSURFACEDATA* target, int held, const STAGEVIEW& view, const MSGCHOICESTATE* choice = nullptr);
   void AllocSurface(int slot);
+  // The window leaves the screen: its surface goes back to the list.
+  void Close() { ReleaseSurface(); }
   void RenderText(DDSURFACEDATA* sd);
   // The window box of the opening animation after `open` of its 20 frames, centred on the window.
   void OpeningBox(int x, int y, double open, int& bx, int& by, int& bw, int& bh) const;

@@ -2,5 +2,3 @@
 
 // These commands take their time and leave the stage as it is.
 void ExecStageClear(cCharaBase*, cFlowCmdRun*) {}
-void ExecGameWait(cCharaBase*, cFlowCmdRun*) {}
-void ExecMessage(cCharaBase*, cFlowCmdRun*) {}

@@ -238,7 +238,7 @@ void cStageScene::DrawHitEffects(DDSURFACEDATA* target, int layer, int frozen) {
 
 void cStageScene::DrawMessageWindows(int frozen) {
   const STAGEVIEW view = MakeStageView();
-  const MSGCHOICESTATE* choice = MessageChoiceStandIn(*this);
+  const MSGCHOICESTATE* choice = HeldChoice();
   for (auto it = m_lstMsgWnd.begin(); it != m_lstMsgWnd.end();) {
     if (it->UpdateDraw(&BackBuffer, frozen, view, choice))
       it = m_lstMsgWnd.erase(it);

@@ -27,7 +27,6 @@ constexpr int kMenuY = 272;
 constexpr int kRowStep = 16;
 constexpr int kFirstPauseText = 19;
 constexpr int kFirstRetryText = 26;
-constexpr int kAccessorySheet = 50;
 
 // The first player's input as the menus take it: direction with key repeat, decide and cancel once
 // per press.
@@ -85,7 +84,7 @@ void cStageScene::BuildPauseMenu() {
 }
 
 void cStageScene::DrawCursor() {
-  DDBlt(&BackBuffer, MenuCursor.m_lpPos->nPosX, MenuCursor.m_lpPos->nPosY, 16, 16, &SurfaceTable[kAccessorySheet], 64, 0,
+  DDBlt(&BackBuffer, MenuCursor.m_lpPos->nPosX, MenuCursor.m_lpPos->nPosY, 16, 16, &SurfaceTable[SF_ACCESSORY], 64, 0,
         1);
 }
 

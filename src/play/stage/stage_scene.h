@@ -12,6 +12,7 @@
 #include "app/checked.h"
 #include "gamedata/menu_cmd.h"
 #include "play/stage/message_wnd.h"
+#include "play/stage/msg_request.h"
 #include "play/stage/screen_color.h"
 #include "play/stage/stage_view.h"
 #include "play/world/stage_world.h"
@@ -106,6 +107,11 @@ class cStageScene : public cScene {
   void DrawTimer(int timerSound);
   void DrawHints();
   void DrawScreenColor(int frozen) { m_ScreenColor.Draw(frozen); }
+  // Holds the stage for m_MsgRequest (filled by the caller) until the hold loop ends; the window
+  // the caller pushed for it (if any) goes afterwards. 1 when the loop ran.
+  int HoldGame(const cMessageWnd* pushed);
+  // The cursor of the held message's choices; null outside a hold or without choices.
+  const MSGCHOICESTATE* HeldChoice();
   // Cells of the stage proper whose block has a picture and appears now.
   int CountBlocks();
   // What pictures, effects and message windows are told about the stage this frame.
@@ -142,6 +148,9 @@ class cStageScene : public cScene {
   V<std::int32_t> m_vResult;
   std::string m_strRankName;
   std::list<cMessageWnd> m_lstMsgWnd;
+  cMsgRequest m_MsgRequest;
+  int m_bHolding = 0;
+  MSGCHOICESTATE m_HeldChoice;
   V<cCmd> m_vPauseCmd;
   // Set by the window thread when it asked to close while a hold loop ran; the next play frame
   // closes.
@@ -184,6 +193,14 @@ class cStageScene : public cScene {
   bool LoadPictures();
   void DrawCursor();
 };
+
+// The hold loop of thPause over the scene (arg): 1 when it ended on a decision, 0 when its time ran
+// out or the program is closing.
+unsigned PauseThreadLoop(void* scene);
+// What runs a hold: by default thPause with PauseThreadLoop while the caller waits. Tests put their
+// own in; null puts the default back. Returns the one it replaced.
+using HOLDRUNNER = int (*)(cStageScene& scene);
+HOLDRUNNER SetHoldRunner(HOLDRUNNER runner);
 
 // The window thread's close request while a hold loop runs: the play scene closes after the hold.
 void RequestStageClose();

@@ -37,7 +37,6 @@ void DrawShotStandIn(cShot&, DDSURFACEDATA*, int) {}
 int ItemLayerStandIn(const cItem&) { return 0; }
 int ShotLayerStandIn(const cShot&) { return 0; }
 void DrawDistanceCondsStandIn(DDSURFACEDATA*) {}
-const MSGCHOICESTATE* MessageChoiceStandIn(cStageScene&) { return nullptr; }
 
 // The screen effect of the stage (fnScrEffect). Here every kind draws as kind 0 does: the picture
 // goes back to the normal back buffer untransformed, and the effect runs until the next one.

@@ -5,7 +5,6 @@
 #pragma once
 
 struct DDSURFACEDATA;
-struct MSGCHOICESTATE;
 class cItem;
 class cShot;
 class cStageScene;
@@ -23,8 +22,6 @@ int ShotLayerStandIn(const cShot& shot);
 // The areas of the distance conditions, drawn after the front layers (DrawDistanceConds). Here:
 // none.
 void DrawDistanceCondsStandIn(DDSURFACEDATA* target);
-// The choice a message request shows its cursor at (the scene's m_MsgRequest). Here: none.
-const MSGCHOICESTATE* MessageChoiceStandIn(cStageScene& scene);
 // The end of a stage from the play frame (clear, time up, the end request, death consequences): the
 // results, the clear's save and replay. The frame then enters state 4. Here: nothing.
 void EndStageStandIn(cStageScene& scene);

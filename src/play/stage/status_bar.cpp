@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int kStatusWindow = 47;
-constexpr int kAccessorySheet = 50;
 constexpr int kCaptionSheet = 52;
 constexpr int kHudItems = 5;
 constexpr int kGaugeWidth = 50;
@@ -51,7 +50,7 @@ void cStageScene::DrawStatusBar() {
   }
   const int spacing = (638 - total) / (shown + 1);
   DDSURFACEDATA* back = &BackBuffer;
-  DDSURFACEDATA* accessory = &SurfaceTable[kAccessorySheet];
+  DDSURFACEDATA* accessory = &SurfaceTable[SF_ACCESSORY];
   DDBlt(back, 0, 0, 640, 20, &SurfaceTable[kStatusWindow], 0, 0, 1);
   cFont* font = MenuFont(1);
   cFont* small = MenuFont(0);

@@ -1,0 +1,124 @@
+#include "play/stage/hold_cmds.h"
+
+#include <iterator>
+#include <limits>
+#include <vector>
+
+#include "gamedata/flow_cmd.h"
+#include "play/flow/cmd_dispatch.h"
+#include "play/flow/flow_run.h"
+#include "play/objects/chara_base.h"
+#include "play/objects/player.h"
+#include "play/world/play_services.h"
+#include "play/world/play_state.h"
+#include "play/world/rules.h"
+#include "play/world/stage_world.h"
+#include "play/stage/stage_scene.h"
+#include "scene/scene_manager.h"
+#include "scene/scene_state.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/replay_data.h"
+
+namespace {
+
+enum MSGPARAM : int {
+  MP_PLACE = 0, MP_X, MP_Y, MP_OFFSETX, MP_OFFSETY, MP_CLAMP, MP_MODE, MP_TIME, MP_HOLD, MP_EXPAND,
+  MP_FIXPOS, MP_REFRESH, MP_USEID, MP_ID, MP_FRAME, MP_CLOSE, MP_INTERVAL, MP_NOLIMIT, MP_UNIT, MP_CHOICES,
+  MP_STORE,
+};
+
+int OwnerKey(int place, const cCharaBase* obj) {
+  if (place >= 1 && place <= 3) return obj ? obj->m_nKey : 0;
+  if (place >= 4 && place <= 6) {
+    return vPlayer.empty() ? 0 : vPlayer[0].m_nKey;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int TenthsToFrames(std::int64_t tenths) {
+  const std::int64_t frames = tenths * 6;
+  if (frames > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (frames < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(frames);
+}
+
+void DoGameWait(cStageScene& scene, const cFlowCmd& cmd) {
+  const int frames = TenthsToFrames(CmdParam(cmd, 0));
+  scene.m_lstMsgWnd.emplace_back();
+  cMessageWnd& wnd = scene.m_lstMsgWnd.back();
+  wnd.m_nMode = 2;
+  wnd.m_nRemain = frames;
+  cMsgRequest& req = scene.m_MsgRequest;
+  req.m_nKind = MSGREQ_WAIT;
+  req.m_nCountdown = 0;
+  req.m_bWaitDecide = 0;
+  req.m_nFrames = frames;
+  req.m_vChoice.clear();
+  req.m_nChoiceCount = 0;
+  scene.HoldGame(&wnd);
+}
+
+void DoMessage(cStageScene& scene, cCharaBase* obj, const cFlowCmd& cmd, int msgHold, std::int32_t* flowVal) {
+  if (scene.m_bCloseRequest.load()) return;
+  auto p = [&cmd](int k) { return CmdParam(cmd, k); };
+  auto& list = scene.m_lstMsgWnd;
+  auto found = list.end();
+  if (p(MP_USEID)) {
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if (it->m_nExtra1 && it->m_nExtra2 == p(MP_ID)) {
+        found = it;
+        break;
+      }
+    }
+  }
+  if (p(MP_CLOSE)) {
+    if (found != list.end()) {
+      found->Close();
+      list.erase(found);
+    }
+    return;
+  }
+  const bool reuse = found != list.end();
+  cMessageWnd& wnd = reuse ? *found : list.emplace_back();
+  const int frames = p(MP_NOLIMIT) ? 1 : TenthsToFrames(p(MP_TIME));
+  const int place = p(MP_PLACE);
+  std::vector<MSGCHOICE> choices;
+  // A reused window keeps its surface: a text of the same size is drawn again in place.
+  wnd.Setup(1, cmd.m_strCode.c_str(), 0, 0, 0, place, p(MP_UNIT), p(MP_X), p(MP_Y), p(MP_OFFSETX), p(MP_OFFSETY),
+            p(MP_CLAMP), p(MP_FIXPOS), p(MP_MODE), frames, p(MP_HOLD), OwnerKey(place, obj), msgHold, p(MP_EXPAND),
+            p(MP_REFRESH), p(MP_INTERVAL), p(MP_FRAME), p(MP_USEID), p(MP_ID), p(MP_CHOICES),
+            p(MP_CHOICES) ? &choices : nullptr, reuse ? 1 : 0);
+  if (!p(MP_HOLD)) return;
+
+  cMsgRequest& req = scene.m_MsgRequest;
+  switch (p(MP_MODE)) {
+    case 0:
+      req.Set(MSGREQ_MESSAGE, 1, 0, msgHold, &choices);
+      if (!msgHold) PlayServices().PlaySystemSound(12);
+      break;
+    case 2: req.Set(MSGREQ_MESSAGE, 0, frames, msgHold, &choices); break;
+    default: break;
+  }
+  scene.HoldGame(&wnd);
+  if (choices.empty()) return;
+  const int chosen = ClampChoiceRow(req.m_nChosen, static_cast<int>(choices.size()));
+  if (p(MP_STORE) && flowVal) {
+    flowVal[0] = choices[static_cast<std::size_t>(chosen)].value;
+    if (ResultClearsFB()) flowVal[1] = 0;
+  }
+  if (SceneMgr.nGameType != 4) recReplay.PushChoice(chosen);
+}
+
+void ExecGameWait(cCharaBase*, cFlowCmdRun* run) {
+  if (cStageScene* scene = lpStageScene.load()) DoGameWait(*scene, *run->m_lpCmd);
+}
+
+void ExecMessage(cCharaBase* obj, cFlowCmdRun* run) {
+  cStageScene* scene = lpStageScene.load();
+  if (!scene) return;
+  cStageWorld& w = StageWorld();
+  const int msgHold = w.m_lpCurFlow ? w.m_lpCurFlow->m_bMsgHold : 0;
+  DoMessage(*scene, obj, *run->m_lpCmd, msgHold, w.m_lpFlowVal);
+}

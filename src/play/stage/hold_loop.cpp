@@ -1,0 +1,203 @@
+// Holding the stage: the game thread hands the scene to thPause, which runs frames of its own
+// (frozen drawing, a choice cursor, the decide button) until the request ends, while the game
+// thread waits. One thread touches the stage at a time.
+#include <cstdint>
+
+#include "app/app_state.h"
+#include "app/input.h"
+#include "app/thread.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/replay_data.h"
+#include "gamedata/save_data.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "play/menu_cursor.h"
+#include "play/stage/msg_request.h"
+#include "play/stage/replay_play.h"
+#include "play/stage/stage_scene.h"
+#include "play/world/play_services.h"
+#include "play/world/play_state.h"
+#include "records/option_data.h"
+#include "records/records_state.h"
+#include "scene/scene_manager.h"
+#include "scene/scene_state.h"
+
+namespace {
+
+// A close that the loop's own thread never sees as WM_QUIT is ended by the loop itself this long
+// after it was asked for.
+constexpr std::uint32_t kSelfQuitMs = 2000;
+constexpr int kChoiceRowStep = 16;
+
+int RunHoldOnPauseThread(cStageScene& scene) {
+  if (!thPause.Create(PauseThreadLoop, &scene)) return 0;
+  // The thread takes posts once its queue exists; a refused post after it ended means it is done.
+  while (!plat::PostThreadMessage(thPause.m_dwThreadId, WM_APP, 0, 0) && !thPause.HasEnded())
+    plat::Sleep(0);
+  thPause.Wait();
+  return 1;
+}
+
+HOLDRUNNER gHoldRunner = RunHoldOnPauseThread;
+
+CHOICEVARS CurrentChoiceVars() {
+  const cStageWorld& w = StageWorld();
+  CHOICEVARS vars;
+  vars.lpCommonVar = &recSave.m_vCommonVar;
+  vars.lpStageVar = &w.m_vStageVar;
+  vars.lpChara = w.m_lpCurChara;
+  vars.lpFlowVal = w.m_lpFlowVal;
+  return vars;
+}
+
+// One frame's steps of the scene manager; false when the pictures could not be restored (the
+// program is then closing).
+bool HoldFrameBegin() {
+  WaitFrame();
+  if (!SceneMgr.RestoreSurfaces()) {
+    bQuit = 1;
+    plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
+    return false;
+  }
+  SceneMgr.UpdateInput(vecKeyState);
+  return true;
+}
+
+void HoldFrameEnd(cStageScene& scene) {
+  scene.Draw(1, 1, 0, 1);
+  SceneMgr.Present();
+  if (SceneServices.pfnNestedFrame) SceneServices.pfnNestedFrame();
+}
+
+// The close request's self-quit: false while the turn must do nothing else.
+bool CloseTurn(const cStageScene& scene, bool& seen, std::uint32_t& since) {
+  if (!scene.m_bCloseRequest.load()) return true;
+  const std::uint32_t now = plat::TickMs();
+  if (!seen) {
+    seen = true;
+    since = now;
+  } else if (now - since >= kSelfQuitMs) {
+    plat::PostThreadMessage(plat::CurrentThreadId(), WM_QUIT, 0, 0);
+  }
+  plat::Sleep(1);
+  return false;
+}
+
+}  // namespace
+
+HOLDRUNNER SetHoldRunner(HOLDRUNNER runner) {
+  HOLDRUNNER old = gHoldRunner;
+  gHoldRunner = runner ? runner : RunHoldOnPauseThread;
+  return old;
+}
+
+unsigned PauseThreadLoop(void* arg) {
+  cStageScene& scene = *static_cast<cStageScene*>(arg);
+  if (scene.m_bCloseRequest.load()) return 0;
+  cInputState& in = vecKeyState.At(0);
+  cInputState saved;
+  in.SaveTo(saved);
+  in.ClearHistory();
+  in.ResizeEdgeLists();
+  in.ClearDirection();
+  in.ClearButtons();
+
+  cMsgRequest& req = scene.m_MsgRequest;
+  const bool playback = SceneMgr.nGameType == 4;
+  if (req.m_nChoiceCount > 0) {
+    MenuCursor.Reset();
+    const int row = playback ? recReplay.PopChoice() : DefaultChoiceRow(req.m_vChoice, CurrentChoiceVars());
+    req.m_nChosen = ClampChoiceRow(row, req.m_nChoiceCount);
+    MenuCursor.m_lpPos->nY = req.m_nChosen;
+  }
+  const int autoFrames = playback ? AutoAdvanceFrames(recOption.m_nMsgAutoSec, SceneMgr.nTargetFps) : -1;
+  int waited = 0;
+  // A decide button already down as the hold starts must be let go first.
+  bool decideWasDown = (saved.m_wButton & 1) != 0;
+  bool closeSeen = false;
+  std::uint32_t closeSince = 0;
+
+  for (;;) {
+    plat::Msg msg;
+    if (plat::PeekMessage(msg, true)) {
+      if (msg.message == WM_QUIT) return 0;
+      continue;
+    }
+    if (!CloseTurn(scene, closeSeen, closeSince)) continue;
+    if (!bAppActive.load()) {
+      plat::Sleep(1);
+      continue;
+    }
+    if (!HoldFrameBegin()) return 0;
+    in.RecordHistory();
+    const bool decideDown = (in.m_wButton & 1) != 0;
+    const bool decided = decideDown && !decideWasDown;
+    decideWasDown = decideDown;
+
+    if (!playback && req.m_nChoiceCount > 0 && req.m_nCountdown < 1) {
+      in.RepeatDirection();
+      const std::uint16_t keys[2] = {in.m_wDir, in.m_wButton};
+      MenuCursor.Move(keys, 0, 0, 0, kChoiceRowStep, 1, req.m_nChoiceCount);
+      req.m_nChosen = ClampChoiceRow(MenuCursor.m_lpPos->nY, req.m_nChoiceCount);
+      PlayServices().PlayCursorSound(keys[0], 2);
+    }
+    if (CheckReplaySaveKeys()) continue;
+
+    bool end = false;
+    if (req.m_nCountdown >= 1) {
+      --req.m_nCountdown;
+    } else if (req.m_bWaitDecide) {
+      if (decided) {
+        scene.m_bHoldButtons = 1;
+        end = true;
+      }
+      if (autoFrames >= 0 && waited++ >= autoFrames) end = true;
+    } else if (--req.m_nFrames < 0) {
+      return 0;
+    }
+    if (end) {
+      PlayServices().PlaySystemSound(req.m_nChoiceCount > 0 ? 1 : 13);
+      in.LoadFrom(saved);
+      return 1;
+    }
+    HoldFrameEnd(scene);
+  }
+}
+
+int cStageScene::HoldGame(const cMessageWnd* pushed) {
+  m_bHolding = 1;
+  const int ran = gHoldRunner(*this);
+  m_bHolding = 0;
+  if (pushed) {
+    // The drawing may have ended a timed window during the hold: only that very window goes.
+    for (auto it = m_lstMsgWnd.begin(); it != m_lstMsgWnd.end(); ++it) {
+      if (&*it == pushed) {
+        it->Close();
+        m_lstMsgWnd.erase(it);
+        break;
+      }
+    }
+  }
+  if (m_bCloseRequest.load()) {
+    plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
+    return ran;
+  }
+  // Inactive: wait here, but a quit meant for the game loop is left for it.
+  while (!bAppActive.load() && !bQuit.load()) {
+    plat::Msg msg;
+    if (plat::PeekMessage(msg, false)) {
+      if (msg.message == WM_QUIT) break;
+      plat::PeekMessage(msg, true);  // the game loop drops everything else too
+      continue;
+    }
+    plat::Sleep(1);
+  }
+  return ran;
+}
+
+const MSGCHOICESTATE* cStageScene::HeldChoice() {
+  if (!m_bHolding || m_MsgRequest.m_nChoiceCount <= 0) return nullptr;
+  m_HeldChoice.lpList = &m_MsgRequest.m_vChoice;
+  m_HeldChoice.nCurrent = m_MsgRequest.m_nChosen;
+  return &m_HeldChoice;
+}

@@ -1,0 +1,134 @@
+// The game wait and the message command around a hold, with a hold runner that stands in for the
+// loop: what they ask of it, what they store and what they leave on screen.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "flow_fixture.h"
+#include "gamedata/flow_cmd.h"
+#include "gfx/dd_surface.h"
+#include "play/stage/hold_cmds.h"
+#include "stage_scene_fixture.h"
+
+namespace {
+
+struct SEEN {
+  int kind, wait, frames, countdown, choices, windows;
+};
+std::vector<SEEN> gSeen;
+int gChoose = 0;
+
+int FakeHold(cStageScene& scene) {
+  const cMsgRequest& r = scene.m_MsgRequest;
+  gSeen.push_back({r.m_nKind, r.m_bWaitDecide, r.m_nFrames, r.m_nCountdown, r.m_nChoiceCount,
+                   static_cast<int>(scene.m_lstMsgWnd.size())});
+  scene.m_MsgRequest.m_nChosen = gChoose;
+  return 1;
+}
+
+class HoldCmdsTest : public StageSceneTest {
+ protected:
+  void SetUp() override {
+    StageSceneTest::SetUp();
+    bAppActive = 1;
+    scene = std::make_unique<cLoggingStageScene>();
+    previousRunner = SetHoldRunner(FakeHold);
+    gSeen.clear();
+    gChoose = 0;
+    recReplay.Reset();
+  }
+  void TearDown() override {
+    SetHoldRunner(previousRunner);
+    scene.reset();
+    DDReleaseSurfaceList(MsgSurfaceList);
+    StageSceneTest::TearDown();
+  }
+  // A message command: params by index, the rest 0.
+  static cFlowCmd Message(const char* text, std::initializer_list<std::pair<int, int>> params) {
+    cFlowCmd cmd = MakeCmd(19);
+    cmd.m_vParam.assign(21, 0);
+    for (auto [k, v] : params) cmd.m_vParam[static_cast<std::size_t>(k)] = v;
+    cmd.m_strCode = text;
+    return cmd;
+  }
+  HOLDRUNNER previousRunner = nullptr;
+  std::unique_ptr<cLoggingStageScene> scene;
+};
+
+TEST_F(HoldCmdsTest, AGameWaitHoldsItsFramesBehindAnEmptyWindowThatGoesAfterwards) {
+  cFlowCmd cmd = MakeCmd(18);
+  cmd.m_vParam = {25};
+  scene->m_lstMsgWnd.emplace_back();  // a window of someone else stays
+  DoGameWait(*scene, cmd);
+  ASSERT_EQ(gSeen.size(), 1u);
+  EXPECT_EQ(gSeen[0].kind, MSGREQ_WAIT);
+  EXPECT_EQ(gSeen[0].frames, 150);
+  EXPECT_EQ(gSeen[0].wait, 0);
+  EXPECT_EQ(gSeen[0].windows, 2);
+  EXPECT_EQ(scene->m_lstMsgWnd.size(), 1u);
+}
+
+TEST_F(HoldCmdsTest, HeldMessagesByDisplayMode) {
+  struct CASE {
+    const char* name;
+    int mode, msgHold;
+    SEEN seen;
+    std::vector<int> sounds;
+  };
+  const CASE cases[] = {
+      {"until decide: opening sound and countdown", 0, 0, {1, 1, 0, 20, 0, 1}, {12}},
+      {"a message right after a held one: no sound, no delay", 0, 1, {1, 1, 0, 0, 0, 1}, {}},
+      {"for a time", 2, 0, {1, 0, 30, 0, 0, 1}, {}},
+  };
+  for (const CASE& c : cases) {
+    gSeen.clear();
+    services.vSystemSound.clear();
+    DoMessage(*scene, nullptr, Message("hello", {{6, c.mode}, {7, 5}, {8, 1}}), c.msgHold, nullptr);
+    ASSERT_EQ(gSeen.size(), 1u) << c.name;
+    const SEEN& s = gSeen[0];
+    EXPECT_EQ((std::vector<int>{s.kind, s.wait, s.frames, s.countdown, s.choices, s.windows}),
+              (std::vector<int>{c.seen.kind, c.seen.wait, c.seen.frames, c.seen.countdown, c.seen.choices,
+                                c.seen.windows}))
+        << c.name;
+    EXPECT_EQ(services.vSystemSound, c.sounds) << c.name;
+    EXPECT_TRUE(scene->m_lstMsgWnd.empty()) << c.name;
+  }
+}
+
+TEST_F(HoldCmdsTest, AChoiceIsStoredInFAAndRecordedUnlessAReplayPlays) {
+  std::int32_t flowVal[2] = {0, 9};
+  const cFlowCmd cmd = Message("#R10 yes\n#R-3 no", {{8, 1}, {19, 1}, {20, 1}});
+  gChoose = 1;
+  DoMessage(*scene, nullptr, cmd, 1, flowVal);
+  ASSERT_EQ(gSeen.size(), 1u);
+  EXPECT_EQ(gSeen[0].choices, 2);
+  EXPECT_EQ(flowVal[0], -3);
+  EXPECT_EQ(recReplay.PopChoice(), 1);
+
+  recReplay.Reset();
+  SceneMgr.nGameType = 4;
+  gChoose = 7;  // a row past the list reads as the last
+  DoMessage(*scene, nullptr, cmd, 1, flowVal);
+  EXPECT_EQ(flowVal[0], -3);
+  EXPECT_EQ(recReplay.PopChoice(), 0) << "nothing recorded in playback";
+}
+
+TEST_F(HoldCmdsTest, WindowsWithAnIDAreReusedAndClosedAndAClosingProgramShowsNothing) {
+  DoMessage(*scene, nullptr, Message("first", {{12, 1}, {13, 4}, {6, 1}}), 0, nullptr);
+  DoMessage(*scene, nullptr, Message("other", {{12, 1}, {13, 5}, {6, 1}}), 0, nullptr);
+  DoMessage(*scene, nullptr, Message("second", {{12, 1}, {13, 4}, {6, 1}}), 0, nullptr);
+  ASSERT_EQ(scene->m_lstMsgWnd.size(), 2u);
+  EXPECT_EQ(scene->m_lstMsgWnd.front().m_strText, "second");
+  DoMessage(*scene, nullptr, Message("", {{12, 1}, {13, 4}, {15, 1}}), 0, nullptr);
+  ASSERT_EQ(scene->m_lstMsgWnd.size(), 1u);
+  EXPECT_EQ(scene->m_lstMsgWnd.front().m_strText, "other");
+  DoMessage(*scene, nullptr, Message("", {{12, 1}, {13, 9}, {15, 1}}), 0, nullptr);
+  EXPECT_EQ(scene->m_lstMsgWnd.size(), 1u);
+
+  scene->m_bCloseRequest = 1;
+  DoMessage(*scene, nullptr, Message("late", {{8, 1}}), 0, nullptr);
+  EXPECT_EQ(scene->m_lstMsgWnd.size(), 1u);
+  EXPECT_TRUE(gSeen.empty());
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// The hold loop on its own thread: how each kind of request ends, the decide button's rules, the
+// choice cursor and the close request.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/thread.h"
+#include "platform/clock.h"
+#include "play/stage/msg_request.h"
+#include "stage_scene_fixture.h"
+
+namespace {
+
+// Per frame of the loop: the first player's direction and button words.
+struct SCRIPTWORDS {
+  std::uint16_t dir = 0, button = 0;
+};
+std::vector<SCRIPTWORDS> gScript;
+std::size_t gPolls = 0;
+
+void ApplyScript(V<cInputState>& states) {
+  const SCRIPTWORDS w = gPolls < gScript.size() ? gScript[gPolls] : SCRIPTWORDS{};
+  ++gPolls;
+  states[0].m_wDir = w.dir;
+  states[0].m_wButton = w.button;
+}
+
+class HoldLoopTest : public StageSceneTest {
+ protected:
+  plat::ManualClock clock;
+  void SetUp() override {
+    StageSceneTest::SetUp();
+    plat::SetClock(&clock);
+    SceneMgr.nTargetFps = 60;
+    SceneMgr.nGameType = 3;
+    SceneServices.pfnPresent = [] { return 1; };
+    SceneServices.pfnAfterPoll = ApplyScript;
+    bAppActive = 1;
+    gScript.clear();
+    gPolls = 0;
+    vecKeyState[0].m_wButton = 0;
+  }
+  void TearDown() override {
+    plat::SetClock(nullptr);
+    StageSceneTest::TearDown();
+  }
+  // Decide down on the given frames (1-based) of a script of n frames.
+  static void DecideOn(std::initializer_list<int> frames, int n) {
+    gScript.assign(static_cast<std::size_t>(n), SCRIPTWORDS{});
+    for (int f : frames) gScript[static_cast<std::size_t>(f - 1)].button = 1;
+  }
+  int Hold(cLoggingStageScene& scene) {
+    scene.HoldGame(nullptr);
+    return static_cast<int>(scene.vDraw.size());
+  }
+};
+
+TEST_F(HoldLoopTest, ATimedHoldEndsSilentlyAfterItsFramesPlusOne) {
+  for (int kind : {MSGREQ_WAIT, MSGREQ_EFFECT, MSGREQ_PICTURE, MSGREQ_EXTRALIFE}) {
+    cLoggingStageScene scene;
+    scene.m_MsgRequest.Set(kind, 0, 7, 0, nullptr);
+    gPolls = 0;
+    vecKeyState[0].m_wButton = 0;
+    DecideOn({1, 2, 3}, 3);  // a decide means nothing to a timed hold
+    EXPECT_EQ(Hold(scene), 7) << kind;
+    EXPECT_EQ(gPolls, 8u) << kind;
+    for (const auto& d : scene.vDraw) EXPECT_EQ(d.b, 1) << "every picture is frozen";
+  }
+  EXPECT_TRUE(services.vSystemSound.empty());
+}
+
+TEST_F(HoldLoopTest, AWaitingMessageTakesANewPressAfterItsCountdown) {
+  struct CASE {
+    const char* name;
+    int noDelay;
+    int heldAtStart;
+    std::vector<int> down;  // frames with decide down
+    int drawn;              // frames drawn before the decide ended it
+  };
+  const CASE cases[] = {
+      {"a press in the countdown is ignored", 0, 0, {5, 30}, 29},
+      {"no delay takes the first press", 1, 0, {5}, 4},
+      {"a button held as it opens must be let go", 1, 1, {1, 2, 3, 4, 8}, 7},
+      {"held through the countdown counts nothing", 0, 0, {18, 19, 20, 21, 22, 23, 40}, 39},
+  };
+  for (const CASE& c : cases) {
+    cLoggingStageScene scene;
+    scene.m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, c.noDelay, nullptr);
+    gPolls = 0;
+    gScript.assign(60, SCRIPTWORDS{});
+    for (int f : c.down) gScript[static_cast<std::size_t>(f - 1)].button = 1;
+    vecKeyState[0].m_wButton = c.heldAtStart ? 1 : 0;
+    services.vSystemSound.clear();
+    EXPECT_EQ(Hold(scene), c.drawn) << c.name;
+    EXPECT_EQ(services.vSystemSound, std::vector<int>{13}) << c.name;
+    EXPECT_EQ(scene.m_bHoldButtons, 1) << c.name;
+    // The input as it was before the hold.
+    EXPECT_EQ(vecKeyState[0].m_wButton, c.heldAtStart ? 1 : 0) << c.name;
+  }
+}
+
+TEST_F(HoldLoopTest, TheCursorMovesOverTheChoicesAndTheDecisionKeepsItsRow) {
+  std::vector<MSGCHOICE> choices(3, MSGCHOICE{});
+  choices[1].kind = 1;  // the default row
+  cLoggingStageScene scene;
+  scene.m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, 1, &choices);
+  gScript.assign(10, SCRIPTWORDS{});
+  gScript[0].dir = KEY_DOWN;  // row 2
+  gScript[3].dir = KEY_DOWN;  // wraps to row 0
+  gScript[6].button = 1;
+  Hold(scene);
+  EXPECT_EQ(scene.m_MsgRequest.m_nChosen, 0);
+  EXPECT_EQ(services.vSystemSound, std::vector<int>{1});
+  EXPECT_EQ(services.nCursorSounds, 2);
+  EXPECT_EQ(scene.HeldChoice(), nullptr) << "no cursor once the hold is over";
+}
+
+TEST_F(HoldLoopTest, ReplayPlaybackTakesTheRecordedChoiceAndAdvancesByItself) {
+  std::vector<MSGCHOICE> choices(4, MSGCHOICE{});
+  SceneMgr.nGameType = 4;
+  recReplay.Reset();
+  recReplay.PushChoice(9);  // past the list: the last row
+  recOption.m_nMsgAutoSec = 4;  // two seconds
+  cLoggingStageScene scene;
+  scene.m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, 1, &choices);
+  gScript.clear();
+  EXPECT_EQ(Hold(scene), 120);
+  EXPECT_EQ(scene.m_MsgRequest.m_nChosen, 3);
+  EXPECT_EQ(services.nCursorSounds, 0);
+  recOption.m_nMsgAutoSec = 21;
+  recReplay.Reset();
+}
+
+TEST_F(HoldLoopTest, ACloseRequestEndsTheHoldAndTheStarterPostsTheCloseAgain) {
+  cLoggingStageScene scene;
+  scene.m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, 1, nullptr);
+  scene.m_bCloseRequest = 1;
+  DrainMessages();
+  Hold(scene);
+  EXPECT_TRUE(scene.vDraw.empty());
+  EXPECT_EQ(Closes(), 1);
+}
+
+TEST_F(HoldLoopTest, AnUnansweredCloseQuitsTheLoopItselfAfterTwoSeconds) {
+  // The close comes after the loop began and its WM_QUIT is lost: the loop sends its own.
+  cLoggingStageScene scene;
+  scene.m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, 1, nullptr);
+  static cLoggingStageScene* target;
+  target = &scene;
+  SceneServices.pfnAfterPoll = [](V<cInputState>&) {
+    target->m_bCloseRequest = 1;
+    bAppActive = 0;  // the self-quit works while inactive too
+  };
+  const std::uint32_t start = clock.NowMs();
+  Hold(scene);
+  EXPECT_GE(clock.NowMs() - start, 2000u);
+  EXPECT_EQ(scene.vDraw.size(), 1u);
+  EXPECT_EQ(Closes(), 1);
+  bAppActive = 1;
+}
+
+TEST(MsgRequestTest, SetCountsDownOnlyForAWaitingMessageWithDelay) {
+  struct CASE {
+    int kind, wait, noDelay, countdown;
+  };
+  const CASE cases[] = {{1, 1, 0, 20}, {1, 1, 1, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {3, 1, 0, 0}};
+  std::vector<MSGCHOICE> two(2, MSGCHOICE{});
+  for (const CASE& c : cases) {
+    cMsgRequest r;
+    r.Set(c.kind, c.wait, 5, c.noDelay, &two);
+    EXPECT_EQ(r.m_nCountdown, c.countdown) << c.kind << c.wait << c.noDelay;
+    EXPECT_EQ(r.m_nChoiceCount, 2);
+    r.Set(c.kind, c.wait, 5, c.noDelay, nullptr);
+    EXPECT_EQ(r.m_nChoiceCount, 0);
+    EXPECT_TRUE(r.m_vChoice.empty());
+  }
+}
+
+TEST(MsgRequestTest, DefaultChoiceRows) {
+  const std::vector<std::int32_t> common = {0, 7, 0};
+  const std::vector<std::int32_t> stage = {0, 0, 3};
+  const std::int32_t flowVal[2] = {11, 12};
+  const CHOICEVARS vars{&common, &stage, nullptr, flowVal};
+  auto entry = [](int kind, int var, int value) {
+    MSGCHOICE c{};
+    c.kind = kind;
+    c.var = var;
+    c.value = value;
+    return c;
+  };
+  struct CASE {
+    const char* name;
+    std::vector<MSGCHOICE> list;
+    int row;
+  };
+  const std::vector<CASE> cases = {
+      {"neither", {entry(0, 0, 0), entry(0, 0, 0)}, 0},
+      {"last fixed default", {entry(1, 0, 0), entry(0, 0, 0), entry(1, 0, 0)}, 2},
+      {"a matching rule after a default", {entry(1, 0, 0), entry(2, 1, 7)}, 1},
+      {"the first matching rule ends the walk", {entry(3, 2, 3), entry(1, 0, 0), entry(5, 1, 11)}, 0},
+      {"a rule that does not match goes on", {entry(2, 1, 8), entry(1, 0, 0)}, 1},
+      {"flow variable fB", {entry(5, 1, 0), entry(5, 2, 12)}, 1},
+      {"outside their lists, variables read 0", {entry(2, 99, 5), entry(3, -1, 0)}, 1},
+      {"a character rule with no character reads 0", {entry(4, 1, 1), entry(4, 1, 0)}, 1},
+      {"a flow index other than 1 or 2 reads 0", {entry(5, 3, 1), entry(5, 7, 0)}, 1},
+  };
+  for (const CASE& c : cases) EXPECT_EQ(DefaultChoiceRow(c.list, vars), c.row) << c.name;
+  EXPECT_EQ(DefaultChoiceRow({entry(5, 1, 0)}, CHOICEVARS{}), 0) << "no flow: fA reads 0";
+}
+
+TEST(MsgRequestTest, AutoAdvanceFramesPerOptionIndex) {
+  EXPECT_EQ(AutoAdvanceFrames(0, 60), 6);
+  EXPECT_EQ(AutoAdvanceFrames(1, 60), 0);
+  EXPECT_EQ(AutoAdvanceFrames(3, 60), 60);
+  EXPECT_EQ(AutoAdvanceFrames(4, 60), 120);
+  EXPECT_EQ(AutoAdvanceFrames(20, 50), 500);
+  EXPECT_EQ(AutoAdvanceFrames(21, 60), -1);
+}
+
+}  // namespace

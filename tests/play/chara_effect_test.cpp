@@ -78,6 +78,15 @@ class CharaEffectTest : public ::testing::Test {
     GRAPHICSRC g = Picture();
     return c.RunCharaEffect(&screen, draw ? &g : nullptr, noAdvance, draw);
   }
+  // A counter of the effect as each of `frames` drawn frames finds it.
+  std::vector<int> Watch(int CHARAEFFECTSTATE::*counter, int frames) {
+    std::vector<int> seen;
+    for (int i = 0; i < frames; ++i) {
+      seen.push_back(c.m_CharaEffect.*counter);
+      Frame(1);
+    }
+    return seen;
+  }
   // Frames until the effect ends (limit + 1 when it has not).
   int FramesToEnd(int limit, int draw = 0) {
     for (int i = 1; i <= limit; ++i)
@@ -105,11 +114,7 @@ TEST_F(CharaEffectTest, EveryKindRunsItsTimeOutWithoutDrawingAndStandsStillUnder
 
 TEST_F(CharaEffectTest, WavePhaseRunsRoundTheCircleAndStaysUnderNoAdvance) {
   Use(4, {1000, 0, 10, 2, 8});
-  std::vector<int> phase;
-  for (int i = 0; i < 361; ++i) {
-    phase.push_back(c.m_CharaEffect.m_nWork1);
-    Frame(1);
-  }
+  const std::vector<int> phase = Watch(&CHARAEFFECTSTATE::m_nWork1, 361);
   EXPECT_EQ(phase[1], 1);
   EXPECT_EQ(phase[359], 359);
   EXPECT_EQ(phase[360], 0);
@@ -120,12 +125,7 @@ TEST_F(CharaEffectTest, WavePhaseRunsRoundTheCircleAndStaysUnderNoAdvance) {
 TEST_F(CharaEffectTest, BlinkAndTranslucencyFlipTheirFlagByTheInterval) {
   // Blink, interval 1: hidden, hidden, shown, hidden, shown.
   Use(6, {10, 1, 0, 0, 0});
-  std::vector<int> shown;
-  for (int i = 0; i < 5; ++i) {
-    shown.push_back(c.m_CharaEffect.m_nWork2);
-    Frame(1);
-  }
-  EXPECT_EQ(shown, (std::vector<int>{0, 0, 1, 0, 1}));
+  EXPECT_EQ(Watch(&CHARAEFFECTSTATE::m_nWork2, 5), (std::vector<int>{0, 0, 1, 0, 1}));
   // Translucency with its default interval of 9999 is translucent (flag 0) to its end.
   Use(14, {10, 9999, 0, 0, 0});
   std::set<int> flags;

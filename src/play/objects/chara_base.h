@@ -334,6 +334,12 @@ class cCharaBase : public cCharaBaseFields {
   int RunCharaEffect(DDSURFACEDATA* target, GRAPHICSRC* src, int noAdvance, int draw);
   // The picture's cell on its sheet is not the object's cell on the screen.
   bool IsEnlarged(const GRAPHICSRC& src) const;
+  // The object's cell at screen size at (0, 0) of a work surface, opaque: stretched from the
+  // drawing sheet when enlarged, else copied from the system-memory sheet; tinted by the picture's
+  // blend when it has one.
+  void DrawCellToWork(DDSURFACEDATA* work, const GRAPHICSRC& src);
+  // The cell of the video-memory sheet at (0, 0) of a work surface, always through the blend.
+  void CopyCellToWork(DDSURFACEDATA* work, const GRAPHICSRC& src);
   // After HP or SP changed by change; a change of 0, or a maximum of 0, starts nothing.
   void StartHpGauge(int change);
   void StartSpGauge(int change);

@@ -10,7 +10,6 @@
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "platform/clock.h"
-#include "gfx/dd_present.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_state.h"
 #include "scene/scene_manager.h"
@@ -37,13 +36,6 @@ void DrawShotStandIn(cShot&, DDSURFACEDATA*, int) {}
 int ItemLayerStandIn(const cItem&) { return 0; }
 int ShotLayerStandIn(const cShot&) { return 0; }
 void DrawDistanceCondsStandIn(DDSURFACEDATA*) {}
-
-// The screen effect of the stage (fnScrEffect). Here every kind draws as kind 0 does: the picture
-// goes back to the normal back buffer untransformed, and the effect runs until the next one.
-void cStageScene::RunScrEffect(int) {
-  if (m_World.m_ScrEffect.m_nEffect == 0) return;
-  DDSetVirtualBackBuffer(0);
-}
 
 void EndStageStandIn(cStageScene&) {}
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "gfx/dd_effect_bounds.h"
 #include "play/world/db_tables.h"
 #include "play/world/play_state.h"
 
@@ -15,6 +16,12 @@ double StepPerFrame(std::int32_t p1, std::int32_t p2, std::int32_t time) {
   return span / (static_cast<double>(time > 0 ? time : 1) * 6.0);
 }
 }  // namespace
+
+bool EffectInt(double v, int& out) {
+  if (!(v >= -static_cast<double>(fx::kCoordLimit) && v <= static_cast<double>(fx::kCoordLimit))) return false;
+  out = static_cast<int>(v);
+  return true;
+}
 
 void CHARAEFFECTSTATE::Prepare(int index, cCharaEffect& entry, int reverse) {
   m_nEffect = static_cast<std::int16_t>(index);

@@ -7,6 +7,11 @@
 
 #include "gamedata/effect_rec.h"
 
+// An effect value as the int a drawing routine takes, truncated toward zero. False when it is not a
+// number or lies beyond the coordinates the effects accept: the caller then draws nothing, since
+// converting such a value to int has no defined result.
+bool EffectInt(double v, int& out);
+
 struct CHARAEFFECTSTATE {
   std::int16_t m_nEffect = 0;                // index into the CharaEffect list; 0 none
   const cCharaEffect* m_lpEffect = nullptr;  // the entry it was prepared from

@@ -19,6 +19,7 @@
 #include "platform/ui_canvas.h"
 #include "play/menu_draw.h"
 #include "play/stage/play_trace.h"
+#include "play/stage/stage_combat.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
 #include "scene/scene_manager.h"
@@ -84,6 +85,7 @@ void InstallFrameServices(int (*frame)(), bool inputScript, void (*nestedFrame)(
   static cTracedPlayServices playServices(windowServices);
   SetPlayServices(&playServices);
   SetFrameTracePlay(StagePlayTrace());
+  SetCombatStage(&StageCombat());
   static cWindowFrontServices frontServices;
   SetFrontServices(&frontServices);
   SetMenuFonts(SystemFont);
@@ -114,6 +116,7 @@ std::vector<INTERFACEENTRY> InterfaceEntries() {
   entries.push_back({"GfxCallbacks.pfnWaitFrameDue", gfx.pfnWaitFrameDue != nullptr});
   entries.push_back({"DataRefs", IsDataRefsInstalled()});
   entries.push_back({"PlayServices", IsPlayServicesInstalled()});
+  entries.push_back({"CombatStage", CombatStage() != nullptr});
   entries.push_back({"FrontServices", IsFrontServicesInstalled()});
   entries.push_back({"DialogHost", IsDialogHostInstalled()});
   return entries;

@@ -8,7 +8,7 @@
 #include "play/objects/item.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
-#include "play/stage/combat_standins.h"
+#include "play/stage/chara_pass.h"
 #include "play/stage/conditions.h"
 #include "play/world/block_collision.h"
 #include "play/world/map_block.h"
@@ -125,7 +125,7 @@ int RunBlockTriggers(cPlayer& p) {
         cItem item;
         item.Init(0, *def, 0);
         item.m_bAppear = 1;
-        if (const int r = PickUpItemStandIn(item, p)) return r;
+        if (const int r = PickUpItem(item, p)) return r;
         w.m_nBlockItemCooldown = kFramesPerSecond * w.m_nSubSteps;
         given = true;
       }

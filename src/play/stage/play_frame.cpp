@@ -14,7 +14,8 @@
 #include "platform/messages.h"
 #include "play/objects/player.h"
 #include "play/stage/block_effects.h"
-#include "play/stage/combat_standins.h"
+#include "play/stage/block_chara.h"
+#include "play/stage/chara_pass.h"
 #include "play/stage/replay_play.h"
 #include "play/stage/stage_scene.h"
 #include "play/stage/stage_standins.h"
@@ -200,7 +201,7 @@ int cStageScene::StageEnds() {
 }
 
 int cStageScene::KillObject(cCharaBase& obj) {
-  const int r = KillObjectStandIn(obj);
+  const int r = TryKill(obj);
   if (r == PASS_STAGE_END) {
     StageEnds();
   } else if (r == PASS_DIES) {
@@ -210,9 +211,29 @@ int cStageScene::KillObject(cCharaBase& obj) {
   }
   return r;
 }
-int cStageScene::CheckDeaths() { return CheckDeathsStandIn(); }
-int cStageScene::BlockCharaPass(cCharaBase& obj) { return BlockCharaPassStandIn(obj); }
-void cStageScene::CarryRider(cCharaBase& obj) { CarryRiderStandIn(obj); }
-int cStageScene::CharaPass() { return CharaPassStandIn(); }
-int cStageScene::ItemPass(cPlayer& player) { return ItemPassStandIn(player); }
+
+int cStageScene::CheckDeaths() {
+  cPlayer* player = FirstPlayer();
+  if (player && player->m_nHp <= 0) {
+    PlayerDies();
+    return 1;
+  }
+  cCharaWalk walk;
+  for (cChara& c : lstChara) {
+    if (c.m_bRemoved) continue;
+    if (c.m_bVanish) {
+      RemoveChara(c);
+      continue;
+    }
+    if (c.m_nHp > 0) continue;
+    // A character that died in this walk already keeps its dying display.
+    if (c.m_bDead) continue;
+    if (CharaDiedInUpdate(c)) return 1;
+  }
+  return 0;
+}
+int cStageScene::BlockCharaPass(cCharaBase& obj) { return ::BlockCharaPass(obj); }
+void cStageScene::CarryRider(cCharaBase& obj) { ::CarryRider(obj); }
+int cStageScene::CharaPass() { return RunCharaPass(); }
+int cStageScene::ItemPass(cPlayer& player) { return RunItemPass(player); }
 void cStageScene::EndStage() { EndStageStandIn(*this); }

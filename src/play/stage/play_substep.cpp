@@ -8,7 +8,6 @@
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
 #include "play/stage/block_effects.h"
-#include "play/stage/combat_standins.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/block_collision.h"
 #include "play/world/play_services.h"

@@ -131,12 +131,14 @@ int SpawnItemFromDef(const cItemDef& def) {
   return 1;
 }
 
-int SummonChara(double x, double y, int side, const cEdShot& shot, const cCharaDef& def, cCharaBase* summoner) {
+int SummonChara(double x, double y, int side, const cEdShot& shot, const cCharaDef& def, cCharaBase* summoner,
+                int dir) {
   cStageWorld& w = StageWorld();
   int made = 0;
   for (int i = 0; i <= def.m_cCopyCount; ++i) {
     cCharaDef copy = def;
     copy.m_cSide = static_cast<std::int8_t>(side);
+    if (dir == 0 || dir == 1) copy.m_cStartDir = static_cast<std::int8_t>(dir);
     lstChara.emplace_back();
     cChara& c = lstChara.back();
     c.Init(w.m_nNextCharaKey, copy, nullptr, x + 16, y + 16, static_cast<short>(i), summoner);

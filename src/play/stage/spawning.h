@@ -19,9 +19,11 @@ int SpawnItemFromDef(const cItemDef& def);
 void FileChara(cCharaBase& chara);
 
 // Summons during play, at world pixel (x, y), with the shot settings of the summoning command.
-// Every clone of the definition on the given side; a clone whose place is blocked is nudged by a
-// pixel three times and dropped when still blocked. The number made.
-int SummonChara(double x, double y, int side, const cEdShot& shot, const cCharaDef& def, cCharaBase* summoner);
+// Every clone of the definition on the given side, facing dir (0 left, 1 right; -1 keeps the
+// definition's start facing); a clone whose place is blocked is nudged by a pixel three times and
+// dropped when still blocked. The number made.
+int SummonChara(double x, double y, int side, const cEdShot& shot, const cCharaDef& def, cCharaBase* summoner,
+                int dir = -1);
 // 1 when the item was made.
 int SummonItem(double x, double y, const cEdShot& shot, const cItemDef& def);
 // Places, erases or toggles the block of the cell under (x, y) by the shot settings' block mode;

@@ -1,0 +1,334 @@
+#include "play/stage/chara_pass.h"
+
+#include <algorithm>
+#include <iterator>
+#include <list>
+#include <tuple>
+#include <vector>
+
+#include "gamedata/gamedata_state.h"
+#include "gamedata/palette_lists.h"
+#include "gamedata/stage_data.h"
+#include "play/objects/chara.h"
+#include "play/objects/item.h"
+#include "play/objects/player.h"
+#include "play/objects/shot.h"
+#include "play/stage/combat_standins.h"
+#include "play/world/play_math.h"
+#include "play/world/play_services.h"
+#include "play/world/play_state.h"
+#include "play/world/rules.h"
+#include "play/world/stage_world.h"
+
+namespace {
+
+enum : int { SOUND_HIT = 7, SOUND_NO_EFFECT = 8, SOUND_DEFEAT = 10 };
+enum : int {
+  TRIGGER_BODY_HIT = 6,
+  TRIGGER_SHOT_HIT = 9,
+  TRIGGER_ITEM_HIT = 10,
+  TRIGGER_ATTACK_HIT = 24,
+};
+constexpr int kNeverHit = 2;  // the definition's invincibility setting that no pass tests
+
+ITEMCMDRUNNER gItemCmdRunner;
+
+// Sets the world's in-pass flag for the pass's lifetime.
+class cInPass {
+ public:
+  cInPass() { StageWorld().m_bInCharaPass = 1; }
+  ~cInPass() { StageWorld().m_bInCharaPass = 0; }
+  cInPass(const cInPass&) = delete;
+  cInPass& operator=(const cInPass&) = delete;
+};
+
+bool OnScreenOnly() { return recStageFile.m_bScreenOnly != 0; }
+
+// The characters of one side in their side-list order: the players filed first, then lstChara's.
+// A character removed meanwhile is skipped; one appended meanwhile is reached.
+template <class F>
+int ForEachOfSide(int side, F&& f) {
+  const auto& filed = StageWorld().m_vCharaBySide[static_cast<std::size_t>(side)];
+  for (cPlayer& p : vPlayer) {
+    if (std::find(filed.begin(), filed.end(), static_cast<cCharaBase*>(&p)) == filed.end()) continue;
+    if (const int r = f(static_cast<cCharaBase&>(p))) return r;
+  }
+  cCharaWalk walk;
+  for (cChara& c : lstChara) {
+    if (c.m_bRemoved || c.m_CharaDef.m_cSide != side) continue;
+    if (const int r = f(static_cast<cCharaBase&>(c))) return r;
+  }
+  return 0;
+}
+
+bool HasSide(int side) {
+  const auto& filed = StageWorld().m_vCharaBySide[static_cast<std::size_t>(side)];
+  return std::any_of(filed.begin(), filed.end(), [](const cCharaBase* c) { return c != nullptr; });
+}
+
+bool IsPlayerObject(const cCharaBase& c) { return c.m_nOperation == 0; }
+
+HITCHARA HitEntry(const cCharaBase& c) {
+  const bool player = std::any_of(vPlayer.begin(), vPlayer.end(), [&c](const cPlayer& p) { return &p == &c; });
+  return HITCHARA{player ? 1 : 0, c.m_nKey};
+}
+
+// Erases a shot from its side list and the shot list when it is still there.
+void EraseShot(cShot* shot) {
+  auto& shots = StageWorld().m_lstShot;
+  for (auto it = shots.begin(); it != shots.end(); ++it) {
+    if (&*it != shot) continue;
+    RemoveShot(it);
+    return;
+  }
+}
+
+// One shot of side d against one character: 1 or 2 end the pass, 3 an item command's other result
+// goes out through out.
+int ShotHitsChara(cShot& shot, cCharaBase& c, bool& vanish, int& out) {
+  const cEdShot& s = shot.m_EdShot;
+  if (OnScreenOnly() && !c.m_bOnScreen) return 0;
+  if (!c.m_bAppear || c.m_bDead || c.m_CharaDef.m_cInvincible == kNeverHit) return 0;
+  if (!c.m_hrShot.rc.Overlaps(shot.m_rcHit) || shot.HasHit(HitEntry(c))) return 0;
+  const bool harmful = s.m_nPower != 0 || s.m_cImpact != 0 || s.m_cItemPalette != 0;
+  if (harmful && c.IsInvincible()) return 0;
+  cCharaBase* shooter = shot.m_lpShooter;
+  c.StartFlowsByTrigger(TRIGGER_SHOT_HIT, shooter, 0);
+  if (shooter && shot.m_bShooterTriggers) shooter->StartFlowsByTrigger(TRIGGER_ATTACK_HIT, &c, shot.m_cShooterTriggerArg);
+  if (!harmful && SkipHarmlessShots()) return 0;
+  int damage = 0, impact = 0;
+  const int died = c.TakeShotDamage(shot, damage, impact);
+  c.RaiseShotHitTriggers(shot, damage, impact);
+  if (died) {
+    if (!IsPlayerObject(c)) PlayServices().PlaySystemSound(SOUND_DEFEAT);
+    const int r = TryKill(c);
+    if (r == 1 || r == 2) return r;
+  } else {
+    if (damage > 0 || impact != 0 || s.m_cItemPalette != 0) {
+      PlayServices().PlaySystemSound(SOUND_HIT);
+    } else if ((damage == 0 && s.m_nPower > 0) || s.m_cImpact != 0) {
+      PlayServices().PlaySystemSound(SOUND_NO_EFFECT);
+    }
+    if (harmful) c.StartInvincibleTime();
+  }
+  const bool pierces = c.m_CharaDef.m_bBlockChara ? s.m_bPierceBlockChara != 0 : s.m_bPierceChara != 0;
+  if (!shot.m_bShot || pierces) {
+    shot.m_HitCharas.push_back(HitEntry(c));
+  } else {
+    vanish = true;
+  }
+  if (s.m_cItemPalette != 0 && !vPlayer.empty()) {
+    if (const cItemDef* def = GetPaletteItemDef(static_cast<std::uint8_t>(s.m_cItemPalette), s.m_sItemIndex)) {
+      cItem item;
+      item.Init(0, *def, 0);
+      item.m_bAppear = 1;
+      if (const int r = PickUpItem(item, vPlayer.At(0))) {
+        out = r;
+        return 3;
+      }
+    }
+  }
+  return 0;
+}
+
+int ShotsAgainstCharas() {
+  cStageWorld& w = StageWorld();
+  const int e = w.m_nSubStep;
+  if (e >= 1 && static_cast<std::size_t>(e) <= w.m_vCharaPassStep.size() &&
+      w.m_vCharaPassStep[static_cast<std::size_t>(e - 1)] == 0)
+    return 0;
+  for (int d = 0; d < kSideCount; ++d) {
+    auto& shots = w.m_vShotBySide[static_cast<std::size_t>(d)];
+    if (shots.empty()) continue;
+    for (int side = 0; side < kSideCount; ++side) {
+      if (side == d || !HasSide(side)) continue;
+      for (auto it = shots.begin(); it != shots.end();) {
+        cShot& shot = **it;
+        if (shot.m_bSpent || (OnScreenOnly() && !shot.IsOnScreen())) {
+          ++it;
+          continue;
+        }
+        bool vanish = false;
+        int out = 0;
+        const int r = ForEachOfSide(side, [&](cCharaBase& c) { return ShotHitsChara(shot, c, vanish, out); });
+        if (r == 3) return out;
+        if (r != 0) return r;
+        auto next = std::next(it);
+        if (vanish && !shot.m_bSpent) EraseShot(&shot);
+        it = next;
+      }
+    }
+  }
+  return 0;
+}
+
+void EraseSpentShots() {
+  auto& shots = StageWorld().m_lstShot;
+  for (auto it = shots.begin(); it != shots.end();) it = it->m_bSpent ? RemoveShot(it) : std::next(it);
+}
+
+bool TakesContact(const cCharaBase& c) {
+  return !c.m_CharaDef.m_bBlockChara && c.m_bAppear && !c.m_bDead && (!OnScreenOnly() || c.m_bOnScreen);
+}
+
+// The touch's triggers on victim from other: through other's parent when its attacks count for it.
+void RaiseTouchTriggers(cCharaBase& victim, cCharaBase& other) {
+  if (other.m_lpParent && other.m_bParentTriggers) {
+    cCharaBase* parent = other.m_lpParent;
+    victim.StartFlowsByTrigger(TRIGGER_BODY_HIT, parent, 0);
+    parent->StartFlowsByTrigger(TRIGGER_ATTACK_HIT, &victim, other.m_cParentTriggerArg);
+  } else {
+    victim.StartFlowsByTrigger(TRIGGER_BODY_HIT, &other, 0);
+  }
+}
+
+struct BODYHIT {
+  bool bRan = false;
+  int nDied = 0, nDamage = 0, nImpact = 0;
+};
+
+int BodyContact(cCharaBase& e, cCharaBase& f) {
+  if (!TakesContact(e) || !TakesContact(f) || !e.m_hrContact.rc.Overlaps(f.m_hrContact.rc)) return 0;
+  const bool eHurt = !e.IsInvincibleTo(f.m_nKey);
+  const bool fHurt = !f.IsInvincibleTo(e.m_nKey);
+  if (eHurt) RaiseTouchTriggers(e, f);
+  if (fHurt) RaiseTouchTriggers(f, e);
+  const bool atOnce = BodyTriggersAtOnce();
+  BODYHIT he, hf;
+  const auto hit = [atOnce](cCharaBase& victim, cCharaBase& attacker, bool hurt, BODYHIT& h) {
+    if (!hurt || (attacker.m_CharaDef.m_nPower == 0 && attacker.m_CharaDef.m_cImpact == 0)) return;
+    h.bRan = true;
+    h.nDied = victim.TakeBodyDamage(attacker, h.nDamage, h.nImpact);
+    if (atOnce) victim.RaiseBodyHitTriggers(attacker, h.nDamage, h.nImpact);
+  };
+  hit(e, f, eHurt, he);
+  hit(f, e, fHurt, hf);
+  if (!atOnce) {
+    if (he.bRan) e.RaiseBodyHitTriggers(f, he.nDamage, he.nImpact);
+    if (hf.bRan) f.RaiseBodyHitTriggers(e, hf.nDamage, hf.nImpact);
+  }
+  if (he.nDamage > 0 || he.nImpact != 0 || hf.nDamage > 0 || hf.nImpact != 0) {
+    PlayServices().PlaySystemSound(SOUND_HIT);
+  } else if (he.bRan || hf.bRan) {
+    PlayServices().PlaySystemSound(SOUND_NO_EFFECT);
+  }
+  for (auto [victim, other, h] : {std::tuple{&e, &f, &he}, std::tuple{&f, &e, &hf}}) {
+    if (!h->bRan) continue;
+    if (h->nDied) {
+      if (!IsPlayerObject(*victim)) PlayServices().PlaySystemSound(SOUND_DEFEAT);
+      const int r = TryKill(*victim);
+      if (r == 1 || r == 2) return r;
+    } else {
+      victim->AddInvincibleFrom(other->m_nKey);
+    }
+  }
+  return 0;
+}
+
+int BodyContacts() {
+  for (int i = 0; i < kSideCount; ++i) {
+    if (!HasSide(i)) continue;
+    for (int j = i + 1; j < kSideCount; ++j) {
+      if (!HasSide(j)) continue;
+      const int r = ForEachOfSide(i, [j](cCharaBase& e) {
+        return ForEachOfSide(j, [&e](cCharaBase& f) { return TakesContact(e) ? BodyContact(e, f) : 0; });
+      });
+      if (r) return r;
+    }
+  }
+  return 0;
+}
+
+void ShotsAgainstShots() {
+  cStageWorld& w = StageWorld();
+  for (int j = 0; j < kSideCount; ++j) {
+    auto& first = w.m_vShotBySide[static_cast<std::size_t>(j)];
+    for (int k = j + 1; k < kSideCount; ++k) {
+      auto& second = w.m_vShotBySide[static_cast<std::size_t>(k)];
+      for (auto i = first.begin(); i != first.end();) {
+        cShot& a = **i;
+        bool marked = false;
+        for (auto jt = second.begin(); jt != second.end();) {
+          cShot& b = **jt;
+          auto next = std::next(jt);
+          const bool aBreaks = a.m_EdShot.m_bBreakable != 0, bBreaks = b.m_EdShot.m_bBreakable != 0;
+          if ((aBreaks || bBreaks) && a.m_rcHit.Overlaps(b.m_rcHit)) {
+            bool eraseB = false;
+            if (aBreaks && bBreaks) {
+              if (b.m_EdShot.m_cStrength >= a.m_EdShot.m_cStrength) marked = true;
+              eraseB = b.m_EdShot.m_cStrength <= a.m_EdShot.m_cStrength;
+            } else if (aBreaks) {
+              marked = true;
+            } else {
+              eraseB = true;
+            }
+            if (eraseB) EraseShot(&b);
+          }
+          jt = next;
+        }
+        auto next = std::next(i);
+        if (marked) EraseShot(&a);
+        i = next;
+      }
+    }
+  }
+}
+
+int DefaultItemCmds(cItem&, cPlayer& player) { return RunItemCommandsStandIn(player); }
+
+}  // namespace
+
+void SetItemCmdRunner(ITEMCMDRUNNER runner) { gItemCmdRunner = std::move(runner); }
+
+int RunCharaPass() {
+  cInPass pass;
+  if (const int r = ShotsAgainstCharas()) return r;
+  EraseSpentShots();
+  if (const int r = BodyContacts()) return r;
+  ShotsAgainstShots();
+  return 0;
+}
+
+int PickUpItem(cItem& item, cPlayer& player) {
+  const cItemDef& def = item.m_ItemDef;
+  if (def.m_nGraphic == 0 || def.m_cPickUpRule == PICKUP_NEVER || !item.m_bAppear) return 0;
+  if (def.m_bPickUpMessage) ShowPickupMessageStandIn(player, def.m_cGraphicKind, def.m_nGraphic, def.m_nGraphicSub);
+  PlayServices().PlayDataSound(def.m_nSound);
+  return gItemCmdRunner ? gItemCmdRunner(item, player) : DefaultItemCmds(item, player);
+}
+
+int RunItemPass(cPlayer& player) {
+  for (auto it = lstItem.begin(); it != lstItem.end();) {
+    cItem& item = *it;
+    const int rule = item.m_ItemDef.m_cPickUpRule;
+    if (!item.m_bAppear || item.m_bCarried || rule == PICKUP_NEVER) {
+      ++it;
+      continue;
+    }
+    const RECTD box{item.m_dX, item.m_dY, item.m_dRight, item.m_dBottom};
+    if (!player.m_hrPickup.rc.Overlaps(box)) {
+      if (rule == PICKUP_EVERY_CONTACT) player.EndContact(item.m_nKey);
+      ++it;
+      continue;
+    }
+    player.StartFlowsByTrigger(TRIGGER_ITEM_HIT, nullptr, 0);
+    if (rule == PICKUP_EVERY_CONTACT) {
+      if (!player.IsNewContact(item.m_nKey)) {
+        ++it;
+        continue;
+      }
+      player.m_lstContact.push_back(item.m_nKey);
+    }
+    // The commands may add items; the node taken stays valid until this pass erases it.
+    const int r = PickUpItem(item, vPlayer.At(0));
+    it = rule == PICKUP_ONCE ? lstItem.erase(it) : std::next(it);
+    if (r) return r;
+  }
+  return 0;
+}
+
+int TryKill(cCharaBase& obj) {
+  if (IsPlayerObject(obj)) return 2;
+  if (obj.m_bDead) return 0;
+  return obj.Die();
+}

@@ -11,6 +11,7 @@
 #include "gamedata/stage_data.h"
 #include "play/objects/chara.h"
 #include "play/objects/item.h"
+#include "play/objects/item_cmds.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
 #include "play/stage/combat_standins.h"
@@ -274,7 +275,7 @@ void ShotsAgainstShots() {
   }
 }
 
-int DefaultItemCmds(cItem&, cPlayer& player) { return RunItemCommandsStandIn(player); }
+int DefaultItemCmds(cItem& item, cPlayer& player) { return RunItemCommands(player, item); }
 
 }  // namespace
 

@@ -1,4 +1,3 @@
 #include "play/stage/combat_standins.h"
 
 void ShowPickupMessageStandIn(cPlayer&, int, int, int) {}
-int RunItemCommandsStandIn(cPlayer&) { return 0; }

@@ -713,11 +713,16 @@ TEST_F(PlayFrameTest, ARidingPlayersJumpLeavesOnTheFramesLastSubStep) {
   for (const int rule : {0, 1}) {
     recStageFile.Init();
     recSystem.m_bRule845A = static_cast<decltype(recSystem.m_bRule845A)>(rule);
-    Stage(kFlat, 4);
+    // The player stands on a block character that fills a gap of the floor.
+    Stage({"..........", "..........", "..........", "..........", "..........", "##.#######"}, 4);
     Player(2, 4, {JumpFlow(8)});
+    cCharaDef& carrier = Enemy(2, 5);
+    carrier.m_cFly = 2;
+    carrier.m_bBlockChara = 1;
     Start();
     for (int i = 0; i < 10; ++i) Frame();
     ASSERT_EQ(P().m_bAirborne, 0);
+    ASSERT_EQ(P().m_bRiding, 1);
     struct STEP {
       double speedY;
       int jumping;
@@ -725,8 +730,6 @@ TEST_F(PlayFrameTest, ARidingPlayersJumpLeavesOnTheFramesLastSubStep) {
     std::vector<STEP> steps;
     {
       SubStepLog log(scene->m_World, [&] { steps.push_back({P().m_dSpeedY, P().m_bJumping}); });
-      // Standing on a block character (kept so for the test: the carrier is not part of it).
-      P().m_bRiding = 1;
       Frame(0, kButton1);
     }
     ASSERT_EQ(steps.size(), 4u);

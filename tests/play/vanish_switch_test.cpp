@@ -134,6 +134,8 @@ TEST_F(VanishTest, StatusSwitchesChangeTheSubjectAndStoreTheirResult) {
   EXPECT_EQ(child.m_CharaDef.m_bTransparent, 1);
   EXPECT_EQ(run(&parent, 0, 2, 1), 1);
   EXPECT_TRUE(parent.IsFacingFixed());
+  EXPECT_EQ(run(&parent, 0, 2, 0), 1);
+  EXPECT_FALSE(parent.IsFacingFixed());
   EXPECT_EQ(run(&parent, 0, 6, 1), 1);
   EXPECT_EQ(parent.m_nScrollSync, 1);
   EXPECT_EQ(run(&parent, 1, 0, 0), 1);

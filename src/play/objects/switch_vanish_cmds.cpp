@@ -160,8 +160,7 @@ void DoStatusOp2(cCharaBase* obj, const cFlowCmd& cmd) {
   switch (which) {
     case SWITCH_VANISH: VanishOne(*o, obj); break;
     case SWITCH_TRANSPARENT: d.m_bTransparent = Wrap8(value); break;
-    // The definition keeps whether the object turns; fixed facing is its opposite.
-    case SWITCH_FIXED_FACING: d.m_bTurn = value == 0 ? 1 : 0; break;
+    case SWITCH_FIXED_FACING: o->SetFacingFixed(Wrap8(value)); break;
     case SWITCH_FLYING:
       if (!player) {
         StoreDone(cmd, 5, false);

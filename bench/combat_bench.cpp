@@ -16,6 +16,7 @@
 #include "play/stage/spawning.h"
 #include "play/world/map_block.h"
 #include "play/world/play_services.h"
+#include "quiet_play_services.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_geometry.h"
 #include "play/world/stage_world.h"
@@ -23,18 +24,6 @@
 namespace {
 
 constexpr int kWidth = 200, kHeight = 60;
-
-class cQuietPlayServices : public IPlayServices {
- public:
-  void PlaySystemSound(int) override {}
-  void PlayDataSound(std::int16_t) override {}
-  void PlayCursorSound(int, int) override {}
-  void PlaySceneBgm(int, std::uint8_t, int, int) override {}
-  void PlayStageBgm(int, int) override {}
-  void RequestReplaySave(int, int) override {}
-  int RequestLoadReplay() override { return 0; }
-  std::uint32_t SeedClockMs() override { return 0; }
-};
 
 // An empty stage with its world installed for the benchmark's lifetime.
 class cBenchStage {

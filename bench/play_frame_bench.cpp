@@ -15,6 +15,7 @@
 #include "gamedata/system_data.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
+#include "quiet_play_services.h"
 #include "play/world/play_state.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
@@ -23,18 +24,6 @@ namespace {
 
 constexpr int kCharas = 300;
 constexpr int kWidth = 200, kHeight = 60;
-
-class cQuietPlayServices : public IPlayServices {
- public:
-  void PlaySystemSound(int) override {}
-  void PlayDataSound(std::int16_t) override {}
-  void PlayCursorSound(int, int) override {}
-  void PlaySceneBgm(int, std::uint8_t, int, int) override {}
-  void PlayStageBgm(int, int) override {}
-  void RequestReplaySave(int, int) override {}
-  int RequestLoadReplay() override { return 0; }
-  std::uint32_t SeedClockMs() override { return 0; }
-};
 
 cFlowCmd Cmd(int kind, int tenths) {
   cFlowCmd c;

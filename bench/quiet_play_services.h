@@ -1,0 +1,18 @@
+// Play services that do nothing: benchmarks measure the frame, not sound or replay requests.
+#pragma once
+
+#include <cstdint>
+
+#include "play/world/play_services.h"
+
+class cQuietPlayServices : public IPlayServices {
+ public:
+  void PlaySystemSound(int) override {}
+  void PlayDataSound(std::int16_t) override {}
+  void PlayCursorSound(int, int) override {}
+  void PlaySceneBgm(int, std::uint8_t, int, int) override {}
+  void PlayStageBgm(int, int) override {}
+  void RequestReplaySave(int, int) override {}
+  int RequestLoadReplay() override { return 0; }
+  std::uint32_t SeedClockMs() override { return 0; }
+};

@@ -7,6 +7,10 @@
 #include "flow_fixture.h"
 #include "gamedata/flow_cmd.h"
 #include "gfx/dd_surface.h"
+#include "play/objects/item.h"
+#include "play/objects/item_cmds.h"
+#include "play/objects/player.h"
+#include "play/stage/chara_pass.h"
 #include "play/stage/hold_cmds.h"
 #include "stage_scene_fixture.h"
 
@@ -129,6 +133,67 @@ TEST_F(HoldCmdsTest, WindowsWithAnIDAreReusedAndClosedAndAClosingProgramShowsNot
   DoMessage(*scene, nullptr, Message("late", {{8, 1}}), 0, nullptr);
   EXPECT_EQ(scene->m_lstMsgWnd.size(), 1u);
   EXPECT_TRUE(gSeen.empty());
+}
+
+// The item set runs the same bodies: only the first message of one run opens as new, and a chosen
+// value lands in the item's own fA, not in the running flow's.
+TEST_F(HoldCmdsTest, AnItemsMessagesContinueTheFirstAndStoreInTheItemsOwnPair) {
+  auto asItem = [](cFlowCmd c, int kind) {
+    c.m_cCmdSet = 1;
+    c.m_cKind = static_cast<std::int8_t>(kind);
+    return c;
+  };
+  cFlowCmd wait = asItem(MakeCmd(18), 3);
+  wait.m_vParam = {5};
+  cItemDef def;
+  def.m_vCmd = {asItem(Message("one", {{8, 1}}), 4),
+                asItem(Message("#R10 yes\n#R-3 no", {{8, 1}, {19, 1}, {20, 1}}), 4), wait};
+  cPlayer player;
+  player.m_nHp = 1;
+  cItem item;
+  item.Init(0, def, 0);
+  std::int32_t flowVal[2] = {4, 4};
+  StageWorld().m_lpFlowVal = flowVal;
+  gChoose = 1;
+
+  EXPECT_EQ(RunItemCommands(player, item), 0);
+  ASSERT_EQ(gSeen.size(), 3u);
+  EXPECT_EQ((std::vector<int>{gSeen[0].kind, gSeen[0].countdown, gSeen[1].countdown, gSeen[1].choices}),
+            (std::vector<int>{MSGREQ_MESSAGE, 20, 0, 2}));
+  EXPECT_EQ((std::vector<int>{gSeen[2].kind, gSeen[2].wait, gSeen[2].frames}), (std::vector<int>{MSGREQ_WAIT, 0, 30}));
+  EXPECT_EQ(services.vSystemSound, std::vector<int>{12});
+  EXPECT_EQ(item.m_nFA, -3);
+  EXPECT_EQ(flowVal[0], 4);
+  EXPECT_TRUE(scene->m_lstMsgWnd.empty());
+
+  gSeen.clear();
+  EXPECT_EQ(RunItemCommands(player, item), 0);
+  ASSERT_FALSE(gSeen.empty());
+  EXPECT_EQ(gSeen[0].countdown, 20) << "a new run opens its first window anew";
+}
+
+// A taken item's picture shows above the player for half a second, without holding the stage.
+TEST_F(HoldCmdsTest, ATakenItemShowsItsPictureAboveThePlayer) {
+  cItemDef def;
+  def.m_cGraphicKind = 2;
+  def.m_nGraphic = 5;
+  def.m_nGraphicSub = 3;
+  cPlayer player;
+  player.m_nHp = 1;
+  player.m_nKey = 77;
+  cItem item;
+  for (int message : {0, 1}) {
+    def.m_bPickUpMessage = static_cast<std::uint8_t>(message);
+    item.Init(0, def, 0);
+    item.m_bAppear = 1;
+    PickUpItem(item, player);
+  }
+  EXPECT_TRUE(gSeen.empty());
+  ASSERT_EQ(scene->m_lstMsgWnd.size(), 1u);
+  const cMessageWnd& w = scene->m_lstMsgWnd.front();
+  EXPECT_EQ((std::vector<int>{w.m_nKind, w.m_nIconKind, w.m_nIconNo, w.m_nIconSub, w.m_nPlace, w.m_nPlaceUnit,
+                              w.m_nMode, w.m_nRemain, w.m_nOwnerKey, w.m_bOpening}),
+            (std::vector<int>{2, 2, 5, 3, 4, 1, 2, 30, 77, 0}));
 }
 
 }  // namespace

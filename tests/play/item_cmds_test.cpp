@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "gamedata/gamedata_state.h"
 #include "play/flow/param_desc.h"
 #include "play/objects/item.h"
+#include "play/objects/object_standins.h"
 #include "play/objects/player.h"
 #include "play/objects/status_access.h"
 #include "play/world/play_math.h"
@@ -124,8 +127,14 @@ TEST(CmdTableTest, EveryKindReachesItsExecutor) {
   for (int k = 2; k <= 38; ++k)
     for (int j = k + 1; j <= 38; ++j) EXPECT_NE(kCmdExec[k], kCmdExec[j]) << k << " " << j;
   for (int k = 0; k < kItemCmdKindCount; ++k) EXPECT_NE(fnItemCmdExec[k], nullptr) << k;
-  for (int k = 7; k <= 23; ++k)
+  for (int k = 1; k <= 23; ++k)
     for (int j = k + 1; j <= 23; ++j) EXPECT_NE(fnItemCmdExec[k], fnItemCmdExec[j]) << k << " " << j;
+  // Stage clear, warp and target setting wait for their bodies; every other kind is real.
+  const ITEMCMDEXEC standIns[] = {ItemStageClearStandIn, ItemWarpStandIn, ItemSetTargetStandIn};
+  for (int k = 0; k < kItemCmdKindCount; ++k) {
+    const bool standIn = std::find(std::begin(standIns), std::end(standIns), fnItemCmdExec[k]) != std::end(standIns);
+    EXPECT_EQ(standIn, k == 2 || k == 5 || k == 6) << k;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "gfx/dd_surface.h"
 #include "play/stage/effect_obj.h"
 #include "play/stage/picture_obj.h"
+#include "play/stage/stage_scene.h"
 #include "play/world/db_tables.h"
 #include "play/world/play_state.h"
 #include "flow_fixture.h"
@@ -121,6 +123,93 @@ TEST_F(StageFxTest, APictureThatCannotBeLoadedClosesTheProgram) {
   EXPECT_TRUE(stage.world.m_lstPicture.empty());
   EXPECT_TRUE(PictureSurfaceList.empty());
   EXPECT_EQ(bQuit.load(), 1);
+}
+
+// What the hold loop was asked for, and what the stage showed when it was.
+struct HELD {
+  int kind, wait, frames;
+  std::size_t effects, pictures;
+  bool operator==(const HELD&) const = default;
+};
+std::vector<HELD> gHeld;
+
+int RecordHold(cStageScene& scene) {
+  const cMsgRequest& r = scene.m_MsgRequest;
+  gHeld.push_back({r.m_nKind, r.m_bWaitDecide, r.m_nFrames, StageWorld().m_lstHitEffect.size(),
+                   StageWorld().m_lstPicture.size()});
+  return 1;
+}
+
+// A live play scene over the tiny stage's world, with its holds recorded instead of run.
+class StageFxHoldTest : public StageFxTest {
+ protected:
+  StageFxHoldTest() : wasActive(bAppActive.load()) {
+    scene = std::make_unique<cStageScene>();
+    SetStageWorld(&stage.world);
+    previousRunner = SetHoldRunner(RecordHold);
+    bAppActive = 1;
+    gHeld.clear();
+  }
+  ~StageFxHoldTest() override {
+    SetHoldRunner(previousRunner);
+    scene.reset();
+    bAppActive = wasActive;
+  }
+  int wasActive;
+  HOLDRUNNER previousRunner = nullptr;
+  std::unique_ptr<cStageScene> scene;
+};
+
+TEST_F(StageFxHoldTest, AHeldEffectHoldsForAllItsFramesOnceItIsShown) {
+  recDatabase.m_vEffect[1].m_vFrame.resize(2);
+  recDatabase.m_vEffect[1].m_vFrame[0].m_nTime = 2;
+  recDatabase.m_vEffect[1].m_vFrame[1].m_nTime = 3;
+  PrepareDatabaseTables();
+  DoEffect(nullptr, Cmd(29, {1, 0, 0, 0, 0, 0, 0, 100, 0}));
+  EXPECT_TRUE(gHeld.empty());
+  DoEffect(nullptr, Cmd(29, {1, 0, 0, 0, 0, 0, 0, 100, 1}));
+  EXPECT_EQ(gHeld, (std::vector<HELD>{{MSGREQ_EFFECT, 0, 30, 2, 0}}));
+  EXPECT_TRUE(stage.world.m_lstHitEffect.back().m_bAnimateWhileHeld);
+
+  gHeld.clear();
+  scene->m_bCloseRequest = 1;  // closing: nothing is shown, nothing holds
+  DoEffect(nullptr, Cmd(29, {1, 0, 0, 0, 0, 0, 0, 100, 1}));
+  EXPECT_TRUE(gHeld.empty());
+  scene->m_bCloseRequest = 0;
+}
+
+TEST_F(StageFxHoldTest, AHeldPictureWaitsForDecideOrItsTime) {
+  struct CASE {
+    const char* name;
+    int mode, time, noLimit, id, hold;
+    std::vector<HELD> held;
+  };
+  const CASE cases[] = {
+      {"not held", 0, 5, 0, 0, 0, {}},
+      {"until decide", 0, 5, 0, 0, 1, {{MSGREQ_PICTURE, 1, 0, 0, 1}}},
+      {"for a time", 2, 5, 0, 0, 1, {{MSGREQ_PICTURE, 0, 30, 0, 1}}},
+      {"for a time without limit", 2, 5, 1, 0, 1, {{MSGREQ_PICTURE, 0, 1, 0, 1}}},
+      {"replacing a picture of the same ID", 2, 5, 0, 7, 1, {{MSGREQ_PICTURE, 0, 30, 0, 1}}},
+      {"until the stage ends: nothing to wait for", 1, 5, 0, 0, 1, {}},
+  };
+  for (const CASE& c : cases) {
+    DoPicture(nullptr, Picture(0, 0));
+    if (c.id) DoPicture(nullptr, Picture(2, c.id));
+    gHeld.clear();
+    cFlowCmd cmd = Picture(1, c.id);
+    cmd.m_vParam[8] = c.mode;
+    cmd.m_vParam[9] = c.time;
+    cmd.m_vParam[10] = c.hold;
+    cmd.m_vParam[14] = c.noLimit;
+    DoPicture(nullptr, cmd);
+    EXPECT_EQ(gHeld, c.held) << c.name;
+    EXPECT_EQ(stage.world.m_lstPicture.size(), 1u) << c.name;
+  }
+  gHeld.clear();
+  cFlowCmd bad = Picture(3, 0);
+  bad.m_vParam[10] = 1;
+  DoPicture(nullptr, bad);  // a picture that failed to load is not waited for
+  EXPECT_TRUE(gHeld.empty());
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "play/objects/object_standins.h"
 #include "play/objects/player.h"
 #include "play/objects/status_ops.h"
+#include "play/stage/hold_cmds.h"
+#include "play/stage/stage_scene.h"
 #include "play/stage/stage_fx_cmds.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
@@ -32,6 +34,20 @@ int ItemStatusOp(cPlayer* p, cFlowCmd* c) {
 template <void (*Body)(cCharaBase*, const cFlowCmd&)>
 int ItemBody(cPlayer* p, cFlowCmd* c) {
   Body(p, *c);
+  return 0;
+}
+int ItemGameWait(cPlayer*, cFlowCmd* c) {
+  if (cStageScene* scene = lpStageScene.load()) DoGameWait(*scene, *c);
+  return 0;
+}
+// Only the first window of one run opens as new (sound, countdown); the rest continue it, as the
+// messages of a flow that holds its windows do. A chosen value goes to the item's own fA.
+int ItemMessage(cPlayer* p, cFlowCmd* c) {
+  cStageScene* scene = lpStageScene.load();
+  if (!scene) return 0;
+  cStageWorld& w = StageWorld();
+  DoMessage(*scene, p, *c, w.m_bItemMsgShown, w.m_lpFlowVal);
+  w.m_bItemMsgShown = 1;
   return 0;
 }
 // The code command's result (whether the text ran) does not stop the list.
@@ -58,8 +74,8 @@ const ITEMCMDEXEC fnItemCmdExec[kItemCmdKindCount] = {
     ItemNothing,                         // 0
     ItemCmdFlowChange,                   // 1
     ItemStageClearStandIn,               // 2
-    ItemGameWaitStandIn,                 // 3
-    ItemMessageStandIn,                  // 4
+    ItemGameWait,                        // 3
+    ItemMessage,                         // 4
     ItemWarpStandIn,                     // 5
     ItemSetTargetStandIn,                // 6
     ItemStatusOp,                        // 7
@@ -106,6 +122,15 @@ int RunItemCommands(cPlayer& player, cItem& item) {
     if (result != 0) return result;
   }
   return player.m_nHp <= 0 ? 2 : 0;
+}
+
+void ShowPickupMessage(cPlayer& player, int kind, int number, int sub) {
+  cStageScene* scene = lpStageScene.load();
+  if (!scene) return;
+  enum : int { kAbovePlayer = 4, kPixels = 1, kForATime = 2, kFrames = 30 };
+  cMessageWnd& wnd = scene->m_lstMsgWnd.emplace_back();
+  wnd.Setup(2, "", kind, number, sub, kAbovePlayer, kPixels, 0, 0, 0, 0, 0, 0, kForATime, kFrames, 0, player.m_nKey,
+            0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0);
 }
 
 int ItemCmdFlowChange(cPlayer* player, cFlowCmd* cmd) {

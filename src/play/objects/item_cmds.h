@@ -21,6 +21,9 @@ inline constexpr int kMaxItemRunDepth = 16;
 // non-zero result. The flow variables in use are the item's own while they run.
 int RunItemCommands(cPlayer& player, cItem& item);
 
+// The picture of a taken item, shown briefly above the player without holding the stage.
+void ShowPickupMessage(cPlayer& player, int kind, int number, int sub);
+
 // Kind 1: add (mode 0), change (1) or delete (2) the player's flows of the command's flow number.
 // While the player runs its own flows the change waits in its queue unless runNow is set.
 int ItemCmdFlowChange(cPlayer* player, cFlowCmd* cmd);

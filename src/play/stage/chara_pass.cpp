@@ -14,7 +14,6 @@
 #include "play/objects/item_cmds.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
-#include "play/stage/combat_standins.h"
 #include "play/world/play_math.h"
 #include "play/world/play_services.h"
 #include "play/world/play_state.h"
@@ -293,7 +292,7 @@ int RunCharaPass() {
 int PickUpItem(cItem& item, cPlayer& player) {
   const cItemDef& def = item.m_ItemDef;
   if (def.m_nGraphic == 0 || def.m_cPickUpRule == PICKUP_NEVER || !item.m_bAppear) return 0;
-  if (def.m_bPickUpMessage) ShowPickupMessageStandIn(player, def.m_cGraphicKind, def.m_nGraphic, def.m_nGraphicSub);
+  if (def.m_bPickUpMessage) ShowPickupMessage(player, def.m_cGraphicKind, def.m_nGraphic, def.m_nGraphicSub);
   PlayServices().PlayDataSound(def.m_nSound);
   return gItemCmdRunner ? gItemCmdRunner(item, player) : DefaultItemCmds(item, player);
 }

@@ -19,6 +19,8 @@
 #include "play/objects/chara_base.h"
 #include "play/objects/player.h"
 #include "play/stage/effect_obj.h"
+#include "play/stage/hold_cmds.h"
+#include "play/stage/msg_request.h"
 #include "play/stage/picture_obj.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/db_tables.h"
@@ -133,6 +135,21 @@ bool LoadPicture(const std::string& file, DDSURFACEDATA& surface) {
   return false;
 }
 
+// The command waits while the hold loop shows the stage with what it just added.
+void HoldFor(int kind, int waitDecide, int frames) {
+  cStageScene* scene = lpStageScene.load();
+  if (!scene) return;
+  scene->m_MsgRequest.Set(kind, waitDecide, frames, 0, nullptr);
+  scene->HoldGame(nullptr);
+}
+
+// A held picture ends on a decide press (mode 0) or after its time (mode 2). A picture that stays
+// until the stage ends cannot be waited for while the stage is held, so it does not hold.
+void HoldForPicture(int mode, int frames) {
+  if (mode == 0) HoldFor(MSGREQ_PICTURE, 1, 0);
+  if (mode == 2) HoldFor(MSGREQ_PICTURE, 0, frames);
+}
+
 DDSURFACEDEF DefOfFile(const std::string& file) {
   DDSURFACEDEF def{};
   std::strncpy(def.szFileName, file.c_str(), sizeof(def.szFileName) - 1);
@@ -164,6 +181,10 @@ void DoEffect(cCharaBase* obj, const cFlowCmd& cmd) {
   p.bAnimateWhileHeld = CmdParam(cmd, 8);
   EffectPosition(obj, cmd, w, h, p.dX, p.dY);
   world.m_lstHitEffect.emplace_back(p);
+  if (!p.bAnimateWhileHeld) return;
+  std::int64_t tenths = 0;
+  for (const cEffectFrame& f : effect.m_vFrame) tenths += f.m_nTime;
+  HoldFor(MSGREQ_EFFECT, 0, TenthsToFrames(tenths));
 }
 
 void DoScrEffect(cCharaBase*, const cFlowCmd& cmd) {
@@ -213,7 +234,7 @@ void DoPicture(cCharaBase* obj, const cFlowCmd& cmd) {
     return;
   }
   const int place = CmdParam(cmd, 1);
-  const int frames = CmdParam(cmd, 14) ? 1 : CmdParam(cmd, 9) * 6;
+  const int frames = CmdParam(cmd, 14) ? 1 : TenthsToFrames(CmdParam(cmd, 9));
   int ownerKey = 0;
   const cCharaBase* owner = nullptr;
   if (place == PLACE_OBJECT) owner = obj;
@@ -236,11 +257,12 @@ void DoPicture(cCharaBase* obj, const cFlowCmd& cmd) {
       if (found < PictureSurfaceDefList.size())
         *std::next(PictureSurfaceDefList.begin(), static_cast<long>(found)) = DefOfFile(file);
     }
-    return;
+  } else {
+    world.m_lstPicture.push_back(picture);
+    PictureSurfaceList.push_back(surface);
+    PictureSurfaceDefList.push_back(DefOfFile(file));
   }
-  world.m_lstPicture.push_back(picture);
-  PictureSurfaceList.push_back(surface);
-  PictureSurfaceDefList.push_back(DefOfFile(file));
+  if (CmdParam(cmd, 10)) HoldForPicture(CmdParam(cmd, 8), frames);
 }
 
 void DoScreenColor(cCharaBase*, const cFlowCmd& cmd) {

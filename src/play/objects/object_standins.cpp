@@ -3,5 +3,3 @@
 int ItemStageClearStandIn(cPlayer*, cFlowCmd*) { return 0; }
 int ItemGameWaitStandIn(cPlayer*, cFlowCmd*) { return 0; }
 int ItemMessageStandIn(cPlayer*, cFlowCmd*) { return 0; }
-int ItemWarpStandIn(cPlayer*, cFlowCmd*) { return 0; }
-int ItemSetTargetStandIn(cPlayer*, cFlowCmd*) { return 0; }

@@ -6,12 +6,9 @@ class cFlowCmd;
 class cPlayer;
 
 // The item set's stage clear (kind 2: the stage ends and the list stops with result 1), game wait
-// (3), message (4: a message window, of which only the first of one run counts as newly opened),
-// warp (5: with parameter 0 set, fA 1 when the warp was done, else 2) and target setting (6).
+// (3) and message (4: a message window, of which only the first of one run counts as newly opened).
 // Here: each does nothing and the list goes on (0), as the character set's commands of these
 // kinds do for now.
 int ItemStageClearStandIn(cPlayer* player, cFlowCmd* cmd);
 int ItemGameWaitStandIn(cPlayer* player, cFlowCmd* cmd);
 int ItemMessageStandIn(cPlayer* player, cFlowCmd* cmd);
-int ItemWarpStandIn(cPlayer* player, cFlowCmd* cmd);
-int ItemSetTargetStandIn(cPlayer* player, cFlowCmd* cmd);

@@ -18,6 +18,8 @@
 #include "platform/sdl_window.h"
 #include "platform/ui_canvas.h"
 #include "play/menu_draw.h"
+#include "play/objects/object_cmds.h"
+#include "play/objects/status_access.h"
 #include "play/stage/play_trace.h"
 #include "play/stage/stage_combat.h"
 #include "play/stage/stage_scene.h"
@@ -86,6 +88,8 @@ void InstallFrameServices(int (*frame)(), bool inputScript, void (*nestedFrame)(
   SetPlayServices(&playServices);
   SetFrameTracePlay(StagePlayTrace());
   SetCombatStage(&StageCombat());
+  // Position statuses are set by warping the object there.
+  SetStatusWarp([](cCharaBase* obj, cFlowCmd& cmd, int statusPosition) { return DoWarp(obj, cmd, statusPosition); });
   static cWindowFrontServices frontServices;
   SetFrontServices(&frontServices);
   SetMenuFonts(SystemFont);
@@ -117,6 +121,7 @@ std::vector<INTERFACEENTRY> InterfaceEntries() {
   entries.push_back({"DataRefs", IsDataRefsInstalled()});
   entries.push_back({"PlayServices", IsPlayServicesInstalled()});
   entries.push_back({"CombatStage", CombatStage() != nullptr});
+  entries.push_back({"StatusWarp", GetStatusWarp() != nullptr});
   entries.push_back({"FrontServices", IsFrontServicesInstalled()});
   entries.push_back({"DialogHost", IsDialogHostInstalled()});
   return entries;

@@ -129,12 +129,8 @@ TEST(CmdTableTest, EveryKindReachesItsExecutor) {
   for (int k = 0; k < kItemCmdKindCount; ++k) EXPECT_NE(fnItemCmdExec[k], nullptr) << k;
   for (int k = 1; k <= 23; ++k)
     for (int j = k + 1; j <= 23; ++j) EXPECT_NE(fnItemCmdExec[k], fnItemCmdExec[j]) << k << " " << j;
-  // Stage clear, warp and target setting wait for their bodies; every other kind is real.
-  const ITEMCMDEXEC standIns[] = {ItemStageClearStandIn, ItemWarpStandIn, ItemSetTargetStandIn};
-  for (int k = 0; k < kItemCmdKindCount; ++k) {
-    const bool standIn = std::find(std::begin(standIns), std::end(standIns), fnItemCmdExec[k]) != std::end(standIns);
-    EXPECT_EQ(standIn, k == 2 || k == 5 || k == 6) << k;
-  }
+  // Stage clear waits for its body; every other kind is real.
+  for (int k = 0; k < kItemCmdKindCount; ++k) EXPECT_EQ(fnItemCmdExec[k] == ItemStageClearStandIn, k == 2) << k;
 }
 
 }  // namespace

@@ -50,6 +50,12 @@ int ItemMessage(cPlayer* p, cFlowCmd* c) {
   w.m_bItemMsgShown = 1;
   return 0;
 }
+// The warp's result is stored only when asked for, as the character set does.
+int ItemWarp(cPlayer* p, cFlowCmd* c) {
+  const int done = DoWarp(p, *c, 0);
+  if (CmdParam(*c, 0)) StoreCmdResult(StageWorld().m_lpFlowVal, done);
+  return 0;
+}
 // The code command's result (whether the text ran) does not stop the list.
 void CodeBody(cCharaBase* obj, const cFlowCmd& cmd) { DoCode(obj, cmd); }
 
@@ -76,8 +82,8 @@ const ITEMCMDEXEC fnItemCmdExec[kItemCmdKindCount] = {
     ItemStageClearStandIn,               // 2
     ItemGameWait,                        // 3
     ItemMessage,                         // 4
-    ItemWarpStandIn,                     // 5
-    ItemSetTargetStandIn,                // 6
+    ItemWarp,                            // 5
+    ItemBody<DoSetTarget>,               // 6
     ItemStatusOp,                        // 7
     ItemBody<DoStatusOp2>,               // 8
     ItemBody<DoVanish>,                  // 9

@@ -17,9 +17,6 @@
 
 namespace {
 
-enum : int { DIR_LEFT = 2, DIR_RIGHT = 3, DIR_UP = 6, DIR_DOWN = 7, DIR_UP_LEFT = 8, DIR_DOWN_LEFT = 9,
-             DIR_UP_RIGHT = 10, DIR_DOWN_RIGHT = 11 };
-
 // Accelerating one axis of the object's own speed: against the current speed the step is scaled
 // by the move's turn factor and the axis goes on braking; with it, braking stops for this sub-step.
 void Accelerate(double& speed, double component, std::int32_t& decel, double turnFactor, double limit) {
@@ -146,7 +143,18 @@ const cEdMove* MoveOf(const cFlowCmdRun* run) {
 }  // namespace
 
 int ResolveMoveDir(const cCharaBase* obj, int setting, int inputEdge) {
-  const bool right = obj->m_nDir != 0;
+  const int dir = ResolveDirSetting(obj->m_nDir != 0, setting, inputEdge);
+  if (dir < 0) return -1;
+  return obj->m_bFlying ? dir : StraightenDiagonal(dir);
+}
+
+int StraightenDiagonal(int dir) {
+  if (dir == DIR_UP_LEFT || dir == DIR_DOWN_LEFT) return DIR_LEFT;
+  if (dir == DIR_UP_RIGHT || dir == DIR_DOWN_RIGHT) return DIR_RIGHT;
+  return dir;
+}
+
+int ResolveDirSetting(bool right, int setting, int inputEdge) {
   int dir;
   switch (setting) {
     case 0: dir = right ? DIR_RIGHT : DIR_LEFT; break;
@@ -161,10 +169,6 @@ int ResolveMoveDir(const cCharaBase* obj, int setting, int inputEdge) {
       if (setting < DIR_LEFT || setting > DIR_DOWN_RIGHT || setting == 4 || setting == 5) return -1;
       dir = setting;
       break;
-  }
-  if (!obj->m_bFlying) {
-    if (dir == DIR_UP_LEFT || dir == DIR_DOWN_LEFT) dir = DIR_LEFT;
-    if (dir == DIR_UP_RIGHT || dir == DIR_DOWN_RIGHT) dir = DIR_RIGHT;
   }
   return dir;
 }

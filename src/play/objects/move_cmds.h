@@ -29,8 +29,16 @@ void ExecStopMove(cCharaBase* obj, cFlowCmdRun* run);
 void ExecTurn(cCharaBase* obj, cFlowCmdRun* run);
 void ExecJump(cCharaBase* obj, cFlowCmdRun* run);
 
+// The resolved directions.
+enum : int { DIR_LEFT = 2, DIR_RIGHT = 3, DIR_UP = 6, DIR_DOWN = 7, DIR_UP_LEFT = 8, DIR_DOWN_LEFT = 9,
+             DIR_UP_RIGHT = 10, DIR_DOWN_RIGHT = 11 };
+
 // A direction setting (0 forward, 1 back, 2 left, 3 right, 4 forward-Y, 5 back-Y, 6 up, 7 down,
 // 8..11 the diagonals, 12 the input direction) resolved against the object's facing: 2 left,
 // 3 right, 6 up, 7 down, 8 up-left, 9 down-left, 10 up-right, 11 down-right; an object that does
 // not fly takes the diagonals as left and right. -1 for a setting outside the list.
 int ResolveMoveDir(const cCharaBase* obj, int setting, int inputEdge);
+// The same setting for a facing (right or left), diagonals kept; -1 outside the list.
+int ResolveDirSetting(bool right, int setting, int inputEdge);
+// A diagonal as the left or right it leans to; other directions as they are.
+int StraightenDiagonal(int dir);

@@ -49,7 +49,3 @@ void ExecChangeGraphic(cCharaBase* obj, cFlowCmdRun* run) { DoChangeGraphic(obj,
 void ExecChangeAnimeSet(cCharaBase* obj, cFlowCmdRun* run) { DoChangeAnimeSet(obj, *run->m_lpCmd); }
 void ExecAnime(cCharaBase* obj, cFlowCmdRun* run) { DoAnime(obj, *run->m_lpCmd); }
 void ExecSound(cCharaBase* obj, cFlowCmdRun* run) { DoSound(obj, *run->m_lpCmd); }
-
-// These commands take their time and change nothing.
-void ExecWarp(cCharaBase*, cFlowCmdRun*) {}
-void ExecSetTarget(cCharaBase*, cFlowCmdRun*) {}

@@ -33,3 +33,10 @@ void DoStatusOp2(cCharaBase* obj, const cFlowCmd& cmd);
 void DoVanish(cCharaBase* obj, const cFlowCmd& cmd);
 // The object's character effect starts (kind 30).
 void DoCharaEffect(cCharaBase* obj, const cFlowCmd& cmd);
+// Moves the object by the command's move settings (kind 20); 1 when it now stands at the new
+// place, 0 when the place was refused (outside the stage, blocked, or an empty target slot) and
+// the object is back where it was. statusPosition marks a warp made for a position status.
+int DoWarp(cCharaBase* obj, const cFlowCmd& cmd, int statusPosition);
+// Puts the player, the object, a character found by the command's search, a relative or another
+// slot's object into a target slot (kind 21); the result goes to the running flow's pair.
+void DoSetTarget(cCharaBase* obj, const cFlowCmd& cmd);

@@ -5,10 +5,6 @@
 class cFlowCmd;
 class cPlayer;
 
-// The item set's stage clear (kind 2: the stage ends and the list stops with result 1), warp
-// (5: with parameter 0 set, fA 1 when the warp was done, else 2) and target setting (6).
-// Here: each does nothing and the list goes on (0), as the character set's commands of these
-// kinds do for now.
+// The item set's stage clear (kind 2: the stage ends and the list stops with result 1). Here: it
+// does nothing and the list goes on (0), as the character set's command of this kind does for now.
 int ItemStageClearStandIn(cPlayer* player, cFlowCmd* cmd);
-int ItemWarpStandIn(cPlayer* player, cFlowCmd* cmd);
-int ItemSetTargetStandIn(cPlayer* player, cFlowCmd* cmd);

@@ -19,6 +19,7 @@
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "play/objects/chara.h"
+#include "play/objects/shot.h"
 #include "play/stage/effect_obj.h"
 #include "play/stage/stage_pictures.h"
 #include "play/world/play_state.h"
@@ -191,6 +192,37 @@ std::vector<double> FrozenState(cStageScene& scene) {
   s.insert(s.end(), {double(sc.m_nCounter), double(sc.m_nRepeatCount), double(sc.m_nAlpha), double(sc.m_bActive)});
   s.push_back(double(scene.m_World.m_lstPicture.size()));
   return s;
+}
+
+// Shots from the shot sheet: graphics of both column pairs and both rows, each facing, the second
+// animation frame, one at twice its size, and a hidden one that draws nothing.
+TEST_P(StageDrawTest, ShotsFromTheShotSheet) {
+  NoLayers();
+  struct {
+    int graphic, x, y, dir, scale, frame, hidden;
+  } shots[] = {
+      {0, 100, 100, 0, 1, 0, 0}, {0, 140, 100, 1, 1, 0, 0}, {1, 180, 100, 0, 1, 0, 0},
+      {30, 220, 100, 0, 1, 0, 0}, {31, 260, 100, 1, 1, 0, 0}, {0, 300, 100, 0, 1, 1, 0},
+      {31, 100, 160, 0, 2, 1, 0}, {1, 160, 160, 1, 2, 0, 0}, {0, 220, 160, 0, 1, 0, 1},
+  };
+  for (const auto& k : shots) {
+    cShot s;
+    s.m_EdShot.m_nGraphic = static_cast<std::int16_t>(k.graphic);
+    s.m_EdShot.m_cSize = static_cast<std::int8_t>(k.scale);
+    s.m_EdShot.m_bInvisible = static_cast<std::int8_t>(k.hidden);
+    s.m_nDir = k.dir;
+    s.m_bFlying = 1;
+    s.m_nBaseCellW = s.m_nBaseCellH = 16;
+    s.m_nCellW = s.m_nCellH = 16 * k.scale;
+    s.m_dX = scene->m_World.m_ScrollX.m_dPos + k.x;
+    s.m_dY = scene->m_World.m_ScrollY.m_dPos + k.y;
+    s.m_dRight = s.m_dX + s.m_nCellW - 1;
+    s.m_dBottom = s.m_dY + s.m_nCellH - 1;
+    s.m_AnimeSeq.Build({{{k.frame, 8, 0}, {kStepStay, 0, 0}}});
+    AddShot(scene->m_World.m_lstShot, s);
+  }
+  scene->Draw(1, 1, 0, 0);
+  CheckSheet("stage_shots", {Frame()});
 }
 
 TEST_P(StageDrawTest, TwoFrozenDrawsAgree) {

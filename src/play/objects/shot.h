@@ -9,6 +9,8 @@
 #include "gamedata/record_copy.h"
 #include "play/objects/object.h"
 
+struct DDSURFACEDATA;
+
 class cCharaBase;
 
 // The firing parameters of one shot or summon, filled by the firing and the formations.
@@ -66,6 +68,9 @@ class cShot : public cObject {
   // A sword's sub-step: it follows its owner and plays its frames; 1 when it is over.
   int UpdateSword();
   bool HasHit(const HITCHARA& who) const;
+  // Draws the shot from the shot sheet, or the sword from its type's pictures, at its screen
+  // rectangle; noAdvance stands the animation still.
+  void Draw(DDSURFACEDATA* target, int noAdvance);
 
   // Drops the links to the target and the shooter, with their back-references.
   void UnlinkObjects();

@@ -44,22 +44,58 @@ class cInPass {
 
 bool OnScreenOnly() { return recStageFile.m_bScreenOnly != 0; }
 
-// The characters of one side in their side-list order: the players filed first, then lstChara's.
-// A character removed meanwhile is skipped; one appended meanwhile is reached.
-template <class F>
-int ForEachOfSide(int side, F&& f) {
-  const auto& filed = StageWorld().m_vCharaBySide[static_cast<std::size_t>(side)];
-  for (cPlayer& p : vPlayer) {
-    if (std::find(filed.begin(), filed.end(), static_cast<cCharaBase*>(&p)) == filed.end()) continue;
-    if (const int r = f(static_cast<cCharaBase&>(p))) return r;
+// The characters of each side for one pass, so that every shot and every pair of sides walks only
+// its own side instead of the whole of lstChara. The pass holds a walk over the characters for its
+// whole length: nothing leaves lstChara meanwhile, so the pointers stay good; a removed character
+// stays in place, marked, and is skipped. Characters appended to lstChara during the pass are taken
+// in when a walk reaches the end of its side, so that walk and every later one reach them, in list
+// order, as a walk of lstChara would.
+class cSideIndex {
+ public:
+  cSideIndex() {
+    for (int side = 0; side < kSideCount; ++side) {
+      const auto& filed = StageWorld().m_vCharaBySide[static_cast<std::size_t>(side)];
+      for (cPlayer& p : vPlayer)
+        if (std::find(filed.begin(), filed.end(), static_cast<cCharaBase*>(&p)) != filed.end())
+          m_vPlayers[static_cast<std::size_t>(side)].push_back(&p);
+    }
+    TakeNew();
   }
-  cCharaWalk walk;
-  for (cChara& c : lstChara) {
-    if (c.m_bRemoved || c.m_CharaDef.m_cSide != side) continue;
-    if (const int r = f(static_cast<cCharaBase&>(c))) return r;
+
+  // The characters of one side: the players filed first, then lstChara's in list order.
+  template <class F>
+  int ForEach(int side, F&& f) {
+    for (cCharaBase* p : m_vPlayers[static_cast<std::size_t>(side)])
+      if (const int r = f(*p)) return r;
+    const auto& charas = m_vCharas[static_cast<std::size_t>(side)];
+    for (std::size_t i = 0;; ++i) {
+      if (i == charas.size()) {
+        TakeNew();
+        if (i == charas.size()) return 0;
+      }
+      cChara& c = *charas[i];
+      if (c.m_bRemoved || c.m_CharaDef.m_cSide != side) continue;
+      if (const int r = f(static_cast<cCharaBase&>(c))) return r;
+    }
   }
-  return 0;
-}
+
+ private:
+  void TakeNew() {
+    auto it = m_bAny ? std::next(m_itLast) : lstChara.begin();
+    for (; it != lstChara.end(); ++it) {
+      const int side = it->m_CharaDef.m_cSide;
+      if (side >= 0 && side < kSideCount) m_vCharas[static_cast<std::size_t>(side)].push_back(&*it);
+      m_itLast = it;
+      m_bAny = true;
+    }
+  }
+
+  cCharaWalk m_Walk;
+  std::vector<cCharaBase*> m_vPlayers[kSideCount];
+  std::vector<cChara*> m_vCharas[kSideCount];
+  std::list<cChara>::iterator m_itLast{};
+  bool m_bAny = false;
+};
 
 bool HasSide(int side) {
   const auto& filed = StageWorld().m_vCharaBySide[static_cast<std::size_t>(side)];
@@ -131,7 +167,7 @@ int ShotHitsChara(cShot& shot, cCharaBase& c, bool& vanish, int& out) {
   return 0;
 }
 
-int ShotsAgainstCharas() {
+int ShotsAgainstCharas(cSideIndex& index) {
   cStageWorld& w = StageWorld();
   const int e = w.m_nSubStep;
   if (e >= 1 && static_cast<std::size_t>(e) <= w.m_vCharaPassStep.size() &&
@@ -150,7 +186,7 @@ int ShotsAgainstCharas() {
         }
         bool vanish = false;
         int out = 0;
-        const int r = ForEachOfSide(side, [&](cCharaBase& c) { return ShotHitsChara(shot, c, vanish, out); });
+        const int r = index.ForEach(side, [&](cCharaBase& c) { return ShotHitsChara(shot, c, vanish, out); });
         if (r == 3) return out;
         if (r != 0) return r;
         auto next = std::next(it);
@@ -225,13 +261,13 @@ int BodyContact(cCharaBase& e, cCharaBase& f) {
   return 0;
 }
 
-int BodyContacts() {
+int BodyContacts(cSideIndex& index) {
   for (int i = 0; i < kSideCount; ++i) {
     if (!HasSide(i)) continue;
     for (int j = i + 1; j < kSideCount; ++j) {
       if (!HasSide(j)) continue;
-      const int r = ForEachOfSide(i, [j](cCharaBase& e) {
-        return ForEachOfSide(j, [&e](cCharaBase& f) { return TakesContact(e) ? BodyContact(e, f) : 0; });
+      const int r = index.ForEach(i, [&index, j](cCharaBase& e) {
+        return index.ForEach(j, [&e](cCharaBase& f) { return TakesContact(e) ? BodyContact(e, f) : 0; });
       });
       if (r) return r;
     }
@@ -241,12 +277,24 @@ int BodyContacts() {
 
 void ShotsAgainstShots() {
   cStageWorld& w = StageWorld();
+  // Only a pair with a breakable shot does anything. Nothing here makes a shot breakable, so a side
+  // without one at the start never gets one, and the pairs it cannot take part in are passed by
+  // without walking them: most stages have few breakable shots among many.
+  bool anyBreakable[kSideCount] = {};
+  for (int side = 0; side < kSideCount; ++side)
+    for (const cShot* shot : w.m_vShotBySide[static_cast<std::size_t>(side)])
+      anyBreakable[side] = anyBreakable[side] || shot->m_EdShot.m_bBreakable != 0;
   for (int j = 0; j < kSideCount; ++j) {
     auto& first = w.m_vShotBySide[static_cast<std::size_t>(j)];
     for (int k = j + 1; k < kSideCount; ++k) {
+      if (!anyBreakable[j] && !anyBreakable[k]) continue;
       auto& second = w.m_vShotBySide[static_cast<std::size_t>(k)];
       for (auto i = first.begin(); i != first.end();) {
         cShot& a = **i;
+        if (a.m_EdShot.m_bBreakable == 0 && !anyBreakable[k]) {
+          ++i;
+          continue;
+        }
         bool marked = false;
         for (auto jt = second.begin(); jt != second.end();) {
           cShot& b = **jt;
@@ -282,9 +330,10 @@ void SetItemCmdRunner(ITEMCMDRUNNER runner) { gItemCmdRunner = std::move(runner)
 
 int RunCharaPass() {
   cInPass pass;
-  if (const int r = ShotsAgainstCharas()) return r;
+  cSideIndex index;
+  if (const int r = ShotsAgainstCharas(index)) return r;
   EraseSpentShots();
-  if (const int r = BodyContacts()) return r;
+  if (const int r = BodyContacts(index)) return r;
   ShotsAgainstShots();
   return 0;
 }

@@ -124,7 +124,7 @@ void cStageScene::DrawObjects(int layer, int frozen) {
   for (cShot& shot : m_World.m_lstShot) {
     if (!OnLayer(layer, ShotLayerStandIn(shot)) || !shot.IsOnScreen()) continue;
     shot.UpdateScreenRect();
-    DrawShotStandIn(shot, back, frozen);
+    shot.Draw(back, frozen);
   }
   DDEndBatch();
 }

@@ -32,7 +32,6 @@ void StageEndWaitStandIn(cStageScene& scene) {
   scene.m_nState = STAGE_FADEOUT;
 }
 
-void DrawShotStandIn(cShot&, DDSURFACEDATA*, int) {}
 int ItemLayerStandIn(const cItem&) { return 0; }
 int ShotLayerStandIn(const cShot&) { return 0; }
 void DrawDistanceCondsStandIn(DDSURFACEDATA*) {}

@@ -14,8 +14,6 @@ class cStageScene;
 // the scene the progress update gives for the game type, at once.
 void StageEndWaitStandIn(cStageScene& scene);
 // The object passes of the stage drawing reach what other parts of stage play draw through these.
-// A shot's or a sword's picture (cShot::Draw). Here: nothing is drawn.
-void DrawShotStandIn(cShot& shot, DDSURFACEDATA* target, int noAdvance);
 // The layer (0..7) an item or a shot is drawn in when the stage draws by layers. Here: layer 0.
 int ItemLayerStandIn(const cItem& item);
 int ShotLayerStandIn(const cShot& shot);

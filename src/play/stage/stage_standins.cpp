@@ -35,7 +35,6 @@ void StageEndWaitStandIn(cStageScene& scene) {
 void DrawShotStandIn(cShot&, DDSURFACEDATA*, int) {}
 int ItemLayerStandIn(const cItem&) { return 0; }
 int ShotLayerStandIn(const cShot&) { return 0; }
-void DrawDistanceCondsStandIn(DDSURFACEDATA*) {}
 
 void EndStageStandIn(cStageScene&) {}
 

@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "gamedata/cond.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
+#include "gfx/gfx_state.h"
+#include "play/objects/distance_display.h"
 #include "play/stage/conditions.h"
+#include "play/stage/spawning.h"
+#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
+#include "scene/scene_state.h"
 #include "flow_fixture.h"
 
 namespace {
@@ -98,6 +107,141 @@ TEST_F(ObjectCondTest, DistancesAlongAnAxisAndInACircle) {
   EXPECT_EQ(Check(Distance(1, 6, 3, 2)), 1);
   EXPECT_EQ(Check(Distance(1, 6, 3, 1)), 0);
   EXPECT_EQ(Check(Distance(1, 9, 99, 0)), 0);
+}
+
+// The display of distance conditions: what one condition shows, how it blinks, and which
+// conditions the stage's walk reaches.
+class DistanceDisplayTest : public ObjectCondTest {
+ protected:
+  DistanceDisplayTest() {
+    nDDBpp = 32;
+    StageWorld().m_ScrollY.m_dPos = 200;  // the object's cell well inside the screen
+    me.m_bAppear = 1;
+    me.UpdateScreenRect();
+  }
+  ~DistanceDisplayTest() override {
+    nDDBpp = savedBpp;
+    bTestPlay = 0;
+    recSystem.m_bPaletteCycle = 0;
+    DistDisplayCounter = 0;
+  }
+  // Shown always, in colour 0, unless the row says otherwise.
+  static cCond Shown(int mode, int halfBlocks, int pixels, int display = 1, int colour = 0) {
+    cCond c = Distance(0, mode, halfBlocks, pixels);
+    c.m_cLeftType = static_cast<std::int8_t>(display);
+    c.m_cLeftStatus = static_cast<std::int8_t>(colour);
+    return c;
+  }
+  int savedBpp = nDDBpp;
+};
+
+TEST_F(DistanceDisplayTest, EachModeShowsItsWindowOrCircle) {
+  const int L = me.m_rcScreen.left, T = me.m_rcScreen.top;  // a 32-pixel cell; 36 = 2 half blocks + 4
+  struct Row {
+    int mode, dir;
+    DISTAREA area;
+  } rows[] = {
+      {0, 0, {DISTAREA_VLINES, L - 36, L + 68, 0, 208}},
+      {1, 0, {DISTAREA_VLINES, L - 36, L + 16, 0, 208}},  // in front, facing left: the left side only
+      {1, 1, {DISTAREA_VLINES, L + 16, L + 68, 0, 208}},
+      {2, 1, {DISTAREA_VLINES, L - 36, L + 16, 0, 208}},
+      {3, 0, {DISTAREA_HLINES, T - 36, T + 68, 0, 208}},
+      {4, 1, {DISTAREA_HLINES, T + 16, T + 68, 0, 208}},  // below
+      {5, 1, {DISTAREA_HLINES, T - 36, T + 16, 0, 208}},  // above
+      {6, 0, {DISTAREA_CIRCLE, L + 16, 36, T + 16, 208}},
+      {7, 0, {}},
+  };
+  for (const Row& r : rows) {
+    me.m_nDir = r.dir;
+    EXPECT_EQ(DistanceCondArea(me, Shown(r.mode, 2, 4), 0), r.area) << "mode " << r.mode << " dir " << r.dir;
+  }
+  // A distance beyond the screen (and beyond int once in pixels) pulls the lines just outside it.
+  EXPECT_EQ(DistanceCondArea(me, Shown(0, INT_MAX, 0), 0), (DISTAREA{DISTAREA_VLINES, -1, 640, 0, 208}));
+  // A circle that encloses the whole screen draws nothing, and at once.
+  EXPECT_EQ(me.DrawDistanceCond(nullptr, Shown(6, INT_MAX, 0), 0), 1);
+}
+
+TEST_F(DistanceDisplayTest, DisplaySwitchesAndColours) {
+  struct Row {
+    const char* name;
+    int display, colour, offStage, transparentShown, appear, transparent, testPlay;
+    DWORD colourShown;  // 0: nothing drawn
+  } rows[] = {
+      {"never", 0, 0, 1, 1, 1, 0, 1, 0},
+      {"test play only, playing", 2, 0, 0, 0, 1, 0, 0, 0},
+      {"test play only, testing", 2, 1, 0, 0, 1, 0, 1, 212},
+      {"not appearing", 1, 7, 0, 0, 0, 0, 0, 0},
+      {"not appearing, shown off-stage", 1, 7, 1, 0, 0, 0, 0, 236},
+      {"transparent", 1, 0, 0, 0, 1, 1, 0, 0},
+      {"transparent, shown so", 1, 0, 0, 1, 1, 1, 0, 208},
+      {"colour past the cycled entries", 1, 8, 0, 0, 1, 0, 0, 0},
+      {"negative colour", 1, -1, 0, 0, 1, 0, 0, 0},
+  };
+  for (const Row& r : rows) {
+    cCond c = Shown(0, 2, 4, r.display, r.colour);
+    c.m_cRightType = static_cast<std::int8_t>(r.offStage);
+    c.m_cRightObject = static_cast<std::int8_t>(r.transparentShown);
+    me.m_bAppear = r.appear;
+    me.m_CharaDef.m_bTransparent = static_cast<std::int8_t>(r.transparent);
+    bTestPlay = r.testPlay;
+    me.UpdateScreenRect();
+    if (!r.appear) me.m_rcScreen.left = -5000;  // stale unless the display brings it up to date
+    const DISTAREA a = DistanceCondArea(me, c, 0);
+    EXPECT_EQ(a.nShape != DISTAREA_NONE ? a.dwColour : 0u, r.colourShown) << r.name;
+    if (a.nShape != DISTAREA_NONE) {
+      EXPECT_GT(a.nA, -1) << r.name;
+    }
+    EXPECT_EQ(me.DrawDistanceCond(nullptr, c, 0), a.nShape != DISTAREA_NONE ? 1 : 0) << r.name;
+  }
+}
+
+TEST_F(DistanceDisplayTest, BlinksThroughFourEntriesEightFramesEachUnlessThePaletteCycles) {
+  const cCond c = Shown(0, 2, 4, 1, 2);
+  std::vector<DWORD> seen, expected;
+  for (int frame = 1; frame <= 64; ++frame) {
+    seen.push_back(DistanceCondArea(me, c, AdvanceDistDisplayCounter()).dwColour);
+    expected.push_back(static_cast<DWORD>(216 + frame % 32 / 8));
+  }
+  EXPECT_EQ(seen, expected);
+  nDDBpp = 8;
+  recSystem.m_bPaletteCycle = 1;
+  for (int frame = 0; frame < 40; ++frame) EXPECT_EQ(DistanceCondArea(me, c, AdvanceDistDisplayCounter()).dwColour, 216u + 0);
+  ResetPlayState();
+  EXPECT_EQ(DistDisplayCounter, 0);
+}
+
+TEST_F(DistanceDisplayTest, TheWalkTakesShownObjectsAndConditionsNotSpent) {
+  cChara& gone = stage.AddChara(5, 3);
+  cChara& away = stage.AddChara(9, 3);
+  away.m_dX += 2000;  // off the screen
+  away.m_dRight += 2000;
+  const auto withDistance = [](cCharaBase& c, int value) {
+    c.m_CharaDef.m_vCond = {Cond(COND_STATUS3, 0, 0, 0), Shown(0, value, 0)};
+  };
+  withDistance(me, 1);
+  withDistance(other, 2);
+  withDistance(gone, 3);
+  withDistance(away, 4);
+  gone.m_bDead = 1;
+  other.m_CharaDef.m_bCondOnce = 1;
+  other.m_bCondMet = 1;  // held once already
+  cFlow live, spent;
+  live.m_vCond = {Shown(3, 5, 0)};
+  spent.m_vCond = {Shown(3, 6, 0)};
+  spent.m_bCondOnce = 1;
+  me.m_vFlowRun.emplace_back().m_lpFlow = &live;
+  other.m_vFlowRun.emplace_back().m_lpFlow = &live;
+  cFlowRun& spentRun = me.m_vFlowRun.emplace_back();
+  spentRun.m_lpFlow = &spent;
+  spentRun.m_bCondMet = 1;
+  for (cCharaBase* c : {static_cast<cCharaBase*>(&other), static_cast<cCharaBase*>(&me), static_cast<cCharaBase*>(&gone),
+                        static_cast<cCharaBase*>(&away)})
+    FileChara(*c);
+  std::vector<std::pair<int, int>> walked;  // (object key, the condition's distance)
+  for (int flows = 0; flows < 2; ++flows)
+    ForEachDisplayedDistanceCond(flows, [&](cCharaBase& c, const cCond& cond) { walked.emplace_back(c.m_nKey, cond.m_nValue); });
+  const std::vector<std::pair<int, int>> expected = {{me.m_nKey, 1}, {other.m_nKey, 5}, {me.m_nKey, 5}};
+  EXPECT_EQ(walked, expected);
 }
 
 }  // namespace

@@ -245,6 +245,9 @@ class cCharaBase : public cCharaBaseFields {
   int CheckStatusCond2(const cCond& cond);
   int CheckStatusCond3(const cCond& cond);
   int CheckDistanceCond(const cCond& cond);
+  // One distance condition's area on the screen in the palette colour it names, moved along by the
+  // blink counter; 1 when something was drawn.
+  int DrawDistanceCond(DDSURFACEDATA* target, const cCond& cond, int counter);
   // The facing is not changed by moves (only by turn commands and forced turns). The definition's
   // byte is read and written as stored, 1 meaning fixed: the switch commands, the conditions on the
   // object's switches and the moves all go through these two, so the reading is made here alone.

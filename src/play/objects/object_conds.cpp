@@ -9,6 +9,7 @@
 #include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
 #include "play/objects/chara_base.h"
+#include "play/objects/distance_display.h"
 #include "play/world/play_math.h"
 #include "play/world/play_state.h"
 #include "play/world/rules.h"
@@ -88,7 +89,7 @@ int cCharaBase::CheckStatusCond3(const cCond& cond) {
 }
 
 int cCharaBase::CheckDistanceCond(const cCond& cond) {
-  const int d = cond.m_nValue * 16 + cond.m_nRightVarIndex;
+  const int d = DistancePixels(cond);
   cCharaBase* partner = nullptr;
   const int subject = cond.m_cLeftObject;
   if (subject == 0) {
@@ -108,14 +109,11 @@ int cCharaBase::CheckDistanceCond(const cCond& cond) {
   const int mode = cond.m_cDistMode;
   int in = 0;
   if (mode >= 0 && mode <= 5) {
-    // Modes 0-2 along X, 3-5 along Y: both ways, toward the facing (1, 4) or against it (2, 5).
     const bool alongX = mode <= 2;
-    const int way = mode % 3;
-    const bool toFront = (way == 1) == right;
-    const int back = way == 0 ? d : toFront ? 0 : d;
-    const int front = way == 0 ? d : toFront ? d : 0;
-    in = alongX ? IsInRange(left, m_nCellW, p.left, p.right, partner->m_nBoxOffsetX, back, front, way == 0, 0, partner)
-                : IsInRange(top, m_nCellH, p.top, p.bottom, partner->m_nBoxOffsetY, back, front, way == 0, 1, partner);
+    int back = 0, front = 0, both = 0;
+    DistanceWindow(mode, right, d, back, front, both);
+    in = alongX ? IsInRange(left, m_nCellW, p.left, p.right, partner->m_nBoxOffsetX, back, front, both, 0, partner)
+                : IsInRange(top, m_nCellH, p.top, p.bottom, partner->m_nBoxOffsetY, back, front, both, 1, partner);
   } else if (mode == 6) {
     const double ax = m_dX + (m_nBoxW >> 1), ay = m_dY + (m_nBoxH >> 1);
     const double bx = partner->m_dX + (partner->m_nBoxW >> 1), by = partner->m_dY + (partner->m_nBoxH >> 1);

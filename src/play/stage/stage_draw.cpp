@@ -15,6 +15,7 @@
 #include "gfx/surface_table.h"
 #include "gfx/system_colors.h"
 #include "play/menu_draw.h"
+#include "play/objects/distance_display.h"
 #include "play/objects/graphic_src.h"
 #include "play/objects/shot.h"
 #include "play/stage/effect_obj.h"
@@ -78,7 +79,7 @@ void cStageScene::Draw(int full, int frozen, int timerSound, int hints) {
   }
   DrawMapChips(back, 1);
   DrawBackgrounds(back, 1);
-  DrawDistanceCondsStandIn(back);
+  DrawDistanceConds(back);
   if (!vPlayer.empty()) vPlayer.front().DrawSightMask(back);
   DrawPictures(back, 1, frozen);
   DrawHitEffects(back, 1, frozen);

@@ -17,9 +17,6 @@ void StageEndWaitStandIn(cStageScene& scene);
 // The layer (0..7) an item or a shot is drawn in when the stage draws by layers. Here: layer 0.
 int ItemLayerStandIn(const cItem& item);
 int ShotLayerStandIn(const cShot& shot);
-// The areas of the distance conditions, drawn after the front layers (DrawDistanceConds). Here:
-// none.
-void DrawDistanceCondsStandIn(DDSURFACEDATA* target);
 // The end of a stage from the play frame (clear, time up, the end request, death consequences): the
 // results, the clear's save and replay. The frame then enters state 4. Here: nothing.
 void EndStageStandIn(cStageScene& scene);

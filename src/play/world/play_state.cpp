@@ -71,7 +71,10 @@ void UnfileChara(cChara& c) {
 }
 }  // namespace
 
+int DistDisplayCounter = 0;
+
 void ResetPlayState() {
+  DistDisplayCounter = 0;
   lstItem.clear();
   lstChara.clear();
   vecMapBlock = cBlockMap();

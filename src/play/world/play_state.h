@@ -36,6 +36,8 @@ extern cBlockMap vecMapBlock;
 // The database's tables of animation and effect steps, and the effect states in both directions.
 extern V<ANIMESTEPLIST> vecAnimeStep;   // one per Anime.dat entry
 extern V<ANIMESTEPLIST> vecEffectStep;  // one per Effect.dat entry
+// The blink counter of the distance display, 0..31.
+extern int DistDisplayCounter;
 extern V<CHARAEFFECTSTATE> vecCharaEffectFwd;
 extern V<CHARAEFFECTSTATE> vecCharaEffectRev;
 extern V<SCREFFECTSTATE> vecScrEffectFwd;

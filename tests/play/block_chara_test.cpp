@@ -160,7 +160,9 @@ TEST_F(BlockCharaTest, AHeadInARisingBlockCharacterMovesUnderItOnlyWhenThatPlace
     EXPECT_EQ(BlockCharaPass(a), 0);
     EXPECT_DOUBLE_EQ(a.m_dY, k.y);
     EXPECT_DOUBLE_EQ(a.m_dImpactY, k.impactY);
-    if (!k.blocked) EXPECT_DOUBLE_EQ(a.m_dSpeedY, -2.0);
+    if (!k.blocked) {
+      EXPECT_DOUBLE_EQ(a.m_dSpeedY, -2.0);
+    }
   }
 }
 

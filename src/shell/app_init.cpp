@@ -35,6 +35,7 @@
 #include "platform/text_codec.h"
 #include "play/flow/param_desc.h"
 #include "play/world/db_tables.h"
+#include "play/world/play_state.h"
 #include "records/data_path.h"
 #include "records/label_tables.h"
 #include "records/option_data.h"
@@ -257,6 +258,8 @@ bool StartGraphics() {
   cFont& message = SystemFont[1];
   message.m_bSymbols = recSystem.m_nTextOption && message.m_lpSymbolSD ? 1 : 0;
   message.m_bCentre = recSystem.m_nDigitSheetMode;
+  // The stage's message windows measure and draw their text with it.
+  lpMessageFont = &message;
   if (!DDCreateDigitSheets(FontDigitSheet, FontDigitSheetDef, 3, SystemFont, FontDefTable)) return false;
   EndStep("fonts");
   return true;

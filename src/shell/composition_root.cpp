@@ -24,6 +24,7 @@
 #include "play/stage/stage_combat.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
+#include "play/world/play_state.h"
 #include "scene/scene_manager.h"
 #include "shell/fps_display.h"
 #include "shell/global_data.h"
@@ -122,6 +123,7 @@ std::vector<INTERFACEENTRY> InterfaceEntries() {
   entries.push_back({"PlayServices", IsPlayServicesInstalled()});
   entries.push_back({"CombatStage", CombatStage() != nullptr});
   entries.push_back({"StatusWarp", GetStatusWarp() != nullptr});
+  entries.push_back({"MessageFont", lpMessageFont != nullptr});
   entries.push_back({"FrontServices", IsFrontServicesInstalled()});
   entries.push_back({"DialogHost", IsDialogHostInstalled()});
   return entries;

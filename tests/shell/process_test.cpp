@@ -72,7 +72,8 @@ TEST(ProcessTest, EveryInterfaceOfTheCompositionRootIsInstalledAtStart) {
     groups.insert(e.substr(0, e.find_first_of(". ")));
   }
   EXPECT_EQ(groups, (std::set<std::string>{"SceneServices", "SystemReportProviders", "GfxCallbacks", "DataRefs",
-                                           "PlayServices", "CombatStage", "FrontServices", "DialogHost"}));
+                                           "PlayServices", "CombatStage", "StatusWarp", "MessageFont",
+                                           "FrontServices", "DialogHost"}));
 }
 
 class CloseTest : public ::testing::TestWithParam<bool> {};

@@ -1,6 +1,8 @@
 // What the front end asks of the window side beyond play's services: the effect volume, the music
-// system switched off and on, the name-entry dialog. Start-up installs the program's; tests a fake.
+// system switched off and on, the name-entry dialog, the file manager. Start-up installs the program's; tests a fake.
 #pragma once
+
+#include <string>
 
 class IFrontServices {
  public:
@@ -13,6 +15,8 @@ class IFrontServices {
   virtual void RestartMusic() = 0;
   // Runs the name-entry dialog on the window thread and returns when it is closed.
   virtual void RunNameDialog() = 0;
+  // Shows the file (a game path) in the desktop's file manager; false when nothing could be started.
+  virtual bool OpenFileManager(const std::string& path) = 0;
 };
 
 void SetFrontServices(IFrontServices* services);

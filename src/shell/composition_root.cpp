@@ -36,7 +36,14 @@
 #include "ui/dialog_host.h"
 #include "ui/dlg_toolkit_host.h"
 
+// The front end's window-side services, one for the run.
+static cWindowFrontServices& WindowFrontServices() {
+  static cWindowFrontServices services;
+  return services;
+}
+
 void InstallStartServices(bool headless) {
+  WindowFrontServices().m_bHeadless = headless;
   SetSystemReportProviders(ReportProviders());
   GFXCALLBACKS gfx;
   gfx.pfnLoadingPresent = PlaceholderPresentBackBuffer;
@@ -91,8 +98,7 @@ void InstallFrameServices(int (*frame)(), bool inputScript, void (*nestedFrame)(
   SetCombatStage(&StageCombat());
   // Position statuses are set by warping the object there.
   SetStatusWarp([](cCharaBase* obj, cFlowCmd& cmd, int statusPosition) { return DoWarp(obj, cmd, statusPosition); });
-  static cWindowFrontServices frontServices;
-  SetFrontServices(&frontServices);
+  SetFrontServices(&WindowFrontServices());
   SetMenuFonts(SystemFont);
 }
 

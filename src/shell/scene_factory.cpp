@@ -2,6 +2,9 @@
 
 #include "app/timing.h"
 #include "frontend/option_scene.h"
+#include "frontend/replay_list_scene.h"
+#include "frontend/stage_list_scene.h"
+#include "frontend/stage_select_scene.h"
 #include "frontend/title_scene.h"
 #include "frontend/world_map_menu_scene.h"
 #include "frontend/world_map_scene.h"
@@ -61,6 +64,9 @@ cScene* CreateScene(int slot) {
     case SCENE_TITLE: return new cTitleScene();
     case SCENE_WORLDMAP: return new cWorldMapScene();
     case SCENE_WORLDMAPMENU: return new cWorldMapMenuScene();
+    case SCENE_STAGESELECT: return new cStageSelectScene();
+    case SCENE_STAGELIST: return new cStageListScene();
+    case SCENE_REPLAYLIST: return new cReplayListScene();
     case SCENE_OPTION: return new cOptionScene();
     case SCENE_PLAY: return new cStageScene();
     default: return slot >= 0 && slot < kSceneSlots ? new cStandInScene(slot) : nullptr;

@@ -1,6 +1,8 @@
 #include "shell/window_front_services.h"
 
 #include "app/app_state.h"
+#include "app/file_utils.h"
+#include "app/report.h"
 #include "audio/audio_state.h"
 #include "audio/bgm.h"
 #include "audio/sound.h"
@@ -24,4 +26,12 @@ void cWindowFrontServices::RunNameDialog() {
   bNameDialogDone = 0;
   plat::SendMessage(hWndMain.load(), WM_NAMEDIALOG, 0, 0);
   while (!bNameDialogDone.load() && !bQuit.load()) plat::Sleep(1);
+}
+
+bool cWindowFrontServices::OpenFileManager(const std::string& path) {
+  if (m_bHeadless) {
+    Reportf("file manager not opened without a display: %s", path.c_str());
+    return false;
+  }
+  return OpenExplorerSelect(path, hWndMain.load());
 }

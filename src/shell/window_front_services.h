@@ -11,4 +11,8 @@ class cWindowFrontServices : public IFrontServices {
   void ReleaseMusic() override;
   void RestartMusic() override;
   void RunNameDialog() override;
+  bool OpenFileManager(const std::string& path) override;
+
+  // A run without a display starts no other program.
+  bool m_bHeadless = false;
 };

@@ -46,11 +46,16 @@ class cRecordingFrontServices : public IFrontServices {
     ++nRestarts;
   }
   void RunNameDialog() override { recOption.m_strRankingName = strName; }
+  bool OpenFileManager(const std::string& path) override {
+    vOpened.push_back(path);
+    return true;
+  }
 
   std::vector<int> vVolume;
   int bMusic = 1;
   int nReleases = 0, nRestarts = 0;
   std::string strName = "bob";
+  std::vector<std::string> vOpened;
 };
 
 class FrontSceneTest : public ::testing::Test {

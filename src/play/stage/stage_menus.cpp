@@ -13,6 +13,7 @@
 #include "gfx/surface_table.h"
 #include "play/menu_cursor.h"
 #include "play/menu_draw.h"
+#include "play/replay_list.h"
 #include "play/stage/replay_play.h"
 #include "play/stage/stage_scene.h"
 #include "play/stage/stage_standins.h"
@@ -75,7 +76,7 @@ void cStageScene::BuildPauseMenu() {
       break;
     case 3: {
       enable(PAUSE_TO_MAP, false);
-      const bool replays = ReplayListCountStandIn() >= 1;
+      const bool replays = !vecReplayFile.empty();
       for (int e : {PAUSE_NEXT_REPLAY, PAUSE_PREV_REPLAY, PAUSE_REPLAY_LIST}) enable(e, replays);
       break;
     }

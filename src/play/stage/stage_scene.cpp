@@ -21,10 +21,12 @@
 #include "gfx/system_colors.h"
 #include "play/menu_cursor.h"
 #include "play/objects/graphic_src.h"
+#include "play/replay_list.h"
 #include "play/stage/stage_files.h"
 #include "play/stage/stage_pictures.h"
 #include "play/stage/stage_standins.h"
 #include "play/world/play_state.h"
+#include "records/record_file.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
@@ -86,9 +88,7 @@ cStageScene::~cStageScene() {
   if (HasStageWorld() && &StageWorld() == &m_World) SetStageWorld(nullptr);
 }
 
-bool cStageScene::LoadPictures() {
-  // Restarting from its own fade-out only the backgrounds may have changed.
-  const bool all = SceneMgr.nPrevScene != SCENE_PLAY;
+bool cStageScene::LoadPictures(bool all) {
   std::vector<int> load;
   for (int i : all ? std::vector<int>(std::begin(kStagePictures), std::end(kStagePictures))
                    : std::vector<int>(std::begin(kBackgroundPictures), std::end(kBackgroundPictures))) {
@@ -127,7 +127,8 @@ void cStageScene::Init() {
   m_vResult.resize(kResultValues);
   SelectDrawSurfaces();
   SetBackgroundSurfaceDefs();
-  if (!LoadPictures()) {
+  // Restarting from its own fade-out only the backgrounds may have changed.
+  if (!LoadPictures(SceneMgr.nPrevScene != SCENE_PLAY)) {
     QuitWithClose();
     return;
   }
@@ -204,7 +205,20 @@ void cStageScene::FadeOut() {
   m_nState = -1;
 }
 
-void cStageScene::NextReplay(int manual, int step) { NextReplayStandIn(manual, step); }
+void cStageScene::NextReplay(int manual, int step) { AdvanceReplay(manual, step); }
+
+int cStageScene::LoadPendingReplay() {
+  std::string path;
+  if (!TakePendingReplay(path)) return -1;
+  RecordStatus status = RecordStatus::Ok;
+  if (!recReplay.LoadFile(path, recStageFile, recStage, recSave, &status)) {
+    ErrorBoxf("%s: %s", path.c_str(), RecordStatusText(status));
+    return 0;
+  }
+  // Another replay may be of another stage: its own backgrounds.
+  SetBackgroundSurfaceDefs();
+  return LoadPictures(false) ? 1 : 0;
+}
 
 void RequestStageClose() {
   if (cStageScene* scene = lpStageScene.load()) scene->m_bCloseRequest = 1;

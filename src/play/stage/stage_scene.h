@@ -91,6 +91,9 @@ class cStageScene : public cScene {
   virtual void Draw(int full, int frozen, int timerSound, int hints);
   // The next replay of the list: manual with its step, else as the replay order option says.
   virtual void NextReplay(int manual, int step);
+  // Loads the replay the last step to another replay chose, with its backgrounds: 1 loaded, 0 failed
+  // (said in a box), -1 none was chosen.
+  int LoadPendingReplay();
 
   // The parts of the stage's picture, in the order Draw paints them. layer -1 draws every object.
   void DrawBackgrounds(DDSURFACEDATA* target, int front);
@@ -189,8 +192,8 @@ class cStageScene : public cScene {
   int ItemPass(cPlayer& player);
   void EndStage();
 
-  // Both pictures loads of Init; false (after the quit request) when a picture could not be made.
-  bool LoadPictures();
+  // Both pictures loads of Init (all, or the backgrounds only); false when a picture could not be made.
+  bool LoadPictures(bool all);
   void DrawCursor();
 };
 

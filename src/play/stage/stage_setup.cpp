@@ -99,7 +99,12 @@ void cStageScene::Setup(int restart, int newPlay) {
   recSave.m_strNextStageFile.clear();
   // 3. The stage as loaded; a replay step loads the replay again.
   if (restart) {
-    if (playback) {
+    const int next = playback ? LoadPendingReplay() : -1;
+    if (next == 0) {
+      QuitWithClose();
+      return;
+    }
+    if (playback && next < 0) {
       cStageData settings;
       if (!recReplay.LoadFile(recStageFile.m_strPath, recStageFile, settings, recSave)) {
         QuitWithClose();

@@ -36,7 +36,3 @@ int ItemLayerStandIn(const cItem&) { return 0; }
 int ShotLayerStandIn(const cShot&) { return 0; }
 
 void EndStageStandIn(cStageScene&) {}
-
-void NextReplayStandIn(int, int) { recSave.RestoreVariables(1, SceneMgr.nPlayMode, bDirectStart.load()); }
-
-int ReplayListCountStandIn() { return 0; }

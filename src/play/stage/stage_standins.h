@@ -1,5 +1,5 @@
 // Stand-ins for what the play scene reaches of stage play that is still to be built: the end wait,
-// the objects of other parts that the stage drawing draws, the stage's end and the replay list. Each
+// the objects of other parts that the stage drawing draws and the stage's end. Each
 // keeps its caller's contract with what exists now; the comment says what the real one does and what
 // this one does instead.
 #pragma once
@@ -20,8 +20,3 @@ int ShotLayerStandIn(const cShot& shot);
 // The end of a stage from the play frame (clear, time up, the end request, death consequences): the
 // results, the clear's save and replay. The frame then enters state 4. Here: nothing.
 void EndStageStandIn(cStageScene& scene);
-// The next replay of the replay list (manual: by step; else by the replay order option), loaded by
-// the next set-up, or the same replay again with the variables restored. Here: the same replay again.
-void NextReplayStandIn(int manual, int step);
-// Files in the replay list. Here: the list is not built, 0.
-int ReplayListCountStandIn();

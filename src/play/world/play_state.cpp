@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "play/menu_cursor.h"
+#include "play/replay_list.h"
 #include "play/world/map_block.h"
 #include "play/world/play_math.h"
 #include "play/world/stage_world.h"
@@ -103,6 +104,7 @@ void ResetPlayState() {
   nStageBgm = 0;
   nStageBgmLoop = 1;
   bReplayAutoSaved = 0;
+  ResetReplayList();
   RestoreCmdDispatch();
 }
 

@@ -1,0 +1,139 @@
+#include "frontend/replay_list_scene.h"
+
+#include <string>
+
+#include "app/file_utils.h"
+#include "app/report.h"
+#include "frontend/front_services.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/replay_data.h"
+#include "gamedata/system_data.h"
+#include "gfx/dd_text.h"
+#include "gfx/gfx_state.h"
+#include "gfx/surface_table.h"
+#include "play/menu_cursor.h"
+#include "play/menu_draw.h"
+#include "play/world/play_services.h"
+#include "records/option_data.h"
+#include "records/record_file.h"
+#include "records/records_state.h"
+#include "play/world/play_state.h"
+#include "scene/scene_manager.h"
+#include "scene/scene_state.h"
+
+namespace {
+constexpr int kMusicSlot = 4;
+constexpr int kTitleItem = 4;
+constexpr int kOrders = 4;
+// System texts: the three key hints and the first order's caption.
+constexpr int kSortKeyText = 32, kOpenKeyText = 33, kRefreshKeyText = 34, kFirstOrderText = 35;
+constexpr std::uint16_t kSortKey = 4, kOpenKey = 8, kRefreshKey = 0x10;
+
+const std::string& SysText(int n) {
+  static const std::string none;
+  return static_cast<std::size_t>(n) < recSystem.m_vSysText.size() ? recSystem.m_vSysText.At(n) : none;
+}
+
+bool Windowed() { return nDDWindowMode != 0; }
+}  // namespace
+
+cReplayListScene::cReplayListScene() : cFileListScene(SCENE_REPLAYLIST, kTitleItem, 0, 163) {
+  SetStates({[this] { Select(); }});
+}
+
+void cReplayListScene::Init() {
+  PlayServices().PlaySceneBgm(recSystem.m_vFrontBgm.At(kMusicSlot), recSystem.m_vFrontBgmFlag.At(kMusicSlot),
+                              kMusicSlot, 0);
+  if (!LoadPictures({SF_ACCESSORY, SF_WINDOW})) return;
+  BuildReplayList();
+  m_nEntryCount = Count();
+  MenuCursor.Reset();
+  RestoreRow(recReplayList.m_nLastRow, recReplayList.m_strLastFile);
+  UpdateCount();
+  if (!BuildMenuSurface(640, 480, 0)) return;
+  m_nStep = 0;
+}
+
+void cReplayListScene::DrawMenuSurface() {
+  DrawList();
+  DDSURFACEDATA* sd = MenuSD();
+  cFont* font = MenuFont(1);
+  if (!sd || !font) return;
+  const int order = recReplayList.m_nSortOrder;
+  const std::string& caption = order >= 0 && order < kOrders ? SysText(kFirstOrderText + order) : SysText(-1);
+  font->Printf(sd, 50, 88, "%s  %s", SysText(kSortKeyText).c_str(), caption.c_str());
+  if (Windowed()) {
+    font->Draw(sd, 50, 104, SysText(kOpenKeyText).c_str());
+    font->Draw(sd, 50, 120, SysText(kRefreshKeyText).c_str());
+  } else {
+    font->Draw(sd, 50, 104, SysText(kRefreshKeyText).c_str());
+  }
+}
+
+void cReplayListScene::Rebuild() {
+  BuildReplayList();
+  UpdateCount();
+  SetRow(0, 0);
+  UpdateCount();
+  RedrawMenuSurface();
+}
+
+bool cReplayListScene::Play() {
+  const std::string path = vecReplayFile[static_cast<std::size_t>(Row())].strPath;
+  RecordStatus status = RecordStatus::Ok;
+  if (!recReplay.LoadFile(path, recStageFile, recStage, recSave, &status)) {
+    // The file is no replay this version can play: say which and why, then close in order.
+    ErrorBoxf("%s: %s", path.c_str(), RecordStatusText(status));
+    Stop();
+    return false;
+  }
+  return true;
+}
+
+void cReplayListScene::Select() {
+  UpdateCount();
+  MoveCursor();
+  const std::uint16_t buttons = Keys()[1];
+  if (Decided()) {
+    if (!HasRow() || !FileExists(vecReplayFile[static_cast<std::size_t>(Row())].strPath)) {
+      Sound(3);
+      return;
+    }
+    Sound(1);
+    Play();
+    recReplayList.m_nLastRow = Row();
+    recReplayList.m_strLastFile = Name(Row());
+    Leave(SCENE_PLAY);
+    return;
+  }
+  if (Cancelled()) {
+    Sound(2);
+    Leave(SCENE_TITLE);
+    return;
+  }
+  if (buttons & kSortKey) {
+    if (Count() == 0) {
+      Sound(3);
+    } else {
+      Sound(1);
+      const int next = recReplayList.m_nSortOrder + 1;
+      recReplayList.m_nSortOrder = next >= 0 && next < kOrders ? next : 0;
+      Rebuild();
+    }
+  }
+  if (buttons & kOpenKey) {
+    // Full screen has no desktop to show the file manager on: nothing happens, not even the frame.
+    if (!Windowed()) return;
+    if (!HasRow() || !FileExists(vecReplayFile[static_cast<std::size_t>(Row())].strPath)) {
+      Sound(3);
+    } else {
+      Sound(1);
+      FrontServices().OpenFileManager(vecReplayFile[static_cast<std::size_t>(Row())].strPath);
+    }
+  }
+  if (buttons & kRefreshKey) {
+    Sound(1);
+    Rebuild();
+  }
+  DrawFrame();
+}

@@ -1,0 +1,216 @@
+#include "frontend/stage_select_scene.h"
+
+#include <cstdio>
+
+#include "app/path_utils.h"
+#include "app/report.h"
+#include "app/text_utils.h"
+#include "frontend/frontend_state.h"
+#include "frontend/menu_cursor.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/ranking_data.h"
+#include "gamedata/save_data.h"
+#include "gamedata/stage_loader.h"
+#include "gamedata/system_data.h"
+#include "gfx/dd_blit.h"
+#include "gfx/dd_text.h"
+#include "gfx/gfx_state.h"
+#include "gfx/surface_table.h"
+#include "gfx/system_colors.h"
+#include "play/menu_cursor.h"
+#include "play/menu_draw.h"
+#include "play/number_text.h"
+#include "play/ranking_draw.h"
+#include "play/world/play_services.h"
+#include "records/data_path.h"
+#include "play/world/play_state.h"
+#include "scene/scene_manager.h"
+#include "scene/scene_state.h"
+
+namespace {
+
+constexpr int kChallenge = 1;
+constexpr int kMusicSlot = 2;
+constexpr int kTitleItem = 2;
+constexpr int kListY = 160, kRowStep = 32, kCursorX = 32;
+constexpr int kPanelX = 352, kPanelY = 108;
+constexpr int kStageExt = 1;
+// System texts: the row label, the best-score label and the total's label.
+constexpr int kWorldText = 0, kHighScoreText = 3, kTotalText = 4;
+
+// "ステージファイル %s が読み込めません！"
+constexpr const char* kStageUnreadableText =
+    "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8B %s \x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81I";
+
+const std::string& SysText(int n) {
+  static const std::string none;
+  return static_cast<std::size_t>(n) < recSystem.m_vSysText.size() ? recSystem.m_vSysText.At(n) : none;
+}
+
+bool RankingOn() { return recSystem.m_vRanking.At(kChallenge).m_bEnabled != 0; }
+bool PanelShown() { return RankingOn() && bShowRanking; }
+
+// The progress's entry of stage s; a stage past the list is neither cleared nor scored.
+const cSaveIntPair* StageEntry(int stage) {
+  const int i = stage - 1;
+  return i >= 0 && static_cast<std::size_t>(i) < recSave.m_vStagePair.size() ? &recSave.m_vStagePair[static_cast<std::size_t>(i)]
+                                                                              : nullptr;
+}
+
+}  // namespace
+
+std::string ChallengeStageFile(int stage) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%02d-1.", stage);
+  return DataPath[DP_NUMBEREDSTAGE] + buf + DataExt[kStageExt];
+}
+
+cStageSelectScene::cStageSelectScene() : cFrontScene(SCENE_STAGESELECT, 0x0F) { SetStates({[this] { Select(); }}); }
+
+void cStageSelectScene::UpdateCount() {
+  m_nEntryCount = recSystem.m_bStageSelectAll ? recSystem.m_nStageCount : recSave.m_nSelectIndex;
+  m_nVisibleRows = m_nEntryCount >= m_nScroll + kRows ? kRows : m_nEntryCount - m_nScroll;
+}
+
+void cStageSelectScene::SelectStage(int stage) {
+  recSave.SetStage(ChallengeStageFile(stage), 0, 0, 0);
+  if (SceneMgr.bRankingOn) LoadRanking(recRanking, SceneMgr.nPlayMode, recSave.m_strStage, 0, 0, 0);
+}
+
+void cStageSelectScene::Init() {
+  PlayServices().PlaySceneBgm(recSystem.m_vFrontBgm.At(kMusicSlot), recSystem.m_vFrontBgmFlag.At(kMusicSlot),
+                              kMusicSlot, 0);
+  if (!LoadPictures({SF_ACCESSORY, SF_WINDOW})) return;
+  MenuCursor.Reset();
+  CURSORPOS& c = *MenuCursor.m_lpPos;
+  c.nY = SceneMgr.nSelectCursor;
+  m_nScroll = SceneMgr.nSelectTop;
+  c.nPosX = kCursorX;
+  c.nPosY = kListY + kRowStep * (c.nY - m_nScroll);
+  SelectStage(c.nY + 1);
+  if (!BuildScreen()) return;
+  m_nStep = 0;
+}
+
+bool cStageSelectScene::BuildScreen() { return BuildMenuSurface(640, 480, 0); }
+
+void cStageSelectScene::DrawScreen() {
+  DDSURFACEDATA* sd = MenuSD();
+  cFont* big = MenuFont(2);
+  cFont* small = MenuFont(1);
+  if (!sd || !big || !small) return;
+  big->DrawWindow(sd, 1, 1, 638, 478);
+  const std::string& heading = static_cast<std::size_t>(kTitleItem) < recSystem.m_vTitleCmd.size()
+                                   ? recSystem.m_vTitleCmd.At(kTitleItem).m_strCaption
+                                   : SysText(-1);
+  big->Draw(sd, 320 - 16 * CountChars(heading), 32, heading.c_str());
+  const int total = recSave.m_nTotalScore;
+  if (recSystem.m_bChallengeShowTotal && total > 0) {
+    const std::string& label = SysText(kTotalText);
+    small->Printf(sd, 320 - 16 * (CountChars(label) + CountDigits(total)) / 2, 88, "%s%d", label.c_str(), total);
+  }
+  UpdateCount();
+  const std::string& world = SysText(kWorldText);
+  const int w = CountChars(world);
+  for (int i = 0; i < m_nVisibleRows; ++i) {
+    const int stage = m_nScroll + i + 1, y = kListY + kRowStep * i;
+    const cSaveIntPair* entry = StageEntry(stage);
+    big->Printf(sd, 64, y, "%s%d", world.c_str(), stage);
+    if (entry && entry->m_nValue1) DDBlt(sd, 32 * (w + 4), y, 32, 32, &SurfaceTable[SF_ACCESSORY], 96, 0, 1);
+    if (!recSystem.m_bChallengeSelectInfo) continue;
+    if (i == 0 && !PanelShown()) {
+      const std::string& label = SysText(kHighScoreText);
+      const int n = CountChars(label);
+      int x = 32 * (w + 6);
+      if (x + 32 * n > 640) x = 32 * (20 - n);
+      big->Draw(sd, x, y - 32, label.c_str());
+    }
+    big->Printf(sd, 32 * (w + 6), y, "%d", entry ? entry->m_nValue2 : 0);
+  }
+  if (PanelShown()) DrawRankingData(recRanking, sd, kPanelX, kPanelY, recSave.m_nRankingKind, -1);
+}
+
+void cStageSelectScene::Draw() {
+  BlitMenuSurface(0, 0, 0);
+  CycleSystemColors();
+}
+
+void cStageSelectScene::FadeIn() {
+  if (FadeInStep([this] { Draw(); })) m_nState = SCENESTATE_FIRST;
+}
+
+void cStageSelectScene::Select() {
+  UpdateCount();
+  MenuCursor.MoveList(Keys(), 1, &m_nScroll, kListY, kRowStep, kCursorX, m_nVisibleRows, m_nEntryCount, 1, 1);
+  CursorSound(3);
+  const int row = MenuCursor.m_lpPos->nY;
+  if (Dir() & 0x0F) {
+    SelectStage(row + 1);
+    RedrawMenuSurface();
+  }
+  if (Decided()) {
+    Start(row);
+    return;
+  }
+  if (Cancelled()) {
+    Sound(2);
+    SceneMgr.nNextScene = SCENE_TITLE;
+    SceneMgr.nPrevScene = SCENE_STAGESELECT;
+    m_nState = LastState();
+    return;
+  }
+  RankingButtons();
+  Draw();
+  DrawCursor32(MenuCursor.m_lpPos->nPosX, MenuCursor.m_lpPos->nPosY);
+}
+
+void cStageSelectScene::Start(int row) {
+  const std::string name = ChallengeStageFile(row + 1);
+  if (!LoadStageFile(name.c_str(), 1, &recStage, &recPlayerDef)) {
+    Sound(3);
+    ErrorBoxf(kStageUnreadableText, name.c_str());
+    return;
+  }
+  Sound(1);
+  std::string loaded = recStageFile.m_strPath;
+  MakeRelativePath(loaded, 0);
+  recSave.SetStage(loaded, 0, 0, 0);
+  recSave.m_nSelectStage = row + 1;
+  recSave.m_nStageCounter = 1;
+  if (recSystem.m_vNoLivesLimit.At(kChallenge)) {
+    recSave.m_nStartLives = recSave.m_nLives = kUnlimitedLives;
+  } else {
+    recSave.m_nStartLives = recSystem.m_vStartLives.At(kChallenge);
+    recSave.m_nLives = recSave.m_nStartLives - 1;
+  }
+  recSave.m_bSpecialEntry = 1;
+  SceneMgr.nSelectCursor = row;
+  SceneMgr.nSelectTop = m_nScroll;
+  SceneMgr.nNextScene = SCENE_PLAY;
+  SceneMgr.nPrevScene = SCENE_STAGESELECT;
+  m_nState = LastState();
+}
+
+void cStageSelectScene::RankingButtons() {
+  const std::uint16_t buttons = Keys()[1];
+  bool redraw = false;
+  if (buttons & 4) {
+    if (RankingOn()) {
+      Sound(6);
+      bShowRanking = !bShowRanking;
+    } else {
+      bShowRanking = 0;
+    }
+    redraw = true;
+  }
+  if ((buttons & 8) && RankingOn()) {
+    if (recSystem.CountMenuItems(SceneMgr.nPlayMode) >= 2) {
+      Sound(6);
+      MoveMenuCursor(recSave, SceneMgr.nPlayMode, 1);
+    }
+    redraw = true;
+  }
+  if (redraw) RedrawMenuSurface();
+}
+
+void cStageSelectScene::FadeOut() { FadeOutStep(true); }

@@ -135,6 +135,15 @@ PICTURE MakeAccessorySheet() {
     const int half = y < 6 ? y : 11 - y;
     c.Fill(64 + 3, 2 + y, half + 1, 1, kYellow);
   }
+  // The lists' scroll bar: the thumb cell at (64, 16) and the track cell at (80, 16), both stretched.
+  c.Fill(64 + 4, 16, 8, 16, kYellow);
+  c.Fill(80 + 6, 16, 4, 16, kGrey);
+  // The stage select's cleared mark: a yellow disc with a dark ring.
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x) {
+      const int dx = 2 * x - 23, dy = 2 * y - 23, r = dx * dx + dy * dy;
+      if (r < 23 * 23) c.Put(96 + 4 + x, 4 + y, r < 17 * 17 ? kYellow : kBlack);
+    }
   // Status icons: score, score, HP, SP, lives.
   const std::uint8_t icon[5] = {kYellow, kOrange, kRed, kBlue, kWhite};
   for (int i = 0; i < 5; ++i) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/file_utils.h"
 #include "app/text_utils.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/system_data.h"
@@ -12,6 +13,7 @@
 #include "gfx/system_colors.h"
 #include "play/menu_cursor.h"
 #include "play/menu_draw.h"
+#include "play/world/play_services.h"
 #include "play/world/play_state.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
@@ -36,6 +38,20 @@ void DrawListScrollBar(DDSURFACEDATA* sd, int scroll, int visible, int count) {
 
 cFileListScene::cFileListScene(int slot, int titleItem, int fontNo, int rowY)
     : cFrontScene(slot, 0x1F), m_nTitleItem(titleItem), m_nFontNo(fontNo), m_nRowY(rowY) {}
+
+void cFileListScene::InitList(int musicSlot, void (*build)(), std::int32_t& lastRow, std::string& lastFile) {
+  PlayServices().PlaySceneBgm(recSystem.m_vFrontBgm.At(musicSlot), recSystem.m_vFrontBgmFlag.At(musicSlot), musicSlot, 0);
+  if (!LoadPictures({SF_ACCESSORY, SF_WINDOW})) return;
+  build();
+  m_nEntryCount = Count();
+  MenuCursor.Reset();
+  RestoreRow(lastRow, lastFile);
+  UpdateCount();
+  if (!BuildMenuSurface(640, 480, 0)) return;
+  m_nStep = 0;
+}
+
+bool cFileListScene::RowFileExists() const { return HasRow() && FileExists(Path(Row())); }
 
 void cFileListScene::UpdateCount() {
   m_nEntryCount = Count();

@@ -24,6 +24,10 @@ class cFileListScene : public cFrontScene {
  protected:
   virtual int Count() const = 0;
   virtual const std::string& Name(int row) const = 0;
+  virtual const std::string& Path(int row) const = 0;
+
+  // The scene's music, its pictures, the list built and the remembered row restored, the screen.
+  void InitList(int musicSlot, void (*build)(), std::int32_t& lastRow, std::string& lastFile);
 
   void UpdateCount();
   // The remembered row when the same file is still on it, else row 0 and nothing remembered.
@@ -31,6 +35,8 @@ class cFileListScene : public cFrontScene {
   void SetRow(int row, int scroll);
   int Row() const;
   bool HasRow() const { return Row() >= 0 && Row() < Count(); }
+  // The cursor is on an entry whose file is still there.
+  bool RowFileExists() const;
   // The cursor moved through the list: the sound and the screen drawn again. True when it moved.
   bool MoveCursor();
   // The window, the heading, the scroll bar and the names (or the dashes of an empty list).

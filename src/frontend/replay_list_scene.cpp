@@ -10,14 +10,12 @@
 #include "gamedata/system_data.h"
 #include "gfx/dd_text.h"
 #include "gfx/gfx_state.h"
-#include "gfx/surface_table.h"
 #include "play/menu_cursor.h"
 #include "play/menu_draw.h"
-#include "play/world/play_services.h"
+#include "play/world/play_state.h"
 #include "records/option_data.h"
 #include "records/record_file.h"
 #include "records/records_state.h"
-#include "play/world/play_state.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
@@ -42,16 +40,7 @@ cReplayListScene::cReplayListScene() : cFileListScene(SCENE_REPLAYLIST, kTitleIt
 }
 
 void cReplayListScene::Init() {
-  PlayServices().PlaySceneBgm(recSystem.m_vFrontBgm.At(kMusicSlot), recSystem.m_vFrontBgmFlag.At(kMusicSlot),
-                              kMusicSlot, 0);
-  if (!LoadPictures({SF_ACCESSORY, SF_WINDOW})) return;
-  BuildReplayList();
-  m_nEntryCount = Count();
-  MenuCursor.Reset();
-  RestoreRow(recReplayList.m_nLastRow, recReplayList.m_strLastFile);
-  UpdateCount();
-  if (!BuildMenuSurface(640, 480, 0)) return;
-  m_nStep = 0;
+  InitList(kMusicSlot, BuildReplayList, recReplayList.m_nLastRow, recReplayList.m_strLastFile);
 }
 
 void cReplayListScene::DrawMenuSurface() {
@@ -79,7 +68,7 @@ void cReplayListScene::Rebuild() {
 }
 
 bool cReplayListScene::Play() {
-  const std::string path = vecReplayFile[static_cast<std::size_t>(Row())].strPath;
+  const std::string path = Path(Row());
   RecordStatus status = RecordStatus::Ok;
   if (!recReplay.LoadFile(path, recStageFile, recStage, recSave, &status)) {
     // The file is no replay this version can play: say which and why, then close in order.
@@ -95,7 +84,7 @@ void cReplayListScene::Select() {
   MoveCursor();
   const std::uint16_t buttons = Keys()[1];
   if (Decided()) {
-    if (!HasRow() || !FileExists(vecReplayFile[static_cast<std::size_t>(Row())].strPath)) {
+    if (!RowFileExists()) {
       Sound(3);
       return;
     }
@@ -124,11 +113,11 @@ void cReplayListScene::Select() {
   if (buttons & kOpenKey) {
     // Full screen has no desktop to show the file manager on: nothing happens, not even the frame.
     if (!Windowed()) return;
-    if (!HasRow() || !FileExists(vecReplayFile[static_cast<std::size_t>(Row())].strPath)) {
+    if (!RowFileExists()) {
       Sound(3);
     } else {
       Sound(1);
-      FrontServices().OpenFileManager(vecReplayFile[static_cast<std::size_t>(Row())].strPath);
+      FrontServices().OpenFileManager(Path(Row()));
     }
   }
   if (buttons & kRefreshKey) {

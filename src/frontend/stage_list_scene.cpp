@@ -2,16 +2,11 @@
 
 #include "app/file_utils.h"
 #include "app/path_utils.h"
-#include "gamedata/gamedata_state.h"
-#include "gamedata/system_data.h"
-#include "gfx/surface_table.h"
 #include "play/menu_cursor.h"
 #include "play/stage/stage_files.h"
-#include "play/world/play_services.h"
-#include "records/data_path.h"
-#include "records/option_data.h"
-#include "records/records_state.h"
 #include "play/world/play_state.h"
+#include "records/data_path.h"
+#include "records/records_state.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
@@ -38,25 +33,14 @@ cStageListScene::cStageListScene() : cFileListScene(SCENE_STAGELIST, kTitleItem,
   SetStates({[this] { Select(); }});
 }
 
-void cStageListScene::Init() {
-  PlayServices().PlaySceneBgm(recSystem.m_vFrontBgm.At(kMusicSlot), recSystem.m_vFrontBgmFlag.At(kMusicSlot),
-                              kMusicSlot, 0);
-  if (!LoadPictures({SF_ACCESSORY, SF_WINDOW})) return;
-  BuildStageFileList();
-  m_nEntryCount = Count();
-  MenuCursor.Reset();
-  RestoreRow(recFreeList.m_nLastRow, recFreeList.m_strLastFile);
-  UpdateCount();
-  if (!BuildMenuSurface(640, 480, 0)) return;
-  m_nStep = 0;
-}
+void cStageListScene::Init() { InitList(kMusicSlot, BuildStageFileList, recFreeList.m_nLastRow, recFreeList.m_strLastFile); }
 
 void cStageListScene::Select() {
   UpdateCount();
   MoveCursor();
   if (Decided()) {
     const int row = Row();
-    if (!HasRow() || !FileExists(vecStageFile[static_cast<std::size_t>(row)].strPath)) {
+    if (!RowFileExists()) {
       Sound(3);
       return;
     }

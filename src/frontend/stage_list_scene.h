@@ -25,6 +25,7 @@ class cStageListScene : public cFileListScene {
  protected:
   int Count() const override { return static_cast<int>(vecStageFile.size()); }
   const std::string& Name(int row) const override { return vecStageFile[static_cast<std::size_t>(row)].strName; }
+  const std::string& Path(int row) const override { return vecStageFile[static_cast<std::size_t>(row)].strPath; }
   void DrawMenuSurface() override { DrawList(); }
 
  private:

@@ -21,9 +21,10 @@
 #include "play/menu_draw.h"
 #include "play/number_text.h"
 #include "play/ranking_draw.h"
+#include "play/stage/stage_files.h"
 #include "play/world/play_services.h"
-#include "records/data_path.h"
 #include "play/world/play_state.h"
+#include "records/data_path.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
@@ -177,12 +178,7 @@ void cStageSelectScene::Start(int row) {
   recSave.SetStage(loaded, 0, 0, 0);
   recSave.m_nSelectStage = row + 1;
   recSave.m_nStageCounter = 1;
-  if (recSystem.m_vNoLivesLimit.At(kChallenge)) {
-    recSave.m_nStartLives = recSave.m_nLives = kUnlimitedLives;
-  } else {
-    recSave.m_nStartLives = recSystem.m_vStartLives.At(kChallenge);
-    recSave.m_nLives = recSave.m_nStartLives - 1;
-  }
+  SetStartingLives(kChallenge);
   recSave.m_bSpecialEntry = 1;
   SceneMgr.nSelectCursor = row;
   SceneMgr.nSelectTop = m_nScroll;

@@ -19,6 +19,7 @@
 #include "platform/messages.h"
 #include "play/menu_cursor.h"
 #include "play/menu_draw.h"
+#include "play/stage/stage_files.h"
 #include "play/world/play_services.h"
 #include "play/world/play_state.h"
 #include "scene/scene_manager.h"
@@ -47,12 +48,7 @@ void InitNewGame() {
   recSave.m_nMapX = recWorldMap.m_nStartX;
   recSave.m_nMapY = recWorldMap.m_nStartY;
   recSave.m_nLap = 0;
-  if (recSystem.m_vNoLivesLimit.At(kStory)) {
-    recSave.m_nStartLives = recSave.m_nLives = kUnlimitedLives;
-  } else {
-    recSave.m_nStartLives = recSystem.m_vStartLives.At(kStory);
-    recSave.m_nLives = recSave.m_nStartLives - 1;
-  }
+  SetStartingLives(kStory);
 }
 
 cTitleScene::cTitleScene() : cFrontScene(SCENE_TITLE, 3) {

@@ -20,18 +20,23 @@ std::string WithoutLastChar(const std::string& s) { return s.empty() ? s : s.sub
 
 }  // namespace
 
+void SetStartingLives(int playMode) {
+  if (recSystem.m_vNoLivesLimit.At(playMode)) {
+    recSave.m_nStartLives = recSave.m_nLives = kUnlimitedLives;
+  } else {
+    recSave.m_nStartLives = recSystem.m_vStartLives.At(playMode);
+    recSave.m_nLives = recSave.m_nStartLives - 1;
+  }
+}
+
 int StartStageFile(const std::string& path, int numbered) {
   std::string stage = path;
   recSave.Reset(recSystem.m_nStageCount);
   if (!LoadStageFile(stage.c_str(), numbered, &recStage, &recPlayerDef)) return 0;
   recSave.m_nSelectStage = 1;
   recSave.m_nStageCounter = 1;
-  if (bDirectStart.load() || recSystem.m_vNoLivesLimit.At(kFreePlay)) {
-    recSave.m_nStartLives = recSave.m_nLives = kUnlimitedLives;
-  } else {
-    recSave.m_nStartLives = recSystem.m_vStartLives.At(kFreePlay);
-    recSave.m_nLives = recSave.m_nStartLives - 1;
-  }
+  if (bDirectStart.load()) recSave.m_nStartLives = recSave.m_nLives = kUnlimitedLives;
+  else SetStartingLives(kFreePlay);
   MakeRelativePath(stage, 0);
   recSave.SetStage(stage, 0, 0, 0);
   return 1;

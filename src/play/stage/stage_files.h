@@ -3,6 +3,10 @@
 
 #include <string>
 
+// The progress's starting lives and the lives left of a new game in the play mode (0 story,
+// 1 challenge, 2 free): unlimited when the mode says so, else its starting lives with the first taken.
+void SetStartingLives(int playMode);
+
 // A fresh progress for play of the stage file at path (numbered: path names the base of numbered
 // files and the newest is loaded): the file loaded into recStage, the first stage and part, the free
 // play lives (unlimited for a stage named at start) and the stage as the progress's current one.

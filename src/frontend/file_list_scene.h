@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frontend/front_scene.h"
+#include "scene/scene_manager.h"
 
 class cFileListScene : public cFrontScene {
  public:
@@ -44,6 +45,27 @@ class cFileListScene : public cFrontScene {
   // The screen and the cursor on the back buffer.
   void DrawFrame();
   void Leave(int next);
+  // Decide on an entry whose file is still there: sound 1, start(path), the row remembered, on to
+  // play; on anything else sound 3. Cancel: back to the title. True when either ended the frame.
+  template <class F>
+  bool DecideOrCancel(F start, std::int32_t& lastRow, std::string& lastFile) {
+    if (Decided()) {
+      if (!RowFileExists()) {
+        Sound(3);
+        return true;
+      }
+      Sound(1);
+      start(Path(Row()));
+      lastRow = Row();
+      lastFile = Name(Row());
+      Leave(SCENE_PLAY);
+      return true;
+    }
+    if (!Cancelled()) return false;
+    Sound(2);
+    Leave(SCENE_TITLE);
+    return true;
+  }
 
  private:
   int m_nTitleItem;

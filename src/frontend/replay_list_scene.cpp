@@ -67,8 +67,7 @@ void cReplayListScene::Rebuild() {
   RedrawMenuSurface();
 }
 
-bool cReplayListScene::Play() {
-  const std::string path = Path(Row());
+bool cReplayListScene::Play(const std::string& path) {
   RecordStatus status = RecordStatus::Ok;
   if (!recReplay.LoadFile(path, recStageFile, recStage, recSave, &status)) {
     // The file is no replay this version can play: say which and why, then close in order.
@@ -83,23 +82,8 @@ void cReplayListScene::Select() {
   UpdateCount();
   MoveCursor();
   const std::uint16_t buttons = Keys()[1];
-  if (Decided()) {
-    if (!RowFileExists()) {
-      Sound(3);
-      return;
-    }
-    Sound(1);
-    Play();
-    recReplayList.m_nLastRow = Row();
-    recReplayList.m_strLastFile = Name(Row());
-    Leave(SCENE_PLAY);
+  if (DecideOrCancel([](const std::string& path) { Play(path); }, recReplayList.m_nLastRow, recReplayList.m_strLastFile))
     return;
-  }
-  if (Cancelled()) {
-    Sound(2);
-    Leave(SCENE_TITLE);
-    return;
-  }
   if (buttons & kSortKey) {
     if (Count() == 0) {
       Sound(3);

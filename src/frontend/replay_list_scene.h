@@ -19,5 +19,5 @@ class cReplayListScene : public cFileListScene {
  private:
   void Select();
   void Rebuild();
-  bool Play();
+  static bool Play(const std::string& path);
 };

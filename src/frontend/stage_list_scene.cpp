@@ -38,25 +38,10 @@ void cStageListScene::Init() { InitList(kMusicSlot, BuildStageFileList, recFreeL
 void cStageListScene::Select() {
   UpdateCount();
   MoveCursor();
-  if (Decided()) {
-    const int row = Row();
-    if (!RowFileExists()) {
-      Sound(3);
-      return;
-    }
-    const FILEENTRY& e = vecStageFile[static_cast<std::size_t>(row)];
-    Sound(1);
-    // The loader has said why a file could not be started; the program closes.
-    if (!StartStageFile(e.strPath, 0)) Stop();
-    recFreeList.m_nLastRow = row;
-    recFreeList.m_strLastFile = e.strName;
-    Leave(SCENE_PLAY);
-    return;
-  }
-  if (Cancelled()) {
-    Sound(2);
-    Leave(SCENE_TITLE);
-    return;
-  }
+  // The loader has said why a file could not be started; the program closes.
+  auto start = [](const std::string& path) {
+    if (!StartStageFile(path, 0)) Stop();
+  };
+  if (DecideOrCancel(start, recFreeList.m_nLastRow, recFreeList.m_strLastFile)) return;
   DrawFrame();
 }

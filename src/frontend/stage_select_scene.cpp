@@ -188,25 +188,7 @@ void cStageSelectScene::Start(int row) {
 }
 
 void cStageSelectScene::RankingButtons() {
-  const std::uint16_t buttons = Keys()[1];
-  bool redraw = false;
-  if (buttons & 4) {
-    if (RankingOn()) {
-      Sound(6);
-      bShowRanking = !bShowRanking;
-    } else {
-      bShowRanking = 0;
-    }
-    redraw = true;
-  }
-  if ((buttons & 8) && RankingOn()) {
-    if (recSystem.CountMenuItems(SceneMgr.nPlayMode) >= 2) {
-      Sound(6);
-      MoveMenuCursor(recSave, SceneMgr.nPlayMode, 1);
-    }
-    redraw = true;
-  }
-  if (redraw) RedrawMenuSurface();
+  if (RankingPanelKeys(Keys()[1], RankingOn())) RedrawMenuSurface();
 }
 
 void cStageSelectScene::FadeOut() { FadeOutStep(true); }

@@ -367,26 +367,7 @@ void cWorldMapScene::FadeIn() {
 }
 
 void cWorldMapScene::RankingButtons() {
-  const std::uint16_t buttons = Keys()[1];
-  bool redraw = false;
-  if (buttons & 4) {
-    if (StoryRankingOn()) {
-      Sound(6);
-      bShowRanking = !bShowRanking;
-      redraw = true;
-    } else if (bShowRanking) {
-      bShowRanking = 0;
-      redraw = true;
-    }
-  }
-  if ((buttons & 8) && StoryRankingOn()) {
-    if (recSystem.CountMenuItems(SceneMgr.nPlayMode) >= 2) {
-      Sound(6);
-      MoveMenuCursor(recSave, SceneMgr.nPlayMode, 1);
-    }
-    redraw = true;
-  }
-  if (redraw) RedrawMenuSurface();
+  if (RankingPanelKeys(Keys()[1], StoryRankingOn())) RedrawMenuSurface();
 }
 
 void cWorldMapScene::OpenPrompt() {

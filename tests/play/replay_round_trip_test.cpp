@@ -131,13 +131,15 @@ std::string FirstDifference(const std::vector<std::string>& expected, const std:
 }
 
 // The attempt ends within its last frame, which then sets up the next one: a game asks for the
-// stage music again only when it changes, a replay always does. That frame is compared without
-// its requests (and so without its digest); every other field must agree.
+// stage music again only when it changes, a replay always does, and a game's new attempt takes a
+// life where a replay's does not. That frame is compared without its requests and lives (and so
+// without its digest); every other field must agree.
 std::vector<std::string> WithoutNextAttemptRequests(std::vector<std::string> lines) {
   if (lines.empty()) return lines;
   std::string& last = lines.back();
   last = std::regex_replace(last, std::regex(R"("digest":"[0-9a-f]*")"), R"("digest":"")");
   last = std::regex_replace(last, std::regex(R"("sounds":\[[^\]]*\])"), R"("sounds":[])");
+  last = std::regex_replace(last, std::regex(R"("m_nLives":-?[0-9]*)"), R"("m_nLives":)");
   return lines;
 }
 
@@ -290,8 +292,11 @@ TEST_F(ReplayRoundTripTest, AFreshProcessPlaysTheSavedReplayFrameForFrame) {
   EXPECT_EQ(FirstDifference(expected, WithoutNextAttemptRequests(PlayBack(replay, folder / "first.jsonl"))), "");
   EXPECT_EQ(FirstDifference(expected, WithoutNextAttemptRequests(PlayBack(replay, folder / "second.jsonl"))), "");
 
-  // ... and once in a fresh process.
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  // ... and once in a fresh process: this binary, or the one KX_ROUND_TRIP_PLAYER names (the same
+  // tests of another build, so that a replay recorded by one build is played back by the other).
+  const char* player = std::getenv("KX_ROUND_TRIP_PLAYER");
+  const std::string self =
+      player && *player ? std::string(player) : std::filesystem::read_symlink("/proc/self/exe").string();
   const std::string command = "KX_ROUND_TRIP_DIR='" + folder.string() + "' KX_ROUND_TRIP_REPLAY='" + replay + "' '" +
                               self +
                               "' --gtest_also_run_disabled_tests "

@@ -257,6 +257,18 @@ TEST(ReplayTraceFieldsTest, TheFirstDifferenceNamesItsFrameAndField) {
             R"(frame 1: digest recorded "00aa", played back "00bb")");
 }
 
+// Two traces of the program named in the environment (scripts/test.sh: the same input through the
+// normal and the sanitizer build's player) agree frame for frame; else the first frame and field
+// that differ are named.
+TEST(ReplayTraceFieldsTest, DISABLED_TheNamedTracesAgree) {
+  const char* a = std::getenv("KX_TRACE_A");
+  const char* b = std::getenv("KX_TRACE_B");
+  ASSERT_TRUE(a && b) << "run by scripts/test.sh";
+  const std::vector<std::string> first = ReadLines(a), second = ReadLines(b);
+  ASSERT_FALSE(first.empty()) << a << " holds no frame";
+  EXPECT_EQ(FirstDifference(first, second), "") << a << " against " << b;
+}
+
 // The child half of the fresh-process check (run only by it): plays the replay named in the
 // environment from its game folder and writes the trace beside it.
 TEST_F(ReplayRoundTripTest, DISABLED_PlayBackTheNamedReplay) {

@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "app/input.h"
 #include "game_builder.h"
+#include "gamedata/chara_def.h"
 #include "gamedata/database.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
@@ -49,6 +50,17 @@ cStageData& FloorStage(int width, int height, int subSteps) {
     s.m_vPlacedBlock.push_back(b);
   }
   return s;
+}
+
+cCharaDef& PlacePlayer(cStageData& stage, int x, int y) {
+  cCharaDef player;
+  player.m_nGraphic = 1;
+  player.m_cOperator = OPERATOR_PLAYER;
+  player.m_cSide = 0;
+  player.m_nX = static_cast<std::int16_t>(x);
+  player.m_nY = static_cast<std::int16_t>(y);
+  stage.m_vPlacedChara.push_back(player);
+  return stage.m_vPlacedChara.back();
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+class cCharaDef;
 class cStageData;
 class cStageScene;
 
@@ -14,6 +15,8 @@ namespace benchstage {
 // recSystem, recDatabase and the play state reset; recStageFile a floor stage that runs `subSteps`
 // sub-steps a frame, its extent the stage's own size (the view may go anywhere on it).
 cStageData& FloorStage(int width, int height, int subSteps);
+// The player character placed on the stage at cell (x, y); the caller may change it further.
+cCharaDef& PlacePlayer(cStageData& stage, int x, int y);
 
 // The builder's game folder, the current folder while it lives, and the graphics layer on one back
 // end at one depth with every picture of the surface table loaded; quiet play services; one player's

@@ -56,14 +56,9 @@ void BuildHeavyStage() {
     l.m_dAutoSpeedX = 0.5 * i;
     l.m_nDrawGroup = 0;
   }
-  cCharaDef player;
-  player.m_nGraphic = 1;
-  player.m_cOperator = OPERATOR_PLAYER;
+  cCharaDef& player = benchstage::PlacePlayer(s, 10, 14);
   player.m_nMaxHp = 1000000;
-  player.m_nX = 10;
-  player.m_nY = 14;
   player.m_cFly = 1;
-  s.m_vPlacedChara.push_back(player);
   // Ten rows of twenty fliers on the screen, each pacing left and right, on all eight sheets.
   cFlow pace;
   pace.m_cTrigger = TRIGGER_ALWAYS;

@@ -36,13 +36,7 @@ cFlowCmd Cmd(int kind, int tenths) {
 void BuildStage(int subSteps) {
   cStageData& s = benchstage::FloorStage(kWidth, kHeight, subSteps);
   s.m_dGravity = 0.4;
-  cCharaDef player;
-  player.m_nGraphic = 1;
-  player.m_cOperator = OPERATOR_PLAYER;
-  player.m_cSide = 0;
-  player.m_nX = 1;
-  player.m_nY = kHeight - 2;
-  s.m_vPlacedChara.push_back(player);
+  benchstage::PlacePlayer(s, 1, kHeight - 2);
   cFlowCmd move = Cmd(2, 10);
   cEdMove m;
   m.m_cDirection = 2;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -79,9 +80,35 @@ void Input(int f) {
   in.m_nDirCode = cInputState::GetDirection(in.m_wDir);
 }
 
+// The game's paths are relative to its folder, which becomes the current folder: the paths libFuzzer
+// reads from the command line after this (corpus folders, the artifact prefix) are made absolute
+// while they still mean what the caller meant.
+void AbsoluteArguments(int argc, char** argv) {
+  static std::vector<std::string> kept;
+  kept.reserve(static_cast<std::size_t>(argc));
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.empty()) continue;
+    std::string head;
+    if (arg[0] == '-') {
+      const std::size_t eq = arg.find('=');
+      const std::string name = arg.substr(0, eq == std::string::npos ? 0 : eq + 1);
+      if (name != "-artifact_prefix=" && name != "-exact_artifact_path=" && name != "-dict=") continue;
+      head = name;
+      arg = arg.substr(eq + 1);
+    }
+    if (arg.empty() || arg[0] == '/') continue;
+    kept.push_back(head + fs::absolute(arg).string());
+    argv[i] = kept.back().data();
+  }
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  AbsoluteArguments(*argc, *argv);
+  std::string seeds;
+  if (const char* dir = std::getenv("KX_FUZZ_SEEDS")) seeds = fs::absolute(dir).string();
   gDevice = std::make_unique<benchstage::cStageDevice>(1, 32);
   if (gDevice->Error()) {
     std::fprintf(stderr, "stage_fuzz: %s\n", gDevice->Error());
@@ -89,7 +116,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   }
   // Before the graphics layer's own statics go at exit.
   std::atexit([] { gDevice.reset(); });
-  if (const char* seeds = std::getenv("KX_FUZZ_SEEDS")) {
+  if (!seeds.empty()) {
     for (const auto& e : fs::directory_iterator("data/stg4")) {
       std::ifstream in(e.path(), std::ios::binary);
       const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -16,6 +16,7 @@
 #include "play/stage/spawning.h"
 #include "play/world/map_block.h"
 #include "play/world/play_services.h"
+#include "bench_stage.h"
 #include "quiet_play_services.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_geometry.h"
@@ -30,23 +31,7 @@ class cBenchStage {
  public:
   cBenchStage() {
     SetPlayServices(&m_Services);
-    recSystem = cSystemData();
-    recDatabase.Init();
-    ResetPlayState();
-    cStageData& s = recStageFile;
-    s.Init();
-    s.m_nWidth = kWidth;
-    s.m_nHeight = kHeight;
-    s.m_nViewExtraX = kWidth * 32;
-    s.m_nViewExtraY = kHeight * 32;
-    s.m_nHitCheckLevel = 10;
-    for (int x = 0; x < kWidth; ++x) {
-      cBlockDef b;
-      b.m_nX = static_cast<std::int16_t>(x);
-      b.m_nY = kHeight - 1;
-      b.m_nGraphic = 1;
-      s.m_vPlacedBlock.push_back(b);
-    }
+    cStageData& s = benchstage::FloorStage(kWidth, kHeight, 10);
     SetStageWorld(&world);
     SetupStageGeometry(world, s, vecMapBlock);
   }

@@ -15,6 +15,7 @@
 #include "gamedata/system_data.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
+#include "bench_stage.h"
 #include "quiet_play_services.h"
 #include "play/world/play_state.h"
 #include "scene/scene_manager.h"
@@ -33,32 +34,9 @@ cFlowCmd Cmd(int kind, int tenths) {
 }
 
 void BuildStage(int subSteps) {
-  recSystem = cSystemData();
-  recDatabase.Init();
-  ResetPlayState();
-  cStageData& s = recStageFile;
-  s.Init();
-  s.m_nWidth = kWidth;
-  s.m_nHeight = kHeight;
-  s.m_nViewExtraX = kWidth * 32;
-  s.m_nViewExtraY = kHeight * 32;
+  cStageData& s = benchstage::FloorStage(kWidth, kHeight, subSteps);
   s.m_dGravity = 0.4;
-  s.m_nHitCheckLevel = subSteps;
-  // A floor, and walls at both ends.
-  for (int x = 0; x < kWidth; ++x) {
-    cBlockDef b;
-    b.m_nX = static_cast<std::int16_t>(x);
-    b.m_nY = kHeight - 1;
-    b.m_nGraphic = 1;
-    s.m_vPlacedBlock.push_back(b);
-  }
-  cCharaDef player;
-  player.m_nGraphic = 1;
-  player.m_cOperator = OPERATOR_PLAYER;
-  player.m_cSide = 0;
-  player.m_nX = 1;
-  player.m_nY = kHeight - 2;
-  s.m_vPlacedChara.push_back(player);
+  benchstage::PlacePlayer(s, 1, kHeight - 2);
   cFlowCmd move = Cmd(2, 10);
   cEdMove m;
   m.m_cDirection = 2;

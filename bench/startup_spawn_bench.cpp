@@ -1,7 +1,9 @@
 // Start-up as a user sees it: the player spawned on the demo game, from exec until it has presented
 // its first frame and quit (headless, --frames 1), beside the SDL floor program that opens a dummy
 // window, presents one frame and quits. Both times include their own shutdown. A third benchmark runs
-// the demo for three seconds and reports its peak resident memory.
+// the demo for three seconds and reports its peak resident memory; a fourth plays the demo's story
+// route unpaced (title, new game, the world map, into the first stage and ten seconds of play) and
+// reports the peak of the whole run. The goals: 0.25 s to the first frame, 64 MB at the peak.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -107,5 +110,28 @@ BENCHMARK(BM_SDL_ExecToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecon
 // their music, this is the demo with its MIDI track playing.
 void BM_DemoThreeSeconds(benchmark::State& state) { SpawnDemo(state, 180); }
 BENCHMARK(BM_DemoThreeSeconds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+// Title, new game, through the world map onto the first node and into its stage, then ten seconds
+// of walking right and jumping.
+constexpr const char* kStoryRoute =
+    "30* 0 0\n1* 0 1\n10* 0 0\n1* 0 1\n40* 0 0\n1* 2 0\n5* 0 0\n1* 2 0\n5* 0 0\n1* 4 0\n5* 0 0\n1* 0 1\n"
+    "100* 0 0\n300* 2 0\n30* 2 1\n270* 2 0\n";
+constexpr int kStoryRouteFrames = 30 + 1 + 10 + 1 + 40 + 1 + 5 + 1 + 5 + 1 + 5 + 1 + 100 + 600;
+
+void BM_DemoStoryRoute(benchmark::State& state) {
+  if (DemoDir().empty()) {
+    state.SkipWithError("cannot build the demo game");
+    return;
+  }
+  const fs::path script = DemoDir() / "story_route.txt";
+  std::ofstream(script, std::ios::binary) << kStoryRoute;
+  Spawn(state, {(BinDir() / "kestrix").string(), "--game", DemoDir().string(), "--headless", "--unpaced", "--input",
+                script.string(), "--frames", std::to_string(kStoryRouteFrames)});
+}
+BENCHMARK(BM_DemoStoryRoute)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

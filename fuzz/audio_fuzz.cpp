@@ -3,13 +3,10 @@
 // two seconds of the converted song through the stream player (without a synthesiser).
 //
 // KX_FUZZ_SEEDS=DIR: write a few well-formed files into DIR first (a seed corpus).
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,17 +14,13 @@
 #include "audio/midi_stream.h"
 #include "audio/sound.h"
 #include "audio/wave_file.h"
+#include "fuzz_files.h"
 
 namespace {
 
-std::string gDir;
-
 std::string WriteTemp(const char* name, const std::uint8_t* data, std::size_t size) {
-  const std::string path = gDir + "/" + name;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return path;
-  if (size > 0) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  const std::string path = fuzzfiles::RunDir() + "/" + name;
+  fuzzfiles::WriteFile(path, data, size);
   return path;
 }
 
@@ -36,11 +29,9 @@ void Put(std::vector<std::uint8_t>& b, std::uint32_t v, int n, bool bigEndian) {
 }
 
 void WriteSeeds(const std::filesystem::path& dir) {
-  std::filesystem::create_directories(dir);
-  auto save = [&](const char* name, std::uint8_t mode, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream f(dir / name, std::ios::binary);
-    f.put(static_cast<char>(mode));
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  auto save = [&](const char* name, std::uint8_t mode, std::vector<std::uint8_t> bytes) {
+    bytes.insert(bytes.begin(), mode);
+    fuzzfiles::WriteSeed(dir, name, bytes.data(), bytes.size());
   };
   for (int channels : {1, 2}) {
     const int bits = channels == 1 ? 8 : 16;
@@ -70,18 +61,11 @@ void WriteSeeds(const std::filesystem::path& dir) {
   }
 }
 
-void RemoveTempDir() {
-  std::error_code ec;
-  if (!gDir.empty()) std::filesystem::remove_all(gDir, ec);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (const char* seeds = std::getenv("KX_FUZZ_SEEDS")) WriteSeeds(seeds);
-  char dir[] = "/tmp/kx_audio_fuzz_XXXXXX";
-  if (mkdtemp(dir) != nullptr) gDir = dir;
-  std::atexit(&RemoveTempDir);
+  fuzzfiles::RunDir("kx_audio_fuzz");
   cMixer::Get().UseManualOutput(true);
   DS_Init(1, 22050, 8, 1);
   MidiOutSetSynthFactory([] { return std::unique_ptr<plat::MidiSynth>(); });

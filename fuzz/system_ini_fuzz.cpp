@@ -3,8 +3,6 @@
 // FreeStage text never exceeds its field.
 //
 // KX_FUZZ_SEEDS=DIR: write a few well-formed files into DIR first (a seed corpus).
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +12,9 @@
 #include <vector>
 
 #include "app/system_ini.h"
+#include "fuzz_files.h"
 
 namespace {
-
-std::string gDir;
 
 const char* const kNames[] = {"Direct3D", "WindowMode",  "Bpp",       "VSync",   "D3DFontCache",    "DDFontCache",
                               "DDVideoStretch", "ShowFps", "FreeStage", "English", "Midi_DirectMusic"};
@@ -29,7 +26,6 @@ std::vector<SYSTEMINIENTRY> Settings() {
 }
 
 void WriteSeeds(const std::filesystem::path& dir) {
-  std::filesystem::create_directories(dir);
   const struct {
     const char* name;
     const char* text;
@@ -39,38 +35,22 @@ void WriteSeeds(const std::filesystem::path& dir) {
       {"replay", "Replay_On=1\nReplay_AutomaticSave=5\nReplay_PlaybackOrder=-1\nReplay_AutomaticMessageProgress=30\nExit\n"},
       {"nul", "English=1 Midi_DirectMusic=0/comment\n\tVSync = 2\n"},
   };
-  for (const auto& s : seeds) std::ofstream(dir / s.name, std::ios::binary) << s.text;
+  for (const auto& s : seeds) fuzzfiles::WriteSeed(dir, s.name, s.text, std::string(s.text).size());
   std::ofstream(dir / "nul", std::ios::binary | std::ios::app).put('\0');
-}
-
-void RemoveTempDir() {
-  std::error_code ec;
-  if (!gDir.empty()) std::filesystem::remove_all(gDir, ec);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (const char* seeds = std::getenv("KX_FUZZ_SEEDS")) WriteSeeds(seeds);
-  // Memory-backed where the system has it: a write per input on a busy disk is slower than the reader.
-  char shm[] = "/dev/shm/kx_ini_fuzz_XXXXXX";
-  char tmp[] = "/tmp/kx_ini_fuzz_XXXXXX";
-  if (mkdtemp(shm) != nullptr) gDir = shm;
-  else if (mkdtemp(tmp) != nullptr) gDir = tmp;
-  std::atexit(&RemoveTempDir);
-  if (gDir.empty()) std::abort();
+  fuzzfiles::RunDir("kx_ini_fuzz");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // An absolute path: libFuzzer's own paths stay relative to the folder it was started in.
-  static const std::string path = gDir + "/System.ini";
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (size > 0) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    std::abort();
-  }
+  static const std::string path = fuzzfiles::RunDir() + "/System.ini";
+  if (!fuzzfiles::WriteFile(path, data, size)) std::abort();
   static const std::vector<SYSTEMINIENTRY> list = Settings();
   SYSTEMINI ini;
   SetSystemIniDefaults(ini, list);

@@ -123,6 +123,8 @@ struct WindowSystem {
 
 int WinMain(const STARTOPTIONS& options) {
   InitGlobalData();
+  // After the reset, which starts every run paced.
+  SetUnpaced(options.bUnpaced);
   SetDebugLog(0, "EC_Game.txt");
   // The window system starts first: the restart question and the report's display line need it.
   WindowSystem ws;
@@ -255,7 +257,6 @@ int KestrixMain(int argc, const char* const* argv) {
     std::fprintf(stderr, "kestrix: cannot enter the game folder %s: %s\n", options.strGameDir.c_str(), error.c_str());
     return kExitUsage;
   }
-  SetUnpaced(options.bUnpaced);
   if (!options.strTrace.empty() && !OpenFrameTrace(options.strTrace, error)) {
     std::fprintf(stderr, "kestrix: cannot write the trace %s: %s\n", options.strTrace.c_str(), error.c_str());
     return kExitUsage;

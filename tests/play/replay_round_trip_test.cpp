@@ -131,13 +131,15 @@ std::string FirstDifference(const std::vector<std::string>& expected, const std:
 }
 
 // The attempt ends within its last frame, which then sets up the next one: a game asks for the
-// stage music again only when it changes, a replay always does. That frame is compared without
-// its requests (and so without its digest); every other field must agree.
+// stage music again only when it changes, a replay always does, and a game's new attempt takes a
+// life where a replay's does not. That frame is compared without its requests and lives (and so
+// without its digest); every other field must agree.
 std::vector<std::string> WithoutNextAttemptRequests(std::vector<std::string> lines) {
   if (lines.empty()) return lines;
   std::string& last = lines.back();
   last = std::regex_replace(last, std::regex(R"("digest":"[0-9a-f]*")"), R"("digest":"")");
   last = std::regex_replace(last, std::regex(R"("sounds":\[[^\]]*\])"), R"("sounds":[])");
+  last = std::regex_replace(last, std::regex(R"("m_nLives":-?[0-9]*)"), R"("m_nLives":)");
   return lines;
 }
 
@@ -255,6 +257,18 @@ TEST(ReplayTraceFieldsTest, TheFirstDifferenceNamesItsFrameAndField) {
             R"(frame 1: digest recorded "00aa", played back "00bb")");
 }
 
+// Two traces of the program named in the environment (scripts/test.sh: the same input through the
+// normal and the sanitizer build's player) agree frame for frame; else the first frame and field
+// that differ are named.
+TEST(ReplayTraceFieldsTest, DISABLED_TheNamedTracesAgree) {
+  const char* a = std::getenv("KX_TRACE_A");
+  const char* b = std::getenv("KX_TRACE_B");
+  ASSERT_TRUE(a && b) << "run by scripts/test.sh";
+  const std::vector<std::string> first = ReadLines(a), second = ReadLines(b);
+  ASSERT_FALSE(first.empty()) << a << " holds no frame";
+  EXPECT_EQ(FirstDifference(first, second), "") << a << " against " << b;
+}
+
 // The child half of the fresh-process check (run only by it): plays the replay named in the
 // environment from its game folder and writes the trace beside it.
 TEST_F(ReplayRoundTripTest, DISABLED_PlayBackTheNamedReplay) {
@@ -290,8 +304,11 @@ TEST_F(ReplayRoundTripTest, AFreshProcessPlaysTheSavedReplayFrameForFrame) {
   EXPECT_EQ(FirstDifference(expected, WithoutNextAttemptRequests(PlayBack(replay, folder / "first.jsonl"))), "");
   EXPECT_EQ(FirstDifference(expected, WithoutNextAttemptRequests(PlayBack(replay, folder / "second.jsonl"))), "");
 
-  // ... and once in a fresh process.
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  // ... and once in a fresh process: this binary, or the one KX_ROUND_TRIP_PLAYER names (the same
+  // tests of another build, so that a replay recorded by one build is played back by the other).
+  const char* player = std::getenv("KX_ROUND_TRIP_PLAYER");
+  const std::string self =
+      player && *player ? std::string(player) : std::filesystem::read_symlink("/proc/self/exe").string();
   const std::string command = "KX_ROUND_TRIP_DIR='" + folder.string() + "' KX_ROUND_TRIP_REPLAY='" + replay + "' '" +
                               self +
                               "' --gtest_also_run_disabled_tests "

@@ -7,6 +7,10 @@
 #include "play/objects/item.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
+#include "play/stage/effect_obj.h"
+#include "play/stage/picture_obj.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/save_data.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_state.h"
 #include "scene/scene_manager.h"
@@ -27,13 +31,221 @@ cStageScene* CurrentPlay() {
   return scene && SceneMgr.nCurScene == SCENE_PLAY ? scene : nullptr;
 }
 
-template <class F>
-void ForEachObject(cStageScene& scene, F&& f) {
-  for (cPlayer& p : vPlayer) f("player", p, p.m_nHp);
-  for (cChara& c : lstChara)
-    if (!c.m_bRemoved) f("chara", c, c.m_nHp);
-  for (cItem& i : lstItem) f("item", i, 0);
-  for (cShot& s : scene.m_World.m_lstShot) f("shot", s, 0);
+// Where the walk below sends each value: the digest (values in order, list lengths first) or the
+// trace line (JSON with the members' names).
+class cDigestSink {
+ public:
+  explicit cDigestSink(cStateDigest& d) : m_Digest(d) {}
+  void Int(const char*, std::int64_t v) { m_Digest.Feed(v); }
+  void Dbl(const char*, double v) { m_Digest.Feed(v); }
+  void Text(const char*, const char* v) { m_Digest.Feed(std::string_view(v)); }
+  void List(const char*, std::size_t n) { m_Digest.Feed(static_cast<std::uint64_t>(n)); }
+  void EndList() {}
+  void Open(const char*) {}
+  void Item() {}
+  void EndItem() {}
+
+ private:
+  cStateDigest& m_Digest;
+};
+
+class cJsonSink {
+ public:
+  explicit cJsonSink(std::string& line) : m_Line(line) {}
+  void Int(const char* name, std::int64_t v) {
+    Key(name);
+    m_Line += std::to_string(v);
+  }
+  void Dbl(const char* name, double v) {
+    Key(name);
+    AppendJsonDouble(m_Line, v);
+  }
+  void Text(const char* name, const char* v) {
+    Key(name);
+    m_Line += '"';
+    m_Line += v;
+    m_Line += '"';
+  }
+  void List(const char* name, std::size_t) {
+    Key(name);
+    m_Line += '[';
+    m_bFirst = true;
+  }
+  void EndList() {
+    m_Line += ']';
+    m_bFirst = false;
+  }
+  void Open(const char* name) {
+    Key(name);
+    m_Line += '{';
+    m_bFirst = true;
+  }
+  void Item() {
+    if (!m_bFirst) m_Line += ',';
+    m_Line += '{';
+    m_bFirst = true;
+  }
+  void EndItem() {
+    m_Line += '}';
+    m_bFirst = false;
+  }
+  // Values of a list of numbers have no name.
+  void Key(const char* name) {
+    if (!m_bFirst) m_Line += ',';
+    m_bFirst = false;
+    if (name) {
+      m_Line += '"';
+      m_Line += name;
+      m_Line += "\":";
+    }
+  }
+
+ private:
+  std::string& m_Line;
+  bool m_bFirst = false;
+};
+
+template <class S>
+void WalkInts(S& s, const char* name, const std::vector<std::int32_t>& v) {
+  s.List(name, v.size());
+  for (std::int32_t x : v) s.Int(nullptr, x);
+  s.EndList();
+}
+
+template <class S>
+void WalkObject(S& s, const char* kind, const cObject& o) {
+  s.Text("kind", kind);
+  s.Int("m_nKey", o.m_nKey);
+  s.Dbl("m_dX", o.m_dX);
+  s.Dbl("m_dY", o.m_dY);
+  s.Dbl("m_dSpeedX", o.m_dSpeedX);
+  s.Dbl("m_dSpeedY", o.m_dSpeedY);
+}
+
+// A player's or character's life, statuses, variables and flows, after the fields every object has.
+template <class S>
+void WalkChara(S& s, const char* kind, const cCharaBase& c) {
+  WalkObject(s, kind, c);
+  s.Int("m_nHp", c.m_nHp);
+  s.Int("m_nSp", c.m_nSp);
+  s.Int("m_nDir", c.m_nDir);
+  s.Int("m_nInvincible", c.m_nInvincible);
+  s.Int("m_bDead", c.m_bDead);
+  s.Int("m_nDyingTime", c.m_nDyingTime);
+  s.Int("m_bVanish", c.m_bVanish);
+  s.Int("m_bAirborne", c.m_bAirborne);
+  s.Int("m_bJumping", c.m_bJumping);
+  s.Int("m_bRiding", c.m_bRiding);
+  s.Int("m_nEffect", c.m_CharaEffect.m_nEffect);
+  s.Int("m_nEffectCounter", c.m_CharaEffect.m_nCounter);
+  WalkInts(s, "m_vVar", c.m_vVar);
+  s.List("m_vFlowRun", c.m_vFlowRun.size());
+  for (const cFlowRun& f : c.m_vFlowRun) {
+    s.Item();
+    s.Int("m_nIndex", f.m_nIndex);
+    s.Int("m_bRun", f.m_bRun);
+    s.Int("m_bPause", f.m_bPause);
+    s.Int("m_nCur", f.m_nCur);
+    s.Int("m_nStepCount", f.m_nStepCount);
+    s.List("m_vCmdRun", f.m_vCmdRun.size());
+    for (const cFlowCmdRun& r : f.m_vCmdRun) {
+      s.Item();
+      s.Int("m_bDone", r.m_bDone);
+      s.Int("m_nTime", r.m_nTime);
+      s.Int("m_nRest", r.m_nRest);
+      s.Int("m_nCallCount", r.m_nCallCount);
+      s.EndItem();
+    }
+    s.EndList();
+    s.EndItem();
+  }
+  s.EndList();
+}
+
+// Every object: the players, the characters (block characters among them), the items and the shots.
+template <class S>
+void WalkObjects(S& s, cStageScene& scene) {
+  std::size_t n = vPlayer.size() + lstItem.size() + scene.m_World.m_lstShot.size();
+  for (const cChara& c : lstChara) n += c.m_bRemoved ? 0 : 1;
+  s.List("objects", n);
+  for (const cPlayer& p : vPlayer) {
+    s.Item();
+    WalkChara(s, "player", p);
+    s.EndItem();
+  }
+  for (const cChara& c : lstChara) {
+    if (c.m_bRemoved) continue;
+    s.Item();
+    WalkChara(s, "chara", c);
+    s.EndItem();
+  }
+  for (const cItem& i : lstItem) {
+    s.Item();
+    WalkObject(s, "item", i);
+    s.EndItem();
+  }
+  for (const cShot& shot : scene.m_World.m_lstShot) {
+    s.Item();
+    WalkObject(s, "shot", shot);
+    s.EndItem();
+  }
+  s.EndList();
+}
+
+// The stage's own state: counters and timers, the scroll, variables, score and lives, the running
+// screen effects and colour, the message request and windows, hit effects and pictures.
+template <class S>
+void WalkStage(S& s, cStageScene& scene) {
+  const cStageWorld& w = scene.m_World;
+  s.Int("m_nFrameCount", w.m_nFrameCount);
+  s.Int("m_nState", scene.m_nState);
+  s.Int("m_nSubStepTotal", w.m_nSubStepTotal);
+  s.Int("m_nTimer", w.m_nTimer);
+  s.Int("m_bTimerStopped", w.m_bTimerStopped);
+  s.Int("m_nPlayFrames", w.m_nPlayFrames);
+  s.Int("m_nPlayTime", w.m_nPlayTime);
+  s.Int("m_nEndRequest", w.m_nEndRequest);
+  s.Int("m_nBlockItemCooldown", w.m_nBlockItemCooldown);
+  s.Int("m_nNextCharaKey", w.m_nNextCharaKey);
+  s.Int("m_nNextItemKey", w.m_nNextItemKey);
+  s.Int("m_nNextShotKey", w.m_nNextShotKey);
+  s.Dbl("m_dScrollX", w.m_ScrollX.m_dPos);
+  s.Dbl("m_dScrollY", w.m_ScrollY.m_dPos);
+  WalkInts(s, "m_vStageVar", w.m_vStageVar);
+  WalkInts(s, "m_vCommonVar", recSave.m_vCommonVar);
+  s.Int("m_nScore", recSave.m_nScore);
+  s.Int("m_nLives", recSave.m_nLives);
+  s.Int("m_nScrEffect", w.m_ScrEffect.m_nEffect);
+  s.Int("m_nScrEffectCounter", w.m_ScrEffect.m_nCounter);
+  s.Dbl("m_dScrEffectValue", w.m_ScrEffect.m_dValue);
+  s.Int("m_bScreenColor", scene.m_ScreenColor.m_bActive);
+  s.Int("m_nScreenColorCounter", scene.m_ScreenColor.m_nCounter);
+  s.Int("m_nScreenColorAlpha", scene.m_ScreenColor.m_nAlpha);
+  s.Int("m_nMsgKind", scene.m_MsgRequest.m_nKind);
+  s.Int("m_nMsgCountdown", scene.m_MsgRequest.m_nCountdown);
+  s.Int("m_nMsgFrames", scene.m_MsgRequest.m_nFrames);
+  s.Int("m_nMsgChosen", scene.m_MsgRequest.m_nChosen);
+  s.Int("m_bHolding", scene.m_bHolding);
+  s.Int("m_nMsgWindows", static_cast<std::int64_t>(scene.m_lstMsgWnd.size() + w.m_lstMsgWnd.size()));
+  s.List("m_lstHitEffect", w.m_lstHitEffect.size());
+  for (const cEffectObj& e : w.m_lstHitEffect) {
+    s.Item();
+    s.Int("m_nEffect", e.m_nEffect);
+    s.Dbl("m_dX", e.m_dX);
+    s.Dbl("m_dY", e.m_dY);
+    s.EndItem();
+  }
+  s.EndList();
+  s.List("m_lstPicture", w.m_lstPicture.size());
+  for (const cPictureObj& p : w.m_lstPicture) {
+    s.Item();
+    s.Int("m_nPicture", p.m_nPicture);
+    s.Int("m_nPlaceX", p.m_nPlaceX);
+    s.Int("m_nPlaceY", p.m_nPlaceY);
+    s.Int("m_nRemain", p.m_nRemain);
+    s.EndItem();
+  }
+  s.EndList();
 }
 
 }  // namespace
@@ -60,47 +272,21 @@ std::vector<std::string>& TracedSounds() { return gSounds; }
 void FeedStagePlayDigest(cStateDigest& d) {
   cStageScene* scene = CurrentPlay();
   if (!scene) return;
-  const cStageWorld& w = scene->m_World;
-  d.Feed(static_cast<std::int32_t>(w.m_nFrameCount));
-  d.Feed(static_cast<std::int32_t>(scene->m_nState));
-  d.Feed(static_cast<std::int32_t>(w.m_nTimer));
-  ForEachObject(*scene, [&](const char*, cObject& o, std::int32_t hp) {
-    d.Feed(static_cast<std::int32_t>(o.m_nKey));
-    d.Feed(o.m_dX);
-    d.Feed(o.m_dY);
-    d.Feed(o.m_dSpeedX);
-    d.Feed(o.m_dSpeedY);
-    d.Feed(hp);
-  });
-  std::int32_t charas = 0;
-  for (const cChara& c : lstChara) charas += c.m_bRemoved ? 0 : 1;
-  d.Feed(charas);
-  d.Feed(static_cast<std::int32_t>(lstItem.size()));
-  d.Feed(static_cast<std::int32_t>(w.m_lstShot.size()));
+  cDigestSink sink(d);
+  WalkStage(sink, *scene);
+  WalkObjects(sink, *scene);
   for (const std::string& s : gSounds) d.Feed(std::string_view(s));
 }
 
 void AppendStagePlayKeys(std::string& line) {
   cStageScene* scene = CurrentPlay();
   if (scene) {
-    line += ",\"objects\":[";
-    bool first = true;
-    ForEachObject(*scene, [&](const char* kind, cObject& o, std::int32_t hp) {
-      if (!first) line += ',';
-      first = false;
-      line += "{\"kind\":\"";
-      line += kind;
-      line += "\",\"m_nKey\":" + std::to_string(o.m_nKey) + ",\"m_dX\":";
-      AppendJsonDouble(line, o.m_dX);
-      line += ",\"m_dY\":";
-      AppendJsonDouble(line, o.m_dY);
-      line += ",\"m_dSpeedX\":";
-      AppendJsonDouble(line, o.m_dSpeedX);
-      line += ",\"m_dSpeedY\":";
-      AppendJsonDouble(line, o.m_dSpeedY);
-      line += ",\"m_nHp\":" + std::to_string(hp) + "}";
-    });
-    line += "],\"sounds\":[";
+    cJsonSink sink(line);
+    sink.Open("play");
+    WalkStage(sink, *scene);
+    sink.EndItem();
+    WalkObjects(sink, *scene);
+    line += ",\"sounds\":[";
     for (std::size_t i = 0; i < gSounds.size(); ++i) line += (i ? ",\"" : "\"") + gSounds[i] + "\"";
     line += "]";
   }

@@ -1,6 +1,10 @@
-// What stage play adds to the per-frame trace and digest: the play scene's frame and state, the
-// player and every character (key, position, speeds, HP), the object counts, and the sounds and
-// music asked for since the last traced frame. The trace line gains "objects" and "sounds".
+// What stage play adds to the per-frame trace and digest: the stage's counters, timers, scroll,
+// stage and common variables, score and lives, running screen effect and colour, message request
+// and windows, hit effects and pictures ("play"); every player, character (block characters among
+// them), item and shot with its position and speeds as raw doubles, and for players and characters
+// HP, SP, statuses, variables and every flow with its command positions and counters ("objects");
+// and the sounds and music asked for since the last traced frame ("sounds"). The digest takes the
+// same values in the same order, so a field that differs is named by the line.
 #pragma once
 
 #include <cstdint>

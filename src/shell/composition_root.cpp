@@ -26,10 +26,10 @@
 #include "play/world/play_services.h"
 #include "play/world/play_state.h"
 #include "scene/scene_manager.h"
+#include "scene/scene_state.h"
 #include "shell/fps_display.h"
 #include "shell/global_data.h"
 #include "shell/input_script.h"
-#include "shell/placeholders.h"
 #include "shell/report_providers.h"
 #include "shell/scene_factory.h"
 #include "shell/window_front_services.h"
@@ -39,7 +39,8 @@
 void InstallStartServices(bool headless) {
   SetSystemReportProviders(ReportProviders());
   GFXCALLBACKS gfx;
-  gfx.pfnLoadingPresent = PlaceholderPresentBackBuffer;
+  // The loading picture is shown through the frame's own present.
+  gfx.pfnLoadingPresent = [] { SceneMgr.Present(); };
   // The Direct3D-style present waits on the frame schedule, one sleep a frame.
   gfx.pfnWaitFrameDue = [](int fps) { WaitFrameDue(static_cast<unsigned>(fps < 0 ? 0 : fps)); };
   DDSetCallbacks(gfx);

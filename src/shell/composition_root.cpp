@@ -82,10 +82,12 @@ void InstallFrameServices(int (*frame)(), bool inputScript, void (*nestedFrame)(
   SceneServices.pfnDrawFps = DrawFps;
   SceneServices.pfnSetStageFps = SetStageSceneFps;
   SceneServices.pfnNestedFrame = nestedFrame;
-  if (inputScript) SceneServices.pfnAfterPoll = ApplyInputScript;
+  // A driver of the input installed before the start (a test's) stays, and counts as a script.
+  const bool scripted = inputScript || SceneServices.pfnAfterPoll;
+  if (!SceneServices.pfnAfterPoll && inputScript) SceneServices.pfnAfterPoll = ApplyInputScript;
   static cWindowPlayServices windowServices;
   // A scripted run plays the same on every run, its random seed included.
-  if (inputScript) windowServices.FixSeedClock();
+  if (scripted) windowServices.FixSeedClock();
   static cTracedPlayServices playServices(windowServices);
   SetPlayServices(&playServices);
   SetFrameTracePlay(StagePlayTrace());

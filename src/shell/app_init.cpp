@@ -219,18 +219,10 @@ bool StartGraphics() {
     if (def.nCacheMode == 2) def.nCacheMode = SystemIni.nDirect3D ? SystemIni.nD3DFontCache : SystemIni.nDDFontCache;
   }
   if (!DDCreateFonts(SystemFont, FontDefTable, 3)) return false;
-  for (cFont& font : SystemFont) {
-    font.m_bShadow = recSystem.m_nTextDecoration == 1;
-    font.m_bOutline = recSystem.m_nTextDecoration == 2;
-    font.m_bSymbols = 0;
-  }
-  // Only the message font draws symbols, and only when the game asks for them; its digits may be
-  // centred in their cells.
-  cFont& message = SystemFont[1];
-  message.m_bSymbols = recSystem.m_nTextOption && message.m_lpSymbolSD ? 1 : 0;
-  message.m_bCentre = recSystem.m_nDigitSheetMode;
-  // The stage's message windows measure and draw their text with it.
-  lpMessageFont = &message;
+  DDSetSystemFontOptions(SystemFont, recSystem.m_nTextOption, recSystem.m_nTextDecoration,
+                         recSystem.m_nDigitSheetMode);
+  // The stage's message windows measure and draw their text with the second font.
+  lpMessageFont = &SystemFont[1];
   if (!DDCreateDigitSheets(FontDigitSheet, FontDigitSheetDef, 3, SystemFont, FontDefTable)) return false;
   EndStep("fonts");
   return true;

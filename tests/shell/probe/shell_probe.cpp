@@ -2,7 +2,8 @@
 // switches set what a test needs before the entry runs.
 //
 //   shell_probe [--answers yes,no,...] [--name TEXT] [--file PATH] [--file-cancel] [--boxes FILE]
-//               [--interfaces FILE] [--scene N] [--fail-frame] [--manual-clock] [--route FILE]
+//               [--interfaces FILE] [--progress FILE] [--scene N] [--fail-frame] [--manual-clock]
+//               [--route FILE]
 //               -- <program options>
 //
 // --answers queues the answers of the next boxes, in order.
@@ -17,6 +18,9 @@
 //
 // --interfaces writes, once the program has run, one line per entry of the composition root's
 // interfaces: its name, a blank and 1 when it is installed, else 0.
+//
+// --progress writes, once the program has run, the live progress record's stage name and stage-select
+// flag, one "name value" line each.
 //
 // --route FILE drives the input by what the program shows instead of by frame counts. Its lines:
 //   @ SCENE STATE    wait until the current scene slot is SCENE in state STATE (* for any state);
@@ -36,6 +40,8 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/save_data.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/png_io.h"
@@ -174,7 +180,7 @@ void RouteAfterPoll(V<cInputState>& states) {
 int main(int argc, char** argv) {
   cScriptedDialogHost host;
   static plat::ManualClock manualClock;
-  std::string boxes, interfaces;
+  std::string boxes, interfaces, progress;
   int i = 1;
   for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     const std::string arg = argv[i];
@@ -196,6 +202,8 @@ int main(int argc, char** argv) {
       boxes = argv[++i];
     } else if (arg == "--interfaces" && i + 1 < argc) {
       interfaces = argv[++i];
+    } else if (arg == "--progress" && i + 1 < argc) {
+      progress = argv[++i];
     } else if (arg == "--scene" && i + 1 < argc) {
       SceneMgr.nCurScene = std::atoi(argv[++i]);
     } else if (arg == "--fail-frame") {
@@ -222,6 +230,12 @@ int main(int argc, char** argv) {
   if (!interfaces.empty()) {
     if (FILE* f = std::fopen(interfaces.c_str(), "wb")) {
       for (const INTERFACEENTRY& e : InterfaceEntries()) std::fprintf(f, "%s %d\n", e.lpszName, e.bInstalled ? 1 : 0);
+      std::fclose(f);
+    }
+  }
+  if (!progress.empty()) {
+    if (FILE* f = std::fopen(progress.c_str(), "wb")) {
+      std::fprintf(f, "m_strStage %s\nm_bSpecialEntry %d\n", recSave.m_strStage.c_str(), recSave.m_bSpecialEntry);
       std::fclose(f);
     }
   }

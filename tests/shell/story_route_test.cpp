@@ -171,4 +171,32 @@ TEST(StoryRouteTest, ARouteThatIsNotFinishedFailsTheProbe) {
   EXPECT_NE(kxtest::ReadFile(err).find("the route stopped at its line 3"), std::string::npos);
 }
 
+// The probe answers the name entry: the option screen's ranking name (its sixth row) is edited through
+// the dialog and written to Option.dat on leaving.
+TEST(StoryRouteTest, TheProbeAnswersTheNameEntry) {
+  GameFolder g("probe_name");
+  const auto route = g.root / "route.txt";
+  std::ofstream(route) << "@ 0 1\n"
+                          "1* 8 0\n2* 0 0\n1* 8 0\n2* 0 0\n1* 8 0\n2* 0 0\n1* 8 0\n2* 0 0\n1* 8 0\n2* 0 0\n"
+                          "1* 0 1    # the option screen\n"
+                          "@ 7 1\n"
+                          "20* 0 0\n"
+                          "1* 8 0\n2* 0 0\n1* 8 0\n2* 0 0\n1* 8 0\n2* 0 0\n1* 8 0\n2* 0 0\n1* 8 0\n2* 0 0\n"
+                          "1* 0 1    # the ranking name\n"
+                          "2* 0 0\n"
+                          "1* 8 0\n2* 0 0\n1* 8 0\n2* 0 0\n1* 8 0\n2* 0 0\n1* 8 0\n2* 0 0\n"
+                          "1* 0 1    # back\n"
+                          "@ 0 1\n"
+                          "close\n";
+  const int code = kxtest::Wait(kxtest::Spawn({KX_SHELL_PROBE, "--name", "XYZ", "--route", route.string(), "--",
+                                               "--headless", "--unpaced", "--game", g.game.string(), "--frames",
+                                               "1000"},
+                                              {{"XDG_RUNTIME_DIR", g.runtime.string()},
+                                               {"SDL_VIDEODRIVER", "dummy"},
+                                               {"SDL_AUDIODRIVER", "dummy"}},
+                                              g.root));
+  ASSERT_EQ(code, 0);
+  EXPECT_NE(g.Read("user_data/Option.dat").find("XYZ"), std::string::npos);
+}
+
 }  // namespace

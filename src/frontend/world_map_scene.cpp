@@ -23,6 +23,7 @@
 #include "play/menu_draw.h"
 #include "play/number_text.h"
 #include "play/ranking_draw.h"
+#include "play/stage/stage_files.h"
 #include "play/world/play_math.h"
 #include "play/world/play_services.h"
 #include "play/world/play_state.h"
@@ -46,9 +47,6 @@ constexpr int kMapImage = SF_WORKSCREEN2;  // opaque, the screen's size
 // System texts: the score label and the prompt's two lines.
 constexpr int kScoreText = 2, kEnterText = 10;
 
-// "ステージファイル %s が読み込めません！"
-constexpr const char* kNodeUnreadableText =
-    "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8B %s \x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81I";
 // "∞"
 constexpr const char* kInfinity = "\x81\x87";
 
@@ -354,7 +352,7 @@ void cWorldMapScene::FadeIn() {
   if (SceneMgr.nPrevScene == SCENE_WORLDMAPMENU || IsPassable(*node)) return;
   // Standing on a closed way that is not cleared: its stage is entered at once.
   if (!LoadNodeStage()) {
-    ErrorBoxf(kNodeUnreadableText, node->m_strFile.c_str());
+    ErrorBoxf(kStageUnreadableText, node->m_strFile.c_str());
     Stop();
     return;
   }
@@ -415,7 +413,7 @@ void cWorldMapScene::Prompt() {
   if (m_nStep == 0) {
     Sound(1);
     bNodeLoaded = LoadNodeStage();
-    if (!bNodeLoaded) ErrorBoxf(kNodeUnreadableText, m_lpNode->m_strFile.c_str());
+    if (!bNodeLoaded) ErrorBoxf(kStageUnreadableText, m_lpNode->m_strFile.c_str());
     Marker() = CURSORPOS{};
     Marker().nY = 1;
     m_nStep = 1;

@@ -425,3 +425,13 @@ int DDCreateFonts(cFont* fonts, DDFONTDEF* defs, int count) {
 void DDRestoreFonts() {
   for (cFont* f : FontList) f->Restore();
 }
+
+void DDSetSystemFontOptions(cFont* fonts, int textOption, int decoration, int digitSheetMode) {
+  for (int i = 0; i < 3; ++i) {
+    cFont& font = fonts[i];
+    font.m_bShadow = decoration == 1;
+    font.m_bOutline = decoration == 2;
+    font.m_bSymbols = i == 1 && textOption && font.m_lpSymbolSD ? 1 : 0;
+  }
+  fonts[1].m_bCentre = digitSheetMode;
+}

@@ -93,5 +93,9 @@ class cFont {
 };
 
 int DDCreateFonts(cFont* fonts, DDFONTDEF* defs, int count);
+// The game's options for the three system fonts: only the second (the message font) draws symbols,
+// and only when the game asks for them (textOption) and it has a symbol sheet; all three get the
+// decoration (0 none, 1 shadow, 2 outline); the second centres its digits as digitSheetMode says.
+void DDSetSystemFontOptions(cFont* fonts, int textOption, int decoration, int digitSheetMode);
 // After a device reset or restore: every font remakes what it lost.
 void DDRestoreFonts();

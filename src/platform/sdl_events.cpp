@@ -122,6 +122,11 @@ struct SdlEventSource::Impl {
     if (generic == VK_MENU) SetKeyDown(VK_MENU, IsKeyDown(VK_LMENU) || IsKeyDown(VK_RMENU));
     // Held keys repeat in SDL; a held Esc must not queue one close request per repeat.
     if (k.repeat) return;
+    // Alt+Space opens the window's system menu, as the window system does with it.
+    if (down && vk == VK_SPACE && IsKeyDown(VK_MENU)) {
+      Send(WM_SYSCOMMAND, SC_KEYMENU, ' ');
+      return;
+    }
     Send(down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(generic ? generic : vk));
   }
 

@@ -80,6 +80,7 @@ struct SdlWindow::Impl {
   SDL_Texture* texture = nullptr;
   int texW = 0, texH = 0;
   int clientW = 640, clientH = 480;
+  std::atomic<bool> stretch{false};  // set on the window thread before the first frame
 };
 
 SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -153,6 +154,11 @@ void SdlWindow::SetFullscreen(bool on) {
   SDL_SetWindowFullscreen(m_impl->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+void SdlWindow::SetSizingFrame(bool on) {
+  SDL_SetWindowResizable(m_impl->window, on ? SDL_TRUE : SDL_FALSE);
+  m_impl->stretch = on;
+}
+
 void SdlWindow::RecreateTexture() {
   if (m_impl->texture) SDL_DestroyTexture(m_impl->texture);
   m_impl->texture = nullptr;
@@ -172,10 +178,14 @@ void SdlWindow::ShowFrame(const std::uint32_t* pixels, int width, int height) {
   SDL_UpdateTexture(d.texture, nullptr, pixels, width * 4);
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(d.renderer, &outW, &outH);
-  // Whole multiples of the frame, centred; a window smaller than one frame shows it shrunk to fit.
+  // Whole multiples of the frame, centred; a window smaller than one frame shows it shrunk to fit. A
+  // window with a sizing frame is covered whole, whatever its shape.
   SDL_Rect dst{0, 0, width, height};
   const int scale = std::min(outW / width, outH / height);
-  if (scale >= 1) {
+  if (d.stretch) {
+    dst.w = outW;
+    dst.h = outH;
+  } else if (scale >= 1) {
     dst.w = width * scale;
     dst.h = height * scale;
   } else if (outW * height < outH * width) {

@@ -47,6 +47,7 @@ class SdlWindow : public WindowOps, public FrameSink {
   void CenterOnDesktop() override;
   void SetTitle(const std::string& utf8) override;
   void SetFullscreen(bool on) override;
+  void SetSizingFrame(bool on) override;
 
   void ShowFrame(const std::uint32_t* pixels, int width, int height) override;
   void WakeWindowThread() override;

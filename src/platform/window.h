@@ -16,6 +16,7 @@ inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
 inline constexpr UINT WM_PALETTECHANGED = 0x0311;
 inline constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
 
+inline constexpr WPARAM SC_KEYMENU = 0xF100;  // the system menu from the keyboard; lParam ' ' for Alt+Space
 inline constexpr WPARAM SC_SCREENSAVE = 0xF140;
 inline constexpr WPARAM SC_MONITORPOWER = 0xF170;
 
@@ -35,6 +36,8 @@ class WindowOps {
   virtual void CenterOnDesktop() = 0;
   virtual void SetTitle(const std::string& utf8) = 0;
   virtual void SetFullscreen(bool on) = 0;
+  // A frame the user can drag to any size; the picture is then stretched over the whole client area.
+  virtual void SetSizingFrame(bool on) = 0;
 };
 
 }  // namespace plat

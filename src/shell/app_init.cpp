@@ -48,7 +48,6 @@
 #include "shell/global_data.h"
 #include "shell/main_window.h"
 #include "play/stage/stage_files.h"
-#include "shell/placeholders.h"
 #include "shell/shell_state.h"
 #include "shell/window_data.h"
 #include "ui/dialog_startup.h"
@@ -93,35 +92,6 @@ void EndStep(const char* name) {
   const std::uint32_t now = plat::TickMs();
   gStepTimes.push_back({name, now - gStepStart});
   gStepStart = now;
-}
-
-void PlaceWindow(int windowMode) {
-  if (!MainWnd.m_lpWindow) return;
-  plat::WindowOps& w = *MainWnd.m_lpWindow;
-  if (windowMode == 0) {
-    // Full screen: the desktop-sized window shows the 640 x 480 picture scaled and centred.
-    w.SetFullscreen(true);
-    w.Show(false);
-    return;
-  }
-  const plat::Rect work = w.WorkArea();
-  cWindowData data;
-  bool maximized = false;
-  if (data.Load(DataPath[DP_WINDOW].c_str(), work.x + work.w, work.y + work.h)) {
-    w.MoveTo(data.m_nX, data.m_nY);
-    if (windowMode == 1) {
-      if (data.m_nWidth > 0 && data.m_nHeight > 0 && data.m_nWidth % 640 == 0 && data.m_nHeight % 480 == 0)
-        w.SetClientSize(data.m_nWidth, data.m_nHeight);
-      else
-        MainWnd.ApplyMaxScale();
-    } else if (windowMode == 2) {
-      w.SetClientSize(data.m_nWidth, data.m_nHeight);
-    }
-    maximized = data.m_bMaximized != 0;
-  } else {
-    MainWnd.ApplyMaxScale();
-  }
-  w.Show(maximized);
 }
 
 void ApplyReplayOn() {
@@ -174,6 +144,7 @@ bool StartGraphics() {
     return false;
   }
   hWndMain = MainWnd.m_hWnd;
+  if (mode.bSizingFrame && MainWnd.m_lpWindow) MainWnd.m_lpWindow->SetSizingFrame(true);
   if (MainWnd.m_lpWindow) {
     std::string title;
     if (plat::Cp932ToUtf8(recSystem.m_strTitle, title)) MainWnd.m_lpWindow->SetTitle(title);
@@ -205,7 +176,7 @@ bool StartGraphics() {
   if (SystemIni.nDirect3D) LinkMirrorSurfaces();
   EndStep("DDInit");
 
-  PlaceWindow(SystemIni.nWindowMode);
+  MainWnd.PlaceWindow(SystemIni.nWindowMode, DataPath[DP_WINDOW]);
   ReportDisplayInfo(1);
 
   const char* paletteFile = SurfaceDefTable[SF_PALETTE].szFileName;
@@ -248,18 +219,10 @@ bool StartGraphics() {
     if (def.nCacheMode == 2) def.nCacheMode = SystemIni.nDirect3D ? SystemIni.nD3DFontCache : SystemIni.nDDFontCache;
   }
   if (!DDCreateFonts(SystemFont, FontDefTable, 3)) return false;
-  for (cFont& font : SystemFont) {
-    font.m_bShadow = recSystem.m_nTextDecoration == 1;
-    font.m_bOutline = recSystem.m_nTextDecoration == 2;
-    font.m_bSymbols = 0;
-  }
-  // Only the message font draws symbols, and only when the game asks for them; its digits may be
-  // centred in their cells.
-  cFont& message = SystemFont[1];
-  message.m_bSymbols = recSystem.m_nTextOption && message.m_lpSymbolSD ? 1 : 0;
-  message.m_bCentre = recSystem.m_nDigitSheetMode;
-  // The stage's message windows measure and draw their text with it.
-  lpMessageFont = &message;
+  DDSetSystemFontOptions(SystemFont, recSystem.m_nTextOption, recSystem.m_nTextDecoration,
+                         recSystem.m_nDigitSheetMode);
+  // The stage's message windows measure and draw their text with the second font.
+  lpMessageFont = &SystemFont[1];
   if (!DDCreateDigitSheets(FontDigitSheet, FontDigitSheetDef, 3, SystemFont, FontDefTable)) return false;
   EndStep("fonts");
   return true;

@@ -26,10 +26,10 @@
 #include "play/world/play_services.h"
 #include "play/world/play_state.h"
 #include "scene/scene_manager.h"
+#include "scene/scene_state.h"
 #include "shell/fps_display.h"
 #include "shell/global_data.h"
 #include "shell/input_script.h"
-#include "shell/placeholders.h"
 #include "shell/report_providers.h"
 #include "shell/scene_factory.h"
 #include "shell/window_front_services.h"
@@ -46,7 +46,8 @@ void InstallStartServices(bool headless) {
   WindowFrontServices().m_bHeadless = headless;
   SetSystemReportProviders(ReportProviders());
   GFXCALLBACKS gfx;
-  gfx.pfnLoadingPresent = PlaceholderPresentBackBuffer;
+  // The loading picture is shown through the frame's own present.
+  gfx.pfnLoadingPresent = [] { SceneMgr.Present(); };
   // The Direct3D-style present waits on the frame schedule, one sleep a frame.
   gfx.pfnWaitFrameDue = [](int fps) { WaitFrameDue(static_cast<unsigned>(fps < 0 ? 0 : fps)); };
   DDSetCallbacks(gfx);
@@ -88,10 +89,12 @@ void InstallFrameServices(int (*frame)(), bool inputScript, void (*nestedFrame)(
   SceneServices.pfnDrawFps = DrawFps;
   SceneServices.pfnSetStageFps = SetStageSceneFps;
   SceneServices.pfnNestedFrame = nestedFrame;
-  if (inputScript) SceneServices.pfnAfterPoll = ApplyInputScript;
+  // A driver of the input installed before the start (a test's) stays, and counts as a script.
+  const bool scripted = inputScript || SceneServices.pfnAfterPoll;
+  if (!SceneServices.pfnAfterPoll && inputScript) SceneServices.pfnAfterPoll = ApplyInputScript;
   static cWindowPlayServices windowServices;
   // A scripted run plays the same on every run, its random seed included.
-  if (inputScript) windowServices.FixSeedClock();
+  if (scripted) windowServices.FixSeedClock();
   static cTracedPlayServices playServices(windowServices);
   SetPlayServices(&playServices);
   SetFrameTracePlay(StagePlayTrace());

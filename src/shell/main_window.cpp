@@ -10,6 +10,8 @@
 #include "app/thread.h"
 #include "gamedata/gamedata_state.h"
 #include "gfx/dd_device.h"
+#include "gfx/dd_present.h"
+#include "gfx/gfx_state.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
@@ -24,7 +26,6 @@
 #include "shell/app_init.h"
 #include "play/stage/stage_files.h"
 #include "play/stage/stage_scene.h"
-#include "shell/placeholders.h"
 #include "shell/shell_state.h"
 #include "shell/window_actions.h"
 #include "shell/window_data.h"
@@ -107,7 +108,33 @@ void cMainWindow::NotifyEditor(int n) {
   if (!m_strEditorSocket.empty()) plat::NotifyEditorSocket(0, n, m_strEditorSocket);
 }
 
-void cMainWindow::OnSysCommand(WPARAM command) {
+void cMainWindow::AddScaleItems() {
+  m_bScaleItemsAdded = true;
+  // Each inserted at the top: scale 1 comes first, the separator last.
+  m_vSystemMenu.insert(m_vSystemMenu.begin(), SYSMENUITEM{0, {}});
+  for (int s = GetMaxScale(); s >= 1; --s) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%d00%% (%d*%d)", s, kScreenW * s, kScreenH * s);
+    m_vSystemMenu.insert(m_vSystemMenu.begin(), SYSMENUITEM{s, text});
+  }
+}
+
+void cMainWindow::OpenSystemMenu() {
+  if (m_vSystemMenu.empty()) return;
+  int chosen = 0;
+  // The game holds still while the menu covers it, as around every dialog.
+  DialogBracket([&] {
+    cSystemMenu menu(m_vSystemMenu);
+    chosen = menu.DoModal(0);
+  });
+  if (chosen > 0) WndProc(m_hWnd, WM_SYSCOMMAND, static_cast<WPARAM>(chosen), 0);
+}
+
+void cMainWindow::OnSysCommand(WPARAM command, LPARAM lParam) {
+  if ((command & 0xFFF0) == SC_KEYMENU) {
+    if (lParam == ' ') OpenSystemMenu();
+    return;
+  }
   const unsigned item = static_cast<unsigned>(command & 0xFFFF);
   if (item < 1 || item > 20) return;
   if (m_lpWindow && m_lpWindow->IsMaximized()) m_lpWindow->Restore();
@@ -122,7 +149,39 @@ void cMainWindow::OnRightButton() {
   SetScale(scale);
 }
 
-void cMainWindow::SaveWindowData() {
+void cMainWindow::PlaceWindow(int windowMode, const std::string& path) {
+  if (!m_lpWindow) return;
+  plat::WindowOps& w = *m_lpWindow;
+  if (windowMode == 0) {
+    // Full screen: the desktop-sized window shows the 640 x 480 picture scaled and centred.
+    w.SetFullscreen(true);
+    w.Show(false);
+    return;
+  }
+  const plat::Rect work = w.WorkArea();
+  cWindowData data;
+  bool maximized = false;
+  if (data.Load(path.c_str(), work.x + work.w, work.y + work.h)) {
+    w.MoveTo(data.m_nX, data.m_nY);
+    // A size the file cannot mean (none, or not whole scales in mode 1) gives the largest scale.
+    const bool sized = data.m_nWidth > 0 && data.m_nHeight > 0;
+    if (windowMode == 1) {
+      if (sized && data.m_nWidth % kScreenW == 0 && data.m_nHeight % kScreenH == 0)
+        w.SetClientSize(data.m_nWidth, data.m_nHeight);
+      else
+        ApplyMaxScale();
+    } else if (windowMode == 2) {
+      if (sized) w.SetClientSize(data.m_nWidth, data.m_nHeight);
+      else ApplyMaxScale();
+    }
+    maximized = data.m_bMaximized != 0;
+  } else {
+    ApplyMaxScale();
+  }
+  w.Show(maximized);
+}
+
+void cMainWindow::SaveWindowData(const std::string& path) {
   if (!m_lpWindow) return;
   cWindowData data;
   const plat::Rect r = m_lpWindow->ClientRect();
@@ -131,11 +190,12 @@ void cMainWindow::SaveWindowData() {
   data.m_nWidth = r.w;
   data.m_nHeight = r.h;
   data.m_bMaximized = m_lpWindow->IsMaximized() ? 1 : 0;
-  data.SaveToFile(DataPath[DP_WINDOW]);
+  data.SaveToFile(path);
 }
 
 void cMainWindow::OnClose() {
-  if (!bDirectStart.load() && !bTestPlay && bWindowed && SceneMgr.nCurScene != SCENE_TITLE && !bQuit.load()) {
+  if (!bDirectStart.load() && !bTestPlay && bWindowed && SceneMgr.nCurScene != SCENE_TITLE && !bQuit.load() &&
+      !bFrameLimitReached.load()) {
     SuspendAllThreads();
     const bool yes = ConfirmQuit(m_hWnd, SettingEnglish());
     ResumeAllThreads();
@@ -143,7 +203,7 @@ void cMainWindow::OnClose() {
   }
   if (SettingWindowMode() != 0 && bGameStarted.load() && !bQuit.load() && m_lpWindow &&
       !m_lpWindow->IsMinimized())
-    SaveWindowData();
+    SaveWindowData(DataPath[DP_WINDOW]);
   if (thPause.HasHandle()) {
     DebugLog("WM_CLOSE thPause.m_hThread");
     RequestStageClose();
@@ -257,6 +317,7 @@ void cMainWindow::PollDialogRequests() {
 }
 
 LRESULT cMainWindow::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!m_bScaleItemsAdded && lpDTCon && bWindowed) AddScaleItems();
   switch (msg) {
     case WM_CREATE: return 0;
     case WM_DESTROY: OnDestroy(); return 0;
@@ -267,14 +328,16 @@ LRESULT cMainWindow::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CLOSE: OnClose(); return 0;
     case WM_ACTIVATEAPP:
-      // A full-screen device restores itself when the application comes back.
-      if (!bAppActive.load() && wParam && !bWindowed) PlaceholderRestoreDevice();
+      // A full-screen Direct3D-style device that was lost while the application was away is restored when
+      // it comes back. Only a lost one: the restore drops every texture while the game thread may draw.
+      if (!bAppActive.load() && wParam && bDirect3D && !bWindowed && DDTestCooperativeLevel() != DDDEV_OK)
+        WndProc(wnd, WM_RESTOREDEVICE, 0, 0);
       bAppActive = wParam ? 1 : 0;
       return 0;
     case WM_KEYDOWN:
       if (wParam == 27) plat::PostMessage(wnd, WM_CLOSE, 0, 0);
       return 0;
-    case WM_SYSCOMMAND: OnSysCommand(wParam); return 0;
+    case WM_SYSCOMMAND: OnSysCommand(wParam, lParam); return 0;
     case WM_RBUTTONDOWN: OnRightButton(); return 0;
     case WM_NAMEDIALOG: OnNameDialog(); return 0;
     case WM_LOADSTAGEDIALOG: OnLoadStageDialog(); return 0;
@@ -284,7 +347,7 @@ LRESULT cMainWindow::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PLAYBGM: OnPlayBgm(wParam, lParam); return 0;
     case WM_REPLAYSAVEDIALOG: OnReplaySaveDialog(wParam); return 0;
     case WM_MUSICSWITCH: SwitchMusic(wParam != 0); return 0;
-    case WM_RESTOREDEVICE: PlaceholderRestoreDevice(); return 0;
+    case WM_RESTOREDEVICE: DDRestoreSurface(); return 0;
     case WM_MESSAGEBOXREQUEST: return OnMessageBoxRequest(wParam, lParam);
     default: return 0;
   }

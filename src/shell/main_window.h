@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "ui/dialog_system_menu.h"
 
 class cMainWindow {
  public:
@@ -19,6 +21,15 @@ class cMainWindow {
   void SetScale(int scale);
   void ApplyMaxScale();
 
+  // Full screen, or the window where the window file (path) left it: its position, and its size as the
+  // window mode allows (1: whole scales, 2: any size); then shown. Without the file, the largest scale.
+  void PlaceWindow(int windowMode, const std::string& path);
+  // The window's place and client size into the window file.
+  void SaveWindowData(const std::string& path);
+
+  // The system menu's items: the scale items once a Direct3D-style window exists, else none.
+  const std::vector<SYSMENUITEM>& SystemMenuItems() const { return m_vSystemMenu; }
+
   void NotifyEditorStart();
   void NotifyEditor(int n);
 
@@ -27,10 +38,14 @@ class cMainWindow {
   std::string m_strEditorSocket;           // where test-play notifications go
 
  private:
+  std::vector<SYSMENUITEM> m_vSystemMenu;
+  bool m_bScaleItemsAdded = false;
+
+  void AddScaleItems();
+  void OpenSystemMenu();
   void OnClose();
   void OnDestroy();
-  void SaveWindowData();
-  void OnSysCommand(WPARAM command);
+  void OnSysCommand(WPARAM command, LPARAM lParam);
   void OnRightButton();
   void OnPlaySe(WPARAM index);
   void OnPlayBgm(WPARAM slot, LPARAM number);

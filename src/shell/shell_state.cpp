@@ -9,6 +9,7 @@ int bTimerPacing = 0;
 
 std::string strCmdLineStage;
 std::atomic<std::uint8_t> bGameStarted{0};
+std::atomic<std::uint8_t> bFrameLimitReached{0};
 
 void ResetShellState() {
   MainWnd = cMainWindow();
@@ -17,5 +18,6 @@ void ResetShellState() {
   bTimerPacing = 0;
   strCmdLineStage.clear();
   bGameStarted = 0;
+  bFrameLimitReached = 0;
   ClearUnmetRequests();
 }

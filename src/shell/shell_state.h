@@ -23,4 +23,8 @@ extern std::string strCmdLineStage;
 // Set just before the game thread starts: repaints, Window.dat and the list saves depend on it.
 extern std::atomic<std::uint8_t> bGameStarted;
 
+// The run's last scripted frame has passed: the close that follows ends the run as asked, with no
+// question to the user (nobody may be there to answer it).
+extern std::atomic<std::uint8_t> bFrameLimitReached;
+
 void ResetShellState();

@@ -39,6 +39,11 @@ namespace {
 long gFrameLimit = -1;
 long gFramesRun = 0;
 
+void CloseAtFrameLimit() {
+  bFrameLimitReached = 1;
+  plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
+}
+
 // One frame of the game thread; a scripted run stops running frames after its last one and closes.
 int ShellFrame() {
   if (gFrameLimit >= 0 && gFramesRun >= gFrameLimit) {
@@ -47,14 +52,14 @@ int ShellFrame() {
   }
   const int result = SceneMgr.Frame();
   TraceFrame(++gFramesRun);
-  if (gFramesRun == gFrameLimit) plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
+  if (gFramesRun == gFrameLimit) CloseAtFrameLimit();
   return result;
 }
 
 // A frame of a hold loop counts as one of the run's frames.
 void ShellNestedFrame() {
   TraceFrame(++gFramesRun);
-  if (gFramesRun == gFrameLimit) plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
+  if (gFramesRun == gFrameLimit) CloseAtFrameLimit();
 }
 
 // The restart question and, on Yes, the end of the other instance. False when this start must stop.
@@ -205,7 +210,10 @@ int WinMain(const STARTOPTIONS& options) {
     while (!plat::PostThreadMessage(thGame.m_dwThreadId, WM_APP, 0, 0) && !plat::IsThreadStopped(thGame.m_dwThreadId))
       plat::Sleep(1);
   }
-  if (gFrameLimit == 0) plat::PostMessage(MainWnd.m_hWnd, WM_CLOSE, 0, 0);
+  if (gFrameLimit == 0) {
+    bFrameLimitReached = 1;
+    plat::PostMessage(MainWnd.m_hWnd, WM_CLOSE, 0, 0);
+  }
 
   bool terminating = false;
   for (;;) {

@@ -149,4 +149,32 @@ TEST_F(GlyphCacheTest, DirectDrawCacheSizesFollowTheScreen) {
   big.Release();
 }
 
+// The game's text option reaches the message font alone: with it on "aaa" is drawn from the symbol
+// sheet, with it off as letters; the other two fonts never draw symbols. Decorations go to all three.
+TEST(SystemFontOptionsTest, OnlyTheMessageFontDrawsSymbolsAndOnlyWhenTheGameAsks) {
+  KX_REQUIRE_PINNED_FONTS();
+  cTestWorld world;
+  TempGameDir dir;
+  ASSERT_TRUE(StartGraphics(kGfxConfigs[2]));
+  DDFONTDEF defs[3];
+  for (int i = 0; i < 3; ++i) defs[i] = FontDefTable[i];
+  cFont fonts[3];
+  ASSERT_EQ(DDCreateFonts(fonts, defs, 3), 1);
+  ASSERT_NE(fonts[1].m_lpSymbolSD, nullptr);
+  DDClearSurface(&BackBuffer, 16);
+  for (int option : {1, 0}) {
+    DDSetSystemFontOptions(fonts, option, 2, 1);
+    EXPECT_EQ(fonts[0].m_bSymbols, 0);
+    EXPECT_EQ(fonts[1].m_bSymbols, option);
+    EXPECT_EQ(fonts[2].m_bSymbols, 0);
+    for (const cFont& f : fonts) EXPECT_TRUE(f.m_bOutline && !f.m_bShadow);
+    EXPECT_EQ(fonts[1].m_bCentre, 1);
+    fonts[1].Draw(&BackBuffer, 8, option ? 8 : 40, "aaa");
+  }
+  const std::string why = CheckGolden("font1_text_option", CaptureFrame(), 640, 480);
+  EXPECT_TRUE(why.empty()) << why;
+  for (cFont& f : fonts) f.Release();
+  StopGraphics();
+}
+
 }  // namespace

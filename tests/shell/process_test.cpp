@@ -88,13 +88,13 @@ TEST_P(CloseTest, EscOutsideTheTitleAsksAndYesClosesWritingWindowDat) {
   std::ofstream(g.root / "input.txt") << "# Esc in the fifth frame\n4* 0 0\n0x2 0x1 ESC\n";
   const auto boxes = g.root / "boxes.txt";
   const pid_t pid = kxtest::Spawn(
-      Probe({"--answers", yes ? "yes" : "no,yes", "--boxes", boxes.string(), "--scene", "3"},
+      Probe({"--answers", yes ? "yes" : "no", "--boxes", boxes.string(), "--scene", "3"},
             {"--game", g.game.string(), "--input", (g.root / "input.txt").string(), "--frames", "40"}),
       Env(g), g.root);
   ASSERT_EQ(kxtest::Wait(pid), 0);
   const auto calls = Lines(kxtest::ReadFile(boxes));
-  // With No the program runs on to its frame limit, whose close asks again.
-  ASSERT_EQ(calls.size(), yes ? 1u : 2u);
+  // With No the program runs on to its frame limit, whose close ends the run without asking again.
+  ASSERT_EQ(calls.size(), 1u);
   for (const auto& c : calls) EXPECT_NE(c.find(kYesNoQuit), std::string::npos) << c;
   EXPECT_EQ(g.Read("user_data/Window.dat"), windowDat);
   EXPECT_TRUE(g.Exists("user_data/Free.dat"));

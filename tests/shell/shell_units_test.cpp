@@ -9,6 +9,12 @@
 #include "shell/main_window.h"
 #include "shell/start_options.h"
 
+#include <filesystem>
+
+#include "gfx/gfx_state.h"
+#include "shell/shell_state.h"
+#include "ui/dialog_host.h"
+
 namespace {
 
 TEST(ScaleTest, ScaledClientRectKeepsTheCentreAndStaysInTheWorkArea) {
@@ -53,8 +59,10 @@ class FakeWindow : public plat::WindowOps {
   void CenterOnDesktop() override {}
   void SetTitle(const std::string&) override {}
   void SetFullscreen(bool) override {}
+  void SetSizingFrame(bool on) override { sizing = on; }
   plat::Rect client{100, 100, 640, 480};
   bool maximized = false;
+  bool sizing = false;
   int restores = 0;
 };
 
@@ -72,6 +80,102 @@ TEST(ScaleTest, RightClickCyclesScalesAndScaleItemsRestoreFirst) {
   EXPECT_EQ(w.client.h, 960);
   wnd.WndProc(0, WM_SYSCOMMAND, SC_SCREENSAVE, 0);
   EXPECT_EQ(w.client.h, 960);
+}
+
+// A Direct3D-style window: the system menu gets the scale items, and Alt+Space opens it.
+class SystemMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDialogHost(&host);
+    bWindowed = 1;
+    lpDTCon = &context;
+    wnd.m_lpWindow = &w;
+  }
+  void TearDown() override {
+    lpDTCon = nullptr;
+    bWindowed = 1;
+    SetDialogHost(nullptr);
+  }
+  cScriptedDialogHost host;
+  DTCONTEXT context;
+  FakeWindow w;
+  cMainWindow wnd;
+};
+
+TEST_F(SystemMenuTest, AltSpaceListsTheScalesAndTheChosenOneSizesTheWindow) {
+  wnd.WndProc(0, WM_MOVE, 0, 0);  // any message adds the items, once
+  wnd.WndProc(0, WM_MOVE, 0, 0);
+  // A 1920 x 1040 work area holds two scales.
+  const std::vector<SYSMENUITEM>& items = wnd.SystemMenuItems();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].nID, 1);
+  EXPECT_EQ(items[0].strText, "100% (640*480)");
+  EXPECT_EQ(items[1].nID, 2);
+  EXPECT_EQ(items[1].strText, "200% (1280*960)");
+  EXPECT_EQ(items[2].nID, 0);
+  host.QueueDialog({DLGACTION::Press(SystemMenuRowId(2))});
+  wnd.WndProc(0, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+  EXPECT_EQ(w.client.w, 1280);
+  EXPECT_EQ(w.client.h, 960);
+  // Escape, the window's close, or the other system keys leave the size alone.
+  host.QueueDialog({DLGACTION::Key(VK_ESCAPE)});
+  wnd.WndProc(0, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+  host.QueueDialog({DLGACTION::Close()});
+  wnd.WndProc(0, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+  wnd.WndProc(0, WM_SYSCOMMAND, SC_KEYMENU, 'x');
+  EXPECT_EQ(w.client.w, 1280);
+  EXPECT_EQ(host.DialogCount(), 3);
+}
+
+TEST_F(SystemMenuTest, OtherBackEndsAndFullScreenHaveNoScaleMenu) {
+  for (int d3d : {0, 1}) {
+    cMainWindow other;
+    other.m_lpWindow = &w;
+    lpDTCon = d3d ? &context : nullptr;
+    bWindowed = d3d ? 0 : 1;
+    other.WndProc(0, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    EXPECT_TRUE(other.SystemMenuItems().empty()) << d3d;
+  }
+  EXPECT_EQ(host.DialogCount(), 0);
+}
+
+// Window.dat keeps the client area's place and size; the next start puts the window back as its mode
+// allows.
+TEST(WindowPlacementTest, TheStoredSizeComesBackAsTheModeAllows) {
+  const std::string path = (std::filesystem::path(::testing::TempDir()) / "kx_window_placement.dat").string();
+  struct Case {
+    int mode;
+    plat::Rect saved;
+    plat::Rect expected;
+  } cases[] = {
+      {2, {50, 60, 900, 700}, {50, 60, 900, 700}},     // any size in a window with a sizing frame
+      {1, {50, 60, 1280, 960}, {50, 60, 1280, 960}},   // whole scales keep theirs
+      {1, {50, 60, 900, 700}, {0, 0, 1280, 960}},      // anything else: the largest scale
+      {2, {50, 60, 0, 0}, {0, 0, 1280, 960}},          // a size the file cannot mean
+  };
+  for (const Case& c : cases) {
+    FakeWindow before;
+    before.client = c.saved;
+    cMainWindow wnd;
+    wnd.m_lpWindow = &before;
+    wnd.SaveWindowData(path);
+    FakeWindow after;
+    after.client = {0, 0, 640, 480};
+    wnd.m_lpWindow = &after;
+    wnd.PlaceWindow(c.mode, path);
+    EXPECT_EQ(after.client.w, c.expected.w) << c.mode << " " << c.saved.w;
+    EXPECT_EQ(after.client.h, c.expected.h) << c.mode << " " << c.saved.w;
+    if (c.expected.x) {
+      EXPECT_EQ(after.client.x, c.expected.x);
+      EXPECT_EQ(after.client.y, c.expected.y);
+    }
+  }
+  std::filesystem::remove(path);
+  FakeWindow fresh;
+  cMainWindow wnd;
+  wnd.m_lpWindow = &fresh;
+  wnd.PlaceWindow(2, path);
+  EXPECT_EQ(fresh.client.w, 1280);
 }
 
 TEST(StartOptionsTest, CommandLines) {

@@ -5,6 +5,7 @@
 #include "../support/font_golden.h"
 #include "platform/png_io.h"
 #include "process_util.h"
+#include "screen_golden.h"
 
 namespace {
 
@@ -34,16 +35,7 @@ std::vector<std::string> Args(const GameFolder& g, const std::filesystem::path& 
 
 // Compares the picture with the play goldens; KX_UPDATE_GOLDENS=1 writes it instead.
 std::string CheckPlayGolden(const std::string& name, const std::filesystem::path& png) {
-  const std::string golden = std::string(KX_PLAY_TEST_DATA_DIR) + "/" + name + ".png";
-  std::vector<std::uint32_t> got, want;
-  int w = 0, h = 0, gw = 0, gh = 0;
-  if (!plat::ReadPng(png.string(), got, w, h)) return "no screenshot at " + png.string();
-  if (UpdatingGoldens()) return plat::WritePng(golden, got.data(), w, h, w) ? "" : "could not write " + golden;
-  if (!plat::ReadPng(golden, want, gw, gh)) return "missing golden " + golden;
-  if (gw != w || gh != h) return "size differs from " + golden;
-  int diffs = 0;
-  for (std::size_t i = 0; i < got.size(); ++i) diffs += (got[i] | 0xFF000000u) != (want[i] | 0xFF000000u);
-  return diffs ? std::to_string(diffs) + " pixels differ from " + golden + "; drawn: " + png.string() : "";
+  return CheckScreenGolden(std::string(KX_PLAY_TEST_DATA_DIR) + "/" + name + ".png", png);
 }
 
 TEST(StagePlayTest, TheOpenPauseMenuOfATestPlayStageMatchesItsPicture) {

@@ -239,4 +239,20 @@ INSTANTIATE_TEST_SUITE_P(
                                  true, 1}),
     [](const ::testing::TestParamInfo<DirectCase>& info) { return std::string(info.param.name); });
 
+// A stage file named as a stage select's first part ("-1") is still played on its own when named at
+// start: start-up leaves the progress's stage-select flag 0 (checked before any frame runs), so its
+// clear leads to no second part.
+TEST(DirectStartPartTest, AFirstPartNamedAtStartIsPlayedAlone) {
+  GameFolder g("direct_part");
+  fs::copy_file(g.game / "data/stg4/Stage1.stg4_001", g.game / "data/stg4/Part-1.stg4_001");
+  fs::copy_file(g.game / "data/stg4/Stage1.stg4_001", g.game / "data/stg4/Part-2.stg4_001");
+  const auto progress = g.root / "progress.txt";
+  const int code = kxtest::Wait(kxtest::Spawn({KX_SHELL_PROBE, "--progress", progress.string(), "--", "--headless",
+                                               "--frames", "0", "--game", g.game.string(), "--test-play",
+                                               "data\\stg4\\Part-1.stg4"},
+                                              Env(g), g.root));
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(kxtest::ReadFile(progress), "m_strStage data\\stg4\\Part.\nm_bSpecialEntry 0\n");
+}
+
 }  // namespace

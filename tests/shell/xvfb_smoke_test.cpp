@@ -1,5 +1,7 @@
-// The real program under Xvfb with SDL's x11 driver: a 640x480 window appears and the program closes
-// cleanly. Skipped when Xvfb is not installed (scripts/setup-debian.sh installs it).
+// The real program under Xvfb with SDL's x11 driver: a 640x480 window titled with the game's title
+// appears, a scripted run that leaves the title ends by itself with its screenshot, and a window with a
+// sizing frame comes back at the size the user gave it. Skipped when Xvfb is not installed
+// (scripts/setup-debian.sh installs it).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,8 +13,13 @@
 #include "process_util.h"
 
 #ifdef KX_TEST_HAVE_X11
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #endif
+
+#include "../support/test_world.h"
+#include "gamedata/system_data.h"
 
 namespace {
 
@@ -27,23 +34,50 @@ std::string FindXvfb() {
 // end the whole test process (and leave the server behind).
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-// True when a mapped top-level window has a 640x480 client area (a bare X server has no frames).
-bool Has640x480Window(Display* d) {
+// The first mapped top-level window (a bare X server has no frames), 0 when there is none yet.
+Window MappedWindow(Display* d) {
   Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(d, root, &root, &parent, &children, &count)) return false;
-  bool found = false;
+  if (!XQueryTree(d, root, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
   for (unsigned i = 0; i < count && !found; ++i) {
     XWindowAttributes a;
-    if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.width == 640 && a.height == 480)
-      found = true;
+    if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable) found = children[i];
   }
   if (children) XFree(children);
   return found;
 }
+
+bool HasSize(Display* d, Window w, int width, int height) {
+  XWindowAttributes a;
+  return w && XGetWindowAttributes(d, w, &a) && a.width == width && a.height == height;
+}
+
+// The window's title as the window manager reads it (UTF-8).
+std::string WindowName(Display* d, Window w) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string name;
+  const Atom prop = XInternAtom(d, "_NET_WM_NAME", False), utf8 = XInternAtom(d, "UTF8_STRING", False);
+  if (XGetWindowProperty(d, w, prop, 0, 1024, False, utf8, &type, &format, &items, &after, &data) == Success && data)
+    name.assign(reinterpret_cast<char*>(data), items);
+  if (data) XFree(data);
+  return name;
+}
+
+// Whether the window tells the window manager it may be sized (no fixed maximum equal to its minimum).
+bool IsResizable(Display* d, Window w) {
+  XSizeHints hints{};
+  long supplied = 0;
+  if (!XGetWMNormalHints(d, w, &hints, &supplied)) return true;
+  return !((hints.flags & PMaxSize) && (hints.flags & PMinSize) && hints.max_width == hints.min_width &&
+           hints.max_height == hints.min_height);
+}
 #endif
 
-TEST(XvfbSmokeTest, WindowAppearsAndTheProgramClosesCleanly) {
+TEST(XvfbSmokeTest, TheWindowShowsTheTitleAndAScriptedRunEndsAndTheSizeComesBack) {
   const std::string xvfb = FindXvfb();
   if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup-debian.sh installs it)";
 #ifndef KX_TEST_HAVE_X11
@@ -91,19 +125,56 @@ TEST(XvfbSmokeTest, WindowAppearsAndTheProgramClosesCleanly) {
       // Under the leak checker: the X11 and desktop-bus libraries SDL loads keep buffers to the end and are
       // unloaded before the check can name them. The program's own leaks are checked by the headless runs.
       {"LSAN_OPTIONS", "detect_leaks=0"}};
-  const pid_t program = kxtest::Spawn({KX_KESTRIX, "--game", g.game.string(), "--frames", "180"}, env, g.root);
+  // デモ: the window shows the game's title, which the data holds in code page 932.
+  {
+    cTestWorld world;
+    cSystemData system;
+    ASSERT_TRUE(system.LoadFromHostFile((g.game / "data" / "System.dat").string()));
+    system.m_strTitle = "\x83\x66\x83\x82 Game";
+    ASSERT_TRUE(system.SaveToHostFile((g.game / "data" / "System.dat").string()));
+  }
+  // A window with a sizing frame (the Direct3D-style back end in window mode 2).
+  g.Write("System.ini", "Direct3D=1\r\nWindowMode=2\r\nBpp=32\r\nVSync=1\r\nShowFps=0\r\nExit\r\n");
+  // Decide twice: a new game on slot 1 and the world map. The run ends outside the title, where a close
+  // by the user would ask first; the end of the scripted frames must not.
+  g.Write("input.txt", "30* 0 0\n1* 0 1\n10* 0 0\n1* 0 1\n40* 0 0\n");
+  const std::string shot = (g.root / "shot.png").string();
+  const pid_t program = kxtest::Spawn({KX_KESTRIX, "--game", g.game.string(), "--frames", "180", "--input",
+                                       (g.game / "input.txt").string(), "--screenshot", shot},
+                                      env, g.root);
   XSetErrorHandler(IgnoreXError);
   Display* d = XOpenDisplay(display.c_str());
   ASSERT_NE(d, nullptr);
-  const bool appeared = kxtest::WaitUntil([&] { return Has640x480Window(d); });
-  XCloseDisplay(d);
+  Window w = 0;
+  const bool appeared = kxtest::WaitUntil([&] { return HasSize(d, w = MappedWindow(d), 640, 480); });
+  std::string name;
+  bool resizable = false, resized = false;
+  if (appeared) {
+    name = WindowName(d, w);
+    resizable = IsResizable(d, w);
+    // The user drags the frame to a size of no whole scale.
+    XResizeWindow(d, w, 800, 500);
+    XSync(d, False);
+    resized = kxtest::WaitUntil([&] { return HasSize(d, w, 800, 500); });
+  }
   const int code = kxtest::Wait(program);
   EXPECT_TRUE(appeared);
+  EXPECT_EQ(name, "\xE3\x83\x87\xE3\x83\xA2 Game");
+  EXPECT_TRUE(resizable);
+  EXPECT_TRUE(resized);
   EXPECT_EQ(code, 0);
+  EXPECT_TRUE(std::filesystem::exists(shot));
   const std::string report = g.Read("Report_Game.txt");
   EXPECT_EQ(report.rfind("App : ver 996\r\n", 0), 0u);
   EXPECT_NE(report.find("\r\nDisplay : (1024,768)\r\n"), std::string::npos) << report;
   kxtest::ExpectDisplayReport(report, "x11");
+
+  // The next start opens the window at the size it was left at.
+  const pid_t again = kxtest::Spawn({KX_KESTRIX, "--game", g.game.string(), "--frames", "120"}, env, g.root);
+  const bool restored = kxtest::WaitUntil([&] { return HasSize(d, MappedWindow(d), 800, 500); });
+  XCloseDisplay(d);
+  EXPECT_EQ(kxtest::Wait(again), 0);
+  EXPECT_TRUE(restored);
 #endif
 }
 

@@ -30,12 +30,7 @@
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
-
 namespace {
-
-// "ステージファイル %s が読み込めません！"
-constexpr const char* kStageUnreadableText =
-    "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8B %s \x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81I";
 
 // The stage's pictures of the surface table: blocks, characters, shots, items, marks, windows,
 // accessories, the caption sheet, the eight background layers and eight work surfaces.

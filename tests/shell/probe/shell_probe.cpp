@@ -1,31 +1,186 @@
-// The program as the process tests run it: a scripted dialog host answers the boxes, and switches set
-// what a test needs before the entry runs.
+// The program as the process tests run it: a scripted dialog host answers the boxes and dialogs, and
+// switches set what a test needs before the entry runs.
 //
-//   shell_probe [--answers yes,no,...] [--boxes FILE] [--interfaces FILE] [--scene N] [--fail-frame]
+//   shell_probe [--answers yes,no,...] [--name TEXT] [--file PATH] [--file-cancel] [--boxes FILE]
+//               [--interfaces FILE] [--progress FILE] [--scene N] [--fail-frame] [--manual-clock]
+//               [--route FILE]
 //               -- <program options>
 //
+// --answers queues the answers of the next boxes, in order.
+// --name answers the next dialog as the name entry: TEXT typed (code page 932 bytes), then OK.
+// --file / --file-cancel answer the next file chooser with PATH (a game path) or with cancel; each may
+// be given several times, answered in order.
 // --fail-frame makes the game thread's first frame fail.
+// --manual-clock runs the program on a clock that moves only by what it sleeps, so that with the
+// program's --unpaced every run sees the same times.
 //
 // --boxes writes one line per box shown: the type, the caption and the text (CP932, line feeds as \n).
 //
 // --interfaces writes, once the program has run, one line per entry of the composition root's
 // interfaces: its name, a blank and 1 when it is installed, else 0.
+//
+// --progress writes, once the program has run, the live progress record's stage name and stage-select
+// flag, one "name value" line each.
+//
+// --route FILE drives the input by what the program shows instead of by frame counts. Its lines:
+//   @ SCENE STATE    wait until the current scene slot is SCENE in state STATE (* for any state);
+//                    nothing is held while waiting, for one frame at least
+//   shot FILE        write the frame shown last as a PNG
+//   close            end the run as its last scripted frame does (no quit question)
+//   anything else    input-script lines (see shell/input_script.h), played in order
+// Text after '#' is a comment. A route that has not reached its end when the program ends makes the
+// probe fail (exit code 98) and names the line it was waiting on.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/save_data.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/png_io.h"
+#include "platform/presenter.h"
 #include "scene/game_loop.h"
+#include "scene/scene.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 #include "shell/composition_root.h"
+#include "shell/input_script.h"
+#include "shell/shell_state.h"
 #include "shell/win_main.h"
 #include "ui/dialog_host.h"
+#include "ui/dialog_name_entry.h"
+
+namespace {
+
+struct ROUTESTEP {
+  enum Kind { kWait, kInput, kShot, kClose } nKind = kInput;
+  int nLine = 0;
+  int nScene = 0, nState = -1;  // kWait; state -1: any
+  std::vector<SCRIPTFRAME> vRuns;  // kInput
+  long nFrames = 0;                // kInput: the frames its runs take
+  std::string strFile;             // kShot
+};
+
+std::vector<ROUTESTEP> gRoute;
+std::size_t gStep = 0;
+long gLeft = 0;  // frames left of the input step being played, 0 before it starts
+bool gReleased = true;  // the last poll held nothing
+
+bool LoadRoute(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + path;
+    return false;
+  }
+  std::string pending;  // input-script lines not yet made into a step
+  int pendingLine = 0, lineNo = 0;
+  auto flush = [&]() {
+    if (pending.empty()) return true;
+    ROUTESTEP s;
+    s.nLine = pendingLine;
+    std::string why;
+    if (!ParseInputScript(pending, s.vRuns, why)) {
+      error = "input from line " + std::to_string(pendingLine) + ": " + why;
+      return false;
+    }
+    for (const SCRIPTFRAME& f : s.vRuns) s.nFrames += f.nFrames;
+    if (s.nFrames > 0) gRoute.push_back(std::move(s));
+    pending.clear();
+    return true;
+  };
+  for (std::string line; std::getline(in, line);) {
+    ++lineNo;
+    std::string code = line.substr(0, line.find('#'));
+    std::istringstream words(code);
+    std::string first;
+    if (!(words >> first)) continue;
+    if (first != "@" && first != "shot" && first != "close") {
+      if (pending.empty()) pendingLine = lineNo;
+      pending += code + "\n";
+      continue;
+    }
+    if (!flush()) return false;
+    ROUTESTEP s;
+    s.nLine = lineNo;
+    if (first == "@") {
+      s.nKind = ROUTESTEP::kWait;
+      std::string state;
+      if (!(words >> s.nScene >> state)) {
+        error = "line " + std::to_string(lineNo) + ": @ needs a scene and a state";
+        return false;
+      }
+      s.nState = state == "*" ? -1 : std::atoi(state.c_str());
+    } else if (first == "shot") {
+      s.nKind = ROUTESTEP::kShot;
+      if (!(words >> s.strFile)) {
+        error = "line " + std::to_string(lineNo) + ": shot needs a file";
+        return false;
+      }
+    } else {
+      s.nKind = ROUTESTEP::kClose;
+    }
+    gRoute.push_back(std::move(s));
+  }
+  return flush();
+}
+
+int CurrentSceneState() {
+  const cScene* scene = SceneMgr.Scene(SceneMgr.nCurScene);
+  return scene ? scene->m_nState : SCENESTATE_INIT;
+}
+
+void WriteShot(const std::string& path) {
+  std::vector<std::uint32_t> pixels;
+  int w = 0, h = 0;
+  if (!plat::CopyLastFrame(pixels, w, h) || !plat::WritePng(path, pixels.data(), w, h, w))
+    std::fprintf(stderr, "shell_probe: cannot write the frame %s\n", path.c_str());
+}
+
+// After every poll of the input: the route's steps that can run now, then this frame's input.
+void RouteAfterPoll(V<cInputState>& states) {
+  while (gStep < gRoute.size()) {
+    const ROUTESTEP& s = gRoute[gStep];
+    if (s.nKind == ROUTESTEP::kWait) {
+      // A wait always lets go for a frame first, so that the input after it is a new press.
+      if (!gReleased) break;
+      if (SceneMgr.nCurScene != s.nScene || (s.nState >= 0 && CurrentSceneState() != s.nState)) break;
+      ++gStep;
+    } else if (s.nKind == ROUTESTEP::kShot) {
+      WriteShot(s.strFile);
+      ++gStep;
+    } else if (s.nKind == ROUTESTEP::kClose) {
+      bFrameLimitReached = 1;
+      plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
+      ++gStep;
+    } else {
+      if (gLeft == 0) {
+        UseInputScript(s.vRuns);
+        gLeft = s.nFrames;
+      }
+      ApplyInputScript(states);
+      gReleased = false;
+      if (--gLeft == 0) ++gStep;
+      return;
+    }
+  }
+  // Waiting, or at the end: the finished script holds nothing.
+  ApplyInputScript(states);
+  gReleased = true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   cScriptedDialogHost host;
-  std::string boxes, interfaces;
+  static plat::ManualClock manualClock;
+  std::string boxes, interfaces, progress;
   int i = 1;
   for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     const std::string arg = argv[i];
@@ -37,14 +192,32 @@ int main(int argc, char** argv) {
         host.QueueAnswer(a == "yes" ? IDYES : a == "no" ? IDNO : IDOK);
         at = comma + 1;
       }
+    } else if (arg == "--name" && i + 1 < argc) {
+      host.QueueDialog({DLGACTION::Type(IDC_NAME_EDIT, argv[++i]), DLGACTION::Press(IDC_NAME_OK)});
+    } else if (arg == "--file" && i + 1 < argc) {
+      host.QueueFile(std::string(argv[++i]));
+    } else if (arg == "--file-cancel") {
+      host.QueueFile(std::nullopt);
     } else if (arg == "--boxes" && i + 1 < argc) {
       boxes = argv[++i];
     } else if (arg == "--interfaces" && i + 1 < argc) {
       interfaces = argv[++i];
+    } else if (arg == "--progress" && i + 1 < argc) {
+      progress = argv[++i];
     } else if (arg == "--scene" && i + 1 < argc) {
       SceneMgr.nCurScene = std::atoi(argv[++i]);
     } else if (arg == "--fail-frame") {
       SceneServices.pfnGameFrame = [] { return 0; };
+    } else if (arg == "--manual-clock") {
+      plat::SetClock(&manualClock);
+    } else if (arg == "--route" && i + 1 < argc) {
+      std::string error;
+      if (!LoadRoute(argv[++i], error)) {
+        std::fprintf(stderr, "shell_probe: %s\n", error.c_str());
+        return 99;
+      }
+      UseInputScript({});
+      SceneServices.pfnAfterPoll = RouteAfterPoll;
     } else {
       std::fprintf(stderr, "shell_probe: unknown switch %s\n", arg.c_str());
       return 99;
@@ -53,10 +226,16 @@ int main(int argc, char** argv) {
   SetDialogHost(&host);
   std::vector<const char*> args{argv[0]};
   for (++i; i < argc; ++i) args.push_back(argv[i]);
-  const int code = KestrixMain(static_cast<int>(args.size()), args.data());
+  int code = KestrixMain(static_cast<int>(args.size()), args.data());
   if (!interfaces.empty()) {
     if (FILE* f = std::fopen(interfaces.c_str(), "wb")) {
       for (const INTERFACEENTRY& e : InterfaceEntries()) std::fprintf(f, "%s %d\n", e.lpszName, e.bInstalled ? 1 : 0);
+      std::fclose(f);
+    }
+  }
+  if (!progress.empty()) {
+    if (FILE* f = std::fopen(progress.c_str(), "wb")) {
+      std::fprintf(f, "m_strStage %s\nm_bSpecialEntry %d\n", recSave.m_strStage.c_str(), recSave.m_bSpecialEntry);
       std::fclose(f);
     }
   }
@@ -71,5 +250,10 @@ int main(int argc, char** argv) {
       std::fclose(f);
     }
   }
+  if (gStep < gRoute.size()) {
+    std::fprintf(stderr, "shell_probe: the route stopped at its line %d\n", gRoute[gStep].nLine);
+    if (code == 0) code = 98;
+  }
+  plat::SetClock(nullptr);
   return code;
 }

@@ -35,7 +35,7 @@ void cEdShot::RegisterMembers(unsigned version) {
     REC_MEMBER(m_bMirrorOffsetX)
     REC_MEMBER(m_bMirrorOffsetY)
     REC_MEMBER(m_nGraphic)
-    REC_MEMBER(m_cShotOpt5)
+    REC_MEMBER(m_cZ)
     REC_MEMBER(m_bInvisible)
     REC_MEMBER(m_bSideOfShooter)
     REC_MEMBER(m_cSide)

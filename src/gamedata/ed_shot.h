@@ -19,8 +19,8 @@ class cEdShot : public cRecord {
   void Validate();
   void Assign(const cEdShot& source) { *this = source; }
 
-  // Members keep their file order. m_cShotOpt5..7, m_cShotOpt15 and m_nShotValue1 have no known
-  // use in play: they are carried into the shot object as they are.
+  // Members keep their file order. m_cShotOpt6, m_cShotOpt7, m_cShotOpt15 and m_nShotValue1 have no
+  // known use in play: they are carried into the shot object as they are.
   std::int8_t m_cShotCount = 0;  // shots per row (or on the circle)
   std::int8_t m_cForm = 0;  // SHOTFORM
   std::int16_t m_nFormParam[3] = {};
@@ -41,7 +41,7 @@ class cEdShot : public cRecord {
   std::int8_t m_bMirrorOffsetX = 1;
   std::int8_t m_bMirrorOffsetY = 0;
   std::int16_t m_nGraphic = 0;  // cell 0..119
-  std::int8_t m_cShotOpt5 = 0;
+  std::int8_t m_cZ = 0;  // drawing layer 0..7 of the shots and swords made from these settings
   std::int8_t m_bInvisible = 0;
   std::int8_t m_bSideOfShooter = 1;
   std::int8_t m_cSide = 0;

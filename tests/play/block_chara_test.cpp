@@ -247,3 +247,71 @@ TEST_F(BlockCharaTest, ARiderStaysOnAMovingPlatformFor120Frames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The two rule switches of this pass, each under both values.
+class BlockCharaRuleTest : public BlockCharaTest {
+ protected:
+  ~BlockCharaRuleTest() override {
+    recSystem.m_bRule818A = 0;
+    recSystem.m_bRule839 = 0;
+  }
+  // A walker twice as tall as the block characters.
+  cChara& TallWalker(double x, double y) {
+    cChara& a = Walker(x, y);
+    a.m_nBoxH = 64;
+    Place(a, x, y);
+    a.SavePrevPos();
+    return a;
+  }
+};
+
+TEST_F(BlockCharaRuleTest, UnstickingFollowsThePushesOrTheContactFlags) {
+  for (int byContacts = 0; byContacts <= 1; ++byContacts) {
+    SCOPED_TRACE(testing::Message() << "unstick by contacts " << byContacts);
+    recSystem.m_bRule818A = byContacts;
+    lstChara.clear();
+    // Sunk 4 pixels into the floor with only the map's bottom contact: no block character pushed
+    // it, so only the contact flag moves it (down, by 15 tenths, while it stays in the floor).
+    cChara& sunk = Walker(416, 9 * 32 + 320 - 28);
+    sunk.m_bContactB = 1;
+    const double y = sunk.m_dY;
+    ASSERT_TRUE(sunk.HitsSolidBlock()) << sunk.m_dY << " " << sunk.m_dBottom << " " << sunk.m_nTileBottom;
+    EXPECT_EQ(BlockCharaPass(sunk), 0);
+    EXPECT_NEAR(sunk.m_dY, byContacts ? y + 1.5 : y, 1e-9);
+  }
+}
+
+TEST_F(BlockCharaRuleTest, LooseTestsLetATallWalkerLandOrHitItsHead) {
+  struct CASE {
+    const char* name;
+    int loose;
+    double speedY;
+    double x, y;  // where the walker ends
+    int riding;
+  };
+  // The walker's box (64 high) reaches from above a block character to below its bottom.
+  const CASE cases[] = {
+      {"strict: a fast fall is no landing, the upper half pushes it aside", 0, 10, 400 - 32.5, 390, 0},
+      {"loose: the fast fall lands it on top", 1, 10, 400, 400 - 64, 1},
+      {"strict: standing still, the upper half pushes it aside", 0, 0, 400 - 32.5, 390, 0},
+      {"loose: standing still, its head goes under", 1, 0, 400, 432, 0},
+  };
+  for (const CASE& k : cases) {
+    SCOPED_TRACE(k.name);
+    recSystem.m_bRule839 = k.loose;
+    lstChara.clear();
+    Block(400, 400);
+    cChara& a = TallWalker(400, k.speedY != 0 ? 380 : 390);
+    ASSERT_EQ(a.m_dBottom - a.m_dY, 63);
+    Place(a, 400, 390);
+    a.m_dSpeedY = k.speedY;
+    EXPECT_EQ(BlockCharaPass(a), 0);
+    EXPECT_DOUBLE_EQ(a.m_dX, k.x);
+    EXPECT_DOUBLE_EQ(a.m_dY, k.y);
+    EXPECT_EQ(a.m_bRiding, k.riding);
+  }
+}
+
+}  // namespace

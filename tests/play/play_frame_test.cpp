@@ -295,6 +295,24 @@ TEST_F(PlayFrameTest, APressHeldFromTheAirNeverJumpsOnLanding) {
   EXPECT_TRUE(landed);
 }
 
+TEST_F(PlayFrameTest, AStopHoldsGravityOffForTheRestOfItsFrameOnly) {
+  Stage(kFlat, 2);
+  Player(1, 4);
+  // One tick of stop, then a long wait: the character hangs in the air for the frame of the stop.
+  cFlowCmd stop = MakeCmd(8);
+  cFlowCmd wait = MakeCmd(1, 0, 50);
+  Enemy(6, 0, {MakeFlow(TRIGGER_ALWAYS, {stop, wait})});
+  Start();
+  cChara& e = lstChara.front();
+  const double y = e.m_dY;
+  Frame();
+  EXPECT_EQ(e.m_dY, y);
+  EXPECT_EQ(e.m_dSpeedY, 0.0);
+  Frame();
+  EXPECT_GT(e.m_dSpeedY, 0.0);
+  EXPECT_GT(e.m_dY, y);
+}
+
 TEST_F(PlayFrameTest, ASpringThrowsThePlayerUpAndAPushLastsItsSubSteps) {
   Stage({"..........", "..........", "..........", "..........", "..........", "#S#####R##"}, 4);
   Player(1, 4);

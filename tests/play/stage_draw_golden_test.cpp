@@ -225,6 +225,87 @@ TEST_P(StageDrawTest, ShotsFromTheShotSheet) {
   CheckSheet("stage_shots", {Frame()});
 }
 
+// Swords from their type's pictures: each facing, a later frame of another size, one at twice its
+// size and a hidden one that draws nothing.
+TEST_P(StageDrawTest, SwordsFromTheirTypesPictures) {
+  NoLayers();
+  const std::uint32_t* c = TestColors();
+  // A blade per facing (different colours), two frames side by side: 32 x 16, then 24 x 32.
+  auto blade = [](int tint) {
+    std::vector<std::uint8_t> ix(64 * 32, 0);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const bool first = x < 32 && y < 16 && y >= 6 && y < 10 + x / 8;
+        const bool second = x >= 32 && x < 56 && (x - 32 + y) % 6 < 3;
+        if (first || second) ix[static_cast<std::size_t>(y) * 64 + x] = static_cast<std::uint8_t>(tint + (x & 1));
+      }
+    return ix;
+  };
+  dir->Write("bmp/SwordL.bmp", MakeBmp8(64, 32, c, blade(200)));
+  dir->Write("bmp/SwordR.bmp", MakeBmp8(64, 32, c, blade(120)));
+  cSwordType type;
+  type.m_strFileLeft = "bmp\\SwordL.bmp";
+  type.m_strFileRight = "bmp\\SwordR.bmp";
+  type.m_vFrame.resize(2);
+  type.m_vFrame[0].m_nWidth = 32;
+  type.m_vFrame[0].m_nHeight = 16;
+  type.m_vFrame[1].m_nSrcX = 32;
+  type.m_vFrame[1].m_nWidth = 24;
+  type.m_vFrame[1].m_nHeight = 32;
+  recDatabase.m_vSwordType.assign(1, type);
+  LoadSwordBitmaps();
+  struct {
+    int x, y, dir, frame, scale, hidden;
+  } swords[] = {{100, 100, 0, 0, 1, 0}, {160, 100, 1, 0, 1, 0}, {220, 100, 0, 1, 1, 0},
+                {100, 160, 1, 1, 2, 0}, {180, 160, 0, 0, 2, 0}, {260, 160, 0, 0, 1, 1}};
+  for (const auto& k : swords) {
+    const cSwordFrame& f = type.m_vFrame[static_cast<std::size_t>(k.frame)];
+    cShot s;
+    s.m_bShot = 0;
+    s.m_EdShot.m_cPathOrSword = 0;
+    s.m_EdShot.m_cSize = static_cast<std::int8_t>(k.scale);
+    s.m_EdShot.m_bInvisible = static_cast<std::int8_t>(k.hidden);
+    s.m_nSwordFrame = k.frame;
+    s.m_nDir = k.dir;
+    s.m_bFlying = 1;
+    s.m_nBaseCellW = f.m_nWidth;
+    s.m_nBaseCellH = f.m_nHeight;
+    s.m_nCellW = f.m_nWidth * k.scale;
+    s.m_nCellH = f.m_nHeight * k.scale;
+    s.m_dX = scene->m_World.m_ScrollX.m_dPos + k.x;
+    s.m_dY = scene->m_World.m_ScrollY.m_dPos + k.y;
+    s.m_dRight = s.m_dX + s.m_nCellW - 1;
+    s.m_dBottom = s.m_dY + s.m_nCellH - 1;
+    AddShot(scene->m_World.m_lstShot, s);
+  }
+  scene->Draw(1, 1, 0, 0);
+  CheckSheet("stage_swords", {Frame()});
+}
+
+// Drawing by layers puts a shot in the pass of its settings' layer byte: one outside 0..7 is in no
+// pass.
+TEST_P(StageDrawTest, AShotIsDrawnInTheLayerOfItsSettings) {
+  NoLayers();
+  recStageFile.m_bDrawLayers = 1;
+  for (int z : {0, 3, 7, 8}) {
+    SCOPED_TRACE(testing::Message() << "layer " << z);
+    scene->m_World.m_lstShot.clear();
+    scene->Draw(1, 1, 0, 0);
+    const auto empty = Frame();
+    cShot s;
+    s.m_EdShot.m_cZ = static_cast<std::int8_t>(z);
+    s.m_nBaseCellW = s.m_nBaseCellH = s.m_nCellW = s.m_nCellH = 16;
+    s.m_dX = scene->m_World.m_ScrollX.m_dPos + 100;
+    s.m_dY = scene->m_World.m_ScrollY.m_dPos + 100;
+    s.m_dRight = s.m_dX + 15;
+    s.m_dBottom = s.m_dY + 15;
+    s.m_AnimeSeq.Build({{{0, 8, 0}, {kStepStay, 0, 0}}});
+    AddShot(scene->m_World.m_lstShot, s);
+    scene->Draw(1, 1, 0, 0);
+    EXPECT_EQ(Frame() == empty, z > 7);
+  }
+}
+
 TEST_P(StageDrawTest, TwoFrozenDrawsAgree) {
   cChara& c = AddChara(0, 5, 5);
   c.m_AnimeSeq.Build({{{0, 2, 0}, {1, 2, 0}, {kStepRestart, 0, 1}}});

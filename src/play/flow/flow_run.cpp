@@ -133,6 +133,7 @@ int cFlowRun::Step() {
 void cFlowCmdRun::Reset() {
   cStageWorld& w = StageWorld();
   m_nRest = m_nTime;
+  m_bNoEnd = m_bUnbounded;
   m_bDone = 0;
   m_nCallCount = 0;
   m_bBegun = 0;
@@ -148,7 +149,7 @@ int cFlowCmdRun::Tick() {
   w.m_lpCurCmd = this;
   ExecCmd(w.m_lpCurChara, this);
   // An executor may end the command itself by clearing its time left.
-  if (m_bUnbounded && m_nRest > 0) return 0;
+  if (m_bNoEnd && m_nRest > 0) return 0;
   if (m_nRest > 1) {
     --m_nRest;
     return 0;

@@ -47,6 +47,9 @@ class cFlowCmdRun {
   // A speed-and-distance move whose time cannot be counted (its speed is 0): it never ends by
   // itself and runs until its flow stops.
   std::int32_t m_bUnbounded = 0;
+  // This run of the instance has no end: set from m_bUnbounded at each start, and by a move whose
+  // arrival time cannot be counted.
+  std::int32_t m_bNoEnd = 0;
   std::int8_t m_cDir = 0;
   double m_dSpeed = 0.0;     // pixels per tick, or a jump's first speed
   // Work fields of the move executors: the speeds they add each tick, the goal offset and angle
@@ -58,6 +61,17 @@ class cFlowCmdRun {
   std::int32_t m_nAngle = 0;
   std::int32_t m_nDirReq = 0;
   std::int32_t m_nPrevDir = 0;
+  // Circles: the radius in pixels x N, the start and end angles in degrees x N (fixed when the flow
+  // is added) and the two phases. Homing: the re-aim interval in ticks and the goals still to be
+  // steered to, oldest first.
+  std::int32_t m_nRadius = 0;
+  std::int32_t m_nStartAngle = 0, m_nEndAngle = 0;
+  double m_dPhaseX = 0.0, m_dPhaseY = 0.0;
+  std::int32_t m_nInterval = 0;
+  struct GOALPOINT {
+    double x, y;
+  };
+  std::list<GOALPOINT> m_lstGoal;
   std::int32_t m_nCallCount = 0;
   std::int32_t m_bBegun = 0;
   std::int32_t m_nCount[4] = {};

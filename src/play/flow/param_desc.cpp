@@ -13,7 +13,7 @@ namespace {
 enum : int { MV_POSX, MV_DOTX, MV_POSY, MV_DOTY, MV_ANGLE, MV_ANGLESTEP, MV_SECOND, MV_SECONDSTEP, MV_DIST, MV_DISTSTEP };
 // The members of the shot settings an arrange reaches.
 enum : int {
-  SH_GRAPHIC, SH_FORM1, SH_FORM2, SH_FORM3, SH_COUNT, SH_ROWS, SH_ANGLE, SH_ANGLESTEP, SH_SPREAD, SH_OFFX,
+  SH_GRAPHIC, SH_Z, SH_FORM1, SH_FORM2, SH_FORM3, SH_COUNT, SH_ROWS, SH_ANGLE, SH_ANGLESTEP, SH_SPREAD, SH_OFFX,
   SH_OFFXSTEP, SH_OFFY, SH_OFFYSTEP, SH_SIDE, SH_PATH1, SH_PATH2, SH_PATH3, SH_SPEED, SH_SPEEDSTEP, SH_ACCEL,
   SH_ACCELSTEP, SH_RANGE, SH_RANGESTEP, SH_LIFE, SH_LIFESTEP, SH_POWER, SH_IMPACT, SH_EFFECT, SH_ITEM, SH_DEF,
 };
@@ -48,7 +48,7 @@ const PARAMROW kParamRows[] = {
     {9, "\x8c\xf8\x89\xca\x89\xb9", 1, 9999, PARAM_SOUND, 0},  // 効果音
     {10, "\x8c\xf8\x89\xca\x89\xb9", 1, 9999, PARAM_SOUND, 0},  // 効果音
     {11, "\x83O\x83\x89\x83t\x83" "B\x83" "b\x83N", 1, 120, PARAM_SHOT, SH_GRAPHIC},  // グラフィック
-    {11, "Z\x8d\xc0\x95W", 0, 7, PARAM_NONE, 0},  // Z座標
+    {11, "Z\x8d\xc0\x95W", 0, 7, PARAM_SHOT, SH_Z},  // Z座標
     {11, "\x83t\x83H\x81[\x83\x81\x81[\x83V\x83\x87\x83\x93\x8c\xc5\x97L1", 0, 2147483647, PARAM_SHOT, SH_FORM1},  // フォーメーション固有1
     {11, "\x83t\x83H\x81[\x83\x81\x81[\x83V\x83\x87\x83\x93\x8c\xc5\x97L2", 0, 2147483647, PARAM_SHOT, SH_FORM2},  // フォーメーション固有2
     {11, "\x83t\x83H\x81[\x83\x81\x81[\x83V\x83\x87\x83\x93\x8c\xc5\x97L3", 0, 2147483647, PARAM_SHOT, SH_FORM3},  // フォーメーション固有3
@@ -80,7 +80,7 @@ const PARAMROW kParamRows[] = {
     {11, "\x83G\x83t\x83" "F\x83N\x83g", 1, 999, PARAM_SHOT, SH_EFFECT},  // エフェクト
     {11, "\x8e\xe6\x93\xbe\x83" "A\x83" "C\x83" "e\x83\x80", 1, 9999, PARAM_SHOT, SH_ITEM},  // 取得アイテム
     {12, "\x90\xa8\x97\xcd", 0, 7, PARAM_SHOT, SH_SIDE},  // 勢力
-    {12, "Z\x8d\xc0\x95W", 0, 7, PARAM_NONE, 0},  // Z座標
+    {12, "Z\x8d\xc0\x95W", 0, 7, PARAM_SHOT, SH_Z},  // Z座標
     {12, "\x88\xd0\x97\xcd", -999999, 999999, PARAM_SHOT, SH_POWER},  // 威力
     {12, "\x8f\xd5\x8c\x82", -20, 20, PARAM_SHOT, SH_IMPACT},  // 衝撃
     {12, "\x83G\x83t\x83" "F\x83N\x83g", 1, 999, PARAM_SHOT, SH_EFFECT},  // エフェクト
@@ -189,6 +189,7 @@ FIELDREF MoveField(cEdMove& m, int field) {
 FIELDREF ShotField(cEdShot& s, int field) {
   switch (field) {
     case SH_GRAPHIC: return {&s.m_nGraphic, 16};
+    case SH_Z: return {&s.m_cZ, 8};
     case SH_FORM1: return {&s.m_nFormParam[0], 16};
     case SH_FORM2: return {&s.m_nFormParam[1], 16};
     case SH_FORM3: return {&s.m_nFormParam[2], 16};

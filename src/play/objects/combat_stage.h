@@ -23,6 +23,8 @@ class ICombatStage {
   virtual void SummonChara(double x, double y, int side, int dir, int summonerDir, const cEdShot& settings,
                            const cCharaDef& def, cCharaBase* summoner) = 0;
   virtual void SummonItem(double x, double y, int summonerDir, const cEdShot& settings, const cItemDef& def) = 0;
+  // The blocks of the stage proper that are there and appear now (what a block summon counts).
+  virtual int CountBlocks() { return 0; }
 };
 
 void SetCombatStage(ICombatStage* stage);

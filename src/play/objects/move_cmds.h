@@ -6,6 +6,7 @@
 class cCharaBase;
 class cEdMove;
 class cFlowCmdRun;
+class cObject;
 
 // The common step of the moves: facing request 0 none, 1 left, 2 right; forceTurn turns an
 // object whose facing is fixed as well.
@@ -28,6 +29,27 @@ void ExecAvoidMove(cCharaBase* obj, cFlowCmdRun* run);
 void ExecStopMove(cCharaBase* obj, cFlowCmdRun* run);
 void ExecTurn(cCharaBase* obj, cFlowCmdRun* run);
 void ExecJump(cCharaBase* obj, cFlowCmdRun* run);
+
+// Charges and homing steer toward a goal in screen coordinates: the goal of a target (its centre
+// plus the offset the move fixed on its first tick), and the vector toward a goal, which snaps the
+// object onto it on arrival when the move stops at its goal. related is the goal's object.
+void GetMoveGoal(const cObject& target, const cFlowCmdRun* run, const cEdMove& move, double& x, double& y);
+void MoveToPoint(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const cObject* related, double x,
+                 double y);
+void MoveToPointX(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const cObject* related, double x);
+void MoveToPointY(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const cObject* related, double y);
+// By the axes the move leaves enabled: both, one, or none (a zero vector).
+void MoveTowardGoal(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const cObject* related, double x,
+                    double y);
+
+// The move settings of a running command; null for a command without them.
+const cEdMove* MoveOf(const cFlowCmdRun* run);
+// First-tick set-up shared by the moves: the goal offset in pixels (mirrored for an object defined
+// facing right) and the extra angle.
+void SetMoveGoalOffset(cFlowCmdRun* run, const cEdMove& move, bool definedRight);
+void SetMoveAngle(cFlowCmdRun* run, const cEdMove& move, const cCharaBase* obj);
+// The facing the object's definition starts with is right.
+bool DefinedRight(const cCharaBase* obj);
 
 // The resolved directions.
 enum : int { DIR_LEFT = 2, DIR_RIGHT = 3, DIR_UP = 6, DIR_DOWN = 7, DIR_UP_LEFT = 8, DIR_DOWN_LEFT = 9,

@@ -31,6 +31,9 @@ void DoSound(cCharaBase* obj, const cFlowCmd& cmd);
 void DoStatusOp2(cCharaBase* obj, const cFlowCmd& cmd);
 // Characters or shots of a side, or the object's descendants and fired shots, vanish (kind 24).
 void DoVanish(cCharaBase* obj, const cFlowCmd& cmd);
+// The living characters: over the side lists, those whose appearance conditions hold, that have not
+// vanished and whose HP is above 0.
+int CountLivingCharas();
 // The object's character effect starts (kind 30).
 void DoCharaEffect(cCharaBase* obj, const cFlowCmd& cmd);
 // Moves the object by the command's move settings (kind 20); 1 when it now stands at the new

@@ -6,7 +6,10 @@
 #include "play/flow/cmd_dispatch.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara_base.h"
+#include "play/objects/combat_stage.h"
+#include "play/objects/object_cmds.h"
 #include "play/objects/shot_fire.h"
+#include "play/world/rules.h"
 #include "play/world/stage_world.h"
 
 namespace {
@@ -21,6 +24,26 @@ void ActEveryTenth(cCharaBase* obj, cFlowCmdRun* run, MAKEFN make) {
     PlayCmdSound(obj, *cmd, true);
     make(obj, run, *cmd->m_spShot);
   }
+}
+
+int CountBlocksNow() {
+  ICombatStage* stage = CombatStage();
+  return stage ? stage->CountBlocks() : 0;
+}
+
+// A summon that counts: with parameter 0 set, fA gets the number of objects it added.
+void SummonCounting(cCharaBase* obj, cFlowCmdRun* run, MAKEFN make, int (*count)()) {
+  const cFlowCmd* cmd = run->m_lpCmd;
+  if (!cmd || !cmd->m_spShot) return;
+  if (!ActsThisTenth(run)) return;
+  PlayCmdSound(obj, *cmd, true);
+  const bool store = CmdParam(*cmd, 0) != 0;
+  const int before = store ? count() : 0;
+  make(obj, run, *cmd->m_spShot);
+  std::int32_t* flowVal = StageWorld().m_lpFlowVal;
+  if (!store || !flowVal) return;
+  flowVal[0] = count() - before;
+  if (ResultClearsFB()) flowVal[1] = 0;
 }
 
 void FireShotHere(cCharaBase* obj, cFlowCmdRun* run, const cEdShot& shot) {
@@ -40,7 +63,11 @@ void ExecSword(cCharaBase* obj, cFlowCmdRun* run) {
   if (run->m_nCallCount < INT_MAX) ++run->m_nCallCount;
 }
 
-void ExecSummonBlock(cCharaBase* obj, cFlowCmdRun* run) { ActEveryTenth(obj, run, SummonBlockByShot); }
-void ExecSummonChara(cCharaBase* obj, cFlowCmdRun* run) { ActEveryTenth(obj, run, SummonCharaByShot); }
+void ExecSummonBlock(cCharaBase* obj, cFlowCmdRun* run) {
+  SummonCounting(obj, run, SummonBlockByShot, CountBlocksNow);
+}
+void ExecSummonChara(cCharaBase* obj, cFlowCmdRun* run) {
+  SummonCounting(obj, run, SummonCharaByShot, CountLivingCharas);
+}
 void ExecSummonItem(cCharaBase* obj, cFlowCmdRun* run) { ActEveryTenth(obj, run, SummonItemByShot); }
 

@@ -66,13 +66,17 @@ bool IsLiving(cCharaBase& c) {
   return !chara || CheckCharaConds(*chara);
 }
 
-int CountLiving() {
+}  // namespace
+
+int CountLivingCharas() {
   int n = 0;
   for (const std::list<cCharaBase*>& side : StageWorld().m_vCharaBySide)
     for (cCharaBase* c : side)
       if (c && IsLiving(*c)) ++n;
   return n;
 }
+
+namespace {
 
 int CountShots() {
   const std::list<cShot>& shots = StageWorld().m_lstShot;
@@ -190,7 +194,7 @@ void DoVanish(cCharaBase* obj, const cFlowCmd& cmd) {
   const int side = CmdParam(cmd, 1);
   const bool anywhere = CmdParam(cmd, 2) != 0;
   const bool count = CmdParam(cmd, 3) != 0;
-  const int livingBefore = count ? CountLiving() : 0;
+  const int livingBefore = count ? CountLivingCharas() : 0;
   const int shotsBefore = count ? CountShots() : 0;
   switch (mode) {
     case VANISH_SIDE_CHARAS: VanishSide(side, anywhere, false, obj); break;
@@ -214,7 +218,7 @@ void DoVanish(cCharaBase* obj, const cFlowCmd& cmd) {
   }
   std::int32_t* pair = StageWorld().m_lpFlowVal;
   if (!count || !pair) return;
-  pair[0] = livingBefore - CountLiving();
+  pair[0] = livingBefore - CountLivingCharas();
   pair[1] = shotsBefore - CountShots();
 }
 

@@ -49,14 +49,17 @@ void cStageScene::Play() {
   // 5-7.
   if (ReadPlayInput()) return;
   if (CountClocks()) return;
-  // 8. Every flow may start once more in this frame; the screen pins hold for one frame.
+  // 8. Every flow may start once more in this frame; the screen pins and a stop command's hold on
+  // gravity last for one frame.
   if (cPlayer* player = FirstPlayer()) {
     player->ResetFlowTriggers();
     player->m_bFixScreenX = player->m_bFixScreenY = 0;
+    player->m_bMoveDisabled = 0;
   }
   for (cChara& c : lstChara) {
     if (!c.m_bDead) c.ResetFlowTriggers();
     c.m_bFixScreenX = c.m_bFixScreenY = 0;
+    c.m_bMoveDisabled = 0;
   }
   // 9.
   for (int e = 1; e <= m_World.m_nSubSteps; ++e)

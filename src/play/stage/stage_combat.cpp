@@ -3,6 +3,8 @@
 #include "play/objects/player.h"
 #include "play/stage/chara_pass.h"
 #include "play/stage/spawning.h"
+#include "play/stage/stage_layers.h"
+#include "play/world/stage_world.h"
 #include "play/world/play_state.h"
 
 int cStageCombat::PickUpItem(cItem& item) { return vPlayer.empty() ? 0 : ::PickUpItem(item, vPlayer.At(0)); }
@@ -19,6 +21,8 @@ void cStageCombat::SummonChara(double x, double y, int side, int dir, int, const
 void cStageCombat::SummonItem(double x, double y, int, const cEdShot& settings, const cItemDef& def) {
   ::SummonItem(x, y, settings, def);
 }
+
+int cStageCombat::CountBlocks() { return CountStageBlocks(StageWorld()); }
 
 cStageCombat& StageCombat() {
   static cStageCombat combat;

@@ -12,6 +12,7 @@ class cStageCombat : public ICombatStage {
   void SummonChara(double x, double y, int side, int dir, int summonerDir, const cEdShot& settings,
                    const cCharaDef& def, cCharaBase* summoner) override;
   void SummonItem(double x, double y, int summonerDir, const cEdShot& settings, const cItemDef& def) override;
+  int CountBlocks() override;
 };
 
 // The one the program installs.

@@ -123,7 +123,7 @@ void cStageScene::DrawObjects(int layer, int frozen) {
 
   DDBeginBatch(0);
   for (cShot& shot : m_World.m_lstShot) {
-    if (!OnLayer(layer, ShotLayerStandIn(shot)) || !shot.IsOnScreen()) continue;
+    if (!OnLayer(layer, shot.m_EdShot.m_cZ) || !shot.IsOnScreen()) continue;
     shot.UpdateScreenRect();
     shot.Draw(back, frozen);
   }

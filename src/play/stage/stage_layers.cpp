@@ -105,16 +105,18 @@ void cStageScene::DrawMapChips(DDSURFACEDATA* target, int layer) {
   DDEndBatch();
 }
 
-int cStageScene::CountBlocks() {
-  const cScrollAxis& ax = m_World.m_ScrollX;
-  const cScrollAxis& ay = m_World.m_ScrollY;
-  const BLOCKCONDTEST test = m_World.fnBlockConds;
+int cStageScene::CountBlocks() { return CountStageBlocks(m_World); }
+
+int CountStageBlocks(cStageWorld& world) {
+  const cScrollAxis& ax = world.m_ScrollX;
+  const cScrollAxis& ay = world.m_ScrollY;
+  const BLOCKCONDTEST test = world.fnBlockConds;
   int count = 0;
   for (int row = ay.m_nStageStart >> 5; row < ay.m_nStageEnd >> 5; ++row)
     for (int column = ax.m_nStageStart >> 5; column < ax.m_nStageEnd >> 5; ++column) {
-      const int index = m_World.TileIndex(column, row);
+      const int index = world.TileIndex(column, row);
       if (index < 0) continue;
-      cMapBlock& cell = m_World.TileAt(index);
+      cMapBlock& cell = world.TileAt(index);
       if (cell.m_nGraphic != 0 && BlockAppears(cell, test)) ++count;
     }
   return count;

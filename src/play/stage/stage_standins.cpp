@@ -33,6 +33,5 @@ void StageEndWaitStandIn(cStageScene& scene) {
 }
 
 int ItemLayerStandIn(const cItem&) { return 0; }
-int ShotLayerStandIn(const cShot&) { return 0; }
 
 void EndStageStandIn(cStageScene&) {}

@@ -6,17 +6,15 @@
 
 struct DDSURFACEDATA;
 class cItem;
-class cShot;
 class cStageScene;
 
 // The end wait after its pause key: the clear caption, the result panel, the ranking registration
 // and the progress update that chooses the next scene; it ends in state 7. Here: the stage drawn and
 // the scene the progress update gives for the game type, at once.
 void StageEndWaitStandIn(cStageScene& scene);
-// The object passes of the stage drawing reach what other parts of stage play draw through these.
-// The layer (0..7) an item or a shot is drawn in when the stage draws by layers. Here: layer 0.
+// The layer (0..7) an item is drawn in when the stage draws by layers. Here: layer 0 (an item
+// definition carries no layer of its own).
 int ItemLayerStandIn(const cItem& item);
-int ShotLayerStandIn(const cShot& shot);
 // The end of a stage from the play frame (clear, time up, the end request, death consequences): the
 // results, the clear's save and replay. The frame then enters state 4. Here: nothing.
 void EndStageStandIn(cStageScene& scene);

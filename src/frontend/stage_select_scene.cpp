@@ -39,10 +39,6 @@ constexpr int kStageExt = 1;
 // System texts: the row label, the best-score label and the total's label.
 constexpr int kWorldText = 0, kHighScoreText = 3, kTotalText = 4;
 
-// "ステージファイル %s が読み込めません！"
-constexpr const char* kStageUnreadableText =
-    "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8B %s \x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81I";
-
 const std::string& SysText(int n) {
   static const std::string none;
   return static_cast<std::size_t>(n) < recSystem.m_vSysText.size() ? recSystem.m_vSysText.At(n) : none;

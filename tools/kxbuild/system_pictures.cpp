@@ -195,3 +195,21 @@ PICTURE MakeWindowPicture() {
 }
 
 }  // namespace kxbuild
+
+namespace kxbuild {
+
+PICTURE MakeTitlePicture(const std::string& name) {
+  cCanvas c(640, 480, kWindowDark);
+  // A night sky over hills: bands that darken upwards, a row of stars, the hills in front.
+  for (int y = 0; y < 480; ++y) c.Fill(0, y, 640, 1, y < 160 ? kBlack : y < 320 ? kWindowDark : kWindowLight);
+  for (int i = 0; i < 40; ++i) c.Put((i * 151) % 640, (i * 67) % 150, kWhite);
+  for (int x = 0; x < 640; ++x) {
+    const int h = 380 + ((x / 4) * 37 % 23) - (x % 160 < 80 ? x % 80 : 80 - x % 80) / 2;
+    c.Fill(x, h, 1, 480 - h, kGrey);
+  }
+  c.Frame(60, 56, 520, 120, kYellow);
+  c.Text(60, 56, 520, 120, name, 8, kOrange);
+  return c.Take();
+}
+
+}  // namespace kxbuild

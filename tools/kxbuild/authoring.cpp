@@ -11,7 +11,7 @@ namespace {
 
 enum : int {
   KIND_WAIT = 1, KIND_STRAIGHT_MOVE = 2, KIND_TURN = 9, KIND_JUMP = 10, KIND_SHOT = 11, KIND_SWORD = 12,
-  KIND_STAGE_CLEAR = 17,  KIND_MESSAGE = 19, KIND_CHARA_EFFECT = 30, KIND_SCREEN_EFFECT = 31, KIND_SOUND = 35, KIND_CODE = 37,
+  KIND_STAGE_CLEAR = 17,  KIND_MESSAGE = 19, KIND_CHARA_EFFECT = 30, KIND_SCREEN_EFFECT = 31, KIND_PICTURE = 32, KIND_SOUND = 35, KIND_CODE = 37,
 };
 // The status the HP conditions read.
 constexpr int kStatusHp = 1;
@@ -116,6 +116,13 @@ cFlowCmd Code(const std::string& text) {
 cFlowCmd Sound(int number) { return Cmd(KIND_SOUND, {number}); }
 cFlowCmd CharaEffect(int number) { return Cmd(KIND_CHARA_EFFECT, {number, 0, 0}); }
 cFlowCmd ScreenEffect(int number) { return Cmd(KIND_SCREEN_EFFECT, {number, 0, 0}); }
+
+cFlowCmd ShowPicture(int entry, int tenths) {
+  std::vector<std::int32_t> p(16, 0);
+  p[0] = entry;
+  p[9] = tenths;
+  return Cmd(KIND_PICTURE, std::move(p));
+}
 
 cFlowCmd Message(const std::string& text, bool choices) {
   // Place 0 (the screen), centred, waiting for decide and holding the game; choices store their value.

@@ -36,6 +36,8 @@ cFlowCmd Code(const std::string& text);
 cFlowCmd Sound(int number);
 cFlowCmd CharaEffect(int number);
 cFlowCmd ScreenEffect(int number);
+// Picture list entry `entry` at the screen's centre for `tenths` of a second.
+cFlowCmd ShowPicture(int entry, int tenths);
 // A message in a window at the screen's centre, waiting for decide. Choices are written in the
 // text as "#R<value>"; the chosen value goes to flow variable fA.
 cFlowCmd Message(const std::string& text, bool choices);

@@ -107,6 +107,9 @@ bool WriteDatabase(cBuilder& b) {
     db.m_vBgm[i + 1].m_strFile = Tunes()[i].file;
     db.m_vBgm[i + 1].m_nVolume = 100;
   }
+  db.m_vPicture.resize(2);
+  db.m_vPicture[1].m_strName = "Gate";
+  db.m_vPicture[1].m_strFile = "bmp\\Gate.bmp";
   SetEffect(db.m_vCharaEffect[1], "Flash", 1, CharaEffectParams);
   SetEffect(db.m_vScrEffect[1], "Shake", 2, ScrEffectParams);
   return b.List("data/database/AnimeSet.dat", db.m_vAnimeSet) && b.List("data/database/Anime.dat", db.m_vAnime) &&
@@ -135,6 +138,7 @@ bool WriteSystem(cBuilder& b) {
     system.m_vRanking.At(m).m_vFlag.At(0) = 1;
   }
   system.m_bReplayRecord = 1;
+  system.m_bReplayKeySave = 1;  // F1 and F2 save the replays of this play and the last
   for (int i = 0; i < kSystemSounds; ++i) system.m_vSoundFile.At(i) = SystemSoundFile(i);
   for (int slot = 0; slot < 6; ++slot) {
     system.m_vFrontBgm.At(slot) = slot + 1;
@@ -215,8 +219,10 @@ bool BuildDemoGame(const std::filesystem::path& dir, std::string& error) {
   nDataVersion = 996;
   cBuilder b(dir);
   const PICTURE title = MakeTitlePicture(kDemoTitle);
+  const PICTURE gate = MakeSignPicture("FORTRESS");
   const bool ok = WriteDatabase(b) && WriteSystem(b) && WriteMap(b) && WriteStages(b) && WriteMusic(b) &&
-                  WriteSounds(b) && b.Bytes("bmp/Title.bmp", MakeBmp8(title.w, title.h, DemoColors(), title.ix));
+                  WriteSounds(b) && b.Bytes("bmp/Title.bmp", MakeBmp8(title.w, title.h, DemoColors(), title.ix)) &&
+                  b.Bytes("bmp/Gate.bmp", MakeBmp8(gate.w, gate.h, DemoColors(), gate.ix));
   nDataVersion = version;
   if (!ok) error = b.m_strError;
   return ok;

@@ -114,6 +114,11 @@ void BuildFortress(cStageData& stage) {
                             "################  ######   #############",
                         });
   stage.m_vPlacedChara.push_back(Hero(2, 11));
+  // A sign over the gate for three seconds; the long wait keeps the flow from showing it again.
+  cCharaDef herald = Enemy(1, 1, 8, 1, {Always({Wait(5), ShowPicture(1, 30), Wait(32767)})});
+  herald.m_cSide = 2;
+  herald.m_cInvincible = 2;
+  stage.m_vPlacedChara.push_back(herald);
   // A shooter that fires three in a fan, a jumper, and a swordsman that turns to face the player.
   stage.m_vPlacedChara.push_back(Enemy(14, 11, 2, 3, {Always({Wait(10), Sound(SOUND_SHOT), Fire(3, 30, 40, 1), Wait(10)})}));
   stage.m_vPlacedChara.push_back(Enemy(22, 11, 3, 2, {Always({Jump(4), Walk(DIR_LEFT, 8, 10), Jump(4), Walk(DIR_RIGHT, 8, 10)})}));

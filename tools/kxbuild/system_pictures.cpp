@@ -212,4 +212,11 @@ PICTURE MakeTitlePicture(const std::string& name) {
   return c.Take();
 }
 
+PICTURE MakeSignPicture(const std::string& text) {
+  cCanvas c(320, 64, kWindowDark);
+  c.Frame(0, 0, 320, 64, kYellow);
+  c.Text(0, 0, 320, 64, text, 3, kWhite);
+  return c.Take();
+}
+
 }  // namespace kxbuild

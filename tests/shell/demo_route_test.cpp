@@ -241,7 +241,7 @@ TEST(DemoRouteTest, TheTitleShowsTheGamesName) {
   ASSERT_EQ(w, 640);
   const kxbuild::PICTURE title = kxbuild::MakeTitlePicture(kxbuild::kDemoTitle);
   const std::uint32_t* palette = kxbuild::DemoColors();
-  for (const auto [x, y] : {std::pair{300, 56}, std::pair{60, 100}, std::pair{320, 20}})
+  for (const auto& [x, y] : {std::pair{300, 56}, std::pair{60, 100}, std::pair{320, 20}})
     EXPECT_EQ(pixels[static_cast<std::size_t>(y * w + x)] & 0xFFFFFF,
               palette[title.ix[static_cast<std::size_t>(y * title.w + x)]] & 0xFFFFFF)
         << x << "," << y;

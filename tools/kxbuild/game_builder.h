@@ -51,5 +51,9 @@ std::vector<std::uint8_t> MakeMidiTune(const std::vector<std::uint8_t>& notes, i
 // A melody in OGG Vorbis: a triangle wave note of noteSamples samples per period (in samples at
 // 22,050 Hz), encoded with a fixed stream serial number.
 std::vector<std::uint8_t> MakeOgg(const std::vector<int>& periods, int noteSamples);
+// Samples (`channels` interleaved values a frame) as an OGG Vorbis stream of the given serial number;
+// empty when the encoder refuses the settings.
+std::vector<std::uint8_t> EncodeOgg(const std::vector<float>& samples, int channels, int rate, float quality,
+                                    int serial);
 
 }  // namespace kxbuild

@@ -1,6 +1,6 @@
-// Music in OGG Vorbis: a short melody synthesised here and encoded with libvorbisenc. The stream
-// serial number is fixed and the samples are made with integer arithmetic, so the same library
-// writes the same bytes on every run.
+// Music in OGG Vorbis, encoded with libvorbisenc: a short melody synthesised here, and the encoder
+// the tests' fixtures use too. The stream serial number is fixed and the melody's samples are made
+// with integer arithmetic, so the same library writes the same bytes on every run.
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -39,23 +39,23 @@ std::vector<float> Melody(const std::vector<int>& periods, int noteSamples) {
 
 }  // namespace
 
-std::vector<std::uint8_t> MakeOgg(const std::vector<int>& periods, int noteSamples) {
-  const std::vector<float> pcm = Melody(periods, noteSamples);
+std::vector<std::uint8_t> EncodeOgg(const std::vector<float>& samples, int channels, int rate, float quality,
+                                    int serial) {
   std::vector<std::uint8_t> out;
   vorbis_info vi;
   vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, 1, kRate, 0.1f) != 0) {
+  if (channels < 1 || vorbis_encode_init_vbr(&vi, channels, rate, quality) != 0) {
     vorbis_info_clear(&vi);
     return out;
   }
   vorbis_comment vc;
   vorbis_comment_init(&vc);
   vorbis_dsp_state vd;
-  vorbis_block vb;
   vorbis_analysis_init(&vd, &vi);
+  vorbis_block vb;
   vorbis_block_init(&vd, &vb);
   ogg_stream_state os;
-  ogg_stream_init(&os, kSerial);
+  ogg_stream_init(&os, serial);
   ogg_packet header, comments, codebooks;
   vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
   ogg_stream_packetin(&os, &header);
@@ -63,39 +63,39 @@ std::vector<std::uint8_t> MakeOgg(const std::vector<int>& periods, int noteSampl
   ogg_stream_packetin(&os, &codebooks);
   ogg_page page;
   while (ogg_stream_flush(&os, &page) != 0) Append(out, page);
-
-  constexpr int kChunk = 1024;
-  std::size_t at = 0;
-  bool eos = false;
-  while (!eos) {
-    const int n = static_cast<int>(std::min<std::size_t>(kChunk, pcm.size() - at));
-    if (n == 0) {
-      vorbis_analysis_wrote(&vd, 0);
-    } else {
-      float** buffer = vorbis_analysis_buffer(&vd, n);
-      for (int i = 0; i < n; ++i) buffer[0][i] = pcm[at + static_cast<std::size_t>(i)];
-      vorbis_analysis_wrote(&vd, n);
-      at += static_cast<std::size_t>(n);
+  const long frames = static_cast<long>(samples.size()) / channels;
+  constexpr long kStep = 1024;
+  for (long at = 0;; at += kStep) {
+    const long n = at < frames ? std::min(kStep, frames - at) : 0;
+    if (n > 0) {
+      float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
+      for (long i = 0; i < n; ++i)
+        for (int c = 0; c < channels; ++c) buffer[c][i] = samples[static_cast<std::size_t>((at + i) * channels + c)];
     }
+    // A write of 0 frames ends the stream.
+    vorbis_analysis_wrote(&vd, static_cast<int>(n));
+    ogg_packet packet;
     while (vorbis_analysis_blockout(&vd, &vb) == 1) {
       vorbis_analysis(&vb, nullptr);
       vorbis_bitrate_addblock(&vb);
-      ogg_packet packet;
       while (vorbis_bitrate_flushpacket(&vd, &packet) != 0) {
         ogg_stream_packetin(&os, &packet);
-        while (!eos && ogg_stream_pageout(&os, &page) != 0) {
-          Append(out, page);
-          if (ogg_page_eos(&page)) eos = true;
-        }
+        while (ogg_stream_pageout(&os, &page) != 0) Append(out, page);
       }
     }
+    if (n == 0) break;
   }
+  while (ogg_stream_flush(&os, &page) != 0) Append(out, page);
   ogg_stream_clear(&os);
   vorbis_block_clear(&vb);
   vorbis_dsp_clear(&vd);
   vorbis_comment_clear(&vc);
   vorbis_info_clear(&vi);
   return out;
+}
+
+std::vector<std::uint8_t> MakeOgg(const std::vector<int>& periods, int noteSamples) {
+  return EncodeOgg(Melody(periods, noteSamples), 1, kRate, 0.1f, kSerial);
 }
 
 }  // namespace kxbuild

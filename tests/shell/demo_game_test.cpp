@@ -45,21 +45,24 @@ TEST(DemoGameTest, IsWrittenByteForByteTheSameOnEveryRun) {
 }
 
 // Each stage started directly, two seconds with nothing pressed: the run ends normally and its report
-// says nothing was repaired.
-TEST(DemoGameTest, EveryStageStartsWithoutARepair) {
-  GameFolder g("demo_stages", false);
+// says nothing was repaired. One stage a test, so that each stays short under the sanitizers.
+class DemoStageTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(DemoStageTest, StartsWithoutARepair) {
+  const std::string stage = GetParam();
+  GameFolder g("demo_stage_" + stage, false);
   std::string error;
   ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
-  for (const char* stage : {"Stage1", "Fortress", "Grotto", "Keep", "c01-1", "c01-2", "c02-1"}) {
-    fs::remove(g.game / "Report_Game.txt");
-    const int code = kxtest::Wait(kxtest::Spawn(
-        {KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--test-play",
-         std::string("data\\stg4\\") + stage + ".stg4", "--frames", "120"},
-        {{"XDG_RUNTIME_DIR", g.runtime.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}, g.root));
-    EXPECT_EQ(code, 0) << stage;
-    const std::string report = g.Read("Report_Game.txt");
-    EXPECT_EQ(report.find("repaired"), std::string::npos) << stage << "\n" << report;
-  }
+  const int code = kxtest::Wait(kxtest::Spawn(
+      {KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--test-play",
+       "data\\stg4\\" + stage + ".stg4", "--frames", "120"},
+      {{"XDG_RUNTIME_DIR", g.runtime.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}, g.root));
+  EXPECT_EQ(code, 0);
+  const std::string report = g.Read("Report_Game.txt");
+  EXPECT_EQ(report.find("repaired"), std::string::npos) << report;
 }
+
+INSTANTIATE_TEST_SUITE_P(Stages, DemoStageTest,
+                         testing::Values("Stage1", "Fortress", "Grotto", "Keep", "c01-1", "c01-2", "c02-1"));
 
 }  // namespace

@@ -178,9 +178,9 @@ void BuildKeep(cStageData& stage) {
                             "########################################",
                         });
   stage.m_vPlacedChara.push_back(Hero(3, 11));
-  // The boss paces and fires while it is strong; below half its HP it jumps, fans its shots wider
+  // The boss (on screen from the start, so it wakes at once) paces and fires while it is strong; below half its HP it jumps, fans its shots wider
   // and shakes the screen. Its death ends the stage.
-  cCharaDef boss = Enemy(30, 10, 8, 40,
+  cCharaDef boss = Enemy(15, 10, 8, 40,
                          {WhileHp(50, true, {Walk(DIR_LEFT, 10, 10), Sound(SOUND_SHOT), Fire(3, 20, 40, 1),
                                              Walk(DIR_RIGHT, 10, 10)}),
                           WhileHp(50, false, {Sound(SOUND_ROAR), ScreenEffect(1), Jump(6), Fire(8, 120, 50, 1), Wait(8)})});

@@ -220,9 +220,11 @@ bool BuildDemoGame(const std::filesystem::path& dir, std::string& error) {
   cBuilder b(dir);
   const PICTURE title = MakeTitlePicture(kDemoTitle);
   const PICTURE gate = MakeSignPicture("FORTRESS");
+  const PICTURE chips = MakeMapChips();
   const bool ok = WriteDatabase(b) && WriteSystem(b) && WriteMap(b) && WriteStages(b) && WriteMusic(b) &&
                   WriteSounds(b) && b.Bytes("bmp/Title.bmp", MakeBmp8(title.w, title.h, DemoColors(), title.ix)) &&
-                  b.Bytes("bmp/Gate.bmp", MakeBmp8(gate.w, gate.h, DemoColors(), gate.ix));
+                  b.Bytes("bmp/Gate.bmp", MakeBmp8(gate.w, gate.h, DemoColors(), gate.ix)) &&
+                  b.Bytes("bmp/WorldMapChip.bmp", MakeBmp8(chips.w, chips.h, DemoColors(), chips.ix));
   nDataVersion = version;
   if (!ok) error = b.m_strError;
   return ok;

@@ -32,6 +32,8 @@ PICTURE MakeTitleMenuPicture();
 PICTURE MakeWindowPicture();
 // The title screen with the game's name in large letters (640 x 480).
 PICTURE MakeTitlePicture(const std::string& name);
+// World-map chips, 32 x 32 each: 0 open ground, 1 wall (160 x 32).
+PICTURE MakeMapChips();
 // A framed sign of one line of block letters (320 x 64).
 PICTURE MakeSignPicture(const std::string& text);
 // The strip behind the status bar (640 x 20 used).

@@ -212,6 +212,20 @@ PICTURE MakeTitlePicture(const std::string& name) {
   return c.Take();
 }
 
+PICTURE MakeMapChips() {
+  cCanvas c(160, 32, kWindowDark);
+  // Chip 0, open ground: a field with a sparse pattern of tufts.
+  c.Fill(0, 0, 32, 32, kWindowLight);
+  for (int i = 0; i < 6; ++i) c.Fill((i * 11) % 28 + 2, (i * 7) % 26 + 3, 2, 3, kWindowDark);
+  // Chip 1, wall: grey bricks in black mortar, every other row offset by half a brick.
+  c.Fill(32, 0, 32, 32, kGrey);
+  for (int row = 0; row < 4; ++row) {
+    c.Fill(32, row * 8, 32, 1, kBlack);
+    for (int x = (row % 2) * 8; x < 32; x += 16) c.Fill(32 + x, row * 8, 1, 8, kBlack);
+  }
+  return c.Take();
+}
+
 PICTURE MakeSignPicture(const std::string& text) {
   cCanvas c(320, 64, kWindowDark);
   c.Frame(0, 0, 320, 64, kYellow);

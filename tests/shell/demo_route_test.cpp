@@ -1,5 +1,5 @@
 // The demo game played as a user plays it, through the real program from a commented input script:
-// boot, the options, a new story game, the first stage with its question, a death and a retry,
+// boot, the options (replays saved always), a new story game, the first stage with its question, a death and a retry,
 // another death and the way back to the map, the world-map menu's save, back to the title and quit.
 // The script is written so that later steps (a stage clear and its results, the other nodes, the
 // challenge, the free list and the replay list) can be appended before the last block.
@@ -28,10 +28,25 @@ constexpr const char* kRoute = R"(# the title fades in; down five items to OPTIO
 0 0
 0x8 0
 0 0
-# the options: the colour item one step on, kept, and out (Option.dat is written on leaving)
+# the options: down six items to the replay auto-save, two steps on ("always"), kept, and out
+# (Option.dat is written on leaving)
 0 1
 25* 0 0
+8 0
+2* 0 0
+8 0
+2* 0 0
+8 0
+2* 0 0
+8 0
+2* 0 0
+8 0
+2* 0 0
+8 0
+2* 0 0
 0 1
+2* 0 0
+4 0
 2* 0 0
 4 0
 2* 0 0
@@ -217,13 +232,20 @@ TEST(DemoRouteTest, AStoryGameFromBootToQuit) {
     ASSERT_LE(at, r.vSteps.size()) << "never reached: " << c.what;
   }
 
-  // Files written on the way: the options, the auto-save on return from play (slot 1) and the
-  // menu's save (slot 2); the lists at exit; no temporary file left.
+  // Files written on the way: the options, the auto-save on return from play (slot 1), the menu's
+  // save (slot 2), the replays; the lists at exit; no temporary file left.
   for (const char* rel : {"user_data/Option.dat", "user_data/story/Story01.dat", "user_data/story/Story02.dat",
                           "user_data/Free.dat", "user_data/Replay.dat"})
     EXPECT_FALSE(g.Read(rel).empty()) << rel;
-  for (const auto& e : fs::recursive_directory_iterator(g.game / "user_data"))
+  int replays = 0;
+  for (const auto& e : fs::recursive_directory_iterator(g.game / "user_data")) {
     EXPECT_EQ(e.path().filename().string().find(".kxtmp"), std::string::npos) << e.path();
+    if (e.path().parent_path().filename() == "rpl4" && e.path().filename().string().find("_Stage1.rpl4_") != std::string::npos)
+      ++replays;
+  }
+  // With auto-save "always", each play of the first stage left a replay: the one that ended in the
+  // retry and the one that went back to the map.
+  EXPECT_EQ(replays, 2);
   EXPECT_EQ(g.Read("Report_Game.txt").find("repaired"), std::string::npos);
 }
 

@@ -1,9 +1,10 @@
 // Start-up as a user sees it: the player spawned on the demo game, from exec until it has presented
 // its first frame and quit (headless, --frames 1), beside the SDL floor program that opens a dummy
-// window, presents one frame and quits. Both times include their own shutdown. A third benchmark runs
-// the demo for three seconds and reports its peak resident memory; a fourth plays the demo's story
-// route unpaced (title, new game, the world map, into the first stage and ten seconds of play) and
-// reports the peak of the whole run. The goals: 0.25 s to the first frame, 64 MB at the peak.
+// window, presents one frame and quits. Both times include their own shutdown. Two more run the demo
+// (its title music is MIDI, played through the synthesiser) and report its peak resident memory; the
+// last plays the demo's story route unpaced (title, new game, the world map, into the first stage and
+// ten seconds of play) and reports the peak of the whole run. The goals: 0.25 s to the first frame,
+// 64 MB at the peak.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -17,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "game_builder.h"
+#include "demo_game.h"
 
 extern char** environ;
 
@@ -32,7 +33,7 @@ const fs::path& DemoDir() {
   static const fs::path dir = [] {
     fs::path d = fs::temp_directory_path() / ("kx_bench_spawn_" + std::to_string(::getpid()));
     std::string error;
-    if (!kxbuild::BuildGameFolder(d, error)) return fs::path();
+    if (!kxbuild::BuildDemoGame(d, error)) return fs::path();
     std::atexit([] { fs::remove_all(DemoDir()); });
     return d;
   }();
@@ -111,9 +112,16 @@ BENCHMARK(BM_SDL_ExecToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecon
 void BM_DemoThreeSeconds(benchmark::State& state) { SpawnDemo(state, 180); }
 BENCHMARK(BM_DemoThreeSeconds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
-
-namespace {
+// Ten seconds of the title unpaced: the synthesiser starts on its worker while the frames run.
+void BM_DemoTitleUnpaced600(benchmark::State& state) {
+  if (DemoDir().empty()) {
+    state.SkipWithError("cannot build the demo game");
+    return;
+  }
+  Spawn(state, {(BinDir() / "kestrix").string(), "--game", DemoDir().string(), "--headless", "--unpaced", "--frames",
+                "600"});
+}
+BENCHMARK(BM_DemoTitleUnpaced600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Title, new game, through the world map onto the first node and into its stage, then ten seconds
 // of walking right and jumping.

@@ -99,8 +99,9 @@ for file in "${files[@]}"; do
   for kind in "${kinds[@]}"; do
     index=$((index + 1))
     [ "$kind" != version ] || is_record "$file" || continue
-    # The sample: every seventeenth case, which walks through every kind of damage across the files.
-    [ "$which" = all ] || [ $((index % 17)) = 0 ] || continue
+    # The sample: every thirty-first case (prime to the nine kinds, so it walks through every kind of
+    # damage across the files; about twenty cases for the demo game).
+    [ "$which" = all ] || [ $((index % 31)) = 0 ] || continue
     ran=$((ran + 1))
     dir=$work/case
     rm -rf "$dir"

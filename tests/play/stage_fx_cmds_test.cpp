@@ -27,9 +27,11 @@ cFlowCmd Cmd(int kind, std::vector<std::int32_t> params) {
 }
 
 std::vector<std::string> gLoads;
+std::vector<const DDSURFACEDATA*> gLoadedAt;
 // Pictures load as 40 x 30 surfaces, except "bad.bmp".
 int FakeLoad(DDSURFACEDATA* surface, const std::string& file) {
   gLoads.push_back(file);
+  gLoadedAt.push_back(surface);
   if (file == "bad.bmp") return DDSR_LOADIMAGE;
   surface->nWidth = 40;
   surface->nHeight = 30;
@@ -40,6 +42,7 @@ class StageFxTest : public FlowTest {
  protected:
   StageFxTest() {
     gLoads.clear();
+    gLoadedAt.clear();
     SetPictureLoader(FakeLoad);
     recDatabase.m_vPicture.resize(4);
     recDatabase.m_vPicture[1].m_strFile = "a.bmp";
@@ -116,6 +119,19 @@ TEST_F(StageFxTest, PicturesWithAnIdAreReusedReplacedAndClosed) {
   DoPicture(nullptr, Picture(0, 0));
   EXPECT_TRUE(stage.world.m_lstPicture.empty());
   EXPECT_TRUE(PictureSurfaceDefList.empty());
+}
+
+// The graphics layer registers a surface by the address it was loaded at: each picture's surface
+// must be loaded in its place in the list, not in a copy that goes out of scope.
+TEST_F(StageFxTest, PicturesLoadInTheirPlaceInTheSurfaceList) {
+  DoPicture(nullptr, Picture(1, 7));
+  DoPicture(nullptr, Picture(2, 0));
+  DoPicture(nullptr, Picture(2, 7));  // replaced in place
+  ASSERT_EQ(PictureSurfaceList.size(), 2u);
+  ASSERT_EQ(gLoadedAt.size(), 3u);
+  EXPECT_EQ(gLoadedAt[1], &PictureSurfaceList.back());
+  EXPECT_EQ(gLoadedAt[0], &PictureSurfaceList.front());
+  EXPECT_EQ(gLoadedAt[2], &PictureSurfaceList.front());
 }
 
 TEST_F(StageFxTest, APictureThatCannotBeLoadedClosesTheProgram) {

@@ -53,13 +53,13 @@ TEST(KxbuildTest, TheCommandRefusesBadUseAndUnwritableFolders) {
     std::vector<std::string> args;
     int code;
   } cases[] = {{{}, 2}, {{"a", "b"}, 2}, {{"demo", ""}, 2}, {{(t.path / "file").string()}, 1},
-               {{"demo", (t.path / "ok").string()}, 0}};
+               {{"--help"}, 0}, {{"demo", (t.path / "ok").string()}, 0}};
   for (const auto& c : cases) {
     std::vector<std::string> argv = {KX_KXBUILD};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     EXPECT_EQ(kxtest::Wait(kxtest::Spawn(argv, {}, t.path)), c.code) << testing::PrintToString(c.args);
   }
-  EXPECT_TRUE(fs::exists(t.path / "ok/data/System.dat"));
+  EXPECT_TRUE(fs::exists(t.path / "ok/data/stg4/Keep.stg4_001"));  // "demo" writes the demo game
 }
 
 }  // namespace

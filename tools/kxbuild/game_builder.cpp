@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "demo_stage.h"
+#include "folder_writer.h"
 
 #include "app/app_state.h"
 #include "gamedata/chara_def.h"
@@ -46,22 +47,6 @@ constexpr Picture kPictures[] = {
     {"Title", 640, 480},
 };
 
-const std::uint32_t* DemoColors() {
-  static std::uint32_t colors[256];
-  static bool made = false;
-  if (!made) {
-    colors[0] = 0xFF00FF;  // the transparent colour
-    for (int i = 1; i < 256; ++i) {
-      const int r = (i * 53) % 256, g = (i * 97 + 40) % 256, b = (i * 31 + 90) % 256;
-      colors[i] = static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b);
-    }
-    colors[16] = 0x203040;
-    SetSystemPictureColours(colors);
-    made = true;
-  }
-  return colors;
-}
-
 std::vector<std::uint8_t> Sheet(int w, int h, int seed) {
   std::vector<std::uint8_t> ix(static_cast<std::size_t>(w) * h, 0);
   for (int y = 0; y < h; ++y)
@@ -81,48 +66,6 @@ std::vector<std::uint8_t> Backdrop(int w, int h, int seed) {
       ix[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(1 + (x / 20 + y / 15 + seed) % 254);
   return ix;
 }
-
-class cBuilder {
- public:
-  explicit cBuilder(fs::path dir) : m_dir(std::move(dir)) {}
-  std::string m_strError;
-
-  bool Bytes(const std::string& rel, const std::vector<std::uint8_t>& bytes) {
-    const fs::path p = m_dir / rel;
-    std::error_code ec;
-    fs::create_directories(p.parent_path(), ec);
-    std::ofstream f(p, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    f.close();
-    if (!f) return Fail(rel);
-    return true;
-  }
-  bool Text(const std::string& rel, const std::string& text) {
-    return Bytes(rel, std::vector<std::uint8_t>(text.begin(), text.end()));
-  }
-  bool Record(const std::string& rel, cRecord& record) {
-    std::error_code ec;
-    fs::create_directories((m_dir / rel).parent_path(), ec);
-    return record.SaveToHostFile((m_dir / rel).string()) == 1 || Fail(rel);
-  }
-  template <class T>
-  bool List(const std::string& rel, V<T>& list) {
-    std::error_code ec;
-    fs::create_directories((m_dir / rel).parent_path(), ec);
-    RecordWriteFile file = CreateRecordHostFile((m_dir / rel).string());
-    if (!file) return Fail(rel);
-    file->WriteInt32(static_cast<std::int32_t>(list.size()));
-    for (T& entry : list) entry.Save(*file);
-    return CloseRecordFile(file) == 1 || Fail(rel);
-  }
-
- private:
-  bool Fail(const std::string& rel) {
-    m_strError = "cannot write " + (m_dir / rel).string();
-    return false;
-  }
-  fs::path m_dir;
-};
 
 bool WriteDatabase(cBuilder& b) {
   cDatabase db;
@@ -219,6 +162,22 @@ bool WritePictures(cBuilder& b) {
 }
 
 }  // namespace
+
+const std::uint32_t* DemoColors() {
+  static std::uint32_t colors[256];
+  static bool made = false;
+  if (!made) {
+    colors[0] = 0xFF00FF;  // the transparent colour
+    for (int i = 1; i < 256; ++i) {
+      const int r = (i * 53) % 256, g = (i * 97 + 40) % 256, b = (i * 31 + 90) % 256;
+      colors[i] = static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b);
+    }
+    colors[16] = 0x203040;
+    SetSystemPictureColours(colors);
+    made = true;
+  }
+  return colors;
+}
 
 std::vector<std::string> GameFolderFiles() {
   std::vector<std::string> files = {"System.ini"};

@@ -21,6 +21,8 @@ struct PICTURE {
   int w = 0, h = 0;
   std::vector<std::uint8_t> ix;
 };
+// The palette every generated picture uses (entry 0 is the transparent colour).
+const std::uint32_t* DemoColors();
 // The system pictures a player sees in play and the palette entries they draw with.
 void SetSystemPictureColours(std::uint32_t* colours);
 PICTURE MakeCaptionSheet();
@@ -28,6 +30,12 @@ PICTURE MakeAccessorySheet();
 // The title menu as picture rows, 32 pixels each, in the order of the menu's items.
 PICTURE MakeTitleMenuPicture();
 PICTURE MakeWindowPicture();
+// The title screen with the game's name in large letters (640 x 480).
+PICTURE MakeTitlePicture(const std::string& name);
+// World-map chips, 32 x 32 each: 0 open ground, 1 wall (160 x 32).
+PICTURE MakeMapChips();
+// A framed sign of one line of block letters (320 x 64).
+PICTURE MakeSignPicture(const std::string& text);
 // The strip behind the status bar (640 x 20 used).
 PICTURE MakeStatusWindowPicture();
 
@@ -40,5 +48,14 @@ std::vector<std::uint8_t> MakeBmp8(int width, int height, const std::uint32_t* c
                                    const std::vector<std::uint8_t>& index);
 std::vector<std::uint8_t> MakeWav8(int rate, int samples, int period);
 std::vector<std::uint8_t> MakeMidi();
+// A one-track tune: one note a beat on the given General MIDI program.
+std::vector<std::uint8_t> MakeMidiTune(const std::vector<std::uint8_t>& notes, int program);
+// A melody in OGG Vorbis: a triangle wave note of noteSamples samples per period (in samples at
+// 22,050 Hz), encoded with a fixed stream serial number.
+std::vector<std::uint8_t> MakeOgg(const std::vector<int>& periods, int noteSamples);
+// Samples (`channels` interleaved values a frame) as an OGG Vorbis stream of the given serial number;
+// empty when the encoder refuses the settings.
+std::vector<std::uint8_t> EncodeOgg(const std::vector<float>& samples, int channels, int rate, float quality,
+                                    int serial);
 
 }  // namespace kxbuild

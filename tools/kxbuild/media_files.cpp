@@ -74,12 +74,13 @@ std::vector<std::uint8_t> MakeWav8(int rate, int samples, int period) {
   return b;
 }
 
-std::vector<std::uint8_t> MakeMidi() {
-  // One track: a program change and a short rising phrase, at 480 ticks a quarter note.
-  std::vector<std::uint8_t> track = {0x00, 0xC0, 0x00};
-  const std::uint8_t notes[] = {60, 64, 67, 72, 67, 64, 60, 55};
+std::vector<std::uint8_t> MakeMidi() { return MakeMidiTune({60, 64, 67, 72, 67, 64, 60, 55}, 0); }
+
+std::vector<std::uint8_t> MakeMidiTune(const std::vector<std::uint8_t>& notes, int program) {
+  // One track: a program change and the notes, 480 ticks (a quarter note) each.
+  std::vector<std::uint8_t> track = {0x00, 0xC0, static_cast<std::uint8_t>(program & 0x7F)};
   for (std::uint8_t n : notes) {
-    const std::uint8_t on[] = {0x00, 0x90, n, 0x60, 0x83, 0x60, 0x80, n, 0x00};  // 480-tick note
+    const std::uint8_t on[] = {0x00, 0x90, n, 0x60, 0x83, 0x60, 0x80, n, 0x00};
     track.insert(track.end(), std::begin(on), std::end(on));
   }
   const std::uint8_t end[] = {0x00, 0xFF, 0x2F, 0x00};

@@ -204,3 +204,42 @@ PICTURE MakeWindowPicture() {
 }
 
 }  // namespace kxbuild
+
+namespace kxbuild {
+
+PICTURE MakeTitlePicture(const std::string& name) {
+  cCanvas c(640, 480, kWindowDark);
+  // A night sky over hills: bands that darken upwards, a row of stars, the hills in front.
+  for (int y = 0; y < 480; ++y) c.Fill(0, y, 640, 1, y < 160 ? kBlack : y < 320 ? kWindowDark : kWindowLight);
+  for (int i = 0; i < 40; ++i) c.Put((i * 151) % 640, (i * 67) % 150, kWhite);
+  for (int x = 0; x < 640; ++x) {
+    const int h = 380 + ((x / 4) * 37 % 23) - (x % 160 < 80 ? x % 80 : 80 - x % 80) / 2;
+    c.Fill(x, h, 1, 480 - h, kGrey);
+  }
+  c.Frame(60, 56, 520, 120, kYellow);
+  c.Text(60, 56, 520, 120, name, 8, kOrange);
+  return c.Take();
+}
+
+PICTURE MakeMapChips() {
+  cCanvas c(160, 32, kWindowDark);
+  // Chip 0, open ground: a field with a sparse pattern of tufts.
+  c.Fill(0, 0, 32, 32, kWindowLight);
+  for (int i = 0; i < 6; ++i) c.Fill((i * 11) % 28 + 2, (i * 7) % 26 + 3, 2, 3, kWindowDark);
+  // Chip 1, wall: grey bricks in black mortar, every other row offset by half a brick.
+  c.Fill(32, 0, 32, 32, kGrey);
+  for (int row = 0; row < 4; ++row) {
+    c.Fill(32, row * 8, 32, 1, kBlack);
+    for (int x = (row % 2) * 8; x < 32; x += 16) c.Fill(32 + x, row * 8, 1, 8, kBlack);
+  }
+  return c.Take();
+}
+
+PICTURE MakeSignPicture(const std::string& text) {
+  cCanvas c(320, 64, kWindowDark);
+  c.Frame(0, 0, 320, 64, kYellow);
+  c.Text(0, 0, 320, 64, text, 3, kWhite);
+  return c.Take();
+}
+
+}  // namespace kxbuild

@@ -222,16 +222,25 @@ void DoPicture(cCharaBase* obj, const cFlowCmd& cmd) {
   }
   if (!CheckedEntry(recDatabase.m_vPicture, entry)) return;
   const std::string& file = recDatabase.m_vPicture[static_cast<std::size_t>(entry)].m_strFile;
-  DDSURFACEDATA surface{};
-  bool reuse = false;
-  if (hasOld && found < PictureSurfaceDefList.size()) {
-    auto def = std::next(PictureSurfaceDefList.begin(), static_cast<long>(found));
-    reuse = file == def->szFileName && found < PictureSurfaceList.size();
-  }
-  if (reuse) {
-    surface = *std::next(PictureSurfaceList.begin(), static_cast<long>(found));
-  } else if (!LoadPicture(file, surface)) {
-    return;
+  // The graphics layer keeps the address a surface was loaded at, so the picture loads straight into
+  // its place in the list, never into a copy.
+  if (hasOld && found >= PictureSurfaceList.size()) return;
+  DDSURFACEDATA* surface = nullptr;
+  if (hasOld) {
+    surface = &*std::next(PictureSurfaceList.begin(), static_cast<long>(found));
+    const bool hasDef = found < PictureSurfaceDefList.size();
+    auto def = hasDef ? std::next(PictureSurfaceDefList.begin(), static_cast<long>(found)) : PictureSurfaceDefList.end();
+    if (!hasDef || file != def->szFileName) {
+      DDReleaseSurface(surface);
+      if (!LoadPicture(file, *surface)) return;
+      if (hasDef) *def = DefOfFile(file);
+    }
+  } else {
+    surface = &PictureSurfaceList.emplace_back();
+    if (!LoadPicture(file, *surface)) {
+      PictureSurfaceList.pop_back();
+      return;
+    }
   }
   const int place = CmdParam(cmd, 1);
   const int frames = CmdParam(cmd, 14) ? 1 : TenthsToFrames(CmdParam(cmd, 9));
@@ -241,7 +250,7 @@ void DoPicture(cCharaBase* obj, const cFlowCmd& cmd) {
   if (place == PLACE_PLAYER && !vPlayer.empty()) owner = &vPlayer[0];
   if (owner) ownerKey = owner->m_nKey;
   cPictureObj picture(entry, place, CmdParam(cmd, 15), CmdParam(cmd, 2), CmdParam(cmd, 3), CmdParam(cmd, 4),
-                      CmdParam(cmd, 5), surface.nWidth, surface.nHeight, CmdParam(cmd, 11), CmdParam(cmd, 6),
+                      CmdParam(cmd, 5), surface->nWidth, surface->nHeight, CmdParam(cmd, 11), CmdParam(cmd, 6),
                       CmdParam(cmd, 7), CmdParam(cmd, 8), frames, CmdParam(cmd, 10), ownerKey, CmdParam(cmd, 12),
                       id);
   if (owner) {
@@ -250,16 +259,8 @@ void DoPicture(cCharaBase* obj, const cFlowCmd& cmd) {
   }
   if (hasOld) {
     *std::next(world.m_lstPicture.begin(), static_cast<long>(found)) = picture;
-    if (!reuse && found < PictureSurfaceList.size()) {
-      DDSURFACEDATA& old = *std::next(PictureSurfaceList.begin(), static_cast<long>(found));
-      DDReleaseSurface(&old);
-      old = surface;
-      if (found < PictureSurfaceDefList.size())
-        *std::next(PictureSurfaceDefList.begin(), static_cast<long>(found)) = DefOfFile(file);
-    }
   } else {
     world.m_lstPicture.push_back(picture);
-    PictureSurfaceList.push_back(surface);
     PictureSurfaceDefList.push_back(DefOfFile(file));
   }
   if (CmdParam(cmd, 10)) HoldForPicture(CmdParam(cmd, 8), frames);

@@ -1,0 +1,273 @@
+// The demo game played as a user plays it, through the real program from a commented input script:
+// boot, the options (replays saved always), a new story game, the first stage with its question, a death and a retry,
+// another death and the way back to the map, the world-map menu's save, back to the title and quit.
+// The script is written so that later steps (a stage clear and its results, the other nodes, the
+// challenge, the free list and the replay list) can be appended before the last block.
+#include <gtest/gtest.h>
+
+#include "demo_game.h"
+#include "platform/png_io.h"
+#include "process_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kxtest::GameFolder;
+
+// Frames are counted from 1; decide is button 1 (word 1), cancel button 2 (word 2); directions
+// 1 left, 2 right, 4 up, 8 down. A message ignores decide for 20 frames after it opens.
+constexpr const char* kRoute = R"(# the title fades in; down five items to OPTION
+30* 0 0
+0x8 0
+0 0
+0x8 0
+0 0
+0x8 0
+0 0
+0x8 0
+0 0
+0x8 0
+0 0
+# the options: down six items to the replay auto-save, two steps on ("always"), kept, and out
+# (Option.dat is written on leaving)
+0 1
+25* 0 0
+8 0
+2* 0 0
+8 0
+2* 0 0
+8 0
+2* 0 0
+8 0
+2* 0 0
+8 0
+2* 0 0
+8 0
+2* 0 0
+0 1
+2* 0 0
+4 0
+2* 0 0
+4 0
+2* 0 0
+0 1
+2* 0 0
+0 2
+25* 0 0
+# back up to START, a new game on slot 1, and the map fades in
+4 0
+0 0
+4 0
+0 0
+4 0
+0 0
+4 0
+0 0
+4 0
+0 0
+0 1
+10* 0 0
+0 1
+40* 0 0
+# two steps right onto the first node, up to "yes", decide: the first stage
+2 0
+5* 0 0
+2 0
+5* 0 0
+4 0
+5* 0 0
+0 1
+160* 0 0
+# the guide's question: the first answer (through the grotto) sets the common variable
+0 1
+30* 0 0
+# walk right into the gap: the first death, and the retry prompt
+150* 2 0
+130* 0 0
+# retry: the stage starts again and the guide asks again (the variables were restored)
+0 1
+160* 0 0
+0 1
+30* 0 0
+# into the gap once more; this time the prompt's second row leads back to the map
+150* 2 0
+100* 0 0
+8 0
+5* 0 0
+0 1
+60* 0 0
+# the world-map menu: save to slot 2, confirmed, and out of the slot list
+0 2
+30* 0 0
+0 1
+15* 0 0
+8 0
+5* 0 0
+0 1
+15* 0 0
+4 0
+5* 0 0
+0 1
+30* 0 0
+0 2
+15* 0 0
+# the menu's last item, back to the title, confirmed
+8 0
+5* 0 0
+8 0
+5* 0 0
+8 0
+5* 0 0
+0 1
+15* 0 0
+4 0
+5* 0 0
+0 1
+40* 0 0
+# the title: down to QUIT and decide; the program ends
+8 0
+3* 0 0
+8 0
+3* 0 0
+8 0
+3* 0 0
+8 0
+3* 0 0
+8 0
+3* 0 0
+8 0
+3* 0 0
+0 1
+60* 0 0
+)";
+constexpr int kFrameLimit = 1600;
+
+struct STEP {
+  int frame, scene, state;
+  std::string sounds;
+};
+
+struct RUN {
+  int nCode = -1;
+  int nLastFrame = 0;
+  std::vector<STEP> vSteps;  // one per change of (scene, state), and every frame with sounds
+};
+
+RUN Play(const GameFolder& g, const std::string& script, int frames, const fs::path& screenshot = {}) {
+  const auto input = g.root / "route.txt";
+  std::ofstream(input) << script;
+  const auto trace = g.root / "route.jsonl";
+  fs::remove(trace);
+  std::vector<std::string> argv = {KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--input",
+                                   input.string(), "--frames", std::to_string(frames), "--trace", trace.string()};
+  if (!screenshot.empty()) argv.insert(argv.end(), {"--screenshot", screenshot.string()});
+  RUN r;
+  r.nCode = kxtest::Wait(
+      kxtest::Spawn(argv, {{"XDG_RUNTIME_DIR", g.runtime.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}},
+                    g.root),
+      std::chrono::seconds(240));
+  const std::regex head(R"(^\{"frame":(\d+),"scene":(-?\d+),"state":(-?\d+))");
+  const std::regex sounds(R"("sounds":\[([^\]]*)\])");
+  std::istringstream in(kxtest::ReadFile(trace));
+  for (std::string l; std::getline(in, l);) {
+    std::smatch m, s;
+    if (!std::regex_search(l, m, head)) continue;
+    const STEP step{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]),
+                    std::regex_search(l, s, sounds) ? s[1].str() : std::string()};
+    r.nLastFrame = step.frame;
+    if (r.vSteps.empty() || r.vSteps.back().scene != step.scene || r.vSteps.back().state != step.state ||
+        !step.sounds.empty())
+      r.vSteps.push_back(step);
+  }
+  return r;
+}
+
+// The checkpoints the route must pass in this order: (scene, state) entered, or a sound heard.
+struct CHECKPOINT {
+  int scene, state;
+  const char* sound;  // null: the (scene, state) is entered
+  const char* what;
+};
+constexpr CHECKPOINT kCheckpoints[] = {
+    {0, 1, nullptr, "title menu"},
+    {7, 1, nullptr, "options"},
+    {0, 1, nullptr, "title again"},
+    {0, 2, nullptr, "new-game slot list"},
+    {1, 1, nullptr, "map walk"},
+    {1, 2, nullptr, "node prompt"},
+    {6, 1, nullptr, "stage caption"},
+    {6, 2, "\"s12\"", "the question opens"},
+    {6, 2, "\"s1\"", "answered"},
+    {6, 2, "\"s9\"", "first death"},
+    {6, 5, nullptr, "retry prompt"},
+    {6, 1, nullptr, "caption of the retry"},
+    {6, 2, "\"s12\"", "the question again"},
+    {6, 2, "\"s9\"", "second death"},
+    {6, 5, nullptr, "retry prompt again"},
+    {6, 7, nullptr, "stage fade-out"},
+    {1, 1, nullptr, "back on the map"},
+    {2, 1, nullptr, "world-map menu"},
+    {2, 2, nullptr, "slot list"},
+    {2, 6, nullptr, "to the title"},
+    {0, 1, nullptr, "title at the end"},
+};
+
+TEST(DemoRouteTest, AStoryGameFromBootToQuit) {
+  GameFolder g("demo_route", false);
+  std::string error;
+  ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+  const RUN r = Play(g, kRoute, kFrameLimit);
+  ASSERT_EQ(r.nCode, 0);
+  // QUIT ended the program before the frame limit.
+  EXPECT_GT(r.nLastFrame, 1000);
+  EXPECT_LT(r.nLastFrame, kFrameLimit);
+
+  std::size_t at = 0;
+  for (const CHECKPOINT& c : kCheckpoints) {
+    while (at < r.vSteps.size()) {
+      const STEP& s = r.vSteps[at++];
+      if (s.scene == c.scene && s.state == c.state && (!c.sound || s.sounds.find(c.sound) != std::string::npos)) break;
+      if (at == r.vSteps.size()) at = r.vSteps.size() + 1;
+    }
+    ASSERT_LE(at, r.vSteps.size()) << "never reached: " << c.what;
+  }
+
+  // Files written on the way: the options, the auto-save on return from play (slot 1), the menu's
+  // save (slot 2), the replays; the lists at exit; no temporary file left.
+  for (const char* rel : {"user_data/Option.dat", "user_data/story/Story01.dat", "user_data/story/Story02.dat",
+                          "user_data/Free.dat", "user_data/Replay.dat"})
+    EXPECT_FALSE(g.Read(rel).empty()) << rel;
+  int replays = 0;
+  for (const auto& e : fs::recursive_directory_iterator(g.game / "user_data")) {
+    EXPECT_EQ(e.path().filename().string().find(".kxtmp"), std::string::npos) << e.path();
+    if (e.path().parent_path().filename() == "rpl4" && e.path().filename().string().find("_Stage1.rpl4_") != std::string::npos)
+      ++replays;
+  }
+  // With auto-save "always", each play of the first stage left a replay: the one that ended in the
+  // retry and the one that went back to the map.
+  EXPECT_EQ(replays, 2);
+  EXPECT_EQ(g.Read("Report_Game.txt").find("repaired"), std::string::npos);
+}
+
+// The title frame shows the game's name in the box the builder drew: its yellow frame line, and the
+// same frame line in the picture the builder made.
+TEST(DemoRouteTest, TheTitleShowsTheGamesName) {
+  GameFolder g("demo_title", false);
+  std::string error;
+  ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+  const fs::path shot = g.root / "title.png";
+  ASSERT_EQ(Play(g, "", 30, shot).nCode, 0);
+  std::vector<std::uint32_t> pixels;
+  int w = 0, h = 0;
+  ASSERT_TRUE(plat::ReadPng(shot.string(), pixels, w, h));
+  ASSERT_EQ(w, 640);
+  const kxbuild::PICTURE title = kxbuild::MakeTitlePicture(kxbuild::kDemoTitle);
+  const std::uint32_t* palette = kxbuild::DemoColors();
+  for (const auto& [x, y] : {std::pair{300, 56}, std::pair{60, 100}, std::pair{320, 20}})
+    EXPECT_EQ(pixels[static_cast<std::size_t>(y * w + x)] & 0xFFFFFF,
+              palette[title.ix[static_cast<std::size_t>(y * title.w + x)]] & 0xFFFFFF)
+        << x << "," << y;
+  EXPECT_EQ(pixels[static_cast<std::size_t>(56 * w + 300)] & 0xFFFFFF, 0xFFD030u);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// Small helpers for writing game data by hand: block maps as rows of text, characters and items
+// with their flows, and the commands the demo's stages use. Tests use them for fixtures too.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gamedata/chara_def.h"
+#include "gamedata/flow.h"
+#include "gamedata/item_def.h"
+
+class cStageData;
+
+namespace kxbuild {
+
+// Blocks from rows of text, row 0 at stage row `top`, one character a cell:
+//   '#' ground   '=' wall   '^' spring   '~' no-jump floor   '>' '<' floor pushing right / left
+//   '?' a block that gives the stage palette's first item   anything else: empty
+void PlaceBlockRows(cStageData& stage, const std::vector<std::string>& rows, int top = 0);
+
+// Directions of moves and turns.
+enum : int { DIR_LEFT = 2, DIR_RIGHT = 3 };
+// Player keys as key conditions name them.
+enum : int { KEY_LEFT = 1, KEY_RIGHT = 2, KEY_BUTTON1 = 11, KEY_BUTTON2 = 12 };
+
+// Commands.
+cFlowCmd Walk(int direction, int tenths, int speed);
+cFlowCmd Wait(int tenths);
+cFlowCmd Turn(int direction);
+cFlowCmd Jump(int halfBlocks);
+// Shots: `count` in a fan of `spread` degrees, at `speed` tenths of a pixel a frame.
+cFlowCmd Fire(int count, int spread, int speed, int power);
+cFlowCmd Swing(int swordType, int power);
+cFlowCmd Code(const std::string& text);
+cFlowCmd Sound(int number);
+cFlowCmd CharaEffect(int number);
+cFlowCmd ScreenEffect(int number);
+// Picture list entry `entry` at the screen's centre for `tenths` of a second.
+cFlowCmd ShowPicture(int entry, int tenths);
+// A message in a window at the screen's centre, waiting for decide. Choices are written in the
+// text as "#R<value>"; the chosen value goes to flow variable fA.
+cFlowCmd Message(const std::string& text, bool choices);
+// Ends the stage: destination 0 the next numbered part, 3 the world (the stage) cleared; the play
+// counts as cleared.
+cFlowCmd StageClear(int destination);
+// The same command in an item's command set.
+cFlowCmd AsItemCmd(cFlowCmd cmd);
+
+// Flows.
+cFlow Always(std::vector<cFlowCmd> cmds);
+// Runs while the player holds `key` (walks, jumps, fires).
+cFlow WhileHeld(int key, std::vector<cFlowCmd> cmds);
+// Runs while the character's HP is at most `percent` of its maximum (or above it with above).
+cFlow WhileHp(int percent, bool above, std::vector<cFlowCmd> cmds);
+
+// Characters and items, positioned in cells.
+cCharaDef Player(int x, int y, int graphic);
+cCharaDef Enemy(int x, int y, int graphic, int hp, std::vector<cFlow> flows);
+cItemDef Item(int x, int y, int graphic, std::vector<cFlowCmd> cmds = {});
+
+}  // namespace kxbuild

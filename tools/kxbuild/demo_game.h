@@ -1,0 +1,31 @@
+// The demo game: a short story of four stages on a world map, two challenge worlds (one in two
+// parts), music for every menu in MIDI and OGG, and a distinct sound for every system event. It is
+// written over the small folder of BuildGameFolder, whose first stage and first map node it extends.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+class cStageData;
+
+namespace kxbuild {
+
+inline constexpr const char* kDemoTitle = "STAR RIDGE";
+
+// The common variable the first stage's question sets, and the value that opens the grotto.
+inline constexpr int kDemoPathVar = 5;
+inline constexpr int kDemoGrottoValue = 3;
+
+// Writes the demo into dir (created when missing). False with a message in error when a file cannot
+// be written.
+bool BuildDemoGame(const std::filesystem::path& dir, std::string& error);
+
+// The stages (each fills a stage record made with Init).
+void BuildMeadow(cStageData& stage);    // story 1: the first stage with a question and a goal
+void BuildFortress(cStageData& stage);  // story 2: shooters, a swordsman, platforms and items
+void BuildGrotto(cStageData& stage);    // story 3: reached by one answer to the question
+void BuildKeep(cStageData& stage);      // story 4: the boss; its clear returns to the title
+// Challenge world `world`, part `part` (world 1 has two parts).
+void BuildChallenge(cStageData& stage, int world, int part);
+
+}  // namespace kxbuild

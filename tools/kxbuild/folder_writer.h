@@ -1,0 +1,59 @@
+// Writes the files of a game folder: raw bytes, records and record lists, creating folders as
+// needed. The first failure is kept as a message naming the file.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/checked.h"
+#include "records/record.h"
+#include "records/record_file.h"
+
+namespace kxbuild {
+
+class cBuilder {
+ public:
+  explicit cBuilder(std::filesystem::path dir) : m_dir(std::move(dir)) {}
+  std::string m_strError;
+
+  bool Bytes(const std::string& rel, const std::vector<std::uint8_t>& bytes) {
+    const std::filesystem::path p = m_dir / rel;
+    std::error_code ec;
+    std::filesystem::create_directories(p.parent_path(), ec);
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.close();
+    if (!f) return Fail(rel);
+    return true;
+  }
+  bool Text(const std::string& rel, const std::string& text) {
+    return Bytes(rel, std::vector<std::uint8_t>(text.begin(), text.end()));
+  }
+  bool Record(const std::string& rel, cRecord& record) {
+    std::error_code ec;
+    std::filesystem::create_directories((m_dir / rel).parent_path(), ec);
+    return record.SaveToHostFile((m_dir / rel).string()) == 1 || Fail(rel);
+  }
+  template <class T>
+  bool List(const std::string& rel, V<T>& list) {
+    std::error_code ec;
+    std::filesystem::create_directories((m_dir / rel).parent_path(), ec);
+    RecordWriteFile file = CreateRecordHostFile((m_dir / rel).string());
+    if (!file) return Fail(rel);
+    file->WriteInt32(static_cast<std::int32_t>(list.size()));
+    for (T& entry : list) entry.Save(*file);
+    return CloseRecordFile(file) == 1 || Fail(rel);
+  }
+
+ private:
+  bool Fail(const std::string& rel) {
+    m_strError = "cannot write " + (m_dir / rel).string();
+    return false;
+  }
+  std::filesystem::path m_dir;
+};
+
+}  // namespace kxbuild

@@ -1,0 +1,101 @@
+// Music in OGG Vorbis, encoded with libvorbisenc: a short melody synthesised here, and the encoder
+// the tests' fixtures use too. The stream serial number is fixed and the melody's samples are made
+// with integer arithmetic, so the same library writes the same bytes on every run.
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "game_builder.h"
+
+namespace kxbuild {
+namespace {
+
+constexpr int kRate = 22050;
+constexpr int kSerial = 0x4B58;  // any fixed value: a random one would change the file every run
+
+void Append(std::vector<std::uint8_t>& out, const ogg_page& page) {
+  out.insert(out.end(), page.header, page.header + page.header_len);
+  out.insert(out.end(), page.body, page.body + page.body_len);
+}
+
+// A triangle wave per note with a short fade at both ends; periods are whole samples.
+std::vector<float> Melody(const std::vector<int>& periods, int noteSamples) {
+  std::vector<float> pcm;
+  pcm.reserve(periods.size() * static_cast<std::size_t>(noteSamples));
+  for (int period : periods) {
+    for (int i = 0; i < noteSamples; ++i) {
+      const int edge = std::min(i, noteSamples - 1 - i);
+      const int env = std::min(edge, 600);  // 0..600
+      int phase = i % period;
+      int tri = phase < period / 2 ? phase * 4 * 1000 / period - 1000 : 3000 - phase * 4 * 1000 / period;
+      if (period <= 0) tri = 0;
+      pcm.push_back(static_cast<float>(tri * env) / (1000.0f * 600.0f) * 0.4f);
+    }
+  }
+  return pcm;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeOgg(const std::vector<float>& samples, int channels, int rate, float quality,
+                                    int serial) {
+  std::vector<std::uint8_t> out;
+  vorbis_info vi;
+  vorbis_info_init(&vi);
+  if (channels < 1 || vorbis_encode_init_vbr(&vi, channels, rate, quality) != 0) {
+    vorbis_info_clear(&vi);
+    return out;
+  }
+  vorbis_comment vc;
+  vorbis_comment_init(&vc);
+  vorbis_dsp_state vd;
+  vorbis_analysis_init(&vd, &vi);
+  vorbis_block vb;
+  vorbis_block_init(&vd, &vb);
+  ogg_stream_state os;
+  ogg_stream_init(&os, serial);
+  ogg_packet header, comments, codebooks;
+  vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
+  ogg_stream_packetin(&os, &header);
+  ogg_stream_packetin(&os, &comments);
+  ogg_stream_packetin(&os, &codebooks);
+  ogg_page page;
+  while (ogg_stream_flush(&os, &page) != 0) Append(out, page);
+  const long frames = static_cast<long>(samples.size()) / channels;
+  constexpr long kStep = 1024;
+  for (long at = 0;; at += kStep) {
+    const long n = at < frames ? std::min(kStep, frames - at) : 0;
+    if (n > 0) {
+      float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
+      for (long i = 0; i < n; ++i)
+        for (int c = 0; c < channels; ++c) buffer[c][i] = samples[static_cast<std::size_t>((at + i) * channels + c)];
+    }
+    // A write of 0 frames ends the stream.
+    vorbis_analysis_wrote(&vd, static_cast<int>(n));
+    ogg_packet packet;
+    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+      vorbis_analysis(&vb, nullptr);
+      vorbis_bitrate_addblock(&vb);
+      while (vorbis_bitrate_flushpacket(&vd, &packet) != 0) {
+        ogg_stream_packetin(&os, &packet);
+        while (ogg_stream_pageout(&os, &page) != 0) Append(out, page);
+      }
+    }
+    if (n == 0) break;
+  }
+  while (ogg_stream_flush(&os, &page) != 0) Append(out, page);
+  ogg_stream_clear(&os);
+  vorbis_block_clear(&vb);
+  vorbis_dsp_clear(&vd);
+  vorbis_comment_clear(&vc);
+  vorbis_info_clear(&vi);
+  return out;
+}
+
+std::vector<std::uint8_t> MakeOgg(const std::vector<int>& periods, int noteSamples) {
+  return EncodeOgg(Melody(periods, noteSamples), 1, kRate, 0.1f, kSerial);
+}
+
+}  // namespace kxbuild

@@ -135,7 +135,10 @@ void cMainWindow::SaveWindowData() {
 }
 
 void cMainWindow::OnClose() {
-  if (!bDirectStart.load() && !bTestPlay && bWindowed && SceneMgr.nCurScene != SCENE_TITLE && !bQuit.load()) {
+  // After a close confirmed during a hold, the hold's starter and every later play frame post
+  // WM_CLOSE again: that close was already answered.
+  if (!bDirectStart.load() && !bTestPlay && bWindowed && SceneMgr.nCurScene != SCENE_TITLE && !bQuit.load() &&
+      !StageCloseRequested()) {
     SuspendAllThreads();
     const bool yes = ConfirmQuit(m_hWnd, SettingEnglish());
     ResumeAllThreads();

@@ -212,7 +212,8 @@ TEST_F(HoldLoopTest, EveryInactiveWaitEndsWhenTheProgramCloses) {
     {
       cLoggingStageScene scene;
       scene.m_MsgRequest.Set(MSGREQ_WAIT, 0, 30, 0, nullptr);
-      SceneServices.pfnAfterPoll = [](V<cInputState>&) { GiveCloseSign(thPause.m_dwThreadId); };
+      // The input is polled on the loop's own thread.
+      SceneServices.pfnAfterPoll = [](V<cInputState>&) { GiveCloseSign(plat::CurrentThreadId()); };
       // The loop alone, on thPause: the default runner, without the starter's own wait.
       const HOLDRUNNER onPauseThread = SetHoldRunner(nullptr);
       cWatchdog watchdog;

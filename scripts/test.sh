@@ -10,7 +10,7 @@
 #       by the sanitizer build (-O0), and the other way round; then the demo's story route (title,
 #       world map, the first stage) through both builds' player with --trace; the first frame and
 #       field that differ are named;
-#   3. a thread-sanitizer build of the thread layer's tests only.
+#   3. a thread-sanitizer build of the thread layer's tests and the stage's hold-loop tests.
 # KX_QUICK=1 runs only the first step. At the end (also after a failure) it prints the ten slowest
 # tests of each run, so that a test drifting towards its time limit shows before it reaches it.
 set -euo pipefail
@@ -27,6 +27,7 @@ slowest() {
   scripts/slowest-tests.sh "normal build" "$timings/normal.xml" || true
   scripts/slowest-tests.sh "address and undefined-behaviour sanitizers" "$timings/asan.xml" || true
   scripts/slowest-tests.sh "thread sanitizer" "$timings/tsan.xml" || true
+  scripts/slowest-tests.sh "thread sanitizer (holds)" "$timings/tsan-hold.xml" || true
   exit "$status"
 }
 trap slowest EXIT
@@ -70,10 +71,12 @@ if [ "${KX_QUICK:-0}" != 1 ]; then
     --gtest_also_run_disabled_tests --gtest_filter=ReplayTraceFieldsTest.DISABLED_TheNamedTracesAgree
   rm -rf "$cross"
 
-  echo "== thread sanitizer (thread layer)"
+  echo "== thread sanitizer (thread layer, and the stage's hold loops on their own thread)"
   cmake -S . -B build-tsan -G Ninja -DKX_SANITIZE=thread -DKX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
-  cmake --build build-tsan --target thread_tests
+  cmake --build build-tsan --target thread_tests play_tests
   TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/thread_tests --gtest_output="xml:$timings/tsan.xml"
+  TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/play_tests --gtest_filter='HoldLoopTest.*:HoldCmdsTest.*' \
+    --gtest_output="xml:$timings/tsan-hold.xml"
 
   if command -v clang++ >/dev/null; then
     echo "== fuzzers (a fixed run of each)"

@@ -491,4 +491,6 @@ void SetThreadsEnding(bool ending) {
   gSendCv.notify_all();
 }
 
+bool ThreadsEnding() { return gThreadsEnding.load(); }
+
 }  // namespace plat

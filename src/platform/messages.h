@@ -104,5 +104,6 @@ bool IsThreadStopped(ThreadId thread);  // parked for good (or gone)
 // Set when the close sequence starts ending the workers: from then on their sends are answered 0
 // at once instead of waiting for a window thread that is busy waiting for them.
 void SetThreadsEnding(bool ending);
+bool ThreadsEnding();
 
 }  // namespace plat

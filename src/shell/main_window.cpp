@@ -194,8 +194,10 @@ void cMainWindow::SaveWindowData(const std::string& path) {
 }
 
 void cMainWindow::OnClose() {
+  // After a close confirmed during a hold, the hold's starter and every later play frame post
+  // WM_CLOSE again: that close was already answered. The close of a frame limit asks nothing.
   if (!bDirectStart.load() && !bTestPlay && bWindowed && SceneMgr.nCurScene != SCENE_TITLE && !bQuit.load() &&
-      !bFrameLimitReached.load()) {
+      !bFrameLimitReached.load() && !StageCloseRequested()) {
     SuspendAllThreads();
     const bool yes = ConfirmQuit(m_hWnd, SettingEnglish());
     ResumeAllThreads();

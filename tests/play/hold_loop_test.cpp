@@ -2,6 +2,9 @@
 // choice cursor and the close request.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "app/thread.h"
@@ -157,6 +160,94 @@ TEST_F(HoldLoopTest, AnUnansweredCloseQuitsTheLoopItselfAfterTwoSeconds) {
   EXPECT_EQ(scene.vDraw.size(), 1u);
   EXPECT_EQ(Closes(), 1);
   bAppActive = 1;
+}
+
+// Brings the application back after a while, so that a wait that fails to end fails the test
+// instead of hanging it.
+class cWatchdog {
+ public:
+  cWatchdog()
+      : m_Thread([this] {
+          for (int ms = 0; ms < 5000 && !m_bDone.load(); ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          if (!m_bDone.load()) bAppActive = 1;
+        }) {}
+  ~cWatchdog() {
+    m_bDone = true;
+    m_Thread.join();
+  }
+
+ private:
+  std::atomic<bool> m_bDone{false};
+  std::thread m_Thread;
+};
+
+// How the program says it is closing, to a hold that waits while the application is inactive.
+enum CLOSESIGN { SIGN_QUIT, SIGN_THREADS_ENDING, SIGN_BQUIT };
+std::atomic<int> gSign{SIGN_QUIT};
+std::atomic<bool> gSignGiven{false};
+
+// Once only: after the watchdog a failing wait must run on to its end. A quit goes to the thread
+// that waits.
+void GiveCloseSign(plat::ThreadId waiting) {
+  if (gSignGiven.exchange(true)) return;
+  bAppActive = 0;
+  switch (gSign.load()) {
+    case SIGN_QUIT: plat::PostThreadMessage(waiting, WM_QUIT, 0, 0); break;
+    case SIGN_THREADS_ENDING: plat::SetThreadsEnding(true); break;
+    default: bQuit = 1; break;
+  }
+}
+
+TEST_F(HoldLoopTest, EveryInactiveWaitEndsWhenTheProgramCloses) {
+  const struct {
+    const char* name;
+    CLOSESIGN sign;
+  } cases[] = {{"WM_QUIT", SIGN_QUIT}, {"threads ending", SIGN_THREADS_ENDING}, {"bQuit", SIGN_BQUIT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gSign = c.sign;
+    gSignGiven = false;
+    // The loop, gone inactive after its first frame: a timed hold of 30 frames that would run on
+    // once the watchdog brings the application back.
+    {
+      cLoggingStageScene scene;
+      scene.m_MsgRequest.Set(MSGREQ_WAIT, 0, 30, 0, nullptr);
+      // The input is polled on the loop's own thread.
+      SceneServices.pfnAfterPoll = [](V<cInputState>&) { GiveCloseSign(plat::CurrentThreadId()); };
+      // The loop alone, on thPause: the default runner, without the starter's own wait.
+      const HOLDRUNNER onPauseThread = SetHoldRunner(nullptr);
+      cWatchdog watchdog;
+      onPauseThread(scene);
+      EXPECT_EQ(scene.vDraw.size(), 1u);
+    }
+    plat::SetThreadsEnding(false);
+    bQuit = 0;
+    bAppActive = 1;
+    gSignGiven = false;
+    // The starter, when the hold ended while the application was inactive. It runs on a thread of
+    // its own: a quit posted to it stays posted, and is left there for the game loop.
+    std::thread starter([] {
+      plat::Msg none;
+      plat::PeekMessage(none, false);  // a thread takes posts once it has peeked
+      const HOLDRUNNER old = SetHoldRunner([](cStageScene&) {
+        GiveCloseSign(plat::CurrentThreadId());
+        return 1;
+      });
+      cLoggingStageScene scene;
+      {
+        cWatchdog watchdog;
+        scene.HoldGame(nullptr);
+        EXPECT_EQ(bAppActive.load(), 0) << "the wait ended by itself";
+      }
+      plat::Msg left;
+      EXPECT_EQ(plat::PeekMessage(left, false) && left.message == WM_QUIT, gSign.load() == SIGN_QUIT);
+      SetHoldRunner(old);
+    });
+    starter.join();
+    plat::SetThreadsEnding(false);
+    bQuit = 0;
+    bAppActive = 1;
+  }
 }
 
 TEST(MsgRequestTest, SetCountsDownOnlyForAWaitingMessageWithDelay) {

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -14,9 +15,16 @@
 #include <vector>
 
 #include "app/input.h"
+#include "../gfx/gfx_fixture.h"
 #include "demo_stage.h"
 #include "game_builder.h"
 #include "gamedata/database.h"
+#include "gfx/dd_surface.h"
+#include "gfx/dd_text.h"
+#include "gfx/gfx_state.h"
+#include "platform/clock.h"
+#include "play/objects/player.h"
+#include "play/stage/message_wnd.h"
 #include "play/stage/play_trace.h"
 #include "play/world/db_tables.h"
 #include "records/option_data.h"
@@ -143,6 +151,17 @@ std::vector<std::string> WithoutNextAttemptRequests(std::vector<std::string> lin
   return lines;
 }
 
+// The hold loop's own input, per poll: in the recording the cursor goes down one row once the
+// countdown is over and decide follows; playback gives none (the recorded row is taken and the
+// message goes on by itself).
+bool gHoldScripted = false;
+int gHoldPolls = 0;
+void HoldInput(V<cInputState>& states) {
+  const int poll = ++gHoldPolls;
+  states[0].m_wDir = gHoldScripted && poll == 22 ? KEY_DOWN : 0;
+  states[0].m_wButton = gHoldScripted && poll == 26 ? 1 : 0;
+}
+
 class ReplayRoundTripTest : public StageSceneTest {
  protected:
   void SetUp() override {
@@ -156,6 +175,14 @@ class ReplayRoundTripTest : public StageSceneTest {
     SetFrameTracePlay(StagePlayTrace());
   }
   void TearDown() override {
+    if (asking) {
+      plat::SetClock(nullptr);
+      recOption.m_nMsgAutoSec = savedAutoSec;
+      DDReleaseSurfaceList(MsgSurfaceList);
+      lpMessageFont = nullptr;
+      for (cFont& f : fonts) f.Release();
+      StopGraphics();
+    }
     CloseFrameTrace();
     SetFrameTracePlay({});
     scene.reset();
@@ -165,7 +192,7 @@ class ReplayRoundTripTest : public StageSceneTest {
   }
 
   // The demo stage as the game folder holds it, with replays recorded and saved at every attempt's end.
-  void BuildStage() {
+  void BuildStage(bool question = false) {
     WriteStage("Stage1.stg4");
     std::filesystem::create_directories(folder / "user_data" / "rpl4");
     recStageFile.Init();
@@ -174,6 +201,7 @@ class ReplayRoundTripTest : public StageSceneTest {
     recStageFile.m_nViewExtraX = recStageFile.m_nWidth * 32;
     recStageFile.m_nViewExtraY = recStageFile.m_nHeight * 32;
     kxbuild::BuildDemoStage(recStageFile);
+    if (question) kxbuild::AddQuestion(recStageFile);
     recStageFile.m_strPath = kStagePath;
     recStageFile.m_bReplaySave = 1;
     recStage.CopySettingsFrom(recStageFile);
@@ -194,14 +222,19 @@ class ReplayRoundTripTest : public StageSceneTest {
     scene = std::make_unique<cStageScene>();
     scene->Setup(0, 1);
     scene->m_nState = STAGE_PLAY;
+    answered = {0, 0};
     for (int f = 1; f <= kMaxFrames; ++f) {
       std::uint16_t dir, buttons;
       ScriptedWords(f, dir, buttons);
+      if (asking && f >= kAskFrom && f < kAskFrom + 2) buttons = kButton2;
       if (playback) dir = static_cast<std::uint16_t>(f % 16), buttons = static_cast<std::uint16_t>(f % 3);
       Input(dir, buttons);
       vecKeyState[0].m_nDirCode = cInputState::GetDirection(dir);
       scene->Play();
       TraceFrame(f);
+      if (asking && !answered.first && !vPlayer.empty() && vPlayer[0].m_vFlowRun.size() > kQuestionFlow &&
+          vPlayer[0].m_vFlowRun[kQuestionFlow].m_nFA != 0)
+        answered = {f, vPlayer[0].m_vFlowRun[kQuestionFlow].m_nFA};
       if (scene->m_nState != STAGE_PLAY) break;
     }
     endState = scene->m_nState;
@@ -210,9 +243,28 @@ class ReplayRoundTripTest : public StageSceneTest {
     return ReadLines(trace);
   }
 
+  // The question holds the stage on thPause, which runs its frames on the manual clock; in
+  // playback the message goes on as soon as its countdown is over.
+  void StartHolds() {
+    asking = true;
+    // The message window draws its text into a surface of its own: a graphics device and the
+    // message font must be there.
+    pictures = std::make_unique<TempGameDir>();
+    ASSERT_TRUE(StartGraphics(kGfxConfigs[0]));
+    for (int i = 0; i < 3; ++i) fontDefs[i] = FontDefTable[i];
+    ASSERT_EQ(DDCreateFonts(fonts, fontDefs, 3), 1);
+    lpMessageFont = &fonts[1];
+    plat::SetClock(&clock);
+    SceneServices.pfnPresent = [] { return 1; };
+    SceneServices.pfnAfterPoll = HoldInput;
+    bAppActive = 1;
+    savedAutoSec = recOption.m_nMsgAutoSec;
+    recOption.m_nMsgAutoSec = 1;
+  }
+
   std::vector<std::string> Record() {
     SceneMgr.nGameType = 3;
-    BuildStage();
+    BuildStage(asking);
     return Run(folder / "record.jsonl", false);
   }
 
@@ -232,6 +284,18 @@ class ReplayRoundTripTest : public StageSceneTest {
     return Run(trace, true);
   }
 
+  // The question of the fixture stage, when `asking`: asked in frame kAskFrom; the frame of play
+  // that first saw its answer in fA, and that answer.
+  static constexpr int kAskFrom = 3;
+  static constexpr std::size_t kQuestionFlow = 3;  // after the demo player's three
+  static constexpr std::uint16_t kButton2 = 2;
+  bool asking = false;
+  std::pair<int, int> answered{0, 0};
+  plat::ManualClock clock;
+  int savedAutoSec = 0;
+  std::unique_ptr<TempGameDir> pictures;  // the system pictures the device starts with
+  DDFONTDEF fontDefs[3];
+  cFont fonts[3];
   cTracedPlayServices traced{services};
   int endState = -1;
   std::unique_ptr<cStageScene> scene;
@@ -275,9 +339,11 @@ TEST_F(ReplayRoundTripTest, DISABLED_PlayBackTheNamedReplay) {
   const char* dir = std::getenv("KX_ROUND_TRIP_DIR");
   const char* replay = std::getenv("KX_ROUND_TRIP_REPLAY");
   ASSERT_TRUE(dir && replay) << "run by ReplayRoundTripTest.AFreshProcessPlaysTheSavedReplayFrameForFrame";
+  if (std::getenv("KX_ROUND_TRIP_ASKING")) StartHolds();
   previous = std::filesystem::current_path();
   std::filesystem::current_path(dir);
   PlayBack(replay, std::filesystem::path(dir) / "child.jsonl");
+  std::ofstream(std::filesystem::path(dir) / "child_answer.txt") << answered.first << ' ' << answered.second;
 }
 
 TEST_F(ReplayRoundTripTest, AFreshProcessPlaysTheSavedReplayFrameForFrame) {
@@ -315,6 +381,41 @@ TEST_F(ReplayRoundTripTest, AFreshProcessPlaysTheSavedReplayFrameForFrame) {
                               "--gtest_filter=ReplayRoundTripTest.DISABLED_PlayBackTheNamedReplay > /dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(FirstDifference(expected, WithoutNextAttemptRequests(ReadLines(folder / "child.jsonl"))), "");
+}
+
+// The question asked in play is answered from scripted input (the second of three rows, not the
+// default); the saved replay takes the same answer, on the same frame, in this process and in a
+// fresh one, and every frame's digest agrees.
+TEST_F(ReplayRoundTripTest, AChoiceMadeInPlayIsTakenAgainByAFreshProcess) {
+  StartHolds();
+  gHoldScripted = true;
+  gHoldPolls = 0;
+  const std::vector<std::string> recorded = Record();
+  gHoldScripted = false;
+  ASSERT_GT(answered.first, 0) << "the question was never answered";
+  ASSERT_EQ(bQuit, 0);
+  EXPECT_EQ(answered.second, kxbuild::kQuestionValues[1]);
+  const std::pair<int, int> recordedAnswer = answered;
+  ASSERT_LT(recorded.size(), static_cast<std::size_t>(kMaxFrames)) << "the attempt never ended";
+  EXPECT_EQ(endState, STAGE_CAPTION);
+  const std::string replay = SavedReplay();
+  ASSERT_FALSE(replay.empty());
+  const std::vector<std::string> expected = WithoutNextAttemptRequests(recorded);
+
+  EXPECT_EQ(FirstDifference(expected, WithoutNextAttemptRequests(PlayBack(replay, folder / "first.jsonl"))), "");
+  EXPECT_EQ(answered, recordedAnswer);
+
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string command = "KX_ROUND_TRIP_ASKING=1 KX_ROUND_TRIP_DIR='" + folder.string() +
+                              "' KX_ROUND_TRIP_REPLAY='" + replay + "' '" + self +
+                              "' --gtest_also_run_disabled_tests "
+                              "--gtest_filter=ReplayRoundTripTest.DISABLED_PlayBackTheNamedReplay > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(FirstDifference(expected, WithoutNextAttemptRequests(ReadLines(folder / "child.jsonl"))), "");
+  std::ifstream child(folder / "child_answer.txt");
+  std::pair<int, int> childAnswer{0, 0};
+  child >> childAnswer.first >> childAnswer.second;
+  EXPECT_EQ(childAnswer, recordedAnswer);
 }
 
 }  // namespace

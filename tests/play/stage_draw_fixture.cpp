@@ -1,5 +1,7 @@
 #include "stage_draw_fixture.h"
 
+#include "free_play_scene.h"
+
 #include "app/app_state.h"
 #include "app/input.h"
 #include "gamedata/database.h"
@@ -106,14 +108,8 @@ void StageDrawTest::SetUp() {
   recStage = stage;
 
   SceneMgr.DeleteAllScenes();
-  SceneMgr.nCurScene = SCENE_PLAY;
-  SceneMgr.nNextScene = SCENE_PLAY;
-  SceneMgr.nPrevScene = SCENE_TITLE;
-  SceneMgr.nGameType = 3;
-  SceneMgr.nPlayMode = 2;
-  SceneMgr.bRankingOn = 0;
+  StartFreePlayScene();
   SceneMgr.nTargetFps = 60;
-  SceneMgr.nFadeStep = 10;
   recSave.m_nStartLives = 3;
   scene = std::make_unique<cStageScene>();
   scene->Init();

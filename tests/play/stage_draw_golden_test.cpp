@@ -20,7 +20,10 @@
 #include "gfx/surface_table.h"
 #include "play/objects/chara.h"
 #include "play/objects/shot.h"
+#include "play/menu_cursor.h"
 #include "play/stage/effect_obj.h"
+#include "play/stage/message_wnd.h"
+#include "play/stage/msg_request.h"
 #include "play/stage/stage_pictures.h"
 #include "play/world/play_state.h"
 #include "scene/scene_manager.h"
@@ -176,6 +179,47 @@ TEST_P(StageDrawTest, ScreenColourMarksAndSight) {
   scene->Draw(1, 0, 0, 0);
   frames.push_back(Frame());
   CheckSheet("stage_overlays", frames);
+}
+
+// What the stage shows while it waits for the player: a held message with three choices and its
+// cursor on the second, the retry prompt with its cursor moved to the second row, and game over
+// with its caption.
+TEST_P(StageDrawTest, PromptsOverTheFixtureStage) {
+  KX_REQUIRE_PINNED_FONTS();
+  FRAMES frames;
+  ScrollTo(40, 24);
+  for (int c = 0; c < 14; ++c) PutBlock(c + 2, 9, c % 2 ? 16 : 1, 0);
+  PlacePlayer(4, 8);
+  AddChara(1, 9, 8);
+
+  std::vector<MSGCHOICE> choices;
+  cMessageWnd& wnd = scene->m_lstMsgWnd.emplace_back();
+  wnd.Setup(1, "WHICH WAY?\n#R10 LEFT\n#R20 UP\n#R30 RIGHT", 0, 0, 0, 7, 1, 200, 120, 0, 0, 0, 1, 0, 0, 1, 0, 0,
+            1, 0, 0, 1, 0, 0, 1, &choices, 0);
+  ASSERT_EQ(choices.size(), 3u);
+  scene->m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, 0, &choices);
+  scene->m_MsgRequest.m_nChosen = 1;
+  scene->m_bHolding = 1;
+  // The window opens over its first 20 frames, then stands.
+  for (int i = 0; i < 24; ++i) scene->Draw(1, 1, 0, 1);
+  frames.push_back(Frame());
+  scene->m_bHolding = 0;
+  scene->m_lstMsgWnd.clear();
+
+  scene->m_nState = STAGE_RETRY;
+  scene->m_nStep = 0;
+  vecKeyState[0].m_wDir = KEY_DOWN;
+  scene->RetryPrompt();
+  vecKeyState[0].m_wDir = 0;
+  scene->RetryPrompt();
+  frames.push_back(Frame());
+
+  recStageFile.m_bGameOverPicture = 1;
+  scene->m_nState = STAGE_GAMEOVER;
+  scene->GameOver();
+  frames.push_back(Frame());
+  EXPECT_EQ(scene->m_nState, STAGE_GAMEOVER);
+  CheckSheet("stage_prompts", frames);
 }
 
 // Digest of what a frozen draw must leave as it was.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../support/test_world.h"
+#include "free_play_scene.h"
 #include "app/app_state.h"
 #include "app/input.h"
 #include "app/message_box.h"
@@ -60,14 +61,7 @@ class StageSceneTest : public ::testing::Test {
     SetDataRefs(&paletteRefs);
     recSave.Reset(recSystem.m_nStageCount);
     SceneServices = SCENESERVICES{};
-    // A stage started directly from the title, in free play.
-    SceneMgr.nCurScene = SCENE_PLAY;
-    SceneMgr.nNextScene = SCENE_PLAY;
-    SceneMgr.nPrevScene = SCENE_TITLE;
-    SceneMgr.nGameType = 3;
-    SceneMgr.nPlayMode = 2;
-    SceneMgr.bRankingOn = 0;
-    SceneMgr.nFadeStep = 10;
+    StartFreePlayScene();
     // No graphics layer (no surface table): nothing is loaded or drawn, and the fades step without a
     // picture.
     plat::SetKeyDown(VK_SPACE, false);

@@ -258,6 +258,47 @@ TEST_F(StageSceneTest, EveryPathOfTheEndOfTheDeath) {
   }
 }
 
+// A story stage lost twice with one life left: the first death offers the retry, with the common
+// variables and the running total back at their values of the stage's start, and retrying starts
+// the stage again; the second death takes no life it does not have and ends the game at the title.
+TEST_F(StageSceneTest, ARetryStartsFromTheStageStartAndTheLastLifeEndsTheGame) {
+  SceneMgr.nGameType = 0;
+  SceneMgr.nPlayMode = 0;
+  recSystem.m_bRetryPrompt = 1;
+  recSystem.m_bStoryRestoreVars = 1;
+  recSave.m_vCommonVar.assign(10, 0);
+  recSave.m_vCommonVar[3] = 5;
+  recSave.m_nResult1 = 100;
+  recSave.m_nLives = 1;
+  recSave.SnapshotVariables();
+  recSave.m_vCommonVar[3] = 9;
+  recSave.m_nResult1 = 700;
+  cLoggingStageScene scene;
+  scene.m_nState = STAGE_PLAY;
+  scene.CompletePlayerDeath();
+  ASSERT_EQ(scene.m_nState, STAGE_RETRY);
+  EXPECT_EQ(recSave.m_vCommonVar[3], 5);
+  EXPECT_EQ(recSave.m_nResult1, 100);
+  EXPECT_EQ(recSave.m_nLives, 0);
+  Input(0, 0);
+  scene.RetryPrompt();
+  Input(0, 1);
+  scene.RetryPrompt();
+  EXPECT_EQ(scene.vSetup, (std::vector<CALL>{{1, 1}}));
+  ASSERT_EQ(scene.m_nState, STAGE_CAPTION);
+
+  scene.m_nState = STAGE_PLAY;
+  scene.CompletePlayerDeath();
+  ASSERT_EQ(scene.m_nState, STAGE_GAMEOVER);
+  EXPECT_EQ(recSave.m_nLives, 0);
+  Input(0, 0);
+  scene.GameOver();
+  Input(0, 1);
+  scene.GameOver();
+  EXPECT_EQ(scene.m_nState, STAGE_FADEOUT);
+  EXPECT_EQ(SceneMgr.nNextScene, SCENE_TITLE);
+}
+
 TEST_F(StageSceneTest, RetryPromptStartsAgainOrLeavesForTheMap) {
   for (int row : {0, 1}) {
     SCOPED_TRACE(row);

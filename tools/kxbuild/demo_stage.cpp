@@ -1,5 +1,7 @@
 #include "demo_stage.h"
 
+#include <string>
+
 #include "game_builder.h"
 #include "gamedata/block_def.h"
 #include "gamedata/chara_def.h"
@@ -11,8 +13,11 @@ namespace kxbuild {
 
 namespace {
 
-enum : int { KIND_STRAIGHT_MOVE = 2, KIND_JUMP = 10 };
-enum : int { KEY_LEFT = 1, KEY_RIGHT = 2, KEY_BUTTON1 = 11 };
+enum : int { KIND_STRAIGHT_MOVE = 2, KIND_JUMP = 10, KIND_MESSAGE = 19 };
+enum : int { KEY_LEFT = 1, KEY_RIGHT = 2, KEY_BUTTON1 = 11, KEY_BUTTON2 = 12 };
+// Parameters of the message command that the question sets: held until decide, in a window, with
+// choices whose value is stored.
+enum : int { MSG_HOLD = 8, MSG_FRAME = 14, MSG_CHOICES = 19, MSG_STORE = 20, MSG_PARAMS = 21 };
 enum : int { DIR_LEFT = 2, DIR_RIGHT = 3 };
 
 cKeyCond Held(int key) {
@@ -77,6 +82,25 @@ cItemDef Item(int x, int y, int graphic) {
 }
 
 }  // namespace
+
+void AddQuestion(cStageData& stage) {
+  const int at = stage.FindPlayerChara();
+  if (at < 0) return;
+  cFlow f;
+  f.m_cTrigger = TRIGGER_ALWAYS;
+  f.m_vKeyCond.push_back(Held(KEY_BUTTON2));
+  cFlowCmd c;
+  c.m_cKind = KIND_MESSAGE;
+  c.m_vParam.assign(MSG_PARAMS, 0);
+  c.m_vParam[MSG_HOLD] = 1;
+  c.m_vParam[MSG_FRAME] = 1;
+  c.m_vParam[MSG_CHOICES] = 1;
+  c.m_vParam[MSG_STORE] = 1;
+  c.m_strCode = "WHICH WAY?\n#R" + std::to_string(kQuestionValues[0]) + " LEFT\n#R" +
+                std::to_string(kQuestionValues[1]) + " UP\n#R" + std::to_string(kQuestionValues[2]) + " RIGHT";
+  f.m_vCmd.push_back(c);
+  stage.m_vPlacedChara.At(at).m_vFlow.push_back(f);
+}
 
 void BuildDemoStage(cStageData& stage) {
   // The floor, three cells deep, open at the gap and the pit.

@@ -21,4 +21,10 @@ inline constexpr int kDemoJumpHeight = 6;
 // Fills the stage record's map, palette, placed characters and items, and settings.
 void BuildDemoStage(cStageData& stage);
 
+// The question of the fixture stages: pressing button 2 shows a message that holds the stage until
+// one of three choices is decided; the chosen value (10, 20 or 30) goes to the flow's fA. Given
+// to the stage's player.
+inline constexpr int kQuestionValues[3] = {10, 20, 30};
+void AddQuestion(cStageData& stage);
+
 }  // namespace kxbuild

@@ -26,6 +26,8 @@ constexpr const char* kSoundFile = "sound\\Demo.wav";
 constexpr const char* kSoundHost = "sound/Demo.wav";
 constexpr const char* kMusicHost = "bgm/Title.mid";
 constexpr const char* kStageHost = "data/stg4/Stage1.stg4_001";
+// A newer numbered file of the same stage, played in its place.
+constexpr const char* kQuestionStageHost = "data/stg4/Stage1.stg4_002";
 // The stage as the map's nodes name it: the newest numbered file of that name is played.
 constexpr const char* kStageFile = "data\\stg4\\Stage1.stg4";
 // The stage's background layer.
@@ -191,6 +193,39 @@ std::vector<std::string> GameFolderFiles() {
   return files;
 }
 
+namespace {
+
+// One stage with its player character placed, so that it can be started directly.
+void BuildStageRecord(cStageData& stage) {
+  stage.Init();
+  stage.m_strName = "Stage1";
+  stage.m_nWidth = kStageWidth;
+  stage.m_nHeight = kStageHeight;
+  // The world's extent along each axis is 640 pixels more than the value stored here: the stage's
+  // size in pixels goes there.
+  stage.m_nViewExtraX = kStageWidth * 32;
+  stage.m_nViewExtraY = kStageHeight * 32;
+  // One background layer with a picture, behind everything.
+  stage.m_vBgLayer.front().m_bFill = 0;
+  stage.m_vBgLayer.front().m_strPicture = kBackFile;
+  BuildDemoStage(stage);
+}
+
+}  // namespace
+
+bool WriteQuestionStage(const fs::path& dir, std::string& error) {
+  const std::int32_t version = nDataVersion;
+  nDataVersion = 996;
+  cStageData stage;
+  BuildStageRecord(stage);
+  AddQuestion(stage);
+  cBuilder b(dir);
+  const bool ok = b.Record(kQuestionStageHost, stage);
+  nDataVersion = version;
+  if (!ok) error = b.m_strError;
+  return ok;
+}
+
 bool BuildGameFolder(const fs::path& dir, std::string& error) {
   // The files carry the data version the player writes.
   const std::int32_t version = nDataVersion;
@@ -200,19 +235,7 @@ bool BuildGameFolder(const fs::path& dir, std::string& error) {
   const std::string ini = "Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nVSync=1\r\nShowFps=0\r\nExit\r\n";
   cWorldMap map;
   cCommonPalette palette;
-  recStageFile.Init();
-  // One stage with its player character placed, so that it can be started directly.
-  recStageFile.m_strName = "Stage1";
-  recStageFile.m_nWidth = kStageWidth;
-  recStageFile.m_nHeight = kStageHeight;
-  // The world's extent along each axis is 640 pixels more than the value stored here: the stage's
-  // size in pixels goes there.
-  recStageFile.m_nViewExtraX = kStageWidth * 32;
-  recStageFile.m_nViewExtraY = kStageHeight * 32;
-  // One background layer with a picture, behind everything.
-  recStageFile.m_vBgLayer.front().m_bFill = 0;
-  recStageFile.m_vBgLayer.front().m_strPicture = kBackFile;
-  BuildDemoStage(recStageFile);
+  BuildStageRecord(recStageFile);
   BuildDemoMap(map);
   const bool ok = b.Text("System.ini", ini) && WriteDatabase(b) && WriteSystem(b) &&
                   b.Record("data/WorldMap.dat", map) && b.Record("data/CommonPalette.cplt4", palette) &&

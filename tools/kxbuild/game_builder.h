@@ -16,6 +16,10 @@ std::vector<std::string> GameFolderFiles();
 // in error when a file cannot be written.
 bool BuildGameFolder(const std::filesystem::path& dir, std::string& error);
 
+// Writes, into a folder that BuildGameFolder made, the demo stage with the question of AddQuestion
+// as a newer file of the same stage, so that the map and a test play start it in its place.
+bool WriteQuestionStage(const std::filesystem::path& dir, std::string& error);
+
 // An 8-bit picture as palette indexes, rows top first.
 struct PICTURE {
   int w = 0, h = 0;

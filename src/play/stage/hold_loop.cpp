@@ -69,6 +69,9 @@ void HoldFrameEnd(cStageScene& scene) {
   if (SceneServices.pfnNestedFrame) SceneServices.pfnNestedFrame();
 }
 
+// The program is on its way out: a hold waiting for the application to come back waits no more.
+bool ProgramClosing() { return bQuit.load() || plat::ThreadsEnding(); }
+
 // The close request's self-quit: false while the turn must do nothing else.
 bool CloseTurn(const cStageScene& scene, bool& seen, std::uint32_t& since) {
   if (!scene.m_bCloseRequest.load()) return true;
@@ -125,6 +128,7 @@ unsigned PauseThreadLoop(void* arg) {
     }
     if (!CloseTurn(scene, closeSeen, closeSince)) continue;
     if (!bAppActive.load()) {
+      if (ProgramClosing()) return 0;
       plat::Sleep(1);
       continue;
     }
@@ -183,7 +187,7 @@ int cStageScene::HoldGame(const cMessageWnd* pushed) {
     return ran;
   }
   // Inactive: wait here, but a quit meant for the game loop is left for it.
-  while (!bAppActive.load() && !bQuit.load()) {
+  while (!bAppActive.load() && !ProgramClosing()) {
     plat::Msg msg;
     if (plat::PeekMessage(msg, false)) {
       if (msg.message == WM_QUIT) break;

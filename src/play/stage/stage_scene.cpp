@@ -219,6 +219,11 @@ void RequestStageClose() {
   if (cStageScene* scene = lpStageScene.load()) scene->m_bCloseRequest = 1;
 }
 
+bool StageCloseRequested() {
+  const cStageScene* scene = lpStageScene.load();
+  return scene && scene->m_bCloseRequest.load();
+}
+
 void SetStageSceneFps(int fps) {
   if (cStageScene* scene = lpStageScene.load()) scene->m_nFps = fps;
 }

@@ -207,5 +207,7 @@ HOLDRUNNER SetHoldRunner(HOLDRUNNER runner);
 
 // The window thread's close request while a hold loop runs: the play scene closes after the hold.
 void RequestStageClose();
+// A close was already confirmed during a hold: the closes that follow it are not asked again.
+bool StageCloseRequested();
 // The tick's frames-per-second value for the play scene.
 void SetStageSceneFps(int fps);

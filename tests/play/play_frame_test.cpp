@@ -2,6 +2,7 @@
 // music request, the character-pass schedule, the time limit, a dead player's frozen world, the
 // hold-to-jump control played from input, block effects and removal during walks.
 #include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -9,6 +10,7 @@
 
 #include "flow_fixture.h"
 #include "movement_driver.h"
+#include "app/input.h"
 #include "app/random.h"
 #include "gamedata/database.h"
 #include "gamedata/gamedata_state.h"
@@ -808,6 +810,98 @@ TEST_F(PlayFrameTest, AFallThroughTheRealFrameTracesAsTheCharactersOwnChainDoes)
     ASSERT_FALSE(golden.empty());
     ASSERT_GE(lines.size(), golden.size());
     for (std::size_t i = 0; i < golden.size(); ++i) ASSERT_EQ(lines[i], golden[i]) << "n " << n << ", sub-step " << i + 1;
+  }
+}
+
+// A trace line without one of its fields (the last, trig, runs to the end of the line).
+std::string WithoutField(const std::string& line, const std::string& field) {
+  const std::size_t at = line.find(" " + field + "=");
+  if (at == std::string::npos) return line;
+  const std::size_t end = line.find(' ', at + 1);
+  return line.substr(0, at) + (end == std::string::npos ? "" : line.substr(end));
+}
+
+// The foundation's other scenarios with the character driven as a game drives one: a straight move
+// while a direction is held and a jump on a button press, both read from the first player's input.
+// Each sub-step's trace line is checked against the golden of the character's own chain.
+TEST_F(PlayFrameTest, WalksAndJumpsDrivenByInputTraceAsTheCharactersOwnChainDoes) {
+  const std::vector<std::string> map = {
+      "....................", "....................", "....................", "....................",
+      "....................", "....................", "....................", "..............#.....",
+      "..............#.....", ".....###......#.....", "..............#.....", "..............#.....",
+      "########..##########", "....................", "....................",
+  };
+  struct CASE {
+    const char* golden;
+    int column, row, frames;
+    int walk;  // tenths of a pixel a frame, negative to the left
+    int jump;  // half blocks
+  };
+  const CASE cases[] = {
+      {"wall", 10, 11, 35, 40, 0},
+      {"jump", 2, 11, 40, 0, 2},
+      {"headhit", 6, 11, 30, 0, 4},
+      {"gap", 11, 11, 60, -30, 0},
+  };
+  for (const CASE& k : cases) {
+    for (const int n : {1, 10}) {
+      recStageFile.Init();
+      Stage(map, n);
+      Player(0, 0);
+      std::vector<cFlow> flows;
+      std::uint16_t dir = 0, buttons = 0;
+      if (k.walk != 0) {
+        cFlow walk = WalkFlow(k.walk > 0 ? 3 : 2, std::abs(k.walk), 600);
+        walk.m_bKeyHold = 1;
+        walk.m_vKeyCond.push_back(MakeKeyCond({{k.walk > 0 ? 2 : 1, 1}}));
+        flows.push_back(walk);
+        dir = k.walk > 0 ? KEY_RIGHT : KEY_LEFT;
+      }
+      if (k.jump != 0) {
+        flows.push_back(JumpFlow(k.jump));
+        buttons = kButton1;
+      }
+      Enemy(k.column, k.row, flows).m_nGraphic = 1;
+      Start();
+      cChara& c = lstChara.front();
+      scene->m_World.m_bLogTriggers = 1;
+      scene->m_World.m_vTriggerLog.clear();
+      std::vector<std::string> lines;
+      // A dead character is erased at the frame's drawing: nothing reads it after its death.
+      bool dead = false;
+      SubStepLog log(scene->m_World, [&] {
+        if (dead) return;
+        lines.push_back(TraceLine(static_cast<int>(lines.size()) + 1, c));
+        scene->m_World.m_vTriggerLog.clear();
+        dead = c.m_bDead != 0;
+      });
+      for (int f = 0; f < k.frames && !dead; ++f) Frame(dir, buttons);
+      const std::string name = std::string("trace_") + k.golden + "_n" + std::to_string(n) + ".txt";
+      const std::vector<std::string> golden = GoldenLines(name);
+      ASSERT_FALSE(golden.empty()) << name;
+      ASSERT_GE(lines.size(), golden.size()) << name;
+      for (std::size_t i = 0; i < golden.size(); ++i) {
+        std::string want = golden[i], got = lines[i];
+        if (k.walk != 0) {
+          // The foundation's driver walked through the walk speed; a straight move without inertia
+          // adds its speed to the sub-step's speed and leaves the walk speed at 0. The speed (vx)
+          // and everything that follows from it must still agree.
+          EXPECT_NE(got.find(" walk=0 "), std::string::npos) << name << ", sub-step " << i + 1;
+          want = WithoutField(want, "walk");
+          got = WithoutField(got, "walk");
+        }
+        const std::string kill = " kill";
+        if (want.size() > kill.size() && want.compare(want.size() - kill.size(), kill.size(), kill) == 0) {
+          // The foundation only reported the fall out of the stage; the real frame kills the
+          // character inside the sub-step, which stops it and raises its death trigger.
+          EXPECT_EQ(got.substr(got.find(" trig=")), " trig=" + std::to_string(TRIGGER_DEATH)) << name;
+          EXPECT_TRUE(dead && i + 1 == lines.size()) << name;
+          want = WithoutField(WithoutField(want.substr(0, want.size() - kill.size()), "trig"), "vx");
+          got = WithoutField(WithoutField(got, "trig"), "vx");
+        }
+        ASSERT_EQ(got, want) << name << ", sub-step " << i + 1;
+      }
+    }
   }
 }
 

@@ -55,7 +55,8 @@ class PlayFrameTest : public StageSceneTest {
     StageSceneTest::TearDown();
   }
   // The stage of the map rows ('#' solid; 'S' spring 8, 'L' speed 50 %, 'R' push right 10, 'I' a
-  // block that gives the stage palette's first item), n sub-steps a frame, gravity 0.4.
+  // block that gives the stage palette's first item, 'T' a spring 8 that gives it), n sub-steps a
+  // frame, gravity 0.4.
   void Stage(const std::vector<std::string>& rows, int n) {
     cStageData& s = recStageFile;
     s.m_nWidth = static_cast<int>(rows[0].size());
@@ -77,6 +78,7 @@ class PlayFrameTest : public StageSceneTest {
         if (c == 'L') b.m_cEffect = 3, b.m_nEffectValue = 50;
         if (c == 'R') b.m_cEffect = 5, b.m_nEffectValue = 10;
         if (c == 'I') b.m_cItemSrc = 2;
+        if (c == 'T') b.m_cEffect = 1, b.m_nEffectValue = 8, b.m_cItemSrc = 2;
         s.m_vPlacedBlock.push_back(b);
       }
     }
@@ -653,6 +655,37 @@ class SubStepLog {
  private:
   cStageWorld& m_World;
 };
+
+TEST_F(PlayFrameTest, APlayerLandingOnASpringWithAnItemGetsTheItemOneSubStepBeforeTheThrow) {
+  // The landing sub-step ends with the block-item pass, which gives the item and starts the
+  // one-second wait; the spring acts at the next sub-step's block effects, before the move, and its
+  // own call of the block items finds the wait running, so the item is not given twice.
+  for (const int n : {1, 4}) {
+    recStageFile.Init();
+    Stage({"...", "...", "...", "...", "#T#"}, n);
+    Player(1, 1);
+    Start();
+    const cStageWorld& w = scene->m_World;
+    struct STEP {
+      int cooldown;
+      double speedY;
+      int springSounds;
+    };
+    std::vector<STEP> steps;
+    const int before = Sounds(11);
+    SubStepLog log(scene->m_World, [&] { steps.push_back({w.m_nBlockItemCooldown, P().m_dSpeedY, Sounds(11) - before}); });
+    for (int f = 0; f < 30; ++f) Frame();
+    const auto given = std::find_if(steps.begin(), steps.end(), [](const STEP& s) { return s.cooldown > 0; });
+    const auto thrown = std::find_if(steps.begin(), steps.end(), [](const STEP& s) { return s.speedY < 0; });
+    ASSERT_NE(given, steps.end()) << n;
+    ASSERT_NE(thrown, steps.end()) << n;
+    EXPECT_EQ(thrown - given, 1) << n << ": the throw comes one sub-step after the item";
+    EXPECT_EQ(given->cooldown, 60 * n - 1) << n << ": given, then the wait counts this sub-step";
+    EXPECT_EQ(thrown->cooldown, 60 * n - 3) << n << ": the spring's call and the pass count down; no item restarts it";
+    EXPECT_EQ(given->springSounds, 0) << n;
+    EXPECT_EQ(thrown->springSounds, 1) << n;
+  }
+}
 
 TEST_F(PlayFrameTest, TheTimerCountsWholeSecondsAndAStageWithoutALimitNeverCounts) {
   struct CASE {

@@ -1,7 +1,7 @@
 #include "platform/ogg_decoder.h"
 
-// The header gives the types only: the library is opened when the first stream is (most games
-// start without Ogg music, and its three libraries are then never loaded at all).
+// The header gives the types only: libvorbisfile is opened when the first stream is, so a game
+// without Ogg music never loads it.
 #include <dlfcn.h>
 
 #define OV_EXCLUDE_STATIC_CALLBACKS  // they would name stdio calls we never make
@@ -11,6 +11,8 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+
+#include "platform/dyn_symbol.h"
 
 namespace plat {
 namespace {
@@ -24,11 +26,8 @@ struct VorbisFile {
   decltype(&::ov_clear) clear;
 };
 
-template <typename Fn>
-bool Find(void* handle, const char* name, Fn& fn, std::string& error) {
-  fn = reinterpret_cast<Fn>(dlsym(handle, name));
-  if (fn == nullptr && error.empty()) error = std::string("libvorbisfile lacks ") + name;
-  return fn != nullptr;
+bool Find(void* handle, const char* name, auto& fn, std::string& error) {
+  return FindSymbol(handle, "libvorbisfile", name, fn, error);
 }
 
 // Null with the reason in `error` when the library or one of its calls is missing.

@@ -23,8 +23,11 @@ int cVoxPlayer::Load(const char* path) {
   // The file is read and checked outside the lock; only the switch to it waits for the mix.
   std::vector<std::uint8_t> bytes;
   std::unique_ptr<plat::OggDecoder> dec;
-  if (plat::ReadWholeFile(plat::HostPath(path), bytes, kMaxOggFile) == plat::ReadStatus::Ok)
-    dec = plat::OpenOggDecoder(std::move(bytes));
+  if (plat::ReadWholeFile(plat::HostPath(path), bytes, kMaxOggFile) == plat::ReadStatus::Ok) {
+    std::string error;
+    dec = plat::OpenOggDecoder(std::move(bytes), error);
+    if (!error.empty()) ReportDebugf("Ogg Vorbis %s", error.c_str());
+  }
   cAudioGuard lk(AudioLock());
   Close();
   if (!dec) return 0;

@@ -64,7 +64,11 @@ BmpError DecodeBmp(const std::uint8_t* data, std::size_t size, cBmpImage& out) {
   out.vRGB.reserve(count);
   plat::PrefaultForWrite(out.vRGB.data(), count * sizeof(std::uint32_t));
   out.vRGB.resize(count);
-  if (bitCount == 8) out.vIndex.resize(count);
+  if (bitCount == 8) {
+    out.vIndex.reserve(count);
+    plat::PrefaultForWrite(out.vIndex.data(), count);
+    out.vIndex.resize(count);
+  }
   for (int y = 0; y < out.nHeight; ++y) {
     int fileRow = topDown ? y : out.nHeight - 1 - y;
     const std::uint8_t* row = data + bitsOffset + stride * static_cast<std::size_t>(fileRow);

@@ -5,14 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/zeroed_memory.h"
+
 struct cBmpImage {
   int nWidth = 0;
   int nHeight = 0;
   int nBitCount = 0;                  // 8, 24 or 32 as stored in the file
   std::uint32_t vColors[256] = {};    // colour table, 0x00RRGGBB (8-bit pictures)
   int nColors = 0;
-  std::vector<std::uint8_t> vIndex;   // 8-bit pictures: indices, top row first
-  std::vector<std::uint32_t> vRGB;    // every picture: 0x00RRGGBB, top row first
+  // Written whole by the decoder, so their memory is not cleared first.
+  plat::ZeroedVector<std::uint8_t> vIndex;   // 8-bit pictures: indices, top row first
+  plat::ZeroedVector<std::uint32_t> vRGB;    // every picture: 0x00RRGGBB, top row first
 
   std::uint32_t RGBAt(int x, int y) const { return vRGB[static_cast<std::size_t>(y) * nWidth + x]; }
 };

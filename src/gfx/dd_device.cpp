@@ -1,5 +1,6 @@
 #include "gfx/dd_device.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/app_state.h"
@@ -36,9 +37,8 @@ DDPIXELBUF* NewPixelBuf(int width, int height, int bpp, const DDPIXELSHIFTS& fmt
   int bytesPerRow = (width * (bpp / 8) + 3) & ~3;
   b->nPitch = bytesPerRow / (bpp / 8);
   const std::size_t words = static_cast<std::size_t>(bytesPerRow / 4) * static_cast<std::size_t>(height > 0 ? height : 0);
-  b->store.reserve(words);
-  plat::PrefaultForWrite(b->store.data(), words * sizeof(std::uint32_t));
-  b->store.assign(words, 0u);
+  // Zero without a fill: pages nobody draws into are never touched.
+  b->store.resize(words);
   ++gLiveBuffers;
   return b;
 }
@@ -67,9 +67,17 @@ void DDPIXELBUF::Put(int x, int y, std::uint32_t v) {
   }
 }
 
+void DDPIXELBUF::Prefault() { plat::PrefaultForWrite(Bits(), store.size() * sizeof(std::uint32_t)); }
+
 void DDPIXELBUF::Fill(std::uint32_t v) {
-  for (int y = 0; y < nHeight; ++y)
-    for (int x = 0; x < nWidth; ++x) Put(x, y, v);
+  Prefault();
+  for (int y = 0; y < nHeight; ++y) {
+    switch (nBpp) {
+      case 8: std::fill_n(Row8(y), nWidth, static_cast<std::uint8_t>(v)); break;
+      case 16: std::fill_n(Row16(y), nWidth, static_cast<std::uint16_t>(v)); break;
+      default: std::fill_n(Row32(y), nWidth, v); break;
+    }
+  }
 }
 
 void DDPIXELBUF::Poison() {
@@ -266,6 +274,7 @@ int DDInitDirect3D(HWND, int width, int height, int bpp, int) {
   BackBuffer.lpDT->bHasVB = 1;
   BackBuffer.lpDT->nID = 0;
   BackBuffer.lpDT->lpSurface = NewPixelBuf(width, height, bpp, backFmt);
+  BackBuffer.lpDT->lpSurface->Prefault();  // cleared and drawn every frame
   SetName(BackBuffer, "BackBuffer");
   lpDTCon->nNextSurfaceID = 1;
   lpDTCon->nNextFontID = 0;
@@ -288,6 +297,7 @@ namespace {
 void MakeScreenSurface(DDSURFACEDATA& sd, int width, int height, int memType) {
   sd.lpDDS = new DDDATA;
   sd.lpDDS->lpDDSurface = NewPixelBuf(width, height, nDDBpp, pfSurface);
+  sd.lpDDS->lpDDSurface->Prefault();  // drawn whole every frame
   sd.nWidth = sd.nSurfWidth = width;
   sd.nHeight = sd.nSurfHeight = height;
   sd.nMemType = memType;

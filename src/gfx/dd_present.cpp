@@ -146,9 +146,11 @@ int DDRestoreSurface() {
   }
   if (!DDDeviceReset()) return 0;
   DDSetRenderStates();
-  if (BackBuffer.lpDT)
+  if (BackBuffer.lpDT) {
     BackBuffer.lpDT->lpSurface = NewPixelBuf(BackBuffer.nWidth, BackBuffer.nHeight, nDDBpp,
                                              nDDBpp == 32 ? px::kXRGB8888 : pfBackBuffer);
+    BackBuffer.lpDT->lpSurface->Prefault();
+  }
   for (DDSURFACEDATA* sd : SurfaceList) {
     DTDATA* dt = sd->lpDT;
     if (!dt || dt->nMemType == DTMEMORYTYPE_SYSTEM) continue;

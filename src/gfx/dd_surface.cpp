@@ -53,7 +53,8 @@ void FillTextureFromPicture(DDSURFACEDATA* sd, const cBmpImage& img, bool keyed)
   DWORD key = 0xFF000000u;
   const RGBTRIPLE& t = nDDBpp == 16 ? lpDTCon->rgbTransmitFile : lpDTCon->rgbTransmit;
   key |= static_cast<DWORD>(t.rgbtRed) << 16 | t.rgbtGreen << 8 | t.rgbtBlue;
-  buf->Fill(0);
+  // The buffer is fresh, so the texture's padding beyond the picture is zero already.
+  buf->Prefault();
   for (int y = 0; y < img.nHeight && y < buf->nHeight; ++y)
     for (int x = 0; x < img.nWidth && x < buf->nWidth; ++x) buf->Put(x, y, TexelFor(img.RGBAt(x, y), keyed, key));
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gfx/pixel_formats.h"
+#include "platform/zeroed_memory.h"
 
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
@@ -25,7 +26,7 @@ inline constexpr BYTE PC_EXPLICIT = 0x02;
 // Memory of one surface of the software device: the pixels at the surface's depth.
 // 8-bit pixels are palette indices; 16- and 32-bit pixels follow fmt.
 struct DDPIXELBUF {
-  std::vector<std::uint32_t> store;  // whole rows; 8- and 16-bit pixels packed into it
+  plat::ZeroedVector<std::uint32_t> store;  // whole rows; 8- and 16-bit pixels packed into it; sized once
   int nWidth = 0, nHeight = 0;
   int nPitch = 0;  // in pixels
   int nBpp = 32;
@@ -39,6 +40,7 @@ struct DDPIXELBUF {
   std::uint32_t Get(int x, int y);
   void Put(int x, int y, std::uint32_t v);
   void Fill(std::uint32_t v);
+  void Prefault();  // about to be written whole: its pages at once rather than one by one
   void Poison();  // what a lost resource shows until it is refilled
 };
 

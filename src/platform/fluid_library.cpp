@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "platform/dyn_symbol.h"
+
 namespace plat::fluid {
 namespace {
 
@@ -13,11 +15,8 @@ struct Loaded {
   std::string error;
 };
 
-template <typename Fn>
-bool Find(void* handle, const char* name, Fn& fn, std::string& error) {
-  fn = reinterpret_cast<Fn>(dlsym(handle, name));
-  if (fn == nullptr && error.empty()) error = std::string("libfluidsynth lacks ") + name;
-  return fn != nullptr;
+bool Find(void* handle, const char* name, auto& fn, std::string& error) {
+  return FindSymbol(handle, "libfluidsynth", name, fn, error);
 }
 
 Loaded Load() {

@@ -1,18 +1,67 @@
 #include "platform/ogg_decoder.h"
 
+// The header gives the types only: libvorbisfile is opened when the first stream is, so a game
+// without Ogg music never loads it.
+#include <dlfcn.h>
+
+#define OV_EXCLUDE_STATIC_CALLBACKS  // they would name stdio calls we never make
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <string>
+
+#include "platform/dyn_symbol.h"
 
 namespace plat {
 namespace {
 
+// The calls the decoder makes, found in libvorbisfile on first use; typed after the header's own.
+struct VorbisFile {
+  decltype(&::ov_open_callbacks) open_callbacks;
+  decltype(&::ov_info) info;
+  decltype(&::ov_read_float) read_float;
+  decltype(&::ov_pcm_seek) pcm_seek;
+  decltype(&::ov_clear) clear;
+};
+
+bool Find(void* handle, const char* name, auto& fn, std::string& error) {
+  return FindSymbol(handle, "libvorbisfile", name, fn, error);
+}
+
+// Null with the reason in `error` when the library or one of its calls is missing.
+const VorbisFile* OpenVorbisFile(std::string& error) {
+  static std::once_flag once;
+  static VorbisFile lib{};
+  static bool ok = false;
+  static std::string why;
+  std::call_once(once, [] {
+    // The versioned name first: the unversioned one exists only with the development files.
+    void* handle = dlopen("libvorbisfile.so.3", RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) handle = dlopen("libvorbisfile.so", RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+      const char* e = dlerror();
+      why = e != nullptr ? e : "libvorbisfile.so.3 not found";
+      return;
+    }
+    // Kept open to the end of the process: decoders may live that long.
+    ok = Find(handle, "ov_open_callbacks", lib.open_callbacks, why) & Find(handle, "ov_info", lib.info, why) &
+         Find(handle, "ov_read_float", lib.read_float, why) & Find(handle, "ov_pcm_seek", lib.pcm_seek, why) &
+         Find(handle, "ov_clear", lib.clear, why);
+  });
+  if (!ok) {
+    error = why;
+    return nullptr;
+  }
+  return &lib;
+}
+
 class VorbisDecoder final : public OggDecoder {
  public:
-  explicit VorbisDecoder(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  VorbisDecoder(const VorbisFile& ov, std::vector<std::uint8_t> bytes) : ov_(ov), bytes_(std::move(bytes)) {}
   ~VorbisDecoder() override {
-    if (open_) ov_clear(&vf_);
+    if (open_) ov_.clear(&vf_);
   }
 
   bool Open() {
@@ -21,9 +70,9 @@ class VorbisDecoder final : public OggDecoder {
     cb.seek_func = &VorbisDecoder::SeekCb;
     cb.close_func = nullptr;
     cb.tell_func = &VorbisDecoder::TellCb;
-    if (ov_open_callbacks(this, &vf_, nullptr, 0, cb) != 0) return false;
+    if (ov_.open_callbacks(this, &vf_, nullptr, 0, cb) != 0) return false;
     open_ = true;
-    const vorbis_info* info = ov_info(&vf_, -1);
+    const vorbis_info* info = ov_.info(&vf_, -1);
     if (info == nullptr || info->channels < 1 || info->rate < 1) return false;
     channels_ = info->channels;
     rate_ = static_cast<int>(info->rate);
@@ -39,7 +88,7 @@ class VorbisDecoder final : public OggDecoder {
     while (done < frames) {
       float** pcm = nullptr;
       int section = 0;
-      long got = ov_read_float(&vf_, &pcm, frames - done, &section);
+      long got = ov_.read_float(&vf_, &pcm, frames - done, &section);
       if (got == 0) break;
       if (got < 0) {
         // A hole in the data: skip it, but do not spin on a stream that is nothing but holes.
@@ -47,7 +96,7 @@ class VorbisDecoder final : public OggDecoder {
         break;
       }
       // Chained streams may change the channel count; keep the layout of the first.
-      const int ch = std::min(channels_, ov_info(&vf_, -1)->channels);
+      const int ch = std::min(channels_, ov_.info(&vf_, -1)->channels);
       for (long i = 0; i < got; ++i) {
         float* dst = out + static_cast<std::size_t>(done + i) * channels_;
         for (int c = 0; c < channels_; ++c) dst[c] = c < ch ? pcm[c][i] : pcm[0][i];
@@ -57,7 +106,7 @@ class VorbisDecoder final : public OggDecoder {
     return done;
   }
 
-  bool Rewind() override { return ov_pcm_seek(&vf_, 0) == 0; }
+  bool Rewind() override { return ov_.pcm_seek(&vf_, 0) == 0; }
 
  private:
   static size_t ReadCb(void* ptr, size_t size, size_t n, void* src) {
@@ -82,6 +131,7 @@ class VorbisDecoder final : public OggDecoder {
   }
   static long TellCb(void* src) { return static_cast<long>(static_cast<VorbisDecoder*>(src)->pos_); }
 
+  const VorbisFile& ov_;
   std::vector<std::uint8_t> bytes_;
   std::size_t pos_ = 0;
   OggVorbis_File vf_{};
@@ -92,8 +142,10 @@ class VorbisDecoder final : public OggDecoder {
 
 }  // namespace
 
-std::unique_ptr<OggDecoder> OpenOggDecoder(std::vector<std::uint8_t> bytes) {
-  auto dec = std::make_unique<VorbisDecoder>(std::move(bytes));
+std::unique_ptr<OggDecoder> OpenOggDecoder(std::vector<std::uint8_t> bytes, std::string& error) {
+  const VorbisFile* ov = OpenVorbisFile(error);
+  if (ov == nullptr) return nullptr;
+  auto dec = std::make_unique<VorbisDecoder>(*ov, std::move(bytes));
   if (!dec->Open()) return nullptr;
   return dec;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace plat {
@@ -19,7 +20,8 @@ class OggDecoder {
   virtual bool Rewind() = 0;
 };
 
-// Null when the bytes are not an Ogg Vorbis stream.
-std::unique_ptr<OggDecoder> OpenOggDecoder(std::vector<std::uint8_t> bytes);
+// Null when the bytes are not an Ogg Vorbis stream, or when the Vorbis library cannot be loaded; only
+// the latter says why in `error`.
+std::unique_ptr<OggDecoder> OpenOggDecoder(std::vector<std::uint8_t> bytes, std::string& error);
 
 }  // namespace plat

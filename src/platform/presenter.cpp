@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/messages.h"
+#include "platform/prefault.h"
 
 namespace plat {
 namespace {
@@ -48,6 +49,7 @@ std::uint32_t* BeginFrame(int width, int height) {
   if (s.capacity < n) {
     s.pixels.reset(new std::uint32_t[n]);
     s.capacity = n;
+    PrefaultForWrite(s.pixels.get(), n * sizeof(std::uint32_t));
   }
   s.width = width;
   s.height = height;

@@ -107,7 +107,7 @@ TEST_F(BlitTest, NumbersAreRightAlignedOrCentredInTheirField) {
     };
     EXPECT_EQ(drawn(0), 2);
     EXPECT_EQ(drawn(1), 1);
-    std::vector<std::uint32_t> before = DDSurfaceBuf(&BackBuffer)->store;
+    auto before = DDSurfaceBuf(&BackBuffer)->store;
     DDDrawNumber(&BackBuffer, 0, 0, 16, 16, sheet, 0, 0, 0, -5, 3, 0);
     EXPECT_TRUE(before == DDSurfaceBuf(&BackBuffer)->store) << "negative numbers draw nothing";
     StopGraphics();
@@ -117,7 +117,7 @@ TEST_F(BlitTest, NumbersAreRightAlignedOrCentredInTheirField) {
 TEST_F(BlitTest, NothingDrawsWhileQuitting) {
   Start(kD3D32);
   DDClearSurface(&BackBuffer, 16);
-  std::vector<std::uint32_t> before = DDSurfaceBuf(&BackBuffer)->store;
+  auto before = DDSurfaceBuf(&BackBuffer)->store;
   bQuit = 1;
   DDBlt(&BackBuffer, 0, 0, 32, 32, &SurfaceTable[48], 0, 0, 0);
   DDBeginBatch(0);
@@ -160,7 +160,7 @@ TEST_F(BlitTest, BatchOrderTable) {
     DDBlt(&BackBuffer, 0, 0, 32, 32, a, 0, 0, 0);
     DDBlt(&BackBuffer, 0, 0, 32, 32, b, 0, 0, 0);
     DDEndBatch();
-    std::vector<std::uint32_t> got = DDSurfaceBuf(&BackBuffer)->store;
+    auto got = DDSurfaceBuf(&BackBuffer)->store;
     DDClearSurface(&BackBuffer, 16);
     DDBlt(&BackBuffer, 0, 0, 32, 32, std::string(c.topmost) == "A" ? b : a, 0, 0, 0);
     DDBlt(&BackBuffer, 0, 0, 32, 32, std::string(c.topmost) == "A" ? a : b, 0, 0, 0);

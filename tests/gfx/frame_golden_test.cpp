@@ -148,7 +148,7 @@ TEST_P(FrameTest, FrameAfterDeviceLossAndRecoveryEqualsFrameBefore) {
 TEST_P(FrameTest, FadesTakeTenFramesAndEndBlackThenWhole) {
   DrawScriptedFrame();
   std::vector<std::uint32_t> scene = CaptureFrame();
-  std::vector<std::uint32_t> raw = DDSurfaceBuf(&BackBuffer)->store;
+  auto raw = DDSurfaceBuf(&BackBuffer)->store;
   int calls = 0;
   bool done = false;
   std::vector<std::uint32_t> firstOut;

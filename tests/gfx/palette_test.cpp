@@ -111,7 +111,7 @@ TEST_F(PaletteTest, FadeStepsLargeStepsAndAbandonedFades) {
 TEST_F(PaletteTest, FadeOnDirectDrawReplaysTheCapturedFirstFrame) {
   ASSERT_TRUE(StartGraphics(kDD32));
   DDClearSurface(&BackBuffer, 100);
-  std::vector<std::uint32_t> first = DDSurfaceBuf(&BackBuffer)->store;
+  auto first = DDSurfaceBuf(&BackBuffer)->store;
   bool done = false;
   int n = 0;
   while (!done) {

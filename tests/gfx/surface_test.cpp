@@ -32,7 +32,7 @@ TEST(BmpDecode, ReadsEightTwentyFourAndThirtyTwoBitPicturesWithRowPadding) {
     cBmpImage img;
     ASSERT_EQ(DecodeBmp(f.data(), f.size(), img), BmpError::None);
     EXPECT_EQ(img.nWidth, 3);
-    EXPECT_EQ(img.vRGB, rgb) << "top row first";
+    EXPECT_EQ(std::vector<std::uint32_t>(img.vRGB.begin(), img.vRGB.end()), rgb) << "top row first";
   }
   std::vector<std::uint8_t> f = MakeBmp8(5, 2, TestColors(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
   cBmpImage img;

@@ -2,6 +2,7 @@
 // music request, the character-pass schedule, the time limit, a dead player's frozen world, the
 // hold-to-jump control played from input, block effects and removal during walks.
 #include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -9,6 +10,7 @@
 
 #include "flow_fixture.h"
 #include "movement_driver.h"
+#include "app/input.h"
 #include "app/random.h"
 #include "gamedata/database.h"
 #include "gamedata/gamedata_state.h"
@@ -53,7 +55,8 @@ class PlayFrameTest : public StageSceneTest {
     StageSceneTest::TearDown();
   }
   // The stage of the map rows ('#' solid; 'S' spring 8, 'L' speed 50 %, 'R' push right 10, 'I' a
-  // block that gives the stage palette's first item), n sub-steps a frame, gravity 0.4.
+  // block that gives the stage palette's first item, 'T' a spring 8 that gives it), n sub-steps a
+  // frame, gravity 0.4.
   void Stage(const std::vector<std::string>& rows, int n) {
     cStageData& s = recStageFile;
     s.m_nWidth = static_cast<int>(rows[0].size());
@@ -75,6 +78,7 @@ class PlayFrameTest : public StageSceneTest {
         if (c == 'L') b.m_cEffect = 3, b.m_nEffectValue = 50;
         if (c == 'R') b.m_cEffect = 5, b.m_nEffectValue = 10;
         if (c == 'I') b.m_cItemSrc = 2;
+        if (c == 'T') b.m_cEffect = 1, b.m_nEffectValue = 8, b.m_cItemSrc = 2;
         s.m_vPlacedBlock.push_back(b);
       }
     }
@@ -670,6 +674,37 @@ class SubStepLog {
   cStageWorld& m_World;
 };
 
+TEST_F(PlayFrameTest, APlayerLandingOnASpringWithAnItemGetsTheItemOneSubStepBeforeTheThrow) {
+  // The landing sub-step ends with the block-item pass, which gives the item and starts the
+  // one-second wait; the spring acts at the next sub-step's block effects, before the move, and its
+  // own call of the block items finds the wait running, so the item is not given twice.
+  for (const int n : {1, 4}) {
+    recStageFile.Init();
+    Stage({"...", "...", "...", "...", "#T#"}, n);
+    Player(1, 1);
+    Start();
+    const cStageWorld& w = scene->m_World;
+    struct STEP {
+      int cooldown;
+      double speedY;
+      int springSounds;
+    };
+    std::vector<STEP> steps;
+    const int before = Sounds(11);
+    SubStepLog log(scene->m_World, [&] { steps.push_back({w.m_nBlockItemCooldown, P().m_dSpeedY, Sounds(11) - before}); });
+    for (int f = 0; f < 30; ++f) Frame();
+    const auto given = std::find_if(steps.begin(), steps.end(), [](const STEP& s) { return s.cooldown > 0; });
+    const auto thrown = std::find_if(steps.begin(), steps.end(), [](const STEP& s) { return s.speedY < 0; });
+    ASSERT_NE(given, steps.end()) << n;
+    ASSERT_NE(thrown, steps.end()) << n;
+    EXPECT_EQ(thrown - given, 1) << n << ": the throw comes one sub-step after the item";
+    EXPECT_EQ(given->cooldown, 60 * n - 1) << n << ": given, then the wait counts this sub-step";
+    EXPECT_EQ(thrown->cooldown, 60 * n - 3) << n << ": the spring's call and the pass count down; no item restarts it";
+    EXPECT_EQ(given->springSounds, 0) << n;
+    EXPECT_EQ(thrown->springSounds, 1) << n;
+  }
+}
+
 TEST_F(PlayFrameTest, TheTimerCountsWholeSecondsAndAStageWithoutALimitNeverCounts) {
   struct CASE {
     const char* what;
@@ -826,6 +861,98 @@ TEST_F(PlayFrameTest, AFallThroughTheRealFrameTracesAsTheCharactersOwnChainDoes)
     ASSERT_FALSE(golden.empty());
     ASSERT_GE(lines.size(), golden.size());
     for (std::size_t i = 0; i < golden.size(); ++i) ASSERT_EQ(lines[i], golden[i]) << "n " << n << ", sub-step " << i + 1;
+  }
+}
+
+// A trace line without one of its fields (the last, trig, runs to the end of the line).
+std::string WithoutField(const std::string& line, const std::string& field) {
+  const std::size_t at = line.find(" " + field + "=");
+  if (at == std::string::npos) return line;
+  const std::size_t end = line.find(' ', at + 1);
+  return line.substr(0, at) + (end == std::string::npos ? "" : line.substr(end));
+}
+
+// The foundation's other scenarios with the character driven as a game drives one: a straight move
+// while a direction is held and a jump on a button press, both read from the first player's input.
+// Each sub-step's trace line is checked against the golden of the character's own chain.
+TEST_F(PlayFrameTest, WalksAndJumpsDrivenByInputTraceAsTheCharactersOwnChainDoes) {
+  const std::vector<std::string> map = {
+      "....................", "....................", "....................", "....................",
+      "....................", "....................", "....................", "..............#.....",
+      "..............#.....", ".....###......#.....", "..............#.....", "..............#.....",
+      "########..##########", "....................", "....................",
+  };
+  struct CASE {
+    const char* golden;
+    int column, row, frames;
+    int walk;  // tenths of a pixel a frame, negative to the left
+    int jump;  // half blocks
+  };
+  const CASE cases[] = {
+      {"wall", 10, 11, 35, 40, 0},
+      {"jump", 2, 11, 40, 0, 2},
+      {"headhit", 6, 11, 30, 0, 4},
+      {"gap", 11, 11, 60, -30, 0},
+  };
+  for (const CASE& k : cases) {
+    for (const int n : {1, 10}) {
+      recStageFile.Init();
+      Stage(map, n);
+      Player(0, 0);
+      std::vector<cFlow> flows;
+      std::uint16_t dir = 0, buttons = 0;
+      if (k.walk != 0) {
+        cFlow walk = WalkFlow(k.walk > 0 ? 3 : 2, std::abs(k.walk), 600);
+        walk.m_bKeyHold = 1;
+        walk.m_vKeyCond.push_back(MakeKeyCond({{k.walk > 0 ? 2 : 1, 1}}));
+        flows.push_back(walk);
+        dir = k.walk > 0 ? KEY_RIGHT : KEY_LEFT;
+      }
+      if (k.jump != 0) {
+        flows.push_back(JumpFlow(k.jump));
+        buttons = kButton1;
+      }
+      Enemy(k.column, k.row, flows).m_nGraphic = 1;
+      Start();
+      cChara& c = lstChara.front();
+      scene->m_World.m_bLogTriggers = 1;
+      scene->m_World.m_vTriggerLog.clear();
+      std::vector<std::string> lines;
+      // A dead character is erased at the frame's drawing: nothing reads it after its death.
+      bool dead = false;
+      SubStepLog log(scene->m_World, [&] {
+        if (dead) return;
+        lines.push_back(TraceLine(static_cast<int>(lines.size()) + 1, c));
+        scene->m_World.m_vTriggerLog.clear();
+        dead = c.m_bDead != 0;
+      });
+      for (int f = 0; f < k.frames && !dead; ++f) Frame(dir, buttons);
+      const std::string name = std::string("trace_") + k.golden + "_n" + std::to_string(n) + ".txt";
+      const std::vector<std::string> golden = GoldenLines(name);
+      ASSERT_FALSE(golden.empty()) << name;
+      ASSERT_GE(lines.size(), golden.size()) << name;
+      for (std::size_t i = 0; i < golden.size(); ++i) {
+        std::string want = golden[i], got = lines[i];
+        if (k.walk != 0) {
+          // The foundation's driver walked through the walk speed; a straight move without inertia
+          // adds its speed to the sub-step's speed and leaves the walk speed at 0. The speed (vx)
+          // and everything that follows from it must still agree.
+          EXPECT_NE(got.find(" walk=0 "), std::string::npos) << name << ", sub-step " << i + 1;
+          want = WithoutField(want, "walk");
+          got = WithoutField(got, "walk");
+        }
+        const std::string kill = " kill";
+        if (want.size() > kill.size() && want.compare(want.size() - kill.size(), kill.size(), kill) == 0) {
+          // The foundation only reported the fall out of the stage; the real frame kills the
+          // character inside the sub-step, which stops it and raises its death trigger.
+          EXPECT_EQ(got.substr(got.find(" trig=")), " trig=" + std::to_string(TRIGGER_DEATH)) << name;
+          EXPECT_TRUE(dead && i + 1 == lines.size()) << name;
+          want = WithoutField(WithoutField(want.substr(0, want.size() - kill.size()), "trig"), "vx");
+          got = WithoutField(WithoutField(got, "trig"), "vx");
+        }
+        ASSERT_EQ(got, want) << name << ", sub-step " << i + 1;
+      }
+    }
   }
 }
 

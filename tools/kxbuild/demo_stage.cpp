@@ -11,7 +11,7 @@ namespace kxbuild {
 
 namespace {
 
-enum : int { KIND_STRAIGHT_MOVE = 2, KIND_JUMP = 10 };
+enum : int { KIND_STRAIGHT_MOVE = 2, KIND_JUMP = 10, KIND_ITEM_STAGE_CLEAR = 2 };
 enum : int { KEY_LEFT = 1, KEY_RIGHT = 2, KEY_BUTTON1 = 11 };
 enum : int { DIR_LEFT = 2, DIR_RIGHT = 3 };
 
@@ -136,6 +136,16 @@ void BuildDemoStage(cStageData& stage) {
   stage.m_vPlacedChara.push_back(enemy);
 
   stage.m_vPlacedItem.push_back(Item(6, kDemoFloorRow - 1, 1));
+  // The goal, behind the player's start: taking it clears the stage (the item set's stage clear,
+  // to the world: no next part).
+  cItemDef goal = Item(kDemoGoalColumn, kDemoFloorRow - 1, 1);
+  cFlowCmd clear;
+  clear.m_cCmdSet = 1;
+  clear.m_cKind = KIND_ITEM_STAGE_CLEAR;
+  clear.m_vParam.assign(11, 0);
+  clear.m_vParam[0] = 3;
+  goal.m_vCmd.push_back(clear);
+  stage.m_vPlacedItem.push_back(goal);
 
   stage.m_bTimeLimit = 1;
   stage.m_nTimeLimit = kDemoTimeLimit;

@@ -12,6 +12,7 @@ inline constexpr int kDemoFloorRow = 12;
 inline constexpr int kDemoGapColumn = 10;   // two cells wide
 inline constexpr int kDemoPitColumn = 24;   // four cells wide
 inline constexpr int kDemoPlayerColumn = 3;
+inline constexpr int kDemoGoalColumn = 1;     // the item that clears the stage
 inline constexpr int kDemoEffectColumn = 30;  // spring, no jump, speed, push left, push right, item
 inline constexpr int kDemoTimeLimit = 300;
 // The player's walking speed (tenths of a pixel a frame) and jump height (half blocks).

@@ -1,5 +1,5 @@
-// Stand-ins for what the play scene reaches of stage play that is still to be built: the end wait,
-// the objects of other parts that the stage drawing draws, the stage's end and the replay list. Each
+// Stand-ins for what the play scene reaches of stage play that is still to be built: the objects of
+// other parts that the stage drawing draws, and the replay list. Each
 // keeps its caller's contract with what exists now; the comment says what the real one does and what
 // this one does instead.
 #pragma once
@@ -9,17 +9,10 @@ class cItem;
 class cShot;
 class cStageScene;
 
-// The end wait after its pause key: the clear caption, the result panel, the ranking registration
-// and the progress update that chooses the next scene; it ends in state 7. Here: the stage drawn and
-// the scene the progress update gives for the game type, at once.
-void StageEndWaitStandIn(cStageScene& scene);
 // The object passes of the stage drawing reach what other parts of stage play draw through these.
 // The layer (0..7) an item or a shot is drawn in when the stage draws by layers. Here: layer 0.
 int ItemLayerStandIn(const cItem& item);
 int ShotLayerStandIn(const cShot& shot);
-// The end of a stage from the play frame (clear, time up, the end request, death consequences): the
-// results, the clear's save and replay. The frame then enters state 4. Here: nothing.
-void EndStageStandIn(cStageScene& scene);
 // The next replay of the replay list (manual: by step; else by the replay order option), loaded by
 // the next set-up, or the same replay again with the variables restored. Here: the same replay again.
 void NextReplayStandIn(int manual, int step);

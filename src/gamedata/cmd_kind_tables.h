@@ -31,7 +31,6 @@ enum CMDKINDNUM : std::int8_t {
   CMD_WARP = 20,
   CMD_GET_ITEM = 25,
   CMD_GRAPHIC = 26,
-  CMD_SOUND = 35,
   CMD_CODE = 37,
   CMD_ARRANGE = 38,
   CMD_LOOP = 39,

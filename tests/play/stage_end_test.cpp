@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int kF3 = VK_F1 + 2;
+constexpr int kSoundKind = 35;
 
 std::string ReadBytes(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -163,7 +164,7 @@ TEST_F(StageEndTest, AnItemsStageClearEndsTheStageAndItsList) {
   cFlowCmd clear = ClearCmd({3});
   clear.m_cKind = CMD_STAGECLEAR - kItemCmdOffset;
   cFlowCmd sound;
-  sound.m_cKind = CMD_SOUND - kItemCmdOffset;
+  sound.m_cKind = kSoundKind - kItemCmdOffset;
   sound.m_vParam.assign(1, 5);
   item.m_ItemDef.m_vCmd.push_back(clear);
   item.m_ItemDef.m_vCmd.push_back(sound);

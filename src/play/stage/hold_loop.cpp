@@ -94,6 +94,21 @@ bool CloseTurn(const cStageScene& scene, bool& seen, std::uint32_t& since) {
   return false;
 }
 
+enum class LOOPTURN { Frame, Idle, End };
+
+// The start of a loop's turn: a thread message (WM_QUIT ends the loop, others are dropped), the
+// close request's turns, the inactive sleep, or the frame's first steps.
+LOOPTURN BeginTurn(const cStageScene& scene, bool& closeSeen, std::uint32_t& closeSince) {
+  plat::Msg msg;
+  if (plat::PeekMessage(msg, true)) return msg.message == WM_QUIT ? LOOPTURN::End : LOOPTURN::Idle;
+  if (!CloseTurn(scene, closeSeen, closeSince)) return LOOPTURN::Idle;
+  if (!bAppActive.load()) {
+    plat::Sleep(1);
+    return LOOPTURN::Idle;
+  }
+  return HoldFrameBegin() ? LOOPTURN::Frame : LOOPTURN::End;
+}
+
 }  // namespace
 
 HOLDRUNNER SetHoldRunner(HOLDRUNNER runner) {
@@ -118,17 +133,9 @@ unsigned RankingViewLoop(void* arg) {
   bool closeSeen = false;
   std::uint32_t closeSince = 0;
   for (;;) {
-    plat::Msg msg;
-    if (plat::PeekMessage(msg, true)) {
-      if (msg.message == WM_QUIT) return 1;
-      continue;
-    }
-    if (!CloseTurn(scene, closeSeen, closeSince)) continue;
-    if (!bAppActive.load()) {
-      plat::Sleep(1);
-      continue;
-    }
-    if (!HoldFrameBegin()) return 1;
+    const LOOPTURN turn = BeginTurn(scene, closeSeen, closeSince);
+    if (turn == LOOPTURN::End) return 1;
+    if (turn == LOOPTURN::Idle) continue;
     in.RepeatDirection();
     in.TriggerButtons(0);
     if (in.m_wButton & 1) {
@@ -172,17 +179,9 @@ unsigned PauseThreadLoop(void* arg) {
   std::uint32_t closeSince = 0;
 
   for (;;) {
-    plat::Msg msg;
-    if (plat::PeekMessage(msg, true)) {
-      if (msg.message == WM_QUIT) return 0;
-      continue;
-    }
-    if (!CloseTurn(scene, closeSeen, closeSince)) continue;
-    if (!bAppActive.load()) {
-      plat::Sleep(1);
-      continue;
-    }
-    if (!HoldFrameBegin()) return 0;
+    const LOOPTURN turn = BeginTurn(scene, closeSeen, closeSince);
+    if (turn == LOOPTURN::End) return 0;
+    if (turn == LOOPTURN::Idle) continue;
     in.RecordHistory();
     const bool decideDown = (in.m_wButton & 1) != 0;
     const bool decided = decideDown && !decideWasDown;

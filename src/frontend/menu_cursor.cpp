@@ -1,6 +1,5 @@
 #include "frontend/menu_cursor.h"
 
-#include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
 #include "gamedata/system_data.h"
 #include "frontend/frontend_state.h"
@@ -14,28 +13,7 @@ const cMenuSetting* ModeSetting(const V<cMenuSetting>& list, int mode) {
 }
 }  // namespace
 
-void MoveMenuCursor(cSaveData& save, int playMode, int steps) {
-  const cMenuSetting* mode = ModeSetting(recSystem.m_vRanking, playMode);
-  if (!mode) return;
-  const auto& flags = mode->m_vFlag;
-  const int n = static_cast<int>(flags.size());
-  bool any = false;
-  for (auto f : flags) any = any || f;
-  if (!any) return;
-  auto on = [&](int k) { return flags[static_cast<std::size_t>(k)] != 0; };
-  auto wrap = [&](int k) { return ((k % n) + n) % n; };
-  int cur = wrap(save.m_nRankingKind);
-  if (steps == 0) {
-    while (!on(cur)) cur = wrap(cur + 1);
-  } else {
-    const int dir = steps > 0 ? 1 : -1;
-    for (int i = 0; i < (steps > 0 ? steps : -steps); ++i) {
-      do cur = wrap(cur + dir);
-      while (!on(cur));
-    }
-  }
-  save.m_nRankingKind = cur;
-}
+void MoveMenuCursor(cSaveData& save, int playMode, int steps) { save.MoveRankingKind(playMode, steps); }
 
 bool RankingPanelKeys(std::uint16_t buttons, bool rankingOn) {
   bool redraw = false;

@@ -536,3 +536,27 @@ void cSaveData::StartNextLap() {
   m_nMapX = recWorldMap.m_nStartX;
   m_nMapY = recWorldMap.m_nStartY;
 }
+
+// Ranking kinds -------------------------------------------------------------------------------
+
+void cSaveData::MoveRankingKind(int playMode, int steps) {
+  if (playMode < 0 || static_cast<std::size_t>(playMode) >= recSystem.m_vRanking.size()) return;
+  const auto& flags = recSystem.m_vRanking[static_cast<std::size_t>(playMode)].m_vFlag;
+  const int n = static_cast<int>(flags.size());
+  bool any = false;
+  for (auto f : flags) any = any || f;
+  if (!any) return;
+  auto on = [&](int k) { return flags[static_cast<std::size_t>(k)] != 0; };
+  auto wrap = [&](int k) { return ((k % n) + n) % n; };
+  int cur = wrap(m_nRankingKind);
+  if (steps == 0) {
+    while (!on(cur)) cur = wrap(cur + 1);
+  } else {
+    const int dir = steps > 0 ? 1 : -1;
+    for (int i = 0; i < (steps > 0 ? steps : -steps); ++i) {
+      do cur = wrap(cur + dir);
+      while (!on(cur));
+    }
+  }
+  m_nRankingKind = cur;
+}

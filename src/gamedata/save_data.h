@@ -133,6 +133,9 @@ class cSaveData : public cRecord {
   void GetCarryOverValues(int entry, std::int32_t* value11, std::int32_t* value12) const;
   void ResetMarkedVariables();
   void StartNextLap();
+  // Moves m_nRankingKind by steps over the kinds switched on for playMode (0 story, 1 challenge,
+  // 2 free), wrapping; 0 steps settles it on the first kind switched on from where it stands.
+  void MoveRankingKind(int playMode, int steps);
 
   // Members in file order.
   std::int32_t m_bCarryOver = 0;      // statuses were stored

@@ -59,6 +59,17 @@ int RequestLoadReplay() {
   return bDialogChosen.load() ? 1 : 0;
 }
 
+int RequestNameDialog() {
+  const HWND wnd = hWndMain.load();
+  if (!wnd) return 0;
+  bNameDialogDone = 0;
+  // The window procedure answers 1 for a dialog it ran; a send refused while the program ends
+  // answers 0 and would never set the flag.
+  if (!plat::SendMessage(wnd, WM_NAMEDIALOG, 0, 0)) return 0;
+  while (!bNameDialogDone.load() && !bQuit.load()) plat::Sleep(1);
+  return bNameDialogDone.load() ? 1 : 0;
+}
+
 void PlaySystemSound(int n) { plat::SendMessage(hWndMain.load(), WM_PLAYSE, static_cast<WPARAM>(n), 0); }
 
 void PlayDataSound(std::int16_t n) {

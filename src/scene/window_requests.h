@@ -38,6 +38,10 @@ void RequestReplaySave(int which, int fileDialog);
 // recStageFile, recStage and recSave; 1 when one was chosen (a load that then fails ends the
 // program), 0 when cancelled or when there is no window to ask.
 int RequestLoadReplay();
+// Worker threads only. The name-entry dialog on the window thread, over the string the window
+// procedure binds it to; 1 once it was shown and closed, 0 when the window refused it (no window,
+// or the program is ending): the name is then as it was, as if the dialog had been cancelled.
+int RequestNameDialog();
 
 // Entry n of the sound-effect table (the system sounds are 0-17), played by the main window.
 void PlaySystemSound(int n);

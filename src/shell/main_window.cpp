@@ -341,7 +341,7 @@ LRESULT cMainWindow::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSCOMMAND: OnSysCommand(wParam, lParam); return 0;
     case WM_RBUTTONDOWN: OnRightButton(); return 0;
-    case WM_NAMEDIALOG: OnNameDialog(); return 0;
+    case WM_NAMEDIALOG: OnNameDialog(); return 1;
     case WM_LOADSTAGEDIALOG: OnLoadStageDialog(); return 0;
     case WM_LOADREPLAYDIALOG: OnLoadReplayDialog(); return 0;
     case WM_SAVEREPLAYDIALOG: OnSaveReplayDialog(wParam); return 0;

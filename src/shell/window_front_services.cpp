@@ -21,12 +21,7 @@ void cWindowFrontServices::ReleaseMusic() { plat::SendMessage(hWndMain.load(), W
 
 void cWindowFrontServices::RestartMusic() { plat::SendMessage(hWndMain.load(), WM_MUSICSWITCH, 1, 0); }
 
-void cWindowFrontServices::RunNameDialog() {
-  // The window thread sets the flag once the dialog is closed; clear it before asking.
-  bNameDialogDone = 0;
-  plat::SendMessage(hWndMain.load(), WM_NAMEDIALOG, 0, 0);
-  while (!bNameDialogDone.load() && !bQuit.load()) plat::Sleep(1);
-}
+void cWindowFrontServices::RunNameDialog() { RequestNameDialog(); }
 
 bool cWindowFrontServices::OpenFileManager(const std::string& path) {
   if (m_bHeadless) {

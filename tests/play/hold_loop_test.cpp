@@ -7,7 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/thread.h"
+#include "gamedata/system_data.h"
 #include "platform/clock.h"
 #include "play/stage/msg_request.h"
 #include "stage_scene_fixture.h"
@@ -248,6 +250,38 @@ TEST_F(HoldLoopTest, EveryInactiveWaitEndsWhenTheProgramCloses) {
     bQuit = 0;
     bAppActive = 1;
   }
+}
+
+// The ranking view on thRanking: it starts on the first kind the play mode shows, extra button 8
+// steps to the next shown kind with sound 6 while more than one is shown, and decide ends it with
+// sound 1. Its frames draw the stage.
+TEST_F(HoldLoopTest, TheRankingViewStepsThroughTheShownKindsUntilDecide) {
+  SceneMgr.nPlayMode = 1;
+  cMenuSetting& shown = recSystem.m_vRanking.At(1);
+  shown.m_bEnabled = 1;
+  shown.m_vFlag.assign(5, 0);
+  shown.m_vFlag[1] = shown.m_vFlag[3] = 1;
+  recSave.m_nRankingKind = 0;
+  cLoggingStageScene scene;
+  gScript.assign(8, SCRIPTWORDS{});
+  gScript[1].button = 8;
+  gScript[3].button = 8;
+  gScript[4].button = 8;  // held: no second step
+  gScript[6].button = 1;
+  EXPECT_EQ(RunRankingView(scene), 1);
+  EXPECT_EQ(recSave.m_nRankingKind, 1);  // 1, 3, back to 1
+  EXPECT_EQ(services.vSystemSound, (std::vector<int>{6, 6, 1}));
+  EXPECT_EQ(scene.vDraw.size(), 6u);
+  EXPECT_EQ(thRanking.HasHandle(), false);
+
+  // A single kind shown: button 8 does nothing.
+  shown.m_vFlag.assign(5, 0);
+  shown.m_vFlag[4] = 1;
+  services.vSystemSound.clear();
+  gPolls = 0;
+  RunRankingView(scene);
+  EXPECT_EQ(recSave.m_nRankingKind, 4);
+  EXPECT_EQ(services.vSystemSound, std::vector<int>{1});
 }
 
 TEST(MsgRequestTest, SetCountsDownOnlyForAWaitingMessageWithDelay) {

@@ -13,7 +13,6 @@
 #include "gamedata/gamedata_state.h"
 #include "play/flow/param_desc.h"
 #include "play/objects/item.h"
-#include "play/objects/object_standins.h"
 #include "play/objects/player.h"
 #include "play/objects/status_access.h"
 #include "play/world/play_math.h"
@@ -120,8 +119,7 @@ TEST_F(ItemCmdTest, FlowChangesWaitWhileThePlayerRunsItsOwnFlows) {
   EXPECT_EQ(player.m_vFlowRun.size(), flows + 1);
 }
 
-// Every kind of both sets reaches an executor of its own; the rows of work still to come are
-// named.
+// Every kind of both sets reaches an executor of its own.
 TEST(CmdTableTest, EveryKindReachesItsExecutor) {
   for (int k = 0; k < kCmdKindCount; ++k) EXPECT_NE(kCmdExec[k], nullptr) << k;
   for (int k = 2; k <= 38; ++k)
@@ -129,8 +127,6 @@ TEST(CmdTableTest, EveryKindReachesItsExecutor) {
   for (int k = 0; k < kItemCmdKindCount; ++k) EXPECT_NE(fnItemCmdExec[k], nullptr) << k;
   for (int k = 1; k <= 23; ++k)
     for (int j = k + 1; j <= 23; ++j) EXPECT_NE(fnItemCmdExec[k], fnItemCmdExec[j]) << k << " " << j;
-  // Stage clear waits for its body; every other kind is real.
-  for (int k = 0; k < kItemCmdKindCount; ++k) EXPECT_EQ(fnItemCmdExec[k] == ItemStageClearStandIn, k == 2) << k;
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "play/objects/chara_base.h"
-#include "play/objects/object_standins.h"
 #include "play/world/map_block.h"
 #include "play/world/play_math.h"
 #include "play/world/rules.h"

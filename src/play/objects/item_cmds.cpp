@@ -12,10 +12,10 @@
 #include "play/objects/expr_eval.h"
 #include "play/objects/item.h"
 #include "play/objects/object_cmds.h"
-#include "play/objects/object_standins.h"
 #include "play/objects/player.h"
 #include "play/objects/status_ops.h"
 #include "play/stage/hold_cmds.h"
+#include "play/stage/stage_cmds.h"
 #include "play/stage/stage_scene.h"
 #include "play/stage/stage_fx_cmds.h"
 #include "play/world/play_state.h"
@@ -36,6 +36,8 @@ int ItemBody(cPlayer* p, cFlowCmd* c) {
   Body(p, *c);
   return 0;
 }
+// The stage ends (result 1) and the rest of the list does not run.
+int ItemStageClear(cPlayer* p, cFlowCmd* c) { return DoStageClear(p, *c); }
 int ItemGameWait(cPlayer*, cFlowCmd* c) {
   if (cStageScene* scene = lpStageScene.load()) DoGameWait(*scene, *c);
   return 0;
@@ -79,7 +81,7 @@ struct ITEMRUNSCOPE {
 const ITEMCMDEXEC fnItemCmdExec[kItemCmdKindCount] = {
     ItemNothing,                         // 0
     ItemCmdFlowChange,                   // 1
-    ItemStageClearStandIn,               // 2
+    ItemStageClear,                      // 2
     ItemGameWait,                        // 3
     ItemMessage,                         // 4
     ItemWarp,                            // 5

@@ -7,11 +7,15 @@
 #include "app/input.h"
 #include "app/thread.h"
 #include "gamedata/gamedata_state.h"
+#include "gamedata/ranking_data.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
+#include "gamedata/system_data.h"
+#include "gfx/gfx_state.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "play/menu_cursor.h"
+#include "play/ranking_draw.h"
 #include "play/stage/msg_request.h"
 #include "play/stage/replay_play.h"
 #include "play/stage/stage_scene.h"
@@ -28,17 +32,24 @@ namespace {
 // after it was asked for.
 constexpr std::uint32_t kSelfQuitMs = 2000;
 constexpr int kChoiceRowStep = 16;
+constexpr int kRankingViewX = 184;
+constexpr int kRankingViewY = 64;
 
-int RunHoldOnPauseThread(cStageScene& scene) {
-  if (!thPause.Create(PauseThreadLoop, &scene)) return 0;
+// The one starter of every hold and of the ranking view: the loop runs on its thread while this
+// (the game) thread waits at a safe point.
+int RunLoopOnThread(cThread& thread, cThread::ThreadProc loop, cStageScene& scene) {
+  if (!thread.Create(loop, &scene)) return 0;
   // The thread takes posts once its queue exists; a refused post after it ended means it is done.
-  while (!plat::PostThreadMessage(thPause.m_dwThreadId, WM_APP, 0, 0) && !thPause.HasEnded())
-    plat::Sleep(0);
-  thPause.Wait();
+  while (!plat::PostThreadMessage(thread.m_dwThreadId, WM_APP, 0, 0) && !thread.HasEnded()) plat::Sleep(0);
+  thread.Wait();
   return 1;
 }
 
+int RunHoldOnPauseThread(cStageScene& scene) { return RunLoopOnThread(thPause, PauseThreadLoop, scene); }
+int RunRankingViewOnThread(cStageScene& scene) { return RunLoopOnThread(thRanking, RankingViewLoop, scene); }
+
 HOLDRUNNER gHoldRunner = RunHoldOnPauseThread;
+HOLDRUNNER gRankingRunner = RunRankingViewOnThread;
 
 CHOICEVARS CurrentChoiceVars() {
   const cStageWorld& w = StageWorld();
@@ -86,12 +97,63 @@ bool CloseTurn(const cStageScene& scene, bool& seen, std::uint32_t& since) {
   return false;
 }
 
+enum class LOOPTURN { Frame, Idle, End };
+
+// The start of a loop's turn: a thread message (WM_QUIT ends the loop, others are dropped), the
+// close request's turns, the inactive sleep, or the frame's first steps.
+LOOPTURN BeginTurn(const cStageScene& scene, bool& closeSeen, std::uint32_t& closeSince) {
+  plat::Msg msg;
+  if (plat::PeekMessage(msg, true)) return msg.message == WM_QUIT ? LOOPTURN::End : LOOPTURN::Idle;
+  if (!CloseTurn(scene, closeSeen, closeSince)) return LOOPTURN::Idle;
+  if (!bAppActive.load()) {
+    if (ProgramClosing()) return LOOPTURN::End;
+    plat::Sleep(1);
+    return LOOPTURN::Idle;
+  }
+  return HoldFrameBegin() ? LOOPTURN::Frame : LOOPTURN::End;
+}
+
 }  // namespace
 
 HOLDRUNNER SetHoldRunner(HOLDRUNNER runner) {
   HOLDRUNNER old = gHoldRunner;
   gHoldRunner = runner ? runner : RunHoldOnPauseThread;
   return old;
+}
+
+HOLDRUNNER SetRankingViewRunner(HOLDRUNNER runner) {
+  HOLDRUNNER old = gRankingRunner;
+  gRankingRunner = runner ? runner : RunRankingViewOnThread;
+  return old;
+}
+
+int RunRankingView(cStageScene& scene) { return gRankingRunner(scene); }
+
+unsigned RankingViewLoop(void* arg) {
+  cStageScene& scene = *static_cast<cStageScene*>(arg);
+  const int mode = SceneMgr.nPlayMode;
+  recSave.MoveRankingKind(mode, 0);
+  cInputState& in = vecKeyState.At(0);
+  bool closeSeen = false;
+  std::uint32_t closeSince = 0;
+  for (;;) {
+    const LOOPTURN turn = BeginTurn(scene, closeSeen, closeSince);
+    if (turn == LOOPTURN::End) return 1;
+    if (turn == LOOPTURN::Idle) continue;
+    in.RepeatDirection();
+    in.TriggerButtons(0);
+    if (in.m_wButton & 1) {
+      PlayServices().PlaySystemSound(1);
+      return 1;
+    }
+    if ((in.m_wButton & 8) && recSystem.CountMenuItems(mode) > 1) {
+      PlayServices().PlaySystemSound(6);
+      recSave.MoveRankingKind(mode, 1);
+    }
+    scene.DrawRankingView();
+    SceneMgr.Present();
+    if (SceneServices.pfnNestedFrame) SceneServices.pfnNestedFrame();
+  }
 }
 
 unsigned PauseThreadLoop(void* arg) {
@@ -121,18 +183,9 @@ unsigned PauseThreadLoop(void* arg) {
   std::uint32_t closeSince = 0;
 
   for (;;) {
-    plat::Msg msg;
-    if (plat::PeekMessage(msg, true)) {
-      if (msg.message == WM_QUIT) return 0;
-      continue;
-    }
-    if (!CloseTurn(scene, closeSeen, closeSince)) continue;
-    if (!bAppActive.load()) {
-      if (ProgramClosing()) return 0;
-      plat::Sleep(1);
-      continue;
-    }
-    if (!HoldFrameBegin()) return 0;
+    const LOOPTURN turn = BeginTurn(scene, closeSeen, closeSince);
+    if (turn == LOOPTURN::End) return 0;
+    if (turn == LOOPTURN::Idle) continue;
     in.RecordHistory();
     const bool decideDown = (in.m_wButton & 1) != 0;
     const bool decided = decideDown && !decideWasDown;
@@ -197,6 +250,14 @@ int cStageScene::HoldGame(const cMessageWnd* pushed) {
     plat::Sleep(1);
   }
   return ran;
+}
+
+void cStageScene::DrawRankingView() {
+  Draw(1, 1, 0, 1);
+  const int kind = recSave.m_nRankingKind;
+  const int row =
+      kind >= 0 && static_cast<std::size_t>(kind) < m_vRank.size() ? m_vRank[static_cast<std::size_t>(kind)] : -1;
+  DrawRankingData(recRanking, &BackBuffer, kRankingViewX, kRankingViewY, kind, row);
 }
 
 const MSGCHOICESTATE* cStageScene::HeldChoice() {

@@ -239,4 +239,3 @@ int cStageScene::BlockCharaPass(cCharaBase& obj) { return ::BlockCharaPass(obj);
 void cStageScene::CarryRider(cCharaBase& obj) { ::CarryRider(obj); }
 int cStageScene::CharaPass() { return RunCharaPass(); }
 int cStageScene::ItemPass(cPlayer& player) { return RunItemPass(player); }
-void cStageScene::EndStage() { EndStageStandIn(*this); }

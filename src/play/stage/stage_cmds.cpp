@@ -1,4 +1,99 @@
 #include "play/stage/stage_cmds.h"
 
-// These commands take their time and leave the stage as it is.
-void ExecStageClear(cCharaBase*, cFlowCmdRun*) {}
+#include <algorithm>
+#include <string>
+
+#include "app/report.h"
+#include "gamedata/flow_cmd.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/save_data.h"
+#include "gamedata/system_data.h"
+#include "gamedata/world_map.h"
+#include "play/flow/cmd_dispatch.h"
+#include "play/flow/flow_run.h"
+#include "play/objects/player.h"
+#include "play/stage/stage_scene.h"
+#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
+#include "scene/scene_manager.h"
+#include "scene/scene_state.h"
+
+namespace {
+
+enum CLEARPARAM : int {
+  CP_DEST = 0, CP_PART, CP_SETMAP, CP_MAPX, CP_MAPY, CP_OVERRIDE, CP_STARTX, CP_STARTY, CP_STARTDIR, CP_SAVE,
+  CP_CLEARED,
+};
+enum CLEARDEST : int { DEST_NEXT = 0, DEST_NUMBER = 1, DEST_FILE = 2, DEST_WORLD = 3 };
+constexpr int kFacingAsNow = 2;
+
+// "ステージファイル %s が不正です。\nステージファイルとして認識できません。"
+constexpr const char* kBadStageFileText =
+    "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8B %s \x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7\x81" "B\n"
+    "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8B\x82\xC6\x82\xB5\x82\xC4\x94" "F\x8E\xAF\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+
+// The name without its extension, with the '.' a stored stage name ends in.
+std::string StageBaseName(const std::string& path) {
+  std::string base = path;
+  const std::size_t dot = base.rfind('.');
+  const std::size_t sep = base.find_last_of("\\/");
+  if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) base.resize(dot);
+  return base + '.';
+}
+
+int ClampCell(int v, int size) { return std::max(0, std::min(v, size - 1)); }
+
+}  // namespace
+
+int DoStageClear(cCharaBase*, const cFlowCmd& cmd) {
+  auto p = [&cmd](int k) { return CmdParam(cmd, k); };
+  cSaveData& save = recSave;
+  switch (p(CP_DEST)) {
+    case DEST_NEXT:
+      save.m_nNextStage = save.m_nStageCounter + 1;
+      save.m_strNextStageFile.clear();
+      break;
+    case DEST_NUMBER:
+      save.m_nNextStage = p(CP_PART);
+      save.m_strNextStageFile.clear();
+      break;
+    case DEST_WORLD:
+      save.m_nNextStage = 0;
+      save.m_strNextStageFile.clear();
+      break;
+    case DEST_FILE:
+      save.m_nNextStage = save.m_nStageCounter;
+      if (cmd.m_strCode.empty()) {
+        ErrorBoxf(kBadStageFileText, "");
+        save.m_strNextStageFile.clear();
+      } else {
+        save.m_strNextStageFile = StageBaseName(cmd.m_strCode);
+      }
+      break;
+    default: break;
+  }
+  const int gameType = SceneMgr.nGameType;
+  if (gameType == 0 || gameType == 1) {
+    if (cStageScene* scene = lpStageScene.load()) scene->m_bSaveOnClear = recSystem.AlwaysSaveOnClear() ? 1 : p(CP_SAVE);
+    if (p(CP_SETMAP)) {
+      // A map narrower than the column asked for puts the marker on its last column, and never left
+      // of the first.
+      save.m_nMapX = ClampCell(p(CP_MAPX), recWorldMap.m_nWidth);
+      save.m_nMapY = ClampCell(p(CP_MAPY), recWorldMap.m_nHeight);
+      save.m_nMapValue = 0;
+    }
+  }
+  if (p(CP_OVERRIDE)) {
+    save.m_bNextStartPos = 1;
+    save.m_nNextStartX = p(CP_STARTX);
+    save.m_nNextStartY = p(CP_STARTY);
+    const int dir = p(CP_STARTDIR);
+    save.m_nNextStartValue = dir == kFacingAsNow ? (vPlayer.empty() ? 0 : vPlayer.At(0).m_nDir) : dir;
+  } else {
+    save.m_bNextStartPos = 0;
+  }
+  save.m_bClearSwitch = p(CP_CLEARED) != 0 ? 1 : 0;
+  return 1;
+}
+
+void ExecStageClear(cCharaBase* obj, cFlowCmdRun* run) { StageWorld().m_nEndRequest = DoStageClear(obj, *run->m_lpCmd); }

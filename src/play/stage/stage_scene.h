@@ -123,6 +123,23 @@ class cStageScene : public cScene {
   void ClearPictures();
   void ClearWindowPictures();
 
+  // The stage's end (from the play frame and the death consequences; the caller enters state 4):
+  // the results added up, extra lives, the ranks reached.
+  void EndStage();
+  // This run's values added to the progress's running results, and the extra lives they give.
+  void ShowStageEnd();
+  // The results entered in the rankings (by hand with F3, or at the end of the wait), then the
+  // ranking view.
+  void RegisterRanking();
+  // The progress after the stage by game type (next part, cleared flags, scores, the challenge
+  // file, a slot save); the scene to go to.
+  int UpdateProgress();
+  // The end wait's picture: the stage, the F3 hint, the clear caption and the result panel.
+  void DrawEndWait();
+  // The ranking view's picture: the stage, the table of the selected kind with this run's rank
+  // marked.
+  void DrawRankingView();
+
   // The end of the player's death, once its dying animation has been drawn to the end.
   void CompletePlayerDeath();
   // The player's base animation from its start (slot 2 when it flies, else 0).
@@ -147,6 +164,7 @@ class cStageScene : public cScene {
   int m_bHoldButtons = 0;    // the first player's buttons read as 0 until all are released
   int m_bRankable = 0;
   int m_bRegistered = 0;
+  int m_bSaveOnClear = 0;  // the stage-clear command asks for a slot save when the next part starts
   V<std::int32_t> m_vRank;
   V<std::int32_t> m_vResult;
   std::string m_strRankName;
@@ -190,7 +208,6 @@ class cStageScene : public cScene {
   void CarryRider(cCharaBase& obj);
   int CharaPass();
   int ItemPass(cPlayer& player);
-  void EndStage();
 
   // Both pictures loads of Init (all, or the backgrounds only); false when a picture could not be made.
   bool LoadPictures(bool all);
@@ -204,6 +221,14 @@ unsigned PauseThreadLoop(void* scene);
 // own in; null puts the default back. Returns the one it replaced.
 using HOLDRUNNER = int (*)(cStageScene& scene);
 HOLDRUNNER SetHoldRunner(HOLDRUNNER runner);
+// The ranking view of thRanking over the scene (arg), after a registration: the tables of the kinds
+// the play mode shows, this run's ranks marked, until the decide button. Returns 1.
+unsigned RankingViewLoop(void* scene);
+// What runs the ranking view: by default thRanking with RankingViewLoop while the caller waits, as
+// a hold. Tests put their own in; null puts the default back.
+HOLDRUNNER SetRankingViewRunner(HOLDRUNNER runner);
+// Runs the ranking view as the runner says and returns when it has ended.
+int RunRankingView(cStageScene& scene);
 
 // The window thread's close request while a hold loop runs: the play scene closes after the hold.
 void RequestStageClose();

@@ -1,5 +1,5 @@
-// The scene's states around play: the start captions, the play frame's entry, the end wait's entry,
-// game over, and the end of the player's death.
+// The scene's states around play: the start captions, the play frame's entry, game over, and the
+// end of the player's death.
 #include "app/app_state.h"
 #include "app/input.h"
 #include "gamedata/gamedata_state.h"
@@ -13,7 +13,6 @@
 #include "platform/input_devices.h"
 #include "play/stage/replay_play.h"
 #include "play/stage/stage_scene.h"
-#include "play/stage/stage_standins.h"
 #include "play/world/play_services.h"
 #include "play/world/play_state.h"
 #include "scene/scene_manager.h"
@@ -66,11 +65,6 @@ void cStageScene::StartCaption() {
   m_nCaptionCount2 = 0;
   m_nStep = 0;
   m_nState = STAGE_PLAY;
-}
-
-void cStageScene::EndWait() {
-  if (!recStageFile.m_bResultAutoEnd && TestPauseKey()) return;
-  StageEndWaitStandIn(*this);
 }
 
 void cStageScene::GameOver() {

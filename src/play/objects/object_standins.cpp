@@ -1,3 +1,0 @@
-#include "play/objects/object_standins.h"
-
-int ItemStageClearStandIn(cPlayer*, cFlowCmd*) { return 0; }

@@ -1,0 +1,218 @@
+// The end of a stage: the run's values added to the progress, extra lives for the score, the ranks
+// reached, the end wait with its caption and result panel, and the ranking registration.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/input.h"
+#include "app/text_utils.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/ranking_data.h"
+#include "gamedata/replay_data.h"
+#include "gamedata/save_data.h"
+#include "gamedata/stage_data.h"
+#include "gamedata/system_data.h"
+#include "gfx/dd_blit.h"
+#include "gfx/dd_effect_strip.h"
+#include "gfx/dd_text.h"
+#include "gfx/gfx_state.h"
+#include "gfx/surface_table.h"
+#include "platform/input_devices.h"
+#include "play/menu_draw.h"
+#include "play/objects/player.h"
+#include "play/ranking_draw.h"
+#include "play/stage/replay_play.h"
+#include "play/stage/stage_files.h"
+#include "play/stage/stage_scene.h"
+#include "play/world/play_services.h"
+#include "play/world/play_state.h"
+#include "records/option_data.h"
+#include "records/records_state.h"
+#include "scene/scene_manager.h"
+#include "scene/scene_state.h"
+#include "scene/window_requests.h"
+
+namespace {
+
+constexpr int kStageEndSound = 15;
+constexpr int kExtraLifeSound = 16;
+constexpr int kRegisterSound = 17;
+constexpr int kMaxLives = 99;
+constexpr int kExtraLifeFrames = 30;
+// The caption grows by this much a frame; the wait takes the decide button from kCaptionDone on.
+constexpr int kCaptionStep = 4;
+constexpr int kCaptionWhole = 100;
+constexpr int kCaptionDone = 200;
+constexpr int kCaptionSheet = SF_WORD;
+constexpr int kRegisterHintText = 31;
+constexpr int kResultPanelX = 336;
+constexpr int kResultPanelY = 224;
+constexpr int kRegisterKey = VK_F1 + 2;  // F3
+
+std::int32_t ClampToInt(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                             std::numeric_limits<std::int32_t>::max()));
+}
+
+void AddResult(std::int32_t& total, std::int64_t value) { total = ClampToInt(std::int64_t{total} + value); }
+
+bool ManualRegistration() { return recOption.m_nRankingMode == 0 || recOption.m_nRankingMode == 1; }
+
+// Ranking kind k counts for this stage when the play mode shows it and the stage switches it on.
+bool RankedKind(int k) {
+  const int mode = SceneMgr.nPlayMode;
+  if (mode < 0 || static_cast<std::size_t>(mode) >= recSystem.m_vRanking.size()) return false;
+  const auto& shown = recSystem.m_vRanking[static_cast<std::size_t>(mode)].m_vFlag;
+  const auto& stage = recStageFile.m_vResultSwitch;
+  const auto i = static_cast<std::size_t>(k);
+  return i < shown.size() && shown[i] && i < stage.size() && stage[i];
+}
+
+}  // namespace
+
+void cStageScene::EndStage() {
+  PlayServices().PlaySystemSound(kStageEndSound);
+  if (recSave.m_bClearSwitch) recReplay.m_bClear = 1;
+  ShowStageEnd();
+  m_bRegistered = 0;
+  m_bRankable = 0;
+  m_vRank.assign(kResultValues, -1);
+  if (!bDirectStart.load()) {
+    if (!SceneMgr.bRankingOn) return;
+    // A stage that goes on into a further part is ranked at its last part.
+    std::string next;
+    if (BuildStageFileName(next, recSave.m_nNextStage, 0)) return;
+  }
+  m_vResult.assign({recSave.m_nResult1, recSave.m_nResult2, recSave.m_nResult3, recSave.m_nResult4,
+                    recSave.m_nResult5});
+  if (bTestPlay) return;
+  for (int k = 0; k < kResultValues; ++k) {
+    if (!RankedKind(k) || static_cast<std::size_t>(k) >= recRanking.m_vRanking.size()) continue;
+    const int rank = recRanking.m_vRanking[static_cast<std::size_t>(k)].FindRank(m_vResult.At(k));
+    m_vRank.At(k) = rank;
+    if (rank != -1) m_bRankable = 1;
+  }
+}
+
+void cStageScene::ShowStageEnd() {
+  cSaveData& save = recSave;
+  const std::int64_t oldTotal = save.m_nResult1;
+  AddResult(save.m_nResult1, save.m_nScore);
+  const std::int64_t newTotal = save.m_nResult1;
+  if (!m_World.m_bTimerStopped) AddResult(save.m_nResult2, m_World.m_nTimer);
+  AddResult(save.m_nResult3, m_World.m_nPlayTime);
+  cPlayer* player = vPlayer.empty() ? nullptr : &vPlayer.front();
+  if (player) {
+    AddResult(save.m_nResult4, player->m_nHp);
+    AddResult(save.m_nResult5, player->m_nSp);
+  }
+
+  const std::int64_t perLife = recSystem.m_nExtraLifeScore;
+  if (save.m_nLives == kUnlimitedLives || !recSystem.m_bExtraLife || perLife == 0) return;
+  const std::int64_t lives = newTotal / perLife - oldTotal / perLife;
+  // Lives stop at kMaxLives, and so does the series: a huge score would otherwise hold the stage
+  // for thousands of displays that give nothing.
+  for (std::int64_t i = 0; i < lives && save.m_nLives < kMaxLives; ++i) {
+    ++save.m_nLives;
+    PlayServices().PlaySystemSound(kExtraLifeSound);
+    enum : int { kSystemIcon = 3, kAbovePlayer = 4, kPixels = 1, kForATime = 2 };
+    cMessageWnd& wnd = m_lstMsgWnd.emplace_back();
+    // The icon rises while the stage is held for it.
+    wnd.Setup(kSystemIcon, "", 0, 0, 0, kAbovePlayer, kPixels, 0, 0, 0, 0, 0, 0, kForATime, kExtraLifeFrames, 1,
+              player ? player->m_nKey : 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0);
+    m_MsgRequest.Set(MSGREQ_EXTRALIFE, 0, kExtraLifeFrames, 0, nullptr);
+    HoldGame(&wnd);
+    if (m_bCloseRequest.load()) return;
+  }
+}
+
+void cStageScene::EndWait() {
+  const bool skip = recStageFile.m_bResultAutoEnd != 0;
+  if (!skip) {
+    if (TestPauseKey()) return;
+    CheckReplaySaveKeys();
+    if (ManualRegistration() && plat::IsKeyDown(kRegisterKey)) RegisterRanking();
+  }
+  if (m_nStep == 0) {
+    m_nCaptionCount = 0;
+    AutoSaveReplay();
+    m_nStep = 1;
+  } else if (m_nStep != 1) {
+    return;
+  }
+  cInputState& in = vecKeyState.At(0);
+  in.RepeatDirection();
+  in.TriggerButtons(3);
+  bool ends = false;
+  if (m_nCaptionCount >= kCaptionDone) {
+    if (skip) {
+      ends = true;
+    } else if (in.m_wButton & 1) {
+      ends = true;
+      if (m_bRankable && !ManualRegistration())
+        RegisterRanking();
+      else
+        PlayServices().PlaySystemSound(1);
+    }
+  }
+  if (ends) {
+    SceneMgr.nNextScene = UpdateProgress();
+    m_nCaptionCount = 0;
+    m_nStep = 0;
+    m_nState = STAGE_FADEOUT;
+    return;
+  }
+  DrawEndWait();
+}
+
+void cStageScene::DrawEndWait() {
+  const bool skip = recStageFile.m_bResultAutoEnd != 0;
+  const bool ranked = std::any_of(m_vRank.begin(), m_vRank.end(), [](std::int32_t r) { return r != -1; });
+  if (!bDirectStartToTitle && !skip && !m_bRegistered && ranked && ManualRegistration()) {
+    Draw(0, 1, 0, 0);
+    cFont* font = MenuFont(1);
+    if (font && static_cast<std::size_t>(kRegisterHintText) < recSystem.m_vSysText.size()) {
+      const std::string& s = recSystem.m_vSysText[kRegisterHintText];
+      font->Draw(&BackBuffer, 320 - 16 * CountChars(s) / 2, 456, s.c_str());
+    }
+  } else {
+    Draw(0, 1, 0, 1);
+  }
+  if (recStageFile.m_bResultPanel) {
+    m_nCaptionCount += kCaptionStep;
+    DDSURFACEDATA* sheet = &SurfaceTable[kCaptionSheet];
+    if (m_nCaptionCount < kCaptionWhole)
+      DDEffectSplit(&BackBuffer, 256, 192, 128, 32, 4, kCaptionWhole - m_nCaptionCount, sheet, 0, 64, 1, 0);
+    else
+      DDBlt(&BackBuffer, 256, 192, 128, 32, sheet, 0, 64, 1);
+  } else {
+    m_nCaptionCount = kCaptionDone;
+  }
+  if (m_nCaptionCount >= kCaptionDone && SceneMgr.bRankingOn && !skip)
+    DrawStageResult(&BackBuffer, kResultPanelX, kResultPanelY, m_vRank);
+}
+
+void cStageScene::RegisterRanking() {
+  if (!SceneMgr.bRankingOn || !m_bRankable || m_bRegistered) return;
+  const int mode = recOption.m_nRankingMode;
+  if (mode == 1 || mode == 3) {
+    m_strRankName = recOption.m_strRankingName;
+  } else {
+    m_strRankName = recSave.m_strPlayerName;
+    // Cancelled (or refused while the program ends), the name stays as it was.
+    RequestNameDialog();
+    recSave.m_strPlayerName = m_strRankName;
+  }
+  PlayServices().PlaySystemSound(kRegisterSound);
+  for (int k = 0; k < kResultValues; ++k) {
+    if (m_vRank.At(k) == -1 || static_cast<std::size_t>(k) >= recRanking.m_vRanking.size()) continue;
+    recRanking.m_vRanking[static_cast<std::size_t>(k)].Insert(m_strRankName, m_vResult.At(k));
+  }
+  // A file that cannot be written keeps its old rows and is named in the report; play goes on.
+  SaveRanking(recRanking, SceneMgr.nPlayMode, recSave.m_strStage, recSave.m_bVariation, recSave.m_nVariationVar,
+              recSave.m_nVariationValue);
+  m_bRegistered = 1;
+  RunRankingView(*this);
+}

@@ -1,0 +1,155 @@
+// The progress after a stage, by game type: the next part of a stage played in parts, or the clear
+// written into the story progress, the challenge file or the free play's restart, and the scene
+// play goes on with.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "app/report.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/replay_data.h"
+#include "gamedata/save_data.h"
+#include "gamedata/stage_data.h"
+#include "gamedata/stage_loader.h"
+#include "gamedata/system_data.h"
+#include "play/menu_cursor.h"
+#include "play/objects/player.h"
+#include "play/stage/stage_files.h"
+#include "play/stage/stage_scene.h"
+#include "play/world/play_state.h"
+#include "scene/scene_manager.h"
+#include "scene/scene_state.h"
+
+namespace {
+
+// The next part of the current stage, when its file exists and loads: it becomes the stage part
+// being played.
+bool LoadNextPart() {
+  std::string name;
+  if (!BuildStageFileName(name, recSave.m_nNextStage, 0)) return false;
+  const int part = recSave.m_nStageCounter;
+  recSave.m_nStageCounter = recSave.m_nNextStage;
+  if (LoadStageFile(name.c_str(), 0, &recStage, &recPlayerDef)) return true;
+  recSave.m_nStageCounter = part;
+  return false;
+}
+
+void ResetReplays() {
+  recReplay.Reset();
+  recReplayPrev.Reset();
+}
+
+// Each player's statuses, the timer, the lives and the stage music for the next stage.
+void StoreCarryOver(const cStageWorld& w) {
+  for (std::size_t i = 0; i < vPlayer.size(); ++i) {
+    const cPlayer& p = vPlayer[i];
+    CARRYOVERVALUES v;
+    v.nValue11 = p.m_nHp;
+    v.nValue12 = p.m_nSp;
+    v.nAppearEffect = p.m_CharaDef.m_nAppearEffect;
+    v.nAppearEffectMode = p.m_CharaDef.m_cAppearEffectMode;
+    v.bAppearEffectLoop = p.m_CharaDef.m_bAppearEffectLoop;
+    v.nValue22 = w.m_nTimer;
+    v.nValue23 = recSave.m_nLives;
+    v.nValue24 = nStageBgm.load();
+    recSave.StoreCarryOver(static_cast<int>(i), p.m_CharaDef, v);
+  }
+}
+
+// The cleared flag of the stage being played; a stage number outside the list changes nothing.
+void MarkStageCleared() {
+  const int n = recSave.m_nSelectStage;
+  if (n < 0 || static_cast<std::size_t>(n) >= recSave.m_vStageClear.size()) {
+    Reportf("stage %d has no cleared flag (%zu flags): the clear is not marked", n, recSave.m_vStageClear.size());
+    return;
+  }
+  recSave.m_vStageClear[static_cast<std::size_t>(n)] = 1;
+}
+
+int StoryClear() {
+  cSaveData& save = recSave;
+  MarkStageCleared();
+  save.SetStageScore(save.m_strStage, save.m_strStageKey, save.m_bVariation, save.m_nVariationVar,
+                     save.m_nVariationValue, save.m_nResult1);
+  switch (save.m_nMapEntryValue) {
+    case 1:
+      save.StartNextLap();
+      return SCENE_WORLDMAP;
+    case 2:
+      MenuCursor.m_lpPos->nY = SceneMgr.nGameType;
+      return SCENE_TITLE;
+    default: return SCENE_WORLDMAP;
+  }
+}
+
+void ChallengeClear() {
+  cSaveData& save = recSave;
+  if (!save.m_vStagePair.empty()) {
+    const int n = save.m_nSelectStage - 1;
+    if (n < 0 || static_cast<std::size_t>(n) >= save.m_vStagePair.size()) {
+      Reportf("challenge stage %d is not in the list of %zu: its clear is not kept", n + 1, save.m_vStagePair.size());
+    } else {
+      cSaveIntPair& entry = save.m_vStagePair[static_cast<std::size_t>(n)];
+      entry.m_nValue1 = 1;
+      if (save.m_nResult1 > entry.m_nValue2) {
+        const std::int64_t total = std::int64_t{save.m_nTotalScore} + save.m_nResult1 - entry.m_nValue2;
+        save.m_nTotalScore = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            total, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+        entry.m_nValue2 = save.m_nResult1;
+      }
+    }
+  }
+  if (save.m_nSelectStage >= save.m_nSelectIndex)
+    save.m_nSelectIndex = std::min(save.m_nSelectStage + 1, recSystem.m_nStageCount);
+  // A file that cannot be written keeps its old progress and is named in the report; play goes on.
+  save.SaveChallenge();
+}
+
+}  // namespace
+
+int cStageScene::UpdateProgress() {
+  if (recStageFile.m_bCarryOut) StoreCarryOver(m_World);
+  const int part = recSave.m_nStageCounter;
+  switch (SceneMgr.nGameType) {
+    case 0:
+    case 1: {
+      if (LoadNextPart()) {
+        ResetReplays();
+        // A slot that cannot be written has said so in the report; play goes on.
+        if (m_bSaveOnClear && recSave.m_nSlotMode) recSave.SaveSlot(recSave.m_nSlot);
+        return SCENE_PLAY;
+      }
+      const int next = StoryClear();
+      recSave.m_nStageCounter = part;
+      return next;
+    }
+    case 2:
+      if (LoadNextPart()) {
+        ResetReplays();
+        return SCENE_PLAY;
+      }
+      ChallengeClear();
+      recSave.m_nStageCounter = part;
+      return SCENE_STAGESELECT;
+    case 3:
+      if (recSave.m_bSpecialEntry && !bDirectStart.load()) {
+        if (LoadNextPart()) {
+          ResetReplays();
+          return SCENE_PLAY;
+        }
+        recSave.m_nStageCounter = part;
+        return SCENE_TITLE;
+      }
+      // The fade-out plays the same file again.
+      recSave.m_bNextStartPos = 0;
+      recSave.m_nNextStartX = 0;
+      recSave.m_nNextStartY = 0;
+      recSave.m_nNextStartValue = 0;
+      return SCENE_PLAY;
+    case 4:
+      NextReplay(0, 0);
+      return SCENE_PLAY;
+    default: return SCENE_STAGESELECT;
+  }
+}

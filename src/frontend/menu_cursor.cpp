@@ -1,17 +1,12 @@
 #include "frontend/menu_cursor.h"
 
+#include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
 #include "gamedata/system_data.h"
 #include "frontend/frontend_state.h"
 #include "play/world/play_services.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
-
-namespace {
-const cMenuSetting* ModeSetting(const V<cMenuSetting>& list, int mode) {
-  return mode >= 0 && static_cast<std::size_t>(mode) < list.size() ? &list[mode] : nullptr;
-}
-}  // namespace
 
 void MoveMenuCursor(cSaveData& save, int playMode, int steps) { save.MoveRankingKind(playMode, steps); }
 

@@ -240,7 +240,10 @@ TEST(DemoRouteTest, AStoryGameFromBootToQuit) {
   int replays = 0;
   for (const auto& e : fs::recursive_directory_iterator(g.game / "user_data")) {
     EXPECT_EQ(e.path().filename().string().find(".kxtmp"), std::string::npos) << e.path();
-    if (e.path().parent_path().filename() == "rpl4" && e.path().filename().string().find("_Stage1.rpl4_") != std::string::npos)
+    // Two saves in the same second: the second name gains " (2)" before the extension.
+    const std::string name = e.path().filename().string();
+    if (e.path().parent_path().filename() == "rpl4" && name.find("_Stage1") != std::string::npos &&
+        name.find(".rpl4_") != std::string::npos)
       ++replays;
   }
   // With auto-save "always", each play of the first stage left a replay: the one that ended in the

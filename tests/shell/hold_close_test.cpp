@@ -1,6 +1,7 @@
 // Closing the program while a message holds the stage: a story game is played to its first stage,
 // whose player asks a question on button 2, and the close comes while the question waits. The
-// question to quit is asked once, the hold ends, and the close goes through in order.
+// question to quit is asked once (not at all when the close is the run's frame limit, which asks
+// nothing), the hold ends, and the close goes through in order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,9 +27,10 @@ TEST(HoldCloseTest, ACloseDuringAHeldMessageAsksOnceAndClosesInOrder) {
     const char* name;
     std::string tail;  // input after the question opened
     int frames;
+    int questions;
   } cases[] = {
-      {"the run's last frame falls inside the hold", "", 320},
-      {"Esc while the message waits", "20* 0 0\n0 0 ESC\n", 2000},
+      {"the run's last frame falls inside the hold", "", 320, 0},
+      {"Esc while the message waits", "20* 0 0\n0 0 ESC\n", 2000, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -49,8 +51,8 @@ TEST(HoldCloseTest, ACloseDuringAHeldMessageAsksOnceAndClosesInOrder) {
                                          g.root)),
               0);
     const std::string shown = kxtest::ReadFile(boxes);
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1) << shown;
-    EXPECT_NE(shown.find(kYesNoQuit), std::string::npos) << shown;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), c.questions) << shown;
+    if (c.questions) EXPECT_NE(shown.find(kYesNoQuit), std::string::npos) << shown;
     // The question held the stage: its opening sound, then frames with no play of their own.
     EXPECT_NE(kxtest::ReadFile(trace).find("\"s12\""), std::string::npos) << "the question never opened";
     EXPECT_TRUE(g.Exists("user_data/Replay.dat"));

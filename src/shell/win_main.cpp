@@ -39,7 +39,18 @@ namespace {
 long gFrameLimit = -1;
 long gFramesRun = 0;
 
+// The frame the run's last frame presented, kept for --screenshot: a frame limit falling inside a
+// hold closes it, and the frame that then finishes (without the hold's window) is not the one asked.
+struct LIMITSHOT {
+  bool bWanted = false;
+  bool bTaken = false;
+  std::vector<std::uint32_t> vPixels;
+  int nWidth = 0, nHeight = 0;
+} gLimitShot;
+
 void CloseAtFrameLimit() {
+  if (gLimitShot.bWanted)
+    gLimitShot.bTaken = plat::CopyLastFrame(gLimitShot.vPixels, gLimitShot.nWidth, gLimitShot.nHeight);
   bFrameLimitReached = 1;
   plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
 }
@@ -86,7 +97,11 @@ bool TakeInstanceLock(plat::InstanceLock& lock) {
 bool WriteScreenshot(const std::string& path) {
   std::vector<std::uint32_t> pixels;
   int w = 0, h = 0;
-  if (!plat::CopyLastFrame(pixels, w, h)) {
+  if (gLimitShot.bTaken) {
+    pixels.swap(gLimitShot.vPixels);
+    w = gLimitShot.nWidth;
+    h = gLimitShot.nHeight;
+  } else if (!plat::CopyLastFrame(pixels, w, h)) {
     std::fprintf(stderr, "kestrix: no frame was presented; no screenshot written\n");
     return false;
   }
@@ -179,6 +194,7 @@ int WinMain(const STARTOPTIONS& options) {
   if (bTestPlay) MainWnd.NotifyEditorStart();
 
   gFrameLimit = options.nFrames;
+  gLimitShot.bWanted = !options.strScreenshot.empty();
   gFramesRun = 0;
   if (!options.strInput.empty()) {
     std::vector<SCRIPTFRAME> frames;

@@ -152,6 +152,8 @@ bool WriteSystem(cBuilder& b) {
 // clear returns to the title.
 bool WriteMap(cBuilder& b) {
   cWorldMap map;
+  // The map scene reloads its back picture under this name each time it starts.
+  map.m_strBackPicture = "bmp\\WorldBack.bmp";
   map.m_vTerrain.resize(2);
   map.m_vTerrain[0].m_nCell = 0;
   map.m_vTerrain[1].m_nCell = 1;

@@ -96,6 +96,8 @@ bool WriteSystem(cBuilder& b) {
 // The story's map: a field crossed by a wall, with a node open from the start, one that stays a wall
 // until the first is cleared, and one that opens while common variable 5 is at least 3.
 void BuildDemoMap(cWorldMap& map) {
+  // The map scene reloads its back picture under this name each time it starts.
+  map.m_strBackPicture = "bmp\\WorldBack.bmp";
   map.m_vTerrain.resize(2);
   map.m_vTerrain[0].m_nCell = 0;
   map.m_vTerrain[1].m_nCell = 1;

@@ -12,6 +12,8 @@
 #
 #   scripts/damage-sweep.sh [all|sample [BUILD]]   (default: sample, with the build in build-asan/)
 # "sample" takes a fixed set of cases spread over the files and kinds of damage; "all" runs every one.
+# KX_SWEEP_SHARD=K/N runs only the cases whose number is K modulo N, so that N runs side by side
+# share the whole sweep.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 which=${1:-sample}
@@ -22,6 +24,9 @@ for tool in "$probe" "$kxbuild"; do
   [ -x "$tool" ] || { echo "damage-sweep: $tool is missing (build first)" >&2; exit 2; }
 done
 case "$which" in all | sample) ;; *) echo "usage: scripts/damage-sweep.sh [all|sample [BUILD]]" >&2; exit 2 ;; esac
+
+shard=${KX_SWEEP_SHARD:-0/1}
+shard_k=${shard%/*} shard_n=${shard#*/}
 
 work=$(mktemp -d /tmp/kx_damage_sweep.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -102,6 +107,7 @@ for file in "${files[@]}"; do
     # The sample: every thirty-first case (prime to the nine kinds, so it walks through every kind of
     # damage across the files; about twenty cases for the demo game).
     [ "$which" = all ] || [ $((index % 31)) = 0 ] || continue
+    [ $((index % shard_n)) = "$shard_k" ] || continue
     ran=$((ran + 1))
     dir=$work/case
     rm -rf "$dir"

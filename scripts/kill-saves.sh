@@ -97,7 +97,10 @@ check_files() {
 
 temporaries() { find "$game/user_data" -name '.kxtmp-*' | wc -l; }
 
-inode() { stat -c %i "$game/user_data/Option.dat" 2>/dev/null || echo none; }
+# Which Option.dat is there: a save renames a new file over the old one. The inode alone does not
+# tell: the file system hands the freed number to the next save's file, so two numbers alternate
+# when saves come quickly; with the modification time (in nanoseconds) every save differs.
+inode() { stat -c '%i %y' "$game/user_data/Option.dat" 2>/dev/null || echo none; }
 # Temporary files of the writer's pattern whose owner is not the given pid.
 stale() { find "$game/user_data" -name '.kxtmp-*' ! -name ".kxtmp-$1-*" | wc -l; }
 
@@ -105,8 +108,8 @@ RANDOM=$seed
 left_behind=0
 written=0
 for ((k = 1; k <= kills; k++)); do
-  # The moment: 0 to 2 s after the run's first save was seen, when a save comes about every second
-  # (61 frames). Counted from the first save rather than from the spawn, so that a slow start-up on a
+  # The moment: 0 to 2 s after the run's first save was seen; a save comes every 61 frames (tens of
+  # milliseconds unpaced). Counted from the first save rather than from the spawn, so that a slow start-up on a
   # busy machine cannot move every kill before the saves.
   delay=$(((RANDOM * 32768 + RANDOM) % 2000))
   first=$(inode)
@@ -114,11 +117,12 @@ for ((k = 1; k <= kills; k++)); do
     >/dev/null 2>&1 &
   pid=$!
   for ((t = 0; t < 6000; t++)); do
-    [ "$(inode)" = "$first" ] || break
+    now=$(inode)
+    [ "$now" = "$first" ] || break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.01
   done
-  if [ "$(inode)" = "$first" ]; then
+  if [ "$now" = "$first" ]; then
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     echo "kill-saves: run $k never saved (start-up failed or took over a minute)" >&2
@@ -130,11 +134,11 @@ for ((k = 1; k <= kills; k++)); do
     find "$game/user_data" -name '.kxtmp-*' >&2
     exit 1
   fi
-  saved=$(inode)
+  saved=$now
   sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  # A save renames a new file over the old one: a new inode.
+  # A save renames a new file over the old one.
   [ "$saved" = "$(inode)" ] || written=$((written + 1))
   left_behind=$((left_behind + $(temporaries)))
   check_files "kill $k (${delay} ms after the first save)" || exit 1

@@ -1,8 +1,8 @@
 // The demo game played as a user plays it, through the real program from a commented input script:
 // boot, the options (replays saved always), a new story game, the first stage with its question, a death and a retry,
 // another death and the way back to the map, the world-map menu's save, back to the title and quit.
-// The script is written so that later steps (a stage clear and its results, the other nodes, the
-// challenge, the free list and the replay list) can be appended before the last block.
+// A second route clears the first stage (results, a ranking registered, the map's auto-save, the
+// menu's save to slot 2), and a second process continues slot 2 on the map.
 #include <gtest/gtest.h>
 
 #include "demo_game.h"
@@ -271,6 +271,150 @@ TEST(DemoRouteTest, TheTitleShowsTheGamesName) {
               palette[title.ix[static_cast<std::size_t>(y * title.w + x)]] & 0xFFFFFF)
         << x << "," << y;
   EXPECT_EQ(pixels[static_cast<std::size_t>(56 * w + 300)] & 0xFFFFFF, 0xFFD030u);
+}
+
+}  // namespace
+
+namespace {
+
+// A new game whose first stage is cleared: the question answered, the gap and the pit jumped, the
+// goal taken; the clear's results, a ranking registered with F3 (the name the entry confirms), the
+// ranking view and the end wait each left with decide; the map (auto-save), its menu's save to
+// slot 2, the title and QUIT.
+constexpr const char* kClearRoute = R"(# new game on the first slot, onto the first node, "yes"
+30* 0 0
+0 1
+10* 0 0
+0 1
+40* 0 0
+2 0
+5* 0 0
+2 0
+5* 0 0
+4 0
+5* 0 0
+0 1
+160* 0 0
+# the guide's question: the first answer
+0 1
+40* 0 0
+# right, a jump over the gap, right, a jump over the pit, right onto the goal
+60* 2 0
+20* 2 1
+135* 2 0
+25* 2 1
+120* 2 0
+# the results; F3 registers a ranking, decide leaves the ranking view, decide leaves the end wait
+60* 0 0
+0 0 F3
+60* 0 0
+0 1
+60* 0 0
+0 1
+80* 0 0
+# the world-map menu: save to slot 2, confirmed, and out of the slot list
+0 2
+30* 0 0
+0 1
+15* 0 0
+8 0
+5* 0 0
+0 1
+15* 0 0
+4 0
+5* 0 0
+0 1
+30* 0 0
+0 2
+15* 0 0
+# the menu's last item, back to the title, confirmed
+8 0
+5* 0 0
+8 0
+5* 0 0
+8 0
+5* 0 0
+0 1
+15* 0 0
+4 0
+5* 0 0
+0 1
+40* 0 0
+# the title: down to QUIT and decide
+8 0
+3* 0 0
+8 0
+3* 0 0
+8 0
+3* 0 0
+8 0
+3* 0 0
+8 0
+3* 0 0
+8 0
+3* 0 0
+0 1
+60* 0 0
+)";
+
+// The title's second item (continue), the second slot: its game goes on on the map.
+constexpr const char* kContinueSlot2 = R"(30* 0 0
+8 0
+3* 0 0
+0 1
+20* 0 0
+8 0
+5* 0 0
+0 1
+60* 0 0
+)";
+
+bool Passes(const RUN& r, const std::vector<CHECKPOINT>& checkpoints, std::string& missed) {
+  std::size_t at = 0;
+  for (const CHECKPOINT& c : checkpoints) {
+    bool found = false;
+    while (!found && at < r.vSteps.size()) {
+      const STEP& s = r.vSteps[at++];
+      found = s.scene == c.scene && s.state == c.state && (!c.sound || s.sounds.find(c.sound) != std::string::npos);
+    }
+    if (!found) {
+      missed = c.what;
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(DemoRouteTest, AClearedStageRegistersItsRankingAndASecondProcessContinuesTheSavedSlot) {
+  GameFolder g("demo_clear", false);
+  std::string error;
+  ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+  const RUN r = Play(g, kClearRoute, 1600);
+  ASSERT_EQ(r.nCode, 0);
+  EXPECT_LT(r.nLastFrame, 1600) << "QUIT did not end the program";
+  std::string missed;
+  EXPECT_TRUE(Passes(r,
+                     {{6, 2, "\"s12\"", "the question"},
+                      {6, 4, "\"s15\"", "the clear"},
+                      {6, 4, "\"s17\"", "the ranking registered"},
+                      {6, 4, "\"s1\"", "the ranking view left"},
+                      {6, 7, "\"s1\"", "the end wait left"},
+                      {1, 1, nullptr, "back on the map"},
+                      {2, 1, nullptr, "world-map menu"},
+                      {2, 6, nullptr, "to the title"},
+                      {0, 1, nullptr, "title at the end"}},
+                     missed))
+      << "never reached: " << missed;
+  EXPECT_FALSE(g.Read("user_data/story/Story01.dat").empty()) << "auto-save on return from the clear";
+  EXPECT_FALSE(g.Read("user_data/story/Story02.dat").empty()) << "the menu's save";
+  // The ranking holds the name the entry confirmed (the option's ranking name).
+  EXPECT_NE(g.Read("user_data/story/Stage1.rkg").find("aaa"), std::string::npos);
+
+  const RUN next = Play(g, kContinueSlot2, 130);
+  ASSERT_EQ(next.nCode, 0);
+  EXPECT_TRUE(Passes(next, {{0, 3, nullptr, "the continue slot list"}, {1, 1, nullptr, "the map of slot 2"}}, missed))
+      << "never reached: " << missed;
+  EXPECT_EQ(next.vSteps.back().scene, 1) << "the continued game left the map";
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 // menu's save to slot 2), and a second process continues slot 2 on the map.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "demo_game.h"
 #include "platform/png_io.h"
 #include "process_util.h"
@@ -16,7 +20,54 @@ using kxtest::GameFolder;
 
 // Frames are counted from 1; decide is button 1 (word 1), cancel button 2 (word 2); directions
 // 1 left, 2 right, 4 up, 8 down. A message ignores decide for 20 frames after it opens.
-constexpr const char* kRoute = R"(# the title fades in; down five items to OPTION
+// Both routes end on the world map: its menu saves to slot 2, goes back to the title, and QUIT ends
+// the program.
+constexpr const char* kMapMenuSaveThenQuit = R"(# the world-map menu: save to slot 2, confirmed, and out of the slot list
+0 2
+30* 0 0
+0 1
+15* 0 0
+8 0
+5* 0 0
+0 1
+15* 0 0
+4 0
+5* 0 0
+0 1
+30* 0 0
+0 2
+15* 0 0
+# the menu's last item, back to the title, confirmed
+8 0
+5* 0 0
+8 0
+5* 0 0
+8 0
+5* 0 0
+0 1
+15* 0 0
+4 0
+5* 0 0
+0 1
+40* 0 0
+# the title: down to QUIT and decide; the program ends
+8 0
+3* 0 0
+8 0
+3* 0 0
+8 0
+3* 0 0
+8 0
+3* 0 0
+8 0
+3* 0 0
+8 0
+3* 0 0
+0 1
+60* 0 0
+)";
+
+const std::string kRoute = std::string(R"(# the title fades in; down five items to OPTION
 30* 0 0
 0x8 0
 0 0
@@ -96,50 +147,7 @@ constexpr const char* kRoute = R"(# the title fades in; down five items to OPTIO
 5* 0 0
 0 1
 60* 0 0
-# the world-map menu: save to slot 2, confirmed, and out of the slot list
-0 2
-30* 0 0
-0 1
-15* 0 0
-8 0
-5* 0 0
-0 1
-15* 0 0
-4 0
-5* 0 0
-0 1
-30* 0 0
-0 2
-15* 0 0
-# the menu's last item, back to the title, confirmed
-8 0
-5* 0 0
-8 0
-5* 0 0
-8 0
-5* 0 0
-0 1
-15* 0 0
-4 0
-5* 0 0
-0 1
-40* 0 0
-# the title: down to QUIT and decide; the program ends
-8 0
-3* 0 0
-8 0
-3* 0 0
-8 0
-3* 0 0
-8 0
-3* 0 0
-8 0
-3* 0 0
-8 0
-3* 0 0
-0 1
-60* 0 0
-)";
+)") + kMapMenuSaveThenQuit;
 constexpr int kFrameLimit = 1600;
 
 struct STEP {
@@ -188,6 +196,23 @@ struct CHECKPOINT {
   const char* sound;  // null: the (scene, state) is entered
   const char* what;
 };
+
+// Whether the run passes the checkpoints in their order; missed names the first it never reached.
+bool Passes(const RUN& r, const std::vector<CHECKPOINT>& checkpoints, std::string& missed) {
+  std::size_t at = 0;
+  for (const CHECKPOINT& c : checkpoints) {
+    bool found = false;
+    while (!found && at < r.vSteps.size()) {
+      const STEP& s = r.vSteps[at++];
+      found = s.scene == c.scene && s.state == c.state && (!c.sound || s.sounds.find(c.sound) != std::string::npos);
+    }
+    if (!found) {
+      missed = c.what;
+      return false;
+    }
+  }
+  return true;
+}
 constexpr CHECKPOINT kCheckpoints[] = {
     {0, 1, nullptr, "title menu"},
     {7, 1, nullptr, "options"},
@@ -222,15 +247,9 @@ TEST(DemoRouteTest, AStoryGameFromBootToQuit) {
   EXPECT_GT(r.nLastFrame, 1000);
   EXPECT_LT(r.nLastFrame, kFrameLimit);
 
-  std::size_t at = 0;
-  for (const CHECKPOINT& c : kCheckpoints) {
-    while (at < r.vSteps.size()) {
-      const STEP& s = r.vSteps[at++];
-      if (s.scene == c.scene && s.state == c.state && (!c.sound || s.sounds.find(c.sound) != std::string::npos)) break;
-      if (at == r.vSteps.size()) at = r.vSteps.size() + 1;
-    }
-    ASSERT_LE(at, r.vSteps.size()) << "never reached: " << c.what;
-  }
+  std::string missed;
+  ASSERT_TRUE(Passes(r, std::vector<CHECKPOINT>(std::begin(kCheckpoints), std::end(kCheckpoints)), missed))
+      << "never reached: " << missed;
 
   // Files written on the way: the options, the auto-save on return from play (slot 1), the menu's
   // save (slot 2), the replays; the lists at exit; no temporary file left.
@@ -273,15 +292,11 @@ TEST(DemoRouteTest, TheTitleShowsTheGamesName) {
   EXPECT_EQ(pixels[static_cast<std::size_t>(56 * w + 300)] & 0xFFFFFF, 0xFFD030u);
 }
 
-}  // namespace
-
-namespace {
-
 // A new game whose first stage is cleared: the question answered, the gap and the pit jumped, the
 // goal taken; the clear's results, a ranking registered with F3 (the name the entry confirms), the
 // ranking view and the end wait each left with decide; the map (auto-save), its menu's save to
 // slot 2, the title and QUIT.
-constexpr const char* kClearRoute = R"(# new game on the first slot, onto the first node, "yes"
+const std::string kClearRoute = std::string(R"(# new game on the first slot, onto the first node, "yes"
 30* 0 0
 0 1
 10* 0 0
@@ -312,50 +327,7 @@ constexpr const char* kClearRoute = R"(# new game on the first slot, onto the fi
 60* 0 0
 0 1
 80* 0 0
-# the world-map menu: save to slot 2, confirmed, and out of the slot list
-0 2
-30* 0 0
-0 1
-15* 0 0
-8 0
-5* 0 0
-0 1
-15* 0 0
-4 0
-5* 0 0
-0 1
-30* 0 0
-0 2
-15* 0 0
-# the menu's last item, back to the title, confirmed
-8 0
-5* 0 0
-8 0
-5* 0 0
-8 0
-5* 0 0
-0 1
-15* 0 0
-4 0
-5* 0 0
-0 1
-40* 0 0
-# the title: down to QUIT and decide
-8 0
-3* 0 0
-8 0
-3* 0 0
-8 0
-3* 0 0
-8 0
-3* 0 0
-8 0
-3* 0 0
-8 0
-3* 0 0
-0 1
-60* 0 0
-)";
+)") + kMapMenuSaveThenQuit;
 
 // The title's second item (continue), the second slot: its game goes on on the map.
 constexpr const char* kContinueSlot2 = R"(30* 0 0
@@ -368,22 +340,6 @@ constexpr const char* kContinueSlot2 = R"(30* 0 0
 0 1
 60* 0 0
 )";
-
-bool Passes(const RUN& r, const std::vector<CHECKPOINT>& checkpoints, std::string& missed) {
-  std::size_t at = 0;
-  for (const CHECKPOINT& c : checkpoints) {
-    bool found = false;
-    while (!found && at < r.vSteps.size()) {
-      const STEP& s = r.vSteps[at++];
-      found = s.scene == c.scene && s.state == c.state && (!c.sound || s.sounds.find(c.sound) != std::string::npos);
-    }
-    if (!found) {
-      missed = c.what;
-      return false;
-    }
-  }
-  return true;
-}
 
 TEST(DemoRouteTest, AClearedStageRegistersItsRankingAndASecondProcessContinuesTheSavedSlot) {
   GameFolder g("demo_clear", false);

@@ -23,6 +23,8 @@ cFlowCmd Cmd(int kind, std::vector<std::int32_t> params = {}) {
   return c;
 }
 
+}  // namespace
+
 cKeyCond Held(int key) {
   cKeyCond k;
   k.m_vKeyState.assign(kKeyStateCount, KEYSTATE_IGNORE);
@@ -38,8 +40,6 @@ cBlockDef Block(int x, int y, int graphic) {
   b.m_nGraphic = static_cast<std::int16_t>(graphic);
   return b;
 }
-
-}  // namespace
 
 void PlaceBlockRows(cStageData& stage, const std::vector<std::string>& rows, int top) {
   for (std::size_t r = 0; r < rows.size(); ++r) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/block_def.h"
 #include "gamedata/chara_def.h"
 #include "gamedata/flow.h"
 #include "gamedata/item_def.h"
@@ -17,6 +18,11 @@ namespace kxbuild {
 // Blocks from rows of text, row 0 at stage row `top`, one character a cell:
 //   '#' ground   '=' wall   '^' spring   '~' no-jump floor   '>' '<' floor pushing right / left
 //   '?' a block that gives the stage palette's first item   anything else: empty
+// A key condition: `key` held, for any length of time.
+cKeyCond Held(int key);
+// One block of picture `graphic` at stage cell (x, y).
+cBlockDef Block(int x, int y, int graphic);
+
 void PlaceBlockRows(cStageData& stage, const std::vector<std::string>& rows, int top = 0);
 
 // Directions of moves and turns.

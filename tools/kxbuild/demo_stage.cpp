@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "authoring.h"
 #include "game_builder.h"
 #include "gamedata/block_def.h"
 #include "gamedata/chara_def.h"
@@ -13,33 +14,10 @@ namespace kxbuild {
 
 namespace {
 
-enum : int { KIND_STRAIGHT_MOVE = 2, KIND_JUMP = 10, KIND_MESSAGE = 19 };
-enum : int { KEY_LEFT = 1, KEY_RIGHT = 2, KEY_BUTTON1 = 11, KEY_BUTTON2 = 12 };
+enum : int { KIND_JUMP = 10, KIND_MESSAGE = 19 };
 // Parameters of the message command that the question sets: held until decide, in a window, with
 // choices whose value is stored.
 enum : int { MSG_HOLD = 8, MSG_FRAME = 14, MSG_CHOICES = 19, MSG_STORE = 20, MSG_PARAMS = 21 };
-enum : int { DIR_LEFT = 2, DIR_RIGHT = 3 };
-
-cKeyCond Held(int key) {
-  cKeyCond k;
-  k.m_vKeyState.assign(kKeyStateCount, KEYSTATE_IGNORE);
-  k.m_vKeyState[static_cast<std::size_t>(key)] = KEYSTATE_HELD;
-  k.m_bAnyLength = 1;
-  return k;
-}
-
-// A straight move in a direction for `tenths` of a second at `speed` tenths of a pixel a frame.
-cFlowCmd Walk(int direction, int tenths, int speed) {
-  cFlowCmd c;
-  c.m_cKind = KIND_STRAIGHT_MOVE;
-  c.m_nTime = static_cast<std::int16_t>(tenths);
-  cEdMove m;
-  m.m_cDirection = static_cast<std::int8_t>(direction);
-  m.m_bMirrorAngle = 0;
-  m.m_nSpeed = static_cast<std::int16_t>(speed);
-  c.m_spMove = m;
-  return c;
-}
 
 // Walking while the direction is held: a short move that starts again whenever it is idle.
 cFlow WalkWhileHeld(int key, int direction) {
@@ -65,21 +43,7 @@ cFlow JumpOnPress() {
   return f;
 }
 
-cBlockDef Block(int x, int y, int graphic) {
-  cBlockDef b;
-  b.m_nX = static_cast<std::int16_t>(x);
-  b.m_nY = static_cast<std::int16_t>(y);
-  b.m_nGraphic = static_cast<std::int16_t>(graphic);
-  return b;
-}
 
-cItemDef Item(int x, int y, int graphic) {
-  cItemDef i;
-  i.m_nX = static_cast<std::int16_t>(x);
-  i.m_nY = static_cast<std::int16_t>(y);
-  i.m_nGraphic = static_cast<std::int16_t>(graphic);
-  return i;
-}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "gamedata/block_def.h"
 #include "gamedata/stage_data.h"
+#include "gamedata/world_map.h"
 
 namespace kxbuild {
 
@@ -39,6 +40,32 @@ cBlockDef Block(int x, int y, int graphic) {
   b.m_nY = static_cast<std::int16_t>(y);
   b.m_nGraphic = static_cast<std::int16_t>(graphic);
   return b;
+}
+
+void BuildMapField(cWorldMap& map) {
+  // The map scene reloads its back picture under this name each time it starts.
+  map.m_strBackPicture = "bmp\\WorldBack.bmp";
+  map.m_vTerrain.resize(2);
+  map.m_vTerrain[0].m_nCell = 0;
+  map.m_vTerrain[1].m_nCell = 1;
+  map.m_vTerrain[1].m_bNoWalk = 1;
+  for (int x = 0; x < map.m_nWidth; ++x) map.m_vTile.at((10 << map.m_nPitch_Shift) + x) = 1;
+}
+
+cWorldMapStage MapNode(int stageNo, const char* title, const char* file) {
+  cWorldMapStage s;
+  s.m_nStageNo = stageNo;
+  s.m_strTitle = title;
+  s.m_strFile = file;
+  return s;
+}
+
+cWorldMapArea& AddMapArea(cWorldMap& map, int x, int y) {
+  map.m_vArea.emplace_back();
+  map.m_vArea.back().m_nX = x;
+  map.m_vArea.back().m_nY = y;
+  map.m_vArea.back().m_vStage.clear();  // a new area holds one default entry
+  return map.m_vArea.back();
 }
 
 void PlaceBlockRows(cStageData& stage, const std::vector<std::string>& rows, int top) {

@@ -12,6 +12,9 @@
 #include "gamedata/item_def.h"
 
 class cStageData;
+class cWorldMap;
+class cWorldMapArea;
+class cWorldMapStage;
 
 namespace kxbuild {
 
@@ -22,6 +25,14 @@ namespace kxbuild {
 cKeyCond Held(int key);
 // One block of picture `graphic` at stage cell (x, y).
 cBlockDef Block(int x, int y, int graphic);
+
+// The story maps' field: the back picture's name, two terrains (open ground, and a wall that
+// cannot be walked on) and one row of wall across.
+void BuildMapField(cWorldMap& map);
+// A node entry of stage number stageNo, its title and stage file.
+cWorldMapStage MapNode(int stageNo, const char* title, const char* file);
+// A new area at map cell (x, y), without the default entry a new area holds.
+cWorldMapArea& AddMapArea(cWorldMap& map, int x, int y);
 
 void PlaceBlockRows(cStageData& stage, const std::vector<std::string>& rows, int top = 0);
 

@@ -152,27 +152,9 @@ bool WriteSystem(cBuilder& b) {
 // clear returns to the title.
 bool WriteMap(cBuilder& b) {
   cWorldMap map;
-  // The map scene reloads its back picture under this name each time it starts.
-  map.m_strBackPicture = "bmp\\WorldBack.bmp";
-  map.m_vTerrain.resize(2);
-  map.m_vTerrain[0].m_nCell = 0;
-  map.m_vTerrain[1].m_nCell = 1;
-  map.m_vTerrain[1].m_bNoWalk = 1;
-  for (int x = 0; x < map.m_nWidth; ++x) map.m_vTile.at((10 << map.m_nPitch_Shift) + x) = 1;
-  auto node = [](int stageNo, const char* title, const char* file) {
-    cWorldMapStage s;
-    s.m_nStageNo = stageNo;
-    s.m_strTitle = title;
-    s.m_strFile = file;
-    return s;
-  };
-  auto area = [&map](int x, int y) -> cWorldMapArea& {
-    map.m_vArea.emplace_back();
-    map.m_vArea.back().m_nX = x;
-    map.m_vArea.back().m_nY = y;
-    map.m_vArea.back().m_vStage.clear();
-    return map.m_vArea.back();
-  };
+  BuildMapField(map);
+  const auto node = MapNode;
+  auto area = [&map](int x, int y) -> cWorldMapArea& { return AddMapArea(map, x, y); };
   area(11, 7).m_vStage.push_back(node(1, "Meadow", "data\\stg4\\Stage1.stg4"));
   cWorldMapArea& fortress = area(13, 7);
   fortress.m_vStage.push_back(node(2, "Fortress", "data\\stg4\\Fortress.stg4"));

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "authoring.h"
 #include "demo_stage.h"
 #include "folder_writer.h"
 
@@ -96,27 +97,9 @@ bool WriteSystem(cBuilder& b) {
 // The story's map: a field crossed by a wall, with a node open from the start, one that stays a wall
 // until the first is cleared, and one that opens while common variable 5 is at least 3.
 void BuildDemoMap(cWorldMap& map) {
-  // The map scene reloads its back picture under this name each time it starts.
-  map.m_strBackPicture = "bmp\\WorldBack.bmp";
-  map.m_vTerrain.resize(2);
-  map.m_vTerrain[0].m_nCell = 0;
-  map.m_vTerrain[1].m_nCell = 1;
-  map.m_vTerrain[1].m_bNoWalk = 1;
-  for (int x = 0; x < map.m_nWidth; ++x) map.m_vTile.at((10 << map.m_nPitch_Shift) + x) = 1;
-  auto node = [](int stageNo, const char* title) {
-    cWorldMapStage s;
-    s.m_nStageNo = stageNo;
-    s.m_strTitle = title;
-    s.m_strFile = kStageFile;
-    return s;
-  };
-  auto area = [&map](int x, int y) -> cWorldMapArea& {
-    map.m_vArea.emplace_back();
-    map.m_vArea.back().m_nX = x;
-    map.m_vArea.back().m_nY = y;
-    map.m_vArea.back().m_vStage.clear();  // a new area holds one default entry
-    return map.m_vArea.back();
-  };
+  BuildMapField(map);
+  auto node = [](int stageNo, const char* title) { return MapNode(stageNo, title, kStageFile); };
+  auto area = [&map](int x, int y) -> cWorldMapArea& { return AddMapArea(map, x, y); };
   area(11, 7).m_vStage.push_back(node(1, "Stage 1"));
   cWorldMapArea& second = area(13, 7);
   second.m_vStage.push_back(node(2, "Stage 2"));

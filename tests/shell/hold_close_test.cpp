@@ -52,7 +52,9 @@ TEST(HoldCloseTest, ACloseDuringAHeldMessageAsksOnceAndClosesInOrder) {
               0);
     const std::string shown = kxtest::ReadFile(boxes);
     EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), c.questions) << shown;
-    if (c.questions) EXPECT_NE(shown.find(kYesNoQuit), std::string::npos) << shown;
+    if (c.questions) {
+      EXPECT_NE(shown.find(kYesNoQuit), std::string::npos) << shown;
+    }
     // The question held the stage: its opening sound, then frames with no play of their own.
     EXPECT_NE(kxtest::ReadFile(trace).find("\"s12\""), std::string::npos) << "the question never opened";
     EXPECT_TRUE(g.Exists("user_data/Replay.dat"));

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <set>
 
 #include "process_util.h"
 
@@ -19,6 +20,7 @@
 #endif
 
 #include "../support/test_world.h"
+#include "demo_game.h"
 #include "gamedata/system_data.h"
 
 namespace {
@@ -27,6 +29,57 @@ std::string FindXvfb() {
   for (const char* p : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"})
     if (std::filesystem::exists(p)) return p;
   return "";
+}
+
+// An X server of its own for one test: Xvfb picks a free display number and writes it to a pipe. The
+// screen fits one scale only, so a window opens at 640x480. The server goes with the test, whichever
+// way it ends; display stays empty when it did not start.
+struct XvfbServer {
+  pid_t pid = -1;
+  std::string display;
+
+  explicit XvfbServer(const std::string& xvfb) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const std::string fd = std::to_string(fds[1]);
+    pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      // The server must not hold the test's output open (the test runner waits for it to close), and it
+      // goes when the test process goes, however that ends.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+            static_cast<char*>(nullptr));
+      _exit(97);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) display = ":" + number;
+  }
+  ~XvfbServer() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    kxtest::Wait(pid);
+  }
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+};
+
+// The environment of the program in a window on that server.
+std::map<std::string, std::string> WindowEnv(const std::string& display, const kxtest::GameFolder& g) {
+  return {{"DISPLAY", display}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"},
+          {"XDG_RUNTIME_DIR", g.runtime.string()},
+          // Under the leak checker: the X11 and desktop-bus libraries SDL loads keep buffers to the end and
+          // are unloaded before the check can name them. The program's own leaks are checked by the
+          // headless runs.
+          {"LSAN_OPTIONS", "detect_leaks=0"}};
 }
 
 #ifdef KX_TEST_HAVE_X11
@@ -84,47 +137,11 @@ TEST(XvfbSmokeTest, TheWindowShowsTheTitleAndAScriptedRunEndsAndTheSizeComesBack
   GTEST_SKIP() << "built without Xlib";
 #else
   kxtest::GameFolder g("xvfb");
-  // Xvfb picks a free display number and writes it to the pipe. The screen fits one scale only, so the
-  // window opens at 640x480.
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const std::string fd = std::to_string(fds[1]);
-  const pid_t server = fork();
-  if (server == 0) {
-    close(fds[0]);
-    // The server must not hold the test's output open (the test runner waits for it to close), and it
-    // goes when the test process goes, however that ends.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-          static_cast<char*>(nullptr));
-    _exit(97);
-  }
-  close(fds[1]);
-  // The server goes with the test, whichever way it ends.
-  struct ServerGuard {
-    pid_t pid;
-    ~ServerGuard() {
-      kill(pid, SIGTERM);
-      kxtest::Wait(pid);
-    }
-  } guard{server};
-  std::string number;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-  const std::string display = ":" + number;
+  const XvfbServer server(xvfb);
+  ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+  const std::string& display = server.display;
 
-  auto env = std::map<std::string, std::string>{
-      {"DISPLAY", display}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"},
-      {"XDG_RUNTIME_DIR", g.runtime.string()},
-      // Under the leak checker: the X11 and desktop-bus libraries SDL loads keep buffers to the end and are
-      // unloaded before the check can name them. The program's own leaks are checked by the headless runs.
-      {"LSAN_OPTIONS", "detect_leaks=0"}};
+  const auto env = WindowEnv(display, g);
   // デモ: the window shows the game's title, which the data holds in code page 932.
   {
     cTestWorld world;
@@ -175,6 +192,58 @@ TEST(XvfbSmokeTest, TheWindowShowsTheTitleAndAScriptedRunEndsAndTheSizeComesBack
   XCloseDisplay(d);
   EXPECT_EQ(kxtest::Wait(again), 0);
   EXPECT_TRUE(restored);
+#endif
+}
+
+// The demo game in a window: what the window shows is the demo's title frame, the game's name in the box
+// the builder drew (its yellow frame line, and points of the title picture), not a flat colour.
+TEST(XvfbSmokeTest, TheDemoWindowShowsItsTitleFrame) {
+  const std::string xvfb = FindXvfb();
+  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup-debian.sh installs it)";
+#ifndef KX_TEST_HAVE_X11
+  GTEST_SKIP() << "built without Xlib";
+#else
+  kxtest::GameFolder g("xvfb_demo", false);
+  std::string error;
+  ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+  const XvfbServer server(xvfb);
+  ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+  // Paced, so that the title stays on the screen for a few seconds while the test reads the window.
+  const pid_t program =
+      kxtest::Spawn({KX_KESTRIX, "--game", g.game.string(), "--frames", "300"}, WindowEnv(server.display, g), g.root);
+  XSetErrorHandler(IgnoreXError);
+  Display* d = XOpenDisplay(server.display.c_str());
+  ASSERT_NE(d, nullptr);
+  const kxbuild::PICTURE title = kxbuild::MakeTitlePicture(kxbuild::kDemoTitle);
+  const std::uint32_t* palette = kxbuild::DemoColors();
+  const std::pair<int, int> points[] = {{300, 56}, {60, 100}, {320, 20}};
+  std::vector<std::uint32_t> seen(std::size(points));
+  std::size_t colours = 0;
+  // The frame the window shows once the title has faded in.
+  const bool shown = kxtest::WaitUntil([&] {
+    const Window w = MappedWindow(d);
+    if (!HasSize(d, w, 640, 480)) return false;
+    XImage* image = XGetImage(d, w, 0, 0, 640, 480, AllPlanes, ZPixmap);
+    if (!image) return false;
+    std::set<unsigned long> distinct;
+    for (int y = 0; y < 480; y += 4)
+      for (int x = 0; x < 640; x += 4) distinct.insert(XGetPixel(image, x, y) & 0xFFFFFF);
+    colours = distinct.size();
+    bool all = true;
+    for (std::size_t i = 0; i < std::size(points); ++i) {
+      const auto [x, y] = points[i];
+      seen[i] = static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+      all = all && seen[i] == (palette[title.ix[static_cast<std::size_t>(y * title.w + x)]] & 0xFFFFFF);
+    }
+    XDestroyImage(image);
+    return all && seen[0] == 0xFFD030u;
+  });
+  XCloseDisplay(d);
+  EXPECT_EQ(kxtest::Wait(program), 0);
+  EXPECT_TRUE(shown) << "last window read: " << colours << " colours; points " << std::hex << seen[0] << " "
+                     << seen[1] << " " << seen[2];
+  EXPECT_GE(colours, 4u);
+  EXPECT_EQ(g.Read("Report_Game.txt").find("repaired"), std::string::npos);
 #endif
 }
 

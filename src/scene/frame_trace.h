@@ -6,8 +6,9 @@
 //   state   that scene's m_nState (-1 while the slot holds no scene)
 //   rand    the game thread's generator state
 //   digest  the frame's state digest, 16 hex digits
-// and whatever stage play appends through its hooks (its objects). Doubles print with 17 significant
-// digits, so that they read back to the same value.
+// and whatever stage play appends through its hooks (its objects, and the sounds asked for, also
+// outside play when there were any). Doubles print with 17 significant digits, so that they read
+// back to the same value.
 #pragma once
 
 #include <cstdint>

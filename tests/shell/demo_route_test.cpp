@@ -1,17 +1,23 @@
 // The demo game played as a user plays it, through the real program from a commented input script:
 // boot, the options (replays saved always), a new story game, the first stage with its question, a death and a retry,
 // another death and the way back to the map, the world-map menu's save, back to the title and quit.
-// A second route clears the first stage (results, a ranking registered, the map's auto-save, the
-// menu's save to slot 2), and a second process continues slot 2 on the map.
+// A second route, played by the test probe on its manual clock, clears the first stage (results, a
+// ranking registered under a typed name, the map's auto-save, the menu's save to slot 2) and writes
+// the screens on the way for their goldens; a second process continues slot 2 on the map.
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "demo_game.h"
+#include "gamedata/ranking_data.h"
 #include "platform/png_io.h"
 #include "process_util.h"
+#include "records/records_state.h"
+#include "screen_golden.h"
 
 namespace {
 
@@ -21,21 +27,26 @@ using kxtest::GameFolder;
 // Frames are counted from 1; decide is button 1 (word 1), cancel button 2 (word 2); directions
 // 1 left, 2 right, 4 up, 8 down. A message ignores decide for 20 frames after it opens.
 // Both routes end on the world map: its menu saves to slot 2, goes back to the title, and QUIT ends
-// the program.
+// the program. Written as a probe route: its steps wait for the scenes they need ("@ SCENE STATE"),
+// and the save's confirmation is written to a file ("shot CONFIRM").
 constexpr const char* kMapMenuSaveThenQuit = R"(# the world-map menu: save to slot 2, confirmed, and out of the slot list
 0 2
+@ 2 1
 30* 0 0
 0 1
+@ 2 2
 15* 0 0
 8 0
 5* 0 0
 0 1
 15* 0 0
+shot CONFIRM
 4 0
 5* 0 0
 0 1
 30* 0 0
 0 2
+@ 2 1
 15* 0 0
 # the menu's last item, back to the title, confirmed
 8 0
@@ -49,6 +60,7 @@ constexpr const char* kMapMenuSaveThenQuit = R"(# the world-map menu: save to sl
 4 0
 5* 0 0
 0 1
+@ 0 1
 40* 0 0
 # the title: down to QUIT and decide; the program ends
 8 0
@@ -64,8 +76,20 @@ constexpr const char* kMapMenuSaveThenQuit = R"(# the world-map menu: save to sl
 8 0
 3* 0 0
 0 1
-60* 0 0
 )";
+
+// The tail as a probe route writing the confirmation to confirm; without confirm, as an input script
+// (no waits, no shot) with frames for QUIT to end the program in.
+std::string MapMenuSaveThenQuit(const fs::path& confirm = {}) {
+  std::istringstream in(kMapMenuSaveThenQuit);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    const bool routeOnly = line.rfind("@ ", 0) == 0 || line.rfind("shot ", 0) == 0;
+    if (confirm.empty() && routeOnly) continue;
+    out += (line == "shot CONFIRM" ? "shot " + confirm.string() : line) + "\n";
+  }
+  return confirm.empty() ? out + "60* 0 0\n" : out;
+}
 
 const std::string kRoute = std::string(R"(# the title fades in; down five items to OPTION
 30* 0 0
@@ -147,7 +171,7 @@ const std::string kRoute = std::string(R"(# the title fades in; down five items 
 5* 0 0
 0 1
 60* 0 0
-)") + kMapMenuSaveThenQuit;
+)") + MapMenuSaveThenQuit();
 constexpr int kFrameLimit = 1600;
 
 struct STEP {
@@ -161,19 +185,16 @@ struct RUN {
   std::vector<STEP> vSteps;  // one per change of (scene, state), and every frame with sounds
 };
 
-RUN Play(const GameFolder& g, const std::string& script, int frames, const fs::path& screenshot = {}) {
-  const auto input = g.root / "route.txt";
-  std::ofstream(input) << script;
-  const auto trace = g.root / "route.jsonl";
+// The program's environment in these tests: no window, no sound device, the folder's own lock.
+std::map<std::string, std::string> Env(const GameFolder& g) {
+  return {{"XDG_RUNTIME_DIR", g.runtime.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+}
+
+// Runs argv, which writes its trace to trace, and reads the steps back.
+RUN Traced(const GameFolder& g, const std::vector<std::string>& argv, const fs::path& trace) {
   fs::remove(trace);
-  std::vector<std::string> argv = {KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--input",
-                                   input.string(), "--frames", std::to_string(frames), "--trace", trace.string()};
-  if (!screenshot.empty()) argv.insert(argv.end(), {"--screenshot", screenshot.string()});
   RUN r;
-  r.nCode = kxtest::Wait(
-      kxtest::Spawn(argv, {{"XDG_RUNTIME_DIR", g.runtime.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}},
-                    g.root),
-      std::chrono::seconds(240));
+  r.nCode = kxtest::Wait(kxtest::Spawn(argv, Env(g), g.root), std::chrono::seconds(240));
   const std::regex head(R"(^\{"frame":(\d+),"scene":(-?\d+),"state":(-?\d+))");
   const std::regex sounds(R"("sounds":\[([^\]]*)\])");
   std::istringstream in(kxtest::ReadFile(trace));
@@ -188,6 +209,30 @@ RUN Play(const GameFolder& g, const std::string& script, int frames, const fs::p
       r.vSteps.push_back(step);
   }
   return r;
+}
+
+// The program on an input script counted in frames.
+RUN Play(const GameFolder& g, const std::string& script, int frames, const fs::path& screenshot = {}) {
+  const auto input = g.root / "route.txt";
+  std::ofstream(input) << script;
+  const auto trace = g.root / "route.jsonl";
+  std::vector<std::string> argv = {KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--input",
+                                   input.string(), "--frames", std::to_string(frames), "--trace", trace.string()};
+  if (!screenshot.empty()) argv.insert(argv.end(), {"--screenshot", screenshot.string()});
+  return Traced(g, argv, trace);
+}
+
+// The program under the probe on its manual clock, driven by a route (waits, input, shots); probe
+// holds the probe's other switches.
+RUN Probe(const GameFolder& g, const std::string& route, std::vector<std::string> probe, int frames) {
+  const auto file = g.root / "probe_route.txt";
+  std::ofstream(file) << route;
+  const auto trace = g.root / "probe_route.jsonl";
+  std::vector<std::string> argv = {KX_SHELL_PROBE, "--manual-clock", "--route", file.string()};
+  argv.insert(argv.end(), probe.begin(), probe.end());
+  argv.insert(argv.end(), {"--", "--headless", "--unpaced", "--game", g.game.string(), "--frames",
+                           std::to_string(frames), "--trace", trace.string()});
+  return Traced(g, argv, trace);
 }
 
 // The checkpoints the route must pass in this order: (scene, state) entered, or a sound heard.
@@ -292,25 +337,38 @@ TEST(DemoRouteTest, TheTitleShowsTheGamesName) {
   EXPECT_EQ(pixels[static_cast<std::size_t>(56 * w + 300)] & 0xFFFFFF, 0xFFD030u);
 }
 
-// A new game whose first stage is cleared: the question answered, the gap and the pit jumped, the
-// goal taken; the clear's results, a ranking registered with F3 (the name the entry confirms), the
-// ranking view and the end wait each left with decide; the map (auto-save), its menu's save to
-// slot 2, the title and QUIT.
-const std::string kClearRoute = std::string(R"(# new game on the first slot, onto the first node, "yes"
-30* 0 0
-0 1
+// A new game whose first stage is cleared, driven by what the program shows on the probe's manual
+// clock: the question answered, the gap and the pit jumped, the goal taken; the clear's results, a
+// ranking registered with F3 under the name typed into the entry, the ranking view and the end wait
+// each left with decide; the map (auto-save), its menu's save to slot 2, the title and QUIT. The
+// frames written on the way are compared with goldens.
+struct SHOTS {
+  fs::path title, slots, approach, prompt, results, ranking, confirm;
+};
+
+std::string ClearRoute(const SHOTS& shot) {
+  return R"(@ 0 1
+2* 0 0
+shot )" + shot.title.string() + R"(
+0 1        # START: the slot list
+@ 0 2
+5* 0 0
+shot )" + shot.slots.string() + R"(
+0 1        # slot 1: the map
+@ 1 1
+2 0        # one step right: the first node (not cleared) right of the marker
 10* 0 0
+shot )" + shot.approach.string() + R"(
+2 0        # onto the node: its prompt
+@ 1 2
+5* 0 0
+shot )" + shot.prompt.string() + R"(
+4 0        # up to "yes"
+5* 0 0
 0 1
-40* 0 0
-2 0
-5* 0 0
-2 0
-5* 0 0
-4 0
-5* 0 0
-0 1
-160* 0 0
-# the guide's question: the first answer
+@ 6 2
+# the guide's question (it opens 31 frames into play): the first answer
+59* 0 0
 0 1
 40* 0 0
 # right, a jump over the gap, right, a jump over the pit, right onto the goal
@@ -319,58 +377,121 @@ const std::string kClearRoute = std::string(R"(# new game on the first slot, ont
 135* 2 0
 25* 2 1
 120* 2 0
-# the results; F3 registers a ranking, decide leaves the ranking view, decide leaves the end wait
+@ 6 4
 60* 0 0
-0 0 F3
+shot )" + shot.results.string() + R"(
+0 0 F3     # register: the name entry, then the ranking view
+30* 0 0
+shot )" + shot.ranking.string() + R"(
+0 1        # out of the ranking view, then out of the end wait
 60* 0 0
 0 1
-60* 0 0
-0 1
-80* 0 0
-)") + kMapMenuSaveThenQuit;
+@ 1 1
+10* 0 0
+)" + MapMenuSaveThenQuit(shot.confirm);
+}
 
-// The title's second item (continue), the second slot: its game goes on on the map.
-constexpr const char* kContinueSlot2 = R"(30* 0 0
-8 0
-3* 0 0
-0 1
-20* 0 0
-8 0
-5* 0 0
-0 1
-60* 0 0
-)";
+// The title's second item (continue), the second slot: its game goes on on the map, written to map;
+// one step left, written to left.
+std::string ContinueSlot2(const fs::path& map, const fs::path& left) {
+  return "@ 0 1\n8 0\n3* 0 0\n0 1\n@ 0 3\n8 0\n5* 0 0\n0 1\n@ 1 1\n10* 0 0\nshot " + map.string() +
+         "\n1 0\n10* 0 0\nshot " + left.string() + "\nclose\n";
+}
+
+// Whether two frames show the same 32 × 32 cell at (x, y).
+bool SameCell(const fs::path& a, const fs::path& b, int x, int y) {
+  std::vector<std::uint32_t> pa, pb;
+  int w = 0, h = 0;
+  if (!plat::ReadPng(a.string(), pa, w, h) || !plat::ReadPng(b.string(), pb, w, h)) return false;
+  for (int row = y; row < y + 32; ++row)
+    for (int col = x; col < x + 32; ++col) {
+      const auto i = static_cast<std::size_t>(row * w + col);
+      if ((pa[i] ^ pb[i]) & 0xFFFFFF) return false;
+    }
+  return true;
+}
+
+// The golden data/NAME.png of the frame at png, "" when equal.
+std::string Golden(const char* name, const fs::path& png) {
+  return CheckScreenGolden(std::string(KX_TEST_DATA_DIR) + "/" + name + ".png", png);
+}
+
+// Where the map draws its marker: the view keeps it there.
+constexpr int kMarkerX = 288, kMarkerY = 224;
+
+// The ranking name typed into the entry: three double-byte characters in code page 932.
+constexpr const char* kTypedName = "\x83\x65\x83\x58\x83\x67";
 
 TEST(DemoRouteTest, AClearedStageRegistersItsRankingAndASecondProcessContinuesTheSavedSlot) {
+  KX_REQUIRE_PINNED_FONTS();
   GameFolder g("demo_clear", false);
   std::string error;
   ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
-  const RUN r = Play(g, kClearRoute, 1600);
-  ASSERT_EQ(r.nCode, 0);
-  EXPECT_LT(r.nLastFrame, 1600) << "QUIT did not end the program";
+  const fs::path d = g.root;
+  const SHOTS shot{d / "title.png",   d / "slots.png",   d / "approach.png", d / "prompt.png",
+                   d / "results.png", d / "ranking.png", d / "confirm.png"};
+  const RUN r = Probe(g, ClearRoute(shot), {"--name", kTypedName}, 3000);
+  ASSERT_EQ(r.nCode, 0) << "the probe's route did not reach its end";
+  EXPECT_LT(r.nLastFrame, 3000) << "QUIT did not end the program";
   std::string missed;
   EXPECT_TRUE(Passes(r,
-                     {{6, 2, "\"s12\"", "the question"},
+                     {{0, 1, nullptr, "title menu"},
+                      {0, 2, nullptr, "new-game slot list"},
+                      {1, 1, nullptr, "map walk"},
+                      {1, 2, nullptr, "node prompt"},
+                      {6, 2, "\"s12\"", "the question"},
                       {6, 4, "\"s15\"", "the clear"},
                       {6, 4, "\"s17\"", "the ranking registered"},
                       {6, 4, "\"s1\"", "the ranking view left"},
                       {6, 7, "\"s1\"", "the end wait left"},
                       {1, 1, nullptr, "back on the map"},
                       {2, 1, nullptr, "world-map menu"},
+                      {2, 2, "\"s5\"", "saved to slot 2"},
                       {2, 6, nullptr, "to the title"},
                       {0, 1, nullptr, "title at the end"}},
                      missed))
       << "never reached: " << missed;
   EXPECT_FALSE(g.Read("user_data/story/Story01.dat").empty()) << "auto-save on return from the clear";
   EXPECT_FALSE(g.Read("user_data/story/Story02.dat").empty()) << "the menu's save";
-  // The ranking holds the name the entry confirmed (the option's ranking name).
-  EXPECT_NE(g.Read("user_data/story/Stage1.rkg").find("aaa"), std::string::npos);
 
-  const RUN next = Play(g, kContinueSlot2, 130);
+  // The ranking file: the score ranking, the one kind the demo stage keeps, holds the typed name byte
+  // for byte with the run's score (the route picks nothing up: 0, as the result panel shows).
+  cRankingData ranking;
+  const std::string file = g.Read("user_data/story/Stage1.rkg");
+  RecordStatus status = RecordStatus::Ok;
+  // Read as the program reads it, at the version it writes.
+  const std::int32_t version = nDataVersion.exchange(kCurrentDataVersion);
+  const int loaded = ranking.LoadFromBytes(std::vector<std::uint8_t>(file.begin(), file.end()), &status);
+  nDataVersion = version;
+  ASSERT_EQ(loaded, 1) << RecordStatusText(status) << ", " << file.size() << " bytes";
+  for (std::size_t k = 0; k < ranking.m_vRanking.size(); ++k) {
+    EXPECT_EQ(ranking.m_vRanking[k].m_vEntry.At(0).m_bUsed, k == 0 ? 1 : 0) << "kind " << k;
+    EXPECT_EQ(ranking.m_vRanking[k].m_vEntry.At(1).m_bUsed, 0) << "kind " << k;
+  }
+  const cRankEntry& best = ranking.m_vRanking.At(0).m_vEntry.At(0);
+  EXPECT_EQ(best.m_strEntryName, kTypedName);
+  EXPECT_EQ(best.m_nRankValue, 0);
+
+  for (const auto& [name, png] : {std::pair{"demo_title_menu", shot.title}, std::pair{"demo_slot_list", shot.slots},
+                                  std::pair{"demo_map_prompt", shot.prompt}, std::pair{"demo_result_panel", shot.results},
+                                  std::pair{"demo_ranking_panel", shot.ranking},
+                                  std::pair{"demo_menu_confirm", shot.confirm}}) {
+    const std::string why = Golden(name, png);
+    EXPECT_TRUE(why.empty()) << why;
+  }
+
+  // A second process continues slot 2: the map at the saved cell (its node's title). One step left,
+  // the node right of the marker is drawn cleared where the first process drew it not cleared; the
+  // cell left of the marker is the same in both.
+  const fs::path continued = d / "continued.png", left = d / "left.png";
+  const RUN next = Probe(g, ContinueSlot2(continued, left), {}, 400);
   ASSERT_EQ(next.nCode, 0);
   EXPECT_TRUE(Passes(next, {{0, 3, nullptr, "the continue slot list"}, {1, 1, nullptr, "the map of slot 2"}}, missed))
       << "never reached: " << missed;
-  EXPECT_EQ(next.vSteps.back().scene, 1) << "the continued game left the map";
+  const std::string why = Golden("demo_map_continued", continued);
+  EXPECT_TRUE(why.empty()) << why;
+  EXPECT_FALSE(SameCell(shot.approach, left, kMarkerX + 32, kMarkerY)) << "the node is drawn as before its clear";
+  EXPECT_TRUE(SameCell(shot.approach, left, kMarkerX - 32, kMarkerY)) << "the map is not at the same place";
 }
 
 }  // namespace

@@ -22,5 +22,11 @@ inline std::string CheckScreenGolden(const std::string& golden, const std::files
   if (gw != w || gh != h) return "size differs from " + golden;
   int diffs = 0;
   for (std::size_t i = 0; i < got.size(); ++i) diffs += (got[i] | 0xFF000000u) != (want[i] | 0xFF000000u);
-  return diffs ? std::to_string(diffs) + " pixels differ from " + golden + "; drawn: " + png.string() : "";
+  if (!diffs) return "";
+  // The screenshot's folder usually goes with the test's game folder: keep a copy for a look.
+  const auto kept = std::filesystem::temp_directory_path() /
+                    (std::filesystem::path(golden).stem().string() + ".actual.png");
+  std::error_code ec;
+  std::filesystem::copy_file(png, kept, std::filesystem::copy_options::overwrite_existing, ec);
+  return std::to_string(diffs) + " pixels differ from " + golden + "; drawn: " + (ec ? png : kept).string();
 }

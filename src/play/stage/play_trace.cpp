@@ -286,6 +286,9 @@ void AppendStagePlayKeys(std::string& line) {
     WalkStage(sink, *scene);
     sink.EndItem();
     WalkObjects(sink, *scene);
+  }
+  // The front-end scenes ask for their sounds through the same services: their lines name them too.
+  if (scene || !gSounds.empty()) {
     line += ",\"sounds\":[";
     for (std::size_t i = 0; i < gSounds.size(); ++i) line += (i ? ",\"" : "\"") + gSounds[i] + "\"";
     line += "]";

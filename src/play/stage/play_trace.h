@@ -40,7 +40,8 @@ std::vector<std::string>& TracedSounds();
 
 // Stage play's part of every frame's digest; nothing while no play scene is current.
 void FeedStagePlayDigest(cStateDigest& digest);
-// `,"objects":[...]` and `,"sounds":[...]` for the trace line; nothing while no play scene is current.
+// `,"objects":[...]` and `,"sounds":[...]` for the trace line; while no play scene is current, only
+// the sounds, and only when there were any.
 void AppendStagePlayKeys(std::string& line);
 // Both hooks, for SetFrameTracePlay.
 FRAMETRACEPLAY StagePlayTrace();

@@ -12,7 +12,8 @@
 // be given several times, answered in order.
 // --fail-frame makes the game thread's first frame fail.
 // --manual-clock runs the program on a clock that moves only by what it sleeps, so that with the
-// program's --unpaced every run sees the same times.
+// program's --unpaced every run sees the same times; the local date and time (save slots) stay at
+// 2024-01-05 09:30:07.
 //
 // --boxes writes one line per box shown: the type, the caption and the text (CP932, line feeds as \n).
 //
@@ -210,6 +211,7 @@ int main(int argc, char** argv) {
       SceneServices.pfnGameFrame = [] { return 0; };
     } else if (arg == "--manual-clock") {
       plat::SetClock(&manualClock);
+      SetLocalTimeSource([] { return SYSTEMTIME{2024, 1, 5, 5, 9, 30, 7, 0}; });
     } else if (arg == "--route" && i + 1 < argc) {
       std::string error;
       if (!LoadRoute(argv[++i], error)) {
@@ -255,5 +257,6 @@ int main(int argc, char** argv) {
     if (code == 0) code = 98;
   }
   plat::SetClock(nullptr);
+  SetLocalTimeSource({});
   return code;
 }

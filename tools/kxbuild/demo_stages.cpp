@@ -106,7 +106,7 @@ void BuildFortress(cStageData& stage) {
                             "=                         ######       =",
                             "=     ?                                =",
                             "=                                      =",
-                            "=                 ==                   =",
+                            "=                                      =",
                             "=                 ==       ~~~         =",
                             "=          ^      ==                   =",
                             "########>>>####  #######   #############",
@@ -188,7 +188,7 @@ void BuildKeep(cStageData& stage) {
   boss.m_nScore = 5000;
   cFlow fall;
   fall.m_cTrigger = TRIGGER_DEATH;
-  fall.m_vCmd = {Sound(SOUND_CHIME), StageClear(3)};
+  fall.m_vCmd = {StageClear(3), Sound(SOUND_CHIME)};
   boss.m_vFlow.push_back(fall);
   stage.m_vPlacedChara.push_back(boss);
   PlaceItems(stage, 9, 5);

@@ -13,7 +13,8 @@
 // --fail-frame makes the game thread's first frame fail.
 // --manual-clock runs the program on a clock that moves only by what it sleeps, so that with the
 // program's --unpaced every run sees the same times; the local date and time (save slots) stay at
-// 2024-01-05 09:30:07.
+// 2024-01-05 09:30:07. Each sleep still gives up the processor for a moment, so that a loop waiting on
+// another thread (the game thread ending at exit) lets it run.
 //
 // --boxes writes one line per box shown: the type, the caption and the text (CP932, line feeds as \n).
 //
@@ -31,6 +32,7 @@
 //   anything else    input-script lines (see shell/input_script.h), played in order
 // Text after '#' is a comment. A route that has not reached its end when the program ends makes the
 // probe fail (exit code 98) and names the line it was waiting on.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +40,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app_state.h"
@@ -59,6 +62,16 @@
 #include "ui/dialog_name_entry.h"
 
 namespace {
+
+// The manual clock, whose sleeps also yield real time: a wait bounded by a count of sleeps must see the
+// thread it waits on make progress.
+class cProbeClock : public plat::ManualClock {
+ public:
+  void SleepMs(unsigned ms) override {
+    plat::ManualClock::SleepMs(ms);
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+};
 
 struct ROUTESTEP {
   enum Kind { kWait, kInput, kShot, kClose } nKind = kInput;
@@ -180,7 +193,7 @@ void RouteAfterPoll(V<cInputState>& states) {
 
 int main(int argc, char** argv) {
   cScriptedDialogHost host;
-  static plat::ManualClock manualClock;
+  static cProbeClock manualClock;
   std::string boxes, interfaces, progress;
   int i = 1;
   for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {

@@ -12,7 +12,8 @@
 // be given several times, answered in order.
 // --fail-frame makes the game thread's first frame fail.
 // --manual-clock runs the program on a clock that moves only by what it sleeps, so that with the
-// program's --unpaced every run sees the same times.
+// program's --unpaced every run sees the same times; the local date and time (save slots) stay at
+// 2024-01-05 09:30:07.
 //
 // --boxes writes one line per box shown: the type, the caption and the text (CP932, line feeds as \n).
 //
@@ -30,6 +31,7 @@
 //   anything else    input-script lines (see shell/input_script.h), played in order
 // Text after '#' is a comment. A route that has not reached its end when the program ends makes the
 // probe fail (exit code 98) and names the line it was waiting on.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +39,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app_state.h"
@@ -175,11 +178,21 @@ void RouteAfterPoll(V<cInputState>& states) {
   gReleased = true;
 }
 
+// The manual clock, and a moment of real time at every sleep: a loop that waits for another thread by
+// counting its sleeps (a thread's end at exit) would otherwise give up before that thread could act.
+class cProbeClock : public plat::ManualClock {
+ public:
+  void SleepMs(unsigned ms) override {
+    plat::ManualClock::SleepMs(ms);
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   cScriptedDialogHost host;
-  static plat::ManualClock manualClock;
+  static cProbeClock manualClock;
   std::string boxes, interfaces, progress;
   int i = 1;
   for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
@@ -210,6 +223,7 @@ int main(int argc, char** argv) {
       SceneServices.pfnGameFrame = [] { return 0; };
     } else if (arg == "--manual-clock") {
       plat::SetClock(&manualClock);
+      SetLocalTimeSource([] { return SYSTEMTIME{2024, 1, 5, 5, 9, 30, 7, 0}; });
     } else if (arg == "--route" && i + 1 < argc) {
       std::string error;
       if (!LoadRoute(argv[++i], error)) {
@@ -255,5 +269,6 @@ int main(int argc, char** argv) {
     if (code == 0) code = 98;
   }
   plat::SetClock(nullptr);
+  SetLocalTimeSource({});
   return code;
 }

@@ -255,5 +255,5 @@ int main(int argc, char** argv) {
     if (code == 0) code = 98;
   }
   plat::SetClock(nullptr);
-  return code;
+  return EndProcess(code);
 }

@@ -152,7 +152,7 @@ void cBgm::Stop() {
   m_Ogg.Stop();
 }
 
-void cBgm::Release() {
+void cBgm::Release(bool waitForSynth) {
   {
     cAudioGuard lk(AudioLock());
     if (m_bInit) {
@@ -162,8 +162,8 @@ void cBgm::Release() {
     }
     m_bInit = 0;
   }
-  // A synthesiser still loading finishes before the output goes.
-  MidiOutWaitForSynth();
+  // The loader never touches the output: letting the output go first is safe.
+  if (waitForSynth) MidiOutWaitForSynth();
   if (m_bOutput) {
     cMixer::Get().ReleaseOutput();
     m_bOutput = false;

@@ -26,7 +26,9 @@ class cBgm {
   int SetTrack(int track, const char* path, int volume);
   int Play(int channel, int track, int loop, int pause, int force);
   void Stop();
-  void Release();
+  // Ends the music and lets the output go. A synthesiser still being made is waited for, unless
+  // `waitForSynth` is false: the process is about to end and cuts the loader off with it.
+  void Release(bool waitForSynth = true);
 
   int IsInit() const { return m_bInit; }
   int GetCurTrack() const { return m_nCurTrack; }

@@ -245,6 +245,10 @@ void cMidiOutPort::SetFactory(MidiSynthFactory factory) {
 void cMidiOutPort::RequestSynth() {
   cAudioGuard lk(AudioLock());
   if (m_lpSynth || m_bSynthTried || m_bLoading) return;
+  if (m_bHeld) {
+    m_bHeldRequest = true;
+    return;
+  }
   // A loader that has finished has left the lock for good: joining it here is immediate.
   if (m_Loader.joinable()) m_Loader.join();
   m_bLoading = true;
@@ -255,6 +259,14 @@ void cMidiOutPort::RequestSynth() {
     m_bSynthTried = true;
     m_bLoading = false;
   });
+}
+
+void cMidiOutPort::Hold(bool hold) {
+  cAudioGuard lk(AudioLock());
+  m_bHeld = hold;
+  if (hold || !m_bHeldRequest) return;
+  m_bHeldRequest = false;
+  RequestSynth();
 }
 
 void cMidiOutPort::WaitForSynth() {
@@ -272,7 +284,7 @@ void cMidiOutPort::MixInto(float* out, int frames) {
     return;
   }
   // Songs wait for the synthesiser that is being loaded rather than pass by unheard.
-  if (m_bLoading) return;
+  if (m_bLoading || m_bHeldRequest) return;
   plat::MidiSynth* synth = m_lpSynth.get();
   int pos = 0;
   while (pos < frames) {
@@ -304,6 +316,13 @@ void MidiOutSetSynthFactory(MidiSynthFactory factory) { cMidiOutPort::Get().SetF
 void MidiOutPrepareSynth() { cMidiOutPort::Get().RequestSynth(); }
 
 void MidiOutWaitForSynth() { cMidiOutPort::Get().WaitForSynth(); }
+
+void MidiOutHoldSynth(bool hold) { cMidiOutPort::Get().Hold(hold); }
+
+bool MidiOutSynthLoading() {
+  cAudioGuard lk(AudioLock());
+  return cMidiOutPort::Get().Loading();
+}
 
 // ---- the stream calls
 

@@ -82,6 +82,12 @@ void MidiOutSetSynthFactory(MidiSynthFactory factory);
 void MidiOutPrepareSynth();
 // Waits until no synthesiser is being made (tests, tools, shutdown). Not with AudioLock held.
 void MidiOutWaitForSynth();
+// Whether a synthesiser is being made right now.
+bool MidiOutSynthLoading();
+// While held, a request to make the synthesiser is kept and started when the hold ends (the program
+// holds it until its first frame is shown, so that the soundfont load does not slow that frame).
+// Streams stand still meanwhile, as they do during the load.
+void MidiOutHoldSynth(bool hold);
 
 // The output all streams share: a mix source that plays their events at their sample positions.
 class cMidiOutPort final : public cMixSource {
@@ -99,6 +105,7 @@ class cMidiOutPort final : public cMixSource {
   void RequestSynth();
   void WaitForSynth();
   bool Loading() const { return m_bLoading; }
+  void Hold(bool hold);
   ~cMidiOutPort() override;
 
  private:
@@ -108,6 +115,8 @@ class cMidiOutPort final : public cMixSource {
   MidiSynthFactory m_Factory;
   bool m_bSynthTried = false;
   bool m_bLoading = false;  // the loader thread is making the synthesiser
+  bool m_bHeld = false;     // requests wait for the hold to end
+  bool m_bHeldRequest = false;
   std::thread m_Loader;
   std::int64_t m_nNow = 0;  // frames rendered since start (standing still while the synthesiser loads)
 };

@@ -72,15 +72,19 @@ BmpError DecodeBmp(const std::uint8_t* data, std::size_t size, cBmpImage& out) {
   for (int y = 0; y < out.nHeight; ++y) {
     int fileRow = topDown ? y : out.nHeight - 1 - y;
     const std::uint8_t* row = data + bitsOffset + stride * static_cast<std::size_t>(fileRow);
-    std::size_t at = static_cast<std::size_t>(y) * width;
-    for (int x = 0; x < width; ++x) {
-      if (bitCount == 8) {
-        std::uint8_t i = row[x];
-        out.vIndex[at + x] = i;
-        out.vRGB[at + x] = out.vColors[i];
-      } else {
-        const std::uint8_t* q = row + static_cast<std::size_t>(x) * (bitCount / 8);
-        out.vRGB[at + x] = static_cast<std::uint32_t>(q[2]) << 16 | q[1] << 8 | q[0];
+    const std::size_t at = static_cast<std::size_t>(y) * width;
+    std::uint32_t* rgb = out.vRGB.data() + at;
+    if (bitCount == 8) {
+      std::uint8_t* index = out.vIndex.data() + at;
+      for (int x = 0; x < width; ++x) {
+        index[x] = row[x];
+        rgb[x] = out.vColors[row[x]];
+      }
+    } else {
+      const std::size_t step = bitCount / 8;
+      for (int x = 0; x < width; ++x) {
+        const std::uint8_t* q = row + static_cast<std::size_t>(x) * step;
+        rgb[x] = static_cast<std::uint32_t>(q[2]) << 16 | q[1] << 8 | q[0];
       }
     }
   }

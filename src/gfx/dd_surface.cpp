@@ -1,5 +1,6 @@
 #include "gfx/dd_surface.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 #include "gfx/dd_present.h"
 #include "gfx/gfx_state.h"
 #include "gfx/gfx_texts.h"
+#include "gfx/pixel_rows.h"
 
 namespace {
 
@@ -55,8 +57,22 @@ void FillTextureFromPicture(DDSURFACEDATA* sd, const cBmpImage& img, bool keyed)
   key |= static_cast<DWORD>(t.rgbtRed) << 16 | t.rgbtGreen << 8 | t.rgbtBlue;
   // The buffer is fresh, so the texture's padding beyond the picture is zero already.
   buf->Prefault();
-  for (int y = 0; y < img.nHeight && y < buf->nHeight; ++y)
-    for (int x = 0; x < img.nWidth && x < buf->nWidth; ++x) buf->Put(x, y, TexelFor(img.RGBAt(x, y), keyed, key));
+  const int w = std::min(img.nWidth, buf->nWidth), h = std::min(img.nHeight, buf->nHeight);
+  // The common layout stores the colour as it is (without alpha in the layout, without its byte).
+  const bool plain = buf->nBpp == 32 && rows::CodecOf(32, pfSurface).bStd32;
+  const std::uint32_t keep = pfSurface.nMaskA ? 0xFFFFFFFFu : 0x00FFFFFFu;
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* src = img.vRGB.data() + static_cast<std::size_t>(y) * img.nWidth;
+    if (plain) {
+      std::uint32_t* dst = buf->Row32(y);
+      for (int x = 0; x < w; ++x) {
+        const std::uint32_t argb = 0xFF000000u | src[x];
+        dst[x] = keyed && argb == key ? 0 : argb & keep;
+      }
+    } else {
+      for (int x = 0; x < w; ++x) buf->Put(x, y, TexelFor(src[x], keyed, key));
+    }
+  }
 }
 
 void AccountVideo(DDSURFACEDATA* sd, int sign) {

@@ -377,13 +377,13 @@ bool AppInit() {
   return started;
 }
 
-void AppExit() {
+void AppExit(bool processEnding) {
   if (bGameStarted.load() && !bQuit.load()) {
     recReplayList.SaveListFile(DataPath[DP_REPLAY]);
     recFreeList.SaveListFile(DataPath[DP_FREE]);
   }
   DS_Release();
-  bgmMain.Release();
+  bgmMain.Release(!processEnding);
   SceneMgr.DeleteAllScenes();
   ReleaseGlobalData();
   if (bWindowed) DDEnd();

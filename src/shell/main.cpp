@@ -1,3 +1,3 @@
 #include "shell/win_main.h"
 
-int main(int argc, char** argv) { return KestrixMain(argc, argv); }
+int main(int argc, char** argv) { return EndProcess(KestrixMain(argc, argv)); }

@@ -22,6 +22,7 @@
 #include "platform/sdl_window.h"
 #include "platform/signals.h"
 #include "app/timing.h"
+#include "audio/midi_out.h"
 #include "scene/frame_trace.h"
 #include "scene/game_loop.h"
 #include "scene/scene_manager.h"
@@ -55,6 +56,13 @@ void CloseAtFrameLimit() {
   plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
 }
 
+void FrameDone() {
+  TraceFrame(++gFramesRun);
+  // The first frame is out: the synthesiser may load now.
+  if (gFramesRun == 1) MidiOutHoldSynth(false);
+  if (gFramesRun == gFrameLimit) CloseAtFrameLimit();
+}
+
 // One frame of the game thread; a scripted run stops running frames after its last one and closes.
 int ShellFrame() {
   if (gFrameLimit >= 0 && gFramesRun >= gFrameLimit) {
@@ -62,16 +70,12 @@ int ShellFrame() {
     return 1;
   }
   const int result = SceneMgr.Frame();
-  TraceFrame(++gFramesRun);
-  if (gFramesRun == gFrameLimit) CloseAtFrameLimit();
+  FrameDone();
   return result;
 }
 
 // A frame of a hold loop counts as one of the run's frames.
-void ShellNestedFrame() {
-  TraceFrame(++gFramesRun);
-  if (gFramesRun == gFrameLimit) CloseAtFrameLimit();
-}
+void ShellNestedFrame() { FrameDone(); }
 
 // The restart question and, on Yes, the end of the other instance. False when this start must stop.
 bool TakeInstanceLock(plat::InstanceLock& lock) {
@@ -209,6 +213,7 @@ int WinMain(const STARTOPTIONS& options) {
   InstallFrameServices(ShellFrame, !options.strInput.empty(), ShellNestedFrame);
 
   ForgetLastMessageBoxText();
+  MidiOutHoldSynth(true);
   if (!AppInit()) {
     AppExit();
     if (bTestPlay) MainWnd.NotifyEditor(0);
@@ -258,7 +263,7 @@ int WinMain(const STARTOPTIONS& options) {
     std::fflush(nullptr);
     std::_Exit(code);
   }
-  AppExit();
+  AppExit(true);
   const bool shot = options.strScreenshot.empty() || WriteScreenshot(options.strScreenshot);
   if (code == 0 && (!shot || HasUnmetRequest())) return kExitFailed;
   return code;
@@ -288,5 +293,15 @@ int KestrixMain(int argc, const char* const* argv) {
   plat::InstallTerminationHandlers();
   const int code = WinMain(options);
   CloseFrameTrace();
+  return code;
+}
+
+int EndProcess(int code) {
+  if (MidiOutSynthLoading()) {
+    // The synthesiser is still loading its soundfont, which can take seconds: the process ends
+    // without it rather than wait, as nothing is left to play.
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
   return code;
 }

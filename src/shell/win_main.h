@@ -9,3 +9,7 @@ int WinMain(const STARTOPTIONS& options);
 
 // The whole program: parses the command line, enters the game folder and runs WinMain.
 int KestrixMain(int argc, const char* const* argv);
+
+// What main returns with the program's exit code: ends the process at once when nothing is left but
+// a background load that would otherwise be waited for.
+int EndProcess(int code);

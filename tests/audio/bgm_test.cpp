@@ -316,4 +316,28 @@ TEST_F(BgmTest, AFirstMidiRequestStallsNoFrameAndStartsTheSongWhenTheSynthIsRead
   plat::SetClock(nullptr);
 }
 
+// A request during the start-up hold makes no synthesiser until the hold ends; the song stands still
+// meanwhile and starts from its beginning afterwards.
+TEST_F(BgmTest, AMidiRequestDuringTheHoldLoadsTheSynthWhenTheHoldEnds) {
+  std::atomic<int> made{0};
+  auto rec = m_Rec;
+  MidiOutSetSynthFactory([&made, rec] {
+    ++made;
+    return std::make_unique<cRecordingSynth>(rec);
+  });
+  m_Bgm.SetTrack(6, m_MidPath.c_str(), 100);
+  MidiOutHoldSynth(true);
+  ASSERT_EQ(m_Bgm.Play(0, 6, 1, 0, 1), 1);
+  Render(4410);
+  MidiOutWaitForSynth();
+  EXPECT_EQ(made.load(), 0);
+  EXPECT_TRUE(rec->events.empty());
+  MidiOutHoldSynth(false);
+  MidiOutWaitForSynth();
+  EXPECT_EQ(made.load(), 1);
+  Render(4410);
+  ASSERT_FALSE(rec->events.empty());
+  EXPECT_EQ(rec->events[0].frame, 0) << "the song starts at its beginning";
+}
+
 }  // namespace

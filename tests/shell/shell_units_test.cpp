@@ -10,6 +10,7 @@
 #include "shell/start_options.h"
 
 #include <filesystem>
+#include <unistd.h>
 
 #include "gfx/gfx_state.h"
 #include "shell/shell_state.h"
@@ -142,7 +143,10 @@ TEST_F(SystemMenuTest, OtherBackEndsAndFullScreenHaveNoScaleMenu) {
 // Window.dat keeps the client area's place and size; the next start puts the window back as its mode
 // allows.
 TEST(WindowPlacementTest, TheStoredSizeComesBackAsTheModeAllows) {
-  const std::string path = (std::filesystem::path(::testing::TempDir()) / "kx_window_placement.dat").string();
+  // Each process its own file: other runs of this test may share the temporary folder.
+  const std::string path =
+      (std::filesystem::path(::testing::TempDir()) / ("kx_window_placement_" + std::to_string(getpid()) + ".dat"))
+          .string();
   struct Case {
     int mode;
     plat::Rect saved;

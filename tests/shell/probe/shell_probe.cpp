@@ -271,5 +271,5 @@ int main(int argc, char** argv) {
   }
   plat::SetClock(nullptr);
   SetLocalTimeSource({});
-  return code;
+  return EndProcess(code);
 }

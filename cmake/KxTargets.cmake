@@ -49,10 +49,17 @@ function(kx_library name)
   endif()
 endfunction()
 
-# kx_test(NAME DEPS a b ...): one GoogleTest binary from every .cpp of the current folder.
+# kx_test(NAME DEPS a b ... [SOURCES f.cpp ...] [EXCLUDE f.cpp ...]): one GoogleTest binary from every
+# .cpp of the current folder but those in EXCLUDE, or from the listed SOURCES alone.
 function(kx_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;EXCLUDE" ${ARGN})
+  if(ARG_SOURCES)
+    list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE srcs)
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(TRANSFORM ARG_EXCLUDE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    list(REMOVE_ITEM srcs ${ARG_EXCLUDE})
+  endif()
   if(NOT srcs)
     return()
   endif()

@@ -73,10 +73,9 @@ if [ "${KX_QUICK:-0}" != 1 ]; then
 
   echo "== thread sanitizer (thread layer, and the stage's hold loops on their own thread)"
   cmake -S . -B build-tsan -G Ninja -DKX_SANITIZE=thread -DKX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
-  cmake --build build-tsan --target thread_tests play_tests
+  cmake --build build-tsan --target thread_tests hold_tests
   TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/thread_tests --gtest_output="xml:$timings/tsan.xml"
-  TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/play_tests --gtest_filter='HoldLoopTest.*:HoldCmdsTest.*' \
-    --gtest_output="xml:$timings/tsan-hold.xml"
+  TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/hold_tests --gtest_output="xml:$timings/tsan-hold.xml"
 
   if command -v clang++ >/dev/null; then
     echo "== fuzzers (a fixed run of each)"

@@ -507,11 +507,12 @@ cFlow RandomFlow() {
   return f;
 }
 
-// Five stages of up to a thousand frames in the normal build; the sanitizer builds play the first two
-// (the same seed, so the same frames), as each frame costs them tens of times more.
+// Five stages of up to a thousand frames in the normal build; the sanitizer builds play the first four
+// (the same seed, so the same frames; the fourth has the first death), as each frame costs them tens of
+// times more.
 TEST_F(PlayFrameTest, FiveThousandRandomFramesWithFlowsAndSummonsKeepEveryInvariant) {
   RandSeed(4242);
-  const int stages = DamageSample::Sampled() ? 2 : 5;
+  const int stages = DamageSample::Sampled() ? 4 : 5;
   const std::vector<std::string> map = {
       "....................", "....................", "......###...........", "....................",
       "...........##.......", "....................", "####..###########..#",

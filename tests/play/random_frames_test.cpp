@@ -279,11 +279,11 @@ TEST(RandomFramesTest, TenThousandFramesKeepEveryInvariant) {
 
 // The same with every character running random flows on random input: moves, jumps, loops, waits
 // and the commands that only take their time, started by their triggers and key conditions.
-// Ten stages in the normal build, the first four under the sanitizers.
+// Ten stages in the normal build, the first six under the sanitizers (the sixth plays the first sound).
 TEST(RandomFramesTest, FlowsOnRandomInputKeepEveryInvariant) {
   RandSeed(777);
   cRecordingPlayServices sounds;
-  const int kStages = DamageSample::Sampled() ? 4 : 10;
+  const int kStages = DamageSample::Sampled() ? 6 : 10;
   constexpr int kFramesPerStage = 500;
   const int levels[] = {1, 2, 5, 10, 13};
   for (int s = 0; s < kStages; ++s) {

@@ -12,8 +12,8 @@
 #
 #   scripts/damage-sweep.sh [all|sample [BUILD]]   (default: sample, with the build in build-asan/)
 # "sample" takes a fixed set of cases spread over the files and kinds of damage; "all" runs every one.
-# KX_SWEEP_SHARD=K/N runs only the cases whose number is K modulo N, so that N runs side by side
-# share the whole sweep.
+# KX_SWEEP_SHARD=K/N runs only the cases whose number is K modulo N, so that N runs (or machines)
+# share the whole sweep; KX_SWEEP_JOBS=J runs J cases of this run at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 which=${1:-sample}
@@ -30,9 +30,8 @@ shard_k=${shard%/*} shard_n=${shard#*/}
 
 work=$(mktemp -d /tmp/kx_damage_sweep.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR=$work/run SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:exitcode=86 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=87
-mkdir -p "$XDG_RUNTIME_DIR"
 "$kxbuild" demo "$work/pristine" >/dev/null
 
 # The route: the title's fade-in, START, the first (empty) slot, then whatever follows for a few
@@ -84,14 +83,17 @@ damage() {
 # Files only: a start makes the game's missing folders before it reads anything.
 listing() { (cd "$1" && find . -type f ! -path ./Report_Game.txt -printf '%p %s %T@\n' | LC_ALL=C sort); }
 
+# run_probe DIR OUT: the route through the program on DIR; its stdout and stderr go to OUT/out and
+# OUT/err. Each OUT has its own runtime folder, as the instance lock there admits one program at a time.
 run_probe() {
-  local dir=$1
-  timeout -s KILL 120 "$probe" --answers yes,yes,yes,yes -- --game "$dir" --headless --unpaced --frames 400 \
-    --input "$work/route.txt" >"$work/out" 2>"$work/err"
+  local dir=$1 out=$2
+  mkdir -p "$out/run"
+  XDG_RUNTIME_DIR=$out/run timeout -s KILL 120 "$probe" --answers yes,yes,yes,yes -- --game "$dir" --headless \
+    --unpaced --frames 400 --input "$work/route.txt" >"$out/out" 2>"$out/err"
 }
 
 # The undamaged folder runs the route to its end (and gets the folders a start makes).
-if ! run_probe "$work/pristine"; then
+if ! run_probe "$work/pristine" "$work"; then
   echo "damage-sweep: the undamaged folder does not run the route:" >&2
   cat "$work/err" >&2
   exit 1
@@ -99,7 +101,9 @@ fi
 rm -f "$work/pristine/Report_Game.txt"
 
 
-passed=0 failed=0 index=0 ran=0 ended=0 stopped=0
+# The cases this run takes, in order: "FILE KIND" per line.
+cases=()
+index=0
 for file in "${files[@]}"; do
   for kind in "${kinds[@]}"; do
     index=$((index + 1))
@@ -108,43 +112,70 @@ for file in "${files[@]}"; do
     # damage across the files; about twenty cases for the demo game).
     [ "$which" = all ] || [ $((index % 31)) = 0 ] || continue
     [ $((index % shard_n)) = "$shard_k" ] || continue
-    ran=$((ran + 1))
-    dir=$work/case
-    rm -rf "$dir"
-    cp -a "$work/pristine" "$dir"
-    damage "$dir/$file" "$kind"
-    # Modification times older than the run, so that a write during it always shows.
-    find "$dir" -exec touch -h -d '2001-01-01 00:00:00' {} +
-    listing "$dir" >"$work/before"
-    status=0
-    run_probe "$dir" || status=$?
-    listing "$dir" >"$work/after"
-    why=""
-    if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$work/err"; then why="sanitizer report"
-    elif [ "$status" = 137 ]; then why="no end within 120 s"
-    elif [ "$status" = 0 ]; then :
-    elif [ "$status" = 1 ]; then
-      if [ ! -s "$dir/Report_Game.txt" ]; then why="stopped with no report"
-      elif ! cmp -s "$work/before" "$work/after"; then why="stopped having written files: $(diff "$work/before" "$work/after" | grep '^[<>]' | head -3 | tr '\n' ' ')"
-      fi
-    else why="status $status"
-    fi
-    if [ -z "$why" ]; then
-      passed=$((passed + 1))
-      if [ "$status" = 0 ]; then
-        ended=$((ended + 1))
-        echo "  $file ($kind): ran the route"
-      else
-        stopped=$((stopped + 1))
-        echo "  $file ($kind): stopped: $(grep -m1 '^kestrix: ' "$work/err" || echo "(see the report)")"
-      fi
-    else
-      failed=$((failed + 1))
-      echo "damage-sweep: FAIL $file ($kind): $why" >&2
-      tail -n 5 "$work/err" | sed 's/^/    /' >&2
-    fi
+    cases+=("$file $kind")
   done
 done
+
+# One case in its own folder under $work/$2: writes its line to $work/lines/N and its verdict
+# (ended, stopped or failed) to $work/verdicts/N.
+run_case() {
+  local n=$1 slot=$work/$2 file=${cases[$1]% *} kind=${cases[$1]##* }
+  local dir=$slot/case status why
+  rm -rf "$dir"
+  mkdir -p "$slot"
+  cp -a "$work/pristine" "$dir"
+  damage "$dir/$file" "$kind"
+  # Modification times older than the run, so that a write during it always shows.
+  find "$dir" -exec touch -h -d '2001-01-01 00:00:00' {} +
+  listing "$dir" >"$slot/before"
+  status=0
+  run_probe "$dir" "$slot" || status=$?
+  listing "$dir" >"$slot/after"
+  why=""
+  if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$slot/err"; then why="sanitizer report"
+  elif [ "$status" = 137 ]; then why="no end within 120 s"
+  elif [ "$status" = 0 ]; then :
+  elif [ "$status" = 1 ]; then
+    if [ ! -s "$dir/Report_Game.txt" ]; then why="stopped with no report"
+    elif ! cmp -s "$slot/before" "$slot/after"; then why="stopped having written files: $(diff "$slot/before" "$slot/after" | grep '^[<>]' | head -3 | tr '\n' ' ')"
+    fi
+  else why="status $status"
+  fi
+  if [ -n "$why" ]; then
+    echo failed >"$work/verdicts/$n"
+    { echo "damage-sweep: FAIL $file ($kind): $why"; tail -n 5 "$slot/err" | sed 's/^/    /'; } >"$work/lines/$n"
+  elif [ "$status" = 0 ]; then
+    echo ended >"$work/verdicts/$n"
+    echo "  $file ($kind): ran the route" >"$work/lines/$n"
+  else
+    echo stopped >"$work/verdicts/$n"
+    echo "  $file ($kind): stopped: $(grep -m1 '^kestrix: ' "$slot/err" || echo "(see the report)")" >"$work/lines/$n"
+  fi
+}
+
+# KX_SWEEP_JOBS=J runs J cases side by side (each case is one single-threaded program, so a sweep
+# on several cores takes J of them); the lines come out in case order either way.
+jobs_n=${KX_SWEEP_JOBS:-1}
+mkdir -p "$work/lines" "$work/verdicts"
+worker() {
+  local j=$1 n
+  for ((n = j; n < ${#cases[@]}; n += jobs_n)); do run_case "$n" "slot$j"; done
+}
+pids=()
+for ((j = 0; j < jobs_n; j++)); do
+  worker "$j" &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+
+ran=${#cases[@]} ended=0 stopped=0 failed=0
+for ((n = 0; n < ran; n++)); do
+  verdict=$(cat "$work/verdicts/$n" 2>/dev/null || echo failed)
+  [ -f "$work/lines/$n" ] || echo "damage-sweep: FAIL ${cases[$n]}: the case did not finish" >"$work/lines/$n"
+  if [ "$verdict" = failed ]; then cat "$work/lines/$n" >&2; else cat "$work/lines/$n"; fi
+  case "$verdict" in ended) ended=$((ended + 1)) ;; stopped) stopped=$((stopped + 1)) ;; *) failed=$((failed + 1)) ;; esac
+done
+passed=$((ended + stopped))
 echo "damage-sweep: $ran cases ($which), $passed passed ($ended ran the route, $stopped stopped with" \
   "their message and wrote nothing), $failed failed"
 [ "$failed" = 0 ]

@@ -13,6 +13,11 @@
 #   3. a thread-sanitizer build of the thread layer's tests and the stage's hold-loop tests.
 # KX_QUICK=1 runs only the first step. At the end (also after a failure) it prints the ten slowest
 # tests of each run, so that a test drifting towards its time limit shows before it reaches it.
+# Steps that mostly wait or run one program at a time leave cores idle, so some run side by side:
+# the sanitizer build (at a lower priority) beside steps 1 and 1a; the damage sample's cases with each
+# other and with the replays; the two thread-sanitizer runs. Their output is shown in the order above.
+# The sanitizer run sets KX_TEST_SAMPLED=1: long sweeps and randomised loops take their smaller fixed
+# sample there (each test says which count runs where); the normal build runs the full counts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 echo "== include floors"
@@ -22,8 +27,26 @@ scripts/setup-debian.sh
 timings=$PWD/build/test-timings
 rm -rf "$timings"
 mkdir -p "$timings"
+# bg NAME COMMAND...: starts COMMAND in its own process group, its output into a log; fg NAME waits
+# for it, shows the log and returns its status.
+declare -A bg_pid
+bg() {
+  local name=$1
+  shift
+  setsid "$@" >"$timings/$name.log" 2>&1 &
+  bg_pid[$name]=$!
+}
+fg() {
+  local name=$1 status=0
+  wait "${bg_pid[$name]}" || status=$?
+  unset "bg_pid[$name]"
+  cat "$timings/$name.log"
+  return "$status"
+}
 slowest() {
-  local status=$?
+  local status=$? pid
+  # A failure stops what still runs in the background.
+  for pid in "${bg_pid[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
   scripts/slowest-tests.sh "normal build" "$timings/normal.xml" || true
   scripts/slowest-tests.sh "address and undefined-behaviour sanitizers" "$timings/asan.xml" || true
   scripts/slowest-tests.sh "thread sanitizer" "$timings/tsan.xml" || true
@@ -37,6 +60,12 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 echo "== normal build"
 scripts/build.sh build
+if [ "${KX_QUICK:-0}" != 1 ]; then
+  # The sanitizer build, at a lower priority, takes the cores that the normal build's tests and the
+  # kills leave idle while they wait for their programs and files.
+  bg asan-build nice -n 10 \
+    scripts/build.sh build-asan -DKX_SANITIZE=address,undefined -DKX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+fi
 ctest --test-dir build --output-on-failure -j "$jobs" --output-junit "$timings/normal.xml"
 
 echo "== kills during saves"
@@ -44,28 +73,41 @@ scripts/kill-saves.sh 12 1 build
 
 if [ "${KX_QUICK:-0}" != 1 ]; then
   echo "== address and undefined-behaviour sanitizers"
-  scripts/build.sh build-asan -DKX_SANITIZE=address,undefined -DKX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  fg asan-build
+  KX_TEST_SAMPLED=1 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" --output-junit "$timings/asan.xml"
 
-  echo "== damaged game folders (sample, sanitizer build)"
-  scripts/damage-sweep.sh sample build-asan
+  # The damage sample (its cases side by side) and the replays across builds run together.
+  bg damage env KX_SWEEP_JOBS="$jobs" scripts/damage-sweep.sh sample build-asan
+  cross=$(mktemp -d)
+  for pair in "build build-asan" "build-asan build"; do
+    set -- $pair
+    bg "replay-$1" env KX_ROUND_TRIP_PLAYER="$PWD/$2/bin/play_tests" ASAN_OPTIONS=detect_leaks=1 "$1/bin/play_tests" \
+      --gtest_filter=ReplayRoundTripTest.AFreshProcessPlaysTheSavedReplayFrameForFrame --gtest_brief=1
+  done
+  # Title, new game, onto the world map's first node and into its stage, then walking and jumping.
+  printf '%s\n' "30* 0 0" "1* 0 1" "10* 0 0" "1* 0 1" "40* 0 0" "1* 2 0" "5* 0 0" "1* 2 0" "5* 0 0" \
+    "1* 4 0" "5* 0 0" "1* 0 1" "100* 0 0" "120* 2 0" "20* 2 1" "100* 2 0" >"$cross/route.txt"
+  build/bin/kxbuild demo "$cross/build" >/dev/null
+  cp -a "$cross/build" "$cross/build-asan"
+  for b in build build-asan; do
+    # Each player its own runtime folder, as the instance lock there admits one at a time.
+    mkdir -p "$cross/run-$b"
+    bg "trace-$b" env XDG_RUNTIME_DIR="$cross/run-$b" "$b/bin/kestrix" --game "$cross/$b" --headless --unpaced \
+      --input "$cross/route.txt" --frames 560 --trace "$cross/$b.jsonl"
+  done
 
+  echo "== damaged game folders (sample, sanitizer build)"
+  fg damage
   echo "== replays across builds"
   for pair in "build build-asan" "build-asan build"; do
     set -- $pair
     echo "recorded by $1, played back by $2"
-    KX_ROUND_TRIP_PLAYER="$PWD/$2/bin/play_tests" ASAN_OPTIONS=detect_leaks=1 "$1/bin/play_tests" \
-      --gtest_filter=ReplayRoundTripTest.AFreshProcessPlaysTheSavedReplayFrameForFrame --gtest_brief=1
+    fg "replay-$1"
   done
-  cross=$(mktemp -d)
-  # Title, new game, onto the world map's first node and into its stage, then walking and jumping.
-  printf '%s\n' "30* 0 0" "1* 0 1" "10* 0 0" "1* 0 1" "40* 0 0" "1* 2 0" "5* 0 0" "1* 2 0" "5* 0 0" \
-    "1* 4 0" "5* 0 0" "1* 0 1" "100* 0 0" "120* 2 0" "20* 2 1" "100* 2 0" >"$cross/route.txt"
+  # The players' own output shows only when one fails; their traces are compared.
   for b in build build-asan; do
-    build/bin/kxbuild demo "$cross/$b" >/dev/null
-    XDG_RUNTIME_DIR="$cross" "$b/bin/kestrix" --game "$cross/$b" --headless --unpaced --input "$cross/route.txt" \
-      --frames 560 --trace "$cross/$b.jsonl" >/dev/null 2>&1
+    fg "trace-$b" >/dev/null || { echo "the $b player's run failed:" >&2; tail -n 20 "$timings/trace-$b.log" >&2; exit 1; }
   done
   KX_TRACE_A="$cross/build.jsonl" KX_TRACE_B="$cross/build-asan.jsonl" build/bin/play_tests --gtest_brief=1 \
     --gtest_also_run_disabled_tests --gtest_filter=ReplayTraceFieldsTest.DISABLED_TheNamedTracesAgree
@@ -74,8 +116,9 @@ if [ "${KX_QUICK:-0}" != 1 ]; then
   echo "== thread sanitizer (thread layer, and the stage's hold loops on their own thread)"
   cmake -S . -B build-tsan -G Ninja -DKX_SANITIZE=thread -DKX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
   cmake --build build-tsan --target thread_tests hold_tests
+  bg tsan-hold env TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/hold_tests --gtest_output="xml:$timings/tsan-hold.xml"
   TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/thread_tests --gtest_output="xml:$timings/tsan.xml"
-  TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/hold_tests --gtest_output="xml:$timings/tsan-hold.xml"
+  fg tsan-hold
 
   if command -v clang++ >/dev/null; then
     echo "== fuzzers (a fixed run of each)"

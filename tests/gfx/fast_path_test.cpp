@@ -1,8 +1,11 @@
 // The row loops of the software device against the pixel-by-pixel rule, over random states, sizes,
-// clips, layouts and depths: every pixel of the target must come out the same.
+// clips, layouts and depths: every pixel of the target must come out the same. The sanitizer builds
+// run the first quarter of each random sequence (the same cases, from the same seed).
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include "../support/damage_sample.h"
 
 #include "gfx/dd_device.h"
 #include "gfx/dd_raster.h"
@@ -21,6 +24,9 @@ struct Lcg {
   int In(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<std::uint32_t>(hi - lo + 1)); }
   bool OneIn(int n) { return Next() % static_cast<std::uint32_t>(n) == 0; }
 };
+
+// The number of random cases a test runs: `full` in the normal build, a quarter under the sanitizers.
+int Cases(int full) { return DamageSample::Sampled() ? full / 4 : full; }
 
 struct Layout {
   int bpp;
@@ -97,7 +103,7 @@ int StageOp(Lcg& r) {
 
 TEST(FastPaths, TexturedQuadsMatchTheRule) {
   Lcg r{1};
-  for (int i = 0; i < 4000; ++i) {
+  for (int i = 0; i < Cases(4000); ++i) {
     const Layout& sl = kLayouts[r.In(0, 3)];
     const Layout& dl = kLayouts[r.In(0, 3)];
     Buf src = RandomBuf(r, sl, Size(r, 70), Size(r, 70));
@@ -132,7 +138,7 @@ TEST(FastPaths, TexturedQuadsMatchTheRule) {
 
 TEST(FastPaths, ColourQuadsAndClearsMatchTheRule) {
   Lcg r{2};
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < Cases(3000); ++i) {
     const Layout& dl = kLayouts[r.In(0, 4)];
     Buf dst = RandomBuf(r, dl, Size(r, 90), Size(r, 90));
     const int w = Size(r, 100), h = Size(r, 100);
@@ -157,7 +163,7 @@ TEST(FastPaths, ColourQuadsAndClearsMatchTheRule) {
 TEST(FastPaths, SoftwareBlitsCopiesAndFillsMatchTheRule) {
   Lcg r{3};
   const Layout* byDepth[3] = {&kLayouts[5], &kLayouts[3], &kLayouts[1]};
-  for (int i = 0; i < 4000; ++i) {
+  for (int i = 0; i < Cases(4000); ++i) {
     const Layout& l = *byDepth[r.In(0, 2)];
     Buf src = RandomBuf(r, l, Size(r, 60), Size(r, 60));
     Buf dst = RandomBuf(r, l, Size(r, 80), Size(r, 80));

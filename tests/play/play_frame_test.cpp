@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "../support/damage_sample.h"
 #include "flow_fixture.h"
 #include "movement_driver.h"
 #include "app/input.h"
@@ -506,15 +507,19 @@ cFlow RandomFlow() {
   return f;
 }
 
+// Five stages of up to a thousand frames in the normal build; the sanitizer builds play the first four
+// (the same seed, so the same frames; the fourth has the first death), as each frame costs them tens of
+// times more.
 TEST_F(PlayFrameTest, FiveThousandRandomFramesWithFlowsAndSummonsKeepEveryInvariant) {
   RandSeed(4242);
+  const int stages = DamageSample::Sampled() ? 4 : 5;
   const std::vector<std::string> map = {
       "....................", "....................", "......###...........", "....................",
       "...........##.......", "....................", "####..###########..#",
   };
   const int levels[] = {1, 3, 10};
   int checks = 0, restarts = 0;
-  for (int stage = 0; stage < 5; ++stage) {
+  for (int stage = 0; stage < stages; ++stage) {
     recStageFile.Init();
     Stage(map, levels[stage % 3]);
     // Everyone faces the way they walk.
@@ -550,7 +555,7 @@ TEST_F(PlayFrameTest, FiveThousandRandomFramesWithFlowsAndSummonsKeepEveryInvari
     }
     scene->m_World.fnAfterSubStep = nullptr;
   }
-  EXPECT_GT(checks, 5000);
+  EXPECT_GT(checks, 1000 * stages);
   EXPECT_GT(restarts, 0);
 }
 

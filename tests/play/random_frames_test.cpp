@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "../support/damage_sample.h"
 #include "app/app_state.h"
 #include "app/random.h"
 #include "flow_fixture.h"
@@ -213,9 +214,12 @@ std::string CheckFlows(const cStageWorld& w) {
   return err.str();
 }
 
+// Twenty stages in the normal build; the sanitizer builds play the first six of them (the same seed,
+// so the same stages and frames), as each frame costs them tens of times more.
 TEST(RandomFramesTest, TenThousandFramesKeepEveryInvariant) {
   RandSeed(20240517);
-  constexpr int kStages = 20, kFramesPerStage = 500;
+  const int kStages = DamageSample::Sampled() ? 6 : 20;
+  constexpr int kFramesPerStage = 500;
   const int levels[] = {1, 2, 5, 10, 13};
   const double gravities[] = {0.4, 0.1, 1.5, 0.0};
   for (int s = 0; s < kStages; ++s) {
@@ -275,10 +279,12 @@ TEST(RandomFramesTest, TenThousandFramesKeepEveryInvariant) {
 
 // The same with every character running random flows on random input: moves, jumps, loops, waits
 // and the commands that only take their time, started by their triggers and key conditions.
+// Ten stages in the normal build, the first six under the sanitizers (the sixth plays the first sound).
 TEST(RandomFramesTest, FlowsOnRandomInputKeepEveryInvariant) {
   RandSeed(777);
   cRecordingPlayServices sounds;
-  constexpr int kStages = 10, kFramesPerStage = 500;
+  const int kStages = DamageSample::Sampled() ? 6 : 10;
+  constexpr int kFramesPerStage = 500;
   const int levels[] = {1, 2, 5, 10, 13};
   for (int s = 0; s < kStages; ++s) {
     cTinyStage stage(RandomMap(), levels[RandRange(0, 4)], 0.4);

@@ -94,7 +94,7 @@ TEST_P(FileKindSweep, EveryRunEndsAndFailsOnlyWithAReason) {
     if (held) std::ofstream(copy, std::ios::binary) << original;
 
     std::vector<Kind> kinds = {kFifo, kFolder, kLink};
-    if (DamageSample::kSampled) kinds = {static_cast<Kind>(t % 3)};
+    if (DamageSample::Sampled()) kinds = {static_cast<Kind>(t % 3)};
     for (Kind kind : kinds) {
       const bool testPlay = kind != kFolder;
       SCOPED_TRACE(file + " as a " + kKindName[kind] + (testPlay ? " in test play" : ""));

@@ -1,6 +1,9 @@
 // Which damaged forms of a file a damage sweep loads: every cut length and every corruption in the
 // normal build; under the sanitizers, which make each load tens of times slower, a fixed spread of
 // them (the same every run), so that a sweep stays well inside its time limit on a busy machine.
+// Long randomised loops take the same switch (DamageSample::Sampled()) for their smaller fixed count.
+// KX_TEST_SAMPLED=1 in the environment asks for the samples in any build, so that a sample can be
+// checked in the normal build too.
 //
 //   for (std::size_t length : DamageSample::CutLengths(file.size())) ...
 //   for (const DamageSample::Corruption& c : DamageSample::Corruptions(file.size(), values.size())) ...
@@ -8,6 +11,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -27,6 +32,12 @@ inline constexpr bool kSampled = true;
 inline constexpr bool kSampled = false;
 #endif
 
+// Whether this run takes the samples: a sanitizer build, or KX_TEST_SAMPLED=1.
+inline bool Sampled() {
+  const char* asked = std::getenv("KX_TEST_SAMPLED");
+  return kSampled || (asked && std::strcmp(asked, "1") == 0);
+}
+
 // At most this many cuts and this many corruptions per file when sampled. A load costs about the
 // file's size, so a file larger than kFullSampleBytes gets proportionally fewer (at least an eighth).
 inline constexpr std::size_t kCutBudget = 192;
@@ -40,7 +51,7 @@ inline std::size_t BudgetFor(std::size_t budget, std::size_t size) {
 
 // Lengths 0 .. size - 1. Sampled: every length of the first and last bytes (the version word, the
 // first counts, the last blocks and the trailer), an even spread over the rest.
-inline std::vector<std::size_t> CutLengths(std::size_t size, bool sampled = kSampled) {
+inline std::vector<std::size_t> CutLengths(std::size_t size, bool sampled = Sampled()) {
   std::vector<std::size_t> lengths;
   const std::size_t budget = BudgetFor(kCutBudget, size);
   if (!sampled || size <= budget) {
@@ -65,7 +76,7 @@ struct Corruption {
 // Every offset 4 .. size - 4 with every value. Sampled: every k-th pair of that sequence, with k
 // prime to the number of values, so that the values take turns over offsets spread through the
 // whole file.
-inline std::vector<Corruption> Corruptions(std::size_t size, std::size_t values, bool sampled = kSampled) {
+inline std::vector<Corruption> Corruptions(std::size_t size, std::size_t values, bool sampled = Sampled()) {
   std::vector<Corruption> out;
   if (size < 8 || values == 0) return out;
   const std::size_t offsets = size - 7;

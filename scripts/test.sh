@@ -6,8 +6,9 @@
 #   2. an address- and undefined-behaviour-sanitizer build, every test;
 #   2a. damaged copies of the demo game through the sanitizer build (a fixed sample;
 #       scripts/damage-sweep.sh all runs every case);
-#   2b. replays across builds: a demo stage replay recorded by the normal build (-O2) is played back
-#       by the sanitizer build (-O0), and the other way round; then the demo's story route (title,
+#   2b. replays across builds: every demo stage's replay, and the replays a whole-game run saved,
+#       recorded by the normal build (-O2) are played back by the sanitizer build (-O0), and the other
+#       way round; then the demo's story route (title,
 #       world map, the first stage) through both builds' player with --trace; the first frame and
 #       field that differ are named;
 #   3. a thread-sanitizer build of the thread layer's tests and the stage's hold-loop tests.
@@ -82,8 +83,10 @@ if [ "${KX_QUICK:-0}" != 1 ]; then
   cross=$(mktemp -d)
   for pair in "build build-asan" "build-asan build"; do
     set -- $pair
-    bg "replay-$1" env KX_ROUND_TRIP_PLAYER="$PWD/$2/bin/play_tests" ASAN_OPTIONS=detect_leaks=1 "$1/bin/play_tests" \
-      --gtest_filter=ReplayRoundTripTest.AFreshProcessPlaysTheSavedReplayFrameForFrame --gtest_brief=1
+    # Every demo stage's replay, and the replays a whole-game run saved.
+    bg "replay-$1" env KX_ROUND_TRIP_PLAYER="$PWD/$2/bin/play_tests" ASAN_OPTIONS=detect_leaks=1 sh -c \
+      "'$1/bin/play_tests' --gtest_filter='ReplayRoundTripTest.*FrameForFrame*' --gtest_brief=1 &&
+       '$1/bin/shell_tests' --gtest_filter='DemoReplayTest.*' --gtest_brief=1"
   done
   # Title, new game, onto the world map's first node and into its stage, then walking and jumping.
   printf '%s\n' "30* 0 0" "1* 0 1" "10* 0 0" "1* 0 1" "40* 0 0" "1* 2 0" "5* 0 0" "1* 2 0" "5* 0 0" \

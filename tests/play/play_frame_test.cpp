@@ -172,6 +172,22 @@ TEST_F(PlayFrameTest, SetUpPlacesThePlayerOnceTheClonesOnConsecutiveKeysAndTheIt
   EXPECT_EQ(scene->m_World.m_bTimerStopped, 0);
 }
 
+// A new attempt starts with no message asked for, as its replay's playback in a fresh process does:
+// what the last attempt's message left (kind, choices, the row chosen) is gone.
+TEST_F(PlayFrameTest, ANewAttemptKeepsNothingOfTheLastMessageRequest) {
+  Stage(kFlat, 1);
+  Player(1, 4);
+  Start();
+  const std::vector<MSGCHOICE> choices(2);
+  scene->m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, 0, &choices);
+  scene->m_MsgRequest.m_nChosen = 1;
+  scene->Setup(1, 0);
+  EXPECT_EQ(scene->m_MsgRequest.m_nKind, 0);
+  EXPECT_EQ(scene->m_MsgRequest.m_nChosen, 0);
+  EXPECT_EQ(scene->m_MsgRequest.m_nChoiceCount, 0);
+  EXPECT_TRUE(scene->m_MsgRequest.m_vChoice.empty());
+}
+
 TEST_F(PlayFrameTest, TheStageMusicIsAskedForByTheTableWithTheStagesLoopFlag) {
   struct CASE {
     int newPlay, keepOn, current, bgm;

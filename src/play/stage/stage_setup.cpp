@@ -203,8 +203,10 @@ void cStageScene::Setup(int restart, int newPlay) {
   w.m_bRemoveCharaOut = recStageFile.m_OutRange[0].AnyOn() ? 1 : 0;
   w.m_bRemoveBlockCharaOut = recStageFile.m_OutRange[1].AnyOn() ? 1 : 0;
   w.m_bRemoveItemOut = recStageFile.m_OutRange[2].AnyOn() ? 1 : 0;
-  // 17.
+  // 17. No message or hold of the last attempt is asked for any more: an attempt starts as its replay's
+  // playback in a new process does.
   m_lstMsgWnd.clear();
+  m_MsgRequest = cMsgRequest{};
   w.m_lstMsgWnd.clear();
   w.m_lstHitEffect.clear();
   w.m_ScrEffect = SCREFFECTSTATE{};

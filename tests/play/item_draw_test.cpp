@@ -16,10 +16,11 @@ namespace {
 
 class ItemIconTest : public StageDrawTest {};
 
-// A sheet of 3 x 3 cells, each its own colour, with a transparent corner that shows how the
-// cell lies: a cell taken from the wrong place or with an offset draws other pixels.
+// A sheet of 2 x 2 cells (the size the game folder's sheet has), each its own colour, with a
+// transparent corner that shows how the cell lies: a cell taken from the wrong place or with an
+// offset draws other pixels.
 void WriteIconSheet(const TempGameDir& dir) {
-  constexpr int kSide = 96;
+  constexpr int kSide = 64;
   std::vector<std::uint8_t> ix(kSide * kSide);
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) {
@@ -39,8 +40,8 @@ TEST_P(ItemIconTest, TheIconIsTheCellOfItsColumnAndRow) {
     int icon, x, y;  // the cell's top-left on the sheet
   } cases[] = {
       {16, 32, 32},  // column 1, row 1
-      {17, 32, 64},  // column 1, row 2: a sheet read along rows would take (64, 32)
-      {2, 0, 64},
+      {1, 0, 32},    // column 0, row 1: a sheet read along rows would take (32, 0)
+      {15, 32, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "icon " << c.icon);

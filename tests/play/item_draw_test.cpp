@@ -1,0 +1,79 @@
+// An item's icon through the stage's item pass, in each display configuration: the cell it is
+// drawn from on the icon sheet, whose cells run down columns of 15.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gfx/dd_blit.h"
+#include "gfx/dd_surface.h"
+#include "gfx/gfx_state.h"
+#include "gfx/surface_table.h"
+#include "play/objects/item.h"
+#include "play/world/play_state.h"
+#include "stage_draw_fixture.h"
+
+namespace {
+
+class ItemIconTest : public StageDrawTest {};
+
+// A sheet of 2 x 2 cells (the size the game folder's sheet has), each its own colour, with a
+// transparent corner that shows how the cell lies: a cell taken from the wrong place or with an
+// offset draws other pixels.
+void WriteIconSheet(const TempGameDir& dir) {
+  constexpr int kSide = 64;
+  std::vector<std::uint8_t> ix(kSide * kSide);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const int column = x / 32, row = y / 32, cx = x % 32, cy = y % 32;
+      ix[static_cast<std::size_t>(y) * kSide + x] =
+          cx + cy < 12 ? 0 : static_cast<std::uint8_t>(20 + column * 70 + row * 20 + (cx / 8 + cy / 8) % 2);
+    }
+  dir.Write("bmp/Mark.bmp", MakeBmp8(kSide, kSide, TestColors(), ix));
+}
+
+TEST_P(ItemIconTest, TheIconIsTheCellOfItsColumnAndRow) {
+  NoLayers();
+  WriteIconSheet(*dir);
+  const int sheets[] = {SF_MARK, SF_MARK_SYS};
+  ASSERT_EQ(DDLoadSurfaces(SurfaceTable, sheets, 2), 1);
+  const struct {
+    int icon, x, y;  // the cell's top-left on the sheet
+  } cases[] = {
+      {16, 32, 32},  // column 1, row 1
+      {1, 0, 32},    // column 0, row 1: a sheet read along rows would take (32, 0)
+      {15, 32, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "icon " << c.icon);
+    lstItem.clear();
+    scene->Draw(1, 1, 0, 0);
+    const std::vector<std::uint32_t> empty = Frame();
+
+    cItemDef def;
+    def.m_cGraphicKind = 5;  // a picture that resolves to nothing: only the icon is drawn
+    def.m_nGraphic = 1;
+    def.m_cOverlay = 1;
+    def.m_nOverlayCell = static_cast<std::int16_t>(c.icon);
+    lstItem.emplace_back();
+    cItem& item = lstItem.back();
+    item.Init(nNextKey++, def, 0);
+    item.PlaceAtCell(5, 5, 1);
+    item.m_bOnScreen = 1;
+    item.m_bAppear = 1;
+    scene->Draw(1, 1, 0, 0);
+    const std::vector<std::uint32_t> drawn = Frame();
+    ASSERT_NE(drawn, empty);
+
+    // The same frame by hand: the stage without the item, then the cell blitted where it stands.
+    const int left = item.m_rcScreen.left, top = item.m_rcScreen.top;
+    lstItem.clear();
+    scene->Draw(1, 1, 0, 0);
+    DDBlt(&BackBuffer, left, top, 32, 32, &SurfaceTable[SF_MARK], c.x, c.y, 1);
+    EXPECT_TRUE(Frame() == drawn);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Configs, ItemIconTest, ::testing::ValuesIn(kGfxConfigs),
+                         [](const ::testing::TestParamInfo<GfxConfig>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -373,7 +373,7 @@ TEST(DemoStoryTest, TheStoryFromBootToQuitThroughEveryNode) {
     const char* digest;
   };
   for (const PIN& p : {PIN{7, 1046, "bcf8b8cea84db531"}, PIN{11, 1985, "017c21a4d86008da"},
-                       PIN{13, 2742, "070e6ca57e0a6b6f"}, PIN{15, 4138, "5e2243b0e4dcadb0"}, PIN{16, 4484, ""}}) {
+                       PIN{13, 2742, "017d13b018850705"}, PIN{15, 4138, "5e2243b0e4dcadb0"}, PIN{16, 4484, ""}}) {
     const int f = at[static_cast<std::size_t>(p.checkpoint)];
     EXPECT_EQ(f, p.frame) << kStory[p.checkpoint].what;
     if (*p.digest) {

@@ -55,6 +55,18 @@ void PlaceItems(cStageData& stage, int x, int y) {
   stage.m_vItemDef.push_back(Item(0, 0, 5, {Sound(SOUND_CHIME), CharaEffect(1), Code("score = score + 100")}));
 }
 
+// Distance modes: along X ahead of the facing or behind it, and along Y both ways.
+enum : int { kDistAhead = 1, kDistBehind = 2, kDistLevel = 3 };
+
+// The player within `pixels` of the character's box, in distance mode `mode`.
+cCond NearPlayer(int mode, int pixels) {
+  cCond c;
+  c.m_cKind = COND_DISTANCE;
+  c.m_cDistMode = static_cast<std::int8_t>(mode);
+  c.m_nRightVarIndex = static_cast<std::int16_t>(pixels);
+  return c;
+}
+
 // A block that slides between two columns, and one that the player can push.
 void PlaceBlockCharas(cStageData& stage, int platformX, int platformY, int pushX, int pushY) {
   cCharaDef platform = Enemy(platformX, platformY, 6, 1, {Always({Walk(DIR_RIGHT, 20, 10), Walk(DIR_LEFT, 20, 10)})});
@@ -63,10 +75,18 @@ void PlaceBlockCharas(cStageData& stage, int platformX, int platformY, int pushX
   platform.m_cFly = 1;
   platform.m_cInvincible = 2;
   stage.m_vPlacedChara.push_back(platform);
-  cCharaDef crate = Enemy(pushX, pushY, 7, 1, {});
+  // The crate stays put by itself: it slides a step while the player, level with it and against one
+  // of its sides, holds the way into it. Its facing is fixed to the right, so "behind" is its left.
+  cFlow pushRight = WhileHeld(KEY_RIGHT, {Walk(DIR_RIGHT, 1, kSpeed)});
+  pushRight.m_vCond = {NearPlayer(kDistBehind, 2), NearPlayer(kDistLevel, 0)};
+  cFlow pushLeft = WhileHeld(KEY_LEFT, {Walk(DIR_LEFT, 1, kSpeed)});
+  pushLeft.m_vCond = {NearPlayer(kDistAhead, 2), NearPlayer(kDistLevel, 0)};
+  cCharaDef crate = Enemy(pushX, pushY, 7, 1, {pushRight, pushLeft});
   crate.m_bBlockChara = 1;
   crate.m_cSide = 2;
   crate.m_cInvincible = 1;
+  crate.m_cStartDir = 1;
+  crate.m_bTurn = 1;
   stage.m_vPlacedChara.push_back(crate);
 }
 

@@ -253,10 +253,8 @@ shot keep
 0 1
 @ 6 7
 @ 0 1
-# the title: down to QUIT
+# the title, its cursor where it was left (continue): down to QUIT
 30* 0 0
-8 0
-3* 0 0
 8 0
 3* 0 0
 8 0
@@ -345,10 +343,9 @@ TEST(DemoStoryTest, TheKeepFromTheFortresssSaveToTheTitleAndQuit) {
                                                {6, 4, "\"s15\"", "the keep cleared", 1269, "8d3950b9555961c1"},
                                                {0, 1, nullptr, "the title after the keep", 1615}});
   ASSERT_FALSE(r.vFrames.empty());
-  EXPECT_EQ(r.vFrames.back().scene, 0) << "QUIT did not end the program on the title";
+  EXPECT_TRUE(r.vFrames.back().scene == 0 && r.vFrames.back().state == 1) << "QUIT did not end the program on the title";
   // The keep's clear returns to the title without the map between.
-  if (at[3] && at[4])
-    for (int f = at[3]; f < at[4]; ++f) EXPECT_NE(r.vFrames[static_cast<std::size_t>(f - 1)].scene, 1) << f;
+  for (int f = at[3]; at[4] && f < at[4]; ++f) EXPECT_NE(r.vFrames[static_cast<std::size_t>(f - 1)].scene, 1) << f;
 
   // The story's end leaves slot 2 at the fortress's node, the first three stages cleared and the
   // answer's value in common variable 5.

@@ -27,6 +27,7 @@ struct FRAME {
 
 struct RUN {
   int nCode = -1;
+  std::size_t nLimit = 0;      // the frames the program was given
   std::vector<FRAME> vFrames;  // vFrames[n - 1] is frame n
 };
 
@@ -73,6 +74,7 @@ inline RUN Play(const GameFolder& g, const std::string& route, int frames) {
   std::ofstream(file) << std::regex_replace(route, std::regex(R"(shot (\w+))"), "shot " + g.root.string() + "/$1.png");
   const auto trace = g.root / "story.jsonl";
   RUN r;
+  r.nLimit = static_cast<std::size_t>(frames);
   r.nCode = kxtest::Wait(kxtest::Spawn({KX_SHELL_PROBE, "--manual-clock", "--route", file.string(), "--", "--headless",
                                         "--unpaced", "--game", g.game.string(), "--frames", std::to_string(frames),
                                         "--trace", trace.string()},
@@ -81,13 +83,20 @@ inline RUN Play(const GameFolder& g, const std::string& route, int frames) {
                                         {"SDL_AUDIODRIVER", "dummy"}},
                                        g.root, g.root / "stderr.txt"),
                          std::chrono::seconds(240));
-  const std::regex head(R"re(^\{"frame":(\d+),"scene":(-?\d+),"state":(-?\d+),"rand":\d+,"digest":"([0-9a-f]+)")re");
-  const std::regex sounds(R"("sounds":\[([^\]]*)\])");
+  // Each line begins {"frame":N,"scene":S,"state":T,"rand":R,"digest":"HEX"; read by hand, since a
+  // regular expression over thousands of lines is slow in the sanitizer build.
   std::istringstream in(kxtest::ReadFile(trace));
   for (std::string l; std::getline(in, l);) {
-    std::smatch m, s;
-    if (!std::regex_search(l, m, head) || std::stoul(m[1]) != r.vFrames.size() + 1) continue;
-    r.vFrames.push_back({std::stoi(m[2]), std::stoi(m[3]), m[4], std::regex_search(l, s, sounds) ? s[1].str() : ""});
+    unsigned long frame = 0;
+    int scene = 0, state = 0;
+    char digest[17] = {};
+    if (std::sscanf(l.c_str(), R"({"frame":%lu,"scene":%d,"state":%d,"rand":%*u,"digest":"%16[0-9a-f]")", &frame, &scene,
+                    &state, digest) != 4 ||
+        frame != r.vFrames.size() + 1)
+      continue;
+    const std::size_t at = l.find(R"("sounds":[)");
+    const std::size_t from = at == std::string::npos ? 0 : at + 10;
+    r.vFrames.push_back({scene, state, digest, at == std::string::npos ? "" : l.substr(from, l.find(']', from) - from)});
   }
   return r;
 }
@@ -120,9 +129,10 @@ inline std::vector<int> Walk(const RUN& r, const std::vector<CHECKPOINT>& points
   return at;
 }
 
-// Checks the run ended well and passed the points in order with their pins; returns their frames.
+// Checks the run ended well, before its frame limit (its route ends the program), and passed the points in order with their pins; returns their frames.
 inline std::vector<int> CheckRun(const GameFolder& g, const RUN& r, const std::vector<CHECKPOINT>& points) {
   EXPECT_EQ(r.nCode, 0) << kxtest::ReadFile(g.root / "stderr.txt");
+  EXPECT_LT(r.vFrames.size(), r.nLimit) << "the run went on to its frame limit";
   const std::vector<int> at = Walk(r, points);
   for (std::size_t i = 0; i < at.size(); ++i) {
     const CHECKPOINT& c = points[i];
@@ -130,8 +140,12 @@ inline std::vector<int> CheckRun(const GameFolder& g, const RUN& r, const std::v
       ADD_FAILURE() << "never reached: " << c.what;
       break;
     }
-    if (c.frame) EXPECT_EQ(at[i], c.frame) << c.what;
-    if (c.digest) EXPECT_EQ(r.vFrames[static_cast<std::size_t>(at[i] - 1)].digest, c.digest) << c.what;
+    if (c.frame) {
+      EXPECT_EQ(at[i], c.frame) << c.what;
+    }
+    if (c.digest) {
+      EXPECT_EQ(r.vFrames[static_cast<std::size_t>(at[i] - 1)].digest, c.digest) << c.what;
+    }
   }
   return at;
 }

@@ -290,7 +290,7 @@ TEST(DemoStoryTest, TheMeadowFromBootToTheMenusSave) {
   for (const auto& [rel, hash] : {std::pair<const char*, std::uint64_t>{"user_data/Option.dat", 14763538969712418266ull},
                                   {"user_data/story/Stage1.rkg", 886424254570685477ull}})
     EXPECT_EQ(FileHash((g.game / rel).string()), hash) << rel;
-  EXPECT_EQ(story::SlotHash(g, "user_data/story/Story01.dat"), 16360715782427539431ull);
+  EXPECT_EQ(story::SlotHash(story::Dump(g, "cSaveData", "user_data/story/Story01.dat")), 16360715782427539431ull);
   EXPECT_NE(story::Dump(g, "cRankingData", "user_data/story/Stage1.rkg").find("\"aaa\""), std::string::npos);
   EXPECT_EQ(story::SaveDiffers(g, "story_after_meadow"), "");
   // The meadow's play that ended in the retry, and its clear.
@@ -349,8 +349,8 @@ TEST(DemoStoryTest, TheKeepFromTheFortresssSaveToTheTitleAndQuit) {
 
   // The story's end leaves slot 2 at the fortress's node, the first three stages cleared and the
   // answer's value in common variable 5.
-  EXPECT_EQ(story::SlotHash(g, "user_data/story/Story02.dat"), 759395026998894492ull);
   const std::string slot2 = story::Dump(g, "cSaveData", "user_data/story/Story02.dat");
+  EXPECT_EQ(story::SlotHash(slot2), 759395026998894492ull);
   for (const char* field : {"\"m_nMapX\": 13,", "\"m_strStage\": \"data\\\\stg4\\\\Fortress.\"",
                             "\"m_vStageClear\": [1, 1, 1, 1, 0,", "\"m_vCommonVar\": [0, 0, 0, 0, 0, 3,"})
     EXPECT_NE(slot2.find(field), std::string::npos) << field;

@@ -162,12 +162,18 @@ inline std::string Dump(const GameFolder& g, const char* cls, const std::string&
   return out;
 }
 
-// A slot's dump without its save time.
-inline std::uint64_t SlotHash(const GameFolder& g, const std::string& rel) {
-  const std::string text = std::regex_replace(Dump(g, "cSaveData", rel), std::regex(R"(\n *"m_SaveTime": [^\n]*)"), "");
+// The hash of a slot's dump (Dump(g, "cSaveData", ...)) without its save time's line.
+inline std::uint64_t SlotHash(const std::string& dump) {
   std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
-  return text.empty() ? 0 : h;
+  std::istringstream in(dump);
+  bool first = true;
+  for (std::string l; std::getline(in, l);) {
+    if (l.find("\"m_SaveTime\": ") == l.find_first_not_of(' ')) continue;
+    for (unsigned char c : (first ? "" : "\n") + l) h = (h ^ c) * 1099511628211ull;
+    first = false;
+  }
+  if (!dump.empty() && dump.back() == '\n') h = (h ^ '\n') * 1099511628211ull;
+  return dump.empty() ? 0 : h;
 }
 
 // What every part leaves besides its save: the free-play and replay lists as on every run, one replay

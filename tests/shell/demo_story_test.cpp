@@ -1,31 +1,25 @@
-// The demo's story played through as a user plays it, from boot to quit, on the probe's manual clock:
-// the options (replays saved always), a new game, the meadow with its question answered "through the
-// grotto", a death and a retry, the clear with its results and a ranking, the world-map menu's save to
-// slot 2, then the grotto (opened by that answer), the fortress and the keep, whose boss's fall returns
-// to the title, and QUIT. The route waits for each scene it needs, so its input holds whatever the
-// frame counts before it were.
+// The demo's story played through as a user plays it, from boot to quit, in four parts that each run
+// in a process of their own: the options (replays saved always), a new game, the meadow with its
+// question answered "through the grotto", a death and a retry, the clear with its results and a
+// ranking, and the world-map menu's save to slot 2; then, each continuing slot 2 from the save the
+// part before left (committed under data/), the grotto (opened by that answer), the fortress, and
+// the keep, whose boss's fall returns to the title, and QUIT. The routes wait for each scene they
+// need, so their input holds whatever the frame counts before it were.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <regex>
-#include <set>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "demo_game.h"
-#include "process_util.h"
-#include "screen_golden.h"
+#include "story_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using kxtest::GameFolder;
+using story::CHECKPOINT;
 
 // Directions 1 left, 2 right, 4 up, 8 down; decide is button 1, cancel button 2, so in a stage
 // "2 1" runs right and jumps, "2 2" runs right and fires. A message ignores decide for 20 frames
 // after it opens. "shot NAME" writes the frame to NAME.png beside the game.
-constexpr const char* kStoryRoute = R"(# boot: the title; down five items to OPTION
+constexpr const char* kMeadowRoute = R"(# boot: the title; down five items to OPTION
 @ 0 1
 8 0
 0 0
@@ -147,7 +141,25 @@ shot ranking
 0 1
 @ 1 1
 30* 0 0
-# the grotto, opened by the answer: two left, two up
+# the save is made: the window's close ends the run
+close
+)";
+
+// The title's second item (continue), the second slot: the game goes on on the map.
+constexpr const char* kContinueSlot2 = R"(# the title: continue, slot 2
+@ 0 1
+8 0
+3* 0 0
+0 1
+@ 0 3
+8 0
+5* 0 0
+0 1
+@ 1 1
+30* 0 0
+)";
+
+const std::string kGrottoRoute = std::string(kContinueSlot2) + R"(# the grotto, opened by the answer: two left, two up
 1 0
 5* 0 0
 1 0
@@ -178,7 +190,10 @@ shot grotto
 0 1
 @ 1 1
 30* 0 0
-# the fortress, open now the meadow is cleared: two down, four right
+close
+)";
+
+const std::string kFortressRoute = std::string(kContinueSlot2) + R"(# the fortress, open now the meadow is cleared: two down, four right
 8 0
 5* 0 0
 8 0
@@ -215,7 +230,10 @@ shot fortress
 0 1
 @ 1 1
 30* 0 0
-# the keep: two right; the boss
+close
+)";
+
+const std::string kKeepRoute = std::string(kContinueSlot2) + R"(# the keep: two right; the boss
 2 0
 5* 0 0
 2 0
@@ -235,10 +253,8 @@ shot keep
 0 1
 @ 6 7
 @ 0 1
-# the title: down to QUIT
+# the title, its cursor where it was left (continue): down to QUIT
 30* 0 0
-8 0
-3* 0 0
 8 0
 3* 0 0
 8 0
@@ -252,175 +268,95 @@ shot keep
 0 1
 )";
 
-struct FRAME {
-  int scene, state;
-  std::string digest, sounds;
-};
-
-struct RUN {
-  int nCode = -1;
-  std::vector<FRAME> vFrames;  // vFrames[n - 1] is frame n
-};
-
-RUN PlayStory(const GameFolder& g) {
-  const auto route = g.root / "story.route";
-  std::ofstream(route) << std::regex_replace(kStoryRoute, std::regex(R"(shot (\w+))"),
-                                             "shot " + g.root.string() + "/$1.png");
-  const auto trace = g.root / "story.jsonl";
-  RUN r;
-  r.nCode = kxtest::Wait(kxtest::Spawn({KX_SHELL_PROBE, "--manual-clock", "--route", route.string(), "--",
-                                        "--headless", "--unpaced", "--game", g.game.string(), "--frames", "6000",
-                                        "--trace", trace.string()},
-                                       {{"XDG_RUNTIME_DIR", g.runtime.string()},
-                                        {"SDL_VIDEODRIVER", "dummy"},
-                                        {"SDL_AUDIODRIVER", "dummy"}},
-                                       g.root, g.root / "stderr.txt"),
-                         std::chrono::seconds(300));
-  const std::regex head(R"re(^\{"frame":(\d+),"scene":(-?\d+),"state":(-?\d+),"rand":\d+,"digest":"([0-9a-f]+)")re");
-  const std::regex sounds(R"("sounds":\[([^\]]*)\])");
-  std::istringstream in(kxtest::ReadFile(trace));
-  for (std::string l; std::getline(in, l);) {
-    std::smatch m, s;
-    if (!std::regex_search(l, m, head) || std::stoul(m[1]) != r.vFrames.size() + 1) continue;
-    r.vFrames.push_back({std::stoi(m[2]), std::stoi(m[3]), m[4], std::regex_search(l, s, sounds) ? s[1].str() : ""});
-  }
-  return r;
-}
-
-// The points the story passes in this order: the frame a (scene, state) is entered, or with a sound
-// the first frame of that (scene, state) that plays it.
-struct CHECKPOINT {
-  int scene, state;
-  const char* sound;
-  const char* what;
-};
-constexpr CHECKPOINT kStory[] = {
-    {0, 1, nullptr, "title"},
-    {7, 1, nullptr, "options"},
-    {0, 2, nullptr, "new-game slot list"},
-    {1, 2, nullptr, "the meadow's prompt"},
-    {6, 2, "\"s12\"", "the question"},
-    {6, 5, nullptr, "the retry prompt after the death"},
-    {6, 2, "\"s12\"", "the question again"},
-    {6, 4, "\"s15\"", "the meadow cleared"},
-    {6, 4, "\"s17\"", "the ranking registered"},
-    {2, 2, nullptr, "the map menu's slot list"},
-    {1, 2, nullptr, "the grotto's prompt"},
-    {6, 4, "\"s15\"", "the grotto cleared"},
-    {1, 2, nullptr, "the fortress's prompt"},
-    {6, 4, "\"s15\"", "the fortress cleared"},
-    {1, 2, nullptr, "the keep's prompt"},
-    {6, 4, "\"s15\"", "the keep cleared"},
-    {0, 1, nullptr, "the title after the keep"},
-};
-
-// The frame of each checkpoint (0 from the first one missed on).
-std::vector<int> Walk(const RUN& r) {
-  std::vector<int> at;
-  std::size_t f = 0;
-  for (const CHECKPOINT& c : kStory) {
-    int found = 0;
-    for (; f < r.vFrames.size() && !found; ++f) {
-      const FRAME& x = r.vFrames[f];
-      const bool entered = f == 0 || r.vFrames[f - 1].scene != x.scene || r.vFrames[f - 1].state != x.state;
-      if (x.scene == c.scene && x.state == c.state && (c.sound ? x.sounds.find(c.sound) != std::string::npos : entered))
-        found = static_cast<int>(f) + 1;
-    }
-    at.push_back(found);
-  }
-  return at;
-}
-
-std::string Dump(const GameFolder& g, const char* cls, const std::string& rel) {
-  const std::string cmd = std::string(KX_KXREC) + " --game '" + g.game.string() + "' dump --as " + cls + " '" +
-                          (g.game / rel).string() + "'";
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
-// A slot's dump without its save time, which is the wall clock's.
-std::uint64_t SlotHash(const GameFolder& g, const std::string& rel) {
-  const std::string text = std::regex_replace(Dump(g, "cSaveData", rel), std::regex(R"(\n *"m_SaveTime": [^\n]*)"), "");
-  std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
-  return text.empty() ? 0 : h;
-}
-
-TEST(DemoStoryTest, TheStoryFromBootToQuitThroughEveryNode) {
+TEST(DemoStoryTest, TheMeadowFromBootToTheMenusSave) {
   KX_REQUIRE_PINNED_FONTS();
-  GameFolder g("demo_story", false);
-  std::string error;
-  ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
-  const RUN r = PlayStory(g);
-  ASSERT_EQ(r.nCode, 0) << kxtest::ReadFile(g.root / "stderr.txt");
-  ASSERT_FALSE(r.vFrames.empty());
-  EXPECT_EQ(r.vFrames.back().scene, 0) << "QUIT did not end the program on the title";
+  GameFolder g("story_meadow", false);
+  ASSERT_EQ(story::MakeGame(g, nullptr), "");
+  const story::RUN r = story::Play(g, kMeadowRoute, 3000);
+  story::CheckRun(g, r,
+                  {{0, 1, nullptr, "title"},
+                   {7, 1, nullptr, "options"},
+                   {0, 2, nullptr, "new-game slot list"},
+                   {1, 2, nullptr, "the meadow's prompt"},
+                   {6, 2, "\"s12\"", "the question"},
+                   {6, 5, nullptr, "the retry prompt after the death"},
+                   {6, 2, "\"s12\"", "the question again"},
+                   {6, 4, "\"s15\"", "the meadow cleared", 1046, "bcf8b8cea84db531"},
+                   {6, 4, "\"s17\"", "the ranking registered"},
+                   {2, 2, nullptr, "the map menu's slot list"}});
 
-  const std::vector<int> at = Walk(r);
-  for (std::size_t i = 0; i < at.size(); ++i) ASSERT_GT(at[i], 0) << "never reached: " << kStory[i].what;
-  // The keep's clear returns to the title without the map between.
-  for (int f = at[15]; f < at[16]; ++f) EXPECT_NE(r.vFrames[static_cast<std::size_t>(f - 1)].scene, 1) << f;
-
-  // The state digest where each stage's results begin and where the title is back, pinned: the
-  // whole run repeats itself frame for frame on the manual clock.
-  struct PIN {
-    int checkpoint, frame;
-    const char* digest;
-  };
-  for (const PIN& p : {PIN{7, 1046, "bcf8b8cea84db531"}, PIN{11, 1985, "017c21a4d86008da"},
-                       PIN{13, 2742, "017d13b018850705"}, PIN{15, 4138, "5e2243b0e4dcadb0"}, PIN{16, 4484, ""}}) {
-    const int f = at[static_cast<std::size_t>(p.checkpoint)];
-    EXPECT_EQ(f, p.frame) << kStory[p.checkpoint].what;
-    if (*p.digest) {
-      EXPECT_EQ(r.vFrames[static_cast<std::size_t>(f - 1)].digest, p.digest) << kStory[p.checkpoint].what;
-    }
-  }
-
-  // The files the run left. The lists, the options and the ranking are the same bytes on every run;
-  // the slots are once their save time is left out. Slot 1 is the auto-save after the meadow; the
-  // menu's save made slot 2 the game's, so the later auto-saves went there: the fortress's node, the
-  // first three stages cleared, and the answer's value in common variable 5.
+  // The options and the ranking are the same bytes on every run, and so are the slots: slot 1 is the
+  // auto-save after the meadow, slot 2 the menu's save, which makes it the game's from then on.
   for (const auto& [rel, hash] : {std::pair<const char*, std::uint64_t>{"user_data/Option.dat", 14763538969712418266ull},
-                                  {"user_data/Free.dat", 15107171384929295760ull},
-                                  {"user_data/Replay.dat", 15107171384929295760ull},
                                   {"user_data/story/Stage1.rkg", 886424254570685477ull}})
     EXPECT_EQ(FileHash((g.game / rel).string()), hash) << rel;
-  EXPECT_EQ(SlotHash(g, "user_data/story/Story01.dat"), 16360715782427539431ull);
-  EXPECT_EQ(SlotHash(g, "user_data/story/Story02.dat"), 759395026998894492ull);
-  const std::string slot2 = Dump(g, "cSaveData", "user_data/story/Story02.dat");
+  EXPECT_EQ(story::SlotHash(story::Dump(g, "cSaveData", "user_data/story/Story01.dat")), 16360715782427539431ull);
+  EXPECT_NE(story::Dump(g, "cRankingData", "user_data/story/Stage1.rkg").find("\"aaa\""), std::string::npos);
+  EXPECT_EQ(story::SaveDiffers(g, "story_after_meadow"), "");
+  // The meadow's play that ended in the retry, and its clear.
+  story::CheckLeftovers(g, {"Stage1", "Stage1_CLEAR_"});
+  // The question with its cursor on the first answer; the screen shaking after it; the meadow
+  // mid-run; its results and its ranking view.
+  story::CheckShots(g, {"message", "effect", "meadow", "results", "ranking"});
+}
+
+TEST(DemoStoryTest, TheGrottoFromTheMeadowsSave) {
+  KX_REQUIRE_PINNED_FONTS();
+  GameFolder g("story_grotto", false);
+  ASSERT_EQ(story::MakeGame(g, "story_after_meadow"), "");
+  const story::RUN r = story::Play(g, kGrottoRoute, 3000);
+  story::CheckRun(g, r,
+                  {{0, 3, nullptr, "the continue slot list"},
+                   {1, 1, nullptr, "the map of slot 2"},
+                   {1, 2, nullptr, "the grotto's prompt"},
+                   {6, 4, "\"s15\"", "the grotto cleared", 569, "09d8cf08303f7d85"}});
+  // The auto-save after the clear went to slot 2.
+  EXPECT_EQ(story::SaveDiffers(g, "story_after_grotto"), "");
+  story::CheckLeftovers(g, {"Grotto_CLEAR_"});
+  story::CheckShots(g, {"grotto"});
+}
+
+TEST(DemoStoryTest, TheFortressFromTheGrottosSave) {
+  KX_REQUIRE_PINNED_FONTS();
+  GameFolder g("story_fortress", false);
+  ASSERT_EQ(story::MakeGame(g, "story_after_grotto"), "");
+  const story::RUN r = story::Play(g, kFortressRoute, 3000);
+  story::CheckRun(g, r,
+                  {{0, 3, nullptr, "the continue slot list"},
+                   {1, 1, nullptr, "the map of slot 2"},
+                   {1, 2, nullptr, "the fortress's prompt"},
+                   {6, 4, "\"s15\"", "the fortress cleared", 603, "44582c4b99673a4e"}});
+  EXPECT_EQ(story::SaveDiffers(g, "story_after_fortress"), "");
+  story::CheckLeftovers(g, {"Fortress_CLEAR_"});
+  story::CheckShots(g, {"fortress"});
+}
+
+TEST(DemoStoryTest, TheKeepFromTheFortresssSaveToTheTitleAndQuit) {
+  KX_REQUIRE_PINNED_FONTS();
+  GameFolder g("story_keep", false);
+  ASSERT_EQ(story::MakeGame(g, "story_after_fortress"), "");
+  const story::RUN r = story::Play(g, kKeepRoute, 3000);
+  const std::vector<int> at = story::CheckRun(g, r,
+                                              {{0, 3, nullptr, "the continue slot list"},
+                                               {1, 1, nullptr, "the map of slot 2"},
+                                               {1, 2, nullptr, "the keep's prompt"},
+                                               {6, 4, "\"s15\"", "the keep cleared", 1269, "8d3950b9555961c1"},
+                                               {0, 1, nullptr, "the title after the keep", 1615}});
+  ASSERT_FALSE(r.vFrames.empty());
+  EXPECT_TRUE(r.vFrames.back().scene == 0 && r.vFrames.back().state == 1) << "QUIT did not end the program on the title";
+  // The keep's clear returns to the title without the map between.
+  for (int f = at[3]; at[4] && f < at[4]; ++f) EXPECT_NE(r.vFrames[static_cast<std::size_t>(f - 1)].scene, 1) << f;
+
+  // The story's end leaves slot 2 at the fortress's node, the first three stages cleared and the
+  // answer's value in common variable 5.
+  const std::string slot2 = story::Dump(g, "cSaveData", "user_data/story/Story02.dat");
+  EXPECT_EQ(story::SlotHash(slot2), 759395026998894492ull);
   for (const char* field : {"\"m_nMapX\": 13,", "\"m_strStage\": \"data\\\\stg4\\\\Fortress.\"",
                             "\"m_vStageClear\": [1, 1, 1, 1, 0,", "\"m_vCommonVar\": [0, 0, 0, 0, 0, 3,"})
     EXPECT_NE(slot2.find(field), std::string::npos) << field;
-  EXPECT_NE(Dump(g, "cRankingData", "user_data/story/Stage1.rkg").find("\"aaa\""), std::string::npos);
-
-  // One replay for each play (their names begin with the wall clock's date and time): the meadow's
-  // play that ended in the retry, and each stage's clear.
-  std::multiset<std::string> replays;
-  for (const auto& e : fs::recursive_directory_iterator(g.game / "user_data")) {
-    const std::string name = e.path().filename().string();
-    EXPECT_EQ(name.find(".kxtmp"), std::string::npos) << e.path();
-    std::smatch m;
-    if (std::regex_match(name, m, std::regex(R"(\d{4}_\d{4}_\d{6}_(\w+)\.rpl4_996)"))) replays.insert(m[1]);
-  }
-  EXPECT_EQ(replays, (std::multiset<std::string>{"Stage1", "Stage1_CLEAR_", "Grotto_CLEAR_", "Fortress_CLEAR_",
-                                                  "Keep_CLEAR_"}));
-  const std::string report = g.Read("Report_Game.txt");
-  EXPECT_EQ(report.find("repaired"), std::string::npos);
-  EXPECT_EQ(report.find("left running"), std::string::npos);
-
-  // The frames the route wrote: the question with its cursor on the first answer; the screen shaking
-  // after it; the meadow, the grotto and the fortress mid-run; the keep's boss fight; the meadow's
-  // results and its ranking view.
-  for (const char* shot : {"message", "effect", "meadow", "results", "ranking", "grotto", "fortress", "keep"}) {
-    const std::string why = CheckScreenGolden(std::string(KX_TEST_DATA_DIR) + "/story_" + shot + ".png",
-                                              g.root / (std::string(shot) + ".png"));
-    EXPECT_TRUE(why.empty()) << why;
-  }
+  story::CheckLeftovers(g, {"Keep_CLEAR_"});
+  // The boss fight.
+  story::CheckShots(g, {"keep"});
 }
 
 }  // namespace

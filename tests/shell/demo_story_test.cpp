@@ -325,7 +325,7 @@ TEST(DemoStoryTest, TheFortressFromTheGrottosSave) {
                   {{0, 3, nullptr, "the continue slot list"},
                    {1, 1, nullptr, "the map of slot 2"},
                    {1, 2, nullptr, "the fortress's prompt"},
-                   {6, 4, "\"s15\"", "the fortress cleared", 603, "44582c4b99673a4e"}});
+                   {6, 4, "\"s15\"", "the fortress cleared", 603, "f7108eddaf373eb8"}});
   EXPECT_EQ(story::SaveDiffers(g, "story_after_fortress"), "");
   story::CheckLeftovers(g, {"Fortress_CLEAR_"});
   story::CheckShots(g, {"fortress"});

@@ -49,10 +49,12 @@ function(kx_library name)
   endif()
 endfunction()
 
-# kx_test(NAME DEPS a b ... [SOURCES f.cpp ...] [EXCLUDE f.cpp ...]): one GoogleTest binary from every
-# .cpp of the current folder but those in EXCLUDE, or from the listed SOURCES alone.
+# kx_test(NAME DEPS a b ... [SOURCES f.cpp ...] [EXCLUDE f.cpp ...] [SHARDS n] [ALONE regex]): one
+# GoogleTest binary from every .cpp of the current folder but those in EXCLUDE, or from the listed
+# SOURCES alone. ctest runs each of its tests as an entry of its own; with KX_TEST_SHARDED it runs the
+# binary as SHARDS entries instead (cmake/KxShardTests.cmake), the tests matching ALONE each on its own.
 function(kx_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;ALONE" "DEPS;SOURCES;EXCLUDE" ${ARGN})
   if(ARG_SOURCES)
     list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE srcs)
   else()
@@ -93,7 +95,22 @@ function(kx_test name)
   if(KX_SANITIZE MATCHES "address")
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/leak_suppressions.cpp)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  if(NOT KX_TEST_SHARDED)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    return()
+  endif()
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${name}_shards.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D BIN=$<TARGET_FILE:${name}> -D NAME=${name} -D SHARDS=${ARG_SHARDS}
+            "-D ALONE=${ARG_ALONE}" -D XML_DIR=${CMAKE_BINARY_DIR}/test-xml -D OUT=${out} -D TIMEOUT=900
+            -P ${PROJECT_SOURCE_DIR}/cmake/KxShardTests.cmake
+    VERBATIM)
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include} "if(EXISTS [=[${out}]=])\n  include([=[${out}]=])\nelse()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 # kx_fuzzer(NAME LIB): the libFuzzer target fuzz/NAME.cpp over the library LIB (clang with

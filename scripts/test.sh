@@ -18,7 +18,11 @@
 # the sanitizer build (at a lower priority) beside steps 1 and 1a; the damage sample's cases with each
 # other and with the replays; the two thread-sanitizer runs. Their output is shown in the order above.
 # The sanitizer run sets KX_TEST_SAMPLED=1: long sweeps and randomised loops take their smaller fixed
-# sample there (each test says which count runs where); the normal build runs the full counts.
+# sample there (each test says which count runs where); the normal build runs the full counts. The
+# replays of every demo stage and of the whole-game run are left out of the sanitizer run's ctest:
+# step 2b runs them in the sanitizer build, both ways.
+# Both builds run each test binary as a few processes (KX_TEST_SHARDED); the slowest tests are read
+# from the binaries' own XML reports.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 echo "== include floors"
@@ -44,10 +48,16 @@ fg() {
   cat "$timings/$name.log"
   return "$status"
 }
+# merge DIR NAME: the test binaries' reports of the build in DIR as one file.
+merge() {
+  if ls "$1"/test-xml/*.xml >/dev/null 2>&1; then cat "$1"/test-xml/*.xml >"$timings/$2.xml"; fi
+}
 slowest() {
   local status=$? pid
   # A failure stops what still runs in the background.
   for pid in "${bg_pid[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+  merge build normal
+  merge build-asan asan
   scripts/slowest-tests.sh "normal build" "$timings/normal.xml" || true
   scripts/slowest-tests.sh "address and undefined-behaviour sanitizers" "$timings/asan.xml" || true
   scripts/slowest-tests.sh "thread sanitizer" "$timings/tsan.xml" || true
@@ -60,14 +70,16 @@ jobs=$(nproc)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 echo "== normal build"
-scripts/build.sh build
+scripts/build.sh build -DKX_TEST_SHARDED=ON
 if [ "${KX_QUICK:-0}" != 1 ]; then
   # The sanitizer build, at a lower priority, takes the cores that the normal build's tests and the
   # kills leave idle while they wait for their programs and files.
   bg asan-build nice -n 10 \
-    scripts/build.sh build-asan -DKX_SANITIZE=address,undefined -DKX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    scripts/build.sh build-asan -DKX_SANITIZE=address,undefined -DKX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+      -DKX_TEST_SHARDED=ON
 fi
-ctest --test-dir build --output-on-failure -j "$jobs" --output-junit "$timings/normal.xml"
+rm -rf build/test-xml build-asan/test-xml
+ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== kills during saves"
 scripts/kill-saves.sh 12 1 build
@@ -76,7 +88,7 @@ if [ "${KX_QUICK:-0}" != 1 ]; then
   echo "== address and undefined-behaviour sanitizers"
   fg asan-build
   KX_TEST_SAMPLED=1 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs" --output-junit "$timings/asan.xml"
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^(ReplayRoundTripTest\..*FrameForFrame|DemoReplayTest\.)'
 
   # The damage sample (its cases side by side) and the replays across builds run together.
   bg damage env KX_SWEEP_JOBS="$jobs" scripts/damage-sweep.sh sample build-asan

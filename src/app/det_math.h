@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+// Degrees to radians, as the effects' angles are given.
+inline constexpr double kDegToRad = 0.017453292519943295;
+
 inline double DetSin(double radians) { return std::sin(radians); }
 inline double DetCos(double radians) { return std::cos(radians); }
 inline double DetAtan2(double y, double x) { return std::atan2(y, x); }

@@ -86,12 +86,12 @@ int WriteDebugLine(const std::string& text) {
   return plat::AppendToFile(gDebugPath, bytes.data(), bytes.size(), true) ? 1 : 0;
 }
 
+}  // namespace
+
 void CloseProgram(HWND wnd) {
   bQuit = 1;
   plat::PostMessage(wnd, WM_CLOSE, 0, 0);
 }
-
-}  // namespace
 
 int ReportOpen(const char* path, std::string* why) {
   std::string host = plat::HostPath(path ? path : "");

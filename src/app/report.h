@@ -37,6 +37,8 @@ int IsDebugLogEnabled();
 // No report file, no hook, the debug log off: as before start-up opens them (ResetAppState).
 void ResetReportState();
 
+// bQuit, then WM_CLOSE to wnd: how the error paths end the program.
+void CloseProgram(HWND wnd);
 // Debug-log line, then bQuit and WM_CLOSE to wnd.
 void FatalErrorf(HWND wnd, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/report.h"
+#include "audio/byte_order.h"
 #include "platform/synth.h"
 
 class cMidiStreamOut {
@@ -47,11 +48,6 @@ constexpr std::uint32_t kDefaultTempo = 500000;
 constexpr std::int64_t kMinRestartFrames = 1024;
 // Event times beyond this are never reached; the cap keeps the arithmetic in range.
 constexpr std::int64_t kFarFuture = std::int64_t{1} << 60;
-
-std::uint32_t Le32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 std::uint32_t EventSize(std::uint32_t word) {
   if (word & MEVT_F_LONG) return 12 + (((word & 0xFFFFFF) + 3) & ~3u);

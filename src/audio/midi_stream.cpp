@@ -4,15 +4,9 @@
 
 #include "app/report.h"
 #include "audio/audio_text.h"
+#include "audio/byte_order.h"
 
 namespace {
-
-void PutLe32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-  p[2] = static_cast<std::uint8_t>(v >> 16);
-  p[3] = static_cast<std::uint8_t>(v >> 24);
-}
 
 constexpr std::uint32_t kEndOfTrackWord = 0x00FF | 0x2F << 8;
 

@@ -5,6 +5,7 @@
 
 #include "app/report.h"
 #include "audio/audio_text.h"
+#include "audio/byte_order.h"
 #include "platform/file_io.h"
 #include "platform/host_path.h"
 
@@ -13,11 +14,6 @@ namespace {
 // Sound effects are short; a file larger than this is not one.
 constexpr std::size_t kMaxWaveFile = std::size_t{256} << 20;
 
-std::uint32_t Le32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
 struct Chunk {
   std::size_t data = 0;   // offset of the chunk's data

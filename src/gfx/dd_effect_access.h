@@ -32,6 +32,9 @@ struct cLockedPixels {
 // The destination, then the source; when either lock fails neither stays locked.
 bool LockPair(cLockedPixels& dst, DDSURFACEDATA* dstSD, cLockedPixels& src, DDSURFACEDATA* srcSD);
 
+// The effects' flags word: 1 draws the source with its colour key, anything else draws it whole.
+inline bool KeyFlag(int flags) { return flags == 1; }
+
 // Back end and depth of a software path.
 enum class Path { DD8, DD16, DD32, D3D16, D3D32 };
 // The path the running back end takes; DD8 stands for any other depth, whose paths draw nothing.

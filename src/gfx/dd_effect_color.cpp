@@ -13,6 +13,7 @@ using fx::Both;
 using fx::cLockedPixels;
 using fx::FIELDS;
 using fx::Inside;
+using fx::KeyFlag;
 using fx::Layout;
 using fx::Path;
 using fx::PIXELCTX;
@@ -36,7 +37,6 @@ void ForEachPixel(const cLockedPixels& d, long long x, long long y, long long w,
   }
 }
 
-bool KeyFlag(int flags) { return flags == 1; }
 
 // ---- colour change
 

@@ -11,6 +11,7 @@ using fx::Both;
 using fx::cLockedPixels;
 using fx::FIELDS;
 using fx::Inside;
+using fx::KeyFlag;
 using fx::Layout;
 using fx::Max;
 using fx::Min;
@@ -265,7 +266,6 @@ void LensPath(const cLockedPixels& d, long long cx, long long cy, long long R, l
   }
 }
 
-bool KeyFlag(int flags) { return flags == 1; }
 
 }  // namespace
 

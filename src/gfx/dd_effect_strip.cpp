@@ -19,8 +19,6 @@ using fx::FloorDiv;
 using fx::Max;
 using fx::Min;
 
-constexpr double kDegToRad = 0.017453292519943295;
-
 // One piece as a plain blit; a piece placed beyond the coordinate range cannot show and is left out.
 int Piece(DDSURFACEDATA* dst, long long x, long long y, long long w, long long h, DDSURFACEDATA* src, long long sx,
           long long sy, int flags) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/det_math.h"
 #include "app/report.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
@@ -16,8 +17,6 @@
 #include "platform/host_path.h"
 
 namespace {
-
-constexpr double kDegToRad = 0.017453292519943295;
 
 int ClampEntry(int i) { return i < 0 ? 0 : (i > 255 ? 255 : i); }
 

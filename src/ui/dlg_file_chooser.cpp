@@ -10,7 +10,7 @@ namespace {
 const char* const kNameLabel = "\x83t\x83@\x83" "C\x83\x8b\x96\xbc:";  // ファイル名:
 const char* const kOpen = "\x8aJ\x82\xad";                             // 開く
 const char* const kSave = "\x95\xdb\x91\xb6";                          // 保存
-const char* const kCancel = "\x83L\x83\x83\x83\x93\x83Z\x83\x8b";      // キャンセル
+const char* const kCancelText = "\x83L\x83\x83\x83\x93\x83Z\x83\x8b";  // キャンセル
 // は既に存在します。\n上書きしますか?
 const char* const kOverwrite = "\x82\xcd\x8a\xf9\x82\xc9\x91\xb6\x8d\xdd\x82\xb5\x82\xdc\x82\xb7\x81" "B\n"
                                "\x8f\xe3\x8f\x91\x82\xab\x82\xb5\x82\xdc\x82\xb7\x82\xa9?";
@@ -30,7 +30,7 @@ const DLGDEF kChooserDef = {
         {IDC_CHOOSER_NAME, DLGKIND::Edit, "", 54, 144, 198, 13, DLGS_BORDER | DLGS_TABSTOP},
         {IDC_CHOOSER_FILTER, DLGKIND::Label, "", 8, 162, 244, 10, 0},
         {IDC_CHOOSER_ACCEPT, DLGKIND::PushButton, "", 132, 176, 56, 15, DLGS_DEFAULT | DLGS_TABSTOP},
-        {IDC_CHOOSER_CANCEL, DLGKIND::PushButton, kCancel, 196, 176, 56, 15, DLGS_TABSTOP},
+        {IDC_CHOOSER_CANCEL, DLGKIND::PushButton, kCancelText, 196, 176, 56, 15, DLGS_TABSTOP},
     },
 };
 

@@ -28,6 +28,8 @@ inline Bytes Cat(std::initializer_list<Bytes> parts) {
   for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
 }
+// A MIDI track's end event (delta 0, meta 2F).
+inline const Bytes kEnd{0x00, 0xFF, 0x2F, 0x00};
 
 // A RIFF chunk (id, declared size = body size unless given, padded to even).
 inline Bytes Chunk(const char* id, const Bytes& body, long declared = -1) {

@@ -17,7 +17,6 @@
 
 namespace {
 
-const Bytes kEnd{0x00, 0xFF, 0x2F, 0x00};
 const char* const kTrackNames[7] = {"bgm\\Title", "bgm\\WorldMap", "bgm\\Challenge", "bgm\\Free",
                                     "bgm\\Replay", "bgm\\Option", "bgm\\Stage"};
 

@@ -22,8 +22,6 @@ Bytes Image(int division, const Bytes& events) {
   return b;
 }
 
-const Bytes kEnd{0x00, 0xFF, 0x2F, 0x00};
-
 TEST(MidiFile, AFormat0FileKeepsItsEventsAndTimesAndGivesEveryEventItsStatus) {
   const Bytes file = Smf(0, 480, {Cat({{0x00, 0x90, 0x3C, 0x64},
                                        {0x10, 0x3E, 0x64},                    // running status

@@ -7,7 +7,6 @@
 namespace {
 
 using Event = MidiRecord::Event;
-const Bytes kEnd{0x00, 0xFF, 0x2F, 0x00};
 
 // 96 ticks a quarter at the default 500000 us a quarter: a tick is 229.6875 frames of the mix.
 constexpr std::int64_t FrameOfTick(std::int64_t tick, std::int64_t tempo = 500000) {

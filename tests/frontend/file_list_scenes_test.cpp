@@ -22,8 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr std::uint16_t kLeft = 1, kRight = 2, kUp = 4, kDown = 8;
-constexpr std::uint16_t kDecide = 1, kCancel = 2, kSortKey = 4, kOpenKey = 8, kRefreshKey = 0x10;
+constexpr std::uint16_t kSortKey = 4, kOpenKey = 8, kRefreshKey = 0x10;
 
 cStageData PlayableStage() {
   cStageData stage;

@@ -33,6 +33,10 @@
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
+// Pad bits as the scenes read them: directions, and buttons 1 (decide) and 2 (cancel).
+inline constexpr std::uint16_t kLeft = KEY_LEFT, kRight = KEY_RIGHT, kUp = KEY_UP, kDown = KEY_DOWN;
+inline constexpr std::uint16_t kDecide = 1, kCancel = 2;
+
 class cRecordingFrontServices : public IFrontServices {
  public:
   void SetSoundVolume(int volume) override { vVolume.push_back(volume); }

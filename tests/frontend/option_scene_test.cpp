@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::uint16_t kDown = 8, kUp = 4, kDecide = 1, kCancel = 2;
 enum { COLOR, GAMEPAD, BGM, SE, RANKMODE, RANKNAME, AUTOSAVE, ORDER, MSGAUTO, BACK };
 
 class OptionSceneTest : public FrontSceneTest {

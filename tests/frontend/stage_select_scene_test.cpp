@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::uint16_t kRight = 2, kDown = 8, kDecide = 1, kCancel = 2, kRankKey = 4, kKindKey = 8;
+constexpr std::uint16_t kRankKey = 4, kKindKey = 8;
 constexpr int kChallenge = 1;
 
 class StageSelectSceneTest : public FrontSceneTest {

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr std::uint16_t kDown = 8, kUp = 4, kDecide = 1, kCancel = 2;
 
 class TitleSceneTest : public FrontSceneTest {
  protected:

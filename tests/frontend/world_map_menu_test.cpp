@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::uint16_t kDown = 8, kUp = 4, kDecide = 1, kCancel = 2;
 enum { ITEM_SAVE, ITEM_AUTOSAVE, ITEM_BACK, ITEM_TITLE };
 
 class WorldMapMenuTest : public FrontSceneTest {

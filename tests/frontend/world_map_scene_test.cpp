@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr std::uint16_t kLeft = 1, kRight = 2, kUp = 4, kDown = 8, kDecide = 1, kCancel = 2;
 constexpr int kStart = 5;  // the marker starts at (5, 5)
 
 cWorldMapStage Node(int stageNo, const char* file = "data\\stg4\\s1.stg4") {

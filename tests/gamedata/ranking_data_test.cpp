@@ -49,7 +49,7 @@ cRanking RankingOf(int descending, const std::vector<int>& values) {
   return r;
 }
 
-std::vector<int> Values(const cRanking& r) {
+std::vector<int> RankValues(const cRanking& r) {
   std::vector<int> v;
   for (const cRankEntry& e : r.m_vEntry) v.push_back(e.m_bUsed ? e.m_nRankValue : -999);
   return v;
@@ -96,7 +96,7 @@ TEST(RankingTest, InsertKeepsTwentyRows) {
   for (int i = 0; i < kRankingRows; ++i) full.push_back(200 - 10 * i);
   cRanking f = RankingOf(1, full);
   f.Insert("tie", 10);
-  EXPECT_EQ(Values(f), full) << "a result that does not enter changes nothing";
+  EXPECT_EQ(RankValues(f), full) << "a result that does not enter changes nothing";
   f.Insert("late", 11);
   EXPECT_EQ(f.m_vEntry.size(), static_cast<std::size_t>(kRankingRows));
   EXPECT_EQ(f.m_vEntry[19].m_strEntryName, "late");

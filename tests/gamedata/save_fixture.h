@@ -31,7 +31,7 @@ struct SaveBlocks {
   std::int32_t scores = 0;  // stage scores, each "k<i>" with score 10 * i
 };
 
-inline RawBytes Values(const std::vector<std::int32_t>& v) {
+inline RawBytes Int32List(const std::vector<std::int32_t>& v) {
   RawBytes b;
   b.I32(static_cast<std::int32_t>(v.size()));
   for (auto x : v) b.I32(x);
@@ -53,7 +53,7 @@ inline RawBytes SaveBody(std::int32_t version, const SaveBlocks& blocks = {}) {
     if (version >= kStringFrom[i]) b.Str("s" + std::to_string(i));
   b.I16(2024).I16(1).I16(5).I16(5).I16(9).I16(30).I16(7).I16(0);
   auto add = [&](const RawBytes& part) { b.Put(part.Get().data(), part.Size()); };
-  if (version > 500) add(Values(blocks.carryFlags));
+  if (version > 500) add(Int32List(blocks.carryFlags));
   b.I32(0);  // no carry-over records
   b.I32(blocks.scores);
   for (int i = 0; i < blocks.scores; ++i) {
@@ -61,9 +61,9 @@ inline RawBytes SaveBody(std::int32_t version, const SaveBlocks& blocks = {}) {
     else b.I32(1).I32(10 * i).I32(1).Str("k" + std::to_string(i));
   }
   b.I32(0);  // per-stage list
-  add(Values(blocks.stageClear));
-  add(Values(blocks.commonVar));
-  if (version > 914) add(Values(blocks.snapshot));
+  add(Int32List(blocks.stageClear));
+  add(Int32List(blocks.commonVar));
+  if (version > 914) add(Int32List(blocks.snapshot));
   return b;
 }
 

@@ -13,9 +13,6 @@
 
 namespace {
 
-const GfxConfig kD3D32 = kGfxConfigs[2];
-const GfxConfig kDD32 = kGfxConfigs[5];
-
 class BlitTest : public ::testing::Test {
  protected:
   cTestWorld world;

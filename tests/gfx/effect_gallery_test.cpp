@@ -21,9 +21,8 @@
 
 namespace {
 
-DDSURFACEDATA* ST(int i) { return &SurfaceTable[i]; }
-DDSURFACEDATA* Video() { return ST(SF_CHARA1); }  // keyed cells of 32 with key-coloured corners
-DDSURFACEDATA* System() { return ST(SF_WORKLARGE_SYS); }  // the same picture in system memory
+DDSURFACEDATA* Video() { return Surface(SF_CHARA1); }  // keyed cells of 32 with key-coloured corners
+DDSURFACEDATA* System() { return Surface(SF_WORKLARGE_SYS); }  // the same picture in system memory
 
 // A blend table as the tools make one: each pair's average, to the nearest palette colour.
 void MakeBlendTable() {
@@ -92,7 +91,7 @@ TEST_P(EffectGalleryTest, StripEffectsAndRotation) {
 TEST_P(EffectGalleryTest, PixelEffects) {
   MakeBlendTable();
   DDSURFACEDATA* bb = &BackBuffer;
-  DDBlt(bb, 0, 0, 640, 480, ST(SF_TITLE), 0, 0, 0);
+  DDBlt(bb, 0, 0, 640, 480, Surface(SF_TITLE), 0, 0, 0);
   // Blur of radius 1 and 4, mosaic of 1 and 8: pictures with transparent corners, key flag on.
   EXPECT_TRUE(DDEffectBlur(bb, CX(0) + 30, CY(0) + 15, 64, 64, 1, 1, Video(), 0, 0, 1, nullptr));
   EXPECT_TRUE(DDEffectBlur(bb, CX(1) + 30, CY(0) + 15, 64, 64, 4, 4, Video(), 0, 0, 1, nullptr));

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "gfx/dd_surface.h"
+#include "gfx/gfx_state.h"
+
 struct GfxConfig {
   const char* name;
   int bDirect3D;
@@ -15,6 +18,12 @@ struct GfxConfig {
 
 // The six configurations the back ends reach.
 extern const GfxConfig kGfxConfigs[6];
+inline const GfxConfig& kD3D32 = kGfxConfigs[2];
+inline const GfxConfig& kDD8 = kGfxConfigs[3];
+inline const GfxConfig& kDD32 = kGfxConfigs[5];
+
+// An entry of the surface table.
+inline DDSURFACEDATA* Surface(int i) { return &SurfaceTable[i]; }
 
 // BMP writers (bottom-up rows, as the files the game ships with).
 std::vector<std::uint8_t> MakeBmp8(int width, int height, const std::uint32_t* colors, const std::vector<std::uint8_t>& index);

@@ -20,10 +20,6 @@
 
 namespace {
 
-const GfxConfig kD3D32 = kGfxConfigs[2];
-const GfxConfig kDD8 = kGfxConfigs[3];
-const GfxConfig kDD32 = kGfxConfigs[5];
-
 PALETTEENTRY Entry(int i) { return {static_cast<BYTE>(i), static_cast<BYTE>(i + 1), static_cast<BYTE>(i + 2), 0}; }
 
 class PaletteTest : public ::testing::Test {

@@ -11,7 +11,7 @@
 
 namespace {
 
-cCharaEffect CharaEffect(int kind, std::array<std::int32_t, 5> p) {
+cCharaEffect CharaEffectOf(int kind, std::array<std::int32_t, 5> p) {
   cCharaEffect e;
   e.m_nKind = kind;
   e.m_nParam = p;
@@ -22,8 +22,8 @@ class EffectTest : public ::testing::Test {
  protected:
   cTestWorld world;
   void SetUp() override {
-    recDatabase.m_vCharaEffect.assign({CharaEffect(0, {}), CharaEffect(1, {5, 0, 32, 0, 0}),
-                                       CharaEffect(6, {10, 0, 0, 0, 0}), CharaEffect(3, {2, 7, 7, 0, 0})});
+    recDatabase.m_vCharaEffect.assign({CharaEffectOf(0, {}), CharaEffectOf(1, {5, 0, 32, 0, 0}),
+                                       CharaEffectOf(6, {10, 0, 0, 0, 0}), CharaEffectOf(3, {2, 7, 7, 0, 0})});
     cScrEffect move;
     move.m_nKind = 4;
     move.m_nParam = {1, 0, 10, 0, 0};

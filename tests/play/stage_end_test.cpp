@@ -26,11 +26,6 @@ namespace {
 constexpr int kF3 = VK_F1 + 2;
 constexpr int kSoundKind = 35;
 
-std::string ReadBytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // What each hold asked for.
 struct HOLDSEEN {
   int kind, frames, windows;

@@ -149,7 +149,7 @@ struct HELD {
 };
 std::vector<HELD> gHeld;
 
-int RecordHold(cStageScene& scene) {
+int RecordFxHold(cStageScene& scene) {
   const cMsgRequest& r = scene.m_MsgRequest;
   gHeld.push_back({r.m_nKind, r.m_bWaitDecide, r.m_nFrames, StageWorld().m_lstHitEffect.size(),
                    StageWorld().m_lstPicture.size()});
@@ -162,7 +162,7 @@ class StageFxHoldTest : public StageFxTest {
   StageFxHoldTest() : wasActive(bAppActive.load()) {
     scene = std::make_unique<cStageScene>();
     SetStageWorld(&stage.world);
-    previousRunner = SetHoldRunner(RecordHold);
+    previousRunner = SetHoldRunner(RecordFxHold);
     bAppActive = 1;
     gHeld.clear();
   }

@@ -14,11 +14,6 @@ namespace {
 
 using CALL = cLoggingStageScene::CALL;
 
-std::string ReadBytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class StageProgressTest : public StageSceneTest {
  protected:
   void SetUp() override {

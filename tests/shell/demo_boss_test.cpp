@@ -10,6 +10,7 @@
 #include "process_util.h"
 
 namespace {
+namespace demo_boss_test {
 
 using kxtest::GameFolder;
 
@@ -76,4 +77,5 @@ TEST(DemoBossTest, ShowsItsHpGaugeWhileItIsHit) {
   EXPECT_EQ(found, 1) << "boss HP " << bossHp << ", bar " << bar;
 }
 
+}  // namespace demo_boss_test
 }  // namespace

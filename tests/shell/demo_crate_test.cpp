@@ -10,6 +10,7 @@
 #include "process_util.h"
 
 namespace {
+namespace demo_crate_test {
 
 using kxtest::GameFolder;
 
@@ -101,4 +102,5 @@ TEST(DemoCrateTest, MovesOnlyWhileThePlayerPushesIt) {
   EXPECT_LT(frames.back().playerX, kCrateStartX - 100);
 }
 
+}  // namespace demo_crate_test
 }  // namespace

@@ -27,6 +27,7 @@
 #include "screen_golden.h"
 
 namespace {
+namespace demo_modes_test {
 
 namespace fs = std::filesystem;
 using kxtest::GameFolder;
@@ -421,4 +422,5 @@ TEST_F(DemoModesTest, TheOptionsFreeListAndReplayListPlayTheReplayThisRunSaved) 
                       {"user_data/rpl4/2024_0105_093007_c02-1_CLEAR_.rpl4_996", 0x9b44eca096c3d8d1}});
 }
 
+}  // namespace demo_modes_test
 }  // namespace

@@ -10,6 +10,7 @@
 #include "process_util.h"
 
 namespace {
+namespace demo_play_test {
 
 using kxtest::GameFolder;
 
@@ -109,4 +110,5 @@ TEST(DemoPlayTest, TwoRunsOfTheSameInputTraceTheSameBytes) {
   EXPECT_NE(first.text.find("\"kind\":\"item\""), std::string::npos);
 }
 
+}  // namespace demo_play_test
 }  // namespace

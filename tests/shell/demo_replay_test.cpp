@@ -17,6 +17,7 @@
 #include "process_util.h"
 
 namespace {
+namespace demo_replay_test {
 
 namespace fs = std::filesystem;
 using kxtest::GameFolder;
@@ -195,4 +196,5 @@ TEST(DemoReplayTest, TheReplaysAWholeGameRunSavedPlayBackFrameForFrameInFreshPro
   EXPECT_EQ(matched, std::vector<bool>(attempts.size(), true)) << "each attempt's replay was played back";
 }
 
+}  // namespace demo_replay_test
 }  // namespace

@@ -20,6 +20,7 @@
 #include "screen_golden.h"
 
 namespace {
+namespace demo_route_test {
 
 namespace fs = std::filesystem;
 using kxtest::GameFolder;
@@ -494,4 +495,5 @@ TEST(DemoRouteTest, AClearedStageRegistersItsRankingAndASecondProcessContinuesTh
   EXPECT_TRUE(SameCell(shot.approach, left, kMarkerX - 32, kMarkerY)) << "the map is not at the same place";
 }
 
+}  // namespace demo_route_test
 }  // namespace

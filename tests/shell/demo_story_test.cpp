@@ -12,6 +12,7 @@
 #include "story_run.h"
 
 namespace {
+namespace demo_story_test {
 
 using kxtest::GameFolder;
 using story::CHECKPOINT;
@@ -359,4 +360,5 @@ TEST(DemoStoryTest, TheKeepFromTheFortresssSaveToTheTitleAndQuit) {
   story::CheckShots(g, {"keep"});
 }
 
+}  // namespace demo_story_test
 }  // namespace

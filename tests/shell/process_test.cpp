@@ -10,6 +10,7 @@
 #include "process_util.h"
 
 namespace {
+namespace process_test {
 
 using kxtest::GameFolder;
 
@@ -181,4 +182,5 @@ TEST(ProcessTest, AFrameThatFailsClosesTheProgram) {
   EXPECT_TRUE(Lines(kxtest::ReadFile(boxes)).empty());
 }
 
+}  // namespace process_test
 }  // namespace

@@ -8,6 +8,7 @@
 #include "screen_golden.h"
 
 namespace {
+namespace stage_play_test {
 
 using kxtest::GameFolder;
 
@@ -62,4 +63,5 @@ TEST(StagePlayTest, QuittingFromThePauseMenuEndsTheProgram) {
   EXPECT_TRUE(g.Exists("user_data/Replay.dat")) << "an orderly close saves the lists";
 }
 
+}  // namespace stage_play_test
 }  // namespace

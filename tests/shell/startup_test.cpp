@@ -8,6 +8,7 @@
 #include "process_util.h"
 
 namespace {
+namespace startup_test {
 
 using kxtest::GameFolder;
 namespace fs = std::filesystem;
@@ -255,4 +256,5 @@ TEST(DirectStartPartTest, AFirstPartNamedAtStartIsPlayedAlone) {
   EXPECT_EQ(kxtest::ReadFile(progress), "m_strStage data\\stg4\\Part.\nm_bSpecialEntry 0\n");
 }
 
+}  // namespace startup_test
 }  // namespace

@@ -21,12 +21,6 @@ void AsWindowThread(F body) {
   t.join();
 }
 
-// Spins with short sleeps until cond holds; the outcome, not the time, is what the tests check.
-template <class F>
-void Until(F cond) {
-  while (!cond()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
 struct Shared {
   HWND wnd = 0;
   std::atomic<int> dialogOpen{0};

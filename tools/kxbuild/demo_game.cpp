@@ -90,7 +90,7 @@ void SetEffect(T& effect, const char* name, int kind, const auto& params) {
   for (int i = 0; i < 5; ++i) effect.m_nParam[static_cast<std::size_t>(i)] = params[static_cast<std::size_t>(kind * 5 + i)].m_sDefault;
 }
 
-bool WriteDatabase(cBuilder& b) {
+bool WriteDemoDatabase(cBuilder& b) {
   cDatabase db;
   // Sound 1 is the small folder's; 2 to 4 the stages'.
   db.m_vSound.resize(5);
@@ -112,15 +112,10 @@ bool WriteDatabase(cBuilder& b) {
   db.m_vPicture[1].m_strFile = "bmp\\Gate.bmp";
   SetEffect(db.m_vCharaEffect[1], "Flash", 1, CharaEffectParams);
   SetEffect(db.m_vScrEffect[1], "Shake", 2, ScrEffectParams);
-  return b.List("data/database/AnimeSet.dat", db.m_vAnimeSet) && b.List("data/database/Anime.dat", db.m_vAnime) &&
-         b.List("data/database/Bmp_CharaExc.dat", db.m_vBmpCharaExc) &&
-         b.List("data/database/SwordType.dat", db.m_vSwordType) && b.List("data/database/Effect.dat", db.m_vEffect) &&
-         b.List("data/database/CharaEffect.dat", db.m_vCharaEffect) &&
-         b.List("data/database/ScrEffect.dat", db.m_vScrEffect) && b.List("data/database/Picture.dat", db.m_vPicture) &&
-         b.List("data/database/Sound.dat", db.m_vSound) && b.List("data/database/Bgm.dat", db.m_vBgm);
+  return b.Database(db);
 }
 
-bool WriteSystem(cBuilder& b) {
+bool WriteDemoSystem(cBuilder& b) {
   cSystemData system;
   system.m_strTitle = kDemoTitle;
   system.m_bPauseKey = 1;
@@ -205,7 +200,7 @@ bool BuildDemoGame(const std::filesystem::path& dir, std::string& error) {
   const PICTURE title = MakeTitlePicture(kDemoTitle);
   const PICTURE gate = MakeSignPicture("FORTRESS");
   const PICTURE chips = MakeMapChips();
-  const bool ok = WriteDatabase(b) && WriteSystem(b) && WriteMap(b) && WriteStages(b) && WriteMusic(b) &&
+  const bool ok = WriteDemoDatabase(b) && WriteDemoSystem(b) && WriteMap(b) && WriteStages(b) && WriteMusic(b) &&
                   WriteSounds(b) && b.Bytes("bmp/Title.bmp", MakeBmp8(title.w, title.h, DemoColors(), title.ix)) &&
                   b.Bytes("bmp/Gate.bmp", MakeBmp8(gate.w, gate.h, DemoColors(), gate.ix)) &&
                   b.Bytes("bmp/WorldMapChip.bmp", MakeBmp8(chips.w, chips.h, DemoColors(), chips.ix));

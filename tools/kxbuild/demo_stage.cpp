@@ -14,7 +14,7 @@ namespace kxbuild {
 
 namespace {
 
-enum : int { KIND_JUMP = 10, KIND_MESSAGE = 19 };
+enum : int { kJumpKind = 10, kMessageKind = 19 };
 // Parameters of the message command that the question sets: held until decide, in a window, with
 // choices whose value is stored.
 enum : int { MSG_HOLD = 8, MSG_FRAME = 14, MSG_CHOICES = 19, MSG_STORE = 20, MSG_PARAMS = 21 };
@@ -35,7 +35,7 @@ cFlow JumpOnPress() {
   f.m_cTrigger = TRIGGER_ALWAYS;
   f.m_vKeyCond.push_back(Held(KEY_BUTTON1));
   cFlowCmd c;
-  c.m_cKind = KIND_JUMP;
+  c.m_cKind = kJumpKind;
   c.m_vParam.assign(5, 0);
   c.m_vParam[0] = 1;  // the rise lasts while the key is held
   c.m_vParam[2] = kDemoJumpHeight;
@@ -54,7 +54,7 @@ void AddQuestion(cStageData& stage) {
   f.m_cTrigger = TRIGGER_ALWAYS;
   f.m_vKeyCond.push_back(Held(KEY_BUTTON2));
   cFlowCmd c;
-  c.m_cKind = KIND_MESSAGE;
+  c.m_cKind = kMessageKind;
   c.m_vParam.assign(MSG_PARAMS, 0);
   c.m_vParam[MSG_HOLD] = 1;
   c.m_vParam[MSG_FRAME] = 1;

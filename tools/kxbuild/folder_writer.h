@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/checked.h"
+#include "gamedata/database.h"
 #include "records/record.h"
 #include "records/record_file.h"
 
@@ -46,6 +47,15 @@ class cBuilder {
     file->WriteInt32(static_cast<std::int32_t>(list.size()));
     for (T& entry : list) entry.Save(*file);
     return CloseRecordFile(file) == 1 || Fail(rel);
+  }
+  // The database's lists under data/database.
+  bool Database(cDatabase& db) {
+    return List("data/database/AnimeSet.dat", db.m_vAnimeSet) && List("data/database/Anime.dat", db.m_vAnime) &&
+           List("data/database/Bmp_CharaExc.dat", db.m_vBmpCharaExc) &&
+           List("data/database/SwordType.dat", db.m_vSwordType) && List("data/database/Effect.dat", db.m_vEffect) &&
+           List("data/database/CharaEffect.dat", db.m_vCharaEffect) &&
+           List("data/database/ScrEffect.dat", db.m_vScrEffect) && List("data/database/Picture.dat", db.m_vPicture) &&
+           List("data/database/Sound.dat", db.m_vSound) && List("data/database/Bgm.dat", db.m_vBgm);
   }
 
  private:

@@ -75,12 +75,7 @@ bool WriteDatabase(cBuilder& b) {
   db.m_vSound.resize(2);
   db.m_vSound[1].m_strName = "Demo";
   db.m_vSound[1].m_strFile = kSoundFile;
-  return b.List("data/database/AnimeSet.dat", db.m_vAnimeSet) && b.List("data/database/Anime.dat", db.m_vAnime) &&
-         b.List("data/database/Bmp_CharaExc.dat", db.m_vBmpCharaExc) &&
-         b.List("data/database/SwordType.dat", db.m_vSwordType) && b.List("data/database/Effect.dat", db.m_vEffect) &&
-         b.List("data/database/CharaEffect.dat", db.m_vCharaEffect) &&
-         b.List("data/database/ScrEffect.dat", db.m_vScrEffect) && b.List("data/database/Picture.dat", db.m_vPicture) &&
-         b.List("data/database/Sound.dat", db.m_vSound) && b.List("data/database/Bgm.dat", db.m_vBgm);
+  return b.Database(db);
 }
 
 bool WriteSystem(cBuilder& b) {

@@ -14,7 +14,6 @@
 
 namespace {
 constexpr int kFlowIDs = 27;
-constexpr std::int32_t kTicksPerTenth = 6;
 
 template <class T>
 void EraseAll(V<T>& list, const T& entry) {

@@ -24,6 +24,9 @@ class cItem;
 class cMapBlock;
 class cShot;
 
+// Frames in one of the tenths of a second that flow and animation times are given in.
+inline constexpr std::int64_t kTicksPerTenth = 6;
+
 // Another character refers to this object: its target slot 0..3, or as its parent (4).
 struct CHARALINK {
   cCharaBase* lpChara = nullptr;

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int kItemLoopKind = 24;
-constexpr std::int64_t kTicksPerTenth = 6;
 
 bool IsLoopCmd(const cFlowCmd& c) { return c.m_cCmdSet == 0 ? c.m_cKind == CMD_LOOP : c.m_cKind == kItemLoopKind; }
 

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int kMarkSheet = 43;
 constexpr int kAccessorySheet = 50;
 constexpr int kObjectLayers = 8;
 
@@ -97,7 +96,7 @@ void cStageScene::DrawObjects(int layer, int frozen) {
   DrawPlayer(layer, frozen);
 
   DDBeginBatch(1);
-  DDBatchAddTexture(&SurfaceTable[kMarkSheet]);
+  DDBatchAddTexture(&SurfaceTable[SF_MARK]);
   for (cItem& item : lstItem) {
     if (!OnLayer(layer, ItemLayerStandIn(item)) || !item.m_bOnScreen || item.m_bCarried) continue;
     item.UpdateScreenRect();

@@ -45,7 +45,6 @@ constexpr int kExtraLifeFrames = 30;
 constexpr int kCaptionStep = 4;
 constexpr int kCaptionWhole = 100;
 constexpr int kCaptionDone = 200;
-constexpr int kCaptionSheet = SF_WORD;
 constexpr int kRegisterHintText = 31;
 constexpr int kResultPanelX = 336;
 constexpr int kResultPanelY = 224;
@@ -182,7 +181,7 @@ void cStageScene::DrawEndWait() {
   }
   if (recStageFile.m_bResultPanel) {
     m_nCaptionCount += kCaptionStep;
-    DDSURFACEDATA* sheet = &SurfaceTable[kCaptionSheet];
+    DDSURFACEDATA* sheet = &SurfaceTable[SF_WORD];
     if (m_nCaptionCount < kCaptionWhole)
       DDEffectSplit(&BackBuffer, 256, 192, 128, 32, 4, kCaptionWhole - m_nCaptionCount, sheet, 0, 64, 1, 0);
     else

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kMarkSheet = 43;
 // A row or column of tiles is never longer than this, however small the picture.
 constexpr int kMaxTiles = 1000;
 
@@ -88,7 +87,7 @@ void cStageScene::DrawMapChips(DDSURFACEDATA* target, int layer) {
   const int columns = m_World.m_ScrollX.m_nWorldCells, rows = m_World.m_ScrollY.m_nWorldCells;
   const BLOCKCONDTEST test = m_World.fnBlockConds;
   DDBeginBatch(1);
-  DDBatchAddTexture(&SurfaceTable[kMarkSheet]);
+  DDBatchAddTexture(&SurfaceTable[SF_MARK]);
   for (int r = 0; r < 16; ++r) {
     const int row = (Y >> 5) + r;
     if (row < 0 || row >= rows) continue;

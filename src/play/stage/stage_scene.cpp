@@ -41,11 +41,6 @@ static_assert(sizeof kStagePictures / sizeof kStagePictures[0] == 64);
 constexpr int kBackgrounds = kBackgroundLayers;
 constexpr int kBackgroundPictures[kBackgrounds] = {56, 57, 58, 59, 60, 61, 62, 63};
 
-void QuitWithClose() {
-  bQuit = 1;
-  plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
-}
-
 // The background layers' pictures go into the surface definitions 56-63 (a colour layer, a missing
 // layer or a name too long for the table leaves its definition without a file).
 void SetBackgroundSurfaceDefs() {
@@ -114,7 +109,7 @@ void cStageScene::Init() {
     if (!BuildStageFileName(name, recSave.m_nStageCounter, 1) || !LoadStageFile(name.c_str(), 0, &recStage, &recPlayerDef)) {
       ErrorBoxf(kStageUnreadableText, name.c_str());
       // Nothing may be set up from a stage that is not there; the program is closing.
-      QuitWithClose();
+      CloseProgram(hWndMain.load());
       return;
     }
   }
@@ -124,7 +119,7 @@ void cStageScene::Init() {
   SetBackgroundSurfaceDefs();
   // Restarting from its own fade-out only the backgrounds may have changed.
   if (!LoadPictures(SceneMgr.nPrevScene != SCENE_PLAY)) {
-    QuitWithClose();
+    CloseProgram(hWndMain.load());
     return;
   }
   if (!resumed) {
@@ -190,7 +185,7 @@ void cStageScene::FadeOut() {
     // Free play and a stage named at start play the same file again, from a fresh progress.
     recSave.m_bSpecialEntry = 0;
     const std::string path = recStageFile.m_strPath;
-    if (!StartStageFile(path, 0)) QuitWithClose();
+    if (!StartStageFile(path, 0)) CloseProgram(hWndMain.load());
   } else if (gameType == 0 || gameType == 1) {
     recSave.m_bInStage = 0;
   }

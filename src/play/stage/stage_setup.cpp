@@ -49,11 +49,6 @@ constexpr const char* kSetupNoMemoryText =
 constexpr int kBeforeStartTrigger = 25;
 constexpr int kNoTimeLimit = 999;
 
-void QuitWithClose() {
-  bQuit = 1;
-  plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
-}
-
 }  // namespace
 
 std::vector<std::int32_t> CharaPassSchedule(int n, int passes) {
@@ -101,13 +96,13 @@ void cStageScene::Setup(int restart, int newPlay) {
   if (restart) {
     const int next = playback ? LoadPendingReplay() : -1;
     if (next == 0) {
-      QuitWithClose();
+      CloseProgram(hWndMain.load());
       return;
     }
     if (playback && next < 0) {
       cStageData settings;
       if (!recReplay.LoadFile(recStageFile.m_strPath, recStageFile, settings, recSave)) {
-        QuitWithClose();
+        CloseProgram(hWndMain.load());
         return;
       }
     }
@@ -140,7 +135,7 @@ void cStageScene::Setup(int restart, int newPlay) {
   if (!SetupStageGeometry(w, recStageFile, vecMapBlock)) {
     // 25.
     ErrorBox(kSetupNoMemoryText);
-    QuitWithClose();
+    CloseProgram(hWndMain.load());
     return;
   }
   // 10. The player.

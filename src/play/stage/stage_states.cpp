@@ -20,10 +20,9 @@
 
 namespace {
 
-constexpr int kCaptionSheet = 52;
 
 void BlitCaption(int x, int y, int w, int h, int sx, int sy) {
-  DDBlt(&BackBuffer, x, y, w, h, &SurfaceTable[kCaptionSheet], sx, sy, 1);
+  DDBlt(&BackBuffer, x, y, w, h, &SurfaceTable[SF_WORD], sx, sy, 1);
 }
 
 }  // namespace
@@ -51,7 +50,7 @@ void cStageScene::StartCaption() {
       showing = ++m_nCaptionCount < kCaptionFrames;
       if (showing) {
         BlitCaption(256, 224, 128, 32, 0, 0);
-        DDDrawNumber(&BackBuffer, 384, 224, 32, 32, &SurfaceTable[kCaptionSheet], 0, 128, 1, recSave.m_nStageCounter,
+        DDDrawNumber(&BackBuffer, 384, 224, 32, 32, &SurfaceTable[SF_WORD], 0, 128, 1, recSave.m_nStageCounter,
                      1, 0);
       }
     } else if (recStageFile.m_bCaption2) {

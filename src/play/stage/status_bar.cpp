@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int kStatusWindow = 47;
-constexpr int kCaptionSheet = 52;
 constexpr int kHudItems = 5;
 constexpr int kGaugeWidth = 50;
 
@@ -89,7 +88,7 @@ void cStageScene::DrawStatusBar() {
 
 void cStageScene::DrawTimer(int timerSound) {
   if (m_World.m_bTimerStopped) return;
-  DDDrawNumber(&BackBuffer, 272, 24, 32, 32, &SurfaceTable[kCaptionSheet], 0, 160, 1, m_World.m_nTimer, 3, 0);
+  DDDrawNumber(&BackBuffer, 272, 24, 32, 32, &SurfaceTable[SF_WORD], 0, 160, 1, m_World.m_nTimer, 3, 0);
   if (timerSound && m_World.m_nTimer > 0 && m_World.m_nTimer <= recStageFile.m_nTimeWarning && CountFrames(2, 0))
     PlayServices().PlaySystemSound(14);
 }

@@ -6,8 +6,9 @@
 #include <climits>
 #include <cstdint>
 
-// Degrees to radians for object movement and fades; shots use the second factor.
-inline constexpr double kDegToRad = 0.017453292519943295;
+#include "app/det_math.h"
+
+// Degrees to radians for object movement and fades (kDegToRad); shots use this factor.
 inline constexpr double kShotDegToRad = 0.017453292519943278;
 inline constexpr double kRadToDeg = 57.29577951308232;
 // 1/sqrt(2): an object's diagonal (fleeing, moving straight), and a shot's.

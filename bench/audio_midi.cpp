@@ -10,6 +10,7 @@
 #include "platform/synth.h"
 
 namespace {
+namespace audio_midi {
 
 double PeakResidentMiB() {
   std::ifstream status("/proc/self/status");
@@ -71,4 +72,5 @@ void BM_MidiThroughFluidSynth(benchmark::State& state) {
 }
 BENCHMARK(BM_MidiThroughFluidSynth)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
+}  // namespace audio_midi
 }  // namespace

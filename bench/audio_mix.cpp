@@ -10,6 +10,7 @@
 #include "audio/sound.h"
 
 namespace {
+namespace audio_mix {
 
 constexpr int kVoices = 16;
 
@@ -74,4 +75,5 @@ void BM_MixEffectsAndOggMusic(benchmark::State& state) {
 }
 BENCHMARK(BM_MixEffectsAndOggMusic)->Unit(benchmark::kMicrosecond);
 
+}  // namespace audio_mix
 }  // namespace

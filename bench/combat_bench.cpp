@@ -23,6 +23,7 @@
 #include "play/world/stage_world.h"
 
 namespace {
+namespace combat_bench {
 
 constexpr int kWidth = 200, kHeight = 60;
 
@@ -146,4 +147,5 @@ void BM_BlockCharaPass(benchmark::State& state) {
 }
 BENCHMARK(BM_BlockCharaPass);
 
+}  // namespace combat_bench
 }  // namespace

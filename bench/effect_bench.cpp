@@ -16,6 +16,7 @@
 #include "gfx_bench_util.h"
 
 namespace {
+namespace effect_bench {
 
 using namespace gfxbench;
 
@@ -101,4 +102,5 @@ void RegisterEffects() {
 
 const bool registered = (RegisterEffects(), true);
 
+}  // namespace effect_bench
 }  // namespace

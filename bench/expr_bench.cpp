@@ -16,6 +16,7 @@
 #include "play/world/stage_world.h"
 
 namespace {
+namespace expr_bench {
 
 // A world with a player and a character that runs the code.
 struct BENCHSCENE {
@@ -88,4 +89,5 @@ BENCHMARK(BM_CodeNestedGroups);
 BENCHMARK(BM_CodeLongestText);
 BENCHMARK(BM_StatusCondList);
 
+}  // namespace expr_bench
 }  // namespace

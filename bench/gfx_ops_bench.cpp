@@ -19,6 +19,7 @@
 #include "gfx_bench_util.h"
 
 namespace {
+namespace gfx_ops_bench {
 
 using namespace gfxbench;
 
@@ -284,4 +285,5 @@ const int kRegistered = [] {
   return 0;
 }();
 
+}  // namespace gfx_ops_bench
 }  // namespace

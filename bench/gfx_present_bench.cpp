@@ -13,6 +13,7 @@
 #include "platform/presenter.h"
 
 namespace {
+namespace gfx_present_bench {
 
 using namespace gfxbench;
 
@@ -72,4 +73,5 @@ const int kRegistered = [] {
   return 0;
 }();
 
+}  // namespace gfx_present_bench
 }  // namespace

@@ -21,6 +21,7 @@
 #include "play/world/play_state.h"
 
 namespace {
+namespace heavy_stage_bench {
 
 using Clock = std::chrono::steady_clock;
 
@@ -163,4 +164,5 @@ void BM_HeavyStageFrameDD8(benchmark::State& state) { HeavyStage(state, 0, 8); }
 BENCHMARK(BM_HeavyStageFrameD3D32)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kFrames);
 BENCHMARK(BM_HeavyStageFrameDD8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kFrames);
 
+}  // namespace heavy_stage_bench
 }  // namespace

@@ -22,6 +22,7 @@
 #include "scene/scene_state.h"
 
 namespace {
+namespace play_frame_bench {
 
 constexpr int kCharas = 300;
 constexpr int kWidth = 200, kHeight = 60;
@@ -79,4 +80,5 @@ void BM_PlaySubSteps(benchmark::State& state) {
 
 BENCHMARK(BM_PlaySubSteps)->Arg(1)->Arg(10);
 
+}  // namespace play_frame_bench
 }  // namespace

@@ -16,6 +16,7 @@
 #include "play/world/stage_world.h"
 
 namespace {
+namespace play_move_bench {
 
 void BuildRandomStage(cStageWorld& world) {
   recDatabase.Init();
@@ -76,4 +77,5 @@ void BM_CharaMovementChain(benchmark::State& state) {
 
 BENCHMARK(BM_CharaMovementChain)->Arg(1)->Arg(10);
 
+}  // namespace play_move_bench
 }  // namespace

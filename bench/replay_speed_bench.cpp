@@ -28,6 +28,7 @@
 #include "records/records_state.h"
 
 namespace {
+namespace replay_speed_bench {
 
 namespace fs = std::filesystem;
 constexpr int kMaxFrames = 2000;
@@ -113,4 +114,5 @@ void BM_ReplayPlayback(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayPlayback)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+}  // namespace replay_speed_bench
 }  // namespace

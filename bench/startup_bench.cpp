@@ -16,6 +16,7 @@
 #include "shell/scene_factory.h"
 
 namespace {
+namespace startup_bench {
 
 namespace fs = std::filesystem;
 
@@ -65,4 +66,5 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+}  // namespace startup_bench
 }  // namespace

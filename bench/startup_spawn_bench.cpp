@@ -23,6 +23,7 @@
 extern char** environ;
 
 namespace {
+namespace startup_spawn_bench {
 
 namespace fs = std::filesystem;
 
@@ -142,4 +143,5 @@ void BM_DemoStoryRoute(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoStoryRoute)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+}  // namespace startup_spawn_bench
 }  // namespace

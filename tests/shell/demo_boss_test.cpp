@@ -55,8 +55,7 @@ TEST(DemoBossTest, ShowsItsHpGaugeWhileItIsHit) {
       kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--test-play",
                      "data\\stg4\\Keep.stg4", "--input", script.string(), "--frames", std::to_string(kFrames),
                      "--screenshot", shot.string(), "--trace", trace.string()},
-                    {{"XDG_RUNTIME_DIR", g.runtime.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}},
-                    g.root));
+                    g.Env(), g.root));
   ASSERT_EQ(code, 0);
   // The boss's HP on the last frame, from the trace: the one character hurt by then.
   const std::string text = kxtest::ReadFile(trace);

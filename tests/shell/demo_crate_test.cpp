@@ -41,8 +41,7 @@ std::vector<CRATEFRAME> Play(const GameFolder& g) {
       kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--test-play",
                      "data\\stg4\\Fortress.stg4", "--input", script.string(), "--frames", std::to_string(kFrames),
                      "--trace", trace.string()},
-                    {{"XDG_RUNTIME_DIR", g.runtime.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}},
-                    g.root));
+                    g.Env(), g.root));
   EXPECT_EQ(code, 0);
   const std::regex object(R"re("kind":"(player|chara)","m_nKey":(\d+),"m_dX":([-0-9.e]+))re");
   const std::regex frameNo(R"(^\{"frame":(\d+))");

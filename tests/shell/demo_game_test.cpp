@@ -56,7 +56,7 @@ TEST_P(DemoStageTest, StartsWithoutARepair) {
   const int code = kxtest::Wait(kxtest::Spawn(
       {KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--test-play",
        "data\\stg4\\" + stage + ".stg4", "--frames", "120"},
-      {{"XDG_RUNTIME_DIR", g.runtime.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}, g.root));
+      g.Env(), g.root));
   EXPECT_EQ(code, 0);
   const std::string report = g.Read("Report_Game.txt");
   EXPECT_EQ(report.find("repaired"), std::string::npos) << report;

@@ -106,14 +106,7 @@ RUN PlayRoute(const GameFolder& g, const std::string& route, int frames) {
   std::ofstream(file) << text;
   fs::remove(trace);
   RUN r;
-  r.nCode = kxtest::Wait(kxtest::Spawn({KX_SHELL_PROBE, "--manual-clock", "--route", file.string(), "--", "--headless",
-                                        "--unpaced", "--game", g.game.string(), "--frames", std::to_string(frames),
-                                        "--trace", trace.string()},
-                                       {{"XDG_RUNTIME_DIR", g.runtime.string()},
-                                        {"SDL_VIDEODRIVER", "dummy"},
-                                        {"SDL_AUDIODRIVER", "dummy"}},
-                                       g.root, err),
-                         std::chrono::seconds(240));
+  r.nCode = kxtest::RunProbeRoute(g, file, frames, trace, {}, err);
   r.strErr = kxtest::ReadFile(err);
   const std::regex head(R"re(^\{"frame":(\d+),"scene":(-?\d+),"state":(-?\d+),"rand":\d+,"digest":"([0-9a-f]+)")re");
   const std::regex sounds(R"("sounds":\[([^\]]*)\])");

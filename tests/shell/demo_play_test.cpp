@@ -46,10 +46,7 @@ RUN Play(const GameFolder& g, const std::string& name) {
   r.nCode = kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--test-play",
                                         "data\\stg4\\Stage1.stg4", "--input", script.string(), "--frames",
                                         std::to_string(kFrames), "--trace", trace.string()},
-                                       {{"XDG_RUNTIME_DIR", g.runtime.string()},
-                                        {"SDL_VIDEODRIVER", "dummy"},
-                                        {"SDL_AUDIODRIVER", "dummy"}},
-                                       g.root));
+                                       g.Env(), g.root));
   r.text = kxtest::ReadFile(trace);
   const std::regex player(
       R"(^\{"frame":(\d+),.*\{"kind":"player","m_nKey":0,"m_dX":([-0-9.e]+),"m_dY":([-0-9.e]+),.*"sounds":\[([^\]]*)\])");

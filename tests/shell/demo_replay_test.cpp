@@ -155,10 +155,7 @@ TEST(DemoReplayTest, TheReplaysAWholeGameRunSavedPlayBackFrameForFrameInFreshPro
   ASSERT_EQ(kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--input",
                                         input.string(), "--frames", std::to_string(kFrames), "--trace",
                                         trace.string()},
-                                       {{"XDG_RUNTIME_DIR", g.runtime.string()},
-                                        {"SDL_VIDEODRIVER", "dummy"},
-                                        {"SDL_AUDIODRIVER", "dummy"}},
-                                       g.root),
+                                       g.Env(), g.root),
                          std::chrono::seconds(240)),
             0);
   std::vector<std::vector<std::string>> attempts = Attempts(ReadLines(trace));

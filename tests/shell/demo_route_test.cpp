@@ -186,16 +186,10 @@ struct RUN {
   std::vector<STEP> vSteps;  // one per change of (scene, state), and every frame with sounds
 };
 
-// The program's environment in these tests: no window, no sound device, the folder's own lock.
-std::map<std::string, std::string> Env(const GameFolder& g) {
-  return {{"XDG_RUNTIME_DIR", g.runtime.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
-}
-
-// Runs argv, which writes its trace to trace, and reads the steps back.
-RUN Traced(const GameFolder& g, const std::vector<std::string>& argv, const fs::path& trace) {
-  fs::remove(trace);
+// The steps of the trace that a run ending with code wrote.
+RUN Traced(int code, const fs::path& trace) {
   RUN r;
-  r.nCode = kxtest::Wait(kxtest::Spawn(argv, Env(g), g.root), std::chrono::seconds(240));
+  r.nCode = code;
   const std::regex head(R"(^\{"frame":(\d+),"scene":(-?\d+),"state":(-?\d+))");
   const std::regex sounds(R"("sounds":\[([^\]]*)\])");
   std::istringstream in(kxtest::ReadFile(trace));
@@ -220,7 +214,8 @@ RUN Play(const GameFolder& g, const std::string& script, int frames, const fs::p
   std::vector<std::string> argv = {KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--input",
                                    input.string(), "--frames", std::to_string(frames), "--trace", trace.string()};
   if (!screenshot.empty()) argv.insert(argv.end(), {"--screenshot", screenshot.string()});
-  return Traced(g, argv, trace);
+  fs::remove(trace);
+  return Traced(kxtest::Wait(kxtest::Spawn(argv, g.Env(), g.root), std::chrono::seconds(240)), trace);
 }
 
 // The program under the probe on its manual clock, driven by a route (waits, input, shots); probe
@@ -229,11 +224,8 @@ RUN Probe(const GameFolder& g, const std::string& route, std::vector<std::string
   const auto file = g.root / "probe_route.txt";
   std::ofstream(file) << route;
   const auto trace = g.root / "probe_route.jsonl";
-  std::vector<std::string> argv = {KX_SHELL_PROBE, "--manual-clock", "--route", file.string()};
-  argv.insert(argv.end(), probe.begin(), probe.end());
-  argv.insert(argv.end(), {"--", "--headless", "--unpaced", "--game", g.game.string(), "--frames",
-                           std::to_string(frames), "--trace", trace.string()});
-  return Traced(g, argv, trace);
+  fs::remove(trace);
+  return Traced(kxtest::RunProbeRoute(g, file, frames, trace, probe), trace);
 }
 
 // The checkpoints the route must pass in this order: (scene, state) entered, or a sound heard.

@@ -45,10 +45,7 @@ TEST(HoldCloseTest, ACloseDuringAHeldMessageAsksOnceAndClosesInOrder) {
                                            "--headless", "--unpaced", "--game", g.game.string(), "--input",
                                            input.string(), "--frames", std::to_string(c.frames), "--trace",
                                            trace.string()};
-    ASSERT_EQ(kxtest::Wait(kxtest::Spawn(argv, {{"XDG_RUNTIME_DIR", g.runtime.string()},
-                                                {"SDL_VIDEODRIVER", "dummy"},
-                                                {"SDL_AUDIODRIVER", "dummy"}},
-                                         g.root)),
+    ASSERT_EQ(kxtest::Wait(kxtest::Spawn(argv, g.Env(), g.root)),
               0);
     const std::string shown = kxtest::ReadFile(boxes);
     EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), c.questions) << shown;

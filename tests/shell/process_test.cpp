@@ -17,10 +17,6 @@ using kxtest::GameFolder;
 const std::string kYesNoQuit = "\x8F\x49\x97\xB9\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x48\\n";  // 終了しますか？
 const std::string kRestartCaption = "\x93\xF1\x8F" "d\x8BN\x93\xAE";                     // 二重起動
 
-std::map<std::string, std::string> Env(const GameFolder& g) {
-  return {{"XDG_RUNTIME_DIR", g.runtime.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
-}
-
 std::vector<std::string> Probe(std::vector<std::string> switches, const std::vector<std::string>& program) {
   switches.insert(switches.begin(), KX_SHELL_PROBE);
   switches.push_back("--");
@@ -45,7 +41,7 @@ TEST(ProcessTest, HeadlessRunGoesThroughItsFramesAndWritesTheReportAndScreenshot
   const auto shot = g.root / "shot.png";
   const pid_t pid = kxtest::Spawn({KX_KESTRIX, "--headless", "--frames", "120", "--game", g.game.string(),
                                    "--screenshot", shot.string()},
-                                  Env(g), g.root);
+                                  g.Env(), g.root);
   ASSERT_EQ(kxtest::Wait(pid), 0);
   const std::string report = g.Read("Report_Game.txt");
   ASSERT_EQ(report.rfind("App : ver 996\r\nOS : ", 0), 0u) << report;
@@ -64,7 +60,7 @@ TEST(ProcessTest, EveryInterfaceOfTheCompositionRootIsInstalledAtStart) {
   const auto list = g.root / "interfaces.txt";
   ASSERT_EQ(kxtest::Wait(kxtest::Spawn(Probe({"--interfaces", list.string()},
                                              {"--headless", "--frames", "5", "--game", g.game.string()}),
-                                       Env(g), g.root)),
+                                       g.Env(), g.root)),
             0);
   const std::vector<std::string> entries = Lines(kxtest::ReadFile(list));
   std::set<std::string> groups;
@@ -91,7 +87,7 @@ TEST_P(CloseTest, EscOutsideTheTitleAsksAndYesClosesWritingWindowDat) {
   const pid_t pid = kxtest::Spawn(
       Probe({"--answers", yes ? "yes" : "no", "--boxes", boxes.string(), "--scene", "3"},
             {"--game", g.game.string(), "--input", (g.root / "input.txt").string(), "--frames", "40"}),
-      Env(g), g.root);
+      g.Env(), g.root);
   ASSERT_EQ(kxtest::Wait(pid), 0);
   const auto calls = Lines(kxtest::ReadFile(boxes));
   // With No the program runs on to its frame limit, whose close ends the run without asking again.
@@ -107,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, CloseTest, ::testing::Bool(),
 TEST(ProcessTest, SecondInstanceIsRefusedOnNoAndReplacesTheFirstOnYes) {
   GameFolder first("instance_a"), second("instance_c");
   // Both runs share one user: the lock lives in the first folder's runtime folder.
-  auto env = Env(first);
+  auto env = first.Env();
   const pid_t a = kxtest::Spawn(Probe({}, {"--headless", "--game", first.game.string()}), env, first.root);
   ASSERT_TRUE(kxtest::WaitUntil([&] { return LockHolder(first) == a; }));
 
@@ -134,7 +130,7 @@ TEST(ProcessTest, SecondInstanceIsRefusedOnNoAndReplacesTheFirstOnYes) {
 TEST(ProcessTest, TerminationSignalsCloseWithoutRecordWrites) {
   for (int sig : {SIGTERM, SIGINT}) {
     GameFolder g("signal_" + std::to_string(sig));
-    const pid_t p = kxtest::Spawn(Probe({}, {"--headless", "--game", g.game.string()}), Env(g), g.root);
+    const pid_t p = kxtest::Spawn(Probe({}, {"--headless", "--game", g.game.string()}), g.Env(), g.root);
     ASSERT_TRUE(kxtest::WaitUntil([&] { return LockHolder(g) == p; }));
     kill(p, sig);
     EXPECT_EQ(kxtest::Wait(p), 0) << sig;
@@ -154,8 +150,7 @@ TEST(ProcessTest, TestPlayWhoseStartUpFailsNotifiesTheListeningEditor) {
   ASSERT_EQ(listen(listener, 8), 0);
 
   const pid_t p = kxtest::Spawn(
-      Probe({"--answers", "ok"}, {"--headless", "--game", g.game.string(), "--test-play", "data\\stg4\\a"}), Env(g),
-      g.root);
+      Probe({"--answers", "ok"}, {"--headless", "--game", g.game.string(), "--test-play", "data\\stg4\\a"}), g.Env(), g.root);
   EXPECT_EQ(kxtest::Wait(p), 1);
   std::vector<std::vector<std::uint8_t>> got;
   for (int i = 0; i < 2; ++i) {
@@ -177,7 +172,7 @@ TEST(ProcessTest, AFrameThatFailsClosesTheProgram) {
   const auto boxes = g.root / "boxes.txt";
   const pid_t p =
       kxtest::Spawn(Probe({"--fail-frame", "--boxes", boxes.string()}, {"--headless", "--game", g.game.string()}),
-                    Env(g), g.root);
+                    g.Env(), g.root);
   EXPECT_EQ(kxtest::Wait(p), 0);
   EXPECT_TRUE(Lines(kxtest::ReadFile(boxes)).empty());
 }

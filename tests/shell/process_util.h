@@ -50,6 +50,10 @@ class GameFolder {
     return s.str();
   }
   bool Exists(const std::string& rel) const { return std::filesystem::exists(game / rel); }
+  // The environment a program runs in on this folder: its own runtime folder, SDL's dummy drivers.
+  std::map<std::string, std::string> Env() const {
+    return {{"XDG_RUNTIME_DIR", runtime.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+  }
   std::filesystem::path root, game, runtime;
 };
 
@@ -132,5 +136,20 @@ inline std::string ReadFile(const std::filesystem::path& p) {
   s << in.rdbuf();
   return s.str();
 }
+
+#ifdef KX_SHELL_PROBE
+// Runs the program under the test probe on its manual clock, driven by the route file (waits, input,
+// shots) with the probe's other switches, headless and unpaced on the folder's game for frames frames,
+// writing its trace; stderr goes to err when given. The exit code, as Wait gives it.
+inline int RunProbeRoute(const GameFolder& g, const std::filesystem::path& route, int frames,
+                         const std::filesystem::path& trace, const std::vector<std::string>& probe = {},
+                         const std::filesystem::path& err = {}) {
+  std::vector<std::string> argv = {KX_SHELL_PROBE, "--manual-clock", "--route", route.string()};
+  argv.insert(argv.end(), probe.begin(), probe.end());
+  argv.insert(argv.end(), {"--", "--headless", "--unpaced", "--game", g.game.string(), "--frames",
+                           std::to_string(frames), "--trace", trace.string()});
+  return Wait(Spawn(argv, g.Env(), g.root, err), std::chrono::seconds(240));
+}
+#endif
 
 }  // namespace kxtest

@@ -78,10 +78,7 @@ TEST(ReplayListRouteTest, DecidePlaysTheReplayToItsLastFrameAndStepsToTheNext) {
   const auto trace = g.root / "trace.jsonl";
   const int code = kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--input",
                                                input.string(), "--frames", "400", "--trace", trace.string()},
-                                              {{"XDG_RUNTIME_DIR", g.runtime.string()},
-                                               {"SDL_VIDEODRIVER", "dummy"},
-                                               {"SDL_AUDIODRIVER", "dummy"}},
-                                              g.root));
+                                              g.Env(), g.root));
   ASSERT_EQ(code, 0);
   std::vector<int> frames;
   const auto visits = Visits(kxtest::ReadFile(trace), frames);

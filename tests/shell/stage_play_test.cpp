@@ -12,10 +12,6 @@ namespace stage_play_test {
 
 using kxtest::GameFolder;
 
-std::map<std::string, std::string> Env(const GameFolder& g) {
-  return {{"XDG_RUNTIME_DIR", g.runtime.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
-}
-
 // Frame 1 initialises the stage and starts the 10-frame fade-in; test play shows no caption, so play
 // runs from frame 12. Space in frame 31 opens the menu on "つづける", up in frame 34 moves to
 // "しゅうりょう", decide in frame 38 quits.
@@ -47,7 +43,7 @@ TEST(StagePlayTest, TheOpenPauseMenuOfATestPlayStageMatchesItsPicture) {
   const auto shot = g.root / "shot.png";
   std::vector<std::string> argv = Args(g, script);
   argv.insert(argv.end(), {"--frames", std::to_string(kMenuOnQuitFrame), "--screenshot", shot.string()});
-  ASSERT_EQ(kxtest::Wait(kxtest::Spawn(argv, Env(g), g.root)), 0);
+  ASSERT_EQ(kxtest::Wait(kxtest::Spawn(argv, g.Env(), g.root)), 0);
   const std::string why = CheckPlayGolden("pause_menu", shot);
   EXPECT_TRUE(why.empty()) << why;
   // Every picture the stage loads is in the folder.
@@ -59,7 +55,7 @@ TEST(StagePlayTest, QuittingFromThePauseMenuEndsTheProgram) {
   const auto script = g.root / "input.txt";
   std::ofstream(script) << kScript;
   // No frame limit: without the quit the stage would play on after the script, past the wait.
-  EXPECT_EQ(kxtest::Wait(kxtest::Spawn(Args(g, script), Env(g), g.root), std::chrono::seconds(30)), 0);
+  EXPECT_EQ(kxtest::Wait(kxtest::Spawn(Args(g, script), g.Env(), g.root), std::chrono::seconds(30)), 0);
   EXPECT_TRUE(g.Exists("user_data/Replay.dat")) << "an orderly close saves the lists";
 }
 

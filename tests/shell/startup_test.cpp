@@ -13,10 +13,6 @@ namespace startup_test {
 using kxtest::GameFolder;
 namespace fs = std::filesystem;
 
-std::map<std::string, std::string> Env(const GameFolder& g) {
-  return {{"XDG_RUNTIME_DIR", g.runtime.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
-}
-
 // Every file of the folder with its bytes.
 std::map<std::string, std::string> Snapshot(const GameFolder& g) {
   std::map<std::string, std::string> files;
@@ -38,7 +34,7 @@ RUN Start(const GameFolder& g, std::vector<std::string> program, int frames = 10
                                    std::to_string(frames), "--game", g.game.string()};
   argv.insert(argv.end(), program.begin(), program.end());
   RUN r;
-  r.nCode = kxtest::Wait(kxtest::Spawn(argv, Env(g), g.root, err));
+  r.nCode = kxtest::Wait(kxtest::Spawn(argv, g.Env(), g.root, err));
   r.strReport = g.Read("Report_Game.txt");
   r.strBoxes = kxtest::ReadFile(boxes);
   r.strStderr = kxtest::ReadFile(err);
@@ -251,7 +247,7 @@ TEST(DirectStartPartTest, AFirstPartNamedAtStartIsPlayedAlone) {
   const int code = kxtest::Wait(kxtest::Spawn({KX_SHELL_PROBE, "--progress", progress.string(), "--", "--headless",
                                                "--frames", "0", "--game", g.game.string(), "--test-play",
                                                "data\\stg4\\Part-1.stg4"},
-                                              Env(g), g.root));
+                                              g.Env(), g.root));
   ASSERT_EQ(code, 0);
   EXPECT_EQ(kxtest::ReadFile(progress), "m_strStage data\\stg4\\Part.\nm_bSpecialEntry 0\n");
 }

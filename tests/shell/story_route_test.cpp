@@ -42,10 +42,7 @@ ROUTE PlayRoute(const GameFolder& g, const std::string& script, int frames) {
   ROUTE r;
   r.nCode = kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--input",
                                         input.string(), "--frames", std::to_string(frames), "--trace", trace.string()},
-                                       {{"XDG_RUNTIME_DIR", g.runtime.string()},
-                                        {"SDL_VIDEODRIVER", "dummy"},
-                                        {"SDL_AUDIODRIVER", "dummy"}},
-                                       g.root));
+                                       g.Env(), g.root));
   ReadTrace(kxtest::ReadFile(trace), r);
   return r;
 }
@@ -130,13 +127,7 @@ TEST(StoryRouteTest, TheProbeRouteWaitsForScenesAndWritesItsFramesTheSameOnEvery
   for (std::string& text : traces) {
     const auto trace = g.root / "trace.jsonl";
     std::filesystem::remove(trace);
-    const int code = kxtest::Wait(kxtest::Spawn({KX_SHELL_PROBE, "--manual-clock", "--route", route.string(), "--",
-                                                 "--headless", "--unpaced", "--game", g.game.string(), "--frames",
-                                                 "2000", "--trace", trace.string()},
-                                                {{"XDG_RUNTIME_DIR", g.runtime.string()},
-                                                 {"SDL_VIDEODRIVER", "dummy"},
-                                                 {"SDL_AUDIODRIVER", "dummy"}},
-                                                g.root));
+    const int code = kxtest::RunProbeRoute(g, route, 2000, trace);
     ASSERT_EQ(code, 0);
     text = kxtest::ReadFile(trace);
     // The frames up to the one where the route closed; the game thread may run another before the close
@@ -163,10 +154,7 @@ TEST(StoryRouteTest, ARouteThatIsNotFinishedFailsTheProbe) {
   const auto err = g.root / "stderr.txt";
   const int code = kxtest::Wait(kxtest::Spawn({KX_SHELL_PROBE, "--route", route.string(), "--", "--headless",
                                                "--unpaced", "--game", g.game.string(), "--frames", "100"},
-                                              {{"XDG_RUNTIME_DIR", g.runtime.string()},
-                                               {"SDL_VIDEODRIVER", "dummy"},
-                                               {"SDL_AUDIODRIVER", "dummy"}},
-                                              g.root, err));
+                                              g.Env(), g.root, err));
   EXPECT_EQ(code, 98);
   EXPECT_NE(kxtest::ReadFile(err).find("the route stopped at its line 3"), std::string::npos);
 }
@@ -191,10 +179,7 @@ TEST(StoryRouteTest, TheProbeAnswersTheNameEntry) {
   const int code = kxtest::Wait(kxtest::Spawn({KX_SHELL_PROBE, "--name", "XYZ", "--route", route.string(), "--",
                                                "--headless", "--unpaced", "--game", g.game.string(), "--frames",
                                                "1000"},
-                                              {{"XDG_RUNTIME_DIR", g.runtime.string()},
-                                               {"SDL_VIDEODRIVER", "dummy"},
-                                               {"SDL_AUDIODRIVER", "dummy"}},
-                                              g.root));
+                                              g.Env(), g.root));
   ASSERT_EQ(code, 0);
   EXPECT_NE(g.Read("user_data/Option.dat").find("XYZ"), std::string::npos);
 }

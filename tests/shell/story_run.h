@@ -75,14 +75,7 @@ inline RUN Play(const GameFolder& g, const std::string& route, int frames) {
   const auto trace = g.root / "story.jsonl";
   RUN r;
   r.nLimit = static_cast<std::size_t>(frames);
-  r.nCode = kxtest::Wait(kxtest::Spawn({KX_SHELL_PROBE, "--manual-clock", "--route", file.string(), "--", "--headless",
-                                        "--unpaced", "--game", g.game.string(), "--frames", std::to_string(frames),
-                                        "--trace", trace.string()},
-                                       {{"XDG_RUNTIME_DIR", g.runtime.string()},
-                                        {"SDL_VIDEODRIVER", "dummy"},
-                                        {"SDL_AUDIODRIVER", "dummy"}},
-                                       g.root, g.root / "stderr.txt"),
-                         std::chrono::seconds(240));
+  r.nCode = kxtest::RunProbeRoute(g, file, frames, trace, {}, g.root / "stderr.txt");
   // Each line begins {"frame":N,"scene":S,"state":T,"rand":R,"digest":"HEX"; read by hand, since a
   // regular expression over thousands of lines is slow in the sanitizer build.
   std::istringstream in(kxtest::ReadFile(trace));

@@ -23,8 +23,7 @@ TRACERUN RunTraced(const GameFolder& g, const std::string& name, int frames, boo
   if (unpaced) argv.push_back("--unpaced");
   TRACERUN r;
   r.nCode = kxtest::Wait(kxtest::Spawn(
-      argv, {{"XDG_RUNTIME_DIR", g.runtime.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}},
-      g.root));
+      argv, g.Env(), g.root));
   std::istringstream in(kxtest::ReadFile(trace));
   for (std::string l; std::getline(in, l);) r.vLine.push_back(l);
   return r;

@@ -67,6 +67,9 @@ function(kx_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE kx_options GTest::gtest GTest::gmock GTest::gtest_main)
+  # A test's own code is glue around the code under test, which keeps the build's optimisation; without
+  # optimisation the tests compile in half the time.
+  target_compile_options(${name} PRIVATE -O0)
   foreach(d IN LISTS ARG_DEPS)
     target_link_libraries(${name} PRIVATE kx_${d})
   endforeach()

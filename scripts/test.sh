@@ -137,6 +137,6 @@ if [ "${KX_QUICK:-0}" != 1 ]; then
 
   if command -v clang++ >/dev/null; then
     echo "== fuzzers (a fixed run of each)"
-    scripts/fuzz.sh 2>&1 | tail -n 3
+    scripts/fuzz.sh 20000 2>&1 | tail -n 60
   fi
 fi

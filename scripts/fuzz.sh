@@ -7,6 +7,7 @@
 # Not part of the default build.
 #   scripts/fuzz.sh [RUNS [SEED]]   (default 50000 runs from seed 1: the same inputs every time, so a
 #   CI run fails only on a real change; give another seed, or many more runs, to search further)
+#   scripts/fuzz.sh build           (builds the fuzzers and runs nothing)
 # The fuzzers run side by side (as many at once as there are cores; the stage fuzzer, the longest,
 # first), each into its own log under build-fuzz/NAME.log. At the end each one's last "Done" line is
 # shown, and the log of any that failed; a failure fails the script.
@@ -19,6 +20,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYP
   -DKX_FUZZ=ON -DKX_SANITIZE=address,undefined,fuzzer-no-link -DKX_BUILD_TESTS=OFF -DKX_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz --target record_fuzz audio_fuzz expr_fuzz bmp_fuzz system_ini_fuzz stage_fuzz -- -j4 \
   >build-fuzz/build.log 2>&1 || { tail -n 40 build-fuzz/build.log >&2; exit 1; }
+[ "$runs" = build ] && exit 0
 
 jobs=$(nproc)
 names=()

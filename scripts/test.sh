@@ -3,7 +3,7 @@
 #   0. scripts/check-layers.sh (no build needed);
 #   1. the normal build, every test;
 #   1a. the player killed during saves (a fixed count; scripts/kill-saves.sh KILLS runs more);
-#   2. an address- and undefined-behaviour-sanitizer build, every test;
+#   2. an address- and undefined-behaviour-sanitizer build, every test (but the replays that 2b runs in it);
 #   2a. damaged copies of the demo game through the sanitizer build (a fixed sample;
 #       scripts/damage-sweep.sh all runs every case);
 #   2b. replays across builds: every demo stage's replay, and the replays a whole-game run saved,
@@ -11,12 +11,15 @@
 #       way round; then the demo's story route (title,
 #       world map, the first stage) through both builds' player with --trace; the first frame and
 #       field that differ are named;
-#   3. a thread-sanitizer build of the thread layer's tests and the stage's hold-loop tests.
+#   3. a thread-sanitizer build of the thread layer's tests and the stage's hold-loop tests;
+#   4. fixed runs of the fuzzers (scripts/fuzz.sh, when clang is there).
 # KX_QUICK=1 runs only the first step. At the end (also after a failure) it prints the ten slowest
 # tests of each run, so that a test drifting towards its time limit shows before it reaches it.
 # Steps that mostly wait or run one program at a time leave cores idle, so some run side by side:
-# the sanitizer build (at a lower priority) beside steps 1 and 1a; the damage sample's cases with each
-# other and with the replays; the two thread-sanitizer runs. Their output is shown in the order above.
+# the sanitizer build (at a lower priority) beside steps 1 and 1a; the thread-sanitizer and fuzzer
+# builds (at a lower priority) beside steps 2 to 2b; the damage sample's cases with each other and
+# with the replays; the two thread-sanitizer runs; the fuzzers with each other. Their output is shown
+# in the order above.
 # The sanitizer run sets KX_TEST_SAMPLED=1: long sweeps and randomised loops take their smaller fixed
 # sample there (each test says which count runs where); the normal build runs the full counts. The
 # replays of every demo stage and of the whole-game run are left out of the sanitizer run's ctest:
@@ -87,6 +90,12 @@ scripts/kill-saves.sh 12 1 build
 if [ "${KX_QUICK:-0}" != 1 ]; then
   echo "== address and undefined-behaviour sanitizers"
   fg asan-build
+  # The thread-sanitizer build and the fuzzers' build, at a lower priority, take the cores that the
+  # sanitizer run and the steps after it leave idle.
+  bg later-builds nice -n 10 sh -c '
+    cmake -S . -B build-tsan -G Ninja -DKX_SANITIZE=thread -DKX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null &&
+    cmake --build build-tsan --target thread_tests hold_tests &&
+    if command -v clang++ >/dev/null; then scripts/fuzz.sh build; fi'
   KX_TEST_SAMPLED=1 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^(ReplayRoundTripTest\..*FrameForFrame|DemoReplayTest\.)'
 
@@ -129,8 +138,8 @@ if [ "${KX_QUICK:-0}" != 1 ]; then
   rm -rf "$cross"
 
   echo "== thread sanitizer (thread layer, and the stage's hold loops on their own thread)"
-  cmake -S . -B build-tsan -G Ninja -DKX_SANITIZE=thread -DKX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
-  cmake --build build-tsan --target thread_tests hold_tests
+  # Their output shows only when one of them failed.
+  fg later-builds >"$timings/later-builds.out" || { cat "$timings/later-builds.out"; exit 1; }
   bg tsan-hold env TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/hold_tests --gtest_output="xml:$timings/tsan-hold.xml"
   TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/thread_tests --gtest_output="xml:$timings/tsan.xml"
   fg tsan-hold

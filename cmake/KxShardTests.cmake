@@ -4,7 +4,7 @@
 # whose full name matches ALONE (a regular expression) get an entry of their own, named by the test,
 # and run first: they are the long ones, and a run can leave them out by name (ctest -E).
 #   -D BIN=path -D NAME=binary name -D SHARDS=n -D ALONE=regex -D XML_DIR=dir -D OUT=file
-#   -D TIMEOUT=seconds
+#   -D TIMEOUT=seconds (a shard) -D ALONE_TIMEOUT=seconds (a test on its own)
 execute_process(COMMAND "${BIN}" --gtest_list_tests OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${BIN} --gtest_list_tests failed (${status})")
@@ -42,22 +42,22 @@ foreach(name IN LISTS names)
   endif()
 endforeach()
 
-# add(ENTRY FILTER XMLNAME COST)
-macro(add entry filter xml cost)
+# add(ENTRY FILTER XMLNAME COST LIMIT)
+macro(add entry filter xml cost limit)
   string(APPEND script
     "add_test([=[${entry}]=] [=[${BIN}]=] --gtest_brief=1 [=[--gtest_filter=${filter}]=] "
     "[=[--gtest_output=xml:${XML_DIR}/${xml}.xml]=])\n"
-    "set_tests_properties([=[${entry}]=] PROPERTIES TIMEOUT ${TIMEOUT} COST ${cost} "
+    "set_tests_properties([=[${entry}]=] PROPERTIES TIMEOUT ${limit} COST ${cost} "
     "ENVIRONMENT [=[SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy]=])\n")
 endmacro()
 foreach(name IN LISTS alone)
   string(REGEX REPLACE "[^A-Za-z0-9_.-]" "_" xml "${NAME}-${name}")
-  add("${name}" "${name}" "${xml}" 1000)
+  add("${name}" "${name}" "${xml}" 1000 ${ALONE_TIMEOUT})
 endforeach()
 foreach(i RANGE ${last})
   if(shard_${i})
     string(SUBSTRING "${shard_${i}}" 1 -1 filter)
-    add("${NAME}:${i}" "${filter}" "${NAME}-${i}" 100)
+    add("${NAME}:${i}" "${filter}" "${NAME}-${i}" 100 ${TIMEOUT})
   endif()
 endforeach()
 file(WRITE "${OUT}" "${script}")

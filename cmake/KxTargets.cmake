@@ -108,7 +108,7 @@ function(kx_test name)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${name}_shards.cmake)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D BIN=$<TARGET_FILE:${name}> -D NAME=${name} -D SHARDS=${ARG_SHARDS}
-            "-D ALONE=${ARG_ALONE}" -D XML_DIR=${CMAKE_BINARY_DIR}/test-xml -D OUT=${out} -D TIMEOUT=900
+            "-D ALONE=${ARG_ALONE}" -D XML_DIR=${CMAKE_BINARY_DIR}/test-xml -D OUT=${out} -D TIMEOUT=900 -D ALONE_TIMEOUT=300
             -P ${PROJECT_SOURCE_DIR}/cmake/KxShardTests.cmake
     VERBATIM)
   set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)

@@ -58,9 +58,10 @@ void CloseAtFrameLimit() {
 
 void FrameDone() {
   TraceFrame(++gFramesRun);
-  // The first frame is out: the synthesiser may load now.
-  if (gFramesRun == 1) MidiOutHoldSynth(false);
+  // The first frame is out: the synthesiser may load now, unless the run closes with this frame and
+  // nothing is left to play (loading it would only hold up the exit).
   if (gFramesRun == gFrameLimit) CloseAtFrameLimit();
+  else if (gFramesRun == 1) MidiOutHoldSynth(false);
 }
 
 // One frame of the game thread; a scripted run stops running frames after its last one and closes.

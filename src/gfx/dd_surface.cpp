@@ -189,7 +189,7 @@ int DDCreateSurface(DDSURFACEDATA* sd, int width, int height, int key, int ddMem
     sd->nSurfHeight = th;
     sd->nMemType = ddMemType;
     AccountVideo(sd, +1);
-    if (dt->bRenderTarget) dt->lpSurface->Fill(px::Store(lpDTCon->dwTransmitBack, pfSurface));
+    if (dt->bRenderTarget) dt->lpSurface->FillFresh(px::Store(lpDTCon->dwTransmitBack, pfSurface));
     if (!restore) SurfaceList.push_back(sd);
     return 1;
   }

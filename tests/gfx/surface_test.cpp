@@ -172,6 +172,42 @@ TEST_F(SurfaceTest, TableLinksAliasesAndKeyedPicturesAreTransparentOnEveryBackEn
   }
 }
 
+TEST_F(SurfaceTest, RenderTargetsHoldTheBackKeyColourFromTheStartWhetherReadOrDrawnFirst) {
+  // A render target starts out holding the back key colour, written only when its pixels are first
+  // reached; a black key at 5-6-5 is the zero the fresh memory holds already.
+  struct Case {
+    const GfxConfig& cfg;
+    BYTE r, g, b;
+  } cases[] = {{kGfxConfigs[2], 255, 0, 255}, {kGfxConfigs[0], 255, 0, 255}, {kGfxConfigs[0], 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cfg.name) + (c.r ? " magenta" : " black"));
+    ASSERT_TRUE(StartGraphics(c.cfg));
+    DDSetTransmit(c.r, c.g, c.b);
+    const std::uint32_t key = px::Store(lpDTCon->dwTransmitBack, pfSurface);
+    DDSURFACEDATA readFirst, drawnFirst;
+    ASSERT_TRUE(DDCreateSurface(&readFirst, 40, 30, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
+    ASSERT_TRUE(DDCreateSurface(&drawnFirst, 40, 30, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
+    DDPIXELBUF* a = DDSurfaceBuf(&readFirst);
+    EXPECT_EQ(a->Get(39, 29), key);
+    EXPECT_EQ(a->Get(0, 0), key);
+    DDFillRectColor(&drawnFirst, 10, 10, 5, 5, 0xFF102030u);
+    DDPIXELBUF* d = DDSurfaceBuf(&drawnFirst);
+    const std::uint32_t drawn = d->Get(12, 12);
+    EXPECT_NE(drawn, key);
+    int wrong = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const bool inside = x >= 10 && x < 15 && y >= 10 && y < 15;
+        wrong += a->Get(x, y) != key;
+        wrong += d->Get(x, y) != (inside ? drawn : key);
+      }
+    EXPECT_EQ(wrong, 0);
+    DDReleaseSurface(&readFirst);
+    DDReleaseSurface(&drawnFirst);
+    StopGraphics();
+  }
+}
+
 TEST_F(SurfaceTest, SurfacesInAGrowingVectorStayKnownToDeviceRecovery) {
   ASSERT_TRUE(StartGraphics(kGfxConfigs[2]));
   std::vector<DDSURFACEDATA> v;

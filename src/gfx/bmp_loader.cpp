@@ -1,5 +1,7 @@
 #include "gfx/bmp_loader.h"
 
+#include <algorithm>
+
 #include "platform/file_io.h"
 #include "platform/host_path.h"
 #include "platform/prefault.h"
@@ -17,8 +19,9 @@ constexpr long long kMaxPixels = 16384ll * 16384ll;
 
 }  // namespace
 
-BmpError DecodeBmp(const std::uint8_t* data, std::size_t size, cBmpImage& out) {
+BmpError ReadBmpHeader(const std::uint8_t* data, std::size_t size, cBmpImage& out, cBmpRows& rows) {
   out = cBmpImage{};
+  rows = cBmpRows{};
   if (size < 14 + 40) return BmpError::Truncated;
   if (data[0] != 'B' || data[1] != 'M') return BmpError::BadHeader;
   std::uint32_t bitsOffset = U32(data + 10);
@@ -60,47 +63,70 @@ BmpError DecodeBmp(const std::uint8_t* data, std::size_t size, cBmpImage& out) {
   out.nWidth = width;
   out.nHeight = static_cast<int>(height);
   out.nBitCount = static_cast<int>(bitCount);
-  std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  rows.lpData = data;
+  rows.nStride = stride;
+  rows.nBitsOffset = bitsOffset;
+  rows.bTopDown = topDown;
+  return BmpError::None;
+}
+
+void cBmpRows::RowRGB(const cBmpImage& img, int y, std::uint32_t* rgb) const {
+  const std::uint8_t* row = Row(img, y);
+  if (img.nBitCount == 8) {
+    for (int x = 0; x < img.nWidth; ++x) rgb[x] = img.vColors[row[x]];
+    return;
+  }
+  const std::size_t step = static_cast<std::size_t>(img.nBitCount / 8);
+  for (int x = 0; x < img.nWidth; ++x) {
+    const std::uint8_t* q = row + static_cast<std::size_t>(x) * step;
+    rgb[x] = static_cast<std::uint32_t>(q[2]) << 16 | q[1] << 8 | q[0];
+  }
+}
+
+BmpError DecodeBmp(const std::uint8_t* data, std::size_t size, cBmpImage& out) {
+  cBmpRows rows;
+  if (BmpError e = ReadBmpHeader(data, size, out, rows); e != BmpError::None) return e;
+  const std::size_t width = static_cast<std::size_t>(out.nWidth);
+  const std::size_t count = width * static_cast<std::size_t>(out.nHeight);
   out.vRGB.reserve(count);
   plat::PrefaultForWrite(out.vRGB.data(), count * sizeof(std::uint32_t));
   out.vRGB.resize(count);
-  if (bitCount == 8) {
+  if (out.nBitCount == 8) {
     out.vIndex.reserve(count);
     plat::PrefaultForWrite(out.vIndex.data(), count);
     out.vIndex.resize(count);
   }
   for (int y = 0; y < out.nHeight; ++y) {
-    int fileRow = topDown ? y : out.nHeight - 1 - y;
-    const std::uint8_t* row = data + bitsOffset + stride * static_cast<std::size_t>(fileRow);
     const std::size_t at = static_cast<std::size_t>(y) * width;
-    std::uint32_t* rgb = out.vRGB.data() + at;
-    if (bitCount == 8) {
-      std::uint8_t* index = out.vIndex.data() + at;
-      for (int x = 0; x < width; ++x) {
-        index[x] = row[x];
-        rgb[x] = out.vColors[row[x]];
-      }
-    } else {
-      const std::size_t step = bitCount / 8;
-      for (int x = 0; x < width; ++x) {
-        const std::uint8_t* q = row + static_cast<std::size_t>(x) * step;
-        rgb[x] = static_cast<std::uint32_t>(q[2]) << 16 | q[1] << 8 | q[0];
-      }
-    }
+    if (out.nBitCount == 8) std::copy_n(rows.Row(out, y), width, out.vIndex.data() + at);
+    rows.RowRGB(out, y, out.vRGB.data() + at);
   }
   return BmpError::None;
 }
 
-BmpError LoadBmpFile(const char* gamePath, cBmpImage& out) {
-  out = cBmpImage{};
+namespace {
+BmpError ReadPictureFile(const char* gamePath, std::vector<std::uint8_t>& bytes) {
   if (!gamePath || !*gamePath) return BmpError::Missing;
-  std::vector<std::uint8_t> bytes;
   switch (plat::ReadWholeFile(plat::HostPath(gamePath), bytes, std::size_t{1} << 30)) {
-    case plat::ReadStatus::Ok: break;
+    case plat::ReadStatus::Ok: return BmpError::None;
     case plat::ReadStatus::TooLarge: return BmpError::TooLarge;
     default: return BmpError::Missing;
   }
+}
+}  // namespace
+
+BmpError LoadBmpFile(const char* gamePath, cBmpImage& out) {
+  out = cBmpImage{};
+  std::vector<std::uint8_t> bytes;
+  if (BmpError e = ReadPictureFile(gamePath, bytes); e != BmpError::None) return e;
   return DecodeBmp(bytes.data(), bytes.size(), out);
+}
+
+BmpError LoadBmpFileRows(const char* gamePath, std::vector<std::uint8_t>& bytes, cBmpImage& out, cBmpRows& rows) {
+  out = cBmpImage{};
+  rows = cBmpRows{};
+  if (BmpError e = ReadPictureFile(gamePath, bytes); e != BmpError::None) return e;
+  return ReadBmpHeader(bytes.data(), bytes.size(), out, rows);
 }
 
 const char* BmpErrorText(BmpError e) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "app/app_state.h"
 #include "app/report.h"
@@ -70,12 +71,35 @@ void DDPIXELBUF::Put(int x, int y, std::uint32_t v) {
 void DDPIXELBUF::Prefault() { plat::PrefaultForWrite(Bits(), store.size() * sizeof(std::uint32_t)); }
 
 void DDPIXELBUF::Fill(std::uint32_t v) {
-  Prefault();
+  bPendingFill.store(false, std::memory_order_relaxed);
+  FillRows(v);
+}
+
+void DDPIXELBUF::FillFresh(std::uint32_t v) {
+  if (v == 0) return;
+  nPendingFill = v;
+  bPendingFill.store(true, std::memory_order_release);
+}
+
+void DDPIXELBUF::WritePendingFill() {
+  static std::mutex lock;
+  std::lock_guard lk(lock);
+  if (!bPendingFill.load(std::memory_order_relaxed)) return;  // another thread was first
+  FillRows(nPendingFill);
+  bPendingFill.store(false, std::memory_order_release);
+}
+
+void DDPIXELBUF::FillRows(std::uint32_t v) {
+  // The rows straight from the store: this is what settles a pending fill.
+  plat::PrefaultForWrite(store.data(), store.size() * sizeof(std::uint32_t));
+  auto* base = reinterpret_cast<std::uint8_t*>(store.data());
+  const std::size_t rowBytes = static_cast<std::size_t>(nPitch) * static_cast<std::size_t>(nBpp / 8);
   for (int y = 0; y < nHeight; ++y) {
+    std::uint8_t* row = base + static_cast<std::size_t>(y) * rowBytes;
     switch (nBpp) {
-      case 8: std::fill_n(Row8(y), nWidth, static_cast<std::uint8_t>(v)); break;
-      case 16: std::fill_n(Row16(y), nWidth, static_cast<std::uint16_t>(v)); break;
-      default: std::fill_n(Row32(y), nWidth, v); break;
+      case 8: std::fill_n(row, nWidth, static_cast<std::uint8_t>(v)); break;
+      case 16: std::fill_n(reinterpret_cast<std::uint16_t*>(row), nWidth, static_cast<std::uint16_t>(v)); break;
+      default: std::fill_n(reinterpret_cast<std::uint32_t*>(row), nWidth, v); break;
     }
   }
 }

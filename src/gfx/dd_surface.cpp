@@ -50,28 +50,48 @@ std::uint32_t TexelFor(std::uint32_t rgb, bool keyed, DWORD key) {
   return px::Encode(argb, pfSurface);
 }
 
-void FillTextureFromPicture(DDSURFACEDATA* sd, const cBmpImage& img, bool keyed) {
+// The picture's rows straight from the file into the texture. An 8-bit picture goes through a table
+// of the texel of each index; other pictures through one decoded row at a time.
+void FillTextureFromPicture(DDSURFACEDATA* sd, const cBmpImage& img, const cBmpRows& rows, bool keyed) {
   DDPIXELBUF* buf = sd->lpDT->lpSurface;
   DWORD key = 0xFF000000u;
   const RGBTRIPLE& t = nDDBpp == 16 ? lpDTCon->rgbTransmitFile : lpDTCon->rgbTransmit;
   key |= static_cast<DWORD>(t.rgbtRed) << 16 | t.rgbtGreen << 8 | t.rgbtBlue;
-  // The buffer is fresh, so the texture's padding beyond the picture is zero already.
-  buf->Prefault();
-  const int w = std::min(img.nWidth, buf->nWidth), h = std::min(img.nHeight, buf->nHeight);
   // The common layout stores the colour as it is (without alpha in the layout, without its byte).
   const bool plain = buf->nBpp == 32 && rows::CodecOf(32, pfSurface).bStd32;
   const std::uint32_t keep = pfSurface.nMaskA ? 0xFFFFFFFFu : 0x00FFFFFFu;
-  for (int y = 0; y < h; ++y) {
-    const std::uint32_t* src = img.vRGB.data() + static_cast<std::size_t>(y) * img.nWidth;
-    if (plain) {
+  auto texel = [&](std::uint32_t rgb) {
+    if (!plain) return TexelFor(rgb, keyed, key);
+    const std::uint32_t argb = 0xFF000000u | rgb;
+    return keyed && argb == key ? 0 : argb & keep;
+  };
+  auto store = [&](int y, int w, auto&& texelAt) {
+    if (buf->nBpp == 32) {
       std::uint32_t* dst = buf->Row32(y);
-      for (int x = 0; x < w; ++x) {
-        const std::uint32_t argb = 0xFF000000u | src[x];
-        dst[x] = keyed && argb == key ? 0 : argb & keep;
-      }
+      for (int x = 0; x < w; ++x) dst[x] = texelAt(x);
+    } else if (buf->nBpp == 16) {
+      std::uint16_t* dst = buf->Row16(y);
+      for (int x = 0; x < w; ++x) dst[x] = static_cast<std::uint16_t>(texelAt(x));
     } else {
-      for (int x = 0; x < w; ++x) buf->Put(x, y, TexelFor(src[x], keyed, key));
+      for (int x = 0; x < w; ++x) buf->Put(x, y, texelAt(x));
     }
+  };
+  // The buffer is fresh, so the texture's padding beyond the picture is zero already.
+  buf->Prefault();
+  const int w = std::min(img.nWidth, buf->nWidth), h = std::min(img.nHeight, buf->nHeight);
+  if (img.nBitCount == 8) {
+    std::uint32_t table[256];
+    for (int i = 0; i < 256; ++i) table[i] = texel(img.vColors[i]);
+    for (int y = 0; y < h; ++y) {
+      const std::uint8_t* src = rows.Row(img, y);
+      store(y, w, [&](int x) { return table[src[x]]; });
+    }
+    return;
+  }
+  std::vector<std::uint32_t> line(static_cast<std::size_t>(img.nWidth));
+  for (int y = 0; y < h; ++y) {
+    rows.RowRGB(img, y, line.data());
+    store(y, w, [&](int x) { return texel(line[static_cast<std::size_t>(x)]); });
   }
 }
 
@@ -189,7 +209,7 @@ int DDCreateSurface(DDSURFACEDATA* sd, int width, int height, int key, int ddMem
     sd->nSurfHeight = th;
     sd->nMemType = ddMemType;
     AccountVideo(sd, +1);
-    if (dt->bRenderTarget) dt->lpSurface->Fill(px::Store(lpDTCon->dwTransmitBack, pfSurface));
+    if (dt->bRenderTarget) dt->lpSurface->FillFresh(px::Store(lpDTCon->dwTransmitBack, pfSurface));
     if (!restore) SurfaceList.push_back(sd);
     return 1;
   }
@@ -215,8 +235,11 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const char* file, int key, int bp
                             int alias, int palIndex, int mirrorWidth, int mirrorHeight, int restore) {
   if (lpDTCon) {
     DTDATA* dt = NewTextureRecord(sd, "OffScreenFromFile", file, key, dtMemType, alias, restore);
+    // An alias needs the picture's size only; others take its rows straight into the texture.
+    std::vector<std::uint8_t> bytes;
     cBmpImage img;
-    BmpError e = LoadBmpFile(file, img);
+    cBmpRows rows;
+    BmpError e = LoadBmpFileRows(file, bytes, img, rows);
     if (e != BmpError::None) {
       if (file && *file) DebugLogf("LoadImage Err %s", file);
       ReportPictureError(file ? file : "", e);
@@ -246,7 +269,7 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const char* file, int key, int bp
       dt->bRenderTarget = 0;
       DDDeletePixelBuf(dt->lpSurface);
       dt->lpSurface = NewPixelBuf(tw, th, nDDBpp, pfSurface);
-      FillTextureFromPicture(sd, img, key == 1);
+      FillTextureFromPicture(sd, img, rows, key == 1);
       sd->nSurfWidth = tw;
       sd->nSurfHeight = th;
       AccountVideo(sd, +1);

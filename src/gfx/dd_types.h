@@ -1,6 +1,7 @@
 // Records of the graphics layer: surfaces, their definitions, the two back-end contexts.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ inline constexpr BYTE PC_EXPLICIT = 0x02;
 
 // Memory of one surface of the software device: the pixels at the surface's depth.
 // 8-bit pixels are palette indices; 16- and 32-bit pixels follow fmt.
+// A fresh buffer that must start out holding one value (FillFresh) keeps the value pending and writes
+// it when its pixels are first reached: every way to them (Bits, the rows, Get and Put) passes
+// through Settle. Many such surfaces are made at start-up and some are never drawn at all.
 struct DDPIXELBUF {
   plat::ZeroedVector<std::uint32_t> store;  // whole rows; 8- and 16-bit pixels packed into it; sized once
   int nWidth = 0, nHeight = 0;
@@ -33,15 +37,31 @@ struct DDPIXELBUF {
   DDPIXELSHIFTS fmt = px::kARGB8888;
   int bLost = 0;  // DirectDraw: the memory was taken away (IsLost)
 
-  void* Bits() { return store.data(); }
-  std::uint8_t* Row8(int y) { return reinterpret_cast<std::uint8_t*>(store.data()) + static_cast<std::size_t>(y) * nPitch; }
-  std::uint16_t* Row16(int y) { return reinterpret_cast<std::uint16_t*>(store.data()) + static_cast<std::size_t>(y) * nPitch; }
-  std::uint32_t* Row32(int y) { return store.data() + static_cast<std::size_t>(y) * nPitch; }
+  void* Bits() { return Settle(); }
+  std::uint8_t* Row8(int y) { return reinterpret_cast<std::uint8_t*>(Settle()) + static_cast<std::size_t>(y) * nPitch; }
+  std::uint16_t* Row16(int y) { return reinterpret_cast<std::uint16_t*>(Settle()) + static_cast<std::size_t>(y) * nPitch; }
+  std::uint32_t* Row32(int y) { return Settle() + static_cast<std::size_t>(y) * nPitch; }
   std::uint32_t Get(int x, int y);
   void Put(int x, int y, std::uint32_t v);
   void Fill(std::uint32_t v);
+  // Fill for a buffer nobody has reached into yet (just made): written on first access, and not at
+  // all when the value is zero, as the fresh memory is.
+  void FillFresh(std::uint32_t v);
   void Prefault();  // about to be written whole: its pages at once rather than one by one
   void Poison();  // what a lost resource shows until it is refilled
+
+ private:
+  // A surface made on the loading thread may first be reached from another one: the pending value is
+  // written once, under a lock, and published by the flag.
+  std::uint32_t* Settle() {
+    if (bPendingFill.load(std::memory_order_acquire)) WritePendingFill();
+    return store.data();
+  }
+  void WritePendingFill();
+  void FillRows(std::uint32_t v);
+
+  std::atomic<bool> bPendingFill{false};
+  std::uint32_t nPendingFill = 0;
 };
 
 DDPIXELBUF* NewPixelBuf(int width, int height, int bpp, const DDPIXELSHIFTS& fmt);

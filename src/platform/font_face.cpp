@@ -2,10 +2,14 @@
 
 #include <array>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_SIZES_H
 
 #include "platform/text_codec.h"
 
@@ -75,12 +79,40 @@ std::string FreeTypeVersion() {
   return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
 }
 
-struct FontFace::Impl {
+namespace {
+
+// One FreeType face per font file, shared by every size opened from it: each FontFace has a size of
+// its own on the face. FreeType objects of one face are used by one thread at a time, under `lock`.
+struct SHAREDFACE {
   FT_Library lib = nullptr;
   FT_Face face = nullptr;
-  ~Impl() {
+  std::mutex lock;
+  ~SHAREDFACE() {
     if (face) FT_Done_Face(face);
     if (lib) FT_Done_FreeType(lib);
+  }
+};
+
+std::shared_ptr<SHAREDFACE> SharedFace(const std::string& file) {
+  static std::mutex lock;
+  static std::map<std::string, std::weak_ptr<SHAREDFACE>> open;
+  std::lock_guard lk(lock);
+  if (std::shared_ptr<SHAREDFACE> f = open[file].lock()) return f;
+  auto f = std::make_shared<SHAREDFACE>();
+  if (FT_Init_FreeType(&f->lib) != 0 || FT_New_Face(f->lib, file.c_str(), 0, &f->face) != 0) return nullptr;
+  open[file] = f;
+  return f;
+}
+
+}  // namespace
+
+struct FontFace::Impl {
+  std::shared_ptr<SHAREDFACE> shared;
+  FT_Size size = nullptr;
+  ~Impl() {
+    if (!size) return;
+    std::lock_guard lk(shared->lock);
+    FT_Done_Size(size);
   }
 };
 
@@ -92,9 +124,10 @@ FontFace::~FontFace() = default;
 std::unique_ptr<FontFace> FontFace::Open(const std::string& file, int cellHeight) {
   if (file.empty() || cellHeight <= 0) return nullptr;
   auto impl = std::make_unique<Impl>();
-  if (FT_Init_FreeType(&impl->lib) != 0) return nullptr;
-  if (FT_New_Face(impl->lib, file.c_str(), 0, &impl->face) != 0) return nullptr;
-  FT_Face face = impl->face;
+  impl->shared = SharedFace(file);
+  if (!impl->shared) return nullptr;
+  std::lock_guard lk(impl->shared->lock);
+  FT_Face face = impl->shared->face;
   if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
   // Windows sizes a font by its cell (win ascent + win descent), not by its em.
   long asc = face->ascender, desc = -face->descender;
@@ -105,6 +138,8 @@ std::unique_ptr<FontFace> FontFace::Open(const std::string& file, int cellHeight
     }
   }
   if (asc + desc <= 0) return nullptr;
+  if (FT_New_Size(face, &impl->size) != 0) return nullptr;
+  FT_Activate_Size(impl->size);
   double ppem = static_cast<double>(cellHeight) * face->units_per_EM / static_cast<double>(asc + desc);
   auto size26 = static_cast<FT_F26Dot6>(std::lround(ppem * 64.0));
   if (FT_Set_Char_Size(face, 0, size26, 72, 72) != 0) return nullptr;
@@ -113,7 +148,7 @@ std::unique_ptr<FontFace> FontFace::Open(const std::string& file, int cellHeight
 }
 
 std::string FontFace::FamilyName() const {
-  const char* name = m_impl->face ? m_impl->face->family_name : nullptr;
+  const char* name = m_impl->shared->face->family_name;
   return name ? name : "";
 }
 
@@ -148,7 +183,9 @@ const Glyph* FontFace::Render(char32_t cp, GlyphStyle style) {
   std::uint64_t key = static_cast<std::uint64_t>(style) << 32 | cp;
   if (auto it = m_glyphs.find(key); it != m_glyphs.end()) return it->second.get();
   std::unique_ptr<Glyph>& slot = m_glyphs[key];
-  FT_Face face = m_impl->face;
+  std::lock_guard lk(m_impl->shared->lock);
+  FT_Face face = m_impl->shared->face;
+  FT_Activate_Size(m_impl->size);
   FT_UInt index = FT_Get_Char_Index(face, cp);
   if (index == 0) return nullptr;
   bool mono = style == GlyphStyle::Mono;

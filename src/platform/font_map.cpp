@@ -1,8 +1,10 @@
 // Which installed family stands in for the face names of the data. Only the IPA families are assumed
 // (the setup script installs them), so that text looks the same on every machine: Latin faces map to
 // the IPA faces of the same kind (proportional, serif or fixed-pitch).
-#include <memory>
+#include <map>
 #include <mutex>
+#include <string>
+#include <thread>
 
 #include <fontconfig/fontconfig.h>
 
@@ -48,15 +50,45 @@ std::string FamilyForFace(std::string_view cp932Face) {
   return kFallbackFamily;
 }
 
-std::string FindFontFile(const std::string& family) {
-  static std::mutex lock;
-  std::lock_guard lk(lock);
-  // One configuration for the process, released at exit.
-  static std::unique_ptr<FcConfig, void (*)(FcConfig*)> owned(FcInitLoadConfigAndFonts(), [](FcConfig* c) {
-    if (c) FcConfigDestroy(c);
-  });
-  FcConfig* config = owned.get();
-  if (!config) return {};
+namespace {
+
+// The process's one configuration. Loading it (the configuration files and the font caches) takes
+// several milliseconds, so start-up may begin it on a thread of its own while other work goes on.
+struct FONTLOOKUP {
+  std::mutex lock;
+  FcConfig* config = nullptr;
+  bool loaded = false;
+  std::thread warmer;
+  FcConfig* warmed = nullptr;  // the warmer's result, read after joining it
+  std::map<std::string, std::string> files;  // family -> file, as matched once
+
+  ~FONTLOOKUP() {
+    if (warmer.joinable()) warmer.join();
+    if (warmed) FcConfigDestroy(warmed);
+    if (config) FcConfigDestroy(config);
+  }
+  // Under the lock.
+  FcConfig* Config() {
+    if (warmer.joinable()) {
+      warmer.join();
+      config = warmed;
+      warmed = nullptr;
+      loaded = true;
+    }
+    if (!loaded) {
+      config = FcInitLoadConfigAndFonts();
+      loaded = true;
+    }
+    return config;
+  }
+};
+
+FONTLOOKUP& Lookup() {
+  static FONTLOOKUP lookup;
+  return lookup;
+}
+
+std::string MatchFontFile(FcConfig* config, const std::string& family) {
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pat, FC_WEIGHT, FC_WEIGHT_REGULAR);
@@ -72,6 +104,24 @@ std::string FindFontFile(const std::string& family) {
   if (match) FcPatternDestroy(match);
   FcPatternDestroy(pat);
   return file;
+}
+
+}  // namespace
+
+void PrepareFontLookup() {
+  FONTLOOKUP& l = Lookup();
+  std::lock_guard lk(l.lock);
+  if (l.loaded || l.warmer.joinable()) return;
+  l.warmer = std::thread([&l] { l.warmed = FcInitLoadConfigAndFonts(); });
+}
+
+std::string FindFontFile(const std::string& family) {
+  FONTLOOKUP& l = Lookup();
+  std::lock_guard lk(l.lock);
+  if (auto it = l.files.find(family); it != l.files.end()) return it->second;
+  FcConfig* config = l.Config();
+  if (!config) return {};
+  return l.files[family] = MatchFontFile(config, family);
 }
 
 }  // namespace plat

@@ -3,18 +3,25 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <new>
 
 #include "platform/messages.h"
 #include "platform/prefault.h"
+#include "platform/zeroed_memory.h"
 
 namespace plat {
 namespace {
 
 // Three frame buffers that change roles by swapping indices, never by copying pixels: the one the
 // presenting thread writes, the newest finished one, and the one the window shows.
+// Their memory is the zeroed kind for its cheap first touch (whole huge pages at this size), not for
+// its zeros: every frame writes all of it.
+struct FrameMemory {
+  void operator()(std::uint32_t* p) const { FreeZeroed(p, bytes); }
+  std::size_t bytes = 0;
+};
 struct Slot {
-  // Not zeroed when made: every frame writes all of it.
-  std::unique_ptr<std::uint32_t[]> pixels;
+  std::unique_ptr<std::uint32_t[], FrameMemory> pixels;
   std::size_t capacity = 0;
   int width = 0;
   int height = 0;
@@ -47,7 +54,10 @@ std::uint32_t* BeginFrame(int width, int height) {
   Slot& s = gBox.slots[writing];
   const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (s.capacity < n) {
-    s.pixels.reset(new std::uint32_t[n]);
+    const std::size_t bytes = n * sizeof(std::uint32_t);
+    s.pixels.reset();
+    s.pixels = {static_cast<std::uint32_t*>(AllocZeroed(bytes)), FrameMemory{bytes}};
+    if (!s.pixels) throw std::bad_alloc();
     s.capacity = n;
     PrefaultForWrite(s.pixels.get(), n * sizeof(std::uint32_t));
   }

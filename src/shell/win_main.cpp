@@ -14,6 +14,7 @@
 #include "app/system_info.h"
 #include "app/thread.h"
 #include "platform/current_dir.h"
+#include "platform/font_face.h"
 #include "platform/instance_lock.h"
 #include "platform/notify_socket.h"
 #include "platform/png_io.h"
@@ -58,9 +59,10 @@ void CloseAtFrameLimit() {
 
 void FrameDone() {
   TraceFrame(++gFramesRun);
-  // The first frame is out: the synthesiser may load now.
-  if (gFramesRun == 1) MidiOutHoldSynth(false);
+  // The first frame is out: the synthesiser may load now, unless the run closes with this frame and
+  // nothing is left to play (loading it would only hold up the exit).
   if (gFramesRun == gFrameLimit) CloseAtFrameLimit();
+  else if (gFramesRun == 1) MidiOutHoldSynth(false);
 }
 
 // One frame of the game thread; a scripted run stops running frames after its last one and closes.
@@ -279,6 +281,8 @@ int KestrixMain(int argc, const char* const* argv) {
                  " [--screenshot FILE] [--unpaced] [--trace FILE]\n");
     return kExitUsage;
   }
+  // The report and the fonts look faces up soon: fontconfig loads meanwhile.
+  plat::PrepareFontLookup();
   // Files named on the command line are relative to where the program was started, not to the game.
   for (std::string* path : {&options.strInput, &options.strScreenshot, &options.strTrace})
     if (!path->empty()) *path = std::filesystem::absolute(*path).string();

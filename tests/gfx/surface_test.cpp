@@ -172,6 +172,79 @@ TEST_F(SurfaceTest, TableLinksAliasesAndKeyedPicturesAreTransparentOnEveryBackEn
   }
 }
 
+TEST_F(SurfaceTest, TexturesTakeEveryPictureDepthTopRowFirstWithTheKeyTransparent) {
+  const std::uint32_t key = TestColors()[0] & 0xFFFFFF;
+  const std::vector<std::uint32_t> rgb = {key, 0x102030, 0x405060, 0x708090, 0xA0B0C0, key};
+  const std::vector<std::uint8_t> index = {0, 1, 2, 3, 4, 0};
+  std::vector<std::uint32_t> indexed;
+  for (std::uint8_t i : index) indexed.push_back(TestColors()[i] & 0xFFFFFF);
+  // Stored top row first: the rows swapped in a file whose height says so.
+  std::vector<std::uint8_t> topDown = MakeBmpRGB(3, 2, 24, {rgb[3], rgb[4], rgb[5], rgb[0], rgb[1], rgb[2]});
+  const std::uint32_t minusTwo = static_cast<std::uint32_t>(-2);
+  for (int i = 0; i < 4; ++i) topDown[22 + i] = static_cast<std::uint8_t>(minusTwo >> (8 * i));
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> file;
+    const std::vector<std::uint32_t>& colors;
+  } pics[] = {{"8 bits", MakeBmp8(3, 2, TestColors(), index), indexed},
+              {"24 bits", MakeBmpRGB(3, 2, 24, rgb), rgb},
+              {"32 bits", MakeBmpRGB(3, 2, 32, rgb), rgb},
+              {"24 bits top-down", topDown, rgb}};
+  for (const GfxConfig& cfg : {kGfxConfigs[2], kGfxConfigs[0]}) {
+    ASSERT_TRUE(StartGraphics(cfg));
+    for (const auto& pic : pics) {
+      SCOPED_TRACE(std::string(cfg.name) + " " + pic.what);
+      dir.Write("bmp/pic.bmp", pic.file);
+      DDSURFACEDATA sd;
+      ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "bmp\\pic.bmp", 1, nDDBpp, 0, 0, 0, 0, 0, 0, 0), DDSR_OK);
+      DDPIXELBUF* b = DDSurfaceBuf(&sd);
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+          const std::uint32_t c = pic.colors[static_cast<std::size_t>(y * 3 + x)];
+          EXPECT_EQ(b->Get(x, y), c == key ? 0u : px::Encode(0xFF000000u | c, pfSurface)) << x << "," << y;
+        }
+      DDReleaseSurface(&sd);
+    }
+    StopGraphics();
+  }
+}
+
+TEST_F(SurfaceTest, RenderTargetsHoldTheBackKeyColourFromTheStartWhetherReadOrDrawnFirst) {
+  // A render target starts out holding the back key colour, written only when its pixels are first
+  // reached; a black key at 5-6-5 is the zero the fresh memory holds already.
+  struct Case {
+    const GfxConfig& cfg;
+    BYTE r, g, b;
+  } cases[] = {{kGfxConfigs[2], 255, 0, 255}, {kGfxConfigs[0], 255, 0, 255}, {kGfxConfigs[0], 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cfg.name) + (c.r ? " magenta" : " black"));
+    ASSERT_TRUE(StartGraphics(c.cfg));
+    DDSetTransmit(c.r, c.g, c.b);
+    const std::uint32_t key = px::Store(lpDTCon->dwTransmitBack, pfSurface);
+    DDSURFACEDATA readFirst, drawnFirst;
+    ASSERT_TRUE(DDCreateSurface(&readFirst, 40, 30, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
+    ASSERT_TRUE(DDCreateSurface(&drawnFirst, 40, 30, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
+    DDPIXELBUF* a = DDSurfaceBuf(&readFirst);
+    EXPECT_EQ(a->Get(39, 29), key);
+    EXPECT_EQ(a->Get(0, 0), key);
+    DDFillRectColor(&drawnFirst, 10, 10, 5, 5, 0xFF102030u);
+    DDPIXELBUF* d = DDSurfaceBuf(&drawnFirst);
+    const std::uint32_t drawn = d->Get(12, 12);
+    EXPECT_NE(drawn, key);
+    int wrong = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const bool inside = x >= 10 && x < 15 && y >= 10 && y < 15;
+        wrong += a->Get(x, y) != key;
+        wrong += d->Get(x, y) != (inside ? drawn : key);
+      }
+    EXPECT_EQ(wrong, 0);
+    DDReleaseSurface(&readFirst);
+    DDReleaseSurface(&drawnFirst);
+    StopGraphics();
+  }
+}
+
 TEST_F(SurfaceTest, SurfacesInAGrowingVectorStayKnownToDeviceRecovery) {
   ASSERT_TRUE(StartGraphics(kGfxConfigs[2]));
   std::vector<DDSURFACEDATA> v;

@@ -1,6 +1,8 @@
 // Installed fonts through FreeType: code points of CP932 text, the faces that stand in for the data's
 // face names, glyph placement, and text that is not valid Shift-JIS.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,39 @@ TEST_F(TextFontFace, BrokenTextDrawsItsValidPart) {
   EXPECT_EQ(draw("\xf0\x40X"), draw("\x81@X"));  // the user-defined character takes its cell, blank
   EXPECT_EQ(draw(std::string("A\0\x82\xa0", 4)), draw("A"));
   EXPECT_NE(draw("AB"), draw("A"));
+}
+
+// Faces of one file open at several sizes at once, their glyphs asked in turn, draw as each does
+// open alone.
+TEST(TextFont, FacesOfOneFileAtSeveralSizesDrawAsEachDoesAlone) {
+  const int heights[] = {10, 16, 30};
+  const char32_t cps[] = {U'A', U'g', U'\u3042', U'\uFF71'};
+  struct Shape {
+    int width, height, left, top, advance;
+    std::vector<std::uint8_t> coverage;
+    bool operator==(const Shape&) const = default;
+  };
+  auto shape = [](const plat::Glyph* g) {
+    return g ? Shape{g->width, g->height, g->left, g->top, g->advance, g->coverage} : Shape{};
+  };
+  const plat::GlyphStyle styles[] = {plat::GlyphStyle::Mono, plat::GlyphStyle::Gray};
+  std::vector<Shape> alone;
+  for (int h : heights) {
+    auto face = plat::FontFace::OpenForFace(kPGothicName, h);
+    ASSERT_NE(face, nullptr);
+    for (auto style : styles)
+      for (char32_t cp : cps) alone.push_back(shape(face->GetGlyph(cp, style)));
+  }
+  std::vector<std::unique_ptr<plat::FontFace>> faces;
+  for (int h : heights) faces.push_back(plat::FontFace::OpenForFace(kPGothicName, h));
+  std::size_t at = 0;
+  for (std::size_t f = 0; f < faces.size(); ++f)
+    for (auto style : styles)
+      for (char32_t cp : cps) {
+        // Another size of the file renders between any two glyphs of this one.
+        faces[(f + 1) % faces.size()]->GetGlyph(cp + 1, style);
+        EXPECT_TRUE(shape(faces[f]->GetGlyph(cp, style)) == alone[at++]) << heights[f] << " " << std::hex << static_cast<unsigned>(cp);
+      }
 }
 
 // The three system fonts' sizes in their cells, both renderings.

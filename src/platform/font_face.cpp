@@ -79,8 +79,6 @@ std::string FreeTypeVersion() {
   return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
 }
 
-namespace {
-
 // One FreeType face per font file, shared by every size opened from it: each FontFace has a size of
 // its own on the face. FreeType objects of one face are used by one thread at a time, under `lock`.
 struct SHAREDFACE {
@@ -93,7 +91,7 @@ struct SHAREDFACE {
   }
 };
 
-std::shared_ptr<SHAREDFACE> SharedFace(const std::string& file) {
+static std::shared_ptr<SHAREDFACE> SharedFace(const std::string& file) {
   static std::mutex lock;
   static std::map<std::string, std::weak_ptr<SHAREDFACE>> open;
   std::lock_guard lk(lock);
@@ -103,8 +101,6 @@ std::shared_ptr<SHAREDFACE> SharedFace(const std::string& file) {
   open[file] = f;
   return f;
 }
-
-}  // namespace
 
 struct FontFace::Impl {
   std::shared_ptr<SHAREDFACE> shared;

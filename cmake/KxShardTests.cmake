@@ -25,7 +25,6 @@ foreach(line IN LISTS lines)
 endforeach()
 
 set(script "")
-set(shard_lists "")
 math(EXPR last "${SHARDS} - 1")
 foreach(i RANGE ${last})
   set(shard_${i} "")

@@ -73,13 +73,7 @@ TEST_P(ReplayRoundTripTest, EveryDemoStagePlaysBackFrameForFrame) {
     EXPECT_TRUE(std::any_of(recorded.begin(), recorded.end(),
                             [](const std::string& l) { return l.find("\"m_nMsgChosen\":1") != std::string::npos; }));
   }
-  const std::string replay = SavedReplay();
-  ASSERT_FALSE(replay.empty());
-  const std::vector<std::string> expected = WithoutNextAttemptRequests(recorded);
-
-  EXPECT_EQ(FirstDifference(expected, WithoutNextAttemptRequests(PlayBack(replay, folder / "first.jsonl"))), "");
-  EXPECT_EQ(FirstDifference(expected, WithoutNextAttemptRequests(PlayBack(replay, folder / "second.jsonl"))), "");
-  EXPECT_EQ(FirstDifference(expected, WithoutNextAttemptRequests(PlayBackInAFreshProcess(replay, "KX_ROUND_TRIP_DEMO=1", true))), "");
+  ExpectPlaysBackAsRecorded(recorded, "KX_ROUND_TRIP_DEMO=1");
 }
 
 INSTANTIATE_TEST_SUITE_P(, ReplayRoundTripTest,

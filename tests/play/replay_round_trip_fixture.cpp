@@ -176,6 +176,15 @@ std::string ReplayRoundTripTest::SavedReplay() {
   return names.empty() ? "" : "user_data\\rpl4\\" + names.front();
 }
 
+void ReplayRoundTripTest::ExpectPlaysBackAsRecorded(const std::vector<std::string>& recorded, const std::string& env) {
+  const std::string replay = SavedReplay();
+  ASSERT_FALSE(replay.empty());
+  const std::vector<std::string> expected = WithoutNextAttemptRequests(recorded);
+  EXPECT_EQ(FirstDifference(expected, WithoutNextAttemptRequests(PlayBack(replay, folder / "first.jsonl"))), "");
+  EXPECT_EQ(FirstDifference(expected, WithoutNextAttemptRequests(PlayBack(replay, folder / "second.jsonl"))), "");
+  EXPECT_EQ(FirstDifference(expected, WithoutNextAttemptRequests(PlayBackInAFreshProcess(replay, env, true))), "");
+}
+
 std::vector<std::string> ReplayRoundTripTest::PlayBack(const std::string& replay, const std::filesystem::path& trace) {
   SceneMgr.nGameType = 4;
   RecordStatus status = RecordStatus::Ok;

@@ -71,6 +71,10 @@ class ReplayRoundTripTest : public StageSceneTest, public ::testing::WithParamIn
   // crossBuild) on `replay` of the test's folder, with `env` ("NAME=value ...") added; its trace.
   std::vector<std::string> PlayBackInAFreshProcess(const std::string& replay, const std::string& env,
                                                    bool crossBuild);
+  // The replay the attempt saved plays back as `recorded` went: twice here (nothing of one playback may
+  // reach the next), then once in a fresh process of this binary or of KX_ROUND_TRIP_PLAYER's (the same
+  // tests of another build), with `env` added.
+  void ExpectPlaysBackAsRecorded(const std::vector<std::string>& recorded, const std::string& env);
 
   // The question of the fixture stage, when `asking`: asked in frame kAskFrom; the frame of play
   // that first saw its answer in fA, and that answer.

@@ -87,17 +87,7 @@ TEST_F(ReplayRoundTripTest, AFreshProcessPlaysTheSavedReplayFrameForFrame) {
   // the last of them starts the next attempt at its caption.
   EXPECT_EQ(recorded.size(), deathFrame + static_cast<std::size_t>(SceneMgr.nTargetFps) + 1);
   EXPECT_EQ(endState, STAGE_CAPTION);
-  const std::string replay = SavedReplay();
-  ASSERT_FALSE(replay.empty());
-  const std::vector<std::string> expected = WithoutNextAttemptRequests(recorded);
-
-  // Twice here (nothing of one playback may reach the next) ...
-  EXPECT_EQ(FirstDifference(expected, WithoutNextAttemptRequests(PlayBack(replay, folder / "first.jsonl"))), "");
-  EXPECT_EQ(FirstDifference(expected, WithoutNextAttemptRequests(PlayBack(replay, folder / "second.jsonl"))), "");
-
-  // ... and once in a fresh process: this binary, or the one KX_ROUND_TRIP_PLAYER names (the same
-  // tests of another build, so that a replay recorded by one build is played back by the other).
-  EXPECT_EQ(FirstDifference(expected, WithoutNextAttemptRequests(PlayBackInAFreshProcess(replay, "", true))), "");
+  ExpectPlaysBackAsRecorded(recorded, "");
 }
 
 // The question asked in play is answered from scripted input (the second of three rows, not the

@@ -118,15 +118,21 @@ void DDShowBackBuffer() {
   plat::SubmitFrame();
 }
 
-int DDPresent(int fps, int a, int b) {
+namespace {
+int PresentBackBuffer(bool paced, int fps) {
   if (!lpDTCon) return 1;
   if (lpDTCon->bVirtualBackBuffer) DDCopyVirtualBackBuffer(&BackBuffer, &VirBackBuffer);
-  DDWaitForPresent(fps);
+  if (paced) DDWaitForPresent(fps);
   DDEndScene();
   if (nDDDeviceState != DDDEV_OK) return 0;
   DDShowBackBuffer();
   return 1;
 }
+}  // namespace
+
+int DDPresent(int fps, int a, int b) { return PresentBackBuffer(true, fps); }
+
+int DDPresentNow() { return PresentBackBuffer(false, 0); }
 
 int DDRestoreSurface() {
   DebugLog("Restore In");

@@ -13,6 +13,9 @@ void DDSetVirtualBackBuffer(int on);
 int DDRedirectBackBuffer(DDSURFACEDATA*& sd);
 void DDCopyVirtualBackBuffer(DDSURFACEDATA* dst, DDSURFACEDATA* src);
 int DDPresent(int fps, int a, int b);
+// DDPresent without the wait for the frame schedule: the loading picture's present, which is no frame
+// of the game and takes none of its frame slots.
+int DDPresentNow();
 int DDRestoreSurface();
 int DDRestore();
 WORD DDPalToRGB16(const PALETTEENTRY& pe);
@@ -25,7 +28,7 @@ void DDShowBackBuffer();
 
 // What the graphics layer calls in the floors above it, installed together by the composition root.
 struct GFXCALLBACKS {
-  // The frame's present (the scene manager's), used by DrawLoadingScreen.
+  // The loading picture's present (the scene manager's, unpaced), used by DrawLoadingScreen.
   void (*pfnLoadingPresent)() = nullptr;
   // Frame pacing of the Direct3D-style present: the wait until the frame is due at the given rate
   // (the game's with VSync off, the display's refresh with it on).

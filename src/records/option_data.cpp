@@ -65,6 +65,9 @@ int cListFileData::LoadListFile(const std::string& path) {
 int cListFileData::SaveListFile(const std::string& path) {
   // Written over, it would lose whatever the newer version keeps there.
   if (!m_strTooNewPath.empty() && path == m_strTooNewPath) return 0;
+  // The close writes both lists every time: one the run left as the file has it is not written again.
+  std::vector<std::uint8_t> bytes;
+  if (SaveToBytes(bytes) && RecordFileHolds(path, bytes)) return 1;
   return SaveToFile(path);
 }
 

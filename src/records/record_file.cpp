@@ -136,6 +136,12 @@ RecordReadFile OpenRecordFile(const std::string& path, RecordStatus* status) {
   return OpenRecordHostFile(plat::HostPath(path.empty() ? std::string("err") : path), status);
 }
 
+bool RecordFileHolds(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::uint8_t> held;
+  // A longer file is refused unread.
+  return plat::ReadWholeFile(plat::HostPath(path), held, bytes.size()) == plat::ReadStatus::Ok && held == bytes;
+}
+
 RecordWriteFile CreateRecordHostFile(const std::string& hostPath) {
   if (bQuit) return nullptr;
   auto file = std::make_unique<cRecordWriter>(hostPath);

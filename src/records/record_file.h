@@ -82,6 +82,9 @@ RecordReadFile OpenRecordHostFile(const std::string& hostPath, RecordStatus* sta
 // Takes a whole file's bytes (version word first) as OpenRecordFile would take them from disk.
 RecordReadFile OpenRecordBytes(std::vector<std::uint8_t> bytes, RecordStatus* status = nullptr);
 
+// Whether the file at the game path holds exactly these bytes (false when it cannot be read).
+bool RecordFileHolds(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
 // Null while bQuit is set.
 RecordWriteFile CreateRecordFile(const std::string& path);
 RecordWriteFile CreateRecordHostFile(const std::string& hostPath);

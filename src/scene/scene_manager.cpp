@@ -94,9 +94,10 @@ int cSceneManager::RestoreSurfaces() {
   return DDRestore();
 }
 
-void cSceneManager::Present() {
-  assert(SceneServices.pfnPresent && "the present is installed by start-up");
-  const int ok = SceneServices.pfnPresent ? SceneServices.pfnPresent() : 1;
+void cSceneManager::Present(int (*present)()) {
+  if (!present) present = SceneServices.pfnPresent;
+  assert(present && "the present is installed by start-up");
+  const int ok = present ? present() : 1;
   if (!ok && IsDirect3D() && nDDWindowMode != 0) plat::SendMessage(hWndMain.load(), WM_RESTOREDEVICE, 0, 0);
 }
 

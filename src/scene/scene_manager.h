@@ -47,7 +47,9 @@ class cSceneManager {
   void DeleteAllScenes();
   void UpdateInput(V<cInputState>& states);
   int RestoreSurfaces();
-  void Present();
+  // The frame's present (SceneServices.pfnPresent), or the one given, with the device-loss request
+  // when it fails.
+  void Present(int (*present)() = nullptr);
 
   ~cSceneManager() { DeleteAllScenes(); }
 

@@ -46,8 +46,8 @@ void InstallStartServices(bool headless) {
   WindowFrontServices().m_bHeadless = headless;
   SetSystemReportProviders(ReportProviders());
   GFXCALLBACKS gfx;
-  // The loading picture is shown through the frame's own present.
-  gfx.pfnLoadingPresent = [] { SceneMgr.Present(); };
+  // The loading picture is shown at once: it is no frame of the game and takes no frame slot.
+  gfx.pfnLoadingPresent = [] { SceneMgr.Present(PresentLoadingFrame); };
   // The Direct3D-style present waits on the frame schedule, one sleep a frame.
   gfx.pfnWaitFrameDue = [](int fps) { WaitFrameDue(static_cast<unsigned>(fps < 0 ? 0 : fps)); };
   DDSetCallbacks(gfx);

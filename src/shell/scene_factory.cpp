@@ -25,6 +25,14 @@ int PresentSceneFrame() {
   return DDPresent(static_cast<int>(fps), 0, 0);
 }
 
+int PresentLoadingFrame() {
+  if (!bDirect3D) {
+    DDShowBackBuffer();
+    return 1;
+  }
+  return DDPresentNow();
+}
+
 cScene* CreateScene(int slot) {
   switch (slot) {
     case SCENE_TITLE: return new cTitleScene();

@@ -9,3 +9,7 @@ cScene* CreateScene(int slot);
 
 // The tick's present of the graphics layer's back buffer. 0 when the Direct3D-style present failed.
 int PresentSceneFrame();
+
+// The loading picture's present: as PresentSceneFrame, without the frame limiter's or the schedule's
+// wait, so that the first frame after loading is not held back by it.
+int PresentLoadingFrame();

@@ -300,10 +300,21 @@ int KestrixMain(int argc, const char* const* argv) {
   return code;
 }
 
+namespace {
+// Builds with a leak checker end normally: the check runs at the exit.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kExitThroughTeardown = true;
+#else
+constexpr bool kExitThroughTeardown = false;
+#endif
+}  // namespace
+
 int EndProcess(int code) {
-  if (MidiOutSynthLoading()) {
-    // The synthesiser is still loading its soundfont, which can take seconds: the process ends
-    // without it rather than wait, as nothing is left to play.
+  // The synthesiser may still be loading its soundfont, which can take seconds: the process ends
+  // without it rather than wait, as nothing is left to play. Otherwise everything the run writes is
+  // written and closed by now; what the exit would add is the teardown of some sixty shared
+  // libraries (their finalisers fault their pages in) and of memory the system takes back anyway.
+  if (MidiOutSynthLoading() || !kExitThroughTeardown) {
     std::fflush(nullptr);
     std::_Exit(code);
   }

@@ -10,6 +10,6 @@ int WinMain(const STARTOPTIONS& options);
 // The whole program: parses the command line, enters the game folder and runs WinMain.
 int KestrixMain(int argc, const char* const* argv);
 
-// What main returns with the program's exit code: ends the process at once when nothing is left but
-// a background load that would otherwise be waited for.
+// What main returns with the program's exit code. Ends the process at once, without the libraries'
+// teardown (sanitizer builds end normally, for their leak check, unless a background load is left).
 int EndProcess(int code);

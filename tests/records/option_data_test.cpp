@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <optional>
 
 #include "../support/raw_bytes.h"
 #include "../support/test_world.h"
@@ -17,6 +21,11 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+std::uint64_t Inode(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
+}
 
 class OptionDataTest : public ::testing::Test {
  protected:
@@ -148,6 +157,41 @@ TEST_F(OptionDataTest, ListFilesOfNewerVersionsAreKeptAndDamagedOnesReportedAndR
     EXPECT_EQ(std::string(line.begin(), line.end()), c.line);
   }
   ReportOpen("");
+}
+
+// The close writes a list back only when its bytes differ from the file's: an unchanged list keeps
+// its file (the same inode, nothing renamed over it); a changed, shorter, longer or missing one is
+// written.
+TEST_F(OptionDataTest, AListIsWrittenBackOnlyWhenTheFileDiffers) {
+  const std::string path = dir / "Replay.dat";
+  const Bytes same = RawBytes().I32(996).I32(2).I32(5).I32(3).I32(1).Str("x.rpl4_996");
+  const Bytes longer = RawBytes().I32(996).I32(2).I32(5).I32(3).I32(1).Str("x.rpl4_996").I32(0);
+  const Bytes otherRow = RawBytes().I32(996).I32(2).I32(6).I32(3).I32(1).Str("x.rpl4_996");
+  struct Case {
+    const char* what;
+    std::optional<Bytes> before;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"unchanged", same, true},
+      {"changed", otherRow, false},
+      {"shorter on disk", Bytes(same.begin(), same.end() - 4), false},
+      {"longer on disk", longer, false},
+      {"missing", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path);
+    if (c.before) RawBytes::WriteFile(path, *c.before);
+    const std::uint64_t was = c.before ? Inode(path) : 0;
+    cReplayListData list;
+    list.m_nLastRow = 5;
+    list.m_nSortOrder = 3;
+    list.m_strLastFile = "x.rpl4_996";
+    EXPECT_EQ(list.SaveListFile(path), 1);
+    EXPECT_EQ(RawBytes::ReadFile(path), same);
+    EXPECT_EQ(Inode(path) == was, c.kept);
+  }
 }
 
 TEST_F(OptionDataTest, GlobalRecordsUseTheirGamePaths) {

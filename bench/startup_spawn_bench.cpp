@@ -29,16 +29,17 @@ namespace fs = std::filesystem;
 
 fs::path BinDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
-// A demo game folder for the length of the process.
+// A demo game folder for the length of the process. The path is never destroyed: the exit handler
+// that removes the folder runs after the destructors of statics made before it was registered.
 const fs::path& DemoDir() {
-  static const fs::path dir = [] {
+  static const fs::path* const dir = [] {
     fs::path d = fs::temp_directory_path() / ("kx_bench_spawn_" + std::to_string(::getpid()));
     std::string error;
-    if (!kxbuild::BuildDemoGame(d, error)) return fs::path();
+    if (!kxbuild::BuildDemoGame(d, error)) return new fs::path();
     std::atexit([] { fs::remove_all(DemoDir()); });
-    return d;
+    return new fs::path(d);
   }();
-  return dir;
+  return *dir;
 }
 
 // Runs the program to its end, through kx_spawn_rss (which reports its peak resident memory): wall

@@ -31,7 +31,7 @@ std::string FreeTypeVersion();
 // The font file fontconfig chooses for a family; "" when fontconfig finds nothing at all.
 std::string FindFontFile(const std::string& family);
 // Starts loading fontconfig's configuration on a thread of its own, for the first FindFontFile to
-// find ready; optional.
+// find ready, and then building the code table of Cp932CodePoint; optional.
 void PrepareFontLookup();
 // The family of the Japanese gothic that every face falls back to for glyphs it lacks.
 inline constexpr const char* kFallbackFamily = "IPAGothic";

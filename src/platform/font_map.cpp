@@ -1,6 +1,7 @@
 // Which installed family stands in for the face names of the data. Only the IPA families are assumed
 // (the setup script installs them), so that text looks the same on every machine: Latin faces map to
 // the IPA faces of the same kind (proportional, serif or fixed-pitch).
+#include <future>
 #include <map>
 #include <mutex>
 #include <string>
@@ -59,20 +60,19 @@ struct FONTLOOKUP {
   FcConfig* config = nullptr;
   bool loaded = false;
   std::thread warmer;
-  FcConfig* warmed = nullptr;  // the warmer's result, read after joining it
+  std::future<FcConfig*> warmed;  // the warmer's configuration, there before the warmer ends
   std::map<std::string, std::string> files;  // family -> file, as matched once
 
   ~FONTLOOKUP() {
     if (warmer.joinable()) warmer.join();
-    if (warmed) FcConfigDestroy(warmed);
+    if (warmed.valid())
+      if (FcConfig* c = warmed.get()) FcConfigDestroy(c);
     if (config) FcConfigDestroy(config);
   }
   // Under the lock.
   FcConfig* Config() {
-    if (warmer.joinable()) {
-      warmer.join();
-      config = warmed;
-      warmed = nullptr;
+    if (warmed.valid()) {
+      config = warmed.get();
       loaded = true;
     }
     if (!loaded) {
@@ -112,7 +112,13 @@ void PrepareFontLookup() {
   FONTLOOKUP& l = Lookup();
   std::lock_guard lk(l.lock);
   if (l.loaded || l.warmer.joinable()) return;
-  l.warmer = std::thread([&l] { l.warmed = FcInitLoadConfigAndFonts(); });
+  std::promise<FcConfig*> config;
+  l.warmed = config.get_future();
+  // Then the code table that text drawing needs, while start-up goes on: nothing waits for it.
+  l.warmer = std::thread([config = std::move(config)]() mutable {
+    config.set_value(FcInitLoadConfigAndFonts());
+    Cp932CodePoint(0);
+  });
 }
 
 std::string FindFontFile(const std::string& family) {

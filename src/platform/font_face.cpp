@@ -43,8 +43,9 @@ char32_t SingleCodePoint(const std::string& s) {
 }
 
 // Code point of every single byte and double-byte code, built once through the system's CP932 codec.
+// It lives as long as the process: start-up's font thread may still read it while the exit runs.
 const std::array<char32_t, 65536>& CodeTable() {
-  static const auto table = [] {
+  static const std::array<char32_t, 65536>* const table = [] {
     auto t = std::make_unique<std::array<char32_t, 65536>>();
     t->fill(0);
     std::string utf8;
@@ -61,7 +62,7 @@ const std::array<char32_t, 65536>& CodeTable() {
         if (Cp932ToUtf8(std::string_view(pair, 2), utf8)) (*t)[lead << 8 | trail] = SingleCodePoint(utf8);
       }
     }
-    return t;
+    return t.release();
   }();
   return *table;
 }

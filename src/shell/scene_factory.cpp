@@ -14,24 +14,24 @@
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
-int PresentSceneFrame() {
-  const unsigned fps = static_cast<unsigned>(SceneMgr.nTargetFps < 0 ? 0 : SceneMgr.nTargetFps);
+namespace {
+// The back buffer to the screen; the Direct3D-style present waits for the frame limiter and the
+// schedule when paced.
+int PresentBackBuffer(bool paced) {
   if (!bDirect3D) {
     DDShowBackBuffer();
     return 1;
   }
-  // The frame limiter paces the Direct3D-style present.
+  if (!paced) return DDPresentNow();
+  const unsigned fps = static_cast<unsigned>(SceneMgr.nTargetFps < 0 ? 0 : SceneMgr.nTargetFps);
   WaitFrameTime(fps);
   return DDPresent(static_cast<int>(fps), 0, 0);
 }
+}  // namespace
 
-int PresentLoadingFrame() {
-  if (!bDirect3D) {
-    DDShowBackBuffer();
-    return 1;
-  }
-  return DDPresentNow();
-}
+int PresentSceneFrame() { return PresentBackBuffer(true); }
+
+int PresentLoadingFrame() { return PresentBackBuffer(false); }
 
 cScene* CreateScene(int slot) {
   switch (slot) {

@@ -301,7 +301,7 @@ int KestrixMain(int argc, const char* const* argv) {
 }
 
 namespace {
-// Builds with a leak checker end normally: the check runs at the exit.
+// Sanitizer builds end normally: their leak and race checks run at the exit.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kExitThroughTeardown = true;
 #else

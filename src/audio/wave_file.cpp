@@ -14,7 +14,6 @@ namespace {
 // Sound effects are short; a file larger than this is not one.
 constexpr std::size_t kMaxWaveFile = std::size_t{256} << 20;
 
-
 struct Chunk {
   std::size_t data = 0;   // offset of the chunk's data
   std::uint64_t size = 0; // size the chunk header declares

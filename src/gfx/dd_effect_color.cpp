@@ -37,7 +37,6 @@ void ForEachPixel(const cLockedPixels& d, long long x, long long y, long long w,
   }
 }
 
-
 // ---- colour change
 
 // Texture factors of the quad and of the software path, by strength.

@@ -266,7 +266,6 @@ void LensPath(const cLockedPixels& d, long long cx, long long cy, long long R, l
   }
 }
 
-
 }  // namespace
 
 bool DDEffectBlur(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int nRadiusX, int nRadiusY,

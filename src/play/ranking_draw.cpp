@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kAccessorySheet = 50;  // "bmp\Accessory.bmp"
 constexpr int kKindTextBase = 5;     // System texts 5-9 name the kinds
 constexpr int kKindSwitchHint = 28;  // "Vキーでジャンルの切り替え"
 constexpr int kClearTimeKind = 2;
@@ -26,7 +25,7 @@ constexpr const char* kTitle = "\x83\x89\x83\x93\x83\x4C\x83\x93\x83\x4F    ";
 constexpr const char* kTitleEnglish = "Ranking  ";
 
 void DrawMark(DDSURFACEDATA* target, int x, int y) {
-  DDBlt(target, x, y, 16, 16, &SurfaceTable[kAccessorySheet], 16, 48, 1);
+  DDBlt(target, x, y, 16, 16, &SurfaceTable[SF_ACCESSORY], 16, 48, 1);
 }
 
 std::string Decimal(int value) { return std::to_string(value); }

@@ -72,8 +72,7 @@ class FileKindSweep : public ::testing::TestWithParam<int> {};
 
 TEST_P(FileKindSweep, EveryRunEndsAndFailsOnlyWithAReason) {
   GameFolder g("kinds_" + std::to_string(GetParam()));
-  const std::map<std::string, std::string> env = {
-      {"XDG_RUNTIME_DIR", g.runtime.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+  const std::map<std::string, std::string> env = g.Env();
   // Used: a first run leaves the list files and the report.
   ASSERT_EQ(kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--frames", "5", "--game", g.game.string()}, env,
                                        g.root)),

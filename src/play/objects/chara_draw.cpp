@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kAccessorySheet = 50;
-constexpr int kMarkSheet = 43;
 constexpr int kGaugeFrames = 120;
 constexpr int kGaugeWidth = 50;
 // Gauge lengths beyond this are far off the screen; keeping them here keeps the positions in range.
@@ -108,7 +106,7 @@ void cCharaBase::Draw(DDSURFACEDATA* target, int noAdvance) {
   if (m_CharaDef.m_bMark != 1) return;
   const int mx = m_CharaDef.m_nMark / 15 * 32, my = m_CharaDef.m_nMark % 15 * 32;
   if (GiantScale() <= 1)
-    DDBlt(target, m_rcScreen.left, m_rcScreen.top, 32, 32, &SurfaceTable[kMarkSheet], mx, my, 1);
+    DDBlt(target, m_rcScreen.left, m_rcScreen.top, 32, 32, &SurfaceTable[SF_MARK], mx, my, 1);
   else
     DDBltStretch(target, m_rcScreen.left, m_rcScreen.top, m_nCellW, m_nCellH, lpMarkSD, mx, my, m_nBaseCellW,
                  m_nBaseCellH, 1);
@@ -143,7 +141,7 @@ void cCharaBase::DrawSpGauge(DDSURFACEDATA* target) { DrawGauge(target, m_SpGaug
 
 void cCharaBase::DrawGauge(DDSURFACEDATA* target, GAUGESTATE& g, int which) {
   if (g.nFrames <= 0 || m_bDead) return;
-  DDSURFACEDATA* sheet = &SurfaceTable[kAccessorySheet];
+  DDSURFACEDATA* sheet = &SurfaceTable[SF_ACCESSORY];
   const int x = m_rcScreen.left + (m_nCellW >> 1) - 25;
   const int y = m_rcScreen.top - (which ? 7 : 3);
   const int column = which ? 64 : 0;

@@ -195,5 +195,5 @@ void cMapBlock::Draw(DDSURFACEDATA* target, int x, int y) const {
     DDBlt(target, x, y, 32, 32, src.lpSD, src.nSrcX, src.nSrcY, 1);
   if (!HasOverlay()) return;
   const OVERLAYSOURCE o = OverlaySource(m_nOverlayCell);
-  DDBlt(target, x, y, 32, 32, &SurfaceTable[43], o.x, o.y, 1);
+  DDBlt(target, x, y, 32, 32, &SurfaceTable[SF_MARK], o.x, o.y, 1);
 }

@@ -1,13 +1,13 @@
 // An item's picture, with the icon over it.
 #include "gfx/dd_blit.h"
 #include "gfx/gfx_state.h"
+#include "gfx/surface_table.h"
 #include "play/objects/graphic_src.h"
 #include "play/objects/item.h"
 #include "play/world/play_state.h"
 
 namespace {
 // The mark sheet holds the icons too, in 32-pixel cells, 15 to a column.
-constexpr int kIconSheet = 43;
 constexpr int kIconsPerColumn = 15;
 }  // namespace
 
@@ -34,5 +34,5 @@ void cItem::Draw(DDSURFACEDATA* target, int noAdvance) {
   if (scale > 1)
     DDBltStretch(target, left, top, m_nCellW, m_nCellH, lpMarkSD, ix, iy, m_nBaseCellW, m_nBaseCellH, 1);
   else
-    DDBlt(target, left, top, 32, 32, &SurfaceTable[kIconSheet], ix, iy, 1);
+    DDBlt(target, left, top, 32, 32, &SurfaceTable[SF_MARK], ix, iy, 1);
 }

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int kAccessorySheet = 50;
 constexpr int kObjectLayers = 8;
 
 // The characters' sprite batch draws its textures in this order, whatever order they are used in.
@@ -44,7 +43,7 @@ void RegisterCharaTextures() {
   for (int i = 4; i <= 19; ++i) DDBatchAddTexture(&SurfaceTable[i]);
   for (int i : {20, 64, 21, 65, 40, 43, 42}) DDBatchAddTexture(&SurfaceTable[i]);
   for (int x : {0, 64})
-    for (int y = 208; y <= 216; y += 2) DDBatchAddTextureRect(&SurfaceTable[kAccessorySheet], x, y);
+    for (int y = 208; y <= 216; y += 2) DDBatchAddTextureRect(&SurfaceTable[SF_ACCESSORY], x, y);
 }
 
 bool OnLayer(int layer, int objectLayer) { return layer < 0 || objectLayer == layer; }

@@ -20,7 +20,6 @@
 
 namespace {
 
-
 void BlitCaption(int x, int y, int w, int h, int sx, int sy) {
   DDBlt(&BackBuffer, x, y, w, h, &SurfaceTable[SF_WORD], sx, sy, 1);
 }

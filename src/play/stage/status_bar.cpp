@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kStatusWindow = 47;
 constexpr int kHudItems = 5;
 constexpr int kGaugeWidth = 50;
 
@@ -50,7 +49,7 @@ void cStageScene::DrawStatusBar() {
   const int spacing = (638 - total) / (shown + 1);
   DDSURFACEDATA* back = &BackBuffer;
   DDSURFACEDATA* accessory = &SurfaceTable[SF_ACCESSORY];
-  DDBlt(back, 0, 0, 640, 20, &SurfaceTable[kStatusWindow], 0, 0, 1);
+  DDBlt(back, 0, 0, 640, 20, &SurfaceTable[SF_STATUSWINDOW], 0, 0, 1);
   cFont* font = MenuFont(1);
   cFont* small = MenuFont(0);
   int x = spacing;

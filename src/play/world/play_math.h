@@ -8,7 +8,8 @@
 
 #include "app/det_math.h"
 
-// Degrees to radians for object movement and fades (kDegToRad); shots use this factor.
+// Object movement and fades turn degrees into radians with kDegToRad (app/det_math.h); shots use
+// this factor of their own.
 inline constexpr double kShotDegToRad = 0.017453292519943278;
 inline constexpr double kRadToDeg = 57.29577951308232;
 // 1/sqrt(2): an object's diagonal (fleeing, moving straight), and a shot's.

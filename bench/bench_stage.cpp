@@ -24,6 +24,7 @@
 #include "play/world/play_services.h"
 #include "play/world/play_state.h"
 #include "quiet_play_services.h"
+#include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
@@ -125,8 +126,8 @@ void cStageDevice::StartScene(cStageScene& scene) {
 }
 
 void cStageDevice::Finish(std::unique_ptr<cStageScene> scene) {
-  lstItem.clear();
-  lstChara.clear();
+  StageWorld().m_lstItem.clear();
+  StageWorld().m_lstChara.clear();
   scene.reset();
 }
 

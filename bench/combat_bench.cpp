@@ -34,7 +34,7 @@ class cBenchStage {
     SetPlayServices(&m_Services);
     cStageData& s = benchstage::FloorStage(kWidth, kHeight, 10);
     SetStageWorld(&world);
-    SetupStageGeometry(world, s, vecMapBlock);
+    SetupStageGeometry(world, s, StageWorld().m_MapBlock);
   }
   ~cBenchStage() {
     world.m_lstShot.clear();
@@ -50,8 +50,8 @@ class cBenchStage {
     def.m_bBlockChara = static_cast<std::int8_t>(block);
     def.m_cFly = static_cast<std::int8_t>(block ? 2 : 0);
     def.m_nMaxHp = 1000000;
-    lstChara.emplace_back();
-    cChara& c = lstChara.back();
+    StageWorld().m_lstChara.emplace_back();
+    cChara& c = StageWorld().m_lstChara.back();
     c.Init(m_nNextKey++, def, nullptr, x + 16, y + 16, 0, nullptr);
     c.m_bAppear = 1;
     c.m_dX = x;

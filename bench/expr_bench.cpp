@@ -25,12 +25,12 @@ struct BENCHSCENE {
     SetMessageBoxHost(&host);
     ResetPlayState();
     recSave.m_vCommonVar.assign(kCommonVarCount, 0);
-    MakePlayers(1);
-    vPlayer.front().Reset(nullptr, 0, 0, 0);
+    StageWorld().MakePlayers(1);
+    StageWorld().m_vPlayer.front().Reset(nullptr, 0, 0, 0);
     cCharaDef def;
     def.m_nGraphic = 1;
-    lstChara.emplace_back();
-    me = &lstChara.back();
+    StageWorld().m_lstChara.emplace_back();
+    me = &StageWorld().m_lstChara.back();
     me->Init(1, def, nullptr, 400, 400, 0, nullptr);
     world.m_lpFlowVal = flowVal;
     // The warp places nothing here: the benchmark measures the evaluation.

@@ -19,6 +19,7 @@
 #include "play/objects/shot.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 
 namespace {
 namespace heavy_stage_bench {
@@ -94,7 +95,7 @@ class cTimedStageScene : public cStageScene {
 // Shots of the characters' side drift over the screen; those that leave it are replaced, so that
 // 1,000 are in flight in every frame.
 void FillShots(cStageScene& scene, int& next) {
-  cChara& shooter = lstChara.front();
+  cChara& shooter = StageWorld().m_lstChara.front();
   while (static_cast<int>(scene.m_World.m_lstShot.size()) < kShots) {
     cEdShot settings;
     settings.m_cSide = 1;
@@ -153,7 +154,7 @@ void HeavyStage(benchmark::State& state, int direct3D, int bpp) {
     state.counters["draw_p99_ms"] = Percentile(draw, 0.99);
     state.counters["frame_p50_ms"] = Percentile(frame, 0.50);
     state.counters["frame_p99_ms"] = Percentile(frame, 0.99);
-    state.counters["charas"] = static_cast<double>(lstChara.size());
+    state.counters["charas"] = static_cast<double>(StageWorld().m_lstChara.size());
     state.counters["shots"] = static_cast<double>(scene->m_World.m_lstShot.size());
   }
   device.Finish(std::move(scene));

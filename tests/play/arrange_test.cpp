@@ -13,6 +13,7 @@
 #include "play/flow/param_desc.h"
 #include "play/world/play_math.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "flow_fixture.h"
 
 namespace {
@@ -144,7 +145,7 @@ TEST_F(ArrangeTest, TheStatusOperationRowsNameTheParametersAsWritten) {
 }
 
 TEST_F(ArrangeTest, ItemCommandsQueueOnThePlayerAndUseTheCharacterKind) {
-  cPlayer& player = vPlayer.front();
+  cPlayer& player = StageWorld().m_vPlayer.front();
   cFlowCmd arrange = MakeCmd(38);
   arrange.m_cCmdSet = 1;
   arrange.m_cKind = 38 - 15;

@@ -11,6 +11,7 @@
 #include "play/objects/shot.h"
 #include "play/world/db_tables.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "tiny_stage.h"
 
 namespace {
@@ -159,7 +160,7 @@ class FakeCombatStage : public ICombatStage {
 };
 
 TEST_F(DamageTest, DeathScoresGivesTheItemAndUnlinksUnlessTheStageEnds) {
-  MakePlayers(1);
+  StageWorld().MakePlayers(1);
   recDatabase.m_vCharaEffect.resize(1);  // the death effect 0: plain
   recDatabase.m_vCharaEffectRev.resize(1);
   BuildCharaEffectTables(vecCharaEffectFwd, vecCharaEffectRev);

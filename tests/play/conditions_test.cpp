@@ -94,7 +94,7 @@ TEST_F(ConditionsTest, AConditionOnceOwnerStaysTrueAfterItsFirstSuccess) {
   cItem item;
   item.m_ItemDef.m_vCond = {VarCond(COND_CHARAVAR, 2, 4, 0)};
   EXPECT_EQ(CheckItemConds(item), 0);
-  vPlayer.front().m_vVar[2] = 4;
+  StageWorld().m_vPlayer.front().m_vVar[2] = 4;
   EXPECT_EQ(CheckItemConds(item), 1);
 }
 
@@ -104,7 +104,7 @@ TEST_F(ConditionsTest, BlocksTestTheirConditionsOnTheFirstPlayer) {
   cell.m_cHitKind = BLOCKHIT_SOLID;
   cell.m_vCond = {VarCond(COND_CHARAVAR, 1, 9, 0)};
   EXPECT_EQ(stage.world.HitKindAt(14, 14, 1), BLOCKHIT_NONE);
-  vPlayer.front().m_vVar[1] = 9;
+  StageWorld().m_vPlayer.front().m_vVar[1] = 9;
   EXPECT_EQ(stage.world.HitKindAt(14, 14, 1), BLOCKHIT_SOLID);
 }
 

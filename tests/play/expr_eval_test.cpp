@@ -13,6 +13,7 @@
 #include "gamedata/save_data.h"
 #include "play/objects/status_access.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "flow_fixture.h"
 
 namespace {
@@ -150,7 +151,7 @@ TEST_F(ExprTest, MissingObjectsAbortSilently) {
     EXPECT_EQ(RunCode(text, &me), 0) << text;
     EXPECT_EQ(flowVal[0], 7) << text;
   }
-  vPlayer.clear();
+  StageWorld().m_vPlayer.clear();
   EXPECT_EQ(RunCode("fA = pl.hp", &me), 0);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(RunCode("fA = sys.time", &me), 1);  // a system field takes no object

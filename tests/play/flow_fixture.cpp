@@ -126,9 +126,9 @@ int StartAndRunToEnd(cChara& c, cFlowRun& run, int limit) {
 FlowTest::FlowTest(int subSteps)
     : stage(std::vector<std::string>(12, std::string(20, '.')), subSteps) {
   recSave.m_vCommonVar.assign(kCommonVarCount, 0);
-  MakePlayers(1);
-  vPlayer.front().Reset(nullptr, 0, 0, 0);
-  vPlayer.front().m_lpInput = &input.state;
+  StageWorld().MakePlayers(1);
+  StageWorld().m_vPlayer.front().Reset(nullptr, 0, 0, 0);
+  StageWorld().m_vPlayer.front().m_lpInput = &input.state;
 }
 
 cChara& FlowTest::AddFlowChara(std::vector<cFlow> flows, int column, int row) {

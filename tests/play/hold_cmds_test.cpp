@@ -12,6 +12,7 @@
 #include "play/objects/player.h"
 #include "play/stage/chara_pass.h"
 #include "play/stage/hold_cmds.h"
+#include "play/world/stage_world.h"
 #include "stage_scene_fixture.h"
 
 namespace {

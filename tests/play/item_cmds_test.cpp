@@ -17,6 +17,7 @@
 #include "play/objects/status_access.h"
 #include "play/world/play_math.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "flow_fixture.h"
 
 namespace {
@@ -44,7 +45,7 @@ cFlowCmd HpOp(int op, std::int32_t value) {
 
 class ItemCmdTest : public FlowTest {
  protected:
-  ItemCmdTest() : player(vPlayer[0]) {
+  ItemCmdTest() : player(StageWorld().m_vPlayer[0]) {
     player.m_CharaDef.m_nMaxHp = 100;
     player.m_nHp = 50;
     player.m_bOnScreen = 1;

@@ -10,6 +10,7 @@
 #include "gfx/surface_table.h"
 #include "play/objects/item.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "stage_draw_fixture.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST_P(ItemIconTest, TheIconIsTheCellOfItsColumnAndRow) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "icon " << c.icon);
-    lstItem.clear();
+    StageWorld().m_lstItem.clear();
     scene->Draw(1, 1, 0, 0);
     const std::vector<std::uint32_t> empty = Frame();
 
@@ -54,8 +55,8 @@ TEST_P(ItemIconTest, TheIconIsTheCellOfItsColumnAndRow) {
     def.m_nGraphic = 1;
     def.m_cOverlay = 1;
     def.m_nOverlayCell = static_cast<std::int16_t>(c.icon);
-    lstItem.emplace_back();
-    cItem& item = lstItem.back();
+    StageWorld().m_lstItem.emplace_back();
+    cItem& item = StageWorld().m_lstItem.back();
     item.Init(nNextKey++, def, 0);
     item.PlaceAtCell(5, 5, 1);
     item.m_bOnScreen = 1;
@@ -66,7 +67,7 @@ TEST_P(ItemIconTest, TheIconIsTheCellOfItsColumnAndRow) {
 
     // The same frame by hand: the stage without the item, then the cell blitted where it stands.
     const int left = item.m_rcScreen.left, top = item.m_rcScreen.top;
-    lstItem.clear();
+    StageWorld().m_lstItem.clear();
     scene->Draw(1, 1, 0, 0);
     DDBlt(&BackBuffer, left, top, 32, 32, &SurfaceTable[SF_MARK], c.x, c.y, 1);
     EXPECT_TRUE(Frame() == drawn);

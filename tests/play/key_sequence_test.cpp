@@ -41,7 +41,7 @@ TEST_F(KeySequenceTest, ALaterStepWithinTheToleranceMatches) {
   // Straight after each other needs no tolerance.
   cInputScript direct;
   direct.Hold(KEY_DOWN, 0, 3).Hold(KEY_DOWN | KEY_RIGHT, 0, 1);
-  vPlayer.front().m_lpInput = &direct.state;
+  StageWorld().m_vPlayer.front().m_lpInput = &direct.state;
   EXPECT_TRUE(Matches(run, 0));
   // The last step must hold now.
   direct.Hold(0, 0, 1);

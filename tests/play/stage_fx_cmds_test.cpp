@@ -16,6 +16,7 @@
 #include "play/stage/stage_scene.h"
 #include "play/world/db_tables.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "flow_fixture.h"
 
 namespace {

@@ -119,7 +119,7 @@ TEST(StageGeometryTest, AxesAndMapOfAStage) {
   EXPECT_EQ(w.m_ScrollX.m_nStageEnd, 14 * 32);
   EXPECT_EQ(w.m_ScrollY.m_nPitch, 23);
   EXPECT_EQ(w.m_ScrollY.m_nWorldPixels, 23 * 32);
-  EXPECT_EQ(vecMapBlock.vecCells.size(), 32u * 23u);
+  EXPECT_EQ(StageWorld().m_MapBlock.vecCells.size(), 32u * 23u);
   EXPECT_EQ(stage.Cell(2, 1).m_cHitKind, BLOCKHIT_SOLID);
   EXPECT_EQ(stage.Cell(0, 2).m_nGraphic, 1);
   EXPECT_EQ(stage.Cell(1, 1).m_nGraphic, 0);

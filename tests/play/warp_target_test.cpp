@@ -170,7 +170,7 @@ TEST_F(WarpTargetTest, ATargetSearchFillsTheSlotAndReportsWhetherItChanged) {
     stage.world.m_vCharaBySide[static_cast<std::size_t>(f.side)].push_back(f.chara);
   }
   obj.UpdateScreenRect();
-  cCharaBase* player = &vPlayer.At(0);
+  cCharaBase* player = &StageWorld().m_vPlayer.At(0);
   struct CASE {
     const char* name;
     int slot, what, side, all, byId, id, keep;
@@ -207,7 +207,7 @@ TEST_F(WarpTargetTest, ATargetSearchFillsTheSlotAndReportsWhetherItChanged) {
 }
 
 TEST_F(WarpTargetTest, TheItemRowsRunTheWarpAndTheTargetOnThePlayer) {
-  cPlayer& p = vPlayer.At(0);
+  cPlayer& p = StageWorld().m_vPlayer.At(0);
   cChara& other = stage.AddChara(6, 3);
   other.m_bAppear = other.m_bOnScreen = 1;
   other.UpdateScreenRect();

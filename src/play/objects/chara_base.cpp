@@ -106,7 +106,7 @@ void cCharaBase::RemoveShotLink(cShot* shot, int role) { EraseAll(m_vShotLink, S
 
 void cCharaBase::InitLinks(cCharaBase* summoner) {
   if (m_vTarget.size() != kTargetSlots) m_vTarget.assign(kTargetSlots, nullptr);
-  cCharaBase* player = vPlayer.empty() ? nullptr : &vPlayer.At(0);
+  cCharaBase* player = StageWorld().FirstPlayer();
   m_vTarget.At(0) = player;
   if (player) player->AddCharaLink(this, 0);
   m_lpParent = summoner;
@@ -260,9 +260,9 @@ void cCharaBase::UpdateBaseAnime() {
 }
 
 cCharaBase* FindObjectByKey(int key) {
-  for (cPlayer& p : vPlayer)
+  for (cPlayer& p : StageWorld().m_vPlayer)
     if (p.m_nKey == key) return &p;
-  for (cChara& c : lstChara)
+  for (cChara& c : StageWorld().m_lstChara)
     if (c.m_nKey == key) return &c;
   return nullptr;
 }

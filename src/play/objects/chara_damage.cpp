@@ -214,7 +214,7 @@ int cCharaBase::Die() {
   Update(1);
   AddScore(m_CharaDef.m_nScore);
   int itemEnded = 0;
-  if (cItem* item = GetItem(); item && !vPlayer.empty())
+  if (cItem* item = GetItem(); item && !StageWorld().m_vPlayer.empty())
     if (ICombatStage* stage = CombatStage()) itemEnded = stage->PickUpItem(*item) == 1;
   if (StageWorld().m_nEndRequest == 1 || itemEnded) return 1;
   UnlinkAll();

@@ -89,7 +89,8 @@ int GetFirstEdgeList(const cInputState& input) {
 }
 
 const cInputState* FirstPlayerInput() {
-  if (!vPlayer.empty() && vPlayer.front().m_lpInput) return vPlayer.front().m_lpInput;
+  if (const cPlayer* player = HasStageWorld() ? StageWorld().FirstPlayer() : nullptr; player && player->m_lpInput)
+    return player->m_lpInput;
   return vecKeyState.empty() ? nullptr : &vecKeyState.front();
 }
 

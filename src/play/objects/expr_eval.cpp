@@ -228,8 +228,8 @@ bool cTokenizer::ResolvePrefix(cCharaBase*& obj) {
   obj = nullptr;
   if (m_nPrefix == PREFIX_SYS) return true;
   if (m_nPrefix == PREFIX_PL) {
-    if (vPlayer.empty()) return false;
-    obj = &vPlayer.At(0);
+    if (StageWorld().m_vPlayer.empty()) return false;
+    obj = &StageWorld().m_vPlayer.At(0);
     return true;
   }
   if (m_nPrefix >= PREFIX_TG && m_nPrefix <= PREFIX_TG4) {

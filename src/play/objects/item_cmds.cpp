@@ -173,7 +173,7 @@ void RunQueuedItemCmds(cPlayer& player) {
 }
 
 void DoGetItem(cCharaBase*, const cFlowCmd& cmd) {
-  if (vPlayer.empty()) return;
+  if (StageWorld().m_vPlayer.empty()) return;
   const int source = CmdParam(cmd, 0);
   const int index = CmdParam(cmd, 1);
   cItemDef empty;
@@ -189,7 +189,7 @@ void DoGetItem(cCharaBase*, const cFlowCmd& cmd) {
   cItem item;
   item.Init(0, *def, 0);
   item.m_bAppear = 1;
-  const int result = RunItemCommands(vPlayer.At(0), item);
+  const int result = RunItemCommands(StageWorld().m_vPlayer.At(0), item);
   // Only a request is kept: a given item that ends nothing leaves an earlier request standing.
   if (result != 0) StageWorld().m_nEndRequest = result;
 }

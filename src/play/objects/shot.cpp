@@ -47,7 +47,7 @@ const cSwordFrame* SwordFrame(int type, int frame) {
   return &t.m_vFrame[static_cast<std::size_t>(frame)];
 }
 
-cCharaBase* PlayerGoal() { return vPlayer.empty() ? nullptr : &vPlayer[0]; }
+cCharaBase* PlayerGoal() { return StageWorld().FirstPlayer(); }
 
 cCharaBase* LiveTarget(cCharaBase* target) { return target && !target->m_bDead ? target : nullptr; }
 }  // namespace

@@ -237,7 +237,7 @@ cCharaBase* FindTargetFor(cCharaBase& obj, const cFlowCmd& cmd) {
   f.nOp = CmdParam(cmd, 14);
   f.nKey = obj.m_nKey;
   switch (what) {
-    case TARGET_PLAYER: return vPlayer.empty() ? nullptr : &vPlayer.At(0);
+    case TARGET_PLAYER: return StageWorld().FirstPlayer();
     case TARGET_SELF: return &obj;
     case TARGET_NEAREST: return Nearest(obj, side, allSides, CmdParam(cmd, 4), f);
     case TARGET_BY_ID: return ById(side, allSides, f);

@@ -55,7 +55,7 @@ class cSideIndex {
   cSideIndex() {
     for (int side = 0; side < kSideCount; ++side) {
       const auto& filed = StageWorld().m_vCharaBySide[static_cast<std::size_t>(side)];
-      for (cPlayer& p : vPlayer)
+      for (cPlayer& p : StageWorld().m_vPlayer)
         if (std::find(filed.begin(), filed.end(), static_cast<cCharaBase*>(&p)) != filed.end())
           m_vPlayers[static_cast<std::size_t>(side)].push_back(&p);
     }
@@ -81,8 +81,8 @@ class cSideIndex {
 
  private:
   void TakeNew() {
-    auto it = m_bAny ? std::next(m_itLast) : lstChara.begin();
-    for (; it != lstChara.end(); ++it) {
+    auto it = m_bAny ? std::next(m_itLast) : StageWorld().m_lstChara.begin();
+    for (; it != StageWorld().m_lstChara.end(); ++it) {
       const int side = it->m_CharaDef.m_cSide;
       if (side >= 0 && side < kSideCount) m_vCharas[static_cast<std::size_t>(side)].push_back(&*it);
       m_itLast = it;
@@ -90,7 +90,7 @@ class cSideIndex {
     }
   }
 
-  cCharaWalk m_Walk;
+  cCharaWalk m_Walk{StageWorld()};
   std::vector<cCharaBase*> m_vPlayers[kSideCount];
   std::vector<cChara*> m_vCharas[kSideCount];
   std::list<cChara>::iterator m_itLast{};
@@ -105,7 +105,7 @@ bool HasSide(int side) {
 bool IsPlayerObject(const cCharaBase& c) { return c.m_nOperation == 0; }
 
 HITCHARA HitEntry(const cCharaBase& c) {
-  const bool player = std::any_of(vPlayer.begin(), vPlayer.end(), [&c](const cPlayer& p) { return &p == &c; });
+  const bool player = std::any_of(StageWorld().m_vPlayer.begin(), StageWorld().m_vPlayer.end(), [&c](const cPlayer& p) { return &p == &c; });
   return HITCHARA{player ? 1 : 0, c.m_nKey};
 }
 
@@ -153,12 +153,12 @@ int ShotHitsChara(cShot& shot, cCharaBase& c, bool& vanish, int& out) {
   } else {
     vanish = true;
   }
-  if (s.m_cItemPalette != 0 && !vPlayer.empty()) {
+  if (s.m_cItemPalette != 0 && !StageWorld().m_vPlayer.empty()) {
     if (const cItemDef* def = GetPaletteItemDef(static_cast<std::uint8_t>(s.m_cItemPalette), s.m_sItemIndex)) {
       cItem item;
       item.Init(0, *def, 0);
       item.m_bAppear = 1;
-      if (const int r = PickUpItem(item, vPlayer.At(0))) {
+      if (const int r = PickUpItem(item, StageWorld().m_vPlayer.At(0))) {
         out = r;
         return 3;
       }
@@ -347,7 +347,7 @@ int PickUpItem(cItem& item, cPlayer& player) {
 }
 
 int RunItemPass(cPlayer& player) {
-  for (auto it = lstItem.begin(); it != lstItem.end();) {
+  for (auto it = StageWorld().m_lstItem.begin(); it != StageWorld().m_lstItem.end();) {
     cItem& item = *it;
     const int rule = item.m_ItemDef.m_cPickUpRule;
     if (!item.m_bAppear || item.m_bCarried || rule == PICKUP_NEVER) {
@@ -369,8 +369,8 @@ int RunItemPass(cPlayer& player) {
       player.m_lstContact.push_back(item.m_nKey);
     }
     // The commands may add items; the node taken stays valid until this pass erases it.
-    const int r = PickUpItem(item, vPlayer.At(0));
-    it = rule == PICKUP_ONCE ? lstItem.erase(it) : std::next(it);
+    const int r = PickUpItem(item, StageWorld().m_vPlayer.At(0));
+    it = rule == PICKUP_ONCE ? StageWorld().m_lstItem.erase(it) : std::next(it);
     if (r) return r;
   }
   return 0;

@@ -12,7 +12,7 @@
 
 namespace {
 
-cCharaBase* FirstPlayer() { return vPlayer.empty() ? nullptr : &vPlayer.front(); }
+cCharaBase* FirstPlayer() { return StageWorld().FirstPlayer(); }
 
 // A stage variable through the checked access.
 std::int32_t StageVar(int index) {

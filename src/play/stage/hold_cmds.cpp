@@ -30,7 +30,8 @@ enum MSGPARAM : int {
 int OwnerKey(int place, const cCharaBase* obj) {
   if (place >= 1 && place <= 3) return obj ? obj->m_nKey : 0;
   if (place >= 4 && place <= 6) {
-    return vPlayer.empty() ? 0 : vPlayer[0].m_nKey;
+    const cPlayer* player = StageWorld().FirstPlayer();
+    return player ? player->m_nKey : 0;
   }
   return 0;
 }

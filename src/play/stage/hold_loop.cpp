@@ -21,6 +21,7 @@
 #include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "records/option_data.h"
 #include "records/records_state.h"
 #include "scene/scene_manager.h"

@@ -165,26 +165,27 @@ void WalkChara(S& s, const char* kind, const cCharaBase& c) {
 // Every object: the players, the characters (block characters among them), the items and the shots.
 template <class S>
 void WalkObjects(S& s, cStageScene& scene) {
-  std::size_t n = vPlayer.size() + lstItem.size() + scene.m_World.m_lstShot.size();
-  for (const cChara& c : lstChara) n += c.m_bRemoved ? 0 : 1;
+  const cStageWorld& w = scene.m_World;
+  std::size_t n = w.m_vPlayer.size() + w.m_lstItem.size() + w.m_lstShot.size();
+  for (const cChara& c : w.m_lstChara) n += c.m_bRemoved ? 0 : 1;
   s.List("objects", n);
-  for (const cPlayer& p : vPlayer) {
+  for (const cPlayer& p : w.m_vPlayer) {
     s.Item();
     WalkChara(s, "player", p);
     s.EndItem();
   }
-  for (const cChara& c : lstChara) {
+  for (const cChara& c : w.m_lstChara) {
     if (c.m_bRemoved) continue;
     s.Item();
     WalkChara(s, "chara", c);
     s.EndItem();
   }
-  for (const cItem& i : lstItem) {
+  for (const cItem& i : w.m_lstItem) {
     s.Item();
     WalkObject(s, "item", i);
     s.EndItem();
   }
-  for (const cShot& shot : scene.m_World.m_lstShot) {
+  for (const cShot& shot : w.m_lstShot) {
     s.Item();
     WalkObject(s, "shot", shot);
     s.EndItem();

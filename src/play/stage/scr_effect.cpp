@@ -16,6 +16,7 @@
 #include "play/objects/player.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 
 namespace {
 
@@ -42,9 +43,9 @@ DDSURFACEDATA* Surface(int index) { return &SurfaceTable[index]; }
 void PlayerCentre(int& cx, int& cy) {
   cx = kScreenW / 2;
   cy = kScreenH / 2;
-  if (vPlayer.empty()) return;
-  cx = vPlayer.front().ScreenCentreX();
-  cy = vPlayer.front().ScreenCentreY();
+  if (StageWorld().m_vPlayer.empty()) return;
+  cx = StageWorld().m_vPlayer.front().ScreenCentreX();
+  cy = StageWorld().m_vPlayer.front().ScreenCentreY();
 }
 
 // The frame every transforming kind shares: the stage picture into the work surface, the screen

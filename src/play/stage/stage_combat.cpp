@@ -7,7 +7,10 @@
 #include "play/world/stage_world.h"
 #include "play/world/play_state.h"
 
-int cStageCombat::PickUpItem(cItem& item) { return vPlayer.empty() ? 0 : ::PickUpItem(item, vPlayer.At(0)); }
+int cStageCombat::PickUpItem(cItem& item) {
+  cPlayer* player = StageWorld().FirstPlayer();
+  return player ? ::PickUpItem(item, *player) : 0;
+}
 
 void cStageCombat::SummonBlock(double x, double y, int, const cEdShot& settings, const cBlockDef& def) {
   ::SummonBlock(x, y, settings, def);

@@ -78,7 +78,7 @@ void cStageScene::Draw(int full, int frozen, int timerSound, int hints) {
   DrawMapChips(back, 1);
   DrawBackgrounds(back, 1);
   DrawDistanceConds(back);
-  if (!vPlayer.empty()) vPlayer.front().DrawSightMask(back);
+  if (!m_World.m_vPlayer.empty()) m_World.m_vPlayer.front().DrawSightMask(back);
   DrawPictures(back, 1, frozen);
   DrawHitEffects(back, 1, frozen);
   DrawMessageWindows(frozen);
@@ -96,7 +96,7 @@ void cStageScene::DrawObjects(int layer, int frozen) {
 
   DDBeginBatch(1);
   DDBatchAddTexture(&SurfaceTable[SF_MARK]);
-  for (cItem& item : lstItem) {
+  for (cItem& item : m_World.m_lstItem) {
     if (!OnLayer(layer, ItemLayerStandIn(item)) || !item.m_bOnScreen || item.m_bCarried) continue;
     item.UpdateScreenRect();
     item.Draw(back, frozen);
@@ -111,10 +111,10 @@ void cStageScene::DrawObjects(int layer, int frozen) {
   {
     // A character whose dying picture ended leaves under the walk rule: the frame may be drawing
     // from inside a walk over the list.
-    cCharaWalk walk;
-    for (cChara& c : lstChara) {
+    cCharaWalk walk(m_World);
+    for (cChara& c : m_World.m_lstChara) {
       if (c.m_bRemoved || !OnLayer(layer, c.m_CharaDef.m_cZ)) continue;
-      if (DrawChara(c, frozen)) RemoveChara(c);
+      if (DrawChara(c, frozen)) m_World.RemoveChara(c);
     }
   }
   if (batched) DDEndBatch();
@@ -129,8 +129,8 @@ void cStageScene::DrawObjects(int layer, int frozen) {
 }
 
 void cStageScene::DrawPlayer(int layer, int frozen) {
-  if (vPlayer.empty()) return;
-  cPlayer& player = vPlayer.front();
+  if (m_World.m_vPlayer.empty()) return;
+  cPlayer& player = m_World.m_vPlayer.front();
   if (!OnLayer(layer, player.m_CharaDef.m_cZ)) return;
   DDSURFACEDATA* back = &BackBuffer;
   player.UpdateScreenRect();

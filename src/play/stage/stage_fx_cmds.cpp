@@ -80,7 +80,7 @@ bool EffectPosition(cCharaBase* obj, const cFlowCmd& cmd, int w, int h, double& 
       return true;
     case PLACE_OBJECT:
     case PLACE_PLAYER: {
-      const cCharaBase* o = place == PLACE_OBJECT ? obj : (vPlayer.empty() ? nullptr : &vPlayer[0]);
+      const cCharaBase* o = place == PLACE_OBJECT ? obj : (world.m_vPlayer.empty() ? nullptr : &world.m_vPlayer[0]);
       if (!o) return false;
       x = o->ScreenCentreX() + sx - w / 2 + ox;
       y = o->ScreenCentreY() + sy - h / 2 + oy;
@@ -247,7 +247,7 @@ void DoPicture(cCharaBase* obj, const cFlowCmd& cmd) {
   int ownerKey = 0;
   const cCharaBase* owner = nullptr;
   if (place == PLACE_OBJECT) owner = obj;
-  if (place == PLACE_PLAYER && !vPlayer.empty()) owner = &vPlayer[0];
+  if (place == PLACE_PLAYER && !world.m_vPlayer.empty()) owner = &world.m_vPlayer[0];
   if (owner) ownerKey = owner->m_nKey;
   cPictureObj picture(entry, place, CmdParam(cmd, 15), CmdParam(cmd, 2), CmdParam(cmd, 3), CmdParam(cmd, 4),
                       CmdParam(cmd, 5), surface->nWidth, surface->nHeight, CmdParam(cmd, 11), CmdParam(cmd, 6),

@@ -16,6 +16,7 @@
 #include "gfx/surface_table.h"
 #include "play/objects/graphic_src.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ int BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* work) {
   DDReleaseSurface(mask);
   DDReleaseSurface(work);
   bSightMaskBuilt = false;
-  const cPlayer* player = vPlayer.empty() ? nullptr : &vPlayer.front();
+  const cPlayer* player = StageWorld().FirstPlayer();
   // A negative sight cuts no hole.
   const std::int64_t r = player ? std::max(0, player->m_nSightPx) : 0;
   const std::int64_t w = 1280 + 2 * r, h = 960 + 2 * r;

@@ -26,6 +26,7 @@
 #include "play/stage/stage_pictures.h"
 #include "play/stage/stage_standins.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "records/record_file.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"

@@ -86,8 +86,8 @@ void cStageScene::Setup(int restart, int newPlay) {
   w.m_lstShot.clear();
   w.m_vShotBySide.assign(kSideCount, {});
   w.m_vCharaBySide.assign(kSideCount, {});
-  lstChara.clear();
-  lstItem.clear();
+  m_World.m_lstChara.clear();
+  m_World.m_lstItem.clear();
   // 2.
   if (gameType == 0 || gameType == 1) recSave.m_bInStage = 1;
   recSave.m_nNextStage = 0;
@@ -132,15 +132,15 @@ void cStageScene::Setup(int restart, int newPlay) {
   SceneMgr.nLastBgm = 0;
   w.m_nNextCharaKey = w.m_nNextItemKey = w.m_nNextShotKey = 0;
   // 8, 9. Sub-step units, scroll axes and the block map.
-  if (!SetupStageGeometry(w, recStageFile, vecMapBlock)) {
+  if (!SetupStageGeometry(w, recStageFile, m_World.m_MapBlock)) {
     // 25.
     ErrorBox(kSetupNoMemoryText);
     CloseProgram(hWndMain.load());
     return;
   }
   // 10. The player.
-  MakePlayers(1);
-  cPlayer& player = vPlayer.front();
+  m_World.MakePlayers(1);
+  cPlayer& player = m_World.m_vPlayer.front();
   cCharaDef playerDef = playerIndex >= 0 ? recStageFile.m_vPlacedChara.At(playerIndex) : cCharaDef();
   if (playerIndex < 0) playerDef.m_cOperator = OPERATOR_PLAYER;
   if (recSave.m_bNextStartPos) {
@@ -193,7 +193,7 @@ void cStageScene::Setup(int restart, int newPlay) {
     if (!carried[i]) SpawnItemFromDef(recStageFile.m_vPlacedItem[i]);
   // 15.
   FileChara(player);
-  for (cChara& c : lstChara) FileChara(c);
+  for (cChara& c : m_World.m_lstChara) FileChara(c);
   // 16.
   w.m_bRemoveCharaOut = recStageFile.m_OutRange[0].AnyOn() ? 1 : 0;
   w.m_bRemoveBlockCharaOut = recStageFile.m_OutRange[1].AnyOn() ? 1 : 0;
@@ -246,21 +246,21 @@ void cStageScene::Setup(int restart, int newPlay) {
   if (recStageFile.m_nFps > 0) SceneMgr.nTargetFps = recStageFile.m_nFps;
   // 22.
   player.InitLinks(nullptr);
-  for (cChara& c : lstChara) c.InitLinks(nullptr);
+  for (cChara& c : m_World.m_lstChara) c.InitLinks(nullptr);
   // 23. The before-start trigger.
   const bool all = recSystem.StartAllCharacters() != 0;
   if (!all) UpdateAppearance(w);
   player.RaiseTrigger(kBeforeStartTrigger);
   {
-    cCharaWalk walk;
-    for (cChara& c : lstChara) {
+    cCharaWalk walk(m_World);
+    for (cChara& c : m_World.m_lstChara) {
       if (c.m_bRemoved || (!all && !c.m_bAppear)) continue;
       c.RaiseTrigger(kBeforeStartTrigger);
       if (c.m_bVanish) {
-        RemoveChara(c);
+        m_World.RemoveChara(c);
       } else if (c.m_nHp <= 0) {
         KillObject(c);
-        RemoveChara(c);
+        m_World.RemoveChara(c);
       }
     }
   }

@@ -79,8 +79,8 @@ void cStageScene::GameOver() {
 }
 
 void cStageScene::RestartPlayerAnime() {
-  if (vPlayer.empty()) return;
-  cPlayer& player = vPlayer.front();
+  if (m_World.m_vPlayer.empty()) return;
+  cPlayer& player = m_World.m_vPlayer.front();
   player.m_AnimeSeq.Set(player.m_bFlying ? 2 : 0, 1);
 }
 

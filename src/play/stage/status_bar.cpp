@@ -30,7 +30,7 @@ bool IsGauge(int item) { return item == 2 || item == 3; }
 void cStageScene::DrawStatusBar() {
   const auto& hud = recSystem.m_vHudItem;
   const int items = std::min<int>(kHudItems, static_cast<int>(hud.size()));
-  const cPlayer* player = vPlayer.empty() ? nullptr : &vPlayer.front();
+  const cPlayer* player = m_World.FirstPlayer();
   // Running score total, score, HP, SP, lives; the gauges' maxima beside them.
   const int value[kHudItems] = {recSave.m_nResult1, recSave.m_nScore, player ? player->m_nHp : 0,
                                 player ? player->m_nSp : 0, recSave.m_nLives};

@@ -9,11 +9,6 @@
 #include "play/world/play_math.h"
 #include "play/world/stage_world.h"
 
-V<cPlayer> vPlayer;
-L<cChara> lstChara;
-L<cItem> lstItem;
-cBlockMap vecMapBlock;
-
 V<ANIMESTEPLIST> vecAnimeStep;
 V<ANIMESTEPLIST> vecEffectStep;
 V<CHARAEFFECTSTATE> vecCharaEffectFwd;
@@ -50,8 +45,6 @@ CMDEXEC fnCmdExec[kCmdKindCount];
 CMDSTART fnCmdStart[kCmdKindCount];
 
 namespace {
-constexpr int kPlayerRoom = 4;
-
 void RestoreCmdDispatch() {
   std::copy(std::begin(kCmdExec), std::end(kCmdExec), fnCmdExec);
   std::copy(std::begin(kCmdStart), std::end(kCmdStart), fnCmdStart);
@@ -59,27 +52,12 @@ void RestoreCmdDispatch() {
 // The built-in tables are constants, ready before any unit's dynamic initialisation; the dispatch is
 // usable before the first reset.
 [[maybe_unused]] const bool gDispatchBuilt = (RestoreCmdDispatch(), true);
-
-int gCharaWalks = 0;
-
-void UnfileChara(cChara& c) {
-  const int side = c.m_CharaDef.m_cSide;
-  if (!HasStageWorld() || side < 0 || side >= kSideCount) return;
-  auto& list = StageWorld().m_vCharaBySide[static_cast<std::size_t>(side)];
-  auto found = std::find(list.begin(), list.end(), static_cast<cCharaBase*>(&c));
-  if (found != list.end()) list.erase(found);
-}
 }  // namespace
 
 int DistDisplayCounter = 0;
 
 void ResetPlayState() {
   DistDisplayCounter = 0;
-  lstItem.clear();
-  lstChara.clear();
-  vecMapBlock = cBlockMap();
-  vPlayer.clear();
-  vPlayer.reserve(kPlayerRoom);
   MenuCursor.Reset();
   vecAnimeStep.clear();
   vecEffectStep.clear();
@@ -106,39 +84,3 @@ void ResetPlayState() {
   ResetReplayList();
   RestoreCmdDispatch();
 }
-
-void MakePlayers(int n) {
-  vPlayer.clear();
-  vPlayer.reserve(static_cast<std::size_t>(std::max(n, kPlayerRoom)));
-  vPlayer.resize(static_cast<std::size_t>(std::max(n, 0)));
-}
-
-L<cChara>::iterator EraseChara(L<cChara>::iterator it) {
-  it->UnlinkAll();
-  UnfileChara(*it);
-  return lstChara.erase(it);
-}
-
-void RemoveChara(cChara& chara) {
-  if (chara.m_bRemoved) return;
-  if (gCharaWalks > 0) {
-    chara.UnlinkAll();
-    UnfileChara(chara);
-    chara.m_bRemoved = 1;
-    return;
-  }
-  for (auto it = lstChara.begin(); it != lstChara.end(); ++it) {
-    if (&*it != &chara) continue;
-    EraseChara(it);
-    return;
-  }
-}
-
-cCharaWalk::cCharaWalk() { ++gCharaWalks; }
-
-cCharaWalk::~cCharaWalk() {
-  if (--gCharaWalks > 0) return;
-  for (auto it = lstChara.begin(); it != lstChara.end();) it = it->m_bRemoved ? lstChara.erase(it) : std::next(it);
-}
-
-bool IsCharaWalkRunning() { return gCharaWalks > 0; }

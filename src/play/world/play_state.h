@@ -1,6 +1,4 @@
-// The run-time state of stage play: the players, the characters and the items of the stage in play
-// (held by value: the per-side lists and links point into them), the running stage's map, the
-// database's step tables, the message windows' variables, font and pictures, and the replay auto-save
+// The run-time state of stage play beside the stage world: the database's step tables, the message windows' variables, font and pictures, and the replay auto-save
 // flag. The stage world owns the rest of a stage's run-time state. ResetPlayState gives all of it the
 // state the program starts with.
 #pragma once
@@ -21,14 +19,6 @@
 #include "play/world/map_block.h"
 
 class cStageScene;
-
-// Players never move once made: links point at them.
-extern V<cPlayer> vPlayer;
-extern L<cChara> lstChara;
-extern L<cItem> lstItem;
-
-// The running stage's map.
-extern cBlockMap vecMapBlock;
 
 // The database's tables of animation and effect steps, and the effect states in both directions.
 extern V<ANIMESTEPLIST> vecAnimeStep;   // one per Anime.dat entry
@@ -94,25 +84,3 @@ extern std::atomic<cStageScene*> lpStageScene;
 // Everything above empty and cleared, and the menus' cursor stack (MenuCursor) back to one zeroed
 // level, as at program start.
 void ResetPlayState();
-// Exactly n fresh players, made in room reserved beforehand so that no later link is left
-// pointing at a moved player.
-void MakePlayers(int n);
-
-// Erases a character of lstChara: its links, its side-list entry, the object; the next position.
-// Only where no walk over the characters goes on.
-L<cChara>::iterator EraseChara(L<cChara>::iterator it);
-
-// Removes a character: its links and its side-list entry go at once; the list entry goes now, or,
-// while a walk over the characters goes on, when the outermost walk ends (walks skip it meanwhile).
-// Flows, deaths and drawing may remove characters while the play frame walks the list.
-void RemoveChara(cChara& chara);
-// A walk over lstChara: while one lives, no character leaves the list, so that no iterator of any
-// walk is lost.
-class cCharaWalk {
- public:
-  cCharaWalk();
-  ~cCharaWalk();
-  cCharaWalk(const cCharaWalk&) = delete;
-  cCharaWalk& operator=(const cCharaWalk&) = delete;
-};
-bool IsCharaWalkRunning();

@@ -16,6 +16,7 @@
 #include "records/option_data.h"
 #include "records/records_state.h"
 #include "shell/global_data.h"
+#include "shell/shell_state.h"
 #include "ui/dialog_file_select.h"
 #include "ui/dialog_replay_save.h"
 
@@ -61,15 +62,23 @@ void PlaySoundEntry(int index) {
 }
 int FrontBgm(int slot) { return recSystem.m_vFrontBgm.At(slot); }
 
-void PlayBgmSlot(int slot, int number) {
+void PlayBgmSlot(int slot, int number, bool restart) {
   LoadBgmSlot(slot, number);
   // The stage's music loops as its stage says.
   const int loop = slot < 6 ? recSystem.m_vFrontBgmFlag.At(slot) : nStageBgmLoop.load();
-  bgmMain.Play(0, slot, loop, 0, 0);
+  // A front-end slot asked for again goes on playing; the stage's music is always started (a new
+  // stage, the music command), and so is any music asked for after a stop.
+  const int force = slot == 6 || restart || bBgmStopped ? 1 : 0;
+  bgmMain.Play(0, slot, loop, 0, force);
+  bBgmStopped = 0;
 }
-void StopBgm() { bgmMain.Stop(); }
+void StopBgm() {
+  bgmMain.Stop();
+  bBgmStopped = 1;
+}
 
 void SwitchMusic(bool on) {
+  bBgmStopped = 1;
   if (!on) {
     bgmMain.Release();
     return;

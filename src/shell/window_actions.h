@@ -19,7 +19,9 @@ bool SaveReplayFile(int which, const std::string& path);
 int SoundTableSize();
 void PlaySoundEntry(int index);
 int FrontBgm(int slot);  // m_vFrontBgm of the System record; 0: no music configured
-void PlayBgmSlot(int slot, int number);
+// Slot 0-5 (front end) or 6 (stage) with Bgm list entry `number`; `restart` starts a front-end slot's
+// music again even when it is the one playing.
+void PlayBgmSlot(int slot, int number, bool restart);
 void StopBgm();
 // The music system released (off) or started again as start-up starts it (on).
 void SwitchMusic(bool on);

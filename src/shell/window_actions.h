@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The file choosers: false when cancelled.
 bool ChooseStageFile(std::string& path);
@@ -23,5 +24,8 @@ int FrontBgm(int slot);  // m_vFrontBgm of the System record; 0: no music config
 // music again even when it is the one playing.
 void PlayBgmSlot(int slot, int number, bool restart);
 void StopBgm();
+// What the music did since the last call while a frame trace is written: "play <slot>:<entry>" for
+// each track started, "stop" for each stop.
+std::vector<std::string> TakeMusicEvents();
 // The music system released (off) or started again as start-up starts it (on).
 void SwitchMusic(bool on);

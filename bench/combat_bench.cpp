@@ -13,12 +13,12 @@
 #include "play/objects/shot.h"
 #include "play/stage/block_chara.h"
 #include "play/stage/chara_pass.h"
+#include "play/stage/play_reset.h"
 #include "play/stage/spawning.h"
 #include "play/world/map_block.h"
 #include "play/world/play_services.h"
 #include "bench_stage.h"
 #include "quiet_play_services.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_geometry.h"
 #include "play/world/stage_world.h"
 

@@ -9,10 +9,12 @@
 #include "gamedata/cond.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
+#include "play/objects/chara.h"
+#include "play/objects/conditions.h"
 #include "play/objects/expr_eval.h"
+#include "play/objects/player.h"
 #include "play/objects/status_access.h"
-#include "play/stage/conditions.h"
-#include "play/world/play_state.h"
+#include "play/stage/play_reset.h"
 #include "play/world/stage_world.h"
 
 namespace {

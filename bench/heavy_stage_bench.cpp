@@ -15,10 +15,11 @@
 #include "bench_stage.h"
 #include "gamedata/chara_def.h"
 #include "gamedata/flow.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
+#include "play/objects/chara.h"
 #include "play/objects/shot.h"
 #include "play/stage/stage_scene.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
 namespace {

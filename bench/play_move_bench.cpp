@@ -8,10 +8,10 @@
 #include "gamedata/database.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
+#include "play/objects/block_collision.h"
 #include "play/objects/chara.h"
-#include "play/world/block_collision.h"
+#include "play/stage/play_reset.h"
 #include "play/world/map_block.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_geometry.h"
 #include "play/world/stage_world.h"
 

@@ -11,8 +11,9 @@
 #include "gamedata/flow_cmd.h"
 #include "gamedata/save_data.h"
 #include "play/flow/param_desc.h"
+#include "play/objects/chara.h"
+#include "play/objects/player.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "flow_fixture.h"
 

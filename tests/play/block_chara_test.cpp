@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "gamedata/gamedata_state.h"
+#include "play/objects/chara.h"
 #include "play/stage/block_chara.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "tiny_stage.h"
 

@@ -5,10 +5,10 @@
 
 #include "app/app_state.h"
 #include "gamedata/gamedata_state.h"
+#include "play/objects/block_collision.h"
 #include "play/objects/chara.h"
-#include "play/world/block_collision.h"
+#include "play/objects/player.h"
 #include "play/world/map_block.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "tiny_stage.h"
 

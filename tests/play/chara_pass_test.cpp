@@ -8,6 +8,8 @@
 
 #include "gamedata/database.h"
 #include "gamedata/gamedata_state.h"
+#include "play/objects/chara.h"
+#include "play/objects/item.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
 #include "play/stage/chara_pass.h"

@@ -9,10 +9,11 @@
 #include "gamedata/save_data.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"
-#include "play/stage/conditions.h"
+#include "play/objects/conditions.h"
+#include "play/objects/item.h"
+#include "play/objects/player.h"
 #include "play/world/map_block.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
 namespace {

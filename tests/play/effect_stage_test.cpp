@@ -12,7 +12,6 @@
 #include "gfx/gfx_state.h"
 #include "play/objects/chara.h"
 #include "play/world/db_tables.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "stage_draw_fixture.h"
 

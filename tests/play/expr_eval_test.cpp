@@ -1,4 +1,5 @@
 #include "gamedata/gamedata_state.h"
+#include "play/objects/chara.h"
 #include "play/objects/expr_eval.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@
 #include "app/message_box.h"
 #include "gamedata/flow_cmd.h"
 #include "gamedata/save_data.h"
+#include "play/objects/player.h"
 #include "play/objects/status_access.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "flow_fixture.h"
 

@@ -7,10 +7,12 @@
 #include <sstream>
 
 #include "app/report.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
+#include "play/flow/cmd_dispatch.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"
-#include "play/world/play_state.h"
+#include "play/objects/player.h"
 #include "play/world/stage_world.h"
 
 cFlowCmd MakeCmd(int kind, int noWait, int tenths) {

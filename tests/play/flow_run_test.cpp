@@ -6,9 +6,9 @@
 #include <climits>
 
 #include "flow_fixture.h"
+#include "gamedata/gamedata_state.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
 namespace {

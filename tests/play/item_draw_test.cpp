@@ -9,7 +9,6 @@
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "play/objects/item.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "stage_draw_fixture.h"
 

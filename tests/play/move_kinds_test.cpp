@@ -17,7 +17,6 @@
 #include "play/stage/stage_combat.h"
 #include "play/world/map_block.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
 namespace {

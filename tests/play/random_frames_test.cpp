@@ -14,9 +14,10 @@
 #include "flow_fixture.h"
 #include "movement_driver.h"
 #include "gamedata/gamedata_state.h"
+#include "play/objects/chara.h"
+#include "play/objects/player.h"
 #include "play/objects/shot.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "tiny_stage.h"
 

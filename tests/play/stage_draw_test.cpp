@@ -11,7 +11,6 @@
 #include "play/stage/stage_layers.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/map_block.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_geometry.h"
 #include "play/world/stage_world.h"
 #include "tiny_stage.h"

@@ -9,7 +9,6 @@
 #include "app/app_state.h"
 #include "play/world/map_block.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/scroll_axis.h"
 #include "play/world/stage_geometry.h"
 #include "play/world/stage_world.h"

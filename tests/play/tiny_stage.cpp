@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "gamedata/gamedata_state.h"
+#include "play/objects/chara.h"
 #include "play/objects/shot.h"
 #include "play/world/map_block.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_geometry.h"
 #include "play/world/stage_world.h"
 

@@ -6,6 +6,7 @@
 #include "gamedata/flow_cmd.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
+#include "play/objects/chara.h"
 #include "play/objects/expr_eval.h"
 #include "play/objects/object_cmds.h"
 #include "play/objects/player.h"
@@ -13,7 +14,6 @@
 #include "play/objects/status_access.h"
 #include "play/objects/status_ops.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "flow_fixture.h"
 

@@ -10,13 +10,13 @@
 
 #include "flow_fixture.h"
 #include "gamedata/flow_cmd.h"
+#include "gamedata/gamedata_state.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"
-#include "play/objects/item_cmds.h"
 #include "play/objects/object_cmds.h"
 #include "play/objects/player.h"
 #include "play/objects/status_access.h"
-#include "play/world/play_state.h"
+#include "play/stage/item_cmds.h"
 #include "play/world/stage_world.h"
 
 namespace {

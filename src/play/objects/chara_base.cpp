@@ -6,9 +6,10 @@
 
 #include "gamedata/database.h"
 #include "gamedata/gamedata_state.h"
+#include "play/objects/chara.h"
+#include "play/objects/player.h"
 #include "play/objects/shot.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 

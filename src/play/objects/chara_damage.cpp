@@ -11,11 +11,12 @@
 #include "gamedata/system_data.h"
 #include "play/objects/chara_base.h"
 #include "play/objects/combat_stage.h"
+#include "play/objects/effect_obj.h"
+#include "play/objects/item.h"
 #include "play/objects/move_math.h"
+#include "play/objects/player.h"
 #include "play/objects/shot.h"
-#include "play/stage/effect_obj.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "app/app_state.h"
 #include "gamedata/flow.h"
 #include "play/objects/chara_base.h"
-#include "play/world/play_state.h"
+#include "play/objects/player.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 

@@ -12,9 +12,9 @@
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "play/objects/chara_base.h"
+#include "play/objects/player.h"
 #include "play/objects/status_access.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 

@@ -12,9 +12,9 @@
 #include "play/objects/chara.h"
 #include "play/objects/chara_base.h"
 #include "play/objects/move_math.h"
+#include "play/objects/object_cmds.h"
 #include "play/world/map_block.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 

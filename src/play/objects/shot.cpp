@@ -13,8 +13,8 @@
 #include "gamedata/stage_data.h"
 #include "play/objects/chara_base.h"
 #include "play/objects/move_math.h"
+#include "play/objects/player.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 

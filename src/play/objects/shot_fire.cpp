@@ -15,8 +15,8 @@
 #include "play/objects/chara_base.h"
 #include "play/objects/combat_stage.h"
 #include "play/objects/move_math.h"
+#include "play/objects/player.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 

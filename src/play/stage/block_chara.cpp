@@ -1,10 +1,9 @@
 #include "play/stage/block_chara.h"
 
+#include "play/objects/block_collision.h"
 #include "play/objects/chara.h"
 #include "play/objects/player.h"
-#include "play/world/block_collision.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 

@@ -4,16 +4,15 @@
 #include <cstdint>
 
 #include "gamedata/palette_lists.h"
+#include "play/objects/block_collision.h"
 #include "play/objects/chara.h"
+#include "play/objects/conditions.h"
 #include "play/objects/item.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
 #include "play/stage/chara_pass.h"
-#include "play/stage/conditions.h"
-#include "play/world/block_collision.h"
 #include "play/world/map_block.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
 namespace {

@@ -11,12 +11,11 @@
 #include "gamedata/stage_data.h"
 #include "play/objects/chara.h"
 #include "play/objects/item.h"
-#include "play/objects/item_cmds.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
+#include "play/stage/item_cmds.h"
 #include "play/world/play_math.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 

@@ -5,19 +5,20 @@
 #include <vector>
 
 #include "gamedata/flow_cmd.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/replay_data.h"
 #include "play/flow/cmd_dispatch.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara_base.h"
 #include "play/objects/player.h"
+#include "play/stage/message_wnd.h"
+#include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
 #include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
-#include "play/stage/stage_scene.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
-#include "gamedata/gamedata_state.h"
-#include "gamedata/replay_data.h"
 
 namespace {
 

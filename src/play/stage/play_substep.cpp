@@ -5,13 +5,15 @@
 #include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
+#include "play/objects/block_collision.h"
+#include "play/objects/chara.h"
+#include "play/objects/item.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
 #include "play/stage/block_effects.h"
 #include "play/stage/stage_scene.h"
-#include "play/world/block_collision.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 
 namespace {
 

@@ -3,16 +3,17 @@
 #include <cstdio>
 
 #include "app/state_digest.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/save_data.h"
 #include "play/objects/chara.h"
+#include "play/objects/effect_obj.h"
 #include "play/objects/item.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
-#include "play/stage/effect_obj.h"
 #include "play/stage/picture_obj.h"
-#include "gamedata/gamedata_state.h"
-#include "gamedata/save_data.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
@@ -227,7 +228,7 @@ void WalkStage(S& s, cStageScene& scene) {
   s.Int("m_nMsgFrames", scene.m_MsgRequest.m_nFrames);
   s.Int("m_nMsgChosen", scene.m_MsgRequest.m_nChosen);
   s.Int("m_bHolding", scene.m_bHolding);
-  s.Int("m_nMsgWindows", static_cast<std::int64_t>(scene.m_lstMsgWnd.size() + w.m_lstMsgWnd.size()));
+  s.Int("m_nMsgWindows", static_cast<std::int64_t>(scene.m_lstMsgWnd.size()));
   s.List("m_lstHitEffect", w.m_lstHitEffect.size());
   for (const cEffectObj& e : w.m_lstHitEffect) {
     s.Item();

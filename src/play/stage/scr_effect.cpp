@@ -15,7 +15,6 @@
 #include "play/objects/graphic_src.h"
 #include "play/objects/player.h"
 #include "play/stage/stage_scene.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
 namespace {

@@ -8,13 +8,12 @@
 #include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
+#include "play/objects/block_collision.h"
 #include "play/objects/chara.h"
 #include "play/objects/item.h"
 #include "play/objects/player.h"
-#include "play/world/block_collision.h"
 #include "play/world/map_block.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
 namespace {

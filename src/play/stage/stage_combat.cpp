@@ -1,11 +1,11 @@
 #include "play/stage/stage_combat.h"
 
+#include "play/objects/item.h"
 #include "play/objects/player.h"
 #include "play/stage/chara_pass.h"
 #include "play/stage/spawning.h"
 #include "play/stage/stage_layers.h"
 #include "play/world/stage_world.h"
-#include "play/world/play_state.h"
 
 int cStageCombat::PickUpItem(cItem& item) {
   cPlayer* player = StageWorld().FirstPlayer();

@@ -10,13 +10,17 @@
 #include "gamedata/system_data.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
-#include "gfx/dd_surface.h"
 #include "gfx/dd_effect_strip.h"
+#include "gfx/dd_surface.h"
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "play/objects/graphic_src.h"
+#include "play/objects/player.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
+
+std::list<DDSURFACEDATA> PictureSurfaceList;
+std::list<DDSURFACEDEF> PictureSurfaceDefList;
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "play/menu_cursor.h"
 #include "play/objects/graphic_src.h"
 #include "play/replay_list.h"
+#include "play/stage/message_wnd.h"
 #include "play/stage/stage_files.h"
 #include "play/stage/stage_pictures.h"
 #include "play/stage/stage_standins.h"

@@ -14,7 +14,7 @@
 #include "play/stage/message_wnd.h"
 #include "play/stage/msg_request.h"
 #include "play/stage/screen_color.h"
-#include "play/stage/stage_view.h"
+#include "play/world/stage_view.h"
 #include "play/world/stage_world.h"
 #include "scene/scene.h"
 

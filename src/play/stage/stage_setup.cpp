@@ -21,13 +21,14 @@
 #include "gfx/surface_table.h"
 #include "platform/messages.h"
 #include "play/menu_cursor.h"
+#include "play/objects/chara.h"
+#include "play/objects/effect_obj.h"
 #include "play/objects/item.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
-#include "play/stage/effect_obj.h"
-#include "play/stage/picture_obj.h"
 #include "play/stage/block_effects.h"
 #include "play/stage/message_wnd.h"
+#include "play/stage/picture_obj.h"
 #include "play/stage/replay_play.h"
 #include "play/stage/spawning.h"
 #include "play/stage/stage_pictures.h"
@@ -37,6 +38,7 @@
 #include "play/world/play_services.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_geometry.h"
+#include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
@@ -202,7 +204,6 @@ void cStageScene::Setup(int restart, int newPlay) {
   // playback in a new process does.
   m_lstMsgWnd.clear();
   m_MsgRequest = cMsgRequest{};
-  w.m_lstMsgWnd.clear();
   w.m_lstHitEffect.clear();
   w.m_ScrEffect = SCREFFECTSTATE{};
   ClearPictures();

@@ -10,8 +10,8 @@
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "platform/clock.h"
+#include "play/objects/item.h"
 #include "play/stage/stage_scene.h"
-#include "play/world/play_state.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 

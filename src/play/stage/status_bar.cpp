@@ -14,9 +14,9 @@
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "play/menu_draw.h"
+#include "play/objects/player.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 
 namespace {
 

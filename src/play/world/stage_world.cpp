@@ -1,24 +1,13 @@
 #include "play/world/stage_world.h"
 
-#include <algorithm>
 #include <cassert>
-#include <iterator>
 
 #include "gamedata/stage_data.h"
-#include "play/objects/chara.h"
-#include "play/objects/item.h"
-#include "play/objects/player.h"
-#include "play/objects/shot.h"
-#include "play/stage/effect_obj.h"
-#include "play/stage/message_wnd.h"
-#include "play/stage/conditions.h"
-#include "play/stage/picture_obj.h"
 #include "play/world/map_block.h"
 #include "play/world/play_math.h"
 
 namespace {
 cStageWorld* gWorld = nullptr;
-constexpr int kPlayerRoom = 4;
 
 // What every tile outside the map is.
 cMapBlock& OutsideTile() {
@@ -33,15 +22,6 @@ cMapBlock& OutsideTile() {
   return tile;
 }
 }  // namespace
-
-cStageWorld::cStageWorld()
-    : m_vCharaBySide(kSideCount), m_vShotBySide(kSideCount), m_vStageVar(kStageVars, 0),
-      m_vPresence(kPresenceGroups, 0),
-      fnBlockConds(CheckBlockConds) {
-  m_vPlayer.reserve(kPlayerRoom);
-}
-
-cStageWorld::~cStageWorld() = default;
 
 void cStageWorld::SetSubStepUnits(const cStageData& stage) {
   m_nSubSteps = stage.m_nSubSteps;
@@ -76,51 +56,6 @@ int cStageWorld::HitKind(cMapBlock& tile, int side) {
 
 void cStageWorld::LogTrigger(const TRIGGERLOG& entry) {
   if (m_bLogTriggers) m_vTriggerLog.push_back(entry);
-}
-
-void cStageWorld::MakePlayers(int n) {
-  m_vPlayer.clear();
-  m_vPlayer.reserve(static_cast<std::size_t>(std::max(n, kPlayerRoom)));
-  m_vPlayer.resize(static_cast<std::size_t>(std::max(n, 0)));
-}
-
-cPlayer* cStageWorld::FirstPlayer() { return m_vPlayer.empty() ? nullptr : &m_vPlayer.front(); }
-
-void cStageWorld::UnfileChara(cChara& c) {
-  const int side = c.m_CharaDef.m_cSide;
-  if (side < 0 || side >= kSideCount) return;
-  auto& list = m_vCharaBySide[static_cast<std::size_t>(side)];
-  auto found = std::find(list.begin(), list.end(), static_cast<cCharaBase*>(&c));
-  if (found != list.end()) list.erase(found);
-}
-
-L<cChara>::iterator cStageWorld::EraseChara(L<cChara>::iterator it) {
-  it->UnlinkAll();
-  UnfileChara(*it);
-  return m_lstChara.erase(it);
-}
-
-void cStageWorld::RemoveChara(cChara& chara) {
-  if (chara.m_bRemoved) return;
-  if (m_nCharaWalks > 0) {
-    chara.UnlinkAll();
-    UnfileChara(chara);
-    chara.m_bRemoved = 1;
-    return;
-  }
-  for (auto it = m_lstChara.begin(); it != m_lstChara.end(); ++it) {
-    if (&*it != &chara) continue;
-    EraseChara(it);
-    return;
-  }
-}
-
-cCharaWalk::cCharaWalk(cStageWorld& world) : m_World(world) { ++m_World.m_nCharaWalks; }
-
-cCharaWalk::~cCharaWalk() {
-  if (--m_World.m_nCharaWalks > 0) return;
-  L<cChara>& list = m_World.m_lstChara;
-  for (auto it = list.begin(); it != list.end();) it = it->m_bRemoved ? list.erase(it) : std::next(it);
 }
 
 void MarkPresence(std::vector<char>& presence, int group) {

@@ -1,7 +1,8 @@
 // The run-time state of one stage in play: what objects, flows and the stage passes share (the
 // players, characters, items and shots, the block map, scroll axes, the current character/flow/command
 // context, stage variables, sub-step settings). The play scene owns one; tests build one without the
-// scene.
+// scene. The world's making and ending and its object lists' upkeep need every kind of object whole
+// and are defined above them (play/stage/world_objects.cpp); the rest is here.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,6 @@ class cEffectObj;
 class cFlowCmdRun;
 class cFlowRun;
 class cItem;
-class cMessageWnd;
 class cPictureObj;
 class cPlayer;
 class cShot;
@@ -97,7 +97,6 @@ class cStageWorld {
   std::list<cShot> m_lstShot;
   std::vector<std::list<cCharaBase*>> m_vCharaBySide;
   std::vector<std::list<cShot*>> m_vShotBySide;
-  std::list<cMessageWnd> m_lstMsgWnd;
   std::list<cEffectObj> m_lstHitEffect;
   std::list<cPictureObj> m_lstPicture;
   SCREFFECTSTATE m_ScrEffect;

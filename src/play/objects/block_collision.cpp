@@ -1,13 +1,13 @@
-#include "play/world/block_collision.h"
+#include "play/objects/block_collision.h"
 
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 
 #include "play/objects/chara.h"
+#include "play/objects/player.h"
 #include "play/world/map_block.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 

@@ -168,6 +168,19 @@ int cStageScene::DrawChara(cChara& c, int frozen) {
   return 0;
 }
 
+OBJECTPLACE ObjectPlaceOf(const cCharaBase& o) {
+  OBJECTPLACE out;
+  out.dX = o.m_dX - o.m_nBoxOffsetX;
+  out.dY = o.m_dY - o.m_nBoxOffsetY;
+  out.nCellW = o.m_nCellW;
+  out.nCellH = o.m_nCellH;
+  out.nBoxX = o.m_rcScreen.left + o.m_nBoxOffsetX;
+  out.nBoxY = o.m_rcScreen.top + o.m_nBoxOffsetY;
+  out.nBoxW = o.m_nBoxW;
+  out.nBoxH = o.m_nBoxH;
+  return out;
+}
+
 STAGEVIEW cStageScene::MakeStageView() {
   STAGEVIEW view;
   view.dScrollX = m_World.m_ScrollX.m_dPos;
@@ -181,14 +194,7 @@ STAGEVIEW cStageScene::MakeStageView() {
   view.findObject = [](int key, OBJECTPLACE& out) {
     const cCharaBase* o = FindObjectByKey(key);
     if (!o) return false;
-    out.dX = o->m_dX - o->m_nBoxOffsetX;
-    out.dY = o->m_dY - o->m_nBoxOffsetY;
-    out.nCellW = o->m_nCellW;
-    out.nCellH = o->m_nCellH;
-    out.nBoxX = o->m_rcScreen.left + o->m_nBoxOffsetX;
-    out.nBoxY = o->m_rcScreen.top + o->m_nBoxOffsetY;
-    out.nBoxW = o->m_nBoxW;
-    out.nBoxH = o->m_nBoxH;
+    out = ObjectPlaceOf(*o);
     return true;
   };
   view.drawPicture = [](DDSURFACEDATA* target, int kind, int no, int sub, int x, int y, int, int) {

@@ -18,7 +18,6 @@
 #include "play/stage/chara_pass.h"
 #include "play/stage/replay_play.h"
 #include "play/stage/stage_scene.h"
-#include "play/stage/stage_standins.h"
 #include "play/world/play_math.h"
 #include "play/world/play_services.h"
 #include "play/world/play_state.h"

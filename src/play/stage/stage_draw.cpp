@@ -22,7 +22,6 @@
 #include "play/stage/picture_obj.h"
 #include "play/stage/stage_pictures.h"
 #include "play/stage/stage_scene.h"
-#include "play/stage/stage_standins.h"
 #include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "scene/scene_state.h"
@@ -97,7 +96,7 @@ void cStageScene::DrawObjects(int layer, int frozen) {
   DDBeginBatch(1);
   DDBatchAddTexture(&SurfaceTable[SF_MARK]);
   for (cItem& item : lstItem) {
-    if (!OnLayer(layer, ItemLayerStandIn(item)) || !item.m_bOnScreen || item.m_bCarried) continue;
+    if (!OnLayer(layer, item.m_ItemDef.m_cZ) || !item.m_bOnScreen || item.m_bCarried) continue;
     item.UpdateScreenRect();
     item.Draw(back, frozen);
   }

@@ -164,10 +164,12 @@ void cStageScene::Setup(int restart, int newPlay) {
   // 11.
   CentreView(w, player.m_dX, player.m_dY, player.m_nCellW, player.m_nCellH);
   player.CalcScreenRect();
-  // The mask's hole is the player's sight. A player who sees the whole screen needs no mask (a
-  // change of sight builds it then). A failure closes the program.
-  if (player.m_CharaDef.m_cSightShape != 0)
+  // The mask's hole is the player's sight: a sight of 0 makes none (a change of sight builds it then)
+  // and leaves none of an earlier attempt to be drawn. A failure closes the program.
+  if (player.m_nSightPx != 0)
     BuildSightMask(&SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
+  else
+    ReleaseSightMask();
   // 12.
   w.m_vStageVar.assign(kStageVars, 0);
   // 13. The placed characters (the player's definition is the player), each with the item it

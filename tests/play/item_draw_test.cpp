@@ -15,7 +15,29 @@
 
 namespace {
 
-class ItemIconTest : public StageDrawTest {};
+class ItemDrawTest : public StageDrawTest {
+ protected:
+  // An item of the definition on stage cell (5, 5), shown.
+  cItem& AddItem(const cItemDef& def) {
+    lstItem.emplace_back();
+    cItem& item = lstItem.back();
+    item.Init(nNextKey++, def, 0);
+    item.PlaceAtCell(5, 5, 1);
+    item.m_bOnScreen = 1;
+    item.m_bAppear = 1;
+    return item;
+  }
+  // An item of the item sheet's first column, drawn on the layer.
+  cItem& AddSheetItem(int layer) {
+    cItemDef def;
+    def.m_cGraphicKind = 2;
+    def.m_nGraphic = 0;
+    def.m_cZ = static_cast<std::uint8_t>(layer);
+    return AddItem(def);
+  }
+};
+
+class ItemIconTest : public ItemDrawTest {};
 
 // A sheet of 2 x 2 cells (the size the game folder's sheet has), each its own colour, with a
 // transparent corner that shows how the cell lies: a cell taken from the wrong place or with an
@@ -55,12 +77,7 @@ TEST_P(ItemIconTest, TheIconIsTheCellOfItsColumnAndRow) {
     def.m_nGraphic = 1;
     def.m_cOverlay = 1;
     def.m_nOverlayCell = static_cast<std::int16_t>(c.icon);
-    lstItem.emplace_back();
-    cItem& item = lstItem.back();
-    item.Init(nNextKey++, def, 0);
-    item.PlaceAtCell(5, 5, 1);
-    item.m_bOnScreen = 1;
-    item.m_bAppear = 1;
+    cItem& item = AddItem(def);
     scene->Draw(1, 1, 0, 0);
     const std::vector<std::uint32_t> drawn = Frame();
     ASSERT_NE(drawn, empty);
@@ -74,31 +91,13 @@ TEST_P(ItemIconTest, TheIconIsTheCellOfItsColumnAndRow) {
   }
 }
 
-class ItemDrawTest : public StageDrawTest {
- protected:
-  // An item of the item sheet's first column on stage cell (5, 5), shown.
-  cItem& AddItem(int layer) {
-    cItemDef def;
-    def.m_cGraphicKind = 2;
-    def.m_nGraphic = 0;
-    def.m_cZ = static_cast<std::uint8_t>(layer);
-    lstItem.emplace_back();
-    cItem& item = lstItem.back();
-    item.Init(nNextKey++, def, 0);
-    item.PlaceAtCell(5, 5, 1);
-    item.m_bOnScreen = 1;
-    item.m_bAppear = 1;
-    return item;
-  }
-};
-
 // An item shows the two cells of its column in turn, eight drawn frames each; a frozen stage keeps
 // the cell it shows.
 TEST_P(ItemDrawTest, AnItemTakesItsTwoCellsInTurn) {
   NoLayers();
   scene->Draw(1, 1, 0, 0);
   const std::vector<std::uint32_t> empty = Frame();
-  cItem item = AddItem(0);
+  cItem item = AddSheetItem(0);
   item.UpdateScreenRect();
   lstItem.clear();
   std::vector<std::uint32_t> cell[2];
@@ -133,7 +132,7 @@ TEST_P(ItemDrawTest, AnItemIsDrawnInTheLayerOfItsDefinition) {
   const int layers[3] = {0, 6, 8};
   for (int i = 0; i < 3; ++i) {
     lstItem.clear();
-    AddItem(layers[i]);
+    AddSheetItem(layers[i]);
     scene->Draw(1, 1, 0, 0);
     frame[i] = Frame();
   }

@@ -44,11 +44,11 @@ class cInPass {
 bool OnScreenOnly() { return recStageFile.m_bScreenOnly != 0; }
 
 // The characters of each side for one pass, so that every shot and every pair of sides walks only
-// its own side instead of the whole of lstChara. The pass holds a walk over the characters for its
-// whole length: nothing leaves lstChara meanwhile, so the pointers stay good; a removed character
-// stays in place, marked, and is skipped. Characters appended to lstChara during the pass are taken
+// its own side instead of the whole of m_lstChara. The pass holds a walk over the characters for its
+// whole length: nothing leaves m_lstChara meanwhile, so the pointers stay good; a removed character
+// stays in place, marked, and is skipped. Characters appended to m_lstChara during the pass are taken
 // in when a walk reaches the end of its side, so that walk and every later one reach them, in list
-// order, as a walk of lstChara would.
+// order, as a walk of m_lstChara would.
 class cSideIndex {
  public:
   cSideIndex() {
@@ -61,7 +61,7 @@ class cSideIndex {
     TakeNew();
   }
 
-  // The characters of one side: the players filed first, then lstChara's in list order.
+  // The characters of one side: the players filed first, then m_lstChara's in list order.
   template <class F>
   int ForEach(int side, F&& f) {
     for (cCharaBase* p : m_vPlayers[static_cast<std::size_t>(side)])

@@ -25,7 +25,6 @@
 #include "play/stage/message_wnd.h"
 #include "play/stage/stage_files.h"
 #include "play/stage/stage_pictures.h"
-#include "play/stage/stage_standins.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "records/record_file.h"

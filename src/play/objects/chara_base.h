@@ -14,10 +14,8 @@
 #include "gamedata/chara_def.h"
 #include "gamedata/record_copy.h"
 #include "play/flow/flow_run.h"
-#include "play/objects/item.h"
 #include "play/objects/object.h"
 #include "play/world/effect_state.h"
-#include "play/world/map_block.h"
 
 struct DDSURFACEDATA;
 struct GRAPHICSRC;

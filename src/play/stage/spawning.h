@@ -2,8 +2,6 @@
 // those the summon commands make during play. Keys come from the world's counters.
 #pragma once
 
-#include "play/objects/chara.h"
-#include "play/objects/item.h"
 
 class cChara;
 class cCharaBase;

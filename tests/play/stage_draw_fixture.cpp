@@ -229,10 +229,12 @@ void StageDrawTest::UseStatusBar(int icons) {
 }
 
 void StageDrawTest::AddPicture(int layer, int x, int y) {
-  PictureSurfaceList.emplace_back();
-  PictureSurfaceDefList.emplace_back();
-  ASSERT_EQ(DDCreateSurfaceFromFile(&PictureSurfaceList.back(), "bmp\\Pic.bmp", 1, nDDBpp, 0, 0, 0, 0, 0, 0, 0), DDSR_OK);
-  scene->m_World.m_lstPicture.emplace_back(1, 3, 1, x, y, 0, 0, 48, 48, 1, layer, 100, 1, 0, 0, 0, 0, 0);
+  cStageWorld& w = scene->m_World;
+  w.m_lstPictureSurface.emplace_back();
+  w.m_lstPictureSurfaceDef.emplace_back();
+  ASSERT_EQ(DDCreateSurfaceFromFile(&w.m_lstPictureSurface.back(), "bmp\\Pic.bmp", 1, nDDBpp, 0, 0, 0, 0, 0, 0, 0),
+            DDSR_OK);
+  w.m_lstPicture.emplace_back(1, 3, 1, x, y, 0, 0, 48, 48, 1, layer, 100, 1, 0, 0, 0, 0, 0);
 }
 
 void StageDrawTest::AddHitEffect(int layer, int x, int y) {

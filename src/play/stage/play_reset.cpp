@@ -8,7 +8,6 @@
 #include "play/menu_cursor.h"
 #include "play/replay_list.h"
 #include "play/stage/message_wnd.h"
-#include "play/stage/stage_pictures.h"
 #include "play/world/play_state.h"
 
 void ResetPlayState() {
@@ -24,8 +23,6 @@ void ResetPlayState() {
   lpMessageFont = nullptr;
   MsgSurfaceList.clear();
   MsgSurfaceDefList.clear();
-  PictureSurfaceList.clear();
-  PictureSurfaceDefList.clear();
   vecCharaSD.clear();
   vecSwordSD.clear();
   vecEffectSD.clear();

@@ -208,10 +208,10 @@ STAGEVIEW cStageScene::MakeStageView() {
 
 void cStageScene::DrawPictures(DDSURFACEDATA* target, int layer, int frozen) {
   const STAGEVIEW view = MakeStageView();
-  auto surface = PictureSurfaceList.begin();
-  auto def = PictureSurfaceDefList.begin();
+  auto surface = m_World.m_lstPictureSurface.begin();
+  auto def = m_World.m_lstPictureSurfaceDef.begin();
   for (auto it = m_World.m_lstPicture.begin(); it != m_World.m_lstPicture.end();) {
-    const bool hasSurface = surface != PictureSurfaceList.end();
+    const bool hasSurface = surface != m_World.m_lstPictureSurface.end();
     if (it->m_nPictureValue != layer) {
       ++it;
       if (hasSurface) ++surface, ++def;
@@ -226,8 +226,8 @@ void cStageScene::DrawPictures(DDSURFACEDATA* target, int layer, int frozen) {
     it = m_World.m_lstPicture.erase(it);
     if (hasSurface) {
       DDReleaseSurface(&*surface);
-      surface = PictureSurfaceList.erase(surface);
-      if (def != PictureSurfaceDefList.end()) def = PictureSurfaceDefList.erase(def);
+      surface = m_World.m_lstPictureSurface.erase(surface);
+      if (def != m_World.m_lstPictureSurfaceDef.end()) def = m_World.m_lstPictureSurfaceDef.erase(def);
     }
   }
 }
@@ -265,9 +265,9 @@ void cStageScene::DrawHints() {
 }
 
 void cStageScene::ClearPictures() {
-  DDReleaseSurfaceList(PictureSurfaceList);
-  PictureSurfaceList.clear();
-  PictureSurfaceDefList.clear();
+  DDReleaseSurfaceList(m_World.m_lstPictureSurface);
+  m_World.m_lstPictureSurface.clear();
+  m_World.m_lstPictureSurfaceDef.clear();
   m_World.m_lstPicture.clear();
 }
 

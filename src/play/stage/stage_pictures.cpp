@@ -19,9 +19,6 @@
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
-std::list<DDSURFACEDATA> PictureSurfaceList;
-std::list<DDSURFACEDEF> PictureSurfaceDefList;
-
 namespace {
 
 // "専用bmp %s 読み込み失敗！", "ソード %s 読み込み失敗！", "エフェクト %s 読み込み失敗！"
@@ -113,9 +110,6 @@ void ReleaseStagePictures() {
     DDReleaseSurfaceVector(*v);
     v->clear();
   }
-  DDReleaseSurfaceList(PictureSurfaceList);
-  PictureSurfaceList.clear();
-  PictureSurfaceDefList.clear();
   bSightMaskBuilt = false;
 }
 

@@ -14,11 +14,6 @@ inline constexpr int kSightWorkSurface = 67;
 // cannot be had, rather than allocated and left for the system to kill the program over.
 inline constexpr int kSightMaskMaxSide = 8192;
 
-// The picture command's pictures, one surface per entry of the world's picture list, in step
-// (released by the play scene before a reset).
-extern std::list<DDSURFACEDATA> PictureSurfaceList;
-extern std::list<DDSURFACEDEF> PictureSurfaceDefList;
-
 // Four surfaces per own character picture from entry 1 of the database's list, four per sword
 // type, two per effect from entry 1. A picture that cannot be read stays empty (debug log only).
 void LoadCharaExcBitmaps();

@@ -70,6 +70,7 @@ cStageScene::cStageScene() {
 cStageScene::~cStageScene() {
   for (int i : kStagePictures) DDReleaseSurface(&SurfaceTable[i]);
   ReleaseStagePictures();
+  ClearPictures();
   DDReleaseSurfaceList(MsgSurfaceList);
   MsgSurfaceList.clear();
   MsgSurfaceDefList.clear();

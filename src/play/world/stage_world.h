@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/checked.h"
+#include "gfx/dd_types.h"
 #include "play/world/effect_state.h"
 #include "play/world/map_block.h"
 #include "play/world/scroll_axis.h"
@@ -99,6 +100,10 @@ class cStageWorld {
   std::vector<std::list<cShot*>> m_vShotBySide;
   std::list<cEffectObj> m_lstHitEffect;
   std::list<cPictureObj> m_lstPicture;
+  // The picture command's pictures, one surface and its definition per entry of m_lstPicture, in
+  // step (released by the play scene before the world goes).
+  std::list<DDSURFACEDATA> m_lstPictureSurface;
+  std::list<DDSURFACEDEF> m_lstPictureSurfaceDef;
   SCREFFECTSTATE m_ScrEffect;
 
   // Whose flows or item commands run now, and where.

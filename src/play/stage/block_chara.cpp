@@ -315,8 +315,8 @@ int WalkingPass(cCharaBase& a, const RECTD& start) {
       a.m_bJumping = a.m_bRiseEnded = a.m_bAirborne = a.m_bImpacted = 0;
       if (a.m_nOperation == 1) {
         a.m_bHeadHit = 0;
-      } else if (!StageWorld().m_vPlayer.empty()) {
-        StageWorld().m_vPlayer.At(0).m_bJumpBlocked = 0;
+      } else if (cPlayer* player = StageWorld().FirstPlayer()) {
+        player->m_bJumpBlocked = 0;
       }
     }
   }
@@ -336,7 +336,8 @@ int WalkingPass(cCharaBase& a, const RECTD& start) {
   if (touched || a.m_bRiding) a.RaiseTrigger(TRIGGER_BLOCK_CHARA_TOUCH);
   if (a.m_bRiding) {
     // A no-jump block does not act under a rider.
-    if (a.m_nOperation == 0 && !StageWorld().m_vPlayer.empty()) StageWorld().m_vPlayer.At(0).m_bJumpBlocked = 0;
+    cPlayer* player = StageWorld().FirstPlayer();
+    if (a.m_nOperation == 0 && player) player->m_bJumpBlocked = 0;
     a.RaiseTrigger(TRIGGER_RIDING);
   }
   if ((a.m_bContactL && a.m_bContactR) || (a.m_bContactT && a.m_bContactB) || IsEmbeddedInBlockCharas(a, start))

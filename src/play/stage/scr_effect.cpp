@@ -42,9 +42,10 @@ DDSURFACEDATA* Surface(int index) { return &SurfaceTable[index]; }
 void PlayerCentre(int& cx, int& cy) {
   cx = kScreenW / 2;
   cy = kScreenH / 2;
-  if (StageWorld().m_vPlayer.empty()) return;
-  cx = StageWorld().m_vPlayer.front().ScreenCentreX();
-  cy = StageWorld().m_vPlayer.front().ScreenCentreY();
+  const cPlayer* player = StageWorld().FirstPlayer();
+  if (!player) return;
+  cx = player->ScreenCentreX();
+  cy = player->ScreenCentreY();
 }
 
 // The frame every transforming kind shares: the stage picture into the work surface, the screen

@@ -1,8 +1,9 @@
 // The run-time state of one stage in play: what objects, flows and the stage passes share (the
-// players, characters, items and shots, the block map, scroll axes, the current character/flow/command
-// context, stage variables, sub-step settings). The play scene owns one; tests build one without the
-// scene. The world's making and ending and its object lists' upkeep need every kind of object whole
-// and are defined above them (play/stage/world_objects.cpp); the rest is here.
+// players, characters, items and shots, the block map, scroll axes, the current
+// character/flow/command context, stage variables, sub-step settings). The play scene owns one;
+// tests build one without the scene. The world's making and ending and its object lists' upkeep need
+// every kind of object whole and are defined above them (play/stage/world_objects.cpp); the rest is
+// here.
 #pragma once
 
 #include <cstdint>

@@ -23,6 +23,8 @@
 #include "platform/sdl_window.h"
 #include "platform/signals.h"
 #include "app/timing.h"
+#include "gfx/dd_device.h"
+#include "gfx/gfx_state.h"
 #include "audio/midi_out.h"
 #include "scene/frame_trace.h"
 #include "scene/game_loop.h"
@@ -131,6 +133,14 @@ int FailedStart() {
   return kExitFailed;
 }
 
+// The refresh rate and the desktop's depth that the display rules see: the display's own when the
+// window system says them; a run without a window keeps the device's defaults.
+void TakeDisplayCaps(const plat::SdlWindow& window) {
+  const plat::DisplayDepthRate d = window.QueryDisplayDepthRate();
+  if (d.refreshRate > 0) DDDeviceCaps.nDisplayRefresh = d.refreshRate;
+  if (d.bitsPerPixel > 0) DDDeviceCaps.nDesktopBpp = d.bitsPerPixel;
+}
+
 struct WindowSystem {
   std::unique_ptr<plat::SdlWindow> window;
   std::unique_ptr<plat::SdlEventSource> events;
@@ -193,6 +203,7 @@ int WinMain(const STARTOPTIONS& options) {
     plat::SetFrameSink(ws.window.get());
     ws.window->CenterOnDesktop();
     InstallWindowServices(ws.window.get());
+    TakeDisplayCaps(*ws.window);
   } else {
     // Nothing can deactivate a run without a window.
     bAppActive = 1;

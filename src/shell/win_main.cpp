@@ -15,6 +15,7 @@
 #include "app/thread.h"
 #include "platform/current_dir.h"
 #include "platform/font_face.h"
+#include "platform/host_path.h"
 #include "platform/instance_lock.h"
 #include "platform/notify_socket.h"
 #include "platform/png_io.h"
@@ -139,6 +140,15 @@ void TakeDisplayCaps(const plat::SdlWindow& window) {
   const plat::DisplayDepthRate d = window.QueryDisplayDepthRate();
   if (d.refreshRate > 0) DDDeviceCaps.nDisplayRefresh = d.refreshRate;
   if (d.bitsPerPixel > 0) DDDeviceCaps.nDesktopBpp = d.bitsPerPixel;
+}
+
+// A file named on the command line as the game names its files: code page 932 with backslashes,
+// relative to the game folder (the current folder) when it lies in it.
+std::string GamePathOfHostFile(const std::filesystem::path& absolute) {
+  std::string path;
+  for (const std::filesystem::path& part : absolute.relative_path()) path += "\\" + plat::HostNameToCp932(part.string());
+  MakeRelativePath(path, 1);
+  return path;
 }
 
 struct WindowSystem {
@@ -297,10 +307,15 @@ int KestrixMain(int argc, const char* const* argv) {
   // Files named on the command line are relative to where the program was started, not to the game.
   for (std::string* path : {&options.strInput, &options.strScreenshot, &options.strTrace})
     if (!path->empty()) *path = std::filesystem::absolute(*path).string();
+  // So is the test-play stage, unless it is written as the editor sends it (the game's own form).
+  const bool stageTyped = !options.strStage.empty() && options.strStage.find('\\') == std::string::npos;
+  const std::filesystem::path typedStage =
+      stageTyped ? std::filesystem::absolute(options.strStage).lexically_normal() : std::filesystem::path();
   if (!options.strGameDir.empty() && !plat::SetCurrentDir(options.strGameDir, error)) {
     std::fprintf(stderr, "kestrix: cannot enter the game folder %s: %s\n", options.strGameDir.c_str(), error.c_str());
     return kExitUsage;
   }
+  if (stageTyped) options.strStage = GamePathOfHostFile(typedStage);
   if (!options.strTrace.empty() && !OpenFrameTrace(options.strTrace, error)) {
     std::fprintf(stderr, "kestrix: cannot write the trace %s: %s\n", options.strTrace.c_str(), error.c_str());
     return kExitUsage;

@@ -296,11 +296,13 @@ int KestrixMain(int argc, const char* const* argv) {
   STARTOPTIONS options;
   std::string error;
   if (!ParseStartOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "kestrix: %s\n", error.c_str());
-    std::fprintf(stderr,
-                 "usage: kestrix [--game DIR] [--test-play STAGEFILE] [--headless] [--frames N] [--input FILE]"
-                 " [--screenshot FILE] [--unpaced] [--trace FILE]\n");
+    std::fprintf(stderr, "kestrix: %s\n%s", error.c_str(), kStartUsage);
     return kExitUsage;
+  }
+  if (options.bHelp || options.bVersion) {
+    if (options.bHelp) std::printf("%s%s", kStartUsage, kStartHelp);
+    else std::printf("%s", kStartVersion);
+    return std::fflush(stdout) == 0 ? 0 : kExitFailed;
   }
   // The report and the fonts look faces up soon: fontconfig loads meanwhile.
   plat::PrepareFontLookup();

@@ -204,6 +204,9 @@ TEST(StartOptionsTest, CommandLines) {
       {{"k", "--input", ""}, false, false, "", -1},
       {{"k", "--unpaced", "--trace", "t.jsonl", "--frames", "3"}, true, false, "", 3},
       {{"k", "--trace"}, false, false, "", -1},
+      // Help and version end the reading: what follows them is not looked at.
+      {{"k", "--help", "--fullscreen"}, true, false, "", -1},
+      {{"k", "--frames", "3", "--version", "--frames"}, true, false, "", -1},
   };
   for (const Case& c : cases) {
     STARTOPTIONS o;

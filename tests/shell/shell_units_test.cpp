@@ -273,6 +273,25 @@ TEST(InputScriptTest, RepeatsAreRunsWithABoundAndKeysAreHeldOnce) {
   UseInputScript({});
 }
 
+// A key held over several frames is one press: a dialog it opened takes it, and it is down again
+// only after the script has let it go.
+TEST(InputScriptTest, ADialogTakesTheHeldKeysUntilTheyAreLetGo) {
+  std::vector<SCRIPTFRAME> f;
+  std::string error;
+  ASSERT_TRUE(ParseInputScript("3* 0 0 F1 SPACE\n0 0 SPACE\n0 0 F1\n", f, error)) << error;
+  UseInputScript(f);
+  V<cInputState> states(1);
+  std::vector<bool> f1;
+  for (int frame = 0; frame < 5; ++frame) {
+    ApplyInputScript(states);
+    f1.push_back(plat::IsKeyDown(VK_F1));
+    if (frame == 0) InputScriptDialogTookKeys();
+  }
+  EXPECT_EQ(f1, (std::vector<bool>{true, false, false, false, true}));
+  UseInputScript({});
+  EXPECT_FALSE(plat::IsKeyDown(VK_F1));
+}
+
 }  // namespace
 
 #include "app/app_state.h"

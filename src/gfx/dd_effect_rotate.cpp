@@ -4,6 +4,7 @@
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_effect_access.h"
+#include "gfx/dd_effect_paths.h"
 #include "gfx/dd_raster.h"
 #include "gfx/gfx_state.h"
 
@@ -93,7 +94,18 @@ void RotatePath(const cLockedPixels& d, long long x, long long y, long long w, l
 
 }  // namespace
 
+namespace fx {
+
+void SoftRotateGeneric(Path p, const cLockedPixels& d, const cLockedPixels& s, const ROTATECALL& a, const PIXELCTX& c) {
+  ForPath(p, [&](auto path) {
+    RotatePath<decltype(path)::value>(d, a.x, a.y, a.w, a.h, a.pivotX, a.pivotY, a.angle, s, a.sx, a.sy, a.keyed, c);
+  });
+}
+
+}  // namespace fx
+
 DDROTATEFIXED DDRotateFixed(int nAngle) { return FixedOf(nAngle * kRotDegToRad); }
+DDROTATEFIXED DDRotateFixedBack(int nAngle) { return FixedOf(-(nAngle * kRotDegToRad)); }
 
 bool DDEffectRotate(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int nPivotX, int nPivotY,
                     int nAngle, DDSURFACEDATA* lpSrcSD, int nSrcX, int nSrcY, int nFlags) {
@@ -107,14 +119,7 @@ bool DDEffectRotate(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeigh
   if (!fx::LockPair(d, lpDstSD, s, lpSrcSD)) return false;
   if (!sane) return true;
   const Path p = fx::CurrentPath();
-  const PIXELCTX c = fx::MakeContext(p, d, s, nullptr);
-  const bool keyed = nFlags == 1;
-  switch (p) {
-    case Path::DD8: RotatePath<Path::DD8>(d, x, y, nWidth, nHeight, nPivotX, nPivotY, nAngle, s, nSrcX, nSrcY, keyed, c); break;
-    case Path::DD16: RotatePath<Path::DD16>(d, x, y, nWidth, nHeight, nPivotX, nPivotY, nAngle, s, nSrcX, nSrcY, keyed, c); break;
-    case Path::DD32: RotatePath<Path::DD32>(d, x, y, nWidth, nHeight, nPivotX, nPivotY, nAngle, s, nSrcX, nSrcY, keyed, c); break;
-    case Path::D3D16: RotatePath<Path::D3D16>(d, x, y, nWidth, nHeight, nPivotX, nPivotY, nAngle, s, nSrcX, nSrcY, keyed, c); break;
-    case Path::D3D32: RotatePath<Path::D3D32>(d, x, y, nWidth, nHeight, nPivotX, nPivotY, nAngle, s, nSrcX, nSrcY, keyed, c); break;
-  }
+  fx::SoftRotate(p, d, s, {x, y, nWidth, nHeight, nPivotX, nPivotY, nAngle, nSrcX, nSrcY, nFlags == 1},
+                 fx::MakeContext(p, d, s, nullptr));
   return true;
 }

@@ -18,3 +18,5 @@ struct DDROTATEFIXED {
   int S, C;
 };
 DDROTATEFIXED DDRotateFixed(int nAngle);
+// The turn back by the same angle, as the software path maps destination points to the picture.
+DDROTATEFIXED DDRotateFixedBack(int nAngle);

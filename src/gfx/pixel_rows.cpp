@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "gfx/vector_lanes.h"
 
 namespace rows {
 namespace {
@@ -54,37 +55,15 @@ inline std::uint32_t BlendPacked(std::uint32_t s, std::uint32_t d) {
   return ag | rb;
 }
 
-// Vectors of the compiler (GCC and Clang): SSE2 registers on x86-64, whatever the target has elsewhere.
-using u8x8 = std::uint8_t __attribute__((vector_size(8)));
-using u8x16 = std::uint8_t __attribute__((vector_size(16)));
-using u16x8 = std::uint16_t __attribute__((vector_size(16)));
-using u32x4 = std::uint32_t __attribute__((vector_size(16)));
-using u64x2 = std::uint64_t __attribute__((vector_size(16)));
-
-template <typename V, typename T>
-inline V Load(const T* p) {
-  V v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-template <typename V, typename T>
-inline void Store(T* p, V v) {
-  std::memcpy(p, &v, sizeof v);
-}
-using i8x16 = char __attribute__((vector_size(16)));
-using i16x8 = short __attribute__((vector_size(16)));
-using i32x4 = int __attribute__((vector_size(16)));
-
-// True when every lane of a comparison's mask is set.
-template <typename M>
-inline bool All(M mask) {
-#if defined(__SSE2__)
-  return __builtin_ia32_pmovmskb128(reinterpret_cast<i8x16>(mask)) == 0xFFFF;
-#else
-  const u64x2 q = reinterpret_cast<u64x2>(mask);
-  return (q[0] & q[1]) == ~std::uint64_t{0};
-#endif
-}
+using lanes::All;
+using lanes::i16x8;
+using lanes::i32x4;
+using lanes::Load;
+using lanes::Store;
+using lanes::u16x8;
+using lanes::u32x4;
+using lanes::u8x16;
+using lanes::u8x8;
 
 // Bytes 0-7 or 8-15 widened to 16-bit lanes.
 inline u16x8 WidenLow(u8x16 b) {

@@ -225,7 +225,7 @@ void RasterTexturedQuad(DDPIXELBUF* dst, int x, int y, int w, int h, DDPIXELBUF*
         if (colTable) {
           for (int k = 0; k < n; ++k) dr[k] = (sr[colTable[k]] | 0xFF000000u) & keep;
         } else {
-          for (int k = 0; k < n; ++k) dr[k] = (sr[k] | 0xFF000000u) & keep;
+          rows::SolidRow(sr, dr, n, 0xFF000000u, keep);
         }
       } else {
         const std::uint16_t* sr = src->Row16(ty) + first;
@@ -237,6 +237,14 @@ void RasterTexturedQuad(DDPIXELBUF* dst, int x, int y, int w, int h, DDPIXELBUF*
           for (int k = 0; k < n; ++k) dr[k] = sr[k] | solid;
         }
       }
+      continue;
+    }
+    if (mirrored && !shade && sc.bStd32 && sc.bHasAlpha) {
+      // A mirrored row of texels as they are: blended straight from the texture, read backward.
+      const std::uint32_t* last = src->Row32(ty) + colTable[0];
+      BlendIntoRow(dc, RowAt(dst, py, s.x0), n, under, [&](std::uint32_t* d, std::uint32_t force, std::uint32_t keep) {
+        rows::BlendRowReversed(last, d, n, force, keep);
+      });
       continue;
     }
     const std::uint32_t* t = tex.data();

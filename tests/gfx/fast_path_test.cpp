@@ -186,4 +186,23 @@ TEST(FastPaths, PresentedPixelsAreTheDecodedOnes) {
   }
 }
 
+TEST(FastPaths, PalettedRowsAreEachIndexsColour) {
+  Lcg r{6};
+  rows::PALETTEPAIRS palette;
+  for (int i = 0; i < Cases(400); ++i) {
+    // A new palette now and then (the pairs are made again), rows of every length.
+    std::uint32_t colours[256];
+    Lcg c{static_cast<std::uint32_t>(i / 50)};
+    for (std::uint32_t& v : colours) v = c.Next();
+    palette.Use(colours);
+    const int n = r.In(0, 100);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(n));
+    for (std::uint8_t& b : row) b = static_cast<std::uint8_t>(r.Next());
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(n) + 1, 0xDEADBEEFu);
+    rows::PaletteRow(row.data(), n, palette, out.data());
+    for (int k = 0; k < n; ++k) ASSERT_EQ(out[k], colours[row[k]]) << "case " << i << " pixel " << k;
+    ASSERT_EQ(out[n], 0xDEADBEEFu) << "case " << i << ": written past the row";
+  }
+}
+
 }  // namespace

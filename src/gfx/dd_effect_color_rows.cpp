@@ -1,6 +1,7 @@
 // The row loops of the colour change and translucency: whole rows of vectors where the rule is
 // arithmetic on fields, look-ups in tables made once per call where it is a table.
 #include <array>
+#include <cstring>
 
 #include "gfx/dd_effect_rows.h"
 
@@ -168,11 +169,21 @@ void ColorChangeDD8(const cLockedPixels& d, const cLockedPixels& s, const COLORC
   // A key beyond 8 bits matches no index.
   const int key = a.keyed && c.dwKey <= 255 ? static_cast<int>(c.dwKey) : -1;
   ForEachRow<std::uint8_t>(d, s, a.pic, [&](std::uint8_t* dr, const std::uint8_t* sr, long long n) {
-    if (key < 0) {
-      for (long long k = 0; k < n; ++k) dr[k] = result[sr[k]];
-    } else {
-      for (long long k = 0; k < n; ++k) dr[k] = sr[k] == key ? dr[k] : result[sr[k]];
+    // Eight indices in one load, their results gathered into one store, the key's kept by a select.
+    const lanes::u8x8 vkey = lanes::u8x8{} + static_cast<std::uint8_t>(key);
+    long long k = 0;
+    for (; k + 8 <= n; k += 8) {
+      const lanes::u8x8 p = lanes::Load<lanes::u8x8>(sr + k);
+      const lanes::u8x8 changed{result[p[0]], result[p[1]], result[p[2]], result[p[3]],
+                                result[p[4]], result[p[5]], result[p[6]], result[p[7]]};
+      if (key < 0) {
+        lanes::Store(dr + k, changed);
+      } else {
+        const lanes::u8x8 keep = reinterpret_cast<lanes::u8x8>(p == vkey);
+        lanes::Store(dr + k, (keep & lanes::Load<lanes::u8x8>(dr + k)) | (~keep & changed));
+      }
     }
+    for (; k < n; ++k) dr[k] = key >= 0 && sr[k] == key ? dr[k] : result[sr[k]];
   });
 }
 

@@ -63,18 +63,8 @@ void RotatePath(const cLockedPixels& d, long long x, long long y, long long w, l
                 const PIXELCTX& c) {
   using L = Layout<P>;
   using T = typename L::T;
-  const DDROTATEFIXED f = FixedOf(angle * kRotDegToRad), b = FixedOf(-(angle * kRotDegToRad));
-  long long x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-  const long long corner[4][2] = {{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}};
-  for (int i = 0; i < 4; ++i) {
-    const long long dx = corner[i][0] - pivotX, dy = corner[i][1] - pivotY;
-    const long long tx = pivotX + ((f.C * dx - f.S * dy) >> 10), ty = pivotY + ((f.S * dx + f.C * dy) >> 10);
-    x0 = i ? Min(x0, tx) : tx, x1 = i ? Max(x1, tx) : tx;
-    y0 = i ? Min(y0, ty) : ty, y1 = i ? Max(y1, ty) : ty;
-  }
-  // The box, cut to the points whose destination pixel exists.
-  const long long u0 = Max(x0 - 2, pivotX - x), u1 = Min(x1 + 2, pivotX - x + d.nWidth);
-  const long long v0 = Max(y0 - 2, pivotY - y), v1 = Min(y1 + 2, pivotY - y + d.nHeight);
+  const DDROTATEFIXED b = FixedOf(-(angle * kRotDegToRad));
+  const auto [u0, u1, v0, v1] = DDRotateBox(x, y, w, h, pivotX, pivotY, angle, d.nWidth, d.nHeight);
   for (long long v = v0; v < v1; ++v) {
     T* out = d.Row<T>(y - pivotY + v);
     const long long dv = v - pivotY;
@@ -106,6 +96,22 @@ void SoftRotateGeneric(Path p, const cLockedPixels& d, const cLockedPixels& s, c
 
 DDROTATEFIXED DDRotateFixed(int nAngle) { return FixedOf(nAngle * kRotDegToRad); }
 DDROTATEFIXED DDRotateFixedBack(int nAngle) { return FixedOf(-(nAngle * kRotDegToRad)); }
+
+DDROTATEBOX DDRotateBox(long long x, long long y, long long w, long long h, long long pivotX, long long pivotY,
+                        int nAngle, int nDstWidth, int nDstHeight) {
+  const DDROTATEFIXED f = DDRotateFixed(nAngle);
+  long long x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  const long long corner[4][2] = {{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}};
+  for (int i = 0; i < 4; ++i) {
+    const long long dx = corner[i][0] - pivotX, dy = corner[i][1] - pivotY;
+    const long long tx = pivotX + ((f.C * dx - f.S * dy) >> 10), ty = pivotY + ((f.S * dx + f.C * dy) >> 10);
+    x0 = i ? Min(x0, tx) : tx, x1 = i ? Max(x1, tx) : tx;
+    y0 = i ? Min(y0, ty) : ty, y1 = i ? Max(y1, ty) : ty;
+  }
+  // The box, cut to the points whose destination pixel exists.
+  return {Max(x0 - 2, pivotX - x), Min(x1 + 2, pivotX - x + nDstWidth), Max(y0 - 2, pivotY - y),
+          Min(y1 + 2, pivotY - y + nDstHeight)};
+}
 
 bool DDEffectRotate(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int nPivotX, int nPivotY,
                     int nAngle, DDSURFACEDATA* lpSrcSD, int nSrcX, int nSrcY, int nFlags) {

@@ -20,18 +20,9 @@ template <Path P>
 void RotateRows(const cLockedPixels& d, const cLockedPixels& s, const ROTATECALL& a, const PIXELCTX& c) {
   using L = Layout<P>;
   using T = typename L::T;
-  const DDROTATEFIXED f = DDRotateFixed(a.angle), b = DDRotateFixedBack(a.angle);
+  const DDROTATEFIXED b = DDRotateFixedBack(a.angle);
   const long long w = a.w, h = a.h, pivotX = a.pivotX, pivotY = a.pivotY, x = a.x, y = a.y;
-  long long x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-  const long long corner[4][2] = {{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}};
-  for (int i = 0; i < 4; ++i) {
-    const long long dx = corner[i][0] - pivotX, dy = corner[i][1] - pivotY;
-    const long long tx = pivotX + ((f.C * dx - f.S * dy) >> 10), ty = pivotY + ((f.S * dx + f.C * dy) >> 10);
-    x0 = i ? Min(x0, tx) : tx, x1 = i ? Max(x1, tx) : tx;
-    y0 = i ? Min(y0, ty) : ty, y1 = i ? Max(y1, ty) : ty;
-  }
-  const long long u0 = Max(x0 - 2, pivotX - x), u1 = Min(x1 + 2, pivotX - x + d.nWidth);
-  const long long v0 = Max(y0 - 2, pivotY - y), v1 = Min(y1 + 2, pivotY - y + d.nHeight);
+  const auto [u0, u1, v0, v1] = DDRotateBox(x, y, w, h, pivotX, pivotY, a.angle, d.nWidth, d.nHeight);
   if (u0 >= u1 || s.nWidth <= 0 || s.nHeight <= 0) return;
   // Picture points (pu, pv) that are inside the picture and the source surface.
   const long long puLo = Max(0, -a.sx), puHi = Min(w, s.nWidth - a.sx);

@@ -128,6 +128,15 @@ constexpr std::array<std::array<ShadeFn, kStageKinds>, kStageKinds> ShadeTable(s
 }
 constexpr auto kShadeRows = ShadeTable(std::make_index_sequence<kStageKinds>{});
 
+// The stage's operations as the call uses them, and the row function that applies them (none when
+// the texels pass as they are).
+ShadeFn ShadeOf(const RASTERSTATE& rs, int& colorKind, int& alphaKind) {
+  const std::uint32_t fa = px::A(rs.dwFactor);
+  colorKind = StageKindOf(rs.nColorOp, rs.dwDiffuse & 0xFFFFFFu, 0xFFFFFFu, fa);
+  alphaKind = StageKindOf(rs.nAlphaOp, px::A(rs.dwDiffuse), 255u, fa);
+  return colorKind == kOpTex && alphaKind == kOpTex ? nullptr : kShadeRows[colorKind][alphaKind];
+}
+
 void* RowAt(DDPIXELBUF* b, int y, int x) {
   switch (b->nBpp) {
     case 8: return b->Row8(y) + x;
@@ -179,9 +188,8 @@ void RasterTexturedQuad(DDPIXELBUF* dst, int x, int y, int w, int h, DDPIXELBUF*
   const rows::Codec& sc = rows::CodecOf(src->nBpp, src->fmt);
   const rows::Codec& dc = rows::CodecOf(dst->nBpp, dst->fmt);
   const std::uint32_t fa = px::A(rs.dwFactor);
-  const int colorKind = StageKindOf(rs.nColorOp, rs.dwDiffuse & 0xFFFFFFu, 0xFFFFFFu, fa);
-  const int alphaKind = StageKindOf(rs.nAlphaOp, px::A(rs.dwDiffuse), 255u, fa);
-  const ShadeFn shade = colorKind == kOpTex && alphaKind == kOpTex ? nullptr : kShadeRows[colorKind][alphaKind];
+  int colorKind, alphaKind;
+  const ShadeFn shade = ShadeOf(rs, colorKind, alphaKind);
   // A 16-bit texture on a target of its own layout, texels as they are: the one alpha bit chooses
   // between the texel and the pixel that is there.
   const bool select16 = !shade && sc.nBpp == 16 && &sc == &dc && sc.bRoundTrip && sc.fmt.nMaskA == 1;
@@ -523,9 +531,8 @@ void RasterTexturedTriangle(DDPIXELBUF* dst, const RASTERVERTEX& a, const RASTER
   const rows::Codec& sc = rows::CodecOf(src->nBpp, src->fmt);
   const rows::Codec& dc = rows::CodecOf(dst->nBpp, dst->fmt);
   const std::uint32_t fa = px::A(rs.dwFactor);
-  const int colorKind = StageKindOf(rs.nColorOp, rs.dwDiffuse & 0xFFFFFFu, 0xFFFFFFu, fa);
-  const int alphaKind = StageKindOf(rs.nAlphaOp, px::A(rs.dwDiffuse), 255u, fa);
-  const ShadeFn shade = colorKind == kOpTex && alphaKind == kOpTex ? nullptr : kShadeRows[colorKind][alphaKind];
+  int colorKind, alphaKind;
+  const ShadeFn shade = ShadeOf(rs, colorKind, alphaKind);
   const int W = src->nWidth, H = src->nHeight;
   const long long pitch = src->nPitch;
   thread_local std::vector<std::uint32_t> tex, under;

@@ -37,6 +37,18 @@ int StageOp(Lcg& r) {
   return r.OneIn(2) ? (r.OneIn(2) ? px::TOP_MODULATE : px::TOP_SELECTARG1) : ops[r.In(0, 7)];
 }
 
+// The stage state of a draw: mostly a random one, else the default.
+RASTERSTATE State(Lcg& r) {
+  RASTERSTATE rs;
+  if (!r.OneIn(3)) {
+    rs.dwDiffuse = Diffuse(r);
+    rs.nColorOp = StageOp(r);
+    rs.nAlphaOp = StageOp(r);
+    rs.dwFactor = r.Next();
+  }
+  return rs;
+}
+
 TEST(FastPaths, TexturedQuadsMatchTheRule) {
   Lcg r{1};
   for (int i = 0; i < Cases(4000); ++i) {
@@ -50,13 +62,7 @@ TEST(FastPaths, TexturedQuadsMatchTheRule) {
     const int x = r.In(-w, dst->nWidth), y = r.In(-h, dst->nHeight);
     const int sx = r.In(-40, 80), sy = r.In(-40, 80);
     const int sw = SourceSize(r, w), sh = SourceSize(r, h);
-    RASTERSTATE rs;
-    if (!r.OneIn(3)) {
-      rs.dwDiffuse = Diffuse(r);
-      rs.nColorOp = StageOp(r);
-      rs.nAlphaOp = StageOp(r);
-      rs.dwFactor = r.Next();
-    }
+    const RASTERSTATE rs = State(r);
     Buf rule = Copy(dst.get());
     if (self) {
       RasterTexturedQuad(dst.get(), x, y, w, h, dst.get(), sx, sy, sw, sh, rs);
@@ -89,13 +95,7 @@ TEST(FastPaths, TexturedTrianglesMatchTheRule) {
       c.u = inside ? r.In(0, src->nWidth * 8) / 8.0 : r.In(-200, 200) / 3.0;
       c.v = inside ? r.In(0, src->nHeight * 8) / 8.0 : r.In(-200, 200) / 3.0;
     }
-    RASTERSTATE rs;
-    if (!r.OneIn(3)) {
-      rs.dwDiffuse = Diffuse(r);
-      rs.nColorOp = StageOp(r);
-      rs.nAlphaOp = StageOp(r);
-      rs.dwFactor = r.Next();
-    }
+    const RASTERSTATE rs = State(r);
     const int clipW = r.OneIn(4) ? r.In(0, dst->nWidth) : 1 << 30, clipH = r.OneIn(4) ? r.In(0, dst->nHeight) : 1 << 30;
     Buf rule = Copy(dst.get());
     RasterTexturedTriangle(dst.get(), v[0], v[1], v[2], src.get(), rs, clipW, clipH);

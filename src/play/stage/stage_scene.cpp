@@ -68,6 +68,7 @@ cStageScene::cStageScene() {
 
 cStageScene::~cStageScene() {
   for (int i : kStagePictures) DDReleaseSurface(&SurfaceTable[i]);
+  for (DDSURFACEDATA& tiles : m_BackTiles) DDReleaseSurface(&tiles);
   ReleaseStagePictures();
   DDReleaseSurfaceList(MsgSurfaceList);
   MsgSurfaceList.clear();

@@ -32,13 +32,13 @@ std::string FindXvfb() {
 }
 
 // An X server of its own for one test: Xvfb picks a free display number and writes it to a pipe. The
-// screen fits one scale only, so a window opens at 640x480. The server goes with the test, whichever
-// way it ends; display stays empty when it did not start.
+// screen (1024x768 unless given) fits one scale only, so a window opens at 640x480. The server goes
+// with the test, whichever way it ends; display stays empty when it did not start.
 struct XvfbServer {
   pid_t pid = -1;
   std::string display;
 
-  explicit XvfbServer(const std::string& xvfb) {
+  explicit XvfbServer(const std::string& xvfb, const char* screen = "1024x768x24") {
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
@@ -52,7 +52,7 @@ struct XvfbServer {
       dup2(null, 0);
       dup2(null, 1);
       dup2(null, 2);
-      execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+      execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
             static_cast<char*>(nullptr));
       _exit(97);
     }
@@ -244,6 +244,56 @@ TEST(XvfbSmokeTest, TheDemoWindowShowsItsTitleFrame) {
                      << seen[1] << " " << seen[2];
   EXPECT_GE(colours, 4u);
   EXPECT_EQ(g.Read("Report_Game.txt").find("repaired"), std::string::npos);
+#endif
+}
+
+// Full screen on a bare X server (no window manager to act on the full-screen request): the window
+// covers the 1280x1024 display, and the title frame shows at twice its size, centred, with black bands
+// above and below.
+TEST(XvfbSmokeTest, FullScreenCoversTheDisplayWithTheFrameAtAWholeScaleBetweenBlackBands) {
+  const std::string xvfb = FindXvfb();
+  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup-debian.sh installs it)";
+#ifndef KX_TEST_HAVE_X11
+  GTEST_SKIP() << "built without Xlib";
+#else
+  kxtest::GameFolder g("xvfb_full", false);
+  std::string error;
+  ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+  g.Write("System.ini", "Direct3D=1\r\nWindowMode=0\r\nBpp=32\r\nVSync=1\r\nShowFps=0\r\nExit\r\n");
+  const XvfbServer server(xvfb, "1280x1024x24");
+  ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+  const pid_t program =
+      kxtest::Spawn({KX_KESTRIX, "--game", g.game.string(), "--frames", "300"}, WindowEnv(server.display, g), g.root);
+  XSetErrorHandler(IgnoreXError);
+  Display* d = XOpenDisplay(server.display.c_str());
+  ASSERT_NE(d, nullptr);
+  const kxbuild::PICTURE title = kxbuild::MakeTitlePicture(kxbuild::kDemoTitle);
+  const std::uint32_t* palette = kxbuild::DemoColors();
+  const std::pair<int, int> points[] = {{300, 56}, {60, 100}, {320, 20}, {639, 479}};
+  std::string seen;
+  // What the display shows once the title has faded in: the picture's pixel (x, y) at (2x, 2y + 32).
+  const bool shown = kxtest::WaitUntil([&] {
+    if (!HasSize(d, MappedWindow(d), 1280, 1024)) return false;
+    XImage* image = XGetImage(d, DefaultRootWindow(d), 0, 0, 1280, 1024, AllPlanes, ZPixmap);
+    if (!image) return false;
+    bool all = true;
+    seen.clear();
+    for (const auto& [x, y] : points) {
+      const unsigned long want = palette[title.ix[static_cast<std::size_t>(y * title.w + x)]] & 0xFFFFFF;
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) all = all && (XGetPixel(image, 2 * x + dx, 2 * y + 32 + dy) & 0xFFFFFF) == want;
+      seen += std::to_string(XGetPixel(image, 2 * x, 2 * y + 32) & 0xFFFFFF) + " ";
+    }
+    for (int x = 0; x < 1280; x += 7)
+      for (int y : {0, 31, 992, 1023}) all = all && (XGetPixel(image, x, y) & 0xFFFFFF) == 0;
+    XDestroyImage(image);
+    return all;
+  });
+  const bool covered = HasSize(d, MappedWindow(d), 1280, 1024);
+  XCloseDisplay(d);
+  EXPECT_EQ(kxtest::Wait(program), 0);
+  EXPECT_TRUE(covered) << "the window does not cover the display";
+  EXPECT_TRUE(shown) << "last points read: " << seen;
 #endif
 }
 

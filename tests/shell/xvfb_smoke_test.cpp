@@ -1,8 +1,7 @@
 // The real program under Xvfb with SDL's x11 driver: a 640x480 window titled with the game's title
 // appears, a scripted run that leaves the title ends by itself with its screenshot, a window with a
 // sizing frame comes back at the size the user gave it, and full screen covers the display. Skipped
-// when Xvfb is not installed
-// (scripts/setup-debian.sh installs it).
+// when Xvfb is not installed (scripts/setup-debian.sh installs it).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

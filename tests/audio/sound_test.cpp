@@ -301,6 +301,27 @@ TEST_F(SoundTest, ASlowSoundHoldsNoMoreThanItsFilesData) {
   DS_ReleaseSound(s);
 }
 
+TEST_F(SoundTest, ASoundOfMoreThanTwoBillionMixFramesPlaysToItsEnd) {
+  // 50 million frames at 1000 Hz (a sparse file of zero bytes, the lowest 8-bit value): 2.2 billion
+  // frames at the mix rate, more than an int counts.
+  const std::uint32_t frames = 50'000'000;
+  Bytes header = Riff(Cat({Chunk("fmt ", FmtBody(1, 1000, 8)), Chunk("data", {}, frames)}));
+  Bytes riffSize;
+  PutLe(riffSize, static_cast<std::uint32_t>(header.size() - 8 + frames), 4);
+  std::copy(riffSize.begin(), riffSize.end(), header.begin() + 4);
+  const std::string path = m_Dir.Write("long.wav", header);
+  ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(header.size() + frames)), 0);
+  SOUNDDATA s;
+  ASSERT_TRUE(DS_CreateSound(s, path.c_str(), 1, 0));
+  const std::uint64_t length = std::uint64_t{frames} * 441 / 10;
+  ASSERT_EQ(s.lpBuffer[0]->GetFrames(), length);
+  DS_Play(s, 0);
+  s.lpBuffer[0]->SetCurrentPosition(length - 100);
+  ExpectPlayed(Render(300), 100, -1.0f, -1.0f);
+  EXPECT_FALSE(s.lpBuffer[0]->IsPlaying());
+  DS_ReleaseSound(s);
+}
+
 TEST_F(SoundTest, ASoundFileOverTheLimitIsRefusedWithAReportLineThatSaysSo) {
   // A sparse file: its size is what is refused, before anything is read.
   const std::string path = m_Dir.Write("huge.wav", {});

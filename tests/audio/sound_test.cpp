@@ -301,16 +301,23 @@ TEST_F(SoundTest, ASlowSoundHoldsNoMoreThanItsFilesData) {
   DS_ReleaseSound(s);
 }
 
+// An 8-bit mono WAV of `bytes` zero bytes of data at `rate`, written as a sparse file (a long sound
+// that costs no disk); its path, or "" when the file could not be sized.
+std::string SparseWav(const cTempDir& dir, const std::string& name, int rate, std::uint32_t bytes) {
+  Bytes header = Riff(Cat({Chunk("fmt ", FmtBody(1, rate, 8)), Chunk("data", {}, bytes)}));
+  Bytes riffSize;
+  PutLe(riffSize, static_cast<std::uint32_t>(header.size() - 8 + bytes), 4);
+  std::copy(riffSize.begin(), riffSize.end(), header.begin() + 4);
+  const std::string path = dir.Write(name, header);
+  return truncate(path.c_str(), static_cast<off_t>(header.size() + bytes)) == 0 ? path : "";
+}
+
 TEST_F(SoundTest, ASoundOfMoreThanTwoBillionMixFramesPlaysToItsEnd) {
   // 50 million frames at 1000 Hz (a sparse file of zero bytes, the lowest 8-bit value): 2.2 billion
   // frames at the mix rate, more than an int counts.
   const std::uint32_t frames = 50'000'000;
-  Bytes header = Riff(Cat({Chunk("fmt ", FmtBody(1, 1000, 8)), Chunk("data", {}, frames)}));
-  Bytes riffSize;
-  PutLe(riffSize, static_cast<std::uint32_t>(header.size() - 8 + frames), 4);
-  std::copy(riffSize.begin(), riffSize.end(), header.begin() + 4);
-  const std::string path = m_Dir.Write("long.wav", header);
-  ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(header.size() + frames)), 0);
+  const std::string path = SparseWav(m_Dir, "long.wav", 1000, frames);
+  ASSERT_FALSE(path.empty());
   SOUNDDATA s;
   ASSERT_TRUE(DS_CreateSound(s, path.c_str(), 1, 0));
   const std::uint64_t length = std::uint64_t{frames} * 441 / 10;
@@ -355,13 +362,8 @@ TEST_F(SoundTest, UnderAMemoryLimitALongSoundLoadsOrIsRefusedWithoutEndingTheGam
   // 16 megabytes at 1000 Hz: 4.5 hours, 5.6 gigabytes had it been held at the mix rate.
   const std::string slow = m_Dir.Write("long.wav", NoiseWav(1, 1000, 8, 16 << 20, 9));
   // A sparse file of 255 megabytes of silence: more than the limit leaves, so it cannot be held.
-  const std::uint32_t size = (255u << 20) - 64;
-  Bytes header = Riff(Cat({Chunk("fmt ", FmtBody(1, 22050, 8)), Chunk("data", {}, size)}));
-  Bytes riffSize;
-  PutLe(riffSize, static_cast<std::uint32_t>(header.size() - 8 + size), 4);
-  std::copy(riffSize.begin(), riffSize.end(), header.begin() + 4);
-  const std::string big = m_Dir.Write("big.wav", header);
-  ASSERT_EQ(truncate(big.c_str(), static_cast<off_t>(header.size() + size)), 0);
+  const std::string big = SparseWav(m_Dir, "big.wav", 22050, (255u << 20) - 64);
+  ASSERT_FALSE(big.empty());
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(LoadUnderALimit(slow, std::size_t{256} << 20), testing::ExitedWithCode(10), "");
   EXPECT_EXIT(LoadUnderALimit(big, std::size_t{64} << 20), testing::ExitedWithCode(20), "");

@@ -282,7 +282,7 @@ TEST(DemoStoryTest, TheMeadowFromBootToTheMenusSave) {
                    {6, 2, "\"s12\"", "the question"},
                    {6, 5, nullptr, "the retry prompt after the death"},
                    {6, 2, "\"s12\"", "the question again"},
-                   {6, 4, "\"s15\"", "the meadow cleared", 1046, "bcf8b8cea84db531"},
+                   {6, 4, "\"s15\"", "the meadow cleared", 1046, "196c0ddd34835f82"},
                    {6, 4, "\"s17\"", "the ranking registered"},
                    {2, 2, nullptr, "the map menu's slot list"}});
 
@@ -310,7 +310,7 @@ TEST(DemoStoryTest, TheGrottoFromTheMeadowsSave) {
                   {{0, 3, nullptr, "the continue slot list"},
                    {1, 1, nullptr, "the map of slot 2"},
                    {1, 2, nullptr, "the grotto's prompt"},
-                   {6, 4, "\"s15\"", "the grotto cleared", 569, "09d8cf08303f7d85"}});
+                   {6, 4, "\"s15\"", "the grotto cleared", 569, "65053416bb5ecd66"}});
   // The auto-save after the clear went to slot 2.
   EXPECT_EQ(story::SaveDiffers(g, "story_after_grotto"), "");
   story::CheckLeftovers(g, {"Grotto_CLEAR_"});
@@ -326,7 +326,7 @@ TEST(DemoStoryTest, TheFortressFromTheGrottosSave) {
                   {{0, 3, nullptr, "the continue slot list"},
                    {1, 1, nullptr, "the map of slot 2"},
                    {1, 2, nullptr, "the fortress's prompt"},
-                   {6, 4, "\"s15\"", "the fortress cleared", 603, "f7108eddaf373eb8"}});
+                   {6, 4, "\"s15\"", "the fortress cleared", 603, "713ef34b4426a85b"}});
   EXPECT_EQ(story::SaveDiffers(g, "story_after_fortress"), "");
   story::CheckLeftovers(g, {"Fortress_CLEAR_"});
   story::CheckShots(g, {"fortress"});

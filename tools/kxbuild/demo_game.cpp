@@ -90,7 +90,7 @@ void SetEffect(T& effect, const char* name, int kind, const auto& params) {
   for (int i = 0; i < 5; ++i) effect.m_nParam[static_cast<std::size_t>(i)] = params[static_cast<std::size_t>(kind * 5 + i)].m_sDefault;
 }
 
-bool WriteDemoDatabase(cBuilder& b) {
+cDatabase MakeDemoDatabase() {
   cDatabase db;
   // Sound 1 is the small folder's; 2 to 4 the stages'.
   db.m_vSound.resize(5);
@@ -112,11 +112,11 @@ bool WriteDemoDatabase(cBuilder& b) {
   db.m_vPicture[1].m_strFile = "bmp\\Gate.bmp";
   SetEffect(db.m_vCharaEffect[1], "Flash", 1, CharaEffectParams);
   SetEffect(db.m_vScrEffect[1], "Shake", 2, ScrEffectParams);
-  return b.Database(db);
+  return db;
 }
 
-bool WriteDemoSystem(cBuilder& b) {
-  cSystemData system;
+bool WriteDemoSystem(cBuilder& b, const cDatabase& db) {
+  cSystemData system(db);
   system.m_strTitle = kDemoTitle;
   system.m_bPauseKey = 1;
   system.m_bMapShowLives = 1;
@@ -197,10 +197,12 @@ bool BuildDemoGame(const std::filesystem::path& dir, std::string& error) {
   const std::int32_t version = nDataVersion;
   nDataVersion = 996;
   cBuilder b(dir);
+  cDatabase db = MakeDemoDatabase();
+  const cFolderRefs refs(db);
   const PICTURE title = MakeTitlePicture(kDemoTitle);
   const PICTURE gate = MakeSignPicture("FORTRESS");
   const PICTURE chips = MakeMapChips();
-  const bool ok = WriteDemoDatabase(b) && WriteDemoSystem(b) && WriteMap(b) && WriteStages(b) && WriteMusic(b) &&
+  const bool ok = b.Database(db) && WriteDemoSystem(b, db) && WriteMap(b) && WriteStages(b) && WriteMusic(b) &&
                   WriteSounds(b) && b.Bytes("bmp/Title.bmp", MakeBmp8(title.w, title.h, DemoColors(), title.ix)) &&
                   b.Bytes("bmp/Gate.bmp", MakeBmp8(gate.w, gate.h, DemoColors(), gate.ix)) &&
                   b.Bytes("bmp/WorldMapChip.bmp", MakeBmp8(chips.w, chips.h, DemoColors(), chips.ix));

@@ -70,16 +70,16 @@ std::vector<std::uint8_t> Backdrop(int w, int h, int seed) {
   return ix;
 }
 
-bool WriteDatabase(cBuilder& b) {
+cDatabase MakeDatabase() {
   cDatabase db;
   db.m_vSound.resize(2);
   db.m_vSound[1].m_strName = "Demo";
   db.m_vSound[1].m_strFile = kSoundFile;
-  return b.Database(db);
+  return db;
 }
 
-bool WriteSystem(cBuilder& b) {
-  cSystemData system;
+bool WriteSystem(cBuilder& b, const cDatabase& db) {
+  cSystemData system(db);
   system.m_strTitle = "Demo";
   system.m_nStageCount = 1;
   system.m_bPauseKey = 1;
@@ -196,6 +196,8 @@ void BuildStageRecord(cStageData& stage) {
 bool WriteQuestionStage(const fs::path& dir, std::string& error) {
   const std::int32_t version = nDataVersion;
   nDataVersion = 996;
+  const cDatabase db = MakeDatabase();
+  const cFolderRefs refs(db);
   cStageData stage;
   BuildStageRecord(stage);
   AddQuestion(stage);
@@ -211,13 +213,15 @@ bool BuildGameFolder(const fs::path& dir, std::string& error) {
   const std::int32_t version = nDataVersion;
   nDataVersion = 996;
   cBuilder b(dir);
+  cDatabase db = MakeDatabase();
+  const cFolderRefs refs(db);
   // A window of the picture's own size and colours the desktop always has.
   const std::string ini = "Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nVSync=1\r\nShowFps=0\r\nExit\r\n";
   cWorldMap map;
   cCommonPalette palette;
   BuildStageRecord(recStageFile);
   BuildDemoMap(map);
-  const bool ok = b.Text("System.ini", ini) && WriteDatabase(b) && WriteSystem(b) &&
+  const bool ok = b.Text("System.ini", ini) && b.Database(db) && WriteSystem(b, db) &&
                   b.Record("data/WorldMap.dat", map) && b.Record("data/CommonPalette.cplt4", palette) &&
                   b.Record(kStageHost, recStageFile) && WritePictures(b) &&
                   b.Bytes(kSoundHost, MakeWav8(22050, 4410, 50)) && b.Bytes(kMusicHost, MakeMidi());

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "art.h"
 #include "authoring.h"
 #include "folder_writer.h"
 #include "game_builder.h"
@@ -92,6 +93,7 @@ void SetEffect(T& effect, const char* name, int kind, const auto& params) {
 
 cDatabase MakeDemoDatabase() {
   cDatabase db;
+  AddCastAnimations(db);
   // Sound 1 is the small folder's; 2 to 4 the stages'.
   db.m_vSound.resize(5);
   db.m_vSound[1].m_strName = "Demo";
@@ -201,7 +203,7 @@ bool BuildDemoGame(const std::filesystem::path& dir, std::string& error) {
   const cFolderRefs refs(db);
   const PICTURE title = MakeTitlePicture(kDemoTitle);
   const PICTURE gate = MakeSignPicture("FORTRESS");
-  const PICTURE chips = MakeMapChips();
+  const PICTURE chips = MakeWorldMapChips();
   const bool ok = b.Database(db) && WriteDemoSystem(b, db) && WriteMap(b) && WriteStages(b) && WriteMusic(b) &&
                   WriteSounds(b) && b.Bytes("bmp/Title.bmp", MakeBmp8(title.w, title.h, DemoColors(), title.ix)) &&
                   b.Bytes("bmp/Gate.bmp", MakeBmp8(gate.w, gate.h, DemoColors(), gate.ix)) &&

@@ -120,6 +120,7 @@ cDatabase MakeDemoDatabase() {
 bool WriteDemoSystem(cBuilder& b, const cDatabase& db) {
   cSystemData system(db);
   system.m_strTitle = kDemoTitle;
+  SetEnglishTexts(system);
   system.m_bPauseKey = 1;
   system.m_bMapShowLives = 1;
   system.m_bStoryMapInfo = 1;
@@ -204,7 +205,9 @@ bool BuildDemoGame(const std::filesystem::path& dir, std::string& error) {
   const PICTURE title = MakeTitlePicture(kDemoTitle);
   const PICTURE gate = MakeSignPicture("FORTRESS");
   const PICTURE chips = MakeWorldMapChips();
-  const bool ok = b.Database(db) && WriteDemoSystem(b, db) && WriteMap(b) && WriteStages(b) && WriteMusic(b) &&
+  // The small folder's window settings, and the player's own dialogs in English.
+  const std::string ini = "Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nVSync=1\r\nShowFps=0\r\nEnglish=1\r\nExit\r\n";
+  const bool ok = b.Text("System.ini", ini) && b.Database(db) && WriteDemoSystem(b, db) && WriteMap(b) && WriteStages(b) && WriteMusic(b) &&
                   WriteSounds(b) && b.Bytes("bmp/Title.bmp", MakeBmp8(title.w, title.h, DemoColors(), title.ix)) &&
                   b.Bytes("bmp/Gate.bmp", MakeBmp8(gate.w, gate.h, DemoColors(), gate.ix)) &&
                   b.Bytes("bmp/WorldMapChip.bmp", MakeBmp8(chips.w, chips.h, DemoColors(), chips.ix));

@@ -7,6 +7,7 @@
 #include <string>
 
 class cStageData;
+class cSystemData;
 
 namespace kxbuild {
 
@@ -19,6 +20,9 @@ inline constexpr int kDemoGrottoValue = 3;
 // Writes the demo into dir (created when missing). False with a message in error when a file cannot
 // be written.
 bool BuildDemoGame(const std::filesystem::path& dir, std::string& error);
+
+// Every text the System record holds, in English, and the English setting on.
+void SetEnglishTexts(cSystemData& system);
 
 // The stages (each fills a stage record made with Init).
 void BuildMeadow(cStageData& stage);    // story 1: the first stage with a question and a goal

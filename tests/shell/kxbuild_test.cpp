@@ -87,7 +87,7 @@ TEST(KxbuildTest, TheDemosFilesKeepTheMusicTheBuilderAssigns) {
   const struct {
     const char* stage;
     int bgm;
-  } stages[] = {{"Stage1", 7}, {"Fortress", 7}, {"Grotto", 7}, {"Keep", 8}, {"c01-1", 7}, {"c01-2", 7}, {"c02-1", 7}};
+  } stages[] = {{"Stage1", 7}, {"Fortress", 9}, {"Grotto", 10}, {"Keep", 8}, {"c01-1", 11}, {"c01-2", 11}, {"c02-1", 11}};
   for (const auto& [stage, bgm] : stages)
     EXPECT_EQ(DumpLine(game, "cStageData", std::string("data/stg4/") + stage + ".stg4_001", "m_nBgm"),
               "\"m_nBgm\": " + std::to_string(bgm) + ",")

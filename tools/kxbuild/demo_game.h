@@ -13,6 +13,15 @@ namespace kxbuild {
 
 inline constexpr const char* kDemoTitle = "STAR RIDGE";
 
+// Sound list entries of the stages' own sounds (1 is the small folder's).
+enum : int { kDemoSoundChime = 2, kDemoSoundShot, kDemoSoundRoar, kDemoSoundJump };
+// Music list entries: the six front-end slots' tunes are 1 to 6, then the stages'.
+enum : int { kDemoBgmMeadow = 7, kDemoBgmKeep, kDemoBgmFortress, kDemoBgmGrotto, kDemoBgmChallenge };
+// Animation list entries: a jump, an attack and a hurt pose (frame columns of the character sheet).
+enum : int { kDemoAnimeJump = 1, kDemoAnimeAttack, kDemoAnimeHurt };
+// Effect list entries: the spark where a character is hit.
+enum : int { kDemoEffectSpark = 1 };
+
 // The common variable the first stage's question sets, and the value that opens the grotto.
 inline constexpr int kDemoPathVar = 5;
 inline constexpr int kDemoGrottoValue = 3;

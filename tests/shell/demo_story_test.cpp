@@ -323,6 +323,10 @@ TEST(DemoStoryTest, TheMeadowFromBootToTheMenusSave) {
                    {6, 4, "\"s17\"", "the ranking registered"},
                    {2, 2, nullptr, "the map menu's slot list"}});
 
+  // Every scene of the run asks for its own music: the title, the options, the map, the stage and
+  // the world-map menu.
+  story::CheckMusicInEveryScene(r);
+
   // The options and the ranking are the same bytes on every run, and so are the slots: slot 1 is the
   // auto-save after the meadow, slot 2 the menu's save, which makes it the game's from then on.
   for (const auto& [rel, hash] : {std::pair<const char*, std::uint64_t>{"user_data/Option.dat", 14763538969712418266ull},

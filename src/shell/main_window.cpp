@@ -24,6 +24,7 @@
 #include "scene/scene_state.h"
 #include "scene/window_requests.h"
 #include "shell/app_init.h"
+#include "shell/input_script.h"
 #include "play/stage/stage_files.h"
 #include "play/stage/stage_scene.h"
 #include "shell/shell_state.h"
@@ -45,6 +46,8 @@ void DialogBracket(F&& run) {
   DDSetDialogMode(1);
   SuspendAllThreads();
   run();
+  // The dialog had the keyboard: a scripted run's held keys are let go, as a player's are.
+  InputScriptDialogTookKeys();
   DDSetDialogMode(0);
   ResumeAllThreads();
 }
@@ -253,11 +256,11 @@ void cMainWindow::OnPlayBgm(WPARAM wParam, LPARAM lParam) {
   if (slot >= 0 && slot <= 5) {
     const int n = FrontBgm(slot);
     if (n == 0) StopBgm();
-    else PlayBgmSlot(slot, n);
+    else PlayBgmSlot(slot, n, lParam != 0);
   } else if (slot == 6) {
     const int n = static_cast<int>(lParam);
     if (n == 0) StopBgm();
-    else PlayBgmSlot(6, n);
+    else PlayBgmSlot(6, n, true);
   }
 }
 

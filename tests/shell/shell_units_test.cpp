@@ -5,6 +5,11 @@
 #include "audio/audio_state.h"
 #include "platform/input_devices.h"
 #include "app/input.h"
+#include "gamedata/data_refs.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/system_data.h"
+#include "scene/scene_state.h"
+#include "shell/composition_root.h"
 #include "shell/input_script.h"
 #include "shell/main_window.h"
 #include "shell/start_options.h"
@@ -204,6 +209,9 @@ TEST(StartOptionsTest, CommandLines) {
       {{"k", "--input", ""}, false, false, "", -1},
       {{"k", "--unpaced", "--trace", "t.jsonl", "--frames", "3"}, true, false, "", 3},
       {{"k", "--trace"}, false, false, "", -1},
+      // Help and version end the reading: what follows them is not looked at.
+      {{"k", "--help", "--fullscreen"}, true, false, "", -1},
+      {{"k", "--frames", "3", "--version", "--frames"}, true, false, "", -1},
   };
   for (const Case& c : cases) {
     STARTOPTIONS o;
@@ -216,6 +224,25 @@ TEST(StartOptionsTest, CommandLines) {
     EXPECT_EQ(o.strStage, c.stage);
     EXPECT_EQ(o.nFrames, c.frames);
   }
+}
+
+// Flows marked for test play stay when the editor started the run, or when the game's System switch
+// keeps them; otherwise loading drops them.
+TEST(DataRefsTest, FlowsForTestPlayStayInTestPlayOrByTheSystemSwitch) {
+  cTestWorld world;
+  InstallDataRefs();
+  const struct {
+    int testPlay, rule;
+    bool keep;
+  } cases[] = {{0, 0, false}, {1, 0, true}, {0, 1, true}, {1, 1, true}};
+  for (const auto& c : cases) {
+    bTestPlay = c.testPlay;
+    recSystem.m_bCmdLoadRule = c.rule;
+    EXPECT_EQ(DataRefs().KeepTestPlayFlows(), c.keep) << c.testPlay << " " << c.rule;
+  }
+  bTestPlay = 0;
+  recSystem.m_bCmdLoadRule = 0;
+  SetDataRefs(nullptr);
 }
 
 TEST(InputScriptTest, LinesRepeatsKeysAndErrors) {
@@ -268,6 +295,25 @@ TEST(InputScriptTest, RepeatsAreRunsWithABoundAndKeysAreHeldOnce) {
   }
   EXPECT_EQ(dirs, (std::vector<int>{4, 4, 1, 0}));
   UseInputScript({});
+}
+
+// A key held over several frames is one press: a dialog it opened takes it, and it is down again
+// only after the script has let it go.
+TEST(InputScriptTest, ADialogTakesTheHeldKeysUntilTheyAreLetGo) {
+  std::vector<SCRIPTFRAME> f;
+  std::string error;
+  ASSERT_TRUE(ParseInputScript("3* 0 0 F1 SPACE\n0 0 SPACE\n0 0 F1\n", f, error)) << error;
+  UseInputScript(f);
+  V<cInputState> states(1);
+  std::vector<bool> f1;
+  for (int frame = 0; frame < 5; ++frame) {
+    ApplyInputScript(states);
+    f1.push_back(plat::IsKeyDown(VK_F1));
+    if (frame == 0) InputScriptDialogTookKeys();
+  }
+  EXPECT_EQ(f1, (std::vector<bool>{true, false, false, false, true}));
+  UseInputScript({});
+  EXPECT_FALSE(plat::IsKeyDown(VK_F1));
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "../support/test_world.h"
+#include "game_builder.h"
+#include "gamedata/system_data.h"
 #include "platform/png_io.h"
 #include "process_util.h"
 
@@ -177,6 +180,40 @@ TEST(StartupTest, StartRemovesStaleSaveTemporariesAndKeepsListFilesOfNewerVersio
 }
 
 // The run itself went well, but the output the command line asked for was not made.
+// The System record's palette cycling: at 8 bits the title's colours move every sixth frame when the
+// game switches it on, and stand still when it does not.
+TEST(StartupTest, TheSystemRecordSwitchesThe8BitPaletteCycle) {
+  for (const int cycle : {1, 0}) {
+    SCOPED_TRACE(cycle ? "cycling" : "still");
+    GameFolder g("palette_cycle");
+    {
+      cTestWorld world;
+      cSystemData system;
+      ASSERT_TRUE(system.LoadFromHostFile((g.game / "data" / "System.dat").string()));
+      system.m_bFullColour = 0;
+      system.m_bPaletteCycle = cycle;
+      ASSERT_TRUE(system.SaveToHostFile((g.game / "data" / "System.dat").string()));
+    }
+    g.Write("System.ini", "Direct3D=0\r\nWindowMode=0\r\nBpp=8\r\nVSync=0\r\nShowFps=0\r\nExit\r\n");
+    fs::create_directories(g.game / "bmp" / "hbt");
+    g.Write("bmp/hbt/hbt00.dat", std::string(65536, '\0'));
+    // A title of the four entries of the first cycling group, in stripes.
+    std::vector<std::uint8_t> stripes(640 * 480);
+    for (std::size_t i = 0; i < stripes.size(); ++i) stripes[i] = static_cast<std::uint8_t>(208 + (i % 640) / 160);
+    const std::vector<std::uint8_t> title = kxbuild::MakeBmp8(640, 480, kxbuild::DemoColors(), stripes);
+    g.Write("bmp/Title.bmp", std::string(title.begin(), title.end()));
+    std::string shots[2];
+    for (int i = 0; i < 2; ++i) {
+      // Six frames apart, both well after the title's fade-in.
+      const fs::path shot = g.root / ("shot" + std::to_string(i) + ".png");
+      const RUN r = Start(g, {"--screenshot", shot.string()}, 60 + 6 * i);
+      ASSERT_EQ(r.nCode, 0) << r.strReport << r.strBoxes;
+      shots[i] = kxtest::ReadFile(shot);
+    }
+    EXPECT_EQ(shots[0] != shots[1], cycle == 1);
+  }
+}
+
 TEST(StartupTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
   GameFolder g("noshot");
   const RUN r = Start(g, {"--screenshot", (g.root / "no-folder" / "shot.png").string()});
@@ -232,6 +269,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DirectCase{"free_stage", "FreeStage=data\\stg4\\Stage1.stg4\r\n", {}, kPlayColour, false},
                       DirectCase{"free_missing", "FreeStage=data\\stg4\\None.stg4\r\n", {}, kTitleColour, true},
                       DirectCase{"test_play", "", {"--test-play", "data\\stg4\\Stage1.stg4"}, kPlayColour, false},
+                      // A path typed in the folder above the game's, as every program on the command line.
+                      DirectCase{"test_play_typed", "", {"--test-play", "game/data/stg4/Stage1.stg4"}, kPlayColour,
+                                 false},
                       DirectCase{"test_play_missing", "", {"--test-play", "data\\stg4\\None.stg4"}, kTitleColour,
                                  true, 1}),
     [](const ::testing::TestParamInfo<DirectCase>& info) { return std::string(info.param.name); });
@@ -239,17 +279,23 @@ INSTANTIATE_TEST_SUITE_P(
 // A stage file named as a stage select's first part ("-1") is still played on its own when named at
 // start: start-up leaves the progress's stage-select flag 0 (checked before any frame runs), so its
 // clear leads to no second part.
+// The stage keeps the game's own name for it however the command line named the file: in the editor's
+// form, from the folder the program started in, or whole.
 TEST(DirectStartPartTest, AFirstPartNamedAtStartIsPlayedAlone) {
   GameFolder g("direct_part");
   fs::copy_file(g.game / "data/stg4/Stage1.stg4_001", g.game / "data/stg4/Part-1.stg4_001");
   fs::copy_file(g.game / "data/stg4/Stage1.stg4_001", g.game / "data/stg4/Part-2.stg4_001");
   const auto progress = g.root / "progress.txt";
-  const int code = kxtest::Wait(kxtest::Spawn({KX_SHELL_PROBE, "--progress", progress.string(), "--", "--headless",
-                                               "--frames", "0", "--game", g.game.string(), "--test-play",
-                                               "data\\stg4\\Part-1.stg4"},
-                                              g.Env(), g.root));
-  ASSERT_EQ(code, 0);
-  EXPECT_EQ(kxtest::ReadFile(progress), "m_strStage data\\stg4\\Part.\nm_bSpecialEntry 0\n");
+  for (const std::string& named : {std::string("data\\stg4\\Part-1.stg4"), std::string("game/data/stg4/Part-1.stg4"),
+                                  (g.game / "data/stg4/Part-1.stg4").string()}) {
+    SCOPED_TRACE(named);
+    const int code = kxtest::Wait(kxtest::Spawn({KX_SHELL_PROBE, "--progress", progress.string(), "--",
+                                                 "--headless", "--frames", "0", "--game", g.game.string(),
+                                                 "--test-play", named},
+                                                g.Env(), g.root));
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(kxtest::ReadFile(progress), "m_strStage data\\stg4\\Part.\nm_bSpecialEntry 0\n");
+  }
 }
 
 }  // namespace startup_test

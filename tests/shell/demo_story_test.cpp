@@ -234,6 +234,13 @@ shot fortress
 close
 )";
 
+// Firing for a third of a second, then firing with a jump held over the lord's next shot; n times.
+std::string Dodging(int n) {
+  std::string lines;
+  for (int i = 0; i < n; ++i) lines += "20* 0 2\n14* 0 3\n";
+  return lines;
+}
+
 const std::string kKeepRoute = std::string(kContinueSlot2) + R"(# the keep: two right; the boss
 2 0
 5* 0 0
@@ -246,44 +253,7 @@ const std::string kKeepRoute = std::string(kContinueSlot2) + R"(# the keep: two 
 # a step right to face the boss, then fire, jumping over its shots now and then, until it falls
 # (its fall clears the stage)
 5* 2 0
-20* 0 2
-14* 0 3
-20* 0 2
-14* 0 3
-20* 0 2
-14* 0 3
-20* 0 2
-14* 0 3
-20* 0 2
-14* 0 3
-20* 0 2
-14* 0 3
-20* 0 2
-14* 0 3
-20* 0 2
-14* 0 3
-20* 0 2
-14* 0 3
-shot keep
-20* 0 2
-14* 0 3
-20* 0 2
-14* 0 3
-20* 0 2
-14* 0 3
-20* 0 2
-14* 0 3
-20* 0 2
-14* 0 3
-20* 0 2
-14* 0 3
-20* 0 2
-14* 0 3
-20* 0 2
-14* 0 3
-20* 0 2
-14* 0 3
-# then fire only: the lord is nearly down, and its fall must not meet a jump (decide)
+)" + Dodging(9) + "shot keep\n" + Dodging(9) + R"(# then fire only: the lord is nearly down, and its fall must not meet a jump (decide)
 400* 0 2
 # the results take their time; decide, and the clear goes back to the title
 @ 6 4

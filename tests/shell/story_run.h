@@ -184,8 +184,9 @@ inline void CheckMusicInEveryScene(const RUN& r) {
         music = s.compare(at, 4, "\"m0\"") != 0;
     }
     // A slot that only passes (scene -1 while it is switched) asks for nothing.
-    if (r.vFrames[start].scene >= 0)
+    if (r.vFrames[start].scene >= 0) {
       EXPECT_TRUE(music) << "scene " << r.vFrames[start].scene << " entered at frame " << start + 1;
+    }
     start = f;
   }
 }

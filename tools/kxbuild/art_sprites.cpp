@@ -12,7 +12,12 @@ namespace kxbuild {
 
 namespace {
 
-
+// A grid with some of its rows replaced, from row `from` on: a frame that differs from another in a
+// few rows only.
+GRID WithRows(GRID g, std::size_t from, std::initializer_list<const char*> rows) {
+  for (const char* r : rows) g.at(from++) = r;
+  return g;
+}
 
 // The hero: a head, a body and legs, put together per pose.
 const GRID kHeroHead = {
@@ -258,12 +263,8 @@ const GRID kGemA = {
     "...k8777776k....", "....k877776k....", ".....k8776k.....", "......k76k......",
     ".......kk.......", "................", "................", "................",
 };
-const GRID kGemB = {
-    "................", "........w.......", ".......www......", "......kkkkw.....",
-    ".....k8887k.....", "....k887777k....", "...k88877776k...", "..kkkkkkkkkkkk..",
-    "...k8777776k....", "....k877776k....", ".....k8776k.....", "......k76k......",
-    ".......kk.......", "................", "................", "................",
-};
+// The gem with a glint over it.
+const GRID kGemB = WithRows(kGemA, 1, {"........w.......", ".......www......", "......kkkkw....."});
 
 // Shots: 8 x 8 grids in 16-pixel cells, two frames.
 const GRID kBoltA = {"..kkkk..", ".k7887k.", "k788887k", "k788887k", ".k7887k.", "..kkkk..", "........", "........"};
@@ -284,18 +285,9 @@ const GRID kHeroBack = {
     "..ksktttRtttksk.", "..kskyyyRyyyksk.", "...kkttttttkk...", "....kttkkttk....",
     "....ktk..ktk....", "...kbbk..kbbk...", "...kkkk..kkkk...", "................",
 };
-const GRID kHeroFrontStep = {
-    ".....kkkkkk.....", "....khhhhhhk....", "...khhhhhhhhk...", "...khssssssHk...",
-    "...kskssssksk...", "....kssssssk....", ".....krrrrk.....", "...kkttrrttkk...",
-    "..ksktttttttksk.", "..kskyyyyyyyksk.", "...kkttttttkk...", "....kttkkttk....",
-    "....ktk..kbbk...", "...kbbk..kkkk...", "...kkkk.........", "................",
-};
-const GRID kHeroBackStep = {
-    ".....kkkkkk.....", "....khhhhhhk....", "...khhhhhhhhk...", "...khhhhhhhhk...",
-    "...khhhhhhhhk...", "....khhhhhhk....", ".....krrrrk.....", "...kkttttttkk...",
-    "..ksktttRtttksk.", "..kskyyyRyyyksk.", "...kkttttttkk...", "....kttkkttk....",
-    "....ktk..kbbk...", "...kbbk..kkkk...", "...kkkk.........", "................",
-};
+// Both walking frames of the front and back views lift the right foot.
+const GRID kHeroFrontStep = WithRows(kHeroFront, 12, {"....ktk..kbbk...", "...kbbk..kkkk...", "...kkkk........."});
+const GRID kHeroBackStep = WithRows(kHeroBack, 12, {"....ktk..kbbk...", "...kbbk..kkkk...", "...kkkk........."});
 // Status icons, 8 x 8 grids drawn at twice their size: a coin, a heart, a star and the hero's head.
 const GRID kIconCoin = {"..kkkk..", ".kjyyyk.", "kjyjyyYk", "kjyjyyYk", "kjyjyyYk", "kjyyyyYk", ".kYYYYk.", "..kkkk.."};
 const GRID kIconHeart = {".kk..kk.", "klckcclk", "kccccccC", "kccccccC", ".kccccCk", "..kccCk.", "...kCk..", "....k..."};

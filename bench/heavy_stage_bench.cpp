@@ -144,9 +144,9 @@ void AddHeavyEffects() {
 }
 
 // Starts the character effects, looping, on the first kEffectCharas characters.
-void StartCharaEffects() {
+void StartCharaEffects(cStageWorld& world) {
   int i = 0;
-  for (cChara& c : StageWorld().m_lstChara) {
+  for (cChara& c : world.m_lstChara) {
     if (i >= kEffectCharas) break;
     c.m_CharaEffect.Start(1 + i % static_cast<int>(std::size(kCharaKinds)), 0, 1);
     ++i;
@@ -170,7 +170,7 @@ void HeavyStage(benchmark::State& state, int direct3D, int bpp, bool effects = f
   int next = 0;
   std::vector<double> sim, draw, frame;
   if (effects) {
-    StartCharaEffects();
+    StartCharaEffects(scene->m_World);
     scene->m_World.m_ScrEffect.Start(1, 0, 1);
   }
   for (int f = 0; f < kWarmFrames; ++f) {
@@ -206,7 +206,7 @@ void HeavyStage(benchmark::State& state, int direct3D, int bpp, bool effects = f
     if (effects) {
       // What still runs at the end: the screen effect's entry and the characters with an effect.
       int on = 0;
-      for (const cChara& c : StageWorld().m_lstChara) on += c.m_CharaEffect.m_nEffect != 0;
+      for (const cChara& c : scene->m_World.m_lstChara) on += c.m_CharaEffect.m_nEffect != 0;
       state.counters["scr_effect"] = scene->m_World.m_ScrEffect.m_nEffect;
       state.counters["chara_effects"] = on;
     }

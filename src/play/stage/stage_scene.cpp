@@ -69,6 +69,7 @@ cStageScene::cStageScene() {
 
 cStageScene::~cStageScene() {
   for (int i : kStagePictures) DDReleaseSurface(&SurfaceTable[i]);
+  for (DDSURFACEDATA& tiles : m_BackTiles) DDReleaseSurface(&tiles);
   ReleaseStagePictures();
   ClearPictures();
   DDReleaseSurfaceList(MsgSurfaceList);

@@ -163,6 +163,11 @@ bool WriteDemoSystem(cBuilder& b, const cDatabase& db) {
 // clear returns to the title.
 bool WriteMap(cBuilder& b) {
   cWorldMap map;
+  // Wider than the screen: the view follows the walker, so the far nodes show field to their right,
+  // not the colour beyond the map's edge.
+  map.m_nWidth = 1 << map.m_nPitch_Shift;
+  // Above the top row (a node near it scrolls the view past it) the field's own colour.
+  map.m_nBackColor = P_FIELD;
   BuildMapField(map);
   const auto node = MapNode;
   auto area = [&map](int x, int y) -> cWorldMapArea& { return AddMapArea(map, x, y); };

@@ -50,8 +50,7 @@ class cBenchStage {
     def.m_bBlockChara = static_cast<std::int8_t>(block);
     def.m_cFly = static_cast<std::int8_t>(block ? 2 : 0);
     def.m_nMaxHp = 1000000;
-    StageWorld().m_lstChara.emplace_back();
-    cChara& c = StageWorld().m_lstChara.back();
+    cChara& c = StageWorld().NewChara();
     c.Init(m_nNextKey++, def, nullptr, x + 16, y + 16, 0, nullptr);
     c.m_bAppear = 1;
     c.m_dX = x;

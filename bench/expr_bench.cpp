@@ -31,8 +31,7 @@ struct BENCHSCENE {
     StageWorld().m_vPlayer.front().Reset(nullptr, 0, 0, 0);
     cCharaDef def;
     def.m_nGraphic = 1;
-    StageWorld().m_lstChara.emplace_back();
-    me = &StageWorld().m_lstChara.back();
+    me = &world.NewChara();
     me->Init(1, def, nullptr, 400, 400, 0, nullptr);
     world.m_lpFlowVal = flowVal;
     // The warp places nothing here: the benchmark measures the evaluation.
@@ -52,7 +51,7 @@ struct BENCHSCENE {
 
 void RunText(benchmark::State& state, const std::string& text) {
   BENCHSCENE scene;
-  for (auto _ : state) benchmark::DoNotOptimize(RunCode(text, scene.me));
+  for (auto _ : state) benchmark::DoNotOptimize(RunCode(scene.world, text, scene.me));
 }
 
 void BM_CodeArithmetic(benchmark::State& state) { RunText(state, "C5 = ( C1 + C2 * 3 ) / 2"); }
@@ -81,7 +80,7 @@ void BM_StatusCondList(benchmark::State& state) {
     c.m_nValue = 0;
     list.push_back(c);
   }
-  for (auto _ : state) benchmark::DoNotOptimize(CheckCondList(list, 0, scene.me, scene.flowVal));
+  for (auto _ : state) benchmark::DoNotOptimize(CheckCondList(scene.world, list, 0, scene.me, scene.flowVal));
 }
 
 BENCHMARK(BM_CodeArithmetic);

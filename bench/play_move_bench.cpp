@@ -49,8 +49,7 @@ void BM_CharaMovementChain(benchmark::State& state) {
   cCharaDef def;
   def.m_nGraphic = 1;
   def.m_cGiant = static_cast<std::int8_t>(state.range(0));
-  StageWorld().m_lstChara.emplace_back();
-  cChara& c = StageWorld().m_lstChara.back();
+  cChara& c = StageWorld().NewChara();
   c.Init(1, def, nullptr, 0, 0, 0, nullptr);
   c.PlaceAtCell(100, 50);
   double walk = 0.3;
@@ -66,7 +65,7 @@ void BM_CharaMovementChain(benchmark::State& state) {
     BlockHitY(c);
     if (c.m_bContactL) walk = 0.3;
     if (c.m_bContactR) walk = -0.3;
-    if (c.IsOnBlock() && RandNext() % 64 == 0) c.m_dSpeedY = CalcJumpSpeed(6, 1);
+    if (c.IsOnBlock() && RandNext() % 64 == 0) c.m_dSpeedY = CalcJumpSpeed(c.World(), 6, 1);
     benchmark::DoNotOptimize(c.m_dX);
   }
   // One iteration is one object sub-step: the time per iteration is the figure.

@@ -63,14 +63,14 @@ TEST_F(ArrangeTest, AValueThatNamesNothingIsNotWritten) {
   recSave.m_vCommonVar.At(2) = 50;
   cFlowCmd turn = MakeCmd(9);
   turn.m_nSound = 4;
-  ApplyArrange(turn, {9, 0, VALOP_SET, 0, 2}, nullptr);
+  ApplyArrange(stage.world, turn, {9, 0, VALOP_SET, 0, 2}, nullptr);
   EXPECT_EQ(turn.m_nSound, 4);  // sound 50 is beyond the list
   recSave.m_vCommonVar.At(2) = 9;
-  ApplyArrange(turn, {9, 0, VALOP_SET, 0, 2}, nullptr);
+  ApplyArrange(stage.world, turn, {9, 0, VALOP_SET, 0, 2}, nullptr);
   EXPECT_EQ(turn.m_nSound, 9);
   // Variable 0 and variables outside their table change nothing.
-  ApplyArrange(turn, {9, 0, VALOP_SET, 0, 0}, nullptr);
-  ApplyArrange(turn, {9, 0, VALOP_SET, 1, 5000}, nullptr);
+  ApplyArrange(stage.world, turn, {9, 0, VALOP_SET, 0, 0}, nullptr);
+  ApplyArrange(stage.world, turn, {9, 0, VALOP_SET, 1, 5000}, nullptr);
   EXPECT_EQ(turn.m_nSound, 9);
 }
 
@@ -78,10 +78,10 @@ TEST_F(ArrangeTest, LimitsAndOverflowFollowTheDescriptor) {
   cFlowCmd shot = Shot(2);
   shot.m_spShot->m_nPower = 100000;
   recSave.m_vCommonVar.At(3) = 30000;
-  ApplyArrange(shot, {11, 28, VALOP_MUL, 0, 3}, nullptr);  // "威力" +-999999
+  ApplyArrange(stage.world, shot, {11, 28, VALOP_MUL, 0, 3}, nullptr);  // "威力" +-999999
   EXPECT_EQ(shot.m_spShot->m_nPower, 999999);
   recSave.m_vCommonVar.At(3) = 0;
-  ApplyArrange(shot, {11, 28, VALOP_DIV, 0, 3}, nullptr);
+  ApplyArrange(stage.world, shot, {11, 28, VALOP_DIV, 0, 3}, nullptr);
   EXPECT_EQ(shot.m_spShot->m_nPower, 999999);
 }
 
@@ -159,7 +159,7 @@ TEST_F(ArrangeTest, ItemCommandsQueueOnThePlayerAndUseTheCharacterKind) {
   cFlowCmd sound = MakeCmd(35);
   sound.m_cCmdSet = 1;
   sound.m_cKind = 35 - 15;
-  ApplyObjArranges(sound, &player);
+  ApplyObjArranges(stage.world, sound, &player);
   EXPECT_EQ(sound.m_vParam[0], 21);
 }
 

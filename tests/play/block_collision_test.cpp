@@ -170,7 +170,7 @@ TEST_F(BlockCollisionTest, GiantsAreProbedAtScalePlusOnePoints) {
       stage.Cell(x, y).m_nGraphic = 1;
       stage.Cell(x, y).m_vCond.resize(1);
     }
-  stage.world.fnBlockConds = [](const std::vector<cCond>&, std::uint8_t) {
+  stage.world.fnBlockConds = [](cStageWorld&, const std::vector<cCond>&, std::uint8_t) {
     ++gCondCalls;
     return false;
   };

@@ -110,9 +110,9 @@ TEST_F(CharaBaseTest, ADestroyedCopyLeavesTheOriginalsLinksWhole) {
   EXPECT_EQ(a.m_vTarget[2], nullptr);
   EXPECT_FALSE(Mentions(a, &x));
   EXPECT_TRUE(stage.world.m_vCharaBySide[1].empty());
-  EXPECT_EQ(FindObjectByKey(a.m_nKey), &a);
-  EXPECT_EQ(FindObjectByKey(player.m_nKey), &player);
-  EXPECT_EQ(FindObjectByKey(12345), nullptr);
+  EXPECT_EQ(FindObjectByKey(StageWorld(), a.m_nKey), &a);
+  EXPECT_EQ(FindObjectByKey(StageWorld(), player.m_nKey), &player);
+  EXPECT_EQ(FindObjectByKey(StageWorld(), 12345), nullptr);
 }
 
 TEST_F(CharaBaseTest, LandingAndHeadHit) {
@@ -202,9 +202,9 @@ TEST(CharaJumpTest, JumpSpeedsRiseTheirHeight) {
     SCOPED_TRACE(testing::Message() << c.level << " " << c.h << " " << c.damping);
     cTinyStage s({"."}, c.level, 0.4);
     recSystem.m_bRule845C = c.damping;
-    const double v = CalcJumpSpeed(static_cast<std::int8_t>(c.h), 0);
+    const double v = CalcJumpSpeed(StageWorld(), static_cast<std::int8_t>(c.h), 0);
     EXPECT_DOUBLE_EQ(v, c.speed);
-    EXPECT_DOUBLE_EQ(CalcJumpSpeed(static_cast<std::int8_t>(c.h), 1) * (c.damping ? 0.98 : 1.0), c.speed);
+    EXPECT_DOUBLE_EQ(CalcJumpSpeed(StageWorld(), static_cast<std::int8_t>(c.h), 1) * (c.damping ? 0.98 : 1.0), c.speed);
     if (c.h > 0 && !c.damping) {
       // The discrete fall (gravity g before each step) rises the height over -v/g steps.
       const double g = s.world.m_dGravityStep, k = -v / g;
@@ -218,19 +218,19 @@ TEST(CharaJumpTest, JumpTimeIsAtLeastOneWhateverTheHeightOrGravity) {
     for (int level : {1, 10}) {
       cTinyStage s({"."}, level, gravity);
       for (int h = -128; h <= 127; ++h) {
-        const double v = CalcJumpSpeed(static_cast<std::int8_t>(h), 0);
+        const double v = CalcJumpSpeed(StageWorld(), static_cast<std::int8_t>(h), 0);
         ASSERT_FALSE(std::isnan(v)) << gravity << " " << h;
-        ASSERT_GE(CalcJumpTime(static_cast<std::int8_t>(h), 0), 1) << gravity << " " << level << " " << h;
+        ASSERT_GE(CalcJumpTime(StageWorld(), static_cast<std::int8_t>(h), 0), 1) << gravity << " " << level << " " << h;
       }
       if (!(gravity > 0)) {
-        EXPECT_EQ(CalcJumpRiseSteps(-3.0), 0);
+        EXPECT_EQ(CalcJumpRiseSteps(StageWorld(), -3.0), 0);
       }
     }
   }
   cTinyStage s({"."}, 1, 0.4);
-  EXPECT_EQ(CalcJumpRiseSteps(CalcJumpSpeed(4, 1)), 19);  // trunc(1 + 7.358 / 0.4)
-  EXPECT_EQ(CalcJumpTime(4, 1), 4);     // 19 / 1 / 6 + 1
-  EXPECT_EQ(CalcJumpTime(127, 1), 18);  // trunc(1 + 40.519 / 0.4) = 102; 102 / 6 + 1
+  EXPECT_EQ(CalcJumpRiseSteps(StageWorld(), CalcJumpSpeed(StageWorld(), 4, 1)), 19);  // trunc(1 + 7.358 / 0.4)
+  EXPECT_EQ(CalcJumpTime(StageWorld(), 4, 1), 4);     // 19 / 1 / 6 + 1
+  EXPECT_EQ(CalcJumpTime(StageWorld(), 127, 1), 18);  // trunc(1 + 40.519 / 0.4) = 102; 102 / 6 + 1
 }
 
 }  // namespace

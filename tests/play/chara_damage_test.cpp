@@ -153,10 +153,10 @@ class FakeCombatStage : public ICombatStage {
  public:
   FakeCombatStage() { SetCombatStage(this); }
   ~FakeCombatStage() override { SetCombatStage(nullptr); }
-  int PickUpItem(cItem&) override { return ++nPickUps, nResult; }
-  void SummonBlock(double, double, int, const cEdShot&, const cBlockDef&) override {}
-  void SummonChara(double, double, int, int, int, const cEdShot&, const cCharaDef&, cCharaBase*) override {}
-  void SummonItem(double, double, int, const cEdShot&, const cItemDef&) override {}
+  int PickUpItem(cStageWorld&, cItem&) override { return ++nPickUps, nResult; }
+  void SummonBlock(cStageWorld&, double, double, int, const cEdShot&, const cBlockDef&) override {}
+  void SummonChara(cStageWorld&, double, double, int, int, int, const cEdShot&, const cCharaDef&, cCharaBase*) override {}
+  void SummonItem(cStageWorld&, double, double, int, const cEdShot&, const cItemDef&) override {}
   int nPickUps = 0;
   int nResult = 0;
 };

@@ -275,7 +275,7 @@ TEST_F(CharaFlowsTest, RunFlowsEndsTheObjectsSubStepWhenItMustGo) {
   cChara& c = AddFlowChara({MakeFlow(TRIGGER_NONE, {MakeCmd(1, 0, 1)}), MakeFlow(TRIGGER_DEATH, {MakeCmd(1, 0, 1)}),
                             MakeFlow(TRIGGER_NONE, {})});
   stage.world.m_lpCurChara = &c;
-  for (cFlowRun& r : c.m_vFlowRun) r.Start();
+  for (cFlowRun& r : c.m_vFlowRun) r.Start(stage.world);
   c.m_nHp = 0;
   EXPECT_EQ(c.RunFlows(0, 0), 1);
   EXPECT_EQ(c.m_vFlowRun[1].m_nStepCount, 0);  // it went after the first flow
@@ -345,7 +345,7 @@ TEST_F(AnimeScheduleTest, TheScheduledOverlayStartsAtItsStepAndHoldsItsLastPose)
   ASSERT_EQ(run.m_vAnimeSched.size(), 1u);
   EXPECT_EQ(run.m_vAnimeSched[0].nStart, 60 - 18);  // three tenths before the shot
   stage.world.m_lpCurChara = &c;
-  run.Start();
+  run.Start(stage.world);
   for (int tick = 0; tick < 60; ++tick) {
     c.StartScheduledAnimes();
     EXPECT_EQ(c.m_lstAnime.size(), tick < 42 ? 0u : 1u) << tick;

@@ -58,6 +58,7 @@ class CharaPassTest : public ::testing::Test {
   // A shot of side over stage cell (column, row).
   cShot& Shot(int column, int row, int side, int power, int sword = 0) {
     cShot s;
+    s.SetWorld(StageWorld());
     s.m_bShot = sword ? 0 : 1;
     s.m_EdShot.m_cSide = static_cast<std::int8_t>(side);
     s.m_EdShot.m_nPower = power;
@@ -212,6 +213,7 @@ TEST_F(CharaPassTest, AnItemTakenOnEveryContactFiresOncePerTouch) {
   int runs = 0;
   SetItemCmdRunner([&runs](cItem&, cPlayer&) { return ++runs, 0; });
   cItem item;
+  item.SetWorld(StageWorld());
   item.m_ItemDef.m_nGraphic = 1;
   item.m_ItemDef.m_cPickUpRule = PICKUP_EVERY_CONTACT;
   item.m_ItemDef.m_nSound = 4;

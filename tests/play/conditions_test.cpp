@@ -50,12 +50,12 @@ TEST_F(ConditionsTest, VariableConditionsOfEachKindByEveryComparison) {
       if (kind == COND_COMMONVAR) recSave.m_vCommonVar[7] = k.v;
       if (kind == COND_STAGEVAR) stage.world.m_vStageVar[7] = k.v;
       if (kind == COND_CHARAVAR) c.m_vVar[7] = k.v;
-      EXPECT_EQ(CheckCond(VarCond(kind, 7, k.w, k.compare), &c, nullptr) != 0, k.holds);
+      EXPECT_EQ(CheckCond(stage.world, VarCond(kind, 7, k.w, k.compare), &c, nullptr) != 0, k.holds);
     }
   }
   // Kind 0 and kinds outside the table never hold.
   for (int kind : {0, 9, -1})
-    EXPECT_EQ(CheckCond(VarCond(kind, 0, 0, 0), &c, nullptr), 0) << kind;
+    EXPECT_EQ(CheckCond(stage.world, VarCond(kind, 0, 0, 0), &c, nullptr), 0) << kind;
 }
 
 TEST_F(ConditionsTest, ListModes) {
@@ -67,7 +67,7 @@ TEST_F(ConditionsTest, ListModes) {
   };
   const CASE cases[] = {{{}, 0, 1},        {{}, 1, 0},        {{yes, yes}, 0, 1}, {{yes, no}, 0, 0},
                         {{no, yes}, 1, 1}, {{no, no}, 1, 0},  {{yes}, 2, 0},      {{}, 2, 0}};
-  for (const CASE& c : cases) EXPECT_EQ(CheckCondList(c.list, c.mode, nullptr, nullptr), c.holds);
+  for (const CASE& c : cases) EXPECT_EQ(CheckCondList(stage.world, c.list, c.mode, nullptr, nullptr), c.holds);
 }
 
 TEST_F(ConditionsTest, AConditionOnceOwnerStaysTrueAfterItsFirstSuccess) {
@@ -93,6 +93,7 @@ TEST_F(ConditionsTest, AConditionOnceOwnerStaysTrueAfterItsFirstSuccess) {
   EXPECT_EQ(CheckFlowConds(c.m_vFlowRun[1], &c), 0);
   // An item's conditions are tested on the first player.
   cItem item;
+  item.SetWorld(StageWorld());
   item.m_ItemDef.m_vCond = {VarCond(COND_CHARAVAR, 2, 4, 0)};
   EXPECT_EQ(CheckItemConds(item), 0);
   StageWorld().m_vPlayer.front().m_vVar[2] = 4;

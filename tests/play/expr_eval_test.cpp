@@ -86,7 +86,7 @@ TEST_F(ExprTest, ArithmeticAssignmentsAndTheirErrors) {
   for (const ARITHCASE& c : cases) {
     host.Clear();
     flowVal[0] = flowVal[1] = 0;
-    EXPECT_EQ(RunCode(c.text, &me), c.result) << c.text;
+    EXPECT_EQ(RunCode(stage.world, c.text, &me), c.result) << c.text;
     EXPECT_EQ(flowVal[0], c.fA) << c.text;
     const std::vector<std::string> boxes = Boxes();
     if (c.box) {
@@ -99,20 +99,20 @@ TEST_F(ExprTest, ArithmeticAssignmentsAndTheirErrors) {
 }
 
 TEST_F(ExprTest, VariablesAndRandomNumbers) {
-  EXPECT_EQ(RunCode("C5 = 3 + 4 * 2", &me), 1);
+  EXPECT_EQ(RunCode(stage.world, "C5 = 3 + 4 * 2", &me), 1);
   EXPECT_EQ(C(5), 11);
   C(0) = 0;
-  EXPECT_EQ(RunCode("Cat = 9", &me), 1);  // C plus atoi("at"): common variable 0
+  EXPECT_EQ(RunCode(stage.world, "Cat = 9", &me), 1);  // C plus atoi("at"): common variable 0
   EXPECT_EQ(C(0), 9);
-  EXPECT_EQ(RunCode("S3 = C5 - 1", &me), 1);
+  EXPECT_EQ(RunCode(stage.world, "S3 = C5 - 1", &me), 1);
   EXPECT_EQ(stage.world.m_vStageVar[3], 10);
   for (int i = 0; i < 50; ++i) {
-    ASSERT_EQ(RunCode("fA = rand(6, 1)", &me), 1);
+    ASSERT_EQ(RunCode(stage.world, "fA = rand(6, 1)", &me), 1);
     ASSERT_GE(flowVal[0], 1);
     ASSERT_LE(flowVal[0], 6);
-    ASSERT_EQ(RunCode("C1 = rand(-2147483648, 2147483647)", &me), 1);
+    ASSERT_EQ(RunCode(stage.world, "C1 = rand(-2147483648, 2147483647)", &me), 1);
   }
-  EXPECT_EQ(RunCode("rand()", &me), 0);
+  EXPECT_EQ(RunCode(stage.world, "rand()", &me), 0);
   EXPECT_EQ(Boxes().size(), 1u);
 }
 
@@ -129,7 +129,7 @@ TEST_F(ExprTest, AnOperatorWithoutAnOperandIsTheCheckedAccessFailure) {
     host.Clear();
     bQuit = 0;
     C(1) = 9;
-    EXPECT_EQ(RunCode(c.text, &me), 0) << c.text;
+    EXPECT_EQ(RunCode(stage.world, c.text, &me), 0) << c.text;
     EXPECT_TRUE(Boxes().empty()) << c.text;
     ASSERT_EQ(report.vLines.size(), 1u) << c.text;
     EXPECT_EQ(report.vLines[0], "err V[" + std::to_string(c.index) + "] ( " + std::to_string(c.count) + " , " +
@@ -139,24 +139,24 @@ TEST_F(ExprTest, AnOperatorWithoutAnOperandIsTheCheckedAccessFailure) {
     EXPECT_EQ(C(1), 9) << c.text;
   }
   bQuit = 0;
-  EXPECT_EQ(RunCode("fA = -5", &me), 1);
+  EXPECT_EQ(RunCode(stage.world, "fA = -5", &me), 1);
   EXPECT_EQ(flowVal[0], -5);
 }
 
 TEST_F(ExprTest, ObjectFieldsClampTheirAssignmentsAndMarkDeaths) {
-  EXPECT_EQ(RunCode("my.hp = 99999", &me), 1);
+  EXPECT_EQ(RunCode(stage.world, "my.hp = 99999", &me), 1);
   EXPECT_EQ(me.m_nHp, 50);
-  EXPECT_EQ(RunCode("my.mhp = 0", &me), 1);
+  EXPECT_EQ(RunCode(stage.world, "my.mhp = 0", &me), 1);
   EXPECT_EQ(me.m_CharaDef.m_nMaxHp, 1);
   EXPECT_EQ(me.m_nHp, 1);
-  EXPECT_EQ(RunCode("my.hp = 0", &me), 1);
+  EXPECT_EQ(RunCode(stage.world, "my.hp = 0", &me), 1);
   EXPECT_EQ(stage.world.m_bDeathCheck, 0);
-  EXPECT_EQ(RunCode("tg.hp = 0", &me), 1);
+  EXPECT_EQ(RunCode(stage.world, "tg.hp = 0", &me), 1);
   EXPECT_EQ(target.m_nHp, 0);
   EXPECT_EQ(stage.world.m_bDeathCheck, 1);
-  EXPECT_EQ(RunCode("my.imp = 100", &me), 1);
+  EXPECT_EQ(RunCode(stage.world, "my.imp = 100", &me), 1);
   EXPECT_EQ(me.m_CharaDef.m_cImpact, 20);
-  EXPECT_EQ(RunCode("my.v3 = tg1.cid + 4", &me), 1);
+  EXPECT_EQ(RunCode(stage.world, "my.v3 = tg1.cid + 4", &me), 1);
   EXPECT_EQ(me.m_vVar.At(3), target.m_CharaDef.m_cCharaID + 4);
   EXPECT_TRUE(Boxes().empty());
 }
@@ -164,23 +164,23 @@ TEST_F(ExprTest, ObjectFieldsClampTheirAssignmentsAndMarkDeaths) {
 TEST_F(ExprTest, MissingObjectsAbortSilently) {
   flowVal[0] = 7;
   for (const char* text : {"tg2.5", "fA = tg2.hp", "fA = sys.hp", "sys.hp = 3"}) {
-    EXPECT_EQ(RunCode(text, &me), 0) << text;
+    EXPECT_EQ(RunCode(stage.world, text, &me), 0) << text;
     EXPECT_EQ(flowVal[0], 7) << text;
   }
   StageWorld().m_vPlayer.clear();
-  EXPECT_EQ(RunCode("fA = pl.hp", &me), 0);
+  EXPECT_EQ(RunCode(stage.world, "fA = pl.hp", &me), 0);
   EXPECT_TRUE(Boxes().empty());
-  EXPECT_EQ(RunCode("fA = sys.time", &me), 1);  // a system field takes no object
+  EXPECT_EQ(RunCode(stage.world, "fA = sys.time", &me), 1);  // a system field takes no object
 }
 
 TEST_F(ExprTest, UnlimitedLivesReadAsAHundredAndStayUnlimited) {
   recSave.m_nLives = kUnlimitedLives;
-  EXPECT_EQ(RunCode("fA = life", &me), 1);
+  EXPECT_EQ(RunCode(stage.world, "fA = life", &me), 1);
   EXPECT_EQ(flowVal[0], 100);
-  EXPECT_EQ(RunCode("life = 3", &me), 1);
+  EXPECT_EQ(RunCode(stage.world, "life = 3", &me), 1);
   EXPECT_EQ(recSave.m_nLives, kUnlimitedLives);
   recSystem.m_bRule819 = 1;
-  EXPECT_EQ(RunCode("fA = life", &me), 1);
+  EXPECT_EQ(RunCode(stage.world, "fA = life", &me), 1);
   EXPECT_EQ(flowVal[0], 0);
   recSave.m_nLives = 3;
 }
@@ -195,7 +195,7 @@ int FakeWarp(cCharaBase* obj, cFlowCmd& cmd, int statusPosition) {
 
 TEST_F(ExprTest, PositionAssignmentsWarpTheObject) {
   SetStatusWarp(FakeWarp);
-  EXPECT_EQ(RunCode("my.x_abs = 320", &me), 1);
+  EXPECT_EQ(RunCode(stage.world, "my.x_abs = 320", &me), 1);
   ASSERT_EQ(gWarped, &me);
   ASSERT_TRUE(gWarp.m_spMove);
   EXPECT_EQ(gWarp.m_cKind, 20);
@@ -203,32 +203,32 @@ TEST_F(ExprTest, PositionAssignmentsWarpTheObject) {
   EXPECT_EQ(gWarp.m_spMove->m_bSetY, 0);
   EXPECT_EQ(gWarp.m_spMove->m_cCoordMode, 1);
   EXPECT_EQ(gWarp.m_spMove->m_nPosX, 320);
-  EXPECT_EQ(RunCode("my.y_scr = 99999", &me), 1);
+  EXPECT_EQ(RunCode(stage.world, "my.y_scr = 99999", &me), 1);
   EXPECT_EQ(gWarp.m_spMove->m_bSetY, 1);
   EXPECT_EQ(gWarp.m_spMove->m_nPosY, 16384);
   EXPECT_EQ(gWarp.m_spMove->m_cAnchor, 2);  // the feet unless flying
   recSystem.m_bRule895 = 1;                 // the older placement: on the cell, the value as offset
-  EXPECT_EQ(RunCode("my.x_scr = 100", &me), 1);
+  EXPECT_EQ(RunCode(stage.world, "my.x_scr = 100", &me), 1);
   EXPECT_EQ(gWarp.m_spMove->m_nPosX, 0);
   EXPECT_EQ(gWarp.m_spMove->m_nDotX, 84);
   // Relative to the running object: the target's centre minus its own.
-  EXPECT_EQ(RunCode("fA = tg.x_rel", &me), 1);
+  EXPECT_EQ(RunCode(stage.world, "fA = tg.x_rel", &me), 1);
   EXPECT_EQ(flowVal[0], target.ScreenCentreX() - me.ScreenCentreX());
 }
 
 TEST_F(ExprTest, DeepNestingAndLongTextsAreRefused) {
   const std::string deep = std::string(2500, '(') + "1" + std::string(2500, ')');
-  EXPECT_EQ(RunCode("fA = " + deep, &me), 0);
+  EXPECT_EQ(RunCode(stage.world, "fA = " + deep, &me), 0);
   const std::string ok = "fA = " + std::string(200, '(') + "4" + std::string(200, ')');
-  EXPECT_EQ(RunCode(ok, &me), 1);
+  EXPECT_EQ(RunCode(stage.world, ok, &me), 1);
   EXPECT_EQ(flowVal[0], 4);
   std::string longText = "fA = 1" + std::string(5120 - 6, ' ');
   ASSERT_EQ(longText.size(), 5120u);
   report.vLines.clear();
-  EXPECT_EQ(RunCode(longText, &me), 0);
+  EXPECT_EQ(RunCode(stage.world, longText, &me), 0);
   EXPECT_EQ(report.vLines.size(), 1u);
   longText.pop_back();
-  EXPECT_EQ(RunCode(longText, &me), 1);
+  EXPECT_EQ(RunCode(stage.world, longText, &me), 1);
   EXPECT_TRUE(Boxes().empty());
 }
 
@@ -242,7 +242,7 @@ TEST_F(ExprTest, TheCodeCommandRunsItsTextForItsObject) {
 TEST_F(ExprTest, OlderDataKeepsTheRightOperand) {
   recSystem.m_bRule752 = 1;
   // "C1 = 5" leaves [5, 5]; the value is that of the assignment.
-  EXPECT_EQ(RunCode("C1 = 5", &me), 1);
+  EXPECT_EQ(RunCode(stage.world, "C1 = 5", &me), 1);
   EXPECT_EQ(C(1), 5);
 }
 

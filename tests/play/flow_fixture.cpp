@@ -117,7 +117,7 @@ cKeyCond MakeKeyCond(std::initializer_list<std::pair<int, int>> keys, int combin
 
 int StartAndRunToEnd(cChara& c, cFlowRun& run, int limit) {
   StageWorld().m_lpCurChara = &c;
-  run.Start();
+  run.Start(c.World());
   for (int tick = 1; tick <= limit; ++tick) {
     c.RunFlows(0, 0);
     if (!run.m_bRun) return tick;

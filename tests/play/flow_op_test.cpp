@@ -24,7 +24,7 @@ class FlowOpTest : public FlowTest {
     }
     cChara& c = AddFlowChara(flows);
     stage.world.m_lpCurChara = &c;
-    for (cFlowRun& run : c.m_vFlowRun) run.Start();
+    for (cFlowRun& run : c.m_vFlowRun) run.Start(stage.world);
     return c;
   }
   // Runs the command as flow `current` of obj runs it: params op, which, id, subject, store.

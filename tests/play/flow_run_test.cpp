@@ -39,8 +39,8 @@ class FlowRunTest : public FlowTest {
   }
   void Start(cFlowRun& run) {
     stage.world.m_lpCurChara = chara;
-    run.Start();
-    ClearFlowContext();
+    run.Start(StageWorld());
+    ClearFlowContext(StageWorld());
   }
   // Ticks until the flow ends (0 when it runs past the limit).
   int RunToEnd(cFlowRun& run, int limit = 100) {
@@ -160,8 +160,8 @@ class MoveTimeTest : public FlowTest {
     c.m_spMove->m_cDistUnit = 1;
     chara = &AddFlowChara({MakeFlow(TRIGGER_NONE, {c})});
     stage.world.m_lpCurChara = chara;
-    chara->m_vFlowRun.At(0).Start();
-    ClearFlowContext();
+    chara->m_vFlowRun.At(0).Start(StageWorld());
+    ClearFlowContext(StageWorld());
     return chara->m_vFlowRun.At(0);
   }
   cChara* chara = nullptr;
@@ -210,8 +210,7 @@ TEST_F(TenSubStepFlowTest, ACommandTimePastTheIntRangeIsHeldAtItsEnd) {
   longest.m_nTimeStep = 32767;
   cFlowCmd shortest = MakeCmd(1, 0, 32767);
   shortest.m_nTimeStep = -32768;
-  StageWorld().m_lstChara.emplace_back();
-  cChara& clone = StageWorld().m_lstChara.back();
+  cChara& clone = StageWorld().NewChara();
   clone.Init(1, DefWithFlows({MakeFlow(TRIGGER_NONE, {longest, shortest})}), nullptr, 48, 48, 32767, nullptr);
   EXPECT_EQ(clone.m_vFlowRun.At(0).m_vCmdRun[0].m_nTime, INT_MAX);
   EXPECT_EQ(clone.m_vFlowRun.At(0).m_vCmdRun[1].m_nTime, INT_MIN);

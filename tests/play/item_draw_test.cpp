@@ -21,6 +21,7 @@ class ItemDrawTest : public StageDrawTest {
   cItem& AddItem(const cItemDef& def) {
     StageWorld().m_lstItem.emplace_back();
     cItem& item = StageWorld().m_lstItem.back();
+    item.SetWorld(StageWorld());
     item.Init(nNextKey++, def, 0);
     item.PlaceAtCell(5, 5, 1);
     item.m_bOnScreen = 1;

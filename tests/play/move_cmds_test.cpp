@@ -33,7 +33,7 @@ class StraightMoveTest : public FlowTest {
     chara.m_nDir = dir;
     chara.m_vFlowRun.At(0).m_vCmdRun[0].m_nTime = ticks;
     stage.world.m_lpCurChara = &chara;
-    chara.m_vFlowRun.At(0).Start();
+    chara.m_vFlowRun.At(0).Start(stage.world);
     return chara;
   }
   // One tick from rest: the speed the move adds.
@@ -157,9 +157,9 @@ TEST_F(StraightMoveTest, AJumpTakesItsSpeedAndTimeFromItsHeight) {
   jump.m_vParam[2] = 4;  // two blocks
   cChara& c = AddFlowChara({MakeFlow(TRIGGER_NONE, {jump})});
   const cFlowCmdRun& run = c.m_vFlowRun.At(0).m_vCmdRun[0];
-  EXPECT_DOUBLE_EQ(run.m_dSpeed, CalcJumpSpeed(4, c.m_nOperation));
-  EXPECT_EQ(c.m_CharaDef.m_vFlow[0].m_vCmd[0].m_nTime, CalcJumpTime(4, c.m_nOperation));
-  EXPECT_EQ(run.m_nTime, CalcJumpTime(4, c.m_nOperation) * 6);
+  EXPECT_DOUBLE_EQ(run.m_dSpeed, CalcJumpSpeed(stage.world, 4, c.m_nOperation));
+  EXPECT_EQ(c.m_CharaDef.m_vFlow[0].m_vCmd[0].m_nTime, CalcJumpTime(stage.world, 4, c.m_nOperation));
+  EXPECT_EQ(run.m_nTime, CalcJumpTime(stage.world, 4, c.m_nOperation) * 6);
 }
 
 }  // namespace
@@ -180,7 +180,7 @@ TEST_F(StraightMoveTest, OldReplaysKeepTheirRuleForAnyDirection) {
     SceneMgr.nGameType = c.gameType;
     recReplay.m_nFileVersion = c.version;
     EXPECT_EQ(ResolveDirSetting(true, 12, 9), c.expect) << c.gameType << " " << c.version;
-    EXPECT_EQ(ShotDirCode(12, 1), c.expect) << c.gameType << " " << c.version;
+    EXPECT_EQ(ShotDirCode(stage.world, 12, 1), c.expect) << c.gameType << " " << c.version;
   }
   SceneMgr.nGameType = savedType;
   stage.world.m_lpCurFlow = nullptr;

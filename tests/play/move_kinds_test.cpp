@@ -38,7 +38,7 @@ class MoveKindTest : public FlowTest {
     chara.m_nDir = dir;
     if (ticks) chara.m_vFlowRun.At(0).m_vCmdRun[0].m_nTime = ticks;
     stage.world.m_lpCurChara = &chara;
-    chara.m_vFlowRun.At(0).Start();
+    chara.m_vFlowRun.At(0).Start(stage.world);
     return chara;
   }
   // One tick from rest: the speed the move adds.
@@ -111,7 +111,7 @@ TEST_F(MoveKindTest, AnArrivalTimeThatCannotBeCountedLeavesTheMoveRunningEachTim
   // The same command started again with a countable speed ends on arrival.
   c.m_vFlowRun.At(0).Stop(&c);
   run.m_dSpeed = 25.0;
-  c.m_vFlowRun.At(0).Start();
+  c.m_vFlowRun.At(0).Start(stage.world);
   int ticks = 0;
   while (c.m_vFlowRun.At(0).m_bRun && ticks < 100) {
     Tick(c);
@@ -381,7 +381,7 @@ TEST_F(MoveKindTest, ATurnCommandTurnsOnlyAFixedFacingAndRepeatsEveryTenth) {
     c.UpdateScreenRect();
     target.UpdateScreenRect();
     stage.world.m_lpCurChara = &c;
-    c.m_vFlowRun.At(0).Start();
+    c.m_vFlowRun.At(0).Start(stage.world);
     c.RunFlows(0, 0);
     EXPECT_EQ(c.m_nDir, k.after);
     // Mode 4 looks at the empty slot 1: the tick ends before the count grows.
@@ -404,7 +404,7 @@ TEST_F(MoveKindTest, AStopClearsEveryMotionAndHoldsGravityOff) {
   c.m_dImpactX = c.m_dImpactY = 1.0;
   c.m_bFixScreenX = c.m_bFixScreenY = 1;
   stage.world.m_lpCurChara = &c;
-  c.m_vFlowRun.At(0).Start();
+  c.m_vFlowRun.At(0).Start(stage.world);
   c.RunFlows(0, 0);
   EXPECT_EQ(c.m_dSpeedX + c.m_dSpeedY + c.m_dWalkSpeed + c.m_dFlySpeed + c.m_dImpactX + c.m_dImpactY, 0.0);
   EXPECT_EQ(c.m_bFixScreenX + c.m_bFixScreenY, 0);
@@ -420,7 +420,7 @@ class MadeObjectsTest : public MoveKindTest {
   cChara& Runner(cFlowCmd c) {
     cChara& chara = stage.AddChara(5, 5, DefWithFlows({MakeFlow(TRIGGER_NONE, {c})}));
     stage.world.m_lpCurChara = &chara;
-    chara.m_vFlowRun.At(0).Start();
+    chara.m_vFlowRun.At(0).Start(stage.world);
     return chara;
   }
 };

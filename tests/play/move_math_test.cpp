@@ -40,39 +40,39 @@ TEST_F(MoveMathTest, LaunchSpeedCoversTheImpactsDistance) {
   for (const Case& c : cases) {
     stage.world.m_dSubSteps = c.n;
     double vx = 99, vy = 99, applied = 5;
-    CalcLaunchSpeed(vx, vy, static_cast<std::int8_t>(c.impact), c.dx, c.dy, &applied);
+    CalcLaunchSpeed(stage.world, vx, vy, static_cast<std::int8_t>(c.impact), c.dx, c.dy, &applied);
     EXPECT_DOUBLE_EQ(vx, c.vx) << c.n << " " << c.impact;
     EXPECT_DOUBLE_EQ(vy, c.vy) << c.n << " " << c.impact;
     EXPECT_EQ(applied, 0.0);
   }
   double vx = 99, vy = 99, applied = 5;
-  CalcLaunchSpeed(vx, vy, 0, 1, 0, &applied);  // no impact: nothing changes
+  CalcLaunchSpeed(stage.world, vx, vy, 0, 1, 0, &applied);  // no impact: nothing changes
   EXPECT_EQ(vx, 99);
   EXPECT_EQ(applied, 5);
   recSystem.m_bRule897 = 1;  // the older rule keeps the applied part
-  CalcLaunchSpeed(vx, vy, 4, 1, 0, &applied);
+  CalcLaunchSpeed(stage.world, vx, vy, 4, 1, 0, &applied);
   EXPECT_EQ(applied, 5);
 }
 
 TEST_F(MoveMathTest, SpeedToPoint) {
   double vx, vy;
   int dir = 99;
-  EXPECT_EQ(CalcSpeedToPoint(vx, vy, dir, nullptr, 50, 50, 50, 50, 3, 0, 0, 1), 1);  // from = goal
+  EXPECT_EQ(CalcSpeedToPoint(stage.world, vx, vy, dir, nullptr, 50, 50, 50, 50, 3, 0, 0, 1), 1);  // from = goal
   EXPECT_EQ(vx, 0);
   EXPECT_EQ(vy, 0);
   EXPECT_EQ(dir, 0);
-  EXPECT_EQ(CalcSpeedToPoint(vx, vy, dir, nullptr, 0, 0, 30, 40, 5, 0, 0, 0), 0);
+  EXPECT_EQ(CalcSpeedToPoint(stage.world, vx, vy, dir, nullptr, 0, 0, 30, 40, 5, 0, 0, 0), 0);
   EXPECT_DOUBLE_EQ(vx, 3);
   EXPECT_DOUBLE_EQ(vy, 4);
   EXPECT_EQ(dir, 2);
   // Arrival counts a remaining distance equal to the speed here, but not along one axis.
-  EXPECT_EQ(CalcSpeedToPoint(vx, vy, dir, nullptr, 0, 0, 5, -5, 5, 0, 0, 1), 1);
+  EXPECT_EQ(CalcSpeedToPoint(stage.world, vx, vy, dir, nullptr, 0, 0, 5, -5, 5, 0, 0, 1), 1);
   cObject o;
   EXPECT_EQ(o.CalcSpeedToX(vx, vy, dir, nullptr, 0, 5, 5, 0, 1, 0), 0);
   EXPECT_EQ(o.CalcSpeedToX(vx, vy, dir, nullptr, 0, 4.5, 5, 0, 1, 0), 1);
   EXPECT_EQ(dir, 2);
   // A negative speed flees diagonally, even from a goal straight above.
-  EXPECT_EQ(CalcSpeedToPoint(vx, vy, dir, nullptr, 100, 100, 100, 20, -2, 0, 0, 1), 0);
+  EXPECT_EQ(CalcSpeedToPoint(stage.world, vx, vy, dir, nullptr, 100, 100, 100, 20, -2, 0, 0, 1), 0);
   EXPECT_DOUBLE_EQ(vx, 2 * 0.7071067811865475);
   EXPECT_DOUBLE_EQ(vy, 2 * 0.7071067811865475);
 }
@@ -99,7 +99,7 @@ TEST_F(MoveMathTest, InterceptOfAGoalTheViewCarries) {
     AutoScroll(c.sx, c.sy);
     double vx = -1, vy = -1;
     int dir = 99;
-    EXPECT_EQ(CalcSpeedToPoint(vx, vy, dir, &related, 100, 100, c.x1, c.y1, c.v, 0, 0, 0), c.result);
+    EXPECT_EQ(CalcSpeedToPoint(stage.world, vx, vy, dir, &related, 100, 100, c.x1, c.y1, c.v, 0, 0, 0), c.result);
     EXPECT_NEAR(vx, c.vx, 1e-12);
     EXPECT_NEAR(vy, c.vy, 1e-12);
     EXPECT_EQ(dir, c.dir);
@@ -109,7 +109,7 @@ TEST_F(MoveMathTest, InterceptOfAGoalTheViewCarries) {
   AutoScroll(3, 0);
   double vx, vy;
   int dir;
-  CalcSpeedToPoint(vx, vy, dir, &related, 100, 100, 100, 200, 5, 0, 0, 0);
+  CalcSpeedToPoint(stage.world, vx, vy, dir, &related, 100, 100, 100, 200, 5, 0, 0, 0);
   EXPECT_DOUBLE_EQ(vx, -3);
   EXPECT_DOUBLE_EQ(vy, 5);
   EXPECT_EQ(dir, 1);
@@ -124,12 +124,12 @@ TEST_F(MoveMathTest, WaveSpeedsAndTheirAngle) {
   stage.world.m_dSubStepsSq = 4;
   double angle = 0;
   const double k = 90 * 0.017453292519943295;
-  EXPECT_DOUBLE_EQ(CalcWaveSpeedX(10, 90, angle, 180, 0), 10 * k * 1 / 2);
+  EXPECT_DOUBLE_EQ(CalcWaveSpeedX(stage.world, 10, 90, angle, 180, 0), 10 * k * 1 / 2);
   EXPECT_EQ(angle, 180);
   // theta = k * (180 / 2): the vertical twin has one more factor k / N.
-  EXPECT_DOUBLE_EQ(CalcWaveSpeedY(10, 90, angle, 540, 0), -10 * k * k * std::sin(k * 90) / 4);
+  EXPECT_DOUBLE_EQ(CalcWaveSpeedY(stage.world, 10, 90, angle, 540, 0), -10 * k * k * std::sin(k * 90) / 4);
   EXPECT_EQ(angle, 0);  // 720 = 360 N wraps once
-  EXPECT_DOUBLE_EQ(ToStepSpeed(120), 1.0);
+  EXPECT_DOUBLE_EQ(ToStepSpeed(stage.world, 120), 1.0);
 }
 
 }  // namespace

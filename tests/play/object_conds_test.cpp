@@ -47,7 +47,7 @@ class ObjectCondTest : public FlowTest {
     c.m_nRightVarIndex = static_cast<std::int16_t>(pixels);
     return c;
   }
-  int Check(const cCond& c) { return CheckCond(c, &me, nullptr); }
+  int Check(const cCond& c) { return CheckCond(stage.world, c, &me, nullptr); }
 
   cChara& me;
   cChara& other;

@@ -21,6 +21,7 @@ class ObjectTest : public ::testing::Test {
   }
   static cObject Box(int w, int h) {
     cObject o;
+    o.SetWorld(StageWorld());
     o.m_nBoxW = o.m_nBaseBoxW = w;
     o.m_nBoxH = o.m_nBaseBoxH = h;
     return o;

@@ -430,14 +430,14 @@ TEST_F(PlayFrameTest, ABlockedSummonIsNudgedAPixelAtATimeThenErased) {
   def.m_nGraphic = 2;
   const double x = (5 + 10) * 32.0, onFloor = (4 + 10) * 32.0;
   cEdShot shot;
-  ASSERT_EQ(SummonChara(x, onFloor, 1, shot, def, nullptr), 1);
+  ASSERT_EQ(SummonChara(StageWorld(), x, onFloor, 1, shot, def, nullptr), 1);
   const double restY = StageWorld().m_lstChara.back().m_dY;
   // One pixel into the floor: the first nudge (up) frees it.
-  ASSERT_EQ(SummonChara(x + 64, onFloor + 1, 1, shot, def, nullptr), 1);
+  ASSERT_EQ(SummonChara(StageWorld(), x + 64, onFloor + 1, 1, shot, def, nullptr), 1);
   EXPECT_EQ(StageWorld().m_lstChara.back().m_dY, restY);
   EXPECT_EQ(StageWorld().m_lstChara.back().m_dX, StageWorld().m_lstChara.front().m_dX + 64);
   // Deep in the floor no nudge helps.
-  EXPECT_EQ(SummonChara(x + 128, onFloor + 20, 1, shot, def, nullptr), 0);
+  EXPECT_EQ(SummonChara(StageWorld(), x + 128, onFloor + 20, 1, shot, def, nullptr), 0);
   EXPECT_EQ(StageWorld().m_lstChara.size(), 2u);
   std::vector<int> keys;
   for (const cChara& c : StageWorld().m_lstChara) keys.push_back(c.m_nKey);
@@ -455,11 +455,11 @@ TEST_F(PlayFrameTest, AToggleSummonChangesACellOncePerCommand) {
   block.m_nGraphic = 3;
   const double x = (6 + 10) * 32.0, y = (5 + 10) * 32.0;
   scene->m_World.m_vToggledTiles.clear();
-  EXPECT_EQ(SummonBlock(x, y, toggle, block), 1);
+  EXPECT_EQ(SummonBlock(StageWorld(), x, y, toggle, block), 1);
   EXPECT_EQ(StageWorld().m_MapBlock.Cell(6, 5).m_nGraphic, 0) << "the floor's block is taken away";
-  EXPECT_EQ(SummonBlock(x, y, toggle, block), 0) << "a second shot of the command leaves it";
+  EXPECT_EQ(SummonBlock(StageWorld(), x, y, toggle, block), 0) << "a second shot of the command leaves it";
   scene->m_World.m_vToggledTiles.clear();
-  EXPECT_EQ(SummonBlock(x, y, toggle, block), 1);
+  EXPECT_EQ(SummonBlock(StageWorld(), x, y, toggle, block), 1);
   EXPECT_EQ(StageWorld().m_MapBlock.Cell(6, 5).m_nGraphic, 3);
 }
 
@@ -556,7 +556,7 @@ TEST_F(PlayFrameTest, FiveThousandRandomFramesWithFlowsAndSummonsKeepEveryInvari
         def.m_nGraphic = 2;
         def.m_cCopyCount = static_cast<std::int8_t>(RandRange(0, 2));
         def.m_vFlow = {RandomFlow()};
-        SummonChara(RandRange(320, 960), RandRange(320, 500), RandRange(0, 2), cEdShot(), def, &P());
+        SummonChara(StageWorld(), RandRange(320, 960), RandRange(320, 500), RandRange(0, 2), cEdShot(), def, &P());
       }
       if (RandRange(0, 30) == 0 && !StageWorld().m_lstChara.empty()) {
         cChara& a = StageWorld().m_lstChara.front();
@@ -826,7 +826,7 @@ TEST_F(PlayFrameTest, ARidingPlayersJumpLeavesOnTheFramesLastSubStep) {
         if (ground == 0 && P().m_dSpeedY < 0) ground = P().m_dSpeedY;
       });
       Frame(0, kButton1);
-      const double jump = CalcJumpSpeed(8, P().m_nOperation);
+      const double jump = CalcJumpSpeed(StageWorld(), 8, P().m_nOperation);
       EXPECT_NEAR(steps[3].speedY - ground, jump * 0.0199999809265137, 1e-9);
     }
   }

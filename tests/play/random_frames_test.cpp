@@ -261,7 +261,7 @@ TEST(RandomFramesTest, TenThousandFramesKeepEveryInvariant) {
             ch.m_bDecelX = RandRange(0, 1);
             if (ch.m_bFlying) ch.m_dFlySpeed = RandRange(-80, 80) / 10.0 / w.m_dSubSteps;
             if (jump && ch.IsOnBlock()) {
-              ch.m_dSpeedY = CalcJumpSpeed(static_cast<std::int8_t>(RandRange(-128, 127)), ch.m_nOperation);
+              ch.m_dSpeedY = CalcJumpSpeed(StageWorld(), static_cast<std::int8_t>(RandRange(-128, 127)), ch.m_nOperation);
               ch.m_bJumping = 1;
             }
             if (RandRange(0, 200) == 0) ch.m_dImpactY = RandRange(-50, 50) / 10.0;

@@ -35,6 +35,7 @@ class ShotTest : public ::testing::Test {
     f.nRange = range;
     f.nLife = life;
     cShot shot;
+    shot.SetWorld(StageWorld());
     shot.Init(stage.world.m_nNextShotKey++, &shooter, 11, settings, f);
     cShot& stored = AddShot(stage.world.m_lstShot, shot);
     LinkStoredShot(stored);
@@ -128,6 +129,7 @@ std::vector<std::string> Traces(int level) {
     f.nX = TruncToInt(shooter.m_dX);
     f.nY = TruncToInt(shooter.m_dY);
     cShot shot;
+    shot.SetWorld(StageWorld());
     shot.Init(path, &shooter, 11, s, f);
     cShot& stored = AddShot(stage.world.m_lstShot, shot);
     LinkStoredShot(stored);
@@ -280,6 +282,7 @@ TEST(ShotBlockTest, AWideShotProbesEveryBlockAcrossItsBox) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.x);
     cShot s;
+    s.SetWorld(StageWorld());
     s.Init(1, &shooter, 11, settings, SHOTFIRE{});
     s.m_dX = c.x;
     s.m_dY = cTinyStage::CellY(6) - 8;
@@ -289,6 +292,7 @@ TEST(ShotBlockTest, AWideShotProbesEveryBlockAcrossItsBox) {
   }
   settings.m_bPassBlocks = 1;
   cShot passes;
+  passes.SetWorld(StageWorld());
   passes.Init(1, &shooter, 11, settings, SHOTFIRE{});
   passes.m_dX = cTinyStage::CellX(20);
   passes.LimitX();

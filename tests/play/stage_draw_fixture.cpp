@@ -154,8 +154,7 @@ cChara& StageDrawTest::AddChara(int graphic, int column, int row, int layer, int
   def.m_cZ = static_cast<std::int8_t>(layer);
   def.m_cFly = 1;
   def.m_nMaxHp = 100;
-  StageWorld().m_lstChara.emplace_back();
-  cChara& c = StageWorld().m_lstChara.back();
+  cChara& c = StageWorld().NewChara();
   c.Init(nNextKey++, def, nullptr, 0, 0, 0, nullptr);
   c.PlaceAtCell(column, row);
   c.m_bOnScreen = 1;
@@ -174,6 +173,7 @@ cPlayer& StageDrawTest::PlacePlayer(int column, int row) {
   def.m_nMaxHp = 100;
   def.m_nMaxSp = 50;
   cChara made;
+  made.SetWorld(StageWorld());
   made.Init(0, def, nullptr, 0, 0, 0, nullptr);
   made.PlaceAtCell(column, row);
   cPlayer& p = StageWorld().m_vPlayer.front();

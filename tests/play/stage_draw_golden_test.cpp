@@ -256,6 +256,7 @@ TEST_P(StageDrawTest, ShotsFromTheShotSheet) {
   };
   for (const auto& k : shots) {
     cShot s;
+    s.SetWorld(StageWorld());
     s.m_EdShot.m_nGraphic = static_cast<std::int16_t>(k.graphic);
     s.m_EdShot.m_cSize = static_cast<std::int8_t>(k.scale);
     s.m_EdShot.m_bInvisible = static_cast<std::int8_t>(k.hidden);
@@ -310,6 +311,7 @@ TEST_P(StageDrawTest, SwordsFromTheirTypesPictures) {
   for (const auto& k : swords) {
     const cSwordFrame& f = type.m_vFrame[static_cast<std::size_t>(k.frame)];
     cShot s;
+    s.SetWorld(StageWorld());
     s.m_bShot = 0;
     s.m_EdShot.m_cPathOrSword = 0;
     s.m_EdShot.m_cSize = static_cast<std::int8_t>(k.scale);
@@ -342,6 +344,7 @@ TEST_P(StageDrawTest, AShotIsDrawnInTheLayerOfItsSettings) {
     scene->Draw(1, 1, 0, 0);
     const auto empty = Frame();
     cShot s;
+    s.SetWorld(StageWorld());
     s.m_EdShot.m_cZ = static_cast<std::int8_t>(z);
     s.m_nBaseCellW = s.m_nBaseCellH = s.m_nCellW = s.m_nCellH = 16;
     s.m_dX = scene->m_World.m_ScrollX.m_dPos + 100;

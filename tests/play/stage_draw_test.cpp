@@ -99,7 +99,7 @@ TEST(BlockCountTest, CountsTheStageBlocksThatAppear) {
   // A block whose conditions fail is not counted; the border holds nothing.
   StageWorld().m_MapBlock.Cell(3, 0).m_vCond.resize(1);
   EXPECT_EQ(scene.CountBlocks(), 3);
-  scene.m_World.fnBlockConds = [](const std::vector<cCond>&, std::uint8_t) { return true; };
+  scene.m_World.fnBlockConds = [](cStageWorld&, const std::vector<cCond>&, std::uint8_t) { return true; };
   EXPECT_EQ(scene.CountBlocks(), 4);
   SetStageWorld(&stage.world);
 }

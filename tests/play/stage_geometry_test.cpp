@@ -149,7 +149,7 @@ TEST(StageGeometryTest, ConditionalBlocksAskTheWorldsTest) {
   cMapBlock& cell = stage.Cell(0, 0);
   cell.m_vCond.resize(1);
   EXPECT_EQ(stage.world.HitKind(cell, 1), 0);  // nothing installed: the block is not there
-  stage.world.fnBlockConds = [](const std::vector<cCond>&, std::uint8_t) { return true; };
+  stage.world.fnBlockConds = [](cStageWorld&, const std::vector<cCond>&, std::uint8_t) { return true; };
   EXPECT_EQ(stage.world.HitKind(cell, 1), BLOCKHIT_SOLID);
   cell.m_cPassSide = 1;
   EXPECT_EQ(stage.world.HitKind(cell, 1), 0);

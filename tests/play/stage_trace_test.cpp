@@ -42,7 +42,7 @@ TRACERUN Trace(int n, int column, int row, int frames, double walk, int jump) {
           ch.m_bDecelX = 0;
         }
         if (jump && !jumped && ch.IsOnBlock()) {
-          ch.m_dSpeedY = CalcJumpSpeed(static_cast<std::int8_t>(jump), ch.m_nOperation);
+          ch.m_dSpeedY = CalcJumpSpeed(stage.world, static_cast<std::int8_t>(jump), ch.m_nOperation);
           ch.m_bJumping = ch.m_bRiseEnded = 1;
           ch.m_bRiding = 0;
           jumped = true;

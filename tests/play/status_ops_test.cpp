@@ -50,7 +50,7 @@ class StatusTest : public FlowTest {
     cmd.m_vParam[24] = 1;
     return cmd;
   }
-  int Check(const cCond& c) { return CheckCond(c, &me, pair); }
+  int Check(const cCond& c) { return CheckCond(stage.world, c, &me, pair); }
 
   std::int32_t pair[2] = {0, 0};
   cChara& me;
@@ -82,7 +82,7 @@ TEST_F(StatusTest, ConditionsCompareAtTheStatusWidthAndFailWithoutTheirObject) {
   flow.m_cLeftFlowVar = 2;
   pair[1] = 5;
   EXPECT_EQ(Check(flow), 1);
-  EXPECT_EQ(CheckCond(flow, &me, nullptr), 0);
+  EXPECT_EQ(CheckCond(stage.world, flow, &me, nullptr), 0);
   // Divisibility: -7 by 7; by 0 always divisible, never not divisible.
   me.m_vVar.At(1) = -7;
   cCond div = StatusCond(0, STATUS_VAR, 6, 7);
@@ -100,7 +100,7 @@ TEST_F(StatusTest, UnlimitedLivesReadAsAHundredAndCannotBeChanged) {
   recSystem.m_bRule819 = 1;
   EXPECT_EQ(Check(StatusCond(kChoiceSystem, SYS_LIVES, 0, 0)), 0);
   pair[0] = pair[1] = 9;
-  DoStatusOp(&me, StatusOp(kChoiceSystem, SYS_LIVES, VALOP_ADD, 1), pair);
+  DoStatusOp(stage.world, &me, StatusOp(kChoiceSystem, SYS_LIVES, VALOP_ADD, 1), pair);
   EXPECT_EQ(pair[0], 2);
   EXPECT_EQ(pair[1], 0);
   EXPECT_EQ(recSave.m_nLives, kUnlimitedLives);
@@ -109,16 +109,16 @@ TEST_F(StatusTest, UnlimitedLivesReadAsAHundredAndCannotBeChanged) {
 
 TEST_F(StatusTest, OperationsApplyAtTheStatusWidthAndReportTheChange) {
   me.m_CharaDef.m_cImpact = 15;
-  DoStatusOp(&me, StatusOp(0, STATUS_IMPACT, VALOP_MUL, 10), pair);
+  DoStatusOp(stage.world, &me, StatusOp(0, STATUS_IMPACT, VALOP_MUL, 10), pair);
   EXPECT_EQ(me.m_CharaDef.m_cImpact, 20);
   EXPECT_EQ(pair[0], 1);
   EXPECT_EQ(pair[1], 5);
   me.m_CharaDef.m_cImpact = 15;
-  DoStatusOp(&me, StatusOp(0, STATUS_IMPACT, VALOP_MUL, -10), pair);
+  DoStatusOp(stage.world, &me, StatusOp(0, STATUS_IMPACT, VALOP_MUL, -10), pair);
   EXPECT_EQ(me.m_CharaDef.m_cImpact, -20);
   me.m_CharaDef.m_nPower = 70;
-  DoStatusOp(&me, StatusOp(0, STATUS_POWER, VALOP_DIV, 0), pair);
-  DoStatusOp(&me, StatusOp(0, STATUS_POWER, VALOP_REM, 0), pair);
+  DoStatusOp(stage.world, &me, StatusOp(0, STATUS_POWER, VALOP_DIV, 0), pair);
+  DoStatusOp(stage.world, &me, StatusOp(0, STATUS_POWER, VALOP_REM, 0), pair);
   EXPECT_EQ(me.m_CharaDef.m_nPower, 70);
   EXPECT_EQ(pair[1], 0);
 }
@@ -126,7 +126,7 @@ TEST_F(StatusTest, OperationsApplyAtTheStatusWidthAndReportTheChange) {
 TEST_F(StatusTest, CuttingAnotherObjectsMaximumToZeroKillsIt) {
   other.m_CharaDef.m_nMaxHp = 30;
   other.m_nHp = 30;
-  DoStatusOp(&me, StatusOp(1, STATUS_MAXHP, VALOP_SET, 0), pair);
+  DoStatusOp(stage.world, &me, StatusOp(1, STATUS_MAXHP, VALOP_SET, 0), pair);
   EXPECT_EQ(other.m_nHp, 0);
   EXPECT_EQ(stage.world.m_bDeathCheck, 1);
 }
@@ -134,12 +134,12 @@ TEST_F(StatusTest, CuttingAnotherObjectsMaximumToZeroKillsIt) {
 TEST_F(StatusTest, AnEmptyTargetFailsAndStoresOnlyWhenAsked) {
   cFlowCmd cmd = StatusOp(2, STATUS_HP, VALOP_SET, 1);
   pair[0] = pair[1] = 7;
-  DoStatusOp(&me, cmd, pair);
+  DoStatusOp(stage.world, &me, cmd, pair);
   EXPECT_EQ(pair[0], 2);
   EXPECT_EQ(pair[1], 0);
   cmd.m_vParam[24] = 0;
   pair[0] = pair[1] = 7;
-  DoStatusOp(&me, cmd, pair);
+  DoStatusOp(stage.world, &me, cmd, pair);
   EXPECT_EQ(pair[0], 7);
   EXPECT_EQ(pair[1], 7);
 }
@@ -156,14 +156,14 @@ TEST_F(StatusTest, AddingToTheScreenXWarpsByThatMuch) {
   const int x = me.ScreenCentreX();
   cFlowCmd cmd = StatusOp(0, STATUS_X, VALOP_ADD, 10);
   cmd.m_vParam[20] = 2;
-  DoStatusOp(&me, cmd, pair);
+  DoStatusOp(stage.world, &me, cmd, pair);
   ASSERT_TRUE(gWarp.m_spMove);
   EXPECT_EQ(gWarp.m_spMove->m_nPosX, x + 10);
   EXPECT_EQ(gWarp.m_spMove->m_cCoordMode, 2);
   EXPECT_EQ(pair[0], 1);
   EXPECT_EQ(pair[1], 10);
   SetStatusWarp(FailWarp);
-  DoStatusOp(&me, cmd, pair);
+  DoStatusOp(stage.world, &me, cmd, pair);
   EXPECT_EQ(pair[0], 2);
 }
 
@@ -179,7 +179,7 @@ TEST_F(StatusTest, ValueSourcesAndTargets) {
   cmd.m_vParam[11] = 1;  // stage
   cmd.m_vParam[12] = 6;
   cmd.m_vParam[16] = 1;  // percent
-  DoStatusOp(&me, cmd, pair);
+  DoStatusOp(stage.world, &me, cmd, pair);
   EXPECT_EQ(recSave.m_vCommonVar.At(4), 50);
   EXPECT_EQ(pair[1], -150);
   // fB = the target's HP.
@@ -191,7 +191,7 @@ TEST_F(StatusTest, ValueSourcesAndTargets) {
   flow.m_vParam[13] = 1;
   flow.m_vParam[14] = STATUS_HP;
   flow.m_vParam[24] = 0;
-  DoStatusOp(&me, flow, pair);
+  DoStatusOp(stage.world, &me, flow, pair);
   EXPECT_EQ(pair[1], 8);
 }
 

@@ -54,8 +54,7 @@ cChara& cTinyStage::AddChara(int column, int row, int fly, int operation, int gi
 }
 
 cChara& cTinyStage::AddChara(int column, int row, const cCharaDef& def) {
-  StageWorld().m_lstChara.emplace_back();
-  cChara& c = StageWorld().m_lstChara.back();
+  cChara& c = world.NewChara();
   c.Init(m_nNextKey++, def, nullptr, CellX(column) + 16, CellY(row) + 16, 0, nullptr);
   c.PlaceAtCell(column, row);
   return c;

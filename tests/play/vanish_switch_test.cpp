@@ -40,6 +40,7 @@ class VanishTest : public FlowTest {
   // A shot of side 1 fired by the shooter, filed and linked as firing files it.
   cShot& Fire(cCharaBase& shooter) {
     cShot shot;
+    shot.SetWorld(StageWorld());
     shot.m_EdShot.m_cSide = 1;
     shot.m_nKey = stage.world.m_nNextShotKey++;
     cShot& stored = AddShot(stage.world.m_lstShot, shot);
@@ -163,16 +164,16 @@ TEST_F(VanishTest, HpChangesShowTheGaugeWhenAsked) {
     cmd.m_vParam[6] = VALOP_SUB;
     cmd.m_vParam[8] = 20;
     cmd.m_vParam[18] = gauge;
-    DoStatusOp(&parent, cmd, pair);
+    DoStatusOp(stage.world, &parent, cmd, pair);
     EXPECT_EQ(parent.m_nHp, 30);  // invincibility does not refuse an operation
     EXPECT_EQ(parent.m_HpGauge.nFrames, gauge ? 120 : 0);
   }
   parent.m_HpGauge = GAUGESTATE{};
-  EXPECT_EQ(RunCode("my.hp = my.hp + 5", &parent), 1);
+  EXPECT_EQ(RunCode(stage.world, "my.hp = my.hp + 5", &parent), 1);
   EXPECT_EQ(parent.m_nHp, 35);
   EXPECT_EQ(parent.m_HpGauge.nFrames, 120);
   parent.m_HpGauge = GAUGESTATE{};
-  EXPECT_EQ(RunCode("my.mhp = 10", &parent), 1);
+  EXPECT_EQ(RunCode(stage.world, "my.mhp = 10", &parent), 1);
   EXPECT_EQ(parent.m_nHp, 10);
   EXPECT_EQ(parent.m_HpGauge.nFrames, 0);  // the maximum changed too
 }

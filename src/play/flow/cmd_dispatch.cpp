@@ -59,8 +59,8 @@ std::int32_t CmdParam(const cFlowCmd& cmd, int k) {
   return cmd.m_vParam.empty() ? 0 : cmd.m_vParam.front();
 }
 
-bool ActsThisTenth(cFlowCmdRun* run) {
+bool ActsThisTenth(const cStageWorld& w, cFlowCmdRun* run) {
   const bool acts = run->m_nCallCount == 0;
-  if (++run->m_nCallCount >= 6 * StageWorld().m_nSubSteps) run->m_nCallCount = 0;
+  if (++run->m_nCallCount >= 6 * w.m_nSubSteps) run->m_nCallCount = 0;
   return acts;
 }

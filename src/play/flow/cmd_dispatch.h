@@ -10,6 +10,7 @@
 class cCharaBase;
 class cFlowCmd;
 class cFlowCmdRun;
+class cStageWorld;
 
 using CMDEXEC = void (*)(cCharaBase* obj, cFlowCmdRun* run);
 using CMDSTART = void (*)(cFlowCmdRun* run, cCharaBase* obj);
@@ -44,5 +45,5 @@ std::int32_t CmdParam(const cFlowCmd& cmd, int k);
 void StoreCmdResult(std::int32_t* flowVal, int done);
 
 // For the kinds that act once per tenth of a second: whether the command acts in this tick (its
-// call count is 0); the count then grows and returns to 0 at 6 x N.
-bool ActsThisTenth(cFlowCmdRun* run);
+// call count is 0); the count then grows and returns to 0 at 6 x N (N the world's sub-steps).
+bool ActsThisTenth(const cStageWorld& w, cFlowCmdRun* run);

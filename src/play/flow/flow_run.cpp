@@ -27,8 +27,7 @@ bool cFlowCmdRun::IsNoWait() const { return m_lpCmd && m_lpCmd->m_bNoHold != 0; 
 int cFlowRun::Trigger() const { return m_lpFlow ? m_lpFlow->m_cTrigger : -1; }
 int cFlowRun::FlowID() const { return m_lpFlow ? m_lpFlow->m_cFlowID : 0; }
 
-int cFlowRun::Step() {
-  cStageWorld& w = StageWorld();
+int cFlowRun::Step(cStageWorld& w) {
   w.m_lpCurFlow = this;
   w.m_lpFlowVal = &m_nFA;
   m_bBreak = 0;
@@ -40,10 +39,10 @@ int cFlowRun::Step() {
     if (run.m_bDone) continue;
     const bool noWait = run.IsNoWait();
     if (run.m_nRest == 0) {
-      run.Reset();
+      run.Reset(w);
       if (!noWait && !HoldsMessage(run.m_lpCmd)) m_bMsgHold = 0;
     }
-    const int ended = run.Tick();
+    const int ended = run.Tick(w);
     if (noWait) {
       // A no-wait command lets the next one start in the same tick and goes on ticking in later
       // ticks until its own time is up.
@@ -68,8 +67,7 @@ int cFlowRun::Step() {
   return 0;
 }
 
-int cFlowCmdRun::Tick() {
-  cStageWorld& w = StageWorld();
+int cFlowCmdRun::Tick(cStageWorld& w) {
   w.m_lpCurCmd = this;
   ExecCmd(w.m_lpCurChara, this);
   // An executor may end the command itself by clearing its time left.
@@ -114,8 +112,7 @@ void cFlowCmdRun::SetSpeedOrTime(const cFlowCmd& cmd, int f) {
   }
 }
 
-void ClearFlowContext() {
-  cStageWorld& w = StageWorld();
+void ClearFlowContext(cStageWorld& w) {
   w.m_lpCurChara = nullptr;
   w.m_lpCurFlow = nullptr;
   w.m_lpFlowVal = nullptr;

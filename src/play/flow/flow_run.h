@@ -7,8 +7,9 @@
 //
 // Time is counted in ticks, one per sub-step of the play frame. The object running the flows, the
 // flow being stepped, its flow variables and the command being executed are the world's context
-// fields (m_lpCurChara, m_lpCurFlow, m_lpFlowVal, m_lpCurCmd): the object's update sets the first,
-// Step and Tick set the others.
+// fields (m_lpCurChara, m_lpCurFlow, m_lpFlowVal, m_lpCurCmd) of the world the object lives in,
+// which Start, Step, Reset and Tick are given: the object's update sets the first, Step and Tick
+// set the others.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@ class cCharaBase;
 class cFlow;
 class cFlowCmd;
 class cKeyCond;
+class cStageWorld;
 
 // When an animation overlay of a flow starts, so that it ends as the command it leads into starts.
 // Frame counts are kept whole (a command's time in frames can pass the 16-bit range).
@@ -35,10 +37,10 @@ class cFlowCmdRun {
  public:
   // Prepares the instance to run: the full time left, its counters cleared, and the flow's pending
   // arranges applied to the command (except to an arrange command itself).
-  void Reset();
+  void Reset(cStageWorld& w);
   // One tick: the kind's executor on the current object, then one tick less; 1 when it has ended.
   // The executor runs at least once, also for a time of 0 or less.
-  int Tick();
+  int Tick(cStageWorld& w);
   // The command goes on with the next one in the same tick.
   bool IsNoWait() const;
   // Completes a move's speed (time and distance given) or time (speed and distance given) from its
@@ -86,11 +88,11 @@ class cFlowCmdRun {
 class cFlowRun {
  public:
   // Starts the flow on the current object; a before-stage-start flow runs through at once.
-  void Start();
+  void Start(cStageWorld& w);
   // Stops a running flow of obj: its commands go idle, its ID is marked as ended.
   void Stop(cCharaBase* obj);
   // One tick of a running flow; 1 when it has ended (the caller then stops it).
-  int Step();
+  int Step(cStageWorld& w);
   void Pause() { m_bPause = 1; }
   void Resume() { m_bPause = 0; }
   // Stops the flow for good: never stepped or started again.
@@ -125,4 +127,4 @@ class cFlowRun {
 };
 
 // The world's four context fields all null: no object's flows run.
-void ClearFlowContext();
+void ClearFlowContext(cStageWorld& w);

@@ -18,7 +18,7 @@ namespace {
 enum : int { SRC_COMMON = 0, SRC_STAGE = 1, SRC_CHARA = 2, SRC_FLOW = 3 };
 
 // The operand of an entry; false when its variable does not exist.
-bool Operand(const std::vector<std::int32_t>& e, cCharaBase* obj, std::int32_t& out) {
+bool Operand(const cStageWorld& w, const std::vector<std::int32_t>& e, cCharaBase* obj, std::int32_t& out) {
   const int n = e[4];
   if (n <= 0) return false;
   const auto from = [&](const auto& vars) {
@@ -28,10 +28,10 @@ bool Operand(const std::vector<std::int32_t>& e, cCharaBase* obj, std::int32_t& 
   };
   switch (e[3]) {
     case SRC_COMMON: return from(recSave.m_vCommonVar);
-    case SRC_STAGE: return from(StageWorld().m_vStageVar);
+    case SRC_STAGE: return from(w.m_vStageVar);
     case SRC_CHARA: return obj && from(obj->m_vVar);
     case SRC_FLOW: {
-      const std::int32_t* pair = StageWorld().m_lpFlowVal;
+      const std::int32_t* pair = w.m_lpFlowVal;
       if (!pair || n > 2) return false;
       out = pair[n - 1];
       DebugErrorBoxf("nValNum = %d, nPoint = %d", n, out);
@@ -68,7 +68,7 @@ const cPaletteLists* Palette(int source) {
 }
 
 // Whether the new value names something that exists, where the setting selects from a list.
-bool RefersToSomething(const cFlowCmd& cmd, int kind, int index, std::int32_t v) {
+bool RefersToSomething(const cStageWorld& w, const cFlowCmd& cmd, int kind, int index, std::int32_t v) {
   const cDatabase& db = recDatabase;
   const PARAMDESC& d = vParamDesc.At(kind).At(index);
   if (d.nTarget == PARAM_SOUND || (kind == 35 && index == 0)) return Below(v, db.m_vSound.size());
@@ -101,14 +101,14 @@ bool RefersToSomething(const cFlowCmd& cmd, int kind, int index, std::int32_t v)
   if (kind == 22 && (index == 0 || index == 4) && cmd.m_vParam.size() > 11) {
     const int varKind = index == 0 ? cmd.m_vParam[1] : cmd.m_vParam[11];
     if (varKind == 0) return Below(v, recSave.m_vCommonVar.size());
-    if (varKind == 1) return Below(v, StageWorld().m_vStageVar.size());
+    if (varKind == 1) return Below(v, w.m_vStageVar.size());
   }
   return true;
 }
 
 }  // namespace
 
-void ApplyArrange(cFlowCmd& cmd, const std::vector<std::int32_t>& entry, cCharaBase* obj) {
+void ApplyArrange(const cStageWorld& w, cFlowCmd& cmd, const std::vector<std::int32_t>& entry, cCharaBase* obj) {
   if (entry.size() < 5) return;
   const int kind = cmd.CharaKind();
   if (kind < 0 || kind >= kCmdKindCount || entry[0] != kind || !fnCmdParamGet[kind]) return;
@@ -116,25 +116,25 @@ void ApplyArrange(cFlowCmd& cmd, const std::vector<std::int32_t>& entry, cCharaB
   std::int32_t value = fnCmdParamGet[kind](index, cmd);
   if (vParamDesc.At(kind).empty()) return;  // a kind whose settings stay as they are
   std::int32_t operand = 0;
-  if (!Operand(entry, obj, operand)) return;
+  if (!Operand(w, entry, obj, operand)) return;
   const PARAMDESC& d = vParamDesc.At(kind).At(index);
   std::int32_t lo = d.nMin;
   std::int32_t hi = d.nMax;
   SpecificLimits(cmd, kind, index, lo, hi);
   ApplyValueOp(value, operand, entry[2], lo, hi);
-  if (!RefersToSomething(cmd, kind, index, value)) return;
+  if (!RefersToSomething(w, cmd, kind, index, value)) return;
   fnCmdParamSet[kind](value, index, cmd);
 }
 
-void ApplyFlowArranges(cFlowCmd& cmd, cCharaBase* obj, cFlowRun* flow) {
+void ApplyFlowArranges(const cStageWorld& w, cFlowCmd& cmd, cCharaBase* obj, cFlowRun* flow) {
   if (!flow) return;
-  for (const std::vector<std::int32_t>& entry : flow->m_lstArrange) ApplyArrange(cmd, entry, obj);
+  for (const std::vector<std::int32_t>& entry : flow->m_lstArrange) ApplyArrange(w, cmd, entry, obj);
 }
 
-void ApplyObjArranges(cFlowCmd& cmd, cCharaBase* obj) {
+void ApplyObjArranges(const cStageWorld& w, cFlowCmd& cmd, cCharaBase* obj) {
   cPlayer* player = dynamic_cast<cPlayer*>(obj);
   if (!player) return;
-  for (const std::vector<std::int32_t>& entry : player->m_lstArrange) ApplyArrange(cmd, entry, obj);
+  for (const std::vector<std::int32_t>& entry : player->m_lstArrange) ApplyArrange(w, cmd, entry, obj);
 }
 
 void DoArrange(cCharaBase* obj, const cFlowCmd& cmd) {
@@ -142,6 +142,6 @@ void DoArrange(cCharaBase* obj, const cFlowCmd& cmd) {
     if (cPlayer* player = dynamic_cast<cPlayer*>(obj)) player->m_lstArrange.push_back(cmd.m_vParam);
     return;
   }
-  cFlowRun* flow = StageWorld().m_lpCurFlow;
+  cFlowRun* flow = obj->World().m_lpCurFlow;
   if (flow) flow->m_lstArrange.push_back(cmd.m_vParam);
 }

@@ -27,10 +27,9 @@ int ClampTo(int v, int high) {
   return v;
 }
 
-int TileOfPixel(int x, int y) { return StageWorld().TileIndex(x >> 5, y >> 5); }
+int TileOfPixel(const cStageWorld& w, int x, int y) { return w.TileIndex(x >> 5, y >> 5); }
 
-int KindOf(int tile, int side) {
-  cStageWorld& w = StageWorld();
+int KindOf(cStageWorld& w, int tile, int side) {
   return w.HitKind(w.TileAt(tile), side);
 }
 
@@ -47,7 +46,7 @@ constexpr int kTouchedDeath = -2;
 // The block most significant on an edge, seen from a wall or ceiling test: nothing, death (a
 // deadly block for a player-operated object, any block for one that blocks destroy), or its kind.
 int TouchedKind(const cCharaBase& obj, int x1, int y1, int x2, int y2) {
-  const int kind = KindOf(ProbeEdge(obj, x1, y1, x2, y2), obj.m_nSide);
+  const int kind = KindOf(obj.World(), ProbeEdge(obj, x1, y1, x2, y2), obj.m_nSide);
   if (kind != BLOCKHIT_SOLID && kind != BLOCKHIT_DEADLY) return kTouchedNothing;
   if ((kind == BLOCKHIT_DEADLY && PlayerOperated(obj)) || DiesOnBlocks(obj)) return kTouchedDeath;
   return kind;
@@ -55,7 +54,7 @@ int TouchedKind(const cCharaBase& obj, int x1, int y1, int x2, int y2) {
 }  // namespace
 
 int ProbeEdge(const cCharaBase& obj, int x1, int y1, int x2, int y2) {
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = obj.World();
   const int n = obj.GiantScale() + 1;
   const int maxX = w.m_ScrollX.m_nWorldPixels - 1, maxY = w.m_ScrollY.m_nWorldPixels - 1;
   x1 = ClampTo(x1, maxX);
@@ -67,8 +66,8 @@ int ProbeEdge(const cCharaBase& obj, int x1, int y1, int x2, int y2) {
   if (x1 == x2) {
     int y = y1;
     for (int i = 0; i < n; ++i) {
-      const int tile = TileOfPixel(x1, y);
-      const int kind = KindOf(tile, obj.m_nSide);
+      const int tile = TileOfPixel(w, x1, y);
+      const int kind = KindOf(obj.World(), tile, obj.m_nSide);
       if (kind > best) {
         best = kind;
         result = tile;
@@ -81,8 +80,8 @@ int ProbeEdge(const cCharaBase& obj, int x1, int y1, int x2, int y2) {
     int bestDistance = INT_MAX;
     int x = x1;
     for (int i = 0; i < n; ++i) {
-      const int tile = TileOfPixel(x, y1);
-      const int kind = KindOf(tile, obj.m_nSide);
+      const int tile = TileOfPixel(w, x, y1);
+      const int kind = KindOf(obj.World(), tile, obj.m_nSide);
       const int distance = std::abs(x - centre);
       if (kind > best || (kind == best && distance < bestDistance)) {
         best = kind;
@@ -97,7 +96,7 @@ int ProbeEdge(const cCharaBase& obj, int x1, int y1, int x2, int y2) {
 }
 
 int FindFootTile(const cCharaBase& obj) {
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = obj.World();
   const int scale = obj.GiantScale();
   const int count = scale % 2 != 0 ? scale + 2 : scale + 1;
   // A scale of 0 (a status may set it) or a box narrower than its probe count would divide by 0
@@ -111,8 +110,8 @@ int FindFootTile(const cCharaBase& obj) {
   int best = -1, bestDistance = INT_MAX, result = 0;
   const auto probe = [&](std::int64_t x) {
     const int px = x > maxX ? maxX : static_cast<int>(x);
-    const int tile = StageWorld().TileIndex(px >> 5, row);
-    const int kind = KindOf(tile, obj.m_nSide);
+    const int tile = w.TileIndex(px >> 5, row);
+    const int kind = KindOf(obj.World(), tile, obj.m_nSide);
     const int distance = static_cast<int>(std::llabs(std::int64_t{px} - centre));
     if (kind > best || (kind == best && distance < bestDistance)) {
       best = kind;
@@ -125,13 +124,12 @@ int FindFootTile(const cCharaBase& obj) {
   return result;
 }
 
-int FindCornerTile(int column1, int row1, int column2, int row2, int side) {
-  cStageWorld& w = StageWorld();
+int FindCornerTile(cStageWorld& w, int column1, int row1, int column2, int row2, int side) {
   const int tiles[4] = {w.TileIndex(column1, row1), w.TileIndex(column2, row1), w.TileIndex(column1, row2),
                         w.TileIndex(column2, row2)};
   int best = -1, result = tiles[0];
   for (int tile : tiles) {
-    const int kind = KindOf(tile, side);
+    const int kind = KindOf(w, tile, side);
     if (kind > best) {
       best = kind;
       result = tile;
@@ -198,11 +196,11 @@ int BlockHitCeiling(cCharaBase& obj) {
 }
 
 int BlockHitFloor(cCharaBase& obj) {
-  cStageWorld& w = StageWorld();
+  cStageWorld& w = obj.World();
   const int y = TruncToInt(obj.m_dBottom);
   const int tile = ProbeEdge(obj, TruncToInt(obj.m_dX), y, TruncToInt(obj.m_dRight), y);
   obj.m_lpFloorBlock = &w.TileAt(tile);
-  const int kind = KindOf(tile, obj.m_nSide);
+  const int kind = KindOf(obj.World(), tile, obj.m_nSide);
   if (kind != BLOCKHIT_SOLID && kind != BLOCKHIT_DEADLY) {
     obj.m_lpFloorBlock = nullptr;
     if (obj.m_nAirSteps < INT_MAX) ++obj.m_nAirSteps;
@@ -256,10 +254,10 @@ int BlockHitXAgain(cCharaBase& obj) {
 
 int BlockHitYAgain(cCharaBase& obj) {
   if (PassesBlocks(obj)) return PASS_GO_ON;
-  cStageWorld& w = StageWorld();
+  cStageWorld& w = obj.World();
   const int y = TruncToInt(obj.m_dBottom);
   const int tile = ProbeEdge(obj, TruncToInt(obj.m_dX), y, TruncToInt(obj.m_dRight), y);
-  const int kind = KindOf(tile, obj.m_nSide);
+  const int kind = KindOf(obj.World(), tile, obj.m_nSide);
   if (kind == BLOCKHIT_SOLID) {
     if (DiesOnBlocks(obj)) return PASS_DIES;
     if (RisingWalker(obj)) return PASS_GO_ON;
@@ -275,7 +273,7 @@ int BlockHitYAgain(cCharaBase& obj) {
 }
 
 void ScreenEdgeX(cPlayer& p) {
-  const cScrollAxis& a = StageWorld().m_ScrollX;
+  const cScrollAxis& a = p.World().m_ScrollX;
   if (!a.m_bAuto && !p.m_bFlying) return;
   p.CalcScreenRect();
   if (p.m_rcScreen.left + p.m_nBoxOffsetX < 0) {
@@ -292,7 +290,7 @@ void ScreenEdgeX(cPlayer& p) {
 }
 
 int ScreenEdgeY(cPlayer& p) {
-  const cScrollAxis& a = StageWorld().m_ScrollY;
+  const cScrollAxis& a = p.World().m_ScrollY;
   if (!a.m_bAuto && !p.m_bFlying) return PASS_GO_ON;
   p.CalcScreenRect();
   if (p.m_rcScreen.top + p.m_nBoxOffsetY < 0) {
@@ -312,7 +310,7 @@ int ScreenEdgeY(cPlayer& p) {
 }
 
 void StickToGround(cCharaBase& obj) {
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = obj.World();
   if (AltFall()) {
     if (obj.m_dSpeedY >= 0) obj.m_dSpeedY += 1;
     return;
@@ -321,7 +319,7 @@ void StickToGround(cCharaBase& obj) {
   if (!(obj.m_dSpeedY >= 0 && obj.m_dSpeedY <= 1.0 / n) || obj.m_bRiding || obj.m_bAirborne) return;
   const int y = TruncToInt(obj.m_dBottom) + 4;
   const int tile = ProbeEdge(obj, TruncToInt(obj.m_dX + obj.m_dSpeedX), y, TruncToInt(obj.m_dRight + obj.m_dSpeedX), y);
-  if (KindOf(tile, obj.m_nSide) != 0) obj.m_dSpeedY = 7.0 / n;
+  if (KindOf(obj.World(), tile, obj.m_nSide) != 0) obj.m_dSpeedY = 7.0 / n;
 }
 
 int OverlapsBlockChara(const cCharaBase& obj, const std::list<cChara>& list) {
@@ -336,7 +334,7 @@ int OverlapsBlockChara(const cCharaBase& obj, const std::list<cChara>& list) {
 
 int IsPlaceBlocked(const cCharaBase& obj) {
   if (PassesBlocks(obj)) return 0;
-  const int tile = FindCornerTile(obj.m_nTileLeft, obj.m_nTileTop, obj.m_nTileRight, obj.m_nTileBottom, obj.m_nSide);
-  if (KindOf(tile, obj.m_nSide) != 0) return 1;
-  return OverlapsBlockChara(obj, StageWorld().m_lstChara);
+  const int tile = FindCornerTile(obj.World(), obj.m_nTileLeft, obj.m_nTileTop, obj.m_nTileRight, obj.m_nTileBottom, obj.m_nSide);
+  if (KindOf(obj.World(), tile, obj.m_nSide) != 0) return 1;
+  return OverlapsBlockChara(obj, obj.World().m_lstChara);
 }

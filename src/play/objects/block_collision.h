@@ -10,6 +10,7 @@
 #include <list>
 
 class cCharaBase;
+class cStageWorld;
 class cChara;
 class cPlayer;
 
@@ -19,7 +20,7 @@ int ProbeEdge(const cCharaBase& obj, int x1, int y1, int x2, int y2);
 // The tile under the feet nearest the box's centre among the most significant ones.
 int FindFootTile(const cCharaBase& obj);
 // The first of the most significant of the four corner tiles.
-int FindCornerTile(int column1, int row1, int column2, int row2, int side);
+int FindCornerTile(cStageWorld& w, int column1, int row1, int column2, int row2, int side);
 
 int BlockHitLeft(cCharaBase& obj);
 int BlockHitRight(cCharaBase& obj);

@@ -52,9 +52,10 @@ void cChara::Init(int key, const cCharaDef& def, const cItem* item, double x, do
   SetScale(m_CharaDef.m_cGiant, 1, 1);
   m_bActive = 0;
   m_nIconTimer = 0;
-  if (item)
+  if (item) {
     m_Item = *item;
-  else
+    m_Item.SetWorld(World());
+  } else
     m_Item.m_nGraphic = 0;
   const int range = m_CharaDef.m_cActivateRange;
   m_bIgnoreScreenX = range == 2 || range == 3 ? 1 : 0;
@@ -83,7 +84,7 @@ int cChara::CheckActive(const std::vector<char>& presence) {
 }
 
 void cChara::PlaceAtCell(int column, int row) {
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = World();
   m_dX = (column + w.m_ScrollX.m_nBorder) * kCellPixels + m_nBaseBoxOffsetX + 0.5;
   m_dY = (row + w.m_ScrollY.m_nBorder) * kCellPixels + m_nBaseBoxOffsetY;
   ReanchorForScale(GiantScale(), 1, 1);
@@ -161,7 +162,7 @@ void cChara::CopyConstruct(const cChara& source) {
 }
 
 int cChara::Update(int dying) {
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = World();
   if (OldScrollFollow()) {
     m_dSpeedX = 0;
     if (m_bFlying) m_dSpeedY = 0;
@@ -194,7 +195,7 @@ void cChara::Jump(cFlowCmdRun* run) {
     const bool busy = CharaJumpAirSteps() ? m_nAirSteps != 0 : m_bJumping != 0;
     if (m_bAirborne || m_bHeadHit || m_bImpacted || busy) {
       // It waits to be able to jump, but not for ever.
-      if (run->m_nCallCount >= 4 * StageWorld().m_nSubSteps) {
+      if (run->m_nCallCount >= 4 * World().m_nSubSteps) {
         m_bHeadHit = 0;
         m_bImpacted = 0;
         run->m_nRest = 0;

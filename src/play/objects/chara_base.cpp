@@ -79,7 +79,7 @@ void cCharaBase::Reset(const cCharaDef* def, double homeX, double homeY, short c
   m_nScrollSync = m_CharaDef.m_bScrollSync;
   m_bVanish = 0;
   m_nSightPx = HblToDot(m_CharaDef.m_cSight);
-  m_dDecel = AccelToStepUnit(m_CharaDef.m_nStop);
+  m_dDecel = AccelToStepUnit(World(), m_CharaDef.m_nStop);
   m_CharaEffect = CHARAEFFECTSTATE{};
   if (m_CharaDef.m_nAppearEffect != 0)
     m_CharaEffect.Start(m_CharaDef.m_nAppearEffect, m_CharaDef.m_cAppearEffectMode, m_CharaDef.m_bAppearEffectLoop);
@@ -107,7 +107,7 @@ void cCharaBase::RemoveShotLink(cShot* shot, int role) { EraseAll(m_vShotLink, S
 
 void cCharaBase::InitLinks(cCharaBase* summoner) {
   if (m_vTarget.size() != kTargetSlots) m_vTarget.assign(kTargetSlots, nullptr);
-  cCharaBase* player = StageWorld().FirstPlayer();
+  cCharaBase* player = World().FirstPlayer();
   m_vTarget.At(0) = player;
   if (player) player->AddCharaLink(this, 0);
   m_lpParent = summoner;
@@ -204,14 +204,14 @@ void cCharaBase::PlaceAtCell(int column, int row, int flag) {
 }
 
 void cCharaBase::PlaceAtCellX(int column) {
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = World();
   m_dX = (column + w.m_ScrollX.m_nBorder) * kCellPixels + m_nBaseBoxOffsetX + 0.5;
   ShiftXForScale(GiantScale(), 1);
   OnMovedX();
 }
 
 void cCharaBase::PlaceAtCellY(int row, int flag) {
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = World();
   m_dY = (row + w.m_ScrollY.m_nBorder) * kCellPixels + m_nBaseBoxOffsetY;
   AnchorAfterScale(GiantScale(), 1, flag);
   OnMovedY();
@@ -244,7 +244,7 @@ void cCharaBase::SetAnimeSet(int set, int forced) {
 }
 
 void cCharaBase::BeginUpdate() {
-  cStageWorld& w = StageWorld();
+  cStageWorld& w = World();
   w.m_lpCurChara = this;
   w.m_bDeathCheck = 0;
   m_bDecelX = m_bDecelY = 1;
@@ -260,14 +260,14 @@ void cCharaBase::UpdateBaseAnime() {
     m_AnimeSeq.Change(m_bFlying ? 2 : 0, 0);
 }
 
-cCharaBase* FindObjectByKey(int key) {
-  for (cPlayer& p : StageWorld().m_vPlayer)
+cCharaBase* FindObjectByKey(cStageWorld& w, int key) {
+  for (cPlayer& p : w.m_vPlayer)
     if (p.m_nKey == key) return &p;
-  for (cChara& c : StageWorld().m_lstChara)
+  for (cChara& c : w.m_lstChara)
     if (c.m_nKey == key) return &c;
   return nullptr;
 }
 
 int UseFootY(int mode, int flying) { return mode == 1 || (mode == 2 && !flying) ? 1 : 0; }
 
-double AccelToStepUnit(std::int16_t value) { return value * 0.01 / StageWorld().m_dSubStepsSq; }
+double AccelToStepUnit(const cStageWorld& w, std::int16_t value) { return value * 0.01 / w.m_dSubStepsSq; }

@@ -83,8 +83,9 @@ void MoveKeyCursor(KEYCURSOR& cursor, const cInputState& input, int d);
 // The direction list whose current run is on (1..8 as in the key conditions, 9 another
 // combination), 0 when none.
 int GetFirstEdgeList(const cInputState& input);
-// The first player's input, which every key sequence reads; null before there is one.
-const cInputState* FirstPlayerInput();
+// The input of the first player of o's world, which every key sequence reads (the first input
+// state while the world has no player yet); null before there is one.
+const cInputState* FirstPlayerInput(const cCharaBase& o);
 
 // Loop commands (character kind 39, item kind 24) replaced by the commands they repeat: p0 times
 // the p1 commands after them. A flow stops growing at kMaxUnrolledCmds commands (the repeats that
@@ -360,16 +361,16 @@ const ANIMEOVERLAY* ChooseAnimeOverlay(const std::list<ANIMEOVERLAY>& overlays);
 // offsets from the body box's corner (bodyX, bodyY); base and current alike.
 void LayoutHitRect(HITRECT& r, int bodyX, int bodyY, int w, int h, int bottom);
 
-// The players (the world's m_vPlayer in order), then its characters (m_lstChara); null when none.
-cCharaBase* FindObjectByKey(int key);
+// The players of the world (m_vPlayer in order), then its characters (m_lstChara); null when none.
+cCharaBase* FindObjectByKey(cStageWorld& w, int key);
 // Whether position statuses take the feet: mode 1, or mode 2 for an object that does not fly.
 int UseFootY(int mode, int flying);
-// A setting in hundredths of a pixel per frame squared, made per sub-step.
-double AccelToStepUnit(std::int16_t value);
+// A setting in hundredths of a pixel per frame squared, made per sub-step of the world.
+double AccelToStepUnit(const cStageWorld& w, std::int16_t value);
 // The first vertical speed whose discrete rise under the sub-step gravity reaches h half blocks;
 // operation 0 (a player's input) damps it under the older jump rule.
-double CalcJumpSpeed(std::int8_t h, int operation);
+double CalcJumpSpeed(const cStageWorld& w, std::int8_t h, int operation);
 // Sub-steps of the rise; 0 without gravity.
-int CalcJumpRiseSteps(double speed);
+int CalcJumpRiseSteps(const cStageWorld& w, double speed);
 // Tenths of a second of the rise, plus one.
-int CalcJumpTime(std::int8_t h, int operation);
+int CalcJumpTime(const cStageWorld& w, std::int8_t h, int operation);

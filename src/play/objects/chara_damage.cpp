@@ -35,8 +35,8 @@ std::int64_t PercentOf(std::int64_t v, std::int64_t pct) {
 }
 
 // Frames of a stage setting made sub-steps; a negative setting counts as none.
-int FramesToSubSteps(std::int32_t frames) {
-  const std::int64_t steps = static_cast<std::int64_t>(frames) * StageWorld().m_nSubSteps;
+int FramesToSubSteps(const cStageWorld& w, std::int32_t frames) {
+  const std::int64_t steps = static_cast<std::int64_t>(frames) * w.m_nSubSteps;
   return static_cast<int>(Clamp64(steps, INT_MIN, INT_MAX));
 }
 
@@ -47,12 +47,12 @@ bool Against(double speed, double impact) {
 }  // namespace
 
 void cCharaBase::StartInvincibleTime() {
-  m_nInvincible = FramesToSubSteps(m_nOperation == 0 ? recStageFile.m_nInvinTimePlayer : recStageFile.m_nInvinTimeComputer);
+  m_nInvincible = FramesToSubSteps(World(), m_nOperation == 0 ? recStageFile.m_nInvinTimePlayer : recStageFile.m_nInvinTimeComputer);
 }
 
 void cCharaBase::AddInvincibleFrom(int attackerKey) {
   StartInvincibleTime();
-  const int steps = FramesToSubSteps(m_nOperation == 0 ? recStageFile.m_nInvinHitPlayer : recStageFile.m_nInvinHitComputer);
+  const int steps = FramesToSubSteps(World(), m_nOperation == 0 ? recStageFile.m_nInvinHitPlayer : recStageFile.m_nInvinHitComputer);
   m_lstInvincibleFrom.push_back({attackerKey, steps});
 }
 
@@ -122,7 +122,7 @@ void cCharaBase::ApplyImpact(int impact, double dx, double dy, int& out) {
   if (impact == 0) return;
   const int v = CalcImpact(impact);
   out = v;
-  CalcLaunchSpeed(m_dImpactX, m_dImpactY, static_cast<std::int8_t>(v), dx, dy, &m_dImpactYApplied);
+  CalcLaunchSpeed(World(), m_dImpactX, m_dImpactY, static_cast<std::int8_t>(v), dx, dy, &m_dImpactYApplied);
   if (m_dWalkSpeed != 0 && Against(m_dWalkSpeed, m_dImpactX)) m_dWalkSpeed = 0;
   if (m_dFlySpeed != 0 && Against(m_dFlySpeed, m_dImpactY)) m_dFlySpeed = 0;
   if (Against(m_dSpeedY, m_dImpactY)) m_dSpeedY = 0;
@@ -131,7 +131,7 @@ void cCharaBase::ApplyImpact(int impact, double dx, double dy, int& out) {
 
 void cCharaBase::ApplyBodyImpact(const cCharaBase& attacker, int& out) {
   double vy = attacker.m_dSpeedY;
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = World();
   if (attacker.m_CharaDef.m_cFly == 0 && vy < 8.0 * w.m_nSubSteps * w.m_dGravityStep) vy = 0;
   ApplyImpact(attacker.m_CharaDef.m_cImpact, attacker.m_dSpeedX, vy, out);
 }
@@ -144,11 +144,11 @@ void cCharaBase::ApplyShotImpact(const cShot& shot, int& out) {
 }
 
 namespace {
-void AddHitEffect(int effect, const RECTD& victim, const RECTD& attacker, int giant) {
+void AddHitEffect(cStageWorld& w, int effect, const RECTD& victim, const RECTD& attacker, int giant) {
   if (effect == 0) return;
   cEffectObj hit;
   hit.InitHit(effect, victim, attacker, giant);
-  StageWorld().m_lstHitEffect.push_back(hit);
+  w.m_lstHitEffect.push_back(hit);
 }
 }  // namespace
 
@@ -156,7 +156,7 @@ int cCharaBase::TakeBodyDamage(const cCharaBase& attacker, int& damage, int& imp
   const int dmg = CalcDamage(attacker.m_CharaDef.m_nPower);
   damage = m_CharaDef.m_cInvincible != 0 ? 0 : dmg;
   const int died = AddHp(-static_cast<std::int64_t>(dmg), 0, 1);
-  AddHitEffect(attacker.m_CharaDef.m_nHitEffect, m_hrContact.rc, attacker.m_hrContact.rc, attacker.GiantScale());
+  AddHitEffect(World(), attacker.m_CharaDef.m_nHitEffect, m_hrContact.rc, attacker.m_hrContact.rc, attacker.GiantScale());
   ApplyBodyImpact(attacker, impact);
   return died;
 }
@@ -165,7 +165,7 @@ int cCharaBase::TakeShotDamage(const cShot& shot, int& damage, int& impact) {
   const int dmg = CalcDamage(shot.m_EdShot.m_nPower);
   damage = m_CharaDef.m_cInvincible != 0 ? 0 : dmg;
   const int died = AddHp(-static_cast<std::int64_t>(dmg), 0, 1);
-  AddHitEffect(shot.m_EdShot.m_sEffect, m_hrShot.rc, shot.m_rcHit, shot.m_EdShot.m_cSize);
+  AddHitEffect(World(), shot.m_EdShot.m_sEffect, m_hrShot.rc, shot.m_rcHit, shot.m_EdShot.m_cSize);
   ApplyShotImpact(shot, impact);
   return died;
 }
@@ -215,9 +215,9 @@ int cCharaBase::Die() {
   Update(1);
   AddScore(m_CharaDef.m_nScore);
   int itemEnded = 0;
-  if (cItem* item = GetItem(); item && !StageWorld().m_vPlayer.empty())
-    if (ICombatStage* stage = CombatStage()) itemEnded = stage->PickUpItem(*item) == 1;
-  if (StageWorld().m_nEndRequest == 1 || itemEnded) return 1;
+  if (cItem* item = GetItem(); item && !World().m_vPlayer.empty())
+    if (ICombatStage* stage = CombatStage()) itemEnded = stage->PickUpItem(World(), *item) == 1;
+  if (World().m_nEndRequest == 1 || itemEnded) return 1;
   UnlinkAll();
   m_bDead = 1;
   m_CharaEffect.Start(m_CharaDef.m_nDeathEffect, m_CharaDef.m_cDeathEffectMode, 0);

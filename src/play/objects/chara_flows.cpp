@@ -33,8 +33,8 @@ std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) { return a > INT64_MA
 
 // The animation timing of one flow's commands: each animation that leads into a command is placed
 // to end as that command starts, or starts with the flow when the commands before it are too short.
-void ScheduleAnimes(cFlowRun& run, const cFlow& flow) {
-  const std::int64_t n = std::max(1, StageWorld().m_nSubSteps);
+void ScheduleAnimes(const cStageWorld& w, cFlowRun& run, const cFlow& flow) {
+  const std::int64_t n = std::max(1, w.m_nSubSteps);
   std::int64_t t = 0;  // the tick at which the current command starts
   for (std::size_t v = 0; v < flow.m_vCmd.size(); ++v) {
     const cFlowCmd& c = flow.m_vCmd[v];
@@ -139,7 +139,7 @@ void cCharaBase::AssignFlowRuns(const V<cFlowRun>& other) {
 }
 
 int cCharaBase::AddFlows(std::vector<cFlow>& flows, int add, int index) {
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = World();
   const std::size_t given = flows.size();
   for (cFlow& f : flows) ExpandLoopCmds(f.m_vCmd);
   std::vector<cFlow>& list = m_CharaDef.m_vFlow;
@@ -191,7 +191,7 @@ int cCharaBase::AddFlows(std::vector<cFlow>& flows, int add, int index) {
   }
   if (add != 0) RebindFlowRuns();
   for (std::size_t k = 0; k < given && first + k < list.size(); ++k)
-    ScheduleAnimes(m_vFlowRun[first + k], list[first + k]);
+    ScheduleAnimes(w, m_vFlowRun[first + k], list[first + k]);
   return static_cast<int>(given);
 }
 
@@ -233,8 +233,8 @@ void cCharaBase::ResetFlowTriggers() {
 }
 
 void cCharaBase::StartFlowsByTrigger(int trigger, cCharaBase* partner, int number) {
-  if (!HasStageWorld()) return;
-  cStageWorld& w = StageWorld();
+  if (!HasWorld()) return;
+  cStageWorld& w = World();
   w.LogTrigger({m_nKey, trigger, partner ? partner->m_nKey : -1, number});
   w.m_lpCurChara = this;
   const bool tryOnTrigger = FlowTryOnTrigger() && !NoFlowFrameLimit();
@@ -271,7 +271,7 @@ void cCharaBase::StartFlowsByTrigger(int trigger, cCharaBase* partner, int numbe
     if (!FlowTryBeforeConds()) run.m_bTried = 1;
     const cInputState* input = InputOf(*this);
     run.m_nInputEdge = input ? GetFirstEdgeList(*input) : 0;
-    run.Start();
+    run.Start(w);
   }
   // No object, flow or command is current any more; the flow variables stay those of the last flow
   // looked at, as they were left.
@@ -303,7 +303,7 @@ void cCharaBase::StartScheduledAnimes() {
 }
 
 int cCharaBase::RunFlows(int dying, int vanishEnds) {
-  StageWorld().m_lpCurChara = this;
+  World().m_lpCurChara = this;
   int gone = 0;
   for (std::size_t i = 0; i < m_vFlowRun.size(); ++i) {
     cFlowRun& run = m_vFlowRun[i];
@@ -314,13 +314,13 @@ int cCharaBase::RunFlows(int dying, int vanishEnds) {
       run.Stop(this);
       continue;
     }
-    if (run.Step() && i < m_vFlowRun.size()) m_vFlowRun[i].Stop(this);
+    if (run.Step(World()) && i < m_vFlowRun.size()) m_vFlowRun[i].Stop(this);
     if ((vanishEnds && m_bVanish) || (!dying && !deathFlow && m_nHp <= 0)) {
       gone = 1;
       break;
     }
   }
-  ClearFlowContext();
+  ClearFlowContext(World());
   return gone;
 }
 

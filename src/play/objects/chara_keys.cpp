@@ -88,8 +88,8 @@ int GetFirstEdgeList(const cInputState& input) {
   return 0;
 }
 
-const cInputState* FirstPlayerInput() {
-  if (const cPlayer* player = HasStageWorld() ? StageWorld().FirstPlayer() : nullptr; player && player->m_lpInput)
+const cInputState* FirstPlayerInput(const cCharaBase& o) {
+  if (const cPlayer* player = o.HasWorld() ? o.World().FirstPlayer() : nullptr; player && player->m_lpInput)
     return player->m_lpInput;
   return vecKeyState.empty() ? nullptr : &vecKeyState.front();
 }
@@ -97,7 +97,7 @@ const cInputState* FirstPlayerInput() {
 bool cCharaBase::MatchKeyCond(const cKeyCond& cond, const KEYCURSOR& cursor, const cInputState& input,
                               int& out) const {
   out = 0;
-  const cCharaBase* facing = HasStageWorld() && StageWorld().m_lpCurChara ? StageWorld().m_lpCurChara : this;
+  const cCharaBase* facing = HasWorld() && World().m_lpCurChara ? World().m_lpCurChara : this;
   const bool mirror = cond.m_bRelativeDir && facing->m_nDir == 0;
   int matched = 0, failed = 0;
   for (int key = 0; key < kKeyLists; ++key) {
@@ -152,7 +152,7 @@ bool cCharaBase::KeyCondHoldsNow(const cKeyCond& cond, const cInputState& input)
 }
 
 bool cCharaBase::EvalKeySequence(cFlowRun& run, int tolerance) {
-  const cInputState* input = FirstPlayerInput();
+  const cInputState* input = FirstPlayerInput(*this);
   const std::vector<const cKeyCond*>& conds = run.m_vKeyCond;
   if (!input || conds.empty()) return conds.empty();
   const bool holdMode = run.m_lpFlow && run.m_lpFlow->m_bKeyHold;
@@ -211,7 +211,7 @@ bool cCharaBase::CheckFlowKeyConds(cFlowRun& run) {
     result = false;
     const int id = flow.m_cFlowID;
     if (flow.m_cTrigger == TRIGGER_ALWAYS && id != 0) {
-      cCharaBase* current = HasStageWorld() && StageWorld().m_lpCurChara ? StageWorld().m_lpCurChara : this;
+      cCharaBase* current = HasWorld() && World().m_lpCurChara ? World().m_lpCurChara : this;
       current->m_vFlowIDRun.At(id) = 1;
       m_vFlowIDEnd.At(id) = 1;
       m_bFlowIDEnd = 1;

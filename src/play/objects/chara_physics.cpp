@@ -48,12 +48,12 @@ bool cCharaBase::IsCrushedY() const {
 
 void cCharaBase::ApplyGravityStep() {
   if (m_bFlying || m_bRiding || m_bMoveDisabled || m_dImpactY < 0) return;
-  m_dSpeedY += StageWorld().m_dGravityStep;
+  m_dSpeedY += World().m_dGravityStep;
 }
 
 bool cCharaBase::IsOnBlock() const {
   if (m_bRiding) return true;
-  return m_lpFloorBlock && StageWorld().HitKind(*m_lpFloorBlock, m_nSide) != 0;
+  return m_lpFloorBlock && World().HitKind(*m_lpFloorBlock, m_nSide) != 0;
 }
 
 void cCharaBase::LandOnBlock() {
@@ -108,7 +108,7 @@ void cCharaBase::ApplyImpactY() {
         return;
       }
       const bool fallenBehind = ImpactKeepsApplied() && !ImpactYAlwaysApply() &&
-                                m_dImpactYApplied - m_dSpeedY > 1.0 / StageWorld().m_dSubSteps;
+                                m_dImpactYApplied - m_dSpeedY > 1.0 / World().m_dSubSteps;
       if (!fallenBehind) m_dSpeedY = m_dSpeedY - m_dImpactYApplied + m_dImpactY;
     }
   }
@@ -124,14 +124,13 @@ void LayoutHitRect(HITRECT& r, int bodyX, int bodyY, int w, int h, int bottom) {
 
 void cCharaBase::ClearImpactY() { m_dImpactY = m_dImpactYApplied = 0.0; }
 
-void cCharaBase::DecayImpactX() { MoveTowardZero(m_dImpactX, 1.0 / StageWorld().m_dSubSteps); }
+void cCharaBase::DecayImpactX() { MoveTowardZero(m_dImpactX, 1.0 / World().m_dSubSteps); }
 
 void cCharaBase::DecayImpactY() {
-  if (MoveTowardZero(m_dImpactY, 1.0 / StageWorld().m_dSubSteps)) ClearImpactY();
+  if (MoveTowardZero(m_dImpactY, 1.0 / World().m_dSubSteps)) ClearImpactY();
 }
 
-double CalcJumpSpeed(std::int8_t h, int operation) {
-  const cStageWorld& w = StageWorld();
+double CalcJumpSpeed(const cStageWorld& w, std::int8_t h, int operation) {
   const double g = w.m_dGravityStep;
   const double d = h * 16;
   // A negative height (a signed byte from the data) has no real root: the rise is then none.
@@ -141,14 +140,13 @@ double CalcJumpSpeed(std::int8_t h, int operation) {
   return v;
 }
 
-int CalcJumpRiseSteps(double speed) {
-  const cStageWorld& w = StageWorld();
+int CalcJumpRiseSteps(const cStageWorld& w, double speed) {
   const double g = w.m_dGravityStep;
   if (!(g > 0)) return 0;
   return std::max(0, TruncToInt(w.m_dSubSteps - speed / g));
 }
 
-int CalcJumpTime(std::int8_t h, int operation) {
-  const int n = std::max(1, StageWorld().m_nSubSteps);
-  return CalcJumpRiseSteps(CalcJumpSpeed(h, operation)) / n / 6 + 1;
+int CalcJumpTime(const cStageWorld& w, std::int8_t h, int operation) {
+  const int n = std::max(1, w.m_nSubSteps);
+  return CalcJumpRiseSteps(w, CalcJumpSpeed(w, h, operation)) / n / 6 + 1;
 }

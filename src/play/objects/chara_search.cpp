@@ -63,7 +63,7 @@ cCharaBase* FindNearestChara(int x, int y, const CHARALIST& list) {
 }
 
 cCharaBase* cObject::FindNearestToCentre(int side) const {
-  const auto& lists = StageWorld().m_vCharaBySide;
+  const auto& lists = World().m_vCharaBySide;
   if (side < 0 || static_cast<std::size_t>(side) >= lists.size()) return nullptr;
   return FindNearestChara(ScreenCentreX(), ScreenCentreY(), lists[static_cast<std::size_t>(side)]);
 }

@@ -12,17 +12,21 @@ class cCharaBase;
 class cCond;
 class cFlowRun;
 class cItem;
+class cStageWorld;
 
-int CheckCondList(const std::vector<cCond>& list, int mode, cCharaBase* obj, std::int32_t* flowVal);
+// Stage variables and system statuses are those of the world w.
+int CheckCondList(cStageWorld& w, const std::vector<cCond>& list, int mode, cCharaBase* obj, std::int32_t* flowVal);
 // One condition on obj (variables of kind 3 are obj's), flowVal the flow variables in use.
-int CheckCond(const cCond& cond, cCharaBase* obj, std::int32_t* flowVal);
+int CheckCond(cStageWorld& w, const cCond& cond, cCharaBase* obj, std::int32_t* flowVal);
 
 // The owners' tests: an empty list holds; a condition-once owner whose conditions held once holds
 // without a test; otherwise the list decides, and a success is remembered.
-// A block's conditions are tested on the first player; the map cell keeps its own once mark.
-bool CheckBlockConds(const std::vector<cCond>& conds, std::uint8_t mode);
+// A block's conditions are tested on the first player of the world; the map cell keeps its own once
+// mark.
+bool CheckBlockConds(cStageWorld& w, const std::vector<cCond>& conds, std::uint8_t mode);
+// Tested in the character's own world.
 int CheckCharaConds(cChara& chara);
-// Tested on the first player.
+// Tested on the first player of the item's world.
 int CheckItemConds(cItem& item);
-// Tested on the flow's object with the flow's variables.
+// Tested on the flow's object (never null) with the flow's variables.
 int CheckFlowConds(cFlowRun& run, cCharaBase* obj);

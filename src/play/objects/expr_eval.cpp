@@ -149,8 +149,8 @@ bool CallArgs(EXPRCONTEXT& ctx, std::string_view w, std::size_t open, std::vecto
 }
 
 // A stage variable through the checked access; null when there is none at all.
-std::int32_t* StageVarSlot(int index) {
-  std::vector<std::int32_t>& vars = StageWorld().m_vStageVar;
+std::int32_t* StageVarSlot(cStageWorld& w, int index) {
+  std::vector<std::int32_t>& vars = w.m_vStageVar;
   if (index >= 0 && static_cast<std::size_t>(index) < vars.size()) return &vars[static_cast<std::size_t>(index)];
   ReportBadIndex('V', index, static_cast<int>(vars.size()), static_cast<int>(sizeof(std::int32_t)));
   return vars.empty() ? nullptr : &vars.front();
@@ -228,8 +228,8 @@ bool cTokenizer::ResolvePrefix(cCharaBase*& obj) {
   obj = nullptr;
   if (m_nPrefix == PREFIX_SYS) return true;
   if (m_nPrefix == PREFIX_PL) {
-    if (StageWorld().m_vPlayer.empty()) return false;
-    obj = &StageWorld().m_vPlayer.At(0);
+    if (m_Ctx.lpWorld->m_vPlayer.empty()) return false;
+    obj = &m_Ctx.lpWorld->m_vPlayer.At(0);
     return true;
   }
   if (m_nPrefix >= PREFIX_TG && m_nPrefix <= PREFIX_TG4) {
@@ -256,7 +256,7 @@ bool cTokenizer::MakeToken(const std::string& word, cExprToken& token) {
   }
   if (word[0] == 'C' || word[0] == 'S') {
     const int n = IniAtoi(std::string_view(word).substr(1));
-    std::int32_t* slot = word[0] == 'C' ? CommonVarSlot(n) : StageVarSlot(n);
+    std::int32_t* slot = word[0] == 'C' ? CommonVarSlot(n) : StageVarSlot(*m_Ctx.lpWorld, n);
     if (!slot) {
       Fail(m_Ctx);
       return false;
@@ -266,7 +266,7 @@ bool cTokenizer::MakeToken(const std::string& word, cExprToken& token) {
   }
   const int flowVar = FindName(kFlowVars, word);
   if (flowVar >= 0) {
-    std::int32_t* pair = StageWorld().m_lpFlowVal;
+    std::int32_t* pair = m_Ctx.lpWorld->m_lpFlowVal;
     if (!pair) {
       Fail(m_Ctx);
       return false;
@@ -333,7 +333,7 @@ bool cTokenizer::ObjectField(int field, cCharaBase* obj, cExprToken& token) {
 }
 
 void cTokenizer::SysField(int field, cExprToken& token) {
-  const STATUSREF ref = SysStatusStorage(field);
+  const STATUSREF ref = SysStatusStorage(*m_Ctx.lpWorld, field);
   const STATUSINFO& info = *GetSysStatusInfo(field);
   token.nKind = cExprToken::SYSFIELD;
   token.nField = field;
@@ -349,7 +349,7 @@ void cTokenizer::SysField(int field, cExprToken& token) {
 
 // What an assignment does beyond storing.
 void AfterAssign(EXPRCONTEXT& ctx, const cExprToken& left, std::int32_t v) {
-  cStageWorld& w = StageWorld();
+  cStageWorld& w = *ctx.lpWorld;
   if (left.nKind == cExprToken::SYSFIELD) {
     if (left.nField == SYS_SCROLLX) w.m_ScrollX.SetAutoScroll(recStageFile.m_bAutoScrollX, v, w.m_dSubSteps);
     if (left.nField == SYS_SCROLLY) w.m_ScrollY.SetAutoScroll(recStageFile.m_bAutoScrollY, v, w.m_dSubSteps);
@@ -501,8 +501,9 @@ int EvalParen(EXPRCONTEXT& ctx, std::string_view text) {
   return EvalExpr(ctx, w);
 }
 
-int RunCode(std::string_view text, cCharaBase* obj) {
+int RunCode(cStageWorld& w, std::string_view text, cCharaBase* obj) {
   EXPRCONTEXT ctx;
+  ctx.lpWorld = &w;
   ctx.lpObj = obj;
   if (text.size() > kMaxCodeBytes) {
     Reportf("code text of %zu bytes is longer than %zu: not evaluated", text.size(), kMaxCodeBytes);
@@ -522,4 +523,4 @@ int RunCode(std::string_view text, cCharaBase* obj) {
   return 1;
 }
 
-void DoCode(cCharaBase* obj, const cFlowCmd& cmd) { RunCode(cmd.m_strCode, obj); }
+void DoCode(cCharaBase* obj, const cFlowCmd& cmd) { RunCode(obj->World(), cmd.m_strCode, obj); }

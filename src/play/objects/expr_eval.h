@@ -15,21 +15,24 @@
 
 class cCharaBase;
 class cFlowCmd;
+class cStageWorld;
 
 // The longest text evaluated, also after groups are spliced back (the formatting buffer's limit).
 inline constexpr std::size_t kMaxCodeBytes = 5119;
 // Groups and calls nest at most this deep.
 inline constexpr int kMaxCodeNesting = 256;
 
-// One evaluation: the object that runs it, its error flag and how deep groups and calls nest.
+// One evaluation: the world whose variables and objects it reads, the object that runs it, its
+// error flag and how deep groups and calls nest.
 struct EXPRCONTEXT {
+  cStageWorld* lpWorld = nullptr;
   cCharaBase* lpObj = nullptr;
   int bError = 0;
   int nDepth = 0;
 };
 
 // 1 when the text was evaluated without an error; a text longer than kMaxCodeBytes is refused.
-int RunCode(std::string_view text, cCharaBase* obj);
+int RunCode(cStageWorld& w, std::string_view text, cCharaBase* obj);
 // Resolves groups and calls, then evaluates the flat text; 0 on its own errors.
 int EvalParen(EXPRCONTEXT& ctx, std::string_view text);
 // The value of the last operation done, or of the last token when there is no operator; 0 on error.

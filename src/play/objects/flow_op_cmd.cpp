@@ -21,7 +21,7 @@ void Operate(cCharaBase& owner, cFlowRun& flow, int op) {
     case FLOWOP_START:
       flow.Stop(&owner);
       owner.RemoveAnimesByFlow(flow.m_nSerial);
-      flow.Start();
+      flow.Start(owner.World());
       flow.m_bBreak = 1;
       break;
     case FLOWOP_END:
@@ -60,10 +60,10 @@ bool HasFlowNo(const cFlowRun& run, int number) { return run.m_lpFlow && run.m_l
 void ExecFlowOp(cCharaBase* obj, cFlowCmdRun* run) {
   if (!obj || !run || !run->m_lpCmd) return;
   const cFlowCmd& cmd = *run->m_lpCmd;
-  cStageWorld& w = StageWorld();
+  cStageWorld& w = obj->World();
   std::int32_t* result = CmdParam(cmd, 4) ? w.m_lpFlowVal : nullptr;
   if (cmd.m_spCondList && cmd.m_spCondList->m_bUse &&
-      !CheckCondList(cmd.m_spCondList->m_vCond, cmd.m_spCondList->m_cMode, obj, w.m_lpFlowVal)) {
+      !CheckCondList(w, cmd.m_spCondList->m_vCond, cmd.m_spCondList->m_cMode, obj, w.m_lpFlowVal)) {
     StoreCmdResult(result, 0);
     return;
   }

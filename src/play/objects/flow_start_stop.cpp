@@ -18,8 +18,7 @@ constexpr const char* kBeforeStartNotEnded =
     "\x82\xb1\x82\xc6\x82\xcd\x82\xa0\x82\xe8\x93\xbe\x82\xc8\x82\xa2\x82\xcd\x82\xb8\x81\x49";
 }  // namespace
 
-void cFlowRun::Start() {
-  cStageWorld& w = StageWorld();
+void cFlowRun::Start(cStageWorld& w) {
   m_bRun = 1;
   m_nCur = 0;
   m_nStepCount = 0;
@@ -41,8 +40,8 @@ void cFlowRun::Start() {
   for (m_nCur = 0; static_cast<std::size_t>(m_nCur) < m_vCmdRun.size(); ++m_nCur) {
     cFlowCmdRun& run = m_vCmdRun[static_cast<std::size_t>(m_nCur)];
     if (!run.m_lpCmd || run.m_lpCmd->m_cKind < CMD_FLOW || !run.IsNoWait()) continue;
-    run.Reset();
-    if (!run.Tick()) DebugErrorBoxf("%s", kBeforeStartNotEnded);
+    run.Reset(w);
+    if (!run.Tick(w)) DebugErrorBoxf("%s", kBeforeStartNotEnded);
     if (m_bBreak) break;
     run.m_bDone = 1;
   }
@@ -74,8 +73,7 @@ void cFlowRun::StopForever(cCharaBase* obj) {
   }
 }
 
-void cFlowCmdRun::Reset() {
-  cStageWorld& w = StageWorld();
+void cFlowCmdRun::Reset(cStageWorld& w) {
   m_nRest = m_nTime;
   m_bNoEnd = m_bUnbounded;
   m_bDone = 0;
@@ -83,7 +81,7 @@ void cFlowCmdRun::Reset() {
   m_bBegun = 0;
   for (std::int32_t& c : m_nCount) c = 0;
   if (m_lpCmd && m_lpCmd->m_cKind != CMD_ARRANGE && w.m_lpCurFlow) {
-    ApplyFlowArranges(*m_lpCmd, w.m_lpCurChara, w.m_lpCurFlow);
+    ApplyFlowArranges(w, *m_lpCmd, w.m_lpCurChara, w.m_lpCurFlow);
     w.m_lpCurFlow->m_lstArrange.clear();
   }
 }

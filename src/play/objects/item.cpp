@@ -36,7 +36,7 @@ void cItem::Init(int key, const cItemDef& def, int carried) {
 }
 
 void cItem::PlaceAtCell(int column, int row, int force) {
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = World();
   m_dX = (column + w.m_ScrollX.m_nBorder) * 32 + m_nBaseBoxOffsetX + 0.5;
   m_dY = (row + w.m_ScrollY.m_nBorder) * 32 + m_nBaseBoxOffsetY;
   ReanchorForScale(GiantScale(), 1, force);

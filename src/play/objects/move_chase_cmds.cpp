@@ -58,7 +58,7 @@ void GetMoveGoal(const cObject& target, const cFlowCmdRun* run, const cEdMove& m
 
 void MoveToPoint(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const cObject* related, double x,
                  double y) {
-  const int arrived = CalcSpeedToPoint(run->m_dMoveX, run->m_dMoveY, run->m_nDirReq, related, obj->ScreenCentreX(),
+  const int arrived = CalcSpeedToPoint(obj->World(), run->m_dMoveX, run->m_dMoveY, run->m_nDirReq, related, obj->ScreenCentreX(),
                                        obj->ScreenCentreY(), x, y, run->m_dSpeed, obj->m_nScrollSync, 0,
                                        move.m_bStopAtGoal);
   if (arrived && move.m_bStopAtGoal) {

@@ -29,8 +29,9 @@ const cCharaBase* FindCharaByKey(int key) {
 
 // Accelerating one axis of the object's own speed: against the current speed the step is scaled
 // by the move's turn factor and the axis goes on braking; with it, braking stops for this sub-step.
-void Accelerate(double& speed, double component, std::int32_t& decel, double turnFactor, double limit) {
-  double a = ToStepSpeed(component);
+void Accelerate(const cStageWorld& w, double& speed, double component, std::int32_t& decel, double turnFactor,
+                double limit) {
+  double a = ToStepSpeed(w, component);
   if ((speed > 0 && component < 0) || (speed < 0 && component > 0))
     a *= turnFactor;
   else
@@ -210,8 +211,8 @@ void ApplyMoveSpeed(cCharaBase* obj, double vx, double vy, int facingRequest, cF
     if (facingRequest == 2) obj->m_nDir = 1;
   }
   if (move.m_bInertia) {
-    Accelerate(obj->m_dWalkSpeed, vx, obj->m_bDecelX, move.m_dTurnFactor, run->m_dSpeed2);
-    Accelerate(obj->m_dFlySpeed, vy, obj->m_bDecelY, move.m_dTurnFactor, run->m_dSpeed2);
+    Accelerate(obj->World(), obj->m_dWalkSpeed, vx, obj->m_bDecelX, move.m_dTurnFactor, run->m_dSpeed2);
+    Accelerate(obj->World(), obj->m_dFlySpeed, vy, obj->m_bDecelY, move.m_dTurnFactor, run->m_dSpeed2);
   } else {
     obj->m_dSpeedX += vx;
     obj->m_dSpeedY += vy;
@@ -272,8 +273,8 @@ void StartJumpCmd(cFlowCmdRun* run, cCharaBase* obj) {
   cFlowCmd* cmd = run->m_lpCmd;
   if (!cmd) return;
   const auto height = static_cast<std::int8_t>(CmdParam(*cmd, 2) & 0xFF);
-  run->m_dSpeed = CalcJumpSpeed(height, obj->m_nOperation);
-  const int time = CalcJumpTime(height, obj->m_nOperation);
+  run->m_dSpeed = CalcJumpSpeed(obj->World(), height, obj->m_nOperation);
+  const int time = CalcJumpTime(obj->World(), height, obj->m_nOperation);
   cmd->m_nTime = static_cast<std::int16_t>(time);
   const std::int64_t ticks = std::int64_t{time} * StageWorld().m_nSubSteps * 6;
   run->m_nTime = static_cast<std::int32_t>(ticks > INT_MAX ? INT_MAX : ticks);
@@ -373,11 +374,11 @@ void ExecCircleMove(cCharaBase* obj, cFlowCmdRun* run) {
     default: break;
   }
   // The wave's own angular speed is 1 degree: the command's speed scales the whole step.
-  const double step = StageWorld().m_dSubSteps * run->m_dSpeed;
+  const double step = obj->World().m_dSubSteps * run->m_dSpeed;
   double vx = 0.0, vy = 0.0;
-  if (!m.m_bFixX) vx = -(CalcWaveSpeedX(run->m_nRadius, 1, run->m_dPhaseX, step, 0) * run->m_dSpeed);
+  if (!m.m_bFixX) vx = -(CalcWaveSpeedX(obj->World(), run->m_nRadius, 1, run->m_dPhaseX, step, 0) * run->m_dSpeed);
   if (obj->m_bFlying && !m.m_bFixY)
-    vy = -(CalcWaveSpeedX(run->m_nRadius, 1, run->m_dPhaseY, step, counter ? 90 : 270) * run->m_dSpeed);
+    vy = -(CalcWaveSpeedX(obj->World(), run->m_nRadius, 1, run->m_dPhaseY, step, counter ? 90 : 270) * run->m_dSpeed);
   ApplyMoveSpeed(obj, vx, vy, 0, run, m, 0);
 }
 

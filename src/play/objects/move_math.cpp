@@ -52,7 +52,7 @@ int Intercept(double& vx, double& vy, double x0, double y0, double x1, double y1
 }
 }  // namespace
 
-void CalcLaunchSpeed(double& vx, double& vy, std::int8_t impact, double dx, double dy, double* applied) {
+void CalcLaunchSpeed(const cStageWorld& w, double& vx, double& vy, std::int8_t impact, double dx, double dy, double* applied) {
   if (impact == 0) return;
   if (applied && !ImpactKeepsApplied()) *applied = 0.0;
   const double s = std::fabs(dx) + std::fabs(dy);
@@ -60,13 +60,13 @@ void CalcLaunchSpeed(double& vx, double& vy, std::int8_t impact, double dx, doub
     vx = vy = 0.0;
     return;
   }
-  const double n = StageWorld().m_dSubSteps;
+  const double n = w.m_dSubSteps;
   vx = LaunchComponent(impact * dx / s, n);
   vy = LaunchComponent(impact * dy / s, n);
 }
 
-double CalcWaveSpeedX(int a, int b, double& angle, double step, double phase) {
-  const double n = StageWorld().m_dSubSteps;
+double CalcWaveSpeedX(const cStageWorld& w, int a, int b, double& angle, double step, double phase) {
+  const double n = w.m_dSubSteps;
   const double k = b * kDegToRad;
   const double theta = k * (angle / n + phase);
   const double v = a * k * DetCos(theta) / n;
@@ -74,8 +74,7 @@ double CalcWaveSpeedX(int a, int b, double& angle, double step, double phase) {
   return v;
 }
 
-double CalcWaveSpeedY(int a, int b, double& angle, double step, double phase) {
-  const cStageWorld& w = StageWorld();
+double CalcWaveSpeedY(const cStageWorld& w, int a, int b, double& angle, double step, double phase) {
   const double k = b * kDegToRad;
   const double theta = k * (angle / w.m_dSubSteps + phase);
   const double v = -a * k * k * DetSin(theta) / w.m_dSubStepsSq;
@@ -83,11 +82,10 @@ double CalcWaveSpeedY(int a, int b, double& angle, double step, double phase) {
   return v;
 }
 
-double ToStepSpeed(double speed) { return speed / StageWorld().m_dSubSteps / 60; }
+double ToStepSpeed(const cStageWorld& w, double speed) { return speed / w.m_dSubSteps / 60; }
 
-int CalcSpeedToPoint(double& vx, double& vy, int& dir, const cObject* related, double x0, double y0, double x1,
-                     double y1, double v, int sync, int noFlee, int arrival) {
-  const cStageWorld& w = StageWorld();
+int CalcSpeedToPoint(const cStageWorld& w, double& vx, double& vy, int& dir, const cObject* related, double x0,
+                     double y0, double x1, double y1, double v, int sync, int noFlee, int arrival) {
   const double dx = x1 - x0, dy = y1 - y0;
   vx = vy = 0.0;
   const bool flee = !noFlee && v < 0;
@@ -131,7 +129,7 @@ int CalcSpeedToPoint(double& vx, double& vy, int& dir, const cObject* related, d
 
 int cObject::CalcSpeedToX(double& vx, double& vy, int& dir, const cObject* related, double x0, double x1, double v,
                           int sync, int arrival, int withScroll) const {
-  const cScrollAxis& a = StageWorld().m_ScrollX;
+  const cScrollAxis& a = World().m_ScrollX;
   if (x0 < x1) {
     dir = 2;
     vx = v;
@@ -146,7 +144,7 @@ int cObject::CalcSpeedToX(double& vx, double& vy, int& dir, const cObject* relat
 
 int cObject::CalcSpeedToY(double& vx, double& vy, int& dir, const cObject* related, double y0, double y1, double v,
                           int sync, int arrival, int withScroll) const {
-  const cScrollAxis& a = StageWorld().m_ScrollY;
+  const cScrollAxis& a = World().m_ScrollY;
   dir = 0;
   vy = y0 < y1 ? v : -v;
   if (!sync && related && related->m_nScrollSync && withScroll && a.IsAutoScrolling()) vy += a.m_dAutoSpeed;

@@ -47,7 +47,7 @@ void cObject::SetFlyKind(int kind) {
 }
 
 int cObject::LimitX(int mode) {
-  const cScrollAxis& a = StageWorld().m_ScrollX;
+  const cScrollAxis& a = World().m_ScrollX;
   const double right = m_dX + m_nBoxW - 1;
   int code = LIMIT_INSIDE;
   switch (mode) {
@@ -83,7 +83,7 @@ int cObject::LimitX(int mode) {
 }
 
 int cObject::LimitY(int mode) {
-  const cScrollAxis& a = StageWorld().m_ScrollY;
+  const cScrollAxis& a = World().m_ScrollY;
   const double bottom = m_dY + m_nBoxH - 1;
   int code = LIMIT_INSIDE;
   switch (mode) {
@@ -132,7 +132,7 @@ int cObject::LimitY(int mode) {
 }
 
 int cObject::StepX(int mode) {
-  const double limit = StageWorld().m_dSpeedLimitStep;
+  const double limit = World().m_dSpeedLimitStep;
   if (m_dSpeedX > limit) m_dSpeedX = limit;
   else if (m_dSpeedX < -limit) m_dSpeedX = -limit;
   m_dX += m_dSpeedX;
@@ -141,7 +141,7 @@ int cObject::StepX(int mode) {
 }
 
 int cObject::StepY(int mode) {
-  const double limit = StageWorld().m_dSpeedLimitStep;
+  const double limit = World().m_dSpeedLimitStep;
   if (m_dSpeedY > limit) m_dSpeedY = limit;
   else if (m_dSpeedY < -limit) m_dSpeedY = -limit;
   m_dY += m_dSpeedY;
@@ -150,7 +150,7 @@ int cObject::StepY(int mode) {
 }
 
 void cObject::ApplyGravity() {
-  if (!m_bFlying) m_dSpeedY += StageWorld().m_dGravityStep;
+  if (!m_bFlying) m_dSpeedY += World().m_dGravityStep;
 }
 
 void cObject::Decelerate(double& speed, int enabled) const {
@@ -158,7 +158,7 @@ void cObject::Decelerate(double& speed, int enabled) const {
 }
 
 void cObject::UpdateScreenRect() {
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = World();
   const double sx = w.m_ScrollX.m_dPos, sy = w.m_ScrollY.m_dPos;
   if (!m_bFlying || (w.m_ScrollX.IsAutoScrolling() && !m_nScrollSync))
     m_rcScreen.left = TruncToInt((m_dX - m_nBoxOffsetX) - TruncToInt(sx));
@@ -177,7 +177,7 @@ void cObject::UpdateScreenRect() {
 }
 
 bool cObject::IsOnScreenAxes(int ignoreX, int ignoreY) const {
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = World();
   const double sx = w.m_ScrollX.m_dPos, sy = w.m_ScrollY.m_dPos;
   if (!ignoreX && !(m_dRight >= sx && sx + kViewWidth > m_dX)) return false;
   if (!ignoreY && !(m_dBottom >= sy && sy + kViewHeight > m_dY)) return false;
@@ -185,7 +185,7 @@ bool cObject::IsOnScreenAxes(int ignoreX, int ignoreY) const {
 }
 
 bool cObject::IsInStage(int mode) const {
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = World();
   const cScrollAxis& x = w.m_ScrollX;
   const cScrollAxis& y = w.m_ScrollY;
   if (mode != 0)
@@ -245,7 +245,7 @@ int cObject::IsInRange(double position, int size, double t1, double t2, int marg
 
 int cObject::IsOutsideArea(const cOutRange& area) const {
   if (m_bOnScreen) return 0;
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = World();
   const double vx = w.m_ScrollX.m_dPos, vy = w.m_ScrollY.m_dPos;
   // Margins come from the stage file: taken in 64 bits and kept within the world's size.
   const auto margin = [](std::int32_t cells, int worldPixels) {
@@ -261,7 +261,7 @@ int cObject::IsOutsideArea(const cOutRange& area) const {
 }
 
 int cObject::HitsSolidBlock() const {
-  cStageWorld& w = StageWorld();
+  cStageWorld& w = World();
   return w.HitKindAt(m_nTileLeft, m_nTileTop, m_nSide) || w.HitKindAt(m_nTileLeft, m_nTileBottom, m_nSide) ||
                  w.HitKindAt(m_nTileRight, m_nTileTop, m_nSide) || w.HitKindAt(m_nTileRight, m_nTileBottom, m_nSide)
              ? 1

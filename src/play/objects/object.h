@@ -3,6 +3,7 @@
 // with its cached tiles, speeds and flight mode, and the geometry every mover uses.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,7 @@
 class cCharaBase;
 class cFlowCmdRun;
 class cOutRange;
+class cStageWorld;
 
 struct RECT {
   std::int32_t left = 0;
@@ -41,6 +43,16 @@ class cObject {
   virtual ~cObject() = default;
 
   virtual void CopyFrom(const cObject& source) { cObject::operator=(source); }
+
+  // The world the object lives in: the world sets it where it makes or spawns the object, and a
+  // copy keeps it. Every rule of play the object follows (the scroll, the sub-step units, the
+  // block map, the other objects) is that world's.
+  cStageWorld& World() const {
+    assert(m_lpWorld && "the world that makes an object gives it its world");
+    return *m_lpWorld;
+  }
+  void SetWorld(cStageWorld& world) { m_lpWorld = &world; }
+  bool HasWorld() const { return m_lpWorld != nullptr; }
   virtual void SetScale(int newScale, int oldScale, int flag);
   virtual void ScaleHitRects(int factor) {}
   virtual void AnchorAfterScale(int newScale, int oldScale, int flag) {}
@@ -129,6 +141,9 @@ class cObject {
   std::int32_t m_bAppear = 0;
   std::int32_t m_bOnScreen = 0;
   std::uint8_t m_bCondMet = 0;
+
+ private:
+  cStageWorld* m_lpWorld = nullptr;
 };
 
 // The window of a range test: the centre of the object's extent, widened to its edges on the

@@ -6,6 +6,7 @@
 class cCharaBase;
 class cFlowCmd;
 class cFlowCmdRun;
+class cStageWorld;
 
 void ExecFlowOp(cCharaBase* obj, cFlowCmdRun* run);
 void ExecWarp(cCharaBase* obj, cFlowCmdRun* run);
@@ -32,7 +33,7 @@ void DoStatusOp2(cCharaBase* obj, const cFlowCmd& cmd);
 void DoVanish(cCharaBase* obj, const cFlowCmd& cmd);
 // The living characters: over the side lists, those whose appearance conditions hold, that have not
 // vanished and whose HP is above 0.
-int CountLivingCharas();
+int CountLivingCharas(cStageWorld& w);
 // The object's character effect starts (kind 30).
 void DoCharaEffect(cCharaBase* obj, const cFlowCmd& cmd);
 // Moves the object by the command's move settings (kind 20); 1 when it now stands at the new

@@ -91,7 +91,7 @@ int cCharaBase::CheckDistanceCond(const cCond& cond) {
   cCharaBase* partner = nullptr;
   const int subject = cond.m_cLeftObject;
   if (subject == 0) {
-    partner = StageWorld().FirstPlayer();
+    partner = World().FirstPlayer();
   } else if (subject >= 1 && subject <= kTargetSlots) {
     partner = m_vTarget.At(subject - 1);
   }

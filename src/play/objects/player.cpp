@@ -44,7 +44,7 @@ void cPlayer::Init(int key, const cCharaDef& def, double homeX, double homeY) {
   SetScale(GiantScale(), 1, 1);
   m_nDir = m_nPrevDir = m_CharaDef.m_cStartDir;
   m_bPosSaved = m_bRestorePending = m_bHeadHit = 0;
-  m_dSlip = 4.0 / StageWorld().m_dSubSteps;
+  m_dSlip = 4.0 / World().m_dSubSteps;
   m_nBlockEffect = 0;
   m_dBlockEffect = 0.0;
   m_nBlockEffectSteps = 0;
@@ -89,7 +89,7 @@ void cPlayer::SetGraphicMode(int kind, int scaleNow, int save, int restore) {
     if (restore) m_bRestorePending = 1;
   }
   if (flew && !m_bFlying) m_dSpeedX = m_dSpeedY = m_dWalkSpeed = m_dFlySpeed = 0.0;
-  cStageWorld& w = StageWorld();
+  cStageWorld& w = World();
   if (m_bFlying && !FlyKeepsGround()) {
     m_bAirborne = 1;
     m_nAirSteps = w.m_nAirStepLimit;
@@ -185,7 +185,7 @@ void cPlayer::UpdateHitRectsY() {
 }
 
 void cPlayer::CalcScreenRect() {
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = World();
   const double sx = w.m_ScrollX.m_dPos, sy = w.m_ScrollY.m_dPos;
   m_rcScreen.left = w.m_ScrollX.m_bAuto ? TruncToInt(m_dX) - TruncToInt(sx) - m_nBoxOffsetX
                                         : TruncToInt(m_dX - sx - m_nBoxOffsetX);
@@ -196,12 +196,12 @@ void cPlayer::CalcScreenRect() {
 }
 
 int cPlayer::OnMovedX() {
-  Follow(StageWorld().m_ScrollX, m_dX, m_nBoxW);
+  Follow(World().m_ScrollX, m_dX, m_nBoxW);
   return LimitX(m_bFlying ? LIMIT_SCROLL : LIMIT_STAGE);
 }
 
 int cPlayer::OnMovedY() {
-  Follow(StageWorld().m_ScrollY, m_dY, m_nBoxH);
+  Follow(World().m_ScrollY, m_dY, m_nBoxH);
   return LimitY(m_bFlying ? LIMIT_SCROLL : LIMIT_STAGE);
 }
 

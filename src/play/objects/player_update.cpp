@@ -37,14 +37,14 @@ int cPlayer::MoveX() {
     Decelerate(m_dWalkSpeed, m_bDecelX);
     if (m_nBlockEffectSteps > 0 && m_nBlockEffect == BLOCKEFFECT_SPEED && m_dWalkSpeed != 0) {
       // The floor's speed factor pulls the walk speed toward it, never past 0.
-      const double step = ToStepSpeed(m_dSlip) * (m_dBlockEffect - 1);
+      const double step = ToStepSpeed(World(), m_dSlip) * (m_dBlockEffect - 1);
       const double before = m_dWalkSpeed;
       m_dWalkSpeed += before > 0 ? step : -step;
       if ((before > 0) != (m_dWalkSpeed > 0) || m_dWalkSpeed == 0) m_dWalkSpeed = 0;
     }
     m_dSpeedX += m_dWalkSpeed;
   }
-  const double limit = StageWorld().m_dSpeedLimitStep;
+  const double limit = World().m_dSpeedLimitStep;
   if (m_dSpeedX > limit) m_dSpeedX = limit;
   else if (m_dSpeedX < -limit) m_dSpeedX = -limit;
   m_dX += m_dSpeedX;
@@ -67,7 +67,7 @@ int cPlayer::MoveY() {
 }
 
 int cPlayer::Update(int dying) {
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = World();
   const double sx = w.m_ScrollX.MovingSpeed(), sy = w.m_ScrollY.MovingSpeed();
   if (OldScrollFollow()) {
     if (m_bFlying) {
@@ -102,13 +102,13 @@ int cPlayer::Update(int dying) {
 
 void cPlayer::Jump(cFlowCmdRun* run) {
   if (m_bFlying || m_bJumpStepped || !run->m_lpCmd) return;
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = World();
   const cFlowCmd& cmd = *run->m_lpCmd;
   const int mode = CmdParam(cmd, 0);
   const cFlowRun* flow = w.m_lpCurFlow;
   const bool hasKeys = flow && !flow->m_vKeyCond.empty();
   const bool held = mode == 0 || (hasKeys && m_lpInput && KeyCondHoldsNow(*flow->m_vKeyCond.back(), *m_lpInput));
-  if (mode == 2) run->m_dSpeed = CalcJumpSpeed(static_cast<std::int8_t>(HeightByRunSpeed(cmd, m_dWalkSpeed)), m_nOperation);
+  if (mode == 2) run->m_dSpeed = CalcJumpSpeed(w, static_cast<std::int8_t>(HeightByRunSpeed(cmd, m_dWalkSpeed)), m_nOperation);
   const int n = w.m_nSubSteps;
   if (held && !m_bJumpBlocked) {
     if (m_nJumpHold < INT32_MAX) ++m_nJumpHold;

@@ -47,7 +47,7 @@ const cSwordFrame* SwordFrame(int type, int frame) {
   return &t.m_vFrame[static_cast<std::size_t>(frame)];
 }
 
-cCharaBase* PlayerGoal() { return StageWorld().FirstPlayer(); }
+cCharaBase* PlayerGoal(const cShot& s) { return s.World().FirstPlayer(); }
 
 cCharaBase* LiveTarget(cCharaBase* target) { return target && !target->m_bDead ? target : nullptr; }
 }  // namespace
@@ -98,7 +98,7 @@ void cShot::Init(int key, cCharaBase* shooter, int kind, const cEdShot& settings
   m_dY = fire.nY;
   cObject::LimitY(LIMIT_WORLD);
 
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = World();
   const double n = w.m_dSubSteps;
   m_dOwnSpeedX = fire.dSpeedX / n;
   m_dOwnSpeedY = fire.dSpeedY / n;
@@ -142,12 +142,12 @@ void cShot::CalcSpeedXY(double& outX, double& outY, double dirX, double dirY) co
   outX = outY = 0.0;
   if (dirX != 0 && dirY != 0) {
     const double len = std::sqrt(dirX * dirX + dirY * dirY);
-    outX = ToStepSpeed(dirX / len * m_dAccel);
-    outY = ToStepSpeed(dirY / len * m_dAccel);
+    outX = ToStepSpeed(World(), dirX / len * m_dAccel);
+    outY = ToStepSpeed(World(), dirY / len * m_dAccel);
   } else if (dirX != 0) {
-    outX = dirX > 0 ? ToStepSpeed(m_dAccel) : -ToStepSpeed(m_dAccel);
+    outX = dirX > 0 ? ToStepSpeed(World(), m_dAccel) : -ToStepSpeed(World(), m_dAccel);
   } else if (dirY != 0) {
-    outY = dirY > 0 ? ToStepSpeed(m_dAccel) : -ToStepSpeed(m_dAccel);
+    outY = dirY > 0 ? ToStepSpeed(World(), m_dAccel) : -ToStepSpeed(World(), m_dAccel);
   }
 }
 
@@ -156,7 +156,7 @@ namespace {
 // half blocks is covered at it (0 for a speed that covers nothing).
 double PathSpeed(const cShot& s) {
   return (s.m_EdShot.m_nSpeed + s.m_nCloneNo * static_cast<double>(s.m_EdShot.m_nSpeedStep)) * 0.1 /
-         StageWorld().m_dSubSteps;
+         s.World().m_dSubSteps;
 }
 int PathSteps(int hbl, double speed) { return speed > 0 ? StepsOf(hbl * 16.0 / speed) : 0; }
 
@@ -164,7 +164,7 @@ void AimAt(cShot& s, const cObject* goal) {
   s.UpdateScreenRect();
   if (goal) {
     int dir = 0;
-    CalcSpeedToPoint(s.m_dOwnSpeedX, s.m_dOwnSpeedY, dir, goal, s.ScreenCentreX(), s.ScreenCentreY(),
+    CalcSpeedToPoint(s.World(), s.m_dOwnSpeedX, s.m_dOwnSpeedY, dir, goal, s.ScreenCentreX(), s.ScreenCentreY(),
                      goal->ScreenCentreX(), goal->ScreenCentreY(), s.m_dPathSpeed, s.m_nScrollSync, 1, 0);
     if (s.m_bAccelMode) s.CalcSpeedXY(s.m_dWalkSpeed, s.m_dFlySpeed, s.m_dOwnSpeedX, s.m_dOwnSpeedY);
   }
@@ -180,7 +180,7 @@ void PathAim(cShot& s) {
   if (s.m_nPathStep == s.m_nPathStart) {
     const cObject* goal = nullptr;
     switch (s.m_EdShot.m_cPathOrSword) {
-      case 1: goal = PlayerGoal(); break;
+      case 1: goal = PlayerGoal(s); break;
       case 2: goal = s.FindNearestToCentre(p[1]); break;
       default: goal = LiveTarget(s.m_lpTarget); break;
     }
@@ -207,7 +207,7 @@ void PathHome(cShot& s) {
     s.UpdateScreenRect();
     const cObject* goal = nullptr;
     switch (s.m_EdShot.m_cPathOrSword) {
-      case 4: goal = PlayerGoal(); break;
+      case 4: goal = PlayerGoal(s); break;
       case 6: goal = LiveTarget(s.m_lpTarget); break;
       default: goal = s.FindNearestToCentre(p[2]); break;
     }
@@ -222,17 +222,17 @@ void PathWave(cShot& s) {
     p[0] = static_cast<std::int16_t>(std::clamp(p[0] * 16, -32768, 32767));
     const double a = s.m_nDir == 1 ? p[2] : p[2] + 180.0;
     // A wave speed of 0 has no phase to start from: it starts at 0 and never swings.
-    s.m_dWavePhase = p[1] != 0 ? StageWorld().m_dSubSteps * a / p[1] : 0.0;
+    s.m_dWavePhase = p[1] != 0 ? s.World().m_dSubSteps * a / p[1] : 0.0;
     double heading = DetAtan2(s.m_dOwnSpeedY, s.m_dOwnSpeedX);
     if (heading < 0) heading += 2 * 3.141592653589793;
     const double side = heading - 90 * kShotDegToRad;
     s.m_dWaveCos = DetCos(side);
     s.m_dWaveSin = DetSin(side);
-    const double h = CalcWaveSpeedX(p[0], p[1], s.m_dWavePhase, 1, 0);
+    const double h = CalcWaveSpeedX(s.World(), p[0], p[1], s.m_dWavePhase, 1, 0);
     s.m_dOwnSpeedX += h * s.m_dWaveCos;
     s.m_dOwnSpeedY += h * s.m_dWaveSin;
   } else {
-    const double g = CalcWaveSpeedY(p[0], p[1], s.m_dWavePhase, 1, 0);
+    const double g = CalcWaveSpeedY(s.World(), p[0], p[1], s.m_dWavePhase, 1, 0);
     const double x0 = s.m_dOwnSpeedX, y0 = s.m_dOwnSpeedY;
     s.m_dOwnSpeedX += g * s.m_dWaveCos;
     s.m_dOwnSpeedY += g * s.m_dWaveSin;
@@ -265,7 +265,7 @@ constexpr SHOTPATHFN fnShotTrajectory[] = {PathStraight, PathAim, PathAim, PathA
 
 // The base speed: along with the auto-scroll when the shot follows it.
 void TakeScrollSpeed(cShot& s) {
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = s.World();
   const bool follow = s.m_nScrollSync && !OldScrollFollow();
   s.m_dSpeedX = follow ? w.m_ScrollX.MovingSpeed() : 0.0;
   if (s.m_bFlying) s.m_dSpeedY = follow ? w.m_ScrollY.MovingSpeed() : 0.0;
@@ -300,7 +300,7 @@ int cShot::Update() {
     if (!m_EdShot.m_bStopAtRange) return 1;
     m_dOwnSpeedX = m_dOwnSpeedY = 0.0;
     m_EdShot.m_cPathOrSword = 0;
-    const cStageWorld& w = StageWorld();
+    const cStageWorld& w = World();
     m_dSpeedX = m_nScrollSync ? w.m_ScrollX.MovingSpeed() : 0.0;
     if (m_bFlying || !m_nScrollSync) m_dSpeedY = m_nScrollSync ? w.m_ScrollY.MovingSpeed() : 0.0;
   }
@@ -310,7 +310,7 @@ int cShot::Update() {
 void cShot::SteerTo(const cObject& goal) {
   double vx = 0, vy = 0;
   int dir = 0;
-  CalcSpeedToPoint(vx, vy, dir, &goal, ScreenCentreX(), ScreenCentreY(), goal.ScreenCentreX(), goal.ScreenCentreY(),
+  CalcSpeedToPoint(World(), vx, vy, dir, &goal, ScreenCentreX(), ScreenCentreY(), goal.ScreenCentreX(), goal.ScreenCentreY(),
                    m_dPathSpeed, m_nScrollSync, 1, 0);
   if (!m_bAccelMode || m_nPathStep == m_nPathStart) {
     m_dOwnSpeedX = vx;
@@ -322,7 +322,7 @@ void cShot::SteerTo(const cObject& goal) {
 int cShot::MoveX() {
   if (m_dWalkSpeed != 0) m_dSpeedX += m_dWalkSpeed;
   if (m_dSpeedX == 0) return 0;
-  const double limit = StageWorld().m_dSpeedLimitStep;
+  const double limit = World().m_dSpeedLimitStep;
   m_dSpeedX = std::clamp(m_dSpeedX, -limit, limit);
   m_dX += m_dSpeedX;
   return LimitX();
@@ -336,7 +336,7 @@ int cShot::MoveY() {
 }
 
 int cShot::LimitX() {
-  const cScrollAxis& a = StageWorld().m_ScrollX;
+  const cScrollAxis& a = World().m_ScrollX;
   const int w = m_nBoxW;
   int code = LIMIT_INSIDE;
   // Shots as wide as the border or wider are never clamped; the tile accessor keeps their probes
@@ -359,7 +359,7 @@ int cShot::LimitX() {
 
 bool cShot::HitsBlock() const {
   if (m_EdShot.m_bPassBlocks == 1) return false;
-  cStageWorld& w = StageWorld();
+  cStageWorld& w = World();
   if (m_nBoxW <= kCellPixels) {
     return w.HitKindAt(m_nTileLeft, m_nTileTop, m_nSide) || w.HitKindAt(m_nTileLeft, m_nTileBottom, m_nSide) ||
            w.HitKindAt(m_nTileRight, m_nTileTop, m_nSide) || w.HitKindAt(m_nTileRight, m_nTileBottom, m_nSide);
@@ -378,7 +378,7 @@ bool cShot::HitsBlock() const {
 }
 
 int cShot::UpdateSword() {
-  cCharaBase* owner = FindObjectByKey(m_nOwnerKey);
+  cCharaBase* owner = FindObjectByKey(World(), m_nOwnerKey);
   if (!owner) return 1;
   owner->UpdateScreenRect();
   m_nDir = owner->m_nDir;
@@ -391,7 +391,7 @@ int cShot::UpdateSword() {
     m_nCellW = m_nBoxW = m_nHitW = f->m_nWidth * scale;
     m_nCellH = m_nBoxH = m_nHitH = f->m_nHeight * scale;
   }
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = World();
   const double sx = w.m_ScrollX.m_dPos, sy = w.m_ScrollY.m_dPos;
   const RECT& r = owner->m_rcScreen;
   const int ow = owner->m_nCellW, oh = owner->m_nCellH, sw = m_nCellW, sh = m_nCellH;
@@ -484,8 +484,9 @@ void cShot::LinkShooter(cCharaBase* shooter) {
 namespace {
 // The side list of a shot, by the checked rule: a side outside the lists is reported and list 0
 // stands in, for filing and removal alike.
-std::list<cShot*>& ShotSideList(int side) {
-  auto& sides = StageWorld().m_vShotBySide;
+std::list<cShot*>& ShotSideList(const cShot& shot) {
+  const int side = shot.m_EdShot.m_cSide;
+  auto& sides = shot.World().m_vShotBySide;
   if (side >= 0 && static_cast<std::size_t>(side) < sides.size()) return sides[static_cast<std::size_t>(side)];
   ReportBadIndex('V', side, static_cast<int>(sides.size()), static_cast<int>(sizeof(std::list<cShot*>)));
   return sides.front();
@@ -495,13 +496,13 @@ std::list<cShot*>& ShotSideList(int side) {
 cShot& AddShot(std::list<cShot>& shots, const cShot& shot) {
   shots.push_back(shot);
   cShot& stored = shots.back();
-  ShotSideList(stored.m_EdShot.m_cSide).push_back(&stored);
+  ShotSideList(stored).push_back(&stored);
   return stored;
 }
 
 std::list<cShot>::iterator RemoveShot(std::list<cShot>::iterator it) {
-  auto& list = ShotSideList(it->m_EdShot.m_cSide);
+  auto& list = ShotSideList(*it);
   const auto at = std::find(list.begin(), list.end(), &*it);
   if (at != list.end()) list.erase(at);
-  return StageWorld().m_lstShot.erase(it);
+  return it->World().m_lstShot.erase(it);
 }

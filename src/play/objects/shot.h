@@ -106,7 +106,7 @@ class cShot : public cObject {
 
 // The shot angle convention: angle a moves with (-cos a, -sin a) × v; 0 is left, 90 up.
 void AngleToSpeed(double angle, double v, double& vx, double& vy);
-// Appends a copy to the shot list and files it by side; the stored shot.
+// Appends a copy to the shot list and files it by side in the shot's world; the stored shot.
 cShot& AddShot(std::list<cShot>& shots, const cShot& shot);
 // Erases a shot from its side list and the shot list; the next position.
 std::list<cShot>::iterator RemoveShot(std::list<cShot>::iterator it);

@@ -20,34 +20,35 @@ using MAKEFN = void (*)(cCharaBase*, cFlowCmdRun*, const cEdShot&);
 void ActEveryTenth(cCharaBase* obj, cFlowCmdRun* run, MAKEFN make) {
   const cFlowCmd* cmd = run->m_lpCmd;
   if (!cmd || !cmd->m_spShot) return;
-  if (ActsThisTenth(run)) {
+  if (ActsThisTenth(obj->World(), run)) {
     PlayCmdSound(obj, *cmd, true);
     make(obj, run, *cmd->m_spShot);
   }
 }
 
-int CountBlocksNow() {
+int CountBlocksNow(cStageWorld& w) {
   ICombatStage* stage = CombatStage();
-  return stage ? stage->CountBlocks() : 0;
+  return stage ? stage->CountBlocks(w) : 0;
 }
 
 // A summon that counts: with parameter 0 set, fA gets the number of objects it added.
-void SummonCounting(cCharaBase* obj, cFlowCmdRun* run, MAKEFN make, int (*count)()) {
+void SummonCounting(cCharaBase* obj, cFlowCmdRun* run, MAKEFN make, int (*count)(cStageWorld&)) {
   const cFlowCmd* cmd = run->m_lpCmd;
   if (!cmd || !cmd->m_spShot) return;
-  if (!ActsThisTenth(run)) return;
+  cStageWorld& w = obj->World();
+  if (!ActsThisTenth(w, run)) return;
   PlayCmdSound(obj, *cmd, true);
   const bool store = CmdParam(*cmd, 0) != 0;
-  const int before = store ? count() : 0;
+  const int before = store ? count(w) : 0;
   make(obj, run, *cmd->m_spShot);
-  std::int32_t* flowVal = StageWorld().m_lpFlowVal;
+  std::int32_t* flowVal = w.m_lpFlowVal;
   if (!store || !flowVal) return;
-  flowVal[0] = count() - before;
+  flowVal[0] = count(w) - before;
   if (ResultClearsFB()) flowVal[1] = 0;
 }
 
 void FireShotHere(cCharaBase* obj, cFlowCmdRun* run, const cEdShot& shot) {
-  FireShot(StageWorld().m_lstShot, obj, run, shot);
+  FireShot(obj->World().m_lstShot, obj, run, shot);
 }
 }  // namespace
 

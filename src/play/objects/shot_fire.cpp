@@ -39,7 +39,7 @@ struct GEO {
   int sx, sy;
 };
 GEO GeoOf(const cObject& o) {
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = o.World();
   GEO g{o.m_rcScreen.left, o.m_rcScreen.top, o.m_rcScreen.right, o.m_rcScreen.bottom, o.m_nCellW, o.m_nCellH,
         w.m_ScrollX.m_dPos, w.m_ScrollY.m_dPos, 0, 0};
   g.sx = T(g.SX);
@@ -90,7 +90,7 @@ int Interval(const SHOTCTX& c) { return c.lpSettings->m_nFormParam[0]; }
 void Emit(const SHOTCTX& ctx, const SHOTFIRE& fire) { (gSink ? gSink : EmitShot)(ctx, fire); }
 }  // namespace
 
-int ShotDirCode(int direction, int dir) {
+int ShotDirCode(const cStageWorld& w, int direction, int dir) {
   const bool right = dir == 1;
   switch (direction) {
     case 0: return right ? 3 : 2;
@@ -98,7 +98,7 @@ int ShotDirCode(int direction, int dir) {
     case 4: return right ? 7 : 6;
     case 5: return right ? 6 : 7;
     case 12: {
-      const cFlowRun* flow = StageWorld().m_lpCurFlow;
+      const cFlowRun* flow = w.m_lpCurFlow;
       return KeyDirToMoveDir(flow ? flow->m_nInputEdge : 0, 0, right ? 1 : 0, PlaybackDataVersion());
     }
     default: return direction;
@@ -130,14 +130,14 @@ double CalcAimAngle(SHOTFIRE& fire, const SHOTCTX& ctx, int x, int y) {
   const cEdShot& s = *ctx.lpSettings;
   const cCharaBase* target = shooter->m_vTarget.empty() ? nullptr : shooter->m_vTarget.At(s.m_cAimSlot);
   if (!target) return shooter->m_nDir == 1 ? 180 : 0;
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = shooter->World();
   const GEO g = GeoOf(*target);
   const bool scrolls = w.m_ScrollX.IsAutoScrolling() || w.m_ScrollY.IsAutoScrolling();
   if (scrolls && !s.m_bFollowScroll && target->m_nScrollSync) {
     const double e = (s.m_nSpeed + fire.nRow * static_cast<double>(s.m_nSpeedStep)) * 0.1 / w.m_dSubSteps;
     double vx = 0, vy = 0;
     int dir = 0;
-    CalcSpeedToPoint(vx, vy, dir, target, x - g.sx, y - g.sy, g.L + (g.W >> 1), g.Tp + (g.H >> 1), e, 0, 1, 0);
+    CalcSpeedToPoint(w, vx, vy, dir, target, x - g.sx, y - g.sy, g.L + (g.W >> 1), g.Tp + (g.H >> 1), e, 0, 1, 0);
     fire.dSpeed = std::sqrt(vx * vx + vy * vy) * w.m_dSubSteps;
     return DetAtan2(vy, vx) * kRadToDegShot + 180;
   }
@@ -315,7 +315,7 @@ const cCharaBase* AimReference(const SHOTCTX& c) {
   const cCharaBase* shooter = c.lpShooter;
   switch (c.lpSettings->m_cAimRef) {
     case 0: return shooter->m_vTarget.empty() ? nullptr : shooter->m_vTarget.At(c.lpSettings->m_cAimSlot);
-    case 1: return StageWorld().FirstPlayer();
+    case 1: return shooter->World().FirstPlayer();
     case 2: return shooter;
     default: return nullptr;
   }
@@ -490,7 +490,7 @@ void FireShot(std::list<cShot>& shots, cCharaBase* shooter, cFlowCmdRun* run, co
   const SHOTCTX ctx{&shots, shooter, run, &s};
   SHOTFIRE f;
   f.nCellW = f.nCellH = s.m_cSize * 16;
-  f.nDirCode = ShotDirCode(s.m_cDirection, shooter->m_nDir);
+  f.nDirCode = ShotDirCode(shooter->World(), s.m_cDirection, shooter->m_nDir);
   RefreshScreenRect(shooter);
   if (!shooter->m_vTarget.empty()) {
     cCharaBase* aim = shooter->m_vTarget.At(s.m_cAimSlot);
@@ -529,7 +529,7 @@ void SummonByShot(cCharaBase* summoner, cFlowCmdRun* run, const cEdShot& s, int 
   const SHOTCTX ctx{nullptr, summoner, run, &s};
   SHOTFIRE f;
   f.nCellW = f.nCellH = cell;
-  f.nDirCode = ShotDirCode(s.m_cDirection, summoner->m_nDir);
+  f.nDirCode = ShotDirCode(summoner->World(), s.m_cDirection, summoner->m_nDir);
   f.dSpeed = 1.0;
   summoner->UpdateScreenRect();
   f.nOffsetX = RowOffsetX(s, 0, summoner->m_nDir);
@@ -541,7 +541,7 @@ void SummonByShot(cCharaBase* summoner, cFlowCmdRun* run, const cEdShot& s, int 
 
 void SummonBlockByShot(cCharaBase* summoner, cFlowCmdRun* run, const cEdShot& s) {
   if (!SummonDef<cBlockDef>(s)) return;
-  if (s.m_cBlockMode == 2) StageWorld().m_vToggledTiles.clear();
+  if (s.m_cBlockMode == 2) summoner->World().m_vToggledTiles.clear();
   SummonByShot(summoner, run, s, 32);
 }
 
@@ -576,8 +576,9 @@ void EmitShot(const SHOTCTX& ctx, const SHOTFIRE& fire) {
   switch (kind) {
     case 11: {
       if (!ctx.lpShots) return;
-      cStageWorld& w = StageWorld();
+      cStageWorld& w = shooter->World();
       cShot shot;
+      shot.SetWorld(w);
       shot.Init(w.m_nNextShotKey, shooter, 11, s, fire);
       LinkStoredShot(AddShot(*ctx.lpShots, shot));
       if (w.m_nNextShotKey < INT_MAX) ++w.m_nNextShotKey;
@@ -585,19 +586,19 @@ void EmitShot(const SHOTCTX& ctx, const SHOTFIRE& fire) {
     }
     case 13:
       if (stage)
-        if (const cBlockDef* def = SummonDef<cBlockDef>(s)) stage->SummonBlock(fire.nX, fire.nY, shooter->m_nDir, s, *def);
+        if (const cBlockDef* def = SummonDef<cBlockDef>(s)) stage->SummonBlock(shooter->World(), fire.nX, fire.nY, shooter->m_nDir, s, *def);
       break;
     case 14:
       if (stage)
         if (const cCharaDef* def = SummonDef<cCharaDef>(s)) {
           const int side = s.m_cSummonSide == 0 ? def->m_cSide : s.m_cSummonSide == 1 ? shooter->m_CharaDef.m_cSide : s.m_cSide;
           const int dir = s.m_bSummonReverse ? 1 - shooter->m_nDir : shooter->m_nDir;
-          stage->SummonChara(fire.nX, fire.nY, side, dir, shooter->m_nDir, s, *def, shooter);
+          stage->SummonChara(shooter->World(), fire.nX, fire.nY, side, dir, shooter->m_nDir, s, *def, shooter);
         }
       break;
     case 15:
       if (stage)
-        if (const cItemDef* def = SummonDef<cItemDef>(s)) stage->SummonItem(fire.nX, fire.nY, shooter->m_nDir, s, *def);
+        if (const cItemDef* def = SummonDef<cItemDef>(s)) stage->SummonItem(shooter->World(), fire.nX, fire.nY, shooter->m_nDir, s, *def);
       break;
     default: break;
   }
@@ -606,8 +607,9 @@ void EmitShot(const SHOTCTX& ctx, const SHOTFIRE& fire) {
 void SetEmitShotSink(EMITSHOTFN sink) { gSink = sink; }
 
 void AddSword(cCharaBase* owner, cFlowCmdRun*, const cEdShot& settings) {
-  cStageWorld& w = StageWorld();
+  cStageWorld& w = owner->World();
   cShot sword;
+  sword.SetWorld(w);
   sword.Init(w.m_nNextShotKey, owner, 12, settings, SHOTFIRE{});
   LinkStoredShot(AddShot(w.m_lstShot, sword));
   if (w.m_nNextShotKey < INT_MAX) ++w.m_nNextShotKey;

@@ -26,7 +26,7 @@ void SummonCharaByShot(cCharaBase* summoner, cFlowCmdRun* run, const cEdShot& se
 void SummonItemByShot(cCharaBase* summoner, cFlowCmdRun* run, const cEdShot& settings);
 
 // The move direction code of the direction setting for a shooter facing dir.
-int ShotDirCode(int direction, int dir);
+int ShotDirCode(const cStageWorld& w, int direction, int dir);
 // The base angle of a direction code (0 for codes without one).
 int ShotBaseAngle(int code);
 // The angle from the point (world pixels) toward the shooter's aim target; it may set the

@@ -131,9 +131,9 @@ void WriteStorage(void* p, int width, std::int32_t v) {
   }
 }
 
-STATUSREF SysStatusStorage(int status) {
+STATUSREF SysStatusStorage(cStageWorld& w, int status) {
   switch (status) {
-    case SYS_TIME: return {&StageWorld().m_nTimer, 32};
+    case SYS_TIME: return {&w.m_nTimer, 32};
     case SYS_SCROLLX: return {&recStageFile.m_nAutoScrollX, 32};
     case SYS_SCROLLY: return {&recStageFile.m_nAutoScrollY, 32};
     case SYS_SCORE: return {&recSave.m_nScore, 32};
@@ -157,7 +157,7 @@ bool GetStatusX(std::int32_t& out, const cCharaBase* obj, int mode, const cChara
       if (!running) return false;
       out = centre - running->ScreenCentreX();
       break;
-    case 1: out = static_cast<int>(StageWorld().m_ScrollX.m_dPos) + centre - BorderPixels(); break;
+    case 1: out = static_cast<int>(obj->World().m_ScrollX.m_dPos) + centre - BorderPixels(); break;
     case 2: out = centre; break;
     default: break;
   }
@@ -173,7 +173,7 @@ bool GetStatusY(std::int32_t& out, const cCharaBase* obj, int mode, int yRef, co
       out = obj->ScreenCentreY() - running->ScreenCentreY();
       break;
     case 1: {
-      const int sy = static_cast<int>(StageWorld().m_ScrollY.m_dPos);
+      const int sy = static_cast<int>(obj->World().m_ScrollY.m_dPos);
       out = feet ? sy + obj->m_rcScreen.bottom - BorderPixels() - 15 : sy + obj->ScreenCentreY() - BorderPixels();
       break;
     }

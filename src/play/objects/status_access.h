@@ -60,7 +60,7 @@ std::int32_t ReadStorage(const void* p, int width);
 void WriteStorage(void* p, int width, std::int32_t v);
 
 // Where a system status lives (lives and score in the save data, scroll speeds in the stage).
-STATUSREF SysStatusStorage(int status);
+STATUSREF SysStatusStorage(cStageWorld& w, int status);
 
 // The object in a choice 0..4 for the running object; null for an empty slot or another choice.
 cCharaBase* ChoiceObject(cCharaBase* running, int choice);

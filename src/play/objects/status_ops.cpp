@@ -29,10 +29,10 @@ struct STATUSSEL {
 };
 
 // A common (kind 0) or stage (kind 1) variable through the checked access; null for another kind.
-std::int32_t* VarSlot(int kind, int index) {
+std::int32_t* VarSlot(cStageWorld& w, int kind, int index) {
   if (kind == 0) return recSave.m_vCommonVar.empty() ? nullptr : &recSave.m_vCommonVar.At(index);
   if (kind != 1) return nullptr;
-  std::vector<std::int32_t>& vars = StageWorld().m_vStageVar;
+  std::vector<std::int32_t>& vars = w.m_vStageVar;
   if (index >= 0 && static_cast<std::size_t>(index) < vars.size()) return &vars[static_cast<std::size_t>(index)];
   ReportBadIndex('V', index, static_cast<int>(vars.size()), static_cast<int>(sizeof(std::int32_t)));
   return vars.empty() ? nullptr : &vars.front();
@@ -43,20 +43,19 @@ std::int32_t* FlowVarSlot(std::int32_t* pair, int which) {
   return &pair[which - 1];
 }
 
-std::int32_t SysValue(int status) {
-  const cStageWorld& w = StageWorld();
+std::int32_t SysValue(cStageWorld& w, int status) {
   if (status == SYS_TIME && w.m_bTimerStopped) return 0;
-  const std::int32_t v = ReadStorage(SysStatusStorage(status).lpStorage, 32);
+  const std::int32_t v = ReadStorage(SysStatusStorage(w, status).lpStorage, 32);
   if (status == SYS_LIVES && v == kUnlimitedLives) return UnlimitedLivesReadZero() ? 0 : 100;
   return v;
 }
 
 // A status as a value source or a tested value; false when it cannot be read (an empty slot, a
 // position without its objects, the sight of an object no player operates, an unknown status).
-bool ReadStatus(cCharaBase* running, const STATUSSEL& sel, int refreshStop, std::int32_t& out) {
+bool ReadStatus(cStageWorld& w, cCharaBase* running, const STATUSSEL& sel, int refreshStop, std::int32_t& out) {
   if (sel.nChoice == kChoiceSystem) {
     if (!GetSysStatusInfo(sel.nStatus)) return false;
-    out = SysValue(sel.nStatus);
+    out = SysValue(w, sel.nStatus);
     return true;
   }
   cCharaBase* o = ChoiceObject(running, sel.nChoice);
@@ -73,20 +72,20 @@ bool ReadStatus(cCharaBase* running, const STATUSSEL& sel, int refreshStop, std:
   }
   const STATUSREF ref = StatusStorage(*o, sel.nStatus, sel.nVarIndex);
   out = ReadStorage(ref.lpStorage, ref.nWidth);
-  if (sel.nStatus == STATUS_STOP && refreshStop) o->m_dDecel = AccelToStepUnit(o->m_CharaDef.m_nStop);
+  if (sel.nStatus == STATUS_STOP && refreshStop) o->m_dDecel = AccelToStepUnit(o->World(), o->m_CharaDef.m_nStop);
   return true;
 }
 
 // The value a condition compares with, or an operation applies.
-bool ResolveValue(int source, std::int32_t constant, std::int32_t lo, std::int32_t hi, const STATUSSEL& status,
-                  int varKind, int varIndex, int flowVar, cCharaBase* running, std::int32_t* pair, int refreshStop,
+bool ResolveValue(cStageWorld& w, int source, std::int32_t constant, std::int32_t lo, std::int32_t hi,
+                  const STATUSSEL& status, int varKind, int varIndex, int flowVar, cCharaBase* running, std::int32_t* pair, int refreshStop,
                   std::int32_t& v) {
   switch (source) {
     case SOURCE_CONSTANT: v = constant; return true;
     case SOURCE_RANDOM: v = RandRange(lo, hi); return true;
-    case SOURCE_STATUS: return ReadStatus(running, status, refreshStop, v);
+    case SOURCE_STATUS: return ReadStatus(w, running, status, refreshStop, v);
     case SOURCE_VARIABLE: {
-      const std::int32_t* slot = VarSlot(varKind, varIndex);
+      const std::int32_t* slot = VarSlot(w, varKind, varIndex);
       v = slot ? *slot : 0;
       return true;
     }
@@ -119,11 +118,11 @@ bool CompareStatusValue(std::int32_t t, std::int32_t v, int op, int percent, std
   return CompareByOp(t, v, op);
 }
 
-int CheckStatusCond(const cCond& c, cCharaBase* obj, std::int32_t* flowVal) {
+int CheckStatusCond(cStageWorld& w, const cCond& c, cCharaBase* obj, std::int32_t* flowVal) {
   const STATUSSEL source{c.m_cRightObject, c.m_cRightStatus, c.m_nRightVarIndex, c.m_cRightCoordMode,
                          c.m_cRightYAnchor};
   std::int32_t v = 0;
-  if (!ResolveValue(c.m_cRightType, c.m_nValue, c.m_nRandMin, c.m_nRandMax, source, c.m_cRightVarKind,
+  if (!ResolveValue(w, c.m_cRightType, c.m_nValue, c.m_nRandMin, c.m_nRandMax, source, c.m_cRightVarKind,
                     c.m_nRightVarIndex, c.m_cRightFlowVar, obj, flowVal, 1, v))
     return 0;
 
@@ -145,7 +144,7 @@ int CheckStatusCond(const cCond& c, cCharaBase* obj, std::int32_t* flowVal) {
         // Conditions see no negative scores.
         if (subject.nStatus == STATUS_SCORE) info.nMin = 0;
       }
-      if (!ReadStatus(obj, subject, 1, t)) return 0;
+      if (!ReadStatus(w, obj, subject, 1, t)) return 0;
       if (subject.nChoice != kChoiceSystem) {
         const cCharaBase* o = ChoiceObject(obj, subject.nChoice);
         if (subject.nStatus == STATUS_HP) max = o->m_CharaDef.m_nMaxHp;
@@ -154,7 +153,7 @@ int CheckStatusCond(const cCond& c, cCharaBase* obj, std::int32_t* flowVal) {
       break;
     }
     case SUBJECT_VARIABLE: {
-      const std::int32_t* slot = VarSlot(c.m_cLeftVarKind, c.m_nVarIndex);
+      const std::int32_t* slot = VarSlot(w, c.m_cLeftVarKind, c.m_nVarIndex);
       if (!slot) return 0;
       t = *slot;
       break;
@@ -196,18 +195,17 @@ void OpOnVariable(std::int32_t* slot, const cFlowCmd& cmd, std::int32_t* pair, s
   StoreResult(cmd, pair, old, *slot);
 }
 
-void OpOnSystem(const cFlowCmd& cmd, std::int32_t* pair, std::int32_t v) {
+void OpOnSystem(cStageWorld& w, const cFlowCmd& cmd, std::int32_t* pair, std::int32_t v) {
   const int status = CmdParam(cmd, 4);
   const STATUSINFO* info = GetSysStatusInfo(status);
   if (!info || (status == SYS_LIVES && recSave.m_nLives == kUnlimitedLives)) {
     StatusOpFail(cmd, pair);
     return;
   }
-  std::int32_t* slot = static_cast<std::int32_t*>(SysStatusStorage(status).lpStorage);
+  std::int32_t* slot = static_cast<std::int32_t*>(SysStatusStorage(w, status).lpStorage);
   const std::int32_t old = *slot;
   Apply32(*slot, v, CmdParam(cmd, 6), CmdParam(cmd, 16), info->nMin, info->nMax);
   StoreResult(cmd, pair, old, *slot);
-  cStageWorld& w = StageWorld();
   if (status == SYS_SCROLLX) w.m_ScrollX.SetAutoScroll(recStageFile.m_bAutoScrollX, *slot, w.m_dSubSteps);
   if (status == SYS_SCROLLY) w.m_ScrollY.SetAutoScroll(recStageFile.m_bAutoScrollY, *slot, w.m_dSubSteps);
 }
@@ -231,7 +229,7 @@ void OpOnGauge(cCharaBase& o, cCharaBase* running, const cFlowCmd& cmd, std::int
     o.AddHp(delta, 1, CmdParam(cmd, 18));
   else
     o.AddSp(delta, CmdParam(cmd, 18));
-  if (&o != running && o.m_nHp < 1) StageWorld().m_bDeathCheck = 1;
+  if (&o != running && o.m_nHp < 1) o.World().m_bDeathCheck = 1;
 }
 
 void OpOnObject(cCharaBase& o, cCharaBase* running, const cFlowCmd& cmd, std::int32_t* pair, std::int32_t v) {
@@ -249,7 +247,7 @@ void OpOnObject(cCharaBase& o, cCharaBase* running, const cFlowCmd& cmd, std::in
       Apply32(max, v, op, percent, 0, kVarLimit);
       StoreResult(cmd, pair, old, max);
       cExprToken::Clamp(status == STATUS_MAXHP ? o.m_nHp : o.m_nSp, 0, max);
-      if (&o != running && o.m_nHp < 1) StageWorld().m_bDeathCheck = 1;
+      if (&o != running && o.m_nHp < 1) o.World().m_bDeathCheck = 1;
       return;
     }
     case STATUS_X:
@@ -291,29 +289,29 @@ void OpOnObject(cCharaBase& o, cCharaBase* running, const cFlowCmd& cmd, std::in
   const std::int32_t now = ReadStorage(ref.lpStorage, ref.nWidth);
   StoreResult(cmd, pair, old, now);
   if (status == STATUS_SIGHT) o.m_nSightPx = HblToDot(now);
-  if (status == STATUS_STOP) o.m_dDecel = AccelToStepUnit(d.m_nStop);
+  if (status == STATUS_STOP) o.m_dDecel = AccelToStepUnit(o.World(), d.m_nStop);
 }
 
 }  // namespace
 
-void DoStatusOp(cCharaBase* obj, const cFlowCmd& cmd, std::int32_t* flowVal) {
+void DoStatusOp(cStageWorld& w, cCharaBase* obj, const cFlowCmd& cmd, std::int32_t* flowVal) {
   const STATUSSEL source{CmdParam(cmd, 13), CmdParam(cmd, 14), CmdParam(cmd, 12), CmdParam(cmd, 21),
                          CmdParam(cmd, 23)};
   std::int32_t v = 0;
-  if (!ResolveValue(CmdParam(cmd, 7), CmdParam(cmd, 8), CmdParam(cmd, 9), CmdParam(cmd, 10), source,
+  if (!ResolveValue(w, CmdParam(cmd, 7), CmdParam(cmd, 8), CmdParam(cmd, 9), CmdParam(cmd, 10), source,
                     CmdParam(cmd, 11), CmdParam(cmd, 12), CmdParam(cmd, 15), obj, flowVal, 0, v)) {
     StatusOpFail(cmd, flowVal);
     return;
   }
   switch (CmdParam(cmd, 0)) {
-    case 1: OpOnVariable(VarSlot(CmdParam(cmd, 1), CmdParam(cmd, 2)), cmd, flowVal, v); return;
+    case 1: OpOnVariable(VarSlot(w, CmdParam(cmd, 1), CmdParam(cmd, 2)), cmd, flowVal, v); return;
     case 2: OpOnVariable(FlowVarSlot(flowVal, CmdParam(cmd, 5)), cmd, flowVal, v); return;
     case 0: break;
     default: StatusOpFail(cmd, flowVal); return;
   }
   const int choice = CmdParam(cmd, 3);
   if (choice == kChoiceSystem) {
-    OpOnSystem(cmd, flowVal, v);
+    OpOnSystem(w, cmd, flowVal, v);
     return;
   }
   cCharaBase* o = ChoiceObject(obj, choice);

@@ -10,8 +10,8 @@ class cCond;
 class cFlowCmd;
 
 // flowVal: the flow variables in use (fA, fB), null when there are none.
-int CheckStatusCond(const cCond& cond, cCharaBase* obj, std::int32_t* flowVal);
-void DoStatusOp(cCharaBase* obj, const cFlowCmd& cmd, std::int32_t* flowVal);
+int CheckStatusCond(cStageWorld& w, const cCond& cond, cCharaBase* obj, std::int32_t* flowVal);
+void DoStatusOp(cStageWorld& w, cCharaBase* obj, const cFlowCmd& cmd, std::int32_t* flowVal);
 // The failed operation's result, when the command stores results: fA 2, fB 0.
 void StatusOpFail(const cFlowCmd& cmd, std::int32_t* flowVal);
 // t compared with v by op at the status's width; with percent v is first that percent of max,

@@ -43,8 +43,8 @@ constexpr int kParentLink = 4;
 constexpr int kMaxVanishDepth = 1000;
 
 // The command's result in the flow variables in use: 1 done, 2 not done.
-void StoreDone(const cFlowCmd& cmd, int storeParam, bool done) {
-  std::int32_t* pair = StageWorld().m_lpFlowVal;
+void StoreDone(const cStageWorld& w, const cFlowCmd& cmd, int storeParam, bool done) {
+  std::int32_t* pair = w.m_lpFlowVal;
   if (!CmdParam(cmd, storeParam) || !pair) return;
   pair[0] = done ? 1 : 2;
   if (ResultClearsFB()) pair[1] = 0;
@@ -57,7 +57,7 @@ void VanishOne(cCharaBase& c, const cCharaBase* running) {
     c.m_nHp = 0;
   else
     c.m_bVanish = 1;
-  if (&c != running) StageWorld().m_bDeathCheck = 1;
+  if (&c != running) c.World().m_bDeathCheck = 1;
 }
 
 bool IsLiving(cCharaBase& c) {
@@ -68,9 +68,9 @@ bool IsLiving(cCharaBase& c) {
 
 }  // namespace
 
-int CountLivingCharas() {
+int CountLivingCharas(cStageWorld& w) {
   int n = 0;
-  for (const std::list<cCharaBase*>& side : StageWorld().m_vCharaBySide)
+  for (const std::list<cCharaBase*>& side : w.m_vCharaBySide)
     for (cCharaBase* c : side)
       if (c && IsLiving(*c)) ++n;
   return n;
@@ -78,14 +78,14 @@ int CountLivingCharas() {
 
 namespace {
 
-int CountShots() {
-  const std::list<cShot>& shots = StageWorld().m_lstShot;
+int CountShots(cStageWorld& w) {
+  const std::list<cShot>& shots = w.m_lstShot;
   return static_cast<int>(std::count_if(shots.begin(), shots.end(), [](const cShot& s) { return !s.m_bSpent; }));
 }
 
 // While the character pass walks the shots a shot is only marked; it goes at the pass's end.
 void RemoveOneShot(cShot* shot) {
-  cStageWorld& w = StageWorld();
+  cStageWorld& w = shot->World();
   if (w.m_bInCharaPass) {
     shot->m_bSpent = 1;
     return;
@@ -118,8 +118,7 @@ void VanishDescendants(cCharaBase& c, bool withShots, const cCharaBase* running,
   }
 }
 
-void VanishSide(int side, bool anywhere, bool shots, const cCharaBase* running) {
-  cStageWorld& w = StageWorld();
+void VanishSide(cStageWorld& w, int side, bool anywhere, bool shots, const cCharaBase* running) {
   if (side < 0) return;
   if (shots) {
     if (static_cast<std::size_t>(side) >= w.m_vShotBySide.size()) return;
@@ -141,8 +140,8 @@ void DoStatusOp2(cCharaBase* obj, const cFlowCmd& cmd) {
   const int subject = CmdParam(cmd, 0);
   const int which = CmdParam(cmd, 1);
   const std::int32_t value = CmdParam(cmd, 2);
+  cStageWorld& w = obj->World();
   if (subject == kChoiceSystem) {
-    cStageWorld& w = StageWorld();
     cStageData& stage = recStageFile;
     if (which == 0) {
       stage.m_bAutoScrollX = value;
@@ -151,12 +150,12 @@ void DoStatusOp2(cCharaBase* obj, const cFlowCmd& cmd) {
       stage.m_bAutoScrollY = value;
       w.m_ScrollY.SetAutoScroll(value, stage.m_nAutoScrollY, w.m_dSubSteps);
     }
-    StoreDone(cmd, 5, true);
+    StoreDone(w, cmd, 5, true);
     return;
   }
   cCharaBase* o = ChoiceObject(obj, subject);
   if (!o) {
-    StoreDone(cmd, 5, false);
+    StoreDone(w, cmd, 5, false);
     return;
   }
   cCharaDef& d = o->m_CharaDef;
@@ -167,7 +166,7 @@ void DoStatusOp2(cCharaBase* obj, const cFlowCmd& cmd) {
     case SWITCH_FIXED_FACING: o->SetFacingFixed(Wrap8(value)); break;
     case SWITCH_FLYING:
       if (!player) {
-        StoreDone(cmd, 5, false);
+        StoreDone(w, cmd, 5, false);
         return;
       }
       player->SetGraphicMode(value, 1, CmdParam(cmd, 3), CmdParam(cmd, 4));
@@ -186,7 +185,7 @@ void DoStatusOp2(cCharaBase* obj, const cFlowCmd& cmd) {
       break;
     default: break;
   }
-  StoreDone(cmd, 5, true);
+  StoreDone(w, cmd, 5, true);
 }
 
 void DoVanish(cCharaBase* obj, const cFlowCmd& cmd) {
@@ -194,11 +193,12 @@ void DoVanish(cCharaBase* obj, const cFlowCmd& cmd) {
   const int side = CmdParam(cmd, 1);
   const bool anywhere = CmdParam(cmd, 2) != 0;
   const bool count = CmdParam(cmd, 3) != 0;
-  const int livingBefore = count ? CountLivingCharas() : 0;
-  const int shotsBefore = count ? CountShots() : 0;
+  cStageWorld& w = obj->World();
+  const int livingBefore = count ? CountLivingCharas(w) : 0;
+  const int shotsBefore = count ? CountShots(w) : 0;
   switch (mode) {
-    case VANISH_SIDE_CHARAS: VanishSide(side, anywhere, false, obj); break;
-    case VANISH_SIDE_SHOTS: VanishSide(side, anywhere, true, obj); break;
+    case VANISH_SIDE_CHARAS: VanishSide(w, side, anywhere, false, obj); break;
+    case VANISH_SIDE_SHOTS: VanishSide(w, side, anywhere, true, obj); break;
     case VANISH_DESCENDANTS:
       if (obj) VanishDescendants(*obj, false, obj, 0);
       break;
@@ -216,10 +216,10 @@ void DoVanish(cCharaBase* obj, const cFlowCmd& cmd) {
       break;
     default: break;
   }
-  std::int32_t* pair = StageWorld().m_lpFlowVal;
+  std::int32_t* pair = w.m_lpFlowVal;
   if (!count || !pair) return;
-  pair[0] = livingBefore - CountLivingCharas();
-  pair[1] = shotsBefore - CountShots();
+  pair[0] = livingBefore - CountLivingCharas(w);
+  pair[1] = shotsBefore - CountShots(w);
 }
 
 void DoCharaEffect(cCharaBase* obj, const cFlowCmd& cmd) {

@@ -70,12 +70,12 @@ int RunBlockEffects(cPlayer& p) {
       switch (block->m_cEffect) {
         case EFFECT_SPRING: {
           PlayServices().PlaySystemSound(kSpringSound);
-          p.m_dSpeedY = CalcJumpSpeed(static_cast<std::int8_t>(block->m_nEffectValue & 0xFF), p.m_nOperation);
+          p.m_dSpeedY = CalcJumpSpeed(p.World(), static_cast<std::int8_t>(block->m_nEffectValue & 0xFF), p.m_nOperation);
           p.m_bJumping = 1;
           p.m_bRiseEnded = 1;
           p.m_bJumpReady = 0;
           // The jump key cannot lengthen the spring's jump.
-          p.m_nJumpHold = CalcJumpRiseSteps(p.m_dSpeedY);
+          p.m_nJumpHold = CalcJumpRiseSteps(p.World(), p.m_dSpeedY);
           if (block->m_cItemSrc != 0) result = RunBlockTriggers(p);
           break;
         }

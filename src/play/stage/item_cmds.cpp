@@ -27,7 +27,7 @@ namespace {
 
 int ItemNothing(cPlayer*, cFlowCmd*) { return 0; }
 int ItemStatusOp(cPlayer* p, cFlowCmd* c) {
-  DoStatusOp(p, *c, StageWorld().m_lpFlowVal);
+  DoStatusOp(p->World(), p, *c, p->World().m_lpFlowVal);
   return 0;
 }
 // Each of these runs the character set's body on the player and lets the list go on.
@@ -118,7 +118,7 @@ int RunItemCommands(cPlayer& player, cItem& item) {
   for (cFlowCmd& cmd : item.m_ItemDef.m_vCmd) {
     const int kind = cmd.m_cKind;
     if (kind != CMD_ARRANGE - kItemCmdOffset) {
-      ApplyObjArranges(cmd, &player);
+      ApplyObjArranges(w, cmd, &player);
       player.m_lstArrange.clear();
     }
     int result = 0;

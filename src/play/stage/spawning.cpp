@@ -48,9 +48,9 @@ void Settle(cCharaBase& c) {
 }
 
 // The life a summon's shot settings give, in sub-steps (the unlimited life without one).
-int SummonLife(const cEdShot& shot) {
+int SummonLife(const cStageWorld& w, const cEdShot& shot) {
   if (!shot.m_bLimitLife) return kUnlimitedLife;
-  const std::int64_t life = std::int64_t{shot.m_nLife} * 6 * StageWorld().m_nSubSteps;
+  const std::int64_t life = std::int64_t{shot.m_nLife} * 6 * w.m_nSubSteps;
   return static_cast<int>(std::clamp<std::int64_t>(life, INT_MIN, INT_MAX));
 }
 
@@ -62,17 +62,10 @@ bool Overlaps(const cObject& o, double left, double top, double right, double bo
 // marked cell whose block is there.
 bool RefusesSummon(cStageWorld& w, cMapBlock& cell) {
   if (recSystem.StrictBlockSummon()) return cell.m_bNoSummon != 0;
-  return cell.m_bNoSummon && cell.m_nGraphic != 0 &&
-         cell.Appears([&w](const std::vector<cCond>& conds, std::uint8_t mode) {
-           return w.fnBlockConds && w.fnBlockConds(conds, mode);
-         });
+  return cell.m_bNoSummon && cell.m_nGraphic != 0 && w.BlockAppears(cell);
 }
 
-bool BlockThere(cStageWorld& w, cMapBlock& cell) {
-  return cell.m_nGraphic != 0 && cell.Appears([&w](const std::vector<cCond>& conds, std::uint8_t mode) {
-    return w.fnBlockConds && w.fnBlockConds(conds, mode);
-  });
-}
+bool BlockThere(cStageWorld& w, cMapBlock& cell) { return cell.m_nGraphic != 0 && w.BlockAppears(cell); }
 
 void PutBlock(cMapBlock& cell, const cBlockDef& def) {
   static_cast<cBlockDef&>(cell) = def;
@@ -84,17 +77,15 @@ void PutBlock(cMapBlock& cell, const cBlockDef& def) {
 void FileChara(cCharaBase& chara) {
   const int side = chara.m_CharaDef.m_cSide;
   if (side < 0 || side >= kSideCount) return;
-  StageWorld().m_vCharaBySide[static_cast<std::size_t>(side)].push_back(&chara);
+  chara.World().m_vCharaBySide[static_cast<std::size_t>(side)].push_back(&chara);
 }
 
-int SpawnFromDef(int cellX, int cellY, const cCharaDef& def, const cItem* carried) {
-  cStageWorld& w = StageWorld();
+int SpawnFromDef(cStageWorld& w, int cellX, int cellY, const cCharaDef& def, const cItem* carried) {
   const double x = ((cellX + w.m_ScrollX.m_nBorder) * kCellPixels) | 16;
   const double y = ((cellY + w.m_ScrollY.m_nBorder) * kCellPixels) | 16;
   int made = 0;
   for (int i = 0; i <= def.m_cCopyCount; ++i) {
-    w.m_lstChara.emplace_back();
-    cChara& c = w.m_lstChara.back();
+    cChara& c = w.NewChara();
     c.Init(w.m_nNextCharaKey, def, carried, x, y, static_cast<short>(i), nullptr);
     c.PlaceAtCell(cellX, cellY);
     AddCloneOffset(c, def, i);
@@ -111,9 +102,9 @@ int SpawnFromDef(int cellX, int cellY, const cCharaDef& def, const cItem* carrie
   return made;
 }
 
-int SpawnItemFromDef(const cItemDef& def) {
-  cStageWorld& w = StageWorld();
+int SpawnItemFromDef(cStageWorld& w, const cItemDef& def) {
   cItem item;
+  item.SetWorld(w);
   item.Init(w.m_nNextItemKey, def, 0);
   item.PlaceAtCell(def.m_nX, def.m_nY, 1);
   // The definition's two offsets, in pixels.
@@ -130,16 +121,14 @@ int SpawnItemFromDef(const cItemDef& def) {
   return 1;
 }
 
-int SummonChara(double x, double y, int side, const cEdShot& shot, const cCharaDef& def, cCharaBase* summoner,
-                int dir) {
-  cStageWorld& w = StageWorld();
+int SummonChara(cStageWorld& w, double x, double y, int side, const cEdShot& shot, const cCharaDef& def,
+                cCharaBase* summoner, int dir) {
   int made = 0;
   for (int i = 0; i <= def.m_cCopyCount; ++i) {
     cCharaDef copy = def;
     copy.m_cSide = static_cast<std::int8_t>(side);
     if (dir == 0 || dir == 1) copy.m_cStartDir = static_cast<std::int8_t>(dir);
-    w.m_lstChara.emplace_back();
-    cChara& c = w.m_lstChara.back();
+    cChara& c = w.NewChara();
     c.Init(w.m_nNextCharaKey, copy, nullptr, x + 16, y + 16, static_cast<short>(i), summoner);
     // The summon's cell has its top-left corner at (x, y).
     c.m_dX = x + c.m_nBaseBoxOffsetX;
@@ -166,7 +155,7 @@ int SummonChara(double x, double y, int side, const cEdShot& shot, const cCharaD
       continue;
     }
     c.InitLinks(summoner);
-    c.m_nLife = SummonLife(shot);
+    c.m_nLife = SummonLife(w, shot);
     c.m_bParentTriggers = shot.m_bShooterTriggers;
     c.m_cParentTriggerArg = shot.m_cShooterTriggerArg;
     FileChara(c);
@@ -177,9 +166,9 @@ int SummonChara(double x, double y, int side, const cEdShot& shot, const cCharaD
   return made;
 }
 
-int SummonItem(double x, double y, const cEdShot& shot, const cItemDef& def) {
-  cStageWorld& w = StageWorld();
+int SummonItem(cStageWorld& w, double x, double y, const cEdShot& shot, const cItemDef& def) {
   cItem item;
+  item.SetWorld(w);
   item.Init(w.m_nNextItemKey, def, 0);
   item.m_dX = x + item.m_nBaseBoxOffsetX + def.m_nItemOpt1;
   item.m_dY = y + item.m_nBaseBoxOffsetY + def.m_nItemOpt2;
@@ -188,15 +177,14 @@ int SummonItem(double x, double y, const cEdShot& shot, const cItemDef& def) {
   if (!item.IsInStage(1)) return 0;
   item.LimitX(LIMIT_WORLD);
   item.LimitY(LIMIT_WORLD);
-  item.m_nLife = SummonLife(shot);
+  item.m_nLife = SummonLife(w, shot);
   w.m_lstItem.push_back(item);
   w.m_lstItem.back().UpdateScreenRect();
   NextKey(w.m_nNextItemKey);
   return 1;
 }
 
-int SummonBlock(double x, double y, const cEdShot& shot, const cBlockDef& def) {
-  cStageWorld& w = StageWorld();
+int SummonBlock(cStageWorld& w, double x, double y, const cEdShot& shot, const cBlockDef& def) {
   const int column = TruncToInt(x + 16.5) >> 5, row = TruncToInt(y + 16.5) >> 5;
   const int index = w.TileIndex(column, row);
   if (index < 0) return 0;
@@ -206,12 +194,12 @@ int SummonBlock(double x, double y, const cEdShot& shot, const cBlockDef& def) {
   const auto place = [&] {
     if (!protectPlayer && !protectCharas) {
       PutBlock(cell, def);
-      MarkObjectsInBlock(index, 0, 0);
+      MarkObjectsInBlock(w, index, 0, 0);
       return 1;
     }
     const cMapBlock old = cell;
     PutBlock(cell, def);
-    if (MarkObjectsInBlock(index, protectPlayer, protectCharas)) {
+    if (MarkObjectsInBlock(w, index, protectPlayer, protectCharas)) {
       cell = old;
       return 0;
     }
@@ -240,8 +228,7 @@ int SummonBlock(double x, double y, const cEdShot& shot, const cBlockDef& def) {
   }
 }
 
-int MarkObjectsInBlock(int index, int protectPlayer, int protectCharas) {
-  cStageWorld& w = StageWorld();
+int MarkObjectsInBlock(cStageWorld& w, int index, int protectPlayer, int protectCharas) {
   cMapBlock& cell = w.TileAt(index);
   const int shift = w.m_MapBlock.Geometry().nShift;
   const double left = (index & ((1 << shift) - 1)) * kCellPixels, top = (index >> shift) * kCellPixels;

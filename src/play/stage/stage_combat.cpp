@@ -7,25 +7,27 @@
 #include "play/stage/stage_layers.h"
 #include "play/world/stage_world.h"
 
-int cStageCombat::PickUpItem(cItem& item) {
-  cPlayer* player = StageWorld().FirstPlayer();
+int cStageCombat::PickUpItem(cStageWorld& world, cItem& item) {
+  cPlayer* player = world.FirstPlayer();
   return player ? ::PickUpItem(item, *player) : 0;
 }
 
-void cStageCombat::SummonBlock(double x, double y, int, const cEdShot& settings, const cBlockDef& def) {
-  ::SummonBlock(x, y, settings, def);
+void cStageCombat::SummonBlock(cStageWorld& world, double x, double y, int, const cEdShot& settings,
+                               const cBlockDef& def) {
+  ::SummonBlock(world, x, y, settings, def);
 }
 
-void cStageCombat::SummonChara(double x, double y, int side, int dir, int, const cEdShot& settings,
-                               const cCharaDef& def, cCharaBase* summoner) {
-  ::SummonChara(x, y, side, settings, def, summoner, dir);
+void cStageCombat::SummonChara(cStageWorld& world, double x, double y, int side, int dir, int,
+                               const cEdShot& settings, const cCharaDef& def, cCharaBase* summoner) {
+  ::SummonChara(world, x, y, side, settings, def, summoner, dir);
 }
 
-void cStageCombat::SummonItem(double x, double y, int, const cEdShot& settings, const cItemDef& def) {
-  ::SummonItem(x, y, settings, def);
+void cStageCombat::SummonItem(cStageWorld& world, double x, double y, int, const cEdShot& settings,
+                              const cItemDef& def) {
+  ::SummonItem(world, x, y, settings, def);
 }
 
-int cStageCombat::CountBlocks() { return CountStageBlocks(StageWorld()); }
+int cStageCombat::CountBlocks(cStageWorld& world) { return CountStageBlocks(world); }
 
 cStageCombat& StageCombat() {
   static cStageCombat combat;

@@ -194,8 +194,8 @@ STAGEVIEW cStageScene::MakeStageView() {
   view.lpEffectSurfaces = &vecEffectSD;
   view.bVideoStretch = IsVideoStretch() ? 1 : 0;
   view.bFollowOwner = recSystem.m_bRule833;
-  view.findObject = [](int key, OBJECTPLACE& out) {
-    const cCharaBase* o = FindObjectByKey(key);
+  view.findObject = [this](int key, OBJECTPLACE& out) {
+    const cCharaBase* o = FindObjectByKey(m_World, key);
     if (!o) return false;
     out = ObjectPlaceOf(*o);
     return true;

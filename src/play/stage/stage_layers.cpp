@@ -29,12 +29,6 @@ int Wrap(int v, int size) {
   return v < 0 ? v + size : v;
 }
 
-bool BlockAppears(cMapBlock& cell, BLOCKCONDTEST test) {
-  return cell.Appears([test](const std::vector<cCond>& conds, std::uint8_t mode) {
-    return test != nullptr && test(conds, mode);
-  });
-}
-
 }  // namespace
 
 void BackgroundSourceOffset(const cBgLayer& layer, double scrollX, double scrollY, int width, int height, int& x,
@@ -73,7 +67,6 @@ void cStageScene::DrawBackgrounds(DDSURFACEDATA* target, int front) {
 void cStageScene::DrawMapChips(DDSURFACEDATA* target, int layer) {
   const int X = static_cast<int>(m_World.m_ScrollX.m_dPos), Y = static_cast<int>(m_World.m_ScrollY.m_dPos);
   const int columns = m_World.m_ScrollX.m_nWorldCells, rows = m_World.m_ScrollY.m_nWorldCells;
-  const BLOCKCONDTEST test = m_World.fnBlockConds;
   DDBeginBatch(1);
   DDBatchAddTexture(&SurfaceTable[SF_MARK]);
   for (int r = 0; r < 16; ++r) {
@@ -85,7 +78,7 @@ void cStageScene::DrawMapChips(DDSURFACEDATA* target, int layer) {
       const int index = m_World.TileIndex(column, row);
       if (index < 0) continue;
       cMapBlock& cell = m_World.TileAt(index);
-      if (cell.m_nGraphic == 0 || cell.m_cDrawLayer != layer || cell.m_bHidden || !BlockAppears(cell, test)) continue;
+      if (cell.m_nGraphic == 0 || cell.m_cDrawLayer != layer || cell.m_bHidden || !m_World.BlockAppears(cell)) continue;
       cell.Draw(target, 32 * c - (X & 31), 32 * r - (Y & 31));
     }
   }
@@ -97,14 +90,13 @@ int cStageScene::CountBlocks() { return CountStageBlocks(m_World); }
 int CountStageBlocks(cStageWorld& world) {
   const cScrollAxis& ax = world.m_ScrollX;
   const cScrollAxis& ay = world.m_ScrollY;
-  const BLOCKCONDTEST test = world.fnBlockConds;
   int count = 0;
   for (int row = ay.m_nStageStart >> 5; row < ay.m_nStageEnd >> 5; ++row)
     for (int column = ax.m_nStageStart >> 5; column < ax.m_nStageEnd >> 5; ++column) {
       const int index = world.TileIndex(column, row);
       if (index < 0) continue;
       cMapBlock& cell = world.TileAt(index);
-      if (cell.m_nGraphic != 0 && BlockAppears(cell, test)) ++count;
+      if (cell.m_nGraphic != 0 && world.BlockAppears(cell)) ++count;
     }
   return count;
 }

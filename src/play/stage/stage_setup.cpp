@@ -181,6 +181,7 @@ void cStageScene::Setup(int restart, int newPlay) {
     const cCharaDef& def = recStageFile.m_vPlacedChara[i];
     if (def.m_cExtraFlag != 1) continue;
     cItem item;
+    item.SetWorld(w);
     const cItem* carry = nullptr;
     const std::int32_t itemIndex = def.m_nPlaceExtra;
     if (itemIndex >= 0 && static_cast<std::size_t>(itemIndex) < recStageFile.m_vPlacedItem.size()) {
@@ -189,11 +190,11 @@ void cStageScene::Setup(int restart, int newPlay) {
       carried[static_cast<std::size_t>(itemIndex)] = 1;
       carry = &item;
     }
-    SpawnFromDef(def.m_nX, def.m_nY, def, carry);
+    SpawnFromDef(w, def.m_nX, def.m_nY, def, carry);
   }
   // The placed items nobody carries.
   for (std::size_t i = 0; i < recStageFile.m_vPlacedItem.size(); ++i)
-    if (!carried[i]) SpawnItemFromDef(recStageFile.m_vPlacedItem[i]);
+    if (!carried[i]) SpawnItemFromDef(w, recStageFile.m_vPlacedItem[i]);
   // Every character in the list of its side.
   FileChara(player);
   for (cChara& c : m_World.m_lstChara) FileChara(c);
@@ -227,7 +228,7 @@ void cStageScene::Setup(int restart, int newPlay) {
   w.m_nFrameCount = 0;
   w.m_bDeathCheck = 0;
   w.m_nBlockItemCooldown = 0;
-  ClearFlowContext();
+  ClearFlowContext(w);
   // The attempt's score, and the result values where the attempt stands alone.
   recSave.m_nScore = 0;
   if (playback || (bTestPlay && bDirectStart.load())) {

@@ -31,6 +31,13 @@ void cStageWorld::MakePlayers(int n) {
   m_vPlayer.clear();
   m_vPlayer.reserve(static_cast<std::size_t>(std::max(n, kPlayerRoom)));
   m_vPlayer.resize(static_cast<std::size_t>(std::max(n, 0)));
+  for (cPlayer& p : m_vPlayer) p.SetWorld(*this);
+}
+
+cChara& cStageWorld::NewChara() {
+  cChara& c = m_lstChara.emplace_back();
+  c.SetWorld(*this);
+  return c;
 }
 
 cPlayer* cStageWorld::FirstPlayer() { return m_vPlayer.empty() ? nullptr : &m_vPlayer.front(); }

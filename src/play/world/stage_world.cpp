@@ -48,9 +48,14 @@ cMapBlock& cStageWorld::TileAt(int index) {
 
 int cStageWorld::HitKind(cMapBlock& tile, int side) {
   if (tile.m_vCond.empty()) return tile.m_cPassSide == side ? 0 : tile.m_cHitKind;
-  BLOCKCONDTEST test = fnBlockConds;
-  return tile.GetHitKind(side, [test](const std::vector<cCond>& conds, std::uint8_t mode) {
-    return test != nullptr && test(conds, mode);
+  return tile.GetHitKind(side, [this](const std::vector<cCond>& conds, std::uint8_t mode) {
+    return fnBlockConds != nullptr && fnBlockConds(*this, conds, mode);
+  });
+}
+
+bool cStageWorld::BlockAppears(cMapBlock& tile) {
+  return tile.Appears([this](const std::vector<cCond>& conds, std::uint8_t mode) {
+    return fnBlockConds != nullptr && fnBlockConds(*this, conds, mode);
   });
 }
 

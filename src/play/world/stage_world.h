@@ -30,7 +30,7 @@ class cShot;
 class cStageData;
 
 // Whether the appearance conditions of a block hold now (mode 0 all, 1 any).
-using BLOCKCONDTEST = bool (*)(const std::vector<cCond>& conds, std::uint8_t mode);
+using BLOCKCONDTEST = bool (*)(cStageWorld& w, const std::vector<cCond>& conds, std::uint8_t mode);
 
 // One raised trigger, as the world records it until flows start from it.
 struct TRIGGERLOG {
@@ -59,12 +59,16 @@ class cStageWorld {
   // The collision kind of a tile for an object of the given side (0 none, 1 solid, 2 deadly).
   int HitKind(cMapBlock& tile, int side);
   int HitKindAt(int column, int row, int side) { return HitKind(Tile(column, row), side); }
+  // Whether the tile's block appears now (its appearance conditions by fnBlockConds).
+  bool BlockAppears(cMapBlock& tile);
 
   void LogTrigger(const TRIGGERLOG& entry);
 
-  // Exactly n fresh players, made in room reserved beforehand so that no later link is left
-  // pointing at a moved player.
+  // Exactly n fresh players of this world, made in room reserved beforehand so that no later link
+  // is left pointing at a moved player.
   void MakePlayers(int n);
+  // A fresh character of this world at the end of m_lstChara.
+  cChara& NewChara();
   // Erases a character of m_lstChara: its links, its side-list entry, the object; the next position.
   // Only where no walk over the characters goes on.
   L<cChara>::iterator EraseChara(L<cChara>::iterator it);

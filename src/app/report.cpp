@@ -10,6 +10,7 @@
 #include "app/checked.h"
 #include "platform/file_io.h"
 #include "platform/host_path.h"
+#include "platform/text_codec.h"
 
 const char* const szErrorCaption = "\x83\x47\x83\x89\x81\x5b";  // エラー
 
@@ -108,6 +109,12 @@ int ReportWrite(const char* text) { return WriteReportLine(text ? text : ""); }
 int ReportAppend(const std::string& text) {
   std::lock_guard lk(gFileLock);
   return AppendExisting(gReportPath, TextModeBytes(text, false)) ? 1 : 0;
+}
+
+void SayOnStderr(const std::string& cp932) {
+  std::string utf8;
+  plat::Cp932ToUtf8(cp932, utf8);  // bytes that are not CP932 show as replacement characters
+  std::fprintf(stderr, "kestrix: %s\n", utf8.c_str());
 }
 
 void SetReportHook(ReportHook hook) {

@@ -133,8 +133,5 @@ int LoadRanking(cRankingData& set, int playMode, const std::string& stage, int v
 int SaveRanking(cRankingData& set, int playMode, const std::string& stage, int variation, int var, int value) {
   std::string path;
   if (!MakeRankingFileName(path, playMode, stage, variation, var, value)) return 0;
-  RecordStatus status = RecordStatus::Ok;
-  if (set.SaveToFile(path, &status)) return 1;
-  if (status != RecordStatus::Refused) Reportf("%s: %s", path.c_str(), RecordStatusText(status));
-  return 0;
+  return set.SaveToFile(path);
 }

@@ -277,7 +277,8 @@ int cSaveData::SaveSlot(int slot, RecordStatus* status) {
   int ok = SaveToFile(name, &st);
   if (status) *status = st;
   if (!ok) {
-    ReportErrorf("%s: %s", name.c_str(), RecordStatusText(st));
+    // The report has the line already; the box tells the player at once.
+    ErrorBoxf("%s: %s", name.c_str(), RecordStatusText(st));
     return 0;
   }
   if (slot >= 0 && static_cast<std::size_t>(slot) < vecSaveSlot.size()) vecSaveSlot[slot].SetFrom(*this);
@@ -307,7 +308,7 @@ int cSaveData::SaveChallenge(RecordStatus* status) {
   RecordStatus st = RecordStatus::Ok;
   int ok = SaveToFile(DataPath[DP_CHALLENGE], &st);
   if (status) *status = st;
-  if (!ok) ReportErrorf("%s: %s", DataPath[DP_CHALLENGE].c_str(), RecordStatusText(st));
+  if (!ok) ErrorBoxf("%s: %s", DataPath[DP_CHALLENGE].c_str(), RecordStatusText(st));
   return ok;
 }
 

@@ -41,6 +41,8 @@ unsigned LoadStageThreadProc(void*) {
     RecordStatus status = RecordStatus::Ok;
     const int ok = recStageFile.LoadFromFile(recStageFile.m_strPath, &status);
     if (ok) recStageFile.m_bLoaded = 1;
+    // Why it failed; the box that follows says that it did.
+    else Reportf("%s: %s", recStageFile.m_strPath.c_str(), RecordStatusText(status));
     return static_cast<unsigned>(ok);
   } catch (const std::bad_alloc&) {
     Reportf("stage file %s: out of memory while loading", recStageFile.m_strPath.c_str());
@@ -62,7 +64,7 @@ int CheckStageFileTrailer(const char* path) {
   // The version word alone is no trailer: a file this short is damaged too.
   if (bytes.size() >= 8) std::memcpy(&last, bytes.data() + bytes.size() - 4, 4);
   if (last == kStageFileTrailer) return 1;
-  ErrorBoxf(kStageDamagedText, path);
+  ReportErrorf(kStageDamagedText, path);
   FatalClose();
   return 0;
 }
@@ -92,7 +94,11 @@ int LoadStageFile(const char* name, int bNumbered, cStageData* settings, cCharaD
   recStageFile.m_bNumbered = bNumbered;
   std::string path;
   if (bNumbered) {
-    if (!FindLastNumberedFile(path, name ? name : "", DataExt[1].c_str())) return 0;
+    if (!FindLastNumberedFile(path, name ? name : "", DataExt[1].c_str())) {
+      // No box for it, but the report says why the stage did not start (a name that is a folder, say).
+      Reportf("%s: no numbered stage file found", name ? name : "");
+      return 0;
+    }
   } else {
     path = name ? name : "";
   }
@@ -103,7 +109,7 @@ int LoadStageFile(const char* name, int bNumbered, cStageData* settings, cCharaD
   recStageFile.m_bLoaded = 0;
   bLoadThreadDone = false;
   if (!thLoad.Create(LoadThreadBody, nullptr)) {
-    ErrorBoxf(kStageLoadFailedText, path.c_str());
+    ReportErrorf(kStageLoadFailedText, path.c_str());
     return 0;
   }
   // The messages are served at least once, so a quit that is already waiting always ends the load;
@@ -127,11 +133,11 @@ int LoadStageFile(const char* name, int bNumbered, cStageData* settings, cCharaD
   if (quit) return 0;
 
   if (!recStageFile.m_bLoaded) {
-    ErrorBoxf(kStageLoadFailedText, path.c_str());
+    ReportErrorf(kStageLoadFailedText, path.c_str());
     return 0;
   }
   if (!recStageFile.HasPlayerChara()) {
-    ErrorBox(kNoPlayerCharaText);
+    ReportErrorf("%s", kNoPlayerCharaText);
     FatalClose();
     return 0;
   }

@@ -58,7 +58,9 @@ class cRecordReader {
 // Collects a record file in memory; CloseRecordFile writes it atomically.
 class cRecordWriter {
  public:
-  explicit cRecordWriter(std::string hostPath) : m_strHostPath(std::move(hostPath)) {}
+  // path: the name the report gives the file (the game path; the host path when there is none).
+  explicit cRecordWriter(std::string hostPath, std::string path = {})
+      : m_strHostPath(std::move(hostPath)), m_strPath(path.empty() ? m_strHostPath : std::move(path)) {}
 
   void Write(const void* src, std::size_t n);
   void WriteInt32(std::int32_t value);
@@ -66,9 +68,11 @@ class cRecordWriter {
 
   const std::vector<std::uint8_t>& Bytes() const { return m_vBytes; }
   const std::string& HostPath() const { return m_strHostPath; }
+  const std::string& Path() const { return m_strPath; }
 
  private:
   std::string m_strHostPath;
+  std::string m_strPath;
   std::vector<std::uint8_t> m_vBytes;
 };
 
@@ -92,5 +96,19 @@ RecordWriteFile CreateRecordHostFile(const std::string& hostPath);
 // Reading: releases the file; returns 1 when everything read was inside the file, else 0.
 int CloseRecordFile(RecordReadFile& file);
 // Writing: writes the file atomically (temporary file, sync, rename); 1 on success. On failure,
-// or while bQuit is set, the previous file stays as it was and 0 is returned.
+// or while bQuit is set, the previous file stays as it was and 0 is returned. A file that a newer
+// version wrote is never replaced: the bytes are held instead (below) and 1 is returned.
 int CloseRecordFile(RecordWriteFile& file);
+
+// Saves held for files a newer version wrote. Such a file stays as it is on disk; the save is kept in
+// memory for the rest of the run, and every read of that file during the run gets the held bytes. The
+// report says so once per file.
+bool IsHeldSave(const std::string& hostPath);
+// Forgets every held save (a fresh start).
+void ForgetHeldSaves();
+
+// A save whose write failed (status WriteFailed; a save refused during a fatal close is none): its
+// report line, "PATH: cannot write", the same on stderr, and the run then ends with a failure status.
+void ReportFailedSave(const std::string& path, RecordStatus status);
+bool AnySaveFailed();
+void ForgetFailedSaves();

@@ -1,14 +1,13 @@
 #include "scene/frame_trace.h"
 
-#include <cerrno>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 
 #include "app/random.h"
 #include "app/state_digest.h"
+#include "platform/file_io.h"
 #include "scene/scene.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
@@ -48,8 +47,8 @@ std::uint64_t FrameDigest(long frame) {
 bool OpenFrameTrace(const std::string& path, std::string& error) {
   std::lock_guard lk(gLock);
   if (gFile) std::fclose(gFile);
-  gFile = std::fopen(path.c_str(), "ab");
-  if (!gFile) error = std::strerror(errno);
+  // Only into a regular file: a FIFO would hold the start up until something reads it.
+  gFile = plat::OpenRegularFileForAppend(path, &error);
   return gFile != nullptr;
 }
 

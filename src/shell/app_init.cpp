@@ -308,7 +308,7 @@ bool AppInit() {
     return false;
   }
   CreateDataFolders();
-  // The instance lock is held: no other run of this user can be saving into these folders now.
+  // The game folder's lock is held: no other run can be saving into these folders now.
   RemoveStaleSaveTemporaries();
   GetElapsedTime(1);
   EndStep("data folders");

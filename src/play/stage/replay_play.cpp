@@ -71,8 +71,9 @@ int AutoSaveReplay(REPLAYAUTOSAVE& ctx, RecordStatus* status) {
   std::string name;
   MakeReplayFileName(name, recStageFile.m_strPath, recReplay.m_bClear);
   RecordStatus st = RecordStatus::Ok;
+  // The save reports its failure; the box tells the player at once.
   if (!recReplay.SaveFile(name, recStageFile, recStage, recSaveAtReplay, &st))
-    ReportErrorf("%s: %s", name.c_str(), RecordStatusText(st));
+    ErrorBoxf("%s: %s", name.c_str(), RecordStatusText(st));
   if (status) *status = st;
   return 1;
 }

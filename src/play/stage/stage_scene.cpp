@@ -107,7 +107,7 @@ void cStageScene::Init() {
   if (resumed) {
     std::string name;
     if (!BuildStageFileName(name, recSave.m_nStageCounter, 1) || !LoadStageFile(name.c_str(), 0, &recStage, &recPlayerDef)) {
-      ErrorBoxf(kStageUnreadableText, name.c_str());
+      ReportErrorf(kStageUnreadableText, name.c_str());
       // Nothing may be set up from a stage that is not there; the program is closing.
       CloseProgram(hWndMain.load());
       return;
@@ -202,7 +202,7 @@ int cStageScene::LoadPendingReplay() {
   if (!TakePendingReplay(path)) return -1;
   RecordStatus status = RecordStatus::Ok;
   if (!recReplay.LoadFile(path, recStageFile, recStage, recSave, &status)) {
-    ErrorBoxf("%s: %s", path.c_str(), RecordStatusText(status));
+    ReportErrorf("%s: %s", path.c_str(), RecordStatusText(status));
     return 0;
   }
   // Another replay may be of another stage: its own backgrounds.

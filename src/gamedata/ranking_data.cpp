@@ -122,7 +122,8 @@ int LoadRanking(cRankingData& set, int playMode, const std::string& stage, int v
   cRankingData loaded;
   RecordStatus status = RecordStatus::Ok;
   if (!loaded.LoadFromFile(path, &status)) {
-    if (status != RecordStatus::Missing) Reportf("%s: %s", path.c_str(), RecordStatusText(status));
+    if (status == RecordStatus::TooNew) ReportNewerVersionFile(path);
+    else if (status != RecordStatus::Missing) Reportf("%s: %s", path.c_str(), RecordStatusText(status));
     set.Reset();
     return 0;
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "app/app_state.h"
 #include "app/report.h"
@@ -100,9 +101,11 @@ void SetStatus(RecordStatus* out, RecordStatus status) {
   if (out) *out = status;
 }
 
-// Host path -> the bytes of the last save of a file that a newer version wrote.
+// Host path -> the bytes of the last save of a file that a newer version wrote; and the host paths
+// of such files the report named already.
 std::mutex gHeldLock;
 std::map<std::string, std::vector<std::uint8_t>> gHeld;
+std::set<std::string> gNamed;
 std::atomic<bool> gSaveFailed{false};
 
 bool NewerVersion(std::int32_t version) {
@@ -132,20 +135,25 @@ bool HostFileTooNew(const std::string& hostPath) {
 // Holds the writer's bytes when its target is (or was, earlier in the run) a newer version's file.
 bool HoldIfNewer(const cRecordWriter& file) {
   const bool newer = HostFileTooNew(file.HostPath());
-  bool first = false;
   {
     std::lock_guard lk(gHeldLock);
     const auto it = gHeld.find(file.HostPath());
     if (it == gHeld.end() && !newer) return false;
-    first = it == gHeld.end();
     gHeld[file.HostPath()] = file.Bytes();
   }
-  if (first)
-    Reportf("%s: written by a newer version; this version leaves it as it is and keeps its changes until the run ends",
-            file.Path().c_str());
+  ReportNewerVersionFile(file.Path(), file.HostPath());
   return true;
 }
 }  // namespace
+
+void ReportNewerVersionFile(const std::string& path, const std::string& hostPath) {
+  {
+    std::lock_guard lk(gHeldLock);
+    if (!gNamed.insert(hostPath.empty() ? plat::HostPath(path) : hostPath).second) return;
+  }
+  Reportf("%s: written by a newer version; this version leaves it as it is and keeps its changes until the run ends",
+          path.c_str());
+}
 
 bool IsHeldSave(const std::string& hostPath) {
   std::lock_guard lk(gHeldLock);
@@ -155,6 +163,7 @@ bool IsHeldSave(const std::string& hostPath) {
 void ForgetHeldSaves() {
   std::lock_guard lk(gHeldLock);
   gHeld.clear();
+  gNamed.clear();
 }
 
 void ReportFailedSave(const std::string& path, RecordStatus status) {
@@ -166,6 +175,8 @@ void ReportFailedSave(const std::string& path, RecordStatus status) {
   gSaveFailed = true;
   SayOnStderr(line);
 }
+
+void NoteFailedSave() { gSaveFailed = true; }
 
 bool AnySaveFailed() { return gSaveFailed; }
 

@@ -104,11 +104,17 @@ int CloseRecordFile(RecordWriteFile& file);
 // memory for the rest of the run, and every read of that file during the run gets the held bytes. The
 // report says so once per file.
 bool IsHeldSave(const std::string& hostPath);
+// The report's line for such a file, the first time the run meets it (a load that refused it, or the
+// first save held for it); later calls for the same file add nothing.
+void ReportNewerVersionFile(const std::string& path, const std::string& hostPath = {});
 // Forgets every held save (a fresh start).
 void ForgetHeldSaves();
 
 // A save whose write failed (status WriteFailed; a save refused during a fatal close is none): its
 // report line, "PATH: cannot write", the same on stderr, and the run then ends with a failure status.
 void ReportFailedSave(const std::string& path, RecordStatus status);
+// A save that did not happen for a reason of its own (a disk too full to start it): the caller has
+// said why; the run then ends with the status of a failed save.
+void NoteFailedSave();
 bool AnySaveFailed();
 void ForgetFailedSaves();

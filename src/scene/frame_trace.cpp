@@ -16,6 +16,7 @@ namespace {
 std::mutex gLock;
 FRAMETRACEPLAY gPlay;
 std::FILE* gFile = nullptr;
+bool gFailed = false;
 
 int CurrentState() {
   const cScene* scene = SceneMgr.Scene(SceneMgr.nCurScene);
@@ -49,6 +50,7 @@ bool OpenFrameTrace(const std::string& path, std::string& error) {
   if (gFile) std::fclose(gFile);
   // Only into a regular file: a FIFO would hold the start up until something reads it.
   gFile = plat::OpenRegularFileForAppend(path, &error);
+  gFailed = false;
   return gFile != nullptr;
 }
 
@@ -69,13 +71,15 @@ void TraceFrame(long frame) {
   std::lock_guard lk(gLock);
   // Whole lines reach the file as they are made: a tool reading along, or a run that ends abnormally,
   // sees every finished frame.
-  if (gFile && std::fwrite(line.data(), 1, line.size(), gFile) == line.size()) std::fflush(gFile);
+  if (gFile && (std::fwrite(line.data(), 1, line.size(), gFile) != line.size() || std::fflush(gFile) != 0))
+    gFailed = true;
 }
 
-void CloseFrameTrace() {
+bool CloseFrameTrace() {
   std::lock_guard lk(gLock);
-  if (gFile) std::fclose(gFile);
+  if (gFile && std::fclose(gFile) != 0) gFailed = true;
   gFile = nullptr;
+  return !gFailed;
 }
 
 void AppendJsonDouble(std::string& out, double v) {

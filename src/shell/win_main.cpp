@@ -332,9 +332,13 @@ int KestrixMain(int argc, const char* const* argv) {
     return kExitUsage;
   }
   plat::InstallTerminationHandlers();
-  const int code = ProcessExitStatus(WinMain(options));
-  CloseFrameTrace();
-  return code;
+  int code = WinMain(options);
+  // An output the command line asked for that is not whole fails the run, as a screenshot does.
+  if (!CloseFrameTrace()) {
+    std::fprintf(stderr, "kestrix: cannot write the whole trace %s\n", options.strTrace.c_str());
+    if (code == 0 || code == kExitSaveFailed) code = kExitFailed;
+  }
+  return ProcessExitStatus(code);
 }
 
 namespace {

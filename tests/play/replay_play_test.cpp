@@ -8,6 +8,7 @@
 #include "app/random.h"
 #include "gamedata/gamedata_state.h"
 #include "play/stage/replay_play.h"
+#include "records/record_file.h"
 #include "records/records_state.h"
 
 namespace {
@@ -84,11 +85,20 @@ TEST_F(ReplayFileTest, FailedAutomaticSaveDoesNotStopTheClearsSave) {
   REPLAYAUTOSAVE ctx;
   ctx.diskFree = [] { return kReplayMinFreeBytes; };
   RecordStatus status;
+  EXPECT_FALSE(AnySaveFailed());
   EXPECT_EQ(AutoSaveReplay(ctx, &status), 1);
   EXPECT_EQ(status, RecordStatus::WriteFailed);
   EXPECT_EQ(bQuit, 0);
   EXPECT_EQ(recSave.SaveSlot(0), 1);
   EXPECT_TRUE(std::filesystem::exists(folder.Path() / "user_data" / "story" / "Story01.dat"));
+  // The run is marked: it ends with the status of a failed save. So is one whose replay was not even
+  // tried for want of space.
+  EXPECT_TRUE(AnySaveFailed());
+  ForgetFailedSaves();
+  REPLAYAUTOSAVE full;
+  full.diskFree = [] { return kReplayMinFreeBytes - 1; };
+  EXPECT_EQ(AutoSaveReplay(full), 0);
+  EXPECT_TRUE(AnySaveFailed());
 }
 
 TEST_F(ReplayFileTest, AttemptsMoveToThePreviousReplayAndSeedTheGenerator) {

@@ -133,8 +133,10 @@ TEST(SavedFilesTest, FilesOfANewerVersionAreNeverReplacedAndEachIsReportedOnce) 
     SCOPED_TRACE(route.name);
     const RUN r = PlayRoute(g, route.script, route.frames);
     EXPECT_EQ(r.nCode, 0) << r.strStderr;
-    for (const std::string& file : route.reported)
+    for (const std::string& file : route.reported) {
+      EXPECT_EQ(Count(r.strReport, file + ": "), 1u) << file << "\n" << r.strReport;
       EXPECT_EQ(Count(r.strReport, file + kKept), 1u) << file << "\n" << r.strReport;
+    }
     for (const char* f : files) EXPECT_EQ(g.Read(f), newer) << f;
   }
   // The routes did save: the slot of the new game, and the challenge's ranking.

@@ -65,6 +65,8 @@ int AutoSaveReplay(REPLAYAUTOSAVE& ctx, RecordStatus* status) {
   const std::uint64_t free = ctx.diskFree ? ctx.diskFree() : HostDiskFree();
   if (free < kReplayMinFreeBytes) {
     ReportErrorf("%s", kNoSpaceText);
+    SayOnStderr(kNoSpaceText);
+    NoteFailedSave();
     return 0;
   }
   if (recReplay.Empty()) return 0;

@@ -11,7 +11,9 @@
 #include "app/timing.h"
 #include "gamedata/data_refs.h"
 #include "gamedata/db_refs.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/palette_lists.h"
+#include "gamedata/system_data.h"
 #include "gfx/dd_present.h"
 #include "gfx/gfx_state.h"
 #include "platform/presenter.h"
@@ -32,9 +34,21 @@
 #include "shell/input_script.h"
 #include "shell/report_providers.h"
 #include "shell/scene_factory.h"
+#include "shell/window_actions.h"
 #include "shell/window_front_services.h"
 #include "ui/dialog_host.h"
 #include "ui/dlg_toolkit_host.h"
+
+// The trace's keys: stage play's, then what the music did (the window thread has done it by the time
+// the game thread that asked for it ends its frame).
+static void AppendTraceKeys(std::string& line) {
+  if (auto stage = StagePlayTrace().pfnAppendKeys) stage(line);
+  const std::vector<std::string> music = TakeMusicEvents();
+  if (music.empty()) return;
+  line += ",\"music\":[";
+  for (std::size_t i = 0; i < music.size(); ++i) line += (i ? ",\"" : "\"") + music[i] + "\"";
+  line += "]";
+}
 
 // The front end's window-side services, one for the run.
 static cWindowFrontServices& WindowFrontServices() {
@@ -97,7 +111,9 @@ void InstallFrameServices(int (*frame)(), bool inputScript, void (*nestedFrame)(
   if (scripted) windowServices.FixSeedClock();
   static cTracedPlayServices playServices(windowServices);
   SetPlayServices(&playServices);
-  SetFrameTracePlay(StagePlayTrace());
+  FRAMETRACEPLAY trace = StagePlayTrace();
+  trace.pfnAppendKeys = AppendTraceKeys;
+  SetFrameTracePlay(trace);
   SetCombatStage(&StageCombat());
   // Position statuses are set by warping the object there.
   SetStatusWarp([](cCharaBase* obj, cFlowCmd& cmd, int statusPosition) { return DoWarp(obj, cmd, statusPosition); });
@@ -105,10 +121,20 @@ void InstallFrameServices(int (*frame)(), bool inputScript, void (*nestedFrame)(
   SetMenuFonts(SystemFont);
 }
 
+namespace {
+// The database's lists and the palettes, and whether flows marked for test play stay: in a run the
+// editor started, or when the game's System switch keeps them.
+class cGameDataRefs final : public cPaletteDataRefs {
+ public:
+  using cPaletteDataRefs::cPaletteDataRefs;
+  bool KeepTestPlayFlows() const override { return bTestPlay != 0 || recSystem.m_bCmdLoadRule != 0; }
+};
+}  // namespace
+
 void InstallDataRefs() {
   static cDatabaseRefs databaseRefs;
-  static cPaletteDataRefs paletteRefs(&databaseRefs);
-  SetDataRefs(&paletteRefs);
+  static cGameDataRefs gameRefs(&databaseRefs);
+  SetDataRefs(&gameRefs);
 }
 
 std::vector<INTERFACEENTRY> InterfaceEntries() {

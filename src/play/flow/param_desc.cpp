@@ -1,6 +1,5 @@
 #include "play/flow/param_desc.h"
 
-#include "app/report.h"
 #include "gamedata/flow_cmd.h"
 #include "play/flow/cmd_dispatch.h"
 #include "play/world/play_math.h"
@@ -15,7 +14,7 @@ enum : int { MV_POSX, MV_DOTX, MV_POSY, MV_DOTY, MV_ANGLE, MV_ANGLESTEP, MV_SECO
 enum : int {
   SH_GRAPHIC, SH_Z, SH_FORM1, SH_FORM2, SH_FORM3, SH_COUNT, SH_ROWS, SH_ANGLE, SH_ANGLESTEP, SH_SPREAD, SH_OFFX,
   SH_OFFXSTEP, SH_OFFY, SH_OFFYSTEP, SH_SIDE, SH_PATH1, SH_PATH2, SH_PATH3, SH_SPEED, SH_SPEEDSTEP, SH_ACCEL,
-  SH_ACCELSTEP, SH_RANGE, SH_RANGESTEP, SH_LIFE, SH_LIFESTEP, SH_POWER, SH_IMPACT, SH_EFFECT, SH_ITEM, SH_DEF,
+  SH_ACCELSTEP, SH_RANGE, SH_RANGESTEP, SH_LIFE, SH_LIFESTEP, SH_STRENGTH, SH_POWER, SH_IMPACT, SH_EFFECT, SH_ITEM, SH_DEF,
 };
 
 struct PARAMROW {
@@ -74,7 +73,7 @@ const PARAMROW kParamRows[] = {
     {11, "\x95\xaa\x90g\x92l\x82\xc9\x82\xe6\x82\xe9\x91\x9d\x89\xc1\x94\xf2\x8b\x97\x97\xa3", -40, 40, PARAM_SHOT, SH_RANGESTEP},  // 分身値による増加飛距離
     {11, "\x91\xb6\x8d\xdd\x8e\x9e\x8a\xd4(1/10s)", 1, 999, PARAM_SHOT, SH_LIFE},  // 存在時間(1/10s)
     {11, "\x95\xaa\x90g\x92l\x82\xe6\x82\xe9\x91\x9d\x89\xc1\x91\xb6\x8d\xdd\x8e\x9e\x8a\xd4", -99, 99, PARAM_SHOT, SH_LIFESTEP},  // 分身値よる増加存在時間
-    {11, "\x8f\xc1\x96\xc5\x92l", 1, 9, PARAM_NONE, 0},  // 消滅値
+    {11, "\x8f\xc1\x96\xc5\x92l", 1, 9, PARAM_SHOT, SH_STRENGTH},  // 消滅値
     {11, "\x88\xd0\x97\xcd", -999999, 999999, PARAM_SHOT, SH_POWER},  // 威力
     {11, "\x8f\xd5\x8c\x82", -20, 20, PARAM_SHOT, SH_IMPACT},  // 衝撃
     {11, "\x83G\x83t\x83" "F\x83N\x83g", 1, 999, PARAM_SHOT, SH_EFFECT},  // エフェクト
@@ -214,6 +213,8 @@ FIELDREF ShotField(cEdShot& s, int field) {
     case SH_RANGESTEP: return {&s.m_nRangeStep, 16};
     case SH_LIFE: return {&s.m_nLife, 16};
     case SH_LIFESTEP: return {&s.m_nLifeStep, 16};
+    // The author's "vanish value" is the strength two colliding shots compare.
+    case SH_STRENGTH: return {&s.m_cStrength, 8};
     case SH_POWER: return {&s.m_nPower, 32};
     case SH_IMPACT: return {&s.m_cImpact, 8};
     case SH_EFFECT: return {&s.m_sEffect, 16};
@@ -265,7 +266,6 @@ std::int32_t GetParam(int index, const cFlowCmd& cmd) {
 void SetParam(std::int32_t value, int index, cFlowCmd& cmd) {
   int target = 0;
   const FIELDREF f = DescField(index, cmd, KindOf(cmd), target);
-  if (target == PARAM_NONE) Reportf("arrange of a shot setting this version does not hold: nothing written");
   if (!f.lpStorage) return;
   if (f.nWidth == 8) {
     *static_cast<std::int8_t*>(f.lpStorage) = Wrap8(value);

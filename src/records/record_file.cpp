@@ -134,6 +134,7 @@ bool HostFileTooNew(const std::string& hostPath) {
 
 // Holds the writer's bytes when its target is (or was, earlier in the run) a newer version's file.
 bool HoldIfNewer(const cRecordWriter& file) {
+  if (file.GamePath().empty()) return false;
   const bool newer = HostFileTooNew(file.HostPath());
   {
     std::lock_guard lk(gHeldLock);
@@ -141,7 +142,7 @@ bool HoldIfNewer(const cRecordWriter& file) {
     if (it == gHeld.end() && !newer) return false;
     gHeld[file.HostPath()] = file.Bytes();
   }
-  ReportNewerVersionFile(file.Path(), file.HostPath());
+  ReportNewerVersionFile(file.GamePath(), file.HostPath());
   return true;
 }
 }  // namespace

@@ -58,9 +58,10 @@ class cRecordReader {
 // Collects a record file in memory; CloseRecordFile writes it atomically.
 class cRecordWriter {
  public:
-  // path: the name the report gives the file (the game path; the host path when there is none).
-  explicit cRecordWriter(std::string hostPath, std::string path = {})
-      : m_strHostPath(std::move(hostPath)), m_strPath(path.empty() ? m_strHostPath : std::move(path)) {}
+  // gamePath: the player's own name for the file, which the report gives; empty for a file a tool or a
+  // test names by its host path.
+  explicit cRecordWriter(std::string hostPath, std::string gamePath = {})
+      : m_strHostPath(std::move(hostPath)), m_strPath(std::move(gamePath)) {}
 
   void Write(const void* src, std::size_t n);
   void WriteInt32(std::int32_t value);
@@ -68,7 +69,7 @@ class cRecordWriter {
 
   const std::vector<std::uint8_t>& Bytes() const { return m_vBytes; }
   const std::string& HostPath() const { return m_strHostPath; }
-  const std::string& Path() const { return m_strPath; }
+  const std::string& GamePath() const { return m_strPath; }
 
  private:
   std::string m_strHostPath;
@@ -96,8 +97,9 @@ RecordWriteFile CreateRecordHostFile(const std::string& hostPath);
 // Reading: releases the file; returns 1 when everything read was inside the file, else 0.
 int CloseRecordFile(RecordReadFile& file);
 // Writing: writes the file atomically (temporary file, sync, rename); 1 on success. On failure,
-// or while bQuit is set, the previous file stays as it was and 0 is returned. A file that a newer
-// version wrote is never replaced: the bytes are held instead (below) and 1 is returned.
+// or while bQuit is set, the previous file stays as it was and 0 is returned. A file of the player's
+// (one created by game path) that a newer version wrote is never replaced: the bytes are held instead
+// (below) and 1 is returned. Tools that name a host path write what they were asked to.
 int CloseRecordFile(RecordWriteFile& file);
 
 // Saves held for files a newer version wrote. Such a file stays as it is on disk; the save is kept in

@@ -305,6 +305,13 @@ TEST_F(RecordTest, AFileANewerVersionWroteIsKeptAndItsSavesAreHeldForTheRun) {
                      : "");
   }
   ReportOpen("");
+  // A tool that names the file by its host path (kxrec resave) writes what it was asked to.
+  ForgetHeldSaves();
+  const std::string path = dir / "Tool.dat";
+  RawBytes::WriteFile(path, cases[0].before);
+  cIntAndTwoStrings rec;
+  EXPECT_EQ(rec.SaveToHostFile(path), 1);
+  EXPECT_EQ(RawBytes::ReadFile(path), Bytes(RawBytes().I32(996).I32(1).I32(0).I32(2).Str("").Str("")));
 }
 
 // A save whose write fails says so in the report and on stderr and marks the run (whose exit status

@@ -360,7 +360,7 @@ const ANIMEOVERLAY* ChooseAnimeOverlay(const std::list<ANIMEOVERLAY>& overlays);
 // offsets from the body box's corner (bodyX, bodyY); base and current alike.
 void LayoutHitRect(HITRECT& r, int bodyX, int bodyY, int w, int h, int bottom);
 
-// The player (vPlayer's elements in order), then the characters of lstChara; null when none.
+// The players (the world's m_vPlayer in order), then its characters (m_lstChara); null when none.
 cCharaBase* FindObjectByKey(int key);
 // Whether position statuses take the feet: mode 1, or mode 2 for an object that does not fly.
 int UseFootY(int mode, int flying);

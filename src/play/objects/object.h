@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "play/objects/anime_seq.h"
+#include "play/world/anime_seq.h"
 
 class cCharaBase;
 class cFlowCmdRun;

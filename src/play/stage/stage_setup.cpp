@@ -21,13 +21,14 @@
 #include "gfx/surface_table.h"
 #include "platform/messages.h"
 #include "play/menu_cursor.h"
+#include "play/objects/chara.h"
+#include "play/objects/effect_obj.h"
 #include "play/objects/item.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
-#include "play/stage/effect_obj.h"
-#include "play/stage/picture_obj.h"
 #include "play/stage/block_effects.h"
 #include "play/stage/message_wnd.h"
+#include "play/stage/picture_obj.h"
 #include "play/stage/replay_play.h"
 #include "play/stage/spawning.h"
 #include "play/stage/stage_pictures.h"
@@ -37,6 +38,7 @@
 #include "play/world/play_services.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_geometry.h"
+#include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
@@ -86,8 +88,8 @@ void cStageScene::Setup(int restart, int newPlay) {
   w.m_lstShot.clear();
   w.m_vShotBySide.assign(kSideCount, {});
   w.m_vCharaBySide.assign(kSideCount, {});
-  lstChara.clear();
-  lstItem.clear();
+  m_World.m_lstChara.clear();
+  m_World.m_lstItem.clear();
   // Story and challenge progress remember that a stage is being played; no next stage is chosen yet.
   if (gameType == 0 || gameType == 1) recSave.m_bInStage = 1;
   recSave.m_nNextStage = 0;
@@ -132,15 +134,15 @@ void cStageScene::Setup(int restart, int newPlay) {
   SceneMgr.nLastBgm = 0;
   w.m_nNextCharaKey = w.m_nNextItemKey = w.m_nNextShotKey = 0;
   // Sub-step units, scroll axes and the block map.
-  if (!SetupStageGeometry(w, recStageFile, vecMapBlock)) {
+  if (!SetupStageGeometry(w, recStageFile, m_World.m_MapBlock)) {
     // No memory for the map: the program closes.
     ErrorBox(kSetupNoMemoryText);
     CloseProgram(hWndMain.load());
     return;
   }
   // The player.
-  MakePlayers(1);
-  cPlayer& player = vPlayer.front();
+  m_World.MakePlayers(1);
+  cPlayer& player = m_World.m_vPlayer.front();
   cCharaDef playerDef = playerIndex >= 0 ? recStageFile.m_vPlacedChara.At(playerIndex) : cCharaDef();
   if (playerIndex < 0) playerDef.m_cOperator = OPERATOR_PLAYER;
   if (recSave.m_bNextStartPos) {
@@ -194,7 +196,7 @@ void cStageScene::Setup(int restart, int newPlay) {
     if (!carried[i]) SpawnItemFromDef(recStageFile.m_vPlacedItem[i]);
   // Every character in the list of its side.
   FileChara(player);
-  for (cChara& c : lstChara) FileChara(c);
+  for (cChara& c : m_World.m_lstChara) FileChara(c);
   // Which kinds of object leave when they go out of their removal area.
   w.m_bRemoveCharaOut = recStageFile.m_OutRange[0].AnyOn() ? 1 : 0;
   w.m_bRemoveBlockCharaOut = recStageFile.m_OutRange[1].AnyOn() ? 1 : 0;
@@ -203,7 +205,6 @@ void cStageScene::Setup(int restart, int newPlay) {
   // playback in a new process does.
   m_lstMsgWnd.clear();
   m_MsgRequest = cMsgRequest{};
-  w.m_lstMsgWnd.clear();
   w.m_lstHitEffect.clear();
   w.m_ScrEffect = SCREFFECTSTATE{};
   ClearPictures();
@@ -247,21 +248,21 @@ void cStageScene::Setup(int restart, int newPlay) {
   if (recStageFile.m_nFps > 0) SceneMgr.nTargetFps = recStageFile.m_nFps;
   // No object is linked to another yet.
   player.InitLinks(nullptr);
-  for (cChara& c : lstChara) c.InitLinks(nullptr);
+  for (cChara& c : m_World.m_lstChara) c.InitLinks(nullptr);
   // The before-start trigger.
   const bool all = recSystem.StartAllCharacters() != 0;
   if (!all) UpdateAppearance(w);
   player.RaiseTrigger(kBeforeStartTrigger);
   {
-    cCharaWalk walk;
-    for (cChara& c : lstChara) {
+    cCharaWalk walk(m_World);
+    for (cChara& c : m_World.m_lstChara) {
       if (c.m_bRemoved || (!all && !c.m_bAppear)) continue;
       c.RaiseTrigger(kBeforeStartTrigger);
       if (c.m_bVanish) {
-        RemoveChara(c);
+        m_World.RemoveChara(c);
       } else if (c.m_nHp <= 0) {
         KillObject(c);
-        RemoveChara(c);
+        m_World.RemoveChara(c);
       }
     }
   }

@@ -6,6 +6,7 @@
 
 #include "app/path_utils.h"
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "app/text_utils.h"
 #include "frontend/frontend_state.h"
 #include "frontend/menu_cursor.h"
@@ -47,8 +48,7 @@ constexpr int kMapImage = SF_WORKSCREEN2;  // opaque, the screen's size
 // System texts: the score label and the prompt's two lines.
 constexpr int kScoreText = 2, kEnterText = 10;
 
-// "∞"
-constexpr const char* kInfinity = "\x81\x87";
+constexpr const char* kInfinity = "∞"_sjis;
 
 // Numbers from the map data index the progress's lists only when they are inside them; anything else
 // is not cleared, fails its condition, or is not drawn.

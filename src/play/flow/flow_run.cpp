@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "gamedata/cmd_kind_tables.h"
 #include "gamedata/flow.h"
 #include "play/flow/cmd_dispatch.h"
@@ -14,10 +15,8 @@
 #include "play/world/stage_world.h"
 
 namespace {
-// "使用時間0なので、ここにくることはあり得ないはず！"
 constexpr const char* kBeforeStartNotEnded =
-    "\x8e\x67\x97\x70\x8e\x9e\x8a\xd4\x30\x82\xc8\x82\xcc\x82\xc5\x81\x41\x82\xb1\x82\xb1\x82\xc9\x82\xad\x82\xe9"
-    "\x82\xb1\x82\xc6\x82\xcd\x82\xa0\x82\xe8\x93\xbe\x82\xc8\x82\xa2\x82\xcd\x82\xb8\x81\x49";
+    "使用時間0なので、ここにくることはあり得ないはず！"_sjis;
 
 constexpr int kMessageKind = 19;
 

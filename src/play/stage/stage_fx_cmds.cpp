@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/checked.h"
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "gamedata/flow_cmd.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
@@ -31,8 +32,7 @@
 
 namespace {
 
-// "%s 読み込み失敗！"
-constexpr char kTxtPictureLoadFailed[] = "%s \x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x8e\xb8\x94s\x81I";
+constexpr const char* kTxtPictureLoadFailed = "%s 読み込み失敗！"_sjis;
 
 // Placements of effects and pictures.
 enum : int {

@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "app/timing.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/replay_data.h"
@@ -42,10 +43,8 @@
 
 namespace {
 
-// "メモリ不足により、ステージの初期設定に失敗しました！"
 constexpr const char* kSetupNoMemoryText =
-    "\x83\x81\x83\x82\x83\x8A\x95\x73\x91\xAB\x82\xC9\x82\xE6\x82\xE8\x81" "A\x83X\x83" "e\x81[\x83W\x82\xCC\x8F"
-    "\x89\x8A\xFA\x90\xDD\x92\xE8\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I";
+    "メモリ不足により、ステージの初期設定に失敗しました！"_sjis;
 constexpr int kBeforeStartTrigger = 25;
 constexpr int kNoTimeLimit = 999;
 

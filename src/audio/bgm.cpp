@@ -116,6 +116,8 @@ int cBgm::PlayOgg(int c, int t, int loop, int pauseMidi) {
 }
 
 int cBgm::PlayMidi(int c, int t, int loop) {
+  // The built-in player takes the track's volume as the output's master volume, as the library does.
+  if (!m_bUseGgs) MidiOutSetMasterVolume(MidiMasterVolume(m_lpMidTrack[t].nVolume));
   const int ok = m_bUseGgs ? m_Ggs.Play(c, m_lpMidTrack[t].szPath, loop, m_lpMidTrack[t].nVolume)
                            : m_Stream.Play(c, m_lpMidTrack[t].szPath, loop);
   if (!ok) return 0;

@@ -1,6 +1,5 @@
 #include "audio/ggs_midi.h"
 
-#include <cmath>
 
 #include "audio/midi_stream.h"
 
@@ -110,7 +109,7 @@ int cGgsMidi::Play(int channel, const char* path, int loop, int volume) {
   Stop(1);
   if (!HasExtension(path, "mid")) return 0;
   if (cGgs4Dll::Instance().AddListFromFileA(path, 0, channel) != 0) return 0;
-  m_nMasterVolume = static_cast<int>(std::trunc(volume * 1.27)) - 127;
+  m_nMasterVolume = MidiMasterVolume(volume);
   cGgs4Dll::Instance().SetMasterVolume(m_nMasterVolume);
   cGgs4Dll::Instance().Play(loop ? 1 : 0, channel, 0, 0, 0);
   m_nListId = channel;

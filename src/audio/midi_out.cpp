@@ -1,6 +1,7 @@
 #include "audio/midi_out.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -274,6 +275,25 @@ void cMidiOutPort::WaitForSynth() {
   if (loader.joinable()) loader.join();
 }
 
+void cMidiOutPort::SetMasterVolume(int master) {
+  cAudioGuard lk(AudioLock());
+  m_fGain = static_cast<float>(std::clamp(master, -127, 0) + 127) / 127.0f;
+}
+
+void cMidiOutPort::Sound(plat::MidiSynth* synth, float* out, int frames) {
+  if (synth == nullptr) return;
+  if (m_fGain >= 1.0f) {
+    synth->MixInto(out, frames);
+    return;
+  }
+  // Below full volume the synthesiser still runs (its notes go on sounding and ending unheard).
+  const std::size_t n = static_cast<std::size_t>(frames) * 2;
+  if (m_vScratch.size() < n) m_vScratch.resize(n);
+  std::fill(m_vScratch.begin(), m_vScratch.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
+  synth->MixInto(m_vScratch.data(), frames);
+  for (std::size_t i = 0; i < n; ++i) out[i] += m_vScratch[i] * m_fGain;
+}
+
 void cMidiOutPort::MixInto(float* out, int frames) {
   if (m_vStreams.empty()) {
     m_nNow += frames;
@@ -296,13 +316,13 @@ void cMidiOutPort::MixInto(float* out, int frames) {
     }
     if (next == nullptr) break;
     const int n = static_cast<int>(std::max<std::int64_t>(0, when - m_nNow));
-    if (n > 0 && synth != nullptr) synth->MixInto(out + 2 * pos, n);
+    if (n > 0) Sound(synth, out + 2 * pos, n);
     pos += n;
     m_nNow += n;
     next->DispatchHead(synth);
   }
   if (pos < frames) {
-    if (synth != nullptr) synth->MixInto(out + 2 * pos, frames - pos);
+    Sound(synth, out + 2 * pos, frames - pos);
     m_nNow += frames - pos;
   }
 }
@@ -314,6 +334,10 @@ void MidiOutPrepareSynth() { cMidiOutPort::Get().RequestSynth(); }
 void MidiOutWaitForSynth() { cMidiOutPort::Get().WaitForSynth(); }
 
 void MidiOutHoldSynth(bool hold) { cMidiOutPort::Get().Hold(hold); }
+
+int MidiMasterVolume(int volumePercent) { return static_cast<int>(std::trunc(volumePercent * 1.27)) - 127; }
+
+void MidiOutSetMasterVolume(int master) { cMidiOutPort::Get().SetMasterVolume(master); }
 
 bool MidiOutSynthLoading() {
   cAudioGuard lk(AudioLock());

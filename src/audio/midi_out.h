@@ -84,6 +84,11 @@ void MidiOutPrepareSynth();
 void MidiOutWaitForSynth();
 // Whether a synthesiser is being made right now.
 bool MidiOutSynthLoading();
+// The master volume of a track's volume in percent: trunc(volume x 1.27) - 127, so 0 % gives -127
+// (silent) and 100 % gives 0 (the synthesiser's own level).
+int MidiMasterVolume(int volumePercent);
+// Sets the master volume (-127 .. 0, clamped) of everything the streams play, from their next sample on.
+void MidiOutSetMasterVolume(int master);
 // While held, a request to make the synthesiser is kept and started when the hold ends (the program
 // holds it until its first frame is shown, so that the soundfont load does not slow that frame).
 // Streams stand still meanwhile, as they do during the load.
@@ -106,6 +111,7 @@ class cMidiOutPort final : public cMixSource {
   void WaitForSynth();
   bool Loading() const { return m_bLoading; }
   void Hold(bool hold);
+  void SetMasterVolume(int master);
   ~cMidiOutPort() override;
 
  private:
@@ -119,4 +125,8 @@ class cMidiOutPort final : public cMixSource {
   bool m_bHeldRequest = false;
   std::thread m_Loader;
   std::int64_t m_nNow = 0;  // frames rendered since start (standing still while the synthesiser loads)
+  float m_fGain = 1.0f;     // of the master volume
+  std::vector<float> m_vScratch;
+  // Adds `frames` of the synthesiser's output at the master volume.
+  void Sound(plat::MidiSynth* synth, float* out, int frames);
 };

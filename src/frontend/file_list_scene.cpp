@@ -14,7 +14,6 @@
 #include "play/menu_cursor.h"
 #include "play/menu_draw.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 

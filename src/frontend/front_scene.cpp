@@ -12,7 +12,6 @@
 #include "platform/messages.h"
 #include "play/menu_cursor.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 

@@ -17,7 +17,6 @@
 #include "play/menu_draw.h"
 #include "play/number_text.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 #include "records/data_path.h"
 #include "records/option_data.h"
 #include "records/records_state.h"

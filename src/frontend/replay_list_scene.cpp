@@ -12,7 +12,6 @@
 #include "gfx/gfx_state.h"
 #include "play/menu_cursor.h"
 #include "play/menu_draw.h"
-#include "play/world/play_state.h"
 #include "records/option_data.h"
 #include "records/record_file.h"
 #include "records/records_state.h"

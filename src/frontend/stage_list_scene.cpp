@@ -4,7 +4,6 @@
 #include "app/path_utils.h"
 #include "play/menu_cursor.h"
 #include "play/stage/stage_files.h"
-#include "play/world/play_state.h"
 #include "records/data_path.h"
 #include "records/records_state.h"
 #include "scene/scene_manager.h"

@@ -23,7 +23,6 @@
 #include "play/ranking_draw.h"
 #include "play/stage/stage_files.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 #include "records/data_path.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"

@@ -21,7 +21,6 @@
 #include "play/menu_draw.h"
 #include "play/stage/stage_files.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 #include "scene/window_requests.h"

@@ -17,7 +17,6 @@
 #include "play/menu_draw.h"
 #include "play/number_text.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 

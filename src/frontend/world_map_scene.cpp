@@ -27,7 +27,7 @@
 #include "play/stage/stage_files.h"
 #include "play/world/play_math.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
+#include "play/menu_cursor.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+cMenuCursor MenuCursor;
+
 void cMenuCursor::Relink() {
   const int n = Levels();
   m_lpPos = &m_vPos.At(n - 1);

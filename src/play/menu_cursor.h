@@ -46,3 +46,7 @@ class cMenuCursor {
   // Points both pointers at the top two levels after the vector changed size.
   void Relink();
 };
+
+// The menus' shared cursor: the front end's scenes and the play scene's pause menu and retry prompt
+// hand it on from menu to menu.
+extern cMenuCursor MenuCursor;

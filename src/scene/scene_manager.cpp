@@ -69,7 +69,8 @@ void cSceneManager::PlaySceneBgm(int number, std::uint8_t flag, int slot, int fo
   if (!force && number != 0 && flag != 0 && number == nLastBgm && bLastBgmFlag != 0) return;
   nLastBgm = number;
   bLastBgmFlag = flag;
-  plat::SendMessage(hWndMain.load(), WM_PLAYBGM, static_cast<WPARAM>(slot), 0);
+  // The window thread restarts the slot's music when the scene forces it (the option scene's new level).
+  plat::SendMessage(hWndMain.load(), WM_PLAYBGM, static_cast<WPARAM>(slot), force ? 1 : 0);
 }
 
 void cSceneManager::UpdateInput(V<cInputState>& states) {

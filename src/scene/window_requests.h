@@ -19,7 +19,9 @@ inline constexpr UINT WM_LOADSTAGEDIALOG = WM_USER + 2;   // choose a stage file
 inline constexpr UINT WM_LOADREPLAYDIALOG = WM_USER + 3;  // choose a replay file and load it
 inline constexpr UINT WM_SAVEREPLAYDIALOG = WM_USER + 4;  // save the current or previous play as a replay
 inline constexpr UINT WM_PLAYSE = WM_USER + 5;            // wParam: sound-effect table index
-inline constexpr UINT WM_PLAYBGM = WM_USER + 6;           // a front-end music slot or the stage's music
+// wParam: a front-end music slot 0-5 (lParam 1: start it again even when it is playing) or 6, the
+// stage's music (lParam: its Bgm list entry, 0 stops the music).
+inline constexpr UINT WM_PLAYBGM = WM_USER + 6;
 inline constexpr UINT WM_REPLAYSAVEDIALOG = WM_USER + 9;  // the replay-save dialog
 inline constexpr UINT WM_MUSICSWITCH = WM_USER + 10;      // wParam 0: release the music system, 1: start it again
 inline constexpr UINT WM_RESTOREDEVICE = WM_USER + 100;   // restore the drawing device on the window thread

@@ -320,6 +320,9 @@ bool AppInit() {
     SetSystemIniDefaults(SystemIni, settings);
   }
   ApplyReplayOn();
+  // The menu colours pulse by the game's own step; its 8-bit palette rotates when it says so.
+  SystemColorSettings.nColorCycleStep = recSystem.m_nColorCycleStep;
+  SystemColorSettings.bPaletteCycle = recSystem.m_bPaletteCycle;
   EndStep("System.dat and System.ini");
 
   if (!SettleDirect3D()) {

@@ -32,9 +32,21 @@
 #include "shell/input_script.h"
 #include "shell/report_providers.h"
 #include "shell/scene_factory.h"
+#include "shell/window_actions.h"
 #include "shell/window_front_services.h"
 #include "ui/dialog_host.h"
 #include "ui/dlg_toolkit_host.h"
+
+// The trace's keys: stage play's, then what the music did (the window thread has done it by the time
+// the game thread that asked for it ends its frame).
+static void AppendTraceKeys(std::string& line) {
+  if (auto stage = StagePlayTrace().pfnAppendKeys) stage(line);
+  const std::vector<std::string> music = TakeMusicEvents();
+  if (music.empty()) return;
+  line += ",\"music\":[";
+  for (std::size_t i = 0; i < music.size(); ++i) line += (i ? ",\"" : "\"") + music[i] + "\"";
+  line += "]";
+}
 
 // The front end's window-side services, one for the run.
 static cWindowFrontServices& WindowFrontServices() {
@@ -97,7 +109,9 @@ void InstallFrameServices(int (*frame)(), bool inputScript, void (*nestedFrame)(
   if (scripted) windowServices.FixSeedClock();
   static cTracedPlayServices playServices(windowServices);
   SetPlayServices(&playServices);
-  SetFrameTracePlay(StagePlayTrace());
+  FRAMETRACEPLAY trace = StagePlayTrace();
+  trace.pfnAppendKeys = AppendTraceKeys;
+  SetFrameTracePlay(trace);
   SetCombatStage(&StageCombat());
   // Position statuses are set by warping the object there.
   SetStatusWarp([](cCharaBase* obj, cFlowCmd& cmd, int statusPosition) { return DoWarp(obj, cmd, statusPosition); });

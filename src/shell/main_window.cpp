@@ -254,11 +254,11 @@ void cMainWindow::OnPlayBgm(WPARAM wParam, LPARAM lParam) {
   if (slot >= 0 && slot <= 5) {
     const int n = FrontBgm(slot);
     if (n == 0) StopBgm();
-    else PlayBgmSlot(slot, n);
+    else PlayBgmSlot(slot, n, lParam != 0);
   } else if (slot == 6) {
     const int n = static_cast<int>(lParam);
     if (n == 0) StopBgm();
-    else PlayBgmSlot(6, n);
+    else PlayBgmSlot(6, n, true);
   }
 }
 

@@ -6,6 +6,7 @@ cMainWindow MainWnd;
 int bWindowed = 1;
 int nScreenBpp = 32;
 int bTimerPacing = 0;
+int bBgmStopped = 0;
 
 std::string strCmdLineStage;
 std::atomic<std::uint8_t> bGameStarted{0};
@@ -16,6 +17,7 @@ void ResetShellState() {
   bWindowed = 1;
   nScreenBpp = 32;
   bTimerPacing = 0;
+  bBgmStopped = 0;
   strCmdLineStage.clear();
   bGameStarted = 0;
   bFrameLimitReached = 0;

@@ -17,6 +17,9 @@ extern int bWindowed;
 extern int nScreenBpp;
 // DirectDraw full screen presents by blit and paces by the timer (1) or flips on the vertical blank (0).
 extern int bTimerPacing;
+// The music was stopped (or its system released) since it last started: the music manager keeps its
+// last track through a stop, so the next request must start again even for that track.
+extern int bBgmStopped;
 
 // The stage file of a test-play start (start-up copies it into FreeStage).
 extern std::string strCmdLineStage;

@@ -1,5 +1,8 @@
 #include "shell/window_actions.h"
 
+#include <mutex>
+#include <utility>
+
 #include "app/app_state.h"
 #include "app/system_ini.h"
 #include "audio/audio_state.h"
@@ -15,7 +18,9 @@
 #include "play/world/play_state.h"
 #include "records/option_data.h"
 #include "records/records_state.h"
+#include "scene/frame_trace.h"
 #include "shell/global_data.h"
+#include "shell/shell_state.h"
 #include "ui/dialog_file_select.h"
 #include "ui/dialog_replay_save.h"
 
@@ -26,6 +31,15 @@ bool ChooseFile(std::string& path, int mode) {
 }
 
 cReplayData& ReplayOf(int which) { return which ? recReplayPrev : recReplay; }
+
+// What the music did, kept for the frame trace only while one is written.
+std::mutex gMusicEventLock;
+std::vector<std::string> gMusicEvents;
+void NoteMusic(std::string event) {
+  if (!IsFrameTraceOpen()) return;
+  std::lock_guard lk(gMusicEventLock);
+  gMusicEvents.push_back(std::move(event));
+}
 
 void LoadBgmSlot(int slot, int number) {
   const cBgmEntry& entry = recDatabase.m_vBgm.At(number);
@@ -61,15 +75,31 @@ void PlaySoundEntry(int index) {
 }
 int FrontBgm(int slot) { return recSystem.m_vFrontBgm.At(slot); }
 
-void PlayBgmSlot(int slot, int number) {
+void PlayBgmSlot(int slot, int number, bool restart) {
   LoadBgmSlot(slot, number);
   // The stage's music loops as its stage says.
   const int loop = slot < 6 ? recSystem.m_vFrontBgmFlag.At(slot) : nStageBgmLoop.load();
-  bgmMain.Play(0, slot, loop, 0, 0);
+  // A front-end slot asked for again goes on playing; the stage's music is always started (a new
+  // stage, the music command), and so is any music asked for after a stop.
+  const int force = slot == 6 || restart || bBgmStopped ? 1 : 0;
+  const bool started = bgmMain.IsInit() && (force || bgmMain.GetCurTrack() != slot);
+  if (bgmMain.Play(0, slot, loop, 0, force) && started && bgmMain.GetCurTrack() == slot)
+    NoteMusic("play " + std::to_string(slot) + ":" + std::to_string(number));
+  bBgmStopped = 0;
 }
-void StopBgm() { bgmMain.Stop(); }
+void StopBgm() {
+  if (bgmMain.IsInit()) NoteMusic("stop");
+  bgmMain.Stop();
+  bBgmStopped = 1;
+}
+
+std::vector<std::string> TakeMusicEvents() {
+  std::lock_guard lk(gMusicEventLock);
+  return std::exchange(gMusicEvents, {});
+}
 
 void SwitchMusic(bool on) {
+  bBgmStopped = 1;
   if (!on) {
     bgmMain.Release();
     return;

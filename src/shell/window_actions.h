@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The file choosers: false when cancelled.
 bool ChooseStageFile(std::string& path);
@@ -19,7 +20,12 @@ bool SaveReplayFile(int which, const std::string& path);
 int SoundTableSize();
 void PlaySoundEntry(int index);
 int FrontBgm(int slot);  // m_vFrontBgm of the System record; 0: no music configured
-void PlayBgmSlot(int slot, int number);
+// Slot 0-5 (front end) or 6 (stage) with Bgm list entry `number`; `restart` starts a front-end slot's
+// music again even when it is the one playing.
+void PlayBgmSlot(int slot, int number, bool restart);
 void StopBgm();
+// What the music did since the last call while a frame trace is written: "play <slot>:<entry>" for
+// each track started, "stop" for each stop.
+std::vector<std::string> TakeMusicEvents();
 // The music system released (off) or started again as start-up starts it (on).
 void SwitchMusic(bool on);

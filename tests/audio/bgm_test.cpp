@@ -177,6 +177,45 @@ TEST(BgmVolume, LevelTimesEntryVolume) {
     EXPECT_EQ(BgmLevelVolume(c.level, c.entry), c.volume);
 }
 
+// A synthesiser that sounds a steady 0.5 on both sides while any note is held.
+class cToneSynth final : public plat::MidiSynth {
+ public:
+  void ShortMessage(std::uint8_t s, std::uint8_t, std::uint8_t d2) override {
+    if ((s & 0xF0) == 0x90 && d2 != 0) ++m_nHeld;
+    else if (((s & 0xF0) == 0x80 || (s & 0xF0) == 0x90) && m_nHeld > 0) --m_nHeld;
+  }
+  void SysEx(const std::uint8_t*, int) override {}
+  void AllSoundOff() override { m_nHeld = 0; }
+  void MixInto(float* out, int frames) override {
+    if (m_nHeld > 0)
+      for (int i = 0; i < frames * 2; ++i) out[i] += 0.5f;
+  }
+
+ private:
+  int m_nHeld = 0;
+};
+
+// The built-in MIDI player plays a track at its volume from its first note: the user's music level
+// times the Bgm entry's volume, as the master volume of the external library takes it.
+TEST_F(BgmTest, MidiTracksPlayAtTheirVolumeFromTheFirstNote) {
+  MidiOutSetSynthFactory([] { return std::make_unique<cToneSynth>(); });
+  struct Case {
+    int level, entry;
+    float peak;
+  };
+  const Case cases[] = {{7, 100, 0.5f}, {7, 50, 0.5f * 63 / 127}, {3, 100, 0.5f * 93 / 127}, {0, 100, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << ", entry " << c.entry);
+    m_Bgm.SetTrack(6, m_MidPath.c_str(), BgmLevelVolume(c.level, c.entry));
+    ASSERT_EQ(m_Bgm.Play(0, 6, 1, 0, 1), 1);
+    EXPECT_NEAR(Peak(Render(2205)), c.peak, 1e-4f);
+  }
+  // The next track's volume replaces the last one's.
+  m_Bgm.SetTrack(6, m_MidPath.c_str(), 100);
+  ASSERT_EQ(m_Bgm.Play(0, 6, 1, 0, 1), 1);
+  EXPECT_NEAR(Peak(Render(2205)), 0.5f, 1e-4f);
+}
+
 
 // ---- the external MIDI library, given as a fake
 

@@ -14,7 +14,7 @@
 #include "gamedata/gamedata_state.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/stage_data.h"
-#include "play/world/play_state.h"
+#include "play/menu_cursor.h"
 #include "records/option_data.h"
 #include "records/records_state.h"
 #include "scene/scene_state.h"

@@ -6,7 +6,7 @@
 #include "frontend/title_scene.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/world_map.h"
-#include "play/world/play_state.h"
+#include "play/menu_cursor.h"
 #include "scene/scene_state.h"
 
 namespace {

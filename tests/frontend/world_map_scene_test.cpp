@@ -13,7 +13,7 @@
 #include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/world_map.h"
-#include "play/world/play_state.h"
+#include "play/menu_cursor.h"
 #include "scene/scene_state.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "flow_fixture.h"
 #include "platform/file_io.h"
+#include "play/menu_cursor.h"
 #include "play/objects/player.h"
 #include "stage_scene_fixture.h"
 

@@ -7,6 +7,7 @@
 #include "stage_scene_fixture.h"
 #include "app/app_state.h"
 #include "gamedata/gamedata_state.h"
+#include "play/menu_cursor.h"
 #include "play/world/play_state.h"
 #include "scene/scene_state.h"
 

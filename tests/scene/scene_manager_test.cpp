@@ -140,6 +140,7 @@ TEST_F(SceneManagerTest, RepeatedSceneMusicIsRequestedOnce) {
     if (!gSent.empty()) {
       EXPECT_EQ(gSent[0].message, WM_PLAYBGM);
       EXPECT_EQ(gSent[0].wParam, 2u);
+      EXPECT_EQ(gSent[0].lParam, c.force);  // the window restarts forced music
     }
   }
 }

@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "../support/test_world.h"
+#include "game_builder.h"
+#include "gamedata/system_data.h"
 #include "platform/png_io.h"
 #include "process_util.h"
 
@@ -177,6 +180,40 @@ TEST(StartupTest, StartRemovesStaleSaveTemporariesAndKeepsListFilesOfNewerVersio
 }
 
 // The run itself went well, but the output the command line asked for was not made.
+// The System record's palette cycling: at 8 bits the title's colours move every sixth frame when the
+// game switches it on, and stand still when it does not.
+TEST(StartupTest, TheSystemRecordSwitchesThe8BitPaletteCycle) {
+  for (const int cycle : {1, 0}) {
+    SCOPED_TRACE(cycle ? "cycling" : "still");
+    GameFolder g("palette_cycle");
+    {
+      cTestWorld world;
+      cSystemData system;
+      ASSERT_TRUE(system.LoadFromHostFile((g.game / "data" / "System.dat").string()));
+      system.m_bFullColour = 0;
+      system.m_bPaletteCycle = cycle;
+      ASSERT_TRUE(system.SaveToHostFile((g.game / "data" / "System.dat").string()));
+    }
+    g.Write("System.ini", "Direct3D=0\r\nWindowMode=0\r\nBpp=8\r\nVSync=0\r\nShowFps=0\r\nExit\r\n");
+    fs::create_directories(g.game / "bmp" / "hbt");
+    g.Write("bmp/hbt/hbt00.dat", std::string(65536, '\0'));
+    // A title of the four entries of the first cycling group, in stripes.
+    std::vector<std::uint8_t> stripes(640 * 480);
+    for (std::size_t i = 0; i < stripes.size(); ++i) stripes[i] = static_cast<std::uint8_t>(208 + (i % 640) / 160);
+    const std::vector<std::uint8_t> title = kxbuild::MakeBmp8(640, 480, kxbuild::DemoColors(), stripes);
+    g.Write("bmp/Title.bmp", std::string(title.begin(), title.end()));
+    std::string shots[2];
+    for (int i = 0; i < 2; ++i) {
+      // Six frames apart, both well after the title's fade-in.
+      const fs::path shot = g.root / ("shot" + std::to_string(i) + ".png");
+      const RUN r = Start(g, {"--screenshot", shot.string()}, 60 + 6 * i);
+      ASSERT_EQ(r.nCode, 0) << r.strReport << r.strBoxes;
+      shots[i] = kxtest::ReadFile(shot);
+    }
+    EXPECT_EQ(shots[0] != shots[1], cycle == 1);
+  }
+}
+
 TEST(StartupTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
   GameFolder g("noshot");
   const RUN r = Start(g, {"--screenshot", (g.root / "no-folder" / "shot.png").string()});

@@ -36,9 +36,10 @@ TEST(TraceTest, UnpacedRunsTraceEveryFrameAlikeAndAsAPacedRunDoes) {
   ASSERT_EQ(first.nCode, 0);
   ASSERT_EQ(first.vLine.size(), 600u);
   EXPECT_EQ(first.vLine, second.vLine);
-  // Outside stage play a line adds only the sounds of its frame, when there were any.
+  // Outside stage play a line adds only the sounds and the music of its frame, when there were any.
   const std::regex shape(
-      R"(\{"frame":(\d+),"scene":[0-7],"state":-?\d+,"rand":\d+,"digest":"[0-9a-f]{16}"(,"sounds":\[[^\]]*\])?\})");
+      R"(\{"frame":(\d+),"scene":[0-7],"state":-?\d+,"rand":\d+,"digest":"[0-9a-f]{16}"(,"sounds":\[[^\]]*\])?)"
+      R"re((,"music":\[("(play [0-6]:\d+|stop)",?)+\])?\})re");
   std::set<std::string> digests;
   for (std::size_t i = 0; i < first.vLine.size(); ++i) {
     std::smatch m;

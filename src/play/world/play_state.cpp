@@ -9,7 +9,6 @@
 #include "play/world/play_math.h"
 #include "play/world/stage_world.h"
 
-cMenuCursor MenuCursor;
 V<cPlayer> vPlayer;
 L<cChara> lstChara;
 L<cItem> lstItem;

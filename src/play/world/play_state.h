@@ -11,7 +11,6 @@
 #include "app/checked.h"
 #include "gfx/dd_text.h"
 #include "gfx/dd_types.h"
-#include "play/menu_cursor.h"
 #include "play/flow/cmd_dispatch.h"
 #include "play/flow/param_desc.h"
 #include "play/objects/chara.h"
@@ -23,8 +22,6 @@
 
 class cStageScene;
 
-// The menus' shared cursor.
-extern cMenuCursor MenuCursor;
 // Players never move once made: links point at them.
 extern V<cPlayer> vPlayer;
 extern L<cChara> lstChara;

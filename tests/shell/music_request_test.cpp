@@ -1,0 +1,122 @@
+// The window's music requests: the front end's slots, the stage's music and stops, served by the main
+// window and heard in the mix.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "../support/test_world.h"
+#include "audio/audio_state.h"
+#include "audio/bgm.h"
+#include "audio/mixer.h"
+#include "game_builder.h"
+#include "gamedata/database.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/system_data.h"
+#include "play/world/play_state.h"
+#include "records/option_data.h"
+#include "records/records_state.h"
+#include "scene/window_requests.h"
+#include "shell/main_window.h"
+#include "shell/shell_state.h"
+
+namespace {
+
+constexpr int kBlock = 4410;  // a tenth of a second of the mix
+
+// A steady tone of the given amplitude: which track plays, and how loud, shows in the mix's peak.
+std::vector<std::uint8_t> ToneOgg(float amplitude) {
+  std::vector<float> s(44100);
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] = amplitude * static_cast<float>(std::sin(i * 0.0628318530718));
+  return kxbuild::EncodeOgg(s, 1, 44100, 0.6f, 1);
+}
+
+float PeakOfNextBlock() {
+  std::vector<float> out(kBlock * 2);
+  cMixer::Get().Render(out.data(), kBlock);
+  float p = 0;
+  for (float v : out) p = std::max(p, std::fabs(v));
+  return p;
+}
+
+class MusicRequestTest : public ::testing::Test {
+ protected:
+  cTestWorld world;
+  std::filesystem::path dir;
+  cMainWindow wnd;
+
+  void SetUp() override {
+    cMixer::Get().UseManualOutput(false);
+    char name[] = "/tmp/kx_music_XXXXXX";
+    dir = mkdtemp(name);
+    // Entry 1 a quiet tone, entry 2 a loud one, both at full volume; front slots 0 and 5 play entry 1.
+    recDatabase.m_vBgm.resize(3);
+    const float amplitude[3] = {0, 0.2f, 0.6f};
+    for (int n = 1; n <= 2; ++n) {
+      const std::string path = (dir / ("m" + std::to_string(n) + ".ogg")).string();
+      const std::vector<std::uint8_t> bytes = ToneOgg(amplitude[n]);
+      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      recDatabase.m_vBgm.At(n).m_strFile = path;
+      recDatabase.m_vBgm.At(n).m_nVolume = 100;
+    }
+    recSystem.m_vFrontBgm.assign(6, 1);
+    recSystem.m_vFrontBgmFlag.assign(6, 1);
+    recOption.m_nBgmLevel = 7;
+    nStageBgmLoop = 1;
+    ASSERT_EQ(bgmMain.Init(1, BgmOggTrack, BgmMidTrack, 7, 0), 1);
+  }
+  void TearDown() override {
+    bgmMain.Release();
+    cMixer::Get().UseDevice();
+    std::filesystem::remove_all(dir);
+  }
+  void Request(int slot, int lParam) { wnd.WndProc(0, WM_PLAYBGM, static_cast<WPARAM>(slot), lParam); }
+  std::int64_t PlayedFrames() { return bgmMain.GetOgg().GetPlayer(0)->GetPlayedFrames(); }
+};
+
+TEST_F(MusicRequestTest, TheStageMusicChangesAndStartsAgainForEachStage) {
+  Request(6, 1);
+  EXPECT_NEAR(PeakOfNextBlock(), 0.2f, 0.05f);
+  // The music command, or the next stage with music of its own.
+  Request(6, 2);
+  EXPECT_NEAR(PeakOfNextBlock(), 0.6f, 0.1f);
+  // A stage that follows with the same music starts it from its beginning.
+  Request(6, 2);
+  PeakOfNextBlock();
+  EXPECT_EQ(PlayedFrames(), kBlock);
+}
+
+TEST_F(MusicRequestTest, MusicAskedForAfterAStopPlays) {
+  struct Case {
+    const char* name;
+    int slot, lParam;
+  };
+  const Case cases[] = {{"front slot", 0, 0}, {"stage music", 6, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Request(c.slot, c.lParam);
+    ASSERT_GT(PeakOfNextBlock(), 0.1f);
+    Request(6, 0);  // the stage's music number 0 stops the music
+    EXPECT_EQ(PeakOfNextBlock(), 0.0f);
+    Request(c.slot, c.lParam);
+    EXPECT_GT(PeakOfNextBlock(), 0.1f);
+  }
+}
+
+TEST_F(MusicRequestTest, AFrontSlotAskedAgainGoesOnUnlessTheSceneForcesIt) {
+  Request(5, 0);
+  PeakOfNextBlock();
+  Request(5, 0);
+  PeakOfNextBlock();
+  EXPECT_EQ(PlayedFrames(), 2 * kBlock);  // not restarted
+  // The option scene's new music level: forced, so the music starts again at the new volume.
+  recOption.m_nBgmLevel = 4;  // 82 %
+  Request(5, 1);
+  EXPECT_NEAR(PeakOfNextBlock(), 0.2f * 0.82f, 0.03f);
+  EXPECT_EQ(PlayedFrames(), kBlock);
+}
+
+}  // namespace

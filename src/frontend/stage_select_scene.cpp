@@ -6,7 +6,7 @@
 #include "app/report.h"
 #include "app/text_utils.h"
 #include "frontend/frontend_state.h"
-#include "frontend/menu_cursor.h"
+#include "frontend/ranking_panel.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/ranking_data.h"
 #include "gamedata/save_data.h"

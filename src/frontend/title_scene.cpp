@@ -77,14 +77,14 @@ void cTitleScene::Init() {
   }
   // The item chosen last may no longer be listed: its raw number would name no row.
   MenuCursor.m_lpPos->nY = std::clamp(row, 0, m_nItemCount - 1);
-  if (recSystem.m_bRule157) nTitleMenuX = 288 - SurfaceTable[SF_GAMEMODE].nWidth / 2;
+  if (recSystem.TitleMenuPicture()) nTitleMenuX = 288 - SurfaceTable[SF_GAMEMODE].nWidth / 2;
   BuildMenu();
   m_nStep = 0;
 }
 
 void cTitleScene::BuildMenu() {
   int width = 0;
-  if (recSystem.m_bRule157) {
+  if (recSystem.TitleMenuPicture()) {
     width = SurfaceTable[SF_GAMEMODE].nWidth + 32;
   } else {
     int chars = 0;
@@ -96,7 +96,7 @@ void cTitleScene::BuildMenu() {
 
 void cTitleScene::DrawMenu() {
   DDSURFACEDATA* sd = MenuSD();
-  if (recSystem.m_bRule157) {
+  if (recSystem.TitleMenuPicture()) {
     DDClearSurface(sd, 0);
     DDSURFACEDATA* sheet = &SurfaceTable[SF_GAMEMODE];
     for (int i = 0; i < m_nItemCount; ++i) DDBlt(sd, 32, kRow * i, sheet->nWidth, kRow, sheet, 0, kRow * m_nItemId[i], 0);

@@ -9,7 +9,7 @@
 #include "app/sjis_literal.h"
 #include "app/text_utils.h"
 #include "frontend/frontend_state.h"
-#include "frontend/menu_cursor.h"
+#include "frontend/ranking_panel.h"
 #include "gamedata/data_refs.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/ranking_data.h"
@@ -182,7 +182,7 @@ void cWorldMapScene::SelectNode() {
   if (!SceneMgr.bRankingOn) return;
   LoadRanking(recRanking, SceneMgr.nPlayMode, recSave.m_strStage, node.m_bVariation, node.m_nVariationVar,
               node.m_nVariationValue);
-  MoveMenuCursor(recSave, SceneMgr.nPlayMode, 0);
+  recSave.MoveRankingKind(SceneMgr.nPlayMode, 0);
   RedrawMenuSurface();
 }
 
@@ -195,7 +195,7 @@ void cWorldMapScene::PrepareStage() {
   recSave.m_nStageCounter = 1;
   recSave.m_nSelectStage = node.m_nStageNo;
   const bool unlimited = recSystem.m_vNoLivesLimit.At(kStory) != 0;
-  if (recSystem.m_bRule296)
+  if (recSystem.StartLivesFromCurrent())
     recSave.m_nStartLives = unlimited ? kUnlimitedLives : recSave.m_nLives + 1;
   else
     recSave.m_nStartLives = unlimited ? kUnlimitedLives : recSystem.m_vStartLives.At(kStory);

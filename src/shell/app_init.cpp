@@ -256,7 +256,7 @@ bool DirectStart() {
   }
   SystemIni.strFreeStage = path;
   bDirectStart = 1;
-  if (recSystem.m_bRule880 && !bTestPlay) {
+  if (recSystem.DirectStartToTitle() && !bTestPlay) {
     bDirectStartToTitle = 1;
     SceneMgr.bRankingOn = 0;
   } else {
@@ -331,7 +331,7 @@ bool AppInit() {
   }
   if (bTestPlay) {
     if (!strCmdLineStage.empty()) SystemIni.strFreeStage = strCmdLineStage;
-    else if (recSystem.m_bRule880) SystemIni.strFreeStage.clear();
+    else if (recSystem.DirectStartToTitle()) SystemIni.strFreeStage.clear();
   }
   SceneMgr.nTargetFps = 60;
   SceneMgr.nFadeStep = 10;

@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/file_utils.h"
+#include "app/game_mode.h"
 #include "app/input.h"
 #include "app/key_config.h"
 #include "app/random.h"
@@ -265,8 +266,8 @@ bool DirectStart() {
   if (!StartStageFile(path, 1)) return false;
   // A stage named at start is played on its own, never as one of the stage select's numbered parts.
   recSave.m_bSpecialEntry = 0;
-  SceneMgr.nPlayMode = 2;
-  SceneMgr.nGameType = 3;
+  SceneMgr.nPlayMode = PLAYMODE_FREE;
+  SceneMgr.nGameType = GAMETYPE_FREE;
   SceneMgr.nCurScene = SCENE_PLAY;
   SceneMgr.nPrevScene = SCENE_TITLE;
   return true;

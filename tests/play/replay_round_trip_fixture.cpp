@@ -5,6 +5,7 @@
 #include <random>
 #include <regex>
 
+#include "app/game_mode.h"
 #include "demo_game.h"
 #include "demo_stage.h"
 #include "game_builder.h"
@@ -111,7 +112,7 @@ void ReplayRoundTripTest::LoadDemoData() {
 }
 
 void ReplayRoundTripTest::StartDemoStage(const std::string& path) {
-  SceneMgr.nGameType = 3;
+  SceneMgr.nGameType = GAMETYPE_FREE;
   ASSERT_EQ(StartStageFile(path, 1), 1) << path;
   recOption.m_nReplayAutoSave = 2;
 }
@@ -161,7 +162,7 @@ void ReplayRoundTripTest::StartHolds(bool ownPictures) {
 }
 
 std::vector<std::string> ReplayRoundTripTest::Record() {
-  SceneMgr.nGameType = 3;
+  SceneMgr.nGameType = GAMETYPE_FREE;
   BuildStage(asking);
   return Run(folder / "record.jsonl", false);
 }
@@ -186,7 +187,7 @@ void ReplayRoundTripTest::ExpectPlaysBackAsRecorded(const std::vector<std::strin
 }
 
 std::vector<std::string> ReplayRoundTripTest::PlayBack(const std::string& replay, const std::filesystem::path& trace) {
-  SceneMgr.nGameType = 4;
+  SceneMgr.nGameType = GAMETYPE_REPLAY;
   RecordStatus status = RecordStatus::Ok;
   EXPECT_EQ(recReplay.LoadFile(replay, recStageFile, recStage, recSave, &status), 1) << RecordStatusText(status);
   return Run(trace, true);

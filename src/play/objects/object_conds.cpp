@@ -5,6 +5,7 @@
 // m_cRightObject, extra pixels m_nRightVarIndex, mode m_cDistMode.
 #include <cmath>
 
+#include "app/game_mode.h"
 #include "gamedata/cond.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
@@ -100,7 +101,7 @@ int cCharaBase::CheckDistanceCond(const cCond& cond) {
   if (!partner) return 0;
   UpdateScreenRect();
   // Replays of data up to 781 were recorded without the partner's rectangle brought up to date.
-  const bool oldReplay = SceneMgr.nGameType == 4 && nFileVersion <= 781;
+  const bool oldReplay = SceneMgr.nGameType == GAMETYPE_REPLAY && nFileVersion <= 781;
   if (!DistNoPartnerUpdate() && !oldReplay) partner->UpdateScreenRect();
   const RECT& p = partner->m_rcScreen;
   const double left = m_rcScreen.left;

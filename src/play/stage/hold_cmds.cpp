@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "app/game_mode.h"
 #include "gamedata/flow_cmd.h"
 #include "play/flow/cmd_dispatch.h"
 #include "play/flow/flow_run.h"
@@ -108,7 +109,7 @@ void DoMessage(cStageScene& scene, cCharaBase* obj, const cFlowCmd& cmd, int msg
     flowVal[0] = choices[static_cast<std::size_t>(chosen)].value;
     if (ResultClearsFB()) flowVal[1] = 0;
   }
-  if (SceneMgr.nGameType != 4) recReplay.PushChoice(chosen);
+  if (SceneMgr.nGameType != GAMETYPE_REPLAY) recReplay.PushChoice(chosen);
 }
 
 void ExecGameWait(cCharaBase*, cFlowCmdRun* run) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/app_state.h"
+#include "app/game_mode.h"
 #include "app/input.h"
 #include "app/timing.h"
 #include "gamedata/gamedata_state.h"
@@ -70,7 +71,7 @@ void cStageScene::Play() {
 
 int cStageScene::ReadPlayInput() {
   cInputState& input = vecKeyState.At(0);
-  if (SceneMgr.nGameType != 4) {
+  if (SceneMgr.nGameType != GAMETYPE_REPLAY) {
     if (input.m_wButton == 0)
       m_bHoldButtons = 0;
     else if (m_bHoldButtons)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/game_mode.h"
 #include "app/random.h"
 #include "app/report.h"
 #include "app/sjis_literal.h"
@@ -54,7 +55,7 @@ std::uint32_t BeginReplayAttempt(int playback, std::uint32_t clockSeed) {
 }
 
 int AutoSaveReplay(REPLAYAUTOSAVE& ctx, RecordStatus* status) {
-  if (ctx.nGameType == 4 || !recSystem.m_bReplayRecord || ctx.bDirectStartToTitle || ctx.bTestPlay ||
+  if (ctx.nGameType == GAMETYPE_REPLAY || !recSystem.m_bReplayRecord || ctx.bDirectStartToTitle || ctx.bTestPlay ||
       ctx.bAlreadySaved)
     return 0;
   if (!recStageFile.m_bReplaySave && !ctx.bReplayOnSetting2) return 0;
@@ -76,7 +77,7 @@ int AutoSaveReplay(REPLAYAUTOSAVE& ctx, RecordStatus* status) {
 }
 
 int CheckReplaySaveKeys(REPLAYKEYS& ctx) {
-  if (ctx.nGameType == 4 || !recSystem.m_bReplayRecord || !recSystem.m_bReplayKeySave) return 0;
+  if (ctx.nGameType == GAMETYPE_REPLAY || !recSystem.m_bReplayRecord || !recSystem.m_bReplayKeySave) return 0;
   ctx.nWhich = 0;
   if (ctx.nCooldown > 0) --ctx.nCooldown;
   const bool allowed = recStageFile.m_bReplaySave || ctx.bReplayOnSetting2;

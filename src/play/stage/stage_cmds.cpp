@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/game_mode.h"
 #include "app/report.h"
 #include "app/sjis_literal.h"
 #include "gamedata/flow_cmd.h"
@@ -71,8 +72,7 @@ int DoStageClear(cCharaBase*, const cFlowCmd& cmd) {
       break;
     default: break;
   }
-  const int gameType = SceneMgr.nGameType;
-  if (gameType == 0 || gameType == 1) {
+  if (IsStoryGame(SceneMgr.nGameType)) {
     if (cStageScene* scene = lpStageScene.load()) scene->m_bSaveOnClear = recSystem.AlwaysSaveOnClear() ? 1 : p(CP_SAVE);
     if (p(CP_SETMAP)) {
       // A map narrower than the column asked for puts the marker on its last column, and never left

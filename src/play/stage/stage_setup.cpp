@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/game_mode.h"
 #include "app/report.h"
 #include "app/sjis_literal.h"
 #include "app/timing.h"
@@ -80,7 +81,7 @@ void cStageScene::PlayBgm(int number, int loop) {
 void cStageScene::Setup(int restart, int newPlay) {
   cStageWorld& w = m_World;
   const int gameType = SceneMgr.nGameType;
-  const bool playback = gameType == 4;
+  const bool playback = gameType == GAMETYPE_REPLAY;
   // 1. Nothing of the last attempt is left.
   w.m_lstShot.clear();
   w.m_vShotBySide.assign(kSideCount, {});
@@ -88,7 +89,7 @@ void cStageScene::Setup(int restart, int newPlay) {
   lstChara.clear();
   lstItem.clear();
   // 2.
-  if (gameType == 0 || gameType == 1) recSave.m_bInStage = 1;
+  if (IsStoryGame(gameType)) recSave.m_bInStage = 1;
   recSave.m_nNextStage = 0;
   recSave.m_strNextStageFile.clear();
   // 3. The stage as loaded; a replay step loads the replay again.

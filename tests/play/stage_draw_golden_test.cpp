@@ -194,8 +194,18 @@ TEST_P(StageDrawTest, PromptsOverTheFixtureStage) {
 
   std::vector<MSGCHOICE> choices;
   cMessageWnd& wnd = scene->m_lstMsgWnd.emplace_back();
-  wnd.Setup(1, "WHICH WAY?\n#R10 LEFT\n#R20 UP\n#R30 RIGHT", 0, 0, 0, 7, 1, 200, 120, 0, 0, 0, 1, 0, 0, 1, 0, 0,
-            1, 0, 0, 1, 0, 0, 1, &choices, 0);
+  wnd.Setup({.nKind = MSGWND_TEXT,
+             .lpText = "WHICH WAY?\n#R10 LEFT\n#R20 UP\n#R30 RIGHT",
+             .nPlace = MSGPLACE_SCREEN,
+             .nUnit = MSGUNIT_PIXELS,
+             .nX = 200,
+             .nY = 120,
+             .bFixPos = 1,
+             .bCountWhileHeld = 1,
+             .bExpandVars = 1,
+             .bFrame = 1,
+             .bChoices = 1,
+             .lpChoiceList = &choices});
   ASSERT_EQ(choices.size(), 3u);
   scene->m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, 0, &choices);
   scene->m_MsgRequest.m_nChosen = 1;

@@ -34,15 +34,10 @@ namespace {
 
 constexpr const char* kTxtPictureLoadFailed = "%s 読み込み失敗！"_sjis;
 
-// Placements of effects and pictures.
-enum : int {
-  PLACE_SCREEN_CENTRE = 0,
-  PLACE_OBJECT = 1,
-  PLACE_PLAYER = 2,
-  PLACE_SCREEN_CORNER = 3,
-  PLACE_SCREEN_POINT = 4,
-  PLACE_STAGE_CORNER = 5,
-  PLACE_STAGE_POINT = 6,
+// The picture command's parameters.
+enum PICTUREPARAM : int {
+  PP_ENTRY = 0, PP_PLACE, PP_X, PP_Y, PP_OFFSETX, PP_OFFSETY, PP_VALUE, PP_SCALE, PP_MODE, PP_TIME, PP_HOLD,
+  PP_FIXPOS, PP_USEID, PP_ID, PP_NOLIMIT, PP_UNIT,
 };
 
 int ReadPictureSurface(DDSURFACEDATA* surface, const std::string& file) {
@@ -198,9 +193,9 @@ void DoScrEffect(cCharaBase*, const cFlowCmd& cmd) {
 void DoPicture(cCharaBase* obj, const cFlowCmd& cmd) {
   if (Closing()) return;
   cStageWorld& world = StageWorld();
-  const int entry = CmdParam(cmd, 0);
-  const bool useId = CmdParam(cmd, 12) != 0;
-  const int id = CmdParam(cmd, 13);
+  const int entry = CmdParam(cmd, PP_ENTRY);
+  const bool useId = CmdParam(cmd, PP_USEID) != 0;
+  const int id = CmdParam(cmd, PP_ID);
   std::size_t found = world.m_lstPicture.size();
   if (useId) {
     std::size_t i = 0;
@@ -242,17 +237,31 @@ void DoPicture(cCharaBase* obj, const cFlowCmd& cmd) {
       return;
     }
   }
-  const int place = CmdParam(cmd, 1);
-  const int frames = CmdParam(cmd, 14) ? 1 : TenthsToFrames(CmdParam(cmd, 9));
+  const int place = CmdParam(cmd, PP_PLACE);
+  const int frames = CmdParam(cmd, PP_NOLIMIT) ? 1 : TenthsToFrames(CmdParam(cmd, PP_TIME));
   int ownerKey = 0;
   const cCharaBase* owner = nullptr;
   if (place == PLACE_OBJECT) owner = obj;
   if (place == PLACE_PLAYER && !vPlayer.empty()) owner = &vPlayer[0];
   if (owner) ownerKey = owner->m_nKey;
-  cPictureObj picture(entry, place, CmdParam(cmd, 15), CmdParam(cmd, 2), CmdParam(cmd, 3), CmdParam(cmd, 4),
-                      CmdParam(cmd, 5), surface->nWidth, surface->nHeight, CmdParam(cmd, 11), CmdParam(cmd, 6),
-                      CmdParam(cmd, 7), CmdParam(cmd, 8), frames, CmdParam(cmd, 10), ownerKey, CmdParam(cmd, 12),
-                      id);
+  cPictureObj picture({.nPicture = entry,
+                       .nPlace = place,
+                       .nUnit = CmdParam(cmd, PP_UNIT),
+                       .nX = CmdParam(cmd, PP_X),
+                       .nY = CmdParam(cmd, PP_Y),
+                       .nOffsetX = CmdParam(cmd, PP_OFFSETX),
+                       .nOffsetY = CmdParam(cmd, PP_OFFSETY),
+                       .nPictureWidth = surface->nWidth,
+                       .nPictureHeight = surface->nHeight,
+                       .bFixPos = CmdParam(cmd, PP_FIXPOS),
+                       .nValue = CmdParam(cmd, PP_VALUE),
+                       .nScale = CmdParam(cmd, PP_SCALE),
+                       .nMode = CmdParam(cmd, PP_MODE),
+                       .nFrames = frames,
+                       .bCountWhileHeld = CmdParam(cmd, PP_HOLD),
+                       .nOwnerKey = ownerKey,
+                       .nExtra1 = CmdParam(cmd, PP_USEID),
+                       .nExtra2 = id});
   if (owner) {
     picture.m_dOwnerX = owner->m_dX + owner->m_nCellW / 2;
     picture.m_dOwnerY = owner->m_dY + owner->m_nCellH / 2;
@@ -263,7 +272,7 @@ void DoPicture(cCharaBase* obj, const cFlowCmd& cmd) {
     world.m_lstPicture.push_back(picture);
     PictureSurfaceDefList.push_back(DefOfFile(file));
   }
-  if (CmdParam(cmd, 10)) HoldForPicture(CmdParam(cmd, 8), frames);
+  if (CmdParam(cmd, PP_HOLD)) HoldForPicture(CmdParam(cmd, PP_MODE), frames);
 }
 
 void DoScreenColor(cCharaBase*, const cFlowCmd& cmd) {

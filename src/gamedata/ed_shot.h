@@ -68,7 +68,7 @@ class cEdShot : public cRecord {
   std::int8_t m_bPierceChara = 0;       // goes on after hitting a character
   std::int8_t m_bPierceBlockChara = 0;  // goes on after hitting a block character
   std::int8_t m_bBreakable = 0;  // opposing shots can destroy it
-  std::int8_t m_cStrength = 0;
+  std::int8_t m_cStrength = 0;  // the "vanish value" (1..9) two colliding shots compare
   std::int32_t m_nPower = 0;
   std::int16_t m_nShotValue1 = 0;
   std::int8_t m_cImpact = 0;

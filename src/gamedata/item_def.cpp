@@ -14,7 +14,7 @@ void cItemDef::Init() {
   m_nGraphic = 0;
   m_bPickUpMessage = 1;
   m_nScale = 1;
-  m_cItemOpt3 = 6;
+  m_cZ = 6;
 }
 
 void cItemDef::RegisterMembers(unsigned version) {
@@ -28,7 +28,7 @@ void cItemDef::RegisterMembers(unsigned version) {
     REC_MEMBER(m_nGraphic)
     REC_MEMBER(m_cGraphicKind)
     REC_MEMBER(m_nGraphicSub)
-    REC_MEMBER(m_cItemOpt3)
+    REC_MEMBER(m_cZ)
     REC_MEMBER(m_bHidden)
     REC_MEMBER(m_cOverlay)
     REC_MEMBER(m_nOverlayCell)
@@ -78,7 +78,7 @@ void cItemDef::Inherit() {
         m_nGraphic = src->m_nGraphic;
         m_nGraphicSub = src->m_nGraphicSub;
         break;
-      case 5: m_cItemOpt3 = src->m_cItemOpt3; break;
+      case 5: m_cZ = src->m_cZ; break;
       case 6: m_bHidden = src->m_bHidden; break;
       case 7:
         m_cOverlay = src->m_cOverlay;

@@ -46,7 +46,7 @@ class cItemDef : public cRecord {
   std::int16_t m_nGraphic = 0;
   std::uint8_t m_cGraphicKind = 2;
   std::int16_t m_nGraphicSub = 0;
-  std::uint8_t m_cItemOpt3 = 6;
+  std::uint8_t m_cZ = 6;  // drawing layer 0..7 of the item when the stage draws by layers
   std::uint8_t m_bHidden = 0;
   std::uint8_t m_cOverlay = 0;
   std::int16_t m_nOverlayCell = 0;

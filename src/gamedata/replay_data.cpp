@@ -53,6 +53,7 @@ cReplayData& cReplayData::operator=(const cReplayData& other) {
   m_vecChoice = other.m_vecChoice;
   m_nSeed = other.m_nSeed;
   m_bClear = other.m_bClear;
+  m_nFileVersion = other.m_nFileVersion;
   return *this;
 }
 
@@ -69,6 +70,7 @@ void cReplayData::Reset() {
   m_vecKeyRun1.clear();
   m_vecKeyRun2.clear();
   m_vecChoice.clear();
+  m_nFileVersion = kCurrentDataVersion;
   Rewind();
 }
 
@@ -86,6 +88,7 @@ void cReplayData::Blocks(cBlockVisitor& v) {
 int cReplayData::Load(cRecordReader& file) {
   // Emptied first: a stream the file does not hold must not keep the previous replay's.
   Reset();
+  m_nFileVersion = file.Version();
   if (!cRecord::Load(file)) return 0;
   // Each word has its run; a stream whose counts disagree cannot be played.
   if (m_vecKeyWord1.size() != m_vecKeyRun1.size() || m_vecKeyWord2.size() != m_vecKeyRun2.size()) {

@@ -9,6 +9,7 @@
 
 #include "app/checked.h"
 #include "records/record.h"
+#include "records/record_file.h"
 
 class cStageData;
 class cSaveData;
@@ -52,6 +53,9 @@ class cReplayData : public cRecord {
   V<std::int32_t> m_vecChoice;
   std::int32_t m_nSeed = 0;
   std::int32_t m_bClear = 0;
+  // The data version of the file this replay was read from (this program's for one recorded here):
+  // playback keeps the rules that version played by.
+  std::int32_t m_nFileVersion = kCurrentDataVersion;
 
  private:
   int m_nPos1 = 0, m_nPos2 = 0, m_nChoicePos = 0;

@@ -327,6 +327,9 @@ int cStageData::Load(cRecordReader& file) {
     return 0;
   }
   if (!LoadBlocks(file)) return 0;
+  // Entry 0 of a palette list is the reference to nothing: whatever the file holds there goes. No
+  // definition inherits from index 0, so this after the placed lists is the same as before them.
+  BlankFirstEntries();
   ApplyFixups(*this, file.Version(), kStageFixups);
   Normalize();
   return 1;

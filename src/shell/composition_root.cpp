@@ -11,7 +11,9 @@
 #include "app/timing.h"
 #include "gamedata/data_refs.h"
 #include "gamedata/db_refs.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/palette_lists.h"
+#include "gamedata/system_data.h"
 #include "gfx/dd_present.h"
 #include "gfx/gfx_state.h"
 #include "platform/presenter.h"
@@ -119,10 +121,20 @@ void InstallFrameServices(int (*frame)(), bool inputScript, void (*nestedFrame)(
   SetMenuFonts(SystemFont);
 }
 
+namespace {
+// The database's lists and the palettes, and whether flows marked for test play stay: in a run the
+// editor started, or when the game's System switch keeps them.
+class cGameDataRefs final : public cPaletteDataRefs {
+ public:
+  using cPaletteDataRefs::cPaletteDataRefs;
+  bool KeepTestPlayFlows() const override { return bTestPlay != 0 || recSystem.m_bCmdLoadRule != 0; }
+};
+}  // namespace
+
 void InstallDataRefs() {
   static cDatabaseRefs databaseRefs;
-  static cPaletteDataRefs paletteRefs(&databaseRefs);
-  SetDataRefs(&paletteRefs);
+  static cGameDataRefs gameRefs(&databaseRefs);
+  SetDataRefs(&gameRefs);
 }
 
 std::vector<INTERFACEENTRY> InterfaceEntries() {

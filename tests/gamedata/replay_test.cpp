@@ -307,7 +307,10 @@ TEST_F(OldReplayFileTest, OlderFilesLoadWithoutTheirMissingParts) {
     EXPECT_EQ(save.m_strPlayerName, c.saveRead ? "s3" : "kept") << c.version;
     EXPECT_EQ(Play(replay).size(), 3u) << c.version;
     EXPECT_EQ(settings.m_nFps, 60) << c.version;
+    // Playback applies the rules of the version that recorded it.
+    EXPECT_EQ(replay.m_nFileVersion, c.version);
   }
+  EXPECT_EQ(cReplayData().m_nFileVersion, kCurrentDataVersion) << "a replay recorded now";
 }
 
 }  // namespace

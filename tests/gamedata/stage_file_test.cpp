@@ -195,6 +195,34 @@ TEST_F(StageFileTest, NormalizeClampsScrollLimitsMusicAndPaletteSizes) {
   }
 }
 
+// Entry 0 of a stage palette list means "none": whatever the file holds there, it loads blank.
+TEST_F(StageFileTest, TheFirstEntryOfEachStagePaletteListLoadsBlank) {
+  RawStage raw;
+  raw.placedCharas.push_back(PlayerChara());
+  raw.blockPalette = {RawBlockDef(996, {{BLK_GRAPHIC, 5}, {BLK_LAYER, 1}}, Switches(11, {2}), 0, 0, "x"),
+                      RawBlockDef(996, {{BLK_GRAPHIC, 6}}, Switches(11), 0, 0, "kept")};
+  raw.charaPalette = {RawCharaDef(996, {{CHR_GRAPHIC, 2}, {CHR_MAXHP, 40}}, Switches(37, {4}), "c")};
+  raw.itemPalette = {RawItemDef(996, {{ITM_GRAPHIC, 3}, {ITM_SCALE, 4}}, Switches(13, {1}), "i")};
+  const cStageData s = LoadStage(raw.Build());
+  const cBlockDef blankBlock;
+  const cCharaDef blankChara;
+  const cItemDef blankItem;
+  ASSERT_EQ(s.m_vBlockDef.size(), 2u);
+  EXPECT_EQ(s.m_vBlockDef[0].m_nGraphic, blankBlock.m_nGraphic);
+  EXPECT_EQ(s.m_vBlockDef[0].m_cDrawLayer, blankBlock.m_cDrawLayer);
+  EXPECT_EQ(s.m_vBlockDef[0].m_strName, "");
+  EXPECT_EQ(s.m_vBlockDef[0].m_vInherit, blankBlock.m_vInherit);
+  EXPECT_EQ(s.m_vBlockDef[1].m_strName, "kept");
+  EXPECT_EQ(s.m_vCharaDef[0].m_nGraphic, blankChara.m_nGraphic);
+  EXPECT_EQ(s.m_vCharaDef[0].m_nMaxHp, blankChara.m_nMaxHp);
+  EXPECT_EQ(s.m_vCharaDef[0].m_strName, "");
+  EXPECT_EQ(s.m_vCharaDef[0].m_vInherit, blankChara.m_vInherit);
+  EXPECT_EQ(s.m_vItemDef[0].m_nGraphic, blankItem.m_nGraphic);
+  EXPECT_EQ(s.m_vItemDef[0].m_nScale, blankItem.m_nScale);
+  EXPECT_EQ(s.m_vItemDef[0].m_strName, "");
+  EXPECT_EQ(s.m_vItemDef[0].m_vInherit, blankItem.m_vInherit);
+}
+
 TEST_F(StageFileTest, SaveWritesTheFileBackWithZeroBeforeEachPlacedRecord) {
   refs.lists[DbList::Bgm] = 4;
   RawStage raw;

@@ -99,8 +99,7 @@ TEST_F(ArrangeTest, EveryDescriptorIsWrittenAndReadBackFromTheMemberItsRowNames)
       cmd.m_spShot.emplace();
       const std::int32_t v = 11 + i;
       fnCmdParamSet[kind](v, i, cmd);
-      const std::int32_t expected = group[static_cast<std::size_t>(i)].nTarget == PARAM_NONE ? 0 : v;
-      EXPECT_EQ(fnCmdParamGet[kind](i, cmd), expected) << "kind " << kind << " descriptor " << i;
+      EXPECT_EQ(fnCmdParamGet[kind](i, cmd), v) << "kind " << kind << " descriptor " << i;
     }
   }
   const MEMBERCASE cases[] = {
@@ -111,6 +110,8 @@ TEST_F(ArrangeTest, EveryDescriptorIsWrittenAndReadBackFromTheMemberItsRowNames)
       {11, 5, [](const cFlowCmd& c) { return c.m_spShot->m_cShotCount; }},
       {11, 6, [](const cFlowCmd& c) { return c.m_spShot->m_cExtraRows; }},
       {11, 17, [](const cFlowCmd& c) { return c.m_spShot->m_nPathParam[1]; }},
+      // "消滅値": the strength two colliding shots compare.
+      {11, 27, [](const cFlowCmd& c) { return c.m_spShot->m_cStrength; }},
       {14, 0, [](const cFlowCmd& c) { return c.m_spShot->m_sDefIndex; }},
       {14, 1, [](const cFlowCmd& c) { return c.m_spShot->m_nRange; }},
       {17, 1, [](const cFlowCmd& c) { return c.m_vParam[6]; }},

@@ -248,34 +248,26 @@ TEST_F(CharaFlowsTest, OneAlwaysFlowPerIDAtATime) {
   EXPECT_EQ(c.m_vFlowRun[1].m_bRun, 1);
 }
 
-// A command that raises a trigger on another object in the middle of its tick (a landing inside
-// a move) and then stores its result in fA.
-TEST_F(CharaFlowsTest, ATriggerRaisedInsideACommandLeavesItsContextAsItWas) {
+// The dispatch makes the object current while it tries its flows, each with its own flow variables,
+// and clears the object, flow and command when it returns; the flow variables stay those of the
+// last flow it looked at.
+TEST_F(CharaFlowsTest, TheDispatchClearsItsContextAndLeavesTheLastFlowVariables) {
   cRecordingExecutors rec;
-  cChara& other = AddFlowChara({MakeFlow(11, {MakeCmd(1, 0, 1)}), MakeFlow(12, {MakeCmd(1, 0, 1)})}, 8, 3);
-  cChara& c = AddFlowChara({MakeFlow(TRIGGER_NONE, {MakeCmd(37, 0, 1)})});
-  bool contextKept = false;
-  rec.OnKind(37, [&](cCharaBase* obj, cFlowCmdRun* run) {
-    other.RaiseTrigger(11);
-    const cStageWorld& w = StageWorld();
-    contextKept = w.m_lpCurChara == obj && w.m_lpCurCmd == run && w.m_lpCurFlow == &c.m_vFlowRun[0];
-    *w.m_lpFlowVal = 42;
-  });
-  stage.world.m_lpCurChara = &c;
-  c.m_vFlowRun[0].Start();
-  c.RunFlows(0, 0);
-  EXPECT_TRUE(contextKept);
-  EXPECT_EQ(c.m_vFlowRun[0].m_nFA, 42);
-  EXPECT_EQ(other.m_vFlowRun[0].m_nFA + other.m_vFlowRun[1].m_nFA, 0);
-  EXPECT_EQ(other.m_vFlowRun[0].m_bRun, 1);
-  // Raised with no flow running, the dispatch leaves no context behind.
-  other.ResetFlowTriggers();
-  other.RaiseTrigger(12);
-  const cStageWorld& w = stage.world;
+  cChara& c = AddFlowChara({MakeFlow(11, {MakeCmd(1, 0, 1)}), MakeFlow(12, {MakeCmd(1, 0, 1)})}, 8, 3);
+  cFlowRun outer;
+  cFlowCmdRun outerCmd;
+  std::int32_t outerPair[2] = {0, 0};
+  cStageWorld& w = stage.world;
+  w.m_lpCurChara = &c;
+  w.m_lpCurFlow = &outer;
+  w.m_lpFlowVal = outerPair;
+  w.m_lpCurCmd = &outerCmd;
+  c.RaiseTrigger(11);
+  EXPECT_EQ(c.m_vFlowRun[0].m_bRun, 1);
   EXPECT_EQ(w.m_lpCurChara, nullptr);
   EXPECT_EQ(w.m_lpCurFlow, nullptr);
-  EXPECT_EQ(w.m_lpFlowVal, nullptr);
   EXPECT_EQ(w.m_lpCurCmd, nullptr);
+  EXPECT_EQ(w.m_lpFlowVal, &c.m_vFlowRun[1].m_nFA);
 }
 
 TEST_F(CharaFlowsTest, RunFlowsEndsTheObjectsSubStepWhenItMustGo) {

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/message_box.h"
 #include "gamedata/flow_cmd.h"
 #include "gamedata/save_data.h"
 #include "play/objects/status_access.h"
+#include "play/world/play_math.h"
 #include "play/world/play_state.h"
 #include "flow_fixture.h"
 
@@ -112,16 +114,29 @@ TEST_F(ExprTest, VariablesAndRandomNumbers) {
   EXPECT_EQ(Boxes().size(), 1u);
 }
 
-TEST_F(ExprTest, AnOperatorWithoutAnOperandIsAnErrorThatLeavesTheProgramRunning) {
-  for (const char* text : {"- 5", "1 +", "="}) {
+// An operator at either end of the tokens reaches outside them: the checked access reports the
+// index and the program closes; the evaluation goes no further.
+TEST_F(ExprTest, AnOperatorWithoutAnOperandIsTheCheckedAccessFailure) {
+  const int size = static_cast<int>(sizeof(cExprToken));
+  const struct {
+    const char* text;
+    int index, count;
+  } cases[] = {{"- 5", -1, 2}, {"1 +", 2, 2}, {"=", -1, 1}, {"C1 = 4 *", 4, 4}};
+  for (const auto& c : cases) {
     report.vLines.clear();
     host.Clear();
-    EXPECT_EQ(RunCode(text, &me), 0) << text;
-    EXPECT_TRUE(Boxes().empty()) << text;  // the debug box is silent
-    ASSERT_EQ(report.vLines.size(), 1u) << text;
-    EXPECT_EQ(report.vLines[0],
-              "\x89\x89\x8e\x5a\x8e\x71\x82\xcc\x83\x47\x83\x89\x81\x5b\x81\x69\x96\xa2\x92\xe8\x8b\x60\x81\x48\x81\x6a");
+    bQuit = 0;
+    C(1) = 9;
+    EXPECT_EQ(RunCode(c.text, &me), 0) << c.text;
+    EXPECT_TRUE(Boxes().empty()) << c.text;
+    ASSERT_EQ(report.vLines.size(), 1u) << c.text;
+    EXPECT_EQ(report.vLines[0], "err V[" + std::to_string(c.index) + "] ( " + std::to_string(c.count) + " , " +
+                                    std::to_string(size) + " )")
+        << c.text;
+    EXPECT_EQ(bQuit.load(), 1) << c.text;
+    EXPECT_EQ(C(1), 9) << c.text;
   }
+  bQuit = 0;
   EXPECT_EQ(RunCode("fA = -5", &me), 1);
   EXPECT_EQ(flowVal[0], -5);
 }

@@ -12,6 +12,7 @@
 #include "app/thread.h"
 #include "gamedata/system_data.h"
 #include "platform/clock.h"
+#include "play/flow/flow_run.h"
 #include "play/stage/msg_request.h"
 #include "stage_scene_fixture.h"
 
@@ -119,6 +120,27 @@ TEST_F(HoldLoopTest, TheCursorMovesOverTheChoicesAndTheDecisionKeepsItsRow) {
   EXPECT_EQ(services.vSystemSound, std::vector<int>{1});
   EXPECT_EQ(services.nCursorSounds, 2);
   EXPECT_EQ(scene.HeldChoice(), nullptr) << "no cursor once the hold is over";
+}
+
+// A default by flow variable reads the running flow's fA, also when the message comes from an item
+// the flow gave (whose commands have flow variables of their own); with no flow running it reads 0.
+TEST_F(HoldLoopTest, AFlowVariableDefaultReadsTheRunningFlow) {
+  std::vector<MSGCHOICE> choices(3, MSGCHOICE{});
+  choices[1].kind = 5, choices[1].var = 1, choices[1].value = 11;
+  choices[2].kind = 5, choices[2].var = 1, choices[2].value = 0;
+  cFlowRun running;
+  running.m_nFA = 11;
+  std::int32_t itemPair[2] = {0, 0};
+  for (const bool flowRuns : {true, false}) {
+    cLoggingStageScene scene;
+    scene.m_World.m_lpCurFlow = flowRuns ? &running : nullptr;
+    scene.m_World.m_lpFlowVal = itemPair;
+    scene.m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, 1, &choices);
+    gPolls = 0;
+    DecideOn({2}, 4);
+    Hold(scene);
+    EXPECT_EQ(scene.m_MsgRequest.m_nChosen, flowRuns ? 1 : 2) << flowRuns;
+  }
 }
 
 TEST_F(HoldLoopTest, ReplayPlaybackTakesTheRecordedChoiceAndAdvancesByItself) {

@@ -105,6 +105,27 @@ TEST_F(ItemCmdTest, UnknownKindsAndSelfGivingItemsEndQuietly) {
   EXPECT_EQ(stage.world.m_lpFlowVal, nullptr);
 }
 
+// The get-item command keeps what its item asks of the stage; an item that ends nothing leaves a
+// request made earlier in the pass standing, so a stage clear is not lost to it.
+TEST_F(ItemCmdTest, AGivenItemThatEndsNothingKeepsAnEarlierRequest) {
+  cItemDef quiet, deadly;
+  quiet.m_vCmd = {ItemCmd(20, {1})};
+  deadly.m_vCmd = {HpOp(VALOP_SUB, 100)};
+  recCommonPalette.m_vItemDef.assign(3, cItemDef());
+  recCommonPalette.m_vItemDef[1] = quiet;
+  recCommonPalette.m_vItemDef[2] = deadly;
+  const struct {
+    int before, item, after;
+  } cases[] = {{1, 1, 1}, {0, 1, 0}, {0, 2, 2}, {1, 2, 2}};
+  for (const auto& c : cases) {
+    player.m_nHp = 50;
+    stage.world.m_nEndRequest = c.before;
+    DoGetItem(&player, ItemCmd(10, {0, c.item}));
+    EXPECT_EQ(stage.world.m_nEndRequest, c.after) << c.before << " " << c.item;
+  }
+  stage.world.m_nEndRequest = 0;
+}
+
 TEST_F(ItemCmdTest, FlowChangesWaitWhileThePlayerRunsItsOwnFlows) {
   cFlowCmd change = ItemCmd(1, {0, 0});
   change.m_vFlow = {MakeFlow(0, {MakeCmd(1, 0, 10)})};

@@ -1,5 +1,6 @@
-// An item's icon through the stage's item pass, in each display configuration: the cell it is
-// drawn from on the icon sheet, whose cells run down columns of 15.
+// Items through the stage's item pass, in each display configuration: the cell an icon is drawn
+// from on the icon sheet, whose cells run down columns of 15; the two cells of an item's column
+// taking turns; the layer pass an item is drawn in.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,7 +15,29 @@
 
 namespace {
 
-class ItemIconTest : public StageDrawTest {};
+class ItemDrawTest : public StageDrawTest {
+ protected:
+  // An item of the definition on stage cell (5, 5), shown.
+  cItem& AddItem(const cItemDef& def) {
+    lstItem.emplace_back();
+    cItem& item = lstItem.back();
+    item.Init(nNextKey++, def, 0);
+    item.PlaceAtCell(5, 5, 1);
+    item.m_bOnScreen = 1;
+    item.m_bAppear = 1;
+    return item;
+  }
+  // An item of the item sheet's first column, drawn on the layer.
+  cItem& AddSheetItem(int layer) {
+    cItemDef def;
+    def.m_cGraphicKind = 2;
+    def.m_nGraphic = 0;
+    def.m_cZ = static_cast<std::uint8_t>(layer);
+    return AddItem(def);
+  }
+};
+
+class ItemIconTest : public ItemDrawTest {};
 
 // A sheet of 2 x 2 cells (the size the game folder's sheet has), each its own colour, with a
 // transparent corner that shows how the cell lies: a cell taken from the wrong place or with an
@@ -54,12 +77,7 @@ TEST_P(ItemIconTest, TheIconIsTheCellOfItsColumnAndRow) {
     def.m_nGraphic = 1;
     def.m_cOverlay = 1;
     def.m_nOverlayCell = static_cast<std::int16_t>(c.icon);
-    lstItem.emplace_back();
-    cItem& item = lstItem.back();
-    item.Init(nNextKey++, def, 0);
-    item.PlaceAtCell(5, 5, 1);
-    item.m_bOnScreen = 1;
-    item.m_bAppear = 1;
+    cItem& item = AddItem(def);
     scene->Draw(1, 1, 0, 0);
     const std::vector<std::uint32_t> drawn = Frame();
     ASSERT_NE(drawn, empty);
@@ -72,6 +90,59 @@ TEST_P(ItemIconTest, TheIconIsTheCellOfItsColumnAndRow) {
     EXPECT_TRUE(Frame() == drawn);
   }
 }
+
+// An item shows the two cells of its column in turn, eight drawn frames each; a frozen stage keeps
+// the cell it shows.
+TEST_P(ItemDrawTest, AnItemTakesItsTwoCellsInTurn) {
+  NoLayers();
+  scene->Draw(1, 1, 0, 0);
+  const std::vector<std::uint32_t> empty = Frame();
+  cItem item = AddSheetItem(0);
+  item.UpdateScreenRect();
+  lstItem.clear();
+  std::vector<std::uint32_t> cell[2];
+  for (int c = 0; c < 2; ++c) {
+    scene->Draw(1, 1, 0, 0);
+    ASSERT_TRUE(Frame() == empty);
+    DDBlt(&BackBuffer, item.m_rcScreen.left, item.m_rcScreen.top, 32, 32, &SurfaceTable[SF_ITEM], 32 * c, 0, 1);
+    cell[c] = Frame();
+  }
+  lstItem.push_back(item);
+  ASSERT_FALSE(cell[0] == cell[1]);
+  std::string shown;
+  for (int n = 1; n <= 17; ++n) {
+    scene->Draw(1, 0, 0, 0);
+    const std::vector<std::uint32_t> f = Frame();
+    shown += f == cell[0] ? '0' : f == cell[1] ? '1' : '?';
+  }
+  EXPECT_EQ(shown, "00000001111111100");
+  scene->Draw(1, 1, 0, 0);
+  EXPECT_TRUE(Frame() == cell[0]);
+}
+
+// Drawn by layers, an item is in the pass of its definition's layer byte: over a character of layer 3
+// from layer 6, under it from layer 0, and in no pass past 7.
+TEST_P(ItemDrawTest, AnItemIsDrawnInTheLayerOfItsDefinition) {
+  NoLayers();
+  recStageFile.m_bDrawLayers = 1;
+  AddChara(1, 5, 5, 3).m_dX += 8;  // half over the item
+  scene->Draw(1, 1, 0, 0);
+  const std::vector<std::uint32_t> charaOnly = Frame();
+  std::vector<std::uint32_t> frame[3];
+  const int layers[3] = {0, 6, 8};
+  for (int i = 0; i < 3; ++i) {
+    lstItem.clear();
+    AddSheetItem(layers[i]);
+    scene->Draw(1, 1, 0, 0);
+    frame[i] = Frame();
+  }
+  EXPECT_FALSE(frame[0] == charaOnly);
+  EXPECT_FALSE(frame[0] == frame[1]) << "layer 6 is drawn after the character";
+  EXPECT_TRUE(frame[2] == charaOnly) << "layer 8 is in no pass";
+}
+
+INSTANTIATE_TEST_SUITE_P(Configs, ItemDrawTest, ::testing::ValuesIn(kGfxConfigs),
+                         [](const ::testing::TestParamInfo<GfxConfig>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Configs, ItemIconTest, ::testing::ValuesIn(kGfxConfigs),
                          [](const ::testing::TestParamInfo<GfxConfig>& info) { return std::string(info.param.name); });

@@ -9,6 +9,11 @@
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"
 #include "play/objects/move_cmds.h"
+#include "play/objects/shot_fire.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/replay_data.h"
+#include "scene/scene_manager.h"
+#include "scene/scene_state.h"
 #include "play/world/play_math.h"
 #include "play/world/stage_world.h"
 
@@ -155,6 +160,30 @@ TEST_F(StraightMoveTest, AJumpTakesItsSpeedAndTimeFromItsHeight) {
   EXPECT_DOUBLE_EQ(run.m_dSpeed, CalcJumpSpeed(4, c.m_nOperation));
   EXPECT_EQ(c.m_CharaDef.m_vFlow[0].m_vCmd[0].m_nTime, CalcJumpTime(4, c.m_nOperation));
   EXPECT_EQ(run.m_nTime, CalcJumpTime(4, c.m_nOperation) * 6);
+}
+
+}  // namespace
+
+namespace {
+
+// "Any direction" pressed when a flow started: moves and shots take the front code, except in the
+// playback of a replay from data up to 777 (no direction) and 778 or 779 (the front code).
+TEST_F(StraightMoveTest, OldReplaysKeepTheirRuleForAnyDirection) {
+  cFlowRun run;
+  run.m_nInputEdge = 9;
+  stage.world.m_lpCurFlow = &run;
+  const int savedType = SceneMgr.nGameType;
+  const struct {
+    int gameType, version, expect;
+  } cases[] = {{4, 777, 0}, {4, 778, DIR_RIGHT}, {4, 996, DIR_RIGHT}, {0, 777, DIR_RIGHT}, {1, 500, DIR_RIGHT}};
+  for (const auto& c : cases) {
+    SceneMgr.nGameType = c.gameType;
+    recReplay.m_nFileVersion = c.version;
+    EXPECT_EQ(ResolveDirSetting(true, 12, 9), c.expect) << c.gameType << " " << c.version;
+    EXPECT_EQ(ShotDirCode(12, 1), c.expect) << c.gameType << " " << c.version;
+  }
+  SceneMgr.nGameType = savedType;
+  stage.world.m_lpCurFlow = nullptr;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "gamedata/cond.h"
 #include "gamedata/gamedata_state.h"
+#include "gamedata/replay_data.h"
 #include "gamedata/stage_data.h"
 #include "gfx/gfx_state.h"
 #include "play/objects/distance_display.h"
@@ -14,6 +15,7 @@
 #include "play/stage/spawning.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
+#include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 #include "flow_fixture.h"
 
@@ -107,6 +109,25 @@ TEST_F(ObjectCondTest, DistancesAlongAnAxisAndInACircle) {
   EXPECT_EQ(Check(Distance(1, 6, 3, 2)), 1);
   EXPECT_EQ(Check(Distance(1, 6, 3, 1)), 0);
   EXPECT_EQ(Check(Distance(1, 9, 99, 0)), 0);
+}
+
+// Replays of data up to 781 measure to where the partner's rectangle was last brought up to date;
+// the replay's own version decides, not the file read last.
+TEST_F(ObjectCondTest, OldReplaysMeasureToThePartnersLastRectangle) {
+  other.UpdateScreenRect();
+  other.m_dX += 320;  // moved away since
+  const int savedType = SceneMgr.nGameType;
+  const struct {
+    int gameType, version, within;
+  } cases[] = {{4, 781, 1}, {4, 782, 0}, {0, 781, 0}};
+  for (const auto& c : cases) {
+    SceneMgr.nGameType = c.gameType;
+    recReplay.m_nFileVersion = c.version;
+    other.UpdateScreenRect();
+    other.m_rcScreen.left -= 320, other.m_rcScreen.right -= 320;
+    EXPECT_EQ(Check(Distance(1, 0, 9, 0)), c.within) << c.gameType << " " << c.version;
+  }
+  SceneMgr.nGameType = savedType;
 }
 
 // The display of distance conditions: what one condition shows, how it blinks, and which

@@ -501,8 +501,8 @@ std::string CheckWorld(const cStageWorld& w) {
   }
   for (const cCharaBase* side : w.m_vCharaBySide[1])
     if (!live.count(side)) err << "a gone character is still filed\n";
-  const FLOWCONTEXT ctx = SaveFlowContext();
-  if (ctx.lpChara || ctx.lpFlow || ctx.lpFlowVal || ctx.lpCmd) err << "a flow context is left between objects\n";
+  // The flow variables may stay those a trigger dispatch looked at last; nothing else is left.
+  if (w.m_lpCurChara || w.m_lpCurFlow || w.m_lpCurCmd) err << "a flow context is left between objects\n";
   return err.str();
 }
 

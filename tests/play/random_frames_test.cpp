@@ -196,10 +196,11 @@ void Spawn(cTinyStage& stage, bool withFlows = false) {
   }
 }
 
-// Between objects no flow context is left, and every object's runs point at its own flows.
+// Between objects no object, flow or command is left current (a trigger dispatch may leave the flow
+// variables it looked at last), and every object's runs point at its own flows.
 std::string CheckFlows(const cStageWorld& w) {
   std::ostringstream err;
-  if (w.m_lpCurChara || w.m_lpCurFlow || w.m_lpFlowVal || w.m_lpCurCmd) err << "context left between objects\n";
+  if (w.m_lpCurChara || w.m_lpCurFlow || w.m_lpCurCmd) err << "context left between objects\n";
   for (const cChara& c : lstChara) {
     if (c.m_vFlowRun.size() != c.m_CharaDef.m_vFlow.size()) err << "key " << c.m_nKey << " runs and flows differ\n";
     for (std::size_t i = 0; i < c.m_vFlowRun.size(); ++i) {

@@ -13,12 +13,14 @@
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
+#include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_present.h"
 #include "gfx/dd_surface.h"
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "play/objects/chara.h"
+#include "play/objects/player.h"
 #include "play/objects/shot.h"
 #include "play/menu_cursor.h"
 #include "play/stage/effect_obj.h"
@@ -415,6 +417,67 @@ TEST_P(StageDrawTest, AGaugeBarOfNegativeLengthDrawsNothing) {
   c.m_HpGauge = GAUGESTATE{120, 0.0, 0.0, -25};
   scene->Draw(1, 1, 0, 0);
   EXPECT_TRUE(Frame() == empty);
+}
+
+// The shown boxes of the player: the body box at the body's corner, the contact, pick-up and shot
+// boxes each moved by its own offset inside the body.
+TEST_P(StageDrawTest, ThePlayersBoxesAreShownWhereTheyLie) {
+  NoLayers();
+  cPlayer& player = PlacePlayer(6, 6);
+  player.m_nBoxOffsetX = 4, player.m_nBoxOffsetY = 2;
+  player.m_nBoxW = player.m_nBoxH = 24;
+  player.m_hrContact.nX = 0, player.m_hrContact.nY = 14, player.m_hrContact.nW = 8, player.m_hrContact.nH = 6;
+  player.m_hrPickup.nX = 12, player.m_hrPickup.nY = 1, player.m_hrPickup.nW = 9, player.m_hrPickup.nH = 5;
+  player.m_hrShot.nX = 16, player.m_hrShot.nY = 16, player.m_hrShot.nW = 4, player.m_hrShot.nH = 4;
+  for (int k = 0; k < 4; ++k) recStageFile.m_nFrameShow[k] = 0;
+  player.BuildHitFrames();
+  scene->Draw(1, 1, 0, 0);
+  const std::vector<std::uint32_t> none = Frame();
+  for (int k = 0; k < 4; ++k) recStageFile.m_nFrameShow[k] = 1, recStageFile.m_nFrameColor[k] = k;
+  player.BuildHitFrames();
+  const std::vector<HITFRAME> shown = player.m_vHitFrame;
+  scene->Draw(1, 1, 0, 0);
+  const std::vector<std::uint32_t> drawn = Frame();
+
+  // The same outlines by hand over the frame without them, in the order the player keeps them.
+  for (int k = 0; k < 4; ++k) recStageFile.m_nFrameShow[k] = 0;
+  player.BuildHitFrames();
+  scene->Draw(1, 1, 0, 0);
+  ASSERT_TRUE(Frame() == none);
+  const int left = player.m_rcScreen.left + player.m_nBoxOffsetX, top = player.m_rcScreen.top + player.m_nBoxOffsetY;
+  const HITRECT* rect[4] = {nullptr, &player.m_hrContact, &player.m_hrPickup, &player.m_hrShot};
+  for (const HITFRAME& f : shown) {
+    const int x = left + (rect[f.nKind] ? rect[f.nKind]->nX : 0), y = top + (rect[f.nKind] ? rect[f.nKind]->nY : 0);
+    DDDrawFrame(&BackBuffer, x, y, f.w, f.h, 1, static_cast<DWORD>(f.nColour));
+  }
+  EXPECT_TRUE(Frame() == drawn);
+}
+
+// Set-up makes the sight mask when the player's sight is not 0, whatever its mode; a player who sees
+// the whole screen leaves no mask of an earlier attempt to be drawn.
+TEST_P(StageDrawTest, SetUpMakesTheSightMaskForASightThatIsNotZero) {
+  NoLayers();
+  const struct {
+    int shape, sight;
+    bool made;
+  } cases[] = {{0, 3, true}, {1, 0, false}, {2, 4, true}, {1, 0, false}};
+  for (const auto& c : cases) {
+    cCharaDef def;
+    def.m_nGraphic = 1;
+    def.m_cOperator = OPERATOR_PLAYER;
+    def.m_cSide = 0;
+    def.m_nX = 4, def.m_nY = 4;
+    def.m_cSightShape = static_cast<std::int8_t>(c.shape);
+    def.m_cSight = static_cast<std::int8_t>(c.sight);
+    recStageFile.m_vPlacedChara.assign(1, def);
+    scene->Setup(0, 1);
+    ASSERT_EQ(bQuit, 0);
+    DDSURFACEDATA& mask = SurfaceTable[kSightMaskSurface];
+    EXPECT_EQ(DDSurfaceBuf(&mask) != nullptr, c.made) << c.shape << " " << c.sight;
+    if (c.made) {
+      EXPECT_EQ(mask.nWidth, 1280 + 2 * 16 * c.sight) << c.shape << " " << c.sight;
+    }
+  }
 }
 
 TEST_P(StageDrawTest, SightMaskLimits) {

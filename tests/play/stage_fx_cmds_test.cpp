@@ -10,7 +10,9 @@
 #include "gamedata/flow_cmd.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
+#include "gamedata/system_data.h"
 #include "gfx/dd_surface.h"
+#include "play/objects/player.h"
 #include "play/stage/effect_obj.h"
 #include "play/stage/picture_obj.h"
 #include "play/stage/stage_scene.h"
@@ -132,6 +134,36 @@ TEST_F(StageFxTest, PicturesLoadInTheirPlaceInTheSurfaceList) {
   EXPECT_EQ(gLoadedAt[1], &PictureSurfaceList.back());
   EXPECT_EQ(gLoadedAt[0], &PictureSurfaceList.front());
   EXPECT_EQ(gLoadedAt[2], &PictureSurfaceList.front());
+}
+
+// A picture on its character (placement 1) or on the player (2) is centred on the owner's cell
+// when it is made. Without the System switch that makes it follow, it stays there.
+TEST_F(StageFxTest, APictureOnACharacterIsPlacedOnItWhenItIsMade) {
+  recSystem.m_bRule833 = 0;
+  cChara& c = stage.AddChara(6, 4);
+  c.m_nBoxOffsetX = 5;
+  c.m_nBoxOffsetY = 3;
+  cPlayer& p = vPlayer.front();
+  p.m_dX = cTinyStage::CellX(2) + 7.5;
+  p.m_dY = cTinyStage::CellY(8) + 1.0;
+  p.m_nCellW = p.m_nCellH = 32;
+  for (int place : {1, 2}) {
+    const cCharaBase& owner = place == 1 ? static_cast<cCharaBase&>(c) : p;
+    DoPicture(nullptr, Picture(0, 0));
+    cFlowCmd cmd = Picture(1, 0);
+    cmd.m_vParam[1] = place;
+    cmd.m_vParam[4] = 3;   // X offset
+    cmd.m_vParam[5] = -2;  // Y offset
+    DoPicture(&c, cmd);
+    ASSERT_EQ(stage.world.m_lstPicture.size(), 1u);
+    const cPictureObj& picture = stage.world.m_lstPicture.front();
+    // The 40 x 30 picture centred on the owner's cell, then moved by the offsets.
+    const double cx = owner.m_dX - owner.m_nBoxOffsetX + owner.m_nCellW / 2;
+    const double cy = owner.m_dY - owner.m_nBoxOffsetY + owner.m_nCellH / 2;
+    EXPECT_EQ(picture.m_nPlaceX, static_cast<int>(cx - 20) + 3) << place;
+    EXPECT_EQ(picture.m_nPlaceY, static_cast<int>(cy - 15) - 2) << place;
+    EXPECT_EQ(picture.m_nOwnerKey, owner.m_nKey) << place;
+  }
 }
 
 TEST_F(StageFxTest, APictureThatCannotBeLoadedClosesTheProgram) {

@@ -5,6 +5,11 @@
 #include "audio/audio_state.h"
 #include "platform/input_devices.h"
 #include "app/input.h"
+#include "gamedata/data_refs.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/system_data.h"
+#include "scene/scene_state.h"
+#include "shell/composition_root.h"
 #include "shell/input_script.h"
 #include "shell/main_window.h"
 #include "shell/start_options.h"
@@ -216,6 +221,25 @@ TEST(StartOptionsTest, CommandLines) {
     EXPECT_EQ(o.strStage, c.stage);
     EXPECT_EQ(o.nFrames, c.frames);
   }
+}
+
+// Flows marked for test play stay when the editor started the run, or when the game's System switch
+// keeps them; otherwise loading drops them.
+TEST(DataRefsTest, FlowsForTestPlayStayInTestPlayOrByTheSystemSwitch) {
+  cTestWorld world;
+  InstallDataRefs();
+  const struct {
+    int testPlay, rule;
+    bool keep;
+  } cases[] = {{0, 0, false}, {1, 0, true}, {0, 1, true}, {1, 1, true}};
+  for (const auto& c : cases) {
+    bTestPlay = c.testPlay;
+    recSystem.m_bCmdLoadRule = c.rule;
+    EXPECT_EQ(DataRefs().KeepTestPlayFlows(), c.keep) << c.testPlay << " " << c.rule;
+  }
+  bTestPlay = 0;
+  recSystem.m_bCmdLoadRule = 0;
+  SetDataRefs(nullptr);
 }
 
 TEST(InputScriptTest, LinesRepeatsKeysAndErrors) {

@@ -189,17 +189,10 @@ void cFlowCmdRun::SetSpeedOrTime(const cFlowCmd& cmd, int f) {
   }
 }
 
-FLOWCONTEXT SaveFlowContext() {
-  const cStageWorld& w = StageWorld();
-  return {w.m_lpCurChara, w.m_lpCurFlow, w.m_lpFlowVal, w.m_lpCurCmd};
-}
-
-void RestoreFlowContext(const FLOWCONTEXT& context) {
+void ClearFlowContext() {
   cStageWorld& w = StageWorld();
-  w.m_lpCurChara = context.lpChara;
-  w.m_lpCurFlow = context.lpFlow;
-  w.m_lpFlowVal = context.lpFlowVal;
-  w.m_lpCurCmd = context.lpCmd;
+  w.m_lpCurChara = nullptr;
+  w.m_lpCurFlow = nullptr;
+  w.m_lpFlowVal = nullptr;
+  w.m_lpCurCmd = nullptr;
 }
-
-void ClearFlowContext() { RestoreFlowContext({nullptr, nullptr, nullptr, nullptr}); }

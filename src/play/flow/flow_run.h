@@ -119,14 +119,5 @@ class cFlowRun {
   std::uint8_t m_bCondMet = 0;
 };
 
-// The four context fields of the world, saved around a nested trigger dispatch.
-struct FLOWCONTEXT {
-  cCharaBase* lpChara;
-  cFlowRun* lpFlow;
-  std::int32_t* lpFlowVal;
-  cFlowCmdRun* lpCmd;
-};
-FLOWCONTEXT SaveFlowContext();
-void RestoreFlowContext(const FLOWCONTEXT& context);
-// All four null: no object's flows run.
+// The world's four context fields all null: no object's flows run.
 void ClearFlowContext();

@@ -1,6 +1,5 @@
 #include "play/flow/param_desc.h"
 
-#include "app/report.h"
 #include "app/sjis_literal.h"
 #include "gamedata/flow_cmd.h"
 #include "play/flow/cmd_dispatch.h"
@@ -16,7 +15,7 @@ enum : int { MV_POSX, MV_DOTX, MV_POSY, MV_DOTY, MV_ANGLE, MV_ANGLESTEP, MV_SECO
 enum : int {
   SH_GRAPHIC, SH_Z, SH_FORM1, SH_FORM2, SH_FORM3, SH_COUNT, SH_ROWS, SH_ANGLE, SH_ANGLESTEP, SH_SPREAD, SH_OFFX,
   SH_OFFXSTEP, SH_OFFY, SH_OFFYSTEP, SH_SIDE, SH_PATH1, SH_PATH2, SH_PATH3, SH_SPEED, SH_SPEEDSTEP, SH_ACCEL,
-  SH_ACCELSTEP, SH_RANGE, SH_RANGESTEP, SH_LIFE, SH_LIFESTEP, SH_POWER, SH_IMPACT, SH_EFFECT, SH_ITEM, SH_DEF,
+  SH_ACCELSTEP, SH_RANGE, SH_RANGESTEP, SH_LIFE, SH_LIFESTEP, SH_STRENGTH, SH_POWER, SH_IMPACT, SH_EFFECT, SH_ITEM, SH_DEF,
 };
 
 struct PARAMROW {
@@ -75,7 +74,7 @@ const PARAMROW kParamRows[] = {
     {11, "分身値による増加飛距離"_sjis, -40, 40, PARAM_SHOT, SH_RANGESTEP},
     {11, "存在時間(1/10s)"_sjis, 1, 999, PARAM_SHOT, SH_LIFE},
     {11, "分身値よる増加存在時間"_sjis, -99, 99, PARAM_SHOT, SH_LIFESTEP},
-    {11, "消滅値"_sjis, 1, 9, PARAM_NONE, 0},
+    {11, "消滅値"_sjis, 1, 9, PARAM_SHOT, SH_STRENGTH},
     {11, "威力"_sjis, -999999, 999999, PARAM_SHOT, SH_POWER},
     {11, "衝撃"_sjis, -20, 20, PARAM_SHOT, SH_IMPACT},
     {11, "エフェクト"_sjis, 1, 999, PARAM_SHOT, SH_EFFECT},
@@ -215,6 +214,8 @@ FIELDREF ShotField(cEdShot& s, int field) {
     case SH_RANGESTEP: return {&s.m_nRangeStep, 16};
     case SH_LIFE: return {&s.m_nLife, 16};
     case SH_LIFESTEP: return {&s.m_nLifeStep, 16};
+    // The author's "vanish value" is the strength two colliding shots compare.
+    case SH_STRENGTH: return {&s.m_cStrength, 8};
     case SH_POWER: return {&s.m_nPower, 32};
     case SH_IMPACT: return {&s.m_cImpact, 8};
     case SH_EFFECT: return {&s.m_sEffect, 16};
@@ -266,7 +267,6 @@ std::int32_t GetParam(int index, const cFlowCmd& cmd) {
 void SetParam(std::int32_t value, int index, cFlowCmd& cmd) {
   int target = 0;
   const FIELDREF f = DescField(index, cmd, KindOf(cmd), target);
-  if (target == PARAM_NONE) Reportf("arrange of a shot setting this version does not hold: nothing written");
   if (!f.lpStorage) return;
   if (f.nWidth == 8) {
     *static_cast<std::int8_t*>(f.lpStorage) = Wrap8(value);

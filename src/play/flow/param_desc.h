@@ -18,7 +18,6 @@ enum PARAMTARGET : int {
   PARAM_SHOT = 1,   // a member of the shot settings
   PARAM_SOUND = 2,  // the command's sound
   PARAM_VALUE = 3,  // a parameter of the command
-  PARAM_NONE = 4,   // a byte the shot settings do not hold: reads 0, writes nothing
 };
 
 struct PARAMDESC {

@@ -236,9 +236,6 @@ void cCharaBase::StartFlowsByTrigger(int trigger, cCharaBase* partner, int numbe
   if (!HasStageWorld()) return;
   cStageWorld& w = StageWorld();
   w.LogTrigger({m_nKey, trigger, partner ? partner->m_nKey : -1, number});
-  // Raised from inside a running command (a landing in a move, a death in a pass), the dispatch
-  // must hand that command its object, flow, flow variables and instance back.
-  const FLOWCONTEXT outer = SaveFlowContext();
   w.m_lpCurChara = this;
   const bool tryOnTrigger = FlowTryOnTrigger() && !NoFlowFrameLimit();
   const bool triedGates = !FlowTryOnTrigger() && !NoFlowFrameLimit();
@@ -276,7 +273,11 @@ void cCharaBase::StartFlowsByTrigger(int trigger, cCharaBase* partner, int numbe
     run.m_nInputEdge = input ? GetFirstEdgeList(*input) : 0;
     run.Start();
   }
-  RestoreFlowContext(outer);
+  // No object, flow or command is current any more; the flow variables stay those of the last flow
+  // looked at, as they were left.
+  w.m_lpCurChara = nullptr;
+  w.m_lpCurFlow = nullptr;
+  w.m_lpCurCmd = nullptr;
 }
 
 void cCharaBase::StartScheduledAnimes() {

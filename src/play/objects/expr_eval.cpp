@@ -422,9 +422,12 @@ int EvalExpr(EXPRCONTEXT& ctx, std::string_view text) {
         reduced.push_back(t);
         continue;
       }
-      // An operator needs an operand on each side.
+      // An operator at either end reaches before the first token or past the last: the checked
+      // access's failure, which closes the program. The evaluation goes no further.
       if (reduced.empty() || k + 1 >= tokens.size()) {
-        InternalError(ctx, kOperatorError);
+        const int count = static_cast<int>(reduced.size() + (tokens.size() - k));
+        ReportBadIndex('V', reduced.empty() ? -1 : count, count, static_cast<int>(sizeof(cExprToken)));
+        Fail(ctx);
         return 0;
       }
       if (!Operate(ctx, text, t.nValue, reduced.back(), tokens[k + 1], result)) return 0;

@@ -11,12 +11,20 @@ void cItem::AnchorAfterScale(int newScale, int oldScale, int flag) {
   LimitY(LIMIT_WORLD);
 }
 
+namespace {
+// An item's column on its sheet holds two cells, shown in turn.
+const std::vector<ANIMESTEPLIST>& ItemAnimeTable() {
+  static const std::vector<ANIMESTEPLIST> table = {{{0, 8, 0}, {1, 8, 0}, {kStepRestart, 0, 0}}};
+  return table;
+}
+}  // namespace
+
 void cItem::Init(int key, const cItemDef& def, int carried) {
   m_ItemDef = def;
   if (m_ItemDef.m_nScale == 0) m_ItemDef.m_nScale = 1;
   const cStageData& stage = recStageFile;
   const int w = stage.m_nItemBoxW, h = stage.m_nItemBoxH;
-  Setup(key, 0, 0, 0, m_ItemDef.m_nGraphic, nullptr, 0, 16 - w / 2, 16 - h / 2, w, h, 32, 32, 0, 1, 0);
+  Setup(key, 0, 0, 0, m_ItemDef.m_nGraphic, &ItemAnimeTable(), 0, 16 - w / 2, 16 - h / 2, w, h, 32, 32, 0, 1, 0);
   m_nScrollSync = 0;
   m_nFA = m_nFB = 0;
   m_bCarried = carried;

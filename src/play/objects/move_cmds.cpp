@@ -193,7 +193,7 @@ int ResolveDirSetting(bool right, int setting, int inputEdge) {
     case 5: dir = right ? DIR_UP : DIR_DOWN; break;
     case 12:
       // The input direction: no direction, or one that is none of the eight, is forward.
-      dir = KeyDirToMoveDir(inputEdge, 0, right);
+      dir = KeyDirToMoveDir(inputEdge, 0, right, PlaybackDataVersion());
       break;
     default:
       if (setting < DIR_LEFT || setting > DIR_DOWN_RIGHT || setting == 4 || setting == 5) return -1;

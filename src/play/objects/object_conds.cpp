@@ -5,7 +5,6 @@
 // m_cRightObject, extra pixels m_nRightVarIndex, mode m_cDistMode.
 #include <cmath>
 
-#include "app/game_mode.h"
 #include "gamedata/cond.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
@@ -15,9 +14,6 @@
 #include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "records/record_file.h"
-#include "records/records_state.h"
-#include "scene/scene_manager.h"
-#include "scene/scene_state.h"
 
 namespace {
 
@@ -101,7 +97,8 @@ int cCharaBase::CheckDistanceCond(const cCond& cond) {
   if (!partner) return 0;
   UpdateScreenRect();
   // Replays of data up to 781 were recorded without the partner's rectangle brought up to date.
-  const bool oldReplay = SceneMgr.nGameType == GAMETYPE_REPLAY && nFileVersion <= 781;
+  const std::int32_t replay = PlaybackDataVersion();
+  const bool oldReplay = replay > 0 && replay <= 781;
   if (!DistNoPartnerUpdate() && !oldReplay) partner->UpdateScreenRect();
   const RECT& p = partner->m_rcScreen;
   const double left = m_rcScreen.left;

@@ -17,10 +17,14 @@ constexpr int kSightMask = 66;
 void cPlayer::Draw(DDSURFACEDATA* target, int noAdvance) {
   cCharaBase::Draw(target, noAdvance);
   const bool paletteCycle = !lpDTCon && nDDBpp == 8 && recSystem.m_bPaletteCycle;
+  // The body box lies at the body's corner; the other boxes where their rectangles are now, offset
+  // inside the body.
+  const HITRECT* const rect[] = {nullptr, &m_hrContact, &m_hrPickup, &m_hrShot};
   for (HITFRAME& f : m_vHitFrame) {
     if (f.nMode == 0) continue;
-    const int x = m_rcScreen.left + m_nBoxOffsetX + (f.nKind != 0 ? f.x : 0);
-    const int y = m_rcScreen.top + m_nBoxOffsetY + (f.nKind != 0 ? f.y : 0);
+    const HITRECT* r = f.nKind >= 1 && f.nKind <= 3 ? rect[f.nKind] : nullptr;
+    const int x = m_rcScreen.left + m_nBoxOffsetX + (r ? r->nX : 0);
+    const int y = m_rcScreen.top + m_nBoxOffsetY + (r ? r->nY : 0);
     const DWORD colour = static_cast<DWORD>(paletteCycle ? f.nColour : f.nColour + (f.nCycle >> 3));
     if (f.nMode == 1)
       DDDrawFrame(target, x, y, f.w, f.h, 1, colour);

@@ -99,7 +99,7 @@ int ShotDirCode(int direction, int dir) {
     case 5: return right ? 6 : 7;
     case 12: {
       const cFlowRun* flow = StageWorld().m_lpCurFlow;
-      return KeyDirToMoveDir(flow ? flow->m_nInputEdge : 0, 0, right ? 1 : 0);
+      return KeyDirToMoveDir(flow ? flow->m_nInputEdge : 0, 0, right ? 1 : 0, PlaybackDataVersion());
     }
     default: return direction;
   }

@@ -15,6 +15,7 @@
 #include "gfx/gfx_state.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "play/flow/flow_run.h"
 #include "play/menu_cursor.h"
 #include "play/ranking_draw.h"
 #include "play/stage/msg_request.h"
@@ -58,7 +59,9 @@ CHOICEVARS CurrentChoiceVars() {
   vars.lpCommonVar = &recSave.m_vCommonVar;
   vars.lpStageVar = &w.m_vStageVar;
   vars.lpChara = w.m_lpCurChara;
-  vars.lpFlowVal = w.m_lpFlowVal;
+  // The running flow's own fA and fB, also while an item it gave runs its commands; none while no
+  // flow runs (a message of an item taken in the item pass).
+  vars.lpFlowVal = w.m_lpCurFlow ? &w.m_lpCurFlow->m_nFA : nullptr;
   return vars;
 }
 

@@ -19,7 +19,6 @@
 #include "play/stage/chara_pass.h"
 #include "play/stage/replay_play.h"
 #include "play/stage/stage_scene.h"
-#include "play/stage/stage_standins.h"
 #include "play/world/play_math.h"
 #include "play/world/play_services.h"
 #include "play/world/play_state.h"
@@ -37,20 +36,19 @@ cPlayer* FirstPlayer() { return vPlayer.empty() ? nullptr : &vPlayer.front(); }
 }  // namespace
 
 void cStageScene::Play() {
-  // 1.
+  // A close asked for while the stage was held is passed on.
   if (m_bCloseRequest.load()) {
     plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
     return;
   }
-  // 2, 3.
+  // The pause key and the replay keys take the frame.
   if (TestPauseKey()) return;
   if (CheckReplaySaveKeys()) return;
-  // 4.
   ++m_World.m_nFrameCount;
-  // 5-7.
+  // Input (recorded or played back), then the play time and the timer.
   if (ReadPlayInput()) return;
   if (CountClocks()) return;
-  // 8. Every flow may start once more in this frame; the screen pins and a stop command's hold on
+  // Every flow may start once more in this frame; the screen pins and a stop command's hold on
   // gravity last for one frame.
   if (cPlayer* player = FirstPlayer()) {
     player->ResetFlowTriggers();
@@ -62,10 +60,9 @@ void cStageScene::Play() {
     c.m_bFixScreenX = c.m_bFixScreenY = 0;
     c.m_bMoveDisabled = 0;
   }
-  // 9.
+  // The sub-steps; a frame in which the stage ended or the player died is not drawn.
   for (int e = 1; e <= m_World.m_nSubSteps; ++e)
     if (SubStep(e)) return;
-  // 10.
   Draw(1, 0, 1, 1);
 }
 
@@ -128,11 +125,11 @@ int cStageScene::SubStep(int e) {
   cStageWorld& w = m_World;
   cPlayer* player = FirstPlayer();
   const auto playerAlive = [player] { return !player || !player->m_bDead; };
-  // 1, 2.
+  // Count the sub-step; who appears and who is on screen.
   w.m_nSubStep = e;
   ++w.m_nSubStepTotal;
   UpdateAppearance(w);
-  // 3. Lives run out only while the player lives.
+  // Lives run out only while the player lives.
   if (playerAlive()) {
     {
       cCharaWalk walk;
@@ -148,7 +145,7 @@ int cStageScene::SubStep(int e) {
         ++it;
     }
   }
-  // 4, 5.
+  // Invincibility counts down and last sub-step's contacts and positions are put aside.
   for (cChara& c : lstChara) {
     if (c.m_bRemoved) continue;
     c.TickInvincible();
@@ -163,17 +160,16 @@ int cStageScene::SubStep(int e) {
     player->SavePrevDir();
     player->SavePrevBlock();
   }
-  // 6.
   w.m_ScrollX.Step();
   w.m_ScrollY.Step();
-  // 7-9.
+  // The objects move: block characters, the player, the other characters.
   if (playerAlive() && RunBlockCharas()) return 1;
   if (player && !player->m_bDead && RunPlayer(*player)) return 1;
   if (playerAlive() && RunCharas()) return 1;
-  // 10, 11.
+  // The shots, then what left its removal area (once a frame).
   RunShots(e);
   if (e == 1 && playerAlive()) RemoveOutsideObjects();
-  // 12, 13.
+  // The player's block item, the contacts between objects, the items taken.
   if (player && !player->m_bDead) {
     if (const int r = PassResult(RunBlockTriggers(*player))) return r;
     if (const int r = PassResult(CharaPass())) return r;

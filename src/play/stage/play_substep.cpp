@@ -99,16 +99,16 @@ int cStageScene::RunBlockCharas() {
 
 int cStageScene::RunPlayer(cPlayer& p) {
   cStageWorld& w = m_World;
-  // 1-3.
+  // The player's flows, and what they asked of the stage.
   p.RaiseTrigger(0);
   if (p.Update(0)) return PlayerDies();
   if (w.m_nEndRequest == 1) return StageEnds();
   if (w.m_nEndRequest == 2) return PlayerDies();
   if (w.m_bDeathCheck && CheckDeaths()) return 1;
-  // 4, 5.
+  // The block underfoot acts, and a block character carries its rider.
   if (const int r = PassResult(RunBlockEffects(p))) return r;
   if (p.m_bRiding) CarryRider(p);
-  // 6-8.
+  // Across, then down, each kept inside the view and stopped by the blocks.
   p.MoveX();
   ScreenEdgeX(p);
   if (BlockHitX(p) == PASS_DIES) return PlayerDies();
@@ -116,12 +116,12 @@ int cStageScene::RunPlayer(cPlayer& p) {
   p.ApplyGravityStep();
   if (p.MoveY() == MOVE_FELL) return PlayerDies();
   if (ScreenEdgeY(p) == PASS_DIES || BlockHitY(p) == PASS_DIES || ScreenEdgeY(p) == PASS_DIES) return PlayerDies();
-  // 9. Squeezed between blocks: the settle time after a graphic-mode change forgives it once.
+  // Squeezed between blocks: the settle time after a graphic-mode change forgives it once.
   if (Squeezed(p) && !p.RestoreSavedPos()) {
     p.RestorePrevPos();
     return PlayerDies();
   }
-  // 10-12.
+  // Block characters push; the blocks are tested again on the sides they pushed against.
   if (BlockCharaPass(p) == PASS_DIES && !p.m_bDead && !p.RestoreSavedPos()) return PlayerDies();
   if (p.m_bContactL || p.m_bContactR) {
     if (BlockHitXAgain(p) == PASS_DIES && !p.m_bDead) {
@@ -131,12 +131,12 @@ int cStageScene::RunPlayer(cPlayer& p) {
   }
   if ((p.m_bContactT || p.m_bContactB) && BlockHitYAgain(p) == PASS_DIES && !p.m_bDead && !p.RestoreSavedPos())
     return PlayerDies();
-  // 13.
+  // Crushed: forgiven once as a squeeze is.
   if (Crushed(p) && !p.RestoreSavedPos()) {
     p.RestorePrevPos();
     return PlayerDies();
   }
-  // 14.
+  // What is left of a knock-back wears off.
   p.DecayImpactX();
   p.DecayImpactY();
   return 0;

@@ -22,7 +22,6 @@
 #include "play/stage/picture_obj.h"
 #include "play/stage/stage_pictures.h"
 #include "play/stage/stage_scene.h"
-#include "play/stage/stage_standins.h"
 #include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "scene/scene_state.h"
@@ -97,7 +96,7 @@ void cStageScene::DrawObjects(int layer, int frozen) {
   DDBeginBatch(1);
   DDBatchAddTexture(&SurfaceTable[SF_MARK]);
   for (cItem& item : lstItem) {
-    if (!OnLayer(layer, ItemLayerStandIn(item)) || !item.m_bOnScreen || item.m_bCarried) continue;
+    if (!OnLayer(layer, item.m_ItemDef.m_cZ) || !item.m_bOnScreen || item.m_bCarried) continue;
     item.UpdateScreenRect();
     item.Draw(back, frozen);
   }
@@ -168,6 +167,19 @@ int cStageScene::DrawChara(cChara& c, int frozen) {
   return 0;
 }
 
+OBJECTPLACE ObjectPlaceOf(const cCharaBase& o) {
+  OBJECTPLACE out;
+  out.dX = o.m_dX - o.m_nBoxOffsetX;
+  out.dY = o.m_dY - o.m_nBoxOffsetY;
+  out.nCellW = o.m_nCellW;
+  out.nCellH = o.m_nCellH;
+  out.nBoxX = o.m_rcScreen.left + o.m_nBoxOffsetX;
+  out.nBoxY = o.m_rcScreen.top + o.m_nBoxOffsetY;
+  out.nBoxW = o.m_nBoxW;
+  out.nBoxH = o.m_nBoxH;
+  return out;
+}
+
 STAGEVIEW cStageScene::MakeStageView() {
   STAGEVIEW view;
   view.dScrollX = m_World.m_ScrollX.m_dPos;
@@ -181,14 +193,7 @@ STAGEVIEW cStageScene::MakeStageView() {
   view.findObject = [](int key, OBJECTPLACE& out) {
     const cCharaBase* o = FindObjectByKey(key);
     if (!o) return false;
-    out.dX = o->m_dX - o->m_nBoxOffsetX;
-    out.dY = o->m_dY - o->m_nBoxOffsetY;
-    out.nCellW = o->m_nCellW;
-    out.nCellH = o->m_nCellH;
-    out.nBoxX = o->m_rcScreen.left + o->m_nBoxOffsetX;
-    out.nBoxY = o->m_rcScreen.top + o->m_nBoxOffsetY;
-    out.nBoxW = o->m_nBoxW;
-    out.nBoxH = o->m_nBoxH;
+    out = ObjectPlaceOf(*o);
     return true;
   };
   view.drawPicture = [](DDSURFACEDATA* target, int kind, int no, int sub, int x, int y, int, int) {

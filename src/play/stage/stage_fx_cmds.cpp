@@ -12,6 +12,7 @@
 #include "gamedata/flow_cmd.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
+#include "gamedata/system_data.h"
 #include "gfx/dd_present.h"
 #include "gfx/dd_surface.h"
 #include "gfx/gfx_state.h"
@@ -263,8 +264,16 @@ void DoPicture(cCharaBase* obj, const cFlowCmd& cmd) {
                        .nExtra1 = CmdParam(cmd, PP_USEID),
                        .nExtra2 = id});
   if (owner) {
-    picture.m_dOwnerX = owner->m_dX + owner->m_nCellW / 2;
-    picture.m_dOwnerY = owner->m_dY + owner->m_nCellH / 2;
+    // Centred on the owner where it stands now. Unless the System switch has such pictures follow
+    // their owner every frame, the picture stays at that place.
+    STAGEVIEW view;
+    view.findObject = [owner](int, OBJECTPLACE& out) {
+      out = ObjectPlaceOf(*owner);
+      return true;
+    };
+    int x = 0, y = 0;
+    picture.GetAttachedPos(x, y, view);
+    if (!recSystem.PicturesFollowOwner()) picture.m_nPlaceX = x, picture.m_nPlaceY = y;
   }
   if (hasOld) {
     *std::next(world.m_lstPicture.begin(), static_cast<long>(found)) = picture;

@@ -17,7 +17,6 @@
 #include "play/replay_list.h"
 #include "play/stage/replay_play.h"
 #include "play/stage/stage_scene.h"
-#include "play/stage/stage_standins.h"
 #include "play/world/play_services.h"
 #include "play/world/play_state.h"
 #include "scene/scene_manager.h"

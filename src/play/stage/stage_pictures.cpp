@@ -135,6 +135,12 @@ void RestoreLostStagePictures() {
     BuildSightMask(&SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
 }
 
+void ReleaseSightMask() {
+  DDReleaseSurface(&SurfaceTable[kSightMaskSurface]);
+  DDReleaseSurface(&SurfaceTable[kSightWorkSurface]);
+  bSightMaskBuilt = false;
+}
+
 int BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* work) {
   DDReleaseSurface(mask);
   DDReleaseSurface(work);

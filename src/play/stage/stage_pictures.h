@@ -28,3 +28,5 @@ void RestoreLostStagePictures();
 // The mask (surface 66) that hides the stage outside the first player's sight, with its work
 // surface (67). 0 after the out-of-memory path (the program is closing).
 int BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* work);
+// No sight mask (surfaces 66 and 67 released): nothing hides the stage.
+void ReleaseSightMask();

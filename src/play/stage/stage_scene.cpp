@@ -25,7 +25,6 @@
 #include "play/replay_list.h"
 #include "play/stage/stage_files.h"
 #include "play/stage/stage_pictures.h"
-#include "play/stage/stage_standins.h"
 #include "play/world/play_state.h"
 #include "records/record_file.h"
 #include "scene/scene_manager.h"

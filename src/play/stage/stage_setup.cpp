@@ -82,17 +82,17 @@ void cStageScene::Setup(int restart, int newPlay) {
   cStageWorld& w = m_World;
   const int gameType = SceneMgr.nGameType;
   const bool playback = gameType == GAMETYPE_REPLAY;
-  // 1. Nothing of the last attempt is left.
+  // Nothing of the last attempt is left.
   w.m_lstShot.clear();
   w.m_vShotBySide.assign(kSideCount, {});
   w.m_vCharaBySide.assign(kSideCount, {});
   lstChara.clear();
   lstItem.clear();
-  // 2.
+  // Story and challenge progress remember that a stage is being played; no next stage is chosen yet.
   if (IsStoryGame(gameType)) recSave.m_bInStage = 1;
   recSave.m_nNextStage = 0;
   recSave.m_strNextStageFile.clear();
-  // 3. The stage as loaded; a replay step loads the replay again.
+  // The stage as loaded; a replay step loads the replay again.
   if (restart) {
     const int next = playback ? LoadPendingReplay() : -1;
     if (next == 0) {
@@ -112,12 +112,12 @@ void cStageScene::Setup(int restart, int newPlay) {
       if (player >= 0) recStageFile.m_vPlacedChara.At(player) = recPlayerDef;
     }
   }
-  // 4. The attempt's seed.
+  // The attempt's seed.
   m_nSeed = static_cast<std::int32_t>(BeginReplayAttempt(playback, PlayServices().SeedClockMs()));
-  // 5.
+  // What the player carries over from the last stage.
   const int playerIndex = recStageFile.FindPlayerChara();
   if (recStageFile.m_bCarryIn && playerIndex >= 0) recSave.ApplyCarryOver(0, recStageFile.m_vPlacedChara.At(playerIndex));
-  // 6. The stage's music.
+  // The stage's music.
   const int bgm = recStageFile.m_nBgm;
   const int current = nStageBgm.load();
   bool request;
@@ -128,17 +128,17 @@ void cStageScene::Setup(int restart, int newPlay) {
   else
     request = current != bgm;
   if (request) PlayBgm(bgm, recStageFile.m_bBgmLoop);
-  // 7.
+  // The front end's last music is forgotten, and keys are handed out afresh.
   SceneMgr.nLastBgm = 0;
   w.m_nNextCharaKey = w.m_nNextItemKey = w.m_nNextShotKey = 0;
-  // 8, 9. Sub-step units, scroll axes and the block map.
+  // Sub-step units, scroll axes and the block map.
   if (!SetupStageGeometry(w, recStageFile, vecMapBlock)) {
-    // 25.
+    // No memory for the map: the program closes.
     ErrorBox(kSetupNoMemoryText);
     CloseProgram(hWndMain.load());
     return;
   }
-  // 10. The player.
+  // The player.
   MakePlayers(1);
   cPlayer& player = vPlayer.front();
   cCharaDef playerDef = playerIndex >= 0 ? recStageFile.m_vPlacedChara.At(playerIndex) : cCharaDef();
@@ -161,16 +161,17 @@ void cStageScene::Setup(int restart, int newPlay) {
   player.m_dBottom += dy;
   if (recStageFile.m_bCarryIn && recSave.m_bCarryOver) recSave.GetCarryOverValues(0, &player.m_nHp, &player.m_nSp);
   player.m_AnimeSeq.Set(player.m_bFlying ? 2 : 0, 1);
-  // 11.
+  // The view centred on the player.
   CentreView(w, player.m_dX, player.m_dY, player.m_nCellW, player.m_nCellH);
   player.CalcScreenRect();
-  // The mask's hole is the player's sight. A player who sees the whole screen needs no mask (a
-  // change of sight builds it then). A failure closes the program.
-  if (player.m_CharaDef.m_cSightShape != 0)
+  // The mask's hole is the player's sight: a sight of 0 makes none (a change of sight builds it then)
+  // and leaves none of an earlier attempt to be drawn. A failure closes the program.
+  if (player.m_nSightPx != 0)
     BuildSightMask(&SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
-  // 12.
+  else
+    ReleaseSightMask();
   w.m_vStageVar.assign(kStageVars, 0);
-  // 13. The placed characters (the player's definition is the player), each with the item it
+  // The placed characters (the player's definition is the player), each with the item it
   // carries.
   std::vector<char> carried(recStageFile.m_vPlacedItem.size(), 0);
   for (std::size_t i = 0; i < recStageFile.m_vPlacedChara.size(); ++i) {
@@ -188,17 +189,17 @@ void cStageScene::Setup(int restart, int newPlay) {
     }
     SpawnFromDef(def.m_nX, def.m_nY, def, carry);
   }
-  // 14.
+  // The placed items nobody carries.
   for (std::size_t i = 0; i < recStageFile.m_vPlacedItem.size(); ++i)
     if (!carried[i]) SpawnItemFromDef(recStageFile.m_vPlacedItem[i]);
-  // 15.
+  // Every character in the list of its side.
   FileChara(player);
   for (cChara& c : lstChara) FileChara(c);
-  // 16.
+  // Which kinds of object leave when they go out of their removal area.
   w.m_bRemoveCharaOut = recStageFile.m_OutRange[0].AnyOn() ? 1 : 0;
   w.m_bRemoveBlockCharaOut = recStageFile.m_OutRange[1].AnyOn() ? 1 : 0;
   w.m_bRemoveItemOut = recStageFile.m_OutRange[2].AnyOn() ? 1 : 0;
-  // 17. No message or hold of the last attempt is asked for any more: an attempt starts as its replay's
+  // No message or hold of the last attempt is asked for any more: an attempt starts as its replay's
   // playback in a new process does.
   m_lstMsgWnd.clear();
   m_MsgRequest = cMsgRequest{};
@@ -207,9 +208,9 @@ void cStageScene::Setup(int restart, int newPlay) {
   w.m_ScrEffect = SCREFFECTSTATE{};
   ClearPictures();
   ClearWindowPictures();
-  // 18.
+  // The sub-steps in which the contacts between characters are tested.
   w.m_vCharaPassStep = CharaPassSchedule(w.m_nSubSteps, recStageFile.m_nCharaPasses);
-  // 19.
+  // Requests, timer, clocks and counters of the attempt start again.
   w.m_nEndRequest = 0;
   m_nCaptionCount = m_nCaptionCount2 = 0;
   if (recStageFile.m_bTimeLimit) {
@@ -226,7 +227,7 @@ void cStageScene::Setup(int restart, int newPlay) {
   w.m_bDeathCheck = 0;
   w.m_nBlockItemCooldown = 0;
   ClearFlowContext();
-  // 20.
+  // The attempt's score, and the result values where the attempt stands alone.
   recSave.m_nScore = 0;
   if (playback || (bTestPlay && bDirectStart.load())) {
     for (std::int32_t* v : {&recSave.m_nResult1, &recSave.m_nResult2, &recSave.m_nResult3, &recSave.m_nResult4,
@@ -234,7 +235,7 @@ void cStageScene::Setup(int restart, int newPlay) {
       *v = 0;
   }
   recSave.SnapshotVariables();
-  // 21.
+  // Input, menus, frame counting, layer offsets, palette and frame rate as a stage starts with them.
   for (cInputState& s : vecKeyState) s.Reset();
   MenuCursor.Reset();
   CountFrames(0, 0);
@@ -244,10 +245,10 @@ void cStageScene::Setup(int restart, int newPlay) {
     DDSetPaletteEntries(0, 256, palWork);
   }
   if (recStageFile.m_nFps > 0) SceneMgr.nTargetFps = recStageFile.m_nFps;
-  // 22.
+  // No object is linked to another yet.
   player.InitLinks(nullptr);
   for (cChara& c : lstChara) c.InitLinks(nullptr);
-  // 23. The before-start trigger.
+  // The before-start trigger.
   const bool all = recSystem.StartAllCharacters() != 0;
   if (!all) UpdateAppearance(w);
   player.RaiseTrigger(kBeforeStartTrigger);
@@ -264,7 +265,7 @@ void cStageScene::Setup(int restart, int newPlay) {
       }
     }
   }
-  // 24.
+  // Who appears at the start, and the status bar.
   UpdateAppearance(w);
   w.m_bShowStatusBar = recStageFile.m_bShowStatus;
   DDSetVirtualBackBuffer(0);

@@ -8,6 +8,7 @@
 
 struct DDSURFACEDATA;
 struct DDSURFACEDEF;
+class cCharaBase;
 
 // A game object as the drawn objects see it.
 struct OBJECTPLACE {
@@ -16,6 +17,8 @@ struct OBJECTPLACE {
   int nBoxX = 0, nBoxY = 0;       // its box on the screen
   int nBoxW = 0, nBoxH = 0;
 };
+// The player or a character as the drawn objects see it.
+OBJECTPLACE ObjectPlaceOf(const cCharaBase& o);
 
 struct STAGEVIEW {
   double dScrollX = 0, dScrollY = 0;

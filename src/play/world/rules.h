@@ -3,8 +3,14 @@
 // introduced the change (system_upgrade.cpp turns them on for older files).
 #pragma once
 
+#include <cstdint>
+
+#include "app/game_mode.h"
 #include "gamedata/gamedata_state.h"
+#include "gamedata/replay_data.h"
 #include "gamedata/system_data.h"
+#include "scene/scene_manager.h"
+#include "scene/scene_state.h"
 
 // Steering adds the auto-scroll; the per-object follow flag is ignored.
 inline bool OldScrollFollow() { return recSystem.OldScrollFollow() != 0; }
@@ -70,3 +76,7 @@ inline bool OldPushRules() { return recSystem.OldPushRules() != 0; }
 inline bool FixedScreenRect() { return recSystem.FixedScreenRect() != 0; }
 inline bool ResultClearsFB() { return recSystem.ResultClearsFB() != 0; }
 inline bool CharaPicRows16() { return recSystem.CharaPicRows16() != 0; }
+
+// A replay plays back by the rules of the data version that recorded it: that version while a replay
+// is played back, 0 otherwise.
+inline std::int32_t PlaybackDataVersion() { return SceneMgr.nGameType == GAMETYPE_REPLAY ? recReplay.m_nFileVersion : 0; }

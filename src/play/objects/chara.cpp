@@ -26,8 +26,18 @@ void cChara::Init(int key, const cCharaDef& def, const cItem* item, double x, do
     bodyX = (32 - bodyW) >> 1;
     bodyY = bottom ? 32 - bodyH : (32 - bodyH) >> 1;
   }
-  Setup(key, m_CharaDef.m_cOperator, m_CharaDef.m_cPlayerNo, m_CharaDef.m_cSide, m_CharaDef.m_nGraphic, nullptr, 0,
-        bodyX, bodyY, bodyW, bodyH, 32, 32, m_CharaDef.m_cStartDir, m_CharaDef.m_cFly, cloneNo);
+  Setup({.nKey = key,
+         .nOperation = m_CharaDef.m_cOperator,
+         .nPlayerNo = m_CharaDef.m_cPlayerNo,
+         .nSide = m_CharaDef.m_cSide,
+         .nGraphic = m_CharaDef.m_nGraphic,
+         .nBoxX = bodyX,
+         .nBoxY = bodyY,
+         .nBoxW = bodyW,
+         .nBoxH = bodyH,
+         .nDir = m_CharaDef.m_cStartDir,
+         .nFlyKind = m_CharaDef.m_cFly,
+         .nCloneNo = cloneNo});
   if (m_CharaDef.m_bBlockChara) {
     m_hrContact = HITRECT{};
     m_hrShot = HITRECT{};

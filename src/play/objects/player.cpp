@@ -36,8 +36,17 @@ void cPlayer::Init(int key, const cCharaDef& def, double homeX, double homeY) {
   const int bottom = stage.m_nPlayerAlign;
   const int w = stage.m_nPlayerWalkW, h = stage.m_nPlayerWalkH;
   const int x = (32 - w) >> 1, y = bottom ? 32 - h : (32 - h) >> 1;
-  Setup(key, m_CharaDef.m_cOperator, m_CharaDef.m_cPlayerNo, m_CharaDef.m_cSide, m_CharaDef.m_nGraphic, nullptr, 0, x,
-        y, w, h, 32, 32, 1, 0, 0);
+  // The flight and the start direction of the player's definition are applied below.
+  Setup({.nKey = key,
+         .nOperation = m_CharaDef.m_cOperator,
+         .nPlayerNo = m_CharaDef.m_cPlayerNo,
+         .nSide = m_CharaDef.m_cSide,
+         .nGraphic = m_CharaDef.m_nGraphic,
+         .nBoxX = x,
+         .nBoxY = y,
+         .nBoxW = w,
+         .nBoxH = h,
+         .nDir = 1});
   const std::size_t input = static_cast<std::size_t>(std::max<int>(0, m_CharaDef.m_cPlayerNo));
   m_lpInput = input < vecKeyState.size() ? &vecKeyState[input] : vecKeyState.empty() ? nullptr : &vecKeyState[0];
   SetGraphicMode(m_CharaDef.m_cFly, 0, 0, 0);

@@ -74,8 +74,20 @@ void cShot::Init(int key, cCharaBase* shooter, int kind, const cEdShot& settings
     m_bShot = 1;
   }
   m_nOwnerKey = shooter->m_nKey;
-  Setup(key, shooter->m_nOperation, shooter->m_nPlayerNo, s.m_cSide, s.m_nGraphic, &ShotAnimeTable(), seq, 0, 0,
-        cellW, cellH, 16, 16, dir, 1, static_cast<short>(fire.nRow));
+  Setup({.nKey = key,
+         .nOperation = shooter->m_nOperation,
+         .nPlayerNo = shooter->m_nPlayerNo,
+         .nSide = s.m_cSide,
+         .nGraphic = s.m_nGraphic,
+         .lpAnime = &ShotAnimeTable(),
+         .nFirstSeq = seq,
+         .nBoxW = cellW,
+         .nBoxH = cellH,
+         .nCellW = 16,
+         .nCellH = 16,
+         .nDir = dir,
+         .nFlyKind = 1,
+         .nCloneNo = static_cast<short>(fire.nRow)});
   if (s.m_bSideOfShooter) {
     m_EdShot.m_cSide = shooter->m_CharaDef.m_cSide;
     m_nSide = shooter->m_CharaDef.m_cSide;

@@ -137,7 +137,9 @@ void cStageSelectScene::FadeIn() {
 
 void cStageSelectScene::Select() {
   UpdateCount();
-  MenuCursor.MoveList(Keys(), 1, &m_nScroll, kListY, kRowStep, kCursorX, m_nVisibleRows, m_nEntryCount, 1, 1);
+  MenuCursor.MoveList(Keys(), &m_nScroll,
+                      {.nOrigin = kListY, .nStep = kRowStep, .nAcross = kCursorX, .nVisible = m_nVisibleRows,
+                       .nCount = m_nEntryCount, .bPageJump = 1, .bWrap = 1});
   CursorSound(3);
   const int row = MenuCursor.m_lpPos->nY;
   if (Dir() & 0x0F) {

@@ -192,7 +192,9 @@ void cTitleScene::SlotList(bool newGame) {
   }
   const int count = static_cast<int>(vecSaveSlot.size());
   m_nVisibleRows = std::min(count, 10);
-  MenuCursor.MoveList(Keys(), 1, &m_nScroll, kListY, 16, kListX, m_nVisibleRows, count, 1, 0);
+  MenuCursor.MoveList(Keys(), &m_nScroll,
+                      {.nOrigin = kListY, .nStep = 16, .nAcross = kListX, .nVisible = m_nVisibleRows, .nCount = count,
+                       .bPageJump = 1});
   CursorSound(3);
   if (Decided()) {
     const int slot = MenuCursor.m_lpPos->nY;

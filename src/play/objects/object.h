@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "play/objects/anime_seq.h"
+#include "play/objects/move_math.h"
 
 class cCharaBase;
 class cFlowCmdRun;
@@ -102,12 +103,12 @@ class cObject {
   int ScreenCentreX() const { return m_rcScreen.left + m_nCellW / 2; }
   int ScreenCentreY() const { return m_rcScreen.top + m_nCellH / 2; }
 
-  // Steering along one axis at speed v; 1 on arrival (asked with arrival) when the remaining
-  // distance is strictly below |v|. withScroll: the move goes along with the auto-scroll.
+  // Steering along one axis at speed v; 1 on arrival (when asked) when the remaining distance is
+  // strictly below |v|.
   int CalcSpeedToX(double& vx, double& vy, int& dir, const cObject* related, double x0, double x1, double v,
-                   int sync, int arrival, int withScroll) const;
+                   const STEER& steer) const;
   int CalcSpeedToY(double& vx, double& vy, int& dir, const cObject* related, double y0, double y1, double v,
-                   int sync, int arrival, int withScroll) const;
+                   const STEER& steer) const;
   // Whether a window around position (see RangeEdges) reaches the target's extent t1..t2.
   int IsInRange(double position, int size, double t1, double t2, int margin, int back, int front, int flag,
                 int adjust, const cObject* target) const;

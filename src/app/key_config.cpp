@@ -1,5 +1,6 @@
 #include "app/key_config.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -23,21 +24,22 @@ std::uint16_t ReadUInt16(const std::uint8_t* p) { return static_cast<std::uint16
 bool LoadKeyConfig(const char* path, KEYCONFIG& block) {
   std::vector<std::uint8_t> bytes;
   if (plat::ReadWholeFile(plat::HostPath(path), bytes, 1 << 16) != plat::ReadStatus::Ok) return false;
-  // A short block or counts beyond the one set of 12 bindings would make the poll read past the block;
-  // such a file is damaged and the defaults stay.
-  if (bytes.size() < sizeof(KEYCONFIG)) return false;
+  // The block is read raw: a shorter file fills what it holds and the rest stays zero, so that its
+  // bindings stay off.
+  std::uint8_t raw[sizeof(KEYCONFIG)] = {};
+  std::memcpy(raw, bytes.data(), std::min(bytes.size(), sizeof raw));
   KEYCONFIG loaded{};
   for (int k = 0; k < kKeyBindings; ++k) {
-    const std::uint8_t* b = bytes.data() + 8 * k;
+    const std::uint8_t* b = raw + 8 * k;
     loaded.Binding[k] = KEYBINDING{ReadInt32(b), ReadUInt16(b + 4), ReadUInt16(b + 6)};
   }
-  loaded.nBindingCount = ReadInt32(bytes.data() + 96);
-  loaded.nPlayerCount = ReadInt32(bytes.data() + 100);
-  loaded.bEnabled = ReadInt32(bytes.data() + 104);
+  loaded.nBindingCount = ReadInt32(raw + 96);
+  loaded.nPlayerCount = ReadInt32(raw + 100);
+  loaded.bEnabled = ReadInt32(raw + 104);
+  // Counts beyond the one set of 12 bindings the block holds would make the poll read past it: such a
+  // file is damaged and the defaults stay.
   if (loaded.nBindingCount < 0 || loaded.nBindingCount > kKeyBindings) return false;
   if (loaded.nPlayerCount < 0 || loaded.nPlayerCount > 1) return false;
-  for (int k = 0; k < loaded.nBindingCount; ++k)
-    if (loaded.Binding[k].nDevice < 0 || loaded.Binding[k].nDevice > kKeyDeviceKeyboard) return false;
   block = loaded;
   return true;
 }
@@ -53,9 +55,8 @@ void SetDefaultKeyConfig(KEYCONFIG& block) {
 
 bool TestKeyBinding(V<cInputState>& states, const KEYBINDING& binding) {
   if (binding.nDevice == kKeyDeviceKeyboard) return plat::IsKeyDown(binding.wCode);
-  // A pad the player does not have is a key nobody presses, not an error that ends the game.
-  if (binding.nDevice < 0 || static_cast<std::size_t>(binding.nDevice) >= states.size()) return false;
-  return states[static_cast<std::size_t>(binding.nDevice)].TestCode(binding);
+  // Any other device is an input state; one the program does not keep is the checked access's stop.
+  return states.At(binding.nDevice).TestCode(binding);
 }
 
 int PollKeyConfig(V<cInputState>& states) {

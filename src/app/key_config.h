@@ -15,7 +15,7 @@ struct KEYBINDING {
 };
 
 inline constexpr int kKeyBindings = 12;  // left, right, up, down, buttons 1..8
-inline constexpr int kKeyDeviceKeyboard = 8;  // pads are the device numbers below it
+inline constexpr int kKeyDeviceKeyboard = 8;  // any other number is an input state
 
 struct KEYCONFIG {
   KEYBINDING Binding[kKeyBindings];
@@ -25,12 +25,12 @@ struct KEYCONFIG {
 };
 static_assert(sizeof(KEYCONFIG) == 108, "KeyConfig.dat is exactly this block");
 
-// Reads the block from a game path. False when the file cannot be opened or is damaged (shorter than the
-// block, counts the block cannot hold, or a binding in use on a device number that is neither a pad
-// nor the keyboard); the block is then left as it was.
+// Reads the block from a game path; a shorter file fills what it holds and leaves the rest zero. False
+// when the file cannot be read or holds counts the block cannot hold; the block is then left as it was.
 bool LoadKeyConfig(const char* path, KEYCONFIG& block);
 void SetDefaultKeyConfig(KEYCONFIG& block);
 // 0 without doing anything when the configuration is off, else 1.
 int PollKeyConfig(V<cInputState>& states);
-// A binding to a pad that has no input state is never pressed.
+// A binding to a device that is neither the keyboard nor an input state is the checked access's stop
+// (the report line, the program closes) and tests input state 0.
 bool TestKeyBinding(V<cInputState>& states, const KEYBINDING& binding);

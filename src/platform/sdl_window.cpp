@@ -118,6 +118,17 @@ std::string SdlWindow::RendererName() const {
   return info.name;
 }
 
+DisplayDepthRate SdlWindow::QueryDisplayDepthRate() const {
+  DisplayDepthRate d;
+  int display = SDL_GetWindowDisplayIndex(m_impl->window);
+  if (display < 0) display = 0;
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(display, &mode) != 0) return d;
+  d.refreshRate = std::max(mode.refresh_rate, 0);
+  d.bitsPerPixel = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+  return d;
+}
+
 Rect SdlWindow::ClientRect() {
   Rect r;
   SDL_GetWindowPosition(m_impl->window, &r.x, &r.y);

@@ -19,6 +19,12 @@ void StopSdl();
 std::string SdlError();
 // The desktop's size (0, 0 without a display).
 void DesktopSize(int& width, int& height);
+// The refresh rate (Hz) and colour depth (bits per pixel) of a display, as the window system reports
+// them; each 0 when it does not say.
+struct DisplayDepthRate {
+  int refreshRate = 0;
+  int bitsPerPixel = 0;
+};
 
 // What shows the frames, for the system report.
 struct VideoSystem {
@@ -56,6 +62,8 @@ class SdlWindow : public WindowOps, public FrameSink {
   void RecreateTexture();
   std::uint32_t WindowId() const;
   std::string RendererName() const;
+  // The desktop mode of the display the window is on.
+  DisplayDepthRate QueryDisplayDepthRate() const;
 
  private:
   struct Impl;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <sstream>
 
 #include "app/app_state.h"
@@ -36,9 +37,22 @@ int KeyByName(const std::string& name) {
 std::vector<SCRIPTFRAME> gScript;
 std::size_t gRun = 0;      // the run the next frame takes
 long gFrameInRun = 0;      // frames of it already taken
+// The keys are set on the game thread and taken by a dialog on the window thread.
+std::mutex gKeyLock;
 std::vector<int> gHeld;
+std::vector<int> gTaken;   // held since a dialog took them: up until the script lets them go
+
+bool Has(const std::vector<int>& keys, int vk) { return std::find(keys.begin(), keys.end(), vk) != keys.end(); }
 
 }  // namespace
+
+void InputScriptDialogTookKeys() {
+  std::lock_guard lk(gKeyLock);
+  for (int vk : gHeld) {
+    plat::SetKeyDown(vk, false);
+    if (!Has(gTaken, vk)) gTaken.push_back(vk);
+  }
+}
 
 void ApplyInputScript(V<cInputState>& states) {
   const SCRIPTFRAME none;
@@ -47,14 +61,17 @@ void ApplyInputScript(V<cInputState>& states) {
     ++gRun;
     gFrameInRun = 0;
   }
-  for (int vk : gHeld) plat::SetKeyDown(vk, false);
-  for (int vk : f.vKeys) {
-    bool wasHeld = false;
-    for (int h : gHeld) wasHeld = wasHeld || h == vk;
-    plat::SetKeyDown(vk, true);
-    if (!wasHeld) plat::PostMessage(hWndMain.load(), WM_KEYDOWN, static_cast<WPARAM>(vk), 0);
+  {
+    std::lock_guard lk(gKeyLock);
+    std::erase_if(gTaken, [&f](int vk) { return !Has(f.vKeys, vk); });
+    for (int vk : gHeld) plat::SetKeyDown(vk, false);
+    for (int vk : f.vKeys) {
+      if (Has(gTaken, vk)) continue;
+      plat::SetKeyDown(vk, true);
+      if (!Has(gHeld, vk)) plat::PostMessage(hWndMain.load(), WM_KEYDOWN, static_cast<WPARAM>(vk), 0);
+    }
+    gHeld = f.vKeys;
   }
-  gHeld = f.vKeys;
   if (states.empty()) return;
   cInputState& s = states[0];
   s.m_wDir = f.wDir;
@@ -139,5 +156,8 @@ void UseInputScript(std::vector<SCRIPTFRAME> runs) {
   gScript = std::move(runs);
   gRun = 0;
   gFrameInRun = 0;
+  std::lock_guard lk(gKeyLock);
+  for (int vk : gHeld) plat::SetKeyDown(vk, false);
   gHeld.clear();
+  gTaken.clear();
 }

@@ -25,6 +25,7 @@
 #include "scene/scene_state.h"
 #include "scene/window_requests.h"
 #include "shell/app_init.h"
+#include "shell/input_script.h"
 #include "play/stage/stage_files.h"
 #include "play/stage/stage_scene.h"
 #include "shell/shell_state.h"
@@ -46,6 +47,8 @@ void DialogBracket(F&& run) {
   DDSetDialogMode(1);
   SuspendAllThreads();
   run();
+  // The dialog had the keyboard: a scripted run's held keys are let go, as a player's are.
+  InputScriptDialogTookKeys();
   DDSetDialogMode(0);
   ResumeAllThreads();
 }

@@ -4,6 +4,21 @@
 #include <cstdlib>
 #include <cstring>
 
+const char kStartUsage[] =
+    "usage: kestrix [--game DIR] [--test-play STAGEFILE] [--headless] [--frames N] [--input FILE]"
+    " [--screenshot FILE] [--unpaced] [--trace FILE]\n";
+const char kStartHelp[] =
+    "  --game DIR            the game folder (default: the current folder)\n"
+    "  --test-play STAGEFILE play the stage file at once, as the editor's test play does\n"
+    "  --headless            no window and no sound device\n"
+    "  --frames N            close after N frames\n"
+    "  --input FILE          scripted input, one line per frame\n"
+    "  --screenshot FILE     write the last frame shown as PNG at the end\n"
+    "  --unpaced             run the frames back to back\n"
+    "  --trace FILE          append one JSON line per frame\n"
+    "  --help, --version     print this or the version, and end\n";
+const char kStartVersion[] = "kestrix 996\n";
+
 bool ParseStartOptions(int argc, const char* const* argv, STARTOPTIONS& out, std::string& error) {
   out = STARTOPTIONS{};
   for (int i = 1; i < argc; ++i) {
@@ -17,6 +32,11 @@ bool ParseStartOptions(int argc, const char* const* argv, STARTOPTIONS& out, std
       v = argv[++i];
       return true;
     };
+    if (arg == "--help" || arg == "--version") {
+      out = STARTOPTIONS{};
+      (arg == "--help" ? out.bHelp : out.bVersion) = true;
+      return true;
+    }
     if (arg == "--game") {
       if (!value(out.strGameDir)) return false;
     } else if (arg == "--test-play") {

@@ -13,9 +13,17 @@ struct STARTOPTIONS {
   std::string strScreenshot;  // --screenshot FILE: the last presented frame as PNG
   bool bUnpaced = false;      // --unpaced: frames back to back, no pacing wait
   std::string strTrace;       // --trace FILE: one JSON line per game frame, appended
+  bool bHelp = false;         // --help: the usage, and nothing else
+  bool bVersion = false;      // --version: the version, and nothing else
 };
+
+// The command line's synopsis, and the options one to a line (what --help prints).
+extern const char kStartUsage[];
+extern const char kStartHelp[];
+// What --version prints.
+extern const char kStartVersion[];
 
 // False with a message for an unknown option or a missing, empty or bad value (a frame count that
 // does not fit is bad). Anything that is not an option is ignored, as a normal start ignores its
-// command line.
+// command line. --help or --version ends the reading: the rest is not looked at.
 bool ParseStartOptions(int argc, const char* const* argv, STARTOPTIONS& out, std::string& error);

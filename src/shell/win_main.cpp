@@ -16,6 +16,7 @@
 #include "app/thread.h"
 #include "platform/current_dir.h"
 #include "platform/font_face.h"
+#include "platform/host_path.h"
 #include "platform/instance_lock.h"
 #include "platform/notify_socket.h"
 #include "platform/png_io.h"
@@ -24,6 +25,8 @@
 #include "platform/sdl_window.h"
 #include "platform/signals.h"
 #include "app/timing.h"
+#include "gfx/dd_device.h"
+#include "gfx/gfx_state.h"
 #include "audio/midi_out.h"
 #include "scene/frame_trace.h"
 #include "scene/game_loop.h"
@@ -129,6 +132,23 @@ int FailedStart() {
   return kExitFailed;
 }
 
+// The refresh rate and the desktop's depth that the display rules see: the display's own when the
+// window system says them; a run without a window keeps the device's defaults.
+void TakeDisplayCaps(const plat::SdlWindow& window) {
+  const plat::DisplayDepthRate d = window.QueryDisplayDepthRate();
+  if (d.refreshRate > 0) DDDeviceCaps.nDisplayRefresh = d.refreshRate;
+  if (d.bitsPerPixel > 0) DDDeviceCaps.nDesktopBpp = d.bitsPerPixel;
+}
+
+// A file named on the command line as the game names its files: code page 932 with backslashes,
+// relative to the game folder (the current folder) when it lies in it.
+std::string GamePathOfHostFile(const std::filesystem::path& absolute) {
+  std::string path;
+  for (const std::filesystem::path& part : absolute.relative_path()) path += "\\" + plat::HostNameToCp932(part.string());
+  MakeRelativePath(path, 1);
+  return path;
+}
+
 struct WindowSystem {
   std::unique_ptr<plat::SdlWindow> window;
   std::unique_ptr<plat::SdlEventSource> events;
@@ -190,6 +210,7 @@ int WinMain(const STARTOPTIONS& options) {
     plat::SetFrameSink(ws.window.get());
     ws.window->CenterOnDesktop();
     InstallWindowServices(ws.window.get());
+    TakeDisplayCaps(*ws.window);
   } else {
     // Nothing can deactivate a run without a window.
     bAppActive = 1;
@@ -272,21 +293,28 @@ int KestrixMain(int argc, const char* const* argv) {
   STARTOPTIONS options;
   std::string error;
   if (!ParseStartOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "kestrix: %s\n", error.c_str());
-    std::fprintf(stderr,
-                 "usage: kestrix [--game DIR] [--test-play STAGEFILE] [--headless] [--frames N] [--input FILE]"
-                 " [--screenshot FILE] [--unpaced] [--trace FILE]\n");
+    std::fprintf(stderr, "kestrix: %s\n%s", error.c_str(), kStartUsage);
     return kExitUsage;
+  }
+  if (options.bHelp || options.bVersion) {
+    if (options.bHelp) std::printf("%s%s", kStartUsage, kStartHelp);
+    else std::printf("%s", kStartVersion);
+    return std::fflush(stdout) == 0 ? 0 : kExitFailed;
   }
   // The report and the fonts look faces up soon: fontconfig loads meanwhile.
   plat::PrepareFontLookup();
   // Files named on the command line are relative to where the program was started, not to the game.
   for (std::string* path : {&options.strInput, &options.strScreenshot, &options.strTrace})
     if (!path->empty()) *path = std::filesystem::absolute(*path).string();
+  // So is the test-play stage, unless it is written as the editor sends it (the game's own form).
+  const bool stageTyped = !options.strStage.empty() && options.strStage.find('\\') == std::string::npos;
+  const std::filesystem::path typedStage =
+      stageTyped ? std::filesystem::absolute(options.strStage).lexically_normal() : std::filesystem::path();
   if (!options.strGameDir.empty() && !plat::SetCurrentDir(options.strGameDir, error)) {
     std::fprintf(stderr, "kestrix: cannot enter the game folder %s: %s\n", options.strGameDir.c_str(), error.c_str());
     return kExitUsage;
   }
+  if (stageTyped) options.strStage = GamePathOfHostFile(typedStage);
   if (!options.strTrace.empty() && !OpenFrameTrace(options.strTrace, error)) {
     std::fprintf(stderr, "kestrix: cannot write the trace %s: %s\n", options.strTrace.c_str(), error.c_str());
     return kExitUsage;

@@ -15,6 +15,9 @@ class cWindowData : public cRecord {
   // file is missing or damaged: the values are then left as they were.
   bool Load(const char* path, int maxX, int maxY);
 
+  // The client area's top-left corner on the desktop, not the frame's: the frame belongs to the window
+  // manager, whose frame size is not known before the window shows, so a frame corner given back as the
+  // window's place would move the window by the frame at every start.
   std::int32_t m_nX;
   std::int32_t m_nY;
   std::int32_t m_nWidth;

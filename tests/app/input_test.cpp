@@ -4,12 +4,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "../support/test_world.h"
 #include "app/app_state.h"
 #include "app/input.h"
 #include "app/key_config.h"
+#include "app/report.h"
 #include "platform/input_devices.h"
 
 namespace {
@@ -197,18 +199,34 @@ TEST_F(KeyConfigTest, DefaultsMatchTheStoredBlock) {
   EXPECT_EQ(std::memcmp(&def, &loaded, sizeof def), 0);
 }
 
-TEST_F(KeyConfigTest, ShortOrDamagedFilesLeaveTheBlock) {
+// The block is read raw: a shorter file fills what it holds and the rest is zero, so a file that ends
+// before the switch leaves the bindings off; any device number loads. Counts the block cannot hold make
+// the file damaged, and the block stays as it was.
+TEST_F(KeyConfigTest, ShortFilesFillWhatTheyHoldAndDamagedCountsLeaveTheBlock) {
+  struct Short {
+    std::size_t size;
+    int bindingCount, playerCount, enabled;
+  };
+  for (const Short& c : {Short{100, 12, 0, 0}, Short{105, 12, 1, 1}, Short{8, 0, 0, 0}}) {
+    SCOPED_TRACE(c.size);
+    auto bytes = DefaultBytes();
+    bytes[104] = 1;
+    bytes[8 * 2] = 9;  // up on device 9
+    bytes.resize(c.size);
+    KEYCONFIG block{};
+    SetDefaultKeyConfig(block);
+    ASSERT_TRUE(LoadKeyConfig(Write(bytes).c_str(), block));
+    EXPECT_EQ(block.Binding[0].wCode, 0x25);
+    EXPECT_EQ(block.Binding[2].nDevice, c.size > 16 ? 9 : 0);
+    EXPECT_EQ(block.nBindingCount, c.bindingCount);
+    EXPECT_EQ(block.nPlayerCount, c.playerCount);
+    EXPECT_EQ(block.bEnabled, c.enabled);
+  }
   auto tooMany = DefaultBytes();
   tooMany[96] = 40;
   auto twoSets = DefaultBytes();
   twoSets[100] = 2;
-  auto shortFile = DefaultBytes();
-  shortFile.resize(100);
-  auto negativeDevice = DefaultBytes();
-  negativeDevice[8 * 3 + 3] = 0xFF;  // binding 3 on device -1 (pads are 0..7, 8 the keyboard)
-  auto deviceNine = DefaultBytes();
-  deviceNine[8 * 11] = 9;  // the last binding in use on device 9
-  for (const auto& bytes : {shortFile, tooMany, twoSets, negativeDevice, deviceNine}) {
+  for (const auto& bytes : {tooMany, twoSets}) {
     KEYCONFIG block{};
     SetDefaultKeyConfig(block);
     block.bEnabled = 7;
@@ -243,23 +261,31 @@ TEST_F(KeyConfigTest, EnabledBindingsMapJoystickLeftAndKeys) {
   EXPECT_EQ(PollKeyConfig(states), 0);
 }
 
-TEST_F(KeyConfigTest, BindingsToAPadThePlayerHasNotAreNeverPressed) {
-  auto bytes = DefaultBytes();
-  bytes[8 * 4] = 1;  // button 1 on pad 1: the program keeps one input state
-  bytes[8 * 4 + 4] = 1;
-  bytes[8 * 0] = 7;  // left on pad 7
-  bytes[8 * 0 + 4] = 0x00;
-  bytes[8 * 0 + 5] = 0x01;
-  bytes[104] = 1;
-  ASSERT_TRUE(LoadKeyConfig(Write(bytes).c_str(), KeyConfig));
-  bQuit = 0;
-  V<cInputState> states(1);
-  states[0].SetDefaultJoyButtons();
-  Hold({'X', VK_RIGHT});
-  EXPECT_EQ(PollKeyConfig(states), 1);
-  EXPECT_EQ(bQuit, 0);
-  EXPECT_EQ(states[0].m_wDir, KEY_RIGHT);
-  EXPECT_EQ(states[0].m_wButton, 2);  // X, button 2; button 1 waits on pad 1
+// A binding in use on a device the program keeps no input state for (a second pad, or a number that is
+// no device at all) is the checked access's stop: its report line, the program closes, and input
+// state 0 stands in for the poll.
+TEST_F(KeyConfigTest, BindingsToADeviceWithoutAnInputStateStopTheProgram) {
+  for (const std::uint8_t device : {1, 9}) {
+    SCOPED_TRACE(static_cast<int>(device));
+    auto bytes = DefaultBytes();
+    bytes[8 * 4] = device;  // button 1
+    bytes[8 * 4 + 4] = 1;
+    bytes[104] = 1;
+    ASSERT_TRUE(LoadKeyConfig(Write(bytes).c_str(), KeyConfig));
+    const std::string report = (dir / ("Report_" + std::to_string(device) + ".txt")).string();
+    ASSERT_EQ(ReportOpen(report.c_str()), 1);
+    bQuit = 0;
+    V<cInputState> states(1);
+    states[0].SetDefaultJoyButtons();
+    Hold({'X'});
+    EXPECT_EQ(PollKeyConfig(states), 1);
+    ReportOpen("/dev/null");
+    EXPECT_EQ(bQuit, 1);
+    std::ifstream in(report, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("err V[" + std::to_string(device) + "] ( 1 , ", 0), 0u) << text;
+    EXPECT_EQ(states[0].m_wButton, 2);  // X, button 2, as configured
+  }
 }
 
 TEST_F(InputTest, DetectionReprobesOnlyAfterFourQuietSeconds) {

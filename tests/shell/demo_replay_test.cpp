@@ -195,3 +195,24 @@ TEST(DemoReplayTest, TheReplaysAWholeGameRunSavedPlayBackFrameForFrameInFreshPro
 
 }  // namespace demo_replay_test
 }  // namespace
+
+namespace {
+
+// F1 held for three frames of a script saves the play once, as a held key in a window does: the save's
+// dialog takes the key, and it counts as pressed again only once the script lets it go.
+TEST(DemoReplayKeyTest, AHeldReplayKeySavesOnce) {
+  GameFolder g("demo_f1", false);
+  std::string error;
+  ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+  g.Write("input.txt", "60* 0 0\n3* 0 0 F1\n30* 0 0\n1 0 F1\n30* 0 0\n");
+  const int code = kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--frames", "140", "--game",
+                                               g.game.string(), "--test-play", "data\\stg4\\Stage1.stg4", "--input",
+                                               (g.game / "input.txt").string()},
+                                              g.Env(), g.root));
+  ASSERT_EQ(code, 0);
+  std::size_t saved = 0;
+  for (const auto& e : std::filesystem::directory_iterator(g.game / "user_data" / "rpl4")) saved += e.is_regular_file();
+  EXPECT_EQ(saved, 2u) << "one replay for each press";
+}
+
+}  // namespace

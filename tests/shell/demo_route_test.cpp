@@ -173,7 +173,9 @@ const std::string kRoute = std::string(R"(# the title fades in; down five items 
 0 1
 60* 0 0
 )") + MapMenuSaveThenQuit();
-constexpr int kFrameLimit = 1600;
+// Well past QUIT (near frame 1410): the close stops the title's music, and unpaced frames go on while it
+// waits for the mix (the synthesiser may be loading an instrument's samples just then).
+constexpr int kFrameLimit = 6000;
 
 struct STEP {
   int frame, scene, state;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 
 #include <cstring>
 #include <set>
@@ -53,6 +54,28 @@ TEST(ProcessTest, HeadlessRunGoesThroughItsFramesAndWritesTheReportAndScreenshot
   kxtest::ExpectDisplayReport(report, "none");
   EXPECT_EQ(kxtest::ReadFile(shot).substr(0, 8), std::string("\x89PNG\r\n\x1A\n", 8));
   EXPECT_TRUE(g.Exists("user_data/Replay.dat"));  // a normal close saves the lists
+}
+
+// --help and --version answer on the standard output and end the run as a success, before anything
+// of a game is read; an unknown option is still refused with the usage.
+TEST(ProcessTest, HelpAndVersionAnswerAndEnd) {
+  struct Case {
+    const char* args;
+    const char* starts;
+    int code;
+  };
+  for (const Case& c : {Case{"--help", "usage: kestrix [--game DIR]", 0}, Case{"--version", "kestrix 996\n", 0},
+                        Case{"--helpme", "", 2}}) {
+    SCOPED_TRACE(c.args);
+    FILE* out = popen((std::string(KX_KESTRIX) + " " + c.args + " 2>/dev/null").c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buf[256];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;) text.append(buf, n);
+    const int status = pclose(out);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.code);
+    EXPECT_EQ(text.rfind(c.starts, 0), 0u) << text;
+  }
 }
 
 TEST(ProcessTest, EveryInterfaceOfTheCompositionRootIsInstalledAtStart) {

@@ -209,6 +209,9 @@ TEST(StartOptionsTest, CommandLines) {
       {{"k", "--input", ""}, false, false, "", -1},
       {{"k", "--unpaced", "--trace", "t.jsonl", "--frames", "3"}, true, false, "", 3},
       {{"k", "--trace"}, false, false, "", -1},
+      // Help and version end the reading: what follows them is not looked at.
+      {{"k", "--help", "--fullscreen"}, true, false, "", -1},
+      {{"k", "--frames", "3", "--version", "--frames"}, true, false, "", -1},
   };
   for (const Case& c : cases) {
     STARTOPTIONS o;
@@ -292,6 +295,25 @@ TEST(InputScriptTest, RepeatsAreRunsWithABoundAndKeysAreHeldOnce) {
   }
   EXPECT_EQ(dirs, (std::vector<int>{4, 4, 1, 0}));
   UseInputScript({});
+}
+
+// A key held over several frames is one press: a dialog it opened takes it, and it is down again
+// only after the script has let it go.
+TEST(InputScriptTest, ADialogTakesTheHeldKeysUntilTheyAreLetGo) {
+  std::vector<SCRIPTFRAME> f;
+  std::string error;
+  ASSERT_TRUE(ParseInputScript("3* 0 0 F1 SPACE\n0 0 SPACE\n0 0 F1\n", f, error)) << error;
+  UseInputScript(f);
+  V<cInputState> states(1);
+  std::vector<bool> f1;
+  for (int frame = 0; frame < 5; ++frame) {
+    ApplyInputScript(states);
+    f1.push_back(plat::IsKeyDown(VK_F1));
+    if (frame == 0) InputScriptDialogTookKeys();
+  }
+  EXPECT_EQ(f1, (std::vector<bool>{true, false, false, false, true}));
+  UseInputScript({});
+  EXPECT_FALSE(plat::IsKeyDown(VK_F1));
 }
 
 }  // namespace

@@ -269,6 +269,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DirectCase{"free_stage", "FreeStage=data\\stg4\\Stage1.stg4\r\n", {}, kPlayColour, false},
                       DirectCase{"free_missing", "FreeStage=data\\stg4\\None.stg4\r\n", {}, kTitleColour, true},
                       DirectCase{"test_play", "", {"--test-play", "data\\stg4\\Stage1.stg4"}, kPlayColour, false},
+                      // A path typed in the folder above the game's, as every program on the command line.
+                      DirectCase{"test_play_typed", "", {"--test-play", "game/data/stg4/Stage1.stg4"}, kPlayColour,
+                                 false},
                       DirectCase{"test_play_missing", "", {"--test-play", "data\\stg4\\None.stg4"}, kTitleColour,
                                  true, 1}),
     [](const ::testing::TestParamInfo<DirectCase>& info) { return std::string(info.param.name); });
@@ -276,17 +279,23 @@ INSTANTIATE_TEST_SUITE_P(
 // A stage file named as a stage select's first part ("-1") is still played on its own when named at
 // start: start-up leaves the progress's stage-select flag 0 (checked before any frame runs), so its
 // clear leads to no second part.
+// The stage keeps the game's own name for it however the command line named the file: in the editor's
+// form, from the folder the program started in, or whole.
 TEST(DirectStartPartTest, AFirstPartNamedAtStartIsPlayedAlone) {
   GameFolder g("direct_part");
   fs::copy_file(g.game / "data/stg4/Stage1.stg4_001", g.game / "data/stg4/Part-1.stg4_001");
   fs::copy_file(g.game / "data/stg4/Stage1.stg4_001", g.game / "data/stg4/Part-2.stg4_001");
   const auto progress = g.root / "progress.txt";
-  const int code = kxtest::Wait(kxtest::Spawn({KX_SHELL_PROBE, "--progress", progress.string(), "--", "--headless",
-                                               "--frames", "0", "--game", g.game.string(), "--test-play",
-                                               "data\\stg4\\Part-1.stg4"},
-                                              g.Env(), g.root));
-  ASSERT_EQ(code, 0);
-  EXPECT_EQ(kxtest::ReadFile(progress), "m_strStage data\\stg4\\Part.\nm_bSpecialEntry 0\n");
+  for (const std::string& named : {std::string("data\\stg4\\Part-1.stg4"), std::string("game/data/stg4/Part-1.stg4"),
+                                  (g.game / "data/stg4/Part-1.stg4").string()}) {
+    SCOPED_TRACE(named);
+    const int code = kxtest::Wait(kxtest::Spawn({KX_SHELL_PROBE, "--progress", progress.string(), "--",
+                                                 "--headless", "--frames", "0", "--game", g.game.string(),
+                                                 "--test-play", named},
+                                                g.Env(), g.root));
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(kxtest::ReadFile(progress), "m_strStage data\\stg4\\Part.\nm_bSpecialEntry 0\n");
+  }
 }
 
 }  // namespace startup_test

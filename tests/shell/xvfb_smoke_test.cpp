@@ -38,7 +38,8 @@ struct XvfbServer {
   pid_t pid = -1;
   std::string display;
 
-  explicit XvfbServer(const std::string& xvfb) {
+  explicit XvfbServer(const std::string& xvfb, int depth = 24) {
+    const std::string screen = "1024x768x" + std::to_string(depth);
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
@@ -52,7 +53,7 @@ struct XvfbServer {
       dup2(null, 0);
       dup2(null, 1);
       dup2(null, 2);
-      execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+      execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
             static_cast<char*>(nullptr));
       _exit(97);
     }
@@ -245,6 +246,31 @@ TEST(XvfbSmokeTest, TheDemoWindowShowsItsTitleFrame) {
   EXPECT_GE(colours, 4u);
   EXPECT_EQ(g.Read("Report_Game.txt").find("repaired"), std::string::npos);
 #endif
+}
+
+// The display rules see the desktop the window is on: on a 16-bit desktop a window takes 16 bits when
+// System.ini leaves the depth to the desktop, and 32 bits in a window are refused with the box that
+// asks to match the two.
+TEST(XvfbSmokeTest, AWindowTakesTheDesktopsDepth) {
+  const std::string xvfb = FindXvfb();
+  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup-debian.sh installs it)";
+  kxtest::GameFolder g("xvfb_depth");
+  const XvfbServer server(xvfb, 16);
+  ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+  const auto boxes = g.root / "boxes.txt";
+  auto run = [&](const char* bpp) {
+    g.Write("System.ini", std::string("Direct3D=1\r\nWindowMode=1\r\nBpp=") + bpp + "\r\nVSync=1\r\nShowFps=0\r\nExit\r\n");
+    std::filesystem::remove(boxes);
+    return kxtest::Wait(kxtest::Spawn({KX_SHELL_PROBE, "--boxes", boxes.string(), "--", "--game", g.game.string(),
+                                       "--frames", "10"},
+                                      WindowEnv(server.display, g), g.root));
+  };
+  EXPECT_EQ(run("0"), 0);
+  EXPECT_NE(g.Read("Report_Game.txt").find("\r\nBpp : 16\r\n"), std::string::npos) << g.Read("Report_Game.txt");
+  EXPECT_NE(run("32"), 0);
+  // 画面モードが不正です！
+  EXPECT_NE(kxtest::ReadFile(boxes).find("\x89\xE6\x96\xCA\x83\x82\x81[\x83h\x82\xAA\x95s\x90\xB3"), std::string::npos)
+      << kxtest::ReadFile(boxes);
 }
 
 }  // namespace

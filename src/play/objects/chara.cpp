@@ -22,9 +22,7 @@ void cChara::Init(int key, const cCharaDef& def, const cItem* item, double x, do
   } else {
     bodyW = flying ? stage.m_nCharaFlyW : stage.m_nCharaWalkW;
     bodyH = flying ? stage.m_nCharaFlyH : stage.m_nCharaWalkH;
-    const int bottom = flying ? stage.m_nCharaOpt2 : stage.m_nCharaOpt1;
-    bodyX = (32 - bodyW) >> 1;
-    bodyY = bottom ? 32 - bodyH : (32 - bodyH) >> 1;
+    LayoutBody(bodyW, bodyH, flying ? stage.m_nCharaOpt2 : stage.m_nCharaOpt1, bodyX, bodyY);
   }
   Setup({.nKey = key,
          .nOperation = m_CharaDef.m_cOperator,
@@ -44,19 +42,11 @@ void cChara::Init(int key, const cCharaDef& def, const cItem* item, double x, do
     m_hrShot.nW = m_hrShot.nBaseW = 32;
     m_hrShot.nH = m_hrShot.nBaseH = 32;
   } else {
-    switch (m_CharaDef.m_cHitBox) {
-      case 0:
-        if (flying)
-          LayoutHitRect(m_hrContact, bodyX, bodyY, stage.m_nCharaHitFlyW, stage.m_nCharaHitFlyH, stage.m_nCharaOpt4);
-        else
-          LayoutHitRect(m_hrContact, bodyX, bodyY, stage.m_nCharaHitW, stage.m_nCharaHitH, stage.m_nCharaOpt3);
-        break;
-      case 1: LayoutHitRect(m_hrContact, bodyX, bodyY, stage.m_nCharaBox3W, stage.m_nCharaBox3H, 0); break;
-      case 2: LayoutHitRect(m_hrContact, bodyX, bodyY, stage.m_nShotBoxW[2], stage.m_nShotBoxH[2], 0); break;
-      case 3: LayoutHitRect(m_hrContact, bodyX, bodyY, 32, 32, 0); break;
-      default: break;
-    }
-    LayoutHitRect(m_hrShot, bodyX, bodyY, stage.m_nCharaBox3W, stage.m_nCharaBox3H, 0);
+    const HITSIZES sizes{stage.m_nCharaHitW,   stage.m_nCharaHitH,   stage.m_nCharaOpt3,
+                         stage.m_nCharaHitFlyW, stage.m_nCharaHitFlyH, stage.m_nCharaOpt4,
+                         stage.m_nCharaBox3W,  stage.m_nCharaBox3H,  stage.m_nShotBoxW[2],
+                         stage.m_nShotBoxH[2]};
+    LayoutHitRects(m_hrContact, m_hrShot, m_CharaDef.m_cHitBox, flying, bodyX, bodyY, sizes);
   }
   SetScale(m_CharaDef.m_cGiant, 1, 1);
   m_bActive = 0;

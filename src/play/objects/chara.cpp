@@ -97,10 +97,7 @@ void cChara::ScaleHitRects(int factor) {
       r->nW = m_nBoxW;
       r->nH = m_nBoxH;
     } else {
-      r->nX = r->nBaseX * factor;
-      r->nY = r->nBaseY * factor;
-      r->nW = r->nBaseW * factor;
-      r->nH = r->nBaseH * factor;
+      r->Scale(factor);
     }
   }
   OnMovedX();
@@ -109,18 +106,12 @@ void cChara::ScaleHitRects(int factor) {
 
 void cChara::UpdateHitRectsX() {
   const int x = TruncToInt(m_dX);
-  for (HITRECT* r : {&m_hrContact, &m_hrShot}) {
-    r->rc.left = static_cast<double>(x) + r->nX;
-    r->rc.right = r->rc.left + r->nW - 1;
-  }
+  for (HITRECT* r : {&m_hrContact, &m_hrShot}) r->PlaceX(x);
 }
 
 void cChara::UpdateHitRectsY() {
   const int y = TruncToInt(m_dY);
-  for (HITRECT* r : {&m_hrContact, &m_hrShot}) {
-    r->rc.top = static_cast<double>(y) + r->nY;
-    r->rc.bottom = r->rc.top + r->nH - 1;
-  }
+  for (HITRECT* r : {&m_hrContact, &m_hrShot}) r->PlaceY(y);
 }
 
 int cChara::MoveX() {

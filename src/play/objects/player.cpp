@@ -150,30 +150,19 @@ void cPlayer::BuildHitFrames() {
 }
 
 void cPlayer::ScaleHitRects(int factor) {
-  for (HITRECT* r : {&m_hrContact, &m_hrShot, &m_hrPickup}) {
-    r->nX = r->nBaseX * factor;
-    r->nY = r->nBaseY * factor;
-    r->nW = r->nBaseW * factor;
-    r->nH = r->nBaseH * factor;
-  }
+  for (HITRECT* r : {&m_hrContact, &m_hrShot, &m_hrPickup}) r->Scale(factor);
   OnMovedX();
   OnMovedY();
 }
 
 void cPlayer::UpdateHitRectsX() {
   const int x = TruncToInt(m_dX);
-  for (HITRECT* r : {&m_hrContact, &m_hrShot, &m_hrPickup}) {
-    r->rc.left = static_cast<double>(x) + r->nX;
-    r->rc.right = r->rc.left + r->nW - 1;
-  }
+  for (HITRECT* r : {&m_hrContact, &m_hrShot, &m_hrPickup}) r->PlaceX(x);
 }
 
 void cPlayer::UpdateHitRectsY() {
   const int y = TruncToInt(m_dY);
-  for (HITRECT* r : {&m_hrContact, &m_hrShot, &m_hrPickup}) {
-    r->rc.top = static_cast<double>(y) + r->nY;
-    r->rc.bottom = r->rc.top + r->nH - 1;
-  }
+  for (HITRECT* r : {&m_hrContact, &m_hrShot, &m_hrPickup}) r->PlaceY(y);
 }
 
 void cPlayer::CalcScreenRect() {

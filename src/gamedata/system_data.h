@@ -57,8 +57,13 @@ class cSystemSetting : public cRecord {
   std::string m_strValue;
 };
 
+class cDatabase;
+
 class cSystemData : public cRecord {
  public:
+  // musicList: the database whose music list the music check of Load and Save reads; the game's own
+  // unless the record belongs to another game's data, as when a builder writes a whole folder.
+  explicit cSystemData(const cDatabase& musicList);
   cSystemData();
   void RegisterMembers(unsigned version) override;
   void Blocks(cBlockVisitor& v) override;
@@ -68,8 +73,8 @@ class cSystemData : public cRecord {
   void SetDefaults();
   // Applied to files older than the current data version, after their last block.
   void Upgrade(std::int32_t fileVersion);
-  // Front-end music numbers outside the database's music list become 0 (none).
-  void CheckFrontBgm(std::size_t bgmCount);
+  // Front-end music numbers outside the music list of db become 0 (none).
+  void CheckFrontBgm(const cDatabase& db);
   // Ranking kinds switched on for play mode m; 0 when the mode keeps no rankings.
   int CountMenuItems(int m);
 
@@ -263,6 +268,9 @@ class cSystemData : public cRecord {
   V<std::string> m_vAutoSaveText;
   V<std::string> m_vReplayOrderText;
   V<cSystemSetting> m_vSetting;    // 11, by the System.ini key in m_strName
+
+ private:
+  const cDatabase* m_lpMusicList;  // not stored
 };
 
 // The settings list as System.ini's reader takes it.

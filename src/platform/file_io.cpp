@@ -130,7 +130,13 @@ ReadStatus ReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>&
     return ReadStatus::TooLarge;
   }
   out.clear();
-  out.reserve(static_cast<std::size_t>(st.st_size));
+  try {
+    out.reserve(static_cast<std::size_t>(st.st_size));
+  } catch (...) {
+    // No memory for the file: the caller hears of it, and the descriptor is not left open.
+    ::close(fd);
+    throw;
+  }
   PrefaultForWrite(out.data(), static_cast<std::size_t>(st.st_size));
   std::uint8_t buf[65536];
   ReadStatus status = ReadStatus::Ok;

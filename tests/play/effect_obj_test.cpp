@@ -5,7 +5,7 @@
 #include "../support/test_world.h"
 #include "app/random.h"
 #include "gamedata/gamedata_state.h"
-#include "play/stage/effect_obj.h"
+#include "play/objects/effect_obj.h"
 #include "play/stage/picture_obj.h"
 #include "play/world/db_tables.h"
 

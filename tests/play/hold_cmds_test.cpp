@@ -9,10 +9,11 @@
 #include "gamedata/flow_cmd.h"
 #include "gfx/dd_surface.h"
 #include "play/objects/item.h"
-#include "play/objects/item_cmds.h"
 #include "play/objects/player.h"
 #include "play/stage/chara_pass.h"
 #include "play/stage/hold_cmds.h"
+#include "play/stage/item_cmds.h"
+#include "play/world/stage_world.h"
 #include "stage_scene_fixture.h"
 
 namespace {

@@ -18,7 +18,6 @@
 #include "gfx/dd_text.h"
 #include "gfx/gfx_state.h"
 #include "play/stage/message_wnd.h"
-#include "play/world/play_state.h"
 
 class MessageGoldenTest : public ::testing::Test {
  protected:

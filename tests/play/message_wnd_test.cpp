@@ -11,7 +11,6 @@
 #include "gfx/dd_surface.h"
 #include "gfx/gfx_state.h"
 #include "play/stage/message_wnd.h"
-#include "play/world/play_state.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "play/stage/message_wnd.h"
 #include "play/stage/stage_files.h"
 #include "play/world/db_tables.h"
+#include "play/world/stage_world.h"
 #include "records/data_path.h"
 #include "records/option_data.h"
 #include "records/record_file.h"
@@ -135,9 +136,9 @@ std::vector<std::string> ReplayRoundTripTest::Run(const std::filesystem::path& t
     vecKeyState[0].m_nDirCode = cInputState::GetDirection(dir);
     scene->Play();
     TraceFrame(f);
-    if (asking && !answered.first && !vPlayer.empty() && vPlayer[0].m_vFlowRun.size() > kQuestionFlow &&
-        vPlayer[0].m_vFlowRun[kQuestionFlow].m_nFA != 0)
-      answered = {f, vPlayer[0].m_vFlowRun[kQuestionFlow].m_nFA};
+    if (asking && !answered.first && !StageWorld().m_vPlayer.empty() && StageWorld().m_vPlayer[0].m_vFlowRun.size() > kQuestionFlow &&
+        StageWorld().m_vPlayer[0].m_vFlowRun[kQuestionFlow].m_nFA != 0)
+      answered = {f, StageWorld().m_vPlayer[0].m_vFlowRun[kQuestionFlow].m_nFA};
     if (scene->m_nState != STAGE_PLAY) break;
   }
   endState = scene->m_nState;

@@ -23,11 +23,14 @@
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
 #include "play/menu_cursor.h"
-#include "play/stage/effect_obj.h"
+#include "play/objects/chara.h"
+#include "play/objects/effect_obj.h"
+#include "play/objects/player.h"
+#include "play/objects/shot.h"
 #include "play/stage/message_wnd.h"
 #include "play/stage/msg_request.h"
 #include "play/stage/stage_pictures.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 #include "stage_draw_fixture.h"
@@ -96,7 +99,7 @@ TEST_P(StageDrawTest, FramesOfTheFixtureStage) {
 
   // HP from 100 to 60 of 100 on three characters, shown at the gauge's frames 61, 30 and 1; a gain
   // from 50 to 60 on a fourth.
-  lstChara.clear();
+  StageWorld().m_lstChara.clear();
   cChara* gauge[4];
   for (int i = 0; i < 4; ++i) gauge[i] = &AddChara(0, 3 + 3 * i, 6);
   auto start = [](cChara& c, int from, int to) {
@@ -161,7 +164,7 @@ TEST_P(StageDrawTest, ScreenColourMarksAndSight) {
   player.m_CharaDef.m_cSightShape = 0;
 
   // Marks, a giant, a pinned character and an invincible one (tinted on Direct3D).
-  lstChara.clear();
+  StageWorld().m_lstChara.clear();
   cChara& marked = AddChara(1, 3, 4);
   marked.m_CharaDef.m_bMark = 1;
   marked.m_CharaDef.m_nMark = 16;
@@ -238,7 +241,7 @@ TEST_P(StageDrawTest, PromptsOverTheFixtureStage) {
 std::vector<double> FrozenState(cStageScene& scene) {
   std::vector<double> s;
   for (const cBgLayer& l : recStageFile.m_vBgLayer) s.insert(s.end(), {l.m_dAutoOffsetX, l.m_dAutoOffsetY});
-  for (cChara& c : lstChara) {
+  for (cChara& c : StageWorld().m_lstChara) {
     s.insert(s.end(), {double(c.m_AnimeSeq.m_nSeq), double(c.m_AnimeSeq.m_nStep), double(c.m_AnimeSeq.m_nTick),
                        c.m_CharaEffect.m_dValue, double(c.m_CharaEffect.m_nEffect), double(c.m_lstAnime.size())});
     for (const ANIMEOVERLAY& o : c.m_lstAnime) s.insert(s.end(), {double(o.nLeft), double(o.Seq.m_nTick)});

@@ -15,9 +15,10 @@
 #include "gamedata/world_map.h"
 #include "platform/file_io.h"
 #include "play/objects/item.h"
-#include "play/objects/item_cmds.h"
 #include "play/objects/player.h"
+#include "play/stage/item_cmds.h"
 #include "play/stage/stage_cmds.h"
+#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "scene/window_requests.h"
 #include "stage_scene_fixture.h"
@@ -59,7 +60,6 @@ class StageEndTest : public StageSceneTest {
     gRankingViews = 0;
     previousHold = SetHoldRunner(RecordHold);
     previousView = SetRankingViewRunner(CountRankingView);
-    vPlayer.clear();
     bAppActive = 1;
   }
   void TearDown() override {
@@ -67,7 +67,6 @@ class StageEndTest : public StageSceneTest {
     SetRankingViewRunner(previousView);
     plat::SetKeyDown(kF3, false);
     plat::SetWriteFaultForTest(plat::WriteFault::None);
-    vPlayer.clear();
     StageSceneTest::TearDown();
   }
   // A stage-clear command with the given parameters (11) and code text.
@@ -116,9 +115,9 @@ TEST_F(StageEndTest, TheStageClearCommandSetsWhereThePlayGoesNext) {
 TEST_F(StageEndTest, TheStageClearCommandsMapPositionStartAndSaveRequest) {
   recWorldMap.m_nWidth = 10;
   recWorldMap.m_nHeight = 6;
-  cPlayer& player = vPlayer.emplace_back();
-  player.m_nDir = 1;
   cLoggingStageScene scene;
+  cPlayer& player = scene.m_World.m_vPlayer.emplace_back();
+  player.m_nDir = 1;
   const struct {
     int gameType, alwaysSave;
     std::vector<std::int32_t> params;
@@ -154,7 +153,7 @@ TEST_F(StageEndTest, TheStageClearCommandsMapPositionStartAndSaveRequest) {
 // An item's stage clear ends the stage and stops its list: the sound after it never plays.
 TEST_F(StageEndTest, AnItemsStageClearEndsTheStageAndItsList) {
   cLoggingStageScene scene;
-  cPlayer& player = vPlayer.emplace_back();
+  cPlayer& player = scene.m_World.m_vPlayer.emplace_back();
   player.m_nHp = 10;
   cItem item;
   cFlowCmd clear = ClearCmd({3});
@@ -172,7 +171,7 @@ TEST_F(StageEndTest, AnItemsStageClearEndsTheStageAndItsList) {
 // added only while the timer runs.
 TEST_F(StageEndTest, ResultsAddUpAndStopAtTheIntRange) {
   cLoggingStageScene scene;
-  cPlayer& player = vPlayer.emplace_back();
+  cPlayer& player = scene.m_World.m_vPlayer.emplace_back();
   player.m_nHp = 30;
   player.m_nSp = -4;
   recSystem.m_bExtraLife = 0;
@@ -216,8 +215,7 @@ TEST_F(StageEndTest, ExtraLivesForTheScore) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     cLoggingStageScene scene;
-    vPlayer.clear();
-    vPlayer.emplace_back().m_nKey = 77;
+    scene.m_World.m_vPlayer.emplace_back().m_nKey = 77;
     services.vSystemSound.clear();
     gHolds.clear();
     recSave.m_nLives = c.lives;

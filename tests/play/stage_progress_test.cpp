@@ -10,6 +10,7 @@
 #include "platform/file_io.h"
 #include "play/menu_cursor.h"
 #include "play/objects/player.h"
+#include "play/world/stage_world.h"
 #include "stage_scene_fixture.h"
 
 namespace {
@@ -35,11 +36,9 @@ class StageProgressTest : public StageSceneTest {
     WriteStage("c03-2.stg4_005");
     for (const char* d : {"story", "challenge", "free"}) std::filesystem::create_directories(folder / "user_data" / d);
     bDirectStart = 0;
-    vPlayer.clear();
   }
   void TearDown() override {
     SetLocalTimeSource({});
-    vPlayer.clear();
     StageSceneTest::TearDown();
   }
   // The stage part 1 of c03, whose clear command asked for part 2.
@@ -219,10 +218,10 @@ TEST_F(StageProgressTest, HandingStatusesOverStoresThePlayers) {
   SceneMgr.nGameType = GAMETYPE_FREE;
   recStageFile.m_bCarryOut = 1;
   recSystem.m_vCarryOver.assign(25, 1);
-  cPlayer& player = vPlayer.emplace_back();
+  cLoggingStageScene scene;
+  cPlayer& player = scene.m_World.m_vPlayer.emplace_back();
   player.m_nHp = 33;
   player.m_nSp = 4;
-  cLoggingStageScene scene;
   scene.UpdateProgress();
   EXPECT_EQ(recSave.m_bCarryOver, 1);
   std::int32_t hp = 0, sp = 0;

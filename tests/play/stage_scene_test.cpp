@@ -10,6 +10,7 @@
 #include "gamedata/gamedata_state.h"
 #include "play/menu_cursor.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "scene/scene_state.h"
 
 namespace {

@@ -54,7 +54,7 @@ std::uint32_t ScreenColour(const fs::path& png) {
   if (!plat::ReadPng(png.string(), pixels, w, h) || pixels.size() < static_cast<std::size_t>(10 * w + 10)) return 0;
   return pixels[static_cast<std::size_t>(10 * w + 10)] & 0xFFFFFF;
 }
-constexpr std::uint32_t kTitleColour = 0x2DA161;  // the built folder's title picture at (10, 10)
+constexpr std::uint32_t kTitleColour = 0x080818;  // the built folder's title picture at (10, 10)
 constexpr std::uint32_t kPlayColour = 0x182848;    // the built folder's status bar strip
 
 enum Damage { MISSING, TRUNCATED, TOO_NEW };

@@ -4,8 +4,10 @@
 #include "gamedata/flow_cmd.h"
 #include "play/flow/cmd_dispatch.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 
+V<V<PARAMDESC>> vParamDesc;
+CMDPARAMGET fnCmdParamGet[kCmdKindCount] = {};
+CMDPARAMSET fnCmdParamSet[kCmdKindCount] = {};
 
 namespace {
 

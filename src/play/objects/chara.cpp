@@ -5,6 +5,7 @@
 #include "gamedata/stage_data.h"
 #include "play/flow/cmd_dispatch.h"
 #include "play/flow/flow_run.h"
+#include "play/objects/object_cmds.h"
 #include "play/world/play_math.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"

@@ -377,7 +377,7 @@ struct HITSIZES {
 // corner (bodyX, bodyY).
 void LayoutHitRects(HITRECT& contact, HITRECT& shot, int hitBox, bool flying, int bodyX, int bodyY, const HITSIZES& s);
 
-// The player (vPlayer's elements in order), then the characters of lstChara; null when none.
+// The players (the world's m_vPlayer in order), then its characters (m_lstChara); null when none.
 cCharaBase* FindObjectByKey(int key);
 // Whether position statuses take the feet: mode 1, or mode 2 for an object that does not fly.
 int UseFootY(int mode, int flying);

@@ -13,9 +13,9 @@
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "play/objects/chara_base.h"
+#include "play/objects/player.h"
 #include "play/objects/status_access.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 
@@ -221,8 +221,8 @@ bool cTokenizer::ResolvePrefix(cCharaBase*& obj) {
   obj = nullptr;
   if (m_nPrefix == PREFIX_SYS) return true;
   if (m_nPrefix == PREFIX_PL) {
-    if (vPlayer.empty()) return false;
-    obj = &vPlayer.At(0);
+    if (StageWorld().m_vPlayer.empty()) return false;
+    obj = &StageWorld().m_vPlayer.At(0);
     return true;
   }
   if (m_nPrefix >= PREFIX_TG && m_nPrefix <= PREFIX_TG4) {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "play/objects/anime_seq.h"
 #include "play/objects/move_math.h"
+#include "play/world/anime_seq.h"
 
 class cCharaBase;
 class cFlowCmdRun;

@@ -13,8 +13,8 @@
 #include "gamedata/stage_data.h"
 #include "play/objects/chara_base.h"
 #include "play/objects/move_math.h"
+#include "play/objects/player.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 
@@ -47,7 +47,7 @@ const cSwordFrame* SwordFrame(int type, int frame) {
   return &t.m_vFrame[static_cast<std::size_t>(frame)];
 }
 
-cCharaBase* PlayerGoal() { return vPlayer.empty() ? nullptr : &vPlayer[0]; }
+cCharaBase* PlayerGoal() { return StageWorld().FirstPlayer(); }
 
 cCharaBase* LiveTarget(cCharaBase* target) { return target && !target->m_bDead ? target : nullptr; }
 }  // namespace

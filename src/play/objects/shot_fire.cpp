@@ -15,8 +15,8 @@
 #include "play/objects/chara_base.h"
 #include "play/objects/combat_stage.h"
 #include "play/objects/move_math.h"
+#include "play/objects/player.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 
@@ -315,7 +315,7 @@ const cCharaBase* AimReference(const SHOTCTX& c) {
   const cCharaBase* shooter = c.lpShooter;
   switch (c.lpSettings->m_cAimRef) {
     case 0: return shooter->m_vTarget.empty() ? nullptr : shooter->m_vTarget.At(c.lpSettings->m_cAimSlot);
-    case 1: return vPlayer.empty() ? nullptr : &vPlayer[0];
+    case 1: return StageWorld().FirstPlayer();
     case 2: return shooter;
     default: return nullptr;
   }

@@ -1,10 +1,9 @@
 #include "play/stage/block_chara.h"
 
+#include "play/objects/block_collision.h"
 #include "play/objects/chara.h"
 #include "play/objects/player.h"
-#include "play/world/block_collision.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 
@@ -27,7 +26,7 @@ bool IsCandidate(const cChara& b, const cCharaBase& a) {
 
 template <class F>
 void ForEachCandidate(const cCharaBase& a, F&& f) {
-  for (cChara& b : lstChara)
+  for (cChara& b : StageWorld().m_lstChara)
     if (IsCandidate(b, a) && f(b)) return;
 }
 
@@ -325,8 +324,8 @@ void LandOn(cCharaBase& a, const WALKCONTACTS& c) {
   a.m_bJumping = a.m_bRiseEnded = a.m_bAirborne = a.m_bImpacted = 0;
   if (a.m_nOperation == 1) {
     a.m_bHeadHit = 0;
-  } else if (!vPlayer.empty()) {
-    vPlayer.At(0).m_bJumpBlocked = 0;
+  } else if (cPlayer* player = StageWorld().FirstPlayer()) {
+    player->m_bJumpBlocked = 0;
   }
 }
 
@@ -376,7 +375,7 @@ void KeepRiding(cCharaBase& a) {
   if (a.m_dImpactY < 0) {
     a.EndRide(1);
   } else if (IsOnCarrier(a)) {
-    for (cChara& c : lstChara) {
+    for (cChara& c : StageWorld().m_lstChara) {
       if (c.m_bRemoved || c.m_nKey != a.m_nRideKey) continue;
       a.m_nAirSteps = 0;
       a.m_bImpacted = 0;
@@ -400,7 +399,8 @@ int WalkingPass(cCharaBase& a, const RECTD& start) {
   if (c.bTouched || a.m_bRiding) a.RaiseTrigger(TRIGGER_BLOCK_CHARA_TOUCH);
   if (a.m_bRiding) {
     // A no-jump block does not act under a rider.
-    if (a.m_nOperation == 0 && !vPlayer.empty()) vPlayer.At(0).m_bJumpBlocked = 0;
+    cPlayer* player = StageWorld().FirstPlayer();
+    if (a.m_nOperation == 0 && player) player->m_bJumpBlocked = 0;
     a.RaiseTrigger(TRIGGER_RIDING);
   }
   if ((a.m_bContactL && a.m_bContactR) || (a.m_bContactT && a.m_bContactB) || IsEmbeddedInBlockCharas(a, start))
@@ -429,7 +429,7 @@ int BlockCharaPass(cCharaBase& a) {
 
 int CarryRider(cCharaBase& r) {
   if (r.m_bFlying) return 0;
-  for (cChara& c : lstChara) {
+  for (cChara& c : StageWorld().m_lstChara) {
     if (c.m_bRemoved || c.m_nKey != r.m_nRideKey) continue;
     r.m_dSpeedX += c.m_dX - r.m_dRideX;
     if (c.m_bFlying || !RideYOnlyAirborne() || c.m_bAirborne) r.m_dSpeedY = c.m_dY - r.m_dRideY;

@@ -6,19 +6,20 @@
 
 #include "app/game_mode.h"
 #include "gamedata/flow_cmd.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/replay_data.h"
 #include "play/flow/cmd_dispatch.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara_base.h"
 #include "play/objects/player.h"
+#include "play/stage/message_wnd.h"
+#include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
 #include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
-#include "play/stage/stage_scene.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
-#include "gamedata/gamedata_state.h"
-#include "gamedata/replay_data.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ enum MSGPARAM : int {
 int OwnerKey(int place, const cCharaBase* obj) {
   if (place >= MSGPLACE_ABOVE_CHARA && place <= MSGPLACE_ON_CHARA) return obj ? obj->m_nKey : 0;
   if (place >= MSGPLACE_ABOVE_PLAYER && place <= MSGPLACE_ON_PLAYER) {
-    return vPlayer.empty() ? 0 : vPlayer[0].m_nKey;
+    const cPlayer* player = StageWorld().FirstPlayer();
+    return player ? player->m_nKey : 0;
   }
   return 0;
 }

@@ -13,7 +13,11 @@
 #include "gfx/surface_table.h"
 #include "platform/messages.h"
 #include "play/stage/picture_obj.h"
-#include "play/world/play_state.h"
+
+TEXTVARS MsgTextVars;
+cFont* lpMessageFont = nullptr;
+std::list<DDSURFACEDATA> MsgSurfaceList;
+std::list<DDSURFACEDEF> MsgSurfaceDefList;
 
 namespace {
 

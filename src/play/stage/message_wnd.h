@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "app/checked.h"
-#include "play/stage/stage_view.h"
+#include "gfx/dd_types.h"
+#include "play/world/stage_view.h"
 
 struct DDSURFACEDEF;
 class cFont;
@@ -32,6 +33,15 @@ struct TEXTVARS {
   int nCharaVarCount = 0;
   const std::int32_t* lpFlowVar = nullptr;  // fA, fB
 };
+
+// The variables message texts show (see TEXTVARS).
+extern TEXTVARS MsgTextVars;
+// The font messages are measured and drawn with (the second system font); start-up points it
+// there. Without one, texts measure 8 pixels a byte and 16 a line, and draw nothing.
+extern cFont* lpMessageFont;
+// The message windows' own surfaces (released by the windows before a reset).
+extern std::list<DDSURFACEDATA> MsgSurfaceList;
+extern std::list<DDSURFACEDEF> MsgSurfaceDefList;
 
 // Rewrites the text in place: variables of #C, #S, #V, #F (with expandVars), choice marks of #R
 // (with choices; appended to the list when there is one). noContext: #V and #F show "?".

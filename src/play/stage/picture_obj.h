@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "play/stage/stage_view.h"
+#include "play/world/stage_view.h"
 
 // Placements of effects and pictures, as their commands number them.
 enum : int {

@@ -87,7 +87,8 @@ int DoStageClear(cCharaBase*, const cFlowCmd& cmd) {
     save.m_nNextStartX = p(CP_STARTX);
     save.m_nNextStartY = p(CP_STARTY);
     const int dir = p(CP_STARTDIR);
-    save.m_nNextStartValue = dir == kFacingAsNow ? (vPlayer.empty() ? 0 : vPlayer.At(0).m_nDir) : dir;
+    const cPlayer* player = StageWorld().FirstPlayer();
+    save.m_nNextStartValue = dir == kFacingAsNow ? (player ? player->m_nDir : 0) : dir;
   } else {
     save.m_bNextStartPos = 0;
   }

@@ -19,11 +19,12 @@
 #include "play/flow/cmd_dispatch.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara_base.h"
+#include "play/objects/effect_obj.h"
 #include "play/objects/player.h"
-#include "play/stage/effect_obj.h"
 #include "play/stage/hold_cmds.h"
 #include "play/stage/msg_request.h"
 #include "play/stage/picture_obj.h"
+#include "play/stage/stage_pictures.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/db_tables.h"
 #include "play/world/play_math.h"
@@ -76,7 +77,7 @@ bool EffectPosition(cCharaBase* obj, const cFlowCmd& cmd, int w, int h, double& 
       return true;
     case PLACE_OBJECT:
     case PLACE_PLAYER: {
-      const cCharaBase* o = place == PLACE_OBJECT ? obj : (vPlayer.empty() ? nullptr : &vPlayer[0]);
+      const cCharaBase* o = place == PLACE_OBJECT ? obj : (world.m_vPlayer.empty() ? nullptr : &world.m_vPlayer[0]);
       if (!o) return false;
       x = o->ScreenCentreX() + sx - w / 2 + ox;
       y = o->ScreenCentreY() + sy - h / 2 + oy;
@@ -106,20 +107,21 @@ void RemovePictureAt(std::size_t index) {
   cStageWorld& w = StageWorld();
   if (index >= w.m_lstPicture.size()) return;
   w.m_lstPicture.erase(std::next(w.m_lstPicture.begin(), static_cast<long>(index)));
-  if (index < PictureSurfaceList.size()) {
-    auto s = std::next(PictureSurfaceList.begin(), static_cast<long>(index));
+  if (index < w.m_lstPictureSurface.size()) {
+    auto s = std::next(w.m_lstPictureSurface.begin(), static_cast<long>(index));
     DDReleaseSurface(&*s);
-    PictureSurfaceList.erase(s);
+    w.m_lstPictureSurface.erase(s);
   }
-  if (index < PictureSurfaceDefList.size())
-    PictureSurfaceDefList.erase(std::next(PictureSurfaceDefList.begin(), static_cast<long>(index)));
+  if (index < w.m_lstPictureSurfaceDef.size())
+    w.m_lstPictureSurfaceDef.erase(std::next(w.m_lstPictureSurfaceDef.begin(), static_cast<long>(index)));
 }
 
 void ClearAllPictures() {
-  for (DDSURFACEDATA& s : PictureSurfaceList) DDReleaseSurface(&s);
-  PictureSurfaceList.clear();
-  PictureSurfaceDefList.clear();
-  StageWorld().m_lstPicture.clear();
+  cStageWorld& w = StageWorld();
+  for (DDSURFACEDATA& s : w.m_lstPictureSurface) DDReleaseSurface(&s);
+  w.m_lstPictureSurface.clear();
+  w.m_lstPictureSurfaceDef.clear();
+  w.m_lstPicture.clear();
 }
 
 // The surface of the entry's file; false after the error box, with the program closing.
@@ -220,21 +222,22 @@ void DoPicture(cCharaBase* obj, const cFlowCmd& cmd) {
   const std::string& file = recDatabase.m_vPicture[static_cast<std::size_t>(entry)].m_strFile;
   // The graphics layer keeps the address a surface was loaded at, so the picture loads straight into
   // its place in the list, never into a copy.
-  if (hasOld && found >= PictureSurfaceList.size()) return;
+  if (hasOld && found >= world.m_lstPictureSurface.size()) return;
   DDSURFACEDATA* surface = nullptr;
   if (hasOld) {
-    surface = &*std::next(PictureSurfaceList.begin(), static_cast<long>(found));
-    const bool hasDef = found < PictureSurfaceDefList.size();
-    auto def = hasDef ? std::next(PictureSurfaceDefList.begin(), static_cast<long>(found)) : PictureSurfaceDefList.end();
+    surface = &*std::next(world.m_lstPictureSurface.begin(), static_cast<long>(found));
+    const bool hasDef = found < world.m_lstPictureSurfaceDef.size();
+    auto def = hasDef ? std::next(world.m_lstPictureSurfaceDef.begin(), static_cast<long>(found))
+                      : world.m_lstPictureSurfaceDef.end();
     if (!hasDef || file != def->szFileName) {
       DDReleaseSurface(surface);
       if (!LoadPicture(file, *surface)) return;
       if (hasDef) *def = DefOfFile(file);
     }
   } else {
-    surface = &PictureSurfaceList.emplace_back();
+    surface = &world.m_lstPictureSurface.emplace_back();
     if (!LoadPicture(file, *surface)) {
-      PictureSurfaceList.pop_back();
+      world.m_lstPictureSurface.pop_back();
       return;
     }
   }
@@ -243,7 +246,7 @@ void DoPicture(cCharaBase* obj, const cFlowCmd& cmd) {
   int ownerKey = 0;
   const cCharaBase* owner = nullptr;
   if (place == PLACE_OBJECT) owner = obj;
-  if (place == PLACE_PLAYER && !vPlayer.empty()) owner = &vPlayer[0];
+  if (place == PLACE_PLAYER && !world.m_vPlayer.empty()) owner = &world.m_vPlayer[0];
   if (owner) ownerKey = owner->m_nKey;
   cPictureObj picture({.nPicture = entry,
                        .nPlace = place,
@@ -279,7 +282,7 @@ void DoPicture(cCharaBase* obj, const cFlowCmd& cmd) {
     *std::next(world.m_lstPicture.begin(), static_cast<long>(found)) = picture;
   } else {
     world.m_lstPicture.push_back(picture);
-    PictureSurfaceDefList.push_back(DefOfFile(file));
+    world.m_lstPictureSurfaceDef.push_back(DefOfFile(file));
   }
   if (CmdParam(cmd, PP_HOLD)) HoldForPicture(CmdParam(cmd, PP_MODE), frames);
 }

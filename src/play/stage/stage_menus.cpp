@@ -18,7 +18,6 @@
 #include "play/stage/replay_play.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 

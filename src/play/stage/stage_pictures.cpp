@@ -11,12 +11,14 @@
 #include "gamedata/system_data.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
-#include "gfx/dd_surface.h"
 #include "gfx/dd_effect_strip.h"
+#include "gfx/dd_surface.h"
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "play/objects/graphic_src.h"
+#include "play/objects/player.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 
 namespace {
 
@@ -108,9 +110,6 @@ void ReleaseStagePictures() {
     DDReleaseSurfaceVector(*v);
     v->clear();
   }
-  DDReleaseSurfaceList(PictureSurfaceList);
-  PictureSurfaceList.clear();
-  PictureSurfaceDefList.clear();
   bSightMaskBuilt = false;
 }
 
@@ -145,7 +144,7 @@ int BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* work) {
   DDReleaseSurface(mask);
   DDReleaseSurface(work);
   bSightMaskBuilt = false;
-  const cPlayer* player = vPlayer.empty() ? nullptr : &vPlayer.front();
+  const cPlayer* player = StageWorld().FirstPlayer();
   // A negative sight cuts no hole.
   const std::int64_t r = player ? std::max(0, player->m_nSightPx) : 0;
   const std::int64_t w = 1280 + 2 * r, h = 960 + 2 * r;

@@ -19,6 +19,7 @@
 #include "play/stage/stage_files.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
@@ -43,8 +44,8 @@ void ResetReplays() {
 
 // Each player's statuses, the timer, the lives and the stage music for the next stage.
 void StoreCarryOver(const cStageWorld& w) {
-  for (std::size_t i = 0; i < vPlayer.size(); ++i) {
-    const cPlayer& p = vPlayer[i];
+  for (std::size_t i = 0; i < StageWorld().m_vPlayer.size(); ++i) {
+    const cPlayer& p = StageWorld().m_vPlayer[i];
     CARRYOVERVALUES v;
     v.nValue11 = p.m_nHp;
     v.nValue12 = p.m_nSp;

@@ -23,9 +23,11 @@
 #include "play/menu_cursor.h"
 #include "play/objects/graphic_src.h"
 #include "play/replay_list.h"
+#include "play/stage/message_wnd.h"
 #include "play/stage/stage_files.h"
 #include "play/stage/stage_pictures.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "records/record_file.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
@@ -68,7 +70,9 @@ cStageScene::cStageScene() {
 
 cStageScene::~cStageScene() {
   for (int i : kStagePictures) DDReleaseSurface(&SurfaceTable[i]);
+  for (DDSURFACEDATA& tiles : m_BackTiles) DDReleaseSurface(&tiles);
   ReleaseStagePictures();
+  ClearPictures();
   DDReleaseSurfaceList(MsgSurfaceList);
   MsgSurfaceList.clear();
   MsgSurfaceDefList.clear();

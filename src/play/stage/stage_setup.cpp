@@ -23,13 +23,14 @@
 #include "gfx/surface_table.h"
 #include "platform/messages.h"
 #include "play/menu_cursor.h"
+#include "play/objects/chara.h"
+#include "play/objects/effect_obj.h"
 #include "play/objects/item.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
-#include "play/stage/effect_obj.h"
-#include "play/stage/picture_obj.h"
 #include "play/stage/block_effects.h"
 #include "play/stage/message_wnd.h"
+#include "play/stage/picture_obj.h"
 #include "play/stage/replay_play.h"
 #include "play/stage/spawning.h"
 #include "play/stage/stage_pictures.h"
@@ -39,6 +40,7 @@
 #include "play/world/play_services.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_geometry.h"
+#include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
@@ -56,8 +58,8 @@ void ClearLastAttempt(cStageWorld& w, int gameType) {
   w.m_lstShot.clear();
   w.m_vShotBySide.assign(kSideCount, {});
   w.m_vCharaBySide.assign(kSideCount, {});
-  lstChara.clear();
-  lstItem.clear();
+  w.m_lstChara.clear();
+  w.m_lstItem.clear();
   if (IsStoryGame(gameType)) recSave.m_bInStage = 1;
   recSave.m_nNextStage = 0;
   recSave.m_strNextStageFile.clear();
@@ -99,8 +101,8 @@ void StartStageMusic(cStageScene& scene, bool playback, int newPlay) {
 // last stage asked for, with its clone offset, carried values and first animation; the view
 // centred on it and its sight mask.
 cPlayer& PlacePlayer(cStageWorld& w, int playerIndex) {
-  MakePlayers(1);
-  cPlayer& player = vPlayer.front();
+  w.MakePlayers(1);
+  cPlayer& player = w.m_vPlayer.front();
   cCharaDef playerDef = playerIndex >= 0 ? recStageFile.m_vPlacedChara.At(playerIndex) : cCharaDef();
   if (playerIndex < 0) playerDef.m_cOperator = OPERATOR_PLAYER;
   if (recSave.m_bNextStartPos) {
@@ -153,8 +155,8 @@ void PlaceCharasAndItems(cStageWorld& w, int playerIndex) {
   }
   for (std::size_t i = 0; i < recStageFile.m_vPlacedItem.size(); ++i)
     if (!carried[i]) SpawnItemFromDef(recStageFile.m_vPlacedItem[i]);
-  FileChara(vPlayer.front());
-  for (cChara& c : lstChara) FileChara(c);
+  FileChara(w.m_vPlayer.front());
+  for (cChara& c : w.m_lstChara) FileChara(c);
 }
 
 // Requests, timer, clocks and counters of the attempt start again.
@@ -203,20 +205,21 @@ void ResetInputAndScreen() {
 // No object is linked to another yet; the before-start trigger of the player and of the characters
 // (those that appear, unless the older rule starts them all), which may remove or kill them.
 void StartCharacters(cStageScene& scene, cPlayer& player) {
+  cStageWorld& w = scene.m_World;
   player.InitLinks(nullptr);
-  for (cChara& c : lstChara) c.InitLinks(nullptr);
+  for (cChara& c : w.m_lstChara) c.InitLinks(nullptr);
   const bool all = recSystem.StartAllCharacters() != 0;
-  if (!all) UpdateAppearance(scene.m_World);
+  if (!all) UpdateAppearance(w);
   player.RaiseTrigger(kBeforeStartTrigger);
-  cCharaWalk walk;
-  for (cChara& c : lstChara) {
+  cCharaWalk walk(w);
+  for (cChara& c : w.m_lstChara) {
     if (c.m_bRemoved || (!all && !c.m_bAppear)) continue;
     c.RaiseTrigger(kBeforeStartTrigger);
     if (c.m_bVanish) {
-      RemoveChara(c);
+      w.RemoveChara(c);
     } else if (c.m_nHp <= 0) {
       scene.KillObject(c);
-      RemoveChara(c);
+      w.RemoveChara(c);
     }
   }
 }
@@ -268,7 +271,7 @@ void cStageScene::Setup(int restart, int newPlay) {
   SceneMgr.nLastBgm = 0;
   w.m_nNextCharaKey = w.m_nNextItemKey = w.m_nNextShotKey = 0;
   // Sub-step units, scroll axes and the block map.
-  if (!SetupStageGeometry(w, recStageFile, vecMapBlock)) {
+  if (!SetupStageGeometry(w, recStageFile, w.m_MapBlock)) {
     // No memory for the map: the program closes.
     ErrorBox(kSetupNoMemoryText);
     CloseProgram(hWndMain.load());
@@ -285,7 +288,6 @@ void cStageScene::Setup(int restart, int newPlay) {
   // playback in a new process does.
   m_lstMsgWnd.clear();
   m_MsgRequest = cMsgRequest{};
-  w.m_lstMsgWnd.clear();
   w.m_lstHitEffect.clear();
   w.m_ScrEffect = SCREFFECTSTATE{};
   ClearPictures();

@@ -12,10 +12,10 @@
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "platform/input_devices.h"
+#include "play/objects/player.h"
 #include "play/stage/replay_play.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
@@ -80,8 +80,8 @@ void cStageScene::GameOver() {
 }
 
 void cStageScene::RestartPlayerAnime() {
-  if (vPlayer.empty()) return;
-  cPlayer& player = vPlayer.front();
+  if (m_World.m_vPlayer.empty()) return;
+  cPlayer& player = m_World.m_vPlayer.front();
   player.m_AnimeSeq.Set(player.m_bFlying ? 2 : 0, 1);
 }
 

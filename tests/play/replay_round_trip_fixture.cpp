@@ -124,7 +124,7 @@ std::vector<std::string> ReplayRoundTripTest::Run(const std::filesystem::path& t
   EXPECT_TRUE(OpenFrameTrace(trace.string(), error)) << error;
   TracedSounds().clear();
   scene = std::make_unique<cStageScene>();
-  scene->Setup(0, 1);
+  scene->Setup(cStageScene::SETUP_FIRST, cStageScene::SETUP_NEW_PLAY);
   scene->m_nState = STAGE_PLAY;
   answered = {0, 0};
   for (int f = 1; f <= maxFrames; ++f) {

@@ -473,7 +473,7 @@ TEST_P(StageDrawTest, SetUpMakesTheSightMaskForASightThatIsNotZero) {
     def.m_cSightShape = static_cast<std::int8_t>(c.shape);
     def.m_cSight = static_cast<std::int8_t>(c.sight);
     recStageFile.m_vPlacedChara.assign(1, def);
-    scene->Setup(0, 1);
+    scene->Setup(cStageScene::SETUP_FIRST, cStageScene::SETUP_NEW_PLAY);
     ASSERT_EQ(bQuit, 0);
     DDSURFACEDATA& mask = SurfaceTable[kSightMaskSurface];
     EXPECT_EQ(DDSurfaceBuf(&mask) != nullptr, c.made) << c.shape << " " << c.sight;

@@ -41,12 +41,12 @@ TEST_F(StageSceneTest, PauseMenuEnablesItsEntriesByPlayModeSettingsAndClearFlags
     SCOPED_TRACE(testing::Message() << "mode " << c.playMode << " settings " << c.retrySetting << c.mapSetting
                                     << " cleared " << c.cleared);
     SceneMgr.nPlayMode = c.playMode;
-    recSystem.m_bStoryRetryMenu = c.playMode == 0 && c.retrySetting;
+    recSystem.m_bStoryRetryMenu = c.playMode == PLAYMODE_STORY && c.retrySetting;
     recSystem.m_bStoryMapMenu = c.mapSetting;
-    recSystem.m_bChallengeRetryMenu = c.playMode == 1 && c.retrySetting;
+    recSystem.m_bChallengeRetryMenu = c.playMode == PLAYMODE_CHALLENGE && c.retrySetting;
     recSave.m_nSelectStage = 3;
-    recSave.m_vStageClear.At(3) = c.playMode == 0 && c.cleared;
-    recSave.m_vStagePair.At(2).m_nValue1 = c.playMode == 1 && c.cleared;
+    recSave.m_vStageClear.At(3) = c.playMode == PLAYMODE_STORY && c.cleared;
+    recSave.m_vStagePair.At(2).m_nValue1 = c.playMode == PLAYMODE_CHALLENGE && c.cleared;
     cLoggingStageScene scene;
     scene.BuildPauseMenu();
     ASSERT_EQ(scene.m_vPauseCmd.size(), 7u);

@@ -86,7 +86,7 @@ int cStageScene::ReadPlayInput() {
   std::uint16_t words[2] = {0, 0};
   if (recReplay.PlayFrame(words)) {
     NextReplay(0, 0);
-    Setup(1, 1);
+    Setup(SETUP_RESTART, SETUP_NEW_PLAY);
     m_nState = STAGE_CAPTION;
     return 1;
   }

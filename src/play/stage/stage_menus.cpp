@@ -135,7 +135,7 @@ void cStageScene::DecidePause(int entry) {
       m_bHoldButtons = 1;
       AutoSaveReplay();
       recSave.RestoreVariables(1, SceneMgr.nPlayMode, bDirectStart.load());
-      Setup(1, 0);
+      Setup(SETUP_RESTART, SETUP_SAME_PLAY);
       m_nState = STAGE_CAPTION;
       m_nStep = 0;
       break;
@@ -152,7 +152,7 @@ void cStageScene::DecidePause(int entry) {
     case PAUSE_PREV_REPLAY:
       m_bHoldButtons = 1;
       NextReplay(1, entry == PAUSE_NEXT_REPLAY ? 1 : -1);
-      Setup(1, 1);
+      Setup(SETUP_RESTART, SETUP_NEW_PLAY);
       m_nState = STAGE_CAPTION;
       m_nStep = 0;
       break;
@@ -175,7 +175,7 @@ void cStageScene::RetryPrompt() {
     PlayServices().PlaySystemSound(1);
     m_nStep = 0;
     if (MenuCursor.m_lpPos->nY == 0) {
-      Setup(1, 1);
+      Setup(SETUP_RESTART, SETUP_NEW_PLAY);
       m_nState = STAGE_CAPTION;
     } else {
       recSave.m_nCheckpoint1 = 1;

@@ -88,7 +88,7 @@ void cStageScene::RestartPlayerAnime() {
 void cStageScene::CompletePlayerDeath() {
   if (SceneMgr.nGameType == GAMETYPE_REPLAY) {
     NextReplay(0, 0);
-    Setup(1, 1);
+    Setup(SETUP_RESTART, SETUP_NEW_PLAY);
     m_nState = STAGE_CAPTION;
     return;
   }
@@ -104,6 +104,6 @@ void cStageScene::CompletePlayerDeath() {
     m_nState = STAGE_RETRY;
     return;
   }
-  Setup(1, 0);
+  Setup(SETUP_RESTART, SETUP_SAME_PLAY);
   m_nState = STAGE_CAPTION;
 }

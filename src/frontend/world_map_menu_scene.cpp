@@ -129,8 +129,9 @@ void cWorldMapMenuScene::SaveToSlot() {
     m_nStep = 1;
   }
   if (m_nStep == 1) {
-    MenuCursor.MoveList(Keys(), 1, &m_nScroll, kListY, kRow, kListX, m_nVisibleRows,
-                        static_cast<int>(vecSaveSlot.size()), 1, 0);
+    MenuCursor.MoveList(Keys(), &m_nScroll,
+                        {.nOrigin = kListY, .nStep = kRow, .nAcross = kListX, .nVisible = m_nVisibleRows,
+                         .nCount = static_cast<int>(vecSaveSlot.size()), .bPageJump = 1});
     CursorSound(3);
     if (Decided()) {
       Sound(1);

@@ -1,5 +1,6 @@
 #include "gamedata/ranking_data.h"
 
+#include "app/game_mode.h"
 #include "app/path_utils.h"
 #include "app/report.h"
 #include "gamedata/save_data.h"
@@ -102,9 +103,9 @@ int cRankingData::Load(cRecordReader& file) {
 
 int MakeRankingFileName(std::string& out, int playMode, const std::string& stage, int variation, int var, int value) {
   out.clear();
-  if (playMode < 0 || playMode > 2) return 0;
+  if (playMode < PLAYMODE_STORY || playMode > PLAYMODE_FREE) return 0;
   std::string name = stage;
-  if (playMode == 0) AppendVariationSuffix(name, variation, var, value);
+  if (playMode == PLAYMODE_STORY) AppendVariationSuffix(name, variation, var, value);
   // Only the file-name part, a trailing separator included: a name from the data never leads the
   // file out of the mode's folder.
   if (const std::size_t sep = FindLastSeparator(name); sep != std::string::npos) name.erase(0, sep + 1);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "app/game_mode.h"
 #include "app/report.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/system_data.h"
@@ -410,9 +411,9 @@ int cSaveData::RestoreVariables(int all, int playMode, int directStart) {
   } else {
     int restore = 1;
     if (directStart) restore = recSystem.m_bDirectRestoreVars;
-    else if (playMode == 0) restore = recSystem.m_bStoryRestoreVars;
-    else if (playMode == 1) restore = recSystem.m_bChallengeRestoreVars;
-    else if (playMode == 2) restore = recSystem.m_bFreeRestoreVars;
+    else if (playMode == PLAYMODE_STORY) restore = recSystem.m_bStoryRestoreVars;
+    else if (playMode == PLAYMODE_CHALLENGE) restore = recSystem.m_bChallengeRestoreVars;
+    else if (playMode == PLAYMODE_FREE) restore = recSystem.m_bFreeRestoreVars;
     if (restore) m_vCommonVar = m_vVarSnapshot;
   }
   m_nResult1 = m_nResult1Snapshot;

@@ -8,6 +8,7 @@
 #include "app/file_utils.h"
 #include "app/path_utils.h"
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "app/thread.h"
 #include "gamedata/gamedata_state.h"
 #include "platform/file_io.h"
@@ -19,14 +20,11 @@
 #include "records/records_state.h"
 
 const char* const kStageLoadFailedText =
-    "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8B %s \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8"
-    "\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I";
+    "ステージファイル %s の読み込みに失敗しました！"_sjis;
 const char* const kStageDamagedText =
-    "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8B %s \x82\xAA\x94j\x91\xB9\x82\xB5\x82\xC4\x82\xA2\x82\xDC"
-    "\x82\xB7\x81I";
+    "ステージファイル %s が破損しています！"_sjis;
 const char* const kNoPlayerCharaText =
-    "\x8E\xE5\x90l\x8C\xF6\x82\xAA\x94z\x92u\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xC8\x82\xA2\x82\xCC\x82\xC5\x83v"
-    "\x83\x8C\x83" "C\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81I";
+    "主人公が配置されていないのでプレイできません！"_sjis;
 
 namespace {
 void FatalClose() {

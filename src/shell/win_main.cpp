@@ -11,6 +11,7 @@
 #include "app/path_utils.h"
 #include "app/message_box.h"
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "app/system_info.h"
 #include "app/thread.h"
 #include "platform/current_dir.h"
@@ -88,18 +89,14 @@ void ShellNestedFrame() { FrameDone(); }
 // The restart question and, on Yes, the end of the other instance. False when this start must stop.
 bool TakeInstanceLock(plat::InstanceLock& lock) {
   if (lock.TryAcquire()) return true;
-  static const char kCaption[] = "\x93\xF1\x8F" "d\x8BN\x93\xAE";  // 二重起動
+  static const char* const kCaption = "二重起動"_sjis;
   const int answer = ShowMessageBox(
-      "\x8A\xF9\x82\xC9\x8BN\x93\xAE\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B\n"
-      "\x8E\xC0\x8Ds\x92\x86\x82\xCC\x83v\x83\x8D\x83O\x83\x89\x83\x80\x82\xF0\x95\xC2\x82\xB6\x82\xC4\x8D\xC4\x8BN"
-      "\x93\xAE\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H\n\nWould you like to restart the game?",
+      "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?"_sjis,
       kCaption, MB_YESNO);
   if (answer != IDYES || plat::TerminationRequested()) return false;
   switch (plat::EndOtherInstance(lock.HolderPid(), lock)) {
     case plat::EndResult::Failed:
-      ShowMessageBox("\x83v\x83\x8D\x83O\x83\x89\x83\x80\x82\xCC\x8FI\x97\xB9\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82"
-                     "\xB5\x82\xBD\x81" "B",  // プログラムの終了に失敗しました。
-                     kCaption, MB_OK);
+      ShowMessageBox("プログラムの終了に失敗しました。"_sjis, kCaption, MB_OK);
       return false;
     case plat::EndResult::Interrupted:
       return false;
@@ -231,8 +228,7 @@ int WinMain(const STARTOPTIONS& options) {
   if (!options.bHeadless) {
     if (ws.sdl) ws.window = plat::SdlWindow::Create(640, 480);
     if (!ws.window) {
-      ErrorBox("\x83" "E\x83" "C\x83\x93\x83h\x83" "E\x82\xAA\x90\xB6\x90\xAC\x8Fo\x97\x88\x82\xDC\x82\xB9\x82\xF1\x81"
-               "I");  // ウインドウが生成出来ません！
+      ErrorBox("ウインドウが生成出来ません！"_sjis);
       return FailedStart();
     }
   }

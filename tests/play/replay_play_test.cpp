@@ -5,6 +5,7 @@
 
 #include "../gamedata/replay_fixture.h"
 #include "app/app_state.h"
+#include "app/game_mode.h"
 #include "app/random.h"
 #include "gamedata/gamedata_state.h"
 #include "play/stage/replay_play.h"
@@ -29,7 +30,7 @@ TEST_F(ReplayFileTest, AutomaticSaveDecisions) {
   };
   const Case kCases[] = {
       {"saves", [](REPLAYAUTOSAVE&) {}, 1},
-      {"playback", [](REPLAYAUTOSAVE& c) { c.nGameType = 4; }, 0},
+      {"playback", [](REPLAYAUTOSAVE& c) { c.nGameType = GAMETYPE_REPLAY; }, 0},
       {"recording off", [](REPLAYAUTOSAVE&) { recSystem.m_bReplayRecord = 0; }, 0},
       {"direct start", [](REPLAYAUTOSAVE& c) { c.bDirectStartToTitle = 1; }, 0},
       {"test play", [](REPLAYAUTOSAVE& c) { c.bTestPlay = 1; }, 0},
@@ -161,7 +162,7 @@ TEST_F(ReplayFileTest, SaveKeysAskForTheCurrentOrPreviousPlay) {
   EXPECT_EQ(CheckReplaySaveKeys(keys), 0);
   EXPECT_EQ(requests, (std::vector<int>{0, 1}));
   EXPECT_EQ(sounds, (std::vector<int>{1, 1}));
-  keys.nGameType = 4;  // playback: the keys do nothing
+  keys.nGameType = GAMETYPE_REPLAY;  // playback: the keys do nothing
   f = 1;
   EXPECT_EQ(CheckReplaySaveKeys(keys), 0);
 }

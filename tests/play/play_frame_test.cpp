@@ -113,7 +113,7 @@ class PlayFrameTest : public StageSceneTest {
   void Start() {
     recStage.CopySettingsFrom(recStageFile);
     scene = std::make_unique<cCountingStageScene>();
-    scene->Setup(0, 1);
+    scene->Setup(cStageScene::SETUP_FIRST, cStageScene::SETUP_NEW_PLAY);
     scene->m_nState = STAGE_PLAY;
   }
   void Frame(std::uint16_t dir = 0, std::uint16_t buttons = 0) {
@@ -184,7 +184,7 @@ TEST_F(PlayFrameTest, ANewAttemptKeepsNothingOfTheLastMessageRequest) {
   const std::vector<MSGCHOICE> choices(2);
   scene->m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, 0, &choices);
   scene->m_MsgRequest.m_nChosen = 1;
-  scene->Setup(1, 0);
+  scene->Setup(cStageScene::SETUP_RESTART, cStageScene::SETUP_SAME_PLAY);
   EXPECT_EQ(scene->m_MsgRequest.m_nKind, 0);
   EXPECT_EQ(scene->m_MsgRequest.m_nChosen, 0);
   EXPECT_EQ(scene->m_MsgRequest.m_nChoiceCount, 0);
@@ -212,7 +212,7 @@ TEST_F(PlayFrameTest, TheStageMusicIsAskedForByTheTableWithTheStagesLoopFlag) {
     nStageBgm = c.current;
     services.vBgm.clear();
     services.vStageBgmLoop.clear();
-    scene->Setup(0, c.newPlay);
+    scene->Setup(cStageScene::SETUP_FIRST, c.newPlay);
     EXPECT_EQ(!services.vBgm.empty(), c.asked) << c.newPlay << c.keepOn << c.current << c.bgm;
     if (!services.vBgm.empty()) {
       EXPECT_EQ(services.vBgm.back().number, c.bgm);
@@ -568,7 +568,7 @@ TEST_F(PlayFrameTest, FiveThousandRandomFramesWithFlowsAndSummonsKeepEveryInvari
       // A dead player's attempt starts again.
       if (P().m_bDead) {
         ++restarts;
-        scene->Setup(1, 0);
+        scene->Setup(cStageScene::SETUP_RESTART, cStageScene::SETUP_SAME_PLAY);
         scene->m_nState = STAGE_PLAY;
       }
     }
@@ -649,7 +649,7 @@ TEST_F(PlayFrameTest, BeforeStartReachesTheHiddenCharactersOnlyUnderTheStartAllS
     recStage.CopySettingsFrom(recStageFile);
     scene = std::make_unique<cCountingStageScene>();
     scene->m_World.m_bLogTriggers = 1;
-    scene->Setup(0, 1);
+    scene->Setup(cStageScene::SETUP_FIRST, cStageScene::SETUP_NEW_PLAY);
     std::vector<int> raised;
     for (const TRIGGERLOG& t : scene->m_World.m_vTriggerLog)
       if (t.nTrigger == 25) raised.push_back(t.nKey);

@@ -5,6 +5,7 @@
 #include <random>
 #include <regex>
 
+#include "app/game_mode.h"
 #include "demo_game.h"
 #include "demo_stage.h"
 #include "game_builder.h"
@@ -112,7 +113,7 @@ void ReplayRoundTripTest::LoadDemoData() {
 }
 
 void ReplayRoundTripTest::StartDemoStage(const std::string& path) {
-  SceneMgr.nGameType = 3;
+  SceneMgr.nGameType = GAMETYPE_FREE;
   ASSERT_EQ(StartStageFile(path, 1), 1) << path;
   recOption.m_nReplayAutoSave = 2;
 }
@@ -123,7 +124,7 @@ std::vector<std::string> ReplayRoundTripTest::Run(const std::filesystem::path& t
   EXPECT_TRUE(OpenFrameTrace(trace.string(), error)) << error;
   TracedSounds().clear();
   scene = std::make_unique<cStageScene>();
-  scene->Setup(0, 1);
+  scene->Setup(cStageScene::SETUP_FIRST, cStageScene::SETUP_NEW_PLAY);
   scene->m_nState = STAGE_PLAY;
   answered = {0, 0};
   for (int f = 1; f <= maxFrames; ++f) {
@@ -162,7 +163,7 @@ void ReplayRoundTripTest::StartHolds(bool ownPictures) {
 }
 
 std::vector<std::string> ReplayRoundTripTest::Record() {
-  SceneMgr.nGameType = 3;
+  SceneMgr.nGameType = GAMETYPE_FREE;
   BuildStage(asking);
   return Run(folder / "record.jsonl", false);
 }
@@ -187,7 +188,7 @@ void ReplayRoundTripTest::ExpectPlaysBackAsRecorded(const std::vector<std::strin
 }
 
 std::vector<std::string> ReplayRoundTripTest::PlayBack(const std::string& replay, const std::filesystem::path& trace) {
-  SceneMgr.nGameType = 4;
+  SceneMgr.nGameType = GAMETYPE_REPLAY;
   RecordStatus status = RecordStatus::Ok;
   EXPECT_EQ(recReplay.LoadFile(replay, recStageFile, recStage, recSave, &status), 1) << RecordStatusText(status);
   return Run(trace, true);

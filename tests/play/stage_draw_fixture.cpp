@@ -234,7 +234,16 @@ void StageDrawTest::AddPicture(int layer, int x, int y) {
   w.m_lstPictureSurfaceDef.emplace_back();
   ASSERT_EQ(DDCreateSurfaceFromFile(&w.m_lstPictureSurface.back(), "bmp\\Pic.bmp", 1, nDDBpp, 0, 0, 0, 0, 0, 0, 0),
             DDSR_OK);
-  w.m_lstPicture.emplace_back(1, 3, 1, x, y, 0, 0, 48, 48, 1, layer, 100, 1, 0, 0, 0, 0, 0);
+  w.m_lstPicture.emplace_back(PICTURESETUP{.nPicture = 1,
+                                           .nPlace = PLACE_SCREEN_CORNER,
+                                           .nUnit = 1,
+                                           .nX = x,
+                                           .nY = y,
+                                           .nPictureWidth = 48,
+                                           .nPictureHeight = 48,
+                                           .bFixPos = 1,
+                                           .nValue = layer,
+                                           .nMode = 1});
 }
 
 void StageDrawTest::AddHitEffect(int layer, int x, int y) {

@@ -199,8 +199,18 @@ TEST_P(StageDrawTest, PromptsOverTheFixtureStage) {
 
   std::vector<MSGCHOICE> choices;
   cMessageWnd& wnd = scene->m_lstMsgWnd.emplace_back();
-  wnd.Setup(1, "WHICH WAY?\n#R10 LEFT\n#R20 UP\n#R30 RIGHT", 0, 0, 0, 7, 1, 200, 120, 0, 0, 0, 1, 0, 0, 1, 0, 0,
-            1, 0, 0, 1, 0, 0, 1, &choices, 0);
+  wnd.Setup({.nKind = MSGWND_TEXT,
+             .lpText = "WHICH WAY?\n#R10 LEFT\n#R20 UP\n#R30 RIGHT",
+             .nPlace = MSGPLACE_SCREEN,
+             .nUnit = MSGUNIT_PIXELS,
+             .nX = 200,
+             .nY = 120,
+             .bFixPos = 1,
+             .bCountWhileHeld = 1,
+             .bExpandVars = 1,
+             .bFrame = 1,
+             .bChoices = 1,
+             .lpChoiceList = &choices});
   ASSERT_EQ(choices.size(), 3u);
   scene->m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, 0, &choices);
   scene->m_MsgRequest.m_nChosen = 1;
@@ -466,7 +476,7 @@ TEST_P(StageDrawTest, SetUpMakesTheSightMaskForASightThatIsNotZero) {
     def.m_cSightShape = static_cast<std::int8_t>(c.shape);
     def.m_cSight = static_cast<std::int8_t>(c.sight);
     recStageFile.m_vPlacedChara.assign(1, def);
-    scene->Setup(0, 1);
+    scene->Setup(cStageScene::SETUP_FIRST, cStageScene::SETUP_NEW_PLAY);
     ASSERT_EQ(bQuit, 0);
     DDSURFACEDATA& mask = SurfaceTable[kSightMaskSurface];
     EXPECT_EQ(DDSurfaceBuf(&mask) != nullptr, c.made) << c.shape << " " << c.sight;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/game_mode.h"
 #include "flow_fixture.h"
 #include "gamedata/flow_cmd.h"
 #include "gamedata/item_def.h"
@@ -137,7 +138,7 @@ TEST_F(StageEndTest, TheStageClearCommandsMapPositionStartAndSaveRequest) {
     EXPECT_EQ(DoStageClear(nullptr, ClearCmd(c.params)), 1);
     EXPECT_EQ(recSave.m_nMapX, c.mapX);
     EXPECT_EQ(recSave.m_nMapY, c.mapY);
-    EXPECT_EQ(recSave.m_nMapValue, c.params[2] && c.gameType <= 1 ? 0 : 7);
+    EXPECT_EQ(recSave.m_nMapValue, c.params[2] && IsStoryGame(c.gameType) ? 0 : 7);
     EXPECT_EQ(scene.m_bSaveOnClear, c.saveOnClear);
     EXPECT_EQ(recSave.m_bNextStartPos, c.startPos);
     if (c.startPos) {
@@ -247,7 +248,7 @@ TEST_F(StageEndTest, TheEndWaitEndsAfterTheCaption) {
       {1, 1, 51, {}},
       {0, 1, 2, {}},
   };
-  SceneMgr.nGameType = 3;
+  SceneMgr.nGameType = GAMETYPE_FREE;
   recSave.m_bSpecialEntry = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "caption " << c.caption << " skip " << c.skip);
@@ -319,8 +320,8 @@ class RankingRegistrationTest : public StageEndTest {
     plat::DestroyMainWindow(hWndMain.load());
     hWndMain = plat::CreateMainWindow(NameEntryWindow);
     gTypedName = "ABC";
-    SceneMgr.nGameType = 3;
-    SceneMgr.nPlayMode = 2;
+    SceneMgr.nGameType = GAMETYPE_FREE;
+    SceneMgr.nPlayMode = PLAYMODE_FREE;
     SceneMgr.bRankingOn = 1;
     recSystem.m_vRanking.At(2).m_bEnabled = 1;
     recSystem.m_vRanking.At(2).m_vFlag.assign(5, 0);

@@ -4,6 +4,7 @@
 #include "play/flow/flow_run.h"
 
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "gamedata/cmd_kind_tables.h"
 #include "gamedata/flow.h"
 #include "play/objects/arrange.h"
@@ -12,10 +13,7 @@
 #include "play/world/stage_world.h"
 
 namespace {
-// "使用時間0なので、ここにくることはあり得ないはず！"
-constexpr const char* kBeforeStartNotEnded =
-    "\x8e\x67\x97\x70\x8e\x9e\x8a\xd4\x30\x82\xc8\x82\xcc\x82\xc5\x81\x41\x82\xb1\x82\xb1\x82\xc9\x82\xad\x82\xe9"
-    "\x82\xb1\x82\xc6\x82\xcd\x82\xa0\x82\xe8\x93\xbe\x82\xc8\x82\xa2\x82\xcd\x82\xb8\x81\x49";
+constexpr const char* kBeforeStartNotEnded = "使用時間0なので、ここにくることはあり得ないはず！"_sjis;
 }  // namespace
 
 void cFlowRun::Start(cStageWorld& w) {

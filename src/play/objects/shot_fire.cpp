@@ -137,7 +137,7 @@ double CalcAimAngle(SHOTFIRE& fire, const SHOTCTX& ctx, int x, int y) {
     const double e = (s.m_nSpeed + fire.nRow * static_cast<double>(s.m_nSpeedStep)) * 0.1 / w.m_dSubSteps;
     double vx = 0, vy = 0;
     int dir = 0;
-    CalcSpeedToPoint(w, vx, vy, dir, target, x - g.sx, y - g.sy, g.L + (g.W >> 1), g.Tp + (g.H >> 1), e, 0, 1, 0);
+    CalcSpeedToPoint(w, vx, vy, dir, target, x - g.sx, y - g.sy, g.L + (g.W >> 1), g.Tp + (g.H >> 1), e, {.bNoFlee = 1});
     fire.dSpeed = std::sqrt(vx * vx + vy * vy) * w.m_dSubSteps;
     return DetAtan2(vy, vx) * kRadToDegShot + 180;
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/app_state.h"
+#include "app/game_mode.h"
 #include "app/input.h"
 #include "app/thread.h"
 #include "gamedata/gamedata_state.h"
@@ -172,7 +173,7 @@ unsigned PauseThreadLoop(void* arg) {
   in.ClearButtons();
 
   cMsgRequest& req = scene.m_MsgRequest;
-  const bool playback = SceneMgr.nGameType == 4;
+  const bool playback = SceneMgr.nGameType == GAMETYPE_REPLAY;
   if (req.m_nChoiceCount > 0) {
     MenuCursor.Reset();
     const int row = playback ? recReplay.PopChoice() : DefaultChoiceRow(req.m_vChoice, CurrentChoiceVars());

@@ -135,10 +135,17 @@ int RunItemCommands(cPlayer& player, cItem& item) {
 void ShowPickupMessage(cPlayer& player, int kind, int number, int sub) {
   cStageScene* scene = lpStageScene.load();
   if (!scene) return;
-  enum : int { kAbovePlayer = 4, kPixels = 1, kForATime = 2, kFrames = 30 };
-  cMessageWnd& wnd = scene->m_lstMsgWnd.emplace_back();
-  wnd.Setup(2, "", kind, number, sub, kAbovePlayer, kPixels, 0, 0, 0, 0, 0, 0, kForATime, kFrames, 0, player.m_nKey,
-            0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0);
+  constexpr int kFrames = 30;
+  scene->m_lstMsgWnd.emplace_back().Setup({.nKind = MSGWND_PICTUREICON,
+                                           .lpText = "",
+                                           .nIconKind = kind,
+                                           .nIconNo = number,
+                                           .nIconSub = sub,
+                                           .nPlace = MSGPLACE_ABOVE_PLAYER,
+                                           .nUnit = MSGUNIT_PIXELS,
+                                           .nMode = MSGMODE_TIMED,
+                                           .nFrames = kFrames,
+                                           .nOwnerKey = player.m_nKey});
 }
 
 void DoGetItem(cCharaBase*, const cFlowCmd& cmd) {

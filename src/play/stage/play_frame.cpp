@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/app_state.h"
+#include "app/game_mode.h"
 #include "app/input.h"
 #include "app/timing.h"
 #include "gamedata/gamedata_state.h"
@@ -67,7 +68,7 @@ void cStageScene::Play() {
 
 int cStageScene::ReadPlayInput() {
   cInputState& input = vecKeyState.At(0);
-  if (SceneMgr.nGameType != 4) {
+  if (SceneMgr.nGameType != GAMETYPE_REPLAY) {
     if (input.m_wButton == 0)
       m_bHoldButtons = 0;
     else if (m_bHoldButtons)
@@ -85,7 +86,7 @@ int cStageScene::ReadPlayInput() {
   std::uint16_t words[2] = {0, 0};
   if (recReplay.PlayFrame(words)) {
     NextReplay(0, 0);
-    Setup(1, 1);
+    Setup(SETUP_RESTART, SETUP_NEW_PLAY);
     m_nState = STAGE_CAPTION;
     return 1;
   }

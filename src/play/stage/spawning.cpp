@@ -34,7 +34,7 @@ void AddCloneOffset(cChara& c, const cCharaDef& def, int i) {
   c.m_dY += dy;
   c.m_dRight += dx;
   c.m_dBottom += dy;
-  if (!recSystem.m_bRule768) {
+  if (!recSystem.CloneKeepsHome()) {
     c.m_dHomeX += dx;
     c.m_dHomeY += dy;
   }

@@ -193,7 +193,7 @@ STAGEVIEW cStageScene::MakeStageView() {
   view.nFrame = m_World.m_nFrameCount;
   view.lpEffectSurfaces = &vecEffectSD;
   view.bVideoStretch = IsVideoStretch() ? 1 : 0;
-  view.bFollowOwner = recSystem.m_bRule833;
+  view.bFollowOwner = recSystem.PicturesFollowOwner();
   view.findObject = [this](int key, OBJECTPLACE& out) {
     const cCharaBase* o = FindObjectByKey(m_World, key);
     if (!o) return false;

@@ -116,11 +116,16 @@ void cStageScene::ShowStageEnd() {
   for (std::int64_t i = 0; i < lives && save.m_nLives < kMaxLives; ++i) {
     ++save.m_nLives;
     PlayServices().PlaySystemSound(kExtraLifeSound);
-    enum : int { kSystemIcon = 3, kAbovePlayer = 4, kPixels = 1, kForATime = 2 };
     cMessageWnd& wnd = m_lstMsgWnd.emplace_back();
     // The icon rises while the stage is held for it.
-    wnd.Setup(kSystemIcon, "", 0, 0, 0, kAbovePlayer, kPixels, 0, 0, 0, 0, 0, 0, kForATime, kExtraLifeFrames, 1,
-              player ? player->m_nKey : 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0);
+    wnd.Setup({.nKind = MSGWND_SYSTEMICON,
+               .lpText = "",
+               .nPlace = MSGPLACE_ABOVE_PLAYER,
+               .nUnit = MSGUNIT_PIXELS,
+               .nMode = MSGMODE_TIMED,
+               .nFrames = kExtraLifeFrames,
+               .bCountWhileHeld = 1,
+               .nOwnerKey = player ? player->m_nKey : 0});
     m_MsgRequest.Set(MSGREQ_EXTRALIFE, 0, kExtraLifeFrames, 0, nullptr);
     HoldGame(&wnd);
     if (m_bCloseRequest.load()) return;

@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/checked.h"
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "gamedata/flow_cmd.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
@@ -33,18 +34,12 @@
 
 namespace {
 
-// "%s 読み込み失敗！"
-constexpr char kTxtPictureLoadFailed[] = "%s \x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x8e\xb8\x94s\x81I";
+constexpr const char* kTxtPictureLoadFailed = "%s 読み込み失敗！"_sjis;
 
-// Placements of effects and pictures.
-enum : int {
-  PLACE_SCREEN_CENTRE = 0,
-  PLACE_OBJECT = 1,
-  PLACE_PLAYER = 2,
-  PLACE_SCREEN_CORNER = 3,
-  PLACE_SCREEN_POINT = 4,
-  PLACE_STAGE_CORNER = 5,
-  PLACE_STAGE_POINT = 6,
+// The picture command's parameters.
+enum PICTUREPARAM : int {
+  PP_ENTRY = 0, PP_PLACE, PP_X, PP_Y, PP_OFFSETX, PP_OFFSETY, PP_VALUE, PP_SCALE, PP_MODE, PP_TIME, PP_HOLD,
+  PP_FIXPOS, PP_USEID, PP_ID, PP_NOLIMIT, PP_UNIT,
 };
 
 int ReadPictureSurface(DDSURFACEDATA* surface, const std::string& file) {
@@ -201,9 +196,9 @@ void DoScrEffect(cCharaBase*, const cFlowCmd& cmd) {
 void DoPicture(cCharaBase* obj, const cFlowCmd& cmd) {
   if (Closing()) return;
   cStageWorld& world = StageWorld();
-  const int entry = CmdParam(cmd, 0);
-  const bool useId = CmdParam(cmd, 12) != 0;
-  const int id = CmdParam(cmd, 13);
+  const int entry = CmdParam(cmd, PP_ENTRY);
+  const bool useId = CmdParam(cmd, PP_USEID) != 0;
+  const int id = CmdParam(cmd, PP_ID);
   std::size_t found = world.m_lstPicture.size();
   if (useId) {
     std::size_t i = 0;
@@ -246,17 +241,31 @@ void DoPicture(cCharaBase* obj, const cFlowCmd& cmd) {
       return;
     }
   }
-  const int place = CmdParam(cmd, 1);
-  const int frames = CmdParam(cmd, 14) ? 1 : TenthsToFrames(CmdParam(cmd, 9));
+  const int place = CmdParam(cmd, PP_PLACE);
+  const int frames = CmdParam(cmd, PP_NOLIMIT) ? 1 : TenthsToFrames(CmdParam(cmd, PP_TIME));
   int ownerKey = 0;
   const cCharaBase* owner = nullptr;
   if (place == PLACE_OBJECT) owner = obj;
   if (place == PLACE_PLAYER && !world.m_vPlayer.empty()) owner = &world.m_vPlayer[0];
   if (owner) ownerKey = owner->m_nKey;
-  cPictureObj picture(entry, place, CmdParam(cmd, 15), CmdParam(cmd, 2), CmdParam(cmd, 3), CmdParam(cmd, 4),
-                      CmdParam(cmd, 5), surface->nWidth, surface->nHeight, CmdParam(cmd, 11), CmdParam(cmd, 6),
-                      CmdParam(cmd, 7), CmdParam(cmd, 8), frames, CmdParam(cmd, 10), ownerKey, CmdParam(cmd, 12),
-                      id);
+  cPictureObj picture({.nPicture = entry,
+                       .nPlace = place,
+                       .nUnit = CmdParam(cmd, PP_UNIT),
+                       .nX = CmdParam(cmd, PP_X),
+                       .nY = CmdParam(cmd, PP_Y),
+                       .nOffsetX = CmdParam(cmd, PP_OFFSETX),
+                       .nOffsetY = CmdParam(cmd, PP_OFFSETY),
+                       .nPictureWidth = surface->nWidth,
+                       .nPictureHeight = surface->nHeight,
+                       .bFixPos = CmdParam(cmd, PP_FIXPOS),
+                       .nValue = CmdParam(cmd, PP_VALUE),
+                       .nScale = CmdParam(cmd, PP_SCALE),
+                       .nMode = CmdParam(cmd, PP_MODE),
+                       .nFrames = frames,
+                       .bCountWhileHeld = CmdParam(cmd, PP_HOLD),
+                       .nOwnerKey = ownerKey,
+                       .nExtra1 = CmdParam(cmd, PP_USEID),
+                       .nExtra2 = id});
   if (owner) {
     // Centred on the owner where it stands now. Unless the System switch has such pictures follow
     // their owner every frame, the picture stays at that place.
@@ -267,7 +276,7 @@ void DoPicture(cCharaBase* obj, const cFlowCmd& cmd) {
     };
     int x = 0, y = 0;
     picture.GetAttachedPos(x, y, view);
-    if (!recSystem.m_bRule833) picture.m_nPlaceX = x, picture.m_nPlaceY = y;
+    if (!recSystem.PicturesFollowOwner()) picture.m_nPlaceX = x, picture.m_nPlaceY = y;
   }
   if (hasOld) {
     *std::next(world.m_lstPicture.begin(), static_cast<long>(found)) = picture;
@@ -275,7 +284,7 @@ void DoPicture(cCharaBase* obj, const cFlowCmd& cmd) {
     world.m_lstPicture.push_back(picture);
     world.m_lstPictureSurfaceDef.push_back(DefOfFile(file));
   }
-  if (CmdParam(cmd, 10)) HoldForPicture(CmdParam(cmd, 8), frames);
+  if (CmdParam(cmd, PP_HOLD)) HoldForPicture(CmdParam(cmd, PP_MODE), frames);
 }
 
 void DoScreenColor(cCharaBase*, const cFlowCmd& cmd) {

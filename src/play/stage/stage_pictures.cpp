@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "gamedata/database.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/system_data.h"
@@ -21,10 +22,9 @@
 
 namespace {
 
-// "専用bmp %s 読み込み失敗！", "ソード %s 読み込み失敗！", "エフェクト %s 読み込み失敗！"
-constexpr const char* kOwnPictureFailed = "\x90\xea\x97p" "bmp %s \x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x8e\xb8\x94s\x81I";
-constexpr const char* kSwordFailed = "\x83\\\x81[\x83h %s \x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x8e\xb8\x94s\x81I";
-constexpr const char* kEffectFailed = "\x83G\x83t\x83" "F\x83N\x83g %s \x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x8e\xb8\x94s\x81I";
+constexpr const char* kOwnPictureFailed = "専用bmp %s 読み込み失敗！"_sjis;
+constexpr const char* kSwordFailed = "ソード %s 読み込み失敗！"_sjis;
+constexpr const char* kEffectFailed = "エフェクト %s 読み込み失敗！"_sjis;
 
 constexpr int kVideo = 0, kSystem = 1;
 constexpr int kShotSheet = 20, kShotMirror = 21;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "app/game_mode.h"
 #include "app/report.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/replay_data.h"
@@ -113,8 +114,8 @@ int cStageScene::UpdateProgress() {
   if (recStageFile.m_bCarryOut) StoreCarryOver(m_World);
   const int part = recSave.m_nStageCounter;
   switch (SceneMgr.nGameType) {
-    case 0:
-    case 1: {
+    case GAMETYPE_NEWGAME:
+    case GAMETYPE_CONTINUE: {
       if (LoadNextPart()) {
         ResetReplays();
         // A slot that cannot be written has said so in the report; play goes on.
@@ -125,7 +126,7 @@ int cStageScene::UpdateProgress() {
       recSave.m_nStageCounter = part;
       return next;
     }
-    case 2:
+    case GAMETYPE_CHALLENGE:
       if (LoadNextPart()) {
         ResetReplays();
         return SCENE_PLAY;
@@ -133,7 +134,7 @@ int cStageScene::UpdateProgress() {
       ChallengeClear();
       recSave.m_nStageCounter = part;
       return SCENE_STAGESELECT;
-    case 3:
+    case GAMETYPE_FREE:
       if (recSave.m_bSpecialEntry && !bDirectStart.load()) {
         if (LoadNextPart()) {
           ResetReplays();
@@ -148,7 +149,7 @@ int cStageScene::UpdateProgress() {
       recSave.m_nNextStartY = 0;
       recSave.m_nNextStartValue = 0;
       return SCENE_PLAY;
-    case 4:
+    case GAMETYPE_REPLAY:
       NextReplay(0, 0);
       return SCENE_PLAY;
     default: return SCENE_STAGESELECT;

@@ -82,6 +82,8 @@ class cStageScene : public cScene {
 
   // Each start and restart of the stage (restart: the stage ran already or a replay steps on; new
   // play: a fresh run).
+  enum : int { SETUP_FIRST = 0, SETUP_RESTART = 1 };
+  enum : int { SETUP_SAME_PLAY = 0, SETUP_NEW_PLAY = 1 };
   virtual void Setup(int restart, int newPlay);
   // The stage's music: the number remembered as the current stage music and sent to the window
   // thread with the stage's loop flag.

@@ -81,6 +81,7 @@ void BM_CharaPass(benchmark::State& state) {
     charas.push_back(&stage.Chara(320 + (i % 100) * 60.0, 320 + (i / 100) * 400.0, i % 4));
   for (int i = 0; i < kShots; ++i) {
     cShot s;
+    s.SetWorld(StageWorld());
     s.m_EdShot.m_cSide = static_cast<std::int8_t>(i % 4);
     s.m_EdShot.m_bPierceChara = 1;
     double x = 320 + (i % 100) * 60.0 + 40, y = 480 + (i / 100) * 20.0;
@@ -93,7 +94,7 @@ void BM_CharaPass(benchmark::State& state) {
     AddShot(stage.world.m_lstShot, s);
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(RunCharaPass());
+    benchmark::DoNotOptimize(RunCharaPass(stage.world));
     state.PauseTiming();
     for (cShot& s : stage.world.m_lstShot) s.m_HitCharas.clear();
     for (cChara* c : charas) c->m_lstInvincibleFrom.clear();
@@ -116,6 +117,7 @@ void BM_ShotSubStep(benchmark::State& state) {
     fire.nX = 320 + (i % 100) * 60;
     fire.nY = 320 + (i / 100) * 60;
     cShot s;
+    s.SetWorld(StageWorld());
     s.Init(i, &shooter, 11, settings, fire);
     AddShot(stage.world.m_lstShot, s);
   }

@@ -117,6 +117,7 @@ void FillShots(cStageScene& scene, int& next) {
     fire.nX = static_cast<int>(kBorder) + 16 + (next * 37) % 600;
     fire.nY = static_cast<int>(kBorder) + 16 + (next * 23) % 440;
     cShot shot;
+    shot.SetWorld(StageWorld());
     shot.Init(next++, &shooter, 11, settings, fire);
     AddShot(scene.m_World.m_lstShot, shot);
   }

@@ -99,9 +99,9 @@ TEST_F(CharaPassTest, ShotsAndSwordsHitEveryCharacterOnceAndOnlyPiercingOnesGoOn
     cChara& b = Chara(2, 2, 1);
     cShot& s = Shot(2, 2, 0, 3, k.sword);
     s.m_EdShot.m_bPierceChara = static_cast<std::int8_t>(k.pierce);
-    EXPECT_EQ(RunCharaPass(), 0);
+    EXPECT_EQ(RunCharaPass(stage.world), 0);
     a.m_nInvincible = b.m_nInvincible = 0;
-    EXPECT_EQ(RunCharaPass(), 0);
+    EXPECT_EQ(RunCharaPass(stage.world), 0);
     EXPECT_EQ(a.m_nHp, k.hpAfterTwoPasses);
     EXPECT_EQ(b.m_nHp, k.hpAfterTwoPasses);
     EXPECT_EQ(stage.world.m_lstShot.size(), k.shotLeft ? 1u : 0u);
@@ -122,7 +122,7 @@ TEST_F(CharaPassTest, HarmlessInvincibleAndNeverHitCharactersAndTheSoundsOfEachO
   Shot(7, 1, 0, 5);
   cChara& victim = Chara(10, 1, 1, 1);
   Shot(10, 1, 0, 5);
-  EXPECT_EQ(RunCharaPass(), 0);
+  EXPECT_EQ(RunCharaPass(stage.world), 0);
   EXPECT_TRUE(Triggers(never).empty());
   EXPECT_EQ(never.m_nHp, 10);
   EXPECT_TRUE(Triggers(invincible).empty());
@@ -140,7 +140,7 @@ TEST_F(CharaPassTest, APlayerOperatedCharacterKilledByAShotEndsThePassForThePlay
   cChara& hero = Chara(2, 2, 1, 1);
   hero.m_nOperation = 0;
   Shot(2, 2, 0, 5);
-  EXPECT_EQ(RunCharaPass(), 2);
+  EXPECT_EQ(RunCharaPass(stage.world), 2);
   EXPECT_EQ(hero.m_bDead, 0);
   EXPECT_EQ(Count(10), 0);
 }
@@ -155,7 +155,7 @@ TEST_F(CharaPassTest, BodyContactHurtsBothSidesInOnePassThenEachIsInvincibleToTh
     recSystem.m_bRule763A = atOnce;
     cChara& e = Chara(3, 3, 1, 10, 2);
     cChara& f = Chara(3, 3, 2, 10, 4);
-    EXPECT_EQ(RunCharaPass(), 0);
+    EXPECT_EQ(RunCharaPass(stage.world), 0);
     EXPECT_EQ(e.m_nHp, 6);
     EXPECT_EQ(f.m_nHp, 8);
     std::vector<std::pair<int, int>> order;
@@ -167,7 +167,7 @@ TEST_F(CharaPassTest, BodyContactHurtsBothSidesInOnePassThenEachIsInvincibleToTh
     EXPECT_TRUE(f.IsInvincibleTo(e.m_nKey));
     // While each is invincible to the other nothing more happens.
     stage.world.m_vTriggerLog.clear();
-    EXPECT_EQ(RunCharaPass(), 0);
+    EXPECT_EQ(RunCharaPass(stage.world), 0);
     EXPECT_EQ(e.m_nHp, 6);
     EXPECT_TRUE(stage.world.m_vTriggerLog.empty());
   }
@@ -193,7 +193,7 @@ TEST_F(CharaPassTest, ShotsAgainstShotsByBreakabilityAndStrength) {
     b.m_EdShot.m_bBreakable = static_cast<std::int8_t>(k.breakB);
     b.m_EdShot.m_cStrength = static_cast<std::int8_t>(k.strengthB);
     b.m_nOwnerKey = 2;
-    EXPECT_EQ(RunCharaPass(), 0);
+    EXPECT_EQ(RunCharaPass(stage.world), 0);
     const auto has = [this](int owner) {
       return std::any_of(stage.world.m_lstShot.begin(), stage.world.m_lstShot.end(),
                          [owner](const cShot& s) { return s.m_nOwnerKey == owner; });
@@ -255,7 +255,7 @@ TEST_F(CharaPassTest, ACharacterRemovedByItsOwnItemDuringThePassLeavesAfterIt) {
     return 0;
   });
   Shot(2, 2, 0, 5);
-  EXPECT_EQ(RunCharaPass(), 0);
+  EXPECT_EQ(RunCharaPass(stage.world), 0);
   const auto present = [](int key) {
     return std::any_of(StageWorld().m_lstChara.begin(), StageWorld().m_lstChara.end(), [key](const cChara& c) { return c.m_nKey == key; });
   };
@@ -280,7 +280,7 @@ TEST_F(CharaPassTest, ACharacterAppendedDuringThePassIsHitByThePiercingShot) {
   });
   cShot& s = Shot(2, 2, 0, 5);
   s.m_EdShot.m_bPierceChara = 1;
-  EXPECT_EQ(RunCharaPass(), 0);
+  EXPECT_EQ(RunCharaPass(stage.world), 0);
   ASSERT_NE(newcomer, nullptr);
   EXPECT_EQ(newcomer->m_nHp, 5);
   EXPECT_EQ(StageWorld().m_lstChara.size(), 1u);
@@ -302,7 +302,7 @@ TEST_F(CharaPassTest, APlayerAndACharacterWithEqualKeysAreEachHitOnce) {
   FileChara(p);
   Shot(2, 2, 0, 1, 1);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(RunCharaPass(), 0);
+    EXPECT_EQ(RunCharaPass(stage.world), 0);
     p.m_nInvincible = c.m_nInvincible = 0;
   }
   EXPECT_EQ(p.m_nHp, 9);

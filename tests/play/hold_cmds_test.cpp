@@ -151,8 +151,10 @@ TEST_F(HoldCmdsTest, AnItemsMessagesContinueTheFirstAndStoreInTheItemsOwnPair) {
   def.m_vCmd = {asItem(Message("one", {{8, 1}}), 4),
                 asItem(Message("#R10 yes\n#R-3 no", {{8, 1}, {19, 1}, {20, 1}}), 4), wait};
   cPlayer player;
+  player.SetWorld(StageWorld());
   player.m_nHp = 1;
   cItem item;
+  item.SetWorld(StageWorld());
   item.Init(0, def, 0);
   std::int32_t flowVal[2] = {4, 4};
   StageWorld().m_lpFlowVal = flowVal;
@@ -181,9 +183,11 @@ TEST_F(HoldCmdsTest, ATakenItemShowsItsPictureAboveThePlayer) {
   def.m_nGraphic = 5;
   def.m_nGraphicSub = 3;
   cPlayer player;
+  player.SetWorld(StageWorld());
   player.m_nHp = 1;
   player.m_nKey = 77;
   cItem item;
+  item.SetWorld(StageWorld());
   for (int message : {0, 1}) {
     def.m_bPickUpMessage = static_cast<std::uint8_t>(message);
     item.Init(0, def, 0);

@@ -262,7 +262,7 @@ TEST_F(DistanceDisplayTest, TheWalkTakesShownObjectsAndConditionsNotSpent) {
     FileChara(*c);
   std::vector<std::pair<int, int>> walked;  // (object key, the condition's distance)
   for (int flows = 0; flows < 2; ++flows)
-    ForEachDisplayedDistanceCond(flows, [&](cCharaBase& c, const cCond& cond) { walked.emplace_back(c.m_nKey, cond.m_nValue); });
+    ForEachDisplayedDistanceCond(stage.world, flows, [&](cCharaBase& c, const cCond& cond) { walked.emplace_back(c.m_nKey, cond.m_nValue); });
   const std::vector<std::pair<int, int>> expected = {{me.m_nKey, 1}, {other.m_nKey, 5}, {me.m_nKey, 5}};
   EXPECT_EQ(walked, expected);
 }

@@ -117,6 +117,7 @@ TEST_F(StageEndTest, TheStageClearCommandsMapPositionStartAndSaveRequest) {
   recWorldMap.m_nHeight = 6;
   cLoggingStageScene scene;
   cPlayer& player = scene.m_World.m_vPlayer.emplace_back();
+  player.SetWorld(scene.m_World);
   player.m_nDir = 1;
   const struct {
     int gameType, alwaysSave;
@@ -154,8 +155,10 @@ TEST_F(StageEndTest, TheStageClearCommandsMapPositionStartAndSaveRequest) {
 TEST_F(StageEndTest, AnItemsStageClearEndsTheStageAndItsList) {
   cLoggingStageScene scene;
   cPlayer& player = scene.m_World.m_vPlayer.emplace_back();
+  player.SetWorld(scene.m_World);
   player.m_nHp = 10;
   cItem item;
+  item.SetWorld(scene.m_World);
   cFlowCmd clear = ClearCmd({3});
   clear.m_cKind = CMD_STAGECLEAR - kItemCmdOffset;
   cFlowCmd sound;
@@ -172,6 +175,7 @@ TEST_F(StageEndTest, AnItemsStageClearEndsTheStageAndItsList) {
 TEST_F(StageEndTest, ResultsAddUpAndStopAtTheIntRange) {
   cLoggingStageScene scene;
   cPlayer& player = scene.m_World.m_vPlayer.emplace_back();
+  player.SetWorld(scene.m_World);
   player.m_nHp = 30;
   player.m_nSp = -4;
   recSystem.m_bExtraLife = 0;

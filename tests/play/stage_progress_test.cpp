@@ -220,6 +220,7 @@ TEST_F(StageProgressTest, HandingStatusesOverStoresThePlayers) {
   recSystem.m_vCarryOver.assign(25, 1);
   cLoggingStageScene scene;
   cPlayer& player = scene.m_World.m_vPlayer.emplace_back();
+  player.SetWorld(scene.m_World);
   player.m_nHp = 33;
   player.m_nSp = 4;
   scene.UpdateProgress();

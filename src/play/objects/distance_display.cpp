@@ -110,8 +110,9 @@ int AdvanceDistDisplayCounter() {
   return DistDisplayCounter;
 }
 
-void ForEachDisplayedDistanceCond(int flows, const std::function<void(cCharaBase&, const cCond&)>& each) {
-  for (const std::list<cCharaBase*>& side : StageWorld().m_vCharaBySide) {
+void ForEachDisplayedDistanceCond(const cStageWorld& w, int flows,
+                                  const std::function<void(cCharaBase&, const cCond&)>& each) {
+  for (const std::list<cCharaBase*>& side : w.m_vCharaBySide) {
     for (cCharaBase* c : side) {
       if (!c || c->m_bDead || !c->IsOnScreen()) continue;
       if (!flows) {
@@ -130,11 +131,11 @@ void ForEachDisplayedDistanceCond(int flows, const std::function<void(cCharaBase
   }
 }
 
-void DrawDistanceConds(DDSURFACEDATA* target) {
+void DrawDistanceConds(const cStageWorld& w, DDSURFACEDATA* target) {
   const int counter = AdvanceDistDisplayCounter();
   for (int flows = 0; flows < 2; ++flows) {
     DDBeginFillBatch();
-    ForEachDisplayedDistanceCond(flows, [&](cCharaBase& c, const cCond& cond) { c.DrawDistanceCond(target, cond, counter); });
+    ForEachDisplayedDistanceCond(w, flows, [&](cCharaBase& c, const cCond& cond) { c.DrawDistanceCond(target, cond, counter); });
     DDEndFillBatch();
   }
 }

@@ -10,6 +10,7 @@
 struct DDSURFACEDATA;
 class cCharaBase;
 class cCond;
+class cStageWorld;
 
 // What one distance condition puts on the screen: two lines 1 pixel wide over the whole screen
 // (vertical at x = nA and nB, or horizontal at y = nA and nB), or a circle of radius nB around
@@ -35,7 +36,8 @@ DISTAREA DistanceCondArea(cCharaBase& obj, const cCond& cond, int counter);
 int AdvanceDistDisplayCounter();
 // The distance conditions the display walks, in its order, over the shown objects by side: their
 // appearance conditions (flows 0) or the start conditions of their flows (flows 1). Conditions
-// that are once-only and have held are passed over.
-void ForEachDisplayedDistanceCond(int flows, const std::function<void(cCharaBase&, const cCond&)>& each);
+// that are once-only and have held are passed over. The objects are those of the world w.
+void ForEachDisplayedDistanceCond(const cStageWorld& w, int flows,
+                                  const std::function<void(cCharaBase&, const cCond&)>& each);
 
-void DrawDistanceConds(DDSURFACEDATA* target);
+void DrawDistanceConds(const cStageWorld& w, DDSURFACEDATA* target);

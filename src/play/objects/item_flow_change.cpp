@@ -18,7 +18,7 @@ int ItemCmdFlowChange(cPlayer* player, cFlowCmd* cmd) {
 }
 
 void DoItemFlowChange(cPlayer& player, const cFlowCmd& cmd, int runNow) {
-  if (!runNow && StageWorld().m_lpCurChara == &player) {
+  if (!runNow && player.World().m_lpCurChara == &player) {
     player.m_vQueuedCmd.push_back(cmd);
     return;
   }

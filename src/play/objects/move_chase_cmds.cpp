@@ -149,7 +149,7 @@ void ExecChargeMove(cCharaBase* obj, cFlowCmdRun* run) {
 void StartHomingMoveCmd(cFlowCmdRun* run, cCharaBase* obj) {
   if (const cEdMove* move = MoveOf(run)) {
     const std::int64_t interval =
-        (std::int64_t{obj->m_nCloneNo} * move->m_nSecondStep + move->m_nSecond) * StageWorld().m_nSubSteps;
+        (std::int64_t{obj->m_nCloneNo} * move->m_nSecondStep + move->m_nSecond) * obj->World().m_nSubSteps;
     run->m_nInterval = static_cast<std::int32_t>(interval);
   }
   StartMoveCmd(run, obj);

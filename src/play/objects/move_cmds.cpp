@@ -21,8 +21,8 @@
 namespace {
 
 // A character still on the stage, by key (a character that has left counts as gone).
-const cCharaBase* FindCharaByKey(int key) {
-  for (const cChara& c : StageWorld().m_lstChara)
+const cCharaBase* FindCharaByKey(const cStageWorld& w, int key) {
+  for (const cChara& c : w.m_lstChara)
     if (c.m_nKey == key && !c.m_bRemoved) return &c;
   return nullptr;
 }
@@ -52,7 +52,7 @@ int FacingRequestOf(int dir) {
 // The first tick of a move by direction: the vector along the resolved direction, turned by the
 // move's angle when it has one.
 void StraightByDirection(const cCharaBase* obj, cFlowCmdRun* run) {
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = obj->World();
   const int inputEdge = w.m_lpCurFlow ? w.m_lpCurFlow->m_nInputEdge : 0;
   const int dir = ResolveMoveDir(obj, run->m_cDir, inputEdge);
   const double s = run->m_dSpeed;
@@ -107,7 +107,7 @@ double GoalOffset(int base, int goal, int blocks, double home, const cScrollAxis
 // The first tick of a move to a point: the vector toward the goal at the command's speed and,
 // when the move ends on arrival, the ticks it takes to get there.
 void StraightToPoint(const cCharaBase* obj, cFlowCmdRun* run, const cEdMove& m) {
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = obj->World();
   const bool blocks = m.m_cPosUnit == 0;
   const int gx = run->m_nGoalX, gy = run->m_nGoalY;
   const double cx = obj->ScreenCentreX() + w.m_ScrollX.m_dPos;
@@ -276,7 +276,7 @@ void StartJumpCmd(cFlowCmdRun* run, cCharaBase* obj) {
   run->m_dSpeed = CalcJumpSpeed(obj->World(), height, obj->m_nOperation);
   const int time = CalcJumpTime(obj->World(), height, obj->m_nOperation);
   cmd->m_nTime = static_cast<std::int16_t>(time);
-  const std::int64_t ticks = std::int64_t{time} * StageWorld().m_nSubSteps * 6;
+  const std::int64_t ticks = std::int64_t{time} * obj->World().m_nSubSteps * 6;
   run->m_nTime = static_cast<std::int32_t>(ticks > INT_MAX ? INT_MAX : ticks);
 }
 
@@ -302,7 +302,7 @@ void ExecGroundTurnMove(cCharaBase* obj, cFlowCmdRun* run) {
     // so that it does not walk into it again at once.
     request = obj->m_nDir != 0 ? 1 : 2;
     vx = -vx0;
-    if (const cCharaBase* pusher = FindCharaByKey(obj->m_nRideKey)) {
+    if (const cCharaBase* pusher = FindCharaByKey(obj->World(), obj->m_nRideKey)) {
       const double moved = pusher->m_dX - obj->m_dRideX;
       const bool against = (obj->m_nDir != 0 && moved < 0) || (obj->m_nDir == 0 && moved > 0);
       vx += against ? 2 * moved : moved;
@@ -310,7 +310,7 @@ void ExecGroundTurnMove(cCharaBase* obj, cFlowCmdRun* run) {
     obj->m_bRideLost = 0;
   } else {
     // The ground just under the feet: with ground under one side only, face that side.
-    cStageWorld& w = StageWorld();
+    cStageWorld& w = obj->World();
     int row = TruncToInt(obj->m_dBottom + 1.1) >> 5;
     const int lastRow = w.m_MapBlock.Geometry().nRows - 1;
     if (row > lastRow) row = lastRow;
@@ -327,7 +327,7 @@ void StartCircleMoveCmd(cFlowCmdRun* run, cCharaBase* obj) {
   const cEdMove* move = MoveOf(run);
   if (!move) return;
   const cEdMove& m = *move;
-  const std::int64_t n = StageWorld().m_nSubSteps;
+  const std::int64_t n = obj->World().m_nSubSteps;
   const std::int64_t f = obj->m_nCloneNo;
   std::int64_t radius = f * m.m_nSecondStep + m.m_nSecond;
   radius = radius < 0 ? 0 : radius > 20 ? 20 : radius;
@@ -447,5 +447,5 @@ void ExecTurn(cCharaBase* obj, cFlowCmdRun* run) {
       obj->m_nDir = mode == 10 ? obj->m_nWallSide : 1 - obj->m_nWallSide;
     }
   }
-  if (++run->m_nCallCount >= 6 * StageWorld().m_nSubSteps) run->m_nCallCount = 0;
+  if (++run->m_nCallCount >= 6 * obj->World().m_nSubSteps) run->m_nCallCount = 0;
 }

@@ -31,7 +31,7 @@ void DoAnime(cCharaBase* obj, const cFlowCmd& cmd) {
     obj->m_lstAnime.remove_if([anime](const ANIMEOVERLAY& a) { return a.nAnime == anime; });
     return;
   }
-  const cFlowRun* flow = StageWorld().m_lpCurFlow;
+  const cFlowRun* flow = obj->World().m_lpCurFlow;
   const ANIMESTEPLIST& steps = vecAnimeStep.At(anime);
   obj->m_lstAnime.emplace_back(anime, 0, 0, 0, flow ? flow->m_nSerial : -1);
   cAnimeSeq& seq = obj->m_lstAnime.back().Seq;

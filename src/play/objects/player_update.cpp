@@ -17,8 +17,8 @@
 namespace {
 
 // The jump's height by the run speed (jump mode 2), in half blocks.
-int HeightByRunSpeed(const cFlowCmd& cmd, double walk) {
-  const double n = StageWorld().m_dSubSteps;
+int HeightByRunSpeed(const cStageWorld& world, const cFlowCmd& cmd, double walk) {
+  const double n = world.m_dSubSteps;
   const double t1 = CmdParam(cmd, 1) / (10 * n), t3 = CmdParam(cmd, 3) / (10 * n);
   const int high = CmdParam(cmd, 2), low = CmdParam(cmd, 4);
   const double w = walk < 0 ? -walk : walk;
@@ -108,7 +108,7 @@ void cPlayer::Jump(cFlowCmdRun* run) {
   const cFlowRun* flow = w.m_lpCurFlow;
   const bool hasKeys = flow && !flow->m_vKeyCond.empty();
   const bool held = mode == 0 || (hasKeys && m_lpInput && KeyCondHoldsNow(*flow->m_vKeyCond.back(), *m_lpInput));
-  if (mode == 2) run->m_dSpeed = CalcJumpSpeed(w, static_cast<std::int8_t>(HeightByRunSpeed(cmd, m_dWalkSpeed)), m_nOperation);
+  if (mode == 2) run->m_dSpeed = CalcJumpSpeed(w, static_cast<std::int8_t>(HeightByRunSpeed(w, cmd, m_dWalkSpeed)), m_nOperation);
   const int n = w.m_nSubSteps;
   if (held && !m_bJumpBlocked) {
     if (m_nJumpHold < INT32_MAX) ++m_nJumpHold;

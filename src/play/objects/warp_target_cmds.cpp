@@ -59,7 +59,7 @@ void DirVector(int dir, double& ux, double& uy) {
 // The move's direction against a facing; a walking object keeps diagonals unless the older rule
 // gave them to flyers only.
 int WarpDir(const cCharaBase& obj, bool facingRight, const cEdMove& m) {
-  const cFlowRun* flow = StageWorld().m_lpCurFlow;
+  const cFlowRun* flow = obj.World().m_lpCurFlow;
   const int dir = ResolveDirSetting(facingRight, m.m_cDirection, flow ? flow->m_nInputEdge : 0);
   if (dir >= 0 && !obj.m_bFlying && WarpDiagonalFlyOnly()) return StraightenDiagonal(dir);
   return dir;
@@ -78,7 +78,7 @@ bool BottomAnchored(const cCharaBase& obj, const cEdMove& m) {
 
 // One axis of a warp to a point: pos and dot are the move's cells (or pixels) and pixel offset.
 void WarpAxisToPoint(cCharaBase& obj, const cEdMove& m, bool vertical, int statusPosition) {
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = obj.World();
   const cScrollAxis& axis = vertical ? w.m_ScrollY : w.m_ScrollX;
   const int pos = vertical ? m.m_nPosY : m.m_nPosX;
   const int dot = vertical ? m.m_nDotY : m.m_nDotX;
@@ -172,7 +172,7 @@ int DoWarp(cCharaBase* obj, const cFlowCmd& cmd, int statusPosition) {
 
 void ExecWarp(cCharaBase* obj, cFlowCmdRun* run) {
   const int done = DoWarp(obj, *run->m_lpCmd, 0);
-  if (CmdParam(*run->m_lpCmd, 0)) StoreCmdResult(StageWorld().m_lpFlowVal, done);
+  if (CmdParam(*run->m_lpCmd, 0)) StoreCmdResult(obj->World().m_lpFlowVal, done);
 }
 
 namespace {
@@ -183,8 +183,8 @@ enum : int {
 };
 constexpr int kSideCount = 8;
 
-const CHARALIST* SideList(int side) {
-  const auto& lists = StageWorld().m_vCharaBySide;
+const CHARALIST* SideList(const cStageWorld& w, int side) {
+  const auto& lists = w.m_vCharaBySide;
   if (side < 0 || static_cast<std::size_t>(side) >= lists.size()) return nullptr;
   return &lists[static_cast<std::size_t>(side)];
 }
@@ -192,13 +192,13 @@ const CHARALIST* SideList(int side) {
 cCharaBase* Nearest(const cCharaBase& obj, int side, int allSides, int mode, const CHARAFILTER& f) {
   const int x = obj.ScreenCentreX(), y = obj.ScreenCentreY();
   if (!allSides) {
-    const CHARALIST* list = SideList(side);
+    const CHARALIST* list = SideList(obj.World(), side);
     return list ? FindNearestCharaEx(x, y, *list, mode, f) : nullptr;
   }
   cCharaBase* best = nullptr;
   long long bestD = 0;
   for (int s = 0; s < kSideCount; ++s) {
-    const CHARALIST* list = SideList(s);
+    const CHARALIST* list = SideList(obj.World(), s);
     cCharaBase* c = list ? FindNearestCharaEx(x, y, *list, mode, f) : nullptr;
     if (!c) continue;
     const long long d = std::llabs(static_cast<long long>(c->ScreenCentreX()) - x) +
@@ -211,9 +211,9 @@ cCharaBase* Nearest(const cCharaBase& obj, int side, int allSides, int mode, con
   return best;
 }
 
-cCharaBase* ById(int side, int allSides, const CHARAFILTER& f) {
+cCharaBase* ById(const cStageWorld& w, int side, int allSides, const CHARAFILTER& f) {
   for (int s = allSides ? 0 : side; s < (allSides ? kSideCount : side + 1); ++s) {
-    const CHARALIST* list = SideList(s);
+    const CHARALIST* list = SideList(w, s);
     if (cCharaBase* c = list ? FindChara(*list, f) : nullptr) return c;
   }
   return nullptr;
@@ -236,10 +236,10 @@ cCharaBase* FindTargetFor(cCharaBase& obj, const cFlowCmd& cmd) {
   f.nOp = CmdParam(cmd, 14);
   f.nKey = obj.m_nKey;
   switch (what) {
-    case TARGET_PLAYER: return StageWorld().FirstPlayer();
+    case TARGET_PLAYER: return obj.World().FirstPlayer();
     case TARGET_SELF: return &obj;
     case TARGET_NEAREST: return Nearest(obj, side, allSides, CmdParam(cmd, 4), f);
-    case TARGET_BY_ID: return ById(side, allSides, f);
+    case TARGET_BY_ID: return ById(obj.World(), side, allSides, f);
     case TARGET_PARENT: return obj.m_lpParent;
     case TARGET_LAST_CHILD:
       for (auto it = obj.m_vCharaLink.rbegin(); it != obj.m_vCharaLink.rend(); ++it)
@@ -260,7 +260,7 @@ void DoSetTarget(cCharaBase* obj, const cFlowCmd& cmd) {
   cCharaBase* found = FindTargetFor(*obj, cmd);
   cCharaBase* before = obj->m_vTarget.At(slot);
   obj->SetTarget(slot, found, CmdParam(cmd, 15));
-  std::int32_t* flowVal = StageWorld().m_lpFlowVal;
+  std::int32_t* flowVal = obj->World().m_lpFlowVal;
   if (!CmdParam(cmd, 16) || !flowVal) return;
   cCharaBase* after = obj->m_vTarget.At(slot);
   flowVal[0] = after ? 1 : 2;

@@ -26,7 +26,7 @@ bool IsCandidate(const cChara& b, const cCharaBase& a) {
 
 template <class F>
 void ForEachCandidate(const cCharaBase& a, F&& f) {
-  for (cChara& b : StageWorld().m_lstChara)
+  for (cChara& b : a.World().m_lstChara)
     if (IsCandidate(b, a) && f(b)) return;
 }
 
@@ -67,7 +67,7 @@ struct PUSH {
 
 // The box's solid-block test at another top, with the tiles of the moved box.
 bool HitsSolidAtTop(const cCharaBase& a, double top) {
-  cStageWorld& w = StageWorld();
+  cStageWorld& w = a.World();
   const int t = TruncToInt(top) >> 5, b = TruncToInt(top + a.m_nBoxH - 1) >> 5;
   return w.HitKindAt(a.m_nTileLeft, t, a.m_nSide) || w.HitKindAt(a.m_nTileLeft, b, a.m_nSide) ||
          w.HitKindAt(a.m_nTileRight, t, a.m_nSide) || w.HitKindAt(a.m_nTileRight, b, a.m_nSide);
@@ -229,7 +229,7 @@ struct WALKCONTACTS {
 
 WALKCONTACTS CollectWalkContacts(cCharaBase& a) {
   const int w = a.m_nBoxW, h = a.m_nBoxH;
-  const double n = StageWorld().m_dSubSteps;
+  const double n = a.World().m_dSubSteps;
   WALKCONTACTS c;
   c.rcUpper = RECTD{a.m_dX, a.m_dY, a.m_dRight, a.m_dY + h / 2};
   const RECTD& upper = c.rcUpper;
@@ -324,7 +324,7 @@ void LandOn(cCharaBase& a, const WALKCONTACTS& c) {
   a.m_bJumping = a.m_bRiseEnded = a.m_bAirborne = a.m_bImpacted = 0;
   if (a.m_nOperation == 1) {
     a.m_bHeadHit = 0;
-  } else if (cPlayer* player = StageWorld().FirstPlayer()) {
+  } else if (cPlayer* player = a.World().FirstPlayer()) {
     player->m_bJumpBlocked = 0;
   }
 }
@@ -375,7 +375,7 @@ void KeepRiding(cCharaBase& a) {
   if (a.m_dImpactY < 0) {
     a.EndRide(1);
   } else if (IsOnCarrier(a)) {
-    for (cChara& c : StageWorld().m_lstChara) {
+    for (cChara& c : a.World().m_lstChara) {
       if (c.m_bRemoved || c.m_nKey != a.m_nRideKey) continue;
       a.m_nAirSteps = 0;
       a.m_bImpacted = 0;
@@ -399,7 +399,7 @@ int WalkingPass(cCharaBase& a, const RECTD& start) {
   if (c.bTouched || a.m_bRiding) a.RaiseTrigger(TRIGGER_BLOCK_CHARA_TOUCH);
   if (a.m_bRiding) {
     // A no-jump block does not act under a rider.
-    cPlayer* player = StageWorld().FirstPlayer();
+    cPlayer* player = a.World().FirstPlayer();
     if (a.m_nOperation == 0 && player) player->m_bJumpBlocked = 0;
     a.RaiseTrigger(TRIGGER_RIDING);
   }
@@ -429,7 +429,7 @@ int BlockCharaPass(cCharaBase& a) {
 
 int CarryRider(cCharaBase& r) {
   if (r.m_bFlying) return 0;
-  for (cChara& c : StageWorld().m_lstChara) {
+  for (cChara& c : r.World().m_lstChara) {
     if (c.m_bRemoved || c.m_nKey != r.m_nRideKey) continue;
     r.m_dSpeedX += c.m_dX - r.m_dRideX;
     if (c.m_bFlying || !RideYOnlyAirborne() || c.m_bAirborne) r.m_dSpeedY = c.m_dY - r.m_dRideY;

@@ -24,18 +24,18 @@ constexpr int kFramesPerSecond = 60;
 // The floor block when it is special for the player's side.
 cMapBlock* SpecialFloor(cPlayer& p) {
   if (!p.m_lpFloorBlock) return nullptr;
-  return StageWorld().HitKind(*p.m_lpFloorBlock, p.m_nSide) != 0 ? p.m_lpFloorBlock : nullptr;
+  return p.World().HitKind(*p.m_lpFloorBlock, p.m_nSide) != 0 ? p.m_lpFloorBlock : nullptr;
 }
 
 }  // namespace
 
 void UpdateAppearance(cStageWorld& w) {
-  for (cPlayer& p : StageWorld().m_vPlayer) {
+  for (cPlayer& p : w.m_vPlayer) {
     p.m_bAppear = 1;
     p.m_bOnScreen = 1;
   }
   std::fill(w.m_vPresence.begin(), w.m_vPresence.end(), 0);
-  for (cChara& c : StageWorld().m_lstChara) {
+  for (cChara& c : w.m_lstChara) {
     if (c.m_bRemoved) continue;
     if (CheckCharaConds(c)) {
       c.m_bAppear = 1;
@@ -46,11 +46,11 @@ void UpdateAppearance(cStageWorld& w) {
       c.m_bOnScreen = 0;
     }
   }
-  for (cChara& c : StageWorld().m_lstChara) {
+  for (cChara& c : w.m_lstChara) {
     if (c.m_bRemoved) continue;
     c.m_bActive = c.m_bAppear && c.CheckActive(w.m_vPresence) ? 1 : 0;
   }
-  for (cItem& item : StageWorld().m_lstItem) {
+  for (cItem& item : w.m_lstItem) {
     item.m_bAppear = CheckItemConds(item) ? 1 : 0;
     item.m_bOnScreen = item.m_bAppear && item.IsOnScreen() ? 1 : 0;
   }
@@ -62,7 +62,7 @@ void UpdateAppearance(cStageWorld& w) {
 
 int RunBlockEffects(cPlayer& p) {
   if (p.m_bFlying) return 0;
-  cStageWorld& w = StageWorld();
+  cStageWorld& w = p.World();
   const int n = w.m_nSubSteps;
   int result = 0;
   if (p.m_nBlockEffectSteps == 0) {
@@ -116,12 +116,13 @@ int RunBlockEffects(cPlayer& p) {
 
 int RunBlockTriggers(cPlayer& p) {
   if (p.m_bFlying) return 0;
-  cStageWorld& w = StageWorld();
+  cStageWorld& w = p.World();
   bool given = false;
   if (w.m_nBlockItemCooldown == 0) {
     if (cMapBlock* block = SpecialFloor(p)) {
       if (const cItemDef* def = GetPaletteItemDef(block->m_cItemSrc, block->m_nItemIdx)) {
         cItem item;
+        item.SetWorld(w);
         item.Init(0, *def, 0);
         item.m_bAppear = 1;
         if (const int r = PickUpItem(item, p)) return r;

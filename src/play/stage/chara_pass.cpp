@@ -35,10 +35,13 @@ ITEMCMDRUNNER gItemCmdRunner;
 // Sets the world's in-pass flag for the pass's lifetime.
 class cInPass {
  public:
-  cInPass() { StageWorld().m_bInCharaPass = 1; }
-  ~cInPass() { StageWorld().m_bInCharaPass = 0; }
+  explicit cInPass(cStageWorld& world) : m_World(world) { m_World.m_bInCharaPass = 1; }
+  ~cInPass() { m_World.m_bInCharaPass = 0; }
   cInPass(const cInPass&) = delete;
   cInPass& operator=(const cInPass&) = delete;
+
+ private:
+  cStageWorld& m_World;
 };
 
 bool OnScreenOnly() { return recStageFile.m_bScreenOnly != 0; }
@@ -97,22 +100,22 @@ class cSideIndex {
   bool m_bAny = false;
 };
 
-bool HasSide(int side) {
-  const auto& filed = StageWorld().m_vCharaBySide[static_cast<std::size_t>(side)];
+bool HasSide(const cStageWorld& w, int side) {
+  const auto& filed = w.m_vCharaBySide[static_cast<std::size_t>(side)];
   return std::any_of(filed.begin(), filed.end(), [](const cCharaBase* c) { return c != nullptr; });
 }
 
 bool IsPlayerObject(const cCharaBase& c) { return c.m_nOperation == 0; }
 
 HITCHARA HitEntry(const cCharaBase& c) {
-  const V<cPlayer>& players = StageWorld().m_vPlayer;
+  const V<cPlayer>& players = c.World().m_vPlayer;
   const bool player = std::any_of(players.begin(), players.end(), [&c](const cPlayer& p) { return &p == &c; });
   return HITCHARA{player ? 1 : 0, c.m_nKey};
 }
 
 // Erases a shot from its side list and the shot list when it is still there.
 void EraseShot(cShot* shot) {
-  auto& shots = StageWorld().m_lstShot;
+  auto& shots = shot->World().m_lstShot;
   for (auto it = shots.begin(); it != shots.end(); ++it) {
     if (&*it != shot) continue;
     RemoveShot(it);
@@ -154,10 +157,11 @@ int ShotHitsChara(cShot& shot, cCharaBase& c, bool& vanish, int& out) {
   } else {
     vanish = true;
   }
-  V<cPlayer>& players = StageWorld().m_vPlayer;
+  V<cPlayer>& players = c.World().m_vPlayer;
   if (s.m_cItemPalette != 0 && !players.empty()) {
     if (const cItemDef* def = GetPaletteItemDef(static_cast<std::uint8_t>(s.m_cItemPalette), s.m_sItemIndex)) {
       cItem item;
+      item.SetWorld(c.World());
       item.Init(0, *def, 0);
       item.m_bAppear = 1;
       if (const int r = PickUpItem(item, players.At(0))) {
@@ -169,8 +173,7 @@ int ShotHitsChara(cShot& shot, cCharaBase& c, bool& vanish, int& out) {
   return 0;
 }
 
-int ShotsAgainstCharas(cSideIndex& index) {
-  cStageWorld& w = StageWorld();
+int ShotsAgainstCharas(cStageWorld& w, cSideIndex& index) {
   const int e = w.m_nSubStep;
   if (e >= 1 && static_cast<std::size_t>(e) <= w.m_vCharaPassStep.size() &&
       w.m_vCharaPassStep[static_cast<std::size_t>(e - 1)] == 0)
@@ -179,7 +182,7 @@ int ShotsAgainstCharas(cSideIndex& index) {
     auto& shots = w.m_vShotBySide[static_cast<std::size_t>(d)];
     if (shots.empty()) continue;
     for (int side = 0; side < kSideCount; ++side) {
-      if (side == d || !HasSide(side)) continue;
+      if (side == d || !HasSide(w, side)) continue;
       for (auto it = shots.begin(); it != shots.end();) {
         cShot& shot = **it;
         if (shot.m_bSpent || (OnScreenOnly() && !shot.IsOnScreen())) {
@@ -200,8 +203,8 @@ int ShotsAgainstCharas(cSideIndex& index) {
   return 0;
 }
 
-void EraseSpentShots() {
-  auto& shots = StageWorld().m_lstShot;
+void EraseSpentShots(cStageWorld& w) {
+  auto& shots = w.m_lstShot;
   for (auto it = shots.begin(); it != shots.end();) it = it->m_bSpent ? RemoveShot(it) : std::next(it);
 }
 
@@ -263,11 +266,11 @@ int BodyContact(cCharaBase& e, cCharaBase& f) {
   return 0;
 }
 
-int BodyContacts(cSideIndex& index) {
+int BodyContacts(const cStageWorld& w, cSideIndex& index) {
   for (int i = 0; i < kSideCount; ++i) {
-    if (!HasSide(i)) continue;
+    if (!HasSide(w, i)) continue;
     for (int j = i + 1; j < kSideCount; ++j) {
-      if (!HasSide(j)) continue;
+      if (!HasSide(w, j)) continue;
       const int r = index.ForEach(i, [&index, j](cCharaBase& e) {
         return index.ForEach(j, [&e](cCharaBase& f) { return TakesContact(e) ? BodyContact(e, f) : 0; });
       });
@@ -277,8 +280,7 @@ int BodyContacts(cSideIndex& index) {
   return 0;
 }
 
-void ShotsAgainstShots() {
-  cStageWorld& w = StageWorld();
+void ShotsAgainstShots(cStageWorld& w) {
   // Only a pair with a breakable shot does anything. Nothing here makes a shot breakable, so a side
   // without one at the start never gets one, and the pairs it cannot take part in are passed by
   // without walking them: most stages have few breakable shots among many.
@@ -330,13 +332,13 @@ int DefaultItemCmds(cItem& item, cPlayer& player) { return RunItemCommands(playe
 
 void SetItemCmdRunner(ITEMCMDRUNNER runner) { gItemCmdRunner = std::move(runner); }
 
-int RunCharaPass() {
-  cInPass pass;
-  cSideIndex index(StageWorld());
-  if (const int r = ShotsAgainstCharas(index)) return r;
-  EraseSpentShots();
-  if (const int r = BodyContacts(index)) return r;
-  ShotsAgainstShots();
+int RunCharaPass(cStageWorld& w) {
+  cInPass pass(w);
+  cSideIndex index(w);
+  if (const int r = ShotsAgainstCharas(w, index)) return r;
+  EraseSpentShots(w);
+  if (const int r = BodyContacts(w, index)) return r;
+  ShotsAgainstShots(w);
   return 0;
 }
 
@@ -349,7 +351,7 @@ int PickUpItem(cItem& item, cPlayer& player) {
 }
 
 int RunItemPass(cPlayer& player) {
-  cStageWorld& w = StageWorld();
+  cStageWorld& w = player.World();
   for (auto it = w.m_lstItem.begin(); it != w.m_lstItem.end();) {
     cItem& item = *it;
     const int rule = item.m_ItemDef.m_cPickUpRule;

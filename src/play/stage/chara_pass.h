@@ -13,10 +13,11 @@
 class cCharaBase;
 class cItem;
 class cPlayer;
+class cStageWorld;
 
 // Shots against characters, body contact, spent shots, shots against shots: 0 go on, 1 the stage
-// ends, 2 the player dies.
-int RunCharaPass();
+// ends, 2 the player dies. Over the objects of the world w.
+int RunCharaPass(cStageWorld& w);
 // The player's pick-up box against the items: 0, 1, 2 or an item command's result.
 int RunItemPass(cPlayer& player);
 // The item taken by the player: its message, sound and commands. 0 when nothing was taken, else

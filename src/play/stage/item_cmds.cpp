@@ -47,7 +47,7 @@ int ItemGameWait(cPlayer*, cFlowCmd* c) {
 int ItemMessage(cPlayer* p, cFlowCmd* c) {
   cStageScene* scene = lpStageScene.load();
   if (!scene) return 0;
-  cStageWorld& w = StageWorld();
+  cStageWorld& w = p->World();
   DoMessage(*scene, p, *c, w.m_bItemMsgShown, w.m_lpFlowVal);
   w.m_bItemMsgShown = 1;
   return 0;
@@ -55,7 +55,7 @@ int ItemMessage(cPlayer* p, cFlowCmd* c) {
 // The warp's result is stored only when asked for, as the character set does.
 int ItemWarp(cPlayer* p, cFlowCmd* c) {
   const int done = DoWarp(p, *c, 0);
-  if (CmdParam(*c, 0)) StoreCmdResult(StageWorld().m_lpFlowVal, done);
+  if (CmdParam(*c, 0)) StoreCmdResult(p->World().m_lpFlowVal, done);
   return 0;
 }
 // The code command's result (whether the text ran) does not stop the list.
@@ -107,7 +107,7 @@ const ITEMCMDEXEC fnItemCmdExec[kItemCmdKindCount] = {
 };
 
 int RunItemCommands(cPlayer& player, cItem& item) {
-  cStageWorld& w = StageWorld();
+  cStageWorld& w = player.World();
   if (gItemRunDepth >= kMaxItemRunDepth) {
     Reportf("items given inside items nested deeper than %d: the innermost does nothing", kMaxItemRunDepth);
     return player.m_nHp <= 0 ? 2 : 0;
@@ -148,8 +148,10 @@ void ShowPickupMessage(cPlayer& player, int kind, int number, int sub) {
                                            .nOwnerKey = player.m_nKey});
 }
 
-void DoGetItem(cCharaBase*, const cFlowCmd& cmd) {
-  if (StageWorld().m_vPlayer.empty()) return;
+void DoGetItem(cCharaBase* obj, const cFlowCmd& cmd) {
+  // The item goes to the first player of the commanding object's world.
+  if (!obj || obj->World().m_vPlayer.empty()) return;
+  cStageWorld& w = obj->World();
   const int source = CmdParam(cmd, 0);
   const int index = CmdParam(cmd, 1);
   cItemDef empty;
@@ -163,11 +165,12 @@ void DoGetItem(cCharaBase*, const cFlowCmd& cmd) {
     }
   }
   cItem item;
+  item.SetWorld(w);
   item.Init(0, *def, 0);
   item.m_bAppear = 1;
-  const int result = RunItemCommands(StageWorld().m_vPlayer.At(0), item);
+  const int result = RunItemCommands(w.m_vPlayer.At(0), item);
   // Only a request is kept: a given item that ends nothing leaves an earlier request standing.
-  if (result != 0) StageWorld().m_nEndRequest = result;
+  if (result != 0) w.m_nEndRequest = result;
 }
 
 void ExecGetItem(cCharaBase* obj, cFlowCmdRun* run) { DoGetItem(obj, *run->m_lpCmd); }

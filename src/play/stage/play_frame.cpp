@@ -234,5 +234,5 @@ int cStageScene::CheckDeaths() {
 }
 int cStageScene::BlockCharaPass(cCharaBase& obj) { return ::BlockCharaPass(obj); }
 void cStageScene::CarryRider(cCharaBase& obj) { ::CarryRider(obj); }
-int cStageScene::CharaPass() { return RunCharaPass(); }
+int cStageScene::CharaPass() { return RunCharaPass(m_World); }
 int cStageScene::ItemPass(cPlayer& player) { return RunItemPass(player); }

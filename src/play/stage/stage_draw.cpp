@@ -80,7 +80,7 @@ void cStageScene::Draw(int full, int frozen, int timerSound, int hints) {
   }
   DrawMapChips(back, 1);
   DrawBackgrounds(back, 1);
-  DrawDistanceConds(back);
+  DrawDistanceConds(m_World, back);
   if (!m_World.m_vPlayer.empty()) m_World.m_vPlayer.front().DrawSightMask(back);
   DrawPictures(back, 1, frozen);
   DrawHitEffects(back, 1, frozen);

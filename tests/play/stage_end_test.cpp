@@ -103,7 +103,7 @@ TEST_F(StageEndTest, TheStageClearCommandSetsWhereThePlayGoesNext) {
     recSave.m_nStageCounter = 3;
     recSave.m_strNextStageFile = "old.";
     const cFlowCmd cmd = ClearCmd(c.params, c.code);
-    EXPECT_EQ(DoStageClear(nullptr, cmd), 1);
+    EXPECT_EQ(DoStageClear(StageWorld(), nullptr, cmd), 1);
     EXPECT_EQ(recSave.m_nNextStage, c.nextStage);
     EXPECT_EQ(recSave.m_strNextStageFile, c.nextFile);
     EXPECT_EQ(boxes.Calls().size(), static_cast<std::size_t>(c.boxes));
@@ -136,7 +136,7 @@ TEST_F(StageEndTest, TheStageClearCommandsMapPositionStartAndSaveRequest) {
     recSave.m_nMapX = recSave.m_nMapY = 2;
     recSave.m_nMapValue = 7;
     scene.m_bSaveOnClear = 0;
-    EXPECT_EQ(DoStageClear(nullptr, ClearCmd(c.params)), 1);
+    EXPECT_EQ(DoStageClear(scene.m_World, nullptr, ClearCmd(c.params)), 1);
     EXPECT_EQ(recSave.m_nMapX, c.mapX);
     EXPECT_EQ(recSave.m_nMapY, c.mapY);
     EXPECT_EQ(recSave.m_nMapValue, c.params[2] && IsStoryGame(c.gameType) ? 0 : 7);

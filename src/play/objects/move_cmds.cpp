@@ -386,7 +386,7 @@ void ExecAvoidMove(cCharaBase* obj, cFlowCmdRun* run) {
   obj->m_bFixScreenX = obj->m_bFixScreenY = 0;
   const cEdMove* move = MoveOf(run);
   if (!move) return;
-  const cStageWorld& w = StageWorld();
+  const cStageWorld& w = obj->World();
   const int inputEdge = w.m_lpCurFlow ? w.m_lpCurFlow->m_nInputEdge : 0;
   const int dir = ResolveMoveDir(obj, run->m_cDir, inputEdge);
   const bool wantLeft = dir == DIR_LEFT || dir == DIR_UP_LEFT || dir == DIR_DOWN_LEFT;

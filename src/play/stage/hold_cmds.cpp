@@ -29,10 +29,10 @@ enum MSGPARAM : int {
   MP_STORE,
 };
 
-int OwnerKey(int place, const cCharaBase* obj) {
+int OwnerKey(cStageWorld& w, int place, const cCharaBase* obj) {
   if (place >= MSGPLACE_ABOVE_CHARA && place <= MSGPLACE_ON_CHARA) return obj ? obj->m_nKey : 0;
   if (place >= MSGPLACE_ABOVE_PLAYER && place <= MSGPLACE_ON_PLAYER) {
-    const cPlayer* player = StageWorld().FirstPlayer();
+    const cPlayer* player = w.FirstPlayer();
     return player ? player->m_nKey : 0;
   }
   return 0;
@@ -102,7 +102,7 @@ void DoMessage(cStageScene& scene, cCharaBase* obj, const cFlowCmd& cmd, int msg
              .nMode = p(MP_MODE),
              .nFrames = frames,
              .bCountWhileHeld = p(MP_HOLD),
-             .nOwnerKey = OwnerKey(place, obj),
+             .nOwnerKey = OwnerKey(scene.m_World, place, obj),
              .bNoOpening = msgHold,
              .bExpandVars = p(MP_EXPAND),
              .bRefresh = p(MP_REFRESH),
@@ -141,7 +141,7 @@ void ExecGameWait(cCharaBase*, cFlowCmdRun* run) {
 void ExecMessage(cCharaBase* obj, cFlowCmdRun* run) {
   cStageScene* scene = lpStageScene.load();
   if (!scene) return;
-  cStageWorld& w = StageWorld();
+  cStageWorld& w = scene->m_World;
   const int msgHold = w.m_lpCurFlow ? w.m_lpCurFlow->m_bMsgHold : 0;
   DoMessage(*scene, obj, *run->m_lpCmd, msgHold, w.m_lpFlowVal);
 }

@@ -54,8 +54,7 @@ int RunRankingViewOnThread(cStageScene& scene) { return RunLoopOnThread(thRankin
 HOLDRUNNER gHoldRunner = RunHoldOnPauseThread;
 HOLDRUNNER gRankingRunner = RunRankingViewOnThread;
 
-CHOICEVARS CurrentChoiceVars() {
-  const cStageWorld& w = StageWorld();
+CHOICEVARS CurrentChoiceVars(const cStageWorld& w) {
   CHOICEVARS vars;
   vars.lpCommonVar = &recSave.m_vCommonVar;
   vars.lpStageVar = &w.m_vStageVar;
@@ -176,7 +175,7 @@ unsigned PauseThreadLoop(void* arg) {
   const bool playback = SceneMgr.nGameType == GAMETYPE_REPLAY;
   if (req.m_nChoiceCount > 0) {
     MenuCursor.Reset();
-    const int row = playback ? recReplay.PopChoice() : DefaultChoiceRow(req.m_vChoice, CurrentChoiceVars());
+    const int row = playback ? recReplay.PopChoice() : DefaultChoiceRow(req.m_vChoice, CurrentChoiceVars(scene.m_World));
     req.m_nChosen = ClampChoiceRow(row, req.m_nChoiceCount);
     MenuCursor.m_lpPos->nY = req.m_nChosen;
   }

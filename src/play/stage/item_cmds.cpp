@@ -37,7 +37,7 @@ int ItemBody(cPlayer* p, cFlowCmd* c) {
   return 0;
 }
 // The stage ends (result 1) and the rest of the list does not run.
-int ItemStageClear(cPlayer* p, cFlowCmd* c) { return DoStageClear(p, *c); }
+int ItemStageClear(cPlayer* p, cFlowCmd* c) { return DoStageClear(p->World(), p, *c); }
 int ItemGameWait(cPlayer*, cFlowCmd* c) {
   if (cStageScene* scene = lpStageScene.load()) DoGameWait(*scene, *c);
   return 0;

@@ -45,7 +45,7 @@ int ClampCell(int v, int size) { return std::max(0, std::min(v, size - 1)); }
 
 }  // namespace
 
-int DoStageClear(cCharaBase*, const cFlowCmd& cmd) {
+int DoStageClear(cStageWorld& w, cCharaBase*, const cFlowCmd& cmd) {
   auto p = [&cmd](int k) { return CmdParam(cmd, k); };
   cSaveData& save = recSave;
   switch (p(CP_DEST)) {
@@ -87,7 +87,7 @@ int DoStageClear(cCharaBase*, const cFlowCmd& cmd) {
     save.m_nNextStartX = p(CP_STARTX);
     save.m_nNextStartY = p(CP_STARTY);
     const int dir = p(CP_STARTDIR);
-    const cPlayer* player = StageWorld().FirstPlayer();
+    const cPlayer* player = w.FirstPlayer();
     save.m_nNextStartValue = dir == kFacingAsNow ? (player ? player->m_nDir : 0) : dir;
   } else {
     save.m_bNextStartPos = 0;
@@ -96,4 +96,7 @@ int DoStageClear(cCharaBase*, const cFlowCmd& cmd) {
   return 1;
 }
 
-void ExecStageClear(cCharaBase* obj, cFlowCmdRun* run) { StageWorld().m_nEndRequest = DoStageClear(obj, *run->m_lpCmd); }
+void ExecStageClear(cCharaBase* obj, cFlowCmdRun* run) {
+  cStageWorld& w = obj->World();
+  w.m_nEndRequest = DoStageClear(w, obj, *run->m_lpCmd);
+}

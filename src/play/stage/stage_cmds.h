@@ -7,8 +7,9 @@ class cFlowCmd;
 class cFlowCmdRun;
 
 // Where play goes after the stage ends (next part, a part by number, a named stage file, or the
-// world), the next start and the map position; 1, the end request the caller stores.
-int DoStageClear(cCharaBase* obj, const cFlowCmd& cmd);
+// world), the next start and the map position (a start facing as now takes the facing of the first
+// player of w); 1, the end request the caller stores.
+int DoStageClear(cStageWorld& w, cCharaBase* obj, const cFlowCmd& cmd);
 
 void ExecStageClear(cCharaBase* obj, cFlowCmdRun* run);
 void ExecGameWait(cCharaBase* obj, cFlowCmdRun* run);

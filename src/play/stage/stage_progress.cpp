@@ -44,8 +44,8 @@ void ResetReplays() {
 
 // Each player's statuses, the timer, the lives and the stage music for the next stage.
 void StoreCarryOver(const cStageWorld& w) {
-  for (std::size_t i = 0; i < StageWorld().m_vPlayer.size(); ++i) {
-    const cPlayer& p = StageWorld().m_vPlayer[i];
+  for (std::size_t i = 0; i < w.m_vPlayer.size(); ++i) {
+    const cPlayer& p = w.m_vPlayer[i];
     CARRYOVERVALUES v;
     v.nValue11 = p.m_nHp;
     v.nValue12 = p.m_nSp;

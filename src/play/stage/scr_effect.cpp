@@ -39,10 +39,10 @@ DDSURFACEDATA* Back() { return &BackBuffer; }
 DDSURFACEDATA* Surface(int index) { return &SurfaceTable[index]; }
 
 // The centre of the first player's screen cell; the screen's centre without a player.
-void PlayerCentre(int& cx, int& cy) {
+void PlayerCentre(cStageWorld& w, int& cx, int& cy) {
   cx = kScreenW / 2;
   cy = kScreenH / 2;
-  const cPlayer* player = StageWorld().FirstPlayer();
+  const cPlayer* player = w.FirstPlayer();
   if (!player) return;
   cx = player->ScreenCentreX();
   cy = player->ScreenCentreY();
@@ -185,7 +185,7 @@ int Rotate(SCRFX& f) {
 
 int Circle(SCRFX& f) {
   int cx, cy, radius;
-  PlayerCentre(cx, cy);
+  PlayerCentre(f.scene.m_World, cx, cy);
   if (EffectInt(f.e.m_dValue, radius)) {
     cScreenCopy copy(Work68(), true);
     DDEffectCircle(Back(), cx, cy, cx >= kScreenW / 2 ? cx : kScreenW - cx, cy >= kScreenH / 2 ? cy : kScreenH - cy,
@@ -194,9 +194,9 @@ int Circle(SCRFX& f) {
   return f.StepValue();
 }
 
-void DrawZoom(double z) {
+void DrawZoom(cStageWorld& world, double z) {
   int cx, cy;
-  PlayerCentre(cx, cy);
+  PlayerCentre(world, cx, cy);
   const bool shrink = z < 1;
   cScreenCopy copy(Surface(IsVideoStretch() ? SF_WORKSCREEN3 : SF_WORKSCREEN3_SYS), shrink);
   int w, h;
@@ -216,13 +216,13 @@ void DrawZoom(double z) {
 
 int Zoom(SCRFX& f) {
   const double z = f.e.m_dValue * 0.0015625;
-  if (std::isfinite(z)) DrawZoom(z);
+  if (std::isfinite(z)) DrawZoom(f.scene.m_World, z);
   return f.StepValue();
 }
 
 int Lens(SCRFX& f) {
   int cx, cy, radius, distance;
-  PlayerCentre(cx, cy);
+  PlayerCentre(f.scene.m_World, cx, cy);
   const std::int64_t ex = std::int64_t{cx} + f.P(3), ey = std::int64_t{cy} + f.P(4);
   const std::int64_t fx = ex >= kScreenW / 2 ? ex : kScreenW - ex, gy = ey >= kScreenH / 2 ? ey : kScreenH - ey;
   const double h = kSqrt2 * static_cast<double>(std::max(fx, gy));

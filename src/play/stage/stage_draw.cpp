@@ -55,7 +55,7 @@ bool OnLayer(int layer, int objectLayer) { return layer < 0 || objectLayer == la
 
 void cStageScene::Draw(int full, int frozen, int timerSound, int hints) {
   DDSURFACEDATA* back = &BackBuffer;
-  RestoreLostStagePictures();
+  RestoreLostStagePictures(m_World);
   if (m_World.m_ScrEffect.m_nEffect != 0) DDSetVirtualBackBuffer(1);
   if (m_nState != STAGE_PAUSE) {
     for (std::size_t i = 0; i < recStageFile.m_vBgLayer.size() && i < kBackgroundLayers; ++i) {

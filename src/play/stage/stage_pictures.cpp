@@ -128,10 +128,10 @@ void MakeCentredShotSheets() {
   left->bLost = right->bLost = 0;
 }
 
-void RestoreLostStagePictures() {
+void RestoreLostStagePictures(cStageWorld& w) {
   if (SurfaceTable[kCentredLeft].bLost || SurfaceTable[kCentredRight].bLost) MakeCentredShotSheets();
   if (bSightMaskBuilt && SurfaceTable[kSightMaskSurface].bLost)
-    BuildSightMask(&SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
+    BuildSightMask(w.FirstPlayer(), &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
 }
 
 void ReleaseSightMask() {
@@ -140,11 +140,10 @@ void ReleaseSightMask() {
   bSightMaskBuilt = false;
 }
 
-int BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* work) {
+int BuildSightMask(const cPlayer* player, DDSURFACEDATA* mask, DDSURFACEDATA* work) {
   DDReleaseSurface(mask);
   DDReleaseSurface(work);
   bSightMaskBuilt = false;
-  const cPlayer* player = StageWorld().FirstPlayer();
   // A negative sight cuts no hole.
   const std::int64_t r = player ? std::max(0, player->m_nSightPx) : 0;
   const std::int64_t w = 1280 + 2 * r, h = 960 + 2 * r;

@@ -6,6 +6,9 @@
 
 #include "gfx/dd_types.h"
 
+class cPlayer;
+class cStageWorld;
+
 inline constexpr int kFirstBackground = 56;
 inline constexpr int kBackgroundLayers = 8;
 inline constexpr int kSightMaskSurface = 66;
@@ -23,10 +26,11 @@ void ReleaseStagePictures();
 // Shot sheets 64 (facing left) and 65 (facing right): every 16 x 16 shot in the middle of a 32 x 32
 // cell, so that shots resolve like other objects.
 void MakeCentredShotSheets();
-// What a lost device took from these surfaces is made again before the stage is drawn.
-void RestoreLostStagePictures();
-// The mask (surface 66) that hides the stage outside the first player's sight, with its work
-// surface (67). 0 after the out-of-memory path (the program is closing).
-int BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* work);
+// What a lost device took from these surfaces is made again before the stage is drawn (the sight
+// mask by the first player of w).
+void RestoreLostStagePictures(cStageWorld& w);
+// The mask (surface 66) that hides the stage outside the player's sight (no hole without a
+// player), with its work surface (67). 0 after the out-of-memory path (the program is closing).
+int BuildSightMask(const cPlayer* player, DDSURFACEDATA* mask, DDSURFACEDATA* work);
 // No sight mask (surfaces 66 and 67 released): nothing hides the stage.
 void ReleaseSightMask();

@@ -128,7 +128,7 @@ cPlayer& PlacePlayer(cStageWorld& w, int playerIndex) {
   // The mask's hole is the player's sight: a sight of 0 makes none (a change of sight builds it then)
   // and leaves none of an earlier attempt to be drawn. A failure closes the program.
   if (player.m_nSightPx != 0)
-    BuildSightMask(&SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
+    BuildSightMask(&player, &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
   else
     ReleaseSightMask();
   return player;

@@ -71,14 +71,14 @@ class StageFxTest : public FlowTest {
 };
 
 TEST_F(StageFxTest, AnEffectIsSizedByItsPercentRoundedHalfAway) {
-  DoEffect(nullptr, Cmd(29, {1, 0, 0, 0, 0, 0, 1, 50}));
+  DoEffect(stage.world, nullptr, Cmd(29, {1, 0, 0, 0, 0, 0, 1, 50}));
   ASSERT_EQ(stage.world.m_lstHitEffect.size(), 1u);
   const cEffectObj& e = stage.world.m_lstHitEffect.front();
   EXPECT_EQ(e.m_nWidth, 17);
   EXPECT_EQ(e.m_nHeight, 10);
   EXPECT_EQ(e.m_nEffectArg, 1);
   EXPECT_DOUBLE_EQ(e.m_dX, stage.world.m_ScrollX.m_dPos + 320 - 8);
-  DoEffect(nullptr, Cmd(29, {0}));
+  DoEffect(stage.world, nullptr, Cmd(29, {0}));
   EXPECT_TRUE(stage.world.m_lstHitEffect.empty());
 }
 
@@ -105,22 +105,22 @@ TEST_F(StageFxTest, MusicGoesToTheStageSlotWithItsLoopFlag) {
 }
 
 TEST_F(StageFxTest, PicturesWithAnIdAreReusedReplacedAndClosed) {
-  DoPicture(nullptr, Picture(1, 7));
-  DoPicture(nullptr, Picture(2, 0));
-  DoPicture(nullptr, Picture(1, 7));  // same file: the surface stays
+  DoPicture(stage.world, nullptr, Picture(1, 7));
+  DoPicture(stage.world, nullptr, Picture(2, 0));
+  DoPicture(stage.world, nullptr, Picture(1, 7));  // same file: the surface stays
   EXPECT_EQ(gLoads, (std::vector<std::string>{"a.bmp", "b.bmp"}));
   ASSERT_EQ(stage.world.m_lstPicture.size(), 2u);
-  DoPicture(nullptr, Picture(2, 7));  // another file in the same place
+  DoPicture(stage.world, nullptr, Picture(2, 7));  // another file in the same place
   EXPECT_EQ(gLoads.back(), "b.bmp");
   EXPECT_EQ(stage.world.m_lstPicture.size(), 2u);
   EXPECT_EQ(stage.world.m_lstPicture.front().m_nPicture, 2);
   EXPECT_EQ(stage.world.m_lstPicture.front().m_nWidth, 40);
   EXPECT_EQ(stage.world.m_lstPictureSurface.size(), 2u);
   EXPECT_STREQ(stage.world.m_lstPictureSurfaceDef.front().szFileName, "b.bmp");
-  DoPicture(nullptr, Picture(0, 7));
+  DoPicture(stage.world, nullptr, Picture(0, 7));
   EXPECT_EQ(stage.world.m_lstPicture.size(), 1u);
   EXPECT_EQ(stage.world.m_lstPictureSurface.size(), 1u);
-  DoPicture(nullptr, Picture(0, 0));
+  DoPicture(stage.world, nullptr, Picture(0, 0));
   EXPECT_TRUE(stage.world.m_lstPicture.empty());
   EXPECT_TRUE(stage.world.m_lstPictureSurfaceDef.empty());
 }
@@ -128,9 +128,9 @@ TEST_F(StageFxTest, PicturesWithAnIdAreReusedReplacedAndClosed) {
 // The graphics layer registers a surface by the address it was loaded at: each picture's surface
 // must be loaded in its place in the list, not in a copy that goes out of scope.
 TEST_F(StageFxTest, PicturesLoadInTheirPlaceInTheSurfaceList) {
-  DoPicture(nullptr, Picture(1, 7));
-  DoPicture(nullptr, Picture(2, 0));
-  DoPicture(nullptr, Picture(2, 7));  // replaced in place
+  DoPicture(stage.world, nullptr, Picture(1, 7));
+  DoPicture(stage.world, nullptr, Picture(2, 0));
+  DoPicture(stage.world, nullptr, Picture(2, 7));  // replaced in place
   ASSERT_EQ(stage.world.m_lstPictureSurface.size(), 2u);
   ASSERT_EQ(gLoadedAt.size(), 3u);
   EXPECT_EQ(gLoadedAt[1], &stage.world.m_lstPictureSurface.back());
@@ -151,12 +151,12 @@ TEST_F(StageFxTest, APictureOnACharacterIsPlacedOnItWhenItIsMade) {
   p.m_nCellW = p.m_nCellH = 32;
   for (int place : {1, 2}) {
     const cCharaBase& owner = place == 1 ? static_cast<cCharaBase&>(c) : p;
-    DoPicture(nullptr, Picture(0, 0));
+    DoPicture(stage.world, nullptr, Picture(0, 0));
     cFlowCmd cmd = Picture(1, 0);
     cmd.m_vParam[1] = place;
     cmd.m_vParam[4] = 3;   // X offset
     cmd.m_vParam[5] = -2;  // Y offset
-    DoPicture(&c, cmd);
+    DoPicture(stage.world, &c, cmd);
     ASSERT_EQ(stage.world.m_lstPicture.size(), 1u);
     const cPictureObj& picture = stage.world.m_lstPicture.front();
     // The 40 x 30 picture centred on the owner's cell, then moved by the offsets.
@@ -169,7 +169,7 @@ TEST_F(StageFxTest, APictureOnACharacterIsPlacedOnItWhenItIsMade) {
 }
 
 TEST_F(StageFxTest, APictureThatCannotBeLoadedClosesTheProgram) {
-  DoPicture(nullptr, Picture(3, 0));
+  DoPicture(stage.world, nullptr, Picture(3, 0));
   EXPECT_TRUE(stage.world.m_lstPicture.empty());
   EXPECT_TRUE(stage.world.m_lstPictureSurface.empty());
   EXPECT_EQ(bQuit.load(), 1);
@@ -215,15 +215,15 @@ TEST_F(StageFxHoldTest, AHeldEffectHoldsForAllItsFramesOnceItIsShown) {
   recDatabase.m_vEffect[1].m_vFrame[0].m_nTime = 2;
   recDatabase.m_vEffect[1].m_vFrame[1].m_nTime = 3;
   PrepareDatabaseTables();
-  DoEffect(nullptr, Cmd(29, {1, 0, 0, 0, 0, 0, 0, 100, 0}));
+  DoEffect(stage.world, nullptr, Cmd(29, {1, 0, 0, 0, 0, 0, 0, 100, 0}));
   EXPECT_TRUE(gHeld.empty());
-  DoEffect(nullptr, Cmd(29, {1, 0, 0, 0, 0, 0, 0, 100, 1}));
+  DoEffect(stage.world, nullptr, Cmd(29, {1, 0, 0, 0, 0, 0, 0, 100, 1}));
   EXPECT_EQ(gHeld, (std::vector<HELD>{{MSGREQ_EFFECT, 0, 30, 2, 0}}));
   EXPECT_TRUE(stage.world.m_lstHitEffect.back().m_bAnimateWhileHeld);
 
   gHeld.clear();
   scene->m_bCloseRequest = 1;  // closing: nothing is shown, nothing holds
-  DoEffect(nullptr, Cmd(29, {1, 0, 0, 0, 0, 0, 0, 100, 1}));
+  DoEffect(stage.world, nullptr, Cmd(29, {1, 0, 0, 0, 0, 0, 0, 100, 1}));
   EXPECT_TRUE(gHeld.empty());
   scene->m_bCloseRequest = 0;
 }
@@ -243,22 +243,22 @@ TEST_F(StageFxHoldTest, AHeldPictureWaitsForDecideOrItsTime) {
       {"until the stage ends: nothing to wait for", 1, 5, 0, 0, 1, {}},
   };
   for (const CASE& c : cases) {
-    DoPicture(nullptr, Picture(0, 0));
-    if (c.id) DoPicture(nullptr, Picture(2, c.id));
+    DoPicture(stage.world, nullptr, Picture(0, 0));
+    if (c.id) DoPicture(stage.world, nullptr, Picture(2, c.id));
     gHeld.clear();
     cFlowCmd cmd = Picture(1, c.id);
     cmd.m_vParam[8] = c.mode;
     cmd.m_vParam[9] = c.time;
     cmd.m_vParam[10] = c.hold;
     cmd.m_vParam[14] = c.noLimit;
-    DoPicture(nullptr, cmd);
+    DoPicture(stage.world, nullptr, cmd);
     EXPECT_EQ(gHeld, c.held) << c.name;
     EXPECT_EQ(stage.world.m_lstPicture.size(), 1u) << c.name;
   }
   gHeld.clear();
   cFlowCmd bad = Picture(3, 0);
   bad.m_vParam[10] = 1;
-  DoPicture(nullptr, bad);  // a picture that failed to load is not waited for
+  DoPicture(stage.world, nullptr, bad);  // a picture that failed to load is not waited for
   EXPECT_TRUE(gHeld.empty());
 }
 

@@ -36,6 +36,12 @@ int ItemBody(cPlayer* p, cFlowCmd* c) {
   Body(p, *c);
   return 0;
 }
+// The same for the bodies that act on the player's world.
+template <void (*Body)(cStageWorld&, cCharaBase*, const cFlowCmd&)>
+int ItemWorldBody(cPlayer* p, cFlowCmd* c) {
+  Body(p->World(), p, *c);
+  return 0;
+}
 // The stage ends (result 1) and the rest of the list does not run.
 int ItemStageClear(cPlayer* p, cFlowCmd* c) { return DoStageClear(p->World(), p, *c); }
 int ItemGameWait(cPlayer*, cFlowCmd* c) {
@@ -93,10 +99,10 @@ const ITEMCMDEXEC fnItemCmdExec[kItemCmdKindCount] = {
     ItemBody<DoChangeGraphic>,           // 11
     ItemBody<DoChangeAnimeSet>,          // 12
     ItemBody<DoAnime>,                   // 13
-    ItemBody<DoEffect>,                  // 14
+    ItemWorldBody<DoEffect>,             // 14
     ItemBody<DoCharaEffect>,             // 15
-    ItemBody<DoScrEffect>,               // 16
-    ItemBody<DoPicture>,                 // 17
+    ItemWorldBody<DoScrEffect>,          // 16
+    ItemWorldBody<DoPicture>,            // 17
     ItemBody<DoScreenColor>,             // 18
     ItemBody<DoBackground>,              // 19
     ItemBody<DoSound>,                   // 20

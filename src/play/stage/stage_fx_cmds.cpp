@@ -62,8 +62,8 @@ bool Closing() {
 }
 
 // Top-left of an effect of w x h on the stage, by its placement; false leaves it unset.
-bool EffectPosition(cCharaBase* obj, const cFlowCmd& cmd, int w, int h, double& x, double& y) {
-  const cStageWorld& world = StageWorld();
+bool EffectPosition(const cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd, int w, int h, double& x,
+                    double& y) {
   const double sx = world.m_ScrollX.m_dPos, sy = world.m_ScrollY.m_dPos;
   const int px = CmdParam(cmd, 2), py = CmdParam(cmd, 3);
   const int ox = CmdParam(cmd, 4), oy = CmdParam(cmd, 5);
@@ -103,8 +103,7 @@ bool EffectPosition(cCharaBase* obj, const cFlowCmd& cmd, int w, int h, double& 
 }
 
 // The picture's surface and its definition go with the picture: the three lists stay in step.
-void RemovePictureAt(std::size_t index) {
-  cStageWorld& w = StageWorld();
+void RemovePictureAt(cStageWorld& w, std::size_t index) {
   if (index >= w.m_lstPicture.size()) return;
   w.m_lstPicture.erase(std::next(w.m_lstPicture.begin(), static_cast<long>(index)));
   if (index < w.m_lstPictureSurface.size()) {
@@ -116,8 +115,7 @@ void RemovePictureAt(std::size_t index) {
     w.m_lstPictureSurfaceDef.erase(std::next(w.m_lstPictureSurfaceDef.begin(), static_cast<long>(index)));
 }
 
-void ClearAllPictures() {
-  cStageWorld& w = StageWorld();
+void ClearAllPictures(cStageWorld& w) {
   for (DDSURFACEDATA& s : w.m_lstPictureSurface) DDReleaseSurface(&s);
   w.m_lstPictureSurface.clear();
   w.m_lstPictureSurfaceDef.clear();
@@ -158,9 +156,8 @@ DDSURFACEDEF DefOfFile(const std::string& file) {
 
 void SetPictureLoader(PICTURELOADER loader) { gPictureLoader = loader ? loader : ReadPictureSurface; }
 
-void DoEffect(cCharaBase* obj, const cFlowCmd& cmd) {
+void DoEffect(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
   if (Closing()) return;
-  cStageWorld& world = StageWorld();
   const int entry = CmdParam(cmd, 0);
   if (entry == 0) {
     world.m_lstHitEffect.clear();
@@ -177,7 +174,7 @@ void DoEffect(cCharaBase* obj, const cFlowCmd& cmd) {
   p.nHeight = h;
   p.nEffectArg = CmdParam(cmd, 6);
   p.bAnimateWhileHeld = CmdParam(cmd, 8);
-  EffectPosition(obj, cmd, w, h, p.dX, p.dY);
+  EffectPosition(world, obj, cmd, w, h, p.dX, p.dY);
   world.m_lstHitEffect.emplace_back(p);
   if (!p.bAnimateWhileHeld) return;
   std::int64_t tenths = 0;
@@ -185,17 +182,16 @@ void DoEffect(cCharaBase* obj, const cFlowCmd& cmd) {
   HoldFor(MSGREQ_EFFECT, 0, TenthsToFrames(tenths));
 }
 
-void DoScrEffect(cCharaBase*, const cFlowCmd& cmd) {
-  SCREFFECTSTATE& e = StageWorld().m_ScrEffect;
+void DoScrEffect(cStageWorld& world, cCharaBase*, const cFlowCmd& cmd) {
+  SCREFFECTSTATE& e = world.m_ScrEffect;
   const int index = Wrap16(CmdParam(cmd, 0));
   if (!CheckedEntry(CmdParam(cmd, 1) == 1 ? vecScrEffectRev : vecScrEffectFwd, index)) return;
   e.Start(index, CmdParam(cmd, 1), CmdParam(cmd, 2));
   if (e.m_nEffect == 0 && lpDTCon && lpDTCon->bVirtualBackBuffer) DDSetVirtualBackBuffer(0);
 }
 
-void DoPicture(cCharaBase* obj, const cFlowCmd& cmd) {
+void DoPicture(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
   if (Closing()) return;
-  cStageWorld& world = StageWorld();
   const int entry = CmdParam(cmd, PP_ENTRY);
   const bool useId = CmdParam(cmd, PP_USEID) != 0;
   const int id = CmdParam(cmd, PP_ID);
@@ -213,9 +209,9 @@ void DoPicture(cCharaBase* obj, const cFlowCmd& cmd) {
   const bool hasOld = found < world.m_lstPicture.size();
   if (entry == 0) {
     if (!useId)
-      ClearAllPictures();
+      ClearAllPictures(world);
     else if (hasOld)
-      RemovePictureAt(found);
+      RemovePictureAt(world, found);
     return;
   }
   if (!CheckedEntry(recDatabase.m_vPicture, entry)) return;
@@ -319,9 +315,9 @@ void DoBgm(cCharaBase*, const cFlowCmd& cmd) {
   }
 }
 
-void ExecEffect(cCharaBase* obj, cFlowCmdRun* run) { DoEffect(obj, *run->m_lpCmd); }
-void ExecScrEffect(cCharaBase* obj, cFlowCmdRun* run) { DoScrEffect(obj, *run->m_lpCmd); }
-void ExecPicture(cCharaBase* obj, cFlowCmdRun* run) { DoPicture(obj, *run->m_lpCmd); }
+void ExecEffect(cCharaBase* obj, cFlowCmdRun* run) { DoEffect(obj->World(), obj, *run->m_lpCmd); }
+void ExecScrEffect(cCharaBase* obj, cFlowCmdRun* run) { DoScrEffect(obj->World(), obj, *run->m_lpCmd); }
+void ExecPicture(cCharaBase* obj, cFlowCmdRun* run) { DoPicture(obj->World(), obj, *run->m_lpCmd); }
 void ExecScreenColor(cCharaBase* obj, cFlowCmdRun* run) { DoScreenColor(obj, *run->m_lpCmd); }
 void ExecBackground(cCharaBase* obj, cFlowCmdRun* run) { DoBackground(obj, *run->m_lpCmd); }
 void ExecBgm(cCharaBase* obj, cFlowCmdRun* run) { DoBgm(obj, *run->m_lpCmd); }

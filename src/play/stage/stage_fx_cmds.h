@@ -8,11 +8,13 @@
 class cCharaBase;
 class cFlowCmd;
 class cFlowCmdRun;
+class cStageWorld;
 struct DDSURFACEDATA;
 
-void DoEffect(cCharaBase* obj, const cFlowCmd& cmd);
-void DoScrEffect(cCharaBase* obj, const cFlowCmd& cmd);
-void DoPicture(cCharaBase* obj, const cFlowCmd& cmd);
+// The effect, screen effect and picture commands, on the effects and pictures of the world w.
+void DoEffect(cStageWorld& w, cCharaBase* obj, const cFlowCmd& cmd);
+void DoScrEffect(cStageWorld& w, cCharaBase* obj, const cFlowCmd& cmd);
+void DoPicture(cStageWorld& w, cCharaBase* obj, const cFlowCmd& cmd);
 void DoScreenColor(cCharaBase* obj, const cFlowCmd& cmd);
 void DoBackground(cCharaBase* obj, const cFlowCmd& cmd);
 void DoBgm(cCharaBase* obj, const cFlowCmd& cmd);

@@ -17,6 +17,7 @@
 #include "platform/font_face.h"
 #include "platform/host_path.h"
 #include "platform/instance_lock.h"
+#include "platform/messages.h"
 #include "platform/notify_socket.h"
 #include "platform/png_io.h"
 #include "platform/presenter.h"
@@ -66,6 +67,9 @@ void FrameDone() {
   // nothing is left to play (loading it would only hold up the exit).
   if (gFramesRun == gFrameLimit) CloseAtFrameLimit();
   else if (gFramesRun == 1) MidiOutHoldSynth(false);
+  // What the frame posted to the window (a close above all) is served before the next frame runs, so
+  // that a run ends on the frame that closed it, however long the window takes with the close.
+  plat::WaitForWindowToServePosts();
 }
 
 // One frame of the game thread; a scripted run stops running frames after its last one and closes.

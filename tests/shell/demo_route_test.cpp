@@ -18,6 +18,7 @@
 #include "process_util.h"
 #include "records/records_state.h"
 #include "screen_golden.h"
+#include "shell/input_script.h"
 
 namespace {
 namespace demo_route_test {
@@ -79,6 +80,9 @@ shot CONFIRM
 0 1
 )";
 
+// Frames an input script leaves after QUIT for the program to end in (it ends on QUIT's own frame).
+constexpr int kFramesAfterQuit = 60;
+
 // The tail as a probe route writing the confirmation to confirm; without confirm, as an input script
 // (no waits, no shot) with frames for QUIT to end the program in.
 std::string MapMenuSaveThenQuit(const fs::path& confirm = {}) {
@@ -89,7 +93,7 @@ std::string MapMenuSaveThenQuit(const fs::path& confirm = {}) {
     if (confirm.empty() && routeOnly) continue;
     out += (line == "shot CONFIRM" ? "shot " + confirm.string() : line) + "\n";
   }
-  return confirm.empty() ? out + "60* 0 0\n" : out;
+  return confirm.empty() ? out + std::to_string(kFramesAfterQuit) + "* 0 0\n" : out;
 }
 
 const std::string kRoute = std::string(R"(# the title fades in; down five items to OPTION
@@ -173,9 +177,18 @@ const std::string kRoute = std::string(R"(# the title fades in; down five items 
 0 1
 60* 0 0
 )") + MapMenuSaveThenQuit();
-// Well past QUIT (near frame 1410): the close stops the title's music, and unpaced frames go on while it
-// waits for the mix (the synthesiser may be loading an instrument's samples just then).
-constexpr int kFrameLimit = 6000;
+// Past the script's end (QUIT is chosen on frame 1409).
+constexpr int kFrameLimit = 1600;
+
+// The frames of an input script, as the program counts them.
+long ScriptFrames(const std::string& script) {
+  std::vector<SCRIPTFRAME> runs;
+  std::string error;
+  EXPECT_TRUE(ParseInputScript(script, runs, error)) << error;
+  long frames = 0;
+  for (const SCRIPTFRAME& run : runs) frames += run.nFrames;
+  return frames;
+}
 
 struct STEP {
   int frame, scene, state;
@@ -283,8 +296,10 @@ TEST(DemoRouteTest, AStoryGameFromBootToQuit) {
   ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
   const RUN r = Play(g, kRoute, kFrameLimit);
   ASSERT_EQ(r.nCode, 0);
-  // QUIT ended the program before the frame limit.
-  EXPECT_GT(r.nLastFrame, 1000);
+  // QUIT ended the program on the frame it was chosen, however long the close then took. The script
+  // counts two frames more by then: the turn on which a question is answered reads the script's input
+  // but ends no frame of the game, and the route answers two.
+  EXPECT_EQ(r.nLastFrame, ScriptFrames(kRoute) - kFramesAfterQuit - 2);
   EXPECT_LT(r.nLastFrame, kFrameLimit);
 
   std::string missed;

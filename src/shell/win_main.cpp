@@ -290,7 +290,7 @@ int WinMain(const STARTOPTIONS& options) {
     std::fflush(nullptr);
     std::_Exit(code);
   }
-  AppExit(true);
+  AppExit();
   const bool shot = options.strScreenshot.empty() || WriteScreenshot(options.strScreenshot);
   if (code == 0 && (!shot || HasUnmetRequest())) return kExitFailed;
   return code;
@@ -342,10 +342,11 @@ constexpr bool kExitThroughTeardown = false;
 }  // namespace
 
 int EndProcess(int code) {
-  // The synthesiser may still be loading its soundfont, which can take seconds: the process ends
-  // without it rather than wait, as nothing is left to play. Otherwise everything the run writes is
-  // written and closed by now; what the exit would add is the teardown of some sixty shared
-  // libraries (their finalisers fault their pages in) and of memory the system takes back anyway.
+  // The synthesiser may still be loading its soundfont or a song's instruments, which can take
+  // seconds: the process ends without it rather than wait, as nothing is left to play. Otherwise
+  // everything the run writes is written and closed by now; what the exit would add is the teardown
+  // of some sixty shared libraries (their finalisers fault their pages in) and of memory the system
+  // takes back anyway.
   if (MidiOutSynthLoading() || !kExitThroughTeardown) {
     std::fflush(nullptr);
     std::_Exit(code);

@@ -28,12 +28,18 @@ void FillPattern(DDPIXELBUF* b) {
     for (int x = 0; x < b->nWidth; ++x) b->Put(x, y, b->nBpp == 8 ? (x ^ y) & 255 : px::Encode(BodyColor(x, y), b->fmt));
 }
 
-void OursPresent(benchmark::State& st, const Device& dev) {
+// fade: the 8-bit palette changes before every frame, as in a fade (the present makes its table of
+// palette pairs again each time).
+void OursPresent(benchmark::State& st, const Device& dev, bool fade = false) {
   StartDevice(dev);
   FillPattern(DDSurfaceBuf(&BackBuffer));
   NullSink sink;
   plat::SetFrameSink(&sink);
+  int frame = 0;
   for (auto _ : st) {
+    if (fade)
+      for (PALETTEENTRY& e : DDHardwarePalette) e.peRed = static_cast<BYTE>(e.peRed + 1 + frame % 2);
+    ++frame;
     DDShowBackBuffer();
     plat::ShowPendingFrame();
   }
@@ -70,6 +76,9 @@ const int kRegistered = [] {
                  [dev](benchmark::State& st) { SdlPresent(st, dev); });
     benchmark::RegisterBenchmark(("BM_Memcpy_" + name).c_str(), MemcpyFrame);
   }
+  const Device dd8{"DD", 0, 8};
+  benchmark::RegisterBenchmark("BM_Ours_DDPresent8Fade", [dd8](benchmark::State& st) { OursPresent(st, dd8, true); });
+  benchmark::RegisterBenchmark("BM_Memcpy_DDPresent8Fade", MemcpyFrame);
   return 0;
 }();
 

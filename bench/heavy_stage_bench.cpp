@@ -4,6 +4,12 @@
 // apart (the play frame's moves, then its drawing into the back buffer); the counters are the 50th
 // and 99th percentiles over 2,400 frames in milliseconds, for the Direct3D-style 32-bit and the
 // DirectDraw-style 8-bit back ends. The goal is a 99th percentile of 4 ms for the whole frame.
+//
+// The heavy effect frame is the same stage with effects running: a full-screen screen effect (the
+// lens for the first half of the timed frames, then the turn) and a character effect on 20 of the
+// characters (turn, lens, blur, mosaic, colour change, translucency, wave and circle in turn), each
+// looping with its kind's default values. Its goal is a 99th percentile within 1.5 times the plain
+// heavy frame's of the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,11 +20,15 @@
 
 #include "bench_stage.h"
 #include "gamedata/chara_def.h"
+#include "gamedata/database.h"
+#include "gamedata/effect_rec.h"
 #include "gamedata/flow.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
+#include "play/objects/chara.h"
 #include "play/objects/shot.h"
 #include "play/stage/stage_scene.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 
 namespace {
 namespace heavy_stage_bench {
@@ -94,7 +104,7 @@ class cTimedStageScene : public cStageScene {
 // Shots of the characters' side drift over the screen; those that leave it are replaced, so that
 // 1,000 are in flight in every frame.
 void FillShots(cStageScene& scene, int& next) {
-  cChara& shooter = lstChara.front();
+  cChara& shooter = StageWorld().m_lstChara.front();
   while (static_cast<int>(scene.m_World.m_lstShot.size()) < kShots) {
     cEdShot settings;
     settings.m_cSide = 1;
@@ -112,26 +122,64 @@ void FillShots(cStageScene& scene, int& next) {
   }
 }
 
+// The effects of the heavy effect frame, as database entries with their kinds' default values:
+// screen effects 1 (lens) and 2 (turn), character effects 1 to 8.
+constexpr int kEffectCharas = 20;
+constexpr int kScrLens = 12, kScrTurn = 9;
+constexpr int kCharaKinds[] = {7, 12, 16, 15, 13, 14, 4, 10};  // turn A, lens, blur, mosaic, colour, half, wave, circle
+
+template <class T, class P>
+void AddEffect(V<T>& list, int kind, const P& params) {
+  if (list.empty()) list.resize(1);  // entry 0 is "none"
+  T e;
+  e.m_nKind = kind;
+  for (std::size_t i = 0; i < 5; ++i) e.m_nParam[i] = params[static_cast<std::size_t>(kind) * 5 + i].m_sDefault;
+  list.push_back(e);
+}
+
+void AddHeavyEffects() {
+  AddEffect(recDatabase.m_vScrEffect, kScrLens, ScrEffectParams);
+  AddEffect(recDatabase.m_vScrEffect, kScrTurn, ScrEffectParams);
+  for (int kind : kCharaKinds) AddEffect(recDatabase.m_vCharaEffect, kind, CharaEffectParams);
+}
+
+// Starts the character effects, looping, on the first kEffectCharas characters.
+void StartCharaEffects(cStageWorld& world) {
+  int i = 0;
+  for (cChara& c : world.m_lstChara) {
+    if (i >= kEffectCharas) break;
+    c.m_CharaEffect.Start(1 + i % static_cast<int>(std::size(kCharaKinds)), 0, 1);
+    ++i;
+  }
+}
+
 double Percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))] * 1000.0;
 }
 
-void HeavyStage(benchmark::State& state, int direct3D, int bpp) {
+void HeavyStage(benchmark::State& state, int direct3D, int bpp, bool effects = false) {
   benchstage::cStageDevice device(direct3D, bpp);
   if (device.Error()) {
     state.SkipWithError(device.Error());
     return;
   }
   BuildHeavyStage();
+  if (effects) AddHeavyEffects();
   auto scene = device.Start<cTimedStageScene>(3);
   int next = 0;
   std::vector<double> sim, draw, frame;
+  if (effects) {
+    StartCharaEffects(scene->m_World);
+    scene->m_World.m_ScrEffect.Start(1, 0, 1);
+  }
   for (int f = 0; f < kWarmFrames; ++f) {
     FillShots(*scene, next);
     scene->Play();
   }
+  int timed = 0;
   for (auto _ : state) {
+    if (effects && timed++ == kFrames / 2) scene->m_World.m_ScrEffect.Start(2, 0, 1);
     FillShots(*scene, next);
     scene->m_dDrawSeconds = 0;
     const auto t0 = Clock::now();
@@ -153,8 +201,15 @@ void HeavyStage(benchmark::State& state, int direct3D, int bpp) {
     state.counters["draw_p99_ms"] = Percentile(draw, 0.99);
     state.counters["frame_p50_ms"] = Percentile(frame, 0.50);
     state.counters["frame_p99_ms"] = Percentile(frame, 0.99);
-    state.counters["charas"] = static_cast<double>(lstChara.size());
+    state.counters["charas"] = static_cast<double>(StageWorld().m_lstChara.size());
     state.counters["shots"] = static_cast<double>(scene->m_World.m_lstShot.size());
+    if (effects) {
+      // What still runs at the end: the screen effect's entry and the characters with an effect.
+      int on = 0;
+      for (const cChara& c : scene->m_World.m_lstChara) on += c.m_CharaEffect.m_nEffect != 0;
+      state.counters["scr_effect"] = scene->m_World.m_ScrEffect.m_nEffect;
+      state.counters["chara_effects"] = on;
+    }
   }
   device.Finish(std::move(scene));
 }
@@ -163,6 +218,11 @@ void BM_HeavyStageFrameD3D32(benchmark::State& state) { HeavyStage(state, 1, 32)
 void BM_HeavyStageFrameDD8(benchmark::State& state) { HeavyStage(state, 0, 8); }
 BENCHMARK(BM_HeavyStageFrameD3D32)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kFrames);
 BENCHMARK(BM_HeavyStageFrameDD8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kFrames);
+
+void BM_HeavyStageEffectFrameD3D32(benchmark::State& state) { HeavyStage(state, 1, 32, true); }
+void BM_HeavyStageEffectFrameDD8(benchmark::State& state) { HeavyStage(state, 0, 8, true); }
+BENCHMARK(BM_HeavyStageEffectFrameD3D32)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kFrames);
+BENCHMARK(BM_HeavyStageEffectFrameDD8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kFrames);
 
 }  // namespace heavy_stage_bench
 }  // namespace

@@ -25,6 +25,18 @@ bool LockPair(cLockedPixels& dst, DDSURFACEDATA* dstSD, cLockedPixels& src, DDSU
   return false;
 }
 
+cPixelsCopy::cPixelsCopy(const cLockedPixels& from) {
+  DDPIXELBUF* b = from.lpBuf;
+  b->Bits();  // a fill still pending is written first
+  m_View.lpBuf = NewPixelBuf(b->nWidth, b->nHeight, b->nBpp, b->fmt);
+  m_View.lpBuf->store = b->store;
+  m_View.nWidth = from.nWidth;
+  m_View.nHeight = from.nHeight;
+  m_View.b565 = from.b565;
+}
+
+cPixelsCopy::~cPixelsCopy() { DDDeletePixelBuf(m_View.lpBuf); }
+
 Path CurrentPath() {
   if (lpDTCon) return nDDBpp == 16 ? Path::D3D16 : Path::D3D32;
   switch (nDDBpp) {

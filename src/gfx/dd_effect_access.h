@@ -32,6 +32,23 @@ struct cLockedPixels {
 // The destination, then the source; when either lock fails neither stays locked.
 bool LockPair(cLockedPixels& dst, DDSURFACEDATA* dstSD, cLockedPixels& src, DDSURFACEDATA* srcSD);
 
+// A surface drawn onto itself: the two locks reach the same memory.
+inline bool SameBuffer(const cLockedPixels& d, const cLockedPixels& s) { return d.lpBuf == s.lpBuf; }
+
+// A copy of locked pixels for as long as the object lives, for a call that draws a surface onto
+// itself and must read the picture as it was before the call.
+class cPixelsCopy {
+ public:
+  explicit cPixelsCopy(const cLockedPixels& from);
+  ~cPixelsCopy();
+  cPixelsCopy(const cPixelsCopy&) = delete;
+  cPixelsCopy& operator=(const cPixelsCopy&) = delete;
+  const cLockedPixels& Pixels() const { return m_View; }
+
+ private:
+  cLockedPixels m_View;
+};
+
 // The effects' flags word: 1 draws the source with its colour key, anything else draws it whole.
 inline bool KeyFlag(int flags) { return flags == 1; }
 

@@ -4,6 +4,7 @@
 
 #include "gfx/dd_device.h"
 #include "gfx/dd_effect_access.h"
+#include "gfx/dd_effect_paths.h"
 #include "gfx/dd_effect_pixel.h"
 #include "gfx/dd_palette.h"
 #include "gfx/dd_raster.h"
@@ -68,13 +69,13 @@ struct ChannelTables {
 template <Path P>
 void ColorChangePath(const cLockedPixels& d, long long x, long long y, long long w, long long h, const cLockedPixels& s,
                      long long sx, long long sy, bool keyed, const PALETTEENTRY& e, BYTE index, int strength,
-                     const PIXELCTX& c) {
+                     const BYTE* blendTable, const PIXELCTX& c) {
   using L = Layout<P>;
   using T = typename L::T;
   if constexpr (P == Path::DD8) {
     // The blend table applied `strength` times to every index, as powers of the one look-up.
     std::array<BYTE, 256> result{}, step{};
-    for (int i = 0; i < 256; ++i) result[i] = static_cast<BYTE>(i), step[i] = BlendTable[i * 256 + index];
+    for (int i = 0; i < 256; ++i) result[i] = static_cast<BYTE>(i), step[i] = blendTable[i * 256 + index];
     for (unsigned e2 = strength > 0 ? static_cast<unsigned>(strength) : 0u; e2; e2 >>= 1) {
       if (e2 & 1)
         for (auto& r : result) r = step[r];
@@ -166,18 +167,27 @@ void TranslucentPath(const cLockedPixels& d, long long x, long long y, long long
   });
 }
 
-template <typename Fn>
-void Dispatch(Path p, Fn&& fn) {
-  switch (p) {
-    case Path::DD8: fn(std::integral_constant<Path, Path::DD8>{}); break;
-    case Path::DD16: fn(std::integral_constant<Path, Path::DD16>{}); break;
-    case Path::DD32: fn(std::integral_constant<Path, Path::DD32>{}); break;
-    case Path::D3D16: fn(std::integral_constant<Path, Path::D3D16>{}); break;
-    case Path::D3D32: fn(std::integral_constant<Path, Path::D3D32>{}); break;
-  }
+}  // namespace
+
+namespace fx {
+
+void SoftColorChangeGeneric(Path p, const cLockedPixels& d, const cLockedPixels& s, const COLORCHANGECALL& a,
+                            const PIXELCTX& c) {
+  ForPath(p, [&](auto path) {
+    ColorChangePath<decltype(path)::value>(d, a.pic.x, a.pic.y, a.pic.w, a.pic.h, s, a.pic.sx, a.pic.sy, a.keyed,
+                                           a.colour, a.index, a.strength, a.lpBlendTable, c);
+  });
 }
 
-}  // namespace
+void SoftTranslucentGeneric(Path p, const cLockedPixels& d, const cLockedPixels& s, const TRANSLUCENTCALL& a,
+                            const PIXELCTX& c) {
+  ForPath(p, [&](auto path) {
+    TranslucentPath<decltype(path)::value>(d, a.pic.x, a.pic.y, a.pic.w, a.pic.h, s, a.pic.sx, a.pic.sy, a.keyed,
+                                           a.lpBlendTable, c);
+  });
+}
+
+}  // namespace fx
 
 bool DDEffectColorChange(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, DDSURFACEDATA* lpSrcSD,
                          int nSrcX, int nSrcY, int nFlags, const PALETTEENTRY* lpPalette, const BYTE* lpBlendTable,
@@ -198,12 +208,9 @@ bool DDEffectColorChange(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int n
   }
   cLockedPixels d, s;
   if (!fx::LockPair(d, lpDstSD, s, lpSrcSD)) return false;
-  const PIXELCTX c = fx::MakeContext(p, d, s, lpBlend);
   const PALETTEENTRY e = lpPalette ? lpPalette[bColorIndex] : PALETTEENTRY{};
-  Dispatch(p, [&](auto path) {
-    ColorChangePath<decltype(path)::value>(d, x, y, nWidth, nHeight, s, nSrcX, nSrcY, KeyFlag(nFlags), e, bColorIndex,
-                                           nStrength, c);
-  });
+  fx::SoftColorChange(p, d, s, {{x, y, nWidth, nHeight, nSrcX, nSrcY}, KeyFlag(nFlags), e, bColorIndex, nStrength, BlendTable},
+                      fx::MakeContext(p, d, s, lpBlend));
   return true;
 }
 
@@ -221,11 +228,8 @@ bool DDEffectTranslucent(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int n
   const Path p = fx::CurrentPath();
   cLockedPixels d, s;
   if (!fx::LockPair(d, lpDstSD, s, lpSrcSD)) return false;
-  const PIXELCTX c = fx::MakeContext(p, d, s, nullptr);
-  const BYTE* table = lpBlendTable ? lpBlendTable : BlendTable;
-  Dispatch(p, [&](auto path) {
-    TranslucentPath<decltype(path)::value>(d, x, y, nWidth, nHeight, s, nSrcX, nSrcY, KeyFlag(nFlags), table, c);
-  });
+  fx::SoftTranslucent(p, d, s, {{x, y, nWidth, nHeight, nSrcX, nSrcY}, KeyFlag(nFlags), lpBlendTable ? lpBlendTable : BlendTable},
+                      fx::MakeContext(p, d, s, nullptr));
   return true;
 }
 

@@ -1,4 +1,4 @@
-// The blur, the mosaic and the lens: software paths on both back ends.
+// The blur, the mosaic and the lens: software paths on both back ends, and their pixel-by-pixel rules.
 #include "gfx/dd_effect_pixel.h"
 
 #include <cmath>
@@ -6,6 +6,7 @@
 
 #include "gfx/dd_device.h"
 #include "gfx/dd_effect_access.h"
+#include "gfx/dd_effect_paths.h"
 
 using fx::Both;
 using fx::cLockedPixels;
@@ -268,6 +269,37 @@ void LensPath(const cLockedPixels& d, long long cx, long long cy, long long R, l
 
 }  // namespace
 
+namespace fx {
+
+void SoftBlurGeneric(Path p, const cLockedPixels& d, const cLockedPixels& s, const BLURCALL& a, const PIXELCTX& c) {
+  // The sums slide over source rows that the call may already have written: a surface blurred onto
+  // itself is read from a copy, as it was.
+  if (SameBuffer(d, s)) {
+    const cPixelsCopy copy(s);
+    return SoftBlurGeneric(p, d, copy.Pixels(), a, c);
+  }
+  ForPath(p, [&](auto path) {
+    constexpr Path P = decltype(path)::value;
+    // Nothing at 8 bits.
+    if constexpr (P != Path::DD8)
+      BlurPath<P>(d, a.pic.x, a.pic.y, a.pic.w, a.pic.h, a.rx, a.ry, s, a.pic.sx, a.pic.sy, a.keyed, c);
+  });
+}
+
+void SoftMosaicGeneric(Path p, const cLockedPixels& d, const cLockedPixels& s, const MOSAICCALL& a, const PIXELCTX& c) {
+  ForPath(p, [&](auto path) {
+    MosaicPath<decltype(path)::value>(d, a.pic.x, a.pic.y, a.pic.w, a.pic.h, a.size, s, a.pic.sx, a.pic.sy, a.keyed, c);
+  });
+}
+
+void SoftLensGeneric(Path p, const cLockedPixels& d, const cLockedPixels& s, const LENSCALL& a, const PIXELCTX& c) {
+  ForPath(p, [&](auto path) {
+    LensPath<decltype(path)::value>(d, a.cx, a.cy, a.R, a.D, a.K, s, a.scx, a.scy, a.keyed, a.clear, c);
+  });
+}
+
+}  // namespace fx
+
 bool DDEffectBlur(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int nRadiusX, int nRadiusY,
                   DDSURFACEDATA* lpSrcSD, int nSrcX, int nSrcY, int nFlags, const DDBLENDPARAM* lpBlend) {
   // A negative radius draws nothing, as 0 does.
@@ -276,15 +308,8 @@ bool DDEffectBlur(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight,
   if (p == Path::DD8) return true;
   cLockedPixels d, s;
   if (!fx::LockPair(d, lpDstSD, s, lpSrcSD)) return false;
-  const PIXELCTX c = fx::MakeContext(p, d, s, lpBlend);
-  const bool keyed = KeyFlag(nFlags);
-  switch (p) {
-    case Path::DD16: BlurPath<Path::DD16>(d, x, y, nWidth, nHeight, nRadiusX, nRadiusY, s, nSrcX, nSrcY, keyed, c); break;
-    case Path::DD32: BlurPath<Path::DD32>(d, x, y, nWidth, nHeight, nRadiusX, nRadiusY, s, nSrcX, nSrcY, keyed, c); break;
-    case Path::D3D16: BlurPath<Path::D3D16>(d, x, y, nWidth, nHeight, nRadiusX, nRadiusY, s, nSrcX, nSrcY, keyed, c); break;
-    case Path::D3D32: BlurPath<Path::D3D32>(d, x, y, nWidth, nHeight, nRadiusX, nRadiusY, s, nSrcX, nSrcY, keyed, c); break;
-    default: break;
-  }
+  fx::SoftBlur(p, d, s, {{x, y, nWidth, nHeight, nSrcX, nSrcY}, nRadiusX, nRadiusY, KeyFlag(nFlags)},
+               fx::MakeContext(p, d, s, lpBlend));
   return true;
 }
 
@@ -295,15 +320,8 @@ bool DDEffectMosaic(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeigh
   const Path p = fx::CurrentPath();
   cLockedPixels d, s;
   if (!fx::LockPair(d, lpDstSD, s, lpSrcSD)) return false;
-  const PIXELCTX c = fx::MakeContext(p, d, s, lpBlend);
-  const bool keyed = KeyFlag(nFlags);
-  switch (p) {
-    case Path::DD8: MosaicPath<Path::DD8>(d, x, y, nWidth, nHeight, nSize, s, nSrcX, nSrcY, keyed, c); break;
-    case Path::DD16: MosaicPath<Path::DD16>(d, x, y, nWidth, nHeight, nSize, s, nSrcX, nSrcY, keyed, c); break;
-    case Path::DD32: MosaicPath<Path::DD32>(d, x, y, nWidth, nHeight, nSize, s, nSrcX, nSrcY, keyed, c); break;
-    case Path::D3D16: MosaicPath<Path::D3D16>(d, x, y, nWidth, nHeight, nSize, s, nSrcX, nSrcY, keyed, c); break;
-    case Path::D3D32: MosaicPath<Path::D3D32>(d, x, y, nWidth, nHeight, nSize, s, nSrcX, nSrcY, keyed, c); break;
-  }
+  fx::SoftMosaic(p, d, s, {{x, y, nWidth, nHeight, nSrcX, nSrcY}, nSize, KeyFlag(nFlags)},
+                 fx::MakeContext(p, d, s, lpBlend));
   return true;
 }
 
@@ -318,14 +336,7 @@ bool DDEffectLens(DDSURFACEDATA* lpDstSD, int nCenterX, int nCenterY, int nRadiu
   const Path p = fx::CurrentPath();
   cLockedPixels d, s;
   if (!fx::LockPair(d, lpDstSD, s, lpSrcSD)) return false;
-  const PIXELCTX c = fx::MakeContext(p, d, s, lpBlend);
-  const bool keyed = KeyFlag(nFlags), clear = bClear != 0;
-  switch (p) {
-    case Path::DD8: LensPath<Path::DD8>(d, nCenterX, nCenterY, R, D, K, s, nSrcCenterX, nSrcCenterY, keyed, clear, c); break;
-    case Path::DD16: LensPath<Path::DD16>(d, nCenterX, nCenterY, R, D, K, s, nSrcCenterX, nSrcCenterY, keyed, clear, c); break;
-    case Path::DD32: LensPath<Path::DD32>(d, nCenterX, nCenterY, R, D, K, s, nSrcCenterX, nSrcCenterY, keyed, clear, c); break;
-    case Path::D3D16: LensPath<Path::D3D16>(d, nCenterX, nCenterY, R, D, K, s, nSrcCenterX, nSrcCenterY, keyed, clear, c); break;
-    case Path::D3D32: LensPath<Path::D3D32>(d, nCenterX, nCenterY, R, D, K, s, nSrcCenterX, nSrcCenterY, keyed, clear, c); break;
-  }
+  fx::SoftLens(p, d, s, {nCenterX, nCenterY, R, D, K, nSrcCenterX, nSrcCenterY, KeyFlag(nFlags), bClear != 0},
+               fx::MakeContext(p, d, s, lpBlend));
   return true;
 }

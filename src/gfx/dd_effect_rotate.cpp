@@ -4,6 +4,7 @@
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_effect_access.h"
+#include "gfx/dd_effect_paths.h"
 #include "gfx/dd_raster.h"
 #include "gfx/gfx_state.h"
 
@@ -62,18 +63,8 @@ void RotatePath(const cLockedPixels& d, long long x, long long y, long long w, l
                 const PIXELCTX& c) {
   using L = Layout<P>;
   using T = typename L::T;
-  const DDROTATEFIXED f = FixedOf(angle * kRotDegToRad), b = FixedOf(-(angle * kRotDegToRad));
-  long long x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-  const long long corner[4][2] = {{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}};
-  for (int i = 0; i < 4; ++i) {
-    const long long dx = corner[i][0] - pivotX, dy = corner[i][1] - pivotY;
-    const long long tx = pivotX + ((f.C * dx - f.S * dy) >> 10), ty = pivotY + ((f.S * dx + f.C * dy) >> 10);
-    x0 = i ? Min(x0, tx) : tx, x1 = i ? Max(x1, tx) : tx;
-    y0 = i ? Min(y0, ty) : ty, y1 = i ? Max(y1, ty) : ty;
-  }
-  // The box, cut to the points whose destination pixel exists.
-  const long long u0 = Max(x0 - 2, pivotX - x), u1 = Min(x1 + 2, pivotX - x + d.nWidth);
-  const long long v0 = Max(y0 - 2, pivotY - y), v1 = Min(y1 + 2, pivotY - y + d.nHeight);
+  const DDROTATEFIXED b = FixedOf(-(angle * kRotDegToRad));
+  const auto [u0, u1, v0, v1] = DDRotateBox(x, y, w, h, pivotX, pivotY, angle, d.nWidth, d.nHeight);
   for (long long v = v0; v < v1; ++v) {
     T* out = d.Row<T>(y - pivotY + v);
     const long long dv = v - pivotY;
@@ -93,7 +84,34 @@ void RotatePath(const cLockedPixels& d, long long x, long long y, long long w, l
 
 }  // namespace
 
+namespace fx {
+
+void SoftRotateGeneric(Path p, const cLockedPixels& d, const cLockedPixels& s, const ROTATECALL& a, const PIXELCTX& c) {
+  ForPath(p, [&](auto path) {
+    RotatePath<decltype(path)::value>(d, a.x, a.y, a.w, a.h, a.pivotX, a.pivotY, a.angle, s, a.sx, a.sy, a.keyed, c);
+  });
+}
+
+}  // namespace fx
+
 DDROTATEFIXED DDRotateFixed(int nAngle) { return FixedOf(nAngle * kRotDegToRad); }
+DDROTATEFIXED DDRotateFixedBack(int nAngle) { return FixedOf(-(nAngle * kRotDegToRad)); }
+
+DDROTATEBOX DDRotateBox(long long x, long long y, long long w, long long h, long long pivotX, long long pivotY,
+                        int nAngle, int nDstWidth, int nDstHeight) {
+  const DDROTATEFIXED f = DDRotateFixed(nAngle);
+  long long x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  const long long corner[4][2] = {{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}};
+  for (int i = 0; i < 4; ++i) {
+    const long long dx = corner[i][0] - pivotX, dy = corner[i][1] - pivotY;
+    const long long tx = pivotX + ((f.C * dx - f.S * dy) >> 10), ty = pivotY + ((f.S * dx + f.C * dy) >> 10);
+    x0 = i ? Min(x0, tx) : tx, x1 = i ? Max(x1, tx) : tx;
+    y0 = i ? Min(y0, ty) : ty, y1 = i ? Max(y1, ty) : ty;
+  }
+  // The box, cut to the points whose destination pixel exists.
+  return {Max(x0 - 2, pivotX - x), Min(x1 + 2, pivotX - x + nDstWidth), Max(y0 - 2, pivotY - y),
+          Min(y1 + 2, pivotY - y + nDstHeight)};
+}
 
 bool DDEffectRotate(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int nPivotX, int nPivotY,
                     int nAngle, DDSURFACEDATA* lpSrcSD, int nSrcX, int nSrcY, int nFlags) {
@@ -107,14 +125,7 @@ bool DDEffectRotate(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeigh
   if (!fx::LockPair(d, lpDstSD, s, lpSrcSD)) return false;
   if (!sane) return true;
   const Path p = fx::CurrentPath();
-  const PIXELCTX c = fx::MakeContext(p, d, s, nullptr);
-  const bool keyed = nFlags == 1;
-  switch (p) {
-    case Path::DD8: RotatePath<Path::DD8>(d, x, y, nWidth, nHeight, nPivotX, nPivotY, nAngle, s, nSrcX, nSrcY, keyed, c); break;
-    case Path::DD16: RotatePath<Path::DD16>(d, x, y, nWidth, nHeight, nPivotX, nPivotY, nAngle, s, nSrcX, nSrcY, keyed, c); break;
-    case Path::DD32: RotatePath<Path::DD32>(d, x, y, nWidth, nHeight, nPivotX, nPivotY, nAngle, s, nSrcX, nSrcY, keyed, c); break;
-    case Path::D3D16: RotatePath<Path::D3D16>(d, x, y, nWidth, nHeight, nPivotX, nPivotY, nAngle, s, nSrcX, nSrcY, keyed, c); break;
-    case Path::D3D32: RotatePath<Path::D3D32>(d, x, y, nWidth, nHeight, nPivotX, nPivotY, nAngle, s, nSrcX, nSrcY, keyed, c); break;
-  }
+  fx::SoftRotate(p, d, s, {x, y, nWidth, nHeight, nPivotX, nPivotY, nAngle, nSrcX, nSrcY, nFlags == 1},
+                 fx::MakeContext(p, d, s, nullptr));
   return true;
 }

@@ -18,3 +18,13 @@ struct DDROTATEFIXED {
   int S, C;
 };
 DDROTATEFIXED DDRotateFixed(int nAngle);
+// The turn back by the same angle, as the software path maps destination points to the picture.
+DDROTATEFIXED DDRotateFixedBack(int nAngle);
+
+// The points (u, v) the software path scans, in picture coordinates: the turned picture's corners
+// 2 pixels wider on each side, cut to the points whose destination pixel exists.
+struct DDROTATEBOX {
+  long long u0, u1, v0, v1;
+};
+DDROTATEBOX DDRotateBox(long long x, long long y, long long w, long long h, long long pivotX, long long pivotY,
+                        int nAngle, int nDstWidth, int nDstHeight);

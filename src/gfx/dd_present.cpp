@@ -91,7 +91,10 @@ void ConvertBackBufferInto(DDPIXELBUF* b, std::uint32_t* out) {
       const PALETTEENTRY& e = DDHardwarePalette[i];
       colours[i] = px::Pack(255, e.peRed, e.peGreen, e.peBlue);
     }
-    for (int y = 0; y < b->nHeight; ++y) rows::PaletteRow(b->Row8(y), width, colours, out + static_cast<std::size_t>(y) * width);
+    // Each thread that shows frames keeps the pairs of the palette it showed last.
+    thread_local rows::PALETTEPAIRS palette;
+    palette.Use(colours);
+    for (int y = 0; y < b->nHeight; ++y) rows::PaletteRow(b->Row8(y), width, palette, out + static_cast<std::size_t>(y) * width);
     return;
   }
   const rows::Codec& c = rows::CodecOf(b->nBpp, b->fmt);

@@ -79,15 +79,15 @@ inline std::uint32_t Shade(std::uint32_t tex, std::uint32_t dstArgb, const RASTE
 }
 
 // A stage operation on one channel, reduced to what it does with the state of the call.
-enum StageKind : int { kTex, kConst, kMod, kAdd, kSub, kLerp, kStageKinds };
+enum StageKind : int { kOpTex, kOpConst, kOpMod, kOpAdd, kOpSub, kOpLerp, kStageKinds };
 
 template <int K>
 inline std::uint32_t StageChannel(std::uint32_t t, std::uint32_t d, std::uint32_t fa) {
-  if constexpr (K == kTex) return t;
-  else if constexpr (K == kConst) return d;
-  else if constexpr (K == kMod) return px::Modulate(t, d);
-  else if constexpr (K == kAdd) return px::AddSat(t, d);
-  else if constexpr (K == kSub) return px::SubSat(t, d);
+  if constexpr (K == kOpTex) return t;
+  else if constexpr (K == kOpConst) return d;
+  else if constexpr (K == kOpMod) return px::Modulate(t, d);
+  else if constexpr (K == kOpAdd) return px::AddSat(t, d);
+  else if constexpr (K == kOpSub) return px::SubSat(t, d);
   else return px::Lerp(t, d, fa);
 }
 
@@ -96,12 +96,12 @@ inline std::uint32_t StageChannel(std::uint32_t t, std::uint32_t d, std::uint32_
 int StageKindOf(int op, std::uint32_t diffuseChannels, std::uint32_t white, std::uint32_t fa) {
   switch (op) {
     case px::TOP_DISABLE:
-    case px::TOP_SELECTARG2: return kConst;
-    case px::TOP_MODULATE: return diffuseChannels == white ? kTex : kMod;
-    case px::TOP_ADD: return diffuseChannels == 0 ? kTex : kAdd;
-    case px::TOP_SUBTRACT: return diffuseChannels == 0 ? kTex : kSub;
-    case px::TOP_BLENDFACTORALPHA: return fa == 255 ? kTex : kLerp;
-    default: return kTex;  // SELECTARG1 and the operations the device does not know
+    case px::TOP_SELECTARG2: return kOpConst;
+    case px::TOP_MODULATE: return diffuseChannels == white ? kOpTex : kOpMod;
+    case px::TOP_ADD: return diffuseChannels == 0 ? kOpTex : kOpAdd;
+    case px::TOP_SUBTRACT: return diffuseChannels == 0 ? kOpTex : kOpSub;
+    case px::TOP_BLENDFACTORALPHA: return fa == 255 ? kOpTex : kOpLerp;
+    default: return kOpTex;  // SELECTARG1 and the operations the device does not know
   }
 }
 
@@ -127,6 +127,15 @@ constexpr std::array<std::array<ShadeFn, kStageKinds>, kStageKinds> ShadeTable(s
   return {ShadeRowsFor<static_cast<int>(C)>(std::make_index_sequence<kStageKinds>{})...};
 }
 constexpr auto kShadeRows = ShadeTable(std::make_index_sequence<kStageKinds>{});
+
+// The stage's operations as the call uses them, and the row function that applies them (none when
+// the texels pass as they are).
+ShadeFn ShadeOf(const RASTERSTATE& rs, int& colorKind, int& alphaKind) {
+  const std::uint32_t fa = px::A(rs.dwFactor);
+  colorKind = StageKindOf(rs.nColorOp, rs.dwDiffuse & 0xFFFFFFu, 0xFFFFFFu, fa);
+  alphaKind = StageKindOf(rs.nAlphaOp, px::A(rs.dwDiffuse), 255u, fa);
+  return colorKind == kOpTex && alphaKind == kOpTex ? nullptr : kShadeRows[colorKind][alphaKind];
+}
 
 void* RowAt(DDPIXELBUF* b, int y, int x) {
   switch (b->nBpp) {
@@ -179,15 +188,14 @@ void RasterTexturedQuad(DDPIXELBUF* dst, int x, int y, int w, int h, DDPIXELBUF*
   const rows::Codec& sc = rows::CodecOf(src->nBpp, src->fmt);
   const rows::Codec& dc = rows::CodecOf(dst->nBpp, dst->fmt);
   const std::uint32_t fa = px::A(rs.dwFactor);
-  const int colorKind = StageKindOf(rs.nColorOp, rs.dwDiffuse & 0xFFFFFFu, 0xFFFFFFu, fa);
-  const int alphaKind = StageKindOf(rs.nAlphaOp, px::A(rs.dwDiffuse), 255u, fa);
-  const ShadeFn shade = colorKind == kTex && alphaKind == kTex ? nullptr : kShadeRows[colorKind][alphaKind];
+  int colorKind, alphaKind;
+  const ShadeFn shade = ShadeOf(rs, colorKind, alphaKind);
   // A 16-bit texture on a target of its own layout, texels as they are: the one alpha bit chooses
   // between the texel and the pixel that is there.
   const bool select16 = !shade && sc.nBpp == 16 && &sc == &dc && sc.bRoundTrip && sc.fmt.nMaskA == 1;
   // Colours as they are and alpha from an opaque diffuse (the virtual back buffer's copy): every
   // pixel takes its texel made opaque, a copy where both layouts are plain.
-  const bool opaque = colorKind == kTex && alphaKind == kConst && px::A(rs.dwDiffuse) == 255 &&
+  const bool opaque = colorKind == kOpTex && alphaKind == kOpConst && px::A(rs.dwDiffuse) == 255 &&
                       ((sc.bStd32 && dc.bStd32) || (&sc == &dc && sc.bRoundTrip));
 
   // Texture rows in order too, texels as they are, both layouts plain: one pass over the rectangle.
@@ -225,7 +233,7 @@ void RasterTexturedQuad(DDPIXELBUF* dst, int x, int y, int w, int h, DDPIXELBUF*
         if (colTable) {
           for (int k = 0; k < n; ++k) dr[k] = (sr[colTable[k]] | 0xFF000000u) & keep;
         } else {
-          for (int k = 0; k < n; ++k) dr[k] = (sr[k] | 0xFF000000u) & keep;
+          rows::SolidRow(sr, dr, n, 0xFF000000u, keep);
         }
       } else {
         const std::uint16_t* sr = src->Row16(ty) + first;
@@ -237,6 +245,14 @@ void RasterTexturedQuad(DDPIXELBUF* dst, int x, int y, int w, int h, DDPIXELBUF*
           for (int k = 0; k < n; ++k) dr[k] = sr[k] | solid;
         }
       }
+      continue;
+    }
+    if (mirrored && !shade && sc.bStd32 && sc.bHasAlpha) {
+      // A mirrored row of texels as they are: blended straight from the texture, read backward.
+      const std::uint32_t* last = src->Row32(ty) + colTable[0];
+      BlendIntoRow(dc, RowAt(dst, py, s.x0), n, under, [&](std::uint32_t* d, std::uint32_t force, std::uint32_t keep) {
+        rows::BlendRowReversed(last, d, n, force, keep);
+      });
       continue;
     }
     const std::uint32_t* t = tex.data();
@@ -408,10 +424,11 @@ std::uint32_t RawTexel(DDPIXELBUF* src, int tx, int ty) {
   }
 }
 
-}  // namespace
-
-void RasterTexturedTriangle(DDPIXELBUF* dst, const RASTERVERTEX& a, const RASTERVERTEX& b, const RASTERVERTEX& c,
-                            DDPIXELBUF* src, const RASTERSTATE& rs, int clipWidth, int clipHeight) {
+// Walks the rows of the triangle: for each row of the target with covered pixels, row(py, xl, n, tu,
+// tv) with the texture coordinates of pixel xl ready to step along the row.
+template <typename RowFn>
+void WalkTriangle(DDPIXELBUF* dst, const RASTERVERTEX& a, const RASTERVERTEX& b, const RASTERVERTEX& c,
+                  DDPIXELBUF* src, int clipWidth, int clipHeight, RowFn row) {
   if (!dst || !src || src->nWidth <= 0 || src->nHeight <= 0) return;
   const int width = std::min(clipWidth, dst->nWidth), height = std::min(clipHeight, dst->nHeight);
   FIXEDVERTEX v[3];
@@ -431,14 +448,6 @@ void RasterTexturedTriangle(DDPIXELBUF* dst, const RASTERVERTEX& a, const RASTER
   for (const FIXEDVERTEX& f : v) minY = std::min(minY, f.y), maxY = std::max(maxY, f.y);
   const long long py0 = std::max<long long>(0, static_cast<long long>(FloorDiv128(minY + kSubPixel - 1, kSubPixel)));
   const long long py1 = std::min<long long>(height - 1, static_cast<long long>(FloorDiv128(maxY, kSubPixel)));
-  const bool generic = src == dst || src->nBpp == 8 || dst->nBpp == 8;
-  const rows::Codec* sc = generic ? nullptr : &rows::CodecOf(src->nBpp, src->fmt);
-  const rows::Codec* dc = generic ? nullptr : &rows::CodecOf(dst->nBpp, dst->fmt);
-  const std::uint32_t fa = px::A(rs.dwFactor);
-  const int colorKind = StageKindOf(rs.nColorOp, rs.dwDiffuse & 0xFFFFFFu, 0xFFFFFFu, fa);
-  const int alphaKind = StageKindOf(rs.nAlphaOp, px::A(rs.dwDiffuse), 255u, fa);
-  const ShadeFn shade = colorKind == kTex && alphaKind == kTex ? nullptr : kShadeRows[colorKind][alphaKind];
-  thread_local std::vector<std::uint32_t> tex, under;
   for (long long py = py0; py <= py1; ++py) {
     // Pixels whose centre passes all three edges: one interval of the row.
     long long xl = 0, xr = width - 1;
@@ -461,21 +470,103 @@ void RasterTexturedTriangle(DDPIXELBUF* dst, const RASTERVERTEX& a, const RASTER
     TEXSTEP tu, tv;
     tu.Start(nu, du, den);
     tv.Start(nv, dv, den);
-    const int n = static_cast<int>(xr - xl + 1);
-    if (generic) {
-      for (long long px_ = xl; px_ <= xr; ++px_, tu.Next(), tv.Next()) {
-        const std::uint32_t t = px::Decode(RawTexel(src, WrapLong(tu.q, src->nWidth), WrapLong(tv.q, src->nHeight)), src->fmt);
-        const int ix = static_cast<int>(px_), iy = static_cast<int>(py);
-        dst->Put(ix, iy, px::Store(Shade(t, px::Decode(dst->Get(ix, iy), dst->fmt), rs), dst->fmt));
-      }
-      continue;
+    row(static_cast<int>(py), static_cast<int>(xl), static_cast<int>(xr - xl + 1), tu, tv);
+  }
+}
+
+// A texture coordinate stepped in 64 bits, where its denominator allows.
+struct TEXSTEP64 {
+  long long q, r, dq, dr, den;
+  explicit TEXSTEP64(const TEXSTEP& t)
+      : q(t.q), r(static_cast<long long>(t.r)), dq(t.dq), dr(static_cast<long long>(t.dr)), den(static_cast<long long>(t.den)) {}
+  void Next() {
+    q += dq;
+    r += dr;
+    const long long over = r >= den;
+    r -= over ? den : 0;
+    q += over;
+  }
+  // Steps of m pixels (den below 2^60 keeps m * dr in range for m up to 4).
+  void Stride(int m) {
+    dq = dq * m + dr * m / den;
+    dr = dr * m % den;
+  }
+};
+
+// Texels of n pixels into t: four pixels apart in four independent steps, so that each step's carry
+// does not wait for the one before.
+template <typename T, typename Fn>
+void FetchRow(const T* texels, long long pitch, const TEXSTEP& tu, const TEXSTEP& tv, int n, std::uint32_t* t, Fn decode) {
+  TEXSTEP64 u[4] = {TEXSTEP64(tu), TEXSTEP64(tu), TEXSTEP64(tu), TEXSTEP64(tu)};
+  TEXSTEP64 v[4] = {TEXSTEP64(tv), TEXSTEP64(tv), TEXSTEP64(tv), TEXSTEP64(tv)};
+  for (int l = 1; l < 4; ++l)
+    for (int m = 0; m < l; ++m) u[l].Next(), v[l].Next();
+  for (int l = 0; l < 4; ++l) u[l].Stride(4), v[l].Stride(4);
+  int k = 0;
+  for (; k + 4 <= n; k += 4)
+    for (int l = 0; l < 4; ++l) {
+      t[k + l] = decode(texels[v[l].q * pitch + u[l].q]);
+      u[l].Next(), v[l].Next();
     }
+  for (int l = 0; k < n; ++k, ++l) t[k] = decode(texels[v[l].q * pitch + u[l].q]);
+}
+
+// The texel coordinate of the last of n pixels, and whether all n lie inside [0, size): the
+// coordinate only grows or only shrinks along a row.
+bool StaysInside(const TEXSTEP& t, int n, int size) {
+  if (t.q < 0 || t.q >= size) return false;
+  const i128 last = static_cast<i128>(t.q) * t.den + t.r + (static_cast<i128>(t.dq) * t.den + t.dr) * (n - 1);
+  const i128 q = FloorDiv128(last, t.den);
+  return q >= 0 && q < size;
+}
+
+}  // namespace
+
+void RasterTexturedTriangle(DDPIXELBUF* dst, const RASTERVERTEX& a, const RASTERVERTEX& b, const RASTERVERTEX& c,
+                            DDPIXELBUF* src, const RASTERSTATE& rs, int clipWidth, int clipHeight) {
+  if (!dst || !src || src == dst || src->nBpp == 8 || dst->nBpp == 8) {
+    RasterTexturedTriangleGeneric(dst, a, b, c, src, rs, clipWidth, clipHeight);
+    return;
+  }
+  const rows::Codec& sc = rows::CodecOf(src->nBpp, src->fmt);
+  const rows::Codec& dc = rows::CodecOf(dst->nBpp, dst->fmt);
+  const std::uint32_t fa = px::A(rs.dwFactor);
+  int colorKind, alphaKind;
+  const ShadeFn shade = ShadeOf(rs, colorKind, alphaKind);
+  const int W = src->nWidth, H = src->nHeight;
+  const long long pitch = src->nPitch;
+  thread_local std::vector<std::uint32_t> tex, under;
+  WalkTriangle(dst, a, b, c, src, clipWidth, clipHeight, [&](int py, int xl, int n, TEXSTEP& tu, TEXSTEP& tv) {
     tex.resize(static_cast<std::size_t>(n));
     under.resize(static_cast<std::size_t>(n));
-    for (int k = 0; k < n; ++k, tu.Next(), tv.Next())
-      tex[k] = sc->Decode(RawTexel(src, WrapLong(tu.q, src->nWidth), WrapLong(tv.q, src->nHeight)));
-    if (shade) shade(tex.data(), n, rs.dwDiffuse, fa);
-    BlendIntoRow(*dc, RowAt(dst, static_cast<int>(py), static_cast<int>(xl)), n, under,
-                 [&](std::uint32_t* d, std::uint32_t force, std::uint32_t keep) { rows::BlendRow(tex.data(), d, n, force, keep); });
-  }
+    std::uint32_t* t = tex.data();
+    // A row whose texels all lie inside the texture, with coordinates that step in 64 bits: no wrap.
+    const bool plain = tu.den < (i128{1} << 60) && StaysInside(tu, n, W) && StaysInside(tv, n, H);
+    if (plain && sc.bStd32) {
+      const std::uint32_t force = sc.dwForce;
+      FetchRow(src->Row32(0), pitch, tu, tv, n, t, [force](std::uint32_t p) { return p | force; });
+    } else if (plain && src->nBpp == 32) {
+      FetchRow(src->Row32(0), pitch, tu, tv, n, t, [&sc](std::uint32_t p) { return sc.Decode(p); });
+    } else if (plain) {
+      FetchRow(src->Row16(0), pitch, tu, tv, n, t, [&sc](std::uint32_t p) { return sc.Decode(p); });
+    } else {
+      for (int k = 0; k < n; ++k, tu.Next(), tv.Next())
+        t[k] = sc.Decode(RawTexel(src, WrapLong(tu.q, W), WrapLong(tv.q, H)));
+    }
+    if (shade) shade(t, n, rs.dwDiffuse, fa);
+    BlendIntoRow(dc, RowAt(dst, py, xl), n, under,
+                 [&](std::uint32_t* d, std::uint32_t force, std::uint32_t keep) { rows::BlendRow(t, d, n, force, keep); });
+  });
+}
+
+void RasterTexturedTriangleGeneric(DDPIXELBUF* dst, const RASTERVERTEX& a, const RASTERVERTEX& b,
+                                   const RASTERVERTEX& c, DDPIXELBUF* src, const RASTERSTATE& rs, int clipWidth,
+                                   int clipHeight) {
+  WalkTriangle(dst, a, b, c, src, clipWidth, clipHeight, [&](int py, int xl, int n, TEXSTEP& tu, TEXSTEP& tv) {
+    for (int k = 0; k < n; ++k, tu.Next(), tv.Next()) {
+      const std::uint32_t t = px::Decode(RawTexel(src, WrapLong(tu.q, src->nWidth), WrapLong(tv.q, src->nHeight)), src->fmt);
+      const int ix = xl + k;
+      dst->Put(ix, py, px::Store(Shade(t, px::Decode(dst->Get(ix, py), dst->fmt), rs), dst->fmt));
+    }
+  });
 }

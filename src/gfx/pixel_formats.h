@@ -3,7 +3,8 @@
 // Both back ends draw on the CPU. What the original left to the video driver (texture conversion,
 // modulation, alpha blending, saturation) is decided here once; the golden-image tests pin it.
 //   - channel -> n-bit field: c * mask / 255, truncated (the rule the layer's own code uses everywhere)
-//   - n-bit field -> channel where a Part gives the formula: f * 255 / mask, truncated (FromField)
+//   - n-bit field -> channel in the effects that convert fields by formula (the DirectDraw mosaic,
+//     colour change and translucency at 16 bits): f * 255 / mask, truncated (FromField)
 //   - n-bit field -> channel when the device reads a pixel (sampling, blending, the presented frame):
 //     f * 255 / mask rounded up (Expand), so that reading and writing back an untouched pixel keeps it
 //   - what the device itself writes (quad results, clears): channel -> field rounded to nearest (Store)

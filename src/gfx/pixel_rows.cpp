@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
+#include "gfx/vector_lanes.h"
 
 namespace rows {
 namespace {
@@ -54,37 +56,15 @@ inline std::uint32_t BlendPacked(std::uint32_t s, std::uint32_t d) {
   return ag | rb;
 }
 
-// Vectors of the compiler (GCC and Clang): SSE2 registers on x86-64, whatever the target has elsewhere.
-using u8x8 = std::uint8_t __attribute__((vector_size(8)));
-using u8x16 = std::uint8_t __attribute__((vector_size(16)));
-using u16x8 = std::uint16_t __attribute__((vector_size(16)));
-using u32x4 = std::uint32_t __attribute__((vector_size(16)));
-using u64x2 = std::uint64_t __attribute__((vector_size(16)));
-
-template <typename V, typename T>
-inline V Load(const T* p) {
-  V v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-template <typename V, typename T>
-inline void Store(T* p, V v) {
-  std::memcpy(p, &v, sizeof v);
-}
-using i8x16 = char __attribute__((vector_size(16)));
-using i16x8 = short __attribute__((vector_size(16)));
-using i32x4 = int __attribute__((vector_size(16)));
-
-// True when every lane of a comparison's mask is set.
-template <typename M>
-inline bool All(M mask) {
-#if defined(__SSE2__)
-  return __builtin_ia32_pmovmskb128(reinterpret_cast<i8x16>(mask)) == 0xFFFF;
-#else
-  const u64x2 q = reinterpret_cast<u64x2>(mask);
-  return (q[0] & q[1]) == ~std::uint64_t{0};
-#endif
-}
+using lanes::All;
+using lanes::i16x8;
+using lanes::i32x4;
+using lanes::Load;
+using lanes::Store;
+using lanes::u16x8;
+using lanes::u32x4;
+using lanes::u8x16;
+using lanes::u8x8;
 
 // Bytes 0-7 or 8-15 widened to 16-bit lanes.
 inline u16x8 WidenLow(u8x16 b) {
@@ -244,10 +224,28 @@ void OpaqueRow(const Codec& c, const void* row, int n, std::uint32_t* out) {
   for (int k = 0; k < n; ++k) out[k] = c.Decode(r[k]) | 0xFF000000u;
 }
 
-void PaletteRow(const std::uint8_t* row, int n, const std::uint32_t* colours, std::uint32_t* out) {
-  // A lookup per pixel: no vector instruction before AVX2 looks up bytes in a table of 256, and AVX2's
-  // gather is no faster here.
-  for (int k = 0; k < n; ++k) out[k] = colours[row[k]];
+void PALETTEPAIRS::Use(const std::uint32_t* colours) {
+  if (!pairs.empty() && std::memcmp(made, colours, sizeof made) == 0) return;
+  std::memcpy(made, colours, sizeof made);
+  pairs.resize(65536);
+  for (int b = 0; b < 256; ++b) {
+    const std::uint64_t high = static_cast<std::uint64_t>(colours[b]) << 32;
+    for (int a = 0; a < 256; ++a) pairs[static_cast<std::size_t>(a | b << 8)] = colours[a] | high;
+  }
+}
+
+void PaletteRow(const std::uint8_t* row, int n, const PALETTEPAIRS& palette, std::uint32_t* out) {
+  const std::uint64_t* t = palette.pairs.data();
+  int k = 0;
+  for (; k + 16 <= n; k += 16) {
+    std::uint64_t i, j;
+    std::memcpy(&i, row + k, sizeof i);
+    std::memcpy(&j, row + k + 8, sizeof j);
+    const std::uint64_t p[8] = {t[i & 0xFFFF], t[(i >> 16) & 0xFFFF], t[(i >> 32) & 0xFFFF], t[i >> 48],
+                                t[j & 0xFFFF], t[(j >> 16) & 0xFFFF], t[(j >> 32) & 0xFFFF], t[j >> 48]};
+    std::memcpy(out + k, p, sizeof p);
+  }
+  for (; k < n; ++k) out[k] = palette.made[row[k]];
 }
 
 void StoreRow(const Codec& c, const std::uint32_t* argb, int n, void* row) {
@@ -265,15 +263,28 @@ void StoreRow(const Codec& c, const std::uint32_t* argb, int n, void* row) {
   for (int k = 0; k < n; ++k) r[k] = static_cast<std::uint16_t>(c.Store(argb[k]));
 }
 
-void BlendRect(const std::uint32_t* srcRows, int srcPitch, std::uint32_t* dstRows, int dstPitch, int n, int rowCount,
-               std::uint32_t force, std::uint32_t keep) {
+namespace {
+
+// BlendRect, the source read forward from each row's start or (Reverse) backward from its last pixel.
+template <bool Reverse>
+void BlendRectFrom(const std::uint32_t* srcRows, int srcPitch, std::uint32_t* dstRows, int dstPitch, int n,
+                   int rowCount, std::uint32_t force, std::uint32_t keep) {
   const u32x4 vforce = u32x4{} + force, vkeep = u32x4{} + keep, amask = u32x4{} + 0xFF000000u;
   const std::uint32_t* src = srcRows;
   std::uint32_t* dst = dstRows;
+  // Four source pixels from the k-th on, in the order they are drawn.
+  auto texels = [&](int k) {
+    if constexpr (Reverse) {
+      const u32x4 v = Load<u32x4>(src - k - 3);
+      return __builtin_shufflevector(v, v, 3, 2, 1, 0);
+    } else {
+      return Load<u32x4>(src + k);
+    }
+  };
   // Four pixels. Where each is opaque or clear (keyed textures, most of any sprite) the texel is
   // taken or the target stays, without a branch that depends on the picture; else the blend.
   auto four = [&](int at) {
-    const u32x4 s = Load<u32x4>(src + at);
+    const u32x4 s = texels(at);
     const u32x4 d = Load<u32x4>(dst + at) | vforce;
     const i32x4 a = reinterpret_cast<i32x4>(s & amask);
     const u32x4 solid = reinterpret_cast<u32x4>(a == reinterpret_cast<i32x4>(amask));
@@ -285,8 +296,7 @@ void BlendRect(const std::uint32_t* srcRows, int srcPitch, std::uint32_t* dstRow
     int k = 0;
     // Wide rows (pictures, backgrounds) go sixteen at a time where all are opaque, else four by four.
     for (; n >= 128 && k + 16 <= n; k += 16) {
-      const u32x4 s0 = Load<u32x4>(src + k), s1 = Load<u32x4>(src + k + 4), s2 = Load<u32x4>(src + k + 8),
-                  s3 = Load<u32x4>(src + k + 12);
+      const u32x4 s0 = texels(k), s1 = texels(k + 4), s2 = texels(k + 8), s3 = texels(k + 12);
       if (All(reinterpret_cast<i32x4>(s0 & s1 & s2 & s3 & amask) == reinterpret_cast<i32x4>(amask))) {
         Store(dst + k, s0 & vkeep);
         Store(dst + k + 4, s1 & vkeep);
@@ -296,9 +306,35 @@ void BlendRect(const std::uint32_t* srcRows, int srcPitch, std::uint32_t* dstRow
       }
       for (int q = 0; q < 16; q += 4) four(k + q);
     }
+    // Eight at a time: one test for both halves where each pixel is opaque or clear.
+    for (; k + 8 <= n; k += 8) {
+      const u32x4 s0 = texels(k), s1 = texels(k + 4);
+      const u32x4 d0 = Load<u32x4>(dst + k) | vforce, d1 = Load<u32x4>(dst + k + 4) | vforce;
+      const i32x4 a0 = reinterpret_cast<i32x4>(s0 & amask), a1 = reinterpret_cast<i32x4>(s1 & amask);
+      const u32x4 solid0 = reinterpret_cast<u32x4>(a0 == reinterpret_cast<i32x4>(amask));
+      const u32x4 solid1 = reinterpret_cast<u32x4>(a1 == reinterpret_cast<i32x4>(amask));
+      if (All(solid0 | reinterpret_cast<u32x4>(a0 == 0)) && All(solid1 | reinterpret_cast<u32x4>(a1 == 0))) {
+        Store(dst + k, ((solid0 & s0) | (~solid0 & d0)) & vkeep);
+        Store(dst + k + 4, ((solid1 & s1) | (~solid1 & d1)) & vkeep);
+      } else {
+        Store(dst + k, Blend4(s0, d0) & vkeep);
+        Store(dst + k + 4, Blend4(s1, d1) & vkeep);
+      }
+    }
     for (; k + 4 <= n; k += 4) four(k);
-    for (; k < n; ++k) dst[k] = BlendPacked(src[k], dst[k] | force) & keep;
+    for (; k < n; ++k) dst[k] = BlendPacked(Reverse ? src[-k] : src[k], dst[k] | force) & keep;
   }
+}
+
+}  // namespace
+
+void BlendRect(const std::uint32_t* srcRows, int srcPitch, std::uint32_t* dstRows, int dstPitch, int n, int rowCount,
+               std::uint32_t force, std::uint32_t keep) {
+  BlendRectFrom<false>(srcRows, srcPitch, dstRows, dstPitch, n, rowCount, force, keep);
+}
+
+void BlendRowReversed(const std::uint32_t* srcLast, std::uint32_t* dst, int n, std::uint32_t force, std::uint32_t keep) {
+  BlendRectFrom<true>(srcLast, 0, dst, 0, n, 1, force, keep);
 }
 
 void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint32_t force, std::uint32_t keep) {
@@ -315,6 +351,23 @@ void BlendColorRow(std::uint32_t color, std::uint32_t* dst, int n, std::uint32_t
   int k = 0;
   for (; k + 4 <= n; k += 4) Store(dst + k, Blend4(s, Load<u32x4>(dst + k) | vforce) & vkeep);
   for (; k < n; ++k) dst[k] = BlendPacked(color, dst[k] | force) & keep;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Where the processor has AVX2, 32 bytes at a time (the same integer steps, only wider): a copy of a
+// whole frame goes at the speed of memory.
+__attribute__((target_clones("avx2", "default")))
+#endif
+void SolidRow(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint32_t set, std::uint32_t keep) {
+  using u32x8 = std::uint32_t __attribute__((vector_size(32)));
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    u32x8 v;
+    std::memcpy(&v, src + k, sizeof v);
+    v = (v | set) & keep;
+    std::memcpy(dst + k, &v, sizeof v);
+  }
+  for (; k < n; ++k) dst[k] = (src[k] | set) & keep;
 }
 
 void SelectRow16(const std::uint16_t* src, std::uint16_t* dst, int n, std::uint16_t bit) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "gfx/pixel_formats.h"
 
@@ -41,8 +42,16 @@ const Codec& CodecOf(int bpp, const DDPIXELSHIFTS& fmt);
 void DecodeRow(const Codec& c, const void* row, const int* cols, int n, std::uint32_t* out);
 // Decodes n pixels of a 16- or 32-bit row as the screen shows them: px::Decode made opaque.
 void OpaqueRow(const Codec& c, const void* row, int n, std::uint32_t* out);
-// n palette indices through a table of 256 colours.
-void PaletteRow(const std::uint8_t* row, int n, const std::uint32_t* colours, std::uint32_t* out);
+// A palette of 256 colours as the colours of every pair of indices, so that a look-up gives two pixels:
+// an index alone has no vector instruction that looks it up before AVX2, and AVX2's gather is no
+// faster. Made again only when the colours change (512 KB, a few tens of microseconds).
+struct PALETTEPAIRS {
+  std::uint32_t made[256] = {};
+  std::vector<std::uint64_t> pairs;
+  void Use(const std::uint32_t* colours);
+};
+// n palette indices through the palette.
+void PaletteRow(const std::uint8_t* row, int n, const PALETTEPAIRS& palette, std::uint32_t* out);
 // Stores n colours into a 16- or 32-bit row.
 void StoreRow(const Codec& c, const std::uint32_t* argb, int n, void* row);
 
@@ -52,9 +61,15 @@ void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint32_t
 // BlendRow over rowCount rows, each pitch (in pixels) further on.
 void BlendRect(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int n, int rowCount,
                std::uint32_t force = 0, std::uint32_t keep = 0xFFFFFFFFu);
+// BlendRow with the source read backward: pixel k takes srcLast[-k] (a mirrored texture row).
+void BlendRowReversed(const std::uint32_t* srcLast, std::uint32_t* dst, int n, std::uint32_t force = 0,
+                      std::uint32_t keep = 0xFFFFFFFFu);
 // The same with one source colour for every pixel.
 void BlendColorRow(std::uint32_t color, std::uint32_t* dst, int n, std::uint32_t force = 0,
                    std::uint32_t keep = 0xFFFFFFFFu);
+
+// dst = (src | set) & keep for n 32-bit pixels.
+void SolidRow(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint32_t set, std::uint32_t keep);
 
 // dst = src where src has the bit, for n 16-bit pixels (a one-bit alpha deciding).
 void SelectRow16(const std::uint16_t* src, std::uint16_t* dst, int n, std::uint16_t bit);

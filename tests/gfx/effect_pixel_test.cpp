@@ -81,6 +81,25 @@ TEST_P(PixelEffectTest, BlurEqualsTheBoxAverageAtAnyRadiusAndKeyMix) {
     }
 }
 
+TEST_P(PixelEffectTest, ASurfaceBlurredOntoItselfIsReadAsItWas) {
+  if (DD8()) GTEST_SKIP() << "8 bits draw nothing";
+  // The picture overlaps its own place, with transparent pixels that the blur writes over: the
+  // result is the blur of the picture as it stood, as from a copy of it.
+  const int w = 30, h = 24;
+  DDSURFACEDATA* self = Make(w, h);
+  DDSURFACEDATA* same = Make(w, h);
+  DDSURFACEDATA* copy = Make(w, h);
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      const std::uint32_t v = (i + j) % 3 == 0 ? Transparent() : Px(i % 8 * 3, j % 8 * 3, (i * j) % 16);
+      for (DDSURFACEDATA* sd : {self, same, copy}) Put(sd, i, j, v);
+    }
+  EXPECT_TRUE(DDEffectBlur(self, 3, 2, w, h, 2, 3, self, 0, 0, 1, nullptr));
+  EXPECT_TRUE(DDEffectBlur(same, 3, 2, w, h, 2, 3, copy, 0, 0, 1, nullptr));
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) ASSERT_EQ(Raw(self, i, j), Raw(same, i, j)) << i << "," << j;
+}
+
 TEST_P(PixelEffectTest, MosaicTakesTheCornerOrTheAverageOfTheOpaquePixels) {
   DDSURFACEDATA* src = Make(4, 4);
   DDSURFACEDATA* dst = Make(8, 8);

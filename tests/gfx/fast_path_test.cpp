@@ -3,78 +3,14 @@
 // run the first quarter of each random sequence (the same cases, from the same seed).
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "../support/damage_sample.h"
-
-#include "gfx/dd_device.h"
+#include "random_pixels.h"
 #include "gfx/dd_raster.h"
 #include "gfx/dd_soft_blit.h"
 #include "gfx/pixel_rows.h"
 
 namespace {
 
-// A small generator of our own, so that a failing case is the same on every run.
-struct Lcg {
-  std::uint32_t x;
-  std::uint32_t Next() {
-    x = x * 1664525u + 1013904223u;
-    return x ^ (x >> 15);
-  }
-  int In(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<std::uint32_t>(hi - lo + 1)); }
-  bool OneIn(int n) { return Next() % static_cast<std::uint32_t>(n) == 0; }
-};
-
-// The number of random cases a test runs: `full` in the normal build, a quarter under the sanitizers.
-int Cases(int full) { return DamageSample::Sampled() ? full / 4 : full; }
-
-struct Layout {
-  int bpp;
-  DDPIXELSHIFTS fmt;
-  const char* name;
-};
-const Layout kLayouts[] = {{32, px::kARGB8888, "ARGB8888"}, {32, px::kXRGB8888, "XRGB8888"},
-                           {16, px::kARGB1555, "ARGB1555"}, {16, px::kRGB565, "RGB565"},
-                           {16, px::kXRGB1555, "XRGB1555"}, {8, px::kXRGB8888, "8-bit"}};
-
-struct BufDeleter {
-  void operator()(DDPIXELBUF* b) const { DDDeletePixelBuf(b); }
-};
-using Buf = std::unique_ptr<DDPIXELBUF, BufDeleter>;
-
-// Random pixels; alpha, where the layout has it, mostly fully clear or fully opaque as in real pictures.
-Buf RandomBuf(Lcg& r, const Layout& l, int w, int h) {
-  Buf b(NewPixelBuf(w, h, l.bpp, l.fmt));
-  const int style = r.In(0, 2);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      std::uint32_t v = r.Next();
-      if (style == 0) v = (v & 0x00FFFFFFu) | (r.OneIn(2) ? 0xFF000000u : 0u);
-      if (style == 1 && r.OneIn(3)) v &= 0x00FFFFFFu;
-      b->Put(x, y, l.bpp == 8 ? v & 0xFF : l.bpp == 16 ? v & 0xFFFF : v);
-    }
-  return b;
-}
-
-Buf Copy(const DDPIXELBUF* b) {
-  Buf c(NewPixelBuf(b->nWidth, b->nHeight, b->nBpp, b->fmt));
-  c->store = b->store;
-  return c;
-}
-
-// The first pixel that differs, for the failure message.
-std::string Diff(DDPIXELBUF* fast, DDPIXELBUF* rule) {
-  for (int y = 0; y < fast->nHeight; ++y)
-    for (int x = 0; x < fast->nWidth; ++x)
-      if (fast->Get(x, y) != rule->Get(x, y)) {
-        char t[96];
-        std::snprintf(t, sizeof t, "pixel (%d, %d): %08x, the rule gives %08x", x, y, fast->Get(x, y), rule->Get(x, y));
-        return t;
-      }
-  return {};
-}
-
-int Size(Lcg& r, int limit) { return r.OneIn(4) ? r.In(1, 4) : r.In(1, limit); }
+using namespace randpix;
 
 // A signed source size: mostly the quad's own (plain or mirrored), else any.
 int SourceSize(Lcg& r, int quad) {
@@ -101,6 +37,18 @@ int StageOp(Lcg& r) {
   return r.OneIn(2) ? (r.OneIn(2) ? px::TOP_MODULATE : px::TOP_SELECTARG1) : ops[r.In(0, 7)];
 }
 
+// The stage state of a draw: mostly a random one, else the default.
+RASTERSTATE State(Lcg& r) {
+  RASTERSTATE rs;
+  if (!r.OneIn(3)) {
+    rs.dwDiffuse = Diffuse(r);
+    rs.nColorOp = StageOp(r);
+    rs.nAlphaOp = StageOp(r);
+    rs.dwFactor = r.Next();
+  }
+  return rs;
+}
+
 TEST(FastPaths, TexturedQuadsMatchTheRule) {
   Lcg r{1};
   for (int i = 0; i < Cases(4000); ++i) {
@@ -114,13 +62,7 @@ TEST(FastPaths, TexturedQuadsMatchTheRule) {
     const int x = r.In(-w, dst->nWidth), y = r.In(-h, dst->nHeight);
     const int sx = r.In(-40, 80), sy = r.In(-40, 80);
     const int sw = SourceSize(r, w), sh = SourceSize(r, h);
-    RASTERSTATE rs;
-    if (!r.OneIn(3)) {
-      rs.dwDiffuse = Diffuse(r);
-      rs.nColorOp = StageOp(r);
-      rs.nAlphaOp = StageOp(r);
-      rs.dwFactor = r.Next();
-    }
+    const RASTERSTATE rs = State(r);
     Buf rule = Copy(dst.get());
     if (self) {
       RasterTexturedQuad(dst.get(), x, y, w, h, dst.get(), sx, sy, sw, sh, rs);
@@ -133,6 +75,35 @@ TEST(FastPaths, TexturedQuadsMatchTheRule) {
         << "case " << i << ": " << sl.name << " onto " << dl.name << " quad " << x << "," << y << " " << w << "x" << h
         << " from " << sx << "," << sy << " " << sw << "x" << sh << std::hex << " diffuse " << rs.dwDiffuse << " ops "
         << rs.nColorOp << "/" << rs.nAlphaOp;
+  }
+}
+
+TEST(FastPaths, TexturedTrianglesMatchTheRule) {
+  Lcg r{5};
+  for (int i = 0; i < Cases(3000); ++i) {
+    const Layout& sl = kLayouts[r.In(0, 3)];
+    const Layout& dl = kLayouts[r.In(0, 3)];
+    Buf src = RandomBuf(r, sl, Size(r, 70), Size(r, 70));
+    Buf dst = RandomBuf(r, dl, Size(r, 90), Size(r, 90));
+    // Corners around and across the target, at any fraction of a pixel; texture places mostly inside
+    // the texture (a turned picture), sometimes past it (wrapping).
+    RASTERVERTEX v[3];
+    const bool inside = !r.OneIn(4);
+    for (RASTERVERTEX& c : v) {
+      c.x = static_cast<float>(r.In(-40 * 16, (dst->nWidth + 40) * 16)) / 16.0f;
+      c.y = static_cast<float>(r.In(-40 * 16, (dst->nHeight + 40) * 16)) / 16.0f;
+      c.u = inside ? r.In(0, src->nWidth * 8) / 8.0 : r.In(-200, 200) / 3.0;
+      c.v = inside ? r.In(0, src->nHeight * 8) / 8.0 : r.In(-200, 200) / 3.0;
+    }
+    const RASTERSTATE rs = State(r);
+    const int clipW = r.OneIn(4) ? r.In(0, dst->nWidth) : 1 << 30, clipH = r.OneIn(4) ? r.In(0, dst->nHeight) : 1 << 30;
+    Buf rule = Copy(dst.get());
+    RasterTexturedTriangle(dst.get(), v[0], v[1], v[2], src.get(), rs, clipW, clipH);
+    RasterTexturedTriangleGeneric(rule.get(), v[0], v[1], v[2], src.get(), rs, clipW, clipH);
+    ASSERT_EQ(Diff(dst.get(), rule.get()), "")
+        << "case " << i << ": " << sl.name << " onto " << dl.name << " corners " << v[0].x << "," << v[0].y << " "
+        << v[1].x << "," << v[1].y << " " << v[2].x << "," << v[2].y << std::hex << " diffuse " << rs.dwDiffuse
+        << " ops " << rs.nColorOp << "/" << rs.nAlphaOp;
   }
 }
 
@@ -212,6 +183,25 @@ TEST(FastPaths, PresentedPixelsAreTheDecodedOnes) {
     }
     for (std::uint32_t v = 0; v < 65536; ++v)
       ASSERT_EQ(out[v], px::Decode(in[v], l.fmt) | 0xFF000000u) << l.name << std::hex << " pixel " << in[v];
+  }
+}
+
+TEST(FastPaths, PalettedRowsAreEachIndexsColour) {
+  Lcg r{6};
+  rows::PALETTEPAIRS palette;
+  for (int i = 0; i < Cases(400); ++i) {
+    // A new palette now and then (the pairs are made again), rows of every length.
+    std::uint32_t colours[256];
+    Lcg c{static_cast<std::uint32_t>(i / 50)};
+    for (std::uint32_t& v : colours) v = c.Next();
+    palette.Use(colours);
+    const int n = r.In(0, 100);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(n));
+    for (std::uint8_t& b : row) b = static_cast<std::uint8_t>(r.Next());
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(n) + 1, 0xDEADBEEFu);
+    rows::PaletteRow(row.data(), n, palette, out.data());
+    for (int k = 0; k < n; ++k) ASSERT_EQ(out[k], colours[row[k]]) << "case " << i << " pixel " << k;
+    ASSERT_EQ(out[n], 0xDEADBEEFu) << "case " << i << ": written past the row";
   }
 }
 

@@ -56,9 +56,9 @@ TEST(TraceTest, UnpacedRunsTraceEveryFrameAlikeAndAsAPacedRunDoes) {
   EXPECT_EQ(paced.vLine, std::vector<std::string>(first.vLine.begin(), first.vLine.begin() + 90));
 }
 
-// The demo's title (its MIDI music starts), into the options (it stops), back (it starts again) and
-// QUIT: twice the same bytes, every music request on the frame that made it, and the last line the
-// frame QUIT was chosen on, whatever the close then does (it stops the music too, untraced).
+// The demo's title (its MIDI music starts), into the options (their tune starts), back (the title's
+// again) and QUIT: twice the same bytes, every music request on the frame that made it, and the last
+// line the frame QUIT was chosen on, whatever the close then does (it stops the music too, untraced).
 TEST(TraceTest, ARouteThatQuitsTracesTheSameBytesOnEveryRun) {
   const std::string route =
       "30* 0 0\n"                                      // the title fades in
@@ -94,7 +94,7 @@ TEST(TraceTest, ARouteThatQuitsTracesTheSameBytesOnEveryRun) {
     if (std::regex_search(l, m, std::regex(R"("music":\[([^\]]*)\])"))) music.push_back(m[1]);
   }
   EXPECT_EQ(last, kQuitFrame);
-  EXPECT_EQ(music, (std::vector<std::string>{R"("play 0:1")", R"("stop")", R"("play 0:1")"}));
+  EXPECT_EQ(music, (std::vector<std::string>{R"("play 0:1")", R"("play 5:6")", R"("play 0:1")"}));
 }
 
 TEST(TraceTest, ATraceThatCannotBeWrittenRefusesTheStart) {

@@ -1,0 +1,31 @@
+#include "frontend/ranking_panel.h"
+
+#include "gamedata/gamedata_state.h"
+#include "gamedata/save_data.h"
+#include "gamedata/system_data.h"
+#include "frontend/frontend_state.h"
+#include "play/world/play_services.h"
+#include "scene/scene_manager.h"
+#include "scene/scene_state.h"
+
+bool RankingPanelKeys(std::uint16_t buttons, bool rankingOn) {
+  bool redraw = false;
+  if (buttons & 4) {
+    if (rankingOn) {
+      PlayServices().PlaySystemSound(6);
+      bShowRanking = !bShowRanking;
+      redraw = true;
+    } else if (bShowRanking) {
+      bShowRanking = 0;
+      redraw = true;
+    }
+  }
+  if ((buttons & 8) && rankingOn) {
+    if (recSystem.CountMenuItems(SceneMgr.nPlayMode) >= 2) {
+      PlayServices().PlaySystemSound(6);
+      recSave.MoveRankingKind(SceneMgr.nPlayMode, 1);
+    }
+    redraw = true;
+  }
+  return redraw;
+}

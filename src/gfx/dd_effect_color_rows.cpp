@@ -1,0 +1,290 @@
+// The row loops of the colour change and translucency: whole rows of vectors where the rule is
+// arithmetic on fields, look-ups in tables made once per call where it is a table.
+#include <array>
+#include <cstring>
+
+#include "gfx/dd_effect_rows.h"
+
+namespace fx {
+namespace color_rows {
+
+using lanes::i16x8;
+using lanes::i32x4;
+using lanes::Mask;
+using lanes::Rows2;
+using lanes::Select;
+using lanes::u16x8;
+using lanes::u32x4;
+
+// ---- translucency
+
+// floor((a + b) / 2) of each byte.
+inline u32x4 ByteAverage(u32x4 a, u32x4 b) { return (a & b) + (((a ^ b) >> 1) & 0x7F7F7F7Fu); }
+
+// Each field of two 16-bit pixels to 0..255, the two averaged, and back to the field.
+template <bool G6>
+u16x8 Mix16(u16x8 a, u16x8 b) {
+  constexpr int kR = G6 ? 11 : 10;
+  const u16x8 r = To5((From5((a >> kR) & 31) + From5((b >> kR) & 31)) >> 1);
+  const u16x8 bl = To5((From5(a & 31) + From5(b & 31)) >> 1);
+  u16x8 g;
+  if constexpr (G6) g = To6((From6((a >> 5) & 63) + From6((b >> 5) & 63)) >> 1);
+  else g = To5((From5((a >> 5) & 31) + From5((b >> 5) & 31)) >> 1);
+  return r << kR | g << 5 | bl;
+}
+
+template <bool G6>
+void TranslucentDD16(const cLockedPixels& d, const cLockedPixels& s, const TRANSLUCENTCALL& a, const PIXELCTX& c) {
+  const KEY16 key = Key16(c.dwKey);
+  const bool keyed = a.keyed;
+  ForEachRow<std::uint16_t>(d, s, a.pic, [&](std::uint16_t* dr, const std::uint16_t* sr, long long n) {
+    Rows2<u16x8>(dr, sr, n, [&](u16x8 out, u16x8 p) {
+      // Over a transparent pixel the source pixel goes as it is.
+      const u16x8 mixed = Select(IsKey(out, key), p, Mix16<G6>(out, p));
+      return keyed ? Select(IsKey(p, key), out, mixed) : mixed;
+    });
+  });
+}
+
+void TranslucentDD32(const cLockedPixels& d, const cLockedPixels& s, const TRANSLUCENTCALL& a, const PIXELCTX& c) {
+  const std::uint32_t key = c.dwKey & 0xFFFFFFu;
+  const bool keyed = a.keyed;
+  ForEachRow<std::uint32_t>(d, s, a.pic, [&](std::uint32_t* dr, const std::uint32_t* sr, long long n) {
+    Rows2<u32x4>(dr, sr, n, [&](u32x4 out, u32x4 p) {
+      const u32x4 over = Mask<u32x4>((out & 0xFFFFFFu) == key);
+      // The fourth byte is the destination's own.
+      const u32x4 mixed = (out & 0xFF000000u) | (Select(over, p, ByteAverage(out, p)) & 0xFFFFFFu);
+      return keyed ? Select(Mask<u32x4>((p & 0xFFFFFFu) == key), out, mixed) : mixed;
+    });
+  });
+}
+
+void TranslucentD3D32(const cLockedPixels& d, const cLockedPixels& s, const TRANSLUCENTCALL& a, const PIXELCTX& c) {
+  const bool skip = a.keyed && c.src.nMaskA;
+  const std::uint32_t keep = c.dst.nMaskA ? 0xFFFFFFFFu : 0x00FFFFFFu;
+  ForEachRow<std::uint32_t>(d, s, a.pic, [&](std::uint32_t* dr, const std::uint32_t* sr, long long n) {
+    Rows2<u32x4>(dr, sr, n, [&](u32x4 out, u32x4 p) {
+      const u32x4 mixed = ((ByteAverage(out, p) & 0xFFFFFFu) | 0xFF000000u) & keep;
+      return skip ? Select(Mask<u32x4>((p >> 24) == 0), out, mixed) : mixed;
+    });
+  });
+}
+
+// 16 bits on Direct3D: 5-bit fields of the texture (a 5-6-5 source's green halved) over the target's.
+template <bool SrcG6, bool Dst565>
+void TranslucentD3D16(const cLockedPixels& d, const cLockedPixels& s, const TRANSLUCENTCALL& a, const PIXELCTX& c) {
+  const bool skip = a.keyed && c.src.nMaskA;
+  const int shiftA = c.src.nShiftA;
+  const std::uint16_t maskA = static_cast<std::uint16_t>(c.src.nMaskA);
+  ForEachRow<std::uint16_t>(d, s, a.pic, [&](std::uint16_t* dr, const std::uint16_t* sr, long long n) {
+    Rows2<u16x8>(dr, sr, n, [&](u16x8 out, u16x8 p) {
+      const u16x8 r = (p >> (SrcG6 ? 11 : 10)) & 31, b = p & 31;
+      const u16x8 g = SrcG6 ? ((p >> 5) & 63) >> 1 : (p >> 5) & 31;
+      u16x8 mixed;
+      if constexpr (Dst565) {
+        // The 6-bit green of the back buffer meets the doubled 5-bit green of the texture.
+        mixed = (((out >> 11) & 31) + r) >> 1 << 11 | (((out >> 5) & 63) + 2 * g) >> 1 << 5 | ((out & 31) + b) >> 1;
+      } else {
+        mixed = 0x8000 | (((out >> 10) & 31) + r) >> 1 << 10 | (((out >> 5) & 31) + g) >> 1 << 5 | ((out & 31) + b) >> 1;
+      }
+      return skip ? Select(Mask<u16x8>(((p >> shiftA) & maskA) == 0), out, mixed) : mixed;
+    });
+  });
+}
+
+void TranslucentDD8(const cLockedPixels& d, const cLockedPixels& s, const TRANSLUCENTCALL& a) {
+  const BYTE* table = a.lpBlendTable;
+  const bool keyed = a.keyed;
+  // One look-up per pixel in the game's table: no arithmetic stands for it.
+  ForEachRow<std::uint8_t>(d, s, a.pic, [&](std::uint8_t* dr, const std::uint8_t* sr, long long n) {
+    for (long long k = 0; k < n; ++k) {
+      const std::uint32_t p = sr[k], out = dr[k];
+      // Index 0 is the transparent one here, whatever the key.
+      if (keyed && p == 0) continue;
+      dr[k] = out == 0 ? static_cast<std::uint8_t>(p) : table[out * 256 + p];
+    }
+  });
+}
+
+// ---- colour change
+
+// Halving toward the colour n times, v -> (v + c) >> 1 repeated, is c + floor((v - c) / 2^n): each
+// step halves the signed distance, rounding down. Past 8 steps nothing changes for 8-bit values.
+inline int Halvings(int strength) { return strength < 0 ? 0 : strength > 15 ? 15 : strength; }
+
+template <bool G6>
+void ColorChangeDD16(const cLockedPixels& d, const cLockedPixels& s, const COLORCHANGECALL& a, const PIXELCTX& c) {
+  constexpr int kR = G6 ? 11 : 10;
+  auto colour = [](BYTE field, std::uint32_t mask) {
+    // The palette holds the display's raw fields in this mode.
+    const std::uint32_t v = px::FromField(field, mask);
+    return static_cast<short>(v > 255 ? 255 : v);
+  };
+  const i16x8 cr = i16x8{} + colour(a.colour.peRed, 31), cg = i16x8{} + colour(a.colour.peGreen, G6 ? 63 : 31);
+  const i16x8 cb = i16x8{} + colour(a.colour.peBlue, 31);
+  const int n = Halvings(a.strength);
+  auto toward = [n](u16x8 v, i16x8 col) {
+    return reinterpret_cast<u16x8>(col + ((reinterpret_cast<i16x8>(v) - col) >> n));
+  };
+  const KEY16 key = Key16(c.dwKey);
+  const bool keyed = a.keyed;
+  ForEachRow<std::uint16_t>(d, s, a.pic, [&](std::uint16_t* dr, const std::uint16_t* sr, long long count) {
+    Rows2<u16x8>(dr, sr, count, [&](u16x8 out, u16x8 p) {
+      const u16x8 r = To5(toward(From5((p >> kR) & 31), cr)), b = To5(toward(From5(p & 31), cb));
+      const u16x8 g = G6 ? To6(toward(From6((p >> 5) & 63), cg)) : To5(toward(From5((p >> 5) & 31), cg));
+      const u16x8 changed = r << kR | g << 5 | b;
+      return keyed ? Select(IsKey(p, key), out, changed) : changed;
+    });
+  });
+}
+
+void ColorChangeDD32(const cLockedPixels& d, const cLockedPixels& s, const COLORCHANGECALL& a, const PIXELCTX& c) {
+  const i32x4 cr = i32x4{} + a.colour.peRed, cg = i32x4{} + a.colour.peGreen, cb = i32x4{} + a.colour.peBlue;
+  const int n = Halvings(a.strength);
+  const std::uint32_t key = c.dwKey & 0xFFFFFFu;
+  const bool keyed = a.keyed;
+  ForEachRow<std::uint32_t>(d, s, a.pic, [&](std::uint32_t* dr, const std::uint32_t* sr, long long count) {
+    Rows2<u32x4>(dr, sr, count, [&](u32x4 out, u32x4 p) {
+      const i32x4 v = reinterpret_cast<i32x4>(p);
+      const i32x4 r = cr + ((((v >> 16) & 255) - cr) >> n), g = cg + ((((v >> 8) & 255) - cg) >> n);
+      const i32x4 b = cb + (((v & 255) - cb) >> n);
+      // The fourth byte is the destination's own.
+      const u32x4 changed = (out & 0xFF000000u) | reinterpret_cast<u32x4>(r << 16 | g << 8 | b);
+      return keyed ? Select(Mask<u32x4>((p & 0xFFFFFFu) == key), out, changed) : changed;
+    });
+  });
+}
+
+// 8 bits: the index through the table raised to the strength (made by the rule, once per call).
+void ColorChangeDD8(const cLockedPixels& d, const cLockedPixels& s, const COLORCHANGECALL& a, const PIXELCTX& c) {
+  std::array<BYTE, 256> result{}, step{};
+  for (int i = 0; i < 256; ++i) result[i] = static_cast<BYTE>(i), step[i] = a.lpBlendTable[i * 256 + a.index];
+  for (unsigned e = a.strength > 0 ? static_cast<unsigned>(a.strength) : 0u; e; e >>= 1) {
+    if (e & 1)
+      for (auto& r : result) r = step[r];
+    std::array<BYTE, 256> sq{};
+    for (int i = 0; i < 256; ++i) sq[i] = step[step[i]];
+    step = sq;
+  }
+  // A key beyond 8 bits matches no index.
+  const int key = a.keyed && c.dwKey <= 255 ? static_cast<int>(c.dwKey) : -1;
+  ForEachRow<std::uint8_t>(d, s, a.pic, [&](std::uint8_t* dr, const std::uint8_t* sr, long long n) {
+    // Eight indices in one load, their results gathered into one store, the key's kept by a select.
+    const lanes::u8x8 vkey = lanes::u8x8{} + static_cast<std::uint8_t>(key);
+    long long k = 0;
+    for (; k + 8 <= n; k += 8) {
+      const lanes::u8x8 p = lanes::Load<lanes::u8x8>(sr + k);
+      const lanes::u8x8 changed{result[p[0]], result[p[1]], result[p[2]], result[p[3]],
+                                result[p[4]], result[p[5]], result[p[6]], result[p[7]]};
+      if (key < 0) {
+        lanes::Store(dr + k, changed);
+      } else {
+        const lanes::u8x8 keep = reinterpret_cast<lanes::u8x8>(p == vkey);
+        lanes::Store(dr + k, (keep & lanes::Load<lanes::u8x8>(dr + k)) | (~keep & changed));
+      }
+    }
+    for (; k < n; ++k) dr[k] = key >= 0 && sr[k] == key ? dr[k] : result[sr[k]];
+  });
+}
+
+// Direct3D: per field value, the add and the mix toward the colour as one table of ready-shifted
+// results; the rule's own formulas (double included) fill it.
+int SoftFactor(int strength) {
+  static constexpr int k[4] = {128, 64, 32, 16};
+  return strength >= 1 && strength <= 4 ? k[strength - 1] : 0;
+}
+
+template <Path P>
+void ColorChangeD3D(const cLockedPixels& d, const cLockedPixels& s, const COLORCHANGECALL& a, const PIXELCTX& c) {
+  using T = typename Layout<P>::T;
+  constexpr bool k16 = P == Path::D3D16;
+  constexpr std::uint32_t kMax = k16 ? 31 : 255;
+  const bool dst565 = k16 && c.bDst565;
+  // Where each channel's result lands in the written pixel, and what the written pixel always holds.
+  const int shift[3] = {k16 ? (dst565 ? 11 : 10) : 16, k16 ? 5 : 8, 0};
+  const std::uint32_t base = k16 ? (dst565 ? 0u : 0x8000u) : (c.dst.nMaskA ? 0xFF000000u : 0u);
+  const BYTE bytes[3] = {a.colour.peRed, a.colour.peGreen, a.colour.peBlue};
+  const std::uint32_t add[3] = {c.add.r, c.add.g, c.add.b};
+  std::array<std::array<std::uint32_t, kMax + 1>, 3> table;
+  for (int ch = 0; ch < 3; ++ch) {
+    const std::uint32_t col = px::ToField(bytes[ch], kMax);
+    for (std::uint32_t f = 0; f <= kMax; ++f) {
+      const std::uint32_t v = c.bAdd ? px::AddField(f, add[ch], kMax) : f;
+      std::uint32_t out = a.strength == 1 ? (v + col) >> 1 : px::FactorMix(v, col, SoftFactor(a.strength));
+      if (dst565 && ch == 1) out *= 2;  // the green doubles into the 6-bit field
+      table[ch][f] = out << shift[ch];
+    }
+  }
+  const bool skip = a.keyed && c.src.nMaskA;
+  const int shiftA = c.src.nShiftA;
+  const std::uint32_t maskA = static_cast<std::uint32_t>(c.src.nMaskA);
+  const DDPIXELSHIFTS& f = c.src;
+  const bool srcG6 = k16 && f.nMaskG == 63;
+  ForEachRow<T>(d, s, a.pic, [&](T* dr, const T* sr, long long n) {
+    for (long long k = 0; k < n; ++k) {
+      const std::uint32_t p = sr[k];
+      if (skip && !((p >> shiftA) & maskA)) continue;
+      std::uint32_t r, g, b;
+      if constexpr (k16) {
+        r = (p >> f.nShiftR) & 31u, g = (p >> f.nShiftG) & static_cast<std::uint32_t>(f.nMaskG), b = (p >> f.nShiftB) & 31u;
+        if (srcG6) g >>= 1;
+      } else {
+        r = px::R(p), g = px::G(p), b = px::B(p);
+      }
+      dr[k] = static_cast<T>(base | table[0][r] | table[1][g] | table[2][b]);
+    }
+  });
+}
+
+}  // namespace color_rows
+
+void SoftTranslucent(Path p, const cLockedPixels& d, const cLockedPixels& s, const TRANSLUCENTCALL& a,
+                     const PIXELCTX& c) {
+  using namespace color_rows;
+  if (!SameBuffer(d, s)) {
+    switch (p) {
+      case Path::DD8: return TranslucentDD8(d, s, a);
+      case Path::DD16:
+        if (SameFields(c.src, c.dst)) {
+          if (FieldsOf(c.src) == Fields16::k565) return TranslucentDD16<true>(d, s, a, c);
+          if (FieldsOf(c.src) == Fields16::k555) return TranslucentDD16<false>(d, s, a, c);
+        }
+        break;
+      case Path::DD32: return TranslucentDD32(d, s, a, c);
+      case Path::D3D32: return TranslucentD3D32(d, s, a, c);
+      case Path::D3D16: {
+        const Fields16 src = FieldsOf(c.src);
+        const bool dst1555 = !c.bDst565 && FieldsOf(c.dst) == Fields16::k555;
+        if (src == Fields16::kOther || !(c.bDst565 || dst1555)) break;
+        if (src == Fields16::k565) return c.bDst565 ? TranslucentD3D16<true, true>(d, s, a, c) : TranslucentD3D16<true, false>(d, s, a, c);
+        return c.bDst565 ? TranslucentD3D16<false, true>(d, s, a, c) : TranslucentD3D16<false, false>(d, s, a, c);
+      }
+    }
+  }
+  SoftTranslucentGeneric(p, d, s, a, c);
+}
+
+void SoftColorChange(Path p, const cLockedPixels& d, const cLockedPixels& s, const COLORCHANGECALL& a,
+                     const PIXELCTX& c) {
+  using namespace color_rows;
+  if (!SameBuffer(d, s)) {
+    switch (p) {
+      case Path::DD8: return ColorChangeDD8(d, s, a, c);
+      case Path::DD16:
+        if (SameFields(c.src, c.dst)) {
+          if (FieldsOf(c.src) == Fields16::k565) return ColorChangeDD16<true>(d, s, a, c);
+          if (FieldsOf(c.src) == Fields16::k555) return ColorChangeDD16<false>(d, s, a, c);
+        }
+        break;
+      case Path::DD32: return ColorChangeDD32(d, s, a, c);
+      case Path::D3D32: return ColorChangeD3D<Path::D3D32>(d, s, a, c);
+      case Path::D3D16:
+        // The written pixel is 1-5-5-5, or 5-6-5 in the full-screen back buffer.
+        if (FieldsOf(c.src) != Fields16::kOther) return ColorChangeD3D<Path::D3D16>(d, s, a, c);
+        break;
+    }
+  }
+  SoftColorChangeGeneric(p, d, s, a, c);
+}
+
+}  // namespace fx

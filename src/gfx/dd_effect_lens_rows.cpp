@@ -1,0 +1,190 @@
+// The row loops of the lens. The source offset of a destination offset depends only on the call's
+// radius and distance, so each row's offsets are made first, four at a time in single precision, and
+// then the row is copied through them. The rule computes them in double: a single-precision quotient
+// that lies well clear of a half (where rounding to a whole pixel could go either way) gives the
+// same whole pixels, and the few that do not are made by the rule's own formula.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "gfx/dd_effect_rows.h"
+
+namespace fx {
+namespace lens_rows {
+
+using lanes::f32x4;
+using lanes::i32x4;
+using lanes::Load;
+using lanes::Store;
+
+// The offsets of units (ax, ay), ax >= 0, ay >= 0: the source offset for +ax and for -ax, for +ay and
+// for -ay, each (q + 0.5) truncated toward zero with q = a * D / sqrt(K^2 - ax^2 - ay^2) as the rule
+// takes it, or the unit itself where the square root is 0.
+struct UNITROW {
+  std::vector<int> xp, xn, yp, yn;
+  void Resize(std::size_t n) { xp.resize(n), xn.resize(n), yp.resize(n), yn.resize(n); }
+};
+
+void ExactUnit(long long ax, long long ay, long long K2, long long D, UNITROW& u, std::size_t at) {
+  const double z = std::sqrt(static_cast<double>(K2 - ax * ax - ay * ay));
+  if (z == 0) {
+    u.xp[at] = static_cast<int>(ax), u.xn[at] = static_cast<int>(-ax);
+    u.yp[at] = static_cast<int>(ay), u.yn[at] = static_cast<int>(-ay);
+    return;
+  }
+  const double qx = static_cast<double>(ax) * static_cast<double>(D) / z;
+  const double qy = static_cast<double>(ay) * static_cast<double>(D) / z;
+  // The call has checked that every offset fits an int (a * D < 2^24).
+  px::TruncToInt(qx + 0.5, u.xp[at]), px::TruncToInt(-qx + 0.5, u.xn[at]);
+  px::TruncToInt(qy + 0.5, u.yp[at]), px::TruncToInt(-qy + 0.5, u.yn[at]);
+}
+
+inline f32x4 Sqrt(f32x4 v) {
+#if defined(__SSE__)
+  return __builtin_ia32_sqrtps(v);
+#else
+  return f32x4{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+#endif
+}
+
+// A quotient q >= 0 made in single precision lies within q * 2^-22 of the rule's double.
+// Clear of a half by the margin below, q + 0.5 and 0.5 - q truncate to the rule's whole numbers: k
+// = floor(q + 0.5), and for the negative side -max(k - 1, 0). Lanes returns all ones where it is not.
+inline i32x4 Whole(f32x4 q, i32x4& k) {
+  const i32x4 t = __builtin_convertvector(q, i32x4);
+  const f32x4 frac = q - __builtin_convertvector(t, f32x4);
+  const f32x4 margin = q * 0x1p-20f + 0x1p-20f;
+  const f32x4 off = frac - 0.5f;
+  k = t - (frac > 0.5f);  // a true comparison is -1
+  return (off < margin) & (off > -margin);
+}
+
+// Units ax in [a0, a1) of row ay.
+void MakeUnits(long long a0, long long a1, long long ay, long long K2, long long D, UNITROW& u) {
+  u.Resize(static_cast<std::size_t>(a1 + 4));
+  const int ky2 = static_cast<int>(K2 - ay * ay);
+  const f32x4 fd = f32x4{} + static_cast<float>(D), fy = f32x4{} + static_cast<float>(ay * D);
+  // q = a * D * (1 / z): three roundings of 2^-24 each, far inside the margin of Whole.
+  for (long long a = a0; a < a1; a += 4) {
+    const i32x4 ax = i32x4{0, 1, 2, 3} + static_cast<int>(a);
+    const i32x4 m = ky2 - ax * ax;
+    // Where the root is 0 (or the lane lies past the row) the rule's formula makes the unit below.
+    const f32x4 rz = 1.0f / Sqrt(__builtin_convertvector(m > 0 ? m : i32x4{} + 1, f32x4));
+    i32x4 kx, ky;
+    const i32x4 unsure = Whole(__builtin_convertvector(ax, f32x4) * fd * rz, kx) | Whole(fy * rz, ky) | (m <= 0);
+    const i32x4 zero{};
+    Store(u.xp.data() + a, kx);
+    Store(u.xn.data() + a, zero - (kx - 1 > 0 ? kx - 1 : zero));
+    Store(u.yp.data() + a, ky);
+    Store(u.yn.data() + a, zero - (ky - 1 > 0 ? ky - 1 : zero));
+    if (!lanes::None(unsure))
+      for (int l = 0; l < 4; ++l)
+        if (unsure[l] && a + l < a1) ExactUnit(a + l, ay, K2, D, u, static_cast<std::size_t>(a + l));
+  }
+}
+
+// The indices [lo, hi) of units in [from, to) whose offset v[i] puts base + v[i] inside [0, size),
+// for offsets that only grow (or only shrink) with the index.
+RANGE InsideAlong(const int* v, long long from, long long to, long long base, long long size, bool growing) {
+  auto idx = [&](long long i) { return static_cast<std::size_t>(i); };
+  const int* b = v + idx(from);
+  const int* e = v + idx(to);
+  auto below = [&](long long lim) {  // count of leading units with base + v < lim (growing) or >= lim
+    return static_cast<long long>(std::partition_point(b, e, [&](int x) { return growing ? base + x < lim : base + x >= lim; }) - b);
+  };
+  if (growing) return {from + below(0), from + below(size)};
+  return {from + below(size), from + below(0)};
+}
+
+template <Path P>
+struct Pixel {
+  using T = typename Layout<P>::T;
+  // Source pixels that are not drawn: the key (always, but on Direct3D at 16 bits only when asked).
+  static bool Skipped(T p, const PIXELCTX& c, bool keyed) {
+    if constexpr (P == Path::D3D16) return keyed && Layout<P>::Transparent(p, c);
+    else return Layout<P>::Transparent(p, c);
+  }
+  static T Drawn(T p, const PIXELCTX& c) {
+    if constexpr (P == Path::D3D16 || P == Path::D3D32) return AddToPixel<P>(p, c);
+    else return p;
+  }
+};
+
+template <Path P>
+void LensRows(const cLockedPixels& d, const cLockedPixels& s, const LENSCALL& a, const PIXELCTX& c) {
+  using T = typename Layout<P>::T;
+  const bool clearing = a.clear && P == Path::D3D32;
+  const long long R = a.R, R2 = R * R, K2 = a.K * a.K, cx = a.cx, cy = a.cy;
+  const long long dyLo = Max(-R, -cy), dyHi = Min(R, d.nHeight - 1 - cy);
+  const T* sbase = s.nWidth > 0 && s.nHeight > 0 ? s.Row<T>(0) : nullptr;
+  const long long pitch = s.lpBuf->nPitch;
+  thread_local UNITROW u;
+  // Every pixel this row writes on one side, by unit: the units [u0, u1) inside the lens, then those
+  // past it up to `to` (only a clearing lens reaches them).
+  auto side = [&](T* row, int sx, int sy, long long from, long long to, long long half, bool rim) {
+    const int* tx = sx > 0 ? u.xp.data() : u.xn.data();
+    const int* ty = sy > 0 ? u.yp.data() : u.yn.data();
+    const long long in = Max(Min(to, half + 1), from);
+    auto put = [&](long long ax, T v) { row[cx + sx * ax] = v; };
+    auto miss = [&](long long ax) {
+      if (clearing) put(ax, 0);
+    };
+    auto one = [&](long long ax) {
+      const long long px = a.scx + tx[ax], py = a.scy + ty[ax];
+      if (!sbase || px < 0 || py < 0 || px >= s.nWidth || py >= s.nHeight) return miss(ax);
+      const T p = sbase[py * pitch + px];
+      if (Pixel<P>::Skipped(p, c, a.keyed)) return miss(ax);
+      put(ax, Pixel<P>::Drawn(p, c));
+    };
+    // The unit on the rim where the root is 0 takes its own offset, out of step with the rest.
+    const long long steady = Max(rim ? Min(in, half) : in, from);
+    RANGE ok{from, from};
+    if (sbase && from < steady) {
+      ok = Both(InsideAlong(tx, from, steady, a.scx, s.nWidth, sx > 0), InsideAlong(ty, from, steady, a.scy, s.nHeight, sy > 0));
+      if (ok.Empty()) ok = {from, from};
+    }
+    for (long long ax = from; ax < ok.lo; ++ax) miss(ax);
+    const long long centre = a.scy * pitch + a.scx;
+    T* o = row + cx + sx * ok.lo;
+    for (long long ax = ok.lo; ax < ok.hi; ++ax, o += sx) {
+      const T p = sbase[centre + static_cast<long long>(ty[ax]) * pitch + tx[ax]];
+      const T under = *o;
+      *o = Pixel<P>::Skipped(p, c, a.keyed) ? (clearing ? T{0} : under) : Pixel<P>::Drawn(p, c);
+    }
+    for (long long ax = ok.hi; ax < steady; ++ax) miss(ax);
+    for (long long ax = steady; ax < in; ++ax) one(ax);
+    for (long long ax = in; ax < to; ++ax) miss(ax);
+  };
+  const RANGE ys{dyLo > 0 ? dyLo : (dyHi < 0 ? -dyHi : 0), Max(-dyLo, dyHi) + 1};
+  if (dyLo > dyHi) return;
+  for (long long ay = ys.lo; ay < ys.hi; ++ay) {
+    const long long half = static_cast<long long>(px::FloorSqrt(static_cast<std::uint64_t>(R2 - ay * ay)));
+    const long long reach = clearing ? R : half;
+    const long long dxLo = Max(-reach, -cx), dxHi = Min(reach, d.nWidth - 1 - cx);
+    if (dxLo > dxHi) continue;
+    // Units of the row that either side draws inside the lens.
+    const long long right0 = Max(dxLo, 0), right1 = dxHi + 1;   // dx >= 0
+    const long long left0 = Max(-dxHi, 1), left1 = -dxLo + 1;   // dx < 0, as -dx
+    const long long need = Min(Max(right1, left1), half + 1);
+    const long long first = Min(right0 < right1 ? right0 : need, left0 < left1 ? left0 : need);
+    if (first < need) MakeUnits(first, need, ay, K2, a.D, u);
+    const bool rim = half * half + ay * ay == K2;
+    for (int sy : {1, -1}) {
+      const long long dy = sy * ay;
+      if ((sy < 0 && ay == 0) || dy < dyLo || dy > dyHi) continue;
+      T* row = d.Row<T>(cy + dy);
+      if (right0 < right1) side(row, 1, sy, right0, right1, half, rim);
+      if (left0 < left1) side(row, -1, sy, left0, left1, half, rim);
+    }
+  }
+}
+
+}  // namespace lens_rows
+
+void SoftLens(Path p, const cLockedPixels& d, const cLockedPixels& s, const LENSCALL& a, const PIXELCTX& c) {
+  // Every product a * D and K^2 exact in single precision, and no offset past an int.
+  if (SameBuffer(d, s) || a.R * a.D >= (1 << 24) || a.K * a.K >= (1 << 24)) return SoftLensGeneric(p, d, s, a, c);
+  ForPath(p, [&](auto path) { lens_rows::LensRows<decltype(path)::value>(d, s, a, c); });
+}
+
+}  // namespace fx

@@ -1,0 +1,86 @@
+#include "play/objects/effect_obj.h"
+
+#include "app/checked.h"
+#include "app/random.h"
+#include "gamedata/gamedata_state.h"
+#include "gfx/dd_blit.h"
+#include "play/world/play_state.h"
+
+int cEffectObj::CheckedIndex(int effect) {
+  // Only the low 16 bits count, as a signed number.
+  const int index = static_cast<std::int16_t>(effect & 0xFFFF);
+  recDatabase.m_vEffect.At(index);  // reports a bad index and starts the close
+  return index >= 0 && static_cast<std::size_t>(index) < recDatabase.m_vEffect.size() ? index : 0;
+}
+
+cEffectObj::cEffectObj(const EFFECTOBJPARAM& p)
+    : m_nEffect(p.nEffect), m_dX(p.dX), m_dY(p.dY), m_nWidth(p.nWidth), m_nHeight(p.nHeight),
+      m_nEffectArg(p.nEffectArg), m_bAnimateWhileHeld(p.bAnimateWhileHeld) {
+  const int index = CheckedIndex(m_nEffect);
+  m_bStretch = m_nWidth != recDatabase.m_vEffect.At(index).m_nCellW ? 1 : 0;
+  SetSequence(index);
+}
+
+void cEffectObj::InitHit(int effect, const RECTD& a, const RECTD& b, double giant) {
+  m_nEffect = effect;
+  const int index = CheckedIndex(effect);
+  m_nEffectArg = 1;
+  m_bAnimateWhileHeld = 0;
+  const cEffect& e = recDatabase.m_vEffect.At(index);
+  const double g = e.m_bScaleWithGiant ? giant : 1.0;
+  if (e.m_bScaleWithGiant && giant > 1.0) {
+    m_bStretch = 1;
+    m_nWidth = static_cast<int>(giant * e.m_nCellW);
+    m_nHeight = static_cast<int>(giant * e.m_nCellH);
+  } else {
+    m_bStretch = 0;
+    m_nWidth = e.m_nCellW;
+    m_nHeight = e.m_nCellH;
+  }
+  RECTD meet{};
+  if (a.Overlaps(b)) {
+    meet.left = a.left > b.left ? a.left : b.left;
+    meet.right = a.right < b.right ? a.right : b.right;
+    meet.top = a.top > b.top ? a.top : b.top;
+    meet.bottom = a.bottom < b.bottom ? a.bottom : b.bottom;
+  }
+  m_dX = meet.left + static_cast<int>(meet.right - meet.left + 1) / 2 - m_nWidth / 2;
+  m_dY = meet.top + static_cast<int>(meet.bottom - meet.top + 1) / 2 - m_nHeight / 2;
+  const int spread = static_cast<int>(4 * g);
+  m_dX += RandRange(-spread, spread);
+  m_dY += RandRange(-spread, spread);
+  SetSequence(index);
+}
+
+void cEffectObj::SetSequence(int index) {
+  m_AnimeSeq.Build({vecEffectStep.At(index)});
+  m_AnimeSeq.Set(0, 1);
+}
+
+int cEffectObj::Draw(DDSURFACEDATA* target, int held, const STAGEVIEW& view) {
+  // An effect without frames is its end mark alone.
+  if (m_AnimeSeq.Empty() || m_AnimeSeq.GetValue() == kStepEnd) return 1;
+  std::int32_t cell;
+  if (m_bAnimateWhileHeld || !held) {
+    cell = m_AnimeSeq.Update();
+    if (cell == kStepEnd) return 1;
+  } else {
+    cell = m_AnimeSeq.GetValue();
+  }
+  if (cell < 0 || !view.lpEffectSurfaces) return 0;
+  const int index = static_cast<std::int16_t>(m_nEffect & 0xFFFF);
+  const cEffect& e = recDatabase.m_vEffect.At(index);
+  auto& surfaces = *view.lpEffectSurfaces;
+  const auto plain = static_cast<std::size_t>(2 * index - 2);
+  const int x = static_cast<int>(m_dX - view.dScrollX);
+  const int y = static_cast<int>(m_dY - view.dScrollY);
+  if (!m_bStretch) {
+    if (plain < surfaces.size())
+      DDBlt(target, x, y, m_nWidth, m_nHeight, &surfaces[plain], cell * m_nWidth, 0, 1);
+  } else {
+    const std::size_t src = view.bVideoStretch ? plain : plain + 1;
+    if (src < surfaces.size())
+      DDBltStretch(target, x, y, m_nWidth, m_nHeight, &surfaces[src], cell * e.m_nCellW, 0, e.m_nCellW, e.m_nCellH, 1);
+  }
+  return 0;
+}

@@ -50,17 +50,24 @@ std::vector<std::uint8_t> Song(std::uint8_t piano = 0x00, std::uint8_t strings =
   return f;
 }
 
-void BM_MidiThroughFluidSynth(benchmark::State& state) {
+// The mix without a device, through FluidSynth with the system's soundfont; false (the benchmark
+// skipped) when there is none.
+bool UseSystemSoundFont(benchmark::State& state) {
   const std::string font = plat::FindSoundFont();
   if (font.empty()) {
     state.SkipWithError("no General MIDI soundfont installed");
-    return;
+    return false;
   }
   cMixer::Get().UseManualOutput(true);
   MidiOutSetSynthFactory([font] {
     std::string error;
     return plat::CreateFluidSynth(kMixRate, font, error);
   });
+  return true;
+}
+
+void BM_MidiThroughFluidSynth(benchmark::State& state) {
+  if (!UseSystemSoundFont(state)) return;
   const auto path = std::filesystem::temp_directory_path() / "kx_bench_song.mid";
   const auto song = Song();
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(song.data()),
@@ -81,16 +88,7 @@ BENCHMARK(BM_MidiThroughFluidSynth)->Unit(benchmark::kMicrosecond)->MinTime(3.0)
 // stage take turns: what each start loads is loaded beside the mix (not timed), and the mix of its
 // first half second is timed block by block.
 void BM_MidiSongStartLongestBlock(benchmark::State& state) {
-  const std::string font = plat::FindSoundFont();
-  if (font.empty()) {
-    state.SkipWithError("no General MIDI soundfont installed");
-    return;
-  }
-  cMixer::Get().UseManualOutput(true);
-  MidiOutSetSynthFactory([font] {
-    std::string error;
-    return plat::CreateFluidSynth(kMixRate, font, error);
-  });
+  if (!UseSystemSoundFont(state)) return;
   const auto dir = std::filesystem::temp_directory_path();
   const std::vector<std::uint8_t> songs[2] = {Song(), Song(0x49, 0x0B, 0x3D)};
   std::string paths[2];

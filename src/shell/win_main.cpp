@@ -388,5 +388,7 @@ int EndProcess(int code) {
     std::fflush(nullptr);
     std::_Exit(code);
   }
+  // The loader has finished: its thread is joined (at once) rather than left to the teardown.
+  MidiOutWaitForSynth();
   return code;
 }

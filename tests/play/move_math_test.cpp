@@ -68,6 +68,7 @@ TEST_F(MoveMathTest, SpeedToPoint) {
   // Arrival counts a remaining distance equal to the speed here, but not along one axis.
   EXPECT_EQ(CalcSpeedToPoint(stage.world, vx, vy, dir, nullptr, 0, 0, 5, -5, 5, {.bArrival = 1}), 1);
   cObject o;
+  o.SetWorld(stage.world);
   EXPECT_EQ(o.CalcSpeedToX(vx, vy, dir, nullptr, 0, 5, 5, {.bArrival = 1}), 0);
   EXPECT_EQ(o.CalcSpeedToX(vx, vy, dir, nullptr, 0, 4.5, 5, {.bArrival = 1}), 1);
   EXPECT_EQ(dir, 2);

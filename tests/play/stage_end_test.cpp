@@ -97,13 +97,14 @@ TEST_F(StageEndTest, TheStageClearCommandSetsWhereThePlayGoesNext) {
       {"named file without extension", {2}, "data\\stg4.d\\boss", 3, "data\\stg4.d\\boss.", 0},
       {"empty name: the box, and the stage still ends", {2}, "", 3, "", 1},
   };
+  cStageWorld world;  // no player: nothing here starts facing as the player does
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     boxes.Clear();
     recSave.m_nStageCounter = 3;
     recSave.m_strNextStageFile = "old.";
     const cFlowCmd cmd = ClearCmd(c.params, c.code);
-    EXPECT_EQ(DoStageClear(StageWorld(), nullptr, cmd), 1);
+    EXPECT_EQ(DoStageClear(world, nullptr, cmd), 1);
     EXPECT_EQ(recSave.m_nNextStage, c.nextStage);
     EXPECT_EQ(recSave.m_strNextStageFile, c.nextFile);
     EXPECT_EQ(boxes.Calls().size(), static_cast<std::size_t>(c.boxes));

@@ -135,14 +135,6 @@ inline u16x8 DivideBy(u16x8 n, f32x4 rlo, f32x4 rhi) {
                reinterpret_cast<u32x4>(__builtin_convertvector(hi, i32x4)));
 }
 
-// The running sum of a row of eight lanes, lane by lane.
-inline u16x8 Prefix(u16x8 x) {
-  x += __builtin_shufflevector(x, u16x8{}, 8, 0, 1, 2, 3, 4, 5, 6);
-  x += __builtin_shufflevector(x, u16x8{}, 8, 8, 0, 1, 2, 3, 4, 5);
-  x += __builtin_shufflevector(x, u16x8{}, 8, 8, 8, 8, 0, 1, 2, 3);
-  return x;
-}
-
 // Per-call scratch rows: the window's column sums, and their running sums along the row (P[t] is the
 // sum of columns before t), one row each for red, green, blue and the count.
 struct SCRATCH {

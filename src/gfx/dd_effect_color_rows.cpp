@@ -2,6 +2,7 @@
 // arithmetic on fields, look-ups in tables made once per call where it is a table.
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 #include "gfx/dd_effect_rows.h"
 
@@ -21,15 +22,35 @@ using lanes::u32x4;
 // floor((a + b) / 2) of each byte.
 inline u32x4 ByteAverage(u32x4 a, u32x4 b) { return (a & b) + (((a ^ b) >> 1) & 0x7F7F7F7Fu); }
 
+// Two fields averaged through 0..255 and back, To((From(a) + From(b)) >> 1). For 5 bits that
+// depends only on s = a + b: (s - 1) >> 1, but 0 for s = 0 and 31 for s = 62. For 6 bits, From6(f)
+// is 4f + f / 21, so the average is To6(2s + (a / 21 + b / 21) / 2).
+template <typename V>
+KX_LANES_INLINE constexpr V Mid5(V s) {
+  if constexpr (std::is_integral_v<V>) return s == 0 ? 0 : s == 62 ? 31 : (s - 1) >> 1;
+  else return (lanes::SubSat(s, V{} + 1) - Mask<V>(s == 62)) >> 1;
+}
+template <typename V>
+KX_LANES_INLINE constexpr V Mid6(V a, V b) {
+  return To6(((a + b) << 1) + ((((a * 49) >> 10) + ((b * 49) >> 10)) >> 1));
+}
+constexpr bool MidsHold() {
+  for (std::uint32_t a = 0; a < 64; ++a)
+    for (std::uint32_t b = 0; b < 64; ++b) {
+      if (a < 32 && b < 32 && Mid5(a + b) != px::ToField((px::FromField(a, 31) + px::FromField(b, 31)) >> 1, 31))
+        return false;
+      if (Mid6(a, b) != px::ToField((px::FromField(a, 63) + px::FromField(b, 63)) >> 1, 63)) return false;
+    }
+  return true;
+}
+static_assert(MidsHold());
+
 // Each field of two 16-bit pixels to 0..255, the two averaged, and back to the field.
-template <bool G6>
-u16x8 Mix16(u16x8 a, u16x8 b) {
+template <bool G6, typename V>
+KX_LANES_INLINE V Mix16(V a, V b) {
   constexpr int kR = G6 ? 11 : 10;
-  const u16x8 r = To5((From5((a >> kR) & 31) + From5((b >> kR) & 31)) >> 1);
-  const u16x8 bl = To5((From5(a & 31) + From5(b & 31)) >> 1);
-  u16x8 g;
-  if constexpr (G6) g = To6((From6((a >> 5) & 63) + From6((b >> 5) & 63)) >> 1);
-  else g = To5((From5((a >> 5) & 31) + From5((b >> 5) & 31)) >> 1);
+  const V r = Mid5((a >> kR & 31) + (b >> kR & 31)), bl = Mid5((a & 31) + (b & 31));
+  const V g = G6 ? Mid6(a >> 5 & 63, b >> 5 & 63) : Mid5((a >> 5 & 31) + (b >> 5 & 31));
   return r << kR | g << 5 | bl;
 }
 
@@ -37,11 +58,14 @@ template <bool G6>
 void TranslucentDD16(const cLockedPixels& d, const cLockedPixels& s, const TRANSLUCENTCALL& a, const PIXELCTX& c) {
   const KEY16 key = Key16(c.dwKey);
   const bool keyed = a.keyed;
-  ForEachRow<std::uint16_t>(d, s, a.pic, [&](std::uint16_t* dr, const std::uint16_t* sr, long long n) {
-    Rows2<u16x8>(dr, sr, n, [&](u16x8 out, u16x8 p) {
-      // Over a transparent pixel the source pixel goes as it is.
-      const u16x8 mixed = Select(IsKey(out, key), p, Mix16<G6>(out, p));
-      return keyed ? Select(IsKey(p, key), out, mixed) : mixed;
+  lanes::Run([&](auto lanes) KX_LANES_LAMBDA {
+    using V = typename decltype(lanes)::u16;
+    ForEachRow<std::uint16_t>(d, s, a.pic, [&](std::uint16_t* dr, const std::uint16_t* sr, long long n) KX_LANES_LAMBDA {
+      Rows2<V>(dr, sr, n, [&](V out, V p) KX_LANES_LAMBDA {
+        // Over a transparent pixel the source pixel goes as it is.
+        const V mixed = Select(IsKey(out, key), p, Mix16<G6>(out, p));
+        return keyed ? Select(IsKey(p, key), out, mixed) : mixed;
+      });
     });
   });
 }
@@ -120,20 +144,24 @@ void ColorChangeDD16(const cLockedPixels& d, const cLockedPixels& s, const COLOR
     const std::uint32_t v = px::FromField(field, mask);
     return static_cast<short>(v > 255 ? 255 : v);
   };
-  const i16x8 cr = i16x8{} + colour(a.colour.peRed, 31), cg = i16x8{} + colour(a.colour.peGreen, G6 ? 63 : 31);
-  const i16x8 cb = i16x8{} + colour(a.colour.peBlue, 31);
+  const short cr = colour(a.colour.peRed, 31), cg = colour(a.colour.peGreen, G6 ? 63 : 31);
+  const short cb = colour(a.colour.peBlue, 31);
   const int n = Halvings(a.strength);
-  auto toward = [n](u16x8 v, i16x8 col) {
-    return reinterpret_cast<u16x8>(col + ((reinterpret_cast<i16x8>(v) - col) >> n));
-  };
   const KEY16 key = Key16(c.dwKey);
   const bool keyed = a.keyed;
-  ForEachRow<std::uint16_t>(d, s, a.pic, [&](std::uint16_t* dr, const std::uint16_t* sr, long long count) {
-    Rows2<u16x8>(dr, sr, count, [&](u16x8 out, u16x8 p) {
-      const u16x8 r = To5(toward(From5((p >> kR) & 31), cr)), b = To5(toward(From5(p & 31), cb));
-      const u16x8 g = G6 ? To6(toward(From6((p >> 5) & 63), cg)) : To5(toward(From5((p >> 5) & 31), cg));
-      const u16x8 changed = r << kR | g << 5 | b;
-      return keyed ? Select(IsKey(p, key), out, changed) : changed;
+  lanes::Run([&](auto lanes) KX_LANES_LAMBDA {
+    using V = typename decltype(lanes)::u16;
+    using I = typename decltype(lanes)::i16;
+    auto toward = [n](V v, short col) KX_LANES_LAMBDA {
+      return reinterpret_cast<V>(col + ((reinterpret_cast<I>(v) - col) >> n));
+    };
+    ForEachRow<std::uint16_t>(d, s, a.pic, [&](std::uint16_t* dr, const std::uint16_t* sr, long long count) KX_LANES_LAMBDA {
+      Rows2<V>(dr, sr, count, [&](V out, V p) KX_LANES_LAMBDA {
+        const V r = To5(toward(From5((p >> kR) & 31), cr)), b = To5(toward(From5(p & 31), cb));
+        const V g = G6 ? To6(toward(From6((p >> 5) & 63), cg)) : To5(toward(From5((p >> 5) & 31), cg));
+        const V changed = r << kR | g << 5 | b;
+        return keyed ? Select(IsKey(p, key), out, changed) : changed;
+      });
     });
   });
 }

@@ -1,7 +1,8 @@
 // The row loops of the pixel effects and the rotation against their pixel-by-pixel rules, over random
 // calls on every back end and depth: layouts, sizes, clips, colour keys, blend adds, surfaces smaller
 // than their memory and surfaces drawn onto themselves. Every pixel of the destination must come out
-// the same. The sanitizer builds run the first quarter of each random sequence.
+// the same, in both lane sets of the row loops. The sanitizer builds run the first quarter of each
+// random sequence.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "random_pixels.h"
 #include "gfx/dd_effect_paths.h"
+#include "gfx/vector_lanes.h"
 
 namespace {
 
@@ -111,18 +113,27 @@ struct Setting {
     l.b565 = b565;
   }
 
-  // The fast form on the buffers, the rule on copies of them; the first pixel that differs.
+  // The rule and the fast form (in each lane set the processor has) on copies of the buffers; the
+  // first pixel that differs.
   std::string Compare(const std::function<void(const fx::cLockedPixels&, const fx::cLockedPixels&)>& fast,
                       const std::function<void(const fx::cLockedPixels&, const fx::cLockedPixels&)>& rule) {
-    Buf ruleDst = Copy(dst.get());
-    fx::cLockedPixels d, s, rd, rs;
-    Wrap(d, dst.get(), dstW, dstH, dst565);
-    Wrap(s, self ? dst.get() : src.get(), self ? dstW : srcW, self ? dstH : srcH, self && dst565);
-    Wrap(rd, ruleDst.get(), dstW, dstH, dst565);
-    Wrap(rs, self ? ruleDst.get() : src.get(), self ? dstW : srcW, self ? dstH : srcH, self && dst565);
-    fast(d, s);
-    rule(rd, rs);
-    return Diff(dst.get(), ruleDst.get());
+    auto run = [&](const std::function<void(const fx::cLockedPixels&, const fx::cLockedPixels&)>& form) {
+      Buf out = Copy(dst.get());
+      fx::cLockedPixels d, s;
+      Wrap(d, out.get(), dstW, dstH, dst565);
+      Wrap(s, self ? out.get() : src.get(), self ? dstW : srcW, self ? dstH : srcH, self && dst565);
+      form(d, s);
+      return out;
+    };
+    const Buf want = run(rule);
+    for (bool wide : {true, false}) {
+      lanes::SetWideOn(wide);
+      const Buf got = run(fast);
+      lanes::SetWideOn(true);
+      const std::string diff = Diff(got.get(), want.get());
+      if (!diff.empty()) return (wide ? "" : "narrow lanes: ") + diff;
+    }
+    return "";
   }
 
   // A place along one side: mostly where the picture overlaps the surface, now and then anywhere.

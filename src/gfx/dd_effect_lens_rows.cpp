@@ -1,8 +1,9 @@
 // The row loops of the lens. The source offset of a destination offset depends only on the call's
-// radius and distance, so each row's offsets are made first, four at a time in single precision, and
-// then the row is copied through them. The rule computes them in double: a single-precision quotient
-// that lies well clear of a half (where rounding to a whole pixel could go either way) gives the
-// same whole pixels, and the few that do not are made by the rule's own formula.
+// radius and distance, so the offsets are made once, four at a time in single precision, kept for
+// the calls that follow with the same lens, and each row is copied through them. The rule computes
+// them in double: a single-precision quotient that lies well clear of a half (where rounding to a
+// whole pixel could go either way) gives the same whole pixels, and the few that do not are made by
+// the rule's own formula.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -20,9 +21,20 @@ using lanes::Store;
 // The offsets of units (ax, ay), ax >= 0, ay >= 0: the source offset for +ax and for -ax, for +ay and
 // for -ay, each (q + 0.5) truncated toward zero with q = a * D / sqrt(K^2 - ax^2 - ay^2) as the rule
 // takes it, or the unit itself where the square root is 0.
+// With them, where the source's pitch allows, each quarter's offset ty * pitch + tx as one number:
+// off[0] for (+ax, +ay), off[1] for (-ax, +ay), off[2] for (+ax, -ay), off[3] for (-ax, -ay).
+// The last run each quarter found inside the source, for the call that asks again.
 struct UNITROW {
-  std::vector<int> xp, xn, yp, yn;
-  void Resize(std::size_t n) { xp.resize(n), xn.resize(n), yp.resize(n), yn.resize(n); }
+  struct RUN {
+    long long from = -1, to = -1, scx = 0, scy = 0, w = 0, h = 0;
+    RANGE ok{0, 0};
+  };
+  std::vector<int> xp, xn, yp, yn, off[4];
+  RUN runs[4];
+  void Resize(std::size_t n) {
+    xp.resize(n), xn.resize(n), yp.resize(n), yn.resize(n);
+    for (auto& o : off) o.resize(n);
+  }
 };
 
 void ExactUnit(long long ax, long long ay, long long K2, long long D, UNITROW& u, std::size_t at) {
@@ -59,9 +71,8 @@ inline i32x4 Whole(f32x4 q, i32x4& k) {
   return (off < margin) & (off > -margin);
 }
 
-// Units ax in [a0, a1) of row ay.
+// Units ax in [a0, a1) of row ay (u holds at least a1 + 4 units).
 void MakeUnits(long long a0, long long a1, long long ay, long long K2, long long D, UNITROW& u) {
-  u.Resize(static_cast<std::size_t>(a1 + 4));
   const int ky2 = static_cast<int>(K2 - ay * ay);
   const f32x4 fd = f32x4{} + static_cast<float>(D), fy = f32x4{} + static_cast<float>(ay * D);
   // q = a * D * (1 / z): three roundings of 2^-24 each, far inside the margin of Whole.
@@ -82,6 +93,58 @@ void MakeUnits(long long a0, long long a1, long long ay, long long K2, long long
         if (unsure[l] && a + l < a1) ExactUnit(a + l, ay, K2, D, u, static_cast<std::size_t>(a + l));
   }
 }
+
+// The units made so far for one lens (radius, distance), row by row, for the calls that draw it
+// again. Past kMaxUnits it starts over, so that a lens far larger than the screen costs no more
+// memory than its calls need.
+class cLensUnits {
+ public:
+  // The units [a0, a1) of row ay, made where they are not yet, for a source of the given pitch.
+  UNITROW& Row(long long R, long long D, long long K, long long pitch, long long ay, long long a0, long long a1) {
+    if (R != m_R || D != m_D || K != m_K || pitch != m_pitch || m_units > kMaxUnits) {
+      m_rows.clear();
+      m_R = R, m_D = D, m_K = K, m_pitch = pitch, m_units = 0;
+      // No offset passes R * D: the whole offset fits an int when R * D * (pitch + 1) does.
+      m_bJoined = R * D * (pitch + 1) < (1ll << 31);
+    }
+    if (m_rows.size() <= static_cast<std::size_t>(ay)) m_rows.resize(static_cast<std::size_t>(ay) + 1);
+    ROW& r = m_rows[static_cast<std::size_t>(ay)];
+    if (r.lo >= r.hi) r.lo = r.hi = a0;
+    if (a0 < r.lo || a1 > r.hi) {
+      const long long lo = Min(a0, r.lo), hi = Max(a1, r.hi);
+      if (r.u.xp.size() < static_cast<std::size_t>(hi + 4)) r.u.Resize(static_cast<std::size_t>(hi + 4));
+      const long long K2 = K * K;
+      // The last group of four can run past its end: a row that grows downward is made again whole.
+      const long long from = lo < r.lo ? lo : r.hi;
+      MakeUnits(from, hi, ay, K2, D, r.u);
+      if (m_bJoined) {
+        const int p = static_cast<int>(pitch);
+        UNITROW& u = r.u;
+        for (std::size_t a = static_cast<std::size_t>(from); a < static_cast<std::size_t>(hi); ++a) {
+          u.off[0][a] = u.yp[a] * p + u.xp[a], u.off[1][a] = u.yp[a] * p + u.xn[a];
+          u.off[2][a] = u.yn[a] * p + u.xp[a], u.off[3][a] = u.yn[a] * p + u.xn[a];
+        }
+      }
+      m_units += static_cast<std::size_t>((hi - lo) - (r.hi - r.lo));
+      r.lo = lo, r.hi = hi;
+      for (auto& run : r.u.runs) run = {};
+    }
+    return r.u;
+  }
+  // Whether the rows hold whole offsets.
+  bool Joined() const { return m_bJoined; }
+
+ private:
+  static constexpr std::size_t kMaxUnits = std::size_t{1} << 19;
+  struct ROW {
+    UNITROW u;
+    long long lo = 0, hi = 0;
+  };
+  long long m_R = -1, m_D = -1, m_K = -1, m_pitch = -1;
+  bool m_bJoined = false;
+  std::vector<ROW> m_rows;
+  std::size_t m_units = 0;
+};
 
 // The indices [lo, hi) of units in [from, to) whose offset v[i] puts base + v[i] inside [0, size),
 // for offsets that only grow (or only shrink) with the index.
@@ -118,10 +181,14 @@ void LensRows(const cLockedPixels& d, const cLockedPixels& s, const LENSCALL& a,
   const long long dyLo = Max(-R, -cy), dyHi = Min(R, d.nHeight - 1 - cy);
   const T* sbase = s.nWidth > 0 && s.nHeight > 0 ? s.Row<T>(0) : nullptr;
   const long long pitch = s.lpBuf->nPitch;
-  thread_local UNITROW u;
+  thread_local cLensUnits units;
+  thread_local UNITROW none;
+  // Copies the loops can keep in registers: no pixel written can change them.
+  const PIXELCTX ctx = c;
+  const bool keyed = a.keyed;
   // Every pixel this row writes on one side, by unit: the units [u0, u1) inside the lens, then those
   // past it up to `to` (only a clearing lens reaches them).
-  auto side = [&](T* row, int sx, int sy, long long from, long long to, long long half, bool rim) {
+  auto side = [&](UNITROW& u, T* row, int sx, int sy, long long from, long long to, long long half, bool rim) {
     const int* tx = sx > 0 ? u.xp.data() : u.xn.data();
     const int* ty = sy > 0 ? u.yp.data() : u.yn.data();
     const long long in = Max(Min(to, half + 1), from);
@@ -138,18 +205,30 @@ void LensRows(const cLockedPixels& d, const cLockedPixels& s, const LENSCALL& a,
     };
     // The unit on the rim where the root is 0 takes its own offset, out of step with the rest.
     const long long steady = Max(rim ? Min(in, half) : in, from);
+    const int quarter = (sx < 0) + 2 * (sy < 0);
     RANGE ok{from, from};
     if (sbase && from < steady) {
-      ok = Both(InsideAlong(tx, from, steady, a.scx, s.nWidth, sx > 0), InsideAlong(ty, from, steady, a.scy, s.nHeight, sy > 0));
-      if (ok.Empty()) ok = {from, from};
+      UNITROW::RUN& run = u.runs[quarter];
+      if (run.from != from || run.to != steady || run.scx != a.scx || run.scy != a.scy || run.w != s.nWidth ||
+          run.h != s.nHeight) {
+        run = {from, steady, a.scx, a.scy, s.nWidth, s.nHeight,
+               Both(InsideAlong(tx, from, steady, a.scx, s.nWidth, sx > 0), InsideAlong(ty, from, steady, a.scy, s.nHeight, sy > 0))};
+      }
+      if (!run.ok.Empty()) ok = run.ok;
     }
     for (long long ax = from; ax < ok.lo; ++ax) miss(ax);
     const long long centre = a.scy * pitch + a.scx;
     T* o = row + cx + sx * ok.lo;
-    for (long long ax = ok.lo; ax < ok.hi; ++ax, o += sx) {
-      const T p = sbase[centre + static_cast<long long>(ty[ax]) * pitch + tx[ax]];
-      const T under = *o;
-      *o = Pixel<P>::Skipped(p, c, a.keyed) ? (clearing ? T{0} : under) : Pixel<P>::Drawn(p, c);
+    // Without a branch: which pixels are skipped follows the picture, not a pattern.
+    auto draw = [&](T p) {
+      const T under = clearing ? T{0} : *o;
+      *o = Pixel<P>::Skipped(p, ctx, keyed) ? under : Pixel<P>::Drawn(p, ctx);
+    };
+    if (units.Joined()) {
+      const int* off = u.off[quarter].data();
+      for (long long ax = ok.lo; ax < ok.hi; ++ax, o += sx) draw(sbase[centre + off[ax]]);
+    } else {
+      for (long long ax = ok.lo; ax < ok.hi; ++ax, o += sx) draw(sbase[centre + static_cast<long long>(ty[ax]) * pitch + tx[ax]]);
     }
     for (long long ax = ok.hi; ax < steady; ++ax) miss(ax);
     for (long long ax = steady; ax < in; ++ax) one(ax);
@@ -167,14 +246,15 @@ void LensRows(const cLockedPixels& d, const cLockedPixels& s, const LENSCALL& a,
     const long long left0 = Max(-dxHi, 1), left1 = -dxLo + 1;   // dx < 0, as -dx
     const long long need = Min(Max(right1, left1), half + 1);
     const long long first = Min(right0 < right1 ? right0 : need, left0 < left1 ? left0 : need);
-    if (first < need) MakeUnits(first, need, ay, K2, a.D, u);
+    // A row whose sides need no unit (all past the lens) reads none.
+    UNITROW& u = first < need ? units.Row(R, a.D, a.K, pitch, ay, first, need) : none;
     const bool rim = half * half + ay * ay == K2;
     for (int sy : {1, -1}) {
       const long long dy = sy * ay;
       if ((sy < 0 && ay == 0) || dy < dyLo || dy > dyHi) continue;
       T* row = d.Row<T>(cy + dy);
-      if (right0 < right1) side(row, 1, sy, right0, right1, half, rim);
-      if (left0 < left1) side(row, -1, sy, left0, left1, half, rim);
+      if (right0 < right1) side(u, row, 1, sy, right0, right1, half, rim);
+      if (left0 < left1) side(u, row, -1, sy, left0, left1, half, rim);
     }
   }
 }

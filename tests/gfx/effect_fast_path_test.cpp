@@ -191,11 +191,15 @@ TEST(FastPaths, MosaicMatchesTheRule) {
 
 TEST(FastPaths, LensMatchesTheRule) {
   Lcg r{13};
+  long long lastR = 0, lastD = 0;
   for (int i = 0; i < Cases(3000); ++i) {
     Setting t(r);
-    // Mostly lenses about the size of the surfaces; now and then one far larger than them.
-    const bool huge = r.OneIn(40);
-    const long long R = huge ? r.In(1000, 40000) : r.In(0, 70), D = huge ? r.In(0, 60000) : r.In(0, 90);
+    // Mostly lenses about the size of the surfaces; now and then one far larger than them; often the
+    // lens of the call before, elsewhere on other surfaces (the offsets it made are kept).
+    const bool huge = r.OneIn(40), again = i > 0 && r.OneIn(3);
+    const long long R = again ? lastR : huge ? r.In(1000, 40000) : r.In(0, 70);
+    const long long D = again ? lastD : huge ? r.In(0, 60000) : r.In(0, 90);
+    lastR = R, lastD = D;
     const long long K = static_cast<long long>(px::FloorSqrt(static_cast<std::uint64_t>(D * D + R * R)));
     if (D >= K) continue;
     const fx::LENSCALL a{r.In(-20, t.dst->nWidth + 20), r.In(-20, t.dst->nHeight + 20), R, D, K,

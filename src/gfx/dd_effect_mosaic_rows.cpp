@@ -123,7 +123,7 @@ void AverageBands(const cLockedPixels& d, const cLockedPixels& s, const MOSAICCA
         for (long long t = 0; t < n; t += 8) {
           const lanes::u16x8 p = Prefix(Load<lanes::u16x8>(sum[k] + t));
           Store(run + t + 1, p + carry);
-          carry += __builtin_shufflevector(p, p, 7, 7, 7, 7, 7, 7, 7, 7);
+          carry += Last(p);
         }
       } else {
         runs[k].resize(static_cast<std::size_t>(n + 1));

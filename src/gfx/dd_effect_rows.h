@@ -58,12 +58,25 @@ constexpr bool FieldConversionsHold() {
 }
 static_assert(FieldConversionsHold());
 
-// The running sum of a row of eight lanes, lane by lane.
+// The running sum of a vector of 16-bit lanes, lane by lane. Sixteen lanes are two halves of eight
+// (AVX2 shifts each half on its own), the second then taking the first's total.
 KX_LANES_INLINE lanes::u16x8 Prefix(lanes::u16x8 x) {
   x += __builtin_shufflevector(x, lanes::u16x8{}, 8, 0, 1, 2, 3, 4, 5, 6);
   x += __builtin_shufflevector(x, lanes::u16x8{}, 8, 8, 0, 1, 2, 3, 4, 5);
   x += __builtin_shufflevector(x, lanes::u16x8{}, 8, 8, 8, 8, 0, 1, 2, 3);
   return x;
+}
+KX_LANES_INLINE lanes::u16x16 Prefix(lanes::u16x16 x) {
+  const lanes::u16x16 z{};
+  x += __builtin_shufflevector(x, z, 16, 0, 1, 2, 3, 4, 5, 6, 16, 8, 9, 10, 11, 12, 13, 14);
+  x += __builtin_shufflevector(x, z, 16, 16, 0, 1, 2, 3, 4, 5, 16, 16, 8, 9, 10, 11, 12, 13);
+  x += __builtin_shufflevector(x, z, 16, 16, 16, 16, 0, 1, 2, 3, 16, 16, 16, 16, 8, 9, 10, 11);
+  return x + __builtin_shufflevector(x, z, 16, 16, 16, 16, 16, 16, 16, 16, 7, 7, 7, 7, 7, 7, 7, 7);
+}
+// The last lane in every lane.
+KX_LANES_INLINE lanes::u16x8 Last(lanes::u16x8 x) { return __builtin_shufflevector(x, x, 7, 7, 7, 7, 7, 7, 7, 7); }
+KX_LANES_INLINE lanes::u16x16 Last(lanes::u16x16 x) {
+  return __builtin_shufflevector(x, x, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15);
 }
 
 // Rows [j0, j1) of the destination, from column x on, take the bits of bits[i] that mask[i] has, for

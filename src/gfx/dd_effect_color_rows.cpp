@@ -119,14 +119,47 @@ void TranslucentD3D16(const cLockedPixels& d, const cLockedPixels& s, const TRAN
 void TranslucentDD8(const cLockedPixels& d, const cLockedPixels& s, const TRANSLUCENTCALL& a) {
   const BYTE* table = a.lpBlendTable;
   const bool keyed = a.keyed;
-  // One look-up per pixel in the game's table: no arithmetic stands for it.
-  ForEachRow<std::uint8_t>(d, s, a.pic, [&](std::uint8_t* dr, const std::uint8_t* sr, long long n) {
-    for (long long k = 0; k < n; ++k) {
-      const std::uint32_t p = sr[k], out = dr[k];
-      // Index 0 is the transparent one here, whatever the key.
-      if (keyed && p == 0) continue;
-      dr[k] = out == 0 ? static_cast<std::uint8_t>(p) : table[out * 256 + p];
-    }
+  // One look-up per pixel in the game's table: no arithmetic stands for it. Where AVX2 is there,
+  // eight at a time by its gather: each lane reads the four bytes that end at its entry (from the
+  // table's fourth byte on, so that no read leaves the table) and keeps the last.
+  lanes::Run([&]([[maybe_unused]] auto lanes) KX_LANES_LAMBDA {
+    ForEachRow<std::uint8_t>(d, s, a.pic, [&](std::uint8_t* dr, const std::uint8_t* sr, long long n) KX_LANES_LAMBDA {
+      long long k = 0;
+#if KX_LANES_WIDE
+      if constexpr (decltype(lanes)::kWide) {
+        using I = lanes::i32x8;
+        // Copies in registers: the pixels written are bytes, which may alias anything in memory.
+        const BYTE* const tab = table;
+        const bool key0 = keyed;
+        // Eight bytes as eight 32-bit lanes, and back.
+        auto widen = [](const std::uint8_t* b) KX_LANES_LAMBDA {
+          return __builtin_convertvector(lanes::Load<lanes::u8x8>(b), I);
+        };
+        auto narrow = [](I v) KX_LANES_LAMBDA {
+          const I w = reinterpret_cast<I>(__builtin_ia32_packusdw256(v, v));
+          const I b = reinterpret_cast<I>(__builtin_ia32_packuswb256(reinterpret_cast<lanes::i16x16>(w),
+                                                                     reinterpret_cast<lanes::i16x16>(w)));
+          return reinterpret_cast<lanes::u64x4>(__builtin_ia32_permvarsi256(b, I{0, 4, 0, 4, 0, 4, 0, 4}))[0];
+        };
+        for (; k + 8 <= n; k += 8) {
+          const I p = widen(sr + k), out = widen(dr + k);
+          const I at = out << 8 | p;
+          const I got = __builtin_ia32_gathersiv8si(I{}, reinterpret_cast<const int*>(tab),
+                                                     (at > 3 ? at : I{} + 3) - 3, I{} - 1, 1);
+          I v = (out == 0) ? p : reinterpret_cast<I>(reinterpret_cast<lanes::u32x8>(got) >> 24);
+          if (key0) v = (p == 0) ? out : v;
+          const std::uint64_t bytes = narrow(v);
+          std::memcpy(dr + k, &bytes, 8);
+        }
+      }
+#endif
+      for (; k < n; ++k) {
+        const std::uint32_t p = sr[k], out = dr[k];
+        // Index 0 is the transparent one here, whatever the key.
+        if (keyed && p == 0) continue;
+        dr[k] = out == 0 ? static_cast<std::uint8_t>(p) : table[out * 256 + p];
+      }
+    });
   });
 }
 
@@ -196,22 +229,48 @@ void ColorChangeDD8(const cLockedPixels& d, const cLockedPixels& s, const COLORC
   }
   // A key beyond 8 bits matches no index.
   const int key = a.keyed && c.dwKey <= 255 ? static_cast<int>(c.dwKey) : -1;
-  ForEachRow<std::uint8_t>(d, s, a.pic, [&](std::uint8_t* dr, const std::uint8_t* sr, long long n) {
-    // Eight indices in one load, their results gathered into one store, the key's kept by a select.
-    const lanes::u8x8 vkey = lanes::u8x8{} + static_cast<std::uint8_t>(key);
-    long long k = 0;
-    for (; k + 8 <= n; k += 8) {
-      const lanes::u8x8 p = lanes::Load<lanes::u8x8>(sr + k);
-      const lanes::u8x8 changed{result[p[0]], result[p[1]], result[p[2]], result[p[3]],
-                                result[p[4]], result[p[5]], result[p[6]], result[p[7]]};
-      if (key < 0) {
-        lanes::Store(dr + k, changed);
-      } else {
-        const lanes::u8x8 keep = reinterpret_cast<lanes::u8x8>(p == vkey);
-        lanes::Store(dr + k, (keep & lanes::Load<lanes::u8x8>(dr + k)) | (~keep & changed));
+  // Where AVX2 is there, 32 indices at a time through the table's sixteen rows of sixteen: row h
+  // looks up the indices 16h .. 16h + 15 (shifted down to 0 .. 15; the others, shifted to 128 or
+  // more, look up 0).
+  lanes::u8x32 rows[16];
+  for (int h = 0; h < 16; ++h)
+    for (int i = 0; i < 32; ++i) rows[h][i] = result[static_cast<std::size_t>(h * 16 + i % 16)];
+  lanes::Run([&]([[maybe_unused]] auto lanes) KX_LANES_LAMBDA {
+    ForEachRow<std::uint8_t>(d, s, a.pic, [&](std::uint8_t* dr, const std::uint8_t* sr, long long n) KX_LANES_LAMBDA {
+      // Eight indices in one load, their results gathered into one store, the key's kept by a select.
+      const lanes::u8x8 vkey = lanes::u8x8{} + static_cast<std::uint8_t>(key);
+      long long k = 0;
+#if KX_LANES_WIDE
+      if constexpr (decltype(lanes)::kWide) {
+        using B = lanes::u8x32;
+        const B bkey = B{} + static_cast<std::uint8_t>(key), high = B{} + 0x70;
+        for (; k + 32 <= n; k += 32) {
+          const B p = lanes::Load<B>(sr + k);
+          B t = p, changed{};
+          for (int h = 0; h < 16; ++h, t -= 16) {
+            const B at = reinterpret_cast<B>(__builtin_ia32_paddusb256(reinterpret_cast<lanes::i8x32>(t),
+                                                                       reinterpret_cast<lanes::i8x32>(high)));
+            changed |= reinterpret_cast<B>(__builtin_ia32_pshufb256(reinterpret_cast<lanes::i8x32>(rows[h]),
+                                                                    reinterpret_cast<lanes::i8x32>(at)));
+          }
+          if (key >= 0) changed = lanes::Select(lanes::Mask<B>(p == bkey), lanes::Load<B>(dr + k), changed);
+          lanes::Store(dr + k, changed);
+        }
       }
-    }
-    for (; k < n; ++k) dr[k] = key >= 0 && sr[k] == key ? dr[k] : result[sr[k]];
+#endif
+      for (; k + 8 <= n; k += 8) {
+        const lanes::u8x8 p = lanes::Load<lanes::u8x8>(sr + k);
+        const lanes::u8x8 changed{result[p[0]], result[p[1]], result[p[2]], result[p[3]],
+                                  result[p[4]], result[p[5]], result[p[6]], result[p[7]]};
+        if (key < 0) {
+          lanes::Store(dr + k, changed);
+        } else {
+          const lanes::u8x8 keep = reinterpret_cast<lanes::u8x8>(p == vkey);
+          lanes::Store(dr + k, (keep & lanes::Load<lanes::u8x8>(dr + k)) | (~keep & changed));
+        }
+      }
+      for (; k < n; ++k) dr[k] = key >= 0 && sr[k] == key ? dr[k] : result[sr[k]];
+    });
   });
 }
 

@@ -47,7 +47,9 @@ void RotateRows(const cLockedPixels& d, const cLockedPixels& s, const ROTATECALL
   using T = typename Layout<P>::T;
   const DDROTATEFIXED b = DDRotateFixedBack(a.angle);
   const long long w = a.w, h = a.h, pivotX = a.pivotX, pivotY = a.pivotY, x = a.x, y = a.y;
-  const auto [u0, u1, v0, v1] = DDRotateBox(x, y, w, h, pivotX, pivotY, a.angle, d.nWidth, d.nHeight);
+  // Plain names, not bindings: the loop's lambda captures them.
+  const auto box = DDRotateBox(x, y, w, h, pivotX, pivotY, a.angle, d.nWidth, d.nHeight);
+  const long long u0 = box.u0, u1 = box.u1, v0 = box.v0, v1 = box.v1;
   if (u0 >= u1 || s.nWidth <= 0 || s.nHeight <= 0) return;
   // Picture points (pu, pv) that are inside the picture and the source surface.
   const long long puLo = Max(0, -a.sx), puHi = Min(w, s.nWidth - a.sx);

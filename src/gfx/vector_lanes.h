@@ -14,7 +14,9 @@
 
 #define KX_LANES_INLINE __attribute__((always_inline)) inline
 #define KX_LANES_LAMBDA __attribute__((always_inline))
-#if defined(__x86_64__) && defined(__GNUC__)
+// Clang checks a builtin's target where it is written, not where it is inlined, so the wide form
+// is built by GCC only; with Clang every loop runs in the narrow lanes.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define KX_LANES_WIDE 1
 #else
 #define KX_LANES_WIDE 0

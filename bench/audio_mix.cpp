@@ -48,7 +48,7 @@ void BM_MixEffectsAndOggMusic(benchmark::State& state) {
   std::vector<SOUNDDATA> table(kVoices);
   std::vector<SESOURCE> source;
   for (int i = 0; i < kVoices; ++i) {
-    // Half at 22050 Hz (resampled at load), half at the mix rate.
+    // Half at 22050 Hz (converted to the mix rate while they play), half at the mix rate.
     const int rate = i % 2 ? 22050 : 44100;
     source.push_back({WriteFile(dir / ("se" + std::to_string(i) + ".wav"), NoiseWav(rate, rate * 2, static_cast<std::uint32_t>(i))), 1, -600, 1});
   }

@@ -19,11 +19,14 @@
 #include "gfx/dd_device.h"
 #include "gfx/dd_surface.h"
 #include "gfx/gfx_state.h"
+#include "play/objects/chara.h"
+#include "play/objects/item.h"
+#include "play/stage/play_reset.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/db_tables.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 #include "quiet_play_services.h"
+#include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
@@ -125,8 +128,8 @@ void cStageDevice::StartScene(cStageScene& scene) {
 }
 
 void cStageDevice::Finish(std::unique_ptr<cStageScene> scene) {
-  lstItem.clear();
-  lstChara.clear();
+  StageWorld().m_lstItem.clear();
+  StageWorld().m_lstChara.clear();
   scene.reset();
 }
 

@@ -13,12 +13,12 @@
 #include "play/objects/shot.h"
 #include "play/stage/block_chara.h"
 #include "play/stage/chara_pass.h"
+#include "play/stage/play_reset.h"
 #include "play/stage/spawning.h"
 #include "play/world/map_block.h"
 #include "play/world/play_services.h"
 #include "bench_stage.h"
 #include "quiet_play_services.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_geometry.h"
 #include "play/world/stage_world.h"
 
@@ -34,7 +34,7 @@ class cBenchStage {
     SetPlayServices(&m_Services);
     cStageData& s = benchstage::FloorStage(kWidth, kHeight, 10);
     SetStageWorld(&world);
-    SetupStageGeometry(world, s, vecMapBlock);
+    SetupStageGeometry(world, s, StageWorld().m_MapBlock);
   }
   ~cBenchStage() {
     world.m_lstShot.clear();
@@ -50,8 +50,8 @@ class cBenchStage {
     def.m_bBlockChara = static_cast<std::int8_t>(block);
     def.m_cFly = static_cast<std::int8_t>(block ? 2 : 0);
     def.m_nMaxHp = 1000000;
-    lstChara.emplace_back();
-    cChara& c = lstChara.back();
+    StageWorld().m_lstChara.emplace_back();
+    cChara& c = StageWorld().m_lstChara.back();
     c.Init(m_nNextKey++, def, nullptr, x + 16, y + 16, 0, nullptr);
     c.m_bAppear = 1;
     c.m_dX = x;

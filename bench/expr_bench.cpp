@@ -9,10 +9,12 @@
 #include "gamedata/cond.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
+#include "play/objects/chara.h"
+#include "play/objects/conditions.h"
 #include "play/objects/expr_eval.h"
+#include "play/objects/player.h"
 #include "play/objects/status_access.h"
-#include "play/stage/conditions.h"
-#include "play/world/play_state.h"
+#include "play/stage/play_reset.h"
 #include "play/world/stage_world.h"
 
 namespace {
@@ -25,12 +27,12 @@ struct BENCHSCENE {
     SetMessageBoxHost(&host);
     ResetPlayState();
     recSave.m_vCommonVar.assign(kCommonVarCount, 0);
-    MakePlayers(1);
-    vPlayer.front().Reset(nullptr, 0, 0, 0);
+    StageWorld().MakePlayers(1);
+    StageWorld().m_vPlayer.front().Reset(nullptr, 0, 0, 0);
     cCharaDef def;
     def.m_nGraphic = 1;
-    lstChara.emplace_back();
-    me = &lstChara.back();
+    StageWorld().m_lstChara.emplace_back();
+    me = &StageWorld().m_lstChara.back();
     me->Init(1, def, nullptr, 400, 400, 0, nullptr);
     world.m_lpFlowVal = flowVal;
     // The warp places nothing here: the benchmark measures the evaluation.

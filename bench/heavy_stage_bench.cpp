@@ -23,10 +23,12 @@
 #include "gamedata/database.h"
 #include "gamedata/effect_rec.h"
 #include "gamedata/flow.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
+#include "play/objects/chara.h"
 #include "play/objects/shot.h"
 #include "play/stage/stage_scene.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 
 namespace {
 namespace heavy_stage_bench {
@@ -102,7 +104,7 @@ class cTimedStageScene : public cStageScene {
 // Shots of the characters' side drift over the screen; those that leave it are replaced, so that
 // 1,000 are in flight in every frame.
 void FillShots(cStageScene& scene, int& next) {
-  cChara& shooter = lstChara.front();
+  cChara& shooter = StageWorld().m_lstChara.front();
   while (static_cast<int>(scene.m_World.m_lstShot.size()) < kShots) {
     cEdShot settings;
     settings.m_cSide = 1;
@@ -142,9 +144,9 @@ void AddHeavyEffects() {
 }
 
 // Starts the character effects, looping, on the first kEffectCharas characters.
-void StartCharaEffects() {
+void StartCharaEffects(cStageWorld& world) {
   int i = 0;
-  for (cChara& c : lstChara) {
+  for (cChara& c : world.m_lstChara) {
     if (i >= kEffectCharas) break;
     c.m_CharaEffect.Start(1 + i % static_cast<int>(std::size(kCharaKinds)), 0, 1);
     ++i;
@@ -168,7 +170,7 @@ void HeavyStage(benchmark::State& state, int direct3D, int bpp, bool effects = f
   int next = 0;
   std::vector<double> sim, draw, frame;
   if (effects) {
-    StartCharaEffects();
+    StartCharaEffects(scene->m_World);
     scene->m_World.m_ScrEffect.Start(1, 0, 1);
   }
   for (int f = 0; f < kWarmFrames; ++f) {
@@ -199,12 +201,12 @@ void HeavyStage(benchmark::State& state, int direct3D, int bpp, bool effects = f
     state.counters["draw_p99_ms"] = Percentile(draw, 0.99);
     state.counters["frame_p50_ms"] = Percentile(frame, 0.50);
     state.counters["frame_p99_ms"] = Percentile(frame, 0.99);
-    state.counters["charas"] = static_cast<double>(lstChara.size());
+    state.counters["charas"] = static_cast<double>(StageWorld().m_lstChara.size());
     state.counters["shots"] = static_cast<double>(scene->m_World.m_lstShot.size());
     if (effects) {
       // What still runs at the end: the screen effect's entry and the characters with an effect.
       int on = 0;
-      for (const cChara& c : lstChara) on += c.m_CharaEffect.m_nEffect != 0;
+      for (const cChara& c : scene->m_World.m_lstChara) on += c.m_CharaEffect.m_nEffect != 0;
       state.counters["scr_effect"] = scene->m_World.m_ScrEffect.m_nEffect;
       state.counters["chara_effects"] = on;
     }

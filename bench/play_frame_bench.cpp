@@ -13,11 +13,13 @@
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
+#include "play/objects/chara.h"
+#include "play/stage/play_reset.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
 #include "bench_stage.h"
 #include "quiet_play_services.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
@@ -67,12 +69,12 @@ void BM_PlaySubSteps(benchmark::State& state) {
   auto scene = std::make_unique<cStageScene>();
   scene->Setup(0, 1);
   for (auto _ : state) {
-    for (cChara& c : lstChara) c.ResetFlowTriggers();
+    for (cChara& c : StageWorld().m_lstChara) c.ResetFlowTriggers();
     for (int e = 1; e <= n; ++e) scene->SubStep(e);
   }
   state.counters["per_chara_substep"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCharas * n,
                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["charas"] = static_cast<double>(lstChara.size());
+  state.counters["charas"] = static_cast<double>(StageWorld().m_lstChara.size());
   scene.reset();
   ResetPlayState();
   SetPlayServices(nullptr);

@@ -8,10 +8,10 @@
 #include "gamedata/database.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
+#include "play/objects/block_collision.h"
 #include "play/objects/chara.h"
-#include "play/world/block_collision.h"
+#include "play/stage/play_reset.h"
 #include "play/world/map_block.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_geometry.h"
 #include "play/world/stage_world.h"
 
@@ -40,7 +40,7 @@ void BuildRandomStage(cStageWorld& world) {
       stage.m_vPlacedBlock.push_back(b);
     }
   SetStageWorld(&world);
-  SetupStageGeometry(world, stage, vecMapBlock);
+  SetupStageGeometry(world, stage, StageWorld().m_MapBlock);
 }
 
 void BM_CharaMovementChain(benchmark::State& state) {
@@ -49,8 +49,8 @@ void BM_CharaMovementChain(benchmark::State& state) {
   cCharaDef def;
   def.m_nGraphic = 1;
   def.m_cGiant = static_cast<std::int8_t>(state.range(0));
-  lstChara.emplace_back();
-  cChara& c = lstChara.back();
+  StageWorld().m_lstChara.emplace_back();
+  cChara& c = StageWorld().m_lstChara.back();
   c.Init(1, def, nullptr, 0, 0, 0, nullptr);
   c.PlaceAtCell(100, 50);
   double walk = 0.3;

@@ -46,6 +46,9 @@ repeat() { # COUNT LINE...: the lines, COUNT times over
   shift
   for ((i = 0; i < n; i++)); do lines "$@"; done
 }
+# A piece of the routes the whole-game tests take too (tests/shell/data/routes), as input lines: the
+# probe's waits and shots left out.
+piece() { grep -v -e '^@ ' -e '^shot ' "tests/shell/data/routes/$1.txt"; }
 # The title's fade-in, then down five items to OPTION.
 to_options() { lines "30* 0 0"; repeat 5 "0x8 0" "0 0"; }
 # N items down from the title's cursor to QUIT, and decide: the program ends.
@@ -53,14 +56,7 @@ quit() { repeat "$1" "8 0" "3* 0 0"; lines "0 1" "60* 0 0"; }
 
 # The first start: the replay auto-save (six items down) two steps on to "always", kept, and out; the
 # program ends on the title at its frame limit.
-{
-  to_options
-  lines "0 1" "25* 0 0"
-  repeat 6 "8 0" "2* 0 0"
-  lines "0 1" "2* 0 0"
-  repeat 2 "4 0" "2* 0 0"
-  lines "0 1" "2* 0 0" "0 2" "25* 0 0"
-} >"$work/setup.txt"
+piece options_replays_always >"$work/setup.txt"
 
 # Options: one round goes into the option screen, the colour one step on, decided, and out again (the
 # save). The title keeps its cursor on the option item, so every later round starts with a decide.
@@ -75,16 +71,13 @@ quit() { repeat "$1" "8 0" "3* 0 0"; lines "0 1" "60* 0 0"; }
 # decide leaves the ranking view and the end wait; on the map (auto-save to slot 1) the world-map menu
 # saves to slot 2 (confirmed), its last item goes back to the title, and QUIT.
 {
-  lines "30* 0 0" "0 1" "10* 0 0" "0 1" "40* 0 0"
-  lines "2 0" "5* 0 0" "2 0" "5* 0 0" "4 0" "5* 0 0" "0 1" "160* 0 0"
+  lines "30* 0 0"
+  piece new_game_first_stage
   lines "0 1" "40* 0 0"
   lines "60* 2 0" "20* 2 1" "135* 2 0" "25* 2 1" "120* 2 0"
   lines "60* 0 0" "0 0 F3" "60* 0 0" "0 1" "60* 0 0" "0 1" "80* 0 0"
-  lines "0 2" "30* 0 0" "0 1" "15* 0 0" "8 0" "5* 0 0" "0 1" "15* 0 0" "4 0" "5* 0 0" "0 1" "30* 0 0"
-  lines "0 2" "15* 0 0"
-  repeat 3 "8 0" "5* 0 0"
-  lines "0 1" "15* 0 0" "4 0" "5* 0 0" "0 1" "40* 0 0"
-  quit 6
+  piece map_menu_save_quit
+  lines "60* 0 0"
 } >"$work/story.txt"
 
 # Challenge: down two items to CHALLENGE, the first world. Each part: right while shooting, a jump

@@ -109,9 +109,10 @@ if [ "${KX_QUICK:-0}" != 1 ]; then
       "'$1/bin/play_tests' --gtest_filter='ReplayRoundTripTest.*FrameForFrame*' --gtest_brief=1 &&
        '$1/bin/shell_tests' --gtest_filter='DemoReplayTest.*' --gtest_brief=1"
   done
-  # Title, new game, onto the world map's first node and into its stage, then walking and jumping.
-  printf '%s\n' "30* 0 0" "1* 0 1" "10* 0 0" "1* 0 1" "40* 0 0" "1* 2 0" "5* 0 0" "1* 2 0" "5* 0 0" \
-    "1* 4 0" "5* 0 0" "1* 0 1" "100* 0 0" "120* 2 0" "20* 2 1" "100* 2 0" >"$cross/route.txt"
+  # Title, new game, onto the world map's first node and into its stage (the whole-game tests' route
+  # piece), then walking and jumping.
+  { echo "30* 0 0"; grep -v -e '^@ ' -e '^shot ' tests/shell/data/routes/new_game_first_stage.txt
+    printf '%s\n' "120* 2 0" "20* 2 1" "100* 2 0"; } >"$cross/route.txt"
   build/bin/kxbuild demo "$cross/build" >/dev/null
   cp -a "$cross/build" "$cross/build-asan"
   for b in build build-asan; do

@@ -8,10 +8,12 @@
 
 #include "app/app_state.h"
 #include "app/checked.h"
+#include "app/sjis_literal.h"
 #include "platform/file_io.h"
 #include "platform/host_path.h"
+#include "platform/text_codec.h"
 
-const char* const szErrorCaption = "\x83\x47\x83\x89\x81\x5b";  // エラー
+const char* const szErrorCaption = "エラー"_sjis;
 
 namespace {
 
@@ -108,6 +110,12 @@ int ReportWrite(const char* text) { return WriteReportLine(text ? text : ""); }
 int ReportAppend(const std::string& text) {
   std::lock_guard lk(gFileLock);
   return AppendExisting(gReportPath, TextModeBytes(text, false)) ? 1 : 0;
+}
+
+void SayOnStderr(const std::string& cp932) {
+  std::string utf8;
+  plat::Cp932ToUtf8(cp932, utf8);  // bytes that are not CP932 show as replacement characters
+  std::fprintf(stderr, "kestrix: %s\n", utf8.c_str());
 }
 
 void SetReportHook(ReportHook hook) {
@@ -218,8 +226,7 @@ void DebugErrorBoxf(const char* format, ...) {
 }
 
 void OutOfMemoryError() {
-  // メモリが不足しています！
-  ErrorBox("\x83\x81\x83\x82\x83\x8a\x82\xaa\x95\x73\x91\xab\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x49");
+  ErrorBox("メモリが不足しています！"_sjis);
   CloseProgram(hWndMain);
 }
 

@@ -23,6 +23,9 @@ void ReportErrorf(const char* format, ...) __attribute__((format(printf, 1, 2)))
 // Appends a block of text as it stands (its line feeds become CR LF; no line end is added).
 int ReportAppend(const std::string& text);
 
+// "kestrix: " and the text on stderr, for whoever started the program; CP932 texts are shown as UTF-8.
+void SayOnStderr(const std::string& cp932);
+
 // Called with every report line after its file is closed (tests; an in-game log view).
 using ReportHook = std::function<void(const std::string& line)>;
 void SetReportHook(ReportHook hook);

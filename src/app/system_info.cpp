@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "platform/host_path.h"
 #include "platform/system_info.h"
 
@@ -47,10 +48,10 @@ constexpr const char* kUsageLabel[nFormatUsageCount] = {"AU", "DE", "DM", "DO", 
 
 const char* SupportMark(FORMATSUPPORT s) {
   switch (s) {
-    case FS_SUPPORTED: return "\x81\x9b ";     // ○
-    case FS_NOTAVAILABLE: return "\x81\x7e ";  // ×
-    case FS_INVALIDCALL: return "\x81\x48 ";   // ？
-    default: return "\x81\x7c ";               // －
+    case FS_SUPPORTED: return "○ "_sjis;
+    case FS_NOTAVAILABLE: return "× "_sjis;
+    case FS_INVALIDCALL: return "？ "_sjis;
+    default: return "－ "_sjis;
   }
 }
 
@@ -120,7 +121,7 @@ std::string FormatDisplaySection(const DISPLAYREPORT& r, int grid) {
     Appendf(s, "TextureMem : %dMB\n", r.nTextureMem);
     for (std::size_t i = 0; i < r.vAdapter.size(); ++i) {
       const ADAPTERREPORT& a = r.vAdapter[i];
-      Appendf(s, "---\x83\x66\x83\x6f\x83\x43\x83\x58%d\n", static_cast<int>(i));  // ---デバイス%d
+      Appendf(s, "---デバイス%d\n"_sjis, static_cast<int>(i));
       Appendf(s, "Description : %s\n", a.strDescription.c_str());
       Appendf(s, "Driver : %s %d\n", a.strDriver.c_str(), a.nDriverVersionLow);
       Appendf(s, "TextureMaxSize : (%d,%d)\n", a.nMaxTextureWidth, a.nMaxTextureHeight);

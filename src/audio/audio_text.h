@@ -1,46 +1,31 @@
 // Report and box texts of the audio layer, as code page 932 bytes (the report file keeps them so).
 #pragma once
 
-// "%sのメモリ確保失敗！"
-inline constexpr const char* kTextMemAllocFail = "%s\x82\xCC\x83\x81\x83\x82\x83\x8A\x8Am\x95\xDB\x8E\xB8\x94s\x81I";
-// "%sのメモリ共用バッファの生成失敗！"
+#include "app/sjis_literal.h"
+
+inline constexpr const char* kTextMemAllocFail = "%sのメモリ確保失敗！"_sjis;
 inline constexpr const char* kTextDuplicateFail =
-    "%s\x82\xCC\x83\x81\x83\x82\x83\x8A\x8B\xA4\x97p\x83o\x83" "b\x83t\x83@\x82\xCC\x90\xB6\x90\xAC\x8E\xB8\x94s\x81I";
-// "%s の読み込みに失敗しました！"
+    "%sのメモリ共用バッファの生成失敗！"_sjis;
 inline constexpr const char* kTextWaveReadFail =
-    "%s \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I";
-// "%s の読み込みに失敗しました…\n不正なファイルです。"
+    "%s の読み込みに失敗しました！"_sjis;
 inline constexpr const char* kTextWaveNotRiff =
-    "%s \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81" "c\n"
-    "\x95s\x90\xB3\x82\xC8\x83t\x83@\x83" "C\x83\x8B\x82\xC5\x82\xB7\x81" "B";
-// "%s の読み込みに失敗しました…。対応していない形式か、不正なwavファイルです。
-//  本ソフトではWave拡張フォーマットが無効かつ非圧縮のPCM形式のみ再生できます。" (one line)
+    "%s の読み込みに失敗しました…\n不正なファイルです。"_sjis;
 inline constexpr const char* kTextWaveBadFormat =
-    "%s \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81" "c\x81"
-    "B\x91\xCE\x89\x9E\x82\xB5\x82\xC4\x82\xA2\x82\xC8\x82\xA2\x8C`\x8E\xAE\x82\xA9\x81" "A\x95s\x90\xB3\x82\xC8wav"
-    "\x83t\x83@\x83" "C\x83\x8B\x82\xC5\x82\xB7\x81" "B\x96{\x83\\\x83t\x83g\x82\xC5\x82\xCDWave\x8Ag\x92\xA3\x83t"
-    "\x83H\x81[\x83}\x83" "b\x83g\x82\xAA\x96\xB3\x8C\xF8\x82\xA9\x82\xC2\x94\xF1\x88\xB3\x8Fk\x82\xCCPCM\x8C`\x8E\xAE"
-    "\x82\xCC\x82\xDD\x8D\xC4\x90\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB7\x81" "B";
-// "%s生成失敗！"
-inline constexpr const char* kTextBufferCreateFail = "%s\x90\xB6\x90\xAC\x8E\xB8\x94s\x81I";
-// "oggの初期化に失敗！"
-inline constexpr const char* kTextOggInitFail = "ogg\x82\xCC\x8F\x89\x8A\xFA\x89\xBB\x82\xC9\x8E\xB8\x94s\x81I";
-// "Midi %s Create ファイルが開けません"
+    "%s の読み込みに失敗しました…。対応していない形式か、不正なwavファイルです。"
+    "本ソフトではWave拡張フォーマットが無効かつ非圧縮のPCM形式のみ再生できます。"_sjis;
+inline constexpr const char* kTextBufferCreateFail = "%s生成失敗！"_sjis;
+inline constexpr const char* kTextOggInitFail = "oggの初期化に失敗！"_sjis;
 inline constexpr const char* kTextMidiCreateFail =
-    "Midi %s Create \x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1";
-// "Midi %s Init 標準MIDIでない(4)"
-inline constexpr const char* kTextMidiNotSmf4 = "Midi %s Init \x95W\x8F\x80MIDI\x82\xC5\x82\xC8\x82\xA2(4)";
-// "Midi %s Init 標準MIDIでない(6)"
-inline constexpr const char* kTextMidiNotSmf6 = "Midi %s Init \x95W\x8F\x80MIDI\x82\xC5\x82\xC8\x82\xA2(6)";
-// "Midi %s Init 対応フォーマットが2でない"
+    "Midi %s Create ファイルが開けません"_sjis;
+inline constexpr const char* kTextMidiNotSmf4 = "Midi %s Init 標準MIDIでない(4)"_sjis;
+inline constexpr const char* kTextMidiNotSmf6 = "Midi %s Init 標準MIDIでない(6)"_sjis;
 inline constexpr const char* kTextMidiFormat2 =
-    "Midi %s Init \x91\xCE\x89\x9E\x83t\x83H\x81[\x83}\x83" "b\x83g\x82\xAA" "2\x82\xC5\x82\xC8\x82\xA2";
-// "Midi %s Init 対応フォーマットが0または1でない"
+    "Midi %s Init 対応フォーマットが2でない"_sjis;
 inline constexpr const char* kTextMidiFormatOther =
-    "Midi %s Init \x91\xCE\x89\x9E\x83t\x83H\x81[\x83}\x83" "b\x83g\x82\xAA" "0\x82\xDC\x82\xBD\x82\xCD" "1\x82\xC5\x82\xC8\x82\xA2";
-// "Midi %s Init データが壊れています": tracks that run past the file, data bytes without a status.
+    "Midi %s Init 対応フォーマットが0または1でない"_sjis;
+// Tracks that run past the file, data bytes without a status.
 inline constexpr const char* kTextMidiDamaged =
-    "Midi %s Init \x83" "f\x81[\x83^\x82\xAA\x89\xF3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7";
-// "Midi %s イベントが長すぎます": an event that does not fit into a whole stream buffer.
+    "Midi %s Init データが壊れています"_sjis;
+// An event that does not fit into a whole stream buffer.
 inline constexpr const char* kTextMidiEventTooLong =
-    "Midi %s \x83" "C\x83x\x83\x93\x83g\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xDC\x82\xB7";
+    "Midi %s イベントが長すぎます"_sjis;

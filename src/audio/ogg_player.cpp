@@ -1,9 +1,11 @@
 #include "audio/ogg_player.h"
 
 #include <algorithm>
+#include <string>
 
 #include "app/report.h"
 #include "audio/audio_text.h"
+#include "audio/ogg_pages.h"
 #include "platform/file_io.h"
 #include "platform/host_path.h"
 #include "platform/ogg_decoder.h"
@@ -23,11 +25,21 @@ int cVoxPlayer::Load(const char* path) {
   // The file is read and checked outside the lock; only the switch to it waits for the mix.
   std::vector<std::uint8_t> bytes;
   std::unique_ptr<plat::OggDecoder> dec;
-  if (plat::ReadWholeFile(plat::HostPath(path), bytes, kMaxOggFile) == plat::ReadStatus::Ok) {
-    std::string error;
-    dec = plat::OpenOggDecoder(std::move(bytes), error);
-    if (!error.empty()) ReportDebugf("Ogg Vorbis %s", error.c_str());
+  std::string error;
+  switch (plat::ReadWholeFile(plat::HostPath(path), bytes, kMaxOggFile)) {
+    case plat::ReadStatus::Ok: {
+      const bool whole = OggEndsCleanly(bytes.data(), bytes.size());
+      dec = plat::OpenOggDecoder(std::move(bytes), error);
+      // A stream cut short plays as far as it goes; the report names it.
+      if (dec && !whole) ReportDebugf("Ogg %s: the stream does not end whole (cut short or damaged)", path);
+      break;
+    }
+    case plat::ReadStatus::Missing: error = "the file is missing"; break;
+    case plat::ReadStatus::TooLarge: error = "the file is larger than " + std::to_string(kMaxOggFile >> 20) + " MB"; break;
+    case plat::ReadStatus::Error: error = "the file cannot be read"; break;
   }
+  // The music stays silent; the report says which file and why.
+  if (!dec) ReportDebugf("Ogg %s: %s", path, error.c_str());
   cAudioGuard lk(AudioLock());
   Close();
   if (!dec) return 0;

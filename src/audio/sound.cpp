@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "app/report.h"
 #include "audio/audio_text.h"
@@ -17,59 +18,94 @@ std::vector<SESOURCE>* gpSeSource = nullptr;
 
 // Copies beyond this make no audible difference and would only cost memory.
 constexpr int kMaxCopies = 256;
+constexpr std::uint32_t kMinSoundRate = 1000;
+constexpr std::uint32_t kMaxSoundRate = 192000;
 
 float GainOf(int volume) {
   if (volume <= DSBVOLUME_MIN) return 0.0f;
   return static_cast<float>(std::pow(10.0, volume / 2000.0));
 }
 
-// The formats a buffer can be made from: what the players of the original data write.
-bool IsPlayableFormat(const WAVEFORMATEX& f) {
-  return (f.nChannels == 1 || f.nChannels == 2) && (f.wBitsPerSample == 8 || f.wBitsPerSample == 16) &&
-         f.nSamplesPerSec >= 1000 && f.nSamplesPerSec <= 192000;
+// Why a buffer cannot be made from the format (null when it can): the formats the players of the
+// original data write. A zero depth (the old 14-byte format header has no depth field) is taken from
+// the block size.
+const char* UnplayableReason(const WAVEFORMATEX& f, int& bits) {
+  bits = f.wBitsPerSample;
+  if (bits == 0 && f.nChannels != 0) bits = f.nBlockAlign / f.nChannels * 8;
+  if (f.nChannels != 1 && f.nChannels != 2) return "only 1 or 2 channels play";
+  if (bits != 8 && bits != 16) return "only 8- or 16-bit samples play";
+  if (f.nSamplesPerSec < kMinSoundRate || f.nSamplesPerSec > kMaxSoundRate) return "only 1000 to 192000 Hz play";
+  return nullptr;
 }
 
-// Converts the PCM data to stereo float frames at the mix rate.
-std::shared_ptr<const std::vector<float>> ConvertToMix(const WAVEDATA& wave) {
-  const int channels = wave.wfx.nChannels;
-  const int bytes = wave.wfx.wBitsPerSample / 8;
-  const std::size_t block = static_cast<std::size_t>(channels) * bytes;
-  const std::size_t frames = wave.dwSize / block;
-  if (frames == 0) return nullptr;
-  const std::uint8_t* p = wave.lpData.data();
-  auto sample = [&](std::size_t frame, int ch) -> float {
-    const std::uint8_t* s = p + frame * block + static_cast<std::size_t>(ch) * bytes;
-    if (bytes == 1) return (static_cast<int>(s[0]) - 128) / 128.0f;
-    return static_cast<std::int16_t>(s[0] | s[1] << 8) / 32768.0f;
-  };
-  const std::int64_t outFrames = cResampler::OutputLength(static_cast<std::int64_t>(frames),
-                                                          static_cast<int>(wave.wfx.nSamplesPerSec), kMixRate);
-  auto out = std::make_shared<std::vector<float>>(static_cast<std::size_t>(outFrames) * 2);
-  cResampler rs;
-  rs.Reset(static_cast<int>(wave.wfx.nSamplesPerSec), kMixRate);
-  std::size_t next = 0;
-  rs.Run(out->data(), static_cast<int>(outFrames), [&](float* f) {
-    if (next >= frames) return false;
-    f[0] = sample(next, 0);
-    f[1] = channels == 2 ? sample(next, 1) : f[0];
-    ++next;
-    return true;
-  });
-  return out;
+template <int kBytes>
+float SampleAt(const std::uint8_t* s) {
+  if constexpr (kBytes == 1) return (static_cast<int>(s[0]) - 128) / 128.0f;
+  else return static_cast<std::int16_t>(s[0] | s[1] << 8) / 32768.0f;
+}
+
+// Mix frames [first, first + count) of the samples: linear interpolation between source frames,
+// with the same arithmetic, frame for frame, as cResampler run over the whole sound, so a sound
+// sounds the same whether it was converted when loaded or while it plays.
+template <int kBytes, int kChannels>
+void MixFrames(const cSoundPcm& pcm, float* out, std::uint64_t first, std::size_t count, float gain) {
+  constexpr std::size_t kBlock = static_cast<std::size_t>(kBytes) * kChannels;
+  const std::uint8_t* data = pcm.vData.data();
+  const std::size_t frames = pcm.Frames();
+  const std::uint64_t in = static_cast<std::uint64_t>(pcm.nRate), rate = kMixRate;
+  const std::uint64_t at = first * in;
+  std::size_t index = static_cast<std::size_t>(at / rate);
+  std::uint64_t phase = at % rate;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint8_t* s = data + index * kBlock;
+    float l = SampleAt<kBytes>(s);
+    float r = kChannels == 2 ? SampleAt<kBytes>(s + kBytes) : l;
+    if (phase != 0 && index + 1 < frames) {
+      const float nl = SampleAt<kBytes>(s + kBlock);
+      const float nr = kChannels == 2 ? SampleAt<kBytes>(s + kBlock + kBytes) : nl;
+      const float t = static_cast<float>(phase) / static_cast<float>(rate);
+      l = l + (nl - l) * t;
+      r = r + (nr - r) * t;
+    }
+    out[2 * k] += l * gain;
+    out[2 * k + 1] += r * gain;
+    phase += in;
+    while (phase >= rate) {
+      phase -= rate;
+      ++index;
+    }
+  }
 }
 
 }  // namespace
 
+// ---- cSoundPcm
+
+std::uint64_t cSoundPcm::MixFrames() const {
+  return static_cast<std::uint64_t>(cResampler::OutputLength(static_cast<std::int64_t>(Frames()), nRate, kMixRate));
+}
+
+void cSoundPcm::MixInto(float* out, std::uint64_t first, std::size_t count, float gain) const {
+  if (nBytesPerSample == 1) {
+    if (nChannels == 2) ::MixFrames<1, 2>(*this, out, first, count, gain);
+    else ::MixFrames<1, 1>(*this, out, first, count, gain);
+  } else {
+    if (nChannels == 2) ::MixFrames<2, 2>(*this, out, first, count, gain);
+    else ::MixFrames<2, 1>(*this, out, first, count, gain);
+  }
+}
+
 // ---- cSoundBuffer
 
-cSoundBuffer::cSoundBuffer(std::shared_ptr<const std::vector<float>> frames) : m_lpFrames(std::move(frames)) {
+cSoundBuffer::cSoundBuffer(std::shared_ptr<const cSoundPcm> pcm)
+    : m_lpPcm(std::move(pcm)), m_nFrames(m_lpPcm->MixFrames()) {
   cMixer::Get().AddSource(this);
 }
 
 cSoundBuffer::~cSoundBuffer() { cMixer::Get().RemoveSource(this); }
 
 std::unique_ptr<cSoundBuffer> cSoundBuffer::Duplicate() const {
-  auto copy = std::make_unique<cSoundBuffer>(m_lpFrames);
+  auto copy = std::make_unique<cSoundBuffer>(m_lpPcm);
   copy->SetVolume(m_nVolume);
   return copy;
 }
@@ -85,9 +121,9 @@ void cSoundBuffer::Stop() {
   m_bPlaying = false;
 }
 
-void cSoundBuffer::SetCurrentPosition(std::size_t frame) {
+void cSoundBuffer::SetCurrentPosition(std::uint64_t frame) {
   cAudioGuard lk(AudioLock());
-  m_nPos = std::min(frame, GetFrames());
+  m_nPos = std::min(frame, m_nFrames);
 }
 
 void cSoundBuffer::SetVolume(int volume) {
@@ -97,23 +133,19 @@ void cSoundBuffer::SetVolume(int volume) {
 }
 
 void cSoundBuffer::MixInto(float* out, int frames) {
-  const std::size_t total = GetFrames();
-  const float* src = m_lpFrames->data();
   int i = 0;
   while (m_bPlaying && i < frames) {
-    if (m_nPos >= total) {
-      if (!m_bLooping || total == 0) {
+    if (m_nPos >= m_nFrames) {
+      if (!m_bLooping || m_nFrames == 0) {
         m_bPlaying = false;
         m_nPos = 0;
         break;
       }
       m_nPos = 0;
     }
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(frames - i), total - m_nPos);
-    for (std::size_t k = 0; k < n; ++k) {
-      out[2 * (i + k)] += src[2 * (m_nPos + k)] * m_fGain;
-      out[2 * (i + k) + 1] += src[2 * (m_nPos + k) + 1] * m_fGain;
-    }
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(frames - i), m_nFrames - m_nPos));
+    m_lpPcm->MixInto(out + 2 * static_cast<std::size_t>(i), m_nPos, n, m_fGain);
     i += static_cast<int>(n);
     m_nPos += n;
   }
@@ -200,20 +232,39 @@ void DS_ReleaseSound(SOUNDDATA& entry) {
 
 bool DS_CreateStaticBuffer(std::unique_ptr<cSoundBuffer>& out, const char* path) {
   if (!gbSoundOn) return true;
-  WAVEDATA wave;
-  if (!DS_ReadWave(path, wave)) {
-    ReportDebugf(kTextWaveReadFail, path);
+  // A sound too large for the memory left is refused like any other that cannot be made: the game
+  // goes on without it.
+  try {
+    WAVEDATA wave;
+    if (!DS_ReadWave(path, wave)) {
+      ReportDebugf(kTextWaveReadFail, path);
+      return false;
+    }
+    int bits = 0;
+    if (const char* why = UnplayableReason(wave.wfx, bits)) {
+      Reportf("%s: %u channels, %d bits, %u Hz cannot play: %s", path, static_cast<unsigned>(wave.wfx.nChannels), bits,
+              static_cast<unsigned>(wave.wfx.nSamplesPerSec), why);
+      DebugLogf(kTextBufferCreateFail, path);
+      return false;
+    }
+    auto pcm = std::make_shared<cSoundPcm>();
+    pcm->nChannels = wave.wfx.nChannels;
+    pcm->nBytesPerSample = bits / 8;
+    pcm->nRate = static_cast<int>(wave.wfx.nSamplesPerSec);
+    pcm->vData = std::move(wave.lpData);
+    // Half a frame at the end is not played.
+    pcm->vData.resize(pcm->Frames() * static_cast<std::size_t>(pcm->nChannels * pcm->nBytesPerSample));
+    if (pcm->vData.empty()) {
+      Reportf("%s: the sound holds no whole sample frame", path);
+      DebugLogf(kTextBufferCreateFail, path);
+      return false;
+    }
+    out = std::make_unique<cSoundBuffer>(std::move(pcm));
+    return true;
+  } catch (const std::bad_alloc&) {
+    ReportDebugf(kTextMemAllocFail, path);
     return false;
   }
-  std::shared_ptr<const std::vector<float>> frames;
-  if (IsPlayableFormat(wave.wfx)) frames = ConvertToMix(wave);
-  DS_FreeWave(wave);
-  if (!frames) {
-    DebugLogf(kTextBufferCreateFail, path);
-    return false;
-  }
-  out = std::make_unique<cSoundBuffer>(std::move(frames));
-  return true;
 }
 
 bool DS_DuplicateBuffer(std::unique_ptr<cSoundBuffer>& out, const cSoundBuffer& source) {

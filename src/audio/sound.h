@@ -15,11 +15,27 @@ inline constexpr int DSBPLAY_LOOPING = 1;
 inline constexpr int DSBVOLUME_MIN = -10000;
 inline constexpr int DSBVOLUME_MAX = 0;
 
-// A loaded sound's playable buffer: interleaved stereo frames at the mix rate, shared by its copies,
-// each with its own position and volume (in hundredths of a decibel).
+// A loaded sound's samples as its file stores them (8- or 16-bit PCM, mono or stereo, at the file's
+// rate), shared by its copies. Converting to the mix rate happens while mixing, so a sound costs the
+// memory of its file's data however slow its rate.
+struct cSoundPcm {
+  std::vector<std::uint8_t> vData;  // whole frames only
+  int nChannels = 1;
+  int nBytesPerSample = 2;
+  int nRate = kMixRate;
+
+  std::size_t Frames() const { return vData.size() / (static_cast<std::size_t>(nChannels) * nBytesPerSample); }
+  // Frames at the mix rate: ceil(Frames() * kMixRate / nRate).
+  std::uint64_t MixFrames() const;
+  // Adds mix frames [first, first + count) into `out` (interleaved stereo) at `gain`.
+  void MixInto(float* out, std::uint64_t first, std::size_t count, float gain) const;
+};
+
+// A playable copy of a loaded sound: its own position (in mix frames) and volume (in hundredths of
+// a decibel) over the shared samples.
 class cSoundBuffer final : public cMixSource {
  public:
-  explicit cSoundBuffer(std::shared_ptr<const std::vector<float>> frames);
+  explicit cSoundBuffer(std::shared_ptr<const cSoundPcm> pcm);
   ~cSoundBuffer() override;
   cSoundBuffer(const cSoundBuffer&) = delete;
   cSoundBuffer& operator=(const cSoundBuffer&) = delete;
@@ -27,18 +43,21 @@ class cSoundBuffer final : public cMixSource {
   std::unique_ptr<cSoundBuffer> Duplicate() const;
   void Play(int flags);
   void Stop();
-  void SetCurrentPosition(std::size_t frame);
+  void SetCurrentPosition(std::uint64_t frame);
   void SetVolume(int volume);
   int GetVolume() const { return m_nVolume; }
   bool IsPlaying() const { return m_bPlaying; }
-  std::size_t GetCurrentPosition() const { return m_nPos; }
-  std::size_t GetFrames() const { return m_lpFrames->size() / 2; }
+  std::uint64_t GetCurrentPosition() const { return m_nPos; }
+  std::uint64_t GetFrames() const { return m_nFrames; }
+  // Bytes of samples this copy shares with the sound's other copies.
+  std::size_t GetDataBytes() const { return m_lpPcm->vData.size(); }
 
   void MixInto(float* out, int frames) override;
 
  private:
-  std::shared_ptr<const std::vector<float>> m_lpFrames;
-  std::size_t m_nPos = 0;
+  std::shared_ptr<const cSoundPcm> m_lpPcm;
+  std::uint64_t m_nFrames = 0;
+  std::uint64_t m_nPos = 0;
   bool m_bPlaying = false;
   bool m_bLooping = false;
   int m_nVolume = 0;

@@ -11,9 +11,6 @@
 
 namespace {
 
-// Sound effects are short; a file larger than this is not one.
-constexpr std::size_t kMaxWaveFile = std::size_t{256} << 20;
-
 struct Chunk {
   std::size_t data = 0;   // offset of the chunk's data
   std::uint64_t size = 0; // size the chunk header declares
@@ -38,9 +35,9 @@ bool FindChunk(const std::uint8_t* p, std::size_t pos, std::size_t end, const ch
   return false;
 }
 
-}  // namespace
-
-bool DS_ParseWave(const std::uint8_t* p, std::size_t n, const char* path, WAVEDATA& out) {
+// Reads the format into out.wfx and finds the sample data: [dataAt, dataAt + dataSize) of `p`.
+bool ParseWave(const std::uint8_t* p, std::size_t n, const char* path, WAVEDATA& out, std::size_t& dataAt,
+               std::size_t& dataSize) {
   DS_FreeWave(out);
   // The RIFF chunk of form "WAVE", among the file's top-level chunks.
   std::size_t pos = 0;
@@ -87,15 +84,35 @@ bool DS_ParseWave(const std::uint8_t* p, std::size_t n, const char* path, WAVEDA
   // A data chunk cut short by the end of the file gives only the bytes that are there.
   const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(data.size, riffEnd - data.data));
   if (size == 0) return false;
-  out.lpData.assign(p + data.data, p + data.data + size);
+  dataAt = data.data;
+  dataSize = size;
+  return true;
+}
+
+}  // namespace
+
+bool DS_ParseWave(const std::uint8_t* p, std::size_t n, const char* path, WAVEDATA& out) {
+  std::size_t at = 0, size = 0;
+  if (!ParseWave(p, n, path, out, at, size)) return false;
+  out.lpData.assign(p + at, p + at + size);
   out.dwSize = static_cast<std::uint32_t>(size);
   return true;
 }
 
 bool DS_ReadWave(const char* path, WAVEDATA& out) {
   std::vector<std::uint8_t> bytes;
-  if (plat::ReadWholeFile(plat::HostPath(path), bytes, kMaxWaveFile) != plat::ReadStatus::Ok) return false;
-  return DS_ParseWave(bytes.data(), bytes.size(), path, out);
+  const plat::ReadStatus read = plat::ReadWholeFile(plat::HostPath(path), bytes, kMaxWaveFileBytes);
+  if (read == plat::ReadStatus::TooLarge)
+    ReportDebugf("%s: the sound file is larger than %zu MB", path, kMaxWaveFileBytes >> 20);
+  if (read != plat::ReadStatus::Ok) return false;
+  std::size_t at = 0, size = 0;
+  if (!ParseWave(bytes.data(), bytes.size(), path, out, at, size)) return false;
+  // The samples take the file's own memory: a large sound is never held twice.
+  bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  bytes.resize(size);
+  out.lpData = std::move(bytes);
+  out.dwSize = static_cast<std::uint32_t>(size);
+  return true;
 }
 
 void DS_FreeWave(WAVEDATA& wave) {

@@ -24,8 +24,13 @@ struct WAVEDATA {
   WAVEFORMATEX wfx;
 };
 
+// The largest WAV file read, and so the most memory one sound holds: a sound is kept as its file
+// stores it, and the static sound buffers it was once played from held no more than this either.
+inline constexpr std::size_t kMaxWaveFileBytes = std::size_t{256} << 20;
+
 // Reads the WAV file at the game path `path`. Failures write their report lines themselves, except
-// those that the sound layer leaves silent (no file, no "fmt " or "data" chunk, no data).
+// those that the sound layer leaves silent (no file, no "fmt " or "data" chunk, no data). A file over
+// kMaxWaveFileBytes gets a line that says so. The data is moved out of the file's bytes, not copied.
 bool DS_ReadWave(const char* path, WAVEDATA& out);
 // The same on bytes already in memory; `path` only names the file in report lines.
 bool DS_ParseWave(const std::uint8_t* bytes, std::size_t size, const char* path, WAVEDATA& out);

@@ -79,7 +79,9 @@ void cFileListScene::RestoreRow(std::int32_t& lastRow, std::string& lastFile) {
 }
 
 bool cFileListScene::MoveCursor() {
-  MenuCursor.MoveList(Keys(), 1, &m_nScroll, kListY, kRowStep, kCursorX, m_nVisibleRows, m_nEntryCount, 1, 1);
+  MenuCursor.MoveList(Keys(), &m_nScroll,
+                      {.nOrigin = kListY, .nStep = kRowStep, .nAcross = kCursorX, .nVisible = m_nVisibleRows,
+                       .nCount = m_nEntryCount, .bPageJump = 1, .bWrap = 1});
   CursorSound(3);
   if (!(Dir() & 0x0F)) return false;
   RedrawMenuSurface();

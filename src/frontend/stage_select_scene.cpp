@@ -2,11 +2,12 @@
 
 #include <cstdio>
 
+#include "app/game_mode.h"
 #include "app/path_utils.h"
 #include "app/report.h"
 #include "app/text_utils.h"
 #include "frontend/frontend_state.h"
-#include "frontend/menu_cursor.h"
+#include "frontend/ranking_panel.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/ranking_data.h"
 #include "gamedata/save_data.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int kChallenge = 1;
 constexpr int kMusicSlot = 2;
 constexpr int kTitleItem = 2;
 constexpr int kListY = 160, kRowStep = 32, kCursorX = 32;
@@ -43,7 +43,7 @@ const std::string& SysText(int n) {
   return static_cast<std::size_t>(n) < recSystem.m_vSysText.size() ? recSystem.m_vSysText.At(n) : none;
 }
 
-bool RankingOn() { return recSystem.m_vRanking.At(kChallenge).m_bEnabled != 0; }
+bool RankingOn() { return recSystem.m_vRanking.At(PLAYMODE_CHALLENGE).m_bEnabled != 0; }
 bool PanelShown() { return RankingOn() && bShowRanking; }
 
 // The progress's entry of stage s; a stage past the list is neither cleared nor scored.
@@ -137,7 +137,9 @@ void cStageSelectScene::FadeIn() {
 
 void cStageSelectScene::Select() {
   UpdateCount();
-  MenuCursor.MoveList(Keys(), 1, &m_nScroll, kListY, kRowStep, kCursorX, m_nVisibleRows, m_nEntryCount, 1, 1);
+  MenuCursor.MoveList(Keys(), &m_nScroll,
+                      {.nOrigin = kListY, .nStep = kRowStep, .nAcross = kCursorX, .nVisible = m_nVisibleRows,
+                       .nCount = m_nEntryCount, .bPageJump = 1, .bWrap = 1});
   CursorSound(3);
   const int row = MenuCursor.m_lpPos->nY;
   if (Dir() & 0x0F) {
@@ -173,7 +175,7 @@ void cStageSelectScene::Start(int row) {
   recSave.SetStage(loaded, 0, 0, 0);
   recSave.m_nSelectStage = row + 1;
   recSave.m_nStageCounter = 1;
-  SetStartingLives(kChallenge);
+  SetStartingLives(PLAYMODE_CHALLENGE);
   recSave.m_bSpecialEntry = 1;
   SceneMgr.nSelectCursor = row;
   SceneMgr.nSelectTop = m_nScroll;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app_state.h"
+#include "app/game_mode.h"
 #include "app/text_utils.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
@@ -29,16 +30,20 @@
 namespace {
 
 enum { TITLE_MENU = 1, TITLE_NEWGAME, TITLE_CONTINUE, TITLE_FADEOUT };
-enum { ITEM_NEWGAME, ITEM_CONTINUE, ITEM_CHALLENGE, ITEM_FREE, ITEM_REPLAY, ITEM_OPTION, ITEM_QUIT };
 constexpr int kListX = 160;
 constexpr int kListY = 160;
 constexpr int kRow = 32;
-constexpr int kStory = 0;
 
 const cCmd& TitleCmd(int id) { return recSystem.m_vTitleCmd.At(id); }
 
 // Whether the play mode keeps rankings.
 int RankingOn(int mode) { return recSystem.m_vRanking.At(mode).m_bEnabled; }
+
+// The play mode the chosen item plays in, with its ranking setting.
+void SetPlayMode(PLAYMODE mode) {
+  SceneMgr.nPlayMode = mode;
+  SceneMgr.bRankingOn = RankingOn(mode);
+}
 
 }  // namespace
 
@@ -47,7 +52,7 @@ void InitNewGame() {
   recSave.m_nMapX = recWorldMap.m_nStartX;
   recSave.m_nMapY = recWorldMap.m_nStartY;
   recSave.m_nLap = 0;
-  SetStartingLives(kStory);
+  SetStartingLives(PLAYMODE_STORY);
 }
 
 cTitleScene::cTitleScene() : cFrontScene(SCENE_TITLE, 3) {
@@ -63,7 +68,7 @@ void cTitleScene::Init() {
   for (int id = 0; id < menuSize; ++id)
     if (TitleCmd(id).m_bEnabled) m_nItemId[m_nItemCount++] = id;
   if (m_nItemCount == 0) {
-    m_nItemId[0] = ITEM_NEWGAME;
+    m_nItemId[0] = GAMETYPE_NEWGAME;
     m_nItemCount = 1;
   }
   int row = 0;
@@ -77,14 +82,14 @@ void cTitleScene::Init() {
   }
   // The item chosen last may no longer be listed: its raw number would name no row.
   MenuCursor.m_lpPos->nY = std::clamp(row, 0, m_nItemCount - 1);
-  if (recSystem.m_bRule157) nTitleMenuX = 288 - SurfaceTable[SF_GAMEMODE].nWidth / 2;
+  if (recSystem.TitleMenuPicture()) nTitleMenuX = 288 - SurfaceTable[SF_GAMEMODE].nWidth / 2;
   BuildMenu();
   m_nStep = 0;
 }
 
 void cTitleScene::BuildMenu() {
   int width = 0;
-  if (recSystem.m_bRule157) {
+  if (recSystem.TitleMenuPicture()) {
     width = SurfaceTable[SF_GAMEMODE].nWidth + 32;
   } else {
     int chars = 0;
@@ -96,7 +101,7 @@ void cTitleScene::BuildMenu() {
 
 void cTitleScene::DrawMenu() {
   DDSURFACEDATA* sd = MenuSD();
-  if (recSystem.m_bRule157) {
+  if (recSystem.TitleMenuPicture()) {
     DDClearSurface(sd, 0);
     DDSURFACEDATA* sheet = &SurfaceTable[SF_GAMEMODE];
     for (int i = 0; i < m_nItemCount; ++i) DDBlt(sd, 32, kRow * i, sheet->nWidth, kRow, sheet, 0, kRow * m_nItemId[i], 0);
@@ -136,34 +141,30 @@ void cTitleScene::Decide(int id) {
     m_nState = TITLE_FADEOUT;
   };
   switch (id) {
-    case ITEM_NEWGAME:
-    case ITEM_CONTINUE:
-      SceneMgr.nPlayMode = 0;
-      SceneMgr.bRankingOn = RankingOn(0);
+    case GAMETYPE_NEWGAME:
+    case GAMETYPE_CONTINUE:
+      SetPlayMode(PLAYMODE_STORY);
       MenuCursor.Push(0);
       m_nStep = 0;
-      m_nState = id == ITEM_NEWGAME ? TITLE_NEWGAME : TITLE_CONTINUE;
+      m_nState = id == GAMETYPE_NEWGAME ? TITLE_NEWGAME : TITLE_CONTINUE;
       break;
-    case ITEM_CHALLENGE:
-      SceneMgr.nPlayMode = 1;
-      SceneMgr.bRankingOn = RankingOn(1);
+    case GAMETYPE_CHALLENGE:
+      SetPlayMode(PLAYMODE_CHALLENGE);
       if (!recSave.LoadChallenge()) recSave.Reset(recSystem.m_nStageCount);
       leave(SCENE_STAGESELECT);
       break;
-    case ITEM_FREE:
-      SceneMgr.nPlayMode = 2;
-      SceneMgr.bRankingOn = RankingOn(2);
+    case GAMETYPE_FREE:
+      SetPlayMode(PLAYMODE_FREE);
       if (!recSystem.m_bReplaySaveDialog) leave(SCENE_STAGELIST);
       else if (WaitFileDialog()) leave(SCENE_PLAY);
       break;
-    case ITEM_REPLAY:
-      SceneMgr.nPlayMode = 3;
-      SceneMgr.bRankingOn = RankingOn(3);
+    case GAMETYPE_REPLAY:
+      SetPlayMode(PLAYMODE_REPLAY);
       if (!recSystem.m_bReplaySaveDialog) leave(SCENE_REPLAYLIST);
       else if (PlayServices().RequestLoadReplay()) leave(SCENE_PLAY);
       break;
-    case ITEM_OPTION: leave(SCENE_OPTION); break;
-    case ITEM_QUIT: plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0); break;
+    case GAMETYPE_OPTION: leave(SCENE_OPTION); break;
+    case GAMETYPE_QUIT: plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0); break;
     default: break;
   }
 }
@@ -191,7 +192,9 @@ void cTitleScene::SlotList(bool newGame) {
   }
   const int count = static_cast<int>(vecSaveSlot.size());
   m_nVisibleRows = std::min(count, 10);
-  MenuCursor.MoveList(Keys(), 1, &m_nScroll, kListY, 16, kListX, m_nVisibleRows, count, 1, 0);
+  MenuCursor.MoveList(Keys(), &m_nScroll,
+                      {.nOrigin = kListY, .nStep = 16, .nAcross = kListX, .nVisible = m_nVisibleRows, .nCount = count,
+                       .bPageJump = 1});
   CursorSound(3);
   if (Decided()) {
     const int slot = MenuCursor.m_lpPos->nY;

@@ -129,8 +129,9 @@ void cWorldMapMenuScene::SaveToSlot() {
     m_nStep = 1;
   }
   if (m_nStep == 1) {
-    MenuCursor.MoveList(Keys(), 1, &m_nScroll, kListY, kRow, kListX, m_nVisibleRows,
-                        static_cast<int>(vecSaveSlot.size()), 1, 0);
+    MenuCursor.MoveList(Keys(), &m_nScroll,
+                        {.nOrigin = kListY, .nStep = kRow, .nAcross = kListX, .nVisible = m_nVisibleRows,
+                         .nCount = static_cast<int>(vecSaveSlot.size()), .bPageJump = 1});
     CursorSound(3);
     if (Decided()) {
       Sound(1);
@@ -196,16 +197,11 @@ void cWorldMapMenuScene::AutoSave() {
   const int row = Choose(kAutoSaveText, kAutoSaveY);
   if (row == kNoChoice) return;
   if (row == 0) {
-    // The flag is set before the write, so that the slot written already saves itself on the next
-    // return from play; a failed write leaves it as it was.
-    const int previous = recSave.m_nSlotMode;
+    // The flag is set before the write, so that the slot written records it: a game continued from
+    // that slot goes on saving itself. A failed write (its box says so) leaves auto-saving on, so the
+    // next return from play tries again.
     recSave.m_nSlotMode = 1;
-    if (recSave.SaveSlot(recSave.m_nSlot)) {
-      Sound(1);
-    } else {
-      recSave.m_nSlotMode = previous;
-      Sound(3);
-    }
+    Sound(recSave.SaveSlot(recSave.m_nSlot) ? 1 : 3);
   } else if (row == 1) {
     Sound(1);
     recSave.m_nSlotMode = 0;

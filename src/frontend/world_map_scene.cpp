@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <string>
 
+#include "app/game_mode.h"
 #include "app/path_utils.h"
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "app/text_utils.h"
 #include "frontend/frontend_state.h"
-#include "frontend/menu_cursor.h"
+#include "frontend/ranking_panel.h"
 #include "gamedata/data_refs.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/ranking_data.h"
@@ -35,7 +37,6 @@ namespace {
 enum { MAP_WALK = 1, MAP_PROMPT, MAP_FADEOUT };
 enum { NODE_STAGE = 0, NODE_CLOSED = 2 };
 enum { DIR_LEFT = 1, DIR_RIGHT = 2, DIR_UP = 4, DIR_DOWN = 8 };
-constexpr int kStory = 0;
 constexpr int kMusicSlot = 1;
 constexpr int kCell = 32, kViewCols = 20, kViewRows = 15;
 constexpr int kMarkerCol = 9, kMarkerRow = 7;
@@ -47,8 +48,7 @@ constexpr int kMapImage = SF_WORKSCREEN2;  // opaque, the screen's size
 // System texts: the score label and the prompt's two lines.
 constexpr int kScoreText = 2, kEnterText = 10;
 
-// "∞"
-constexpr const char* kInfinity = "\x81\x87";
+constexpr const char* kInfinity = "∞"_sjis;
 
 // Numbers from the map data index the progress's lists only when they are inside them; anything else
 // is not cleared, fails its condition, or is not drawn.
@@ -66,7 +66,7 @@ const cWorldMapTerrain* CellTerrain(int x, int y) {
 // The map image is rendered again only for a view it was not rendered for.
 bool ViewChanged(int x, int y) { return !bMapViewRendered || nMapViewX != x || nMapViewY != y; }
 
-bool StoryRankingOn() { return recSystem.m_vRanking.At(kStory).m_bEnabled != 0; }
+bool StoryRankingOn() { return recSystem.m_vRanking.At(PLAYMODE_STORY).m_bEnabled != 0; }
 
 // Looks once per run for map numbers that cannot index what they name, and says so in the report.
 void CheckMapData() {
@@ -182,7 +182,7 @@ void cWorldMapScene::SelectNode() {
   if (!SceneMgr.bRankingOn) return;
   LoadRanking(recRanking, SceneMgr.nPlayMode, recSave.m_strStage, node.m_bVariation, node.m_nVariationVar,
               node.m_nVariationValue);
-  MoveMenuCursor(recSave, SceneMgr.nPlayMode, 0);
+  recSave.MoveRankingKind(SceneMgr.nPlayMode, 0);
   RedrawMenuSurface();
 }
 
@@ -194,11 +194,11 @@ void cWorldMapScene::PrepareStage() {
   recSave.SetStage(loaded, node.m_bVariation, node.m_nVariationVar, node.m_nVariationValue);
   recSave.m_nStageCounter = 1;
   recSave.m_nSelectStage = node.m_nStageNo;
-  const bool unlimited = recSystem.m_vNoLivesLimit.At(kStory) != 0;
-  if (recSystem.m_bRule296)
+  const bool unlimited = recSystem.m_vNoLivesLimit.At(PLAYMODE_STORY) != 0;
+  if (recSystem.StartLivesFromCurrent())
     recSave.m_nStartLives = unlimited ? kUnlimitedLives : recSave.m_nLives + 1;
   else
-    recSave.m_nStartLives = unlimited ? kUnlimitedLives : recSystem.m_vStartLives.At(kStory);
+    recSave.m_nStartLives = unlimited ? kUnlimitedLives : recSystem.m_vStartLives.At(PLAYMODE_STORY);
 }
 
 int cWorldMapScene::LoadNodeStage() {

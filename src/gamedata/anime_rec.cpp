@@ -1,10 +1,10 @@
 #include "gamedata/anime_rec.h"
 
+#include "app/sjis_literal.h"
 #include "records/record_blocks.h"
 
-// "立ち", "立ち移動", "飛行", "飛行移動"
-const char* const kAnimeSetSlotNames[4] = {"\x97\xA7\x82\xBF", "\x97\xA7\x82\xBF\x88\xDA\x93\xAE", "\x94\xF2\x8Ds",
-                                           "\x94\xF2\x8Ds\x88\xDA\x93\xAE"};
+const char* const kAnimeSetSlotNames[4] = {"立ち"_sjis, "立ち移動"_sjis, "飛行"_sjis,
+                                           "飛行移動"_sjis};
 
 cAnimeFrame::cAnimeFrame() {
   Clear();

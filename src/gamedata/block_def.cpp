@@ -43,52 +43,36 @@ void cBlockDef::Blocks(cBlockVisitor& v) {
     BLOCK_RECORDS(m_vCond, EmptyBlock::ClearsNegative);
 }
 
-int cBlockDef::Load(cRecordReader& file) {
-  // Read whole before the definition keeps any of it.
-  if (!LoadWhole(*this, file)) return 0;
-  ShiftOldShotCell(m_cGraphicKind, m_nGraphic, file.Version());
-  Inherit();
-  Validate();
-  return 1;
-}
+template class cPaletteDef<cBlockDef>;
 
-void cBlockDef::Save(cRecordWriter& file) {
-  Validate();
-  cRecord::Save(file);
-}
+void cBlockDef::UpgradeLoaded(std::int32_t fileVersion) { ShiftOldShotCell(m_cGraphicKind, m_nGraphic, fileVersion); }
 
-void cBlockDef::Inherit() {
-  const cBlockDef* src = InheritSource(*this);
-  if (!src) return;
-  const std::size_t groups = std::min<std::size_t>(m_vInherit.size(), kBlockInheritGroups);
-  for (std::size_t g = 0; g < groups; ++g) {
-    if (!m_vInherit[g]) continue;
-    switch (g) {
-      case 0:
-      case 1: InheritNameOrConds(g, *this, *src); break;
-      case 2:
-        m_cGraphicKind = src->m_cGraphicKind;
-        m_nGraphic = src->m_nGraphic;
-        m_nGraphicSub = src->m_nGraphicSub;
-        break;
-      case 3: m_cDrawLayer = src->m_cDrawLayer; break;
-      case 4: m_bHidden = src->m_bHidden; break;
-      case 5:
-        m_cOverlay = src->m_cOverlay;
-        m_nOverlayCell = src->m_nOverlayCell;
-        break;
-      case 6: m_cHitKind = src->m_cHitKind; break;
-      case 7: m_cPassSide = src->m_cPassSide; break;
-      case 8:
-        m_cEffect = src->m_cEffect;
-        m_nEffectValue = src->m_nEffectValue;
-        break;
-      case 9:
-        m_cItemSrc = src->m_cItemSrc;
-        m_nItemIdx = src->m_nItemIdx;
-        break;
-      case 10: m_bNoSummon = src->m_bNoSummon; break;
-    }
+void cBlockDef::InheritGroup(std::size_t group, const cBlockDef& src) {
+  switch (group) {
+    case 0:
+    case 1: InheritNameOrConds(group, *this, src); break;
+    case 2:
+      m_cGraphicKind = src.m_cGraphicKind;
+      m_nGraphic = src.m_nGraphic;
+      m_nGraphicSub = src.m_nGraphicSub;
+      break;
+    case 3: m_cDrawLayer = src.m_cDrawLayer; break;
+    case 4: m_bHidden = src.m_bHidden; break;
+    case 5:
+      m_cOverlay = src.m_cOverlay;
+      m_nOverlayCell = src.m_nOverlayCell;
+      break;
+    case 6: m_cHitKind = src.m_cHitKind; break;
+    case 7: m_cPassSide = src.m_cPassSide; break;
+    case 8:
+      m_cEffect = src.m_cEffect;
+      m_nEffectValue = src.m_nEffectValue;
+      break;
+    case 9:
+      m_cItemSrc = src.m_cItemSrc;
+      m_nItemIdx = src.m_nItemIdx;
+      break;
+    case 10: m_bNoSummon = src.m_bNoSummon; break;
   }
 }
 

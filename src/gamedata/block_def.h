@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gamedata/cond.h"
+#include "gamedata/palette_def.h"
 #include "records/record.h"
 
 inline constexpr int kBlockInheritGroups = 11;
@@ -14,21 +15,20 @@ inline constexpr int kBlockInheritGroups = 11;
 // Values of m_cHitKind.
 enum : std::uint8_t { BLOCKHIT_NONE = 0, BLOCKHIT_SOLID = 1, BLOCKHIT_DEADLY = 2 };
 
-class cBlockDef : public cRecord {
+class cBlockDef : public cPaletteDef<cBlockDef> {
  public:
+  static constexpr int kInheritGroups = kBlockInheritGroups;
+
   cBlockDef() { Init(); }
   // The blank definition: everything 0, hit kind 1, no pass side, eleven switches off.
   void Init();
   void RegisterMembers(unsigned version) override;
-  // After the record block: the position in blocks, (characters only) one more int32, the
-  // inheritance switches (a count of 0 keeps the switches it had), the conditions, then the
-  // character's flows or the item's commands.
+  // After the record block: the position in blocks, the inheritance switches (a count of 0 keeps
+  // the switches it had), the conditions.
   void Blocks(cBlockVisitor& v) override;
-  int Load(cRecordReader& file) override;
-  void Save(cRecordWriter& file) override;
-
-  // Takes the switched-on groups from the palette entry {m_cInheritSrc, m_nInheritIdx}.
-  void Inherit();
+  // Older shot cells move up by one.
+  void UpgradeLoaded(std::int32_t fileVersion);
+  void InheritGroup(std::size_t group, const cBlockDef& src);
   // Repairs the inheritance reference, the conditions and the hit properties of an empty cell.
   void Validate();
   void ValidateItemRef();
@@ -57,6 +57,7 @@ class cBlockDef : public cRecord {
   std::int16_t m_nItemIdx = 0;
   std::uint8_t m_bNoSummon = 0;
 };
+extern template class cPaletteDef<cBlockDef>;
 
 // Graphics kind of shots whose cell numbers moved up by one in data version 219; shot cells end at 119.
 inline constexpr std::uint8_t kGraphicKindShot = 3;

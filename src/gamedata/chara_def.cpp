@@ -125,76 +125,61 @@ void cCharaDef::Blocks(cBlockVisitor& v) {
     BLOCK_RECORDS(m_vFlow, EmptyBlock::ClearsNegative);
 }
 
-int cCharaDef::Load(cRecordReader& file) {
-  // Read whole before the definition keeps any of it.
-  if (!LoadWhole(*this, file)) return 0;
+template class cPaletteDef<cCharaDef>;
+
+void cCharaDef::UpgradeLoaded(std::int32_t fileVersion) {
   if (!DataRefs().KeepTestPlayFlows()) RemoveTestPlayFlows(m_vFlow);
-  ApplyFixups(*this, file.Version(), kCharaFixups);
+  ApplyFixups(*this, fileVersion, kCharaFixups);
   // Shot cells moved up by one at the same version as those of blocks and items.
   std::uint8_t kind = static_cast<std::uint8_t>(m_cGraphicKind);
-  ShiftOldShotCell(kind, m_nGraphic, file.Version());
-  Inherit();
-  Validate();
-  return 1;
+  ShiftOldShotCell(kind, m_nGraphic, fileVersion);
 }
 
-void cCharaDef::Save(cRecordWriter& file) {
-  Validate();
-  cRecord::Save(file);
-}
-
-void cCharaDef::Inherit() {
-  const cCharaDef* src = InheritSource(*this);
-  if (!src) return;
-  const cCharaDef& s = *src;
-  const std::size_t groups = std::min<std::size_t>(m_vInherit.size(), kCharaInheritGroups);
-  for (std::size_t g = 0; g < groups; ++g) {
-    if (!m_vInherit[g]) continue;
-    switch (g) {
-      case 0: m_strName = s.m_strName; break;
-      case 1: m_cOperator = s.m_cOperator, m_cPlayerNo = s.m_cPlayerNo; break;
-      case 2: m_cSide = s.m_cSide; break;
-      case 3: m_cCharaID = s.m_cCharaID; break;
-      case 4: m_vCond = s.m_vCond, m_cCondMode = s.m_cCondMode, m_bCondOnce = s.m_bCondOnce; break;
-      case 5: m_cStartDir = s.m_cStartDir; break;
-      case 6: m_cCopyCount = s.m_cCopyCount; break;
-      case 7: m_nCopyBaseX = s.m_nCopyBaseX, m_nCopyStepX = s.m_nCopyStepX, m_bCopyMirrorX = s.m_bCopyMirrorX; break;
-      case 8: m_nCopyBaseY = s.m_nCopyBaseY, m_nCopyStepY = s.m_nCopyStepY, m_bCopyMirrorY = s.m_bCopyMirrorY; break;
-      case 9: m_cGraphicKind = s.m_cGraphicKind, m_nGraphic = s.m_nGraphic, m_nGraphicSub = s.m_nGraphicSub; break;
-      case 10: m_nAnimeSet = s.m_nAnimeSet; break;
-      case 11: m_cZ = s.m_cZ; break;
-      case 12: m_bTransparent = s.m_bTransparent; break;
-      case 13:
-        m_nAppearEffect = s.m_nAppearEffect, m_cAppearEffectMode = s.m_cAppearEffectMode;
-        m_bAppearEffectLoop = s.m_bAppearEffectLoop;
-        break;
-      case 14: m_nDeathEffect = s.m_nDeathEffect, m_cDeathEffectMode = s.m_cDeathEffectMode; break;
-      case 15: m_bMark = s.m_bMark, m_nMark = s.m_nMark; break;
-      case 16: m_bTurn = s.m_bTurn; break;
-      case 17: m_cFly = s.m_cFly; break;
-      case 18: m_cInvincible = s.m_cInvincible, m_cInvincibleDraw = s.m_cInvincibleDraw; break;
-      case 19: m_bBlockChara = s.m_bBlockChara; break;
-      case 20: m_cGiant = s.m_cGiant; break;
-      case 21: m_bScrollSync = s.m_bScrollSync; break;
-      case 22: m_cSightShape = s.m_cSightShape, m_cSight = s.m_cSight; break;
-      case 23: m_nMaxHp = s.m_nMaxHp; break;
-      case 24: m_nMaxSp = s.m_nMaxSp; break;
-      case 25: m_cHitBox = s.m_cHitBox; break;
-      case 26: m_nPower = s.m_nPower; break;
-      case 27: m_cImpact = s.m_cImpact; break;
-      case 28: m_nHitEffect = s.m_nHitEffect; break;
-      case 29: m_nDefence = s.m_nDefence; break;
-      case 30: m_cImpactResist = s.m_cImpactResist; break;
-      case 31: m_nStop = s.m_nStop; break;
-      case 32: m_cActivateRange = s.m_cActivateRange, m_cActivateRule = s.m_cActivateRule; break;
-      case 33: m_nActivateGroup = s.m_nActivateGroup, m_bActivateGroup = s.m_bActivateGroup; break;
-      case 34: m_nScore = s.m_nScore; break;
-      case 35: m_cExtraFlag = s.m_cExtraFlag; break;
-      case kCharaGroupFlows:
-        AssignFlowVector(m_vFlow, s.m_vFlow);
-        if (m_vFlow.empty()) m_vFlow.emplace_back();
-        break;
-    }
+void cCharaDef::InheritGroup(std::size_t group, const cCharaDef& s) {
+  switch (group) {
+    case 0: m_strName = s.m_strName; break;
+    case 1: m_cOperator = s.m_cOperator, m_cPlayerNo = s.m_cPlayerNo; break;
+    case 2: m_cSide = s.m_cSide; break;
+    case 3: m_cCharaID = s.m_cCharaID; break;
+    case 4: m_vCond = s.m_vCond, m_cCondMode = s.m_cCondMode, m_bCondOnce = s.m_bCondOnce; break;
+    case 5: m_cStartDir = s.m_cStartDir; break;
+    case 6: m_cCopyCount = s.m_cCopyCount; break;
+    case 7: m_nCopyBaseX = s.m_nCopyBaseX, m_nCopyStepX = s.m_nCopyStepX, m_bCopyMirrorX = s.m_bCopyMirrorX; break;
+    case 8: m_nCopyBaseY = s.m_nCopyBaseY, m_nCopyStepY = s.m_nCopyStepY, m_bCopyMirrorY = s.m_bCopyMirrorY; break;
+    case 9: m_cGraphicKind = s.m_cGraphicKind, m_nGraphic = s.m_nGraphic, m_nGraphicSub = s.m_nGraphicSub; break;
+    case 10: m_nAnimeSet = s.m_nAnimeSet; break;
+    case 11: m_cZ = s.m_cZ; break;
+    case 12: m_bTransparent = s.m_bTransparent; break;
+    case 13:
+      m_nAppearEffect = s.m_nAppearEffect, m_cAppearEffectMode = s.m_cAppearEffectMode;
+      m_bAppearEffectLoop = s.m_bAppearEffectLoop;
+      break;
+    case 14: m_nDeathEffect = s.m_nDeathEffect, m_cDeathEffectMode = s.m_cDeathEffectMode; break;
+    case 15: m_bMark = s.m_bMark, m_nMark = s.m_nMark; break;
+    case 16: m_bTurn = s.m_bTurn; break;
+    case 17: m_cFly = s.m_cFly; break;
+    case 18: m_cInvincible = s.m_cInvincible, m_cInvincibleDraw = s.m_cInvincibleDraw; break;
+    case 19: m_bBlockChara = s.m_bBlockChara; break;
+    case 20: m_cGiant = s.m_cGiant; break;
+    case 21: m_bScrollSync = s.m_bScrollSync; break;
+    case 22: m_cSightShape = s.m_cSightShape, m_cSight = s.m_cSight; break;
+    case 23: m_nMaxHp = s.m_nMaxHp; break;
+    case 24: m_nMaxSp = s.m_nMaxSp; break;
+    case 25: m_cHitBox = s.m_cHitBox; break;
+    case 26: m_nPower = s.m_nPower; break;
+    case 27: m_cImpact = s.m_cImpact; break;
+    case 28: m_nHitEffect = s.m_nHitEffect; break;
+    case 29: m_nDefence = s.m_nDefence; break;
+    case 30: m_cImpactResist = s.m_cImpactResist; break;
+    case 31: m_nStop = s.m_nStop; break;
+    case 32: m_cActivateRange = s.m_cActivateRange, m_cActivateRule = s.m_cActivateRule; break;
+    case 33: m_nActivateGroup = s.m_nActivateGroup, m_bActivateGroup = s.m_bActivateGroup; break;
+    case 34: m_nScore = s.m_nScore; break;
+    case 35: m_cExtraFlag = s.m_cExtraFlag; break;
+    case kCharaGroupFlows:
+      AssignFlowVector(m_vFlow, s.m_vFlow);
+      if (m_vFlow.empty()) m_vFlow.emplace_back();
+      break;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "gamedata/cond.h"
 #include "gamedata/flow.h"
+#include "gamedata/palette_def.h"
 #include "records/record.h"
 
 inline constexpr int kCharaInheritGroups = 37;
@@ -16,20 +17,20 @@ inline constexpr int kCharaGroupFlows = 36;
 // Values of m_cOperator.
 enum : std::int8_t { OPERATOR_PLAYER = 0, OPERATOR_COMPUTER = 1 };
 
-class cCharaDef : public cRecord {
+class cCharaDef : public cPaletteDef<cCharaDef> {
  public:
+  static constexpr int kInheritGroups = kCharaInheritGroups;
+
   cCharaDef() { Init(); }
   // A new definition: defaults, thirty-seven switches off, no conditions, no flows.
   bool Init();
   void RegisterMembers(unsigned version) override;
-  // After the record block: the position in blocks, (characters only) one more int32, the
-  // inheritance switches (a count of 0 keeps the switches it had), the conditions, then the
-  // character's flows or the item's commands.
+  // After the record block: the position in blocks, one more int32, the inheritance switches (a
+  // count of 0 keeps the switches it had), the conditions, the flows.
   void Blocks(cBlockVisitor& v) override;
-  int Load(cRecordReader& file) override;
-  void Save(cRecordWriter& file) override;
-
-  void Inherit();
+  // Test-play flows dropped unless kept, the fixes of older versions, older shot cells moved up.
+  void UpgradeLoaded(std::int32_t fileVersion);
+  void InheritGroup(std::size_t group, const cCharaDef& src);
   void Validate();
   void ValidatePaletteRefs();
   void Assign(const cCharaDef& source) { *this = source; }
@@ -100,3 +101,4 @@ class cCharaDef : public cRecord {
   std::int8_t m_cActivateRange = 0;
   std::int8_t m_cActivateRule = 0;
 };
+extern template class cPaletteDef<cCharaDef>;

@@ -1,6 +1,7 @@
 #include "gamedata/database.h"
 
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "records/data_path.h"
 #include "records/records_state.h"
 
@@ -21,8 +22,8 @@ void cDatabase::Init() {
   Clear();
   MakeDefaults(m_vAnimeSet, 1);
   MakeDefaults(m_vAnime, 2);
-  m_vAnime[0].m_strName = "\x82\xC8\x82\xB5";                           // "なし"
-  m_vAnime[1].m_strName = "\x83" "A\x83N\x83V\x83\x87\x83\x93" "A";  // "アクションA"
+  m_vAnime[0].m_strName = "なし"_sjis;
+  m_vAnime[1].m_strName = "アクションA"_sjis;
   MakeDefaults(m_vBmpCharaExc, 2);
   MakeDefaults(m_vSwordType, 1);
   MakeDefaults(m_vEffect, 2);
@@ -40,15 +41,10 @@ void cDatabase::ResetNoneEntries() {
 
 void ShowDataLoadError(const std::string& name) {
   if (bFileTooNew)
-    // "%s の読み込みに失敗しました！\n実行ファイル(.exe)より上位のバージョンのファイルは使用できません。"
-    ReportErrorf("%s \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD"
-                 "\x81I\n\x8E\xC0\x8Ds\x83t\x83" "@\x83" "C\x83\x8B(.exe)\x82\xE6\x82\xE8\x8F\xE3\x88\xCA\x82\xCC"
-                 "\x83o\x81[\x83W\x83\x87\x83\x93\x82\xCC\x83t\x83" "@\x83" "C\x83\x8B\x82\xCD\x8Eg\x97p\x82\xC5"
-                 "\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B",
+    ReportErrorf("%s の読み込みに失敗しました！\n実行ファイル(.exe)より上位のバージョンのファイルは使用できません。"_sjis,
                  name.c_str());
   else
-    // "%s の読み込みに失敗しました！"
-    ReportErrorf("%s \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I",
+    ReportErrorf("%s の読み込みに失敗しました！"_sjis,
                  name.c_str());
 }
 

@@ -48,48 +48,32 @@ void cItemDef::Blocks(cBlockVisitor& v) {
     BLOCK_RECORDS(m_vCmd, EmptyBlock::ClearsNegative);
 }
 
-int cItemDef::Load(cRecordReader& file) {
-  // Read whole before the definition keeps any of it.
-  if (!LoadWhole(*this, file)) return 0;
-  ShiftOldShotCell(m_cGraphicKind, m_nGraphic, file.Version());
-  Inherit();
-  Validate();
-  return 1;
-}
+template class cPaletteDef<cItemDef>;
 
-void cItemDef::Save(cRecordWriter& file) {
-  Validate();
-  cRecord::Save(file);
-}
+void cItemDef::UpgradeLoaded(std::int32_t fileVersion) { ShiftOldShotCell(m_cGraphicKind, m_nGraphic, fileVersion); }
 
-void cItemDef::Inherit() {
-  const cItemDef* src = InheritSource(*this);
-  if (!src) return;
-  const std::size_t groups = std::min<std::size_t>(m_vInherit.size(), kItemInheritGroups);
-  for (std::size_t g = 0; g < groups; ++g) {
-    if (!m_vInherit[g]) continue;
-    switch (g) {
-      case 0:
-      case 1: InheritNameOrConds(g, *this, *src); break;
-      case 2: m_nItemOpt1 = src->m_nItemOpt1; break;
-      case 3: m_nItemOpt2 = src->m_nItemOpt2; break;
-      case 4:
-        m_cGraphicKind = src->m_cGraphicKind;
-        m_nGraphic = src->m_nGraphic;
-        m_nGraphicSub = src->m_nGraphicSub;
-        break;
-      case 5: m_cZ = src->m_cZ; break;
-      case 6: m_bHidden = src->m_bHidden; break;
-      case 7:
-        m_cOverlay = src->m_cOverlay;
-        m_nOverlayCell = src->m_nOverlayCell;
-        break;
-      case 8: m_nScale = src->m_nScale; break;
-      case 9: m_cPickUpRule = src->m_cPickUpRule; break;
-      case 10: m_bPickUpMessage = src->m_bPickUpMessage; break;
-      case 11: m_nSound = src->m_nSound; break;
-      case 12: AssignFlowCmdVector(m_vCmd, src->m_vCmd); break;
-    }
+void cItemDef::InheritGroup(std::size_t group, const cItemDef& src) {
+  switch (group) {
+    case 0:
+    case 1: InheritNameOrConds(group, *this, src); break;
+    case 2: m_nItemOpt1 = src.m_nItemOpt1; break;
+    case 3: m_nItemOpt2 = src.m_nItemOpt2; break;
+    case 4:
+      m_cGraphicKind = src.m_cGraphicKind;
+      m_nGraphic = src.m_nGraphic;
+      m_nGraphicSub = src.m_nGraphicSub;
+      break;
+    case 5: m_cZ = src.m_cZ; break;
+    case 6: m_bHidden = src.m_bHidden; break;
+    case 7:
+      m_cOverlay = src.m_cOverlay;
+      m_nOverlayCell = src.m_nOverlayCell;
+      break;
+    case 8: m_nScale = src.m_nScale; break;
+    case 9: m_cPickUpRule = src.m_cPickUpRule; break;
+    case 10: m_bPickUpMessage = src.m_bPickUpMessage; break;
+    case 11: m_nSound = src.m_nSound; break;
+    case 12: AssignFlowCmdVector(m_vCmd, src.m_vCmd); break;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "gamedata/cond.h"
 #include "gamedata/flow_cmd.h"
+#include "gamedata/palette_def.h"
 #include "records/record.h"
 
 inline constexpr int kItemInheritGroups = 13;
@@ -15,20 +16,20 @@ inline constexpr int kItemInheritGroups = 13;
 // Values of m_cPickUpRule.
 enum PICKUPRULE : std::uint8_t { PICKUP_ONCE = 0, PICKUP_EVERY_CONTACT = 1, PICKUP_NEVER = 2 };
 
-class cItemDef : public cRecord {
+class cItemDef : public cPaletteDef<cItemDef> {
  public:
+  static constexpr int kInheritGroups = kItemInheritGroups;
+
   cItemDef() { Init(); }
   // The blank definition: everything 0, picture kind 2, message on, scale 1, thirteen switches off.
   void Init();
   void RegisterMembers(unsigned version) override;
-  // After the record block: the position in blocks, (characters only) one more int32, the
-  // inheritance switches (a count of 0 keeps the switches it had), the conditions, then the
-  // character's flows or the item's commands.
+  // After the record block: the position in blocks, the inheritance switches (a count of 0 keeps
+  // the switches it had), the conditions, the item commands.
   void Blocks(cBlockVisitor& v) override;
-  int Load(cRecordReader& file) override;
-  void Save(cRecordWriter& file) override;
-
-  void Inherit();
+  // Older shot cells move up by one.
+  void UpgradeLoaded(std::int32_t fileVersion);
+  void InheritGroup(std::size_t group, const cItemDef& src);
   void Validate();
   void ValidatePaletteRefs();
 
@@ -56,3 +57,4 @@ class cItemDef : public cRecord {
   std::int16_t m_nSound = 0;
   std::vector<cFlowCmd> m_vCmd;  // item command set
 };
+extern template class cPaletteDef<cItemDef>;

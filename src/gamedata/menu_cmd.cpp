@@ -1,6 +1,7 @@
 #include "gamedata/menu_cmd.h"
 
 #include "app/report.h"
+#include "app/sjis_literal.h"
 
 void cCmd::RegisterMembers(unsigned version) {
   RECORD_MEMBERS(version)
@@ -22,7 +23,6 @@ std::int32_t cCmd::GetCmdNum(std::int32_t n, const std::vector<cCmd>& list) {
     if (enabled == n) return static_cast<std::int32_t>(i);
     ++enabled;
   }
-  // "番号が不正です！"
-  DebugErrorBoxf("cCmd::GetCmdNum \x94\xD4\x8D\x86\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7\x81I");
+  DebugErrorBoxf("cCmd::GetCmdNum 番号が不正です！"_sjis);
   return 0;
 }

@@ -7,6 +7,8 @@
 // Stored games depend on that order, so lookups reproduce it instead of waiting for whole lists.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -15,6 +17,7 @@
 #include "gamedata/chara_def.h"
 #include "gamedata/data_refs.h"
 #include "gamedata/item_def.h"
+#include "records/record_blocks.h"
 #include "records/record_file.h"
 
 class cBlockVisitor;
@@ -102,6 +105,33 @@ const T* InheritSource(T& def) {
   if (!src && !PaletteUnknown(def.m_cInheritSrc, PaletteListOf<T>())) def.m_cInheritSrc = 0;
   return src == &def ? nullptr : src;
 }
+template <class Def>
+int cPaletteDef<Def>::Load(cRecordReader& file) {
+  Def& def = static_cast<Def&>(*this);
+  // Read whole before the definition keeps any of it.
+  if (!LoadWhole(def, file)) return 0;
+  def.UpgradeLoaded(file.Version());
+  Inherit();
+  def.Validate();
+  return 1;
+}
+
+template <class Def>
+void cPaletteDef<Def>::Save(cRecordWriter& file) {
+  static_cast<Def&>(*this).Validate();
+  cRecord::Save(file);
+}
+
+template <class Def>
+void cPaletteDef<Def>::Inherit() {
+  Def& def = static_cast<Def&>(*this);
+  const Def* src = InheritSource(def);
+  if (!src) return;
+  const std::size_t groups = std::min<std::size_t>(def.m_vInherit.size(), Def::kInheritGroups);
+  for (std::size_t g = 0; g < groups; ++g)
+    if (def.m_vInherit[g]) def.InheritGroup(g, *src);
+}
+
 // A reference {source 1 or 2, index} whose index lies outside that list (negative included)
 // becomes no reference {0, 0}; other sources, and references into an unknown palette, are left alone.
 template <class S, class I>

@@ -1,9 +1,9 @@
 #include "gamedata/picture_rec.h"
 
+#include "app/sjis_literal.h"
 #include "records/record_blocks.h"
 
-// "前", "後", "上", "下"
-const std::array<std::string, 5> SwordPlaceNames = {"\x91O", "\x8C\xE3", "\x8F\xE3", "\x89\xBA", ""};
+const std::array<std::string, 5> SwordPlaceNames = {"前"_sjis, "後"_sjis, "上"_sjis, "下"_sjis, ""};
 
 namespace {
 int LoadClearingExtra(cRecord& record, cRecordReader& file, std::int32_t& extra) {

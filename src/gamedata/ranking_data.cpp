@@ -1,5 +1,6 @@
 #include "gamedata/ranking_data.h"
 
+#include "app/game_mode.h"
 #include "app/path_utils.h"
 #include "app/report.h"
 #include "gamedata/save_data.h"
@@ -102,9 +103,9 @@ int cRankingData::Load(cRecordReader& file) {
 
 int MakeRankingFileName(std::string& out, int playMode, const std::string& stage, int variation, int var, int value) {
   out.clear();
-  if (playMode < 0 || playMode > 2) return 0;
+  if (playMode < PLAYMODE_STORY || playMode > PLAYMODE_FREE) return 0;
   std::string name = stage;
-  if (playMode == 0) AppendVariationSuffix(name, variation, var, value);
+  if (playMode == PLAYMODE_STORY) AppendVariationSuffix(name, variation, var, value);
   // Only the file-name part, a trailing separator included: a name from the data never leads the
   // file out of the mode's folder.
   if (const std::size_t sep = FindLastSeparator(name); sep != std::string::npos) name.erase(0, sep + 1);
@@ -122,7 +123,8 @@ int LoadRanking(cRankingData& set, int playMode, const std::string& stage, int v
   cRankingData loaded;
   RecordStatus status = RecordStatus::Ok;
   if (!loaded.LoadFromFile(path, &status)) {
-    if (status != RecordStatus::Missing) Reportf("%s: %s", path.c_str(), RecordStatusText(status));
+    if (status == RecordStatus::TooNew) ReportNewerVersionFile(path);
+    else if (status != RecordStatus::Missing) Reportf("%s: %s", path.c_str(), RecordStatusText(status));
     set.Reset();
     return 0;
   }
@@ -133,8 +135,5 @@ int LoadRanking(cRankingData& set, int playMode, const std::string& stage, int v
 int SaveRanking(cRankingData& set, int playMode, const std::string& stage, int variation, int var, int value) {
   std::string path;
   if (!MakeRankingFileName(path, playMode, stage, variation, var, value)) return 0;
-  RecordStatus status = RecordStatus::Ok;
-  if (set.SaveToFile(path, &status)) return 1;
-  if (status != RecordStatus::Refused) Reportf("%s: %s", path.c_str(), RecordStatusText(status));
-  return 0;
+  return set.SaveToFile(path);
 }

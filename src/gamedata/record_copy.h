@@ -26,4 +26,20 @@ struct HITRECT {
   std::int32_t nX, nY, nW, nH;
 
   void Zero() { *this = HITRECT{}; }
+  // The current set: the base set times factor.
+  void Scale(int factor) {
+    nX = nBaseX * factor;
+    nY = nBaseY * factor;
+    nW = nBaseW * factor;
+    nH = nBaseH * factor;
+  }
+  // The stage rectangle across or down, for an object whose corner stands at x or y.
+  void PlaceX(int x) {
+    rc.left = static_cast<double>(x) + nX;
+    rc.right = rc.left + nW - 1;
+  }
+  void PlaceY(int y) {
+    rc.top = static_cast<double>(y) + nY;
+    rc.bottom = rc.top + nH - 1;
+  }
 };

@@ -123,6 +123,7 @@ int cReplayData::SaveFile(const std::string& path, cStageData& stage, cStageData
                           RecordStatus* status) {
   auto set = [&](RecordStatus s) {
     if (status) *status = s;
+    ReportFailedSave(path, s);
   };
   RecordWriteFile file = CreateRecordFile(path);
   if (!file) {

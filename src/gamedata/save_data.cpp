@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "app/game_mode.h"
 #include "app/report.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/system_data.h"
@@ -277,7 +278,8 @@ int cSaveData::SaveSlot(int slot, RecordStatus* status) {
   int ok = SaveToFile(name, &st);
   if (status) *status = st;
   if (!ok) {
-    ReportErrorf("%s: %s", name.c_str(), RecordStatusText(st));
+    // The report has the line already; the box tells the player at once.
+    ErrorBoxf("%s: %s", name.c_str(), RecordStatusText(st));
     return 0;
   }
   if (slot >= 0 && static_cast<std::size_t>(slot) < vecSaveSlot.size()) vecSaveSlot[slot].SetFrom(*this);
@@ -307,7 +309,7 @@ int cSaveData::SaveChallenge(RecordStatus* status) {
   RecordStatus st = RecordStatus::Ok;
   int ok = SaveToFile(DataPath[DP_CHALLENGE], &st);
   if (status) *status = st;
-  if (!ok) ReportErrorf("%s: %s", DataPath[DP_CHALLENGE].c_str(), RecordStatusText(st));
+  if (!ok) ErrorBoxf("%s: %s", DataPath[DP_CHALLENGE].c_str(), RecordStatusText(st));
   return ok;
 }
 
@@ -409,9 +411,9 @@ int cSaveData::RestoreVariables(int all, int playMode, int directStart) {
   } else {
     int restore = 1;
     if (directStart) restore = recSystem.m_bDirectRestoreVars;
-    else if (playMode == 0) restore = recSystem.m_bStoryRestoreVars;
-    else if (playMode == 1) restore = recSystem.m_bChallengeRestoreVars;
-    else if (playMode == 2) restore = recSystem.m_bFreeRestoreVars;
+    else if (playMode == PLAYMODE_STORY) restore = recSystem.m_bStoryRestoreVars;
+    else if (playMode == PLAYMODE_CHALLENGE) restore = recSystem.m_bChallengeRestoreVars;
+    else if (playMode == PLAYMODE_FREE) restore = recSystem.m_bFreeRestoreVars;
     if (restore) m_vCommonVar = m_vVarSnapshot;
   }
   m_nResult1 = m_nResult1Snapshot;

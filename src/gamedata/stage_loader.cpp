@@ -8,6 +8,7 @@
 #include "app/file_utils.h"
 #include "app/path_utils.h"
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "app/thread.h"
 #include "gamedata/gamedata_state.h"
 #include "platform/file_io.h"
@@ -19,14 +20,11 @@
 #include "records/records_state.h"
 
 const char* const kStageLoadFailedText =
-    "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8B %s \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8"
-    "\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I";
+    "ステージファイル %s の読み込みに失敗しました！"_sjis;
 const char* const kStageDamagedText =
-    "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8B %s \x82\xAA\x94j\x91\xB9\x82\xB5\x82\xC4\x82\xA2\x82\xDC"
-    "\x82\xB7\x81I";
+    "ステージファイル %s が破損しています！"_sjis;
 const char* const kNoPlayerCharaText =
-    "\x8E\xE5\x90l\x8C\xF6\x82\xAA\x94z\x92u\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xC8\x82\xA2\x82\xCC\x82\xC5\x83v"
-    "\x83\x8C\x83" "C\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81I";
+    "主人公が配置されていないのでプレイできません！"_sjis;
 
 namespace {
 void FatalClose() {
@@ -41,6 +39,8 @@ unsigned LoadStageThreadProc(void*) {
     RecordStatus status = RecordStatus::Ok;
     const int ok = recStageFile.LoadFromFile(recStageFile.m_strPath, &status);
     if (ok) recStageFile.m_bLoaded = 1;
+    // Why it failed; the box that follows says that it did.
+    else Reportf("%s: %s", recStageFile.m_strPath.c_str(), RecordStatusText(status));
     return static_cast<unsigned>(ok);
   } catch (const std::bad_alloc&) {
     Reportf("stage file %s: out of memory while loading", recStageFile.m_strPath.c_str());
@@ -62,7 +62,7 @@ int CheckStageFileTrailer(const char* path) {
   // The version word alone is no trailer: a file this short is damaged too.
   if (bytes.size() >= 8) std::memcpy(&last, bytes.data() + bytes.size() - 4, 4);
   if (last == kStageFileTrailer) return 1;
-  ErrorBoxf(kStageDamagedText, path);
+  ReportErrorf(kStageDamagedText, path);
   FatalClose();
   return 0;
 }
@@ -92,7 +92,11 @@ int LoadStageFile(const char* name, int bNumbered, cStageData* settings, cCharaD
   recStageFile.m_bNumbered = bNumbered;
   std::string path;
   if (bNumbered) {
-    if (!FindLastNumberedFile(path, name ? name : "", DataExt[1].c_str())) return 0;
+    if (!FindLastNumberedFile(path, name ? name : "", DataExt[1].c_str())) {
+      // No box for it, but the report says why the stage did not start (a name that is a folder, say).
+      Reportf("%s: no numbered stage file found", name ? name : "");
+      return 0;
+    }
   } else {
     path = name ? name : "";
   }
@@ -103,7 +107,7 @@ int LoadStageFile(const char* name, int bNumbered, cStageData* settings, cCharaD
   recStageFile.m_bLoaded = 0;
   bLoadThreadDone = false;
   if (!thLoad.Create(LoadThreadBody, nullptr)) {
-    ErrorBoxf(kStageLoadFailedText, path.c_str());
+    ReportErrorf(kStageLoadFailedText, path.c_str());
     return 0;
   }
   // The messages are served at least once, so a quit that is already waiting always ends the load;
@@ -127,11 +131,11 @@ int LoadStageFile(const char* name, int bNumbered, cStageData* settings, cCharaD
   if (quit) return 0;
 
   if (!recStageFile.m_bLoaded) {
-    ErrorBoxf(kStageLoadFailedText, path.c_str());
+    ReportErrorf(kStageLoadFailedText, path.c_str());
     return 0;
   }
   if (!recStageFile.HasPlayerChara()) {
-    ErrorBox(kNoPlayerCharaText);
+    ReportErrorf("%s", kNoPlayerCharaText);
     FatalClose();
     return 0;
   }

@@ -56,7 +56,9 @@ void cSystemSetting::SetString(const std::string& name, const std::string& text)
   m_strValue = text;
 }
 
-cSystemData::cSystemData() { SetDefaults(); }
+cSystemData::cSystemData(const cDatabase& musicList) : m_lpMusicList(&musicList) { SetDefaults(); }
+
+cSystemData::cSystemData() : cSystemData(recDatabase) {}
 
 void cSystemData::RegisterMembers(unsigned version) {
   RECORD_MEMBERS(version)
@@ -192,16 +194,17 @@ int cSystemData::Load(cRecordReader& file) {
   // A damaged file must not leave some blocks replaced and others not.
   if (!LoadWhole(*this, file)) return 0;
   if (version < kCurrentDataVersion) Upgrade(version);
-  CheckFrontBgm(recDatabase.m_vBgm.size());
+  CheckFrontBgm(*m_lpMusicList);
   return 1;
 }
 
 void cSystemData::Save(cRecordWriter& file) {
-  CheckFrontBgm(recDatabase.m_vBgm.size());
+  CheckFrontBgm(*m_lpMusicList);
   cRecord::Save(file);
 }
 
-void cSystemData::CheckFrontBgm(std::size_t bgmCount) {
+void cSystemData::CheckFrontBgm(const cDatabase& db) {
+  const std::size_t bgmCount = db.m_vBgm.size();
   // Negative numbers are outside the list too and would reach the music list's checked access.
   for (std::int32_t& bgm : m_vFrontBgm)
     if (bgm < 0 || static_cast<std::size_t>(bgm) >= bgmCount) bgm = 0;

@@ -57,8 +57,13 @@ class cSystemSetting : public cRecord {
   std::string m_strValue;
 };
 
+class cDatabase;
+
 class cSystemData : public cRecord {
  public:
+  // musicList: the database whose music list the music check of Load and Save reads; the game's own
+  // unless the record belongs to another game's data, as when a builder writes a whole folder.
+  explicit cSystemData(const cDatabase& musicList);
   cSystemData();
   void RegisterMembers(unsigned version) override;
   void Blocks(cBlockVisitor& v) override;
@@ -68,8 +73,8 @@ class cSystemData : public cRecord {
   void SetDefaults();
   // Applied to files older than the current data version, after their last block.
   void Upgrade(std::int32_t fileVersion);
-  // Front-end music numbers outside the database's music list become 0 (none).
-  void CheckFrontBgm(std::size_t bgmCount);
+  // Front-end music numbers outside the music list of db become 0 (none).
+  void CheckFrontBgm(const cDatabase& db);
   // Ranking kinds switched on for play mode m; 0 when the mode keeps no rankings.
   int CountMenuItems(int m);
 
@@ -127,6 +132,20 @@ class cSystemData : public cRecord {
   int KeepPlayerChangesOnRestart() const { return m_bRule827; } // < 827
   int StrictBlockSummon() const { return m_bRule637; }          // <= 616
   int StartAllCharacters() const { return m_bRule697; }         // < 697
+  // Off (< 287): an invincible character keeps its drawing; on, Direct3D tints it from the colour cycle.
+  int InvincTint() const { return m_bRule287; }
+  // A clone's offset moves the character only; its placement position stays (< 768).
+  int CloneKeepsHome() const { return m_bRule768; }
+  // A picture on a character follows it every frame (817 .. 832, and as the file stores it).
+  int PicturesFollowOwner() const { return m_bRule833; }
+  // Settings of the front end and the start, read as the file stores them.
+  // The title menu is drawn from the game-mode picture sheet, else as text rows (< 157 off).
+  int TitleMenuPicture() const { return m_bRule157; }
+  // A story stage starts with the lives the player has (plus one), else with the mode's start lives.
+  int StartLivesFromCurrent() const { return m_bRule296; }
+  // A stage started directly (outside test play) leads back to the title, without rankings; test
+  // play without a stage on its command line drops the FreeStage setting.
+  int DirectStartToTitle() const { return m_bRule880; }
 
   std::int32_t m_bExtraLife = 0;
   std::int32_t m_nExtraLifeScore = 0;
@@ -249,6 +268,9 @@ class cSystemData : public cRecord {
   V<std::string> m_vAutoSaveText;
   V<std::string> m_vReplayOrderText;
   V<cSystemSetting> m_vSetting;    // 11, by the System.ini key in m_strName
+
+ private:
+  const cDatabase* m_lpMusicList;  // not stored
 };
 
 // The settings list as System.ini's reader takes it.

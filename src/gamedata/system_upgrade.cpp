@@ -1,6 +1,7 @@
 // The upgrade steps of System.dat files older than the current data version: texts, menu entries
 // and settings that were inserted into the middle of lists over the versions, and the rule switches
 // that keep the behaviour of games made before each change.
+#include "app/sjis_literal.h"
 #include "gamedata/system_data.h"
 
 namespace {
@@ -54,10 +55,10 @@ const SystemUpgrade kSystemUpgrades[] = {
      }},
     {168, [](cSystemData& s, std::int32_t) { Insert<std::uint8_t>(s.m_vCarryOver, 25, 16, 1); }},
     {169, [](cSystemData& s, std::int32_t) {
-       OpenCmd(s.m_vMapMenuCmd, 4, 1, 1, "\x83I\x81[\x83g\x83Z\x81[\x83u" /* オートセーブ */);
-       InsertText(s.m_vSysText, 12, "\x95\xDB\x91\xB6\x90\xE6\x82\xAA\x95s\x96\xBE\x82\xC5\x82\xB7\x81I\x88\xEA\x93x\x82\xCD\x81u\x83Z\x81[\x83u\x81v\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81I" /* 保存先が不明です！一度は「セーブ」して下さい！ */);
-       InsertText(s.m_vSysText, 12, "\x83I\x81[\x83g\x83Z\x81[\x83u\x82n\x82" "e\x82" "e" /* オートセーブＯＦＦ */);
-       InsertText(s.m_vSysText, 12, "\x83I\x81[\x83g\x83Z\x81[\x83u\x82n\x82m" /* オートセーブＯＮ */);
+       OpenCmd(s.m_vMapMenuCmd, 4, 1, 1, "オートセーブ"_sjis);
+       InsertText(s.m_vSysText, 12, "保存先が不明です！一度は「セーブ」して下さい！"_sjis);
+       InsertText(s.m_vSysText, 12, "オートセーブＯＦＦ"_sjis);
+       InsertText(s.m_vSysText, 12, "オートセーブＯＮ"_sjis);
      }},
     {170, [](cSystemData& s, std::int32_t) { s.m_nDigitSheetMode = 0; }},
     {181, [](cSystemData& s, std::int32_t) {
@@ -67,8 +68,8 @@ const SystemUpgrade kSystemUpgrades[] = {
          r.m_vFlag.At(3) = 0;
          r.m_vFlag.At(4) = 0;
        }
-       InsertText(s.m_vSysText, 8, "\x8E" "c\x82\xE8HP" /* 残りHP */);
-       InsertText(s.m_vSysText, 9, "\x8E" "c\x82\xE8SP" /* 残りSP */);
+       InsertText(s.m_vSysText, 8, "残りHP"_sjis);
+       InsertText(s.m_vSysText, 9, "残りSP"_sjis);
      }},
     {184, [](cSystemData& s, std::int32_t) { s.m_bReplayRecord = 1; }},
     {185, [](cSystemData& s, std::int32_t) { s.m_bExtraLife = 1; }},
@@ -90,8 +91,8 @@ const SystemUpgrade kSystemUpgrades[] = {
      }},
     {192, [](cSystemData& s, std::int32_t) { s.m_bDirectRestoreVars = 1; }},
     {193, [](cSystemData& s, std::int32_t) {
-       InsertText(s.m_vSysText, 22, "\x83\x8A\x83g\x83\x89\x83" "C" /* リトライ */);
-       InsertText(s.m_vSysText, 23, "\x83}\x83" "b\x83v\x82\xD6\x96\xDF\x82\xE9" /* マップへ戻る */);
+       InsertText(s.m_vSysText, 22, "リトライ"_sjis);
+       InsertText(s.m_vSysText, 23, "マップへ戻る"_sjis);
      }},
     {201, [](cSystemData& s, std::int32_t) { Insert<std::uint8_t>(s.m_vCarryOver, 25, 14, 0); }},
     {202, [](cSystemData& s, std::int32_t) {
@@ -146,7 +147,7 @@ const SystemUpgrade kSystemUpgrades[] = {
     {744, [](cSystemData& s, std::int32_t) { s.m_bRule744 = 1; }},
     {749, [](cSystemData& s, std::int32_t) { s.m_bRule749 = 1; }},
     {752, [](cSystemData& s, std::int32_t) { s.m_bRule752 = 1; }},
-    {756, [](cSystemData& s, std::int32_t) { InsertText(s.m_vSysText, 22, "\x83}\x83" "b\x83v\x82\xD6\x96\xDF\x82\xE9" /* マップへ戻る */); }},
+    {756, [](cSystemData& s, std::int32_t) { InsertText(s.m_vSysText, 22, "マップへ戻る"_sjis); }},
     {757, [](cSystemData& s, std::int32_t) { s.m_bStoryMapMenu = 0; }},
     {763, [](cSystemData& s, std::int32_t) { s.m_bRule763A = s.m_bRule763B = 1; }},
     {768, [](cSystemData& s, std::int32_t) { s.m_bRule768 = 1; }},
@@ -185,14 +186,14 @@ const SystemUpgrade kSystemUpgrades[] = {
     {912, [](cSystemData& s, std::int32_t) { s.m_bRule912 = 1; }},
     {913, [](cSystemData& s, std::int32_t) { s.m_bRule913 = 1; }},
     {932, [](cSystemData& s, std::int32_t) {
-       OpenCmd(s.m_vOptionCmd, 10, 5, 0, "\x83\x8A\x83v\x83\x8C\x83" "C\x8E\xA9\x93\xAE\x95\xDB\x91\xB6" /* リプレイ自動保存 */);
-       OpenCmd(s.m_vOptionCmd, 10, 6, 0, "\x83\x8A\x83v\x83\x8C\x83" "C\x8D\xC4\x90\xB6\x8F\x87" /* リプレイ再生順 */);
-       InsertText(s.m_vSysText, 23, "\x8E\x9F\x82\xCC\x83\x8A\x83v\x83\x8C\x83" "C\x82\xD6" /* 次のリプレイへ */);
-       InsertText(s.m_vSysText, 24, "\x91O\x82\xCC\x83\x8A\x83v\x83\x8C\x83" "C\x82\xD6" /* 前のリプレイへ */);
+       OpenCmd(s.m_vOptionCmd, 10, 5, 0, "リプレイ自動保存"_sjis);
+       OpenCmd(s.m_vOptionCmd, 10, 6, 0, "リプレイ再生順"_sjis);
+       InsertText(s.m_vSysText, 23, "次のリプレイへ"_sjis);
+       InsertText(s.m_vSysText, 24, "前のリプレイへ"_sjis);
        s.m_bShowOptionHelp = 0;
        s.m_strOptionHelp = kDefaultOptionHelp;
      }},
-    {934, [](cSystemData& s, std::int32_t) { OpenCmd(s.m_vOptionCmd, 10, 7, 0, "\x83\x8A\x83v\x83\x8C\x83" "C\x82\xCC\x83\x81\x83" "b\x83Z\x81[\x83W\x8E\xA9\x93\xAE\x90i\x8Ds\x95" "b\x90\x94" /* リプレイのメッセージ自動進行秒数 */); }},
+    {934, [](cSystemData& s, std::int32_t) { OpenCmd(s.m_vOptionCmd, 10, 7, 0, "リプレイのメッセージ自動進行秒数"_sjis); }},
     {942, [](cSystemData& s, std::int32_t) {
        // The two new music slots start as copies of slot 3.
        MakeLong(s.m_vFrontBgm, 6);
@@ -205,13 +206,13 @@ const SystemUpgrade kSystemUpgrades[] = {
     {943, [](cSystemData& s, std::int32_t) {
        s.m_bReplayKeySave = s.m_bReplayRecord;
        s.m_bReplaySaveDialog = 1;
-       InsertText(s.m_vSysText, 25, "\x83\x8A\x83v\x83\x8C\x83" "C\x82\xCC\x91I\x91\xF0\x82\xD6" /* リプレイの選択へ */);
-       const char* const replayList[7] = {"C\x83L\x81[\x81" "F\x83\x5C\x81[\x83g\x82\xCC\x90\xD8\x82\xE8\x91\xD6\x82\xA6" /* Cキー：ソートの切り替え */, "V\x83L\x81[\x81" "F\x83G\x83N\x83X\x83v\x83\x8D\x81[\x83\x89\x81[\x82\xC5\x8AJ\x82\xAD" /* Vキー：エクスプローラーで開く */,
-                                          "A\x83L\x81[\x81" "F\x83t\x83@\x83" "C\x83\x8B\x8F\xEE\x95\xF1\x82\xCC\x8DX\x90V" /* Aキー：ファイル情報の更新 */, "\x8DX\x90V\x93\xFA\x8E\x9E\x8F\x87\x81\xAB\x81i\x90\x84\x8F\xA7\x81j" /* 更新日時順↓（推奨） */,
-                                          "\x8DX\x90V\x93\xFA\x8E\x9E\x8F\x87\x81\xAA" /* 更新日時順↑ */, "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x8F\x87\x81\xAB" /* ファイル名順↓ */, "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x8F\x87\x81\xAA" /* ファイル名順↑ */};
+       InsertText(s.m_vSysText, 25, "リプレイの選択へ"_sjis);
+       const char* const replayList[7] = {"Cキー：ソートの切り替え"_sjis, "Vキー：エクスプローラーで開く"_sjis,
+                                          "Aキー：ファイル情報の更新"_sjis, "更新日時順↓（推奨）"_sjis,
+                                          "更新日時順↑"_sjis, "ファイル名順↓"_sjis, "ファイル名順↑"_sjis};
        for (int i = 0; i < 7; ++i) s.m_vSysText.At(32 + i) = replayList[i];
      }},
-    {952, [](cSystemData& s, std::int32_t) { OpenCmd(s.m_vOptionCmd, 10, 1, 1, "\x83Q\x81[\x83\x80\x83p\x83" "b\x83h" /* ゲームパッド */); }},
+    {952, [](cSystemData& s, std::int32_t) { OpenCmd(s.m_vOptionCmd, 10, 1, 1, "ゲームパッド"_sjis); }},
     {966, [](cSystemData& s, std::int32_t) { s.m_nTextDecoration = 0; }},
     {981, [](cSystemData& s, std::int32_t v) { if (v == 980) s.m_bRule981 = 1; }},
     {986, [](cSystemData& s, std::int32_t) { s.m_bRule986 = 1; }},

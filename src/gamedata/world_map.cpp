@@ -5,20 +5,18 @@
 
 #include "app/path_utils.h"
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "records/record_blocks.h"
 
-// "ワールド", "道", "壁"
-const std::array<std::string, 4> WorldMapKindLabels = {"\x83\x8F\x81[\x83\x8B\x83h", "\x93\xB9", "\x95\xC7", ""};
-// "しない", "2周目へ突入", "タイトルへ戻る（※非推奨）"
-const std::array<std::string, 4> WorldMapClearActionLabels = {
-    "\x82\xB5\x82\xC8\x82\xA2", "2\x8E\xFC\x96\xDA\x82\xD6\x93\xCB\x93\xFC",
-    "\x83^\x83" "C\x83g\x83\x8B\x82\xD6\x96\xDF\x82\xE9\x81i\x81\xA6\x94\xF1\x90\x84\x8F\xA7\x81j", ""};
+const std::array<std::string, 4> WorldMapKindLabels = {"ワールド"_sjis, "道"_sjis, "壁"_sjis, ""};
+const std::array<std::string, 4> WorldMapClearActionLabels = {"しない"_sjis, "2周目へ突入"_sjis,
+                                                               "タイトルへ戻る（※非推奨）"_sjis, ""};
 
 namespace {
 // "移動不可", "移動可", "デフォルト"
-const char kNoWalkName[] = "\x88\xDA\x93\xAE\x95s\x89\xC2";
-const char kWalkName[] = "\x88\xDA\x93\xAE\x89\xC2";
-const char kSpareAreaName[] = "\x83" "f\x83t\x83H\x83\x8B\x83g";
+const char* const kNoWalkName = "移動不可"_sjis;
+const char* const kWalkName = "移動可"_sjis;
+const char* const kSpareAreaName = "デフォルト"_sjis;
 constexpr int kOldTerrainCount = 10;
 // Largest shift a stored map may claim: 1 << 30 cells in a row is already far beyond any file.
 constexpr int kMaxPitchShift = 30;
@@ -99,7 +97,7 @@ void cWorldMap::Init() {
   m_nStartX = 9;
   m_nStartY = 7;
   m_nBackColor = 16;
-  m_strName = "\x83\x8F\x81[\x83\x8B\x83h";  // "ワールド"
+  m_strName = "ワールド"_sjis;
   m_vTile.clear();
   SetSize(20, 15);
   m_vArea.clear();
@@ -130,7 +128,7 @@ void cWorldMap::CalcPitch(int width, std::int32_t& pitch, std::int32_t& shift) {
 int cWorldMap::SetSize(int width, int height) {
   if (width < 0 || height < 0) return 0;  // no map has such a size
   if (width == 0 || height == 0) {
-    DebugErrorBoxf("SetSize()\x82\xC5 0 \x82\xF0\x8Ew\x92\xE8\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I");
+    DebugErrorBoxf("SetSize()で 0 を指定しました！"_sjis);
     return 0;
   }
   V<std::int32_t> old;

@@ -11,9 +11,6 @@
 #include "gfx/gfx_state.h"
 
 namespace {
-// Begins refused because 100 batches were open; their ends must not close an open batch.
-int nRefusedBatches = 0;
-
 DDBATCH* Current() { return BatchList.empty() ? nullptr : &BatchList.back(); }
 
 bool SameRun(const DDBATCHITEM& a, const DDBATCHITEM& b) {
@@ -49,11 +46,9 @@ void DrawRun(const DDBATCHITEM* items, std::size_t n) {
 int DDOpenBatchCount() { return static_cast<int>(BatchList.size()); }
 
 void DDBeginBatch(int merge) {
-  if (!lpDTCon) return;
-  if (BatchList.size() >= kMaxOpenBatches) {
-    ++nRefusedBatches;
-    return;
-  }
+  // Past the limit nothing opens: the blits go to the innermost open batch, and the matching end
+  // closes that one, so batches left open by mistake are still drawn and closed.
+  if (!lpDTCon || BatchList.size() >= kMaxOpenBatches) return;
   BatchList.emplace_back();
   BatchList.back().bQueue = 1;
   BatchList.back().bMerge = merge;
@@ -123,10 +118,6 @@ bool DDBatchQueueBlit(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACED
 void DDEndBatch() {
   if (bQuit) return;
   if (!lpDTCon) return;
-  if (nRefusedBatches > 0) {
-    --nRefusedBatches;
-    return;
-  }
   DDBATCH* b = Current();
   if (!b) return;
   std::vector<DDBATCHITEM>& items = b->vItems;
@@ -154,5 +145,4 @@ void DDForgetQueuedSurface(DDSURFACEDATA* sd) {
 
 void DDDestroyAllBatches() {
   BatchList.clear();
-  nRefusedBatches = 0;
 }

@@ -50,8 +50,8 @@ std::uint32_t TexelFor(std::uint32_t rgb, bool keyed, DWORD key) {
   return px::Encode(argb, pfSurface);
 }
 
-// The picture's rows straight from the file into the texture. An 8-bit picture goes through a table
-// of the texel of each index; other pictures through one decoded row at a time.
+// The picture's rows straight from the file into the texture. A picture with a colour table goes
+// through a table of the texel of each index; other pictures through one decoded row at a time.
 void FillTextureFromPicture(DDSURFACEDATA* sd, const cBmpImage& img, const cBmpRows& rows, bool keyed) {
   DDPIXELBUF* buf = sd->lpDT->lpSurface;
   DWORD key = 0xFF000000u;
@@ -79,11 +79,12 @@ void FillTextureFromPicture(DDSURFACEDATA* sd, const cBmpImage& img, const cBmpR
   // The buffer is fresh, so the texture's padding beyond the picture is zero already.
   buf->Prefault();
   const int w = std::min(img.nWidth, buf->nWidth), h = std::min(img.nHeight, buf->nHeight);
-  if (img.nBitCount == 8) {
+  if (img.Indexed()) {
     std::uint32_t table[256];
     for (int i = 0; i < 256; ++i) table[i] = texel(img.vColors[i]);
+    std::vector<std::uint8_t> scratch(static_cast<std::size_t>(img.nWidth));
     for (int y = 0; y < h; ++y) {
-      const std::uint8_t* src = rows.Row(img, y);
+      const std::uint8_t* src = rows.IndexRow(img, y, scratch.data());
       store(y, w, [&](int x) { return table[src[x]]; });
     }
     return;
@@ -495,8 +496,8 @@ int CopyBitmap(DDSURFACEDATA* sd, const char* file, int bpp, int palIndex, int m
       std::uint32_t v;
       if (bpp == 8) {
         v = img.vIndex[static_cast<std::size_t>(sy) * img.nWidth + sx];
-      } else if (bpp == 16 && img.nBitCount == 8) {
-        v = px::Encode(img.RGBAt(sx, sy), pfSurface);  // through the colour table, as GDI draws it
+      } else if (bpp == 16 && img.nBitCount != 24 && img.nBitCount != 32) {
+        v = px::Encode(img.RGBAt(sx, sy), pfSurface);  // drawn by GDI, as pictures with a colour table or 16 bits are
       } else if (bpp == 16) {
         std::uint32_t rgb = img.RGBAt(sx, sy);
         if (rgb == key24) {

@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "gfx/dd_batch.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
@@ -19,9 +20,8 @@
 
 namespace {
 
-// ※フォントクラスで文字間が未設定！
 const char* const kTxtNoCells =
-    "\x81\xa6\x83t\x83H\x83\x93\x83g\x83N\x83\x89\x83X\x82\xc5\x95\xb6\x8e\x9a\x8a\xd4\x82\xaa\x96\xa2\x90\xdd\x92\xe8\x81I";
+    "※フォントクラスで文字間が未設定！"_sjis;
 
 void Fatal(const char* debugLine) {
   DebugLog(debugLine);

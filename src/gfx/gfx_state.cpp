@@ -1,17 +1,24 @@
 #include "gfx/gfx_state.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
+#include "app/sjis_literal.h"
 #include "gfx/dd_palette.h"
 
 namespace {
-#define KX_GOTHIC "\x82l\x82r \x83S\x83V\x83" "b\x83N"  // ＭＳ ゴシック
+// The system fonts all use the one Gothic face.
+constexpr DDFONTDEF GothicFont(DDFONTDEF def) {
+  const auto& face = "ＭＳ ゴシック"_sjis;
+  std::copy(std::begin(face), std::end(face), def.szFace);
+  return def;
+}
 const DDFONTDEF kFontDefs[3] = {
-    {KX_GOTHIC, 0, 10, 10, 10, 241, 0, 1, 46, 1, 240, 51, 2},
-    {KX_GOTHIC, 0, 16, 16, 16, 241, 0, 1, 46, 1, 240, 51, 2},
-    {KX_GOTHIC, 0, 30, 32, 32, 241, 0, 1, 46, 1, 240, 51, 0},
+    GothicFont({"", 0, 10, 10, 10, 241, 0, 1, 46, 1, 240, 51, 2}),
+    GothicFont({"", 0, 16, 16, 16, 241, 0, 1, 46, 1, 240, 51, 2}),
+    GothicFont({"", 0, 30, 32, 32, 241, 0, 1, 46, 1, 240, 51, 0}),
 };
-#undef KX_GOTHIC
 // No file ("E" is not needed: the sheets are made, not loaded), colour key on, memory types 0.
 const DDSURFACEDEF kDigitSheetDef{"", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 }  // namespace

@@ -1,77 +1,50 @@
 // The graphics layer's own texts, as code page 932 bytes (the program stores and compares them so).
 #pragma once
 
-// D3DではDDLockは未対応
-inline constexpr char kTxtD3DNoLock[] = "D3D\x82\xc5\x82\xcd" "DDLock\x82\xcd\x96\xa2\x91\xce\x89\x9e";
-// DDではDDRestoreSurfaceは未対応
-inline constexpr char kTxtDDNoRestoreSurface[] = "DD\x82\xc5\x82\xcd" "DDRestoreSurface\x82\xcd\x96\xa2\x91\xce\x89\x9e";
-// D3DではDDRestoreは未対応
-inline constexpr char kTxtD3DNoRestore[] = "D3D\x82\xc5\x82\xcd" "DDRestore\x82\xcd\x96\xa2\x91\xce\x89\x9e";
-// DDPalToRGB16はDirect3Dでは未対応
-inline constexpr char kTxtNoPalToRGB16[] = "DDPalToRGB16\x82\xcd" "Direct3D\x82\xc5\x82\xcd\x96\xa2\x91\xce\x89\x9e";
-// D3DではDDFade_UnPalは未対応
-inline constexpr char kTxtD3DNoFadeUnPal[] = "D3D\x82\xc5\x82\xcd" "DDFade_UnPal\x82\xcd\x96\xa2\x91\xce\x89\x9e";
-// DDrawでは DDChangeColor(DDSURFACEDATA *lpDstSD,int x,int y,int nWidth,int nHeight,int nAlpha,BYTE bRed,BYTE bGreen,BYTE bBlue) は未対応
-inline constexpr char kTxtDDNoChangeColor[] = "DDraw\x82\xc5\x82\xcd DDChangeColor(DDSURFACEDATA *lpDstSD,int x,int y,int nWidth,int nHeight,int nAlpha,BYTE bRed,BYTE bGreen,BYTE bBlue) \x82\xcd\x96\xa2\x91\xce\x89\x9e";
-// ビデオカードのドライバがDirectX9をサポートしていません！ %d
-inline constexpr char kTxtNoDDI9[] = "\x83r\x83" "f\x83I\x83J\x81[\x83h\x82\xcc\x83h\x83\x89\x83" "C\x83o\x82\xaa" "DirectX9\x82\xf0\x83T\x83|\x81[\x83g\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81I %d";
-// ビデオカードがDirectX9をサポートしていません！
-inline constexpr char kTxtNoDX9[] = "\x83r\x83" "f\x83I\x83J\x81[\x83h\x82\xaa" "DirectX9\x82\xf0\x83T\x83|\x81[\x83g\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81I";
-// リフレッシュレートの変更に失敗しました！垂直同期が無効になります！
-inline constexpr char kTxtRefreshFailed[] = "\x83\x8a\x83t\x83\x8c\x83" "b\x83V\x83\x85\x83\x8c\x81[\x83g\x82\xcc\x95\xcf\x8dX\x82\xc9\x8e\xb8\x94s\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81I\x90\x82\x92\xbc\x93\xaf\x8a\xfa\x82\xaa\x96\xb3\x8c\xf8\x82\xc9\x82\xc8\x82\xe8\x82\xdc\x82\xb7\x81I";
-// 解放漏れがあります
-inline constexpr char kTxtLeak[] = "\x89\xf0\x95\xfa\x98R\x82\xea\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb7";
-// 上記の理由でテクスチャの描画が失敗する可能性があります。(空)
-inline constexpr char kTxtSizeWarnEmpty[] = "\x8f\xe3\x8bL\x82\xcc\x97\x9d\x97R\x82\xc5\x83" "e\x83N\x83X\x83`\x83\x83\x82\xcc\x95`\x89\xe6\x82\xaa\x8e\xb8\x94s\x82\xb7\x82\xe9\x89\xc2\x94\\\x90\xab\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb7\x81" "B(\x8b\xf3)";
-// 上記の理由でテクスチャの描画が失敗する可能性があります。(%s)
-inline constexpr char kTxtSizeWarnFile[] = "\x8f\xe3\x8bL\x82\xcc\x97\x9d\x97R\x82\xc5\x83" "e\x83N\x83X\x83`\x83\x83\x82\xcc\x95`\x89\xe6\x82\xaa\x8e\xb8\x94s\x82\xb7\x82\xe9\x89\xc2\x94\\\x90\xab\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb7\x81" "B(%s)";
-// VRAM不足のためシステムメモリにテクスチャを作成します。(空)
-inline constexpr char kTxtVramEmpty[] = "VRAM\x95s\x91\xab\x82\xcc\x82\xbd\x82\xdf\x83V\x83X\x83" "e\x83\x80\x83\x81\x83\x82\x83\x8a\x82\xc9\x83" "e\x83N\x83X\x83`\x83\x83\x82\xf0\x8d\xec\x90\xac\x82\xb5\x82\xdc\x82\xb7\x81" "B(\x8b\xf3)";
-// VRAM不足のためシステムメモリにテクスチャを作成します。(%s)
-inline constexpr char kTxtVramFile[] = "VRAM\x95s\x91\xab\x82\xcc\x82\xbd\x82\xdf\x83V\x83X\x83" "e\x83\x80\x83\x81\x83\x82\x83\x8a\x82\xc9\x83" "e\x83N\x83X\x83`\x83\x83\x82\xf0\x8d\xec\x90\xac\x82\xb5\x82\xdc\x82\xb7\x81" "B(%s)";
-// このビデオカードでは横幅%dを超える画像はサポートされていません！
-inline constexpr char kTxtMaxWidth[] = "\x82\xb1\x82\xcc\x83r\x83" "f\x83I\x83J\x81[\x83h\x82\xc5\x82\xcd\x89\xa1\x95\x9d%d\x82\xf0\x92\xb4\x82\xa6\x82\xe9\x89\xe6\x91\x9c\x82\xcd\x83T\x83|\x81[\x83g\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81I";
-// このビデオカードでは縦幅%dを超える画像はサポートされていません！
-inline constexpr char kTxtMaxHeight[] = "\x82\xb1\x82\xcc\x83r\x83" "f\x83I\x83J\x81[\x83h\x82\xc5\x82\xcd\x8f" "c\x95\x9d%d\x82\xf0\x92\xb4\x82\xa6\x82\xe9\x89\xe6\x91\x9c\x82\xcd\x83T\x83|\x81[\x83g\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81I";
-// DDCreateSurfaceFromFile Err DTMEMORYTYPE_VIDEO_NORTの指定は未対応です。DTMEMORYTYPE_VIDEO_RTでテクスチャを作成します。
-inline constexpr char kTxtNoNoRT[] = "DDCreateSurfaceFromFile Err DTMEMORYTYPE_VIDEO_NORT\x82\xcc\x8ew\x92\xe8\x82\xcd\x96\xa2\x91\xce\x89\x9e\x82\xc5\x82\xb7\x81" "BDTMEMORYTYPE_VIDEO_RT\x82\xc5\x83" "e\x83N\x83X\x83`\x83\x83\x82\xf0\x8d\xec\x90\xac\x82\xb5\x82\xdc\x82\xb7\x81" "B";
-// テクスチャの作成に失敗。(%s)
-inline constexpr char kTxtTextureFailed[] = "\x83" "e\x83N\x83X\x83`\x83\x83\x82\xcc\x8d\xec\x90\xac\x82\xc9\x8e\xb8\x94s\x81" "B(%s)";
-// %s の読み込みに失敗！
-inline constexpr char kTxtLoadFailed[] = "%s \x82\xcc\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x82\xc9\x8e\xb8\x94s\x81I";
-// ※16bit色で　DDSetTransmit(BYTE cbRed,BYTE cbGreen,BYTE cbBlue)　は未対応！
-inline constexpr char kTxt16NoSetTransmit[] = "\x81\xa6" "16bit\x90" "F\x82\xc5\x81@DDSetTransmit(BYTE cbRed,BYTE cbGreen,BYTE cbBlue)\x81@\x82\xcd\x96\xa2\x91\xce\x89\x9e\x81I";
-// %s 作成失敗！
-inline constexpr char kTxtMakeFailed[] = "%s \x8d\xec\x90\xac\x8e\xb8\x94s\x81I";
-// Lock 失敗！
-inline constexpr char kTxtLockFailed[] = "Lock \x8e\xb8\x94s\x81I";
-// 復旧失敗…リセット可能な状態ではありません…
-inline constexpr char kTxtNotResettable[] = "\x95\x9c\x8b\x8c\x8e\xb8\x94s\x81" "c\x83\x8a\x83Z\x83" "b\x83g\x89\xc2\x94\\\x82\xc8\x8f\xf3\x91\xd4\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81" "c";
-// DDMesBox 失敗! %s, %s
-inline constexpr char kTxtMesBoxFailed[] = "DDMesBox \x8e\xb8\x94s! %s, %s";
-// テクスチャの作成に失敗しました！\nビデオカードの性能が十分ではないかもしれません。\nSystem.iniファイルで「Direct3D=0」に変更してDirect3Dを無効にすれば改善される可能性があります。
-inline constexpr char kTxtTextureError[] = "\x83" "e\x83N\x83X\x83`\x83\x83\x82\xcc\x8d\xec\x90\xac\x82\xc9\x8e\xb8\x94s\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81I\n\x83r\x83" "f\x83I\x83J\x81[\x83h\x82\xcc\x90\xab\x94\\\x82\xaa\x8f\\\x95\xaa\x82\xc5\x82\xcd\x82\xc8\x82\xa2\x82\xa9\x82\xe0\x82\xb5\x82\xea\x82\xdc\x82\xb9\x82\xf1\x81" "B\nSystem.ini\x83t\x83@\x83" "C\x83\x8b\x82\xc5\x81uDirect3D=0\x81v\x82\xc9\x95\xcf\x8dX\x82\xb5\x82\xc4" "Direct3D\x82\xf0\x96\xb3\x8c\xf8\x82\xc9\x82\xb7\x82\xea\x82\xce\x89\xfc\x91P\x82\xb3\x82\xea\x82\xe9\x89\xc2\x94\\\x90\xab\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb7\x81" "B";
-// DDLoadPaletteFromFile失敗
-inline constexpr char kTxtPaletteLoadFailed[] = "DDLoadPaletteFromFile\x8e\xb8\x94s";
-// DDInit成功
-inline constexpr char kTxtDDInitOk[] = "DDInit\x90\xac\x8c\xf7";
-// DDInit失敗
-inline constexpr char kTxtDDInitFailed[] = "DDInit\x8e\xb8\x94s";
-// 背景その1.bmp
-inline constexpr char kTxtBack1[] = "\x94w\x8ci\x82\xbb\x82\xcc" "1.bmp";
-// 背景その2.bmp
-inline constexpr char kTxtBack2[] = "\x94w\x8ci\x82\xbb\x82\xcc" "2.bmp";
-// 背景その3.bmp
-inline constexpr char kTxtBack3[] = "\x94w\x8ci\x82\xbb\x82\xcc" "3.bmp";
-// 背景その4.bmp
-inline constexpr char kTxtBack4[] = "\x94w\x8ci\x82\xbb\x82\xcc" "4.bmp";
-// 背景その5.bmp
-inline constexpr char kTxtBack5[] = "\x94w\x8ci\x82\xbb\x82\xcc" "5.bmp";
-// 背景その6.bmp
-inline constexpr char kTxtBack6[] = "\x94w\x8ci\x82\xbb\x82\xcc" "6.bmp";
-// 背景その7.bmp
-inline constexpr char kTxtBack7[] = "\x94w\x8ci\x82\xbb\x82\xcc" "7.bmp";
-// 背景その8.bmp
-inline constexpr char kTxtBack8[] = "\x94w\x8ci\x82\xbb\x82\xcc" "8.bmp";
+#include "app/sjis_literal.h"
+
+inline constexpr const char* kTxtD3DNoLock = "D3DではDDLockは未対応"_sjis;
+inline constexpr const char* kTxtDDNoRestoreSurface = "DDではDDRestoreSurfaceは未対応"_sjis;
+inline constexpr const char* kTxtD3DNoRestore = "D3DではDDRestoreは未対応"_sjis;
+inline constexpr const char* kTxtNoPalToRGB16 = "DDPalToRGB16はDirect3Dでは未対応"_sjis;
+inline constexpr const char* kTxtD3DNoFadeUnPal = "D3DではDDFade_UnPalは未対応"_sjis;
+inline constexpr const char* kTxtDDNoChangeColor =
+    "DDrawでは DDChangeColor(DDSURFACEDATA *lpDstSD,int x,int y,int nWidth,int nHeight,int nAlpha,"
+    "BYTE bRed,BYTE bGreen,BYTE bBlue) は未対応"_sjis;
+inline constexpr const char* kTxtNoDDI9 = "ビデオカードのドライバがDirectX9をサポートしていません！ %d"_sjis;
+inline constexpr const char* kTxtNoDX9 = "ビデオカードがDirectX9をサポートしていません！"_sjis;
+inline constexpr const char* kTxtRefreshFailed = "リフレッシュレートの変更に失敗しました！垂直同期が無効になります！"_sjis;
+inline constexpr const char* kTxtLeak = "解放漏れがあります"_sjis;
+inline constexpr const char* kTxtSizeWarnEmpty = "上記の理由でテクスチャの描画が失敗する可能性があります。(空)"_sjis;
+inline constexpr const char* kTxtSizeWarnFile = "上記の理由でテクスチャの描画が失敗する可能性があります。(%s)"_sjis;
+inline constexpr const char* kTxtVramEmpty = "VRAM不足のためシステムメモリにテクスチャを作成します。(空)"_sjis;
+inline constexpr const char* kTxtVramFile = "VRAM不足のためシステムメモリにテクスチャを作成します。(%s)"_sjis;
+inline constexpr const char* kTxtMaxWidth = "このビデオカードでは横幅%dを超える画像はサポートされていません！"_sjis;
+inline constexpr const char* kTxtMaxHeight = "このビデオカードでは縦幅%dを超える画像はサポートされていません！"_sjis;
+inline constexpr const char* kTxtNoNoRT =
+    "DDCreateSurfaceFromFile Err DTMEMORYTYPE_VIDEO_NORTの指定は未対応です。"
+    "DTMEMORYTYPE_VIDEO_RTでテクスチャを作成します。"_sjis;
+inline constexpr const char* kTxtTextureFailed = "テクスチャの作成に失敗。(%s)"_sjis;
+inline constexpr const char* kTxtLoadFailed = "%s の読み込みに失敗！"_sjis;
+inline constexpr const char* kTxt16NoSetTransmit = "※16bit色で　DDSetTransmit(BYTE cbRed,BYTE cbGreen,BYTE cbBlue)　は未対応！"_sjis;
+inline constexpr const char* kTxtMakeFailed = "%s 作成失敗！"_sjis;
+inline constexpr const char* kTxtLockFailed = "Lock 失敗！"_sjis;
+inline constexpr const char* kTxtNotResettable = "復旧失敗…リセット可能な状態ではありません…"_sjis;
+inline constexpr const char* kTxtMesBoxFailed = "DDMesBox 失敗! %s, %s"_sjis;
+inline constexpr const char* kTxtTextureError =
+    "テクスチャの作成に失敗しました！\n"
+    "ビデオカードの性能が十分ではないかもしれません。\n"
+    "System.iniファイルで「Direct3D=0」に変更してDirect3Dを無効にすれば改善される可能性があります。"_sjis;
+inline constexpr const char* kTxtPaletteLoadFailed = "DDLoadPaletteFromFile失敗"_sjis;
+inline constexpr const char* kTxtDDInitOk = "DDInit成功"_sjis;
+inline constexpr const char* kTxtDDInitFailed = "DDInit失敗"_sjis;
+inline constexpr const char* kTxtBack1 = "背景その1.bmp"_sjis;
+inline constexpr const char* kTxtBack2 = "背景その2.bmp"_sjis;
+inline constexpr const char* kTxtBack3 = "背景その3.bmp"_sjis;
+inline constexpr const char* kTxtBack4 = "背景その4.bmp"_sjis;
+inline constexpr const char* kTxtBack5 = "背景その5.bmp"_sjis;
+inline constexpr const char* kTxtBack6 = "背景その6.bmp"_sjis;
+inline constexpr const char* kTxtBack7 = "背景その7.bmp"_sjis;
+inline constexpr const char* kTxtBack8 = "背景その8.bmp"_sjis;
 // DirectDraw
 inline constexpr char kTxtDirectDrawCaption[] = "DirectDraw";

@@ -353,12 +353,10 @@ void BlendColorRow(std::uint32_t color, std::uint32_t* dst, int n, std::uint32_t
   for (; k < n; ++k) dst[k] = BlendPacked(color, dst[k] | force) & keep;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// Where the processor has AVX2, 32 bytes at a time (the same integer steps, only wider): a copy of a
-// whole frame goes at the speed of memory.
-__attribute__((target_clones("avx2", "default")))
-#endif
-void SolidRow(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint32_t set, std::uint32_t keep) {
+namespace {
+// Eight pixels at a time; built twice below, once for AVX2 (where one register holds them) and once plain.
+inline __attribute__((always_inline)) void SolidRowLoop(const std::uint32_t* src, std::uint32_t* dst, int n,
+                                                        std::uint32_t set, std::uint32_t keep) {
   using u32x8 = std::uint32_t __attribute__((vector_size(32)));
   int k = 0;
   for (; k + 8 <= n; k += 8) {
@@ -368,6 +366,24 @@ void SolidRow(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint32_t
     std::memcpy(dst + k, &v, sizeof v);
   }
   for (; k < n; ++k) dst[k] = (src[k] | set) & keep;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Where the processor has AVX2, 32 bytes at a time (the same integer steps, only wider): a copy of a
+// whole frame goes at the speed of memory. Chosen by an explicit test rather than the compiler's
+// clones, whose resolver runs before a sanitizer's run-time is up.
+__attribute__((target("avx2"))) void SolidRowAvx2(const std::uint32_t* src, std::uint32_t* dst, int n,
+                                                  std::uint32_t set, std::uint32_t keep) {
+  SolidRowLoop(src, dst, n, set, keep);
+}
+#endif
+}  // namespace
+
+void SolidRow(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint32_t set, std::uint32_t keep) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (HasAvx2()) return SolidRowAvx2(src, dst, n, set, keep);
+#endif
+  SolidRowLoop(src, dst, n, set, keep);
 }
 
 void SelectRow16(const std::uint16_t* src, std::uint16_t* dst, int n, std::uint16_t bit) {

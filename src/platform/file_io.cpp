@@ -94,15 +94,45 @@ std::FILE* OpenRegularFile(const std::string& hostPath) {
   return f;
 }
 
+std::FILE* OpenRegularFileForAppend(const std::string& hostPath, std::string* why) {
+  const int fd = OpenRegular(hostPath, O_WRONLY | O_APPEND | O_CREAT, why);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "ab");
+  if (!f) {
+    if (why) *why = std::strerror(errno);
+    ::close(fd);
+  }
+  return f;
+}
+
 bool CreateEmptyFile(const std::string& hostPath, std::string* why) {
-  // Emptied only once it is known to be a regular file: O_TRUNC would act before the check.
-  const int fd = OpenRegular(hostPath, O_WRONLY | O_CREAT | O_NOFOLLOW, why);
-  if (fd < 0) return false;
-  bool ok = ::ftruncate(fd, 0) == 0;
+  // Only a regular file (or nothing) at the name is replaced: a link, a folder or a FIFO there is
+  // refused, as appending would refuse it.
+  struct stat st;
+  if (::lstat(hostPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (why) *why = S_ISLNK(st.st_mode) ? "it is a symbolic link" : S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+    return false;
+  }
+  // A new file renamed over the old one: emptied in place, a file hard-linked at the name would be
+  // emptied wherever else it lives.
+  std::string tmp;
+  const int fd = CreateTemp(hostPath, tmp);
+  if (fd < 0) {
+    if (why) *why = std::strerror(errno);
+    return false;
+  }
+  bool ok = ::close(fd) == 0;
   if (!ok && why) *why = std::strerror(errno);
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ForgetParentListing(hostPath);
-  return ok;
+  if (ok && !RenamePath(tmp, hostPath, true)) {
+    ok = false;
+    if (why) *why = std::strerror(errno);
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  ForgetParentListing(hostPath);
+  return true;
 }
 
 bool AppendToFile(const std::string& hostPath, const void* data, std::size_t size, bool create, std::string* why) {
@@ -130,7 +160,13 @@ ReadStatus ReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>&
     return ReadStatus::TooLarge;
   }
   out.clear();
-  out.reserve(static_cast<std::size_t>(st.st_size));
+  try {
+    out.reserve(static_cast<std::size_t>(st.st_size));
+  } catch (...) {
+    // No memory for the file: the caller hears of it, and the descriptor is not left open.
+    ::close(fd);
+    throw;
+  }
   PrefaultForWrite(out.data(), static_cast<std::size_t>(st.st_size));
   std::uint8_t buf[65536];
   ReadStatus status = ReadStatus::Ok;
@@ -151,6 +187,26 @@ ReadStatus ReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>&
   }
   ::close(fd);
   if (status != ReadStatus::Ok) out.clear();
+  return status;
+}
+
+ReadStatus ReadFileHead(const std::string& hostPath, std::vector<std::uint8_t>& out, std::size_t n) {
+  out.clear();
+  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Error;
+  struct stat st;
+  ReadStatus status = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ReadStatus::Ok : ReadStatus::Error;
+  out.resize(n);
+  std::size_t got = 0;
+  while (status == ReadStatus::Ok && got < n) {
+    const ssize_t r = ::read(fd, out.data() + got, n - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) status = ReadStatus::Error;
+    if (r <= 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  ::close(fd);
+  out.resize(status == ReadStatus::Ok ? got : 0);
   return status;
 }
 

@@ -19,11 +19,18 @@ ReadStatus ReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>&
 // FIFO, a device), found without waiting on it, and for a file that cannot be opened.
 std::FILE* OpenRegularFile(const std::string& hostPath);
 
+// Opens a regular file for appending as a binary stdio stream, creating it when missing; null, with
+// the reason in `why`, for anything else (a folder, a FIFO, a device), found without waiting on it.
+std::FILE* OpenRegularFileForAppend(const std::string& hostPath, std::string* why = nullptr);
+
 // Text files written in place, line by line (the report and the debug log): only into a regular
 // file, never through a symbolic link at the final name, and never waiting on a FIFO. On failure
 // `why`, when given, says what stands in the way ("it is a symbolic link", "it is a folder", ...).
-// Creates the file empty, or empties the regular file that is there.
+// Starts the file empty: a new empty file takes the name, replacing the regular file that was there
+// (never emptying it in place, so a file hard-linked at the name keeps its bytes elsewhere).
 bool CreateEmptyFile(const std::string& hostPath, std::string* why = nullptr);
+// Up to n bytes from the start of a regular file (fewer when it is shorter).
+ReadStatus ReadFileHead(const std::string& hostPath, std::vector<std::uint8_t>& out, std::size_t n);
 // Appends the bytes; with `create`, a missing file is made first, else a missing file fails.
 bool AppendToFile(const std::string& hostPath, const void* data, std::size_t size, bool create,
                   std::string* why = nullptr);
@@ -43,7 +50,7 @@ bool WriteFileAtomic(const std::string& hostPath, const void* data, std::size_t 
 // Removes what atomic writes of earlier runs left in the folder when they were cut off (a crash, a
 // kill, a power cut): regular files of this user named as the writer names its temporary files,
 // never those of this process. Only while no other instance can be writing there, that is while the
-// instance lock is held. Returns how many were removed.
+// game folder's lock is held. Returns how many were removed.
 int RemoveStaleTemporaries(const std::string& hostFolder);
 
 // Tests make one step of the next atomic writes fail, to show that the old file survives.

@@ -9,8 +9,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
+
+#include "platform/signals.h"
 
 namespace plat {
 
@@ -81,9 +84,10 @@ bool IsThisProgram(int pid) {
 
 EndResult EndOtherInstance(int pid, InstanceLock& lock, unsigned waitMs) {
   if (pid <= 0 || pid == getpid() || !IsThisProgram(pid)) return EndResult::NotRunning;
-  if (kill(pid, SIGTERM) != 0) return errno == ESRCH ? EndResult::NotRunning : EndResult::Failed;
+  if (!SendRestartTermination(pid)) return errno == ESRCH ? EndResult::NotRunning : EndResult::Failed;
   for (unsigned ms = 0; ms < waitMs; ++ms) {
     if (lock.TryAcquire()) return EndResult::Ended;
+    if (TerminationRequested()) return EndResult::Interrupted;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   // As the original ended it outright: a process that did not close in time is killed.
@@ -91,6 +95,49 @@ EndResult EndOtherInstance(int pid, InstanceLock& lock, unsigned waitMs) {
   for (unsigned ms = 0; ms < 100 && !lock.TryAcquire(); ++ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return EndResult::Ended;
+}
+
+FolderLock::Result FolderLock::TryAcquire(std::string* why) {
+  if (m_fd >= 0) return Result::Taken;
+  // The holder removes the file as it ends: a file opened just before that is no longer the one at
+  // the name once it is locked, and the next try opens the new one.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    // Read-only is enough for flock, so a file another user made can be locked too; never through a
+    // link at its name, never waiting on a FIFO.
+    const int fd = open(m_strPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+    if (fd < 0) {
+      if (why) *why = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+      return Result::Failed;
+    }
+    struct stat held {}, named {};
+    if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      if (why) *why = "it is not a regular file";
+      close(fd);
+      return Result::Failed;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      close(fd);
+      if (err == EWOULDBLOCK) return Result::Busy;
+      if (why) *why = std::strerror(err);
+      return Result::Failed;
+    }
+    if (lstat(m_strPath.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+      m_fd = fd;
+      return Result::Taken;
+    }
+    close(fd);
+  }
+  if (why) *why = "it keeps changing";
+  return Result::Failed;
+}
+
+void FolderLock::Release() {
+  if (m_fd < 0) return;
+  // Removed while still locked, so no other start can be holding this file when it goes.
+  unlink(m_strPath.c_str());
+  close(m_fd);  // drops the flock
+  m_fd = -1;
 }
 
 }  // namespace plat

@@ -32,15 +32,39 @@ class InstanceLock {
 };
 
 enum class EndResult {
-  NotRunning,  // no pid, or the pid is not this program: nothing was signalled
-  Ended,       // the other instance is gone
-  Failed,      // no permission to end it
+  NotRunning,   // no pid, or the pid is not this program: nothing was signalled
+  Ended,        // the other instance is gone
+  Failed,       // no permission to end it
+  Interrupted,  // this process was asked to terminate while it waited; the other one is left as it is
 };
 
 // Ends the other instance: SIGTERM (which it handles as a fatal close), then the lock is polled every
 // millisecond for up to waitMs; a process still alive then is killed. A busy machine can take well
 // over half a second to close a player, and a kill loses the orderly close, so the wait is generous.
+// A termination signal to this process ends the wait at once, as it ends every other wait.
 EndResult EndOtherInstance(int pid, InstanceLock& lock, unsigned waitMs = 3000);
+
+// The lock on the game folder itself, held for the whole run: a file in the folder, locked with flock
+// and removed again when the run ends. It keeps out a second player on the same folder whatever user
+// or runtime folder it runs with (the instance lock above is per user). The file is only ever locked,
+// never written: any user that can read it can take the lock.
+class FolderLock {
+ public:
+  enum class Result { Taken, Busy, Failed };
+  explicit FolderLock(std::string hostPath) : m_strPath(std::move(hostPath)) {}
+  ~FolderLock() { Release(); }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  // Busy while another process holds it; Failed, with the reason in `why`, when the file cannot be
+  // made or opened or is not a regular file.
+  Result TryAcquire(std::string* why = nullptr);
+  void Release();
+
+ private:
+  std::string m_strPath;
+  int m_fd = -1;
+};
 
 // True when pid runs the same executable as this process.
 bool IsThisProgram(int pid);

@@ -57,6 +57,26 @@ const VorbisFile* OpenVorbisFile(std::string& error) {
   return &lib;
 }
 
+// Why a stream did not open: libvorbisfile's code for the bytes, said for the file. `vorbis` tells
+// whether the first page names a Vorbis stream (then a refusal means damaged or cut-short headers).
+const char* OpenErrorText(int e, bool vorbis) {
+  switch (e) {
+    case OV_ENOTVORBIS:
+    case OV_EBADHEADER: return vorbis ? "the Vorbis headers are cut short or damaged" : "not an Ogg Vorbis stream";
+    case OV_EVERSION: return "a Vorbis version this player does not read";
+    case OV_EREAD: return "the stream is cut short or cannot be read";
+    default: return "the stream cannot be opened";
+  }
+}
+
+// Whether the file starts with an Ogg page that carries a Vorbis identification header.
+bool NamesVorbis(const std::vector<std::uint8_t>& bytes) {
+  static constexpr std::uint8_t kId[] = {0x01, 'v', 'o', 'r', 'b', 'i', 's'};
+  if (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0) return false;
+  const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes.size(), 512));
+  return std::search(bytes.begin(), end, std::begin(kId), std::end(kId)) != end;
+}
+
 class VorbisDecoder final : public OggDecoder {
  public:
   VorbisDecoder(const VorbisFile& ov, std::vector<std::uint8_t> bytes) : ov_(ov), bytes_(std::move(bytes)) {}
@@ -64,19 +84,20 @@ class VorbisDecoder final : public OggDecoder {
     if (open_) ov_.clear(&vf_);
   }
 
-  bool Open() {
+  // Null when the stream opened, else why it did not.
+  const char* Open(bool vorbis) {
     ov_callbacks cb{};
     cb.read_func = &VorbisDecoder::ReadCb;
     cb.seek_func = &VorbisDecoder::SeekCb;
     cb.close_func = nullptr;
     cb.tell_func = &VorbisDecoder::TellCb;
-    if (ov_.open_callbacks(this, &vf_, nullptr, 0, cb) != 0) return false;
+    if (const int e = ov_.open_callbacks(this, &vf_, nullptr, 0, cb); e != 0) return OpenErrorText(e, vorbis);
     open_ = true;
     const vorbis_info* info = ov_.info(&vf_, -1);
-    if (info == nullptr || info->channels < 1 || info->rate < 1) return false;
+    if (info == nullptr || info->channels < 1 || info->rate < 1) return "the stream has no channels or no rate";
     channels_ = info->channels;
     rate_ = static_cast<int>(info->rate);
-    return true;
+    return nullptr;
   }
 
   int Channels() const override { return channels_; }
@@ -145,8 +166,16 @@ class VorbisDecoder final : public OggDecoder {
 std::unique_ptr<OggDecoder> OpenOggDecoder(std::vector<std::uint8_t> bytes, std::string& error) {
   const VorbisFile* ov = OpenVorbisFile(error);
   if (ov == nullptr) return nullptr;
+  if (bytes.empty()) {
+    error = "the file is empty";
+    return nullptr;
+  }
+  const bool vorbis = NamesVorbis(bytes);
   auto dec = std::make_unique<VorbisDecoder>(*ov, std::move(bytes));
-  if (!dec->Open()) return nullptr;
+  if (const char* why = dec->Open(vorbis)) {
+    error = why;
+    return nullptr;
+  }
   return dec;
 }
 

@@ -20,8 +20,8 @@ class OggDecoder {
   virtual bool Rewind() = 0;
 };
 
-// Null when the bytes are not an Ogg Vorbis stream, or when the Vorbis library cannot be loaded; only
-// the latter says why in `error`.
+// Null, with the reason in `error`, when the bytes are not an Ogg Vorbis stream that opens or when the
+// Vorbis library cannot be loaded.
 std::unique_ptr<OggDecoder> OpenOggDecoder(std::vector<std::uint8_t> bytes, std::string& error);
 
 }  // namespace plat

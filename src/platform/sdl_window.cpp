@@ -162,6 +162,18 @@ void SdlWindow::CenterOnDesktop() {
 void SdlWindow::SetTitle(const std::string& utf8) { SDL_SetWindowTitle(m_impl->window, utf8.c_str()); }
 
 void SdlWindow::SetFullscreen(bool on) {
+  if (on) {
+    // The window takes the display's place and size itself first: the full-screen state is only a
+    // request to the window manager, and with none (a bare X server) the window would stay 640 x 480
+    // while the picture is laid out for the whole display.
+    int display = SDL_GetWindowDisplayIndex(m_impl->window);
+    if (display < 0) display = 0;
+    SDL_Rect r{};
+    if (SDL_GetDisplayBounds(display, &r) == 0) {
+      SDL_SetWindowPosition(m_impl->window, r.x, r.y);
+      SDL_SetWindowSize(m_impl->window, r.w, r.h);
+    }
+  }
   SDL_SetWindowFullscreen(m_impl->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 

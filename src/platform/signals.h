@@ -8,8 +8,15 @@ void InstallTerminationHandlers();
 // True once a termination signal arrived (stays true). Every wait before the main loop, and the
 // main loop itself, gives way to it.
 bool TerminationRequested();
+// The signal that ended the run (SIGTERM, SIGINT), or 0 while none arrived.
+int TerminationSignal();
+// True when the termination came from a later start of this program taking over (EndOtherInstance):
+// the run then ends as a replaced one, not as one killed from outside.
+bool TerminatedForRestart();
+// Sends the termination that TerminatedForRestart recognises; false as kill() fails (errno set).
+bool SendRestartTermination(int pid);
 // Tests: as if the signal had arrived; and back to none.
-void RequestTerminationForTest();
+void RequestTerminationForTest(int signal = 15);
 void ClearTerminationForTest();
 
 }  // namespace plat

@@ -47,8 +47,8 @@ void cMenuCursor::Move(const std::uint16_t* keys, int x0, int y0, int dx, int dy
   p.nPosY = y0 + dy * p.nY;
 }
 
-void cMenuCursor::MoveList(const std::uint16_t* keys, int vertical, int* scroll, int origin, int step, int across,
-                           int visible, int count, int pageJump, int wrap) {
+void cMenuCursor::MoveList(const std::uint16_t* keys, int* scroll, const MENULIST& list) {
+  const int vertical = list.bVertical, visible = list.nVisible, count = list.nCount;
   CURSORPOS& p = *m_lpPos;
   int& index = vertical ? p.nY : p.nX;
   int& top = *scroll;
@@ -62,7 +62,7 @@ void cMenuCursor::MoveList(const std::uint16_t* keys, int vertical, int* scroll,
     if (index - top >= visible - 1) ++top;
     ++index;
   }
-  if (pageJump) {
+  if (list.bPageJump) {
     if (k & 2) {
       if (top == maxScroll) {
         index = last;
@@ -79,7 +79,7 @@ void cMenuCursor::MoveList(const std::uint16_t* keys, int vertical, int* scroll,
       }
     }
   }
-  if (wrap) {
+  if (list.bWrap) {
     if (index > last) {
       index = 0;
       top = 0;
@@ -91,7 +91,8 @@ void cMenuCursor::MoveList(const std::uint16_t* keys, int vertical, int* scroll,
   index = std::max(std::min(index, last), 0);
   if (top < 0) top = 0;
   else if (top > std::max(maxScroll, 0)) top = std::max(maxScroll, 0);
-  const int along = origin + (index - top) * step;
+  const int along = list.nOrigin + (index - top) * list.nStep;
+  const int across = list.nAcross;
   if (vertical) {
     p.nPosY = along;
     p.nPosX = across;

@@ -15,6 +15,18 @@ struct CURSORPOS {
   std::int32_t nPosY = 0;
 };
 
+// A scrolling list as MoveList moves over it.
+struct MENULIST {
+  int bVertical = 1;  // entries run down the screen (else across it)
+  int nOrigin = 0;    // the first visible entry's pixel position along the list
+  int nStep = 0;      // pixels from one entry to the next
+  int nAcross = 0;    // the cursor's pixel position across the list
+  int nVisible = 0;   // entries shown at once
+  int nCount = 0;
+  int bPageJump = 0;  // right and left jump a page
+  int bWrap = 0;      // moving past one end goes to the other
+};
+
 class cMenuCursor {
  public:
   cMenuCursor() { Reset(); }
@@ -31,10 +43,8 @@ class cMenuCursor {
   // A grid cursor over columns x rows with wrap-around; keys[0] is the direction word. Nothing
   // happens with a negative count.
   void Move(const std::uint16_t* keys, int x0, int y0, int dx, int dy, int columns, int rows);
-  // A scrolling list: *scroll is the first visible entry. Right and left jump a page when pageJump is
-  // set; wrap takes the cursor from one end to the other.
-  void MoveList(const std::uint16_t* keys, int vertical, int* scroll, int origin, int step, int across, int visible,
-                int count, int pageJump, int wrap);
+  // A scrolling list: *scroll is the first visible entry.
+  void MoveList(const std::uint16_t* keys, int* scroll, const MENULIST& list);
 
   int Levels() const { return static_cast<int>(m_vPos.size()); }
 

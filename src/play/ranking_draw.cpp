@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/sjis_literal.h"
 #include "app/text_utils.h"
 #include "gamedata/gamedata_state.h"
 #include "gfx/dd_blit.h"
@@ -21,7 +22,7 @@ constexpr int kKindSwitchHint = 28;  // "Vキーでジャンルの切り替え"
 constexpr int kClearTimeKind = 2;
 constexpr int kClearTimeWidth = 8;   // "mm:ss.hh"
 // "ランキング    " and the English form, each followed by the kind's name.
-constexpr const char* kTitle = "\x83\x89\x83\x93\x83\x4C\x83\x93\x83\x4F    ";
+constexpr const char* kTitle = "ランキング    "_sjis;
 constexpr const char* kTitleEnglish = "Ranking  ";
 
 void DrawMark(DDSURFACEDATA* target, int x, int y) {

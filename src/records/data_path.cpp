@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "platform/file_io.h"
 #include "platform/fs.h"
 #include "platform/host_path.h"
@@ -17,13 +18,10 @@ const char* const DataFolders[23] = {
     "bmp\\picture",   "bmp\\sword",       "bmp\\convert",         "bmp\\plt",        "bmp\\hbt",
     "wave",           "bgm",              nullptr};
 
-// "データが存在しません！デフォルトデータを作成しますか？\n"
 const char* const kCreateDefaultDataText =
-    "\x83" "f\x81[\x83^\x82\xAA\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81I\x83" "f\x83t\x83H\x83\x8B"
-    "\x83g\x83" "f\x81[\x83^\x82\xF0\x8D\xEC\x90\xAC\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H\x0A";
-// "デフォルトデータ作成の確認"
+    "データが存在しません！デフォルトデータを作成しますか？\n"_sjis;
 const char* const kCreateDefaultDataCaption =
-    "\x83" "f\x83t\x83H\x83\x8B\x83g\x83" "f\x81[\x83^\x8D\xEC\x90\xAC\x82\xCC\x8Am\x94" "F";
+    "デフォルトデータ作成の確認"_sjis;
 
 namespace {
 

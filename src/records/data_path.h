@@ -68,8 +68,8 @@ int CreateDefaultData(HWND owner);
 // Makes the folders of DataFolders; existing ones are fine, failures are ignored.
 void CreateDataFolders();
 // Removes from the folders the player saves into (user_data and its folders) the temporary files
-// that interrupted saves of earlier runs left there. Only while the instance lock is held, so that
-// no other run of this user is saving. Returns how many were removed.
+// that interrupted saves of earlier runs left there. Only while the game folder's lock is held, so that
+// no other run is saving. Returns how many were removed.
 int RemoveStaleSaveTemporaries();
 
 // Copies the folder `from` as the new folder `to`: into a temporary sibling first, renamed to `to`

@@ -53,18 +53,12 @@ int cOptionData::Load(cRecordReader& file) {
 int cListFileData::LoadListFile(const std::string& path) {
   RecordStatus status = RecordStatus::Ok;
   const int ok = LoadFromFile(path, &status);
-  if (status == RecordStatus::TooNew) {
-    m_strTooNewPath = path;
-    Reportf("%s: written by a newer version; this version leaves it as it is", path.c_str());
-  } else if (status == RecordStatus::Damaged) {
-    Reportf("%s: damaged; the defaults take its place", path.c_str());
-  }
+  // One a newer version wrote is the save's to report, when it keeps that file as it is.
+  if (status == RecordStatus::Damaged) Reportf("%s: damaged; the defaults take its place", path.c_str());
   return ok;
 }
 
 int cListFileData::SaveListFile(const std::string& path) {
-  // Written over, it would lose whatever the newer version keeps there.
-  if (!m_strTooNewPath.empty() && path == m_strTooNewPath) return 0;
   // The close writes both lists every time: one the run left as the file has it is not written again.
   std::vector<std::uint8_t> bytes;
   if (SaveToBytes(bytes) && RecordFileHolds(path, bytes)) return 1;

@@ -26,17 +26,14 @@ class cOptionData : public cRecord {
 };
 
 // The replay and free-play list files, read at start-up and written back at the close. A file that
-// a newer version wrote is never written over by this one; a damaged one is reported, and the close
-// puts this record in its place.
+// a newer version wrote is never written over (as no file is, record_file.h); a damaged one is
+// reported, and the close puts this record in its place.
 class cListFileData : public cRecord {
  public:
   // Game paths. A file that cannot be read leaves the record as it was.
   int LoadListFile(const std::string& path);
-  // 0 without writing anything when the file at the path was refused as too new.
+  // Writes nothing when the file already holds this record.
   int SaveListFile(const std::string& path);
-
- private:
-  std::string m_strTooNewPath;  // the file last refused as too new, left as it is
 };
 
 class cReplayListData : public cListFileData {

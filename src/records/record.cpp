@@ -145,7 +145,12 @@ int cRecord::SaveToBytes(std::vector<std::uint8_t>& bytes) {
   return 1;
 }
 int cRecord::SaveToFile(const std::string& path, RecordStatus* status) {
-  return SaveOpened(CreateRecordFile(path), status);
+  RecordStatus st = RecordStatus::Ok;
+  const int ok = SaveOpened(CreateRecordFile(path), &st);
+  // Every save of the player's files comes here: none fails without its line.
+  if (!ok) ReportFailedSave(path, st);
+  if (status) *status = st;
+  return ok;
 }
 int cRecord::SaveToHostFile(const std::string& hostPath, RecordStatus* status) {
   return SaveOpened(CreateRecordHostFile(hostPath), status);

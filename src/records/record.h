@@ -110,6 +110,7 @@ class cRecord {
 
   int LoadFromFile(const std::string& path, RecordStatus* status = nullptr);
   int LoadFromHostFile(const std::string& hostPath, RecordStatus* status = nullptr);
+  // A save that fails has its report line (ReportFailedSave).
   int SaveToFile(const std::string& path, RecordStatus* status = nullptr);
   int SaveToHostFile(const std::string& hostPath, RecordStatus* status = nullptr);
   // A whole file's bytes, as LoadFromFile would read them from disk.

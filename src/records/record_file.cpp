@@ -1,9 +1,14 @@
 #include "records/record_file.h"
 
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
 
 #include "app/app_state.h"
+#include "app/report.h"
 #include "platform/file_io.h"
 #include "platform/host_path.h"
 #include "records/records_state.h"
@@ -95,7 +100,88 @@ namespace {
 void SetStatus(RecordStatus* out, RecordStatus status) {
   if (out) *out = status;
 }
+
+// Host path -> the bytes of the last save of a file that a newer version wrote; and the host paths
+// of such files the report named already.
+std::mutex gHeldLock;
+std::map<std::string, std::vector<std::uint8_t>> gHeld;
+std::set<std::string> gNamed;
+std::atomic<bool> gSaveFailed{false};
+
+bool NewerVersion(std::int32_t version) {
+  // Compared unsigned, so a negative stored version counts as too new.
+  return static_cast<std::uint32_t>(version) > static_cast<std::uint32_t>(nDataVersion.load());
+}
+
+// The held bytes of the host path, if it has any.
+bool TakeHeldCopy(const std::string& hostPath, std::vector<std::uint8_t>& bytes) {
+  std::lock_guard lk(gHeldLock);
+  const auto it = gHeld.find(hostPath);
+  if (it == gHeld.end()) return false;
+  bytes = it->second;
+  return true;
+}
+
+// Whether the regular file at the host path starts with a newer version's data version.
+bool HostFileTooNew(const std::string& hostPath) {
+  std::vector<std::uint8_t> head;
+  std::int32_t version = 0;
+  if (plat::ReadFileHead(hostPath, head, sizeof version) != plat::ReadStatus::Ok || head.size() != sizeof version)
+    return false;
+  std::memcpy(&version, head.data(), sizeof version);
+  return NewerVersion(version);
+}
+
+// Holds the writer's bytes when its target is (or was, earlier in the run) a newer version's file.
+bool HoldIfNewer(const cRecordWriter& file) {
+  if (file.GamePath().empty()) return false;
+  const bool newer = HostFileTooNew(file.HostPath());
+  {
+    std::lock_guard lk(gHeldLock);
+    const auto it = gHeld.find(file.HostPath());
+    if (it == gHeld.end() && !newer) return false;
+    gHeld[file.HostPath()] = file.Bytes();
+  }
+  ReportNewerVersionFile(file.GamePath(), file.HostPath());
+  return true;
+}
 }  // namespace
+
+void ReportNewerVersionFile(const std::string& path, const std::string& hostPath) {
+  {
+    std::lock_guard lk(gHeldLock);
+    if (!gNamed.insert(hostPath.empty() ? plat::HostPath(path) : hostPath).second) return;
+  }
+  Reportf("%s: written by a newer version; this version leaves it as it is and keeps its changes until the run ends",
+          path.c_str());
+}
+
+bool IsHeldSave(const std::string& hostPath) {
+  std::lock_guard lk(gHeldLock);
+  return gHeld.count(hostPath) != 0;
+}
+
+void ForgetHeldSaves() {
+  std::lock_guard lk(gHeldLock);
+  gHeld.clear();
+  gNamed.clear();
+}
+
+void ReportFailedSave(const std::string& path, RecordStatus status) {
+  // A save refused during a fatal close is no failure of its own: the close has its reason.
+  if (status != RecordStatus::WriteFailed) return;
+  const std::string line = path + ": " + RecordStatusText(status);
+  ReportWrite(line.c_str());
+  // Lost unless the player hears of it: whoever started the program is told at once as well.
+  gSaveFailed = true;
+  SayOnStderr(line);
+}
+
+void NoteFailedSave() { gSaveFailed = true; }
+
+bool AnySaveFailed() { return gSaveFailed; }
+
+void ForgetFailedSaves() { gSaveFailed = false; }
 
 RecordReadFile OpenRecordBytes(std::vector<std::uint8_t> bytes, RecordStatus* status) {
   auto file = std::make_unique<cRecordReader>(std::move(bytes));
@@ -107,8 +193,7 @@ RecordReadFile OpenRecordBytes(std::vector<std::uint8_t> bytes, RecordStatus* st
   }
   nFileVersion = version;
   file->SetVersion(version);
-  // Compared unsigned, so a negative stored version counts as too new.
-  if (static_cast<std::uint32_t>(version) > static_cast<std::uint32_t>(nDataVersion.load())) {
+  if (NewerVersion(version)) {
     bFileTooNew = 1;
     SetStatus(status, RecordStatus::TooNew);
     return nullptr;
@@ -120,6 +205,8 @@ RecordReadFile OpenRecordBytes(std::vector<std::uint8_t> bytes, RecordStatus* st
 
 RecordReadFile OpenRecordHostFile(const std::string& hostPath, RecordStatus* status) {
   std::vector<std::uint8_t> bytes;
+  // What this run saved for a newer version's file is what the run reads there.
+  if (TakeHeldCopy(hostPath, bytes)) return OpenRecordBytes(std::move(bytes), status);
   switch (plat::ReadWholeFile(hostPath.empty() ? "err" : hostPath, bytes, kMaxRecordFileBytes)) {
     case plat::ReadStatus::Ok: break;
     case plat::ReadStatus::TooLarge:
@@ -151,7 +238,9 @@ RecordWriteFile CreateRecordHostFile(const std::string& hostPath) {
 
 RecordWriteFile CreateRecordFile(const std::string& path) {
   if (bQuit) return nullptr;
-  return CreateRecordHostFile(plat::HostPath(path));
+  auto file = std::make_unique<cRecordWriter>(plat::HostPath(path), path);
+  file->WriteInt32(nDataVersion);
+  return file;
 }
 
 int CloseRecordFile(RecordReadFile& file) {
@@ -164,7 +253,7 @@ int CloseRecordFile(RecordReadFile& file) {
 int CloseRecordFile(RecordWriteFile& file) {
   if (!file) return 0;
   // A fatal error between create and close still must not replace a good file.
-  bool ok = !bQuit && plat::WriteFileAtomic(file->HostPath(), file->Bytes().data(), file->Bytes().size());
+  bool ok = !bQuit && (HoldIfNewer(*file) || plat::WriteFileAtomic(file->HostPath(), file->Bytes().data(), file->Bytes().size()));
   file.reset();
   return ok ? 1 : 0;
 }

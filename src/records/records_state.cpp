@@ -1,5 +1,7 @@
 #include "records/records_state.h"
 
+#include "records/record_file.h"
+
 std::atomic<std::int32_t> nDataVersion{0};
 std::atomic<std::int32_t> nFileVersion{0};
 std::atomic<int> bFileTooNew{0};
@@ -19,4 +21,6 @@ void ResetRecordsState() {
   recOption = cOptionData();
   recReplayList = cReplayListData();
   recFreeList = cFreeListData();
+  ForgetHeldSaves();
+  ForgetFailedSaves();
 }

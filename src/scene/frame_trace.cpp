@@ -1,14 +1,13 @@
 #include "scene/frame_trace.h"
 
-#include <cerrno>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 
 #include "app/random.h"
 #include "app/state_digest.h"
+#include "platform/file_io.h"
 #include "scene/scene.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
@@ -17,6 +16,7 @@ namespace {
 std::mutex gLock;
 FRAMETRACEPLAY gPlay;
 std::FILE* gFile = nullptr;
+bool gFailed = false;
 
 int CurrentState() {
   const cScene* scene = SceneMgr.Scene(SceneMgr.nCurScene);
@@ -48,8 +48,9 @@ std::uint64_t FrameDigest(long frame) {
 bool OpenFrameTrace(const std::string& path, std::string& error) {
   std::lock_guard lk(gLock);
   if (gFile) std::fclose(gFile);
-  gFile = std::fopen(path.c_str(), "ab");
-  if (!gFile) error = std::strerror(errno);
+  // Only into a regular file: a FIFO would hold the start up until something reads it.
+  gFile = plat::OpenRegularFileForAppend(path, &error);
+  gFailed = false;
   return gFile != nullptr;
 }
 
@@ -70,13 +71,15 @@ void TraceFrame(long frame) {
   std::lock_guard lk(gLock);
   // Whole lines reach the file as they are made: a tool reading along, or a run that ends abnormally,
   // sees every finished frame.
-  if (gFile && std::fwrite(line.data(), 1, line.size(), gFile) == line.size()) std::fflush(gFile);
+  if (gFile && (std::fwrite(line.data(), 1, line.size(), gFile) != line.size() || std::fflush(gFile) != 0))
+    gFailed = true;
 }
 
-void CloseFrameTrace() {
+bool CloseFrameTrace() {
   std::lock_guard lk(gLock);
-  if (gFile) std::fclose(gFile);
+  if (gFile && std::fclose(gFile) != 0) gFailed = true;
   gFile = nullptr;
+  return !gFailed;
 }
 
 void AppendJsonDouble(std::string& out, double v) {

@@ -33,7 +33,8 @@ bool OpenFrameTrace(const std::string& path, std::string& error);
 bool IsFrameTraceOpen();
 // Writes the line of the frame that just ran on the game thread.
 void TraceFrame(long frame);
-void CloseFrameTrace();
+// False when a line could not be written (a full disk): the trace is not whole.
+bool CloseFrameTrace();
 
 // Appends v as JSON with 17 significant digits.
 void AppendJsonDouble(std::string& out, double v);

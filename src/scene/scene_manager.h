@@ -59,8 +59,8 @@ class cSceneManager {
   int nCurScene = 0;
   int nNextScene = 0;
   int nPrevScene = 0;
-  int nGameType = 0;
-  int nPlayMode = 0;
+  int nGameType = 0;  // GAMETYPE (app/game_mode.h)
+  int nPlayMode = 0;  // PLAYMODE
   int nSelectCursor = 0;
   int nSelectTop = 0;
   int bRankingOn = 0;

@@ -1,5 +1,7 @@
 #include "scene/scene_state.h"
 
+#include "app/game_mode.h"
+
 cSceneManager SceneMgr;
 
 int nFrameCount = 0;
@@ -25,7 +27,8 @@ std::atomic<int> bReplaySaveDone{0};
 void ResetSceneState() {
   SceneMgr.DeleteAllScenes();
   SceneMgr.nCurScene = SceneMgr.nNextScene = SceneMgr.nPrevScene = 0;
-  SceneMgr.nGameType = SceneMgr.nPlayMode = 0;
+  SceneMgr.nGameType = GAMETYPE_NEWGAME;
+  SceneMgr.nPlayMode = PLAYMODE_STORY;
   SceneMgr.nSelectCursor = SceneMgr.nSelectTop = 0;
   SceneMgr.bRankingOn = 0;
   SceneMgr.nTargetFps = SceneMgr.nFadeStep = 0;

@@ -6,10 +6,12 @@
 
 #include "app/app_state.h"
 #include "app/file_utils.h"
+#include "app/game_mode.h"
 #include "app/input.h"
 #include "app/key_config.h"
 #include "app/random.h"
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "app/system_info.h"
 #include "app/system_ini.h"
 #include "app/timing.h"
@@ -29,13 +31,15 @@
 #include "gfx/dd_surface.h"
 #include "gfx/digit_sheet.h"
 #include "gfx/gfx_state.h"
+#include "gfx/gfx_texts.h"
 #include "gfx/surface_table.h"
 #include "gfx/system_colors.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
 #include "play/flow/param_desc.h"
+#include "play/stage/message_wnd.h"
+#include "play/stage/stage_files.h"
 #include "play/world/db_tables.h"
-#include "play/world/play_state.h"
 #include "records/data_path.h"
 #include "records/label_tables.h"
 #include "records/option_data.h"
@@ -47,38 +51,22 @@
 #include "shell/exit_status.h"
 #include "shell/global_data.h"
 #include "shell/main_window.h"
-#include "play/stage/stage_files.h"
 #include "shell/shell_state.h"
 #include "shell/window_data.h"
 #include "ui/dialog_startup.h"
 
 namespace {
 
-// 「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。
 constexpr const char* kDataFolderFailText =
-    "\x81udata\x81v\x83t\x83H\x83\x8B\x83_\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94s\x81" "c\n"
-    "\x81udefault\x81v\x83t\x83H\x83\x8B\x83_\x82\xC9\x96\xE2\x91\xE8\x82\xAA\x82\xA0\x82\xE9\x89\xC2"
-    "\x94\x5C\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B";
-// データベースの読み込みに失敗…
+    "「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。"_sjis;
 constexpr const char* kDatabaseFailText =
-    "\x83" "f\x81[\x83^\x83x\x81[\x83X\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x81" "c";
-// %s の読み込みに失敗…
-constexpr const char* kReadFailText = "%s \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x81" "c";
-// System.ini の読み込みに失敗しました！
+    "データベースの読み込みに失敗…"_sjis;
+constexpr const char* kReadFailText = "%s の読み込みに失敗…"_sjis;
 constexpr const char* kIniFailText =
-    "System.ini \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I";
-// %s のロードに失敗！
-constexpr const char* kLoadFailText = "%s \x82\xCC\x83\x8D\x81[\x83h\x82\xC9\x8E\xB8\x94s\x81I";
-// 「%s」の読み込みに失敗しました！
+    "System.ini の読み込みに失敗しました！"_sjis;
+constexpr const char* kLoadFailText = "%s のロードに失敗！"_sjis;
 constexpr const char* kStageMissingText =
-    "\x81u%s\x81v\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I";
-// テクスチャの作成に失敗しました！…
-constexpr const char* kTextureFailText =
-    "\x83" "e\x83N\x83X\x83`\x83\x83\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I\n"
-    "\x83r\x83" "f\x83I\x83J\x81[\x83h\x82\xCC\x90\xAB\x94\\\x82\xAA\x8F\\\x95\xAA\x82\xC5\x82\xCD\x82\xC8\x82\xA2\x82"
-    "\xA9\x82\xE0\x82\xB5\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x81" "B\nSystem.ini\x83t\x83@\x83" "C\x83\x8B\x82\xC5\x81u"
-    "Direct3D=0\x81v\x82\xC9\x95\xCF\x8DX\x82\xB5\x82\xC4" "Direct3D\x82\xF0\x96\xB3\x8C\xF8\x82\xC9\x82\xB7\x82\xEA"
-    "\x82\xCE\x89\xFC\x91P\x82\xB3\x82\xEA\x82\xE9\x89\xC2\x94\\\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B";
+    "「%s」の読み込みに失敗しました！"_sjis;
 
 // The entries of the surface table start-up loads before the first frame.
 constexpr int kSystemSurfaces[] = {SF_DEBUG, SF_SYMBOL, SF_LOADING};
@@ -167,12 +155,12 @@ bool StartGraphics() {
     }
     if (!ok) {
       // A debug-log line alone would leave the user with nothing: the report and a box say it too.
-      DebugLogf("DDInit\x8E\xB8\x94s");
-      ReportErrorf("DDInit\x8E\xB8\x94s");
+      DebugLogf(kTxtDDInitFailed);
+      ReportErrorf(kTxtDDInitFailed);
       return false;
     }
   }
-  if (SystemIni.nDirect3D && lpDTCon) lpDTCon->strTextureError = kTextureFailText;
+  if (SystemIni.nDirect3D && lpDTCon) lpDTCon->strTextureError = kTxtTextureError;
   if (SystemIni.nDirect3D) LinkMirrorSurfaces();
   EndStep("DDInit");
 
@@ -182,8 +170,8 @@ bool StartGraphics() {
   const char* paletteFile = SurfaceDefTable[SF_PALETTE].szFileName;
   if (SystemIni.nDirect3D || bDDPaletteCreated) {
     if (!DDLoadPaletteFromFile(palMain, paletteFile, bWindowed)) {
-      DebugLogf("DDLoadPaletteFromFile\x8E\xB8\x94s");
-      ReportErrorf("DDLoadPaletteFromFile\x8E\xB8\x94s %s", paletteFile);
+      DebugLogf(kTxtPaletteLoadFailed);
+      ReportErrorf("DDLoadPaletteFromFile失敗 %s"_sjis, paletteFile);
       return false;
     }
     std::memcpy(palWork, palMain, sizeof palWork);
@@ -193,8 +181,8 @@ bool StartGraphics() {
       DDSetTransmit(r, g, b);
     } else {
       if (!DDSetTransmitFromFile(paletteFile)) {
-        DebugLogf("DDSetTransmit\x8E\xB8\x94s");
-        ReportErrorf("DDSetTransmit\x8E\xB8\x94s %s", paletteFile);
+        DebugLogf("DDSetTransmit失敗"_sjis);
+        ReportErrorf("DDSetTransmit失敗 %s"_sjis, paletteFile);
         return false;
       }
       // Full-colour games at 16 bits key their 8-bit pictures with the game's own colour.
@@ -243,7 +231,7 @@ void StartSound() {
     s.nReserved = 1;
   }
   if (!DS_Init(MainWnd.m_hWnd, 22050, 8, 1)) {
-    DebugLogf("DS_Init\x8E\xB8\x94s\x81I");
+    DebugLogf("DS_Init失敗！"_sjis);
     Reportf("DSInit Err");
   }
   DS_LoadSounds(vSeTable, vSeSource, DS_LevelVolume(recOption.m_nSeLevel));
@@ -269,7 +257,7 @@ bool DirectStart() {
   }
   SystemIni.strFreeStage = path;
   bDirectStart = 1;
-  if (recSystem.m_bRule880 && !bTestPlay) {
+  if (recSystem.DirectStartToTitle() && !bTestPlay) {
     bDirectStartToTitle = 1;
     SceneMgr.bRankingOn = 0;
   } else {
@@ -278,8 +266,8 @@ bool DirectStart() {
   if (!StartStageFile(path, 1)) return false;
   // A stage named at start is played on its own, never as one of the stage select's numbered parts.
   recSave.m_bSpecialEntry = 0;
-  SceneMgr.nPlayMode = 2;
-  SceneMgr.nGameType = 3;
+  SceneMgr.nPlayMode = PLAYMODE_FREE;
+  SceneMgr.nGameType = GAMETYPE_FREE;
   SceneMgr.nCurScene = SCENE_PLAY;
   SceneMgr.nPrevScene = SCENE_TITLE;
   return true;
@@ -308,7 +296,7 @@ bool AppInit() {
     return false;
   }
   CreateDataFolders();
-  // The instance lock is held: no other run of this user can be saving into these folders now.
+  // The game folder's lock is held: no other run can be saving into these folders now.
   RemoveStaleSaveTemporaries();
   GetElapsedTime(1);
   EndStep("data folders");
@@ -344,7 +332,7 @@ bool AppInit() {
   }
   if (bTestPlay) {
     if (!strCmdLineStage.empty()) SystemIni.strFreeStage = strCmdLineStage;
-    else if (recSystem.m_bRule880) SystemIni.strFreeStage.clear();
+    else if (recSystem.DirectStartToTitle()) SystemIni.strFreeStage.clear();
   }
   SceneMgr.nTargetFps = 60;
   SceneMgr.nFadeStep = 10;

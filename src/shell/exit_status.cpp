@@ -1,19 +1,13 @@
 #include "shell/exit_status.h"
 
 #include <atomic>
-#include <cstdio>
 
-#include "platform/text_codec.h"
+#include "platform/signals.h"
+#include "records/record_file.h"
 
 namespace {
 std::atomic<bool> gUnmet{false};
 }  // namespace
-
-void SayOnStderr(const std::string& cp932) {
-  std::string utf8;
-  plat::Cp932ToUtf8(cp932, utf8);  // bytes that are not CP932 show as replacement characters
-  std::fprintf(stderr, "kestrix: %s\n", utf8.c_str());
-}
 
 void NoteUnmetRequest(const std::string& cp932) {
   gUnmet = true;
@@ -23,3 +17,15 @@ void NoteUnmetRequest(const std::string& cp932) {
 bool HasUnmetRequest() { return gUnmet; }
 
 void ClearUnmetRequests() { gUnmet = false; }
+
+int RunExitStatus(int code, bool stoppedOnError) {
+  if (code != 0) return code;
+  if (stoppedOnError || HasUnmetRequest()) return kExitFailed;
+  if (AnySaveFailed()) return kExitSaveFailed;
+  return 0;
+}
+
+int ProcessExitStatus(int code) {
+  const int signal = plat::TerminationSignal();
+  return signal != 0 && !plat::TerminatedForRestart() ? kExitSignalBase + signal : code;
+}

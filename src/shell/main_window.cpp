@@ -7,6 +7,7 @@
 #include "app/checked.h"
 #include "app/message_box.h"
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "app/thread.h"
 #include "gamedata/gamedata_state.h"
 #include "gfx/dd_device.h"
@@ -215,7 +216,7 @@ void cMainWindow::OnClose() {
     plat::PostThreadMessage(thPause.m_dwThreadId, WM_QUIT, 0, 0);
     return;
   }
-  DebugLog("WM_CLOSE \x90\xAC\x8C\xF7\x81I");  // WM_CLOSE 成功！
+  DebugLog("WM_CLOSE 成功！"_sjis);
   StopBgm();
   // From here a worker's request is answered at once: this thread no longer serves them.
   plat::SetThreadsEnding(true);

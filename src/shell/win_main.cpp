@@ -11,6 +11,7 @@
 #include "app/path_utils.h"
 #include "app/message_box.h"
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "app/system_info.h"
 #include "app/thread.h"
 #include "platform/current_dir.h"
@@ -40,6 +41,9 @@
 #include "shell/shell_state.h"
 
 namespace {
+
+// The game folder's lock file (TakeFolderLock).
+constexpr char kFolderLockFile[] = ".kestrix.lock";
 
 long gFrameLimit = -1;
 long gFramesRun = 0;
@@ -85,22 +89,38 @@ void ShellNestedFrame() { FrameDone(); }
 // The restart question and, on Yes, the end of the other instance. False when this start must stop.
 bool TakeInstanceLock(plat::InstanceLock& lock) {
   if (lock.TryAcquire()) return true;
-  static const char kCaption[] = "\x93\xF1\x8F" "d\x8BN\x93\xAE";  // 二重起動
+  static const char* const kCaption = "二重起動"_sjis;
   const int answer = ShowMessageBox(
-      "\x8A\xF9\x82\xC9\x8BN\x93\xAE\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B\n"
-      "\x8E\xC0\x8Ds\x92\x86\x82\xCC\x83v\x83\x8D\x83O\x83\x89\x83\x80\x82\xF0\x95\xC2\x82\xB6\x82\xC4\x8D\xC4\x8BN"
-      "\x93\xAE\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H\n\nWould you like to restart the game?",
+      "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?"_sjis,
       kCaption, MB_YESNO);
-  if (answer != IDYES) return false;
-  if (plat::EndOtherInstance(lock.HolderPid(), lock) == plat::EndResult::Failed) {
-    ShowMessageBox("\x83v\x83\x8D\x83O\x83\x89\x83\x80\x82\xCC\x8FI\x97\xB9\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82"
-                   "\xB5\x82\xBD\x81" "B",  // プログラムの終了に失敗しました。
-                   kCaption, MB_OK);
-    return false;
+  if (answer != IDYES || plat::TerminationRequested()) return false;
+  switch (plat::EndOtherInstance(lock.HolderPid(), lock)) {
+    case plat::EndResult::Failed:
+      ShowMessageBox("プログラムの終了に失敗しました。"_sjis, kCaption, MB_OK);
+      return false;
+    case plat::EndResult::Interrupted:
+      return false;
+    default:
+      break;
   }
   // Whether or not the lock came free in time, this start goes on; a third start is then refused.
   lock.TryAcquire();
   return true;
+}
+
+// The lock on the game folder for the run, taken before the report is started: a second player on the
+// folder (another user, or this one with another runtime folder) ends at once and leaves the running
+// player's report and files alone.
+bool TakeFolderLock(plat::FolderLock& lock) {
+  std::string why;
+  const plat::FolderLock::Result result = lock.TryAcquire(&why);
+  if (result == plat::FolderLock::Result::Taken) return true;
+  const std::string text = result == plat::FolderLock::Result::Busy
+                               ? std::string("the game folder is in use by another player")
+                               : "cannot lock the game folder (" + std::string(kFolderLockFile) + "): " + why;
+  ErrorBox(text.c_str());
+  SayOnStderr(text);
+  return false;
 }
 
 bool WriteScreenshot(const std::string& path) {
@@ -121,16 +141,21 @@ bool WriteScreenshot(const std::string& path) {
   return true;
 }
 
-// A start that stopped: the box it showed last (or only where to look) in the report and on stderr.
-int FailedStart() {
+// A start or a run that stopped on an error: the box it showed last (or only where to look) in the
+// report and on stderr.
+void SayWhyItStopped(const char* reportWhat, const char* stderrWhat) {
   const std::string shown = LastMessageBoxText();
   if (shown.empty()) {
-    Reportf("Start-up stopped");
-    SayOnStderr("the start-up stopped; see Report_Game.txt");
+    Reportf("%s stopped", reportWhat);
+    SayOnStderr(std::string(stderrWhat) + " stopped; see Report_Game.txt");
   } else {
-    Reportf("Start-up stopped: %s", shown.c_str());
-    SayOnStderr("the start-up stopped: " + shown);
+    Reportf("%s stopped: %s", reportWhat, shown.c_str());
+    SayOnStderr(std::string(stderrWhat) + " stopped: " + shown);
   }
+}
+
+int FailedStart() {
+  SayWhyItStopped("Start-up", "the start-up");
   return kExitFailed;
 }
 
@@ -178,6 +203,14 @@ int WinMain(const STARTOPTIONS& options) {
   if (!options.bHeadless) ws.sdl = plat::StartSdl(false);
   // Boxes and dialogs are drawn by the toolkit, unless a host was installed before the start.
   InstallStartServices(options.bHeadless);
+
+  // Both locks come before the report: a start that stops here must not start the running player's
+  // report afresh.
+  plat::InstanceLock lock;
+  if (!TakeInstanceLock(lock)) return 0;
+  plat::FolderLock folder(kFolderLockFile);
+  if (!TakeFolderLock(folder)) return kExitFailed;
+
   std::string report = "Report_Game.txt";
   MakeAbsolutePath(report);
   std::string why;
@@ -192,14 +225,10 @@ int WinMain(const STARTOPTIONS& options) {
   bTestPlay = options.bTestPlay ? 1 : 0;
   strCmdLineStage = options.bTestPlay ? options.strStage : std::string();
 
-  plat::InstanceLock lock;
-  if (!TakeInstanceLock(lock)) return 0;
-
   if (!options.bHeadless) {
     if (ws.sdl) ws.window = plat::SdlWindow::Create(640, 480);
     if (!ws.window) {
-      ErrorBox("\x83" "E\x83" "C\x83\x93\x83h\x83" "E\x82\xAA\x90\xB6\x90\xAC\x8Fo\x97\x88\x82\xDC\x82\xB9\x82\xF1\x81"
-               "I");  // ウインドウが生成出来ません！
+      ErrorBox("ウインドウが生成出来ません！"_sjis);
       return FailedStart();
     }
   }
@@ -248,6 +277,8 @@ int WinMain(const STARTOPTIONS& options) {
   }
 
   CheckInterfacesInstalled();
+  // From here a box names what stopped the run, not the start.
+  ForgetLastMessageBoxText();
   bGameStarted = 1;
   if (thGame.Create(GameLoop, nullptr)) {
     // Until the thread has its queue; a thread that already ended (its first frame failed) takes none.
@@ -279,17 +310,19 @@ int WinMain(const STARTOPTIONS& options) {
   }
   plat::Msg quit;
   const int code = plat::PeekMessage(quit, false) && quit.message == WM_QUIT ? static_cast<int>(quit.wParam) : 0;
+  // A fatal error closes with bQuit set; so does a termination signal, which is no error of the run.
+  const bool stoppedOnError = bQuit.load() && !plat::TerminationRequested();
 
   if (bThreadLeftRunning.load()) {
     // A worker could not be stopped and may be anywhere in its work: write nothing more, end at once.
     bQuit = 1;
     std::fflush(nullptr);
-    std::_Exit(code);
+    std::_Exit(ProcessExitStatus(RunExitStatus(code, stoppedOnError)));
   }
   AppExit(true);
+  if (stoppedOnError) SayWhyItStopped("Run", "the run");
   const bool shot = options.strScreenshot.empty() || WriteScreenshot(options.strScreenshot);
-  if (code == 0 && (!shot || HasUnmetRequest())) return kExitFailed;
-  return code;
+  return RunExitStatus(code == 0 && !shot ? kExitFailed : code, stoppedOnError);
 }
 
 int KestrixMain(int argc, const char* const* argv) {
@@ -323,9 +356,13 @@ int KestrixMain(int argc, const char* const* argv) {
     return kExitUsage;
   }
   plat::InstallTerminationHandlers();
-  const int code = WinMain(options);
-  CloseFrameTrace();
-  return code;
+  int code = WinMain(options);
+  // An output the command line asked for that is not whole fails the run, as a screenshot does.
+  if (!CloseFrameTrace()) {
+    std::fprintf(stderr, "kestrix: cannot write the whole trace %s\n", options.strTrace.c_str());
+    if (code == 0 || code == kExitSaveFailed) code = kExitFailed;
+  }
+  return ProcessExitStatus(code);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "ui/dialog_file_select.h"
 
+#include "app/sjis_literal.h"
 #include "records/record_file.h"
 #include "records/records_state.h"
 
@@ -7,7 +8,7 @@ namespace {
 
 const DLGDEF kFileSelectDef = {
     IDD_FILESELECT,
-    "\x83t\x83@\x83" "C\x83\x8b\x82\xcc\x91I\x91\xf0",  // ファイルの選択
+    "ファイルの選択"_sjis,
     53,
     35,
     false,
@@ -24,11 +25,11 @@ struct FILESELECTMODE {
 };
 
 const FILESELECTMODE kModes[3] = {
-    {"\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8b\x82\xcc\x93\xc7\x82\xdd\x8d\x9e\x82\xdd",  // ステージファイルの読み込み
+    {"ステージファイルの読み込み"_sjis,
      "load stage file", "data\\stg4\\", "StageFile ( *.stg4_* )", "*.stg4_*", "stg4_*"},
-    {"\x83\x8a\x83v\x83\x8c\x83" "C\x83t\x83@\x83" "C\x83\x8b\x82\xcc\x93\xc7\x82\xdd\x8d\x9e\x82\xdd",  // リプレイファイルの読み込み
+    {"リプレイファイルの読み込み"_sjis,
      "load replay file", "user_data\\rpl4\\", "ReplayFile ( *.rpl4_* )", "*.rpl4_*", "rpl4_*"},
-    {"\x83\x8a\x83v\x83\x8c\x83" "C\x83t\x83@\x83" "C\x83\x8b\x82\xcc\x95\xdb\x91\xb6",  // リプレイファイルの保存
+    {"リプレイファイルの保存"_sjis,
      "save replay file", "user_data\\rpl4\\", nullptr, nullptr, nullptr},
 };
 

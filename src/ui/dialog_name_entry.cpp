@@ -1,5 +1,7 @@
 #include "ui/dialog_name_entry.h"
 
+#include "app/sjis_literal.h"
+
 namespace {
 
 const DLGDEF kNameEntryDef = {
@@ -12,7 +14,7 @@ const DLGDEF kNameEntryDef = {
         {1075, DLGKIND::Picture, nullptr, 7, 7, 20, 21, 0},
         {IDC_NAME_EDIT, DLGKIND::Edit, "", 75, 12, 24, 14, DLGS_BORDER | DLGS_TABSTOP},
         {IDC_NAME_OK, DLGKIND::PushButton, "OK", 30, 35, 50, 18, DLGS_DEFAULT | DLGS_TABSTOP},
-        {IDC_NAME_LABEL, DLGKIND::Label, "\x93o\x98^\x96\xbc(3\x95\xb6\x8e\x9a\x82\xdc\x82\xc5)", 15, 15, 56, 16,  // 登録名(3文字まで)
+        {IDC_NAME_LABEL, DLGKIND::Label, "登録名(3文字まで)"_sjis, 15, 15, 56, 16,
          DLGS_GROUP},
     },
 };

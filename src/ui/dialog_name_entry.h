@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/game_mode.h"
 #include "ui/dlg_dialog.h"
 
 inline constexpr int IDD_NAMEENTRY = 102;
@@ -24,9 +25,9 @@ class cNameEntryDialog : public cDialog {
   V<cEditControl> m_vEdit;
 };
 
-// The string a name request edits: the option screen's ranking name (game type 5), else the play
-// scene's registration name when a play scene exists, else none.
+// The string a name request edits: the option screen's ranking name, else the play scene's
+// registration name when a play scene exists, else none.
 inline std::string* NameEntryTarget(int gameType, std::string* optionName, std::string* stageName) {
-  if (gameType == 5) return optionName;
+  if (gameType == GAMETYPE_OPTION) return optionName;
   return stageName;
 }

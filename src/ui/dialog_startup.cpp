@@ -1,5 +1,7 @@
 #include "ui/dialog_startup.h"
 
+#include "app/sjis_literal.h"
+
 namespace {
 
 enum : int {
@@ -21,23 +23,17 @@ const DLGDEF kStartupDef = {
     true,
     {
         {IDC_PICTURE, DLGKIND::Picture, nullptr, 7, 7, 20, 21, 0},
-        {IDC_START, DLGKIND::PushButton, "\x83Q\x81[\x83\x80\x8aJ\x8en", 80, 105, 50, 25,  // ゲーム開始
+        {IDC_START, DLGKIND::PushButton, "ゲーム開始"_sjis, 80, 105, 50, 25,
          DLGS_DEFAULT | DLGS_TABSTOP},
-        {IDC_CANCEL, DLGKIND::PushButton, "\x83Q\x81[\x83\x80\x92\x86\x8e~", 80, 140, 50, 18, DLGS_TABSTOP},  // ゲーム中止
-        {IDC_MODEGROUP, DLGKIND::GroupBox, "\x95`\x89\xe6\x83\x82\x81[\x83h", 15, 15, 190, 55, 0},  // 描画モード
+        {IDC_CANCEL, DLGKIND::PushButton, "ゲーム中止"_sjis, 80, 140, 50, 18, DLGS_TABSTOP},
+        {IDC_MODEGROUP, DLGKIND::GroupBox, "描画モード"_sjis, 15, 15, 190, 55, 0},
         {IDC_DIRECT3D, DLGKIND::RadioButton, "Direct3D", 20, 30, 42, 10, DLGS_TABSTOP},
         {IDC_DIRECTDRAW, DLGKIND::RadioButton, "DirectDraw", 80, 30, 45, 10, DLGS_TABSTOP},
-        // 詳細な設定は環境設定ファイル「System.ini」で行って下さい。
         {IDC_NOTE, DLGKIND::Label,
-         "\x8f\xda\x8d\xd7\x82\xc8\x90\xdd\x92\xe8\x82\xcd\x8a\xc2\x8b\xab\x90\xdd\x92\xe8\x83t\x83@\x83"
-         "C\x83\x8b\x81uSystem.ini\x81v\x82\xc5\x8ds\x82\xc1\x82\xc4\x89\xba\x82\xb3\x82\xa2\x81"
-         "B",
+         "詳細な設定は環境設定ファイル「System.ini」で行って下さい。"_sjis,
          20, 50, 177, 12, DLGS_GROUP},
-        // 次回からこのダイアログを表示しない
         {IDC_DONOTASK, DLGKIND::CheckBox,
-         "\x8e\x9f\x89\xf1\x82\xa9\x82\xe7\x82\xb1\x82\xcc\x83_\x83"
-         "C\x83"
-         "A\x83\x8d\x83O\x82\xf0\x95\x5c\x8e\xa6\x82\xb5\x82\xc8\x82\xa2",
+         "次回からこのダイアログを表示しない"_sjis,
          50, 85, 120, 10, DLGS_TABSTOP},
     },
 };

@@ -4,12 +4,11 @@
 
 #include "app/app_state.h"
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "platform/text_codec.h"
 
 void MissingControl(int id) {
-  // コントロールID 【%u】 が見つかりません！
-  DebugErrorBoxf("\x83R\x83\x93\x83g\x83\x8d\x81[\x83\x8bID \x81y%u\x81z \x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8"
-                 "\x82\xdc\x82\xb9\x82\xf1\x81I",
+  DebugErrorBoxf("コントロールID 【%u】 が見つかりません！"_sjis,
                  static_cast<unsigned>(id));
   bQuit = 1;
   if (HWND wnd = hWndMain) plat::PostMessage(wnd, WM_CLOSE, 0, 0);

@@ -2,20 +2,18 @@
 
 #include "app/file_utils.h"
 #include "app/path_utils.h"
+#include "app/sjis_literal.h"
 #include "platform/fs.h"
 #include "platform/host_path.h"
 
 namespace {
 
-const char* const kNameLabel = "\x83t\x83@\x83" "C\x83\x8b\x96\xbc:";  // ファイル名:
-const char* const kOpen = "\x8aJ\x82\xad";                             // 開く
-const char* const kSave = "\x95\xdb\x91\xb6";                          // 保存
-const char* const kCancelText = "\x83L\x83\x83\x83\x93\x83Z\x83\x8b";  // キャンセル
-// は既に存在します。\n上書きしますか?
-const char* const kOverwrite = "\x82\xcd\x8a\xf9\x82\xc9\x91\xb6\x8d\xdd\x82\xb5\x82\xdc\x82\xb7\x81" "B\n"
-                               "\x8f\xe3\x8f\x91\x82\xab\x82\xb5\x82\xdc\x82\xb7\x82\xa9?";
-// ファイルが見つかりません。
-const char* const kNotFound = "\x83t\x83@\x83" "C\x83\x8b\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81" "B";
+const char* const kNameLabel = "ファイル名:"_sjis;
+const char* const kOpen = "開く"_sjis;
+const char* const kSave = "保存"_sjis;
+const char* const kCancelText = "キャンセル"_sjis;
+const char* const kOverwrite = "は既に存在します。\n上書きしますか?"_sjis;
+const char* const kNotFound = "ファイルが見つかりません。"_sjis;
 
 const DLGDEF kChooserDef = {
     0,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/report.h"
+#include "app/sjis_literal.h"
 
 namespace {
 
@@ -12,12 +13,12 @@ struct BUTTONDEF {
 };
 
 const BUTTONDEF kOk = {IDOK, "OK"};
-const BUTTONDEF kCancel = {IDCANCEL, "\x83L\x83\x83\x83\x93\x83Z\x83\x8b"};  // キャンセル
-const BUTTONDEF kYes = {IDYES, "\x82\xcd\x82\xa2(Y)"};                       // はい(Y)
-const BUTTONDEF kNo = {IDNO, "\x82\xa2\x82\xa2\x82\xa6(N)"};                 // いいえ(N)
-const BUTTONDEF kAbort = {IDABORT, "\x92\x86\x8e~(A)"};                      // 中止(A)
-const BUTTONDEF kRetry = {IDRETRY, "\x8d\xc4\x8e\x8e\x8ds(R)"};              // 再試行(R)
-const BUTTONDEF kIgnore = {IDIGNORE, "\x96\xb3\x8e\x8b(I)"};                 // 無視(I)
+const BUTTONDEF kCancel = {IDCANCEL, "キャンセル"_sjis};
+const BUTTONDEF kYes = {IDYES, "はい(Y)"_sjis};
+const BUTTONDEF kNo = {IDNO, "いいえ(N)"_sjis};
+const BUTTONDEF kAbort = {IDABORT, "中止(A)"_sjis};
+const BUTTONDEF kRetry = {IDRETRY, "再試行(R)"_sjis};
+const BUTTONDEF kIgnore = {IDIGNORE, "無視(I)"_sjis};
 
 std::vector<BUTTONDEF> ButtonsOf(unsigned type) {
   switch (type & MB_TYPEMASK) {
@@ -99,7 +100,7 @@ void cMessageBoxDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 bool ConfirmQuit(HWND /*owner*/, int english) {
   const char* text = english ? "Would you like to quit?\n"
-                             : "\x8F\x49\x97\xB9\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x48\n";  // 終了しますか？
-  const char* caption = english ? "End confirmation" : "\x8F\x49\x97\xB9\x8A\x6D\x94\x46";  // 終了確認
+                             : "終了しますか？\n"_sjis;
+  const char* caption = english ? "End confirmation" : "終了確認"_sjis;
   return ShowMessageBox(text, caption, MB_YESNO) == IDYES;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/sjis_literal.h"
 #include "gfx/font_draw.h"
 #include "platform/text_codec.h"
 #include "ui/dlg_message_box.h"
@@ -72,9 +73,8 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 }  // namespace
 
 plat::FontFace* DialogFace() {
-  // ＭＳ Ｐゴシック
   static std::unique_ptr<plat::FontFace> face =
-      plat::FontFace::OpenForFace("\x82l\x82r \x82o\x83S\x83V\x83" "b\x83N", 12);
+      plat::FontFace::OpenForFace("ＭＳ Ｐゴシック"_sjis, 12);
   return face.get();
 }
 

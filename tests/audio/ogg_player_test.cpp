@@ -102,7 +102,7 @@ TEST_F(OggTest, AnEmptyPathFailsWithoutStoppingTheMusic) {
   EXPECT_EQ(m_Ogg.Play(3, TrackOf(path), 1, 100), 0);  // no such channel
 }
 
-TEST_F(OggTest, DamagedFilesFailCleanly) {
+TEST_F(OggTest, DamagedFilesFailCleanlyAndTheReportSaysWhy) {
   // Long enough that its second half lies well after the headers.
   const Bytes good = EncodeOgg(Sine(441000, 1, 44100, 441.0, 0.5f), 1, 44100);
   Bytes flipped = good;
@@ -113,25 +113,35 @@ TEST_F(OggTest, DamagedFilesFailCleanly) {
     const char* name;
     Bytes file;
     bool opens;
+    const char* why;  // the report's reason, null for none
   };
   const Case cases[] = {
-      {"headers only", Bytes(good.begin(), good.begin() + 200), false},
-      {"cut in the middle", Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2)), true},
-      {"damaged pages", flipped, true},
-      {"not an OGG", noise, false},
-      {"a MIDI file", Smf(0, 96, {{0, 0xFF, 0x2F, 0}}), false},
-      {"empty", {}, false},
+      {"whole", good, true, nullptr},
+      {"headers only", Bytes(good.begin(), good.begin() + 200), false, "the Vorbis headers are cut short or damaged"},
+      {"cut in the middle", Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2)), true,
+       "the stream does not end whole (cut short or damaged)"},
+      {"damaged pages", flipped, true, "the stream does not end whole (cut short or damaged)"},
+      {"not an OGG", noise, false, "not an Ogg Vorbis stream"},
+      {"a MIDI file", Smf(0, 96, {{0, 0xFF, 0x2F, 0}}), false, "not an Ogg Vorbis stream"},
+      {"empty", {}, false, "the file is empty"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto path = m_Dir.Write("bad.ogg", c.file);
+    cTempDir dir;
+    const auto path = dir.Write("bad.ogg", c.file);
     EXPECT_EQ(m_Ogg.Play(0, TrackOf(path), 1, 100), c.opens ? 1 : 0);
     Render(44100);  // decodes whatever is there, looping over it
     if (!c.opens) {
       EXPECT_EQ(m_Ogg.GetPlayingChannel(), -1);
     }
+    std::vector<std::string> report;
+    if (c.why) report.push_back("Ogg " + path + ": " + c.why);
+    EXPECT_EQ(dir.ReportLines(), report);
   }
-  EXPECT_EQ(m_Ogg.Play(0, TrackOf((m_Dir.Path() / "none.ogg").string()), 1, 100), 0);
+  cTempDir dir;
+  const std::string none = (dir.Path() / "none.ogg").string();
+  EXPECT_EQ(m_Ogg.Play(0, TrackOf(none), 1, 100), 0);
+  EXPECT_EQ(dir.ReportLines(), std::vector<std::string>{"Ogg " + none + ": the file is missing"});
 }
 
 }  // namespace

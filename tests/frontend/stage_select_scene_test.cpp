@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/game_mode.h"
 #include "app/message_box.h"
 #include "front_scene_fixture.h"
 #include "frontend/frontend_state.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr std::uint16_t kRankKey = 4, kKindKey = 8;
-constexpr int kChallenge = 1;
 
 class StageSelectSceneTest : public FrontSceneTest {
  protected:
@@ -30,7 +30,7 @@ class StageSelectSceneTest : public FrontSceneTest {
     std::filesystem::create_directories(dir.Path() / "data" / "stg4");
     recSystem.m_nStageCount = 25;
     recSave.Reset(recSystem.m_nStageCount);
-    SceneMgr.nPlayMode = kChallenge;
+    SceneMgr.nPlayMode = PLAYMODE_CHALLENGE;
     recSystem.m_bStageSelectAll = 0;
     SceneMgr.nPrevScene = SCENE_TITLE;
     SceneMgr.nCurScene = SCENE_STAGESELECT;
@@ -94,8 +94,8 @@ TEST_F(StageSelectSceneTest, TwentyFiveStagesScrolledTo20ShowFiveRowsAndWrap) {
 
 TEST_F(StageSelectSceneTest, DecideStartsTheStageAndTheRowIsChosenAgainOnReturn) {
   recSystem.m_bStageSelectAll = 1;
-  recSystem.m_vStartLives.At(kChallenge) = 3;
-  recSystem.m_vNoLivesLimit.At(kChallenge) = 0;
+  recSystem.m_vStartLives.At(PLAYMODE_CHALLENGE) = 3;
+  recSystem.m_vNoLivesLimit.At(PLAYMODE_CHALLENGE) = 0;
   WriteStage(12);
   cStageSelectScene s;
   Selecting(s);
@@ -139,7 +139,7 @@ TEST_F(StageSelectSceneTest, AMissingStageFileIsRefusedWithItsName) {
 }
 
 TEST_F(StageSelectSceneTest, WithoutRankingsTheRankingKeyHidesThePanelSilently) {
-  recSystem.m_vRanking.At(kChallenge).m_bEnabled = 0;
+  recSystem.m_vRanking.At(PLAYMODE_CHALLENGE).m_bEnabled = 0;
   bShowRanking = 1;
   cStageSelectScene s;
   Selecting(s);
@@ -155,7 +155,7 @@ TEST_F(StageSelectSceneTest, WithoutRankingsTheRankingKeyHidesThePanelSilently) 
 TEST_F(StageSelectSceneTest, TheScreenShowsMarksScoresTotalAndTheRankingPanel) {
   recSystem.m_bChallengeSelectInfo = 1;
   recSystem.m_bChallengeShowTotal = 1;
-  cMenuSetting& ranking = recSystem.m_vRanking.At(kChallenge);
+  cMenuSetting& ranking = recSystem.m_vRanking.At(PLAYMODE_CHALLENGE);
   ranking.m_bEnabled = 1;
   ranking.m_vFlag = {1, 1, 0, 0, 0};
   SceneMgr.bRankingOn = 1;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/raw_bytes.h"
+#include "app/game_mode.h"
 #include "front_scene_fixture.h"
 #include "frontend/title_scene.h"
 #include "gamedata/gamedata_state.h"
@@ -71,7 +72,8 @@ TEST_F(TitleSceneTest, EachItemLeadsWhereItSays) {
       {4, 4, SCENE_REPLAYLIST, 3, 0}, {5, 4, SCENE_OPTION, 0, 0},
   };
   for (const auto& c : kCases) {
-    SceneMgr.nNextScene = SceneMgr.nPlayMode = 0;
+    SceneMgr.nNextScene = 0;
+    SceneMgr.nPlayMode = PLAYMODE_STORY;
     SceneMgr.nGameType = c.id;
     play.vSystemSound.clear();
     cTitleScene title;
@@ -87,7 +89,7 @@ TEST_F(TitleSceneTest, EachItemLeadsWhereItSays) {
 }
 
 TEST_F(TitleSceneTest, TheFadeOutSwitchesToTheChosenSceneWithAFreshCursor) {
-  SceneMgr.nGameType = 5;
+  SceneMgr.nGameType = GAMETYPE_OPTION;
   cTitleScene title;
   ASSERT_TRUE(RunTo(title, 1));
   Press(title, kDecide);
@@ -129,7 +131,7 @@ TEST_F(TitleSceneTest, ANewGameTakesAnEmptySlotOnly) {
 TEST_F(TitleSceneTest, ContinuingTakesAUsedSlotAndResumesAStageSavedInside) {
   SaveSlot(0);
   SaveSlot(2, 1);
-  SceneMgr.nGameType = 1;
+  SceneMgr.nGameType = GAMETYPE_CONTINUE;
   cTitleScene title;
   ASSERT_TRUE(RunTo(title, 1));
   Press(title, kDecide);
@@ -148,7 +150,7 @@ TEST_F(TitleSceneTest, ContinuingTakesAUsedSlotAndResumesAStageSavedInside) {
 TEST_F(TitleSceneTest, ASlotThatCannotBeReadIsRefused) {
   SaveSlot(0);
   RawBytes::WriteFile(dir.Path() / "user_data" / "story" / "Story01.dat", {0xE4, 0x03, 0x00, 0x00, 0x05});
-  SceneMgr.nGameType = 1;
+  SceneMgr.nGameType = GAMETYPE_CONTINUE;
   cTitleScene title;
   ASSERT_TRUE(RunTo(title, 1));
   Press(title, kDecide);
@@ -161,7 +163,7 @@ TEST_F(TitleSceneTest, ASlotThatCannotBeReadIsRefused) {
 
 TEST_F(TitleSceneTest, CancelLeavesTheListOnTheItemItCameFrom) {
   EnableOnly({0, 1, 6});
-  SceneMgr.nGameType = 1;
+  SceneMgr.nGameType = GAMETYPE_CONTINUE;
   cTitleScene title;
   ASSERT_TRUE(RunTo(title, 1));
   Press(title, kDecide);
@@ -188,7 +190,7 @@ TEST_F(TitleSceneTest, WithoutSlotsANewGameGoesStraightToTheMap) {
 TEST_F(TitleSceneTest, MenuAndSlotListGoldens) {
   KX_REQUIRE_PINNED_FONTS();
   SaveSlot(1);
-  SceneMgr.nGameType = 1;
+  SceneMgr.nGameType = GAMETYPE_CONTINUE;
   cTitleScene title;
   ASSERT_TRUE(RunTo(title, 1));
   Frame(title);

@@ -95,7 +95,9 @@ TEST_F(WorldMapMenuTest, AutoSaveOnSetsTheFlagAndWritesTheSlotWithIt) {
   EXPECT_EQ(saved.m_nSlotMode, 1);
 }
 
-TEST_F(WorldMapMenuTest, AutoSaveOnWithAFailedWriteLeavesItOff) {
+// The write that switching on makes fails (the box and the failure sound say so); auto-saving is on
+// all the same, so the next return from play writes the slot again.
+TEST_F(WorldMapMenuTest, AutoSaveOnWithAFailedWriteStaysOn) {
   recSave.m_nSlot = 0;
   BlockSlotFolder();
   cWorldMapMenuScene scene;
@@ -104,7 +106,7 @@ TEST_F(WorldMapMenuTest, AutoSaveOnWithAFailedWriteLeavesItOff) {
   play.vSystemSound.clear();
   Press(scene, kDecide);
   EXPECT_EQ(play.vSystemSound, std::vector<int>{3});
-  EXPECT_EQ(recSave.m_nSlotMode, 0);
+  EXPECT_EQ(recSave.m_nSlotMode, 1);
   EXPECT_EQ(boxes.Calls().size(), 1u);
 }
 

@@ -247,6 +247,19 @@ TEST_F(RankingFileTest, LoadsAndSavesThroughTheGameFolder) {
     EXPECT_NE(lines[0].find(std::string(stage) + "rkg"), std::string::npos) << lines[0];
   }
 
+  // The too-new file again, and a result registered on it: the file stays as the newer version left
+  // it, the run reads back what it registered, and the report named the file once, as above.
+  lines.clear();
+  const Bytes newer = RawBytes::ReadFile(Host("free/new.rkg"));
+  EXPECT_EQ(LoadRanking(read, 2, "new.", 0, 0, 0), 0);
+  read.m_vRanking[0].Insert("me", 7);
+  EXPECT_EQ(SaveRanking(read, 2, "new.", 0, 0, 0), 1);
+  EXPECT_EQ(RawBytes::ReadFile(Host("free/new.rkg")), newer);
+  cRankingData again;
+  EXPECT_EQ(LoadRanking(again, 2, "new.", 0, 0, 0), 1);
+  EXPECT_EQ(again.m_vRanking[0].m_vEntry[0].m_strEntryName, "me");
+  EXPECT_TRUE(lines.empty());
+
   // A file that cannot be replaced keeps its bytes, and the report says so.
   const auto target = Host("story/stage01_c005_3.rkg");
   std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);

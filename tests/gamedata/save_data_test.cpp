@@ -287,6 +287,23 @@ TEST_F(SaveDataTest, CarryOverStoresOnlySwitchedItems) {
   EXPECT_EQ(save.m_vCarryOverFlag[13], 1);
 }
 
+// The ranking panel's kind moves over the kinds the play mode keeps switched on.
+TEST_F(SaveDataTest, RankingKindSkipsKindsThatAreOff) {
+  cSaveData save;
+  recSystem.m_vRanking.resize(3);
+  recSystem.m_vRanking[0].m_vFlag = {0, 1, 0, 1, 0};
+  const struct { int from, steps, to; } kMoves[] = {{0, 0, 1}, {1, 1, 3}, {3, 1, 1}, {1, 2, 1}, {1, -1, 3}, {3, -3, 1}, {2, 0, 3}};
+  for (const auto& m : kMoves) {
+    save.m_nRankingKind = m.from;
+    save.MoveRankingKind(0, m.steps);
+    EXPECT_EQ(save.m_nRankingKind, m.to) << m.from << " " << m.steps;
+  }
+  recSystem.m_vRanking[1].m_vFlag = {0, 0};
+  save.m_nRankingKind = 1;
+  save.MoveRankingKind(1, 1);
+  EXPECT_EQ(save.m_nRankingKind, 1);
+}
+
 TEST_F(SaveDataTest, NextLap) {
   cSaveData save;
   save.m_vStageClear[5] = 1;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/app_state.h"
+#include "app/report.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/stage_loader.h"
 #include "platform/signals.h"
@@ -102,9 +103,15 @@ TEST_F(StageLoaderTest, RefusalsCarryTheirMessageAndOnlyDamageAndNoPlayerCloseTh
       {"negative placed block count", negativeCount(RawStage::kPlacedBlocks), kStageLoadFailedText, false},
       {"negative placed item count", negativeCount(RawStage::kPlacedItems), kStageLoadFailedText, false},
   };
+  // The report has the box's text too, after the reason a load failed for (the box alone would be
+  // gone with the run).
+  ASSERT_EQ(ReportOpen((dir.Path() / "Report_Game.txt").string().c_str()), 1);
+  std::vector<std::string> lines;
+  SetReportHook([&](const std::string& line) { lines.push_back(line); });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     host.Clear();
+    lines.clear();
     bQuit = 0;  // each case starts before any fatal error
     std::string path = WriteStage("t.stg4_000", c.bytes);
     cCharaDef player;
@@ -113,9 +120,17 @@ TEST_F(StageLoaderTest, RefusalsCarryTheirMessageAndOnlyDamageAndNoPlayerCloseTh
     const std::string expected = std::string(c.message).find("%s") != std::string::npos ? Format(c.message, path)
                                                                                        : std::string(c.message);
     EXPECT_EQ(Boxes(), std::vector<std::string>{expected});
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), expected);
+    if (c.message == kStageLoadFailedText) {
+      ASSERT_EQ(lines.size(), 2u);
+      EXPECT_EQ(lines[0].rfind(path + ": ", 0), 0u) << lines[0];
+    }
     EXPECT_EQ(bQuit != 0, c.quits);
     EXPECT_EQ(player.m_nMaxHp, 1234);
   }
+  SetReportHook({});
+  ReportOpen("");
 }
 
 TEST_F(StageLoaderTest, Version173TrailerIsReadButNotChecked) {
@@ -143,9 +158,15 @@ TEST_F(StageLoaderTest, NumberedSearchTakesTheHighestNumber) {
   ASSERT_EQ(LoadStageFile("data\\stg4\\w.dat", 1, &recStage, &recPlayerDef), 1);
   EXPECT_EQ(recStageFile.m_strPath, "data\\stg4\\w.stg4_120");
   EXPECT_EQ(recStage.m_nWidth, 140);
-  // None at all: refused without a message.
+  // None at all: refused without a box; the report says why.
+  ASSERT_EQ(ReportOpen((dir.Path() / "Report_Game.txt").string().c_str()), 1);
+  std::vector<std::string> lines;
+  SetReportHook([&](const std::string& line) { lines.push_back(line); });
   EXPECT_EQ(LoadStageFile("data\\stg4\\none.stg4", 1, &recStage, &recPlayerDef), 0);
+  SetReportHook({});
+  ReportOpen("");
   EXPECT_EQ(Boxes().size(), 0u);
+  EXPECT_EQ(lines, std::vector<std::string>{"data\\stg4\\none.stg4: no numbered stage file found"});
 }
 
 // A quit message, or a termination signal (which start-up waits see before any main loop does),

@@ -160,6 +160,24 @@ TEST_F(SystemDataTest, FrontEndMusicOutsideTheMusicListBecomesNone) {
   EXPECT_EQ(rec.m_vFrontBgm, V<std::int32_t>({0, 1, 0, 0, 0, 1}));
 }
 
+// A record made for another game's database (a builder writing a folder) checks against that one,
+// on save and on load; the game's own record keeps checking against the game's database.
+TEST_F(SystemDataTest, TheMusicCheckReadsTheDatabaseTheRecordWasMadeFor) {
+  cDatabase own;
+  own.m_vBgm.resize(8);
+  cSystemData rec(own);
+  rec.m_vFrontBgm.assign({1, 7, 8, -1, 0, 2});
+  const Bytes saved = Saved(rec);
+  EXPECT_EQ(rec.m_vFrontBgm, V<std::int32_t>({1, 7, 0, 0, 0, 2}));
+  cSystemData again(own);
+  ASSERT_EQ(again.LoadFromBytes(saved), 1);
+  EXPECT_EQ(again.m_vFrontBgm, V<std::int32_t>({1, 7, 0, 0, 0, 2}));
+  ASSERT_EQ(recDatabase.m_vBgm.size(), 2u);
+  cSystemData game;
+  ASSERT_EQ(game.LoadFromBytes(saved), 1);
+  EXPECT_EQ(game.m_vFrontBgm, V<std::int32_t>({1, 0, 0, 0, 0, 0}));
+}
+
 TEST_F(SystemDataTest, DamagedOrTooNewFilesLeaveTheRecordAsItWas) {
   const Bytes full = sysraw::Write(996, FullFile());
   // Cut inside the text list, after several blocks were already read.

@@ -177,14 +177,20 @@ TEST_F(BlitTest, MergedBatchJoinsRunsOfOneTexture) {
   EXPECT_EQ(DDOpenBatchCount(), 0);
 }
 
-TEST_F(BlitTest, BeginsBeyondAHundredOpenNothingAndTheirEndsCloseNothing) {
+TEST_F(BlitTest, BeginsBeyondAHundredOpenNothingAndEachEndClosesTheInnermost) {
   Start(kD3D32);
-  for (int i = 0; i < 102; ++i) DDBeginBatch(0);
+  // A hundred batches left open by mistake: a frame's own begin opens nothing, its blit joins the
+  // innermost batch, and its end draws and closes that batch.
+  for (int i = 0; i < 100; ++i) DDBeginBatch(0);
+  DDClearSurface(&BackBuffer, 16);
+  DDBeginBatch(0);
   EXPECT_EQ(DDOpenBatchCount(), 100);
+  DDBlt(&BackBuffer, 0, 0, 32, 32, &SurfaceTable[48], 0, 0, 0);
+  EXPECT_EQ(BatchList.back().vItems.size(), 1u);
   DDEndBatch();
-  DDEndBatch();
-  EXPECT_EQ(DDOpenBatchCount(), 100);
-  for (int i = 0; i < 100; ++i) DDEndBatch();
+  EXPECT_EQ(DDOpenBatchCount(), 99);
+  EXPECT_EQ(Px(&BackBuffer, 0, 0) & 0xFFFFFF, Px(&SurfaceTable[48], 0, 0) & 0xFFFFFF) << "the blit is drawn";
+  for (int i = 0; i < 101; ++i) DDEndBatch();
   EXPECT_EQ(DDOpenBatchCount(), 0);
 }
 

@@ -43,9 +43,15 @@ TEST(BmpDecode, ReadsEightTwentyFourAndThirtyTwoBitPicturesWithRowPadding) {
 
 TEST(BmpDecode, DamagedFilesAreRefusedWithoutReadingPastTheBuffer) {
   std::vector<std::uint8_t> good = MakeBmp8(16, 16, TestColors(), std::vector<std::uint8_t>(256, 3));
-  auto with = [&](int at, std::uint32_t v, int bytes) {
+  struct Field {
+    int at;
+    std::uint32_t v;
+    int bytes;
+  };
+  auto with = [&](std::initializer_list<Field> fields) {
     std::vector<std::uint8_t> b = good;
-    for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (const Field& f : fields)
+      for (int i = 0; i < f.bytes; ++i) b[f.at + i] = static_cast<std::uint8_t>(f.v >> (8 * i));
     return b;
   };
   struct Case {
@@ -57,14 +63,20 @@ TEST(BmpDecode, DamagedFilesAreRefusedWithoutReadingPastTheBuffer) {
       {"header cut", std::vector<std::uint8_t>(good.begin(), good.begin() + 40), BmpError::Truncated},
       {"colour table cut", std::vector<std::uint8_t>(good.begin(), good.begin() + 300), BmpError::Truncated},
       {"pixels cut", std::vector<std::uint8_t>(good.begin(), good.end() - 1), BmpError::Truncated},
-      {"not a BMP", with(0, 'X', 1), BmpError::BadHeader},
-      {"16 bits", with(28, 16, 2), BmpError::Unsupported},
-      {"RLE", with(30, 1, 4), BmpError::Unsupported},
-      {"zero width", with(18, 0, 4), BmpError::BadHeader},
-      {"huge", with(18, 0x7FFFFFFF, 4), BmpError::TooLarge},
-      {"too many colours", with(46, 1000, 4), BmpError::BadHeader},
-      {"pixels past the end", with(10, 0xFFFFFF00u, 4), BmpError::Truncated},
-      {"wider than stored", with(18, 200, 4), BmpError::Truncated},
+      {"not a BMP", with({{0, 'X', 1}}), BmpError::BadHeader},
+      {"2 bits a pixel", with({{28, 2, 2}}), BmpError::Unsupported},
+      {"a JPEG inside", with({{30, 4, 4}}), BmpError::Unsupported},
+      {"run lengths at 24 bits", with({{28, 24, 2}, {30, 1, 4}}), BmpError::Unsupported},
+      {"16 bits, pixels cut", with({{28, 16, 2}}), BmpError::Truncated},
+      {"bit-field masks that are not one run", with({{28, 16, 2}, {30, 3, 4}, {54, 0x0F0F, 4}}), BmpError::Unsupported},
+      {"run lengths that never end", with({{30, 1, 4}}), BmpError::Truncated},
+      {"run lengths top-down", with({{30, 1, 4}, {22, static_cast<std::uint32_t>(-16), 4}}), BmpError::BadHeader},
+      {"OS/2 header at 16 bits", with({{14, 12, 4}, {18, 16 | 16 << 16, 4}, {22, 1 | 16 << 16, 4}}), BmpError::Unsupported},
+      {"zero width", with({{18, 0, 4}}), BmpError::BadHeader},
+      {"huge", with({{18, 0x7FFFFFFF, 4}}), BmpError::TooLarge},
+      {"too many colours", with({{46, 1000, 4}}), BmpError::BadHeader},
+      {"pixels past the end", with({{10, 0xFFFFFF00u, 4}}), BmpError::Truncated},
+      {"wider than stored", with({{18, 200, 4}}), BmpError::Truncated},
   };
   for (const Case& c : cases) {
     cBmpImage img;

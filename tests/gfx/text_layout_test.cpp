@@ -22,8 +22,8 @@ struct CellCase {
 
 constexpr FONTCELLSPEC kFont1{16, 16, false, false, false};
 constexpr FONTCELLSPEC kFont1Symbols{16, 16, false, false, true};
-constexpr FONTCELLSPEC kPGothic{16, 16, false, true, false};
-constexpr FONTCELLSPEC kPGothicCentred{16, 16, true, true, false};
+constexpr FONTCELLSPEC kPGothicCells{16, 16, false, true, false};
+constexpr FONTCELLSPEC kPGothicCentredCells{16, 16, true, true, false};
 constexpr auto F = FONTCELL::kFull;
 constexpr auto H = FONTCELL::kHalf;
 constexpr auto S = FONTCELL::kSymbol;
@@ -34,9 +34,9 @@ TEST(TextLayout, CellsOfEachKindOfText) {
        {{F, 0x8260, 0, 0}, {F, 0x8261, 16, 0}, {S, 2, 0, 16}}},
       {"letters without symbols are characters", "c", kFont1, {{H, 'c', 0, 0}}},
       {"both spaces only advance", "a\x81@b c", kFont1, {{H, 'a', 0, 0}, {H, 'b', 32, 0}, {H, 'c', 64, 0}}},
-      {"brackets of the proportional gothic shift a quarter cell", "\x81i(", kPGothic,
+      {"brackets of the proportional gothic shift a quarter cell", "\x81i(", kPGothicCells,
        {{F, 0x8169, 4, 0}, {H, '(', 20, 0}}},
-      {"not when centred", "\x81i(", kPGothicCentred, {{F, 0x8169, 0, 0}, {H, '(', 16, 0}}},
+      {"not when centred", "\x81i(", kPGothicCentredCells, {{F, 0x8169, 0, 0}, {H, '(', 16, 0}}},
       {"nor in other faces", "\x81i", kFont1, {{F, 0x8169, 0, 0}}},
       {"half-width katakana is one byte", "\xb1", kFont1, {{H, 0xB1, 0, 0}}},
       {"a lone lead byte at the end is a byte of its own", "A\x82", kFont1, {{H, 'A', 0, 0}, {H, 0x82, 16, 0}}},

@@ -42,6 +42,39 @@ TEST_F(FileIoTest, ReadersRefuseWhatIsNotARegularFileWithoutWaiting) {
   }
 }
 
+// The trace file the command line names: appended to when it is a regular file (or missing), refused
+// at once when it is anything else.
+TEST_F(FileIoTest, AppendingOpensOnlyARegularFileWithoutWaiting) {
+  ASSERT_TRUE(MakeFifo("pipe"));
+  std::filesystem::create_directory("folder");
+  for (const char* path : {"pipe", "folder"}) {
+    SCOPED_TRACE(path);
+    std::FILE* f = reinterpret_cast<std::FILE*>(1);
+    std::string why;
+    EXPECT_TRUE(ReturnsPromptly(path, [&] { f = plat::OpenRegularFileForAppend(path, &why); }));
+    EXPECT_EQ(f, nullptr);
+    EXPECT_FALSE(why.empty());
+  }
+  Touch("trace.jsonl", "one\n");
+  std::FILE* f = plat::OpenRegularFileForAppend("trace.jsonl");
+  ASSERT_NE(f, nullptr);
+  std::fputs("two\n", f);
+  std::fclose(f);
+  EXPECT_EQ(Slurp("trace.jsonl"), "one\ntwo\n");
+}
+
+// A new report or log takes its name with a file of its own: a file hard-linked at the name keeps
+// its bytes wherever else it lives (emptied in place, it would lose them).
+TEST_F(FileIoTest, StartingAFileEmptyReplacesItAndLeavesItsOtherLinksAlone) {
+  Touch("outside.txt", "keep me");
+  std::filesystem::create_hard_link("outside.txt", "Report_Game.txt");
+  ASSERT_TRUE(plat::CreateEmptyFile("Report_Game.txt"));
+  ASSERT_TRUE(plat::AppendToFile("Report_Game.txt", "line", 4, false));
+  EXPECT_EQ(Slurp("outside.txt"), "keep me");
+  EXPECT_EQ(Slurp("Report_Game.txt"), "line");
+  EXPECT_EQ(EntriesIn("."), 2);  // no temporary left
+}
+
 TEST_F(FileIoTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
   Touch("d/save.dat", "old");
   ASSERT_TRUE(plat::WriteFileAtomic("d/save.dat", "new data", 8));

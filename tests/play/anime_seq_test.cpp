@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "play/objects/anime_seq.h"
+#include "play/world/anime_seq.h"
 
 namespace {
 

@@ -11,8 +11,10 @@
 #include "gamedata/flow_cmd.h"
 #include "gamedata/save_data.h"
 #include "play/flow/param_desc.h"
+#include "play/objects/chara.h"
+#include "play/objects/player.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "flow_fixture.h"
 
 namespace {
@@ -145,7 +147,7 @@ TEST_F(ArrangeTest, TheStatusOperationRowsNameTheParametersAsWritten) {
 }
 
 TEST_F(ArrangeTest, ItemCommandsQueueOnThePlayerAndUseTheCharacterKind) {
-  cPlayer& player = vPlayer.front();
+  cPlayer& player = StageWorld().m_vPlayer.front();
   cFlowCmd arrange = MakeCmd(38);
   arrange.m_cCmdSet = 1;
   arrange.m_cKind = 38 - 15;

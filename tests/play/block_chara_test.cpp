@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "gamedata/gamedata_state.h"
+#include "play/objects/chara.h"
 #include "play/stage/block_chara.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "tiny_stage.h"
 
 namespace {
@@ -98,7 +99,7 @@ TEST_F(BlockCharaTest, APushFromTheLeftLeavesHalfAPixelForWalkersAndNoneForFlier
   } cases[] = {{0, 1.5}, {2, 1.0}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.fly);
-    lstChara.clear();
+    StageWorld().m_lstChara.clear();
     cChara& b = Block(300, 400);
     cChara& a = Walker(340, 400, k.fly);
     Move(b, 20, 0);
@@ -127,7 +128,7 @@ TEST_F(BlockCharaTest, AFlierLeftByItsPusherKeepsItsPlaceAndAFlierDestroyedByBlo
 TEST_F(BlockCharaTest, TwoSidePushesKillOnlyAWalkerThatAlsoHasSomethingToLandOn) {
   for (bool floor : {false, true}) {
     SCOPED_TRACE(floor);
-    lstChara.clear();
+    StageWorld().m_lstChara.clear();
     cChara& left = Block(300, 400);
     cChara& right = Block(360, 400);
     if (floor) Block(330, 436);
@@ -148,7 +149,7 @@ TEST_F(BlockCharaTest, AHeadInARisingBlockCharacterMovesUnderItOnlyWhenThatPlace
   } cases[] = {{false, 0, 430, 0.0}, {false, 1, 430, -3.0}, {true, 0, 420, -3.0}};
   for (const auto& k : cases) {
     SCOPED_TRACE(testing::Message() << k.blocked << k.keepImpact);
-    lstChara.clear();
+    StageWorld().m_lstChara.clear();
     recSystem.m_bRule808 = k.keepImpact;
     cChara& b = Block(400, 400);
     if (k.blocked) Block(400, 455);  // in the way of the place under it, not of the walker
@@ -184,7 +185,7 @@ TEST_F(BlockCharaTest, CarryingGivesTheCarriersMovementAndTheAirborneRuleKeepsTh
   } cases[] = {{0, 0, 0, 3}, {1, 0, 0, 0.5}, {1, 0, 1, 3}, {1, 1, 0, 3}};
   for (const auto& k : cases) {
     SCOPED_TRACE(testing::Message() << k.rule << k.carrierFlies << k.carrierAirborne);
-    lstChara.clear();
+    StageWorld().m_lstChara.clear();
     recSystem.m_bRule845D = k.rule;
     cChara& b = Block(400, 403);
     b.m_bFlying = k.carrierFlies;
@@ -271,7 +272,7 @@ TEST_F(BlockCharaRuleTest, UnstickingFollowsThePushesOrTheContactFlags) {
   for (int byContacts = 0; byContacts <= 1; ++byContacts) {
     SCOPED_TRACE(testing::Message() << "unstick by contacts " << byContacts);
     recSystem.m_bRule818A = byContacts;
-    lstChara.clear();
+    StageWorld().m_lstChara.clear();
     // Sunk 4 pixels into the floor with only the map's bottom contact: no block character pushed
     // it, so only the contact flag moves it (down, by 15 tenths, while it stays in the floor).
     cChara& sunk = Walker(416, 9 * 32 + 320 - 28);
@@ -301,7 +302,7 @@ TEST_F(BlockCharaRuleTest, LooseTestsLetATallWalkerLandOrHitItsHead) {
   for (const CASE& k : cases) {
     SCOPED_TRACE(k.name);
     recSystem.m_bRule839 = k.loose;
-    lstChara.clear();
+    StageWorld().m_lstChara.clear();
     Block(400, 400);
     cChara& a = TallWalker(400, k.speedY != 0 ? 380 : 390);
     ASSERT_EQ(a.m_dBottom - a.m_dY, 63);

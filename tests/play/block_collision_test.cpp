@@ -5,10 +5,10 @@
 
 #include "app/app_state.h"
 #include "gamedata/gamedata_state.h"
+#include "play/objects/block_collision.h"
 #include "play/objects/chara.h"
-#include "play/world/block_collision.h"
+#include "play/objects/player.h"
 #include "play/world/map_block.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "tiny_stage.h"
 
@@ -117,7 +117,7 @@ TEST_F(BlockCollisionTest, FloorAndCeiling) {
   EXPECT_EQ(Triggers(), (std::vector<int>{11, 15, 16}));
 
   // Without ground the air steps count; at the stage's limit the object is airborne.
-  MakePlayers(1);
+  StageWorld().MakePlayers(1);
   cChara& air = At(300, 300, 0, 0);
   air.m_bAirborne = 0;
   for (int i = 1; i <= stage.world.m_nAirStepLimit; ++i) {
@@ -126,7 +126,7 @@ TEST_F(BlockCollisionTest, FloorAndCeiling) {
     EXPECT_EQ(air.m_nAirSteps, i);
   }
   EXPECT_EQ(air.m_bAirborne, 1);
-  EXPECT_EQ(vPlayer[0].m_bJumpReady, 1);
+  EXPECT_EQ(StageWorld().m_vPlayer[0].m_bJumpReady, 1);
 }
 
 TEST_F(BlockCollisionTest, DeadlyFloorAndTheReTests) {

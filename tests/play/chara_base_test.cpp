@@ -7,8 +7,8 @@
 
 #include "gamedata/gamedata_state.h"
 #include "play/objects/chara.h"
+#include "play/objects/player.h"
 #include "play/objects/shot.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "tiny_stage.h"
 
@@ -87,8 +87,8 @@ TEST_F(CharaBaseTest, UnlinkAllLeavesNoReferenceToTheObject) {
 }
 
 TEST_F(CharaBaseTest, ADestroyedCopyLeavesTheOriginalsLinksWhole) {
-  MakePlayers(1);
-  cPlayer& player = vPlayer[0];
+  StageWorld().MakePlayers(1);
+  cPlayer& player = StageWorld().m_vPlayer[0];
   cChara& a = stage.AddChara(1, 1);
   cChara& x = stage.AddChara(2, 1);
   a.InitLinks(nullptr);
@@ -106,7 +106,7 @@ TEST_F(CharaBaseTest, ADestroyedCopyLeavesTheOriginalsLinksWhole) {
   EXPECT_TRUE(Mentions(player, &x));
   // Erasing a character takes its links and its side-list entry with it.
   stage.world.m_vCharaBySide[1].push_back(&x);
-  EraseChara(std::next(lstChara.begin()));
+  StageWorld().EraseChara(std::next(StageWorld().m_lstChara.begin()));
   EXPECT_EQ(a.m_vTarget[2], nullptr);
   EXPECT_FALSE(Mentions(a, &x));
   EXPECT_TRUE(stage.world.m_vCharaBySide[1].empty());

@@ -7,10 +7,13 @@
 #include "gamedata/database.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
+#include "play/objects/chara.h"
 #include "play/objects/combat_stage.h"
+#include "play/objects/item.h"
 #include "play/objects/shot.h"
 #include "play/world/db_tables.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "tiny_stage.h"
 
 namespace {
@@ -159,7 +162,7 @@ class FakeCombatStage : public ICombatStage {
 };
 
 TEST_F(DamageTest, DeathScoresGivesTheItemAndUnlinksUnlessTheStageEnds) {
-  MakePlayers(1);
+  StageWorld().MakePlayers(1);
   recDatabase.m_vCharaEffect.resize(1);  // the death effect 0: plain
   recDatabase.m_vCharaEffectRev.resize(1);
   BuildCharaEffectTables(vecCharaEffectFwd, vecCharaEffectRev);

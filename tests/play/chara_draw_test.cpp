@@ -13,6 +13,7 @@
 #include "gamedata/system_data.h"
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
+#include "play/objects/chara.h"
 #include "play/objects/chara_base.h"
 #include "play/objects/graphic_src.h"
 #include "play/world/db_tables.h"

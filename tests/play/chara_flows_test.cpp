@@ -6,6 +6,7 @@
 #include <string>
 
 #include "flow_fixture.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"

@@ -8,6 +8,8 @@
 
 #include "gamedata/database.h"
 #include "gamedata/gamedata_state.h"
+#include "play/objects/chara.h"
+#include "play/objects/item.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
 #include "play/stage/chara_pass.h"
@@ -15,6 +17,7 @@
 #include "play/stage/stage_combat.h"
 #include "play/world/db_tables.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "play_services_fake.h"
 #include "tiny_stage.h"
 
@@ -87,7 +90,7 @@ TEST_F(CharaPassTest, ShotsAndSwordsHitEveryCharacterOnceAndOnlyPiercingOnesGoOn
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
-    lstChara.clear();
+    StageWorld().m_lstChara.clear();
     stage.world.m_lstShot.clear();
     stage.world.m_vShotBySide.assign(8, {});
     stage.world.m_vCharaBySide.assign(8, {});
@@ -145,7 +148,7 @@ TEST_F(CharaPassTest, APlayerOperatedCharacterKilledByAShotEndsThePassForThePlay
 TEST_F(CharaPassTest, BodyContactHurtsBothSidesInOnePassThenEachIsInvincibleToTheOther) {
   for (int atOnce : {0, 1}) {
     SCOPED_TRACE(atOnce);
-    lstChara.clear();
+    StageWorld().m_lstChara.clear();
     stage.world.m_vCharaBySide.assign(8, {});
     stage.world.m_vTriggerLog.clear();
     recSystem.m_bRule763A = atOnce;
@@ -203,8 +206,8 @@ TEST_F(CharaPassTest, ShotsAgainstShotsByBreakabilityAndStrength) {
 // The player's pick-up box over an item of take rule 1: commands once per contact, trigger 10 on
 // every sub-step of the overlap, and again after leaving and touching anew.
 TEST_F(CharaPassTest, AnItemTakenOnEveryContactFiresOncePerTouch) {
-  MakePlayers(1);
-  cPlayer& p = vPlayer.At(0);
+  StageWorld().MakePlayers(1);
+  cPlayer& p = StageWorld().m_vPlayer.At(0);
   p.m_nKey = 0;
   int runs = 0;
   SetItemCmdRunner([&runs](cItem&, cPlayer&) { return ++runs, 0; });
@@ -215,7 +218,7 @@ TEST_F(CharaPassTest, AnItemTakenOnEveryContactFiresOncePerTouch) {
   item.m_nKey = 5;
   item.m_bAppear = 1;
   item.m_dX = 100, item.m_dY = 100, item.m_dRight = 131, item.m_dBottom = 131;
-  lstItem.push_back(item);
+  StageWorld().m_lstItem.push_back(item);
   const RECTD on{110, 110, 120, 120}, off{300, 300, 310, 310};
   const RECTD steps[] = {on, on, on, off, on};
   for (const RECTD& r : steps) {
@@ -225,34 +228,34 @@ TEST_F(CharaPassTest, AnItemTakenOnEveryContactFiresOncePerTouch) {
   EXPECT_EQ(runs, 2);
   EXPECT_EQ(Triggers(p), (std::vector<int>{10, 10, 10, 10}));
   EXPECT_EQ(sounds.vDataSound, (std::vector<int>{4, 4}));
-  EXPECT_EQ(lstItem.size(), 1u);
+  EXPECT_EQ(StageWorld().m_lstItem.size(), 1u);
 
   // Take rule 0 goes with its first touch.
-  lstItem.front().m_ItemDef.m_cPickUpRule = PICKUP_ONCE;
+  StageWorld().m_lstItem.front().m_ItemDef.m_cPickUpRule = PICKUP_ONCE;
   EXPECT_EQ(RunItemPass(p), 0);
   EXPECT_EQ(runs, 3);
-  EXPECT_TRUE(lstItem.empty());
+  EXPECT_TRUE(StageWorld().m_lstItem.empty());
 }
 
 // A shot kills a character whose item's commands (a hold whose frozen draw ends dying characters)
 // remove it while the pass stands on it: it leaves the list after the pass, and nothing touches it
 // after it is gone. The next character under the shot is still hit and stays for its dying draw.
 TEST_F(CharaPassTest, ACharacterRemovedByItsOwnItemDuringThePassLeavesAfterIt) {
-  MakePlayers(1);
+  StageWorld().MakePlayers(1);
   cChara& victim = Chara(2, 2, 1, 1);
   victim.m_Item.m_ItemDef.m_nGraphic = 1;
   victim.m_Item.m_bAppear = 1;
   cChara& other = Chara(2, 2, 1, 1);
   const int victimKey = victim.m_nKey, otherKey = other.m_nKey;
   SetItemCmdRunner([](cItem&, cPlayer&) {
-    for (cChara& c : lstChara)
-      if (c.m_nHp <= 0) RemoveChara(c);
+    for (cChara& c : StageWorld().m_lstChara)
+      if (c.m_nHp <= 0) StageWorld().RemoveChara(c);
     return 0;
   });
   Shot(2, 2, 0, 5);
   EXPECT_EQ(RunCharaPass(), 0);
   const auto present = [](int key) {
-    return std::any_of(lstChara.begin(), lstChara.end(), [key](const cChara& c) { return c.m_nKey == key; });
+    return std::any_of(StageWorld().m_lstChara.begin(), StageWorld().m_lstChara.end(), [key](const cChara& c) { return c.m_nKey == key; });
   };
   EXPECT_FALSE(present(victimKey));
   EXPECT_TRUE(present(otherKey));
@@ -262,14 +265,14 @@ TEST_F(CharaPassTest, ACharacterRemovedByItsOwnItemDuringThePassLeavesAfterIt) {
 
 // Item commands that put a new character under a piercing shot: the new one is hit in the same pass.
 TEST_F(CharaPassTest, ACharacterAppendedDuringThePassIsHitByThePiercingShot) {
-  MakePlayers(1);
+  StageWorld().MakePlayers(1);
   cChara& victim = Chara(2, 2, 1, 1);
   victim.m_Item.m_ItemDef.m_nGraphic = 1;
   victim.m_Item.m_bAppear = 1;
   cChara* newcomer = nullptr;
   SetItemCmdRunner([&](cItem&, cPlayer&) {
-    for (cChara& c : lstChara)
-      if (c.m_nHp <= 0) RemoveChara(c);
+    for (cChara& c : StageWorld().m_lstChara)
+      if (c.m_nHp <= 0) StageWorld().RemoveChara(c);
     newcomer = &Chara(2, 2, 1, 10);
     return 0;
   });
@@ -278,13 +281,13 @@ TEST_F(CharaPassTest, ACharacterAppendedDuringThePassIsHitByThePiercingShot) {
   EXPECT_EQ(RunCharaPass(), 0);
   ASSERT_NE(newcomer, nullptr);
   EXPECT_EQ(newcomer->m_nHp, 5);
-  EXPECT_EQ(lstChara.size(), 1u);
+  EXPECT_EQ(StageWorld().m_lstChara.size(), 1u);
 }
 
 // The player's key equals a character's: the sword tells them apart and hits each once.
 TEST_F(CharaPassTest, APlayerAndACharacterWithEqualKeysAreEachHitOnce) {
-  MakePlayers(1);
-  cPlayer& p = vPlayer.At(0);
+  StageWorld().MakePlayers(1);
+  cPlayer& p = StageWorld().m_vPlayer.At(0);
   cChara& c = Chara(2, 2, 1);
   p.m_CharaDef.m_cSide = 1;
   p.m_nKey = c.m_nKey;

@@ -9,10 +9,11 @@
 #include "gamedata/save_data.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"
-#include "play/stage/conditions.h"
+#include "play/objects/conditions.h"
+#include "play/objects/item.h"
+#include "play/objects/player.h"
 #include "play/world/map_block.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
 namespace {
@@ -94,7 +95,7 @@ TEST_F(ConditionsTest, AConditionOnceOwnerStaysTrueAfterItsFirstSuccess) {
   cItem item;
   item.m_ItemDef.m_vCond = {VarCond(COND_CHARAVAR, 2, 4, 0)};
   EXPECT_EQ(CheckItemConds(item), 0);
-  vPlayer.front().m_vVar[2] = 4;
+  StageWorld().m_vPlayer.front().m_vVar[2] = 4;
   EXPECT_EQ(CheckItemConds(item), 1);
 }
 
@@ -104,7 +105,7 @@ TEST_F(ConditionsTest, BlocksTestTheirConditionsOnTheFirstPlayer) {
   cell.m_cHitKind = BLOCKHIT_SOLID;
   cell.m_vCond = {VarCond(COND_CHARAVAR, 1, 9, 0)};
   EXPECT_EQ(stage.world.HitKindAt(14, 14, 1), BLOCKHIT_NONE);
-  vPlayer.front().m_vVar[1] = 9;
+  StageWorld().m_vPlayer.front().m_vVar[1] = 9;
   EXPECT_EQ(stage.world.HitKindAt(14, 14, 1), BLOCKHIT_SOLID);
 }
 

@@ -5,7 +5,7 @@
 #include "../support/test_world.h"
 #include "app/random.h"
 #include "gamedata/gamedata_state.h"
-#include "play/stage/effect_obj.h"
+#include "play/objects/effect_obj.h"
 #include "play/stage/picture_obj.h"
 #include "play/world/db_tables.h"
 
@@ -136,13 +136,13 @@ TEST_F(EffectTest, HitEffectOfAGiantIsScaledAndJittered) {
 }
 
 TEST(PictureObjTest, ScaleSizesAndCountdown) {
-  cPictureObj big(1, 0, 0, 0, 0, 0, 0, 64, 48, 0, 0, 150, 2, 2, 0, 0, 0, 0);
+  cPictureObj big({.nPicture = 1, .nPictureWidth = 64, .nPictureHeight = 48, .nScale = 150, .nMode = 2, .nFrames = 2});
   EXPECT_EQ(big.m_nWidth, 96);
   EXPECT_EQ(big.m_nHeight, 72);
   EXPECT_EQ(big.m_bScaled, 1);
-  cPictureObj plain(1, 0, 0, 0, 0, 0, 0, 64, 48, 0, 0, 100, 0, 0, 0, 0, 0, 0);
+  cPictureObj plain({.nPicture = 1, .nPictureWidth = 64, .nPictureHeight = 48});
   EXPECT_EQ(plain.m_bScaled, 0);
-  EXPECT_EQ(cPictureObj(1, 0, 0, 0, 0, 0, 0, 5, 5, 0, 0, 50, 0, 0, 0, 0, 0, 0).m_nWidth, 3);  // 2.5 rounds up
+  EXPECT_EQ(cPictureObj({.nPicture = 1, .nPictureWidth = 5, .nPictureHeight = 5, .nScale = 50}).m_nWidth, 3);  // 2.5 rounds up
 
   STAGEVIEW view;
   // Mode 2 with 2 frames: drawn on two calls, ended on the third; held frames do not count.
@@ -168,7 +168,8 @@ TEST(PictureObjTest, Placements) {
       {6, 0, 7 * 32 + 3 - 10 + 16 - 100, 7 * 32 + 4 - 5 + 16 - 50}, {6, 1, 64 + 3 + 5 - 10 - 100, 32 + 4 + 6 - 5 - 50},
   };
   for (const auto& c : kCases) {
-    cPictureObj pic(1, c.place, c.unit, 5, 6, 3, 4, 20, 10, 0, 0, 100, 0, 0, 0, 0, 0, 0);
+    cPictureObj pic({.nPicture = 1, .nPlace = c.place, .nUnit = c.unit, .nX = 5, .nY = 6, .nOffsetX = 3, .nOffsetY = 4,
+                     .nPictureWidth = 20, .nPictureHeight = 10});
     int x, y;
     pic.Place(x, y, view);
     EXPECT_EQ(x, c.x) << c.place << "/" << c.unit;
@@ -176,8 +177,12 @@ TEST(PictureObjTest, Placements) {
   }
 
   // A screen placement without fixing follows the scrolling stage; with fixing it stays.
-  cPictureObj follows(1, 3, 1, 10, 10, 0, 0, 8, 8, 0, 0, 100, 0, 0, 0, 0, 0, 0);
-  cPictureObj fixed(1, 3, 1, 10, 10, 0, 0, 8, 8, 1, 0, 100, 0, 0, 0, 0, 0, 0);
+  const PICTURESETUP corner{.nPicture = 1, .nPlace = PLACE_SCREEN_CORNER, .nUnit = 1, .nX = 10, .nY = 10,
+                            .nPictureWidth = 8, .nPictureHeight = 8};
+  cPictureObj follows(corner);
+  PICTURESETUP fixedCorner = corner;
+  fixedCorner.bFixPos = 1;
+  cPictureObj fixed(fixedCorner);
   int x, y;
   follows.Place(x, y, view);
   fixed.Place(x, y, view);
@@ -202,7 +207,8 @@ TEST(PictureObjTest, Placements) {
     return true;
   };
   view.bFollowOwner = 1;
-  cPictureObj onChara(1, 1, 0, 0, 0, 1, 2, 20, 10, 0, 0, 100, 0, 0, 0, 9, 0, 0);
+  cPictureObj onChara({.nPicture = 1, .nPlace = PLACE_OBJECT, .nOffsetX = 1, .nOffsetY = 2, .nPictureWidth = 20,
+                       .nPictureHeight = 10, .nOwnerKey = 9});
   onChara.Place(x, y, view);
   EXPECT_EQ(x, 216 - 10 + 1);
   EXPECT_EQ(y, 116 - 5 + 2);

@@ -12,7 +12,7 @@
 #include "gfx/gfx_state.h"
 #include "play/objects/chara.h"
 #include "play/world/db_tables.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "stage_draw_fixture.h"
 
 namespace {
@@ -96,7 +96,7 @@ TEST_P(EffectStageTest, CharacterEffectsGallery) {
   for (int c = 0; c < 20; ++c) PutBlock(c, 14, 1 + c % 2 * 15, 0);
   recSystem.m_bRule287 = 1;
   auto place = [&] {
-    lstChara.clear();
+    StageWorld().m_lstChara.clear();
     for (int k = 0; k < kCharaEffectKinds; ++k) {
       cChara& small = AddChara(k % 2, 1 + 2 * (k % 9), 1 + 2 * (k / 9));
       small.m_CharaEffect.Start(k, 0, 0);

@@ -1,4 +1,5 @@
 #include "gamedata/gamedata_state.h"
+#include "play/objects/chara.h"
 #include "play/objects/expr_eval.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "app/message_box.h"
 #include "gamedata/flow_cmd.h"
 #include "gamedata/save_data.h"
+#include "play/objects/player.h"
 #include "play/objects/status_access.h"
 #include "play/world/play_math.h"
 #include "play/world/play_state.h"
@@ -165,7 +167,7 @@ TEST_F(ExprTest, MissingObjectsAbortSilently) {
     EXPECT_EQ(RunCode(text, &me), 0) << text;
     EXPECT_EQ(flowVal[0], 7) << text;
   }
-  vPlayer.clear();
+  StageWorld().m_vPlayer.clear();
   EXPECT_EQ(RunCode("fA = pl.hp", &me), 0);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(RunCode("fA = sys.time", &me), 1);  // a system field takes no object

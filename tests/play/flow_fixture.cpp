@@ -7,10 +7,12 @@
 #include <sstream>
 
 #include "app/report.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
+#include "play/flow/cmd_dispatch.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"
-#include "play/world/play_state.h"
+#include "play/objects/player.h"
 #include "play/world/stage_world.h"
 
 cFlowCmd MakeCmd(int kind, int noWait, int tenths) {
@@ -126,9 +128,9 @@ int StartAndRunToEnd(cChara& c, cFlowRun& run, int limit) {
 FlowTest::FlowTest(int subSteps)
     : stage(std::vector<std::string>(12, std::string(20, '.')), subSteps) {
   recSave.m_vCommonVar.assign(kCommonVarCount, 0);
-  MakePlayers(1);
-  vPlayer.front().Reset(nullptr, 0, 0, 0);
-  vPlayer.front().m_lpInput = &input.state;
+  StageWorld().MakePlayers(1);
+  StageWorld().m_vPlayer.front().Reset(nullptr, 0, 0, 0);
+  StageWorld().m_vPlayer.front().m_lpInput = &input.state;
 }
 
 cChara& FlowTest::AddFlowChara(std::vector<cFlow> flows, int column, int row) {

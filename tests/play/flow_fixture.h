@@ -77,7 +77,7 @@ cKeyCond MakeKeyCond(std::initializer_list<std::pair<int, int>> keys, int combin
 int StartAndRunToEnd(cChara& c, cFlowRun& run, int limit = 1000);
 
 // A tiny stage of n sub-steps with its own flow rules, common variables and input, all put back
-// afterwards; a player (vPlayer element 0) reads the script's input.
+// afterwards; a player (the world's first) reads the script's input.
 class FlowTest : public ::testing::Test {
  protected:
   explicit FlowTest(int subSteps = 1);

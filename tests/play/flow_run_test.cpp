@@ -6,9 +6,9 @@
 #include <climits>
 
 #include "flow_fixture.h"
+#include "gamedata/gamedata_state.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
 namespace {
@@ -210,8 +210,8 @@ TEST_F(TenSubStepFlowTest, ACommandTimePastTheIntRangeIsHeldAtItsEnd) {
   longest.m_nTimeStep = 32767;
   cFlowCmd shortest = MakeCmd(1, 0, 32767);
   shortest.m_nTimeStep = -32768;
-  lstChara.emplace_back();
-  cChara& clone = lstChara.back();
+  StageWorld().m_lstChara.emplace_back();
+  cChara& clone = StageWorld().m_lstChara.back();
   clone.Init(1, DefWithFlows({MakeFlow(TRIGGER_NONE, {longest, shortest})}), nullptr, 48, 48, 32767, nullptr);
   EXPECT_EQ(clone.m_vFlowRun.At(0).m_vCmdRun[0].m_nTime, INT_MAX);
   EXPECT_EQ(clone.m_vFlowRun.At(0).m_vCmdRun[1].m_nTime, INT_MIN);

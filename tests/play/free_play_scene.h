@@ -2,6 +2,7 @@
 // play-scene fixtures start from.
 #pragma once
 
+#include "app/game_mode.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
@@ -9,8 +10,8 @@ inline void StartFreePlayScene() {
   SceneMgr.nCurScene = SCENE_PLAY;
   SceneMgr.nNextScene = SCENE_PLAY;
   SceneMgr.nPrevScene = SCENE_TITLE;
-  SceneMgr.nGameType = 3;
-  SceneMgr.nPlayMode = 2;
+  SceneMgr.nGameType = GAMETYPE_FREE;
+  SceneMgr.nPlayMode = PLAYMODE_FREE;
   SceneMgr.bRankingOn = 0;
   SceneMgr.nFadeStep = 10;
 }

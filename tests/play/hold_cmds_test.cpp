@@ -4,14 +4,16 @@
 
 #include <vector>
 
+#include "app/game_mode.h"
 #include "flow_fixture.h"
 #include "gamedata/flow_cmd.h"
 #include "gfx/dd_surface.h"
 #include "play/objects/item.h"
-#include "play/objects/item_cmds.h"
 #include "play/objects/player.h"
 #include "play/stage/chara_pass.h"
 #include "play/stage/hold_cmds.h"
+#include "play/stage/item_cmds.h"
+#include "play/world/stage_world.h"
 #include "stage_scene_fixture.h"
 
 namespace {
@@ -110,7 +112,7 @@ TEST_F(HoldCmdsTest, AChoiceIsStoredInFAAndRecordedUnlessAReplayPlays) {
   EXPECT_EQ(recReplay.PopChoice(), 1);
 
   recReplay.Reset();
-  SceneMgr.nGameType = 4;
+  SceneMgr.nGameType = GAMETYPE_REPLAY;
   gChoose = 7;  // a row past the list reads as the last
   DoMessage(*scene, nullptr, cmd, 1, flowVal);
   EXPECT_EQ(flowVal[0], -3);

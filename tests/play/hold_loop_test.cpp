@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/game_mode.h"
 #include "app/thread.h"
 #include "gamedata/system_data.h"
 #include "platform/clock.h"
@@ -38,7 +39,7 @@ class HoldLoopTest : public StageSceneTest {
     StageSceneTest::SetUp();
     plat::SetClock(&clock);
     SceneMgr.nTargetFps = 60;
-    SceneMgr.nGameType = 3;
+    SceneMgr.nGameType = GAMETYPE_FREE;
     SceneServices.pfnPresent = [] { return 1; };
     SceneServices.pfnAfterPoll = ApplyScript;
     bAppActive = 1;
@@ -144,7 +145,7 @@ TEST_F(HoldLoopTest, AFlowVariableDefaultReadsTheRunningFlow) {
 
 TEST_F(HoldLoopTest, ReplayPlaybackTakesTheRecordedChoiceAndAdvancesByItself) {
   std::vector<MSGCHOICE> choices(4, MSGCHOICE{});
-  SceneMgr.nGameType = 4;
+  SceneMgr.nGameType = GAMETYPE_REPLAY;
   recReplay.Reset();
   recReplay.PushChoice(9);  // past the list: the last row
   recOption.m_nMsgAutoSec = 4;  // two seconds
@@ -278,7 +279,7 @@ TEST_F(HoldLoopTest, EveryInactiveWaitEndsWhenTheProgramCloses) {
 // steps to the next shown kind with sound 6 while more than one is shown, and decide ends it with
 // sound 1. Its frames draw the stage.
 TEST_F(HoldLoopTest, TheRankingViewStepsThroughTheShownKindsUntilDecide) {
-  SceneMgr.nPlayMode = 1;
+  SceneMgr.nPlayMode = PLAYMODE_CHALLENGE;
   cMenuSetting& shown = recSystem.m_vRanking.At(1);
   shown.m_bEnabled = 1;
   shown.m_vFlag.assign(5, 0);

@@ -1,4 +1,6 @@
-#include "play/objects/item_cmds.h"
+#include "play/flow/cmd_dispatch.h"
+#include "play/objects/item_flow_change.h"
+#include "play/stage/item_cmds.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,7 @@
 #include "play/objects/player.h"
 #include "play/objects/status_access.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "flow_fixture.h"
 
 namespace {
@@ -44,7 +46,7 @@ cFlowCmd HpOp(int op, std::int32_t value) {
 
 class ItemCmdTest : public FlowTest {
  protected:
-  ItemCmdTest() : player(vPlayer[0]) {
+  ItemCmdTest() : player(StageWorld().m_vPlayer[0]) {
     player.m_CharaDef.m_nMaxHp = 100;
     player.m_nHp = 50;
     player.m_bOnScreen = 1;

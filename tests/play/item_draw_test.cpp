@@ -10,7 +10,7 @@
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "play/objects/item.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "stage_draw_fixture.h"
 
 namespace {
@@ -19,8 +19,8 @@ class ItemDrawTest : public StageDrawTest {
  protected:
   // An item of the definition on stage cell (5, 5), shown.
   cItem& AddItem(const cItemDef& def) {
-    lstItem.emplace_back();
-    cItem& item = lstItem.back();
+    StageWorld().m_lstItem.emplace_back();
+    cItem& item = StageWorld().m_lstItem.back();
     item.Init(nNextKey++, def, 0);
     item.PlaceAtCell(5, 5, 1);
     item.m_bOnScreen = 1;
@@ -68,7 +68,7 @@ TEST_P(ItemIconTest, TheIconIsTheCellOfItsColumnAndRow) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "icon " << c.icon);
-    lstItem.clear();
+    StageWorld().m_lstItem.clear();
     scene->Draw(1, 1, 0, 0);
     const std::vector<std::uint32_t> empty = Frame();
 
@@ -84,7 +84,7 @@ TEST_P(ItemIconTest, TheIconIsTheCellOfItsColumnAndRow) {
 
     // The same frame by hand: the stage without the item, then the cell blitted where it stands.
     const int left = item.m_rcScreen.left, top = item.m_rcScreen.top;
-    lstItem.clear();
+    StageWorld().m_lstItem.clear();
     scene->Draw(1, 1, 0, 0);
     DDBlt(&BackBuffer, left, top, 32, 32, &SurfaceTable[SF_MARK], c.x, c.y, 1);
     EXPECT_TRUE(Frame() == drawn);
@@ -99,7 +99,7 @@ TEST_P(ItemDrawTest, AnItemTakesItsTwoCellsInTurn) {
   const std::vector<std::uint32_t> empty = Frame();
   cItem item = AddSheetItem(0);
   item.UpdateScreenRect();
-  lstItem.clear();
+  StageWorld().m_lstItem.clear();
   std::vector<std::uint32_t> cell[2];
   for (int c = 0; c < 2; ++c) {
     scene->Draw(1, 1, 0, 0);
@@ -107,7 +107,7 @@ TEST_P(ItemDrawTest, AnItemTakesItsTwoCellsInTurn) {
     DDBlt(&BackBuffer, item.m_rcScreen.left, item.m_rcScreen.top, 32, 32, &SurfaceTable[SF_ITEM], 32 * c, 0, 1);
     cell[c] = Frame();
   }
-  lstItem.push_back(item);
+  StageWorld().m_lstItem.push_back(item);
   ASSERT_FALSE(cell[0] == cell[1]);
   std::string shown;
   for (int n = 1; n <= 17; ++n) {
@@ -131,7 +131,7 @@ TEST_P(ItemDrawTest, AnItemIsDrawnInTheLayerOfItsDefinition) {
   std::vector<std::uint32_t> frame[3];
   const int layers[3] = {0, 6, 8};
   for (int i = 0; i < 3; ++i) {
-    lstItem.clear();
+    StageWorld().m_lstItem.clear();
     AddSheetItem(layers[i]);
     scene->Draw(1, 1, 0, 0);
     frame[i] = Frame();

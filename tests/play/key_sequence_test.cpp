@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "flow_fixture.h"
+#include "gamedata/gamedata_state.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"
-#include "play/world/play_state.h"
+#include "play/objects/player.h"
 #include "play/world/stage_world.h"
 
 namespace {
@@ -41,7 +42,7 @@ TEST_F(KeySequenceTest, ALaterStepWithinTheToleranceMatches) {
   // Straight after each other needs no tolerance.
   cInputScript direct;
   direct.Hold(KEY_DOWN, 0, 3).Hold(KEY_DOWN | KEY_RIGHT, 0, 1);
-  vPlayer.front().m_lpInput = &direct.state;
+  StageWorld().m_vPlayer.front().m_lpInput = &direct.state;
   EXPECT_TRUE(Matches(run, 0));
   // The last step must hold now.
   direct.Hold(0, 0, 1);

@@ -109,7 +109,9 @@ TEST(MenuCursorTest, ScrollingListPagesWrapsAndClamps) {
     c.m_lpPos->nY = k.index;
     int scroll = k.scroll;
     const std::uint16_t keys[2] = {k.dir, 0};
-    c.MoveList(keys, 1, &scroll, 40, 16, 7, k.visible, k.count, k.page, k.wrap);
+    c.MoveList(keys, &scroll,
+               {.nOrigin = 40, .nStep = 16, .nAcross = 7, .nVisible = k.visible, .nCount = k.count, .bPageJump = k.page,
+                .bWrap = k.wrap});
     SCOPED_TRACE(testing::Message() << "from " << k.index << "/" << k.scroll << " key " << k.dir);
     EXPECT_EQ(c.m_lpPos->nY, k.endIndex);
     EXPECT_EQ(scroll, k.endScroll);
@@ -120,7 +122,7 @@ TEST(MenuCursorTest, ScrollingListPagesWrapsAndClamps) {
   cMenuCursor h;
   int scroll = 0;
   const std::uint16_t down[2] = {kDown, 0};
-  h.MoveList(down, 0, &scroll, 40, 16, 7, 10, 25, 0, 0);
+  h.MoveList(down, &scroll, {.bVertical = 0, .nOrigin = 40, .nStep = 16, .nAcross = 7, .nVisible = 10, .nCount = 25});
   EXPECT_EQ(h.m_lpPos->nX, 1);
   EXPECT_EQ(h.m_lpPos->nPosX, 56);
   EXPECT_EQ(h.m_lpPos->nPosY, 7);

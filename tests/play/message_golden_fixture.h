@@ -18,7 +18,6 @@
 #include "gfx/dd_text.h"
 #include "gfx/gfx_state.h"
 #include "play/stage/message_wnd.h"
-#include "play/world/play_state.h"
 
 class MessageGoldenTest : public ::testing::Test {
  protected:
@@ -47,8 +46,20 @@ class MessageGoldenTest : public ::testing::Test {
   cMessageWnd Window(const char* text, int place, int x, int y, int frame, int choices = 0,
                      std::vector<MSGCHOICE>* list = nullptr, int noOpening = 1, int clamp = 0, int unit = 1) {
     cMessageWnd w;
-    w.Setup(1, text, 0, 0, 0, place, unit, x, y, 0, 0, clamp, 1, 0, 0, 1, 0, noOpening, 1, 0, 0, frame, 0, 0,
-            choices, list, 0);
+    w.Setup({.nKind = MSGWND_TEXT,
+             .lpText = text,
+             .nPlace = place,
+             .nUnit = unit,
+             .nX = x,
+             .nY = y,
+             .bClamp = clamp,
+             .bFixPos = 1,
+             .bCountWhileHeld = 1,
+             .bNoOpening = noOpening,
+             .bExpandVars = 1,
+             .bFrame = frame,
+             .bChoices = choices,
+             .lpChoiceList = list});
     return w;
   }
   void Check(const char* name) {

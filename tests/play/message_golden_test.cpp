@@ -23,7 +23,16 @@ TEST_F(MessageGoldenTest, WindowsWithEachEscapeChoicesAndPlacements) {
   windows.push_back(Window("OPENING WINDOW", 7, 300, 300, 1, 0, nullptr, 0));
   windows.push_back(Window("lower case: symbols", 7, 16, 400, 0));
   cMessageWnd icon;
-  icon.Setup(3, nullptr, 0, 0, 0, 8, 1, 400, 200, 0, 0, 0, 1, 2, 30, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, nullptr, 0);
+  icon.Setup({.nKind = MSGWND_SYSTEMICON,
+              .nPlace = MSGPLACE_SCREEN_CENTRED,
+              .nUnit = MSGUNIT_PIXELS,
+              .nX = 400,
+              .nY = 200,
+              .bFixPos = 1,
+              .nMode = MSGMODE_TIMED,
+              .nFrames = 30,
+              .bCountWhileHeld = 1,
+              .bNoOpening = 1});
   windows.push_back(icon);
   ASSERT_EQ(choices.size(), 2u);
   MSGCHOICESTATE state{&choices, 1};

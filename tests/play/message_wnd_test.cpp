@@ -11,7 +11,6 @@
 #include "gfx/dd_surface.h"
 #include "gfx/gfx_state.h"
 #include "play/stage/message_wnd.h"
-#include "play/world/play_state.h"
 
 namespace {
 
@@ -116,8 +115,22 @@ class MessageWndTest : public ::testing::Test {
   cMessageWnd Text(int place, int unit, int x, int y, int clamp = 0, int fixPos = 0, int mode = 0, int frames = 0,
                    int noOpening = 1, const char* text = "12345678") {
     cMessageWnd w;
-    w.Setup(1, text, 0, 0, 0, place, unit, x, y, 3, 4, clamp, fixPos, mode, frames, 1, 3, noOpening, 0, 0, 0, 1, 0,
-            0, 0, nullptr, 0);
+    w.Setup({.nKind = MSGWND_TEXT,
+             .lpText = text,
+             .nPlace = place,
+             .nUnit = unit,
+             .nX = x,
+             .nY = y,
+             .nOffsetX = 3,
+             .nOffsetY = 4,
+             .bClamp = clamp,
+             .bFixPos = fixPos,
+             .nMode = mode,
+             .nFrames = frames,
+             .bCountWhileHeld = 1,
+             .nOwnerKey = 3,
+             .bNoOpening = noOpening,
+             .bFrame = 1});
     return w;
   }
   STAGEVIEW view;
@@ -228,7 +241,16 @@ TEST_F(MessageWndTest, PickUpIconRisesAndEnds) {
     ys.push_back(y);
   };
   cMessageWnd icon;
-  icon.Setup(2, nullptr, 1, 5, 0, 4, 0, 0, 0, 0, 0, 0, 1, 2, 30, 1, 3, 1, 0, 0, 0, 0, 0, 0, 0, nullptr, 0);
+  icon.Setup({.nKind = MSGWND_PICTUREICON,
+              .nIconKind = 1,
+              .nIconNo = 5,
+              .nPlace = MSGPLACE_ABOVE_PLAYER,
+              .bFixPos = 1,
+              .nMode = MSGMODE_TIMED,
+              .nFrames = 30,
+              .bCountWhileHeld = 1,
+              .nOwnerKey = 3,
+              .bNoOpening = 1});
   EXPECT_EQ(icon.m_lpSurface, nullptr);
   int calls = 0;
   while (!icon.UpdateDraw(&BackBuffer, 0, view) && calls < 100) ++calls;
@@ -242,7 +264,13 @@ TEST_F(MessageWndTest, RefreshShowsNewValuesAndResizes) {
   recSave.m_vCommonVar.assign(1001, 0);
   recSave.m_vCommonVar[1] = 5;
   cMessageWnd w;
-  w.Setup(1, "#C1 #V1", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 2, 0, 0, 0, 0, nullptr, 0);
+  w.Setup({.nKind = MSGWND_TEXT,
+           .lpText = "#C1 #V1",
+           .bCountWhileHeld = 1,
+           .bNoOpening = 1,
+           .bExpandVars = 1,
+           .bRefresh = 1,
+           .nRefreshInterval = 2});
   EXPECT_EQ(w.m_strText, "5 ?");
   recSave.m_vCommonVar[1] = 12345;
   view.nFrame = 3;  // not a multiple of the interval
@@ -256,7 +284,7 @@ TEST_F(MessageWndTest, RefreshShowsNewValuesAndResizes) {
   EXPECT_EQ(MsgSurfaceList.size(), 1u);
 
   // A reset that keeps the surface but changes the text's size remakes it in its slot.
-  w.Setup(1, "a longer text now", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, nullptr, 1);
+  w.Setup({.nKind = MSGWND_TEXT, .lpText = "a longer text now", .bCountWhileHeld = 1, .bNoOpening = 1, .bKeepSurface = 1});
   EXPECT_EQ(MsgSurfaceList.size(), 1u);
   EXPECT_EQ(w.m_lpSurface->nWidth, w.m_nWidth);
 }

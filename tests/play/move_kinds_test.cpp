@@ -17,7 +17,6 @@
 #include "play/stage/stage_combat.h"
 #include "play/world/map_block.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
 namespace {
@@ -481,9 +480,9 @@ TEST_F(MadeObjectsTest, ACountingCharacterSummonStoresWhatItAdded) {
     summon.m_spShot->m_sDefIndex = static_cast<std::int16_t>(k.index);
     cChara& c = Runner(summon);
     c.m_vFlowRun.At(0).m_nFA = 7;
-    const std::size_t before = lstChara.size();
+    const std::size_t before = StageWorld().m_lstChara.size();
     c.RunFlows(0, 0);
-    EXPECT_EQ(lstChara.size() - before, static_cast<std::size_t>(k.added));
+    EXPECT_EQ(StageWorld().m_lstChara.size() - before, static_cast<std::size_t>(k.added));
     EXPECT_EQ(c.m_vFlowRun.At(0).m_nFA, k.added);
   }
 }

@@ -57,22 +57,22 @@ TEST_F(MoveMathTest, LaunchSpeedCoversTheImpactsDistance) {
 TEST_F(MoveMathTest, SpeedToPoint) {
   double vx, vy;
   int dir = 99;
-  EXPECT_EQ(CalcSpeedToPoint(vx, vy, dir, nullptr, 50, 50, 50, 50, 3, 0, 0, 1), 1);  // from = goal
+  EXPECT_EQ(CalcSpeedToPoint(vx, vy, dir, nullptr, 50, 50, 50, 50, 3, {.bArrival = 1}), 1);  // from = goal
   EXPECT_EQ(vx, 0);
   EXPECT_EQ(vy, 0);
   EXPECT_EQ(dir, 0);
-  EXPECT_EQ(CalcSpeedToPoint(vx, vy, dir, nullptr, 0, 0, 30, 40, 5, 0, 0, 0), 0);
+  EXPECT_EQ(CalcSpeedToPoint(vx, vy, dir, nullptr, 0, 0, 30, 40, 5, {}), 0);
   EXPECT_DOUBLE_EQ(vx, 3);
   EXPECT_DOUBLE_EQ(vy, 4);
   EXPECT_EQ(dir, 2);
   // Arrival counts a remaining distance equal to the speed here, but not along one axis.
-  EXPECT_EQ(CalcSpeedToPoint(vx, vy, dir, nullptr, 0, 0, 5, -5, 5, 0, 0, 1), 1);
+  EXPECT_EQ(CalcSpeedToPoint(vx, vy, dir, nullptr, 0, 0, 5, -5, 5, {.bArrival = 1}), 1);
   cObject o;
-  EXPECT_EQ(o.CalcSpeedToX(vx, vy, dir, nullptr, 0, 5, 5, 0, 1, 0), 0);
-  EXPECT_EQ(o.CalcSpeedToX(vx, vy, dir, nullptr, 0, 4.5, 5, 0, 1, 0), 1);
+  EXPECT_EQ(o.CalcSpeedToX(vx, vy, dir, nullptr, 0, 5, 5, {.bArrival = 1}), 0);
+  EXPECT_EQ(o.CalcSpeedToX(vx, vy, dir, nullptr, 0, 4.5, 5, {.bArrival = 1}), 1);
   EXPECT_EQ(dir, 2);
   // A negative speed flees diagonally, even from a goal straight above.
-  EXPECT_EQ(CalcSpeedToPoint(vx, vy, dir, nullptr, 100, 100, 100, 20, -2, 0, 0, 1), 0);
+  EXPECT_EQ(CalcSpeedToPoint(vx, vy, dir, nullptr, 100, 100, 100, 20, -2, {.bArrival = 1}), 0);
   EXPECT_DOUBLE_EQ(vx, 2 * 0.7071067811865475);
   EXPECT_DOUBLE_EQ(vy, 2 * 0.7071067811865475);
 }
@@ -99,7 +99,7 @@ TEST_F(MoveMathTest, InterceptOfAGoalTheViewCarries) {
     AutoScroll(c.sx, c.sy);
     double vx = -1, vy = -1;
     int dir = 99;
-    EXPECT_EQ(CalcSpeedToPoint(vx, vy, dir, &related, 100, 100, c.x1, c.y1, c.v, 0, 0, 0), c.result);
+    EXPECT_EQ(CalcSpeedToPoint(vx, vy, dir, &related, 100, 100, c.x1, c.y1, c.v, {}), c.result);
     EXPECT_NEAR(vx, c.vx, 1e-12);
     EXPECT_NEAR(vy, c.vy, 1e-12);
     EXPECT_EQ(dir, c.dir);
@@ -109,7 +109,7 @@ TEST_F(MoveMathTest, InterceptOfAGoalTheViewCarries) {
   AutoScroll(3, 0);
   double vx, vy;
   int dir;
-  CalcSpeedToPoint(vx, vy, dir, &related, 100, 100, 100, 200, 5, 0, 0, 0);
+  CalcSpeedToPoint(vx, vy, dir, &related, 100, 100, 100, 200, 5, {});
   EXPECT_DOUBLE_EQ(vx, -3);
   EXPECT_DOUBLE_EQ(vy, 5);
   EXPECT_EQ(dir, 1);

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "play/world/block_collision.h"
+#include "play/objects/block_collision.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 

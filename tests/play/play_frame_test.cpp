@@ -15,11 +15,14 @@
 #include "app/random.h"
 #include "gamedata/database.h"
 #include "gamedata/gamedata_state.h"
-#include "play/world/db_tables.h"
 #include "play/flow/flow_run.h"
+#include "play/objects/chara.h"
+#include "play/objects/item.h"
 #include "play/objects/player.h"
 #include "play/stage/block_effects.h"
+#include "play/stage/message_wnd.h"
 #include "play/stage/spawning.h"
+#include "play/world/db_tables.h"
 #include "play/world/map_block.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
@@ -110,14 +113,14 @@ class PlayFrameTest : public StageSceneTest {
   void Start() {
     recStage.CopySettingsFrom(recStageFile);
     scene = std::make_unique<cCountingStageScene>();
-    scene->Setup(0, 1);
+    scene->Setup(cStageScene::SETUP_FIRST, cStageScene::SETUP_NEW_PLAY);
     scene->m_nState = STAGE_PLAY;
   }
   void Frame(std::uint16_t dir = 0, std::uint16_t buttons = 0) {
     Input(dir, buttons);
     scene->Play();
   }
-  cPlayer& P() { return vPlayer.front(); }
+  cPlayer& P() { return StageWorld().m_vPlayer.front(); }
   int Sounds(int n) const { return static_cast<int>(std::count(services.vSystemSound.begin(), services.vSystemSound.end(), n)); }
 
   std::unique_ptr<cCountingStageScene> scene;
@@ -159,13 +162,13 @@ TEST_F(PlayFrameTest, SetUpPlacesThePlayerOnceTheClonesOnConsecutiveKeysAndTheIt
   recStageFile.m_bTimeLimit = 1;
   recStageFile.m_nTimeLimit = 120;
   Start();
-  ASSERT_EQ(vPlayer.size(), 1u);
+  ASSERT_EQ(StageWorld().m_vPlayer.size(), 1u);
   EXPECT_EQ(P().m_nKey, 0);
   EXPECT_EQ(P().m_nOperation, 0);
   std::vector<int> keys;
-  for (const cChara& c : lstChara) keys.push_back(c.m_nKey);
+  for (const cChara& c : StageWorld().m_lstChara) keys.push_back(c.m_nKey);
   EXPECT_EQ(keys, (std::vector<int>{1, 2, 3})) << "the player's definition is not placed again";
-  EXPECT_EQ(lstItem.size(), 1u);
+  EXPECT_EQ(StageWorld().m_lstItem.size(), 1u);
   EXPECT_EQ(scene->m_World.m_vCharaBySide[1].size(), 3u);
   EXPECT_EQ(scene->m_World.m_vCharaBySide[0].size(), 1u);
   EXPECT_EQ(scene->m_World.m_nTimer, 120);
@@ -181,7 +184,7 @@ TEST_F(PlayFrameTest, ANewAttemptKeepsNothingOfTheLastMessageRequest) {
   const std::vector<MSGCHOICE> choices(2);
   scene->m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, 0, &choices);
   scene->m_MsgRequest.m_nChosen = 1;
-  scene->Setup(1, 0);
+  scene->Setup(cStageScene::SETUP_RESTART, cStageScene::SETUP_SAME_PLAY);
   EXPECT_EQ(scene->m_MsgRequest.m_nKind, 0);
   EXPECT_EQ(scene->m_MsgRequest.m_nChosen, 0);
   EXPECT_EQ(scene->m_MsgRequest.m_nChoiceCount, 0);
@@ -209,7 +212,7 @@ TEST_F(PlayFrameTest, TheStageMusicIsAskedForByTheTableWithTheStagesLoopFlag) {
     nStageBgm = c.current;
     services.vBgm.clear();
     services.vStageBgmLoop.clear();
-    scene->Setup(0, c.newPlay);
+    scene->Setup(cStageScene::SETUP_FIRST, c.newPlay);
     EXPECT_EQ(!services.vBgm.empty(), c.asked) << c.newPlay << c.keepOn << c.current << c.bgm;
     if (!services.vBgm.empty()) {
       EXPECT_EQ(services.vBgm.back().number, c.bgm);
@@ -235,7 +238,7 @@ TEST_F(PlayFrameTest, TimeUpKillsOnceWithoutPresentingThatFrameAndTheDeadFreezeT
   recStageFile.m_bTimeLimit = 1;
   recStageFile.m_nTimeLimit = 1;
   Start();
-  lstChara.front().m_nLife = 1000;
+  StageWorld().m_lstChara.front().m_nLife = 1000;
   int frame = 0;
   while (!P().m_bDead && frame < 200) {
     const int draws = scene->nDraws;
@@ -247,12 +250,12 @@ TEST_F(PlayFrameTest, TimeUpKillsOnceWithoutPresentingThatFrameAndTheDeadFreezeT
   }
   EXPECT_EQ(frame, 60);
   EXPECT_EQ(Sounds(kDeathSound), 1);
-  const double x = lstChara.front().m_dX;
-  const int life = lstChara.front().m_nLife;
+  const double x = StageWorld().m_lstChara.front().m_dX;
+  const int life = StageWorld().m_lstChara.front().m_nLife;
   for (int i = 0; i < 30; ++i) Frame();
   EXPECT_EQ(Sounds(kDeathSound), 1) << "time-up kills once";
-  EXPECT_EQ(lstChara.front().m_dX, x);
-  EXPECT_EQ(lstChara.front().m_nLife, life);
+  EXPECT_EQ(StageWorld().m_lstChara.front().m_dX, x);
+  EXPECT_EQ(StageWorld().m_lstChara.front().m_nLife, life);
   EXPECT_EQ(scene->m_World.m_nTimer, 0);
 }
 
@@ -324,7 +327,7 @@ TEST_F(PlayFrameTest, AStopHoldsGravityOffForTheRestOfItsFrameOnly) {
   cFlowCmd wait = MakeCmd(1, 0, 50);
   Enemy(6, 0, {MakeFlow(TRIGGER_ALWAYS, {stop, wait})});
   Start();
-  cChara& e = lstChara.front();
+  cChara& e = StageWorld().m_lstChara.front();
   const double y = e.m_dY;
   Frame();
   EXPECT_EQ(e.m_dY, y);
@@ -351,7 +354,7 @@ TEST_F(PlayFrameTest, ASpringThrowsThePlayerUpAndAPushLastsItsSubSteps) {
   // Standing on the push-right block: the push acts for 4 sub-steps (the frame's n), then starts
   // again while the player stays.
   P().m_dSpeedY = 0;
-  P().m_lpFloorBlock = &vecMapBlock.Cell(7, 5);
+  P().m_lpFloorBlock = &StageWorld().m_MapBlock.Cell(7, 5);
   std::vector<int> steps;
   for (int i = 0; i < 6; ++i) {
     P().m_dSpeedX = 0;
@@ -398,21 +401,21 @@ TEST_F(PlayFrameTest, ACharacterRemovedDuringAWalkLeavesTheListWhenTheWalkEnds) 
   Enemy(4, 4);
   Enemy(6, 4);
   Start();
-  ASSERT_EQ(lstChara.size(), 2u);
+  ASSERT_EQ(StageWorld().m_lstChara.size(), 2u);
   {
-    cCharaWalk walk;
+    cCharaWalk walk(StageWorld());
     int seen = 0;
-    for (cChara& c : lstChara) {
+    for (cChara& c : StageWorld().m_lstChara) {
       if (c.m_bRemoved) continue;
       ++seen;
       // The first removes both; the walk goes on over the list it holds.
-      for (cChara& other : lstChara) RemoveChara(other);
+      for (cChara& other : StageWorld().m_lstChara) StageWorld().RemoveChara(other);
     }
     EXPECT_EQ(seen, 1);
-    EXPECT_EQ(lstChara.size(), 2u);
+    EXPECT_EQ(StageWorld().m_lstChara.size(), 2u);
     EXPECT_TRUE(scene->m_World.m_vCharaBySide[1].empty());
   }
-  EXPECT_TRUE(lstChara.empty());
+  EXPECT_TRUE(StageWorld().m_lstChara.empty());
 }
 
 }  // namespace
@@ -428,16 +431,16 @@ TEST_F(PlayFrameTest, ABlockedSummonIsNudgedAPixelAtATimeThenErased) {
   const double x = (5 + 10) * 32.0, onFloor = (4 + 10) * 32.0;
   cEdShot shot;
   ASSERT_EQ(SummonChara(x, onFloor, 1, shot, def, nullptr), 1);
-  const double restY = lstChara.back().m_dY;
+  const double restY = StageWorld().m_lstChara.back().m_dY;
   // One pixel into the floor: the first nudge (up) frees it.
   ASSERT_EQ(SummonChara(x + 64, onFloor + 1, 1, shot, def, nullptr), 1);
-  EXPECT_EQ(lstChara.back().m_dY, restY);
-  EXPECT_EQ(lstChara.back().m_dX, lstChara.front().m_dX + 64);
+  EXPECT_EQ(StageWorld().m_lstChara.back().m_dY, restY);
+  EXPECT_EQ(StageWorld().m_lstChara.back().m_dX, StageWorld().m_lstChara.front().m_dX + 64);
   // Deep in the floor no nudge helps.
   EXPECT_EQ(SummonChara(x + 128, onFloor + 20, 1, shot, def, nullptr), 0);
-  EXPECT_EQ(lstChara.size(), 2u);
+  EXPECT_EQ(StageWorld().m_lstChara.size(), 2u);
   std::vector<int> keys;
-  for (const cChara& c : lstChara) keys.push_back(c.m_nKey);
+  for (const cChara& c : StageWorld().m_lstChara) keys.push_back(c.m_nKey);
   EXPECT_EQ(keys, (std::vector<int>{1, 2})) << "a dropped summon takes no key";
   EXPECT_EQ(scene->m_World.m_vCharaBySide[1].size(), 2u);
 }
@@ -453,11 +456,11 @@ TEST_F(PlayFrameTest, AToggleSummonChangesACellOncePerCommand) {
   const double x = (6 + 10) * 32.0, y = (5 + 10) * 32.0;
   scene->m_World.m_vToggledTiles.clear();
   EXPECT_EQ(SummonBlock(x, y, toggle, block), 1);
-  EXPECT_EQ(vecMapBlock.Cell(6, 5).m_nGraphic, 0) << "the floor's block is taken away";
+  EXPECT_EQ(StageWorld().m_MapBlock.Cell(6, 5).m_nGraphic, 0) << "the floor's block is taken away";
   EXPECT_EQ(SummonBlock(x, y, toggle, block), 0) << "a second shot of the command leaves it";
   scene->m_World.m_vToggledTiles.clear();
   EXPECT_EQ(SummonBlock(x, y, toggle, block), 1);
-  EXPECT_EQ(vecMapBlock.Cell(6, 5).m_nGraphic, 3);
+  EXPECT_EQ(StageWorld().m_MapBlock.Cell(6, 5).m_nGraphic, 3);
 }
 
 }  // namespace
@@ -468,8 +471,8 @@ namespace {
 std::string CheckWorld(const cStageWorld& w) {
   std::ostringstream err;
   std::set<const cCharaBase*> live;
-  for (const cPlayer& p : vPlayer) live.insert(&p);
-  for (const cChara& c : lstChara)
+  for (const cPlayer& p : StageWorld().m_vPlayer) live.insert(&p);
+  for (const cChara& c : StageWorld().m_lstChara)
     if (!c.m_bRemoved) live.insert(&c);
   std::set<int> keys;
   for (const cCharaBase* o : live) {
@@ -548,24 +551,24 @@ TEST_F(PlayFrameTest, FiveThousandRandomFramesWithFlowsAndSummonsKeepEveryInvari
       ASSERT_EQ(problems, "") << "stage " << stage;
     };
     for (int frame = 0; frame < 1000 && scene->m_nState == STAGE_PLAY; ++frame) {
-      if (RandRange(0, 20) == 0 && lstChara.size() < 30) {
+      if (RandRange(0, 20) == 0 && StageWorld().m_lstChara.size() < 30) {
         cCharaDef def;
         def.m_nGraphic = 2;
         def.m_cCopyCount = static_cast<std::int8_t>(RandRange(0, 2));
         def.m_vFlow = {RandomFlow()};
         SummonChara(RandRange(320, 960), RandRange(320, 500), RandRange(0, 2), cEdShot(), def, &P());
       }
-      if (RandRange(0, 30) == 0 && !lstChara.empty()) {
-        cChara& a = lstChara.front();
-        if (!a.m_bRemoved && !a.m_bDead) a.SetTarget(RandRange(0, 3), &lstChara.back(), 0);
+      if (RandRange(0, 30) == 0 && !StageWorld().m_lstChara.empty()) {
+        cChara& a = StageWorld().m_lstChara.front();
+        if (!a.m_bRemoved && !a.m_bDead) a.SetTarget(RandRange(0, 3), &StageWorld().m_lstChara.back(), 0);
       }
-      if (RandRange(0, 40) == 0 && !lstChara.empty()) RemoveChara(lstChara.back());
+      if (RandRange(0, 40) == 0 && !StageWorld().m_lstChara.empty()) StageWorld().RemoveChara(StageWorld().m_lstChara.back());
       Frame(static_cast<std::uint16_t>(RandRange(0, 15)), static_cast<std::uint16_t>(RandRange(0, 3)));
       if (HasFatalFailure()) return;
       // A dead player's attempt starts again.
       if (P().m_bDead) {
         ++restarts;
-        scene->Setup(1, 0);
+        scene->Setup(cStageScene::SETUP_RESTART, cStageScene::SETUP_SAME_PLAY);
         scene->m_nState = STAGE_PLAY;
       }
     }
@@ -608,7 +611,7 @@ TEST_F(PlayFrameTest, AnAirborneCharactersJumpWaitsThenGivesUpAfterFourFramesOfC
   jump.m_vParam[2] = 4;
   Enemy(6, 0, {MakeFlow(TRIGGER_NONE, {jump})});
   Start();
-  cChara& c = lstChara.front();
+  cChara& c = StageWorld().m_lstChara.front();
   c.m_bAirborne = 1;
   cFlowCmdRun run;
   run.m_lpCmd = &c.m_CharaDef.m_vFlow[0].m_vCmd[0];
@@ -646,12 +649,12 @@ TEST_F(PlayFrameTest, BeforeStartReachesTheHiddenCharactersOnlyUnderTheStartAllS
     recStage.CopySettingsFrom(recStageFile);
     scene = std::make_unique<cCountingStageScene>();
     scene->m_World.m_bLogTriggers = 1;
-    scene->Setup(0, 1);
+    scene->Setup(cStageScene::SETUP_FIRST, cStageScene::SETUP_NEW_PLAY);
     std::vector<int> raised;
     for (const TRIGGERLOG& t : scene->m_World.m_vTriggerLog)
       if (t.nTrigger == 25) raised.push_back(t.nKey);
     EXPECT_EQ(raised, all ? (std::vector<int>{0, 1, 2}) : (std::vector<int>{0, 1})) << all;
-    EXPECT_EQ(lstChara.back().m_bAppear, 0);
+    EXPECT_EQ(StageWorld().m_lstChara.back().m_bAppear, 0);
   }
   recSystem.m_bRule697 = 0;
 }
@@ -767,7 +770,7 @@ TEST_F(PlayFrameTest, AFastHitCheckLevelRunsFewerSubStepsWithALargerLimit) {
     Player(1, 0);
     Enemy(6, 0);
     Start();
-    cChara& e = lstChara.front();
+    cChara& e = StageWorld().m_lstChara.front();
     int steps = 0;
     std::vector<double> moved;
     double y = e.m_dY;
@@ -840,7 +843,7 @@ TEST_F(PlayFrameTest, MovesTurnOnlyACharacterWhoseFacingIsNotFixed) {
     e.m_cStartDir = 1;
     e.m_bTurn = static_cast<std::int8_t>(fixed);
     Start();
-    cChara& c = lstChara.front();
+    cChara& c = StageWorld().m_lstChara.front();
     EXPECT_EQ(c.IsFacingFixed(), fixed == 1);
     const double x = c.m_dX;
     for (int i = 0; i < 5; ++i) Frame();
@@ -869,7 +872,7 @@ TEST_F(PlayFrameTest, AFallThroughTheRealFrameTracesAsTheCharactersOwnChainDoes)
     Player(0, 0);
     Enemy(2, 5).m_nGraphic = 1;
     Start();
-    cChara& c = lstChara.front();
+    cChara& c = StageWorld().m_lstChara.front();
     scene->m_World.m_bLogTriggers = 1;
     scene->m_World.m_vTriggerLog.clear();
     std::vector<std::string> lines;
@@ -935,7 +938,7 @@ TEST_F(PlayFrameTest, WalksAndJumpsDrivenByInputTraceAsTheCharactersOwnChainDoes
       }
       Enemy(k.column, k.row, flows).m_nGraphic = 1;
       Start();
-      cChara& c = lstChara.front();
+      cChara& c = StageWorld().m_lstChara.front();
       scene->m_World.m_bLogTriggers = 1;
       scene->m_World.m_vTriggerLog.clear();
       std::vector<std::string> lines;

@@ -14,9 +14,10 @@
 #include "flow_fixture.h"
 #include "movement_driver.h"
 #include "gamedata/gamedata_state.h"
+#include "play/objects/chara.h"
+#include "play/objects/player.h"
 #include "play/objects/shot.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "tiny_stage.h"
 
@@ -37,11 +38,11 @@ std::vector<std::string> RandomMap() {
 // Everything that must hold between sub-steps; "" when it does.
 std::string Check(const cStageWorld& w) {
   std::set<const void*> live;
-  for (const cPlayer& p : vPlayer) live.insert(&p);
-  for (const cChara& c : lstChara) live.insert(&c);
+  for (const cPlayer& p : StageWorld().m_vPlayer) live.insert(&p);
+  for (const cChara& c : StageWorld().m_lstChara) live.insert(&c);
   for (const cShot& s : w.m_lstShot) live.insert(&s);
   std::ostringstream err;
-  for (const cChara& c : lstChara) {
+  for (const cChara& c : StageWorld().m_lstChara) {
     const double values[] = {c.m_dX, c.m_dY, c.m_dRight, c.m_dBottom, c.m_dSpeedX, c.m_dSpeedY, c.m_dWalkSpeed};
     for (double v : values)
       if (std::isnan(v)) err << "key " << c.m_nKey << " NaN\n";
@@ -81,8 +82,8 @@ std::string Check(const cStageWorld& w) {
         err << "key " << x.m_nKey << " shot back-reference without link\n";
     }
   };
-  for (const cPlayer& p : vPlayer) checkLinks(p);
-  for (const cChara& c : lstChara) checkLinks(c);
+  for (const cPlayer& p : StageWorld().m_vPlayer) checkLinks(p);
+  for (const cChara& c : StageWorld().m_lstChara) checkLinks(c);
   for (const cShot& s : w.m_lstShot) {
     for (auto [who, role] : {std::pair{s.m_lpTarget, SHOTLINK_TARGET}, {s.m_lpShooter, SHOTLINK_SHOOTER}}) {
       if (!who) continue;
@@ -96,8 +97,8 @@ std::string Check(const cStageWorld& w) {
 }
 
 cChara* Pick() {
-  if (lstChara.empty()) return nullptr;
-  return &lstChara.At(RandRange(0, static_cast<int>(lstChara.size()) - 1));
+  if (StageWorld().m_lstChara.empty()) return nullptr;
+  return &StageWorld().m_lstChara.At(RandRange(0, static_cast<int>(StageWorld().m_lstChara.size()) - 1));
 }
 
 cEdMove RandomMove() {
@@ -201,7 +202,7 @@ void Spawn(cTinyStage& stage, bool withFlows = false) {
 std::string CheckFlows(const cStageWorld& w) {
   std::ostringstream err;
   if (w.m_lpCurChara || w.m_lpCurFlow || w.m_lpCurCmd) err << "context left between objects\n";
-  for (const cChara& c : lstChara) {
+  for (const cChara& c : StageWorld().m_lstChara) {
     if (c.m_vFlowRun.size() != c.m_CharaDef.m_vFlow.size()) err << "key " << c.m_nKey << " runs and flows differ\n";
     for (std::size_t i = 0; i < c.m_vFlowRun.size(); ++i) {
       const cFlowRun& r = c.m_vFlowRun[i];
@@ -231,7 +232,7 @@ TEST(RandomFramesTest, TenThousandFramesKeepEveryInvariant) {
     recStageFile.m_nCharaFlyH = 32;
     recSystem.m_bRule912 = RandRange(0, 1);
     recSystem.m_bRule677 = RandRange(0, 1);
-    MakePlayers(1);
+    StageWorld().MakePlayers(1);
     cStageWorld& w = stage.world;
     w.m_bLogTriggers = 0;
     for (int i = 0; i < 5; ++i) Spawn(stage);
@@ -252,7 +253,7 @@ TEST(RandomFramesTest, TenThousandFramesKeepEveryInvariant) {
       }
       for (int e = 1; e <= w.m_nSubSteps; ++e) {
         w.m_nSubStep = e;
-        for (auto it = lstChara.begin(); it != lstChara.end();) {
+        for (auto it = StageWorld().m_lstChara.begin(); it != StageWorld().m_lstChara.end();) {
           const double walk = RandRange(-80, 80) / 10.0;
           const bool jump = RandRange(0, 30) == 0;
           const SUBSTEPRESULT r = RunCharaSubStep(*it, [&](cChara& ch) {
@@ -265,13 +266,13 @@ TEST(RandomFramesTest, TenThousandFramesKeepEveryInvariant) {
             }
             if (RandRange(0, 200) == 0) ch.m_dImpactY = RandRange(-50, 50) / 10.0;
           });
-          it = r.bKill || r.bErase ? EraseChara(it) : std::next(it);
+          it = r.bKill || r.bErase ? StageWorld().EraseChara(it) : std::next(it);
         }
-        while (lstChara.size() < 3) Spawn(stage);
+        while (StageWorld().m_lstChara.size() < 3) Spawn(stage);
         const std::string problems = Check(w);
         ASSERT_EQ(problems, "") << "stage " << s << " frame " << frame << " sub-step " << e;
       }
-      if (RandRange(0, 30) == 0 && !lstChara.empty()) EraseChara(std::next(lstChara.begin(), RandRange(0, static_cast<int>(lstChara.size()) - 1)));
+      if (RandRange(0, 30) == 0 && !StageWorld().m_lstChara.empty()) StageWorld().EraseChara(std::next(StageWorld().m_lstChara.begin(), RandRange(0, static_cast<int>(StageWorld().m_lstChara.size()) - 1)));
     }
     w.m_lstShot.clear();
   }
@@ -293,7 +294,7 @@ TEST(RandomFramesTest, FlowsOnRandomInputKeepEveryInvariant) {
     recSystem.m_bRule525 = RandRange(0, 1);
     recSystem.m_bRule861 = RandRange(0, 1);
     recSystem.m_bRule669 = RandRange(0, 1);
-    MakePlayers(1);
+    StageWorld().MakePlayers(1);
     cStageWorld& w = stage.world;
     w.m_bLogTriggers = 0;
     for (int i = 0; i < 6; ++i) Spawn(stage, true);
@@ -302,21 +303,21 @@ TEST(RandomFramesTest, FlowsOnRandomInputKeepEveryInvariant) {
       if (RandRange(0, 3) == 0) input.m_wDir = static_cast<std::uint16_t>(RandRange(0, 15));
       if (RandRange(0, 3) == 0) input.m_wButton = static_cast<std::uint16_t>(RandRange(0, 3));
       input.UpdateEdgeLists();
-      for (cChara& c : lstChara) c.ResetFlowTriggers();
+      for (cChara& c : StageWorld().m_lstChara) c.ResetFlowTriggers();
       if (cChara* a = Pick(); a && RandRange(0, 5) == 0) a->SetTarget(RandRange(0, 3), Pick(), 0);
       for (int e = 1; e <= w.m_nSubSteps; ++e) {
         w.m_nSubStep = e;
-        for (auto it = lstChara.begin(); it != lstChara.end();) {
+        for (auto it = StageWorld().m_lstChara.begin(); it != StageWorld().m_lstChara.end();) {
           const SUBSTEPRESULT r = RunCharaSubStep(*it, [](cChara& ch) {
             ch.StartScheduledAnimes();
             ch.RunFlows(0, 1);
             ch.EndFlowFrame();
           });
-          it = r.bKill || r.bErase ? EraseChara(it) : std::next(it);
+          it = r.bKill || r.bErase ? StageWorld().EraseChara(it) : std::next(it);
           const std::string between = CheckFlows(w);
           ASSERT_EQ(between, "") << "stage " << s << " frame " << frame << " sub-step " << e;
         }
-        while (lstChara.size() < 4) Spawn(stage, true);
+        while (StageWorld().m_lstChara.size() < 4) Spawn(stage, true);
         const std::string problems = Check(w) + CheckFlows(w);
         ASSERT_EQ(problems, "") << "stage " << s << " frame " << frame << " sub-step " << e;
       }

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "app/app_state.h"
+#include "app/game_mode.h"
 #include "gamedata/gamedata_state.h"
 #include "menu_font_fixture.h"
 #include "play/ranking_draw.h"
@@ -35,7 +36,7 @@ TEST_F(RankingDrawTest, ClearTimePanelIs240PixelsWide) {
 TEST_F(RankingDrawTest, ResultPanelShowsWhatStageAndModeAllow) {
   recStage.m_vResultSwitch = {1, 0, 0, 0, 0};
   recSystem.m_vRanking[1].m_vFlag = {0, 1, 1, 1, 1};
-  SceneMgr.nPlayMode = 1;
+  SceneMgr.nPlayMode = PLAYMODE_CHALLENGE;
   const std::vector<std::uint32_t> before = CaptureFrame();
   DrawStageResult(&BackBuffer, 100, 100, {0, -1, -1, -1, -1});
   EXPECT_EQ(CaptureFrame(), before);
@@ -66,7 +67,7 @@ TEST_F(RankingDrawTest, MixedDigitsEnglishTitleAndResultPanel) {
   ASSERT_EQ(fonts[1].m_bSymbols, 1);
   SystemIni.nEnglish = 1;
   recSystem.m_vRanking[1].m_vFlag = {1, 0, 0, 0, 0};
-  SceneMgr.nPlayMode = 1;
+  SceneMgr.nPlayMode = PLAYMODE_CHALLENGE;
   cRankingData set;
   Fill(set.m_vRanking[0], {{"alice", 123456}, {"Bob", 7}, {"carol", 4500}, {"", 0}, {"dave", -30}});
   DrawRankingData(set, &BackBuffer, 16, 40, 0, 2);

@@ -5,9 +5,11 @@
 
 #include "../gamedata/replay_fixture.h"
 #include "app/app_state.h"
+#include "app/game_mode.h"
 #include "app/random.h"
 #include "gamedata/gamedata_state.h"
 #include "play/stage/replay_play.h"
+#include "records/record_file.h"
 #include "records/records_state.h"
 
 namespace {
@@ -28,7 +30,7 @@ TEST_F(ReplayFileTest, AutomaticSaveDecisions) {
   };
   const Case kCases[] = {
       {"saves", [](REPLAYAUTOSAVE&) {}, 1},
-      {"playback", [](REPLAYAUTOSAVE& c) { c.nGameType = 4; }, 0},
+      {"playback", [](REPLAYAUTOSAVE& c) { c.nGameType = GAMETYPE_REPLAY; }, 0},
       {"recording off", [](REPLAYAUTOSAVE&) { recSystem.m_bReplayRecord = 0; }, 0},
       {"direct start", [](REPLAYAUTOSAVE& c) { c.bDirectStartToTitle = 1; }, 0},
       {"test play", [](REPLAYAUTOSAVE& c) { c.bTestPlay = 1; }, 0},
@@ -84,11 +86,20 @@ TEST_F(ReplayFileTest, FailedAutomaticSaveDoesNotStopTheClearsSave) {
   REPLAYAUTOSAVE ctx;
   ctx.diskFree = [] { return kReplayMinFreeBytes; };
   RecordStatus status;
+  EXPECT_FALSE(AnySaveFailed());
   EXPECT_EQ(AutoSaveReplay(ctx, &status), 1);
   EXPECT_EQ(status, RecordStatus::WriteFailed);
   EXPECT_EQ(bQuit, 0);
   EXPECT_EQ(recSave.SaveSlot(0), 1);
   EXPECT_TRUE(std::filesystem::exists(folder.Path() / "user_data" / "story" / "Story01.dat"));
+  // The run is marked: it ends with the status of a failed save. So is one whose replay was not even
+  // tried for want of space.
+  EXPECT_TRUE(AnySaveFailed());
+  ForgetFailedSaves();
+  REPLAYAUTOSAVE full;
+  full.diskFree = [] { return kReplayMinFreeBytes - 1; };
+  EXPECT_EQ(AutoSaveReplay(full), 0);
+  EXPECT_TRUE(AnySaveFailed());
 }
 
 TEST_F(ReplayFileTest, AttemptsMoveToThePreviousReplayAndSeedTheGenerator) {
@@ -151,7 +162,7 @@ TEST_F(ReplayFileTest, SaveKeysAskForTheCurrentOrPreviousPlay) {
   EXPECT_EQ(CheckReplaySaveKeys(keys), 0);
   EXPECT_EQ(requests, (std::vector<int>{0, 1}));
   EXPECT_EQ(sounds, (std::vector<int>{1, 1}));
-  keys.nGameType = 4;  // playback: the keys do nothing
+  keys.nGameType = GAMETYPE_REPLAY;  // playback: the keys do nothing
   f = 1;
   EXPECT_EQ(CheckReplaySaveKeys(keys), 0);
 }

@@ -5,6 +5,7 @@
 #include <random>
 #include <regex>
 
+#include "app/game_mode.h"
 #include "demo_game.h"
 #include "demo_stage.h"
 #include "game_builder.h"
@@ -17,6 +18,7 @@
 #include "play/stage/message_wnd.h"
 #include "play/stage/stage_files.h"
 #include "play/world/db_tables.h"
+#include "play/world/stage_world.h"
 #include "records/data_path.h"
 #include "records/option_data.h"
 #include "records/record_file.h"
@@ -111,7 +113,7 @@ void ReplayRoundTripTest::LoadDemoData() {
 }
 
 void ReplayRoundTripTest::StartDemoStage(const std::string& path) {
-  SceneMgr.nGameType = 3;
+  SceneMgr.nGameType = GAMETYPE_FREE;
   ASSERT_EQ(StartStageFile(path, 1), 1) << path;
   recOption.m_nReplayAutoSave = 2;
 }
@@ -122,7 +124,7 @@ std::vector<std::string> ReplayRoundTripTest::Run(const std::filesystem::path& t
   EXPECT_TRUE(OpenFrameTrace(trace.string(), error)) << error;
   TracedSounds().clear();
   scene = std::make_unique<cStageScene>();
-  scene->Setup(0, 1);
+  scene->Setup(cStageScene::SETUP_FIRST, cStageScene::SETUP_NEW_PLAY);
   scene->m_nState = STAGE_PLAY;
   answered = {0, 0};
   for (int f = 1; f <= maxFrames; ++f) {
@@ -134,9 +136,9 @@ std::vector<std::string> ReplayRoundTripTest::Run(const std::filesystem::path& t
     vecKeyState[0].m_nDirCode = cInputState::GetDirection(dir);
     scene->Play();
     TraceFrame(f);
-    if (asking && !answered.first && !vPlayer.empty() && vPlayer[0].m_vFlowRun.size() > kQuestionFlow &&
-        vPlayer[0].m_vFlowRun[kQuestionFlow].m_nFA != 0)
-      answered = {f, vPlayer[0].m_vFlowRun[kQuestionFlow].m_nFA};
+    if (asking && !answered.first && !StageWorld().m_vPlayer.empty() && StageWorld().m_vPlayer[0].m_vFlowRun.size() > kQuestionFlow &&
+        StageWorld().m_vPlayer[0].m_vFlowRun[kQuestionFlow].m_nFA != 0)
+      answered = {f, StageWorld().m_vPlayer[0].m_vFlowRun[kQuestionFlow].m_nFA};
     if (scene->m_nState != STAGE_PLAY) break;
   }
   endState = scene->m_nState;
@@ -161,7 +163,7 @@ void ReplayRoundTripTest::StartHolds(bool ownPictures) {
 }
 
 std::vector<std::string> ReplayRoundTripTest::Record() {
-  SceneMgr.nGameType = 3;
+  SceneMgr.nGameType = GAMETYPE_FREE;
   BuildStage(asking);
   return Run(folder / "record.jsonl", false);
 }
@@ -186,7 +188,7 @@ void ReplayRoundTripTest::ExpectPlaysBackAsRecorded(const std::vector<std::strin
 }
 
 std::vector<std::string> ReplayRoundTripTest::PlayBack(const std::string& replay, const std::filesystem::path& trace) {
-  SceneMgr.nGameType = 4;
+  SceneMgr.nGameType = GAMETYPE_REPLAY;
   RecordStatus status = RecordStatus::Ok;
   EXPECT_EQ(recReplay.LoadFile(replay, recStageFile, recStage, recSave, &status), 1) << RecordStatusText(status);
   return Run(trace, true);

@@ -9,8 +9,8 @@
 #include "gamedata/flow_cmd.h"
 #include "gamedata/gamedata_state.h"
 #include "play/flow/flow_run.h"
+#include "play/objects/chara.h"
 #include "play/objects/shot_fire.h"
-#include "play/world/play_state.h"
 #include "tiny_stage.h"
 
 namespace {

@@ -8,9 +8,11 @@
 
 #include "gamedata/database.h"
 #include "gamedata/gamedata_state.h"
+#include "play/objects/chara.h"
+#include "play/objects/player.h"
 #include "play/objects/shot_fire.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "tiny_stage.h"
 
 namespace {
@@ -93,8 +95,8 @@ TEST_F(ShotTest2, InitCountsRangeAndLifeInSubSteps) {
 std::vector<std::string> Traces(int level) {
   std::vector<std::string> lines;
   cTinyStage stage(std::vector<std::string>(20, std::string(40, '.')), level);
-  MakePlayers(1);
-  cPlayer& player = vPlayer[0];
+  StageWorld().MakePlayers(1);
+  cPlayer& player = StageWorld().m_vPlayer[0];
   player.m_nCellW = player.m_nCellH = player.m_nBoxW = player.m_nBoxH = 32;
   player.m_dX = cTinyStage::CellX(14);
   player.m_dY = cTinyStage::CellY(3);
@@ -154,8 +156,8 @@ TEST(ShotTraceTest, EveryTrajectoryAtOneAndTwoSubSteps) {
 }
 
 TEST_F(ShotTest, HomingLastsItsEndDistanceAndAnEndOfZeroNeverHomes) {
-  MakePlayers(1);
-  vPlayer[0].m_nCellW = vPlayer[0].m_nCellH = 32;
+  StageWorld().MakePlayers(1);
+  StageWorld().m_vPlayer[0].m_nCellW = StageWorld().m_vPlayer[0].m_nCellH = 32;
   settings.m_cPathOrSword = 4;
   settings.m_nSpeed = 80;
   settings.m_nPathParam[1] = 999;

@@ -14,20 +14,23 @@
 #include "gfx/dd_device.h"
 #include "gfx/dd_surface.h"
 #include "game_builder.h"
+#include "gfx/dd_text.h"
 #include "gfx/gfx_state.h"
 #include "platform/messages.h"
 #include "play/menu_cursor.h"
 #include "play/menu_draw.h"
 #include "play/objects/chara.h"
-#include "play/stage/effect_obj.h"
+#include "play/objects/effect_obj.h"
+#include "play/objects/item.h"
+#include "play/objects/player.h"
 #include "play/stage/message_wnd.h"
 #include "play/stage/picture_obj.h"
 #include "play/stage/stage_pictures.h"
 #include "play/world/db_tables.h"
 #include "play/world/map_block.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_geometry.h"
+#include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
@@ -114,7 +117,7 @@ void StageDrawTest::SetUp() {
   scene = std::make_unique<cStageScene>();
   scene->Init();
   ASSERT_EQ(bQuit, 0);
-  ASSERT_EQ(SetupStageGeometry(scene->m_World, recStageFile, vecMapBlock), 1);
+  ASSERT_EQ(SetupStageGeometry(scene->m_World, recStageFile, StageWorld().m_MapBlock), 1);
   scene->m_nState = STAGE_PLAY;
   scene->m_World.m_bShowStatusBar = 0;
   scene->m_World.m_bTimerStopped = 1;
@@ -125,8 +128,8 @@ void StageDrawTest::TearDown() {
   // The objects go while the scene's world they are linked into is still installed, and the scene
   // gives its pictures back before the device ends. The rest of the test world is reset when the
   // fixture's world member goes: a reset under a live device would drop surfaces unreleased.
-  lstItem.clear();
-  lstChara.clear();
+  StageWorld().m_lstItem.clear();
+  StageWorld().m_lstChara.clear();
   scene.reset();
   SetMenuFonts(nullptr);
   for (cFont& f : fonts) f.Release();
@@ -151,8 +154,8 @@ cChara& StageDrawTest::AddChara(int graphic, int column, int row, int layer, int
   def.m_cZ = static_cast<std::int8_t>(layer);
   def.m_cFly = 1;
   def.m_nMaxHp = 100;
-  lstChara.emplace_back();
-  cChara& c = lstChara.back();
+  StageWorld().m_lstChara.emplace_back();
+  cChara& c = StageWorld().m_lstChara.back();
   c.Init(nNextKey++, def, nullptr, 0, 0, 0, nullptr);
   c.PlaceAtCell(column, row);
   c.m_bOnScreen = 1;
@@ -162,7 +165,7 @@ cChara& StageDrawTest::AddChara(int graphic, int column, int row, int layer, int
 }
 
 cPlayer& StageDrawTest::PlacePlayer(int column, int row) {
-  MakePlayers(1);
+  StageWorld().MakePlayers(1);
   cCharaDef def;
   def.m_nGraphic = 1;
   def.m_cOperator = OPERATOR_PLAYER;
@@ -173,7 +176,7 @@ cPlayer& StageDrawTest::PlacePlayer(int column, int row) {
   cChara made;
   made.Init(0, def, nullptr, 0, 0, 0, nullptr);
   made.PlaceAtCell(column, row);
-  cPlayer& p = vPlayer.front();
+  cPlayer& p = StageWorld().m_vPlayer.front();
   static_cast<cCharaBase&>(p) = made;
   p.m_nHp = 100;
   p.m_nSp = 50;
@@ -181,7 +184,7 @@ cPlayer& StageDrawTest::PlacePlayer(int column, int row) {
 }
 
 void StageDrawTest::PutBlock(int column, int row, int graphic, int layer) {
-  cMapBlock& cell = vecMapBlock.Cell(column, row);
+  cMapBlock& cell = StageWorld().m_MapBlock.Cell(column, row);
   cell.m_nGraphic = static_cast<std::int16_t>(graphic);
   cell.m_cGraphicKind = 0;
   cell.m_cDrawLayer = static_cast<std::uint8_t>(layer);
@@ -226,10 +229,21 @@ void StageDrawTest::UseStatusBar(int icons) {
 }
 
 void StageDrawTest::AddPicture(int layer, int x, int y) {
-  PictureSurfaceList.emplace_back();
-  PictureSurfaceDefList.emplace_back();
-  ASSERT_EQ(DDCreateSurfaceFromFile(&PictureSurfaceList.back(), "bmp\\Pic.bmp", 1, nDDBpp, 0, 0, 0, 0, 0, 0, 0), DDSR_OK);
-  scene->m_World.m_lstPicture.emplace_back(1, 3, 1, x, y, 0, 0, 48, 48, 1, layer, 100, 1, 0, 0, 0, 0, 0);
+  cStageWorld& w = scene->m_World;
+  w.m_lstPictureSurface.emplace_back();
+  w.m_lstPictureSurfaceDef.emplace_back();
+  ASSERT_EQ(DDCreateSurfaceFromFile(&w.m_lstPictureSurface.back(), "bmp\\Pic.bmp", 1, nDDBpp, 0, 0, 0, 0, 0, 0, 0),
+            DDSR_OK);
+  w.m_lstPicture.emplace_back(PICTURESETUP{.nPicture = 1,
+                                           .nPlace = PLACE_SCREEN_CORNER,
+                                           .nUnit = 1,
+                                           .nX = x,
+                                           .nY = y,
+                                           .nPictureWidth = 48,
+                                           .nPictureHeight = 48,
+                                           .bFixPos = 1,
+                                           .nValue = layer,
+                                           .nMode = 1});
 }
 
 void StageDrawTest::AddHitEffect(int layer, int x, int y) {

@@ -23,11 +23,14 @@
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
 #include "play/menu_cursor.h"
-#include "play/stage/effect_obj.h"
+#include "play/objects/chara.h"
+#include "play/objects/effect_obj.h"
+#include "play/objects/player.h"
+#include "play/objects/shot.h"
 #include "play/stage/message_wnd.h"
 #include "play/stage/msg_request.h"
 #include "play/stage/stage_pictures.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 #include "stage_draw_fixture.h"
@@ -96,7 +99,7 @@ TEST_P(StageDrawTest, FramesOfTheFixtureStage) {
 
   // HP from 100 to 60 of 100 on three characters, shown at the gauge's frames 61, 30 and 1; a gain
   // from 50 to 60 on a fourth.
-  lstChara.clear();
+  StageWorld().m_lstChara.clear();
   cChara* gauge[4];
   for (int i = 0; i < 4; ++i) gauge[i] = &AddChara(0, 3 + 3 * i, 6);
   auto start = [](cChara& c, int from, int to) {
@@ -161,7 +164,7 @@ TEST_P(StageDrawTest, ScreenColourMarksAndSight) {
   player.m_CharaDef.m_cSightShape = 0;
 
   // Marks, a giant, a pinned character and an invincible one (tinted on Direct3D).
-  lstChara.clear();
+  StageWorld().m_lstChara.clear();
   cChara& marked = AddChara(1, 3, 4);
   marked.m_CharaDef.m_bMark = 1;
   marked.m_CharaDef.m_nMark = 16;
@@ -196,8 +199,18 @@ TEST_P(StageDrawTest, PromptsOverTheFixtureStage) {
 
   std::vector<MSGCHOICE> choices;
   cMessageWnd& wnd = scene->m_lstMsgWnd.emplace_back();
-  wnd.Setup(1, "WHICH WAY?\n#R10 LEFT\n#R20 UP\n#R30 RIGHT", 0, 0, 0, 7, 1, 200, 120, 0, 0, 0, 1, 0, 0, 1, 0, 0,
-            1, 0, 0, 1, 0, 0, 1, &choices, 0);
+  wnd.Setup({.nKind = MSGWND_TEXT,
+             .lpText = "WHICH WAY?\n#R10 LEFT\n#R20 UP\n#R30 RIGHT",
+             .nPlace = MSGPLACE_SCREEN,
+             .nUnit = MSGUNIT_PIXELS,
+             .nX = 200,
+             .nY = 120,
+             .bFixPos = 1,
+             .bCountWhileHeld = 1,
+             .bExpandVars = 1,
+             .bFrame = 1,
+             .bChoices = 1,
+             .lpChoiceList = &choices});
   ASSERT_EQ(choices.size(), 3u);
   scene->m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, 0, &choices);
   scene->m_MsgRequest.m_nChosen = 1;
@@ -228,7 +241,7 @@ TEST_P(StageDrawTest, PromptsOverTheFixtureStage) {
 std::vector<double> FrozenState(cStageScene& scene) {
   std::vector<double> s;
   for (const cBgLayer& l : recStageFile.m_vBgLayer) s.insert(s.end(), {l.m_dAutoOffsetX, l.m_dAutoOffsetY});
-  for (cChara& c : lstChara) {
+  for (cChara& c : StageWorld().m_lstChara) {
     s.insert(s.end(), {double(c.m_AnimeSeq.m_nSeq), double(c.m_AnimeSeq.m_nStep), double(c.m_AnimeSeq.m_nTick),
                        c.m_CharaEffect.m_dValue, double(c.m_CharaEffect.m_nEffect), double(c.m_lstAnime.size())});
     for (const ANIMEOVERLAY& o : c.m_lstAnime) s.insert(s.end(), {double(o.nLeft), double(o.Seq.m_nTick)});
@@ -460,7 +473,7 @@ TEST_P(StageDrawTest, SetUpMakesTheSightMaskForASightThatIsNotZero) {
     def.m_cSightShape = static_cast<std::int8_t>(c.shape);
     def.m_cSight = static_cast<std::int8_t>(c.sight);
     recStageFile.m_vPlacedChara.assign(1, def);
-    scene->Setup(0, 1);
+    scene->Setup(cStageScene::SETUP_FIRST, cStageScene::SETUP_NEW_PLAY);
     ASSERT_EQ(bQuit, 0);
     DDSURFACEDATA& mask = SurfaceTable[kSightMaskSurface];
     EXPECT_EQ(DDSurfaceBuf(&mask) != nullptr, c.made) << c.shape << " " << c.sight;

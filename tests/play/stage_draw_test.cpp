@@ -11,8 +11,8 @@
 #include "play/stage/stage_layers.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/map_block.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_geometry.h"
+#include "play/world/stage_world.h"
 #include "tiny_stage.h"
 
 namespace {
@@ -95,9 +95,9 @@ TEST(BackgroundTest, SourceOffsets) {
 TEST(BlockCountTest, CountsTheStageBlocksThatAppear) {
   cTinyStage stage({"a..b", ".##.", "...."});
   cStageScene scene;
-  ASSERT_EQ(SetupStageGeometry(scene.m_World, recStageFile, vecMapBlock), 1);
+  ASSERT_EQ(SetupStageGeometry(scene.m_World, recStageFile, StageWorld().m_MapBlock), 1);
   // A block whose conditions fail is not counted; the border holds nothing.
-  vecMapBlock.Cell(3, 0).m_vCond.resize(1);
+  StageWorld().m_MapBlock.Cell(3, 0).m_vCond.resize(1);
   EXPECT_EQ(scene.CountBlocks(), 3);
   scene.m_World.fnBlockConds = [](const std::vector<cCond>&, std::uint8_t) { return true; };
   EXPECT_EQ(scene.CountBlocks(), 4);

@@ -6,6 +6,7 @@
 
 #include "../support/font_golden.h"
 #include "app/app_state.h"
+#include "app/game_mode.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/ranking_data.h"
 #include "gamedata/save_data.h"
@@ -39,7 +40,7 @@ TEST_P(StageDrawTest, TheEndOfTheStage) {
   player.m_nHp = 40;
   player.m_nSp = 7;
 
-  SceneMgr.nPlayMode = 2;
+  SceneMgr.nPlayMode = PLAYMODE_FREE;
   SceneMgr.bRankingOn = 1;
   cMenuSetting& shown = recSystem.m_vRanking.At(2);
   shown.m_bEnabled = 1;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/game_mode.h"
 #include "flow_fixture.h"
 #include "gamedata/flow_cmd.h"
 #include "gamedata/item_def.h"
@@ -14,9 +15,10 @@
 #include "gamedata/world_map.h"
 #include "platform/file_io.h"
 #include "play/objects/item.h"
-#include "play/objects/item_cmds.h"
 #include "play/objects/player.h"
+#include "play/stage/item_cmds.h"
 #include "play/stage/stage_cmds.h"
+#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "scene/window_requests.h"
 #include "stage_scene_fixture.h"
@@ -58,7 +60,6 @@ class StageEndTest : public StageSceneTest {
     gRankingViews = 0;
     previousHold = SetHoldRunner(RecordHold);
     previousView = SetRankingViewRunner(CountRankingView);
-    vPlayer.clear();
     bAppActive = 1;
   }
   void TearDown() override {
@@ -66,7 +67,6 @@ class StageEndTest : public StageSceneTest {
     SetRankingViewRunner(previousView);
     plat::SetKeyDown(kF3, false);
     plat::SetWriteFaultForTest(plat::WriteFault::None);
-    vPlayer.clear();
     StageSceneTest::TearDown();
   }
   // A stage-clear command with the given parameters (11) and code text.
@@ -115,9 +115,9 @@ TEST_F(StageEndTest, TheStageClearCommandSetsWhereThePlayGoesNext) {
 TEST_F(StageEndTest, TheStageClearCommandsMapPositionStartAndSaveRequest) {
   recWorldMap.m_nWidth = 10;
   recWorldMap.m_nHeight = 6;
-  cPlayer& player = vPlayer.emplace_back();
-  player.m_nDir = 1;
   cLoggingStageScene scene;
+  cPlayer& player = scene.m_World.m_vPlayer.emplace_back();
+  player.m_nDir = 1;
   const struct {
     int gameType, alwaysSave;
     std::vector<std::int32_t> params;
@@ -138,7 +138,7 @@ TEST_F(StageEndTest, TheStageClearCommandsMapPositionStartAndSaveRequest) {
     EXPECT_EQ(DoStageClear(nullptr, ClearCmd(c.params)), 1);
     EXPECT_EQ(recSave.m_nMapX, c.mapX);
     EXPECT_EQ(recSave.m_nMapY, c.mapY);
-    EXPECT_EQ(recSave.m_nMapValue, c.params[2] && c.gameType <= 1 ? 0 : 7);
+    EXPECT_EQ(recSave.m_nMapValue, c.params[2] && IsStoryGame(c.gameType) ? 0 : 7);
     EXPECT_EQ(scene.m_bSaveOnClear, c.saveOnClear);
     EXPECT_EQ(recSave.m_bNextStartPos, c.startPos);
     if (c.startPos) {
@@ -153,7 +153,7 @@ TEST_F(StageEndTest, TheStageClearCommandsMapPositionStartAndSaveRequest) {
 // An item's stage clear ends the stage and stops its list: the sound after it never plays.
 TEST_F(StageEndTest, AnItemsStageClearEndsTheStageAndItsList) {
   cLoggingStageScene scene;
-  cPlayer& player = vPlayer.emplace_back();
+  cPlayer& player = scene.m_World.m_vPlayer.emplace_back();
   player.m_nHp = 10;
   cItem item;
   cFlowCmd clear = ClearCmd({3});
@@ -171,7 +171,7 @@ TEST_F(StageEndTest, AnItemsStageClearEndsTheStageAndItsList) {
 // added only while the timer runs.
 TEST_F(StageEndTest, ResultsAddUpAndStopAtTheIntRange) {
   cLoggingStageScene scene;
-  cPlayer& player = vPlayer.emplace_back();
+  cPlayer& player = scene.m_World.m_vPlayer.emplace_back();
   player.m_nHp = 30;
   player.m_nSp = -4;
   recSystem.m_bExtraLife = 0;
@@ -215,8 +215,7 @@ TEST_F(StageEndTest, ExtraLivesForTheScore) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     cLoggingStageScene scene;
-    vPlayer.clear();
-    vPlayer.emplace_back().m_nKey = 77;
+    scene.m_World.m_vPlayer.emplace_back().m_nKey = 77;
     services.vSystemSound.clear();
     gHolds.clear();
     recSave.m_nLives = c.lives;
@@ -249,7 +248,7 @@ TEST_F(StageEndTest, TheEndWaitEndsAfterTheCaption) {
       {1, 1, 51, {}},
       {0, 1, 2, {}},
   };
-  SceneMgr.nGameType = 3;
+  SceneMgr.nGameType = GAMETYPE_FREE;
   recSave.m_bSpecialEntry = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "caption " << c.caption << " skip " << c.skip);
@@ -321,8 +320,8 @@ class RankingRegistrationTest : public StageEndTest {
     plat::DestroyMainWindow(hWndMain.load());
     hWndMain = plat::CreateMainWindow(NameEntryWindow);
     gTypedName = "ABC";
-    SceneMgr.nGameType = 3;
-    SceneMgr.nPlayMode = 2;
+    SceneMgr.nGameType = GAMETYPE_FREE;
+    SceneMgr.nPlayMode = PLAYMODE_FREE;
     SceneMgr.bRankingOn = 1;
     recSystem.m_vRanking.At(2).m_bEnabled = 1;
     recSystem.m_vRanking.At(2).m_vFlag.assign(5, 0);

@@ -13,11 +13,13 @@
 #include "gamedata/system_data.h"
 #include "gfx/dd_surface.h"
 #include "play/objects/player.h"
-#include "play/stage/effect_obj.h"
+#include "play/objects/effect_obj.h"
 #include "play/stage/picture_obj.h"
+#include "play/stage/stage_pictures.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/db_tables.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "flow_fixture.h"
 
 namespace {
@@ -113,14 +115,14 @@ TEST_F(StageFxTest, PicturesWithAnIdAreReusedReplacedAndClosed) {
   EXPECT_EQ(stage.world.m_lstPicture.size(), 2u);
   EXPECT_EQ(stage.world.m_lstPicture.front().m_nPicture, 2);
   EXPECT_EQ(stage.world.m_lstPicture.front().m_nWidth, 40);
-  EXPECT_EQ(PictureSurfaceList.size(), 2u);
-  EXPECT_STREQ(PictureSurfaceDefList.front().szFileName, "b.bmp");
+  EXPECT_EQ(stage.world.m_lstPictureSurface.size(), 2u);
+  EXPECT_STREQ(stage.world.m_lstPictureSurfaceDef.front().szFileName, "b.bmp");
   DoPicture(nullptr, Picture(0, 7));
   EXPECT_EQ(stage.world.m_lstPicture.size(), 1u);
-  EXPECT_EQ(PictureSurfaceList.size(), 1u);
+  EXPECT_EQ(stage.world.m_lstPictureSurface.size(), 1u);
   DoPicture(nullptr, Picture(0, 0));
   EXPECT_TRUE(stage.world.m_lstPicture.empty());
-  EXPECT_TRUE(PictureSurfaceDefList.empty());
+  EXPECT_TRUE(stage.world.m_lstPictureSurfaceDef.empty());
 }
 
 // The graphics layer registers a surface by the address it was loaded at: each picture's surface
@@ -129,11 +131,11 @@ TEST_F(StageFxTest, PicturesLoadInTheirPlaceInTheSurfaceList) {
   DoPicture(nullptr, Picture(1, 7));
   DoPicture(nullptr, Picture(2, 0));
   DoPicture(nullptr, Picture(2, 7));  // replaced in place
-  ASSERT_EQ(PictureSurfaceList.size(), 2u);
+  ASSERT_EQ(stage.world.m_lstPictureSurface.size(), 2u);
   ASSERT_EQ(gLoadedAt.size(), 3u);
-  EXPECT_EQ(gLoadedAt[1], &PictureSurfaceList.back());
-  EXPECT_EQ(gLoadedAt[0], &PictureSurfaceList.front());
-  EXPECT_EQ(gLoadedAt[2], &PictureSurfaceList.front());
+  EXPECT_EQ(gLoadedAt[1], &stage.world.m_lstPictureSurface.back());
+  EXPECT_EQ(gLoadedAt[0], &stage.world.m_lstPictureSurface.front());
+  EXPECT_EQ(gLoadedAt[2], &stage.world.m_lstPictureSurface.front());
 }
 
 // A picture on its character (placement 1) or on the player (2) is centred on the owner's cell
@@ -143,7 +145,7 @@ TEST_F(StageFxTest, APictureOnACharacterIsPlacedOnItWhenItIsMade) {
   cChara& c = stage.AddChara(6, 4);
   c.m_nBoxOffsetX = 5;
   c.m_nBoxOffsetY = 3;
-  cPlayer& p = vPlayer.front();
+  cPlayer& p = StageWorld().m_vPlayer.front();
   p.m_dX = cTinyStage::CellX(2) + 7.5;
   p.m_dY = cTinyStage::CellY(8) + 1.0;
   p.m_nCellW = p.m_nCellH = 32;
@@ -169,7 +171,7 @@ TEST_F(StageFxTest, APictureOnACharacterIsPlacedOnItWhenItIsMade) {
 TEST_F(StageFxTest, APictureThatCannotBeLoadedClosesTheProgram) {
   DoPicture(nullptr, Picture(3, 0));
   EXPECT_TRUE(stage.world.m_lstPicture.empty());
-  EXPECT_TRUE(PictureSurfaceList.empty());
+  EXPECT_TRUE(stage.world.m_lstPictureSurface.empty());
   EXPECT_EQ(bQuit.load(), 1);
 }
 

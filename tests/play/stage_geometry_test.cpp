@@ -9,7 +9,6 @@
 #include "app/app_state.h"
 #include "play/world/map_block.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/scroll_axis.h"
 #include "play/world/stage_geometry.h"
 #include "play/world/stage_world.h"
@@ -119,7 +118,7 @@ TEST(StageGeometryTest, AxesAndMapOfAStage) {
   EXPECT_EQ(w.m_ScrollX.m_nStageEnd, 14 * 32);
   EXPECT_EQ(w.m_ScrollY.m_nPitch, 23);
   EXPECT_EQ(w.m_ScrollY.m_nWorldPixels, 23 * 32);
-  EXPECT_EQ(vecMapBlock.vecCells.size(), 32u * 23u);
+  EXPECT_EQ(StageWorld().m_MapBlock.vecCells.size(), 32u * 23u);
   EXPECT_EQ(stage.Cell(2, 1).m_cHitKind, BLOCKHIT_SOLID);
   EXPECT_EQ(stage.Cell(0, 2).m_nGraphic, 1);
   EXPECT_EQ(stage.Cell(1, 1).m_nGraphic, 0);

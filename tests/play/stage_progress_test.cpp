@@ -5,10 +5,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/game_mode.h"
 #include "flow_fixture.h"
 #include "platform/file_io.h"
 #include "play/menu_cursor.h"
 #include "play/objects/player.h"
+#include "play/world/stage_world.h"
 #include "stage_scene_fixture.h"
 
 namespace {
@@ -34,11 +36,9 @@ class StageProgressTest : public StageSceneTest {
     WriteStage("c03-2.stg4_005");
     for (const char* d : {"story", "challenge", "free"}) std::filesystem::create_directories(folder / "user_data" / d);
     bDirectStart = 0;
-    vPlayer.clear();
   }
   void TearDown() override {
     SetLocalTimeSource({});
-    vPlayer.clear();
     StageSceneTest::TearDown();
   }
   // The stage part 1 of c03, whose clear command asked for part 2.
@@ -57,7 +57,7 @@ class StageProgressTest : public StageSceneTest {
 };
 
 TEST_F(StageProgressTest, StoryMarksTheClearAndGoesByTheClearAction) {
-  SceneMgr.nGameType = 0;
+  SceneMgr.nGameType = GAMETYPE_NEWGAME;
   const struct {
     int action, scene, lap;
   } cases[] = {{0, SCENE_WORLDMAP, 0}, {1, SCENE_WORLDMAP, 1}, {2, SCENE_TITLE, 0}};
@@ -83,7 +83,7 @@ TEST_F(StageProgressTest, StoryMarksTheClearAndGoesByTheClearAction) {
 
 // A stage number outside the cleared flags marks nothing and says so; the scene is chosen as ever.
 TEST_F(StageProgressTest, AStoryStageOutsideItsFlagsIsReported) {
-  SceneMgr.nGameType = 1;
+  SceneMgr.nGameType = GAMETYPE_CONTINUE;
   recSave.SetStage("data\\stg4\\s1.stg4", 0, 0, 0);
   recSave.m_nSelectStage = 5000;
   cReportCapture report;
@@ -95,7 +95,7 @@ TEST_F(StageProgressTest, AStoryStageOutsideItsFlagsIsReported) {
 // The next part of a story stage loads its newest numbered file, empties the replays and saves the
 // slot when the clear command asked for it and the progress saves by itself.
 TEST_F(StageProgressTest, AStoryStagesNextPartLoadsAndSavesTheSlot) {
-  SceneMgr.nGameType = 0;
+  SceneMgr.nGameType = GAMETYPE_NEWGAME;
   PlayingPartsOfC03();
   recSave.m_nSlot = 4;
   recSave.m_nSlotMode = 1;
@@ -121,7 +121,7 @@ TEST_F(StageProgressTest, AStoryStagesNextPartLoadsAndSavesTheSlot) {
 // A challenge clear marks its stage, keeps the best total (the challenge total grows by the
 // difference), opens the next stage up to the last, and writes the challenge file.
 TEST_F(StageProgressTest, AChallengeClearWritesTheChallengeFile) {
-  SceneMgr.nGameType = 2;
+  SceneMgr.nGameType = GAMETYPE_CHALLENGE;
   const struct {
     int stage, open, best, total, result;
     int openAfter, bestAfter, totalAfter;
@@ -152,7 +152,7 @@ TEST_F(StageProgressTest, AChallengeClearWritesTheChallengeFile) {
 
 // A challenge file that cannot be replaced keeps its bytes, says so, and the stage select follows.
 TEST_F(StageProgressTest, AFailedChallengeWriteKeepsTheOldFile) {
-  SceneMgr.nGameType = 2;
+  SceneMgr.nGameType = GAMETYPE_CHALLENGE;
   const std::filesystem::path file = folder / "user_data" / "challenge" / "Challenge.dat";
   {
     std::ofstream old(file, std::ios::binary);
@@ -198,13 +198,13 @@ TEST_F(StageProgressTest, FreePlayReplaysAndOtherTypes) {
     EXPECT_EQ(recSave.m_nStageCounter, c.counter);
     EXPECT_EQ(scene.vNextReplay, c.nextReplay);
     EXPECT_EQ(recStageFile.m_strName, c.loaded);
-    if (c.gameType == 3 && (!c.parts || c.direct)) {
+    if (c.gameType == GAMETYPE_FREE && (!c.parts || c.direct)) {
       EXPECT_EQ(recSave.m_bNextStartPos, 0) << "the restart point is cleared";
       EXPECT_EQ(recSave.m_nNextStartX, 0);
     }
   }
   // The last part of a free stage in parts goes to the title.
-  SceneMgr.nGameType = 3;
+  SceneMgr.nGameType = GAMETYPE_FREE;
   bDirectStart = 0;
   PlayingPartsOfC03();
   recSave.m_nNextStage = 3;
@@ -215,13 +215,13 @@ TEST_F(StageProgressTest, FreePlayReplaysAndOtherTypes) {
 
 // The stage that hands statuses over stores the player's HP and SP for the next stage.
 TEST_F(StageProgressTest, HandingStatusesOverStoresThePlayers) {
-  SceneMgr.nGameType = 3;
+  SceneMgr.nGameType = GAMETYPE_FREE;
   recStageFile.m_bCarryOut = 1;
   recSystem.m_vCarryOver.assign(25, 1);
-  cPlayer& player = vPlayer.emplace_back();
+  cLoggingStageScene scene;
+  cPlayer& player = scene.m_World.m_vPlayer.emplace_back();
   player.m_nHp = 33;
   player.m_nSp = 4;
-  cLoggingStageScene scene;
   scene.UpdateProgress();
   EXPECT_EQ(recSave.m_bCarryOver, 1);
   std::int32_t hp = 0, sp = 0;

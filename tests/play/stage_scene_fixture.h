@@ -36,7 +36,6 @@
 #include "play/menu_cursor.h"
 #include "play/stage/stage_scene.h"
 #include "play_services_fake.h"
-#include "play/world/play_state.h"
 #include "records/data_path.h"
 #include "records/option_data.h"
 #include "records/records_state.h"

@@ -4,11 +4,13 @@
 #include <thread>
 #include <type_traits>
 
+#include "app/game_mode.h"
 #include "stage_scene_fixture.h"
 #include "app/app_state.h"
 #include "gamedata/gamedata_state.h"
 #include "play/menu_cursor.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "scene/scene_state.h"
 
 namespace {
@@ -39,12 +41,12 @@ TEST_F(StageSceneTest, PauseMenuEnablesItsEntriesByPlayModeSettingsAndClearFlags
     SCOPED_TRACE(testing::Message() << "mode " << c.playMode << " settings " << c.retrySetting << c.mapSetting
                                     << " cleared " << c.cleared);
     SceneMgr.nPlayMode = c.playMode;
-    recSystem.m_bStoryRetryMenu = c.playMode == 0 && c.retrySetting;
+    recSystem.m_bStoryRetryMenu = c.playMode == PLAYMODE_STORY && c.retrySetting;
     recSystem.m_bStoryMapMenu = c.mapSetting;
-    recSystem.m_bChallengeRetryMenu = c.playMode == 1 && c.retrySetting;
+    recSystem.m_bChallengeRetryMenu = c.playMode == PLAYMODE_CHALLENGE && c.retrySetting;
     recSave.m_nSelectStage = 3;
-    recSave.m_vStageClear.At(3) = c.playMode == 0 && c.cleared;
-    recSave.m_vStagePair.At(2).m_nValue1 = c.playMode == 1 && c.cleared;
+    recSave.m_vStageClear.At(3) = c.playMode == PLAYMODE_STORY && c.cleared;
+    recSave.m_vStagePair.At(2).m_nValue1 = c.playMode == PLAYMODE_CHALLENGE && c.cleared;
     cLoggingStageScene scene;
     scene.BuildPauseMenu();
     ASSERT_EQ(scene.m_vPauseCmd.size(), 7u);
@@ -82,7 +84,7 @@ TEST_F(StageSceneTest, DecidingAPauseEntrySetsStateNextSceneHeldButtonsAndSetUp)
     SCOPED_TRACE(testing::Message() << "entry " << c.entry << " direct " << c.direct);
     bDirectStart = c.direct;
     SceneMgr.nNextScene = SCENE_PLAY;
-    SceneMgr.nGameType = 2;
+    SceneMgr.nGameType = GAMETYPE_CHALLENGE;
     recSave.m_nCheckpoint1 = 0;
     services.vSystemSound.clear();
     cLoggingStageScene scene;
@@ -263,8 +265,8 @@ TEST_F(StageSceneTest, EveryPathOfTheEndOfTheDeath) {
 // variables and the running total back at their values of the stage's start, and retrying starts
 // the stage again; the second death takes no life it does not have and ends the game at the title.
 TEST_F(StageSceneTest, ARetryStartsFromTheStageStartAndTheLastLifeEndsTheGame) {
-  SceneMgr.nGameType = 0;
-  SceneMgr.nPlayMode = 0;
+  SceneMgr.nGameType = GAMETYPE_NEWGAME;
+  SceneMgr.nPlayMode = PLAYMODE_STORY;
   recSystem.m_bRetryPrompt = 1;
   recSystem.m_bStoryRestoreVars = 1;
   recSave.m_vCommonVar.assign(10, 0);
@@ -346,7 +348,7 @@ TEST_F(StageSceneTest, GameOverWaitsForDecideThenFadesToTheTitle) {
 TEST_F(StageSceneTest, FreePlayFadeOutReloadsTheStageEvenForTheTitle) {
   recStageFile.m_strPath = WriteStage("Free.stg4_000");
   recSystem.m_vNoLivesLimit.At(2) = 0;
-  SceneMgr.nGameType = 3;
+  SceneMgr.nGameType = GAMETYPE_FREE;
   SceneMgr.nNextScene = SCENE_TITLE;
   recSave.m_nScore = 1234;
   recSave.m_nStageCounter = 3;
@@ -371,7 +373,7 @@ TEST_F(StageSceneTest, FreePlayFadeOutReloadsTheStageEvenForTheTitle) {
   EXPECT_EQ(recSave.m_strStage, "data\\stg4\\Free.");
 
   // Story play keeps its progress and leaves the stage.
-  SceneMgr.nGameType = 0;
+  SceneMgr.nGameType = GAMETYPE_NEWGAME;
   SceneMgr.nNextScene = SCENE_WORLDMAP;
   recSave.m_bInStage = 1;
   recSave.m_nScore = 77;
@@ -383,7 +385,7 @@ TEST_F(StageSceneTest, FreePlayFadeOutReloadsTheStageEvenForTheTitle) {
 }
 
 TEST_F(StageSceneTest, InitResetsTheStageAndTakesALife) {
-  SceneMgr.nGameType = 3;
+  SceneMgr.nGameType = GAMETYPE_FREE;
   recSave.m_nStartLives = 5;
   recSave.m_nLives = 1;
   recSave.m_nScore = 300;
@@ -406,7 +408,7 @@ TEST_F(StageSceneTest, InitResetsTheStageAndTakesALife) {
 // A story progress saved in part 2 of the stage whose base name is given.
 void SavedInsideStage(int gameType, const char* stage) {
   SceneMgr.nGameType = gameType;
-  SceneMgr.nPlayMode = 0;
+  SceneMgr.nPlayMode = PLAYMODE_STORY;
   recSave.m_bInStage = 1;
   recSave.m_bSpecialEntry = 1;
   recSave.m_nNextStage = 2;
@@ -461,7 +463,7 @@ cScene* CreateForTest(int slot) {
 // which initialises again; leaving slot 6 deletes it and nothing refers to it afterwards.
 TEST_F(StageSceneTest, ThePlaySceneIsLiveWhileItExistsAndAFadeIntoItselfRerunsInit) {
   SceneServices.pfnCreateScene = CreateForTest;
-  SceneMgr.nGameType = 0;
+  SceneMgr.nGameType = GAMETYPE_NEWGAME;
   SceneMgr.ChangeScene(SCENE_PLAY);
   auto* scene = static_cast<cLoggingStageScene*>(SceneMgr.Scene(SCENE_PLAY));
   ASSERT_NE(scene, nullptr);

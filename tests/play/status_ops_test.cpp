@@ -9,9 +9,9 @@
 #include "gamedata/cond.h"
 #include "gamedata/flow_cmd.h"
 #include "gamedata/save_data.h"
+#include "play/objects/conditions.h"
 #include "play/objects/status_access.h"
 #include "play/world/play_math.h"
-#include "play/stage/conditions.h"
 #include "flow_fixture.h"
 
 namespace {

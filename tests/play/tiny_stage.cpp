@@ -5,10 +5,11 @@
 #include <sstream>
 
 #include "gamedata/gamedata_state.h"
+#include "play/objects/chara.h"
 #include "play/objects/shot.h"
 #include "play/world/map_block.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_geometry.h"
+#include "play/world/stage_world.h"
 
 cTinyStage::cTinyStage(const std::vector<std::string>& rows, int hitCheckLevel, double gravity) {
   cStageData& stage = recStageFile;
@@ -32,7 +33,7 @@ cTinyStage::cTinyStage(const std::vector<std::string>& rows, int hitCheckLevel, 
     }
   }
   SetStageWorld(&world);
-  SetupStageGeometry(world, stage, vecMapBlock);
+  SetupStageGeometry(world, stage, StageWorld().m_MapBlock);
   world.m_bLogTriggers = 1;
 }
 
@@ -53,14 +54,14 @@ cChara& cTinyStage::AddChara(int column, int row, int fly, int operation, int gi
 }
 
 cChara& cTinyStage::AddChara(int column, int row, const cCharaDef& def) {
-  lstChara.emplace_back();
-  cChara& c = lstChara.back();
+  StageWorld().m_lstChara.emplace_back();
+  cChara& c = StageWorld().m_lstChara.back();
   c.Init(m_nNextKey++, def, nullptr, CellX(column) + 16, CellY(row) + 16, 0, nullptr);
   c.PlaceAtCell(column, row);
   return c;
 }
 
-cMapBlock& cTinyStage::Cell(int x, int y) { return vecMapBlock.Cell(x, y); }
+cMapBlock& cTinyStage::Cell(int x, int y) { return StageWorld().m_MapBlock.Cell(x, y); }
 
 std::string CompareGoldenLines(const std::string& name, const std::vector<std::string>& lines) {
   const std::string path = std::string(KX_TEST_DATA_DIR) + "/" + name;

@@ -1,6 +1,6 @@
 // A small hand-built stage for the object and collision tests: a block map drawn as text, the
-// stage settings objects read, an installed world, and characters made in lstChara. Everything it
-// changes is put back when it goes.
+// stage settings objects read, an installed world, and characters made in its m_lstChara. Everything
+// it changes is put back when it goes.
 #pragma once
 
 #include <string>

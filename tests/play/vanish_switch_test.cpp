@@ -6,6 +6,7 @@
 #include "gamedata/flow_cmd.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
+#include "play/objects/chara.h"
 #include "play/objects/expr_eval.h"
 #include "play/objects/object_cmds.h"
 #include "play/objects/player.h"
@@ -13,7 +14,7 @@
 #include "play/objects/status_access.h"
 #include "play/objects/status_ops.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "flow_fixture.h"
 
 namespace {
@@ -105,7 +106,7 @@ TEST_F(VanishTest, ShotsVanishedDuringTheCharacterPassAreOnlyMarked) {
 }
 
 TEST_F(VanishTest, VanishingThePlayersSideKillsThePlayerAndErasesCharacters) {
-  cPlayer& player = vPlayer[0];
+  cPlayer& player = StageWorld().m_vPlayer[0];
   player.m_nHp = 10;
   stage.world.m_vCharaBySide[0] = {&player, &child};
   player.m_bAppear = child.m_bAppear = 1;
@@ -143,8 +144,8 @@ TEST_F(VanishTest, StatusSwitchesChangeTheSubjectAndStoreTheirResult) {
   EXPECT_EQ(stage.world.m_bDeathCheck, 1);
   EXPECT_EQ(run(&parent, 5, 0, 1), 1);
   EXPECT_EQ(recStageFile.m_bAutoScrollX, 1);
-  EXPECT_EQ(run(&vPlayer[0], 0, 3, 1), 1);
-  EXPECT_EQ(vPlayer[0].m_CharaDef.m_cFly, 1);
+  EXPECT_EQ(run(&StageWorld().m_vPlayer[0], 0, 3, 1), 1);
+  EXPECT_EQ(StageWorld().m_vPlayer[0].m_CharaDef.m_cFly, 1);
 }
 
 // The status operation and code texts change HP and SP through the object's own change, which

@@ -10,13 +10,13 @@
 
 #include "flow_fixture.h"
 #include "gamedata/flow_cmd.h"
+#include "gamedata/gamedata_state.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"
-#include "play/objects/item_cmds.h"
 #include "play/objects/object_cmds.h"
 #include "play/objects/player.h"
 #include "play/objects/status_access.h"
-#include "play/world/play_state.h"
+#include "play/stage/item_cmds.h"
 #include "play/world/stage_world.h"
 
 namespace {
@@ -170,7 +170,7 @@ TEST_F(WarpTargetTest, ATargetSearchFillsTheSlotAndReportsWhetherItChanged) {
     stage.world.m_vCharaBySide[static_cast<std::size_t>(f.side)].push_back(f.chara);
   }
   obj.UpdateScreenRect();
-  cCharaBase* player = &vPlayer.At(0);
+  cCharaBase* player = &StageWorld().m_vPlayer.At(0);
   struct CASE {
     const char* name;
     int slot, what, side, all, byId, id, keep;
@@ -207,7 +207,7 @@ TEST_F(WarpTargetTest, ATargetSearchFillsTheSlotAndReportsWhetherItChanged) {
 }
 
 TEST_F(WarpTargetTest, TheItemRowsRunTheWarpAndTheTargetOnThePlayer) {
-  cPlayer& p = vPlayer.At(0);
+  cPlayer& p = StageWorld().m_vPlayer.At(0);
   cChara& other = stage.AddChara(6, 3);
   other.m_bAppear = other.m_bOnScreen = 1;
   other.UpdateScreenRect();

@@ -127,7 +127,8 @@ TEST_F(OptionDataTest, ListFilesHaveTheirLayout) {
 }
 
 // At the close a list file is written back, except one a newer version wrote: that stays as it
-// is. A damaged one is reported when it is read and replaced when the list is written.
+// is, the list is held for the run, and the report says so. A damaged one is reported when it is
+// read and replaced when the list is written.
 TEST_F(OptionDataTest, ListFilesOfNewerVersionsAreKeptAndDamagedOnesReportedAndReplaced) {
   const std::string report = dir / "Report_Game.txt", path = dir / "Free.dat";
   ASSERT_EQ(ReportOpen(report.c_str()), 1);
@@ -142,11 +143,13 @@ TEST_F(OptionDataTest, ListFilesOfNewerVersionsAreKeptAndDamagedOnesReportedAndR
     std::string line;
   };
   const Case cases[] = {
-      {"too new", tooNew, 0, tooNew, path + ": written by a newer version; this version leaves it as it is\r\n"},
+      {"too new", tooNew, 1, tooNew,
+       path + ": written by a newer version; this version leaves it as it is and keeps its changes until the run ends\r\n"},
       {"damaged", damaged, 1, defaults, path + ": damaged; the defaults take its place\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    ForgetHeldSaves();
     RawBytes::WriteFile(report, {});
     RawBytes::WriteFile(path, c.bytes);
     cFreeListData list;

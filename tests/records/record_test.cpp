@@ -6,6 +6,7 @@
 #include "../support/raw_bytes.h"
 #include "../support/test_world.h"
 #include "app/app_state.h"
+#include "app/report.h"
 #include "platform/file_io.h"
 #include "records/records_state.h"
 
@@ -259,6 +260,80 @@ TEST_F(RecordTest, FailedWriteReportsFailureAndKeepsThePreviousFile) {
   }
   EXPECT_EQ(rec.SaveToHostFile(dir / "no-such-folder/x.dat"), 0);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);  // no temporary left
+}
+
+// A file that a newer version wrote is never replaced: the save is held for the rest of the run, reads
+// of the file in the run get what was saved, and the report says so once for the file. A file of
+// this version or an older one, or one too short to say, is replaced as always.
+TEST_F(RecordTest, AFileANewerVersionWroteIsKeptAndItsSavesAreHeldForTheRun) {
+  const std::string report = dir / "Report_Game.txt";
+  ASSERT_EQ(ReportOpen(report.c_str()), 1);
+  struct Case {
+    const char* what;
+    Bytes before;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"997", RawBytes().I32(997).I32(3).Str("more than this version knows"), true},
+      {"negative version", RawBytes().I32(-1).I32(0), true},
+      {"996", RawBytes().I32(996).I32(1).I32(1).I32(0), false},
+      {"900", RawBytes().I32(900).I32(1).I32(1).I32(0), false},
+      {"shorter than a version", Bytes{0xE5, 0x03}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForgetHeldSaves();
+    RawBytes::WriteFile(report, {});
+    const std::string path = dir / "Save.dat";
+    RawBytes::WriteFile(path, c.before);
+    for (int value : {2, 3}) {
+      cIntAndTwoStrings rec;
+      rec.m_nValue = value;
+      RecordStatus status = RecordStatus::WriteFailed;
+      EXPECT_EQ(rec.SaveToFile(path, &status), 1);
+      EXPECT_EQ(status, RecordStatus::Ok);
+      cIntAndTwoStrings read;
+      EXPECT_EQ(read.LoadFromFile(path), 1);
+      EXPECT_EQ(read.m_nValue, value);
+    }
+    if (c.kept) EXPECT_EQ(RawBytes::ReadFile(path), c.before);
+    else EXPECT_EQ(RawBytes::ReadFile(path), Bytes(RawBytes().I32(996).I32(1).I32(3).I32(2).Str("").Str("")));
+    const Bytes lines = RawBytes::ReadFile(report);
+    EXPECT_EQ(std::string(lines.begin(), lines.end()),
+              c.kept ? path + ": written by a newer version; this version leaves it as it is and keeps its changes "
+                              "until the run ends\r\n"
+                     : "");
+  }
+  ReportOpen("");
+  // A tool that names the file by its host path (kxrec resave) writes what it was asked to.
+  ForgetHeldSaves();
+  const std::string path = dir / "Tool.dat";
+  RawBytes::WriteFile(path, cases[0].before);
+  cIntAndTwoStrings rec;
+  EXPECT_EQ(rec.SaveToHostFile(path), 1);
+  EXPECT_EQ(RawBytes::ReadFile(path), Bytes(RawBytes().I32(996).I32(1).I32(0).I32(2).Str("").Str("")));
+}
+
+// A save whose write fails says so in the report and on stderr and marks the run (whose exit status
+// then says so); one refused while a fatal error closes the program does neither.
+TEST_F(RecordTest, AFailedWriteIsReportedAndMarksTheRun) {
+  const std::string report = dir / "Report_Game.txt", path = dir / "keep.dat";
+  ASSERT_EQ(ReportOpen(report.c_str()), 1);
+  cIntAndTwoStrings rec;
+  bQuit = 1;
+  EXPECT_EQ(rec.SaveToFile(path), 0);
+  bQuit = 0;
+  EXPECT_FALSE(AnySaveFailed());
+  plat::SetWriteFaultForTest(plat::WriteFault::Rename);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(rec.SaveToFile(path), 0);
+  const std::string said = testing::internal::GetCapturedStderr();
+  plat::SetWriteFaultForTest(plat::WriteFault::None);
+  EXPECT_TRUE(AnySaveFailed());
+  const Bytes lines = RawBytes::ReadFile(report);
+  EXPECT_EQ(std::string(lines.begin(), lines.end()), path + ": cannot write\r\n");
+  EXPECT_EQ(said, "kestrix: " + path + ": cannot write\n");
+  ReportOpen("");
 }
 
 TEST_F(RecordTest, CopyIsIndependentAndSavesTheSameBytes) {

@@ -19,7 +19,7 @@ constexpr const char* kScript =
     "5* 2 0\n"
     "400* 0 2\n";
 constexpr int kFrames = 300;
-constexpr int kBossMaxHp = 40;
+constexpr int kBossMaxHp = 30;
 constexpr int kGaugeWidth = 50;
 // The builder's gauge colours over characters: the bar (its low state orange), the loss after it,
 // the back.

@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "audio/midi_file.h"
+#include "audio/ogg_player.h"
 #include "demo_game.h"
 #include "process_util.h"
 
@@ -42,6 +44,27 @@ TEST(DemoGameTest, IsWrittenByteForByteTheSameOnEveryRun) {
   EXPECT_GE(midi, 1);
   EXPECT_GE(ogg, 1);
   EXPECT_EQ(systemSounds.size(), 18u);
+}
+
+// Every tune of the music list opens in the program's own readers: the MIDI files through the MIDI
+// reader, the OGG streams through the OGG player; six front-end slots and five stages.
+TEST(DemoGameTest, EveryTuneOpensInItsReader) {
+  GameFolder g("demo_tunes", false);
+  std::string error;
+  ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+  int tunes = 0;
+  for (const auto& e : fs::directory_iterator(g.game / "bgm")) {
+    const std::string name = e.path().filename().string(), bytes = kxtest::ReadFile(e.path());
+    ++tunes;
+    if (name.ends_with(".mid")) {
+      cMidiFile file;
+      EXPECT_FALSE(file.Init(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()).empty()) << name;
+    } else {
+      cVoxPlayer ogg;
+      EXPECT_NE(ogg.Load(e.path().c_str()), 0) << name;
+    }
+  }
+  EXPECT_EQ(tunes, 11);
 }
 
 // Each stage started directly, two seconds with nothing pressed: the run ends normally and its report

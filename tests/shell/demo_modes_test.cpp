@@ -234,8 +234,8 @@ TEST_F(DemoModesTest, TheOtherAnswerClearsTheFirstStageAndKeepsTheGrottoClosed) 
   ASSERT_FALSE(HasFailure());
   ExpectMeets(r, {{1, 2, nullptr, nullptr, "the first node's prompt"},
                   {6, 2, "\"s12\"", nullptr, "the guide's question"},
-                  {6, 2, "\"s1\"", "6102bf27d203076f", "the answer"},
-                  {6, 4, "\"s15\"", "25b2153e5c279778", "the clear"},
+                  {6, 2, "\"s1\"", "44f16023e01f1352", "the answer"},
+                  {6, 4, "\"s15\"", "9ca317f258f3efb6", "the clear"},
                   {6, 4, "\"s17\"", nullptr, "the ranking registered"},
                   {1, 1, nullptr, "f68eb064315213e5", "back on the map"},
                   {2, 1, nullptr, nullptr, "the world-map menu"},
@@ -262,7 +262,7 @@ TEST_F(DemoModesTest, TheOtherAnswerClearsTheFirstStageAndKeepsTheGrottoClosed) 
   ExpectUserFiles(*g, {{"user_data/Free.dat", 0xd1a7745557a81d90},
                       {"user_data/Replay.dat", 0xd1a7745557a81d90},
                       {"user_data/story/Stage1.rkg", 0x0c4d3629bdf9e425},
-                      {"user_data/story/Story01.dat", 0x4fe88f2d5a0f7c05}});
+                      {"user_data/story/Story01.dat", 0x0a555f2590a1fe3b}});
 }
 
 
@@ -309,11 +309,11 @@ TEST_F(DemoModesTest, AChallengeWorldIsClearedAndItsRowShowsTheMarkAndBestScore)
   const RUN r = Play("modes_challenge", kChallengeRoute);
   ASSERT_FALSE(HasFailure());
   ExpectMeets(r, {{3, 1, nullptr, nullptr, "the stage select"},
-                  {6, 4, "\"s15\"", "d668e61cc246a372", "the first part cleared"},
+                  {6, 4, "\"s15\"", "7cf7f8fc0d0c547e", "the first part cleared"},
                   {6, 0, nullptr, nullptr, "the second part set up"},
-                  {6, 4, "\"s15\"", "39ff3db2fef80982", "the second part cleared"},
+                  {6, 4, "\"s15\"", "f8a10fc4c393f3e5", "the second part cleared"},
                   {6, 4, "\"s17\"", nullptr, "the ranking registered"},
-                  {3, 1, nullptr, "338fc5ebe45c0103", "the stage select again"},
+                  {3, 1, nullptr, "19ace769cafc25f2", "the stage select again"},
                   {0, 1, nullptr, nullptr, "the title at the end"}});
   ExpectGolden(*g, "modes_select_before.png");
   ExpectGolden(*g, "modes_challenge_ranking.png");
@@ -385,10 +385,10 @@ TEST_F(DemoModesTest, TheOptionsFreeListAndReplayListPlayTheReplayThisRunSaved) 
   ExpectMeets(r, {{7, 1, nullptr, nullptr, "the options"},
                   {0, 1, nullptr, nullptr, "the title after the options"},
                   {4, 1, nullptr, nullptr, "the free list"},
-                  {6, 4, "\"s15\"", "2bbdcb9a7744d31f", "the free stage cleared"},
+                  {6, 4, "\"s15\"", "693638af6217f630", "the free stage cleared"},
                   {0, 1, nullptr, nullptr, "the title after free play"},
                   {5, 1, nullptr, nullptr, "the replay list"},
-                  {6, 4, "\"s15\"", "d5b59bec2e97f49f", "the replay's clear"},
+                  {6, 4, "\"s15\"", "6036267ff25218b0", "the replay's clear"},
                   {6, 0, nullptr, nullptr, "the next replay set up"},
                   {0, 1, nullptr, nullptr, "the title at the end"}});
   // The replay ends on the frame the play cleared on, in the same state: every object, variable and
@@ -412,7 +412,7 @@ TEST_F(DemoModesTest, TheOptionsFreeListAndReplayListPlayTheReplayThisRunSaved) 
   ExpectUserFiles(*g, {{"user_data/Free.dat", 0x0c82f97d44f95b27},
                       {"user_data/Option.dat", 0x13134220c9193ce7},
                       {"user_data/Replay.dat", 0xe6530947b59fcb37},
-                      {"user_data/rpl4/2024_0105_093007_c02-1_CLEAR_.rpl4_996", 0x9b44eca096c3d8d1}});
+                      {"user_data/rpl4/2024_0105_093007_c02-1_CLEAR_.rpl4_996", 0x8a7957d6262ce850}});
 }
 
 }  // namespace demo_modes_test

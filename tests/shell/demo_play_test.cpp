@@ -6,7 +6,6 @@
 #include <regex>
 
 #include "demo_stage.h"
-#include "play/world/play_state.h"
 #include "process_util.h"
 
 namespace {

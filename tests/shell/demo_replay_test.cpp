@@ -14,6 +14,7 @@
 
 #include "../play/replay_trace_diff.h"
 #include "demo_game.h"
+#include "demo_routes.h"
 #include "process_util.h"
 
 namespace {
@@ -23,23 +24,10 @@ namespace fs = std::filesystem;
 using kxtest::GameFolder;
 
 // Frames are counted from 1; decide is button 1, cancel button 2; directions 1 left, 2 right,
-// 4 up, 8 down. A message ignores decide for 20 frames after it opens.
-constexpr const char* kRoute = R"(# the title fades in; START, a new game on slot 1, and the map fades in
-30* 0 0
-0 1
-10* 0 0
-0 1
-40* 0 0
-# two steps right onto the first node, up to "yes", decide: the first stage
-2 0
-5* 0 0
-2 0
-5* 0 0
-4 0
-5* 0 0
-0 1
-160* 0 0
-# the guide's question: the first answer
+// 4 up, 8 down. A message ignores decide for 20 frames after it opens. The title fades in; a new
+// game on slot 1 and its first stage; then two attempts.
+std::string Route() {
+  return "# the title fades in\n30* 0 0\n" + kxtest::RoutePiece("new_game_first_stage") + R"(# the guide's question: the first answer
 0 1
 30* 0 0
 # walk right into the gap: the first death, and the retry prompt; retry
@@ -62,6 +50,7 @@ constexpr const char* kRoute = R"(# the title fades in; START, a new game on slo
 0 1
 60* 0 0
 )";
+}
 constexpr int kFrames = 1500;
 
 // later, with the sounds of the earlier held frame in front of its own.
@@ -151,7 +140,7 @@ TEST(DemoReplayTest, TheReplaysAWholeGameRunSavedPlayBackFrameForFrameInFreshPro
   ini.insert(ini.find("Exit"), "Replay_AutomaticSave=2\n");
   g.Write("System.ini", ini);
   const fs::path input = g.root / "route.txt", trace = g.root / "route.jsonl";
-  std::ofstream(input) << kRoute;
+  std::ofstream(input) << Route();
   ASSERT_EQ(kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--input",
                                         input.string(), "--frames", std::to_string(kFrames), "--trace",
                                         trace.string()},

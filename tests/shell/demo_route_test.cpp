@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "demo_game.h"
+#include "demo_routes.h"
 #include "gamedata/ranking_data.h"
 #include "platform/png_io.h"
 #include "process_util.h"
@@ -27,110 +28,22 @@ using kxtest::GameFolder;
 
 // Frames are counted from 1; decide is button 1 (word 1), cancel button 2 (word 2); directions
 // 1 left, 2 right, 4 up, 8 down. A message ignores decide for 20 frames after it opens.
-// Both routes end on the world map: its menu saves to slot 2, goes back to the title, and QUIT ends
-// the program. Written as a probe route: its steps wait for the scenes they need ("@ SCENE STATE"),
-// and the save's confirmation is written to a file ("shot CONFIRM").
-constexpr const char* kMapMenuSaveThenQuit = R"(# the world-map menu: save to slot 2, confirmed, and out of the slot list
-0 2
-@ 2 1
-30* 0 0
-0 1
-@ 2 2
-15* 0 0
-8 0
-5* 0 0
-0 1
-15* 0 0
-shot CONFIRM
-4 0
-5* 0 0
-0 1
-30* 0 0
-0 2
-@ 2 1
-15* 0 0
-# the menu's last item, back to the title, confirmed
-8 0
-5* 0 0
-8 0
-5* 0 0
-8 0
-5* 0 0
-0 1
-15* 0 0
-4 0
-5* 0 0
-0 1
-@ 0 1
-40* 0 0
-# the title: down to QUIT and decide; the program ends
-8 0
-3* 0 0
-8 0
-3* 0 0
-8 0
-3* 0 0
-8 0
-3* 0 0
-8 0
-3* 0 0
-8 0
-3* 0 0
-0 1
-)";
 
-// The tail as a probe route writing the confirmation to confirm; without confirm, as an input script
-// (no waits, no shot) with frames for QUIT to end the program in.
+// Both routes end on the world map: its menu saves to slot 2, goes back to the title, and QUIT ends
+// the program. The piece is a probe route: its steps wait for the scenes they need ("@ SCENE STATE"),
+// and the save's confirmation is written to a file ("shot CONFIRM"). With confirm, the probe route
+// writing the confirmation there; without, an input script (no waits, no shot) with frames for QUIT
+// to end the program in.
 std::string MapMenuSaveThenQuit(const fs::path& confirm = {}) {
-  std::istringstream in(kMapMenuSaveThenQuit);
-  std::string out;
-  for (std::string line; std::getline(in, line);) {
-    const bool routeOnly = line.rfind("@ ", 0) == 0 || line.rfind("shot ", 0) == 0;
-    if (confirm.empty() && routeOnly) continue;
-    out += (line == "shot CONFIRM" ? "shot " + confirm.string() : line) + "\n";
-  }
-  return confirm.empty() ? out + "60* 0 0\n" : out;
+  std::string route = kxtest::RoutePiece("map_menu_save_quit");
+  if (confirm.empty()) return kxtest::WithoutProbeSteps(route) + "60* 0 0\n";
+  return route.replace(route.find("shot CONFIRM"), std::string("shot CONFIRM").size(), "shot " + confirm.string());
 }
 
-const std::string kRoute = std::string(R"(# the title fades in; down five items to OPTION
-30* 0 0
-0x8 0
-0 0
-0x8 0
-0 0
-0x8 0
-0 0
-0x8 0
-0 0
-0x8 0
-0 0
-# the options: down six items to the replay auto-save, two steps on ("always"), kept, and out
-# (Option.dat is written on leaving)
-0 1
-25* 0 0
-8 0
-2* 0 0
-8 0
-2* 0 0
-8 0
-2* 0 0
-8 0
-2* 0 0
-8 0
-2* 0 0
-8 0
-2* 0 0
-0 1
-2* 0 0
-4 0
-2* 0 0
-4 0
-2* 0 0
-0 1
-2* 0 0
-0 2
-25* 0 0
-# back up to START, a new game on slot 1, and the map fades in
+// The title, the options (replays saved always), a new game, the first stage with its question, a
+// death and a retry, another death and the way back to the map, and the map menu's save and QUIT.
+std::string StoryRoute() {
+  return kxtest::RoutePiece("options_replays_always") + R"(# back up to START
 4 0
 0 0
 4 0
@@ -141,20 +54,8 @@ const std::string kRoute = std::string(R"(# the title fades in; down five items 
 0 0
 4 0
 0 0
-0 1
-10* 0 0
-0 1
-40* 0 0
-# two steps right onto the first node, up to "yes", decide: the first stage
-2 0
-5* 0 0
-2 0
-5* 0 0
-4 0
-5* 0 0
-0 1
-160* 0 0
-# the guide's question: the first answer (through the grotto) sets the common variable
+)" + kxtest::RoutePiece("new_game_first_stage") +
+         R"(# the guide's question: the first answer (through the grotto) sets the common variable
 0 1
 30* 0 0
 # walk right into the gap: the first death, and the retry prompt
@@ -172,7 +73,9 @@ const std::string kRoute = std::string(R"(# the title fades in; down five items 
 5* 0 0
 0 1
 60* 0 0
-)") + MapMenuSaveThenQuit();
+)" + MapMenuSaveThenQuit();
+}
+
 // Well past QUIT (near frame 1410): the close stops the title's music, and unpaced frames go on while it
 // waits for the mix (the synthesiser may be loading an instrument's samples just then).
 constexpr int kFrameLimit = 6000;
@@ -281,7 +184,7 @@ TEST(DemoRouteTest, AStoryGameFromBootToQuit) {
   GameFolder g("demo_route", false);
   std::string error;
   ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
-  const RUN r = Play(g, kRoute, kFrameLimit);
+  const RUN r = Play(g, StoryRoute(), kFrameLimit);
   ASSERT_EQ(r.nCode, 0);
   // QUIT ended the program before the frame limit.
   EXPECT_GT(r.nLastFrame, 1000);

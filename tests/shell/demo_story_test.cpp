@@ -234,6 +234,13 @@ shot fortress
 close
 )";
 
+// Firing for a third of a second, then firing with a jump held over the lord's next shot; n times.
+std::string Dodging(int n) {
+  std::string lines;
+  for (int i = 0; i < n; ++i) lines += "20* 0 2\n14* 0 3\n";
+  return lines;
+}
+
 const std::string kKeepRoute = std::string(kContinueSlot2) + R"(# the keep: two right; the boss
 2 0
 5* 0 0
@@ -243,11 +250,11 @@ const std::string kKeepRoute = std::string(kContinueSlot2) + R"(# the keep: two 
 5* 0 0
 0 1
 @ 6 2
-# a step right to face the boss, then fire until it falls (its fall clears the stage)
+# a step right to face the boss, then fire, jumping over its shots now and then, until it falls
+# (its fall clears the stage)
 5* 2 0
-600* 0 2
-shot keep
-600* 0 2
+)" + Dodging(9) + "shot keep\n" + Dodging(9) + R"(# then fire only: the lord is nearly down, and its fall must not meet a jump (decide)
+400* 0 2
 # the results take their time; decide, and the clear goes back to the title
 @ 6 4
 200* 0 0
@@ -282,16 +289,20 @@ TEST(DemoStoryTest, TheMeadowFromBootToTheMenusSave) {
                    {6, 2, "\"s12\"", "the question"},
                    {6, 5, nullptr, "the retry prompt after the death"},
                    {6, 2, "\"s12\"", "the question again"},
-                   {6, 4, "\"s15\"", "the meadow cleared", 1046, "bcf8b8cea84db531"},
+                   {6, 4, "\"s15\"", "the meadow cleared", 1046, "d6619847daa7b6bf"},
                    {6, 4, "\"s17\"", "the ranking registered"},
                    {2, 2, nullptr, "the map menu's slot list"}});
+
+  // Every scene of the run asks for its own music: the title, the options, the map, the stage and
+  // the world-map menu.
+  story::CheckMusicInEveryScene(r);
 
   // The options and the ranking are the same bytes on every run, and so are the slots: slot 1 is the
   // auto-save after the meadow, slot 2 the menu's save, which makes it the game's from then on.
   for (const auto& [rel, hash] : {std::pair<const char*, std::uint64_t>{"user_data/Option.dat", 14763538969712418266ull},
                                   {"user_data/story/Stage1.rkg", 886424254570685477ull}})
     EXPECT_EQ(FileHash((g.game / rel).string()), hash) << rel;
-  EXPECT_EQ(story::SlotHash(story::Dump(g, "cSaveData", "user_data/story/Story01.dat")), 16360715782427539431ull);
+  EXPECT_EQ(story::SlotHash(story::Dump(g, "cSaveData", "user_data/story/Story01.dat")), 8815875871640681205ull);
   EXPECT_NE(story::Dump(g, "cRankingData", "user_data/story/Stage1.rkg").find("\"aaa\""), std::string::npos);
   EXPECT_EQ(story::SaveDiffers(g, "story_after_meadow"), "");
   // The meadow's play that ended in the retry, and its clear.
@@ -310,7 +321,7 @@ TEST(DemoStoryTest, TheGrottoFromTheMeadowsSave) {
                   {{0, 3, nullptr, "the continue slot list"},
                    {1, 1, nullptr, "the map of slot 2"},
                    {1, 2, nullptr, "the grotto's prompt"},
-                   {6, 4, "\"s15\"", "the grotto cleared", 569, "09d8cf08303f7d85"}});
+                   {6, 4, "\"s15\"", "the grotto cleared", 570, "ef0c1577bd890425"}});
   // The auto-save after the clear went to slot 2.
   EXPECT_EQ(story::SaveDiffers(g, "story_after_grotto"), "");
   story::CheckLeftovers(g, {"Grotto_CLEAR_"});
@@ -326,7 +337,7 @@ TEST(DemoStoryTest, TheFortressFromTheGrottosSave) {
                   {{0, 3, nullptr, "the continue slot list"},
                    {1, 1, nullptr, "the map of slot 2"},
                    {1, 2, nullptr, "the fortress's prompt"},
-                   {6, 4, "\"s15\"", "the fortress cleared", 603, "f7108eddaf373eb8"}});
+                   {6, 4, "\"s15\"", "the fortress cleared", 603, "48dcb84541f8a4f8"}});
   EXPECT_EQ(story::SaveDiffers(g, "story_after_fortress"), "");
   story::CheckLeftovers(g, {"Fortress_CLEAR_"});
   story::CheckShots(g, {"fortress"});
@@ -336,13 +347,15 @@ TEST(DemoStoryTest, TheKeepFromTheFortresssSaveToTheTitleAndQuit) {
   KX_REQUIRE_PINNED_FONTS();
   GameFolder g("story_keep", false);
   ASSERT_EQ(story::MakeGame(g, "story_after_fortress"), "");
-  const story::RUN r = story::Play(g, kKeepRoute, 3000);
+  // Well past QUIT (near frame 1480): the close stops the title's music, and the manual clock's frames
+  // go on while it waits for the mix (the synthesiser may be loading the title tune's instruments).
+  const story::RUN r = story::Play(g, kKeepRoute, 8000);
   const std::vector<int> at = story::CheckRun(g, r,
                                               {{0, 3, nullptr, "the continue slot list"},
                                                {1, 1, nullptr, "the map of slot 2"},
                                                {1, 2, nullptr, "the keep's prompt"},
-                                               {6, 4, "\"s15\"", "the keep cleared", 1269, "8d3950b9555961c1"},
-                                               {0, 1, nullptr, "the title after the keep", 1615}});
+                                               {6, 4, "\"s15\"", "the keep cleared", 915, "0ffb6f03f7d636f6"},
+                                               {0, 1, nullptr, "the title after the keep", 1427}});
   ASSERT_FALSE(r.vFrames.empty());
   EXPECT_TRUE(r.vFrames.back().scene == 0 && r.vFrames.back().state == 1) << "QUIT did not end the program on the title";
   // The keep's clear returns to the title without the map between.
@@ -351,7 +364,7 @@ TEST(DemoStoryTest, TheKeepFromTheFortresssSaveToTheTitleAndQuit) {
   // The story's end leaves slot 2 at the fortress's node, the first three stages cleared and the
   // answer's value in common variable 5.
   const std::string slot2 = story::Dump(g, "cSaveData", "user_data/story/Story02.dat");
-  EXPECT_EQ(story::SlotHash(slot2), 759395026998894492ull);
+  EXPECT_EQ(story::SlotHash(slot2), 9877354816611905703ull);
   for (const char* field : {"\"m_nMapX\": 13,", "\"m_strStage\": \"data\\\\stg4\\\\Fortress.\"",
                             "\"m_vStageClear\": [1, 1, 1, 1, 0,", "\"m_vCommonVar\": [0, 0, 0, 0, 0, 3,"})
     EXPECT_NE(slot2.find(field), std::string::npos) << field;

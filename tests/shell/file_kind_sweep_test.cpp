@@ -1,6 +1,7 @@
 // A used demo folder with a FIFO, a folder or a symbolic link (to a copy outside the game folder) in
 // place of each file the player reads, and of an --input script, through the real program: every run
-// ends within seconds; where start-up cannot go on it exits non-zero and says why on stderr; nothing
+// ends within seconds; where start-up cannot go on, a picture the first scene shows cannot be read or
+// a list file cannot be written at the close, it exits non-zero and says why on stderr; nothing
 // outside the game folder is written.
 //
 // The normal build puts each of the three in place of every file (the FIFO and the link in test play,
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <set>
 
 #include "../support/damage_sample.h"
 #include "process_util.h"
@@ -42,6 +44,14 @@ int ExpectedCode(const std::string& file, Kind kind, bool testPlay) {
   if (file == "Report_Game.txt") return 1;  // never written through a link, nor into anything else
   if (file == kInput) return kind == kLink ? 0 : 2;
   if (kind == kLink) return 0;
+  // The close writes both lists back; nothing can be written in place of a FIFO or a folder.
+  if (file == "user_data/Free.dat" || file == "user_data/Replay.dat") return 3;
+  // The title's pictures in a normal start, the stage's in test play: the run stops on the error.
+  static const std::set<std::string> kTitle = {"bmp/Title.bmp", "bmp/Accessory.bmp", "bmp/Window.bmp"};
+  static const std::set<std::string> kStage = {
+      "bmp/Accessory.bmp", "bmp/Block.bmp", "bmp/Character1.bmp", "bmp/Item.bmp", "bmp/Item_Mini.bmp", "bmp/Mark.bmp",
+      "bmp/Shot.bmp",  "bmp/StatusWindow.bmp", "bmp/Title.bmp", "bmp/Window.bmp",   "bmp/Word.bmp"};
+  if ((testPlay ? kStage : kTitle).count(file)) return 1;
   const bool needed = file == "data/System.dat" || file == "data/WorldMap.dat" || file == "data/CommonPalette.cplt4" ||
                       file.rfind("data/database/", 0) == 0 || file == "bmp/plt/Palette.bmp" ||
                       file == "bmp/Debug.bmp" || file == "bmp/Symbol.bmp" ||

@@ -62,4 +62,36 @@ TEST(KxbuildTest, TheCommandRefusesBadUseAndUnwritableFolders) {
   EXPECT_TRUE(fs::exists(t.path / "ok/data/stg4/Keep.stg4_001"));  // "demo" writes the demo game
 }
 
+// What the game's own tool reads back from the files "kxbuild demo" wrote, one line of the dump.
+std::string DumpLine(const fs::path& game, const char* cls, const std::string& rel, const std::string& key) {
+  const std::string cmd = std::string(KX_KXREC) + " --game '" + game.string() + "' dump --as " + cls + " '" +
+                          (game / rel).string() + "'";
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    pclose(p);
+  }
+  const std::size_t at = out.find("\"" + key + "\": ");
+  return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
+// The demo's music numbers are checked against the demo's own music list when its files are written:
+// every front-end slot and every stage keeps the tune the builder gave it.
+TEST(KxbuildTest, TheDemosFilesKeepTheMusicTheBuilderAssigns) {
+  TempDir t;
+  fs::create_directories(t.path);
+  ASSERT_EQ(kxtest::Wait(kxtest::Spawn({KX_KXBUILD, "demo", (t.path / "demo").string()}, {}, t.path)), 0);
+  const fs::path game = t.path / "demo";
+  EXPECT_EQ(DumpLine(game, "cSystemData", "data/System.dat", "m_vFrontBgm"), "\"m_vFrontBgm\": [1, 2, 3, 4, 5, 6],");
+  const struct {
+    const char* stage;
+    int bgm;
+  } stages[] = {{"Stage1", 7}, {"Fortress", 9}, {"Grotto", 10}, {"Keep", 8}, {"c01-1", 11}, {"c01-2", 11}, {"c02-1", 11}};
+  for (const auto& [stage, bgm] : stages)
+    EXPECT_EQ(DumpLine(game, "cStageData", std::string("data/stg4/") + stage + ".stg4_001", "m_nBgm"),
+              "\"m_nBgm\": " + std::to_string(bgm) + ",")
+        << stage;
+}
+
 }  // namespace

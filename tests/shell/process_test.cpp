@@ -150,15 +150,69 @@ TEST(ProcessTest, SecondInstanceIsRefusedOnNoAndReplacesTheFirstOnYes) {
   EXPECT_TRUE(second.Exists("user_data/Replay.dat"));
 }
 
-TEST(ProcessTest, TerminationSignalsCloseWithoutRecordWrites) {
+// A run ended by a signal says so in its status, 128 + the signal, as one ended before the handlers
+// were in place does.
+TEST(ProcessTest, TerminationSignalsCloseWithoutRecordWritesAndEndWith128PlusTheSignal) {
   for (int sig : {SIGTERM, SIGINT}) {
     GameFolder g("signal_" + std::to_string(sig));
     const pid_t p = kxtest::Spawn(Probe({}, {"--headless", "--game", g.game.string()}), g.Env(), g.root);
     ASSERT_TRUE(kxtest::WaitUntil([&] { return LockHolder(g) == p; }));
     kill(p, sig);
-    EXPECT_EQ(kxtest::Wait(p), 0) << sig;
+    EXPECT_EQ(kxtest::Wait(p), 128 + sig) << sig;
     EXPECT_FALSE(g.Exists("user_data/Replay.dat")) << sig;
   }
+}
+
+// A second player on the same game folder that the per-user lock cannot see (its own runtime folder,
+// as another user has): it stops at once with a message and a failure status, and leaves the running
+// player's report and files alone. The lock goes with the player that held it.
+TEST(ProcessTest, ASecondPlayerOnTheSameGameFolderIsRefused) {
+  GameFolder g("two_players");
+  const pid_t a = kxtest::Spawn(Probe({}, {"--headless", "--game", g.game.string()}), g.Env(), g.root);
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return LockHolder(g) == a; }));
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return g.Read("Report_Game.txt").find("DSInit") != std::string::npos; }));
+  const std::string report = g.Read("Report_Game.txt");
+
+  auto other = g.Env();
+  other["XDG_RUNTIME_DIR"] = (g.root / "other_run").string();
+  std::filesystem::create_directories(g.root / "other_run");
+  const auto err = g.root / "second.txt";
+  const pid_t b = kxtest::Spawn({KX_KESTRIX, "--headless", "--frames", "30", "--game", g.game.string()}, other, g.root, err);
+  EXPECT_EQ(kxtest::Wait(b), 1);
+  EXPECT_NE(kxtest::ReadFile(err).find("kestrix: the game folder is in use by another player\n"), std::string::npos)
+      << kxtest::ReadFile(err);
+  EXPECT_EQ(waitpid(a, nullptr, WNOHANG), 0) << "the first player must still run";
+  EXPECT_EQ(g.Read("Report_Game.txt"), report);
+  EXPECT_FALSE(g.Exists("user_data/Replay.dat"));
+
+  kill(a, SIGTERM);
+  EXPECT_EQ(kxtest::Wait(a), 128 + SIGTERM);
+  EXPECT_FALSE(g.Exists(".kestrix.lock"));
+}
+
+// SIGTERM to a second instance while it waits for the first to close (stopped here, so it cannot)
+// ends that wait at once: the second ends as a signal ends a run, and the first is not killed.
+TEST(ProcessTest, ATerminationSignalEndsTheRestartWait) {
+  GameFolder first("restart_a"), second("restart_b");
+  auto env = first.Env();
+  const pid_t a = kxtest::Spawn(Probe({}, {"--headless", "--game", first.game.string()}), env, first.root);
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return LockHolder(first) == a; }));
+  kill(a, SIGSTOP);
+  const pid_t b = kxtest::Spawn(
+      Probe({"--answers", "yes"}, {"--headless", "--game", second.game.string(), "--frames", "30"}), env, second.root);
+  // The second has asked the first to end: the request waits, pending, on the stopped process.
+  const auto pending = [&] {
+    std::istringstream status(kxtest::ReadFile("/proc/" + std::to_string(a) + "/status"));
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("ShdPnd:", 0) == 0 || line.rfind("SigPnd:", 0) == 0)
+        if (std::strtoull(line.c_str() + 7, nullptr, 16) & (1ull << (SIGTERM - 1))) return true;
+    return false;
+  };
+  EXPECT_TRUE(kxtest::WaitUntil(pending));
+  kill(b, SIGTERM);
+  EXPECT_EQ(kxtest::Wait(b), 128 + SIGTERM);
+  kill(a, SIGCONT);
+  EXPECT_EQ(kxtest::Wait(a), 0) << "the first instance closes as the restart asked, not killed";
 }
 
 TEST(ProcessTest, TestPlayWhoseStartUpFailsNotifiesTheListeningEditor) {

@@ -2,7 +2,10 @@
 // the program with its message and writes nothing; the stage named at start is played at once.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <functional>
 
 #include "../support/test_world.h"
 #include "game_builder.h"
@@ -54,7 +57,7 @@ std::uint32_t ScreenColour(const fs::path& png) {
   if (!plat::ReadPng(png.string(), pixels, w, h) || pixels.size() < static_cast<std::size_t>(10 * w + 10)) return 0;
   return pixels[static_cast<std::size_t>(10 * w + 10)] & 0xFFFFFF;
 }
-constexpr std::uint32_t kTitleColour = 0x2DA161;  // the built folder's title picture at (10, 10)
+constexpr std::uint32_t kTitleColour = 0x080818;  // the built folder's title picture at (10, 10)
 constexpr std::uint32_t kPlayColour = 0x182848;    // the built folder's status bar strip
 
 enum Damage { MISSING, TRUNCATED, TOO_NEW };
@@ -219,6 +222,81 @@ TEST(StartupTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
   const RUN r = Start(g, {"--screenshot", (g.root / "no-folder" / "shot.png").string()});
   EXPECT_EQ(r.nCode, 1);
   EXPECT_NE(r.strStderr.find("kestrix: cannot write the screenshot"), std::string::npos) << r.strStderr;
+}
+
+// The report starts as a new file that takes the name: one hard-linked there from outside the game
+// folder keeps its bytes.
+TEST(StartupTest, TheReportIsANewFileAndAFileLinkedAtItsNameKeepsItsBytes) {
+  GameFolder g("report_link");
+  const fs::path outside = g.root / "outside.txt";
+  std::ofstream(outside) << "kept\n";
+  fs::remove(g.game / "Report_Game.txt");
+  fs::create_hard_link(outside, g.game / "Report_Game.txt");
+  const RUN r = Start(g, {});
+  EXPECT_EQ(r.nCode, 0) << r.strStderr;
+  EXPECT_EQ(kxtest::ReadFile(outside), "kept\n");
+  EXPECT_EQ(r.strReport.rfind("App : ver 996\r\n", 0), 0u) << r.strReport;
+}
+
+// A picture the title shows that cannot be read closes the program with the picture's box; the run
+// fails and says so on stderr and in the report.
+TEST(StartupTest, ATitlePictureThatCannotBeReadFailsTheRun) {
+  GameFolder g("title_picture");
+  DamageFile(g, "bmp/Title.bmp", TRUNCATED);
+  const RUN r = Start(g, {}, 30);
+  EXPECT_EQ(r.nCode, 1);
+  EXPECT_NE(r.strStderr.find("kestrix: the run stopped"), std::string::npos) << r.strStderr;
+  EXPECT_NE(r.strReport.find("LoadImage Err bmp\\Title.bmp"), std::string::npos) << r.strReport;
+  EXPECT_NE(r.strReport.find("\r\nRun stopped"), std::string::npos) << r.strReport;
+}
+
+// The trace goes only into a regular file: a FIFO named for it is refused at once, as --input refuses
+// one, instead of holding the start up until something reads it.
+TEST(StartupTest, ATraceThatIsNotARegularFileIsRefusedAtOnce) {
+  GameFolder g("trace_fifo");
+  const fs::path fifo = g.root / "trace.jsonl", err = g.root / "stderr.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int code = kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--frames", "5", "--game", g.game.string(),
+                                               "--trace", fifo.string()},
+                                              g.Env(), g.root, err),
+                                std::chrono::seconds(20));
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(kxtest::ReadFile(err).find("cannot write the trace " + fifo.string() + ": it is not a regular file"),
+            std::string::npos)
+      << kxtest::ReadFile(err);
+}
+
+// A stage named at start that cannot be loaded stops the start; the report says why, not only that
+// it stopped: a name with no stage file behind it (a folder), a stage file that is a FIFO, a damaged
+// one.
+TEST(StartupTest, AStageNamedAtStartThatCannotBeLoadedIsReportedWithItsReason) {
+  struct Case {
+    const char* what;
+    const char* freeStage;
+    std::function<void(const GameFolder&)> make;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"folder", "data\\stg4", [](const GameFolder&) {}, "data\\stg4: no numbered stage file found"},
+      {"FIFO", "data\\stg4\\Pipe.stg4",
+       [](const GameFolder& g) { ASSERT_EQ(::mkfifo((g.game / "data/stg4/Pipe.stg4_001").c_str(), 0600), 0); },
+       "data\\stg4\\Pipe.stg4_001: cannot open"},
+      {"damaged", "data\\stg4\\Bad.stg4",
+       [](const GameFolder& g) {
+         const std::string whole = g.Read("data/stg4/Stage1.stg4_001");
+         g.Write("data/stg4/Bad.stg4_001", whole.substr(0, 40) + whole.substr(whole.size() - 4));
+       },
+       "data\\stg4\\Bad.stg4_001: damaged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameFolder g(std::string("stage_fail_") + c.what);
+    c.make(g);
+    g.Write("System.ini", std::string("Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nFreeStage=") + c.freeStage + "\r\nExit\r\n");
+    const RUN r = Start(g, {}, 30);
+    EXPECT_EQ(r.nCode, 1);
+    EXPECT_NE(r.strReport.find(c.line), std::string::npos) << r.strReport;
+  }
 }
 
 TEST(StartupTest, AnUnreadableSystemIniFallsBackToTheGameSettings) {

@@ -8,7 +8,6 @@
 #include <regex>
 #include <sstream>
 
-#include "play/world/play_state.h"
 #include "process_util.h"
 #include "screen_golden.h"
 

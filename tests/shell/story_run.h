@@ -172,6 +172,25 @@ inline std::uint64_t SlotHash(const std::string& dump) {
 // What every part leaves besides its save: the free-play and replay lists as on every run, one replay
 // for each play the part made (by the name after the date and time), no half-written file, and a
 // report with nothing repaired and no thread left running.
+// Every scene the run enters asks for its music (a sound "m<n>" with n not 0) before it is left.
+inline void CheckMusicInEveryScene(const RUN& r) {
+  std::size_t start = 0;
+  for (std::size_t f = 1; f <= r.vFrames.size(); ++f) {
+    if (f < r.vFrames.size() && r.vFrames[f].scene == r.vFrames[start].scene) continue;
+    bool music = false;
+    for (std::size_t i = start; i < f && !music; ++i) {
+      const std::string& s = r.vFrames[i].sounds;
+      for (std::size_t at = s.find("\"m"); at != std::string::npos && !music; at = s.find("\"m", at + 1))
+        music = s.compare(at, 4, "\"m0\"") != 0;
+    }
+    // A slot that only passes (scene -1 while it is switched) asks for nothing.
+    if (r.vFrames[start].scene >= 0) {
+      EXPECT_TRUE(music) << "scene " << r.vFrames[start].scene << " entered at frame " << start + 1;
+    }
+    start = f;
+  }
+}
+
 inline void CheckLeftovers(const GameFolder& g, const std::multiset<std::string>& plays) {
   for (const char* rel : {"user_data/Free.dat", "user_data/Replay.dat"})
     EXPECT_EQ(FileHash((g.game / rel).string()), 15107171384929295760ull) << rel;

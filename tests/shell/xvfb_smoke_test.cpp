@@ -1,7 +1,7 @@
 // The real program under Xvfb with SDL's x11 driver: a 640x480 window titled with the game's title
-// appears, a scripted run that leaves the title ends by itself with its screenshot, and a window with a
-// sizing frame comes back at the size the user gave it. Skipped when Xvfb is not installed
-// (scripts/setup-debian.sh installs it).
+// appears, a scripted run that leaves the title ends by itself with its screenshot, a window with a
+// sizing frame comes back at the size the user gave it, and full screen covers the display. Skipped
+// when Xvfb is not installed (scripts/setup-debian.sh installs it).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -32,14 +32,13 @@ std::string FindXvfb() {
 }
 
 // An X server of its own for one test: Xvfb picks a free display number and writes it to a pipe. The
-// screen fits one scale only, so a window opens at 640x480. The server goes with the test, whichever
-// way it ends; display stays empty when it did not start.
+// screen (1024x768 unless given) fits one scale only, so a window opens at 640x480. The server goes
+// with the test, whichever way it ends; display stays empty when it did not start.
 struct XvfbServer {
   pid_t pid = -1;
   std::string display;
 
-  explicit XvfbServer(const std::string& xvfb, int depth = 24) {
-    const std::string screen = "1024x768x" + std::to_string(depth);
+  explicit XvfbServer(const std::string& xvfb, const std::string& screen = "1024x768x24") {
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
@@ -129,6 +128,27 @@ bool IsResizable(Display* d, Window w) {
   return !((hints.flags & PMaxSize) && (hints.flags & PMinSize) && hints.max_width == hints.min_width &&
            hints.max_height == hints.min_height);
 }
+
+// Points of the demo's title picture: on the builder's yellow frame line, in the sky, on the title
+// text, and its last pixel.
+constexpr std::pair<int, int> kTitlePoints[] = {{300, 56}, {60, 100}, {320, 20}, {639, 479}};
+
+// Whether `image` shows the demo's title frame at `scale` with its corner at (left, top): each title
+// point's scale x scale square in the picture's colour. `seen` gets the points' colours as read.
+bool ShowsTitle(XImage* image, int left, int top, int scale, std::vector<std::uint32_t>& seen) {
+  const kxbuild::PICTURE title = kxbuild::MakeTitlePicture(kxbuild::kDemoTitle);
+  const std::uint32_t* palette = kxbuild::DemoColors();
+  bool all = true;
+  seen.clear();
+  for (const auto& [x, y] : kTitlePoints) {
+    const std::uint32_t want = palette[title.ix[static_cast<std::size_t>(y * title.w + x)]] & 0xFFFFFF;
+    for (int dy = 0; dy < scale; ++dy)
+      for (int dx = 0; dx < scale; ++dx)
+        all = all && (XGetPixel(image, left + scale * x + dx, top + scale * y + dy) & 0xFFFFFF) == want;
+    seen.push_back(static_cast<std::uint32_t>(XGetPixel(image, left + scale * x, top + scale * y) & 0xFFFFFF));
+  }
+  return all;
+}
 #endif
 
 TEST(XvfbSmokeTest, TheWindowShowsTheTitleAndAScriptedRunEndsAndTheSizeComesBack) {
@@ -196,29 +216,46 @@ TEST(XvfbSmokeTest, TheWindowShowsTheTitleAndAScriptedRunEndsAndTheSizeComesBack
 #endif
 }
 
+// The demo game in a folder of its own, for a test that shows it on an X server of its own; skipped
+// without Xvfb or Xlib.
+class XvfbDemoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xvfb = FindXvfb();
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup-debian.sh installs it)";
+#ifndef KX_TEST_HAVE_X11
+    GTEST_SKIP() << "built without Xlib";
+#endif
+    std::string error;
+    ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+  }
+#ifdef KX_TEST_HAVE_X11
+  // An X server with `screen` and the demo on it, paced (so that the title stays on the screen for a
+  // few seconds while the test reads it); the display is open for the test.
+  void Show(const char* screen) {
+    server = std::make_unique<XvfbServer>(xvfb, screen);
+    ASSERT_FALSE(server->display.empty()) << "Xvfb did not start";
+    program = kxtest::Spawn({KX_KESTRIX, "--game", g.game.string(), "--frames", "300"}, WindowEnv(server->display, g),
+                            g.root);
+    XSetErrorHandler(IgnoreXError);
+    d = XOpenDisplay(server->display.c_str());
+    ASSERT_NE(d, nullptr);
+  }
+  std::unique_ptr<XvfbServer> server;
+  pid_t program = -1;
+  Display* d = nullptr;
+#endif
+  std::string xvfb;
+  kxtest::GameFolder g{"xvfb_demo", false};
+};
+
 // The demo game in a window: what the window shows is the demo's title frame, the game's name in the box
 // the builder drew (its yellow frame line, and points of the title picture), not a flat colour.
-TEST(XvfbSmokeTest, TheDemoWindowShowsItsTitleFrame) {
-  const std::string xvfb = FindXvfb();
-  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup-debian.sh installs it)";
-#ifndef KX_TEST_HAVE_X11
-  GTEST_SKIP() << "built without Xlib";
-#else
-  kxtest::GameFolder g("xvfb_demo", false);
-  std::string error;
-  ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
-  const XvfbServer server(xvfb);
-  ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
-  // Paced, so that the title stays on the screen for a few seconds while the test reads the window.
-  const pid_t program =
-      kxtest::Spawn({KX_KESTRIX, "--game", g.game.string(), "--frames", "300"}, WindowEnv(server.display, g), g.root);
-  XSetErrorHandler(IgnoreXError);
-  Display* d = XOpenDisplay(server.display.c_str());
-  ASSERT_NE(d, nullptr);
-  const kxbuild::PICTURE title = kxbuild::MakeTitlePicture(kxbuild::kDemoTitle);
-  const std::uint32_t* palette = kxbuild::DemoColors();
-  const std::pair<int, int> points[] = {{300, 56}, {60, 100}, {320, 20}};
-  std::vector<std::uint32_t> seen(std::size(points));
+TEST_F(XvfbDemoTest, TheDemoWindowShowsItsTitleFrame) {
+#ifdef KX_TEST_HAVE_X11
+  Show("1024x768x24");
+  ASSERT_FALSE(HasFatalFailure());
+  std::vector<std::uint32_t> seen;
   std::size_t colours = 0;
   // The frame the window shows once the title has faded in.
   const bool shown = kxtest::WaitUntil([&] {
@@ -230,12 +267,7 @@ TEST(XvfbSmokeTest, TheDemoWindowShowsItsTitleFrame) {
     for (int y = 0; y < 480; y += 4)
       for (int x = 0; x < 640; x += 4) distinct.insert(XGetPixel(image, x, y) & 0xFFFFFF);
     colours = distinct.size();
-    bool all = true;
-    for (std::size_t i = 0; i < std::size(points); ++i) {
-      const auto [x, y] = points[i];
-      seen[i] = static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
-      all = all && seen[i] == (palette[title.ix[static_cast<std::size_t>(y * title.w + x)]] & 0xFFFFFF);
-    }
+    const bool all = ShowsTitle(image, 0, 0, 1, seen);
     XDestroyImage(image);
     return all && seen[0] == 0xFFD030u;
   });
@@ -248,6 +280,34 @@ TEST(XvfbSmokeTest, TheDemoWindowShowsItsTitleFrame) {
 #endif
 }
 
+// Full screen on a bare X server (no window manager to act on the full-screen request): the window
+// covers the 1280x1024 display, and the title frame shows at twice its size, centred, with black bands
+// above and below.
+TEST_F(XvfbDemoTest, FullScreenCoversTheDisplayWithTheFrameAtAWholeScaleBetweenBlackBands) {
+#ifdef KX_TEST_HAVE_X11
+  g.Write("System.ini", "Direct3D=1\r\nWindowMode=0\r\nBpp=32\r\nVSync=1\r\nShowFps=0\r\nExit\r\n");
+  Show("1280x1024x24");
+  ASSERT_FALSE(HasFatalFailure());
+  std::vector<std::uint32_t> seen;
+  // What the display shows once the title has faded in: the picture's pixel (x, y) at (2x, 2y + 32).
+  const bool shown = kxtest::WaitUntil([&] {
+    if (!HasSize(d, MappedWindow(d), 1280, 1024)) return false;
+    XImage* image = XGetImage(d, DefaultRootWindow(d), 0, 0, 1280, 1024, AllPlanes, ZPixmap);
+    if (!image) return false;
+    bool all = ShowsTitle(image, 0, 32, 2, seen);
+    for (int x = 0; x < 1280; x += 7)
+      for (int y : {0, 31, 992, 1023}) all = all && (XGetPixel(image, x, y) & 0xFFFFFF) == 0;
+    XDestroyImage(image);
+    return all;
+  });
+  const bool covered = HasSize(d, MappedWindow(d), 1280, 1024);
+  XCloseDisplay(d);
+  EXPECT_EQ(kxtest::Wait(program), 0);
+  EXPECT_TRUE(covered) << "the window does not cover the display";
+  EXPECT_TRUE(shown) << "last points read: " << std::hex << seen[0] << " " << seen[1] << " " << seen[2] << " " << seen[3];
+#endif
+}
+
 // The display rules see the desktop the window is on: on a 16-bit desktop a window takes 16 bits when
 // System.ini leaves the depth to the desktop, and 32 bits in a window are refused with the box that
 // asks to match the two.
@@ -255,7 +315,7 @@ TEST(XvfbSmokeTest, AWindowTakesTheDesktopsDepth) {
   const std::string xvfb = FindXvfb();
   if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup-debian.sh installs it)";
   kxtest::GameFolder g("xvfb_depth");
-  const XvfbServer server(xvfb, 16);
+  const XvfbServer server(xvfb, "1024x768x16");
   ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
   const auto boxes = g.root / "boxes.txt";
   auto run = [&](const char* bpp) {

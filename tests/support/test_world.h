@@ -22,7 +22,7 @@
 #include "shell/shell_state.h"
 #endif
 #if KX_TEST_HAS_PLAY
-#include "play/world/play_state.h"
+#include "play/stage/play_reset.h"
 #endif
 #if KX_TEST_HAS_GFX
 #include "gfx/gfx_state.h"

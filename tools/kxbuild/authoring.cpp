@@ -112,14 +112,15 @@ cFlowCmd Jump(int halfBlocks) {
   return Cmd(KIND_JUMP, {1, 0, halfBlocks, 0, 0});
 }
 
-cFlowCmd Fire(int count, int spread, int speed, int power) {
+cFlowCmd Fire(int count, int spread, int speed, int power, int graphic, bool aimed) {
   cFlowCmd c = Cmd(KIND_SHOT);
   cEdShot s;
   s.m_cShotCount = static_cast<std::int8_t>(count);
   s.m_nSpread = static_cast<std::int16_t>(spread);
   s.m_nSpeed = static_cast<std::int16_t>(speed);
   s.m_nPower = power;
-  s.m_nGraphic = 1;
+  s.m_nGraphic = static_cast<std::int16_t>(graphic);
+  s.m_bAimTarget = aimed ? 1 : 0;
   c.m_spShot = s;
   return c;
 }
@@ -171,6 +172,11 @@ cFlowCmd StageClear(int destination) {
   return Cmd(KIND_STAGE_CLEAR, std::move(p));
 }
 
+cFlowCmd Animated(cFlowCmd cmd, int anime) {
+  cmd.m_nAnime = static_cast<std::int16_t>(anime);
+  return cmd;
+}
+
 cFlowCmd AsItemCmd(cFlowCmd cmd) {
   // Item kinds from 2 on are the character kinds from 17 on.
   cmd.m_cCmdSet = 1;
@@ -189,6 +195,12 @@ cFlow WhileHeld(int key, std::vector<cFlowCmd> cmds) {
   cFlow f = Always(std::move(cmds));
   f.m_bKeyHold = 1;
   f.m_vKeyCond.push_back(Held(key));
+  return f;
+}
+
+cFlow WhenShot(std::vector<cFlowCmd> cmds) {
+  cFlow f = Always(std::move(cmds));
+  f.m_cTrigger = TRIGGER_HIT_BY_SHOT;
   return f;
 }
 

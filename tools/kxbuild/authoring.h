@@ -46,8 +46,9 @@ cFlowCmd Walk(int direction, int tenths, int speed);
 cFlowCmd Wait(int tenths);
 cFlowCmd Turn(int direction);
 cFlowCmd Jump(int halfBlocks);
-// Shots: `count` in a fan of `spread` degrees, at `speed` tenths of a pixel a frame.
-cFlowCmd Fire(int count, int spread, int speed, int power);
+// Shots of picture `graphic`: `count` in a fan of `spread` degrees, at `speed` tenths of a pixel a
+// frame; aimed, the fan's middle points at the player.
+cFlowCmd Fire(int count, int spread, int speed, int power, int graphic = 1, bool aimed = false);
 cFlowCmd Swing(int swordType, int power);
 cFlowCmd Code(const std::string& text);
 cFlowCmd Sound(int number);
@@ -61,6 +62,8 @@ cFlowCmd Message(const std::string& text, bool choices);
 // Ends the stage: destination 0 the next numbered part, 3 the world (the stage) cleared; the play
 // counts as cleared.
 cFlowCmd StageClear(int destination);
+// The command with database animation `anime` leading into it.
+cFlowCmd Animated(cFlowCmd cmd, int anime);
 // The same command in an item's command set.
 cFlowCmd AsItemCmd(cFlowCmd cmd);
 
@@ -68,6 +71,8 @@ cFlowCmd AsItemCmd(cFlowCmd cmd);
 cFlow Always(std::vector<cFlowCmd> cmds);
 // Runs while the player holds `key` (walks, jumps, fires).
 cFlow WhileHeld(int key, std::vector<cFlowCmd> cmds);
+// Runs each time the character is hit by a shot.
+cFlow WhenShot(std::vector<cFlowCmd> cmds);
 // Runs while the character's HP is at most `percent` of its maximum (or above it with above).
 cFlow WhileHp(int percent, bool above, std::vector<cFlowCmd> cmds);
 

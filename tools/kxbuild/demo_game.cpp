@@ -3,13 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "art.h"
+#include "demo_music.h"
 #include "authoring.h"
 #include "folder_writer.h"
 #include "game_builder.h"
 
 #include "gamedata/common_palette.h"
 #include "gamedata/database.h"
+#include "gamedata/anime_rec.h"
 #include "gamedata/effect_rec.h"
+#include "gamedata/picture_rec.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
@@ -20,66 +24,39 @@ namespace kxbuild {
 
 namespace {
 
-// The music list: entry 0 is none; the six menu slots each have their own tune, in both formats.
-struct TUNE {
-  const char* name;
-  const char* file;  // game-relative, '\' separated
-  std::vector<std::uint8_t> notes;
-  int program;
-};
-const std::vector<TUNE>& Tunes() {
-  static const std::vector<TUNE> tunes = {
-      {"Title", "bgm\\Title.mid", {60, 64, 67, 72, 67, 64, 60, 55}, 0},
-      {"Map", "bgm\\Map.ogg", {62, 65, 69, 74, 69, 65}, 0},
-      {"Menu", "bgm\\Menu.mid", {67, 71, 74, 71}, 11},
-      {"Select", "bgm\\Select.ogg", {64, 67, 71, 67}, 0},
-      {"Replays", "bgm\\Replays.mid", {57, 60, 64, 60}, 46},
-      {"Options", "bgm\\Options.ogg", {60, 62, 64, 65, 67}, 0},
-      {"Field", "bgm\\Field.mid", {55, 59, 62, 67, 62, 59, 55, 50}, 73},
-      {"Boss", "bgm\\Boss.ogg", {45, 48, 45, 51, 45, 48, 44, 43}, 0},
-  };
-  return tunes;
-}
-
 std::string HostPath(std::string file) {
   for (char& c : file)
     if (c == '\\') c = '/';
   return file;
 }
 
-// The period in samples at 22,050 Hz of a MIDI note.
-int NotePeriod(int note) {
-  static const int base[12] = {337, 318, 300, 283, 267, 252, 238, 225, 212, 200, 189, 178};  // octave of note 60
-  const int octave = note / 12 - 5;
-  const int p = base[note % 12];
-  return octave >= 0 ? p >> octave : p << -octave;
-}
-
+// The music list: entry 0 is none; each front-end slot and each stage has its own tune, some in
+// MIDI and some in OGG.
 bool WriteMusic(cBuilder& b) {
-  for (const TUNE& t : Tunes()) {
-    const std::string file = HostPath(t.file);
-    if (file.ends_with(".mid")) {
-      if (!b.Bytes(file, MakeMidiTune(t.notes, t.program))) return false;
-    } else {
-      std::vector<int> periods;
-      for (std::uint8_t n : t.notes) periods.push_back(NotePeriod(n));
-      if (!b.Bytes(file, MakeOgg(periods, 5512))) return false;
-    }
+  for (const SONG& song : DemoSongs()) {
+    const std::string file = HostPath(song.file);
+    if (!b.Bytes(file, file.ends_with(".mid") ? ComposeMidi(song) : ComposeOgg(song))) return false;
   }
   return true;
 }
 
-// System sounds 0 to 17 and the stages' own: square waves of different pitch and length.
+// System sounds 0 to 17 and the stages' own, each telling its event apart.
 constexpr int kSystemSounds = 18;
 std::string SystemSoundFile(int i) { return "sound\\Sys" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".wav"; }
-const char* const kStageSounds[] = {"sound\\Chime.wav", "sound\\Shot.wav", "sound\\Roar.wav"};
+const struct {
+  const char* name;
+  const char* file;
+  SFX sfx;
+} kStageSounds[] = {{"Chime", "sound\\Chime.wav", SFX::Chime},
+                    {"Shot", "sound\\Shot.wav", SFX::Shot},
+                    {"Roar", "sound\\Roar.wav", SFX::Roar},
+                    {"Jump", "sound\\Jump.wav", SFX::Jump}};
 
 bool WriteSounds(cBuilder& b) {
   for (int i = 0; i < kSystemSounds; ++i)
-    if (!b.Bytes(HostPath(SystemSoundFile(i)), MakeWav8(22050, 1800 + 200 * i, 20 + 4 * i))) return false;
-  const int periods[] = {12, 60, 140};
-  for (int i = 0; i < 3; ++i)
-    if (!b.Bytes(HostPath(kStageSounds[i]), MakeWav8(22050, 3300, periods[i]))) return false;
+    if (!b.Bytes(HostPath(SystemSoundFile(i)), SystemSoundWav(i))) return false;
+  for (const auto& s : kStageSounds)
+    if (!b.Bytes(HostPath(s.file), StageSoundWav(s.sfx))) return false;
   return true;
 }
 
@@ -90,34 +67,73 @@ void SetEffect(T& effect, const char* name, int kind, const auto& params) {
   for (int i = 0; i < 5; ++i) effect.m_nParam[static_cast<std::size_t>(i)] = params[static_cast<std::size_t>(kind * 5 + i)].m_sDefault;
 }
 
-bool WriteDemoDatabase(cBuilder& b) {
+cDatabase MakeDemoDatabase() {
   cDatabase db;
-  // Sound 1 is the small folder's; 2 to 4 the stages'.
-  db.m_vSound.resize(5);
+  AddCastAnimations(db);
+  // Sound 1 is the small folder's; from kDemoSoundChime on the stages'.
+  db.m_vSound.resize(kDemoSoundChime + std::size(kStageSounds));
   db.m_vSound[1].m_strName = "Demo";
   db.m_vSound[1].m_strFile = "sound\\Demo.wav";
-  const char* const names[] = {"Chime", "Shot", "Roar"};
-  for (int i = 0; i < 3; ++i) {
-    db.m_vSound[static_cast<std::size_t>(2 + i)].m_strName = names[i];
-    db.m_vSound[static_cast<std::size_t>(2 + i)].m_strFile = kStageSounds[i];
+  for (std::size_t i = 0; i < std::size(kStageSounds); ++i) {
+    db.m_vSound[kDemoSoundChime + i].m_strName = kStageSounds[i].name;
+    db.m_vSound[kDemoSoundChime + i].m_strFile = kStageSounds[i].file;
   }
-  db.m_vBgm.resize(Tunes().size() + 1);
-  for (std::size_t i = 0; i < Tunes().size(); ++i) {
-    db.m_vBgm[i + 1].m_strName = Tunes()[i].name;
-    db.m_vBgm[i + 1].m_strFile = Tunes()[i].file;
+  const std::vector<SONG>& songs = DemoSongs();
+  db.m_vBgm.resize(songs.size() + 1);
+  for (std::size_t i = 0; i < songs.size(); ++i) {
+    db.m_vBgm[i + 1].m_strName = songs[i].name;
+    db.m_vBgm[i + 1].m_strFile = songs[i].file;
     db.m_vBgm[i + 1].m_nVolume = 100;
+  }
+  // The poses flows lead into: a jump, an attack and being hurt (frame columns of every sheet row).
+  const struct {
+    const char* name;
+    int column, tenths;
+  } poses[] = {{"Jump", kJumpColumn, 4}, {"Attack", kAttackColumn, 2}, {"Hurt", kHurtColumn, 4}};
+  db.m_vAnime.resize(kDemoAnimeHurt + 1);
+  for (const auto& pose : poses) {
+    cAnime& a = db.m_vAnime[static_cast<std::size_t>(&pose - poses + kDemoAnimeJump)];
+    a.m_strName = pose.name;
+    a.m_vFrame.resize(1);
+    a.m_vFrame[0].m_nPicture = pose.column;
+    a.m_vFrame[0].m_nTime = pose.tenths;
+  }
+  // The spark where a character is hit: four frames of 32 x 32.
+  cEffect& spark = db.m_vEffect.at(kDemoEffectSpark);
+  spark.m_strName = "Spark";
+  spark.m_strFile = "bmp\\Spark.bmp";
+  spark.m_nCellW = spark.m_nCellH = 32;
+  spark.m_vFrame.resize(4);
+  for (int f = 0; f < 4; ++f) {
+    spark.m_vFrame[static_cast<std::size_t>(f)].m_nPicture = f;
+    spark.m_vFrame[static_cast<std::size_t>(f)].m_nTime = 1;
+  }
+  // The knight's sword: three frames of a swing in front of him.
+  cSwordType& sword = db.m_vSwordType.at(0);
+  sword.m_strName = "Sword";
+  sword.m_strFileLeft = "bmp\\SwordL.bmp";
+  sword.m_strFileRight = "bmp\\SwordR.bmp";
+  sword.m_vFrame.resize(3);
+  for (int f = 0; f < 3; ++f) {
+    cSwordFrame& frame = sword.m_vFrame[static_cast<std::size_t>(f)];
+    frame.m_bFlipOffsetX = 1;
+    frame.m_nPlace = 0;
+    frame.m_nSrcX = 32 * f;
+    frame.m_nWidth = frame.m_nHeight = 32;
+    frame.m_nTime = 1;
   }
   db.m_vPicture.resize(2);
   db.m_vPicture[1].m_strName = "Gate";
   db.m_vPicture[1].m_strFile = "bmp\\Gate.bmp";
   SetEffect(db.m_vCharaEffect[1], "Flash", 1, CharaEffectParams);
   SetEffect(db.m_vScrEffect[1], "Shake", 2, ScrEffectParams);
-  return b.Database(db);
+  return db;
 }
 
-bool WriteDemoSystem(cBuilder& b) {
-  cSystemData system;
+bool WriteDemoSystem(cBuilder& b, const cDatabase& db) {
+  cSystemData system(db);
   system.m_strTitle = kDemoTitle;
+  SetEnglishTexts(system);
   system.m_bPauseKey = 1;
   system.m_bMapShowLives = 1;
   system.m_bStoryMapInfo = 1;
@@ -147,6 +163,11 @@ bool WriteDemoSystem(cBuilder& b) {
 // clear returns to the title.
 bool WriteMap(cBuilder& b) {
   cWorldMap map;
+  // Wider than the screen: the view follows the walker, so the far nodes show field to their right,
+  // not the colour beyond the map's edge.
+  map.m_nWidth = 1 << map.m_nPitch_Shift;
+  // Above the top row (a node near it scrolls the view past it) the field's own colour.
+  map.m_nBackColor = P_FIELD;
   BuildMapField(map);
   const auto node = MapNode;
   auto area = [&map](int x, int y) -> cWorldMapArea& { return AddMapArea(map, x, y); };
@@ -168,6 +189,17 @@ bool WriteMap(cBuilder& b) {
   keep.m_vStage.emplace_back();
   keep.m_vStage.back().m_nKind = 2;
   return b.Record("data/WorldMap.dat", map);
+}
+
+// The stages' background layers, the hit spark and the sword.
+bool WriteStagePictures(cBuilder& b) {
+  auto write = [&b](const std::string& name, const PICTURE& p) {
+    return b.Bytes("bmp/" + name + ".bmp", MakeBmp8(p.w, p.h, DemoColors(), p.ix));
+  };
+  for (const char* layer : {"Sky", "Hills", "Trees", "Dusk", "Towers", "Cave", "Crystals", "Hall", "Pillars"})
+    if (!write(layer, MakeBackdrop(layer))) return false;
+  return write("Spark", MakeSparkSheet()) && write("SwordL", MakeSwordSheet(false)) &&
+         write("SwordR", MakeSwordSheet(true));
 }
 
 bool WriteStage(cBuilder& b, const std::string& name, void (*build)(cStageData&)) {
@@ -197,13 +229,18 @@ bool BuildDemoGame(const std::filesystem::path& dir, std::string& error) {
   const std::int32_t version = nDataVersion;
   nDataVersion = 996;
   cBuilder b(dir);
+  cDatabase db = MakeDemoDatabase();
+  const cFolderRefs refs(db);
   const PICTURE title = MakeTitlePicture(kDemoTitle);
   const PICTURE gate = MakeSignPicture("FORTRESS");
-  const PICTURE chips = MakeMapChips();
-  const bool ok = WriteDemoDatabase(b) && WriteDemoSystem(b) && WriteMap(b) && WriteStages(b) && WriteMusic(b) &&
+  const PICTURE chips = MakeWorldMapChips();
+  // The small folder's window settings, and the player's own dialogs in English.
+  const std::string ini = "Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nVSync=1\r\nShowFps=0\r\nEnglish=1\r\nExit\r\n";
+  const bool ok = b.Text("System.ini", ini) && b.Database(db) && WriteDemoSystem(b, db) && WriteMap(b) && WriteStages(b) && WriteMusic(b) &&
                   WriteSounds(b) && b.Bytes("bmp/Title.bmp", MakeBmp8(title.w, title.h, DemoColors(), title.ix)) &&
                   b.Bytes("bmp/Gate.bmp", MakeBmp8(gate.w, gate.h, DemoColors(), gate.ix)) &&
-                  b.Bytes("bmp/WorldMapChip.bmp", MakeBmp8(chips.w, chips.h, DemoColors(), chips.ix));
+                  b.Bytes("bmp/WorldMapChip.bmp", MakeBmp8(chips.w, chips.h, DemoColors(), chips.ix)) &&
+                  WriteStagePictures(b);
   nDataVersion = version;
   if (!ok) error = b.m_strError;
   return ok;

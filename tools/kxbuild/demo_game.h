@@ -7,10 +7,20 @@
 #include <string>
 
 class cStageData;
+class cSystemData;
 
 namespace kxbuild {
 
 inline constexpr const char* kDemoTitle = "STAR RIDGE";
+
+// Sound list entries of the stages' own sounds (1 is the small folder's).
+enum : int { kDemoSoundChime = 2, kDemoSoundShot, kDemoSoundRoar, kDemoSoundJump };
+// Music list entries: the six front-end slots' tunes are 1 to 6, then the stages'.
+enum : int { kDemoBgmMeadow = 7, kDemoBgmKeep, kDemoBgmFortress, kDemoBgmGrotto, kDemoBgmChallenge };
+// Animation list entries: a jump, an attack and a hurt pose (frame columns of the character sheet).
+enum : int { kDemoAnimeJump = 1, kDemoAnimeAttack, kDemoAnimeHurt };
+// Effect list entries: the spark where a character is hit.
+enum : int { kDemoEffectSpark = 1 };
 
 // The common variable the first stage's question sets, and the value that opens the grotto.
 inline constexpr int kDemoPathVar = 5;
@@ -19,6 +29,9 @@ inline constexpr int kDemoGrottoValue = 3;
 // Writes the demo into dir (created when missing). False with a message in error when a file cannot
 // be written.
 bool BuildDemoGame(const std::filesystem::path& dir, std::string& error);
+
+// Every text the System record holds, in English, and the English setting on.
+void SetEnglishTexts(cSystemData& system);
 
 // The stages (each fills a stage record made with Init).
 void BuildMeadow(cStageData& stage);    // story 1: the first stage with a question and a goal

@@ -1,6 +1,7 @@
 // The demo's stages, each drawn as rows of text: '#' ground, '=' wall, '^' spring, '~' floor that
 // forbids jumping, '<' '>' conveyor floors, '?' a block that gives an item. They are 40 cells wide and
 // 15 high; the time limits keep each between half a minute and a minute and a half.
+#include "art.h"
 #include "authoring.h"
 #include "demo_game.h"
 #include "demo_stage.h"
@@ -14,9 +15,29 @@ namespace {
 
 constexpr int kSpeed = kDemoWalkSpeed;
 // Sound list entries of the stages' own sounds.
-enum : int { SOUND_CHIME = 2, SOUND_SHOT = 3, SOUND_ROAR = 4 };
+enum : int { SOUND_CHIME = kDemoSoundChime, SOUND_SHOT = kDemoSoundShot, SOUND_ROAR = kDemoSoundRoar,
+             SOUND_JUMP = kDemoSoundJump };
 // Music list entries of the stages.
-enum : int { BGM_FIELD = 7, BGM_BOSS = 8 };
+enum : int { BGM_FIELD = kDemoBgmMeadow, BGM_BOSS = kDemoBgmKeep };
+
+// The background layers, back to front, with how fast each follows the view sideways: the first
+// is opaque, the others let the ones behind show through.
+struct LAYER {
+  const char* picture;
+  double rate;
+};
+
+void Backdrop(cStageData& stage, std::initializer_list<LAYER> layers) {
+  stage.m_vBgLayer.clear();
+  for (const LAYER& l : layers) {
+    cBgLayer layer;
+    layer.m_bFill = 0;
+    layer.m_strPicture = std::string("bmp\\") + l.picture + ".bmp";
+    layer.m_dScrollRateX = l.rate;
+    layer.m_dScrollRateY = 0.0;
+    stage.m_vBgLayer.push_back(layer);
+  }
+}
 
 void Frame(cStageData& stage, const char* name, int seconds, int bgm) {
   stage.m_strName = name;
@@ -24,8 +45,7 @@ void Frame(cStageData& stage, const char* name, int seconds, int bgm) {
   stage.m_nHeight = kStageHeight;
   stage.m_nViewExtraX = kStageWidth * 32;
   stage.m_nViewExtraY = kStageHeight * 32;
-  stage.m_vBgLayer.front().m_bFill = 0;
-  stage.m_vBgLayer.front().m_strPicture = "bmp\\Back.bmp";
+  Backdrop(stage, {{"Sky", 0.05}, {"Hills", 0.25}, {"Trees", 0.5}});
   stage.m_bTimeLimit = 1;
   stage.m_nTimeLimit = seconds;
   stage.m_nBgm = bgm;
@@ -33,26 +53,77 @@ void Frame(cStageData& stage, const char* name, int seconds, int bgm) {
   stage.m_bReplaySave = 1;
 }
 
-// The player: walks with the arrows, jumps with button 1, fires with button 2.
+// The hero's flows: walks with the arrows, jumps with button 1, fires with button 2, and shows the
+// hurt pose when a shot hits.
+std::vector<cFlow> HeroFlows() {
+  return {WhileHeld(KEY_LEFT, {Walk(DIR_LEFT, 1, kSpeed)}), WhileHeld(KEY_RIGHT, {Walk(DIR_RIGHT, 1, kSpeed)}),
+          WhileHeld(KEY_BUTTON1, {Sound(SOUND_JUMP), Animated(Jump(kDemoJumpHeight), kDemoAnimeJump)}),
+          WhileHeld(KEY_BUTTON2, {Sound(SOUND_SHOT), Animated(Fire(1, 0, 80, 1, kBoltShot), kDemoAnimeAttack), Wait(2)}),
+          WhenShot({Animated(Wait(3), kDemoAnimeHurt)})};
+}
+
 cCharaDef Hero(int x, int y) {
-  cCharaDef p = Player(x, y, 1);
+  cCharaDef p = Player(x, y, kHeroRow);
   p.m_nMaxHp = 3;
-  p.m_vFlow = {WhileHeld(KEY_LEFT, {Walk(DIR_LEFT, 1, kSpeed)}), WhileHeld(KEY_RIGHT, {Walk(DIR_RIGHT, 1, kSpeed)}),
-               WhileHeld(KEY_BUTTON1, {Jump(kDemoJumpHeight)}),
-               WhileHeld(KEY_BUTTON2, {Sound(SOUND_SHOT), Fire(1, 0, 80, 1), Wait(3)})};
+  p.m_nHitEffect = kDemoEffectSpark;
+  p.m_vFlow = HeroFlows();
   return p;
 }
 
+// An enemy of the demo: sparks where it is hit.
+cCharaDef Foe(int x, int y, int graphic, int hp, std::vector<cFlow> flows) {
+  cCharaDef e = Enemy(x, y, graphic, hp, std::move(flows));
+  e.m_nHitEffect = kDemoEffectSpark;
+  return e;
+}
+
+// A character nobody can hurt and that hurts nobody.
+cCharaDef Bystander(int x, int y, int graphic, std::vector<cFlow> flows) {
+  cCharaDef c = Enemy(x, y, graphic, 1, std::move(flows));
+  c.m_cSide = 2;
+  c.m_cInvincible = 2;
+  c.m_nPower = 0;
+  return c;
+}
+
+// The blocks as each stage shows them: a ground cell under another shows the theme's fill instead
+// of its top, and effect blocks show what they do.
+enum class THEME { Meadow, Fortress, Grotto, Keep };
+void DressBlocks(cStageData& stage, THEME theme) {
+  auto solidAt = [&stage](int x, int y) {
+    for (const cBlockDef& b : stage.m_vPlacedBlock)
+      if (b.m_nX == x && b.m_nY == y && b.m_cEffect == 0 && b.m_cItemSrc == 0) return true;
+    return false;
+  };
+  const int top = theme == THEME::Grotto ? kRockBlock : theme == THEME::Keep ? kStoneBlock : kGroundBlock;
+  const int fill = theme == THEME::Grotto ? kRockBlock : theme == THEME::Keep ? kStoneBlock : kEarthBlock;
+  const int wall = theme == THEME::Grotto ? kRockBlock : theme == THEME::Keep ? kStoneBlock : kBrickBlock;
+  std::vector<std::int16_t> graphics;
+  for (const cBlockDef& b : stage.m_vPlacedBlock) {
+    int g = b.m_nGraphic;
+    if (b.m_cItemSrc != 0) g = kItemBlock;
+    else if (b.m_cEffect == 1) g = kSpringBlock;
+    else if (b.m_cEffect == 2) g = kGooBlock;
+    else if (b.m_cEffect == 3) g = kDashBlock;
+    else if (b.m_cEffect == 4) g = kBeltLeftBlock;
+    else if (b.m_cEffect == 5) g = kBeltRightBlock;
+    else if (g == kGroundBlock) g = solidAt(b.m_nX, b.m_nY - 1) ? fill : top;
+    else if (g == kBrickBlock) g = wall;
+    graphics.push_back(static_cast<std::int16_t>(g));
+  }
+  for (std::size_t i = 0; i < graphics.size(); ++i) stage.m_vPlacedBlock[i].m_nGraphic = graphics[i];
+}
+
 // The goal at the stage's right end: touching it ends the stage.
-cItemDef Goal(int x, int y, int destination) { return Item(x, y, 3, {Sound(SOUND_CHIME), StageClear(destination)}); }
+cItemDef Goal(int x, int y, int destination) { return Item(x, y, kGoalItem, {Sound(SOUND_CHIME), StageClear(destination)}); }
 
 // Score, extra life, HP, and the stage palette's first item (given by '?' blocks): a chime and a
 // flash on the player.
 void PlaceItems(cStageData& stage, int x, int y) {
-  stage.m_vPlacedItem.push_back(Item(x, y, 1, {Code("score = score + 500")}));
-  stage.m_vPlacedItem.push_back(Item(x + 2, y, 2, {Code("life = life + 1")}));
-  stage.m_vPlacedItem.push_back(Item(x + 4, y, 4, {Code("hp = mhp")}));
-  stage.m_vItemDef.push_back(Item(0, 0, 5, {Sound(SOUND_CHIME), CharaEffect(1), Code("score = score + 100")}));
+  stage.m_vPlacedItem.push_back(Item(x, y, kCoinItem, {Sound(SOUND_CHIME), Code("score = score + 500")}));
+  stage.m_vPlacedItem.push_back(Item(x + 2, y, kHeartItem, {Sound(SOUND_CHIME), Code("life = life + 1")}));
+  stage.m_vPlacedItem.push_back(Item(x + 4, y, kPotionItem, {Sound(SOUND_CHIME), Code("hp = mhp")}));
+  stage.m_vItemDef.push_back(Item(0, 0, kGemItem, {Sound(SOUND_CHIME), CharaEffect(1), Code("score = score + 100")}));
 }
 
 // Distance modes: along X ahead of the facing or behind it, and along Y both ways.
@@ -69,7 +140,7 @@ cCond NearPlayer(int mode, int pixels) {
 
 // A block that slides between two columns, and one that the player can push.
 void PlaceBlockCharas(cStageData& stage, int platformX, int platformY, int pushX, int pushY) {
-  cCharaDef platform = Enemy(platformX, platformY, 6, 1, {Always({Walk(DIR_RIGHT, 20, 10), Walk(DIR_LEFT, 20, 10)})});
+  cCharaDef platform = Enemy(platformX, platformY, kSlabRow, 1, {Always({Walk(DIR_RIGHT, 20, 10), Walk(DIR_LEFT, 20, 10)})});
   platform.m_bBlockChara = 1;
   platform.m_cSide = 2;
   platform.m_cFly = 1;
@@ -81,7 +152,7 @@ void PlaceBlockCharas(cStageData& stage, int platformX, int platformY, int pushX
   pushRight.m_vCond = {NearPlayer(kDistBehind, 2), NearPlayer(kDistLevel, 0)};
   cFlow pushLeft = WhileHeld(KEY_LEFT, {Walk(DIR_LEFT, 1, kSpeed)});
   pushLeft.m_vCond = {NearPlayer(kDistAhead, 2), NearPlayer(kDistLevel, 0)};
-  cCharaDef crate = Enemy(pushX, pushY, 7, 1, {pushRight, pushLeft});
+  cCharaDef crate = Enemy(pushX, pushY, kCrateRow, 1, {pushRight, pushLeft});
   crate.m_bBlockChara = 1;
   crate.m_cSide = 2;
   crate.m_cInvincible = 1;
@@ -97,10 +168,18 @@ void BuildMeadow(cStageData& stage) {
   Frame(stage, "Meadow", 60, BGM_FIELD);
   BuildDemoStage(stage);
   stage.m_nTimeLimit = 60;
-  // A guide nobody can touch asks which way to go; the answer stays in a common variable the map reads.
-  cCharaDef guide = Enemy(5, kDemoFloorRow - 1, 8, 1, {});
-  guide.m_cSide = 2;
-  guide.m_cInvincible = 2;
+  // The hero of every stage: it fires here too.
+  cCharaDef& hero = stage.m_vPlacedChara.At(stage.FindPlayerChara());
+  hero.m_nGraphic = kHeroRow;
+  hero.m_nMaxHp = 3;
+  hero.m_nHitEffect = kDemoEffectSpark;
+  hero.m_vFlow = HeroFlows();
+  for (cCharaDef& c : stage.m_vPlacedChara)
+    if (c.m_cOperator != OPERATOR_PLAYER) c.m_nHitEffect = kDemoEffectSpark;
+  for (cItemDef& i : stage.m_vPlacedItem) i.m_vCmd.insert(i.m_vCmd.begin(), AsItemCmd(Sound(SOUND_CHIME)));
+  // A guide nobody can hurt and who hurts nobody asks which way to go; the answer stays in a common
+  // variable the map reads.
+  cCharaDef guide = Bystander(5, kDemoFloorRow - 1, kSageRow, {});
   cFlow ask = Always({Wait(5), Code("C6 = 1"),
                       Message("Which way to the ridge?\r\n#R3 Through the grotto\r\n#R0 Along the wall", true),
                       Code("C" + std::to_string(kDemoPathVar) + " = fA"), ScreenEffect(1)});
@@ -112,10 +191,11 @@ void BuildMeadow(cStageData& stage) {
   guide.m_vFlow.push_back(ask);
   stage.m_vPlacedChara.push_back(guide);
   stage.m_vPlacedItem.push_back(Goal(kStageWidth - 3, kDemoFloorRow - 1, 3));
+  DressBlocks(stage, THEME::Meadow);
 }
 
 void BuildFortress(cStageData& stage) {
-  Frame(stage, "Fortress", 90, BGM_FIELD);
+  Frame(stage, "Fortress", 90, kDemoBgmFortress);
   PlaceBlockRows(stage, {
                             "=                                      =",
                             "=                                      =",
@@ -135,21 +215,29 @@ void BuildFortress(cStageData& stage) {
                         });
   stage.m_vPlacedChara.push_back(Hero(2, 11));
   // A sign over the gate for three seconds; the long wait keeps the flow from showing it again.
-  cCharaDef herald = Enemy(1, 1, 8, 1, {Always({Wait(5), ShowPicture(1, 30), Wait(32767)})});
-  herald.m_cSide = 2;
-  herald.m_cInvincible = 2;
+  cCharaDef herald = Bystander(1, 1, kSageRow, {Always({Wait(5), ShowPicture(1, 30), Wait(32767)})});
+  herald.m_bTransparent = 1;
   stage.m_vPlacedChara.push_back(herald);
   // A shooter that fires three in a fan, a jumper, and a swordsman that turns to face the player.
-  stage.m_vPlacedChara.push_back(Enemy(14, 11, 2, 3, {Always({Wait(10), Sound(SOUND_SHOT), Fire(3, 30, 40, 1), Wait(10)})}));
-  stage.m_vPlacedChara.push_back(Enemy(22, 11, 3, 2, {Always({Jump(4), Walk(DIR_LEFT, 8, 10), Jump(4), Walk(DIR_RIGHT, 8, 10)})}));
-  stage.m_vPlacedChara.push_back(Enemy(31, 11, 4, 4, {Always({Turn(2), Swing(0, 2), Wait(15), Walk(DIR_LEFT, 5, 15), Walk(DIR_RIGHT, 5, 15)})}));
+  stage.m_vPlacedChara.push_back(Foe(14, 11, kSpitterRow, 3,
+                                    {Always({Wait(10), Sound(SOUND_SHOT),
+                                             Animated(Fire(3, 30, 40, 1, kFireShot), kDemoAnimeAttack), Wait(10)})}));
+  stage.m_vPlacedChara.push_back(
+      Foe(22, 11, kFrogRow, 2,
+          {Always({Animated(Jump(4), kDemoAnimeJump), Walk(DIR_LEFT, 8, 10), Animated(Jump(4), kDemoAnimeJump),
+                   Walk(DIR_RIGHT, 8, 10)})}));
+  stage.m_vPlacedChara.push_back(Foe(31, 11, kKnightRow, 4,
+                                    {Always({Turn(2), Animated(Swing(0, 2), kDemoAnimeAttack), Wait(15),
+                                             Walk(DIR_LEFT, 5, 15), Walk(DIR_RIGHT, 5, 15)})}));
   PlaceBlockCharas(stage, 19, 8, 8, 11);
   PlaceItems(stage, 12, 4);
   stage.m_vPlacedItem.push_back(Goal(kStageWidth - 3, 11, 3));
+  Backdrop(stage, {{"Dusk", 0.05}, {"Towers", 0.3}});
+  DressBlocks(stage, THEME::Fortress);
 }
 
 void BuildGrotto(cStageData& stage) {
-  Frame(stage, "Grotto", 45, BGM_FIELD);
+  Frame(stage, "Grotto", 45, kDemoBgmGrotto);
   PlaceBlockRows(stage, {
                             "########################################",
                             "=                                      =",
@@ -170,12 +258,15 @@ void BuildGrotto(cStageData& stage) {
   stage.m_vPlacedChara.push_back(Hero(2, 11));
   // Bats that fly in a ring of shots around themselves.
   for (int x : {13, 24, 33}) {
-    cCharaDef bat = Enemy(x, 6, 5, 2, {Always({Walk(DIR_LEFT, 6, 15), Fire(6, 360, 30, 1), Walk(DIR_RIGHT, 6, 15), Wait(6)})});
+    cCharaDef bat = Foe(x, 6, kBatRow, 2,
+                        {Always({Walk(DIR_LEFT, 6, 15), Fire(6, 360, 30, 1, kFireShot), Walk(DIR_RIGHT, 6, 15), Wait(6)})});
     bat.m_cFly = 1;
     stage.m_vPlacedChara.push_back(bat);
   }
   PlaceItems(stage, 9, 4);
   stage.m_vPlacedItem.push_back(Goal(kStageWidth - 3, 11, 3));
+  Backdrop(stage, {{"Cave", 0.1}, {"Crystals", 0.4}});
+  DressBlocks(stage, THEME::Grotto);
 }
 
 void BuildKeep(cStageData& stage) {
@@ -198,12 +289,18 @@ void BuildKeep(cStageData& stage) {
                             "########################################",
                         });
   stage.m_vPlacedChara.push_back(Hero(3, 11));
-  // The boss (on screen from the start, so it wakes at once) paces and fires while it is strong; below half its HP it jumps, fans its shots wider
-  // and shakes the screen. Its death ends the stage.
-  cCharaDef boss = Enemy(15, 10, 8, 40,
-                         {WhileHp(50, true, {Walk(DIR_LEFT, 10, 10), Sound(SOUND_SHOT), Fire(3, 20, 40, 1),
-                                             Walk(DIR_RIGHT, 10, 10)}),
-                          WhileHp(50, false, {Sound(SOUND_ROAR), ScreenEffect(1), Jump(6), Fire(8, 120, 50, 1), Wait(8)})});
+  // The boss (on screen from the start, so it wakes at once) paces and fires at the hero while it is
+  // strong; below half its HP it roars, shakes the screen, leaps and fires a wide fan. Standing
+  // still and firing back is not enough: its shots come straight at the hero. Its death ends the
+  // stage.
+  cCharaDef boss = Foe(15, 10, kBossRow, 30,
+                       {WhileHp(50, true, {Walk(DIR_LEFT, 10, 10), Sound(SOUND_SHOT),
+                                           Animated(Fire(1, 0, 30, 1, kFireShot, true), kDemoAnimeAttack),
+                                           Walk(DIR_RIGHT, 10, 10), Sound(SOUND_SHOT),
+                                           Animated(Fire(3, 30, 30, 1, kFireShot, true), kDemoAnimeAttack)}),
+                        WhileHp(50, false, {Sound(SOUND_ROAR), ScreenEffect(1), Animated(Jump(6), kDemoAnimeJump),
+                                            Animated(Fire(5, 60, 35, 1, kFireShot, true), kDemoAnimeAttack),
+                                            Wait(8)})});
   boss.m_cGiant = 2;
   boss.m_nScore = 5000;
   cFlow fall;
@@ -212,11 +309,13 @@ void BuildKeep(cStageData& stage) {
   boss.m_vFlow.push_back(fall);
   stage.m_vPlacedChara.push_back(boss);
   PlaceItems(stage, 9, 5);
+  Backdrop(stage, {{"Hall", 0.2}, {"Pillars", 0.5}});
+  DressBlocks(stage, THEME::Keep);
 }
 
 void BuildChallenge(cStageData& stage, int world, int part) {
   const std::string name = "c0" + std::to_string(world) + "-" + std::to_string(part);
-  Frame(stage, name.c_str(), 40, BGM_FIELD);
+  Frame(stage, name.c_str(), 40, kDemoBgmChallenge);
   PlaceBlockRows(stage, {
                             "=                                      =",
                             "=                                      =",
@@ -236,10 +335,12 @@ void BuildChallenge(cStageData& stage, int world, int part) {
                         });
   stage.m_vPlacedChara.push_back(Hero(2, 11));
   for (int k = 0; k < world + part; ++k)
-    stage.m_vPlacedChara.push_back(Enemy(12 + 5 * k, 11, 2 + k % 3, 2, {Always({Walk(DIR_LEFT, 10, 10), Walk(DIR_RIGHT, 10, 10)})}));
+    stage.m_vPlacedChara.push_back(
+        Foe(12 + 5 * k, 11, kSpitterRow + k % 3, 2, {Always({Walk(DIR_LEFT, 10, 10), Walk(DIR_RIGHT, 10, 10)})}));
   PlaceItems(stage, 20, 4);
   // World 1 goes on to its second part; the last part clears the world.
   stage.m_vPlacedItem.push_back(Goal(kStageWidth - 3, 11, world == 1 && part == 1 ? 0 : 3));
+  DressBlocks(stage, THEME::Meadow);
 }
 
 }  // namespace kxbuild

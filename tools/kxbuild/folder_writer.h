@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "app/checked.h"
+#include "gamedata/data_refs.h"
 #include "gamedata/database.h"
+#include "gamedata/db_refs.h"
 #include "records/record.h"
 #include "records/record_file.h"
 
@@ -64,6 +66,21 @@ class cBuilder {
     return false;
   }
   std::filesystem::path m_dir;
+};
+
+// While a folder is written, the records' checks of stored indexes ask the folder's own database,
+// not the game the program may have loaded: a stage's music or sound number is kept when the
+// database written beside it holds it.
+class cFolderRefs {
+ public:
+  explicit cFolderRefs(const cDatabase& db) : m_Refs(db), m_lpBefore(&DataRefs()) { SetDataRefs(&m_Refs); }
+  ~cFolderRefs() { SetDataRefs(m_lpBefore); }
+  cFolderRefs(const cFolderRefs&) = delete;
+  cFolderRefs& operator=(const cFolderRefs&) = delete;
+
+ private:
+  cDatabaseRefs m_Refs;
+  const cDataRefs* m_lpBefore;
 };
 
 }  // namespace kxbuild

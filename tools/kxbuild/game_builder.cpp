@@ -2,12 +2,15 @@
 
 #include <fstream>
 
+#include "art.h"
 #include "authoring.h"
+#include "canvas.h"
 #include "demo_stage.h"
 #include "folder_writer.h"
 
 #include "app/app_state.h"
 #include "gamedata/chara_def.h"
+#include "gamedata/anime_rec.h"
 #include "gamedata/common_palette.h"
 #include "gamedata/database.h"
 #include "gamedata/gamedata_state.h"
@@ -35,51 +38,84 @@ constexpr const char* kStageFile = "data\\stg4\\Stage1.stg4";
 constexpr const char* kBackFile = "bmp\\Back.bmp";
 constexpr const char* kBackHost = "bmp/Back.bmp";
 
-struct Picture {
-  const char* name;
-  int w, h;
-};
-// Every picture of the surface table that has a file; sheets are cut in 32-pixel cells.
-constexpr Picture kPictures[] = {
-    {"Debug", 64, 32},       {"Block", 224, 64},        {"Character1", 128, 64}, {"Character2", 128, 64},
-    {"Character3", 128, 64}, {"Character4", 128, 64},   {"Character5", 128, 64}, {"Character6", 128, 64},
-    {"Character7", 128, 64}, {"Character8", 128, 64},   {"Shot", 64, 32},        {"Item", 96, 32},
-    {"Item_Mini", 32, 32},   {"Mark", 64, 64},          {"Loading", 640, 480},   {"Window", 96, 64},
-    {"StatusWindow", 64, 32}, {"GameMode", 256, 224},    {"Accessory", 96, 64},   {"Symbol", 160, 16},
-    {"Word", 160, 32},       {"WorldMapChip", 160, 32}, {"WorldEvent", 64, 32},  {"WorldBack", 640, 480},
-    {"Title", 640, 480},
+// Every picture of the surface table that has a file.
+constexpr const char* kPictures[] = {
+    "Debug",      "Block",      "Character1", "Character2", "Character3",   "Character4", "Character5",
+    "Character6", "Character7", "Character8", "Shot",       "Item",         "Item_Mini",  "Mark",
+    "Loading",    "Window",     "StatusWindow", "GameMode", "Accessory",    "Symbol",     "Word",
+    "WorldMapChip", "WorldEvent", "WorldBack", "Title",
 };
 
-std::vector<std::uint8_t> Sheet(int w, int h, int seed) {
-  std::vector<std::uint8_t> ix(static_cast<std::size_t>(w) * h, 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int cx = x % 32, cy = y % 32, cell = (x / 32) + (y / 32) * 7 + seed;
-      const bool body = cx >= 4 && cx < 28 && cy >= 2 && cy < 30;
-      if (body) ix[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(16 + (cell * 23 + cy) % 190);
+// The picture of the surface table's file `name`.
+PICTURE SystemPicture(const std::string& name) {
+  if (name == "Debug") return MakeDebugSheet();
+  if (name == "Block") return MakeBlockSheet();
+  if (name == "Character1") return MakeCharacterSheet();
+  if (name.starts_with("Character")) return MakeNightCharacterSheet();
+  if (name == "Shot") return MakeShotSheet();
+  if (name == "Item") return MakeItemSheet();
+  if (name == "Item_Mini") return MakeItemMiniSheet();
+  if (name == "Mark") return MakeMarkSheet();
+  if (name == "Loading") return MakeLoadingPicture();
+  if (name == "Window") return MakeWindowPicture();
+  if (name == "StatusWindow") return MakeStatusWindowPicture();
+  if (name == "GameMode") return MakeTitleMenuPicture();
+  if (name == "Accessory") return MakeAccessorySheet();
+  if (name == "Symbol") return MakeSymbolSheet();
+  if (name == "Word") return MakeCaptionSheet();
+  if (name == "WorldMapChip") return MakeWorldMapChips();
+  if (name == "WorldEvent") return MakeWorldEvents();
+  if (name == "WorldBack") return MakeWorldBack();
+  return MakeTitlePicture("DEMO");
+}
+
+// The stage's one background: the sky with the hills and trees in front.
+PICTURE MakeMeadowBack() {
+  cCanvas c(640, 480, 0);
+  for (const char* layer : {"Sky", "Hills", "Trees"}) c.Paste(0, 0, MakeBackdrop(layer));
+  return c.Take();
+}
+
+}  // namespace
+
+void AddCastAnimations(cDatabase& db) {
+  // One set for the whole cast, whose sheet rows all keep the same columns: standing, two walking
+  // frames, and two flying frames. Offsets are 0, as every row draws its own blocks and guards.
+  cAnimeSet& set = db.m_vAnimeSet.at(0);
+  set.m_strName = "Cast";
+  set.m_nInvincibleOffset = set.m_nBlockCharaOffset = set.m_nFlyingOffset = 0;
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, int>> frames;  // column, tenths of a second
+  } anims[] = {{"Stand", {{kStandColumn, 1}}},
+               {"Walk", {{kWalkColumn, 2}, {kWalkColumn + 1, 2}}},
+               {"Fly", {{kFlyColumn, 2}, {kFlyColumn + 1, 2}}},
+               {"Fly on", {{kFlyColumn, 1}, {kFlyColumn + 1, 1}}}};
+  set.m_vAnime.resize(std::size(anims));
+  for (std::size_t i = 0; i < std::size(anims); ++i) {
+    cAnime& a = set.m_vAnime[i];
+    a.m_strName = anims[i].name;
+    a.m_vFrame.resize(anims[i].frames.size());
+    for (std::size_t f = 0; f < a.m_vFrame.size(); ++f) {
+      a.m_vFrame[f].m_nPicture = anims[i].frames[f].first;
+      a.m_vFrame[f].m_nTime = anims[i].frames[f].second;
     }
-  return ix;
+  }
 }
 
-// The full-screen pictures are opaque gradients.
-std::vector<std::uint8_t> Backdrop(int w, int h, int seed) {
-  std::vector<std::uint8_t> ix(static_cast<std::size_t>(w) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      ix[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(1 + (x / 20 + y / 15 + seed) % 254);
-  return ix;
-}
+namespace {
 
-bool WriteDatabase(cBuilder& b) {
+cDatabase MakeDatabase() {
   cDatabase db;
+  AddCastAnimations(db);
   db.m_vSound.resize(2);
   db.m_vSound[1].m_strName = "Demo";
   db.m_vSound[1].m_strFile = kSoundFile;
-  return b.Database(db);
+  return db;
 }
 
-bool WriteSystem(cBuilder& b) {
-  cSystemData system;
+bool WriteSystem(cBuilder& b, const cDatabase& db) {
+  cSystemData system(db);
   system.m_strTitle = "Demo";
   system.m_nStageCount = 1;
   system.m_bPauseKey = 1;
@@ -109,57 +145,21 @@ void BuildDemoMap(cWorldMap& map) {
   third.m_vStage.back().m_nEntryValue = 0;
 }
 
-// The pictures drawn for what they show rather than cut from the generic sheet.
-bool IsDrawnPicture(const std::string& name) {
-  return name == "Word" || name == "Accessory" || name == "Window" || name == "StatusWindow" || name == "GameMode";
-}
-
 bool WritePictures(cBuilder& b) {
   const std::uint32_t* colors = DemoColors();
   // The palette picture: rows 0-7 the transparent colour, then the 256 colours in 16 x 16 cells.
   std::vector<std::uint8_t> pal(16 * 24, 0);
   for (int i = 0; i < 256; ++i) pal[static_cast<std::size_t>(8 + i / 16) * 16 + i % 16] = static_cast<std::uint8_t>(i);
   if (!b.Bytes("bmp/plt/Palette.bmp", MakeBmp8(16, 24, colors, pal))) return false;
-  int seed = 0;
-  for (const Picture& p : kPictures) {
-    const bool full = p.w == 640;
-    const auto index = full ? Backdrop(p.w, p.h, seed) : Sheet(p.w, p.h, seed);
-    ++seed;
-    if (IsDrawnPicture(p.name)) continue;
-    if (!b.Bytes(std::string("bmp/") + p.name + ".bmp", MakeBmp8(p.w, p.h, colors, index))) return false;
+  for (const char* name : kPictures) {
+    const PICTURE p = SystemPicture(name);
+    if (!b.Bytes(std::string("bmp/") + name + ".bmp", MakeBmp8(p.w, p.h, colors, p.ix))) return false;
   }
-  // What play shows of the system pictures: captions, the menu cursor and gauges, the window boxes.
-  const struct {
-    const char* name;
-    PICTURE picture;
-  } drawn[] = {{"Word", MakeCaptionSheet()},
-               {"Accessory", MakeAccessorySheet()},
-               {"Window", MakeWindowPicture()},
-               {"StatusWindow", MakeStatusWindowPicture()},
-               {"GameMode", MakeTitleMenuPicture()}};
-  for (const auto& d : drawn)
-    if (!b.Bytes(std::string("bmp/") + d.name + ".bmp", MakeBmp8(d.picture.w, d.picture.h, colors, d.picture.ix)))
-      return false;
-  return b.Bytes(kBackHost, MakeBmp8(640, 480, colors, Backdrop(640, 480, seed)));
+  const PICTURE back = MakeMeadowBack();
+  return b.Bytes(kBackHost, MakeBmp8(back.w, back.h, colors, back.ix));
 }
 
 }  // namespace
-
-const std::uint32_t* DemoColors() {
-  static std::uint32_t colors[256];
-  static bool made = false;
-  if (!made) {
-    colors[0] = 0xFF00FF;  // the transparent colour
-    for (int i = 1; i < 256; ++i) {
-      const int r = (i * 53) % 256, g = (i * 97 + 40) % 256, b = (i * 31 + 90) % 256;
-      colors[i] = static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b);
-    }
-    colors[16] = 0x203040;
-    SetSystemPictureColours(colors);
-    made = true;
-  }
-  return colors;
-}
 
 std::vector<std::string> GameFolderFiles() {
   std::vector<std::string> files = {"System.ini"};
@@ -168,7 +168,7 @@ std::vector<std::string> GameFolderFiles() {
     files.push_back(std::string("data/database/") + n + ".dat");
   files.insert(files.end(), {"data/System.dat", "data/WorldMap.dat", "data/CommonPalette.cplt4", kStageHost,
                              "bmp/plt/Palette.bmp"});
-  for (const Picture& p : kPictures) files.push_back(std::string("bmp/") + p.name + ".bmp");
+  for (const char* name : kPictures) files.push_back(std::string("bmp/") + name + ".bmp");
   files.insert(files.end(), {kBackHost, kSoundHost, kMusicHost});
   return files;
 }
@@ -196,6 +196,8 @@ void BuildStageRecord(cStageData& stage) {
 bool WriteQuestionStage(const fs::path& dir, std::string& error) {
   const std::int32_t version = nDataVersion;
   nDataVersion = 996;
+  const cDatabase db = MakeDatabase();
+  const cFolderRefs refs(db);
   cStageData stage;
   BuildStageRecord(stage);
   AddQuestion(stage);
@@ -211,13 +213,15 @@ bool BuildGameFolder(const fs::path& dir, std::string& error) {
   const std::int32_t version = nDataVersion;
   nDataVersion = 996;
   cBuilder b(dir);
+  cDatabase db = MakeDatabase();
+  const cFolderRefs refs(db);
   // A window of the picture's own size and colours the desktop always has.
   const std::string ini = "Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nVSync=1\r\nShowFps=0\r\nExit\r\n";
   cWorldMap map;
   cCommonPalette palette;
   BuildStageRecord(recStageFile);
   BuildDemoMap(map);
-  const bool ok = b.Text("System.ini", ini) && WriteDatabase(b) && WriteSystem(b) &&
+  const bool ok = b.Text("System.ini", ini) && b.Database(db) && WriteSystem(b, db) &&
                   b.Record("data/WorldMap.dat", map) && b.Record("data/CommonPalette.cplt4", palette) &&
                   b.Record(kStageHost, recStageFile) && WritePictures(b) &&
                   b.Bytes(kSoundHost, MakeWav8(22050, 4410, 50)) && b.Bytes(kMusicHost, MakeMidi());

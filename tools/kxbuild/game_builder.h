@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class cDatabase;
+
 namespace kxbuild {
 
 // Files of the folder by game-relative host path ("data/System.dat"), in the order they are written.
@@ -27,8 +29,7 @@ struct PICTURE {
 };
 // The palette every generated picture uses (entry 0 is the transparent colour).
 const std::uint32_t* DemoColors();
-// The system pictures a player sees in play and the palette entries they draw with.
-void SetSystemPictureColours(std::uint32_t* colours);
+// The system pictures a player sees in play.
 PICTURE MakeCaptionSheet();
 PICTURE MakeAccessorySheet();
 // The title menu as picture rows, 32 pixels each, in the order of the menu's items.
@@ -36,12 +37,13 @@ PICTURE MakeTitleMenuPicture();
 PICTURE MakeWindowPicture();
 // The title screen with the game's name in large letters (640 x 480).
 PICTURE MakeTitlePicture(const std::string& name);
-// World-map chips, 32 x 32 each: 0 open ground, 1 wall (160 x 32).
-PICTURE MakeMapChips();
 // A framed sign of one line of block letters (320 x 64).
 PICTURE MakeSignPicture(const std::string& text);
 // The strip behind the status bar (640 x 20 used).
 PICTURE MakeStatusWindowPicture();
+
+// The cast's one animation set (set 0 of the database), with the columns of the character sheet.
+void AddCastAnimations(cDatabase& db);
 
 // The stage of the folder: its size in cells.
 inline constexpr int kStageWidth = 40;

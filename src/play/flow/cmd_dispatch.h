@@ -15,9 +15,15 @@ using CMDEXEC = void (*)(cCharaBase* obj, cFlowCmdRun* run);
 using CMDSTART = void (*)(cFlowCmdRun* run, cCharaBase* obj);
 
 // The built-in routines, indexed by kind; kCmdStart is null for the kinds without a start routine.
-// The dispatch reads fnCmdExec and fnCmdStart (play_state.h), which start as these.
+// They name executors of every folder of stage play and are defined above them all
+// (play/stage/cmd_tables.cpp).
 extern const CMDEXEC kCmdExec[kCmdKindCount];
 extern const CMDSTART kCmdStart[kCmdKindCount];
+// What the dispatch runs per kind: the built-in routines until a test swaps in its own;
+// RestoreCmdDispatch puts the built-in ones back.
+extern CMDEXEC fnCmdExec[kCmdKindCount];
+extern CMDSTART fnCmdStart[kCmdKindCount];
+void RestoreCmdDispatch();
 
 // The command only takes its time.
 void DoNothing(cCharaBase* obj, cFlowCmdRun* run);
@@ -40,7 +46,3 @@ void StoreCmdResult(std::int32_t* flowVal, int done);
 // For the kinds that act once per tenth of a second: whether the command acts in this tick (its
 // call count is 0); the count then grows and returns to 0 at 6 x N.
 bool ActsThisTenth(cFlowCmdRun* run);
-
-// The command's sound (none for 0). With onScreenOnly, a command marked to sound only while its
-// object is on screen stays silent off screen.
-void PlayCmdSound(const cCharaBase* obj, const cFlowCmd& cmd, bool onScreenOnly);

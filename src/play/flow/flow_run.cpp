@@ -8,17 +8,10 @@
 #include "gamedata/cmd_kind_tables.h"
 #include "gamedata/flow.h"
 #include "play/flow/cmd_dispatch.h"
-#include "play/objects/arrange.h"
-#include "play/objects/chara_base.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 
 namespace {
-// "使用時間0なので、ここにくることはあり得ないはず！"
-constexpr const char* kBeforeStartNotEnded =
-    "\x8e\x67\x97\x70\x8e\x9e\x8a\xd4\x30\x82\xc8\x82\xcc\x82\xc5\x81\x41\x82\xb1\x82\xb1\x82\xc9\x82\xad\x82\xe9"
-    "\x82\xb1\x82\xc6\x82\xcd\x82\xa0\x82\xe8\x93\xbe\x82\xc8\x82\xa2\x82\xcd\x82\xb8\x81\x49";
-
 constexpr int kMessageKind = 19;
 
 // A message that keeps its window open for the next one: both its parameters 15 and 6 are 0.
@@ -27,67 +20,12 @@ bool HoldsMessage(const cFlowCmd* cmd) {
   return CmdParam(*cmd, 15) == 0 && CmdParam(*cmd, 6) == 0;
 }
 
-bool IsNoWait(const cFlowCmdRun& run) { return run.m_lpCmd && run.m_lpCmd->m_bNoHold != 0; }
 }  // namespace
+
+bool cFlowCmdRun::IsNoWait() const { return m_lpCmd && m_lpCmd->m_bNoHold != 0; }
 
 int cFlowRun::Trigger() const { return m_lpFlow ? m_lpFlow->m_cTrigger : -1; }
 int cFlowRun::FlowID() const { return m_lpFlow ? m_lpFlow->m_cFlowID : 0; }
-
-void cFlowRun::Start() {
-  cStageWorld& w = StageWorld();
-  m_bRun = 1;
-  m_nCur = 0;
-  m_nStepCount = 0;
-  m_bMsgHold = 0;
-  for (cFlowCmdRun& run : m_vCmdRun) run.m_bDone = 0;
-  m_bStarted = 1;
-  cCharaBase* obj = w.m_lpCurChara;
-  const int id = FlowID();
-  if (Trigger() == TRIGGER_ALWAYS && id != 0 && obj) {
-    obj->m_vFlowIDRun.At(id) = 1;
-    obj->m_vFlowIDStart.At(id) = 1;
-  }
-  if (m_vCmdRun.empty() || Trigger() != TRIGGER_BEFORE_START) return;
-  // Before the stage starts only what takes no time runs: no-wait commands of the kinds that do
-  // not move the object or fire, once each.
-  w.m_lpCurFlow = this;
-  w.m_lpFlowVal = &m_nFA;
-  m_bBreak = 0;
-  for (m_nCur = 0; static_cast<std::size_t>(m_nCur) < m_vCmdRun.size(); ++m_nCur) {
-    cFlowCmdRun& run = m_vCmdRun[static_cast<std::size_t>(m_nCur)];
-    if (!run.m_lpCmd || run.m_lpCmd->m_cKind < CMD_FLOW || !IsNoWait(run)) continue;
-    run.Reset();
-    if (!run.Tick()) DebugErrorBoxf("%s", kBeforeStartNotEnded);
-    if (m_bBreak) break;
-    run.m_bDone = 1;
-  }
-  Stop(w.m_lpCurChara);
-}
-
-void cFlowRun::Stop(cCharaBase* obj) {
-  if (!m_bRun) return;
-  m_bRun = 0;
-  m_lstArrange.clear();
-  for (cFlowCmdRun& run : m_vCmdRun) run.m_nRest = 0;
-  const int id = FlowID();
-  if (id != 0 && obj) {
-    obj->m_vFlowIDEnd.At(id) = 1;
-    obj->m_bFlowIDEnd = 1;
-  }
-  // A held key may start the flow again, unless the older rule keeps the edge.
-  if (!KeepKeyEdgeOnStop() && Trigger() != TRIGGER_ALWAYS) m_bKeyEdge = 0;
-}
-
-void cFlowRun::StopForever(cCharaBase* obj) {
-  m_bStopForever = 1;
-  if (!m_bRun) return;
-  for (cFlowCmdRun& run : m_vCmdRun) run.m_nRest = 0;
-  const int id = FlowID();
-  if (id != 0 && obj) {
-    obj->m_vFlowIDEnd.At(id) = 1;
-    obj->m_bFlowIDEnd = 1;
-  }
-}
 
 int cFlowRun::Step() {
   cStageWorld& w = StageWorld();
@@ -100,7 +38,7 @@ int cFlowRun::Step() {
   for (std::size_t i = 0; i <= static_cast<std::size_t>(m_nCur) && i < count; ++i) {
     cFlowCmdRun& run = m_vCmdRun[i];
     if (run.m_bDone) continue;
-    const bool noWait = IsNoWait(run);
+    const bool noWait = run.IsNoWait();
     if (run.m_nRest == 0) {
       run.Reset();
       if (!noWait && !HoldsMessage(run.m_lpCmd)) m_bMsgHold = 0;
@@ -128,20 +66,6 @@ int cFlowRun::Step() {
   if (m_vCmdRun[last].m_bDone) return 1;
   if (m_nStepCount < INT_MAX) ++m_nStepCount;
   return 0;
-}
-
-void cFlowCmdRun::Reset() {
-  cStageWorld& w = StageWorld();
-  m_nRest = m_nTime;
-  m_bNoEnd = m_bUnbounded;
-  m_bDone = 0;
-  m_nCallCount = 0;
-  m_bBegun = 0;
-  for (std::int32_t& c : m_nCount) c = 0;
-  if (m_lpCmd && m_lpCmd->m_cKind != CMD_ARRANGE && w.m_lpCurFlow) {
-    ApplyFlowArranges(*m_lpCmd, w.m_lpCurChara, w.m_lpCurFlow);
-    w.m_lpCurFlow->m_lstArrange.clear();
-  }
 }
 
 int cFlowCmdRun::Tick() {

@@ -2,6 +2,9 @@
 // command of it as it runs (cFlowCmdRun). Both are plain values: copying an object copies them,
 // and the object points them at its own definition again afterwards.
 //
+// Start, Stop, StopForever and cFlowCmdRun::Reset act on the object running the flow (its flow-ID
+// marks, its queued arranges) and are defined beside the objects (play/objects/flow_start_stop.cpp).
+//
 // Time is counted in ticks, one per sub-step of the play frame. The object running the flows, the
 // flow being stepped, its flow variables and the command being executed are the world's context
 // fields (m_lpCurChara, m_lpCurFlow, m_lpFlowVal, m_lpCurCmd): the object's update sets the first,
@@ -36,6 +39,8 @@ class cFlowCmdRun {
   // One tick: the kind's executor on the current object, then one tick less; 1 when it has ended.
   // The executor runs at least once, also for a time of 0 or less.
   int Tick();
+  // The command goes on with the next one in the same tick.
+  bool IsNoWait() const;
   // Completes a move's speed (time and distance given) or time (speed and distance given) from its
   // distance; f is the object's clone number.
   void SetSpeedOrTime(const cFlowCmd& cmd, int f);

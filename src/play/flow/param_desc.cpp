@@ -1,10 +1,13 @@
 #include "play/flow/param_desc.h"
 
+#include "app/sjis_literal.h"
 #include "gamedata/flow_cmd.h"
 #include "play/flow/cmd_dispatch.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 
+V<V<PARAMDESC>> vParamDesc;
+CMDPARAMGET fnCmdParamGet[kCmdKindCount] = {};
+CMDPARAMSET fnCmdParamSet[kCmdKindCount] = {};
 
 namespace {
 
@@ -26,141 +29,141 @@ struct PARAMROW {
 };
 
 const PARAMROW kParamRows[] = {
-    {2, "\x96\xda\x95WX", -16383, 16383, PARAM_MOVE, MV_POSX},  // 目標X
-    {2, "\x96\xda\x95WX(dot)", -640, 640, PARAM_MOVE, MV_DOTX},  // 目標X(dot)
-    {2, "\x96\xda\x95WY", -16383, 16383, PARAM_MOVE, MV_POSY},  // 目標Y
-    {2, "\x96\xda\x95WY(dot)", -640, 640, PARAM_MOVE, MV_DOTY},  // 目標Y(dot)
-    {2, "\x8ap\x93x", -7200, 7200, PARAM_MOVE, MV_ANGLE},  // 角度
-    {2, "\x95\xaa\x90g\x92l\x82\xc9\x82\xe6\x82\xe9\x91\x9d\x89\xc1\x8ap\x93x", -7200, 7200, PARAM_MOVE, MV_ANGLESTEP},  // 分身値による増加角度
-    {5, "\x96\xda\x95W\x82\xcc\x83Y\x83\x8cX(bl)", -640, 640, PARAM_MOVE, MV_POSX},  // 目標のズレX(bl)
-    {5, "\x96\xda\x95WX\x82\xcc\x83Y\x83\x8c(dot)", -640, 640, PARAM_MOVE, MV_DOTX},  // 目標Xのズレ(dot)
-    {5, "\x96\xda\x95WY\x82\xcc\x83Y\x83\x8c(bl)", -640, 640, PARAM_MOVE, MV_POSY},  // 目標Yのズレ(bl)
-    {5, "\x96\xda\x95WY\x82\xcc\x83Y\x83\x8c(dot)", -640, 640, PARAM_MOVE, MV_DOTY},  // 目標Yのズレ(dot)
-    {5, "\x8ap\x93x", -7200, 7200, PARAM_MOVE, MV_ANGLE},  // 角度
-    {5, "\x95\xaa\x90g\x92l\x82\xc9\x82\xe6\x82\xe9\x91\x9d\x89\xc1\x8ap\x93x", -7200, 7200, PARAM_MOVE, MV_ANGLESTEP},  // 分身値による増加角度
-    {6, "\x97U\x93\xb1\x90\xab\x94\x5c\x82\xcc\x88\xab\x82\xb3", 0, 10, PARAM_MOVE, MV_SECOND},  // 誘導性能の悪さ
-    {6, "\x95\xaa\x90g\x92l\x82\xc9\x82\xe6\x82\xe9\x91\x9d\x89\xc1\x97U\x93\xb1\x90\xab\x94\x5c\x82\xcc\x88\xab\x82\xb3", 0, 10, PARAM_MOVE, MV_SECONDSTEP},  // 分身値による増加誘導性能の悪さ
-    {6, "\x96\xda\x95WX\x82\xcc\x83Y\x83\x8c(bl)", -640, 640, PARAM_MOVE, MV_POSX},  // 目標Xのズレ(bl)
-    {6, "\x96\xda\x95WX\x82\xcc\x83Y\x83\x8c(dot)", -640, 640, PARAM_MOVE, MV_DOTX},  // 目標Xのズレ(dot)
-    {6, "\x96\xda\x95WY\x82\xcc\x83Y\x83\x8c(bl)", -640, 640, PARAM_MOVE, MV_POSY},  // 目標Yのズレ(bl)
-    {6, "\x96\xda\x95WY\x82\xcc\x83Y\x83\x8c(dot)", -640, 640, PARAM_MOVE, MV_DOTY},  // 目標Yのズレ(dot)
-    {9, "\x8c\xf8\x89\xca\x89\xb9", 1, 9999, PARAM_SOUND, 0},  // 効果音
-    {10, "\x8c\xf8\x89\xca\x89\xb9", 1, 9999, PARAM_SOUND, 0},  // 効果音
-    {11, "\x83O\x83\x89\x83t\x83" "B\x83" "b\x83N", 1, 120, PARAM_SHOT, SH_GRAPHIC},  // グラフィック
-    {11, "Z\x8d\xc0\x95W", 0, 7, PARAM_SHOT, SH_Z},  // Z座標
-    {11, "\x83t\x83H\x81[\x83\x81\x81[\x83V\x83\x87\x83\x93\x8c\xc5\x97L1", 0, 2147483647, PARAM_SHOT, SH_FORM1},  // フォーメーション固有1
-    {11, "\x83t\x83H\x81[\x83\x81\x81[\x83V\x83\x87\x83\x93\x8c\xc5\x97L2", 0, 2147483647, PARAM_SHOT, SH_FORM2},  // フォーメーション固有2
-    {11, "\x83t\x83H\x81[\x83\x81\x81[\x83V\x83\x87\x83\x93\x8c\xc5\x97L3", 0, 2147483647, PARAM_SHOT, SH_FORM3},  // フォーメーション固有3
-    {11, "\x94\xad\x8e\xcb\x90\x94", 1, 127, PARAM_SHOT, SH_COUNT},  // 発射数
-    {11, "\x94\xad\x8e\xcb\x90\x94\x82\xc9\x91\xce\x82\xb7\x82\xe9\x95\xaa\x90g\x90\x94", 0, 20, PARAM_SHOT, SH_ROWS},  // 発射数に対する分身数
-    {11, "\x8ap\x93x\x82\xcc\x83Y\x83\x8c", -7200, 7200, PARAM_SHOT, SH_ANGLE},  // 角度のズレ
-    {11, "\x95\xaa\x90g\x92l\x82\xc9\x82\xe6\x82\xe9\x8ap\x93x\x82\xcc\x83Y\x83\x8c", -7200, 7200, PARAM_SHOT, SH_ANGLESTEP},  // 分身値による角度のズレ
-    {11, "\x95\xaa\x8eU\x8ap\x93x", 0, 180, PARAM_SHOT, SH_SPREAD},  // 分散角度
-    {11, "\x94\xad\x8e\xcb\x88\xca\x92u\x82\xcc\x83Y\x83\x8cX(dot)", -640, 640, PARAM_SHOT, SH_OFFX},  // 発射位置のズレX(dot)
-    {11, "\x95\xaa\x90g\x92l\x82\xc9\x82\xe6\x82\xe9\x94\xad\x8e\xcb\x88\xca\x92u\x82\xcc\x83Y\x83\x8cX(dot)", -640, 640, PARAM_SHOT, SH_OFFXSTEP},  // 分身値による発射位置のズレX(dot)
-    {11, "\x94\xad\x8e\xcb\x88\xca\x92u\x82\xcc\x83Y\x83\x8cY(dot)", -640, 640, PARAM_SHOT, SH_OFFY},  // 発射位置のズレY(dot)
-    {11, "\x95\xaa\x90g\x92l\x82\xc9\x82\xe6\x82\xe9\x94\xad\x8e\xcb\x88\xca\x92u\x82\xcc\x83Y\x83\x8cY(dot)", -640, 640, PARAM_SHOT, SH_OFFYSTEP},  // 分身値による発射位置のズレY(dot)
-    {11, "\x8c\xf8\x89\xca\x89\xb9", 1, 9999, PARAM_SOUND, 0},  // 効果音
-    {11, "\x90\xa8\x97\xcd", 0, 7, PARAM_SHOT, SH_SIDE},  // 勢力
-    {11, "\x88\xda\x93\xae\x83^\x83" "C\x83v\x8c\xc5\x97L1", 0, 2147483647, PARAM_SHOT, SH_PATH1},  // 移動タイプ固有1
-    {11, "\x88\xda\x93\xae\x83^\x83" "C\x83v\x8c\xc5\x97L2", 0, 2147483647, PARAM_SHOT, SH_PATH2},  // 移動タイプ固有2
-    {11, "\x88\xda\x93\xae\x83^\x83" "C\x83v\x8c\xc5\x97L3", 0, 2147483647, PARAM_SHOT, SH_PATH3},  // 移動タイプ固有3
-    {11, "\x91\xac\x93x", -200, 200, PARAM_SHOT, SH_SPEED},  // 速度
-    {11, "\x95\xaa\x90g\x92l\x82\xc9\x82\xe6\x82\xe9\x91\x9d\x89\xc1\x91\xac\x93x", -200, 200, PARAM_SHOT, SH_SPEEDSTEP},  // 分身値による増加速度
-    {11, "\x89\xc1\x91\xac\x93x", -200, 200, PARAM_SHOT, SH_ACCEL},  // 加速度
-    {11, "\x95\xaa\x90g\x92l\x82\xc9\x82\xe6\x82\xe9\x91\x9d\x89\xc1\x89\xc1\x91\xac\x93x", -200, 200, PARAM_SHOT, SH_ACCELSTEP},  // 分身値による増加加速度
-    {11, "\x94\xf2\x8b\x97\x97\xa3(hbl)", 0, 64, PARAM_SHOT, SH_RANGE},  // 飛距離(hbl)
-    {11, "\x95\xaa\x90g\x92l\x82\xc9\x82\xe6\x82\xe9\x91\x9d\x89\xc1\x94\xf2\x8b\x97\x97\xa3", -40, 40, PARAM_SHOT, SH_RANGESTEP},  // 分身値による増加飛距離
-    {11, "\x91\xb6\x8d\xdd\x8e\x9e\x8a\xd4(1/10s)", 1, 999, PARAM_SHOT, SH_LIFE},  // 存在時間(1/10s)
-    {11, "\x95\xaa\x90g\x92l\x82\xe6\x82\xe9\x91\x9d\x89\xc1\x91\xb6\x8d\xdd\x8e\x9e\x8a\xd4", -99, 99, PARAM_SHOT, SH_LIFESTEP},  // 分身値よる増加存在時間
-    {11, "\x8f\xc1\x96\xc5\x92l", 1, 9, PARAM_SHOT, SH_STRENGTH},  // 消滅値
-    {11, "\x88\xd0\x97\xcd", -999999, 999999, PARAM_SHOT, SH_POWER},  // 威力
-    {11, "\x8f\xd5\x8c\x82", -20, 20, PARAM_SHOT, SH_IMPACT},  // 衝撃
-    {11, "\x83G\x83t\x83" "F\x83N\x83g", 1, 999, PARAM_SHOT, SH_EFFECT},  // エフェクト
-    {11, "\x8e\xe6\x93\xbe\x83" "A\x83" "C\x83" "e\x83\x80", 1, 9999, PARAM_SHOT, SH_ITEM},  // 取得アイテム
-    {12, "\x90\xa8\x97\xcd", 0, 7, PARAM_SHOT, SH_SIDE},  // 勢力
-    {12, "Z\x8d\xc0\x95W", 0, 7, PARAM_SHOT, SH_Z},  // Z座標
-    {12, "\x88\xd0\x97\xcd", -999999, 999999, PARAM_SHOT, SH_POWER},  // 威力
-    {12, "\x8f\xd5\x8c\x82", -20, 20, PARAM_SHOT, SH_IMPACT},  // 衝撃
-    {12, "\x83G\x83t\x83" "F\x83N\x83g", 1, 999, PARAM_SHOT, SH_EFFECT},  // エフェクト
-    {12, "\x8e\xe6\x93\xbe\x83" "A\x83" "C\x83" "e\x83\x80", 1, 9999, PARAM_SHOT, SH_ITEM},  // 取得アイテム
-    {12, "\x8c\xf8\x89\xca\x89\xb9", 1, 9999, PARAM_SOUND, 0},  // 効果音
-    {13, "\x83u\x83\x8d\x83" "b\x83N", 1, 9999, PARAM_SHOT, SH_DEF},  // ブロック
-    {13, "\x83t\x83H\x81[\x83\x81\x81[\x83V\x83\x87\x83\x93\x8c\xc5\x97L1", 0, 2147483647, PARAM_SHOT, SH_FORM1},  // フォーメーション固有1
-    {13, "\x83t\x83H\x81[\x83\x81\x81[\x83V\x83\x87\x83\x93\x8c\xc5\x97L2", 0, 2147483647, PARAM_SHOT, SH_FORM2},  // フォーメーション固有2
-    {13, "\x83t\x83H\x81[\x83\x81\x81[\x83V\x83\x87\x83\x93\x8c\xc5\x97L3", 0, 2147483647, PARAM_SHOT, SH_FORM3},  // フォーメーション固有3
-    {13, "\x90\x94", 1, 127, PARAM_SHOT, SH_COUNT},  // 数
-    {13, "\x8f\xa2\x8a\xab\x88\xca\x92u\x82\xcc\x83Y\x83\x8cX(dot)", -640, 640, PARAM_SHOT, SH_OFFX},  // 召喚位置のズレX(dot)
-    {13, "\x8f\xa2\x8a\xab\x88\xca\x92u\x82\xcc\x83Y\x83\x8cY(dot)", -640, 640, PARAM_SHOT, SH_OFFY},  // 召喚位置のズレY(dot)
-    {13, "\x8c\xf8\x89\xca\x89\xb9", 1, 9999, PARAM_SOUND, 0},  // 効果音
-    {14, "\x83L\x83\x83\x83\x89", 1, 9999, PARAM_SHOT, SH_DEF},  // キャラ
-    {14, "\x91\xb6\x8d\xdd\x8e\x9e\x8a\xd4(1/10s)", 1, 9999, PARAM_SHOT, SH_RANGE},  // 存在時間(1/10s)
-    {14, "\x90\xa8\x97\xcd", 0, 7, PARAM_SHOT, SH_SIDE},  // 勢力
-    {14, "\x83t\x83H\x81[\x83\x81\x81[\x83V\x83\x87\x83\x93\x8c\xc5\x97L1", 0, 2147483647, PARAM_SHOT, SH_FORM1},  // フォーメーション固有1
-    {14, "\x83t\x83H\x81[\x83\x81\x81[\x83V\x83\x87\x83\x93\x8c\xc5\x97L2", 0, 2147483647, PARAM_SHOT, SH_FORM2},  // フォーメーション固有2
-    {14, "\x83t\x83H\x81[\x83\x81\x81[\x83V\x83\x87\x83\x93\x8c\xc5\x97L3", 0, 2147483647, PARAM_SHOT, SH_FORM3},  // フォーメーション固有3
-    {14, "\x90\x94", 1, 127, PARAM_SHOT, SH_COUNT},  // 数
-    {14, "\x8f\xa2\x8a\xab\x88\xca\x92u\x82\xcc\x83Y\x83\x8cX(dot)", -640, 640, PARAM_SHOT, SH_OFFX},  // 召喚位置のズレX(dot)
-    {14, "\x8f\xa2\x8a\xab\x88\xca\x92u\x82\xcc\x83Y\x83\x8cY(dot)", -640, 640, PARAM_SHOT, SH_OFFY},  // 召喚位置のズレY(dot)
-    {14, "\x8c\xf8\x89\xca\x89\xb9", 1, 9999, PARAM_SOUND, 0},  // 効果音
-    {15, "\x83" "A\x83" "C\x83" "e\x83\x80", 1, 9999, PARAM_SHOT, SH_DEF},  // アイテム
-    {15, "\x91\xb6\x8d\xdd\x8e\x9e\x8a\xd4(1/10s)", 1, 9999, PARAM_SHOT, SH_RANGE},  // 存在時間(1/10s)
-    {15, "\x83t\x83H\x81[\x83\x81\x81[\x83V\x83\x87\x83\x93\x8c\xc5\x97L1", 0, 2147483647, PARAM_SHOT, SH_FORM1},  // フォーメーション固有1
-    {15, "\x83t\x83H\x81[\x83\x81\x81[\x83V\x83\x87\x83\x93\x8c\xc5\x97L2", 0, 2147483647, PARAM_SHOT, SH_FORM2},  // フォーメーション固有2
-    {15, "\x83t\x83H\x81[\x83\x81\x81[\x83V\x83\x87\x83\x93\x8c\xc5\x97L3", 0, 2147483647, PARAM_SHOT, SH_FORM3},  // フォーメーション固有3
-    {15, "\x90\x94", 1, 127, PARAM_SHOT, SH_COUNT},  // 数
-    {15, "\x8f\xa2\x8a\xab\x88\xca\x92u\x82\xcc\x83Y\x83\x8cX(dot)", -640, 640, PARAM_SHOT, SH_OFFX},  // 召喚位置のズレX(dot)
-    {15, "\x8f\xa2\x8a\xab\x88\xca\x92u\x82\xcc\x83Y\x83\x8cY(dot)", -640, 640, PARAM_SHOT, SH_OFFY},  // 召喚位置のズレY(dot)
-    {15, "\x8c\xf8\x89\xca\x89\xb9", 1, 9999, PARAM_SOUND, 0},  // 効果音
-    {17, "\x8e\x9f\x82\xcc\x83X\x83" "e\x81[\x83W\x82\xcc\x94\xd4\x8d\x86", 1, 99, PARAM_VALUE, 1},  // 次のステージの番号
-    {17, "\x8e\x9f\x82\xcc\x83X\x83" "e\x81[\x83W\x82\xcc\x8f\x89\x8a\xfa\x88\xca\x92uX(bl)", 0, 999, PARAM_VALUE, 6},  // 次のステージの初期位置X(bl)
-    {17, "\x8e\x9f\x82\xcc\x83X\x83" "e\x81[\x83W\x82\xcc\x8f\x89\x8a\xfa\x88\xca\x92uY(bl)", 0, 999, PARAM_VALUE, 7},  // 次のステージの初期位置Y(bl)
-    {17, "\x83N\x83\x8a\x83" "A\x8c\xe3\x82\xcc\x83\x8f\x81[\x83\x8b\x83h\x83}\x83" "b\x83v\x82\xcc\x88\xca\x92uX", 0, 999, PARAM_VALUE, 3},  // クリア後のワールドマップの位置X
-    {17, "\x83N\x83\x8a\x83" "A\x8c\xe3\x82\xcc\x83\x8f\x81[\x83\x8b\x83h\x83}\x83" "b\x83v\x82\xcc\x88\xca\x92uY", 0, 999, PARAM_VALUE, 4},  // クリア後のワールドマップの位置Y
-    {19, "\x83\x81\x83" "b\x83Z\x81[\x83WID", 0, 999, PARAM_VALUE, 13},  // メッセージID
-    {19, "\x8d\xc0\x95WX", 0, 16383, PARAM_VALUE, 1},  // 座標X
-    {19, "\x8d\xc0\x95WY", 0, 16383, PARAM_VALUE, 2},  // 座標Y
-    {19, "\x95\x5c\x8e\xa6\x88\xca\x92u\x82\xcc\x83Y\x83\x8cX(dot)", -999, 999, PARAM_VALUE, 3},  // 表示位置のズレX(dot)
-    {19, "\x95\x5c\x8e\xa6\x88\xca\x92u\x82\xcc\x83Y\x83\x8cY(dot)", -999, 999, PARAM_VALUE, 4},  // 表示位置のズレY(dot)
-    {20, "\x8b\x97\x97\xa3(hbl)", 0, 64, PARAM_MOVE, MV_DIST},  // 距離(hbl)
-    {20, "\x95\xaa\x90g\x92l\x82\xc9\x82\xe6\x82\xe9\x91\x9d\x89\xc1\x8b\x97\x97\xa3(hbl)", -40, 40, PARAM_MOVE, MV_DISTSTEP},  // 分身値による増加距離(hbl)
-    {20, "\x96\xda\x95WX", -16383, 16383, PARAM_MOVE, MV_POSX},  // 目標X
-    {20, "\x96\xda\x95WY", -16383, 16383, PARAM_MOVE, MV_POSY},  // 目標Y
-    {20, "\x96\xda\x95WX\x82\xcc\x83Y\x83\x8c(dot)", -640, 640, PARAM_MOVE, MV_DOTX},  // 目標Xのズレ(dot)
-    {20, "\x96\xda\x95WY\x82\xcc\x83Y\x83\x8c(dot)", -640, 640, PARAM_MOVE, MV_DOTY},  // 目標Yのズレ(dot)
-    {21, "\x91\xce\x8f\xdb\x90\xa8\x97\xcd", 0, 7, PARAM_VALUE, 2},  // 対象勢力
-    {21, "\x91\xce\x8f\xdb\x83L\x83\x83\x83\x89ID", 0, 99, PARAM_VALUE, 10},  // 対象キャラID
-    {21, "\x83L\x83\x83\x83\x89\x95\xcf\x90\x94\x82\xc6\x94\xe4\x8ar\x82\xb7\x82\xe9\x90\x94\x92l", -999999, 999999, PARAM_VALUE, 13},  // キャラ変数と比較する数値
-    {22, "\x95\xcf\x90\x94\x81i\x8d\xb6\x95\xd3\x81j", 1, 999, PARAM_VALUE, 2},  // 変数（左辺）
-    {22, "\x92\xe8\x90\x94", -999999, 999999, PARAM_VALUE, 8},  // 定数
-    {22, "\x97\x90\x90\x94\x82\xcc\x8d\xc5\x8f\xac\x92l", -999999, 999999, PARAM_VALUE, 9},  // 乱数の最小値
-    {22, "\x97\x90\x90\x94\x82\xcc\x8d\xc5\x91\xe5\x92l", -999999, 999999, PARAM_VALUE, 10},  // 乱数の最大値
-    {22, "\x95\xcf\x90\x94\x81i\x89" "E\x95\xd3\x81j", 1, 999, PARAM_VALUE, 15},  // 変数（右辺）
-    {24, "\x91\xce\x8f\xdb\x90\xa8\x97\xcd", 0, 7, PARAM_VALUE, 1},  // 対象勢力
-    {25, "\x83" "A\x83" "C\x83" "e\x83\x80", 1, 9999, PARAM_VALUE, 1},  // アイテム
-    {26, "\x83O\x83\x89\x83t\x83" "B\x83" "b\x83N", 1, 999, PARAM_VALUE, 1},  // グラフィック
-    {26, "\x83Y\x83\x8c", -999, 999, PARAM_VALUE, 2},  // ズレ
-    {29, "\x83G\x83t\x83" "F\x83N\x83g", 1, 999, PARAM_VALUE, 0},  // エフェクト
-    {29, "\x8d\xc0\x95WX", 0, 16383, PARAM_VALUE, 2},  // 座標X
-    {29, "\x8d\xc0\x95WY", 0, 16383, PARAM_VALUE, 3},  // 座標Y
-    {29, "\x95\x5c\x8e\xa6\x88\xca\x92u\x82\xcc\x83Y\x83\x8cX(dot)", -999, 999, PARAM_VALUE, 4},  // 表示位置のズレX(dot)
-    {29, "\x95\x5c\x8e\xa6\x88\xca\x92u\x82\xcc\x83Y\x83\x8cY(dot)", -999, 999, PARAM_VALUE, 5},  // 表示位置のズレY(dot)
-    {29, "\x8ag\x91\xe5\x97\xa6(%)", 1, 1000, PARAM_VALUE, 7},  // 拡大率(%)
-    {30, "\x83L\x83\x83\x83\x89\x83G\x83t\x83" "F\x83N\x83g", 1, 999, PARAM_VALUE, 0},  // キャラエフェクト
-    {31, "\x89\xe6\x96\xca\x83G\x83t\x83" "F\x83N\x83g", 1, 999, PARAM_VALUE, 0},  // 画面エフェクト
-    {32, "\x83s\x83N\x83`\x83\x83\x81[", 1, 9999, PARAM_VALUE, 0},  // ピクチャー
-    {32, "\x83s\x83N\x83`\x83\x83\x81[ID", 0, 999, PARAM_VALUE, 13},  // ピクチャーID
-    {32, "\x8d\xc0\x95WX", 0, 16383, PARAM_VALUE, 2},  // 座標X
-    {32, "\x8d\xc0\x95WY", 0, 16383, PARAM_VALUE, 3},  // 座標Y
-    {32, "\x95\x5c\x8e\xa6\x88\xca\x92u\x82\xcc\x83Y\x83\x8cX(dot)", -999, 999, PARAM_VALUE, 4},  // 表示位置のズレX(dot)
-    {32, "\x95\x5c\x8e\xa6\x88\xca\x92u\x82\xcc\x83Y\x83\x8cY(dot)", -999, 999, PARAM_VALUE, 5},  // 表示位置のズレY(dot)
-    {32, "\x8ag\x91\xe5\x97\xa6(%)", 1, 1000, PARAM_VALUE, 7},  // 拡大率(%)
+    {2, "目標X"_sjis, -16383, 16383, PARAM_MOVE, MV_POSX},
+    {2, "目標X(dot)"_sjis, -640, 640, PARAM_MOVE, MV_DOTX},
+    {2, "目標Y"_sjis, -16383, 16383, PARAM_MOVE, MV_POSY},
+    {2, "目標Y(dot)"_sjis, -640, 640, PARAM_MOVE, MV_DOTY},
+    {2, "角度"_sjis, -7200, 7200, PARAM_MOVE, MV_ANGLE},
+    {2, "分身値による増加角度"_sjis, -7200, 7200, PARAM_MOVE, MV_ANGLESTEP},
+    {5, "目標のズレX(bl)"_sjis, -640, 640, PARAM_MOVE, MV_POSX},
+    {5, "目標Xのズレ(dot)"_sjis, -640, 640, PARAM_MOVE, MV_DOTX},
+    {5, "目標Yのズレ(bl)"_sjis, -640, 640, PARAM_MOVE, MV_POSY},
+    {5, "目標Yのズレ(dot)"_sjis, -640, 640, PARAM_MOVE, MV_DOTY},
+    {5, "角度"_sjis, -7200, 7200, PARAM_MOVE, MV_ANGLE},
+    {5, "分身値による増加角度"_sjis, -7200, 7200, PARAM_MOVE, MV_ANGLESTEP},
+    {6, "誘導性能の悪さ"_sjis, 0, 10, PARAM_MOVE, MV_SECOND},
+    {6, "分身値による増加誘導性能の悪さ"_sjis, 0, 10, PARAM_MOVE, MV_SECONDSTEP},
+    {6, "目標Xのズレ(bl)"_sjis, -640, 640, PARAM_MOVE, MV_POSX},
+    {6, "目標Xのズレ(dot)"_sjis, -640, 640, PARAM_MOVE, MV_DOTX},
+    {6, "目標Yのズレ(bl)"_sjis, -640, 640, PARAM_MOVE, MV_POSY},
+    {6, "目標Yのズレ(dot)"_sjis, -640, 640, PARAM_MOVE, MV_DOTY},
+    {9, "効果音"_sjis, 1, 9999, PARAM_SOUND, 0},
+    {10, "効果音"_sjis, 1, 9999, PARAM_SOUND, 0},
+    {11, "グラフィック"_sjis, 1, 120, PARAM_SHOT, SH_GRAPHIC},
+    {11, "Z座標"_sjis, 0, 7, PARAM_SHOT, SH_Z},
+    {11, "フォーメーション固有1"_sjis, 0, 2147483647, PARAM_SHOT, SH_FORM1},
+    {11, "フォーメーション固有2"_sjis, 0, 2147483647, PARAM_SHOT, SH_FORM2},
+    {11, "フォーメーション固有3"_sjis, 0, 2147483647, PARAM_SHOT, SH_FORM3},
+    {11, "発射数"_sjis, 1, 127, PARAM_SHOT, SH_COUNT},
+    {11, "発射数に対する分身数"_sjis, 0, 20, PARAM_SHOT, SH_ROWS},
+    {11, "角度のズレ"_sjis, -7200, 7200, PARAM_SHOT, SH_ANGLE},
+    {11, "分身値による角度のズレ"_sjis, -7200, 7200, PARAM_SHOT, SH_ANGLESTEP},
+    {11, "分散角度"_sjis, 0, 180, PARAM_SHOT, SH_SPREAD},
+    {11, "発射位置のズレX(dot)"_sjis, -640, 640, PARAM_SHOT, SH_OFFX},
+    {11, "分身値による発射位置のズレX(dot)"_sjis, -640, 640, PARAM_SHOT, SH_OFFXSTEP},
+    {11, "発射位置のズレY(dot)"_sjis, -640, 640, PARAM_SHOT, SH_OFFY},
+    {11, "分身値による発射位置のズレY(dot)"_sjis, -640, 640, PARAM_SHOT, SH_OFFYSTEP},
+    {11, "効果音"_sjis, 1, 9999, PARAM_SOUND, 0},
+    {11, "勢力"_sjis, 0, 7, PARAM_SHOT, SH_SIDE},
+    {11, "移動タイプ固有1"_sjis, 0, 2147483647, PARAM_SHOT, SH_PATH1},
+    {11, "移動タイプ固有2"_sjis, 0, 2147483647, PARAM_SHOT, SH_PATH2},
+    {11, "移動タイプ固有3"_sjis, 0, 2147483647, PARAM_SHOT, SH_PATH3},
+    {11, "速度"_sjis, -200, 200, PARAM_SHOT, SH_SPEED},
+    {11, "分身値による増加速度"_sjis, -200, 200, PARAM_SHOT, SH_SPEEDSTEP},
+    {11, "加速度"_sjis, -200, 200, PARAM_SHOT, SH_ACCEL},
+    {11, "分身値による増加加速度"_sjis, -200, 200, PARAM_SHOT, SH_ACCELSTEP},
+    {11, "飛距離(hbl)"_sjis, 0, 64, PARAM_SHOT, SH_RANGE},
+    {11, "分身値による増加飛距離"_sjis, -40, 40, PARAM_SHOT, SH_RANGESTEP},
+    {11, "存在時間(1/10s)"_sjis, 1, 999, PARAM_SHOT, SH_LIFE},
+    {11, "分身値よる増加存在時間"_sjis, -99, 99, PARAM_SHOT, SH_LIFESTEP},
+    {11, "消滅値"_sjis, 1, 9, PARAM_SHOT, SH_STRENGTH},
+    {11, "威力"_sjis, -999999, 999999, PARAM_SHOT, SH_POWER},
+    {11, "衝撃"_sjis, -20, 20, PARAM_SHOT, SH_IMPACT},
+    {11, "エフェクト"_sjis, 1, 999, PARAM_SHOT, SH_EFFECT},
+    {11, "取得アイテム"_sjis, 1, 9999, PARAM_SHOT, SH_ITEM},
+    {12, "勢力"_sjis, 0, 7, PARAM_SHOT, SH_SIDE},
+    {12, "Z座標"_sjis, 0, 7, PARAM_SHOT, SH_Z},
+    {12, "威力"_sjis, -999999, 999999, PARAM_SHOT, SH_POWER},
+    {12, "衝撃"_sjis, -20, 20, PARAM_SHOT, SH_IMPACT},
+    {12, "エフェクト"_sjis, 1, 999, PARAM_SHOT, SH_EFFECT},
+    {12, "取得アイテム"_sjis, 1, 9999, PARAM_SHOT, SH_ITEM},
+    {12, "効果音"_sjis, 1, 9999, PARAM_SOUND, 0},
+    {13, "ブロック"_sjis, 1, 9999, PARAM_SHOT, SH_DEF},
+    {13, "フォーメーション固有1"_sjis, 0, 2147483647, PARAM_SHOT, SH_FORM1},
+    {13, "フォーメーション固有2"_sjis, 0, 2147483647, PARAM_SHOT, SH_FORM2},
+    {13, "フォーメーション固有3"_sjis, 0, 2147483647, PARAM_SHOT, SH_FORM3},
+    {13, "数"_sjis, 1, 127, PARAM_SHOT, SH_COUNT},
+    {13, "召喚位置のズレX(dot)"_sjis, -640, 640, PARAM_SHOT, SH_OFFX},
+    {13, "召喚位置のズレY(dot)"_sjis, -640, 640, PARAM_SHOT, SH_OFFY},
+    {13, "効果音"_sjis, 1, 9999, PARAM_SOUND, 0},
+    {14, "キャラ"_sjis, 1, 9999, PARAM_SHOT, SH_DEF},
+    {14, "存在時間(1/10s)"_sjis, 1, 9999, PARAM_SHOT, SH_RANGE},
+    {14, "勢力"_sjis, 0, 7, PARAM_SHOT, SH_SIDE},
+    {14, "フォーメーション固有1"_sjis, 0, 2147483647, PARAM_SHOT, SH_FORM1},
+    {14, "フォーメーション固有2"_sjis, 0, 2147483647, PARAM_SHOT, SH_FORM2},
+    {14, "フォーメーション固有3"_sjis, 0, 2147483647, PARAM_SHOT, SH_FORM3},
+    {14, "数"_sjis, 1, 127, PARAM_SHOT, SH_COUNT},
+    {14, "召喚位置のズレX(dot)"_sjis, -640, 640, PARAM_SHOT, SH_OFFX},
+    {14, "召喚位置のズレY(dot)"_sjis, -640, 640, PARAM_SHOT, SH_OFFY},
+    {14, "効果音"_sjis, 1, 9999, PARAM_SOUND, 0},
+    {15, "アイテム"_sjis, 1, 9999, PARAM_SHOT, SH_DEF},
+    {15, "存在時間(1/10s)"_sjis, 1, 9999, PARAM_SHOT, SH_RANGE},
+    {15, "フォーメーション固有1"_sjis, 0, 2147483647, PARAM_SHOT, SH_FORM1},
+    {15, "フォーメーション固有2"_sjis, 0, 2147483647, PARAM_SHOT, SH_FORM2},
+    {15, "フォーメーション固有3"_sjis, 0, 2147483647, PARAM_SHOT, SH_FORM3},
+    {15, "数"_sjis, 1, 127, PARAM_SHOT, SH_COUNT},
+    {15, "召喚位置のズレX(dot)"_sjis, -640, 640, PARAM_SHOT, SH_OFFX},
+    {15, "召喚位置のズレY(dot)"_sjis, -640, 640, PARAM_SHOT, SH_OFFY},
+    {15, "効果音"_sjis, 1, 9999, PARAM_SOUND, 0},
+    {17, "次のステージの番号"_sjis, 1, 99, PARAM_VALUE, 1},
+    {17, "次のステージの初期位置X(bl)"_sjis, 0, 999, PARAM_VALUE, 6},
+    {17, "次のステージの初期位置Y(bl)"_sjis, 0, 999, PARAM_VALUE, 7},
+    {17, "クリア後のワールドマップの位置X"_sjis, 0, 999, PARAM_VALUE, 3},
+    {17, "クリア後のワールドマップの位置Y"_sjis, 0, 999, PARAM_VALUE, 4},
+    {19, "メッセージID"_sjis, 0, 999, PARAM_VALUE, 13},
+    {19, "座標X"_sjis, 0, 16383, PARAM_VALUE, 1},
+    {19, "座標Y"_sjis, 0, 16383, PARAM_VALUE, 2},
+    {19, "表示位置のズレX(dot)"_sjis, -999, 999, PARAM_VALUE, 3},
+    {19, "表示位置のズレY(dot)"_sjis, -999, 999, PARAM_VALUE, 4},
+    {20, "距離(hbl)"_sjis, 0, 64, PARAM_MOVE, MV_DIST},
+    {20, "分身値による増加距離(hbl)"_sjis, -40, 40, PARAM_MOVE, MV_DISTSTEP},
+    {20, "目標X"_sjis, -16383, 16383, PARAM_MOVE, MV_POSX},
+    {20, "目標Y"_sjis, -16383, 16383, PARAM_MOVE, MV_POSY},
+    {20, "目標Xのズレ(dot)"_sjis, -640, 640, PARAM_MOVE, MV_DOTX},
+    {20, "目標Yのズレ(dot)"_sjis, -640, 640, PARAM_MOVE, MV_DOTY},
+    {21, "対象勢力"_sjis, 0, 7, PARAM_VALUE, 2},
+    {21, "対象キャラID"_sjis, 0, 99, PARAM_VALUE, 10},
+    {21, "キャラ変数と比較する数値"_sjis, -999999, 999999, PARAM_VALUE, 13},
+    {22, "変数（左辺）"_sjis, 1, 999, PARAM_VALUE, 2},
+    {22, "定数"_sjis, -999999, 999999, PARAM_VALUE, 8},
+    {22, "乱数の最小値"_sjis, -999999, 999999, PARAM_VALUE, 9},
+    {22, "乱数の最大値"_sjis, -999999, 999999, PARAM_VALUE, 10},
+    {22, "変数（右辺）"_sjis, 1, 999, PARAM_VALUE, 15},
+    {24, "対象勢力"_sjis, 0, 7, PARAM_VALUE, 1},
+    {25, "アイテム"_sjis, 1, 9999, PARAM_VALUE, 1},
+    {26, "グラフィック"_sjis, 1, 999, PARAM_VALUE, 1},
+    {26, "ズレ"_sjis, -999, 999, PARAM_VALUE, 2},
+    {29, "エフェクト"_sjis, 1, 999, PARAM_VALUE, 0},
+    {29, "座標X"_sjis, 0, 16383, PARAM_VALUE, 2},
+    {29, "座標Y"_sjis, 0, 16383, PARAM_VALUE, 3},
+    {29, "表示位置のズレX(dot)"_sjis, -999, 999, PARAM_VALUE, 4},
+    {29, "表示位置のズレY(dot)"_sjis, -999, 999, PARAM_VALUE, 5},
+    {29, "拡大率(%)"_sjis, 1, 1000, PARAM_VALUE, 7},
+    {30, "キャラエフェクト"_sjis, 1, 999, PARAM_VALUE, 0},
+    {31, "画面エフェクト"_sjis, 1, 999, PARAM_VALUE, 0},
+    {32, "ピクチャー"_sjis, 1, 9999, PARAM_VALUE, 0},
+    {32, "ピクチャーID"_sjis, 0, 999, PARAM_VALUE, 13},
+    {32, "座標X"_sjis, 0, 16383, PARAM_VALUE, 2},
+    {32, "座標Y"_sjis, 0, 16383, PARAM_VALUE, 3},
+    {32, "表示位置のズレX(dot)"_sjis, -999, 999, PARAM_VALUE, 4},
+    {32, "表示位置のズレY(dot)"_sjis, -999, 999, PARAM_VALUE, 5},
+    {32, "拡大率(%)"_sjis, 1, 1000, PARAM_VALUE, 7},
     {33, "R", 0, 255, PARAM_VALUE, 0},  // R
     {33, "G", 0, 255, PARAM_VALUE, 1},  // G
     {33, "B", 0, 255, PARAM_VALUE, 2},  // B
     {33, "%", 0, 100, PARAM_VALUE, 3},  // %
-    {34, "\x94w\x8ci\x94\xd4\x8d\x86", 1, 8, PARAM_VALUE, 0},  // 背景番号
-    {35, "\x8c\xf8\x89\xca\x89\xb9", 1, 9999, PARAM_VALUE, 0},  // 効果音
+    {34, "背景番号"_sjis, 1, 8, PARAM_VALUE, 0},
+    {35, "効果音"_sjis, 1, 9999, PARAM_VALUE, 0},
     {36, "BGM", 1, 999, PARAM_VALUE, 0},  // BGM
 };
 

@@ -1,8 +1,8 @@
 #include "play/objects/arrange.h"
 
 #include "app/report.h"
-#include "gamedata/database.h"
 #include "gamedata/common_palette.h"
+#include "gamedata/database.h"
 #include "gamedata/flow_cmd.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
@@ -11,7 +11,6 @@
 #include "play/flow/param_desc.h"
 #include "play/objects/player.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
 namespace {

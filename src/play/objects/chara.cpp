@@ -5,6 +5,7 @@
 #include "gamedata/stage_data.h"
 #include "play/flow/cmd_dispatch.h"
 #include "play/flow/flow_run.h"
+#include "play/objects/object_cmds.h"
 #include "play/world/play_math.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
@@ -22,31 +23,31 @@ void cChara::Init(int key, const cCharaDef& def, const cItem* item, double x, do
   } else {
     bodyW = flying ? stage.m_nCharaFlyW : stage.m_nCharaWalkW;
     bodyH = flying ? stage.m_nCharaFlyH : stage.m_nCharaWalkH;
-    const int bottom = flying ? stage.m_nCharaOpt2 : stage.m_nCharaOpt1;
-    bodyX = (32 - bodyW) >> 1;
-    bodyY = bottom ? 32 - bodyH : (32 - bodyH) >> 1;
+    LayoutBody(bodyW, bodyH, flying ? stage.m_nCharaOpt2 : stage.m_nCharaOpt1, bodyX, bodyY);
   }
-  Setup(key, m_CharaDef.m_cOperator, m_CharaDef.m_cPlayerNo, m_CharaDef.m_cSide, m_CharaDef.m_nGraphic, nullptr, 0,
-        bodyX, bodyY, bodyW, bodyH, 32, 32, m_CharaDef.m_cStartDir, m_CharaDef.m_cFly, cloneNo);
+  Setup({.nKey = key,
+         .nOperation = m_CharaDef.m_cOperator,
+         .nPlayerNo = m_CharaDef.m_cPlayerNo,
+         .nSide = m_CharaDef.m_cSide,
+         .nGraphic = m_CharaDef.m_nGraphic,
+         .nBoxX = bodyX,
+         .nBoxY = bodyY,
+         .nBoxW = bodyW,
+         .nBoxH = bodyH,
+         .nDir = m_CharaDef.m_cStartDir,
+         .nFlyKind = m_CharaDef.m_cFly,
+         .nCloneNo = cloneNo});
   if (m_CharaDef.m_bBlockChara) {
     m_hrContact = HITRECT{};
     m_hrShot = HITRECT{};
     m_hrShot.nW = m_hrShot.nBaseW = 32;
     m_hrShot.nH = m_hrShot.nBaseH = 32;
   } else {
-    switch (m_CharaDef.m_cHitBox) {
-      case 0:
-        if (flying)
-          LayoutHitRect(m_hrContact, bodyX, bodyY, stage.m_nCharaHitFlyW, stage.m_nCharaHitFlyH, stage.m_nCharaOpt4);
-        else
-          LayoutHitRect(m_hrContact, bodyX, bodyY, stage.m_nCharaHitW, stage.m_nCharaHitH, stage.m_nCharaOpt3);
-        break;
-      case 1: LayoutHitRect(m_hrContact, bodyX, bodyY, stage.m_nCharaBox3W, stage.m_nCharaBox3H, 0); break;
-      case 2: LayoutHitRect(m_hrContact, bodyX, bodyY, stage.m_nShotBoxW[2], stage.m_nShotBoxH[2], 0); break;
-      case 3: LayoutHitRect(m_hrContact, bodyX, bodyY, 32, 32, 0); break;
-      default: break;
-    }
-    LayoutHitRect(m_hrShot, bodyX, bodyY, stage.m_nCharaBox3W, stage.m_nCharaBox3H, 0);
+    const HITSIZES sizes{stage.m_nCharaHitW,   stage.m_nCharaHitH,   stage.m_nCharaOpt3,
+                         stage.m_nCharaHitFlyW, stage.m_nCharaHitFlyH, stage.m_nCharaOpt4,
+                         stage.m_nCharaBox3W,  stage.m_nCharaBox3H,  stage.m_nShotBoxW[2],
+                         stage.m_nShotBoxH[2]};
+    LayoutHitRects(m_hrContact, m_hrShot, m_CharaDef.m_cHitBox, flying, bodyX, bodyY, sizes);
   }
   SetScale(m_CharaDef.m_cGiant, 1, 1);
   m_bActive = 0;
@@ -97,10 +98,7 @@ void cChara::ScaleHitRects(int factor) {
       r->nW = m_nBoxW;
       r->nH = m_nBoxH;
     } else {
-      r->nX = r->nBaseX * factor;
-      r->nY = r->nBaseY * factor;
-      r->nW = r->nBaseW * factor;
-      r->nH = r->nBaseH * factor;
+      r->Scale(factor);
     }
   }
   OnMovedX();
@@ -109,18 +107,12 @@ void cChara::ScaleHitRects(int factor) {
 
 void cChara::UpdateHitRectsX() {
   const int x = TruncToInt(m_dX);
-  for (HITRECT* r : {&m_hrContact, &m_hrShot}) {
-    r->rc.left = static_cast<double>(x) + r->nX;
-    r->rc.right = r->rc.left + r->nW - 1;
-  }
+  for (HITRECT* r : {&m_hrContact, &m_hrShot}) r->PlaceX(x);
 }
 
 void cChara::UpdateHitRectsY() {
   const int y = TruncToInt(m_dY);
-  for (HITRECT* r : {&m_hrContact, &m_hrShot}) {
-    r->rc.top = static_cast<double>(y) + r->nY;
-    r->rc.bottom = r->rc.top + r->nH - 1;
-  }
+  for (HITRECT* r : {&m_hrContact, &m_hrShot}) r->PlaceY(y);
 }
 
 int cChara::MoveX() {

@@ -6,9 +6,10 @@
 
 #include "gamedata/database.h"
 #include "gamedata/gamedata_state.h"
+#include "play/objects/chara.h"
+#include "play/objects/player.h"
 #include "play/objects/shot.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 
@@ -106,7 +107,7 @@ void cCharaBase::RemoveShotLink(cShot* shot, int role) { EraseAll(m_vShotLink, S
 
 void cCharaBase::InitLinks(cCharaBase* summoner) {
   if (m_vTarget.size() != kTargetSlots) m_vTarget.assign(kTargetSlots, nullptr);
-  cCharaBase* player = vPlayer.empty() ? nullptr : &vPlayer.At(0);
+  cCharaBase* player = StageWorld().FirstPlayer();
   m_vTarget.At(0) = player;
   if (player) player->AddCharaLink(this, 0);
   m_lpParent = summoner;
@@ -260,9 +261,9 @@ void cCharaBase::UpdateBaseAnime() {
 }
 
 cCharaBase* FindObjectByKey(int key) {
-  for (cPlayer& p : vPlayer)
+  for (cPlayer& p : StageWorld().m_vPlayer)
     if (p.m_nKey == key) return &p;
-  for (cChara& c : lstChara)
+  for (cChara& c : StageWorld().m_lstChara)
     if (c.m_nKey == key) return &c;
   return nullptr;
 }

@@ -359,8 +359,25 @@ const ANIMEOVERLAY* ChooseAnimeOverlay(const std::list<ANIMEOVERLAY>& overlays);
 // A hit rectangle of (w, h) in the 32-pixel cell, centred on the cell or standing on its bottom, as
 // offsets from the body box's corner (bodyX, bodyY); base and current alike.
 void LayoutHitRect(HITRECT& r, int bodyX, int bodyY, int w, int h, int bottom);
+// The body box of (w, h) in the 32-pixel cell: centred across, and centred or standing on the
+// cell's bottom.
+void LayoutBody(int w, int h, int bottom, int& x, int& y);
 
-// The player (vPlayer's elements in order), then the characters of lstChara; null when none.
+// The stage's hit sizes of the player, or of the other characters: the contact box of hit-box kind
+// 0 when walking and when flying (each centred or on the bottom), the second box, the shot box size
+// of kind 2.
+struct HITSIZES {
+  int nWalkW, nWalkH, bWalkBottom;
+  int nFlyW, nFlyH, bFlyBottom;
+  int nSecondW, nSecondH;
+  int nShotBoxW, nShotBoxH;
+};
+// The contact box by hit-box kind (0 by flight, 1 the second box, 2 the shot box size, 3 the whole
+// cell; another kind leaves it as it is) and the shot box (the second box), around the body box's
+// corner (bodyX, bodyY).
+void LayoutHitRects(HITRECT& contact, HITRECT& shot, int hitBox, bool flying, int bodyX, int bodyY, const HITSIZES& s);
+
+// The players (the world's m_vPlayer in order), then its characters (m_lstChara); null when none.
 cCharaBase* FindObjectByKey(int key);
 // Whether position statuses take the feet: mode 1, or mode 2 for an object that does not fly.
 int UseFootY(int mode, int flying);

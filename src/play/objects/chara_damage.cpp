@@ -11,11 +11,12 @@
 #include "gamedata/system_data.h"
 #include "play/objects/chara_base.h"
 #include "play/objects/combat_stage.h"
+#include "play/objects/effect_obj.h"
+#include "play/objects/item.h"
 #include "play/objects/move_math.h"
+#include "play/objects/player.h"
 #include "play/objects/shot.h"
-#include "play/stage/effect_obj.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
 namespace {
@@ -214,7 +215,7 @@ int cCharaBase::Die() {
   Update(1);
   AddScore(m_CharaDef.m_nScore);
   int itemEnded = 0;
-  if (cItem* item = GetItem(); item && !vPlayer.empty())
+  if (cItem* item = GetItem(); item && !StageWorld().m_vPlayer.empty())
     if (ICombatStage* stage = CombatStage()) itemEnded = stage->PickUpItem(*item) == 1;
   if (StageWorld().m_nEndRequest == 1 || itemEnded) return 1;
   UnlinkAll();

@@ -13,7 +13,7 @@
 #include "gamedata/gamedata_state.h"
 #include "play/flow/cmd_dispatch.h"
 #include "play/objects/chara_base.h"
-#include "play/stage/conditions.h"
+#include "play/objects/conditions.h"
 #include "play/world/db_tables.h"
 #include "play/world/play_state.h"
 #include "play/world/rules.h"

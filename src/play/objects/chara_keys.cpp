@@ -7,7 +7,7 @@
 #include "app/app_state.h"
 #include "gamedata/flow.h"
 #include "play/objects/chara_base.h"
-#include "play/world/play_state.h"
+#include "play/objects/player.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 
@@ -89,7 +89,8 @@ int GetFirstEdgeList(const cInputState& input) {
 }
 
 const cInputState* FirstPlayerInput() {
-  if (!vPlayer.empty() && vPlayer.front().m_lpInput) return vPlayer.front().m_lpInput;
+  if (const cPlayer* player = HasStageWorld() ? StageWorld().FirstPlayer() : nullptr; player && player->m_lpInput)
+    return player->m_lpInput;
   return vecKeyState.empty() ? nullptr : &vecKeyState.front();
 }
 

@@ -122,6 +122,27 @@ void LayoutHitRect(HITRECT& r, int bodyX, int bodyY, int w, int h, int bottom) {
   r.nH = r.nBaseH = h;
 }
 
+void LayoutBody(int w, int h, int bottom, int& x, int& y) {
+  x = (32 - w) >> 1;
+  y = bottom ? 32 - h : (32 - h) >> 1;
+}
+
+void LayoutHitRects(HITRECT& contact, HITRECT& shot, int hitBox, bool flying, int bodyX, int bodyY, const HITSIZES& s) {
+  switch (hitBox) {
+    case 0:
+      if (flying)
+        LayoutHitRect(contact, bodyX, bodyY, s.nFlyW, s.nFlyH, s.bFlyBottom);
+      else
+        LayoutHitRect(contact, bodyX, bodyY, s.nWalkW, s.nWalkH, s.bWalkBottom);
+      break;
+    case 1: LayoutHitRect(contact, bodyX, bodyY, s.nSecondW, s.nSecondH, 0); break;
+    case 2: LayoutHitRect(contact, bodyX, bodyY, s.nShotBoxW, s.nShotBoxH, 0); break;
+    case 3: LayoutHitRect(contact, bodyX, bodyY, 32, 32, 0); break;
+    default: break;
+  }
+  LayoutHitRect(shot, bodyX, bodyY, s.nSecondW, s.nSecondH, 0);
+}
+
 void cCharaBase::ClearImpactY() { m_dImpactY = m_dImpactYApplied = 0.0; }
 
 void cCharaBase::DecayImpactX() { MoveTowardZero(m_dImpactX, 1.0 / StageWorld().m_dSubSteps); }

@@ -6,40 +6,33 @@
 
 #include "app/random.h"
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "app/text_utils.h"
 #include "gamedata/flow_cmd.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "play/objects/chara_base.h"
+#include "play/objects/player.h"
 #include "play/objects/status_access.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 
 namespace {
 
-// "\")\"が見つかりません！"
-constexpr const char* kNoCloseParen = "\"\x29\"\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x49";
-// "関数 %s で\")\"が見つかりません！"
+constexpr const char* kNoCloseParen = "\")\"が見つかりません！"_sjis;
 constexpr const char* kCallNoCloseParen =
-    "\x8a\xd6\x90\x94 %s \x82\xc5\"\x29\"\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x49";
-// "関数 %s の引数が不正です！"
+    "関数 %s で\")\"が見つかりません！"_sjis;
 constexpr const char* kBadArguments =
-    "\x8a\xd6\x90\x94 %s \x82\xcc\x88\xf8\x90\x94\x82\xaa\x95\x73\x90\xb3\x82\xc5\x82\xb7\x81\x49";
-// "オブジェクト \"%s.\" が認識できません！"
+    "関数 %s の引数が不正です！"_sjis;
 constexpr const char* kUnknownObject =
-    "\x83\x49\x83\x75\x83\x57\x83\x46\x83\x4e\x83\x67 \"%s.\" \x82\xaa\x94\x46\x8e\xaf\x82\xc5\x82\xab\x82\xdc\x82\xb9"
-    "\x82\xf1\x81\x49";
-// "0除算が行われました！(%s)"
+    "オブジェクト \"%s.\" が認識できません！"_sjis;
 constexpr const char* kDivideByZero =
-    "0\x8f\x9c\x8e\x5a\x82\xaa\x8d\x73\x82\xed\x82\xea\x82\xdc\x82\xb5\x82\xbd\x81\x49(%s)";
-// "代入先が不正です！"
-constexpr const char* kBadAssignTarget = "\x91\xe3\x93\xfc\x90\xe6\x82\xaa\x95\x73\x90\xb3\x82\xc5\x82\xb7\x81\x49";
-// "演算子のエラー（未定義？）"
+    "0除算が行われました！(%s)"_sjis;
+constexpr const char* kBadAssignTarget = "代入先が不正です！"_sjis;
 constexpr const char* kOperatorError =
-    "\x89\x89\x8e\x5a\x8e\x71\x82\xcc\x83\x47\x83\x89\x81\x5b\x81\x69\x96\xa2\x92\xe8\x8b\x60\x81\x48\x81\x6a";
+    "演算子のエラー（未定義？）"_sjis;
 
 const char* const kFunctions[] = {"rand"};
 const char* const kOperators[] = {"=", "+", "-", "*", "/", "%"};
@@ -228,8 +221,8 @@ bool cTokenizer::ResolvePrefix(cCharaBase*& obj) {
   obj = nullptr;
   if (m_nPrefix == PREFIX_SYS) return true;
   if (m_nPrefix == PREFIX_PL) {
-    if (vPlayer.empty()) return false;
-    obj = &vPlayer.At(0);
+    if (StageWorld().m_vPlayer.empty()) return false;
+    obj = &StageWorld().m_vPlayer.At(0);
     return true;
   }
   if (m_nPrefix >= PREFIX_TG && m_nPrefix <= PREFIX_TG4) {

@@ -8,8 +8,8 @@
 #include "play/flow/cmd_dispatch.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara_base.h"
+#include "play/objects/conditions.h"
 #include "play/objects/object_cmds.h"
-#include "play/stage/conditions.h"
 #include "play/world/stage_world.h"
 
 namespace {

@@ -24,7 +24,15 @@ void cItem::Init(int key, const cItemDef& def, int carried) {
   if (m_ItemDef.m_nScale == 0) m_ItemDef.m_nScale = 1;
   const cStageData& stage = recStageFile;
   const int w = stage.m_nItemBoxW, h = stage.m_nItemBoxH;
-  Setup(key, 0, 0, 0, m_ItemDef.m_nGraphic, &ItemAnimeTable(), 0, 16 - w / 2, 16 - h / 2, w, h, 32, 32, 0, 1, 0);
+  // Items fly through blocks, their box centred in the cell.
+  Setup({.nKey = key,
+         .nGraphic = m_ItemDef.m_nGraphic,
+         .lpAnime = &ItemAnimeTable(),
+         .nBoxX = 16 - w / 2,
+         .nBoxY = 16 - h / 2,
+         .nBoxW = w,
+         .nBoxH = h,
+         .nFlyKind = 1});
   m_nScrollSync = 0;
   m_nFA = m_nFB = 0;
   m_bCarried = carried;

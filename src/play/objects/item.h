@@ -1,4 +1,4 @@
-// An item on the stage (in lstItem) or carried by a character until it dies.
+// An item on the stage (in the world's m_lstItem) or carried by a character until it dies.
 #pragma once
 
 #include <cstdint>

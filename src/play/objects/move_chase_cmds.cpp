@@ -59,8 +59,8 @@ void GetMoveGoal(const cObject& target, const cFlowCmdRun* run, const cEdMove& m
 void MoveToPoint(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const cObject* related, double x,
                  double y) {
   const int arrived = CalcSpeedToPoint(run->m_dMoveX, run->m_dMoveY, run->m_nDirReq, related, obj->ScreenCentreX(),
-                                       obj->ScreenCentreY(), x, y, run->m_dSpeed, obj->m_nScrollSync, 0,
-                                       move.m_bStopAtGoal);
+                                       obj->ScreenCentreY(), x, y, run->m_dSpeed,
+                                       {.bSync = obj->m_nScrollSync, .bArrival = move.m_bStopAtGoal});
   if (arrived && move.m_bStopAtGoal) {
     SnapOnArrival(obj, related);
     obj->SetCentreEndMove(TruncToInt(x), TruncToInt(y), run);
@@ -69,7 +69,8 @@ void MoveToPoint(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const c
 
 void MoveToPointX(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const cObject* related, double x) {
   const int arrived = obj->CalcSpeedToX(run->m_dMoveX, run->m_dMoveY, run->m_nDirReq, related, obj->ScreenCentreX(),
-                                        x, run->m_dSpeed, obj->m_nScrollSync, move.m_bStopAtGoal, 1);
+                                        x, run->m_dSpeed,
+                                        {.bSync = obj->m_nScrollSync, .bArrival = move.m_bStopAtGoal, .bWithScroll = 1});
   if (arrived && move.m_bStopAtGoal) {
     SnapOnArrival(obj, related);
     obj->SetCentreXEndMove(TruncToInt(x), run);
@@ -78,7 +79,8 @@ void MoveToPointX(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const 
 
 void MoveToPointY(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const cObject* related, double y) {
   const int arrived = obj->CalcSpeedToY(run->m_dMoveX, run->m_dMoveY, run->m_nDirReq, related, obj->ScreenCentreY(),
-                                        y, run->m_dSpeed, obj->m_nScrollSync, move.m_bStopAtGoal, 1);
+                                        y, run->m_dSpeed,
+                                        {.bSync = obj->m_nScrollSync, .bArrival = move.m_bStopAtGoal, .bWithScroll = 1});
   if (arrived && move.m_bStopAtGoal) {
     SnapOnArrival(obj, related);
     obj->SetCentreYEndMove(TruncToInt(y), run);
@@ -123,7 +125,8 @@ void ExecChargeMove(cCharaBase* obj, cFlowCmdRun* run) {
       run->m_nDirReq = 0;
     } else {
       obj->CalcSpeedToX(run->m_dMoveX, run->m_dMoveY, run->m_nDirReq, target, obj->ScreenCentreX(),
-                        target->ScreenCentreX() + run->m_nGoalX, run->m_dSpeed, obj->m_nScrollSync, 0, 1);
+                        target->ScreenCentreX() + run->m_nGoalX, run->m_dSpeed,
+                        {.bSync = obj->m_nScrollSync, .bWithScroll = 1});
     }
     if (run->m_nAngle != 0) {
       const double speed = run->m_dSpeed;

@@ -12,9 +12,9 @@
 #include "play/objects/chara.h"
 #include "play/objects/chara_base.h"
 #include "play/objects/move_math.h"
+#include "play/objects/object_cmds.h"
 #include "play/world/map_block.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 
@@ -22,7 +22,7 @@ namespace {
 
 // A character still on the stage, by key (a character that has left counts as gone).
 const cCharaBase* FindCharaByKey(int key) {
-  for (const cChara& c : lstChara)
+  for (const cChara& c : StageWorld().m_lstChara)
     if (c.m_nKey == key && !c.m_bRemoved) return &c;
   return nullptr;
 }
@@ -311,7 +311,7 @@ void ExecGroundTurnMove(cCharaBase* obj, cFlowCmdRun* run) {
     // The ground just under the feet: with ground under one side only, face that side.
     cStageWorld& w = StageWorld();
     int row = TruncToInt(obj->m_dBottom + 1.1) >> 5;
-    const int lastRow = vecMapBlock.Geometry().nRows - 1;
+    const int lastRow = w.m_MapBlock.Geometry().nRows - 1;
     if (row > lastRow) row = lastRow;
     const bool left = w.HitKindAt(TruncToInt(obj->m_dX) >> 5, row, obj->m_nSide) != 0;
     const bool right = w.HitKindAt(TruncToInt(obj->m_dRight) >> 5, row, obj->m_nSide) != 0;

@@ -86,11 +86,11 @@ double CalcWaveSpeedY(int a, int b, double& angle, double step, double phase) {
 double ToStepSpeed(double speed) { return speed / StageWorld().m_dSubSteps / 60; }
 
 int CalcSpeedToPoint(double& vx, double& vy, int& dir, const cObject* related, double x0, double y0, double x1,
-                     double y1, double v, int sync, int noFlee, int arrival) {
+                     double y1, double v, const STEER& steer) {
   const cStageWorld& w = StageWorld();
   const double dx = x1 - x0, dy = y1 - y0;
   vx = vy = 0.0;
-  const bool flee = !noFlee && v < 0;
+  const bool flee = !steer.bNoFlee && v < 0;
   if (flee) {
     const double s = std::fabs(v) * kFleeDiagonal;
     vx = x0 >= x1 ? s : -s;
@@ -112,7 +112,7 @@ int CalcSpeedToPoint(double& vx, double& vy, int& dir, const cObject* related, d
     if (ax.IsAutoScrolling()) vx += ax.m_dAutoSpeed;
     if (ay.IsAutoScrolling()) vy += ay.m_dAutoSpeed;
   } else if (!related) {
-  } else if (sync) {
+  } else if (steer.bSync) {
     if (!related->m_nScrollSync) subtract();
   } else if (!related->m_nScrollSync) {
     subtract();
@@ -125,12 +125,12 @@ int CalcSpeedToPoint(double& vx, double& vy, int& dir, const cObject* related, d
   }
   if (flee) return 0;
   dir = DirFromSpeed(vx);
-  if (!arrival) return 0;
+  if (!steer.bArrival) return 0;
   return std::fabs(dx) <= std::fabs(v) && std::fabs(dy) <= std::fabs(v) ? 1 : 0;
 }
 
 int cObject::CalcSpeedToX(double& vx, double& vy, int& dir, const cObject* related, double x0, double x1, double v,
-                          int sync, int arrival, int withScroll) const {
+                          const STEER& steer) const {
   const cScrollAxis& a = StageWorld().m_ScrollX;
   if (x0 < x1) {
     dir = 2;
@@ -139,17 +139,17 @@ int cObject::CalcSpeedToX(double& vx, double& vy, int& dir, const cObject* relat
     dir = 1;
     vx = -v;
   }
-  if (!sync && related && related->m_nScrollSync && withScroll && a.IsAutoScrolling()) vx += a.m_dAutoSpeed;
+  if (!steer.bSync && related && related->m_nScrollSync && steer.bWithScroll && a.IsAutoScrolling()) vx += a.m_dAutoSpeed;
   vy = 0.0;
-  return arrival && std::fabs(v) > std::fabs(x0 - x1) ? 1 : 0;
+  return steer.bArrival && std::fabs(v) > std::fabs(x0 - x1) ? 1 : 0;
 }
 
 int cObject::CalcSpeedToY(double& vx, double& vy, int& dir, const cObject* related, double y0, double y1, double v,
-                          int sync, int arrival, int withScroll) const {
+                          const STEER& steer) const {
   const cScrollAxis& a = StageWorld().m_ScrollY;
   dir = 0;
   vy = y0 < y1 ? v : -v;
-  if (!sync && related && related->m_nScrollSync && withScroll && a.IsAutoScrolling()) vy += a.m_dAutoSpeed;
+  if (!steer.bSync && related && related->m_nScrollSync && steer.bWithScroll && a.IsAutoScrolling()) vy += a.m_dAutoSpeed;
   vx = 0.0;
-  return arrival && std::fabs(v) > std::fabs(y0 - y1) ? 1 : 0;
+  return steer.bArrival && std::fabs(v) > std::fabs(y0 - y1) ? 1 : 0;
 }

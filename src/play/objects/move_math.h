@@ -16,8 +16,16 @@ double CalcWaveSpeedX(int a, int b, double& angle, double step, double phase);
 double CalcWaveSpeedY(int a, int b, double& angle, double step, double phase);
 // Pixels per second to pixels per sub-step.
 double ToStepSpeed(double speed);
-// Speed v from (x0, y0) toward (x1, y1), in screen coordinates; a negative v without noFlee
-// flees diagonally. dir becomes 1 moving left, 2 right, 0 neither. 1 when arrival is asked and
-// the goal lies within |v| on both axes.
+// How a steering move treats the auto-scroll and its goal.
+struct STEER {
+  int bSync = 0;        // the mover scrolls with the screen (its m_nScrollSync)
+  int bNoFlee = 0;      // a negative speed steers toward the goal as well
+  int bArrival = 0;     // arriving is reported
+  int bWithScroll = 0;  // along one axis: the move goes along with the auto-scroll
+};
+
+// Speed v from (x0, y0) toward (x1, y1), in screen coordinates; a negative v flees diagonally
+// unless the steering says no. dir becomes 1 moving left, 2 right, 0 neither. 1 when arrival is
+// asked and the goal lies within |v| on both axes.
 int CalcSpeedToPoint(double& vx, double& vy, int& dir, const cObject* related, double x0, double y0, double x1,
-                     double y1, double v, int sync, int noFlee, int arrival);
+                     double y1, double v, const STEER& steer);

@@ -9,31 +9,29 @@
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 
-void cObject::Setup(int key, int operation, int playerNo, int side, int graphic,
-                    const std::vector<ANIMESTEPLIST>* anime, int firstSeq, int boxX, int boxY, int boxW, int boxH,
-                    int cellW, int cellH, int dir, int flyKind, short cloneNo) {
-  m_nKey = key;
-  m_nOperation = operation;
-  m_nPlayerNo = playerNo;
-  m_nSide = side;
-  m_nGraphic = graphic;
+void cObject::Setup(const OBJECTSETUP& s) {
+  m_nKey = s.nKey;
+  m_nOperation = s.nOperation;
+  m_nPlayerNo = s.nPlayerNo;
+  m_nSide = s.nSide;
+  m_nGraphic = s.nGraphic;
   m_nLife = kUnlimitedLife;
-  if (anime) {
-    m_AnimeSeq.Build(*anime);
-    m_AnimeSeq.Set(firstSeq, 1);
+  if (s.lpAnime) {
+    m_AnimeSeq.Build(*s.lpAnime);
+    m_AnimeSeq.Set(s.nFirstSeq, 1);
   }
-  m_nBaseBoxOffsetX = m_nBoxOffsetX = boxX;
-  m_nBaseBoxOffsetY = m_nBoxOffsetY = boxY;
-  m_nBaseBoxW = m_nBoxW = boxW;
-  m_nBaseBoxH = m_nBoxH = boxH;
-  m_nBaseCellW = m_nCellW = cellW;
-  m_nBaseCellH = m_nCellH = cellH;
+  m_nBaseBoxOffsetX = m_nBoxOffsetX = s.nBoxX;
+  m_nBaseBoxOffsetY = m_nBoxOffsetY = s.nBoxY;
+  m_nBaseBoxW = m_nBoxW = s.nBoxW;
+  m_nBaseBoxH = m_nBoxH = s.nBoxH;
+  m_nBaseCellW = m_nCellW = s.nCellW;
+  m_nBaseCellH = m_nCellH = s.nCellH;
   m_dSpeedX = m_dSpeedY = m_dWalkSpeed = m_dFlySpeed = 0.0;
   m_bAppear = m_bOnScreen = 0;
   m_bCondMet = 0;
-  m_nDir = dir;
-  m_nCloneNo = cloneNo;
-  SetFlyKind(flyKind);
+  m_nDir = s.nDir;
+  m_nCloneNo = s.nCloneNo;
+  SetFlyKind(s.nFlyKind);
 }
 
 void cObject::SetFlyKind(int kind) {

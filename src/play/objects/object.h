@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "play/objects/anime_seq.h"
+#include "play/objects/move_math.h"
+#include "play/world/anime_seq.h"
 
 class cCharaBase;
 class cFlowCmdRun;
@@ -33,6 +34,27 @@ enum : int {
 // Range modes of LimitX / LimitY.
 enum : int { LIMIT_SCROLL = 0, LIMIT_STAGE = 1, LIMIT_WORLD = 2 };
 
+// What a new object starts with (cObject::Setup): its owner and side, its picture and first
+// animation, its body box inside a cell of nCellW x nCellH pixels, its direction and flight.
+struct OBJECTSETUP {
+  int nKey = 0;
+  int nOperation = 0;
+  int nPlayerNo = 0;
+  int nSide = 0;
+  int nGraphic = 0;
+  const std::vector<ANIMESTEPLIST>* lpAnime = nullptr;  // when given, the base animation, started at nFirstSeq
+  int nFirstSeq = 0;
+  int nBoxX = 0;
+  int nBoxY = 0;
+  int nBoxW = 0;
+  int nBoxH = 0;
+  int nCellW = 32;
+  int nCellH = 32;
+  int nDir = 0;
+  int nFlyKind = 0;  // as SetFlyKind takes it
+  short nCloneNo = 0;
+};
+
 class cObject {
  public:
   cObject() = default;
@@ -54,11 +76,9 @@ class cObject {
   virtual void SetCentreY(int y) {}
   virtual void SetCentreYEndMove(int y, cFlowCmdRun* move) {}
 
-  // Common set-up of a new object; anime (when given) rebuilds the base animation and starts
-  // firstSeq forced.
-  void Setup(int key, int operation, int playerNo, int side, int graphic, const std::vector<ANIMESTEPLIST>* anime,
-             int firstSeq, int boxX, int boxY, int boxW, int boxH, int cellW, int cellH, int dir, int flyKind,
-             short cloneNo);
+  // Common set-up of a new object; an animation (when given) rebuilds the base animation and starts
+  // its first sequence forced.
+  void Setup(const OBJECTSETUP& s);
   // 0 walking, 1 flying through blocks, 2 flying and stopped by them, 3 flying and destroyed by
   // them; other values change nothing.
   void SetFlyKind(int kind);
@@ -83,12 +103,12 @@ class cObject {
   int ScreenCentreX() const { return m_rcScreen.left + m_nCellW / 2; }
   int ScreenCentreY() const { return m_rcScreen.top + m_nCellH / 2; }
 
-  // Steering along one axis at speed v; 1 on arrival (asked with arrival) when the remaining
-  // distance is strictly below |v|. withScroll: the move goes along with the auto-scroll.
+  // Steering along one axis at speed v; 1 on arrival (when asked) when the remaining distance is
+  // strictly below |v|.
   int CalcSpeedToX(double& vx, double& vy, int& dir, const cObject* related, double x0, double x1, double v,
-                   int sync, int arrival, int withScroll) const;
+                   const STEER& steer) const;
   int CalcSpeedToY(double& vx, double& vy, int& dir, const cObject* related, double y0, double y1, double v,
-                   int sync, int arrival, int withScroll) const;
+                   const STEER& steer) const;
   // Whether a window around position (see RangeEdges) reaches the target's extent t1..t2.
   int IsInRange(double position, int size, double t1, double t2, int margin, int back, int front, int flag,
                 int adjust, const cObject* target) const;

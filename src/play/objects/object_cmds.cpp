@@ -49,3 +49,9 @@ void ExecChangeGraphic(cCharaBase* obj, cFlowCmdRun* run) { DoChangeGraphic(obj,
 void ExecChangeAnimeSet(cCharaBase* obj, cFlowCmdRun* run) { DoChangeAnimeSet(obj, *run->m_lpCmd); }
 void ExecAnime(cCharaBase* obj, cFlowCmdRun* run) { DoAnime(obj, *run->m_lpCmd); }
 void ExecSound(cCharaBase* obj, cFlowCmdRun* run) { DoSound(obj, *run->m_lpCmd); }
+
+void PlayCmdSound(const cCharaBase* obj, const cFlowCmd& cmd, bool onScreenOnly) {
+  if (cmd.m_nSound == 0) return;
+  if (onScreenOnly && cmd.m_bSoundWhenActive && !(obj && obj->m_bOnScreen)) return;
+  PlayServices().PlayDataSound(cmd.m_nSound);
+}

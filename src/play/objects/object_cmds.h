@@ -1,6 +1,6 @@
 // The commands that act on objects: flow operations (kind 16), warps (20), targets (21), statuses
-// (22, 23), vanishing (24), giving items (25), graphics and animations (26 to 28), character
-// effects (30) and the sound an object makes (35).
+// (22, 23), vanishing (24), graphics and animations (26 to 28), character effects (30) and the sound
+// an object makes (35).
 #pragma once
 
 class cCharaBase;
@@ -13,7 +13,6 @@ void ExecSetTarget(cCharaBase* obj, cFlowCmdRun* run);
 void ExecStatusOp(cCharaBase* obj, cFlowCmdRun* run);
 void ExecStatusOp2(cCharaBase* obj, cFlowCmdRun* run);
 void ExecVanish(cCharaBase* obj, cFlowCmdRun* run);
-void ExecGetItem(cCharaBase* obj, cFlowCmdRun* run);
 void ExecChangeGraphic(cCharaBase* obj, cFlowCmdRun* run);
 void ExecChangeAnimeSet(cCharaBase* obj, cFlowCmdRun* run);
 void ExecAnime(cCharaBase* obj, cFlowCmdRun* run);
@@ -43,3 +42,6 @@ int DoWarp(cCharaBase* obj, const cFlowCmd& cmd, int statusPosition);
 // Puts the player, the object, a character found by the command's search, a relative or another
 // slot's object into a target slot (kind 21); the result goes to the running flow's pair.
 void DoSetTarget(cCharaBase* obj, const cFlowCmd& cmd);
+// The command's sound (none for 0). With onScreenOnly, a command marked to sound only while its
+// object is on screen stays silent off screen.
+void PlayCmdSound(const cCharaBase* obj, const cFlowCmd& cmd, bool onScreenOnly);

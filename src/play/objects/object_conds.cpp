@@ -10,9 +10,10 @@
 #include "gamedata/stage_data.h"
 #include "play/objects/chara_base.h"
 #include "play/objects/distance_display.h"
+#include "play/objects/player.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
+#include "play/world/stage_world.h"
 #include "records/record_file.h"
 
 namespace {
@@ -90,7 +91,7 @@ int cCharaBase::CheckDistanceCond(const cCond& cond) {
   cCharaBase* partner = nullptr;
   const int subject = cond.m_cLeftObject;
   if (subject == 0) {
-    partner = vPlayer.empty() ? nullptr : &vPlayer.At(0);
+    partner = StageWorld().FirstPlayer();
   } else if (subject >= 1 && subject <= kTargetSlots) {
     partner = m_vTarget.At(subject - 1);
   }

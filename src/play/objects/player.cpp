@@ -33,11 +33,20 @@ void cPlayer::Init(int key, const cCharaDef& def, double homeX, double homeY) {
   if (copy.m_cGiant == 0) copy.m_cGiant = 1;
   Reset(&copy, homeX, homeY, 0);
   const cStageData& stage = recStageFile;
-  const int bottom = stage.m_nPlayerAlign;
   const int w = stage.m_nPlayerWalkW, h = stage.m_nPlayerWalkH;
-  const int x = (32 - w) >> 1, y = bottom ? 32 - h : (32 - h) >> 1;
-  Setup(key, m_CharaDef.m_cOperator, m_CharaDef.m_cPlayerNo, m_CharaDef.m_cSide, m_CharaDef.m_nGraphic, nullptr, 0, x,
-        y, w, h, 32, 32, 1, 0, 0);
+  int x, y;
+  LayoutBody(w, h, stage.m_nPlayerAlign, x, y);
+  // The flight and the start direction of the player's definition are applied below.
+  Setup({.nKey = key,
+         .nOperation = m_CharaDef.m_cOperator,
+         .nPlayerNo = m_CharaDef.m_cPlayerNo,
+         .nSide = m_CharaDef.m_cSide,
+         .nGraphic = m_CharaDef.m_nGraphic,
+         .nBoxX = x,
+         .nBoxY = y,
+         .nBoxW = w,
+         .nBoxH = h,
+         .nDir = 1});
   const std::size_t input = static_cast<std::size_t>(std::max<int>(0, m_CharaDef.m_cPlayerNo));
   m_lpInput = input < vecKeyState.size() ? &vecKeyState[input] : vecKeyState.empty() ? nullptr : &vecKeyState[0];
   SetGraphicMode(m_CharaDef.m_cFly, 0, 0, 0);
@@ -58,18 +67,9 @@ void cPlayer::Init(int key, const cCharaDef& def, double homeX, double homeY) {
 
 void cPlayer::GetBodyLayout(int& x, int& y, int& w, int& h) const {
   const cStageData& stage = recStageFile;
-  int bottom;
-  if (m_bFlying) {
-    w = stage.m_nPlayerFlyW;
-    h = stage.m_nPlayerFlyH;
-    bottom = stage.m_nPlayerAlign2;
-  } else {
-    w = stage.m_nPlayerWalkW;
-    h = stage.m_nPlayerWalkH;
-    bottom = stage.m_nPlayerAlign;
-  }
-  x = (32 - w) >> 1;
-  y = bottom ? 32 - h : (32 - h) >> 1;
+  w = m_bFlying ? stage.m_nPlayerFlyW : stage.m_nPlayerWalkW;
+  h = m_bFlying ? stage.m_nPlayerFlyH : stage.m_nPlayerWalkH;
+  LayoutBody(w, h, m_bFlying ? stage.m_nPlayerAlign2 : stage.m_nPlayerAlign, x, y);
 }
 
 void cPlayer::SetGraphicMode(int kind, int scaleNow, int save, int restore) {
@@ -103,19 +103,11 @@ void cPlayer::SetGraphicMode(int kind, int scaleNow, int save, int restore) {
   m_nBaseCellW = m_nCellW = 32;
   m_nBaseCellH = m_nCellH = 32;
   const cStageData& stage = recStageFile;
-  switch (m_CharaDef.m_cHitBox) {
-    case 0:
-      if (m_bFlying)
-        LayoutHitRect(m_hrContact, bx, by, stage.m_nPlayerHitFlyW, stage.m_nPlayerHitFlyH, stage.m_nPlayerOpt2);
-      else
-        LayoutHitRect(m_hrContact, bx, by, stage.m_nPlayerHitW, stage.m_nPlayerHitH, stage.m_nPlayerOpt1);
-      break;
-    case 1: LayoutHitRect(m_hrContact, bx, by, stage.m_nPlayerHit2W, stage.m_nPlayerHit2H, 0); break;
-    case 2: LayoutHitRect(m_hrContact, bx, by, stage.m_nShotBoxW[0], stage.m_nShotBoxH[0], 0); break;
-    case 3: LayoutHitRect(m_hrContact, bx, by, 32, 32, 0); break;
-    default: break;
-  }
-  LayoutHitRect(m_hrShot, bx, by, stage.m_nPlayerHit2W, stage.m_nPlayerHit2H, 0);
+  const HITSIZES sizes{stage.m_nPlayerHitW,   stage.m_nPlayerHitH,   stage.m_nPlayerOpt1,
+                       stage.m_nPlayerHitFlyW, stage.m_nPlayerHitFlyH, stage.m_nPlayerOpt2,
+                       stage.m_nPlayerHit2W,  stage.m_nPlayerHit2H,  stage.m_nShotBoxW[0],
+                       stage.m_nShotBoxH[0]};
+  LayoutHitRects(m_hrContact, m_hrShot, m_CharaDef.m_cHitBox, m_bFlying != 0, bx, by, sizes);
   LayoutHitRect(m_hrPickup, bx, by, stage.m_nPlayerPickW, stage.m_nPlayerPickH, 0);
   if (scaleNow) {
     const int g = GiantScale();
@@ -158,30 +150,19 @@ void cPlayer::BuildHitFrames() {
 }
 
 void cPlayer::ScaleHitRects(int factor) {
-  for (HITRECT* r : {&m_hrContact, &m_hrShot, &m_hrPickup}) {
-    r->nX = r->nBaseX * factor;
-    r->nY = r->nBaseY * factor;
-    r->nW = r->nBaseW * factor;
-    r->nH = r->nBaseH * factor;
-  }
+  for (HITRECT* r : {&m_hrContact, &m_hrShot, &m_hrPickup}) r->Scale(factor);
   OnMovedX();
   OnMovedY();
 }
 
 void cPlayer::UpdateHitRectsX() {
   const int x = TruncToInt(m_dX);
-  for (HITRECT* r : {&m_hrContact, &m_hrShot, &m_hrPickup}) {
-    r->rc.left = static_cast<double>(x) + r->nX;
-    r->rc.right = r->rc.left + r->nW - 1;
-  }
+  for (HITRECT* r : {&m_hrContact, &m_hrShot, &m_hrPickup}) r->PlaceX(x);
 }
 
 void cPlayer::UpdateHitRectsY() {
   const int y = TruncToInt(m_dY);
-  for (HITRECT* r : {&m_hrContact, &m_hrShot, &m_hrPickup}) {
-    r->rc.top = static_cast<double>(y) + r->nY;
-    r->rc.bottom = r->rc.top + r->nH - 1;
-  }
+  for (HITRECT* r : {&m_hrContact, &m_hrShot, &m_hrPickup}) r->PlaceY(y);
 }
 
 void cPlayer::CalcScreenRect() {

@@ -1,5 +1,5 @@
-// The character the user operates, element 0 of vPlayer: a character with the camera, the
-// hold-to-jump logic, block effects, a pick-up box and the items it touches.
+// The character the user operates, element 0 of the world's m_vPlayer: a character with the camera,
+// the hold-to-jump logic, block effects, a pick-up box and the items it touches.
 #pragma once
 
 #include <cstdint>

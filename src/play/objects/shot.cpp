@@ -13,8 +13,8 @@
 #include "gamedata/stage_data.h"
 #include "play/objects/chara_base.h"
 #include "play/objects/move_math.h"
+#include "play/objects/player.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 
@@ -47,7 +47,7 @@ const cSwordFrame* SwordFrame(int type, int frame) {
   return &t.m_vFrame[static_cast<std::size_t>(frame)];
 }
 
-cCharaBase* PlayerGoal() { return vPlayer.empty() ? nullptr : &vPlayer[0]; }
+cCharaBase* PlayerGoal() { return StageWorld().FirstPlayer(); }
 
 cCharaBase* LiveTarget(cCharaBase* target) { return target && !target->m_bDead ? target : nullptr; }
 }  // namespace
@@ -74,8 +74,20 @@ void cShot::Init(int key, cCharaBase* shooter, int kind, const cEdShot& settings
     m_bShot = 1;
   }
   m_nOwnerKey = shooter->m_nKey;
-  Setup(key, shooter->m_nOperation, shooter->m_nPlayerNo, s.m_cSide, s.m_nGraphic, &ShotAnimeTable(), seq, 0, 0,
-        cellW, cellH, 16, 16, dir, 1, static_cast<short>(fire.nRow));
+  Setup({.nKey = key,
+         .nOperation = shooter->m_nOperation,
+         .nPlayerNo = shooter->m_nPlayerNo,
+         .nSide = s.m_cSide,
+         .nGraphic = s.m_nGraphic,
+         .lpAnime = &ShotAnimeTable(),
+         .nFirstSeq = seq,
+         .nBoxW = cellW,
+         .nBoxH = cellH,
+         .nCellW = 16,
+         .nCellH = 16,
+         .nDir = dir,
+         .nFlyKind = 1,
+         .nCloneNo = static_cast<short>(fire.nRow)});
   if (s.m_bSideOfShooter) {
     m_EdShot.m_cSide = shooter->m_CharaDef.m_cSide;
     m_nSide = shooter->m_CharaDef.m_cSide;
@@ -165,7 +177,8 @@ void AimAt(cShot& s, const cObject* goal) {
   if (goal) {
     int dir = 0;
     CalcSpeedToPoint(s.m_dOwnSpeedX, s.m_dOwnSpeedY, dir, goal, s.ScreenCentreX(), s.ScreenCentreY(),
-                     goal->ScreenCentreX(), goal->ScreenCentreY(), s.m_dPathSpeed, s.m_nScrollSync, 1, 0);
+                     goal->ScreenCentreX(), goal->ScreenCentreY(), s.m_dPathSpeed,
+                     {.bSync = s.m_nScrollSync, .bNoFlee = 1});
     if (s.m_bAccelMode) s.CalcSpeedXY(s.m_dWalkSpeed, s.m_dFlySpeed, s.m_dOwnSpeedX, s.m_dOwnSpeedY);
   }
 }
@@ -311,7 +324,7 @@ void cShot::SteerTo(const cObject& goal) {
   double vx = 0, vy = 0;
   int dir = 0;
   CalcSpeedToPoint(vx, vy, dir, &goal, ScreenCentreX(), ScreenCentreY(), goal.ScreenCentreX(), goal.ScreenCentreY(),
-                   m_dPathSpeed, m_nScrollSync, 1, 0);
+                   m_dPathSpeed, {.bSync = m_nScrollSync, .bNoFlee = 1});
   if (!m_bAccelMode || m_nPathStep == m_nPathStart) {
     m_dOwnSpeedX = vx;
     m_dOwnSpeedY = vy;

@@ -15,8 +15,8 @@
 #include "play/objects/chara_base.h"
 #include "play/objects/combat_stage.h"
 #include "play/objects/move_math.h"
+#include "play/objects/player.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 
@@ -137,7 +137,7 @@ double CalcAimAngle(SHOTFIRE& fire, const SHOTCTX& ctx, int x, int y) {
     const double e = (s.m_nSpeed + fire.nRow * static_cast<double>(s.m_nSpeedStep)) * 0.1 / w.m_dSubSteps;
     double vx = 0, vy = 0;
     int dir = 0;
-    CalcSpeedToPoint(vx, vy, dir, target, x - g.sx, y - g.sy, g.L + (g.W >> 1), g.Tp + (g.H >> 1), e, 0, 1, 0);
+    CalcSpeedToPoint(vx, vy, dir, target, x - g.sx, y - g.sy, g.L + (g.W >> 1), g.Tp + (g.H >> 1), e, {.bNoFlee = 1});
     fire.dSpeed = std::sqrt(vx * vx + vy * vy) * w.m_dSubSteps;
     return DetAtan2(vy, vx) * kRadToDegShot + 180;
   }
@@ -315,7 +315,7 @@ const cCharaBase* AimReference(const SHOTCTX& c) {
   const cCharaBase* shooter = c.lpShooter;
   switch (c.lpSettings->m_cAimRef) {
     case 0: return shooter->m_vTarget.empty() ? nullptr : shooter->m_vTarget.At(c.lpSettings->m_cAimSlot);
-    case 1: return vPlayer.empty() ? nullptr : &vPlayer[0];
+    case 1: return StageWorld().FirstPlayer();
     case 2: return shooter;
     default: return nullptr;
   }

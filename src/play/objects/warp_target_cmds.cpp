@@ -7,14 +7,13 @@
 #include "gamedata/flow_cmd.h"
 #include "play/flow/cmd_dispatch.h"
 #include "play/flow/flow_run.h"
+#include "play/objects/block_collision.h"
 #include "play/objects/chara_base.h"
 #include "play/objects/chara_search.h"
 #include "play/objects/move_cmds.h"
 #include "play/objects/object_cmds.h"
 #include "play/objects/player.h"
-#include "play/world/block_collision.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 
@@ -237,7 +236,7 @@ cCharaBase* FindTargetFor(cCharaBase& obj, const cFlowCmd& cmd) {
   f.nOp = CmdParam(cmd, 14);
   f.nKey = obj.m_nKey;
   switch (what) {
-    case TARGET_PLAYER: return vPlayer.empty() ? nullptr : &vPlayer.At(0);
+    case TARGET_PLAYER: return StageWorld().FirstPlayer();
     case TARGET_SELF: return &obj;
     case TARGET_NEAREST: return Nearest(obj, side, allSides, CmdParam(cmd, 4), f);
     case TARGET_BY_ID: return ById(side, allSides, f);

@@ -1,10 +1,9 @@
 #include "play/stage/block_chara.h"
 
+#include "play/objects/block_collision.h"
 #include "play/objects/chara.h"
 #include "play/objects/player.h"
-#include "play/world/block_collision.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 
@@ -27,7 +26,7 @@ bool IsCandidate(const cChara& b, const cCharaBase& a) {
 
 template <class F>
 void ForEachCandidate(const cCharaBase& a, F&& f) {
-  for (cChara& b : lstChara)
+  for (cChara& b : StageWorld().m_lstChara)
     if (IsCandidate(b, a) && f(b)) return;
 }
 
@@ -210,40 +209,59 @@ void Unstick(cCharaBase& a, bool l, bool r, bool t, bool b) {
   back(b, 0, kUnstickStep);
 }
 
-int WalkingPass(cCharaBase& a, const RECTD& start) {
+// A walker pushed off a block character's side stands half a pixel short of its left edge, or a
+// pixel and a half past its right edge (the last pixel it covers).
+constexpr double kWalkGapLeftOf = 0.5;
+constexpr double kWalkGapRightOf = 1.5;
+// A walker falling faster than this (pixels a frame) from above a block character lands on it.
+constexpr double kFastFall = 2;
+// An overlap of the walker's upper half this much wider than deep (pixels a frame) hits its head.
+constexpr double kHeadHitMargin = 0.4;
+
+// What a walker meets among the block characters: the pushes from each side, whether it touched
+// one, and the one it would land on.
+struct WALKCONTACTS {
+  PUSH left, right, top, bottom;
+  bool bTouched = false;
+  cChara* lpCarrier = nullptr;
+  RECTD rcUpper;  // the walker's upper half at the pass's start
+};
+
+WALKCONTACTS CollectWalkContacts(cCharaBase& a) {
   const int w = a.m_nBoxW, h = a.m_nBoxH;
   const double n = StageWorld().m_dSubSteps;
-  const RECTD upper{a.m_dX, a.m_dY, a.m_dRight, a.m_dY + h / 2};
+  WALKCONTACTS c;
+  c.rcUpper = RECTD{a.m_dX, a.m_dY, a.m_dRight, a.m_dY + h / 2};
+  const RECTD& upper = c.rcUpper;
   const RECTD feet{a.m_dX + 1, a.m_dBottom - h / 3, a.m_dRight - 1, a.m_dBottom};
   const RECTD vertical{a.m_rcPrev.left, a.m_dY, a.m_rcPrev.right, a.m_dBottom};
-  const bool fastFall = a.m_dSpeedY > 2 / n;
+  const bool fastFall = a.m_dSpeedY > kFastFall / n;
   const bool loose = LooseBlockCharaTests();
-  PUSH left, right, top, bottom;
-  bool touched = false, landed = false;
-  cChara* carrier = nullptr;
+  PUSH &left = c.left, &right = c.right, &top = c.top, &bottom = c.bottom;
   const auto landingCandidate = [&](cChara& b) {
     if (b.m_dSpeedY < 0) a.SetContactBottom(&b);
     if (!bottom.bSet || b.m_dY - h < bottom.dPos) {
       bottom.Offer(b.m_dY - h, false, b, b.m_dSpeedY);
-      carrier = &b;
+      c.lpCarrier = &b;
       RememberCarrier(a, b);
     }
   };
   ForEachCandidate(a, [&](cChara& b) {
     const RECTD bb = Box(b);
     if (!Box(a).Overlaps(bb)) return false;
-    touched = true;
+    c.bTouched = true;
     const DEPTH d1 = Depth(upper, bb);
     if (d1.w == 0) {
+      // Only the lower half overlaps: beside it, or on it.
       const DEPTH d = Depth(Box(a), bb);
       if (d.h > d.w) {
         if (Meets(b, a.m_dRight, a.m_dY, a.m_dRight, a.m_dBottom)) {
           a.SetContactRight(&b);
-          right.Offer(b.m_dX - w - 0.5, false, b, b.m_dSpeedX);
+          right.Offer(b.m_dX - w - kWalkGapLeftOf, false, b, b.m_dSpeedX);
         }
         if (Meets(b, a.m_dX, a.m_dY, a.m_dX, a.m_dBottom)) {
           a.SetContactLeft(&b);
-          left.Offer(b.m_dRight + 1.5, true, b, b.m_dSpeedX);
+          left.Offer(b.m_dRight + kWalkGapRightOf, true, b, b.m_dSpeedX);
         }
       } else if (Meets(b, feet.left, feet.top, feet.right, feet.bottom)) {
         landingCandidate(b);
@@ -256,7 +274,7 @@ int WalkingPass(cCharaBase& a, const RECTD& start) {
       landingCandidate(b);
       return false;
     }
-    const bool head = (d1.w - d1.h > 0.4 / n && a.m_dBottom > b.m_dBottom && (loose || a.m_dY > b.m_dY)) ||
+    const bool head = (d1.w - d1.h > kHeadHitMargin / n && a.m_dBottom > b.m_dBottom && (loose || a.m_dY > b.m_dY)) ||
                       (d3.w != 0 && a.m_rcPrev.top > b.m_rcPrev.top && d2.w == 0);
     if (head) {
       if (b.m_dSpeedY > 0) a.SetContactTop(&b);
@@ -264,17 +282,18 @@ int WalkingPass(cCharaBase& a, const RECTD& start) {
       if (a.m_bRiding && a.m_dSpeedY < 0) a.SetContactBottom(&b);
       return false;
     }
+    // Beside it: the side the walker moves toward first.
     const double halfBottom = a.m_dY + h / 2;
     const auto tryLeft = [&] {
       if (!Meets(b, a.m_dX, a.m_dY, a.m_dX, halfBottom)) return false;
       a.SetContactLeft(&b);
-      left.Offer(b.m_dRight + 1.5, true, b, b.m_dSpeedX);
+      left.Offer(b.m_dRight + kWalkGapRightOf, true, b, b.m_dSpeedX);
       return true;
     };
     const auto tryRight = [&] {
       if (!Meets(b, a.m_dRight, a.m_dY, a.m_dRight, halfBottom)) return false;
       a.SetContactRight(&b);
-      right.Offer(b.m_dX - w - 0.5, false, b, b.m_dSpeedX);
+      right.Offer(b.m_dX - w - kWalkGapLeftOf, false, b, b.m_dSpeedX);
       return true;
     };
     if (a.m_dSpeedX < 0) {
@@ -284,60 +303,104 @@ int WalkingPass(cCharaBase& a, const RECTD& start) {
     }
     return false;
   });
+  return c;
+}
 
-  bool squeezed = false;
+// The walker lands on the highest block character under it and starts riding it (the carrier's
+// ridden triggers run when the ride begins).
+void LandOn(cCharaBase& a, const WALKCONTACTS& c) {
+  a.m_dFlySpeed = 0.0;
+  if (!a.m_bRiding) {
+    a.m_bRiding = 1;
+    if (c.lpCarrier) {
+      if (a.m_nOperation == 0) c.lpCarrier->StartFlowsByTrigger(TRIGGER_RIDDEN_BY_PLAYER, &a, 0);
+      c.lpCarrier->StartFlowsByTrigger(TRIGGER_RIDDEN, &a, 0);
+    }
+  }
+  a.m_dY = c.bottom.dPos;
+  a.OnMovedY();
+  a.m_dSpeedY = 0.0;
+  a.m_nAirSteps = 0;
+  a.m_bJumping = a.m_bRiseEnded = a.m_bAirborne = a.m_bImpacted = 0;
+  if (a.m_nOperation == 1) {
+    a.m_bHeadHit = 0;
+  } else if (cPlayer* player = StageWorld().FirstPlayer()) {
+    player->m_bJumpBlocked = 0;
+  }
+}
+
+// The vertical outcome: a head hit from above, a squeeze between two sides (which cancels both
+// side pushes; true), or a landing (landed set).
+bool ResolveVertical(cCharaBase& a, WALKCONTACTS& c, bool& landed) {
+  PUSH &left = c.left, &right = c.right, &top = c.top, &bottom = c.bottom;
   if (top.bSet && !bottom.bSet) {
     if (top.dSpeed >= 0 || PlaceIsFree(a, top.dPos, top.nKey)) {
       HeadHitUnder(a, top.dSpeed, top.dPos);
       BlockHitYAgain(a);
     }
   } else if (left.bSet && right.bSet && !top.bSet && !bottom.bSet) {
-    if (cChara* b = FirstOver(a, upper)) HeadHitUnder(a, b->m_dSpeedY, b->m_dBottom + 1);
+    if (cChara* b = FirstOver(a, c.rcUpper)) HeadHitUnder(a, b->m_dSpeedY, b->m_dBottom + 1);
     a.m_bContactL = a.m_bContactR = 0;
     left.bSet = right.bSet = false;
-    squeezed = true;
+    return true;
   } else if (bottom.bSet && !(left.bSet && right.bSet)) {
     if (bottom.dSpeed > 0 && HitsSolidAtTop(a, bottom.dPos)) {
       a.m_bRiding = 0;
     } else {
-      a.m_dFlySpeed = 0.0;
+      LandOn(a, c);
       landed = true;
-      if (!a.m_bRiding) {
-        a.m_bRiding = 1;
-        if (carrier) {
-          if (a.m_nOperation == 0) carrier->StartFlowsByTrigger(TRIGGER_RIDDEN_BY_PLAYER, &a, 0);
-          carrier->StartFlowsByTrigger(TRIGGER_RIDDEN, &a, 0);
-        }
-      }
-      a.m_dY = bottom.dPos;
-      a.OnMovedY();
-      a.m_dSpeedY = 0.0;
+    }
+  }
+  return false;
+}
+
+// The side pushes; pushed from both sides without footing, the walker goes back to where the pass
+// started and hits its head on what is over it.
+void PushSideways(cCharaBase& a, const WALKCONTACTS& c, const RECTD& start) {
+  SidePush(a, c.left);
+  SidePush(a, c.right);
+  if (!c.left.bSet || !c.right.bSet || c.bottom.bSet) return;
+  a.m_dX = start.left;
+  a.OnMovedX();
+  if (cChara* b = FirstOver(a, c.rcUpper)) {
+    if (b->m_dSpeedY > 0) a.SetContactTop(b);
+    HeadHitUnder(a, b->m_dSpeedY, b->m_dBottom + 1);
+    a.m_bContactL = a.m_bContactR = 0;
+  }
+}
+
+// A rider that did not land this pass rides on while its carrier is still under it (or another one
+// is); a rising impact or nothing below ends the ride.
+void KeepRiding(cCharaBase& a) {
+  if (a.m_dImpactY < 0) {
+    a.EndRide(1);
+  } else if (IsOnCarrier(a)) {
+    for (cChara& c : StageWorld().m_lstChara) {
+      if (c.m_bRemoved || c.m_nKey != a.m_nRideKey) continue;
       a.m_nAirSteps = 0;
-      a.m_bJumping = a.m_bRiseEnded = a.m_bAirborne = a.m_bImpacted = 0;
-      if (a.m_nOperation == 1) {
-        a.m_bHeadHit = 0;
-      } else if (!vPlayer.empty()) {
-        vPlayer.At(0).m_bJumpBlocked = 0;
-      }
+      a.m_bImpacted = 0;
+      RememberCarrier(a, c);
+      break;
     }
+  } else if (cChara* c = FindCarrierBelow(a)) {
+    a.m_nAirSteps = 0;
+    a.m_bImpacted = 0;
+    RememberCarrier(a, *c);
+  } else {
+    a.EndRide(1);
   }
-  if (!squeezed) {
-    SidePush(a, left);
-    SidePush(a, right);
-    if (left.bSet && right.bSet && !bottom.bSet) {
-      a.m_dX = start.left;
-      a.OnMovedX();
-      if (cChara* b = FirstOver(a, upper)) {
-        if (b->m_dSpeedY > 0) a.SetContactTop(b);
-        HeadHitUnder(a, b->m_dSpeedY, b->m_dBottom + 1);
-        a.m_bContactL = a.m_bContactR = 0;
-      }
-    }
-  }
-  if (touched || a.m_bRiding) a.RaiseTrigger(TRIGGER_BLOCK_CHARA_TOUCH);
+}
+
+int WalkingPass(cCharaBase& a, const RECTD& start) {
+  WALKCONTACTS c = CollectWalkContacts(a);
+  bool landed = false;
+  const bool squeezed = ResolveVertical(a, c, landed);
+  if (!squeezed) PushSideways(a, c, start);
+  if (c.bTouched || a.m_bRiding) a.RaiseTrigger(TRIGGER_BLOCK_CHARA_TOUCH);
   if (a.m_bRiding) {
     // A no-jump block does not act under a rider.
-    if (a.m_nOperation == 0 && !vPlayer.empty()) vPlayer.At(0).m_bJumpBlocked = 0;
+    cPlayer* player = StageWorld().FirstPlayer();
+    if (a.m_nOperation == 0 && player) player->m_bJumpBlocked = 0;
     a.RaiseTrigger(TRIGGER_RIDING);
   }
   if ((a.m_bContactL && a.m_bContactR) || (a.m_bContactT && a.m_bContactB) || IsEmbeddedInBlockCharas(a, start))
@@ -345,26 +408,8 @@ int WalkingPass(cCharaBase& a, const RECTD& start) {
   if (UnstickByContacts())
     Unstick(a, a.m_bContactL, a.m_bContactR, a.m_bContactT, a.m_bContactB);
   else
-    Unstick(a, left.bSet, right.bSet, top.bSet, bottom.bSet);
-  if (a.m_bRiding && !landed) {
-    if (a.m_dImpactY < 0) {
-      a.EndRide(1);
-    } else if (IsOnCarrier(a)) {
-      for (cChara& c : lstChara) {
-        if (c.m_bRemoved || c.m_nKey != a.m_nRideKey) continue;
-        a.m_nAirSteps = 0;
-        a.m_bImpacted = 0;
-        RememberCarrier(a, c);
-        break;
-      }
-    } else if (cChara* c = FindCarrierBelow(a)) {
-      a.m_nAirSteps = 0;
-      a.m_bImpacted = 0;
-      RememberCarrier(a, *c);
-    } else {
-      a.EndRide(1);
-    }
-  }
+    Unstick(a, c.left.bSet, c.right.bSet, c.top.bSet, c.bottom.bSet);
+  if (a.m_bRiding && !landed) KeepRiding(a);
   return 0;
 }
 
@@ -384,7 +429,7 @@ int BlockCharaPass(cCharaBase& a) {
 
 int CarryRider(cCharaBase& r) {
   if (r.m_bFlying) return 0;
-  for (cChara& c : lstChara) {
+  for (cChara& c : StageWorld().m_lstChara) {
     if (c.m_bRemoved || c.m_nKey != r.m_nRideKey) continue;
     r.m_dSpeedX += c.m_dX - r.m_dRideX;
     if (c.m_bFlying || !RideYOnlyAirborne() || c.m_bAirborne) r.m_dSpeedY = c.m_dY - r.m_dRideY;

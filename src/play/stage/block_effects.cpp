@@ -4,16 +4,15 @@
 #include <cstdint>
 
 #include "gamedata/palette_lists.h"
+#include "play/objects/block_collision.h"
 #include "play/objects/chara.h"
+#include "play/objects/conditions.h"
 #include "play/objects/item.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
 #include "play/stage/chara_pass.h"
-#include "play/stage/conditions.h"
-#include "play/world/block_collision.h"
 #include "play/world/map_block.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
 namespace {
@@ -31,12 +30,12 @@ cMapBlock* SpecialFloor(cPlayer& p) {
 }  // namespace
 
 void UpdateAppearance(cStageWorld& w) {
-  for (cPlayer& p : vPlayer) {
+  for (cPlayer& p : StageWorld().m_vPlayer) {
     p.m_bAppear = 1;
     p.m_bOnScreen = 1;
   }
   std::fill(w.m_vPresence.begin(), w.m_vPresence.end(), 0);
-  for (cChara& c : lstChara) {
+  for (cChara& c : StageWorld().m_lstChara) {
     if (c.m_bRemoved) continue;
     if (CheckCharaConds(c)) {
       c.m_bAppear = 1;
@@ -47,11 +46,11 @@ void UpdateAppearance(cStageWorld& w) {
       c.m_bOnScreen = 0;
     }
   }
-  for (cChara& c : lstChara) {
+  for (cChara& c : StageWorld().m_lstChara) {
     if (c.m_bRemoved) continue;
     c.m_bActive = c.m_bAppear && c.CheckActive(w.m_vPresence) ? 1 : 0;
   }
-  for (cItem& item : lstItem) {
+  for (cItem& item : StageWorld().m_lstItem) {
     item.m_bAppear = CheckItemConds(item) ? 1 : 0;
     item.m_bOnScreen = item.m_bAppear && item.IsOnScreen() ? 1 : 0;
   }

@@ -11,12 +11,11 @@
 #include "gamedata/stage_data.h"
 #include "play/objects/chara.h"
 #include "play/objects/item.h"
-#include "play/objects/item_cmds.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
+#include "play/stage/item_cmds.h"
 #include "play/world/play_math.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 
@@ -45,24 +44,24 @@ class cInPass {
 bool OnScreenOnly() { return recStageFile.m_bScreenOnly != 0; }
 
 // The characters of each side for one pass, so that every shot and every pair of sides walks only
-// its own side instead of the whole of lstChara. The pass holds a walk over the characters for its
-// whole length: nothing leaves lstChara meanwhile, so the pointers stay good; a removed character
-// stays in place, marked, and is skipped. Characters appended to lstChara during the pass are taken
+// its own side instead of the whole of m_lstChara. The pass holds a walk over the characters for its
+// whole length: nothing leaves m_lstChara meanwhile, so the pointers stay good; a removed character
+// stays in place, marked, and is skipped. Characters appended to m_lstChara during the pass are taken
 // in when a walk reaches the end of its side, so that walk and every later one reach them, in list
-// order, as a walk of lstChara would.
+// order, as a walk of m_lstChara would.
 class cSideIndex {
  public:
-  cSideIndex() {
+  explicit cSideIndex(cStageWorld& world) : m_World(world), m_Walk(world) {
     for (int side = 0; side < kSideCount; ++side) {
-      const auto& filed = StageWorld().m_vCharaBySide[static_cast<std::size_t>(side)];
-      for (cPlayer& p : vPlayer)
+      const auto& filed = m_World.m_vCharaBySide[static_cast<std::size_t>(side)];
+      for (cPlayer& p : m_World.m_vPlayer)
         if (std::find(filed.begin(), filed.end(), static_cast<cCharaBase*>(&p)) != filed.end())
           m_vPlayers[static_cast<std::size_t>(side)].push_back(&p);
     }
     TakeNew();
   }
 
-  // The characters of one side: the players filed first, then lstChara's in list order.
+  // The characters of one side: the players filed first, then m_lstChara's in list order.
   template <class F>
   int ForEach(int side, F&& f) {
     for (cCharaBase* p : m_vPlayers[static_cast<std::size_t>(side)])
@@ -81,8 +80,8 @@ class cSideIndex {
 
  private:
   void TakeNew() {
-    auto it = m_bAny ? std::next(m_itLast) : lstChara.begin();
-    for (; it != lstChara.end(); ++it) {
+    auto it = m_bAny ? std::next(m_itLast) : m_World.m_lstChara.begin();
+    for (; it != m_World.m_lstChara.end(); ++it) {
       const int side = it->m_CharaDef.m_cSide;
       if (side >= 0 && side < kSideCount) m_vCharas[static_cast<std::size_t>(side)].push_back(&*it);
       m_itLast = it;
@@ -90,6 +89,7 @@ class cSideIndex {
     }
   }
 
+  cStageWorld& m_World;
   cCharaWalk m_Walk;
   std::vector<cCharaBase*> m_vPlayers[kSideCount];
   std::vector<cChara*> m_vCharas[kSideCount];
@@ -105,7 +105,8 @@ bool HasSide(int side) {
 bool IsPlayerObject(const cCharaBase& c) { return c.m_nOperation == 0; }
 
 HITCHARA HitEntry(const cCharaBase& c) {
-  const bool player = std::any_of(vPlayer.begin(), vPlayer.end(), [&c](const cPlayer& p) { return &p == &c; });
+  const V<cPlayer>& players = StageWorld().m_vPlayer;
+  const bool player = std::any_of(players.begin(), players.end(), [&c](const cPlayer& p) { return &p == &c; });
   return HITCHARA{player ? 1 : 0, c.m_nKey};
 }
 
@@ -153,12 +154,13 @@ int ShotHitsChara(cShot& shot, cCharaBase& c, bool& vanish, int& out) {
   } else {
     vanish = true;
   }
-  if (s.m_cItemPalette != 0 && !vPlayer.empty()) {
+  V<cPlayer>& players = StageWorld().m_vPlayer;
+  if (s.m_cItemPalette != 0 && !players.empty()) {
     if (const cItemDef* def = GetPaletteItemDef(static_cast<std::uint8_t>(s.m_cItemPalette), s.m_sItemIndex)) {
       cItem item;
       item.Init(0, *def, 0);
       item.m_bAppear = 1;
-      if (const int r = PickUpItem(item, vPlayer.At(0))) {
+      if (const int r = PickUpItem(item, players.At(0))) {
         out = r;
         return 3;
       }
@@ -330,7 +332,7 @@ void SetItemCmdRunner(ITEMCMDRUNNER runner) { gItemCmdRunner = std::move(runner)
 
 int RunCharaPass() {
   cInPass pass;
-  cSideIndex index;
+  cSideIndex index(StageWorld());
   if (const int r = ShotsAgainstCharas(index)) return r;
   EraseSpentShots();
   if (const int r = BodyContacts(index)) return r;
@@ -347,7 +349,8 @@ int PickUpItem(cItem& item, cPlayer& player) {
 }
 
 int RunItemPass(cPlayer& player) {
-  for (auto it = lstItem.begin(); it != lstItem.end();) {
+  cStageWorld& w = StageWorld();
+  for (auto it = w.m_lstItem.begin(); it != w.m_lstItem.end();) {
     cItem& item = *it;
     const int rule = item.m_ItemDef.m_cPickUpRule;
     if (!item.m_bAppear || item.m_bCarried || rule == PICKUP_NEVER) {
@@ -369,8 +372,8 @@ int RunItemPass(cPlayer& player) {
       player.m_lstContact.push_back(item.m_nKey);
     }
     // The commands may add items; the node taken stays valid until this pass erases it.
-    const int r = PickUpItem(item, vPlayer.At(0));
-    it = rule == PICKUP_ONCE ? lstItem.erase(it) : std::next(it);
+    const int r = PickUpItem(item, w.m_vPlayer.At(0));
+    it = rule == PICKUP_ONCE ? w.m_lstItem.erase(it) : std::next(it);
     if (r) return r;
   }
   return 0;

@@ -4,20 +4,22 @@
 #include <limits>
 #include <vector>
 
+#include "app/game_mode.h"
 #include "gamedata/flow_cmd.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/replay_data.h"
 #include "play/flow/cmd_dispatch.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara_base.h"
 #include "play/objects/player.h"
+#include "play/stage/message_wnd.h"
+#include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
 #include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
-#include "play/stage/stage_scene.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
-#include "gamedata/gamedata_state.h"
-#include "gamedata/replay_data.h"
 
 namespace {
 
@@ -28,9 +30,10 @@ enum MSGPARAM : int {
 };
 
 int OwnerKey(int place, const cCharaBase* obj) {
-  if (place >= 1 && place <= 3) return obj ? obj->m_nKey : 0;
-  if (place >= 4 && place <= 6) {
-    return vPlayer.empty() ? 0 : vPlayer[0].m_nKey;
+  if (place >= MSGPLACE_ABOVE_CHARA && place <= MSGPLACE_ON_CHARA) return obj ? obj->m_nKey : 0;
+  if (place >= MSGPLACE_ABOVE_PLAYER && place <= MSGPLACE_ON_PLAYER) {
+    const cPlayer* player = StageWorld().FirstPlayer();
+    return player ? player->m_nKey : 0;
   }
   return 0;
 }
@@ -48,7 +51,7 @@ void DoGameWait(cStageScene& scene, const cFlowCmd& cmd) {
   const int frames = TenthsToFrames(CmdParam(cmd, 0));
   scene.m_lstMsgWnd.emplace_back();
   cMessageWnd& wnd = scene.m_lstMsgWnd.back();
-  wnd.m_nMode = 2;
+  wnd.m_nMode = MSGMODE_TIMED;
   wnd.m_nRemain = frames;
   cMsgRequest& req = scene.m_MsgRequest;
   req.m_nKind = MSGREQ_WAIT;
@@ -86,19 +89,39 @@ void DoMessage(cStageScene& scene, cCharaBase* obj, const cFlowCmd& cmd, int msg
   const int place = p(MP_PLACE);
   std::vector<MSGCHOICE> choices;
   // A reused window keeps its surface: a text of the same size is drawn again in place.
-  wnd.Setup(1, cmd.m_strCode.c_str(), 0, 0, 0, place, p(MP_UNIT), p(MP_X), p(MP_Y), p(MP_OFFSETX), p(MP_OFFSETY),
-            p(MP_CLAMP), p(MP_FIXPOS), p(MP_MODE), frames, p(MP_HOLD), OwnerKey(place, obj), msgHold, p(MP_EXPAND),
-            p(MP_REFRESH), p(MP_INTERVAL), p(MP_FRAME), p(MP_USEID), p(MP_ID), p(MP_CHOICES),
-            p(MP_CHOICES) ? &choices : nullptr, reuse ? 1 : 0);
+  wnd.Setup({.nKind = MSGWND_TEXT,
+             .lpText = cmd.m_strCode.c_str(),
+             .nPlace = place,
+             .nUnit = p(MP_UNIT),
+             .nX = p(MP_X),
+             .nY = p(MP_Y),
+             .nOffsetX = p(MP_OFFSETX),
+             .nOffsetY = p(MP_OFFSETY),
+             .bClamp = p(MP_CLAMP),
+             .bFixPos = p(MP_FIXPOS),
+             .nMode = p(MP_MODE),
+             .nFrames = frames,
+             .bCountWhileHeld = p(MP_HOLD),
+             .nOwnerKey = OwnerKey(place, obj),
+             .bNoOpening = msgHold,
+             .bExpandVars = p(MP_EXPAND),
+             .bRefresh = p(MP_REFRESH),
+             .nRefreshInterval = p(MP_INTERVAL),
+             .bFrame = p(MP_FRAME),
+             .nExtra1 = p(MP_USEID),
+             .nExtra2 = p(MP_ID),
+             .bChoices = p(MP_CHOICES),
+             .lpChoiceList = p(MP_CHOICES) ? &choices : nullptr,
+             .bKeepSurface = reuse ? 1 : 0});
   if (!p(MP_HOLD)) return;
 
   cMsgRequest& req = scene.m_MsgRequest;
   switch (p(MP_MODE)) {
-    case 0:
+    case MSGMODE_DECIDE:
       req.Set(MSGREQ_MESSAGE, 1, 0, msgHold, &choices);
       if (!msgHold) PlayServices().PlaySystemSound(12);
       break;
-    case 2: req.Set(MSGREQ_MESSAGE, 0, frames, msgHold, &choices); break;
+    case MSGMODE_TIMED: req.Set(MSGREQ_MESSAGE, 0, frames, msgHold, &choices); break;
     default: break;
   }
   scene.HoldGame(&wnd);
@@ -108,7 +131,7 @@ void DoMessage(cStageScene& scene, cCharaBase* obj, const cFlowCmd& cmd, int msg
     flowVal[0] = choices[static_cast<std::size_t>(chosen)].value;
     if (ResultClearsFB()) flowVal[1] = 0;
   }
-  if (SceneMgr.nGameType != 4) recReplay.PushChoice(chosen);
+  if (SceneMgr.nGameType != GAMETYPE_REPLAY) recReplay.PushChoice(chosen);
 }
 
 void ExecGameWait(cCharaBase*, cFlowCmdRun* run) {

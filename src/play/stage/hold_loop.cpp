@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/app_state.h"
+#include "app/game_mode.h"
 #include "app/input.h"
 #include "app/thread.h"
 #include "gamedata/gamedata_state.h"
@@ -17,11 +18,12 @@
 #include "play/flow/flow_run.h"
 #include "play/menu_cursor.h"
 #include "play/ranking_draw.h"
+#include "play/stage/message_wnd.h"
 #include "play/stage/msg_request.h"
 #include "play/stage/replay_play.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "records/option_data.h"
 #include "records/records_state.h"
 #include "scene/scene_manager.h"
@@ -171,7 +173,7 @@ unsigned PauseThreadLoop(void* arg) {
   in.ClearButtons();
 
   cMsgRequest& req = scene.m_MsgRequest;
-  const bool playback = SceneMgr.nGameType == 4;
+  const bool playback = SceneMgr.nGameType == GAMETYPE_REPLAY;
   if (req.m_nChoiceCount > 0) {
     MenuCursor.Reset();
     const int row = playback ? recReplay.PopChoice() : DefaultChoiceRow(req.m_vChoice, CurrentChoiceVars());

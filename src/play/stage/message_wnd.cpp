@@ -13,7 +13,11 @@
 #include "gfx/surface_table.h"
 #include "platform/messages.h"
 #include "play/stage/picture_obj.h"
-#include "play/world/play_state.h"
+
+TEXTVARS MsgTextVars;
+cFont* lpMessageFont = nullptr;
+std::list<DDSURFACEDATA> MsgSurfaceList;
+std::list<DDSURFACEDEF> MsgSurfaceDefList;
 
 namespace {
 
@@ -221,43 +225,39 @@ void GetTextSize(int& width, int& height, const std::string& text) {
   height += 2;
 }
 
-void cMessageWnd::Setup(int kind, const char* text, int iconKind, int iconNo, int iconSub, int place, int unit, int x,
-                        int y, int offsetX, int offsetY, int clamp, int fixPos, int mode, int frames,
-                        int countWhileHeld, int ownerKey, int noOpening, int expandVars, int refresh,
-                        int refreshInterval, int frame, int extra1, int extra2, int choices,
-                        std::vector<MSGCHOICE>* choiceList, int keepSurface) {
-  m_nKind = kind;
-  if (text) m_strText = m_strSource = text;
-  m_nIconKind = iconKind;
-  m_nIconNo = iconNo;
-  m_nIconSub = iconSub;
-  m_nPlace = place;
-  m_nPlaceUnit = unit;
-  m_nPlaceX = x;
-  m_nPlaceY = y;
-  m_nOffsetX = offsetX;
-  m_nOffsetY = offsetY;
-  m_bClamp = clamp;
-  m_bFixPos = fixPos;
-  m_nMode = mode;
-  m_bExpandVars = expandVars;
-  m_bRefresh = refresh;
-  m_nRefreshInterval = refreshInterval;
-  m_bFrame = frame;
-  m_nExtra1 = extra1;
-  m_nExtra2 = extra2;
-  m_bChoices = mode ? 0 : choices;
+void cMessageWnd::Setup(const MSGWNDSETUP& s) {
+  m_nKind = s.nKind;
+  if (s.lpText) m_strText = m_strSource = s.lpText;
+  m_nIconKind = s.nIconKind;
+  m_nIconNo = s.nIconNo;
+  m_nIconSub = s.nIconSub;
+  m_nPlace = s.nPlace;
+  m_nPlaceUnit = s.nUnit;
+  m_nPlaceX = s.nX;
+  m_nPlaceY = s.nY;
+  m_nOffsetX = s.nOffsetX;
+  m_nOffsetY = s.nOffsetY;
+  m_bClamp = s.bClamp;
+  m_bFixPos = s.bFixPos;
+  m_nMode = s.nMode;
+  m_bExpandVars = s.bExpandVars;
+  m_bRefresh = s.bRefresh;
+  m_nRefreshInterval = s.nRefreshInterval;
+  m_bFrame = s.bFrame;
+  m_nExtra1 = s.nExtra1;
+  m_nExtra2 = s.nExtra2;
+  m_bChoices = s.nMode != MSGMODE_DECIDE ? 0 : s.bChoices;
   m_bMemSet = 0;
-  if (m_bExpandVars || m_bChoices) ExpandTextVars(m_strText, m_bExpandVars, m_bChoices, choiceList, 0);
-  if (kind == 1) GetTextSize(m_nWidth, m_nHeight, m_strText);
+  if (m_bExpandVars || m_bChoices) ExpandTextVars(m_strText, m_bExpandVars, m_bChoices, s.lpChoiceList, 0);
+  if (s.nKind == MSGWND_TEXT) GetTextSize(m_nWidth, m_nHeight, m_strText);
   else m_nWidth = m_nHeight = 16;
-  m_nOwnerKey = ownerKey;
-  m_bCountWhileHeld = countWhileHeld;
-  m_nRemain = frames;
+  m_nOwnerKey = s.nOwnerKey;
+  m_bCountWhileHeld = s.bCountWhileHeld;
+  m_nRemain = s.nFrames;
   m_dOpen = 0;
-  m_bOpening = mode == 0 && noOpening == 0;
-  if (kind == 1) {
-    if (!keepSurface || !m_lpSurface) {
+  m_bOpening = s.nMode == MSGMODE_DECIDE && s.bNoOpening == 0;
+  if (s.nKind == MSGWND_TEXT) {
+    if (!s.bKeepSurface || !m_lpSurface) {
       AllocSurface(static_cast<int>(MsgSurfaceList.size()));
     } else if (m_lpSurface->nWidth != m_nWidth || m_lpSurface->nHeight != m_nHeight) {
       // A reset with a text of another size: the kept surface is made again in its slot, so the
@@ -327,7 +327,7 @@ void cMessageWnd::OpeningBox(int x, int y, double open, int& bx, int& by, int& b
 
 bool cMessageWnd::Place(int& x, int& y, const STAGEVIEW& view) {
   const int w = m_nWidth, h = m_nHeight, ox = m_nOffsetX, oy = m_nOffsetY;
-  if (m_nPlace >= 1 && m_nPlace <= 6) {
+  if (m_nPlace >= MSGPLACE_ABOVE_CHARA && m_nPlace <= MSGPLACE_ON_PLAYER) {
     OBJECTPLACE owner;
     const bool found = view.findObject && view.findObject(m_nOwnerKey, owner);
     if (!found) {
@@ -340,27 +340,28 @@ bool cMessageWnd::Place(int& x, int& y, const STAGEVIEW& view) {
       return false;
     }
     x = owner.nBoxX + owner.nBoxW / 2 - w / 2 + ox;
-    switch ((m_nPlace - 1) % 3) {
-      case 0: y = owner.nBoxY - h + oy; break;
-      case 1: y = owner.nBoxY + owner.nBoxH + 1 + oy; break;
+    // The player's three placements are the character's: above, below and on.
+    switch (MSGPLACE_ABOVE_CHARA + (m_nPlace - MSGPLACE_ABOVE_CHARA) % 3) {
+      case MSGPLACE_ABOVE_CHARA: y = owner.nBoxY - h + oy; break;
+      case MSGPLACE_BELOW_CHARA: y = owner.nBoxY + owner.nBoxH + 1 + oy; break;
       default: y = owner.nBoxY + owner.nBoxH / 2 - h / 2 + oy; break;
     }
   } else {
     const PLACEINPUT in{w, h, ox, oy, m_nPlaceX, m_nPlaceY, m_nPlaceUnit, view.dScrollX, view.dScrollY, view.nBorderX, view.nBorderY};
     switch (m_nPlace) {
-      case 0:
+      case MSGPLACE_CENTRE:
         x = ox + 320 - w / 2;
         y = oy + 240 - h / 2;
         break;
-      case 7: PlaceOnScreen(in, false, x, y); break;
-      case 8: PlaceOnScreen(in, true, x, y); break;
-      case 9: PlaceOnStage(in, false, x, y); break;
-      case 10: PlaceOnStage(in, true, x, y); break;
+      case MSGPLACE_SCREEN: PlaceOnScreen(in, false, x, y); break;
+      case MSGPLACE_SCREEN_CENTRED: PlaceOnScreen(in, true, x, y); break;
+      case MSGPLACE_STAGE: PlaceOnStage(in, false, x, y); break;
+      case MSGPLACE_STAGE_CENTRED: PlaceOnStage(in, true, x, y); break;
       default: x = y = 0; break;  // the message command makes no other placement
     }
   }
-  ApplyPositionMemory(m_nPlace == 0 || m_nPlace == 7 || m_nPlace == 8, m_bFixPos, {m_bMemSet, m_nMemX, m_nMemY}, x,
-                      y, view);
+  const bool onScreen = m_nPlace == MSGPLACE_CENTRE || m_nPlace == MSGPLACE_SCREEN || m_nPlace == MSGPLACE_SCREEN_CENTRED;
+  ApplyPositionMemory(onScreen, m_bFixPos, {m_bMemSet, m_nMemX, m_nMemY}, x, y, view);
   if (m_bClamp) {
     if (x < 0) x = 0;
     if (x + w > 638) x = 640 - w;
@@ -371,11 +372,11 @@ bool cMessageWnd::Place(int& x, int& y, const STAGEVIEW& view) {
 }
 
 int cMessageWnd::UpdateDraw(DDSURFACEDATA* target, int held, const STAGEVIEW& view, const MSGCHOICESTATE* choice) {
-  if (m_nMode == 2 && !(m_bCountWhileHeld == 0 && held == 1) && --m_nRemain < 0) {
+  if (m_nMode == MSGMODE_TIMED && !(m_bCountWhileHeld == 0 && held == 1) && --m_nRemain < 0) {
     ReleaseSurface();
     return 1;
   }
-  if (m_bRefresh && m_nRefreshInterval && view.nFrame % m_nRefreshInterval == 0 && m_nKind == 1 && m_bExpandVars) {
+  if (m_bRefresh && m_nRefreshInterval && view.nFrame % m_nRefreshInterval == 0 && m_nKind == MSGWND_TEXT && m_bExpandVars) {
     std::string text = m_strSource;
     ExpandTextVars(text, m_bExpandVars, m_bChoices, nullptr, 1);
     if (text != m_strText) {
@@ -395,7 +396,7 @@ int cMessageWnd::UpdateDraw(DDSURFACEDATA* target, int held, const STAGEVIEW& vi
     ReleaseSurface();
     return 1;
   }
-  if (m_nKind == 1) {
+  if (m_nKind == MSGWND_TEXT) {
     if (m_lpSurface && m_lpSurface->bLost) {
       RenderText(m_lpSurface);
       m_lpSurface->bLost = 0;
@@ -419,9 +420,9 @@ int cMessageWnd::UpdateDraw(DDSURFACEDATA* target, int held, const STAGEVIEW& vi
     return 0;
   }
   const int rise = (30 - m_nRemain) >> 2;
-  if (m_nKind == 2) {
+  if (m_nKind == MSGWND_PICTUREICON) {
     if (view.drawPicture) view.drawPicture(target, m_nIconKind, m_nIconNo, m_nIconSub, x, y - rise, 16, 16);
-  } else if (m_nKind == 3) {
+  } else if (m_nKind == MSGWND_SYSTEMICON) {
     DrawAccessoryCell(target, x, y - rise, 0, 48);
   }
   return 0;

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "app/checked.h"
-#include "play/stage/stage_view.h"
+#include "gfx/dd_types.h"
+#include "play/world/stage_view.h"
 
 struct DDSURFACEDEF;
 class cFont;
@@ -33,6 +34,15 @@ struct TEXTVARS {
   const std::int32_t* lpFlowVar = nullptr;  // fA, fB
 };
 
+// The variables message texts show (see TEXTVARS).
+extern TEXTVARS MsgTextVars;
+// The font messages are measured and drawn with (the second system font); start-up points it
+// there. Without one, texts measure 8 pixels a byte and 16 a line, and draw nothing.
+extern cFont* lpMessageFont;
+// The message windows' own surfaces (released by the windows before a reset).
+extern std::list<DDSURFACEDATA> MsgSurfaceList;
+extern std::list<DDSURFACEDEF> MsgSurfaceDefList;
+
 // Rewrites the text in place: variables of #C, #S, #V, #F (with expandVars), choice marks of #R
 // (with choices; appended to the list when there is one). noContext: #V and #F show "?".
 void ExpandTextVars(std::string& text, int expandVars, int choices, std::vector<MSGCHOICE>* list, int noContext);
@@ -45,14 +55,73 @@ struct MSGCHOICESTATE {
   int nCurrent = 0;
 };
 
+// What a window shows.
+enum MSGWNDKIND {
+  MSGWND_TIMER,        // nothing: it only counts the frames of a game wait
+  MSGWND_TEXT,
+  MSGWND_PICTUREICON,  // a 16 x 16 picture of the database, rising
+  MSGWND_SYSTEMICON,   // a 16 x 16 mark of the accessory sheet, rising
+};
+
+// Where it stands, as the message command numbers it: the screen centre; above, below or on the
+// character whose command shows it, or the player; at a screen or stage position, by its corner or
+// centred on it.
+enum MSGPLACE {
+  MSGPLACE_CENTRE,
+  MSGPLACE_ABOVE_CHARA,
+  MSGPLACE_BELOW_CHARA,
+  MSGPLACE_ON_CHARA,
+  MSGPLACE_ABOVE_PLAYER,
+  MSGPLACE_BELOW_PLAYER,
+  MSGPLACE_ON_PLAYER,
+  MSGPLACE_SCREEN,
+  MSGPLACE_SCREEN_CENTRED,
+  MSGPLACE_STAGE,
+  MSGPLACE_STAGE_CENTRED,
+};
+
+// The unit of a screen or stage position.
+enum MSGUNIT { MSGUNIT_CELLS, MSGUNIT_PIXELS };
+
+// How long it stays: until the advance key, until the stage ends, or for a number of frames.
+enum MSGMODE { MSGMODE_DECIDE, MSGMODE_STAGE, MSGMODE_TIMED };
+
+// What a window is set up with; zero is "off" or "none" throughout.
+struct MSGWNDSETUP {
+  int nKind = MSGWND_TIMER;
+  const char* lpText = nullptr;  // null keeps the text the window has
+  int nIconKind = 0;             // the picture of MSGWND_PICTUREICON
+  int nIconNo = 0;
+  int nIconSub = 0;
+  int nPlace = MSGPLACE_CENTRE;
+  int nUnit = MSGUNIT_CELLS;
+  int nX = 0;
+  int nY = 0;
+  int nOffsetX = 0;
+  int nOffsetY = 0;
+  int bClamp = 0;                // kept inside the screen
+  int bFixPos = 0;               // stays at its first screen position
+  int nMode = MSGMODE_DECIDE;
+  int nFrames = 0;               // the time of MSGMODE_TIMED
+  int bCountWhileHeld = 0;       // the time runs on while the game is held for the window
+  int nOwnerKey = 0;             // the character of the placements on a character or the player
+  int bNoOpening = 0;            // it continues a held window: no opening animation
+  int bExpandVars = 0;
+  int bRefresh = 0;              // the variables are expanded again every nRefreshInterval frames
+  int nRefreshInterval = 0;
+  int bFrame = 0;                // the text is drawn in a window box
+  int nExtra1 = 0;               // the message command's use-ID flag and ID
+  int nExtra2 = 0;
+  int bChoices = 0;              // the text's choice marks (MSGMODE_DECIDE only) go to lpChoiceList
+  std::vector<MSGCHOICE>* lpChoiceList = nullptr;
+  int bKeepSurface = 0;          // set up again: a text of the same size is drawn into its surface
+};
+
 class cMessageWnd {
  public:
   cMessageWnd() = default;
 
-  void Setup(int kind, const char* text, int iconKind, int iconNo, int iconSub, int place, int unit, int x, int y,
-             int offsetX, int offsetY, int clamp, int fixPos, int mode, int frames, int countWhileHeld, int ownerKey,
-             int noOpening, int expandVars, int refresh, int refreshInterval, int frame, int extra1, int extra2,
-             int choices, std::vector<MSGCHOICE>* choiceList, int keepSurface);
+  void Setup(const MSGWNDSETUP& s);
   // Once per drawn frame; 1 when the window has ended (its surface already released).
   int UpdateDraw(DDSURFACEDATA* target, int held, const STAGEVIEW& view, const MSGCHOICESTATE* choice = nullptr);
   void AllocSurface(int slot);
@@ -67,7 +136,7 @@ class cMessageWnd {
 
   DDSURFACEDATA* m_lpSurface = nullptr;
   DDSURFACEDEF* m_lpSurfaceDef = nullptr;
-  int m_nKind = 0;  // 1 text window, 2 picture icon, 3 system icon
+  int m_nKind = 0;  // MSGWNDKIND
   std::string m_strText;
   std::string m_strSource;
   int m_nIconKind = 0, m_nIconNo = 0, m_nIconSub = 0;

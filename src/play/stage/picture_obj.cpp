@@ -47,21 +47,19 @@ void ApplyPositionMemory(bool screenPlaced, int fixPos, PLACEMEMORY mem, int& x,
   }
 }
 
-cPictureObj::cPictureObj(int picture, int place, int unit, int x, int y, int offsetX, int offsetY, int pictureWidth,
-                         int pictureHeight, int fixPos, int value, int scale, int mode, int frames,
-                         int countWhileHeld, int ownerKey, int extra1, int extra2)
-    : m_nPicture(static_cast<std::int16_t>(picture)), m_nPlace(place), m_nPlaceUnit(unit), m_nPlaceX(x),
-      m_nPlaceY(y), m_nOffsetX(offsetX), m_nOffsetY(offsetY), m_nPictureValue(value), m_nMode(mode),
-      m_nOwnerKey(ownerKey), m_nRemain(frames), m_bCountWhileHeld(countWhileHeld), m_bFixPos(fixPos),
-      m_nPictureExtra1(extra1), m_nPictureExtra2(extra2) {
-  m_nWidth = static_cast<int>(std::round(pictureWidth * scale * 0.01));
-  m_nHeight = static_cast<int>(std::round(pictureHeight * scale * 0.01));
-  m_bScaled = scale != 100;
+cPictureObj::cPictureObj(const PICTURESETUP& s)
+    : m_nPicture(static_cast<std::int16_t>(s.nPicture)), m_nPlace(s.nPlace), m_nPlaceUnit(s.nUnit), m_nPlaceX(s.nX),
+      m_nPlaceY(s.nY), m_nOffsetX(s.nOffsetX), m_nOffsetY(s.nOffsetY), m_nPictureValue(s.nValue), m_nMode(s.nMode),
+      m_nOwnerKey(s.nOwnerKey), m_nRemain(s.nFrames), m_bCountWhileHeld(s.bCountWhileHeld), m_bFixPos(s.bFixPos),
+      m_nPictureExtra1(s.nExtra1), m_nPictureExtra2(s.nExtra2) {
+  m_nWidth = static_cast<int>(std::round(s.nPictureWidth * s.nScale * 0.01));
+  m_nHeight = static_cast<int>(std::round(s.nPictureHeight * s.nScale * 0.01));
+  m_bScaled = s.nScale != 100;
   m_bMemSet = 0;
 }
 
 void cPictureObj::GetAttachedPos(int& x, int& y, const STAGEVIEW& view) {
-  if (m_nPlace != 1 && m_nPlace != 2) return;
+  if (m_nPlace != PLACE_OBJECT && m_nPlace != PLACE_PLAYER) return;
   OBJECTPLACE owner;
   if (view.findObject && view.findObject(m_nOwnerKey, owner)) {
     m_dOwnerX = owner.dX + owner.nCellW / 2;
@@ -72,27 +70,27 @@ void cPictureObj::GetAttachedPos(int& x, int& y, const STAGEVIEW& view) {
 }
 
 void cPictureObj::Place(int& x, int& y, const STAGEVIEW& view) {
-  if ((m_nPlace == 1 || m_nPlace == 2) && view.bFollowOwner) GetAttachedPos(m_nPlaceX, m_nPlaceY, view);
+  if ((m_nPlace == PLACE_OBJECT || m_nPlace == PLACE_PLAYER) && view.bFollowOwner) GetAttachedPos(m_nPlaceX, m_nPlaceY, view);
   const PLACEINPUT in{m_nWidth,     m_nHeight,     m_nOffsetX,    m_nOffsetY,    m_nPlaceX, m_nPlaceY,
                       m_nPlaceUnit, view.dScrollX, view.dScrollY, view.nBorderX, view.nBorderY};
   switch (m_nPlace) {
-    case 0:
+    case PLACE_SCREEN_CENTRE:
       x = m_nOffsetX - m_nWidth / 2 + 320;
       y = m_nOffsetY - m_nHeight / 2 + 240;
       break;
-    case 1:
-    case 2:
+    case PLACE_OBJECT:
+    case PLACE_PLAYER:
       x = static_cast<int>(m_nPlaceX - view.dScrollX);
       y = static_cast<int>(m_nPlaceY - view.dScrollY);
       break;
-    case 3: PlaceOnScreen(in, false, x, y); break;
-    case 4: PlaceOnScreen(in, true, x, y); break;
-    case 5: PlaceOnStage(in, false, x, y); break;
-    case 6: PlaceOnStage(in, true, x, y); break;
+    case PLACE_SCREEN_CORNER: PlaceOnScreen(in, false, x, y); break;
+    case PLACE_SCREEN_POINT: PlaceOnScreen(in, true, x, y); break;
+    case PLACE_STAGE_CORNER: PlaceOnStage(in, false, x, y); break;
+    case PLACE_STAGE_POINT: PlaceOnStage(in, true, x, y); break;
     default: x = y = 0; break;  // no such placement: kept where the screen starts
   }
-  ApplyPositionMemory(m_nPlace == 0 || m_nPlace == 3 || m_nPlace == 4, m_bFixPos, {m_bMemSet, m_nMemX, m_nMemY}, x,
-                      y, view);
+  const bool onScreen = m_nPlace == PLACE_SCREEN_CENTRE || m_nPlace == PLACE_SCREEN_CORNER || m_nPlace == PLACE_SCREEN_POINT;
+  ApplyPositionMemory(onScreen, m_bFixPos, {m_bMemSet, m_nMemX, m_nMemY}, x, y, view);
 }
 
 int cPictureObj::Draw(DDSURFACEDATA* target, DDSURFACEDATA* picture, int held, const STAGEVIEW& view) {

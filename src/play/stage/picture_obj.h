@@ -4,14 +4,45 @@
 
 #include <cstdint>
 
-#include "play/stage/stage_view.h"
+#include "play/world/stage_view.h"
+
+// Placements of effects and pictures, as their commands number them.
+enum : int {
+  PLACE_SCREEN_CENTRE = 0,
+  PLACE_OBJECT = 1,
+  PLACE_PLAYER = 2,
+  PLACE_SCREEN_CORNER = 3,
+  PLACE_SCREEN_POINT = 4,
+  PLACE_STAGE_CORNER = 5,
+  PLACE_STAGE_POINT = 6,
+};
+
+// What a picture is made with; zero is "off" or "none" throughout.
+struct PICTURESETUP {
+  int nPicture = 0;        // the database's picture entry
+  int nPlace = PLACE_SCREEN_CENTRE;
+  int nUnit = 0;           // of the position: 0 cells of 32 pixels, 1 pixels
+  int nX = 0;
+  int nY = 0;
+  int nOffsetX = 0;
+  int nOffsetY = 0;
+  int nPictureWidth = 0;   // the loaded picture's size, before the scale
+  int nPictureHeight = 0;
+  int bFixPos = 0;         // stays at its first screen position
+  int nValue = 0;
+  int nScale = 100;        // percent
+  int nMode = 0;           // 2: for nFrames frames
+  int nFrames = 0;
+  int bCountWhileHeld = 0; // the time runs on while the game is held for it
+  int nOwnerKey = 0;       // the character of PLACE_OBJECT and PLACE_PLAYER
+  int nExtra1 = 0;         // the picture command's use-ID flag and ID
+  int nExtra2 = 0;
+};
 
 class cPictureObj {
  public:
   cPictureObj() = default;
-  cPictureObj(int picture, int place, int unit, int x, int y, int offsetX, int offsetY, int pictureWidth,
-              int pictureHeight, int fixPos, int value, int scale, int mode, int frames, int countWhileHeld,
-              int ownerKey, int extra1, int extra2);
+  explicit cPictureObj(const PICTURESETUP& s);
   // 1 when the picture has ended.
   int Draw(DDSURFACEDATA* target, DDSURFACEDATA* picture, int held, const STAGEVIEW& view);
   // Placements 1 and 2: the stage position of the picture centred on its owner (its last known

@@ -6,21 +6,24 @@
 #include <cstdint>
 
 #include "app/app_state.h"
+#include "app/game_mode.h"
 #include "app/input.h"
 #include "app/timing.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/system_data.h"
 #include "platform/messages.h"
+#include "play/objects/chara.h"
+#include "play/objects/item.h"
 #include "play/objects/player.h"
-#include "play/stage/block_effects.h"
 #include "play/stage/block_chara.h"
+#include "play/stage/block_effects.h"
 #include "play/stage/chara_pass.h"
 #include "play/stage/replay_play.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_math.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
@@ -29,8 +32,6 @@ namespace {
 constexpr int kMaxPlayTime = 599999;
 constexpr int kMaxTimer = 999;
 constexpr int kPlayerDeathSound = 9;
-
-cPlayer* FirstPlayer() { return vPlayer.empty() ? nullptr : &vPlayer.front(); }
 
 }  // namespace
 
@@ -49,12 +50,12 @@ void cStageScene::Play() {
   if (CountClocks()) return;
   // Every flow may start once more in this frame; the screen pins and a stop command's hold on
   // gravity last for one frame.
-  if (cPlayer* player = FirstPlayer()) {
+  if (cPlayer* player = m_World.FirstPlayer()) {
     player->ResetFlowTriggers();
     player->m_bFixScreenX = player->m_bFixScreenY = 0;
     player->m_bMoveDisabled = 0;
   }
-  for (cChara& c : lstChara) {
+  for (cChara& c : m_World.m_lstChara) {
     if (!c.m_bDead) c.ResetFlowTriggers();
     c.m_bFixScreenX = c.m_bFixScreenY = 0;
     c.m_bMoveDisabled = 0;
@@ -67,7 +68,7 @@ void cStageScene::Play() {
 
 int cStageScene::ReadPlayInput() {
   cInputState& input = vecKeyState.At(0);
-  if (SceneMgr.nGameType != 4) {
+  if (SceneMgr.nGameType != GAMETYPE_REPLAY) {
     if (input.m_wButton == 0)
       m_bHoldButtons = 0;
     else if (m_bHoldButtons)
@@ -85,7 +86,7 @@ int cStageScene::ReadPlayInput() {
   std::uint16_t words[2] = {0, 0};
   if (recReplay.PlayFrame(words)) {
     NextReplay(0, 0);
-    Setup(1, 1);
+    Setup(SETUP_RESTART, SETUP_NEW_PLAY);
     m_nState = STAGE_CAPTION;
     return 1;
   }
@@ -109,7 +110,7 @@ int cStageScene::CountClocks() {
   if (w.m_nTimer > kMaxTimer) w.m_nTimer = kMaxTimer;
   if (w.m_nTimer > 0) return 0;
   w.m_nTimer = 0;
-  cPlayer* player = FirstPlayer();
+  cPlayer* player = m_World.FirstPlayer();
   // Time up kills the player once; a dead player's frames go on.
   if (!player || player->m_bDead) return 0;
   PlayServices().PlaySystemSound(kPlayerDeathSound);
@@ -122,7 +123,7 @@ int cStageScene::CountClocks() {
 
 int cStageScene::SubStep(int e) {
   cStageWorld& w = m_World;
-  cPlayer* player = FirstPlayer();
+  cPlayer* player = m_World.FirstPlayer();
   const auto playerAlive = [player] { return !player || !player->m_bDead; };
   // Count the sub-step; who appears and who is on screen.
   w.m_nSubStep = e;
@@ -131,21 +132,21 @@ int cStageScene::SubStep(int e) {
   // Lives run out only while the player lives.
   if (playerAlive()) {
     {
-      cCharaWalk walk;
-      for (cChara& c : lstChara) {
+      cCharaWalk walk(m_World);
+      for (cChara& c : m_World.m_lstChara) {
         if (c.m_bRemoved || c.m_bDead || c.m_nLife == kUnlimitedLife) continue;
-        if (--c.m_nLife < 0) RemoveChara(c);
+        if (--c.m_nLife < 0) m_World.RemoveChara(c);
       }
     }
-    for (auto it = lstItem.begin(); it != lstItem.end();) {
+    for (auto it = m_World.m_lstItem.begin(); it != m_World.m_lstItem.end();) {
       if (it->m_nLife != kUnlimitedLife && --it->m_nLife < 0)
-        it = lstItem.erase(it);
+        it = m_World.m_lstItem.erase(it);
       else
         ++it;
     }
   }
   // Invincibility counts down and last sub-step's contacts and positions are put aside.
-  for (cChara& c : lstChara) {
+  for (cChara& c : m_World.m_lstChara) {
     if (c.m_bRemoved) continue;
     c.TickInvincible();
     c.ClearContacts();
@@ -188,7 +189,7 @@ int cStageScene::PassResult(int result) {
 
 int cStageScene::PlayerDies() {
   PlayServices().PlaySystemSound(kPlayerDeathSound);
-  cPlayer* player = FirstPlayer();
+  cPlayer* player = m_World.FirstPlayer();
   if (player && player->Die() == 1) StageEnds();
   return 1;
 }
@@ -205,23 +206,23 @@ int cStageScene::KillObject(cCharaBase& obj) {
     StageEnds();
   } else if (r == PASS_DIES) {
     PlayServices().PlaySystemSound(kPlayerDeathSound);
-    cPlayer* player = FirstPlayer();
+    cPlayer* player = m_World.FirstPlayer();
     if (player && player->Die() == 1) StageEnds();
   }
   return r;
 }
 
 int cStageScene::CheckDeaths() {
-  cPlayer* player = FirstPlayer();
+  cPlayer* player = m_World.FirstPlayer();
   if (player && player->m_nHp <= 0) {
     PlayerDies();
     return 1;
   }
-  cCharaWalk walk;
-  for (cChara& c : lstChara) {
+  cCharaWalk walk(m_World);
+  for (cChara& c : m_World.m_lstChara) {
     if (c.m_bRemoved) continue;
     if (c.m_bVanish) {
-      RemoveChara(c);
+      m_World.RemoveChara(c);
       continue;
     }
     if (c.m_nHp > 0) continue;

@@ -5,13 +5,15 @@
 #include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
+#include "play/objects/block_collision.h"
+#include "play/objects/chara.h"
+#include "play/objects/item.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
 #include "play/stage/block_effects.h"
 #include "play/stage/stage_scene.h"
-#include "play/world/block_collision.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ CHARAMOVE MoveChara(cChara& c) {
 int cStageScene::SettleMovedChara(cChara& c, const CHARAMOVE& m) {
   if (m.bKill) return KillMovedChara(c);
   if (m.bErase) {
-    RemoveChara(c);
+    m_World.RemoveChara(c);
   } else {
     c.DecayImpactX();
     c.DecayImpactY();
@@ -61,14 +63,14 @@ int cStageScene::CharaDiedInUpdate(cChara& c) {
   const int r = KillObject(c);
   if (recSystem.KeepDefeated()) {
     if (r == PASS_STAGE_END) {
-      RemoveChara(c);
+      m_World.RemoveChara(c);
       return 1;
     }
     // The defeated character stays for its dying draw.
     PlayServices().PlaySystemSound(kDefeatSound);
     return r != 0 ? 1 : 0;
   }
-  RemoveChara(c);
+  m_World.RemoveChara(c);
   return r != 0 ? 1 : 0;
 }
 
@@ -76,15 +78,15 @@ int cStageScene::KillMovedChara(cChara& c) {
   PlayServices().PlaySystemSound(kDefeatSound);
   const int r = KillObject(c);
   if (r == PASS_STAGE_END) {
-    RemoveChara(c);
+    m_World.RemoveChara(c);
     return 1;
   }
   return r != 0 ? 1 : 0;
 }
 
 int cStageScene::RunBlockCharas() {
-  cCharaWalk walk;
-  for (cChara& c : lstChara) {
+  cCharaWalk walk(m_World);
+  for (cChara& c : m_World.m_lstChara) {
     if (!Takes(c, true)) continue;
     c.RaiseTrigger(0);
     if (c.Update(0)) {
@@ -143,14 +145,14 @@ int cStageScene::RunPlayer(cPlayer& p) {
 }
 
 int cStageScene::RunCharas() {
-  cCharaWalk walk;
-  for (cChara& c : lstChara) {
+  cCharaWalk walk(m_World);
+  for (cChara& c : m_World.m_lstChara) {
     if (!Takes(c, false)) continue;
     c.RaiseTrigger(0);
     if (c.Update(0)) {
       // A character that vanished goes without a defeat.
       if (c.m_bVanish) {
-        RemoveChara(c);
+        m_World.RemoveChara(c);
         continue;
       }
       if (CharaDiedInUpdate(c)) return 1;
@@ -197,16 +199,16 @@ void cStageScene::RunShots(int e) {
 void cStageScene::RemoveOutsideObjects() {
   const cStageWorld& w = m_World;
   if (w.m_bRemoveCharaOut || w.m_bRemoveBlockCharaOut) {
-    cCharaWalk walk;
-    for (cChara& c : lstChara) {
+    cCharaWalk walk(m_World);
+    for (cChara& c : m_World.m_lstChara) {
       if (c.m_bRemoved || c.m_bDead || !c.m_bAppear) continue;
       const bool block = c.m_CharaDef.m_bBlockChara != 0;
       if (block ? !w.m_bRemoveBlockCharaOut : !w.m_bRemoveCharaOut) continue;
-      if (c.IsOutsideArea(recStageFile.m_OutRange[block ? AREA_BLOCK_CHARAS : AREA_CHARAS])) RemoveChara(c);
+      if (c.IsOutsideArea(recStageFile.m_OutRange[block ? AREA_BLOCK_CHARAS : AREA_CHARAS])) m_World.RemoveChara(c);
     }
   }
   if (w.m_bRemoveItemOut) {
-    for (auto it = lstItem.begin(); it != lstItem.end();)
-      it = it->IsOutsideArea(recStageFile.m_OutRange[AREA_ITEMS]) ? lstItem.erase(it) : std::next(it);
+    for (auto it = m_World.m_lstItem.begin(); it != m_World.m_lstItem.end();)
+      it = it->IsOutsideArea(recStageFile.m_OutRange[AREA_ITEMS]) ? m_World.m_lstItem.erase(it) : std::next(it);
   }
 }

@@ -3,16 +3,17 @@
 #include <cstdio>
 
 #include "app/state_digest.h"
+#include "gamedata/gamedata_state.h"
+#include "gamedata/save_data.h"
 #include "play/objects/chara.h"
+#include "play/objects/effect_obj.h"
 #include "play/objects/item.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
-#include "play/stage/effect_obj.h"
 #include "play/stage/picture_obj.h"
-#include "gamedata/gamedata_state.h"
-#include "gamedata/save_data.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
@@ -165,26 +166,27 @@ void WalkChara(S& s, const char* kind, const cCharaBase& c) {
 // Every object: the players, the characters (block characters among them), the items and the shots.
 template <class S>
 void WalkObjects(S& s, cStageScene& scene) {
-  std::size_t n = vPlayer.size() + lstItem.size() + scene.m_World.m_lstShot.size();
-  for (const cChara& c : lstChara) n += c.m_bRemoved ? 0 : 1;
+  const cStageWorld& w = scene.m_World;
+  std::size_t n = w.m_vPlayer.size() + w.m_lstItem.size() + w.m_lstShot.size();
+  for (const cChara& c : w.m_lstChara) n += c.m_bRemoved ? 0 : 1;
   s.List("objects", n);
-  for (const cPlayer& p : vPlayer) {
+  for (const cPlayer& p : w.m_vPlayer) {
     s.Item();
     WalkChara(s, "player", p);
     s.EndItem();
   }
-  for (const cChara& c : lstChara) {
+  for (const cChara& c : w.m_lstChara) {
     if (c.m_bRemoved) continue;
     s.Item();
     WalkChara(s, "chara", c);
     s.EndItem();
   }
-  for (const cItem& i : lstItem) {
+  for (const cItem& i : w.m_lstItem) {
     s.Item();
     WalkObject(s, "item", i);
     s.EndItem();
   }
-  for (const cShot& shot : scene.m_World.m_lstShot) {
+  for (const cShot& shot : w.m_lstShot) {
     s.Item();
     WalkObject(s, "shot", shot);
     s.EndItem();
@@ -226,7 +228,7 @@ void WalkStage(S& s, cStageScene& scene) {
   s.Int("m_nMsgFrames", scene.m_MsgRequest.m_nFrames);
   s.Int("m_nMsgChosen", scene.m_MsgRequest.m_nChosen);
   s.Int("m_bHolding", scene.m_bHolding);
-  s.Int("m_nMsgWindows", static_cast<std::int64_t>(scene.m_lstMsgWnd.size() + w.m_lstMsgWnd.size()));
+  s.Int("m_nMsgWindows", static_cast<std::int64_t>(scene.m_lstMsgWnd.size()));
   s.List("m_lstHitEffect", w.m_lstHitEffect.size());
   for (const cEffectObj& e : w.m_lstHitEffect) {
     s.Item();

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/game_mode.h"
 #include "app/random.h"
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "app/system_ini.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/replay_data.h"
@@ -23,11 +25,8 @@
 #include "scene/scene_state.h"
 
 namespace {
-// "リプレイファイルの保存に失敗しました...ストレージを100MB以上空けてください。"
-const char kNoSpaceText[] =
-    "\x83\x8A\x83v\x83\x8C\x83" "C\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x95\xDB\x91\xB6\x82\xC9\x8E\xB8\x94s\x82\xB5"
-    "\x82\xDC\x82\xB5\x82\xBD...\x83X\x83g\x83\x8C\x81[\x83W\x82\xF0" "100MB\x88\xC8\x8F\xE3\x8B\xF3\x82\xAF\x82\xC4"
-    "\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";
+const char* const kNoSpaceText =
+    "リプレイファイルの保存に失敗しました...ストレージを100MB以上空けてください。"_sjis;
 
 bool ReplayOnSetting2() { return SystemIni.ReplayOn.bGiven && SystemIni.ReplayOn.nValue == 2; }
 
@@ -56,7 +55,7 @@ std::uint32_t BeginReplayAttempt(int playback, std::uint32_t clockSeed) {
 }
 
 int AutoSaveReplay(REPLAYAUTOSAVE& ctx, RecordStatus* status) {
-  if (ctx.nGameType == 4 || !recSystem.m_bReplayRecord || ctx.bDirectStartToTitle || ctx.bTestPlay ||
+  if (ctx.nGameType == GAMETYPE_REPLAY || !recSystem.m_bReplayRecord || ctx.bDirectStartToTitle || ctx.bTestPlay ||
       ctx.bAlreadySaved)
     return 0;
   if (!recStageFile.m_bReplaySave && !ctx.bReplayOnSetting2) return 0;
@@ -65,20 +64,23 @@ int AutoSaveReplay(REPLAYAUTOSAVE& ctx, RecordStatus* status) {
   const std::uint64_t free = ctx.diskFree ? ctx.diskFree() : HostDiskFree();
   if (free < kReplayMinFreeBytes) {
     ReportErrorf("%s", kNoSpaceText);
+    SayOnStderr(kNoSpaceText);
+    NoteFailedSave();
     return 0;
   }
   if (recReplay.Empty()) return 0;
   std::string name;
   MakeReplayFileName(name, recStageFile.m_strPath, recReplay.m_bClear);
   RecordStatus st = RecordStatus::Ok;
+  // The save reports its failure; the box tells the player at once.
   if (!recReplay.SaveFile(name, recStageFile, recStage, recSaveAtReplay, &st))
-    ReportErrorf("%s: %s", name.c_str(), RecordStatusText(st));
+    ErrorBoxf("%s: %s", name.c_str(), RecordStatusText(st));
   if (status) *status = st;
   return 1;
 }
 
 int CheckReplaySaveKeys(REPLAYKEYS& ctx) {
-  if (ctx.nGameType == 4 || !recSystem.m_bReplayRecord || !recSystem.m_bReplayKeySave) return 0;
+  if (ctx.nGameType == GAMETYPE_REPLAY || !recSystem.m_bReplayRecord || !recSystem.m_bReplayKeySave) return 0;
   ctx.nWhich = 0;
   if (ctx.nCooldown > 0) --ctx.nCooldown;
   const bool allowed = recStageFile.m_bReplaySave || ctx.bReplayOnSetting2;

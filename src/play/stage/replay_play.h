@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/game_mode.h"
 #include "records/record.h"
 
 // The start of every stage attempt: in playback the replay's seed and its streams from the start;
@@ -17,7 +18,7 @@ inline constexpr std::uint64_t kReplayMinFreeBytes = 123289600;
 
 // What decides an automatic replay save at the end of an attempt.
 struct REPLAYAUTOSAVE {
-  int nGameType = 0;             // 4: playback
+  int nGameType = 0;             // GAMETYPE_REPLAY: playback
   int bDirectStartToTitle = 0;
   int bTestPlay = 0;
   int bReplayOnSetting2 = 0;     // System.ini's Replay_On is on with value 2
@@ -33,7 +34,7 @@ int AutoSaveReplay();
 
 // The F1/F2 save keys of play and of the pause loop, once a frame.
 struct REPLAYKEYS {
-  int nGameType = 0;           // 4: playback
+  int nGameType = 0;           // GAMETYPE_REPLAY: playback
   int bReplayOnSetting2 = 0;   // System.ini's Replay_On is on with value 2
   int nCooldown = 0;           // frames before the refusal sound may play again
   int nWhich = 0;              // 0 the current attempt, 1 the previous one

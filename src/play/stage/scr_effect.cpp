@@ -15,7 +15,7 @@
 #include "play/objects/graphic_src.h"
 #include "play/objects/player.h"
 #include "play/stage/stage_scene.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 
 namespace {
 
@@ -42,9 +42,10 @@ DDSURFACEDATA* Surface(int index) { return &SurfaceTable[index]; }
 void PlayerCentre(int& cx, int& cy) {
   cx = kScreenW / 2;
   cy = kScreenH / 2;
-  if (vPlayer.empty()) return;
-  cx = vPlayer.front().ScreenCentreX();
-  cy = vPlayer.front().ScreenCentreY();
+  const cPlayer* player = StageWorld().FirstPlayer();
+  if (!player) return;
+  cx = player->ScreenCentreX();
+  cy = player->ScreenCentreY();
 }
 
 // The frame every transforming kind shares: the stage picture into the work surface, the screen

@@ -8,13 +8,12 @@
 #include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
+#include "play/objects/block_collision.h"
 #include "play/objects/chara.h"
 #include "play/objects/item.h"
 #include "play/objects/player.h"
-#include "play/world/block_collision.h"
 #include "play/world/map_block.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
 namespace {
@@ -35,7 +34,7 @@ void AddCloneOffset(cChara& c, const cCharaDef& def, int i) {
   c.m_dY += dy;
   c.m_dRight += dx;
   c.m_dBottom += dy;
-  if (!recSystem.m_bRule768) {
+  if (!recSystem.CloneKeepsHome()) {
     c.m_dHomeX += dx;
     c.m_dHomeY += dy;
   }
@@ -94,14 +93,14 @@ int SpawnFromDef(int cellX, int cellY, const cCharaDef& def, const cItem* carrie
   const double y = ((cellY + w.m_ScrollY.m_nBorder) * kCellPixels) | 16;
   int made = 0;
   for (int i = 0; i <= def.m_cCopyCount; ++i) {
-    lstChara.emplace_back();
-    cChara& c = lstChara.back();
+    w.m_lstChara.emplace_back();
+    cChara& c = w.m_lstChara.back();
     c.Init(w.m_nNextCharaKey, def, carried, x, y, static_cast<short>(i), nullptr);
     c.PlaceAtCell(cellX, cellY);
     AddCloneOffset(c, def, i);
     if (!c.IsInStage(1)) {
       // Characters outside the world are dropped.
-      lstChara.pop_back();
+      w.m_lstChara.pop_back();
       continue;
     }
     Settle(c);
@@ -125,8 +124,8 @@ int SpawnItemFromDef(const cItemDef& def) {
   if (!item.IsInStage(1)) return 0;
   item.LimitX(LIMIT_WORLD);
   item.LimitY(LIMIT_WORLD);
-  lstItem.push_back(item);
-  lstItem.back().UpdateScreenRect();
+  w.m_lstItem.push_back(item);
+  w.m_lstItem.back().UpdateScreenRect();
   NextKey(w.m_nNextItemKey);
   return 1;
 }
@@ -139,8 +138,8 @@ int SummonChara(double x, double y, int side, const cEdShot& shot, const cCharaD
     cCharaDef copy = def;
     copy.m_cSide = static_cast<std::int8_t>(side);
     if (dir == 0 || dir == 1) copy.m_cStartDir = static_cast<std::int8_t>(dir);
-    lstChara.emplace_back();
-    cChara& c = lstChara.back();
+    w.m_lstChara.emplace_back();
+    cChara& c = w.m_lstChara.back();
     c.Init(w.m_nNextCharaKey, copy, nullptr, x + 16, y + 16, static_cast<short>(i), summoner);
     // The summon's cell has its top-left corner at (x, y).
     c.m_dX = x + c.m_nBaseBoxOffsetX;
@@ -149,7 +148,7 @@ int SummonChara(double x, double y, int side, const cEdShot& shot, const cCharaD
     Settle(c);
     AddCloneOffset(c, copy, i);
     if (!c.IsInStage(1)) {
-      lstChara.pop_back();
+      w.m_lstChara.pop_back();
       continue;
     }
     Settle(c);
@@ -163,7 +162,7 @@ int SummonChara(double x, double y, int side, const cEdShot& shot, const cCharaD
       blocked = IsPlaceBlocked(c) != 0;
     }
     if (blocked) {
-      lstChara.pop_back();
+      w.m_lstChara.pop_back();
       continue;
     }
     c.InitLinks(summoner);
@@ -190,8 +189,8 @@ int SummonItem(double x, double y, const cEdShot& shot, const cItemDef& def) {
   item.LimitX(LIMIT_WORLD);
   item.LimitY(LIMIT_WORLD);
   item.m_nLife = SummonLife(shot);
-  lstItem.push_back(item);
-  lstItem.back().UpdateScreenRect();
+  w.m_lstItem.push_back(item);
+  w.m_lstItem.back().UpdateScreenRect();
   NextKey(w.m_nNextItemKey);
   return 1;
 }
@@ -244,7 +243,7 @@ int SummonBlock(double x, double y, const cEdShot& shot, const cBlockDef& def) {
 int MarkObjectsInBlock(int index, int protectPlayer, int protectCharas) {
   cStageWorld& w = StageWorld();
   cMapBlock& cell = w.TileAt(index);
-  const int shift = vecMapBlock.Geometry().nShift;
+  const int shift = w.m_MapBlock.Geometry().nShift;
   const double left = (index & ((1 << shift) - 1)) * kCellPixels, top = (index >> shift) * kCellPixels;
   const double right = left + kCellPixels - 0.1, bottom = top + kCellPixels - 0.1;
   const auto inside = [&](cCharaBase& o) {
@@ -254,9 +253,9 @@ int MarkObjectsInBlock(int index, int protectPlayer, int protectCharas) {
     o.m_nSettle = 2;
     return true;
   };
-  for (cPlayer& p : vPlayer)
+  for (cPlayer& p : w.m_vPlayer)
     if (inside(p) && protectPlayer) return 1;
-  for (cChara& c : lstChara)
+  for (cChara& c : w.m_lstChara)
     if (!c.m_bRemoved && c.m_bAppear && inside(c) && protectCharas) return 1;
   return 0;
 }

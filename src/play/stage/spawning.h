@@ -2,6 +2,7 @@
 // those the summon commands make during play. Keys come from the world's counters.
 #pragma once
 
+
 class cChara;
 class cCharaBase;
 class cCharaDef;
@@ -10,8 +11,8 @@ class cItem;
 class cItemDef;
 class cBlockDef;
 
-// Every clone of a placed definition at its cell (clone offsets added), appended to lstChara when
-// it lies inside the world; carried (may be null) goes with each. The number appended.
+// Every clone of a placed definition at its cell (clone offsets added), appended to the world's
+// m_lstChara when it lies inside the world; carried (may be null) goes with each. The number appended.
 int SpawnFromDef(int cellX, int cellY, const cCharaDef& def, const cItem* carried);
 // A placed item at its cell, shifted by its offsets, appended when inside the world; 1 when it was.
 int SpawnItemFromDef(const cItemDef& def);

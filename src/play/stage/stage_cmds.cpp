@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "app/game_mode.h"
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "gamedata/flow_cmd.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
@@ -27,10 +29,8 @@ enum CLEARPARAM : int {
 enum CLEARDEST : int { DEST_NEXT = 0, DEST_NUMBER = 1, DEST_FILE = 2, DEST_WORLD = 3 };
 constexpr int kFacingAsNow = 2;
 
-// "ステージファイル %s が不正です。\nステージファイルとして認識できません。"
 constexpr const char* kBadStageFileText =
-    "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8B %s \x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7\x81" "B\n"
-    "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8B\x82\xC6\x82\xB5\x82\xC4\x94" "F\x8E\xAF\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+    "ステージファイル %s が不正です。\nステージファイルとして認識できません。"_sjis;
 
 // The name without its extension, with the '.' a stored stage name ends in.
 std::string StageBaseName(const std::string& path) {
@@ -72,8 +72,7 @@ int DoStageClear(cCharaBase*, const cFlowCmd& cmd) {
       break;
     default: break;
   }
-  const int gameType = SceneMgr.nGameType;
-  if (gameType == 0 || gameType == 1) {
+  if (IsStoryGame(SceneMgr.nGameType)) {
     if (cStageScene* scene = lpStageScene.load()) scene->m_bSaveOnClear = recSystem.AlwaysSaveOnClear() ? 1 : p(CP_SAVE);
     if (p(CP_SETMAP)) {
       // A map narrower than the column asked for puts the marker on its last column, and never left
@@ -88,7 +87,8 @@ int DoStageClear(cCharaBase*, const cFlowCmd& cmd) {
     save.m_nNextStartX = p(CP_STARTX);
     save.m_nNextStartY = p(CP_STARTY);
     const int dir = p(CP_STARTDIR);
-    save.m_nNextStartValue = dir == kFacingAsNow ? (vPlayer.empty() ? 0 : vPlayer.At(0).m_nDir) : dir;
+    const cPlayer* player = StageWorld().FirstPlayer();
+    save.m_nNextStartValue = dir == kFacingAsNow ? (player ? player->m_nDir : 0) : dir;
   } else {
     save.m_bNextStartPos = 0;
   }

@@ -1,13 +1,16 @@
 #include "play/stage/stage_combat.h"
 
+#include "play/objects/item.h"
 #include "play/objects/player.h"
 #include "play/stage/chara_pass.h"
 #include "play/stage/spawning.h"
 #include "play/stage/stage_layers.h"
 #include "play/world/stage_world.h"
-#include "play/world/play_state.h"
 
-int cStageCombat::PickUpItem(cItem& item) { return vPlayer.empty() ? 0 : ::PickUpItem(item, vPlayer.At(0)); }
+int cStageCombat::PickUpItem(cItem& item) {
+  cPlayer* player = StageWorld().FirstPlayer();
+  return player ? ::PickUpItem(item, *player) : 0;
+}
 
 void cStageCombat::SummonBlock(double x, double y, int, const cEdShot& settings, const cBlockDef& def) {
   ::SummonBlock(x, y, settings, def);

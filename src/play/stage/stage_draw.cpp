@@ -15,10 +15,14 @@
 #include "gfx/surface_table.h"
 #include "gfx/system_colors.h"
 #include "play/menu_draw.h"
+#include "play/objects/chara.h"
 #include "play/objects/distance_display.h"
+#include "play/objects/effect_obj.h"
 #include "play/objects/graphic_src.h"
+#include "play/objects/item.h"
+#include "play/objects/player.h"
 #include "play/objects/shot.h"
-#include "play/stage/effect_obj.h"
+#include "play/stage/message_wnd.h"
 #include "play/stage/picture_obj.h"
 #include "play/stage/stage_pictures.h"
 #include "play/stage/stage_scene.h"
@@ -77,7 +81,7 @@ void cStageScene::Draw(int full, int frozen, int timerSound, int hints) {
   DrawMapChips(back, 1);
   DrawBackgrounds(back, 1);
   DrawDistanceConds(back);
-  if (!vPlayer.empty()) vPlayer.front().DrawSightMask(back);
+  if (!m_World.m_vPlayer.empty()) m_World.m_vPlayer.front().DrawSightMask(back);
   DrawPictures(back, 1, frozen);
   DrawHitEffects(back, 1, frozen);
   DrawMessageWindows(frozen);
@@ -95,7 +99,7 @@ void cStageScene::DrawObjects(int layer, int frozen) {
 
   DDBeginBatch(1);
   DDBatchAddTexture(&SurfaceTable[SF_MARK]);
-  for (cItem& item : lstItem) {
+  for (cItem& item : m_World.m_lstItem) {
     if (!OnLayer(layer, item.m_ItemDef.m_cZ) || !item.m_bOnScreen || item.m_bCarried) continue;
     item.UpdateScreenRect();
     item.Draw(back, frozen);
@@ -110,10 +114,10 @@ void cStageScene::DrawObjects(int layer, int frozen) {
   {
     // A character whose dying picture ended leaves under the walk rule: the frame may be drawing
     // from inside a walk over the list.
-    cCharaWalk walk;
-    for (cChara& c : lstChara) {
+    cCharaWalk walk(m_World);
+    for (cChara& c : m_World.m_lstChara) {
       if (c.m_bRemoved || !OnLayer(layer, c.m_CharaDef.m_cZ)) continue;
-      if (DrawChara(c, frozen)) RemoveChara(c);
+      if (DrawChara(c, frozen)) m_World.RemoveChara(c);
     }
   }
   if (batched) DDEndBatch();
@@ -128,8 +132,8 @@ void cStageScene::DrawObjects(int layer, int frozen) {
 }
 
 void cStageScene::DrawPlayer(int layer, int frozen) {
-  if (vPlayer.empty()) return;
-  cPlayer& player = vPlayer.front();
+  if (m_World.m_vPlayer.empty()) return;
+  cPlayer& player = m_World.m_vPlayer.front();
   if (!OnLayer(layer, player.m_CharaDef.m_cZ)) return;
   DDSURFACEDATA* back = &BackBuffer;
   player.UpdateScreenRect();
@@ -189,7 +193,7 @@ STAGEVIEW cStageScene::MakeStageView() {
   view.nFrame = m_World.m_nFrameCount;
   view.lpEffectSurfaces = &vecEffectSD;
   view.bVideoStretch = IsVideoStretch() ? 1 : 0;
-  view.bFollowOwner = recSystem.m_bRule833;
+  view.bFollowOwner = recSystem.PicturesFollowOwner();
   view.findObject = [](int key, OBJECTPLACE& out) {
     const cCharaBase* o = FindObjectByKey(key);
     if (!o) return false;
@@ -204,10 +208,10 @@ STAGEVIEW cStageScene::MakeStageView() {
 
 void cStageScene::DrawPictures(DDSURFACEDATA* target, int layer, int frozen) {
   const STAGEVIEW view = MakeStageView();
-  auto surface = PictureSurfaceList.begin();
-  auto def = PictureSurfaceDefList.begin();
+  auto surface = m_World.m_lstPictureSurface.begin();
+  auto def = m_World.m_lstPictureSurfaceDef.begin();
   for (auto it = m_World.m_lstPicture.begin(); it != m_World.m_lstPicture.end();) {
-    const bool hasSurface = surface != PictureSurfaceList.end();
+    const bool hasSurface = surface != m_World.m_lstPictureSurface.end();
     if (it->m_nPictureValue != layer) {
       ++it;
       if (hasSurface) ++surface, ++def;
@@ -222,8 +226,8 @@ void cStageScene::DrawPictures(DDSURFACEDATA* target, int layer, int frozen) {
     it = m_World.m_lstPicture.erase(it);
     if (hasSurface) {
       DDReleaseSurface(&*surface);
-      surface = PictureSurfaceList.erase(surface);
-      if (def != PictureSurfaceDefList.end()) def = PictureSurfaceDefList.erase(def);
+      surface = m_World.m_lstPictureSurface.erase(surface);
+      if (def != m_World.m_lstPictureSurfaceDef.end()) def = m_World.m_lstPictureSurfaceDef.erase(def);
     }
   }
 }
@@ -261,9 +265,9 @@ void cStageScene::DrawHints() {
 }
 
 void cStageScene::ClearPictures() {
-  DDReleaseSurfaceList(PictureSurfaceList);
-  PictureSurfaceList.clear();
-  PictureSurfaceDefList.clear();
+  DDReleaseSurfaceList(m_World.m_lstPictureSurface);
+  m_World.m_lstPictureSurface.clear();
+  m_World.m_lstPictureSurfaceDef.clear();
   m_World.m_lstPicture.clear();
 }
 

@@ -23,11 +23,11 @@
 #include "play/menu_draw.h"
 #include "play/objects/player.h"
 #include "play/ranking_draw.h"
+#include "play/stage/message_wnd.h"
 #include "play/stage/replay_play.h"
 #include "play/stage/stage_files.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 #include "records/option_data.h"
 #include "records/records_state.h"
 #include "scene/scene_manager.h"
@@ -102,7 +102,7 @@ void cStageScene::ShowStageEnd() {
   const std::int64_t newTotal = save.m_nResult1;
   if (!m_World.m_bTimerStopped) AddResult(save.m_nResult2, m_World.m_nTimer);
   AddResult(save.m_nResult3, m_World.m_nPlayTime);
-  cPlayer* player = vPlayer.empty() ? nullptr : &vPlayer.front();
+  cPlayer* player = m_World.FirstPlayer();
   if (player) {
     AddResult(save.m_nResult4, player->m_nHp);
     AddResult(save.m_nResult5, player->m_nSp);
@@ -116,11 +116,16 @@ void cStageScene::ShowStageEnd() {
   for (std::int64_t i = 0; i < lives && save.m_nLives < kMaxLives; ++i) {
     ++save.m_nLives;
     PlayServices().PlaySystemSound(kExtraLifeSound);
-    enum : int { kSystemIcon = 3, kAbovePlayer = 4, kPixels = 1, kForATime = 2 };
     cMessageWnd& wnd = m_lstMsgWnd.emplace_back();
     // The icon rises while the stage is held for it.
-    wnd.Setup(kSystemIcon, "", 0, 0, 0, kAbovePlayer, kPixels, 0, 0, 0, 0, 0, 0, kForATime, kExtraLifeFrames, 1,
-              player ? player->m_nKey : 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0);
+    wnd.Setup({.nKind = MSGWND_SYSTEMICON,
+               .lpText = "",
+               .nPlace = MSGPLACE_ABOVE_PLAYER,
+               .nUnit = MSGUNIT_PIXELS,
+               .nMode = MSGMODE_TIMED,
+               .nFrames = kExtraLifeFrames,
+               .bCountWhileHeld = 1,
+               .nOwnerKey = player ? player->m_nKey : 0});
     m_MsgRequest.Set(MSGREQ_EXTRALIFE, 0, kExtraLifeFrames, 0, nullptr);
     HoldGame(&wnd);
     if (m_bCloseRequest.load()) return;

@@ -1,6 +1,7 @@
 #include "play/stage/stage_files.h"
 
 #include "app/file_utils.h"
+#include "app/game_mode.h"
 #include "app/path_utils.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
@@ -10,8 +11,6 @@
 #include "scene/scene_state.h"
 
 namespace {
-
-constexpr int kFreePlay = 2;
 
 const std::string& StageExtension() { return DataExt[1]; }
 
@@ -36,7 +35,7 @@ int StartStageFile(const std::string& path, int numbered) {
   recSave.m_nSelectStage = 1;
   recSave.m_nStageCounter = 1;
   if (bDirectStart.load()) recSave.m_nStartLives = recSave.m_nLives = kUnlimitedLives;
-  else SetStartingLives(kFreePlay);
+  else SetStartingLives(PLAYMODE_FREE);
   MakeRelativePath(stage, 0);
   recSave.SetStage(stage, 0, 0, 0);
   return 1;

@@ -3,13 +3,14 @@
 
 #include <string>
 
+#include "app/sjis_literal.h"
+
 // The progress's starting lives and the lives left of a new game in the play mode (0 story,
 // 1 challenge, 2 free): unlimited when the mode says so, else its starting lives with the first taken.
 void SetStartingLives(int playMode);
 
-// "ステージファイル %s が読み込めません！": the box for a stage file that cannot be read, with its name.
-inline constexpr char kStageUnreadableText[] =
-    "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8B %s \x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81I";
+// The box for a stage file that cannot be read, with its name.
+inline constexpr const char* kStageUnreadableText = "ステージファイル %s が読み込めません！"_sjis;
 
 // A fresh progress for play of the stage file at path (numbered: path names the base of numbered
 // files and the newest is loaded): the file loaded into recStage, the first stage and part, the free

@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/checked.h"
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "gamedata/flow_cmd.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/stage_data.h"
@@ -18,11 +19,12 @@
 #include "play/flow/cmd_dispatch.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara_base.h"
+#include "play/objects/effect_obj.h"
 #include "play/objects/player.h"
-#include "play/stage/effect_obj.h"
 #include "play/stage/hold_cmds.h"
 #include "play/stage/msg_request.h"
 #include "play/stage/picture_obj.h"
+#include "play/stage/stage_pictures.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/db_tables.h"
 #include "play/world/play_math.h"
@@ -32,18 +34,12 @@
 
 namespace {
 
-// "%s 読み込み失敗！"
-constexpr char kTxtPictureLoadFailed[] = "%s \x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x8e\xb8\x94s\x81I";
+constexpr const char* kTxtPictureLoadFailed = "%s 読み込み失敗！"_sjis;
 
-// Placements of effects and pictures.
-enum : int {
-  PLACE_SCREEN_CENTRE = 0,
-  PLACE_OBJECT = 1,
-  PLACE_PLAYER = 2,
-  PLACE_SCREEN_CORNER = 3,
-  PLACE_SCREEN_POINT = 4,
-  PLACE_STAGE_CORNER = 5,
-  PLACE_STAGE_POINT = 6,
+// The picture command's parameters.
+enum PICTUREPARAM : int {
+  PP_ENTRY = 0, PP_PLACE, PP_X, PP_Y, PP_OFFSETX, PP_OFFSETY, PP_VALUE, PP_SCALE, PP_MODE, PP_TIME, PP_HOLD,
+  PP_FIXPOS, PP_USEID, PP_ID, PP_NOLIMIT, PP_UNIT,
 };
 
 int ReadPictureSurface(DDSURFACEDATA* surface, const std::string& file) {
@@ -81,7 +77,7 @@ bool EffectPosition(cCharaBase* obj, const cFlowCmd& cmd, int w, int h, double& 
       return true;
     case PLACE_OBJECT:
     case PLACE_PLAYER: {
-      const cCharaBase* o = place == PLACE_OBJECT ? obj : (vPlayer.empty() ? nullptr : &vPlayer[0]);
+      const cCharaBase* o = place == PLACE_OBJECT ? obj : (world.m_vPlayer.empty() ? nullptr : &world.m_vPlayer[0]);
       if (!o) return false;
       x = o->ScreenCentreX() + sx - w / 2 + ox;
       y = o->ScreenCentreY() + sy - h / 2 + oy;
@@ -111,20 +107,21 @@ void RemovePictureAt(std::size_t index) {
   cStageWorld& w = StageWorld();
   if (index >= w.m_lstPicture.size()) return;
   w.m_lstPicture.erase(std::next(w.m_lstPicture.begin(), static_cast<long>(index)));
-  if (index < PictureSurfaceList.size()) {
-    auto s = std::next(PictureSurfaceList.begin(), static_cast<long>(index));
+  if (index < w.m_lstPictureSurface.size()) {
+    auto s = std::next(w.m_lstPictureSurface.begin(), static_cast<long>(index));
     DDReleaseSurface(&*s);
-    PictureSurfaceList.erase(s);
+    w.m_lstPictureSurface.erase(s);
   }
-  if (index < PictureSurfaceDefList.size())
-    PictureSurfaceDefList.erase(std::next(PictureSurfaceDefList.begin(), static_cast<long>(index)));
+  if (index < w.m_lstPictureSurfaceDef.size())
+    w.m_lstPictureSurfaceDef.erase(std::next(w.m_lstPictureSurfaceDef.begin(), static_cast<long>(index)));
 }
 
 void ClearAllPictures() {
-  for (DDSURFACEDATA& s : PictureSurfaceList) DDReleaseSurface(&s);
-  PictureSurfaceList.clear();
-  PictureSurfaceDefList.clear();
-  StageWorld().m_lstPicture.clear();
+  cStageWorld& w = StageWorld();
+  for (DDSURFACEDATA& s : w.m_lstPictureSurface) DDReleaseSurface(&s);
+  w.m_lstPictureSurface.clear();
+  w.m_lstPictureSurfaceDef.clear();
+  w.m_lstPicture.clear();
 }
 
 // The surface of the entry's file; false after the error box, with the program closing.
@@ -199,9 +196,9 @@ void DoScrEffect(cCharaBase*, const cFlowCmd& cmd) {
 void DoPicture(cCharaBase* obj, const cFlowCmd& cmd) {
   if (Closing()) return;
   cStageWorld& world = StageWorld();
-  const int entry = CmdParam(cmd, 0);
-  const bool useId = CmdParam(cmd, 12) != 0;
-  const int id = CmdParam(cmd, 13);
+  const int entry = CmdParam(cmd, PP_ENTRY);
+  const bool useId = CmdParam(cmd, PP_USEID) != 0;
+  const int id = CmdParam(cmd, PP_ID);
   std::size_t found = world.m_lstPicture.size();
   if (useId) {
     std::size_t i = 0;
@@ -225,35 +222,50 @@ void DoPicture(cCharaBase* obj, const cFlowCmd& cmd) {
   const std::string& file = recDatabase.m_vPicture[static_cast<std::size_t>(entry)].m_strFile;
   // The graphics layer keeps the address a surface was loaded at, so the picture loads straight into
   // its place in the list, never into a copy.
-  if (hasOld && found >= PictureSurfaceList.size()) return;
+  if (hasOld && found >= world.m_lstPictureSurface.size()) return;
   DDSURFACEDATA* surface = nullptr;
   if (hasOld) {
-    surface = &*std::next(PictureSurfaceList.begin(), static_cast<long>(found));
-    const bool hasDef = found < PictureSurfaceDefList.size();
-    auto def = hasDef ? std::next(PictureSurfaceDefList.begin(), static_cast<long>(found)) : PictureSurfaceDefList.end();
+    surface = &*std::next(world.m_lstPictureSurface.begin(), static_cast<long>(found));
+    const bool hasDef = found < world.m_lstPictureSurfaceDef.size();
+    auto def = hasDef ? std::next(world.m_lstPictureSurfaceDef.begin(), static_cast<long>(found))
+                      : world.m_lstPictureSurfaceDef.end();
     if (!hasDef || file != def->szFileName) {
       DDReleaseSurface(surface);
       if (!LoadPicture(file, *surface)) return;
       if (hasDef) *def = DefOfFile(file);
     }
   } else {
-    surface = &PictureSurfaceList.emplace_back();
+    surface = &world.m_lstPictureSurface.emplace_back();
     if (!LoadPicture(file, *surface)) {
-      PictureSurfaceList.pop_back();
+      world.m_lstPictureSurface.pop_back();
       return;
     }
   }
-  const int place = CmdParam(cmd, 1);
-  const int frames = CmdParam(cmd, 14) ? 1 : TenthsToFrames(CmdParam(cmd, 9));
+  const int place = CmdParam(cmd, PP_PLACE);
+  const int frames = CmdParam(cmd, PP_NOLIMIT) ? 1 : TenthsToFrames(CmdParam(cmd, PP_TIME));
   int ownerKey = 0;
   const cCharaBase* owner = nullptr;
   if (place == PLACE_OBJECT) owner = obj;
-  if (place == PLACE_PLAYER && !vPlayer.empty()) owner = &vPlayer[0];
+  if (place == PLACE_PLAYER && !world.m_vPlayer.empty()) owner = &world.m_vPlayer[0];
   if (owner) ownerKey = owner->m_nKey;
-  cPictureObj picture(entry, place, CmdParam(cmd, 15), CmdParam(cmd, 2), CmdParam(cmd, 3), CmdParam(cmd, 4),
-                      CmdParam(cmd, 5), surface->nWidth, surface->nHeight, CmdParam(cmd, 11), CmdParam(cmd, 6),
-                      CmdParam(cmd, 7), CmdParam(cmd, 8), frames, CmdParam(cmd, 10), ownerKey, CmdParam(cmd, 12),
-                      id);
+  cPictureObj picture({.nPicture = entry,
+                       .nPlace = place,
+                       .nUnit = CmdParam(cmd, PP_UNIT),
+                       .nX = CmdParam(cmd, PP_X),
+                       .nY = CmdParam(cmd, PP_Y),
+                       .nOffsetX = CmdParam(cmd, PP_OFFSETX),
+                       .nOffsetY = CmdParam(cmd, PP_OFFSETY),
+                       .nPictureWidth = surface->nWidth,
+                       .nPictureHeight = surface->nHeight,
+                       .bFixPos = CmdParam(cmd, PP_FIXPOS),
+                       .nValue = CmdParam(cmd, PP_VALUE),
+                       .nScale = CmdParam(cmd, PP_SCALE),
+                       .nMode = CmdParam(cmd, PP_MODE),
+                       .nFrames = frames,
+                       .bCountWhileHeld = CmdParam(cmd, PP_HOLD),
+                       .nOwnerKey = ownerKey,
+                       .nExtra1 = CmdParam(cmd, PP_USEID),
+                       .nExtra2 = id});
   if (owner) {
     // Centred on the owner where it stands now. Unless the System switch has such pictures follow
     // their owner every frame, the picture stays at that place.
@@ -264,15 +276,15 @@ void DoPicture(cCharaBase* obj, const cFlowCmd& cmd) {
     };
     int x = 0, y = 0;
     picture.GetAttachedPos(x, y, view);
-    if (!recSystem.m_bRule833) picture.m_nPlaceX = x, picture.m_nPlaceY = y;
+    if (!recSystem.PicturesFollowOwner()) picture.m_nPlaceX = x, picture.m_nPlaceY = y;
   }
   if (hasOld) {
     *std::next(world.m_lstPicture.begin(), static_cast<long>(found)) = picture;
   } else {
     world.m_lstPicture.push_back(picture);
-    PictureSurfaceDefList.push_back(DefOfFile(file));
+    world.m_lstPictureSurfaceDef.push_back(DefOfFile(file));
   }
-  if (CmdParam(cmd, 10)) HoldForPicture(CmdParam(cmd, 8), frames);
+  if (CmdParam(cmd, PP_HOLD)) HoldForPicture(CmdParam(cmd, PP_MODE), frames);
 }
 
 void DoScreenColor(cCharaBase*, const cFlowCmd& cmd) {

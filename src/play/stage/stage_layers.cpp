@@ -6,6 +6,7 @@
 #include "gfx/dd_batch.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
+#include "gfx/dd_tile.h"
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "play/stage/stage_layers.h"
@@ -14,9 +15,6 @@
 #include "play/world/map_block.h"
 
 namespace {
-
-// A row or column of tiles is never longer than this, however small the picture.
-constexpr int kMaxTiles = 1000;
 
 int ToIntOrZero(double v) {
   // Offsets that no int holds (or no number at all) start the picture at its edge.
@@ -65,17 +63,7 @@ void cStageScene::DrawBackgrounds(DDSURFACEDATA* target, int front) {
     int ox = 0, oy = 0;
     BackgroundSourceOffset(layer, m_World.m_ScrollX.m_dPos, m_World.m_ScrollY.m_dPos, w, h, ox, oy);
     DDBeginBatch(0);
-    int y = 0, sy = oy;
-    for (int row = 0; y < 480 && row < kMaxTiles; ++row) {
-      int x = 0, sx = ox;
-      for (int column = 0; x < 640 && column < kMaxTiles; ++column) {
-        DDBlt(target, x, y, w - sx, h - sy, picture, sx, sy, flags);
-        x += w - sx;
-        sx = 0;
-      }
-      y += h - sy;
-      sy = 0;
-    }
+    DDBltTiled(target, 0, 0, 640, 480, picture, ox, oy, flags, &m_BackTiles[i]);
     DDEndBatch();
     drawn = true;
   }

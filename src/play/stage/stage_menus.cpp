@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/app_state.h"
+#include "app/game_mode.h"
 #include "app/input.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
@@ -17,7 +18,6 @@
 #include "play/stage/replay_play.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
@@ -61,19 +61,19 @@ void cStageScene::BuildPauseMenu() {
   auto enable = [this](int entry, bool on) { m_vPauseCmd.At(entry).m_bEnabled = on ? 1 : 0; };
   const int stage = recSave.m_nSelectStage;
   switch (SceneMgr.nPlayMode) {
-    case 0:
+    case PLAYMODE_STORY:
       enable(PAUSE_RETRY, recSystem.m_bStoryRetryMenu && recSave.m_vStageClear.At(stage));
       enable(PAUSE_TO_MAP, recSystem.m_bStoryMapMenu && recSave.m_vStageClear.At(stage));
       for (int e : {PAUSE_NEXT_REPLAY, PAUSE_PREV_REPLAY, PAUSE_REPLAY_LIST}) enable(e, false);
       break;
-    case 1:
+    case PLAYMODE_CHALLENGE:
       enable(PAUSE_RETRY, recSystem.m_bChallengeRetryMenu && recSave.m_vStagePair.At(stage - 1).m_nValue1);
       for (int e : {PAUSE_TO_MAP, PAUSE_NEXT_REPLAY, PAUSE_PREV_REPLAY, PAUSE_REPLAY_LIST}) enable(e, false);
       break;
-    case 2:
+    case PLAYMODE_FREE:
       for (int e : {PAUSE_TO_MAP, PAUSE_NEXT_REPLAY, PAUSE_PREV_REPLAY, PAUSE_REPLAY_LIST}) enable(e, false);
       break;
-    case 3: {
+    case PLAYMODE_REPLAY: {
       enable(PAUSE_TO_MAP, false);
       const bool replays = !vecReplayFile.empty();
       for (int e : {PAUSE_NEXT_REPLAY, PAUSE_PREV_REPLAY, PAUSE_REPLAY_LIST}) enable(e, replays);
@@ -135,7 +135,7 @@ void cStageScene::DecidePause(int entry) {
       m_bHoldButtons = 1;
       AutoSaveReplay();
       recSave.RestoreVariables(1, SceneMgr.nPlayMode, bDirectStart.load());
-      Setup(1, 0);
+      Setup(SETUP_RESTART, SETUP_SAME_PLAY);
       m_nState = STAGE_CAPTION;
       m_nStep = 0;
       break;
@@ -152,7 +152,7 @@ void cStageScene::DecidePause(int entry) {
     case PAUSE_PREV_REPLAY:
       m_bHoldButtons = 1;
       NextReplay(1, entry == PAUSE_NEXT_REPLAY ? 1 : -1);
-      Setup(1, 1);
+      Setup(SETUP_RESTART, SETUP_NEW_PLAY);
       m_nState = STAGE_CAPTION;
       m_nStep = 0;
       break;
@@ -175,7 +175,7 @@ void cStageScene::RetryPrompt() {
     PlayServices().PlaySystemSound(1);
     m_nStep = 0;
     if (MenuCursor.m_lpPos->nY == 0) {
-      Setup(1, 1);
+      Setup(SETUP_RESTART, SETUP_NEW_PLAY);
       m_nState = STAGE_CAPTION;
     } else {
       recSave.m_nCheckpoint1 = 1;

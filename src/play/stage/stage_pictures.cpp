@@ -5,24 +5,26 @@
 #include <string>
 
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "gamedata/database.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/system_data.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
-#include "gfx/dd_surface.h"
 #include "gfx/dd_effect_strip.h"
+#include "gfx/dd_surface.h"
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "play/objects/graphic_src.h"
+#include "play/objects/player.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 
 namespace {
 
-// "専用bmp %s 読み込み失敗！", "ソード %s 読み込み失敗！", "エフェクト %s 読み込み失敗！"
-constexpr const char* kOwnPictureFailed = "\x90\xea\x97p" "bmp %s \x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x8e\xb8\x94s\x81I";
-constexpr const char* kSwordFailed = "\x83\\\x81[\x83h %s \x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x8e\xb8\x94s\x81I";
-constexpr const char* kEffectFailed = "\x83G\x83t\x83" "F\x83N\x83g %s \x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x8e\xb8\x94s\x81I";
+constexpr const char* kOwnPictureFailed = "専用bmp %s 読み込み失敗！"_sjis;
+constexpr const char* kSwordFailed = "ソード %s 読み込み失敗！"_sjis;
+constexpr const char* kEffectFailed = "エフェクト %s 読み込み失敗！"_sjis;
 
 constexpr int kVideo = 0, kSystem = 1;
 constexpr int kShotSheet = 20, kShotMirror = 21;
@@ -108,9 +110,6 @@ void ReleaseStagePictures() {
     DDReleaseSurfaceVector(*v);
     v->clear();
   }
-  DDReleaseSurfaceList(PictureSurfaceList);
-  PictureSurfaceList.clear();
-  PictureSurfaceDefList.clear();
   bSightMaskBuilt = false;
 }
 
@@ -145,7 +144,7 @@ int BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* work) {
   DDReleaseSurface(mask);
   DDReleaseSurface(work);
   bSightMaskBuilt = false;
-  const cPlayer* player = vPlayer.empty() ? nullptr : &vPlayer.front();
+  const cPlayer* player = StageWorld().FirstPlayer();
   // A negative sight cuts no hole.
   const std::int64_t r = player ? std::max(0, player->m_nSightPx) : 0;
   const std::int64_t w = 1280 + 2 * r, h = 960 + 2 * r;

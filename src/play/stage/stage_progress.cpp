@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "app/game_mode.h"
 #include "app/report.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/replay_data.h"
@@ -18,6 +19,7 @@
 #include "play/stage/stage_files.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
@@ -42,8 +44,8 @@ void ResetReplays() {
 
 // Each player's statuses, the timer, the lives and the stage music for the next stage.
 void StoreCarryOver(const cStageWorld& w) {
-  for (std::size_t i = 0; i < vPlayer.size(); ++i) {
-    const cPlayer& p = vPlayer[i];
+  for (std::size_t i = 0; i < StageWorld().m_vPlayer.size(); ++i) {
+    const cPlayer& p = StageWorld().m_vPlayer[i];
     CARRYOVERVALUES v;
     v.nValue11 = p.m_nHp;
     v.nValue12 = p.m_nSp;
@@ -112,8 +114,8 @@ int cStageScene::UpdateProgress() {
   if (recStageFile.m_bCarryOut) StoreCarryOver(m_World);
   const int part = recSave.m_nStageCounter;
   switch (SceneMgr.nGameType) {
-    case 0:
-    case 1: {
+    case GAMETYPE_NEWGAME:
+    case GAMETYPE_CONTINUE: {
       if (LoadNextPart()) {
         ResetReplays();
         // A slot that cannot be written has said so in the report; play goes on.
@@ -124,7 +126,7 @@ int cStageScene::UpdateProgress() {
       recSave.m_nStageCounter = part;
       return next;
     }
-    case 2:
+    case GAMETYPE_CHALLENGE:
       if (LoadNextPart()) {
         ResetReplays();
         return SCENE_PLAY;
@@ -132,7 +134,7 @@ int cStageScene::UpdateProgress() {
       ChallengeClear();
       recSave.m_nStageCounter = part;
       return SCENE_STAGESELECT;
-    case 3:
+    case GAMETYPE_FREE:
       if (recSave.m_bSpecialEntry && !bDirectStart.load()) {
         if (LoadNextPart()) {
           ResetReplays();
@@ -147,7 +149,7 @@ int cStageScene::UpdateProgress() {
       recSave.m_nNextStartY = 0;
       recSave.m_nNextStartValue = 0;
       return SCENE_PLAY;
-    case 4:
+    case GAMETYPE_REPLAY:
       NextReplay(0, 0);
       return SCENE_PLAY;
     default: return SCENE_STAGESELECT;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/game_mode.h"
 #include "app/report.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/ranking_data.h"
@@ -22,9 +23,11 @@
 #include "play/menu_cursor.h"
 #include "play/objects/graphic_src.h"
 #include "play/replay_list.h"
+#include "play/stage/message_wnd.h"
 #include "play/stage/stage_files.h"
 #include "play/stage/stage_pictures.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "records/record_file.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
@@ -67,7 +70,9 @@ cStageScene::cStageScene() {
 
 cStageScene::~cStageScene() {
   for (int i : kStagePictures) DDReleaseSurface(&SurfaceTable[i]);
+  for (DDSURFACEDATA& tiles : m_BackTiles) DDReleaseSurface(&tiles);
   ReleaseStagePictures();
+  ClearPictures();
   DDReleaseSurfaceList(MsgSurfaceList);
   MsgSurfaceList.clear();
   MsgSurfaceDefList.clear();
@@ -100,13 +105,12 @@ bool cStageScene::LoadPictures(bool all) {
 
 void cStageScene::Init() {
   DrawLoadingScreen();
-  const int gameType = SceneMgr.nGameType;
   // A story slot saved inside a stage resumes it: its life was taken when it started.
-  const bool resumed = (gameType == 0 || gameType == 1) && recSave.m_bInStage;
+  const bool resumed = IsStoryGame(SceneMgr.nGameType) && recSave.m_bInStage;
   if (resumed) {
     std::string name;
     if (!BuildStageFileName(name, recSave.m_nStageCounter, 1) || !LoadStageFile(name.c_str(), 0, &recStage, &recPlayerDef)) {
-      ErrorBoxf(kStageUnreadableText, name.c_str());
+      ReportErrorf(kStageUnreadableText, name.c_str());
       // Nothing may be set up from a stage that is not there; the program is closing.
       CloseProgram(hWndMain.load());
       return;
@@ -131,7 +135,7 @@ void cStageScene::Init() {
 }
 
 void cStageScene::NewStageReset() {
-  const bool playback = SceneMgr.nGameType == 4;
+  const bool playback = SceneMgr.nGameType == GAMETYPE_REPLAY;
   if (!playback && recSave.m_bVariation) recSave.m_vCommonVar.At(recSave.m_nVariationVar) = recSave.m_nVariationValue;
   recSave.m_nLives = recSave.m_nStartLives;
   recSave.m_nScore = 0;
@@ -180,12 +184,12 @@ void cStageScene::FadeOut() {
   DDClearSurface(&BackBuffer, 16);
   if (bDirectStartToTitle) SceneMgr.nNextScene = SCENE_TITLE;
   const int gameType = SceneMgr.nGameType;
-  if ((gameType == 3 && !recSave.m_bSpecialEntry) || bDirectStart.load()) {
+  if ((gameType == GAMETYPE_FREE && !recSave.m_bSpecialEntry) || bDirectStart.load()) {
     // Free play and a stage named at start play the same file again, from a fresh progress.
     recSave.m_bSpecialEntry = 0;
     const std::string path = recStageFile.m_strPath;
     if (!StartStageFile(path, 0)) CloseProgram(hWndMain.load());
-  } else if (gameType == 0 || gameType == 1) {
+  } else if (IsStoryGame(gameType)) {
     recSave.m_bInStage = 0;
   }
   SceneMgr.nTargetFps = 60;
@@ -201,7 +205,7 @@ int cStageScene::LoadPendingReplay() {
   if (!TakePendingReplay(path)) return -1;
   RecordStatus status = RecordStatus::Ok;
   if (!recReplay.LoadFile(path, recStageFile, recStage, recSave, &status)) {
-    ErrorBoxf("%s: %s", path.c_str(), RecordStatusText(status));
+    ReportErrorf("%s: %s", path.c_str(), RecordStatusText(status));
     return 0;
   }
   // Another replay may be of another stage: its own backgrounds.

@@ -11,10 +11,12 @@
 
 #include "app/checked.h"
 #include "gamedata/menu_cmd.h"
+#include "gfx/dd_types.h"
 #include "play/stage/message_wnd.h"
 #include "play/stage/msg_request.h"
 #include "play/stage/screen_color.h"
-#include "play/stage/stage_view.h"
+#include "play/stage/stage_pictures.h"
+#include "play/world/stage_view.h"
 #include "play/world/stage_world.h"
 #include "scene/scene.h"
 
@@ -80,6 +82,8 @@ class cStageScene : public cScene {
 
   // Each start and restart of the stage (restart: the stage ran already or a replay steps on; new
   // play: a fresh run).
+  enum : int { SETUP_FIRST = 0, SETUP_RESTART = 1 };
+  enum : int { SETUP_SAME_PLAY = 0, SETUP_NEW_PLAY = 1 };
   virtual void Setup(int restart, int newPlay);
   // The stage's music: the number remembered as the current stage music and sent to the window
   // thread with the stage's loop flag.
@@ -180,6 +184,8 @@ class cStageScene : public cScene {
   cScreenColor m_ScreenColor;
   std::int32_t m_nSeed = 0;  // the attempt's random seed
   cStageWorld m_World;
+  // The background layers' small pictures laid out screen-wide, each drawn with one blit.
+  DDSURFACEDATA m_BackTiles[kBackgroundLayers];
 
  private:
   // Parts of the play frame; those returning int give 1 when the frame ends there.

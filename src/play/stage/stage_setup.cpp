@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/game_mode.h"
 #include "app/report.h"
+#include "app/sjis_literal.h"
 #include "app/timing.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/replay_data.h"
@@ -21,13 +23,14 @@
 #include "gfx/surface_table.h"
 #include "platform/messages.h"
 #include "play/menu_cursor.h"
+#include "play/objects/chara.h"
+#include "play/objects/effect_obj.h"
 #include "play/objects/item.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
-#include "play/stage/effect_obj.h"
-#include "play/stage/picture_obj.h"
 #include "play/stage/block_effects.h"
 #include "play/stage/message_wnd.h"
+#include "play/stage/picture_obj.h"
 #include "play/stage/replay_play.h"
 #include "play/stage/spawning.h"
 #include "play/stage/stage_pictures.h"
@@ -37,18 +40,189 @@
 #include "play/world/play_services.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_geometry.h"
+#include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
 namespace {
 
-// "メモリ不足により、ステージの初期設定に失敗しました！"
 constexpr const char* kSetupNoMemoryText =
-    "\x83\x81\x83\x82\x83\x8A\x95\x73\x91\xAB\x82\xC9\x82\xE6\x82\xE8\x81" "A\x83X\x83" "e\x81[\x83W\x82\xCC\x8F"
-    "\x89\x8A\xFA\x90\xDD\x92\xE8\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I";
+    "メモリ不足により、ステージの初期設定に失敗しました！"_sjis;
 constexpr int kBeforeStartTrigger = 25;
 constexpr int kNoTimeLimit = 999;
 
+
+// Nothing of the last attempt is left: no shots, no characters, no items. Story progress remembers
+// that a stage is being played; no next stage is chosen yet.
+void ClearLastAttempt(cStageWorld& w, int gameType) {
+  w.m_lstShot.clear();
+  w.m_vShotBySide.assign(kSideCount, {});
+  w.m_vCharaBySide.assign(kSideCount, {});
+  w.m_lstChara.clear();
+  w.m_lstItem.clear();
+  if (IsStoryGame(gameType)) recSave.m_bInStage = 1;
+  recSave.m_nNextStage = 0;
+  recSave.m_strNextStageFile.clear();
+}
+
+// A restart takes the stage as loaded; a replay step loads the replay again. False when the program
+// must close.
+bool ReloadStage(cStageScene& scene, bool playback) {
+  const int next = playback ? scene.LoadPendingReplay() : -1;
+  if (next == 0) return false;
+  if (playback && next < 0) {
+    cStageData settings;
+    if (!recReplay.LoadFile(recStageFile.m_strPath, recStageFile, settings, recSave)) return false;
+  }
+  recStageFile.CopySettingsFrom(recStage);
+  if (!playback && !recSystem.KeepPlayerChangesOnRestart()) {
+    const int player = recStageFile.FindPlayerChara();
+    if (player >= 0) recStageFile.m_vPlacedChara.At(player) = recPlayerDef;
+  }
+  return true;
+}
+
+// The stage's music: always for a replay; for a new play unless the same music goes on; on a retry
+// when it differs from the music playing.
+void StartStageMusic(cStageScene& scene, bool playback, int newPlay) {
+  const int bgm = recStageFile.m_nBgm;
+  const int current = nStageBgm.load();
+  bool request;
+  if (playback)
+    request = true;
+  else if (newPlay)
+    request = !(recStageFile.m_bBgmContinue && current == bgm) || bgm == 0;
+  else
+    request = current != bgm;
+  if (request) scene.PlayBgm(bgm, recStageFile.m_bBgmLoop);
+}
+
+// The player from its placed definition (or a bare one), at its start cell or the position the
+// last stage asked for, with its clone offset, carried values and first animation; the view
+// centred on it and its sight mask.
+cPlayer& PlacePlayer(cStageWorld& w, int playerIndex) {
+  w.MakePlayers(1);
+  cPlayer& player = w.m_vPlayer.front();
+  cCharaDef playerDef = playerIndex >= 0 ? recStageFile.m_vPlacedChara.At(playerIndex) : cCharaDef();
+  if (playerIndex < 0) playerDef.m_cOperator = OPERATOR_PLAYER;
+  if (recSave.m_bNextStartPos) {
+    playerDef.m_nX = static_cast<std::int16_t>(recSave.m_nNextStartX);
+    playerDef.m_nY = static_cast<std::int16_t>(recSave.m_nNextStartY);
+    playerDef.m_cStartDir = static_cast<std::int8_t>(recSave.m_nNextStartValue);
+  }
+  const double homeX = ((playerDef.m_nX + kBorderCells) * kCellPixels) | 16;
+  const double homeY = ((playerDef.m_nY + kBorderCells) * kCellPixels) | 16;
+  // The player takes the first character key, so that every object's key differs.
+  player.Init(w.m_nNextCharaKey++, playerDef, homeX, homeY);
+  player.PlaceAtCell(playerDef.m_nX, playerDef.m_nY, 1);
+  const double dx = playerDef.GetCloneOffsetX(0, playerDef.m_cStartDir);
+  const double dy = playerDef.GetCloneOffsetY(0, playerDef.m_cStartDir);
+  player.m_dX += dx;
+  player.m_dRight += dx;
+  player.m_dY += dy;
+  player.m_dBottom += dy;
+  if (recStageFile.m_bCarryIn && recSave.m_bCarryOver) recSave.GetCarryOverValues(0, &player.m_nHp, &player.m_nSp);
+  player.m_AnimeSeq.Set(player.m_bFlying ? 2 : 0, 1);
+  CentreView(w, player.m_dX, player.m_dY, player.m_nCellW, player.m_nCellH);
+  player.CalcScreenRect();
+  // The mask's hole is the player's sight: a sight of 0 makes none (a change of sight builds it then)
+  // and leaves none of an earlier attempt to be drawn. A failure closes the program.
+  if (player.m_nSightPx != 0)
+    BuildSightMask(&SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
+  else
+    ReleaseSightMask();
+  return player;
+}
+
+// The placed characters (the player's definition is the player), each with the item it carries,
+// then the placed items nobody carries; every character in the list of its side.
+void PlaceCharasAndItems(cStageWorld& w, int playerIndex) {
+  std::vector<char> carried(recStageFile.m_vPlacedItem.size(), 0);
+  for (std::size_t i = 0; i < recStageFile.m_vPlacedChara.size(); ++i) {
+    if (static_cast<int>(i) == playerIndex) continue;
+    const cCharaDef& def = recStageFile.m_vPlacedChara[i];
+    if (def.m_cExtraFlag != 1) continue;
+    cItem item;
+    const cItem* carry = nullptr;
+    const std::int32_t itemIndex = def.m_nPlaceExtra;
+    if (itemIndex >= 0 && static_cast<std::size_t>(itemIndex) < recStageFile.m_vPlacedItem.size()) {
+      item.Init(w.m_nNextItemKey, recStageFile.m_vPlacedItem[static_cast<std::size_t>(itemIndex)], 1);
+      if (w.m_nNextItemKey < INT32_MAX) ++w.m_nNextItemKey;
+      carried[static_cast<std::size_t>(itemIndex)] = 1;
+      carry = &item;
+    }
+    SpawnFromDef(def.m_nX, def.m_nY, def, carry);
+  }
+  for (std::size_t i = 0; i < recStageFile.m_vPlacedItem.size(); ++i)
+    if (!carried[i]) SpawnItemFromDef(recStageFile.m_vPlacedItem[i]);
+  FileChara(w.m_vPlayer.front());
+  for (cChara& c : w.m_lstChara) FileChara(c);
+}
+
+// Requests, timer, clocks and counters of the attempt start again.
+void RestartClocks(cStageWorld& w) {
+  w.m_nEndRequest = 0;
+  if (recStageFile.m_bTimeLimit) {
+    w.m_bTimerStopped = 0;
+    w.m_nTimer = recStageFile.m_nTimeLimit;
+  } else {
+    w.m_nTimer = kNoTimeLimit;
+    w.m_bTimerStopped = 1;
+  }
+  w.m_nPlayFrames = w.m_nPlayTime = 0;
+  w.m_vPresence.assign(kPresenceGroups, 0);
+  w.m_nSubStep = w.m_nSubStepTotal = 0;
+  w.m_nFrameCount = 0;
+  w.m_bDeathCheck = 0;
+  w.m_nBlockItemCooldown = 0;
+  ClearFlowContext();
+}
+
+// The attempt's score, and the result values where the attempt stands alone.
+void ResetScore(bool playback) {
+  recSave.m_nScore = 0;
+  if (playback || (bTestPlay && bDirectStart.load())) {
+    for (std::int32_t* v : {&recSave.m_nResult1, &recSave.m_nResult2, &recSave.m_nResult3, &recSave.m_nResult4,
+                            &recSave.m_nResult5})
+      *v = 0;
+  }
+  recSave.SnapshotVariables();
+}
+
+// Input, menus, frame counting, layer offsets, palette and frame rate as a stage starts with them.
+void ResetInputAndScreen() {
+  for (cInputState& s : vecKeyState) s.Reset();
+  MenuCursor.Reset();
+  CountFrames(0, 0);
+  for (cBgLayer& layer : recStageFile.m_vBgLayer) layer.m_dAutoOffsetX = layer.m_dAutoOffsetY = 0.0;
+  if (!bDirect3D && nDDBpp == 8) {
+    std::copy(std::begin(palMain), std::end(palMain), std::begin(palWork));
+    DDSetPaletteEntries(0, 256, palWork);
+  }
+  if (recStageFile.m_nFps > 0) SceneMgr.nTargetFps = recStageFile.m_nFps;
+}
+
+// No object is linked to another yet; the before-start trigger of the player and of the characters
+// (those that appear, unless the older rule starts them all), which may remove or kill them.
+void StartCharacters(cStageScene& scene, cPlayer& player) {
+  cStageWorld& w = scene.m_World;
+  player.InitLinks(nullptr);
+  for (cChara& c : w.m_lstChara) c.InitLinks(nullptr);
+  const bool all = recSystem.StartAllCharacters() != 0;
+  if (!all) UpdateAppearance(w);
+  player.RaiseTrigger(kBeforeStartTrigger);
+  cCharaWalk walk(w);
+  for (cChara& c : w.m_lstChara) {
+    if (c.m_bRemoved || (!all && !c.m_bAppear)) continue;
+    c.RaiseTrigger(kBeforeStartTrigger);
+    if (c.m_bVanish) {
+      w.RemoveChara(c);
+    } else if (c.m_nHp <= 0) {
+      scene.KillObject(c);
+      w.RemoveChara(c);
+    }
+  }
+}
 }  // namespace
 
 std::vector<std::int32_t> CharaPassSchedule(int n, int passes) {
@@ -81,120 +255,31 @@ void cStageScene::PlayBgm(int number, int loop) {
 void cStageScene::Setup(int restart, int newPlay) {
   cStageWorld& w = m_World;
   const int gameType = SceneMgr.nGameType;
-  const bool playback = gameType == 4;
-  // Nothing of the last attempt is left.
-  w.m_lstShot.clear();
-  w.m_vShotBySide.assign(kSideCount, {});
-  w.m_vCharaBySide.assign(kSideCount, {});
-  lstChara.clear();
-  lstItem.clear();
-  // Story and challenge progress remember that a stage is being played; no next stage is chosen yet.
-  if (gameType == 0 || gameType == 1) recSave.m_bInStage = 1;
-  recSave.m_nNextStage = 0;
-  recSave.m_strNextStageFile.clear();
-  // The stage as loaded; a replay step loads the replay again.
-  if (restart) {
-    const int next = playback ? LoadPendingReplay() : -1;
-    if (next == 0) {
-      CloseProgram(hWndMain.load());
-      return;
-    }
-    if (playback && next < 0) {
-      cStageData settings;
-      if (!recReplay.LoadFile(recStageFile.m_strPath, recStageFile, settings, recSave)) {
-        CloseProgram(hWndMain.load());
-        return;
-      }
-    }
-    recStageFile.CopySettingsFrom(recStage);
-    if (!playback && !recSystem.KeepPlayerChangesOnRestart()) {
-      const int player = recStageFile.FindPlayerChara();
-      if (player >= 0) recStageFile.m_vPlacedChara.At(player) = recPlayerDef;
-    }
+  const bool playback = gameType == GAMETYPE_REPLAY;
+  ClearLastAttempt(w, gameType);
+  if (restart && !ReloadStage(*this, playback)) {
+    CloseProgram(hWndMain.load());
+    return;
   }
   // The attempt's seed.
   m_nSeed = static_cast<std::int32_t>(BeginReplayAttempt(playback, PlayServices().SeedClockMs()));
   // What the player carries over from the last stage.
   const int playerIndex = recStageFile.FindPlayerChara();
   if (recStageFile.m_bCarryIn && playerIndex >= 0) recSave.ApplyCarryOver(0, recStageFile.m_vPlacedChara.At(playerIndex));
-  // The stage's music.
-  const int bgm = recStageFile.m_nBgm;
-  const int current = nStageBgm.load();
-  bool request;
-  if (playback)
-    request = true;
-  else if (newPlay)
-    request = !(recStageFile.m_bBgmContinue && current == bgm) || bgm == 0;
-  else
-    request = current != bgm;
-  if (request) PlayBgm(bgm, recStageFile.m_bBgmLoop);
+  StartStageMusic(*this, playback, newPlay);
   // The front end's last music is forgotten, and keys are handed out afresh.
   SceneMgr.nLastBgm = 0;
   w.m_nNextCharaKey = w.m_nNextItemKey = w.m_nNextShotKey = 0;
   // Sub-step units, scroll axes and the block map.
-  if (!SetupStageGeometry(w, recStageFile, vecMapBlock)) {
+  if (!SetupStageGeometry(w, recStageFile, w.m_MapBlock)) {
     // No memory for the map: the program closes.
     ErrorBox(kSetupNoMemoryText);
     CloseProgram(hWndMain.load());
     return;
   }
-  // The player.
-  MakePlayers(1);
-  cPlayer& player = vPlayer.front();
-  cCharaDef playerDef = playerIndex >= 0 ? recStageFile.m_vPlacedChara.At(playerIndex) : cCharaDef();
-  if (playerIndex < 0) playerDef.m_cOperator = OPERATOR_PLAYER;
-  if (recSave.m_bNextStartPos) {
-    playerDef.m_nX = static_cast<std::int16_t>(recSave.m_nNextStartX);
-    playerDef.m_nY = static_cast<std::int16_t>(recSave.m_nNextStartY);
-    playerDef.m_cStartDir = static_cast<std::int8_t>(recSave.m_nNextStartValue);
-  }
-  const double homeX = ((playerDef.m_nX + kBorderCells) * kCellPixels) | 16;
-  const double homeY = ((playerDef.m_nY + kBorderCells) * kCellPixels) | 16;
-  // The player takes the first character key, so that every object's key differs.
-  player.Init(w.m_nNextCharaKey++, playerDef, homeX, homeY);
-  player.PlaceAtCell(playerDef.m_nX, playerDef.m_nY, 1);
-  const double dx = playerDef.GetCloneOffsetX(0, playerDef.m_cStartDir);
-  const double dy = playerDef.GetCloneOffsetY(0, playerDef.m_cStartDir);
-  player.m_dX += dx;
-  player.m_dRight += dx;
-  player.m_dY += dy;
-  player.m_dBottom += dy;
-  if (recStageFile.m_bCarryIn && recSave.m_bCarryOver) recSave.GetCarryOverValues(0, &player.m_nHp, &player.m_nSp);
-  player.m_AnimeSeq.Set(player.m_bFlying ? 2 : 0, 1);
-  // The view centred on the player.
-  CentreView(w, player.m_dX, player.m_dY, player.m_nCellW, player.m_nCellH);
-  player.CalcScreenRect();
-  // The mask's hole is the player's sight: a sight of 0 makes none (a change of sight builds it then)
-  // and leaves none of an earlier attempt to be drawn. A failure closes the program.
-  if (player.m_nSightPx != 0)
-    BuildSightMask(&SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
-  else
-    ReleaseSightMask();
+  cPlayer& player = PlacePlayer(w, playerIndex);
   w.m_vStageVar.assign(kStageVars, 0);
-  // The placed characters (the player's definition is the player), each with the item it
-  // carries.
-  std::vector<char> carried(recStageFile.m_vPlacedItem.size(), 0);
-  for (std::size_t i = 0; i < recStageFile.m_vPlacedChara.size(); ++i) {
-    if (static_cast<int>(i) == playerIndex) continue;
-    const cCharaDef& def = recStageFile.m_vPlacedChara[i];
-    if (def.m_cExtraFlag != 1) continue;
-    cItem item;
-    const cItem* carry = nullptr;
-    const std::int32_t itemIndex = def.m_nPlaceExtra;
-    if (itemIndex >= 0 && static_cast<std::size_t>(itemIndex) < recStageFile.m_vPlacedItem.size()) {
-      item.Init(w.m_nNextItemKey, recStageFile.m_vPlacedItem[static_cast<std::size_t>(itemIndex)], 1);
-      if (w.m_nNextItemKey < INT32_MAX) ++w.m_nNextItemKey;
-      carried[static_cast<std::size_t>(itemIndex)] = 1;
-      carry = &item;
-    }
-    SpawnFromDef(def.m_nX, def.m_nY, def, carry);
-  }
-  // The placed items nobody carries.
-  for (std::size_t i = 0; i < recStageFile.m_vPlacedItem.size(); ++i)
-    if (!carried[i]) SpawnItemFromDef(recStageFile.m_vPlacedItem[i]);
-  // Every character in the list of its side.
-  FileChara(player);
-  for (cChara& c : lstChara) FileChara(c);
+  PlaceCharasAndItems(w, playerIndex);
   // Which kinds of object leave when they go out of their removal area.
   w.m_bRemoveCharaOut = recStageFile.m_OutRange[0].AnyOn() ? 1 : 0;
   w.m_bRemoveBlockCharaOut = recStageFile.m_OutRange[1].AnyOn() ? 1 : 0;
@@ -203,68 +288,17 @@ void cStageScene::Setup(int restart, int newPlay) {
   // playback in a new process does.
   m_lstMsgWnd.clear();
   m_MsgRequest = cMsgRequest{};
-  w.m_lstMsgWnd.clear();
   w.m_lstHitEffect.clear();
   w.m_ScrEffect = SCREFFECTSTATE{};
   ClearPictures();
   ClearWindowPictures();
   // The sub-steps in which the contacts between characters are tested.
   w.m_vCharaPassStep = CharaPassSchedule(w.m_nSubSteps, recStageFile.m_nCharaPasses);
-  // Requests, timer, clocks and counters of the attempt start again.
-  w.m_nEndRequest = 0;
   m_nCaptionCount = m_nCaptionCount2 = 0;
-  if (recStageFile.m_bTimeLimit) {
-    w.m_bTimerStopped = 0;
-    w.m_nTimer = recStageFile.m_nTimeLimit;
-  } else {
-    w.m_nTimer = kNoTimeLimit;
-    w.m_bTimerStopped = 1;
-  }
-  w.m_nPlayFrames = w.m_nPlayTime = 0;
-  w.m_vPresence.assign(kPresenceGroups, 0);
-  w.m_nSubStep = w.m_nSubStepTotal = 0;
-  w.m_nFrameCount = 0;
-  w.m_bDeathCheck = 0;
-  w.m_nBlockItemCooldown = 0;
-  ClearFlowContext();
-  // The attempt's score, and the result values where the attempt stands alone.
-  recSave.m_nScore = 0;
-  if (playback || (bTestPlay && bDirectStart.load())) {
-    for (std::int32_t* v : {&recSave.m_nResult1, &recSave.m_nResult2, &recSave.m_nResult3, &recSave.m_nResult4,
-                            &recSave.m_nResult5})
-      *v = 0;
-  }
-  recSave.SnapshotVariables();
-  // Input, menus, frame counting, layer offsets, palette and frame rate as a stage starts with them.
-  for (cInputState& s : vecKeyState) s.Reset();
-  MenuCursor.Reset();
-  CountFrames(0, 0);
-  for (cBgLayer& layer : recStageFile.m_vBgLayer) layer.m_dAutoOffsetX = layer.m_dAutoOffsetY = 0.0;
-  if (!bDirect3D && nDDBpp == 8) {
-    std::copy(std::begin(palMain), std::end(palMain), std::begin(palWork));
-    DDSetPaletteEntries(0, 256, palWork);
-  }
-  if (recStageFile.m_nFps > 0) SceneMgr.nTargetFps = recStageFile.m_nFps;
-  // No object is linked to another yet.
-  player.InitLinks(nullptr);
-  for (cChara& c : lstChara) c.InitLinks(nullptr);
-  // The before-start trigger.
-  const bool all = recSystem.StartAllCharacters() != 0;
-  if (!all) UpdateAppearance(w);
-  player.RaiseTrigger(kBeforeStartTrigger);
-  {
-    cCharaWalk walk;
-    for (cChara& c : lstChara) {
-      if (c.m_bRemoved || (!all && !c.m_bAppear)) continue;
-      c.RaiseTrigger(kBeforeStartTrigger);
-      if (c.m_bVanish) {
-        RemoveChara(c);
-      } else if (c.m_nHp <= 0) {
-        KillObject(c);
-        RemoveChara(c);
-      }
-    }
-  }
+  RestartClocks(w);
+  ResetScore(playback);
+  ResetInputAndScreen();
+  StartCharacters(*this, player);
   // Who appears at the start, and the status bar.
   UpdateAppearance(w);
   w.m_bShowStatusBar = recStageFile.m_bShowStatus;

@@ -1,6 +1,7 @@
 // The scene's states around play: the start captions, the play frame's entry, game over, and the
 // end of the player's death.
 #include "app/app_state.h"
+#include "app/game_mode.h"
 #include "app/input.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
@@ -11,10 +12,10 @@
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "platform/input_devices.h"
+#include "play/objects/player.h"
 #include "play/stage/replay_play.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
@@ -27,7 +28,7 @@ void BlitCaption(int x, int y, int w, int h, int sx, int sy) {
 }  // namespace
 
 int cStageScene::TestPauseKey() {
-  if (SceneMgr.nGameType != 4 && !recSystem.m_bPauseKey) return 0;
+  if (SceneMgr.nGameType != GAMETYPE_REPLAY && !recSystem.m_bPauseKey) return 0;
   if (!plat::IsKeyDown(VK_SPACE)) return 0;
   PlayServices().PlaySystemSound(4);
   m_nSavedState = m_nState;
@@ -42,7 +43,7 @@ void cStageScene::StartCaption() {
   bool showing = false;
   // The editor's test play of a stage goes straight into play.
   if (!(bTestPlay && bDirectStart.load())) {
-    if (SceneMgr.nGameType == 4) {
+    if (SceneMgr.nGameType == GAMETYPE_REPLAY) {
       showing = ++m_nCaptionCount < kCaptionFrames;
       if (showing) BlitCaption(256, 224, 128, 32, 0, 32);
     } else if (recStageFile.m_bCaption1) {
@@ -79,15 +80,15 @@ void cStageScene::GameOver() {
 }
 
 void cStageScene::RestartPlayerAnime() {
-  if (vPlayer.empty()) return;
-  cPlayer& player = vPlayer.front();
+  if (m_World.m_vPlayer.empty()) return;
+  cPlayer& player = m_World.m_vPlayer.front();
   player.m_AnimeSeq.Set(player.m_bFlying ? 2 : 0, 1);
 }
 
 void cStageScene::CompletePlayerDeath() {
-  if (SceneMgr.nGameType == 4) {
+  if (SceneMgr.nGameType == GAMETYPE_REPLAY) {
     NextReplay(0, 0);
-    Setup(1, 1);
+    Setup(SETUP_RESTART, SETUP_NEW_PLAY);
     m_nState = STAGE_CAPTION;
     return;
   }
@@ -98,11 +99,11 @@ void cStageScene::CompletePlayerDeath() {
   }
   if (recStageFile.m_bCarryIn) recSave.ResetMarkedVariables();
   recSave.RestoreVariables(0, SceneMgr.nPlayMode, bDirectStart.load());
-  if (SceneMgr.nPlayMode == 0 && recSystem.m_bRetryPrompt) {
+  if (SceneMgr.nPlayMode == PLAYMODE_STORY && recSystem.m_bRetryPrompt) {
     m_nStep = 0;
     m_nState = STAGE_RETRY;
     return;
   }
-  Setup(1, 0);
+  Setup(SETUP_RESTART, SETUP_SAME_PLAY);
   m_nState = STAGE_CAPTION;
 }

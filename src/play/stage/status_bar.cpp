@@ -14,9 +14,9 @@
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "play/menu_draw.h"
+#include "play/objects/player.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ bool IsGauge(int item) { return item == 2 || item == 3; }
 void cStageScene::DrawStatusBar() {
   const auto& hud = recSystem.m_vHudItem;
   const int items = std::min<int>(kHudItems, static_cast<int>(hud.size()));
-  const cPlayer* player = vPlayer.empty() ? nullptr : &vPlayer.front();
+  const cPlayer* player = m_World.FirstPlayer();
   // Running score total, score, HP, SP, lives; the gauges' maxima beside them.
   const int value[kHudItems] = {recSave.m_nResult1, recSave.m_nScore, player ? player->m_nHp : 0,
                                 player ? player->m_nSp : 0, recSave.m_nLives};

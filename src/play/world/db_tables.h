@@ -8,7 +8,7 @@
 #include "app/checked.h"
 #include "gamedata/database.h"
 #include "gamedata/gamedata_state.h"
-#include "play/objects/anime_seq.h"
+#include "play/world/anime_seq.h"
 #include "play/world/effect_state.h"
 
 void BuildAnimeFrameTable(V<ANIMESTEPLIST>& table, const cDatabase& db = recDatabase);

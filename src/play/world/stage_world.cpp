@@ -3,14 +3,8 @@
 #include <cassert>
 
 #include "gamedata/stage_data.h"
-#include "play/objects/shot.h"
-#include "play/stage/effect_obj.h"
-#include "play/stage/message_wnd.h"
-#include "play/stage/conditions.h"
-#include "play/stage/picture_obj.h"
 #include "play/world/map_block.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 
 namespace {
 cStageWorld* gWorld = nullptr;
@@ -29,13 +23,6 @@ cMapBlock& OutsideTile() {
 }
 }  // namespace
 
-cStageWorld::cStageWorld()
-    : m_vCharaBySide(kSideCount), m_vShotBySide(kSideCount), m_vStageVar(kStageVars, 0),
-      m_vPresence(kPresenceGroups, 0),
-      fnBlockConds(CheckBlockConds) {}
-
-cStageWorld::~cStageWorld() = default;
-
 void cStageWorld::SetSubStepUnits(const cStageData& stage) {
   m_nSubSteps = stage.m_nSubSteps;
   m_dSubSteps = stage.m_dSubSteps;
@@ -47,16 +34,16 @@ void cStageWorld::SetSubStepUnits(const cStageData& stage) {
 }
 
 int cStageWorld::TileIndex(int column, int row) const {
-  const MAPGEOMETRY& g = vecMapBlock.Geometry();
+  const MAPGEOMETRY& g = m_MapBlock.Geometry();
   if (column < 0 || row < 0 || row >= g.nRows || column >= (1 << g.nShift)) return -1;
   const std::size_t index = (static_cast<std::size_t>(row) << g.nShift) + static_cast<std::size_t>(column);
-  if (index >= vecMapBlock.vecCells.size()) return -1;
+  if (index >= m_MapBlock.vecCells.size()) return -1;
   return static_cast<int>(index);
 }
 
 cMapBlock& cStageWorld::TileAt(int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= vecMapBlock.vecCells.size()) return OutsideTile();
-  return vecMapBlock.vecCells[static_cast<std::size_t>(index)];
+  if (index < 0 || static_cast<std::size_t>(index) >= m_MapBlock.vecCells.size()) return OutsideTile();
+  return m_MapBlock.vecCells[static_cast<std::size_t>(index)];
 }
 
 int cStageWorld::HitKind(cMapBlock& tile, int side) {

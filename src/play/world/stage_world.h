@@ -1,6 +1,9 @@
-// The run-time state of one stage in play: what objects, flows and the stage passes share (scroll
-// axes, object lists, the current character/flow/command context, stage variables, sub-step
-// settings). The play scene owns one; tests build one without the scene.
+// The run-time state of one stage in play: what objects, flows and the stage passes share (the
+// players, characters, items and shots, the block map, scroll axes, the current
+// character/flow/command context, stage variables, sub-step settings). The play scene owns one;
+// tests build one without the scene. The world's making and ending and its object lists' upkeep need
+// every kind of object whole and are defined above them (play/stage/world_objects.cpp); the rest is
+// here.
 #pragma once
 
 #include <cstdint>
@@ -8,17 +11,21 @@
 #include <list>
 #include <vector>
 
+#include "app/checked.h"
+#include "gfx/dd_types.h"
 #include "play/world/effect_state.h"
+#include "play/world/map_block.h"
 #include "play/world/scroll_axis.h"
 
+class cChara;
 class cCharaBase;
 class cCond;
 class cEffectObj;
 class cFlowCmdRun;
 class cFlowRun;
-class cMapBlock;
-class cMessageWnd;
+class cItem;
 class cPictureObj;
+class cPlayer;
 class cShot;
 class cStageData;
 
@@ -55,6 +62,28 @@ class cStageWorld {
 
   void LogTrigger(const TRIGGERLOG& entry);
 
+  // Exactly n fresh players, made in room reserved beforehand so that no later link is left
+  // pointing at a moved player.
+  void MakePlayers(int n);
+  // Erases a character of m_lstChara: its links, its side-list entry, the object; the next position.
+  // Only where no walk over the characters goes on.
+  L<cChara>::iterator EraseChara(L<cChara>::iterator it);
+  // Removes a character: its links and its side-list entry go at once; the list entry goes now, or,
+  // while a walk over the characters goes on, when the outermost walk ends (walks skip it meanwhile).
+  // Flows, deaths and drawing may remove characters while the play frame walks the list.
+  void RemoveChara(cChara& chara);
+  bool IsCharaWalkRunning() const { return m_nCharaWalks > 0; }
+  // The first player, which most rules of play refer to; null before the players are made.
+  cPlayer* FirstPlayer();
+
+  // The players, the characters and the items of the stage, held by value: the per-side lists and
+  // links point into them. Players never move once made.
+  V<cPlayer> m_vPlayer;
+  L<cChara> m_lstChara;
+  L<cItem> m_lstItem;
+  // The stage's block map.
+  cBlockMap m_MapBlock;
+
   // Sub-step units: n, n as a double, n squared, the gravity and speed limit per sub-step, the
   // stage gravity per frame squared, and the sub-steps without ground that make an object airborne.
   std::int32_t m_nSubSteps = 1;
@@ -70,9 +99,12 @@ class cStageWorld {
   std::list<cShot> m_lstShot;
   std::vector<std::list<cCharaBase*>> m_vCharaBySide;
   std::vector<std::list<cShot*>> m_vShotBySide;
-  std::list<cMessageWnd> m_lstMsgWnd;
   std::list<cEffectObj> m_lstHitEffect;
   std::list<cPictureObj> m_lstPicture;
+  // The picture command's pictures, one surface and its definition per entry of m_lstPicture, in
+  // step (released by the play scene before the world goes).
+  std::list<DDSURFACEDATA> m_lstPictureSurface;
+  std::list<DDSURFACEDEF> m_lstPictureSurfaceDef;
   SCREFFECTSTATE m_ScrEffect;
 
   // Whose flows or item commands run now, and where.
@@ -119,6 +151,25 @@ class cStageWorld {
   // Called after every sub-step of the play frame that ran to its end (checks look at the world
   // between sub-steps); empty in the program.
   std::function<void()> fnAfterSubStep;
+
+ private:
+  friend class cCharaWalk;
+  // Takes a character out of its side list.
+  void UnfileChara(cChara& chara);
+  int m_nCharaWalks = 0;
+};
+
+// A walk over the world's characters: while one lives, no character leaves the list, so that no
+// iterator of any walk is lost.
+class cCharaWalk {
+ public:
+  explicit cCharaWalk(cStageWorld& world);
+  ~cCharaWalk();
+  cCharaWalk(const cCharaWalk&) = delete;
+  cCharaWalk& operator=(const cCharaWalk&) = delete;
+
+ private:
+  cStageWorld& m_World;
 };
 
 // The presence group marks (m_vPresence): a group number outside the vector, which a data file

@@ -1,4 +1,4 @@
-#include "play/objects/item_cmds.h"
+#include "play/stage/item_cmds.h"
 
 #include <vector>
 
@@ -7,23 +7,23 @@
 #include "gamedata/flow_cmd.h"
 #include "gamedata/palette_lists.h"
 #include "play/flow/cmd_dispatch.h"
-#include "play/flow/code_cmds.h"
 #include "play/objects/arrange.h"
+#include "play/objects/code_cmds.h"
 #include "play/objects/expr_eval.h"
 #include "play/objects/item.h"
+#include "play/objects/item_flow_change.h"
 #include "play/objects/object_cmds.h"
 #include "play/objects/player.h"
 #include "play/objects/status_ops.h"
 #include "play/stage/hold_cmds.h"
+#include "play/stage/message_wnd.h"
 #include "play/stage/stage_cmds.h"
-#include "play/stage/stage_scene.h"
 #include "play/stage/stage_fx_cmds.h"
+#include "play/stage/stage_scene.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
 namespace {
-
-enum : int { FLOWCHANGE_ADD = 0, FLOWCHANGE_CHANGE = 1, FLOWCHANGE_DELETE = 2 };
 
 int ItemNothing(cPlayer*, cFlowCmd*) { return 0; }
 int ItemStatusOp(cPlayer* p, cFlowCmd* c) {
@@ -135,45 +135,21 @@ int RunItemCommands(cPlayer& player, cItem& item) {
 void ShowPickupMessage(cPlayer& player, int kind, int number, int sub) {
   cStageScene* scene = lpStageScene.load();
   if (!scene) return;
-  enum : int { kAbovePlayer = 4, kPixels = 1, kForATime = 2, kFrames = 30 };
-  cMessageWnd& wnd = scene->m_lstMsgWnd.emplace_back();
-  wnd.Setup(2, "", kind, number, sub, kAbovePlayer, kPixels, 0, 0, 0, 0, 0, 0, kForATime, kFrames, 0, player.m_nKey,
-            0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0);
-}
-
-int ItemCmdFlowChange(cPlayer* player, cFlowCmd* cmd) {
-  if (player && cmd) DoItemFlowChange(*player, *cmd, 0);
-  return 0;
-}
-
-void DoItemFlowChange(cPlayer& player, const cFlowCmd& cmd, int runNow) {
-  if (!runNow && StageWorld().m_lpCurChara == &player) {
-    player.m_vQueuedCmd.push_back(cmd);
-    return;
-  }
-  // AddFlows unrolls the flows it is given: it works on a copy, so that the item keeps its own.
-  std::vector<cFlow> flows = cmd.m_vFlow;
-  switch (CmdParam(cmd, 0)) {
-    case FLOWCHANGE_ADD: player.AddFlows(flows, 1, -1); break;
-    case FLOWCHANGE_CHANGE: {
-      const int position = player.RemoveFlowsByNo(CmdParam(cmd, 1));
-      player.AddFlows(flows, 1, position);
-      break;
-    }
-    case FLOWCHANGE_DELETE: player.RemoveFlowsByNo(CmdParam(cmd, 1)); break;
-    default: break;
-  }
-}
-
-void RunQueuedItemCmds(cPlayer& player) {
-  // A change may queue nothing more (it runs now), but the queue is taken first all the same.
-  std::vector<cFlowCmd> queued;
-  queued.swap(player.m_vQueuedCmd);
-  for (const cFlowCmd& cmd : queued) DoItemFlowChange(player, cmd, 1);
+  constexpr int kFrames = 30;
+  scene->m_lstMsgWnd.emplace_back().Setup({.nKind = MSGWND_PICTUREICON,
+                                           .lpText = "",
+                                           .nIconKind = kind,
+                                           .nIconNo = number,
+                                           .nIconSub = sub,
+                                           .nPlace = MSGPLACE_ABOVE_PLAYER,
+                                           .nUnit = MSGUNIT_PIXELS,
+                                           .nMode = MSGMODE_TIMED,
+                                           .nFrames = kFrames,
+                                           .nOwnerKey = player.m_nKey});
 }
 
 void DoGetItem(cCharaBase*, const cFlowCmd& cmd) {
-  if (vPlayer.empty()) return;
+  if (StageWorld().m_vPlayer.empty()) return;
   const int source = CmdParam(cmd, 0);
   const int index = CmdParam(cmd, 1);
   cItemDef empty;
@@ -189,7 +165,7 @@ void DoGetItem(cCharaBase*, const cFlowCmd& cmd) {
   cItem item;
   item.Init(0, *def, 0);
   item.m_bAppear = 1;
-  const int result = RunItemCommands(vPlayer.At(0), item);
+  const int result = RunItemCommands(StageWorld().m_vPlayer.At(0), item);
   // Only a request is kept: a given item that ends nothing leaves an earlier request standing.
   if (result != 0) StageWorld().m_nEndRequest = result;
 }

@@ -1,18 +1,20 @@
-#include "play/stage/conditions.h"
+#include "play/objects/conditions.h"
 
 #include "app/checked.h"
 #include "gamedata/flow.h"
 #include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
 #include "play/flow/flow_run.h"
+#include "play/objects/chara.h"
+#include "play/objects/item.h"
+#include "play/objects/player.h"
 #include "play/objects/status_ops.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
 namespace {
 
-cCharaBase* FirstPlayer() { return vPlayer.empty() ? nullptr : &vPlayer.front(); }
+cCharaBase* FirstPlayer() { return StageWorld().FirstPlayer(); }
 
 // A stage variable through the checked access.
 std::int32_t StageVar(int index) {

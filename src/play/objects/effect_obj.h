@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "gamedata/record_copy.h"
-#include "play/objects/anime_seq.h"
-#include "play/stage/stage_view.h"
+#include "play/world/anime_seq.h"
 #include "play/world/db_tables.h"
+#include "play/world/stage_view.h"
 
 struct EFFECTOBJPARAM {
   int nEffect = 0;

@@ -1,4 +1,4 @@
-#include "play/stage/effect_obj.h"
+#include "play/objects/effect_obj.h"
 
 #include "app/checked.h"
 #include "app/random.h"

@@ -1,4 +1,4 @@
-#include "play/objects/anime_seq.h"
+#include "play/world/anime_seq.h"
 
 namespace {
 ANIMESTEPLIST CutAtControl(const ANIMESTEPLIST& steps) {

@@ -1,13 +1,13 @@
-#include "play/world/block_collision.h"
+#include "play/objects/block_collision.h"
 
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 
 #include "play/objects/chara.h"
+#include "play/objects/player.h"
 #include "play/world/map_block.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 
@@ -210,7 +210,7 @@ int BlockHitFloor(cCharaBase& obj) {
       if (!PlayerOperated(obj)) {
         obj.m_bAirborne = 1;
       } else if (!obj.m_bRiding) {
-        if (!vPlayer.empty()) vPlayer.At(0).m_bJumpReady = 1;
+        if (!w.m_vPlayer.empty()) w.m_vPlayer.At(0).m_bJumpReady = 1;
         obj.m_bAirborne = 1;
       }
     }
@@ -338,5 +338,5 @@ int IsPlaceBlocked(const cCharaBase& obj) {
   if (PassesBlocks(obj)) return 0;
   const int tile = FindCornerTile(obj.m_nTileLeft, obj.m_nTileTop, obj.m_nTileRight, obj.m_nTileBottom, obj.m_nSide);
   if (KindOf(tile, obj.m_nSide) != 0) return 1;
-  return OverlapsBlockChara(obj, lstChara);
+  return OverlapsBlockChara(obj, StageWorld().m_lstChara);
 }

@@ -1,4 +1,4 @@
-#include "play/flow/code_cmds.h"
+#include "play/objects/code_cmds.h"
 
 #include "play/flow/flow_run.h"
 #include "play/objects/arrange.h"

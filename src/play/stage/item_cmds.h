@@ -6,6 +6,7 @@
 
 class cCharaBase;
 class cFlowCmd;
+class cFlowCmdRun;
 class cItem;
 class cPlayer;
 
@@ -24,12 +25,6 @@ int RunItemCommands(cPlayer& player, cItem& item);
 // The picture of a taken item, shown briefly above the player without holding the stage.
 void ShowPickupMessage(cPlayer& player, int kind, int number, int sub);
 
-// Kind 1: add (mode 0), change (1) or delete (2) the player's flows of the command's flow number.
-// While the player runs its own flows the change waits in its queue unless runNow is set.
-int ItemCmdFlowChange(cPlayer* player, cFlowCmd* cmd);
-void DoItemFlowChange(cPlayer& player, const cFlowCmd& cmd, int runNow);
-// The queued flow changes, in order, after the player's flows of the sub-step; the queue empties.
-void RunQueuedItemCmds(cPlayer& player);
-
 // Kind 25 of the character set (10 of the item set): an item of a palette given to the player.
 void DoGetItem(cCharaBase* obj, const cFlowCmd& cmd);
+void ExecGetItem(cCharaBase* obj, cFlowCmdRun* run);

@@ -1,4 +1,4 @@
-#include "frontend/menu_cursor.h"
+#include "frontend/ranking_panel.h"
 
 #include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
@@ -7,8 +7,6 @@
 #include "play/world/play_services.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
-
-void MoveMenuCursor(cSaveData& save, int playMode, int steps) { save.MoveRankingKind(playMode, steps); }
 
 bool RankingPanelKeys(std::uint16_t buttons, bool rankingOn) {
   bool redraw = false;
@@ -25,7 +23,7 @@ bool RankingPanelKeys(std::uint16_t buttons, bool rankingOn) {
   if ((buttons & 8) && rankingOn) {
     if (recSystem.CountMenuItems(SceneMgr.nPlayMode) >= 2) {
       PlayServices().PlaySystemSound(6);
-      MoveMenuCursor(recSave, SceneMgr.nPlayMode, 1);
+      recSave.MoveRankingKind(SceneMgr.nPlayMode, 1);
     }
     redraw = true;
   }

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# demo-screenshots.sh [BUILD_DIR]: writes docs/screenshots/ from the real program playing the demo
+# headless on scripted routes: the title, the world map, the meadow's question, the meadow in play,
+# the keep's lord and the meadow's results. Each picture comes from a fresh copy of the demo folder;
+# the routes give the keys frame by frame (see the README's "Scripted input"), so the same build
+# writes the same pictures. The keep starts from the story save the whole-game tests keep under
+# tests/shell/data/story_after_fortress (slot 2 stands before the keep).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+if [ ! -x "$build/bin/kestrix" ] || [ ! -x "$build/bin/kxbuild" ]; then scripts/build.sh "$build"; fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/xdg"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+"$build/bin/kxbuild" demo "$work/demo" >/dev/null
+out=docs/screenshots
+mkdir -p "$out"
+
+# A new game: START, slot 1, two steps right onto the meadow's node, "Play this stage"; the guide's
+# question, its first answer, then running right while firing, two jumps, the goal and the results.
+cat >"$work/meadow.txt" <<'EOF'
+30* 0 0
+0 1
+10* 0 0
+0 1
+40* 0 0
+2 0
+5* 0 0
+2 0
+25* 0 0
+4 0
+5* 0 0
+0 1
+160* 0 0
+0 1
+30* 0 0
+60* 2 2
+20* 2 3
+70* 2 2
+65* 2 2
+25* 2 3
+120* 2 2
+200* 0 0
+EOF
+# CONTINUE on slot 2, two steps right onto the keep, into the fight: fire, and jump over the lord's
+# shots.
+{
+  printf '30* 0 0\n8 0\n3* 0 0\n0 1\n20* 0 0\n8 0\n5* 0 0\n0 1\n60* 0 0\n'
+  printf '2 0\n5* 0 0\n2 0\n25* 0 0\n4 0\n5* 0 0\n0 1\n110* 0 0\n5* 2 0\n'
+  for _ in 1 2 3 4 5 6 7 8; do printf '20* 0 2\n14* 0 3\n'; done
+} >"$work/keep.txt"
+
+# shot NAME ROUTE FRAMES [SAVE]: the frame FRAMES of ROUTE as NAME.png.
+shot() {
+  local game="$work/game_$1"
+  rm -rf "$game"
+  cp -r "$work/demo" "$game"
+  if [ -n "${4:-}" ]; then
+    mkdir -p "$game/user_data/story"
+    cp "$4/Option.dat" "$game/user_data/"
+    cp "$4"/story/*.dat "$game/user_data/story/"
+  fi
+  local input=()
+  [ -n "$2" ] && input=(--input "$work/$2")
+  "$build/bin/kestrix" --headless --unpaced --game "$game" "${input[@]}" --frames "$3" \
+    --screenshot "$out/$1.png" >/dev/null
+  echo "wrote $out/$1.png"
+}
+
+shot title "" 40
+shot map meadow.txt 100
+shot question meadow.txt 275
+shot stage meadow.txt 430
+shot boss keep.txt 500 tests/shell/data/story_after_fortress
+shot results meadow.txt 745

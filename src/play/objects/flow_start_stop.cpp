@@ -1,0 +1,87 @@
+// A flow's start and stop as its object sees them (the flow-ID marks, a before-stage-start flow run
+// through at once) and a command's start, which applies the arranges queued for it: the parts of
+// cFlowRun and cFlowCmdRun that act on the object running the flow.
+#include "play/flow/flow_run.h"
+
+#include "app/report.h"
+#include "app/sjis_literal.h"
+#include "gamedata/cmd_kind_tables.h"
+#include "gamedata/flow.h"
+#include "play/objects/arrange.h"
+#include "play/objects/chara_base.h"
+#include "play/world/rules.h"
+#include "play/world/stage_world.h"
+
+namespace {
+constexpr const char* kBeforeStartNotEnded = "使用時間0なので、ここにくることはあり得ないはず！"_sjis;
+}  // namespace
+
+void cFlowRun::Start() {
+  cStageWorld& w = StageWorld();
+  m_bRun = 1;
+  m_nCur = 0;
+  m_nStepCount = 0;
+  m_bMsgHold = 0;
+  for (cFlowCmdRun& run : m_vCmdRun) run.m_bDone = 0;
+  m_bStarted = 1;
+  cCharaBase* obj = w.m_lpCurChara;
+  const int id = FlowID();
+  if (Trigger() == TRIGGER_ALWAYS && id != 0 && obj) {
+    obj->m_vFlowIDRun.At(id) = 1;
+    obj->m_vFlowIDStart.At(id) = 1;
+  }
+  if (m_vCmdRun.empty() || Trigger() != TRIGGER_BEFORE_START) return;
+  // Before the stage starts only what takes no time runs: no-wait commands of the kinds that do
+  // not move the object or fire, once each.
+  w.m_lpCurFlow = this;
+  w.m_lpFlowVal = &m_nFA;
+  m_bBreak = 0;
+  for (m_nCur = 0; static_cast<std::size_t>(m_nCur) < m_vCmdRun.size(); ++m_nCur) {
+    cFlowCmdRun& run = m_vCmdRun[static_cast<std::size_t>(m_nCur)];
+    if (!run.m_lpCmd || run.m_lpCmd->m_cKind < CMD_FLOW || !run.IsNoWait()) continue;
+    run.Reset();
+    if (!run.Tick()) DebugErrorBoxf("%s", kBeforeStartNotEnded);
+    if (m_bBreak) break;
+    run.m_bDone = 1;
+  }
+  Stop(w.m_lpCurChara);
+}
+
+void cFlowRun::Stop(cCharaBase* obj) {
+  if (!m_bRun) return;
+  m_bRun = 0;
+  m_lstArrange.clear();
+  for (cFlowCmdRun& run : m_vCmdRun) run.m_nRest = 0;
+  const int id = FlowID();
+  if (id != 0 && obj) {
+    obj->m_vFlowIDEnd.At(id) = 1;
+    obj->m_bFlowIDEnd = 1;
+  }
+  // A held key may start the flow again, unless the older rule keeps the edge.
+  if (!KeepKeyEdgeOnStop() && Trigger() != TRIGGER_ALWAYS) m_bKeyEdge = 0;
+}
+
+void cFlowRun::StopForever(cCharaBase* obj) {
+  m_bStopForever = 1;
+  if (!m_bRun) return;
+  for (cFlowCmdRun& run : m_vCmdRun) run.m_nRest = 0;
+  const int id = FlowID();
+  if (id != 0 && obj) {
+    obj->m_vFlowIDEnd.At(id) = 1;
+    obj->m_bFlowIDEnd = 1;
+  }
+}
+
+void cFlowCmdRun::Reset() {
+  cStageWorld& w = StageWorld();
+  m_nRest = m_nTime;
+  m_bNoEnd = m_bUnbounded;
+  m_bDone = 0;
+  m_nCallCount = 0;
+  m_bBegun = 0;
+  for (std::int32_t& c : m_nCount) c = 0;
+  if (m_lpCmd && m_lpCmd->m_cKind != CMD_ARRANGE && w.m_lpCurFlow) {
+    ApplyFlowArranges(*m_lpCmd, w.m_lpCurChara, w.m_lpCurFlow);
+    w.m_lpCurFlow->m_lstArrange.clear();
+  }
+}

@@ -1,0 +1,38 @@
+#include "play/stage/play_reset.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "play/flow/cmd_dispatch.h"
+#include "play/flow/param_desc.h"
+#include "play/menu_cursor.h"
+#include "play/replay_list.h"
+#include "play/stage/message_wnd.h"
+#include "play/world/play_state.h"
+
+void ResetPlayState() {
+  DistDisplayCounter = 0;
+  MenuCursor.Reset();
+  vecAnimeStep.clear();
+  vecEffectStep.clear();
+  vecCharaEffectFwd.clear();
+  vecCharaEffectRev.clear();
+  vecScrEffectFwd.clear();
+  vecScrEffectRev.clear();
+  MsgTextVars = TEXTVARS{};
+  lpMessageFont = nullptr;
+  MsgSurfaceList.clear();
+  MsgSurfaceDefList.clear();
+  vecCharaSD.clear();
+  vecSwordSD.clear();
+  vecEffectSD.clear();
+  lpMarkSD = lpCellWorkSD = lpEffectWorkSD = nullptr;
+  vParamDesc.clear();
+  std::fill(std::begin(fnCmdParamGet), std::end(fnCmdParamGet), nullptr);
+  std::fill(std::begin(fnCmdParamSet), std::end(fnCmdParamSet), nullptr);
+  nStageBgm = 0;
+  nStageBgmLoop = 1;
+  bReplayAutoSaved = 0;
+  ResetReplayList();
+  RestoreCmdDispatch();
+}

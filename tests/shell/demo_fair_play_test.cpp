@@ -1,0 +1,73 @@
+// The demo's stages as a new player meets them, each started directly by the real program with
+// scripted keys: the meadow's hero fires with button 2 as every other stage's does, the guide who
+// asks the way hurts nobody, and the keep's lord hurts a hero who only stands and fires back.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+#include "demo_game.h"
+#include "process_util.h"
+
+namespace {
+namespace demo_fair_play_test {
+
+using kxtest::GameFolder;
+
+// What a stage's run showed: the hero's lowest HP, its maximum at the start, and how many frames had
+// a shot in flight.
+struct SEEN {
+  int nMinHp = -1, nStartHp = -1, nShotFrames = 0;
+};
+
+SEEN PlayStage(const std::string& name, const std::string& stage, const std::string& script, int frames) {
+  GameFolder g("demo_fair_" + name, false);
+  std::string error;
+  SEEN seen;
+  if (!kxbuild::BuildDemoGame(g.game, error)) {
+    ADD_FAILURE() << error;
+    return seen;
+  }
+  const auto input = g.root / "input.txt", trace = g.root / "trace.jsonl";
+  std::ofstream(input) << script;
+  const int code = kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(),
+                                               "--test-play", "data\\stg4\\" + stage + ".stg4", "--input",
+                                               input.string(), "--frames", std::to_string(frames), "--trace",
+                                               trace.string()},
+                                              g.Env(), g.root));
+  EXPECT_EQ(code, 0) << name;
+  const std::regex hp(R"re("kind":"player","m_nKey":\d+,[^{}]*"m_nHp":(-?\d+))re");
+  std::istringstream in(kxtest::ReadFile(trace));
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (!std::regex_search(line, m, hp)) continue;
+    const int h = std::stoi(m[1]);
+    if (seen.nStartHp < 0) seen.nStartHp = h;
+    seen.nMinHp = seen.nMinHp < 0 ? h : std::min(seen.nMinHp, h);
+    seen.nShotFrames += line.find(R"("kind":"shot")") != std::string::npos;
+  }
+  return seen;
+}
+
+TEST(DemoFairPlayTest, TheMeadowsHeroFires) {
+  // Button 2 held, standing.
+  const SEEN s = PlayStage("fire", "Stage1", "100* 0 2\n", 100);
+  EXPECT_GT(s.nShotFrames, 0);
+}
+
+TEST(DemoFairPlayTest, WalkingIntoTheGuideCostsNothing) {
+  // Right from the start: through the guide two cells on, then the question holds the stage.
+  const SEEN s = PlayStage("guide", "Stage1", "60* 2 0\n", 60);
+  ASSERT_GT(s.nStartHp, 0);
+  EXPECT_EQ(s.nMinHp, s.nStartHp);
+}
+
+TEST(DemoFairPlayTest, TheKeepsLordHurtsAHeroWhoStandsAndFires) {
+  // A step right to face the lord, then fire held without moving.
+  const SEEN s = PlayStage("lord", "Keep", "5* 2 0\n600* 0 2\n", 600);
+  ASSERT_GT(s.nStartHp, 0);
+  EXPECT_LT(s.nMinHp, s.nStartHp);
+}
+
+}  // namespace demo_fair_play_test
+}  // namespace

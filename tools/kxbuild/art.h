@@ -1,0 +1,76 @@
+// The demo's pictures: the cast, items and shots (art_sprites.cpp), the blocks, backgrounds, map and
+// screens (art_scenery.cpp). Numbers below are the picture numbers the game data uses.
+#pragma once
+
+#include <string>
+
+#include "game_builder.h"
+
+namespace kxbuild {
+
+// The side of a picture cell.
+inline constexpr int kCell = 32;
+
+// Character picture numbers: the row of bmp\Character1.bmp.
+enum : int {
+  kHeroRow = 1, kSpitterRow, kFrogRow, kKnightRow, kBatRow, kSlabRow, kCrateRow, kSageRow, kBossRow,
+};
+// The frame columns of every row, and the column of the hurt pose.
+inline constexpr int kFrameColumns = 8;
+inline constexpr int kHurtColumn = 5;
+enum : int { kStandColumn = 0, kWalkColumn = 1, kJumpColumn = 3, kAttackColumn = 4, kFlyColumn = 6 };
+
+// Item picture numbers (rows of bmp\Item.bmp, two frames each).
+enum : int { kCoinItem = 1, kHeartItem, kGoalItem, kPotionItem, kGemItem };
+// Shot picture numbers (rows of 16-pixel cells of bmp\Shot.bmp).
+enum : int { kBoltShot = 1, kFireShot };
+
+// Block picture numbers (cells of bmp\Block.bmp, 15 a column).
+enum : int {
+  kGroundBlock = 1,   // earth under a grass top
+  kBrickBlock,        // a wall of bricks
+  kSpringBlock,       // a spring
+  kGooBlock,          // sticky goo: no jumping from it
+  kBeltRightBlock,    // a conveyor belt running right
+  kItemBlock,         // a block with an item in it
+  kBeltRight2Block,   // the same belt, for data that numbers it so
+  kBeltLeftBlock,     // a conveyor belt running left
+  kEarthBlock,        // earth, for the cells below the top
+  kStoneBlock,        // castle stone
+  kRockBlock,         // cave rock
+  kDashBlock,         // a floor that speeds the walker up
+};
+
+class cCanvas;
+// The status bar's five icons (16 x 16 each, side by side): score, score, HP, SP, lives.
+void DrawStatusIcons(cCanvas& c, int x, int y);
+// The world map's lives icon (16 x 16).
+void DrawLifeIcon(cCanvas& c, int x, int y);
+// The world map's walker (32 x 32): facing 0 down, 1 up, 2 left, 3 right; frame 0 or 1.
+void DrawMapWalker(cCanvas& c, int x, int y, int facing, int frame);
+
+PICTURE MakeCharacterSheet();
+// Character sheets 2 to 8: the same cast at night, for games that number characters past 15.
+PICTURE MakeNightCharacterSheet();
+PICTURE MakeItemSheet();
+PICTURE MakeItemMiniSheet();
+PICTURE MakeShotSheet();
+PICTURE MakeBlockSheet();
+PICTURE MakeMarkSheet();
+PICTURE MakeSymbolSheet();
+PICTURE MakeDebugSheet();
+// The stages' background layers (640 x 480, tiled), by name: "Sky", "Hills", "Trees", "Dusk",
+// "Towers", "Cave", "Crystals", "Hall", "Pillars".
+PICTURE MakeBackdrop(const std::string& name);
+// The world map's terrain chips (32 x 32, five a row: 0 open ground, 1 ridge), its node pictures
+// (column 0 not cleared, 32 cleared) and the picture behind it.
+PICTURE MakeWorldMapChips();
+PICTURE MakeWorldEvents();
+PICTURE MakeWorldBack();
+PICTURE MakeLoadingPicture();
+// The hit spark's frames, 32 x 32 each in a row.
+PICTURE MakeSparkSheet();
+// A sword's swing: frames of 32 x 32 in a row, facing left or right.
+PICTURE MakeSwordSheet(bool right);
+
+}  // namespace kxbuild

@@ -6,6 +6,7 @@
 // the rule's own formula.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "gfx/dd_effect_rows.h"
@@ -159,6 +160,62 @@ RANGE InsideAlong(const int* v, long long from, long long to, long long base, lo
   return {from + below(size), from + below(0)};
 }
 
+// What the gathering loop needs of a path: a source pixel p is skipped where keyOn and (p & keyAnd) ==
+// keyValue, and written as p & put. Paths with more to do (the add, 5-6-5 output) have none.
+struct GATHERRULE {
+  std::uint32_t keyAnd = 0, keyValue = 0, put = 0;
+  bool keyOn = false, on = false;
+};
+
+template <Path P>
+GATHERRULE GatherRule(const PIXELCTX& c) {
+  GATHERRULE g;
+  if constexpr (P == Path::DD16) g = {0xFFFF, c.dwKey, 0xFFFF, c.dwKey <= 0xFFFF, true};
+  else if constexpr (P == Path::DD32) g = {0xFFFFFF, c.dwKey & 0xFFFFFF, 0xFFFFFFFFu, true, true};
+  else if constexpr (P == Path::D3D32)
+    g = {0xFF000000u, 0, c.dst.nMaskA ? 0xFFFFFFFFu : 0xFFFFFFu, c.src.nMaskA != 0, !c.bAdd};
+  return g;
+}
+
+#if KX_LANES_WIDE
+// Units [lo, hi) of a row side eight at a time by AVX2's gather: pixel `from[off[ax]]` to o, o
+// stepping by sx. A 16-bit lane reads the four bytes that end at its pixel (the first pixel of the
+// buffer, at index `first` from `from`, is not read that way: its lanes take it from `pixel0`).
+// Returns the units done.
+template <typename T>
+__attribute__((target("avx2"), noinline)) long long GatherRun(T* o, int sx, const T* from, const int* off, long long lo,
+                                                              long long hi, int first, T pixel0, const GATHERRULE& g,
+                                                              bool clearing) {
+  using I = lanes::i32x8;
+  using U = lanes::u32x8;
+  using H = std::uint16_t __attribute__((vector_size(16)));
+  using N = std::conditional_t<sizeof(T) == 4, U, H>;
+  const U keyAnd = U{} + g.keyAnd, keyValue = U{} + g.keyValue, put = U{} + g.put;
+  long long ax = lo;
+  for (; ax + 8 <= hi; ax += 8, o += 8 * sx) {
+    const I idx = lanes::Load<I>(off + ax);
+    U p;
+    if constexpr (sizeof(T) == 4) {
+      p = reinterpret_cast<U>(__builtin_ia32_gathersiv8si(I{}, reinterpret_cast<const int*>(from), idx, I{} - 1, 4));
+    } else {
+      const I got = __builtin_ia32_gathersiv8si(I{} + static_cast<int>(std::uint32_t{pixel0} << 16),
+                                                 reinterpret_cast<const int*>(reinterpret_cast<const char*>(from) - 2),
+                                                 idx, idx != first, 2);
+      p = reinterpret_cast<U>(got) >> 16;
+    }
+    T* at = sx > 0 ? o : o - 7;
+    U under = __builtin_convertvector(lanes::Load<N>(at), U);
+    if (sx < 0) under = __builtin_shufflevector(under, under, 7, 6, 5, 4, 3, 2, 1, 0);
+    if (clearing) under = U{};
+    U v = p & put;
+    if (g.keyOn) v = (p & keyAnd) == keyValue ? under : v;
+    if (sx < 0) v = __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
+    lanes::Store(at, __builtin_convertvector(v, N));
+  }
+  return ax - lo;
+}
+#endif
+
 template <Path P>
 struct Pixel {
   using T = typename Layout<P>::T;
@@ -186,6 +243,7 @@ void LensRows(const cLockedPixels& d, const cLockedPixels& s, const LENSCALL& a,
   // Copies the loops can keep in registers: no pixel written can change them.
   const PIXELCTX ctx = c;
   const bool keyed = a.keyed;
+  [[maybe_unused]] const GATHERRULE gather = GatherRule<P>(c);
   // Every pixel this row writes on one side, by unit: the units [u0, u1) inside the lens, then those
   // past it up to `to` (only a clearing lens reaches them).
   auto side = [&](UNITROW& u, T* row, int sx, int sy, long long from, long long to, long long half, bool rim) {
@@ -226,7 +284,16 @@ void LensRows(const cLockedPixels& d, const cLockedPixels& s, const LENSCALL& a,
     };
     if (units.Joined()) {
       const int* off = u.off[quarter].data();
-      for (long long ax = ok.lo; ax < ok.hi; ++ax, o += sx) draw(sbase[centre + off[ax]]);
+      long long ax = ok.lo;
+#if KX_LANES_WIDE
+      if constexpr (P == Path::DD16 || P == Path::DD32 || P == Path::D3D32)
+        if (gather.on && ok.hi - ok.lo >= 8 && centre > -(1ll << 31) && centre < (1ll << 31) && lanes::WideOn()) {
+          const long long done = GatherRun<T>(o, sx, sbase + centre, off, ok.lo, ok.hi, static_cast<int>(-centre),
+                                              sbase[0], gather, clearing);
+          ax += done, o += sx * done;
+        }
+#endif
+      for (; ax < ok.hi; ++ax, o += sx) draw(sbase[centre + off[ax]]);
     } else {
       for (long long ax = ok.lo; ax < ok.hi; ++ax, o += sx) draw(sbase[centre + static_cast<long long>(ty[ax]) * pitch + tx[ax]]);
     }

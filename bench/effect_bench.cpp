@@ -4,6 +4,7 @@
 // BM_Ours_<Op> and BM_Blit_<Op>; scripts/bench-ratios.sh prints the effect's time over the blit's.
 // The goal is 4 ms a frame for every effect.
 #include <functional>
+#include <type_traits>
 
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
@@ -67,7 +68,8 @@ void Without(const Device& dev, const char* op, const char* rule, Draw draw) {
 }
 
 // The 8-bit passes over the whole screen with arithmetic standing for the look-up in a table of 256
-// or 65536 entries: f(destination bytes, source bytes) on whole vectors.
+// or 65536 entries: f(destination bytes, source bytes) on whole vectors, the destination's in place
+// (by reference: a 32-byte vector passed by value would warn of the AVX calling convention).
 template <typename F>
 void Pass8(DDSURFACEDATA* pic, F f) {
   DDPIXELBUF* d = DDSurfaceBuf(&BackBuffer);
@@ -77,8 +79,12 @@ void Pass8(DDSURFACEDATA* pic, F f) {
     for (int y = 0; y < 480; ++y) {
       std::uint8_t* dr = d->Row8(y);
       const std::uint8_t* sr = s->Row8(y);
-      for (int x = 0; x + static_cast<int>(sizeof(V)) <= 640; x += static_cast<int>(sizeof(V)))
-        lanes::Store(dr + x, f(lanes::Load<V>(dr + x), lanes::Load<V>(sr + x)));
+      for (int x = 0; x + static_cast<int>(sizeof(V)) <= 640; x += static_cast<int>(sizeof(V))) {
+        V out = lanes::Load<V>(dr + x);
+        const V src = lanes::Load<V>(sr + x);
+        f(out, src);
+        lanes::Store(dr + x, out);
+      }
     }
   });
 }
@@ -127,25 +133,28 @@ void RegisterEffects() {
     // The blur without the key: every sample counts, so a box inside the picture divides by one
     // multiply and no sample or centre is tested.
     Without(dev, "Blur", "Key", [](DDSURFACEDATA* p) { DDEffectBlur(BB(), 0, 0, 640, 480, 4, 4, p, 0, 0, 0, nullptr); });
-    // The lens without its offsets: the same pixels, key skipped, read in order (a keyed blit).
-    Without(dev, "Lens", "Offsets", [](DDSURFACEDATA* p) { DDBlt(&BackBuffer, 0, 0, 640, 480, p, 0, 0, 1); });
+    // The same pixels, key skipped, read in order (a keyed blit): the lens without its offsets, and
+    // the blur with a box of one sample.
+    auto keyedBlit = [](DDSURFACEDATA* p) { DDBlt(&BackBuffer, 0, 0, 640, 480, p, 0, 0, 1); };
+    Without(dev, "Lens", "Offsets", keyedBlit);
+    Without(dev, "Blur", "Box", keyedBlit);
   }
   // The 8-bit translucency with the average the bench's table holds standing for the table (index 0
   // rules kept), and the colour change with one halving toward the index for its 256-entry table.
   Without(dd8, "Translucent", "Table", [](DDSURFACEDATA* p) {
-    Pass8(p, [](auto out, auto src) KX_LANES_LAMBDA {
-      using V = decltype(out);
+    Pass8(p, [](auto& out, const auto& src) KX_LANES_LAMBDA {
+      using V = std::remove_reference_t<decltype(out)>;
       const V half = (out >> 1) + (src >> 1) + (out & src & 1);
       const V mixed = lanes::Select(lanes::Mask<V>(out == 0), src, half);
-      return lanes::Select(lanes::Mask<V>(src == 0), out, mixed);
+      out = lanes::Select(lanes::Mask<V>(src == 0), out, mixed);
     });
   });
   Without(dd8, "ColorChange", "Table", [](DDSURFACEDATA* p) {
-    Pass8(p, [](auto out, auto src) KX_LANES_LAMBDA {
-      using V = decltype(out);
+    Pass8(p, [](auto& out, const auto& src) KX_LANES_LAMBDA {
+      using V = std::remove_reference_t<decltype(out)>;
       const V key = V{} + static_cast<std::uint8_t>(dwTransmit);
       const V changed = (src >> 1) + 50;
-      return lanes::Select(lanes::Mask<V>(src == key), out, changed);
+      out = lanes::Select(lanes::Mask<V>(src == key), out, changed);
     });
   });
 }

@@ -229,9 +229,9 @@ void ColorChangeDD8(const cLockedPixels& d, const cLockedPixels& s, const COLORC
   }
   // A key beyond 8 bits matches no index.
   const int key = a.keyed && c.dwKey <= 255 ? static_cast<int>(c.dwKey) : -1;
-  // Where AVX2 is there, 32 indices at a time through the table's sixteen rows of sixteen: row h
-  // looks up the indices 16h .. 16h + 15 (shifted down to 0 .. 15; the others, shifted to 128 or
-  // more, look up 0).
+  // Where AVX2 is there, 32 indices at a time through the table's sixteen rows of sixteen: every row
+  // looks up the indices' low four bits, then the high four bits pick the row, one bit at a time
+  // (each halving the rows left by a blend on that bit).
   lanes::u8x32 rows[16];
   for (int h = 0; h < 16; ++h)
     for (int i = 0; i < 32; ++i) rows[h][i] = result[static_cast<std::size_t>(h * 16 + i % 16)];
@@ -243,16 +243,19 @@ void ColorChangeDD8(const cLockedPixels& d, const cLockedPixels& s, const COLORC
 #if KX_LANES_WIDE
       if constexpr (decltype(lanes)::kWide) {
         using B = lanes::u8x32;
-        const B bkey = B{} + static_cast<std::uint8_t>(key), high = B{} + 0x70;
+        using C = lanes::i8x32;
+        const B bkey = B{} + static_cast<std::uint8_t>(key);
         for (; k + 32 <= n; k += 32) {
           const B p = lanes::Load<B>(sr + k);
-          B t = p, changed{};
-          for (int h = 0; h < 16; ++h, t -= 16) {
-            const B at = reinterpret_cast<B>(__builtin_ia32_paddusb256(reinterpret_cast<lanes::i8x32>(t),
-                                                                       reinterpret_cast<lanes::i8x32>(high)));
-            changed |= reinterpret_cast<B>(__builtin_ia32_pshufb256(reinterpret_cast<lanes::i8x32>(rows[h]),
-                                                                    reinterpret_cast<lanes::i8x32>(at)));
+          const C low = reinterpret_cast<C>(p & 0x0F);
+          C v[16];
+          for (int h = 0; h < 16; ++h) v[h] = __builtin_ia32_pshufb256(reinterpret_cast<C>(rows[h]), low);
+          // Bits 4, 5, 6 and 7 of each index in turn at the top of its byte, where the blend reads it.
+          for (int left = 8, up = 3; left >= 1; left /= 2, --up) {
+            const C bit = reinterpret_cast<C>(reinterpret_cast<lanes::u16x16>(p) << up);
+            for (int h = 0; h < left; ++h) v[h] = __builtin_ia32_pblendvb256(v[2 * h], v[2 * h + 1], bit);
           }
+          B changed = reinterpret_cast<B>(v[0]);
           if (key >= 0) changed = lanes::Select(lanes::Mask<B>(p == bkey), lanes::Load<B>(dr + k), changed);
           lanes::Store(dr + k, changed);
         }

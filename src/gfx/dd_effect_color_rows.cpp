@@ -133,7 +133,8 @@ void TranslucentDD8(const cLockedPixels& d, const cLockedPixels& s, const TRANSL
         const bool key0 = keyed;
         // Eight bytes as eight 32-bit lanes, and back.
         auto widen = [](const std::uint8_t* b) KX_LANES_LAMBDA {
-          return __builtin_convertvector(lanes::Load<lanes::u8x8>(b), I);
+          const lanes::u64x2 v{lanes::Load<std::uint64_t>(b), 0};
+          return reinterpret_cast<I>(__builtin_ia32_pmovzxbd256(reinterpret_cast<lanes::i8x16>(v)));
         };
         auto narrow = [](I v) KX_LANES_LAMBDA {
           const I w = reinterpret_cast<I>(__builtin_ia32_packusdw256(v, v));

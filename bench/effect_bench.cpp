@@ -3,6 +3,7 @@
 // differs), each beside a plain full-screen DDBlt of the same picture in the same run. Pairs are
 // BM_Ours_<Op> and BM_Blit_<Op>; scripts/bench-ratios.sh prints the effect's time over the blit's.
 // The goal is 4 ms a frame for every effect.
+#include <cstring>
 #include <functional>
 #include <type_traits>
 
@@ -139,6 +140,18 @@ void RegisterEffects() {
     Without(dev, "Lens", "Offsets", keyedBlit);
     Without(dev, "Blur", "Box", keyedBlit);
   }
+  // The 16-bit mosaic with each block's corner pixel (the rule at 8 bits and on Direct3D) standing
+  // for the average of its pixels.
+  Without(dd16, "Mosaic", "Average", [](DDSURFACEDATA* p) {
+    DDPIXELBUF* d = DDSurfaceBuf(&BackBuffer);
+    DDPIXELBUF* s = DDSurfaceBuf(p);
+    std::uint16_t band[640];
+    for (int y = 0; y < 480; y += 8) {
+      const std::uint16_t* corners = s->Row16(y);
+      for (int x = 0; x < 640; ++x) band[x] = corners[x & ~7];
+      for (int j = y; j < y + 8; ++j) std::memcpy(d->Row16(j), band, sizeof band);
+    }
+  });
   // The 8-bit translucency with the average the bench's table holds standing for the table (index 0
   // rules kept), and the colour change with one halving toward the index for its 256-entry table.
   Without(dd8, "Translucent", "Table", [](DDSURFACEDATA* p) {

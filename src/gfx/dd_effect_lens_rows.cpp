@@ -103,7 +103,15 @@ class cLensUnits {
   // The units [a0, a1) of row ay, made where they are not yet, for a source of the given pitch.
   UNITROW& Row(long long R, long long D, long long K, long long pitch, long long ay, long long a0, long long a1) {
     if (R != m_R || D != m_D || K != m_K || pitch != m_pitch || m_units > kMaxUnits) {
-      m_rows.clear();
+      // Another lens: the rows keep their memory for it (a lens whose distance moves every frame
+      // would otherwise give back and take again every row's memory on every call), unless they
+      // hold more than the bound.
+      if (m_held > kMaxUnits) {
+        m_rows.clear();
+        m_held = 0;
+      } else {
+        for (ROW& r : m_rows) r.lo = r.hi = 0;
+      }
       m_R = R, m_D = D, m_K = K, m_pitch = pitch, m_units = 0;
       // No offset passes R * D: the whole offset fits an int when R * D * (pitch + 1) does.
       m_bJoined = R * D * (pitch + 1) < (1ll << 31);
@@ -113,7 +121,10 @@ class cLensUnits {
     if (r.lo >= r.hi) r.lo = r.hi = a0;
     if (a0 < r.lo || a1 > r.hi) {
       const long long lo = Min(a0, r.lo), hi = Max(a1, r.hi);
-      if (r.u.xp.size() < static_cast<std::size_t>(hi + 4)) r.u.Resize(static_cast<std::size_t>(hi + 4));
+      if (r.u.xp.size() < static_cast<std::size_t>(hi + 4)) {
+        m_held += static_cast<std::size_t>(hi + 4) - r.u.xp.size();
+        r.u.Resize(static_cast<std::size_t>(hi + 4));
+      }
       const long long K2 = K * K;
       // The last group of four can run past its end: a row that grows downward is made again whole.
       const long long from = lo < r.lo ? lo : r.hi;
@@ -145,6 +156,7 @@ class cLensUnits {
   bool m_bJoined = false;
   std::vector<ROW> m_rows;
   std::size_t m_units = 0;
+  std::size_t m_held = 0;  // units the rows have memory for
 };
 
 // The indices [lo, hi) of units in [from, to) whose offset v[i] puts base + v[i] inside [0, size),

@@ -1,9 +1,14 @@
 // A MIDI song played by the built-in stream player through FluidSynth, rendered without a device.
 // The counter "realtime" is audio seconds rendered per CPU second (the real-time factor); "peak MiB" is
 // the process's peak resident memory, meaningful when this benchmark runs alone (--benchmark_filter).
+// And songs starting one after the other: "longest block ms" is the longest mix block (the time the
+// audio lock is held, every sound and music call waiting) of their first half second.
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "audio_bench.h"
 #include "audio/midi_stream.h"
@@ -22,8 +27,8 @@ double PeakResidentMiB() {
 
 // Eight bars of four-part chords with a moving bass, on piano, strings, bass and drums: a typical
 // busy game tune, looped.
-std::vector<std::uint8_t> Song() {
-  std::vector<std::uint8_t> t{0x00, 0xC0, 0x00, 0x00, 0xC1, 0x30, 0x00, 0xC2, 0x21};
+std::vector<std::uint8_t> Song(std::uint8_t piano = 0x00, std::uint8_t strings = 0x30, std::uint8_t bass = 0x21) {
+  std::vector<std::uint8_t> t{0x00, 0xC0, piano, 0x00, 0xC1, strings, 0x00, 0xC2, bass};
   const int roots[4] = {48, 53, 55, 45};
   for (int bar = 0; bar < 8; ++bar) {
     const int r = roots[bar % 4];
@@ -45,17 +50,24 @@ std::vector<std::uint8_t> Song() {
   return f;
 }
 
-void BM_MidiThroughFluidSynth(benchmark::State& state) {
+// The mix without a device, through FluidSynth with the system's soundfont; false (the benchmark
+// skipped) when there is none.
+bool UseSystemSoundFont(benchmark::State& state) {
   const std::string font = plat::FindSoundFont();
   if (font.empty()) {
     state.SkipWithError("no General MIDI soundfont installed");
-    return;
+    return false;
   }
   cMixer::Get().UseManualOutput(true);
   MidiOutSetSynthFactory([font] {
     std::string error;
     return plat::CreateFluidSynth(kMixRate, font, error);
   });
+  return true;
+}
+
+void BM_MidiThroughFluidSynth(benchmark::State& state) {
+  if (!UseSystemSoundFont(state)) return;
   const auto path = std::filesystem::temp_directory_path() / "kx_bench_song.mid";
   const auto song = Song();
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(song.data()),
@@ -71,6 +83,43 @@ void BM_MidiThroughFluidSynth(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_MidiThroughFluidSynth)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+// Two songs of different instruments started in turn, each after the one before, as a title and a
+// stage take turns: what each start loads is loaded beside the mix (not timed), and the mix of its
+// first half second is timed block by block.
+void BM_MidiSongStartLongestBlock(benchmark::State& state) {
+  if (!UseSystemSoundFont(state)) return;
+  const auto dir = std::filesystem::temp_directory_path();
+  const std::vector<std::uint8_t> songs[2] = {Song(), Song(0x49, 0x0B, 0x3D)};
+  std::string paths[2];
+  for (int i = 0; i < 2; ++i) {
+    paths[i] = (dir / ("kx_bench_start" + std::to_string(i) + ".mid")).string();
+    std::ofstream(paths[i], std::ios::binary).write(reinterpret_cast<const char*>(songs[i].data()),
+                                                    static_cast<std::streamsize>(songs[i].size()));
+  }
+  cMidiStreamSet set;
+  set.Resize(1);
+  constexpr int kBlock = 1024;
+  std::vector<float> out(kBlock * 2);
+  double longest = 0;
+  int turn = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    set.Play(0, paths[turn++ % 2].c_str(), 1);
+    MidiOutWaitForSynth();
+    state.ResumeTiming();
+    for (int b = 0; b < kMixRate / 2 / kBlock; ++b) {
+      const auto t0 = std::chrono::steady_clock::now();
+      cMixer::Get().Render(out.data(), kBlock);
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+  }
+  state.counters["longest block ms"] = longest;
+  set.Clear();
+  MidiOutSetSynthFactory(nullptr);
+  for (const std::string& p : paths) std::filesystem::remove(p);
+}
+BENCHMARK(BM_MidiSongStartLongestBlock)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace audio_midi
 }  // namespace

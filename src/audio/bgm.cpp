@@ -131,9 +131,9 @@ int cBgm::Play(int c, int t, int loop, int pause, int force) {
   if (t == m_nCurTrack && force == 0) return 1;
   if (!IsTrack(t)) return 0;
   const int kind = m_vTrackKind.At(t);
-  // The synthesiser loads on its own thread; the track starts when it is ready.
+  // The synthesiser loads on its own thread; the track starts when it is ready. The players take the
+  // lock only to switch to a file they have read: the manager's own state is the window thread's.
   if (kind != 1 && !m_bUseGgs) MidiOutPrepareSynth();
-  cAudioGuard lk(AudioLock());
   m_nCurTrack = t;
   int ok = 0;
   if (kind == 1) ok = PlayOgg(c, t, loop, 0);
@@ -154,7 +154,7 @@ void cBgm::Stop() {
   m_Ogg.Stop();
 }
 
-void cBgm::Release(bool waitForSynth) {
+void cBgm::Release() {
   {
     cAudioGuard lk(AudioLock());
     if (m_bInit) {
@@ -164,8 +164,8 @@ void cBgm::Release(bool waitForSynth) {
     }
     m_bInit = 0;
   }
-  // The loader never touches the output: letting the output go first is safe.
-  if (waitForSynth) MidiOutWaitForSynth();
+  // The synthesiser stays (with whatever its loader is doing) for the next start of the music: the
+  // loader never touches the output, which can go now.
   if (m_bOutput) {
     cMixer::Get().ReleaseOutput();
     m_bOutput = false;

@@ -26,9 +26,9 @@ class cBgm {
   int SetTrack(int track, const char* path, int volume);
   int Play(int channel, int track, int loop, int pause, int force);
   void Stop();
-  // Ends the music and lets the output go. A synthesiser still being made is waited for, unless
-  // `waitForSynth` is false: the process is about to end and cuts the loader off with it.
-  void Release(bool waitForSynth = true);
+  // Ends the music and lets the output go, at once: the MIDI synthesiser is kept for a later start,
+  // and its loader is not waited for.
+  void Release();
 
   int IsInit() const { return m_bInit; }
   int GetCurTrack() const { return m_nCurTrack; }

@@ -208,3 +208,37 @@ void cMidiFile::BuildTrack(const std::uint8_t* p, const std::vector<EVENTNODE>& 
   image[20] = static_cast<std::uint8_t>(length >> 8);
   image[21] = static_cast<std::uint8_t>(length);
 }
+
+std::vector<plat::MidiShort> cMidiFile::InstrumentChoices() const {
+  std::vector<plat::MidiShort> choices;
+  std::uint16_t noted = 0;  // channels whose first note is listed
+  const std::uint8_t* p = m_vImage.data();
+  const std::size_t end = m_vImage.size();
+  std::size_t q = HasImage() ? static_cast<std::size_t>(kMidiImageEvents) : end;
+  while (q < end) {
+    std::uint32_t delta = 0, size = 0;
+    int len = ReadVarLen(p + q, end - q, delta);
+    if (len == 0 || static_cast<std::size_t>(len) >= end - q) break;
+    q += static_cast<std::size_t>(len);
+    const std::uint8_t status = p[q++];
+    if (status == 0xF0 || status == 0xF7 || status == 0xFF) {
+      // The length follows the status (a meta event's after its type).
+      const std::size_t at = q + (status == 0xFF ? 1 : 0);
+      if (at >= end || (len = ReadVarLen(p + at, end - at, size)) == 0) break;
+      q = at + static_cast<std::size_t>(len);
+      if (status == 0xF0) choices.push_back({status, 0, 0});
+    } else {
+      size = status >= 0xC0 && status <= 0xDF ? 1 : 2;
+      if (size > end - q) break;
+      const std::uint8_t d1 = p[q], d2 = size > 1 ? p[q + 1] : 0;
+      const std::uint8_t kind = status & 0xF0;
+      const auto bit = static_cast<std::uint16_t>(1u << (status & 0x0F));
+      const bool firstNote = kind == 0x90 && d2 != 0 && (noted & bit) == 0;
+      if (firstNote) noted |= bit;
+      if (firstNote || kind == 0xC0 || (kind == 0xB0 && (d1 == 0 || d1 == 32))) choices.push_back({status, d1, d2});
+    }
+    if (size > end - q) break;
+    q += size;
+  }
+  return choices;
+}

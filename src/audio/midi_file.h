@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/synth.h"
+
 // Offset of the first event in a converted image.
 inline constexpr int kMidiImageEvents = 22;
 
@@ -22,6 +24,9 @@ class cMidiFile {
   std::vector<std::uint8_t> Init(const std::uint8_t* bytes, std::size_t size);
 
   bool HasImage() const { return !m_vImage.empty(); }
+  // The image's messages that choose instruments, for the synthesiser to load them before the song
+  // plays: bank selects, program changes, each channel's first note and system-exclusive messages.
+  std::vector<plat::MidiShort> InstrumentChoices() const;
   const std::vector<std::uint8_t>& GetImage() const { return m_vImage; }
   const std::string& GetName() const { return m_strName; }
 

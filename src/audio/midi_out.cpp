@@ -225,10 +225,9 @@ void cMidiOutPort::Detach(cMidiStreamOut* stream) {
   m_vStreams.erase(std::remove(m_vStreams.begin(), m_vStreams.end(), stream), m_vStreams.end());
 }
 
-void cMidiOutPort::SetSynth(std::unique_ptr<plat::MidiSynth> synth) {
-  cAudioGuard lk(AudioLock());
-  m_lpSynth = std::move(synth);
-  m_bSynthTried = true;
+plat::MidiSynth* cMidiOutPort::SynthToSilence() {
+  if (!m_lpSynth && m_bLoading) m_bSoundOffOwed = true;
+  return m_lpSynth.get();
 }
 
 void cMidiOutPort::SetFactory(MidiSynthFactory factory) {
@@ -241,7 +240,22 @@ void cMidiOutPort::SetFactory(MidiSynthFactory factory) {
 
 void cMidiOutPort::RequestSynth() {
   cAudioGuard lk(AudioLock());
-  if (m_lpSynth || m_bSynthTried || m_bLoading) return;
+  if (m_lpSynth || m_bSynthTried) return;
+  StartLoader();
+}
+
+void cMidiOutPort::RequestPrepare(std::vector<plat::MidiShort> choices) {
+  cAudioGuard lk(AudioLock());
+  // Without a synthesiser, and none coming, there is nothing to prepare.
+  if (!m_lpSynth && m_bSynthTried) return;
+  m_vPrepare = std::move(choices);
+  m_bPreparePending = true;
+  StartLoader();
+}
+
+void cMidiOutPort::StartLoader() {
+  cAudioGuard lk(AudioLock());
+  if (m_bLoading) return;
   if (m_bHeld) {
     m_bHeldRequest = true;
     return;
@@ -249,13 +263,39 @@ void cMidiOutPort::RequestSynth() {
   // A loader that has finished has left the lock for good: joining it here is immediate.
   if (m_Loader.joinable()) m_Loader.join();
   m_bLoading = true;
-  m_Loader = std::thread([this, factory = m_Factory] {
-    std::unique_ptr<plat::MidiSynth> synth = factory ? factory() : DefaultSynth();
-    cAudioGuard done(AudioLock());
-    m_lpSynth = std::move(synth);
-    m_bSynthTried = true;
-    m_bLoading = false;
-  });
+  m_Loader = std::thread([this] { RunLoader(); });
+}
+
+void cMidiOutPort::RunLoader() {
+  MidiSynthFactory factory;
+  bool make = false;
+  std::unique_ptr<plat::MidiSynth> synth;
+  {
+    cAudioGuard lk(AudioLock());
+    make = !m_lpSynth && !m_bSynthTried;
+    factory = m_Factory;
+    synth = std::move(m_lpSynth);
+  }
+  if (make) synth = factory ? factory() : DefaultSynth();
+  for (;;) {
+    std::vector<plat::MidiShort> choices;
+    {
+      cAudioGuard lk(AudioLock());
+      m_bSynthTried = true;
+      if (!synth || !m_bPreparePending) {
+        m_lpSynth = std::move(synth);
+        if (m_lpSynth && m_bSoundOffOwed) m_lpSynth->AllSoundOff();
+        m_bSoundOffOwed = false;
+        m_bPreparePending = false;
+        m_bLoading = false;
+        return;
+      }
+      choices = std::move(m_vPrepare);
+      m_bPreparePending = false;
+    }
+    // Reads the soundfont: outside the lock, with the mix and every stream standing still.
+    synth->Prepare(choices);
+  }
 }
 
 void cMidiOutPort::Hold(bool hold) {
@@ -263,7 +303,7 @@ void cMidiOutPort::Hold(bool hold) {
   m_bHeld = hold;
   if (hold || !m_bHeldRequest) return;
   m_bHeldRequest = false;
-  RequestSynth();
+  StartLoader();
 }
 
 void cMidiOutPort::WaitForSynth() {
@@ -299,7 +339,8 @@ void cMidiOutPort::MixInto(float* out, int frames) {
     m_nNow += frames;
     return;
   }
-  // Songs wait for the synthesiser that is being loaded rather than pass by unheard.
+  // Songs wait for the loader (the synthesiser being made, a song's instruments being loaded) rather
+  // than pass by unheard.
   if (m_bLoading || m_bHeldRequest) return;
   plat::MidiSynth* synth = m_lpSynth.get();
   int pos = 0;
@@ -330,6 +371,8 @@ void cMidiOutPort::MixInto(float* out, int frames) {
 void MidiOutSetSynthFactory(MidiSynthFactory factory) { cMidiOutPort::Get().SetFactory(std::move(factory)); }
 
 void MidiOutPrepareSynth() { cMidiOutPort::Get().RequestSynth(); }
+
+void MidiOutPrepareSong(std::vector<plat::MidiShort> choices) { cMidiOutPort::Get().RequestPrepare(std::move(choices)); }
 
 void MidiOutWaitForSynth() { cMidiOutPort::Get().WaitForSynth(); }
 
@@ -410,21 +453,21 @@ MMRESULT midiStreamRestart(HMIDISTRM stream) {
 MMRESULT midiStreamPause(HMIDISTRM stream) {
   if (stream == nullptr) return MMSYSERR_INVALHANDLE;
   cAudioGuard lk(AudioLock());
-  stream->Pause(cMidiOutPort::Get().Now(), cMidiOutPort::Get().Synth());
+  stream->Pause(cMidiOutPort::Get().Now(), cMidiOutPort::Get().SynthToSilence());
   return MMSYSERR_NOERROR;
 }
 
 MMRESULT midiStreamStop(HMIDISTRM stream) {
   if (stream == nullptr) return MMSYSERR_INVALHANDLE;
   cAudioGuard lk(AudioLock());
-  stream->Stop(cMidiOutPort::Get().Synth());
+  stream->Stop(cMidiOutPort::Get().SynthToSilence());
   return MMSYSERR_NOERROR;
 }
 
 MMRESULT midiOutReset(HMIDISTRM stream) {
   if (stream == nullptr) return MMSYSERR_INVALHANDLE;
   cAudioGuard lk(AudioLock());
-  stream->Stop(cMidiOutPort::Get().Synth());
+  stream->Stop(cMidiOutPort::Get().SynthToSilence());
   return MMSYSERR_NOERROR;
 }
 

@@ -72,26 +72,32 @@ MMRESULT midiOutReset(HMIDISTRM stream);
 MMRESULT mciGetErrorStringA(MMRESULT error, char* text, unsigned size);
 
 // The synthesiser that every stream plays through. By default FluidSynth with the system's General
-// MIDI soundfont; tests put their own in. It is made on a loader thread of its own, started by the
-// first stream or by MidiOutPrepareSynth, because loading a soundfont takes long enough to be seen:
-// no game, window or mixing thread ever waits for it. Streams that play meanwhile stand still and
-// start when it is ready. Setting a factory waits for a load in progress and forgets the synthesiser.
+// MIDI soundfont; tests put their own in. It is made once, and kept until the factory changes, on a
+// loader thread of its own, started by the first stream or by MidiOutPrepareSynth, because loading a
+// soundfont takes long enough to be seen: no game, window or mixing thread ever waits for it. The
+// same thread then prepares each song's instruments (MidiOutPrepareSong), whose samples would
+// otherwise be read from the soundfont in the mix. Streams that play meanwhile stand still and start
+// when it is done. Setting a factory waits for the loader and forgets the synthesiser.
 using MidiSynthFactory = std::function<std::unique_ptr<plat::MidiSynth>()>;
 void MidiOutSetSynthFactory(MidiSynthFactory factory);
 // Starts making the synthesiser, unless it is made, being made, or could not be made; returns at once.
 void MidiOutPrepareSynth();
-// Waits until no synthesiser is being made (tests, tools, shutdown). Not with AudioLock held.
+// Has the loader prepare the instruments of a song about to start (plat::MidiSynth::Prepare), in
+// place of any song's whose preparation has not begun; returns at once. Nothing when there is no
+// synthesiser and none is being made.
+void MidiOutPrepareSong(std::vector<plat::MidiShort> choices);
+// Waits until the loader has nothing left to do (tests, tools). Not with AudioLock held.
 void MidiOutWaitForSynth();
-// Whether a synthesiser is being made right now.
+// Whether the loader is at work right now (making the synthesiser or preparing a song).
 bool MidiOutSynthLoading();
 // The master volume of a track's volume in percent: trunc(volume x 1.27) - 127, so 0 % gives -127
 // (silent) and 100 % gives 0 (the synthesiser's own level).
 int MidiMasterVolume(int volumePercent);
 // Sets the master volume (-127 .. 0, clamped) of everything the streams play, from their next sample on.
 void MidiOutSetMasterVolume(int master);
-// While held, a request to make the synthesiser is kept and started when the hold ends (the program
-// holds it until its first frame is shown, so that the soundfont load does not slow that frame).
-// Streams stand still meanwhile, as they do during the load.
+// While held, the loader's work is kept and started when the hold ends (the program holds it until its
+// first frame is shown, so that the soundfont load does not slow that frame). Streams stand still
+// meanwhile, as they do during the load.
 void MidiOutHoldSynth(bool hold);
 
 // The output all streams share: a mix source that plays their events at their sample positions.
@@ -101,13 +107,15 @@ class cMidiOutPort final : public cMixSource {
   void MixInto(float* out, int frames) override;
 
   std::int64_t Now() const { return m_nNow; }
-  plat::MidiSynth* Synth() const { return m_lpSynth.get(); }
+  // The synthesiser to silence a stream's notes on; null while there is none. While the loader has
+  // it, the silence is owed and made when it comes back.
+  plat::MidiSynth* SynthToSilence();
   void Attach(cMidiStreamOut* stream);
   void Detach(cMidiStreamOut* stream);
-  void SetSynth(std::unique_ptr<plat::MidiSynth> synth);
   void SetFactory(MidiSynthFactory factory);
-  // Starts the loader thread when there is no synthesiser yet and none was tried; returns at once.
+  // Starts the loader when there is no synthesiser yet and none was tried; returns at once.
   void RequestSynth();
+  void RequestPrepare(std::vector<plat::MidiShort> choices);
   void WaitForSynth();
   bool Loading() const { return m_bLoading; }
   void Hold(bool hold);
@@ -116,15 +124,23 @@ class cMidiOutPort final : public cMixSource {
 
  private:
   cMidiOutPort();
+  // Starts the loader thread unless it runs (it takes new work before it ends) or the hold keeps it.
+  void StartLoader();
+  // The loader thread: makes the synthesiser if asked, then prepares songs while any is asked for,
+  // with the synthesiser lent to it: the mix and the streams see none meanwhile.
+  void RunLoader();
   std::vector<cMidiStreamOut*> m_vStreams;
   std::unique_ptr<plat::MidiSynth> m_lpSynth;
   MidiSynthFactory m_Factory;
   bool m_bSynthTried = false;
-  bool m_bLoading = false;  // the loader thread is making the synthesiser
-  bool m_bHeld = false;     // requests wait for the hold to end
+  bool m_bLoading = false;  // the loader thread is at work
+  bool m_bHeld = false;     // the loader waits for the hold to end
   bool m_bHeldRequest = false;
+  std::vector<plat::MidiShort> m_vPrepare;  // the song to prepare next
+  bool m_bPreparePending = false;
+  bool m_bSoundOffOwed = false;  // a stream was silenced while the loader had the synthesiser
   std::thread m_Loader;
-  std::int64_t m_nNow = 0;  // frames rendered since start (standing still while the synthesiser loads)
+  std::int64_t m_nNow = 0;  // frames rendered since start (standing still while the loader works)
   float m_fGain = 1.0f;     // of the master volume
   std::vector<float> m_vScratch;
   // Adds `frames` of the synthesiser's output at the master volume.

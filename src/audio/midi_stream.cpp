@@ -254,17 +254,21 @@ cMidiStream* cMidiStreamSet::GetStream(int channel) {
 }
 
 int cMidiStreamSet::Play(int channel, const char* path, int loop) {
+  // The file is read and converted before the lock is taken: only the switch to it waits for the mix.
+  std::unique_ptr<cMidiStream> song;
+  if (HasExtension(path, "mid")) song = std::make_unique<cMidiStream>(path);
   cAudioGuard lk(AudioLock());
   Stop(1);
   for (cMidiStream*& s : m_vStream) {
     delete s;
     s = nullptr;
   }
-  if (!HasExtension(path, "mid")) return 0;
-  if (m_vStream.empty()) return 0;
+  if (!song || m_vStream.empty()) return 0;
   cMidiStream*& slot = m_vStream.At(channel);
-  slot = new cMidiStream(path);
+  slot = song.release();
   if (!slot->HasImage()) return 0;
+  // Its instruments load before it starts, while it stands still.
+  MidiOutPrepareSong(slot->InstrumentChoices());
   slot->Restart(loop);
   return 1;
 }

@@ -49,6 +49,10 @@ Loaded Load() {
          Find(handle, "fluid_synth_all_sounds_off", f.fluid_synth_all_sounds_off, e) &
          Find(handle, "fluid_synth_write_float", f.fluid_synth_write_float, e) &
          Find(handle, "fluid_set_log_function", f.fluid_set_log_function, e);
+  // Without them instruments load when a song first chooses them.
+  std::string optional;
+  Find(handle, "fluid_synth_pin_preset", f.fluid_synth_pin_preset, optional);
+  Find(handle, "fluid_synth_unpin_preset", f.fluid_synth_unpin_preset, optional);
   // The handle stays open: synthesisers may live to the end of the process.
   return l;
 }

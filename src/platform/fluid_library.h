@@ -35,6 +35,9 @@ struct Library {
   int (*fluid_synth_write_float)(fluid_synth_t*, int len, void* lout, int loff, int lincr, void* rout, int roff,
                                  int rincr);
   LogFunction (*fluid_set_log_function)(int level, LogFunction fun, void* data);
+  // FluidSynth 2.2 and later; null with an older library.
+  int (*fluid_synth_pin_preset)(fluid_synth_t*, int sfontId, int bank, int program);
+  int (*fluid_synth_unpin_preset)(fluid_synth_t*, int sfontId, int bank, int program);
 };
 
 // The library, opened on the first call (from any thread) and kept to the end of the process; null

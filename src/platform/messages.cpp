@@ -8,11 +8,30 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "platform/clock.h"
 
 namespace plat {
 namespace {
+
+struct ThreadState;
+
+// Carried by a message a worker posted to the window thread, from the post until the window
+// procedure has returned from it (or the message is dropped): its end tells the poster, which may be
+// waiting for the window to have served its posts.
+struct PostTicket {
+  explicit PostTicket(std::shared_ptr<ThreadState> p);
+  ~PostTicket();
+  PostTicket(const PostTicket&) = delete;
+  PostTicket& operator=(const PostTicket&) = delete;
+  const std::shared_ptr<ThreadState> poster;
+};
+
+struct Posted {
+  Msg msg;
+  std::shared_ptr<PostTicket> ticket;  // null unless a worker posted it to the window thread
+};
 
 // One per thread that uses the layer. Everything below is guarded by m; cv wakes both the thread
 // itself (new message, resume, stop) and whoever waits for it to reach a safe point.
@@ -22,7 +41,8 @@ struct ThreadState {
   std::mutex m;
   std::condition_variable cv;
   bool hasQueue = false;  // posts fail until the thread has peeked or waited once
-  std::deque<Msg> posted;
+  std::deque<Posted> posted;
+  int windowPending = 0;  // its posts to the window thread whose tickets are still held
   bool quit = false;
   int quitCode = 0;
   int suspendCount = 0;
@@ -66,6 +86,23 @@ struct StateHolder {
   }
 };
 thread_local StateHolder tHolder;
+
+PostTicket::PostTicket(std::shared_ptr<ThreadState> p) : poster(std::move(p)) {
+  std::lock_guard lk(poster->m);
+  ++poster->windowPending;
+}
+
+PostTicket::~PostTicket() {
+  {
+    std::lock_guard lk(poster->m);
+    --poster->windowPending;
+  }
+  poster->cv.notify_all();
+}
+
+// On the window thread: the ticket of the worker's message being served; what the window procedure
+// posts to its own thread meanwhile is done on that worker's behalf.
+thread_local std::shared_ptr<PostTicket> tServing;
 
 ThreadState& Self() {
   if (!tHolder.state) tHolder.state = NewState();
@@ -176,12 +213,18 @@ void ServeSent() {
   }
 }
 
-bool PeekOwn(ThreadState& t, Msg& out, bool remove) {
+// The first message of the own queue; a removed one comes with its ticket, which the caller keeps
+// while it serves the message.
+bool PeekOwn(ThreadState& t, Msg& out, bool remove, std::shared_ptr<PostTicket>* ticket = nullptr) {
+  std::shared_ptr<PostTicket> dropped;  // released after the lock: its end takes the poster's lock
   std::lock_guard lk(t.m);
   t.hasQueue = true;
   if (!t.posted.empty()) {
-    out = t.posted.front();
-    if (remove) t.posted.pop_front();
+    out = t.posted.front().msg;
+    if (remove) {
+      (ticket != nullptr ? *ticket : dropped) = std::move(t.posted.front().ticket);
+      t.posted.pop_front();
+    }
     return true;
   }
   if (t.quit) {
@@ -198,6 +241,18 @@ ThreadId CurrentThreadId() { return Self().id; }
 bool PostThreadMessage(ThreadId thread, UINT msg, WPARAM w, LPARAM l) {
   auto t = FindState(thread);
   if (!t) return false;
+  bool toWindow;
+  {
+    std::lock_guard lk(gWindowLock);
+    toWindow = gWindowThread == t;
+  }
+  // A worker's post to the window thread is followed to its end (WaitForWindowToServePosts); so is
+  // one the window posts itself while serving a worker's message.
+  std::shared_ptr<PostTicket> ticket;
+  if (toWindow && msg != WM_QUIT) {
+    if (t.get() != &Self()) ticket = std::make_shared<PostTicket>(tHolder.state);
+    else if (tServing) ticket = std::make_shared<PostTicket>(tServing->poster);
+  }
   {
     std::lock_guard lk(t->m);
     if (!t->hasQueue) return false;
@@ -205,15 +260,10 @@ bool PostThreadMessage(ThreadId thread, UINT msg, WPARAM w, LPARAM l) {
       t->quit = true;
       t->quitCode = static_cast<int>(w);
     } else {
-      t->posted.push_back({msg, w, l});
+      t->posted.push_back({{msg, w, l}, std::move(ticket)});
     }
   }
   t->cv.notify_all();
-  bool toWindow;
-  {
-    std::lock_guard lk(gWindowLock);
-    toWindow = gWindowThread == t;
-  }
   if (toWindow) {
     if (EventSource* src = gSource.load()) src->Wake();
   }
@@ -398,7 +448,8 @@ bool PumpOnce() {
   if (EventSource* src = gSource.load()) src->Poll();
   ThreadState& t = Self();
   Msg m;
-  if (!PeekOwn(t, m, true)) return true;
+  std::shared_ptr<PostTicket> ticket;
+  if (!PeekOwn(t, m, true, &ticket)) return true;
   if (m.message == WM_QUIT) return false;
   WndProc proc;
   HWND wnd;
@@ -407,7 +458,10 @@ bool PumpOnce() {
     proc = gProc;
     wnd = gWindow;
   }
+  // Nested pumps serve other messages inside this one: each restores the ticket it found.
+  std::shared_ptr<PostTicket> outer = std::exchange(tServing, ticket);
   if (proc && wnd) proc(wnd, m.message, m.wParam, m.lParam);
+  tServing = std::move(outer);
   return true;
 }
 
@@ -423,6 +477,18 @@ void SleepUntil(std::uint32_t deadlineMs) {
   EnterSafe(t);
   CurrentClock().SleepUntilMs(deadlineMs);
   LeaveSafe(t);
+}
+
+void WaitForWindowToServePosts() {
+  ThreadState& t = Self();
+  std::unique_lock lk(t.m);
+  ParkIfAsked(t, lk);
+  if (t.windowPending == 0) return;
+  ++t.safeDepth;
+  if (t.suspendCount > 0) t.cv.notify_all();
+  t.cv.wait(lk, [&] { return t.windowPending == 0 || t.quit || t.stopRequested; });
+  --t.safeDepth;
+  ParkIfAsked(t, lk);
 }
 
 void Checkpoint() {

@@ -85,6 +85,11 @@ void Sleep(unsigned ms);
 // The same until the clock reaches the deadline (Clock::SleepUntilMs): one wait, however long.
 void SleepUntil(std::uint32_t deadlineMs);
 void Checkpoint();
+// Worker threads: a safe point that returns once the window procedure has served every message the
+// calling thread posted to the window (and whatever the window posted to itself while serving them),
+// or the thread is told to quit or stopped. A frame that asked the window to close thus ends after
+// the close is answered.
+void WaitForWindowToServePosts();
 
 // Worker control, used by the thread wrapper. Everything is cooperative: a thread is only ever held
 // at a safe point, where it owns no lock of this layer.

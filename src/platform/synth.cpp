@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/fluid_library.h"
@@ -59,11 +61,64 @@ class FluidMidiSynth final : public MidiSynth {
       return false;
     }
     // No preset is chosen at load: see SelectDefault.
-    if (f_.fluid_synth_sfload(synth_, soundFont.c_str(), 0) == fluid::kFailed) {
+    sfontId_ = f_.fluid_synth_sfload(synth_, soundFont.c_str(), 0);
+    if (sfontId_ == fluid::kFailed) {
       error = "soundfont " + soundFont;
       return false;
     }
     return true;
+  }
+
+  // The presets the song's messages choose, found the way the synthesiser finds them (its default
+  // bank-select style: the bank's high byte; the drum channel always the drum bank), are pinned:
+  // their samples load now and stay while the song plays, however often a channel leaves and comes
+  // back to one (a preset chosen on no channel would otherwise be unloaded, and read again).
+  void Prepare(const std::vector<MidiShort>& choices) override {
+    if (f_.fluid_synth_pin_preset == nullptr || f_.fluid_synth_unpin_preset == nullptr) return;
+    int bank[16] = {};
+    std::uint16_t owed = defaultOwed_;
+    std::set<std::pair<int, int>> pinned;
+    auto choose = [&](int ch, int program) {
+      owed &= static_cast<std::uint16_t>(~(1u << ch));
+      const bool drums = ch == kDrumChannel;
+      const int b = drums ? kDrumBank : bank[ch];
+      // A preset the soundfont lacks falls back as the synthesiser falls back.
+      for (const std::pair<int, int>& preset : {std::pair{b, program}, drums ? std::pair{b, 0} : std::pair{0, program}}) {
+        if (pinned.count(preset) ||
+            f_.fluid_synth_pin_preset(synth_, sfontId_, preset.first, preset.second) != fluid::kFailed) {
+          pinned.insert(preset);
+          return;
+        }
+      }
+    };
+    auto chooseDefault = [&](int ch) {
+      if (owed & (1u << ch)) choose(ch, 0);
+    };
+    for (const MidiShort& m : choices) {
+      const int ch = m.status & 0x0F;
+      switch (m.status & 0xF0) {
+        case 0x90:
+          if (m.data2 != 0) chooseDefault(ch);
+          break;
+        case 0xB0:
+          if (m.data1 != 0 && m.data1 != 32) break;
+          chooseDefault(ch);
+          if (m.data1 == 0) bank[ch] = m.data2;
+          break;
+        case 0xC0: choose(ch, m.data1); break;
+        case 0xF0:
+          for (int c = 0; c < 16; ++c) chooseDefault(c);
+          break;
+        default: break;
+      }
+    }
+    // The last song's presets stay pinned too: its channels still hold them, and leaving a preset
+    // that is pinned frees nothing in the mix. The song's before goes, but what these two use.
+    for (const auto& [b, program] : pinnedBefore_)
+      if (!pinned.count({b, program}) && !pinnedLast_.count({b, program}))
+        f_.fluid_synth_unpin_preset(synth_, sfontId_, b, program);
+    pinnedBefore_ = std::move(pinnedLast_);
+    pinnedLast_ = std::move(pinned);
   }
 
   void ShortMessage(std::uint8_t status, std::uint8_t d1, std::uint8_t d2) override {
@@ -125,7 +180,13 @@ class FluidMidiSynth final : public MidiSynth {
     f_.fluid_synth_program_change(synth_, ch, 0);
   }
 
+  static constexpr int kDrumChannel = 9;
+  static constexpr int kDrumBank = 128;
+
   const fluid::Library& f_;
+  int sfontId_ = 0;
+  // (bank, program) of the presets pinned for the last song prepared, and for the one before it.
+  std::set<std::pair<int, int>> pinnedLast_, pinnedBefore_;
   std::uint16_t defaultOwed_ = 0xFFFF;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;

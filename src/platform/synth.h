@@ -5,12 +5,25 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace plat {
+
+// A channel message as the synthesiser takes it (a system-exclusive message is shown by its F0 alone).
+struct MidiShort {
+  std::uint8_t status = 0, data1 = 0, data2 = 0;
+  bool operator==(const MidiShort&) const = default;
+};
 
 class MidiSynth {
  public:
   virtual ~MidiSynth() = default;
+  // Loads ahead of a song what choosing its instruments would otherwise load while it plays (a
+  // soundfont's samples are read from the file when a preset is first chosen), and lets go of what
+  // the song prepared before needed and this one does not. `choices` are the song's messages that
+  // choose instruments, in its order: bank selects, program changes, each channel's first note and
+  // system-exclusive messages. Called while nothing else uses the synthesiser; may take long.
+  virtual void Prepare(const std::vector<MidiShort>& choices) { (void)choices; }
   // A channel message: status byte and up to two data bytes (unused ones are 0).
   virtual void ShortMessage(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) = 0;
   // A system-exclusive message, the F0 / F7 byte first.

@@ -368,13 +368,13 @@ bool AppInit() {
   return started;
 }
 
-void AppExit(bool processEnding) {
+void AppExit() {
   if (bGameStarted.load() && !bQuit.load()) {
     recReplayList.SaveListFile(DataPath[DP_REPLAY]);
     recFreeList.SaveListFile(DataPath[DP_FREE]);
   }
   DS_Release();
-  bgmMain.Release(!processEnding);
+  bgmMain.Release();
   SceneMgr.DeleteAllScenes();
   ReleaseGlobalData();
   if (bWindowed) DDEnd();

@@ -22,6 +22,5 @@ const std::vector<STARTUPSTEPTIME>& StartupStepTimes();
 bool AppInit();
 // After AppInit failed: true when the user cancelled the start-up dialog (a choice, not a failure).
 bool StartCancelled();
-// `processEnding`: the process ends right after, so nothing still starting in the background (the
-// MIDI synthesiser) is waited for.
-void AppExit(bool processEnding = false);
+// Waits for nothing still starting in the background (the MIDI synthesiser's loader).
+void AppExit();

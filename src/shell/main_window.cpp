@@ -254,15 +254,8 @@ void cMainWindow::OnPlaySe(WPARAM wParam) {
 
 void cMainWindow::OnPlayBgm(WPARAM wParam, LPARAM lParam) {
   const int slot = static_cast<int>(wParam);
-  if (slot >= 0 && slot <= 5) {
-    const int n = FrontBgm(slot);
-    if (n == 0) StopBgm();
-    else PlayBgmSlot(slot, n, lParam != 0);
-  } else if (slot == 6) {
-    const int n = static_cast<int>(lParam);
-    if (n == 0) StopBgm();
-    else PlayBgmSlot(6, n, true);
-  }
+  if (slot >= 0 && slot <= 5) ServeBgmRequest(slot, FrontBgm(slot), lParam != 0);
+  else if (slot == 6) ServeBgmRequest(6, static_cast<int>(lParam), true);
 }
 
 void cMainWindow::OnNameDialog() {

@@ -18,6 +18,7 @@
 #include "platform/font_face.h"
 #include "platform/host_path.h"
 #include "platform/instance_lock.h"
+#include "platform/messages.h"
 #include "platform/notify_socket.h"
 #include "platform/png_io.h"
 #include "platform/presenter.h"
@@ -70,6 +71,9 @@ void FrameDone() {
   // nothing is left to play (loading it would only hold up the exit).
   if (gFramesRun == gFrameLimit) CloseAtFrameLimit();
   else if (gFramesRun == 1) MidiOutHoldSynth(false);
+  // What the frame posted to the window (a close above all) is served before the next frame runs, so
+  // that a run ends on the frame that closed it, however long the window takes with the close.
+  plat::WaitForWindowToServePosts();
 }
 
 // One frame of the game thread; a scripted run stops running frames after its last one and closes.
@@ -319,7 +323,7 @@ int WinMain(const STARTOPTIONS& options) {
     std::fflush(nullptr);
     std::_Exit(ProcessExitStatus(RunExitStatus(code, stoppedOnError)));
   }
-  AppExit(true);
+  AppExit();
   if (stoppedOnError) SayWhyItStopped("Run", "the run");
   const bool shot = options.strScreenshot.empty() || WriteScreenshot(options.strScreenshot);
   return RunExitStatus(code == 0 && !shot ? kExitFailed : code, stoppedOnError);
@@ -375,13 +379,16 @@ constexpr bool kExitThroughTeardown = false;
 }  // namespace
 
 int EndProcess(int code) {
-  // The synthesiser may still be loading its soundfont, which can take seconds: the process ends
-  // without it rather than wait, as nothing is left to play. Otherwise everything the run writes is
-  // written and closed by now; what the exit would add is the teardown of some sixty shared
-  // libraries (their finalisers fault their pages in) and of memory the system takes back anyway.
+  // The synthesiser may still be loading its soundfont or a song's instruments, which can take
+  // seconds: the process ends without it rather than wait, as nothing is left to play. Otherwise
+  // everything the run writes is written and closed by now; what the exit would add is the teardown
+  // of some sixty shared libraries (their finalisers fault their pages in) and of memory the system
+  // takes back anyway.
   if (MidiOutSynthLoading() || !kExitThroughTeardown) {
     std::fflush(nullptr);
     std::_Exit(code);
   }
+  // The loader has finished: its thread is joined (at once) rather than left to the teardown.
+  MidiOutWaitForSynth();
   return code;
 }

@@ -45,6 +45,21 @@ void LoadBgmSlot(int slot, int number) {
   const cBgmEntry& entry = recDatabase.m_vBgm.At(number);
   bgmMain.SetTrack(slot, entry.m_strFile.c_str(), BgmLevelVolume(recOption.m_nBgmLevel, entry.m_nVolume));
 }
+
+// Slot 0-5 (front end) or 6 (stage) with Bgm list entry `number`; `restart` starts a front-end slot's
+// music again even when it is the one playing. True when the track was started.
+bool PlayBgmSlot(int slot, int number, bool restart) {
+  LoadBgmSlot(slot, number);
+  // The stage's music loops as its stage says.
+  const int loop = slot < 6 ? recSystem.m_vFrontBgmFlag.At(slot) : nStageBgmLoop.load();
+  // A front-end slot asked for again goes on playing; the stage's music is always started (a new
+  // stage, the music command), and so is any music asked for after a stop.
+  const int force = slot == 6 || restart || bBgmStopped ? 1 : 0;
+  const bool started = bgmMain.IsInit() && (force || bgmMain.GetCurTrack() != slot);
+  bBgmStopped = 0;
+  return bgmMain.Play(0, slot, loop, 0, force) && started && bgmMain.GetCurTrack() == slot;
+}
+
 }  // namespace
 
 bool ChooseStageFile(std::string& path) { return ChooseFile(path, FILESELECT_STAGE); }
@@ -75,22 +90,19 @@ void PlaySoundEntry(int index) {
 }
 int FrontBgm(int slot) { return recSystem.m_vFrontBgm.At(slot); }
 
-void PlayBgmSlot(int slot, int number, bool restart) {
-  LoadBgmSlot(slot, number);
-  // The stage's music loops as its stage says.
-  const int loop = slot < 6 ? recSystem.m_vFrontBgmFlag.At(slot) : nStageBgmLoop.load();
-  // A front-end slot asked for again goes on playing; the stage's music is always started (a new
-  // stage, the music command), and so is any music asked for after a stop.
-  const int force = slot == 6 || restart || bBgmStopped ? 1 : 0;
-  const bool started = bgmMain.IsInit() && (force || bgmMain.GetCurTrack() != slot);
-  if (bgmMain.Play(0, slot, loop, 0, force) && started && bgmMain.GetCurTrack() == slot)
-    NoteMusic("play " + std::to_string(slot) + ":" + std::to_string(number));
-  bBgmStopped = 0;
-}
 void StopBgm() {
-  if (bgmMain.IsInit()) NoteMusic("stop");
   bgmMain.Stop();
   bBgmStopped = 1;
+}
+void ServeBgmRequest(int slot, int number, bool restart) {
+  // Only what the game asked for is traced: the thread that asked waits for it, so it lands on the
+  // frame that asked, on every run.
+  if (number == 0) {
+    if (bgmMain.IsInit()) NoteMusic("stop");
+    StopBgm();
+  } else if (PlayBgmSlot(slot, number, restart)) {
+    NoteMusic("play " + std::to_string(slot) + ":" + std::to_string(number));
+  }
 }
 
 std::vector<std::string> TakeMusicEvents() {

@@ -20,12 +20,15 @@ bool SaveReplayFile(int which, const std::string& path);
 int SoundTableSize();
 void PlaySoundEntry(int index);
 int FrontBgm(int slot);  // m_vFrontBgm of the System record; 0: no music configured
-// Slot 0-5 (front end) or 6 (stage) with Bgm list entry `number`; `restart` starts a front-end slot's
-// music again even when it is the one playing.
-void PlayBgmSlot(int slot, int number, bool restart);
+// A music request of the game: slot 0-5 (front end) or 6 (stage) with Bgm list entry `number`, 0
+// stopping the music; `restart` starts a front-end slot's music again even when it is the one playing.
+// What it did is noted for the trace.
+void ServeBgmRequest(int slot, int number, bool restart);
+// The window's own stop (the close's): not traced.
 void StopBgm();
-// What the music did since the last call while a frame trace is written: "play <slot>:<entry>" for
-// each track started, "stop" for each stop.
+// What the game's music requests did since the last call while a frame trace is written: "play
+// <slot>:<entry>" for each track started, "stop" for each stop. What the window does on its own (the
+// stop of the close) is not listed.
 std::vector<std::string> TakeMusicEvents();
 // The music system released (off) or started again as start-up starts it (on).
 void SwitchMusic(bool on);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +160,8 @@ struct MidiRecord {
   std::vector<Bytes> sysex;
   int soundOffs = 0;
   std::int64_t frames = 0;
+  std::vector<std::vector<plat::MidiShort>> prepared;  // each song's choices, as the loader passed them
+  std::function<void()> onPrepare;                     // run (on the loader) before each is recorded
 };
 
 class cRecordingSynth final : public plat::MidiSynth {
@@ -170,6 +173,10 @@ class cRecordingSynth final : public plat::MidiSynth {
   void SysEx(const std::uint8_t* data, int size) override { m_Rec->sysex.emplace_back(data, data + size); }
   void AllSoundOff() override { ++m_Rec->soundOffs; }
   void MixInto(float*, int frames) override { m_Rec->frames += frames; }
+  void Prepare(const std::vector<plat::MidiShort>& choices) override {
+    if (m_Rec->onPrepare) m_Rec->onPrepare();
+    m_Rec->prepared.push_back(choices);
+  }
 
  private:
   std::shared_ptr<MidiRecord> m_Rec;

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "app/app_state.h"
 #include "audio_test_util.h"
@@ -352,6 +353,101 @@ TEST_F(BgmTest, AFirstMidiRequestStallsNoFrameAndStartsTheSongWhenTheSynthIsRead
   EXPECT_EQ(rec->events[0].status, 0x90);
   EXPECT_FALSE(gaveUp.load());
   plat::SetClock(nullptr);
+}
+
+// Blocks the thread that calls it until Open; Entered tells whether one is blocked. A caller still
+// blocked after ten seconds is let go and counted as having given up.
+class cGate {
+ public:
+  void Pass() {
+    std::unique_lock lk(m_Lock);
+    m_bEntered = true;
+    if (!m_Wake.wait_for(lk, std::chrono::seconds(10), [&] { return m_bOpen; })) m_bGaveUp = true;
+  }
+  void Open() {
+    {
+      std::lock_guard lk(m_Lock);
+      m_bOpen = true;
+    }
+    m_Wake.notify_all();
+  }
+  bool Entered() {
+    std::lock_guard lk(m_Lock);
+    return m_bEntered;
+  }
+  bool GaveUp() {
+    std::lock_guard lk(m_Lock);
+    return m_bGaveUp;
+  }
+  void WaitUntilEntered() {
+    for (int i = 0; i < 10000 && !Entered(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+ private:
+  std::mutex m_Lock;
+  std::condition_variable m_Wake;
+  bool m_bEntered = false, m_bOpen = false, m_bGaveUp = false;
+};
+
+// A song's instruments are loaded on the loader before it starts (their samples are read from the
+// soundfont there, not in the mix, which holds every sound and music call up meanwhile): the mix goes
+// on while they load, with the song standing still, and the song then starts from its beginning. The
+// synthesiser is made once for every song, across stops and a release of the music.
+TEST_F(BgmTest, EachSongsInstrumentsLoadOutsideTheMixBeforeItStartsOnTheOneSynthesiser) {
+  std::atomic<int> made{0};
+  auto rec = m_Rec;
+  MidiOutSetSynthFactory([&made, rec] {
+    ++made;
+    return std::make_unique<cRecordingSynth>(rec);
+  });
+  cGate gate;
+  m_Rec->onPrepare = [&gate] { gate.Pass(); };
+  const std::string strings =
+      m_Dir.Write("strings.mid", Smf(0, 96, {Cat({{0x00, 0xC0, 0x30}, {0x00, 0x90, 0x3C, 0x64}, {0x60, 0x80, 0x3C, 0x00}, kEnd})}));
+  m_Bgm.SetTrack(6, strings.c_str(), 100);
+  ASSERT_EQ(m_Bgm.Play(0, 6, 1, 0, 1), 1);
+  gate.WaitUntilEntered();
+  ASSERT_TRUE(gate.Entered());
+  std::vector<float> block(4410 * 2);
+  cMixer::Get().Render(block.data(), 4410);
+  EXPECT_TRUE(m_Rec->events.empty()) << "the song stands still while its instruments load";
+  gate.Open();
+  Render(4410);
+  EXPECT_FALSE(gate.GaveUp()) << "the mix waited for the instruments";
+  ASSERT_EQ(m_Rec->prepared.size(), 1u);
+  EXPECT_EQ(m_Rec->prepared[0], (std::vector<plat::MidiShort>{{0xC0, 0x30, 0}, {0x90, 0x3C, 0x64}}));
+  ASSERT_FALSE(m_Rec->events.empty());
+  EXPECT_EQ(m_Rec->events[0], (MidiRecord::Event{0, 0xC0, 0x30, 0})) << "the song starts at its beginning";
+
+  m_Bgm.Stop();
+  m_Bgm.Release();
+  ASSERT_EQ(m_Bgm.Init(1, m_Ogg, m_Mid, 7, 0), 1);
+  m_Bgm.SetTrack(0, m_MidPath.c_str(), 100);
+  ASSERT_EQ(m_Bgm.Play(0, 0, 1, 0, 1), 1);
+  Render(4410);
+  EXPECT_EQ(made.load(), 1);
+  ASSERT_EQ(m_Rec->prepared.size(), 2u);
+  EXPECT_EQ(m_Rec->prepared[1], (std::vector<plat::MidiShort>{{0x90, 0x3C, 0x64}}));
+}
+
+// Letting the music go (the options' level 0, the program's close) waits for no synthesiser still
+// being made: the program goes on, or ends, meanwhile.
+TEST_F(BgmTest, ReleasingTheMusicWaitsForNoSynthesiserBeingMade) {
+  cGate gate;
+  auto rec = m_Rec;
+  MidiOutSetSynthFactory([&gate, rec] {
+    gate.Pass();
+    return std::make_unique<cRecordingSynth>(rec);
+  });
+  m_Bgm.SetTrack(6, m_MidPath.c_str(), 100);
+  ASSERT_EQ(m_Bgm.Play(0, 6, 1, 0, 1), 1);
+  gate.WaitUntilEntered();
+  m_Bgm.Release();
+  EXPECT_FALSE(gate.GaveUp()) << "the release waited for the synthesiser";
+  EXPECT_TRUE(MidiOutSynthLoading());
+  gate.Open();
+  MidiOutWaitForSynth();
+  EXPECT_FALSE(MidiOutSynthLoading());
 }
 
 // A request during the start-up hold makes no synthesiser until the hold ends; the song stands still

@@ -1,7 +1,9 @@
-// The one test of the real synthesiser: a short song through the stream player sounds.
+// The real synthesiser: songs through the stream player sound, with their instruments loaded before
+// they play.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "audio/midi_stream.h"
 #include "audio_test_util.h"
@@ -67,6 +69,45 @@ TEST(FluidSynth, ChannelsLeftAtTheirDefaultPresetPlayAsIfItWereChosenAtTheStart)
   const auto chosen = RenderOnNewSynth(font, Cat({{0x00, 0xC0, 0x00}, {0x00, 0xC9, 0x00}, notes}));
   EXPECT_GT(Peak(lazy), 0.01f);
   EXPECT_EQ(lazy, chosen);
+}
+
+// A song's instruments are read from the soundfont before it plays, and kept while it plays and is
+// played again (each start chooses them anew): once a song is prepared it sounds with its soundfont
+// gone, so nothing is read in the mix. A program change, the drum channel's default kit and a
+// melodic channel's default preset.
+TEST(FluidSynth, APreparedSongReadsNothingFromTheSoundfontWhilePlayingOrPlayedAgain) {
+  const std::string font = plat::FindSoundFont();
+  if (font.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+  struct Case {
+    const char* name;
+    Bytes events;
+  };
+  const Case cases[] = {
+      {"strings", {0x00, 0xC0, 0x30, 0x00, 0x90, 0x3C, 0x64}},
+      {"drums", {0x00, 0x99, 0x24, 0x64, 0x00, 0x99, 0x2A, 0x50}},
+      {"piano", {0x00, 0x90, 0x40, 0x64}},
+  };
+  cTempDir dir;
+  const std::filesystem::path link = dir.Path() / "font.sf2";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_symlink(std::filesystem::canonical(font), link);
+    MidiOutSetSynthFactory([link] {
+      std::string error;
+      return plat::CreateFluidSynth(kMixRate, link.string(), error);
+    });
+    const std::string song = dir.Write(std::string(c.name) + ".mid", Smf(0, 96, {Cat({c.events, {0x81, 0x40, 0xFF, 0x2F, 0x00}})}));
+    cMidiStreamSet set;
+    set.Resize(1);
+    ASSERT_EQ(set.Play(0, song.c_str(), 0), 1);
+    MidiOutWaitForSynth();
+    std::filesystem::remove(link);
+    EXPECT_GT(Peak(Render(kMixRate / 4)), 0.01f);
+    ASSERT_EQ(set.Play(0, song.c_str(), 0), 1);
+    EXPECT_GT(Peak(Render(kMixRate / 4)), 0.01f) << "played again";
+    set.Clear();
+    MidiOutSetSynthFactory(nullptr);
+  }
 }
 
 }  // namespace

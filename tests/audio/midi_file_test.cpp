@@ -55,6 +55,31 @@ TEST(MidiFile, AFormat1FileIsMergedInTimeOrderWithTheLowerTrackFirstOnATie) {
                                           {0x83, 0x00, 0xFF, 0x2F, 0x00}})));
 }
 
+// What the synthesiser is given to load a song's instruments ahead: in the merged order, its bank
+// selects, program changes, system-exclusive messages and each channel's first sounding note; no
+// other controller, note or meta event.
+TEST(MidiFile, TheInstrumentChoicesOfASong) {
+  cTempDir dir;
+  const Bytes song = Smf(1, 96, {Cat({{0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7},
+                                      {0x00, 0xB0, 0x00, 0x08},
+                                      {0x00, 0xB0, 0x07, 0x64},
+                                      {0x00, 0xB0, 0x20, 0x00},
+                                      {0x00, 0xC0, 0x05},
+                                      {0x00, 0xFF, 0x01, 0x02, 'h', 'i'},
+                                      {0x10, 0x90, 0x3E, 0x00},
+                                      {0x00, 0x90, 0x3C, 0x64},
+                                      {0x10, 0x90, 0x40, 0x64},
+                                      kEnd}),
+                                 Cat({{0x08, 0x99, 0x24, 0x64}, {0x08, 0xC9, 0x10}, kEnd})});
+  cMidiFile file;
+  ASSERT_TRUE(file.Create(dir.Write("song.mid", song).c_str()));
+  const std::vector<plat::MidiShort> expected = {{0xF0, 0, 0},    {0xB0, 0x00, 0x08}, {0xB0, 0x20, 0x00},
+                                                 {0xC0, 0x05, 0},  {0x99, 0x24, 0x64}, {0x90, 0x3C, 0x64},
+                                                 {0xC9, 0x10, 0}};
+  EXPECT_EQ(file.InstrumentChoices(), expected);
+  EXPECT_TRUE(cMidiFile().InstrumentChoices().empty());
+}
+
 TEST(MidiFile, UnusualButReadableLayouts) {
   struct Case {
     const char* name;

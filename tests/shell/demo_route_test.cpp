@@ -19,6 +19,7 @@
 #include "process_util.h"
 #include "records/records_state.h"
 #include "screen_golden.h"
+#include "shell/input_script.h"
 
 namespace {
 namespace demo_route_test {
@@ -29,6 +30,9 @@ using kxtest::GameFolder;
 // Frames are counted from 1; decide is button 1 (word 1), cancel button 2 (word 2); directions
 // 1 left, 2 right, 4 up, 8 down. A message ignores decide for 20 frames after it opens.
 
+// Frames an input script leaves after QUIT for the program to end in (it ends on QUIT's own frame).
+constexpr int kFramesAfterQuit = 60;
+
 // Both routes end on the world map: its menu saves to slot 2, goes back to the title, and QUIT ends
 // the program. The piece is a probe route: its steps wait for the scenes they need ("@ SCENE STATE"),
 // and the save's confirmation is written to a file ("shot CONFIRM"). With confirm, the probe route
@@ -36,7 +40,7 @@ using kxtest::GameFolder;
 // to end the program in.
 std::string MapMenuSaveThenQuit(const fs::path& confirm = {}) {
   std::string route = kxtest::RoutePiece("map_menu_save_quit");
-  if (confirm.empty()) return kxtest::WithoutProbeSteps(route) + "60* 0 0\n";
+  if (confirm.empty()) return kxtest::WithoutProbeSteps(route) + std::to_string(kFramesAfterQuit) + "* 0 0\n";
   return route.replace(route.find("shot CONFIRM"), std::string("shot CONFIRM").size(), "shot " + confirm.string());
 }
 
@@ -76,9 +80,18 @@ std::string StoryRoute() {
 )" + MapMenuSaveThenQuit();
 }
 
-// Well past QUIT (near frame 1410): the close stops the title's music, and unpaced frames go on while it
-// waits for the mix (the synthesiser may be loading an instrument's samples just then).
-constexpr int kFrameLimit = 6000;
+// Past the script's end (QUIT is chosen on frame 1409).
+constexpr int kFrameLimit = 1600;
+
+// The frames of an input script, as the program counts them.
+long ScriptFrames(const std::string& script) {
+  std::vector<SCRIPTFRAME> runs;
+  std::string error;
+  EXPECT_TRUE(ParseInputScript(script, runs, error)) << error;
+  long frames = 0;
+  for (const SCRIPTFRAME& run : runs) frames += run.nFrames;
+  return frames;
+}
 
 struct STEP {
   int frame, scene, state;
@@ -186,8 +199,10 @@ TEST(DemoRouteTest, AStoryGameFromBootToQuit) {
   ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
   const RUN r = Play(g, StoryRoute(), kFrameLimit);
   ASSERT_EQ(r.nCode, 0);
-  // QUIT ended the program before the frame limit.
-  EXPECT_GT(r.nLastFrame, 1000);
+  // QUIT ended the program on the frame it was chosen, however long the close then took. The script
+  // counts two frames more by then: the turn on which a question is answered reads the script's input
+  // but ends no frame of the game, and the route answers two.
+  EXPECT_EQ(r.nLastFrame, ScriptFrames(StoryRoute()) - kFramesAfterQuit - 2);
   EXPECT_LT(r.nLastFrame, kFrameLimit);
 
   std::string missed;

@@ -347,9 +347,7 @@ TEST(DemoStoryTest, TheKeepFromTheFortresssSaveToTheTitleAndQuit) {
   KX_REQUIRE_PINNED_FONTS();
   GameFolder g("story_keep", false);
   ASSERT_EQ(story::MakeGame(g, "story_after_fortress"), "");
-  // Well past QUIT (near frame 1480): the close stops the title's music, and the manual clock's frames
-  // go on while it waits for the mix (the synthesiser may be loading the title tune's instruments).
-  const story::RUN r = story::Play(g, kKeepRoute, 8000);
+  const story::RUN r = story::Play(g, kKeepRoute, 3000);
   const std::vector<int> at = story::CheckRun(g, r,
                                               {{0, 3, nullptr, "the continue slot list"},
                                                {1, 1, nullptr, "the map of slot 2"},

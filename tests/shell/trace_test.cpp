@@ -1,10 +1,12 @@
 // The frame trace of scripted runs: one JSON line per game frame with the documented keys, the same
-// on every run, and the same whether the frames are paced or run back to back.
+// on every run, and the same whether the frames are paced or run back to back; a run that the game
+// closes ends its trace on the frame that closed it.
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <set>
 
+#include "demo_game.h"
 #include "process_util.h"
 
 namespace {
@@ -52,6 +54,47 @@ TEST(TraceTest, UnpacedRunsTraceEveryFrameAlikeAndAsAPacedRunDoes) {
   const TRACERUN paced = RunTraced(g, "paced.jsonl", 90, false);
   ASSERT_EQ(paced.nCode, 0);
   EXPECT_EQ(paced.vLine, std::vector<std::string>(first.vLine.begin(), first.vLine.begin() + 90));
+}
+
+// The demo's title (its MIDI music starts), into the options (their tune starts), back (the title's
+// again) and QUIT: twice the same bytes, every music request on the frame that made it, and the last
+// line the frame QUIT was chosen on, whatever the close then does (it stops the music too, untraced).
+TEST(TraceTest, ARouteThatQuitsTracesTheSameBytesOnEveryRun) {
+  const std::string route =
+      "30* 0 0\n"                                      // the title fades in
+      "0x8 0\n0 0\n0x8 0\n0 0\n0x8 0\n0 0\n0x8 0\n0 0\n0x8 0\n0 0\n"  // down to OPTION
+      "0 1\n25* 0 0\n"                                // the options
+      "0 2\n60* 0 0\n"                                // back to the title
+      "8 0\n3* 0 0\n0 1\n"                           // down to QUIT, decided on frame 132
+      "60* 0 0\n";
+  constexpr int kQuitFrame = 132;
+  std::vector<std::string> traces[2];
+  for (std::vector<std::string>& trace : traces) {
+    GameFolder g("trace_quit", false);
+    std::string error;
+    ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+    std::ofstream(g.root / "route.txt") << route;
+    const auto file = g.root / "route.jsonl";
+    ASSERT_EQ(kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--input",
+                                          (g.root / "route.txt").string(), "--frames", "1000", "--trace", file.string()},
+                                         g.Env(), g.root)),
+              0);
+    std::istringstream in(kxtest::ReadFile(file));
+    for (std::string l; std::getline(in, l);) trace.push_back(l);
+  }
+  EXPECT_EQ(traces[0].size(), traces[1].size());
+  for (std::size_t i = 0; i < std::min(traces[0].size(), traces[1].size()); ++i)
+    ASSERT_EQ(traces[0][i], traces[1][i]) << "line " << i + 1;
+  std::vector<std::string> music;
+  int last = 0;
+  for (const std::string& l : traces[0]) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(l, m, std::regex(R"(^\{"frame":(\d+),)"))) << l;
+    last = std::stoi(m[1]);
+    if (std::regex_search(l, m, std::regex(R"("music":\[([^\]]*)\])"))) music.push_back(m[1]);
+  }
+  EXPECT_EQ(last, kQuitFrame);
+  EXPECT_EQ(music, (std::vector<std::string>{R"("play 0:1")", R"("play 5:6")", R"("play 0:1")"}));
 }
 
 TEST(TraceTest, ATraceThatCannotBeWrittenRefusesTheStart) {

@@ -163,4 +163,49 @@ TEST(Messages, PostsAndSendsToTheWindowThreadWakeTheEventSource) {
   });
 }
 
+// A worker that waits for the window to serve its posts goes on only once the window procedure has
+// returned from them, and from what it posted itself while serving one (a key that closes the window
+// posts the close); a WM_QUIT for the worker ends the wait too.
+TEST(Messages, AWorkerWaitsUntilTheWindowHasServedItsPostsAndWhatTheyPosted) {
+  AsWindowThread([] {
+    std::atomic<int> served{0};
+    HWND wnd = plat::CreateMainWindow([&](HWND w, UINT msg, WPARAM, LPARAM) -> LRESULT {
+      if (msg == WM_DIALOG) plat::PostMessage(w, WM_WAKE, 0, 0);
+      ++served;
+      return 0;
+    });
+    std::atomic<plat::ThreadId> id{0};
+    std::atomic<int> servedAtReturn{-1};
+    std::atomic<bool> again{false}, postedAgain{false};
+    std::thread worker([&] {
+      plat::Msg m;
+      plat::PeekMessage(m, false);  // the worker's queue, for the WM_QUIT below
+      plat::PostMessage(wnd, WM_DIALOG, 0, 0);
+      id = plat::CurrentThreadId();
+      plat::WaitForWindowToServePosts();
+      servedAtReturn = served.load();
+      while (!again) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      plat::PostMessage(wnd, WM_DIALOG, 0, 0);
+      postedAgain = true;
+      plat::WaitForWindowToServePosts();
+    });
+    while (id == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Served late: the worker is waiting meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(servedAtReturn, -1);
+    while (servedAtReturn < 0) {
+      plat::WaitWindowWork(10);
+      plat::PumpOnce();
+    }
+    EXPECT_EQ(servedAtReturn, 2);
+    // A post that is never served: the worker's WM_QUIT lets it go.
+    again = true;
+    while (!postedAgain) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(plat::PostThreadMessage(id, WM_QUIT, 0, 0));
+    worker.join();
+    EXPECT_EQ(served, 2);
+    plat::DestroyMainWindow(wnd);
+  });
+}
+
 }  // namespace

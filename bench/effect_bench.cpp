@@ -3,7 +3,9 @@
 // differs), each beside a plain full-screen DDBlt of the same picture in the same run. Pairs are
 // BM_Ours_<Op> and BM_Blit_<Op>; scripts/bench-ratios.sh prints the effect's time over the blit's.
 // The goal is 4 ms a frame for every effect.
+#include <cstring>
 #include <functional>
+#include <type_traits>
 
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
@@ -13,6 +15,7 @@
 #include "gfx/dd_palette.h"
 #include "gfx/dd_surface.h"
 #include "gfx/gfx_state.h"
+#include "gfx/vector_lanes.h"
 #include "gfx_bench_util.h"
 
 namespace {
@@ -59,6 +62,34 @@ void Pair(const Device& dev, const char* op, Draw draw, bool system = false) {
 
 DDSURFACEDATA* BB() { return &BackBuffer; }
 
+// What one rule of an effect costs: the effect's call, or its pass written out here, without that
+// rule, beside the effect in the same run (BM_Without_<Op>_<what is left out>; not a ratio pair).
+void Without(const Device& dev, const char* op, const char* rule, Draw draw) {
+  benchmark::RegisterBenchmark(("BM_Without_" + PairName(dev, op) + "_" + rule).c_str(), Bench(dev, false, draw));
+}
+
+// The 8-bit passes over the whole screen with arithmetic standing for the look-up in a table of 256
+// or 65536 entries: f(destination bytes, source bytes) on whole vectors, the destination's in place
+// (by reference: a 32-byte vector passed by value would warn of the AVX calling convention).
+template <typename F>
+void Pass8(DDSURFACEDATA* pic, F f) {
+  DDPIXELBUF* d = DDSurfaceBuf(&BackBuffer);
+  DDPIXELBUF* s = DDSurfaceBuf(pic);
+  lanes::Run([&](auto lanes) KX_LANES_LAMBDA {
+    using V = typename decltype(lanes)::u8;
+    for (int y = 0; y < 480; ++y) {
+      std::uint8_t* dr = d->Row8(y);
+      const std::uint8_t* sr = s->Row8(y);
+      for (int x = 0; x + static_cast<int>(sizeof(V)) <= 640; x += static_cast<int>(sizeof(V))) {
+        V out = lanes::Load<V>(dr + x);
+        const V src = lanes::Load<V>(sr + x);
+        f(out, src);
+        lanes::Store(dr + x, out);
+      }
+    }
+  });
+}
+
 void RegisterEffects() {
   const Device d3d{"D3D", 1, 32}, dd16{"DD", 0, 16}, dd8{"DD", 0, 8};
   for (const Device& dev : {d3d, dd16}) {
@@ -98,6 +129,47 @@ void RegisterEffects() {
     DDEffectColorChange(BB(), 0, 0, 640, 480, p, 0, 0, 1, palWork, BlendTable, 100, 2, nullptr);
   });
   Pair(dd8, "Translucent", [](DDSURFACEDATA* p) { DDEffectTranslucentHalf(BB(), 0, 0, 640, 480, p, 0, 0, 1, BlendTable); });
+
+  for (const Device& dev : {d3d, dd16}) {
+    // The blur without the key: every sample counts, so a box inside the picture divides by one
+    // multiply and no sample or centre is tested.
+    Without(dev, "Blur", "Key", [](DDSURFACEDATA* p) { DDEffectBlur(BB(), 0, 0, 640, 480, 4, 4, p, 0, 0, 0, nullptr); });
+    // The same pixels, key skipped, read in order (a keyed blit): the lens without its offsets, and
+    // the blur with a box of one sample.
+    auto keyedBlit = [](DDSURFACEDATA* p) { DDBlt(&BackBuffer, 0, 0, 640, 480, p, 0, 0, 1); };
+    Without(dev, "Lens", "Offsets", keyedBlit);
+    Without(dev, "Blur", "Box", keyedBlit);
+  }
+  // The 16-bit mosaic with each block's corner pixel (the rule at 8 bits and on Direct3D) standing
+  // for the average of its pixels.
+  Without(dd16, "Mosaic", "Average", [](DDSURFACEDATA* p) {
+    DDPIXELBUF* d = DDSurfaceBuf(&BackBuffer);
+    DDPIXELBUF* s = DDSurfaceBuf(p);
+    std::uint16_t band[640];
+    for (int y = 0; y < 480; y += 8) {
+      const std::uint16_t* corners = s->Row16(y);
+      for (int x = 0; x < 640; ++x) band[x] = corners[x & ~7];
+      for (int j = y; j < y + 8; ++j) std::memcpy(d->Row16(j), band, sizeof band);
+    }
+  });
+  // The 8-bit translucency with the average the bench's table holds standing for the table (index 0
+  // rules kept), and the colour change with one halving toward the index for its 256-entry table.
+  Without(dd8, "Translucent", "Table", [](DDSURFACEDATA* p) {
+    Pass8(p, [](auto& out, const auto& src) KX_LANES_LAMBDA {
+      using V = std::remove_reference_t<decltype(out)>;
+      const V half = (out >> 1) + (src >> 1) + (out & src & 1);
+      const V mixed = lanes::Select(lanes::Mask<V>(out == 0), src, half);
+      out = lanes::Select(lanes::Mask<V>(src == 0), out, mixed);
+    });
+  });
+  Without(dd8, "ColorChange", "Table", [](DDSURFACEDATA* p) {
+    Pass8(p, [](auto& out, const auto& src) KX_LANES_LAMBDA {
+      using V = std::remove_reference_t<decltype(out)>;
+      const V key = V{} + static_cast<std::uint8_t>(dwTransmit);
+      const V changed = (src >> 1) + 50;
+      out = lanes::Select(lanes::Mask<V>(src == key), out, changed);
+    });
+  });
 }
 
 const bool registered = (RegisterEffects(), true);

@@ -7,8 +7,11 @@
 #include "app/message_box.h"
 #include "app/report.h"
 #include "gamedata/chara_def.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/save_data.h"
+#include "play/objects/chara.h"
 #include "play/objects/expr_eval.h"
+#include "play/objects/player.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
@@ -22,8 +25,8 @@ std::int32_t gFlowVal[2] = {};
 cChara& AddChara(int key, double x, double y) {
   cCharaDef def;
   def.m_nGraphic = 1;
-  lstChara.emplace_back();
-  cChara& c = lstChara.back();
+  gWorld->m_lstChara.emplace_back();
+  cChara& c = gWorld->m_lstChara.back();
   c.Init(key, def, nullptr, x, y, 0, nullptr);
   return c;
 }
@@ -36,8 +39,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   gHost = new cScriptedMessageBoxHost();
   SetMessageBoxHost(gHost);
   recSave.m_vCommonVar.assign(kCommonVarCount, 0);
-  MakePlayers(1);
-  vPlayer.front().Reset(nullptr, 0, 0, 0);
+  gWorld->MakePlayers(1);
+  gWorld->m_vPlayer.front().Reset(nullptr, 0, 0, 0);
   gMe = &AddChara(1, 400, 400);
   cChara& target = AddChara(2, 600, 400);
   gMe->SetTarget(0, &target, 0);

@@ -23,6 +23,6 @@ std::int32_t cCmd::GetCmdNum(std::int32_t n, const std::vector<cCmd>& list) {
     if (enabled == n) return static_cast<std::int32_t>(i);
     ++enabled;
   }
-  DebugErrorBoxf("cCmd::GetCmdNum 番号が不正です！"_sjis);
+  DebugErrorBoxf("%s", "cCmd::GetCmdNum 番号が不正です！"_sjis);
   return 0;
 }

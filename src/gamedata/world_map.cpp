@@ -128,7 +128,7 @@ void cWorldMap::CalcPitch(int width, std::int32_t& pitch, std::int32_t& shift) {
 int cWorldMap::SetSize(int width, int height) {
   if (width < 0 || height < 0) return 0;  // no map has such a size
   if (width == 0 || height == 0) {
-    DebugErrorBoxf("SetSize()で 0 を指定しました！"_sjis);
+    DebugErrorBoxf("%s", "SetSize()で 0 を指定しました！"_sjis);
     return 0;
   }
   V<std::int32_t> old;

@@ -2,6 +2,7 @@
 // arithmetic on fields, look-ups in tables made once per call where it is a table.
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 #include "gfx/dd_effect_rows.h"
 
@@ -21,15 +22,35 @@ using lanes::u32x4;
 // floor((a + b) / 2) of each byte.
 inline u32x4 ByteAverage(u32x4 a, u32x4 b) { return (a & b) + (((a ^ b) >> 1) & 0x7F7F7F7Fu); }
 
+// Two fields averaged through 0..255 and back, To((From(a) + From(b)) >> 1). For 5 bits that
+// depends only on s = a + b: (s - 1) >> 1, but 0 for s = 0 and 31 for s = 62. For 6 bits, From6(f)
+// is 4f + f / 21, so the average is To6(2s + (a / 21 + b / 21) / 2).
+template <typename V>
+KX_LANES_INLINE constexpr V Mid5(V s) {
+  if constexpr (std::is_integral_v<V>) return s == 0 ? 0 : s == 62 ? 31 : (s - 1) >> 1;
+  else return (lanes::SubSat(s, V{} + 1) - Mask<V>(s == 62)) >> 1;
+}
+template <typename V>
+KX_LANES_INLINE constexpr V Mid6(V a, V b) {
+  return To6(((a + b) << 1) + ((((a * 49) >> 10) + ((b * 49) >> 10)) >> 1));
+}
+constexpr bool MidsHold() {
+  for (std::uint32_t a = 0; a < 64; ++a)
+    for (std::uint32_t b = 0; b < 64; ++b) {
+      if (a < 32 && b < 32 && Mid5(a + b) != px::ToField((px::FromField(a, 31) + px::FromField(b, 31)) >> 1, 31))
+        return false;
+      if (Mid6(a, b) != px::ToField((px::FromField(a, 63) + px::FromField(b, 63)) >> 1, 63)) return false;
+    }
+  return true;
+}
+static_assert(MidsHold());
+
 // Each field of two 16-bit pixels to 0..255, the two averaged, and back to the field.
-template <bool G6>
-u16x8 Mix16(u16x8 a, u16x8 b) {
+template <bool G6, typename V>
+KX_LANES_INLINE V Mix16(V a, V b) {
   constexpr int kR = G6 ? 11 : 10;
-  const u16x8 r = To5((From5((a >> kR) & 31) + From5((b >> kR) & 31)) >> 1);
-  const u16x8 bl = To5((From5(a & 31) + From5(b & 31)) >> 1);
-  u16x8 g;
-  if constexpr (G6) g = To6((From6((a >> 5) & 63) + From6((b >> 5) & 63)) >> 1);
-  else g = To5((From5((a >> 5) & 31) + From5((b >> 5) & 31)) >> 1);
+  const V r = Mid5((a >> kR & 31) + (b >> kR & 31)), bl = Mid5((a & 31) + (b & 31));
+  const V g = G6 ? Mid6(a >> 5 & 63, b >> 5 & 63) : Mid5((a >> 5 & 31) + (b >> 5 & 31));
   return r << kR | g << 5 | bl;
 }
 
@@ -37,11 +58,14 @@ template <bool G6>
 void TranslucentDD16(const cLockedPixels& d, const cLockedPixels& s, const TRANSLUCENTCALL& a, const PIXELCTX& c) {
   const KEY16 key = Key16(c.dwKey);
   const bool keyed = a.keyed;
-  ForEachRow<std::uint16_t>(d, s, a.pic, [&](std::uint16_t* dr, const std::uint16_t* sr, long long n) {
-    Rows2<u16x8>(dr, sr, n, [&](u16x8 out, u16x8 p) {
-      // Over a transparent pixel the source pixel goes as it is.
-      const u16x8 mixed = Select(IsKey(out, key), p, Mix16<G6>(out, p));
-      return keyed ? Select(IsKey(p, key), out, mixed) : mixed;
+  lanes::Run([&](auto lanes) KX_LANES_LAMBDA {
+    using V = typename decltype(lanes)::u16;
+    ForEachRow<std::uint16_t>(d, s, a.pic, [&](std::uint16_t* dr, const std::uint16_t* sr, long long n) KX_LANES_LAMBDA {
+      Rows2<V>(dr, sr, n, [&](V out, V p) KX_LANES_LAMBDA {
+        // Over a transparent pixel the source pixel goes as it is.
+        const V mixed = Select(IsKey(out, key), p, Mix16<G6>(out, p));
+        return keyed ? Select(IsKey(p, key), out, mixed) : mixed;
+      });
     });
   });
 }
@@ -95,14 +119,48 @@ void TranslucentD3D16(const cLockedPixels& d, const cLockedPixels& s, const TRAN
 void TranslucentDD8(const cLockedPixels& d, const cLockedPixels& s, const TRANSLUCENTCALL& a) {
   const BYTE* table = a.lpBlendTable;
   const bool keyed = a.keyed;
-  // One look-up per pixel in the game's table: no arithmetic stands for it.
-  ForEachRow<std::uint8_t>(d, s, a.pic, [&](std::uint8_t* dr, const std::uint8_t* sr, long long n) {
-    for (long long k = 0; k < n; ++k) {
-      const std::uint32_t p = sr[k], out = dr[k];
-      // Index 0 is the transparent one here, whatever the key.
-      if (keyed && p == 0) continue;
-      dr[k] = out == 0 ? static_cast<std::uint8_t>(p) : table[out * 256 + p];
-    }
+  // One look-up per pixel in the game's table: no arithmetic stands for it. Where AVX2 is there,
+  // eight at a time by its gather: each lane reads the four bytes that end at its entry (from the
+  // table's fourth byte on, so that no read leaves the table) and keeps the last.
+  lanes::Run([&]([[maybe_unused]] auto lanes) KX_LANES_LAMBDA {
+    ForEachRow<std::uint8_t>(d, s, a.pic, [&](std::uint8_t* dr, const std::uint8_t* sr, long long n) KX_LANES_LAMBDA {
+      long long k = 0;
+#if KX_LANES_WIDE
+      if constexpr (decltype(lanes)::kWide) {
+        using I = lanes::i32x8;
+        // Copies in registers: the pixels written are bytes, which may alias anything in memory.
+        const BYTE* const tab = table;
+        const bool key0 = keyed;
+        // Eight bytes as eight 32-bit lanes, and back.
+        auto widen = [](const std::uint8_t* b) KX_LANES_LAMBDA {
+          const lanes::u64x2 v{lanes::Load<std::uint64_t>(b), 0};
+          return reinterpret_cast<I>(__builtin_ia32_pmovzxbd256(reinterpret_cast<lanes::i8x16>(v)));
+        };
+        auto narrow = [](I v) KX_LANES_LAMBDA {
+          const I w = reinterpret_cast<I>(__builtin_ia32_packusdw256(v, v));
+          const I b = reinterpret_cast<I>(__builtin_ia32_packuswb256(reinterpret_cast<lanes::i16x16>(w),
+                                                                     reinterpret_cast<lanes::i16x16>(w)));
+          return reinterpret_cast<lanes::u64x4>(__builtin_ia32_permvarsi256(b, I{0, 4, 0, 4, 0, 4, 0, 4}))[0];
+        };
+        for (; k + 8 <= n; k += 8) {
+          const I p = widen(sr + k), out = widen(dr + k);
+          const I at = out << 8 | p;
+          const I got = __builtin_ia32_gathersiv8si(I{}, reinterpret_cast<const int*>(tab),
+                                                     (at > 3 ? at : I{} + 3) - 3, I{} - 1, 1);
+          I v = (out == 0) ? p : reinterpret_cast<I>(reinterpret_cast<lanes::u32x8>(got) >> 24);
+          if (key0) v = (p == 0) ? out : v;
+          const std::uint64_t bytes = narrow(v);
+          std::memcpy(dr + k, &bytes, 8);
+        }
+      }
+#endif
+      for (; k < n; ++k) {
+        const std::uint32_t p = sr[k], out = dr[k];
+        // Index 0 is the transparent one here, whatever the key.
+        if (keyed && p == 0) continue;
+        dr[k] = out == 0 ? static_cast<std::uint8_t>(p) : table[out * 256 + p];
+      }
+    });
   });
 }
 
@@ -120,20 +178,24 @@ void ColorChangeDD16(const cLockedPixels& d, const cLockedPixels& s, const COLOR
     const std::uint32_t v = px::FromField(field, mask);
     return static_cast<short>(v > 255 ? 255 : v);
   };
-  const i16x8 cr = i16x8{} + colour(a.colour.peRed, 31), cg = i16x8{} + colour(a.colour.peGreen, G6 ? 63 : 31);
-  const i16x8 cb = i16x8{} + colour(a.colour.peBlue, 31);
+  const short cr = colour(a.colour.peRed, 31), cg = colour(a.colour.peGreen, G6 ? 63 : 31);
+  const short cb = colour(a.colour.peBlue, 31);
   const int n = Halvings(a.strength);
-  auto toward = [n](u16x8 v, i16x8 col) {
-    return reinterpret_cast<u16x8>(col + ((reinterpret_cast<i16x8>(v) - col) >> n));
-  };
   const KEY16 key = Key16(c.dwKey);
   const bool keyed = a.keyed;
-  ForEachRow<std::uint16_t>(d, s, a.pic, [&](std::uint16_t* dr, const std::uint16_t* sr, long long count) {
-    Rows2<u16x8>(dr, sr, count, [&](u16x8 out, u16x8 p) {
-      const u16x8 r = To5(toward(From5((p >> kR) & 31), cr)), b = To5(toward(From5(p & 31), cb));
-      const u16x8 g = G6 ? To6(toward(From6((p >> 5) & 63), cg)) : To5(toward(From5((p >> 5) & 31), cg));
-      const u16x8 changed = r << kR | g << 5 | b;
-      return keyed ? Select(IsKey(p, key), out, changed) : changed;
+  lanes::Run([&](auto lanes) KX_LANES_LAMBDA {
+    using V = typename decltype(lanes)::u16;
+    using I = typename decltype(lanes)::i16;
+    auto toward = [n](V v, short col) KX_LANES_LAMBDA {
+      return reinterpret_cast<V>(col + ((reinterpret_cast<I>(v) - col) >> n));
+    };
+    ForEachRow<std::uint16_t>(d, s, a.pic, [&](std::uint16_t* dr, const std::uint16_t* sr, long long count) KX_LANES_LAMBDA {
+      Rows2<V>(dr, sr, count, [&](V out, V p) KX_LANES_LAMBDA {
+        const V r = To5(toward(From5((p >> kR) & 31), cr)), b = To5(toward(From5(p & 31), cb));
+        const V g = G6 ? To6(toward(From6((p >> 5) & 63), cg)) : To5(toward(From5((p >> 5) & 31), cg));
+        const V changed = r << kR | g << 5 | b;
+        return keyed ? Select(IsKey(p, key), out, changed) : changed;
+      });
     });
   });
 }
@@ -168,22 +230,51 @@ void ColorChangeDD8(const cLockedPixels& d, const cLockedPixels& s, const COLORC
   }
   // A key beyond 8 bits matches no index.
   const int key = a.keyed && c.dwKey <= 255 ? static_cast<int>(c.dwKey) : -1;
-  ForEachRow<std::uint8_t>(d, s, a.pic, [&](std::uint8_t* dr, const std::uint8_t* sr, long long n) {
-    // Eight indices in one load, their results gathered into one store, the key's kept by a select.
-    const lanes::u8x8 vkey = lanes::u8x8{} + static_cast<std::uint8_t>(key);
-    long long k = 0;
-    for (; k + 8 <= n; k += 8) {
-      const lanes::u8x8 p = lanes::Load<lanes::u8x8>(sr + k);
-      const lanes::u8x8 changed{result[p[0]], result[p[1]], result[p[2]], result[p[3]],
-                                result[p[4]], result[p[5]], result[p[6]], result[p[7]]};
-      if (key < 0) {
-        lanes::Store(dr + k, changed);
-      } else {
-        const lanes::u8x8 keep = reinterpret_cast<lanes::u8x8>(p == vkey);
-        lanes::Store(dr + k, (keep & lanes::Load<lanes::u8x8>(dr + k)) | (~keep & changed));
+  // Where AVX2 is there, 32 indices at a time through the table's sixteen rows of sixteen: every row
+  // looks up the indices' low four bits, then the high four bits pick the row, one bit at a time
+  // (each halving the rows left by a blend on that bit).
+  lanes::u8x32 rows[16];
+  for (int h = 0; h < 16; ++h)
+    for (int i = 0; i < 32; ++i) rows[h][i] = result[static_cast<std::size_t>(h * 16 + i % 16)];
+  lanes::Run([&]([[maybe_unused]] auto lanes) KX_LANES_LAMBDA {
+    ForEachRow<std::uint8_t>(d, s, a.pic, [&](std::uint8_t* dr, const std::uint8_t* sr, long long n) KX_LANES_LAMBDA {
+      // Eight indices in one load, their results gathered into one store, the key's kept by a select.
+      const lanes::u8x8 vkey = lanes::u8x8{} + static_cast<std::uint8_t>(key);
+      long long k = 0;
+#if KX_LANES_WIDE
+      if constexpr (decltype(lanes)::kWide) {
+        using B = lanes::u8x32;
+        using C = lanes::i8x32;
+        const B bkey = B{} + static_cast<std::uint8_t>(key);
+        for (; k + 32 <= n; k += 32) {
+          const B p = lanes::Load<B>(sr + k);
+          const C low = reinterpret_cast<C>(p & 0x0F);
+          C v[16];
+          for (int h = 0; h < 16; ++h) v[h] = __builtin_ia32_pshufb256(reinterpret_cast<C>(rows[h]), low);
+          // Bits 4, 5, 6 and 7 of each index in turn at the top of its byte, where the blend reads it.
+          for (int left = 8, up = 3; left >= 1; left /= 2, --up) {
+            const C bit = reinterpret_cast<C>(reinterpret_cast<lanes::u16x16>(p) << up);
+            for (int h = 0; h < left; ++h) v[h] = __builtin_ia32_pblendvb256(v[2 * h], v[2 * h + 1], bit);
+          }
+          B changed = reinterpret_cast<B>(v[0]);
+          if (key >= 0) changed = lanes::Select(lanes::Mask<B>(p == bkey), lanes::Load<B>(dr + k), changed);
+          lanes::Store(dr + k, changed);
+        }
       }
-    }
-    for (; k < n; ++k) dr[k] = key >= 0 && sr[k] == key ? dr[k] : result[sr[k]];
+#endif
+      for (; k + 8 <= n; k += 8) {
+        const lanes::u8x8 p = lanes::Load<lanes::u8x8>(sr + k);
+        const lanes::u8x8 changed{result[p[0]], result[p[1]], result[p[2]], result[p[3]],
+                                  result[p[4]], result[p[5]], result[p[6]], result[p[7]]};
+        if (key < 0) {
+          lanes::Store(dr + k, changed);
+        } else {
+          const lanes::u8x8 keep = reinterpret_cast<lanes::u8x8>(p == vkey);
+          lanes::Store(dr + k, (keep & lanes::Load<lanes::u8x8>(dr + k)) | (~keep & changed));
+        }
+      }
+      for (; k < n; ++k) dr[k] = key >= 0 && sr[k] == key ? dr[k] : result[sr[k]];
+    });
   });
 }
 

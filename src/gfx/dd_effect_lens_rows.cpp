@@ -1,10 +1,12 @@
 // The row loops of the lens. The source offset of a destination offset depends only on the call's
-// radius and distance, so each row's offsets are made first, four at a time in single precision, and
-// then the row is copied through them. The rule computes them in double: a single-precision quotient
-// that lies well clear of a half (where rounding to a whole pixel could go either way) gives the
-// same whole pixels, and the few that do not are made by the rule's own formula.
+// radius and distance, so the offsets are made once, four at a time in single precision, kept for
+// the calls that follow with the same lens, and each row is copied through them. The rule computes
+// them in double: a single-precision quotient that lies well clear of a half (where rounding to a
+// whole pixel could go either way) gives the same whole pixels, and the few that do not are made by
+// the rule's own formula.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "gfx/dd_effect_rows.h"
@@ -20,9 +22,20 @@ using lanes::Store;
 // The offsets of units (ax, ay), ax >= 0, ay >= 0: the source offset for +ax and for -ax, for +ay and
 // for -ay, each (q + 0.5) truncated toward zero with q = a * D / sqrt(K^2 - ax^2 - ay^2) as the rule
 // takes it, or the unit itself where the square root is 0.
+// With them, where the source's pitch allows, each quarter's offset ty * pitch + tx as one number:
+// off[0] for (+ax, +ay), off[1] for (-ax, +ay), off[2] for (+ax, -ay), off[3] for (-ax, -ay).
+// The last run each quarter found inside the source, for the call that asks again.
 struct UNITROW {
-  std::vector<int> xp, xn, yp, yn;
-  void Resize(std::size_t n) { xp.resize(n), xn.resize(n), yp.resize(n), yn.resize(n); }
+  struct RUN {
+    long long from = -1, to = -1, scx = 0, scy = 0, w = 0, h = 0;
+    RANGE ok{0, 0};
+  };
+  std::vector<int> xp, xn, yp, yn, off[4];
+  RUN runs[4];
+  void Resize(std::size_t n) {
+    xp.resize(n), xn.resize(n), yp.resize(n), yn.resize(n);
+    for (auto& o : off) o.resize(n);
+  }
 };
 
 void ExactUnit(long long ax, long long ay, long long K2, long long D, UNITROW& u, std::size_t at) {
@@ -59,9 +72,8 @@ inline i32x4 Whole(f32x4 q, i32x4& k) {
   return (off < margin) & (off > -margin);
 }
 
-// Units ax in [a0, a1) of row ay.
+// Units ax in [a0, a1) of row ay (u holds at least a1 + 4 units).
 void MakeUnits(long long a0, long long a1, long long ay, long long K2, long long D, UNITROW& u) {
-  u.Resize(static_cast<std::size_t>(a1 + 4));
   const int ky2 = static_cast<int>(K2 - ay * ay);
   const f32x4 fd = f32x4{} + static_cast<float>(D), fy = f32x4{} + static_cast<float>(ay * D);
   // q = a * D * (1 / z): three roundings of 2^-24 each, far inside the margin of Whole.
@@ -83,6 +95,70 @@ void MakeUnits(long long a0, long long a1, long long ay, long long K2, long long
   }
 }
 
+// The units made so far for one lens (radius, distance), row by row, for the calls that draw it
+// again. Past kMaxUnits it starts over, so that a lens far larger than the screen costs no more
+// memory than its calls need.
+class cLensUnits {
+ public:
+  // The units [a0, a1) of row ay, made where they are not yet, for a source of the given pitch.
+  UNITROW& Row(long long R, long long D, long long K, long long pitch, long long ay, long long a0, long long a1) {
+    if (R != m_R || D != m_D || K != m_K || pitch != m_pitch || m_units > kMaxUnits) {
+      // Another lens: the rows keep their memory for it (a lens whose distance moves every frame
+      // would otherwise give back and take again every row's memory on every call), unless they
+      // hold more than the bound.
+      if (m_held > kMaxUnits) {
+        m_rows.clear();
+        m_held = 0;
+      } else {
+        for (ROW& r : m_rows) r.lo = r.hi = 0;
+      }
+      m_R = R, m_D = D, m_K = K, m_pitch = pitch, m_units = 0;
+      // No offset passes R * D: the whole offset fits an int when R * D * (pitch + 1) does.
+      m_bJoined = R * D * (pitch + 1) < (1ll << 31);
+    }
+    if (m_rows.size() <= static_cast<std::size_t>(ay)) m_rows.resize(static_cast<std::size_t>(ay) + 1);
+    ROW& r = m_rows[static_cast<std::size_t>(ay)];
+    if (r.lo >= r.hi) r.lo = r.hi = a0;
+    if (a0 < r.lo || a1 > r.hi) {
+      const long long lo = Min(a0, r.lo), hi = Max(a1, r.hi);
+      if (r.u.xp.size() < static_cast<std::size_t>(hi + 4)) {
+        m_held += static_cast<std::size_t>(hi + 4) - r.u.xp.size();
+        r.u.Resize(static_cast<std::size_t>(hi + 4));
+      }
+      const long long K2 = K * K;
+      // The last group of four can run past its end: a row that grows downward is made again whole.
+      const long long from = lo < r.lo ? lo : r.hi;
+      MakeUnits(from, hi, ay, K2, D, r.u);
+      if (m_bJoined) {
+        const int p = static_cast<int>(pitch);
+        UNITROW& u = r.u;
+        for (std::size_t a = static_cast<std::size_t>(from); a < static_cast<std::size_t>(hi); ++a) {
+          u.off[0][a] = u.yp[a] * p + u.xp[a], u.off[1][a] = u.yp[a] * p + u.xn[a];
+          u.off[2][a] = u.yn[a] * p + u.xp[a], u.off[3][a] = u.yn[a] * p + u.xn[a];
+        }
+      }
+      m_units += static_cast<std::size_t>((hi - lo) - (r.hi - r.lo));
+      r.lo = lo, r.hi = hi;
+      for (auto& run : r.u.runs) run = {};
+    }
+    return r.u;
+  }
+  // Whether the rows hold whole offsets.
+  bool Joined() const { return m_bJoined; }
+
+ private:
+  static constexpr std::size_t kMaxUnits = std::size_t{1} << 19;
+  struct ROW {
+    UNITROW u;
+    long long lo = 0, hi = 0;
+  };
+  long long m_R = -1, m_D = -1, m_K = -1, m_pitch = -1;
+  bool m_bJoined = false;
+  std::vector<ROW> m_rows;
+  std::size_t m_units = 0;
+  std::size_t m_held = 0;  // units the rows have memory for
+};
+
 // The indices [lo, hi) of units in [from, to) whose offset v[i] puts base + v[i] inside [0, size),
 // for offsets that only grow (or only shrink) with the index.
 RANGE InsideAlong(const int* v, long long from, long long to, long long base, long long size, bool growing) {
@@ -95,6 +171,62 @@ RANGE InsideAlong(const int* v, long long from, long long to, long long base, lo
   if (growing) return {from + below(0), from + below(size)};
   return {from + below(size), from + below(0)};
 }
+
+// What the gathering loop needs of a path: a source pixel p is skipped where keyOn and (p & keyAnd) ==
+// keyValue, and written as p & put. Paths with more to do (the add, 5-6-5 output) have none.
+struct GATHERRULE {
+  std::uint32_t keyAnd = 0, keyValue = 0, put = 0;
+  bool keyOn = false, on = false;
+};
+
+template <Path P>
+GATHERRULE GatherRule(const PIXELCTX& c) {
+  GATHERRULE g;
+  if constexpr (P == Path::DD16) g = {0xFFFF, c.dwKey, 0xFFFF, c.dwKey <= 0xFFFF, true};
+  else if constexpr (P == Path::DD32) g = {0xFFFFFF, c.dwKey & 0xFFFFFF, 0xFFFFFFFFu, true, true};
+  else if constexpr (P == Path::D3D32)
+    g = {0xFF000000u, 0, c.dst.nMaskA ? 0xFFFFFFFFu : 0xFFFFFFu, c.src.nMaskA != 0, !c.bAdd};
+  return g;
+}
+
+#if KX_LANES_WIDE
+// Units [lo, hi) of a row side eight at a time by AVX2's gather: pixel `from[off[ax]]` to o, o
+// stepping by sx. A 16-bit lane reads the four bytes that end at its pixel (the first pixel of the
+// buffer, at index `first` from `from`, is not read that way: its lanes take it from `pixel0`).
+// Returns the units done.
+template <typename T>
+__attribute__((target("avx2"), noinline)) long long GatherRun(T* o, int sx, const T* from, const int* off, long long lo,
+                                                              long long hi, int first, T pixel0, const GATHERRULE& g,
+                                                              bool clearing) {
+  using I = lanes::i32x8;
+  using U = lanes::u32x8;
+  using H = std::uint16_t __attribute__((vector_size(16)));
+  using N = std::conditional_t<sizeof(T) == 4, U, H>;
+  const U keyAnd = U{} + g.keyAnd, keyValue = U{} + g.keyValue, put = U{} + g.put;
+  long long ax = lo;
+  for (; ax + 8 <= hi; ax += 8, o += 8 * sx) {
+    const I idx = lanes::Load<I>(off + ax);
+    U p;
+    if constexpr (sizeof(T) == 4) {
+      p = reinterpret_cast<U>(__builtin_ia32_gathersiv8si(I{}, reinterpret_cast<const int*>(from), idx, I{} - 1, 4));
+    } else {
+      const I got = __builtin_ia32_gathersiv8si(I{} + static_cast<int>(std::uint32_t{pixel0} << 16),
+                                                 reinterpret_cast<const int*>(reinterpret_cast<const char*>(from) - 2),
+                                                 idx, idx != first, 2);
+      p = reinterpret_cast<U>(got) >> 16;
+    }
+    T* at = sx > 0 ? o : o - 7;
+    U under = __builtin_convertvector(lanes::Load<N>(at), U);
+    if (sx < 0) under = __builtin_shufflevector(under, under, 7, 6, 5, 4, 3, 2, 1, 0);
+    if (clearing) under = U{};
+    U v = p & put;
+    if (g.keyOn) v = (p & keyAnd) == keyValue ? under : v;
+    if (sx < 0) v = __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
+    lanes::Store(at, __builtin_convertvector(v, N));
+  }
+  return ax - lo;
+}
+#endif
 
 template <Path P>
 struct Pixel {
@@ -118,10 +250,15 @@ void LensRows(const cLockedPixels& d, const cLockedPixels& s, const LENSCALL& a,
   const long long dyLo = Max(-R, -cy), dyHi = Min(R, d.nHeight - 1 - cy);
   const T* sbase = s.nWidth > 0 && s.nHeight > 0 ? s.Row<T>(0) : nullptr;
   const long long pitch = s.lpBuf->nPitch;
-  thread_local UNITROW u;
+  thread_local cLensUnits units;
+  thread_local UNITROW none;
+  // Copies the loops can keep in registers: no pixel written can change them.
+  const PIXELCTX ctx = c;
+  const bool keyed = a.keyed;
+  [[maybe_unused]] const GATHERRULE gather = GatherRule<P>(c);
   // Every pixel this row writes on one side, by unit: the units [u0, u1) inside the lens, then those
   // past it up to `to` (only a clearing lens reaches them).
-  auto side = [&](T* row, int sx, int sy, long long from, long long to, long long half, bool rim) {
+  auto side = [&](UNITROW& u, T* row, int sx, int sy, long long from, long long to, long long half, bool rim) {
     const int* tx = sx > 0 ? u.xp.data() : u.xn.data();
     const int* ty = sy > 0 ? u.yp.data() : u.yn.data();
     const long long in = Max(Min(to, half + 1), from);
@@ -138,18 +275,39 @@ void LensRows(const cLockedPixels& d, const cLockedPixels& s, const LENSCALL& a,
     };
     // The unit on the rim where the root is 0 takes its own offset, out of step with the rest.
     const long long steady = Max(rim ? Min(in, half) : in, from);
+    const int quarter = (sx < 0) + 2 * (sy < 0);
     RANGE ok{from, from};
     if (sbase && from < steady) {
-      ok = Both(InsideAlong(tx, from, steady, a.scx, s.nWidth, sx > 0), InsideAlong(ty, from, steady, a.scy, s.nHeight, sy > 0));
-      if (ok.Empty()) ok = {from, from};
+      UNITROW::RUN& run = u.runs[quarter];
+      if (run.from != from || run.to != steady || run.scx != a.scx || run.scy != a.scy || run.w != s.nWidth ||
+          run.h != s.nHeight) {
+        run = {from, steady, a.scx, a.scy, s.nWidth, s.nHeight,
+               Both(InsideAlong(tx, from, steady, a.scx, s.nWidth, sx > 0), InsideAlong(ty, from, steady, a.scy, s.nHeight, sy > 0))};
+      }
+      if (!run.ok.Empty()) ok = run.ok;
     }
     for (long long ax = from; ax < ok.lo; ++ax) miss(ax);
     const long long centre = a.scy * pitch + a.scx;
     T* o = row + cx + sx * ok.lo;
-    for (long long ax = ok.lo; ax < ok.hi; ++ax, o += sx) {
-      const T p = sbase[centre + static_cast<long long>(ty[ax]) * pitch + tx[ax]];
-      const T under = *o;
-      *o = Pixel<P>::Skipped(p, c, a.keyed) ? (clearing ? T{0} : under) : Pixel<P>::Drawn(p, c);
+    // Without a branch: which pixels are skipped follows the picture, not a pattern.
+    auto draw = [&](T p) {
+      const T under = clearing ? T{0} : *o;
+      *o = Pixel<P>::Skipped(p, ctx, keyed) ? under : Pixel<P>::Drawn(p, ctx);
+    };
+    if (units.Joined()) {
+      const int* off = u.off[quarter].data();
+      long long ax = ok.lo;
+#if KX_LANES_WIDE
+      if constexpr (P == Path::DD16 || P == Path::DD32 || P == Path::D3D32)
+        if (gather.on && ok.hi - ok.lo >= 8 && centre > -(1ll << 31) && centre < (1ll << 31) && lanes::WideOn()) {
+          const long long done = GatherRun<T>(o, sx, sbase + centre, off, ok.lo, ok.hi, static_cast<int>(-centre),
+                                              sbase[0], gather, clearing);
+          ax += done, o += sx * done;
+        }
+#endif
+      for (; ax < ok.hi; ++ax, o += sx) draw(sbase[centre + off[ax]]);
+    } else {
+      for (long long ax = ok.lo; ax < ok.hi; ++ax, o += sx) draw(sbase[centre + static_cast<long long>(ty[ax]) * pitch + tx[ax]]);
     }
     for (long long ax = ok.hi; ax < steady; ++ax) miss(ax);
     for (long long ax = steady; ax < in; ++ax) one(ax);
@@ -167,14 +325,15 @@ void LensRows(const cLockedPixels& d, const cLockedPixels& s, const LENSCALL& a,
     const long long left0 = Max(-dxHi, 1), left1 = -dxLo + 1;   // dx < 0, as -dx
     const long long need = Min(Max(right1, left1), half + 1);
     const long long first = Min(right0 < right1 ? right0 : need, left0 < left1 ? left0 : need);
-    if (first < need) MakeUnits(first, need, ay, K2, a.D, u);
+    // A row whose sides need no unit (all past the lens) reads none.
+    UNITROW& u = first < need ? units.Row(R, a.D, a.K, pitch, ay, first, need) : none;
     const bool rim = half * half + ay * ay == K2;
     for (int sy : {1, -1}) {
       const long long dy = sy * ay;
       if ((sy < 0 && ay == 0) || dy < dyLo || dy > dyHi) continue;
       T* row = d.Row<T>(cy + dy);
-      if (right0 < right1) side(row, 1, sy, right0, right1, half, rim);
-      if (left0 < left1) side(row, -1, sy, left0, left1, half, rim);
+      if (right0 < right1) side(u, row, 1, sy, right0, right1, half, rim);
+      if (left0 < left1) side(u, row, -1, sy, left0, left1, half, rim);
     }
   }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "gfx/dd_effect_paths.h"
 #include "gfx/vector_lanes.h"
@@ -13,7 +14,7 @@ namespace fx {
 // f(destination row, source row, n) for each row of the picture where both pixels exist, each row
 // cut to the columns where both exist.
 template <typename T, typename F>
-void ForEachRow(const cLockedPixels& d, const cLockedPixels& s, const PICTURE& pic, F f) {
+KX_LANES_INLINE void ForEachRow(const cLockedPixels& d, const cLockedPixels& s, const PICTURE& pic, F f) {
   const RANGE I = Both(Inside(pic.x, pic.w, d.nWidth), Inside(pic.sx, pic.w, s.nWidth));
   const RANGE J = Both(Inside(pic.y, pic.h, d.nHeight), Inside(pic.sy, pic.h, s.nHeight));
   if (I.Empty() || J.Empty()) return;
@@ -38,13 +39,13 @@ inline Fields16 FieldsOf(const DDPIXELSHIFTS& f) {
 // Fields of 5 and 6 bits to 0..255 (f * 255 / mask, truncated) and back (c * mask / 255, truncated),
 // in 16-bit lanes: no product passes 65535.
 template <typename V>
-constexpr V From5(V f) { return (f * 2106) >> 8; }
+KX_LANES_INLINE constexpr V From5(V f) { return (f * 2106) >> 8; }
 template <typename V>
-constexpr V From6(V f) { return (f << 2) + ((f * 49) >> 10); }
+KX_LANES_INLINE constexpr V From6(V f) { return (f << 2) + ((f * 49) >> 10); }
 template <typename V>
-constexpr V To5(V c) { return (c * 249) >> 11; }
+KX_LANES_INLINE constexpr V To5(V c) { return (c * 249) >> 11; }
 template <typename V>
-constexpr V To6(V c) { return (c * 253) >> 10; }
+KX_LANES_INLINE constexpr V To6(V c) { return (c * 253) >> 10; }
 
 constexpr bool FieldConversionsHold() {
   for (std::uint32_t f = 0; f < 64; ++f) {
@@ -57,29 +58,60 @@ constexpr bool FieldConversionsHold() {
 }
 static_assert(FieldConversionsHold());
 
-// row[i] takes the bits of bits[i] that mask[i] has, for n pixels of any depth.
+// The running sum of a vector of 16-bit lanes, lane by lane. Sixteen lanes are two halves of eight
+// (AVX2 shifts each half on its own), the second then taking the first's total.
+KX_LANES_INLINE lanes::u16x8 Prefix(lanes::u16x8 x) {
+  x += __builtin_shufflevector(x, lanes::u16x8{}, 8, 0, 1, 2, 3, 4, 5, 6);
+  x += __builtin_shufflevector(x, lanes::u16x8{}, 8, 8, 0, 1, 2, 3, 4, 5);
+  x += __builtin_shufflevector(x, lanes::u16x8{}, 8, 8, 8, 8, 0, 1, 2, 3);
+  return x;
+}
+KX_LANES_INLINE lanes::u16x16 Prefix(lanes::u16x16 x) {
+  const lanes::u16x16 z{};
+  x += __builtin_shufflevector(x, z, 16, 0, 1, 2, 3, 4, 5, 6, 16, 8, 9, 10, 11, 12, 13, 14);
+  x += __builtin_shufflevector(x, z, 16, 16, 0, 1, 2, 3, 4, 5, 16, 16, 8, 9, 10, 11, 12, 13);
+  x += __builtin_shufflevector(x, z, 16, 16, 16, 16, 0, 1, 2, 3, 16, 16, 16, 16, 8, 9, 10, 11);
+  return x + __builtin_shufflevector(x, z, 16, 16, 16, 16, 16, 16, 16, 16, 7, 7, 7, 7, 7, 7, 7, 7);
+}
+// The last lane in every lane.
+KX_LANES_INLINE lanes::u16x8 Last(lanes::u16x8 x) { return __builtin_shufflevector(x, x, 7, 7, 7, 7, 7, 7, 7, 7); }
+KX_LANES_INLINE lanes::u16x16 Last(lanes::u16x16 x) {
+  return __builtin_shufflevector(x, x, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15);
+}
+
+// Rows [j0, j1) of the destination, from column x on, take the bits of bits[i] that mask[i] has, for
+// n pixels of any depth (a band of blocks, every row the same). A mask of all ones (whole) is a copy.
 template <typename T>
-void MaskedCopy(T* row, const T* bits, const T* mask, long long n) {
-  using V = lanes::u8x16;
-  constexpr long long k = 16 / sizeof(T);
-  long long i = 0;
-  for (; i + k <= n; i += k) {
-    const V m = lanes::Load<V>(mask + i);
-    lanes::Store(row + i, (lanes::Load<V>(row + i) & ~m) | (lanes::Load<V>(bits + i) & m));
+void MaskedRows(const cLockedPixels& d, long long x, long long j0, long long j1, const T* bits, const T* mask, long long n,
+                bool whole) {
+  if (whole) {
+    for (long long j = j0; j < j1; ++j) std::memcpy(d.Row<T>(j) + x, bits, static_cast<std::size_t>(n) * sizeof(T));
+    return;
   }
-  for (; i < n; ++i) row[i] = static_cast<T>((row[i] & ~mask[i]) | (bits[i] & mask[i]));
+  lanes::Run([&](auto lanes) KX_LANES_LAMBDA {
+    using V = typename decltype(lanes)::u8;
+    constexpr long long k = sizeof(V) / sizeof(T);
+    for (long long j = j0; j < j1; ++j) {
+      T* row = d.Row<T>(j) + x;
+      long long i = 0;
+      for (; i + k <= n; i += k) {
+        const V m = lanes::Load<V>(mask + i);
+        lanes::Store(row + i, (lanes::Load<V>(row + i) & ~m) | (lanes::Load<V>(bits + i) & m));
+      }
+      for (; i < n; ++i) row[i] = static_cast<T>((row[i] & ~mask[i]) | (bits[i] & mask[i]));
+    }
+  });
 }
 
 // The DirectDraw colour key as a 16-bit pixel: a key beyond 16 bits matches no pixel.
 struct KEY16 {
-  lanes::u16x8 v;
+  std::uint16_t v;
   bool bAny;
 };
-inline KEY16 Key16(std::uint32_t key) {
-  return {lanes::u16x8{} + static_cast<std::uint16_t>(key), key <= 0xFFFFu};
-}
-inline lanes::u16x8 IsKey(lanes::u16x8 p, const KEY16& k) {
-  return k.bAny ? lanes::Mask<lanes::u16x8>(p == k.v) : lanes::u16x8{};
+inline KEY16 Key16(std::uint32_t key) { return {static_cast<std::uint16_t>(key), key <= 0xFFFFu}; }
+template <typename V>
+KX_LANES_INLINE V IsKey(V p, const KEY16& k) {
+  return k.bAny ? lanes::Mask<V>(p == k.v) : V{};
 }
 
 }  // namespace fx

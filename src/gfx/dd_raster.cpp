@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "gfx/pixel_rows.h"
+#include "gfx/vector_lanes.h"
 
 namespace {
 
@@ -511,6 +513,43 @@ void FetchRow(const T* texels, long long pitch, const TEXSTEP& tu, const TEXSTEP
   for (int l = 0; k < n; ++k, ++l) t[k] = decode(texels[v[l].q * pitch + u[l].q]);
 }
 
+#if KX_LANES_WIDE
+using i64x4 = long long __attribute__((vector_size(32)));
+
+// FetchRow with the four steps side by side in one AVX2 register: lane l steps pixels l, l + 4, ...
+// with the same carries.
+template <typename T, typename Fn>
+__attribute__((target("avx2"))) void FetchRowWide(const T* texels, long long pitch, const TEXSTEP& tu, const TEXSTEP& tv,
+                                                  int n, std::uint32_t* t, Fn decode) {
+  TEXSTEP64 u[4] = {TEXSTEP64(tu), TEXSTEP64(tu), TEXSTEP64(tu), TEXSTEP64(tu)};
+  TEXSTEP64 v[4] = {TEXSTEP64(tv), TEXSTEP64(tv), TEXSTEP64(tv), TEXSTEP64(tv)};
+  for (int l = 1; l < 4; ++l)
+    for (int m = 0; m < l; ++m) u[l].Next(), v[l].Next();
+  for (int l = 0; l < 4; ++l) u[l].Stride(4), v[l].Stride(4);
+  i64x4 uq{u[0].q, u[1].q, u[2].q, u[3].q}, ur{u[0].r, u[1].r, u[2].r, u[3].r};
+  i64x4 vq{v[0].q, v[1].q, v[2].q, v[3].q}, vr{v[0].r, v[1].r, v[2].r, v[3].r};
+  const long long udq = u[0].dq, udr = u[0].dr, uden = u[0].den, vdq = v[0].dq, vdr = v[0].dr, vden = v[0].den;
+  // Rows of the texture below 2^31 and a pitch below 2^32: the row's start is one 32 x 32-bit product.
+  using i32x8 = int __attribute__((vector_size(32)));
+  const i64x4 vpitch = i64x4{} + pitch;
+  int k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const i64x4 at = reinterpret_cast<i64x4>(
+                         __builtin_ia32_pmuludq256(reinterpret_cast<i32x8>(vq), reinterpret_cast<i32x8>(vpitch))) + uq;
+    long long idx[4];
+    std::memcpy(idx, &at, sizeof idx);
+    for (int l = 0; l < 4; ++l) t[k + l] = decode(texels[idx[l]]);
+    uq += udq, ur += udr;
+    const i64x4 uo = ur >= uden;  // all ones where the remainder carries
+    ur -= uo & uden, uq -= uo;
+    vq += vdq, vr += vdr;
+    const i64x4 vo = vr >= vden;
+    vr -= vo & vden, vq -= vo;
+  }
+  for (int l = 0; k < n; ++k, ++l) t[k] = decode(texels[vq[l] * pitch + uq[l]]);
+}
+#endif
+
 // The texel coordinate of the last of n pixels, and whether all n lie inside [0, size): the
 // coordinate only grows or only shrinks along a row.
 bool StaysInside(const TEXSTEP& t, int n, int size) {
@@ -542,13 +581,20 @@ void RasterTexturedTriangle(DDPIXELBUF* dst, const RASTERVERTEX& a, const RASTER
     std::uint32_t* t = tex.data();
     // A row whose texels all lie inside the texture, with coordinates that step in 64 bits: no wrap.
     const bool plain = tu.den < (i128{1} << 60) && StaysInside(tu, n, W) && StaysInside(tv, n, H);
+    [[maybe_unused]] const bool wide = lanes::WideOn() && pitch < (1ll << 32) && H < (1 << 30);
+    auto fetch = [&](const auto* texels, auto decode) {
+#if KX_LANES_WIDE
+      if (wide) return FetchRowWide(texels, pitch, tu, tv, n, t, decode);
+#endif
+      FetchRow(texels, pitch, tu, tv, n, t, decode);
+    };
     if (plain && sc.bStd32) {
       const std::uint32_t force = sc.dwForce;
-      FetchRow(src->Row32(0), pitch, tu, tv, n, t, [force](std::uint32_t p) { return p | force; });
+      fetch(src->Row32(0), [force](std::uint32_t p) { return p | force; });
     } else if (plain && src->nBpp == 32) {
-      FetchRow(src->Row32(0), pitch, tu, tv, n, t, [&sc](std::uint32_t p) { return sc.Decode(p); });
+      fetch(src->Row32(0), [&sc](std::uint32_t p) { return sc.Decode(p); });
     } else if (plain) {
-      FetchRow(src->Row16(0), pitch, tu, tv, n, t, [&sc](std::uint32_t p) { return sc.Decode(p); });
+      fetch(src->Row16(0), [&sc](std::uint32_t p) { return sc.Decode(p); });
     } else {
       for (int k = 0; k < n; ++k, tu.Next(), tv.Next())
         t[k] = sc.Decode(RawTexel(src, WrapLong(tu.q, W), WrapLong(tv.q, H)));

@@ -155,8 +155,8 @@ bool StartGraphics() {
     }
     if (!ok) {
       // A debug-log line alone would leave the user with nothing: the report and a box say it too.
-      DebugLogf(kTxtDDInitFailed);
-      ReportErrorf(kTxtDDInitFailed);
+      DebugLogf("%s", kTxtDDInitFailed);
+      ReportErrorf("%s", kTxtDDInitFailed);
       return false;
     }
   }
@@ -170,7 +170,7 @@ bool StartGraphics() {
   const char* paletteFile = SurfaceDefTable[SF_PALETTE].szFileName;
   if (SystemIni.nDirect3D || bDDPaletteCreated) {
     if (!DDLoadPaletteFromFile(palMain, paletteFile, bWindowed)) {
-      DebugLogf(kTxtPaletteLoadFailed);
+      DebugLogf("%s", kTxtPaletteLoadFailed);
       ReportErrorf("DDLoadPaletteFromFile失敗 %s"_sjis, paletteFile);
       return false;
     }
@@ -181,7 +181,7 @@ bool StartGraphics() {
       DDSetTransmit(r, g, b);
     } else {
       if (!DDSetTransmitFromFile(paletteFile)) {
-        DebugLogf("DDSetTransmit失敗"_sjis);
+        DebugLogf("%s", "DDSetTransmit失敗"_sjis);
         ReportErrorf("DDSetTransmit失敗 %s"_sjis, paletteFile);
         return false;
       }
@@ -231,7 +231,7 @@ void StartSound() {
     s.nReserved = 1;
   }
   if (!DS_Init(MainWnd.m_hWnd, 22050, 8, 1)) {
-    DebugLogf("DS_Init失敗！"_sjis);
+    DebugLogf("%s", "DS_Init失敗！"_sjis);
     Reportf("DSInit Err");
   }
   DS_LoadSounds(vSeTable, vSeSource, DS_LevelVolume(recOption.m_nSeLevel));

@@ -4,6 +4,9 @@
 
 namespace {
 
+// Named apart: the compilers of some machines fail on the text's conversion inside the list below.
+constexpr const char* kNameEntryLabel = "登録名(3文字まで)"_sjis;
+
 const DLGDEF kNameEntryDef = {
     IDD_NAMEENTRY,
     nullptr,
@@ -14,8 +17,7 @@ const DLGDEF kNameEntryDef = {
         {1075, DLGKIND::Picture, nullptr, 7, 7, 20, 21, 0},
         {IDC_NAME_EDIT, DLGKIND::Edit, "", 75, 12, 24, 14, DLGS_BORDER | DLGS_TABSTOP},
         {IDC_NAME_OK, DLGKIND::PushButton, "OK", 30, 35, 50, 18, DLGS_DEFAULT | DLGS_TABSTOP},
-        {IDC_NAME_LABEL, DLGKIND::Label, "登録名(3文字まで)"_sjis, 15, 15, 56, 16,
-         DLGS_GROUP},
+        {IDC_NAME_LABEL, DLGKIND::Label, kNameEntryLabel, 15, 15, 56, 16, DLGS_GROUP},
     },
 };
 

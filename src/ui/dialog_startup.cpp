@@ -15,6 +15,13 @@ enum : int {
   IDC_PICTURE = 1075,
 };
 
+// The texts named apart: the compilers of some machines fail on their conversion inside the list below.
+constexpr const char* kStartupStart = "ゲーム開始"_sjis;
+constexpr const char* kStartupCancel = "ゲーム中止"_sjis;
+constexpr const char* kStartupModeGroup = "描画モード"_sjis;
+constexpr const char* kStartupNote = "詳細な設定は環境設定ファイル「System.ini」で行って下さい。"_sjis;
+constexpr const char* kStartupDoNotAsk = "次回からこのダイアログを表示しない"_sjis;
+
 const DLGDEF kStartupDef = {
     IDD_STARTUP,
     "",
@@ -23,18 +30,13 @@ const DLGDEF kStartupDef = {
     true,
     {
         {IDC_PICTURE, DLGKIND::Picture, nullptr, 7, 7, 20, 21, 0},
-        {IDC_START, DLGKIND::PushButton, "ゲーム開始"_sjis, 80, 105, 50, 25,
-         DLGS_DEFAULT | DLGS_TABSTOP},
-        {IDC_CANCEL, DLGKIND::PushButton, "ゲーム中止"_sjis, 80, 140, 50, 18, DLGS_TABSTOP},
-        {IDC_MODEGROUP, DLGKIND::GroupBox, "描画モード"_sjis, 15, 15, 190, 55, 0},
+        {IDC_START, DLGKIND::PushButton, kStartupStart, 80, 105, 50, 25, DLGS_DEFAULT | DLGS_TABSTOP},
+        {IDC_CANCEL, DLGKIND::PushButton, kStartupCancel, 80, 140, 50, 18, DLGS_TABSTOP},
+        {IDC_MODEGROUP, DLGKIND::GroupBox, kStartupModeGroup, 15, 15, 190, 55, 0},
         {IDC_DIRECT3D, DLGKIND::RadioButton, "Direct3D", 20, 30, 42, 10, DLGS_TABSTOP},
         {IDC_DIRECTDRAW, DLGKIND::RadioButton, "DirectDraw", 80, 30, 45, 10, DLGS_TABSTOP},
-        {IDC_NOTE, DLGKIND::Label,
-         "詳細な設定は環境設定ファイル「System.ini」で行って下さい。"_sjis,
-         20, 50, 177, 12, DLGS_GROUP},
-        {IDC_DONOTASK, DLGKIND::CheckBox,
-         "次回からこのダイアログを表示しない"_sjis,
-         50, 85, 120, 10, DLGS_TABSTOP},
+        {IDC_NOTE, DLGKIND::Label, kStartupNote, 20, 50, 177, 12, DLGS_GROUP},
+        {IDC_DONOTASK, DLGKIND::CheckBox, kStartupDoNotAsk, 50, 85, 120, 10, DLGS_TABSTOP},
     },
 };
 

@@ -1,7 +1,8 @@
 // The row loops of the pixel effects and the rotation against their pixel-by-pixel rules, over random
 // calls on every back end and depth: layouts, sizes, clips, colour keys, blend adds, surfaces smaller
 // than their memory and surfaces drawn onto themselves. Every pixel of the destination must come out
-// the same. The sanitizer builds run the first quarter of each random sequence.
+// the same, in both lane sets of the row loops. The sanitizer builds run the first quarter of each
+// random sequence.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "random_pixels.h"
 #include "gfx/dd_effect_paths.h"
+#include "gfx/vector_lanes.h"
 
 namespace {
 
@@ -111,18 +113,27 @@ struct Setting {
     l.b565 = b565;
   }
 
-  // The fast form on the buffers, the rule on copies of them; the first pixel that differs.
+  // The rule and the fast form (in each lane set the processor has) on copies of the buffers; the
+  // first pixel that differs.
   std::string Compare(const std::function<void(const fx::cLockedPixels&, const fx::cLockedPixels&)>& fast,
                       const std::function<void(const fx::cLockedPixels&, const fx::cLockedPixels&)>& rule) {
-    Buf ruleDst = Copy(dst.get());
-    fx::cLockedPixels d, s, rd, rs;
-    Wrap(d, dst.get(), dstW, dstH, dst565);
-    Wrap(s, self ? dst.get() : src.get(), self ? dstW : srcW, self ? dstH : srcH, self && dst565);
-    Wrap(rd, ruleDst.get(), dstW, dstH, dst565);
-    Wrap(rs, self ? ruleDst.get() : src.get(), self ? dstW : srcW, self ? dstH : srcH, self && dst565);
-    fast(d, s);
-    rule(rd, rs);
-    return Diff(dst.get(), ruleDst.get());
+    auto run = [&](const std::function<void(const fx::cLockedPixels&, const fx::cLockedPixels&)>& form) {
+      Buf out = Copy(dst.get());
+      fx::cLockedPixels d, s;
+      Wrap(d, out.get(), dstW, dstH, dst565);
+      Wrap(s, self ? out.get() : src.get(), self ? dstW : srcW, self ? dstH : srcH, self && dst565);
+      form(d, s);
+      return out;
+    };
+    const Buf want = run(rule);
+    for (bool wide : {true, false}) {
+      lanes::SetWideOn(wide);
+      const Buf got = run(fast);
+      lanes::SetWideOn(true);
+      const std::string diff = Diff(got.get(), want.get());
+      if (!diff.empty()) return (wide ? "" : "narrow lanes: ") + diff;
+    }
+    return "";
   }
 
   // A place along one side: mostly where the picture overlaps the surface, now and then anywhere.
@@ -180,11 +191,15 @@ TEST(FastPaths, MosaicMatchesTheRule) {
 
 TEST(FastPaths, LensMatchesTheRule) {
   Lcg r{13};
+  long long lastR = 0, lastD = 0;
   for (int i = 0; i < Cases(3000); ++i) {
     Setting t(r);
-    // Mostly lenses about the size of the surfaces; now and then one far larger than them.
-    const bool huge = r.OneIn(40);
-    const long long R = huge ? r.In(1000, 40000) : r.In(0, 70), D = huge ? r.In(0, 60000) : r.In(0, 90);
+    // Mostly lenses about the size of the surfaces; now and then one far larger than them; often the
+    // lens of the call before, elsewhere on other surfaces (the offsets it made are kept).
+    const bool huge = r.OneIn(40), again = i > 0 && r.OneIn(3);
+    const long long R = again ? lastR : huge ? r.In(1000, 40000) : r.In(0, 70);
+    const long long D = again ? lastD : huge ? r.In(0, 60000) : r.In(0, 90);
+    lastR = R, lastD = D;
     const long long K = static_cast<long long>(px::FloorSqrt(static_cast<std::uint64_t>(D * D + R * R)));
     if (D >= K) continue;
     const fx::LENSCALL a{r.In(-20, t.dst->nWidth + 20), r.In(-20, t.dst->nHeight + 20), R, D, K,

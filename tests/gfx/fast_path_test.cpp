@@ -7,6 +7,7 @@
 #include "gfx/dd_raster.h"
 #include "gfx/dd_soft_blit.h"
 #include "gfx/pixel_rows.h"
+#include "gfx/vector_lanes.h"
 
 namespace {
 
@@ -97,10 +98,13 @@ TEST(FastPaths, TexturedTrianglesMatchTheRule) {
     }
     const RASTERSTATE rs = State(r);
     const int clipW = r.OneIn(4) ? r.In(0, dst->nWidth) : 1 << 30, clipH = r.OneIn(4) ? r.In(0, dst->nHeight) : 1 << 30;
-    Buf rule = Copy(dst.get());
+    Buf rule = Copy(dst.get()), narrow = Copy(dst.get());
     RasterTexturedTriangle(dst.get(), v[0], v[1], v[2], src.get(), rs, clipW, clipH);
+    lanes::SetWideOn(false);
+    RasterTexturedTriangle(narrow.get(), v[0], v[1], v[2], src.get(), rs, clipW, clipH);
+    lanes::SetWideOn(true);
     RasterTexturedTriangleGeneric(rule.get(), v[0], v[1], v[2], src.get(), rs, clipW, clipH);
-    ASSERT_EQ(Diff(dst.get(), rule.get()), "")
+    ASSERT_EQ(Diff(dst.get(), rule.get()) + Diff(narrow.get(), rule.get()), "")
         << "case " << i << ": " << sl.name << " onto " << dl.name << " corners " << v[0].x << "," << v[0].y << " "
         << v[1].x << "," << v[1].y << " " << v[2].x << "," << v[2].y << std::hex << " diffuse " << rs.dwDiffuse
         << " ops " << rs.nColorOp << "/" << rs.nAlphaOp;

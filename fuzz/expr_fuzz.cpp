@@ -25,8 +25,7 @@ std::int32_t gFlowVal[2] = {};
 cChara& AddChara(int key, double x, double y) {
   cCharaDef def;
   def.m_nGraphic = 1;
-  gWorld->m_lstChara.emplace_back();
-  cChara& c = gWorld->m_lstChara.back();
+  cChara& c = gWorld->NewChara();
   c.Init(key, def, nullptr, x, y, 0, nullptr);
   return c;
 }
@@ -50,7 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  RunCode(std::string_view(reinterpret_cast<const char*>(data), size), gMe);
+  RunCode(*gWorld, std::string_view(reinterpret_cast<const char*>(data), size), gMe);
   gHost->Clear();
   return 0;
 }

@@ -146,7 +146,6 @@ class DistanceDisplayTest : public ObjectCondTest {
     nDDBpp = savedBpp;
     bTestPlay = 0;
     recSystem.m_bPaletteCycle = 0;
-    DistDisplayCounter = 0;
   }
   // Shown always, in colour 0, unless the row says otherwise.
   static cCond Shown(int mode, int halfBlocks, int pixels, int display = 1, int colour = 0) {
@@ -220,17 +219,18 @@ TEST_F(DistanceDisplayTest, DisplaySwitchesAndColours) {
 
 TEST_F(DistanceDisplayTest, BlinksThroughFourEntriesEightFramesEachUnlessThePaletteCycles) {
   const cCond c = Shown(0, 2, 4, 1, 2);
+  // The counter of a fresh world starts the blink at its first entry.
+  std::int32_t& counter = StageWorld().m_nDistDisplayCounter;
+  EXPECT_EQ(counter, 0);
   std::vector<DWORD> seen, expected;
   for (int frame = 1; frame <= 64; ++frame) {
-    seen.push_back(DistanceCondArea(me, c, AdvanceDistDisplayCounter()).dwColour);
+    seen.push_back(DistanceCondArea(me, c, AdvanceDistDisplayCounter(counter)).dwColour);
     expected.push_back(static_cast<DWORD>(216 + frame % 32 / 8));
   }
   EXPECT_EQ(seen, expected);
   nDDBpp = 8;
   recSystem.m_bPaletteCycle = 1;
-  for (int frame = 0; frame < 40; ++frame) EXPECT_EQ(DistanceCondArea(me, c, AdvanceDistDisplayCounter()).dwColour, 216u + 0);
-  ResetPlayState();
-  EXPECT_EQ(DistDisplayCounter, 0);
+  for (int frame = 0; frame < 40; ++frame) EXPECT_EQ(DistanceCondArea(me, c, AdvanceDistDisplayCounter(counter)).dwColour, 216u + 0);
 }
 
 TEST_F(DistanceDisplayTest, TheWalkTakesShownObjectsAndConditionsNotSpent) {

@@ -10,7 +10,6 @@
 #include "gfx/dd_blit.h"
 #include "gfx/gfx_state.h"
 #include "play/objects/chara_base.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "scene/scene_state.h"
 
@@ -105,9 +104,9 @@ int cCharaBase::DrawDistanceCond(DDSURFACEDATA* target, const cCond& cond, int c
   }
 }
 
-int AdvanceDistDisplayCounter() {
-  if (!PaletteMoves() && ++DistDisplayCounter >= kDistCounterPeriod) DistDisplayCounter = 0;
-  return DistDisplayCounter;
+int AdvanceDistDisplayCounter(std::int32_t& counter) {
+  if (!PaletteMoves() && ++counter >= kDistCounterPeriod) counter = 0;
+  return counter;
 }
 
 void ForEachDisplayedDistanceCond(const cStageWorld& w, int flows,
@@ -131,8 +130,8 @@ void ForEachDisplayedDistanceCond(const cStageWorld& w, int flows,
   }
 }
 
-void DrawDistanceConds(const cStageWorld& w, DDSURFACEDATA* target) {
-  const int counter = AdvanceDistDisplayCounter();
+void DrawDistanceConds(cStageWorld& w, DDSURFACEDATA* target) {
+  const int counter = AdvanceDistDisplayCounter(w.m_nDistDisplayCounter);
   for (int flows = 0; flows < 2; ++flows) {
     DDBeginFillBatch();
     ForEachDisplayedDistanceCond(w, flows, [&](cCharaBase& c, const cCond& cond) { c.DrawDistanceCond(target, cond, counter); });

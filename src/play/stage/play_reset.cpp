@@ -11,7 +11,6 @@
 #include "play/world/play_state.h"
 
 void ResetPlayState() {
-  DistDisplayCounter = 0;
   MenuCursor.Reset();
   vecAnimeStep.clear();
   vecEffectStep.clear();
@@ -32,7 +31,6 @@ void ResetPlayState() {
   std::fill(std::begin(fnCmdParamSet), std::end(fnCmdParamSet), nullptr);
   nStageBgm = 0;
   nStageBgmLoop = 1;
-  bReplayAutoSaved = 0;
   ResetReplayList();
   RestoreCmdDispatch();
 }

@@ -50,7 +50,6 @@ std::uint32_t BeginReplayAttempt(int playback, std::uint32_t clockSeed) {
     recReplay.m_nSeed = static_cast<std::int32_t>(seed);
   }
   RandSeed(seed);
-  bReplayAutoSaved = 0;
   return seed;
 }
 
@@ -107,15 +106,15 @@ int CheckReplaySaveKeys(REPLAYKEYS& ctx) {
   return 1;
 }
 
-int AutoSaveReplay() {
+int AutoSaveReplay(int& alreadySaved) {
   REPLAYAUTOSAVE ctx;
   ctx.nGameType = SceneMgr.nGameType;
   ctx.bDirectStartToTitle = bDirectStartToTitle;
   ctx.bTestPlay = bTestPlay;
   ctx.bReplayOnSetting2 = ReplayOnSetting2();
-  ctx.bAlreadySaved = bReplayAutoSaved;
+  ctx.bAlreadySaved = alreadySaved;
   const int attempted = AutoSaveReplay(ctx);
-  bReplayAutoSaved = ctx.bAlreadySaved;
+  alreadySaved = ctx.bAlreadySaved;
   return attempted;
 }
 

@@ -10,7 +10,8 @@
 // The start of every stage attempt: in playback the replay's seed and its streams from the start;
 // otherwise clockSeed, and (when replays are recorded) the previous attempt and its save data move
 // to recReplayPrev and recSaveAtReplayPrev, recSaveAtReplay takes recSave and recReplay starts
-// empty. Seeds the calling thread's generator and returns the seed.
+// empty. Seeds the calling thread's generator and returns the seed. The caller clears its attempt's
+// auto-save flag.
 std::uint32_t BeginReplayAttempt(int playback, std::uint32_t clockSeed);
 
 // Free bytes below which replays are not saved automatically.
@@ -29,8 +30,9 @@ struct REPLAYAUTOSAVE {
 // 1 when a save was attempted. A failed write is reported (box and report line) and play goes on,
 // so the clear's own save still happens.
 int AutoSaveReplay(REPLAYAUTOSAVE& ctx, RecordStatus* status = nullptr);
-// The same for the running game: its game type, start mode, System.ini and this attempt's flag.
-int AutoSaveReplay();
+// The same for the running game: its game type, start mode and System.ini, with the attempt's own
+// flag (the play scene's m_bReplayAutoSaved).
+int AutoSaveReplay(int& alreadySaved);
 
 // The F1/F2 save keys of play and of the pause loop, once a frame.
 struct REPLAYKEYS {

@@ -141,7 +141,7 @@ void cStageScene::EndWait() {
   }
   if (m_nStep == 0) {
     m_nCaptionCount = 0;
-    AutoSaveReplay();
+    AutoSaveReplay(m_bReplayAutoSaved);
     m_nStep = 1;
   } else if (m_nStep != 1) {
     return;

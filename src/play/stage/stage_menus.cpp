@@ -117,7 +117,7 @@ void cStageScene::DecidePause(int entry) {
     case PAUSE_QUIT:
     default:
       m_nState = STAGE_FADEOUT;
-      AutoSaveReplay();
+      AutoSaveReplay(m_bReplayAutoSaved);
       if (bDirectStart.load()) {
         plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
       } else {
@@ -133,7 +133,7 @@ void cStageScene::DecidePause(int entry) {
       break;
     case PAUSE_RETRY:
       m_bHoldButtons = 1;
-      AutoSaveReplay();
+      AutoSaveReplay(m_bReplayAutoSaved);
       recSave.RestoreVariables(1, SceneMgr.nPlayMode, bDirectStart.load());
       Setup(SETUP_RESTART, SETUP_SAME_PLAY);
       m_nState = STAGE_CAPTION;
@@ -141,7 +141,7 @@ void cStageScene::DecidePause(int entry) {
       break;
     case PAUSE_TO_MAP:
       m_bHoldButtons = 1;
-      AutoSaveReplay();
+      AutoSaveReplay(m_bReplayAutoSaved);
       recSave.RestoreVariables(0, SceneMgr.nPlayMode, bDirectStart.load());
       recSave.m_nCheckpoint1 = 1;
       SceneMgr.nNextScene = SCENE_WORLDMAP;

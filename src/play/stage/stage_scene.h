@@ -183,6 +183,7 @@ class cStageScene : public cScene {
   int m_nFps = 0;  // frames per second last measured by the tick
   cScreenColor m_ScreenColor;
   std::int32_t m_nSeed = 0;  // the attempt's random seed
+  int m_bReplayAutoSaved = 0;  // the attempt was saved automatically already; each attempt clears it
   cStageWorld m_World;
   // The background layers' small pictures laid out screen-wide, each drawn with one blit.
   DDSURFACEDATA m_BackTiles[kBackgroundLayers];

@@ -264,6 +264,7 @@ void cStageScene::Setup(int restart, int newPlay) {
   }
   // The attempt's seed.
   m_nSeed = static_cast<std::int32_t>(BeginReplayAttempt(playback, PlayServices().SeedClockMs()));
+  m_bReplayAutoSaved = 0;
   // What the player carries over from the last stage.
   const int playerIndex = recStageFile.FindPlayerChara();
   if (recStageFile.m_bCarryIn && playerIndex >= 0) recSave.ApplyCarryOver(0, recStageFile.m_vPlacedChara.At(playerIndex));

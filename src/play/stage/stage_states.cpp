@@ -92,7 +92,7 @@ void cStageScene::CompletePlayerDeath() {
     m_nState = STAGE_CAPTION;
     return;
   }
-  AutoSaveReplay();
+  AutoSaveReplay(m_bReplayAutoSaved);
   if (!TakeLife()) {
     m_nState = STAGE_GAMEOVER;
     return;

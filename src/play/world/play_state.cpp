@@ -17,8 +17,4 @@ DDSURFACEDATA* lpEffectWorkSD = nullptr;
 std::atomic<int> nStageBgm{0};
 std::atomic<int> nStageBgmLoop{1};
 
-int bReplayAutoSaved = 0;
-
 std::atomic<cStageScene*> lpStageScene{nullptr};
-
-int DistDisplayCounter = 0;

@@ -1,6 +1,6 @@
 // The long-lived state of stage play below the stage world: the database's step tables and
-// prepared effect states, the stage's own picture surfaces, the stage music asked for, the replay
-// auto-save flag and the live play scene. ResetPlayState (play/stage/play_reset.h) gives it, with the
+// prepared effect states, the stage's own picture surfaces, the stage music asked for and the live
+// play scene. ResetPlayState (play/stage/play_reset.h) gives it, with the
 // state of the flows, message windows and pictures, the state the program starts with.
 #pragma once
 
@@ -16,8 +16,6 @@ class cStageScene;
 // The database's tables of animation and effect steps, and the effect states in both directions.
 extern V<ANIMESTEPLIST> vecAnimeStep;   // one per Anime.dat entry
 extern V<ANIMESTEPLIST> vecEffectStep;  // one per Effect.dat entry
-// The blink counter of the distance display, 0..31.
-extern int DistDisplayCounter;
 extern V<CHARAEFFECTSTATE> vecCharaEffectFwd;
 extern V<CHARAEFFECTSTATE> vecCharaEffectRev;
 extern V<SCREFFECTSTATE> vecScrEffectFwd;
@@ -39,9 +37,6 @@ extern DDSURFACEDATA* lpEffectWorkSD;
 // loop flag the window thread plays it with (the stage's music request sets both).
 extern std::atomic<int> nStageBgm;
 extern std::atomic<int> nStageBgmLoop;
-
-// This attempt was saved automatically already; a new attempt clears it.
-extern int bReplayAutoSaved;
 
 // The live play scene, null when there is none. Every play scene sets it when it is made and clears
 // it when it goes, so it never points at a deleted scene; the reset leaves it to the scene (the

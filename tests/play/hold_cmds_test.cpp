@@ -46,7 +46,6 @@ class HoldCmdsTest : public StageSceneTest {
   void TearDown() override {
     SetHoldRunner(previousRunner);
     scene.reset();
-    DDReleaseSurfaceList(MsgSurfaceList);
     StageSceneTest::TearDown();
   }
   // A message command: params by index, the rest 0.
@@ -64,7 +63,7 @@ class HoldCmdsTest : public StageSceneTest {
 TEST_F(HoldCmdsTest, AGameWaitHoldsItsFramesBehindAnEmptyWindowThatGoesAfterwards) {
   cFlowCmd cmd = MakeCmd(18);
   cmd.m_vParam = {25};
-  scene->m_lstMsgWnd.emplace_back();  // a window of someone else stays
+  scene->m_lstMsgWnd.emplace_back(scene->m_MsgStore);  // a window of someone else stays
   DoGameWait(*scene, cmd);
   ASSERT_EQ(gSeen.size(), 1u);
   EXPECT_EQ(gSeen[0].kind, MSGREQ_WAIT);

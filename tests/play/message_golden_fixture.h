@@ -31,21 +31,21 @@ class MessageGoldenTest : public ::testing::Test {
     recSave.m_vCommonVar[5] = 7;
     recSave.m_vCommonVar[6] = -7;
     stageVars = {0, 11, 22};
-    MsgTextVars.lpStageVar = &stageVars;
-    MsgTextVars.lpCharaVar = charaVars;
-    MsgTextVars.nCharaVarCount = 9;
-    MsgTextVars.lpFlowVar = flowVars;
+    store.vars.lpStageVar = &stageVars;
+    store.vars.lpCharaVar = charaVars;
+    store.vars.nCharaVarCount = 9;
+    store.vars.lpFlowVar = flowVars;
     DDClearSurface(&BackBuffer, 16);
   }
   void TearDown() override {
-    DDReleaseSurfaceList(MsgSurfaceList);
+    store.ReleaseSurfaces();
     for (cFont& f : fonts) f.Release();
     StopGraphics();
   }
   // A text window that shows at once; unit 1 places in pixels, 0 in cells.
   cMessageWnd Window(const char* text, int place, int x, int y, int frame, int choices = 0,
                      std::vector<MSGCHOICE>* list = nullptr, int noOpening = 1, int clamp = 0, int unit = 1) {
-    cMessageWnd w;
+    cMessageWnd w(store);
     w.Setup({.nKind = MSGWND_TEXT,
              .lpText = text,
              .nPlace = place,
@@ -71,6 +71,7 @@ class MessageGoldenTest : public ::testing::Test {
   cFont fonts[3];
   TempGameDir dir;
   STAGEVIEW view;
+  MSGWNDSTORE store;
   std::vector<std::int32_t> stageVars;
   std::int32_t charaVars[9] = {0, 10, 20, 30, 40, 50, 60, 70, 80};
   std::int32_t flowVars[2] = {-1, 2};

@@ -22,7 +22,7 @@ TEST_F(MessageGoldenTest, WindowsWithEachEscapeChoicesAndPlacements) {
   windows.push_back(Window("STAGE CELLS, CLAMPED", 10, 19, 4, 1, 0, nullptr, 1, 1, 0));
   windows.push_back(Window("OPENING WINDOW", 7, 300, 300, 1, 0, nullptr, 0));
   windows.push_back(Window("lower case: symbols", 7, 16, 400, 0));
-  cMessageWnd icon;
+  cMessageWnd icon(store);
   icon.Setup({.nKind = MSGWND_SYSTEMICON,
               .nPlace = MSGPLACE_SCREEN_CENTRED,
               .nUnit = MSGUNIT_PIXELS,

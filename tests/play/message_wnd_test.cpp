@@ -29,11 +29,12 @@ class MessageTextTest : public ::testing::Test {
     recSave.m_vCommonVar[6] = -7;
     recSave.m_vCommonVar[1000] = 123456;
     stageVars = {0, 11, 22};
-    MsgTextVars.lpStageVar = &stageVars;
-    MsgTextVars.lpCharaVar = charaVars;
-    MsgTextVars.nCharaVarCount = 9;
-    MsgTextVars.lpFlowVar = flowVars;
+    vars.lpStageVar = &stageVars;
+    vars.lpCharaVar = charaVars;
+    vars.nCharaVarCount = 9;
+    vars.lpFlowVar = flowVars;
   }
+  TEXTVARS vars;
   std::vector<std::int32_t> stageVars;
   std::int32_t charaVars[9] = {0, 10, 20, 30, 40, 50, 60, 70, 80};
   std::int32_t flowVars[2] = {-1, 2};
@@ -64,12 +65,12 @@ TEST_F(MessageTextTest, EscapesAndNumberFormats) {
   };
   for (const auto& c : kCases) {
     std::string text = c.text;
-    ExpandTextVars(text, c.expand, c.choices, nullptr, c.noContext);
+    ExpandTextVars(text, vars, c.expand, c.choices, nullptr, c.noContext);
     EXPECT_EQ(text, c.expected) << c.text;
   }
-  MsgTextVars.lpFlowVar = nullptr;  // no flow running: "?" also with context
+  vars.lpFlowVar = nullptr;  // no flow running: "?" also with context
   std::string text = "#V1#F1";
-  ExpandTextVars(text, 1, 0, nullptr, 0);
+  ExpandTextVars(text, vars, 1, 0, nullptr, 0);
   EXPECT_EQ(text, "??");
 }
 
@@ -77,7 +78,7 @@ TEST_F(MessageTextTest, ChoiceMarksAtTheirPenPositions) {
   // Two double-byte characters, a default mark, a blank, three double-byte characters, a mark.
   std::string text = "\x82\xA0\x82\xA2#R1_D \x82\xA4\x82\xA6\x82\xA8#R0\n#r-1234567_c5000.x#R2_V3";
   std::vector<MSGCHOICE> list;
-  ExpandTextVars(text, 0, 1, &list, 0);
+  ExpandTextVars(text, vars, 0, 1, &list, 0);
   EXPECT_EQ(text, "\x82\xA0\x82\xA2  \x82\xA4\x82\xA6\x82\xA8 \n x ");
   ASSERT_EQ(list.size(), 4u);
   const struct { int x, y, value, kind, var; } kMarks[] = {
@@ -108,13 +109,13 @@ class MessageWndTest : public ::testing::Test {
     owner.nBoxH = 48;
   }
   void TearDown() override {
-    DDReleaseSurfaceList(MsgSurfaceList);
+    store.ReleaseSurfaces();
     StopGraphics();
   }
   // A text window of the given size (text of width/8 - ... bytes measured by the fake font).
   cMessageWnd Text(int place, int unit, int x, int y, int clamp = 0, int fixPos = 0, int mode = 0, int frames = 0,
                    int noOpening = 1, const char* text = "12345678") {
-    cMessageWnd w;
+    cMessageWnd w(store);
     w.Setup({.nKind = MSGWND_TEXT,
              .lpText = text,
              .nPlace = place,
@@ -134,6 +135,7 @@ class MessageWndTest : public ::testing::Test {
     return w;
   }
   STAGEVIEW view;
+  MSGWNDSTORE store;
   OBJECTPLACE owner;
   bool ownerAlive = true;
   TempGameDir dir;
@@ -216,14 +218,14 @@ TEST_F(MessageWndTest, OpeningCountdownAndOwner) {
 
   // Mode 2 with 3 frames: three draws, the fourth ends it and frees its surface; a held stage does
   // not count unless the window counts while held.
-  const std::size_t surfaces = MsgSurfaceList.size();
+  const std::size_t surfaces = store.lstSurface.size();
   cMessageWnd timed = Text(0, 0, 0, 0, 0, 0, 2, 3);
-  EXPECT_EQ(MsgSurfaceList.size(), surfaces + 1);
+  EXPECT_EQ(store.lstSurface.size(), surfaces + 1);
   timed.m_bCountWhileHeld = 0;
   for (int i = 0; i < 3; ++i) EXPECT_EQ(timed.UpdateDraw(&BackBuffer, 0, view), 0);
   EXPECT_EQ(timed.UpdateDraw(&BackBuffer, 1, view), 0);
   EXPECT_EQ(timed.UpdateDraw(&BackBuffer, 0, view), 1);
-  EXPECT_EQ(MsgSurfaceList.size(), surfaces);
+  EXPECT_EQ(store.lstSurface.size(), surfaces);
 
   // A window on an owner that is removed ends on the next drawn frame.
   cMessageWnd attached = Text(1, 0, 0, 0);
@@ -240,7 +242,7 @@ TEST_F(MessageWndTest, PickUpIconRisesAndEnds) {
     EXPECT_EQ(h, 16);
     ys.push_back(y);
   };
-  cMessageWnd icon;
+  cMessageWnd icon(store);
   icon.Setup({.nKind = MSGWND_PICTUREICON,
               .nIconKind = 1,
               .nIconNo = 5,
@@ -263,7 +265,7 @@ TEST_F(MessageWndTest, PickUpIconRisesAndEnds) {
 TEST_F(MessageWndTest, RefreshShowsNewValuesAndResizes) {
   recSave.m_vCommonVar.assign(1001, 0);
   recSave.m_vCommonVar[1] = 5;
-  cMessageWnd w;
+  cMessageWnd w(store);
   w.Setup({.nKind = MSGWND_TEXT,
            .lpText = "#C1 #V1",
            .bCountWhileHeld = 1,
@@ -281,11 +283,11 @@ TEST_F(MessageWndTest, RefreshShowsNewValuesAndResizes) {
   EXPECT_EQ(w.m_strText, "12345 ?");
   EXPECT_EQ(w.m_nWidth, 7 * 8 + 2);
   EXPECT_EQ(w.m_lpSurface->nWidth, 58);
-  EXPECT_EQ(MsgSurfaceList.size(), 1u);
+  EXPECT_EQ(store.lstSurface.size(), 1u);
 
   // A reset that keeps the surface but changes the text's size remakes it in its slot.
   w.Setup({.nKind = MSGWND_TEXT, .lpText = "a longer text now", .bCountWhileHeld = 1, .bNoOpening = 1, .bKeepSurface = 1});
-  EXPECT_EQ(MsgSurfaceList.size(), 1u);
+  EXPECT_EQ(store.lstSurface.size(), 1u);
   EXPECT_EQ(w.m_lpSurface->nWidth, w.m_nWidth);
 }
 

@@ -61,7 +61,6 @@ void ReplayRoundTripTest::TearDown() {
   if (holding) {
     plat::SetClock(nullptr);
     recOption.m_nMsgAutoSec = savedAutoSec;
-    DDReleaseSurfaceList(MsgSurfaceList);
     lpMessageFont = nullptr;
     for (cFont& f : fonts) f.Release();
     StopGraphics();

@@ -198,7 +198,7 @@ TEST_P(StageDrawTest, PromptsOverTheFixtureStage) {
   AddChara(1, 9, 8);
 
   std::vector<MSGCHOICE> choices;
-  cMessageWnd& wnd = scene->m_lstMsgWnd.emplace_back();
+  cMessageWnd& wnd = scene->m_lstMsgWnd.emplace_back(scene->m_MsgStore);
   wnd.Setup({.nKind = MSGWND_TEXT,
              .lpText = "WHICH WAY?\n#R10 LEFT\n#R20 UP\n#R30 RIGHT",
              .nPlace = MSGPLACE_SCREEN,

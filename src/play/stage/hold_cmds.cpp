@@ -49,7 +49,7 @@ int TenthsToFrames(std::int64_t tenths) {
 
 void DoGameWait(cStageScene& scene, const cFlowCmd& cmd) {
   const int frames = TenthsToFrames(CmdParam(cmd, 0));
-  scene.m_lstMsgWnd.emplace_back();
+  scene.m_lstMsgWnd.emplace_back(scene.m_MsgStore);
   cMessageWnd& wnd = scene.m_lstMsgWnd.back();
   wnd.m_nMode = MSGMODE_TIMED;
   wnd.m_nRemain = frames;
@@ -84,7 +84,7 @@ void DoMessage(cStageScene& scene, cCharaBase* obj, const cFlowCmd& cmd, int msg
     return;
   }
   const bool reuse = found != list.end();
-  cMessageWnd& wnd = reuse ? *found : list.emplace_back();
+  cMessageWnd& wnd = reuse ? *found : list.emplace_back(scene.m_MsgStore);
   const int frames = p(MP_NOLIMIT) ? 1 : TenthsToFrames(p(MP_TIME));
   const int place = p(MP_PLACE);
   std::vector<MSGCHOICE> choices;

@@ -142,7 +142,7 @@ void ShowPickupMessage(cPlayer& player, int kind, int number, int sub) {
   cStageScene* scene = lpStageScene.load();
   if (!scene) return;
   constexpr int kFrames = 30;
-  scene->m_lstMsgWnd.emplace_back().Setup({.nKind = MSGWND_PICTUREICON,
+  scene->m_lstMsgWnd.emplace_back(scene->m_MsgStore).Setup({.nKind = MSGWND_PICTUREICON,
                                            .lpText = "",
                                            .nIconKind = kind,
                                            .nIconNo = number,

@@ -14,10 +14,13 @@
 #include "platform/messages.h"
 #include "play/stage/picture_obj.h"
 
-TEXTVARS MsgTextVars;
 cFont* lpMessageFont = nullptr;
-std::list<DDSURFACEDATA> MsgSurfaceList;
-std::list<DDSURFACEDEF> MsgSurfaceDefList;
+
+void MSGWNDSTORE::ReleaseSurfaces() {
+  DDReleaseSurfaceList(lstSurface);
+  lstSurface.clear();
+  lstSurfaceDef.clear();
+}
 
 namespace {
 
@@ -53,7 +56,7 @@ std::string FormatVar(std::int64_t value, int width, bool plus, bool zeros) {
 }
 
 // The escape starting at text[i] == '#': its end and replacement, or false to leave it as text.
-bool ParseEscape(const std::string& s, std::size_t i, int expandVars, int choices, int noContext,
+bool ParseEscape(const std::string& s, std::size_t i, const TEXTVARS& tv, int expandVars, int choices, int noContext,
                  std::size_t& end, std::string& replacement, MSGCHOICE& choice, bool& isChoice) {
   std::size_t j = i + 1;
   if (j >= s.size()) return false;
@@ -78,7 +81,7 @@ bool ParseEscape(const std::string& s, std::size_t i, int expandVars, int choice
       }
       std::int64_t var = 0;
       ReadNumber(s, j, var);
-      std::int64_t hi = choice.kind == 4 ? (MsgTextVars.nCharaVarCount > 1 ? MsgTextVars.nCharaVarCount - 1 : 8)
+      std::int64_t hi = choice.kind == 4 ? (tv.nCharaVarCount > 1 ? tv.nCharaVarCount - 1 : 8)
                         : choice.kind == 5 ? 2
                                            : 1000;
       choice.var = choice.kind >= 2 ? static_cast<std::int32_t>(Clamp(var, 1, hi)) : 0;
@@ -105,7 +108,6 @@ bool ParseEscape(const std::string& s, std::size_t i, int expandVars, int choice
     }
   }
   if (j < s.size() && s[j] == '.') ++j;
-  const TEXTVARS& tv = MsgTextVars;
   const bool inFlow = !noContext && tv.lpCharaVar && tv.lpFlowVar;
   std::int64_t value = 0;
   switch (letter) {
@@ -162,7 +164,8 @@ void FatalClose() {
 
 }  // namespace
 
-void ExpandTextVars(std::string& text, int expandVars, int choices, std::vector<MSGCHOICE>* list, int noContext) {
+void ExpandTextVars(std::string& text, const TEXTVARS& vars, int expandVars, int choices, std::vector<MSGCHOICE>* list,
+                    int noContext) {
   std::string out;
   out.reserve(text.size());
   int x = 0, y = 0;
@@ -186,7 +189,7 @@ void ExpandTextVars(std::string& text, int expandVars, int choices, std::vector<
       std::string replacement;
       MSGCHOICE choice;
       bool isChoice;
-      if (ParseEscape(text, i, expandVars, choices, noContext, end, replacement, choice, isChoice)) {
+      if (ParseEscape(text, i, vars, expandVars, choices, noContext, end, replacement, choice, isChoice)) {
         if (isChoice && list) {
           choice.x = x;
           choice.y = y;
@@ -248,7 +251,7 @@ void cMessageWnd::Setup(const MSGWNDSETUP& s) {
   m_nExtra2 = s.nExtra2;
   m_bChoices = s.nMode != MSGMODE_DECIDE ? 0 : s.bChoices;
   m_bMemSet = 0;
-  if (m_bExpandVars || m_bChoices) ExpandTextVars(m_strText, m_bExpandVars, m_bChoices, s.lpChoiceList, 0);
+  if (m_bExpandVars || m_bChoices) ExpandTextVars(m_strText, m_lpStore->vars, m_bExpandVars, m_bChoices, s.lpChoiceList, 0);
   if (s.nKind == MSGWND_TEXT) GetTextSize(m_nWidth, m_nHeight, m_strText);
   else m_nWidth = m_nHeight = 16;
   m_nOwnerKey = s.nOwnerKey;
@@ -258,7 +261,7 @@ void cMessageWnd::Setup(const MSGWNDSETUP& s) {
   m_bOpening = s.nMode == MSGMODE_DECIDE && s.bNoOpening == 0;
   if (s.nKind == MSGWND_TEXT) {
     if (!s.bKeepSurface || !m_lpSurface) {
-      AllocSurface(static_cast<int>(MsgSurfaceList.size()));
+      AllocSurface(static_cast<int>(m_lpStore->lstSurface.size()));
     } else if (m_lpSurface->nWidth != m_nWidth || m_lpSurface->nHeight != m_nHeight) {
       // A reset with a text of another size: the kept surface is made again in its slot, so the
       // blit never reads outside it.
@@ -273,21 +276,21 @@ void cMessageWnd::Setup(const MSGWNDSETUP& s) {
 
 void cMessageWnd::AllocSurface(int slot) {
   // Software surfaces: there is no video memory to run short of.
-  if (slot < 0 || static_cast<std::size_t>(slot) >= MsgSurfaceList.size()) {
-    if (!DDAddSurfaceToList(MsgSurfaceList, MsgSurfaceDefList, m_nWidth, m_nHeight, 1, 0, 0, 0)) {
-      MsgSurfaceList.pop_back();
-      MsgSurfaceDefList.pop_back();
+  if (slot < 0 || static_cast<std::size_t>(slot) >= m_lpStore->lstSurface.size()) {
+    if (!DDAddSurfaceToList(m_lpStore->lstSurface, m_lpStore->lstSurfaceDef, m_nWidth, m_nHeight, 1, 0, 0, 0)) {
+      m_lpStore->lstSurface.pop_back();
+      m_lpStore->lstSurfaceDef.pop_back();
       m_lpSurface = nullptr;
       m_lpSurfaceDef = nullptr;
       FatalClose();
       return;
     }
-    m_lpSurface = &MsgSurfaceList.back();
-    m_lpSurfaceDef = &MsgSurfaceDefList.back();
+    m_lpSurface = &m_lpStore->lstSurface.back();
+    m_lpSurfaceDef = &m_lpStore->lstSurfaceDef.back();
     return;
   }
-  auto it = std::next(MsgSurfaceList.begin(), slot);
-  auto dit = std::next(MsgSurfaceDefList.begin(), slot);
+  auto it = std::next(m_lpStore->lstSurface.begin(), slot);
+  auto dit = std::next(m_lpStore->lstSurfaceDef.begin(), slot);
   DDReleaseSurface(&*it);
   m_lpSurface = &*it;
   m_lpSurfaceDef = &*dit;
@@ -298,7 +301,7 @@ void cMessageWnd::AllocSurface(int slot) {
 
 int cMessageWnd::SurfaceSlot() const {
   int slot = 0;
-  for (auto it = MsgSurfaceList.begin(); it != MsgSurfaceList.end() && &*it != m_lpSurface; ++it) ++slot;
+  for (auto it = m_lpStore->lstSurface.begin(); it != m_lpStore->lstSurface.end() && &*it != m_lpSurface; ++it) ++slot;
   return slot;
 }
 
@@ -312,7 +315,7 @@ void cMessageWnd::RenderText(DDSURFACEDATA* sd) {
 }
 
 void cMessageWnd::ReleaseSurface() {
-  if (m_lpSurface) DDRemoveSurfaceFromList(MsgSurfaceList, MsgSurfaceDefList, m_lpSurface);
+  if (m_lpSurface) DDRemoveSurfaceFromList(m_lpStore->lstSurface, m_lpStore->lstSurfaceDef, m_lpSurface);
   m_lpSurface = nullptr;
   m_lpSurfaceDef = nullptr;
 }
@@ -378,7 +381,7 @@ int cMessageWnd::UpdateDraw(DDSURFACEDATA* target, int held, const STAGEVIEW& vi
   }
   if (m_bRefresh && m_nRefreshInterval && view.nFrame % m_nRefreshInterval == 0 && m_nKind == MSGWND_TEXT && m_bExpandVars) {
     std::string text = m_strSource;
-    ExpandTextVars(text, m_bExpandVars, m_bChoices, nullptr, 1);
+    ExpandTextVars(text, m_lpStore->vars, m_bExpandVars, m_bChoices, nullptr, 1);
     if (text != m_strText) {
       m_strText = std::move(text);
       int w, h;

@@ -34,18 +34,27 @@ struct TEXTVARS {
   const std::int32_t* lpFlowVar = nullptr;  // fA, fB
 };
 
-// The variables message texts show (see TEXTVARS).
-extern TEXTVARS MsgTextVars;
 // The font messages are measured and drawn with (the second system font); start-up points it
-// there. Without one, texts measure 8 pixels a byte and 16 a line, and draw nothing.
+// there once, before any scene exists, and every play scene shares it. Without one, texts measure
+// 8 pixels a byte and 16 a line, and draw nothing.
 extern cFont* lpMessageFont;
-// The message windows' own surfaces (released by the windows before a reset).
-extern std::list<DDSURFACEDATA> MsgSurfaceList;
-extern std::list<DDSURFACEDEF> MsgSurfaceDefList;
 
-// Rewrites the text in place: variables of #C, #S, #V, #F (with expandVars), choice marks of #R
-// (with choices; appended to the list when there is one). noContext: #V and #F show "?".
-void ExpandTextVars(std::string& text, int expandVars, int choices, std::vector<MSGCHOICE>* list, int noContext);
+// What the message windows of one play scene share (the scene owns one; every window is made with
+// it): the variables their texts show, and their surfaces, one per text window, in step with their
+// definitions (released by the scene before it goes, and at every set-up).
+struct MSGWNDSTORE {
+  TEXTVARS vars;
+  std::list<DDSURFACEDATA> lstSurface;
+  std::list<DDSURFACEDEF> lstSurfaceDef;
+  // Every surface released and the lists emptied.
+  void ReleaseSurfaces();
+};
+
+// Rewrites the text in place: variables of #C, #S, #V, #F (with expandVars; #S, #V and #F from
+// vars), choice marks of #R (with choices; appended to the list when there is one). noContext: #V
+// and #F show "?".
+void ExpandTextVars(std::string& text, const TEXTVARS& vars, int expandVars, int choices, std::vector<MSGCHOICE>* list,
+                    int noContext);
 // The size of a text in the message font, 2 more each way.
 void GetTextSize(int& width, int& height, const std::string& text);
 
@@ -119,7 +128,8 @@ struct MSGWNDSETUP {
 
 class cMessageWnd {
  public:
-  cMessageWnd() = default;
+  // A window of the scene whose store is given: its texts' variables and its surface come from it.
+  explicit cMessageWnd(MSGWNDSTORE& store) : m_lpStore(&store) {}
 
   void Setup(const MSGWNDSETUP& s);
   // Once per drawn frame; 1 when the window has ended (its surface already released).
@@ -162,6 +172,7 @@ class cMessageWnd {
   double m_dOpen = 0;
 
  private:
+  MSGWNDSTORE* m_lpStore;
   void ReleaseSurface();
   // The position of this window's surface in the list (the list's size when it has none there).
   int SurfaceSlot() const;

@@ -18,10 +18,7 @@ void ResetPlayState() {
   vecCharaEffectRev.clear();
   vecScrEffectFwd.clear();
   vecScrEffectRev.clear();
-  MsgTextVars = TEXTVARS{};
   lpMessageFont = nullptr;
-  MsgSurfaceList.clear();
-  MsgSurfaceDefList.clear();
   vecCharaSD.clear();
   vecSwordSD.clear();
   vecEffectSD.clear();

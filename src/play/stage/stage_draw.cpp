@@ -271,8 +271,4 @@ void cStageScene::ClearPictures() {
   m_World.m_lstPicture.clear();
 }
 
-void cStageScene::ClearWindowPictures() {
-  DDReleaseSurfaceList(MsgSurfaceList);
-  MsgSurfaceList.clear();
-  MsgSurfaceDefList.clear();
-}
+void cStageScene::ClearWindowPictures() { m_MsgStore.ReleaseSurfaces(); }

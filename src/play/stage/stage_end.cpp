@@ -116,7 +116,7 @@ void cStageScene::ShowStageEnd() {
   for (std::int64_t i = 0; i < lives && save.m_nLives < kMaxLives; ++i) {
     ++save.m_nLives;
     PlayServices().PlaySystemSound(kExtraLifeSound);
-    cMessageWnd& wnd = m_lstMsgWnd.emplace_back();
+    cMessageWnd& wnd = m_lstMsgWnd.emplace_back(m_MsgStore);
     // The icon rises while the stage is held for it.
     wnd.Setup({.nKind = MSGWND_SYSTEMICON,
                .lpText = "",

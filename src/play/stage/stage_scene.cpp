@@ -73,9 +73,7 @@ cStageScene::~cStageScene() {
   for (DDSURFACEDATA& tiles : m_BackTiles) DDReleaseSurface(&tiles);
   ReleaseStagePictures();
   ClearPictures();
-  DDReleaseSurfaceList(MsgSurfaceList);
-  MsgSurfaceList.clear();
-  MsgSurfaceDefList.clear();
+  m_MsgStore.ReleaseSurfaces();
   // Only this scene's own registrations are withdrawn: a newer scene keeps its own.
   cStageScene* self = this;
   lpStageScene.compare_exchange_strong(self, nullptr);

@@ -172,6 +172,8 @@ class cStageScene : public cScene {
   V<std::int32_t> m_vRank;
   V<std::int32_t> m_vResult;
   std::string m_strRankName;
+  // The message windows' shared variables and surfaces, then the windows made with them.
+  MSGWNDSTORE m_MsgStore;
   std::list<cMessageWnd> m_lstMsgWnd;
   cMsgRequest m_MsgRequest;
   int m_bHolding = 0;

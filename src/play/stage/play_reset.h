@@ -1,6 +1,6 @@
 // The reset of stage play's long-lived state: the world's tables and surfaces (world/play_state.h),
-// the flows' dispatch and parameter descriptors, the message windows' and the picture command's
-// state, the menus' cursor and the replay list. It stands above every folder of stage play, as it
+// the flows' dispatch and parameter descriptors, the message font, the menus' cursor and the
+// replay list. It stands above every folder of stage play, as it
 // reaches the state of each.
 #pragma once
 

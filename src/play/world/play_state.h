@@ -1,7 +1,7 @@
 // The long-lived state of stage play below the stage world: the database's step tables and
 // prepared effect states, the stage's own picture surfaces, the stage music asked for and the live
 // play scene. ResetPlayState (play/stage/play_reset.h) gives it, with the
-// state of the flows, message windows and pictures, the state the program starts with.
+// state of the flows, the message font and the menus, the state the program starts with.
 #pragma once
 
 #include <atomic>

@@ -235,6 +235,24 @@ TEST_F(MessageWndTest, OpeningCountdownAndOwner) {
   EXPECT_EQ(bQuit, 0);
 }
 
+// Two scenes' windows (a play scene being replaced by the next one) never touch each other's
+// surfaces: releasing one store's leaves the other's window drawing into its own.
+TEST_F(MessageWndTest, WindowsOfTwoStoresKeepTheirSurfacesApart) {
+  MSGWNDSTORE other;
+  cMessageWnd mine = Text(0, 0, 0, 0);
+  cMessageWnd theirs(other);
+  theirs.Setup({.nKind = MSGWND_TEXT, .lpText = "1234", .bCountWhileHeld = 1, .bNoOpening = 1});
+  ASSERT_EQ(store.lstSurface.size(), 1u);
+  ASSERT_EQ(other.lstSurface.size(), 1u);
+  EXPECT_EQ(&other.lstSurface.front(), theirs.m_lpSurface);
+  other.ReleaseSurfaces();
+  EXPECT_EQ(store.lstSurface.size(), 1u);
+  EXPECT_EQ(&store.lstSurface.front(), mine.m_lpSurface);
+  EXPECT_NE(mine.m_lpSurface->nWidth, 0);
+  mine.Close();
+  EXPECT_TRUE(store.lstSurface.empty());
+}
+
 TEST_F(MessageWndTest, PickUpIconRisesAndEnds) {
   std::vector<int> ys;
   view.drawPicture = [&](DDSURFACEDATA*, int, int, int, int, int y, int w, int h) {

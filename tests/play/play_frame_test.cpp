@@ -176,15 +176,18 @@ TEST_F(PlayFrameTest, SetUpPlacesThePlayerOnceTheClonesOnConsecutiveKeysAndTheIt
 }
 
 // A new attempt starts with no message asked for, as its replay's playback in a fresh process does:
-// what the last attempt's message left (kind, choices, the row chosen) is gone.
-TEST_F(PlayFrameTest, ANewAttemptKeepsNothingOfTheLastMessageRequest) {
+// what the last attempt's message left (kind, choices, the row chosen) is gone. Its replay may be
+// saved automatically again, though the last attempt's was.
+TEST_F(PlayFrameTest, ANewAttemptKeepsNothingOfTheLastMessageRequestOrAutomaticSave) {
   Stage(kFlat, 1);
   Player(1, 4);
   Start();
   const std::vector<MSGCHOICE> choices(2);
   scene->m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, 0, &choices);
   scene->m_MsgRequest.m_nChosen = 1;
+  scene->m_bReplayAutoSaved = 1;
   scene->Setup(cStageScene::SETUP_RESTART, cStageScene::SETUP_SAME_PLAY);
+  EXPECT_EQ(scene->m_bReplayAutoSaved, 0);
   EXPECT_EQ(scene->m_MsgRequest.m_nKind, 0);
   EXPECT_EQ(scene->m_MsgRequest.m_nChosen, 0);
   EXPECT_EQ(scene->m_MsgRequest.m_nChoiceCount, 0);

@@ -146,6 +146,7 @@ class DistanceDisplayTest : public ObjectCondTest {
     nDDBpp = savedBpp;
     bTestPlay = 0;
     recSystem.m_bPaletteCycle = 0;
+    DistDisplayCounter = 0;
   }
   // Shown always, in colour 0, unless the row says otherwise.
   static cCond Shown(int mode, int halfBlocks, int pixels, int display = 1, int colour = 0) {
@@ -219,8 +220,8 @@ TEST_F(DistanceDisplayTest, DisplaySwitchesAndColours) {
 
 TEST_F(DistanceDisplayTest, BlinksThroughFourEntriesEightFramesEachUnlessThePaletteCycles) {
   const cCond c = Shown(0, 2, 4, 1, 2);
-  // The counter of a fresh world starts the blink at its first entry.
-  std::int32_t& counter = StageWorld().m_nDistDisplayCounter;
+  // The reset starts the run's counter, and so the blink, at its first entry.
+  std::int32_t& counter = DistDisplayCounter;
   EXPECT_EQ(counter, 0);
   std::vector<DWORD> seen, expected;
   for (int frame = 1; frame <= 64; ++frame) {

@@ -10,6 +10,7 @@
 #include "gfx/dd_blit.h"
 #include "gfx/gfx_state.h"
 #include "play/objects/chara_base.h"
+#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "scene/scene_state.h"
 
@@ -130,8 +131,8 @@ void ForEachDisplayedDistanceCond(const cStageWorld& w, int flows,
   }
 }
 
-void DrawDistanceConds(cStageWorld& w, DDSURFACEDATA* target) {
-  const int counter = AdvanceDistDisplayCounter(w.m_nDistDisplayCounter);
+void DrawDistanceConds(const cStageWorld& w, DDSURFACEDATA* target) {
+  const int counter = AdvanceDistDisplayCounter(DistDisplayCounter);
   for (int flows = 0; flows < 2; ++flows) {
     DDBeginFillBatch();
     ForEachDisplayedDistanceCond(w, flows, [&](cCharaBase& c, const cCond& cond) { c.DrawDistanceCond(target, cond, counter); });

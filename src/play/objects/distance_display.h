@@ -32,8 +32,8 @@ void DistanceWindow(int mode, bool facingRight, int d, int& back, int& front, in
 // The area DrawDistanceCond paints for obj (its screen rectangle brought up to date when the
 // object does not appear and the condition shows it off-stage); nShape NONE when nothing shows.
 DISTAREA DistanceCondArea(cCharaBase& obj, const cCond& cond, int counter);
-// One step of a blink counter (0..31, the world's m_nDistDisplayCounter); it stands while the
-// palette itself cycles.
+// One step of a blink counter (0..31, the run's DistDisplayCounter); it stands while the palette
+// itself cycles.
 int AdvanceDistDisplayCounter(std::int32_t& counter);
 // The distance conditions the display walks, in its order, over the shown objects by side: their
 // appearance conditions (flows 0) or the start conditions of their flows (flows 1). Conditions
@@ -41,5 +41,5 @@ int AdvanceDistDisplayCounter(std::int32_t& counter);
 void ForEachDisplayedDistanceCond(const cStageWorld& w, int flows,
                                   const std::function<void(cCharaBase&, const cCond&)>& each);
 
-// Steps the world's blink counter, then draws.
-void DrawDistanceConds(cStageWorld& w, DDSURFACEDATA* target);
+// Steps the run's blink counter, then draws the conditions of the world's objects.
+void DrawDistanceConds(const cStageWorld& w, DDSURFACEDATA* target);

@@ -18,6 +18,7 @@ void ResetPlayState() {
   vecCharaEffectRev.clear();
   vecScrEffectFwd.clear();
   vecScrEffectRev.clear();
+  DistDisplayCounter = 0;
   lpMessageFont = nullptr;
   vecCharaSD.clear();
   vecSwordSD.clear();

@@ -16,6 +16,9 @@ class cStageScene;
 // The database's tables of animation and effect steps, and the effect states in both directions.
 extern V<ANIMESTEPLIST> vecAnimeStep;   // one per Anime.dat entry
 extern V<ANIMESTEPLIST> vecEffectStep;  // one per Effect.dat entry
+// The blink counter of the distance display, 0..31. It runs on through the whole run, across
+// play scenes, so the blink's phase goes on where the last stage left it.
+extern std::int32_t DistDisplayCounter;
 extern V<CHARAEFFECTSTATE> vecCharaEffectFwd;
 extern V<CHARAEFFECTSTATE> vecCharaEffectRev;
 extern V<SCREFFECTSTATE> vecScrEffectFwd;

@@ -134,8 +134,6 @@ class cStageWorld {
   // Sub-steps before a block under the player gives its item again.
   std::int32_t m_nBlockItemCooldown = 0;
   std::int32_t m_bShowStatusBar = 0;
-  // The blink counter of the distance display (0..31), stepped once per drawn frame.
-  std::int32_t m_nDistDisplayCounter = 0;
   std::vector<std::int32_t> m_vStageVar;
   std::vector<char> m_vPresence;
   std::int32_t m_nNextCharaKey = 0;

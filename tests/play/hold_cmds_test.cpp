@@ -8,6 +8,8 @@
 #include "flow_fixture.h"
 #include "gamedata/flow_cmd.h"
 #include "gfx/dd_surface.h"
+#include "play/flow/flow_run.h"
+#include "play/objects/chara.h"
 #include "play/objects/item.h"
 #include "play/objects/player.h"
 #include "play/stage/chara_pass.h"
@@ -134,6 +136,30 @@ TEST_F(HoldCmdsTest, WindowsWithAnIDAreReusedAndClosedAndAClosingProgramShowsNot
   DoMessage(*scene, nullptr, Message("late", {{8, 1}}), 0, nullptr);
   EXPECT_EQ(scene->m_lstMsgWnd.size(), 1u);
   EXPECT_TRUE(gSeen.empty());
+}
+
+// A message's text shows the stage's variables, and those of the character whose flow runs it with
+// that flow's fA and fB; without a running flow those two show "?".
+TEST_F(HoldCmdsTest, AMessageShowsTheVariablesOfTheStageAndOfTheCharacterWhoseFlowRunsIt) {
+  cStageWorld& w = scene->m_World;
+  w.m_vStageVar.assign(8, 0);
+  w.m_vStageVar[1] = 42;
+  cChara speaker;
+  speaker.m_vVar.assign(9, 0);
+  speaker.m_vVar[1] = 7;
+  cFlowRun flow;
+  flow.m_nFA = 5;
+  flow.m_nFB = -6;
+  w.m_lpCurChara = &speaker;
+  w.m_lpCurFlow = &flow;
+  const int kExpand = 9;
+  DoMessage(*scene, nullptr, Message("#S1 #V1 #F1 #F2", {{kExpand, 1}}), 0, nullptr);
+  w.m_lpCurChara = nullptr;
+  w.m_lpCurFlow = nullptr;
+  DoMessage(*scene, nullptr, Message("#S1 #V1 #F1", {{kExpand, 1}}), 0, nullptr);
+  ASSERT_EQ(scene->m_lstMsgWnd.size(), 2u);
+  EXPECT_EQ(scene->m_lstMsgWnd.front().m_strText, "42 7 5 -6");
+  EXPECT_EQ(scene->m_lstMsgWnd.back().m_strText, "42 ? ?");
 }
 
 // The item set runs the same bodies: only the first message of one run opens as new, and a chosen

@@ -63,6 +63,23 @@ void DoGameWait(cStageScene& scene, const cFlowCmd& cmd) {
   scene.HoldGame(&wnd);
 }
 
+namespace {
+
+// What a message's text shows of the stage's variables, and of the character whose flows run now
+// with its running flow's fA and fB (none while no flow runs: those escapes then show "?").
+TEXTVARS CurrentTextVars(const cStageWorld& w) {
+  TEXTVARS vars;
+  vars.lpStageVar = &w.m_vStageVar;
+  if (w.m_lpCurChara && w.m_lpCurFlow) {
+    vars.lpCharaVar = w.m_lpCurChara->m_vVar.data();
+    vars.nCharaVarCount = static_cast<int>(w.m_lpCurChara->m_vVar.size());
+    vars.lpFlowVar = &w.m_lpCurFlow->m_nFA;
+  }
+  return vars;
+}
+
+}  // namespace
+
 void DoMessage(cStageScene& scene, cCharaBase* obj, const cFlowCmd& cmd, int msgHold, std::int32_t* flowVal) {
   if (scene.m_bCloseRequest.load()) return;
   auto p = [&cmd](int k) { return CmdParam(cmd, k); };
@@ -88,6 +105,7 @@ void DoMessage(cStageScene& scene, cCharaBase* obj, const cFlowCmd& cmd, int msg
   const int frames = p(MP_NOLIMIT) ? 1 : TenthsToFrames(p(MP_TIME));
   const int place = p(MP_PLACE);
   std::vector<MSGCHOICE> choices;
+  scene.m_MsgStore.vars = CurrentTextVars(scene.m_World);
   // A reused window keeps its surface: a text of the same size is drawn again in place.
   wnd.Setup({.nKind = MSGWND_TEXT,
              .lpText = cmd.m_strCode.c_str(),
@@ -113,6 +131,8 @@ void DoMessage(cStageScene& scene, cCharaBase* obj, const cFlowCmd& cmd, int msg
              .bChoices = p(MP_CHOICES),
              .lpChoiceList = p(MP_CHOICES) ? &choices : nullptr,
              .bKeepSurface = reuse ? 1 : 0});
+  // Later refreshes show no character's or flow's variables, and the character may be gone by then.
+  scene.m_MsgStore.vars = TEXTVARS{.lpStageVar = &scene.m_World.m_vStageVar};
   if (!p(MP_HOLD)) return;
 
   cMsgRequest& req = scene.m_MsgRequest;

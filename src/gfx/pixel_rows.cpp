@@ -119,7 +119,7 @@ inline void WidenLanes(V16 v, V16& gb, V16& ar) {
   ar = red | 0xFF00;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if KX_LANES_WIDE
 using u16x16 = std::uint16_t __attribute__((vector_size(32)));
 
 // Sixteen pixels at a time where the processor has AVX2 (chosen at run time; the numbers are the
@@ -142,18 +142,13 @@ __attribute__((target("avx2"))) int Opaque16Avx2(const std::uint16_t* r, int n, 
   }
   return k;
 }
-
-bool HasAvx2() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
-}
 #endif
 
 template <bool G6>
 void Opaque16(const std::uint16_t* r, int n, std::uint32_t* out) {
   int k = 0;
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (HasAvx2()) k = Opaque16Avx2<G6>(r, n, out);
+#if KX_LANES_WIDE
+  if (lanes::WideOn()) k = Opaque16Avx2<G6>(r, n, out);
 #endif
   for (; k + 8 <= n; k += 8) {
     u16x8 gb, ar;
@@ -368,7 +363,7 @@ inline __attribute__((always_inline)) void SolidRowLoop(const std::uint32_t* src
   for (; k < n; ++k) dst[k] = (src[k] | set) & keep;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if KX_LANES_WIDE
 // Where the processor has AVX2, 32 bytes at a time (the same integer steps, only wider): a copy of a
 // whole frame goes at the speed of memory. Chosen by an explicit test rather than the compiler's
 // clones, whose resolver runs before a sanitizer's run-time is up.
@@ -380,8 +375,8 @@ __attribute__((target("avx2"))) void SolidRowAvx2(const std::uint32_t* src, std:
 }  // namespace
 
 void SolidRow(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint32_t set, std::uint32_t keep) {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (HasAvx2()) return SolidRowAvx2(src, dst, n, set, keep);
+#if KX_LANES_WIDE
+  if (lanes::WideOn()) return SolidRowAvx2(src, dst, n, set, keep);
 #endif
   SolidRowLoop(src, dst, n, set, keep);
 }

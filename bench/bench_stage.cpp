@@ -12,7 +12,7 @@
 #include "game_builder.h"
 #include "gamedata/chara_def.h"
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
@@ -34,11 +34,16 @@ namespace benchstage {
 
 namespace fs = std::filesystem;
 
+namespace {
+// The benchmark program's records, for every benchmark.
+cGameRecordsOwner BenchRecords;
+}  // namespace
+
 cStageData& FloorStage(int width, int height, int subSteps) {
-  recSystem = cSystemData();
-  recDatabase.Init();
+  GameRecords().recSystem = cSystemData();
+  GameRecords().recDatabase.Init();
   ResetPlayState();
-  cStageData& s = recStageFile;
+  cStageData& s = GameRecords().recStageFile;
   s.Init();
   s.m_nWidth = width;
   s.m_nHeight = height;
@@ -118,7 +123,7 @@ void cStageDevice::PrepareScene(int gameType) {
   SceneMgr.nPlayMode = 2;
   SceneMgr.bRankingOn = 0;
   SceneMgr.nTargetFps = 60;
-  recSave.m_nStartLives = 3;
+  GameRecords().recSave.m_nStartLives = 3;
 }
 
 void cStageDevice::StartScene(cStageScene& scene) {

@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
 #include "play/objects/chara.h"

@@ -7,7 +7,7 @@
 
 #include "app/message_box.h"
 #include "gamedata/cond.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "play/objects/chara.h"
 #include "play/objects/conditions.h"
@@ -26,7 +26,7 @@ struct BENCHSCENE {
     SetStageWorld(&world);
     SetMessageBoxHost(&host);
     ResetPlayState();
-    recSave.m_vCommonVar.assign(kCommonVarCount, 0);
+    GameRecords().recSave.m_vCommonVar.assign(kCommonVarCount, 0);
     StageWorld().MakePlayers(1);
     StageWorld().m_vPlayer.front().Reset(nullptr, 0, 0, 0);
     cCharaDef def;

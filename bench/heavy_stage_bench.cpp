@@ -23,7 +23,7 @@
 #include "gamedata/database.h"
 #include "gamedata/effect_rec.h"
 #include "gamedata/flow.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "play/objects/chara.h"
 #include "play/objects/shot.h"
@@ -87,7 +87,7 @@ void BuildHeavyStage() {
     c.m_vFlow = {pace};
     s.m_vPlacedChara.push_back(c);
   }
-  recStage.CopySettingsFrom(s);
+  GameRecords().recStage.CopySettingsFrom(s);
 }
 
 // The play scene with its drawing timed.
@@ -139,9 +139,9 @@ void AddEffect(V<T>& list, int kind, const P& params) {
 }
 
 void AddHeavyEffects() {
-  AddEffect(recDatabase.m_vScrEffect, kScrLens, ScrEffectParams);
-  AddEffect(recDatabase.m_vScrEffect, kScrTurn, ScrEffectParams);
-  for (int kind : kCharaKinds) AddEffect(recDatabase.m_vCharaEffect, kind, CharaEffectParams);
+  AddEffect(GameRecords().recDatabase.m_vScrEffect, kScrLens, ScrEffectParams);
+  AddEffect(GameRecords().recDatabase.m_vScrEffect, kScrTurn, ScrEffectParams);
+  for (int kind : kCharaKinds) AddEffect(GameRecords().recDatabase.m_vCharaEffect, kind, CharaEffectParams);
 }
 
 // Starts the character effects, looping, on the first kEffectCharas characters.

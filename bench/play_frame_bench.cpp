@@ -9,7 +9,7 @@
 #include "app/input.h"
 #include "gamedata/database.h"
 #include "gamedata/flow.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
@@ -56,7 +56,7 @@ void BuildStage(int subSteps) {
     c.m_vFlow = {flow};
     s.m_vPlacedChara.push_back(c);
   }
-  recStage.CopySettingsFrom(s);
+  GameRecords().recStage.CopySettingsFrom(s);
 }
 
 void BM_PlaySubSteps(benchmark::State& state) {

@@ -6,7 +6,7 @@
 
 #include "app/random.h"
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "play/objects/block_collision.h"
 #include "play/objects/chara.h"
@@ -19,9 +19,9 @@ namespace {
 namespace play_move_bench {
 
 void BuildRandomStage(cStageWorld& world) {
-  recDatabase.Init();
+  GameRecords().recDatabase.Init();
   ResetPlayState();
-  cStageData& stage = recStageFile;
+  cStageData& stage = GameRecords().recStageFile;
   stage.Init();
   stage.m_nWidth = 200;
   stage.m_nHeight = 100;

@@ -15,7 +15,7 @@
 #include "demo_stage.h"
 #include "game_builder.h"
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
@@ -34,12 +34,12 @@ namespace fs = std::filesystem;
 constexpr int kMaxFrames = 2000;
 
 void DemoStage() {
-  recSystem = cSystemData();
-  recDatabase.Init();
-  recDatabase.m_vCharaEffect.resize(1);
-  recDatabase.m_vCharaEffectRev.resize(1);
+  GameRecords().recSystem = cSystemData();
+  GameRecords().recDatabase.Init();
+  GameRecords().recDatabase.m_vCharaEffect.resize(1);
+  GameRecords().recDatabase.m_vCharaEffectRev.resize(1);
   ResetPlayState();
-  cStageData& s = recStageFile;
+  cStageData& s = GameRecords().recStageFile;
   s.Init();
   s.m_nWidth = kxbuild::kStageWidth;
   s.m_nHeight = kxbuild::kStageHeight;
@@ -49,10 +49,10 @@ void DemoStage() {
   kxbuild::BuildDemoStage(s);
   s.m_strPath = "data\\stg4\\Stage1.stg4";
   s.m_bReplaySave = 1;
-  recStage.CopySettingsFrom(s);
-  recPlayerDef = s.m_vPlacedChara.At(s.FindPlayerChara());
-  recSystem.m_bReplayRecord = 1;
-  recOption.m_nReplayAutoSave = 2;
+  GameRecords().recStage.CopySettingsFrom(s);
+  GameRecords().recPlayerDef = s.m_vPlacedChara.At(s.FindPlayerChara());
+  GameRecords().recSystem.m_bReplayRecord = 1;
+  GameRecords().recOption.m_nReplayAutoSave = 2;
 }
 
 // Frames of one attempt: until the scene leaves play (the attempt ended) or the bound.
@@ -82,7 +82,7 @@ void BM_ReplayPlayback(benchmark::State& state) {
   DemoStage();
   fs::create_directories("user_data/rpl4");
   auto recorder = device.Start<cStageScene>(3);
-  recSave.m_nLives = 3;
+  GameRecords().recSave.m_nLives = 3;
   const int recorded = RunAttempt(*recorder, false);
   device.Finish(std::move(recorder));
   std::string replay;
@@ -96,7 +96,7 @@ void BM_ReplayPlayback(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     RecordStatus status = RecordStatus::Ok;
-    if (!recReplay.LoadFile(replay, recStageFile, recStage, recSave, &status)) {
+    if (!GameRecords().recReplay.LoadFile(replay, GameRecords().recStageFile, GameRecords().recStage, GameRecords().recSave, &status)) {
       state.SkipWithError("the saved replay does not load");
       break;
     }

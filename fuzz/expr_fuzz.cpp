@@ -7,7 +7,7 @@
 #include "app/message_box.h"
 #include "app/report.h"
 #include "gamedata/chara_def.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "play/objects/chara.h"
 #include "play/objects/expr_eval.h"
@@ -33,11 +33,12 @@ cChara& AddChara(int key, double x, double y) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static cGameRecordsOwner records;
   gWorld = new cStageWorld();
   SetStageWorld(gWorld);
   gHost = new cScriptedMessageBoxHost();
   SetMessageBoxHost(gHost);
-  recSave.m_vCommonVar.assign(kCommonVarCount, 0);
+  GameRecords().recSave.m_vCommonVar.assign(kCommonVarCount, 0);
   gWorld->MakePlayers(1);
   gWorld->m_vPlayer.front().Reset(nullptr, 0, 0, 0);
   gMe = &AddChara(1, 400, 400);

@@ -24,7 +24,7 @@
 #include "bench_stage.h"
 #include "fuzz_files.h"
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/system_data.h"
 #include "platform/messages.h"
 #include "play/flow/param_desc.h"
@@ -106,6 +106,7 @@ void AbsoluteArguments(int argc, char** argv) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static cGameRecordsOwner records;
   AbsoluteArguments(*argc, *argv);
   std::string seeds;
   if (const char* dir = std::getenv("KX_FUZZ_SEEDS")) seeds = fs::absolute(dir).string();
@@ -126,7 +127,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // The game folder's records, as start-up loads them.
   nDataVersion = 996;
   bStripCR = 1;
-  if (!recDatabase.LoadAll() || !recSystem.LoadFromFile(DataPath[DP_SYSTEM])) {
+  if (!GameRecords().recDatabase.LoadAll() || !GameRecords().recSystem.LoadFromFile(DataPath[DP_SYSTEM])) {
     std::fprintf(stderr, "stage_fuzz: the game folder's records do not load\n");
     std::abort();
   }

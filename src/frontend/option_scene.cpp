@@ -6,7 +6,7 @@
 #include "app/text_utils.h"
 #include "audio/sound.h"
 #include "frontend/front_services.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/system_data.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
@@ -46,7 +46,7 @@ const ITEMRANGE kRange[kItems] = {
     {&cOptionData::m_nReplayAutoSave, 2}, {&cOptionData::m_nReplayOrder, 2},    {&cOptionData::m_nMsgAutoSec, 21},
     {nullptr, 0}};
 
-const std::string& Caption(int id) { return recSystem.m_vOptionCmd.At(id).m_strCaption; }
+const std::string& Caption(int id) { return GameRecords().recSystem.m_vOptionCmd.At(id).m_strCaption; }
 
 // An entry of a choice list; a value the list does not hold shows nothing.
 std::string Choice(const V<std::string>& list, int v) {
@@ -59,27 +59,27 @@ std::string Number(int v) {
   return s;
 }
 
-void ApplyPalette() { LoadHbtPalette(recOption.m_nBlendTable); }
+void ApplyPalette() { LoadHbtPalette(GameRecords().recOption.m_nBlendTable); }
 
 }  // namespace
 
-void ApplySoundLevel() { FrontServices().SetSoundVolume(DS_LevelVolume(recOption.m_nSeLevel)); }
+void ApplySoundLevel() { FrontServices().SetSoundVolume(DS_LevelVolume(GameRecords().recOption.m_nSeLevel)); }
 
 cOptionScene::cOptionScene() : cFrontScene(SCENE_OPTION, 3) { SetStates({[this] { Edit(); }}); }
 
 int cOptionScene::ValueX(int id) { return std::max(224, 16 * (CountChars(Caption(id)) + 6)); }
 
 std::string cOptionScene::ValueText(int id) {
-  const cOptionData& o = recOption;
+  const cOptionData& o = GameRecords().recOption;
   switch (id) {
     case ITEM_COLOR: return Number(o.m_nBlendTable);
     case ITEM_GAMEPAD: return o.m_nGamepad ? "ON" : "OFF";
     case ITEM_BGM: return Number(o.m_nBgmLevel);
     case ITEM_SE: return Number(o.m_nSeLevel);
-    case ITEM_RANKMODE: return Choice(recSystem.m_vRankingModeText, o.m_nRankingMode);
+    case ITEM_RANKMODE: return Choice(GameRecords().recSystem.m_vRankingModeText, o.m_nRankingMode);
     case ITEM_RANKNAME: return o.m_strRankingName;
-    case ITEM_AUTOSAVE: return Choice(recSystem.m_vAutoSaveText, o.m_nReplayAutoSave);
-    case ITEM_ORDER: return Choice(recSystem.m_vReplayOrderText, o.m_nReplayOrder);
+    case ITEM_AUTOSAVE: return Choice(GameRecords().recSystem.m_vAutoSaveText, o.m_nReplayAutoSave);
+    case ITEM_ORDER: return Choice(GameRecords().recSystem.m_vReplayOrderText, o.m_nReplayOrder);
     case ITEM_MSGAUTO: return o.m_nMsgAutoSec >= 0 && o.m_nMsgAutoSec < 21 ? MsgAutoSecLabels[o.m_nMsgAutoSec] : "OFF";
     default: return std::string();
   }
@@ -88,22 +88,22 @@ std::string cOptionScene::ValueText(int id) {
 void cOptionScene::ApplyMusicSwitch() {
   IFrontServices& s = FrontServices();
   const bool running = s.IsMusicRunning() != 0;
-  if (running && recOption.m_nBgmLevel == 0) s.ReleaseMusic();
-  else if (!running && recOption.m_nBgmLevel > 0) s.RestartMusic();
+  if (running && GameRecords().recOption.m_nBgmLevel == 0) s.ReleaseMusic();
+  else if (!running && GameRecords().recOption.m_nBgmLevel > 0) s.RestartMusic();
   else return;
   SceneMgr.nLastBgm = 0;
   SceneMgr.bLastBgmFlag = 0;
 }
 
 void cOptionScene::Init() {
-  PlayServices().PlaySceneBgm(recSystem.m_vFrontBgm.At(kMusicSlot), recSystem.m_vFrontBgmFlag.At(kMusicSlot),
+  PlayServices().PlaySceneBgm(GameRecords().recSystem.m_vFrontBgm.At(kMusicSlot), GameRecords().recSystem.m_vFrontBgmFlag.At(kMusicSlot),
                               kMusicSlot, 0);
   if (!LoadPictures({SF_ACCESSORY, SF_WINDOW})) return;
   MenuCursor.Reset();
   m_nItemCount = 0;
-  const int size = static_cast<int>(std::min<std::size_t>(recSystem.m_vOptionCmd.size(), kItems));
+  const int size = static_cast<int>(std::min<std::size_t>(GameRecords().recSystem.m_vOptionCmd.size(), kItems));
   for (int id = 0; id < size; ++id)
-    if (recSystem.m_vOptionCmd.At(id).m_bEnabled) m_nItemId[m_nItemCount++] = id;
+    if (GameRecords().recSystem.m_vOptionCmd.At(id).m_bEnabled) m_nItemId[m_nItemCount++] = id;
   if (m_nItemCount == 0) {
     m_nItemId[0] = ITEM_COLOR;
     m_nItemCount = 1;
@@ -120,7 +120,7 @@ void cOptionScene::DrawScreen() {
   cFont* font = MenuFont(1);
   if (!sd || !big || !font) return;
   big->DrawWindow(sd, 1, 1, 638, 478);
-  const std::string& heading = recSystem.m_vTitleCmd.At(kOptionTitleItem).m_strCaption;
+  const std::string& heading = GameRecords().recSystem.m_vTitleCmd.At(kOptionTitleItem).m_strCaption;
   big->Draw(sd, 320 - 16 * CountChars(heading), kHeadingY, heading.c_str());
   for (int i = 0; i < m_nItemCount; ++i) {
     const int id = m_nItemId[i], y = kItemY + kRow * i;
@@ -128,10 +128,10 @@ void cOptionScene::DrawScreen() {
     // The name keeps its lower-case letters where the font draws them as symbols.
     font->Draw(sd, ValueX(id), y, ValueText(id).c_str(), id == ITEM_RANKNAME);
   }
-  if (recSystem.m_bShowOptionHelp) {
+  if (GameRecords().recSystem.m_bShowOptionHelp) {
     int w = 0, h = 0;
-    font->GetExtent(recSystem.m_strOptionHelp.c_str(), w, h);
-    font->Draw(sd, 320 - w / 2, kHelpY, recSystem.m_strOptionHelp.c_str());
+    font->GetExtent(GameRecords().recSystem.m_strOptionHelp.c_str(), w, h);
+    font->Draw(sd, 320 - w / 2, kHelpY, GameRecords().recSystem.m_strOptionHelp.c_str());
   }
 }
 
@@ -172,7 +172,7 @@ void cOptionScene::ChooseItem() {
       Draw();
       DrawCursor16(MenuCursor.m_lpPos->nPosX, MenuCursor.m_lpPos->nPosY);
     } else {
-      m_lpValue = &(recOption.*kRange[m_nItem].lpMember);
+      m_lpValue = &(GameRecords().recOption.*kRange[m_nItem].lpMember);
       m_nMin = 0;
       m_nMax = kRange[m_nItem].nMax;
       m_nSavedValue = *m_lpValue;
@@ -212,7 +212,7 @@ void cOptionScene::ChangeValue() {
     Sound(1);
     // Restarted, so that the new level is heard.
     if (m_nItem == ITEM_BGM)
-      PlayServices().PlaySceneBgm(recSystem.m_vFrontBgm.At(kMusicSlot), recSystem.m_vFrontBgmFlag.At(kMusicSlot),
+      PlayServices().PlaySceneBgm(GameRecords().recSystem.m_vFrontBgm.At(kMusicSlot), GameRecords().recSystem.m_vFrontBgmFlag.At(kMusicSlot),
                                   kMusicSlot, 1);
     MenuCursor.Pop(1);
     m_nStep = 1;
@@ -236,6 +236,6 @@ void cOptionScene::ChangeValue() {
 void cOptionScene::FadeOut() {
   if (!FadeOutStep(false)) return;
   ApplyMusicSwitch();
-  if (!bQuit.load()) recOption.SaveToFile(DataPath[DP_OPTION]);
+  if (!bQuit.load()) GameRecords().recOption.SaveToFile(DataPath[DP_OPTION]);
   MenuCursor.Reset();
 }

@@ -1,6 +1,6 @@
 #include "frontend/ranking_panel.h"
 
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "gamedata/system_data.h"
 #include "frontend/frontend_state.h"
@@ -21,9 +21,9 @@ bool RankingPanelKeys(std::uint16_t buttons, bool rankingOn) {
     }
   }
   if ((buttons & 8) && rankingOn) {
-    if (recSystem.CountMenuItems(SceneMgr.nPlayMode) >= 2) {
+    if (GameRecords().recSystem.CountMenuItems(SceneMgr.nPlayMode) >= 2) {
       PlayServices().PlaySystemSound(6);
-      recSave.MoveRankingKind(SceneMgr.nPlayMode, 1);
+      GameRecords().recSave.MoveRankingKind(SceneMgr.nPlayMode, 1);
     }
     redraw = true;
   }

@@ -5,7 +5,7 @@
 #include "app/file_utils.h"
 #include "app/report.h"
 #include "frontend/front_services.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/system_data.h"
 #include "gfx/dd_text.h"
@@ -28,7 +28,7 @@ constexpr std::uint16_t kSortKey = 4, kOpenKey = 8, kRefreshKey = 0x10;
 
 const std::string& SysText(int n) {
   static const std::string none;
-  return static_cast<std::size_t>(n) < recSystem.m_vSysText.size() ? recSystem.m_vSysText.At(n) : none;
+  return static_cast<std::size_t>(n) < GameRecords().recSystem.m_vSysText.size() ? GameRecords().recSystem.m_vSysText.At(n) : none;
 }
 
 bool Windowed() { return nDDWindowMode != 0; }
@@ -39,7 +39,7 @@ cReplayListScene::cReplayListScene() : cFileListScene(SCENE_REPLAYLIST, kTitleIt
 }
 
 void cReplayListScene::Init() {
-  InitList(kMusicSlot, BuildReplayList, recReplayList.m_nLastRow, recReplayList.m_strLastFile);
+  InitList(kMusicSlot, BuildReplayList, GameRecords().recReplayList.m_nLastRow, GameRecords().recReplayList.m_strLastFile);
 }
 
 void cReplayListScene::DrawMenuSurface() {
@@ -47,7 +47,7 @@ void cReplayListScene::DrawMenuSurface() {
   DDSURFACEDATA* sd = MenuSD();
   cFont* font = MenuFont(1);
   if (!sd || !font) return;
-  const int order = recReplayList.m_nSortOrder;
+  const int order = GameRecords().recReplayList.m_nSortOrder;
   const std::string& caption = order >= 0 && order < kOrders ? SysText(kFirstOrderText + order) : SysText(-1);
   font->Printf(sd, 50, 88, "%s  %s", SysText(kSortKeyText).c_str(), caption.c_str());
   if (Windowed()) {
@@ -68,7 +68,7 @@ void cReplayListScene::Rebuild() {
 
 bool cReplayListScene::Play(const std::string& path) {
   RecordStatus status = RecordStatus::Ok;
-  if (!recReplay.LoadFile(path, recStageFile, recStage, recSave, &status)) {
+  if (!GameRecords().recReplay.LoadFile(path, GameRecords().recStageFile, GameRecords().recStage, GameRecords().recSave, &status)) {
     // The file is no replay this version can play: say which and why, then close in order.
     ErrorBoxf("%s: %s", path.c_str(), RecordStatusText(status));
     Stop();
@@ -81,15 +81,15 @@ void cReplayListScene::Select() {
   UpdateCount();
   MoveCursor();
   const std::uint16_t buttons = Keys()[1];
-  if (DecideOrCancel([](const std::string& path) { Play(path); }, recReplayList.m_nLastRow, recReplayList.m_strLastFile))
+  if (DecideOrCancel([](const std::string& path) { Play(path); }, GameRecords().recReplayList.m_nLastRow, GameRecords().recReplayList.m_strLastFile))
     return;
   if (buttons & kSortKey) {
     if (Count() == 0) {
       Sound(3);
     } else {
       Sound(1);
-      const int next = recReplayList.m_nSortOrder + 1;
-      recReplayList.m_nSortOrder = next >= 0 && next < kOrders ? next : 0;
+      const int next = GameRecords().recReplayList.m_nSortOrder + 1;
+      GameRecords().recReplayList.m_nSortOrder = next >= 0 && next < kOrders ? next : 0;
       Rebuild();
     }
   }

@@ -2,6 +2,7 @@
 
 #include "app/file_utils.h"
 #include "app/path_utils.h"
+#include "gamedata/game_records.h"
 #include "play/menu_cursor.h"
 #include "play/stage/stage_files.h"
 #include "records/data_path.h"
@@ -32,7 +33,7 @@ cStageListScene::cStageListScene() : cFileListScene(SCENE_STAGELIST, kTitleItem,
   SetStates({[this] { Select(); }});
 }
 
-void cStageListScene::Init() { InitList(kMusicSlot, BuildStageFileList, recFreeList.m_nLastRow, recFreeList.m_strLastFile); }
+void cStageListScene::Init() { InitList(kMusicSlot, BuildStageFileList, GameRecords().recFreeList.m_nLastRow, GameRecords().recFreeList.m_strLastFile); }
 
 void cStageListScene::Select() {
   UpdateCount();
@@ -41,6 +42,6 @@ void cStageListScene::Select() {
   auto start = [](const std::string& path) {
     if (!StartStageFile(path, 0)) Stop();
   };
-  if (DecideOrCancel(start, recFreeList.m_nLastRow, recFreeList.m_strLastFile)) return;
+  if (DecideOrCancel(start, GameRecords().recFreeList.m_nLastRow, GameRecords().recFreeList.m_strLastFile)) return;
   DrawFrame();
 }

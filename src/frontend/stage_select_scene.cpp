@@ -8,7 +8,7 @@
 #include "app/text_utils.h"
 #include "frontend/frontend_state.h"
 #include "frontend/ranking_panel.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/ranking_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_loader.h"
@@ -40,16 +40,16 @@ constexpr int kWorldText = 0, kHighScoreText = 3, kTotalText = 4;
 
 const std::string& SysText(int n) {
   static const std::string none;
-  return static_cast<std::size_t>(n) < recSystem.m_vSysText.size() ? recSystem.m_vSysText.At(n) : none;
+  return static_cast<std::size_t>(n) < GameRecords().recSystem.m_vSysText.size() ? GameRecords().recSystem.m_vSysText.At(n) : none;
 }
 
-bool RankingOn() { return recSystem.m_vRanking.At(PLAYMODE_CHALLENGE).m_bEnabled != 0; }
+bool RankingOn() { return GameRecords().recSystem.m_vRanking.At(PLAYMODE_CHALLENGE).m_bEnabled != 0; }
 bool PanelShown() { return RankingOn() && bShowRanking; }
 
 // The progress's entry of stage s; a stage past the list is neither cleared nor scored.
 const cSaveIntPair* StageEntry(int stage) {
   const int i = stage - 1;
-  return i >= 0 && static_cast<std::size_t>(i) < recSave.m_vStagePair.size() ? &recSave.m_vStagePair[static_cast<std::size_t>(i)]
+  return i >= 0 && static_cast<std::size_t>(i) < GameRecords().recSave.m_vStagePair.size() ? &GameRecords().recSave.m_vStagePair[static_cast<std::size_t>(i)]
                                                                               : nullptr;
 }
 
@@ -64,17 +64,17 @@ std::string ChallengeStageFile(int stage) {
 cStageSelectScene::cStageSelectScene() : cFrontScene(SCENE_STAGESELECT, 0x0F) { SetStates({[this] { Select(); }}); }
 
 void cStageSelectScene::UpdateCount() {
-  m_nEntryCount = recSystem.m_bStageSelectAll ? recSystem.m_nStageCount : recSave.m_nSelectIndex;
+  m_nEntryCount = GameRecords().recSystem.m_bStageSelectAll ? GameRecords().recSystem.m_nStageCount : GameRecords().recSave.m_nSelectIndex;
   m_nVisibleRows = m_nEntryCount >= m_nScroll + kRows ? kRows : m_nEntryCount - m_nScroll;
 }
 
 void cStageSelectScene::SelectStage(int stage) {
-  recSave.SetStage(ChallengeStageFile(stage), 0, 0, 0);
-  if (SceneMgr.bRankingOn) LoadRanking(recRanking, SceneMgr.nPlayMode, recSave.m_strStage, 0, 0, 0);
+  GameRecords().recSave.SetStage(ChallengeStageFile(stage), 0, 0, 0);
+  if (SceneMgr.bRankingOn) LoadRanking(GameRecords().recRanking, SceneMgr.nPlayMode, GameRecords().recSave.m_strStage, 0, 0, 0);
 }
 
 void cStageSelectScene::Init() {
-  PlayServices().PlaySceneBgm(recSystem.m_vFrontBgm.At(kMusicSlot), recSystem.m_vFrontBgmFlag.At(kMusicSlot),
+  PlayServices().PlaySceneBgm(GameRecords().recSystem.m_vFrontBgm.At(kMusicSlot), GameRecords().recSystem.m_vFrontBgmFlag.At(kMusicSlot),
                               kMusicSlot, 0);
   if (!LoadPictures({SF_ACCESSORY, SF_WINDOW})) return;
   MenuCursor.Reset();
@@ -96,12 +96,12 @@ void cStageSelectScene::DrawScreen() {
   cFont* small = MenuFont(1);
   if (!sd || !big || !small) return;
   big->DrawWindow(sd, 1, 1, 638, 478);
-  const std::string& heading = static_cast<std::size_t>(kTitleItem) < recSystem.m_vTitleCmd.size()
-                                   ? recSystem.m_vTitleCmd.At(kTitleItem).m_strCaption
+  const std::string& heading = static_cast<std::size_t>(kTitleItem) < GameRecords().recSystem.m_vTitleCmd.size()
+                                   ? GameRecords().recSystem.m_vTitleCmd.At(kTitleItem).m_strCaption
                                    : SysText(-1);
   big->Draw(sd, 320 - 16 * CountChars(heading), 32, heading.c_str());
-  const int total = recSave.m_nTotalScore;
-  if (recSystem.m_bChallengeShowTotal && total > 0) {
+  const int total = GameRecords().recSave.m_nTotalScore;
+  if (GameRecords().recSystem.m_bChallengeShowTotal && total > 0) {
     const std::string& label = SysText(kTotalText);
     small->Printf(sd, 320 - 16 * (CountChars(label) + CountDigits(total)) / 2, 88, "%s%d", label.c_str(), total);
   }
@@ -113,7 +113,7 @@ void cStageSelectScene::DrawScreen() {
     const cSaveIntPair* entry = StageEntry(stage);
     big->Printf(sd, 64, y, "%s%d", world.c_str(), stage);
     if (entry && entry->m_nValue1) DDBlt(sd, 32 * (w + 4), y, 32, 32, &SurfaceTable[SF_ACCESSORY], 96, 0, 1);
-    if (!recSystem.m_bChallengeSelectInfo) continue;
+    if (!GameRecords().recSystem.m_bChallengeSelectInfo) continue;
     if (i == 0 && !PanelShown()) {
       const std::string& label = SysText(kHighScoreText);
       const int n = CountChars(label);
@@ -123,7 +123,7 @@ void cStageSelectScene::DrawScreen() {
     }
     big->Printf(sd, 32 * (w + 6), y, "%d", entry ? entry->m_nValue2 : 0);
   }
-  if (PanelShown()) DrawRankingData(recRanking, sd, kPanelX, kPanelY, recSave.m_nRankingKind, -1);
+  if (PanelShown()) DrawRankingData(GameRecords().recRanking, sd, kPanelX, kPanelY, GameRecords().recSave.m_nRankingKind, -1);
 }
 
 void cStageSelectScene::Draw() {
@@ -164,19 +164,19 @@ void cStageSelectScene::Select() {
 
 void cStageSelectScene::Start(int row) {
   const std::string name = ChallengeStageFile(row + 1);
-  if (!LoadStageFile(name.c_str(), 1, &recStage, &recPlayerDef)) {
+  if (!LoadStageFile(name.c_str(), 1, &GameRecords().recStage, &GameRecords().recPlayerDef)) {
     Sound(3);
     ErrorBoxf(kStageUnreadableText, name.c_str());
     return;
   }
   Sound(1);
-  std::string loaded = recStageFile.m_strPath;
+  std::string loaded = GameRecords().recStageFile.m_strPath;
   MakeRelativePath(loaded, 0);
-  recSave.SetStage(loaded, 0, 0, 0);
-  recSave.m_nSelectStage = row + 1;
-  recSave.m_nStageCounter = 1;
+  GameRecords().recSave.SetStage(loaded, 0, 0, 0);
+  GameRecords().recSave.m_nSelectStage = row + 1;
+  GameRecords().recSave.m_nStageCounter = 1;
   SetStartingLives(PLAYMODE_CHALLENGE);
-  recSave.m_bSpecialEntry = 1;
+  GameRecords().recSave.m_bSpecialEntry = 1;
   SceneMgr.nSelectCursor = row;
   SceneMgr.nSelectTop = m_nScroll;
   SceneMgr.nNextScene = SCENE_PLAY;

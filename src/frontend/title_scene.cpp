@@ -5,7 +5,7 @@
 #include "app/app_state.h"
 #include "app/game_mode.h"
 #include "app/text_utils.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "gamedata/system_data.h"
 #include "gamedata/world_map.h"
@@ -34,10 +34,10 @@ constexpr int kListX = 160;
 constexpr int kListY = 160;
 constexpr int kRow = 32;
 
-const cCmd& TitleCmd(int id) { return recSystem.m_vTitleCmd.At(id); }
+const cCmd& TitleCmd(int id) { return GameRecords().recSystem.m_vTitleCmd.At(id); }
 
 // Whether the play mode keeps rankings.
-int RankingOn(int mode) { return recSystem.m_vRanking.At(mode).m_bEnabled; }
+int RankingOn(int mode) { return GameRecords().recSystem.m_vRanking.At(mode).m_bEnabled; }
 
 // The play mode the chosen item plays in, with its ranking setting.
 void SetPlayMode(PLAYMODE mode) {
@@ -48,10 +48,10 @@ void SetPlayMode(PLAYMODE mode) {
 }  // namespace
 
 void InitNewGame() {
-  recSave.Reset(recSystem.m_nStageCount);
-  recSave.m_nMapX = recWorldMap.m_nStartX;
-  recSave.m_nMapY = recWorldMap.m_nStartY;
-  recSave.m_nLap = 0;
+  GameRecords().recSave.Reset(GameRecords().recSystem.m_nStageCount);
+  GameRecords().recSave.m_nMapX = GameRecords().recWorldMap.m_nStartX;
+  GameRecords().recSave.m_nMapY = GameRecords().recWorldMap.m_nStartY;
+  GameRecords().recSave.m_nLap = 0;
   SetStartingLives(PLAYMODE_STORY);
 }
 
@@ -60,11 +60,11 @@ cTitleScene::cTitleScene() : cFrontScene(SCENE_TITLE, 3) {
 }
 
 void cTitleScene::Init() {
-  PlayServices().PlaySceneBgm(recSystem.m_vFrontBgm.At(0), recSystem.m_vFrontBgmFlag.At(0), 0, 0);
+  PlayServices().PlaySceneBgm(GameRecords().recSystem.m_vFrontBgm.At(0), GameRecords().recSystem.m_vFrontBgmFlag.At(0), 0, 0);
   if (!LoadPictures({SF_TITLE, SF_GAMEMODE, SF_ACCESSORY, SF_WINDOW})) return;
   MenuCursor.Reset();
   m_nItemCount = 0;
-  const int menuSize = static_cast<int>(std::min<std::size_t>(recSystem.m_vTitleCmd.size(), 7));
+  const int menuSize = static_cast<int>(std::min<std::size_t>(GameRecords().recSystem.m_vTitleCmd.size(), 7));
   for (int id = 0; id < menuSize; ++id)
     if (TitleCmd(id).m_bEnabled) m_nItemId[m_nItemCount++] = id;
   if (m_nItemCount == 0) {
@@ -82,14 +82,14 @@ void cTitleScene::Init() {
   }
   // The item chosen last may no longer be listed: its raw number would name no row.
   MenuCursor.m_lpPos->nY = std::clamp(row, 0, m_nItemCount - 1);
-  if (recSystem.TitleMenuPicture()) nTitleMenuX = 288 - SurfaceTable[SF_GAMEMODE].nWidth / 2;
+  if (GameRecords().recSystem.TitleMenuPicture()) nTitleMenuX = 288 - SurfaceTable[SF_GAMEMODE].nWidth / 2;
   BuildMenu();
   m_nStep = 0;
 }
 
 void cTitleScene::BuildMenu() {
   int width = 0;
-  if (recSystem.TitleMenuPicture()) {
+  if (GameRecords().recSystem.TitleMenuPicture()) {
     width = SurfaceTable[SF_GAMEMODE].nWidth + 32;
   } else {
     int chars = 0;
@@ -101,7 +101,7 @@ void cTitleScene::BuildMenu() {
 
 void cTitleScene::DrawMenu() {
   DDSURFACEDATA* sd = MenuSD();
-  if (recSystem.TitleMenuPicture()) {
+  if (GameRecords().recSystem.TitleMenuPicture()) {
     DDClearSurface(sd, 0);
     DDSURFACEDATA* sheet = &SurfaceTable[SF_GAMEMODE];
     for (int i = 0; i < m_nItemCount; ++i) DDBlt(sd, 32, kRow * i, sheet->nWidth, kRow, sheet, 0, kRow * m_nItemId[i], 0);
@@ -150,17 +150,17 @@ void cTitleScene::Decide(int id) {
       break;
     case GAMETYPE_CHALLENGE:
       SetPlayMode(PLAYMODE_CHALLENGE);
-      if (!recSave.LoadChallenge()) recSave.Reset(recSystem.m_nStageCount);
+      if (!GameRecords().recSave.LoadChallenge()) GameRecords().recSave.Reset(GameRecords().recSystem.m_nStageCount);
       leave(SCENE_STAGESELECT);
       break;
     case GAMETYPE_FREE:
       SetPlayMode(PLAYMODE_FREE);
-      if (!recSystem.m_bReplaySaveDialog) leave(SCENE_STAGELIST);
+      if (!GameRecords().recSystem.m_bReplaySaveDialog) leave(SCENE_STAGELIST);
       else if (WaitFileDialog()) leave(SCENE_PLAY);
       break;
     case GAMETYPE_REPLAY:
       SetPlayMode(PLAYMODE_REPLAY);
-      if (!recSystem.m_bReplaySaveDialog) leave(SCENE_REPLAYLIST);
+      if (!GameRecords().recSystem.m_bReplaySaveDialog) leave(SCENE_REPLAYLIST);
       else if (PlayServices().RequestLoadReplay()) leave(SCENE_PLAY);
       break;
     case GAMETYPE_OPTION: leave(SCENE_OPTION); break;
@@ -179,18 +179,18 @@ int cTitleScene::WaitFileDialog() {
 
 void cTitleScene::SlotList(bool newGame) {
   if (m_nStep == 0) {
-    if (newGame && !recSystem.m_bChooseNewGameSlot) {
+    if (newGame && !GameRecords().recSystem.m_bChooseNewGameSlot) {
       InitNewGame();
       SceneMgr.nNextScene = SCENE_WORLDMAP;
       m_nState = TITLE_FADEOUT;
       return;
     }
-    ScanSaveSlots(vecSaveSlot);
+    ScanSaveSlots(GameRecords().vecSaveSlot);
     *MenuCursor.m_lpPos = CURSORPOS{};
     m_nScroll = 0;
     m_nStep = 1;
   }
-  const int count = static_cast<int>(vecSaveSlot.size());
+  const int count = static_cast<int>(GameRecords().vecSaveSlot.size());
   m_nVisibleRows = std::min(count, 10);
   MenuCursor.MoveList(Keys(), &m_nScroll,
                       {.nOrigin = kListY, .nStep = 16, .nAcross = kListX, .nVisible = m_nVisibleRows, .nCount = count,
@@ -198,24 +198,24 @@ void cTitleScene::SlotList(bool newGame) {
   CursorSound(3);
   if (Decided()) {
     const int slot = MenuCursor.m_lpPos->nY;
-    const bool used = slot >= 0 && slot < count && vecSaveSlot[static_cast<std::size_t>(slot)].m_bExists;
+    const bool used = slot >= 0 && slot < count && GameRecords().vecSaveSlot[static_cast<std::size_t>(slot)].m_bExists;
     if (newGame ? used : !used) {
       Sound(3);
       return;
     }
     if (newGame) {
       InitNewGame();
-      recSave.m_nSlot = slot;
-      recSave.m_nSlotMode = 1;
+      GameRecords().recSave.m_nSlot = slot;
+      GameRecords().recSave.m_nSlotMode = 1;
       SceneMgr.nNextScene = SCENE_WORLDMAP;
     } else {
       // A slot that was listed but cannot be read now (damaged, too new) is refused like an empty one,
       // never played from whatever the progress held before.
-      if (!recSave.LoadSlot(slot)) {
+      if (!GameRecords().recSave.LoadSlot(slot)) {
         Sound(3);
         return;
       }
-      SceneMgr.nNextScene = recSave.m_bInStage ? SCENE_PLAY : SCENE_WORLDMAP;
+      SceneMgr.nNextScene = GameRecords().recSave.m_bInStage ? SCENE_PLAY : SCENE_WORLDMAP;
     }
     Sound(1);
     m_nState = TITLE_FADEOUT;
@@ -234,7 +234,7 @@ void cTitleScene::SlotList(bool newGame) {
 void cTitleScene::DrawSlotList() {
   DDBlt(&BackBuffer, 0, 0, 640, 480, &SurfaceTable[SF_TITLE], 0, 0, 0);
   CycleSystemColors();
-  if (cFont* font = MenuFont(1)) DrawSaveSlots(*font, &BackBuffer, kListX, kListY, vecSaveSlot, m_nScroll, m_nVisibleRows);
+  if (cFont* font = MenuFont(1)) DrawSaveSlots(*font, &BackBuffer, kListX, kListY, GameRecords().vecSaveSlot, m_nScroll, m_nVisibleRows);
   DrawCursor16(MenuCursor.m_lpPos->nPosX, MenuCursor.m_lpPos->nPosY);
 }
 

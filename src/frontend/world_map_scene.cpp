@@ -12,7 +12,7 @@
 #include "frontend/frontend_state.h"
 #include "frontend/ranking_panel.h"
 #include "gamedata/data_refs.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/ranking_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_loader.h"
@@ -57,30 +57,30 @@ int ListEntry(const V<std::int32_t>& list, int index, int fallback) {
 }
 
 const cWorldMapTerrain* CellTerrain(int x, int y) {
-  const int t = ListEntry(recWorldMap.m_vTile, MapCellIndex(x, y), -1);
-  return t >= 0 && static_cast<std::size_t>(t) < recWorldMap.m_vTerrain.size()
-             ? &recWorldMap.m_vTerrain[static_cast<std::size_t>(t)]
+  const int t = ListEntry(GameRecords().recWorldMap.m_vTile, MapCellIndex(x, y), -1);
+  return t >= 0 && static_cast<std::size_t>(t) < GameRecords().recWorldMap.m_vTerrain.size()
+             ? &GameRecords().recWorldMap.m_vTerrain[static_cast<std::size_t>(t)]
              : nullptr;
 }
 
 // The map image is rendered again only for a view it was not rendered for.
 bool ViewChanged(int x, int y) { return !bMapViewRendered || nMapViewX != x || nMapViewY != y; }
 
-bool StoryRankingOn() { return recSystem.m_vRanking.At(PLAYMODE_STORY).m_bEnabled != 0; }
+bool StoryRankingOn() { return GameRecords().recSystem.m_vRanking.At(PLAYMODE_STORY).m_bEnabled != 0; }
 
 // Looks once per run for map numbers that cannot index what they name, and says so in the report.
 void CheckMapData() {
   if (bMapDataChecked) return;
   bMapDataChecked = true;
   int bad = 0;
-  const auto terrains = static_cast<std::int64_t>(recWorldMap.m_vTerrain.size());
+  const auto terrains = static_cast<std::int64_t>(GameRecords().recWorldMap.m_vTerrain.size());
   // A map without terrains is a plain field (every cell reads as terrain 0, the loader's rule).
   if (terrains > 0)
-    for (std::int32_t t : recWorldMap.m_vTile) bad += t < 0 || t >= terrains;
-  for (const cWorldMapTerrain& t : recWorldMap.m_vTerrain) bad += t.m_nCell < 0;
-  const auto clears = static_cast<std::int64_t>(recSave.m_vStageClear.size());
-  const auto vars = static_cast<std::int64_t>(recSave.m_vCommonVar.size());
-  for (const cWorldMapArea& a : recWorldMap.m_vArea)
+    for (std::int32_t t : GameRecords().recWorldMap.m_vTile) bad += t < 0 || t >= terrains;
+  for (const cWorldMapTerrain& t : GameRecords().recWorldMap.m_vTerrain) bad += t.m_nCell < 0;
+  const auto clears = static_cast<std::int64_t>(GameRecords().recSave.m_vStageClear.size());
+  const auto vars = static_cast<std::int64_t>(GameRecords().recSave.m_vCommonVar.size());
+  for (const cWorldMapArea& a : GameRecords().recWorldMap.m_vArea)
     for (const cWorldMapStage& s : a.m_vStage) {
       bad += s.m_nStageNo < 0 || s.m_nStageNo >= clears;
       bad += s.m_nNeedStage >= clears;
@@ -93,29 +93,29 @@ void CheckMapData() {
 }  // namespace
 
 int MapCellIndex(int x, int y) {
-  x = std::clamp(x, 0, std::max(0, recWorldMap.m_nWidth - 1));
+  x = std::clamp(x, 0, std::max(0, GameRecords().recWorldMap.m_nWidth - 1));
   if (y < 0) return x;
-  y = std::min(y, std::max(0, recWorldMap.m_nHeight - 1));
-  return x + (y << recWorldMap.m_nPitch_Shift);
+  y = std::min(y, std::max(0, GameRecords().recWorldMap.m_nHeight - 1));
+  return x + (y << GameRecords().recWorldMap.m_nPitch_Shift);
 }
 
 const cWorldMapStage* cWorldMapScene::FindStage(const cWorldMapArea* area) {
   if (!area) return nullptr;
   for (const cWorldMapStage& s : area->m_vStage) {
-    if (s.m_nNeedStage > 0 && !ListEntry(recSave.m_vStageClear, s.m_nNeedStage, 0)) continue;
+    if (s.m_nNeedStage > 0 && !ListEntry(GameRecords().recSave.m_vStageClear, s.m_nNeedStage, 0)) continue;
     if (s.m_nNeedVar != 0) {
-      if (s.m_nNeedVar < 0 || static_cast<std::size_t>(s.m_nNeedVar) >= recSave.m_vCommonVar.size()) continue;
-      if (!CompareByOp(recSave.m_vCommonVar[static_cast<std::size_t>(s.m_nNeedVar)], s.m_nNeedValue, s.m_nNeedOp))
+      if (s.m_nNeedVar < 0 || static_cast<std::size_t>(s.m_nNeedVar) >= GameRecords().recSave.m_vCommonVar.size()) continue;
+      if (!CompareByOp(GameRecords().recSave.m_vCommonVar[static_cast<std::size_t>(s.m_nNeedVar)], s.m_nNeedValue, s.m_nNeedOp))
         continue;
     }
-    if (recSave.m_nTotalScore < s.m_nNeedScore) continue;
+    if (GameRecords().recSave.m_nTotalScore < s.m_nNeedScore) continue;
     return &s;
   }
   return nullptr;
 }
 
 bool cWorldMapScene::IsCleared(const cWorldMapStage& node) {
-  return ListEntry(recSave.m_vStageClear, node.m_nStageNo, 0) != 0;
+  return ListEntry(GameRecords().recSave.m_vStageClear, node.m_nStageNo, 0) != 0;
 }
 
 cWorldMapScene::cWorldMapScene() : cFrontScene(SCENE_WORLDMAP, 0x0F) {
@@ -132,7 +132,7 @@ bool cWorldMapScene::RankingShown() const { return StoryRankingOn() && bShowRank
 
 void cWorldMapScene::FindNode() {
   const CURSORPOS& m = *MenuCursor.m_lpPos;
-  m_lpArea = recWorldMap.FindArea(m.nX, m.nY);
+  m_lpArea = GameRecords().recWorldMap.FindArea(m.nX, m.nY);
   m_lpNode = FindStage(m_lpArea);
 }
 
@@ -144,26 +144,26 @@ void cWorldMapScene::ViewFromMarker() {
 }
 
 void cWorldMapScene::Init() {
-  PlayServices().PlaySceneBgm(recSystem.m_vFrontBgm.At(kMusicSlot), recSystem.m_vFrontBgmFlag.At(kMusicSlot),
+  PlayServices().PlaySceneBgm(GameRecords().recSystem.m_vFrontBgm.At(kMusicSlot), GameRecords().recSystem.m_vFrontBgmFlag.At(kMusicSlot),
                               kMusicSlot, 0);
   DDSURFACEDEF& back = SurfaceDefTable[SF_WORLDBACK];
-  std::snprintf(back.szFileName, sizeof back.szFileName, "%s", recWorldMap.m_strBackPicture.c_str());
+  std::snprintf(back.szFileName, sizeof back.szFileName, "%s", GameRecords().recWorldMap.m_strBackPicture.c_str());
   if (!LoadPictures({SF_WORLDBACK, SF_WORLDMAPCHIP, SF_WORLDEVENT, SF_ACCESSORY, SF_WINDOW, kMapImage})) return;
   CheckMapData();
   MenuCursor.Reset();
-  recSave.SumStageScores();
-  Marker().nX = recSave.m_nMapX;
-  Marker().nY = recSave.m_nMapY;
+  GameRecords().recSave.SumStageScores();
+  Marker().nX = GameRecords().recSave.m_nMapX;
+  Marker().nY = GameRecords().recSave.m_nMapY;
   ViewFromMarker();
-  m_nFacing = recSave.m_nMenuCursor;  // the facing the marker was left with
+  m_nFacing = GameRecords().recSave.m_nMenuCursor;  // the facing the marker was left with
   FindNode();
   m_PrevPos = Marker();
   if (!BuildMenuSurface(kPanelW, kPanelH, 1)) return;
   if (StageNode()) SelectNode();
   m_InfoPos = Marker();
-  if (recSave.m_nSlotMode && SceneMgr.nPrevScene == SCENE_PLAY) {
+  if (GameRecords().recSave.m_nSlotMode && SceneMgr.nPrevScene == SCENE_PLAY) {
     // A slot that cannot be written has said so in its box and report line; the map goes on.
-    if (!recSave.SaveSlot(recSave.m_nSlot)) Sound(3);
+    if (!GameRecords().recSave.SaveSlot(GameRecords().recSave.m_nSlot)) Sound(3);
   }
   RenderMap();
 }
@@ -172,60 +172,60 @@ void cWorldMapScene::DrawMenuSurface() {
   DDSURFACEDATA* sd = MenuSD();
   if (!sd) return;
   DDClearSurface(sd, 0);
-  DrawRankingData(recRanking, sd, 0, 0, recSave.m_nRankingKind, -1);
+  DrawRankingData(GameRecords().recRanking, sd, 0, 0, GameRecords().recSave.m_nRankingKind, -1);
 }
 
 void cWorldMapScene::SelectNode() {
   const cWorldMapStage& node = *m_lpNode;
-  recSave.SetStage(node.m_strFile, node.m_bVariation, node.m_nVariationVar, node.m_nVariationValue);
-  m_nBestScore = recSave.GetStageScore(recSave.m_strStageKey);
+  GameRecords().recSave.SetStage(node.m_strFile, node.m_bVariation, node.m_nVariationVar, node.m_nVariationValue);
+  m_nBestScore = GameRecords().recSave.GetStageScore(GameRecords().recSave.m_strStageKey);
   if (!SceneMgr.bRankingOn) return;
-  LoadRanking(recRanking, SceneMgr.nPlayMode, recSave.m_strStage, node.m_bVariation, node.m_nVariationVar,
+  LoadRanking(GameRecords().recRanking, SceneMgr.nPlayMode, GameRecords().recSave.m_strStage, node.m_bVariation, node.m_nVariationVar,
               node.m_nVariationValue);
-  recSave.MoveRankingKind(SceneMgr.nPlayMode, 0);
+  GameRecords().recSave.MoveRankingKind(SceneMgr.nPlayMode, 0);
   RedrawMenuSurface();
 }
 
 void cWorldMapScene::PrepareStage() {
   const cWorldMapStage& node = *m_lpNode;
-  recSave.m_nMapEntryValue = node.m_nClearAction;
-  std::string loaded = recStageFile.m_strPath;
+  GameRecords().recSave.m_nMapEntryValue = node.m_nClearAction;
+  std::string loaded = GameRecords().recStageFile.m_strPath;
   MakeRelativePath(loaded, 0);
-  recSave.SetStage(loaded, node.m_bVariation, node.m_nVariationVar, node.m_nVariationValue);
-  recSave.m_nStageCounter = 1;
-  recSave.m_nSelectStage = node.m_nStageNo;
-  const bool unlimited = recSystem.m_vNoLivesLimit.At(PLAYMODE_STORY) != 0;
-  if (recSystem.StartLivesFromCurrent())
-    recSave.m_nStartLives = unlimited ? kUnlimitedLives : recSave.m_nLives + 1;
+  GameRecords().recSave.SetStage(loaded, node.m_bVariation, node.m_nVariationVar, node.m_nVariationValue);
+  GameRecords().recSave.m_nStageCounter = 1;
+  GameRecords().recSave.m_nSelectStage = node.m_nStageNo;
+  const bool unlimited = GameRecords().recSystem.m_vNoLivesLimit.At(PLAYMODE_STORY) != 0;
+  if (GameRecords().recSystem.StartLivesFromCurrent())
+    GameRecords().recSave.m_nStartLives = unlimited ? kUnlimitedLives : GameRecords().recSave.m_nLives + 1;
   else
-    recSave.m_nStartLives = unlimited ? kUnlimitedLives : recSystem.m_vStartLives.At(PLAYMODE_STORY);
+    GameRecords().recSave.m_nStartLives = unlimited ? kUnlimitedLives : GameRecords().recSystem.m_vStartLives.At(PLAYMODE_STORY);
 }
 
 int cWorldMapScene::LoadNodeStage() {
-  return LoadStageFile(m_lpNode->m_strFile.c_str(), 1, &recStage, &recPlayerDef);
+  return LoadStageFile(m_lpNode->m_strFile.c_str(), 1, &GameRecords().recStage, &GameRecords().recPlayerDef);
 }
 
 void cWorldMapScene::MoveMarker(std::uint16_t dir) {
   if (!(dir & (DIR_LEFT | DIR_RIGHT | DIR_UP | DIR_DOWN))) return;
   CURSORPOS& m = Marker();
   // The prompt's "no" on a closed node puts the marker back to the cell it came from.
-  recSave.m_nCheckpoint2 = m.nX;
-  recSave.m_nCheckpoint3 = m.nY;
+  GameRecords().recSave.m_nCheckpoint2 = m.nX;
+  GameRecords().recSave.m_nCheckpoint3 = m.nY;
   m_PrevPos = m;
   if (dir & DIR_LEFT) {
     m_nFacing = 2;
     m.nX = std::max(0, m.nX - 1);
   } else if (dir & DIR_RIGHT) {
     m_nFacing = 3;
-    m.nX = std::min(recWorldMap.m_nWidth - 1, m.nX + 1);
+    m.nX = std::min(GameRecords().recWorldMap.m_nWidth - 1, m.nX + 1);
   } else if (dir & DIR_UP) {
     m_nFacing = 1;
     m.nY = std::max(0, m.nY - 1);
   } else {
     m_nFacing = 0;
-    m.nY = std::min(recWorldMap.m_nHeight - 1, m.nY + 1);
+    m.nY = std::min(GameRecords().recWorldMap.m_nHeight - 1, m.nY + 1);
   }
-  const cWorldMapStage* node = FindStage(recWorldMap.FindArea(m.nX, m.nY));
+  const cWorldMapStage* node = FindStage(GameRecords().recWorldMap.FindArea(m.nX, m.nY));
   bool walkable;
   if (node) {
     walkable = node->m_nKind != NODE_CLOSED;
@@ -238,7 +238,7 @@ void cWorldMapScene::MoveMarker(std::uint16_t dir) {
     m = m_PrevPos;
   } else {
     ViewFromMarker();
-    recSave.m_nMenuCursor = m_nFacing;
+    GameRecords().recSave.m_nMenuCursor = m_nFacing;
     if (ViewChanged(m_nViewX, m_nViewY)) RenderMap();
   }
   m.nPosX = kMarkerX;
@@ -247,8 +247,8 @@ void cWorldMapScene::MoveMarker(std::uint16_t dir) {
 
 void cWorldMapScene::RenderMap() {
   DDSURFACEDATA* img = &SurfaceTable[kMapImage];
-  DDClearSurface(img, static_cast<DWORD>(recWorldMap.m_nBackColor));
-  if (recWorldMap.m_bBackPicture) {
+  DDClearSurface(img, static_cast<DWORD>(GameRecords().recWorldMap.m_nBackColor));
+  if (GameRecords().recWorldMap.m_bBackPicture) {
     const int sx = std::max(0, kCell * m_nViewX), sy = std::max(0, kCell * m_nViewY);
     const int dx = m_nViewX < 0 ? -kCell * m_nViewX : 0, dy = m_nViewY < 0 ? -kCell * m_nViewY : 0;
     DDBlt(img, dx, dy, 640, 480, &SurfaceTable[SF_WORLDBACK], sx, sy, 0);
@@ -257,7 +257,7 @@ void cWorldMapScene::RenderMap() {
   for (int i = 0; i < kViewRows; ++i)
     for (int j = 0; j < kViewCols; ++j) {
       const int x = m_nViewX + j, y = m_nViewY + i;
-      if (x < 0 || y < 0 || x >= recWorldMap.m_nWidth || y >= recWorldMap.m_nHeight) continue;
+      if (x < 0 || y < 0 || x >= GameRecords().recWorldMap.m_nWidth || y >= GameRecords().recWorldMap.m_nHeight) continue;
       const cWorldMapTerrain* t = CellTerrain(x, y);
       if (!t || t->m_nCell < 0) continue;
       const int c = t->m_nCell;
@@ -266,7 +266,7 @@ void cWorldMapScene::RenderMap() {
     }
   DDEndBatch();
   DDBeginBatch(0);
-  for (const cWorldMapArea& a : recWorldMap.m_vArea) {
+  for (const cWorldMapArea& a : GameRecords().recWorldMap.m_vArea) {
     const int col = a.m_nX - m_nViewX, row = a.m_nY - m_nViewY;
     if (col < 0 || row < 0 || col >= kViewCols || row >= kViewRows) continue;
     const cWorldMapStage* node = FindStage(&a);
@@ -292,7 +292,7 @@ void cWorldMapScene::DrawMarker() {
 void cWorldMapScene::DrawLives() {
   cFont* font = MenuFont(1);
   if (!font) return;
-  const int lives = recSave.m_nLives;
+  const int lives = GameRecords().recSave.m_nLives;
   const bool unlimited = lives == kUnlimitedLives;
   const int n = unlimited ? 1 : CountDigits(lives);
   font->DrawWindow(&BackBuffer, 605 - 16 * n, 17, 16 * (n + 1), 20);
@@ -308,13 +308,13 @@ void cWorldMapScene::DrawScreen(bool nodeInfo) {
   if (img->bLost) RenderMap();
   DDBlt(&BackBuffer, 0, 0, 640, 480, img, 0, 0, 0);
   DrawMarker();
-  if (recSystem.m_bMapShowLives) DrawLives();
+  if (GameRecords().recSystem.m_bMapShowLives) DrawLives();
   const cWorldMapStage* node = StageNode();
   cFont* font = MenuFont(1);
   if (!nodeInfo || !node || !font) return;
   const bool panel = RankingShown();
   if (panel) BlitMenuSurface(kPanelX, kPanelY, 0);
-  const bool score = recSystem.m_bStoryMapInfo && m_nBestScore > 0;
+  const bool score = GameRecords().recSystem.m_bStoryMapInfo && m_nBestScore > 0;
   const int y = score ? 184 : 204;
   // Boxes centred on the marker stay left of the ranking panel.
   auto boxX = [&](int width) {
@@ -325,24 +325,24 @@ void cWorldMapScene::DrawScreen(bool nodeInfo) {
   const int n = CountChars(node->m_strTitle);
   if (n > 0) font->PrintfBox(&BackBuffer, boxX(16 * n), y, 16 * n, 16, "%s", node->m_strTitle.c_str());
   if (score) {
-    const std::string& label = recSystem.m_vSysText.At(kScoreText);
+    const std::string& label = GameRecords().recSystem.m_vSysText.At(kScoreText);
     const int w = 16 * (CountChars(label) + CountDigits(m_nBestScore));
     font->PrintfBox(&BackBuffer, boxX(w), y + 20, w, 16, "%s%d", label.c_str(), m_nBestScore);
   }
 }
 
 void cWorldMapScene::FadeIn() {
-  const bool done = FadeInStep([this] { DrawScreen(!recSave.m_nCheckpoint1); });
+  const bool done = FadeInStep([this] { DrawScreen(!GameRecords().recSave.m_nCheckpoint1); });
   if (!done) return;
   m_nState = MAP_WALK;
   const cWorldMapStage* node = StageNode();
   if (!node) return;
-  if (recSave.m_nCheckpoint1) {
+  if (GameRecords().recSave.m_nCheckpoint1) {
     // Left the stage from its menu: an uncleared node gives the marker back to the cell before it.
-    recSave.m_nCheckpoint1 = 0;
+    GameRecords().recSave.m_nCheckpoint1 = 0;
     if (!IsCleared(*node)) {
-      Marker().nX = recSave.m_nCheckpoint2;
-      Marker().nY = recSave.m_nCheckpoint3;
+      Marker().nX = GameRecords().recSave.m_nCheckpoint2;
+      Marker().nY = GameRecords().recSave.m_nCheckpoint3;
       ViewFromMarker();
       FindNode();
       RenderMap();
@@ -357,8 +357,8 @@ void cWorldMapScene::FadeIn() {
     return;
   }
   PrepareStage();
-  recSave.m_nCheckpoint2 = Marker().nX;
-  recSave.m_nCheckpoint3 = Marker().nY;
+  GameRecords().recSave.m_nCheckpoint2 = Marker().nX;
+  GameRecords().recSave.m_nCheckpoint3 = Marker().nY;
   m_nStep = 0;
   SceneMgr.nNextScene = SCENE_PLAY;
   m_nState = MAP_FADEOUT;
@@ -369,8 +369,8 @@ void cWorldMapScene::RankingButtons() {
 }
 
 void cWorldMapScene::OpenPrompt() {
-  recSave.m_nMapX = Marker().nX;
-  recSave.m_nMapY = Marker().nY;
+  GameRecords().recSave.m_nMapX = Marker().nX;
+  GameRecords().recSave.m_nMapY = Marker().nY;
   MenuCursor.Push(0);
   m_nStep = 0;
   m_nState = MAP_PROMPT;
@@ -399,8 +399,8 @@ void cWorldMapScene::Walk() {
   }
   if (Cancelled()) {
     Sound(4);
-    recSave.m_nMapX = Marker().nX;
-    recSave.m_nMapY = Marker().nY;
+    GameRecords().recSave.m_nMapX = Marker().nX;
+    GameRecords().recSave.m_nMapY = Marker().nY;
     m_nStep = 0;
     SceneMgr.nNextScene = SCENE_WORLDMAPMENU;
     m_nState = MAP_FADEOUT;
@@ -424,7 +424,7 @@ void cWorldMapScene::Prompt() {
   if (Decided() || Cancelled()) {
     Sound(Decided() ? 1 : 2);
     if (Decided() && Marker().nY == 0 && bNodeLoaded) {
-      recSave.m_nMenuCursor = m_nFacing;
+      GameRecords().recSave.m_nMenuCursor = m_nFacing;
       PrepareStage();
       m_nStep = 0;
       SceneMgr.nNextScene = SCENE_PLAY;

@@ -5,11 +5,11 @@
 
 #include "gamedata/data_refs.h"
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 
 class cDatabaseRefs : public cDataRefs {
  public:
-  explicit cDatabaseRefs(const cDatabase& db = recDatabase) : m_db(db) {}
+  explicit cDatabaseRefs(const cDatabase& db = GameRecords().recDatabase) : m_db(db) {}
   std::int32_t ListSize(DbList list) const override;
   std::int32_t SwordFrameCount(std::int32_t swordType) const override;
   std::int32_t SwordFrameTime(std::int32_t swordType, std::int32_t frame) const override;

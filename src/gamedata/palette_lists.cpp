@@ -1,7 +1,7 @@
 #include "gamedata/palette_lists.h"
 
 #include "gamedata/common_palette.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "records/record_blocks.h"
 
@@ -139,8 +139,8 @@ void cPaletteLists::ListBlocks(cBlockVisitor& v) {
 }
 
 const cPaletteLists* PaletteOfSource(int source) {
-  if (source == kSourceCommon) return &recCommonPalette;
-  if (source == kSourceStage) return &recStageFile;
+  if (source == kSourceCommon) return &GameRecords().recCommonPalette;
+  if (source == kSourceStage) return &GameRecords().recStageFile;
   return nullptr;
 }
 

@@ -1,5 +1,5 @@
 // The high-score tables of one stage in one play mode (user_data\story|challenge|free\NAME.rkg):
-// five rankings, one per ranking kind, of twenty rows each. recRanking (gamedata_state.h) holds the
+// five rankings, one per ranking kind, of twenty rows each. The game records' recRanking holds the
 // set of the stage being looked at or played.
 #pragma once
 

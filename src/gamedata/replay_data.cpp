@@ -6,7 +6,7 @@
 #include "app/file_utils.h"
 #include "app/path_utils.h"
 #include "app/report.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
@@ -152,10 +152,10 @@ namespace {
 // The stage image is read the way a stage file is: into recStageFile as it stands, whose palette is
 // the one the placed definitions' "stage palette" references name.
 bool LoadImage(cStageData& stage, cRecordReader& file) {
-  const bool intoPlayed = &stage == &recStageFile;
-  if (!intoPlayed) recStageFile.Init();
-  const int ok = recStageFile.Load(file);
-  if (!intoPlayed) stage = recStageFile;
+  const bool intoPlayed = &stage == &GameRecords().recStageFile;
+  if (!intoPlayed) GameRecords().recStageFile.Init();
+  const int ok = GameRecords().recStageFile.Load(file);
+  if (!intoPlayed) stage = GameRecords().recStageFile;
   return ok != 0;
 }
 
@@ -165,8 +165,8 @@ class cStageImageBlock final : public cRecordBlock {
   explicit cStageImageBlock(cStageData& stage) : m_stage(stage) {}
   int Read(cRecordReader& file) override { return LoadImage(m_stage, file) ? 1 : 0; }
   void Write(cRecordWriter& file) override {
-    recStageFile = m_stage;
-    recStageFile.Save(file);
+    GameRecords().recStageFile = m_stage;
+    GameRecords().recStageFile.Save(file);
   }
   void Dump(cRecordDump& dump, const char* name) override { dump.Record(name, m_stage); }
 
@@ -229,15 +229,15 @@ int MakeReplayFileName(std::string& out, const std::string& stagePath, int clear
   out.clear();
   if (stagePath.empty()) return 1;
   std::string name;
-  if (recSystem.m_nReplayFileName == 1) {
-    name = recStageFile.m_strName;
+  if (GameRecords().recSystem.m_nReplayFileName == 1) {
+    name = GameRecords().recStageFile.m_strName;
   } else {
     name = stagePath;
     PathStripDirStr(name);
     CutExtensionStr(name);
   }
   SanitizeFileNamePart(name);
-  AppendVariationSuffix(name, recSave.m_bVariation, recSave.m_nVariationVar, recSave.m_nVariationValue);
+  AppendVariationSuffix(name, GameRecords().recSave.m_bVariation, GameRecords().recSave.m_nVariationVar, GameRecords().recSave.m_nVariationValue);
   SYSTEMTIME t;
   GetLocalTime(&t);
   char prefix[64];

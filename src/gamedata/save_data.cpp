@@ -6,7 +6,7 @@
 
 #include "app/game_mode.h"
 #include "app/report.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/system_data.h"
 #include "gamedata/world_map.h"
 #include "platform/fs.h"
@@ -37,14 +37,14 @@ std::int32_t ModeValue(const V<std::int32_t>& list, int mode) {
 
 // The lives rule of a continued game: the mode may have become unlimited, or stopped being so.
 void ApplyLivesRule(cSaveData& save, int mode) {
-  if (ModeValue(recSystem.m_vNoLivesLimit, mode)) {
+  if (ModeValue(GameRecords().recSystem.m_vNoLivesLimit, mode)) {
     save.m_nStartLives = save.m_nLives = kUnlimitedLives;
   } else if (save.m_nLives == kUnlimitedLives) {
-    save.m_nLives = ModeValue(recSystem.m_vStartLives, mode);
+    save.m_nLives = ModeValue(GameRecords().recSystem.m_vStartLives, mode);
   }
 }
 
-int StageCount() { return recSystem.m_nStageCount > 0 ? recSystem.m_nStageCount : 0; }
+int StageCount() { return GameRecords().recSystem.m_nStageCount > 0 ? GameRecords().recSystem.m_nStageCount : 0; }
 
 const RecordFixup<cSaveData> kSaveFixups[] = {
     {166, [](cSaveData& s) { s.m_nBgmParam = 1; }},
@@ -253,7 +253,7 @@ void cSaveData::Save(cRecordWriter& file) {
 }
 
 void cSaveData::Validate() {
-  const cWorldMap& map = recWorldMap;
+  const cWorldMap& map = GameRecords().recWorldMap;
   if (m_nMapX >= map.m_nWidth || m_nMapY >= map.m_nHeight) {
     m_nMapX = map.m_nStartX;
     m_nMapY = map.m_nStartY;
@@ -282,7 +282,7 @@ int cSaveData::SaveSlot(int slot, RecordStatus* status) {
     ErrorBoxf("%s: %s", name.c_str(), RecordStatusText(st));
     return 0;
   }
-  if (slot >= 0 && static_cast<std::size_t>(slot) < vecSaveSlot.size()) vecSaveSlot[slot].SetFrom(*this);
+  if (slot >= 0 && static_cast<std::size_t>(slot) < GameRecords().vecSaveSlot.size()) GameRecords().vecSaveSlot[slot].SetFrom(*this);
   return 1;
 }
 
@@ -391,7 +391,7 @@ int cSaveData::GetStageScore(const std::string& key) const {
 void cSaveData::SumStageScores() {
   std::int64_t total = 0;
   for (const cStageScore& s : m_vStageScore)
-    if (recWorldMap.FindStage(s.m_strStage, s.m_bVariation, s.m_nVariationVar, s.m_nVariationValue))
+    if (GameRecords().recWorldMap.FindStage(s.m_strStage, s.m_bVariation, s.m_nVariationVar, s.m_nVariationValue))
       total += s.m_nScore;
   m_nTotalScore = static_cast<std::int32_t>(total);
 }
@@ -410,10 +410,10 @@ int cSaveData::RestoreVariables(int all, int playMode, int directStart) {
     m_nLives = m_nLivesSnapshot;
   } else {
     int restore = 1;
-    if (directStart) restore = recSystem.m_bDirectRestoreVars;
-    else if (playMode == PLAYMODE_STORY) restore = recSystem.m_bStoryRestoreVars;
-    else if (playMode == PLAYMODE_CHALLENGE) restore = recSystem.m_bChallengeRestoreVars;
-    else if (playMode == PLAYMODE_FREE) restore = recSystem.m_bFreeRestoreVars;
+    if (directStart) restore = GameRecords().recSystem.m_bDirectRestoreVars;
+    else if (playMode == PLAYMODE_STORY) restore = GameRecords().recSystem.m_bStoryRestoreVars;
+    else if (playMode == PLAYMODE_CHALLENGE) restore = GameRecords().recSystem.m_bChallengeRestoreVars;
+    else if (playMode == PLAYMODE_FREE) restore = GameRecords().recSystem.m_bFreeRestoreVars;
     if (restore) m_vCommonVar = m_vVarSnapshot;
   }
   m_nResult1 = m_nResult1Snapshot;
@@ -486,7 +486,7 @@ void cSaveData::StoreCarryOver(int entry, const cCharaDef& def, const CARRYOVERV
   if (m_vCarryOverFlag.size() < static_cast<std::size_t>(kCarryOverItems)) m_vCarryOverFlag.resize(kCarryOverItems, 0);
   cCarryOver& c = m_vCarryOver[entry];
   for (int k = 0; k < kCarryOverItems; ++k) {
-    if (!ItemOn(recSystem.m_vCarryOver, k)) continue;
+    if (!ItemOn(GameRecords().recSystem.m_vCarryOver, k)) continue;
     if (const VALUEITEM* v = FindValueItem(k)) {
       c.*v->stored = values.*v->value;
     } else if (k == 4) {
@@ -527,7 +527,7 @@ void cSaveData::GetCarryOverValues(int entry, std::int32_t* value11, std::int32_
 
 void cSaveData::ResetMarkedVariables() {
   for (std::size_t k = 0; k < m_vCarryOverFlag.size(); ++k)
-    if (ItemOn(recSystem.m_vResetMark, static_cast<int>(k))) m_vCarryOverFlag[k] = 0;
+    if (ItemOn(GameRecords().recSystem.m_vResetMark, static_cast<int>(k))) m_vCarryOverFlag[k] = 0;
 }
 
 void cSaveData::StartNextLap() {
@@ -535,15 +535,15 @@ void cSaveData::StartNextLap() {
   for (auto& f : m_vStageClear) f = 0;
   if (m_vStageClear.empty()) m_vStageClear.resize(1);
   m_vStageClear[0] = 1;
-  m_nMapX = recWorldMap.m_nStartX;
-  m_nMapY = recWorldMap.m_nStartY;
+  m_nMapX = GameRecords().recWorldMap.m_nStartX;
+  m_nMapY = GameRecords().recWorldMap.m_nStartY;
 }
 
 // Ranking kinds -------------------------------------------------------------------------------
 
 void cSaveData::MoveRankingKind(int playMode, int steps) {
-  if (playMode < 0 || static_cast<std::size_t>(playMode) >= recSystem.m_vRanking.size()) return;
-  const auto& flags = recSystem.m_vRanking[static_cast<std::size_t>(playMode)].m_vFlag;
+  if (playMode < 0 || static_cast<std::size_t>(playMode) >= GameRecords().recSystem.m_vRanking.size()) return;
+  const auto& flags = GameRecords().recSystem.m_vRanking[static_cast<std::size_t>(playMode)].m_vFlag;
   const int n = static_cast<int>(flags.size());
   bool any = false;
   for (auto f : flags) any = any || f;

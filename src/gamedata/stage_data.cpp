@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "gamedata/data_refs.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/map_geometry.h"
 #include "records/record_blocks.h"
 
@@ -352,7 +352,7 @@ void cStageData::Normalize() {
   clampDown(m_nScrollMinY, m_nHeight, 15);
   clampDown(m_nScrollMaxY, m_nHeight, 1);
   // Always the stage being played, whichever record is normalised.
-  recStageFile.SetHitCheckLevel(recStageFile.m_nHitCheckLevel);
+  GameRecords().recStageFile.SetHitCheckLevel(GameRecords().recStageFile.m_nHitCheckLevel);
   if (!HoldsRef(m_nBgm, DataRefs().ListSize(DbList::Bgm))) m_nBgm = 0;
   GrowLists();
   ValidateEntries();

@@ -10,7 +10,7 @@
 #include "app/report.h"
 #include "app/sjis_literal.h"
 #include "app/thread.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "platform/file_io.h"
 #include "platform/host_path.h"
 #include "platform/messages.h"
@@ -37,15 +37,15 @@ unsigned LoadStageThreadProc(void*) {
   // Nothing may escape the thread: an exception here would end the whole program.
   try {
     RecordStatus status = RecordStatus::Ok;
-    const int ok = recStageFile.LoadFromFile(recStageFile.m_strPath, &status);
-    if (ok) recStageFile.m_bLoaded = 1;
+    const int ok = GameRecords().recStageFile.LoadFromFile(GameRecords().recStageFile.m_strPath, &status);
+    if (ok) GameRecords().recStageFile.m_bLoaded = 1;
     // Why it failed; the box that follows says that it did.
-    else Reportf("%s: %s", recStageFile.m_strPath.c_str(), RecordStatusText(status));
+    else Reportf("%s: %s", GameRecords().recStageFile.m_strPath.c_str(), RecordStatusText(status));
     return static_cast<unsigned>(ok);
   } catch (const std::bad_alloc&) {
-    Reportf("stage file %s: out of memory while loading", recStageFile.m_strPath.c_str());
+    Reportf("stage file %s: out of memory while loading", GameRecords().recStageFile.m_strPath.c_str());
   } catch (const std::exception& e) {
-    Reportf("stage file %s: %s", recStageFile.m_strPath.c_str(), e.what());
+    Reportf("stage file %s: %s", GameRecords().recStageFile.m_strPath.c_str(), e.what());
   }
   return 0;
 }
@@ -89,7 +89,7 @@ bool PumpCallerMessages() {
 }  // namespace
 
 int LoadStageFile(const char* name, int bNumbered, cStageData* settings, cCharaDef* player) {
-  recStageFile.m_bNumbered = bNumbered;
+  GameRecords().recStageFile.m_bNumbered = bNumbered;
   std::string path;
   if (bNumbered) {
     if (!FindLastNumberedFile(path, name ? name : "", DataExt[1].c_str())) {
@@ -101,10 +101,10 @@ int LoadStageFile(const char* name, int bNumbered, cStageData* settings, cCharaD
     path = name ? name : "";
   }
   MakeRelativePath(path, 1);
-  recStageFile.m_strPath = path;
+  GameRecords().recStageFile.m_strPath = path;
   if (!CheckStageFileTrailer(path.c_str())) return 0;
 
-  recStageFile.m_bLoaded = 0;
+  GameRecords().recStageFile.m_bLoaded = 0;
   bLoadThreadDone = false;
   if (!thLoad.Create(LoadThreadBody, nullptr)) {
     ReportErrorf(kStageLoadFailedText, path.c_str());
@@ -130,19 +130,19 @@ int LoadStageFile(const char* name, int bNumbered, cStageData* settings, cCharaD
   thLoad.Exit();
   if (quit) return 0;
 
-  if (!recStageFile.m_bLoaded) {
+  if (!GameRecords().recStageFile.m_bLoaded) {
     ReportErrorf(kStageLoadFailedText, path.c_str());
     return 0;
   }
-  if (!recStageFile.HasPlayerChara()) {
+  if (!GameRecords().recStageFile.HasPlayerChara()) {
     ReportErrorf("%s", kNoPlayerCharaText);
     FatalClose();
     return 0;
   }
-  if (settings && settings != &recStageFile) {
-    settings->CopySettingsFrom(recStageFile);
+  if (settings && settings != &GameRecords().recStageFile) {
+    settings->CopySettingsFrom(GameRecords().recStageFile);
     settings->ClearLists();
   }
-  if (player) *player = recStageFile.m_vPlacedChara[static_cast<std::size_t>(recStageFile.FindPlayerChara())];
+  if (player) *player = GameRecords().recStageFile.m_vPlacedChara[static_cast<std::size_t>(GameRecords().recStageFile.FindPlayerChara())];
   return 1;
 }

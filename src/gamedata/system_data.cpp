@@ -4,7 +4,7 @@
 
 #include "app/text_utils.h"
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "records/record_blocks.h"
 
 void cHudItem::RegisterMembers(unsigned version) {
@@ -58,7 +58,7 @@ void cSystemSetting::SetString(const std::string& name, const std::string& text)
 
 cSystemData::cSystemData(const cDatabase& musicList) : m_lpMusicList(&musicList) { SetDefaults(); }
 
-cSystemData::cSystemData() : cSystemData(recDatabase) {}
+cSystemData::cSystemData() : cSystemData(GameRecords().recDatabase) {}
 
 void cSystemData::RegisterMembers(unsigned version) {
   RECORD_MEMBERS(version)
@@ -224,12 +224,12 @@ std::vector<SYSTEMINIENTRY> SystemIniEntries(const std::vector<cSystemSetting>& 
 
 int GetCenteredTextX(int x, int first, int count, int flag) {
   int widest = 0;
-  for (int i = 0; i < count; ++i) widest = std::max(widest, CountChars(recSystem.m_vSysText.At(first + i)));
+  for (int i = 0; i < count; ++i) widest = std::max(widest, CountChars(GameRecords().recSystem.m_vSysText.At(first + i)));
   return x - ((widest + (flag ? 1 : 0)) * 16) / 2;
 }
 
 int CheckStatusThreshold(int item, int value, int max) {
-  const cHudItem& hud = recSystem.m_vHudItem.At(item);
+  const cHudItem& hud = GameRecords().recSystem.m_vHudItem.At(item);
   if (!hud.m_bLowPercent) return value <= hud.m_nLowMark ? 1 : 0;
   // value * 100 / max as a double; a maximum of 0 gives +inf, -inf or NaN as the division would.
   if (max == 0) return value < 0 ? 1 : 0;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/text_utils.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/menu_cmd.h"
 #include "gamedata/system_data.h"
 #include "gfx/dd_text.h"
@@ -52,7 +52,7 @@ void DrawTextList(DDSURFACEDATA* target, int x, int y, int first, int count, int
   std::string text;
   int widest = 0;
   for (int i = 0; i < count; ++i) {
-    const std::string& line = recSystem.m_vSysText.At(first + i);
+    const std::string& line = GameRecords().recSystem.m_vSysText.At(first + i);
     widest = std::max(widest, CountChars(line));
     text += (cursorGap ? " " : "") + line + "\n";
   }

@@ -6,7 +6,7 @@
 #include "app/app_state.h"
 #include "app/file_utils.h"
 #include "app/path_utils.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "gamedata/system_data.h"
 #include "platform/fs.h"
@@ -72,7 +72,7 @@ void BuildReplayList() {
   vecReplayFile.clear();
   std::vector<std::string> paths;
   ListFiles(paths, DataPath[DP_REPLAYFOLDER], DataExt[kReplayExt] + "*");
-  const bool clearedOnly = recOption.m_nReplayOrder == kClearedOnly;
+  const bool clearedOnly = GameRecords().recOption.m_nReplayOrder == kClearedOnly;
   for (const std::string& path : paths) {
     if (clearedOnly && !IsClearedReplay(path)) continue;
     REPLAYENTRY e;
@@ -82,23 +82,23 @@ void BuildReplayList() {
     ReadWriteTime(e);
     vecReplayFile.push_back(std::move(e));
   }
-  SortReplayList(vecReplayFile, recReplayList.m_nSortOrder);
+  SortReplayList(vecReplayFile, GameRecords().recReplayList.m_nSortOrder);
 }
 
 void AdvanceReplay(int manual, int step) {
-  if (!manual) step = recOption.m_nReplayOrder == 0 || recOption.m_nReplayOrder == 1 ? 1 : 0;
+  if (!manual) step = GameRecords().recOption.m_nReplayOrder == 0 || GameRecords().recOption.m_nReplayOrder == 1 ? 1 : 0;
   const int count = static_cast<int>(vecReplayFile.size());
-  if (recSystem.m_bReplaySaveDialog || count == 0 || step == 0) {
-    recSave.RestoreVariables(1, SceneMgr.nPlayMode, bDirectStart.load());
+  if (GameRecords().recSystem.m_bReplaySaveDialog || count == 0 || step == 0) {
+    GameRecords().recSave.RestoreVariables(1, SceneMgr.nPlayMode, bDirectStart.load());
     return;
   }
-  int index = recReplayList.m_nLastRow;
+  int index = GameRecords().recReplayList.m_nLastRow;
   for (int tries = 0; tries < count; ++tries) {
     index = ((index + step) % count + count) % count;
     const REPLAYENTRY& e = vecReplayFile[static_cast<std::size_t>(index)];
     if (!FileExists(e.strPath)) continue;
-    recReplayList.m_nLastRow = index;
-    recReplayList.m_strLastFile = e.strName;
+    GameRecords().recReplayList.m_nLastRow = index;
+    GameRecords().recReplayList.m_strLastFile = e.strName;
     gPendingReplay = e.strPath;
     gReplayPending = true;
     return;

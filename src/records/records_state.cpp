@@ -7,20 +7,11 @@ std::atomic<std::int32_t> nFileVersion{0};
 std::atomic<int> bFileTooNew{0};
 std::atomic<int> bStripCR{0};
 
-cBootData recBoot;
-cOptionData recOption;
-cReplayListData recReplayList;
-cFreeListData recFreeList;
-
 void ResetRecordsState() {
   nDataVersion = 0;
   nFileVersion = 0;
   bFileTooNew = 0;
   bStripCR = 0;
-  recBoot = cBootData();
-  recOption = cOptionData();
-  recReplayList = cReplayListData();
-  recFreeList = cFreeListData();
   ForgetHeldSaves();
   ForgetFailedSaves();
 }

@@ -1,13 +1,10 @@
-// The record layer's long-lived state: the data versions of the last files opened, and the user's
-// records that every part of the program reads (start-up choice, options, where the lists were left).
+// The record layer's long-lived state: the data versions of the last files opened.
 // ResetRecordsState gives all of it the state the program starts with.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
-#include "records/boot_data.h"
-#include "records/option_data.h"
 
 // The program's data version: written first in every record file; a file with a higher one is refused.
 // 0 until start-up sets it.
@@ -19,10 +16,5 @@ extern std::atomic<int> bFileTooNew;
 // When set, strings loaded from record files lose every carriage return.
 extern std::atomic<int> bStripCR;
 
-extern cBootData recBoot;
-extern cOptionData recOption;
-extern cReplayListData recReplayList;
-extern cFreeListData recFreeList;
-
-// The version words and flags back to 0, the records to their defaults.
+// The version words and flags back to 0, the held and failed saves forgotten.
 void ResetRecordsState();

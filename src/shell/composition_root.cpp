@@ -11,7 +11,7 @@
 #include "app/timing.h"
 #include "gamedata/data_refs.h"
 #include "gamedata/db_refs.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/palette_lists.h"
 #include "gamedata/system_data.h"
 #include "gfx/dd_present.h"
@@ -127,7 +127,7 @@ namespace {
 class cGameDataRefs final : public cPaletteDataRefs {
  public:
   using cPaletteDataRefs::cPaletteDataRefs;
-  bool KeepTestPlayFlows() const override { return bTestPlay != 0 || recSystem.m_bCmdLoadRule != 0; }
+  bool KeepTestPlayFlows() const override { return bTestPlay != 0 || GameRecords().recSystem.m_bCmdLoadRule != 0; }
 };
 }  // namespace
 

@@ -27,6 +27,7 @@
 #include "platform/signals.h"
 #include "app/timing.h"
 #include "gfx/dd_device.h"
+#include "gamedata/game_records.h"
 #include "gfx/gfx_state.h"
 #include "audio/midi_out.h"
 #include "scene/frame_trace.h"
@@ -360,6 +361,9 @@ int KestrixMain(int argc, const char* const* argv) {
     return kExitUsage;
   }
   plat::InstallTerminationHandlers();
+  // The game's records live as long as the process: a thread left running at the end may still
+  // read them.
+  static cGameRecordsOwner records;
   int code = WinMain(options);
   // An output the command line asked for that is not whole fails the run, as a screenshot does.
   if (!CloseFrameTrace()) {

@@ -34,5 +34,5 @@ class cStartupDialog : public cDialog {
 
 // The start-up step for a Direct3D setting of 2 or more: reads the boot record, asks unless told not
 // to, and sets direct3d to 1 (Direct3D) or 0 (DirectDraw). 0 when the user cancelled (start-up ends).
-int RunStartupStep(int& direct3d, const std::string& title, int english, cBootData& boot = recBoot,
+int RunStartupStep(int& direct3d, const std::string& title, int english, cBootData& boot,
                    const std::string& path = kBootDataPath);

@@ -11,7 +11,7 @@
 #include "frontend/replay_list_scene.h"
 #include "frontend/stage_list_scene.h"
 #include "gamedata/chara_def.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/stage_data.h"
 #include "play/menu_cursor.h"
@@ -43,8 +43,8 @@ class FileListSceneTest : public FrontSceneTest {
     dir.Write("bmp/Accessory.bmp", MakeBmp8(128, 64, TestColors(), px));
     fs::create_directories(dir.Path() / "data" / "stg4");
     fs::create_directories(dir.Path() / "user_data" / "rpl4");
-    recFreeList = cFreeListData();
-    recReplayList = cReplayListData();
+    GameRecords().recFreeList = cFreeListData();
+    GameRecords().recReplayList = cReplayListData();
     SceneMgr.nPrevScene = SCENE_TITLE;
     SceneMgr.nCurScene = SCENE_STAGELIST;
   }
@@ -103,15 +103,15 @@ TEST_F(StageListSceneTest, ThePlayedFileIsChosenAgainUntilItIsRenamed) {
     Press(s, kDecide);
     EXPECT_EQ(play.vSystemSound, std::vector<int>{1});
     EXPECT_EQ(SceneMgr.nNextScene, SCENE_PLAY);
-    EXPECT_EQ(recSave.m_strStage, "data\\stg4\\s29.");
-    EXPECT_EQ(recFreeList.m_nLastRow, 29);
-    EXPECT_EQ(recFreeList.m_strLastFile, "s29.stg4_000");
+    EXPECT_EQ(GameRecords().recSave.m_strStage, "data\\stg4\\s29.");
+    EXPECT_EQ(GameRecords().recFreeList.m_nLastRow, 29);
+    EXPECT_EQ(GameRecords().recFreeList.m_strLastFile, "s29.stg4_000");
     EXPECT_TRUE(RunToSwitch(s));
   }
   // What the next run reads back from Free.dat.
-  ASSERT_EQ(recFreeList.SaveListFile("user_data\\Free.dat"), 1);
-  recFreeList = cFreeListData();
-  ASSERT_EQ(recFreeList.LoadListFile("user_data\\Free.dat"), 1);
+  ASSERT_EQ(GameRecords().recFreeList.SaveListFile("user_data\\Free.dat"), 1);
+  GameRecords().recFreeList = cFreeListData();
+  ASSERT_EQ(GameRecords().recFreeList.LoadListFile("user_data\\Free.dat"), 1);
   {
     cStageListScene s;
     ASSERT_TRUE(RunTo(s, 1));
@@ -122,8 +122,8 @@ TEST_F(StageListSceneTest, ThePlayedFileIsChosenAgainUntilItIsRenamed) {
   cStageListScene s;
   ASSERT_TRUE(RunTo(s, 1));
   EXPECT_EQ(Row(), 0);
-  EXPECT_EQ(recFreeList.m_nLastRow, 0);
-  EXPECT_EQ(recFreeList.m_strLastFile, "");
+  EXPECT_EQ(GameRecords().recFreeList.m_nLastRow, 0);
+  EXPECT_EQ(GameRecords().recFreeList.m_strLastFile, "");
 }
 
 TEST_F(StageListSceneTest, AnEmptyFolderShowsDashesAndAVanishedFileIsRefused) {
@@ -171,7 +171,7 @@ TEST_F(ReplayListSceneTest, TheSortKeyCyclesTheOrdersBackToTheFirstOnRowZero) {
   std::vector<int> orders;
   for (int i = 0; i < 4; ++i) {
     Press(s, kSortKey);
-    orders.push_back(recReplayList.m_nSortOrder);
+    orders.push_back(GameRecords().recReplayList.m_nSortOrder);
   }
   EXPECT_EQ(orders, (std::vector<int>{1, 2, 3, 0}));
   EXPECT_EQ(play.vSystemSound, (std::vector<int>{1, 1, 1, 1}));
@@ -222,14 +222,14 @@ TEST_F(ReplayListSceneTest, FullScreenMovesTheRefreshHintUp) {
 TEST_F(ReplayListSceneTest, DecideLoadsTheReplayAndADamagedOneClosesInOrder) {
   WriteReplay("good.rpl4");
   std::ofstream(Replay("junk.rpl4"), std::ios::binary) << "not a replay";
-  recReplayList.m_nSortOrder = 2;
+  GameRecords().recReplayList.m_nSortOrder = 2;
   cReplayListScene s;
   ASSERT_TRUE(RunTo(s, 1));
   ASSERT_EQ(vecReplayFile.size(), 2u);
   Press(s, kDecide);
   EXPECT_EQ(bQuit.load(), 0);
-  EXPECT_EQ(recStageFile.m_strPath, "user_data\\rpl4\\good.rpl4");
-  EXPECT_EQ(recReplayList.m_strLastFile, "good.rpl4");
+  EXPECT_EQ(GameRecords().recStageFile.m_strPath, "user_data\\rpl4\\good.rpl4");
+  EXPECT_EQ(GameRecords().recReplayList.m_strLastFile, "good.rpl4");
   EXPECT_EQ(SceneMgr.nNextScene, SCENE_PLAY);
   EXPECT_TRUE(boxes.Calls().empty());
 

@@ -16,6 +16,7 @@
 #include "app/app_state.h"
 #include "app/input.h"
 #include "frontend/front_services.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "gamedata/system_data.h"
 #include "gfx/dd_blit.h"
@@ -49,7 +50,7 @@ class cRecordingFrontServices : public IFrontServices {
     bMusic = 1;
     ++nRestarts;
   }
-  void RunNameDialog() override { recOption.m_strRankingName = strName; }
+  void RunNameDialog() override { GameRecords().recOption.m_strRankingName = strName; }
   bool OpenFileManager(const std::string& path) override {
     vOpened.push_back(path);
     return true;

@@ -6,7 +6,7 @@
 #include "audio/sound.h"
 #include "front_scene_fixture.h"
 #include "frontend/option_scene.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "records/records_state.h"
 #include "scene/scene_state.h"
 
@@ -42,14 +42,14 @@ TEST_F(OptionSceneTest, ValuesWrapAtBothEnds) {
       {GAMEPAD, &cOptionData::m_nGamepad, 1, kUp, 0},     {ORDER, &cOptionData::m_nReplayOrder, 0, kDown, 2},
   };
   for (const auto& c : kCases) {
-    recOption.*c.member = c.from;
+    GameRecords().recOption.*c.member = c.from;
     cOptionScene scene;
     OpenOn(scene, c.id);
     Press(scene, kDecide);
     Move(scene, c.dir);
-    EXPECT_EQ(recOption.*c.member, c.to) << c.id;
+    EXPECT_EQ(GameRecords().recOption.*c.member, c.to) << c.id;
     Press(scene, kDecide);
-    EXPECT_EQ(recOption.*c.member, c.to) << c.id;
+    EXPECT_EQ(GameRecords().recOption.*c.member, c.to) << c.id;
   }
 }
 
@@ -59,13 +59,13 @@ TEST_F(OptionSceneTest, TheMessageAdvanceShowsSecondsThenOff) {
     const char* text;
   } kCases[] = {{0, "0.0"}, {1, "0.5"}, {20, "10.0"}, {21, "OFF"}, {40, "OFF"}};
   for (const auto& c : kCases) {
-    recOption.m_nMsgAutoSec = c.value;
+    GameRecords().recOption.m_nMsgAutoSec = c.value;
     EXPECT_EQ(cOptionScene::ValueText(MSGAUTO), c.text) << c.value;
   }
 }
 
 TEST_F(OptionSceneTest, TheEffectLevelReachesEverySoundAtOnceAndCancelRestoresIt) {
-  recOption.m_nSeLevel = 4;
+  GameRecords().recOption.m_nSeLevel = 4;
   cOptionScene scene;
   OpenOn(scene, SE);
   Press(scene, kDecide);
@@ -73,7 +73,7 @@ TEST_F(OptionSceneTest, TheEffectLevelReachesEverySoundAtOnceAndCancelRestoresIt
   Move(scene, kUp);
   EXPECT_EQ(front.vVolume, (std::vector<int>{DS_LevelVolume(5), DS_LevelVolume(6)}));
   Press(scene, kCancel);
-  EXPECT_EQ(recOption.m_nSeLevel, 4);
+  EXPECT_EQ(GameRecords().recOption.m_nSeLevel, 4);
   EXPECT_EQ(front.vVolume.back(), DS_LevelVolume(4));
 }
 
@@ -84,26 +84,26 @@ TEST_F(OptionSceneTest, TheMusicRestartsOnDecideOnly) {
   Press(scene, kDecide);
   Move(scene, kDown);
   Press(scene, kCancel);
-  EXPECT_EQ(recOption.m_nBgmLevel, 7);
+  EXPECT_EQ(GameRecords().recOption.m_nBgmLevel, 7);
   EXPECT_EQ(play.vBgm.size(), atStart);
   Press(scene, kDecide);
   Move(scene, kDown);
   Press(scene, kDecide);
-  EXPECT_EQ(recOption.m_nBgmLevel, 6);
+  EXPECT_EQ(GameRecords().recOption.m_nBgmLevel, 6);
   ASSERT_EQ(play.vBgm.size(), atStart + 1);
   EXPECT_EQ(play.vBgm.back().slot, 5);
 }
 
 TEST_F(OptionSceneTest, LevelZeroReleasesTheMusicOnLeavingAndALevelAboveStartsItAgain) {
   {
-    recOption.m_nBgmLevel = 0;
+    GameRecords().recOption.m_nBgmLevel = 0;
     cOptionScene scene;
     OpenOn(scene, 0);
     Leave(scene);
     EXPECT_EQ(front.nReleases, 1);
     EXPECT_EQ(front.nRestarts, 0);
   }
-  recOption.m_nBgmLevel = 3;
+  GameRecords().recOption.m_nBgmLevel = 3;
   cOptionScene scene;
   OpenOn(scene, 0);
   Leave(scene);
@@ -113,11 +113,11 @@ TEST_F(OptionSceneTest, LevelZeroReleasesTheMusicOnLeavingAndALevelAboveStartsIt
 }
 
 TEST_F(OptionSceneTest, LeavingWritesTheOptionsAndTheNextStartReadsThemBack) {
-  recOption.m_nBlendTable = 2;
+  GameRecords().recOption.m_nBlendTable = 2;
   cOptionScene scene;
   OpenOn(scene, RANKNAME);
   Press(scene, kDecide);  // the name dialog answers "bob"
-  EXPECT_EQ(recOption.m_strRankingName, "bob");
+  EXPECT_EQ(GameRecords().recOption.m_strRankingName, "bob");
   EXPECT_EQ(scene.m_nState, 1);
   Move(scene, kDown, 3);  // the message advance
   Press(scene, kDecide);
@@ -134,7 +134,7 @@ TEST_F(OptionSceneTest, LeavingWritesTheOptionsAndTheNextStartReadsThemBack) {
 }
 
 TEST_F(OptionSceneTest, WithEveryItemDisabledTheColourItemAloneIsListed) {
-  for (cCmd& c : recSystem.m_vOptionCmd) c.m_bEnabled = 0;
+  for (cCmd& c : GameRecords().recSystem.m_vOptionCmd) c.m_bEnabled = 0;
   cOptionScene scene;
   ASSERT_TRUE(RunTo(scene, 1));
   EXPECT_EQ(scene.m_nItemCount, 1);
@@ -143,7 +143,7 @@ TEST_F(OptionSceneTest, WithEveryItemDisabledTheColourItemAloneIsListed) {
 
 TEST_F(OptionSceneTest, ScreenGolden) {
   KX_REQUIRE_PINNED_FONTS();
-  recOption.m_strRankingName = "abc";
+  GameRecords().recOption.m_strRankingName = "abc";
   cOptionScene scene;
   OpenOn(scene, SE);
   Press(scene, kDecide);

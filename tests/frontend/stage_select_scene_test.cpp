@@ -11,7 +11,7 @@
 #include "frontend/frontend_state.h"
 #include "frontend/stage_select_scene.h"
 #include "gamedata/chara_def.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/ranking_data.h"
 #include "gamedata/stage_data.h"
 #include "play/menu_cursor.h"
@@ -28,10 +28,10 @@ class StageSelectSceneTest : public FrontSceneTest {
     SetMessageBoxHost(&boxes);
     dir.Write("bmp/Accessory.bmp", MakeBmp8(128, 64, TestColors(), Sheet()));
     std::filesystem::create_directories(dir.Path() / "data" / "stg4");
-    recSystem.m_nStageCount = 25;
-    recSave.Reset(recSystem.m_nStageCount);
+    GameRecords().recSystem.m_nStageCount = 25;
+    GameRecords().recSave.Reset(GameRecords().recSystem.m_nStageCount);
     SceneMgr.nPlayMode = PLAYMODE_CHALLENGE;
-    recSystem.m_bStageSelectAll = 0;
+    GameRecords().recSystem.m_bStageSelectAll = 0;
     SceneMgr.nPrevScene = SCENE_TITLE;
     SceneMgr.nCurScene = SCENE_STAGESELECT;
     SceneMgr.nSelectCursor = SceneMgr.nSelectTop = 0;
@@ -68,34 +68,34 @@ TEST_F(StageSelectSceneTest, AFreshProgressListsOneStageUnlessAllAreOpen) {
   Selecting(s);
   EXPECT_EQ(s.m_nEntryCount, 1);
   EXPECT_EQ(s.m_nVisibleRows, 1);
-  recSystem.m_bStageSelectAll = 1;
+  GameRecords().recSystem.m_bStageSelectAll = 1;
   s.UpdateCount();
   EXPECT_EQ(s.m_nEntryCount, 25);
   EXPECT_EQ(s.m_nVisibleRows, 10);
 }
 
 TEST_F(StageSelectSceneTest, TwentyFiveStagesScrolledTo20ShowFiveRowsAndWrap) {
-  recSystem.m_bStageSelectAll = 1;
+  GameRecords().recSystem.m_bStageSelectAll = 1;
   SceneMgr.nSelectCursor = 24;
   SceneMgr.nSelectTop = 20;
   cStageSelectScene s;
   Selecting(s);
   EXPECT_EQ(s.m_nVisibleRows, 5);
-  EXPECT_EQ(recSave.m_strStage, "data\\stg4\\c25.");  // the row's stage is selected at once
+  EXPECT_EQ(GameRecords().recSave.m_strStage, "data\\stg4\\c25.");  // the row's stage is selected at once
   Move(s, kDown);
   EXPECT_EQ(Row(), 0);
   EXPECT_EQ(s.m_nScroll, 0);
   EXPECT_EQ(s.m_nVisibleRows, 10);
-  EXPECT_EQ(recSave.m_strStage, "data\\stg4\\c01.");
+  EXPECT_EQ(GameRecords().recSave.m_strStage, "data\\stg4\\c01.");
   Move(s, kRight);  // a page
   EXPECT_EQ(Row(), 9);
   EXPECT_EQ(s.m_nScroll, 9);
 }
 
 TEST_F(StageSelectSceneTest, DecideStartsTheStageAndTheRowIsChosenAgainOnReturn) {
-  recSystem.m_bStageSelectAll = 1;
-  recSystem.m_vStartLives.At(PLAYMODE_CHALLENGE) = 3;
-  recSystem.m_vNoLivesLimit.At(PLAYMODE_CHALLENGE) = 0;
+  GameRecords().recSystem.m_bStageSelectAll = 1;
+  GameRecords().recSystem.m_vStartLives.At(PLAYMODE_CHALLENGE) = 3;
+  GameRecords().recSystem.m_vNoLivesLimit.At(PLAYMODE_CHALLENGE) = 0;
   WriteStage(12);
   cStageSelectScene s;
   Selecting(s);
@@ -106,12 +106,12 @@ TEST_F(StageSelectSceneTest, DecideStartsTheStageAndTheRowIsChosenAgainOnReturn)
   Press(s, kDecide);
   EXPECT_EQ(play.vSystemSound, std::vector<int>{1});
   EXPECT_EQ(SceneMgr.nNextScene, SCENE_PLAY);
-  EXPECT_EQ(recSave.m_nSelectStage, 12);
-  EXPECT_EQ(recSave.m_nStageCounter, 1);
-  EXPECT_EQ(recSave.m_nStartLives, 3);
-  EXPECT_EQ(recSave.m_nLives, 2);
-  EXPECT_EQ(recSave.m_bSpecialEntry, 1);
-  EXPECT_EQ(recSave.m_strStage, "data\\stg4\\c12.");
+  EXPECT_EQ(GameRecords().recSave.m_nSelectStage, 12);
+  EXPECT_EQ(GameRecords().recSave.m_nStageCounter, 1);
+  EXPECT_EQ(GameRecords().recSave.m_nStartLives, 3);
+  EXPECT_EQ(GameRecords().recSave.m_nLives, 2);
+  EXPECT_EQ(GameRecords().recSave.m_bSpecialEntry, 1);
+  EXPECT_EQ(GameRecords().recSave.m_strStage, "data\\stg4\\c12.");
   EXPECT_TRUE(RunToSwitch(s));
   EXPECT_EQ(SceneMgr.nPrevScene, SCENE_STAGESELECT);
 
@@ -123,7 +123,7 @@ TEST_F(StageSelectSceneTest, DecideStartsTheStageAndTheRowIsChosenAgainOnReturn)
 }
 
 TEST_F(StageSelectSceneTest, AMissingStageFileIsRefusedWithItsName) {
-  recSave.m_nSelectIndex = 2;
+  GameRecords().recSave.m_nSelectIndex = 2;
   cStageSelectScene s;
   Selecting(s);
   Move(s, kDown);
@@ -139,7 +139,7 @@ TEST_F(StageSelectSceneTest, AMissingStageFileIsRefusedWithItsName) {
 }
 
 TEST_F(StageSelectSceneTest, WithoutRankingsTheRankingKeyHidesThePanelSilently) {
-  recSystem.m_vRanking.At(PLAYMODE_CHALLENGE).m_bEnabled = 0;
+  GameRecords().recSystem.m_vRanking.At(PLAYMODE_CHALLENGE).m_bEnabled = 0;
   bShowRanking = 1;
   cStageSelectScene s;
   Selecting(s);
@@ -153,27 +153,27 @@ TEST_F(StageSelectSceneTest, WithoutRankingsTheRankingKeyHidesThePanelSilently) 
 // A cleared stage with its mark and best score, the total, and the ranking panel shown and moved on
 // to the next kind.
 TEST_F(StageSelectSceneTest, TheScreenShowsMarksScoresTotalAndTheRankingPanel) {
-  recSystem.m_bChallengeSelectInfo = 1;
-  recSystem.m_bChallengeShowTotal = 1;
-  cMenuSetting& ranking = recSystem.m_vRanking.At(PLAYMODE_CHALLENGE);
+  GameRecords().recSystem.m_bChallengeSelectInfo = 1;
+  GameRecords().recSystem.m_bChallengeShowTotal = 1;
+  cMenuSetting& ranking = GameRecords().recSystem.m_vRanking.At(PLAYMODE_CHALLENGE);
   ranking.m_bEnabled = 1;
   ranking.m_vFlag = {1, 1, 0, 0, 0};
   SceneMgr.bRankingOn = 1;
-  recSave.m_nSelectIndex = 3;
-  recSave.m_vStagePair.At(0).m_nValue1 = 1;
-  recSave.m_vStagePair.At(0).m_nValue2 = 4200;
-  recSave.m_nTotalScore = 4200;
-  recSave.m_nRankingKind = 0;
+  GameRecords().recSave.m_nSelectIndex = 3;
+  GameRecords().recSave.m_vStagePair.At(0).m_nValue1 = 1;
+  GameRecords().recSave.m_vStagePair.At(0).m_nValue2 = 4200;
+  GameRecords().recSave.m_nTotalScore = 4200;
+  GameRecords().recSave.m_nRankingKind = 0;
   cStageSelectScene s;
   Selecting(s);
-  recRanking.m_vRanking.At(1).Insert("ann", 700);
-  recRanking.m_vRanking.At(1).Insert("bob", 900);
+  GameRecords().recRanking.m_vRanking.At(1).Insert("ann", 700);
+  GameRecords().recRanking.m_vRanking.At(1).Insert("bob", 900);
   play.vSystemSound.clear();
   Press(s, kRankKey);
   Press(s, kKindKey);
   EXPECT_EQ(play.vSystemSound, (std::vector<int>{6, 6}));
   EXPECT_EQ(bShowRanking, 1);
-  EXPECT_EQ(recSave.m_nRankingKind, 1);
+  EXPECT_EQ(GameRecords().recSave.m_nRankingKind, 1);
   Check("stage_select_ranking");
 }
 

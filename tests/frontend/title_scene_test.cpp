@@ -5,7 +5,7 @@
 #include "app/game_mode.h"
 #include "front_scene_fixture.h"
 #include "frontend/title_scene.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/world_map.h"
 #include "play/menu_cursor.h"
 #include "scene/scene_state.h"
@@ -17,11 +17,11 @@ class TitleSceneTest : public FrontSceneTest {
  protected:
   void SetUp() override {
     FrontSceneTest::SetUp();
-    recSystem.m_bRule157 = 0;  // text rows: the picture menu needs the game's own picture
+    GameRecords().recSystem.m_bRule157 = 0;  // text rows: the picture menu needs the game's own picture
   }
   void EnableOnly(std::initializer_list<int> ids) {
-    for (cCmd& c : recSystem.m_vTitleCmd) c.m_bEnabled = 0;
-    for (int id : ids) recSystem.m_vTitleCmd.At(id).m_bEnabled = 1;
+    for (cCmd& c : GameRecords().recSystem.m_vTitleCmd) c.m_bEnabled = 0;
+    for (int id : ids) GameRecords().recSystem.m_vTitleCmd.At(id).m_bEnabled = 1;
   }
   // A saved story slot (0-based).
   void SaveSlot(int slot, int inStage = 0) {
@@ -48,7 +48,7 @@ TEST_F(TitleSceneTest, ListsTheEnabledItemsAndStartsOnTheLastChosenOne) {
   };
   for (const auto& c : kCases) {
     EnableOnly({});
-    for (int id : c.enabled) recSystem.m_vTitleCmd.At(id).m_bEnabled = 1;
+    for (int id : c.enabled) GameRecords().recSystem.m_vTitleCmd.At(id).m_bEnabled = 1;
     SceneMgr.nGameType = c.gameType;
     bDirectStartToTitle = c.directToTitle;
     bDirectStart = c.directToTitle;
@@ -62,8 +62,8 @@ TEST_F(TitleSceneTest, ListsTheEnabledItemsAndStartsOnTheLastChosenOne) {
 }
 
 TEST_F(TitleSceneTest, EachItemLeadsWhereItSays) {
-  for (cMenuSetting& m : recSystem.m_vRanking) m.m_bEnabled = 0;
-  recSystem.m_vRanking.At(1).m_bEnabled = 1;
+  for (cMenuSetting& m : GameRecords().recSystem.m_vRanking) m.m_bEnabled = 0;
+  GameRecords().recSystem.m_vRanking.At(1).m_bEnabled = 1;
   const struct {
     int id;
     int state, next, playMode, rankingOn;
@@ -102,10 +102,10 @@ TEST_F(TitleSceneTest, TheFadeOutSwitchesToTheChosenSceneWithAFreshCursor) {
 
 TEST_F(TitleSceneTest, ANewGameTakesAnEmptySlotOnly) {
   SaveSlot(1);
-  recSystem.m_vStartLives.At(0) = 3;
-  recSystem.m_vNoLivesLimit.At(0) = 0;
-  recWorldMap.m_nStartX = 4;
-  recWorldMap.m_nStartY = 5;
+  GameRecords().recSystem.m_vStartLives.At(0) = 3;
+  GameRecords().recSystem.m_vNoLivesLimit.At(0) = 0;
+  GameRecords().recWorldMap.m_nStartX = 4;
+  GameRecords().recWorldMap.m_nStartY = 5;
   cTitleScene title;
   ASSERT_TRUE(RunTo(title, 1));
   Press(title, kDecide);
@@ -120,12 +120,12 @@ TEST_F(TitleSceneTest, ANewGameTakesAnEmptySlotOnly) {
   EXPECT_EQ(play.vSystemSound, (std::vector<int>{3, 1}));
   EXPECT_EQ(title.m_nState, 4);
   EXPECT_EQ(SceneMgr.nNextScene, SCENE_WORLDMAP);
-  EXPECT_EQ(recSave.m_nSlot, 0);
-  EXPECT_EQ(recSave.m_nSlotMode, 1);  // saved on every return to the map
-  EXPECT_EQ(recSave.m_nStartLives, 3);
-  EXPECT_EQ(recSave.m_nLives, 2);
-  EXPECT_EQ(recSave.m_nMapX, 4);
-  EXPECT_EQ(recSave.m_nMapY, 5);
+  EXPECT_EQ(GameRecords().recSave.m_nSlot, 0);
+  EXPECT_EQ(GameRecords().recSave.m_nSlotMode, 1);  // saved on every return to the map
+  EXPECT_EQ(GameRecords().recSave.m_nStartLives, 3);
+  EXPECT_EQ(GameRecords().recSave.m_nLives, 2);
+  EXPECT_EQ(GameRecords().recSave.m_nMapX, 4);
+  EXPECT_EQ(GameRecords().recSave.m_nMapY, 5);
 }
 
 TEST_F(TitleSceneTest, ContinuingTakesAUsedSlotAndResumesAStageSavedInside) {
@@ -144,7 +144,7 @@ TEST_F(TitleSceneTest, ContinuingTakesAUsedSlotAndResumesAStageSavedInside) {
   Press(title, kDecide);
   EXPECT_EQ(title.m_nState, 4);
   EXPECT_EQ(SceneMgr.nNextScene, SCENE_PLAY);
-  EXPECT_EQ(recSave.m_nMapX, 7);
+  EXPECT_EQ(GameRecords().recSave.m_nMapX, 7);
 }
 
 TEST_F(TitleSceneTest, ASlotThatCannotBeReadIsRefused) {
@@ -154,8 +154,8 @@ TEST_F(TitleSceneTest, ASlotThatCannotBeReadIsRefused) {
   cTitleScene title;
   ASSERT_TRUE(RunTo(title, 1));
   Press(title, kDecide);
-  ScanSaveSlots(vecSaveSlot);
-  vecSaveSlot[0].m_bExists = 1;  // listed before it was damaged
+  ScanSaveSlots(GameRecords().vecSaveSlot);
+  GameRecords().vecSaveSlot[0].m_bExists = 1;  // listed before it was damaged
   Press(title, kDecide);
   EXPECT_EQ(play.vSystemSound.back(), 3);
   EXPECT_EQ(title.m_nState, 3);
@@ -175,16 +175,16 @@ TEST_F(TitleSceneTest, CancelLeavesTheListOnTheItemItCameFrom) {
 }
 
 TEST_F(TitleSceneTest, WithoutSlotsANewGameGoesStraightToTheMap) {
-  recSystem.m_bChooseNewGameSlot = 0;
-  recSystem.m_vNoLivesLimit.At(0) = 1;
+  GameRecords().recSystem.m_bChooseNewGameSlot = 0;
+  GameRecords().recSystem.m_vNoLivesLimit.At(0) = 1;
   cTitleScene title;
   ASSERT_TRUE(RunTo(title, 1));
   Press(title, kDecide);
   EXPECT_EQ(title.m_nState, 4);
   EXPECT_EQ(SceneMgr.nNextScene, SCENE_WORLDMAP);
-  EXPECT_EQ(recSave.m_nSlot, -1);
-  EXPECT_EQ(recSave.m_nStartLives, kUnlimitedLives);
-  EXPECT_EQ(recSave.m_nLives, kUnlimitedLives);
+  EXPECT_EQ(GameRecords().recSave.m_nSlot, -1);
+  EXPECT_EQ(GameRecords().recSave.m_nStartLives, kUnlimitedLives);
+  EXPECT_EQ(GameRecords().recSave.m_nLives, kUnlimitedLives);
 }
 
 TEST_F(TitleSceneTest, MenuAndSlotListGoldens) {
@@ -196,7 +196,7 @@ TEST_F(TitleSceneTest, MenuAndSlotListGoldens) {
   Frame(title);
   Check("title_menu");
   Press(title, kDecide);
-  for (cSlotInfo& s : vecSaveSlot)
+  for (cSlotInfo& s : GameRecords().vecSaveSlot)
     if (s.m_bExists) s.m_SaveTime = SYSTEMTIME{2026, 12, 2, 15, 1, 30, 0, 0};
   Move(title, kDown);
   Check("title_slots");

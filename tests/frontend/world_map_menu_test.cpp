@@ -7,7 +7,7 @@
 #include "app/message_box.h"
 #include "front_scene_fixture.h"
 #include "frontend/world_map_menu_scene.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "scene/scene_state.h"
 
 namespace {
@@ -19,7 +19,7 @@ class WorldMapMenuTest : public FrontSceneTest {
   void SetUp() override {
     FrontSceneTest::SetUp();
     SetMessageBoxHost(&boxes);
-    recSave.m_nTotalScore = 1200;
+    GameRecords().recSave.m_nTotalScore = 1200;
   }
   void TearDown() override {
     SetMessageBoxHost(nullptr);
@@ -58,14 +58,14 @@ TEST_F(WorldMapMenuTest, SavingAsksFirstAndMakesTheSlotTheProgresssOwn) {
   Press(scene, kDecide);
   EXPECT_EQ(play.vSystemSound, std::vector<int>{5});
   EXPECT_TRUE(SlotFile(2));
-  EXPECT_EQ(recSave.m_nSlot, 1);
-  EXPECT_EQ(recSave.m_nSlotMode, 0);  // saving does not switch auto-saving on
-  EXPECT_TRUE(vecSaveSlot[1].m_bExists);
+  EXPECT_EQ(GameRecords().recSave.m_nSlot, 1);
+  EXPECT_EQ(GameRecords().recSave.m_nSlotMode, 0);  // saving does not switch auto-saving on
+  EXPECT_TRUE(GameRecords().vecSaveSlot[1].m_bExists);
 }
 
 TEST_F(WorldMapMenuTest, AFailedSlotWriteIsRefusedAndChangesNothing) {
   BlockSlotFolder();
-  recSave.m_nSlot = 4;
+  GameRecords().recSave.m_nSlot = 4;
   cWorldMapMenuScene scene;
   Open(scene, ITEM_SAVE);
   Press(scene, kDecide);
@@ -73,21 +73,21 @@ TEST_F(WorldMapMenuTest, AFailedSlotWriteIsRefusedAndChangesNothing) {
   play.vSystemSound.clear();
   Press(scene, kDecide);
   EXPECT_EQ(play.vSystemSound, std::vector<int>{3});
-  EXPECT_EQ(recSave.m_nSlot, 4);
-  EXPECT_FALSE(vecSaveSlot[4].m_bExists);
+  EXPECT_EQ(GameRecords().recSave.m_nSlot, 4);
+  EXPECT_FALSE(GameRecords().vecSaveSlot[4].m_bExists);
   ASSERT_EQ(boxes.Calls().size(), 1u);
   EXPECT_NE(boxes.Calls()[0].strText.find("Story05.dat"), std::string::npos) << boxes.Calls()[0].strText;
   EXPECT_EQ(scene.m_nState, 2);
 }
 
 TEST_F(WorldMapMenuTest, AutoSaveOnSetsTheFlagAndWritesTheSlotWithIt) {
-  recSave.m_nSlot = 0;
+  GameRecords().recSave.m_nSlot = 0;
   cWorldMapMenuScene scene;
   Open(scene, ITEM_AUTOSAVE);
   ASSERT_EQ(scene.m_nState, 3);
   Move(scene, kUp);  // "オートセーブＯＮ"
   Press(scene, kDecide);
-  EXPECT_EQ(recSave.m_nSlotMode, 1);
+  EXPECT_EQ(GameRecords().recSave.m_nSlotMode, 1);
   EXPECT_EQ(scene.m_nState, 1);
   // The slot written carries the flag: a game continued from it goes on saving itself.
   cSaveData saved;
@@ -98,7 +98,7 @@ TEST_F(WorldMapMenuTest, AutoSaveOnSetsTheFlagAndWritesTheSlotWithIt) {
 // The write that switching on makes fails (the box and the failure sound say so); auto-saving is on
 // all the same, so the next return from play writes the slot again.
 TEST_F(WorldMapMenuTest, AutoSaveOnWithAFailedWriteStaysOn) {
-  recSave.m_nSlot = 0;
+  GameRecords().recSave.m_nSlot = 0;
   BlockSlotFolder();
   cWorldMapMenuScene scene;
   Open(scene, ITEM_AUTOSAVE);
@@ -106,7 +106,7 @@ TEST_F(WorldMapMenuTest, AutoSaveOnWithAFailedWriteStaysOn) {
   play.vSystemSound.clear();
   Press(scene, kDecide);
   EXPECT_EQ(play.vSystemSound, std::vector<int>{3});
-  EXPECT_EQ(recSave.m_nSlotMode, 1);
+  EXPECT_EQ(GameRecords().recSave.m_nSlotMode, 1);
   EXPECT_EQ(boxes.Calls().size(), 1u);
 }
 
@@ -116,13 +116,13 @@ TEST_F(WorldMapMenuTest, WithoutASlotAutoSaveOnlyTellsToSaveFirst) {
   EXPECT_EQ(scene.m_nStep, 2);
   Press(scene, kDecide);
   EXPECT_EQ(scene.m_nState, 1);
-  EXPECT_EQ(recSave.m_nSlotMode, 0);
+  EXPECT_EQ(GameRecords().recSave.m_nSlotMode, 0);
   EXPECT_FALSE(SlotFile(1));
 }
 
 TEST_F(WorldMapMenuTest, TheTitleIsReachedWithoutSavingAndCancelGoesBackToTheMap) {
-  recSave.m_nSlot = 0;
-  recSave.m_nSlotMode = 1;
+  GameRecords().recSave.m_nSlot = 0;
+  GameRecords().recSave.m_nSlotMode = 1;
   {
     cWorldMapMenuScene scene;
     Open(scene, ITEM_TITLE);
@@ -146,7 +146,7 @@ TEST_F(WorldMapMenuTest, TheTitleIsReachedWithoutSavingAndCancelGoesBackToTheMap
 
 TEST_F(WorldMapMenuTest, ConfirmationGolden) {
   KX_REQUIRE_PINNED_FONTS();
-  for (cSlotInfo& s : vecSaveSlot) s.m_bExists = 0;
+  for (cSlotInfo& s : GameRecords().vecSaveSlot) s.m_bExists = 0;
   cWorldMapMenuScene scene;
   Open(scene, ITEM_SAVE);
   Move(scene, kDown, 2);

@@ -10,7 +10,7 @@
 #include "frontend/frontend_state.h"
 #include "frontend/world_map_scene.h"
 #include "gamedata/chara_def.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/world_map.h"
 #include "play/menu_cursor.h"
@@ -36,16 +36,16 @@ class WorldMapSceneTest : public FrontSceneTest {
     dir.Write("bmp/WorldMapChip.bmp", MakeBmp8(160, 32, TestColors(), Sheet(160, 32, 20)));
     dir.Write("bmp/WorldEvent.bmp", MakeBmp8(64, 32, TestColors(), Sheet(64, 32, 60)));
     dir.Write("bmp/Accessory.bmp", MakeBmp8(128, 224, TestColors(), Sheet(128, 224, 120)));
-    recWorldMap.Init();
-    recWorldMap.SetSize(12, 10);
+    GameRecords().recWorldMap.Init();
+    GameRecords().recWorldMap.SetSize(12, 10);
     // Terrain 0 open ground, terrain 1 a wall; column 8 is wall.
-    recWorldMap.m_vTerrain.resize(2);
-    recWorldMap.m_vTerrain[1].m_nCell = 1;
-    recWorldMap.m_vTerrain[1].m_bNoWalk = 1;
-    for (int y = 0; y < 10; ++y) recWorldMap.m_vTile.at((y << recWorldMap.m_nPitch_Shift) + 8) = 1;
-    recSave.Reset(0);
-    recSave.m_nMapX = recSave.m_nMapY = kStart;
-    recSave.m_nSlot = -1;
+    GameRecords().recWorldMap.m_vTerrain.resize(2);
+    GameRecords().recWorldMap.m_vTerrain[1].m_nCell = 1;
+    GameRecords().recWorldMap.m_vTerrain[1].m_bNoWalk = 1;
+    for (int y = 0; y < 10; ++y) GameRecords().recWorldMap.m_vTile.at((y << GameRecords().recWorldMap.m_nPitch_Shift) + 8) = 1;
+    GameRecords().recSave.Reset(0);
+    GameRecords().recSave.m_nMapX = GameRecords().recSave.m_nMapY = kStart;
+    GameRecords().recSave.m_nSlot = -1;
     SceneMgr.nPrevScene = SCENE_TITLE;
   }
   void TearDown() override {
@@ -59,7 +59,7 @@ class WorldMapSceneTest : public FrontSceneTest {
     return px;
   }
   cWorldMapArea& Area(int x, int y, std::vector<cWorldMapStage> nodes) {
-    cWorldMapArea& a = recWorldMap.m_vArea.emplace_back();
+    cWorldMapArea& a = GameRecords().recWorldMap.m_vArea.emplace_back();
     a.m_nX = x;
     a.m_nY = y;
     a.m_vStage.clear();
@@ -87,8 +87,8 @@ class WorldMapSceneTest : public FrontSceneTest {
 };
 
 TEST_F(WorldMapSceneTest, AnAreaOffersItsFirstNodeWhoseConditionsHold) {
-  recSave.m_vStageClear.At(4) = 1;
-  recSave.m_nTotalScore = 999;
+  GameRecords().recSave.m_vStageClear.At(4) = 1;
+  GameRecords().recSave.m_nTotalScore = 999;
   const struct {
     int needClear, var, varValue, op, value, minTotal;
     bool offered;
@@ -108,7 +108,7 @@ TEST_F(WorldMapSceneTest, AnAreaOffersItsFirstNodeWhoseConditionsHold) {
       {0, 0, 0, 0, 0, 999, true},
   };
   for (const auto& c : kCases) {
-    recSave.m_vCommonVar.At(5) = c.varValue;
+    GameRecords().recSave.m_vCommonVar.At(5) = c.varValue;
     cWorldMapArea area;
     area.m_vStage.clear();
     cWorldMapStage first = Node(1);
@@ -130,7 +130,7 @@ TEST_F(WorldMapSceneTest, AnAreaOffersItsFirstNodeWhoseConditionsHold) {
 }
 
 TEST_F(WorldMapSceneTest, CellIndexesStayInsideTheMap) {
-  const int shift = recWorldMap.m_nPitch_Shift;
+  const int shift = GameRecords().recWorldMap.m_nPitch_Shift;
   const struct {
     int x, y, index;
   } kCases[] = {{3, 2, 3 + (2 << shift)}, {-4, 2, 2 << shift}, {40, 0, 11}, {6, -1, 6}, {6, 99, 6 + (9 << shift)}};
@@ -138,8 +138,8 @@ TEST_F(WorldMapSceneTest, CellIndexesStayInsideTheMap) {
 }
 
 TEST_F(WorldMapSceneTest, WallsBordersAndClosedNodesKeepTheMarkerButTurnIt) {
-  recSave.m_nMapX = 7;
-  recSave.m_nMapY = 0;
+  GameRecords().recSave.m_nMapX = 7;
+  GameRecords().recSave.m_nMapY = 0;
   Area(6, 0, {[] {
          cWorldMapStage closed;
          closed.m_nKind = 2;
@@ -188,9 +188,9 @@ TEST_F(WorldMapSceneTest, AClosedWayOpensThePromptAtOnceAndNoGoesBack) {
 }
 
 TEST_F(WorldMapSceneTest, DecideEntersACleardNodeOnlyWhenRepeatable) {
-  recSave.m_vStageClear.At(1) = 1;
+  GameRecords().recSave.m_vStageClear.At(1) = 1;
   for (int repeatable : {0, 1}) {
-    recWorldMap.m_vArea.clear();
+    GameRecords().recWorldMap.m_vArea.clear();
     cWorldMapStage node = Node(1);
     node.m_bReplayable = repeatable;
     Area(kStart, kStart, {node});
@@ -208,11 +208,11 @@ TEST_F(WorldMapSceneTest, YesPreparesTheStageAndFadesToPlay) {
   node.m_bPassable = 1;
   node.m_nClearAction = 2;
   Area(kStart, kStart, {node});
-  recSystem.m_vStartLives.At(0) = 4;
-  recSystem.m_vNoLivesLimit.At(0) = 0;
-  recSave.m_nLives = 2;
+  GameRecords().recSystem.m_vStartLives.At(0) = 4;
+  GameRecords().recSystem.m_vNoLivesLimit.At(0) = 0;
+  GameRecords().recSave.m_nLives = 2;
   for (int carry : {0, 1}) {
-    recSystem.m_bRule296 = carry;
+    GameRecords().recSystem.m_bRule296 = carry;
     MenuCursor.Reset();
     SceneMgr.nCurScene = SCENE_WORLDMAP;
     cWorldMapScene map;
@@ -225,12 +225,12 @@ TEST_F(WorldMapSceneTest, YesPreparesTheStageAndFadesToPlay) {
     Press(map, kDecide);
     EXPECT_EQ(map.m_nState, 3);
     EXPECT_EQ(SceneMgr.nNextScene, SCENE_PLAY);
-    EXPECT_EQ(recSave.m_nSelectStage, 7);
-    EXPECT_EQ(recSave.m_nStageCounter, 1);
-    EXPECT_EQ(recSave.m_nMapEntryValue, 2);
-    EXPECT_EQ(recSave.m_nStartLives, carry ? 3 : 4);
-    EXPECT_EQ(recSave.m_nLives, 2);
-    EXPECT_EQ(recSave.m_strStage, "data\\stg4\\s1.");
+    EXPECT_EQ(GameRecords().recSave.m_nSelectStage, 7);
+    EXPECT_EQ(GameRecords().recSave.m_nStageCounter, 1);
+    EXPECT_EQ(GameRecords().recSave.m_nMapEntryValue, 2);
+    EXPECT_EQ(GameRecords().recSave.m_nStartLives, carry ? 3 : 4);
+    EXPECT_EQ(GameRecords().recSave.m_nLives, 2);
+    EXPECT_EQ(GameRecords().recSave.m_strStage, "data\\stg4\\s1.");
     EXPECT_TRUE(RunToSwitch(map));
     EXPECT_EQ(SceneMgr.nCurScene, SCENE_PLAY);
     EXPECT_EQ(SceneMgr.nPrevScene, SCENE_WORLDMAP);
@@ -239,8 +239,8 @@ TEST_F(WorldMapSceneTest, YesPreparesTheStageAndFadesToPlay) {
 }
 
 TEST_F(WorldMapSceneTest, ReturningFromPlayAutoSavesAndFromTheMenuDoesNot) {
-  recSave.m_nSlot = 0;
-  recSave.m_nSlotMode = 1;
+  GameRecords().recSave.m_nSlot = 0;
+  GameRecords().recSave.m_nSlotMode = 1;
   const auto slot = dir.Path() / "user_data" / "story" / "Story01.dat";
   for (int from : {SCENE_WORLDMAPMENU, SCENE_PLAY}) {
     SceneMgr.nPrevScene = from;
@@ -262,19 +262,19 @@ TEST_F(WorldMapSceneTest, CancelOpensTheMenuWithTheMarkerStored) {
   Press(map, kCancel);
   EXPECT_EQ(play.vSystemSound, std::vector<int>{4});
   EXPECT_EQ(SceneMgr.nNextScene, SCENE_WORLDMAPMENU);
-  EXPECT_EQ(recSave.m_nMapY, kStart + 1);
+  EXPECT_EQ(GameRecords().recSave.m_nMapY, kStart + 1);
 }
 
 TEST_F(WorldMapSceneTest, TheMapShowsTheNodeTitleScoreAndUnlimitedLives) {
-  recSystem.m_bMapShowLives = 1;
-  recSystem.m_bStoryMapInfo = 1;
-  recSave.m_nLives = kUnlimitedLives;
+  GameRecords().recSystem.m_bMapShowLives = 1;
+  GameRecords().recSystem.m_bStoryMapInfo = 1;
+  GameRecords().recSave.m_nLives = kUnlimitedLives;
   cWorldMapStage node = Node(1);
   node.m_bPassable = 1;
   Area(kStart, kStart, {node});
   Area(kStart + 2, kStart + 1, {node});
-  recSave.SetStage(node.m_strFile, 0, 0, 0);
-  recSave.SetStageScore(recSave.m_strStage, recSave.m_strStageKey, 0, 0, 0, 1500);
+  GameRecords().recSave.SetStage(node.m_strFile, 0, 0, 0);
+  GameRecords().recSave.SetStageScore(GameRecords().recSave.m_strStage, GameRecords().recSave.m_strStageKey, 0, 0, 0, 1500);
   cWorldMapScene map;
   Walking(map);
   EXPECT_EQ(map.m_nBestScore, 1500);

@@ -3,7 +3,7 @@
 
 #include "db_fixture.h"
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 
 namespace {
 
@@ -134,8 +134,8 @@ TEST_F(DatabaseLoadTest, OldSwordTypeFilesAreCutTo128Entries) {
 }
 
 TEST_F(DatabaseLoadTest, GlobalDatabaseIsBuiltWithItsDefaults) {
-  EXPECT_EQ(recDatabase.m_vAnime.size(), 2u);
-  EXPECT_EQ(recDatabase.m_vBgm.size(), 2u);
+  EXPECT_EQ(GameRecords().recDatabase.m_vAnime.size(), 2u);
+  EXPECT_EQ(GameRecords().recDatabase.m_vBgm.size(), 2u);
 }
 
 }  // namespace

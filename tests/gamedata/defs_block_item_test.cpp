@@ -1,6 +1,6 @@
 // Block and item definitions: inheritance, the old shot cells, validation and the palette item lookup.
 #include "stage_fixtures.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 
 namespace {
 
@@ -13,8 +13,8 @@ TEST_F(BlockItemDefTest, BlockInheritsSwitchedGroupsFromTheStagePalette) {
   source.m_cGraphicKind = 1;
   source.m_cHitKind = BLOCKHIT_DEADLY;
   source.m_cDrawLayer = 1;
-  recStageFile.m_vBlockDef.assign(4, cBlockDef());
-  recStageFile.m_vBlockDef[3] = source;
+  GameRecords().recStageFile.m_vBlockDef.assign(4, cBlockDef());
+  GameRecords().recStageFile.m_vBlockDef[3] = source;
   struct Case {
     Values values;
     std::vector<int> on;
@@ -95,8 +95,8 @@ TEST_F(BlockItemDefTest, ItemCommandGroupReplacesTheWholeList) {
   cItemDef source;
   source.m_vCmd.resize(2);
   source.m_vCmd[1].m_cCmdSet = 1;
-  recCommonPalette.m_vItemDef.assign(5, cItemDef());
-  recCommonPalette.m_vItemDef[4] = source;
+  GameRecords().recCommonPalette.m_vItemDef.assign(5, cItemDef());
+  GameRecords().recCommonPalette.m_vItemDef[4] = source;
   cItemDef item;
   item.m_vCmd.resize(3);
   item.m_cInheritSrc = kSourceCommon;
@@ -108,10 +108,10 @@ TEST_F(BlockItemDefTest, ItemCommandGroupReplacesTheWholeList) {
 }
 
 TEST_F(BlockItemDefTest, PaletteItemLookup) {
-  recStageFile.m_vItemDef.assign(3, cItemDef());
-  recCommonPalette.m_vItemDef.assign(2, cItemDef());
-  EXPECT_EQ(GetPaletteItemDef(2, 2), &recStageFile.m_vItemDef[2]);
-  EXPECT_EQ(GetPaletteItemDef(1, 1), &recCommonPalette.m_vItemDef[1]);
+  GameRecords().recStageFile.m_vItemDef.assign(3, cItemDef());
+  GameRecords().recCommonPalette.m_vItemDef.assign(2, cItemDef());
+  EXPECT_EQ(GetPaletteItemDef(2, 2), &GameRecords().recStageFile.m_vItemDef[2]);
+  EXPECT_EQ(GetPaletteItemDef(1, 1), &GameRecords().recCommonPalette.m_vItemDef[1]);
   EXPECT_EQ(GetPaletteItemDef(2, 3), nullptr);
   EXPECT_EQ(GetPaletteItemDef(2, -1), nullptr);
   EXPECT_EQ(GetPaletteItemDef(0, 1), nullptr);
@@ -119,7 +119,7 @@ TEST_F(BlockItemDefTest, PaletteItemLookup) {
 }
 
 TEST_F(BlockItemDefTest, BlockItemReferenceOutsideThePaletteIsCleared) {
-  recStageFile.m_vItemDef.assign(3, cItemDef());
+  GameRecords().recStageFile.m_vItemDef.assign(3, cItemDef());
   struct Case {
     int src, idx, expectSrc, expectIdx;
   };

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "stage_fixtures.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 
 namespace {
 
@@ -31,10 +31,10 @@ TEST_F(CharaDefTest, MigrationAndInheritanceCases) {
   source.m_nMaxHp = 99;
   source.m_nGraphic = 42;
   source.m_nPower = 5;
-  recStageFile.m_vCharaDef = {cCharaDef(), source, cCharaDef()};
+  GameRecords().recStageFile.m_vCharaDef = {cCharaDef(), source, cCharaDef()};
   cCharaDef common = source;
   common.m_nPower = 321;
-  recCommonPalette.m_vCharaDef = {cCharaDef(), common};
+  GameRecords().recCommonPalette.m_vCharaDef = {cCharaDef(), common};
 
   struct Case {
     const char* what;
@@ -128,7 +128,7 @@ TEST_F(CharaDefTest, DatabaseIndexesOutsideTheirListsAreRepaired) {
 }
 
 TEST_F(CharaDefTest, FlowGroupAlwaysLeavesAFlowAndValidateDropsEmptyOnes) {
-  recStageFile.m_vCharaDef = {cCharaDef(), cCharaDef()};
+  GameRecords().recStageFile.m_vCharaDef = {cCharaDef(), cCharaDef()};
   cCharaDef c;
   c.m_cInheritSrc = kSourceStage;
   c.m_nInheritIdx = 1;

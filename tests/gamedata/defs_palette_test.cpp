@@ -1,7 +1,7 @@
 // The common palette: sizes, blank first entries, switches cleared after loading, and inheritance
 // from the palette as it stands while it is being read.
 #include "gamedata/cmd_kind_tables.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "stage_fixtures.h"
 
 namespace {
@@ -38,8 +38,8 @@ TEST_F(CommonPaletteTest, EntriesInheritFromThePaletteAsReadSoFarThenLoseTheirSw
       RawCharaDef(996, {{CHR_SRC, 1}, {CHR_IDX, 1}, {CHR_MAXHP, 70}, {CHR_POWER, 8}}, Switches(37, {26})),
       RawCharaDef(996, {{CHR_SRC, 1}, {CHR_IDX, 9}, {CHR_MAXHP, 90}}, Switches(37, {23})),
   };
-  ASSERT_EQ(recCommonPalette.LoadFromBytes(PaletteFile({}, charas, {})), 1);
-  const auto& c = recCommonPalette.m_vCharaDef;
+  ASSERT_EQ(GameRecords().recCommonPalette.LoadFromBytes(PaletteFile({}, charas, {})), 1);
+  const auto& c = GameRecords().recCommonPalette.m_vCharaDef;
   ASSERT_EQ(c.size(), 4u);
   EXPECT_EQ(c[1].m_nMaxHp, 10);
   EXPECT_EQ(c[2].m_nPower, 6);
@@ -54,14 +54,14 @@ TEST_F(CommonPaletteTest, StagePaletteBlockInheritsFromTheCommonPalette) {
   common.m_nGraphic = 12;
   common.m_cEffect = 3;
   common.m_nEffectValue = 150;
-  recCommonPalette.m_vBlockDef = {cBlockDef(), common};
+  GameRecords().recCommonPalette.m_vBlockDef = {cBlockDef(), common};
   RawStage raw;
   raw.placedCharas.push_back(PlayerChara());
   raw.blockPalette = {RawBlockDef(996, {}, Switches(11)),
                       RawBlockDef(996, {{BLK_SRC, 1}, {BLK_IDX, 1}}, Switches(11, {2, 8})),
                       RawBlockDef(996, {{BLK_SRC, 1}, {BLK_IDX, 0}, {BLK_GRAPHIC, 3}}, Switches(11, {2, 8}))};
-  ASSERT_EQ(recStageFile.LoadFromBytes(raw.Build()), 1);
-  const auto& b = recStageFile.m_vBlockDef;
+  ASSERT_EQ(GameRecords().recStageFile.LoadFromBytes(raw.Build()), 1);
+  const auto& b = GameRecords().recStageFile.m_vBlockDef;
   ASSERT_EQ(b.size(), 3u);
   EXPECT_EQ(b[1].m_nGraphic, 12);
   EXPECT_EQ(b[1].m_nEffectValue, 150);
@@ -70,7 +70,7 @@ TEST_F(CommonPaletteTest, StagePaletteBlockInheritsFromTheCommonPalette) {
 }
 
 TEST_F(CommonPaletteTest, CommandsAreClampedToThePalettesAsTheyAre) {
-  recStageFile.m_vItemDef.assign(5, cItemDef());
+  GameRecords().recStageFile.m_vItemDef.assign(5, cItemDef());
   for (auto [index, expected] : {std::pair{9, 1}, std::pair{4, 4}}) {
     cItemDef item;
     item.m_vCmd.resize(1);

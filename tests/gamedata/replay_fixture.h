@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"

@@ -8,7 +8,7 @@
 #include "../support/test_world.h"
 #include "app/path_utils.h"
 #include "app/random.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/stage_data.h"
 #include "records/option_data.h"
@@ -98,10 +98,10 @@ TEST(ReplayDataTest, OldRecordsAndDamagedStreams) {
 }
 
 TEST_F(ReplayFileTest, NamesFromDateStageVariationAndClear) {
-  recSystem.m_nReplayFileName = 0;
-  recSave.m_bVariation = 1;
-  recSave.m_nVariationVar = 5;
-  recSave.m_nVariationValue = 3;
+  GameRecords().recSystem.m_nReplayFileName = 0;
+  GameRecords().recSave.m_bVariation = 1;
+  GameRecords().recSave.m_nVariationVar = 5;
+  GameRecords().recSave.m_nVariationValue = 3;
   std::string name;
   MakeReplayFileName(name, "data\\stg4\\c01.stg4_000", 1);
   const std::string folderAbs = Host(name).parent_path().string();
@@ -114,15 +114,15 @@ TEST_F(ReplayFileTest, NamesFromDateStageVariationAndClear) {
   std::string second;
   MakeReplayFileName(second, "data\\stg4\\c01.stg4_000", 1);
   EXPECT_EQ(Host(second).filename(), "2024_0105_093007_c01_c005_3_CLEAR_ (2).rpl4_996");
-  recSave.m_bVariation = 0;
+  GameRecords().recSave.m_bVariation = 0;
   MakeReplayFileName(second, "c02.stg4_000", 0);
   EXPECT_EQ(Host(second).filename(), "2024_0105_093007_c02.rpl4_996");
   MakeReplayFileName(second, "", 1);
   EXPECT_EQ(second, "");
 
   // By title: characters a file name cannot hold become '_'; a Shift-JIS trail byte 0x5C stays.
-  recSystem.m_nReplayFileName = 1;
-  recStageFile.m_strName = "a/b:..\\c\x83\x5C?";
+  GameRecords().recSystem.m_nReplayFileName = 1;
+  GameRecords().recStageFile.m_strName = "a/b:..\\c\x83\x5C?";
   MakeReplayFileName(second, "c01.stg4_000", 0);
   EXPECT_NE(second.find("\\user_data\\rpl4\\2024_"), std::string::npos);
   std::string expected = "2024_0105_093007_a_b_.._c\x83\x5C_.rpl4_996";
@@ -131,34 +131,34 @@ TEST_F(ReplayFileTest, NamesFromDateStageVariationAndClear) {
 }
 
 TEST_F(ReplayFileTest, FileRoundTripIsReadOnlyAndNeverReplaced) {
-  recStage.m_nFps = 30;
-  recStageFile.m_nFps = 60;  // the image takes its settings from recStage
-  recStage.Normalize();      // as a loaded stage is
-  recSaveAtReplay.Reset(0);
-  recSaveAtReplay.m_nScore = 4321;
-  recReplay.m_nSeed = 99;
+  GameRecords().recStage.m_nFps = 30;
+  GameRecords().recStageFile.m_nFps = 60;  // the image takes its settings from recStage
+  GameRecords().recStage.Normalize();      // as a loaded stage is
+  GameRecords().recSaveAtReplay.Reset(0);
+  GameRecords().recSaveAtReplay.m_nScore = 4321;
+  GameRecords().recReplay.m_nSeed = 99;
   for (std::uint16_t w : {1, 1, 2}) {
     const std::uint16_t words[2] = {w, 0};
-    recReplay.RecordFrame(words);
+    GameRecords().recReplay.RecordFrame(words);
   }
-  recReplay.PushChoice(1);
+  GameRecords().recReplay.PushChoice(1);
   const std::string path = "user_data\\rpl4\\a.rpl4_996";
-  ASSERT_EQ(recReplay.SaveFile(path, recStageFile, recStage, recSaveAtReplay), 1);
+  ASSERT_EQ(GameRecords().recReplay.SaveFile(path, GameRecords().recStageFile, GameRecords().recStage, GameRecords().recSaveAtReplay), 1);
   const auto host = folder.Path() / "user_data" / "rpl4" / "a.rpl4_996";
   const auto bytes = RawBytes::ReadFile(host);
   EXPECT_EQ((std::filesystem::status(host).permissions() & std::filesystem::perms::owner_write),
             std::filesystem::perms::none);
   RecordStatus status;
-  EXPECT_EQ(recReplay.SaveFile(path, recStageFile, recStage, recSaveAtReplay, &status), 0);
+  EXPECT_EQ(GameRecords().recReplay.SaveFile(path, GameRecords().recStageFile, GameRecords().recStage, GameRecords().recSaveAtReplay, &status), 0);
   EXPECT_EQ(status, RecordStatus::WriteFailed);
   EXPECT_EQ(RawBytes::ReadFile(host), bytes);
 
-  cStageData& stage = recStageFile;
+  cStageData& stage = GameRecords().recStageFile;
   cStageData target;
   target.m_vPlacedChara.resize(2);
   cReplayData loaded;
   cSaveData save;
-  recStageFile.m_nFps = 1;
+  GameRecords().recStageFile.m_nFps = 1;
   ASSERT_EQ(loaded.LoadFile(path, stage, target, save), 1);
   EXPECT_EQ(stage.m_nFps, 30);
   EXPECT_EQ(target.m_nFps, 30);
@@ -210,7 +210,7 @@ struct MiniStage {
 };
 
 std::string PlayBack(const std::string& path) {
-  cStageData& stage = recStageFile;
+  cStageData& stage = GameRecords().recStageFile;
   cStageData settings;
   cSaveData save;
   cReplayData replay;
@@ -233,7 +233,7 @@ TEST(ReplayChild, DISABLED_PlayBackNamedFile) {
 }
 
 TEST_F(ReplayFileTest, PlaysBackInAFreshProcess) {
-  recReplay.m_nSeed = 4242;
+  GameRecords().recReplay.m_nSeed = 4242;
   RandSeed(4242);
   MiniStage mini;
   std::string log;
@@ -241,11 +241,11 @@ TEST_F(ReplayFileTest, PlaysBackInAFreshProcess) {
   for (int frame = 0; frame < kFrames; ++frame) {
     const std::uint16_t words[2] = {static_cast<std::uint16_t>((frame / 5) % 3),
                                     static_cast<std::uint16_t>(frame > 30 ? 0x10 : 0)};
-    recReplay.RecordFrame(words);
-    log += mini.Frame(frame, words, recReplay, false);
+    GameRecords().recReplay.RecordFrame(words);
+    log += mini.Frame(frame, words, GameRecords().recReplay, false);
   }
   const std::string path = (folder.Path() / "user_data" / "rpl4" / "child.rpl4_996").string();
-  ASSERT_EQ(recReplay.SaveFile(path.substr(folder.Path().string().size() + 1), recStageFile, recStage, recSaveAtReplay), 1);
+  ASSERT_EQ(GameRecords().recReplay.SaveFile(path.substr(folder.Path().string().size() + 1), GameRecords().recStageFile, GameRecords().recStage, GameRecords().recSaveAtReplay), 1);
 
   // Twice in this process (nothing may leak from one playback into the next) ...
   EXPECT_EQ(PlayBack(path), log);
@@ -300,7 +300,7 @@ TEST_F(OldReplayFileTest, OlderFilesLoadWithoutTheirMissingParts) {
     cSaveData save;
     save.m_strPlayerName = "kept";
     RecordStatus status = RecordStatus::Ok;
-    ASSERT_EQ(replay.LoadFile(name, recStageFile, settings, save, &status), 1) << c.version << " " << RecordStatusText(status);
+    ASSERT_EQ(replay.LoadFile(name, GameRecords().recStageFile, settings, save, &status), 1) << c.version << " " << RecordStatusText(status);
     EXPECT_EQ(replay.m_nSeed, 55) << c.version;
     EXPECT_EQ(replay.m_bClear, c.clear) << c.version;
     EXPECT_EQ(replay.m_vecChoice.size(), static_cast<std::size_t>(c.choices)) << c.version;

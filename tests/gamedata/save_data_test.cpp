@@ -4,7 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/report.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "save_fixture.h"
 
 namespace {
@@ -24,8 +24,8 @@ std::filesystem::path SlotPath(const GameFolder& f, int n) {
 }
 
 TEST_F(SaveDataTest, NewGameSavedListedAndLoadedByteForByte) {
-  recSystem.m_nStageCount = 3;
-  recSystem.m_vNoLivesLimit.assign(3, 0);
+  GameRecords().recSystem.m_nStageCount = 3;
+  GameRecords().recSystem.m_vNoLivesLimit.assign(3, 0);
   cSaveData game;
   game.Reset(3);
   game.m_nSlot = 4;
@@ -35,7 +35,7 @@ TEST_F(SaveDataTest, NewGameSavedListedAndLoadedByteForByte) {
   game.SetStageScore(game.m_strStage, game.m_strStageKey, 1, 5, 3, 300);
   ASSERT_EQ(game.SaveSlot(4), 1);
   ASSERT_TRUE(std::filesystem::exists(SlotPath(folder, 5)));
-  EXPECT_EQ(vecSaveSlot[4].m_bExists, 1);
+  EXPECT_EQ(GameRecords().vecSaveSlot[4].m_bExists, 1);
 
   V<cSlotInfo> slots(kSaveSlotCount);
   ScanSaveSlots(slots);
@@ -74,12 +74,12 @@ TEST_F(SaveDataTest, FailedSaveIsNotListedAndUnreadableSlotIsReported) {
   RecordStatus status;
   EXPECT_EQ(game.SaveSlot(0, &status), 0);
   EXPECT_EQ(status, RecordStatus::WriteFailed);
-  EXPECT_EQ(vecSaveSlot[0].m_bExists, 0);
+  EXPECT_EQ(GameRecords().vecSaveSlot[0].m_bExists, 0);
 
   std::filesystem::create_directories(folder.Path() / "user_data" / "story");
   bQuit = 1;
   EXPECT_EQ(game.SaveSlot(0), 0);
-  EXPECT_EQ(vecSaveSlot[0].m_bExists, 0);
+  EXPECT_EQ(GameRecords().vecSaveSlot[0].m_bExists, 0);
   bQuit = 0;
 
   // A slot cut short is listed empty with a report line; loading it fails and keeps the game.
@@ -204,14 +204,14 @@ TEST_F(SaveDataTest, BestScoresAndTheirTotal) {
   // The sum counts only stages still on the map.
   cWorldMapArea area;
   area.m_vStage[0].m_strFile = "a.stg4";
-  recWorldMap.m_vArea.assign(1, area);
+  GameRecords().recWorldMap.m_vArea.assign(1, area);
   save.SumStageScores();
   EXPECT_EQ(save.m_nTotalScore, 130);
 }
 
 TEST_F(SaveDataTest, LivesRuleOnContinue) {
-  recSystem.m_vNoLivesLimit.assign(3, 0);
-  recSystem.m_vStartLives.assign(3, 5);
+  GameRecords().recSystem.m_vNoLivesLimit.assign(3, 0);
+  GameRecords().recSystem.m_vStartLives.assign(3, 5);
   cSaveData game;
   game.m_nLives = kUnlimitedLives;
   ASSERT_EQ(game.SaveSlot(0), 1);
@@ -219,7 +219,7 @@ TEST_F(SaveDataTest, LivesRuleOnContinue) {
   ASSERT_EQ(loaded.LoadSlot(0), 1);
   EXPECT_EQ(loaded.m_nLives, 5);
 
-  recSystem.m_vNoLivesLimit[1] = 1;
+  GameRecords().recSystem.m_vNoLivesLimit[1] = 1;
   ASSERT_EQ(game.SaveChallenge(), 1);
   ASSERT_EQ(loaded.LoadChallenge(), 1);
   EXPECT_EQ(loaded.m_nLives, kUnlimitedLives);
@@ -227,10 +227,10 @@ TEST_F(SaveDataTest, LivesRuleOnContinue) {
 }
 
 TEST_F(SaveDataTest, VariablesRestoredByModeAndSwitch) {
-  recSystem.m_bStoryRestoreVars = 1;
-  recSystem.m_bChallengeRestoreVars = 0;
-  recSystem.m_bFreeRestoreVars = 0;
-  recSystem.m_bDirectRestoreVars = 1;
+  GameRecords().recSystem.m_bStoryRestoreVars = 1;
+  GameRecords().recSystem.m_bChallengeRestoreVars = 0;
+  GameRecords().recSystem.m_bFreeRestoreVars = 0;
+  GameRecords().recSystem.m_bDirectRestoreVars = 1;
   const struct { int all, mode, direct, restored; } kCases[] = {
       {1, 1, 0, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}, {0, 2, 0, 0}, {0, 1, 1, 1}, {0, 7, 0, 1}};
   for (const auto& c : kCases) {
@@ -250,11 +250,11 @@ TEST_F(SaveDataTest, VariablesRestoredByModeAndSwitch) {
 }
 
 TEST_F(SaveDataTest, CarryOverStoresOnlySwitchedItems) {
-  recSystem.m_vCarryOver.assign(25, 0);
-  recSystem.m_vCarryOver[0] = recSystem.m_vCarryOver[13] = recSystem.m_vCarryOver[11] = 1;
-  recSystem.m_vCarryOver[4] = 1;
-  recSystem.m_vResetMark.assign(25, 0);
-  recSystem.m_vResetMark[11] = 1;
+  GameRecords().recSystem.m_vCarryOver.assign(25, 0);
+  GameRecords().recSystem.m_vCarryOver[0] = GameRecords().recSystem.m_vCarryOver[13] = GameRecords().recSystem.m_vCarryOver[11] = 1;
+  GameRecords().recSystem.m_vCarryOver[4] = 1;
+  GameRecords().recSystem.m_vResetMark.assign(25, 0);
+  GameRecords().recSystem.m_vResetMark[11] = 1;
   cCharaDef def;
   def.m_nGraphic = 0;
   def.m_cGraphicKind = 2;
@@ -290,15 +290,15 @@ TEST_F(SaveDataTest, CarryOverStoresOnlySwitchedItems) {
 // The ranking panel's kind moves over the kinds the play mode keeps switched on.
 TEST_F(SaveDataTest, RankingKindSkipsKindsThatAreOff) {
   cSaveData save;
-  recSystem.m_vRanking.resize(3);
-  recSystem.m_vRanking[0].m_vFlag = {0, 1, 0, 1, 0};
+  GameRecords().recSystem.m_vRanking.resize(3);
+  GameRecords().recSystem.m_vRanking[0].m_vFlag = {0, 1, 0, 1, 0};
   const struct { int from, steps, to; } kMoves[] = {{0, 0, 1}, {1, 1, 3}, {3, 1, 1}, {1, 2, 1}, {1, -1, 3}, {3, -3, 1}, {2, 0, 3}};
   for (const auto& m : kMoves) {
     save.m_nRankingKind = m.from;
     save.MoveRankingKind(0, m.steps);
     EXPECT_EQ(save.m_nRankingKind, m.to) << m.from << " " << m.steps;
   }
-  recSystem.m_vRanking[1].m_vFlag = {0, 0};
+  GameRecords().recSystem.m_vRanking[1].m_vFlag = {0, 0};
   save.m_nRankingKind = 1;
   save.MoveRankingKind(1, 1);
   EXPECT_EQ(save.m_nRankingKind, 1);
@@ -312,7 +312,7 @@ TEST_F(SaveDataTest, NextLap) {
   EXPECT_EQ(save.m_nLap, 1);
   EXPECT_EQ(save.m_vStageClear[5], 0);
   EXPECT_EQ(save.m_vStageClear[0], 1);
-  EXPECT_EQ(save.m_nMapX, recWorldMap.m_nStartX);
+  EXPECT_EQ(save.m_nMapX, GameRecords().recWorldMap.m_nStartX);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "../support/raw_bytes.h"
 #include "../support/test_world.h"
 #include "app/app_state.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "gamedata/system_data.h"
 #include "gamedata/world_map.h"

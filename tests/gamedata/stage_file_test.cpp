@@ -2,7 +2,7 @@
 // what saving writes back.
 #include <memory>
 
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/map_geometry.h"
 #include "stage_fixtures.h"
 
@@ -241,10 +241,10 @@ TEST_F(StageFileTest, SaveWritesTheFileBackWithZeroBeforeEachPlacedRecord) {
   raw.placedLead = 77;
 
   // The placed block inherits from the stage palette, which is always the one of recStageFile.
-  ASSERT_EQ(recStageFile.LoadFromBytes(raw.Build()), 1);
-  EXPECT_EQ(recStageFile.m_vPlacedBlock[0].m_cInheritSrc, kSourceStage);
+  ASSERT_EQ(GameRecords().recStageFile.LoadFromBytes(raw.Build()), 1);
+  EXPECT_EQ(GameRecords().recStageFile.m_vPlacedBlock[0].m_cInheritSrc, kSourceStage);
   const std::string out = (dir / "out.stg4_000");
-  ASSERT_EQ(recStageFile.SaveToHostFile(out), 1);
+  ASSERT_EQ(GameRecords().recStageFile.SaveToHostFile(out), 1);
   const std::vector<std::uint8_t> written = RawBytes::ReadFile(out);
   ASSERT_EQ(written.size(), normalised.Size());
   for (std::size_t i = 0; i < written.size(); ++i) ASSERT_EQ(written[i], normalised.Get()[i]) << "byte " << i;

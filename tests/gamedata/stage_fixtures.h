@@ -16,7 +16,7 @@
 #include "app/message_box.h"
 #include "flow_fixtures.h"
 #include "gamedata/common_palette.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/palette_lists.h"
 #include "gamedata/stage_data.h"
 
@@ -194,8 +194,8 @@ class StageTest : public FlowDataTest {
     std::filesystem::current_path(dir.Path());
     std::filesystem::create_directories(dir.Path() / "data" / "stg4");
     // Every stage here inherits from a common palette of blank entries.
-    recCommonPalette.ClearPalette();
-    recCommonPalette.Normalize();
+    GameRecords().recCommonPalette.ClearPalette();
+    GameRecords().recCommonPalette.Normalize();
   }
   void TearDown() override {
     std::filesystem::current_path(previous);

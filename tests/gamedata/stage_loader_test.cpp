@@ -5,7 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/report.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/stage_loader.h"
 #include "platform/signals.h"
 #include "stage_fixtures.h"
@@ -33,20 +33,20 @@ TEST_F(StageLoaderTest, SmallestPlayableStageLoads) {
   ASSERT_EQ(LoadStageFile("data\\stg4\\s.stg4", 1, &settings, &player), 1) << testing::PrintToString(Boxes());
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(bQuit, 0);
-  EXPECT_EQ(recStageFile.m_strPath, path);
-  EXPECT_EQ(recStageFile.m_bNumbered, 1);
+  EXPECT_EQ(GameRecords().recStageFile.m_strPath, path);
+  EXPECT_EQ(GameRecords().recStageFile.m_bNumbered, 1);
   EXPECT_EQ(player.m_cOperator, OPERATOR_PLAYER);
   EXPECT_EQ(player.m_nGraphic, 1);
   // The settings record holds the settings and none of the lists.
   EXPECT_EQ(settings.m_nFps, 60);
   EXPECT_EQ(settings.m_nHitCheckLevel, 10);
-  EXPECT_EQ(settings.m_vResultSwitch, recStageFile.m_vResultSwitch);
+  EXPECT_EQ(settings.m_vResultSwitch, GameRecords().recStageFile.m_vResultSwitch);
   EXPECT_EQ(settings.m_OutRange[4].m_nLeft, 10);
   EXPECT_TRUE(settings.m_vPlacedBlock.empty() && settings.m_vPlacedChara.empty() && settings.m_vPlacedItem.empty());
   EXPECT_TRUE(settings.m_vBlockDef.empty() && settings.m_vCharaDef.empty() && settings.m_vItemDef.empty());
-  EXPECT_EQ(recStageFile.m_vPlacedChara.size(), 1u);
-  EXPECT_EQ(recStageFile.m_vCharaDef.size(), 2u);
-  EXPECT_EQ(recStageFile.m_nSubStepTicks, 60);
+  EXPECT_EQ(GameRecords().recStageFile.m_vPlacedChara.size(), 1u);
+  EXPECT_EQ(GameRecords().recStageFile.m_vCharaDef.size(), 2u);
+  EXPECT_EQ(GameRecords().recStageFile.m_nSubStepTicks, 60);
 }
 
 TEST_F(StageLoaderTest, RefusalsCarryTheirMessageAndOnlyDamageAndNoPlayerCloseTheProgram) {
@@ -116,7 +116,7 @@ TEST_F(StageLoaderTest, RefusalsCarryTheirMessageAndOnlyDamageAndNoPlayerCloseTh
     std::string path = WriteStage("t.stg4_000", c.bytes);
     cCharaDef player;
     player.m_nMaxHp = 1234;
-    EXPECT_EQ(LoadStageFile(path.c_str(), 0, &recStage, &player), 0);
+    EXPECT_EQ(LoadStageFile(path.c_str(), 0, &GameRecords().recStage, &player), 0);
     const std::string expected = std::string(c.message).find("%s") != std::string::npos ? Format(c.message, path)
                                                                                        : std::string(c.message);
     EXPECT_EQ(Boxes(), std::vector<std::string>{expected});
@@ -155,14 +155,14 @@ TEST_F(StageLoaderTest, NumberedSearchTakesTheHighestNumber) {
     std::snprintf(name, sizeof name, "w.stg4_%03d", width);
     WriteStage(name, s.Build());
   }
-  ASSERT_EQ(LoadStageFile("data\\stg4\\w.dat", 1, &recStage, &recPlayerDef), 1);
-  EXPECT_EQ(recStageFile.m_strPath, "data\\stg4\\w.stg4_120");
-  EXPECT_EQ(recStage.m_nWidth, 140);
+  ASSERT_EQ(LoadStageFile("data\\stg4\\w.dat", 1, &GameRecords().recStage, &GameRecords().recPlayerDef), 1);
+  EXPECT_EQ(GameRecords().recStageFile.m_strPath, "data\\stg4\\w.stg4_120");
+  EXPECT_EQ(GameRecords().recStage.m_nWidth, 140);
   // None at all: refused without a box; the report says why.
   ASSERT_EQ(ReportOpen((dir.Path() / "Report_Game.txt").string().c_str()), 1);
   std::vector<std::string> lines;
   SetReportHook([&](const std::string& line) { lines.push_back(line); });
-  EXPECT_EQ(LoadStageFile("data\\stg4\\none.stg4", 1, &recStage, &recPlayerDef), 0);
+  EXPECT_EQ(LoadStageFile("data\\stg4\\none.stg4", 1, &GameRecords().recStage, &GameRecords().recPlayerDef), 0);
   SetReportHook({});
   ReportOpen("");
   EXPECT_EQ(Boxes().size(), 0u);
@@ -175,20 +175,20 @@ TEST_F(StageLoaderTest, QuitOrTerminationWhileLoadingEndsTheLoadWithoutAMessage)
   std::string path = WriteStage("q.stg4_000", SmallestStage().Build());
   for (const char* how : {"quit message", "termination signal"}) {
     SCOPED_TRACE(how);
-    recStage.m_nWidth = 77;
+    GameRecords().recStage.m_nWidth = 77;
     int result = -1;
     // On a thread of its own: a quit stays posted for good in the queue of the thread that gets it.
     std::thread caller([&] {
       if (std::string(how) == "quit message") plat::PostQuitMessage(0);
       else plat::RequestTerminationForTest();
-      result = LoadStageFile(path.c_str(), 0, &recStage, &recPlayerDef);
+      result = LoadStageFile(path.c_str(), 0, &GameRecords().recStage, &GameRecords().recPlayerDef);
     });
     caller.join();
     plat::ClearTerminationForTest();
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(bQuit, 0);
-    EXPECT_EQ(recStage.m_nWidth, 77);
+    EXPECT_EQ(GameRecords().recStage.m_nWidth, 77);
   }
 }
 

@@ -5,7 +5,7 @@
 #include "../support/test_world.h"
 #include "app/app_state.h"
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/system_data.h"
 #include "records/records_state.h"
 #include "system_fixture.h"
@@ -152,7 +152,7 @@ TEST_F(SystemDataTest, EmptyBlocksOfACurrentFile) {
 }
 
 TEST_F(SystemDataTest, FrontEndMusicOutsideTheMusicListBecomesNone) {
-  ASSERT_EQ(recDatabase.m_vBgm.size(), 2u);
+  ASSERT_EQ(GameRecords().recDatabase.m_vBgm.size(), 2u);
   SystemFile file;
   file.frontBgm = {2, 1, -1, 0, 5, 1};
   cSystemData rec;
@@ -172,7 +172,7 @@ TEST_F(SystemDataTest, TheMusicCheckReadsTheDatabaseTheRecordWasMadeFor) {
   cSystemData again(own);
   ASSERT_EQ(again.LoadFromBytes(saved), 1);
   EXPECT_EQ(again.m_vFrontBgm, V<std::int32_t>({1, 7, 0, 0, 0, 2}));
-  ASSERT_EQ(recDatabase.m_vBgm.size(), 2u);
+  ASSERT_EQ(GameRecords().recDatabase.m_vBgm.size(), 2u);
   cSystemData game;
   ASSERT_EQ(game.LoadFromBytes(saved), 1);
   EXPECT_EQ(game.m_vFrontBgm, V<std::int32_t>({1, 0, 0, 0, 0, 0}));
@@ -220,12 +220,12 @@ TEST_F(SystemDataTest, ThresholdsAndCenteredTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mark << " " << c.percent << " " << c.value << "/" << c.max);
-    recSystem.m_vHudItem.At(2).m_nLowMark = c.mark;
-    recSystem.m_vHudItem.At(2).m_bLowPercent = c.percent;
+    GameRecords().recSystem.m_vHudItem.At(2).m_nLowMark = c.mark;
+    GameRecords().recSystem.m_vHudItem.At(2).m_bLowPercent = c.percent;
     EXPECT_EQ(CheckStatusThreshold(2, c.value, c.max), c.expected);
   }
   const char* const texts[7] = {"ab", "\x82\xB5\x82\xE3\x82\xA4\x82\xE8\x82\xE5\x82\xA4" /* しゅうりょう */, "", "\x82\xA0" /* あ */, "abc", "x\n", "12345"};
-  for (int i = 0; i < 7; ++i) recSystem.m_vSysText.At(19 + i) = texts[i];
+  for (int i = 0; i < 7; ++i) GameRecords().recSystem.m_vSysText.At(19 + i) = texts[i];
   EXPECT_EQ(GetCenteredTextX(320, 19, 7, 1), 264);
   EXPECT_EQ(GetCenteredTextX(320, 19, 7, 0), 272);
   EXPECT_EQ(GetCenteredTextX(320, 19, 0, 1), 312);

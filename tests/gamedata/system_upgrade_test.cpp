@@ -5,7 +5,7 @@
 #include "../support/test_world.h"
 #include "app/app_state.h"
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/system_data.h"
 #include "records/records_state.h"
 #include "system_fixture.h"
@@ -296,7 +296,7 @@ TEST_F(SystemUpgradeTest, PerModeListsAndHeadUpItems) {
 }
 
 TEST_F(SystemUpgradeTest, FrontEndMusicAndSoundSlots) {
-  recDatabase.m_vBgm.resize(10);
+  GameRecords().recDatabase.m_vBgm.resize(10);
   SystemFile file;
   file.frontBgm = {1, 2, 3, 4, 5, 6};
   file.frontBgmFlag = {9, 8, 7, 6, 5, 4};
@@ -305,7 +305,7 @@ TEST_F(SystemUpgradeTest, FrontEndMusicAndSoundSlots) {
   EXPECT_EQ(at941.m_vFrontBgmFlag, V<std::uint8_t>({9, 8, 7, 6, 6, 6}));
   EXPECT_EQ(Load(942, file).m_vFrontBgm, V<std::int32_t>({1, 2, 3, 4, 5, 6}));
   // The rest against the database as it starts.
-  recDatabase.Init();
+  GameRecords().recDatabase.Init();
 
   for (int i = 0; i < 18; ++i) file.soundFile.push_back("s" + std::to_string(i));
   cSystemData at989 = Load(989, file);

@@ -1,4 +1,4 @@
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "play/objects/arrange.h"
 
 #include <gtest/gtest.h>
@@ -59,13 +59,13 @@ TEST_F(ArrangeTest, AnArrangeChangesTheNextCommandOfItsKindOnly) {
 }
 
 TEST_F(ArrangeTest, AValueThatNamesNothingIsNotWritten) {
-  recDatabase.m_vSound.resize(10);
-  recSave.m_vCommonVar.At(2) = 50;
+  GameRecords().recDatabase.m_vSound.resize(10);
+  GameRecords().recSave.m_vCommonVar.At(2) = 50;
   cFlowCmd turn = MakeCmd(9);
   turn.m_nSound = 4;
   ApplyArrange(stage.world, turn, {9, 0, VALOP_SET, 0, 2}, nullptr);
   EXPECT_EQ(turn.m_nSound, 4);  // sound 50 is beyond the list
-  recSave.m_vCommonVar.At(2) = 9;
+  GameRecords().recSave.m_vCommonVar.At(2) = 9;
   ApplyArrange(stage.world, turn, {9, 0, VALOP_SET, 0, 2}, nullptr);
   EXPECT_EQ(turn.m_nSound, 9);
   // Variable 0 and variables outside their table change nothing.
@@ -77,10 +77,10 @@ TEST_F(ArrangeTest, AValueThatNamesNothingIsNotWritten) {
 TEST_F(ArrangeTest, LimitsAndOverflowFollowTheDescriptor) {
   cFlowCmd shot = Shot(2);
   shot.m_spShot->m_nPower = 100000;
-  recSave.m_vCommonVar.At(3) = 30000;
+  GameRecords().recSave.m_vCommonVar.At(3) = 30000;
   ApplyArrange(stage.world, shot, {11, 28, VALOP_MUL, 0, 3}, nullptr);  // "威力" +-999999
   EXPECT_EQ(shot.m_spShot->m_nPower, 999999);
-  recSave.m_vCommonVar.At(3) = 0;
+  GameRecords().recSave.m_vCommonVar.At(3) = 0;
   ApplyArrange(stage.world, shot, {11, 28, VALOP_DIV, 0, 3}, nullptr);
   EXPECT_EQ(shot.m_spShot->m_nPower, 999999);
 }
@@ -154,7 +154,7 @@ TEST_F(ArrangeTest, ItemCommandsQueueOnThePlayerAndUseTheCharacterKind) {
   arrange.m_vParam = {35, 0, VALOP_SET, 2, 4};
   DoArrange(&player, arrange);
   ASSERT_EQ(player.m_lstArrange.size(), 1u);
-  recDatabase.m_vSound.resize(30);
+  GameRecords().recDatabase.m_vSound.resize(30);
   player.m_vVar.At(4) = 21;
   cFlowCmd sound = MakeCmd(35);
   sound.m_cCmdSet = 1;

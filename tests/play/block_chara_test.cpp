@@ -3,7 +3,7 @@
 // change them.
 #include <gtest/gtest.h>
 
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "play/objects/chara.h"
 #include "play/stage/block_chara.h"
 #include "play/world/stage_world.h"
@@ -17,7 +17,7 @@ class BlockCharaTest : public ::testing::Test {
                             "....................", "....................", "....................",
                             "....................", "....................", "....................",
                             "####################"}) {
-    cStageData& st = recStageFile;
+    cStageData& st = GameRecords().recStageFile;
     st.m_nCharaWalkW = st.m_nCharaWalkH = st.m_nCharaFlyW = st.m_nCharaFlyH = 32;
   }
   // A block character with its box at world pixel (x, y), moving at (vx, vy).
@@ -150,7 +150,7 @@ TEST_F(BlockCharaTest, AHeadInARisingBlockCharacterMovesUnderItOnlyWhenThatPlace
   for (const auto& k : cases) {
     SCOPED_TRACE(testing::Message() << k.blocked << k.keepImpact);
     StageWorld().m_lstChara.clear();
-    recSystem.m_bRule808 = k.keepImpact;
+    GameRecords().recSystem.m_bRule808 = k.keepImpact;
     cChara& b = Block(400, 400);
     if (k.blocked) Block(400, 455);  // in the way of the place under it, not of the walker
     cChara& a = Walker(400, 420);
@@ -186,7 +186,7 @@ TEST_F(BlockCharaTest, CarryingGivesTheCarriersMovementAndTheAirborneRuleKeepsTh
   for (const auto& k : cases) {
     SCOPED_TRACE(testing::Message() << k.rule << k.carrierFlies << k.carrierAirborne);
     StageWorld().m_lstChara.clear();
-    recSystem.m_bRule845D = k.rule;
+    GameRecords().recSystem.m_bRule845D = k.rule;
     cChara& b = Block(400, 403);
     b.m_bFlying = k.carrierFlies;
     b.m_bAirborne = k.carrierAirborne;
@@ -217,7 +217,7 @@ TEST_F(BlockCharaTest, ABoxIsBuriedOnlyWhenEveryCornerIsInABlockCharacter) {
   // (right − 1 is tested), out under the old one (right itself).
   cChara& edge = Walker(401, 408);
   for (int old : {0, 1}) {
-    recSystem.m_bRule912 = old;
+    GameRecords().recSystem.m_bRule912 = old;
     Place(edge, 400.5, 408);
     EXPECT_EQ(IsEmbeddedInBlockCharas(edge, RECTD{edge.m_dX, edge.m_dY, edge.m_dRight, edge.m_dBottom}), old ? 0 : 1)
         << old;
@@ -255,8 +255,8 @@ namespace {
 class BlockCharaRuleTest : public BlockCharaTest {
  protected:
   ~BlockCharaRuleTest() override {
-    recSystem.m_bRule818A = 0;
-    recSystem.m_bRule839 = 0;
+    GameRecords().recSystem.m_bRule818A = 0;
+    GameRecords().recSystem.m_bRule839 = 0;
   }
   // A walker twice as tall as the block characters.
   cChara& TallWalker(double x, double y) {
@@ -271,7 +271,7 @@ class BlockCharaRuleTest : public BlockCharaTest {
 TEST_F(BlockCharaRuleTest, UnstickingFollowsThePushesOrTheContactFlags) {
   for (int byContacts = 0; byContacts <= 1; ++byContacts) {
     SCOPED_TRACE(testing::Message() << "unstick by contacts " << byContacts);
-    recSystem.m_bRule818A = byContacts;
+    GameRecords().recSystem.m_bRule818A = byContacts;
     StageWorld().m_lstChara.clear();
     // Sunk 4 pixels into the floor with only the map's bottom contact: no block character pushed
     // it, so only the contact flag moves it (down, by 15 tenths, while it stays in the floor).
@@ -301,7 +301,7 @@ TEST_F(BlockCharaRuleTest, LooseTestsLetATallWalkerLandOrHitItsHead) {
   };
   for (const CASE& k : cases) {
     SCOPED_TRACE(k.name);
-    recSystem.m_bRule839 = k.loose;
+    GameRecords().recSystem.m_bRule839 = k.loose;
     StageWorld().m_lstChara.clear();
     Block(400, 400);
     cChara& a = TallWalker(400, k.speedY != 0 ? 380 : 390);

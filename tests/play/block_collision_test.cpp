@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "play/objects/block_collision.h"
 #include "play/objects/chara.h"
 #include "play/objects/player.h"
@@ -17,8 +17,8 @@ namespace {
 class BlockCollisionTest : public ::testing::Test {
  protected:
   BlockCollisionTest() : stage(std::vector<std::string>(15, std::string(20, '.'))) {
-    recStageFile.m_nCharaWalkW = 24;
-    recStageFile.m_nCharaFlyW = 24;
+    GameRecords().recStageFile.m_nCharaWalkW = 24;
+    GameRecords().recStageFile.m_nCharaFlyW = 24;
   }
   // World tile (column, row) made a block of that kind.
   void SetTile(int column, int row, int kind, int graphic = 1) {
@@ -71,7 +71,7 @@ TEST_F(BlockCollisionTest, WallsPushOutByTheRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    recSystem.m_bRule912 = c.oldPush;
+    GameRecords().recSystem.m_bRule912 = c.oldPush;
     for (int column : {2, 4})
       for (int row : {3, 4}) SetTile(column, row, column == c.wallColumn ? c.kind : 0);
     cChara& ch = At(c.x, 100, c.fly, c.operation);
@@ -102,13 +102,13 @@ TEST_F(BlockCollisionTest, FloorAndCeiling) {
 
   // A rising walker does not land, unless the older rule says so; the ceiling still stops it.
   for (int landWhileRising : {0, 1}) {
-    recSystem.m_bRule677 = landWhileRising;
+    GameRecords().recSystem.m_bRule677 = landWhileRising;
     cChara& r = At(100, 140);
     r.m_dSpeedY = -2;
     EXPECT_EQ(BlockHitY(r), 0);
     EXPECT_EQ(r.m_bContactB, landWhileRising);
   }
-  recSystem.m_bRule677 = 0;
+  GameRecords().recSystem.m_bRule677 = 0;
   cChara& up = At(120, 60);  // top 60: in the ceiling block
   up.m_dSpeedY = -3;
   EXPECT_EQ(BlockHitY(up), 0);
@@ -204,7 +204,7 @@ TEST_F(BlockCollisionTest, GiantsAreProbedAtScalePlusOnePoints) {
 // Boxes as high as the border are not clamped at the world's top or bottom, and a world wider
 // than its map puts objects in columns past the row pitch: every probe sees empty tiles there.
 TEST_F(BlockCollisionTest, ProbesOutsideTheMapFindNothing) {
-  recStageFile.m_nCharaWalkH = 32;
+  GameRecords().recStageFile.m_nCharaWalkH = 32;
   cChara& tall = At(500, -200, 0, 1, 10);
   ASSERT_EQ(tall.m_nBoxH, 320);
   tall.m_dY = -200;
@@ -234,14 +234,14 @@ TEST_F(BlockCollisionTest, ProbesOutsideTheMapFindNothing) {
 TEST_F(BlockCollisionTest, GroundStickAndFreePlace) {
   SetTile(4, 6, 1);  // a step down: the floor one cell lower, under the next position
   for (int altFall : {0, 1}) {
-    recSystem.m_bRule793 = altFall;
+    GameRecords().recSystem.m_bRule793 = altFall;
     cChara& c = At(128, 168);  // bottom 191: 4 pixels below is row 6
     c.m_bAirborne = 0;
     c.m_dSpeedY = 0;
     StickToGround(c);
     EXPECT_DOUBLE_EQ(c.m_dSpeedY, altFall ? 1.0 : 7.0);
   }
-  recSystem.m_bRule793 = 0;
+  GameRecords().recSystem.m_bRule793 = 0;
   cChara& c = At(300, 168);
   c.m_bAirborne = 0;
   StickToGround(c);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "play/objects/chara.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
@@ -139,7 +139,7 @@ TEST_F(CharaBaseTest, LandingAndHeadHit) {
   EXPECT_EQ(c.m_dImpactY, 0);
   EXPECT_EQ(c.m_bContactT + c.m_bHeadHit + c.m_bJumping + c.m_bRiseEnded, 4);
   EXPECT_EQ(Triggers(c), (std::vector<int>{11, 15, 16}));
-  recSystem.m_bRule781 = 1;  // the older rule keeps the vertical impact
+  GameRecords().recSystem.m_bRule781 = 1;  // the older rule keeps the vertical impact
   c.m_dImpactY = -2;
   c.HitBlockAbove();
   EXPECT_EQ(c.m_dImpactY, -2);
@@ -160,7 +160,7 @@ TEST_F(CharaBaseTest, ContactsAndCrushing) {
     c.SetContactRight(&right);
     EXPECT_EQ(c.IsCrushedX(), k.crushed) << k.pushL << " " << k.pushR;
   }
-  recSystem.m_bRule912 = 1;  // the older rules record no pusher speed
+  GameRecords().recSystem.m_bRule912 = 1;  // the older rules record no pusher speed
   c.ClearContacts();
   c.SetContactTop(&left);
   left.m_dSpeedY = 2;
@@ -175,10 +175,10 @@ TEST_F(CharaBaseTest, ScaleKeepsTheFootingByRule) {
     double dy;  // change of y going from scale 1 to 2 (box 24 centred in the 32-pixel cell)
   };
   const Case cases[] = {{0, 0, 1, 4 - 32}, {0, 0, 0, -24}, {1, 0, 0, 4 - 32}, {1, 1, 1, -24}};
-  recStageFile.m_nCharaOpt1 = 0;
+  GameRecords().recStageFile.m_nCharaOpt1 = 0;
   for (const Case& k : cases) {
-    recSystem.m_bRule831 = k.oldGiant;
-    recSystem.m_bRule261 = k.keepBoxBottom;
+    GameRecords().recSystem.m_bRule831 = k.oldGiant;
+    GameRecords().recSystem.m_bRule261 = k.keepBoxBottom;
     cChara& c = stage.AddChara(5, 5);
     ASSERT_EQ(c.m_nBaseBoxOffsetY, 4);
     const double y = c.m_dY;
@@ -201,7 +201,7 @@ TEST(CharaJumpTest, JumpSpeedsRiseTheirHeight) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.level << " " << c.h << " " << c.damping);
     cTinyStage s({"."}, c.level, 0.4);
-    recSystem.m_bRule845C = c.damping;
+    GameRecords().recSystem.m_bRule845C = c.damping;
     const double v = CalcJumpSpeed(StageWorld(), static_cast<std::int8_t>(c.h), 0);
     EXPECT_DOUBLE_EQ(v, c.speed);
     EXPECT_DOUBLE_EQ(CalcJumpSpeed(StageWorld(), static_cast<std::int8_t>(c.h), 1) * (c.damping ? 0.98 : 1.0), c.speed);

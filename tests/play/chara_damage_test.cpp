@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "play/objects/chara.h"
 #include "play/objects/combat_stage.h"
@@ -44,8 +44,8 @@ TEST_F(DamageTest, CalcDamageKeepsTheMinimumRuleAndSaturates) {
   for (const auto& k : cases) {
     SCOPED_TRACE(testing::Message() << k.power << " vs " << k.defence);
     c.m_CharaDef.m_nDefence = k.defence;
-    recSystem.m_nDamageMinPercent = k.pct;
-    recSystem.m_nDamageMinAdd = k.min;
+    GameRecords().recSystem.m_nDamageMinPercent = k.pct;
+    GameRecords().recSystem.m_nDamageMinAdd = k.min;
     EXPECT_EQ(c.CalcDamage(k.power), k.expected);
   }
 }
@@ -61,8 +61,8 @@ TEST_F(DamageTest, CalcImpactStaysWithinTwentyAndTheImpactGiven) {
   for (const auto& k : cases) {
     SCOPED_TRACE(testing::Message() << k.impact << " against " << k.resist);
     c.m_CharaDef.m_cImpactResist = static_cast<std::int8_t>(k.resist);
-    recSystem.m_nImpactMinPercent = k.pct;
-    recSystem.m_nImpactMinAdd = k.min;
+    GameRecords().recSystem.m_nImpactMinPercent = k.pct;
+    GameRecords().recSystem.m_nImpactMinAdd = k.min;
     EXPECT_EQ(c.CalcImpact(k.impact), k.expected);
   }
 }
@@ -128,8 +128,8 @@ TEST_F(DamageTest, ASummonedAttackerRaisesTheAttackTriggersOnItsParent) {
 }
 
 TEST_F(DamageTest, ContactInvincibilityCountsSubStepsPerAttacker) {
-  recStageFile.m_nInvinTimePlayer = 30;
-  recStageFile.m_nInvinHitPlayer = 60;
+  GameRecords().recStageFile.m_nInvinTimePlayer = 30;
+  GameRecords().recStageFile.m_nInvinHitPlayer = 60;
   cChara& player = stage.AddChara(1, 1, 0, 0);
   player.AddInvincibleFrom(7);
   int all = 0, to7 = 0;
@@ -143,7 +143,7 @@ TEST_F(DamageTest, ContactInvincibilityCountsSubStepsPerAttacker) {
   EXPECT_EQ(to7, 120);
   EXPECT_TRUE(player.m_lstInvincibleFrom.empty());
 
-  recStageFile.m_nInvinTimeComputer = INT_MAX;
+  GameRecords().recStageFile.m_nInvinTimeComputer = INT_MAX;
   cChara& c = stage.AddChara(3, 1);
   c.StartInvincibleTime();
   EXPECT_EQ(c.m_nInvincible, INT_MAX);
@@ -163,21 +163,21 @@ class FakeCombatStage : public ICombatStage {
 
 TEST_F(DamageTest, DeathScoresGivesTheItemAndUnlinksUnlessTheStageEnds) {
   StageWorld().MakePlayers(1);
-  recDatabase.m_vCharaEffect.resize(1);  // the death effect 0: plain
-  recDatabase.m_vCharaEffectRev.resize(1);
+  GameRecords().recDatabase.m_vCharaEffect.resize(1);  // the death effect 0: plain
+  GameRecords().recDatabase.m_vCharaEffectRev.resize(1);
   BuildCharaEffectTables(vecCharaEffectFwd, vecCharaEffectRev);
   FakeCombatStage fake;
   cChara& a = stage.AddChara(1, 1);
   cChara& b = stage.AddChara(3, 1);
   b.SetTarget(1, &a, 0);
   a.m_CharaDef.m_nScore = 500;
-  recSave.m_nScore = 999800;
+  GameRecords().recSave.m_nScore = 999800;
 
   stage.world.m_nEndRequest = 1;
   EXPECT_EQ(a.Die(), 1);
   EXPECT_EQ(a.m_bDead, 0);
   EXPECT_EQ(b.m_vTarget[1], &a);
-  EXPECT_EQ(recSave.m_nScore, 999999);
+  EXPECT_EQ(GameRecords().recSave.m_nScore, 999999);
   EXPECT_EQ(Triggers(a), (std::vector<int>{5}));
 
   stage.world.m_nEndRequest = 0;
@@ -190,7 +190,7 @@ TEST_F(DamageTest, DeathScoresGivesTheItemAndUnlinksUnlessTheStageEnds) {
   EXPECT_EQ(a.Die(), 0);
   EXPECT_EQ(a.m_bDead, 1);
   EXPECT_EQ(b.m_vTarget[1], nullptr);
-  EXPECT_EQ(recSave.m_nScore, 0);
+  EXPECT_EQ(GameRecords().recSave.m_nScore, 0);
   EXPECT_EQ(fake.nPickUps, 3);
 }
 

@@ -9,7 +9,7 @@
 #include "../support/test_world.h"
 #include "app/app_state.h"
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/system_data.h"
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
@@ -40,10 +40,10 @@ class ResolveTest : public ::testing::Test {
     for (int i : {6, 7, 24, 25}) SurfaceTable[i].nHeight = 96;
     vecCharaSD.assign(8, DDSURFACEDATA{});
     for (DDSURFACEDATA& sd : vecCharaSD) sd.nWidth = 256;
-    recDatabase.Init();
-    recDatabase.m_vBmpCharaExc.resize(3);
-    recDatabase.m_vBmpCharaExc[2].m_bOwnCellSize = 1;
-    recDatabase.m_vBmpCharaExc[2].m_nCellScale = 2;
+    GameRecords().recDatabase.Init();
+    GameRecords().recDatabase.m_vBmpCharaExc.resize(3);
+    GameRecords().recDatabase.m_vBmpCharaExc[2].m_bOwnCellSize = 1;
+    GameRecords().recDatabase.m_vBmpCharaExc[2].m_nCellScale = 2;
   }
 };
 
@@ -72,7 +72,7 @@ TEST_F(ResolveTest, PictureReferencesResolveToSheetsAndCells) {
        64, 128, 2},
   };
   for (const RESOLVECASE& c : cases) {
-    recSystem.m_bRule986 = c.rows16;
+    GameRecords().recSystem.m_bRule986 = c.rows16;
     cObject o;
     o.m_nDir = c.dir;
     GRAPHICSRC g;
@@ -100,10 +100,10 @@ class CharaDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SceneMgr.nTargetFps = 60;
-    recDatabase.m_vCharaEffect.resize(3);
-    recDatabase.m_vCharaEffect[1].m_nKind = 1;
-    recDatabase.m_vCharaEffect[1].m_nParam = {1, 0, 32, 0, 0};
-    recDatabase.m_vCharaEffect[2].m_nKind = 99;
+    GameRecords().recDatabase.m_vCharaEffect.resize(3);
+    GameRecords().recDatabase.m_vCharaEffect[1].m_nKind = 1;
+    GameRecords().recDatabase.m_vCharaEffect[1].m_nParam = {1, 0, 32, 0, 0};
+    GameRecords().recDatabase.m_vCharaEffect[2].m_nKind = 99;
     PrepareDatabaseTables();
   }
   cTinyStage stage{{"....", "...."}};
@@ -170,7 +170,7 @@ TEST_F(CharaDrawTest, OverlayOperationsByFlowAndNumber) {
   EXPECT_EQ(c.m_lstAnime.front().bPaused + c.m_lstAnime.back().bPaused, 1);
   c.ResumeAnimesByFlow(7);
   for (const ANIMEOVERLAY& o : c.m_lstAnime) EXPECT_EQ(o.bPaused, 0);
-  recSystem.m_bRule904 = 1;
+  GameRecords().recSystem.m_bRule904 = 1;
   c.StopAnimesByFlow(7);
   ASSERT_EQ(c.m_lstAnime.size(), 2u) << "the older rule erases the one that ran out";
   EXPECT_EQ(c.m_lstAnime.front().nAnime, 1);

@@ -10,7 +10,7 @@
 
 #include "../support/test_world.h"
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gfx/gfx_state.h"
 #include "play/objects/chara.h"
 #include "play/objects/chara_effect.h"
@@ -53,9 +53,9 @@ class CharaEffectTest : public ::testing::Test {
   }
   // The only entry of the effect list (index 1): kind with its five parameters.
   void Use(int kind, std::array<std::int32_t, 5> p, int mode = 0, int loop = 0) {
-    recDatabase.m_vCharaEffect.resize(2);
-    recDatabase.m_vCharaEffect[1].m_nKind = kind;
-    recDatabase.m_vCharaEffect[1].m_nParam = p;
+    GameRecords().recDatabase.m_vCharaEffect.resize(2);
+    GameRecords().recDatabase.m_vCharaEffect[1].m_nKind = kind;
+    GameRecords().recDatabase.m_vCharaEffect[1].m_nParam = p;
     PrepareDatabaseTables();
     c.m_CharaEffect.Start(1, mode, loop);
   }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "flow_fixture.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"
@@ -172,9 +172,9 @@ TEST_F(CharaFlowsTest, TheOlderTriggerRulesOfTheThreeSwitches) {
   needsFlag.m_nValue = 1;
   for (const CASE& k : cases) {
     SCOPED_TRACE(testing::Message() << k.tryOnTrigger << k.noLimit << k.beforeConds);
-    recSystem.m_bRule744 = k.tryOnTrigger;
-    recSystem.m_bRule525 = k.noLimit;
-    recSystem.m_bRule861 = k.beforeConds;
+    GameRecords().recSystem.m_bRule744 = k.tryOnTrigger;
+    GameRecords().recSystem.m_bRule525 = k.noLimit;
+    GameRecords().recSystem.m_bRule861 = k.beforeConds;
 
     cChara& a = AddFlowChara({MakeFlow(11, {MakeCmd(1, 0)})});
     cFlowRun& ra = a.m_vFlowRun.At(0);
@@ -189,9 +189,9 @@ TEST_F(CharaFlowsTest, TheOlderTriggerRulesOfTheThreeSwitches) {
     cFlow conditional = MakeFlow(11, {MakeCmd(1, 0)});
     conditional.m_vCond = {needsFlag};
     cChara& b = AddFlowChara({conditional});
-    recSave.m_vCommonVar[5] = 0;
+    GameRecords().recSave.m_vCommonVar[5] = 0;
     b.RaiseTrigger(11);
-    recSave.m_vCommonVar[5] = 1;
+    GameRecords().recSave.m_vCommonVar[5] = 1;
     b.RaiseTrigger(11);
     EXPECT_EQ(b.m_vFlowRun.At(0).m_bRun == 1, k.startsOnceCondsHold);
   }
@@ -215,7 +215,7 @@ TEST_F(CharaFlowsTest, APartnerStaysInItsSlotOnlyWhenTheFlowStarts) {
   EXPECT_EQ(c.m_vTarget.At(1), &old);
   EXPECT_TRUE(partner.m_vCharaLink.empty());
   EXPECT_EQ(old.m_vCharaLink.size(), 1u);
-  recSave.m_vCommonVar[5] = 1;
+  GameRecords().recSave.m_vCommonVar[5] = 1;
   c.ResetFlowTriggers();
   c.StartFlowsByTrigger(6, &partner, 0);
   EXPECT_EQ(c.m_vFlowRun.At(0).m_bRun, 1);
@@ -306,13 +306,13 @@ class AnimeScheduleTest : public CharaFlowsTest {
   AnimeScheduleTest() {
     // Animation 1: one second (two frames of 5 tenths); animation 2: a frame of 3 tenths, then a
     // locked frame of 2.
-    recDatabase.m_vAnime.resize(3);
-    recDatabase.m_vAnime[1].m_vFrame.resize(2);
-    for (cAnimeFrame& f : recDatabase.m_vAnime[1].m_vFrame) f.m_nTime = 5;
-    recDatabase.m_vAnime[2].m_vFrame.resize(2);
-    recDatabase.m_vAnime[2].m_vFrame[0].m_nTime = 3;
-    recDatabase.m_vAnime[2].m_vFrame[1].m_nTime = 2;
-    recDatabase.m_vAnime[2].m_vFrame[1].m_bLock = 1;
+    GameRecords().recDatabase.m_vAnime.resize(3);
+    GameRecords().recDatabase.m_vAnime[1].m_vFrame.resize(2);
+    for (cAnimeFrame& f : GameRecords().recDatabase.m_vAnime[1].m_vFrame) f.m_nTime = 5;
+    GameRecords().recDatabase.m_vAnime[2].m_vFrame.resize(2);
+    GameRecords().recDatabase.m_vAnime[2].m_vFrame[0].m_nTime = 3;
+    GameRecords().recDatabase.m_vAnime[2].m_vFrame[1].m_nTime = 2;
+    GameRecords().recDatabase.m_vAnime[2].m_vFrame[1].m_bLock = 1;
     BuildAnimeFrameTable(vecAnimeStep);
   }
 };

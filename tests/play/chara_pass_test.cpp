@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "play/objects/chara.h"
 #include "play/objects/item.h"
 #include "play/objects/player.h"
@@ -26,14 +26,14 @@ namespace {
 class CharaPassTest : public ::testing::Test {
  protected:
   CharaPassTest() : stage(std::vector<std::string>(10, std::string(20, '.')), 1) {
-    recDatabase.m_vCharaEffect.resize(1);
-    recDatabase.m_vCharaEffectRev.resize(1);
+    GameRecords().recDatabase.m_vCharaEffect.resize(1);
+    GameRecords().recDatabase.m_vCharaEffectRev.resize(1);
     BuildCharaEffectTables(vecCharaEffectFwd, vecCharaEffectRev);
     SetCombatStage(&StageCombat());
-    recStageFile.m_nInvinTimeComputer = 30;
-    recStageFile.m_nInvinHitComputer = 30;
+    GameRecords().recStageFile.m_nInvinTimeComputer = 30;
+    GameRecords().recStageFile.m_nInvinHitComputer = 30;
     // Everything takes part, on screen or not.
-    recStageFile.m_bScreenOnly = 0;
+    GameRecords().recStageFile.m_bScreenOnly = 0;
   }
   ~CharaPassTest() override {
     SetCombatStage(nullptr);
@@ -152,7 +152,7 @@ TEST_F(CharaPassTest, BodyContactHurtsBothSidesInOnePassThenEachIsInvincibleToTh
     StageWorld().m_lstChara.clear();
     stage.world.m_vCharaBySide.assign(8, {});
     stage.world.m_vTriggerLog.clear();
-    recSystem.m_bRule763A = atOnce;
+    GameRecords().recSystem.m_bRule763A = atOnce;
     cChara& e = Chara(3, 3, 1, 10, 2);
     cChara& f = Chara(3, 3, 2, 10, 4);
     EXPECT_EQ(RunCharaPass(stage.world), 0);

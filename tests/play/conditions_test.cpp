@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "flow_fixture.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"
@@ -46,8 +46,8 @@ TEST_F(ConditionsTest, VariableConditionsOfEachKindByEveryComparison) {
   for (int kind : {COND_COMMONVAR, COND_STAGEVAR, COND_CHARAVAR}) {
     for (const CASE& k : cases) {
       SCOPED_TRACE(testing::Message() << "kind " << kind << ": " << k.v << " op " << k.compare << " " << k.w);
-      recSave.m_vCommonVar[7] = stage.world.m_vStageVar[7] = c.m_vVar[7] = 0;
-      if (kind == COND_COMMONVAR) recSave.m_vCommonVar[7] = k.v;
+      GameRecords().recSave.m_vCommonVar[7] = stage.world.m_vStageVar[7] = c.m_vVar[7] = 0;
+      if (kind == COND_COMMONVAR) GameRecords().recSave.m_vCommonVar[7] = k.v;
       if (kind == COND_STAGEVAR) stage.world.m_vStageVar[7] = k.v;
       if (kind == COND_CHARAVAR) c.m_vVar[7] = k.v;
       EXPECT_EQ(CheckCond(stage.world, VarCond(kind, 7, k.w, k.compare), &c, nullptr) != 0, k.holds);
@@ -83,11 +83,11 @@ TEST_F(ConditionsTest, AConditionOnceOwnerStaysTrueAfterItsFirstSuccess) {
   cChara& c = stage.AddChara(2, 2, def);
   EXPECT_EQ(CheckCharaConds(c), 0);
   EXPECT_EQ(CheckFlowConds(c.m_vFlowRun[0], &c), 0);
-  recSave.m_vCommonVar[3] = 1;
+  GameRecords().recSave.m_vCommonVar[3] = 1;
   EXPECT_EQ(CheckCharaConds(c), 1);
   EXPECT_EQ(CheckFlowConds(c.m_vFlowRun[0], &c), 1);
   EXPECT_EQ(CheckFlowConds(c.m_vFlowRun[1], &c), 1);
-  recSave.m_vCommonVar[3] = 0;
+  GameRecords().recSave.m_vCommonVar[3] = 0;
   EXPECT_EQ(CheckCharaConds(c), 1);
   EXPECT_EQ(CheckFlowConds(c.m_vFlowRun[0], &c), 1);
   EXPECT_EQ(CheckFlowConds(c.m_vFlowRun[1], &c), 0);

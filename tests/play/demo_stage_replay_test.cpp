@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/replay_data.h"
 #include "play/stage/stage_scene.h"
 #include "replay_round_trip_fixture.h"

@@ -4,7 +4,7 @@
 
 #include "../support/test_world.h"
 #include "app/random.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "play/objects/effect_obj.h"
 #include "play/stage/picture_obj.h"
 #include "play/world/db_tables.h"
@@ -22,14 +22,14 @@ class EffectTest : public ::testing::Test {
  protected:
   cTestWorld world;
   void SetUp() override {
-    recDatabase.m_vCharaEffect.assign({CharaEffectOf(0, {}), CharaEffectOf(1, {5, 0, 32, 0, 0}),
+    GameRecords().recDatabase.m_vCharaEffect.assign({CharaEffectOf(0, {}), CharaEffectOf(1, {5, 0, 32, 0, 0}),
                                        CharaEffectOf(6, {10, 0, 0, 0, 0}), CharaEffectOf(3, {2, 7, 7, 0, 0})});
     cScrEffect move;
     move.m_nKind = 4;
     move.m_nParam = {1, 0, 10, 0, 0};
-    recDatabase.m_vScrEffect.assign({cScrEffect(), move});
-    recDatabase.m_vEffect.resize(2);
-    cEffect& e = recDatabase.m_vEffect[1];
+    GameRecords().recDatabase.m_vScrEffect.assign({cScrEffect(), move});
+    GameRecords().recDatabase.m_vEffect.resize(2);
+    cEffect& e = GameRecords().recDatabase.m_vEffect[1];
     e.m_nCellW = 16;
     e.m_nCellH = 8;
     e.m_bScaleWithGiant = 1;
@@ -128,7 +128,7 @@ TEST_F(EffectTest, HitEffectOfAGiantIsScaledAndJittered) {
     EXPECT_LE(std::abs(e.m_dX + 24 - cx), 12.0);
     EXPECT_LE(std::abs(e.m_dY + 12 - cy), 12.0);
   }
-  recDatabase.m_vEffect[1].m_bScaleWithGiant = 0;
+  GameRecords().recDatabase.m_vEffect[1].m_bScaleWithGiant = 0;
   e.InitHit(1, a, RECTD{300, 300, 400, 400}, 3.0);  // apart: placed around (0, 0) at cell size
   EXPECT_EQ(e.m_nWidth, 16);
   EXPECT_EQ(e.m_bStretch, 0);

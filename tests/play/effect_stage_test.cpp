@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/system_data.h"
 #include "gfx/dd_present.h"
 #include "gfx/gfx_state.h"
@@ -41,13 +41,13 @@ class EffectStageTest : public StageDrawTest {
   void SetUp() override {
     StageDrawTest::SetUp();
     if (HasFatalFailure()) return;
-    auto& chara = recDatabase.m_vCharaEffect;
+    auto& chara = GameRecords().recDatabase.m_vCharaEffect;
     chara.resize(kCharaEffectKinds);
     for (int k = 0; k < kCharaEffectKinds; ++k) {
       chara[static_cast<std::size_t>(k)].m_nKind = k;
       chara[static_cast<std::size_t>(k)].m_nParam = kCharaParams[k];
     }
-    auto& scr = recDatabase.m_vScrEffect;
+    auto& scr = GameRecords().recDatabase.m_vScrEffect;
     scr.resize(kScrEffectKinds + 1);
     for (int k = 0; k < kScrEffectKinds; ++k) {
       scr[static_cast<std::size_t>(k)].m_nKind = k;
@@ -60,7 +60,7 @@ class EffectStageTest : public StageDrawTest {
   // Blocks, the player and two characters: something to transform. The far layer stands still, so
   // that frames can be compared.
   void Scenery() {
-    recStageFile.m_vBgLayer[0].m_bAutoMoveX = 0;
+    GameRecords().recStageFile.m_vBgLayer[0].m_bAutoMoveX = 0;
     for (int c = 0; c < 20; ++c) PutBlock(c, 12, 1 + c % 2 * 15, 0);
     for (int r = 8; r < 12; ++r) PutBlock(15, r, 16, 0);
     PlacePlayer(6, 11);
@@ -94,7 +94,7 @@ class EffectStageTest : public StageDrawTest {
 TEST_P(EffectStageTest, CharacterEffectsGallery) {
   NoLayers();
   for (int c = 0; c < 20; ++c) PutBlock(c, 14, 1 + c % 2 * 15, 0);
-  recSystem.m_bRule287 = 1;
+  GameRecords().recSystem.m_bRule287 = 1;
   auto place = [&] {
     StageWorld().m_lstChara.clear();
     for (int k = 0; k < kCharaEffectKinds; ++k) {
@@ -111,7 +111,7 @@ TEST_P(EffectStageTest, CharacterEffectsGallery) {
   FRAMES frames;
   for (int unbatched : {0, 1}) {
     if (unbatched && !lpDTCon) break;
-    recSystem.m_bRule855 = unbatched;
+    GameRecords().recSystem.m_bRule855 = unbatched;
     place();
     for (int f = 1; f <= 13; ++f) {
       scene->Draw(1, 0, 0, 0);
@@ -150,7 +150,7 @@ TEST_P(EffectStageTest, ScreenEffectsEndAtTheirTimeOrValue) {
     EXPECT_EQ(ScreenFramesToEnd(100), c.frames) << "entry " << c.index;
   }
   // Equal start and end count time; a loop and back-and-forth start again.
-  recDatabase.m_vScrEffect[13].m_nParam = {2, 8, 8, 0, 0};
+  GameRecords().recDatabase.m_vScrEffect[13].m_nParam = {2, 8, 8, 0, 0};
   PrepareDatabaseTables();
   scene->m_World.m_ScrEffect.Start(13, 0, 0);
   EXPECT_EQ(ScreenFramesToEnd(100), 13);
@@ -171,13 +171,13 @@ TEST_P(EffectStageTest, ScreenEffectsStandStillFrozenAndLeaveNoTrace) {
   scene->Draw(1, 1, 0, 0);
   const auto plain = Shown();
   // Zoom 640 is the plain picture.
-  recDatabase.m_vScrEffect[11].m_nParam = {2, 640, 640, 0, 0};
+  GameRecords().recDatabase.m_vScrEffect[11].m_nParam = {2, 640, 640, 0, 0};
   PrepareDatabaseTables();
   scene->m_World.m_ScrEffect.Start(11, 0, 0);
   scene->Draw(1, 1, 0, 0);
   EXPECT_TRUE(Shown() == plain) << "zoom 640";
   // A shake with no shakes (P2 = 0) keeps the picture in place.
-  recDatabase.m_vScrEffect[2].m_nParam = {2, 16, 0, 0, 0};
+  GameRecords().recDatabase.m_vScrEffect[2].m_nParam = {2, 16, 0, 0, 0};
   PrepareDatabaseTables();
   scene->m_World.m_ScrEffect.Start(2, 0, 0);
   for (int i = 0; i < 5; ++i) scene->Draw(1, 0, 0, 0);

@@ -1,4 +1,4 @@
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "play/objects/chara.h"
 #include "play/objects/expr_eval.h"
 
@@ -44,7 +44,7 @@ class ExprTest : public FlowTest {
     for (const auto& call : host.Calls()) texts.push_back(call.strText);
     return texts;
   }
-  std::int32_t& C(int n) { return recSave.m_vCommonVar.At(n); }
+  std::int32_t& C(int n) { return GameRecords().recSave.m_vCommonVar.At(n); }
 
   cScriptedMessageBoxHost host;
   cReportCapture report;
@@ -174,15 +174,15 @@ TEST_F(ExprTest, MissingObjectsAbortSilently) {
 }
 
 TEST_F(ExprTest, UnlimitedLivesReadAsAHundredAndStayUnlimited) {
-  recSave.m_nLives = kUnlimitedLives;
+  GameRecords().recSave.m_nLives = kUnlimitedLives;
   EXPECT_EQ(RunCode(stage.world, "fA = life", &me), 1);
   EXPECT_EQ(flowVal[0], 100);
   EXPECT_EQ(RunCode(stage.world, "life = 3", &me), 1);
-  EXPECT_EQ(recSave.m_nLives, kUnlimitedLives);
-  recSystem.m_bRule819 = 1;
+  EXPECT_EQ(GameRecords().recSave.m_nLives, kUnlimitedLives);
+  GameRecords().recSystem.m_bRule819 = 1;
   EXPECT_EQ(RunCode(stage.world, "fA = life", &me), 1);
   EXPECT_EQ(flowVal[0], 0);
-  recSave.m_nLives = 3;
+  GameRecords().recSave.m_nLives = 3;
 }
 
 cCharaBase* gWarped = nullptr;
@@ -207,7 +207,7 @@ TEST_F(ExprTest, PositionAssignmentsWarpTheObject) {
   EXPECT_EQ(gWarp.m_spMove->m_bSetY, 1);
   EXPECT_EQ(gWarp.m_spMove->m_nPosY, 16384);
   EXPECT_EQ(gWarp.m_spMove->m_cAnchor, 2);  // the feet unless flying
-  recSystem.m_bRule895 = 1;                 // the older placement: on the cell, the value as offset
+  GameRecords().recSystem.m_bRule895 = 1;                 // the older placement: on the cell, the value as offset
   EXPECT_EQ(RunCode(stage.world, "my.x_scr = 100", &me), 1);
   EXPECT_EQ(gWarp.m_spMove->m_nPosX, 0);
   EXPECT_EQ(gWarp.m_spMove->m_nDotX, 84);
@@ -240,7 +240,7 @@ TEST_F(ExprTest, TheCodeCommandRunsItsTextForItsObject) {
 }
 
 TEST_F(ExprTest, OlderDataKeepsTheRightOperand) {
-  recSystem.m_bRule752 = 1;
+  GameRecords().recSystem.m_bRule752 = 1;
   // "C1 = 5" leaves [5, 5]; the value is that of the assignment.
   EXPECT_EQ(RunCode(stage.world, "C1 = 5", &me), 1);
   EXPECT_EQ(C(1), 5);

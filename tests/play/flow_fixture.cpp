@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "app/report.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "play/flow/cmd_dispatch.h"
 #include "play/flow/flow_run.h"
@@ -127,7 +127,7 @@ int StartAndRunToEnd(cChara& c, cFlowRun& run, int limit) {
 
 FlowTest::FlowTest(int subSteps)
     : stage(std::vector<std::string>(12, std::string(20, '.')), subSteps) {
-  recSave.m_vCommonVar.assign(kCommonVarCount, 0);
+  GameRecords().recSave.m_vCommonVar.assign(kCommonVarCount, 0);
   StageWorld().MakePlayers(1);
   StageWorld().m_vPlayer.front().Reset(nullptr, 0, 0, 0);
   StageWorld().m_vPlayer.front().m_lpInput = &input.state;

@@ -6,7 +6,7 @@
 #include <climits>
 
 #include "flow_fixture.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"
 #include "play/world/stage_world.h"
@@ -185,7 +185,7 @@ TEST_F(MoveTimeTest, SpeedAndDistanceGiveTheTicks) {
   EXPECT_EQ(run.m_vCmdRun[0].m_nTime, 64);
   // Backwards the time is made positive unless the older rule keeps it negative.
   EXPECT_EQ(MoveFlow(2, -10, 64, 0).m_vCmdRun[0].m_nTime, 64);
-  recSystem.m_bRule695 = 1;
+  GameRecords().recSystem.m_bRule695 = 1;
   EXPECT_EQ(MoveFlow(2, -10, 64, 0).m_vCmdRun[0].m_nTime, -64);
 }
 

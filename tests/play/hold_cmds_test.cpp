@@ -7,6 +7,7 @@
 #include "app/game_mode.h"
 #include "flow_fixture.h"
 #include "gamedata/flow_cmd.h"
+#include "gamedata/game_records.h"
 #include "gfx/dd_surface.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"
@@ -43,7 +44,7 @@ class HoldCmdsTest : public StageSceneTest {
     previousRunner = SetHoldRunner(FakeHold);
     gSeen.clear();
     gChoose = 0;
-    recReplay.Reset();
+    GameRecords().recReplay.Reset();
   }
   void TearDown() override {
     SetHoldRunner(previousRunner);
@@ -110,14 +111,14 @@ TEST_F(HoldCmdsTest, AChoiceIsStoredInFAAndRecordedUnlessAReplayPlays) {
   ASSERT_EQ(gSeen.size(), 1u);
   EXPECT_EQ(gSeen[0].choices, 2);
   EXPECT_EQ(flowVal[0], -3);
-  EXPECT_EQ(recReplay.PopChoice(), 1);
+  EXPECT_EQ(GameRecords().recReplay.PopChoice(), 1);
 
-  recReplay.Reset();
+  GameRecords().recReplay.Reset();
   SceneMgr.nGameType = GAMETYPE_REPLAY;
   gChoose = 7;  // a row past the list reads as the last
   DoMessage(*scene, nullptr, cmd, 1, flowVal);
   EXPECT_EQ(flowVal[0], -3);
-  EXPECT_EQ(recReplay.PopChoice(), 0) << "nothing recorded in playback";
+  EXPECT_EQ(GameRecords().recReplay.PopChoice(), 0) << "nothing recorded in playback";
 }
 
 TEST_F(HoldCmdsTest, WindowsWithAnIDAreReusedAndClosedAndAClosingProgramShowsNothing) {

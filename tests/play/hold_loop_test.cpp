@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "app/game_mode.h"
 #include "app/thread.h"
+#include "gamedata/game_records.h"
 #include "gamedata/system_data.h"
 #include "platform/clock.h"
 #include "play/flow/flow_run.h"
@@ -146,17 +147,17 @@ TEST_F(HoldLoopTest, AFlowVariableDefaultReadsTheRunningFlow) {
 TEST_F(HoldLoopTest, ReplayPlaybackTakesTheRecordedChoiceAndAdvancesByItself) {
   std::vector<MSGCHOICE> choices(4, MSGCHOICE{});
   SceneMgr.nGameType = GAMETYPE_REPLAY;
-  recReplay.Reset();
-  recReplay.PushChoice(9);  // past the list: the last row
-  recOption.m_nMsgAutoSec = 4;  // two seconds
+  GameRecords().recReplay.Reset();
+  GameRecords().recReplay.PushChoice(9);  // past the list: the last row
+  GameRecords().recOption.m_nMsgAutoSec = 4;  // two seconds
   cLoggingStageScene scene;
   scene.m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, 1, &choices);
   gScript.clear();
   EXPECT_EQ(Hold(scene), 120);
   EXPECT_EQ(scene.m_MsgRequest.m_nChosen, 3);
   EXPECT_EQ(services.nCursorSounds, 0);
-  recOption.m_nMsgAutoSec = 21;
-  recReplay.Reset();
+  GameRecords().recOption.m_nMsgAutoSec = 21;
+  GameRecords().recReplay.Reset();
 }
 
 TEST_F(HoldLoopTest, ACloseRequestEndsTheHoldAndTheStarterPostsTheCloseAgain) {
@@ -280,11 +281,11 @@ TEST_F(HoldLoopTest, EveryInactiveWaitEndsWhenTheProgramCloses) {
 // sound 1. Its frames draw the stage.
 TEST_F(HoldLoopTest, TheRankingViewStepsThroughTheShownKindsUntilDecide) {
   SceneMgr.nPlayMode = PLAYMODE_CHALLENGE;
-  cMenuSetting& shown = recSystem.m_vRanking.At(1);
+  cMenuSetting& shown = GameRecords().recSystem.m_vRanking.At(1);
   shown.m_bEnabled = 1;
   shown.m_vFlag.assign(5, 0);
   shown.m_vFlag[1] = shown.m_vFlag[3] = 1;
-  recSave.m_nRankingKind = 0;
+  GameRecords().recSave.m_nRankingKind = 0;
   cLoggingStageScene scene;
   gScript.assign(8, SCRIPTWORDS{});
   gScript[1].button = 8;
@@ -292,7 +293,7 @@ TEST_F(HoldLoopTest, TheRankingViewStepsThroughTheShownKindsUntilDecide) {
   gScript[4].button = 8;  // held: no second step
   gScript[6].button = 1;
   EXPECT_EQ(RunRankingView(scene), 1);
-  EXPECT_EQ(recSave.m_nRankingKind, 1);  // 1, 3, back to 1
+  EXPECT_EQ(GameRecords().recSave.m_nRankingKind, 1);  // 1, 3, back to 1
   EXPECT_EQ(services.vSystemSound, (std::vector<int>{6, 6, 1}));
   EXPECT_EQ(scene.vDraw.size(), 6u);
   EXPECT_EQ(thRanking.HasHandle(), false);
@@ -303,7 +304,7 @@ TEST_F(HoldLoopTest, TheRankingViewStepsThroughTheShownKindsUntilDecide) {
   services.vSystemSound.clear();
   gPolls = 0;
   RunRankingView(scene);
-  EXPECT_EQ(recSave.m_nRankingKind, 4);
+  EXPECT_EQ(GameRecords().recSave.m_nRankingKind, 4);
   EXPECT_EQ(services.vSystemSound, std::vector<int>{1});
 }
 

@@ -12,7 +12,7 @@
 
 #include "gamedata/cmd_kind_tables.h"
 #include "gamedata/flow_cmd.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "play/flow/param_desc.h"
 #include "play/objects/item.h"
 #include "play/objects/player.h"
@@ -82,7 +82,7 @@ TEST_F(ItemCmdTest, TheListStopsWhenThePlayerDiesAndKeepsTheItemsOwnResults) {
 }
 
 TEST_F(ItemCmdTest, AnArrangeChangesTheNextCommandAndOnlyThat) {
-  recSave.m_vCommonVar[4] = 30;
+  GameRecords().recSave.m_vCommonVar[4] = 30;
   // Kind 22 descriptor 1 is the status operation's constant: set (0) from common variable 4.
   const cFlowCmd arrange = ItemCmd(23, {22, 1, 0, 0, 4});
   EXPECT_EQ(Run({arrange, arrange, HpOp(VALOP_SUB, 1), HpOp(VALOP_SUB, 1)}), 0);
@@ -98,7 +98,7 @@ TEST_F(ItemCmdTest, UnknownKindsAndSelfGivingItemsEndQuietly) {
   // Common item 0 gives common item 0 and plays a sound each time.
   cItemDef self;
   self.m_vCmd = {ItemCmd(20, {1}), ItemCmd(10, {0, 0})};
-  recCommonPalette.m_vItemDef.assign(1, self);
+  GameRecords().recCommonPalette.m_vItemDef.assign(1, self);
   services.vDataSound.clear();
   const std::size_t before = report.vLines.size();
   EXPECT_EQ(Run({ItemCmd(10, {0, 0})}), 0);
@@ -113,9 +113,9 @@ TEST_F(ItemCmdTest, AGivenItemThatEndsNothingKeepsAnEarlierRequest) {
   cItemDef quiet, deadly;
   quiet.m_vCmd = {ItemCmd(20, {1})};
   deadly.m_vCmd = {HpOp(VALOP_SUB, 100)};
-  recCommonPalette.m_vItemDef.assign(3, cItemDef());
-  recCommonPalette.m_vItemDef[1] = quiet;
-  recCommonPalette.m_vItemDef[2] = deadly;
+  GameRecords().recCommonPalette.m_vItemDef.assign(3, cItemDef());
+  GameRecords().recCommonPalette.m_vItemDef[1] = quiet;
+  GameRecords().recCommonPalette.m_vItemDef[2] = deadly;
   const struct {
     int before, item, after;
   } cases[] = {{1, 1, 1}, {0, 1, 0}, {0, 2, 2}, {1, 2, 2}};

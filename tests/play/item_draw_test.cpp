@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gfx/dd_blit.h"
+#include "gamedata/game_records.h"
 #include "gfx/dd_surface.h"
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
@@ -125,7 +126,7 @@ TEST_P(ItemDrawTest, AnItemTakesItsTwoCellsInTurn) {
 // from layer 6, under it from layer 0, and in no pass past 7.
 TEST_P(ItemDrawTest, AnItemIsDrawnInTheLayerOfItsDefinition) {
   NoLayers();
-  recStageFile.m_bDrawLayers = 1;
+  GameRecords().recStageFile.m_bDrawLayers = 1;
   AddChara(1, 5, 5, 3).m_dX += 8;  // half over the item
   scene->Draw(1, 1, 0, 0);
   const std::vector<std::uint32_t> charaOnly = Frame();

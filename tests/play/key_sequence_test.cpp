@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "flow_fixture.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"
 #include "play/objects/player.h"
@@ -55,10 +55,10 @@ TEST_F(KeySequenceTest, AStepOneFrameLateCountsOnlyUnderTheLenientRuleOrWhenTheN
   input.Hold(0, 0, 3).Hold(KEY_RIGHT, kButton1, 2);
   cFlowRun& run = Sequence({MakeKeyCond({{BUTTON1_LIST, 1}}), MakeKeyCond({{KEY_RIGHT_LIST, 1}})});
   EXPECT_FALSE(Matches(run, 3));
-  recSystem.m_bRule669 = 1;
+  GameRecords().recSystem.m_bRule669 = 1;
   EXPECT_TRUE(Matches(run, 3));
   EXPECT_FALSE(Matches(run, 0));  // no tolerance: no late search either
-  recSystem.m_bRule669 = 0;
+  GameRecords().recSystem.m_bRule669 = 0;
   // Right held for at least 2 frames does not match at the late cursor: accepted.
   cFlowRun& longer = Sequence({MakeKeyCond({{BUTTON1_LIST, 1}}), MakeKeyCond({{KEY_RIGHT_LIST, 1}}, 0, 0, 2, 9)});
   EXPECT_TRUE(Matches(longer, 3));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gamedata/menu_cmd.h"
+#include "gamedata/game_records.h"
 #include "menu_font_fixture.h"
 
 namespace {
@@ -29,8 +30,8 @@ TEST_F(MenuDrawTest, ACommandMenuIsSizedByItsWidestEnabledCaption) {
 
 TEST_F(MenuDrawTest, CommandMenuAndRetryListAsDrawn) {
   KX_REQUIRE_PINNED_FONTS();
-  const std::vector<cCmd> menu = {cCmd(1, recSystem.m_vSysText.At(19)), cCmd(1, recSystem.m_vSysText.At(20)),
-                                  cCmd(0, recSystem.m_vSysText.At(22)), cCmd(1, recSystem.m_vSysText.At(21))};
+  const std::vector<cCmd> menu = {cCmd(1, GameRecords().recSystem.m_vSysText.At(19)), cCmd(1, GameRecords().recSystem.m_vSysText.At(20)),
+                                  cCmd(0, GameRecords().recSystem.m_vSysText.At(22)), cCmd(1, GameRecords().recSystem.m_vSysText.At(21))};
   DrawCmdMenu(&BackBuffer, GetCmdMenuX(320, menu), 96, menu);
   // The retry prompt's two texts with the blank the cursor takes: 7 characters wide around 320.
   const int x = GetCenteredTextX(320, 26, 2, 1);

@@ -10,7 +10,7 @@
 #include "../support/font_golden.h"
 #include "../support/test_world.h"
 #include "app/app_state.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
@@ -27,9 +27,9 @@ class MessageGoldenTest : public ::testing::Test {
     for (int i = 0; i < 3; ++i) defs[i] = FontDefTable[i];
     ASSERT_EQ(DDCreateFonts(fonts, defs, 3), 1);
     lpMessageFont = &fonts[1];
-    recSave.m_vCommonVar.assign(1001, 0);
-    recSave.m_vCommonVar[5] = 7;
-    recSave.m_vCommonVar[6] = -7;
+    GameRecords().recSave.m_vCommonVar.assign(1001, 0);
+    GameRecords().recSave.m_vCommonVar[5] = 7;
+    GameRecords().recSave.m_vCommonVar[6] = -7;
     stageVars = {0, 11, 22};
     store.vars.lpStageVar = &stageVars;
     store.vars.lpCharaVar = charaVars;

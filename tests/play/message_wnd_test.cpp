@@ -5,7 +5,7 @@
 #include "../gfx/gfx_fixture.h"
 #include "../support/test_world.h"
 #include "app/app_state.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_surface.h"
@@ -24,10 +24,10 @@ class MessageTextTest : public ::testing::Test {
  protected:
   cTestWorld world;
   void SetUp() override {
-    recSave.m_vCommonVar.assign(1001, 0);
-    recSave.m_vCommonVar[5] = 7;
-    recSave.m_vCommonVar[6] = -7;
-    recSave.m_vCommonVar[1000] = 123456;
+    GameRecords().recSave.m_vCommonVar.assign(1001, 0);
+    GameRecords().recSave.m_vCommonVar[5] = 7;
+    GameRecords().recSave.m_vCommonVar[6] = -7;
+    GameRecords().recSave.m_vCommonVar[1000] = 123456;
     stageVars = {0, 11, 22};
     vars.lpStageVar = &stageVars;
     vars.lpCharaVar = charaVars;
@@ -281,8 +281,8 @@ TEST_F(MessageWndTest, PickUpIconRisesAndEnds) {
 }
 
 TEST_F(MessageWndTest, RefreshShowsNewValuesAndResizes) {
-  recSave.m_vCommonVar.assign(1001, 0);
-  recSave.m_vCommonVar[1] = 5;
+  GameRecords().recSave.m_vCommonVar.assign(1001, 0);
+  GameRecords().recSave.m_vCommonVar[1] = 5;
   cMessageWnd w(store);
   w.Setup({.nKind = MSGWND_TEXT,
            .lpText = "#C1 #V1",
@@ -292,7 +292,7 @@ TEST_F(MessageWndTest, RefreshShowsNewValuesAndResizes) {
            .bRefresh = 1,
            .nRefreshInterval = 2});
   EXPECT_EQ(w.m_strText, "5 ?");
-  recSave.m_vCommonVar[1] = 12345;
+  GameRecords().recSave.m_vCommonVar[1] = 12345;
   view.nFrame = 3;  // not a multiple of the interval
   w.UpdateDraw(&BackBuffer, 0, view);
   EXPECT_EQ(w.m_strText, "5 ?");

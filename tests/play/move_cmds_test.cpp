@@ -10,7 +10,7 @@
 #include "play/objects/chara.h"
 #include "play/objects/move_cmds.h"
 #include "play/objects/shot_fire.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/replay_data.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
@@ -178,7 +178,7 @@ TEST_F(StraightMoveTest, OldReplaysKeepTheirRuleForAnyDirection) {
   } cases[] = {{4, 777, 0}, {4, 778, DIR_RIGHT}, {4, 996, DIR_RIGHT}, {0, 777, DIR_RIGHT}, {1, 500, DIR_RIGHT}};
   for (const auto& c : cases) {
     SceneMgr.nGameType = c.gameType;
-    recReplay.m_nFileVersion = c.version;
+    GameRecords().recReplay.m_nFileVersion = c.version;
     EXPECT_EQ(ResolveDirSetting(true, 12, 9), c.expect) << c.gameType << " " << c.version;
     EXPECT_EQ(ShotDirCode(stage.world, 12, 1), c.expect) << c.gameType << " " << c.version;
   }

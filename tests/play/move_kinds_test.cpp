@@ -7,7 +7,7 @@
 #include <string>
 
 #include "flow_fixture.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/palette_lists.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"
@@ -448,7 +448,7 @@ TEST_F(MadeObjectsTest, ASwordCommandMakesOneSwordWhateverItsLength) {
   type.m_vFrame[0].m_nWidth = 20;
   type.m_vFrame[0].m_nHeight = 10;
   type.m_vFrame[0].m_nTime = 2;
-  recDatabase.m_vSwordType.assign(1, type);
+  GameRecords().recDatabase.m_vSwordType.assign(1, type);
   cFlowCmd sword = MakeCmd(12, 0, 5);
   sword.m_spShot.emplace();
   cChara& c = Runner(sword);

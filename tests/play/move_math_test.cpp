@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "play/objects/move_math.h"
 #include "play/objects/object.h"
 #include "play/world/stage_world.h"
@@ -49,7 +49,7 @@ TEST_F(MoveMathTest, LaunchSpeedCoversTheImpactsDistance) {
   CalcLaunchSpeed(stage.world, vx, vy, 0, 1, 0, &applied);  // no impact: nothing changes
   EXPECT_EQ(vx, 99);
   EXPECT_EQ(applied, 5);
-  recSystem.m_bRule897 = 1;  // the older rule keeps the applied part
+  GameRecords().recSystem.m_bRule897 = 1;  // the older rule keeps the applied part
   CalcLaunchSpeed(stage.world, vx, vy, 4, 1, 0, &applied);
   EXPECT_EQ(applied, 5);
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gamedata/cond.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/stage_data.h"
 #include "gfx/gfx_state.h"
@@ -54,7 +54,7 @@ class ObjectCondTest : public FlowTest {
 };
 
 TEST_F(ObjectCondTest, StateValuesOfTheObjectTargetsAndStage) {
-  recStageFile.m_bAutoScrollY = 1;
+  GameRecords().recStageFile.m_bAutoScrollY = 1;
   EXPECT_EQ(Check(Cond(COND_STATUS2, 5, 1, 0, 1)), 1);
   EXPECT_EQ(Check(Cond(COND_STATUS2, 5, 2, 0, 0)), 0);  // no third stage setting
   me.m_CharaDef.m_cGiant = 3;
@@ -124,7 +124,7 @@ TEST_F(ObjectCondTest, OldReplaysMeasureToThePartnersLastRectangle) {
   } cases[] = {{4, 781, 1}, {4, 782, 0}, {0, 781, 0}};
   for (const auto& c : cases) {
     SceneMgr.nGameType = c.gameType;
-    recReplay.m_nFileVersion = c.version;
+    GameRecords().recReplay.m_nFileVersion = c.version;
     other.UpdateScreenRect();
     other.m_rcScreen.left -= 320, other.m_rcScreen.right -= 320;
     EXPECT_EQ(Check(Distance(1, 0, 9, 0)), c.within) << c.gameType << " " << c.version;
@@ -145,7 +145,7 @@ class DistanceDisplayTest : public ObjectCondTest {
   ~DistanceDisplayTest() override {
     nDDBpp = savedBpp;
     bTestPlay = 0;
-    recSystem.m_bPaletteCycle = 0;
+    GameRecords().recSystem.m_bPaletteCycle = 0;
     DistDisplayCounter = 0;
   }
   // Shown always, in colour 0, unless the row says otherwise.
@@ -230,7 +230,7 @@ TEST_F(DistanceDisplayTest, BlinksThroughFourEntriesEightFramesEachUnlessThePale
   }
   EXPECT_EQ(seen, expected);
   nDDBpp = 8;
-  recSystem.m_bPaletteCycle = 1;
+  GameRecords().recSystem.m_bPaletteCycle = 1;
   for (int frame = 0; frame < 40; ++frame) EXPECT_EQ(DistanceCondArea(me, c, AdvanceDistDisplayCounter(counter)).dwColour, 216u + 0);
 }
 

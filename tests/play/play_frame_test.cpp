@@ -14,7 +14,7 @@
 #include "app/input.h"
 #include "app/random.h"
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"
 #include "play/objects/item.h"
@@ -48,8 +48,8 @@ class PlayFrameTest : public StageSceneTest {
   // Deaths start the death effect, and effect 0 (plain) must be in the tables.
   void SetUp() override {
     StageSceneTest::SetUp();
-    recDatabase.m_vCharaEffect.resize(1);
-    recDatabase.m_vCharaEffectRev.resize(1);
+    GameRecords().recDatabase.m_vCharaEffect.resize(1);
+    GameRecords().recDatabase.m_vCharaEffectRev.resize(1);
     BuildCharaEffectTables(vecCharaEffectFwd, vecCharaEffectRev);
   }
   void TearDown() override {
@@ -62,7 +62,7 @@ class PlayFrameTest : public StageSceneTest {
   // block that gives the stage palette's first item, 'T' a spring 8 that gives it), n sub-steps a
   // frame, gravity 0.4.
   void Stage(const std::vector<std::string>& rows, int n) {
-    cStageData& s = recStageFile;
+    cStageData& s = GameRecords().recStageFile;
     s.m_nWidth = static_cast<int>(rows[0].size());
     s.m_nHeight = static_cast<int>(rows.size());
     s.m_nViewExtraX = s.m_nWidth * 32;
@@ -97,8 +97,8 @@ class PlayFrameTest : public StageSceneTest {
     p.m_nX = static_cast<std::int16_t>(x);
     p.m_nY = static_cast<std::int16_t>(y);
     p.m_vFlow = std::move(flows);
-    recStageFile.m_vPlacedChara.push_back(p);
-    return recStageFile.m_vPlacedChara.back();
+    GameRecords().recStageFile.m_vPlacedChara.push_back(p);
+    return GameRecords().recStageFile.m_vPlacedChara.back();
   }
   cCharaDef& Enemy(int x, int y, std::vector<cFlow> flows = {}) {
     cCharaDef e;
@@ -107,11 +107,11 @@ class PlayFrameTest : public StageSceneTest {
     e.m_nY = static_cast<std::int16_t>(y);
     e.m_nPlaceExtra = -1;
     e.m_vFlow = std::move(flows);
-    recStageFile.m_vPlacedChara.push_back(e);
-    return recStageFile.m_vPlacedChara.back();
+    GameRecords().recStageFile.m_vPlacedChara.push_back(e);
+    return GameRecords().recStageFile.m_vPlacedChara.back();
   }
   void Start() {
-    recStage.CopySettingsFrom(recStageFile);
+    GameRecords().recStage.CopySettingsFrom(GameRecords().recStageFile);
     scene = std::make_unique<cCountingStageScene>();
     scene->Setup(cStageScene::SETUP_FIRST, cStageScene::SETUP_NEW_PLAY);
     scene->m_nState = STAGE_PLAY;
@@ -158,9 +158,9 @@ TEST_F(PlayFrameTest, SetUpPlacesThePlayerOnceTheClonesOnConsecutiveKeysAndTheIt
   cItemDef item;
   item.m_nX = 3;
   item.m_nY = 4;
-  recStageFile.m_vPlacedItem.push_back(item);
-  recStageFile.m_bTimeLimit = 1;
-  recStageFile.m_nTimeLimit = 120;
+  GameRecords().recStageFile.m_vPlacedItem.push_back(item);
+  GameRecords().recStageFile.m_bTimeLimit = 1;
+  GameRecords().recStageFile.m_nTimeLimit = 120;
   Start();
   ASSERT_EQ(StageWorld().m_vPlayer.size(), 1u);
   EXPECT_EQ(P().m_nKey, 0);
@@ -204,13 +204,13 @@ TEST_F(PlayFrameTest, TheStageMusicIsAskedForByTheTableWithTheStagesLoopFlag) {
       {1, 1, 0, 0, true},  {0, 0, 3, 3, false}, {0, 0, 2, 3, true},
   };
   for (const CASE& c : cases) {
-    recStageFile.Init();
+    GameRecords().recStageFile.Init();
     Stage(kFlat, 1);
     Player(1, 4);
-    recStageFile.m_nBgm = c.bgm;
-    recStageFile.m_bBgmContinue = c.keepOn;
-    recStageFile.m_bBgmLoop = 0;
-    recStage.CopySettingsFrom(recStageFile);
+    GameRecords().recStageFile.m_nBgm = c.bgm;
+    GameRecords().recStageFile.m_bBgmContinue = c.keepOn;
+    GameRecords().recStageFile.m_bBgmLoop = 0;
+    GameRecords().recStage.CopySettingsFrom(GameRecords().recStageFile);
     scene = std::make_unique<cCountingStageScene>();
     nStageBgm = c.current;
     services.vBgm.clear();
@@ -238,8 +238,8 @@ TEST_F(PlayFrameTest, TimeUpKillsOnceWithoutPresentingThatFrameAndTheDeadFreezeT
   Stage(kFlat, 2);
   Player(1, 4);
   Enemy(6, 4, {WalkFlow(2, 10, 100)});
-  recStageFile.m_bTimeLimit = 1;
-  recStageFile.m_nTimeLimit = 1;
+  GameRecords().recStageFile.m_bTimeLimit = 1;
+  GameRecords().recStageFile.m_nTimeLimit = 1;
   Start();
   StageWorld().m_lstChara.front().m_nLife = 1000;
   int frame = 0;
@@ -293,8 +293,8 @@ TEST_F(PlayerJumpTest, AFullHoldKeepsTheSpeedAndAnEarlyReleaseCutsItOnceToThreeT
   ASSERT_GT(full.size(), 5u);
   EXPECT_LT(full[0], 0.0);
   EXPECT_EQ(Cuts(full), 0);
-  recStageFile.Init();
-  recStageFile.m_vPlacedChara.clear();
+  GameRecords().recStageFile.Init();
+  GameRecords().recStageFile.m_vPlacedChara.clear();
   const std::vector<double> early = Jump(3);
   ASSERT_GT(early.size(), 5u);
   EXPECT_EQ(early[0], full[0]);
@@ -542,7 +542,7 @@ TEST_F(PlayFrameTest, FiveThousandRandomFramesWithFlowsAndSummonsKeepEveryInvari
   const int levels[] = {1, 3, 10};
   int checks = 0, restarts = 0;
   for (int stage = 0; stage < stages; ++stage) {
-    recStageFile.Init();
+    GameRecords().recStageFile.Init();
     Stage(map, levels[stage % 3]);
     // Everyone faces the way they walk.
     Player(2, 5, {WalkFlow(2, 30, 1), WalkFlow(3, 30, 1), JumpFlow(6), RandomFlow()}).m_bTurn = 0;
@@ -621,7 +621,7 @@ TEST_F(PlayFrameTest, AnAirborneCharactersJumpWaitsThenGivesUpAfterFourFramesOfC
   run.m_nRest = 50;
   run.m_dSpeed = -5;
   for (const bool atOnce : {false, true}) {
-    recSystem.m_bRule749 = atOnce;
+    GameRecords().recSystem.m_bRule749 = atOnce;
     run.m_nCallCount = 4 * 3 - 1;
     c.Jump(&run);
     EXPECT_EQ(run.m_nRest, 50) << atOnce;
@@ -633,7 +633,7 @@ TEST_F(PlayFrameTest, AnAirborneCharactersJumpWaitsThenGivesUpAfterFourFramesOfC
     EXPECT_EQ(c.m_dSpeedY >= 0, true);
     run.m_nRest = 50;
   }
-  recSystem.m_bRule749 = 0;
+  GameRecords().recSystem.m_bRule749 = 0;
 }
 
 }  // namespace
@@ -642,14 +642,14 @@ namespace {
 
 TEST_F(PlayFrameTest, BeforeStartReachesTheHiddenCharactersOnlyUnderTheStartAllSetting) {
   for (const int all : {0, 1}) {
-    recStageFile.Init();
+    GameRecords().recStageFile.Init();
     Stage(kFlat, 1);
     Player(1, 4);
     Enemy(4, 4);
     cCharaDef& hidden = Enemy(6, 4);
     hidden.m_vCond.push_back(cCond());  // a condition that never holds
-    recSystem.m_bRule697 = all;
-    recStage.CopySettingsFrom(recStageFile);
+    GameRecords().recSystem.m_bRule697 = all;
+    GameRecords().recStage.CopySettingsFrom(GameRecords().recStageFile);
     scene = std::make_unique<cCountingStageScene>();
     scene->m_World.m_bLogTriggers = 1;
     scene->Setup(cStageScene::SETUP_FIRST, cStageScene::SETUP_NEW_PLAY);
@@ -659,7 +659,7 @@ TEST_F(PlayFrameTest, BeforeStartReachesTheHiddenCharactersOnlyUnderTheStartAllS
     EXPECT_EQ(raised, all ? (std::vector<int>{0, 1, 2}) : (std::vector<int>{0, 1})) << all;
     EXPECT_EQ(StageWorld().m_lstChara.back().m_bAppear, 0);
   }
-  recSystem.m_bRule697 = 0;
+  GameRecords().recSystem.m_bRule697 = 0;
 }
 
 }  // namespace
@@ -706,7 +706,7 @@ TEST_F(PlayFrameTest, APlayerLandingOnASpringWithAnItemGetsTheItemOneSubStepBefo
   // one-second wait; the spring acts at the next sub-step's block effects, before the move, and its
   // own call of the block items finds the wait running, so the item is not given twice.
   for (const int n : {1, 4}) {
-    recStageFile.Init();
+    GameRecords().recStageFile.Init();
     Stage({"...", "...", "...", "...", "#T#"}, n);
     Player(1, 1);
     Start();
@@ -745,11 +745,11 @@ TEST_F(PlayFrameTest, TheTimerCountsWholeSecondsAndAStageWithoutALimitNeverCount
       {"set above 999 by a status", 1, 3, 5000, 60, 999, 0},
   };
   for (const CASE& c : cases) {
-    recStageFile.Init();
+    GameRecords().recStageFile.Init();
     Stage(kFlat, 2);
     Player(1, 4);
-    recStageFile.m_bTimeLimit = static_cast<decltype(recStageFile.m_bTimeLimit)>(c.limited);
-    recStageFile.m_nTimeLimit = c.limit;
+    GameRecords().recStageFile.m_bTimeLimit = static_cast<decltype(GameRecords().recStageFile.m_bTimeLimit)>(c.limited);
+    GameRecords().recStageFile.m_nTimeLimit = c.limit;
     Start();
     if (c.preset >= 0) scene->m_World.m_nTimer = c.preset;
     for (int f = 0; f < c.frames; ++f) Frame();
@@ -768,7 +768,7 @@ TEST_F(PlayFrameTest, AFastHitCheckLevelRunsFewerSubStepsWithALargerLimit) {
   tall[1] = "##........";
   tall.back() = "##########";
   for (const CASE& c : {CASE{15, 5, 12.0}, CASE{5, 5, 6.0}, CASE{10, 10, 6.0}}) {
-    recStageFile.Init();
+    GameRecords().recStageFile.Init();
     Stage(tall, c.level);
     Player(1, 0);
     Enemy(6, 0);
@@ -791,8 +791,8 @@ TEST_F(PlayFrameTest, AFastHitCheckLevelRunsFewerSubStepsWithALargerLimit) {
 
 TEST_F(PlayFrameTest, ARidingPlayersJumpLeavesOnTheFramesLastSubStep) {
   for (const int rule : {0, 1}) {
-    recStageFile.Init();
-    recSystem.m_bRule845A = static_cast<decltype(recSystem.m_bRule845A)>(rule);
+    GameRecords().recStageFile.Init();
+    GameRecords().recSystem.m_bRule845A = static_cast<decltype(GameRecords().recSystem.m_bRule845A)>(rule);
     // The player stands on a block character that fills a gap of the floor.
     Stage({"..........", "..........", "..........", "..........", "..........", "##.#######"}, 4);
     Player(2, 4, {JumpFlow(8)});
@@ -819,7 +819,7 @@ TEST_F(PlayFrameTest, ARidingPlayersJumpLeavesOnTheFramesLastSubStep) {
     EXPECT_EQ(P().m_bRiding, 0);
     if (rule == 1) {
       // The same jump from the ground, for its speed: off a carrier it is the single-precision 1.02 times as fast.
-      recStageFile.Init();
+      GameRecords().recStageFile.Init();
       Stage(kFlat, 4);
       Player(2, 4, {JumpFlow(8)});
       Start();
@@ -833,13 +833,13 @@ TEST_F(PlayFrameTest, ARidingPlayersJumpLeavesOnTheFramesLastSubStep) {
       EXPECT_NEAR(steps[3].speedY - ground, jump * 0.0199999809265137, 1e-9);
     }
   }
-  recSystem.m_bRule845A = 0;
+  GameRecords().recSystem.m_bRule845A = 0;
 }
 
 TEST_F(PlayFrameTest, MovesTurnOnlyACharacterWhoseFacingIsNotFixed) {
   // The definition's byte as stored, 1 = fixed; a walk to the left asks to face left.
   for (const int fixed : {0, 1}) {
-    recStageFile.Init();
+    GameRecords().recStageFile.Init();
     Stage(kFlat, 1);
     Player(1, 4);
     cCharaDef& e = Enemy(6, 4, {WalkFlow(2, 10, 10)});
@@ -870,7 +870,7 @@ TEST_F(PlayFrameTest, AFallThroughTheRealFrameTracesAsTheCharactersOwnChainDoes)
       "########..##########", "....................", "....................",
   };
   for (const int n : {1, 10}) {
-    recStageFile.Init();
+    GameRecords().recStageFile.Init();
     Stage(map, n);
     Player(0, 0);
     Enemy(2, 5).m_nGraphic = 1;
@@ -923,7 +923,7 @@ TEST_F(PlayFrameTest, WalksAndJumpsDrivenByInputTraceAsTheCharactersOwnChainDoes
   };
   for (const CASE& k : cases) {
     for (const int n : {1, 10}) {
-      recStageFile.Init();
+      GameRecords().recStageFile.Init();
       Stage(map, n);
       Player(0, 0);
       std::vector<cFlow> flows;

@@ -13,7 +13,7 @@
 #include "app/random.h"
 #include "flow_fixture.h"
 #include "movement_driver.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "play/objects/chara.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
@@ -226,12 +226,12 @@ TEST(RandomFramesTest, TenThousandFramesKeepEveryInvariant) {
   const double gravities[] = {0.4, 0.1, 1.5, 0.0};
   for (int s = 0; s < kStages; ++s) {
     cTinyStage stage(RandomMap(), levels[RandRange(0, 4)], gravities[RandRange(0, 3)]);
-    recStageFile.m_nCharaWalkW = RandRange(1, 32);
-    recStageFile.m_nCharaWalkH = RandRange(24, 32);
-    recStageFile.m_nCharaFlyW = RandRange(1, 32);
-    recStageFile.m_nCharaFlyH = 32;
-    recSystem.m_bRule912 = RandRange(0, 1);
-    recSystem.m_bRule677 = RandRange(0, 1);
+    GameRecords().recStageFile.m_nCharaWalkW = RandRange(1, 32);
+    GameRecords().recStageFile.m_nCharaWalkH = RandRange(24, 32);
+    GameRecords().recStageFile.m_nCharaFlyW = RandRange(1, 32);
+    GameRecords().recStageFile.m_nCharaFlyH = 32;
+    GameRecords().recSystem.m_bRule912 = RandRange(0, 1);
+    GameRecords().recSystem.m_bRule677 = RandRange(0, 1);
     StageWorld().MakePlayers(1);
     cStageWorld& w = stage.world;
     w.m_bLogTriggers = 0;
@@ -290,10 +290,10 @@ TEST(RandomFramesTest, FlowsOnRandomInputKeepEveryInvariant) {
   const int levels[] = {1, 2, 5, 10, 13};
   for (int s = 0; s < kStages; ++s) {
     cTinyStage stage(RandomMap(), levels[RandRange(0, 4)], 0.4);
-    recSystem.m_bRule744 = RandRange(0, 1);
-    recSystem.m_bRule525 = RandRange(0, 1);
-    recSystem.m_bRule861 = RandRange(0, 1);
-    recSystem.m_bRule669 = RandRange(0, 1);
+    GameRecords().recSystem.m_bRule744 = RandRange(0, 1);
+    GameRecords().recSystem.m_bRule525 = RandRange(0, 1);
+    GameRecords().recSystem.m_bRule861 = RandRange(0, 1);
+    GameRecords().recSystem.m_bRule669 = RandRange(0, 1);
     StageWorld().MakePlayers(1);
     cStageWorld& w = stage.world;
     w.m_bLogTriggers = 0;

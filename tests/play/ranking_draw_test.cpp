@@ -6,7 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/game_mode.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "menu_font_fixture.h"
 #include "play/ranking_draw.h"
 #include "scene/scene_state.h"
@@ -22,8 +22,8 @@ class RankingDrawTest : public MenuFontTest {
 
 // Only the clear time: 8 value cells, the five of "クリア時間" and two more, 240 pixels, one row.
 TEST_F(RankingDrawTest, ClearTimePanelIs240PixelsWide) {
-  recStage.m_vResultSwitch = {0, 0, 1, 0, 0};
-  recSave.m_nResult3 = 6520;
+  GameRecords().recStage.m_vResultSwitch = {0, 0, 1, 0, 0};
+  GameRecords().recSave.m_nResult3 = 6520;
   const std::uint32_t back = Pixel(50, 50);
   const std::uint32_t frame = TestColors()[240];
   DrawStageResult(&BackBuffer, 100, 100, {-1, -1, -1, -1, -1});
@@ -34,17 +34,17 @@ TEST_F(RankingDrawTest, ClearTimePanelIs240PixelsWide) {
 // A value shows when the stage switches it on and the play mode ranks it, or for a stage named at
 // start; with none shown nothing is drawn.
 TEST_F(RankingDrawTest, ResultPanelShowsWhatStageAndModeAllow) {
-  recStage.m_vResultSwitch = {1, 0, 0, 0, 0};
-  recSystem.m_vRanking[1].m_vFlag = {0, 1, 1, 1, 1};
+  GameRecords().recStage.m_vResultSwitch = {1, 0, 0, 0, 0};
+  GameRecords().recSystem.m_vRanking[1].m_vFlag = {0, 1, 1, 1, 1};
   SceneMgr.nPlayMode = PLAYMODE_CHALLENGE;
   const std::vector<std::uint32_t> before = CaptureFrame();
   DrawStageResult(&BackBuffer, 100, 100, {0, -1, -1, -1, -1});
   EXPECT_EQ(CaptureFrame(), before);
-  recStage.m_vResultSwitch.clear();
+  GameRecords().recStage.m_vResultSwitch.clear();
   bDirectStart = 1;
   DrawStageResult(&BackBuffer, 100, 100, {0, -1, -1, -1, -1});
   EXPECT_EQ(CaptureFrame(), before) << "a stage record without switches shows nothing";
-  recStage.m_vResultSwitch = {1, 0, 0, 0, 0};
+  GameRecords().recStage.m_vResultSwitch = {1, 0, 0, 0, 0};
   DrawStageResult(&BackBuffer, 100, 100, {0, -1, -1, -1, -1});
   EXPECT_NE(CaptureFrame(), before);
 }
@@ -66,19 +66,19 @@ TEST_F(RankingDrawTest, MixedDigitsEnglishTitleAndResultPanel) {
   KX_REQUIRE_PINNED_FONTS();
   ASSERT_EQ(fonts[1].m_bSymbols, 1);
   SystemIni.nEnglish = 1;
-  recSystem.m_vRanking[1].m_vFlag = {1, 0, 0, 0, 0};
+  GameRecords().recSystem.m_vRanking[1].m_vFlag = {1, 0, 0, 0, 0};
   SceneMgr.nPlayMode = PLAYMODE_CHALLENGE;
   cRankingData set;
   Fill(set.m_vRanking[0], {{"alice", 123456}, {"Bob", 7}, {"carol", 4500}, {"", 0}, {"dave", -30}});
   DrawRankingData(set, &BackBuffer, 16, 40, 0, 2);
 
   bDirectStart = 1;
-  recStage.m_vResultSwitch = {1, 1, 1, 1, 1};
-  recSave.m_nResult1 = 123456;
-  recSave.m_nResult2 = 42;
-  recSave.m_nResult3 = 6520;
-  recSave.m_nResult4 = 3;
-  recSave.m_nResult5 = INT_MIN;
+  GameRecords().recStage.m_vResultSwitch = {1, 1, 1, 1, 1};
+  GameRecords().recSave.m_nResult1 = 123456;
+  GameRecords().recSave.m_nResult2 = 42;
+  GameRecords().recSave.m_nResult3 = 6520;
+  GameRecords().recSave.m_nResult4 = 3;
+  GameRecords().recSave.m_nResult5 = INT_MIN;
   DrawStageResult(&BackBuffer, 336, 224, {4, -1, 0, -1, -1});
   Check("ranking_english_result");
 }

@@ -15,7 +15,7 @@
 #include "../gfx/gfx_fixture.h"
 #include "../support/test_world.h"
 #include "app/app_state.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/system_data.h"
 #include "play/replay_list.h"
 #include "records/option_data.h"
@@ -83,11 +83,11 @@ TEST_F(ReplayListTest, FourOrdersByLocalWriteTimeAndByName) {
       {3, {"c.rpl4", "b.rpl4", "B.rpl4", "a_CLEAR_.rpl4"}},
   };
   for (const auto& o : kOrders) {
-    recReplayList.m_nSortOrder = o.order;
+    GameRecords().recReplayList.m_nSortOrder = o.order;
     BuildReplayList();
     EXPECT_EQ(Names(), o.names) << "order " << o.order;
   }
-  recReplayList.m_nSortOrder = 0;
+  GameRecords().recReplayList.m_nSortOrder = 0;
   BuildReplayList();
   EXPECT_EQ(vecReplayFile[0].strPath, "user_data\\rpl4\\B.rpl4");
   EXPECT_EQ(vecReplayFile[0].nDate, 20210304);
@@ -99,10 +99,10 @@ TEST_F(ReplayListTest, TheClearedOnlyOptionKeepsTheClearedStagesReplays) {
   File("2020_0101_120000_stage1_CLEAR_.rpl4_996", 2020, 1, 1, 12, 0, 0);
   File("2020_0101_120000_stage1.rpl4_996", 2020, 1, 1, 12, 0, 0);
   File("_CLEAR_x.rpl4", 2020, 1, 1, 12, 0, 0);
-  recOption.m_nReplayOrder = 1;
+  GameRecords().recOption.m_nReplayOrder = 1;
   BuildReplayList();
   EXPECT_EQ(Names(), std::vector<std::string>{"2020_0101_120000_stage1_CLEAR_.rpl4_996"});
-  recOption.m_nReplayOrder = 0;
+  GameRecords().recOption.m_nReplayOrder = 0;
   BuildReplayList();
   EXPECT_EQ(vecReplayFile.size(), 3u);
 }
@@ -123,23 +123,23 @@ TEST_F(ReplayListTest, PlaybackStepsOverVanishedFilesAndWraps) {
       {1, -1, 0, "user_data\\rpl4\\c.rpl4"},  // below the first to the last
   };
   for (const auto& s : kSteps) {
-    recReplayList.m_nLastRow = s.from;
+    GameRecords().recReplayList.m_nLastRow = s.from;
     AdvanceReplay(s.manual, s.step);
     ASSERT_TRUE(TakePendingReplay(path));
     EXPECT_EQ(path, s.next);
   }
-  EXPECT_EQ(recReplayList.m_nLastRow, 2);
-  EXPECT_EQ(recReplayList.m_strLastFile, "c.rpl4");
+  EXPECT_EQ(GameRecords().recReplayList.m_nLastRow, 2);
+  EXPECT_EQ(GameRecords().recReplayList.m_strLastFile, "c.rpl4");
   EXPECT_FALSE(TakePendingReplay(path));  // taken once
 
-  recOption.m_nReplayOrder = 2;  // the same replay again
+  GameRecords().recOption.m_nReplayOrder = 2;  // the same replay again
   AdvanceReplay(0, 0);
   EXPECT_FALSE(TakePendingReplay(path));
-  recOption.m_nReplayOrder = 0;
-  recSystem.m_bReplaySaveDialog = 1;  // no list with file dialogs
+  GameRecords().recOption.m_nReplayOrder = 0;
+  GameRecords().recSystem.m_bReplaySaveDialog = 1;  // no list with file dialogs
   AdvanceReplay(1, 1);
   EXPECT_FALSE(TakePendingReplay(path));
-  recSystem.m_bReplaySaveDialog = 0;
+  GameRecords().recSystem.m_bReplaySaveDialog = 0;
 
   for (const char* n : {"a.rpl4", "c.rpl4"}) fs::remove(dir.Path() / "user_data" / "rpl4" / n);
   AdvanceReplay(1, 1);

@@ -7,7 +7,7 @@
 #include "app/app_state.h"
 #include "app/game_mode.h"
 #include "app/random.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "play/stage/replay_play.h"
 #include "records/record_file.h"
 #include "records/records_state.h"
@@ -15,12 +15,12 @@
 namespace {
 
 TEST_F(ReplayFileTest, AutomaticSaveDecisions) {
-  recSystem.m_bReplayRecord = 1;
-  recStageFile.m_bReplaySave = 1;
-  recStageFile.m_strPath = "data\\stg4\\s.stg4_000";
-  recOption.m_nReplayAutoSave = 2;
+  GameRecords().recSystem.m_bReplayRecord = 1;
+  GameRecords().recStageFile.m_bReplaySave = 1;
+  GameRecords().recStageFile.m_strPath = "data\\stg4\\s.stg4_000";
+  GameRecords().recOption.m_nReplayAutoSave = 2;
   const std::uint16_t words[2] = {1, 2};
-  recReplay.RecordFrame(words);
+  GameRecords().recReplay.RecordFrame(words);
   static std::uint64_t freeBytes;
   freeBytes = kReplayMinFreeBytes;
   struct Case {
@@ -31,23 +31,23 @@ TEST_F(ReplayFileTest, AutomaticSaveDecisions) {
   const Case kCases[] = {
       {"saves", [](REPLAYAUTOSAVE&) {}, 1},
       {"playback", [](REPLAYAUTOSAVE& c) { c.nGameType = GAMETYPE_REPLAY; }, 0},
-      {"recording off", [](REPLAYAUTOSAVE&) { recSystem.m_bReplayRecord = 0; }, 0},
+      {"recording off", [](REPLAYAUTOSAVE&) { GameRecords().recSystem.m_bReplayRecord = 0; }, 0},
       {"direct start", [](REPLAYAUTOSAVE& c) { c.bDirectStartToTitle = 1; }, 0},
       {"test play", [](REPLAYAUTOSAVE& c) { c.bTestPlay = 1; }, 0},
       {"saved already", [](REPLAYAUTOSAVE& c) { c.bAlreadySaved = 1; }, 0},
-      {"stage refuses", [](REPLAYAUTOSAVE&) { recStageFile.m_bReplaySave = 0; }, 0},
+      {"stage refuses", [](REPLAYAUTOSAVE&) { GameRecords().recStageFile.m_bReplaySave = 0; }, 0},
       {"stage refuses, Replay_On 2",
        [](REPLAYAUTOSAVE& c) {
-         recStageFile.m_bReplaySave = 0;
+         GameRecords().recStageFile.m_bReplaySave = 0;
          c.bReplayOnSetting2 = 1;
        },
        1},
-      {"option off", [](REPLAYAUTOSAVE&) { recOption.m_nReplayAutoSave = 0; }, 0},
-      {"clears only, not cleared", [](REPLAYAUTOSAVE&) { recOption.m_nReplayAutoSave = 1; }, 0},
+      {"option off", [](REPLAYAUTOSAVE&) { GameRecords().recOption.m_nReplayAutoSave = 0; }, 0},
+      {"clears only, not cleared", [](REPLAYAUTOSAVE&) { GameRecords().recOption.m_nReplayAutoSave = 1; }, 0},
       {"clears only, cleared",
        [](REPLAYAUTOSAVE&) {
-         recOption.m_nReplayAutoSave = 1;
-         recReplay.m_bClear = 1;
+         GameRecords().recOption.m_nReplayAutoSave = 1;
+         GameRecords().recReplay.m_bClear = 1;
        },
        1},
       {"one byte short of space", [](REPLAYAUTOSAVE&) { freeBytes = kReplayMinFreeBytes - 1; }, 0},
@@ -57,10 +57,10 @@ TEST_F(ReplayFileTest, AutomaticSaveDecisions) {
     ctx.diskFree = [] { return freeBytes; };
     c.change(ctx);
     EXPECT_EQ(AutoSaveReplay(ctx), c.attempted) << c.what;
-    recSystem.m_bReplayRecord = 1;
-    recStageFile.m_bReplaySave = 1;
-    recOption.m_nReplayAutoSave = 2;
-    recReplay.m_bClear = 0;
+    GameRecords().recSystem.m_bReplayRecord = 1;
+    GameRecords().recStageFile.m_bReplaySave = 1;
+    GameRecords().recOption.m_nReplayAutoSave = 2;
+    GameRecords().recReplay.m_bClear = 0;
     freeBytes = kReplayMinFreeBytes;
   }
   // Once per attempt; nothing recorded, nothing saved.
@@ -69,19 +69,19 @@ TEST_F(ReplayFileTest, AutomaticSaveDecisions) {
   EXPECT_EQ(AutoSaveReplay(ctx), 1);
   EXPECT_EQ(ctx.bAlreadySaved, 1);
   EXPECT_EQ(AutoSaveReplay(ctx), 0);
-  recReplay.Reset();
+  GameRecords().recReplay.Reset();
   REPLAYAUTOSAVE empty;
   empty.diskFree = ctx.diskFree;
   EXPECT_EQ(AutoSaveReplay(empty), 0);
 }
 
 TEST_F(ReplayFileTest, FailedAutomaticSaveDoesNotStopTheClearsSave) {
-  recSystem.m_bReplayRecord = 1;
-  recStageFile.m_bReplaySave = 1;
-  recOption.m_nReplayAutoSave = 2;
-  recStageFile.m_strPath = "s.stg4_000";
+  GameRecords().recSystem.m_bReplayRecord = 1;
+  GameRecords().recStageFile.m_bReplaySave = 1;
+  GameRecords().recOption.m_nReplayAutoSave = 2;
+  GameRecords().recStageFile.m_strPath = "s.stg4_000";
   const std::uint16_t words[2] = {1, 2};
-  recReplay.RecordFrame(words);
+  GameRecords().recReplay.RecordFrame(words);
   std::filesystem::remove_all(folder.Path() / "user_data" / "rpl4");
   REPLAYAUTOSAVE ctx;
   ctx.diskFree = [] { return kReplayMinFreeBytes; };
@@ -90,7 +90,7 @@ TEST_F(ReplayFileTest, FailedAutomaticSaveDoesNotStopTheClearsSave) {
   EXPECT_EQ(AutoSaveReplay(ctx, &status), 1);
   EXPECT_EQ(status, RecordStatus::WriteFailed);
   EXPECT_EQ(bQuit, 0);
-  EXPECT_EQ(recSave.SaveSlot(0), 1);
+  EXPECT_EQ(GameRecords().recSave.SaveSlot(0), 1);
   EXPECT_TRUE(std::filesystem::exists(folder.Path() / "user_data" / "story" / "Story01.dat"));
   // The run is marked: it ends with the status of a failed save. So is one whose replay was not even
   // tried for want of space.
@@ -103,40 +103,40 @@ TEST_F(ReplayFileTest, FailedAutomaticSaveDoesNotStopTheClearsSave) {
 }
 
 TEST_F(ReplayFileTest, AttemptsMoveToThePreviousReplayAndSeedTheGenerator) {
-  recSystem.m_bReplayRecord = 1;
-  recSave.m_nScore = 1;
+  GameRecords().recSystem.m_bReplayRecord = 1;
+  GameRecords().recSave.m_nScore = 1;
   EXPECT_EQ(BeginReplayAttempt(0, 111), 111u);
   const std::uint16_t words[2] = {3, 4};
-  recReplay.RecordFrame(words);
+  GameRecords().recReplay.RecordFrame(words);
   const int first = RandRange(0, 32767);
-  recSave.m_nScore = 2;
+  GameRecords().recSave.m_nScore = 2;
   BeginReplayAttempt(0, 222);
-  EXPECT_EQ(recReplayPrev.m_nSeed, 111);
-  EXPECT_FALSE(recReplayPrev.Empty());
-  EXPECT_TRUE(recReplay.Empty());
-  EXPECT_EQ(recReplay.m_nSeed, 222);
-  EXPECT_EQ(recSaveAtReplayPrev.m_nScore, 1);
-  EXPECT_EQ(recSaveAtReplay.m_nScore, 2);
+  EXPECT_EQ(GameRecords().recReplayPrev.m_nSeed, 111);
+  EXPECT_FALSE(GameRecords().recReplayPrev.Empty());
+  EXPECT_TRUE(GameRecords().recReplay.Empty());
+  EXPECT_EQ(GameRecords().recReplay.m_nSeed, 222);
+  EXPECT_EQ(GameRecords().recSaveAtReplayPrev.m_nScore, 1);
+  EXPECT_EQ(GameRecords().recSaveAtReplay.m_nScore, 2);
 
   // Playback takes the replay's seed and starts its streams again.
-  recReplay = recReplayPrev;
+  GameRecords().recReplay = GameRecords().recReplayPrev;
   std::uint16_t out[2];
-  recReplay.PlayFrame(out);
+  GameRecords().recReplay.PlayFrame(out);
   EXPECT_EQ(BeginReplayAttempt(1, 999), 111u);
   EXPECT_EQ(RandRange(0, 32767), first);
-  EXPECT_EQ(recReplay.PlayFrame(out), 0);
+  EXPECT_EQ(GameRecords().recReplay.PlayFrame(out), 0);
   EXPECT_EQ(out[0], 3);
-  EXPECT_EQ(recReplayPrev.m_nSeed, 111);  // nothing moved
+  EXPECT_EQ(GameRecords().recReplayPrev.m_nSeed, 111);  // nothing moved
 
-  recSystem.m_bReplayRecord = 0;  // not recording: only the seed
+  GameRecords().recSystem.m_bReplayRecord = 0;  // not recording: only the seed
   BeginReplayAttempt(0, 333);
-  EXPECT_EQ(recReplay.m_nSeed, 111);
+  EXPECT_EQ(GameRecords().recReplay.m_nSeed, 111);
 }
 
 TEST_F(ReplayFileTest, SaveKeysAskForTheCurrentOrPreviousPlay) {
-  recSystem.m_bReplayRecord = 1;
-  recSystem.m_bReplayKeySave = 1;
-  recStageFile.m_bReplaySave = 1;
+  GameRecords().recSystem.m_bReplayRecord = 1;
+  GameRecords().recSystem.m_bReplayKeySave = 1;
+  GameRecords().recStageFile.m_bReplaySave = 1;
   int f = 0;  // the key held: 0 none, 1 F1, 2 F2
   std::vector<int> sounds, requests;
   REPLAYKEYS keys;
@@ -151,8 +151,8 @@ TEST_F(ReplayFileTest, SaveKeysAskForTheCurrentOrPreviousPlay) {
   EXPECT_EQ(refused, 0);
   EXPECT_EQ(sounds, (std::vector<int>{3, 3, 3}));
   const std::uint16_t words[2] = {1, 1};
-  recReplay.RecordFrame(words);
-  recReplayPrev.RecordFrame(words);
+  GameRecords().recReplay.RecordFrame(words);
+  GameRecords().recReplayPrev.RecordFrame(words);
   sounds.clear();
   EXPECT_EQ(CheckReplaySaveKeys(keys), 1);
   f = 2;

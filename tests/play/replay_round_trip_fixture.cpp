@@ -11,7 +11,7 @@
 #include "game_builder.h"
 #include "gamedata/common_palette.h"
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gfx/dd_surface.h"
 #include "gfx/gfx_state.h"
 #include "play/objects/player.h"
@@ -49,8 +49,8 @@ void ScriptedWords(int f, std::uint16_t& dir, std::uint16_t& buttons) {
 void ReplayRoundTripTest::SetUp() {
   StageSceneTest::SetUp();
   // Deaths start the death effect, and effect 0 (plain) must be in the tables.
-  recDatabase.m_vCharaEffect.resize(1);
-  recDatabase.m_vCharaEffectRev.resize(1);
+  GameRecords().recDatabase.m_vCharaEffect.resize(1);
+  GameRecords().recDatabase.m_vCharaEffectRev.resize(1);
   BuildCharaEffectTables(vecCharaEffectFwd, vecCharaEffectRev);
   services.nSeedClock = kSeed;
   SetPlayServices(&traced);
@@ -60,7 +60,7 @@ void ReplayRoundTripTest::SetUp() {
 void ReplayRoundTripTest::TearDown() {
   if (holding) {
     plat::SetClock(nullptr);
-    recOption.m_nMsgAutoSec = savedAutoSec;
+    GameRecords().recOption.m_nMsgAutoSec = savedAutoSec;
     lpMessageFont = nullptr;
     for (cFont& f : fonts) f.Release();
     StopGraphics();
@@ -76,21 +76,21 @@ void ReplayRoundTripTest::TearDown() {
 void ReplayRoundTripTest::BuildStage(bool question) {
   WriteStage("Stage1.stg4");
   std::filesystem::create_directories(folder / "user_data" / "rpl4");
-  recStageFile.Init();
-  recStageFile.m_nWidth = kxbuild::kStageWidth;
-  recStageFile.m_nHeight = kxbuild::kStageHeight;
-  recStageFile.m_nViewExtraX = recStageFile.m_nWidth * 32;
-  recStageFile.m_nViewExtraY = recStageFile.m_nHeight * 32;
-  kxbuild::BuildDemoStage(recStageFile);
-  if (question) kxbuild::AddQuestion(recStageFile);
-  recStageFile.m_strPath = kStagePath;
-  recStageFile.m_bReplaySave = 1;
-  recStage.CopySettingsFrom(recStageFile);
+  GameRecords().recStageFile.Init();
+  GameRecords().recStageFile.m_nWidth = kxbuild::kStageWidth;
+  GameRecords().recStageFile.m_nHeight = kxbuild::kStageHeight;
+  GameRecords().recStageFile.m_nViewExtraX = GameRecords().recStageFile.m_nWidth * 32;
+  GameRecords().recStageFile.m_nViewExtraY = GameRecords().recStageFile.m_nHeight * 32;
+  kxbuild::BuildDemoStage(GameRecords().recStageFile);
+  if (question) kxbuild::AddQuestion(GameRecords().recStageFile);
+  GameRecords().recStageFile.m_strPath = kStagePath;
+  GameRecords().recStageFile.m_bReplaySave = 1;
+  GameRecords().recStage.CopySettingsFrom(GameRecords().recStageFile);
   // What loading the stage file keeps for restarts.
-  recPlayerDef = recStageFile.m_vPlacedChara.At(recStageFile.FindPlayerChara());
-  recSystem.m_bReplayRecord = 1;
-  recOption.m_nReplayAutoSave = 2;
-  recSave.m_nLives = 3;
+  GameRecords().recPlayerDef = GameRecords().recStageFile.m_vPlacedChara.At(GameRecords().recStageFile.FindPlayerChara());
+  GameRecords().recSystem.m_bReplayRecord = 1;
+  GameRecords().recOption.m_nReplayAutoSave = 2;
+  GameRecords().recSave.m_nLives = 3;
 }
 
 void ReplayRoundTripTest::BuildDemo() {
@@ -105,16 +105,16 @@ void ReplayRoundTripTest::BuildDemo() {
 }
 
 void ReplayRoundTripTest::LoadDemoData() {
-  ASSERT_EQ(recDatabase.LoadAll(), 1);
+  ASSERT_EQ(GameRecords().recDatabase.LoadAll(), 1);
   PrepareDatabaseTables();
-  ASSERT_EQ(recSystem.LoadFromFile(DataPath[DP_SYSTEM]), 1);
-  ASSERT_EQ(recCommonPalette.LoadFromFile(DataPath[DP_COMMONPALETTE]), 1);
+  ASSERT_EQ(GameRecords().recSystem.LoadFromFile(DataPath[DP_SYSTEM]), 1);
+  ASSERT_EQ(GameRecords().recCommonPalette.LoadFromFile(DataPath[DP_COMMONPALETTE]), 1);
 }
 
 void ReplayRoundTripTest::StartDemoStage(const std::string& path) {
   SceneMgr.nGameType = GAMETYPE_FREE;
   ASSERT_EQ(StartStageFile(path, 1), 1) << path;
-  recOption.m_nReplayAutoSave = 2;
+  GameRecords().recOption.m_nReplayAutoSave = 2;
 }
 
 std::vector<std::string> ReplayRoundTripTest::Run(const std::filesystem::path& trace, bool playback) {
@@ -157,8 +157,8 @@ void ReplayRoundTripTest::StartHolds(bool ownPictures) {
   SceneServices.pfnPresent = [] { return 1; };
   SceneServices.pfnAfterPoll = HoldInput;
   bAppActive = 1;
-  savedAutoSec = recOption.m_nMsgAutoSec;
-  recOption.m_nMsgAutoSec = 1;
+  savedAutoSec = GameRecords().recOption.m_nMsgAutoSec;
+  GameRecords().recOption.m_nMsgAutoSec = 1;
 }
 
 std::vector<std::string> ReplayRoundTripTest::Record() {
@@ -189,7 +189,7 @@ void ReplayRoundTripTest::ExpectPlaysBackAsRecorded(const std::vector<std::strin
 std::vector<std::string> ReplayRoundTripTest::PlayBack(const std::string& replay, const std::filesystem::path& trace) {
   SceneMgr.nGameType = GAMETYPE_REPLAY;
   RecordStatus status = RecordStatus::Ok;
-  EXPECT_EQ(recReplay.LoadFile(replay, recStageFile, recStage, recSave, &status), 1) << RecordStatusText(status);
+  EXPECT_EQ(GameRecords().recReplay.LoadFile(replay, GameRecords().recStageFile, GameRecords().recStage, GameRecords().recSave, &status), 1) << RecordStatusText(status);
   return Run(trace, true);
 }
 

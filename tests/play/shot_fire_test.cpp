@@ -7,7 +7,7 @@
 
 #include "app/random.h"
 #include "gamedata/flow_cmd.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"
 #include "play/objects/shot_fire.h"
@@ -145,13 +145,13 @@ TEST_F(ShotFireTest, SpreadsThunderBurstAndSurround) {
   for (int tight : {0, 1})
     for (int n : {1, 2, 3})
       for (int dir : {2, 8}) {
-        recSystem.m_bRule555 = tight;
+        GameRecords().recSystem.m_bRule555 = tight;
         settings.m_nFormParam[1] = static_cast<std::int16_t>(n);
         settings.m_cDirection = static_cast<std::int8_t>(dir);
         Fire(lines, "thunder " + std::to_string(n) + " lines direction " + std::to_string(dir) +
                         (tight ? " tight" : ""));
       }
-  recSystem.m_bRule555 = 0;
+  GameRecords().recSystem.m_bRule555 = 0;
 
   settings.m_cForm = 4;
   settings.m_cShotCount = 8;

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "play/objects/chara.h"
 #include "play/objects/player.h"
 #include "play/objects/shot_fire.h"
@@ -312,7 +312,7 @@ class SwordTest : public ::testing::Test {
     f.m_nOffsetY = 2;
     f.m_nTime = 0;
     type.m_vFrame = {f};
-    recDatabase.m_vSwordType.assign(1, type);
+    GameRecords().recDatabase.m_vSwordType.assign(1, type);
   }
   cShot& Swing() {
     AddSword(&owner, nullptr, settings);
@@ -333,7 +333,7 @@ TEST_F(SwordTest, IsPlacedByItsFrameAroundItsOwner) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "place " << c.place << " facing " << c.dir);
-    cSwordFrame& f = recDatabase.m_vSwordType[0].m_vFrame[0];
+    cSwordFrame& f = GameRecords().recDatabase.m_vSwordType[0].m_vFrame[0];
     f.m_nPlace = c.place;
     f.m_bFlipOffsetX = c.mirrorX;
     f.m_bFlipOffsetY = c.mirrorY;
@@ -368,7 +368,7 @@ class SwordTest2 : public SwordTest {
 TEST_F(SwordTest2, AFrameLastsItsTimeInTenthsAndOneSubStep) {
   for (int time : {0, 1}) {
     SCOPED_TRACE(time);
-    recDatabase.m_vSwordType[0].m_vFrame[0].m_nTime = time;
+    GameRecords().recDatabase.m_vSwordType[0].m_vFrame[0].m_nTime = time;
     cShot& sword = Swing();
     int steps = 1;
     while (!sword.Update() && steps < 100) ++steps;

@@ -5,7 +5,7 @@
 #include "app/app_state.h"
 #include "app/input.h"
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
@@ -91,33 +91,33 @@ void StageDrawTest::SetUp() {
   if (!hWndMain.load()) hWndMain = plat::CreateMainWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
   vecKeyState.assign(1, cInputState());
 
-  recDatabase.m_vEffect[1].m_strFile = "bmp\\Effect.bmp";
-  recDatabase.m_vEffect[1].m_nCellW = 32;
-  recDatabase.m_vEffect[1].m_nCellH = 32;
-  recDatabase.m_vEffect[1].m_vFrame.resize(2);
+  GameRecords().recDatabase.m_vEffect[1].m_strFile = "bmp\\Effect.bmp";
+  GameRecords().recDatabase.m_vEffect[1].m_nCellW = 32;
+  GameRecords().recDatabase.m_vEffect[1].m_nCellH = 32;
+  GameRecords().recDatabase.m_vEffect[1].m_vFrame.resize(2);
   for (int i = 0; i < 2; ++i) {
-    recDatabase.m_vEffect[1].m_vFrame[static_cast<std::size_t>(i)].m_nPicture = i;
-    recDatabase.m_vEffect[1].m_vFrame[static_cast<std::size_t>(i)].m_nTime = 10;
+    GameRecords().recDatabase.m_vEffect[1].m_vFrame[static_cast<std::size_t>(i)].m_nPicture = i;
+    GameRecords().recDatabase.m_vEffect[1].m_vFrame[static_cast<std::size_t>(i)].m_nTime = 10;
   }
   PrepareDatabaseTables();
 
-  cStageData& stage = recStageFile;
+  cStageData& stage = GameRecords().recStageFile;
   stage.m_nWidth = kStageW;
   stage.m_nHeight = kStageH;
   stage.m_nViewExtraX = kStageW * 32;
   stage.m_nViewExtraY = kStageH * 32;
   stage.m_nHitCheckLevel = 1;
   UseLayers();
-  recStage = stage;
+  GameRecords().recStage = stage;
 
   SceneMgr.DeleteAllScenes();
   StartFreePlayScene();
   SceneMgr.nTargetFps = 60;
-  recSave.m_nStartLives = 3;
+  GameRecords().recSave.m_nStartLives = 3;
   scene = std::make_unique<cStageScene>();
   scene->Init();
   ASSERT_EQ(bQuit, 0);
-  ASSERT_EQ(SetupStageGeometry(scene->m_World, recStageFile, StageWorld().m_MapBlock), 1);
+  ASSERT_EQ(SetupStageGeometry(scene->m_World, GameRecords().recStageFile, StageWorld().m_MapBlock), 1);
   scene->m_nState = STAGE_PLAY;
   scene->m_World.m_bShowStatusBar = 0;
   scene->m_World.m_bTimerStopped = 1;
@@ -192,7 +192,7 @@ void StageDrawTest::PutBlock(int column, int row, int graphic, int layer) {
 }
 
 void StageDrawTest::UseLayers() {
-  auto& layers = recStageFile.m_vBgLayer;
+  auto& layers = GameRecords().recStageFile.m_vBgLayer;
   layers.assign(3, cBgLayer());
   const char* files[3] = {"bmp\\Far.bmp", "bmp\\Near.bmp", "bmp\\Front.bmp"};
   for (int i = 0; i < 3; ++i) {
@@ -210,13 +210,13 @@ void StageDrawTest::UseLayers() {
 }
 
 void StageDrawTest::NoLayers() {
-  for (cBgLayer& l : recStageFile.m_vBgLayer) l.m_bVisible = 0;
+  for (cBgLayer& l : GameRecords().recStageFile.m_vBgLayer) l.m_bVisible = 0;
 }
 
 void StageDrawTest::UseStatusBar(int icons) {
   const char* labels[5] = {"TOTAL", "SC", "HP", "SP", "LIFE"};
   for (int i = 0; i < 5; ++i) {
-    cHudItem& h = recSystem.m_vHudItem.At(i);
+    cHudItem& h = GameRecords().recSystem.m_vHudItem.At(i);
     h.m_bShow = 1;
     h.m_bIcon = icons;
     h.m_strLabel = labels[i];

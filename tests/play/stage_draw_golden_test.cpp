@@ -9,7 +9,7 @@
 #include "../support/font_golden.h"
 #include "app/app_state.h"
 #include "app/input.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
@@ -44,7 +44,7 @@ using FRAMES = std::vector<std::vector<std::uint32_t>>;
 TEST_P(StageDrawTest, FramesOfTheFixtureStage) {
   KX_REQUIRE_PINNED_FONTS();
   FRAMES frames;
-  recStageFile.m_bDrawLayers = 1;
+  GameRecords().recStageFile.m_bDrawLayers = 1;
   ScrollTo(40, 24);
   for (int c = 0; c < 14; ++c) PutBlock(c + 2, 9, c % 2 ? 16 : 1, 0);
   PutBlock(12, 8, 31, 1);
@@ -73,9 +73,9 @@ TEST_P(StageDrawTest, FramesOfTheFixtureStage) {
 
   // The status bar with icons, unlimited lives, the timer and hint 29 (test play).
   UseStatusBar(1);
-  recSave.m_nResult1 = 1234;
-  recSave.m_nScore = 56;
-  recSave.m_nLives = kUnlimitedLives;
+  GameRecords().recSave.m_nResult1 = 1234;
+  GameRecords().recSave.m_nScore = 56;
+  GameRecords().recSave.m_nLives = kUnlimitedLives;
   player.m_nHp = 80;
   scene->m_World.m_bTimerStopped = 0;
   scene->m_World.m_nTimer = 123;
@@ -86,7 +86,7 @@ TEST_P(StageDrawTest, FramesOfTheFixtureStage) {
   // Labels, HP below its mark (the warning row), SP with its number, hint 30 (a stage started
   // from the command line).
   UseStatusBar(0);
-  recSave.m_nLives = 3;
+  GameRecords().recSave.m_nLives = 3;
   player.m_nHp = 20;
   player.m_nSp = 25;
   bDirectStart = 1;
@@ -116,7 +116,7 @@ TEST_P(StageDrawTest, FramesOfTheFixtureStage) {
   frames.push_back(Frame());
 
   // The pause menu with the stage hidden: the back and front layers and the menu.
-  recSystem.m_bPauseMenuDraw = 0;
+  GameRecords().recSystem.m_bPauseMenuDraw = 0;
   scene->m_nState = STAGE_PAUSE;
   scene->m_nSavedState = STAGE_PLAY;
   for (int i = 0; i < 3; ++i) scene->PauseMenu();
@@ -153,10 +153,10 @@ TEST_P(StageDrawTest, ScreenColourMarksAndSight) {
     player.m_CharaDef.m_cSightShape = static_cast<std::int8_t>(m.shape);
     player.m_nSightPx = m.sight;
     player.m_nDir = 1;
-    recSystem.m_bFullColour = m.fullColour;
-    recSystem.m_cTransRed = 0;
-    recSystem.m_cTransGreen = 200;
-    recSystem.m_cTransBlue = 0;
+    GameRecords().recSystem.m_bFullColour = m.fullColour;
+    GameRecords().recSystem.m_cTransRed = 0;
+    GameRecords().recSystem.m_cTransGreen = 200;
+    GameRecords().recSystem.m_cTransBlue = 0;
     ASSERT_EQ(BuildSightMask(StageWorld().FirstPlayer(), &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]), 1);
     scene->Draw(1, 1, 0, 0);
     frames.push_back(Frame());
@@ -180,7 +180,7 @@ TEST_P(StageDrawTest, ScreenColourMarksAndSight) {
   cChara& tinted = AddChara(0, 11, 4);
   tinted.m_CharaDef.m_cInvincible = 1;
   tinted.m_CharaDef.m_cInvincibleDraw = 3;
-  recSystem.m_bRule287 = 1;
+  GameRecords().recSystem.m_bRule287 = 1;
   scene->Draw(1, 0, 0, 0);
   frames.push_back(Frame());
   CheckSheet("stage_overlays", frames);
@@ -229,7 +229,7 @@ TEST_P(StageDrawTest, PromptsOverTheFixtureStage) {
   scene->RetryPrompt();
   frames.push_back(Frame());
 
-  recStageFile.m_bGameOverPicture = 1;
+  GameRecords().recStageFile.m_bGameOverPicture = 1;
   scene->m_nState = STAGE_GAMEOVER;
   scene->GameOver();
   frames.push_back(Frame());
@@ -240,7 +240,7 @@ TEST_P(StageDrawTest, PromptsOverTheFixtureStage) {
 // Digest of what a frozen draw must leave as it was.
 std::vector<double> FrozenState(cStageScene& scene) {
   std::vector<double> s;
-  for (const cBgLayer& l : recStageFile.m_vBgLayer) s.insert(s.end(), {l.m_dAutoOffsetX, l.m_dAutoOffsetY});
+  for (const cBgLayer& l : GameRecords().recStageFile.m_vBgLayer) s.insert(s.end(), {l.m_dAutoOffsetX, l.m_dAutoOffsetY});
   for (cChara& c : StageWorld().m_lstChara) {
     s.insert(s.end(), {double(c.m_AnimeSeq.m_nSeq), double(c.m_AnimeSeq.m_nStep), double(c.m_AnimeSeq.m_nTick),
                        c.m_CharaEffect.m_dValue, double(c.m_CharaEffect.m_nEffect), double(c.m_lstAnime.size())});
@@ -312,7 +312,7 @@ TEST_P(StageDrawTest, SwordsFromTheirTypesPictures) {
   type.m_vFrame[1].m_nSrcX = 32;
   type.m_vFrame[1].m_nWidth = 24;
   type.m_vFrame[1].m_nHeight = 32;
-  recDatabase.m_vSwordType.assign(1, type);
+  GameRecords().recDatabase.m_vSwordType.assign(1, type);
   LoadSwordBitmaps();
   struct {
     int x, y, dir, frame, scale, hidden;
@@ -347,7 +347,7 @@ TEST_P(StageDrawTest, SwordsFromTheirTypesPictures) {
 // pass.
 TEST_P(StageDrawTest, AShotIsDrawnInTheLayerOfItsSettings) {
   NoLayers();
-  recStageFile.m_bDrawLayers = 1;
+  GameRecords().recStageFile.m_bDrawLayers = 1;
   for (int z : {0, 3, 7, 8}) {
     SCOPED_TRACE(testing::Message() << "layer " << z);
     scene->m_World.m_lstShot.clear();
@@ -391,7 +391,7 @@ TEST_P(StageDrawTest, TwoFrozenDrawsAgree) {
 }
 
 TEST_P(StageDrawTest, AFrameAfterADeviceLossEqualsTheOneBefore) {
-  recStageFile.m_bDrawLayers = 0;
+  GameRecords().recStageFile.m_bDrawLayers = 0;
   PutBlock(3, 8, 1, 0);
   PlacePlayer(4, 8);
   // A shot's picture is resolved from the centred sheets, which a lost device takes on Direct3D.
@@ -435,18 +435,18 @@ TEST_P(StageDrawTest, ThePlayersBoxesAreShownWhereTheyLie) {
   player.m_hrContact.nX = 0, player.m_hrContact.nY = 14, player.m_hrContact.nW = 8, player.m_hrContact.nH = 6;
   player.m_hrPickup.nX = 12, player.m_hrPickup.nY = 1, player.m_hrPickup.nW = 9, player.m_hrPickup.nH = 5;
   player.m_hrShot.nX = 16, player.m_hrShot.nY = 16, player.m_hrShot.nW = 4, player.m_hrShot.nH = 4;
-  for (int k = 0; k < 4; ++k) recStageFile.m_nFrameShow[k] = 0;
+  for (int k = 0; k < 4; ++k) GameRecords().recStageFile.m_nFrameShow[k] = 0;
   player.BuildHitFrames();
   scene->Draw(1, 1, 0, 0);
   const std::vector<std::uint32_t> none = Frame();
-  for (int k = 0; k < 4; ++k) recStageFile.m_nFrameShow[k] = 1, recStageFile.m_nFrameColor[k] = k;
+  for (int k = 0; k < 4; ++k) GameRecords().recStageFile.m_nFrameShow[k] = 1, GameRecords().recStageFile.m_nFrameColor[k] = k;
   player.BuildHitFrames();
   const std::vector<HITFRAME> shown = player.m_vHitFrame;
   scene->Draw(1, 1, 0, 0);
   const std::vector<std::uint32_t> drawn = Frame();
 
   // The same outlines by hand over the frame without them, in the order the player keeps them.
-  for (int k = 0; k < 4; ++k) recStageFile.m_nFrameShow[k] = 0;
+  for (int k = 0; k < 4; ++k) GameRecords().recStageFile.m_nFrameShow[k] = 0;
   player.BuildHitFrames();
   scene->Draw(1, 1, 0, 0);
   ASSERT_TRUE(Frame() == none);
@@ -475,7 +475,7 @@ TEST_P(StageDrawTest, SetUpMakesTheSightMaskForASightThatIsNotZero) {
     def.m_nX = 4, def.m_nY = 4;
     def.m_cSightShape = static_cast<std::int8_t>(c.shape);
     def.m_cSight = static_cast<std::int8_t>(c.sight);
-    recStageFile.m_vPlacedChara.assign(1, def);
+    GameRecords().recStageFile.m_vPlacedChara.assign(1, def);
     scene->Setup(cStageScene::SETUP_FIRST, cStageScene::SETUP_NEW_PLAY);
     ASSERT_EQ(bQuit, 0);
     DDSURFACEDATA& mask = SurfaceTable[kSightMaskSurface];

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "play/stage/screen_color.h"
 #include "play/stage/stage_layers.h"
@@ -95,7 +95,7 @@ TEST(BackgroundTest, SourceOffsets) {
 TEST(BlockCountTest, CountsTheStageBlocksThatAppear) {
   cTinyStage stage({"a..b", ".##.", "...."});
   cStageScene scene;
-  ASSERT_EQ(SetupStageGeometry(scene.m_World, recStageFile, StageWorld().m_MapBlock), 1);
+  ASSERT_EQ(SetupStageGeometry(scene.m_World, GameRecords().recStageFile, StageWorld().m_MapBlock), 1);
   // A block whose conditions fail is not counted; the border holds nothing.
   StageWorld().m_MapBlock.Cell(3, 0).m_vCond.resize(1);
   EXPECT_EQ(scene.CountBlocks(), 3);

@@ -7,7 +7,7 @@
 #include "../support/font_golden.h"
 #include "app/app_state.h"
 #include "app/game_mode.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/ranking_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
@@ -42,18 +42,18 @@ TEST_P(StageDrawTest, TheEndOfTheStage) {
 
   SceneMgr.nPlayMode = PLAYMODE_FREE;
   SceneMgr.bRankingOn = 1;
-  cMenuSetting& shown = recSystem.m_vRanking.At(2);
+  cMenuSetting& shown = GameRecords().recSystem.m_vRanking.At(2);
   shown.m_bEnabled = 1;
   shown.m_vFlag.assign(5, 1);
-  recStageFile.m_vResultSwitch.assign(5, 1);
-  recStageFile.m_bResultAutoEnd = 0;
-  recStageFile.m_bResultPanel = 1;
-  recOption.m_nRankingMode = 0;
-  recSave.m_nResult1 = 12345;
-  recSave.m_nResult2 = 87;
-  recSave.m_nResult3 = 12345;
-  recSave.m_nResult4 = 40;
-  recSave.m_nResult5 = 7;
+  GameRecords().recStageFile.m_vResultSwitch.assign(5, 1);
+  GameRecords().recStageFile.m_bResultAutoEnd = 0;
+  GameRecords().recStageFile.m_bResultPanel = 1;
+  GameRecords().recOption.m_nRankingMode = 0;
+  GameRecords().recSave.m_nResult1 = 12345;
+  GameRecords().recSave.m_nResult2 = 87;
+  GameRecords().recSave.m_nResult3 = 12345;
+  GameRecords().recSave.m_nResult4 = 40;
+  GameRecords().recSave.m_nResult5 = 7;
   scene->m_vRank = {0, -1, 2, -1, -1};
   scene->m_bRegistered = 1;
 
@@ -71,26 +71,26 @@ TEST_P(StageDrawTest, TheEndOfTheStage) {
   frames.push_back(Frame());
 
   // An extra life: its icon over the player, ten frames into its display.
-  recSystem.m_bExtraLife = 1;
-  recSystem.m_nExtraLifeScore = 1000;
-  recSave.m_nLives = 2;
-  recSave.m_nResult1 = 900;
-  recSave.m_nScore = 300;
+  GameRecords().recSystem.m_bExtraLife = 1;
+  GameRecords().recSystem.m_nExtraLifeScore = 1000;
+  GameRecords().recSave.m_nLives = 2;
+  GameRecords().recSave.m_nResult1 = 900;
+  GameRecords().recSave.m_nScore = 300;
   bAppActive = 1;
   gCapture = [&] { frames.push_back(Frame()); };
   const HOLDRUNNER previous = SetHoldRunner(DrawPartOfTheHold);
   scene->ShowStageEnd();
   SetHoldRunner(previous);
   gCapture = nullptr;
-  EXPECT_EQ(recSave.m_nLives, 3);
+  EXPECT_EQ(GameRecords().recSave.m_nLives, 3);
 
   // The ranking view of the clear time, this run in row 2.
-  recRanking.Reset();
-  cRanking& times = recRanking.m_vRanking.At(2);
+  GameRecords().recRanking.Reset();
+  cRanking& times = GameRecords().recRanking.m_vRanking.At(2);
   times.Insert("aaa", 6000);
   times.Insert("bbb", 7000);
   times.Insert("ABC", 12345);
-  recSave.m_nRankingKind = 2;
+  GameRecords().recSave.m_nRankingKind = 2;
   scene->DrawRankingView();
   frames.push_back(Frame());
   CheckSheet("stage_end", frames);

@@ -10,6 +10,7 @@
 #include "app/game_mode.h"
 #include "flow_fixture.h"
 #include "gamedata/flow_cmd.h"
+#include "gamedata/game_records.h"
 #include "gamedata/item_def.h"
 #include "gamedata/ranking_data.h"
 #include "gamedata/world_map.h"
@@ -101,12 +102,12 @@ TEST_F(StageEndTest, TheStageClearCommandSetsWhereThePlayGoesNext) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     boxes.Clear();
-    recSave.m_nStageCounter = 3;
-    recSave.m_strNextStageFile = "old.";
+    GameRecords().recSave.m_nStageCounter = 3;
+    GameRecords().recSave.m_strNextStageFile = "old.";
     const cFlowCmd cmd = ClearCmd(c.params, c.code);
     EXPECT_EQ(DoStageClear(world, nullptr, cmd), 1);
-    EXPECT_EQ(recSave.m_nNextStage, c.nextStage);
-    EXPECT_EQ(recSave.m_strNextStageFile, c.nextFile);
+    EXPECT_EQ(GameRecords().recSave.m_nNextStage, c.nextStage);
+    EXPECT_EQ(GameRecords().recSave.m_strNextStageFile, c.nextFile);
     EXPECT_EQ(boxes.Calls().size(), static_cast<std::size_t>(c.boxes));
   }
 }
@@ -114,8 +115,8 @@ TEST_F(StageEndTest, TheStageClearCommandSetsWhereThePlayGoesNext) {
 // Story only: the save request and the map position, limited to the map (never left of or above
 // it); any mode: the next start and the cleared flag.
 TEST_F(StageEndTest, TheStageClearCommandsMapPositionStartAndSaveRequest) {
-  recWorldMap.m_nWidth = 10;
-  recWorldMap.m_nHeight = 6;
+  GameRecords().recWorldMap.m_nWidth = 10;
+  GameRecords().recWorldMap.m_nHeight = 6;
   cLoggingStageScene scene;
   cPlayer& player = scene.m_World.m_vPlayer.emplace_back();
   player.SetWorld(scene.m_World);
@@ -133,22 +134,22 @@ TEST_F(StageEndTest, TheStageClearCommandsMapPositionStartAndSaveRequest) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.gameType << " map " << c.params[3] << "," << c.params[4]);
     SceneMgr.nGameType = c.gameType;
-    recSystem.m_bRule915 = c.alwaysSave;
-    recSave.m_nMapX = recSave.m_nMapY = 2;
-    recSave.m_nMapValue = 7;
+    GameRecords().recSystem.m_bRule915 = c.alwaysSave;
+    GameRecords().recSave.m_nMapX = GameRecords().recSave.m_nMapY = 2;
+    GameRecords().recSave.m_nMapValue = 7;
     scene.m_bSaveOnClear = 0;
     EXPECT_EQ(DoStageClear(scene.m_World, nullptr, ClearCmd(c.params)), 1);
-    EXPECT_EQ(recSave.m_nMapX, c.mapX);
-    EXPECT_EQ(recSave.m_nMapY, c.mapY);
-    EXPECT_EQ(recSave.m_nMapValue, c.params[2] && IsStoryGame(c.gameType) ? 0 : 7);
+    EXPECT_EQ(GameRecords().recSave.m_nMapX, c.mapX);
+    EXPECT_EQ(GameRecords().recSave.m_nMapY, c.mapY);
+    EXPECT_EQ(GameRecords().recSave.m_nMapValue, c.params[2] && IsStoryGame(c.gameType) ? 0 : 7);
     EXPECT_EQ(scene.m_bSaveOnClear, c.saveOnClear);
-    EXPECT_EQ(recSave.m_bNextStartPos, c.startPos);
+    EXPECT_EQ(GameRecords().recSave.m_bNextStartPos, c.startPos);
     if (c.startPos) {
-      EXPECT_EQ(recSave.m_nNextStartX, 40);
-      EXPECT_EQ(recSave.m_nNextStartY, 50);
-      EXPECT_EQ(recSave.m_nNextStartValue, c.startDir);
+      EXPECT_EQ(GameRecords().recSave.m_nNextStartX, 40);
+      EXPECT_EQ(GameRecords().recSave.m_nNextStartY, 50);
+      EXPECT_EQ(GameRecords().recSave.m_nNextStartValue, c.startDir);
     }
-    EXPECT_EQ(recSave.m_bClearSwitch, c.cleared);
+    EXPECT_EQ(GameRecords().recSave.m_bClearSwitch, c.cleared);
   }
 }
 
@@ -179,25 +180,25 @@ TEST_F(StageEndTest, ResultsAddUpAndStopAtTheIntRange) {
   player.SetWorld(scene.m_World);
   player.m_nHp = 30;
   player.m_nSp = -4;
-  recSystem.m_bExtraLife = 0;
-  recSave.m_nResult1 = INT_MAX - 5;
-  recSave.m_nScore = 100;
-  recSave.m_nResult2 = 10;
-  recSave.m_nResult3 = INT_MIN + 1;
-  recSave.m_nResult4 = 1;
-  recSave.m_nResult5 = 1;
+  GameRecords().recSystem.m_bExtraLife = 0;
+  GameRecords().recSave.m_nResult1 = INT_MAX - 5;
+  GameRecords().recSave.m_nScore = 100;
+  GameRecords().recSave.m_nResult2 = 10;
+  GameRecords().recSave.m_nResult3 = INT_MIN + 1;
+  GameRecords().recSave.m_nResult4 = 1;
+  GameRecords().recSave.m_nResult5 = 1;
   scene.m_World.m_nTimer = 20;
   scene.m_World.m_nPlayTime = -50;
   scene.m_World.m_bTimerStopped = 0;
   scene.ShowStageEnd();
-  EXPECT_EQ(recSave.m_nResult1, INT_MAX);
-  EXPECT_EQ(recSave.m_nResult2, 30);
-  EXPECT_EQ(recSave.m_nResult3, INT_MIN);
-  EXPECT_EQ(recSave.m_nResult4, 31);
-  EXPECT_EQ(recSave.m_nResult5, -3);
+  EXPECT_EQ(GameRecords().recSave.m_nResult1, INT_MAX);
+  EXPECT_EQ(GameRecords().recSave.m_nResult2, 30);
+  EXPECT_EQ(GameRecords().recSave.m_nResult3, INT_MIN);
+  EXPECT_EQ(GameRecords().recSave.m_nResult4, 31);
+  EXPECT_EQ(GameRecords().recSave.m_nResult5, -3);
   scene.m_World.m_bTimerStopped = 1;
   scene.ShowStageEnd();
-  EXPECT_EQ(recSave.m_nResult2, 30);
+  EXPECT_EQ(GameRecords().recSave.m_nResult2, 30);
 }
 
 // Each multiple of the points per life crossed gives a life, its sound and a 30-frame display of
@@ -223,13 +224,13 @@ TEST_F(StageEndTest, ExtraLivesForTheScore) {
     scene.m_World.m_vPlayer.emplace_back().m_nKey = 77;
     services.vSystemSound.clear();
     gHolds.clear();
-    recSave.m_nLives = c.lives;
-    recSave.m_nResult1 = c.total;
-    recSave.m_nScore = c.score;
-    recSystem.m_bExtraLife = c.on;
-    recSystem.m_nExtraLifeScore = c.perLife;
+    GameRecords().recSave.m_nLives = c.lives;
+    GameRecords().recSave.m_nResult1 = c.total;
+    GameRecords().recSave.m_nScore = c.score;
+    GameRecords().recSystem.m_bExtraLife = c.on;
+    GameRecords().recSystem.m_nExtraLifeScore = c.perLife;
     scene.ShowStageEnd();
-    EXPECT_EQ(recSave.m_nLives, c.livesAfter);
+    EXPECT_EQ(GameRecords().recSave.m_nLives, c.livesAfter);
     EXPECT_EQ(services.vSystemSound, std::vector<int>(static_cast<std::size_t>(c.given), 16));
     ASSERT_EQ(gHolds.size(), static_cast<std::size_t>(c.given));
     for (const HOLDSEEN& h : gHolds) {
@@ -254,11 +255,11 @@ TEST_F(StageEndTest, TheEndWaitEndsAfterTheCaption) {
       {0, 1, 2, {}},
   };
   SceneMgr.nGameType = GAMETYPE_FREE;
-  recSave.m_bSpecialEntry = 0;
+  GameRecords().recSave.m_bSpecialEntry = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "caption " << c.caption << " skip " << c.skip);
-    recStageFile.m_bResultPanel = c.caption;
-    recStageFile.m_bResultAutoEnd = c.skip;
+    GameRecords().recStageFile.m_bResultPanel = c.caption;
+    GameRecords().recStageFile.m_bResultAutoEnd = c.skip;
     services.vSystemSound.clear();
     cLoggingStageScene scene;
     scene.m_nState = STAGE_ENDWAIT;
@@ -328,23 +329,23 @@ class RankingRegistrationTest : public StageEndTest {
     SceneMgr.nGameType = GAMETYPE_FREE;
     SceneMgr.nPlayMode = PLAYMODE_FREE;
     SceneMgr.bRankingOn = 1;
-    recSystem.m_vRanking.At(2).m_bEnabled = 1;
-    recSystem.m_vRanking.At(2).m_vFlag.assign(5, 0);
-    recSystem.m_vRanking.At(2).m_vFlag[0] = 1;
-    recStageFile.m_vResultSwitch.assign(5, 1);
-    recStageFile.m_bResultAutoEnd = 0;
-    recSave.SetStage("data\\stg4\\s1.stg4", 0, 0, 0);
-    recSave.m_strPlayerName = "aaa";
-    recRanking.Reset();
-    recOption.m_nRankingMode = 0;
-    recSystem.m_bExtraLife = 0;
+    GameRecords().recSystem.m_vRanking.At(2).m_bEnabled = 1;
+    GameRecords().recSystem.m_vRanking.At(2).m_vFlag.assign(5, 0);
+    GameRecords().recSystem.m_vRanking.At(2).m_vFlag[0] = 1;
+    GameRecords().recStageFile.m_vResultSwitch.assign(5, 1);
+    GameRecords().recStageFile.m_bResultAutoEnd = 0;
+    GameRecords().recSave.SetStage("data\\stg4\\s1.stg4", 0, 0, 0);
+    GameRecords().recSave.m_strPlayerName = "aaa";
+    GameRecords().recRanking.Reset();
+    GameRecords().recOption.m_nRankingMode = 0;
+    GameRecords().recSystem.m_bExtraLife = 0;
     bDirectStart = 0;
     bTestPlay = 0;
   }
   // A clear of the given score, ended and its wait entered.
   void Clear(cLoggingStageScene& scene, int score) {
-    recSave.m_nResult1 = 0;
-    recSave.m_nScore = score;
+    GameRecords().recSave.m_nResult1 = 0;
+    GameRecords().recSave.m_nScore = score;
     scene.EndStage();
     scene.m_nState = STAGE_ENDWAIT;
     scene.m_nStep = 0;
@@ -364,7 +365,7 @@ TEST_F(RankingRegistrationTest, F3WritesTheTypedNameIntoTheRankingFile) {
   services.vSystemSound.clear();
   scene.EndWait();
   EXPECT_EQ(ReadBytes(RankingFile()), HandWrittenRanking(0, 500, "ABC"));
-  EXPECT_EQ(recSave.m_strPlayerName, "ABC");
+  EXPECT_EQ(GameRecords().recSave.m_strPlayerName, "ABC");
   EXPECT_EQ(services.vSystemSound, std::vector<int>{17});
   EXPECT_EQ(gRankingViews, 1);
   EXPECT_EQ(scene.m_bRegistered, 1);
@@ -391,13 +392,13 @@ TEST_F(RankingRegistrationTest, WhatIsRankedAndUnderWhichName) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(RankingFile());
-    recRanking.Reset();
+    GameRecords().recRanking.Reset();
     SceneMgr.bRankingOn = c.rankingOn;
     bTestPlay = c.testPlay;
-    recSave.m_nNextStage = c.nextPart;
-    recSave.m_bSpecialEntry = c.nextPart ? 1 : 0;
-    recOption.m_nRankingMode = c.mode;
-    recOption.m_strRankingName = "opt";
+    GameRecords().recSave.m_nNextStage = c.nextPart;
+    GameRecords().recSave.m_bSpecialEntry = c.nextPart ? 1 : 0;
+    GameRecords().recOption.m_nRankingMode = c.mode;
+    GameRecords().recOption.m_strRankingName = "opt";
     gTypedName = "XYZ";
     cLoggingStageScene scene;
     Clear(scene, 500);
@@ -410,9 +411,9 @@ TEST_F(RankingRegistrationTest, WhatIsRankedAndUnderWhichName) {
 
 // Automatic registration runs on the decide button at the end of the wait.
 TEST_F(RankingRegistrationTest, AutomaticRegistrationRunsOnTheDecideButton) {
-  recOption.m_nRankingMode = 3;
-  recOption.m_strRankingName = "opt";
-  recStageFile.m_bResultPanel = 0;
+  GameRecords().recOption.m_nRankingMode = 3;
+  GameRecords().recOption.m_strRankingName = "opt";
+  GameRecords().recStageFile.m_bResultPanel = 0;
   cLoggingStageScene scene;
   Clear(scene, 500);
   plat::SetKeyDown(kF3, true);  // F3 means nothing here
@@ -434,7 +435,7 @@ TEST_F(RankingRegistrationTest, AFailedWriteKeepsTheOldFileAndPlayGoesOn) {
     old << "old bytes";
   }
   cReportCapture report;
-  recStageFile.m_bResultPanel = 0;
+  GameRecords().recStageFile.m_bResultPanel = 0;
   cLoggingStageScene scene;
   Clear(scene, 500);
   plat::SetWriteFaultForTest(plat::WriteFault::Rename);

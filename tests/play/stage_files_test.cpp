@@ -6,7 +6,7 @@
 
 #include "../support/raw_bytes.h"
 #include "../support/test_world.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "play/stage/stage_files.h"
 
 namespace {
@@ -41,10 +41,10 @@ TEST(StageFilesTest, NextPartFileNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.stage << " " << c.nextFile << " part " << c.part);
-    recSave.m_bSpecialEntry = c.multiPart;
-    recSave.m_nNextStage = c.part;
-    recSave.m_strStage = c.stage;
-    recSave.m_strNextStageFile = c.nextFile;
+    GameRecords().recSave.m_bSpecialEntry = c.multiPart;
+    GameRecords().recSave.m_nNextStage = c.part;
+    GameRecords().recSave.m_strStage = c.stage;
+    GameRecords().recSave.m_strNextStageFile = c.nextFile;
     std::string out = "previous";
     EXPECT_EQ(BuildStageFileName(out, c.part, c.keepName), c.built);
     EXPECT_EQ(out, c.out);

@@ -8,7 +8,7 @@
 
 #include "app/app_state.h"
 #include "gamedata/flow_cmd.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
 #include "gfx/dd_surface.h"
@@ -48,13 +48,13 @@ class StageFxTest : public FlowTest {
     gLoads.clear();
     gLoadedAt.clear();
     SetPictureLoader(FakeLoad);
-    recDatabase.m_vPicture.resize(4);
-    recDatabase.m_vPicture[1].m_strFile = "a.bmp";
-    recDatabase.m_vPicture[2].m_strFile = "b.bmp";
-    recDatabase.m_vPicture[3].m_strFile = "bad.bmp";
-    recDatabase.m_vEffect.resize(2);
-    recDatabase.m_vEffect[1].m_nCellW = 33;
-    recDatabase.m_vEffect[1].m_nCellH = 20;
+    GameRecords().recDatabase.m_vPicture.resize(4);
+    GameRecords().recDatabase.m_vPicture[1].m_strFile = "a.bmp";
+    GameRecords().recDatabase.m_vPicture[2].m_strFile = "b.bmp";
+    GameRecords().recDatabase.m_vPicture[3].m_strFile = "bad.bmp";
+    GameRecords().recDatabase.m_vEffect.resize(2);
+    GameRecords().recDatabase.m_vEffect[1].m_nCellW = 33;
+    GameRecords().recDatabase.m_vEffect[1].m_nCellH = 20;
     PrepareDatabaseTables();
   }
   ~StageFxTest() override { SetPictureLoader(nullptr); }
@@ -83,15 +83,15 @@ TEST_F(StageFxTest, AnEffectIsSizedByItsPercentRoundedHalfAway) {
 }
 
 TEST_F(StageFxTest, BackgroundLayersOutsideTheStageAreLeftAlone) {
-  recStageFile.m_vBgLayer.resize(2);
-  for (cBgLayer& l : recStageFile.m_vBgLayer) l.m_bVisible = 1;
+  GameRecords().recStageFile.m_vBgLayer.resize(2);
+  for (cBgLayer& l : GameRecords().recStageFile.m_vBgLayer) l.m_bVisible = 1;
   struct CASE {
     int layer, mode, first, second;
   } cases[] = {{0, 1, 1, 1}, {3, 1, 1, 1}, {-1, 1, 1, 1}, {2, 1, 1, 0}, {2, 2, 1, 1}, {1, 2, 0, 1}, {1, 0, 1, 1}};
   for (const CASE& c : cases) {
     DoBackground(nullptr, Cmd(34, {c.layer, c.mode}));
-    EXPECT_EQ(recStageFile.m_vBgLayer[0].m_bVisible, c.first) << c.layer << " " << c.mode;
-    EXPECT_EQ(recStageFile.m_vBgLayer[1].m_bVisible, c.second) << c.layer << " " << c.mode;
+    EXPECT_EQ(GameRecords().recStageFile.m_vBgLayer[0].m_bVisible, c.first) << c.layer << " " << c.mode;
+    EXPECT_EQ(GameRecords().recStageFile.m_vBgLayer[1].m_bVisible, c.second) << c.layer << " " << c.mode;
   }
 }
 
@@ -141,7 +141,7 @@ TEST_F(StageFxTest, PicturesLoadInTheirPlaceInTheSurfaceList) {
 // A picture on its character (placement 1) or on the player (2) is centred on the owner's cell
 // when it is made. Without the System switch that makes it follow, it stays there.
 TEST_F(StageFxTest, APictureOnACharacterIsPlacedOnItWhenItIsMade) {
-  recSystem.m_bRule833 = 0;
+  GameRecords().recSystem.m_bRule833 = 0;
   cChara& c = stage.AddChara(6, 4);
   c.m_nBoxOffsetX = 5;
   c.m_nBoxOffsetY = 3;
@@ -211,9 +211,9 @@ class StageFxHoldTest : public StageFxTest {
 };
 
 TEST_F(StageFxHoldTest, AHeldEffectHoldsForAllItsFramesOnceItIsShown) {
-  recDatabase.m_vEffect[1].m_vFrame.resize(2);
-  recDatabase.m_vEffect[1].m_vFrame[0].m_nTime = 2;
-  recDatabase.m_vEffect[1].m_vFrame[1].m_nTime = 3;
+  GameRecords().recDatabase.m_vEffect[1].m_vFrame.resize(2);
+  GameRecords().recDatabase.m_vEffect[1].m_vFrame[0].m_nTime = 2;
+  GameRecords().recDatabase.m_vEffect[1].m_vFrame[1].m_nTime = 3;
   PrepareDatabaseTables();
   DoEffect(stage.world, nullptr, Cmd(29, {1, 0, 0, 0, 0, 0, 0, 100, 0}));
   EXPECT_TRUE(gHeld.empty());

@@ -7,6 +7,7 @@
 
 #include "app/game_mode.h"
 #include "flow_fixture.h"
+#include "gamedata/game_records.h"
 #include "platform/file_io.h"
 #include "play/menu_cursor.h"
 #include "play/objects/player.h"
@@ -28,8 +29,8 @@ class StageProgressTest : public StageSceneTest {
       t.wDay = 15;
       return t;
     });
-    recSystem.m_nStageCount = 5;
-    recSave.Reset(5);
+    GameRecords().recSystem.m_nStageCount = 5;
+    GameRecords().recSave.Reset(5);
     WriteStage("s1.stg4");
     // The numbered files of part 2 of c03: the newest is taken.
     WriteStage("c03-2.stg4_000");
@@ -43,9 +44,9 @@ class StageProgressTest : public StageSceneTest {
   }
   // The stage part 1 of c03, whose clear command asked for part 2.
   static void PlayingPartsOfC03() {
-    recSave.SetStage("data\\stg4\\c03-1.stg4", 0, 0, 0);
-    recSave.m_nStageCounter = 1;
-    recSave.m_nNextStage = 2;
+    GameRecords().recSave.SetStage("data\\stg4\\c03-1.stg4", 0, 0, 0);
+    GameRecords().recSave.m_nStageCounter = 1;
+    GameRecords().recSave.m_nNextStage = 2;
   }
   // The record as it is now, written as a file of its own.
   std::string BytesOf(const cSaveData& save) {
@@ -63,20 +64,20 @@ TEST_F(StageProgressTest, StoryMarksTheClearAndGoesByTheClearAction) {
   } cases[] = {{0, SCENE_WORLDMAP, 0}, {1, SCENE_WORLDMAP, 1}, {2, SCENE_TITLE, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "action " << c.action);
-    recSave.Reset(5);
-    recSave.SetStage("data\\stg4\\s1.stg4", 1, 4, 2);
-    recSave.m_nSelectStage = 3;
-    recSave.m_nStageCounter = 1;
-    recSave.m_nResult1 = 700;
-    recSave.m_nMapEntryValue = c.action;
+    GameRecords().recSave.Reset(5);
+    GameRecords().recSave.SetStage("data\\stg4\\s1.stg4", 1, 4, 2);
+    GameRecords().recSave.m_nSelectStage = 3;
+    GameRecords().recSave.m_nStageCounter = 1;
+    GameRecords().recSave.m_nResult1 = 700;
+    GameRecords().recSave.m_nMapEntryValue = c.action;
     MenuCursor.m_lpPos->nY = 5;
     cLoggingStageScene scene;
     EXPECT_EQ(scene.UpdateProgress(), c.scene);
-    EXPECT_EQ(recSave.m_nLap, c.lap);
+    EXPECT_EQ(GameRecords().recSave.m_nLap, c.lap);
     // A new lap starts with no stage cleared.
-    EXPECT_EQ(recSave.m_vStageClear.At(3), c.lap ? 0 : 1);
-    EXPECT_EQ(recSave.GetStageScore("data\\stg4\\s1_c004_2."), 700);
-    EXPECT_EQ(recSave.m_nStageCounter, 1);
+    EXPECT_EQ(GameRecords().recSave.m_vStageClear.At(3), c.lap ? 0 : 1);
+    EXPECT_EQ(GameRecords().recSave.GetStageScore("data\\stg4\\s1_c004_2."), 700);
+    EXPECT_EQ(GameRecords().recSave.m_nStageCounter, 1);
     EXPECT_EQ(MenuCursor.m_lpPos->nY, c.action == 2 ? 0 : 5);
   }
 }
@@ -84,8 +85,8 @@ TEST_F(StageProgressTest, StoryMarksTheClearAndGoesByTheClearAction) {
 // A stage number outside the cleared flags marks nothing and says so; the scene is chosen as ever.
 TEST_F(StageProgressTest, AStoryStageOutsideItsFlagsIsReported) {
   SceneMgr.nGameType = GAMETYPE_CONTINUE;
-  recSave.SetStage("data\\stg4\\s1.stg4", 0, 0, 0);
-  recSave.m_nSelectStage = 5000;
+  GameRecords().recSave.SetStage("data\\stg4\\s1.stg4", 0, 0, 0);
+  GameRecords().recSave.m_nSelectStage = 5000;
   cReportCapture report;
   cLoggingStageScene scene;
   EXPECT_EQ(scene.UpdateProgress(), SCENE_WORLDMAP);
@@ -97,18 +98,18 @@ TEST_F(StageProgressTest, AStoryStageOutsideItsFlagsIsReported) {
 TEST_F(StageProgressTest, AStoryStagesNextPartLoadsAndSavesTheSlot) {
   SceneMgr.nGameType = GAMETYPE_NEWGAME;
   PlayingPartsOfC03();
-  recSave.m_nSlot = 4;
-  recSave.m_nSlotMode = 1;
-  recSave.m_nSelectStage = 2;
-  recReplay.m_bClear = 1;
+  GameRecords().recSave.m_nSlot = 4;
+  GameRecords().recSave.m_nSlotMode = 1;
+  GameRecords().recSave.m_nSelectStage = 2;
+  GameRecords().recReplay.m_bClear = 1;
   cLoggingStageScene scene;
   scene.m_bSaveOnClear = 1;
   EXPECT_EQ(scene.UpdateProgress(), SCENE_PLAY);
-  EXPECT_EQ(recStageFile.m_strName, "c03-2.stg4_005");
-  EXPECT_EQ(recSave.m_nStageCounter, 2);
-  EXPECT_EQ(recReplay.m_bClear, 0);
-  EXPECT_EQ(ReadBytes(folder / "user_data" / "story" / "Story05.dat"), BytesOf(recSave));
-  EXPECT_EQ(recSave.m_vStageClear.At(2), 0) << "a part is not a clear";
+  EXPECT_EQ(GameRecords().recStageFile.m_strName, "c03-2.stg4_005");
+  EXPECT_EQ(GameRecords().recSave.m_nStageCounter, 2);
+  EXPECT_EQ(GameRecords().recReplay.m_bClear, 0);
+  EXPECT_EQ(ReadBytes(folder / "user_data" / "story" / "Story05.dat"), BytesOf(GameRecords().recSave));
+  EXPECT_EQ(GameRecords().recSave.m_vStageClear.At(2), 0) << "a part is not a clear";
 
   // Without the request no slot is written.
   std::filesystem::remove(folder / "user_data" / "story" / "Story05.dat");
@@ -132,21 +133,21 @@ TEST_F(StageProgressTest, AChallengeClearWritesTheChallengeFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "stage " << c.stage << " result " << c.result);
-    recSave.Reset(5);
-    recSave.SetStage("data\\stg4\\s1.stg4", 0, 0, 0);
-    recSave.m_nSelectStage = c.stage;
-    recSave.m_nSelectIndex = c.open;
-    recSave.m_vStagePair.At(c.stage - 1).m_nValue2 = c.best;
-    recSave.m_nTotalScore = c.total;
-    recSave.m_nResult1 = c.result;
+    GameRecords().recSave.Reset(5);
+    GameRecords().recSave.SetStage("data\\stg4\\s1.stg4", 0, 0, 0);
+    GameRecords().recSave.m_nSelectStage = c.stage;
+    GameRecords().recSave.m_nSelectIndex = c.open;
+    GameRecords().recSave.m_vStagePair.At(c.stage - 1).m_nValue2 = c.best;
+    GameRecords().recSave.m_nTotalScore = c.total;
+    GameRecords().recSave.m_nResult1 = c.result;
     cLoggingStageScene scene;
     EXPECT_EQ(scene.UpdateProgress(), SCENE_STAGESELECT);
-    const cSaveIntPair& entry = recSave.m_vStagePair.At(c.stage - 1);
+    const cSaveIntPair& entry = GameRecords().recSave.m_vStagePair.At(c.stage - 1);
     EXPECT_EQ(entry.m_nValue1, 1);
     EXPECT_EQ(entry.m_nValue2, c.bestAfter);
-    EXPECT_EQ(recSave.m_nTotalScore, c.totalAfter);
-    EXPECT_EQ(recSave.m_nSelectIndex, c.openAfter);
-    EXPECT_EQ(ReadBytes(folder / "user_data" / "challenge" / "Challenge.dat"), BytesOf(recSave));
+    EXPECT_EQ(GameRecords().recSave.m_nTotalScore, c.totalAfter);
+    EXPECT_EQ(GameRecords().recSave.m_nSelectIndex, c.openAfter);
+    EXPECT_EQ(ReadBytes(folder / "user_data" / "challenge" / "Challenge.dat"), BytesOf(GameRecords().recSave));
   }
 }
 
@@ -158,7 +159,7 @@ TEST_F(StageProgressTest, AFailedChallengeWriteKeepsTheOldFile) {
     std::ofstream old(file, std::ios::binary);
     old << "old";
   }
-  recSave.m_nSelectStage = 1;
+  GameRecords().recSave.m_nSelectStage = 1;
   cReportCapture report;
   plat::SetWriteFaultForTest(plat::WriteFault::Rename);
   cLoggingStageScene scene;
@@ -188,45 +189,45 @@ TEST_F(StageProgressTest, FreePlayReplaysAndOtherTypes) {
     SCOPED_TRACE(c.name);
     SceneMgr.nGameType = c.gameType;
     bDirectStart = c.direct;
-    recStageFile.m_strName.clear();
+    GameRecords().recStageFile.m_strName.clear();
     PlayingPartsOfC03();
-    if (!c.parts) recSave.m_bSpecialEntry = 0;
-    recSave.m_bNextStartPos = 1;
-    recSave.m_nNextStartX = 9;
+    if (!c.parts) GameRecords().recSave.m_bSpecialEntry = 0;
+    GameRecords().recSave.m_bNextStartPos = 1;
+    GameRecords().recSave.m_nNextStartX = 9;
     cLoggingStageScene scene;
     EXPECT_EQ(scene.UpdateProgress(), c.scene);
-    EXPECT_EQ(recSave.m_nStageCounter, c.counter);
+    EXPECT_EQ(GameRecords().recSave.m_nStageCounter, c.counter);
     EXPECT_EQ(scene.vNextReplay, c.nextReplay);
-    EXPECT_EQ(recStageFile.m_strName, c.loaded);
+    EXPECT_EQ(GameRecords().recStageFile.m_strName, c.loaded);
     if (c.gameType == GAMETYPE_FREE && (!c.parts || c.direct)) {
-      EXPECT_EQ(recSave.m_bNextStartPos, 0) << "the restart point is cleared";
-      EXPECT_EQ(recSave.m_nNextStartX, 0);
+      EXPECT_EQ(GameRecords().recSave.m_bNextStartPos, 0) << "the restart point is cleared";
+      EXPECT_EQ(GameRecords().recSave.m_nNextStartX, 0);
     }
   }
   // The last part of a free stage in parts goes to the title.
   SceneMgr.nGameType = GAMETYPE_FREE;
   bDirectStart = 0;
   PlayingPartsOfC03();
-  recSave.m_nNextStage = 3;
+  GameRecords().recSave.m_nNextStage = 3;
   cLoggingStageScene scene;
   EXPECT_EQ(scene.UpdateProgress(), SCENE_TITLE);
-  EXPECT_EQ(recSave.m_nStageCounter, 1);
+  EXPECT_EQ(GameRecords().recSave.m_nStageCounter, 1);
 }
 
 // The stage that hands statuses over stores the player's HP and SP for the next stage.
 TEST_F(StageProgressTest, HandingStatusesOverStoresThePlayers) {
   SceneMgr.nGameType = GAMETYPE_FREE;
-  recStageFile.m_bCarryOut = 1;
-  recSystem.m_vCarryOver.assign(25, 1);
+  GameRecords().recStageFile.m_bCarryOut = 1;
+  GameRecords().recSystem.m_vCarryOver.assign(25, 1);
   cLoggingStageScene scene;
   cPlayer& player = scene.m_World.m_vPlayer.emplace_back();
   player.SetWorld(scene.m_World);
   player.m_nHp = 33;
   player.m_nSp = 4;
   scene.UpdateProgress();
-  EXPECT_EQ(recSave.m_bCarryOver, 1);
+  EXPECT_EQ(GameRecords().recSave.m_bCarryOver, 1);
   std::int32_t hp = 0, sp = 0;
-  recSave.GetCarryOverValues(0, &hp, &sp);
+  GameRecords().recSave.GetCarryOverValues(0, &hp, &sp);
   EXPECT_EQ(hp, 33);
   EXPECT_EQ(sp, 4);
 }

@@ -21,7 +21,7 @@
 #include "gamedata/data_refs.h"
 #include "gamedata/database.h"
 #include "gamedata/db_refs.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/palette_lists.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
@@ -66,7 +66,7 @@ class StageSceneTest : public ::testing::Test {
   void SetUp() override {
     paletteRefs.SetDatabase(&databaseRefs);
     SetDataRefs(&paletteRefs);
-    recSave.Reset(recSystem.m_nStageCount);
+    GameRecords().recSave.Reset(GameRecords().recSystem.m_nStageCount);
     SceneServices = SCENESERVICES{};
     StartFreePlayScene();
     // No graphics layer (no surface table): nothing is loaded or drawn, and the fades step without a

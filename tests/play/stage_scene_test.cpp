@@ -7,7 +7,7 @@
 #include "app/game_mode.h"
 #include "stage_scene_fixture.h"
 #include "app/app_state.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "play/menu_cursor.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
@@ -41,12 +41,12 @@ TEST_F(StageSceneTest, PauseMenuEnablesItsEntriesByPlayModeSettingsAndClearFlags
     SCOPED_TRACE(testing::Message() << "mode " << c.playMode << " settings " << c.retrySetting << c.mapSetting
                                     << " cleared " << c.cleared);
     SceneMgr.nPlayMode = c.playMode;
-    recSystem.m_bStoryRetryMenu = c.playMode == PLAYMODE_STORY && c.retrySetting;
-    recSystem.m_bStoryMapMenu = c.mapSetting;
-    recSystem.m_bChallengeRetryMenu = c.playMode == PLAYMODE_CHALLENGE && c.retrySetting;
-    recSave.m_nSelectStage = 3;
-    recSave.m_vStageClear.At(3) = c.playMode == PLAYMODE_STORY && c.cleared;
-    recSave.m_vStagePair.At(2).m_nValue1 = c.playMode == PLAYMODE_CHALLENGE && c.cleared;
+    GameRecords().recSystem.m_bStoryRetryMenu = c.playMode == PLAYMODE_STORY && c.retrySetting;
+    GameRecords().recSystem.m_bStoryMapMenu = c.mapSetting;
+    GameRecords().recSystem.m_bChallengeRetryMenu = c.playMode == PLAYMODE_CHALLENGE && c.retrySetting;
+    GameRecords().recSave.m_nSelectStage = 3;
+    GameRecords().recSave.m_vStageClear.At(3) = c.playMode == PLAYMODE_STORY && c.cleared;
+    GameRecords().recSave.m_vStagePair.At(2).m_nValue1 = c.playMode == PLAYMODE_CHALLENGE && c.cleared;
     cLoggingStageScene scene;
     scene.BuildPauseMenu();
     ASSERT_EQ(scene.m_vPauseCmd.size(), 7u);
@@ -55,7 +55,7 @@ TEST_F(StageSceneTest, PauseMenuEnablesItsEntriesByPlayModeSettingsAndClearFlags
     EXPECT_EQ(enabled, c.enabled);
   }
   cLoggingStageScene scene;
-  recSystem.m_vSysText.At(20).clear();
+  GameRecords().recSystem.m_vSysText.At(20).clear();
   scene.BuildPauseMenu();
   EXPECT_EQ(scene.m_vPauseCmd[0].m_strCaption, "\x82\xB5\x82\xE3\x82\xA4\x82\xE8\x82\xE5\x82\xA4");  // しゅうりょう
   EXPECT_EQ(scene.m_vPauseCmd[1].m_strCaption, "");
@@ -85,7 +85,7 @@ TEST_F(StageSceneTest, DecidingAPauseEntrySetsStateNextSceneHeldButtonsAndSetUp)
     bDirectStart = c.direct;
     SceneMgr.nNextScene = SCENE_PLAY;
     SceneMgr.nGameType = GAMETYPE_CHALLENGE;
-    recSave.m_nCheckpoint1 = 0;
+    GameRecords().recSave.m_nCheckpoint1 = 0;
     services.vSystemSound.clear();
     cLoggingStageScene scene;
     scene.m_nState = STAGE_PAUSE;
@@ -100,7 +100,7 @@ TEST_F(StageSceneTest, DecidingAPauseEntrySetsStateNextSceneHeldButtonsAndSetUp)
     EXPECT_EQ(scene.vSetup, c.setup);
     EXPECT_EQ(scene.vNextReplay, c.nextReplay);
     EXPECT_EQ(Closes(), c.closes);
-    EXPECT_EQ(recSave.m_nCheckpoint1, c.mapFlag);
+    EXPECT_EQ(GameRecords().recSave.m_nCheckpoint1, c.mapFlag);
     if (c.entry == PAUSE_QUIT && !c.direct) {
       EXPECT_EQ(MenuCursor.m_lpPos->nY, 2) << "the title opens on the game type";
     }
@@ -110,7 +110,7 @@ TEST_F(StageSceneTest, DecidingAPauseEntrySetsStateNextSceneHeldButtonsAndSetUp)
 // The menu as a player works it: it opens on "resume", moves with key repeat, takes decide and cancel
 // once per press, and cancel returns to the paused state with the buttons held off.
 TEST_F(StageSceneTest, PauseMenuOpensOnResumeMovesAndCancelsBackToThePausedState) {
-  recSystem.m_bPauseKey = 1;
+  GameRecords().recSystem.m_bPauseKey = 1;
   cLoggingStageScene scene;
   scene.m_nState = STAGE_PLAY;
   scene.m_nStep = 4;
@@ -173,9 +173,9 @@ TEST_F(StageSceneTest, PauseKeyFiresWhereAndWhenItIsAllowed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << " allowed " << c.allowed << " type " << c.gameType
                                     << " skip " << c.skipResultWait);
-    recSystem.m_bPauseKey = c.allowed;
+    GameRecords().recSystem.m_bPauseKey = c.allowed;
     SceneMgr.nGameType = c.gameType;
-    recStageFile.m_bResultAutoEnd = c.skipResultWait;
+    GameRecords().recStageFile.m_bResultAutoEnd = c.skipResultWait;
     Input(0, 0);
     cLoggingStageScene scene;
     scene.m_nState = c.state;
@@ -205,8 +205,8 @@ TEST_F(StageSceneTest, CaptionsLastEightyFramesOrOne) {
     SCOPED_TRACE(testing::Message() << "type " << c.gameType << " captions " << c.caption1 << c.caption2
                                     << " test play " << c.testPlayDirect);
     SceneMgr.nGameType = c.gameType;
-    recStageFile.m_bCaption1 = c.caption1;
-    recStageFile.m_bCaption2 = c.caption2;
+    GameRecords().recStageFile.m_bCaption1 = c.caption1;
+    GameRecords().recStageFile.m_bCaption2 = c.caption2;
     bTestPlay = c.testPlayDirect;
     bDirectStart = c.testPlayDirect;
     cLoggingStageScene scene;
@@ -245,14 +245,14 @@ TEST_F(StageSceneTest, EveryPathOfTheEndOfTheDeath) {
     SceneMgr.nGameType = c.gameType;
     SceneMgr.nPlayMode = c.playMode;
     bDirectStart = c.direct;
-    recSystem.m_bRetryPrompt = c.retryPrompt;
-    recSave.m_nLives = c.lives;
+    GameRecords().recSystem.m_bRetryPrompt = c.retryPrompt;
+    GameRecords().recSave.m_nLives = c.lives;
     cLoggingStageScene scene;
     scene.m_nState = STAGE_PLAY;
     scene.m_nStep = 7;
     scene.CompletePlayerDeath();
     EXPECT_EQ(scene.m_nState, c.state);
-    EXPECT_EQ(recSave.m_nLives, c.livesAfter);
+    EXPECT_EQ(GameRecords().recSave.m_nLives, c.livesAfter);
     EXPECT_EQ(scene.vSetup, c.setup);
     EXPECT_EQ(scene.vNextReplay, c.nextReplay);
     if (c.state == STAGE_RETRY) {
@@ -267,22 +267,22 @@ TEST_F(StageSceneTest, EveryPathOfTheEndOfTheDeath) {
 TEST_F(StageSceneTest, ARetryStartsFromTheStageStartAndTheLastLifeEndsTheGame) {
   SceneMgr.nGameType = GAMETYPE_NEWGAME;
   SceneMgr.nPlayMode = PLAYMODE_STORY;
-  recSystem.m_bRetryPrompt = 1;
-  recSystem.m_bStoryRestoreVars = 1;
-  recSave.m_vCommonVar.assign(10, 0);
-  recSave.m_vCommonVar[3] = 5;
-  recSave.m_nResult1 = 100;
-  recSave.m_nLives = 1;
-  recSave.SnapshotVariables();
-  recSave.m_vCommonVar[3] = 9;
-  recSave.m_nResult1 = 700;
+  GameRecords().recSystem.m_bRetryPrompt = 1;
+  GameRecords().recSystem.m_bStoryRestoreVars = 1;
+  GameRecords().recSave.m_vCommonVar.assign(10, 0);
+  GameRecords().recSave.m_vCommonVar[3] = 5;
+  GameRecords().recSave.m_nResult1 = 100;
+  GameRecords().recSave.m_nLives = 1;
+  GameRecords().recSave.SnapshotVariables();
+  GameRecords().recSave.m_vCommonVar[3] = 9;
+  GameRecords().recSave.m_nResult1 = 700;
   cLoggingStageScene scene;
   scene.m_nState = STAGE_PLAY;
   scene.CompletePlayerDeath();
   ASSERT_EQ(scene.m_nState, STAGE_RETRY);
-  EXPECT_EQ(recSave.m_vCommonVar[3], 5);
-  EXPECT_EQ(recSave.m_nResult1, 100);
-  EXPECT_EQ(recSave.m_nLives, 0);
+  EXPECT_EQ(GameRecords().recSave.m_vCommonVar[3], 5);
+  EXPECT_EQ(GameRecords().recSave.m_nResult1, 100);
+  EXPECT_EQ(GameRecords().recSave.m_nLives, 0);
   Input(0, 0);
   scene.RetryPrompt();
   Input(0, 1);
@@ -293,7 +293,7 @@ TEST_F(StageSceneTest, ARetryStartsFromTheStageStartAndTheLastLifeEndsTheGame) {
   scene.m_nState = STAGE_PLAY;
   scene.CompletePlayerDeath();
   ASSERT_EQ(scene.m_nState, STAGE_GAMEOVER);
-  EXPECT_EQ(recSave.m_nLives, 0);
+  EXPECT_EQ(GameRecords().recSave.m_nLives, 0);
   Input(0, 0);
   scene.GameOver();
   Input(0, 1);
@@ -306,7 +306,7 @@ TEST_F(StageSceneTest, RetryPromptStartsAgainOrLeavesForTheMap) {
   for (int row : {0, 1}) {
     SCOPED_TRACE(row);
     SceneMgr.nNextScene = SCENE_PLAY;
-    recSave.m_nCheckpoint1 = 0;
+    GameRecords().recSave.m_nCheckpoint1 = 0;
     cLoggingStageScene scene;
     scene.m_nState = STAGE_RETRY;
     Input(0, 2);  // no cancel here
@@ -325,7 +325,7 @@ TEST_F(StageSceneTest, RetryPromptStartsAgainOrLeavesForTheMap) {
       EXPECT_TRUE(scene.vSetup.empty());
       EXPECT_EQ(scene.m_nState, STAGE_FADEOUT);
       EXPECT_EQ(SceneMgr.nNextScene, SCENE_WORLDMAP);
-      EXPECT_EQ(recSave.m_nCheckpoint1, 1);
+      EXPECT_EQ(GameRecords().recSave.m_nCheckpoint1, 1);
     }
   }
 }
@@ -346,12 +346,12 @@ TEST_F(StageSceneTest, GameOverWaitsForDecideThenFadesToTheTitle) {
 
 // Free play's fade-out starts the stage file again from a fresh progress, even on the way to the title.
 TEST_F(StageSceneTest, FreePlayFadeOutReloadsTheStageEvenForTheTitle) {
-  recStageFile.m_strPath = WriteStage("Free.stg4_000");
-  recSystem.m_vNoLivesLimit.At(2) = 0;
+  GameRecords().recStageFile.m_strPath = WriteStage("Free.stg4_000");
+  GameRecords().recSystem.m_vNoLivesLimit.At(2) = 0;
   SceneMgr.nGameType = GAMETYPE_FREE;
   SceneMgr.nNextScene = SCENE_TITLE;
-  recSave.m_nScore = 1234;
-  recSave.m_nStageCounter = 3;
+  GameRecords().recSave.m_nScore = 1234;
+  GameRecords().recSave.m_nStageCounter = 3;
   cLoggingStageScene scene;
   scene.m_nState = STAGE_FADEOUT;
   int frames = 0;
@@ -365,40 +365,40 @@ TEST_F(StageSceneTest, FreePlayFadeOutReloadsTheStageEvenForTheTitle) {
   EXPECT_EQ(SceneMgr.nPrevScene, SCENE_PLAY);
   EXPECT_EQ(SceneMgr.nTargetFps, 60);
   EXPECT_EQ(bQuit.load(), 0) << testing::PrintToString(boxes.Calls().size());
-  EXPECT_EQ(recStageFile.m_strName, "Free.stg4_000");
-  EXPECT_EQ(recSave.m_nScore, 0);
-  EXPECT_EQ(recSave.m_nStageCounter, 1);
-  EXPECT_EQ(recSave.m_nStartLives, 5);  // the free mode's lives, one of them in play
-  EXPECT_EQ(recSave.m_nLives, 4);
-  EXPECT_EQ(recSave.m_strStage, "data\\stg4\\Free.");
+  EXPECT_EQ(GameRecords().recStageFile.m_strName, "Free.stg4_000");
+  EXPECT_EQ(GameRecords().recSave.m_nScore, 0);
+  EXPECT_EQ(GameRecords().recSave.m_nStageCounter, 1);
+  EXPECT_EQ(GameRecords().recSave.m_nStartLives, 5);  // the free mode's lives, one of them in play
+  EXPECT_EQ(GameRecords().recSave.m_nLives, 4);
+  EXPECT_EQ(GameRecords().recSave.m_strStage, "data\\stg4\\Free.");
 
   // Story play keeps its progress and leaves the stage.
   SceneMgr.nGameType = GAMETYPE_NEWGAME;
   SceneMgr.nNextScene = SCENE_WORLDMAP;
-  recSave.m_bInStage = 1;
-  recSave.m_nScore = 77;
+  GameRecords().recSave.m_bInStage = 1;
+  GameRecords().recSave.m_nScore = 77;
   scene.m_nState = STAGE_FADEOUT;
   while (scene.m_nState == STAGE_FADEOUT) scene.FadeOut();
-  EXPECT_EQ(recSave.m_nScore, 77);
-  EXPECT_EQ(recSave.m_bInStage, 0);
+  EXPECT_EQ(GameRecords().recSave.m_nScore, 77);
+  EXPECT_EQ(GameRecords().recSave.m_bInStage, 0);
   EXPECT_EQ(SceneMgr.nCurScene, SCENE_WORLDMAP);
 }
 
 TEST_F(StageSceneTest, InitResetsTheStageAndTakesALife) {
   SceneMgr.nGameType = GAMETYPE_FREE;
-  recSave.m_nStartLives = 5;
-  recSave.m_nLives = 1;
-  recSave.m_nScore = 300;
-  recSave.m_nResult1 = 9;
-  recSave.m_bNextStartPos = 1;
-  recReplay.m_bClear = 1;
+  GameRecords().recSave.m_nStartLives = 5;
+  GameRecords().recSave.m_nLives = 1;
+  GameRecords().recSave.m_nScore = 300;
+  GameRecords().recSave.m_nResult1 = 9;
+  GameRecords().recSave.m_bNextStartPos = 1;
+  GameRecords().recReplay.m_bClear = 1;
   cLoggingStageScene scene;
   scene.Run();
-  EXPECT_EQ(recSave.m_nLives, 4);
-  EXPECT_EQ(recSave.m_nScore, 0);
-  EXPECT_EQ(recSave.m_nResult1, 0);
-  EXPECT_EQ(recSave.m_bNextStartPos, 0);
-  EXPECT_EQ(recReplay.m_bClear, 0);
+  EXPECT_EQ(GameRecords().recSave.m_nLives, 4);
+  EXPECT_EQ(GameRecords().recSave.m_nScore, 0);
+  EXPECT_EQ(GameRecords().recSave.m_nResult1, 0);
+  EXPECT_EQ(GameRecords().recSave.m_bNextStartPos, 0);
+  EXPECT_EQ(GameRecords().recReplay.m_bClear, 0);
   EXPECT_EQ(scene.vSetup, (std::vector<CALL>{{0, 1}}));
   EXPECT_EQ(scene.m_vRank.size(), 5u);
   EXPECT_EQ(scene.m_vResult.size(), 5u);
@@ -409,26 +409,26 @@ TEST_F(StageSceneTest, InitResetsTheStageAndTakesALife) {
 void SavedInsideStage(int gameType, const char* stage) {
   SceneMgr.nGameType = gameType;
   SceneMgr.nPlayMode = PLAYMODE_STORY;
-  recSave.m_bInStage = 1;
-  recSave.m_bSpecialEntry = 1;
-  recSave.m_nNextStage = 2;
-  recSave.m_nStageCounter = 2;
-  recSave.m_strStage = stage;
+  GameRecords().recSave.m_bInStage = 1;
+  GameRecords().recSave.m_bSpecialEntry = 1;
+  GameRecords().recSave.m_nNextStage = 2;
+  GameRecords().recSave.m_nStageCounter = 2;
+  GameRecords().recSave.m_strStage = stage;
 }
 
 // A story slot saved inside a stage resumes that stage's part without charging a life.
 TEST_F(StageSceneTest, ASlotSavedInsideAStageResumesWithoutChargingALife) {
   WriteStage("Story1-2.stg4_003");
   SavedInsideStage(1, "data\\stg4\\Story1.");
-  recSave.m_nStartLives = 5;
-  recSave.m_nLives = 3;
-  recSave.m_nScore = 40;
+  GameRecords().recSave.m_nStartLives = 5;
+  GameRecords().recSave.m_nLives = 3;
+  GameRecords().recSave.m_nScore = 40;
   cLoggingStageScene scene;
   scene.Run();
   EXPECT_EQ(bQuit.load(), 0);
-  EXPECT_EQ(recStageFile.m_strName, "Story1-2.stg4_003");
-  EXPECT_EQ(recSave.m_nLives, 3);
-  EXPECT_EQ(recSave.m_nScore, 40) << "no new-stage reset either";
+  EXPECT_EQ(GameRecords().recStageFile.m_strName, "Story1-2.stg4_003");
+  EXPECT_EQ(GameRecords().recSave.m_nLives, 3);
+  EXPECT_EQ(GameRecords().recSave.m_nScore, 40) << "no new-stage reset either";
   EXPECT_EQ(scene.vSetup, (std::vector<CALL>{{0, 1}}));
 }
 
@@ -436,13 +436,13 @@ TEST_F(StageSceneTest, ASlotSavedInsideAStageResumesWithoutChargingALife) {
 TEST_F(StageSceneTest, AFailedLoadRunsNoSetUp) {
   WriteStage("Other.stg4_000");
   SavedInsideStage(0, "data\\stg4\\Missing.");
-  recSave.m_nLives = 3;
+  GameRecords().recSave.m_nLives = 3;
   cLoggingStageScene scene;
   scene.Run();
   EXPECT_TRUE(scene.vSetup.empty());
   EXPECT_EQ(bQuit.load(), 1);
   EXPECT_EQ(Closes(), 1);
-  EXPECT_EQ(recSave.m_nLives, 3);
+  EXPECT_EQ(GameRecords().recSave.m_nLives, 3);
   ASSERT_EQ(boxes.Calls().size(), 1u);
   // "ステージファイル data\stg4\Missing-2.stg4 が読み込めません！"
   EXPECT_NE(boxes.Calls()[0].strText.find("data\\stg4\\Missing-2.stg4 \x82\xAA\x93\xC7\x82\xDD"), std::string::npos)

@@ -1,4 +1,4 @@
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "play/objects/status_ops.h"
 
 #include <gtest/gtest.h>
@@ -95,16 +95,16 @@ TEST_F(StatusTest, ConditionsCompareAtTheStatusWidthAndFailWithoutTheirObject) {
 }
 
 TEST_F(StatusTest, UnlimitedLivesReadAsAHundredAndCannotBeChanged) {
-  recSave.m_nLives = kUnlimitedLives;
+  GameRecords().recSave.m_nLives = kUnlimitedLives;
   EXPECT_EQ(Check(StatusCond(kChoiceSystem, SYS_LIVES, 0, 100)), 1);
-  recSystem.m_bRule819 = 1;
+  GameRecords().recSystem.m_bRule819 = 1;
   EXPECT_EQ(Check(StatusCond(kChoiceSystem, SYS_LIVES, 0, 0)), 0);
   pair[0] = pair[1] = 9;
   DoStatusOp(stage.world, &me, StatusOp(kChoiceSystem, SYS_LIVES, VALOP_ADD, 1), pair);
   EXPECT_EQ(pair[0], 2);
   EXPECT_EQ(pair[1], 0);
-  EXPECT_EQ(recSave.m_nLives, kUnlimitedLives);
-  recSave.m_nLives = 3;
+  EXPECT_EQ(GameRecords().recSave.m_nLives, kUnlimitedLives);
+  GameRecords().recSave.m_nLives = 3;
 }
 
 TEST_F(StatusTest, OperationsApplyAtTheStatusWidthAndReportTheChange) {
@@ -169,7 +169,7 @@ TEST_F(StatusTest, AddingToTheScreenXWarpsByThatMuch) {
 
 TEST_F(StatusTest, ValueSourcesAndTargets) {
   // Common variable 4 = stage variable 6 percent of its current value.
-  recSave.m_vCommonVar.At(4) = 200;
+  GameRecords().recSave.m_vCommonVar.At(4) = 200;
   stage.world.m_vStageVar[6] = 25;
   cFlowCmd cmd = StatusOp(0, 0, VALOP_SET, 0);
   cmd.m_vParam[0] = 1;   // a variable
@@ -180,7 +180,7 @@ TEST_F(StatusTest, ValueSourcesAndTargets) {
   cmd.m_vParam[12] = 6;
   cmd.m_vParam[16] = 1;  // percent
   DoStatusOp(stage.world, &me, cmd, pair);
-  EXPECT_EQ(recSave.m_vCommonVar.At(4), 50);
+  EXPECT_EQ(GameRecords().recSave.m_vCommonVar.At(4), 50);
   EXPECT_EQ(pair[1], -150);
   // fB = the target's HP.
   other.m_nHp = 8;

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "play/objects/chara.h"
 #include "play/objects/shot.h"
 #include "play/world/map_block.h"
@@ -12,7 +12,7 @@
 #include "play/world/stage_world.h"
 
 cTinyStage::cTinyStage(const std::vector<std::string>& rows, int hitCheckLevel, double gravity) {
-  cStageData& stage = recStageFile;
+  cStageData& stage = GameRecords().recStageFile;
   stage.m_nWidth = rows.empty() ? 0 : static_cast<int>(rows[0].size());
   stage.m_nHeight = static_cast<int>(rows.size());
   // The world's extent on each axis is stored as the stage's pixel size.

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gamedata/flow_cmd.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "play/objects/chara.h"
 #include "play/objects/expr_eval.h"
@@ -144,7 +144,7 @@ TEST_F(VanishTest, StatusSwitchesChangeTheSubjectAndStoreTheirResult) {
   EXPECT_EQ(child.m_bVanish, 1);
   EXPECT_EQ(stage.world.m_bDeathCheck, 1);
   EXPECT_EQ(run(&parent, 5, 0, 1), 1);
-  EXPECT_EQ(recStageFile.m_bAutoScrollX, 1);
+  EXPECT_EQ(GameRecords().recStageFile.m_bAutoScrollX, 1);
   EXPECT_EQ(run(&StageWorld().m_vPlayer[0], 0, 3, 1), 1);
   EXPECT_EQ(StageWorld().m_vPlayer[0].m_CharaDef.m_cFly, 1);
 }

@@ -10,7 +10,7 @@
 
 #include "flow_fixture.h"
 #include "gamedata/flow_cmd.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"
 #include "play/objects/object_cmds.h"
@@ -77,8 +77,8 @@ TEST_F(WarpTargetTest, AWarpPutsTheObjectWhereItsSettingsSayOrRefuses) {
   target.UpdateScreenRect();
   for (const CASE& k : cases) {
     SCOPED_TRACE(k.name);
-    recSystem.m_bRule721 = static_cast<std::int8_t>(k.diagFlyOnly);
-    recSystem.m_bRule822 = static_cast<std::int8_t>(k.toCell);
+    GameRecords().recSystem.m_bRule721 = static_cast<std::int8_t>(k.diagFlyOnly);
+    GameRecords().recSystem.m_bRule822 = static_cast<std::int8_t>(k.toCell);
     cChara& c = stage.AddChara(3, 3);
     c.m_nDir = k.facing;
     c.m_dSpeedY = 3.0;
@@ -139,7 +139,7 @@ TEST_F(WarpTargetTest, APositionStatusMovesTheObjectThroughTheWarp) {
   };
   for (const CASE& k : cases) {
     SCOPED_TRACE(k.name);
-    recSystem.m_bRule895 = static_cast<std::int8_t>(k.oldPlacement);
+    GameRecords().recSystem.m_bRule895 = static_cast<std::int8_t>(k.oldPlacement);
     cChara& c = stage.AddChara(3, 3);
     const int done = k.vertical ? SetStatusY(k.value, &c, k.mode, 0) : SetStatusX(k.value, &c, k.mode);
     EXPECT_EQ(done, k.done);

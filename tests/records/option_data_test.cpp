@@ -197,15 +197,16 @@ TEST_F(OptionDataTest, AListIsWrittenBackOnlyWhenTheFileDiffers) {
   }
 }
 
-TEST_F(OptionDataTest, GlobalRecordsUseTheirGamePaths) {
+TEST_F(OptionDataTest, TheOptionRecordUsesItsGamePath) {
   auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir.Path());
   std::filesystem::create_directory("user_data");
-  recOption.m_nSeLevel = 3;
-  EXPECT_EQ(recOption.SaveToFile(DataPath[DP_OPTION]), 1);
-  recOption.m_nSeLevel = 7;
-  EXPECT_EQ(recOption.LoadFromFile(DataPath[DP_OPTION]), 1);
-  EXPECT_EQ(recOption.m_nSeLevel, 3);
+  cOptionData option;
+  option.m_nSeLevel = 3;
+  EXPECT_EQ(option.SaveToFile(DataPath[DP_OPTION]), 1);
+  option.m_nSeLevel = 7;
+  EXPECT_EQ(option.LoadFromFile(DataPath[DP_OPTION]), 1);
+  EXPECT_EQ(option.m_nSeLevel, 3);
   EXPECT_TRUE(std::filesystem::exists("user_data/Option.dat"));
   std::filesystem::current_path(previous);
 }

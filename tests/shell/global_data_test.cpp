@@ -7,7 +7,7 @@
 #include "../support/test_world.h"
 #include "app/app_state.h"
 #include "audio/audio_state.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gfx/gfx_state.h"
 #include "records/records_state.h"
 #include "shell/global_data.h"
@@ -18,11 +18,11 @@ namespace {
 TEST(GlobalDataTest, StartStateBeforeAnyFileIsRead) {
   cTestWorld world;
   // Left as a run might leave them.
-  recSave.m_strPlayerName = "zzz";
-  recSave.m_vCommonVar.clear();
-  vecSaveSlot.resize(3);
-  vecSaveSlot[0].m_bExists = 1;
-  recOption.m_nBgmLevel = 2;
+  GameRecords().recSave.m_strPlayerName = "zzz";
+  GameRecords().recSave.m_vCommonVar.clear();
+  GameRecords().vecSaveSlot.resize(3);
+  GameRecords().vecSaveSlot[0].m_bExists = 1;
+  GameRecords().recOption.m_nBgmLevel = 2;
   nDataVersion = 996;
   vecKeyState.resize(4);
   SurfaceDefTable[56].szFileName[0] = 'x';
@@ -32,15 +32,15 @@ TEST(GlobalDataTest, StartStateBeforeAnyFileIsRead) {
 
   InitGlobalData();
 
-  EXPECT_EQ(recSave.m_vCarryOverFlag, V<std::int32_t>(25, 0));
-  ASSERT_EQ(recSave.m_vStageClear.size(), 1000u);
-  EXPECT_EQ(recSave.m_vStageClear[0], 1);
-  EXPECT_EQ(std::count(recSave.m_vStageClear.begin(), recSave.m_vStageClear.end(), 0), 999);
-  EXPECT_EQ(recSave.m_vCommonVar, V<std::int32_t>(1001, 0));
-  EXPECT_EQ(recSave.m_strPlayerName, "aaa");
-  ASSERT_EQ(vecSaveSlot.size(), 99u);
-  for (const cSlotInfo& slot : vecSaveSlot) EXPECT_EQ(slot.m_bExists, 0);
-  EXPECT_EQ(recOption.m_nBgmLevel, cOptionData().m_nBgmLevel);
+  EXPECT_EQ(GameRecords().recSave.m_vCarryOverFlag, V<std::int32_t>(25, 0));
+  ASSERT_EQ(GameRecords().recSave.m_vStageClear.size(), 1000u);
+  EXPECT_EQ(GameRecords().recSave.m_vStageClear[0], 1);
+  EXPECT_EQ(std::count(GameRecords().recSave.m_vStageClear.begin(), GameRecords().recSave.m_vStageClear.end(), 0), 999);
+  EXPECT_EQ(GameRecords().recSave.m_vCommonVar, V<std::int32_t>(1001, 0));
+  EXPECT_EQ(GameRecords().recSave.m_strPlayerName, "aaa");
+  ASSERT_EQ(GameRecords().vecSaveSlot.size(), 99u);
+  for (const cSlotInfo& slot : GameRecords().vecSaveSlot) EXPECT_EQ(slot.m_bExists, 0);
+  EXPECT_EQ(GameRecords().recOption.m_nBgmLevel, cOptionData().m_nBgmLevel);
   EXPECT_EQ(nDataVersion.load(), 0);
   EXPECT_EQ(vecKeyState.size(), 1u);
   EXPECT_STREQ(SurfaceDefTable[56].szFileName, "\x94w\x8ci\x82\xbb\x82\xcc" "1.bmp");  // 背景その1.bmp

@@ -14,7 +14,7 @@
 #include "audio/mixer.h"
 #include "game_builder.h"
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/system_data.h"
 #include "play/world/play_state.h"
 #include "records/option_data.h"
@@ -53,18 +53,18 @@ class MusicRequestTest : public ::testing::Test {
     char name[] = "/tmp/kx_music_XXXXXX";
     dir = mkdtemp(name);
     // Entry 1 a quiet tone, entry 2 a loud one, both at full volume; front slots 0 and 5 play entry 1.
-    recDatabase.m_vBgm.resize(3);
+    GameRecords().recDatabase.m_vBgm.resize(3);
     const float amplitude[3] = {0, 0.2f, 0.6f};
     for (int n = 1; n <= 2; ++n) {
       const std::string path = (dir / ("m" + std::to_string(n) + ".ogg")).string();
       const std::vector<std::uint8_t> bytes = ToneOgg(amplitude[n]);
       std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-      recDatabase.m_vBgm.At(n).m_strFile = path;
-      recDatabase.m_vBgm.At(n).m_nVolume = 100;
+      GameRecords().recDatabase.m_vBgm.At(n).m_strFile = path;
+      GameRecords().recDatabase.m_vBgm.At(n).m_nVolume = 100;
     }
-    recSystem.m_vFrontBgm.assign(6, 1);
-    recSystem.m_vFrontBgmFlag.assign(6, 1);
-    recOption.m_nBgmLevel = 7;
+    GameRecords().recSystem.m_vFrontBgm.assign(6, 1);
+    GameRecords().recSystem.m_vFrontBgmFlag.assign(6, 1);
+    GameRecords().recOption.m_nBgmLevel = 7;
     nStageBgmLoop = 1;
     ASSERT_EQ(bgmMain.Init(1, BgmOggTrack, BgmMidTrack, 7, 0), 1);
   }
@@ -113,7 +113,7 @@ TEST_F(MusicRequestTest, AFrontSlotAskedAgainGoesOnUnlessTheSceneForcesIt) {
   PeakOfNextBlock();
   EXPECT_EQ(PlayedFrames(), 2 * kBlock);  // not restarted
   // The option scene's new music level: forced, so the music starts again at the new volume.
-  recOption.m_nBgmLevel = 4;  // 82 %
+  GameRecords().recOption.m_nBgmLevel = 4;  // 82 %
   Request(5, 1);
   EXPECT_NEAR(PeakOfNextBlock(), 0.2f * 0.82f, 0.03f);
   EXPECT_EQ(PlayedFrames(), kBlock);

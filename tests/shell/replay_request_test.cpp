@@ -4,7 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/thread.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "scene/scene_state.h"
 #include "scene/window_requests.h"
 #include "shell/main_window.h"
@@ -37,7 +37,7 @@ class ReplayRequestTest : public DialogTest {
     while (plat::PeekMessage(m, true) && m.message != WM_QUIT) {}
     // The stage path outlives the test world's reset of the stage record: left set, it names the
     // replay the next test's save dialog proposes, in a folder that is gone with this test's.
-    recStageFile.m_strPath.clear();
+    GameRecords().recStageFile.m_strPath.clear();
     DialogTest::TearDown();
   }
 
@@ -91,20 +91,20 @@ TEST_F(ReplayRequestTest, AChosenReplayIsLoadedAndReportedChosen) {
   EXPECT_EQ(bDialogChosen.load(), 1);
   ASSERT_EQ(host.FileRequests().size(), 1u);
   EXPECT_EQ(host.FileRequests()[0].strPattern, "*.rpl4_*");
-  EXPECT_EQ(recReplay.m_nSeed, 4321);
-  EXPECT_EQ(recStage.m_nFps, 50);
-  EXPECT_EQ(recStageFile.m_strPath, path);
+  EXPECT_EQ(GameRecords().recReplay.m_nSeed, 4321);
+  EXPECT_EQ(GameRecords().recStage.m_nFps, 50);
+  EXPECT_EQ(GameRecords().recStageFile.m_strPath, path);
   EXPECT_EQ(bQuit.load(), 0);
 }
 
 TEST_F(ReplayRequestTest, CancelledOrFailedLoads) {
   // Cancelled: nothing loaded, the program goes on.
-  recReplay.m_nSeed = 7;
+  GameRecords().recReplay.m_nSeed = 7;
   RunOnGameThread(LoadJob);
   EXPECT_EQ(gResult.load(), 0);
   EXPECT_EQ(bDialogDone.load(), 1);
   EXPECT_EQ(bDialogChosen.load(), 0);
-  EXPECT_EQ(recReplay.m_nSeed, 7);
+  EXPECT_EQ(GameRecords().recReplay.m_nSeed, 7);
   EXPECT_EQ(bQuit.load(), 0);
   EXPECT_EQ(closes, 0);
 
@@ -133,9 +133,9 @@ TEST_F(ReplayRequestTest, SaveRequestsOfBothDialogsComplete) {
 }
 
 TEST_F(ReplayRequestTest, AChosenSaveNameWritesThePreviousPlaysReplay) {
-  recStageFile.m_strPath = "data\\stg4\\s.stg4_000";
-  recReplayPrev.Reset();
-  recReplayPrev.m_nSeed = 99;
+  GameRecords().recStageFile.m_strPath = "data\\stg4\\s.stg4_000";
+  GameRecords().recReplayPrev.Reset();
+  GameRecords().recReplayPrev.m_nSeed = 99;
   std::filesystem::create_directories("user_data/rpl4");
   host.QueueFile("user_data\\rpl4\\prev.rpl4_996");
   RunOnGameThread([](void*) -> unsigned {

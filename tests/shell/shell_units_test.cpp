@@ -6,7 +6,7 @@
 #include "platform/input_devices.h"
 #include "app/input.h"
 #include "gamedata/data_refs.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/system_data.h"
 #include "scene/scene_state.h"
 #include "shell/composition_root.h"
@@ -237,11 +237,11 @@ TEST(DataRefsTest, FlowsForTestPlayStayInTestPlayOrByTheSystemSwitch) {
   } cases[] = {{0, 0, false}, {1, 0, true}, {0, 1, true}, {1, 1, true}};
   for (const auto& c : cases) {
     bTestPlay = c.testPlay;
-    recSystem.m_bCmdLoadRule = c.rule;
+    GameRecords().recSystem.m_bCmdLoadRule = c.rule;
     EXPECT_EQ(DataRefs().KeepTestPlayFlows(), c.keep) << c.testPlay << " " << c.rule;
   }
   bTestPlay = 0;
-  recSystem.m_bCmdLoadRule = 0;
+  GameRecords().recSystem.m_bCmdLoadRule = 0;
   SetDataRefs(nullptr);
 }
 

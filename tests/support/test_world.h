@@ -16,6 +16,7 @@
 
 #include "app/app_state.h"
 #if KX_TEST_HAS_RECORDS
+#include "records/record_file.h"
 #include "records/records_state.h"
 #endif
 #if KX_TEST_HAS_SHELL
@@ -31,7 +32,7 @@
 #include "audio/audio_state.h"
 #endif
 #if KX_TEST_HAS_GAMEDATA
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #endif
 #if KX_TEST_HAS_SCENE
 #include "scene/scene_state.h"
@@ -40,10 +41,23 @@
 #include "frontend/frontend_state.h"
 #endif
 
+#if KX_TEST_HAS_GAMEDATA
+// The records of the code a test runs outside any test world: made and installed for the whole test
+// program before its first test.
+inline cGameRecordsOwner TestRecordsHome;
+#endif
+
 class cTestWorld {
  public:
+#if KX_TEST_HAS_GAMEDATA
+  // The test's own records, installed while the world lasts.
   cTestWorld() { Reset(); }
   ~cTestWorld() { Reset(); }
+  cGameRecords& Records() { return m_Records.Records(); }
+#else
+  cTestWorld() { Reset(); }
+  ~cTestWorld() { Reset(); }
+#endif
   cTestWorld(const cTestWorld&) = delete;
   cTestWorld& operator=(const cTestWorld&) = delete;
 
@@ -65,7 +79,7 @@ class cTestWorld {
     ResetAudioState();
 #endif
 #if KX_TEST_HAS_GAMEDATA
-    ResetGamedataState();
+    GameRecords().Reset();
 #endif
 #if KX_TEST_HAS_SCENE
     ResetSceneState();
@@ -79,4 +93,8 @@ class cTestWorld {
     bStripCR = 1;
 #endif
   }
+ private:
+#if KX_TEST_HAS_GAMEDATA
+  cGameRecordsOwner m_Records;
+#endif
 };

@@ -31,7 +31,8 @@ TEST_F(StartupDialogTest, OpensWithTheStoredChoiceShown) {
 TEST_F(StartupDialogTest, StartWritesTheExactBootFileAndTheNextStartAsksNothing) {
   host.QueueDialog({A::Press(1003), A::Press(1004), A::Key(VK_RETURN)});
   int direct3d = 2;
-  ASSERT_EQ(RunStartupStep(direct3d, "t", 0), 1);
+  cBootData first;
+  ASSERT_EQ(RunStartupStep(direct3d, "t", 0, first), 1);
   EXPECT_EQ(direct3d, 0);
   Bytes expected = RawBytes().I32(996).I32(2).I32(0).I32(1).I32(0);
   ASSERT_EQ(expected.size(), 20u);
@@ -79,7 +80,8 @@ TEST_F(StartupDialogTest, AnUnknownStoredModeChecksNothingAndIsSavedAgain) {
   int direct3d = 2;
   cStartupDialog* seen = nullptr;
   (void)seen;
-  ASSERT_EQ(RunStartupStep(direct3d, "t", 0), 1);
+  cBootData stored;
+  ASSERT_EQ(RunStartupStep(direct3d, "t", 0, stored), 1);
   EXPECT_EQ(direct3d, 0);
   EXPECT_EQ(BootFile(), Bytes(RawBytes().I32(996).I32(2).I32(5).I32(0).I32(0)));
 

@@ -14,7 +14,7 @@
 #include "gamedata/anime_rec.h"
 #include "gamedata/effect_rec.h"
 #include "gamedata/picture_rec.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
 #include "gamedata/world_map.h"
@@ -203,9 +203,9 @@ bool WriteStagePictures(cBuilder& b) {
 }
 
 bool WriteStage(cBuilder& b, const std::string& name, void (*build)(cStageData&)) {
-  recStageFile.Init();
-  build(recStageFile);
-  return b.Record("data/stg4/" + name + ".stg4_001", recStageFile);
+  GameRecords().recStageFile.Init();
+  build(GameRecords().recStageFile);
+  return b.Record("data/stg4/" + name + ".stg4_001", GameRecords().recStageFile);
 }
 
 bool WriteStages(cBuilder& b) {
@@ -214,9 +214,9 @@ bool WriteStages(cBuilder& b) {
     return false;
   const int parts[][2] = {{1, 1}, {1, 2}, {2, 1}};
   for (const auto& [world, part] : parts) {
-    recStageFile.Init();
-    BuildChallenge(recStageFile, world, part);
-    if (!b.Record("data/stg4/c0" + std::to_string(world) + "-" + std::to_string(part) + ".stg4_001", recStageFile))
+    GameRecords().recStageFile.Init();
+    BuildChallenge(GameRecords().recStageFile, world, part);
+    if (!b.Record("data/stg4/c0" + std::to_string(world) + "-" + std::to_string(part) + ".stg4_001", GameRecords().recStageFile))
       return false;
   }
   return true;

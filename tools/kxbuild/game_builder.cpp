@@ -13,7 +13,7 @@
 #include "gamedata/anime_rec.h"
 #include "gamedata/common_palette.h"
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
 #include "gamedata/world_map.h"
@@ -219,11 +219,11 @@ bool BuildGameFolder(const fs::path& dir, std::string& error) {
   const std::string ini = "Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nVSync=1\r\nShowFps=0\r\nExit\r\n";
   cWorldMap map;
   cCommonPalette palette;
-  BuildStageRecord(recStageFile);
+  BuildStageRecord(GameRecords().recStageFile);
   BuildDemoMap(map);
   const bool ok = b.Text("System.ini", ini) && b.Database(db) && WriteSystem(b, db) &&
                   b.Record("data/WorldMap.dat", map) && b.Record("data/CommonPalette.cplt4", palette) &&
-                  b.Record(kStageHost, recStageFile) && WritePictures(b) &&
+                  b.Record(kStageHost, GameRecords().recStageFile) && WritePictures(b) &&
                   b.Bytes(kSoundHost, MakeWav8(22050, 4410, 50)) && b.Bytes(kMusicHost, MakeMidi());
   nDataVersion = version;
   std::error_code ec;

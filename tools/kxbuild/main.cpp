@@ -6,6 +6,7 @@
 
 #include "demo_game.h"
 #include "game_builder.h"
+#include "gamedata/game_records.h"
 
 namespace {
 constexpr const char* kUsage =
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  cGameRecordsOwner records;
   std::string error;
   if (!(demo ? kxbuild::BuildDemoGame(dir, error) : kxbuild::BuildGameFolder(dir, error))) {
     std::fprintf(stderr, "kxbuild: %s\n", error.c_str());

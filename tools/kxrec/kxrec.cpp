@@ -5,7 +5,7 @@
 #include "gamedata/database.h"
 #include "gamedata/db_refs.h"
 #include "kxrec_refs.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "platform/current_dir.h"
 #include "platform/text_codec.h"
 #include "record_classes.h"
@@ -46,7 +46,7 @@ class cRefsScope {
       err = "kxrec: cannot enter the game folder " + dir + ": " + why + "\n";
       return false;
     }
-    const bool loaded = recDatabase.LoadAll() != 0;
+    const bool loaded = GameRecords().recDatabase.LoadAll() != 0;
     plat::SetCurrentDir(back.string(), why);
     if (!loaded) {
       err = "kxrec: " + dir + ": the game's database cannot be loaded\n";
@@ -57,7 +57,7 @@ class cRefsScope {
   }
 
  private:
-  cDatabaseRefs m_Database{recDatabase};
+  cDatabaseRefs m_Database{GameRecords().recDatabase};
   cKxrecRefs m_Refs;
 };
 

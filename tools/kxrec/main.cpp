@@ -2,8 +2,10 @@
 #include <cstdio>
 
 #include "kxrec.h"
+#include "gamedata/game_records.h"
 
 int main(int argc, char** argv) {
+  cGameRecordsOwner records;
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string out, err;
   int code = RunKxrec(args, out, err);

@@ -11,7 +11,7 @@
 #include "gamedata/ed_shot.h"
 #include "gamedata/effect_rec.h"
 #include "gamedata/flow.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/item_def.h"
 #include "gamedata/key_cond.h"
 #include "gamedata/menu_cmd.h"
@@ -35,14 +35,14 @@ namespace {
 class cPlayedStageFile : public cStageData {
  public:
   int Load(cRecordReader& file) override {
-    recStageFile.Init();
-    const int ok = recStageFile.Load(file);
-    static_cast<cStageData&>(*this) = recStageFile;
+    GameRecords().recStageFile.Init();
+    const int ok = GameRecords().recStageFile.Load(file);
+    static_cast<cStageData&>(*this) = GameRecords().recStageFile;
     return ok;
   }
   void Save(cRecordWriter& file) override {
-    static_cast<cStageData&>(recStageFile) = *this;
-    recStageFile.Save(file);
+    static_cast<cStageData&>(GameRecords().recStageFile) = *this;
+    GameRecords().recStageFile.Save(file);
   }
 };
 

@@ -4,7 +4,7 @@
 #include "gamedata/common_palette.h"
 #include "gamedata/database.h"
 #include "gamedata/flow_cmd.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "play/flow/flow_run.h"
@@ -27,7 +27,7 @@ bool Operand(const cStageWorld& w, const std::vector<std::int32_t>& e, cCharaBas
     return true;
   };
   switch (e[3]) {
-    case SRC_COMMON: return from(recSave.m_vCommonVar);
+    case SRC_COMMON: return from(GameRecords().recSave.m_vCommonVar);
     case SRC_STAGE: return from(w.m_vStageVar);
     case SRC_CHARA: return obj && from(obj->m_vVar);
     case SRC_FLOW: {
@@ -62,14 +62,14 @@ void SpecificLimits(const cFlowCmd& cmd, int kind, int index, std::int32_t& lo, 
 bool Below(std::int32_t v, std::size_t size) { return v >= 0 && static_cast<std::size_t>(v) < size; }
 
 const cPaletteLists* Palette(int source) {
-  if (source == 0) return &recCommonPalette;
-  if (source == 1) return &recStageFile;
+  if (source == 0) return &GameRecords().recCommonPalette;
+  if (source == 1) return &GameRecords().recStageFile;
   return nullptr;
 }
 
 // Whether the new value names something that exists, where the setting selects from a list.
 bool RefersToSomething(const cStageWorld& w, const cFlowCmd& cmd, int kind, int index, std::int32_t v) {
-  const cDatabase& db = recDatabase;
+  const cDatabase& db = GameRecords().recDatabase;
   const PARAMDESC& d = vParamDesc.At(kind).At(index);
   if (d.nTarget == PARAM_SOUND || (kind == 35 && index == 0)) return Below(v, db.m_vSound.size());
   const cEdShot* shot = cmd.m_spShot ? &*cmd.m_spShot : nullptr;
@@ -100,7 +100,7 @@ bool RefersToSomething(const cStageWorld& w, const cFlowCmd& cmd, int kind, int 
   if (index == 0 && kind == 36) return Below(v, db.m_vBgm.size());
   if (kind == 22 && (index == 0 || index == 4) && cmd.m_vParam.size() > 11) {
     const int varKind = index == 0 ? cmd.m_vParam[1] : cmd.m_vParam[11];
-    if (varKind == 0) return Below(v, recSave.m_vCommonVar.size());
+    if (varKind == 0) return Below(v, GameRecords().recSave.m_vCommonVar.size());
     if (varKind == 1) return Below(v, w.m_vStageVar.size());
   }
   return true;

@@ -1,7 +1,7 @@
 #include "play/objects/chara.h"
 
 #include "gamedata/flow_cmd.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "play/flow/cmd_dispatch.h"
 #include "play/flow/flow_run.h"
@@ -14,7 +14,7 @@ void cChara::Init(int key, const cCharaDef& def, const cItem* item, double x, do
                   cCharaBase* summoner) {
   Reset(&def, x, y, cloneNo);
   if (m_CharaDef.m_cGiant == 0) m_CharaDef.m_cGiant = 1;
-  const cStageData& stage = recStageFile;
+  const cStageData& stage = GameRecords().recStageFile;
   const bool flying = m_CharaDef.m_cFly != 0;
   int bodyW, bodyH, bodyX, bodyY;
   if (m_CharaDef.m_bBlockChara) {

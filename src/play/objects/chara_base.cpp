@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "play/objects/chara.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
@@ -228,7 +228,7 @@ void cCharaBase::SetBodyHitRect(int bottom, int width, int height) {
 void cCharaBase::SetAnimeSet(int set, int forced) {
   if (!forced && set == m_CharaDef.m_nAnimeSet) return;
   m_CharaDef.m_nAnimeSet = static_cast<std::int16_t>(set);
-  const cAnimeSet& animeSet = recDatabase.m_vAnimeSet.At(set);
+  const cAnimeSet& animeSet = GameRecords().recDatabase.m_vAnimeSet.At(set);
   m_AnimeSeq.m_vSeq.clear();
   for (const cAnime& anime : animeSet.m_vAnime) {
     ANIMESTEPLIST steps;

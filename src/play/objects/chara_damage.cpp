@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
@@ -47,12 +47,12 @@ bool Against(double speed, double impact) {
 }  // namespace
 
 void cCharaBase::StartInvincibleTime() {
-  m_nInvincible = FramesToSubSteps(World(), m_nOperation == 0 ? recStageFile.m_nInvinTimePlayer : recStageFile.m_nInvinTimeComputer);
+  m_nInvincible = FramesToSubSteps(World(), m_nOperation == 0 ? GameRecords().recStageFile.m_nInvinTimePlayer : GameRecords().recStageFile.m_nInvinTimeComputer);
 }
 
 void cCharaBase::AddInvincibleFrom(int attackerKey) {
   StartInvincibleTime();
-  const int steps = FramesToSubSteps(World(), m_nOperation == 0 ? recStageFile.m_nInvinHitPlayer : recStageFile.m_nInvinHitComputer);
+  const int steps = FramesToSubSteps(World(), m_nOperation == 0 ? GameRecords().recStageFile.m_nInvinHitPlayer : GameRecords().recStageFile.m_nInvinHitComputer);
   m_lstInvincibleFrom.push_back({attackerKey, steps});
 }
 
@@ -75,7 +75,7 @@ int cCharaBase::CalcDamage(int power) const {
   const std::int64_t p = power, d = m_CharaDef.m_nDefence;
   const std::int64_t dmg = Clamp64(p - d, 0, kMaxDamage);
   if (d <= 0) return static_cast<int>(dmg);
-  const std::int64_t t = Clamp64(PercentOf(p, recSystem.m_nDamageMinPercent) + recSystem.m_nDamageMinAdd, 0, kMaxDamage);
+  const std::int64_t t = Clamp64(PercentOf(p, GameRecords().recSystem.m_nDamageMinPercent) + GameRecords().recSystem.m_nDamageMinAdd, 0, kMaxDamage);
   if (dmg >= t) return static_cast<int>(dmg);
   return static_cast<int>(std::min(t, p));
 }
@@ -107,12 +107,12 @@ int cCharaBase::CalcImpact(int impact) const {
   const std::int64_t i = impact, r = m_CharaDef.m_cImpactResist;
   const std::int64_t v = i < 0 ? Clamp64(i + r, -kMaxImpact, 0) : Clamp64(i - r, 0, kMaxImpact);
   if (r <= 0) return static_cast<int>(v);
-  std::int64_t t = PercentOf(i, recSystem.m_nImpactMinPercent);
+  std::int64_t t = PercentOf(i, GameRecords().recSystem.m_nImpactMinPercent);
   if (i < 0) {
-    t = Clamp64(t - recSystem.m_nImpactMinAdd, -kMaxImpact, 0);
+    t = Clamp64(t - GameRecords().recSystem.m_nImpactMinAdd, -kMaxImpact, 0);
     if (v > t) return static_cast<int>(std::max(t, i));
   } else {
-    t = Clamp64(t + recSystem.m_nImpactMinAdd, 0, kMaxImpact);
+    t = Clamp64(t + GameRecords().recSystem.m_nImpactMinAdd, 0, kMaxImpact);
     if (v < t) return static_cast<int>(std::min(t, i));
   }
   return static_cast<int>(v);
@@ -207,7 +207,7 @@ void cCharaBase::RaiseShotHitTriggers(const cShot& shot, int damage, int impact)
 }
 
 void cCharaBase::AddScore(std::int64_t points) {
-  recSave.m_nScore = static_cast<std::int32_t>(Clamp64(recSave.m_nScore + points, 0, kMaxScore));
+  GameRecords().recSave.m_nScore = static_cast<std::int32_t>(Clamp64(GameRecords().recSave.m_nScore + points, 0, kMaxScore));
 }
 
 int cCharaBase::Die() {

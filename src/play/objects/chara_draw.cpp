@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/system_data.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
@@ -34,7 +34,7 @@ int ClampLength(std::int64_t v) {
 // The kind of the running character effect; effect 0 is drawing without effect.
 int EffectKind(const CHARAEFFECTSTATE& e) {
   if (e.m_nEffect == 0) return 0;
-  return recDatabase.m_vCharaEffect.At(e.m_nEffect).m_nKind;
+  return GameRecords().recDatabase.m_vCharaEffect.At(e.m_nEffect).m_nKind;
 }
 
 void StartGauge(GAUGESTATE& g, int change, std::int64_t value, std::int64_t max) {
@@ -52,7 +52,7 @@ int cCharaBase::GetDrawPicture(GRAPHICSRC& out) {
   const cCharaDef& def = m_CharaDef;
   int sub = def.m_nGraphicSub;
   if (def.m_cFly != 0 || def.m_bBlockChara != 0 || def.m_cInvincible != 0) {
-    const cAnimeSet& set = recDatabase.m_vAnimeSet.At(def.m_nAnimeSet);
+    const cAnimeSet& set = GameRecords().recDatabase.m_vAnimeSet.At(def.m_nAnimeSet);
     if (def.m_cFly != 0) sub += set.m_nFlyingOffset;
     if (def.m_bBlockChara != 0) sub += set.m_nBlockCharaOffset;
     if (def.m_cInvincible != 0) sub += set.m_nInvincibleOffset;

@@ -10,7 +10,7 @@
 #include "app/report.h"
 #include "gamedata/database.h"
 #include "gamedata/flow.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "play/flow/cmd_dispatch.h"
 #include "play/objects/chara_base.h"
 #include "play/objects/conditions.h"
@@ -40,7 +40,7 @@ void ScheduleAnimes(const cStageWorld& w, cFlowRun& run, const cFlow& flow) {
     const cFlowCmd& c = flow.m_vCmd[v];
     if (c.m_nAnime != 0 && (!c.m_spMove || c.m_spMove->m_cAnimMode == 2)) {
       std::int64_t tenths = 0;
-      for (const cAnimeFrame& f : recDatabase.m_vAnime.At(c.m_nAnime).m_vFrame) {
+      for (const cAnimeFrame& f : GameRecords().recDatabase.m_vAnime.At(c.m_nAnime).m_vFrame) {
         if (f.m_bLock) break;
         tenths += f.m_nTime;
       }

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "play/objects/chara_base.h"
 #include "play/world/play_math.h"
@@ -59,7 +59,7 @@ cCharaBase* FindNearestCharaEx(int x, int y, const CHARALIST& list, int mode, co
 cCharaBase* FindNearestChara(int x, int y, const CHARALIST& list) {
   CHARAFILTER f;
   f.bNoInvincible2 = 1;
-  return FindNearestCharaEx(x, y, list, recStageFile.m_bScreenOnly ? 2 : 0, f);
+  return FindNearestCharaEx(x, y, list, GameRecords().recStageFile.m_bScreenOnly ? 2 : 0, f);
 }
 
 cCharaBase* cObject::FindNearestToCentre(int side) const {

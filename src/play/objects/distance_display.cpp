@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "gamedata/cond.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/system_data.h"
 #include "gfx/dd_blit.h"
 #include "gfx/gfx_state.h"
@@ -24,7 +24,7 @@ constexpr int kDistColours = 8;
 constexpr int kScreenW = 640, kScreenH = 480;
 
 // On 8 bits with the colour cycle the palette itself moves, and the counter stands.
-bool PaletteMoves() { return nDDBpp == 8 && recSystem.m_bPaletteCycle != 0; }
+bool PaletteMoves() { return nDDBpp == 8 && GameRecords().recSystem.m_bPaletteCycle != 0; }
 
 // Edges far off the screen are pulled in to just outside it: the lines draw the same and stay in int.
 int ScreenEdge(double edge, int extent) { return static_cast<int>(std::clamp(edge, -1.0, static_cast<double>(extent))); }

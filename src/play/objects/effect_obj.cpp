@@ -2,22 +2,22 @@
 
 #include "app/checked.h"
 #include "app/random.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gfx/dd_blit.h"
 #include "play/world/play_state.h"
 
 int cEffectObj::CheckedIndex(int effect) {
   // Only the low 16 bits count, as a signed number.
   const int index = static_cast<std::int16_t>(effect & 0xFFFF);
-  recDatabase.m_vEffect.At(index);  // reports a bad index and starts the close
-  return index >= 0 && static_cast<std::size_t>(index) < recDatabase.m_vEffect.size() ? index : 0;
+  GameRecords().recDatabase.m_vEffect.At(index);  // reports a bad index and starts the close
+  return index >= 0 && static_cast<std::size_t>(index) < GameRecords().recDatabase.m_vEffect.size() ? index : 0;
 }
 
 cEffectObj::cEffectObj(const EFFECTOBJPARAM& p)
     : m_nEffect(p.nEffect), m_dX(p.dX), m_dY(p.dY), m_nWidth(p.nWidth), m_nHeight(p.nHeight),
       m_nEffectArg(p.nEffectArg), m_bAnimateWhileHeld(p.bAnimateWhileHeld) {
   const int index = CheckedIndex(m_nEffect);
-  m_bStretch = m_nWidth != recDatabase.m_vEffect.At(index).m_nCellW ? 1 : 0;
+  m_bStretch = m_nWidth != GameRecords().recDatabase.m_vEffect.At(index).m_nCellW ? 1 : 0;
   SetSequence(index);
 }
 
@@ -26,7 +26,7 @@ void cEffectObj::InitHit(int effect, const RECTD& a, const RECTD& b, double gian
   const int index = CheckedIndex(effect);
   m_nEffectArg = 1;
   m_bAnimateWhileHeld = 0;
-  const cEffect& e = recDatabase.m_vEffect.At(index);
+  const cEffect& e = GameRecords().recDatabase.m_vEffect.At(index);
   const double g = e.m_bScaleWithGiant ? giant : 1.0;
   if (e.m_bScaleWithGiant && giant > 1.0) {
     m_bStretch = 1;
@@ -69,7 +69,7 @@ int cEffectObj::Draw(DDSURFACEDATA* target, int held, const STAGEVIEW& view) {
   }
   if (cell < 0 || !view.lpEffectSurfaces) return 0;
   const int index = static_cast<std::int16_t>(m_nEffect & 0xFFFF);
-  const cEffect& e = recDatabase.m_vEffect.At(index);
+  const cEffect& e = GameRecords().recDatabase.m_vEffect.At(index);
   auto& surfaces = *view.lpEffectSurfaces;
   const auto plain = static_cast<std::size_t>(2 * index - 2);
   const int x = static_cast<int>(m_dX - view.dScrollX);

@@ -9,7 +9,7 @@
 #include "app/sjis_literal.h"
 #include "app/text_utils.h"
 #include "gamedata/flow_cmd.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "play/objects/chara_base.h"
@@ -150,7 +150,7 @@ std::int32_t* StageVarSlot(cStageWorld& w, int index) {
 }
 
 std::int32_t* CommonVarSlot(int index) {
-  V<std::int32_t>& vars = recSave.m_vCommonVar;
+  V<std::int32_t>& vars = GameRecords().recSave.m_vCommonVar;
   if (vars.empty()) {
     ReportBadIndex('V', index, 0, static_cast<int>(sizeof(std::int32_t)));
     return nullptr;
@@ -344,8 +344,8 @@ void cTokenizer::SysField(int field, cExprToken& token) {
 void AfterAssign(EXPRCONTEXT& ctx, const cExprToken& left, std::int32_t v) {
   cStageWorld& w = *ctx.lpWorld;
   if (left.nKind == cExprToken::SYSFIELD) {
-    if (left.nField == SYS_SCROLLX) w.m_ScrollX.SetAutoScroll(recStageFile.m_bAutoScrollX, v, w.m_dSubSteps);
-    if (left.nField == SYS_SCROLLY) w.m_ScrollY.SetAutoScroll(recStageFile.m_bAutoScrollY, v, w.m_dSubSteps);
+    if (left.nField == SYS_SCROLLX) w.m_ScrollX.SetAutoScroll(GameRecords().recStageFile.m_bAutoScrollX, v, w.m_dSubSteps);
+    if (left.nField == SYS_SCROLLY) w.m_ScrollY.SetAutoScroll(GameRecords().recStageFile.m_bAutoScrollY, v, w.m_dSubSteps);
     return;
   }
   if (left.nKind != cExprToken::FIELD || !left.lpOwner) return;

@@ -3,7 +3,7 @@
 #include "app/app_state.h"
 #include "app/system_ini.h"
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/gfx_state.h"
@@ -36,7 +36,7 @@ DDSURFACEDATA* CharaPic(int index) {
 }
 
 const cBmpCharaExc* CharaPicRecord(int number) {
-  const auto& list = recDatabase.m_vBmpCharaExc;
+  const auto& list = GameRecords().recDatabase.m_vBmpCharaExc;
   if (number < 0 || static_cast<std::size_t>(number) >= list.size()) {
     ReportBadIndex('V', number, static_cast<int>(list.size()), static_cast<int>(sizeof(cBmpCharaExc)));
     return nullptr;

@@ -1,6 +1,6 @@
 #include "play/objects/item.h"
 
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "play/objects/chara_base.h"
 #include "play/world/stage_world.h"
@@ -22,7 +22,7 @@ const std::vector<ANIMESTEPLIST>& ItemAnimeTable() {
 void cItem::Init(int key, const cItemDef& def, int carried) {
   m_ItemDef = def;
   if (m_ItemDef.m_nScale == 0) m_ItemDef.m_nScale = 1;
-  const cStageData& stage = recStageFile;
+  const cStageData& stage = GameRecords().recStageFile;
   const int w = stage.m_nItemBoxW, h = stage.m_nItemBoxH;
   // Items fly through blocks, their box centred in the cell.
   Setup({.nKey = key,

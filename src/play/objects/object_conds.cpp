@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "gamedata/cond.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "play/objects/chara_base.h"
 #include "play/objects/distance_display.h"
@@ -34,9 +34,9 @@ int cCharaBase::CheckStatusCond2(const cCond& cond) {
   std::int32_t v = 0;
   if (cond.m_cLeftObject == kSubjectSystem) {
     if (item == 0) {
-      v = recStageFile.m_bAutoScrollX;
+      v = GameRecords().recStageFile.m_bAutoScrollX;
     } else if (item == 1) {
-      v = recStageFile.m_bAutoScrollY;
+      v = GameRecords().recStageFile.m_bAutoScrollY;
     } else {
       return 0;
     }

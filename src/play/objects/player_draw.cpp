@@ -1,6 +1,6 @@
 // What the player draws beyond a character: its displayed boxes and the sight mask; and the icon of
 // the item a character carries.
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/system_data.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
@@ -16,7 +16,7 @@ constexpr int kSightMask = 66;
 
 void cPlayer::Draw(DDSURFACEDATA* target, int noAdvance) {
   cCharaBase::Draw(target, noAdvance);
-  const bool paletteCycle = !lpDTCon && nDDBpp == 8 && recSystem.m_bPaletteCycle;
+  const bool paletteCycle = !lpDTCon && nDDBpp == 8 && GameRecords().recSystem.m_bPaletteCycle;
   // The body box lies at the body's corner; the other boxes where their rectangles are now, offset
   // inside the body.
   const HITRECT* const rect[] = {nullptr, &m_hrContact, &m_hrPickup, &m_hrShot};

@@ -9,7 +9,7 @@
 #include "app/checked.h"
 #include "app/det_math.h"
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "play/objects/chara_base.h"
 #include "play/objects/move_math.h"
@@ -41,8 +41,8 @@ void Increment(std::int32_t& v) {
 }
 
 const cSwordFrame* SwordFrame(int type, int frame) {
-  if (recDatabase.m_vSwordType.empty()) return nullptr;
-  const cSwordType& t = recDatabase.m_vSwordType.At(type);
+  if (GameRecords().recDatabase.m_vSwordType.empty()) return nullptr;
+  const cSwordType& t = GameRecords().recDatabase.m_vSwordType.At(type);
   if (frame < 0 || static_cast<std::size_t>(frame) >= t.m_vFrame.size()) return nullptr;
   return &t.m_vFrame[static_cast<std::size_t>(frame)];
 }
@@ -98,8 +98,8 @@ void cShot::Init(int key, cCharaBase* shooter, int kind, const cEdShot& settings
     m_nBaseHitH = cellH;
   } else {
     const bool player = shooter->m_nOperation == 0;
-    m_nBaseHitW = recStageFile.m_nShotBoxW[player ? 0 : 2];
-    m_nBaseHitH = recStageFile.m_nShotBoxH[player ? 0 : 2];
+    m_nBaseHitW = GameRecords().recStageFile.m_nShotBoxW[player ? 0 : 2];
+    m_nBaseHitH = GameRecords().recStageFile.m_nShotBoxH[player ? 0 : 2];
     m_nBaseHitX = 8 - m_nBaseHitW / 2;
     m_nBaseHitY = 8 - m_nBaseHitH / 2;
   }
@@ -438,7 +438,7 @@ int cShot::UpdateSword() {
   if (m_nPathStep <= static_cast<std::int64_t>(f->m_nTime) * 6 * w.m_nSubSteps) return 0;
   m_nPathStep = 0;
   ++m_nSwordFrame;
-  const cSwordType& type = recDatabase.m_vSwordType.At(m_EdShot.m_cPathOrSword);
+  const cSwordType& type = GameRecords().recDatabase.m_vSwordType.At(m_EdShot.m_cPathOrSword);
   return m_nSwordFrame >= static_cast<int>(type.m_vFrame.size()) ? 1 : 0;
 }
 

@@ -1,6 +1,6 @@
 // A shot's picture from the shot sheet, a sword's from its type's pictures.
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/gfx_state.h"
@@ -45,7 +45,7 @@ void cShot::Draw(DDSURFACEDATA* target, int noAdvance) {
       DDBlt(target, left, top, m_nCellW, m_nCellH, sheet, sx, sy, 1);
     return;
   }
-  const auto& types = recDatabase.m_vSwordType;
+  const auto& types = GameRecords().recDatabase.m_vSwordType;
   const int type = s.m_cPathOrSword;
   if (type < 0 || static_cast<std::size_t>(type) >= types.size()) return;
   const auto& frames = types[static_cast<std::size_t>(type)].m_vFrame;

@@ -2,7 +2,7 @@
 
 #include "app/report.h"
 #include "gamedata/flow_cmd.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "play/objects/chara_base.h"
@@ -134,10 +134,10 @@ void WriteStorage(void* p, int width, std::int32_t v) {
 STATUSREF SysStatusStorage(cStageWorld& w, int status) {
   switch (status) {
     case SYS_TIME: return {&w.m_nTimer, 32};
-    case SYS_SCROLLX: return {&recStageFile.m_nAutoScrollX, 32};
-    case SYS_SCROLLY: return {&recStageFile.m_nAutoScrollY, 32};
-    case SYS_SCORE: return {&recSave.m_nScore, 32};
-    case SYS_LIVES: return {&recSave.m_nLives, 32};
+    case SYS_SCROLLX: return {&GameRecords().recStageFile.m_nAutoScrollX, 32};
+    case SYS_SCROLLY: return {&GameRecords().recStageFile.m_nAutoScrollY, 32};
+    case SYS_SCORE: return {&GameRecords().recSave.m_nScore, 32};
+    case SYS_LIVES: return {&GameRecords().recSave.m_nLives, 32};
     default: return {};
   }
 }

@@ -5,7 +5,7 @@
 
 #include "app/checked.h"
 #include "gamedata/flow_cmd.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "play/flow/cmd_dispatch.h"
 #include "play/flow/flow_run.h"
@@ -142,7 +142,7 @@ void DoStatusOp2(cCharaBase* obj, const cFlowCmd& cmd) {
   const std::int32_t value = CmdParam(cmd, 2);
   cStageWorld& w = obj->World();
   if (subject == kChoiceSystem) {
-    cStageData& stage = recStageFile;
+    cStageData& stage = GameRecords().recStageFile;
     if (which == 0) {
       stage.m_bAutoScrollX = value;
       w.m_ScrollX.SetAutoScroll(value, stage.m_nAutoScrollX, w.m_dSubSteps);

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/palette_lists.h"
 #include "gamedata/stage_data.h"
 #include "play/objects/chara.h"
@@ -44,7 +44,7 @@ class cInPass {
   cStageWorld& m_World;
 };
 
-bool OnScreenOnly() { return recStageFile.m_bScreenOnly != 0; }
+bool OnScreenOnly() { return GameRecords().recStageFile.m_bScreenOnly != 0; }
 
 // The characters of each side for one pass, so that every shot and every pair of sides walks only
 // its own side instead of the whole of m_lstChara. The pass holds a walk over the characters for its

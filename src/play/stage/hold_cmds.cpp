@@ -6,7 +6,7 @@
 
 #include "app/game_mode.h"
 #include "gamedata/flow_cmd.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/replay_data.h"
 #include "play/flow/cmd_dispatch.h"
 #include "play/flow/flow_run.h"
@@ -151,7 +151,7 @@ void DoMessage(cStageScene& scene, cCharaBase* obj, const cFlowCmd& cmd, int msg
     flowVal[0] = choices[static_cast<std::size_t>(chosen)].value;
     if (ResultClearsFB()) flowVal[1] = 0;
   }
-  if (SceneMgr.nGameType != GAMETYPE_REPLAY) recReplay.PushChoice(chosen);
+  if (SceneMgr.nGameType != GAMETYPE_REPLAY) GameRecords().recReplay.PushChoice(chosen);
 }
 
 void ExecGameWait(cCharaBase*, cFlowCmdRun* run) {

@@ -7,7 +7,7 @@
 #include "app/game_mode.h"
 #include "app/input.h"
 #include "app/thread.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/ranking_data.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
@@ -56,7 +56,7 @@ HOLDRUNNER gRankingRunner = RunRankingViewOnThread;
 
 CHOICEVARS CurrentChoiceVars(const cStageWorld& w) {
   CHOICEVARS vars;
-  vars.lpCommonVar = &recSave.m_vCommonVar;
+  vars.lpCommonVar = &GameRecords().recSave.m_vCommonVar;
   vars.lpStageVar = &w.m_vStageVar;
   vars.lpChara = w.m_lpCurChara;
   // The running flow's own fA and fB, also while an item it gave runs its commands; none while no
@@ -136,7 +136,7 @@ int RunRankingView(cStageScene& scene) { return gRankingRunner(scene); }
 unsigned RankingViewLoop(void* arg) {
   cStageScene& scene = *static_cast<cStageScene*>(arg);
   const int mode = SceneMgr.nPlayMode;
-  recSave.MoveRankingKind(mode, 0);
+  GameRecords().recSave.MoveRankingKind(mode, 0);
   cInputState& in = vecKeyState.At(0);
   bool closeSeen = false;
   std::uint32_t closeSince = 0;
@@ -150,9 +150,9 @@ unsigned RankingViewLoop(void* arg) {
       PlayServices().PlaySystemSound(1);
       return 1;
     }
-    if ((in.m_wButton & 8) && recSystem.CountMenuItems(mode) > 1) {
+    if ((in.m_wButton & 8) && GameRecords().recSystem.CountMenuItems(mode) > 1) {
       PlayServices().PlaySystemSound(6);
-      recSave.MoveRankingKind(mode, 1);
+      GameRecords().recSave.MoveRankingKind(mode, 1);
     }
     scene.DrawRankingView();
     SceneMgr.Present();
@@ -175,11 +175,11 @@ unsigned PauseThreadLoop(void* arg) {
   const bool playback = SceneMgr.nGameType == GAMETYPE_REPLAY;
   if (req.m_nChoiceCount > 0) {
     MenuCursor.Reset();
-    const int row = playback ? recReplay.PopChoice() : DefaultChoiceRow(req.m_vChoice, CurrentChoiceVars(scene.m_World));
+    const int row = playback ? GameRecords().recReplay.PopChoice() : DefaultChoiceRow(req.m_vChoice, CurrentChoiceVars(scene.m_World));
     req.m_nChosen = ClampChoiceRow(row, req.m_nChoiceCount);
     MenuCursor.m_lpPos->nY = req.m_nChosen;
   }
-  const int autoFrames = playback ? AutoAdvanceFrames(recOption.m_nMsgAutoSec, SceneMgr.nTargetFps) : -1;
+  const int autoFrames = playback ? AutoAdvanceFrames(GameRecords().recOption.m_nMsgAutoSec, SceneMgr.nTargetFps) : -1;
   int waited = 0;
   // A decide button already down as the hold starts must be let go first.
   bool decideWasDown = (saved.m_wButton & 1) != 0;
@@ -258,10 +258,10 @@ int cStageScene::HoldGame(const cMessageWnd* pushed) {
 
 void cStageScene::DrawRankingView() {
   Draw(1, 1, 0, 1);
-  const int kind = recSave.m_nRankingKind;
+  const int kind = GameRecords().recSave.m_nRankingKind;
   const int row =
       kind >= 0 && static_cast<std::size_t>(kind) < m_vRank.size() ? m_vRank[static_cast<std::size_t>(kind)] : -1;
-  DrawRankingData(recRanking, &BackBuffer, kRankingViewX, kRankingViewY, kind, row);
+  DrawRankingData(GameRecords().recRanking, &BackBuffer, kRankingViewX, kRankingViewY, kind, row);
 }
 
 const MSGCHOICESTATE* cStageScene::HeldChoice() {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/app_state.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
@@ -112,8 +112,8 @@ bool ParseEscape(const std::string& s, std::size_t i, const TEXTVARS& tv, int ex
   std::int64_t value = 0;
   switch (letter) {
     case 'C':
-      if (n < 1 || n >= static_cast<std::int64_t>(recSave.m_vCommonVar.size())) return false;
-      value = recSave.m_vCommonVar[static_cast<std::size_t>(n)];
+      if (n < 1 || n >= static_cast<std::int64_t>(GameRecords().recSave.m_vCommonVar.size())) return false;
+      value = GameRecords().recSave.m_vCommonVar[static_cast<std::size_t>(n)];
       break;
     case 'S':
       if (!tv.lpStageVar || n < 1 || n >= static_cast<std::int64_t>(tv.lpStageVar->size())) return false;

@@ -9,7 +9,7 @@
 #include "app/game_mode.h"
 #include "app/input.h"
 #include "app/timing.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/system_data.h"
 #include "platform/messages.h"
@@ -75,16 +75,16 @@ int cStageScene::ReadPlayInput() {
       input.m_wButton = 0;
     input.RecordHistory();
     input.UpdateEdgeLists();
-    if (recSystem.m_bReplayRecord) {
+    if (GameRecords().recSystem.m_bReplayRecord) {
       const std::uint16_t words[2] = {input.m_wDir, input.m_wButton};
-      recReplay.RecordFrame(words);
+      GameRecords().recReplay.RecordFrame(words);
     }
     return 0;
   }
   // Playback: the recorded words whatever is held.
   input.m_wDir = input.m_wButton = 0;
   std::uint16_t words[2] = {0, 0};
-  if (recReplay.PlayFrame(words)) {
+  if (GameRecords().recReplay.PlayFrame(words)) {
     NextReplay(0, 0);
     Setup(SETUP_RESTART, SETUP_NEW_PLAY);
     m_nState = STAGE_CAPTION;
@@ -151,7 +151,7 @@ int cStageScene::SubStep(int e) {
     c.TickInvincible();
     c.ClearContacts();
     c.SavePrevPos();
-    if (!recSystem.FixedScreenRect()) c.UpdateScreenRect();
+    if (!GameRecords().recSystem.FixedScreenRect()) c.UpdateScreenRect();
   }
   if (player) {
     player->TickInvincible();

@@ -8,7 +8,7 @@
 #include "app/report.h"
 #include "app/sjis_literal.h"
 #include "app/system_ini.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
@@ -40,25 +40,25 @@ std::uint64_t HostDiskFree() {
 std::uint32_t BeginReplayAttempt(int playback, std::uint32_t clockSeed) {
   std::uint32_t seed = clockSeed;
   if (playback) {
-    seed = static_cast<std::uint32_t>(recReplay.m_nSeed);
-    recReplay.Rewind();
-  } else if (recSystem.m_bReplayRecord) {
-    recSaveAtReplayPrev = recSaveAtReplay;
-    recSaveAtReplay = recSave;
-    recReplayPrev = recReplay;
-    recReplay.Reset();
-    recReplay.m_nSeed = static_cast<std::int32_t>(seed);
+    seed = static_cast<std::uint32_t>(GameRecords().recReplay.m_nSeed);
+    GameRecords().recReplay.Rewind();
+  } else if (GameRecords().recSystem.m_bReplayRecord) {
+    GameRecords().recSaveAtReplayPrev = GameRecords().recSaveAtReplay;
+    GameRecords().recSaveAtReplay = GameRecords().recSave;
+    GameRecords().recReplayPrev = GameRecords().recReplay;
+    GameRecords().recReplay.Reset();
+    GameRecords().recReplay.m_nSeed = static_cast<std::int32_t>(seed);
   }
   RandSeed(seed);
   return seed;
 }
 
 int AutoSaveReplay(REPLAYAUTOSAVE& ctx, RecordStatus* status) {
-  if (ctx.nGameType == GAMETYPE_REPLAY || !recSystem.m_bReplayRecord || ctx.bDirectStartToTitle || ctx.bTestPlay ||
+  if (ctx.nGameType == GAMETYPE_REPLAY || !GameRecords().recSystem.m_bReplayRecord || ctx.bDirectStartToTitle || ctx.bTestPlay ||
       ctx.bAlreadySaved)
     return 0;
-  if (!recStageFile.m_bReplaySave && !ctx.bReplayOnSetting2) return 0;
-  if (recOption.m_nReplayAutoSave == 0 || (recOption.m_nReplayAutoSave == 1 && !recReplay.m_bClear)) return 0;
+  if (!GameRecords().recStageFile.m_bReplaySave && !ctx.bReplayOnSetting2) return 0;
+  if (GameRecords().recOption.m_nReplayAutoSave == 0 || (GameRecords().recOption.m_nReplayAutoSave == 1 && !GameRecords().recReplay.m_bClear)) return 0;
   ctx.bAlreadySaved = 1;
   const std::uint64_t free = ctx.diskFree ? ctx.diskFree() : HostDiskFree();
   if (free < kReplayMinFreeBytes) {
@@ -67,22 +67,22 @@ int AutoSaveReplay(REPLAYAUTOSAVE& ctx, RecordStatus* status) {
     NoteFailedSave();
     return 0;
   }
-  if (recReplay.Empty()) return 0;
+  if (GameRecords().recReplay.Empty()) return 0;
   std::string name;
-  MakeReplayFileName(name, recStageFile.m_strPath, recReplay.m_bClear);
+  MakeReplayFileName(name, GameRecords().recStageFile.m_strPath, GameRecords().recReplay.m_bClear);
   RecordStatus st = RecordStatus::Ok;
   // The save reports its failure; the box tells the player at once.
-  if (!recReplay.SaveFile(name, recStageFile, recStage, recSaveAtReplay, &st))
+  if (!GameRecords().recReplay.SaveFile(name, GameRecords().recStageFile, GameRecords().recStage, GameRecords().recSaveAtReplay, &st))
     ErrorBoxf("%s: %s", name.c_str(), RecordStatusText(st));
   if (status) *status = st;
   return 1;
 }
 
 int CheckReplaySaveKeys(REPLAYKEYS& ctx) {
-  if (ctx.nGameType == GAMETYPE_REPLAY || !recSystem.m_bReplayRecord || !recSystem.m_bReplayKeySave) return 0;
+  if (ctx.nGameType == GAMETYPE_REPLAY || !GameRecords().recSystem.m_bReplayRecord || !GameRecords().recSystem.m_bReplayKeySave) return 0;
   ctx.nWhich = 0;
   if (ctx.nCooldown > 0) --ctx.nCooldown;
-  const bool allowed = recStageFile.m_bReplaySave || ctx.bReplayOnSetting2;
+  const bool allowed = GameRecords().recStageFile.m_bReplaySave || ctx.bReplayOnSetting2;
   auto sound = [&](int n) {
     if (ctx.playSound) ctx.playSound(n);
     else PlayServices().PlaySystemSound(n);
@@ -92,7 +92,7 @@ int CheckReplaySaveKeys(REPLAYKEYS& ctx) {
   if (held(1)) which = 0;
   else if (held(2)) which = 1;
   else return 0;
-  const cReplayData& replay = which == 0 ? recReplay : recReplayPrev;
+  const cReplayData& replay = which == 0 ? GameRecords().recReplay : GameRecords().recReplayPrev;
   if (replay.Empty() || !allowed) {
     if (ctx.nCooldown <= 0) {
       sound(3);
@@ -102,7 +102,7 @@ int CheckReplaySaveKeys(REPLAYKEYS& ctx) {
   }
   ctx.nWhich = which;
   sound(1);
-  if (ctx.requestSave) ctx.requestSave(which, recSystem.m_bReplaySaveDialog);
+  if (ctx.requestSave) ctx.requestSave(which, GameRecords().recSystem.m_bReplaySaveDialog);
   return 1;
 }
 

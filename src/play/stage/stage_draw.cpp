@@ -2,7 +2,7 @@
 #include <iterator>
 
 #include "app/text_utils.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
 #include "gfx/dd_batch.h"
@@ -58,14 +58,14 @@ void cStageScene::Draw(int full, int frozen, int timerSound, int hints) {
   RestoreLostStagePictures(m_World);
   if (m_World.m_ScrEffect.m_nEffect != 0) DDSetVirtualBackBuffer(1);
   if (m_nState != STAGE_PAUSE) {
-    for (std::size_t i = 0; i < recStageFile.m_vBgLayer.size() && i < kBackgroundLayers; ++i) {
+    for (std::size_t i = 0; i < GameRecords().recStageFile.m_vBgLayer.size() && i < kBackgroundLayers; ++i) {
       const DDSURFACEDATA& picture = SurfaceTable[kFirstBackground + i];
-      recStageFile.m_vBgLayer[i].StepAutoOffset(picture.nWidth, picture.nHeight);
+      GameRecords().recStageFile.m_vBgLayer[i].StepAutoOffset(picture.nWidth, picture.nHeight);
     }
   }
   DrawBackgrounds(back, 0);
   // The pause menu may hide the stage: only the front layers and the colour stay.
-  if (!full && m_nState == STAGE_PAUSE && !recSystem.m_bPauseMenuDraw) {
+  if (!full && m_nState == STAGE_PAUSE && !GameRecords().recSystem.m_bPauseMenuDraw) {
     DrawBackgrounds(back, 1);
     DrawScreenColor(frozen);
     return;
@@ -73,7 +73,7 @@ void cStageScene::Draw(int full, int frozen, int timerSound, int hints) {
   DrawPictures(back, 0, frozen);
   DrawHitEffects(back, 0, frozen);
   DrawMapChips(back, 0);
-  if (recStageFile.m_bDrawLayers) {
+  if (GameRecords().recStageFile.m_bDrawLayers) {
     for (int layer = 0; layer < kObjectLayers; ++layer) DrawObjects(layer, frozen);
   } else {
     DrawObjects(-1, frozen);
@@ -193,7 +193,7 @@ STAGEVIEW cStageScene::MakeStageView() {
   view.nFrame = m_World.m_nFrameCount;
   view.lpEffectSurfaces = &vecEffectSD;
   view.bVideoStretch = IsVideoStretch() ? 1 : 0;
-  view.bFollowOwner = recSystem.PicturesFollowOwner();
+  view.bFollowOwner = GameRecords().recSystem.PicturesFollowOwner();
   view.findObject = [this](int key, OBJECTPLACE& out) {
     const cCharaBase* o = FindObjectByKey(m_World, key);
     if (!o) return false;
@@ -257,10 +257,10 @@ void cStageScene::DrawMessageWindows(int frozen) {
 
 void cStageScene::DrawHints() {
   const std::size_t text = !bDirectStartToTitle && bDirectStart.load() ? 30 : bTestPlay ? 29 : 0;
-  if (!text || text >= recSystem.m_vSysText.size()) return;
+  if (!text || text >= GameRecords().recSystem.m_vSysText.size()) return;
   cFont* font = MenuFont(1);
   if (!font) return;
-  const std::string& s = recSystem.m_vSysText[text];
+  const std::string& s = GameRecords().recSystem.m_vSysText[text];
   font->Draw(&BackBuffer, 320 - 16 * CountChars(s) / 2, 456, s.c_str());
 }
 

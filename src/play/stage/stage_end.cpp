@@ -8,7 +8,7 @@
 #include "app/app_state.h"
 #include "app/input.h"
 #include "app/text_utils.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/ranking_data.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
@@ -57,14 +57,14 @@ std::int32_t ClampToInt(std::int64_t v) {
 
 void AddResult(std::int32_t& total, std::int64_t value) { total = ClampToInt(std::int64_t{total} + value); }
 
-bool ManualRegistration() { return recOption.m_nRankingMode == 0 || recOption.m_nRankingMode == 1; }
+bool ManualRegistration() { return GameRecords().recOption.m_nRankingMode == 0 || GameRecords().recOption.m_nRankingMode == 1; }
 
 // Ranking kind k counts for this stage when the play mode shows it and the stage switches it on.
 bool RankedKind(int k) {
   const int mode = SceneMgr.nPlayMode;
-  if (mode < 0 || static_cast<std::size_t>(mode) >= recSystem.m_vRanking.size()) return false;
-  const auto& shown = recSystem.m_vRanking[static_cast<std::size_t>(mode)].m_vFlag;
-  const auto& stage = recStageFile.m_vResultSwitch;
+  if (mode < 0 || static_cast<std::size_t>(mode) >= GameRecords().recSystem.m_vRanking.size()) return false;
+  const auto& shown = GameRecords().recSystem.m_vRanking[static_cast<std::size_t>(mode)].m_vFlag;
+  const auto& stage = GameRecords().recStageFile.m_vResultSwitch;
   const auto i = static_cast<std::size_t>(k);
   return i < shown.size() && shown[i] && i < stage.size() && stage[i];
 }
@@ -73,7 +73,7 @@ bool RankedKind(int k) {
 
 void cStageScene::EndStage() {
   PlayServices().PlaySystemSound(kStageEndSound);
-  if (recSave.m_bClearSwitch) recReplay.m_bClear = 1;
+  if (GameRecords().recSave.m_bClearSwitch) GameRecords().recReplay.m_bClear = 1;
   ShowStageEnd();
   m_bRegistered = 0;
   m_bRankable = 0;
@@ -82,21 +82,21 @@ void cStageScene::EndStage() {
     if (!SceneMgr.bRankingOn) return;
     // A stage that goes on into a further part is ranked at its last part.
     std::string next;
-    if (BuildStageFileName(next, recSave.m_nNextStage, 0)) return;
+    if (BuildStageFileName(next, GameRecords().recSave.m_nNextStage, 0)) return;
   }
-  m_vResult.assign({recSave.m_nResult1, recSave.m_nResult2, recSave.m_nResult3, recSave.m_nResult4,
-                    recSave.m_nResult5});
+  m_vResult.assign({GameRecords().recSave.m_nResult1, GameRecords().recSave.m_nResult2, GameRecords().recSave.m_nResult3, GameRecords().recSave.m_nResult4,
+                    GameRecords().recSave.m_nResult5});
   if (bTestPlay) return;
   for (int k = 0; k < kResultValues; ++k) {
-    if (!RankedKind(k) || static_cast<std::size_t>(k) >= recRanking.m_vRanking.size()) continue;
-    const int rank = recRanking.m_vRanking[static_cast<std::size_t>(k)].FindRank(m_vResult.At(k));
+    if (!RankedKind(k) || static_cast<std::size_t>(k) >= GameRecords().recRanking.m_vRanking.size()) continue;
+    const int rank = GameRecords().recRanking.m_vRanking[static_cast<std::size_t>(k)].FindRank(m_vResult.At(k));
     m_vRank.At(k) = rank;
     if (rank != -1) m_bRankable = 1;
   }
 }
 
 void cStageScene::ShowStageEnd() {
-  cSaveData& save = recSave;
+  cSaveData& save = GameRecords().recSave;
   const std::int64_t oldTotal = save.m_nResult1;
   AddResult(save.m_nResult1, save.m_nScore);
   const std::int64_t newTotal = save.m_nResult1;
@@ -108,8 +108,8 @@ void cStageScene::ShowStageEnd() {
     AddResult(save.m_nResult5, player->m_nSp);
   }
 
-  const std::int64_t perLife = recSystem.m_nExtraLifeScore;
-  if (save.m_nLives == kUnlimitedLives || !recSystem.m_bExtraLife || perLife == 0) return;
+  const std::int64_t perLife = GameRecords().recSystem.m_nExtraLifeScore;
+  if (save.m_nLives == kUnlimitedLives || !GameRecords().recSystem.m_bExtraLife || perLife == 0) return;
   const std::int64_t lives = newTotal / perLife - oldTotal / perLife;
   // Lives stop at kMaxLives, and so does the series: a huge score would otherwise hold the stage
   // for thousands of displays that give nothing.
@@ -133,7 +133,7 @@ void cStageScene::ShowStageEnd() {
 }
 
 void cStageScene::EndWait() {
-  const bool skip = recStageFile.m_bResultAutoEnd != 0;
+  const bool skip = GameRecords().recStageFile.m_bResultAutoEnd != 0;
   if (!skip) {
     if (TestPauseKey()) return;
     CheckReplaySaveKeys();
@@ -172,19 +172,19 @@ void cStageScene::EndWait() {
 }
 
 void cStageScene::DrawEndWait() {
-  const bool skip = recStageFile.m_bResultAutoEnd != 0;
+  const bool skip = GameRecords().recStageFile.m_bResultAutoEnd != 0;
   const bool ranked = std::any_of(m_vRank.begin(), m_vRank.end(), [](std::int32_t r) { return r != -1; });
   if (!bDirectStartToTitle && !skip && !m_bRegistered && ranked && ManualRegistration()) {
     Draw(0, 1, 0, 0);
     cFont* font = MenuFont(1);
-    if (font && static_cast<std::size_t>(kRegisterHintText) < recSystem.m_vSysText.size()) {
-      const std::string& s = recSystem.m_vSysText[kRegisterHintText];
+    if (font && static_cast<std::size_t>(kRegisterHintText) < GameRecords().recSystem.m_vSysText.size()) {
+      const std::string& s = GameRecords().recSystem.m_vSysText[kRegisterHintText];
       font->Draw(&BackBuffer, 320 - 16 * CountChars(s) / 2, 456, s.c_str());
     }
   } else {
     Draw(0, 1, 0, 1);
   }
-  if (recStageFile.m_bResultPanel) {
+  if (GameRecords().recStageFile.m_bResultPanel) {
     m_nCaptionCount += kCaptionStep;
     DDSURFACEDATA* sheet = &SurfaceTable[SF_WORD];
     if (m_nCaptionCount < kCaptionWhole)
@@ -200,23 +200,23 @@ void cStageScene::DrawEndWait() {
 
 void cStageScene::RegisterRanking() {
   if (!SceneMgr.bRankingOn || !m_bRankable || m_bRegistered) return;
-  const int mode = recOption.m_nRankingMode;
+  const int mode = GameRecords().recOption.m_nRankingMode;
   if (mode == 1 || mode == 3) {
-    m_strRankName = recOption.m_strRankingName;
+    m_strRankName = GameRecords().recOption.m_strRankingName;
   } else {
-    m_strRankName = recSave.m_strPlayerName;
+    m_strRankName = GameRecords().recSave.m_strPlayerName;
     // Cancelled (or refused while the program ends), the name stays as it was.
     RequestNameDialog();
-    recSave.m_strPlayerName = m_strRankName;
+    GameRecords().recSave.m_strPlayerName = m_strRankName;
   }
   PlayServices().PlaySystemSound(kRegisterSound);
   for (int k = 0; k < kResultValues; ++k) {
-    if (m_vRank.At(k) == -1 || static_cast<std::size_t>(k) >= recRanking.m_vRanking.size()) continue;
-    recRanking.m_vRanking[static_cast<std::size_t>(k)].Insert(m_strRankName, m_vResult.At(k));
+    if (m_vRank.At(k) == -1 || static_cast<std::size_t>(k) >= GameRecords().recRanking.m_vRanking.size()) continue;
+    GameRecords().recRanking.m_vRanking[static_cast<std::size_t>(k)].Insert(m_strRankName, m_vResult.At(k));
   }
   // A file that cannot be written keeps its old rows and is named in the report; play goes on.
-  SaveRanking(recRanking, SceneMgr.nPlayMode, recSave.m_strStage, recSave.m_bVariation, recSave.m_nVariationVar,
-              recSave.m_nVariationValue);
+  SaveRanking(GameRecords().recRanking, SceneMgr.nPlayMode, GameRecords().recSave.m_strStage, GameRecords().recSave.m_bVariation, GameRecords().recSave.m_nVariationVar,
+              GameRecords().recSave.m_nVariationValue);
   m_bRegistered = 1;
   RunRankingView(*this);
 }

@@ -3,7 +3,7 @@
 #include "app/file_utils.h"
 #include "app/game_mode.h"
 #include "app/path_utils.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_loader.h"
 #include "gamedata/system_data.h"
@@ -20,33 +20,33 @@ std::string WithoutLastChar(const std::string& s) { return s.empty() ? s : s.sub
 }  // namespace
 
 void SetStartingLives(int playMode) {
-  if (recSystem.m_vNoLivesLimit.At(playMode)) {
-    recSave.m_nStartLives = recSave.m_nLives = kUnlimitedLives;
+  if (GameRecords().recSystem.m_vNoLivesLimit.At(playMode)) {
+    GameRecords().recSave.m_nStartLives = GameRecords().recSave.m_nLives = kUnlimitedLives;
   } else {
-    recSave.m_nStartLives = recSystem.m_vStartLives.At(playMode);
-    recSave.m_nLives = recSave.m_nStartLives - 1;
+    GameRecords().recSave.m_nStartLives = GameRecords().recSystem.m_vStartLives.At(playMode);
+    GameRecords().recSave.m_nLives = GameRecords().recSave.m_nStartLives - 1;
   }
 }
 
 int StartStageFile(const std::string& path, int numbered) {
   std::string stage = path;
-  recSave.Reset(recSystem.m_nStageCount);
-  if (!LoadStageFile(stage.c_str(), numbered, &recStage, &recPlayerDef)) return 0;
-  recSave.m_nSelectStage = 1;
-  recSave.m_nStageCounter = 1;
-  if (bDirectStart.load()) recSave.m_nStartLives = recSave.m_nLives = kUnlimitedLives;
+  GameRecords().recSave.Reset(GameRecords().recSystem.m_nStageCount);
+  if (!LoadStageFile(stage.c_str(), numbered, &GameRecords().recStage, &GameRecords().recPlayerDef)) return 0;
+  GameRecords().recSave.m_nSelectStage = 1;
+  GameRecords().recSave.m_nStageCounter = 1;
+  if (bDirectStart.load()) GameRecords().recSave.m_nStartLives = GameRecords().recSave.m_nLives = kUnlimitedLives;
   else SetStartingLives(PLAYMODE_FREE);
   MakeRelativePath(stage, 0);
-  recSave.SetStage(stage, 0, 0, 0);
+  GameRecords().recSave.SetStage(stage, 0, 0, 0);
   return 1;
 }
 
 int BuildStageFileName(std::string& out, int n, int keepName) {
   out.clear();
-  if (!recSave.m_bSpecialEntry || !recSave.m_nNextStage) return 0;
+  if (!GameRecords().recSave.m_bSpecialEntry || !GameRecords().recSave.m_nNextStage) return 0;
   const std::string& ext = StageExtension();
-  const bool named = !recSave.m_strNextStageFile.empty();
-  const std::string base = WithoutLastChar(named ? recSave.m_strNextStageFile : recSave.m_strStage);
+  const bool named = !GameRecords().recSave.m_strNextStageFile.empty();
+  const std::string base = WithoutLastChar(named ? GameRecords().recSave.m_strNextStageFile : GameRecords().recSave.m_strStage);
   // A stage without a name has no parts: "-2.stg4" would be looked for in the game folder.
   if (base.empty()) return 0;
   out = named ? base + "." + ext : base + "-" + std::to_string(n) + "." + ext;

@@ -10,7 +10,7 @@
 #include "app/report.h"
 #include "app/sjis_literal.h"
 #include "gamedata/flow_cmd.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
 #include "gfx/dd_present.h"
@@ -163,8 +163,8 @@ void DoEffect(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
     world.m_lstHitEffect.clear();
     return;
   }
-  if (!CheckedEntry(recDatabase.m_vEffect, entry) || !CheckedEntry(vecEffectStep, entry)) return;
-  const cEffect& effect = recDatabase.m_vEffect[static_cast<std::size_t>(entry)];
+  if (!CheckedEntry(GameRecords().recDatabase.m_vEffect, entry) || !CheckedEntry(vecEffectStep, entry)) return;
+  const cEffect& effect = GameRecords().recDatabase.m_vEffect[static_cast<std::size_t>(entry)];
   const int size = CmdParam(cmd, 7);
   const int w = TruncToInt(std::round(size * effect.m_nCellW * 0.01));
   const int h = PercentOf(effect.m_nCellH, size, 1);
@@ -214,8 +214,8 @@ void DoPicture(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
       RemovePictureAt(world, found);
     return;
   }
-  if (!CheckedEntry(recDatabase.m_vPicture, entry)) return;
-  const std::string& file = recDatabase.m_vPicture[static_cast<std::size_t>(entry)].m_strFile;
+  if (!CheckedEntry(GameRecords().recDatabase.m_vPicture, entry)) return;
+  const std::string& file = GameRecords().recDatabase.m_vPicture[static_cast<std::size_t>(entry)].m_strFile;
   // The graphics layer keeps the address a surface was loaded at, so the picture loads straight into
   // its place in the list, never into a copy.
   if (hasOld && found >= world.m_lstPictureSurface.size()) return;
@@ -272,7 +272,7 @@ void DoPicture(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
     };
     int x = 0, y = 0;
     picture.GetAttachedPos(x, y, view);
-    if (!recSystem.PicturesFollowOwner()) picture.m_nPlaceX = x, picture.m_nPlaceY = y;
+    if (!GameRecords().recSystem.PicturesFollowOwner()) picture.m_nPlaceX = x, picture.m_nPlaceY = y;
   }
   if (hasOld) {
     *std::next(world.m_lstPicture.begin(), static_cast<long>(found)) = picture;
@@ -292,7 +292,7 @@ void DoScreenColor(cCharaBase*, const cFlowCmd& cmd) {
 
 void DoBackground(cCharaBase*, const cFlowCmd& cmd) {
   const int n = CmdParam(cmd, 0);
-  std::vector<cBgLayer>& layers = recStageFile.m_vBgLayer;
+  std::vector<cBgLayer>& layers = GameRecords().recStageFile.m_vBgLayer;
   if (n < 1 || static_cast<std::size_t>(n - 1) >= layers.size()) return;
   std::int32_t& visible = layers[static_cast<std::size_t>(n - 1)].m_bVisible;
   switch (CmdParam(cmd, 1)) {

@@ -1,7 +1,7 @@
 // The stage's background layers and map chips, and the count of its blocks.
 #include <cmath>
 
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "gfx/dd_batch.h"
 #include "gfx/dd_blit.h"
@@ -41,8 +41,8 @@ void BackgroundSourceOffset(const cBgLayer& layer, double scrollX, double scroll
 
 void cStageScene::DrawBackgrounds(DDSURFACEDATA* target, int front) {
   bool drawn = false;
-  for (std::size_t i = 0; i < recStageFile.m_vBgLayer.size() && i < kBackgroundLayers; ++i) {
-    const cBgLayer& layer = recStageFile.m_vBgLayer[i];
+  for (std::size_t i = 0; i < GameRecords().recStageFile.m_vBgLayer.size() && i < kBackgroundLayers; ++i) {
+    const cBgLayer& layer = GameRecords().recStageFile.m_vBgLayer[i];
     if (!layer.m_bVisible || layer.m_nDrawGroup != front) continue;
     // The back pass lays its first layer down opaque; everything over it keeps its holes.
     const int flags = !front && !drawn ? 0 : 1;

@@ -5,7 +5,7 @@
 #include "app/app_state.h"
 #include "app/game_mode.h"
 #include "app/input.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "gamedata/system_data.h"
 #include "gfx/dd_blit.h"
@@ -57,17 +57,17 @@ void MoveCursor(const cInputState& in, int x, int rows) {
 
 void cStageScene::BuildPauseMenu() {
   m_vPauseCmd.assign(kPauseEntries, cCmd(1, std::string()));
-  for (int i = 0; i < kPauseEntries; ++i) m_vPauseCmd.At(i).m_strCaption = recSystem.m_vSysText.At(kFirstPauseText + i);
+  for (int i = 0; i < kPauseEntries; ++i) m_vPauseCmd.At(i).m_strCaption = GameRecords().recSystem.m_vSysText.At(kFirstPauseText + i);
   auto enable = [this](int entry, bool on) { m_vPauseCmd.At(entry).m_bEnabled = on ? 1 : 0; };
-  const int stage = recSave.m_nSelectStage;
+  const int stage = GameRecords().recSave.m_nSelectStage;
   switch (SceneMgr.nPlayMode) {
     case PLAYMODE_STORY:
-      enable(PAUSE_RETRY, recSystem.m_bStoryRetryMenu && recSave.m_vStageClear.At(stage));
-      enable(PAUSE_TO_MAP, recSystem.m_bStoryMapMenu && recSave.m_vStageClear.At(stage));
+      enable(PAUSE_RETRY, GameRecords().recSystem.m_bStoryRetryMenu && GameRecords().recSave.m_vStageClear.At(stage));
+      enable(PAUSE_TO_MAP, GameRecords().recSystem.m_bStoryMapMenu && GameRecords().recSave.m_vStageClear.At(stage));
       for (int e : {PAUSE_NEXT_REPLAY, PAUSE_PREV_REPLAY, PAUSE_REPLAY_LIST}) enable(e, false);
       break;
     case PLAYMODE_CHALLENGE:
-      enable(PAUSE_RETRY, recSystem.m_bChallengeRetryMenu && recSave.m_vStagePair.At(stage - 1).m_nValue1);
+      enable(PAUSE_RETRY, GameRecords().recSystem.m_bChallengeRetryMenu && GameRecords().recSave.m_vStagePair.At(stage - 1).m_nValue1);
       for (int e : {PAUSE_TO_MAP, PAUSE_NEXT_REPLAY, PAUSE_PREV_REPLAY, PAUSE_REPLAY_LIST}) enable(e, false);
       break;
     case PLAYMODE_FREE:
@@ -134,7 +134,7 @@ void cStageScene::DecidePause(int entry) {
     case PAUSE_RETRY:
       m_bHoldButtons = 1;
       AutoSaveReplay(m_bReplayAutoSaved);
-      recSave.RestoreVariables(1, SceneMgr.nPlayMode, bDirectStart.load());
+      GameRecords().recSave.RestoreVariables(1, SceneMgr.nPlayMode, bDirectStart.load());
       Setup(SETUP_RESTART, SETUP_SAME_PLAY);
       m_nState = STAGE_CAPTION;
       m_nStep = 0;
@@ -142,8 +142,8 @@ void cStageScene::DecidePause(int entry) {
     case PAUSE_TO_MAP:
       m_bHoldButtons = 1;
       AutoSaveReplay(m_bReplayAutoSaved);
-      recSave.RestoreVariables(0, SceneMgr.nPlayMode, bDirectStart.load());
-      recSave.m_nCheckpoint1 = 1;
+      GameRecords().recSave.RestoreVariables(0, SceneMgr.nPlayMode, bDirectStart.load());
+      GameRecords().recSave.m_nCheckpoint1 = 1;
       SceneMgr.nNextScene = SCENE_WORLDMAP;
       m_nStep = 0;
       m_nState = STAGE_FADEOUT;
@@ -178,7 +178,7 @@ void cStageScene::RetryPrompt() {
       Setup(SETUP_RESTART, SETUP_NEW_PLAY);
       m_nState = STAGE_CAPTION;
     } else {
-      recSave.m_nCheckpoint1 = 1;
+      GameRecords().recSave.m_nCheckpoint1 = 1;
       SceneMgr.nNextScene = SCENE_WORLDMAP;
       m_nState = STAGE_FADEOUT;
     }

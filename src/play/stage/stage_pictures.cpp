@@ -7,7 +7,7 @@
 #include "app/report.h"
 #include "app/sjis_literal.h"
 #include "gamedata/database.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/system_data.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
@@ -52,7 +52,7 @@ void ResetVector(V<DDSURFACEDATA>& surfaces, std::size_t count) {
 }  // namespace
 
 void LoadCharaExcBitmaps() {
-  const auto& list = recDatabase.m_vBmpCharaExc;
+  const auto& list = GameRecords().recDatabase.m_vBmpCharaExc;
   ResetVector(vecCharaSD, list.size() > 1 ? 4 * (list.size() - 1) : 0);
   for (std::size_t i = 1; i < list.size(); ++i) {
     const cBmpCharaExc& pic = list[i];
@@ -71,7 +71,7 @@ void LoadCharaExcBitmaps() {
 }
 
 void LoadSwordBitmaps() {
-  const auto& list = recDatabase.m_vSwordType;
+  const auto& list = GameRecords().recDatabase.m_vSwordType;
   ResetVector(vecSwordSD, 4 * list.size());
   for (std::size_t i = 0; i < list.size(); ++i) {
     DDSURFACEDATA* set = &vecSwordSD[4 * i];
@@ -92,7 +92,7 @@ void LoadSwordBitmaps() {
 }
 
 void LoadEffectBitmaps() {
-  const auto& list = recDatabase.m_vEffect;
+  const auto& list = GameRecords().recDatabase.m_vEffect;
   ResetVector(vecEffectSD, list.size() > 1 ? 2 * (list.size() - 1) : 0);
   for (std::size_t i = 1; i < list.size(); ++i) {
     DDSURFACEDATA* set = &vecEffectSD[2 * (i - 1)];
@@ -168,9 +168,9 @@ int BuildSightMask(const cPlayer* player, DDSURFACEDATA* mask, DDSURFACEDATA* wo
     return 0;
   }
   // In full colour the transparent colour is the System's own; elsewhere palette entry 0.
-  if (recSystem.m_bFullColour)
-    DDClearSurfaceColor(work, 0xFF000000u | static_cast<DWORD>(recSystem.m_cTransRed) << 16 |
-                                  static_cast<DWORD>(recSystem.m_cTransGreen) << 8 | recSystem.m_cTransBlue);
+  if (GameRecords().recSystem.m_bFullColour)
+    DDClearSurfaceColor(work, 0xFF000000u | static_cast<DWORD>(GameRecords().recSystem.m_cTransRed) << 16 |
+                                  static_cast<DWORD>(GameRecords().recSystem.m_cTransGreen) << 8 | GameRecords().recSystem.m_cTransBlue);
   else
     DDClearSurface(work, 0);
   DDEffectCircle(mask, cx, cy, static_cast<int>(r), static_cast<int>(r), static_cast<int>(r), 1, work,

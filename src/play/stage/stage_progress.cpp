@@ -8,7 +8,7 @@
 
 #include "app/game_mode.h"
 #include "app/report.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
@@ -29,17 +29,17 @@ namespace {
 // being played.
 bool LoadNextPart() {
   std::string name;
-  if (!BuildStageFileName(name, recSave.m_nNextStage, 0)) return false;
-  const int part = recSave.m_nStageCounter;
-  recSave.m_nStageCounter = recSave.m_nNextStage;
-  if (LoadStageFile(name.c_str(), 0, &recStage, &recPlayerDef)) return true;
-  recSave.m_nStageCounter = part;
+  if (!BuildStageFileName(name, GameRecords().recSave.m_nNextStage, 0)) return false;
+  const int part = GameRecords().recSave.m_nStageCounter;
+  GameRecords().recSave.m_nStageCounter = GameRecords().recSave.m_nNextStage;
+  if (LoadStageFile(name.c_str(), 0, &GameRecords().recStage, &GameRecords().recPlayerDef)) return true;
+  GameRecords().recSave.m_nStageCounter = part;
   return false;
 }
 
 void ResetReplays() {
-  recReplay.Reset();
-  recReplayPrev.Reset();
+  GameRecords().recReplay.Reset();
+  GameRecords().recReplayPrev.Reset();
 }
 
 // Each player's statuses, the timer, the lives and the stage music for the next stage.
@@ -53,24 +53,24 @@ void StoreCarryOver(const cStageWorld& w) {
     v.nAppearEffectMode = p.m_CharaDef.m_cAppearEffectMode;
     v.bAppearEffectLoop = p.m_CharaDef.m_bAppearEffectLoop;
     v.nValue22 = w.m_nTimer;
-    v.nValue23 = recSave.m_nLives;
+    v.nValue23 = GameRecords().recSave.m_nLives;
     v.nValue24 = nStageBgm.load();
-    recSave.StoreCarryOver(static_cast<int>(i), p.m_CharaDef, v);
+    GameRecords().recSave.StoreCarryOver(static_cast<int>(i), p.m_CharaDef, v);
   }
 }
 
 // The cleared flag of the stage being played; a stage number outside the list changes nothing.
 void MarkStageCleared() {
-  const int n = recSave.m_nSelectStage;
-  if (n < 0 || static_cast<std::size_t>(n) >= recSave.m_vStageClear.size()) {
-    Reportf("stage %d has no cleared flag (%zu flags): the clear is not marked", n, recSave.m_vStageClear.size());
+  const int n = GameRecords().recSave.m_nSelectStage;
+  if (n < 0 || static_cast<std::size_t>(n) >= GameRecords().recSave.m_vStageClear.size()) {
+    Reportf("stage %d has no cleared flag (%zu flags): the clear is not marked", n, GameRecords().recSave.m_vStageClear.size());
     return;
   }
-  recSave.m_vStageClear[static_cast<std::size_t>(n)] = 1;
+  GameRecords().recSave.m_vStageClear[static_cast<std::size_t>(n)] = 1;
 }
 
 int StoryClear() {
-  cSaveData& save = recSave;
+  cSaveData& save = GameRecords().recSave;
   MarkStageCleared();
   save.SetStageScore(save.m_strStage, save.m_strStageKey, save.m_bVariation, save.m_nVariationVar,
                      save.m_nVariationValue, save.m_nResult1);
@@ -86,7 +86,7 @@ int StoryClear() {
 }
 
 void ChallengeClear() {
-  cSaveData& save = recSave;
+  cSaveData& save = GameRecords().recSave;
   if (!save.m_vStagePair.empty()) {
     const int n = save.m_nSelectStage - 1;
     if (n < 0 || static_cast<std::size_t>(n) >= save.m_vStagePair.size()) {
@@ -103,7 +103,7 @@ void ChallengeClear() {
     }
   }
   if (save.m_nSelectStage >= save.m_nSelectIndex)
-    save.m_nSelectIndex = std::min(save.m_nSelectStage + 1, recSystem.m_nStageCount);
+    save.m_nSelectIndex = std::min(save.m_nSelectStage + 1, GameRecords().recSystem.m_nStageCount);
   // A file that cannot be written keeps its old progress and is named in the report; play goes on.
   save.SaveChallenge();
 }
@@ -111,19 +111,19 @@ void ChallengeClear() {
 }  // namespace
 
 int cStageScene::UpdateProgress() {
-  if (recStageFile.m_bCarryOut) StoreCarryOver(m_World);
-  const int part = recSave.m_nStageCounter;
+  if (GameRecords().recStageFile.m_bCarryOut) StoreCarryOver(m_World);
+  const int part = GameRecords().recSave.m_nStageCounter;
   switch (SceneMgr.nGameType) {
     case GAMETYPE_NEWGAME:
     case GAMETYPE_CONTINUE: {
       if (LoadNextPart()) {
         ResetReplays();
         // A slot that cannot be written has said so in the report; play goes on.
-        if (m_bSaveOnClear && recSave.m_nSlotMode) recSave.SaveSlot(recSave.m_nSlot);
+        if (m_bSaveOnClear && GameRecords().recSave.m_nSlotMode) GameRecords().recSave.SaveSlot(GameRecords().recSave.m_nSlot);
         return SCENE_PLAY;
       }
       const int next = StoryClear();
-      recSave.m_nStageCounter = part;
+      GameRecords().recSave.m_nStageCounter = part;
       return next;
     }
     case GAMETYPE_CHALLENGE:
@@ -132,22 +132,22 @@ int cStageScene::UpdateProgress() {
         return SCENE_PLAY;
       }
       ChallengeClear();
-      recSave.m_nStageCounter = part;
+      GameRecords().recSave.m_nStageCounter = part;
       return SCENE_STAGESELECT;
     case GAMETYPE_FREE:
-      if (recSave.m_bSpecialEntry && !bDirectStart.load()) {
+      if (GameRecords().recSave.m_bSpecialEntry && !bDirectStart.load()) {
         if (LoadNextPart()) {
           ResetReplays();
           return SCENE_PLAY;
         }
-        recSave.m_nStageCounter = part;
+        GameRecords().recSave.m_nStageCounter = part;
         return SCENE_TITLE;
       }
       // The fade-out plays the same file again.
-      recSave.m_bNextStartPos = 0;
-      recSave.m_nNextStartX = 0;
-      recSave.m_nNextStartY = 0;
-      recSave.m_nNextStartValue = 0;
+      GameRecords().recSave.m_bNextStartPos = 0;
+      GameRecords().recSave.m_nNextStartX = 0;
+      GameRecords().recSave.m_nNextStartY = 0;
+      GameRecords().recSave.m_nNextStartValue = 0;
       return SCENE_PLAY;
     case GAMETYPE_REPLAY:
       NextReplay(0, 0);

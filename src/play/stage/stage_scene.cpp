@@ -7,7 +7,7 @@
 #include "app/app_state.h"
 #include "app/game_mode.h"
 #include "app/report.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/ranking_data.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
@@ -51,8 +51,8 @@ void SetBackgroundSurfaceDefs() {
     def.szFileName[0] = '\0';
     def.nWidth = 640;
     def.nHeight = 480;
-    if (static_cast<std::size_t>(i) >= recStageFile.m_vBgLayer.size()) continue;
-    const cBgLayer& layer = recStageFile.m_vBgLayer.At(i);
+    if (static_cast<std::size_t>(i) >= GameRecords().recStageFile.m_vBgLayer.size()) continue;
+    const cBgLayer& layer = GameRecords().recStageFile.m_vBgLayer.At(i);
     if (layer.m_bFill || layer.m_strPicture.size() >= sizeof def.szFileName) continue;
     std::snprintf(def.szFileName, sizeof def.szFileName, "%s", layer.m_strPicture.c_str());
   }
@@ -104,10 +104,10 @@ bool cStageScene::LoadPictures(bool all) {
 void cStageScene::Init() {
   DrawLoadingScreen();
   // A story slot saved inside a stage resumes it: its life was taken when it started.
-  const bool resumed = IsStoryGame(SceneMgr.nGameType) && recSave.m_bInStage;
+  const bool resumed = IsStoryGame(SceneMgr.nGameType) && GameRecords().recSave.m_bInStage;
   if (resumed) {
     std::string name;
-    if (!BuildStageFileName(name, recSave.m_nStageCounter, 1) || !LoadStageFile(name.c_str(), 0, &recStage, &recPlayerDef)) {
+    if (!BuildStageFileName(name, GameRecords().recSave.m_nStageCounter, 1) || !LoadStageFile(name.c_str(), 0, &GameRecords().recStage, &GameRecords().recPlayerDef)) {
       ReportErrorf(kStageUnreadableText, name.c_str());
       // Nothing may be set up from a stage that is not there; the program is closing.
       CloseProgram(hWndMain.load());
@@ -134,16 +134,16 @@ void cStageScene::Init() {
 
 void cStageScene::NewStageReset() {
   const bool playback = SceneMgr.nGameType == GAMETYPE_REPLAY;
-  if (!playback && recSave.m_bVariation) recSave.m_vCommonVar.At(recSave.m_nVariationVar) = recSave.m_nVariationValue;
-  recSave.m_nLives = recSave.m_nStartLives;
-  recSave.m_nScore = 0;
-  for (std::int32_t* v : {&recSave.m_nResult1, &recSave.m_nResult2, &recSave.m_nResult3, &recSave.m_nResult4,
-                          &recSave.m_nResult5})
+  if (!playback && GameRecords().recSave.m_bVariation) GameRecords().recSave.m_vCommonVar.At(GameRecords().recSave.m_nVariationVar) = GameRecords().recSave.m_nVariationValue;
+  GameRecords().recSave.m_nLives = GameRecords().recSave.m_nStartLives;
+  GameRecords().recSave.m_nScore = 0;
+  for (std::int32_t* v : {&GameRecords().recSave.m_nResult1, &GameRecords().recSave.m_nResult2, &GameRecords().recSave.m_nResult3, &GameRecords().recSave.m_nResult4,
+                          &GameRecords().recSave.m_nResult5})
     *v = 0;
-  recSave.m_bNextStartPos = 0;
-  recSave.m_nNextStartX = 0;
-  recSave.m_nNextStartY = 0;
-  recSave.m_nNextStartValue = 0;
+  GameRecords().recSave.m_bNextStartPos = 0;
+  GameRecords().recSave.m_nNextStartX = 0;
+  GameRecords().recSave.m_nNextStartY = 0;
+  GameRecords().recSave.m_nNextStartValue = 0;
   m_World.m_ScrollX.m_dPos = 0;
   m_World.m_ScrollY.m_dPos = 0;
   m_World.m_nTimer = 0;
@@ -154,19 +154,19 @@ void cStageScene::NewStageReset() {
   m_bRegistered = 0;
   m_lstMsgWnd.clear();
   if (!playback) {
-    recReplay.Reset();
-    recReplayPrev.Reset();
+    GameRecords().recReplay.Reset();
+    GameRecords().recReplayPrev.Reset();
   }
-  if (bDirectStart.load()) recSave.m_nStageCounter = 1;
+  if (bDirectStart.load()) GameRecords().recSave.m_nStageCounter = 1;
   if (SceneMgr.bRankingOn)
-    LoadRanking(recRanking, SceneMgr.nPlayMode, recSave.m_strStage, recSave.m_bVariation, recSave.m_nVariationVar,
-                       recSave.m_nVariationValue);
+    LoadRanking(GameRecords().recRanking, SceneMgr.nPlayMode, GameRecords().recSave.m_strStage, GameRecords().recSave.m_bVariation, GameRecords().recSave.m_nVariationVar,
+                       GameRecords().recSave.m_nVariationValue);
 }
 
 int cStageScene::TakeLife() {
-  if (bDirectStart.load() || recSave.m_nLives == kUnlimitedLives) return 1;
-  if (recSave.m_nLives >= 1) {
-    --recSave.m_nLives;
+  if (bDirectStart.load() || GameRecords().recSave.m_nLives == kUnlimitedLives) return 1;
+  if (GameRecords().recSave.m_nLives >= 1) {
+    --GameRecords().recSave.m_nLives;
     return 1;
   }
   return 0;
@@ -182,13 +182,13 @@ void cStageScene::FadeOut() {
   DDClearSurface(&BackBuffer, 16);
   if (bDirectStartToTitle) SceneMgr.nNextScene = SCENE_TITLE;
   const int gameType = SceneMgr.nGameType;
-  if ((gameType == GAMETYPE_FREE && !recSave.m_bSpecialEntry) || bDirectStart.load()) {
+  if ((gameType == GAMETYPE_FREE && !GameRecords().recSave.m_bSpecialEntry) || bDirectStart.load()) {
     // Free play and a stage named at start play the same file again, from a fresh progress.
-    recSave.m_bSpecialEntry = 0;
-    const std::string path = recStageFile.m_strPath;
+    GameRecords().recSave.m_bSpecialEntry = 0;
+    const std::string path = GameRecords().recStageFile.m_strPath;
     if (!StartStageFile(path, 0)) CloseProgram(hWndMain.load());
   } else if (IsStoryGame(gameType)) {
-    recSave.m_bInStage = 0;
+    GameRecords().recSave.m_bInStage = 0;
   }
   SceneMgr.nTargetFps = 60;
   SceneMgr.nCurScene = SceneMgr.nNextScene;
@@ -202,7 +202,7 @@ int cStageScene::LoadPendingReplay() {
   std::string path;
   if (!TakePendingReplay(path)) return -1;
   RecordStatus status = RecordStatus::Ok;
-  if (!recReplay.LoadFile(path, recStageFile, recStage, recSave, &status)) {
+  if (!GameRecords().recReplay.LoadFile(path, GameRecords().recStageFile, GameRecords().recStage, GameRecords().recSave, &status)) {
     ReportErrorf("%s: %s", path.c_str(), RecordStatusText(status));
     return 0;
   }

@@ -44,7 +44,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "gamedata/gamedata_state.h"
+#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
@@ -250,7 +250,7 @@ int main(int argc, char** argv) {
   }
   if (!progress.empty()) {
     if (FILE* f = std::fopen(progress.c_str(), "wb")) {
-      std::fprintf(f, "m_strStage %s\nm_bSpecialEntry %d\n", recSave.m_strStage.c_str(), recSave.m_bSpecialEntry);
+      std::fprintf(f, "m_strStage %s\nm_bSpecialEntry %d\n", GameRecords().recSave.m_strStage.c_str(), GameRecords().recSave.m_bSpecialEntry);
       std::fclose(f);
     }
   }

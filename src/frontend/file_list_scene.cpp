@@ -35,11 +35,11 @@ void DrawListScrollBar(DDSURFACEDATA* sd, int scroll, int visible, int count) {
   DDBltStretch(sd, kBarX, top, kCell, thumb, sheet, 64, 16, kCell, kCell, 1);
 }
 
-cFileListScene::cFileListScene(int slot, int titleItem, int fontNo, int rowY)
-    : cFrontScene(slot, 0x1F), m_nTitleItem(titleItem), m_nFontNo(fontNo), m_nRowY(rowY) {}
+cFileListScene::cFileListScene(cGameRecords& records, int slot, int titleItem, int fontNo, int rowY)
+    : cFrontScene(records, slot, 0x1F), m_nTitleItem(titleItem), m_nFontNo(fontNo), m_nRowY(rowY) {}
 
 void cFileListScene::InitList(int musicSlot, void (*build)(), std::int32_t& lastRow, std::string& lastFile) {
-  PlayServices().PlaySceneBgm(GameRecords().recSystem.m_vFrontBgm.At(musicSlot), GameRecords().recSystem.m_vFrontBgmFlag.At(musicSlot), musicSlot, 0);
+  PlayServices().PlaySceneBgm(m_Records.recSystem.m_vFrontBgm.At(musicSlot), m_Records.recSystem.m_vFrontBgmFlag.At(musicSlot), musicSlot, 0);
   if (!LoadPictures({SF_ACCESSORY, SF_WINDOW})) return;
   build();
   m_nEntryCount = Count();
@@ -95,7 +95,7 @@ void cFileListScene::DrawList() {
   if (!sd || !big || !font) return;
   big->DrawWindow(sd, 1, 1, 638, 478);
   const std::string& heading =
-      static_cast<std::size_t>(m_nTitleItem) < GameRecords().recSystem.m_vTitleCmd.size() ? GameRecords().recSystem.m_vTitleCmd.At(m_nTitleItem).m_strCaption
+      static_cast<std::size_t>(m_nTitleItem) < m_Records.recSystem.m_vTitleCmd.size() ? m_Records.recSystem.m_vTitleCmd.At(m_nTitleItem).m_strCaption
                                                                             : std::string();
   big->Draw(sd, 320 - 16 * CountChars(heading), kHeadingY, heading.c_str());
   DrawListScrollBar(sd, m_nScroll, m_nVisibleRows, m_nEntryCount);

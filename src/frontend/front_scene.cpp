@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/input.h"
 #include "frontend/frontend_state.h"
+#include "gamedata/game_records.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_palette.h"
@@ -15,7 +16,8 @@
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
-cFrontScene::cFrontScene(int slot, std::uint16_t triggerMask) : m_nSlot(slot), m_wTriggerMask(triggerMask) {}
+cFrontScene::cFrontScene(cGameRecords& records, int slot, std::uint16_t triggerMask)
+    : m_nSlot(slot), m_Records(records), m_wTriggerMask(triggerMask) {}
 
 cFrontScene::~cFrontScene() {
   for (int id : m_vPicture) DDReleaseSurface(&SurfaceTable[id]);
@@ -30,6 +32,12 @@ void cFrontScene::PrepareInput() {
   in.TriggerButtons(m_wTriggerMask);
   m_wKeys[0] = in.m_wDir;
   m_wKeys[1] = in.m_wButton;
+}
+
+const std::string& cFrontScene::SysText(int n) const {
+  static const std::string none;
+  const V<std::string>& texts = m_Records.recSystem.m_vSysText;
+  return static_cast<std::size_t>(n) < texts.size() ? texts.At(n) : none;
 }
 
 bool cFrontScene::LoadPictures(std::initializer_list<int> ids) {

@@ -5,16 +5,20 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "frontend/frontend_state.h"
 #include "gfx/dd_types.h"
 #include "scene/scene.h"
 
+class cGameRecords;
+
 class cFrontScene : public cScene {
  public:
-  // triggerMask: the buttons reported once per press; the others repeat while held.
-  cFrontScene(int slot, std::uint16_t triggerMask);
+  // records: the game's records the scene reads and changes, kept by whoever made the scene for as
+  // long as it lives. triggerMask: the buttons reported once per press; the others repeat while held.
+  cFrontScene(cGameRecords& records, int slot, std::uint16_t triggerMask);
   ~cFrontScene() override;
   void Run() override { RunStates(); }
 
@@ -55,6 +59,9 @@ class cFrontScene : public cScene {
   void DrawCursor32(int x, int y);  // the title menu's cursor
   void DrawMarker16(int x, int y);  // the chosen entry's marker
 
+  // System text n of the records; an empty text for a number outside the list.
+  const std::string& SysText(int n) const;
+
   static void Sound(int n);
   // The cursor sound for a move of the direction word: mode 1 left/right, 2 up/down, 3 both.
   void CursorSound(int mode) const;
@@ -63,6 +70,7 @@ class cFrontScene : public cScene {
   static void Stop();
 
   int m_nSlot;
+  cGameRecords& m_Records;
 
  private:
   bool FadeInDone();

@@ -46,7 +46,7 @@ const ITEMRANGE kRange[kItems] = {
     {&cOptionData::m_nReplayAutoSave, 2}, {&cOptionData::m_nReplayOrder, 2},    {&cOptionData::m_nMsgAutoSec, 21},
     {nullptr, 0}};
 
-const std::string& Caption(int id) { return GameRecords().recSystem.m_vOptionCmd.At(id).m_strCaption; }
+const std::string& Caption(const cGameRecords& records, int id) { return records.recSystem.m_vOptionCmd.At(id).m_strCaption; }
 
 // An entry of a choice list; a value the list does not hold shows nothing.
 std::string Choice(const V<std::string>& list, int v) {
@@ -59,51 +59,51 @@ std::string Number(int v) {
   return s;
 }
 
-void ApplyPalette() { LoadHbtPalette(GameRecords().recOption.m_nBlendTable); }
+void ApplyPalette(const cOptionData& options) { LoadHbtPalette(options.m_nBlendTable); }
 
 }  // namespace
 
-void ApplySoundLevel() { FrontServices().SetSoundVolume(DS_LevelVolume(GameRecords().recOption.m_nSeLevel)); }
+void ApplySoundLevel(const cOptionData& options) { FrontServices().SetSoundVolume(DS_LevelVolume(options.m_nSeLevel)); }
 
-cOptionScene::cOptionScene() : cFrontScene(SCENE_OPTION, 3) { SetStates({[this] { Edit(); }}); }
+cOptionScene::cOptionScene(cGameRecords& records) : cFrontScene(records, SCENE_OPTION, 3) { SetStates({[this] { Edit(); }}); }
 
-int cOptionScene::ValueX(int id) { return std::max(224, 16 * (CountChars(Caption(id)) + 6)); }
+int cOptionScene::ValueX(int id) const { return std::max(224, 16 * (CountChars(Caption(m_Records, id)) + 6)); }
 
-std::string cOptionScene::ValueText(int id) {
-  const cOptionData& o = GameRecords().recOption;
+std::string cOptionScene::ValueText(int id) const {
+  const cOptionData& o = m_Records.recOption;
   switch (id) {
     case ITEM_COLOR: return Number(o.m_nBlendTable);
     case ITEM_GAMEPAD: return o.m_nGamepad ? "ON" : "OFF";
     case ITEM_BGM: return Number(o.m_nBgmLevel);
     case ITEM_SE: return Number(o.m_nSeLevel);
-    case ITEM_RANKMODE: return Choice(GameRecords().recSystem.m_vRankingModeText, o.m_nRankingMode);
+    case ITEM_RANKMODE: return Choice(m_Records.recSystem.m_vRankingModeText, o.m_nRankingMode);
     case ITEM_RANKNAME: return o.m_strRankingName;
-    case ITEM_AUTOSAVE: return Choice(GameRecords().recSystem.m_vAutoSaveText, o.m_nReplayAutoSave);
-    case ITEM_ORDER: return Choice(GameRecords().recSystem.m_vReplayOrderText, o.m_nReplayOrder);
+    case ITEM_AUTOSAVE: return Choice(m_Records.recSystem.m_vAutoSaveText, o.m_nReplayAutoSave);
+    case ITEM_ORDER: return Choice(m_Records.recSystem.m_vReplayOrderText, o.m_nReplayOrder);
     case ITEM_MSGAUTO: return o.m_nMsgAutoSec >= 0 && o.m_nMsgAutoSec < 21 ? MsgAutoSecLabels[o.m_nMsgAutoSec] : "OFF";
     default: return std::string();
   }
 }
 
-void cOptionScene::ApplyMusicSwitch() {
+void cOptionScene::ApplyMusicSwitch() const {
   IFrontServices& s = FrontServices();
   const bool running = s.IsMusicRunning() != 0;
-  if (running && GameRecords().recOption.m_nBgmLevel == 0) s.ReleaseMusic();
-  else if (!running && GameRecords().recOption.m_nBgmLevel > 0) s.RestartMusic();
+  if (running && m_Records.recOption.m_nBgmLevel == 0) s.ReleaseMusic();
+  else if (!running && m_Records.recOption.m_nBgmLevel > 0) s.RestartMusic();
   else return;
   SceneMgr.nLastBgm = 0;
   SceneMgr.bLastBgmFlag = 0;
 }
 
 void cOptionScene::Init() {
-  PlayServices().PlaySceneBgm(GameRecords().recSystem.m_vFrontBgm.At(kMusicSlot), GameRecords().recSystem.m_vFrontBgmFlag.At(kMusicSlot),
+  PlayServices().PlaySceneBgm(m_Records.recSystem.m_vFrontBgm.At(kMusicSlot), m_Records.recSystem.m_vFrontBgmFlag.At(kMusicSlot),
                               kMusicSlot, 0);
   if (!LoadPictures({SF_ACCESSORY, SF_WINDOW})) return;
   MenuCursor.Reset();
   m_nItemCount = 0;
-  const int size = static_cast<int>(std::min<std::size_t>(GameRecords().recSystem.m_vOptionCmd.size(), kItems));
+  const int size = static_cast<int>(std::min<std::size_t>(m_Records.recSystem.m_vOptionCmd.size(), kItems));
   for (int id = 0; id < size; ++id)
-    if (GameRecords().recSystem.m_vOptionCmd.At(id).m_bEnabled) m_nItemId[m_nItemCount++] = id;
+    if (m_Records.recSystem.m_vOptionCmd.At(id).m_bEnabled) m_nItemId[m_nItemCount++] = id;
   if (m_nItemCount == 0) {
     m_nItemId[0] = ITEM_COLOR;
     m_nItemCount = 1;
@@ -120,18 +120,18 @@ void cOptionScene::DrawScreen() {
   cFont* font = MenuFont(1);
   if (!sd || !big || !font) return;
   big->DrawWindow(sd, 1, 1, 638, 478);
-  const std::string& heading = GameRecords().recSystem.m_vTitleCmd.At(kOptionTitleItem).m_strCaption;
+  const std::string& heading = m_Records.recSystem.m_vTitleCmd.At(kOptionTitleItem).m_strCaption;
   big->Draw(sd, 320 - 16 * CountChars(heading), kHeadingY, heading.c_str());
   for (int i = 0; i < m_nItemCount; ++i) {
     const int id = m_nItemId[i], y = kItemY + kRow * i;
-    font->Draw(sd, kItemX, y, Caption(id).c_str());
+    font->Draw(sd, kItemX, y, Caption(m_Records, id).c_str());
     // The name keeps its lower-case letters where the font draws them as symbols.
     font->Draw(sd, ValueX(id), y, ValueText(id).c_str(), id == ITEM_RANKNAME);
   }
-  if (GameRecords().recSystem.m_bShowOptionHelp) {
+  if (m_Records.recSystem.m_bShowOptionHelp) {
     int w = 0, h = 0;
-    font->GetExtent(GameRecords().recSystem.m_strOptionHelp.c_str(), w, h);
-    font->Draw(sd, 320 - w / 2, kHelpY, GameRecords().recSystem.m_strOptionHelp.c_str());
+    font->GetExtent(m_Records.recSystem.m_strOptionHelp.c_str(), w, h);
+    font->Draw(sd, 320 - w / 2, kHelpY, m_Records.recSystem.m_strOptionHelp.c_str());
   }
 }
 
@@ -172,7 +172,7 @@ void cOptionScene::ChooseItem() {
       Draw();
       DrawCursor16(MenuCursor.m_lpPos->nPosX, MenuCursor.m_lpPos->nPosY);
     } else {
-      m_lpValue = &(GameRecords().recOption.*kRange[m_nItem].lpMember);
+      m_lpValue = &(m_Records.recOption.*kRange[m_nItem].lpMember);
       m_nMin = 0;
       m_nMax = kRange[m_nItem].nMax;
       m_nSavedValue = *m_lpValue;
@@ -191,8 +191,8 @@ void cOptionScene::ChooseItem() {
 }
 
 void cOptionScene::ApplyValue() {
-  if (m_nItem == ITEM_COLOR) ApplyPalette();
-  else if (m_nItem == ITEM_SE) ApplySoundLevel();
+  if (m_nItem == ITEM_COLOR) ApplyPalette(m_Records.recOption);
+  else if (m_nItem == ITEM_SE) ApplySoundLevel(m_Records.recOption);
 }
 
 void cOptionScene::ChangeValue() {
@@ -212,7 +212,7 @@ void cOptionScene::ChangeValue() {
     Sound(1);
     // Restarted, so that the new level is heard.
     if (m_nItem == ITEM_BGM)
-      PlayServices().PlaySceneBgm(GameRecords().recSystem.m_vFrontBgm.At(kMusicSlot), GameRecords().recSystem.m_vFrontBgmFlag.At(kMusicSlot),
+      PlayServices().PlaySceneBgm(m_Records.recSystem.m_vFrontBgm.At(kMusicSlot), m_Records.recSystem.m_vFrontBgmFlag.At(kMusicSlot),
                                   kMusicSlot, 1);
     MenuCursor.Pop(1);
     m_nStep = 1;
@@ -236,6 +236,6 @@ void cOptionScene::ChangeValue() {
 void cOptionScene::FadeOut() {
   if (!FadeOutStep(false)) return;
   ApplyMusicSwitch();
-  if (!bQuit.load()) GameRecords().recOption.SaveToFile(DataPath[DP_OPTION]);
+  if (!bQuit.load()) m_Records.recOption.SaveToFile(DataPath[DP_OPTION]);
   MenuCursor.Reset();
 }

@@ -7,20 +7,22 @@
 
 #include "frontend/front_scene.h"
 
+class cOptionData;
+
 class cOptionScene : public cFrontScene {
  public:
-  cOptionScene();
+  explicit cOptionScene(cGameRecords& records);
   void Init() override;
   void FadeIn() override;
   void FadeOut() override;
 
   // The x at which item id's value is drawn: past its caption, at least 224.
-  static int ValueX(int id);
+  int ValueX(int id) const;
   // The value of item id as the screen shows it.
-  static std::string ValueText(int id);
+  std::string ValueText(int id) const;
   // Releases the music system at level 0 and starts it again above 0; the next scene's music is
   // then requested anew.
-  static void ApplyMusicSwitch();
+  void ApplyMusicSwitch() const;
 
   int m_nItemCount = 0;
   int m_nItemId[10] = {};
@@ -44,4 +46,4 @@ class cOptionScene : public cFrontScene {
 };
 
 // Every sound of the effect table at the user's effect level.
-void ApplySoundLevel();
+void ApplySoundLevel(const cOptionData& options);

@@ -1,6 +1,5 @@
 #include "frontend/ranking_panel.h"
 
-#include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "gamedata/system_data.h"
 #include "frontend/frontend_state.h"
@@ -8,7 +7,7 @@
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
-bool RankingPanelKeys(std::uint16_t buttons, bool rankingOn) {
+bool RankingPanelKeys(cSystemData& system, cSaveData& save, std::uint16_t buttons, bool rankingOn) {
   bool redraw = false;
   if (buttons & 4) {
     if (rankingOn) {
@@ -21,9 +20,9 @@ bool RankingPanelKeys(std::uint16_t buttons, bool rankingOn) {
     }
   }
   if ((buttons & 8) && rankingOn) {
-    if (GameRecords().recSystem.CountMenuItems(SceneMgr.nPlayMode) >= 2) {
+    if (system.CountMenuItems(SceneMgr.nPlayMode) >= 2) {
       PlayServices().PlaySystemSound(6);
-      GameRecords().recSave.MoveRankingKind(SceneMgr.nPlayMode, 1);
+      save.MoveRankingKind(SceneMgr.nPlayMode, 1);
     }
     redraw = true;
   }

@@ -26,20 +26,15 @@ constexpr int kOrders = 4;
 constexpr int kSortKeyText = 32, kOpenKeyText = 33, kRefreshKeyText = 34, kFirstOrderText = 35;
 constexpr std::uint16_t kSortKey = 4, kOpenKey = 8, kRefreshKey = 0x10;
 
-const std::string& SysText(int n) {
-  static const std::string none;
-  return static_cast<std::size_t>(n) < GameRecords().recSystem.m_vSysText.size() ? GameRecords().recSystem.m_vSysText.At(n) : none;
-}
-
 bool Windowed() { return nDDWindowMode != 0; }
 }  // namespace
 
-cReplayListScene::cReplayListScene() : cFileListScene(SCENE_REPLAYLIST, kTitleItem, 0, 163) {
+cReplayListScene::cReplayListScene(cGameRecords& records) : cFileListScene(records, SCENE_REPLAYLIST, kTitleItem, 0, 163) {
   SetStates({[this] { Select(); }});
 }
 
 void cReplayListScene::Init() {
-  InitList(kMusicSlot, BuildReplayList, GameRecords().recReplayList.m_nLastRow, GameRecords().recReplayList.m_strLastFile);
+  InitList(kMusicSlot, BuildReplayList, m_Records.recReplayList.m_nLastRow, m_Records.recReplayList.m_strLastFile);
 }
 
 void cReplayListScene::DrawMenuSurface() {
@@ -47,7 +42,7 @@ void cReplayListScene::DrawMenuSurface() {
   DDSURFACEDATA* sd = MenuSD();
   cFont* font = MenuFont(1);
   if (!sd || !font) return;
-  const int order = GameRecords().recReplayList.m_nSortOrder;
+  const int order = m_Records.recReplayList.m_nSortOrder;
   const std::string& caption = order >= 0 && order < kOrders ? SysText(kFirstOrderText + order) : SysText(-1);
   font->Printf(sd, 50, 88, "%s  %s", SysText(kSortKeyText).c_str(), caption.c_str());
   if (Windowed()) {
@@ -68,7 +63,7 @@ void cReplayListScene::Rebuild() {
 
 bool cReplayListScene::Play(const std::string& path) {
   RecordStatus status = RecordStatus::Ok;
-  if (!GameRecords().recReplay.LoadFile(path, GameRecords().recStageFile, GameRecords().recStage, GameRecords().recSave, &status)) {
+  if (!m_Records.recReplay.LoadFile(path, m_Records.recStageFile, m_Records.recStage, m_Records.recSave, &status)) {
     // The file is no replay this version can play: say which and why, then close in order.
     ErrorBoxf("%s: %s", path.c_str(), RecordStatusText(status));
     Stop();
@@ -81,15 +76,15 @@ void cReplayListScene::Select() {
   UpdateCount();
   MoveCursor();
   const std::uint16_t buttons = Keys()[1];
-  if (DecideOrCancel([](const std::string& path) { Play(path); }, GameRecords().recReplayList.m_nLastRow, GameRecords().recReplayList.m_strLastFile))
+  if (DecideOrCancel([this](const std::string& path) { Play(path); }, m_Records.recReplayList.m_nLastRow, m_Records.recReplayList.m_strLastFile))
     return;
   if (buttons & kSortKey) {
     if (Count() == 0) {
       Sound(3);
     } else {
       Sound(1);
-      const int next = GameRecords().recReplayList.m_nSortOrder + 1;
-      GameRecords().recReplayList.m_nSortOrder = next >= 0 && next < kOrders ? next : 0;
+      const int next = m_Records.recReplayList.m_nSortOrder + 1;
+      m_Records.recReplayList.m_nSortOrder = next >= 0 && next < kOrders ? next : 0;
       Rebuild();
     }
   }

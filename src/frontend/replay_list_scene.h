@@ -7,7 +7,7 @@
 
 class cReplayListScene : public cFileListScene {
  public:
-  cReplayListScene();
+  explicit cReplayListScene(cGameRecords& records);
   void Init() override;
 
  protected:
@@ -19,5 +19,5 @@ class cReplayListScene : public cFileListScene {
  private:
   void Select();
   void Rebuild();
-  static bool Play(const std::string& path);
+  bool Play(const std::string& path);
 };

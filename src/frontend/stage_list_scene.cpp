@@ -29,11 +29,11 @@ void BuildStageFileList() {
   }
 }
 
-cStageListScene::cStageListScene() : cFileListScene(SCENE_STAGELIST, kTitleItem, 1, 160) {
+cStageListScene::cStageListScene(cGameRecords& records) : cFileListScene(records, SCENE_STAGELIST, kTitleItem, 1, 160) {
   SetStates({[this] { Select(); }});
 }
 
-void cStageListScene::Init() { InitList(kMusicSlot, BuildStageFileList, GameRecords().recFreeList.m_nLastRow, GameRecords().recFreeList.m_strLastFile); }
+void cStageListScene::Init() { InitList(kMusicSlot, BuildStageFileList, m_Records.recFreeList.m_nLastRow, m_Records.recFreeList.m_strLastFile); }
 
 void cStageListScene::Select() {
   UpdateCount();
@@ -42,6 +42,6 @@ void cStageListScene::Select() {
   auto start = [](const std::string& path) {
     if (!StartStageFile(path, 0)) Stop();
   };
-  if (DecideOrCancel(start, GameRecords().recFreeList.m_nLastRow, GameRecords().recFreeList.m_strLastFile)) return;
+  if (DecideOrCancel(start, m_Records.recFreeList.m_nLastRow, m_Records.recFreeList.m_strLastFile)) return;
   DrawFrame();
 }

@@ -19,7 +19,7 @@ void BuildStageFileList();
 
 class cStageListScene : public cFileListScene {
  public:
-  cStageListScene();
+  explicit cStageListScene(cGameRecords& records);
   void Init() override;
 
  protected:

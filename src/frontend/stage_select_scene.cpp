@@ -38,19 +38,14 @@ constexpr int kStageExt = 1;
 // System texts: the row label, the best-score label and the total's label.
 constexpr int kWorldText = 0, kHighScoreText = 3, kTotalText = 4;
 
-const std::string& SysText(int n) {
-  static const std::string none;
-  return static_cast<std::size_t>(n) < GameRecords().recSystem.m_vSysText.size() ? GameRecords().recSystem.m_vSysText.At(n) : none;
-}
-
-bool RankingOn() { return GameRecords().recSystem.m_vRanking.At(PLAYMODE_CHALLENGE).m_bEnabled != 0; }
-bool PanelShown() { return RankingOn() && bShowRanking; }
+bool RankingOn(const cSystemData& system) { return system.m_vRanking.At(PLAYMODE_CHALLENGE).m_bEnabled != 0; }
+bool PanelShown(const cSystemData& system) { return RankingOn(system) && bShowRanking; }
 
 // The progress's entry of stage s; a stage past the list is neither cleared nor scored.
-const cSaveIntPair* StageEntry(int stage) {
+const cSaveIntPair* StageEntry(const cSaveData& save, int stage) {
   const int i = stage - 1;
-  return i >= 0 && static_cast<std::size_t>(i) < GameRecords().recSave.m_vStagePair.size() ? &GameRecords().recSave.m_vStagePair[static_cast<std::size_t>(i)]
-                                                                              : nullptr;
+  return i >= 0 && static_cast<std::size_t>(i) < save.m_vStagePair.size() ? &save.m_vStagePair[static_cast<std::size_t>(i)]
+                                                                          : nullptr;
 }
 
 }  // namespace
@@ -61,20 +56,20 @@ std::string ChallengeStageFile(int stage) {
   return DataPath[DP_NUMBEREDSTAGE] + buf + DataExt[kStageExt];
 }
 
-cStageSelectScene::cStageSelectScene() : cFrontScene(SCENE_STAGESELECT, 0x0F) { SetStates({[this] { Select(); }}); }
+cStageSelectScene::cStageSelectScene(cGameRecords& records) : cFrontScene(records, SCENE_STAGESELECT, 0x0F) { SetStates({[this] { Select(); }}); }
 
 void cStageSelectScene::UpdateCount() {
-  m_nEntryCount = GameRecords().recSystem.m_bStageSelectAll ? GameRecords().recSystem.m_nStageCount : GameRecords().recSave.m_nSelectIndex;
+  m_nEntryCount = m_Records.recSystem.m_bStageSelectAll ? m_Records.recSystem.m_nStageCount : m_Records.recSave.m_nSelectIndex;
   m_nVisibleRows = m_nEntryCount >= m_nScroll + kRows ? kRows : m_nEntryCount - m_nScroll;
 }
 
 void cStageSelectScene::SelectStage(int stage) {
-  GameRecords().recSave.SetStage(ChallengeStageFile(stage), 0, 0, 0);
-  if (SceneMgr.bRankingOn) LoadRanking(GameRecords().recRanking, SceneMgr.nPlayMode, GameRecords().recSave.m_strStage, 0, 0, 0);
+  m_Records.recSave.SetStage(ChallengeStageFile(stage), 0, 0, 0);
+  if (SceneMgr.bRankingOn) LoadRanking(m_Records.recRanking, SceneMgr.nPlayMode, m_Records.recSave.m_strStage, 0, 0, 0);
 }
 
 void cStageSelectScene::Init() {
-  PlayServices().PlaySceneBgm(GameRecords().recSystem.m_vFrontBgm.At(kMusicSlot), GameRecords().recSystem.m_vFrontBgmFlag.At(kMusicSlot),
+  PlayServices().PlaySceneBgm(m_Records.recSystem.m_vFrontBgm.At(kMusicSlot), m_Records.recSystem.m_vFrontBgmFlag.At(kMusicSlot),
                               kMusicSlot, 0);
   if (!LoadPictures({SF_ACCESSORY, SF_WINDOW})) return;
   MenuCursor.Reset();
@@ -96,12 +91,12 @@ void cStageSelectScene::DrawScreen() {
   cFont* small = MenuFont(1);
   if (!sd || !big || !small) return;
   big->DrawWindow(sd, 1, 1, 638, 478);
-  const std::string& heading = static_cast<std::size_t>(kTitleItem) < GameRecords().recSystem.m_vTitleCmd.size()
-                                   ? GameRecords().recSystem.m_vTitleCmd.At(kTitleItem).m_strCaption
+  const std::string& heading = static_cast<std::size_t>(kTitleItem) < m_Records.recSystem.m_vTitleCmd.size()
+                                   ? m_Records.recSystem.m_vTitleCmd.At(kTitleItem).m_strCaption
                                    : SysText(-1);
   big->Draw(sd, 320 - 16 * CountChars(heading), 32, heading.c_str());
-  const int total = GameRecords().recSave.m_nTotalScore;
-  if (GameRecords().recSystem.m_bChallengeShowTotal && total > 0) {
+  const int total = m_Records.recSave.m_nTotalScore;
+  if (m_Records.recSystem.m_bChallengeShowTotal && total > 0) {
     const std::string& label = SysText(kTotalText);
     small->Printf(sd, 320 - 16 * (CountChars(label) + CountDigits(total)) / 2, 88, "%s%d", label.c_str(), total);
   }
@@ -110,11 +105,11 @@ void cStageSelectScene::DrawScreen() {
   const int w = CountChars(world);
   for (int i = 0; i < m_nVisibleRows; ++i) {
     const int stage = m_nScroll + i + 1, y = kListY + kRowStep * i;
-    const cSaveIntPair* entry = StageEntry(stage);
+    const cSaveIntPair* entry = StageEntry(m_Records.recSave, stage);
     big->Printf(sd, 64, y, "%s%d", world.c_str(), stage);
     if (entry && entry->m_nValue1) DDBlt(sd, 32 * (w + 4), y, 32, 32, &SurfaceTable[SF_ACCESSORY], 96, 0, 1);
-    if (!GameRecords().recSystem.m_bChallengeSelectInfo) continue;
-    if (i == 0 && !PanelShown()) {
+    if (!m_Records.recSystem.m_bChallengeSelectInfo) continue;
+    if (i == 0 && !PanelShown(m_Records.recSystem)) {
       const std::string& label = SysText(kHighScoreText);
       const int n = CountChars(label);
       int x = 32 * (w + 6);
@@ -123,7 +118,7 @@ void cStageSelectScene::DrawScreen() {
     }
     big->Printf(sd, 32 * (w + 6), y, "%d", entry ? entry->m_nValue2 : 0);
   }
-  if (PanelShown()) DrawRankingData(GameRecords().recRanking, sd, kPanelX, kPanelY, GameRecords().recSave.m_nRankingKind, -1);
+  if (PanelShown(m_Records.recSystem)) DrawRankingData(m_Records.recRanking, sd, kPanelX, kPanelY, m_Records.recSave.m_nRankingKind, -1);
 }
 
 void cStageSelectScene::Draw() {
@@ -164,19 +159,19 @@ void cStageSelectScene::Select() {
 
 void cStageSelectScene::Start(int row) {
   const std::string name = ChallengeStageFile(row + 1);
-  if (!LoadStageFile(name.c_str(), 1, &GameRecords().recStage, &GameRecords().recPlayerDef)) {
+  if (!LoadStageFile(name.c_str(), 1, &m_Records.recStage, &m_Records.recPlayerDef)) {
     Sound(3);
     ErrorBoxf(kStageUnreadableText, name.c_str());
     return;
   }
   Sound(1);
-  std::string loaded = GameRecords().recStageFile.m_strPath;
+  std::string loaded = m_Records.recStageFile.m_strPath;
   MakeRelativePath(loaded, 0);
-  GameRecords().recSave.SetStage(loaded, 0, 0, 0);
-  GameRecords().recSave.m_nSelectStage = row + 1;
-  GameRecords().recSave.m_nStageCounter = 1;
+  m_Records.recSave.SetStage(loaded, 0, 0, 0);
+  m_Records.recSave.m_nSelectStage = row + 1;
+  m_Records.recSave.m_nStageCounter = 1;
   SetStartingLives(PLAYMODE_CHALLENGE);
-  GameRecords().recSave.m_bSpecialEntry = 1;
+  m_Records.recSave.m_bSpecialEntry = 1;
   SceneMgr.nSelectCursor = row;
   SceneMgr.nSelectTop = m_nScroll;
   SceneMgr.nNextScene = SCENE_PLAY;
@@ -185,7 +180,7 @@ void cStageSelectScene::Start(int row) {
 }
 
 void cStageSelectScene::RankingButtons() {
-  if (RankingPanelKeys(Keys()[1], RankingOn())) RedrawMenuSurface();
+  if (RankingPanelKeys(m_Records.recSystem, m_Records.recSave, Keys()[1], RankingOn(m_Records.recSystem))) RedrawMenuSurface();
 }
 
 void cStageSelectScene::FadeOut() { FadeOutStep(true); }

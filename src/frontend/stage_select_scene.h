@@ -11,14 +11,14 @@ std::string ChallengeStageFile(int stage);
 
 class cStageSelectScene : public cFrontScene {
  public:
-  cStageSelectScene();
+  explicit cStageSelectScene(cGameRecords& records);
   void Init() override;
   void FadeIn() override;
   void FadeOut() override;
 
   void UpdateCount();
   // Stage s becomes the progress's current stage, with its ranking when rankings are kept.
-  static void SelectStage(int stage);
+  void SelectStage(int stage);
 
   int m_nScroll = 0;
   int m_nEntryCount = 0;

@@ -34,39 +34,39 @@ constexpr int kListX = 160;
 constexpr int kListY = 160;
 constexpr int kRow = 32;
 
-const cCmd& TitleCmd(int id) { return GameRecords().recSystem.m_vTitleCmd.At(id); }
+const cCmd& TitleCmd(const cGameRecords& records, int id) { return records.recSystem.m_vTitleCmd.At(id); }
 
 // Whether the play mode keeps rankings.
-int RankingOn(int mode) { return GameRecords().recSystem.m_vRanking.At(mode).m_bEnabled; }
+int RankingOn(const cGameRecords& records, int mode) { return records.recSystem.m_vRanking.At(mode).m_bEnabled; }
 
 // The play mode the chosen item plays in, with its ranking setting.
-void SetPlayMode(PLAYMODE mode) {
+void SetPlayMode(const cGameRecords& records, PLAYMODE mode) {
   SceneMgr.nPlayMode = mode;
-  SceneMgr.bRankingOn = RankingOn(mode);
+  SceneMgr.bRankingOn = RankingOn(records, mode);
 }
 
 }  // namespace
 
-void InitNewGame() {
-  GameRecords().recSave.Reset(GameRecords().recSystem.m_nStageCount);
-  GameRecords().recSave.m_nMapX = GameRecords().recWorldMap.m_nStartX;
-  GameRecords().recSave.m_nMapY = GameRecords().recWorldMap.m_nStartY;
-  GameRecords().recSave.m_nLap = 0;
+void InitNewGame(cGameRecords& records) {
+  records.recSave.Reset(records.recSystem.m_nStageCount);
+  records.recSave.m_nMapX = records.recWorldMap.m_nStartX;
+  records.recSave.m_nMapY = records.recWorldMap.m_nStartY;
+  records.recSave.m_nLap = 0;
   SetStartingLives(PLAYMODE_STORY);
 }
 
-cTitleScene::cTitleScene() : cFrontScene(SCENE_TITLE, 3) {
+cTitleScene::cTitleScene(cGameRecords& records) : cFrontScene(records, SCENE_TITLE, 3) {
   SetStates({[this] { MainMenu(); }, [this] { SlotList(true); }, [this] { SlotList(false); }});
 }
 
 void cTitleScene::Init() {
-  PlayServices().PlaySceneBgm(GameRecords().recSystem.m_vFrontBgm.At(0), GameRecords().recSystem.m_vFrontBgmFlag.At(0), 0, 0);
+  PlayServices().PlaySceneBgm(m_Records.recSystem.m_vFrontBgm.At(0), m_Records.recSystem.m_vFrontBgmFlag.At(0), 0, 0);
   if (!LoadPictures({SF_TITLE, SF_GAMEMODE, SF_ACCESSORY, SF_WINDOW})) return;
   MenuCursor.Reset();
   m_nItemCount = 0;
-  const int menuSize = static_cast<int>(std::min<std::size_t>(GameRecords().recSystem.m_vTitleCmd.size(), 7));
+  const int menuSize = static_cast<int>(std::min<std::size_t>(m_Records.recSystem.m_vTitleCmd.size(), 7));
   for (int id = 0; id < menuSize; ++id)
-    if (TitleCmd(id).m_bEnabled) m_nItemId[m_nItemCount++] = id;
+    if (TitleCmd(m_Records, id).m_bEnabled) m_nItemId[m_nItemCount++] = id;
   if (m_nItemCount == 0) {
     m_nItemId[0] = GAMETYPE_NEWGAME;
     m_nItemCount = 1;
@@ -82,18 +82,18 @@ void cTitleScene::Init() {
   }
   // The item chosen last may no longer be listed: its raw number would name no row.
   MenuCursor.m_lpPos->nY = std::clamp(row, 0, m_nItemCount - 1);
-  if (GameRecords().recSystem.TitleMenuPicture()) nTitleMenuX = 288 - SurfaceTable[SF_GAMEMODE].nWidth / 2;
+  if (m_Records.recSystem.TitleMenuPicture()) nTitleMenuX = 288 - SurfaceTable[SF_GAMEMODE].nWidth / 2;
   BuildMenu();
   m_nStep = 0;
 }
 
 void cTitleScene::BuildMenu() {
   int width = 0;
-  if (GameRecords().recSystem.TitleMenuPicture()) {
+  if (m_Records.recSystem.TitleMenuPicture()) {
     width = SurfaceTable[SF_GAMEMODE].nWidth + 32;
   } else {
     int chars = 0;
-    for (int i = 0; i < m_nItemCount; ++i) chars = std::max(chars, CountChars(TitleCmd(m_nItemId[i]).m_strCaption));
+    for (int i = 0; i < m_nItemCount; ++i) chars = std::max(chars, CountChars(TitleCmd(m_Records, m_nItemId[i]).m_strCaption));
     width = 32 * chars + 34;
   }
   BuildMenuSurface(width, 32 * m_nItemCount + 2, 1);
@@ -101,7 +101,7 @@ void cTitleScene::BuildMenu() {
 
 void cTitleScene::DrawMenu() {
   DDSURFACEDATA* sd = MenuSD();
-  if (GameRecords().recSystem.TitleMenuPicture()) {
+  if (m_Records.recSystem.TitleMenuPicture()) {
     DDClearSurface(sd, 0);
     DDSURFACEDATA* sheet = &SurfaceTable[SF_GAMEMODE];
     for (int i = 0; i < m_nItemCount; ++i) DDBlt(sd, 32, kRow * i, sheet->nWidth, kRow, sheet, 0, kRow * m_nItemId[i], 0);
@@ -109,7 +109,7 @@ void cTitleScene::DrawMenu() {
   }
   DDDrawFrameBox(sd, 1, 1, sd->nWidth - 2, sd->nHeight - 2, &SurfaceTable[SF_WINDOW], 1, 240);
   if (cFont* font = MenuFont(2))
-    for (int i = 0; i < m_nItemCount; ++i) font->Draw(sd, 32, kRow * i, TitleCmd(m_nItemId[i]).m_strCaption.c_str());
+    for (int i = 0; i < m_nItemCount; ++i) font->Draw(sd, 32, kRow * i, TitleCmd(m_Records, m_nItemId[i]).m_strCaption.c_str());
 }
 
 void cTitleScene::DrawScreen() {
@@ -143,24 +143,24 @@ void cTitleScene::Decide(int id) {
   switch (id) {
     case GAMETYPE_NEWGAME:
     case GAMETYPE_CONTINUE:
-      SetPlayMode(PLAYMODE_STORY);
+      SetPlayMode(m_Records, PLAYMODE_STORY);
       MenuCursor.Push(0);
       m_nStep = 0;
       m_nState = id == GAMETYPE_NEWGAME ? TITLE_NEWGAME : TITLE_CONTINUE;
       break;
     case GAMETYPE_CHALLENGE:
-      SetPlayMode(PLAYMODE_CHALLENGE);
-      if (!GameRecords().recSave.LoadChallenge()) GameRecords().recSave.Reset(GameRecords().recSystem.m_nStageCount);
+      SetPlayMode(m_Records, PLAYMODE_CHALLENGE);
+      if (!m_Records.recSave.LoadChallenge()) m_Records.recSave.Reset(m_Records.recSystem.m_nStageCount);
       leave(SCENE_STAGESELECT);
       break;
     case GAMETYPE_FREE:
-      SetPlayMode(PLAYMODE_FREE);
-      if (!GameRecords().recSystem.m_bReplaySaveDialog) leave(SCENE_STAGELIST);
+      SetPlayMode(m_Records, PLAYMODE_FREE);
+      if (!m_Records.recSystem.m_bReplaySaveDialog) leave(SCENE_STAGELIST);
       else if (WaitFileDialog()) leave(SCENE_PLAY);
       break;
     case GAMETYPE_REPLAY:
-      SetPlayMode(PLAYMODE_REPLAY);
-      if (!GameRecords().recSystem.m_bReplaySaveDialog) leave(SCENE_REPLAYLIST);
+      SetPlayMode(m_Records, PLAYMODE_REPLAY);
+      if (!m_Records.recSystem.m_bReplaySaveDialog) leave(SCENE_REPLAYLIST);
       else if (PlayServices().RequestLoadReplay()) leave(SCENE_PLAY);
       break;
     case GAMETYPE_OPTION: leave(SCENE_OPTION); break;
@@ -179,18 +179,18 @@ int cTitleScene::WaitFileDialog() {
 
 void cTitleScene::SlotList(bool newGame) {
   if (m_nStep == 0) {
-    if (newGame && !GameRecords().recSystem.m_bChooseNewGameSlot) {
-      InitNewGame();
+    if (newGame && !m_Records.recSystem.m_bChooseNewGameSlot) {
+      InitNewGame(m_Records);
       SceneMgr.nNextScene = SCENE_WORLDMAP;
       m_nState = TITLE_FADEOUT;
       return;
     }
-    ScanSaveSlots(GameRecords().vecSaveSlot);
+    ScanSaveSlots(m_Records.vecSaveSlot);
     *MenuCursor.m_lpPos = CURSORPOS{};
     m_nScroll = 0;
     m_nStep = 1;
   }
-  const int count = static_cast<int>(GameRecords().vecSaveSlot.size());
+  const int count = static_cast<int>(m_Records.vecSaveSlot.size());
   m_nVisibleRows = std::min(count, 10);
   MenuCursor.MoveList(Keys(), &m_nScroll,
                       {.nOrigin = kListY, .nStep = 16, .nAcross = kListX, .nVisible = m_nVisibleRows, .nCount = count,
@@ -198,24 +198,24 @@ void cTitleScene::SlotList(bool newGame) {
   CursorSound(3);
   if (Decided()) {
     const int slot = MenuCursor.m_lpPos->nY;
-    const bool used = slot >= 0 && slot < count && GameRecords().vecSaveSlot[static_cast<std::size_t>(slot)].m_bExists;
+    const bool used = slot >= 0 && slot < count && m_Records.vecSaveSlot[static_cast<std::size_t>(slot)].m_bExists;
     if (newGame ? used : !used) {
       Sound(3);
       return;
     }
     if (newGame) {
-      InitNewGame();
-      GameRecords().recSave.m_nSlot = slot;
-      GameRecords().recSave.m_nSlotMode = 1;
+      InitNewGame(m_Records);
+      m_Records.recSave.m_nSlot = slot;
+      m_Records.recSave.m_nSlotMode = 1;
       SceneMgr.nNextScene = SCENE_WORLDMAP;
     } else {
       // A slot that was listed but cannot be read now (damaged, too new) is refused like an empty one,
       // never played from whatever the progress held before.
-      if (!GameRecords().recSave.LoadSlot(slot)) {
+      if (!m_Records.recSave.LoadSlot(slot)) {
         Sound(3);
         return;
       }
-      SceneMgr.nNextScene = GameRecords().recSave.m_bInStage ? SCENE_PLAY : SCENE_WORLDMAP;
+      SceneMgr.nNextScene = m_Records.recSave.m_bInStage ? SCENE_PLAY : SCENE_WORLDMAP;
     }
     Sound(1);
     m_nState = TITLE_FADEOUT;
@@ -234,7 +234,7 @@ void cTitleScene::SlotList(bool newGame) {
 void cTitleScene::DrawSlotList() {
   DDBlt(&BackBuffer, 0, 0, 640, 480, &SurfaceTable[SF_TITLE], 0, 0, 0);
   CycleSystemColors();
-  if (cFont* font = MenuFont(1)) DrawSaveSlots(*font, &BackBuffer, kListX, kListY, GameRecords().vecSaveSlot, m_nScroll, m_nVisibleRows);
+  if (cFont* font = MenuFont(1)) DrawSaveSlots(*font, &BackBuffer, kListX, kListY, m_Records.vecSaveSlot, m_nScroll, m_nVisibleRows);
   DrawCursor16(MenuCursor.m_lpPos->nPosX, MenuCursor.m_lpPos->nPosY);
 }
 

@@ -6,7 +6,7 @@
 
 class cTitleScene : public cFrontScene {
  public:
-  cTitleScene();
+  explicit cTitleScene(cGameRecords& records);
   void Init() override;
   void FadeIn() override;
   void FadeOut() override;
@@ -31,4 +31,4 @@ class cTitleScene : public cFrontScene {
 };
 
 // A fresh progress for a new story game: lives, the world map's start cell.
-void InitNewGame();
+void InitNewGame(cGameRecords& records);

@@ -33,25 +33,25 @@ constexpr int kTotalText = 4, kSaveText = 12, kAutoSaveText = 14, kNoSlotText = 
 // What Choose returns besides the row decided.
 constexpr int kNoChoice = -1, kCancelledChoice = -2;
 
-const cCmd& MapCmd(int id) { return GameRecords().recSystem.m_vMapMenuCmd.At(id); }
+const cCmd& MapCmd(const cSystemData& system, int id) { return system.m_vMapMenuCmd.At(id); }
 
 void FillScreen() { DDClearSurface(&BackBuffer, 16); }
 
 }  // namespace
 
-cWorldMapMenuScene::cWorldMapMenuScene() : cFrontScene(SCENE_WORLDMAPMENU, 3) {
+cWorldMapMenuScene::cWorldMapMenuScene(cGameRecords& records) : cFrontScene(records, SCENE_WORLDMAPMENU, 3) {
   SetStates({[this] { Menu(); }, [this] { SaveToSlot(); }, [this] { AutoSave(); }, [this] { BackToMap(); },
              [this] { ToTitle(); }});
 }
 
 void cWorldMapMenuScene::Init() {
-  PlayServices().PlaySceneBgm(GameRecords().recSystem.m_vFrontBgm.At(kMusicSlot), GameRecords().recSystem.m_vFrontBgmFlag.At(kMusicSlot),
+  PlayServices().PlaySceneBgm(m_Records.recSystem.m_vFrontBgm.At(kMusicSlot), m_Records.recSystem.m_vFrontBgmFlag.At(kMusicSlot),
                               kMusicSlot, 0);
   if (!LoadPictures({SF_WINDOW, SF_ACCESSORY})) return;
   m_nItemCount = 0;
-  const int size = static_cast<int>(std::min<std::size_t>(GameRecords().recSystem.m_vMapMenuCmd.size(), 4));
+  const int size = static_cast<int>(std::min<std::size_t>(m_Records.recSystem.m_vMapMenuCmd.size(), 4));
   for (int id = 0; id < size; ++id)
-    if (MapCmd(id).m_bEnabled) m_nItemId[m_nItemCount++] = id;
+    if (MapCmd(m_Records.recSystem, id).m_bEnabled) m_nItemId[m_nItemCount++] = id;
   if (m_nItemCount == 0) {
     m_nItemId[0] = 0;
     m_nItemCount = 1;
@@ -64,15 +64,15 @@ void cWorldMapMenuScene::Draw() {
   cFont* font = MenuFont(1);
   if (font) {
     int chars = 0;
-    for (int i = 0; i < m_nItemCount; ++i) chars = std::max(chars, CountChars(MapCmd(m_nItemId[i]).m_strCaption));
+    for (int i = 0; i < m_nItemCount; ++i) chars = std::max(chars, CountChars(MapCmd(m_Records.recSystem, m_nItemId[i]).m_strCaption));
     const int w = 16 * (chars + 1), h = 16 * m_nItemCount;
     DDDrawFrameBox(&BackBuffer, kMenuX, kMenuY, w, h, &SurfaceTable[SF_WINDOW], 1, 240);
     for (int i = 0; i < m_nItemCount; ++i)
-      font->Draw(&BackBuffer, kMenuX + 16, kMenuY + kRow * i, MapCmd(m_nItemId[i]).m_strCaption.c_str());
+      font->Draw(&BackBuffer, kMenuX + 16, kMenuY + kRow * i, MapCmd(m_Records.recSystem, m_nItemId[i]).m_strCaption.c_str());
     font->DrawWindowFrame(&BackBuffer, kMenuX, kMenuY, w, h);
-    const int total = GameRecords().recSave.m_nTotalScore;
-    if (GameRecords().recSystem.m_bStoryShowTotal && total > 0) {
-      const std::string& label = GameRecords().recSystem.m_vSysText.At(kTotalText);
+    const int total = m_Records.recSave.m_nTotalScore;
+    if (m_Records.recSystem.m_bStoryShowTotal && total > 0) {
+      const std::string& label = m_Records.recSystem.m_vSysText.At(kTotalText);
       const int tw = 16 * (CountChars(label) + CountDigits(total));
       font->PrintfBox(&BackBuffer, kMenuX, kTotalY, tw, 16, "%s%d", label.c_str(), total);
       font->DrawWindowFrame(&BackBuffer, kMenuX, kTotalY, tw, 16);
@@ -115,15 +115,15 @@ void cWorldMapMenuScene::BackToMenu() {
 
 void cWorldMapMenuScene::DrawSlots() {
   FillScreen();
-  if (cFont* font = MenuFont(1)) DrawSaveSlots(*font, &BackBuffer, kListX, kListY, GameRecords().vecSaveSlot, m_nScroll, m_nVisibleRows);
+  if (cFont* font = MenuFont(1)) DrawSaveSlots(*font, &BackBuffer, kListX, kListY, m_Records.vecSaveSlot, m_nScroll, m_nVisibleRows);
 }
 
 void cWorldMapMenuScene::SaveToSlot() {
   if (m_nStep == 0) {
     *MenuCursor.m_lpPos = CURSORPOS{};
-    MenuCursor.m_lpPos->nY = GameRecords().recSave.m_nSlot;
-    ScanSaveSlots(GameRecords().vecSaveSlot);
-    m_nVisibleRows = std::min(static_cast<int>(GameRecords().vecSaveSlot.size()), 10);
+    MenuCursor.m_lpPos->nY = m_Records.recSave.m_nSlot;
+    ScanSaveSlots(m_Records.vecSaveSlot);
+    m_nVisibleRows = std::min(static_cast<int>(m_Records.vecSaveSlot.size()), 10);
     // The list opens with the last used slot at the top; the move below keeps it inside the list.
     m_nScroll = MenuCursor.m_lpPos->nY;
     m_nStep = 1;
@@ -131,7 +131,7 @@ void cWorldMapMenuScene::SaveToSlot() {
   if (m_nStep == 1) {
     MenuCursor.MoveList(Keys(), &m_nScroll,
                         {.nOrigin = kListY, .nStep = kRow, .nAcross = kListX, .nVisible = m_nVisibleRows,
-                         .nCount = static_cast<int>(GameRecords().vecSaveSlot.size()), .bPageJump = 1});
+                         .nCount = static_cast<int>(m_Records.vecSaveSlot.size()), .bPageJump = 1});
     CursorSound(3);
     if (Decided()) {
       Sound(1);
@@ -155,14 +155,14 @@ void cWorldMapMenuScene::SaveToSlot() {
   if (Decided() || Cancelled()) {
     if (Decided() && MenuCursor.m_lpPos->nY == 0) {
       const int slot = MenuCursor.m_lpPrev->nY;
-      const int previous = GameRecords().recSave.m_nSlot;
-      GameRecords().recSave.m_nSlot = slot;
+      const int previous = m_Records.recSave.m_nSlot;
+      m_Records.recSave.m_nSlot = slot;
       // A slot that could not be written (the box and the report line say so) keeps the list and the
       // progress's slot as they were, without the saving sound.
-      if (GameRecords().recSave.SaveSlot(slot)) {
+      if (m_Records.recSave.SaveSlot(slot)) {
         Sound(5);
       } else {
-        GameRecords().recSave.m_nSlot = previous;
+        m_Records.recSave.m_nSlot = previous;
         Sound(3);
       }
     } else {
@@ -181,8 +181,8 @@ void cWorldMapMenuScene::SaveToSlot() {
 void cWorldMapMenuScene::AutoSave() {
   if (m_nStep == 0) {
     *MenuCursor.m_lpPos = CURSORPOS{};
-    MenuCursor.m_lpPos->nY = GameRecords().recSave.m_nSlotMode ? 0 : 1;
-    m_nStep = GameRecords().recSave.m_nSlot == -1 ? 2 : 1;
+    MenuCursor.m_lpPos->nY = m_Records.recSave.m_nSlotMode ? 0 : 1;
+    m_nStep = m_Records.recSave.m_nSlot == -1 ? 2 : 1;
   }
   if (m_nStep == 2) {
     if (Decided() || Cancelled()) {
@@ -200,11 +200,11 @@ void cWorldMapMenuScene::AutoSave() {
     // The flag is set before the write, so that the slot written records it: a game continued from
     // that slot goes on saving itself. A failed write (its box says so) leaves auto-saving on, so the
     // next return from play tries again.
-    GameRecords().recSave.m_nSlotMode = 1;
-    Sound(GameRecords().recSave.SaveSlot(GameRecords().recSave.m_nSlot) ? 1 : 3);
+    m_Records.recSave.m_nSlotMode = 1;
+    Sound(m_Records.recSave.SaveSlot(m_Records.recSave.m_nSlot) ? 1 : 3);
   } else if (row == 1) {
     Sound(1);
-    GameRecords().recSave.m_nSlotMode = 0;
+    m_Records.recSave.m_nSlotMode = 0;
   }
   BackToMenu();
 }

@@ -6,7 +6,7 @@
 
 class cWorldMapMenuScene : public cFrontScene {
  public:
-  cWorldMapMenuScene();
+  explicit cWorldMapMenuScene(cGameRecords& records);
   void Init() override;
   void FadeIn() override;
   void FadeOut() override;

@@ -56,31 +56,31 @@ int ListEntry(const V<std::int32_t>& list, int index, int fallback) {
   return index >= 0 && static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)] : fallback;
 }
 
-const cWorldMapTerrain* CellTerrain(int x, int y) {
-  const int t = ListEntry(GameRecords().recWorldMap.m_vTile, MapCellIndex(x, y), -1);
-  return t >= 0 && static_cast<std::size_t>(t) < GameRecords().recWorldMap.m_vTerrain.size()
-             ? &GameRecords().recWorldMap.m_vTerrain[static_cast<std::size_t>(t)]
+const cWorldMapTerrain* CellTerrain(const cWorldMap& map, int x, int y) {
+  const int t = ListEntry(map.m_vTile, MapCellIndex(map, x, y), -1);
+  return t >= 0 && static_cast<std::size_t>(t) < map.m_vTerrain.size()
+             ? &map.m_vTerrain[static_cast<std::size_t>(t)]
              : nullptr;
 }
 
 // The map image is rendered again only for a view it was not rendered for.
 bool ViewChanged(int x, int y) { return !bMapViewRendered || nMapViewX != x || nMapViewY != y; }
 
-bool StoryRankingOn() { return GameRecords().recSystem.m_vRanking.At(PLAYMODE_STORY).m_bEnabled != 0; }
+bool StoryRankingOn(const cSystemData& system) { return system.m_vRanking.At(PLAYMODE_STORY).m_bEnabled != 0; }
 
 // Looks once per run for map numbers that cannot index what they name, and says so in the report.
-void CheckMapData() {
+void CheckMapData(const cGameRecords& records) {
   if (bMapDataChecked) return;
   bMapDataChecked = true;
   int bad = 0;
-  const auto terrains = static_cast<std::int64_t>(GameRecords().recWorldMap.m_vTerrain.size());
+  const auto terrains = static_cast<std::int64_t>(records.recWorldMap.m_vTerrain.size());
   // A map without terrains is a plain field (every cell reads as terrain 0, the loader's rule).
   if (terrains > 0)
-    for (std::int32_t t : GameRecords().recWorldMap.m_vTile) bad += t < 0 || t >= terrains;
-  for (const cWorldMapTerrain& t : GameRecords().recWorldMap.m_vTerrain) bad += t.m_nCell < 0;
-  const auto clears = static_cast<std::int64_t>(GameRecords().recSave.m_vStageClear.size());
-  const auto vars = static_cast<std::int64_t>(GameRecords().recSave.m_vCommonVar.size());
-  for (const cWorldMapArea& a : GameRecords().recWorldMap.m_vArea)
+    for (std::int32_t t : records.recWorldMap.m_vTile) bad += t < 0 || t >= terrains;
+  for (const cWorldMapTerrain& t : records.recWorldMap.m_vTerrain) bad += t.m_nCell < 0;
+  const auto clears = static_cast<std::int64_t>(records.recSave.m_vStageClear.size());
+  const auto vars = static_cast<std::int64_t>(records.recSave.m_vCommonVar.size());
+  for (const cWorldMapArea& a : records.recWorldMap.m_vArea)
     for (const cWorldMapStage& s : a.m_vStage) {
       bad += s.m_nStageNo < 0 || s.m_nStageNo >= clears;
       bad += s.m_nNeedStage >= clears;
@@ -92,33 +92,33 @@ void CheckMapData() {
 
 }  // namespace
 
-int MapCellIndex(int x, int y) {
-  x = std::clamp(x, 0, std::max(0, GameRecords().recWorldMap.m_nWidth - 1));
+int MapCellIndex(const cWorldMap& map, int x, int y) {
+  x = std::clamp(x, 0, std::max(0, map.m_nWidth - 1));
   if (y < 0) return x;
-  y = std::min(y, std::max(0, GameRecords().recWorldMap.m_nHeight - 1));
-  return x + (y << GameRecords().recWorldMap.m_nPitch_Shift);
+  y = std::min(y, std::max(0, map.m_nHeight - 1));
+  return x + (y << map.m_nPitch_Shift);
 }
 
-const cWorldMapStage* cWorldMapScene::FindStage(const cWorldMapArea* area) {
+const cWorldMapStage* cWorldMapScene::FindStage(const cSaveData& save, const cWorldMapArea* area) {
   if (!area) return nullptr;
   for (const cWorldMapStage& s : area->m_vStage) {
-    if (s.m_nNeedStage > 0 && !ListEntry(GameRecords().recSave.m_vStageClear, s.m_nNeedStage, 0)) continue;
+    if (s.m_nNeedStage > 0 && !ListEntry(save.m_vStageClear, s.m_nNeedStage, 0)) continue;
     if (s.m_nNeedVar != 0) {
-      if (s.m_nNeedVar < 0 || static_cast<std::size_t>(s.m_nNeedVar) >= GameRecords().recSave.m_vCommonVar.size()) continue;
-      if (!CompareByOp(GameRecords().recSave.m_vCommonVar[static_cast<std::size_t>(s.m_nNeedVar)], s.m_nNeedValue, s.m_nNeedOp))
+      if (s.m_nNeedVar < 0 || static_cast<std::size_t>(s.m_nNeedVar) >= save.m_vCommonVar.size()) continue;
+      if (!CompareByOp(save.m_vCommonVar[static_cast<std::size_t>(s.m_nNeedVar)], s.m_nNeedValue, s.m_nNeedOp))
         continue;
     }
-    if (GameRecords().recSave.m_nTotalScore < s.m_nNeedScore) continue;
+    if (save.m_nTotalScore < s.m_nNeedScore) continue;
     return &s;
   }
   return nullptr;
 }
 
-bool cWorldMapScene::IsCleared(const cWorldMapStage& node) {
-  return ListEntry(GameRecords().recSave.m_vStageClear, node.m_nStageNo, 0) != 0;
+bool cWorldMapScene::IsCleared(const cSaveData& save, const cWorldMapStage& node) {
+  return ListEntry(save.m_vStageClear, node.m_nStageNo, 0) != 0;
 }
 
-cWorldMapScene::cWorldMapScene() : cFrontScene(SCENE_WORLDMAP, 0x0F) {
+cWorldMapScene::cWorldMapScene(cGameRecords& records) : cFrontScene(records, SCENE_WORLDMAP, 0x0F) {
   SetStates({[this] { Walk(); }, [this] { Prompt(); }});
 }
 
@@ -128,12 +128,12 @@ const cWorldMapStage* cWorldMapScene::StageNode() const {
   return m_lpNode && m_lpNode->m_nKind == NODE_STAGE ? m_lpNode : nullptr;
 }
 
-bool cWorldMapScene::RankingShown() const { return StoryRankingOn() && bShowRanking; }
+bool cWorldMapScene::RankingShown() const { return StoryRankingOn(m_Records.recSystem) && bShowRanking; }
 
 void cWorldMapScene::FindNode() {
   const CURSORPOS& m = *MenuCursor.m_lpPos;
-  m_lpArea = GameRecords().recWorldMap.FindArea(m.nX, m.nY);
-  m_lpNode = FindStage(m_lpArea);
+  m_lpArea = m_Records.recWorldMap.FindArea(m.nX, m.nY);
+  m_lpNode = FindStage(m_Records.recSave, m_lpArea);
 }
 
 void cWorldMapScene::ViewFromMarker() {
@@ -144,26 +144,26 @@ void cWorldMapScene::ViewFromMarker() {
 }
 
 void cWorldMapScene::Init() {
-  PlayServices().PlaySceneBgm(GameRecords().recSystem.m_vFrontBgm.At(kMusicSlot), GameRecords().recSystem.m_vFrontBgmFlag.At(kMusicSlot),
+  PlayServices().PlaySceneBgm(m_Records.recSystem.m_vFrontBgm.At(kMusicSlot), m_Records.recSystem.m_vFrontBgmFlag.At(kMusicSlot),
                               kMusicSlot, 0);
   DDSURFACEDEF& back = SurfaceDefTable[SF_WORLDBACK];
-  std::snprintf(back.szFileName, sizeof back.szFileName, "%s", GameRecords().recWorldMap.m_strBackPicture.c_str());
+  std::snprintf(back.szFileName, sizeof back.szFileName, "%s", m_Records.recWorldMap.m_strBackPicture.c_str());
   if (!LoadPictures({SF_WORLDBACK, SF_WORLDMAPCHIP, SF_WORLDEVENT, SF_ACCESSORY, SF_WINDOW, kMapImage})) return;
-  CheckMapData();
+  CheckMapData(m_Records);
   MenuCursor.Reset();
-  GameRecords().recSave.SumStageScores();
-  Marker().nX = GameRecords().recSave.m_nMapX;
-  Marker().nY = GameRecords().recSave.m_nMapY;
+  m_Records.recSave.SumStageScores();
+  Marker().nX = m_Records.recSave.m_nMapX;
+  Marker().nY = m_Records.recSave.m_nMapY;
   ViewFromMarker();
-  m_nFacing = GameRecords().recSave.m_nMenuCursor;  // the facing the marker was left with
+  m_nFacing = m_Records.recSave.m_nMenuCursor;  // the facing the marker was left with
   FindNode();
   m_PrevPos = Marker();
   if (!BuildMenuSurface(kPanelW, kPanelH, 1)) return;
   if (StageNode()) SelectNode();
   m_InfoPos = Marker();
-  if (GameRecords().recSave.m_nSlotMode && SceneMgr.nPrevScene == SCENE_PLAY) {
+  if (m_Records.recSave.m_nSlotMode && SceneMgr.nPrevScene == SCENE_PLAY) {
     // A slot that cannot be written has said so in its box and report line; the map goes on.
-    if (!GameRecords().recSave.SaveSlot(GameRecords().recSave.m_nSlot)) Sound(3);
+    if (!m_Records.recSave.SaveSlot(m_Records.recSave.m_nSlot)) Sound(3);
   }
   RenderMap();
 }
@@ -172,73 +172,73 @@ void cWorldMapScene::DrawMenuSurface() {
   DDSURFACEDATA* sd = MenuSD();
   if (!sd) return;
   DDClearSurface(sd, 0);
-  DrawRankingData(GameRecords().recRanking, sd, 0, 0, GameRecords().recSave.m_nRankingKind, -1);
+  DrawRankingData(m_Records.recRanking, sd, 0, 0, m_Records.recSave.m_nRankingKind, -1);
 }
 
 void cWorldMapScene::SelectNode() {
   const cWorldMapStage& node = *m_lpNode;
-  GameRecords().recSave.SetStage(node.m_strFile, node.m_bVariation, node.m_nVariationVar, node.m_nVariationValue);
-  m_nBestScore = GameRecords().recSave.GetStageScore(GameRecords().recSave.m_strStageKey);
+  m_Records.recSave.SetStage(node.m_strFile, node.m_bVariation, node.m_nVariationVar, node.m_nVariationValue);
+  m_nBestScore = m_Records.recSave.GetStageScore(m_Records.recSave.m_strStageKey);
   if (!SceneMgr.bRankingOn) return;
-  LoadRanking(GameRecords().recRanking, SceneMgr.nPlayMode, GameRecords().recSave.m_strStage, node.m_bVariation, node.m_nVariationVar,
+  LoadRanking(m_Records.recRanking, SceneMgr.nPlayMode, m_Records.recSave.m_strStage, node.m_bVariation, node.m_nVariationVar,
               node.m_nVariationValue);
-  GameRecords().recSave.MoveRankingKind(SceneMgr.nPlayMode, 0);
+  m_Records.recSave.MoveRankingKind(SceneMgr.nPlayMode, 0);
   RedrawMenuSurface();
 }
 
 void cWorldMapScene::PrepareStage() {
   const cWorldMapStage& node = *m_lpNode;
-  GameRecords().recSave.m_nMapEntryValue = node.m_nClearAction;
-  std::string loaded = GameRecords().recStageFile.m_strPath;
+  m_Records.recSave.m_nMapEntryValue = node.m_nClearAction;
+  std::string loaded = m_Records.recStageFile.m_strPath;
   MakeRelativePath(loaded, 0);
-  GameRecords().recSave.SetStage(loaded, node.m_bVariation, node.m_nVariationVar, node.m_nVariationValue);
-  GameRecords().recSave.m_nStageCounter = 1;
-  GameRecords().recSave.m_nSelectStage = node.m_nStageNo;
-  const bool unlimited = GameRecords().recSystem.m_vNoLivesLimit.At(PLAYMODE_STORY) != 0;
-  if (GameRecords().recSystem.StartLivesFromCurrent())
-    GameRecords().recSave.m_nStartLives = unlimited ? kUnlimitedLives : GameRecords().recSave.m_nLives + 1;
+  m_Records.recSave.SetStage(loaded, node.m_bVariation, node.m_nVariationVar, node.m_nVariationValue);
+  m_Records.recSave.m_nStageCounter = 1;
+  m_Records.recSave.m_nSelectStage = node.m_nStageNo;
+  const bool unlimited = m_Records.recSystem.m_vNoLivesLimit.At(PLAYMODE_STORY) != 0;
+  if (m_Records.recSystem.StartLivesFromCurrent())
+    m_Records.recSave.m_nStartLives = unlimited ? kUnlimitedLives : m_Records.recSave.m_nLives + 1;
   else
-    GameRecords().recSave.m_nStartLives = unlimited ? kUnlimitedLives : GameRecords().recSystem.m_vStartLives.At(PLAYMODE_STORY);
+    m_Records.recSave.m_nStartLives = unlimited ? kUnlimitedLives : m_Records.recSystem.m_vStartLives.At(PLAYMODE_STORY);
 }
 
 int cWorldMapScene::LoadNodeStage() {
-  return LoadStageFile(m_lpNode->m_strFile.c_str(), 1, &GameRecords().recStage, &GameRecords().recPlayerDef);
+  return LoadStageFile(m_lpNode->m_strFile.c_str(), 1, &m_Records.recStage, &m_Records.recPlayerDef);
 }
 
 void cWorldMapScene::MoveMarker(std::uint16_t dir) {
   if (!(dir & (DIR_LEFT | DIR_RIGHT | DIR_UP | DIR_DOWN))) return;
   CURSORPOS& m = Marker();
   // The prompt's "no" on a closed node puts the marker back to the cell it came from.
-  GameRecords().recSave.m_nCheckpoint2 = m.nX;
-  GameRecords().recSave.m_nCheckpoint3 = m.nY;
+  m_Records.recSave.m_nCheckpoint2 = m.nX;
+  m_Records.recSave.m_nCheckpoint3 = m.nY;
   m_PrevPos = m;
   if (dir & DIR_LEFT) {
     m_nFacing = 2;
     m.nX = std::max(0, m.nX - 1);
   } else if (dir & DIR_RIGHT) {
     m_nFacing = 3;
-    m.nX = std::min(GameRecords().recWorldMap.m_nWidth - 1, m.nX + 1);
+    m.nX = std::min(m_Records.recWorldMap.m_nWidth - 1, m.nX + 1);
   } else if (dir & DIR_UP) {
     m_nFacing = 1;
     m.nY = std::max(0, m.nY - 1);
   } else {
     m_nFacing = 0;
-    m.nY = std::min(GameRecords().recWorldMap.m_nHeight - 1, m.nY + 1);
+    m.nY = std::min(m_Records.recWorldMap.m_nHeight - 1, m.nY + 1);
   }
-  const cWorldMapStage* node = FindStage(GameRecords().recWorldMap.FindArea(m.nX, m.nY));
+  const cWorldMapStage* node = FindStage(m_Records.recSave, m_Records.recWorldMap.FindArea(m.nX, m.nY));
   bool walkable;
   if (node) {
     walkable = node->m_nKind != NODE_CLOSED;
   } else {
     // A cell without a terrain entry has nothing that blocks it.
-    const cWorldMapTerrain* t = CellTerrain(m.nX, m.nY);
+    const cWorldMapTerrain* t = CellTerrain(m_Records.recWorldMap, m.nX, m.nY);
     walkable = !t || !t->m_bNoWalk;
   }
   if (!walkable) {
     m = m_PrevPos;
   } else {
     ViewFromMarker();
-    GameRecords().recSave.m_nMenuCursor = m_nFacing;
+    m_Records.recSave.m_nMenuCursor = m_nFacing;
     if (ViewChanged(m_nViewX, m_nViewY)) RenderMap();
   }
   m.nPosX = kMarkerX;
@@ -247,8 +247,8 @@ void cWorldMapScene::MoveMarker(std::uint16_t dir) {
 
 void cWorldMapScene::RenderMap() {
   DDSURFACEDATA* img = &SurfaceTable[kMapImage];
-  DDClearSurface(img, static_cast<DWORD>(GameRecords().recWorldMap.m_nBackColor));
-  if (GameRecords().recWorldMap.m_bBackPicture) {
+  DDClearSurface(img, static_cast<DWORD>(m_Records.recWorldMap.m_nBackColor));
+  if (m_Records.recWorldMap.m_bBackPicture) {
     const int sx = std::max(0, kCell * m_nViewX), sy = std::max(0, kCell * m_nViewY);
     const int dx = m_nViewX < 0 ? -kCell * m_nViewX : 0, dy = m_nViewY < 0 ? -kCell * m_nViewY : 0;
     DDBlt(img, dx, dy, 640, 480, &SurfaceTable[SF_WORLDBACK], sx, sy, 0);
@@ -257,8 +257,8 @@ void cWorldMapScene::RenderMap() {
   for (int i = 0; i < kViewRows; ++i)
     for (int j = 0; j < kViewCols; ++j) {
       const int x = m_nViewX + j, y = m_nViewY + i;
-      if (x < 0 || y < 0 || x >= GameRecords().recWorldMap.m_nWidth || y >= GameRecords().recWorldMap.m_nHeight) continue;
-      const cWorldMapTerrain* t = CellTerrain(x, y);
+      if (x < 0 || y < 0 || x >= m_Records.recWorldMap.m_nWidth || y >= m_Records.recWorldMap.m_nHeight) continue;
+      const cWorldMapTerrain* t = CellTerrain(m_Records.recWorldMap, x, y);
       if (!t || t->m_nCell < 0) continue;
       const int c = t->m_nCell;
       DDBlt(img, kCell * j, kCell * i, kCell, kCell, &SurfaceTable[SF_WORLDMAPCHIP], kCell * (c % kChipsPerRow),
@@ -266,12 +266,12 @@ void cWorldMapScene::RenderMap() {
     }
   DDEndBatch();
   DDBeginBatch(0);
-  for (const cWorldMapArea& a : GameRecords().recWorldMap.m_vArea) {
+  for (const cWorldMapArea& a : m_Records.recWorldMap.m_vArea) {
     const int col = a.m_nX - m_nViewX, row = a.m_nY - m_nViewY;
     if (col < 0 || row < 0 || col >= kViewCols || row >= kViewRows) continue;
-    const cWorldMapStage* node = FindStage(&a);
+    const cWorldMapStage* node = FindStage(m_Records.recSave, &a);
     if (!node || node->m_nKind != NODE_STAGE || node->m_nEntryValue < 0) continue;
-    DDBlt(img, kCell * col, kCell * row, kCell, kCell, &SurfaceTable[SF_WORLDEVENT], IsCleared(*node) ? kCell : 0,
+    DDBlt(img, kCell * col, kCell * row, kCell, kCell, &SurfaceTable[SF_WORLDEVENT], IsCleared(m_Records.recSave, *node) ? kCell : 0,
           kCell * node->m_nEntryValue, 1);
   }
   DDEndBatch();
@@ -292,7 +292,7 @@ void cWorldMapScene::DrawMarker() {
 void cWorldMapScene::DrawLives() {
   cFont* font = MenuFont(1);
   if (!font) return;
-  const int lives = GameRecords().recSave.m_nLives;
+  const int lives = m_Records.recSave.m_nLives;
   const bool unlimited = lives == kUnlimitedLives;
   const int n = unlimited ? 1 : CountDigits(lives);
   font->DrawWindow(&BackBuffer, 605 - 16 * n, 17, 16 * (n + 1), 20);
@@ -308,13 +308,13 @@ void cWorldMapScene::DrawScreen(bool nodeInfo) {
   if (img->bLost) RenderMap();
   DDBlt(&BackBuffer, 0, 0, 640, 480, img, 0, 0, 0);
   DrawMarker();
-  if (GameRecords().recSystem.m_bMapShowLives) DrawLives();
+  if (m_Records.recSystem.m_bMapShowLives) DrawLives();
   const cWorldMapStage* node = StageNode();
   cFont* font = MenuFont(1);
   if (!nodeInfo || !node || !font) return;
   const bool panel = RankingShown();
   if (panel) BlitMenuSurface(kPanelX, kPanelY, 0);
-  const bool score = GameRecords().recSystem.m_bStoryMapInfo && m_nBestScore > 0;
+  const bool score = m_Records.recSystem.m_bStoryMapInfo && m_nBestScore > 0;
   const int y = score ? 184 : 204;
   // Boxes centred on the marker stay left of the ranking panel.
   auto boxX = [&](int width) {
@@ -325,31 +325,31 @@ void cWorldMapScene::DrawScreen(bool nodeInfo) {
   const int n = CountChars(node->m_strTitle);
   if (n > 0) font->PrintfBox(&BackBuffer, boxX(16 * n), y, 16 * n, 16, "%s", node->m_strTitle.c_str());
   if (score) {
-    const std::string& label = GameRecords().recSystem.m_vSysText.At(kScoreText);
+    const std::string& label = m_Records.recSystem.m_vSysText.At(kScoreText);
     const int w = 16 * (CountChars(label) + CountDigits(m_nBestScore));
     font->PrintfBox(&BackBuffer, boxX(w), y + 20, w, 16, "%s%d", label.c_str(), m_nBestScore);
   }
 }
 
 void cWorldMapScene::FadeIn() {
-  const bool done = FadeInStep([this] { DrawScreen(!GameRecords().recSave.m_nCheckpoint1); });
+  const bool done = FadeInStep([this] { DrawScreen(!m_Records.recSave.m_nCheckpoint1); });
   if (!done) return;
   m_nState = MAP_WALK;
   const cWorldMapStage* node = StageNode();
   if (!node) return;
-  if (GameRecords().recSave.m_nCheckpoint1) {
+  if (m_Records.recSave.m_nCheckpoint1) {
     // Left the stage from its menu: an uncleared node gives the marker back to the cell before it.
-    GameRecords().recSave.m_nCheckpoint1 = 0;
-    if (!IsCleared(*node)) {
-      Marker().nX = GameRecords().recSave.m_nCheckpoint2;
-      Marker().nY = GameRecords().recSave.m_nCheckpoint3;
+    m_Records.recSave.m_nCheckpoint1 = 0;
+    if (!IsCleared(m_Records.recSave, *node)) {
+      Marker().nX = m_Records.recSave.m_nCheckpoint2;
+      Marker().nY = m_Records.recSave.m_nCheckpoint3;
       ViewFromMarker();
       FindNode();
       RenderMap();
     }
     return;
   }
-  if (SceneMgr.nPrevScene == SCENE_WORLDMAPMENU || IsPassable(*node)) return;
+  if (SceneMgr.nPrevScene == SCENE_WORLDMAPMENU || IsPassable(m_Records.recSave, *node)) return;
   // Standing on a closed way that is not cleared: its stage is entered at once.
   if (!LoadNodeStage()) {
     ErrorBoxf(kStageUnreadableText, node->m_strFile.c_str());
@@ -357,20 +357,20 @@ void cWorldMapScene::FadeIn() {
     return;
   }
   PrepareStage();
-  GameRecords().recSave.m_nCheckpoint2 = Marker().nX;
-  GameRecords().recSave.m_nCheckpoint3 = Marker().nY;
+  m_Records.recSave.m_nCheckpoint2 = Marker().nX;
+  m_Records.recSave.m_nCheckpoint3 = Marker().nY;
   m_nStep = 0;
   SceneMgr.nNextScene = SCENE_PLAY;
   m_nState = MAP_FADEOUT;
 }
 
 void cWorldMapScene::RankingButtons() {
-  if (RankingPanelKeys(Keys()[1], StoryRankingOn())) RedrawMenuSurface();
+  if (RankingPanelKeys(m_Records.recSystem, m_Records.recSave, Keys()[1], StoryRankingOn(m_Records.recSystem))) RedrawMenuSurface();
 }
 
 void cWorldMapScene::OpenPrompt() {
-  GameRecords().recSave.m_nMapX = Marker().nX;
-  GameRecords().recSave.m_nMapY = Marker().nY;
+  m_Records.recSave.m_nMapX = Marker().nX;
+  m_Records.recSave.m_nMapY = Marker().nY;
   MenuCursor.Push(0);
   m_nStep = 0;
   m_nState = MAP_PROMPT;
@@ -386,12 +386,12 @@ void cWorldMapScene::Walk() {
       SelectNode();
       m_InfoPos = m;
     }
-    if (!IsPassable(*node)) {
+    if (!IsPassable(m_Records.recSave, *node)) {
       OpenPrompt();
       return;
     }
     if (Decided()) {
-      if (IsCleared(*node) && !node->m_bReplayable) return;
+      if (IsCleared(m_Records.recSave, *node) && !node->m_bReplayable) return;
       OpenPrompt();
       return;
     }
@@ -399,8 +399,8 @@ void cWorldMapScene::Walk() {
   }
   if (Cancelled()) {
     Sound(4);
-    GameRecords().recSave.m_nMapX = Marker().nX;
-    GameRecords().recSave.m_nMapY = Marker().nY;
+    m_Records.recSave.m_nMapX = Marker().nX;
+    m_Records.recSave.m_nMapY = Marker().nY;
     m_nStep = 0;
     SceneMgr.nNextScene = SCENE_WORLDMAPMENU;
     m_nState = MAP_FADEOUT;
@@ -424,14 +424,14 @@ void cWorldMapScene::Prompt() {
   if (Decided() || Cancelled()) {
     Sound(Decided() ? 1 : 2);
     if (Decided() && Marker().nY == 0 && bNodeLoaded) {
-      GameRecords().recSave.m_nMenuCursor = m_nFacing;
+      m_Records.recSave.m_nMenuCursor = m_nFacing;
       PrepareStage();
       m_nStep = 0;
       SceneMgr.nNextScene = SCENE_PLAY;
       m_nState = MAP_FADEOUT;
       return;
     }
-    if (IsPassable(*m_lpNode)) {
+    if (IsPassable(m_Records.recSave, *m_lpNode)) {
       MenuCursor.Pop(1);
     } else {
       MenuCursor.Pop(1);

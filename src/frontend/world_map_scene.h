@@ -6,25 +6,29 @@
 #include <cstdint>
 
 #include "frontend/front_scene.h"
+#include "gamedata/save_data.h"
 #include "gamedata/world_map.h"
 #include "play/menu_cursor.h"
 
 // The map cell index of (x, y): x clamped into the map, a negative y taken as row 0 of column x,
 // a y past the last row as the last row.
-int MapCellIndex(int x, int y);
+int MapCellIndex(const cWorldMap& map, int x, int y);
 
 class cWorldMapScene : public cFrontScene {
  public:
-  cWorldMapScene();
+  explicit cWorldMapScene(cGameRecords& records);
   void Init() override;
   void FadeIn() override;
   void FadeOut() override;
 
   // The first entry of the area whose clear switch, variable condition and minimum total all hold;
   // null for no area or no such entry.
-  static const cWorldMapStage* FindStage(const cWorldMapArea* area);
-  static bool IsCleared(const cWorldMapStage& node);
-  static bool IsPassable(const cWorldMapStage& node) { return node.m_bPassable || IsCleared(node); }
+  // Each reads the progress in save.
+  static const cWorldMapStage* FindStage(const cSaveData& save, const cWorldMapArea* area);
+  static bool IsCleared(const cSaveData& save, const cWorldMapStage& node);
+  static bool IsPassable(const cSaveData& save, const cWorldMapStage& node) {
+    return node.m_bPassable || IsCleared(save, node);
+  }
 
   int m_nViewX = 0, m_nViewY = 0;
   const cWorldMapArea* m_lpArea = nullptr;

@@ -8,7 +8,6 @@
 #include "app/report.h"
 #include "app/system_ini.h"
 #include "app/timing.h"
-#include "gamedata/game_records.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_present.h"
 #include "gfx/gfx_state.h"
@@ -75,7 +74,8 @@ void cSceneManager::PlaySceneBgm(int number, std::uint8_t flag, int slot, int fo
 }
 
 void cSceneManager::UpdateInput(V<cInputState>& states) {
-  const bool gamepad = GameRecords().recOption.m_nGamepad != 0;
+  // The option's default is on.
+  const bool gamepad = !lpOption || lpOption->m_nGamepad != 0;
   const cScene* play = Scene(SCENE_PLAY);
   const bool playing = nCurScene == SCENE_PLAY && play && play->m_nState == STAGESTATE_PLAY;
   if ((gamepad || !bJoyDetected) && !playing) {

@@ -8,6 +8,7 @@
 
 class cScene;
 class cInputState;
+class cOptionData;
 
 inline constexpr int SCENE_TITLE = 0;
 inline constexpr int SCENE_WORLDMAP = 1;
@@ -68,6 +69,9 @@ class cSceneManager {
   int nFadeStep = 0;
   int nLastBgm = 0;
   std::uint8_t bLastBgmFlag = 0;
+  // The user's options whose gamepad switch the input reads, handed in by the owner of the records
+  // (the composition root); none: the options' defaults hold.
+  const cOptionData* lpOption = nullptr;
 
  private:
   cScene*& Slot(int slot);

@@ -34,6 +34,7 @@ void ResetSceneState() {
   SceneMgr.nTargetFps = SceneMgr.nFadeStep = 0;
   SceneMgr.nLastBgm = 0;
   SceneMgr.bLastBgmFlag = 0;
+  SceneMgr.lpOption = nullptr;
   nFrameCount = nFps = nFrameTime = nFrameTimeAvg = 0;
   for (int& t : nFrameTimeRing) t = 0;
   nFrameTimeRingPos = 0;

@@ -21,7 +21,7 @@
 #include "gamedata/common_palette.h"
 #include "gamedata/database.h"
 #include "gamedata/db_refs.h"
-#include "gamedata/game_records.h"
+#include "shell/shell_records.h"
 #include "gamedata/palette_lists.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
@@ -85,10 +85,10 @@ void EndStep(const char* name) {
 void ApplyReplayOn() {
   if (!SystemIni.ReplayOn.bGiven) return;
   const int on = SystemIni.ReplayOn.nValue != 0;
-  GameRecords().recSystem.m_bReplayRecord = on;
-  GameRecords().recSystem.m_bReplayKeySave = on;
-  if (GameRecords().recSystem.m_vTitleCmd.size() > 4) GameRecords().recSystem.m_vTitleCmd.At(4).m_bEnabled = on;
-  if (GameRecords().recSystem.m_bReplayRecord == 1) GameRecords().recSystem.m_bReplaySaveDialog = 0;
+  ShellRecords().recSystem.m_bReplayRecord = on;
+  ShellRecords().recSystem.m_bReplayKeySave = on;
+  if (ShellRecords().recSystem.m_vTitleCmd.size() > 4) ShellRecords().recSystem.m_vTitleCmd.At(4).m_bEnabled = on;
+  if (ShellRecords().recSystem.m_bReplayRecord == 1) ShellRecords().recSystem.m_bReplaySaveDialog = 0;
 }
 
 void ApplyReplayOptions() {
@@ -96,21 +96,21 @@ void ApplyReplayOptions() {
     const REPLAYOPTION& option;
     std::int32_t& target;
     std::size_t entry;
-  } options[] = {{SystemIni.ReplayAutoSave, GameRecords().recOption.m_nReplayAutoSave, 6},
-                 {SystemIni.ReplayOrder, GameRecords().recOption.m_nReplayOrder, 7},
-                 {SystemIni.ReplayMsgProgress, GameRecords().recOption.m_nMsgAutoSec, 8}};
+  } options[] = {{SystemIni.ReplayAutoSave, ShellRecords().recOption.m_nReplayAutoSave, 6},
+                 {SystemIni.ReplayOrder, ShellRecords().recOption.m_nReplayOrder, 7},
+                 {SystemIni.ReplayMsgProgress, ShellRecords().recOption.m_nMsgAutoSec, 8}};
   for (const auto& o : options) {
     if (!o.option.bGiven) continue;
     o.target = o.option.nValue;
-    if (GameRecords().recSystem.m_vOptionCmd.size() > o.entry) GameRecords().recSystem.m_vOptionCmd.At(o.entry).m_bEnabled = 1;
+    if (ShellRecords().recSystem.m_vOptionCmd.size() > o.entry) ShellRecords().recSystem.m_vOptionCmd.At(o.entry).m_bEnabled = 1;
   }
 }
 
 // Asks for the back end when the settings leave it to the user; false when the user cancelled.
 bool SettleDirect3D() {
   if (SystemIni.nDirect3D < 2) return true;
-  return RunStartupStep(SystemIni.nDirect3D, GameRecords().recSystem.m_strTitle, SystemIni.nEnglish,
-                        GameRecords().recBoot) != 0;
+  return RunStartupStep(SystemIni.nDirect3D, ShellRecords().recSystem.m_strTitle, SystemIni.nEnglish,
+                        ShellRecords().recBoot) != 0;
 }
 
 bool StartGraphics() {
@@ -121,9 +121,9 @@ bool StartGraphics() {
   in.nVSync = SystemIni.nVSync;
   // Any true-colour desktop counts as 32 bits (the window system may call its format 24).
   in.nDesktopBpp = DDDeviceCaps.nDesktopBpp == 16 ? 16 : 32;
-  in.bFullColour = GameRecords().recSystem.m_bFullColour;
-  in.nFullDepth2 = GameRecords().recSystem.m_nFullDepth2;
-  in.nFullDepth3 = GameRecords().recSystem.m_nFullDepth3;
+  in.bFullColour = ShellRecords().recSystem.m_bFullColour;
+  in.nFullDepth2 = ShellRecords().recSystem.m_nFullDepth2;
+  in.nFullDepth3 = ShellRecords().recSystem.m_nFullDepth3;
   const DISPLAYMODE mode = DecideDisplayMode(in);
   bWindowed = mode.bWindowed;
   SystemIni.nVSync = mode.nVSync;
@@ -136,7 +136,7 @@ bool StartGraphics() {
   if (mode.bSizingFrame && MainWnd.m_lpWindow) MainWnd.m_lpWindow->SetSizingFrame(true);
   if (MainWnd.m_lpWindow) {
     std::string title;
-    if (plat::Cp932ToUtf8(GameRecords().recSystem.m_strTitle, title)) MainWnd.m_lpWindow->SetTitle(title);
+    if (plat::Cp932ToUtf8(ShellRecords().recSystem.m_strTitle, title)) MainWnd.m_lpWindow->SetTitle(title);
   }
   EndStep("display mode");
 
@@ -177,8 +177,8 @@ bool StartGraphics() {
     }
     std::memcpy(palWork, palMain, sizeof palWork);
     if (nScreenBpp == 8) DDSetPaletteEntries(0, 256, palWork);
-    const BYTE r = GameRecords().recSystem.m_cTransRed, g = GameRecords().recSystem.m_cTransGreen, b = GameRecords().recSystem.m_cTransBlue;
-    if (GameRecords().recSystem.m_bFullColour && nScreenBpp != 16) {
+    const BYTE r = ShellRecords().recSystem.m_cTransRed, g = ShellRecords().recSystem.m_cTransGreen, b = ShellRecords().recSystem.m_cTransBlue;
+    if (ShellRecords().recSystem.m_bFullColour && nScreenBpp != 16) {
       DDSetTransmit(r, g, b);
     } else {
       if (!DDSetTransmitFromFile(paletteFile)) {
@@ -187,7 +187,7 @@ bool StartGraphics() {
         return false;
       }
       // Full-colour games at 16 bits key their 8-bit pictures with the game's own colour.
-      if (GameRecords().recSystem.m_bFullColour && lpDTCon) lpDTCon->rgbTransmitFile = RGBTRIPLE{b, g, r};
+      if (ShellRecords().recSystem.m_bFullColour && lpDTCon) lpDTCon->rgbTransmitFile = RGBTRIPLE{b, g, r};
     }
   }
   bTimerPacing = !SystemIni.nDirect3D && (bWindowed || !v || DDDeviceCaps.nDisplayRefresh < SceneMgr.nTargetFps);
@@ -202,14 +202,14 @@ bool StartGraphics() {
   EndStep("system pictures");
 
   for (DDFONTDEF& def : FontDefTable) {
-    const std::size_t face = static_cast<std::size_t>(GameRecords().recSystem.m_nFontFace);
+    const std::size_t face = static_cast<std::size_t>(ShellRecords().recSystem.m_nFontFace);
     if (face < FontNameTable.size())
       std::snprintf(def.szFace, sizeof def.szFace, "%s", FontNameTable[face].c_str());
     if (def.nCacheMode == 2) def.nCacheMode = SystemIni.nDirect3D ? SystemIni.nD3DFontCache : SystemIni.nDDFontCache;
   }
   if (!DDCreateFonts(SystemFont, FontDefTable, 3)) return false;
-  DDSetSystemFontOptions(SystemFont, GameRecords().recSystem.m_nTextOption, GameRecords().recSystem.m_nTextDecoration,
-                         GameRecords().recSystem.m_nDigitSheetMode);
+  DDSetSystemFontOptions(SystemFont, ShellRecords().recSystem.m_nTextOption, ShellRecords().recSystem.m_nTextDecoration,
+                         ShellRecords().recSystem.m_nDigitSheetMode);
   // The stage's message windows measure and draw their text with the second font.
   lpMessageFont = &SystemFont[1];
   if (!DDCreateDigitSheets(FontDigitSheet, FontDigitSheetDef, 3, SystemFont, FontDefTable)) return false;
@@ -220,13 +220,13 @@ bool StartGraphics() {
 void StartSound() {
   if (!bWindowed) SystemIni.nMidiDevice = 0;
   bgmMain.Init(1, BgmOggTrack, BgmMidTrack, 7, SystemIni.nMidiDevice);
-  const std::size_t n = GameRecords().recDatabase.m_vSound.size() + kSystemSounds - 1;
+  const std::size_t n = ShellRecords().recDatabase.m_vSound.size() + kSystemSounds - 1;
   vSeTable.resize(n);
   vSeSource.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     SESOURCE& s = vSeSource[i];
-    if (i < kSystemSounds) s.szPath = i < GameRecords().recSystem.m_vSoundFile.size() ? GameRecords().recSystem.m_vSoundFile.At(i) : std::string();
-    else s.szPath = GameRecords().recDatabase.m_vSound.At(i - kSystemSounds + 1).m_strFile;
+    if (i < kSystemSounds) s.szPath = i < ShellRecords().recSystem.m_vSoundFile.size() ? ShellRecords().recSystem.m_vSoundFile.At(i) : std::string();
+    else s.szPath = ShellRecords().recDatabase.m_vSound.At(i - kSystemSounds + 1).m_strFile;
     s.nCopies = 1;
     s.nVolume = 0;
     s.nReserved = 1;
@@ -235,7 +235,7 @@ void StartSound() {
     DebugLogf("%s", "DS_Init失敗！"_sjis);
     Reportf("DSInit Err");
   }
-  DS_LoadSounds(vSeTable, vSeSource, DS_LevelVolume(GameRecords().recOption.m_nSeLevel));
+  DS_LoadSounds(vSeTable, vSeSource, DS_LevelVolume(ShellRecords().recOption.m_nSeLevel));
 }
 
 // The stage named at start: FreeStage, or the command line's in test play. False only when the
@@ -258,7 +258,7 @@ bool DirectStart() {
   }
   SystemIni.strFreeStage = path;
   bDirectStart = 1;
-  if (GameRecords().recSystem.DirectStartToTitle() && !bTestPlay) {
+  if (ShellRecords().recSystem.DirectStartToTitle() && !bTestPlay) {
     bDirectStartToTitle = 1;
     SceneMgr.bRankingOn = 0;
   } else {
@@ -266,7 +266,7 @@ bool DirectStart() {
   }
   if (!StartStageFile(path, 1)) return false;
   // A stage named at start is played on its own, never as one of the stage select's numbered parts.
-  GameRecords().recSave.m_bSpecialEntry = 0;
+  ShellRecords().recSave.m_bSpecialEntry = 0;
   SceneMgr.nPlayMode = PLAYMODE_FREE;
   SceneMgr.nGameType = GAMETYPE_FREE;
   SceneMgr.nCurScene = SCENE_PLAY;
@@ -302,7 +302,7 @@ bool AppInit() {
   GetElapsedTime(1);
   EndStep("data folders");
 
-  if (!GameRecords().recDatabase.LoadAll()) {
+  if (!ShellRecords().recDatabase.LoadAll()) {
     ReportErrorf("%s", kDatabaseFailText);
     return false;
   }
@@ -311,11 +311,11 @@ bool AppInit() {
   InstallDataRefs();
   EndStep("database");
 
-  if (!GameRecords().recSystem.LoadFromFile(DataPath[DP_SYSTEM])) {
+  if (!ShellRecords().recSystem.LoadFromFile(DataPath[DP_SYSTEM])) {
     ReportErrorf(kReadFailText, DataPath[DP_SYSTEM].c_str());
     return false;
   }
-  const std::vector<SYSTEMINIENTRY> settings = SystemIniEntries(GameRecords().recSystem.m_vSetting);
+  const std::vector<SYSTEMINIENTRY> settings = SystemIniEntries(ShellRecords().recSystem.m_vSetting);
   SetSystemIniDefaults(SystemIni, settings);
   if (!ReadSystemIni("System.ini", SystemIni, settings)) {
     ReportErrorf("%s", kIniFailText);
@@ -323,8 +323,8 @@ bool AppInit() {
   }
   ApplyReplayOn();
   // The menu colours pulse by the game's own step; its 8-bit palette rotates when it says so.
-  SystemColorSettings.nColorCycleStep = GameRecords().recSystem.m_nColorCycleStep;
-  SystemColorSettings.bPaletteCycle = GameRecords().recSystem.m_bPaletteCycle;
+  SystemColorSettings.nColorCycleStep = ShellRecords().recSystem.m_nColorCycleStep;
+  SystemColorSettings.bPaletteCycle = ShellRecords().recSystem.m_bPaletteCycle;
   EndStep("System.dat and System.ini");
 
   if (!SettleDirect3D()) {
@@ -333,7 +333,7 @@ bool AppInit() {
   }
   if (bTestPlay) {
     if (!strCmdLineStage.empty()) SystemIni.strFreeStage = strCmdLineStage;
-    else if (GameRecords().recSystem.DirectStartToTitle()) SystemIni.strFreeStage.clear();
+    else if (ShellRecords().recSystem.DirectStartToTitle()) SystemIni.strFreeStage.clear();
   }
   SceneMgr.nTargetFps = 60;
   SceneMgr.nFadeStep = 10;
@@ -343,25 +343,25 @@ bool AppInit() {
 
   for (cInputState& s : vecKeyState) s.SetDefaultJoyButtons();
   if (!LoadKeyConfig(DataPath[DP_KEYCONFIG].c_str(), KeyConfig)) SetDefaultKeyConfig(KeyConfig);
-  GameRecords().recFreeList.LoadListFile(DataPath[DP_FREE]);
-  GameRecords().recReplayList.LoadListFile(DataPath[DP_REPLAY]);
-  GameRecords().recOption.LoadFromFile(DataPath[DP_OPTION]);
+  ShellRecords().recFreeList.LoadListFile(DataPath[DP_FREE]);
+  ShellRecords().recReplayList.LoadListFile(DataPath[DP_REPLAY]);
+  ShellRecords().recOption.LoadFromFile(DataPath[DP_OPTION]);
   ApplyReplayOptions();
-  if (nScreenBpp == 8 && !LoadHbtPalette(GameRecords().recOption.m_nBlendTable)) return false;
+  if (nScreenBpp == 8 && !LoadHbtPalette(ShellRecords().recOption.m_nBlendTable)) return false;
   EndStep("user data");
 
   StartSound();
   EndStep("sound and music");
 
-  if (!GameRecords().recWorldMap.LoadFromFile(DataPath[DP_WORLDMAP])) {
+  if (!ShellRecords().recWorldMap.LoadFromFile(DataPath[DP_WORLDMAP])) {
     ReportErrorf(kLoadFailText, DataPath[DP_WORLDMAP].c_str());
     return false;
   }
-  if (!GameRecords().recCommonPalette.LoadFromFile(DataPath[DP_COMMONPALETTE])) {
+  if (!ShellRecords().recCommonPalette.LoadFromFile(DataPath[DP_COMMONPALETTE])) {
     ReportErrorf(kLoadFailText, DataPath[DP_COMMONPALETTE].c_str());
     return false;
   }
-  GameRecords().recSave.Reset(GameRecords().recSystem.m_nStageCount);
+  ShellRecords().recSave.Reset(ShellRecords().recSystem.m_nStageCount);
   EndStep("world map and common palette");
 
   const bool started = DirectStart();
@@ -371,8 +371,8 @@ bool AppInit() {
 
 void AppExit() {
   if (bGameStarted.load() && !bQuit.load()) {
-    GameRecords().recReplayList.SaveListFile(DataPath[DP_REPLAY]);
-    GameRecords().recFreeList.SaveListFile(DataPath[DP_FREE]);
+    ShellRecords().recReplayList.SaveListFile(DataPath[DP_REPLAY]);
+    ShellRecords().recFreeList.SaveListFile(DataPath[DP_FREE]);
   }
   DS_Release();
   bgmMain.Release();

@@ -11,7 +11,7 @@
 #include "app/timing.h"
 #include "gamedata/data_refs.h"
 #include "gamedata/db_refs.h"
-#include "gamedata/game_records.h"
+#include "shell/shell_records.h"
 #include "gamedata/palette_lists.h"
 #include "gamedata/system_data.h"
 #include "gfx/dd_present.h"
@@ -103,6 +103,7 @@ void InstallFrameServices(int (*frame)(), bool inputScript, void (*nestedFrame)(
   SceneServices.pfnDrawFps = DrawFps;
   SceneServices.pfnSetStageFps = SetStageSceneFps;
   SceneServices.pfnNestedFrame = nestedFrame;
+  SceneMgr.lpOption = &ShellRecords().recOption;
   // A driver of the input installed before the start (a test's) stays, and counts as a script.
   const bool scripted = inputScript || SceneServices.pfnAfterPoll;
   if (!SceneServices.pfnAfterPoll && inputScript) SceneServices.pfnAfterPoll = ApplyInputScript;
@@ -127,7 +128,7 @@ namespace {
 class cGameDataRefs final : public cPaletteDataRefs {
  public:
   using cPaletteDataRefs::cPaletteDataRefs;
-  bool KeepTestPlayFlows() const override { return bTestPlay != 0 || GameRecords().recSystem.m_bCmdLoadRule != 0; }
+  bool KeepTestPlayFlows() const override { return bTestPlay != 0 || ShellRecords().recSystem.m_bCmdLoadRule != 0; }
 };
 }  // namespace
 
@@ -146,6 +147,7 @@ std::vector<INTERFACEENTRY> InterfaceEntries() {
   entries.push_back({"SceneServices.pfnPresent", scene.pfnPresent != nullptr});
   entries.push_back({"SceneServices.pfnDrawFps", scene.pfnDrawFps != nullptr});
   entries.push_back({"SceneServices.pfnSetStageFps", scene.pfnSetStageFps != nullptr});
+  entries.push_back({"SceneMgr.lpOption", SceneMgr.lpOption != nullptr});
   const SYSTEMREPORTPROVIDERS report = SystemReportProviders();
   entries.push_back({"SystemReportProviders.pfnScreenSize", static_cast<bool>(report.pfnScreenSize)});
   entries.push_back({"SystemReportProviders.pfnSystemFont", static_cast<bool>(report.pfnSystemFont)});

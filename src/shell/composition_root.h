@@ -27,7 +27,8 @@ void InstallStartServices(bool headless);
 // nullptr takes them away again.
 void InstallWindowServices(plat::SdlWindow* window);
 // Before the game thread starts: the scene services (the game frame unless one was set before the
-// start; the input script's hook when a script runs) and stage play's services.
+// start; the input script's hook when a script runs), the options the scene manager's input reads
+// and stage play's services.
 void InstallFrameServices(int (*frame)(), bool inputScript, void (*nestedFrame)() = nullptr);
 // Once the database has loaded: the references the records resolve through it.
 void InstallDataRefs();

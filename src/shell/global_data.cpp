@@ -2,7 +2,7 @@
 
 #include "app/app_state.h"
 #include "audio/audio_state.h"
-#include "gamedata/game_records.h"
+#include "shell/shell_records.h"
 #include "gfx/dd_surface.h"
 #include "gfx/dd_text.h"
 #include "gfx/gfx_state.h"
@@ -24,7 +24,7 @@ void InitGlobalData() {
   ResetPlayState();
   ResetGfxState();
   ResetAudioState();
-  GameRecords().Reset();
+  ShellRecords().Reset();
 }
 
 void ReleaseGlobalData() {
@@ -33,7 +33,7 @@ void ReleaseGlobalData() {
   for (cFont& font : SystemFont) font.Release();
   vSeTable.clear();
   vSeSource.clear();
-  GameRecords().vecSaveSlot.clear();
+  ShellRecords().vecSaveSlot.clear();
   vecScrEffectRev.clear();
   vecCharaEffectRev.clear();
   vecScrEffectFwd.clear();

@@ -9,7 +9,7 @@
 #include "app/report.h"
 #include "app/sjis_literal.h"
 #include "app/thread.h"
-#include "gamedata/game_records.h"
+#include "shell/shell_records.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_present.h"
 #include "gfx/gfx_state.h"
@@ -260,7 +260,7 @@ void cMainWindow::OnPlayBgm(WPARAM wParam, LPARAM lParam) {
 
 void cMainWindow::OnNameDialog() {
   cStageScene* stage = lpStageScene.load();
-  std::string* target = NameEntryTarget(SceneMgr.nGameType, &GameRecords().recOption.m_strRankingName,
+  std::string* target = NameEntryTarget(SceneMgr.nGameType, &ShellRecords().recOption.m_strRankingName,
                                         stage ? &stage->m_strRankName : nullptr);
   DialogBracket([target] {
     cNameEntryDialog dlg(target, SystemIni.nEnglish);
@@ -284,7 +284,7 @@ void cMainWindow::OnLoadReplayDialog() {
   DialogBracket([&] { chosen = ChooseReplayFile(path); });
   // The stage image keeps the replay's path. The loader shows nothing itself: say why before closing.
   RecordStatus status = RecordStatus::Ok;
-  if (chosen && !GameRecords().recReplay.LoadFile(path, GameRecords().recStageFile, GameRecords().recStage, GameRecords().recSave, &status)) {
+  if (chosen && !ShellRecords().recReplay.LoadFile(path, ShellRecords().recStageFile, ShellRecords().recStage, ShellRecords().recSave, &status)) {
     ReportErrorf("%s: %s", path.c_str(), RecordStatusText(status));
     FailAndClose();
   }

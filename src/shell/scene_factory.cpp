@@ -13,6 +13,7 @@
 #include "play/stage/stage_scene.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
+#include "shell/shell_records.h"
 
 namespace {
 // The back buffer to the screen; the Direct3D-style present waits for the frame limiter and the
@@ -34,14 +35,15 @@ int PresentSceneFrame() { return PresentBackBuffer(true); }
 int PresentLoadingFrame() { return PresentBackBuffer(false); }
 
 cScene* CreateScene(int slot) {
+  cGameRecords& records = ShellRecords();
   switch (slot) {
-    case SCENE_TITLE: return new cTitleScene();
-    case SCENE_WORLDMAP: return new cWorldMapScene();
-    case SCENE_WORLDMAPMENU: return new cWorldMapMenuScene();
-    case SCENE_STAGESELECT: return new cStageSelectScene();
-    case SCENE_STAGELIST: return new cStageListScene();
-    case SCENE_REPLAYLIST: return new cReplayListScene();
-    case SCENE_OPTION: return new cOptionScene();
+    case SCENE_TITLE: return new cTitleScene(records);
+    case SCENE_WORLDMAP: return new cWorldMapScene(records);
+    case SCENE_WORLDMAPMENU: return new cWorldMapMenuScene(records);
+    case SCENE_STAGESELECT: return new cStageSelectScene(records);
+    case SCENE_STAGELIST: return new cStageListScene(records);
+    case SCENE_REPLAYLIST: return new cReplayListScene(records);
+    case SCENE_OPTION: return new cOptionScene(records);
     case SCENE_PLAY: return new cStageScene();
     default: return nullptr;
   }

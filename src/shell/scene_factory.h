@@ -1,5 +1,6 @@
 // Creates the scene of each slot: the title, world map, world-map menu, stage select, stage list,
-// replay list and option scenes of the front end, and the play scene.
+// replay list and option scenes of the front end, and the play scene; the front end's scenes with the
+// shell's records.
 #pragma once
 
 #include "scene/scene.h"

@@ -9,7 +9,7 @@
 #include "audio/bgm.h"
 #include "audio/sound.h"
 #include "gamedata/database.h"
-#include "gamedata/game_records.h"
+#include "shell/shell_records.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
@@ -30,7 +30,7 @@ bool ChooseFile(std::string& path, int mode) {
   return dlg.DoModal(0) == 1 && !path.empty();
 }
 
-cReplayData& ReplayOf(int which) { return which ? GameRecords().recReplayPrev : GameRecords().recReplay; }
+cReplayData& ReplayOf(int which) { return which ? ShellRecords().recReplayPrev : ShellRecords().recReplay; }
 
 // What the music did, kept for the frame trace only while one is written.
 std::mutex gMusicEventLock;
@@ -42,8 +42,8 @@ void NoteMusic(std::string event) {
 }
 
 void LoadBgmSlot(int slot, int number) {
-  const cBgmEntry& entry = GameRecords().recDatabase.m_vBgm.At(number);
-  bgmMain.SetTrack(slot, entry.m_strFile.c_str(), BgmLevelVolume(GameRecords().recOption.m_nBgmLevel, entry.m_nVolume));
+  const cBgmEntry& entry = ShellRecords().recDatabase.m_vBgm.At(number);
+  bgmMain.SetTrack(slot, entry.m_strFile.c_str(), BgmLevelVolume(ShellRecords().recOption.m_nBgmLevel, entry.m_nVolume));
 }
 
 // Slot 0-5 (front end) or 6 (stage) with Bgm list entry `number`; `restart` starts a front-end slot's
@@ -51,7 +51,7 @@ void LoadBgmSlot(int slot, int number) {
 bool PlayBgmSlot(int slot, int number, bool restart) {
   LoadBgmSlot(slot, number);
   // The stage's music loops as its stage says.
-  const int loop = slot < 6 ? GameRecords().recSystem.m_vFrontBgmFlag.At(slot) : nStageBgmLoop.load();
+  const int loop = slot < 6 ? ShellRecords().recSystem.m_vFrontBgmFlag.At(slot) : nStageBgmLoop.load();
   // A front-end slot asked for again goes on playing; the stage's music is always started (a new
   // stage, the music command), and so is any music asked for after a stop.
   const int force = slot == 6 || restart || bBgmStopped ? 1 : 0;
@@ -68,27 +68,27 @@ bool ChooseReplaySaveFile(std::string& path) { return ChooseFile(path, FILESELEC
 
 // The proposed name: the stage being played, cleared or not as that play ended.
 bool ProposeReplayFileName(int which, std::string& name) {
-  return MakeReplayFileName(name, GameRecords().recStageFile.m_strPath, ReplayOf(which).m_bClear) != 0;
+  return MakeReplayFileName(name, ShellRecords().recStageFile.m_strPath, ReplayOf(which).m_bClear) != 0;
 }
 
 void RunReplaySaveDialog(int which, std::string& name) {
   name.clear();
   std::string cleared, notCleared;
-  if (!MakeReplayFileName(cleared, GameRecords().recStageFile.m_strPath, 1) || !MakeReplayFileName(notCleared, GameRecords().recStageFile.m_strPath, 0))
+  if (!MakeReplayFileName(cleared, ShellRecords().recStageFile.m_strPath, 1) || !MakeReplayFileName(notCleared, ShellRecords().recStageFile.m_strPath, 0))
     return;
   cReplaySaveDialog dlg(name, cleared, notCleared, which, SystemIni.nEnglish);
   if (dlg.DoModal(0) != 1) name.clear();
 }
 
 bool SaveReplayFile(int which, const std::string& path) {
-  return ReplayOf(which).SaveFile(path, GameRecords().recStageFile, GameRecords().recStage, which ? GameRecords().recSaveAtReplayPrev : GameRecords().recSaveAtReplay) != 0;
+  return ReplayOf(which).SaveFile(path, ShellRecords().recStageFile, ShellRecords().recStage, which ? ShellRecords().recSaveAtReplayPrev : ShellRecords().recSaveAtReplay) != 0;
 }
 
 int SoundTableSize() { return static_cast<int>(vSeTable.size()); }
 void PlaySoundEntry(int index) {
   if (index >= 0 && static_cast<std::size_t>(index) < vSeTable.size()) DS_Play(vSeTable[static_cast<std::size_t>(index)], 0);
 }
-int FrontBgm(int slot) { return GameRecords().recSystem.m_vFrontBgm.At(slot); }
+int FrontBgm(int slot) { return ShellRecords().recSystem.m_vFrontBgm.At(slot); }
 
 void StopBgm() {
   bgmMain.Stop();

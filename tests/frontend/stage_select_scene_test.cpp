@@ -64,7 +64,7 @@ class StageSelectSceneTest : public FrontSceneTest {
 };
 
 TEST_F(StageSelectSceneTest, AFreshProgressListsOneStageUnlessAllAreOpen) {
-  cStageSelectScene s;
+  cStageSelectScene s(world.Records());
   Selecting(s);
   EXPECT_EQ(s.m_nEntryCount, 1);
   EXPECT_EQ(s.m_nVisibleRows, 1);
@@ -78,7 +78,7 @@ TEST_F(StageSelectSceneTest, TwentyFiveStagesScrolledTo20ShowFiveRowsAndWrap) {
   GameRecords().recSystem.m_bStageSelectAll = 1;
   SceneMgr.nSelectCursor = 24;
   SceneMgr.nSelectTop = 20;
-  cStageSelectScene s;
+  cStageSelectScene s(world.Records());
   Selecting(s);
   EXPECT_EQ(s.m_nVisibleRows, 5);
   EXPECT_EQ(GameRecords().recSave.m_strStage, "data\\stg4\\c25.");  // the row's stage is selected at once
@@ -97,7 +97,7 @@ TEST_F(StageSelectSceneTest, DecideStartsTheStageAndTheRowIsChosenAgainOnReturn)
   GameRecords().recSystem.m_vStartLives.At(PLAYMODE_CHALLENGE) = 3;
   GameRecords().recSystem.m_vNoLivesLimit.At(PLAYMODE_CHALLENGE) = 0;
   WriteStage(12);
-  cStageSelectScene s;
+  cStageSelectScene s(world.Records());
   Selecting(s);
   Move(s, kDown, 11);
   ASSERT_EQ(Row(), 11);
@@ -115,7 +115,7 @@ TEST_F(StageSelectSceneTest, DecideStartsTheStageAndTheRowIsChosenAgainOnReturn)
   EXPECT_TRUE(RunToSwitch(s));
   EXPECT_EQ(SceneMgr.nPrevScene, SCENE_STAGESELECT);
 
-  cStageSelectScene back;
+  cStageSelectScene back(world.Records());
   Selecting(back);
   EXPECT_EQ(Row(), 11);
   EXPECT_EQ(back.m_nScroll, 2);
@@ -124,7 +124,7 @@ TEST_F(StageSelectSceneTest, DecideStartsTheStageAndTheRowIsChosenAgainOnReturn)
 
 TEST_F(StageSelectSceneTest, AMissingStageFileIsRefusedWithItsName) {
   GameRecords().recSave.m_nSelectIndex = 2;
-  cStageSelectScene s;
+  cStageSelectScene s(world.Records());
   Selecting(s);
   Move(s, kDown);
   play.vSystemSound.clear();
@@ -141,7 +141,7 @@ TEST_F(StageSelectSceneTest, AMissingStageFileIsRefusedWithItsName) {
 TEST_F(StageSelectSceneTest, WithoutRankingsTheRankingKeyHidesThePanelSilently) {
   GameRecords().recSystem.m_vRanking.At(PLAYMODE_CHALLENGE).m_bEnabled = 0;
   bShowRanking = 1;
-  cStageSelectScene s;
+  cStageSelectScene s(world.Records());
   Selecting(s);
   play.vSystemSound.clear();
   Press(s, kRankKey);
@@ -164,7 +164,7 @@ TEST_F(StageSelectSceneTest, TheScreenShowsMarksScoresTotalAndTheRankingPanel) {
   GameRecords().recSave.m_vStagePair.At(0).m_nValue2 = 4200;
   GameRecords().recSave.m_nTotalScore = 4200;
   GameRecords().recSave.m_nRankingKind = 0;
-  cStageSelectScene s;
+  cStageSelectScene s(world.Records());
   Selecting(s);
   GameRecords().recRanking.m_vRanking.At(1).Insert("ann", 700);
   GameRecords().recRanking.m_vRanking.At(1).Insert("bob", 900);

@@ -119,14 +119,14 @@ TEST_F(WorldMapSceneTest, AnAreaOffersItsFirstNodeWhoseConditionsHold) {
     first.m_nNeedScore = c.minTotal;
     area.m_vStage.push_back(first);
     area.m_vStage.push_back(Node(2));
-    const cWorldMapStage* found = cWorldMapScene::FindStage(&area);
+    const cWorldMapStage* found = cWorldMapScene::FindStage(world.Records().recSave, &area);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->m_nStageNo, c.offered ? 1 : 2) << c.needClear << " " << c.var << " " << c.op;
   }
-  EXPECT_EQ(cWorldMapScene::FindStage(nullptr), nullptr);
+  EXPECT_EQ(cWorldMapScene::FindStage(world.Records().recSave, nullptr), nullptr);
   // A node number past the cleared list is simply not cleared.
-  EXPECT_FALSE(cWorldMapScene::IsCleared(Node(-3)));
-  EXPECT_FALSE(cWorldMapScene::IsCleared(Node(100000)));
+  EXPECT_FALSE(cWorldMapScene::IsCleared(world.Records().recSave, Node(-3)));
+  EXPECT_FALSE(cWorldMapScene::IsCleared(world.Records().recSave, Node(100000)));
 }
 
 TEST_F(WorldMapSceneTest, CellIndexesStayInsideTheMap) {
@@ -134,7 +134,7 @@ TEST_F(WorldMapSceneTest, CellIndexesStayInsideTheMap) {
   const struct {
     int x, y, index;
   } kCases[] = {{3, 2, 3 + (2 << shift)}, {-4, 2, 2 << shift}, {40, 0, 11}, {6, -1, 6}, {6, 99, 6 + (9 << shift)}};
-  for (const auto& c : kCases) EXPECT_EQ(MapCellIndex(c.x, c.y), c.index) << c.x << "," << c.y;
+  for (const auto& c : kCases) EXPECT_EQ(MapCellIndex(world.Records().recWorldMap, c.x, c.y), c.index) << c.x << "," << c.y;
 }
 
 TEST_F(WorldMapSceneTest, WallsBordersAndClosedNodesKeepTheMarkerButTurnIt) {
@@ -145,7 +145,7 @@ TEST_F(WorldMapSceneTest, WallsBordersAndClosedNodesKeepTheMarkerButTurnIt) {
          closed.m_nKind = 2;
          return closed;
        }()});
-  cWorldMapScene map;
+  cWorldMapScene map(world.Records());
   Walking(map);
   const struct {
     std::uint16_t dir;
@@ -170,7 +170,7 @@ TEST_F(WorldMapSceneTest, WallsBordersAndClosedNodesKeepTheMarkerButTurnIt) {
 
 TEST_F(WorldMapSceneTest, AClosedWayOpensThePromptAtOnceAndNoGoesBack) {
   Area(kStart + 1, kStart, {Node(1)});  // neither passable nor cleared; its file is missing
-  cWorldMapScene map;
+  cWorldMapScene map(world.Records());
   Walking(map);
   Move(map, kRight);
   ASSERT_EQ(map.m_nState, 2);
@@ -195,7 +195,7 @@ TEST_F(WorldMapSceneTest, DecideEntersACleardNodeOnlyWhenRepeatable) {
     node.m_bReplayable = repeatable;
     Area(kStart, kStart, {node});
     MenuCursor.Reset();
-    cWorldMapScene map;
+    cWorldMapScene map(world.Records());
     Walking(map);
     Press(map, kDecide);
     EXPECT_EQ(map.m_nState, repeatable ? 2 : 1);
@@ -215,7 +215,7 @@ TEST_F(WorldMapSceneTest, YesPreparesTheStageAndFadesToPlay) {
     GameRecords().recSystem.m_bRule296 = carry;
     MenuCursor.Reset();
     SceneMgr.nCurScene = SCENE_WORLDMAP;
-    cWorldMapScene map;
+    cWorldMapScene map(world.Records());
     Walking(map);
     Press(map, kDecide);
     ASSERT_EQ(map.m_nState, 2);
@@ -244,7 +244,7 @@ TEST_F(WorldMapSceneTest, ReturningFromPlayAutoSavesAndFromTheMenuDoesNot) {
   const auto slot = dir.Path() / "user_data" / "story" / "Story01.dat";
   for (int from : {SCENE_WORLDMAPMENU, SCENE_PLAY}) {
     SceneMgr.nPrevScene = from;
-    cWorldMapScene map;
+    cWorldMapScene map(world.Records());
     Frame(map);
     EXPECT_EQ(std::filesystem::exists(slot), from == SCENE_PLAY) << from;
   }
@@ -255,7 +255,7 @@ TEST_F(WorldMapSceneTest, ReturningFromPlayAutoSavesAndFromTheMenuDoesNot) {
 }
 
 TEST_F(WorldMapSceneTest, CancelOpensTheMenuWithTheMarkerStored) {
-  cWorldMapScene map;
+  cWorldMapScene map(world.Records());
   Walking(map);
   Move(map, kDown);
   play.vSystemSound.clear();
@@ -275,7 +275,7 @@ TEST_F(WorldMapSceneTest, TheMapShowsTheNodeTitleScoreAndUnlimitedLives) {
   Area(kStart + 2, kStart + 1, {node});
   GameRecords().recSave.SetStage(node.m_strFile, 0, 0, 0);
   GameRecords().recSave.SetStageScore(GameRecords().recSave.m_strStage, GameRecords().recSave.m_strStageKey, 0, 0, 0, 1500);
-  cWorldMapScene map;
+  cWorldMapScene map(world.Records());
   Walking(map);
   EXPECT_EQ(map.m_nBestScore, 1500);
   Frame(map);

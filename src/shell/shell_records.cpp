@@ -1,0 +1,3 @@
+#include "shell/shell_records.h"
+
+cGameRecords& ShellRecords() { return GameRecords(); }

@@ -3,6 +3,7 @@
 //
 //   SceneServices (scene)          the game frame, scene factory, present, ShowFps text, the play
 //                                  scene's fps, and the input script of scripted runs
+//   SceneMgr.lpOption (scene)      the shell's option record, whose gamepad switch the input reads
 //   SYSTEMREPORTPROVIDERS (app)    desktop size, system font, display section, video memory
 //   GFXCALLBACKS (gfx)             the loading screen's present, the Direct3D-style present's pacing
 //   cDataRefs (gamedata)           the database's and palettes' answers to loading records

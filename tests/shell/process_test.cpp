@@ -93,7 +93,7 @@ TEST(ProcessTest, EveryInterfaceOfTheCompositionRootIsInstalledAtStart) {
   }
   EXPECT_EQ(groups, (std::set<std::string>{"SceneServices", "SystemReportProviders", "GfxCallbacks", "DataRefs",
                                            "PlayServices", "CombatStage", "StatusWarp", "MessageFont",
-                                           "FrontServices", "DialogHost"}));
+                                           "FrontServices", "DialogHost", "SceneMgr"}));
 }
 
 class CloseTest : public ::testing::TestWithParam<bool> {};

@@ -35,8 +35,8 @@ void DrawListScrollBar(DDSURFACEDATA* sd, int scroll, int visible, int count) {
   DDBltStretch(sd, kBarX, top, kCell, thumb, sheet, 64, 16, kCell, kCell, 1);
 }
 
-cFileListScene::cFileListScene(cGameRecords& records, int slot, int titleItem, int fontNo, int rowY)
-    : cFrontScene(records, slot, 0x1F), m_nTitleItem(titleItem), m_nFontNo(fontNo), m_nRowY(rowY) {}
+cFileListScene::cFileListScene(cGameRecords& records, cFrontendState& front, int slot, int titleItem, int fontNo, int rowY)
+    : cFrontScene(records, front, slot, 0x1F), m_nTitleItem(titleItem), m_nFontNo(fontNo), m_nRowY(rowY) {}
 
 void cFileListScene::InitList(int musicSlot, void (*build)(), std::int32_t& lastRow, std::string& lastFile) {
   PlayServices().PlaySceneBgm(m_Records.recSystem.m_vFrontBgm.At(musicSlot), m_Records.recSystem.m_vFrontBgmFlag.At(musicSlot), musicSlot, 0);

@@ -12,7 +12,7 @@
 class cFileListScene : public cFrontScene {
  public:
   // fontNo draws the names from rowY down, a row every 16 pixels.
-  cFileListScene(cGameRecords& records, int slot, int titleItem, int fontNo, int rowY);
+  cFileListScene(cGameRecords& records, cFrontendState& front, int slot, int titleItem, int fontNo, int rowY);
   void FadeIn() override;
   void FadeOut() override;
 

@@ -16,14 +16,14 @@
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
-cFrontScene::cFrontScene(cGameRecords& records, int slot, std::uint16_t triggerMask)
-    : m_nSlot(slot), m_Records(records), m_wTriggerMask(triggerMask) {}
+cFrontScene::cFrontScene(cGameRecords& records, cFrontendState& front, int slot, std::uint16_t triggerMask)
+    : m_nSlot(slot), m_Records(records), m_Front(front), m_wTriggerMask(triggerMask) {}
 
 cFrontScene::~cFrontScene() {
   for (int id : m_vPicture) DDReleaseSurface(&SurfaceTable[id]);
-  DDReleaseSurfaceVector(vecMenuSD);
-  vecMenuSD.clear();
-  vecMenuSDDef.clear();
+  DDReleaseSurfaceVector(m_Front.vecMenuSD);
+  m_Front.vecMenuSD.clear();
+  m_Front.vecMenuSDDef.clear();
 }
 
 void cFrontScene::PrepareInput() {
@@ -33,6 +33,8 @@ void cFrontScene::PrepareInput() {
   m_wKeys[0] = in.m_wDir;
   m_wKeys[1] = in.m_wButton;
 }
+
+DDSURFACEDATA* cFrontScene::MenuSD() { return m_Front.vecMenuSD.empty() ? nullptr : &m_Front.vecMenuSD.front(); }
 
 const std::string& cFrontScene::SysText(int n) const {
   static const std::string none;
@@ -48,10 +50,10 @@ bool cFrontScene::LoadPictures(std::initializer_list<int> ids) {
 }
 
 bool cFrontScene::BuildMenuSurface(int w, int h, int key) {
-  DDReleaseSurfaceVector(vecMenuSD);
-  vecMenuSD.clear();
-  vecMenuSDDef.clear();
-  if (!DDAddSurfaceToVector(vecMenuSD, vecMenuSDDef, w, h, key, 0, 0, 0)) {
+  DDReleaseSurfaceVector(m_Front.vecMenuSD);
+  m_Front.vecMenuSD.clear();
+  m_Front.vecMenuSDDef.clear();
+  if (!DDAddSurfaceToVector(m_Front.vecMenuSD, m_Front.vecMenuSDDef, w, h, key, 0, 0, 0)) {
     Stop();
     return false;
   }

@@ -13,12 +13,14 @@
 #include "scene/scene.h"
 
 class cGameRecords;
+class cFrontendState;
 
 class cFrontScene : public cScene {
  public:
-  // records: the game's records the scene reads and changes, kept by whoever made the scene for as
-  // long as it lives. triggerMask: the buttons reported once per press; the others repeat while held.
-  cFrontScene(cGameRecords& records, int slot, std::uint16_t triggerMask);
+  // records: the game's records the scene reads and changes; front: the front end's state kept across
+  // its scenes; both kept by whoever made the scene for as long as it lives. triggerMask: the buttons
+  // reported once per press; the others repeat while held.
+  cFrontScene(cGameRecords& records, cFrontendState& front, int slot, std::uint16_t triggerMask);
   ~cFrontScene() override;
   void Run() override { RunStates(); }
 
@@ -39,7 +41,7 @@ class cFrontScene : public cScene {
   // Draws the scene's screen into the work surface; called whenever its content may have changed.
   virtual void DrawMenuSurface() {}
   void RedrawMenuSurface();
-  DDSURFACEDATA* MenuSD() { return vecMenuSD.empty() ? nullptr : &vecMenuSD.front(); }
+  DDSURFACEDATA* MenuSD();
   // The work surface on the back buffer; a surface whose memory was lost is drawn again first.
   void BlitMenuSurface(int x, int y, int keyed);
 
@@ -71,6 +73,7 @@ class cFrontScene : public cScene {
 
   int m_nSlot;
   cGameRecords& m_Records;
+  cFrontendState& m_Front;
 
  private:
   bool FadeInDone();

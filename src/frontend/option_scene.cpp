@@ -65,7 +65,8 @@ void ApplyPalette(const cOptionData& options) { LoadHbtPalette(options.m_nBlendT
 
 void ApplySoundLevel(const cOptionData& options) { FrontServices().SetSoundVolume(DS_LevelVolume(options.m_nSeLevel)); }
 
-cOptionScene::cOptionScene(cGameRecords& records) : cFrontScene(records, SCENE_OPTION, 3) { SetStates({[this] { Edit(); }}); }
+cOptionScene::cOptionScene(cGameRecords& records, cFrontendState& front)
+    : cFrontScene(records, front, SCENE_OPTION, 3) { SetStates({[this] { Edit(); }}); }
 
 int cOptionScene::ValueX(int id) const { return std::max(224, 16 * (CountChars(Caption(m_Records, id)) + 6)); }
 

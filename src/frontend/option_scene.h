@@ -11,7 +11,7 @@ class cOptionData;
 
 class cOptionScene : public cFrontScene {
  public:
-  explicit cOptionScene(cGameRecords& records);
+  cOptionScene(cGameRecords& records, cFrontendState& front);
   void Init() override;
   void FadeIn() override;
   void FadeOut() override;

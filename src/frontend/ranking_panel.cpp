@@ -2,20 +2,19 @@
 
 #include "gamedata/save_data.h"
 #include "gamedata/system_data.h"
-#include "frontend/frontend_state.h"
 #include "play/world/play_services.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
-bool RankingPanelKeys(cSystemData& system, cSaveData& save, std::uint16_t buttons, bool rankingOn) {
+bool RankingPanelKeys(cSystemData& system, cSaveData& save, int& showRanking, std::uint16_t buttons, bool rankingOn) {
   bool redraw = false;
   if (buttons & 4) {
     if (rankingOn) {
       PlayServices().PlaySystemSound(6);
-      bShowRanking = !bShowRanking;
+      showRanking = !showRanking;
       redraw = true;
-    } else if (bShowRanking) {
-      bShowRanking = 0;
+    } else if (showRanking) {
+      showRanking = 0;
       redraw = true;
     }
   }

@@ -29,7 +29,8 @@ constexpr std::uint16_t kSortKey = 4, kOpenKey = 8, kRefreshKey = 0x10;
 bool Windowed() { return nDDWindowMode != 0; }
 }  // namespace
 
-cReplayListScene::cReplayListScene(cGameRecords& records) : cFileListScene(records, SCENE_REPLAYLIST, kTitleItem, 0, 163) {
+cReplayListScene::cReplayListScene(cGameRecords& records, cFrontendState& front)
+    : cFileListScene(records, front, SCENE_REPLAYLIST, kTitleItem, 0, 163) {
   SetStates({[this] { Select(); }});
 }
 

@@ -7,7 +7,7 @@
 
 class cReplayListScene : public cFileListScene {
  public:
-  explicit cReplayListScene(cGameRecords& records);
+  cReplayListScene(cGameRecords& records, cFrontendState& front);
   void Init() override;
 
  protected:

@@ -29,7 +29,8 @@ void BuildStageFileList() {
   }
 }
 
-cStageListScene::cStageListScene(cGameRecords& records) : cFileListScene(records, SCENE_STAGELIST, kTitleItem, 1, 160) {
+cStageListScene::cStageListScene(cGameRecords& records, cFrontendState& front)
+    : cFileListScene(records, front, SCENE_STAGELIST, kTitleItem, 1, 160) {
   SetStates({[this] { Select(); }});
 }
 

@@ -19,7 +19,7 @@ void BuildStageFileList();
 
 class cStageListScene : public cFileListScene {
  public:
-  explicit cStageListScene(cGameRecords& records);
+  cStageListScene(cGameRecords& records, cFrontendState& front);
   void Init() override;
 
  protected:

@@ -39,7 +39,7 @@ constexpr int kStageExt = 1;
 constexpr int kWorldText = 0, kHighScoreText = 3, kTotalText = 4;
 
 bool RankingOn(const cSystemData& system) { return system.m_vRanking.At(PLAYMODE_CHALLENGE).m_bEnabled != 0; }
-bool PanelShown(const cSystemData& system) { return RankingOn(system) && bShowRanking; }
+bool PanelShown(const cSystemData& system, int showRanking) { return RankingOn(system) && showRanking; }
 
 // The progress's entry of stage s; a stage past the list is neither cleared nor scored.
 const cSaveIntPair* StageEntry(const cSaveData& save, int stage) {
@@ -56,7 +56,8 @@ std::string ChallengeStageFile(int stage) {
   return DataPath[DP_NUMBEREDSTAGE] + buf + DataExt[kStageExt];
 }
 
-cStageSelectScene::cStageSelectScene(cGameRecords& records) : cFrontScene(records, SCENE_STAGESELECT, 0x0F) { SetStates({[this] { Select(); }}); }
+cStageSelectScene::cStageSelectScene(cGameRecords& records, cFrontendState& front)
+    : cFrontScene(records, front, SCENE_STAGESELECT, 0x0F) { SetStates({[this] { Select(); }}); }
 
 void cStageSelectScene::UpdateCount() {
   m_nEntryCount = m_Records.recSystem.m_bStageSelectAll ? m_Records.recSystem.m_nStageCount : m_Records.recSave.m_nSelectIndex;
@@ -109,7 +110,7 @@ void cStageSelectScene::DrawScreen() {
     big->Printf(sd, 64, y, "%s%d", world.c_str(), stage);
     if (entry && entry->m_nValue1) DDBlt(sd, 32 * (w + 4), y, 32, 32, &SurfaceTable[SF_ACCESSORY], 96, 0, 1);
     if (!m_Records.recSystem.m_bChallengeSelectInfo) continue;
-    if (i == 0 && !PanelShown(m_Records.recSystem)) {
+    if (i == 0 && !PanelShown(m_Records.recSystem, m_Front.bShowRanking)) {
       const std::string& label = SysText(kHighScoreText);
       const int n = CountChars(label);
       int x = 32 * (w + 6);
@@ -118,7 +119,7 @@ void cStageSelectScene::DrawScreen() {
     }
     big->Printf(sd, 32 * (w + 6), y, "%d", entry ? entry->m_nValue2 : 0);
   }
-  if (PanelShown(m_Records.recSystem)) DrawRankingData(m_Records.recRanking, sd, kPanelX, kPanelY, m_Records.recSave.m_nRankingKind, -1);
+  if (PanelShown(m_Records.recSystem, m_Front.bShowRanking)) DrawRankingData(m_Records.recRanking, sd, kPanelX, kPanelY, m_Records.recSave.m_nRankingKind, -1);
 }
 
 void cStageSelectScene::Draw() {
@@ -180,7 +181,7 @@ void cStageSelectScene::Start(int row) {
 }
 
 void cStageSelectScene::RankingButtons() {
-  if (RankingPanelKeys(m_Records.recSystem, m_Records.recSave, Keys()[1], RankingOn(m_Records.recSystem))) RedrawMenuSurface();
+  if (RankingPanelKeys(m_Records.recSystem, m_Records.recSave, m_Front.bShowRanking, Keys()[1], RankingOn(m_Records.recSystem))) RedrawMenuSurface();
 }
 
 void cStageSelectScene::FadeOut() { FadeOutStep(true); }

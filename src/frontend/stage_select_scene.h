@@ -11,7 +11,7 @@ std::string ChallengeStageFile(int stage);
 
 class cStageSelectScene : public cFrontScene {
  public:
-  explicit cStageSelectScene(cGameRecords& records);
+  cStageSelectScene(cGameRecords& records, cFrontendState& front);
   void Init() override;
   void FadeIn() override;
   void FadeOut() override;

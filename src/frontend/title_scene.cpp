@@ -55,7 +55,8 @@ void InitNewGame(cGameRecords& records) {
   SetStartingLives(PLAYMODE_STORY);
 }
 
-cTitleScene::cTitleScene(cGameRecords& records) : cFrontScene(records, SCENE_TITLE, 3) {
+cTitleScene::cTitleScene(cGameRecords& records, cFrontendState& front)
+    : cFrontScene(records, front, SCENE_TITLE, 3) {
   SetStates({[this] { MainMenu(); }, [this] { SlotList(true); }, [this] { SlotList(false); }});
 }
 
@@ -82,7 +83,7 @@ void cTitleScene::Init() {
   }
   // The item chosen last may no longer be listed: its raw number would name no row.
   MenuCursor.m_lpPos->nY = std::clamp(row, 0, m_nItemCount - 1);
-  if (m_Records.recSystem.TitleMenuPicture()) nTitleMenuX = 288 - SurfaceTable[SF_GAMEMODE].nWidth / 2;
+  if (m_Records.recSystem.TitleMenuPicture()) m_Front.nTitleMenuX = 288 - SurfaceTable[SF_GAMEMODE].nWidth / 2;
   BuildMenu();
   m_nStep = 0;
 }
@@ -114,7 +115,7 @@ void cTitleScene::DrawMenu() {
 
 void cTitleScene::DrawScreen() {
   DDBlt(&BackBuffer, 0, 0, 640, 480, &SurfaceTable[SF_TITLE], 0, 0, 0);
-  BlitMenuSurface(nTitleMenuX, nTitleMenuY, 1);
+  BlitMenuSurface(m_Front.nTitleMenuX, m_Front.nTitleMenuY, 1);
   CycleSystemColors();
 }
 
@@ -123,7 +124,7 @@ void cTitleScene::FadeIn() {
 }
 
 void cTitleScene::MainMenu() {
-  MenuCursor.Move(Keys(), nTitleMenuX, nTitleMenuY, 0, kRow, 1, m_nItemCount);
+  MenuCursor.Move(Keys(), m_Front.nTitleMenuX, m_Front.nTitleMenuY, 0, kRow, 1, m_nItemCount);
   CursorSound(2);
   if (Decided()) {
     Decide(m_nItemId[std::clamp(MenuCursor.m_lpPos->nY, 0, m_nItemCount - 1)]);

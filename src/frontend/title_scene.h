@@ -6,7 +6,7 @@
 
 class cTitleScene : public cFrontScene {
  public:
-  explicit cTitleScene(cGameRecords& records);
+  cTitleScene(cGameRecords& records, cFrontendState& front);
   void Init() override;
   void FadeIn() override;
   void FadeOut() override;

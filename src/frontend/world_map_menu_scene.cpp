@@ -39,7 +39,8 @@ void FillScreen() { DDClearSurface(&BackBuffer, 16); }
 
 }  // namespace
 
-cWorldMapMenuScene::cWorldMapMenuScene(cGameRecords& records) : cFrontScene(records, SCENE_WORLDMAPMENU, 3) {
+cWorldMapMenuScene::cWorldMapMenuScene(cGameRecords& records, cFrontendState& front)
+    : cFrontScene(records, front, SCENE_WORLDMAPMENU, 3) {
   SetStates({[this] { Menu(); }, [this] { SaveToSlot(); }, [this] { AutoSave(); }, [this] { BackToMap(); },
              [this] { ToTitle(); }});
 }

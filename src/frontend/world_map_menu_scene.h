@@ -6,7 +6,7 @@
 
 class cWorldMapMenuScene : public cFrontScene {
  public:
-  explicit cWorldMapMenuScene(cGameRecords& records);
+  cWorldMapMenuScene(cGameRecords& records, cFrontendState& front);
   void Init() override;
   void FadeIn() override;
   void FadeOut() override;

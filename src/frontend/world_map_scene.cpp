@@ -64,14 +64,16 @@ const cWorldMapTerrain* CellTerrain(const cWorldMap& map, int x, int y) {
 }
 
 // The map image is rendered again only for a view it was not rendered for.
-bool ViewChanged(int x, int y) { return !bMapViewRendered || nMapViewX != x || nMapViewY != y; }
+bool ViewChanged(const cFrontendState& front, int x, int y) {
+  return !front.bMapViewRendered || front.nMapViewX != x || front.nMapViewY != y;
+}
 
 bool StoryRankingOn(const cSystemData& system) { return system.m_vRanking.At(PLAYMODE_STORY).m_bEnabled != 0; }
 
 // Looks once per run for map numbers that cannot index what they name, and says so in the report.
-void CheckMapData(const cGameRecords& records) {
-  if (bMapDataChecked) return;
-  bMapDataChecked = true;
+void CheckMapData(const cGameRecords& records, cFrontendState& front) {
+  if (front.bMapDataChecked) return;
+  front.bMapDataChecked = true;
   int bad = 0;
   const auto terrains = static_cast<std::int64_t>(records.recWorldMap.m_vTerrain.size());
   // A map without terrains is a plain field (every cell reads as terrain 0, the loader's rule).
@@ -118,7 +120,8 @@ bool cWorldMapScene::IsCleared(const cSaveData& save, const cWorldMapStage& node
   return ListEntry(save.m_vStageClear, node.m_nStageNo, 0) != 0;
 }
 
-cWorldMapScene::cWorldMapScene(cGameRecords& records) : cFrontScene(records, SCENE_WORLDMAP, 0x0F) {
+cWorldMapScene::cWorldMapScene(cGameRecords& records, cFrontendState& front)
+    : cFrontScene(records, front, SCENE_WORLDMAP, 0x0F) {
   SetStates({[this] { Walk(); }, [this] { Prompt(); }});
 }
 
@@ -128,7 +131,7 @@ const cWorldMapStage* cWorldMapScene::StageNode() const {
   return m_lpNode && m_lpNode->m_nKind == NODE_STAGE ? m_lpNode : nullptr;
 }
 
-bool cWorldMapScene::RankingShown() const { return StoryRankingOn(m_Records.recSystem) && bShowRanking; }
+bool cWorldMapScene::RankingShown() const { return StoryRankingOn(m_Records.recSystem) && m_Front.bShowRanking; }
 
 void cWorldMapScene::FindNode() {
   const CURSORPOS& m = *MenuCursor.m_lpPos;
@@ -149,7 +152,7 @@ void cWorldMapScene::Init() {
   DDSURFACEDEF& back = SurfaceDefTable[SF_WORLDBACK];
   std::snprintf(back.szFileName, sizeof back.szFileName, "%s", m_Records.recWorldMap.m_strBackPicture.c_str());
   if (!LoadPictures({SF_WORLDBACK, SF_WORLDMAPCHIP, SF_WORLDEVENT, SF_ACCESSORY, SF_WINDOW, kMapImage})) return;
-  CheckMapData(m_Records);
+  CheckMapData(m_Records, m_Front);
   MenuCursor.Reset();
   m_Records.recSave.SumStageScores();
   Marker().nX = m_Records.recSave.m_nMapX;
@@ -239,7 +242,7 @@ void cWorldMapScene::MoveMarker(std::uint16_t dir) {
   } else {
     ViewFromMarker();
     m_Records.recSave.m_nMenuCursor = m_nFacing;
-    if (ViewChanged(m_nViewX, m_nViewY)) RenderMap();
+    if (ViewChanged(m_Front, m_nViewX, m_nViewY)) RenderMap();
   }
   m.nPosX = kMarkerX;
   m.nPosY = kMarkerY;
@@ -276,16 +279,16 @@ void cWorldMapScene::RenderMap() {
   }
   DDEndBatch();
   img->bLost = 0;
-  bMapViewRendered = true;
-  nMapViewX = m_nViewX;
-  nMapViewY = m_nViewY;
+  m_Front.bMapViewRendered = true;
+  m_Front.nMapViewX = m_nViewX;
+  m_Front.nMapViewY = m_nViewY;
 }
 
 void cWorldMapScene::DrawMarker() {
   static constexpr int kCellX[4] = {0, 64, 64, 0}, kCellY[4] = {64, 64, 96, 96};
   const int f = m_nFacing & 3;
-  const int sx = kCellX[f] + (nMarkerFrame >= 40 ? kCell : 0);
-  if (++nMarkerFrame >= 80) nMarkerFrame = 0;
+  const int sx = kCellX[f] + (m_Front.nMarkerFrame >= 40 ? kCell : 0);
+  if (++m_Front.nMarkerFrame >= 80) m_Front.nMarkerFrame = 0;
   DDBlt(&BackBuffer, kMarkerX, kMarkerY, kCell, kCell, &SurfaceTable[SF_ACCESSORY], sx, kCellY[f], 1);
 }
 
@@ -365,7 +368,7 @@ void cWorldMapScene::FadeIn() {
 }
 
 void cWorldMapScene::RankingButtons() {
-  if (RankingPanelKeys(m_Records.recSystem, m_Records.recSave, Keys()[1], StoryRankingOn(m_Records.recSystem))) RedrawMenuSurface();
+  if (RankingPanelKeys(m_Records.recSystem, m_Records.recSave, m_Front.bShowRanking, Keys()[1], StoryRankingOn(m_Records.recSystem))) RedrawMenuSurface();
 }
 
 void cWorldMapScene::OpenPrompt() {
@@ -438,7 +441,7 @@ void cWorldMapScene::Prompt() {
       Marker() = m_PrevPos;
       ViewFromMarker();
       FindNode();
-      if (ViewChanged(m_nViewX, m_nViewY)) RenderMap();
+      if (ViewChanged(m_Front, m_nViewX, m_nViewY)) RenderMap();
     }
     m_nStep = 0;
     m_nState = MAP_WALK;

@@ -16,7 +16,7 @@ int MapCellIndex(const cWorldMap& map, int x, int y);
 
 class cWorldMapScene : public cFrontScene {
  public:
-  explicit cWorldMapScene(cGameRecords& records);
+  cWorldMapScene(cGameRecords& records, cFrontendState& front);
   void Init() override;
   void FadeIn() override;
   void FadeOut() override;

@@ -30,20 +30,26 @@ int PresentBackBuffer(bool paced) {
 }
 }  // namespace
 
+cFrontendState& FrontendState() {
+  static cFrontendState state;
+  return state;
+}
+
 int PresentSceneFrame() { return PresentBackBuffer(true); }
 
 int PresentLoadingFrame() { return PresentBackBuffer(false); }
 
 cScene* CreateScene(int slot) {
   cGameRecords& records = ShellRecords();
+  cFrontendState& front = FrontendState();
   switch (slot) {
-    case SCENE_TITLE: return new cTitleScene(records);
-    case SCENE_WORLDMAP: return new cWorldMapScene(records);
-    case SCENE_WORLDMAPMENU: return new cWorldMapMenuScene(records);
-    case SCENE_STAGESELECT: return new cStageSelectScene(records);
-    case SCENE_STAGELIST: return new cStageListScene(records);
-    case SCENE_REPLAYLIST: return new cReplayListScene(records);
-    case SCENE_OPTION: return new cOptionScene(records);
+    case SCENE_TITLE: return new cTitleScene(records, front);
+    case SCENE_WORLDMAP: return new cWorldMapScene(records, front);
+    case SCENE_WORLDMAPMENU: return new cWorldMapMenuScene(records, front);
+    case SCENE_STAGESELECT: return new cStageSelectScene(records, front);
+    case SCENE_STAGELIST: return new cStageListScene(records, front);
+    case SCENE_REPLAYLIST: return new cReplayListScene(records, front);
+    case SCENE_OPTION: return new cOptionScene(records, front);
     case SCENE_PLAY: return new cStageScene();
     default: return nullptr;
   }

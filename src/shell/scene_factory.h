@@ -3,10 +3,15 @@
 // shell's records.
 #pragma once
 
+#include "frontend/frontend_state.h"
 #include "scene/scene.h"
 
 // A new scene of the slot's class; nullptr for a slot outside the table.
 cScene* CreateScene(int slot);
+
+// The front end's state the factory hands every front-end scene it makes: one for the run, so that
+// its values live across the scenes (the shell's reset gives it the start's values).
+cFrontendState& FrontendState();
 
 // The tick's present of the graphics layer's back buffer. 0 when the Direct3D-style present failed.
 int PresentSceneFrame();

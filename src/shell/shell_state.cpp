@@ -1,6 +1,7 @@
 #include "shell/shell_state.h"
 
 #include "shell/exit_status.h"
+#include "shell/scene_factory.h"
 
 cMainWindow MainWnd;
 int bWindowed = 1;
@@ -22,4 +23,5 @@ void ResetShellState() {
   bGameStarted = 0;
   bFrameLimitReached = 0;
   ClearUnmetRequests();
+  FrontendState().Reset();
 }

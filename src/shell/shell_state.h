@@ -1,6 +1,6 @@
 // The shell's long-lived state: the main window, the display it runs on, the test-play stage,
 // whether the game thread has started, and the command line's requests that went unmet (in
-// exit_status.cpp).
+// exit_status.cpp); its reset also gives the front end's state its start values (scene_factory.h).
 // ResetShellState gives all of it the state the program starts with.
 #pragma once
 

@@ -72,7 +72,7 @@ TEST_F(StageListSceneTest, FortyFiveFilesShowTwentyRowsPageAndWrap) {
   StageFiles(45);
   Touch(dir.Path() / "data" / "stg4" / "s00.stg4_001");  // another version of the same stage
   Touch(dir.Path() / "data" / "stg4" / "notes.txt");
-  cStageListScene s(world.Records());
+  cStageListScene s(world.Records(), world.Front());
   ASSERT_TRUE(RunTo(s, 1));
   ASSERT_EQ(vecStageFile.size(), 46u);
   EXPECT_EQ(vecStageFile[0].strName, "s00.stg4_000");
@@ -96,7 +96,7 @@ TEST_F(StageListSceneTest, ThePlayedFileIsChosenAgainUntilItIsRenamed) {
   cStageData stage = PlayableStage();
   ASSERT_EQ(stage.SaveToHostFile((dir.Path() / "data" / "stg4" / "s29.stg4_000").string()), 1);
   {
-    cStageListScene s(world.Records());
+    cStageListScene s(world.Records(), world.Front());
     ASSERT_TRUE(RunTo(s, 1));
     Move(s, kDown, 29);
     play.vSystemSound.clear();
@@ -113,13 +113,13 @@ TEST_F(StageListSceneTest, ThePlayedFileIsChosenAgainUntilItIsRenamed) {
   GameRecords().recFreeList = cFreeListData();
   ASSERT_EQ(GameRecords().recFreeList.LoadListFile("user_data\\Free.dat"), 1);
   {
-    cStageListScene s(world.Records());
+    cStageListScene s(world.Records(), world.Front());
     ASSERT_TRUE(RunTo(s, 1));
     EXPECT_EQ(Row(), 29);
     EXPECT_EQ(s.m_nScroll, 24);  // the last page
   }
   fs::rename(dir.Path() / "data" / "stg4" / "s29.stg4_000", dir.Path() / "data" / "stg4" / "s29b.stg4_000");
-  cStageListScene s(world.Records());
+  cStageListScene s(world.Records(), world.Front());
   ASSERT_TRUE(RunTo(s, 1));
   EXPECT_EQ(Row(), 0);
   EXPECT_EQ(GameRecords().recFreeList.m_nLastRow, 0);
@@ -128,7 +128,7 @@ TEST_F(StageListSceneTest, ThePlayedFileIsChosenAgainUntilItIsRenamed) {
 
 TEST_F(StageListSceneTest, AnEmptyFolderShowsDashesAndAVanishedFileIsRefused) {
   {
-    cStageListScene s(world.Records());
+    cStageListScene s(world.Records(), world.Front());
     ASSERT_TRUE(RunTo(s, 1));
     Frame(s);
     Check("stage_list_empty");
@@ -137,7 +137,7 @@ TEST_F(StageListSceneTest, AnEmptyFolderShowsDashesAndAVanishedFileIsRefused) {
     EXPECT_EQ(play.vSystemSound, std::vector<int>{3});
   }
   StageFiles(2);
-  cStageListScene s(world.Records());
+  cStageListScene s(world.Records(), world.Front());
   ASSERT_TRUE(RunTo(s, 1));
   fs::remove(dir.Path() / "data" / "stg4" / "s00.stg4_000");
   play.vSystemSound.clear();
@@ -164,7 +164,7 @@ class ReplayListSceneTest : public FileListSceneTest {
 
 TEST_F(ReplayListSceneTest, TheSortKeyCyclesTheOrdersBackToTheFirstOnRowZero) {
   for (const char* n : {"a.rpl4", "b.rpl4", "c.rpl4"}) Touch(Replay(n));
-  cReplayListScene s(world.Records());
+  cReplayListScene s(world.Records(), world.Front());
   ASSERT_TRUE(RunTo(s, 1));
   Move(s, kDown);
   play.vSystemSound.clear();
@@ -188,7 +188,7 @@ TEST_F(ReplayListSceneTest, TheSortKeyCyclesTheOrdersBackToTheFirstOnRowZero) {
 TEST_F(ReplayListSceneTest, TheOpenKeyShowsTheFileInAWindowAndDoesNothingFullScreen) {
   Touch(Replay("a.rpl4"));
   {
-    cReplayListScene s(world.Records());
+    cReplayListScene s(world.Records(), world.Front());
     ASSERT_TRUE(RunTo(s, 1));
     Press(s, kOpenKey);
     EXPECT_EQ(front.vOpened, std::vector<std::string>{"user_data\\rpl4\\a.rpl4"});
@@ -200,7 +200,7 @@ TEST_F(ReplayListSceneTest, TheOpenKeyShowsTheFileInAWindowAndDoesNothingFullScr
   }
   Touch(Replay("a.rpl4"));
   nDDWindowMode = 0;
-  cReplayListScene s(world.Records());
+  cReplayListScene s(world.Records(), world.Front());
   ASSERT_TRUE(RunTo(s, 1));
   play.vSystemSound.clear();
   Press(s, kOpenKey);
@@ -212,7 +212,7 @@ TEST_F(ReplayListSceneTest, TheOpenKeyShowsTheFileInAWindowAndDoesNothingFullScr
 TEST_F(ReplayListSceneTest, FullScreenMovesTheRefreshHintUp) {
   for (const char* n : {"2020_0101_120000_stage1_CLEAR_.rpl4_996", "2020_0102_080000_stage2.rpl4_996"}) Touch(Replay(n));
   nDDWindowMode = 0;
-  cReplayListScene s(world.Records());
+  cReplayListScene s(world.Records(), world.Front());
   ASSERT_TRUE(RunTo(s, 1));
   Frame(s);
   Check("replay_list_fullscreen");
@@ -223,7 +223,7 @@ TEST_F(ReplayListSceneTest, DecideLoadsTheReplayAndADamagedOneClosesInOrder) {
   WriteReplay("good.rpl4");
   std::ofstream(Replay("junk.rpl4"), std::ios::binary) << "not a replay";
   GameRecords().recReplayList.m_nSortOrder = 2;
-  cReplayListScene s(world.Records());
+  cReplayListScene s(world.Records(), world.Front());
   ASSERT_TRUE(RunTo(s, 1));
   ASSERT_EQ(vecReplayFile.size(), 2u);
   Press(s, kDecide);
@@ -233,7 +233,7 @@ TEST_F(ReplayListSceneTest, DecideLoadsTheReplayAndADamagedOneClosesInOrder) {
   EXPECT_EQ(SceneMgr.nNextScene, SCENE_PLAY);
   EXPECT_TRUE(boxes.Calls().empty());
 
-  cReplayListScene again(world.Records());
+  cReplayListScene again(world.Records(), world.Front());
   ASSERT_TRUE(RunTo(again, 1));
   EXPECT_EQ(Row(), 0);
   Move(again, kDown);

@@ -13,7 +13,7 @@ namespace {
 // A scene of one state that shows its work surface and counts how often it is drawn.
 class cCountingScene : public cFrontScene {
  public:
-  cCountingScene(cGameRecords& records, std::uint16_t mask) : cFrontScene(records, SCENE_OPTION, mask) { SetStates({[this] { Show(); }}); }
+  cCountingScene(cTestWorld& world, std::uint16_t mask) : cFrontScene(world.Records(), world.Front(), SCENE_OPTION, mask) { SetStates({[this] { Show(); }}); }
   void Init() override { BuildMenuSurface(64, 32, 0); }
   void FadeIn() override {
     if (FadeInStep([this] { BlitMenuSurface(0, 0, 0); })) m_nState = 1;
@@ -45,7 +45,7 @@ TEST_F(FrontSceneTest, TheSurfaceIsDrawnAgainWhenLostAndInEach8BitFadeInFrame) {
     ASSERT_TRUE(StartGraphics(kGfxConfigs[c.config]));
     SceneMgr.nFadeStep = 10;  // as start-up sets it: fades of 10 frames
     DDResetFadePhases();
-    cCountingScene scene(world.Records(), 3);
+    cCountingScene scene(world, 3);
     int frames = 0;
     while (scene.m_nState != 1 && frames < 40) {
       Frame(scene);
@@ -63,7 +63,7 @@ TEST_F(FrontSceneTest, TheSurfaceIsDrawnAgainWhenLostAndInEach8BitFadeInFrame) {
 }
 
 TEST_F(FrontSceneTest, ButtonsInTheMaskCountOncePerPressOthersWhileHeld) {
-  cCountingScene once(world.Records(), 3), held(world.Records(), 2);
+  cCountingScene once(world, 3), held(world, 2);
   for (cCountingScene* s : {&once, &held}) {
     ASSERT_TRUE(RunTo(*s, 1));
     for (int i = 0; i < 4; ++i) Frame(*s, 0, 1);
@@ -75,7 +75,7 @@ TEST_F(FrontSceneTest, ButtonsInTheMaskCountOncePerPressOthersWhileHeld) {
 TEST_F(FrontSceneTest, TheFadeOutClearsSwitchesAndResetsTheCursor) {
   SceneMgr.nCurScene = SCENE_OPTION;
   SceneMgr.nNextScene = SCENE_STAGELIST;
-  cCountingScene scene(world.Records(), 3);
+  cCountingScene scene(world, 3);
   ASSERT_TRUE(RunTo(scene, 1));
   MenuCursor.Push(1);
   Press(scene, 2);

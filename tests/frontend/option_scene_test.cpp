@@ -43,7 +43,7 @@ TEST_F(OptionSceneTest, ValuesWrapAtBothEnds) {
   };
   for (const auto& c : kCases) {
     GameRecords().recOption.*c.member = c.from;
-    cOptionScene scene(world.Records());
+    cOptionScene scene(world.Records(), world.Front());
     OpenOn(scene, c.id);
     Press(scene, kDecide);
     Move(scene, c.dir);
@@ -58,7 +58,7 @@ TEST_F(OptionSceneTest, TheMessageAdvanceShowsSecondsThenOff) {
     int value;
     const char* text;
   } kCases[] = {{0, "0.0"}, {1, "0.5"}, {20, "10.0"}, {21, "OFF"}, {40, "OFF"}};
-  const cOptionScene scene(world.Records());
+  const cOptionScene scene(world.Records(), world.Front());
   for (const auto& c : kCases) {
     world.Records().recOption.m_nMsgAutoSec = c.value;
     EXPECT_EQ(scene.ValueText(MSGAUTO), c.text) << c.value;
@@ -67,7 +67,7 @@ TEST_F(OptionSceneTest, TheMessageAdvanceShowsSecondsThenOff) {
 
 TEST_F(OptionSceneTest, TheEffectLevelReachesEverySoundAtOnceAndCancelRestoresIt) {
   GameRecords().recOption.m_nSeLevel = 4;
-  cOptionScene scene(world.Records());
+  cOptionScene scene(world.Records(), world.Front());
   OpenOn(scene, SE);
   Press(scene, kDecide);
   Move(scene, kUp);
@@ -79,7 +79,7 @@ TEST_F(OptionSceneTest, TheEffectLevelReachesEverySoundAtOnceAndCancelRestoresIt
 }
 
 TEST_F(OptionSceneTest, TheMusicRestartsOnDecideOnly) {
-  cOptionScene scene(world.Records());
+  cOptionScene scene(world.Records(), world.Front());
   OpenOn(scene, BGM);
   const std::size_t atStart = play.vBgm.size();
   Press(scene, kDecide);
@@ -98,14 +98,14 @@ TEST_F(OptionSceneTest, TheMusicRestartsOnDecideOnly) {
 TEST_F(OptionSceneTest, LevelZeroReleasesTheMusicOnLeavingAndALevelAboveStartsItAgain) {
   {
     GameRecords().recOption.m_nBgmLevel = 0;
-    cOptionScene scene(world.Records());
+    cOptionScene scene(world.Records(), world.Front());
     OpenOn(scene, 0);
     Leave(scene);
     EXPECT_EQ(front.nReleases, 1);
     EXPECT_EQ(front.nRestarts, 0);
   }
   GameRecords().recOption.m_nBgmLevel = 3;
-  cOptionScene scene(world.Records());
+  cOptionScene scene(world.Records(), world.Front());
   OpenOn(scene, 0);
   Leave(scene);
   EXPECT_EQ(front.nRestarts, 1);
@@ -115,7 +115,7 @@ TEST_F(OptionSceneTest, LevelZeroReleasesTheMusicOnLeavingAndALevelAboveStartsIt
 
 TEST_F(OptionSceneTest, LeavingWritesTheOptionsAndTheNextStartReadsThemBack) {
   GameRecords().recOption.m_nBlendTable = 2;
-  cOptionScene scene(world.Records());
+  cOptionScene scene(world.Records(), world.Front());
   OpenOn(scene, RANKNAME);
   Press(scene, kDecide);  // the name dialog answers "bob"
   EXPECT_EQ(GameRecords().recOption.m_strRankingName, "bob");
@@ -136,7 +136,7 @@ TEST_F(OptionSceneTest, LeavingWritesTheOptionsAndTheNextStartReadsThemBack) {
 
 TEST_F(OptionSceneTest, WithEveryItemDisabledTheColourItemAloneIsListed) {
   for (cCmd& c : GameRecords().recSystem.m_vOptionCmd) c.m_bEnabled = 0;
-  cOptionScene scene(world.Records());
+  cOptionScene scene(world.Records(), world.Front());
   ASSERT_TRUE(RunTo(scene, 1));
   EXPECT_EQ(scene.m_nItemCount, 1);
   EXPECT_EQ(scene.m_nItemId[0], COLOR);
@@ -145,7 +145,7 @@ TEST_F(OptionSceneTest, WithEveryItemDisabledTheColourItemAloneIsListed) {
 TEST_F(OptionSceneTest, ScreenGolden) {
   KX_REQUIRE_PINNED_FONTS();
   GameRecords().recOption.m_strRankingName = "abc";
-  cOptionScene scene(world.Records());
+  cOptionScene scene(world.Records(), world.Front());
   OpenOn(scene, SE);
   Press(scene, kDecide);
   Check("option_screen");

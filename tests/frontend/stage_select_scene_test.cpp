@@ -64,7 +64,7 @@ class StageSelectSceneTest : public FrontSceneTest {
 };
 
 TEST_F(StageSelectSceneTest, AFreshProgressListsOneStageUnlessAllAreOpen) {
-  cStageSelectScene s(world.Records());
+  cStageSelectScene s(world.Records(), world.Front());
   Selecting(s);
   EXPECT_EQ(s.m_nEntryCount, 1);
   EXPECT_EQ(s.m_nVisibleRows, 1);
@@ -78,7 +78,7 @@ TEST_F(StageSelectSceneTest, TwentyFiveStagesScrolledTo20ShowFiveRowsAndWrap) {
   GameRecords().recSystem.m_bStageSelectAll = 1;
   SceneMgr.nSelectCursor = 24;
   SceneMgr.nSelectTop = 20;
-  cStageSelectScene s(world.Records());
+  cStageSelectScene s(world.Records(), world.Front());
   Selecting(s);
   EXPECT_EQ(s.m_nVisibleRows, 5);
   EXPECT_EQ(GameRecords().recSave.m_strStage, "data\\stg4\\c25.");  // the row's stage is selected at once
@@ -97,7 +97,7 @@ TEST_F(StageSelectSceneTest, DecideStartsTheStageAndTheRowIsChosenAgainOnReturn)
   GameRecords().recSystem.m_vStartLives.At(PLAYMODE_CHALLENGE) = 3;
   GameRecords().recSystem.m_vNoLivesLimit.At(PLAYMODE_CHALLENGE) = 0;
   WriteStage(12);
-  cStageSelectScene s(world.Records());
+  cStageSelectScene s(world.Records(), world.Front());
   Selecting(s);
   Move(s, kDown, 11);
   ASSERT_EQ(Row(), 11);
@@ -115,7 +115,7 @@ TEST_F(StageSelectSceneTest, DecideStartsTheStageAndTheRowIsChosenAgainOnReturn)
   EXPECT_TRUE(RunToSwitch(s));
   EXPECT_EQ(SceneMgr.nPrevScene, SCENE_STAGESELECT);
 
-  cStageSelectScene back(world.Records());
+  cStageSelectScene back(world.Records(), world.Front());
   Selecting(back);
   EXPECT_EQ(Row(), 11);
   EXPECT_EQ(back.m_nScroll, 2);
@@ -124,7 +124,7 @@ TEST_F(StageSelectSceneTest, DecideStartsTheStageAndTheRowIsChosenAgainOnReturn)
 
 TEST_F(StageSelectSceneTest, AMissingStageFileIsRefusedWithItsName) {
   GameRecords().recSave.m_nSelectIndex = 2;
-  cStageSelectScene s(world.Records());
+  cStageSelectScene s(world.Records(), world.Front());
   Selecting(s);
   Move(s, kDown);
   play.vSystemSound.clear();
@@ -140,14 +140,14 @@ TEST_F(StageSelectSceneTest, AMissingStageFileIsRefusedWithItsName) {
 
 TEST_F(StageSelectSceneTest, WithoutRankingsTheRankingKeyHidesThePanelSilently) {
   GameRecords().recSystem.m_vRanking.At(PLAYMODE_CHALLENGE).m_bEnabled = 0;
-  bShowRanking = 1;
-  cStageSelectScene s(world.Records());
+  world.Front().bShowRanking = 1;
+  cStageSelectScene s(world.Records(), world.Front());
   Selecting(s);
   play.vSystemSound.clear();
   Press(s, kRankKey);
   Press(s, kKindKey);
   EXPECT_TRUE(play.vSystemSound.empty());
-  EXPECT_EQ(bShowRanking, 0);
+  EXPECT_EQ(world.Front().bShowRanking, 0);
 }
 
 // A cleared stage with its mark and best score, the total, and the ranking panel shown and moved on
@@ -164,7 +164,7 @@ TEST_F(StageSelectSceneTest, TheScreenShowsMarksScoresTotalAndTheRankingPanel) {
   GameRecords().recSave.m_vStagePair.At(0).m_nValue2 = 4200;
   GameRecords().recSave.m_nTotalScore = 4200;
   GameRecords().recSave.m_nRankingKind = 0;
-  cStageSelectScene s(world.Records());
+  cStageSelectScene s(world.Records(), world.Front());
   Selecting(s);
   GameRecords().recRanking.m_vRanking.At(1).Insert("ann", 700);
   GameRecords().recRanking.m_vRanking.At(1).Insert("bob", 900);
@@ -172,7 +172,7 @@ TEST_F(StageSelectSceneTest, TheScreenShowsMarksScoresTotalAndTheRankingPanel) {
   Press(s, kRankKey);
   Press(s, kKindKey);
   EXPECT_EQ(play.vSystemSound, (std::vector<int>{6, 6}));
-  EXPECT_EQ(bShowRanking, 1);
+  EXPECT_EQ(world.Front().bShowRanking, 1);
   EXPECT_EQ(GameRecords().recSave.m_nRankingKind, 1);
   Check("stage_select_ranking");
 }

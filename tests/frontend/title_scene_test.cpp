@@ -52,7 +52,7 @@ TEST_F(TitleSceneTest, ListsTheEnabledItemsAndStartsOnTheLastChosenOne) {
     SceneMgr.nGameType = c.gameType;
     bDirectStartToTitle = c.directToTitle;
     bDirectStart = c.directToTitle;
-    cTitleScene title(world.Records());
+    cTitleScene title(world.Records(), world.Front());
     Frame(title);
     EXPECT_EQ(title.m_nItemCount, c.count) << c.gameType;
     EXPECT_EQ(Row(), c.row) << c.gameType;
@@ -76,7 +76,7 @@ TEST_F(TitleSceneTest, EachItemLeadsWhereItSays) {
     SceneMgr.nPlayMode = PLAYMODE_STORY;
     SceneMgr.nGameType = c.id;
     play.vSystemSound.clear();
-    cTitleScene title(world.Records());
+    cTitleScene title(world.Records(), world.Front());
     ASSERT_TRUE(RunTo(title, 1));
     Press(title, kDecide);
     EXPECT_EQ(title.m_nState, c.state) << c.id;
@@ -90,7 +90,7 @@ TEST_F(TitleSceneTest, EachItemLeadsWhereItSays) {
 
 TEST_F(TitleSceneTest, TheFadeOutSwitchesToTheChosenSceneWithAFreshCursor) {
   SceneMgr.nGameType = GAMETYPE_OPTION;
-  cTitleScene title(world.Records());
+  cTitleScene title(world.Records(), world.Front());
   ASSERT_TRUE(RunTo(title, 1));
   Press(title, kDecide);
   ASSERT_TRUE(RunToSwitch(title));
@@ -106,7 +106,7 @@ TEST_F(TitleSceneTest, ANewGameTakesAnEmptySlotOnly) {
   GameRecords().recSystem.m_vNoLivesLimit.At(0) = 0;
   GameRecords().recWorldMap.m_nStartX = 4;
   GameRecords().recWorldMap.m_nStartY = 5;
-  cTitleScene title(world.Records());
+  cTitleScene title(world.Records(), world.Front());
   ASSERT_TRUE(RunTo(title, 1));
   Press(title, kDecide);
   ASSERT_EQ(title.m_nState, 2);
@@ -132,7 +132,7 @@ TEST_F(TitleSceneTest, ContinuingTakesAUsedSlotAndResumesAStageSavedInside) {
   SaveSlot(0);
   SaveSlot(2, 1);
   SceneMgr.nGameType = GAMETYPE_CONTINUE;
-  cTitleScene title(world.Records());
+  cTitleScene title(world.Records(), world.Front());
   ASSERT_TRUE(RunTo(title, 1));
   Press(title, kDecide);
   ASSERT_EQ(title.m_nState, 3);
@@ -151,7 +151,7 @@ TEST_F(TitleSceneTest, ASlotThatCannotBeReadIsRefused) {
   SaveSlot(0);
   RawBytes::WriteFile(dir.Path() / "user_data" / "story" / "Story01.dat", {0xE4, 0x03, 0x00, 0x00, 0x05});
   SceneMgr.nGameType = GAMETYPE_CONTINUE;
-  cTitleScene title(world.Records());
+  cTitleScene title(world.Records(), world.Front());
   ASSERT_TRUE(RunTo(title, 1));
   Press(title, kDecide);
   ScanSaveSlots(GameRecords().vecSaveSlot);
@@ -164,7 +164,7 @@ TEST_F(TitleSceneTest, ASlotThatCannotBeReadIsRefused) {
 TEST_F(TitleSceneTest, CancelLeavesTheListOnTheItemItCameFrom) {
   EnableOnly({0, 1, 6});
   SceneMgr.nGameType = GAMETYPE_CONTINUE;
-  cTitleScene title(world.Records());
+  cTitleScene title(world.Records(), world.Front());
   ASSERT_TRUE(RunTo(title, 1));
   Press(title, kDecide);
   Move(title, kDown, 3);
@@ -177,7 +177,7 @@ TEST_F(TitleSceneTest, CancelLeavesTheListOnTheItemItCameFrom) {
 TEST_F(TitleSceneTest, WithoutSlotsANewGameGoesStraightToTheMap) {
   GameRecords().recSystem.m_bChooseNewGameSlot = 0;
   GameRecords().recSystem.m_vNoLivesLimit.At(0) = 1;
-  cTitleScene title(world.Records());
+  cTitleScene title(world.Records(), world.Front());
   ASSERT_TRUE(RunTo(title, 1));
   Press(title, kDecide);
   EXPECT_EQ(title.m_nState, 4);
@@ -191,7 +191,7 @@ TEST_F(TitleSceneTest, MenuAndSlotListGoldens) {
   KX_REQUIRE_PINNED_FONTS();
   SaveSlot(1);
   SceneMgr.nGameType = GAMETYPE_CONTINUE;
-  cTitleScene title(world.Records());
+  cTitleScene title(world.Records(), world.Front());
   ASSERT_TRUE(RunTo(title, 1));
   Frame(title);
   Check("title_menu");

@@ -45,7 +45,7 @@ class WorldMapMenuTest : public FrontSceneTest {
 };
 
 TEST_F(WorldMapMenuTest, SavingAsksFirstAndMakesTheSlotTheProgresssOwn) {
-  cWorldMapMenuScene scene(world.Records());
+  cWorldMapMenuScene scene(world.Records(), world.Front());
   Open(scene, ITEM_SAVE);
   ASSERT_EQ(scene.m_nState, 2);
   Move(scene, kDown);     // slot 2
@@ -66,7 +66,7 @@ TEST_F(WorldMapMenuTest, SavingAsksFirstAndMakesTheSlotTheProgresssOwn) {
 TEST_F(WorldMapMenuTest, AFailedSlotWriteIsRefusedAndChangesNothing) {
   BlockSlotFolder();
   GameRecords().recSave.m_nSlot = 4;
-  cWorldMapMenuScene scene(world.Records());
+  cWorldMapMenuScene scene(world.Records(), world.Front());
   Open(scene, ITEM_SAVE);
   Press(scene, kDecide);
   Move(scene, kUp);
@@ -82,7 +82,7 @@ TEST_F(WorldMapMenuTest, AFailedSlotWriteIsRefusedAndChangesNothing) {
 
 TEST_F(WorldMapMenuTest, AutoSaveOnSetsTheFlagAndWritesTheSlotWithIt) {
   GameRecords().recSave.m_nSlot = 0;
-  cWorldMapMenuScene scene(world.Records());
+  cWorldMapMenuScene scene(world.Records(), world.Front());
   Open(scene, ITEM_AUTOSAVE);
   ASSERT_EQ(scene.m_nState, 3);
   Move(scene, kUp);  // "オートセーブＯＮ"
@@ -100,7 +100,7 @@ TEST_F(WorldMapMenuTest, AutoSaveOnSetsTheFlagAndWritesTheSlotWithIt) {
 TEST_F(WorldMapMenuTest, AutoSaveOnWithAFailedWriteStaysOn) {
   GameRecords().recSave.m_nSlot = 0;
   BlockSlotFolder();
-  cWorldMapMenuScene scene(world.Records());
+  cWorldMapMenuScene scene(world.Records(), world.Front());
   Open(scene, ITEM_AUTOSAVE);
   Move(scene, kUp);
   play.vSystemSound.clear();
@@ -111,7 +111,7 @@ TEST_F(WorldMapMenuTest, AutoSaveOnWithAFailedWriteStaysOn) {
 }
 
 TEST_F(WorldMapMenuTest, WithoutASlotAutoSaveOnlyTellsToSaveFirst) {
-  cWorldMapMenuScene scene(world.Records());
+  cWorldMapMenuScene scene(world.Records(), world.Front());
   Open(scene, ITEM_AUTOSAVE);
   EXPECT_EQ(scene.m_nStep, 2);
   Press(scene, kDecide);
@@ -124,7 +124,7 @@ TEST_F(WorldMapMenuTest, TheTitleIsReachedWithoutSavingAndCancelGoesBackToTheMap
   GameRecords().recSave.m_nSlot = 0;
   GameRecords().recSave.m_nSlotMode = 1;
   {
-    cWorldMapMenuScene scene(world.Records());
+    cWorldMapMenuScene scene(world.Records(), world.Front());
     Open(scene, ITEM_TITLE);
     Press(scene, kDecide);  // "やっぱりやめる" preselected
     EXPECT_EQ(scene.m_nState, 1);
@@ -138,7 +138,7 @@ TEST_F(WorldMapMenuTest, TheTitleIsReachedWithoutSavingAndCancelGoesBackToTheMap
     EXPECT_EQ(scene.m_nState, SCENESTATE_INIT);
     EXPECT_FALSE(SlotFile(1));
   }
-  cWorldMapMenuScene scene(world.Records());
+  cWorldMapMenuScene scene(world.Records(), world.Front());
   ASSERT_TRUE(RunTo(scene, 1));
   Press(scene, kCancel);
   EXPECT_EQ(SceneMgr.nNextScene, SCENE_WORLDMAP);
@@ -147,7 +147,7 @@ TEST_F(WorldMapMenuTest, TheTitleIsReachedWithoutSavingAndCancelGoesBackToTheMap
 TEST_F(WorldMapMenuTest, ConfirmationGolden) {
   KX_REQUIRE_PINNED_FONTS();
   for (cSlotInfo& s : GameRecords().vecSaveSlot) s.m_bExists = 0;
-  cWorldMapMenuScene scene(world.Records());
+  cWorldMapMenuScene scene(world.Records(), world.Front());
   Open(scene, ITEM_SAVE);
   Move(scene, kDown, 2);
   Press(scene, kDecide);

@@ -145,7 +145,7 @@ TEST_F(WorldMapSceneTest, WallsBordersAndClosedNodesKeepTheMarkerButTurnIt) {
          closed.m_nKind = 2;
          return closed;
        }()});
-  cWorldMapScene map(world.Records());
+  cWorldMapScene map(world.Records(), world.Front());
   Walking(map);
   const struct {
     std::uint16_t dir;
@@ -170,7 +170,7 @@ TEST_F(WorldMapSceneTest, WallsBordersAndClosedNodesKeepTheMarkerButTurnIt) {
 
 TEST_F(WorldMapSceneTest, AClosedWayOpensThePromptAtOnceAndNoGoesBack) {
   Area(kStart + 1, kStart, {Node(1)});  // neither passable nor cleared; its file is missing
-  cWorldMapScene map(world.Records());
+  cWorldMapScene map(world.Records(), world.Front());
   Walking(map);
   Move(map, kRight);
   ASSERT_EQ(map.m_nState, 2);
@@ -195,7 +195,7 @@ TEST_F(WorldMapSceneTest, DecideEntersACleardNodeOnlyWhenRepeatable) {
     node.m_bReplayable = repeatable;
     Area(kStart, kStart, {node});
     MenuCursor.Reset();
-    cWorldMapScene map(world.Records());
+    cWorldMapScene map(world.Records(), world.Front());
     Walking(map);
     Press(map, kDecide);
     EXPECT_EQ(map.m_nState, repeatable ? 2 : 1);
@@ -215,7 +215,7 @@ TEST_F(WorldMapSceneTest, YesPreparesTheStageAndFadesToPlay) {
     GameRecords().recSystem.m_bRule296 = carry;
     MenuCursor.Reset();
     SceneMgr.nCurScene = SCENE_WORLDMAP;
-    cWorldMapScene map(world.Records());
+    cWorldMapScene map(world.Records(), world.Front());
     Walking(map);
     Press(map, kDecide);
     ASSERT_EQ(map.m_nState, 2);
@@ -244,7 +244,7 @@ TEST_F(WorldMapSceneTest, ReturningFromPlayAutoSavesAndFromTheMenuDoesNot) {
   const auto slot = dir.Path() / "user_data" / "story" / "Story01.dat";
   for (int from : {SCENE_WORLDMAPMENU, SCENE_PLAY}) {
     SceneMgr.nPrevScene = from;
-    cWorldMapScene map(world.Records());
+    cWorldMapScene map(world.Records(), world.Front());
     Frame(map);
     EXPECT_EQ(std::filesystem::exists(slot), from == SCENE_PLAY) << from;
   }
@@ -255,7 +255,7 @@ TEST_F(WorldMapSceneTest, ReturningFromPlayAutoSavesAndFromTheMenuDoesNot) {
 }
 
 TEST_F(WorldMapSceneTest, CancelOpensTheMenuWithTheMarkerStored) {
-  cWorldMapScene map(world.Records());
+  cWorldMapScene map(world.Records(), world.Front());
   Walking(map);
   Move(map, kDown);
   play.vSystemSound.clear();
@@ -275,7 +275,7 @@ TEST_F(WorldMapSceneTest, TheMapShowsTheNodeTitleScoreAndUnlimitedLives) {
   Area(kStart + 2, kStart + 1, {node});
   GameRecords().recSave.SetStage(node.m_strFile, 0, 0, 0);
   GameRecords().recSave.SetStageScore(GameRecords().recSave.m_strStage, GameRecords().recSave.m_strStageKey, 0, 0, 0, 1500);
-  cWorldMapScene map(world.Records());
+  cWorldMapScene map(world.Records(), world.Front());
   Walking(map);
   EXPECT_EQ(map.m_nBestScore, 1500);
   Frame(map);

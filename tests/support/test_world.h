@@ -58,6 +58,11 @@ class cTestWorld {
   cTestWorld() { Reset(); }
   ~cTestWorld() { Reset(); }
 #endif
+#if KX_TEST_HAS_FRONTEND
+  // The front end's state for the scenes the test makes; it outlives the scenes the world's reset
+  // deletes, whose deletion releases the work surfaces they built.
+  cFrontendState& Front() { return m_Front; }
+#endif
   cTestWorld(const cTestWorld&) = delete;
   cTestWorld& operator=(const cTestWorld&) = delete;
 
@@ -84,10 +89,6 @@ class cTestWorld {
 #if KX_TEST_HAS_SCENE
     ResetSceneState();
 #endif
-#if KX_TEST_HAS_FRONTEND
-    // After the scenes: deleting a front-end scene releases the work surfaces it built.
-    ResetFrontendState();
-#endif
 #if KX_TEST_HAS_RECORDS
     nDataVersion = kCurrentDataVersion;
     bStripCR = 1;
@@ -96,5 +97,8 @@ class cTestWorld {
  private:
 #if KX_TEST_HAS_GAMEDATA
   cGameRecordsOwner m_Records;
+#endif
+#if KX_TEST_HAS_FRONTEND
+  cFrontendState m_Front;
 #endif
 };

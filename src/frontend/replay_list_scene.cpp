@@ -39,7 +39,7 @@ cReplayListScene::cReplayListScene() : cFileListScene(SCENE_REPLAYLIST, kTitleIt
 }
 
 void cReplayListScene::Init() {
-  InitList(kMusicSlot, BuildReplayList, GameRecords().recReplayList.m_nLastRow, GameRecords().recReplayList.m_strLastFile);
+  InitList(kMusicSlot, [] { BuildReplayList(GameRecords()); }, GameRecords().recReplayList.m_nLastRow, GameRecords().recReplayList.m_strLastFile);
 }
 
 void cReplayListScene::DrawMenuSurface() {
@@ -59,7 +59,7 @@ void cReplayListScene::DrawMenuSurface() {
 }
 
 void cReplayListScene::Rebuild() {
-  BuildReplayList();
+  BuildReplayList(GameRecords());
   UpdateCount();
   SetRow(0, 0);
   UpdateCount();

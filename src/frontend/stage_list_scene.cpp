@@ -40,7 +40,7 @@ void cStageListScene::Select() {
   MoveCursor();
   // The loader has said why a file could not be started; the program closes.
   auto start = [](const std::string& path) {
-    if (!StartStageFile(path, 0)) Stop();
+    if (!StartStageFile(GameRecords(), path, 0)) Stop();
   };
   if (DecideOrCancel(start, GameRecords().recFreeList.m_nLastRow, GameRecords().recFreeList.m_strLastFile)) return;
   DrawFrame();

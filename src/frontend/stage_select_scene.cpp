@@ -123,7 +123,7 @@ void cStageSelectScene::DrawScreen() {
     }
     big->Printf(sd, 32 * (w + 6), y, "%d", entry ? entry->m_nValue2 : 0);
   }
-  if (PanelShown()) DrawRankingData(GameRecords().recRanking, sd, kPanelX, kPanelY, GameRecords().recSave.m_nRankingKind, -1);
+  if (PanelShown()) DrawRankingData(GameRecords().recSystem, GameRecords().recRanking, sd, kPanelX, kPanelY, GameRecords().recSave.m_nRankingKind, -1);
 }
 
 void cStageSelectScene::Draw() {
@@ -175,7 +175,7 @@ void cStageSelectScene::Start(int row) {
   GameRecords().recSave.SetStage(loaded, 0, 0, 0);
   GameRecords().recSave.m_nSelectStage = row + 1;
   GameRecords().recSave.m_nStageCounter = 1;
-  SetStartingLives(PLAYMODE_CHALLENGE);
+  SetStartingLives(GameRecords(), PLAYMODE_CHALLENGE);
   GameRecords().recSave.m_bSpecialEntry = 1;
   SceneMgr.nSelectCursor = row;
   SceneMgr.nSelectTop = m_nScroll;

@@ -52,7 +52,7 @@ void InitNewGame() {
   GameRecords().recSave.m_nMapX = GameRecords().recWorldMap.m_nStartX;
   GameRecords().recSave.m_nMapY = GameRecords().recWorldMap.m_nStartY;
   GameRecords().recSave.m_nLap = 0;
-  SetStartingLives(PLAYMODE_STORY);
+  SetStartingLives(GameRecords(), PLAYMODE_STORY);
 }
 
 cTitleScene::cTitleScene() : cFrontScene(SCENE_TITLE, 3) {

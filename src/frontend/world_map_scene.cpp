@@ -172,7 +172,7 @@ void cWorldMapScene::DrawMenuSurface() {
   DDSURFACEDATA* sd = MenuSD();
   if (!sd) return;
   DDClearSurface(sd, 0);
-  DrawRankingData(GameRecords().recRanking, sd, 0, 0, GameRecords().recSave.m_nRankingKind, -1);
+  DrawRankingData(GameRecords().recSystem, GameRecords().recRanking, sd, 0, 0, GameRecords().recSave.m_nRankingKind, -1);
 }
 
 void cWorldMapScene::SelectNode() {
@@ -446,7 +446,7 @@ void cWorldMapScene::Prompt() {
   }
   RankingButtons();
   DrawScreen(true);
-  DrawTextList(&BackBuffer, x, kPromptY, kEnterText, 2, 1);
+  DrawTextList(GameRecords().recSystem, &BackBuffer, x, kPromptY, kEnterText, 2, 1);
   DrawCursor16(Marker().nPosX, Marker().nPosY);
 }
 

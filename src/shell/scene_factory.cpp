@@ -42,7 +42,7 @@ cScene* CreateScene(int slot) {
     case SCENE_STAGELIST: return new cStageListScene();
     case SCENE_REPLAYLIST: return new cReplayListScene();
     case SCENE_OPTION: return new cOptionScene();
-    case SCENE_PLAY: return new cStageScene();
+    case SCENE_PLAY: return new cStageScene(GameRecords());
     default: return nullptr;
   }
 }

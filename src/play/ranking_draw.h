@@ -17,8 +17,8 @@ struct DDSURFACEDATA;
 void DrawRankingData(cSystemData& sys, const cRankingData& set, DDSURFACEDATA* target, int x, int y, int kind,
                      int row);
 void DrawRanking(cSystemData& sys, const cRanking& ranking, DDSURFACEDATA* target, int x, int y, int kind, int row);
-// The result values of the last stage (the records' recSave) that the stage and the play mode show, one per row
-// with its label, in a window at (x, y); one mark per ranked kind (ranks[k] not -1), stacked from the
-// top row. Nothing when no value is shown.
+// The result values of the last stage (the records' recSave) that the stage (recStage) and the play
+// mode show, one per row with its label, in a window at (x, y); one mark per ranked kind (ranks[k]
+// not -1), stacked from the top row. Nothing when no value is shown.
 void DrawStageResult(const cGameRecords& records, DDSURFACEDATA* target, int x, int y,
                      const std::vector<std::int32_t>& ranks);

@@ -22,6 +22,6 @@ inline constexpr const char* kStageUnreadableText = "ステージファイル %s
 int StartStageFile(cGameRecords& records, const std::string& path, int numbered);
 
 // The stored file of part n of the current stage, or of the named next file the stage-clear command
-// left (in the progress save): the newest numbered file of that name, in out (1). 0 when the stage has no next part or no
-// such file exists; out is then emptied unless keepName is set.
+// left in the progress save: the newest numbered file of that name, in out (1). 0 when the stage has
+// no next part or no such file exists; out is then emptied unless keepName is set.
 int BuildStageFileName(const cSaveData& save, std::string& out, int n, int keepName);

@@ -68,16 +68,17 @@ void ClearLastAttempt(cStageWorld& w, int gameType) {
 // A restart takes the stage as loaded; a replay step loads the replay again. False when the program
 // must close.
 bool ReloadStage(cStageScene& scene, bool playback) {
+  cGameRecords& records = scene.Records();
   const int next = playback ? scene.LoadPendingReplay() : -1;
   if (next == 0) return false;
   if (playback && next < 0) {
     cStageData settings;
-    if (!scene.Records().recReplay.LoadFile(scene.Records().recStageFile.m_strPath, scene.Records().recStageFile, settings, scene.Records().recSave)) return false;
+    if (!records.recReplay.LoadFile(records.recStageFile.m_strPath, records.recStageFile, settings, records.recSave)) return false;
   }
-  scene.Records().recStageFile.CopySettingsFrom(scene.Records().recStage);
-  if (!playback && !scene.Records().recSystem.KeepPlayerChangesOnRestart()) {
-    const int player = scene.Records().recStageFile.FindPlayerChara();
-    if (player >= 0) scene.Records().recStageFile.m_vPlacedChara.At(player) = scene.Records().recPlayerDef;
+  records.recStageFile.CopySettingsFrom(records.recStage);
+  if (!playback && !records.recSystem.KeepPlayerChangesOnRestart()) {
+    const int player = records.recStageFile.FindPlayerChara();
+    if (player >= 0) records.recStageFile.m_vPlacedChara.At(player) = records.recPlayerDef;
   }
   return true;
 }
@@ -85,30 +86,33 @@ bool ReloadStage(cStageScene& scene, bool playback) {
 // The stage's music: always for a replay; for a new play unless the same music goes on; on a retry
 // when it differs from the music playing.
 void StartStageMusic(cStageScene& scene, bool playback, int newPlay) {
-  const int bgm = scene.Records().recStageFile.m_nBgm;
+  const cStageData& stage = scene.Records().recStageFile;
+  const int bgm = stage.m_nBgm;
   const int current = nStageBgm.load();
   bool request;
   if (playback)
     request = true;
   else if (newPlay)
-    request = !(scene.Records().recStageFile.m_bBgmContinue && current == bgm) || bgm == 0;
+    request = !(stage.m_bBgmContinue && current == bgm) || bgm == 0;
   else
     request = current != bgm;
-  if (request) scene.PlayBgm(bgm, scene.Records().recStageFile.m_bBgmLoop);
+  if (request) scene.PlayBgm(bgm, stage.m_bBgmLoop);
 }
 
 // The player from its placed definition (or a bare one), at its start cell or the position the
 // last stage asked for, with its clone offset, carried values and first animation; the view
 // centred on it and its sight mask.
 cPlayer& PlacePlayer(cStageWorld& w, int playerIndex) {
+  const cStageData& stage = w.Records().recStageFile;
+  cSaveData& save = w.Records().recSave;
   w.MakePlayers(1);
   cPlayer& player = w.m_vPlayer.front();
-  cCharaDef playerDef = playerIndex >= 0 ? w.Records().recStageFile.m_vPlacedChara.At(playerIndex) : cCharaDef();
+  cCharaDef playerDef = playerIndex >= 0 ? stage.m_vPlacedChara.At(playerIndex) : cCharaDef();
   if (playerIndex < 0) playerDef.m_cOperator = OPERATOR_PLAYER;
-  if (w.Records().recSave.m_bNextStartPos) {
-    playerDef.m_nX = static_cast<std::int16_t>(w.Records().recSave.m_nNextStartX);
-    playerDef.m_nY = static_cast<std::int16_t>(w.Records().recSave.m_nNextStartY);
-    playerDef.m_cStartDir = static_cast<std::int8_t>(w.Records().recSave.m_nNextStartValue);
+  if (save.m_bNextStartPos) {
+    playerDef.m_nX = static_cast<std::int16_t>(save.m_nNextStartX);
+    playerDef.m_nY = static_cast<std::int16_t>(save.m_nNextStartY);
+    playerDef.m_cStartDir = static_cast<std::int8_t>(save.m_nNextStartValue);
   }
   const double homeX = ((playerDef.m_nX + kBorderCells) * kCellPixels) | 16;
   const double homeY = ((playerDef.m_nY + kBorderCells) * kCellPixels) | 16;
@@ -121,14 +125,14 @@ cPlayer& PlacePlayer(cStageWorld& w, int playerIndex) {
   player.m_dRight += dx;
   player.m_dY += dy;
   player.m_dBottom += dy;
-  if (w.Records().recStageFile.m_bCarryIn && w.Records().recSave.m_bCarryOver) w.Records().recSave.GetCarryOverValues(0, &player.m_nHp, &player.m_nSp);
+  if (stage.m_bCarryIn && save.m_bCarryOver) save.GetCarryOverValues(0, &player.m_nHp, &player.m_nSp);
   player.m_AnimeSeq.Set(player.m_bFlying ? 2 : 0, 1);
   CentreView(w, player.m_dX, player.m_dY, player.m_nCellW, player.m_nCellH);
   player.CalcScreenRect();
   // The mask's hole is the player's sight: a sight of 0 makes none (a change of sight builds it then)
   // and leaves none of an earlier attempt to be drawn. A failure closes the program.
   if (player.m_nSightPx != 0)
-    BuildSightMask(player.World().Records().recSystem, &player, &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
+    BuildSightMask(w.Records().recSystem, &player, &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
   else
     ReleaseSightMask();
   return player;
@@ -137,35 +141,37 @@ cPlayer& PlacePlayer(cStageWorld& w, int playerIndex) {
 // The placed characters (the player's definition is the player), each with the item it carries,
 // then the placed items nobody carries; every character in the list of its side.
 void PlaceCharasAndItems(cStageWorld& w, int playerIndex) {
-  std::vector<char> carried(w.Records().recStageFile.m_vPlacedItem.size(), 0);
-  for (std::size_t i = 0; i < w.Records().recStageFile.m_vPlacedChara.size(); ++i) {
+  const cStageData& stage = w.Records().recStageFile;
+  std::vector<char> carried(stage.m_vPlacedItem.size(), 0);
+  for (std::size_t i = 0; i < stage.m_vPlacedChara.size(); ++i) {
     if (static_cast<int>(i) == playerIndex) continue;
-    const cCharaDef& def = w.Records().recStageFile.m_vPlacedChara[i];
+    const cCharaDef& def = stage.m_vPlacedChara[i];
     if (def.m_cExtraFlag != 1) continue;
     cItem item;
     item.SetWorld(w);
     const cItem* carry = nullptr;
     const std::int32_t itemIndex = def.m_nPlaceExtra;
-    if (itemIndex >= 0 && static_cast<std::size_t>(itemIndex) < w.Records().recStageFile.m_vPlacedItem.size()) {
-      item.Init(w.m_nNextItemKey, w.Records().recStageFile.m_vPlacedItem[static_cast<std::size_t>(itemIndex)], 1);
+    if (itemIndex >= 0 && static_cast<std::size_t>(itemIndex) < stage.m_vPlacedItem.size()) {
+      item.Init(w.m_nNextItemKey, stage.m_vPlacedItem[static_cast<std::size_t>(itemIndex)], 1);
       if (w.m_nNextItemKey < INT32_MAX) ++w.m_nNextItemKey;
       carried[static_cast<std::size_t>(itemIndex)] = 1;
       carry = &item;
     }
     SpawnFromDef(w, def.m_nX, def.m_nY, def, carry);
   }
-  for (std::size_t i = 0; i < w.Records().recStageFile.m_vPlacedItem.size(); ++i)
-    if (!carried[i]) SpawnItemFromDef(w, w.Records().recStageFile.m_vPlacedItem[i]);
+  for (std::size_t i = 0; i < stage.m_vPlacedItem.size(); ++i)
+    if (!carried[i]) SpawnItemFromDef(w, stage.m_vPlacedItem[i]);
   FileChara(w.m_vPlayer.front());
   for (cChara& c : w.m_lstChara) FileChara(c);
 }
 
 // Requests, timer, clocks and counters of the attempt start again.
 void RestartClocks(cStageWorld& w) {
+  const cStageData& stage = w.Records().recStageFile;
   w.m_nEndRequest = 0;
-  if (w.Records().recStageFile.m_bTimeLimit) {
+  if (stage.m_bTimeLimit) {
     w.m_bTimerStopped = 0;
-    w.m_nTimer = w.Records().recStageFile.m_nTimeLimit;
+    w.m_nTimer = stage.m_nTimeLimit;
   } else {
     w.m_nTimer = kNoTimeLimit;
     w.m_bTimerStopped = 1;

@@ -69,6 +69,15 @@ class cSceneManager {
   int nLastBgm = 0;
   std::uint8_t bLastBgmFlag = 0;
 
+  // Frame statistics: frames run, the frame rate and frame time of the last frame, and the average
+  // frame time the ShowFps text shows, taken over a ring of the last sixteen frame times.
+  int nFrameCount = 0;
+  int nFps = 0;
+  int nFrameTime = 0;
+  int nFrameTimeAvg = 0;
+  int nFrameTimeRing[16] = {};
+  int nFrameTimeRingPos = 0;
+
  private:
   cScene*& Slot(int slot);
 };

@@ -4,13 +4,6 @@
 
 cSceneManager SceneMgr;
 
-int nFrameCount = 0;
-int nFps = 0;
-int nFrameTime = 0;
-int nFrameTimeAvg = 0;
-int nFrameTimeRing[16] = {};
-int nFrameTimeRingPos = 0;
-
 int bTestPlay = 0;
 int bDirectStartToTitle = 0;
 std::atomic<int> bDirectStart{0};
@@ -34,9 +27,9 @@ void ResetSceneState() {
   SceneMgr.nTargetFps = SceneMgr.nFadeStep = 0;
   SceneMgr.nLastBgm = 0;
   SceneMgr.bLastBgmFlag = 0;
-  nFrameCount = nFps = nFrameTime = nFrameTimeAvg = 0;
-  for (int& t : nFrameTimeRing) t = 0;
-  nFrameTimeRingPos = 0;
+  SceneMgr.nFrameCount = SceneMgr.nFps = SceneMgr.nFrameTime = SceneMgr.nFrameTimeAvg = 0;
+  for (int& t : SceneMgr.nFrameTimeRing) t = 0;
+  SceneMgr.nFrameTimeRingPos = 0;
   bTestPlay = 0;
   bDirectStartToTitle = 0;
   bDirectStart = 0;

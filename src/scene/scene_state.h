@@ -1,4 +1,4 @@
-// The scene layer's long-lived state: the scene manager, the frame statistics, how this run was
+// The scene layer's long-lived state: the scene manager (with its frame statistics), how this run was
 // started, and the window-thread request flags. ResetSceneState gives all of it the state the program
 // starts with (no scene, nothing counted, nothing requested).
 #pragma once
@@ -8,14 +8,6 @@
 #include "scene/scene_manager.h"
 
 extern cSceneManager SceneMgr;
-
-// Frame statistics.
-extern int nFrameCount;
-extern int nFps;
-extern int nFrameTime;
-extern int nFrameTimeAvg;
-extern int nFrameTimeRing[16];
-extern int nFrameTimeRingPos;
 
 // How this run was started, as the scenes and stage play read it: set by start-up before the game
 // thread starts. 1 when the editor started the player for test play.

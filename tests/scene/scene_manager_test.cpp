@@ -150,12 +150,12 @@ TEST_F(SceneManagerTest, FrameTimeAverageChangesEverySixteenFrames) {
   static std::vector<int> averages;
   averages.clear();
   SceneServices.pfnDrawFps = [](int, int, int avg) { averages.push_back(avg); };
-  nFrameTimeRingPos = 0;
-  nFrameTimeAvg = 0;
+  SceneMgr.nFrameTimeRingPos = 0;
+  SceneMgr.nFrameTimeAvg = 0;
   for (int f = 0; f < 17; ++f) SceneMgr.Frame();
   ASSERT_EQ(averages.size(), 17u);
   for (int f = 0; f < 15; ++f) EXPECT_EQ(averages[static_cast<std::size_t>(f)], 0);
-  EXPECT_EQ(nFrameTimeRingPos, 1);
+  EXPECT_EQ(SceneMgr.nFrameTimeRingPos, 1);
 }
 
 TEST_F(SceneManagerTest, AFailedWindowedDirect3DPresentAsksForTheDeviceOnce) {

@@ -22,9 +22,9 @@ extern std::vector<REPLAYENTRY> vecReplayFile;
 int CompareFileNames(std::string_view a, std::string_view b);
 
 // Lists user_data\rpl4\*.rpl4* in the folder's order, keeps only the cleared stages' replays when
-// the replay order option (of records) asks for that, reads each file's last write as local calendar fields and
+// the replay order option asks for that, reads each file's last write as local calendar fields and
 // sorts by the replay list's order (0 oldest first, 1 newest first, 2 names ascending, 3 descending;
-// any other value keeps the folder's order).
+// any other value keeps the folder's order). The option and the list's order are those of records.
 void BuildReplayList(const cGameRecords& records);
 void SortReplayList(std::vector<REPLAYENTRY>& list, int order);
 

@@ -77,7 +77,6 @@ inline bool OldPushRules(const cStageWorld& w) { return w.Records().recSystem.Ol
 // The per-sub-step refresh of the characters' screen rectangles is skipped.
 inline bool FixedScreenRect(const cStageWorld& w) { return w.Records().recSystem.FixedScreenRect() != 0; }
 inline bool ResultClearsFB(const cStageWorld& w) { return w.Records().recSystem.ResultClearsFB() != 0; }
-inline bool CharaPicRows16(const cStageWorld& w) { return w.Records().recSystem.CharaPicRows16() != 0; }
 
 // A replay plays back by the rules of the data version that recorded it: that version while a replay
 // is played back, 0 otherwise.

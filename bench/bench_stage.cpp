@@ -115,7 +115,7 @@ cStageDevice::~cStageDevice() {
 }
 
 void cStageDevice::PrepareScene(int gameType) {
-  PrepareDatabaseTables();
+  PrepareDatabaseTables(GameRecords().recDatabase);
   SceneMgr.DeleteAllScenes();
   SceneMgr.nCurScene = SceneMgr.nNextScene = SCENE_PLAY;
   SceneMgr.nPrevScene = SCENE_TITLE;

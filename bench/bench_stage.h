@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "gamedata/game_records.h"
+
 class cCharaDef;
 class cStageData;
 class cStageScene;
@@ -36,7 +38,7 @@ class cStageDevice {
   template <class SCENE>
   std::unique_ptr<SCENE> Start(int gameType) {
     PrepareScene(gameType);
-    auto scene = std::make_unique<SCENE>();
+    auto scene = std::make_unique<SCENE>(GameRecords());
     StartScene(*scene);
     return scene;
   }

@@ -62,7 +62,7 @@ class cBenchStage {
     FileChara(c);
     return c;
   }
-  cStageWorld world;
+  cStageWorld world{GameRecords()};
 
  private:
   cQuietPlayServices m_Services;

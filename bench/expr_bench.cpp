@@ -43,7 +43,7 @@ struct BENCHSCENE {
     SetMessageBoxHost(nullptr);
     SetStageWorld(nullptr);
   }
-  cStageWorld world;
+  cStageWorld world{GameRecords()};
   cScriptedMessageBoxHost host;
   cChara* me = nullptr;
   std::int32_t flowVal[2] = {};

@@ -93,6 +93,7 @@ void BuildHeavyStage() {
 // The play scene with its drawing timed.
 class cTimedStageScene : public cStageScene {
  public:
+  using cStageScene::cStageScene;
   void Draw(int full, int frozen, int timerSound, int hints) override {
     const auto t0 = Clock::now();
     cStageScene::Draw(full, frozen, timerSound, hints);

@@ -66,7 +66,7 @@ void BM_PlaySubSteps(benchmark::State& state) {
   vecKeyState.assign(1, cInputState());
   SceneMgr.nGameType = 3;
   BuildStage(n);
-  auto scene = std::make_unique<cStageScene>();
+  auto scene = std::make_unique<cStageScene>(GameRecords());
   scene->Setup(0, 1);
   for (auto _ : state) {
     for (cChara& c : StageWorld().m_lstChara) c.ResetFlowTriggers();

@@ -44,7 +44,7 @@ void BuildRandomStage(cStageWorld& world) {
 }
 
 void BM_CharaMovementChain(benchmark::State& state) {
-  cStageWorld world;
+  cStageWorld world{GameRecords()};
   BuildRandomStage(world);
   cCharaDef def;
   def.m_nGraphic = 1;

@@ -34,7 +34,7 @@ cChara& AddChara(int key, double x, double y) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static cGameRecordsOwner records;
-  gWorld = new cStageWorld();
+  gWorld = new cStageWorld(GameRecords());
   SetStageWorld(gWorld);
   gHost = new cScriptedMessageBoxHost();
   SetMessageBoxHost(gHost);

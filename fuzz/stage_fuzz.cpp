@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     std::fprintf(stderr, "stage_fuzz: the game folder's records do not load\n");
     std::abort();
   }
-  PrepareDatabaseTables();
+  PrepareDatabaseTables(GameRecords().recDatabase);
   InitParamDesc();
   InstallDataRefs();
   SetMessageBoxHost(&gBoxes);
@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!fuzzfiles::WriteFile("data/stg4/Fuzz.stg4", data, size)) std::abort();
   bQuit = 0;
   bDirectStart = 1;
-  if (StartStageFile("data\\stg4\\Fuzz.stg4", 0)) {
+  if (StartStageFile(GameRecords(), "data\\stg4\\Fuzz.stg4", 0)) {
     auto scene = gDevice->Start<cStageScene>(3);
     // Until the scene leaves its own states (its fade-out) or asks the program to close.
     for (int f = 1; f <= kFrames && !bQuit.load() && scene->m_nState >= STAGE_CAPTION && scene->m_nState < STAGE_FADEOUT; ++f) {

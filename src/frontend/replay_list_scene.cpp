@@ -55,7 +55,7 @@ void cReplayListScene::DrawMenuSurface() {
 }
 
 void cReplayListScene::Rebuild() {
-  BuildReplayList();
+  BuildReplayList(m_Records);
   UpdateCount();
   SetRow(0, 0);
   UpdateCount();

@@ -34,14 +34,14 @@ cStageListScene::cStageListScene(cGameRecords& records, cFrontendState& front)
   SetStates({[this] { Select(); }});
 }
 
-void cStageListScene::Init() { InitList(kMusicSlot, BuildStageFileList, m_Records.recFreeList.m_nLastRow, m_Records.recFreeList.m_strLastFile); }
+void cStageListScene::Init() { InitList(kMusicSlot, [](const cGameRecords&) { BuildStageFileList(); }, m_Records.recFreeList.m_nLastRow, m_Records.recFreeList.m_strLastFile); }
 
 void cStageListScene::Select() {
   UpdateCount();
   MoveCursor();
   // The loader has said why a file could not be started; the program closes.
-  auto start = [](const std::string& path) {
-    if (!StartStageFile(path, 0)) Stop();
+  auto start = [this](const std::string& path) {
+    if (!StartStageFile(m_Records, path, 0)) Stop();
   };
   if (DecideOrCancel(start, m_Records.recFreeList.m_nLastRow, m_Records.recFreeList.m_strLastFile)) return;
   DrawFrame();

@@ -119,7 +119,7 @@ void cStageSelectScene::DrawScreen() {
     }
     big->Printf(sd, 32 * (w + 6), y, "%d", entry ? entry->m_nValue2 : 0);
   }
-  if (PanelShown(m_Records.recSystem, m_Front.bShowRanking)) DrawRankingData(m_Records.recRanking, sd, kPanelX, kPanelY, m_Records.recSave.m_nRankingKind, -1);
+  if (PanelShown(m_Records.recSystem, m_Front.bShowRanking)) DrawRankingData(m_Records.recSystem, m_Records.recRanking, sd, kPanelX, kPanelY, m_Records.recSave.m_nRankingKind, -1);
 }
 
 void cStageSelectScene::Draw() {
@@ -171,7 +171,7 @@ void cStageSelectScene::Start(int row) {
   m_Records.recSave.SetStage(loaded, 0, 0, 0);
   m_Records.recSave.m_nSelectStage = row + 1;
   m_Records.recSave.m_nStageCounter = 1;
-  SetStartingLives(PLAYMODE_CHALLENGE);
+  SetStartingLives(m_Records, PLAYMODE_CHALLENGE);
   m_Records.recSave.m_bSpecialEntry = 1;
   SceneMgr.nSelectCursor = row;
   SceneMgr.nSelectTop = m_nScroll;

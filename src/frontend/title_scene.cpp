@@ -52,7 +52,7 @@ void InitNewGame(cGameRecords& records) {
   records.recSave.m_nMapX = records.recWorldMap.m_nStartX;
   records.recSave.m_nMapY = records.recWorldMap.m_nStartY;
   records.recSave.m_nLap = 0;
-  SetStartingLives(PLAYMODE_STORY);
+  SetStartingLives(records, PLAYMODE_STORY);
 }
 
 cTitleScene::cTitleScene(cGameRecords& records, cFrontendState& front)

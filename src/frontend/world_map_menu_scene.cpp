@@ -174,7 +174,7 @@ void cWorldMapMenuScene::SaveToSlot() {
     return;
   }
   DrawSlots();
-  DrawTextList(&BackBuffer, x, kConfirmY, kSaveText, 2, 1);
+  DrawTextList(m_Records.recSystem, &BackBuffer, x, kConfirmY, kSaveText, 2, 1);
   DrawMarker16(MenuCursor.m_lpPrev->nPosX, MenuCursor.m_lpPrev->nPosY);
   DrawCursor16(MenuCursor.m_lpPos->nPosX, MenuCursor.m_lpPos->nPosY);
 }
@@ -192,7 +192,7 @@ void cWorldMapMenuScene::AutoSave() {
       return;
     }
     FillScreen();
-    DrawTextList(&BackBuffer, GetCenteredTextX(320, kNoSlotText, 1, 0), kNoSlotY, kNoSlotText, 1, 0);
+    DrawTextList(m_Records.recSystem, &BackBuffer, GetCenteredTextX(320, kNoSlotText, 1, 0), kNoSlotY, kNoSlotText, 1, 0);
     return;
   }
   const int row = Choose(kAutoSaveText, kAutoSaveY);
@@ -244,7 +244,7 @@ int cWorldMapMenuScene::Choose(int firstText, int y) {
     return kCancelledChoice;
   }
   FillScreen();
-  DrawTextList(&BackBuffer, x, y, firstText, 2, 1);
+  DrawTextList(m_Records.recSystem, &BackBuffer, x, y, firstText, 2, 1);
   DrawCursor16(MenuCursor.m_lpPos->nPosX, MenuCursor.m_lpPos->nPosY);
   return kNoChoice;
 }

@@ -175,7 +175,7 @@ void cWorldMapScene::DrawMenuSurface() {
   DDSURFACEDATA* sd = MenuSD();
   if (!sd) return;
   DDClearSurface(sd, 0);
-  DrawRankingData(m_Records.recRanking, sd, 0, 0, m_Records.recSave.m_nRankingKind, -1);
+  DrawRankingData(m_Records.recSystem, m_Records.recRanking, sd, 0, 0, m_Records.recSave.m_nRankingKind, -1);
 }
 
 void cWorldMapScene::SelectNode() {
@@ -449,7 +449,7 @@ void cWorldMapScene::Prompt() {
   }
   RankingButtons();
   DrawScreen(true);
-  DrawTextList(&BackBuffer, x, kPromptY, kEnterText, 2, 1);
+  DrawTextList(m_Records.recSystem, &BackBuffer, x, kPromptY, kEnterText, 2, 1);
   DrawCursor16(Marker().nPosX, Marker().nPosY);
 }
 

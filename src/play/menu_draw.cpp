@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/text_utils.h"
-#include "gamedata/game_records.h"
 #include "gamedata/menu_cmd.h"
 #include "gamedata/system_data.h"
 #include "gfx/dd_text.h"
@@ -46,13 +45,13 @@ int GetCmdMenuX(int x, const std::vector<cCmd>& menu) {
   return widest == 0 ? x : x - ((widest + 1) * 16) / 2;
 }
 
-void DrawTextList(DDSURFACEDATA* target, int x, int y, int first, int count, int cursorGap) {
+void DrawTextList(const cSystemData& sys, DDSURFACEDATA* target, int x, int y, int first, int count, int cursorGap) {
   cFont* font = MenuFont(1);
   if (count <= 0 || !font) return;
   std::string text;
   int widest = 0;
   for (int i = 0; i < count; ++i) {
-    const std::string& line = GameRecords().recSystem.m_vSysText.At(first + i);
+    const std::string& line = sys.m_vSysText.At(first + i);
     widest = std::max(widest, CountChars(line));
     text += (cursorGap ? " " : "") + line + "\n";
   }

@@ -6,6 +6,7 @@
 
 class cCmd;
 class cFont;
+class cSystemData;
 struct DDSURFACEDATA;
 
 // The system fonts (three) the menus draw with; start-up installs the program's, tests their own.
@@ -18,6 +19,6 @@ cFont* MenuFont(int n);
 void DrawCmdMenu(DDSURFACEDATA* target, int x, int y, const std::vector<cCmd>& menu);
 // The left edge that centres the menu's window on x.
 int GetCmdMenuX(int x, const std::vector<cCmd>& menu);
-// count System texts from first, one per 16-pixel line in a text box at (x, y); with cursorGap each
-// line starts with a blank where the menu cursor goes.
-void DrawTextList(DDSURFACEDATA* target, int x, int y, int first, int count, int cursorGap);
+// count texts of the System record sys from first, one per 16-pixel line in a text box at (x, y);
+// with cursorGap each line starts with a blank where the menu cursor goes.
+void DrawTextList(const cSystemData& sys, DDSURFACEDATA* target, int x, int y, int first, int count, int cursorGap);

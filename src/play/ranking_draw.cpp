@@ -31,19 +31,20 @@ void DrawMark(DDSURFACEDATA* target, int x, int y) {
 
 std::string Decimal(int value) { return std::to_string(value); }
 
-bool KindOn(int playMode, int kind) {
-  const cMenuSetting& setting = GameRecords().recSystem.m_vRanking.At(playMode);
+bool KindOn(const cSystemData& sys, int playMode, int kind) {
+  const cMenuSetting& setting = sys.m_vRanking.At(playMode);
   return kind >= 0 && static_cast<std::size_t>(kind) < setting.m_vFlag.size() && setting.m_vFlag[kind] != 0;
 }
 
 }  // namespace
 
-void DrawRankingData(const cRankingData& set, DDSURFACEDATA* target, int x, int y, int kind, int row) {
+void DrawRankingData(cSystemData& sys, const cRankingData& set, DDSURFACEDATA* target, int x, int y, int kind,
+                     int row) {
   if (kind < 0 || static_cast<std::size_t>(kind) >= set.m_vRanking.size()) return;
-  DrawRanking(set.m_vRanking[static_cast<std::size_t>(kind)], target, x, y, kind, row);
+  DrawRanking(sys, set.m_vRanking[static_cast<std::size_t>(kind)], target, x, y, kind, row);
 }
 
-void DrawRanking(const cRanking& ranking, DDSURFACEDATA* target, int x, int y, int kind, int row) {
+void DrawRanking(cSystemData& sys, const cRanking& ranking, DDSURFACEDATA* target, int x, int y, int kind, int row) {
   cFont* font = MenuFont(1);
   if (!font || kind < 0 || kind >= kRankingKinds) return;
   font->DrawWindow(target, x + 1, y + 1, 270, 351);
@@ -51,7 +52,7 @@ void DrawRanking(const cRanking& ranking, DDSURFACEDATA* target, int x, int y, i
   // Names and the English title are words: with symbol pictures on, their lower-case letters would
   // turn into pictures.
   const int english = SystemIni.nEnglish ? 1 : 0;
-  const std::string title = (english ? kTitleEnglish : kTitle) + GameRecords().recSystem.m_vSysText.At(kind + kKindTextBase);
+  const std::string title = (english ? kTitleEnglish : kTitle) + sys.m_vSysText.At(kind + kKindTextBase);
   font->Draw(target, x, y, title.c_str(), english);
 
   const std::size_t rows = std::min<std::size_t>(ranking.m_vEntry.size(), kRankingRows);
@@ -74,27 +75,28 @@ void DrawRanking(const cRanking& ranking, DDSURFACEDATA* target, int x, int y, i
     }
   }
 
-  if (GameRecords().recSystem.CountMenuItems(SceneMgr.nPlayMode) > 1) {
-    const std::string& hint = GameRecords().recSystem.m_vSysText.At(kKindSwitchHint);
+  if (sys.CountMenuItems(SceneMgr.nPlayMode) > 1) {
+    const std::string& hint = sys.m_vSysText.At(kKindSwitchHint);
     font->Draw(target, x + 136 - 8 * CountChars(hint), y + 336, hint.c_str());
   }
   if (row >= 0 && row < kRankingRows) DrawMark(target, x, y + 16 * row + 16);
 }
 
-void DrawStageResult(DDSURFACEDATA* target, int x, int y, const std::vector<std::int32_t>& ranks) {
+void DrawStageResult(const cGameRecords& records, DDSURFACEDATA* target, int x, int y,
+                     const std::vector<std::int32_t>& ranks) {
   cFont* font = MenuFont(1);
   if (!font) return;
-  const int values[kRankingKinds] = {GameRecords().recSave.m_nResult1, GameRecords().recSave.m_nResult2, GameRecords().recSave.m_nResult3, GameRecords().recSave.m_nResult4,
-                                     GameRecords().recSave.m_nResult5};
-  const V<std::int32_t>& stageShows = GameRecords().recStage.m_vResultSwitch;
+  const int values[kRankingKinds] = {records.recSave.m_nResult1, records.recSave.m_nResult2, records.recSave.m_nResult3, records.recSave.m_nResult4,
+                                     records.recSave.m_nResult5};
+  const V<std::int32_t>& stageShows = records.recStage.m_vResultSwitch;
   bool shown[kRankingKinds] = {};
   int count = 0, labelWidth = 1, valueWidth = 1;
   for (int k = 0; k < kRankingKinds; ++k) {
     const bool stageOn = static_cast<std::size_t>(k) < stageShows.size() && stageShows[k] != 0;
-    shown[k] = stageOn && (bDirectStart.load() || KindOn(SceneMgr.nPlayMode, k));
+    shown[k] = stageOn && (bDirectStart.load() || KindOn(records.recSystem, SceneMgr.nPlayMode, k));
     if (!shown[k]) continue;
     ++count;
-    labelWidth = std::max(labelWidth, CountChars(GameRecords().recSystem.m_vSysText.At(k + kKindTextBase)));
+    labelWidth = std::max(labelWidth, CountChars(records.recSystem.m_vSysText.At(k + kKindTextBase)));
     valueWidth = std::max(valueWidth, k == kClearTimeKind ? kClearTimeWidth : CountDigits(values[k]));
   }
   if (!count) return;
@@ -103,7 +105,7 @@ void DrawStageResult(DDSURFACEDATA* target, int x, int y, const std::vector<std:
   int rowY = y;
   for (int k = 0; k < kRankingKinds; ++k) {
     if (!shown[k]) continue;
-    font->Draw(target, x + 16, rowY, GameRecords().recSystem.m_vSysText.At(k + kKindTextBase).c_str());
+    font->Draw(target, x + 16, rowY, records.recSystem.m_vSysText.At(k + kKindTextBase).c_str());
     std::string value = Decimal(values[k]);
     if (k == kClearTimeKind) FormatTime(value, values[k]);
     font->Draw(target, x + 32 + 16 * labelWidth, rowY, value.c_str());

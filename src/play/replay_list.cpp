@@ -68,11 +68,11 @@ void SortReplayList(std::vector<REPLAYENTRY>& list, int order) {
   }
 }
 
-void BuildReplayList() {
+void BuildReplayList(const cGameRecords& records) {
   vecReplayFile.clear();
   std::vector<std::string> paths;
   ListFiles(paths, DataPath[DP_REPLAYFOLDER], DataExt[kReplayExt] + "*");
-  const bool clearedOnly = GameRecords().recOption.m_nReplayOrder == kClearedOnly;
+  const bool clearedOnly = records.recOption.m_nReplayOrder == kClearedOnly;
   for (const std::string& path : paths) {
     if (clearedOnly && !IsClearedReplay(path)) continue;
     REPLAYENTRY e;
@@ -82,23 +82,23 @@ void BuildReplayList() {
     ReadWriteTime(e);
     vecReplayFile.push_back(std::move(e));
   }
-  SortReplayList(vecReplayFile, GameRecords().recReplayList.m_nSortOrder);
+  SortReplayList(vecReplayFile, records.recReplayList.m_nSortOrder);
 }
 
-void AdvanceReplay(int manual, int step) {
-  if (!manual) step = GameRecords().recOption.m_nReplayOrder == 0 || GameRecords().recOption.m_nReplayOrder == 1 ? 1 : 0;
+void AdvanceReplay(cGameRecords& records, int manual, int step) {
+  if (!manual) step = records.recOption.m_nReplayOrder == 0 || records.recOption.m_nReplayOrder == 1 ? 1 : 0;
   const int count = static_cast<int>(vecReplayFile.size());
-  if (GameRecords().recSystem.m_bReplaySaveDialog || count == 0 || step == 0) {
-    GameRecords().recSave.RestoreVariables(1, SceneMgr.nPlayMode, bDirectStart.load());
+  if (records.recSystem.m_bReplaySaveDialog || count == 0 || step == 0) {
+    records.recSave.RestoreVariables(1, SceneMgr.nPlayMode, bDirectStart.load());
     return;
   }
-  int index = GameRecords().recReplayList.m_nLastRow;
+  int index = records.recReplayList.m_nLastRow;
   for (int tries = 0; tries < count; ++tries) {
     index = ((index + step) % count + count) % count;
     const REPLAYENTRY& e = vecReplayFile[static_cast<std::size_t>(index)];
     if (!FileExists(e.strPath)) continue;
-    GameRecords().recReplayList.m_nLastRow = index;
-    GameRecords().recReplayList.m_strLastFile = e.strName;
+    records.recReplayList.m_nLastRow = index;
+    records.recReplayList.m_strLastFile = e.strName;
     gPendingReplay = e.strPath;
     gReplayPending = true;
     return;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+class cGameRecords;
+
 struct REPLAYENTRY {
   std::string strPath;  // game path
   std::string strName;  // its file-name part
@@ -22,14 +24,14 @@ int CompareFileNames(std::string_view a, std::string_view b);
 // Lists user_data\rpl4\*.rpl4* in the folder's order, keeps only the cleared stages' replays when
 // the replay order option asks for that, reads each file's last write as local calendar fields and
 // sorts by the replay list's order (0 oldest first, 1 newest first, 2 names ascending, 3 descending;
-// any other value keeps the folder's order).
-void BuildReplayList();
+// any other value keeps the folder's order). The option and the list's order are those of records.
+void BuildReplayList(const cGameRecords& records);
 void SortReplayList(std::vector<REPLAYENTRY>& list, int order);
 
 // Playback's step to another replay of the list (manual: by step; else by the replay order option,
 // which may ask for the same replay again). A replay found is loaded by the next stage set-up; none
 // left stops the program; no step (or no list) plays the same replay again with the variables restored.
-void AdvanceReplay(int manual, int step);
+void AdvanceReplay(cGameRecords& records, int manual, int step);
 // The replay chosen by AdvanceReplay and not yet loaded, taken once: false when there is none.
 bool TakePendingReplay(std::string& path);
 // An empty list and no replay pending, as at program start.

@@ -264,7 +264,7 @@ bool DirectStart() {
   } else {
     SceneMgr.bRankingOn = 1;
   }
-  if (!StartStageFile(path, 1)) return false;
+  if (!StartStageFile(ShellRecords(), path, 1)) return false;
   // A stage named at start is played on its own, never as one of the stage select's numbered parts.
   ShellRecords().recSave.m_bSpecialEntry = 0;
   SceneMgr.nPlayMode = PLAYMODE_FREE;
@@ -306,7 +306,7 @@ bool AppInit() {
     ReportErrorf("%s", kDatabaseFailText);
     return false;
   }
-  PrepareDatabaseTables();
+  PrepareDatabaseTables(ShellRecords().recDatabase);
   InitParamDesc();
   InstallDataRefs();
   EndStep("database");

@@ -273,7 +273,7 @@ void cMainWindow::OnLoadStageDialog() {
   std::string path;
   bool chosen = false;
   DialogBracket([&] { chosen = ChooseStageFile(path); });
-  if (chosen && !StartStageFile(path, 0)) FailAndClose();
+  if (chosen && !StartStageFile(ShellRecords(), path, 0)) FailAndClose();
   bDialogChosen = chosen ? 1 : 0;
   bDialogDone = 1;
 }

@@ -50,7 +50,7 @@ cScene* CreateScene(int slot) {
     case SCENE_STAGELIST: return new cStageListScene(records, front);
     case SCENE_REPLAYLIST: return new cReplayListScene(records, front);
     case SCENE_OPTION: return new cOptionScene(records, front);
-    case SCENE_PLAY: return new cStageScene();
+    case SCENE_PLAY: return new cStageScene(records);
     default: return nullptr;
   }
 }

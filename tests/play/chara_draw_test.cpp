@@ -76,7 +76,7 @@ TEST_F(ResolveTest, PictureReferencesResolveToSheetsAndCells) {
     cObject o;
     o.m_nDir = c.dir;
     GRAPHICSRC g;
-    ASSERT_TRUE(g.Resolve(c.type, c.kind, c.number, c.sub, &o, c.frame)) << c.what;
+    ASSERT_TRUE(g.Resolve(GameRecords(), c.type, c.kind, c.number, c.sub, &o, c.frame)) << c.what;
     EXPECT_EQ((std::vector<int>{Index(g.lpSD), Index(g.lpSysSD), Index(g.lpBackSD), Index(g.lpBackSysSD), g.nSrcX,
                                 g.nSrcY, g.cCellFactor}),
               (std::vector<int>{c.sd, c.sys, c.back, c.backSys, c.x, c.y, c.factor}))
@@ -88,9 +88,9 @@ TEST_F(ResolveTest, PictureReferencesResolveToSheetsAndCells) {
 TEST_F(ResolveTest, ReferencesWithoutAPictureResolveToNothing) {
   GRAPHICSRC g;
   // Character numbers past the eighth sheet would reach the shot sheets.
-  EXPECT_FALSE(g.Resolve(1, 1, 120, 0, nullptr, 0));
-  EXPECT_FALSE(g.Resolve(1, 1, -1, 0, nullptr, 0));
-  EXPECT_FALSE(g.Resolve(1, 5, 0, 0, nullptr, 0));
+  EXPECT_FALSE(g.Resolve(GameRecords(), 1, 1, 120, 0, nullptr, 0));
+  EXPECT_FALSE(g.Resolve(GameRecords(), 1, 1, -1, 0, nullptr, 0));
+  EXPECT_FALSE(g.Resolve(GameRecords(), 1, 5, 0, 0, nullptr, 0));
   EXPECT_EQ(g.lpSD, nullptr);
   EXPECT_EQ(bQuit, 0);
 }
@@ -104,7 +104,7 @@ class CharaDrawTest : public ::testing::Test {
     GameRecords().recDatabase.m_vCharaEffect[1].m_nKind = 1;
     GameRecords().recDatabase.m_vCharaEffect[1].m_nParam = {1, 0, 32, 0, 0};
     GameRecords().recDatabase.m_vCharaEffect[2].m_nKind = 99;
-    PrepareDatabaseTables();
+    PrepareDatabaseTables(GameRecords().recDatabase);
   }
   cTinyStage stage{{"....", "...."}};
 };

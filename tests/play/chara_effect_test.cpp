@@ -17,6 +17,7 @@
 #include "play/objects/graphic_src.h"
 #include "play/world/db_tables.h"
 #include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 
 namespace {
 
@@ -39,10 +40,12 @@ void RecEnd() {}
 class CharaEffectTest : public ::testing::Test {
  protected:
   cTestWorld world;
+  cStageWorld stage{world.Records()};
   cChara c;
   DDSURFACEDATA screen, sheet, work;
 
   void SetUp() override {
+    c.SetWorld(stage);
     gBlits.clear();
     StripBlits = {&RecBlt, &RecStretch, &RecBegin, &RecEnd};
     screen.nWidth = 640, screen.nHeight = 480;
@@ -56,7 +59,7 @@ class CharaEffectTest : public ::testing::Test {
     GameRecords().recDatabase.m_vCharaEffect.resize(2);
     GameRecords().recDatabase.m_vCharaEffect[1].m_nKind = kind;
     GameRecords().recDatabase.m_vCharaEffect[1].m_nParam = p;
-    PrepareDatabaseTables();
+    PrepareDatabaseTables(GameRecords().recDatabase);
     c.m_CharaEffect.Start(1, mode, loop);
   }
   // A 32-pixel cell at (100, 50) on the screen, g times as large.

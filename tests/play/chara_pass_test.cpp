@@ -28,7 +28,7 @@ class CharaPassTest : public ::testing::Test {
   CharaPassTest() : stage(std::vector<std::string>(10, std::string(20, '.')), 1) {
     GameRecords().recDatabase.m_vCharaEffect.resize(1);
     GameRecords().recDatabase.m_vCharaEffectRev.resize(1);
-    BuildCharaEffectTables(vecCharaEffectFwd, vecCharaEffectRev);
+    BuildCharaEffectTables(vecCharaEffectFwd, vecCharaEffectRev, GameRecords().recDatabase);
     SetCombatStage(&StageCombat());
     GameRecords().recStageFile.m_nInvinTimeComputer = 30;
     GameRecords().recStageFile.m_nInvinHitComputer = 30;

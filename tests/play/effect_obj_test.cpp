@@ -40,7 +40,7 @@ class EffectTest : public ::testing::Test {
       f.m_nTime = 1;
       e.m_vFrame.push_back(f);
     }
-    PrepareDatabaseTables();
+    PrepareDatabaseTables(GameRecords().recDatabase);
   }
   // Frames until Step reports the end, up to a limit.
   static int FramesToEnd(CHARAEFFECTSTATE& s, int limit = 1000) {
@@ -97,20 +97,20 @@ TEST_F(EffectTest, EffectObjectAnimatesAndEnds) {
   p.nEffect = 1;
   p.nWidth = 16;
   p.nHeight = 8;
-  cEffectObj e(p);
+  cEffectObj e(GameRecords().recDatabase, p);
   EXPECT_EQ(e.m_bStretch, 0);
   STAGEVIEW view;
   // Steps of 6 frames each: pictures 3 then 4, then the end mark. The first step was made current
   // when the effect started, so it shows for 5 more frames.
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(e.Draw(nullptr, 1, view), 0);  // held: no progress
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(e.Draw(GameRecords().recDatabase, nullptr, 1, view), 0);  // held: no progress
   EXPECT_EQ(e.m_AnimeSeq.m_nStep, 0);
   EXPECT_EQ(e.m_AnimeSeq.m_nTick, 0);
   int frames = 0;
-  while (!e.Draw(nullptr, 0, view)) ++frames;
+  while (!e.Draw(GameRecords().recDatabase, nullptr, 0, view)) ++frames;
   EXPECT_EQ(frames, 11);
 
   p.nWidth = 32;
-  EXPECT_EQ(cEffectObj(p).m_bStretch, 1);
+  EXPECT_EQ(cEffectObj(GameRecords().recDatabase, p).m_bStretch, 1);
 }
 
 TEST_F(EffectTest, HitEffectOfAGiantIsScaledAndJittered) {
@@ -120,7 +120,7 @@ TEST_F(EffectTest, HitEffectOfAGiantIsScaledAndJittered) {
   const RECTD b{60, 20, 200, 200};  // they meet in (60, 20)-(100, 50)
   const double cx = 60 + 41 / 2, cy = 20 + 31 / 2;
   for (int i = 0; i < 50; ++i) {
-    e.InitHit(1, a, b, 3.0);
+    e.InitHit(GameRecords().recDatabase, 1, a, b, 3.0);
     EXPECT_EQ(e.m_nWidth, 48);
     EXPECT_EQ(e.m_nHeight, 24);
     EXPECT_EQ(e.m_bStretch, 1);
@@ -129,7 +129,7 @@ TEST_F(EffectTest, HitEffectOfAGiantIsScaledAndJittered) {
     EXPECT_LE(std::abs(e.m_dY + 12 - cy), 12.0);
   }
   GameRecords().recDatabase.m_vEffect[1].m_bScaleWithGiant = 0;
-  e.InitHit(1, a, RECTD{300, 300, 400, 400}, 3.0);  // apart: placed around (0, 0) at cell size
+  e.InitHit(GameRecords().recDatabase, 1, a, RECTD{300, 300, 400, 400}, 3.0);  // apart: placed around (0, 0) at cell size
   EXPECT_EQ(e.m_nWidth, 16);
   EXPECT_EQ(e.m_bStretch, 0);
   EXPECT_LE(std::abs(e.m_dX + 8 - 0), 4.0);

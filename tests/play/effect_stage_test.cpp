@@ -54,7 +54,7 @@ class EffectStageTest : public StageDrawTest {
       scr[static_cast<std::size_t>(k)].m_nParam = kScrParams[k];
     }
     scr[kScrEffectKinds] = scr[0];
-    PrepareDatabaseTables();
+    PrepareDatabaseTables(GameRecords().recDatabase);
   }
 
   // Blocks, the player and two characters: something to transform. The far layer stands still, so
@@ -151,7 +151,7 @@ TEST_P(EffectStageTest, ScreenEffectsEndAtTheirTimeOrValue) {
   }
   // Equal start and end count time; a loop and back-and-forth start again.
   GameRecords().recDatabase.m_vScrEffect[13].m_nParam = {2, 8, 8, 0, 0};
-  PrepareDatabaseTables();
+  PrepareDatabaseTables(GameRecords().recDatabase);
   scene->m_World.m_ScrEffect.Start(13, 0, 0);
   EXPECT_EQ(ScreenFramesToEnd(100), 13);
   EXPECT_EQ(scene->m_World.m_ScrEffect.m_dValue, 8);
@@ -172,13 +172,13 @@ TEST_P(EffectStageTest, ScreenEffectsStandStillFrozenAndLeaveNoTrace) {
   const auto plain = Shown();
   // Zoom 640 is the plain picture.
   GameRecords().recDatabase.m_vScrEffect[11].m_nParam = {2, 640, 640, 0, 0};
-  PrepareDatabaseTables();
+  PrepareDatabaseTables(GameRecords().recDatabase);
   scene->m_World.m_ScrEffect.Start(11, 0, 0);
   scene->Draw(1, 1, 0, 0);
   EXPECT_TRUE(Shown() == plain) << "zoom 640";
   // A shake with no shakes (P2 = 0) keeps the picture in place.
   GameRecords().recDatabase.m_vScrEffect[2].m_nParam = {2, 16, 0, 0, 0};
-  PrepareDatabaseTables();
+  PrepareDatabaseTables(GameRecords().recDatabase);
   scene->m_World.m_ScrEffect.Start(2, 0, 0);
   for (int i = 0; i < 5; ++i) scene->Draw(1, 0, 0, 0);
   EXPECT_EQ(scene->m_World.m_ScrEffect.m_dWork, 0);

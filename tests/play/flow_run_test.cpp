@@ -117,7 +117,7 @@ TEST_F(FlowRunTest, BeforeStageStartRunsOnlyNoWaitKindsFrom16OnceEach) {
 TEST_F(FlowRunTest, StopAndStopForeverAndTheFlowIDs) {
   cFlowRun& run = FlowOf({{1, 0, 5}});
   const_cast<cFlow*>(run.m_lpFlow)->m_cFlowID = 3;
-  run.Stop(chara);  // not running: no ID ends
+  run.Stop(chara->World(), chara);  // not running: no ID ends
   EXPECT_EQ(chara->m_vFlowIDEnd[3], 0);
   EXPECT_EQ(chara->m_bFlowIDEnd, 0);
 
@@ -174,7 +174,7 @@ TEST_F(MoveTimeTest, ASpeedZeroMoveOverADistanceNeverEndsByItself) {
     EXPECT_EQ(run.m_vCmdRun[0].m_bUnbounded, 1);
     for (int tick = 0; tick < 5000; ++tick) chara->RunFlows(0, 0);
     EXPECT_EQ(run.m_bRun, 1);
-    run.Stop(chara);
+    run.Stop(chara->World(), chara);
     EXPECT_EQ(run.m_bRun, 0);
   }
 }

@@ -40,7 +40,7 @@ class HoldCmdsTest : public StageSceneTest {
   void SetUp() override {
     StageSceneTest::SetUp();
     bAppActive = 1;
-    scene = std::make_unique<cLoggingStageScene>();
+    scene = std::make_unique<cLoggingStageScene>(world.Records());
     previousRunner = SetHoldRunner(FakeHold);
     gSeen.clear();
     gChoose = 0;

@@ -65,7 +65,7 @@ class HoldLoopTest : public StageSceneTest {
 
 TEST_F(HoldLoopTest, ATimedHoldEndsSilentlyAfterItsFramesPlusOne) {
   for (int kind : {MSGREQ_WAIT, MSGREQ_EFFECT, MSGREQ_PICTURE, MSGREQ_EXTRALIFE}) {
-    cLoggingStageScene scene;
+    cLoggingStageScene scene{world.Records()};
     scene.m_MsgRequest.Set(kind, 0, 7, 0, nullptr);
     gPolls = 0;
     vecKeyState[0].m_wButton = 0;
@@ -92,7 +92,7 @@ TEST_F(HoldLoopTest, AWaitingMessageTakesANewPressAfterItsCountdown) {
       {"held through the countdown counts nothing", 0, 0, {18, 19, 20, 21, 22, 23, 40}, 39},
   };
   for (const CASE& c : cases) {
-    cLoggingStageScene scene;
+    cLoggingStageScene scene{world.Records()};
     scene.m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, c.noDelay, nullptr);
     gPolls = 0;
     gScript.assign(60, SCRIPTWORDS{});
@@ -110,7 +110,7 @@ TEST_F(HoldLoopTest, AWaitingMessageTakesANewPressAfterItsCountdown) {
 TEST_F(HoldLoopTest, TheCursorMovesOverTheChoicesAndTheDecisionKeepsItsRow) {
   std::vector<MSGCHOICE> choices(3, MSGCHOICE{});
   choices[1].kind = 1;  // the default row
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   scene.m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, 1, &choices);
   gScript.assign(10, SCRIPTWORDS{});
   gScript[0].dir = KEY_DOWN;  // row 2
@@ -133,7 +133,7 @@ TEST_F(HoldLoopTest, AFlowVariableDefaultReadsTheRunningFlow) {
   running.m_nFA = 11;
   std::int32_t itemPair[2] = {0, 0};
   for (const bool flowRuns : {true, false}) {
-    cLoggingStageScene scene;
+    cLoggingStageScene scene{world.Records()};
     scene.m_World.m_lpCurFlow = flowRuns ? &running : nullptr;
     scene.m_World.m_lpFlowVal = itemPair;
     scene.m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, 1, &choices);
@@ -150,7 +150,7 @@ TEST_F(HoldLoopTest, ReplayPlaybackTakesTheRecordedChoiceAndAdvancesByItself) {
   GameRecords().recReplay.Reset();
   GameRecords().recReplay.PushChoice(9);  // past the list: the last row
   GameRecords().recOption.m_nMsgAutoSec = 4;  // two seconds
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   scene.m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, 1, &choices);
   gScript.clear();
   EXPECT_EQ(Hold(scene), 120);
@@ -161,7 +161,7 @@ TEST_F(HoldLoopTest, ReplayPlaybackTakesTheRecordedChoiceAndAdvancesByItself) {
 }
 
 TEST_F(HoldLoopTest, ACloseRequestEndsTheHoldAndTheStarterPostsTheCloseAgain) {
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   scene.m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, 1, nullptr);
   scene.m_bCloseRequest = 1;
   DrainMessages();
@@ -172,7 +172,7 @@ TEST_F(HoldLoopTest, ACloseRequestEndsTheHoldAndTheStarterPostsTheCloseAgain) {
 
 TEST_F(HoldLoopTest, AnUnansweredCloseQuitsTheLoopItselfAfterTwoSeconds) {
   // The close comes after the loop began and its WM_QUIT is lost: the loop sends its own.
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   scene.m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, 1, nullptr);
   static cLoggingStageScene* target;
   target = &scene;
@@ -236,7 +236,7 @@ TEST_F(HoldLoopTest, EveryInactiveWaitEndsWhenTheProgramCloses) {
     // The loop, gone inactive after its first frame: a timed hold of 30 frames that would run on
     // once the watchdog brings the application back.
     {
-      cLoggingStageScene scene;
+      cLoggingStageScene scene{world.Records()};
       scene.m_MsgRequest.Set(MSGREQ_WAIT, 0, 30, 0, nullptr);
       // The input is polled on the loop's own thread.
       SceneServices.pfnAfterPoll = [](V<cInputState>&) { GiveCloseSign(plat::CurrentThreadId()); };
@@ -259,7 +259,7 @@ TEST_F(HoldLoopTest, EveryInactiveWaitEndsWhenTheProgramCloses) {
         GiveCloseSign(plat::CurrentThreadId());
         return 1;
       });
-      cLoggingStageScene scene;
+      cLoggingStageScene scene{GameRecords()};
       {
         cWatchdog watchdog;
         scene.HoldGame(nullptr);
@@ -286,7 +286,7 @@ TEST_F(HoldLoopTest, TheRankingViewStepsThroughTheShownKindsUntilDecide) {
   shown.m_vFlag.assign(5, 0);
   shown.m_vFlag[1] = shown.m_vFlag[3] = 1;
   GameRecords().recSave.m_nRankingKind = 0;
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   gScript.assign(8, SCRIPTWORDS{});
   gScript[1].button = 8;
   gScript[3].button = 8;

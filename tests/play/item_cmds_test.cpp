@@ -55,6 +55,7 @@ class ItemCmdTest : public FlowTest {
   int Run(std::vector<cFlowCmd> cmds) {
     cItemDef def;
     def.m_vCmd = std::move(cmds);
+    item.SetWorld(StageWorld());
     item.Init(0, def, 0);
     return RunItemCommands(player, item);
   }

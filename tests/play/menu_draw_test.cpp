@@ -36,9 +36,9 @@ TEST_F(MenuDrawTest, CommandMenuAndRetryListAsDrawn) {
   // The retry prompt's two texts with the blank the cursor takes: 7 characters wide around 320.
   const int x = GetCenteredTextX(320, 26, 2, 1);
   EXPECT_EQ(x, 264);
-  DrawTextList(&BackBuffer, x, 272, 26, 2, 1);
-  DrawTextList(&BackBuffer, 40, 400, 19, 3, 0);
-  DrawTextList(&BackBuffer, 400, 400, 19, 0, 1);  // no lines: nothing
+  DrawTextList(GameRecords().recSystem, &BackBuffer, x, 272, 26, 2, 1);
+  DrawTextList(GameRecords().recSystem, &BackBuffer, 40, 400, 19, 3, 0);
+  DrawTextList(GameRecords().recSystem, &BackBuffer, 400, 400, 19, 0, 1);  // no lines: nothing
   Check("menus");
 }
 

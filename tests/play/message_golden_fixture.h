@@ -31,6 +31,7 @@ class MessageGoldenTest : public ::testing::Test {
     GameRecords().recSave.m_vCommonVar[5] = 7;
     GameRecords().recSave.m_vCommonVar[6] = -7;
     stageVars = {0, 11, 22};
+    store.vars.lpCommonVar = &GameRecords().recSave.m_vCommonVar;
     store.vars.lpStageVar = &stageVars;
     store.vars.lpCharaVar = charaVars;
     store.vars.nCharaVarCount = 9;

@@ -29,6 +29,7 @@ class MessageTextTest : public ::testing::Test {
     GameRecords().recSave.m_vCommonVar[6] = -7;
     GameRecords().recSave.m_vCommonVar[1000] = 123456;
     stageVars = {0, 11, 22};
+    vars.lpCommonVar = &GameRecords().recSave.m_vCommonVar;
     vars.lpStageVar = &stageVars;
     vars.lpCharaVar = charaVars;
     vars.nCharaVarCount = 9;
@@ -98,6 +99,8 @@ class MessageWndTest : public ::testing::Test {
   cTestWorld world;
   void SetUp() override {
     ASSERT_TRUE(StartGraphics(kGfxConfigs[0]));
+    // The texts show the common variables of the test's save data, as the play scene points them.
+    store.vars.lpCommonVar = &world.Records().recSave.m_vCommonVar;
     view.findObject = [this](int key, OBJECTPLACE& out) {
       if (key != 3 || !ownerAlive) return false;
       out = owner;

@@ -179,7 +179,7 @@ TEST_F(StraightMoveTest, OldReplaysKeepTheirRuleForAnyDirection) {
   for (const auto& c : cases) {
     SceneMgr.nGameType = c.gameType;
     GameRecords().recReplay.m_nFileVersion = c.version;
-    EXPECT_EQ(ResolveDirSetting(true, 12, 9), c.expect) << c.gameType << " " << c.version;
+    EXPECT_EQ(ResolveDirSetting(stage.world, true, 12, 9), c.expect) << c.gameType << " " << c.version;
     EXPECT_EQ(ShotDirCode(stage.world, 12, 1), c.expect) << c.gameType << " " << c.version;
   }
   SceneMgr.nGameType = savedType;

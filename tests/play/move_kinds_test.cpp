@@ -109,7 +109,7 @@ TEST_F(MoveKindTest, AnArrivalTimeThatCannotBeCountedLeavesTheMoveRunningEachTim
   for (int i = 0; i < 100; ++i) Tick(c);
   EXPECT_EQ(c.m_vFlowRun.At(0).m_bRun, 1);
   // The same command started again with a countable speed ends on arrival.
-  c.m_vFlowRun.At(0).Stop(&c);
+  c.m_vFlowRun.At(0).Stop(c.World(), &c);
   run.m_dSpeed = 25.0;
   c.m_vFlowRun.At(0).Start(stage.world);
   int ticks = 0;

@@ -11,13 +11,13 @@ SUBSTEPRESULT RunCharaSubStep(cChara& c, const std::function<void(cChara&)>& com
   ++w.m_nSubStepTotal;
   c.ClearContacts();
   c.SavePrevPos();
-  if (!FixedScreenRect()) c.UpdateScreenRect();
+  if (!FixedScreenRect(w)) c.UpdateScreenRect();
   w.m_ScrollX.Step();
   w.m_ScrollY.Step();
 
   c.RaiseTrigger(0);
   // The base speed the update gives before the flows run.
-  if (OldScrollFollow()) {
+  if (OldScrollFollow(w)) {
     c.m_dSpeedX = 0;
     if (c.m_bFlying) c.m_dSpeedY = 0;
   } else if (c.m_nScrollSync) {
@@ -40,7 +40,7 @@ SUBSTEPRESULT RunCharaSubStep(cChara& c, const std::function<void(cChara&)>& com
   if (BlockHitY(c) == PASS_DIES) r.bKill = 1;
   BlockHitXAgain(c);
   BlockHitYAgain(c);
-  const bool crushed = OldPushRules() ? (c.m_bContactL && c.m_bContactR) || (c.m_bContactT && c.m_bContactB)
+  const bool crushed = OldPushRules(w) ? (c.m_bContactL && c.m_bContactR) || (c.m_bContactT && c.m_bContactB)
                                       : c.IsCrushedX() || c.IsCrushedY();
   if (crushed) r.bKill = 1;
   if (!r.bKill && !r.bErase) {

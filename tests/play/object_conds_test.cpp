@@ -225,13 +225,13 @@ TEST_F(DistanceDisplayTest, BlinksThroughFourEntriesEightFramesEachUnlessThePale
   EXPECT_EQ(counter, 0);
   std::vector<DWORD> seen, expected;
   for (int frame = 1; frame <= 64; ++frame) {
-    seen.push_back(DistanceCondArea(me, c, AdvanceDistDisplayCounter(counter)).dwColour);
+    seen.push_back(DistanceCondArea(me, c, AdvanceDistDisplayCounter(me.World().Records().recSystem, counter)).dwColour);
     expected.push_back(static_cast<DWORD>(216 + frame % 32 / 8));
   }
   EXPECT_EQ(seen, expected);
   nDDBpp = 8;
   GameRecords().recSystem.m_bPaletteCycle = 1;
-  for (int frame = 0; frame < 40; ++frame) EXPECT_EQ(DistanceCondArea(me, c, AdvanceDistDisplayCounter(counter)).dwColour, 216u + 0);
+  for (int frame = 0; frame < 40; ++frame) EXPECT_EQ(DistanceCondArea(me, c, AdvanceDistDisplayCounter(me.World().Records().recSystem, counter)).dwColour, 216u + 0);
 }
 
 TEST_F(DistanceDisplayTest, TheWalkTakesShownObjectsAndConditionsNotSpent) {

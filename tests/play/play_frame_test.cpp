@@ -36,6 +36,7 @@ constexpr int kDeathSound = 9;
 // The real set-up and play frame; its pictures are counted.
 class cCountingStageScene : public cStageScene {
  public:
+  explicit cCountingStageScene(cGameRecords& records) : cStageScene(records) {}
   void Draw(int full, int frozen, int timerSound, int hints) override {
     ++nDraws;
     cStageScene::Draw(full, frozen, timerSound, hints);
@@ -50,7 +51,7 @@ class PlayFrameTest : public StageSceneTest {
     StageSceneTest::SetUp();
     GameRecords().recDatabase.m_vCharaEffect.resize(1);
     GameRecords().recDatabase.m_vCharaEffectRev.resize(1);
-    BuildCharaEffectTables(vecCharaEffectFwd, vecCharaEffectRev);
+    BuildCharaEffectTables(vecCharaEffectFwd, vecCharaEffectRev, GameRecords().recDatabase);
   }
   void TearDown() override {
     scene.reset();
@@ -112,7 +113,7 @@ class PlayFrameTest : public StageSceneTest {
   }
   void Start() {
     GameRecords().recStage.CopySettingsFrom(GameRecords().recStageFile);
-    scene = std::make_unique<cCountingStageScene>();
+    scene = std::make_unique<cCountingStageScene>(world.Records());
     scene->Setup(cStageScene::SETUP_FIRST, cStageScene::SETUP_NEW_PLAY);
     scene->m_nState = STAGE_PLAY;
   }
@@ -211,7 +212,7 @@ TEST_F(PlayFrameTest, TheStageMusicIsAskedForByTheTableWithTheStagesLoopFlag) {
     GameRecords().recStageFile.m_bBgmContinue = c.keepOn;
     GameRecords().recStageFile.m_bBgmLoop = 0;
     GameRecords().recStage.CopySettingsFrom(GameRecords().recStageFile);
-    scene = std::make_unique<cCountingStageScene>();
+    scene = std::make_unique<cCountingStageScene>(world.Records());
     nStageBgm = c.current;
     services.vBgm.clear();
     services.vStageBgmLoop.clear();
@@ -650,7 +651,7 @@ TEST_F(PlayFrameTest, BeforeStartReachesTheHiddenCharactersOnlyUnderTheStartAllS
     hidden.m_vCond.push_back(cCond());  // a condition that never holds
     GameRecords().recSystem.m_bRule697 = all;
     GameRecords().recStage.CopySettingsFrom(GameRecords().recStageFile);
-    scene = std::make_unique<cCountingStageScene>();
+    scene = std::make_unique<cCountingStageScene>(world.Records());
     scene->m_World.m_bLogTriggers = 1;
     scene->Setup(cStageScene::SETUP_FIRST, cStageScene::SETUP_NEW_PLAY);
     std::vector<int> raised;

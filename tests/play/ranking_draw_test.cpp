@@ -26,7 +26,7 @@ TEST_F(RankingDrawTest, ClearTimePanelIs240PixelsWide) {
   GameRecords().recSave.m_nResult3 = 6520;
   const std::uint32_t back = Pixel(50, 50);
   const std::uint32_t frame = TestColors()[240];
-  DrawStageResult(&BackBuffer, 100, 100, {-1, -1, -1, -1, -1});
+  DrawStageResult(GameRecords(), &BackBuffer, 100, 100, {-1, -1, -1, -1, -1});
   for (auto [x, y] : {std::pair{99, 108}, {340, 108}, {200, 99}, {200, 116}}) EXPECT_EQ(Pixel(x, y), frame) << x << "," << y;
   for (auto [x, y] : {std::pair{98, 108}, {341, 108}, {200, 98}, {200, 117}}) EXPECT_EQ(Pixel(x, y), back) << x << "," << y;
 }
@@ -38,14 +38,14 @@ TEST_F(RankingDrawTest, ResultPanelShowsWhatStageAndModeAllow) {
   GameRecords().recSystem.m_vRanking[1].m_vFlag = {0, 1, 1, 1, 1};
   SceneMgr.nPlayMode = PLAYMODE_CHALLENGE;
   const std::vector<std::uint32_t> before = CaptureFrame();
-  DrawStageResult(&BackBuffer, 100, 100, {0, -1, -1, -1, -1});
+  DrawStageResult(GameRecords(), &BackBuffer, 100, 100, {0, -1, -1, -1, -1});
   EXPECT_EQ(CaptureFrame(), before);
   GameRecords().recStage.m_vResultSwitch.clear();
   bDirectStart = 1;
-  DrawStageResult(&BackBuffer, 100, 100, {0, -1, -1, -1, -1});
+  DrawStageResult(GameRecords(), &BackBuffer, 100, 100, {0, -1, -1, -1, -1});
   EXPECT_EQ(CaptureFrame(), before) << "a stage record without switches shows nothing";
   GameRecords().recStage.m_vResultSwitch = {1, 0, 0, 0, 0};
-  DrawStageResult(&BackBuffer, 100, 100, {0, -1, -1, -1, -1});
+  DrawStageResult(GameRecords(), &BackBuffer, 100, 100, {0, -1, -1, -1, -1});
   EXPECT_NE(CaptureFrame(), before);
 }
 
@@ -53,9 +53,9 @@ TEST_F(RankingDrawTest, EmptyAndClearTimeRankings) {
   KX_REQUIRE_PINNED_FONTS();
   cRankingData set;
   Fill(set.m_vRanking[2], {{"AAA", 6520}, {"BBB", 123456}, {"CCC", 359999}});
-  DrawRankingData(set, &BackBuffer, 16, 40, 0, -1);  // the window, the title and the kind hint only
-  DrawRankingData(set, &BackBuffer, 340, 40, 2, 1);
-  DrawRankingData(set, &BackBuffer, 340, 40, 7, 0);  // no such kind: nothing
+  DrawRankingData(GameRecords().recSystem, set, &BackBuffer, 16, 40, 0, -1);  // the window, the title and the kind hint only
+  DrawRankingData(GameRecords().recSystem, set, &BackBuffer, 340, 40, 2, 1);
+  DrawRankingData(GameRecords().recSystem, set, &BackBuffer, 340, 40, 7, 0);  // no such kind: nothing
   Check("ranking_tables");
 }
 
@@ -70,7 +70,7 @@ TEST_F(RankingDrawTest, MixedDigitsEnglishTitleAndResultPanel) {
   SceneMgr.nPlayMode = PLAYMODE_CHALLENGE;
   cRankingData set;
   Fill(set.m_vRanking[0], {{"alice", 123456}, {"Bob", 7}, {"carol", 4500}, {"", 0}, {"dave", -30}});
-  DrawRankingData(set, &BackBuffer, 16, 40, 0, 2);
+  DrawRankingData(GameRecords().recSystem, set, &BackBuffer, 16, 40, 0, 2);
 
   bDirectStart = 1;
   GameRecords().recStage.m_vResultSwitch = {1, 1, 1, 1, 1};
@@ -79,7 +79,7 @@ TEST_F(RankingDrawTest, MixedDigitsEnglishTitleAndResultPanel) {
   GameRecords().recSave.m_nResult3 = 6520;
   GameRecords().recSave.m_nResult4 = 3;
   GameRecords().recSave.m_nResult5 = INT_MIN;
-  DrawStageResult(&BackBuffer, 336, 224, {4, -1, 0, -1, -1});
+  DrawStageResult(GameRecords(), &BackBuffer, 336, 224, {4, -1, 0, -1, -1});
   Check("ranking_english_result");
 }
 

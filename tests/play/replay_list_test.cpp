@@ -84,11 +84,11 @@ TEST_F(ReplayListTest, FourOrdersByLocalWriteTimeAndByName) {
   };
   for (const auto& o : kOrders) {
     GameRecords().recReplayList.m_nSortOrder = o.order;
-    BuildReplayList();
+    BuildReplayList(GameRecords());
     EXPECT_EQ(Names(), o.names) << "order " << o.order;
   }
   GameRecords().recReplayList.m_nSortOrder = 0;
-  BuildReplayList();
+  BuildReplayList(GameRecords());
   EXPECT_EQ(vecReplayFile[0].strPath, "user_data\\rpl4\\B.rpl4");
   EXPECT_EQ(vecReplayFile[0].nDate, 20210304);
   EXPECT_EQ(vecReplayFile[0].nTime, 95959);
@@ -100,10 +100,10 @@ TEST_F(ReplayListTest, TheClearedOnlyOptionKeepsTheClearedStagesReplays) {
   File("2020_0101_120000_stage1.rpl4_996", 2020, 1, 1, 12, 0, 0);
   File("_CLEAR_x.rpl4", 2020, 1, 1, 12, 0, 0);
   GameRecords().recOption.m_nReplayOrder = 1;
-  BuildReplayList();
+  BuildReplayList(GameRecords());
   EXPECT_EQ(Names(), std::vector<std::string>{"2020_0101_120000_stage1_CLEAR_.rpl4_996"});
   GameRecords().recOption.m_nReplayOrder = 0;
-  BuildReplayList();
+  BuildReplayList(GameRecords());
   EXPECT_EQ(vecReplayFile.size(), 3u);
 }
 
@@ -111,7 +111,7 @@ TEST_F(ReplayListTest, PlaybackStepsOverVanishedFilesAndWraps) {
   File("a.rpl4", 2020, 1, 1, 0, 0, 1);
   File("b.rpl4", 2020, 1, 1, 0, 0, 2);
   File("c.rpl4", 2020, 1, 1, 0, 0, 3);
-  BuildReplayList();
+  BuildReplayList(GameRecords());
   fs::remove(dir.Path() / "user_data" / "rpl4" / "b.rpl4");
   std::string path;
   const struct {
@@ -124,7 +124,7 @@ TEST_F(ReplayListTest, PlaybackStepsOverVanishedFilesAndWraps) {
   };
   for (const auto& s : kSteps) {
     GameRecords().recReplayList.m_nLastRow = s.from;
-    AdvanceReplay(s.manual, s.step);
+    AdvanceReplay(GameRecords(), s.manual, s.step);
     ASSERT_TRUE(TakePendingReplay(path));
     EXPECT_EQ(path, s.next);
   }
@@ -133,16 +133,16 @@ TEST_F(ReplayListTest, PlaybackStepsOverVanishedFilesAndWraps) {
   EXPECT_FALSE(TakePendingReplay(path));  // taken once
 
   GameRecords().recOption.m_nReplayOrder = 2;  // the same replay again
-  AdvanceReplay(0, 0);
+  AdvanceReplay(GameRecords(), 0, 0);
   EXPECT_FALSE(TakePendingReplay(path));
   GameRecords().recOption.m_nReplayOrder = 0;
   GameRecords().recSystem.m_bReplaySaveDialog = 1;  // no list with file dialogs
-  AdvanceReplay(1, 1);
+  AdvanceReplay(GameRecords(), 1, 1);
   EXPECT_FALSE(TakePendingReplay(path));
   GameRecords().recSystem.m_bReplaySaveDialog = 0;
 
   for (const char* n : {"a.rpl4", "c.rpl4"}) fs::remove(dir.Path() / "user_data" / "rpl4" / n);
-  AdvanceReplay(1, 1);
+  AdvanceReplay(GameRecords(), 1, 1);
   EXPECT_FALSE(TakePendingReplay(path));
   EXPECT_EQ(bQuit.load(), 1);
   bQuit = 0;

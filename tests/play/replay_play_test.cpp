@@ -56,7 +56,7 @@ TEST_F(ReplayFileTest, AutomaticSaveDecisions) {
     REPLAYAUTOSAVE ctx;
     ctx.diskFree = [] { return freeBytes; };
     c.change(ctx);
-    EXPECT_EQ(AutoSaveReplay(ctx), c.attempted) << c.what;
+    EXPECT_EQ(AutoSaveReplay(GameRecords(), ctx), c.attempted) << c.what;
     GameRecords().recSystem.m_bReplayRecord = 1;
     GameRecords().recStageFile.m_bReplaySave = 1;
     GameRecords().recOption.m_nReplayAutoSave = 2;
@@ -66,13 +66,13 @@ TEST_F(ReplayFileTest, AutomaticSaveDecisions) {
   // Once per attempt; nothing recorded, nothing saved.
   REPLAYAUTOSAVE ctx;
   ctx.diskFree = [] { return freeBytes; };
-  EXPECT_EQ(AutoSaveReplay(ctx), 1);
+  EXPECT_EQ(AutoSaveReplay(GameRecords(), ctx), 1);
   EXPECT_EQ(ctx.bAlreadySaved, 1);
-  EXPECT_EQ(AutoSaveReplay(ctx), 0);
+  EXPECT_EQ(AutoSaveReplay(GameRecords(), ctx), 0);
   GameRecords().recReplay.Reset();
   REPLAYAUTOSAVE empty;
   empty.diskFree = ctx.diskFree;
-  EXPECT_EQ(AutoSaveReplay(empty), 0);
+  EXPECT_EQ(AutoSaveReplay(GameRecords(), empty), 0);
 }
 
 TEST_F(ReplayFileTest, FailedAutomaticSaveDoesNotStopTheClearsSave) {
@@ -87,7 +87,7 @@ TEST_F(ReplayFileTest, FailedAutomaticSaveDoesNotStopTheClearsSave) {
   ctx.diskFree = [] { return kReplayMinFreeBytes; };
   RecordStatus status;
   EXPECT_FALSE(AnySaveFailed());
-  EXPECT_EQ(AutoSaveReplay(ctx, &status), 1);
+  EXPECT_EQ(AutoSaveReplay(GameRecords(), ctx, &status), 1);
   EXPECT_EQ(status, RecordStatus::WriteFailed);
   EXPECT_EQ(bQuit, 0);
   EXPECT_EQ(GameRecords().recSave.SaveSlot(0), 1);
@@ -98,19 +98,19 @@ TEST_F(ReplayFileTest, FailedAutomaticSaveDoesNotStopTheClearsSave) {
   ForgetFailedSaves();
   REPLAYAUTOSAVE full;
   full.diskFree = [] { return kReplayMinFreeBytes - 1; };
-  EXPECT_EQ(AutoSaveReplay(full), 0);
+  EXPECT_EQ(AutoSaveReplay(GameRecords(), full), 0);
   EXPECT_TRUE(AnySaveFailed());
 }
 
 TEST_F(ReplayFileTest, AttemptsMoveToThePreviousReplayAndSeedTheGenerator) {
   GameRecords().recSystem.m_bReplayRecord = 1;
   GameRecords().recSave.m_nScore = 1;
-  EXPECT_EQ(BeginReplayAttempt(0, 111), 111u);
+  EXPECT_EQ(BeginReplayAttempt(GameRecords(), 0, 111), 111u);
   const std::uint16_t words[2] = {3, 4};
   GameRecords().recReplay.RecordFrame(words);
   const int first = RandRange(0, 32767);
   GameRecords().recSave.m_nScore = 2;
-  BeginReplayAttempt(0, 222);
+  BeginReplayAttempt(GameRecords(), 0, 222);
   EXPECT_EQ(GameRecords().recReplayPrev.m_nSeed, 111);
   EXPECT_FALSE(GameRecords().recReplayPrev.Empty());
   EXPECT_TRUE(GameRecords().recReplay.Empty());
@@ -122,14 +122,14 @@ TEST_F(ReplayFileTest, AttemptsMoveToThePreviousReplayAndSeedTheGenerator) {
   GameRecords().recReplay = GameRecords().recReplayPrev;
   std::uint16_t out[2];
   GameRecords().recReplay.PlayFrame(out);
-  EXPECT_EQ(BeginReplayAttempt(1, 999), 111u);
+  EXPECT_EQ(BeginReplayAttempt(GameRecords(), 1, 999), 111u);
   EXPECT_EQ(RandRange(0, 32767), first);
   EXPECT_EQ(GameRecords().recReplay.PlayFrame(out), 0);
   EXPECT_EQ(out[0], 3);
   EXPECT_EQ(GameRecords().recReplayPrev.m_nSeed, 111);  // nothing moved
 
   GameRecords().recSystem.m_bReplayRecord = 0;  // not recording: only the seed
-  BeginReplayAttempt(0, 333);
+  BeginReplayAttempt(GameRecords(), 0, 333);
   EXPECT_EQ(GameRecords().recReplay.m_nSeed, 111);
 }
 
@@ -147,24 +147,24 @@ TEST_F(ReplayFileTest, SaveKeysAskForTheCurrentOrPreviousPlay) {
   // F1 with nothing recorded: the refusal sound, at most once per 60 frames of holding.
   f = 1;
   int refused = 0;
-  for (int frame = 0; frame < 121; ++frame) refused += CheckReplaySaveKeys(keys);
+  for (int frame = 0; frame < 121; ++frame) refused += CheckReplaySaveKeys(GameRecords(), keys);
   EXPECT_EQ(refused, 0);
   EXPECT_EQ(sounds, (std::vector<int>{3, 3, 3}));
   const std::uint16_t words[2] = {1, 1};
   GameRecords().recReplay.RecordFrame(words);
   GameRecords().recReplayPrev.RecordFrame(words);
   sounds.clear();
-  EXPECT_EQ(CheckReplaySaveKeys(keys), 1);
+  EXPECT_EQ(CheckReplaySaveKeys(GameRecords(), keys), 1);
   f = 2;
-  EXPECT_EQ(CheckReplaySaveKeys(keys), 1);
+  EXPECT_EQ(CheckReplaySaveKeys(GameRecords(), keys), 1);
   EXPECT_EQ(keys.nWhich, 1);
   f = 0;
-  EXPECT_EQ(CheckReplaySaveKeys(keys), 0);
+  EXPECT_EQ(CheckReplaySaveKeys(GameRecords(), keys), 0);
   EXPECT_EQ(requests, (std::vector<int>{0, 1}));
   EXPECT_EQ(sounds, (std::vector<int>{1, 1}));
   keys.nGameType = GAMETYPE_REPLAY;  // playback: the keys do nothing
   f = 1;
-  EXPECT_EQ(CheckReplaySaveKeys(keys), 0);
+  EXPECT_EQ(CheckReplaySaveKeys(GameRecords(), keys), 0);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ void ReplayRoundTripTest::SetUp() {
   // Deaths start the death effect, and effect 0 (plain) must be in the tables.
   GameRecords().recDatabase.m_vCharaEffect.resize(1);
   GameRecords().recDatabase.m_vCharaEffectRev.resize(1);
-  BuildCharaEffectTables(vecCharaEffectFwd, vecCharaEffectRev);
+  BuildCharaEffectTables(vecCharaEffectFwd, vecCharaEffectRev, GameRecords().recDatabase);
   services.nSeedClock = kSeed;
   SetPlayServices(&traced);
   SetFrameTracePlay(StagePlayTrace());
@@ -106,14 +106,14 @@ void ReplayRoundTripTest::BuildDemo() {
 
 void ReplayRoundTripTest::LoadDemoData() {
   ASSERT_EQ(GameRecords().recDatabase.LoadAll(), 1);
-  PrepareDatabaseTables();
+  PrepareDatabaseTables(GameRecords().recDatabase);
   ASSERT_EQ(GameRecords().recSystem.LoadFromFile(DataPath[DP_SYSTEM]), 1);
   ASSERT_EQ(GameRecords().recCommonPalette.LoadFromFile(DataPath[DP_COMMONPALETTE]), 1);
 }
 
 void ReplayRoundTripTest::StartDemoStage(const std::string& path) {
   SceneMgr.nGameType = GAMETYPE_FREE;
-  ASSERT_EQ(StartStageFile(path, 1), 1) << path;
+  ASSERT_EQ(StartStageFile(GameRecords(), path, 1), 1) << path;
   GameRecords().recOption.m_nReplayAutoSave = 2;
 }
 
@@ -122,7 +122,7 @@ std::vector<std::string> ReplayRoundTripTest::Run(const std::filesystem::path& t
   std::string error;
   EXPECT_TRUE(OpenFrameTrace(trace.string(), error)) << error;
   TracedSounds().clear();
-  scene = std::make_unique<cStageScene>();
+  scene = std::make_unique<cStageScene>(GameRecords());
   scene->Setup(cStageScene::SETUP_FIRST, cStageScene::SETUP_NEW_PLAY);
   scene->m_nState = STAGE_PLAY;
   answered = {0, 0};

@@ -99,7 +99,7 @@ void StageDrawTest::SetUp() {
     GameRecords().recDatabase.m_vEffect[1].m_vFrame[static_cast<std::size_t>(i)].m_nPicture = i;
     GameRecords().recDatabase.m_vEffect[1].m_vFrame[static_cast<std::size_t>(i)].m_nTime = 10;
   }
-  PrepareDatabaseTables();
+  PrepareDatabaseTables(GameRecords().recDatabase);
 
   cStageData& stage = GameRecords().recStageFile;
   stage.m_nWidth = kStageW;
@@ -114,7 +114,7 @@ void StageDrawTest::SetUp() {
   StartFreePlayScene();
   SceneMgr.nTargetFps = 60;
   GameRecords().recSave.m_nStartLives = 3;
-  scene = std::make_unique<cStageScene>();
+  scene = std::make_unique<cStageScene>(GameRecords());
   scene->Init();
   ASSERT_EQ(bQuit, 0);
   ASSERT_EQ(SetupStageGeometry(scene->m_World, GameRecords().recStageFile, StageWorld().m_MapBlock), 1);
@@ -253,7 +253,7 @@ void StageDrawTest::AddHitEffect(int layer, int x, int y) {
   p.dY = scene->m_World.m_ScrollY.m_dPos + y;
   p.nWidth = p.nHeight = 32;
   p.nEffectArg = layer;
-  scene->m_World.m_lstHitEffect.emplace_back(p);
+  scene->m_World.m_lstHitEffect.emplace_back(scene->Records().recDatabase, p);
 }
 
 void StageDrawTest::CheckSheet(const std::string& name, const std::vector<std::vector<std::uint32_t>>& frames) {

@@ -157,7 +157,7 @@ TEST_P(StageDrawTest, ScreenColourMarksAndSight) {
     GameRecords().recSystem.m_cTransRed = 0;
     GameRecords().recSystem.m_cTransGreen = 200;
     GameRecords().recSystem.m_cTransBlue = 0;
-    ASSERT_EQ(BuildSightMask(StageWorld().FirstPlayer(), &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]), 1);
+    ASSERT_EQ(BuildSightMask(StageWorld().Records().recSystem, StageWorld().FirstPlayer(), &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]), 1);
     scene->Draw(1, 1, 0, 0);
     frames.push_back(Frame());
   }
@@ -313,7 +313,7 @@ TEST_P(StageDrawTest, SwordsFromTheirTypesPictures) {
   type.m_vFrame[1].m_nWidth = 24;
   type.m_vFrame[1].m_nHeight = 32;
   GameRecords().recDatabase.m_vSwordType.assign(1, type);
-  LoadSwordBitmaps();
+  LoadSwordBitmaps(GameRecords().recDatabase);
   struct {
     int x, y, dir, frame, scale, hidden;
   } swords[] = {{100, 100, 0, 0, 1, 0}, {160, 100, 1, 0, 1, 0}, {220, 100, 0, 1, 1, 0},
@@ -491,13 +491,13 @@ TEST_P(StageDrawTest, SightMaskLimits) {
   player.m_CharaDef.m_cSightShape = 1;
   // A negative sight cuts no hole: the mask covers everything.
   player.m_nSightPx = -50;
-  ASSERT_EQ(BuildSightMask(StageWorld().FirstPlayer(), &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]), 1);
+  ASSERT_EQ(BuildSightMask(StageWorld().Records().recSystem, StageWorld().FirstPlayer(), &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]), 1);
   EXPECT_EQ(SurfaceTable[kSightMaskSurface].nWidth, 1280);
   EXPECT_EQ(SurfaceTable[kSightMaskSurface].nHeight, 960);
   EXPECT_EQ(bQuit, 0);
   // A mask past the size limit takes the out-of-memory path instead of the allocation.
   player.m_nSightPx = kSightMaskMaxSide / 2;
-  EXPECT_EQ(BuildSightMask(StageWorld().FirstPlayer(), &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]), 0);
+  EXPECT_EQ(BuildSightMask(StageWorld().Records().recSystem, StageWorld().FirstPlayer(), &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]), 0);
   EXPECT_EQ(bQuit, 1);
   ASSERT_EQ(boxes.Calls().size(), 1u);
   EXPECT_EQ(boxes.Calls().front().strText, "\x83\x81\x83\x82\x83\x8a\x82\xaa\x95\x73\x91\xab\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x49");

@@ -98,7 +98,7 @@ TEST_F(StageEndTest, TheStageClearCommandSetsWhereThePlayGoesNext) {
       {"named file without extension", {2}, "data\\stg4.d\\boss", 3, "data\\stg4.d\\boss.", 0},
       {"empty name: the box, and the stage still ends", {2}, "", 3, "", 1},
   };
-  cStageWorld world;  // no player: nothing here starts facing as the player does
+  cStageWorld world{GameRecords()};  // no player: nothing here starts facing as the player does
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     boxes.Clear();
@@ -117,7 +117,7 @@ TEST_F(StageEndTest, TheStageClearCommandSetsWhereThePlayGoesNext) {
 TEST_F(StageEndTest, TheStageClearCommandsMapPositionStartAndSaveRequest) {
   GameRecords().recWorldMap.m_nWidth = 10;
   GameRecords().recWorldMap.m_nHeight = 6;
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   cPlayer& player = scene.m_World.m_vPlayer.emplace_back();
   player.SetWorld(scene.m_World);
   player.m_nDir = 1;
@@ -155,7 +155,7 @@ TEST_F(StageEndTest, TheStageClearCommandsMapPositionStartAndSaveRequest) {
 
 // An item's stage clear ends the stage and stops its list: the sound after it never plays.
 TEST_F(StageEndTest, AnItemsStageClearEndsTheStageAndItsList) {
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   cPlayer& player = scene.m_World.m_vPlayer.emplace_back();
   player.SetWorld(scene.m_World);
   player.m_nHp = 10;
@@ -175,7 +175,7 @@ TEST_F(StageEndTest, AnItemsStageClearEndsTheStageAndItsList) {
 // The running total and the results add up in 64 bits and stop at the int range; the time left is
 // added only while the timer runs.
 TEST_F(StageEndTest, ResultsAddUpAndStopAtTheIntRange) {
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   cPlayer& player = scene.m_World.m_vPlayer.emplace_back();
   player.SetWorld(scene.m_World);
   player.m_nHp = 30;
@@ -220,7 +220,7 @@ TEST_F(StageEndTest, ExtraLivesForTheScore) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    cLoggingStageScene scene;
+    cLoggingStageScene scene{world.Records()};
     scene.m_World.m_vPlayer.emplace_back().m_nKey = 77;
     services.vSystemSound.clear();
     gHolds.clear();
@@ -261,7 +261,7 @@ TEST_F(StageEndTest, TheEndWaitEndsAfterTheCaption) {
     GameRecords().recStageFile.m_bResultPanel = c.caption;
     GameRecords().recStageFile.m_bResultAutoEnd = c.skip;
     services.vSystemSound.clear();
-    cLoggingStageScene scene;
+    cLoggingStageScene scene{world.Records()};
     scene.m_nState = STAGE_ENDWAIT;
     scene.m_nStep = 0;
     scene.m_vRank.assign(5, -1);
@@ -356,7 +356,7 @@ class RankingRegistrationTest : public StageEndTest {
 // F3 during the wait: the typed name, sound 17, the row in its table, the file written, the
 // ranking view once; a second F3 does nothing.
 TEST_F(RankingRegistrationTest, F3WritesTheTypedNameIntoTheRankingFile) {
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   Clear(scene, 500);
   EXPECT_EQ(scene.m_bRankable, 1);
   EXPECT_EQ(scene.m_vRank.At(0), 0);
@@ -400,7 +400,7 @@ TEST_F(RankingRegistrationTest, WhatIsRankedAndUnderWhichName) {
     GameRecords().recOption.m_nRankingMode = c.mode;
     GameRecords().recOption.m_strRankingName = "opt";
     gTypedName = "XYZ";
-    cLoggingStageScene scene;
+    cLoggingStageScene scene{world.Records()};
     Clear(scene, 500);
     plat::SetKeyDown(kF3, true);
     scene.EndWait();
@@ -414,7 +414,7 @@ TEST_F(RankingRegistrationTest, AutomaticRegistrationRunsOnTheDecideButton) {
   GameRecords().recOption.m_nRankingMode = 3;
   GameRecords().recOption.m_strRankingName = "opt";
   GameRecords().recStageFile.m_bResultPanel = 0;
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   Clear(scene, 500);
   plat::SetKeyDown(kF3, true);  // F3 means nothing here
   scene.EndWait();
@@ -436,7 +436,7 @@ TEST_F(RankingRegistrationTest, AFailedWriteKeepsTheOldFileAndPlayGoesOn) {
   }
   cReportCapture report;
   GameRecords().recStageFile.m_bResultPanel = 0;
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   Clear(scene, 500);
   plat::SetWriteFaultForTest(plat::WriteFault::Rename);
   plat::SetKeyDown(kF3, true);

@@ -46,7 +46,7 @@ TEST(StageFilesTest, NextPartFileNames) {
     GameRecords().recSave.m_strStage = c.stage;
     GameRecords().recSave.m_strNextStageFile = c.nextFile;
     std::string out = "previous";
-    EXPECT_EQ(BuildStageFileName(out, c.part, c.keepName), c.built);
+    EXPECT_EQ(BuildStageFileName(GameRecords().recSave, out, c.part, c.keepName), c.built);
     EXPECT_EQ(out, c.out);
   }
   std::filesystem::current_path(previous);

@@ -55,7 +55,7 @@ class StageFxTest : public FlowTest {
     GameRecords().recDatabase.m_vEffect.resize(2);
     GameRecords().recDatabase.m_vEffect[1].m_nCellW = 33;
     GameRecords().recDatabase.m_vEffect[1].m_nCellH = 20;
-    PrepareDatabaseTables();
+    PrepareDatabaseTables(GameRecords().recDatabase);
   }
   ~StageFxTest() override { SetPictureLoader(nullptr); }
   // The picture command: entry, and an ID when id is not 0.
@@ -89,7 +89,7 @@ TEST_F(StageFxTest, BackgroundLayersOutsideTheStageAreLeftAlone) {
     int layer, mode, first, second;
   } cases[] = {{0, 1, 1, 1}, {3, 1, 1, 1}, {-1, 1, 1, 1}, {2, 1, 1, 0}, {2, 2, 1, 1}, {1, 2, 0, 1}, {1, 0, 1, 1}};
   for (const CASE& c : cases) {
-    DoBackground(nullptr, Cmd(34, {c.layer, c.mode}));
+    DoBackground(stage.world, nullptr, Cmd(34, {c.layer, c.mode}));
     EXPECT_EQ(GameRecords().recStageFile.m_vBgLayer[0].m_bVisible, c.first) << c.layer << " " << c.mode;
     EXPECT_EQ(GameRecords().recStageFile.m_vBgLayer[1].m_bVisible, c.second) << c.layer << " " << c.mode;
   }
@@ -194,7 +194,7 @@ int RecordFxHold(cStageScene& scene) {
 class StageFxHoldTest : public StageFxTest {
  protected:
   StageFxHoldTest() : wasActive(bAppActive.load()) {
-    scene = std::make_unique<cStageScene>();
+    scene = std::make_unique<cStageScene>(GameRecords());
     SetStageWorld(&stage.world);
     previousRunner = SetHoldRunner(RecordFxHold);
     bAppActive = 1;
@@ -214,7 +214,7 @@ TEST_F(StageFxHoldTest, AHeldEffectHoldsForAllItsFramesOnceItIsShown) {
   GameRecords().recDatabase.m_vEffect[1].m_vFrame.resize(2);
   GameRecords().recDatabase.m_vEffect[1].m_vFrame[0].m_nTime = 2;
   GameRecords().recDatabase.m_vEffect[1].m_vFrame[1].m_nTime = 3;
-  PrepareDatabaseTables();
+  PrepareDatabaseTables(GameRecords().recDatabase);
   DoEffect(stage.world, nullptr, Cmd(29, {1, 0, 0, 0, 0, 0, 0, 100, 0}));
   EXPECT_TRUE(gHeld.empty());
   DoEffect(stage.world, nullptr, Cmd(29, {1, 0, 0, 0, 0, 0, 0, 100, 1}));

@@ -71,7 +71,7 @@ TEST_F(StageProgressTest, StoryMarksTheClearAndGoesByTheClearAction) {
     GameRecords().recSave.m_nResult1 = 700;
     GameRecords().recSave.m_nMapEntryValue = c.action;
     MenuCursor.m_lpPos->nY = 5;
-    cLoggingStageScene scene;
+    cLoggingStageScene scene{world.Records()};
     EXPECT_EQ(scene.UpdateProgress(), c.scene);
     EXPECT_EQ(GameRecords().recSave.m_nLap, c.lap);
     // A new lap starts with no stage cleared.
@@ -88,7 +88,7 @@ TEST_F(StageProgressTest, AStoryStageOutsideItsFlagsIsReported) {
   GameRecords().recSave.SetStage("data\\stg4\\s1.stg4", 0, 0, 0);
   GameRecords().recSave.m_nSelectStage = 5000;
   cReportCapture report;
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   EXPECT_EQ(scene.UpdateProgress(), SCENE_WORLDMAP);
   EXPECT_EQ(report.vLines.size(), 1u);
 }
@@ -102,7 +102,7 @@ TEST_F(StageProgressTest, AStoryStagesNextPartLoadsAndSavesTheSlot) {
   GameRecords().recSave.m_nSlotMode = 1;
   GameRecords().recSave.m_nSelectStage = 2;
   GameRecords().recReplay.m_bClear = 1;
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   scene.m_bSaveOnClear = 1;
   EXPECT_EQ(scene.UpdateProgress(), SCENE_PLAY);
   EXPECT_EQ(GameRecords().recStageFile.m_strName, "c03-2.stg4_005");
@@ -140,7 +140,7 @@ TEST_F(StageProgressTest, AChallengeClearWritesTheChallengeFile) {
     GameRecords().recSave.m_vStagePair.At(c.stage - 1).m_nValue2 = c.best;
     GameRecords().recSave.m_nTotalScore = c.total;
     GameRecords().recSave.m_nResult1 = c.result;
-    cLoggingStageScene scene;
+    cLoggingStageScene scene{world.Records()};
     EXPECT_EQ(scene.UpdateProgress(), SCENE_STAGESELECT);
     const cSaveIntPair& entry = GameRecords().recSave.m_vStagePair.At(c.stage - 1);
     EXPECT_EQ(entry.m_nValue1, 1);
@@ -162,7 +162,7 @@ TEST_F(StageProgressTest, AFailedChallengeWriteKeepsTheOldFile) {
   GameRecords().recSave.m_nSelectStage = 1;
   cReportCapture report;
   plat::SetWriteFaultForTest(plat::WriteFault::Rename);
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   const int next = scene.UpdateProgress();
   plat::SetWriteFaultForTest(plat::WriteFault::None);
   EXPECT_EQ(next, SCENE_STAGESELECT);
@@ -194,7 +194,7 @@ TEST_F(StageProgressTest, FreePlayReplaysAndOtherTypes) {
     if (!c.parts) GameRecords().recSave.m_bSpecialEntry = 0;
     GameRecords().recSave.m_bNextStartPos = 1;
     GameRecords().recSave.m_nNextStartX = 9;
-    cLoggingStageScene scene;
+    cLoggingStageScene scene{world.Records()};
     EXPECT_EQ(scene.UpdateProgress(), c.scene);
     EXPECT_EQ(GameRecords().recSave.m_nStageCounter, c.counter);
     EXPECT_EQ(scene.vNextReplay, c.nextReplay);
@@ -209,7 +209,7 @@ TEST_F(StageProgressTest, FreePlayReplaysAndOtherTypes) {
   bDirectStart = 0;
   PlayingPartsOfC03();
   GameRecords().recSave.m_nNextStage = 3;
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   EXPECT_EQ(scene.UpdateProgress(), SCENE_TITLE);
   EXPECT_EQ(GameRecords().recSave.m_nStageCounter, 1);
 }
@@ -219,7 +219,7 @@ TEST_F(StageProgressTest, HandingStatusesOverStoresThePlayers) {
   SceneMgr.nGameType = GAMETYPE_FREE;
   GameRecords().recStageFile.m_bCarryOut = 1;
   GameRecords().recSystem.m_vCarryOver.assign(25, 1);
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   cPlayer& player = scene.m_World.m_vPlayer.emplace_back();
   player.SetWorld(scene.m_World);
   player.m_nHp = 33;

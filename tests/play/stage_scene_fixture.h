@@ -50,6 +50,7 @@ inline std::string ReadBytes(const std::filesystem::path& p) {
 
 class cLoggingStageScene : public cStageScene {
  public:
+  explicit cLoggingStageScene(cGameRecords& records) : cStageScene(records) {}
   struct CALL {
     int a, b;
     bool operator==(const CALL&) const = default;

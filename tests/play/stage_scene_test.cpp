@@ -47,14 +47,14 @@ TEST_F(StageSceneTest, PauseMenuEnablesItsEntriesByPlayModeSettingsAndClearFlags
     GameRecords().recSave.m_nSelectStage = 3;
     GameRecords().recSave.m_vStageClear.At(3) = c.playMode == PLAYMODE_STORY && c.cleared;
     GameRecords().recSave.m_vStagePair.At(2).m_nValue1 = c.playMode == PLAYMODE_CHALLENGE && c.cleared;
-    cLoggingStageScene scene;
+    cLoggingStageScene scene{world.Records()};
     scene.BuildPauseMenu();
     ASSERT_EQ(scene.m_vPauseCmd.size(), 7u);
     std::vector<int> enabled;
     for (const cCmd& e : scene.m_vPauseCmd) enabled.push_back(e.m_bEnabled);
     EXPECT_EQ(enabled, c.enabled);
   }
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   GameRecords().recSystem.m_vSysText.At(20).clear();
   scene.BuildPauseMenu();
   EXPECT_EQ(scene.m_vPauseCmd[0].m_strCaption, "\x82\xB5\x82\xE3\x82\xA4\x82\xE8\x82\xE5\x82\xA4");  // しゅうりょう
@@ -87,7 +87,7 @@ TEST_F(StageSceneTest, DecidingAPauseEntrySetsStateNextSceneHeldButtonsAndSetUp)
     SceneMgr.nGameType = GAMETYPE_CHALLENGE;
     GameRecords().recSave.m_nCheckpoint1 = 0;
     services.vSystemSound.clear();
-    cLoggingStageScene scene;
+    cLoggingStageScene scene{world.Records()};
     scene.m_nState = STAGE_PAUSE;
     scene.m_nSavedState = STAGE_ENDWAIT;
     scene.m_nSavedStep = 9;
@@ -111,7 +111,7 @@ TEST_F(StageSceneTest, DecidingAPauseEntrySetsStateNextSceneHeldButtonsAndSetUp)
 // once per press, and cancel returns to the paused state with the buttons held off.
 TEST_F(StageSceneTest, PauseMenuOpensOnResumeMovesAndCancelsBackToThePausedState) {
   GameRecords().recSystem.m_bPauseKey = 1;
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   scene.m_nState = STAGE_PLAY;
   scene.m_nStep = 4;
   plat::SetKeyDown(VK_SPACE, true);
@@ -143,7 +143,7 @@ TEST_F(StageSceneTest, PauseMenuOpensOnResumeMovesAndCancelsBackToThePausedState
 }
 
 TEST_F(StageSceneTest, ADecideHeldIntoTheMenuCountsOnceAndAStepPastOneWaits) {
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   scene.m_nState = STAGE_PAUSE;
   scene.m_nSavedState = STAGE_PLAY;
   Input(0, 0);
@@ -177,7 +177,7 @@ TEST_F(StageSceneTest, PauseKeyFiresWhereAndWhenItIsAllowed) {
     SceneMgr.nGameType = c.gameType;
     GameRecords().recStageFile.m_bResultAutoEnd = c.skipResultWait;
     Input(0, 0);
-    cLoggingStageScene scene;
+    cLoggingStageScene scene{world.Records()};
     scene.m_nState = c.state;
     scene.m_nStep = 3;
     plat::SetKeyDown(VK_SPACE, true);
@@ -209,7 +209,7 @@ TEST_F(StageSceneTest, CaptionsLastEightyFramesOrOne) {
     GameRecords().recStageFile.m_bCaption2 = c.caption2;
     bTestPlay = c.testPlayDirect;
     bDirectStart = c.testPlayDirect;
-    cLoggingStageScene scene;
+    cLoggingStageScene scene{world.Records()};
     scene.m_nState = STAGE_CAPTION;
     int frames = 0;
     while (scene.m_nState == STAGE_CAPTION && frames < 1000) {
@@ -247,7 +247,7 @@ TEST_F(StageSceneTest, EveryPathOfTheEndOfTheDeath) {
     bDirectStart = c.direct;
     GameRecords().recSystem.m_bRetryPrompt = c.retryPrompt;
     GameRecords().recSave.m_nLives = c.lives;
-    cLoggingStageScene scene;
+    cLoggingStageScene scene{world.Records()};
     scene.m_nState = STAGE_PLAY;
     scene.m_nStep = 7;
     scene.CompletePlayerDeath();
@@ -276,7 +276,7 @@ TEST_F(StageSceneTest, ARetryStartsFromTheStageStartAndTheLastLifeEndsTheGame) {
   GameRecords().recSave.SnapshotVariables();
   GameRecords().recSave.m_vCommonVar[3] = 9;
   GameRecords().recSave.m_nResult1 = 700;
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   scene.m_nState = STAGE_PLAY;
   scene.CompletePlayerDeath();
   ASSERT_EQ(scene.m_nState, STAGE_RETRY);
@@ -307,7 +307,7 @@ TEST_F(StageSceneTest, RetryPromptStartsAgainOrLeavesForTheMap) {
     SCOPED_TRACE(row);
     SceneMgr.nNextScene = SCENE_PLAY;
     GameRecords().recSave.m_nCheckpoint1 = 0;
-    cLoggingStageScene scene;
+    cLoggingStageScene scene{world.Records()};
     scene.m_nState = STAGE_RETRY;
     Input(0, 2);  // no cancel here
     scene.RetryPrompt();
@@ -331,7 +331,7 @@ TEST_F(StageSceneTest, RetryPromptStartsAgainOrLeavesForTheMap) {
 }
 
 TEST_F(StageSceneTest, GameOverWaitsForDecideThenFadesToTheTitle) {
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   scene.m_nState = STAGE_GAMEOVER;
   Input(0, 0);
   scene.GameOver();
@@ -352,7 +352,7 @@ TEST_F(StageSceneTest, FreePlayFadeOutReloadsTheStageEvenForTheTitle) {
   SceneMgr.nNextScene = SCENE_TITLE;
   GameRecords().recSave.m_nScore = 1234;
   GameRecords().recSave.m_nStageCounter = 3;
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   scene.m_nState = STAGE_FADEOUT;
   int frames = 0;
   while (scene.m_nState == STAGE_FADEOUT && frames < 100) {
@@ -392,7 +392,7 @@ TEST_F(StageSceneTest, InitResetsTheStageAndTakesALife) {
   GameRecords().recSave.m_nResult1 = 9;
   GameRecords().recSave.m_bNextStartPos = 1;
   GameRecords().recReplay.m_bClear = 1;
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   scene.Run();
   EXPECT_EQ(GameRecords().recSave.m_nLives, 4);
   EXPECT_EQ(GameRecords().recSave.m_nScore, 0);
@@ -423,7 +423,7 @@ TEST_F(StageSceneTest, ASlotSavedInsideAStageResumesWithoutChargingALife) {
   GameRecords().recSave.m_nStartLives = 5;
   GameRecords().recSave.m_nLives = 3;
   GameRecords().recSave.m_nScore = 40;
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   scene.Run();
   EXPECT_EQ(bQuit.load(), 0);
   EXPECT_EQ(GameRecords().recStageFile.m_strName, "Story1-2.stg4_003");
@@ -437,7 +437,7 @@ TEST_F(StageSceneTest, AFailedLoadRunsNoSetUp) {
   WriteStage("Other.stg4_000");
   SavedInsideStage(0, "data\\stg4\\Missing.");
   GameRecords().recSave.m_nLives = 3;
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   scene.Run();
   EXPECT_TRUE(scene.vSetup.empty());
   EXPECT_EQ(bQuit.load(), 1);
@@ -454,7 +454,7 @@ TEST_F(StageSceneTest, AFailedLoadRunsNoSetUp) {
 }
 
 cScene* CreateForTest(int slot) {
-  if (slot == SCENE_PLAY) return new cLoggingStageScene();
+  if (slot == SCENE_PLAY) return new cLoggingStageScene(GameRecords());
   struct cQuiet : cScene {};
   return new cQuiet();
 }
@@ -484,8 +484,8 @@ TEST_F(StageSceneTest, ThePlaySceneIsLiveWhileItExistsAndAFadeIntoItselfRerunsIn
   SceneMgr.DeleteAllScenes();
 
   // A scene deleted after a newer one was made leaves the newer one live.
-  auto* older = new cLoggingStageScene();
-  auto* newer = new cLoggingStageScene();
+  auto* older = new cLoggingStageScene(world.Records());
+  auto* newer = new cLoggingStageScene(world.Records());
   delete older;
   EXPECT_EQ(lpStageScene.load(), newer);
   EXPECT_EQ(&StageWorld(), &newer->m_World);
@@ -498,7 +498,7 @@ TEST_F(StageSceneTest, ThePlaySceneIsLiveWhileItExistsAndAFadeIntoItselfRerunsIn
 // draws nothing.
 TEST_F(StageSceneTest, ACloseRequestFromTheWindowThreadEndsThePlayFrame) {
   static_assert(std::is_same_v<decltype(cStageScene::m_bCloseRequest), std::atomic<int>>);
-  cLoggingStageScene scene;
+  cLoggingStageScene scene{world.Records()};
   scene.m_nState = STAGE_PLAY;
   std::atomic<bool> asked{false};
   std::thread window([&] {

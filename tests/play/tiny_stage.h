@@ -36,7 +36,7 @@ class cTinyStage {
   static double CellX(int column) { return (column + 10) * 32.0; }
   static double CellY(int row) { return (row + 10) * 32.0; }
 
-  cStageWorld world;
+  cStageWorld world{m_World.Records()};
 
  private:
   int m_nNextKey = 1;

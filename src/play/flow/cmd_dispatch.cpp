@@ -27,10 +27,10 @@ void RestoreCmdDispatch() {
 
 void DoNothing(cCharaBase*, cFlowCmdRun*) {}
 
-void StoreCmdResult(std::int32_t* flowVal, int done) {
+void StoreCmdResult(const cStageWorld& w, std::int32_t* flowVal, int done) {
   if (!flowVal) return;
   flowVal[0] = done ? 1 : 2;
-  if (ResultClearsFB()) flowVal[1] = 0;
+  if (ResultClearsFB(w)) flowVal[1] = 0;
 }
 
 void ExecCmd(cCharaBase* obj, cFlowCmdRun* run) {

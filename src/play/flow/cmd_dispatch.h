@@ -42,7 +42,7 @@ std::int32_t CmdParam(const cFlowCmd& cmd, int k);
 
 // A command's stored result: fA = 1 (done) or 2 (not done), and fB = 0 under the switch that asks
 // for it. Nothing without a place to store.
-void StoreCmdResult(std::int32_t* flowVal, int done);
+void StoreCmdResult(const cStageWorld& w, std::int32_t* flowVal, int done);
 
 // For the kinds that act once per tenth of a second: whether the command acts in this tick (its
 // call count is 0); the count then grows and returns to 0 at 6 x N (N the world's sub-steps).

@@ -80,7 +80,7 @@ int cFlowCmdRun::Tick(cStageWorld& w) {
   return 1;
 }
 
-void cFlowCmdRun::SetSpeedOrTime(const cFlowCmd& cmd, int f) {
+void cFlowCmdRun::SetSpeedOrTime(const cStageWorld& w, const cFlowCmd& cmd, int f) {
   if (!cmd.m_spMove) return;
   const cEdMove& move = *cmd.m_spMove;
   std::int64_t d = move.m_nDistanceStep == 0 ? move.m_nDistance
@@ -99,7 +99,7 @@ void cFlowCmdRun::SetSpeedOrTime(const cFlowCmd& cmd, int f) {
         break;
       }
       std::int64_t t = static_cast<std::int64_t>(q);
-      if (t < 0 && !KeepNegativeMoveTime()) t = -t;
+      if (t < 0 && !KeepNegativeMoveTime(w)) t = -t;
       if (t > INT_MAX) {
         m_bUnbounded = 1;
         m_nTime = INT_MAX;

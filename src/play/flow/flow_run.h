@@ -45,7 +45,7 @@ class cFlowCmdRun {
   bool IsNoWait() const;
   // Completes a move's speed (time and distance given) or time (speed and distance given) from its
   // distance; f is the object's clone number.
-  void SetSpeedOrTime(const cFlowCmd& cmd, int f);
+  void SetSpeedOrTime(const cStageWorld& w, const cFlowCmd& cmd, int f);
 
   cFlowCmd* m_lpCmd = nullptr;  // the object's own copy: a jump's start and arranges write to it
   std::int32_t m_bDone = 0;
@@ -89,8 +89,9 @@ class cFlowRun {
  public:
   // Starts the flow on the current object; a before-stage-start flow runs through at once.
   void Start(cStageWorld& w);
-  // Stops a running flow of obj: its commands go idle, its ID is marked as ended.
-  void Stop(cCharaBase* obj);
+  // Stops a running flow of obj: its commands go idle, its ID is marked as ended; whether a held
+  // key starts it again follows the rules of w's records.
+  void Stop(const cStageWorld& w, cCharaBase* obj);
   // One tick of a running flow; 1 when it has ended (the caller then stops it).
   int Step(cStageWorld& w);
   void Pause() { m_bPause = 1; }

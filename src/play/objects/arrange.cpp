@@ -27,7 +27,7 @@ bool Operand(const cStageWorld& w, const std::vector<std::int32_t>& e, cCharaBas
     return true;
   };
   switch (e[3]) {
-    case SRC_COMMON: return from(GameRecords().recSave.m_vCommonVar);
+    case SRC_COMMON: return from(w.Records().recSave.m_vCommonVar);
     case SRC_STAGE: return from(w.m_vStageVar);
     case SRC_CHARA: return obj && from(obj->m_vVar);
     case SRC_FLOW: {
@@ -61,33 +61,33 @@ void SpecificLimits(const cFlowCmd& cmd, int kind, int index, std::int32_t& lo, 
 
 bool Below(std::int32_t v, std::size_t size) { return v >= 0 && static_cast<std::size_t>(v) < size; }
 
-const cPaletteLists* Palette(int source) {
-  if (source == 0) return &GameRecords().recCommonPalette;
-  if (source == 1) return &GameRecords().recStageFile;
+const cPaletteLists* Palette(const cGameRecords& records, int source) {
+  if (source == 0) return &records.recCommonPalette;
+  if (source == 1) return &records.recStageFile;
   return nullptr;
 }
 
 // Whether the new value names something that exists, where the setting selects from a list.
 bool RefersToSomething(const cStageWorld& w, const cFlowCmd& cmd, int kind, int index, std::int32_t v) {
-  const cDatabase& db = GameRecords().recDatabase;
+  const cDatabase& db = w.Records().recDatabase;
   const PARAMDESC& d = vParamDesc.At(kind).At(index);
   if (d.nTarget == PARAM_SOUND || (kind == 35 && index == 0)) return Below(v, db.m_vSound.size());
   const cEdShot* shot = cmd.m_spShot ? &*cmd.m_spShot : nullptr;
   if ((kind == 11 && index == 30) || (kind == 12 && index == 4) || (kind == 29 && index == 0))
     return Below(v, db.m_vEffect.size());
   if ((kind == 11 && index == 31) || (kind == 12 && index == 5)) {
-    const cPaletteLists* p = shot ? Palette(shot->m_cItemPalette - 1) : nullptr;
+    const cPaletteLists* p = shot ? Palette(w.Records(), shot->m_cItemPalette - 1) : nullptr;
     return p && Below(v, p->m_vItemDef.size());
   }
   if (index == 0 && kind >= 13 && kind <= 15) {
-    const cPaletteLists* p = shot ? Palette(shot->m_cPalette) : nullptr;
+    const cPaletteLists* p = shot ? Palette(w.Records(), shot->m_cPalette) : nullptr;
     if (!p) return false;
     if (kind == 13) return Below(v, p->m_vBlockDef.size());
     if (kind == 14) return Below(v, p->m_vCharaDef.size());
     return Below(v, p->m_vItemDef.size());
   }
   if (kind == 25 && index == 0) {
-    const cPaletteLists* p = Palette(cmd.m_vParam.empty() ? -1 : cmd.m_vParam[0]);
+    const cPaletteLists* p = Palette(w.Records(), cmd.m_vParam.empty() ? -1 : cmd.m_vParam[0]);
     return p && Below(v, p->m_vItemDef.size());
   }
   if (kind == 26 && index == 0) {
@@ -100,7 +100,7 @@ bool RefersToSomething(const cStageWorld& w, const cFlowCmd& cmd, int kind, int 
   if (index == 0 && kind == 36) return Below(v, db.m_vBgm.size());
   if (kind == 22 && (index == 0 || index == 4) && cmd.m_vParam.size() > 11) {
     const int varKind = index == 0 ? cmd.m_vParam[1] : cmd.m_vParam[11];
-    if (varKind == 0) return Below(v, GameRecords().recSave.m_vCommonVar.size());
+    if (varKind == 0) return Below(v, w.Records().recSave.m_vCommonVar.size());
     if (varKind == 1) return Below(v, w.m_vStageVar.size());
   }
   return true;

@@ -19,7 +19,7 @@ bool PassesBlocks(const cCharaBase& o) { return o.m_bFlying && o.m_cFlyMode == 0
 bool DiesOnBlocks(const cCharaBase& o) { return o.m_bFlying && o.m_cFlyMode == 2; }
 bool PlayerOperated(const cCharaBase& o) { return o.m_nOperation == 0; }
 // A walking object that rises does not land, unless the older rule lands it.
-bool RisingWalker(const cCharaBase& o) { return !LandWhileRising() && !o.m_bFlying && o.m_dSpeedY < 0; }
+bool RisingWalker(const cCharaBase& o) { return !LandWhileRising(o.World()) && !o.m_bFlying && o.m_dSpeedY < 0; }
 
 int ClampTo(int v, int high) {
   if (v < 0) v = 0;
@@ -148,7 +148,7 @@ int BlockHitLeft(cCharaBase& obj) {
   // The left edge goes onto the next cell boundary, keeping its fraction; the first push-out test
   // still sees the tiles from before the snap.
   obj.m_dX += 32 - (TruncToInt(obj.m_dX) & 31);
-  if (kind == BLOCKHIT_SOLID && !OldPushRules()) {
+  if (kind == BLOCKHIT_SOLID && !OldPushRules(obj.World())) {
     for (int i = 0; i < kPushOutSteps && obj.HitsSolidBlock2(0); ++i) {
       obj.m_dX += kPushOutStep;
       obj.OnMovedX();
@@ -168,7 +168,7 @@ int BlockHitRight(cCharaBase& obj) {
   if (kind == kTouchedDeath) return PASS_DIES;
   obj.m_bContactR = 1;
   obj.m_dPushR = 0.0;
-  if (kind == BLOCKHIT_SOLID && !OldPushRules()) {
+  if (kind == BLOCKHIT_SOLID && !OldPushRules(obj.World())) {
     // The right edge onto the wall cell's first pixel, then back out in tenths of a pixel.
     obj.m_dX -= TruncToInt(obj.m_dRight) & 31;
     for (int i = 0; i < kPushOutSteps && obj.HitsSolidBlock2(0); ++i) {
@@ -311,7 +311,7 @@ int ScreenEdgeY(cPlayer& p) {
 
 void StickToGround(cCharaBase& obj) {
   const cStageWorld& w = obj.World();
-  if (AltFall()) {
+  if (AltFall(obj.World())) {
     if (obj.m_dSpeedY >= 0) obj.m_dSpeedY += 1;
     return;
   }

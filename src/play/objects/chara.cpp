@@ -14,7 +14,7 @@ void cChara::Init(int key, const cCharaDef& def, const cItem* item, double x, do
                   cCharaBase* summoner) {
   Reset(&def, x, y, cloneNo);
   if (m_CharaDef.m_cGiant == 0) m_CharaDef.m_cGiant = 1;
-  const cStageData& stage = GameRecords().recStageFile;
+  const cStageData& stage = World().Records().recStageFile;
   const bool flying = m_CharaDef.m_cFly != 0;
   int bodyW, bodyH, bodyX, bodyY;
   if (m_CharaDef.m_bBlockChara) {
@@ -154,7 +154,7 @@ void cChara::CopyConstruct(const cChara& source) {
 
 int cChara::Update(int dying) {
   const cStageWorld& w = World();
-  if (OldScrollFollow()) {
+  if (OldScrollFollow(World())) {
     m_dSpeedX = 0;
     if (m_bFlying) m_dSpeedY = 0;
   } else if (m_nScrollSync) {
@@ -176,14 +176,14 @@ void cChara::Jump(cFlowCmdRun* run) {
   const cFlowCmd* cmd = run->m_lpCmd;
   if (!cmd) return;
   bool jump = false;
-  if (CharaJumpAtOnce()) {
+  if (CharaJumpAtOnce(World())) {
     if (!m_bAirborne && !m_bHeadHit && !m_bImpacted && m_nAirSteps == 0) {
       run->m_bBegun = 1;
       PlayCmdSound(this, *cmd, false);
       jump = true;
     }
   } else if (!run->m_bBegun) {
-    const bool busy = CharaJumpAirSteps() ? m_nAirSteps != 0 : m_bJumping != 0;
+    const bool busy = CharaJumpAirSteps(World()) ? m_nAirSteps != 0 : m_bJumping != 0;
     if (m_bAirborne || m_bHeadHit || m_bImpacted || busy) {
       // It waits to be able to jump, but not for ever.
       if (run->m_nCallCount >= 4 * World().m_nSubSteps) {

@@ -64,7 +64,7 @@ void cCharaBase::RemoveAnimesByNumber(int anime) {
 }
 
 void cCharaBase::StopAnimesByFlow(int serial) {
-  const bool eraseEnded = StopErasesEndedAnime();
+  const bool eraseEnded = StopErasesEndedAnime(World());
   for (auto it = m_lstAnime.begin(); it != m_lstAnime.end();) {
     if (it->nFlowSerial != serial) {
       ++it;

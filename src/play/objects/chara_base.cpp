@@ -158,7 +158,7 @@ void cCharaBase::UnlinkAll() {
 void cCharaBase::AnchorAfterScale(int newScale, int oldScale, int flag) {
   if (newScale == oldScale) return;
   const int d = newScale - oldScale;
-  const bool keepCellBottom = OldGiantScale() ? !ScaleKeepBoxBottom() : flag != 0;
+  const bool keepCellBottom = OldGiantScale(World()) ? !ScaleKeepBoxBottom(World()) : flag != 0;
   if (keepCellBottom)
     m_dY += d * m_nBaseBoxOffsetY - d * m_nBaseCellH;
   else
@@ -228,7 +228,7 @@ void cCharaBase::SetBodyHitRect(int bottom, int width, int height) {
 void cCharaBase::SetAnimeSet(int set, int forced) {
   if (!forced && set == m_CharaDef.m_nAnimeSet) return;
   m_CharaDef.m_nAnimeSet = static_cast<std::int16_t>(set);
-  const cAnimeSet& animeSet = GameRecords().recDatabase.m_vAnimeSet.At(set);
+  const cAnimeSet& animeSet = World().Records().recDatabase.m_vAnimeSet.At(set);
   m_AnimeSeq.m_vSeq.clear();
   for (const cAnime& anime : animeSet.m_vAnime) {
     ANIMESTEPLIST steps;

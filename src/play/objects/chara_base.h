@@ -307,7 +307,7 @@ class cCharaBase : public cCharaBaseFields {
   void RaiseBodyHitTriggers(cCharaBase& attacker, int damage, int impact);
   void RaiseShotHitTriggers(const cShot& shot, int damage, int impact);
   // The live score grows by points and stays within 0..999999.
-  static void AddScore(std::int64_t points);
+  void AddScore(std::int64_t points) const;
   // Death flows, score, the carried item to the player, the death effect. 1 when the stage is
   // ending: the object is then neither unlinked nor marked dead.
   int Die();

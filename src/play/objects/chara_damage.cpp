@@ -47,12 +47,12 @@ bool Against(double speed, double impact) {
 }  // namespace
 
 void cCharaBase::StartInvincibleTime() {
-  m_nInvincible = FramesToSubSteps(World(), m_nOperation == 0 ? GameRecords().recStageFile.m_nInvinTimePlayer : GameRecords().recStageFile.m_nInvinTimeComputer);
+  m_nInvincible = FramesToSubSteps(World(), m_nOperation == 0 ? World().Records().recStageFile.m_nInvinTimePlayer : World().Records().recStageFile.m_nInvinTimeComputer);
 }
 
 void cCharaBase::AddInvincibleFrom(int attackerKey) {
   StartInvincibleTime();
-  const int steps = FramesToSubSteps(World(), m_nOperation == 0 ? GameRecords().recStageFile.m_nInvinHitPlayer : GameRecords().recStageFile.m_nInvinHitComputer);
+  const int steps = FramesToSubSteps(World(), m_nOperation == 0 ? World().Records().recStageFile.m_nInvinHitPlayer : World().Records().recStageFile.m_nInvinHitComputer);
   m_lstInvincibleFrom.push_back({attackerKey, steps});
 }
 
@@ -75,7 +75,7 @@ int cCharaBase::CalcDamage(int power) const {
   const std::int64_t p = power, d = m_CharaDef.m_nDefence;
   const std::int64_t dmg = Clamp64(p - d, 0, kMaxDamage);
   if (d <= 0) return static_cast<int>(dmg);
-  const std::int64_t t = Clamp64(PercentOf(p, GameRecords().recSystem.m_nDamageMinPercent) + GameRecords().recSystem.m_nDamageMinAdd, 0, kMaxDamage);
+  const std::int64_t t = Clamp64(PercentOf(p, World().Records().recSystem.m_nDamageMinPercent) + World().Records().recSystem.m_nDamageMinAdd, 0, kMaxDamage);
   if (dmg >= t) return static_cast<int>(dmg);
   return static_cast<int>(std::min(t, p));
 }
@@ -107,12 +107,12 @@ int cCharaBase::CalcImpact(int impact) const {
   const std::int64_t i = impact, r = m_CharaDef.m_cImpactResist;
   const std::int64_t v = i < 0 ? Clamp64(i + r, -kMaxImpact, 0) : Clamp64(i - r, 0, kMaxImpact);
   if (r <= 0) return static_cast<int>(v);
-  std::int64_t t = PercentOf(i, GameRecords().recSystem.m_nImpactMinPercent);
+  std::int64_t t = PercentOf(i, World().Records().recSystem.m_nImpactMinPercent);
   if (i < 0) {
-    t = Clamp64(t - GameRecords().recSystem.m_nImpactMinAdd, -kMaxImpact, 0);
+    t = Clamp64(t - World().Records().recSystem.m_nImpactMinAdd, -kMaxImpact, 0);
     if (v > t) return static_cast<int>(std::max(t, i));
   } else {
-    t = Clamp64(t + GameRecords().recSystem.m_nImpactMinAdd, 0, kMaxImpact);
+    t = Clamp64(t + World().Records().recSystem.m_nImpactMinAdd, 0, kMaxImpact);
     if (v < t) return static_cast<int>(std::min(t, i));
   }
   return static_cast<int>(v);
@@ -147,7 +147,7 @@ namespace {
 void AddHitEffect(cStageWorld& w, int effect, const RECTD& victim, const RECTD& attacker, int giant) {
   if (effect == 0) return;
   cEffectObj hit;
-  hit.InitHit(effect, victim, attacker, giant);
+  hit.InitHit(w.Records().recDatabase, effect, victim, attacker, giant);
   w.m_lstHitEffect.push_back(hit);
 }
 }  // namespace
@@ -206,8 +206,9 @@ void cCharaBase::RaiseShotHitTriggers(const cShot& shot, int damage, int impact)
                    shot.m_EdShot.m_nPower != 0, shot.m_EdShot.m_cImpact != 0, damage, impact);
 }
 
-void cCharaBase::AddScore(std::int64_t points) {
-  GameRecords().recSave.m_nScore = static_cast<std::int32_t>(Clamp64(GameRecords().recSave.m_nScore + points, 0, kMaxScore));
+void cCharaBase::AddScore(std::int64_t points) const {
+  std::int32_t& score = World().Records().recSave.m_nScore;
+  score = static_cast<std::int32_t>(Clamp64(score + points, 0, kMaxScore));
 }
 
 int cCharaBase::Die() {

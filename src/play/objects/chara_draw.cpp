@@ -32,9 +32,9 @@ int ClampLength(std::int64_t v) {
 }
 
 // The kind of the running character effect; effect 0 is drawing without effect.
-int EffectKind(const CHARAEFFECTSTATE& e) {
+int EffectKind(const cDatabase& db, const CHARAEFFECTSTATE& e) {
   if (e.m_nEffect == 0) return 0;
-  return GameRecords().recDatabase.m_vCharaEffect.At(e.m_nEffect).m_nKind;
+  return db.m_vCharaEffect.At(e.m_nEffect).m_nKind;
 }
 
 void StartGauge(GAUGESTATE& g, int change, std::int64_t value, std::int64_t max) {
@@ -52,7 +52,7 @@ int cCharaBase::GetDrawPicture(GRAPHICSRC& out) {
   const cCharaDef& def = m_CharaDef;
   int sub = def.m_nGraphicSub;
   if (def.m_cFly != 0 || def.m_bBlockChara != 0 || def.m_cInvincible != 0) {
-    const cAnimeSet& set = GameRecords().recDatabase.m_vAnimeSet.At(def.m_nAnimeSet);
+    const cAnimeSet& set = World().Records().recDatabase.m_vAnimeSet.At(def.m_nAnimeSet);
     if (def.m_cFly != 0) sub += set.m_nFlyingOffset;
     if (def.m_bBlockChara != 0) sub += set.m_nBlockCharaOffset;
     if (def.m_cInvincible != 0) sub += set.m_nInvincibleOffset;
@@ -60,7 +60,7 @@ int cCharaBase::GetDrawPicture(GRAPHICSRC& out) {
   out.bBlend = 0;
   // The colour records of the cycle are numbered from 1; a number without a record draws untinted.
   const int tint = def.m_cInvincibleDraw;
-  if (def.m_cInvincible != 0 && lpDTCon && InvincTint() && tint >= 1 && tint <= 9) {
+  if (def.m_cInvincible != 0 && lpDTCon && InvincTint(World()) && tint >= 1 && tint <= 9) {
     out.bBlend = 1;
     out.Blend = SystemColors[tint - 1];
   }
@@ -74,7 +74,7 @@ bool cCharaBase::IsEnlarged(const GRAPHICSRC& src) const {
 }
 
 int cCharaBase::RunCharaEffect(DDSURFACEDATA* target, GRAPHICSRC* src, int noAdvance, int draw) {
-  const int kind = EffectKind(m_CharaEffect);
+  const int kind = EffectKind(World().Records().recDatabase, m_CharaEffect);
   // A kind without a handler draws nothing and ends at once.
   const int ended = kind >= 0 && kind < kCharaEffectKinds ? fnCharaEffect[kind](this, target, src, noAdvance, draw) : 1;
   if (ended) m_CharaEffect.m_nEffect = 0;
@@ -101,7 +101,7 @@ void cCharaBase::Draw(DDSURFACEDATA* target, int noAdvance) {
   }
   GRAPHICSRC src;
   const int sub = GetDrawPicture(src);
-  const bool drawable = src.Resolve(GRAPHIC_OBJECT, m_CharaDef.m_cGraphicKind, m_nGraphic, sub, this, frame);
+  const bool drawable = src.Resolve(World().Records(), GRAPHIC_OBJECT, m_CharaDef.m_cGraphicKind, m_nGraphic, sub, this, frame);
   RunCharaEffect(target, drawable ? &src : nullptr, noAdvance, 1);
   if (m_CharaDef.m_bMark != 1) return;
   const int mx = m_CharaDef.m_nMark / 15 * 32, my = m_CharaDef.m_nMark % 15 * 32;
@@ -115,7 +115,7 @@ void cCharaBase::Draw(DDSURFACEDATA* target, int noAdvance) {
 int cCharaBase::DrawDying(DDSURFACEDATA* target, int noAdvance) {
   GRAPHICSRC src;
   const int sub = GetDrawPicture(src);
-  const bool drawable = src.Resolve(GRAPHIC_OBJECT, m_CharaDef.m_cGraphicKind, m_nGraphic, sub, this, 0);
+  const bool drawable = src.Resolve(World().Records(), GRAPHIC_OBJECT, m_CharaDef.m_cGraphicKind, m_nGraphic, sub, this, 0);
   GRAPHICSRC* picture = drawable ? &src : nullptr;
   if (m_nOperation != 0) {
     if (m_CharaEffect.m_nEffect == 0) return 1;

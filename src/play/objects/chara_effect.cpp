@@ -79,7 +79,7 @@ CELLFX MakeCell(cCharaBase* o, DDSURFACEDATA* dst, const GRAPHICSRC* g) {
   const int l = o->m_rcScreen.left, t = o->m_rcScreen.top, w = o->m_nCellW, h = o->m_nCellH;
   const int giant = std::max(1, o->GiantScale());
   const bool d3d = lpDTCon != nullptr;
-  return CELLFX{o, dst, g, l, t, w, h, l + (w >> 1), t + (h >> 1), giant, o->IsEnlarged(*g), d3d && !NoCharaBatch(),
+  return CELLFX{o, dst, g, l, t, w, h, l + (w >> 1), t + (h >> 1), giant, o->IsEnlarged(*g), d3d && !NoCharaBatch(o->World()),
                 d3d, o->m_CharaEffect};
 }
 

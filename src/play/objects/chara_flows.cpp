@@ -40,7 +40,7 @@ void ScheduleAnimes(const cStageWorld& w, cFlowRun& run, const cFlow& flow) {
     const cFlowCmd& c = flow.m_vCmd[v];
     if (c.m_nAnime != 0 && (!c.m_spMove || c.m_spMove->m_cAnimMode == 2)) {
       std::int64_t tenths = 0;
-      for (const cAnimeFrame& f : GameRecords().recDatabase.m_vAnime.At(c.m_nAnime).m_vFrame) {
+      for (const cAnimeFrame& f : w.Records().recDatabase.m_vAnime.At(c.m_nAnime).m_vFrame) {
         if (f.m_bLock) break;
         tenths += f.m_nTime;
       }
@@ -197,7 +197,7 @@ int cCharaBase::AddFlows(std::vector<cFlow>& flows, int add, int index) {
 
 void cCharaBase::RemoveFlow(int index) {
   cFlowRun& run = m_vFlowRun.At(index);
-  run.Stop(this);
+  run.Stop(World(), this);
   RemoveAnimesByFlow(run.m_nSerial);
   if (static_cast<std::size_t>(index) < m_CharaDef.m_vFlow.size())
     m_CharaDef.m_vFlow.erase(m_CharaDef.m_vFlow.begin() + index);
@@ -207,7 +207,7 @@ void cCharaBase::RemoveFlow(int index) {
 
 int cCharaBase::RemoveFlowsByNo(int number) {
   if (number == 0) {
-    for (cFlowRun& run : m_vFlowRun) run.Stop(this);
+    for (cFlowRun& run : m_vFlowRun) run.Stop(World(), this);
     m_vFlowRun.clear();
     m_CharaDef.m_vFlow.clear();
     m_lstAnime.clear();
@@ -237,8 +237,8 @@ void cCharaBase::StartFlowsByTrigger(int trigger, cCharaBase* partner, int numbe
   cStageWorld& w = World();
   w.LogTrigger({m_nKey, trigger, partner ? partner->m_nKey : -1, number});
   w.m_lpCurChara = this;
-  const bool tryOnTrigger = FlowTryOnTrigger() && !NoFlowFrameLimit();
-  const bool triedGates = !FlowTryOnTrigger() && !NoFlowFrameLimit();
+  const bool tryOnTrigger = FlowTryOnTrigger(World()) && !NoFlowFrameLimit(World());
+  const bool triedGates = !FlowTryOnTrigger(World()) && !NoFlowFrameLimit(World());
   // By index: a flow that runs through at once may change the flow list.
   for (std::size_t i = 0; i < m_vFlowRun.size(); ++i) {
     cFlowRun& run = m_vFlowRun[i];
@@ -255,7 +255,7 @@ void cCharaBase::StartFlowsByTrigger(int trigger, cCharaBase* partner, int numbe
     if (number >= 1 && flow->m_cFlowNum != number) continue;
     if (triedGates) {
       if (run.m_bTried) continue;
-      if (FlowTryBeforeConds()) run.m_bTried = 1;
+      if (FlowTryBeforeConds(World())) run.m_bTried = 1;
     }
     if (flow->m_bPartnerToTarget && partner) {
       const int slot = flow->m_cPartnerSlot;
@@ -268,7 +268,7 @@ void cCharaBase::StartFlowsByTrigger(int trigger, cCharaBase* partner, int numbe
     } else if (!CheckFlowConds(run, this) || !CheckFlowKeyConds(run)) {
       continue;
     }
-    if (!FlowTryBeforeConds()) run.m_bTried = 1;
+    if (!FlowTryBeforeConds(World())) run.m_bTried = 1;
     const cInputState* input = InputOf(*this);
     run.m_nInputEdge = input ? GetFirstEdgeList(*input) : 0;
     run.Start(w);
@@ -311,10 +311,10 @@ int cCharaBase::RunFlows(int dying, int vanishEnds) {
     const bool deathFlow = run.Trigger() == TRIGGER_DEATH;
     if (dying && !deathFlow) continue;
     if (run.m_vCmdRun.empty()) {
-      run.Stop(this);
+      run.Stop(World(), this);
       continue;
     }
-    if (run.Step(World()) && i < m_vFlowRun.size()) m_vFlowRun[i].Stop(this);
+    if (run.Step(World()) && i < m_vFlowRun.size()) m_vFlowRun[i].Stop(World(), this);
     if ((vanishEnds && m_bVanish) || (!dying && !deathFlow && m_nHp <= 0)) {
       gone = 1;
       break;

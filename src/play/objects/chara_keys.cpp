@@ -182,7 +182,7 @@ bool cCharaBase::EvalKeySequence(cFlowRun& run, int tolerance) {
         MoveKeyCursor(cursor, *input, 1);
         if (!MatchKeyCond(*conds[i], cursor, *input, out)) return false;
         int laterOut = 0;
-        if (!KeySeqLenient() && MatchKeyCond(*conds[i + 1], cursor, *input, laterOut)) return false;
+        if (!KeySeqLenient(World()) && MatchKeyCond(*conds[i + 1], cursor, *input, laterOut)) return false;
       }
     }
     if (i == 0) return true;

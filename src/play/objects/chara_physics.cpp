@@ -20,22 +20,22 @@ void cCharaBase::ClearContacts() {
 
 void cCharaBase::SetContactLeft(const cObject* pusher) {
   m_bContactL = 1;
-  if (!OldPushRules()) m_dPushL = pusher ? pusher->m_dSpeedX : 0.0;
+  if (!OldPushRules(World())) m_dPushL = pusher ? pusher->m_dSpeedX : 0.0;
 }
 
 void cCharaBase::SetContactRight(const cObject* pusher) {
   m_bContactR = 1;
-  if (!OldPushRules()) m_dPushR = pusher ? pusher->m_dSpeedX : 0.0;
+  if (!OldPushRules(World())) m_dPushR = pusher ? pusher->m_dSpeedX : 0.0;
 }
 
 void cCharaBase::SetContactTop(const cObject* pusher) {
   m_bContactT = 1;
-  if (!OldPushRules()) m_dPushT = pusher ? pusher->m_dSpeedY : 0.0;
+  if (!OldPushRules(World())) m_dPushT = pusher ? pusher->m_dSpeedY : 0.0;
 }
 
 void cCharaBase::SetContactBottom(const cObject* pusher) {
   m_bContactB = 1;
-  if (!OldPushRules()) m_dPushB = pusher ? pusher->m_dSpeedY : 0.0;
+  if (!OldPushRules(World())) m_dPushB = pusher ? pusher->m_dSpeedY : 0.0;
 }
 
 bool cCharaBase::IsCrushedX() const {
@@ -74,7 +74,7 @@ void cCharaBase::LandOnBlock() {
 void cCharaBase::HitBlockAbove() {
   m_bRiseEnded = m_bJumping = m_bContactT = m_bHeadHit = 1;
   m_dSpeedY = m_dFlySpeed = 0.0;
-  if (!KeepImpactOnHeadHit()) ClearImpactY();
+  if (!KeepImpactOnHeadHit(World())) ClearImpactY();
   // The top edge goes down to the next cell boundary.
   m_dY += 32 - (TruncToInt(m_dY) & 31);
   OnMovedY();
@@ -107,7 +107,7 @@ void cCharaBase::ApplyImpactY() {
         ClearImpactY();
         return;
       }
-      const bool fallenBehind = ImpactKeepsApplied() && !ImpactYAlwaysApply() &&
+      const bool fallenBehind = ImpactKeepsApplied(World()) && !ImpactYAlwaysApply(World()) &&
                                 m_dImpactYApplied - m_dSpeedY > 1.0 / World().m_dSubSteps;
       if (!fallenBehind) m_dSpeedY = m_dSpeedY - m_dImpactYApplied + m_dImpactY;
     }
@@ -157,7 +157,7 @@ double CalcJumpSpeed(const cStageWorld& w, std::int8_t h, int operation) {
   // A negative height (a signed byte from the data) has no real root: the rise is then none.
   const double radicand = std::max(0.0, g * (g + 8 * d));
   double v = (-g - std::sqrt(radicand)) * 0.5;
-  if (JumpDamping() && operation == 0) v *= 0.99 - w.m_dGravity * 0.025;
+  if (JumpDamping(w) && operation == 0) v *= 0.99 - w.m_dGravity * 0.025;
   return v;
 }
 

@@ -56,14 +56,14 @@ cCharaBase* FindNearestCharaEx(int x, int y, const CHARALIST& list, int mode, co
   return onScreen;
 }
 
-cCharaBase* FindNearestChara(int x, int y, const CHARALIST& list) {
+cCharaBase* FindNearestChara(const cStageWorld& w, int x, int y, const CHARALIST& list) {
   CHARAFILTER f;
   f.bNoInvincible2 = 1;
-  return FindNearestCharaEx(x, y, list, GameRecords().recStageFile.m_bScreenOnly ? 2 : 0, f);
+  return FindNearestCharaEx(x, y, list, w.Records().recStageFile.m_bScreenOnly ? 2 : 0, f);
 }
 
 cCharaBase* cObject::FindNearestToCentre(int side) const {
   const auto& lists = World().m_vCharaBySide;
   if (side < 0 || static_cast<std::size_t>(side) >= lists.size()) return nullptr;
-  return FindNearestChara(ScreenCentreX(), ScreenCentreY(), lists[static_cast<std::size_t>(side)]);
+  return FindNearestChara(World(), ScreenCentreX(), ScreenCentreY(), lists[static_cast<std::size_t>(side)]);
 }

@@ -7,6 +7,7 @@
 
 class cCharaBase;
 class cObject;
+class cStageWorld;
 
 // The filters of a search; each applies only when its switch is on. Dead characters never match.
 struct CHARAFILTER {
@@ -33,5 +34,5 @@ cCharaBase* FindTargeter(const cCharaBase& obj, int slot, int side, int anySide,
 // Nearest by |dx| + |dy| of the cell centres on the screen; mode 0 on-screen ones first, then
 // off-screen ones; 1 any appearing one; 2 on-screen ones only; other modes none.
 cCharaBase* FindNearestCharaEx(int x, int y, const CHARALIST& list, int mode, const CHARAFILTER& f);
-// The stage's default search: on-screen only when the stage says so, and no invincible-2 ones.
-cCharaBase* FindNearestChara(int x, int y, const CHARALIST& list);
+// The stage's default search: on-screen only when w's stage says so, and no invincible-2 ones.
+cCharaBase* FindNearestChara(const cStageWorld& w, int x, int y, const CHARALIST& list);

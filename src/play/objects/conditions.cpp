@@ -50,7 +50,7 @@ int CheckCondList(cStageWorld& w, const std::vector<cCond>& list, int mode, cCha
 int CheckCond(cStageWorld& w, const cCond& cond, cCharaBase* obj, std::int32_t* flowVal) {
   std::int32_t v = 0;
   switch (cond.m_cKind) {
-    case COND_COMMONVAR: v = GameRecords().recSave.m_vCommonVar.At(cond.m_nVarIndex); break;
+    case COND_COMMONVAR: v = w.Records().recSave.m_vCommonVar.At(cond.m_nVarIndex); break;
     case COND_STAGEVAR: v = StageVar(w, cond.m_nVarIndex); break;
     case COND_CHARAVAR:
       if (!obj) return 0;

@@ -24,7 +24,7 @@ constexpr int kDistColours = 8;
 constexpr int kScreenW = 640, kScreenH = 480;
 
 // On 8 bits with the colour cycle the palette itself moves, and the counter stands.
-bool PaletteMoves() { return nDDBpp == 8 && GameRecords().recSystem.m_bPaletteCycle != 0; }
+bool PaletteMoves(const cSystemData& sys) { return nDDBpp == 8 && sys.m_bPaletteCycle != 0; }
 
 // Edges far off the screen are pulled in to just outside it: the lines draw the same and stay in int.
 int ScreenEdge(double edge, int extent) { return static_cast<int>(std::clamp(edge, -1.0, static_cast<double>(extent))); }
@@ -57,7 +57,7 @@ DISTAREA DistanceCondArea(cCharaBase& obj, const cCond& cond, int counter) {
   // The editor offers colours 0..7; others from damaged data would reach past the cycled entries.
   const int colour = cond.m_cLeftStatus;
   if (colour < 0 || colour >= kDistColours) return area;
-  area.dwColour = static_cast<DWORD>(kFirstDistColour + colour * 4 + (PaletteMoves() ? 0 : counter / kFramesPerColour));
+  area.dwColour = static_cast<DWORD>(kFirstDistColour + colour * 4 + (PaletteMoves(obj.World().Records().recSystem) ? 0 : counter / kFramesPerColour));
   const int d = DistancePixels(cond);
   const int mode = cond.m_cDistMode;
   const int left = obj.m_rcScreen.left, top = obj.m_rcScreen.top;
@@ -105,8 +105,8 @@ int cCharaBase::DrawDistanceCond(DDSURFACEDATA* target, const cCond& cond, int c
   }
 }
 
-int AdvanceDistDisplayCounter(std::int32_t& counter) {
-  if (!PaletteMoves() && ++counter >= kDistCounterPeriod) counter = 0;
+int AdvanceDistDisplayCounter(const cSystemData& sys, std::int32_t& counter) {
+  if (!PaletteMoves(sys) && ++counter >= kDistCounterPeriod) counter = 0;
   return counter;
 }
 
@@ -132,7 +132,7 @@ void ForEachDisplayedDistanceCond(const cStageWorld& w, int flows,
 }
 
 void DrawDistanceConds(const cStageWorld& w, DDSURFACEDATA* target) {
-  const int counter = AdvanceDistDisplayCounter(DistDisplayCounter);
+  const int counter = AdvanceDistDisplayCounter(w.Records().recSystem, DistDisplayCounter);
   for (int flows = 0; flows < 2; ++flows) {
     DDBeginFillBatch();
     ForEachDisplayedDistanceCond(w, flows, [&](cCharaBase& c, const cCond& cond) { c.DrawDistanceCond(target, cond, counter); });

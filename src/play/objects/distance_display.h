@@ -11,6 +11,7 @@ struct DDSURFACEDATA;
 class cCharaBase;
 class cCond;
 class cStageWorld;
+class cSystemData;
 
 // What one distance condition puts on the screen: two lines 1 pixel wide over the whole screen
 // (vertical at x = nA and nB, or horizontal at y = nA and nB), or a circle of radius nB around
@@ -33,8 +34,8 @@ void DistanceWindow(int mode, bool facingRight, int d, int& back, int& front, in
 // object does not appear and the condition shows it off-stage); nShape NONE when nothing shows.
 DISTAREA DistanceCondArea(cCharaBase& obj, const cCond& cond, int counter);
 // One step of a blink counter (0..31, the run's DistDisplayCounter); it stands while the palette
-// itself cycles.
-int AdvanceDistDisplayCounter(std::int32_t& counter);
+// itself cycles (by the System record's colour cycle).
+int AdvanceDistDisplayCounter(const cSystemData& sys, std::int32_t& counter);
 // The distance conditions the display walks, in its order, over the shown objects by side: their
 // appearance conditions (flows 0) or the start conditions of their flows (flows 1). Conditions
 // that are once-only and have held are passed over. The objects are those of the world w.

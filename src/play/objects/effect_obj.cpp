@@ -2,31 +2,31 @@
 
 #include "app/checked.h"
 #include "app/random.h"
-#include "gamedata/game_records.h"
+#include "gamedata/database.h"
 #include "gfx/dd_blit.h"
 #include "play/world/play_state.h"
 
-int cEffectObj::CheckedIndex(int effect) {
+int cEffectObj::CheckedIndex(const cDatabase& db, int effect) {
   // Only the low 16 bits count, as a signed number.
   const int index = static_cast<std::int16_t>(effect & 0xFFFF);
-  GameRecords().recDatabase.m_vEffect.At(index);  // reports a bad index and starts the close
-  return index >= 0 && static_cast<std::size_t>(index) < GameRecords().recDatabase.m_vEffect.size() ? index : 0;
+  db.m_vEffect.At(index);  // reports a bad index and starts the close
+  return index >= 0 && static_cast<std::size_t>(index) < db.m_vEffect.size() ? index : 0;
 }
 
-cEffectObj::cEffectObj(const EFFECTOBJPARAM& p)
+cEffectObj::cEffectObj(const cDatabase& db, const EFFECTOBJPARAM& p)
     : m_nEffect(p.nEffect), m_dX(p.dX), m_dY(p.dY), m_nWidth(p.nWidth), m_nHeight(p.nHeight),
       m_nEffectArg(p.nEffectArg), m_bAnimateWhileHeld(p.bAnimateWhileHeld) {
-  const int index = CheckedIndex(m_nEffect);
-  m_bStretch = m_nWidth != GameRecords().recDatabase.m_vEffect.At(index).m_nCellW ? 1 : 0;
+  const int index = CheckedIndex(db, m_nEffect);
+  m_bStretch = m_nWidth != db.m_vEffect.At(index).m_nCellW ? 1 : 0;
   SetSequence(index);
 }
 
-void cEffectObj::InitHit(int effect, const RECTD& a, const RECTD& b, double giant) {
+void cEffectObj::InitHit(const cDatabase& db, int effect, const RECTD& a, const RECTD& b, double giant) {
   m_nEffect = effect;
-  const int index = CheckedIndex(effect);
+  const int index = CheckedIndex(db, effect);
   m_nEffectArg = 1;
   m_bAnimateWhileHeld = 0;
-  const cEffect& e = GameRecords().recDatabase.m_vEffect.At(index);
+  const cEffect& e = db.m_vEffect.At(index);
   const double g = e.m_bScaleWithGiant ? giant : 1.0;
   if (e.m_bScaleWithGiant && giant > 1.0) {
     m_bStretch = 1;
@@ -57,7 +57,7 @@ void cEffectObj::SetSequence(int index) {
   m_AnimeSeq.Set(0, 1);
 }
 
-int cEffectObj::Draw(DDSURFACEDATA* target, int held, const STAGEVIEW& view) {
+int cEffectObj::Draw(const cDatabase& db, DDSURFACEDATA* target, int held, const STAGEVIEW& view) {
   // An effect without frames is its end mark alone.
   if (m_AnimeSeq.Empty() || m_AnimeSeq.GetValue() == kStepEnd) return 1;
   std::int32_t cell;
@@ -69,7 +69,7 @@ int cEffectObj::Draw(DDSURFACEDATA* target, int held, const STAGEVIEW& view) {
   }
   if (cell < 0 || !view.lpEffectSurfaces) return 0;
   const int index = static_cast<std::int16_t>(m_nEffect & 0xFFFF);
-  const cEffect& e = GameRecords().recDatabase.m_vEffect.At(index);
+  const cEffect& e = db.m_vEffect.At(index);
   auto& surfaces = *view.lpEffectSurfaces;
   const auto plain = static_cast<std::size_t>(2 * index - 2);
   const int x = static_cast<int>(m_dX - view.dScrollX);

@@ -20,12 +20,13 @@ struct EFFECTOBJPARAM {
 class cEffectObj {
  public:
   cEffectObj() = default;
-  explicit cEffectObj(const EFFECTOBJPARAM& param);
+  // The effect's entry is read from db (the database of the stage's world), here and in Draw.
+  cEffectObj(const cDatabase& db, const EFFECTOBJPARAM& param);
   // A hit effect where a and b meet, scaled for a giant character when the effect asks for it.
-  void InitHit(int effect, const RECTD& a, const RECTD& b, double giant);
+  void InitHit(const cDatabase& db, int effect, const RECTD& a, const RECTD& b, double giant);
   void SetSequence(int index);
   // 1 when the effect has ended.
-  int Draw(DDSURFACEDATA* target, int held, const STAGEVIEW& view);
+  int Draw(const cDatabase& db, DDSURFACEDATA* target, int held, const STAGEVIEW& view);
 
   int m_nEffect = 0;
   double m_dX = 0, m_dY = 0;
@@ -36,5 +37,5 @@ class cEffectObj {
   int m_bAnimateWhileHeld = 0;
 
  private:
-  int CheckedIndex(int effect);
+  static int CheckedIndex(const cDatabase& db, int effect);
 };

@@ -149,8 +149,8 @@ std::int32_t* StageVarSlot(cStageWorld& w, int index) {
   return vars.empty() ? nullptr : &vars.front();
 }
 
-std::int32_t* CommonVarSlot(int index) {
-  V<std::int32_t>& vars = GameRecords().recSave.m_vCommonVar;
+std::int32_t* CommonVarSlot(cStageWorld& w, int index) {
+  V<std::int32_t>& vars = w.Records().recSave.m_vCommonVar;
   if (vars.empty()) {
     ReportBadIndex('V', index, 0, static_cast<int>(sizeof(std::int32_t)));
     return nullptr;
@@ -249,7 +249,7 @@ bool cTokenizer::MakeToken(const std::string& word, cExprToken& token) {
   }
   if (word[0] == 'C' || word[0] == 'S') {
     const int n = IniAtoi(std::string_view(word).substr(1));
-    std::int32_t* slot = word[0] == 'C' ? CommonVarSlot(n) : StageVarSlot(*m_Ctx.lpWorld, n);
+    std::int32_t* slot = word[0] == 'C' ? CommonVarSlot(*m_Ctx.lpWorld, n) : StageVarSlot(*m_Ctx.lpWorld, n);
     if (!slot) {
       Fail(m_Ctx);
       return false;
@@ -336,7 +336,7 @@ void cTokenizer::SysField(int field, cExprToken& token) {
   token.nMax = info.nMax;
   if (field == SYS_LIVES && token.nValue == kUnlimitedLives) {
     token.nMin = token.nMax = kUnlimitedLives;
-    token.nValue = UnlimitedLivesReadZero() ? 0 : 100;
+    token.nValue = UnlimitedLivesReadZero(*m_Ctx.lpWorld) ? 0 : 100;
   }
 }
 
@@ -344,8 +344,8 @@ void cTokenizer::SysField(int field, cExprToken& token) {
 void AfterAssign(EXPRCONTEXT& ctx, const cExprToken& left, std::int32_t v) {
   cStageWorld& w = *ctx.lpWorld;
   if (left.nKind == cExprToken::SYSFIELD) {
-    if (left.nField == SYS_SCROLLX) w.m_ScrollX.SetAutoScroll(GameRecords().recStageFile.m_bAutoScrollX, v, w.m_dSubSteps);
-    if (left.nField == SYS_SCROLLY) w.m_ScrollY.SetAutoScroll(GameRecords().recStageFile.m_bAutoScrollY, v, w.m_dSubSteps);
+    if (left.nField == SYS_SCROLLX) w.m_ScrollX.SetAutoScroll(w.Records().recStageFile.m_bAutoScrollX, v, w.m_dSubSteps);
+    if (left.nField == SYS_SCROLLY) w.m_ScrollY.SetAutoScroll(w.Records().recStageFile.m_bAutoScrollY, v, w.m_dSubSteps);
     return;
   }
   if (left.nKind != cExprToken::FIELD || !left.lpOwner) return;
@@ -361,7 +361,7 @@ void AfterAssign(EXPRCONTEXT& ctx, const cExprToken& left, std::int32_t v) {
     case FIELD_XSCR: SetStatusX(v, &o, left.nField - FIELD_XREL); break;
     case FIELD_YREL:
     case FIELD_YABS:
-    case FIELD_YSCR: SetStatusY(v, &o, left.nField - FIELD_YREL, StatusYCentre() ? 0 : 2); break;
+    case FIELD_YSCR: SetStatusY(v, &o, left.nField - FIELD_YREL, StatusYCentre(w) ? 0 : 2); break;
     case FIELD_SIGHT:
       if (o.m_nOperation == 0) o.m_nSightPx = HblToDot(v);
       break;
@@ -433,7 +433,7 @@ int EvalExpr(EXPRCONTEXT& ctx, std::string_view text) {
       if (!Operate(ctx, text, t.nValue, reduced.back(), tokens[k + 1], result)) return 0;
       reduced.back() = cExprToken(result, nullptr, cExprToken::CONSTANT);
       // Data of older versions left the right operand standing after the result.
-      if (!ExprKeepsRightOperand()) ++k;
+      if (!ExprKeepsRightOperand(*ctx.lpWorld)) ++k;
     }
     tokens.swap(reduced);
   }

@@ -19,13 +19,13 @@ enum FLOWOP : int { FLOWOP_START, FLOWOP_END, FLOWOP_PAUSE, FLOWOP_RESUME, FLOWO
 void Operate(cCharaBase& owner, cFlowRun& flow, int op) {
   switch (op) {
     case FLOWOP_START:
-      flow.Stop(&owner);
+      flow.Stop(owner.World(), &owner);
       owner.RemoveAnimesByFlow(flow.m_nSerial);
       flow.Start(owner.World());
       flow.m_bBreak = 1;
       break;
     case FLOWOP_END:
-      flow.Stop(&owner);
+      flow.Stop(owner.World(), &owner);
       owner.RemoveAnimesByFlow(flow.m_nSerial);
       flow.m_bBreak = 1;
       break;
@@ -64,7 +64,7 @@ void ExecFlowOp(cCharaBase* obj, cFlowCmdRun* run) {
   std::int32_t* result = CmdParam(cmd, 4) ? w.m_lpFlowVal : nullptr;
   if (cmd.m_spCondList && cmd.m_spCondList->m_bUse &&
       !CheckCondList(w, cmd.m_spCondList->m_vCond, cmd.m_spCondList->m_cMode, obj, w.m_lpFlowVal)) {
-    StoreCmdResult(result, 0);
+    StoreCmdResult(w, result, 0);
     return;
   }
   cCharaBase* subject = obj;
@@ -72,7 +72,7 @@ void ExecFlowOp(cCharaBase* obj, cFlowCmdRun* run) {
   if (slot >= 1 && slot <= 4) {
     subject = static_cast<std::size_t>(slot - 1) < obj->m_vTarget.size() ? obj->m_vTarget[slot - 1] : nullptr;
     if (!subject) {
-      StoreCmdResult(result, 0);
+      StoreCmdResult(w, result, 0);
       return;
     }
   }
@@ -99,5 +99,5 @@ void ExecFlowOp(cCharaBase* obj, cFlowCmdRun* run) {
         if (HasFlowNo(flow, number)) Operate(*subject, flow, op);
     }
   }
-  StoreCmdResult(result, 1);
+  StoreCmdResult(w, result, 1);
 }

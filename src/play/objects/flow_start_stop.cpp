@@ -43,10 +43,10 @@ void cFlowRun::Start(cStageWorld& w) {
     if (m_bBreak) break;
     run.m_bDone = 1;
   }
-  Stop(w.m_lpCurChara);
+  Stop(w, w.m_lpCurChara);
 }
 
-void cFlowRun::Stop(cCharaBase* obj) {
+void cFlowRun::Stop(const cStageWorld& w, cCharaBase* obj) {
   if (!m_bRun) return;
   m_bRun = 0;
   m_lstArrange.clear();
@@ -57,7 +57,7 @@ void cFlowRun::Stop(cCharaBase* obj) {
     obj->m_bFlowIDEnd = 1;
   }
   // A held key may start the flow again, unless the older rule keeps the edge.
-  if (!KeepKeyEdgeOnStop() && Trigger() != TRIGGER_ALWAYS) m_bKeyEdge = 0;
+  if (!KeepKeyEdgeOnStop(w) && Trigger() != TRIGGER_ALWAYS) m_bKeyEdge = 0;
 }
 
 void cFlowRun::StopForever(cCharaBase* obj) {

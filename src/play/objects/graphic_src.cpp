@@ -35,8 +35,8 @@ DDSURFACEDATA* CharaPic(int index) {
   return &vecCharaSD[static_cast<std::size_t>(index)];
 }
 
-const cBmpCharaExc* CharaPicRecord(int number) {
-  const auto& list = GameRecords().recDatabase.m_vBmpCharaExc;
+const cBmpCharaExc* CharaPicRecord(const cDatabase& db, int number) {
+  const auto& list = db.m_vBmpCharaExc;
   if (number < 0 || static_cast<std::size_t>(number) >= list.size()) {
     ReportBadIndex('V', number, static_cast<int>(list.size()), static_cast<int>(sizeof(cBmpCharaExc)));
     return nullptr;
@@ -62,7 +62,7 @@ void SelectDrawSurfaces() {
   lpEffectWorkSD = Table(lpDTCon ? 71 : 69);
 }
 
-bool GRAPHICSRC::Resolve(int type, int kind, int a, int b, const cObject* object, int c) {
+bool GRAPHICSRC::Resolve(const cGameRecords& records, int type, int kind, int a, int b, const cObject* object, int c) {
   bOwnCell = 0;
   cCellFactor = 1;
   lpSD = lpSysSD = lpBackSD = lpBackSysSD = lpUseSD = lpUseBackSD = nullptr;
@@ -128,7 +128,7 @@ bool GRAPHICSRC::Resolve(int type, int kind, int a, int b, const cObject* object
         lpSD = lpBackSD = CharaPic(i);
         lpSysSD = lpBackSysSD = CharaPic(i + 2);
       }
-      const cBmpCharaExc* pic = CharaPicRecord(a);
+      const cBmpCharaExc* pic = CharaPicRecord(records.recDatabase, a);
       if (!lpSD || !lpSysSD || !lpBackSD || !lpBackSysSD || !pic) {
         lpSD = nullptr;
         return false;
@@ -139,9 +139,9 @@ bool GRAPHICSRC::Resolve(int type, int kind, int a, int b, const cObject* object
         const int f = pic->m_nCellScale < 1 ? 1 : pic->m_nCellScale > 255 ? 255 : pic->m_nCellScale;
         cCellFactor = static_cast<std::uint8_t>(f);
         const int side = 32 * f;
-        CellInRows(b, CharaPicRows16() ? 16 / f : lpSD->nWidth / side, side, nSrcX, nSrcY);
+        CellInRows(b, records.recSystem.CharaPicRows16() ? 16 / f : lpSD->nWidth / side, side, nSrcX, nSrcY);
       } else {
-        CellInRows(b, CharaPicRows16() ? 16 : lpSD->nWidth / 32, 32, nSrcX, nSrcY);
+        CellInRows(b, records.recSystem.CharaPicRows16() ? 16 : lpSD->nWidth / 32, 32, nSrcX, nSrcY);
       }
       break;
     }
@@ -154,7 +154,7 @@ bool GRAPHICSRC::Resolve(int type, int kind, int a, int b, const cObject* object
   return true;
 }
 
-void DrawGraphicIcon(DDSURFACEDATA* target, int x, int y, int kind, int a, int b) {
+void DrawGraphicIcon(const cDatabase& db, DDSURFACEDATA* target, int x, int y, int kind, int a, int b) {
   switch (kind) {
     case 0:
       DDBltStretch(target, x, y, 16, 16, Table(kBlockSys), a / 15 * 32, a % 15 * 32, 32, 32, 1);
@@ -171,7 +171,7 @@ void DrawGraphicIcon(DDSURFACEDATA* target, int x, int y, int kind, int a, int b
       break;
     case 4: {
       DDSURFACEDATA* sd = CharaPic(4 * (a - 1) + 2);
-      const cBmpCharaExc* pic = CharaPicRecord(a);
+      const cBmpCharaExc* pic = CharaPicRecord(db, a);
       if (!sd || !pic) return;
       int sx = 0, sy = 0, side = 32;
       if (pic->m_bOwnCellSize) {
@@ -189,9 +189,9 @@ void DrawGraphicIcon(DDSURFACEDATA* target, int x, int y, int kind, int a, int b
   }
 }
 
-void cMapBlock::Draw(DDSURFACEDATA* target, int x, int y) const {
+void cMapBlock::Draw(const cGameRecords& records, DDSURFACEDATA* target, int x, int y) const {
   GRAPHICSRC src;
-  if (src.Resolve(GRAPHIC_BLOCK, m_cGraphicKind, m_nGraphic, m_nGraphicSub, nullptr, 0))
+  if (src.Resolve(records, GRAPHIC_BLOCK, m_cGraphicKind, m_nGraphic, m_nGraphicSub, nullptr, 0))
     DDBlt(target, x, y, 32, 32, src.lpSD, src.nSrcX, src.nSrcY, 1);
   if (!HasOverlay()) return;
   const OVERLAYSOURCE o = OverlaySource(m_nOverlayCell);

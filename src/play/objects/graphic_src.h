@@ -9,6 +9,8 @@
 #include "app/checked.h"
 #include "gfx/dd_types.h"
 
+class cDatabase;
+class cGameRecords;
 class cObject;
 
 // What a picture is resolved for: a block cell, an object (its facing chooses the sheet and its
@@ -30,8 +32,8 @@ struct GRAPHICSRC {
 
   // Fills the record; the tint fields are left as they are. False (lpSD null) when the reference
   // has no picture: a kind outside 0..4, a character sheet number outside 0..119, an own picture
-  // outside the stage's list.
-  bool Resolve(int type, int kind, int number, int sub, const cObject* object, int frame);
+  // outside the stage's list (the database of records), or where its rules place the cells.
+  bool Resolve(const cGameRecords& records, int type, int kind, int number, int sub, const cObject* object, int frame);
 };
 
 // The DirectDraw back end runs with DD_VideoStretch on: stretched drawing reads video memory.
@@ -41,4 +43,4 @@ bool IsVideoStretch();
 void SelectDrawSurfaces();
 
 // A picture cell shrunk to 16 x 16 at (x, y) with the colour key; kinds outside 0..4 draw nothing.
-void DrawGraphicIcon(DDSURFACEDATA* target, int x, int y, int kind, int number, int sub);
+void DrawGraphicIcon(const cDatabase& db, DDSURFACEDATA* target, int x, int y, int kind, int number, int sub);

@@ -22,7 +22,7 @@ const std::vector<ANIMESTEPLIST>& ItemAnimeTable() {
 void cItem::Init(int key, const cItemDef& def, int carried) {
   m_ItemDef = def;
   if (m_ItemDef.m_nScale == 0) m_ItemDef.m_nScale = 1;
-  const cStageData& stage = GameRecords().recStageFile;
+  const cStageData& stage = World().Records().recStageFile;
   const int w = stage.m_nItemBoxW, h = stage.m_nItemBoxH;
   // Items fly through blocks, their box centred in the cell.
   Setup({.nKey = key,

@@ -18,7 +18,7 @@ void cItem::Draw(DDSURFACEDATA* target, int noAdvance) {
   const int scale = GiantScale();
   const int left = m_rcScreen.left, top = m_rcScreen.top;
   GRAPHICSRC src;
-  if (src.Resolve(GRAPHIC_ITEM, d.m_cGraphicKind, d.m_nGraphic, d.m_nGraphicSub, this, frame)) {
+  if (src.Resolve(World().Records(), GRAPHIC_ITEM, d.m_cGraphicKind, d.m_nGraphic, d.m_nGraphicSub, this, frame)) {
     const bool stretched = src.bOwnCell ? scale != src.cCellFactor : scale > 1;
     if (stretched) {
       DDSURFACEDATA* sheet = src.lpUseSD ? src.lpUseSD : src.lpSD;

@@ -132,7 +132,7 @@ void ExecChargeMove(cCharaBase* obj, cFlowCmdRun* run) {
       const double speed = run->m_dSpeed;
       const double vx = run->m_dMoveX, vy = run->m_dMoveY;
       int theta;
-      if (ChargeAngleAlt()) {
+      if (ChargeAngleAlt(obj->World())) {
         theta = run->m_nAngle + TruncToInt(DetAtan2(vx, vy) * kRadToDeg + 90);
         run->m_dMoveX = speed * DetCos(theta * kDegToRad);
       } else {

@@ -174,7 +174,7 @@ void SetMoveAngle(cFlowCmdRun* run, const cEdMove& m, const cCharaBase* obj) {
 }
 
 int ResolveMoveDir(const cCharaBase* obj, int setting, int inputEdge) {
-  const int dir = ResolveDirSetting(obj->m_nDir != 0, setting, inputEdge);
+  const int dir = ResolveDirSetting(obj->World(), obj->m_nDir != 0, setting, inputEdge);
   if (dir < 0) return -1;
   return obj->m_bFlying ? dir : StraightenDiagonal(dir);
 }
@@ -185,7 +185,7 @@ int StraightenDiagonal(int dir) {
   return dir;
 }
 
-int ResolveDirSetting(bool right, int setting, int inputEdge) {
+int ResolveDirSetting(const cStageWorld& w, bool right, int setting, int inputEdge) {
   int dir;
   switch (setting) {
     case 0: dir = right ? DIR_RIGHT : DIR_LEFT; break;
@@ -194,7 +194,7 @@ int ResolveDirSetting(bool right, int setting, int inputEdge) {
     case 5: dir = right ? DIR_UP : DIR_DOWN; break;
     case 12:
       // The input direction: no direction, or one that is none of the eight, is forward.
-      dir = KeyDirToMoveDir(inputEdge, 0, right, PlaybackDataVersion());
+      dir = KeyDirToMoveDir(inputEdge, 0, right, PlaybackDataVersion(w));
       break;
     default:
       if (setting < DIR_LEFT || setting > DIR_DOWN_RIGHT || setting == 4 || setting == 5) return -1;
@@ -236,7 +236,7 @@ void ApplyMoveSpeed(cCharaBase* obj, double vx, double vy, int facingRequest, cF
 
 void StartMoveCmd(cFlowCmdRun* run, cCharaBase* obj) {
   const cEdMove* move = MoveOf(run);
-  if (move && move->m_cTimeMode != 0) run->SetSpeedOrTime(*run->m_lpCmd, obj->m_nCloneNo);
+  if (move && move->m_cTimeMode != 0) run->SetSpeedOrTime(obj->World(), *run->m_lpCmd, obj->m_nCloneNo);
 }
 
 void ExecStraightMove(cCharaBase* obj, cFlowCmdRun* run) {
@@ -254,13 +254,13 @@ void ExecStraightMove(cCharaBase* obj, cFlowCmdRun* run) {
     } else
       StraightByDirection(obj, run);
   } else if (m.m_bTurnWithFacing && obj->IsFacingFixed() && obj->m_nDir != run->m_nPrevDir &&
-             (!toPoint || FollowTurnToPoint())) {
+             (!toPoint || FollowTurnToPoint(obj->World()))) {
     // Turned by something else: the move turns with the object.
     run->m_dMoveX = -run->m_dMoveX;
     run->m_dMoveY = -run->m_dMoveY;
   }
   double vx = run->m_dMoveX, vy = run->m_dMoveY;
-  if (!IgnoreNoAxis()) {
+  if (!IgnoreNoAxis(obj->World())) {
     if (m.m_bFixX) vx = 0.0;
     if (m.m_bFixY) vy = 0.0;
   }
@@ -318,7 +318,7 @@ void ExecGroundTurnMove(cCharaBase* obj, cFlowCmdRun* run) {
     const bool right = w.HitKindAt(TruncToInt(obj->m_dRight) >> 5, row, obj->m_nSide) != 0;
     if (left && !right) request = 1;
     if (right && !left) request = 2;
-    if (run->m_dSpeed < 0 && !TurnIgnoresSign() && request != 0) request = 3 - request;
+    if (run->m_dSpeed < 0 && !TurnIgnoresSign(w) && request != 0) request = 3 - request;
   }
   ApplyMoveSpeed(obj, vx, 0.0, request, run, *move, 1);
 }

@@ -7,6 +7,7 @@ class cCharaBase;
 class cEdMove;
 class cFlowCmdRun;
 class cObject;
+class cStageWorld;
 
 // The common step of the moves: facing request 0 none, 1 left, 2 right; forceTurn turns an
 // object whose facing is fixed as well.
@@ -60,7 +61,8 @@ enum : int { DIR_LEFT = 2, DIR_RIGHT = 3, DIR_UP = 6, DIR_DOWN = 7, DIR_UP_LEFT 
 // 3 right, 6 up, 7 down, 8 up-left, 9 down-left, 10 up-right, 11 down-right; an object that does
 // not fly takes the diagonals as left and right. -1 for a setting outside the list.
 int ResolveMoveDir(const cCharaBase* obj, int setting, int inputEdge);
-// The same setting for a facing (right or left), diagonals kept; -1 outside the list.
-int ResolveDirSetting(bool right, int setting, int inputEdge);
+// The same setting for a facing (right or left), diagonals kept; -1 outside the list. The input
+// direction reads as the replay being played back in w asks.
+int ResolveDirSetting(const cStageWorld& w, bool right, int setting, int inputEdge);
 // A diagonal as the left or right it leans to; other directions as they are.
 int StraightenDiagonal(int dir);

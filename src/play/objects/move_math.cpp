@@ -54,7 +54,7 @@ int Intercept(double& vx, double& vy, double x0, double y0, double x1, double y1
 
 void CalcLaunchSpeed(const cStageWorld& w, double& vx, double& vy, std::int8_t impact, double dx, double dy, double* applied) {
   if (impact == 0) return;
-  if (applied && !ImpactKeepsApplied()) *applied = 0.0;
+  if (applied && !ImpactKeepsApplied(w)) *applied = 0.0;
   const double s = std::fabs(dx) + std::fabs(dy);
   if (s == 0) {
     vx = vy = 0.0;
@@ -106,7 +106,7 @@ int CalcSpeedToPoint(const cStageWorld& w, double& vx, double& vy, int& dir, con
     if (ax.IsAutoScrolling()) vx -= ax.m_dAutoSpeed;
     if (ay.IsAutoScrolling()) vy -= ay.m_dAutoSpeed;
   };
-  if (OldScrollFollow()) {
+  if (OldScrollFollow(w)) {
     if (ax.IsAutoScrolling()) vx += ax.m_dAutoSpeed;
     if (ay.IsAutoScrolling()) vy += ay.m_dAutoSpeed;
   } else if (!related) {

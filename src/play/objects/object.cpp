@@ -235,7 +235,7 @@ int cObject::IsInRange(double position, int size, double t1, double t2, int marg
   double nearEdge, farEdge;
   RangeEdges(nearEdge, farEdge, position, size, back, front, flag);
   double farTest = t2 - margin;
-  if (adjust && target && !NoRangeHeightAdjust() &&
+  if (adjust && target && !NoRangeHeightAdjust(World()) &&
       TruncToInt(target->m_dBottom - target->m_dY) + margin + 1 >= target->m_nCellH)
     farTest = t2;
   return nearEdge <= farTest && t1 + margin <= farEdge ? 1 : 0;

@@ -34,9 +34,9 @@ int cCharaBase::CheckStatusCond2(const cCond& cond) {
   std::int32_t v = 0;
   if (cond.m_cLeftObject == kSubjectSystem) {
     if (item == 0) {
-      v = GameRecords().recStageFile.m_bAutoScrollX;
+      v = World().Records().recStageFile.m_bAutoScrollX;
     } else if (item == 1) {
-      v = GameRecords().recStageFile.m_bAutoScrollY;
+      v = World().Records().recStageFile.m_bAutoScrollY;
     } else {
       return 0;
     }
@@ -98,9 +98,9 @@ int cCharaBase::CheckDistanceCond(const cCond& cond) {
   if (!partner) return 0;
   UpdateScreenRect();
   // Replays of data up to 781 were recorded without the partner's rectangle brought up to date.
-  const std::int32_t replay = PlaybackDataVersion();
+  const std::int32_t replay = PlaybackDataVersion(World());
   const bool oldReplay = replay > 0 && replay <= 781;
-  if (!DistNoPartnerUpdate() && !oldReplay) partner->UpdateScreenRect();
+  if (!DistNoPartnerUpdate(World()) && !oldReplay) partner->UpdateScreenRect();
   const RECT& p = partner->m_rcScreen;
   const double left = m_rcScreen.left;
   const double top = m_rcScreen.top;

@@ -32,7 +32,7 @@ void cPlayer::Init(int key, const cCharaDef& def, double homeX, double homeY) {
   cCharaDef copy = def;
   if (copy.m_cGiant == 0) copy.m_cGiant = 1;
   Reset(&copy, homeX, homeY, 0);
-  const cStageData& stage = GameRecords().recStageFile;
+  const cStageData& stage = World().Records().recStageFile;
   const int w = stage.m_nPlayerWalkW, h = stage.m_nPlayerWalkH;
   int x, y;
   LayoutBody(w, h, stage.m_nPlayerAlign, x, y);
@@ -66,7 +66,7 @@ void cPlayer::Init(int key, const cCharaDef& def, double homeX, double homeY) {
 }
 
 void cPlayer::GetBodyLayout(int& x, int& y, int& w, int& h) const {
-  const cStageData& stage = GameRecords().recStageFile;
+  const cStageData& stage = World().Records().recStageFile;
   w = m_bFlying ? stage.m_nPlayerFlyW : stage.m_nPlayerWalkW;
   h = m_bFlying ? stage.m_nPlayerFlyH : stage.m_nPlayerWalkH;
   LayoutBody(w, h, m_bFlying ? stage.m_nPlayerAlign2 : stage.m_nPlayerAlign, x, y);
@@ -90,7 +90,7 @@ void cPlayer::SetGraphicMode(int kind, int scaleNow, int save, int restore) {
   }
   if (flew && !m_bFlying) m_dSpeedX = m_dSpeedY = m_dWalkSpeed = m_dFlySpeed = 0.0;
   cStageWorld& w = World();
-  if (m_bFlying && !FlyKeepsGround()) {
+  if (m_bFlying && !FlyKeepsGround(World())) {
     m_bAirborne = 1;
     m_nAirSteps = w.m_nAirStepLimit;
   }
@@ -102,7 +102,7 @@ void cPlayer::SetGraphicMode(int kind, int scaleNow, int save, int restore) {
   m_nBaseBoxH = m_nBoxH = bh;
   m_nBaseCellW = m_nCellW = 32;
   m_nBaseCellH = m_nCellH = 32;
-  const cStageData& stage = GameRecords().recStageFile;
+  const cStageData& stage = World().Records().recStageFile;
   const HITSIZES sizes{stage.m_nPlayerHitW,   stage.m_nPlayerHitH,   stage.m_nPlayerOpt1,
                        stage.m_nPlayerHitFlyW, stage.m_nPlayerHitFlyH, stage.m_nPlayerOpt2,
                        stage.m_nPlayerHit2W,  stage.m_nPlayerHit2H,  stage.m_nShotBoxW[0],
@@ -128,7 +128,7 @@ void cPlayer::SetGraphicMode(int kind, int scaleNow, int save, int restore) {
 }
 
 void cPlayer::BuildHitFrames() {
-  const cStageData& stage = GameRecords().recStageFile;
+  const cStageData& stage = World().Records().recStageFile;
   // The stage file keeps the display settings in the order body, contact, pick-up, shot.
   const auto frame = [&](int kind, int setting, int w, int h) {
     HITFRAME f;

@@ -9,6 +9,7 @@
 #include "play/objects/chara.h"
 #include "play/objects/graphic_src.h"
 #include "play/objects/player.h"
+#include "play/world/stage_world.h"
 
 namespace {
 constexpr int kSightMask = 66;
@@ -16,7 +17,7 @@ constexpr int kSightMask = 66;
 
 void cPlayer::Draw(DDSURFACEDATA* target, int noAdvance) {
   cCharaBase::Draw(target, noAdvance);
-  const bool paletteCycle = !lpDTCon && nDDBpp == 8 && GameRecords().recSystem.m_bPaletteCycle;
+  const bool paletteCycle = !lpDTCon && nDDBpp == 8 && World().Records().recSystem.m_bPaletteCycle;
   // The body box lies at the body's corner; the other boxes where their rectangles are now, offset
   // inside the body.
   const HITRECT* const rect[] = {nullptr, &m_hrContact, &m_hrPickup, &m_hrShot};
@@ -58,5 +59,5 @@ void cChara::DrawItemIcon(DDSURFACEDATA* target) {
   if (m_nIconTimer < 64) return;
   const int x = m_rcScreen.left + (m_nCellW >> 1) - (m_Item.m_nCellW >> 2);
   const int y = m_rcScreen.top - (m_Item.m_nCellH >> 1);
-  DrawGraphicIcon(target, x, y, m_Item.m_ItemDef.m_cGraphicKind, m_Item.m_nGraphic, m_Item.m_ItemDef.m_nGraphicSub);
+  DrawGraphicIcon(World().Records().recDatabase, target, x, y, m_Item.m_ItemDef.m_cGraphicKind, m_Item.m_nGraphic, m_Item.m_ItemDef.m_nGraphicSub);
 }

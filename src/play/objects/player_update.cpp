@@ -69,7 +69,7 @@ int cPlayer::MoveY() {
 int cPlayer::Update(int dying) {
   const cStageWorld& w = World();
   const double sx = w.m_ScrollX.MovingSpeed(), sy = w.m_ScrollY.MovingSpeed();
-  if (OldScrollFollow()) {
+  if (OldScrollFollow(World())) {
     if (m_bFlying) {
       m_dSpeedX = sx;
       m_dSpeedY = sy;
@@ -118,8 +118,8 @@ void cPlayer::Jump(cFlowCmdRun* run) {
       m_bRiseEnded = 1;
       m_bJumpReady = 0;
     } else if (!m_bAirborne && m_nJumpHold <= n && riseGoesOn && m_bJumpReady && !m_bHeadHit && !m_bImpacted &&
-               !run->m_bBegun && (JumpRule() == 1 || !m_bJumping)) {
-      const bool rule1 = JumpRule() == 1;
+               !run->m_bBegun && (JumpRule(World()) == 1 || !m_bJumping)) {
+      const bool rule1 = JumpRule(World()) == 1;
       bool start = true;
       double speed = run->m_dSpeed;
       if (m_bRiding) {

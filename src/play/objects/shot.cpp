@@ -40,9 +40,9 @@ void Increment(std::int32_t& v) {
   if (v < INT_MAX) ++v;
 }
 
-const cSwordFrame* SwordFrame(int type, int frame) {
-  if (GameRecords().recDatabase.m_vSwordType.empty()) return nullptr;
-  const cSwordType& t = GameRecords().recDatabase.m_vSwordType.At(type);
+const cSwordFrame* SwordFrame(const cDatabase& db, int type, int frame) {
+  if (db.m_vSwordType.empty()) return nullptr;
+  const cSwordType& t = db.m_vSwordType.At(type);
   if (frame < 0 || static_cast<std::size_t>(frame) >= t.m_vFrame.size()) return nullptr;
   return &t.m_vFrame[static_cast<std::size_t>(frame)];
 }
@@ -65,7 +65,7 @@ void cShot::Init(int key, cCharaBase* shooter, int kind, const cEdShot& settings
   const int dir = fire.dSpeedX > 0 ? 1 : fire.dSpeedX == 0 ? shooter->m_nDir : 0;
   int cellW = 16, cellH = 16, seq = 1;
   if (kind == 12) {
-    const cSwordFrame* f = SwordFrame(s.m_cPathOrSword, 0);
+    const cSwordFrame* f = SwordFrame(World().Records().recDatabase, s.m_cPathOrSword, 0);
     cellW = f ? f->m_nWidth : 0;
     cellH = f ? f->m_nHeight : 0;
     m_bShot = 0;
@@ -98,8 +98,9 @@ void cShot::Init(int key, cCharaBase* shooter, int kind, const cEdShot& settings
     m_nBaseHitH = cellH;
   } else {
     const bool player = shooter->m_nOperation == 0;
-    m_nBaseHitW = GameRecords().recStageFile.m_nShotBoxW[player ? 0 : 2];
-    m_nBaseHitH = GameRecords().recStageFile.m_nShotBoxH[player ? 0 : 2];
+    const cStageData& stage = World().Records().recStageFile;
+    m_nBaseHitW = stage.m_nShotBoxW[player ? 0 : 2];
+    m_nBaseHitH = stage.m_nShotBoxH[player ? 0 : 2];
     m_nBaseHitX = 8 - m_nBaseHitW / 2;
     m_nBaseHitY = 8 - m_nBaseHitH / 2;
   }
@@ -279,7 +280,7 @@ constexpr SHOTPATHFN fnShotTrajectory[] = {PathStraight, PathAim, PathAim, PathA
 // The base speed: along with the auto-scroll when the shot follows it.
 void TakeScrollSpeed(cShot& s) {
   const cStageWorld& w = s.World();
-  const bool follow = s.m_nScrollSync && !OldScrollFollow();
+  const bool follow = s.m_nScrollSync && !OldScrollFollow(s.World());
   s.m_dSpeedX = follow ? w.m_ScrollX.MovingSpeed() : 0.0;
   if (s.m_bFlying) s.m_dSpeedY = follow ? w.m_ScrollY.MovingSpeed() : 0.0;
 }
@@ -395,7 +396,7 @@ int cShot::UpdateSword() {
   if (!owner) return 1;
   owner->UpdateScreenRect();
   m_nDir = owner->m_nDir;
-  const cSwordFrame* f = SwordFrame(m_EdShot.m_cPathOrSword, m_nSwordFrame);
+  const cSwordFrame* f = SwordFrame(World().Records().recDatabase, m_EdShot.m_cPathOrSword, m_nSwordFrame);
   if (!f) return 1;
   const int scale = m_EdShot.m_cSize;
   if (m_nPathStep == 0) {
@@ -438,7 +439,7 @@ int cShot::UpdateSword() {
   if (m_nPathStep <= static_cast<std::int64_t>(f->m_nTime) * 6 * w.m_nSubSteps) return 0;
   m_nPathStep = 0;
   ++m_nSwordFrame;
-  const cSwordType& type = GameRecords().recDatabase.m_vSwordType.At(m_EdShot.m_cPathOrSword);
+  const cSwordType& type = World().Records().recDatabase.m_vSwordType.At(m_EdShot.m_cPathOrSword);
   return m_nSwordFrame >= static_cast<int>(type.m_vFrame.size()) ? 1 : 0;
 }
 

@@ -44,7 +44,7 @@ void SummonCounting(cCharaBase* obj, cFlowCmdRun* run, MAKEFN make, int (*count)
   std::int32_t* flowVal = w.m_lpFlowVal;
   if (!store || !flowVal) return;
   flowVal[0] = count(w) - before;
-  if (ResultClearsFB()) flowVal[1] = 0;
+  if (ResultClearsFB(w)) flowVal[1] = 0;
 }
 
 void FireShotHere(cCharaBase* obj, cFlowCmdRun* run, const cEdShot& shot) {

@@ -45,7 +45,7 @@ void cShot::Draw(DDSURFACEDATA* target, int noAdvance) {
       DDBlt(target, left, top, m_nCellW, m_nCellH, sheet, sx, sy, 1);
     return;
   }
-  const auto& types = GameRecords().recDatabase.m_vSwordType;
+  const auto& types = World().Records().recDatabase.m_vSwordType;
   const int type = s.m_cPathOrSword;
   if (type < 0 || static_cast<std::size_t>(type) >= types.size()) return;
   const auto& frames = types[static_cast<std::size_t>(type)].m_vFrame;

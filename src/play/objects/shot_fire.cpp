@@ -99,7 +99,7 @@ int ShotDirCode(const cStageWorld& w, int direction, int dir) {
     case 5: return right ? 6 : 7;
     case 12: {
       const cFlowRun* flow = w.m_lpCurFlow;
-      return KeyDirToMoveDir(flow ? flow->m_nInputEdge : 0, 0, right ? 1 : 0, PlaybackDataVersion());
+      return KeyDirToMoveDir(flow ? flow->m_nInputEdge : 0, 0, right ? 1 : 0, PlaybackDataVersion(w));
     }
     default: return direction;
   }
@@ -331,7 +331,7 @@ void PlaceThunder(SHOTFIRE& f, const SHOTCTX& c, const cObject& ref) {
   const int e = ((n - 1) / 2) * lg;
   const int fs = n % 2 != 0 ? e : e + s.m_nFormParam[2] * 8;
   const int kf = T(K * fs);
-  const bool tight = ThunderNoGap();
+  const bool tight = ThunderNoGap(ref.World());
   const double v = f.dSpeed;
   const int hw = g.W >> 1, hh = g.H >> 1;
   const int dL = g.L + hw, dR = 640 - g.L - hw, dT = g.Tp + hh, dB = 480 - g.Tp - hh;

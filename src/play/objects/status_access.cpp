@@ -72,8 +72,8 @@ cFlowCmd StatusWarpCmd(int mode) {
 }
 
 // The older placement put the object on the cell and carried the value in the pixel offset.
-void SetWarpValue(std::int16_t& pos, std::int16_t& dot, int value, int mode) {
-  if (OldStatusPosition()) {
+void SetWarpValue(const cStageWorld& w, std::int16_t& pos, std::int16_t& dot, int value, int mode) {
+  if (OldStatusPosition(w)) {
     pos = 0;
     dot = static_cast<std::int16_t>(mode == 1 || mode == 2 ? value - 16 : value);
   } else {
@@ -134,10 +134,10 @@ void WriteStorage(void* p, int width, std::int32_t v) {
 STATUSREF SysStatusStorage(cStageWorld& w, int status) {
   switch (status) {
     case SYS_TIME: return {&w.m_nTimer, 32};
-    case SYS_SCROLLX: return {&GameRecords().recStageFile.m_nAutoScrollX, 32};
-    case SYS_SCROLLY: return {&GameRecords().recStageFile.m_nAutoScrollY, 32};
-    case SYS_SCORE: return {&GameRecords().recSave.m_nScore, 32};
-    case SYS_LIVES: return {&GameRecords().recSave.m_nLives, 32};
+    case SYS_SCROLLX: return {&w.Records().recStageFile.m_nAutoScrollX, 32};
+    case SYS_SCROLLY: return {&w.Records().recStageFile.m_nAutoScrollY, 32};
+    case SYS_SCORE: return {&w.Records().recSave.m_nScore, 32};
+    case SYS_LIVES: return {&w.Records().recSave.m_nLives, 32};
     default: return {};
   }
 }
@@ -189,7 +189,7 @@ int SetStatusX(std::int32_t value, cCharaBase* obj, int mode) {
   cFlowCmd cmd = StatusWarpCmd(mode);
   cEdMove& m = *cmd.m_spMove;
   m.m_bSetX = 1;
-  SetWarpValue(m.m_nPosX, m.m_nDotX, value, mode);
+  SetWarpValue(obj->World(), m.m_nPosX, m.m_nDotX, value, mode);
   return Warp(obj, cmd);
 }
 
@@ -200,7 +200,7 @@ int SetStatusY(std::int32_t value, cCharaBase* obj, int mode, int yRef) {
   cEdMove& m = *cmd.m_spMove;
   m.m_bSetY = 1;
   m.m_cAnchor = static_cast<std::int8_t>(yRef);
-  SetWarpValue(m.m_nPosY, m.m_nDotY, value, mode);
+  SetWarpValue(obj->World(), m.m_nPosY, m.m_nDotY, value, mode);
   return Warp(obj, cmd);
 }
 

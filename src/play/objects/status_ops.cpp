@@ -30,7 +30,7 @@ struct STATUSSEL {
 
 // A common (kind 0) or stage (kind 1) variable through the checked access; null for another kind.
 std::int32_t* VarSlot(cStageWorld& w, int kind, int index) {
-  if (kind == 0) return GameRecords().recSave.m_vCommonVar.empty() ? nullptr : &GameRecords().recSave.m_vCommonVar.At(index);
+  if (kind == 0) return w.Records().recSave.m_vCommonVar.empty() ? nullptr : &w.Records().recSave.m_vCommonVar.At(index);
   if (kind != 1) return nullptr;
   std::vector<std::int32_t>& vars = w.m_vStageVar;
   if (index >= 0 && static_cast<std::size_t>(index) < vars.size()) return &vars[static_cast<std::size_t>(index)];
@@ -46,7 +46,7 @@ std::int32_t* FlowVarSlot(std::int32_t* pair, int which) {
 std::int32_t SysValue(cStageWorld& w, int status) {
   if (status == SYS_TIME && w.m_bTimerStopped) return 0;
   const std::int32_t v = ReadStorage(SysStatusStorage(w, status).lpStorage, 32);
-  if (status == SYS_LIVES && v == kUnlimitedLives) return UnlimitedLivesReadZero() ? 0 : 100;
+  if (status == SYS_LIVES && v == kUnlimitedLives) return UnlimitedLivesReadZero(w) ? 0 : 100;
   return v;
 }
 
@@ -136,7 +136,7 @@ int CheckStatusCond(cStageWorld& w, const cCond& c, cCharaBase* obj, std::int32_
         const STATUSINFO* sys = GetSysStatusInfo(subject.nStatus);
         if (!sys) return 0;
         info = *sys;
-        if (subject.nStatus == SYS_LIVES && GameRecords().recSave.m_nLives == kUnlimitedLives && UnlimitedLivesReadZero()) return 0;
+        if (subject.nStatus == SYS_LIVES && w.Records().recSave.m_nLives == kUnlimitedLives && UnlimitedLivesReadZero(w)) return 0;
       } else {
         const STATUSINFO* st = GetStatusInfo(subject.nStatus);
         if (!st) return 0;
@@ -198,7 +198,7 @@ void OpOnVariable(std::int32_t* slot, const cFlowCmd& cmd, std::int32_t* pair, s
 void OpOnSystem(cStageWorld& w, const cFlowCmd& cmd, std::int32_t* pair, std::int32_t v) {
   const int status = CmdParam(cmd, 4);
   const STATUSINFO* info = GetSysStatusInfo(status);
-  if (!info || (status == SYS_LIVES && GameRecords().recSave.m_nLives == kUnlimitedLives)) {
+  if (!info || (status == SYS_LIVES && w.Records().recSave.m_nLives == kUnlimitedLives)) {
     StatusOpFail(cmd, pair);
     return;
   }
@@ -206,8 +206,8 @@ void OpOnSystem(cStageWorld& w, const cFlowCmd& cmd, std::int32_t* pair, std::in
   const std::int32_t old = *slot;
   Apply32(*slot, v, CmdParam(cmd, 6), CmdParam(cmd, 16), info->nMin, info->nMax);
   StoreResult(cmd, pair, old, *slot);
-  if (status == SYS_SCROLLX) w.m_ScrollX.SetAutoScroll(GameRecords().recStageFile.m_bAutoScrollX, *slot, w.m_dSubSteps);
-  if (status == SYS_SCROLLY) w.m_ScrollY.SetAutoScroll(GameRecords().recStageFile.m_bAutoScrollY, *slot, w.m_dSubSteps);
+  if (status == SYS_SCROLLX) w.m_ScrollX.SetAutoScroll(w.Records().recStageFile.m_bAutoScrollX, *slot, w.m_dSubSteps);
+  if (status == SYS_SCROLLY) w.m_ScrollY.SetAutoScroll(w.Records().recStageFile.m_bAutoScrollY, *slot, w.m_dSubSteps);
 }
 
 // HP or SP: the value as given or as a percent of the maximum or of the current value.

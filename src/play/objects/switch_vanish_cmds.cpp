@@ -47,7 +47,7 @@ void StoreDone(const cStageWorld& w, const cFlowCmd& cmd, int storeParam, bool d
   std::int32_t* pair = w.m_lpFlowVal;
   if (!CmdParam(cmd, storeParam) || !pair) return;
   pair[0] = done ? 1 : 2;
-  if (ResultClearsFB()) pair[1] = 0;
+  if (ResultClearsFB(w)) pair[1] = 0;
 }
 
 // A character gets its erase flag, the player loses its HP; another than the running object makes
@@ -142,7 +142,7 @@ void DoStatusOp2(cCharaBase* obj, const cFlowCmd& cmd) {
   const std::int32_t value = CmdParam(cmd, 2);
   cStageWorld& w = obj->World();
   if (subject == kChoiceSystem) {
-    cStageData& stage = GameRecords().recStageFile;
+    cStageData& stage = w.Records().recStageFile;
     if (which == 0) {
       stage.m_bAutoScrollX = value;
       w.m_ScrollX.SetAutoScroll(value, stage.m_nAutoScrollX, w.m_dSubSteps);

@@ -60,8 +60,8 @@ void DirVector(int dir, double& ux, double& uy) {
 // gave them to flyers only.
 int WarpDir(const cCharaBase& obj, bool facingRight, const cEdMove& m) {
   const cFlowRun* flow = obj.World().m_lpCurFlow;
-  const int dir = ResolveDirSetting(facingRight, m.m_cDirection, flow ? flow->m_nInputEdge : 0);
-  if (dir >= 0 && !obj.m_bFlying && WarpDiagonalFlyOnly()) return StraightenDiagonal(dir);
+  const int dir = ResolveDirSetting(obj.World(), facingRight, m.m_cDirection, flow ? flow->m_nInputEdge : 0);
+  if (dir >= 0 && !obj.m_bFlying && WarpDiagonalFlyOnly(obj.World())) return StraightenDiagonal(dir);
   return dir;
 }
 
@@ -95,7 +95,7 @@ void WarpAxisToPoint(cCharaBase& obj, const cEdMove& m, bool vertical, int statu
     moved();
     return;
   }
-  if (m.m_cCoordMode == GOAL_STAGE && (WarpToCell() || (statusPosition && OldStatusPosition()))) {
+  if (m.m_cCoordMode == GOAL_STAGE && (WarpToCell(obj.World()) || (statusPosition && OldStatusPosition(obj.World())))) {
     if (vertical)
       obj.PlaceAtCellY(pos, 0);
     else
@@ -107,7 +107,7 @@ void WarpAxisToPoint(cCharaBase& obj, const cEdMove& m, bool vertical, int statu
   if (m.m_cCoordMode != GOAL_STAGE && m.m_cCoordMode != GOAL_SCREEN) return;
   const bool screen = m.m_cCoordMode == GOAL_SCREEN;
   const double origin = screen ? static_cast<double>(TruncToInt(axis.m_dPos)) : static_cast<double>(axis.m_nBorder) * kCellPixels;
-  if (screen && WarpToCell()) {
+  if (screen && WarpToCell(obj.World())) {
     coord = origin + static_cast<double>(point);
     moved();
     return;
@@ -115,7 +115,7 @@ void WarpAxisToPoint(cCharaBase& obj, const cEdMove& m, bool vertical, int statu
   const double anchor = origin + static_cast<double>(point) + (cells ? 16 : 0);
   double top;  // of the drawn cell, in world pixels
   if (vertical && BottomAnchored(obj, m))
-    top = screen && WarpBottomAlt() ? anchor - (cell - 32) : anchor - cell + 16;
+    top = screen && WarpBottomAlt(obj.World()) ? anchor - (cell - 32) : anchor - cell + 16;
   else
     top = anchor - (cell >> 1);
   coord = Rounded(top + boxOffset);
@@ -172,7 +172,7 @@ int DoWarp(cCharaBase* obj, const cFlowCmd& cmd, int statusPosition) {
 
 void ExecWarp(cCharaBase* obj, cFlowCmdRun* run) {
   const int done = DoWarp(obj, *run->m_lpCmd, 0);
-  if (CmdParam(*run->m_lpCmd, 0)) StoreCmdResult(obj->World().m_lpFlowVal, done);
+  if (CmdParam(*run->m_lpCmd, 0)) StoreCmdResult(obj->World(), obj->World().m_lpFlowVal, done);
 }
 
 namespace {

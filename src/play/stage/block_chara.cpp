@@ -91,7 +91,7 @@ void RememberCarrier(cCharaBase& a, const cChara& b) {
 void HeadHitUnder(cCharaBase& a, double speedY, double top) {
   a.m_dFlySpeed = 0.0;
   a.m_bJumping = a.m_bRiseEnded = a.m_bHeadHit = 1;
-  if (!KeepImpactOnCharaHeadHit()) a.ClearImpactY();
+  if (!KeepImpactOnCharaHeadHit(a.World())) a.ClearImpactY();
   a.m_dSpeedY = speedY;
   a.m_dY = top;
   a.OnMovedY();
@@ -236,7 +236,7 @@ WALKCONTACTS CollectWalkContacts(cCharaBase& a) {
   const RECTD feet{a.m_dX + 1, a.m_dBottom - h / 3, a.m_dRight - 1, a.m_dBottom};
   const RECTD vertical{a.m_rcPrev.left, a.m_dY, a.m_rcPrev.right, a.m_dBottom};
   const bool fastFall = a.m_dSpeedY > kFastFall / n;
-  const bool loose = LooseBlockCharaTests();
+  const bool loose = LooseBlockCharaTests(a.World());
   PUSH &left = c.left, &right = c.right, &top = c.top, &bottom = c.bottom;
   const auto landingCandidate = [&](cChara& b) {
     if (b.m_dSpeedY < 0) a.SetContactBottom(&b);
@@ -405,7 +405,7 @@ int WalkingPass(cCharaBase& a, const RECTD& start) {
   }
   if ((a.m_bContactL && a.m_bContactR) || (a.m_bContactT && a.m_bContactB) || IsEmbeddedInBlockCharas(a, start))
     return PASS_DIES;
-  if (UnstickByContacts())
+  if (UnstickByContacts(a.World()))
     Unstick(a, a.m_bContactL, a.m_bContactR, a.m_bContactT, a.m_bContactB);
   else
     Unstick(a, c.left.bSet, c.right.bSet, c.top.bSet, c.bottom.bSet);
@@ -432,7 +432,7 @@ int CarryRider(cCharaBase& r) {
   for (cChara& c : r.World().m_lstChara) {
     if (c.m_bRemoved || c.m_nKey != r.m_nRideKey) continue;
     r.m_dSpeedX += c.m_dX - r.m_dRideX;
-    if (c.m_bFlying || !RideYOnlyAirborne() || c.m_bAirborne) r.m_dSpeedY = c.m_dY - r.m_dRideY;
+    if (c.m_bFlying || !RideYOnlyAirborne(r.World()) || c.m_bAirborne) r.m_dSpeedY = c.m_dY - r.m_dRideY;
     if (r.m_nOperation == 0) c.StartFlowsByTrigger(TRIGGER_RIDDEN_BY_PLAYER, &r, 0);
     c.StartFlowsByTrigger(TRIGGER_RIDDEN, &r, 0);
     return 0;
@@ -481,7 +481,7 @@ void BlockCharaRetest(cCharaBase& a, int axis) {
 
 int IsEmbeddedInBlockCharas(const cCharaBase& a, const RECTD& s) {
   if (PassesThroughBlocks(a)) return 0;
-  const double in = OldPushRules() ? 0.0 : 1.0;
+  const double in = OldPushRules(a.World()) ? 0.0 : 1.0;
   const RECTD now = Box(a);
   for (int corner = 0; corner < 4; ++corner) {
     const auto point = [&](const RECTD& r, double& x, double& y) {

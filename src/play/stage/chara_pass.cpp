@@ -44,7 +44,7 @@ class cInPass {
   cStageWorld& m_World;
 };
 
-bool OnScreenOnly() { return GameRecords().recStageFile.m_bScreenOnly != 0; }
+bool OnScreenOnly(const cStageWorld& w) { return w.Records().recStageFile.m_bScreenOnly != 0; }
 
 // The characters of each side for one pass, so that every shot and every pair of sides walks only
 // its own side instead of the whole of m_lstChara. The pass holds a walk over the characters for its
@@ -127,7 +127,7 @@ void EraseShot(cShot* shot) {
 // goes out through out.
 int ShotHitsChara(cShot& shot, cCharaBase& c, bool& vanish, int& out) {
   const cEdShot& s = shot.m_EdShot;
-  if (OnScreenOnly() && !c.m_bOnScreen) return 0;
+  if (OnScreenOnly(c.World()) && !c.m_bOnScreen) return 0;
   if (!c.m_bAppear || c.m_bDead || c.m_CharaDef.m_cInvincible == kNeverHit) return 0;
   if (!c.m_hrShot.rc.Overlaps(shot.m_rcHit) || shot.HasHit(HitEntry(c))) return 0;
   const bool harmful = s.m_nPower != 0 || s.m_cImpact != 0 || s.m_cItemPalette != 0;
@@ -135,7 +135,7 @@ int ShotHitsChara(cShot& shot, cCharaBase& c, bool& vanish, int& out) {
   cCharaBase* shooter = shot.m_lpShooter;
   c.StartFlowsByTrigger(TRIGGER_SHOT_HIT, shooter, 0);
   if (shooter && shot.m_bShooterTriggers) shooter->StartFlowsByTrigger(TRIGGER_ATTACK_HIT, &c, shot.m_cShooterTriggerArg);
-  if (!harmful && SkipHarmlessShots()) return 0;
+  if (!harmful && SkipHarmlessShots(shot.World())) return 0;
   int damage = 0, impact = 0;
   const int died = c.TakeShotDamage(shot, damage, impact);
   c.RaiseShotHitTriggers(shot, damage, impact);
@@ -185,7 +185,7 @@ int ShotsAgainstCharas(cStageWorld& w, cSideIndex& index) {
       if (side == d || !HasSide(w, side)) continue;
       for (auto it = shots.begin(); it != shots.end();) {
         cShot& shot = **it;
-        if (shot.m_bSpent || (OnScreenOnly() && !shot.IsOnScreen())) {
+        if (shot.m_bSpent || (OnScreenOnly(w) && !shot.IsOnScreen())) {
           ++it;
           continue;
         }
@@ -209,7 +209,7 @@ void EraseSpentShots(cStageWorld& w) {
 }
 
 bool TakesContact(const cCharaBase& c) {
-  return !c.m_CharaDef.m_bBlockChara && c.m_bAppear && !c.m_bDead && (!OnScreenOnly() || c.m_bOnScreen);
+  return !c.m_CharaDef.m_bBlockChara && c.m_bAppear && !c.m_bDead && (!OnScreenOnly(c.World()) || c.m_bOnScreen);
 }
 
 // The touch's triggers on victim from other: through other's parent when its attacks count for it.
@@ -234,7 +234,7 @@ int BodyContact(cCharaBase& e, cCharaBase& f) {
   const bool fHurt = !f.IsInvincibleTo(e.m_nKey);
   if (eHurt) RaiseTouchTriggers(e, f);
   if (fHurt) RaiseTouchTriggers(f, e);
-  const bool atOnce = BodyTriggersAtOnce();
+  const bool atOnce = BodyTriggersAtOnce(e.World());
   BODYHIT he, hf;
   const auto hit = [atOnce](cCharaBase& victim, cCharaBase& attacker, bool hurt, BODYHIT& h) {
     if (!hurt || (attacker.m_CharaDef.m_nPower == 0 && attacker.m_CharaDef.m_cImpact == 0)) return;

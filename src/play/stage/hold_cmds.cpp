@@ -65,10 +65,12 @@ void DoGameWait(cStageScene& scene, const cFlowCmd& cmd) {
 
 namespace {
 
-// What a message's text shows of the stage's variables, and of the character whose flows run now
-// with its running flow's fA and fB (none while no flow runs: those escapes then show "?").
+// What a message's text shows of the common and the stage's variables, and of the character whose
+// flows run now with its running flow's fA and fB (none while no flow runs: those escapes then show
+// "?").
 TEXTVARS CurrentTextVars(const cStageWorld& w) {
   TEXTVARS vars;
+  vars.lpCommonVar = &w.Records().recSave.m_vCommonVar;
   vars.lpStageVar = &w.m_vStageVar;
   if (w.m_lpCurChara && w.m_lpCurFlow) {
     vars.lpCharaVar = w.m_lpCurChara->m_vVar.data();
@@ -132,7 +134,8 @@ void DoMessage(cStageScene& scene, cCharaBase* obj, const cFlowCmd& cmd, int msg
              .lpChoiceList = p(MP_CHOICES) ? &choices : nullptr,
              .bKeepSurface = reuse ? 1 : 0});
   // Later refreshes show no character's or flow's variables, and the character may be gone by then.
-  scene.m_MsgStore.vars = TEXTVARS{.lpStageVar = &scene.m_World.m_vStageVar};
+  scene.m_MsgStore.vars =
+      TEXTVARS{.lpCommonVar = &scene.Records().recSave.m_vCommonVar, .lpStageVar = &scene.m_World.m_vStageVar};
   if (!p(MP_HOLD)) return;
 
   cMsgRequest& req = scene.m_MsgRequest;
@@ -149,9 +152,9 @@ void DoMessage(cStageScene& scene, cCharaBase* obj, const cFlowCmd& cmd, int msg
   const int chosen = ClampChoiceRow(req.m_nChosen, static_cast<int>(choices.size()));
   if (p(MP_STORE) && flowVal) {
     flowVal[0] = choices[static_cast<std::size_t>(chosen)].value;
-    if (ResultClearsFB()) flowVal[1] = 0;
+    if (ResultClearsFB(scene.m_World)) flowVal[1] = 0;
   }
-  if (SceneMgr.nGameType != GAMETYPE_REPLAY) GameRecords().recReplay.PushChoice(chosen);
+  if (SceneMgr.nGameType != GAMETYPE_REPLAY) scene.Records().recReplay.PushChoice(chosen);
 }
 
 void ExecGameWait(cCharaBase*, cFlowCmdRun* run) {

@@ -56,7 +56,7 @@ HOLDRUNNER gRankingRunner = RunRankingViewOnThread;
 
 CHOICEVARS CurrentChoiceVars(const cStageWorld& w) {
   CHOICEVARS vars;
-  vars.lpCommonVar = &GameRecords().recSave.m_vCommonVar;
+  vars.lpCommonVar = &w.Records().recSave.m_vCommonVar;
   vars.lpStageVar = &w.m_vStageVar;
   vars.lpChara = w.m_lpCurChara;
   // The running flow's own fA and fB, also while an item it gave runs its commands; none while no
@@ -136,7 +136,7 @@ int RunRankingView(cStageScene& scene) { return gRankingRunner(scene); }
 unsigned RankingViewLoop(void* arg) {
   cStageScene& scene = *static_cast<cStageScene*>(arg);
   const int mode = SceneMgr.nPlayMode;
-  GameRecords().recSave.MoveRankingKind(mode, 0);
+  scene.Records().recSave.MoveRankingKind(mode, 0);
   cInputState& in = vecKeyState.At(0);
   bool closeSeen = false;
   std::uint32_t closeSince = 0;
@@ -150,9 +150,9 @@ unsigned RankingViewLoop(void* arg) {
       PlayServices().PlaySystemSound(1);
       return 1;
     }
-    if ((in.m_wButton & 8) && GameRecords().recSystem.CountMenuItems(mode) > 1) {
+    if ((in.m_wButton & 8) && scene.Records().recSystem.CountMenuItems(mode) > 1) {
       PlayServices().PlaySystemSound(6);
-      GameRecords().recSave.MoveRankingKind(mode, 1);
+      scene.Records().recSave.MoveRankingKind(mode, 1);
     }
     scene.DrawRankingView();
     SceneMgr.Present();
@@ -175,11 +175,11 @@ unsigned PauseThreadLoop(void* arg) {
   const bool playback = SceneMgr.nGameType == GAMETYPE_REPLAY;
   if (req.m_nChoiceCount > 0) {
     MenuCursor.Reset();
-    const int row = playback ? GameRecords().recReplay.PopChoice() : DefaultChoiceRow(req.m_vChoice, CurrentChoiceVars(scene.m_World));
+    const int row = playback ? scene.Records().recReplay.PopChoice() : DefaultChoiceRow(req.m_vChoice, CurrentChoiceVars(scene.m_World));
     req.m_nChosen = ClampChoiceRow(row, req.m_nChoiceCount);
     MenuCursor.m_lpPos->nY = req.m_nChosen;
   }
-  const int autoFrames = playback ? AutoAdvanceFrames(GameRecords().recOption.m_nMsgAutoSec, SceneMgr.nTargetFps) : -1;
+  const int autoFrames = playback ? AutoAdvanceFrames(scene.Records().recOption.m_nMsgAutoSec, SceneMgr.nTargetFps) : -1;
   int waited = 0;
   // A decide button already down as the hold starts must be let go first.
   bool decideWasDown = (saved.m_wButton & 1) != 0;
@@ -202,7 +202,7 @@ unsigned PauseThreadLoop(void* arg) {
       req.m_nChosen = ClampChoiceRow(MenuCursor.m_lpPos->nY, req.m_nChoiceCount);
       PlayServices().PlayCursorSound(keys[0], 2);
     }
-    if (CheckReplaySaveKeys()) continue;
+    if (CheckReplaySaveKeys(scene.Records())) continue;
 
     bool end = false;
     if (req.m_nCountdown >= 1) {
@@ -258,10 +258,10 @@ int cStageScene::HoldGame(const cMessageWnd* pushed) {
 
 void cStageScene::DrawRankingView() {
   Draw(1, 1, 0, 1);
-  const int kind = GameRecords().recSave.m_nRankingKind;
+  const int kind = Records().recSave.m_nRankingKind;
   const int row =
       kind >= 0 && static_cast<std::size_t>(kind) < m_vRank.size() ? m_vRank[static_cast<std::size_t>(kind)] : -1;
-  DrawRankingData(GameRecords().recRanking, &BackBuffer, kRankingViewX, kRankingViewY, kind, row);
+  DrawRankingData(Records().recSystem, Records().recRanking, &BackBuffer, kRankingViewX, kRankingViewY, kind, row);
 }
 
 const MSGCHOICESTATE* cStageScene::HeldChoice() {

@@ -61,7 +61,7 @@ int ItemMessage(cPlayer* p, cFlowCmd* c) {
 // The warp's result is stored only when asked for, as the character set does.
 int ItemWarp(cPlayer* p, cFlowCmd* c) {
   const int done = DoWarp(p, *c, 0);
-  if (CmdParam(*c, 0)) StoreCmdResult(p->World().m_lpFlowVal, done);
+  if (CmdParam(*c, 0)) StoreCmdResult(p->World(), p->World().m_lpFlowVal, done);
   return 0;
 }
 // The code command's result (whether the text ran) does not stop the list.
@@ -104,7 +104,7 @@ const ITEMCMDEXEC fnItemCmdExec[kItemCmdKindCount] = {
     ItemWorldBody<DoScrEffect>,          // 16
     ItemWorldBody<DoPicture>,            // 17
     ItemBody<DoScreenColor>,             // 18
-    ItemBody<DoBackground>,              // 19
+    ItemWorldBody<DoBackground>,         // 19
     ItemBody<DoSound>,                   // 20
     ItemBody<DoBgm>,                     // 21
     ItemBody<CodeBody>,                  // 22

@@ -112,8 +112,8 @@ bool ParseEscape(const std::string& s, std::size_t i, const TEXTVARS& tv, int ex
   std::int64_t value = 0;
   switch (letter) {
     case 'C':
-      if (n < 1 || n >= static_cast<std::int64_t>(GameRecords().recSave.m_vCommonVar.size())) return false;
-      value = GameRecords().recSave.m_vCommonVar[static_cast<std::size_t>(n)];
+      if (!tv.lpCommonVar || n < 1 || n >= static_cast<std::int64_t>(tv.lpCommonVar->size())) return false;
+      value = (*tv.lpCommonVar)[static_cast<std::size_t>(n)];
       break;
     case 'S':
       if (!tv.lpStageVar || n < 1 || n >= static_cast<std::int64_t>(tv.lpStageVar->size())) return false;

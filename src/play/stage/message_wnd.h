@@ -25,9 +25,11 @@ struct MSGCHOICE {
 };
 static_assert(sizeof(MSGCHOICE) == 24);
 
-// The variables a message text may show besides the common ones; the play scene points these at
-// the stage and at the character and flow whose commands run (null: none is running).
+// The variables a message text may show; the play scene points these at the common ones of its
+// save data, at the stage's and at those of the character and flow whose commands run (null: none
+// is running).
 struct TEXTVARS {
+  const std::vector<std::int32_t>* lpCommonVar = nullptr;
   const std::vector<std::int32_t>* lpStageVar = nullptr;
   const std::int32_t* lpCharaVar = nullptr;
   int nCharaVarCount = 0;

@@ -43,7 +43,7 @@ void cStageScene::Play() {
   }
   // The pause key and the replay keys take the frame.
   if (TestPauseKey()) return;
-  if (CheckReplaySaveKeys()) return;
+  if (CheckReplaySaveKeys(Records())) return;
   ++m_World.m_nFrameCount;
   // Input (recorded or played back), then the play time and the timer.
   if (ReadPlayInput()) return;
@@ -75,16 +75,16 @@ int cStageScene::ReadPlayInput() {
       input.m_wButton = 0;
     input.RecordHistory();
     input.UpdateEdgeLists();
-    if (GameRecords().recSystem.m_bReplayRecord) {
+    if (Records().recSystem.m_bReplayRecord) {
       const std::uint16_t words[2] = {input.m_wDir, input.m_wButton};
-      GameRecords().recReplay.RecordFrame(words);
+      Records().recReplay.RecordFrame(words);
     }
     return 0;
   }
   // Playback: the recorded words whatever is held.
   input.m_wDir = input.m_wButton = 0;
   std::uint16_t words[2] = {0, 0};
-  if (GameRecords().recReplay.PlayFrame(words)) {
+  if (Records().recReplay.PlayFrame(words)) {
     NextReplay(0, 0);
     Setup(SETUP_RESTART, SETUP_NEW_PLAY);
     m_nState = STAGE_CAPTION;
@@ -151,7 +151,7 @@ int cStageScene::SubStep(int e) {
     c.TickInvincible();
     c.ClearContacts();
     c.SavePrevPos();
-    if (!GameRecords().recSystem.FixedScreenRect()) c.UpdateScreenRect();
+    if (!Records().recSystem.FixedScreenRect()) c.UpdateScreenRect();
   }
   if (player) {
     player->TickInvincible();

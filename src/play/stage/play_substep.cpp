@@ -23,7 +23,7 @@ enum : int { AREA_CHARAS = 0, AREA_BLOCK_CHARAS = 1, AREA_ITEMS = 2, AREA_PLAYER
 bool Squeezed(const cCharaBase& o) { return (o.m_bContactL && o.m_bContactR) || (o.m_bContactT && o.m_bContactB); }
 
 bool Crushed(const cCharaBase& o) {
-  return GameRecords().recSystem.OldPushRules() ? Squeezed(o) : o.IsCrushedX() || o.IsCrushedY();
+  return o.World().Records().recSystem.OldPushRules() ? Squeezed(o) : o.IsCrushedX() || o.IsCrushedY();
 }
 
 // A character that takes its turn in this pass.
@@ -61,7 +61,7 @@ int cStageScene::SettleMovedChara(cChara& c, const CHARAMOVE& m) {
 
 int cStageScene::CharaDiedInUpdate(cChara& c) {
   const int r = KillObject(c);
-  if (GameRecords().recSystem.KeepDefeated()) {
+  if (Records().recSystem.KeepDefeated()) {
     if (r == PASS_STAGE_END) {
       m_World.RemoveChara(c);
       return 1;
@@ -182,7 +182,7 @@ void cStageScene::RunShots(int e) {
     s.MoveY();
     s.MoveX();
     if (e == 1 && s.m_bShot) {
-      const cOutRange& area = GameRecords().recStageFile.m_OutRange[s.m_nOperation == 0 ? AREA_PLAYER_SHOTS : AREA_CHARA_SHOTS];
+      const cOutRange& area = Records().recStageFile.m_OutRange[s.m_nOperation == 0 ? AREA_PLAYER_SHOTS : AREA_CHARA_SHOTS];
       if (s.IsOutsideArea(area)) {
         it = RemoveShot(it);
         continue;
@@ -204,11 +204,11 @@ void cStageScene::RemoveOutsideObjects() {
       if (c.m_bRemoved || c.m_bDead || !c.m_bAppear) continue;
       const bool block = c.m_CharaDef.m_bBlockChara != 0;
       if (block ? !w.m_bRemoveBlockCharaOut : !w.m_bRemoveCharaOut) continue;
-      if (c.IsOutsideArea(GameRecords().recStageFile.m_OutRange[block ? AREA_BLOCK_CHARAS : AREA_CHARAS])) m_World.RemoveChara(c);
+      if (c.IsOutsideArea(Records().recStageFile.m_OutRange[block ? AREA_BLOCK_CHARAS : AREA_CHARAS])) m_World.RemoveChara(c);
     }
   }
   if (w.m_bRemoveItemOut) {
     for (auto it = m_World.m_lstItem.begin(); it != m_World.m_lstItem.end();)
-      it = it->IsOutsideArea(GameRecords().recStageFile.m_OutRange[AREA_ITEMS]) ? m_World.m_lstItem.erase(it) : std::next(it);
+      it = it->IsOutsideArea(Records().recStageFile.m_OutRange[AREA_ITEMS]) ? m_World.m_lstItem.erase(it) : std::next(it);
   }
 }

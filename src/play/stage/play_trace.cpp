@@ -214,9 +214,9 @@ void WalkStage(S& s, cStageScene& scene) {
   s.Dbl("m_dScrollX", w.m_ScrollX.m_dPos);
   s.Dbl("m_dScrollY", w.m_ScrollY.m_dPos);
   WalkInts(s, "m_vStageVar", w.m_vStageVar);
-  WalkInts(s, "m_vCommonVar", GameRecords().recSave.m_vCommonVar);
-  s.Int("m_nScore", GameRecords().recSave.m_nScore);
-  s.Int("m_nLives", GameRecords().recSave.m_nLives);
+  WalkInts(s, "m_vCommonVar", scene.Records().recSave.m_vCommonVar);
+  s.Int("m_nScore", scene.Records().recSave.m_nScore);
+  s.Int("m_nLives", scene.Records().recSave.m_nLives);
   s.Int("m_nScrEffect", w.m_ScrEffect.m_nEffect);
   s.Int("m_nScrEffectCounter", w.m_ScrEffect.m_nCounter);
   s.Dbl("m_dScrEffectValue", w.m_ScrEffect.m_dValue);

@@ -37,28 +37,28 @@ std::uint64_t HostDiskFree() {
 }
 }  // namespace
 
-std::uint32_t BeginReplayAttempt(int playback, std::uint32_t clockSeed) {
+std::uint32_t BeginReplayAttempt(cGameRecords& records, int playback, std::uint32_t clockSeed) {
   std::uint32_t seed = clockSeed;
   if (playback) {
-    seed = static_cast<std::uint32_t>(GameRecords().recReplay.m_nSeed);
-    GameRecords().recReplay.Rewind();
-  } else if (GameRecords().recSystem.m_bReplayRecord) {
-    GameRecords().recSaveAtReplayPrev = GameRecords().recSaveAtReplay;
-    GameRecords().recSaveAtReplay = GameRecords().recSave;
-    GameRecords().recReplayPrev = GameRecords().recReplay;
-    GameRecords().recReplay.Reset();
-    GameRecords().recReplay.m_nSeed = static_cast<std::int32_t>(seed);
+    seed = static_cast<std::uint32_t>(records.recReplay.m_nSeed);
+    records.recReplay.Rewind();
+  } else if (records.recSystem.m_bReplayRecord) {
+    records.recSaveAtReplayPrev = records.recSaveAtReplay;
+    records.recSaveAtReplay = records.recSave;
+    records.recReplayPrev = records.recReplay;
+    records.recReplay.Reset();
+    records.recReplay.m_nSeed = static_cast<std::int32_t>(seed);
   }
   RandSeed(seed);
   return seed;
 }
 
-int AutoSaveReplay(REPLAYAUTOSAVE& ctx, RecordStatus* status) {
-  if (ctx.nGameType == GAMETYPE_REPLAY || !GameRecords().recSystem.m_bReplayRecord || ctx.bDirectStartToTitle || ctx.bTestPlay ||
+int AutoSaveReplay(cGameRecords& records, REPLAYAUTOSAVE& ctx, RecordStatus* status) {
+  if (ctx.nGameType == GAMETYPE_REPLAY || !records.recSystem.m_bReplayRecord || ctx.bDirectStartToTitle || ctx.bTestPlay ||
       ctx.bAlreadySaved)
     return 0;
-  if (!GameRecords().recStageFile.m_bReplaySave && !ctx.bReplayOnSetting2) return 0;
-  if (GameRecords().recOption.m_nReplayAutoSave == 0 || (GameRecords().recOption.m_nReplayAutoSave == 1 && !GameRecords().recReplay.m_bClear)) return 0;
+  if (!records.recStageFile.m_bReplaySave && !ctx.bReplayOnSetting2) return 0;
+  if (records.recOption.m_nReplayAutoSave == 0 || (records.recOption.m_nReplayAutoSave == 1 && !records.recReplay.m_bClear)) return 0;
   ctx.bAlreadySaved = 1;
   const std::uint64_t free = ctx.diskFree ? ctx.diskFree() : HostDiskFree();
   if (free < kReplayMinFreeBytes) {
@@ -67,22 +67,22 @@ int AutoSaveReplay(REPLAYAUTOSAVE& ctx, RecordStatus* status) {
     NoteFailedSave();
     return 0;
   }
-  if (GameRecords().recReplay.Empty()) return 0;
+  if (records.recReplay.Empty()) return 0;
   std::string name;
-  MakeReplayFileName(name, GameRecords().recStageFile.m_strPath, GameRecords().recReplay.m_bClear);
+  MakeReplayFileName(name, records.recStageFile.m_strPath, records.recReplay.m_bClear);
   RecordStatus st = RecordStatus::Ok;
   // The save reports its failure; the box tells the player at once.
-  if (!GameRecords().recReplay.SaveFile(name, GameRecords().recStageFile, GameRecords().recStage, GameRecords().recSaveAtReplay, &st))
+  if (!records.recReplay.SaveFile(name, records.recStageFile, records.recStage, records.recSaveAtReplay, &st))
     ErrorBoxf("%s: %s", name.c_str(), RecordStatusText(st));
   if (status) *status = st;
   return 1;
 }
 
-int CheckReplaySaveKeys(REPLAYKEYS& ctx) {
-  if (ctx.nGameType == GAMETYPE_REPLAY || !GameRecords().recSystem.m_bReplayRecord || !GameRecords().recSystem.m_bReplayKeySave) return 0;
+int CheckReplaySaveKeys(cGameRecords& records, REPLAYKEYS& ctx) {
+  if (ctx.nGameType == GAMETYPE_REPLAY || !records.recSystem.m_bReplayRecord || !records.recSystem.m_bReplayKeySave) return 0;
   ctx.nWhich = 0;
   if (ctx.nCooldown > 0) --ctx.nCooldown;
-  const bool allowed = GameRecords().recStageFile.m_bReplaySave || ctx.bReplayOnSetting2;
+  const bool allowed = records.recStageFile.m_bReplaySave || ctx.bReplayOnSetting2;
   auto sound = [&](int n) {
     if (ctx.playSound) ctx.playSound(n);
     else PlayServices().PlaySystemSound(n);
@@ -92,7 +92,7 @@ int CheckReplaySaveKeys(REPLAYKEYS& ctx) {
   if (held(1)) which = 0;
   else if (held(2)) which = 1;
   else return 0;
-  const cReplayData& replay = which == 0 ? GameRecords().recReplay : GameRecords().recReplayPrev;
+  const cReplayData& replay = which == 0 ? records.recReplay : records.recReplayPrev;
   if (replay.Empty() || !allowed) {
     if (ctx.nCooldown <= 0) {
       sound(3);
@@ -102,23 +102,23 @@ int CheckReplaySaveKeys(REPLAYKEYS& ctx) {
   }
   ctx.nWhich = which;
   sound(1);
-  if (ctx.requestSave) ctx.requestSave(which, GameRecords().recSystem.m_bReplaySaveDialog);
+  if (ctx.requestSave) ctx.requestSave(which, records.recSystem.m_bReplaySaveDialog);
   return 1;
 }
 
-int AutoSaveReplay(int& alreadySaved) {
+int AutoSaveReplay(cGameRecords& records, int& alreadySaved) {
   REPLAYAUTOSAVE ctx;
   ctx.nGameType = SceneMgr.nGameType;
   ctx.bDirectStartToTitle = bDirectStartToTitle;
   ctx.bTestPlay = bTestPlay;
   ctx.bReplayOnSetting2 = ReplayOnSetting2();
   ctx.bAlreadySaved = alreadySaved;
-  const int attempted = AutoSaveReplay(ctx);
+  const int attempted = AutoSaveReplay(records, ctx);
   alreadySaved = ctx.bAlreadySaved;
   return attempted;
 }
 
-int CheckReplaySaveKeys() {
+int CheckReplaySaveKeys(cGameRecords& records) {
   static REPLAYKEYS ctx = [] {
     REPLAYKEYS k;
     k.keyHeld = [](int key) { return plat::IsKeyDown(key == 1 ? VK_F1 : VK_F1 + 1); };
@@ -127,5 +127,5 @@ int CheckReplaySaveKeys() {
   }();
   ctx.nGameType = SceneMgr.nGameType;
   ctx.bReplayOnSetting2 = ReplayOnSetting2();
-  return CheckReplaySaveKeys(ctx);
+  return CheckReplaySaveKeys(records, ctx);
 }

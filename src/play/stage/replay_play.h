@@ -1,4 +1,5 @@
-// Replays in play: the start of each attempt, the automatic save at its end and the F1/F2 save keys.
+// Replays in play: the start of each attempt, the automatic save at its end and the F1/F2 save keys;
+// each on the records it is given (the replays, the save data, the System record, the stage).
 #pragma once
 
 #include <cstdint>
@@ -7,12 +8,14 @@
 #include "app/game_mode.h"
 #include "records/record.h"
 
+class cGameRecords;
+
 // The start of every stage attempt: in playback the replay's seed and its streams from the start;
 // otherwise clockSeed, and (when replays are recorded) the previous attempt and its save data move
 // to recReplayPrev and recSaveAtReplayPrev, recSaveAtReplay takes recSave and recReplay starts
 // empty. Seeds the calling thread's generator and returns the seed. The caller clears its attempt's
 // auto-save flag.
-std::uint32_t BeginReplayAttempt(int playback, std::uint32_t clockSeed);
+std::uint32_t BeginReplayAttempt(cGameRecords& records, int playback, std::uint32_t clockSeed);
 
 // Free bytes below which replays are not saved automatically.
 inline constexpr std::uint64_t kReplayMinFreeBytes = 123289600;
@@ -29,10 +32,10 @@ struct REPLAYAUTOSAVE {
 };
 // 1 when a save was attempted. A failed write is reported (box and report line) and play goes on,
 // so the clear's own save still happens.
-int AutoSaveReplay(REPLAYAUTOSAVE& ctx, RecordStatus* status = nullptr);
+int AutoSaveReplay(cGameRecords& records, REPLAYAUTOSAVE& ctx, RecordStatus* status = nullptr);
 // The same for the running game: its game type, start mode and System.ini, with the attempt's own
 // flag (the play scene's m_bReplayAutoSaved).
-int AutoSaveReplay(int& alreadySaved);
+int AutoSaveReplay(cGameRecords& records, int& alreadySaved);
 
 // The F1/F2 save keys of play and of the pause loop, once a frame.
 struct REPLAYKEYS {
@@ -47,7 +50,7 @@ struct REPLAYKEYS {
   std::function<void(int which, int fileDialog)> requestSave;
 };
 // 1 when a save was handed to the window thread.
-int CheckReplaySaveKeys(REPLAYKEYS& ctx);
+int CheckReplaySaveKeys(cGameRecords& records, REPLAYKEYS& ctx);
 // The same for the running game: F1/F2 from the key table, the system sounds, the window thread's
 // save requests, and one cool-down shared by play and the pause loop.
-int CheckReplaySaveKeys();
+int CheckReplaySaveKeys(cGameRecords& records);

@@ -34,7 +34,7 @@ void AddCloneOffset(cChara& c, const cCharaDef& def, int i) {
   c.m_dY += dy;
   c.m_dRight += dx;
   c.m_dBottom += dy;
-  if (!GameRecords().recSystem.CloneKeepsHome()) {
+  if (!c.World().Records().recSystem.CloneKeepsHome()) {
     c.m_dHomeX += dx;
     c.m_dHomeY += dy;
   }
@@ -61,7 +61,7 @@ bool Overlaps(const cObject& o, double left, double top, double right, double bo
 // A cell that refuses a summoned block: with the strict rule any cell so marked, otherwise only a
 // marked cell whose block is there.
 bool RefusesSummon(cStageWorld& w, cMapBlock& cell) {
-  if (GameRecords().recSystem.StrictBlockSummon()) return cell.m_bNoSummon != 0;
+  if (w.Records().recSystem.StrictBlockSummon()) return cell.m_bNoSummon != 0;
   return cell.m_bNoSummon && cell.m_nGraphic != 0 && w.BlockAppears(cell);
 }
 
@@ -208,7 +208,7 @@ int SummonBlock(cStageWorld& w, double x, double y, const cEdShot& shot, const c
   switch (shot.m_cBlockMode) {
     case BLOCKMODE_PLACE: return place();
     case BLOCKMODE_ERASE:
-      PutBlock(cell, GameRecords().recStageFile.m_vBlockDef.empty() ? cBlockDef() : GameRecords().recStageFile.m_vBlockDef.front());
+      PutBlock(cell, w.Records().recStageFile.m_vBlockDef.empty() ? cBlockDef() : w.Records().recStageFile.m_vBlockDef.front());
       return 1;
     case BLOCKMODE_TOGGLE: {
       std::vector<std::int32_t>& toggled = w.m_vToggledTiles;
@@ -216,7 +216,7 @@ int SummonBlock(cStageWorld& w, double x, double y, const cEdShot& shot, const c
       if (std::find(toggled.begin(), toggled.end(), index) != toggled.end()) return 0;
       int changed;
       if (BlockThere(w, cell)) {
-        PutBlock(cell, GameRecords().recStageFile.m_vBlockDef.empty() ? cBlockDef() : GameRecords().recStageFile.m_vBlockDef.front());
+        PutBlock(cell, w.Records().recStageFile.m_vBlockDef.empty() ? cBlockDef() : w.Records().recStageFile.m_vBlockDef.front());
         changed = 1;
       } else {
         changed = place();
@@ -236,7 +236,7 @@ int MarkObjectsInBlock(cStageWorld& w, int index, int protectPlayer, int protect
   const auto inside = [&](cCharaBase& o) {
     if (o.m_bDead || !w.HitKind(cell, o.m_nSide) || !Overlaps(o, left, top, right, bottom)) return false;
     // Objects that fly through blocks stay where they are unless the older rule holds them too.
-    if (o.m_bFlying && o.m_cFlyMode == 0 && !GameRecords().recSystem.FlyingObjectsInBlocks()) return false;
+    if (o.m_bFlying && o.m_cFlyMode == 0 && !w.Records().recSystem.FlyingObjectsInBlocks()) return false;
     o.m_nSettle = 2;
     return true;
   };

@@ -47,7 +47,7 @@ int ClampCell(int v, int size) { return std::max(0, std::min(v, size - 1)); }
 
 int DoStageClear(cStageWorld& w, cCharaBase*, const cFlowCmd& cmd) {
   auto p = [&cmd](int k) { return CmdParam(cmd, k); };
-  cSaveData& save = GameRecords().recSave;
+  cSaveData& save = w.Records().recSave;
   switch (p(CP_DEST)) {
     case DEST_NEXT:
       save.m_nNextStage = save.m_nStageCounter + 1;
@@ -73,12 +73,12 @@ int DoStageClear(cStageWorld& w, cCharaBase*, const cFlowCmd& cmd) {
     default: break;
   }
   if (IsStoryGame(SceneMgr.nGameType)) {
-    if (cStageScene* scene = lpStageScene.load()) scene->m_bSaveOnClear = GameRecords().recSystem.AlwaysSaveOnClear() ? 1 : p(CP_SAVE);
+    if (cStageScene* scene = lpStageScene.load()) scene->m_bSaveOnClear = w.Records().recSystem.AlwaysSaveOnClear() ? 1 : p(CP_SAVE);
     if (p(CP_SETMAP)) {
       // A map narrower than the column asked for puts the marker on its last column, and never left
       // of the first.
-      save.m_nMapX = ClampCell(p(CP_MAPX), GameRecords().recWorldMap.m_nWidth);
-      save.m_nMapY = ClampCell(p(CP_MAPY), GameRecords().recWorldMap.m_nHeight);
+      save.m_nMapX = ClampCell(p(CP_MAPX), w.Records().recWorldMap.m_nWidth);
+      save.m_nMapY = ClampCell(p(CP_MAPY), w.Records().recWorldMap.m_nHeight);
       save.m_nMapValue = 0;
     }
   }

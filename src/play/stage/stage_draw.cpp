@@ -58,14 +58,14 @@ void cStageScene::Draw(int full, int frozen, int timerSound, int hints) {
   RestoreLostStagePictures(m_World);
   if (m_World.m_ScrEffect.m_nEffect != 0) DDSetVirtualBackBuffer(1);
   if (m_nState != STAGE_PAUSE) {
-    for (std::size_t i = 0; i < GameRecords().recStageFile.m_vBgLayer.size() && i < kBackgroundLayers; ++i) {
+    for (std::size_t i = 0; i < Records().recStageFile.m_vBgLayer.size() && i < kBackgroundLayers; ++i) {
       const DDSURFACEDATA& picture = SurfaceTable[kFirstBackground + i];
-      GameRecords().recStageFile.m_vBgLayer[i].StepAutoOffset(picture.nWidth, picture.nHeight);
+      Records().recStageFile.m_vBgLayer[i].StepAutoOffset(picture.nWidth, picture.nHeight);
     }
   }
   DrawBackgrounds(back, 0);
   // The pause menu may hide the stage: only the front layers and the colour stay.
-  if (!full && m_nState == STAGE_PAUSE && !GameRecords().recSystem.m_bPauseMenuDraw) {
+  if (!full && m_nState == STAGE_PAUSE && !Records().recSystem.m_bPauseMenuDraw) {
     DrawBackgrounds(back, 1);
     DrawScreenColor(frozen);
     return;
@@ -73,7 +73,7 @@ void cStageScene::Draw(int full, int frozen, int timerSound, int hints) {
   DrawPictures(back, 0, frozen);
   DrawHitEffects(back, 0, frozen);
   DrawMapChips(back, 0);
-  if (GameRecords().recStageFile.m_bDrawLayers) {
+  if (Records().recStageFile.m_bDrawLayers) {
     for (int layer = 0; layer < kObjectLayers; ++layer) DrawObjects(layer, frozen);
   } else {
     DrawObjects(-1, frozen);
@@ -106,7 +106,7 @@ void cStageScene::DrawObjects(int layer, int frozen) {
   }
   DDEndBatch();
 
-  const bool batched = lpDTCon && !NoCharaBatch();
+  const bool batched = lpDTCon && !NoCharaBatch(m_World);
   if (batched) {
     DDBeginBatch(1);
     RegisterCharaTextures();
@@ -193,15 +193,15 @@ STAGEVIEW cStageScene::MakeStageView() {
   view.nFrame = m_World.m_nFrameCount;
   view.lpEffectSurfaces = &vecEffectSD;
   view.bVideoStretch = IsVideoStretch() ? 1 : 0;
-  view.bFollowOwner = GameRecords().recSystem.PicturesFollowOwner();
+  view.bFollowOwner = Records().recSystem.PicturesFollowOwner();
   view.findObject = [this](int key, OBJECTPLACE& out) {
     const cCharaBase* o = FindObjectByKey(m_World, key);
     if (!o) return false;
     out = ObjectPlaceOf(*o);
     return true;
   };
-  view.drawPicture = [](DDSURFACEDATA* target, int kind, int no, int sub, int x, int y, int, int) {
-    DrawGraphicIcon(target, x, y, kind, no, sub);
+  view.drawPicture = [this](DDSURFACEDATA* target, int kind, int no, int sub, int x, int y, int, int) {
+    DrawGraphicIcon(Records().recDatabase, target, x, y, kind, no, sub);
   };
   return view;
 }
@@ -233,10 +233,11 @@ void cStageScene::DrawPictures(DDSURFACEDATA* target, int layer, int frozen) {
 }
 
 void cStageScene::DrawHitEffects(DDSURFACEDATA* target, int layer, int frozen) {
+  const cDatabase& db = Records().recDatabase;
   const STAGEVIEW view = MakeStageView();
   DDBeginBatch(0);
   for (auto it = m_World.m_lstHitEffect.begin(); it != m_World.m_lstHitEffect.end();) {
-    if (it->m_nEffectArg == layer && it->Draw(target, frozen, view))
+    if (it->m_nEffectArg == layer && it->Draw(db, target, frozen, view))
       it = m_World.m_lstHitEffect.erase(it);
     else
       ++it;
@@ -257,10 +258,10 @@ void cStageScene::DrawMessageWindows(int frozen) {
 
 void cStageScene::DrawHints() {
   const std::size_t text = !bDirectStartToTitle && bDirectStart.load() ? 30 : bTestPlay ? 29 : 0;
-  if (!text || text >= GameRecords().recSystem.m_vSysText.size()) return;
+  if (!text || text >= Records().recSystem.m_vSysText.size()) return;
   cFont* font = MenuFont(1);
   if (!font) return;
-  const std::string& s = GameRecords().recSystem.m_vSysText[text];
+  const std::string& s = Records().recSystem.m_vSysText[text];
   font->Draw(&BackBuffer, 320 - 16 * CountChars(s) / 2, 456, s.c_str());
 }
 

@@ -57,14 +57,14 @@ std::int32_t ClampToInt(std::int64_t v) {
 
 void AddResult(std::int32_t& total, std::int64_t value) { total = ClampToInt(std::int64_t{total} + value); }
 
-bool ManualRegistration() { return GameRecords().recOption.m_nRankingMode == 0 || GameRecords().recOption.m_nRankingMode == 1; }
+bool ManualRegistration(const cGameRecords& records) { return records.recOption.m_nRankingMode == 0 || records.recOption.m_nRankingMode == 1; }
 
 // Ranking kind k counts for this stage when the play mode shows it and the stage switches it on.
-bool RankedKind(int k) {
+bool RankedKind(const cGameRecords& records, int k) {
   const int mode = SceneMgr.nPlayMode;
-  if (mode < 0 || static_cast<std::size_t>(mode) >= GameRecords().recSystem.m_vRanking.size()) return false;
-  const auto& shown = GameRecords().recSystem.m_vRanking[static_cast<std::size_t>(mode)].m_vFlag;
-  const auto& stage = GameRecords().recStageFile.m_vResultSwitch;
+  if (mode < 0 || static_cast<std::size_t>(mode) >= records.recSystem.m_vRanking.size()) return false;
+  const auto& shown = records.recSystem.m_vRanking[static_cast<std::size_t>(mode)].m_vFlag;
+  const auto& stage = records.recStageFile.m_vResultSwitch;
   const auto i = static_cast<std::size_t>(k);
   return i < shown.size() && shown[i] && i < stage.size() && stage[i];
 }
@@ -73,7 +73,7 @@ bool RankedKind(int k) {
 
 void cStageScene::EndStage() {
   PlayServices().PlaySystemSound(kStageEndSound);
-  if (GameRecords().recSave.m_bClearSwitch) GameRecords().recReplay.m_bClear = 1;
+  if (Records().recSave.m_bClearSwitch) Records().recReplay.m_bClear = 1;
   ShowStageEnd();
   m_bRegistered = 0;
   m_bRankable = 0;
@@ -82,21 +82,21 @@ void cStageScene::EndStage() {
     if (!SceneMgr.bRankingOn) return;
     // A stage that goes on into a further part is ranked at its last part.
     std::string next;
-    if (BuildStageFileName(next, GameRecords().recSave.m_nNextStage, 0)) return;
+    if (BuildStageFileName(Records().recSave, next, Records().recSave.m_nNextStage, 0)) return;
   }
-  m_vResult.assign({GameRecords().recSave.m_nResult1, GameRecords().recSave.m_nResult2, GameRecords().recSave.m_nResult3, GameRecords().recSave.m_nResult4,
-                    GameRecords().recSave.m_nResult5});
+  m_vResult.assign({Records().recSave.m_nResult1, Records().recSave.m_nResult2, Records().recSave.m_nResult3, Records().recSave.m_nResult4,
+                    Records().recSave.m_nResult5});
   if (bTestPlay) return;
   for (int k = 0; k < kResultValues; ++k) {
-    if (!RankedKind(k) || static_cast<std::size_t>(k) >= GameRecords().recRanking.m_vRanking.size()) continue;
-    const int rank = GameRecords().recRanking.m_vRanking[static_cast<std::size_t>(k)].FindRank(m_vResult.At(k));
+    if (!RankedKind(Records(), k) || static_cast<std::size_t>(k) >= Records().recRanking.m_vRanking.size()) continue;
+    const int rank = Records().recRanking.m_vRanking[static_cast<std::size_t>(k)].FindRank(m_vResult.At(k));
     m_vRank.At(k) = rank;
     if (rank != -1) m_bRankable = 1;
   }
 }
 
 void cStageScene::ShowStageEnd() {
-  cSaveData& save = GameRecords().recSave;
+  cSaveData& save = Records().recSave;
   const std::int64_t oldTotal = save.m_nResult1;
   AddResult(save.m_nResult1, save.m_nScore);
   const std::int64_t newTotal = save.m_nResult1;
@@ -108,8 +108,8 @@ void cStageScene::ShowStageEnd() {
     AddResult(save.m_nResult5, player->m_nSp);
   }
 
-  const std::int64_t perLife = GameRecords().recSystem.m_nExtraLifeScore;
-  if (save.m_nLives == kUnlimitedLives || !GameRecords().recSystem.m_bExtraLife || perLife == 0) return;
+  const std::int64_t perLife = Records().recSystem.m_nExtraLifeScore;
+  if (save.m_nLives == kUnlimitedLives || !Records().recSystem.m_bExtraLife || perLife == 0) return;
   const std::int64_t lives = newTotal / perLife - oldTotal / perLife;
   // Lives stop at kMaxLives, and so does the series: a huge score would otherwise hold the stage
   // for thousands of displays that give nothing.
@@ -133,15 +133,15 @@ void cStageScene::ShowStageEnd() {
 }
 
 void cStageScene::EndWait() {
-  const bool skip = GameRecords().recStageFile.m_bResultAutoEnd != 0;
+  const bool skip = Records().recStageFile.m_bResultAutoEnd != 0;
   if (!skip) {
     if (TestPauseKey()) return;
-    CheckReplaySaveKeys();
-    if (ManualRegistration() && plat::IsKeyDown(kRegisterKey)) RegisterRanking();
+    CheckReplaySaveKeys(Records());
+    if (ManualRegistration(Records()) && plat::IsKeyDown(kRegisterKey)) RegisterRanking();
   }
   if (m_nStep == 0) {
     m_nCaptionCount = 0;
-    AutoSaveReplay(m_bReplayAutoSaved);
+    AutoSaveReplay(Records(), m_bReplayAutoSaved);
     m_nStep = 1;
   } else if (m_nStep != 1) {
     return;
@@ -155,7 +155,7 @@ void cStageScene::EndWait() {
       ends = true;
     } else if (in.m_wButton & 1) {
       ends = true;
-      if (m_bRankable && !ManualRegistration())
+      if (m_bRankable && !ManualRegistration(Records()))
         RegisterRanking();
       else
         PlayServices().PlaySystemSound(1);
@@ -172,19 +172,19 @@ void cStageScene::EndWait() {
 }
 
 void cStageScene::DrawEndWait() {
-  const bool skip = GameRecords().recStageFile.m_bResultAutoEnd != 0;
+  const bool skip = Records().recStageFile.m_bResultAutoEnd != 0;
   const bool ranked = std::any_of(m_vRank.begin(), m_vRank.end(), [](std::int32_t r) { return r != -1; });
-  if (!bDirectStartToTitle && !skip && !m_bRegistered && ranked && ManualRegistration()) {
+  if (!bDirectStartToTitle && !skip && !m_bRegistered && ranked && ManualRegistration(Records())) {
     Draw(0, 1, 0, 0);
     cFont* font = MenuFont(1);
-    if (font && static_cast<std::size_t>(kRegisterHintText) < GameRecords().recSystem.m_vSysText.size()) {
-      const std::string& s = GameRecords().recSystem.m_vSysText[kRegisterHintText];
+    if (font && static_cast<std::size_t>(kRegisterHintText) < Records().recSystem.m_vSysText.size()) {
+      const std::string& s = Records().recSystem.m_vSysText[kRegisterHintText];
       font->Draw(&BackBuffer, 320 - 16 * CountChars(s) / 2, 456, s.c_str());
     }
   } else {
     Draw(0, 1, 0, 1);
   }
-  if (GameRecords().recStageFile.m_bResultPanel) {
+  if (Records().recStageFile.m_bResultPanel) {
     m_nCaptionCount += kCaptionStep;
     DDSURFACEDATA* sheet = &SurfaceTable[SF_WORD];
     if (m_nCaptionCount < kCaptionWhole)
@@ -195,28 +195,28 @@ void cStageScene::DrawEndWait() {
     m_nCaptionCount = kCaptionDone;
   }
   if (m_nCaptionCount >= kCaptionDone && SceneMgr.bRankingOn && !skip)
-    DrawStageResult(&BackBuffer, kResultPanelX, kResultPanelY, m_vRank);
+    DrawStageResult(Records(), &BackBuffer, kResultPanelX, kResultPanelY, m_vRank);
 }
 
 void cStageScene::RegisterRanking() {
   if (!SceneMgr.bRankingOn || !m_bRankable || m_bRegistered) return;
-  const int mode = GameRecords().recOption.m_nRankingMode;
+  const int mode = Records().recOption.m_nRankingMode;
   if (mode == 1 || mode == 3) {
-    m_strRankName = GameRecords().recOption.m_strRankingName;
+    m_strRankName = Records().recOption.m_strRankingName;
   } else {
-    m_strRankName = GameRecords().recSave.m_strPlayerName;
+    m_strRankName = Records().recSave.m_strPlayerName;
     // Cancelled (or refused while the program ends), the name stays as it was.
     RequestNameDialog();
-    GameRecords().recSave.m_strPlayerName = m_strRankName;
+    Records().recSave.m_strPlayerName = m_strRankName;
   }
   PlayServices().PlaySystemSound(kRegisterSound);
   for (int k = 0; k < kResultValues; ++k) {
-    if (m_vRank.At(k) == -1 || static_cast<std::size_t>(k) >= GameRecords().recRanking.m_vRanking.size()) continue;
-    GameRecords().recRanking.m_vRanking[static_cast<std::size_t>(k)].Insert(m_strRankName, m_vResult.At(k));
+    if (m_vRank.At(k) == -1 || static_cast<std::size_t>(k) >= Records().recRanking.m_vRanking.size()) continue;
+    Records().recRanking.m_vRanking[static_cast<std::size_t>(k)].Insert(m_strRankName, m_vResult.At(k));
   }
   // A file that cannot be written keeps its old rows and is named in the report; play goes on.
-  SaveRanking(GameRecords().recRanking, SceneMgr.nPlayMode, GameRecords().recSave.m_strStage, GameRecords().recSave.m_bVariation, GameRecords().recSave.m_nVariationVar,
-              GameRecords().recSave.m_nVariationValue);
+  SaveRanking(Records().recRanking, SceneMgr.nPlayMode, Records().recSave.m_strStage, Records().recSave.m_bVariation, Records().recSave.m_nVariationVar,
+              Records().recSave.m_nVariationValue);
   m_bRegistered = 1;
   RunRankingView(*this);
 }

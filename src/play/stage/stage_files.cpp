@@ -19,34 +19,34 @@ std::string WithoutLastChar(const std::string& s) { return s.empty() ? s : s.sub
 
 }  // namespace
 
-void SetStartingLives(int playMode) {
-  if (GameRecords().recSystem.m_vNoLivesLimit.At(playMode)) {
-    GameRecords().recSave.m_nStartLives = GameRecords().recSave.m_nLives = kUnlimitedLives;
+void SetStartingLives(cGameRecords& records, int playMode) {
+  if (records.recSystem.m_vNoLivesLimit.At(playMode)) {
+    records.recSave.m_nStartLives = records.recSave.m_nLives = kUnlimitedLives;
   } else {
-    GameRecords().recSave.m_nStartLives = GameRecords().recSystem.m_vStartLives.At(playMode);
-    GameRecords().recSave.m_nLives = GameRecords().recSave.m_nStartLives - 1;
+    records.recSave.m_nStartLives = records.recSystem.m_vStartLives.At(playMode);
+    records.recSave.m_nLives = records.recSave.m_nStartLives - 1;
   }
 }
 
-int StartStageFile(const std::string& path, int numbered) {
+int StartStageFile(cGameRecords& records, const std::string& path, int numbered) {
   std::string stage = path;
-  GameRecords().recSave.Reset(GameRecords().recSystem.m_nStageCount);
-  if (!LoadStageFile(stage.c_str(), numbered, &GameRecords().recStage, &GameRecords().recPlayerDef)) return 0;
-  GameRecords().recSave.m_nSelectStage = 1;
-  GameRecords().recSave.m_nStageCounter = 1;
-  if (bDirectStart.load()) GameRecords().recSave.m_nStartLives = GameRecords().recSave.m_nLives = kUnlimitedLives;
-  else SetStartingLives(PLAYMODE_FREE);
+  records.recSave.Reset(records.recSystem.m_nStageCount);
+  if (!LoadStageFile(stage.c_str(), numbered, &records.recStage, &records.recPlayerDef)) return 0;
+  records.recSave.m_nSelectStage = 1;
+  records.recSave.m_nStageCounter = 1;
+  if (bDirectStart.load()) records.recSave.m_nStartLives = records.recSave.m_nLives = kUnlimitedLives;
+  else SetStartingLives(records, PLAYMODE_FREE);
   MakeRelativePath(stage, 0);
-  GameRecords().recSave.SetStage(stage, 0, 0, 0);
+  records.recSave.SetStage(stage, 0, 0, 0);
   return 1;
 }
 
-int BuildStageFileName(std::string& out, int n, int keepName) {
+int BuildStageFileName(const cSaveData& save, std::string& out, int n, int keepName) {
   out.clear();
-  if (!GameRecords().recSave.m_bSpecialEntry || !GameRecords().recSave.m_nNextStage) return 0;
+  if (!save.m_bSpecialEntry || !save.m_nNextStage) return 0;
   const std::string& ext = StageExtension();
-  const bool named = !GameRecords().recSave.m_strNextStageFile.empty();
-  const std::string base = WithoutLastChar(named ? GameRecords().recSave.m_strNextStageFile : GameRecords().recSave.m_strStage);
+  const bool named = !save.m_strNextStageFile.empty();
+  const std::string base = WithoutLastChar(named ? save.m_strNextStageFile : save.m_strStage);
   // A stage without a name has no parts: "-2.stg4" would be looked for in the game folder.
   if (base.empty()) return 0;
   out = named ? base + "." + ext : base + "-" + std::to_string(n) + "." + ext;

@@ -163,8 +163,8 @@ void DoEffect(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
     world.m_lstHitEffect.clear();
     return;
   }
-  if (!CheckedEntry(GameRecords().recDatabase.m_vEffect, entry) || !CheckedEntry(vecEffectStep, entry)) return;
-  const cEffect& effect = GameRecords().recDatabase.m_vEffect[static_cast<std::size_t>(entry)];
+  if (!CheckedEntry(world.Records().recDatabase.m_vEffect, entry) || !CheckedEntry(vecEffectStep, entry)) return;
+  const cEffect& effect = world.Records().recDatabase.m_vEffect[static_cast<std::size_t>(entry)];
   const int size = CmdParam(cmd, 7);
   const int w = TruncToInt(std::round(size * effect.m_nCellW * 0.01));
   const int h = PercentOf(effect.m_nCellH, size, 1);
@@ -175,7 +175,7 @@ void DoEffect(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
   p.nEffectArg = CmdParam(cmd, 6);
   p.bAnimateWhileHeld = CmdParam(cmd, 8);
   EffectPosition(world, obj, cmd, w, h, p.dX, p.dY);
-  world.m_lstHitEffect.emplace_back(p);
+  world.m_lstHitEffect.emplace_back(world.Records().recDatabase, p);
   if (!p.bAnimateWhileHeld) return;
   std::int64_t tenths = 0;
   for (const cEffectFrame& f : effect.m_vFrame) tenths += f.m_nTime;
@@ -214,8 +214,8 @@ void DoPicture(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
       RemovePictureAt(world, found);
     return;
   }
-  if (!CheckedEntry(GameRecords().recDatabase.m_vPicture, entry)) return;
-  const std::string& file = GameRecords().recDatabase.m_vPicture[static_cast<std::size_t>(entry)].m_strFile;
+  if (!CheckedEntry(world.Records().recDatabase.m_vPicture, entry)) return;
+  const std::string& file = world.Records().recDatabase.m_vPicture[static_cast<std::size_t>(entry)].m_strFile;
   // The graphics layer keeps the address a surface was loaded at, so the picture loads straight into
   // its place in the list, never into a copy.
   if (hasOld && found >= world.m_lstPictureSurface.size()) return;
@@ -272,7 +272,7 @@ void DoPicture(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
     };
     int x = 0, y = 0;
     picture.GetAttachedPos(x, y, view);
-    if (!GameRecords().recSystem.PicturesFollowOwner()) picture.m_nPlaceX = x, picture.m_nPlaceY = y;
+    if (!world.Records().recSystem.PicturesFollowOwner()) picture.m_nPlaceX = x, picture.m_nPlaceY = y;
   }
   if (hasOld) {
     *std::next(world.m_lstPicture.begin(), static_cast<long>(found)) = picture;
@@ -290,9 +290,9 @@ void DoScreenColor(cCharaBase*, const cFlowCmd& cmd) {
                            CmdParam(cmd, 5), CmdParam(cmd, 6), CmdParam(cmd, 7));
 }
 
-void DoBackground(cCharaBase*, const cFlowCmd& cmd) {
+void DoBackground(cStageWorld& w, cCharaBase*, const cFlowCmd& cmd) {
   const int n = CmdParam(cmd, 0);
-  std::vector<cBgLayer>& layers = GameRecords().recStageFile.m_vBgLayer;
+  std::vector<cBgLayer>& layers = w.Records().recStageFile.m_vBgLayer;
   if (n < 1 || static_cast<std::size_t>(n - 1) >= layers.size()) return;
   std::int32_t& visible = layers[static_cast<std::size_t>(n - 1)].m_bVisible;
   switch (CmdParam(cmd, 1)) {
@@ -319,5 +319,5 @@ void ExecEffect(cCharaBase* obj, cFlowCmdRun* run) { DoEffect(obj->World(), obj,
 void ExecScrEffect(cCharaBase* obj, cFlowCmdRun* run) { DoScrEffect(obj->World(), obj, *run->m_lpCmd); }
 void ExecPicture(cCharaBase* obj, cFlowCmdRun* run) { DoPicture(obj->World(), obj, *run->m_lpCmd); }
 void ExecScreenColor(cCharaBase* obj, cFlowCmdRun* run) { DoScreenColor(obj, *run->m_lpCmd); }
-void ExecBackground(cCharaBase* obj, cFlowCmdRun* run) { DoBackground(obj, *run->m_lpCmd); }
+void ExecBackground(cCharaBase* obj, cFlowCmdRun* run) { DoBackground(obj->World(), obj, *run->m_lpCmd); }
 void ExecBgm(cCharaBase* obj, cFlowCmdRun* run) { DoBgm(obj, *run->m_lpCmd); }

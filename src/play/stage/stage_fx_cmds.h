@@ -11,12 +11,13 @@ class cFlowCmdRun;
 class cStageWorld;
 struct DDSURFACEDATA;
 
-// The effect, screen effect and picture commands, on the effects and pictures of the world w.
+// The effect, screen effect and picture commands, on the effects and pictures of the world w, and
+// the background command on the layers of w's stage.
 void DoEffect(cStageWorld& w, cCharaBase* obj, const cFlowCmd& cmd);
 void DoScrEffect(cStageWorld& w, cCharaBase* obj, const cFlowCmd& cmd);
 void DoPicture(cStageWorld& w, cCharaBase* obj, const cFlowCmd& cmd);
 void DoScreenColor(cCharaBase* obj, const cFlowCmd& cmd);
-void DoBackground(cCharaBase* obj, const cFlowCmd& cmd);
+void DoBackground(cStageWorld& w, cCharaBase* obj, const cFlowCmd& cmd);
 void DoBgm(cCharaBase* obj, const cFlowCmd& cmd);
 
 // How the picture command makes a picture's surface from its file: DDSR_OK or a failure code.

@@ -41,8 +41,8 @@ void BackgroundSourceOffset(const cBgLayer& layer, double scrollX, double scroll
 
 void cStageScene::DrawBackgrounds(DDSURFACEDATA* target, int front) {
   bool drawn = false;
-  for (std::size_t i = 0; i < GameRecords().recStageFile.m_vBgLayer.size() && i < kBackgroundLayers; ++i) {
-    const cBgLayer& layer = GameRecords().recStageFile.m_vBgLayer[i];
+  for (std::size_t i = 0; i < Records().recStageFile.m_vBgLayer.size() && i < kBackgroundLayers; ++i) {
+    const cBgLayer& layer = Records().recStageFile.m_vBgLayer[i];
     if (!layer.m_bVisible || layer.m_nDrawGroup != front) continue;
     // The back pass lays its first layer down opaque; everything over it keeps its holes.
     const int flags = !front && !drawn ? 0 : 1;
@@ -69,6 +69,7 @@ void cStageScene::DrawMapChips(DDSURFACEDATA* target, int layer) {
   const int columns = m_World.m_ScrollX.m_nWorldCells, rows = m_World.m_ScrollY.m_nWorldCells;
   DDBeginBatch(1);
   DDBatchAddTexture(&SurfaceTable[SF_MARK]);
+  const cGameRecords& records = Records();
   for (int r = 0; r < 16; ++r) {
     const int row = (Y >> 5) + r;
     if (row < 0 || row >= rows) continue;
@@ -79,7 +80,7 @@ void cStageScene::DrawMapChips(DDSURFACEDATA* target, int layer) {
       if (index < 0) continue;
       cMapBlock& cell = m_World.TileAt(index);
       if (cell.m_nGraphic == 0 || cell.m_cDrawLayer != layer || cell.m_bHidden || !m_World.BlockAppears(cell)) continue;
-      cell.Draw(target, 32 * c - (X & 31), 32 * r - (Y & 31));
+      cell.Draw(records, target, 32 * c - (X & 31), 32 * r - (Y & 31));
     }
   }
   DDEndBatch();

@@ -57,17 +57,17 @@ void MoveCursor(const cInputState& in, int x, int rows) {
 
 void cStageScene::BuildPauseMenu() {
   m_vPauseCmd.assign(kPauseEntries, cCmd(1, std::string()));
-  for (int i = 0; i < kPauseEntries; ++i) m_vPauseCmd.At(i).m_strCaption = GameRecords().recSystem.m_vSysText.At(kFirstPauseText + i);
+  for (int i = 0; i < kPauseEntries; ++i) m_vPauseCmd.At(i).m_strCaption = Records().recSystem.m_vSysText.At(kFirstPauseText + i);
   auto enable = [this](int entry, bool on) { m_vPauseCmd.At(entry).m_bEnabled = on ? 1 : 0; };
-  const int stage = GameRecords().recSave.m_nSelectStage;
+  const int stage = Records().recSave.m_nSelectStage;
   switch (SceneMgr.nPlayMode) {
     case PLAYMODE_STORY:
-      enable(PAUSE_RETRY, GameRecords().recSystem.m_bStoryRetryMenu && GameRecords().recSave.m_vStageClear.At(stage));
-      enable(PAUSE_TO_MAP, GameRecords().recSystem.m_bStoryMapMenu && GameRecords().recSave.m_vStageClear.At(stage));
+      enable(PAUSE_RETRY, Records().recSystem.m_bStoryRetryMenu && Records().recSave.m_vStageClear.At(stage));
+      enable(PAUSE_TO_MAP, Records().recSystem.m_bStoryMapMenu && Records().recSave.m_vStageClear.At(stage));
       for (int e : {PAUSE_NEXT_REPLAY, PAUSE_PREV_REPLAY, PAUSE_REPLAY_LIST}) enable(e, false);
       break;
     case PLAYMODE_CHALLENGE:
-      enable(PAUSE_RETRY, GameRecords().recSystem.m_bChallengeRetryMenu && GameRecords().recSave.m_vStagePair.At(stage - 1).m_nValue1);
+      enable(PAUSE_RETRY, Records().recSystem.m_bChallengeRetryMenu && Records().recSave.m_vStagePair.At(stage - 1).m_nValue1);
       for (int e : {PAUSE_TO_MAP, PAUSE_NEXT_REPLAY, PAUSE_PREV_REPLAY, PAUSE_REPLAY_LIST}) enable(e, false);
       break;
     case PLAYMODE_FREE:
@@ -89,7 +89,7 @@ void cStageScene::DrawCursor() {
 }
 
 void cStageScene::PauseMenu() {
-  if (CheckReplaySaveKeys()) return;
+  if (CheckReplaySaveKeys(Records())) return;
   BuildPauseMenu();
   if (!MenuStep(m_nStep, PAUSE_RESUME)) return;
   cInputState& in = MenuInput();
@@ -117,7 +117,7 @@ void cStageScene::DecidePause(int entry) {
     case PAUSE_QUIT:
     default:
       m_nState = STAGE_FADEOUT;
-      AutoSaveReplay(m_bReplayAutoSaved);
+      AutoSaveReplay(Records(), m_bReplayAutoSaved);
       if (bDirectStart.load()) {
         plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
       } else {
@@ -133,17 +133,17 @@ void cStageScene::DecidePause(int entry) {
       break;
     case PAUSE_RETRY:
       m_bHoldButtons = 1;
-      AutoSaveReplay(m_bReplayAutoSaved);
-      GameRecords().recSave.RestoreVariables(1, SceneMgr.nPlayMode, bDirectStart.load());
+      AutoSaveReplay(Records(), m_bReplayAutoSaved);
+      Records().recSave.RestoreVariables(1, SceneMgr.nPlayMode, bDirectStart.load());
       Setup(SETUP_RESTART, SETUP_SAME_PLAY);
       m_nState = STAGE_CAPTION;
       m_nStep = 0;
       break;
     case PAUSE_TO_MAP:
       m_bHoldButtons = 1;
-      AutoSaveReplay(m_bReplayAutoSaved);
-      GameRecords().recSave.RestoreVariables(0, SceneMgr.nPlayMode, bDirectStart.load());
-      GameRecords().recSave.m_nCheckpoint1 = 1;
+      AutoSaveReplay(Records(), m_bReplayAutoSaved);
+      Records().recSave.RestoreVariables(0, SceneMgr.nPlayMode, bDirectStart.load());
+      Records().recSave.m_nCheckpoint1 = 1;
       SceneMgr.nNextScene = SCENE_WORLDMAP;
       m_nStep = 0;
       m_nState = STAGE_FADEOUT;
@@ -166,7 +166,7 @@ void cStageScene::DecidePause(int entry) {
 }
 
 void cStageScene::RetryPrompt() {
-  if (CheckReplaySaveKeys()) return;
+  if (CheckReplaySaveKeys(Records())) return;
   if (!MenuStep(m_nStep, 0)) return;
   cInputState& in = MenuInput();
   const int x = GetCenteredTextX(320, kFirstRetryText, 2, 1);
@@ -178,13 +178,13 @@ void cStageScene::RetryPrompt() {
       Setup(SETUP_RESTART, SETUP_NEW_PLAY);
       m_nState = STAGE_CAPTION;
     } else {
-      GameRecords().recSave.m_nCheckpoint1 = 1;
+      Records().recSave.m_nCheckpoint1 = 1;
       SceneMgr.nNextScene = SCENE_WORLDMAP;
       m_nState = STAGE_FADEOUT;
     }
     return;
   }
   Draw(0, 1, 0, 1);
-  DrawTextList(&BackBuffer, x, kMenuY, kFirstRetryText, 2, 1);
+  DrawTextList(Records().recSystem, &BackBuffer, x, kMenuY, kFirstRetryText, 2, 1);
   DrawCursor();
 }

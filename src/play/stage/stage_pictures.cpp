@@ -51,8 +51,8 @@ void ResetVector(V<DDSURFACEDATA>& surfaces, std::size_t count) {
 
 }  // namespace
 
-void LoadCharaExcBitmaps() {
-  const auto& list = GameRecords().recDatabase.m_vBmpCharaExc;
+void LoadCharaExcBitmaps(const cDatabase& db) {
+  const auto& list = db.m_vBmpCharaExc;
   ResetVector(vecCharaSD, list.size() > 1 ? 4 * (list.size() - 1) : 0);
   for (std::size_t i = 1; i < list.size(); ++i) {
     const cBmpCharaExc& pic = list[i];
@@ -70,8 +70,8 @@ void LoadCharaExcBitmaps() {
   }
 }
 
-void LoadSwordBitmaps() {
-  const auto& list = GameRecords().recDatabase.m_vSwordType;
+void LoadSwordBitmaps(const cDatabase& db) {
+  const auto& list = db.m_vSwordType;
   ResetVector(vecSwordSD, 4 * list.size());
   for (std::size_t i = 0; i < list.size(); ++i) {
     DDSURFACEDATA* set = &vecSwordSD[4 * i];
@@ -91,8 +91,8 @@ void LoadSwordBitmaps() {
   }
 }
 
-void LoadEffectBitmaps() {
-  const auto& list = GameRecords().recDatabase.m_vEffect;
+void LoadEffectBitmaps(const cDatabase& db) {
+  const auto& list = db.m_vEffect;
   ResetVector(vecEffectSD, list.size() > 1 ? 2 * (list.size() - 1) : 0);
   for (std::size_t i = 1; i < list.size(); ++i) {
     DDSURFACEDATA* set = &vecEffectSD[2 * (i - 1)];
@@ -131,7 +131,7 @@ void MakeCentredShotSheets() {
 void RestoreLostStagePictures(cStageWorld& w) {
   if (SurfaceTable[kCentredLeft].bLost || SurfaceTable[kCentredRight].bLost) MakeCentredShotSheets();
   if (bSightMaskBuilt && SurfaceTable[kSightMaskSurface].bLost)
-    BuildSightMask(w.FirstPlayer(), &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
+    BuildSightMask(w.Records().recSystem, w.FirstPlayer(), &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
 }
 
 void ReleaseSightMask() {
@@ -140,7 +140,7 @@ void ReleaseSightMask() {
   bSightMaskBuilt = false;
 }
 
-int BuildSightMask(const cPlayer* player, DDSURFACEDATA* mask, DDSURFACEDATA* work) {
+int BuildSightMask(const cSystemData& sys, const cPlayer* player, DDSURFACEDATA* mask, DDSURFACEDATA* work) {
   DDReleaseSurface(mask);
   DDReleaseSurface(work);
   bSightMaskBuilt = false;
@@ -168,9 +168,9 @@ int BuildSightMask(const cPlayer* player, DDSURFACEDATA* mask, DDSURFACEDATA* wo
     return 0;
   }
   // In full colour the transparent colour is the System's own; elsewhere palette entry 0.
-  if (GameRecords().recSystem.m_bFullColour)
-    DDClearSurfaceColor(work, 0xFF000000u | static_cast<DWORD>(GameRecords().recSystem.m_cTransRed) << 16 |
-                                  static_cast<DWORD>(GameRecords().recSystem.m_cTransGreen) << 8 | GameRecords().recSystem.m_cTransBlue);
+  if (sys.m_bFullColour)
+    DDClearSurfaceColor(work, 0xFF000000u | static_cast<DWORD>(sys.m_cTransRed) << 16 |
+                                  static_cast<DWORD>(sys.m_cTransGreen) << 8 | sys.m_cTransBlue);
   else
     DDClearSurface(work, 0);
   DDEffectCircle(mask, cx, cy, static_cast<int>(r), static_cast<int>(r), static_cast<int>(r), 1, work,

@@ -6,8 +6,10 @@
 
 #include "gfx/dd_types.h"
 
+class cDatabase;
 class cPlayer;
 class cStageWorld;
+class cSystemData;
 
 inline constexpr int kFirstBackground = 56;
 inline constexpr int kBackgroundLayers = 8;
@@ -19,9 +21,9 @@ inline constexpr int kSightMaskMaxSide = 8192;
 
 // Four surfaces per own character picture from entry 1 of the database's list, four per sword
 // type, two per effect from entry 1. A picture that cannot be read stays empty (debug log only).
-void LoadCharaExcBitmaps();
-void LoadSwordBitmaps();
-void LoadEffectBitmaps();
+void LoadCharaExcBitmaps(const cDatabase& db);
+void LoadSwordBitmaps(const cDatabase& db);
+void LoadEffectBitmaps(const cDatabase& db);
 void ReleaseStagePictures();
 // Shot sheets 64 (facing left) and 65 (facing right): every 16 x 16 shot in the middle of a 32 x 32
 // cell, so that shots resolve like other objects.
@@ -31,6 +33,6 @@ void MakeCentredShotSheets();
 void RestoreLostStagePictures(cStageWorld& w);
 // The mask (surface 66) that hides the stage outside the player's sight (no hole without a
 // player), with its work surface (67). 0 after the out-of-memory path (the program is closing).
-int BuildSightMask(const cPlayer* player, DDSURFACEDATA* mask, DDSURFACEDATA* work);
+int BuildSightMask(const cSystemData& sys, const cPlayer* player, DDSURFACEDATA* mask, DDSURFACEDATA* work);
 // No sight mask (surfaces 66 and 67 released): nothing hides the stage.
 void ReleaseSightMask();

@@ -27,19 +27,19 @@ namespace {
 
 // The next part of the current stage, when its file exists and loads: it becomes the stage part
 // being played.
-bool LoadNextPart() {
+bool LoadNextPart(cGameRecords& records) {
   std::string name;
-  if (!BuildStageFileName(name, GameRecords().recSave.m_nNextStage, 0)) return false;
-  const int part = GameRecords().recSave.m_nStageCounter;
-  GameRecords().recSave.m_nStageCounter = GameRecords().recSave.m_nNextStage;
-  if (LoadStageFile(name.c_str(), 0, &GameRecords().recStage, &GameRecords().recPlayerDef)) return true;
-  GameRecords().recSave.m_nStageCounter = part;
+  if (!BuildStageFileName(records.recSave, name, records.recSave.m_nNextStage, 0)) return false;
+  const int part = records.recSave.m_nStageCounter;
+  records.recSave.m_nStageCounter = records.recSave.m_nNextStage;
+  if (LoadStageFile(name.c_str(), 0, &records.recStage, &records.recPlayerDef)) return true;
+  records.recSave.m_nStageCounter = part;
   return false;
 }
 
-void ResetReplays() {
-  GameRecords().recReplay.Reset();
-  GameRecords().recReplayPrev.Reset();
+void ResetReplays(cGameRecords& records) {
+  records.recReplay.Reset();
+  records.recReplayPrev.Reset();
 }
 
 // Each player's statuses, the timer, the lives and the stage music for the next stage.
@@ -53,25 +53,25 @@ void StoreCarryOver(const cStageWorld& w) {
     v.nAppearEffectMode = p.m_CharaDef.m_cAppearEffectMode;
     v.bAppearEffectLoop = p.m_CharaDef.m_bAppearEffectLoop;
     v.nValue22 = w.m_nTimer;
-    v.nValue23 = GameRecords().recSave.m_nLives;
+    v.nValue23 = w.Records().recSave.m_nLives;
     v.nValue24 = nStageBgm.load();
-    GameRecords().recSave.StoreCarryOver(static_cast<int>(i), p.m_CharaDef, v);
+    w.Records().recSave.StoreCarryOver(static_cast<int>(i), p.m_CharaDef, v);
   }
 }
 
 // The cleared flag of the stage being played; a stage number outside the list changes nothing.
-void MarkStageCleared() {
-  const int n = GameRecords().recSave.m_nSelectStage;
-  if (n < 0 || static_cast<std::size_t>(n) >= GameRecords().recSave.m_vStageClear.size()) {
-    Reportf("stage %d has no cleared flag (%zu flags): the clear is not marked", n, GameRecords().recSave.m_vStageClear.size());
+void MarkStageCleared(cGameRecords& records) {
+  const int n = records.recSave.m_nSelectStage;
+  if (n < 0 || static_cast<std::size_t>(n) >= records.recSave.m_vStageClear.size()) {
+    Reportf("stage %d has no cleared flag (%zu flags): the clear is not marked", n, records.recSave.m_vStageClear.size());
     return;
   }
-  GameRecords().recSave.m_vStageClear[static_cast<std::size_t>(n)] = 1;
+  records.recSave.m_vStageClear[static_cast<std::size_t>(n)] = 1;
 }
 
-int StoryClear() {
-  cSaveData& save = GameRecords().recSave;
-  MarkStageCleared();
+int StoryClear(cGameRecords& records) {
+  cSaveData& save = records.recSave;
+  MarkStageCleared(records);
   save.SetStageScore(save.m_strStage, save.m_strStageKey, save.m_bVariation, save.m_nVariationVar,
                      save.m_nVariationValue, save.m_nResult1);
   switch (save.m_nMapEntryValue) {
@@ -85,8 +85,8 @@ int StoryClear() {
   }
 }
 
-void ChallengeClear() {
-  cSaveData& save = GameRecords().recSave;
+void ChallengeClear(cGameRecords& records) {
+  cSaveData& save = records.recSave;
   if (!save.m_vStagePair.empty()) {
     const int n = save.m_nSelectStage - 1;
     if (n < 0 || static_cast<std::size_t>(n) >= save.m_vStagePair.size()) {
@@ -103,7 +103,7 @@ void ChallengeClear() {
     }
   }
   if (save.m_nSelectStage >= save.m_nSelectIndex)
-    save.m_nSelectIndex = std::min(save.m_nSelectStage + 1, GameRecords().recSystem.m_nStageCount);
+    save.m_nSelectIndex = std::min(save.m_nSelectStage + 1, records.recSystem.m_nStageCount);
   // A file that cannot be written keeps its old progress and is named in the report; play goes on.
   save.SaveChallenge();
 }
@@ -111,43 +111,43 @@ void ChallengeClear() {
 }  // namespace
 
 int cStageScene::UpdateProgress() {
-  if (GameRecords().recStageFile.m_bCarryOut) StoreCarryOver(m_World);
-  const int part = GameRecords().recSave.m_nStageCounter;
+  if (Records().recStageFile.m_bCarryOut) StoreCarryOver(m_World);
+  const int part = Records().recSave.m_nStageCounter;
   switch (SceneMgr.nGameType) {
     case GAMETYPE_NEWGAME:
     case GAMETYPE_CONTINUE: {
-      if (LoadNextPart()) {
-        ResetReplays();
+      if (LoadNextPart(Records())) {
+        ResetReplays(Records());
         // A slot that cannot be written has said so in the report; play goes on.
-        if (m_bSaveOnClear && GameRecords().recSave.m_nSlotMode) GameRecords().recSave.SaveSlot(GameRecords().recSave.m_nSlot);
+        if (m_bSaveOnClear && Records().recSave.m_nSlotMode) Records().recSave.SaveSlot(Records().recSave.m_nSlot);
         return SCENE_PLAY;
       }
-      const int next = StoryClear();
-      GameRecords().recSave.m_nStageCounter = part;
+      const int next = StoryClear(Records());
+      Records().recSave.m_nStageCounter = part;
       return next;
     }
     case GAMETYPE_CHALLENGE:
-      if (LoadNextPart()) {
-        ResetReplays();
+      if (LoadNextPart(Records())) {
+        ResetReplays(Records());
         return SCENE_PLAY;
       }
-      ChallengeClear();
-      GameRecords().recSave.m_nStageCounter = part;
+      ChallengeClear(Records());
+      Records().recSave.m_nStageCounter = part;
       return SCENE_STAGESELECT;
     case GAMETYPE_FREE:
-      if (GameRecords().recSave.m_bSpecialEntry && !bDirectStart.load()) {
-        if (LoadNextPart()) {
-          ResetReplays();
+      if (Records().recSave.m_bSpecialEntry && !bDirectStart.load()) {
+        if (LoadNextPart(Records())) {
+          ResetReplays(Records());
           return SCENE_PLAY;
         }
-        GameRecords().recSave.m_nStageCounter = part;
+        Records().recSave.m_nStageCounter = part;
         return SCENE_TITLE;
       }
       // The fade-out plays the same file again.
-      GameRecords().recSave.m_bNextStartPos = 0;
-      GameRecords().recSave.m_nNextStartX = 0;
-      GameRecords().recSave.m_nNextStartY = 0;
-      GameRecords().recSave.m_nNextStartValue = 0;
+      Records().recSave.m_bNextStartPos = 0;
+      Records().recSave.m_nNextStartX = 0;
+      Records().recSave.m_nNextStartY = 0;
+      Records().recSave.m_nNextStartValue = 0;
       return SCENE_PLAY;
     case GAMETYPE_REPLAY:
       NextReplay(0, 0);

@@ -45,14 +45,14 @@ constexpr int kBackgroundPictures[kBackgrounds] = {56, 57, 58, 59, 60, 61, 62, 6
 
 // The background layers' pictures go into the surface definitions 56-63 (a colour layer, a missing
 // layer or a name too long for the table leaves its definition without a file).
-void SetBackgroundSurfaceDefs() {
+void SetBackgroundSurfaceDefs(const cStageData& stage) {
   for (int i = 0; i < kBackgrounds; ++i) {
     DDSURFACEDEF& def = SurfaceDefTable[kFirstBackground + i];
     def.szFileName[0] = '\0';
     def.nWidth = 640;
     def.nHeight = 480;
-    if (static_cast<std::size_t>(i) >= GameRecords().recStageFile.m_vBgLayer.size()) continue;
-    const cBgLayer& layer = GameRecords().recStageFile.m_vBgLayer.At(i);
+    if (static_cast<std::size_t>(i) >= stage.m_vBgLayer.size()) continue;
+    const cBgLayer& layer = stage.m_vBgLayer.At(i);
     if (layer.m_bFill || layer.m_strPicture.size() >= sizeof def.szFileName) continue;
     std::snprintf(def.szFileName, sizeof def.szFileName, "%s", layer.m_strPicture.c_str());
   }
@@ -60,7 +60,7 @@ void SetBackgroundSurfaceDefs() {
 
 }  // namespace
 
-cStageScene::cStageScene() {
+cStageScene::cStageScene(cGameRecords& records) : m_World(records) {
   SetStates({[this] { StartCaption(); }, [this] { Play(); }, [this] { PauseMenu(); }, [this] { EndWait(); },
              [this] { RetryPrompt(); }, [this] { GameOver(); }});
   lpStageScene = this;
@@ -93,9 +93,9 @@ bool cStageScene::LoadPictures(bool all) {
   }
   if (!DDLoadSurfaces(SurfaceTable, load.data(), static_cast<int>(load.size()))) return false;
   if (all) {
-    LoadCharaExcBitmaps();
-    LoadSwordBitmaps();
-    LoadEffectBitmaps();
+    LoadCharaExcBitmaps(Records().recDatabase);
+    LoadSwordBitmaps(Records().recDatabase);
+    LoadEffectBitmaps(Records().recDatabase);
     MakeCentredShotSheets();
   }
   return true;
@@ -104,10 +104,10 @@ bool cStageScene::LoadPictures(bool all) {
 void cStageScene::Init() {
   DrawLoadingScreen();
   // A story slot saved inside a stage resumes it: its life was taken when it started.
-  const bool resumed = IsStoryGame(SceneMgr.nGameType) && GameRecords().recSave.m_bInStage;
+  const bool resumed = IsStoryGame(SceneMgr.nGameType) && Records().recSave.m_bInStage;
   if (resumed) {
     std::string name;
-    if (!BuildStageFileName(name, GameRecords().recSave.m_nStageCounter, 1) || !LoadStageFile(name.c_str(), 0, &GameRecords().recStage, &GameRecords().recPlayerDef)) {
+    if (!BuildStageFileName(Records().recSave, name, Records().recSave.m_nStageCounter, 1) || !LoadStageFile(name.c_str(), 0, &Records().recStage, &Records().recPlayerDef)) {
       ReportErrorf(kStageUnreadableText, name.c_str());
       // Nothing may be set up from a stage that is not there; the program is closing.
       CloseProgram(hWndMain.load());
@@ -117,7 +117,7 @@ void cStageScene::Init() {
   m_vRank.resize(kResultValues);
   m_vResult.resize(kResultValues);
   SelectDrawSurfaces();
-  SetBackgroundSurfaceDefs();
+  SetBackgroundSurfaceDefs(Records().recStageFile);
   // Restarting from its own fade-out only the backgrounds may have changed.
   if (!LoadPictures(SceneMgr.nPrevScene != SCENE_PLAY)) {
     CloseProgram(hWndMain.load());
@@ -134,16 +134,16 @@ void cStageScene::Init() {
 
 void cStageScene::NewStageReset() {
   const bool playback = SceneMgr.nGameType == GAMETYPE_REPLAY;
-  if (!playback && GameRecords().recSave.m_bVariation) GameRecords().recSave.m_vCommonVar.At(GameRecords().recSave.m_nVariationVar) = GameRecords().recSave.m_nVariationValue;
-  GameRecords().recSave.m_nLives = GameRecords().recSave.m_nStartLives;
-  GameRecords().recSave.m_nScore = 0;
-  for (std::int32_t* v : {&GameRecords().recSave.m_nResult1, &GameRecords().recSave.m_nResult2, &GameRecords().recSave.m_nResult3, &GameRecords().recSave.m_nResult4,
-                          &GameRecords().recSave.m_nResult5})
+  if (!playback && Records().recSave.m_bVariation) Records().recSave.m_vCommonVar.At(Records().recSave.m_nVariationVar) = Records().recSave.m_nVariationValue;
+  Records().recSave.m_nLives = Records().recSave.m_nStartLives;
+  Records().recSave.m_nScore = 0;
+  for (std::int32_t* v : {&Records().recSave.m_nResult1, &Records().recSave.m_nResult2, &Records().recSave.m_nResult3, &Records().recSave.m_nResult4,
+                          &Records().recSave.m_nResult5})
     *v = 0;
-  GameRecords().recSave.m_bNextStartPos = 0;
-  GameRecords().recSave.m_nNextStartX = 0;
-  GameRecords().recSave.m_nNextStartY = 0;
-  GameRecords().recSave.m_nNextStartValue = 0;
+  Records().recSave.m_bNextStartPos = 0;
+  Records().recSave.m_nNextStartX = 0;
+  Records().recSave.m_nNextStartY = 0;
+  Records().recSave.m_nNextStartValue = 0;
   m_World.m_ScrollX.m_dPos = 0;
   m_World.m_ScrollY.m_dPos = 0;
   m_World.m_nTimer = 0;
@@ -154,19 +154,19 @@ void cStageScene::NewStageReset() {
   m_bRegistered = 0;
   m_lstMsgWnd.clear();
   if (!playback) {
-    GameRecords().recReplay.Reset();
-    GameRecords().recReplayPrev.Reset();
+    Records().recReplay.Reset();
+    Records().recReplayPrev.Reset();
   }
-  if (bDirectStart.load()) GameRecords().recSave.m_nStageCounter = 1;
+  if (bDirectStart.load()) Records().recSave.m_nStageCounter = 1;
   if (SceneMgr.bRankingOn)
-    LoadRanking(GameRecords().recRanking, SceneMgr.nPlayMode, GameRecords().recSave.m_strStage, GameRecords().recSave.m_bVariation, GameRecords().recSave.m_nVariationVar,
-                       GameRecords().recSave.m_nVariationValue);
+    LoadRanking(Records().recRanking, SceneMgr.nPlayMode, Records().recSave.m_strStage, Records().recSave.m_bVariation, Records().recSave.m_nVariationVar,
+                       Records().recSave.m_nVariationValue);
 }
 
 int cStageScene::TakeLife() {
-  if (bDirectStart.load() || GameRecords().recSave.m_nLives == kUnlimitedLives) return 1;
-  if (GameRecords().recSave.m_nLives >= 1) {
-    --GameRecords().recSave.m_nLives;
+  if (bDirectStart.load() || Records().recSave.m_nLives == kUnlimitedLives) return 1;
+  if (Records().recSave.m_nLives >= 1) {
+    --Records().recSave.m_nLives;
     return 1;
   }
   return 0;
@@ -182,13 +182,13 @@ void cStageScene::FadeOut() {
   DDClearSurface(&BackBuffer, 16);
   if (bDirectStartToTitle) SceneMgr.nNextScene = SCENE_TITLE;
   const int gameType = SceneMgr.nGameType;
-  if ((gameType == GAMETYPE_FREE && !GameRecords().recSave.m_bSpecialEntry) || bDirectStart.load()) {
+  if ((gameType == GAMETYPE_FREE && !Records().recSave.m_bSpecialEntry) || bDirectStart.load()) {
     // Free play and a stage named at start play the same file again, from a fresh progress.
-    GameRecords().recSave.m_bSpecialEntry = 0;
-    const std::string path = GameRecords().recStageFile.m_strPath;
-    if (!StartStageFile(path, 0)) CloseProgram(hWndMain.load());
+    Records().recSave.m_bSpecialEntry = 0;
+    const std::string path = Records().recStageFile.m_strPath;
+    if (!StartStageFile(Records(), path, 0)) CloseProgram(hWndMain.load());
   } else if (IsStoryGame(gameType)) {
-    GameRecords().recSave.m_bInStage = 0;
+    Records().recSave.m_bInStage = 0;
   }
   SceneMgr.nTargetFps = 60;
   SceneMgr.nCurScene = SceneMgr.nNextScene;
@@ -196,18 +196,18 @@ void cStageScene::FadeOut() {
   m_nState = -1;
 }
 
-void cStageScene::NextReplay(int manual, int step) { AdvanceReplay(manual, step); }
+void cStageScene::NextReplay(int manual, int step) { AdvanceReplay(Records(), manual, step); }
 
 int cStageScene::LoadPendingReplay() {
   std::string path;
   if (!TakePendingReplay(path)) return -1;
   RecordStatus status = RecordStatus::Ok;
-  if (!GameRecords().recReplay.LoadFile(path, GameRecords().recStageFile, GameRecords().recStage, GameRecords().recSave, &status)) {
+  if (!Records().recReplay.LoadFile(path, Records().recStageFile, Records().recStage, Records().recSave, &status)) {
     ReportErrorf("%s: %s", path.c_str(), RecordStatusText(status));
     return 0;
   }
   // Another replay may be of another stage: its own backgrounds.
-  SetBackgroundSurfaceDefs();
+  SetBackgroundSurfaceDefs(Records().recStageFile);
   return LoadPictures(false) ? 1 : 0;
 }
 

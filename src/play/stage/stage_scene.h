@@ -63,8 +63,11 @@ std::vector<std::int32_t> CharaPassSchedule(int n, int passes);
 
 class cStageScene : public cScene {
  public:
-  cStageScene();
+  // The scene's world plays on these records; they outlive the scene.
+  explicit cStageScene(cGameRecords& records);
   ~cStageScene() override;
+
+  cGameRecords& Records() const { return m_World.Records(); }
 
   // No key repeat and no press-once filter: play and replays take the raw input words; the pause
   // menu and the retry prompt filter them themselves.

@@ -60,24 +60,25 @@ void ClearLastAttempt(cStageWorld& w, int gameType) {
   w.m_vCharaBySide.assign(kSideCount, {});
   w.m_lstChara.clear();
   w.m_lstItem.clear();
-  if (IsStoryGame(gameType)) GameRecords().recSave.m_bInStage = 1;
-  GameRecords().recSave.m_nNextStage = 0;
-  GameRecords().recSave.m_strNextStageFile.clear();
+  if (IsStoryGame(gameType)) w.Records().recSave.m_bInStage = 1;
+  w.Records().recSave.m_nNextStage = 0;
+  w.Records().recSave.m_strNextStageFile.clear();
 }
 
 // A restart takes the stage as loaded; a replay step loads the replay again. False when the program
 // must close.
 bool ReloadStage(cStageScene& scene, bool playback) {
+  cGameRecords& records = scene.Records();
   const int next = playback ? scene.LoadPendingReplay() : -1;
   if (next == 0) return false;
   if (playback && next < 0) {
     cStageData settings;
-    if (!GameRecords().recReplay.LoadFile(GameRecords().recStageFile.m_strPath, GameRecords().recStageFile, settings, GameRecords().recSave)) return false;
+    if (!records.recReplay.LoadFile(records.recStageFile.m_strPath, records.recStageFile, settings, records.recSave)) return false;
   }
-  GameRecords().recStageFile.CopySettingsFrom(GameRecords().recStage);
-  if (!playback && !GameRecords().recSystem.KeepPlayerChangesOnRestart()) {
-    const int player = GameRecords().recStageFile.FindPlayerChara();
-    if (player >= 0) GameRecords().recStageFile.m_vPlacedChara.At(player) = GameRecords().recPlayerDef;
+  records.recStageFile.CopySettingsFrom(records.recStage);
+  if (!playback && !records.recSystem.KeepPlayerChangesOnRestart()) {
+    const int player = records.recStageFile.FindPlayerChara();
+    if (player >= 0) records.recStageFile.m_vPlacedChara.At(player) = records.recPlayerDef;
   }
   return true;
 }
@@ -85,30 +86,33 @@ bool ReloadStage(cStageScene& scene, bool playback) {
 // The stage's music: always for a replay; for a new play unless the same music goes on; on a retry
 // when it differs from the music playing.
 void StartStageMusic(cStageScene& scene, bool playback, int newPlay) {
-  const int bgm = GameRecords().recStageFile.m_nBgm;
+  const cStageData& stage = scene.Records().recStageFile;
+  const int bgm = stage.m_nBgm;
   const int current = nStageBgm.load();
   bool request;
   if (playback)
     request = true;
   else if (newPlay)
-    request = !(GameRecords().recStageFile.m_bBgmContinue && current == bgm) || bgm == 0;
+    request = !(stage.m_bBgmContinue && current == bgm) || bgm == 0;
   else
     request = current != bgm;
-  if (request) scene.PlayBgm(bgm, GameRecords().recStageFile.m_bBgmLoop);
+  if (request) scene.PlayBgm(bgm, stage.m_bBgmLoop);
 }
 
 // The player from its placed definition (or a bare one), at its start cell or the position the
 // last stage asked for, with its clone offset, carried values and first animation; the view
 // centred on it and its sight mask.
 cPlayer& PlacePlayer(cStageWorld& w, int playerIndex) {
+  const cStageData& stage = w.Records().recStageFile;
+  cSaveData& save = w.Records().recSave;
   w.MakePlayers(1);
   cPlayer& player = w.m_vPlayer.front();
-  cCharaDef playerDef = playerIndex >= 0 ? GameRecords().recStageFile.m_vPlacedChara.At(playerIndex) : cCharaDef();
+  cCharaDef playerDef = playerIndex >= 0 ? stage.m_vPlacedChara.At(playerIndex) : cCharaDef();
   if (playerIndex < 0) playerDef.m_cOperator = OPERATOR_PLAYER;
-  if (GameRecords().recSave.m_bNextStartPos) {
-    playerDef.m_nX = static_cast<std::int16_t>(GameRecords().recSave.m_nNextStartX);
-    playerDef.m_nY = static_cast<std::int16_t>(GameRecords().recSave.m_nNextStartY);
-    playerDef.m_cStartDir = static_cast<std::int8_t>(GameRecords().recSave.m_nNextStartValue);
+  if (save.m_bNextStartPos) {
+    playerDef.m_nX = static_cast<std::int16_t>(save.m_nNextStartX);
+    playerDef.m_nY = static_cast<std::int16_t>(save.m_nNextStartY);
+    playerDef.m_cStartDir = static_cast<std::int8_t>(save.m_nNextStartValue);
   }
   const double homeX = ((playerDef.m_nX + kBorderCells) * kCellPixels) | 16;
   const double homeY = ((playerDef.m_nY + kBorderCells) * kCellPixels) | 16;
@@ -121,14 +125,14 @@ cPlayer& PlacePlayer(cStageWorld& w, int playerIndex) {
   player.m_dRight += dx;
   player.m_dY += dy;
   player.m_dBottom += dy;
-  if (GameRecords().recStageFile.m_bCarryIn && GameRecords().recSave.m_bCarryOver) GameRecords().recSave.GetCarryOverValues(0, &player.m_nHp, &player.m_nSp);
+  if (stage.m_bCarryIn && save.m_bCarryOver) save.GetCarryOverValues(0, &player.m_nHp, &player.m_nSp);
   player.m_AnimeSeq.Set(player.m_bFlying ? 2 : 0, 1);
   CentreView(w, player.m_dX, player.m_dY, player.m_nCellW, player.m_nCellH);
   player.CalcScreenRect();
   // The mask's hole is the player's sight: a sight of 0 makes none (a change of sight builds it then)
   // and leaves none of an earlier attempt to be drawn. A failure closes the program.
   if (player.m_nSightPx != 0)
-    BuildSightMask(&player, &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
+    BuildSightMask(w.Records().recSystem, &player, &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
   else
     ReleaseSightMask();
   return player;
@@ -137,35 +141,37 @@ cPlayer& PlacePlayer(cStageWorld& w, int playerIndex) {
 // The placed characters (the player's definition is the player), each with the item it carries,
 // then the placed items nobody carries; every character in the list of its side.
 void PlaceCharasAndItems(cStageWorld& w, int playerIndex) {
-  std::vector<char> carried(GameRecords().recStageFile.m_vPlacedItem.size(), 0);
-  for (std::size_t i = 0; i < GameRecords().recStageFile.m_vPlacedChara.size(); ++i) {
+  const cStageData& stage = w.Records().recStageFile;
+  std::vector<char> carried(stage.m_vPlacedItem.size(), 0);
+  for (std::size_t i = 0; i < stage.m_vPlacedChara.size(); ++i) {
     if (static_cast<int>(i) == playerIndex) continue;
-    const cCharaDef& def = GameRecords().recStageFile.m_vPlacedChara[i];
+    const cCharaDef& def = stage.m_vPlacedChara[i];
     if (def.m_cExtraFlag != 1) continue;
     cItem item;
     item.SetWorld(w);
     const cItem* carry = nullptr;
     const std::int32_t itemIndex = def.m_nPlaceExtra;
-    if (itemIndex >= 0 && static_cast<std::size_t>(itemIndex) < GameRecords().recStageFile.m_vPlacedItem.size()) {
-      item.Init(w.m_nNextItemKey, GameRecords().recStageFile.m_vPlacedItem[static_cast<std::size_t>(itemIndex)], 1);
+    if (itemIndex >= 0 && static_cast<std::size_t>(itemIndex) < stage.m_vPlacedItem.size()) {
+      item.Init(w.m_nNextItemKey, stage.m_vPlacedItem[static_cast<std::size_t>(itemIndex)], 1);
       if (w.m_nNextItemKey < INT32_MAX) ++w.m_nNextItemKey;
       carried[static_cast<std::size_t>(itemIndex)] = 1;
       carry = &item;
     }
     SpawnFromDef(w, def.m_nX, def.m_nY, def, carry);
   }
-  for (std::size_t i = 0; i < GameRecords().recStageFile.m_vPlacedItem.size(); ++i)
-    if (!carried[i]) SpawnItemFromDef(w, GameRecords().recStageFile.m_vPlacedItem[i]);
+  for (std::size_t i = 0; i < stage.m_vPlacedItem.size(); ++i)
+    if (!carried[i]) SpawnItemFromDef(w, stage.m_vPlacedItem[i]);
   FileChara(w.m_vPlayer.front());
   for (cChara& c : w.m_lstChara) FileChara(c);
 }
 
 // Requests, timer, clocks and counters of the attempt start again.
 void RestartClocks(cStageWorld& w) {
+  const cStageData& stage = w.Records().recStageFile;
   w.m_nEndRequest = 0;
-  if (GameRecords().recStageFile.m_bTimeLimit) {
+  if (stage.m_bTimeLimit) {
     w.m_bTimerStopped = 0;
-    w.m_nTimer = GameRecords().recStageFile.m_nTimeLimit;
+    w.m_nTimer = stage.m_nTimeLimit;
   } else {
     w.m_nTimer = kNoTimeLimit;
     w.m_bTimerStopped = 1;
@@ -180,27 +186,27 @@ void RestartClocks(cStageWorld& w) {
 }
 
 // The attempt's score, and the result values where the attempt stands alone.
-void ResetScore(bool playback) {
-  GameRecords().recSave.m_nScore = 0;
+void ResetScore(cGameRecords& records, bool playback) {
+  records.recSave.m_nScore = 0;
   if (playback || (bTestPlay && bDirectStart.load())) {
-    for (std::int32_t* v : {&GameRecords().recSave.m_nResult1, &GameRecords().recSave.m_nResult2, &GameRecords().recSave.m_nResult3, &GameRecords().recSave.m_nResult4,
-                            &GameRecords().recSave.m_nResult5})
+    for (std::int32_t* v : {&records.recSave.m_nResult1, &records.recSave.m_nResult2, &records.recSave.m_nResult3, &records.recSave.m_nResult4,
+                            &records.recSave.m_nResult5})
       *v = 0;
   }
-  GameRecords().recSave.SnapshotVariables();
+  records.recSave.SnapshotVariables();
 }
 
 // Input, menus, frame counting, layer offsets, palette and frame rate as a stage starts with them.
-void ResetInputAndScreen() {
+void ResetInputAndScreen(cGameRecords& records) {
   for (cInputState& s : vecKeyState) s.Reset();
   MenuCursor.Reset();
   CountFrames(0, 0);
-  for (cBgLayer& layer : GameRecords().recStageFile.m_vBgLayer) layer.m_dAutoOffsetX = layer.m_dAutoOffsetY = 0.0;
+  for (cBgLayer& layer : records.recStageFile.m_vBgLayer) layer.m_dAutoOffsetX = layer.m_dAutoOffsetY = 0.0;
   if (!bDirect3D && nDDBpp == 8) {
     std::copy(std::begin(palMain), std::end(palMain), std::begin(palWork));
     DDSetPaletteEntries(0, 256, palWork);
   }
-  if (GameRecords().recStageFile.m_nFps > 0) SceneMgr.nTargetFps = GameRecords().recStageFile.m_nFps;
+  if (records.recStageFile.m_nFps > 0) SceneMgr.nTargetFps = records.recStageFile.m_nFps;
 }
 
 // No object is linked to another yet; the before-start trigger of the player and of the characters
@@ -209,7 +215,7 @@ void StartCharacters(cStageScene& scene, cPlayer& player) {
   cStageWorld& w = scene.m_World;
   player.InitLinks(nullptr);
   for (cChara& c : w.m_lstChara) c.InitLinks(nullptr);
-  const bool all = GameRecords().recSystem.StartAllCharacters() != 0;
+  const bool all = player.World().Records().recSystem.StartAllCharacters() != 0;
   if (!all) UpdateAppearance(w);
   player.RaiseTrigger(kBeforeStartTrigger);
   cCharaWalk walk(w);
@@ -263,17 +269,17 @@ void cStageScene::Setup(int restart, int newPlay) {
     return;
   }
   // The attempt's seed.
-  m_nSeed = static_cast<std::int32_t>(BeginReplayAttempt(playback, PlayServices().SeedClockMs()));
+  m_nSeed = static_cast<std::int32_t>(BeginReplayAttempt(Records(), playback, PlayServices().SeedClockMs()));
   m_bReplayAutoSaved = 0;
   // What the player carries over from the last stage.
-  const int playerIndex = GameRecords().recStageFile.FindPlayerChara();
-  if (GameRecords().recStageFile.m_bCarryIn && playerIndex >= 0) GameRecords().recSave.ApplyCarryOver(0, GameRecords().recStageFile.m_vPlacedChara.At(playerIndex));
+  const int playerIndex = Records().recStageFile.FindPlayerChara();
+  if (Records().recStageFile.m_bCarryIn && playerIndex >= 0) Records().recSave.ApplyCarryOver(0, Records().recStageFile.m_vPlacedChara.At(playerIndex));
   StartStageMusic(*this, playback, newPlay);
   // The front end's last music is forgotten, and keys are handed out afresh.
   SceneMgr.nLastBgm = 0;
   w.m_nNextCharaKey = w.m_nNextItemKey = w.m_nNextShotKey = 0;
   // Sub-step units, scroll axes and the block map.
-  if (!SetupStageGeometry(w, GameRecords().recStageFile, w.m_MapBlock)) {
+  if (!SetupStageGeometry(w, Records().recStageFile, w.m_MapBlock)) {
     // No memory for the map: the program closes.
     ErrorBox(kSetupNoMemoryText);
     CloseProgram(hWndMain.load());
@@ -283,9 +289,9 @@ void cStageScene::Setup(int restart, int newPlay) {
   w.m_vStageVar.assign(kStageVars, 0);
   PlaceCharasAndItems(w, playerIndex);
   // Which kinds of object leave when they go out of their removal area.
-  w.m_bRemoveCharaOut = GameRecords().recStageFile.m_OutRange[0].AnyOn() ? 1 : 0;
-  w.m_bRemoveBlockCharaOut = GameRecords().recStageFile.m_OutRange[1].AnyOn() ? 1 : 0;
-  w.m_bRemoveItemOut = GameRecords().recStageFile.m_OutRange[2].AnyOn() ? 1 : 0;
+  w.m_bRemoveCharaOut = Records().recStageFile.m_OutRange[0].AnyOn() ? 1 : 0;
+  w.m_bRemoveBlockCharaOut = Records().recStageFile.m_OutRange[1].AnyOn() ? 1 : 0;
+  w.m_bRemoveItemOut = Records().recStageFile.m_OutRange[2].AnyOn() ? 1 : 0;
   // No message or hold of the last attempt is asked for any more: an attempt starts as its replay's
   // playback in a new process does.
   m_lstMsgWnd.clear();
@@ -295,14 +301,14 @@ void cStageScene::Setup(int restart, int newPlay) {
   ClearPictures();
   ClearWindowPictures();
   // The sub-steps in which the contacts between characters are tested.
-  w.m_vCharaPassStep = CharaPassSchedule(w.m_nSubSteps, GameRecords().recStageFile.m_nCharaPasses);
+  w.m_vCharaPassStep = CharaPassSchedule(w.m_nSubSteps, Records().recStageFile.m_nCharaPasses);
   m_nCaptionCount = m_nCaptionCount2 = 0;
   RestartClocks(w);
-  ResetScore(playback);
-  ResetInputAndScreen();
+  ResetScore(Records(), playback);
+  ResetInputAndScreen(Records());
   StartCharacters(*this, player);
   // Who appears at the start, and the status bar.
   UpdateAppearance(w);
-  w.m_bShowStatusBar = GameRecords().recStageFile.m_bShowStatus;
+  w.m_bShowStatusBar = Records().recStageFile.m_bShowStatus;
   DDSetVirtualBackBuffer(0);
 }

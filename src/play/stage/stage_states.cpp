@@ -28,7 +28,7 @@ void BlitCaption(int x, int y, int w, int h, int sx, int sy) {
 }  // namespace
 
 int cStageScene::TestPauseKey() {
-  if (SceneMgr.nGameType != GAMETYPE_REPLAY && !GameRecords().recSystem.m_bPauseKey) return 0;
+  if (SceneMgr.nGameType != GAMETYPE_REPLAY && !Records().recSystem.m_bPauseKey) return 0;
   if (!plat::IsKeyDown(VK_SPACE)) return 0;
   PlayServices().PlaySystemSound(4);
   m_nSavedState = m_nState;
@@ -46,14 +46,14 @@ void cStageScene::StartCaption() {
     if (SceneMgr.nGameType == GAMETYPE_REPLAY) {
       showing = ++m_nCaptionCount < kCaptionFrames;
       if (showing) BlitCaption(256, 224, 128, 32, 0, 32);
-    } else if (GameRecords().recStageFile.m_bCaption1) {
+    } else if (Records().recStageFile.m_bCaption1) {
       showing = ++m_nCaptionCount < kCaptionFrames;
       if (showing) {
         BlitCaption(256, 224, 128, 32, 0, 0);
-        DDDrawNumber(&BackBuffer, 384, 224, 32, 32, &SurfaceTable[SF_WORD], 0, 128, 1, GameRecords().recSave.m_nStageCounter,
+        DDDrawNumber(&BackBuffer, 384, 224, 32, 32, &SurfaceTable[SF_WORD], 0, 128, 1, Records().recSave.m_nStageCounter,
                      1, 0);
       }
-    } else if (GameRecords().recStageFile.m_bCaption2) {
+    } else if (Records().recStageFile.m_bCaption2) {
       showing = ++m_nCaptionCount2 < kCaptionFrames;
       if (showing) BlitCaption(280, 224, 80, 32, 160, 0);
     }
@@ -68,7 +68,7 @@ void cStageScene::StartCaption() {
 
 void cStageScene::GameOver() {
   if (TestPauseKey()) return;
-  if (CheckReplaySaveKeys()) return;
+  if (CheckReplaySaveKeys(Records())) return;
   if (vecKeyState.At(0).m_wButton & 1) {
     PlayServices().PlaySystemSound(1);
     m_nState = STAGE_FADEOUT;
@@ -76,7 +76,7 @@ void cStageScene::GameOver() {
     return;
   }
   Draw(0, 1, 0, 1);
-  if (GameRecords().recStageFile.m_bGameOverPicture) BlitCaption(248, 224, 144, 32, 0, 96);
+  if (Records().recStageFile.m_bGameOverPicture) BlitCaption(248, 224, 144, 32, 0, 96);
 }
 
 void cStageScene::RestartPlayerAnime() {
@@ -92,14 +92,14 @@ void cStageScene::CompletePlayerDeath() {
     m_nState = STAGE_CAPTION;
     return;
   }
-  AutoSaveReplay(m_bReplayAutoSaved);
+  AutoSaveReplay(Records(), m_bReplayAutoSaved);
   if (!TakeLife()) {
     m_nState = STAGE_GAMEOVER;
     return;
   }
-  if (GameRecords().recStageFile.m_bCarryIn) GameRecords().recSave.ResetMarkedVariables();
-  GameRecords().recSave.RestoreVariables(0, SceneMgr.nPlayMode, bDirectStart.load());
-  if (SceneMgr.nPlayMode == PLAYMODE_STORY && GameRecords().recSystem.m_bRetryPrompt) {
+  if (Records().recStageFile.m_bCarryIn) Records().recSave.ResetMarkedVariables();
+  Records().recSave.RestoreVariables(0, SceneMgr.nPlayMode, bDirectStart.load());
+  if (SceneMgr.nPlayMode == PLAYMODE_STORY && Records().recSystem.m_bRetryPrompt) {
     m_nStep = 0;
     m_nState = STAGE_RETRY;
     return;

@@ -28,12 +28,12 @@ bool IsGauge(int item) { return item == 2 || item == 3; }
 }  // namespace
 
 void cStageScene::DrawStatusBar() {
-  const auto& hud = GameRecords().recSystem.m_vHudItem;
+  const auto& hud = Records().recSystem.m_vHudItem;
   const int items = std::min<int>(kHudItems, static_cast<int>(hud.size()));
   const cPlayer* player = m_World.FirstPlayer();
   // Running score total, score, HP, SP, lives; the gauges' maxima beside them.
-  const int value[kHudItems] = {GameRecords().recSave.m_nResult1, GameRecords().recSave.m_nScore, player ? player->m_nHp : 0,
-                                player ? player->m_nSp : 0, GameRecords().recSave.m_nLives};
+  const int value[kHudItems] = {Records().recSave.m_nResult1, Records().recSave.m_nScore, player ? player->m_nHp : 0,
+                                player ? player->m_nSp : 0, Records().recSave.m_nLives};
   const int max[kHudItems] = {0, 0, player ? player->m_CharaDef.m_nMaxHp : 0,
                               player ? player->m_CharaDef.m_nMaxSp : 0, 0};
   int head[kHudItems] = {}, width[kHudItems] = {};
@@ -88,6 +88,6 @@ void cStageScene::DrawStatusBar() {
 void cStageScene::DrawTimer(int timerSound) {
   if (m_World.m_bTimerStopped) return;
   DDDrawNumber(&BackBuffer, 272, 24, 32, 32, &SurfaceTable[SF_WORD], 0, 160, 1, m_World.m_nTimer, 3, 0);
-  if (timerSound && m_World.m_nTimer > 0 && m_World.m_nTimer <= GameRecords().recStageFile.m_nTimeWarning && CountFrames(2, 0))
+  if (timerSound && m_World.m_nTimer > 0 && m_World.m_nTimer <= Records().recStageFile.m_nTimeWarning && CountFrames(2, 0))
     PlayServices().PlaySystemSound(14);
 }

@@ -18,10 +18,10 @@ namespace {
 constexpr int kPlayerRoom = 4;
 }  // namespace
 
-cStageWorld::cStageWorld()
+cStageWorld::cStageWorld(cGameRecords& records)
     : m_vCharaBySide(kSideCount), m_vShotBySide(kSideCount), m_vStageVar(kStageVars, 0),
       m_vPresence(kPresenceGroups, 0),
-      fnBlockConds(CheckBlockConds) {
+      fnBlockConds(CheckBlockConds), m_lpRecords(&records) {
   m_vPlayer.reserve(kPlayerRoom);
 }
 

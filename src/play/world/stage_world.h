@@ -23,6 +23,7 @@ class cCond;
 class cEffectObj;
 class cFlowCmdRun;
 class cFlowRun;
+class cGameRecords;
 class cItem;
 class cPictureObj;
 class cPlayer;
@@ -43,10 +44,14 @@ struct TRIGGERLOG {
 
 class cStageWorld {
  public:
-  cStageWorld();
+  // A world plays on the records it is given (the stage, the database, the System record, the save
+  // data); they outlive it.
+  explicit cStageWorld(cGameRecords& records);
   ~cStageWorld();
   cStageWorld(const cStageWorld&) = delete;
   cStageWorld& operator=(const cStageWorld&) = delete;
+
+  cGameRecords& Records() const { return *m_lpRecords; }
 
   // The sub-step units of the stage record (after its hit-check level is applied).
   void SetSubStepUnits(const cStageData& stage);
@@ -158,6 +163,7 @@ class cStageWorld {
 
  private:
   friend class cCharaWalk;
+  cGameRecords* m_lpRecords;
   // Takes a character out of its side list.
   void UnfileChara(cChara& chara);
   int m_nCharaWalks = 0;

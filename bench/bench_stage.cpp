@@ -29,7 +29,7 @@
 #include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
-#include "../tests/support/stage_world_access.h"
+#include "../tests/play/stage_world_access.h"
 
 namespace benchstage {
 

@@ -29,7 +29,7 @@
 #include "play/objects/shot.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/stage_world.h"
-#include "../tests/support/stage_world_access.h"
+#include "../tests/play/stage_world_access.h"
 
 namespace {
 namespace heavy_stage_bench {

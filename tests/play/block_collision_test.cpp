@@ -11,7 +11,7 @@
 #include "play/world/map_block.h"
 #include "play/world/stage_world.h"
 #include "tiny_stage.h"
-#include "../support/stage_world_access.h"
+#include "stage_world_access.h"
 
 namespace {
 

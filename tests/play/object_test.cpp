@@ -8,7 +8,7 @@
 #include "play/objects/chara.h"
 #include "play/world/stage_world.h"
 #include "tiny_stage.h"
-#include "../support/stage_world_access.h"
+#include "stage_world_access.h"
 
 namespace {
 

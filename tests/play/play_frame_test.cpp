@@ -27,7 +27,7 @@
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "stage_scene_fixture.h"
-#include "../support/stage_world_access.h"
+#include "stage_world_access.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
-#include "../support/stage_world_access.h"
+#include "stage_world_access.h"
 
 namespace {
 

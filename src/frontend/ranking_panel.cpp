@@ -6,7 +6,7 @@
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
-bool RankingPanelKeys(cSystemData& system, cSaveData& save, int& showRanking, std::uint16_t buttons, bool rankingOn) {
+bool RankingPanelKeys(const cSystemData& system, cSaveData& save, int& showRanking, std::uint16_t buttons, bool rankingOn) {
   bool redraw = false;
   if (buttons & 4) {
     if (rankingOn) {
@@ -21,7 +21,7 @@ bool RankingPanelKeys(cSystemData& system, cSaveData& save, int& showRanking, st
   if ((buttons & 8) && rankingOn) {
     if (system.CountMenuItems(SceneMgr.nPlayMode) >= 2) {
       PlayServices().PlaySystemSound(6);
-      save.MoveRankingKind(SceneMgr.nPlayMode, 1);
+      save.MoveRankingKind(system, SceneMgr.nPlayMode, 1);
     }
     redraw = true;
   }

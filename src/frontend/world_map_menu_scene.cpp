@@ -150,7 +150,7 @@ void cWorldMapMenuScene::SaveToSlot() {
     DrawCursor16(MenuCursor.m_lpPos->nPosX, MenuCursor.m_lpPos->nPosY);
     return;
   }
-  const int x = GetCenteredTextX(320, kSaveText, 2, 1);
+  const int x = GetCenteredTextX(m_Records.recSystem, 320, kSaveText, 2, 1);
   MenuCursor.Move(Keys(), x, kConfirmY, 0, kRow, 1, 2);
   CursorSound(2);
   if (Decided() || Cancelled()) {
@@ -192,7 +192,7 @@ void cWorldMapMenuScene::AutoSave() {
       return;
     }
     FillScreen();
-    DrawTextList(m_Records.recSystem, &BackBuffer, GetCenteredTextX(320, kNoSlotText, 1, 0), kNoSlotY, kNoSlotText, 1, 0);
+    DrawTextList(m_Records.recSystem, &BackBuffer, GetCenteredTextX(m_Records.recSystem, 320, kNoSlotText, 1, 0), kNoSlotY, kNoSlotText, 1, 0);
     return;
   }
   const int row = Choose(kAutoSaveText, kAutoSaveY);
@@ -235,7 +235,7 @@ void cWorldMapMenuScene::ToTitle() {
 }
 
 int cWorldMapMenuScene::Choose(int firstText, int y) {
-  const int x = GetCenteredTextX(320, firstText, 2, 1);
+  const int x = GetCenteredTextX(m_Records.recSystem, 320, firstText, 2, 1);
   MenuCursor.Move(Keys(), x, y, 0, kRow, 1, 2);
   CursorSound(2);
   if (Decided()) return MenuCursor.m_lpPos->nY;

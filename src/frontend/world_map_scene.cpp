@@ -154,7 +154,7 @@ void cWorldMapScene::Init() {
   if (!LoadPictures({SF_WORLDBACK, SF_WORLDMAPCHIP, SF_WORLDEVENT, SF_ACCESSORY, SF_WINDOW, kMapImage})) return;
   CheckMapData(m_Records, m_Front);
   MenuCursor.Reset();
-  m_Records.recSave.SumStageScores();
+  m_Records.recSave.SumStageScores(m_Records.recWorldMap);
   Marker().nX = m_Records.recSave.m_nMapX;
   Marker().nY = m_Records.recSave.m_nMapY;
   ViewFromMarker();
@@ -185,7 +185,7 @@ void cWorldMapScene::SelectNode() {
   if (!SceneMgr.bRankingOn) return;
   LoadRanking(m_Records.recRanking, SceneMgr.nPlayMode, m_Records.recSave.m_strStage, node.m_bVariation, node.m_nVariationVar,
               node.m_nVariationValue);
-  m_Records.recSave.MoveRankingKind(SceneMgr.nPlayMode, 0);
+  m_Records.recSave.MoveRankingKind(m_Records.recSystem, SceneMgr.nPlayMode, 0);
   RedrawMenuSurface();
 }
 
@@ -421,7 +421,7 @@ void cWorldMapScene::Prompt() {
     Marker().nY = 1;
     m_nStep = 1;
   }
-  const int x = GetCenteredTextX(kPromptCentre, kEnterText, 2, 1);
+  const int x = GetCenteredTextX(m_Records.recSystem, kPromptCentre, kEnterText, 2, 1);
   MenuCursor.Move(Keys(), x, kPromptY, 0, 16, 1, 2);
   CursorSound(2);
   if (Decided() || Cancelled()) {

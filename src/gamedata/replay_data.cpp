@@ -225,19 +225,20 @@ void SanitizeFileNamePart(std::string& name) {
   }
 }
 
-int MakeReplayFileName(std::string& out, const std::string& stagePath, int cleared) {
+int MakeReplayFileName(const cGameRecords& records, std::string& out, const std::string& stagePath, int cleared) {
   out.clear();
   if (stagePath.empty()) return 1;
   std::string name;
-  if (GameRecords().recSystem.m_nReplayFileName == 1) {
-    name = GameRecords().recStageFile.m_strName;
+  if (records.recSystem.m_nReplayFileName == 1) {
+    name = records.recStageFile.m_strName;
   } else {
     name = stagePath;
     PathStripDirStr(name);
     CutExtensionStr(name);
   }
   SanitizeFileNamePart(name);
-  AppendVariationSuffix(name, GameRecords().recSave.m_bVariation, GameRecords().recSave.m_nVariationVar, GameRecords().recSave.m_nVariationValue);
+  const cSaveData& save = records.recSave;
+  AppendVariationSuffix(name, save.m_bVariation, save.m_nVariationVar, save.m_nVariationValue);
   SYSTEMTIME t;
   GetLocalTime(&t);
   char prefix[64];

@@ -11,6 +11,7 @@
 #include "records/record.h"
 #include "records/record_file.h"
 
+class cGameRecords;
 class cStageData;
 class cSaveData;
 
@@ -82,7 +83,7 @@ class cReplayFile : public cRecord {
 // The replay file name for a stage attempt: "user_data\rpl4\" + date and time + stage name +
 // variation suffix + "_CLEAR_" when cleared + ".rpl4_996", numbered " (n)" while the name exists;
 // absolute. Characters that cannot stand in a file name are replaced by '_'. Empty for no stage.
-int MakeReplayFileName(std::string& out, const std::string& stagePath, int cleared);
+int MakeReplayFileName(const cGameRecords& records, std::string& out, const std::string& stagePath, int cleared);
 // Replaces separators, characters Windows refuses in names and control bytes by '_' (Shift-JIS
 // pairs are left whole).
 void SanitizeFileNamePart(std::string& name);

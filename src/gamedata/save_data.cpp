@@ -270,7 +270,7 @@ void MakeSlotFileName(std::string& out, int slot) {
 }
 
 int cSaveData::SaveSlot(int slot, RecordStatus* status) {
-  SumStageScores();
+  SumStageScores(GameRecords().recWorldMap);
   GetLocalTime(&m_SaveTime);
   std::string name;
   MakeSlotFileName(name, slot);
@@ -388,10 +388,10 @@ int cSaveData::GetStageScore(const std::string& key) const {
   return 0;
 }
 
-void cSaveData::SumStageScores() {
+void cSaveData::SumStageScores(const cWorldMap& map) {
   std::int64_t total = 0;
   for (const cStageScore& s : m_vStageScore)
-    if (GameRecords().recWorldMap.FindStage(s.m_strStage, s.m_bVariation, s.m_nVariationVar, s.m_nVariationValue))
+    if (map.FindStage(s.m_strStage, s.m_bVariation, s.m_nVariationVar, s.m_nVariationValue))
       total += s.m_nScore;
   m_nTotalScore = static_cast<std::int32_t>(total);
 }
@@ -404,16 +404,16 @@ void cSaveData::SnapshotVariables() {
   m_nResult1Snapshot = m_nResult1;
 }
 
-int cSaveData::RestoreVariables(int all, int playMode, int directStart) {
+int cSaveData::RestoreVariables(const cSystemData& system, int all, int playMode, int directStart) {
   if (all) {
     m_vCommonVar = m_vVarSnapshot;
     m_nLives = m_nLivesSnapshot;
   } else {
     int restore = 1;
-    if (directStart) restore = GameRecords().recSystem.m_bDirectRestoreVars;
-    else if (playMode == PLAYMODE_STORY) restore = GameRecords().recSystem.m_bStoryRestoreVars;
-    else if (playMode == PLAYMODE_CHALLENGE) restore = GameRecords().recSystem.m_bChallengeRestoreVars;
-    else if (playMode == PLAYMODE_FREE) restore = GameRecords().recSystem.m_bFreeRestoreVars;
+    if (directStart) restore = system.m_bDirectRestoreVars;
+    else if (playMode == PLAYMODE_STORY) restore = system.m_bStoryRestoreVars;
+    else if (playMode == PLAYMODE_CHALLENGE) restore = system.m_bChallengeRestoreVars;
+    else if (playMode == PLAYMODE_FREE) restore = system.m_bFreeRestoreVars;
     if (restore) m_vCommonVar = m_vVarSnapshot;
   }
   m_nResult1 = m_nResult1Snapshot;
@@ -480,13 +480,14 @@ void CopyItem(int k, const cCharaDef& from, cCharaDef& to) {
 }
 }  // namespace
 
-void cSaveData::StoreCarryOver(int entry, const cCharaDef& def, const CARRYOVERVALUES& values) {
+void cSaveData::StoreCarryOver(const cSystemData& system, int entry, const cCharaDef& def,
+                               const CARRYOVERVALUES& values) {
   if (entry < 0) return;
   if (static_cast<std::size_t>(entry) >= m_vCarryOver.size()) m_vCarryOver.resize(static_cast<std::size_t>(entry) + 1);
   if (m_vCarryOverFlag.size() < static_cast<std::size_t>(kCarryOverItems)) m_vCarryOverFlag.resize(kCarryOverItems, 0);
   cCarryOver& c = m_vCarryOver[entry];
   for (int k = 0; k < kCarryOverItems; ++k) {
-    if (!ItemOn(GameRecords().recSystem.m_vCarryOver, k)) continue;
+    if (!ItemOn(system.m_vCarryOver, k)) continue;
     if (const VALUEITEM* v = FindValueItem(k)) {
       c.*v->stored = values.*v->value;
     } else if (k == 4) {
@@ -525,25 +526,25 @@ void cSaveData::GetCarryOverValues(int entry, std::int32_t* value11, std::int32_
   if (value12) *value12 = m_vCarryOver[entry].m_nValue12;
 }
 
-void cSaveData::ResetMarkedVariables() {
+void cSaveData::ResetMarkedVariables(const cSystemData& system) {
   for (std::size_t k = 0; k < m_vCarryOverFlag.size(); ++k)
-    if (ItemOn(GameRecords().recSystem.m_vResetMark, static_cast<int>(k))) m_vCarryOverFlag[k] = 0;
+    if (ItemOn(system.m_vResetMark, static_cast<int>(k))) m_vCarryOverFlag[k] = 0;
 }
 
-void cSaveData::StartNextLap() {
+void cSaveData::StartNextLap(const cWorldMap& map) {
   ++m_nLap;
   for (auto& f : m_vStageClear) f = 0;
   if (m_vStageClear.empty()) m_vStageClear.resize(1);
   m_vStageClear[0] = 1;
-  m_nMapX = GameRecords().recWorldMap.m_nStartX;
-  m_nMapY = GameRecords().recWorldMap.m_nStartY;
+  m_nMapX = map.m_nStartX;
+  m_nMapY = map.m_nStartY;
 }
 
 // Ranking kinds -------------------------------------------------------------------------------
 
-void cSaveData::MoveRankingKind(int playMode, int steps) {
-  if (playMode < 0 || static_cast<std::size_t>(playMode) >= GameRecords().recSystem.m_vRanking.size()) return;
-  const auto& flags = GameRecords().recSystem.m_vRanking[static_cast<std::size_t>(playMode)].m_vFlag;
+void cSaveData::MoveRankingKind(const cSystemData& system, int playMode, int steps) {
+  if (playMode < 0 || static_cast<std::size_t>(playMode) >= system.m_vRanking.size()) return;
+  const auto& flags = system.m_vRanking[static_cast<std::size_t>(playMode)].m_vFlag;
   const int n = static_cast<int>(flags.size());
   bool any = false;
   for (auto f : flags) any = any || f;

@@ -11,6 +11,8 @@
 #include "records/record.h"
 
 class cFont;
+class cSystemData;
+class cWorldMap;
 struct DDSURFACEDATA;
 
 // A calendar time as the save files store it: eight 16-bit values, day of week 0 = Sunday.
@@ -121,21 +123,25 @@ class cSaveData : public cRecord {
   void SetStage(const std::string& name, int variation, int var, int value);
   void SetStageScore(const std::string& name, const std::string& key, int variation, int var, int value, int score);
   int GetStageScore(const std::string& key) const;
-  void SumStageScores();
+  // The total of the scores of the stages the map still holds.
+  void SumStageScores(const cWorldMap& map);
 
   void SnapshotVariables();
   // playMode 0 story, 1 challenge, 2 free; directStart: the stage was started directly at start-up.
-  int RestoreVariables(int all, int playMode, int directStart);
+  // The System record says, per mode, whether a retry restores the variables.
+  int RestoreVariables(const cSystemData& system, int all, int playMode, int directStart);
 
-  void StoreCarryOver(int entry, const cCharaDef& def, const CARRYOVERVALUES& values);
+  // Stores the items the System record carries over.
+  void StoreCarryOver(const cSystemData& system, int entry, const cCharaDef& def, const CARRYOVERVALUES& values);
   // Gives back the caller's values of the items that were stored (others keep what they hold).
   void ApplyCarryOver(int entry, cCharaDef& def, CARRYOVERVALUES* values = nullptr) const;
   void GetCarryOverValues(int entry, std::int32_t* value11, std::int32_t* value12) const;
-  void ResetMarkedVariables();
-  void StartNextLap();
+  void ResetMarkedVariables(const cSystemData& system);
+  // The next lap starts at the map's start.
+  void StartNextLap(const cWorldMap& map);
   // Moves m_nRankingKind by steps over the kinds switched on for playMode (0 story, 1 challenge,
   // 2 free), wrapping; 0 steps settles it on the first kind switched on from where it stands.
-  void MoveRankingKind(int playMode, int steps);
+  void MoveRankingKind(const cSystemData& system, int playMode, int steps);
 
   // Members in file order.
   std::int32_t m_bCarryOver = 0;      // statuses were stored

@@ -210,8 +210,8 @@ void cSystemData::CheckFrontBgm(const cDatabase& db) {
     if (bgm < 0 || static_cast<std::size_t>(bgm) >= bgmCount) bgm = 0;
 }
 
-int cSystemData::CountMenuItems(int m) {
-  cMenuSetting& ranking = m_vRanking.At(m);
+int cSystemData::CountMenuItems(int m) const {
+  const cMenuSetting& ranking = m_vRanking.At(m);
   if (!ranking.m_bEnabled) return 0;
   return static_cast<int>(std::count_if(ranking.m_vFlag.begin(), ranking.m_vFlag.end(), [](std::uint8_t f) { return f != 0; }));
 }
@@ -222,14 +222,14 @@ std::vector<SYSTEMINIENTRY> SystemIniEntries(const std::vector<cSystemSetting>& 
   return entries;
 }
 
-int GetCenteredTextX(int x, int first, int count, int flag) {
+int GetCenteredTextX(const cSystemData& system, int x, int first, int count, int flag) {
   int widest = 0;
-  for (int i = 0; i < count; ++i) widest = std::max(widest, CountChars(GameRecords().recSystem.m_vSysText.At(first + i)));
+  for (int i = 0; i < count; ++i) widest = std::max(widest, CountChars(system.m_vSysText.At(first + i)));
   return x - ((widest + (flag ? 1 : 0)) * 16) / 2;
 }
 
-int CheckStatusThreshold(int item, int value, int max) {
-  const cHudItem& hud = GameRecords().recSystem.m_vHudItem.At(item);
+int CheckStatusThreshold(const cSystemData& system, int item, int value, int max) {
+  const cHudItem& hud = system.m_vHudItem.At(item);
   if (!hud.m_bLowPercent) return value <= hud.m_nLowMark ? 1 : 0;
   // value * 100 / max as a double; a maximum of 0 gives +inf, -inf or NaN as the division would.
   if (max == 0) return value < 0 ? 1 : 0;

@@ -76,7 +76,7 @@ class cSystemData : public cRecord {
   // Front-end music numbers outside the music list of db become 0 (none).
   void CheckFrontBgm(const cDatabase& db);
   // Ranking kinds switched on for play mode m; 0 when the mode keeps no rankings.
-  int CountMenuItems(int m);
+  int CountMenuItems(int m) const;
 
   // The rule switches by what they do. Each restores an earlier run-time rule; the loader's upgrade
   // turns most of them on for games older than the version noted. Readers use these names.
@@ -278,9 +278,9 @@ std::vector<SYSTEMINIENTRY> SystemIniEntries(const std::vector<cSystemSetting>& 
 
 // x moved left by half the width (16 pixels a character) of the widest of count system texts from
 // first, with one more character when flag is set.
-int GetCenteredTextX(int x, int first, int count, int flag);
+int GetCenteredTextX(const cSystemData& system, int x, int first, int count, int flag);
 // Whether a gauge of head-up item `item` shows its low state for value out of max.
-int CheckStatusThreshold(int item, int value, int max);
+int CheckStatusThreshold(const cSystemData& system, int item, int value, int max);
 
 // The default option-screen help text (CR LF line breaks).
 extern const char* const kDefaultOptionHelp;

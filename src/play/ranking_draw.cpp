@@ -38,13 +38,13 @@ bool KindOn(const cSystemData& sys, int playMode, int kind) {
 
 }  // namespace
 
-void DrawRankingData(cSystemData& sys, const cRankingData& set, DDSURFACEDATA* target, int x, int y, int kind,
+void DrawRankingData(const cSystemData& sys, const cRankingData& set, DDSURFACEDATA* target, int x, int y, int kind,
                      int row) {
   if (kind < 0 || static_cast<std::size_t>(kind) >= set.m_vRanking.size()) return;
   DrawRanking(sys, set.m_vRanking[static_cast<std::size_t>(kind)], target, x, y, kind, row);
 }
 
-void DrawRanking(cSystemData& sys, const cRanking& ranking, DDSURFACEDATA* target, int x, int y, int kind, int row) {
+void DrawRanking(const cSystemData& sys, const cRanking& ranking, DDSURFACEDATA* target, int x, int y, int kind, int row) {
   cFont* font = MenuFont(1);
   if (!font || kind < 0 || kind >= kRankingKinds) return;
   font->DrawWindow(target, x + 1, y + 1, 270, 351);

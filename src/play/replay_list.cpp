@@ -89,7 +89,7 @@ void AdvanceReplay(cGameRecords& records, int manual, int step) {
   if (!manual) step = records.recOption.m_nReplayOrder == 0 || records.recOption.m_nReplayOrder == 1 ? 1 : 0;
   const int count = static_cast<int>(vecReplayFile.size());
   if (records.recSystem.m_bReplaySaveDialog || count == 0 || step == 0) {
-    records.recSave.RestoreVariables(1, SceneMgr.nPlayMode, bDirectStart.load());
+    records.recSave.RestoreVariables(records.recSystem, 1, SceneMgr.nPlayMode, bDirectStart.load());
     return;
   }
   int index = records.recReplayList.m_nLastRow;

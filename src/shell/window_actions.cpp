@@ -68,13 +68,13 @@ bool ChooseReplaySaveFile(std::string& path) { return ChooseFile(path, FILESELEC
 
 // The proposed name: the stage being played, cleared or not as that play ended.
 bool ProposeReplayFileName(int which, std::string& name) {
-  return MakeReplayFileName(name, ShellRecords().recStageFile.m_strPath, ReplayOf(which).m_bClear) != 0;
+  return MakeReplayFileName(ShellRecords(), name, ShellRecords().recStageFile.m_strPath, ReplayOf(which).m_bClear) != 0;
 }
 
 void RunReplaySaveDialog(int which, std::string& name) {
   name.clear();
   std::string cleared, notCleared;
-  if (!MakeReplayFileName(cleared, ShellRecords().recStageFile.m_strPath, 1) || !MakeReplayFileName(notCleared, ShellRecords().recStageFile.m_strPath, 0))
+  if (!MakeReplayFileName(ShellRecords(), cleared, ShellRecords().recStageFile.m_strPath, 1) || !MakeReplayFileName(ShellRecords(), notCleared, ShellRecords().recStageFile.m_strPath, 0))
     return;
   cReplaySaveDialog dlg(name, cleared, notCleared, which, SystemIni.nEnglish);
   if (dlg.DoModal(0) != 1) name.clear();

@@ -103,7 +103,7 @@ TEST_F(ReplayFileTest, NamesFromDateStageVariationAndClear) {
   GameRecords().recSave.m_nVariationVar = 5;
   GameRecords().recSave.m_nVariationValue = 3;
   std::string name;
-  MakeReplayFileName(name, "data\\stg4\\c01.stg4_000", 1);
+  MakeReplayFileName(GameRecords(), name, "data\\stg4\\c01.stg4_000", 1);
   const std::string folderAbs = Host(name).parent_path().string();
   EXPECT_EQ(Host(name).filename(), "2024_0105_093007_c01_c005_3_CLEAR_.rpl4_996");
   EXPECT_TRUE(IsRelativePath(name) == false);
@@ -112,18 +112,18 @@ TEST_F(ReplayFileTest, NamesFromDateStageVariationAndClear) {
   // The same second again gets the number 2; an uncleared attempt has no "_CLEAR_".
   RawBytes().I32(1).WriteTo(Host(name));
   std::string second;
-  MakeReplayFileName(second, "data\\stg4\\c01.stg4_000", 1);
+  MakeReplayFileName(GameRecords(), second, "data\\stg4\\c01.stg4_000", 1);
   EXPECT_EQ(Host(second).filename(), "2024_0105_093007_c01_c005_3_CLEAR_ (2).rpl4_996");
   GameRecords().recSave.m_bVariation = 0;
-  MakeReplayFileName(second, "c02.stg4_000", 0);
+  MakeReplayFileName(GameRecords(), second, "c02.stg4_000", 0);
   EXPECT_EQ(Host(second).filename(), "2024_0105_093007_c02.rpl4_996");
-  MakeReplayFileName(second, "", 1);
+  MakeReplayFileName(GameRecords(), second, "", 1);
   EXPECT_EQ(second, "");
 
   // By title: characters a file name cannot hold become '_'; a Shift-JIS trail byte 0x5C stays.
   GameRecords().recSystem.m_nReplayFileName = 1;
   GameRecords().recStageFile.m_strName = "a/b:..\\c\x83\x5C?";
-  MakeReplayFileName(second, "c01.stg4_000", 0);
+  MakeReplayFileName(GameRecords(), second, "c01.stg4_000", 0);
   EXPECT_NE(second.find("\\user_data\\rpl4\\2024_"), std::string::npos);
   std::string expected = "2024_0105_093007_a_b_.._c\x83\x5C_.rpl4_996";
   std::string tail = second.substr(second.rfind("2024_"));

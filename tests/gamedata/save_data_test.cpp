@@ -205,7 +205,7 @@ TEST_F(SaveDataTest, BestScoresAndTheirTotal) {
   cWorldMapArea area;
   area.m_vStage[0].m_strFile = "a.stg4";
   GameRecords().recWorldMap.m_vArea.assign(1, area);
-  save.SumStageScores();
+  save.SumStageScores(GameRecords().recWorldMap);
   EXPECT_EQ(save.m_nTotalScore, 130);
 }
 
@@ -242,7 +242,7 @@ TEST_F(SaveDataTest, VariablesRestoredByModeAndSwitch) {
     save.m_vCommonVar[3] = 2;
     save.m_nLives = 1;
     save.m_nResult1 = 20;
-    EXPECT_EQ(save.RestoreVariables(c.all, c.mode, c.direct), 10);
+    EXPECT_EQ(save.RestoreVariables(GameRecords().recSystem, c.all, c.mode, c.direct), 10);
     EXPECT_EQ(save.m_nResult1, 10);
     EXPECT_EQ(save.m_vCommonVar[3], c.restored ? 1 : 2) << c.all << c.mode << c.direct;
     EXPECT_EQ(save.m_nLives, c.all ? 4 : 1);
@@ -264,7 +264,7 @@ TEST_F(SaveDataTest, CarryOverStoresOnlySwitchedItems) {
   values.nValue11 = 42;
   values.nAppearEffect = 3;
   cSaveData save;
-  save.StoreCarryOver(0, def, values);
+  save.StoreCarryOver(GameRecords().recSystem, 0, def, values);
   EXPECT_EQ(save.m_bCarryOver, 1);
 
   cCharaDef target;
@@ -282,7 +282,7 @@ TEST_F(SaveDataTest, CarryOverStoresOnlySwitchedItems) {
   EXPECT_EQ(v11, 42);
   EXPECT_EQ(v12, 0);
 
-  save.ResetMarkedVariables();
+  save.ResetMarkedVariables(GameRecords().recSystem);
   EXPECT_EQ(save.m_vCarryOverFlag[11], 0);
   EXPECT_EQ(save.m_vCarryOverFlag[13], 1);
 }
@@ -295,12 +295,12 @@ TEST_F(SaveDataTest, RankingKindSkipsKindsThatAreOff) {
   const struct { int from, steps, to; } kMoves[] = {{0, 0, 1}, {1, 1, 3}, {3, 1, 1}, {1, 2, 1}, {1, -1, 3}, {3, -3, 1}, {2, 0, 3}};
   for (const auto& m : kMoves) {
     save.m_nRankingKind = m.from;
-    save.MoveRankingKind(0, m.steps);
+    save.MoveRankingKind(GameRecords().recSystem, 0, m.steps);
     EXPECT_EQ(save.m_nRankingKind, m.to) << m.from << " " << m.steps;
   }
   GameRecords().recSystem.m_vRanking[1].m_vFlag = {0, 0};
   save.m_nRankingKind = 1;
-  save.MoveRankingKind(1, 1);
+  save.MoveRankingKind(GameRecords().recSystem, 1, 1);
   EXPECT_EQ(save.m_nRankingKind, 1);
 }
 
@@ -308,7 +308,7 @@ TEST_F(SaveDataTest, NextLap) {
   cSaveData save;
   save.m_vStageClear[5] = 1;
   save.m_nMapX = 3;
-  save.StartNextLap();
+  save.StartNextLap(GameRecords().recWorldMap);
   EXPECT_EQ(save.m_nLap, 1);
   EXPECT_EQ(save.m_vStageClear[5], 0);
   EXPECT_EQ(save.m_vStageClear[0], 1);

@@ -218,17 +218,18 @@ TEST_F(SystemDataTest, ThresholdsAndCenteredTexts) {
       {33, 1, 33, 100, 1}, {33, 1, 34, 100, 0}, {33, 1, 1, 3, 0}, {34, 1, 1, 3, 1}, {10, 0, 10, 50, 1},
       {10, 0, 11, 50, 0},  {33, 1, 5, 0, 0},    {33, 1, -5, 0, 1},
   };
+  cSystemData system;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mark << " " << c.percent << " " << c.value << "/" << c.max);
-    GameRecords().recSystem.m_vHudItem.At(2).m_nLowMark = c.mark;
-    GameRecords().recSystem.m_vHudItem.At(2).m_bLowPercent = c.percent;
-    EXPECT_EQ(CheckStatusThreshold(2, c.value, c.max), c.expected);
+    system.m_vHudItem.At(2).m_nLowMark = c.mark;
+    system.m_vHudItem.At(2).m_bLowPercent = c.percent;
+    EXPECT_EQ(CheckStatusThreshold(system, 2, c.value, c.max), c.expected);
   }
   const char* const texts[7] = {"ab", "\x82\xB5\x82\xE3\x82\xA4\x82\xE8\x82\xE5\x82\xA4" /* しゅうりょう */, "", "\x82\xA0" /* あ */, "abc", "x\n", "12345"};
-  for (int i = 0; i < 7; ++i) GameRecords().recSystem.m_vSysText.At(19 + i) = texts[i];
-  EXPECT_EQ(GetCenteredTextX(320, 19, 7, 1), 264);
-  EXPECT_EQ(GetCenteredTextX(320, 19, 7, 0), 272);
-  EXPECT_EQ(GetCenteredTextX(320, 19, 0, 1), 312);
+  for (int i = 0; i < 7; ++i) system.m_vSysText.At(19 + i) = texts[i];
+  EXPECT_EQ(GetCenteredTextX(system, 320, 19, 7, 1), 264);
+  EXPECT_EQ(GetCenteredTextX(system, 320, 19, 7, 0), 272);
+  EXPECT_EQ(GetCenteredTextX(system, 320, 19, 0, 1), 312);
 }
 
 }  // namespace

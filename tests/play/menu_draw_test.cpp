@@ -34,7 +34,7 @@ TEST_F(MenuDrawTest, CommandMenuAndRetryListAsDrawn) {
                                   cCmd(0, GameRecords().recSystem.m_vSysText.At(22)), cCmd(1, GameRecords().recSystem.m_vSysText.At(21))};
   DrawCmdMenu(&BackBuffer, GetCmdMenuX(320, menu), 96, menu);
   // The retry prompt's two texts with the blank the cursor takes: 7 characters wide around 320.
-  const int x = GetCenteredTextX(320, 26, 2, 1);
+  const int x = GetCenteredTextX(GameRecords().recSystem, 320, 26, 2, 1);
   EXPECT_EQ(x, 264);
   DrawTextList(GameRecords().recSystem, &BackBuffer, x, 272, 26, 2, 1);
   DrawTextList(GameRecords().recSystem, &BackBuffer, 40, 400, 19, 3, 0);

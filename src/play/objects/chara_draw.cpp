@@ -150,7 +150,7 @@ void cCharaBase::DrawGauge(DDSURFACEDATA* target, GAUGESTATE& g, int which) {
   DDBlt(target, x, y, kGaugeWidth, 2, sheet, column, y0, 1);
   const int value = which ? m_nSp : m_nHp;
   const int max = which ? m_CharaDef.m_nMaxSp : m_CharaDef.m_nMaxHp;
-  const int barRow = CheckStatusThreshold(which ? 3 : 2, value, max) ? y0 + 2 * s : y0 + s;
+  const int barRow = CheckStatusThreshold(World().Records().recSystem, which ? 3 : 2, value, max) ? y0 + 2 * s : y0 + s;
   if (g.nBar > 0) DDBlt(target, x, y, g.nBar, 2, sheet, column, barRow, 1);
   const double change = std::fabs(g.dChange);
   const int m = std::isfinite(change) ? ClampLength(static_cast<std::int64_t>(std::min(change, 1e9))) : 0;

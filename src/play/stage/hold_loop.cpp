@@ -136,7 +136,7 @@ int RunRankingView(cStageScene& scene) { return gRankingRunner(scene); }
 unsigned RankingViewLoop(void* arg) {
   cStageScene& scene = *static_cast<cStageScene*>(arg);
   const int mode = SceneMgr.nPlayMode;
-  scene.Records().recSave.MoveRankingKind(mode, 0);
+  scene.Records().recSave.MoveRankingKind(scene.Records().recSystem, mode, 0);
   cInputState& in = vecKeyState.At(0);
   bool closeSeen = false;
   std::uint32_t closeSince = 0;
@@ -152,7 +152,7 @@ unsigned RankingViewLoop(void* arg) {
     }
     if ((in.m_wButton & 8) && scene.Records().recSystem.CountMenuItems(mode) > 1) {
       PlayServices().PlaySystemSound(6);
-      scene.Records().recSave.MoveRankingKind(mode, 1);
+      scene.Records().recSave.MoveRankingKind(scene.Records().recSystem, mode, 1);
     }
     scene.DrawRankingView();
     SceneMgr.Present();

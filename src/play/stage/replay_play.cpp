@@ -69,7 +69,7 @@ int AutoSaveReplay(cGameRecords& records, REPLAYAUTOSAVE& ctx, RecordStatus* sta
   }
   if (records.recReplay.Empty()) return 0;
   std::string name;
-  MakeReplayFileName(name, records.recStageFile.m_strPath, records.recReplay.m_bClear);
+  MakeReplayFileName(records, name, records.recStageFile.m_strPath, records.recReplay.m_bClear);
   RecordStatus st = RecordStatus::Ok;
   // The save reports its failure; the box tells the player at once.
   if (!records.recReplay.SaveFile(name, records.recStageFile, records.recStage, records.recSaveAtReplay, &st))

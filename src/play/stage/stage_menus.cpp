@@ -134,7 +134,7 @@ void cStageScene::DecidePause(int entry) {
     case PAUSE_RETRY:
       m_bHoldButtons = 1;
       AutoSaveReplay(Records(), m_bReplayAutoSaved);
-      Records().recSave.RestoreVariables(1, SceneMgr.nPlayMode, bDirectStart.load());
+      Records().recSave.RestoreVariables(Records().recSystem, 1, SceneMgr.nPlayMode, bDirectStart.load());
       Setup(SETUP_RESTART, SETUP_SAME_PLAY);
       m_nState = STAGE_CAPTION;
       m_nStep = 0;
@@ -142,7 +142,7 @@ void cStageScene::DecidePause(int entry) {
     case PAUSE_TO_MAP:
       m_bHoldButtons = 1;
       AutoSaveReplay(Records(), m_bReplayAutoSaved);
-      Records().recSave.RestoreVariables(0, SceneMgr.nPlayMode, bDirectStart.load());
+      Records().recSave.RestoreVariables(Records().recSystem, 0, SceneMgr.nPlayMode, bDirectStart.load());
       Records().recSave.m_nCheckpoint1 = 1;
       SceneMgr.nNextScene = SCENE_WORLDMAP;
       m_nStep = 0;
@@ -169,7 +169,7 @@ void cStageScene::RetryPrompt() {
   if (CheckReplaySaveKeys(Records())) return;
   if (!MenuStep(m_nStep, 0)) return;
   cInputState& in = MenuInput();
-  const int x = GetCenteredTextX(320, kFirstRetryText, 2, 1);
+  const int x = GetCenteredTextX(Records().recSystem, 320, kFirstRetryText, 2, 1);
   MoveCursor(in, x, 2);
   if (in.m_wButton & 1) {
     PlayServices().PlaySystemSound(1);

@@ -55,7 +55,7 @@ void StoreCarryOver(const cStageWorld& w) {
     v.nValue22 = w.m_nTimer;
     v.nValue23 = w.Records().recSave.m_nLives;
     v.nValue24 = nStageBgm.load();
-    w.Records().recSave.StoreCarryOver(static_cast<int>(i), p.m_CharaDef, v);
+    w.Records().recSave.StoreCarryOver(w.Records().recSystem, static_cast<int>(i), p.m_CharaDef, v);
   }
 }
 
@@ -76,7 +76,7 @@ int StoryClear(cGameRecords& records) {
                      save.m_nVariationValue, save.m_nResult1);
   switch (save.m_nMapEntryValue) {
     case 1:
-      save.StartNextLap();
+      save.StartNextLap(records.recWorldMap);
       return SCENE_WORLDMAP;
     case 2:
       MenuCursor.m_lpPos->nY = SceneMgr.nGameType;

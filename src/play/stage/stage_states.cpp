@@ -97,8 +97,8 @@ void cStageScene::CompletePlayerDeath() {
     m_nState = STAGE_GAMEOVER;
     return;
   }
-  if (Records().recStageFile.m_bCarryIn) Records().recSave.ResetMarkedVariables();
-  Records().recSave.RestoreVariables(0, SceneMgr.nPlayMode, bDirectStart.load());
+  if (Records().recStageFile.m_bCarryIn) Records().recSave.ResetMarkedVariables(Records().recSystem);
+  Records().recSave.RestoreVariables(Records().recSystem, 0, SceneMgr.nPlayMode, bDirectStart.load());
   if (SceneMgr.nPlayMode == PLAYMODE_STORY && Records().recSystem.m_bRetryPrompt) {
     m_nStep = 0;
     m_nState = STAGE_RETRY;

@@ -78,7 +78,7 @@ void cStageScene::DrawStatusBar() {
       const std::int64_t fill = max[i] != 0 ? std::int64_t{value[i]} * kGaugeWidth / max[i] : 0;
       if (fill > 0)
         DDBlt(back, gx, 3, static_cast<int>(std::min<std::int64_t>(fill, 1 << 20)), 16, accessory, column,
-              CheckStatusThreshold(i, value[i], max[i]) ? 160 : 144, 1);
+              CheckStatusThreshold(Records().recSystem, i, value[i], max[i]) ? 160 : 144, 1);
       if (small && h.m_bShowNumber) small->Printf(back, gx, 6, "%d", value[i]);
     }
     x += width[i] + spacing;

@@ -160,7 +160,7 @@ void cStageSelectScene::Select() {
 
 void cStageSelectScene::Start(int row) {
   const std::string name = ChallengeStageFile(row + 1);
-  if (!LoadStageFile(name.c_str(), 1, &m_Records.recStage, &m_Records.recPlayerDef)) {
+  if (!LoadStageFile(m_Records.recStageFile, name.c_str(), 1, &m_Records.recStage, &m_Records.recPlayerDef)) {
     Sound(3);
     ErrorBoxf(kStageUnreadableText, name.c_str());
     return;

@@ -205,7 +205,7 @@ void cWorldMapScene::PrepareStage() {
 }
 
 int cWorldMapScene::LoadNodeStage() {
-  return LoadStageFile(m_lpNode->m_strFile.c_str(), 1, &m_Records.recStage, &m_Records.recPlayerDef);
+  return LoadStageFile(m_Records.recStageFile, m_lpNode->m_strFile.c_str(), 1, &m_Records.recStage, &m_Records.recPlayerDef);
 }
 
 void cWorldMapScene::MoveMarker(std::uint16_t dir) {

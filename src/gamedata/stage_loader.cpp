@@ -33,19 +33,20 @@ void FatalClose() {
 }
 }  // namespace
 
-unsigned LoadStageThreadProc(void*) {
+unsigned LoadStageThreadProc(void* arg) {
+  cStageData& stageFile = *static_cast<cStageData*>(arg);
   // Nothing may escape the thread: an exception here would end the whole program.
   try {
     RecordStatus status = RecordStatus::Ok;
-    const int ok = GameRecords().recStageFile.LoadFromFile(GameRecords().recStageFile.m_strPath, &status);
-    if (ok) GameRecords().recStageFile.m_bLoaded = 1;
+    const int ok = stageFile.LoadFromFile(stageFile.m_strPath, &status);
+    if (ok) stageFile.m_bLoaded = 1;
     // Why it failed; the box that follows says that it did.
-    else Reportf("%s: %s", GameRecords().recStageFile.m_strPath.c_str(), RecordStatusText(status));
+    else Reportf("%s: %s", stageFile.m_strPath.c_str(), RecordStatusText(status));
     return static_cast<unsigned>(ok);
   } catch (const std::bad_alloc&) {
-    Reportf("stage file %s: out of memory while loading", GameRecords().recStageFile.m_strPath.c_str());
+    Reportf("stage file %s: out of memory while loading", stageFile.m_strPath.c_str());
   } catch (const std::exception& e) {
-    Reportf("stage file %s: %s", GameRecords().recStageFile.m_strPath.c_str(), e.what());
+    Reportf("stage file %s: %s", stageFile.m_strPath.c_str(), e.what());
   }
   return 0;
 }
@@ -88,8 +89,8 @@ bool PumpCallerMessages() {
 }
 }  // namespace
 
-int LoadStageFile(const char* name, int bNumbered, cStageData* settings, cCharaDef* player) {
-  GameRecords().recStageFile.m_bNumbered = bNumbered;
+int LoadStageFile(cStageData& stageFile, const char* name, int bNumbered, cStageData* settings, cCharaDef* player) {
+  stageFile.m_bNumbered = bNumbered;
   std::string path;
   if (bNumbered) {
     if (!FindLastNumberedFile(path, name ? name : "", DataExt[1].c_str())) {
@@ -101,12 +102,12 @@ int LoadStageFile(const char* name, int bNumbered, cStageData* settings, cCharaD
     path = name ? name : "";
   }
   MakeRelativePath(path, 1);
-  GameRecords().recStageFile.m_strPath = path;
+  stageFile.m_strPath = path;
   if (!CheckStageFileTrailer(path.c_str())) return 0;
 
-  GameRecords().recStageFile.m_bLoaded = 0;
+  stageFile.m_bLoaded = 0;
   bLoadThreadDone = false;
-  if (!thLoad.Create(LoadThreadBody, nullptr)) {
+  if (!thLoad.Create(LoadThreadBody, &stageFile)) {
     ReportErrorf(kStageLoadFailedText, path.c_str());
     return 0;
   }
@@ -130,19 +131,19 @@ int LoadStageFile(const char* name, int bNumbered, cStageData* settings, cCharaD
   thLoad.Exit();
   if (quit) return 0;
 
-  if (!GameRecords().recStageFile.m_bLoaded) {
+  if (!stageFile.m_bLoaded) {
     ReportErrorf(kStageLoadFailedText, path.c_str());
     return 0;
   }
-  if (!GameRecords().recStageFile.HasPlayerChara()) {
+  if (!stageFile.HasPlayerChara()) {
     ReportErrorf("%s", kNoPlayerCharaText);
     FatalClose();
     return 0;
   }
-  if (settings && settings != &GameRecords().recStageFile) {
-    settings->CopySettingsFrom(GameRecords().recStageFile);
+  if (settings && settings != &stageFile) {
+    settings->CopySettingsFrom(stageFile);
     settings->ClearLists();
   }
-  if (player) *player = GameRecords().recStageFile.m_vPlacedChara[static_cast<std::size_t>(GameRecords().recStageFile.FindPlayerChara())];
+  if (player) *player = stageFile.m_vPlacedChara[static_cast<std::size_t>(stageFile.FindPlayerChara())];
   return 1;
 }

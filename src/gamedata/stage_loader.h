@@ -1,7 +1,7 @@
 // LoadStageFile: the one way a stage file is loaded. It finds the file, refuses a damaged one by
-// its trailer, reads it into recStageFile on the loader thread while the calling thread keeps its
-// messages flowing, refuses a stage without a player character, and hands the settings and the
-// player character's definition to the caller.
+// its trailer, reads it into the game's stage record (recStageFile of the records that play it) on
+// the loader thread while the calling thread keeps its messages flowing, refuses a stage without a
+// player character, and hands the settings and the player character's definition to the caller.
 #pragma once
 
 #include <string>
@@ -10,10 +10,11 @@
 #include "gamedata/stage_data.h"
 
 // name: a game path; with bNumbered the newest "<name with extension stg4>_NNN" is loaded.
-// settings receives recStageFile's settings with its six lists emptied; player the player
+// settings receives stageFile's settings with its six lists emptied; player the player
 // character's definition. 1 when the stage is loaded and playable.
-int LoadStageFile(const char* name, int bNumbered, cStageData* settings, cCharaDef* player);
-// Body of the loader thread: reads recStageFile from its m_strPath; sets m_bLoaded on success.
+int LoadStageFile(cStageData& stageFile, const char* name, int bNumbered, cStageData* settings, cCharaDef* player);
+// Body of the loader thread: reads the stage record arg points at (a cStageData) from its m_strPath;
+// sets m_bLoaded on success.
 unsigned LoadStageThreadProc(void* arg);
 // 1 when the file may be read; 0 (after the damage message, bQuit and WM_CLOSE) when its trailer
 // is wrong.

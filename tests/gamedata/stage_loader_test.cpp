@@ -30,7 +30,7 @@ TEST_F(StageLoaderTest, SmallestPlayableStageLoads) {
   std::string path = WriteStage("s.stg4_000", SmallestStage().Build());
   cStageData settings;
   cCharaDef player;
-  ASSERT_EQ(LoadStageFile("data\\stg4\\s.stg4", 1, &settings, &player), 1) << testing::PrintToString(Boxes());
+  ASSERT_EQ(LoadStageFile(GameRecords().recStageFile, "data\\stg4\\s.stg4", 1, &settings, &player), 1) << testing::PrintToString(Boxes());
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(bQuit, 0);
   EXPECT_EQ(GameRecords().recStageFile.m_strPath, path);
@@ -116,7 +116,7 @@ TEST_F(StageLoaderTest, RefusalsCarryTheirMessageAndOnlyDamageAndNoPlayerCloseTh
     std::string path = WriteStage("t.stg4_000", c.bytes);
     cCharaDef player;
     player.m_nMaxHp = 1234;
-    EXPECT_EQ(LoadStageFile(path.c_str(), 0, &GameRecords().recStage, &player), 0);
+    EXPECT_EQ(LoadStageFile(GameRecords().recStageFile, path.c_str(), 0, &GameRecords().recStage, &player), 0);
     const std::string expected = std::string(c.message).find("%s") != std::string::npos ? Format(c.message, path)
                                                                                        : std::string(c.message);
     EXPECT_EQ(Boxes(), std::vector<std::string>{expected});
@@ -139,11 +139,11 @@ TEST_F(StageLoaderTest, Version173TrailerIsReadButNotChecked) {
   s.placedCharas.push_back(PlayerChara(173));
   s.trailerValue = 0;
   std::string path = WriteStage("old.stg4_000", s.Build());
-  EXPECT_EQ(LoadStageFile(path.c_str(), 0, nullptr, nullptr), 1) << testing::PrintToString(Boxes());
+  EXPECT_EQ(LoadStageFile(GameRecords().recStageFile, path.c_str(), 0, nullptr, nullptr), 1) << testing::PrintToString(Boxes());
   s.version = 174;
   s.placedCharas = {PlayerChara(174)};
   path = WriteStage("old.stg4_000", s.Build());
-  EXPECT_EQ(LoadStageFile(path.c_str(), 0, nullptr, nullptr), 0);
+  EXPECT_EQ(LoadStageFile(GameRecords().recStageFile, path.c_str(), 0, nullptr, nullptr), 0);
   EXPECT_EQ(Boxes(), std::vector<std::string>{Format(kStageDamagedText, path)});
 }
 
@@ -155,14 +155,14 @@ TEST_F(StageLoaderTest, NumberedSearchTakesTheHighestNumber) {
     std::snprintf(name, sizeof name, "w.stg4_%03d", width);
     WriteStage(name, s.Build());
   }
-  ASSERT_EQ(LoadStageFile("data\\stg4\\w.dat", 1, &GameRecords().recStage, &GameRecords().recPlayerDef), 1);
+  ASSERT_EQ(LoadStageFile(GameRecords().recStageFile, "data\\stg4\\w.dat", 1, &GameRecords().recStage, &GameRecords().recPlayerDef), 1);
   EXPECT_EQ(GameRecords().recStageFile.m_strPath, "data\\stg4\\w.stg4_120");
   EXPECT_EQ(GameRecords().recStage.m_nWidth, 140);
   // None at all: refused without a box; the report says why.
   ASSERT_EQ(ReportOpen((dir.Path() / "Report_Game.txt").string().c_str()), 1);
   std::vector<std::string> lines;
   SetReportHook([&](const std::string& line) { lines.push_back(line); });
-  EXPECT_EQ(LoadStageFile("data\\stg4\\none.stg4", 1, &GameRecords().recStage, &GameRecords().recPlayerDef), 0);
+  EXPECT_EQ(LoadStageFile(GameRecords().recStageFile, "data\\stg4\\none.stg4", 1, &GameRecords().recStage, &GameRecords().recPlayerDef), 0);
   SetReportHook({});
   ReportOpen("");
   EXPECT_EQ(Boxes().size(), 0u);
@@ -181,7 +181,7 @@ TEST_F(StageLoaderTest, QuitOrTerminationWhileLoadingEndsTheLoadWithoutAMessage)
     std::thread caller([&] {
       if (std::string(how) == "quit message") plat::PostQuitMessage(0);
       else plat::RequestTerminationForTest();
-      result = LoadStageFile(path.c_str(), 0, &GameRecords().recStage, &GameRecords().recPlayerDef);
+      result = LoadStageFile(GameRecords().recStageFile, path.c_str(), 0, &GameRecords().recStage, &GameRecords().recPlayerDef);
     });
     caller.join();
     plat::ClearTerminationForTest();

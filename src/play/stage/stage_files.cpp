@@ -31,7 +31,7 @@ void SetStartingLives(cGameRecords& records, int playMode) {
 int StartStageFile(cGameRecords& records, const std::string& path, int numbered) {
   std::string stage = path;
   records.recSave.Reset(records.recSystem.m_nStageCount);
-  if (!LoadStageFile(stage.c_str(), numbered, &records.recStage, &records.recPlayerDef)) return 0;
+  if (!LoadStageFile(records.recStageFile, stage.c_str(), numbered, &records.recStage, &records.recPlayerDef)) return 0;
   records.recSave.m_nSelectStage = 1;
   records.recSave.m_nStageCounter = 1;
   if (bDirectStart.load()) records.recSave.m_nStartLives = records.recSave.m_nLives = kUnlimitedLives;

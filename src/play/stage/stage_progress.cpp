@@ -32,7 +32,7 @@ bool LoadNextPart(cGameRecords& records) {
   if (!BuildStageFileName(records.recSave, name, records.recSave.m_nNextStage, 0)) return false;
   const int part = records.recSave.m_nStageCounter;
   records.recSave.m_nStageCounter = records.recSave.m_nNextStage;
-  if (LoadStageFile(name.c_str(), 0, &records.recStage, &records.recPlayerDef)) return true;
+  if (LoadStageFile(records.recStageFile, name.c_str(), 0, &records.recStage, &records.recPlayerDef)) return true;
   records.recSave.m_nStageCounter = part;
   return false;
 }

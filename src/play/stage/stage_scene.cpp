@@ -105,7 +105,7 @@ void cStageScene::Init() {
   const bool resumed = IsStoryGame(SceneMgr.nGameType) && Records().recSave.m_bInStage;
   if (resumed) {
     std::string name;
-    if (!BuildStageFileName(Records().recSave, name, Records().recSave.m_nStageCounter, 1) || !LoadStageFile(name.c_str(), 0, &Records().recStage, &Records().recPlayerDef)) {
+    if (!BuildStageFileName(Records().recSave, name, Records().recSave.m_nStageCounter, 1) || !LoadStageFile(Records().recStageFile, name.c_str(), 0, &Records().recStage, &Records().recPlayerDef)) {
       ReportErrorf(kStageUnreadableText, name.c_str());
       // Nothing may be set up from a stage that is not there; the program is closing.
       CloseProgram(hWndMain.load());

@@ -17,29 +17,30 @@
 #include "play/objects/chara_base.h"
 #include "play/objects/graphic_src.h"
 #include "play/world/db_tables.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 #include "tiny_stage.h"
 
 namespace {
 
-int Index(const DDSURFACEDATA* sd) {
+int Index(const DDSURFACEDATA* sd, const V<DDSURFACEDATA>& own) {
   if (!sd) return -1;
   if (sd >= SurfaceTable && sd < SurfaceTable + kSurfaceTableCount) return static_cast<int>(sd - SurfaceTable);
-  return 1000 + static_cast<int>(sd - vecCharaSD.data());  // own pictures: 1000 + entry
+  return 1000 + static_cast<int>(sd - own.data());  // own pictures: 1000 + entry
 }
 
 // Sheet sizes as a loaded game has them, without a graphics layer.
 class ResolveTest : public ::testing::Test {
  protected:
   cTestWorld world;
+  cStageWorld stage{world.Records()};
   void SetUp() override {
     for (int i = 4; i < 40; ++i) SurfaceTable[i].nWidth = 320, SurfaceTable[i].nHeight = 480;
     // The second character sheet is short: three rows.
     for (int i : {6, 7, 24, 25}) SurfaceTable[i].nHeight = 96;
-    vecCharaSD.assign(8, DDSURFACEDATA{});
-    for (DDSURFACEDATA& sd : vecCharaSD) sd.nWidth = 256;
+    stage.m_Pictures.vChara.assign(8, DDSURFACEDATA{});
+    for (DDSURFACEDATA& sd : stage.m_Pictures.vChara) sd.nWidth = 256;
     GameRecords().recDatabase.Init();
     GameRecords().recDatabase.m_vBmpCharaExc.resize(3);
     GameRecords().recDatabase.m_vBmpCharaExc[2].m_bOwnCellSize = 1;
@@ -76,9 +77,10 @@ TEST_F(ResolveTest, PictureReferencesResolveToSheetsAndCells) {
     cObject o;
     o.m_nDir = c.dir;
     GRAPHICSRC g;
-    ASSERT_TRUE(g.Resolve(GameRecords(), c.type, c.kind, c.number, c.sub, &o, c.frame)) << c.what;
-    EXPECT_EQ((std::vector<int>{Index(g.lpSD), Index(g.lpSysSD), Index(g.lpBackSD), Index(g.lpBackSysSD), g.nSrcX,
-                                g.nSrcY, g.cCellFactor}),
+    ASSERT_TRUE(g.Resolve(stage, c.type, c.kind, c.number, c.sub, &o, c.frame)) << c.what;
+    const V<DDSURFACEDATA>& own = stage.m_Pictures.vChara;
+    EXPECT_EQ((std::vector<int>{Index(g.lpSD, own), Index(g.lpSysSD, own), Index(g.lpBackSD, own),
+                                Index(g.lpBackSysSD, own), g.nSrcX, g.nSrcY, g.cCellFactor}),
               (std::vector<int>{c.sd, c.sys, c.back, c.backSys, c.x, c.y, c.factor}))
         << c.what;
     EXPECT_EQ(g.lpUseSD, g.lpSysSD) << c.what;
@@ -88,9 +90,9 @@ TEST_F(ResolveTest, PictureReferencesResolveToSheetsAndCells) {
 TEST_F(ResolveTest, ReferencesWithoutAPictureResolveToNothing) {
   GRAPHICSRC g;
   // Character numbers past the eighth sheet would reach the shot sheets.
-  EXPECT_FALSE(g.Resolve(GameRecords(), 1, 1, 120, 0, nullptr, 0));
-  EXPECT_FALSE(g.Resolve(GameRecords(), 1, 1, -1, 0, nullptr, 0));
-  EXPECT_FALSE(g.Resolve(GameRecords(), 1, 5, 0, 0, nullptr, 0));
+  EXPECT_FALSE(g.Resolve(stage, 1, 1, 120, 0, nullptr, 0));
+  EXPECT_FALSE(g.Resolve(stage, 1, 1, -1, 0, nullptr, 0));
+  EXPECT_FALSE(g.Resolve(stage, 1, 5, 0, 0, nullptr, 0));
   EXPECT_EQ(g.lpSD, nullptr);
   EXPECT_EQ(bQuit, 0);
 }

@@ -20,10 +20,6 @@ void ResetPlayState() {
   vecScrEffectRev.clear();
   DistDisplayCounter = 0;
   lpMessageFont = nullptr;
-  vecCharaSD.clear();
-  vecSwordSD.clear();
-  vecEffectSD.clear();
-  lpMarkSD = lpCellWorkSD = lpEffectWorkSD = nullptr;
   vParamDesc.clear();
   std::fill(std::begin(fnCmdParamGet), std::end(fnCmdParamGet), nullptr);
   std::fill(std::begin(fnCmdParamSet), std::end(fnCmdParamSet), nullptr);

@@ -7,13 +7,6 @@ V<CHARAEFFECTSTATE> vecCharaEffectRev;
 V<SCREFFECTSTATE> vecScrEffectFwd;
 V<SCREFFECTSTATE> vecScrEffectRev;
 
-V<DDSURFACEDATA> vecCharaSD;
-V<DDSURFACEDATA> vecSwordSD;
-V<DDSURFACEDATA> vecEffectSD;
-DDSURFACEDATA* lpMarkSD = nullptr;
-DDSURFACEDATA* lpCellWorkSD = nullptr;
-DDSURFACEDATA* lpEffectWorkSD = nullptr;
-
 std::atomic<int> nStageBgm{0};
 std::atomic<int> nStageBgmLoop{1};
 

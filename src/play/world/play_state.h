@@ -1,6 +1,5 @@
 // The long-lived state of stage play below the stage world: the database's step tables and
-// prepared effect states, the stage's own picture surfaces, the stage music asked for and the live
-// play scene. ResetPlayState (play/stage/play_reset.h) gives it, with the
+// prepared effect states, the stage music asked for and the live play scene. ResetPlayState (play/stage/play_reset.h) gives it, with the
 // state of the flows, the message font and the menus, the state the program starts with.
 #pragma once
 
@@ -23,18 +22,6 @@ extern V<CHARAEFFECTSTATE> vecCharaEffectFwd;
 extern V<CHARAEFFECTSTATE> vecCharaEffectRev;
 extern V<SCREFFECTSTATE> vecScrEffectFwd;
 extern V<SCREFFECTSTATE> vecScrEffectRev;
-
-// The stage's own pictures (made at the play scene's Init, released with it): four surfaces per own
-// character picture from entry 1 of its list (plain, mirrored, and their system-memory copies),
-// four per sword type (facing left, facing right and their copies for stretching), two per effect
-// from entry 1 (plain and the copy for stretching).
-extern V<DDSURFACEDATA> vecCharaSD;
-extern V<DDSURFACEDATA> vecSwordSD;
-extern V<DDSURFACEDATA> vecEffectSD;
-// The work surfaces, chosen once per stage by SelectDrawSurfaces.
-extern DDSURFACEDATA* lpMarkSD;
-extern DDSURFACEDATA* lpCellWorkSD;
-extern DDSURFACEDATA* lpEffectWorkSD;
 
 // The number of the stage music the stage last asked for (0 after the play scene is made), and the
 // loop flag the window thread plays it with (the stage's music request sets both).

@@ -42,6 +42,20 @@ struct TRIGGERLOG {
   bool operator==(const TRIGGERLOG&) const = default;
 };
 
+// The stage's own pictures (made at the play scene's Init, released with it): four surfaces per own
+// character picture from entry 1 of its list (plain, mirrored, and their system-memory copies),
+// four per sword type (facing left, facing right and their copies for stretching), two per effect
+// from entry 1 (plain and the copy for stretching); and the work surfaces of the surface table that
+// SelectDrawSurfaces chooses once per stage.
+struct STAGEPICTURES {
+  V<DDSURFACEDATA> vChara;
+  V<DDSURFACEDATA> vSword;
+  V<DDSURFACEDATA> vEffect;
+  DDSURFACEDATA* lpMark = nullptr;
+  DDSURFACEDATA* lpCellWork = nullptr;
+  DDSURFACEDATA* lpEffectWork = nullptr;
+};
+
 class cStageWorld {
  public:
   // A world plays on the records it is given (the stage, the database, the System record, the save
@@ -115,6 +129,9 @@ class cStageWorld {
   std::list<DDSURFACEDATA> m_lstPictureSurface;
   std::list<DDSURFACEDEF> m_lstPictureSurfaceDef;
   SCREFFECTSTATE m_ScrEffect;
+  // The play scene makes and releases them (a test world may fill them itself); the world's
+  // drawing reads them.
+  STAGEPICTURES m_Pictures;
 
   // Whose flows or item commands run now, and where.
   cCharaBase* m_lpCurChara = nullptr;

@@ -106,7 +106,7 @@ class CharaDrawTest : public ::testing::Test {
     GameRecords().recDatabase.m_vCharaEffect[1].m_nKind = 1;
     GameRecords().recDatabase.m_vCharaEffect[1].m_nParam = {1, 0, 32, 0, 0};
     GameRecords().recDatabase.m_vCharaEffect[2].m_nKind = 99;
-    PrepareDatabaseTables(GameRecords().recDatabase);
+    PrepareDatabaseTables(stage.world.m_Tables, GameRecords().recDatabase);
   }
   cTinyStage stage{{"....", "...."}};
 };
@@ -195,10 +195,10 @@ TEST_F(CharaDrawTest, DyingPictureTimings) {
 
   // A death effect runs its time first; the picture goes in the call whose step ends it.
   cChara& effect = stage.AddChara(3, 0);
-  effect.m_CharaEffect.Start(1, 0, 0);
+  effect.m_CharaEffect.Start(stage.world.m_Tables, 1, 0, 0);
   CHARAEFFECTSTATE twin = effect.m_CharaEffect;
   int steps = 1;
-  while (!twin.Step()) ++steps;
+  while (!twin.Step(stage.world.m_Tables)) ++steps;
   EXPECT_EQ(effect.DrawDying(nullptr, 1), 0) << "frozen, the effect stands still";
   for (int i = 1; i < steps; ++i) ASSERT_EQ(effect.DrawDying(nullptr, 0), 0) << i;
   EXPECT_EQ(effect.DrawDying(nullptr, 0), 1);
@@ -206,7 +206,7 @@ TEST_F(CharaDrawTest, DyingPictureTimings) {
 
   // An effect record of a kind without a handler ends at once and draws nothing.
   cChara& strange = stage.AddChara(0, 1);
-  strange.m_CharaEffect.Start(2, 0, 0);
+  strange.m_CharaEffect.Start(stage.world.m_Tables, 2, 0, 0);
   EXPECT_EQ(strange.DrawDying(nullptr, 0), 1);
   EXPECT_EQ(strange.m_CharaEffect.m_nEffect, 0);
 }
@@ -216,7 +216,7 @@ TEST_F(CharaDrawTest, ATransparentCharacterDrawsNothingButItsTimeRuns) {
   c.m_CharaDef.m_bTransparent = 1;
   c.m_AnimeSeq.Build({{{1, 1, 0}, {2, 1, 0}, {kStepRestart, 0, 1}}});
   c.m_AnimeSeq.Set(0, 1);
-  c.m_CharaEffect.Start(1, 0, 0);
+  c.m_CharaEffect.Start(stage.world.m_Tables, 1, 0, 0);
   const double value = c.m_CharaEffect.m_dValue;
   c.m_rcScreen = RECT{-999, -999, -999, -999};
   c.Draw(nullptr, 0);

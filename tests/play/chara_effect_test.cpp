@@ -58,8 +58,8 @@ class CharaEffectTest : public ::testing::Test {
     GameRecords().recDatabase.m_vCharaEffect.resize(2);
     GameRecords().recDatabase.m_vCharaEffect[1].m_nKind = kind;
     GameRecords().recDatabase.m_vCharaEffect[1].m_nParam = p;
-    PrepareDatabaseTables(GameRecords().recDatabase);
-    c.m_CharaEffect.Start(1, mode, loop);
+    PrepareDatabaseTables(stage.m_Tables, GameRecords().recDatabase);
+    c.m_CharaEffect.Start(stage.m_Tables, 1, mode, loop);
   }
   // A 32-pixel cell at (100, 50) on the screen, g times as large.
   void Cell(int g) {

@@ -136,7 +136,7 @@ void BlinkCount(CHARAEFFECTSTATE& e, int interval) {
   }
 }
 
-int Advance(cCharaBase* o, int noAdvance) { return noAdvance ? 0 : o->m_CharaEffect.Step(); }
+int Advance(cCharaBase* o, int noAdvance) { return noAdvance ? 0 : o->m_CharaEffect.Step(o->World().m_Tables); }
 
 // --- the drawing of each kind; called only with a picture to draw ---
 
@@ -434,7 +434,7 @@ int Wave(cCharaBase* o, DDSURFACEDATA* target, GRAPHICSRC* g, int noAdvance, int
   if (const GRAPHICSRC* p = Picture(g, draw)) DrawWave(MakeCell(o, target, p), e.m_dValue, COLUMNS);
   if (noAdvance) return 0;
   if (++e.m_nWork1 >= 360) e.m_nWork1 = 0;
-  return e.Step();
+  return e.Step(o->World().m_Tables);
 }
 
 int Blink(cCharaBase* o, DDSURFACEDATA* target, GRAPHICSRC* g, int noAdvance, int draw) {
@@ -443,7 +443,7 @@ int Blink(cCharaBase* o, DDSURFACEDATA* target, GRAPHICSRC* g, int noAdvance, in
   BlinkCount(e, BlinkInterval(e));
   if (noAdvance) return 0;
   ++e.m_nWork1;
-  return e.Step();
+  return e.Step(o->World().m_Tables);
 }
 
 void TurnA(const CELLFX& c, double v) {
@@ -467,7 +467,7 @@ int Translucent(cCharaBase* o, DDSURFACEDATA* target, GRAPHICSRC* g, int noAdvan
   BlinkCount(e, BlinkInterval(e));
   if (noAdvance) return 0;
   ++e.m_nWork1;
-  return e.Step();
+  return e.Step(o->World().m_Tables);
 }
 
 }  // namespace

@@ -12,12 +12,6 @@
 
 void ResetPlayState() {
   MenuCursor.Reset();
-  vecAnimeStep.clear();
-  vecEffectStep.clear();
-  vecCharaEffectFwd.clear();
-  vecCharaEffectRev.clear();
-  vecScrEffectFwd.clear();
-  vecScrEffectRev.clear();
   DistDisplayCounter = 0;
   lpMessageFont = nullptr;
   vParamDesc.clear();

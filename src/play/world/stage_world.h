@@ -13,6 +13,7 @@
 
 #include "app/checked.h"
 #include "gfx/dd_types.h"
+#include "play/world/db_tables.h"
 #include "play/world/effect_state.h"
 #include "play/world/map_block.h"
 #include "play/world/scroll_axis.h"
@@ -132,6 +133,8 @@ class cStageWorld {
   // The play scene makes and releases them (a test world may fill them itself); the world's
   // drawing reads them.
   STAGEPICTURES m_Pictures;
+  // The database's tables the stage plays with, prepared when the world is made.
+  cPlayTables m_Tables;
 
   // Whose flows or item commands run now, and where.
   cCharaBase* m_lpCurChara = nullptr;

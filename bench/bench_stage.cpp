@@ -29,6 +29,7 @@
 #include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
+#include "../tests/play/stage_world_access.h"
 
 namespace benchstage {
 

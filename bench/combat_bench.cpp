@@ -21,6 +21,7 @@
 #include "quiet_play_services.h"
 #include "play/world/stage_geometry.h"
 #include "play/world/stage_world.h"
+#include "../tests/play/stage_world_access.h"
 
 namespace {
 namespace combat_bench {

@@ -16,6 +16,7 @@
 #include "play/objects/status_access.h"
 #include "play/stage/play_reset.h"
 #include "play/world/stage_world.h"
+#include "../tests/play/stage_world_access.h"
 
 namespace {
 namespace expr_bench {

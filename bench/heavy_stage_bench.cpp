@@ -29,6 +29,7 @@
 #include "play/objects/shot.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/stage_world.h"
+#include "../tests/play/stage_world_access.h"
 
 namespace {
 namespace heavy_stage_bench {

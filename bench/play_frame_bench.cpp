@@ -22,6 +22,7 @@
 #include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
+#include "../tests/play/stage_world_access.h"
 
 namespace {
 namespace play_frame_bench {

@@ -14,6 +14,7 @@
 #include "play/world/map_block.h"
 #include "play/world/stage_geometry.h"
 #include "play/world/stage_world.h"
+#include "../tests/play/stage_world_access.h"
 
 namespace {
 namespace play_move_bench {

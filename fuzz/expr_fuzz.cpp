@@ -14,6 +14,7 @@
 #include "play/objects/player.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
+#include "../tests/play/stage_world_access.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "play/world/play_math.h"
 #include "play/world/stage_world.h"
 #include "flow_fixture.h"
+#include "stage_world_access.h"
 
 namespace {
 

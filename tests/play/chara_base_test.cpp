@@ -11,6 +11,7 @@
 #include "play/objects/shot.h"
 #include "play/world/stage_world.h"
 #include "tiny_stage.h"
+#include "stage_world_access.h"
 
 namespace {
 

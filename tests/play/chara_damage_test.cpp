@@ -15,6 +15,7 @@
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "tiny_stage.h"
+#include "stage_world_access.h"
 
 namespace {
 

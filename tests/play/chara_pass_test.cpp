@@ -20,6 +20,7 @@
 #include "play/world/stage_world.h"
 #include "play_services_fake.h"
 #include "tiny_stage.h"
+#include "stage_world_access.h"
 
 namespace {
 

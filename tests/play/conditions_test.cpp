@@ -15,6 +15,7 @@
 #include "play/world/map_block.h"
 #include "play/world/play_math.h"
 #include "play/world/stage_world.h"
+#include "stage_world_access.h"
 
 namespace {
 

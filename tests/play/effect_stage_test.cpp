@@ -14,6 +14,7 @@
 #include "play/world/db_tables.h"
 #include "play/world/stage_world.h"
 #include "stage_draw_fixture.h"
+#include "stage_world_access.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "play/world/play_math.h"
 #include "play/world/play_state.h"
 #include "flow_fixture.h"
+#include "stage_world_access.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "play/objects/chara.h"
 #include "play/objects/player.h"
 #include "play/world/stage_world.h"
+#include "stage_world_access.h"
 
 cFlowCmd MakeCmd(int kind, int noWait, int tenths) {
   cFlowCmd c;

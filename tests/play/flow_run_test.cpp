@@ -10,6 +10,7 @@
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"
 #include "play/world/stage_world.h"
+#include "stage_world_access.h"
 
 namespace {
 

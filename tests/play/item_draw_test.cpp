@@ -13,6 +13,7 @@
 #include "play/objects/item.h"
 #include "play/world/stage_world.h"
 #include "stage_draw_fixture.h"
+#include "stage_world_access.h"
 
 namespace {
 

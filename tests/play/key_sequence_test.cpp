@@ -9,6 +9,7 @@
 #include "play/objects/chara.h"
 #include "play/objects/player.h"
 #include "play/world/stage_world.h"
+#include "stage_world_access.h"
 
 namespace {
 

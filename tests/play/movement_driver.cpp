@@ -5,6 +5,7 @@
 #include "play/objects/block_collision.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
+#include "stage_world_access.h"
 
 SUBSTEPRESULT RunCharaSubStep(cChara& c, const std::function<void(cChara&)>& commands) {
   cStageWorld& w = StageWorld();

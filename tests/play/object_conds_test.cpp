@@ -20,6 +20,7 @@
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 #include "flow_fixture.h"
+#include "stage_world_access.h"
 
 namespace {
 

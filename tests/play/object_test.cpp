@@ -8,6 +8,7 @@
 #include "play/objects/chara.h"
 #include "play/world/stage_world.h"
 #include "tiny_stage.h"
+#include "stage_world_access.h"
 
 namespace {
 

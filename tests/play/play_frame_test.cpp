@@ -27,6 +27,7 @@
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "stage_scene_fixture.h"
+#include "stage_world_access.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "play/world/play_math.h"
 #include "play/world/stage_world.h"
 #include "tiny_stage.h"
+#include "stage_world_access.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "records/option_data.h"
 #include "records/record_file.h"
 #include "scene/frame_trace.h"
+#include "stage_world_access.h"
 
 namespace {
 constexpr std::uint32_t kSeed = 912367;

@@ -33,6 +33,7 @@
 #include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
+#include "stage_world_access.h"
 
 namespace {
 

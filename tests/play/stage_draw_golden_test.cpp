@@ -34,6 +34,7 @@
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 #include "stage_draw_fixture.h"
+#include "stage_world_access.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "flow_fixture.h"
+#include "stage_world_access.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "play/world/stage_geometry.h"
 #include "play/world/stage_world.h"
 #include "tiny_stage.h"
+#include "stage_world_access.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "scene/scene_state.h"
+#include "stage_world_access.h"
 
 namespace {
 

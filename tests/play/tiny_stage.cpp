@@ -10,6 +10,7 @@
 #include "play/world/map_block.h"
 #include "play/world/stage_geometry.h"
 #include "play/world/stage_world.h"
+#include "stage_world_access.h"
 
 cTinyStage::cTinyStage(const std::vector<std::string>& rows, int hitCheckLevel, double gravity) {
   cStageData& stage = GameRecords().recStageFile;

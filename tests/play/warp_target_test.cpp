@@ -18,6 +18,7 @@
 #include "play/objects/status_access.h"
 #include "play/stage/item_cmds.h"
 #include "play/world/stage_world.h"
+#include "stage_world_access.h"
 
 namespace {
 

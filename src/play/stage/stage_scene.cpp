@@ -64,7 +64,6 @@ cStageScene::cStageScene(cGameRecords& records) : m_World(records) {
   SetStates({[this] { StartCaption(); }, [this] { Play(); }, [this] { PauseMenu(); }, [this] { EndWait(); },
              [this] { RetryPrompt(); }, [this] { GameOver(); }});
   lpStageScene = this;
-  SetStageWorld(&m_World);
   nStageBgm = 0;
 }
 
@@ -77,7 +76,6 @@ cStageScene::~cStageScene() {
   // Only this scene's own registrations are withdrawn: a newer scene keeps its own.
   cStageScene* self = this;
   lpStageScene.compare_exchange_strong(self, nullptr);
-  if (HasStageWorld() && &StageWorld() == &m_World) SetStageWorld(nullptr);
 }
 
 bool cStageScene::LoadPictures(bool all) {

@@ -1,14 +1,10 @@
 #include "play/world/stage_world.h"
 
-#include <cassert>
-
 #include "gamedata/stage_data.h"
 #include "play/world/map_block.h"
 #include "play/world/play_math.h"
 
 namespace {
-cStageWorld* gWorld = nullptr;
-
 // What every tile outside the map is.
 cMapBlock& OutsideTile() {
   static cMapBlock tile = [] {
@@ -71,11 +67,3 @@ bool IsPresenceMarked(const std::vector<char>& presence, int group) {
   return group >= 0 && static_cast<std::size_t>(group) < presence.size() && presence[static_cast<std::size_t>(group)] != 0;
 }
 
-void SetStageWorld(cStageWorld* world) { gWorld = world; }
-
-cStageWorld& StageWorld() {
-  assert(gWorld && "a stage world is installed by the play scene or the test");
-  return *gWorld;
-}
-
-bool HasStageWorld() { return gWorld != nullptr; }

@@ -206,11 +206,3 @@ class cCharaWalk {
 // may give, marks nothing and is never marked.
 void MarkPresence(std::vector<char>& presence, int group);
 bool IsPresenceMarked(const std::vector<char>& presence, int group);
-
-// The world of the stage in play, for the tests and benchmarks that reach the world of a scene they
-// did not make: the play scene installs its own while it exists, tests install theirs. The play
-// code never reads it (its objects keep their world, the rest is given it). Using it with none
-// installed stops in debug builds.
-void SetStageWorld(cStageWorld* world);
-cStageWorld& StageWorld();
-bool HasStageWorld();

@@ -130,7 +130,8 @@ TEST_F(EffectTest, HitEffectOfAGiantIsScaledAndJittered) {
     EXPECT_LE(std::abs(e.m_dY + 12 - cy), 12.0);
   }
   GameRecords().recDatabase.m_vEffect[1].m_bScaleWithGiant = 0;
-  e.InitHit(GameRecords().recDatabase, tables, 1, a, RECTD{300, 300, 400, 400}, 3.0);  // apart: placed around (0, 0) at cell size
+  // Apart: placed around (0, 0) at cell size.
+  e.InitHit(GameRecords().recDatabase, tables, 1, a, RECTD{300, 300, 400, 400}, 3.0);
   EXPECT_EQ(e.m_nWidth, 16);
   EXPECT_EQ(e.m_bStretch, 0);
   EXPECT_LE(std::abs(e.m_dX + 8 - 0), 4.0);

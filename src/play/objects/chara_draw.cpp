@@ -108,8 +108,8 @@ void cCharaBase::Draw(DDSURFACEDATA* target, int noAdvance) {
   if (GiantScale() <= 1)
     DDBlt(target, m_rcScreen.left, m_rcScreen.top, 32, 32, &SurfaceTable[SF_MARK], mx, my, 1);
   else
-    DDBltStretch(target, m_rcScreen.left, m_rcScreen.top, m_nCellW, m_nCellH, World().m_Pictures.lpMark, mx, my, m_nBaseCellW,
-                 m_nBaseCellH, 1);
+    DDBltStretch(target, m_rcScreen.left, m_rcScreen.top, m_nCellW, m_nCellH, World().m_Pictures.lpMark, mx, my,
+                 m_nBaseCellW, m_nBaseCellH, 1);
 }
 
 int cCharaBase::DrawDying(DDSURFACEDATA* target, int noAdvance) {

@@ -20,7 +20,8 @@ cEffectObj::cEffectObj(const cDatabase& db, const cPlayTables& tables, const EFF
   SetSequence(tables, index);
 }
 
-void cEffectObj::InitHit(const cDatabase& db, const cPlayTables& tables, int effect, const RECTD& a, const RECTD& b, double giant) {
+void cEffectObj::InitHit(const cDatabase& db, const cPlayTables& tables, int effect, const RECTD& a, const RECTD& b,
+                         double giant) {
   m_nEffect = effect;
   const int index = CheckedIndex(db, effect);
   m_nEffectArg = 1;

@@ -32,7 +32,8 @@ void cItem::Draw(DDSURFACEDATA* target, int noAdvance) {
   const int icon = d.m_nOverlayCell;
   const int ix = icon / kIconsPerColumn * 32, iy = icon % kIconsPerColumn * 32;
   if (scale > 1)
-    DDBltStretch(target, left, top, m_nCellW, m_nCellH, World().m_Pictures.lpMark, ix, iy, m_nBaseCellW, m_nBaseCellH, 1);
+    DDBltStretch(target, left, top, m_nCellW, m_nCellH, World().m_Pictures.lpMark, ix, iy, m_nBaseCellW, m_nBaseCellH,
+                 1);
   else
     DDBlt(target, left, top, 32, 32, &SurfaceTable[SF_MARK], ix, iy, 1);
 }

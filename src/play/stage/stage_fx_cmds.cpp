@@ -163,7 +163,8 @@ void DoEffect(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
     world.m_lstHitEffect.clear();
     return;
   }
-  if (!CheckedEntry(world.Records().recDatabase.m_vEffect, entry) || !CheckedEntry(world.m_Tables.vEffectStep, entry)) return;
+  if (!CheckedEntry(world.Records().recDatabase.m_vEffect, entry) || !CheckedEntry(world.m_Tables.vEffectStep, entry))
+    return;
   const cEffect& effect = world.Records().recDatabase.m_vEffect[static_cast<std::size_t>(entry)];
   const int size = CmdParam(cmd, 7);
   const int w = TruncToInt(std::round(size * effect.m_nCellW * 0.01));

@@ -167,7 +167,9 @@ void SCREFFECTSTATE::Start(const cPlayTables& tables, int index, int playMode, i
   StartState(*this, tables.vScrEffectFwd, tables.vScrEffectRev, index, playMode, loop);
 }
 
-void SCREFFECTSTATE::Restart(const cPlayTables& tables) { RestartState(*this, tables.vScrEffectFwd, tables.vScrEffectRev); }
+void SCREFFECTSTATE::Restart(const cPlayTables& tables) {
+  RestartState(*this, tables.vScrEffectFwd, tables.vScrEffectRev);
+}
 
 int SCREFFECTSTATE::Step(const cPlayTables& tables, int from, int to, double step) {
   if (m_bTimeOnly) {

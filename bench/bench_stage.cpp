@@ -116,7 +116,6 @@ cStageDevice::~cStageDevice() {
 }
 
 void cStageDevice::PrepareScene(int gameType) {
-  PrepareDatabaseTables(GameRecords().recDatabase);
   SceneMgr.DeleteAllScenes();
   SceneMgr.nCurScene = SceneMgr.nNextScene = SCENE_PLAY;
   SceneMgr.nPrevScene = SCENE_TITLE;

@@ -151,7 +151,7 @@ void StartCharaEffects(cStageWorld& world) {
   int i = 0;
   for (cChara& c : world.m_lstChara) {
     if (i >= kEffectCharas) break;
-    c.m_CharaEffect.Start(1 + i % static_cast<int>(std::size(kCharaKinds)), 0, 1);
+    c.m_CharaEffect.Start(world.m_Tables, 1 + i % static_cast<int>(std::size(kCharaKinds)), 0, 1);
     ++i;
   }
 }
@@ -174,7 +174,7 @@ void HeavyStage(benchmark::State& state, int direct3D, int bpp, bool effects = f
   std::vector<double> sim, draw, frame;
   if (effects) {
     StartCharaEffects(scene->m_World);
-    scene->m_World.m_ScrEffect.Start(1, 0, 1);
+    scene->m_World.m_ScrEffect.Start(scene->m_World.m_Tables, 1, 0, 1);
   }
   for (int f = 0; f < kWarmFrames; ++f) {
     FillShots(*scene, next);
@@ -182,7 +182,7 @@ void HeavyStage(benchmark::State& state, int direct3D, int bpp, bool effects = f
   }
   int timed = 0;
   for (auto _ : state) {
-    if (effects && timed++ == kFrames / 2) scene->m_World.m_ScrEffect.Start(2, 0, 1);
+    if (effects && timed++ == kFrames / 2) scene->m_World.m_ScrEffect.Start(scene->m_World.m_Tables, 2, 0, 1);
     FillShots(*scene, next);
     scene->m_dDrawSeconds = 0;
     const auto t0 = Clock::now();

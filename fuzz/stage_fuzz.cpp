@@ -131,7 +131,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     std::fprintf(stderr, "stage_fuzz: the game folder's records do not load\n");
     std::abort();
   }
-  PrepareDatabaseTables(GameRecords().recDatabase);
   InitParamDesc();
   InstallDataRefs();
   SetMessageBoxHost(&gBoxes);

@@ -39,7 +39,6 @@
 #include "play/flow/param_desc.h"
 #include "play/stage/message_wnd.h"
 #include "play/stage/stage_files.h"
-#include "play/world/db_tables.h"
 #include "records/data_path.h"
 #include "records/label_tables.h"
 #include "records/option_data.h"
@@ -306,7 +305,6 @@ bool AppInit() {
     ReportErrorf("%s", kDatabaseFailText);
     return false;
   }
-  PrepareDatabaseTables(ShellRecords().recDatabase);
   InitParamDesc();
   InstallDataRefs();
   EndStep("database");

@@ -7,7 +7,6 @@
 #include "gfx/dd_text.h"
 #include "gfx/gfx_state.h"
 #include "play/stage/play_reset.h"
-#include "play/world/play_state.h"
 #include "records/records_state.h"
 #include "shell/shell_state.h"
 
@@ -34,10 +33,4 @@ void ReleaseGlobalData() {
   vSeTable.clear();
   vSeSource.clear();
   ShellRecords().vecSaveSlot.clear();
-  vecScrEffectRev.clear();
-  vecCharaEffectRev.clear();
-  vecScrEffectFwd.clear();
-  vecCharaEffectFwd.clear();
-  vecEffectStep.clear();
-  vecAnimeStep.clear();
 }

@@ -166,7 +166,8 @@ TEST_F(DamageTest, DeathScoresGivesTheItemAndUnlinksUnlessTheStageEnds) {
   StageWorld().MakePlayers(1);
   GameRecords().recDatabase.m_vCharaEffect.resize(1);  // the death effect 0: plain
   GameRecords().recDatabase.m_vCharaEffectRev.resize(1);
-  BuildCharaEffectTables(vecCharaEffectFwd, vecCharaEffectRev, GameRecords().recDatabase);
+  BuildCharaEffectTables(stage.world.m_Tables.vCharaEffectFwd, stage.world.m_Tables.vCharaEffectRev,
+                         GameRecords().recDatabase);
   FakeCombatStage fake;
   cChara& a = stage.AddChara(1, 1);
   cChara& b = stage.AddChara(3, 1);

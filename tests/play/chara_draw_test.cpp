@@ -17,29 +17,30 @@
 #include "play/objects/chara_base.h"
 #include "play/objects/graphic_src.h"
 #include "play/world/db_tables.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 #include "tiny_stage.h"
 
 namespace {
 
-int Index(const DDSURFACEDATA* sd) {
+int Index(const DDSURFACEDATA* sd, const V<DDSURFACEDATA>& own) {
   if (!sd) return -1;
   if (sd >= SurfaceTable && sd < SurfaceTable + kSurfaceTableCount) return static_cast<int>(sd - SurfaceTable);
-  return 1000 + static_cast<int>(sd - vecCharaSD.data());  // own pictures: 1000 + entry
+  return 1000 + static_cast<int>(sd - own.data());  // own pictures: 1000 + entry
 }
 
 // Sheet sizes as a loaded game has them, without a graphics layer.
 class ResolveTest : public ::testing::Test {
  protected:
   cTestWorld world;
+  cStageWorld stage{world.Records()};
   void SetUp() override {
     for (int i = 4; i < 40; ++i) SurfaceTable[i].nWidth = 320, SurfaceTable[i].nHeight = 480;
     // The second character sheet is short: three rows.
     for (int i : {6, 7, 24, 25}) SurfaceTable[i].nHeight = 96;
-    vecCharaSD.assign(8, DDSURFACEDATA{});
-    for (DDSURFACEDATA& sd : vecCharaSD) sd.nWidth = 256;
+    stage.m_Pictures.vChara.assign(8, DDSURFACEDATA{});
+    for (DDSURFACEDATA& sd : stage.m_Pictures.vChara) sd.nWidth = 256;
     GameRecords().recDatabase.Init();
     GameRecords().recDatabase.m_vBmpCharaExc.resize(3);
     GameRecords().recDatabase.m_vBmpCharaExc[2].m_bOwnCellSize = 1;
@@ -76,9 +77,10 @@ TEST_F(ResolveTest, PictureReferencesResolveToSheetsAndCells) {
     cObject o;
     o.m_nDir = c.dir;
     GRAPHICSRC g;
-    ASSERT_TRUE(g.Resolve(GameRecords(), c.type, c.kind, c.number, c.sub, &o, c.frame)) << c.what;
-    EXPECT_EQ((std::vector<int>{Index(g.lpSD), Index(g.lpSysSD), Index(g.lpBackSD), Index(g.lpBackSysSD), g.nSrcX,
-                                g.nSrcY, g.cCellFactor}),
+    ASSERT_TRUE(g.Resolve(stage, c.type, c.kind, c.number, c.sub, &o, c.frame)) << c.what;
+    const V<DDSURFACEDATA>& own = stage.m_Pictures.vChara;
+    EXPECT_EQ((std::vector<int>{Index(g.lpSD, own), Index(g.lpSysSD, own), Index(g.lpBackSD, own),
+                                Index(g.lpBackSysSD, own), g.nSrcX, g.nSrcY, g.cCellFactor}),
               (std::vector<int>{c.sd, c.sys, c.back, c.backSys, c.x, c.y, c.factor}))
         << c.what;
     EXPECT_EQ(g.lpUseSD, g.lpSysSD) << c.what;
@@ -88,9 +90,9 @@ TEST_F(ResolveTest, PictureReferencesResolveToSheetsAndCells) {
 TEST_F(ResolveTest, ReferencesWithoutAPictureResolveToNothing) {
   GRAPHICSRC g;
   // Character numbers past the eighth sheet would reach the shot sheets.
-  EXPECT_FALSE(g.Resolve(GameRecords(), 1, 1, 120, 0, nullptr, 0));
-  EXPECT_FALSE(g.Resolve(GameRecords(), 1, 1, -1, 0, nullptr, 0));
-  EXPECT_FALSE(g.Resolve(GameRecords(), 1, 5, 0, 0, nullptr, 0));
+  EXPECT_FALSE(g.Resolve(stage, 1, 1, 120, 0, nullptr, 0));
+  EXPECT_FALSE(g.Resolve(stage, 1, 1, -1, 0, nullptr, 0));
+  EXPECT_FALSE(g.Resolve(stage, 1, 5, 0, 0, nullptr, 0));
   EXPECT_EQ(g.lpSD, nullptr);
   EXPECT_EQ(bQuit, 0);
 }
@@ -104,7 +106,7 @@ class CharaDrawTest : public ::testing::Test {
     GameRecords().recDatabase.m_vCharaEffect[1].m_nKind = 1;
     GameRecords().recDatabase.m_vCharaEffect[1].m_nParam = {1, 0, 32, 0, 0};
     GameRecords().recDatabase.m_vCharaEffect[2].m_nKind = 99;
-    PrepareDatabaseTables(GameRecords().recDatabase);
+    PrepareDatabaseTables(stage.world.m_Tables, GameRecords().recDatabase);
   }
   cTinyStage stage{{"....", "...."}};
 };
@@ -193,10 +195,10 @@ TEST_F(CharaDrawTest, DyingPictureTimings) {
 
   // A death effect runs its time first; the picture goes in the call whose step ends it.
   cChara& effect = stage.AddChara(3, 0);
-  effect.m_CharaEffect.Start(1, 0, 0);
+  effect.m_CharaEffect.Start(stage.world.m_Tables, 1, 0, 0);
   CHARAEFFECTSTATE twin = effect.m_CharaEffect;
   int steps = 1;
-  while (!twin.Step()) ++steps;
+  while (!twin.Step(stage.world.m_Tables)) ++steps;
   EXPECT_EQ(effect.DrawDying(nullptr, 1), 0) << "frozen, the effect stands still";
   for (int i = 1; i < steps; ++i) ASSERT_EQ(effect.DrawDying(nullptr, 0), 0) << i;
   EXPECT_EQ(effect.DrawDying(nullptr, 0), 1);
@@ -204,7 +206,7 @@ TEST_F(CharaDrawTest, DyingPictureTimings) {
 
   // An effect record of a kind without a handler ends at once and draws nothing.
   cChara& strange = stage.AddChara(0, 1);
-  strange.m_CharaEffect.Start(2, 0, 0);
+  strange.m_CharaEffect.Start(stage.world.m_Tables, 2, 0, 0);
   EXPECT_EQ(strange.DrawDying(nullptr, 0), 1);
   EXPECT_EQ(strange.m_CharaEffect.m_nEffect, 0);
 }
@@ -214,7 +216,7 @@ TEST_F(CharaDrawTest, ATransparentCharacterDrawsNothingButItsTimeRuns) {
   c.m_CharaDef.m_bTransparent = 1;
   c.m_AnimeSeq.Build({{{1, 1, 0}, {2, 1, 0}, {kStepRestart, 0, 1}}});
   c.m_AnimeSeq.Set(0, 1);
-  c.m_CharaEffect.Start(1, 0, 0);
+  c.m_CharaEffect.Start(stage.world.m_Tables, 1, 0, 0);
   const double value = c.m_CharaEffect.m_dValue;
   c.m_rcScreen = RECT{-999, -999, -999, -999};
   c.Draw(nullptr, 0);

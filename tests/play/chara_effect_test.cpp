@@ -16,7 +16,6 @@
 #include "play/objects/chara_effect.h"
 #include "play/objects/graphic_src.h"
 #include "play/world/db_tables.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
 namespace {
@@ -51,7 +50,7 @@ class CharaEffectTest : public ::testing::Test {
     screen.nWidth = 640, screen.nHeight = 480;
     sheet.nWidth = sheet.nHeight = 512;
     work.nWidth = work.nHeight = 1024;
-    lpCellWorkSD = lpEffectWorkSD = &work;
+    stage.m_Pictures.lpCellWork = stage.m_Pictures.lpEffectWork = &work;
     Cell(1);
   }
   // The only entry of the effect list (index 1): kind with its five parameters.
@@ -59,8 +58,8 @@ class CharaEffectTest : public ::testing::Test {
     GameRecords().recDatabase.m_vCharaEffect.resize(2);
     GameRecords().recDatabase.m_vCharaEffect[1].m_nKind = kind;
     GameRecords().recDatabase.m_vCharaEffect[1].m_nParam = p;
-    PrepareDatabaseTables(GameRecords().recDatabase);
-    c.m_CharaEffect.Start(1, mode, loop);
+    PrepareDatabaseTables(stage.m_Tables, GameRecords().recDatabase);
+    c.m_CharaEffect.Start(stage.m_Tables, 1, mode, loop);
   }
   // A 32-pixel cell at (100, 50) on the screen, g times as large.
   void Cell(int g) {

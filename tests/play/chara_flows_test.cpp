@@ -313,7 +313,7 @@ class AnimeScheduleTest : public CharaFlowsTest {
     GameRecords().recDatabase.m_vAnime[2].m_vFrame[0].m_nTime = 3;
     GameRecords().recDatabase.m_vAnime[2].m_vFrame[1].m_nTime = 2;
     GameRecords().recDatabase.m_vAnime[2].m_vFrame[1].m_bLock = 1;
-    BuildAnimeFrameTable(vecAnimeStep, GameRecords().recDatabase);
+    BuildAnimeFrameTable(stage.world.m_Tables.vAnimeStep, GameRecords().recDatabase);
   }
 };
 

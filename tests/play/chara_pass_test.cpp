@@ -29,7 +29,8 @@ class CharaPassTest : public ::testing::Test {
   CharaPassTest() : stage(std::vector<std::string>(10, std::string(20, '.')), 1) {
     GameRecords().recDatabase.m_vCharaEffect.resize(1);
     GameRecords().recDatabase.m_vCharaEffectRev.resize(1);
-    BuildCharaEffectTables(vecCharaEffectFwd, vecCharaEffectRev, GameRecords().recDatabase);
+    BuildCharaEffectTables(stage.world.m_Tables.vCharaEffectFwd, stage.world.m_Tables.vCharaEffectRev,
+                           GameRecords().recDatabase);
     SetCombatStage(&StageCombat());
     GameRecords().recStageFile.m_nInvinTimeComputer = 30;
     GameRecords().recStageFile.m_nInvinHitComputer = 30;

@@ -81,9 +81,10 @@ TEST(DbTablesTest, CharacterEffectStatesForwardAndReverse) {
   db.m_vCharaEffect.assign({CharaEffect(3, {9, 9, 9, 9, 9}), CharaEffect(1, {5, 0, 32, 0, 0}), CharaEffect(6, {10, 2, 0, 0, 0}),
                             CharaEffect(4, {5, 7, 7, 2, 2}), CharaEffect(12, {0, 100, 5, 0, 0}), CharaEffect(40, {1, 2, 3, 4, 5})});
   db.ResetNoneEntries();
-  PrepareDatabaseTables(db);
-  const auto& fwd = vecCharaEffectFwd;
-  const auto& rev = vecCharaEffectRev;
+  cPlayTables tables;
+  PrepareDatabaseTables(tables, db);
+  const auto& fwd = tables.vCharaEffectFwd;
+  const auto& rev = tables.vCharaEffectRev;
   ASSERT_EQ(fwd.size(), 6u);
   ASSERT_EQ(rev.size(), 6u);
   // Kind 1 from 0 to 32 in 5 tenths: 32/30 per frame; reverse runs 32 to 0 and the working copy is swapped.
@@ -119,9 +120,10 @@ TEST(DbTablesTest, ScreenEffectStatesForwardAndReverse) {
   cDatabase db;
   db.m_vScrEffect.assign({ScrEffect(0, {}), ScrEffect(1, {10, 1, 2, 3, 4}), ScrEffect(9, {10, 0, 1440, 0, 0}),
                           ScrEffect(13, {4, 8, 8, 0, 0}), ScrEffect(2, {10, 4, 4, 0, 0})});
-  PrepareDatabaseTables(db);
-  const auto& fwd = vecScrEffectFwd;
-  const auto& rev = vecScrEffectRev;
+  cPlayTables tables;
+  PrepareDatabaseTables(tables, db);
+  const auto& fwd = tables.vScrEffectFwd;
+  const auto& rev = tables.vScrEffectRev;
   ASSERT_EQ(fwd.size(), 5u);
   // Move: reverse swaps p1 with p3 and p2 with p4.
   EXPECT_EQ(fwd[1].m_nWork1, 1);

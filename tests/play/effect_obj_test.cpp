@@ -21,6 +21,7 @@ cCharaEffect CharaEffectOf(int kind, std::array<std::int32_t, 5> p) {
 class EffectTest : public ::testing::Test {
  protected:
   cTestWorld world;
+  cPlayTables tables;
   void SetUp() override {
     GameRecords().recDatabase.m_vCharaEffect.assign({CharaEffectOf(0, {}), CharaEffectOf(1, {5, 0, 32, 0, 0}),
                                        CharaEffectOf(6, {10, 0, 0, 0, 0}), CharaEffectOf(3, {2, 7, 7, 0, 0})});
@@ -40,55 +41,55 @@ class EffectTest : public ::testing::Test {
       f.m_nTime = 1;
       e.m_vFrame.push_back(f);
     }
-    PrepareDatabaseTables(GameRecords().recDatabase);
+    PrepareDatabaseTables(tables, GameRecords().recDatabase);
   }
   // Frames until Step reports the end, up to a limit.
-  static int FramesToEnd(CHARAEFFECTSTATE& s, int limit = 1000) {
+  int FramesToEnd(CHARAEFFECTSTATE& s, int limit = 1000) {
     for (int frame = 1; frame <= limit; ++frame)
-      if (s.Step()) return frame;
+      if (s.Step(tables)) return frame;
     return -1;
   }
 };
 
 TEST_F(EffectTest, CharacterEffectRunsForItsTime) {
   CHARAEFFECTSTATE s;
-  s.Start(1, 0, 0);
+  s.Start(tables, 1, 0, 0);
   EXPECT_EQ(s.m_nStart, 0);
   EXPECT_EQ(s.m_nEnd, 32);
-  s.Step();
+  s.Step(tables);
   EXPECT_DOUBLE_EQ(s.m_dValue, 32.0 / 30.0);
   EXPECT_EQ(FramesToEnd(s), 30);  // ends on frame 31
 
-  s.Start(1, 1, 0);  // reverse: 32 down to 0
+  s.Start(tables, 1, 1, 0);  // reverse: 32 down to 0
   EXPECT_EQ(s.m_nStart, 32);
   EXPECT_EQ(s.m_bReversed, 1);
   EXPECT_EQ(FramesToEnd(s), 31);
 
-  s.Start(1, 2, 0);  // back and forth: the reverse half follows, then the end
+  s.Start(tables, 1, 2, 0);  // back and forth: the reverse half follows, then the end
   EXPECT_EQ(FramesToEnd(s), 62);
   EXPECT_EQ(s.m_bReversed, 1);
 
-  s.Start(2, 0, 0);  // blinking counts 0 to 10 tenths in steps of 1/6
+  s.Start(tables, 2, 0, 0);  // blinking counts 0 to 10 tenths in steps of 1/6
   EXPECT_EQ(FramesToEnd(s), 61);
-  s.Start(3, 0, 0);  // start = end: runs for its time
+  s.Start(tables, 3, 0, 0);  // start = end: runs for its time
   EXPECT_EQ(FramesToEnd(s), 13);
 
-  s.Start(1, 0, 1);  // a loop never ends and restarts at its start
+  s.Start(tables, 1, 0, 1);  // a loop never ends and restarts at its start
   EXPECT_EQ(FramesToEnd(s, 100), -1);
   EXPECT_EQ(s.m_nCounter, 0);
 }
 
 TEST_F(EffectTest, ScreenEffectStepsWithTheHandlersBounds) {
   SCREFFECTSTATE s;
-  s.Start(1, 0, 0);
+  s.Start(tables, 1, 0, 0);
   EXPECT_DOUBLE_EQ(s.m_dValue, 0);
   int frames = 0;
-  while (!s.Step(0, 10, s.m_dStep) && frames < 100) ++frames;
+  while (!s.Step(tables, 0, 10, s.m_dStep) && frames < 100) ++frames;
   EXPECT_EQ(frames + 1, 7);  // 10 / 6 per frame; the truncated value passes 10 on the seventh
-  s.Start(1, 1, 0);
+  s.Start(tables, 1, 1, 0);
   EXPECT_DOUBLE_EQ(s.m_dValue, 10);
   frames = 0;
-  while (!s.Step(10, 0, s.m_dStep) && frames < 100) ++frames;
+  while (!s.Step(tables, 10, 0, s.m_dStep) && frames < 100) ++frames;
   EXPECT_EQ(frames + 1, 7);
 }
 
@@ -97,7 +98,7 @@ TEST_F(EffectTest, EffectObjectAnimatesAndEnds) {
   p.nEffect = 1;
   p.nWidth = 16;
   p.nHeight = 8;
-  cEffectObj e(GameRecords().recDatabase, p);
+  cEffectObj e(GameRecords().recDatabase, tables, p);
   EXPECT_EQ(e.m_bStretch, 0);
   STAGEVIEW view;
   // Steps of 6 frames each: pictures 3 then 4, then the end mark. The first step was made current
@@ -110,7 +111,7 @@ TEST_F(EffectTest, EffectObjectAnimatesAndEnds) {
   EXPECT_EQ(frames, 11);
 
   p.nWidth = 32;
-  EXPECT_EQ(cEffectObj(GameRecords().recDatabase, p).m_bStretch, 1);
+  EXPECT_EQ(cEffectObj(GameRecords().recDatabase, tables, p).m_bStretch, 1);
 }
 
 TEST_F(EffectTest, HitEffectOfAGiantIsScaledAndJittered) {
@@ -120,7 +121,7 @@ TEST_F(EffectTest, HitEffectOfAGiantIsScaledAndJittered) {
   const RECTD b{60, 20, 200, 200};  // they meet in (60, 20)-(100, 50)
   const double cx = 60 + 41 / 2, cy = 20 + 31 / 2;
   for (int i = 0; i < 50; ++i) {
-    e.InitHit(GameRecords().recDatabase, 1, a, b, 3.0);
+    e.InitHit(GameRecords().recDatabase, tables, 1, a, b, 3.0);
     EXPECT_EQ(e.m_nWidth, 48);
     EXPECT_EQ(e.m_nHeight, 24);
     EXPECT_EQ(e.m_bStretch, 1);
@@ -129,7 +130,8 @@ TEST_F(EffectTest, HitEffectOfAGiantIsScaledAndJittered) {
     EXPECT_LE(std::abs(e.m_dY + 12 - cy), 12.0);
   }
   GameRecords().recDatabase.m_vEffect[1].m_bScaleWithGiant = 0;
-  e.InitHit(GameRecords().recDatabase, 1, a, RECTD{300, 300, 400, 400}, 3.0);  // apart: placed around (0, 0) at cell size
+  // Apart: placed around (0, 0) at cell size.
+  e.InitHit(GameRecords().recDatabase, tables, 1, a, RECTD{300, 300, 400, 400}, 3.0);
   EXPECT_EQ(e.m_nWidth, 16);
   EXPECT_EQ(e.m_bStretch, 0);
   EXPECT_LE(std::abs(e.m_dX + 8 - 0), 4.0);

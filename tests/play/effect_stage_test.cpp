@@ -55,7 +55,7 @@ class EffectStageTest : public StageDrawTest {
       scr[static_cast<std::size_t>(k)].m_nParam = kScrParams[k];
     }
     scr[kScrEffectKinds] = scr[0];
-    PrepareDatabaseTables(GameRecords().recDatabase);
+    PrepareDatabaseTables(scene->m_World.m_Tables, GameRecords().recDatabase);
   }
 
   // Blocks, the player and two characters: something to transform. The far layer stands still, so
@@ -77,7 +77,7 @@ class EffectStageTest : public StageDrawTest {
   }
   // Starts screen effect `index` and draws `frames` play frames.
   void RunScreen(int index, int frames, int mode = 0, int loop = 0) {
-    scene->m_World.m_ScrEffect.Start(index, mode, loop);
+    scene->m_World.m_ScrEffect.Start(scene->m_World.m_Tables, index, mode, loop);
     for (int i = 0; i < frames; ++i) scene->Draw(1, 0, 0, 0);
   }
   int ScreenFramesToEnd(int limit) {
@@ -100,13 +100,13 @@ TEST_P(EffectStageTest, CharacterEffectsGallery) {
     StageWorld().m_lstChara.clear();
     for (int k = 0; k < kCharaEffectKinds; ++k) {
       cChara& small = AddChara(k % 2, 1 + 2 * (k % 9), 1 + 2 * (k / 9));
-      small.m_CharaEffect.Start(k, 0, 0);
+      small.m_CharaEffect.Start(scene->m_World.m_Tables, k, 0, 0);
       if (k >= 9) {
         small.m_CharaDef.m_cInvincible = 1;
         small.m_CharaDef.m_cInvincibleDraw = 3;
       }
       cChara& giant = AddChara(k % 2, 1 + 3 * (k % 6), 6 + 3 * (k / 6), 0, 2);
-      giant.m_CharaEffect.Start(k, 0, 0);
+      giant.m_CharaEffect.Start(scene->m_World.m_Tables, k, 0, 0);
     }
   };
   FRAMES frames;
@@ -147,22 +147,22 @@ TEST_P(EffectStageTest, ScreenEffectsEndAtTheirTimeOrValue) {
       {4, 13}, {6, 13}, {9, 13}, {10, 13}, {11, 13}, {13, 13},
   };
   for (const auto& c : cases) {
-    scene->m_World.m_ScrEffect.Start(c.index, 0, 0);
+    scene->m_World.m_ScrEffect.Start(scene->m_World.m_Tables, c.index, 0, 0);
     EXPECT_EQ(ScreenFramesToEnd(100), c.frames) << "entry " << c.index;
   }
   // Equal start and end count time; a loop and back-and-forth start again.
   GameRecords().recDatabase.m_vScrEffect[13].m_nParam = {2, 8, 8, 0, 0};
-  PrepareDatabaseTables(GameRecords().recDatabase);
-  scene->m_World.m_ScrEffect.Start(13, 0, 0);
+  PrepareDatabaseTables(scene->m_World.m_Tables, GameRecords().recDatabase);
+  scene->m_World.m_ScrEffect.Start(scene->m_World.m_Tables, 13, 0, 0);
   EXPECT_EQ(ScreenFramesToEnd(100), 13);
   EXPECT_EQ(scene->m_World.m_ScrEffect.m_dValue, 8);
-  scene->m_World.m_ScrEffect.Start(4, 2, 0);
+  scene->m_World.m_ScrEffect.Start(scene->m_World.m_Tables, 4, 2, 0);
   EXPECT_EQ(ScreenFramesToEnd(100), 26);
-  scene->m_World.m_ScrEffect.Start(4, 0, 1);
+  scene->m_World.m_ScrEffect.Start(scene->m_World.m_Tables, 4, 0, 1);
   EXPECT_EQ(ScreenFramesToEnd(100), 101);
   scene->m_World.m_ScrEffect.m_nEffect = 0;
   // A kind 0 effect never ends.
-  scene->m_World.m_ScrEffect.Start(kScrEffectKinds, 0, 0);
+  scene->m_World.m_ScrEffect.Start(scene->m_World.m_Tables, kScrEffectKinds, 0, 0);
   EXPECT_EQ(ScreenFramesToEnd(50), 51);
 }
 
@@ -173,18 +173,18 @@ TEST_P(EffectStageTest, ScreenEffectsStandStillFrozenAndLeaveNoTrace) {
   const auto plain = Shown();
   // Zoom 640 is the plain picture.
   GameRecords().recDatabase.m_vScrEffect[11].m_nParam = {2, 640, 640, 0, 0};
-  PrepareDatabaseTables(GameRecords().recDatabase);
-  scene->m_World.m_ScrEffect.Start(11, 0, 0);
+  PrepareDatabaseTables(scene->m_World.m_Tables, GameRecords().recDatabase);
+  scene->m_World.m_ScrEffect.Start(scene->m_World.m_Tables, 11, 0, 0);
   scene->Draw(1, 1, 0, 0);
   EXPECT_TRUE(Shown() == plain) << "zoom 640";
   // A shake with no shakes (P2 = 0) keeps the picture in place.
   GameRecords().recDatabase.m_vScrEffect[2].m_nParam = {2, 16, 0, 0, 0};
-  PrepareDatabaseTables(GameRecords().recDatabase);
-  scene->m_World.m_ScrEffect.Start(2, 0, 0);
+  PrepareDatabaseTables(scene->m_World.m_Tables, GameRecords().recDatabase);
+  scene->m_World.m_ScrEffect.Start(scene->m_World.m_Tables, 2, 0, 0);
   for (int i = 0; i < 5; ++i) scene->Draw(1, 0, 0, 0);
   EXPECT_EQ(scene->m_World.m_ScrEffect.m_dWork, 0);
   // A frozen frame draws the effect and advances nothing.
-  scene->m_World.m_ScrEffect.Start(9, 0, 0);
+  scene->m_World.m_ScrEffect.Start(scene->m_World.m_Tables, 9, 0, 0);
   scene->Draw(1, 0, 0, 0);
   const SCREFFECTSTATE before = scene->m_World.m_ScrEffect;
   scene->Draw(1, 1, 0, 0);

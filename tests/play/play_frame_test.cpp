@@ -51,8 +51,6 @@ class PlayFrameTest : public StageSceneTest {
   void SetUp() override {
     StageSceneTest::SetUp();
     GameRecords().recDatabase.m_vCharaEffect.resize(1);
-    GameRecords().recDatabase.m_vCharaEffectRev.resize(1);
-    BuildCharaEffectTables(vecCharaEffectFwd, vecCharaEffectRev, GameRecords().recDatabase);
   }
   void TearDown() override {
     scene.reset();

@@ -51,8 +51,6 @@ void ReplayRoundTripTest::SetUp() {
   StageSceneTest::SetUp();
   // Deaths start the death effect, and effect 0 (plain) must be in the tables.
   GameRecords().recDatabase.m_vCharaEffect.resize(1);
-  GameRecords().recDatabase.m_vCharaEffectRev.resize(1);
-  BuildCharaEffectTables(vecCharaEffectFwd, vecCharaEffectRev, GameRecords().recDatabase);
   services.nSeedClock = kSeed;
   SetPlayServices(&traced);
   SetFrameTracePlay(StagePlayTrace());
@@ -107,7 +105,6 @@ void ReplayRoundTripTest::BuildDemo() {
 
 void ReplayRoundTripTest::LoadDemoData() {
   ASSERT_EQ(GameRecords().recDatabase.LoadAll(), 1);
-  PrepareDatabaseTables(GameRecords().recDatabase);
   ASSERT_EQ(GameRecords().recSystem.LoadFromFile(DataPath[DP_SYSTEM]), 1);
   ASSERT_EQ(GameRecords().recCommonPalette.LoadFromFile(DataPath[DP_COMMONPALETTE]), 1);
 }

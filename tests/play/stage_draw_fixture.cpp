@@ -100,7 +100,6 @@ void StageDrawTest::SetUp() {
     GameRecords().recDatabase.m_vEffect[1].m_vFrame[static_cast<std::size_t>(i)].m_nPicture = i;
     GameRecords().recDatabase.m_vEffect[1].m_vFrame[static_cast<std::size_t>(i)].m_nTime = 10;
   }
-  PrepareDatabaseTables(GameRecords().recDatabase);
 
   cStageData& stage = GameRecords().recStageFile;
   stage.m_nWidth = kStageW;
@@ -254,7 +253,7 @@ void StageDrawTest::AddHitEffect(int layer, int x, int y) {
   p.dY = scene->m_World.m_ScrollY.m_dPos + y;
   p.nWidth = p.nHeight = 32;
   p.nEffectArg = layer;
-  scene->m_World.m_lstHitEffect.emplace_back(scene->Records().recDatabase, p);
+  scene->m_World.m_lstHitEffect.emplace_back(scene->Records().recDatabase, scene->m_World.m_Tables, p);
 }
 
 void StageDrawTest::CheckSheet(const std::string& name, const std::vector<std::vector<std::uint32_t>>& frames) {

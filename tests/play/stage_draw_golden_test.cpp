@@ -314,7 +314,7 @@ TEST_P(StageDrawTest, SwordsFromTheirTypesPictures) {
   type.m_vFrame[1].m_nWidth = 24;
   type.m_vFrame[1].m_nHeight = 32;
   GameRecords().recDatabase.m_vSwordType.assign(1, type);
-  LoadSwordBitmaps(GameRecords().recDatabase);
+  LoadSwordBitmaps(StageWorld().m_Pictures, GameRecords().recDatabase);
   struct {
     int x, y, dir, frame, scale, hidden;
   } swords[] = {{100, 100, 0, 0, 1, 0}, {160, 100, 1, 0, 1, 0}, {220, 100, 0, 1, 1, 0},

@@ -56,7 +56,7 @@ class StageFxTest : public FlowTest {
     GameRecords().recDatabase.m_vEffect.resize(2);
     GameRecords().recDatabase.m_vEffect[1].m_nCellW = 33;
     GameRecords().recDatabase.m_vEffect[1].m_nCellH = 20;
-    PrepareDatabaseTables(GameRecords().recDatabase);
+    PrepareDatabaseTables(stage.world.m_Tables, GameRecords().recDatabase);
   }
   ~StageFxTest() override { SetPictureLoader(nullptr); }
   // The picture command: entry, and an ID when id is not 0.
@@ -215,7 +215,7 @@ TEST_F(StageFxHoldTest, AHeldEffectHoldsForAllItsFramesOnceItIsShown) {
   GameRecords().recDatabase.m_vEffect[1].m_vFrame.resize(2);
   GameRecords().recDatabase.m_vEffect[1].m_vFrame[0].m_nTime = 2;
   GameRecords().recDatabase.m_vEffect[1].m_vFrame[1].m_nTime = 3;
-  PrepareDatabaseTables(GameRecords().recDatabase);
+  PrepareDatabaseTables(stage.world.m_Tables, GameRecords().recDatabase);
   DoEffect(stage.world, nullptr, Cmd(29, {1, 0, 0, 0, 0, 0, 0, 100, 0}));
   EXPECT_TRUE(gHeld.empty());
   DoEffect(stage.world, nullptr, Cmd(29, {1, 0, 0, 0, 0, 0, 0, 100, 1}));

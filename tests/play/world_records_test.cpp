@@ -2,11 +2,16 @@
 // rule switches and the stage commands read and change those, and leave the installed ones alone.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+
 #include "../support/test_world.h"
+#include "gamedata/database.h"
 #include "gamedata/flow_cmd.h"
 #include "gamedata/game_records.h"
 #include "play/objects/expr_eval.h"
 #include "play/stage/stage_fx_cmds.h"
+#include "play/world/effect_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 
@@ -40,6 +45,36 @@ TEST(WorldRecordsTest, AWorldReadsAndChangesItsOwnRecordsNotTheInstalledOnes) {
   DoBackground(w, nullptr, hide);
   EXPECT_EQ(own.recStageFile.m_vBgLayer[0].m_bVisible, 0);
   EXPECT_EQ(installed.Records().recStageFile.m_vBgLayer[0].m_bVisible, 1);
+}
+
+// The tables of animation steps and effect states come from the database of the world's records,
+// prepared when the world is made; a later world on the same records leaves the reverse entries the
+// earlier one's running effects point at where they are, with the same contents.
+TEST(WorldRecordsTest, AWorldPlaysWithTablesPreparedFromItsOwnDatabase) {
+  cTestWorld installed;
+  cGameRecords own;
+  cDatabase& db = own.recDatabase;
+  db.m_vCharaEffect.resize(2);
+  db.m_vCharaEffect[1].m_nKind = 1;
+  db.m_vCharaEffect[1].m_nParam = {5, 0, 32, 0, 0};
+  db.m_vAnime.resize(3);
+  db.m_vAnime[2].m_vFrame.resize(4);
+  cStageWorld w(own);
+  ASSERT_EQ(w.m_Tables.vCharaEffectRev.size(), 2u);
+  EXPECT_EQ(w.m_Tables.vAnimeStep.size(), 3u);
+  EXPECT_EQ(w.m_Tables.vAnimeStep[2].size(), 5u);  // four frames and the end mark
+  EXPECT_TRUE(installed.Records().recDatabase.m_vCharaEffectRev.empty());
+
+  CHARAEFFECTSTATE reversed;
+  reversed.Start(w.m_Tables, 1, 1, 0);
+  EXPECT_EQ(reversed.m_nStart, 32);
+  EXPECT_EQ(reversed.m_lpEffect, &db.m_vCharaEffectRev[1]);
+
+  cStageWorld later(own);
+  EXPECT_EQ(reversed.m_lpEffect, &db.m_vCharaEffectRev[1]);
+  EXPECT_EQ(reversed.m_lpEffect->m_nParam, (std::array<std::int32_t, 5>{5, 32, 0, 0, 0}));
+  reversed.Restart(later.m_Tables);
+  EXPECT_EQ(reversed.m_nStart, 32);
 }
 
 }  // namespace

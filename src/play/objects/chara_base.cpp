@@ -82,7 +82,8 @@ void cCharaBase::Reset(const cCharaDef* def, double homeX, double homeY, short c
   m_dDecel = AccelToStepUnit(World(), m_CharaDef.m_nStop);
   m_CharaEffect = CHARAEFFECTSTATE{};
   if (m_CharaDef.m_nAppearEffect != 0)
-    m_CharaEffect.Start(m_CharaDef.m_nAppearEffect, m_CharaDef.m_cAppearEffectMode, m_CharaDef.m_bAppearEffectLoop);
+    m_CharaEffect.Start(World().m_Tables, m_CharaDef.m_nAppearEffect, m_CharaDef.m_cAppearEffectMode,
+                        m_CharaDef.m_bAppearEffectLoop);
   m_nInvincible = 0;
   m_lstInvincibleFrom.clear();
   SetAnimeSet(m_CharaDef.m_nAnimeSet, 1);

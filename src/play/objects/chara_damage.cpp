@@ -147,7 +147,7 @@ namespace {
 void AddHitEffect(cStageWorld& w, int effect, const RECTD& victim, const RECTD& attacker, int giant) {
   if (effect == 0) return;
   cEffectObj hit;
-  hit.InitHit(w.Records().recDatabase, effect, victim, attacker, giant);
+  hit.InitHit(w.Records().recDatabase, w.m_Tables, effect, victim, attacker, giant);
   w.m_lstHitEffect.push_back(hit);
 }
 }  // namespace
@@ -221,6 +221,6 @@ int cCharaBase::Die() {
   if (World().m_nEndRequest == 1 || itemEnded) return 1;
   UnlinkAll();
   m_bDead = 1;
-  m_CharaEffect.Start(m_CharaDef.m_nDeathEffect, m_CharaDef.m_cDeathEffectMode, 0);
+  m_CharaEffect.Start(World().m_Tables, m_CharaDef.m_nDeathEffect, m_CharaDef.m_cDeathEffectMode, 0);
   return 0;
 }

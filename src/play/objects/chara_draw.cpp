@@ -15,7 +15,7 @@
 #include "play/objects/chara_base.h"
 #include "play/objects/chara_effect.h"
 #include "play/objects/graphic_src.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "play/world/rules.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
@@ -101,21 +101,21 @@ void cCharaBase::Draw(DDSURFACEDATA* target, int noAdvance) {
   }
   GRAPHICSRC src;
   const int sub = GetDrawPicture(src);
-  const bool drawable = src.Resolve(World().Records(), GRAPHIC_OBJECT, m_CharaDef.m_cGraphicKind, m_nGraphic, sub, this, frame);
+  const bool drawable = src.Resolve(World(), GRAPHIC_OBJECT, m_CharaDef.m_cGraphicKind, m_nGraphic, sub, this, frame);
   RunCharaEffect(target, drawable ? &src : nullptr, noAdvance, 1);
   if (m_CharaDef.m_bMark != 1) return;
   const int mx = m_CharaDef.m_nMark / 15 * 32, my = m_CharaDef.m_nMark % 15 * 32;
   if (GiantScale() <= 1)
     DDBlt(target, m_rcScreen.left, m_rcScreen.top, 32, 32, &SurfaceTable[SF_MARK], mx, my, 1);
   else
-    DDBltStretch(target, m_rcScreen.left, m_rcScreen.top, m_nCellW, m_nCellH, lpMarkSD, mx, my, m_nBaseCellW,
-                 m_nBaseCellH, 1);
+    DDBltStretch(target, m_rcScreen.left, m_rcScreen.top, m_nCellW, m_nCellH, World().m_Pictures.lpMark, mx, my,
+                 m_nBaseCellW, m_nBaseCellH, 1);
 }
 
 int cCharaBase::DrawDying(DDSURFACEDATA* target, int noAdvance) {
   GRAPHICSRC src;
   const int sub = GetDrawPicture(src);
-  const bool drawable = src.Resolve(World().Records(), GRAPHIC_OBJECT, m_CharaDef.m_cGraphicKind, m_nGraphic, sub, this, 0);
+  const bool drawable = src.Resolve(World(), GRAPHIC_OBJECT, m_CharaDef.m_cGraphicKind, m_nGraphic, sub, this, 0);
   GRAPHICSRC* picture = drawable ? &src : nullptr;
   if (m_nOperation != 0) {
     if (m_CharaEffect.m_nEffect == 0) return 1;

@@ -13,7 +13,7 @@
 #include "gfx/surface_table.h"
 #include "play/objects/chara_base.h"
 #include "play/objects/graphic_src.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "play/world/rules.h"
 
 void DrawPlainCell(cCharaBase* o, DDSURFACEDATA* target, GRAPHICSRC* g) {
@@ -70,6 +70,9 @@ struct CELLFX {
   const CHARAEFFECTSTATE& e;
   int P(int i) const { return e.m_lpEffect ? e.m_lpEffect->m_nParam[static_cast<std::size_t>(i)] : 0; }
   const DDBLENDPARAM* BlendOrNull() const { return g->bBlend ? &g->Blend : nullptr; }
+  // The work surfaces the stage chose for cells and for effects.
+  DDSURFACEDATA* CellWork() const { return o->World().m_Pictures.lpCellWork; }
+  DDSURFACEDATA* EffectWork() const { return o->World().m_Pictures.lpEffectWork; }
   // The picture's own cell size (before any enlargement).
   int SrcW() const { return g->cCellFactor * o->m_nBaseCellW; }
   int SrcH() const { return g->cCellFactor * o->m_nBaseCellH; }
@@ -133,7 +136,7 @@ void BlinkCount(CHARAEFFECTSTATE& e, int interval) {
   }
 }
 
-int Advance(cCharaBase* o, int noAdvance) { return noAdvance ? 0 : o->m_CharaEffect.Step(); }
+int Advance(cCharaBase* o, int noAdvance) { return noAdvance ? 0 : o->m_CharaEffect.Step(o->World().m_Tables); }
 
 // --- the drawing of each kind; called only with a picture to draw ---
 
@@ -148,8 +151,8 @@ void DrawBurst(const CELLFX& c, double v) {
   if (!Scaled(v, c.giant, spread)) return;
   cColourState colour(*c.g, c.batched);
   cBatchPause pause(c.batched);
-  c.o->DrawCellToWork(lpCellWorkSD, *c.g);
-  DDEffectBurst(c.dst, c.l, c.t, c.w, c.h, lpCellWorkSD, 0, 0, spread, 1);
+  c.o->DrawCellToWork(c.CellWork(), *c.g);
+  DDEffectBurst(c.dst, c.l, c.t, c.w, c.h, c.CellWork(), 0, 0, spread, 1);
 }
 
 void DrawSplit(const CELLFX& c, double v, int columns) {
@@ -165,8 +168,8 @@ void DrawSplit(const CELLFX& c, double v, int columns) {
   }
   if (!Scaled(v, c.giant, offset)) return;
   cBatchPause pause(c.batched);
-  c.o->DrawCellToWork(lpCellWorkSD, *c.g);
-  DDEffectSplit(c.dst, c.l, c.t, c.w, c.h, thickness, offset, lpCellWorkSD, 0, 0, 1, columns);
+  c.o->DrawCellToWork(c.CellWork(), *c.g);
+  DDEffectSplit(c.dst, c.l, c.t, c.w, c.h, thickness, offset, c.CellWork(), 0, 0, 1, columns);
 }
 
 void DrawWave(const CELLFX& c, double v, int columns) {
@@ -179,8 +182,8 @@ void DrawWave(const CELLFX& c, double v, int columns) {
   int thickness;
   if (!Scaled(c.P(4), c.giant, thickness)) return;
   cBatchPause pause(c.batched);
-  c.o->DrawCellToWork(lpCellWorkSD, *c.g);
-  DDEffectWave(c.dst, c.l, c.t, c.w, c.h, c.P(3), v * c.giant, phase, thickness, lpCellWorkSD, 0, 0, 1, columns);
+  c.o->DrawCellToWork(c.CellWork(), *c.g);
+  DDEffectWave(c.dst, c.l, c.t, c.w, c.h, c.P(3), v * c.giant, phase, thickness, c.CellWork(), 0, 0, 1, columns);
 }
 
 // The turn of the screen-sized cell about its middle.
@@ -205,10 +208,10 @@ void DrawTurnA(const CELLFX& c, int angle) {
   }
   const int sw = c.SrcW(), sh = c.SrcH();
   const int s = static_cast<int>(sw * kSqrt2);
-  DDFillRect(lpCellWorkSD, 0, 0, s, s, 0);
-  DDEffectRotate(lpCellWorkSD, s / 2, s / 2, sw, sh, sw / 2, sh / 2, angle, c.g->lpSysSD, c.g->nSrcX, c.g->nSrcY, 0);
+  DDFillRect(c.CellWork(), 0, 0, s, s, 0);
+  DDEffectRotate(c.CellWork(), s / 2, s / 2, sw, sh, sw / 2, sh / 2, angle, c.g->lpSysSD, c.g->nSrcX, c.g->nSrcY, 0);
   const int d = static_cast<int>(kSqrt2 * c.w);
-  DDBltStretch(c.dst, c.cx - d / 2, c.cy - d / 2, d, d, lpCellWorkSD, 0, 0, s, s, 1);
+  DDBltStretch(c.dst, c.cx - d / 2, c.cy - d / 2, d, d, c.CellWork(), 0, 0, s, s, 1);
 }
 
 void DrawDepthTurn(const CELLFX& c, int position) {
@@ -227,8 +230,8 @@ void DrawCircle(const CELLFX& c, double v) {
   }
   if (!Scaled(v, c.giant, radius) || !Scaled(c.P(3), c.giant, band)) return;
   cBatchPause pause(c.batched);
-  c.o->DrawCellToWork(lpCellWorkSD, *c.g);
-  DDEffectCircle(c.dst, c.cx, c.cy, c.w / 2, c.h / 2, radius, band, lpCellWorkSD, c.w / 2, c.h / 2, 1);
+  c.o->DrawCellToWork(c.CellWork(), *c.g);
+  DDEffectCircle(c.dst, c.cx, c.cy, c.w / 2, c.h / 2, radius, band, c.CellWork(), c.w / 2, c.h / 2, 1);
 }
 
 // v is the drawn width of a 32-pixel cell.
@@ -243,8 +246,8 @@ void DrawZoom(const CELLFX& c, double v) {
   if (!Scaled(v - 32, c.giant, e)) return;
   e >>= 1;
   cBatchPause pause(c.batched);
-  c.o->DrawCellToWork(lpCellWorkSD, *c.g);
-  DDBltStretch(c.dst, c.l - e / 2, c.t - e / 2, c.w + e, c.h + e, lpCellWorkSD, 0, 0, c.w, c.h, 1);
+  c.o->DrawCellToWork(c.CellWork(), *c.g);
+  DDBltStretch(c.dst, c.l - e / 2, c.t - e / 2, c.w + e, c.h + e, c.CellWork(), 0, 0, c.w, c.h, 1);
 }
 
 // The effects of Direct3D that cannot blend on the destination draw into the large work surface and
@@ -266,7 +269,7 @@ void DrawLens(const CELLFX& c, double v) {
     return;
   if ((c.batched || c.enlarged) && !Scaled(distance, c.giant, distance)) return;
   cBatchPause pause(c.batched);
-  DDSURFACEDATA* work = lpEffectWorkSD;
+  DDSURFACEDATA* work = c.EffectWork();
   if (c.batched) {
     DDFillRect(work, 0, 0, 4 * r, 4 * r, 0);
     c.o->DrawCellToWork(work, *c.g);
@@ -302,7 +305,7 @@ void DrawColourChange(const CELLFX& c, double v) {
   const DDBLENDPARAM* blend = nullptr;
   cBatchPause pause(c.batched);
   if (c.batched) {
-    src = lpEffectWorkSD;
+    src = c.EffectWork();
     DDFillRect(src, 0, 0, c.w, c.h, 0);
     c.o->DrawCellToWork(src, *c.g);
     blend = c.BlendOrNull();
@@ -340,7 +343,7 @@ void DrawTranslucent(const CELLFX& c) {
 void DrawMosaic(const CELLFX& c, double v) {
   int size;
   if (!EffectInt(v, size)) return;
-  DDSURFACEDATA* work = lpEffectWorkSD;
+  DDSURFACEDATA* work = c.EffectWork();
   if (!c.batched && !c.enlarged && !c.d3d) {
     DDEffectMosaic(c.dst, c.l, c.t, c.w, c.h, size, c.g->lpSysSD, c.g->nSrcX, c.g->nSrcY, 1, nullptr);
     return;
@@ -379,7 +382,7 @@ void BlurViaLargeWork(const CELLFX& c, DDSURFACEDATA* src, int k) {
 void DrawBlur(const CELLFX& c, double v) {
   int k;
   if (!EffectInt(v, k)) return;
-  DDSURFACEDATA* work = lpEffectWorkSD;
+  DDSURFACEDATA* work = c.EffectWork();
   const bool eightBits = !c.d3d && nDDBpp == 8;
   cBatchPause pause(c.batched);
   if (c.batched) {
@@ -431,7 +434,7 @@ int Wave(cCharaBase* o, DDSURFACEDATA* target, GRAPHICSRC* g, int noAdvance, int
   if (const GRAPHICSRC* p = Picture(g, draw)) DrawWave(MakeCell(o, target, p), e.m_dValue, COLUMNS);
   if (noAdvance) return 0;
   if (++e.m_nWork1 >= 360) e.m_nWork1 = 0;
-  return e.Step();
+  return e.Step(o->World().m_Tables);
 }
 
 int Blink(cCharaBase* o, DDSURFACEDATA* target, GRAPHICSRC* g, int noAdvance, int draw) {
@@ -440,7 +443,7 @@ int Blink(cCharaBase* o, DDSURFACEDATA* target, GRAPHICSRC* g, int noAdvance, in
   BlinkCount(e, BlinkInterval(e));
   if (noAdvance) return 0;
   ++e.m_nWork1;
-  return e.Step();
+  return e.Step(o->World().m_Tables);
 }
 
 void TurnA(const CELLFX& c, double v) {
@@ -464,7 +467,7 @@ int Translucent(cCharaBase* o, DDSURFACEDATA* target, GRAPHICSRC* g, int noAdvan
   BlinkCount(e, BlinkInterval(e));
   if (noAdvance) return 0;
   ++e.m_nWork1;
-  return e.Step();
+  return e.Step(o->World().m_Tables);
 }
 
 }  // namespace

@@ -287,7 +287,7 @@ void cCharaBase::StartScheduledAnimes() {
       if (s.nStart != run.m_nStepCount) continue;
       m_lstAnime.emplace_front(s.nAnime, 1, s.nLength, s.nHold, run.m_nSerial);
       cAnimeSeq& seq = m_lstAnime.front().Seq;
-      seq.Build({vecAnimeStep.At(s.nAnime)});
+      seq.Build({World().m_Tables.vAnimeStep.At(s.nAnime)});
       seq.Set(0, 1);
       if (s.nSkip != 0) seq.m_nTick += s.nSkip;
       // The last pose lasts through the command the animation leads into.

@@ -4,7 +4,6 @@
 #include "app/random.h"
 #include "gamedata/database.h"
 #include "gfx/dd_blit.h"
-#include "play/world/play_state.h"
 
 int cEffectObj::CheckedIndex(const cDatabase& db, int effect) {
   // Only the low 16 bits count, as a signed number.
@@ -13,15 +12,16 @@ int cEffectObj::CheckedIndex(const cDatabase& db, int effect) {
   return index >= 0 && static_cast<std::size_t>(index) < db.m_vEffect.size() ? index : 0;
 }
 
-cEffectObj::cEffectObj(const cDatabase& db, const EFFECTOBJPARAM& p)
+cEffectObj::cEffectObj(const cDatabase& db, const cPlayTables& tables, const EFFECTOBJPARAM& p)
     : m_nEffect(p.nEffect), m_dX(p.dX), m_dY(p.dY), m_nWidth(p.nWidth), m_nHeight(p.nHeight),
       m_nEffectArg(p.nEffectArg), m_bAnimateWhileHeld(p.bAnimateWhileHeld) {
   const int index = CheckedIndex(db, m_nEffect);
   m_bStretch = m_nWidth != db.m_vEffect.At(index).m_nCellW ? 1 : 0;
-  SetSequence(index);
+  SetSequence(tables, index);
 }
 
-void cEffectObj::InitHit(const cDatabase& db, int effect, const RECTD& a, const RECTD& b, double giant) {
+void cEffectObj::InitHit(const cDatabase& db, const cPlayTables& tables, int effect, const RECTD& a, const RECTD& b,
+                         double giant) {
   m_nEffect = effect;
   const int index = CheckedIndex(db, effect);
   m_nEffectArg = 1;
@@ -49,11 +49,11 @@ void cEffectObj::InitHit(const cDatabase& db, int effect, const RECTD& a, const 
   const int spread = static_cast<int>(4 * g);
   m_dX += RandRange(-spread, spread);
   m_dY += RandRange(-spread, spread);
-  SetSequence(index);
+  SetSequence(tables, index);
 }
 
-void cEffectObj::SetSequence(int index) {
-  m_AnimeSeq.Build({vecEffectStep.At(index)});
+void cEffectObj::SetSequence(const cPlayTables& tables, int index) {
+  m_AnimeSeq.Build({tables.vEffectStep.At(index)});
   m_AnimeSeq.Set(0, 1);
 }
 

@@ -20,11 +20,13 @@ struct EFFECTOBJPARAM {
 class cEffectObj {
  public:
   cEffectObj() = default;
-  // The effect's entry is read from db (the database of the stage's world), here and in Draw.
-  cEffectObj(const cDatabase& db, const EFFECTOBJPARAM& param);
+  // The effect's entry is read from db (the database of the stage's world), here and in Draw; its
+  // steps from the world's tables.
+  cEffectObj(const cDatabase& db, const cPlayTables& tables, const EFFECTOBJPARAM& param);
   // A hit effect where a and b meet, scaled for a giant character when the effect asks for it.
-  void InitHit(const cDatabase& db, int effect, const RECTD& a, const RECTD& b, double giant);
-  void SetSequence(int index);
+  void InitHit(const cDatabase& db, const cPlayTables& tables, int effect, const RECTD& a, const RECTD& b,
+               double giant);
+  void SetSequence(const cPlayTables& tables, int index);
   // 1 when the effect has ended.
   int Draw(const cDatabase& db, DDSURFACEDATA* target, int held, const STAGEVIEW& view);
 

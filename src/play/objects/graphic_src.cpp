@@ -10,7 +10,7 @@
 #include "gfx/surface_table.h"
 #include "play/objects/object.h"
 #include "play/world/map_block.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 #include "play/world/rules.h"
 
 namespace {
@@ -27,12 +27,12 @@ DDSURFACEDATA* Table(int i) { return &SurfaceTable[i]; }
 
 // An own-picture surface through the checked list; an index outside it reports and quits, and
 // nothing is drawn meanwhile.
-DDSURFACEDATA* CharaPic(int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= vecCharaSD.size()) {
-    ReportBadIndex('V', index, static_cast<int>(vecCharaSD.size()), static_cast<int>(sizeof(DDSURFACEDATA)));
+DDSURFACEDATA* CharaPic(V<DDSURFACEDATA>& pictures, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= pictures.size()) {
+    ReportBadIndex('V', index, static_cast<int>(pictures.size()), static_cast<int>(sizeof(DDSURFACEDATA)));
     return nullptr;
   }
-  return &vecCharaSD[static_cast<std::size_t>(index)];
+  return &pictures[static_cast<std::size_t>(index)];
 }
 
 const cBmpCharaExc* CharaPicRecord(const cDatabase& db, int number) {
@@ -55,14 +55,16 @@ void CellInRows(int index, int n, int side, int& x, int& y) {
 
 bool IsVideoStretch() { return lpDTCon == nullptr && SystemIni.nDDVideoStretch != 0; }
 
-void SelectDrawSurfaces() {
+void SelectDrawSurfaces(STAGEPICTURES& pictures) {
   const bool stretch = IsVideoStretch();
-  lpMarkSD = Table(stretch ? 43 : 44);
-  lpCellWorkSD = Table(stretch ? 68 : 69);
-  lpEffectWorkSD = Table(lpDTCon ? 71 : 69);
+  pictures.lpMark = Table(stretch ? 43 : 44);
+  pictures.lpCellWork = Table(stretch ? 68 : 69);
+  pictures.lpEffectWork = Table(lpDTCon ? 71 : 69);
 }
 
-bool GRAPHICSRC::Resolve(const cGameRecords& records, int type, int kind, int a, int b, const cObject* object, int c) {
+bool GRAPHICSRC::Resolve(cStageWorld& w, int type, int kind, int a, int b, const cObject* object, int c) {
+  const cGameRecords& records = w.Records();
+  V<DDSURFACEDATA>& own = w.m_Pictures.vChara;
   bOwnCell = 0;
   cCellFactor = 1;
   lpSD = lpSysSD = lpBackSD = lpBackSysSD = lpUseSD = lpUseBackSD = nullptr;
@@ -119,14 +121,14 @@ bool GRAPHICSRC::Resolve(const cGameRecords& records, int type, int kind, int a,
     case 4: {
       const int i = 4 * (a - 1);
       if (type == GRAPHIC_OBJECT) {
-        lpSD = CharaPic(i + d);
-        lpSysSD = CharaPic(i + d + 2);
-        lpBackSD = CharaPic(i + (1 - d));
-        lpBackSysSD = CharaPic(i + (1 - d) + 2);
+        lpSD = CharaPic(own, i + d);
+        lpSysSD = CharaPic(own, i + d + 2);
+        lpBackSD = CharaPic(own, i + (1 - d));
+        lpBackSysSD = CharaPic(own, i + (1 - d) + 2);
         b += c;
       } else {
-        lpSD = lpBackSD = CharaPic(i);
-        lpSysSD = lpBackSysSD = CharaPic(i + 2);
+        lpSD = lpBackSD = CharaPic(own, i);
+        lpSysSD = lpBackSysSD = CharaPic(own, i + 2);
       }
       const cBmpCharaExc* pic = CharaPicRecord(records.recDatabase, a);
       if (!lpSD || !lpSysSD || !lpBackSD || !lpBackSysSD || !pic) {
@@ -154,7 +156,7 @@ bool GRAPHICSRC::Resolve(const cGameRecords& records, int type, int kind, int a,
   return true;
 }
 
-void DrawGraphicIcon(const cDatabase& db, DDSURFACEDATA* target, int x, int y, int kind, int a, int b) {
+void DrawGraphicIcon(cStageWorld& w, DDSURFACEDATA* target, int x, int y, int kind, int a, int b) {
   switch (kind) {
     case 0:
       DDBltStretch(target, x, y, 16, 16, Table(kBlockSys), a / 15 * 32, a % 15 * 32, 32, 32, 1);
@@ -170,8 +172,8 @@ void DrawGraphicIcon(const cDatabase& db, DDSURFACEDATA* target, int x, int y, i
       DDBltStretch(target, x, y, 16, 16, Table(kCentredShot), a / 30 * 64, a % 30 * 32, 32, 32, 1);
       break;
     case 4: {
-      DDSURFACEDATA* sd = CharaPic(4 * (a - 1) + 2);
-      const cBmpCharaExc* pic = CharaPicRecord(db, a);
+      DDSURFACEDATA* sd = CharaPic(w.m_Pictures.vChara, 4 * (a - 1) + 2);
+      const cBmpCharaExc* pic = CharaPicRecord(w.Records().recDatabase, a);
       if (!sd || !pic) return;
       int sx = 0, sy = 0, side = 32;
       if (pic->m_bOwnCellSize) {
@@ -189,9 +191,9 @@ void DrawGraphicIcon(const cDatabase& db, DDSURFACEDATA* target, int x, int y, i
   }
 }
 
-void cMapBlock::Draw(const cGameRecords& records, DDSURFACEDATA* target, int x, int y) const {
+void cMapBlock::Draw(cStageWorld& w, DDSURFACEDATA* target, int x, int y) const {
   GRAPHICSRC src;
-  if (src.Resolve(records, GRAPHIC_BLOCK, m_cGraphicKind, m_nGraphic, m_nGraphicSub, nullptr, 0))
+  if (src.Resolve(w, GRAPHIC_BLOCK, m_cGraphicKind, m_nGraphic, m_nGraphicSub, nullptr, 0))
     DDBlt(target, x, y, 32, 32, src.lpSD, src.nSrcX, src.nSrcY, 1);
   if (!HasOverlay()) return;
   const OVERLAYSOURCE o = OverlaySource(m_nOverlayCell);

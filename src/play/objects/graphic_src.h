@@ -12,6 +12,8 @@
 class cDatabase;
 class cGameRecords;
 class cObject;
+class cStageWorld;
+struct STAGEPICTURES;
 
 // What a picture is resolved for: a block cell, an object (its facing chooses the sheet and its
 // animation frame counts along the row) or an item (the frame picks its second cell).
@@ -32,15 +34,16 @@ struct GRAPHICSRC {
 
   // Fills the record; the tint fields are left as they are. False (lpSD null) when the reference
   // has no picture: a kind outside 0..4, a character sheet number outside 0..119, an own picture
-  // outside the stage's list (the database of records), or where its rules place the cells.
-  bool Resolve(const cGameRecords& records, int type, int kind, int number, int sub, const cObject* object, int frame);
+  // outside the stage's list (the database of w's records, the own pictures of w), or where its
+  // rules place the cells.
+  bool Resolve(cStageWorld& w, int type, int kind, int number, int sub, const cObject* object, int frame);
 };
 
 // The DirectDraw back end runs with DD_VideoStretch on: stretched drawing reads video memory.
 bool IsVideoStretch();
 
-// Chooses the work surfaces (lpMarkSD, lpCellWorkSD, lpEffectWorkSD in play_state.h), once per stage.
-void SelectDrawSurfaces();
+// Chooses the work surfaces of the stage's pictures, once per stage.
+void SelectDrawSurfaces(STAGEPICTURES& pictures);
 
 // A picture cell shrunk to 16 x 16 at (x, y) with the colour key; kinds outside 0..4 draw nothing.
-void DrawGraphicIcon(const cDatabase& db, DDSURFACEDATA* target, int x, int y, int kind, int number, int sub);
+void DrawGraphicIcon(cStageWorld& w, DDSURFACEDATA* target, int x, int y, int kind, int number, int sub);

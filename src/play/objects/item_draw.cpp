@@ -4,7 +4,7 @@
 #include "gfx/surface_table.h"
 #include "play/objects/graphic_src.h"
 #include "play/objects/item.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 
 namespace {
 // The mark sheet holds the icons too, in 32-pixel cells, 15 to a column.
@@ -18,7 +18,7 @@ void cItem::Draw(DDSURFACEDATA* target, int noAdvance) {
   const int scale = GiantScale();
   const int left = m_rcScreen.left, top = m_rcScreen.top;
   GRAPHICSRC src;
-  if (src.Resolve(World().Records(), GRAPHIC_ITEM, d.m_cGraphicKind, d.m_nGraphic, d.m_nGraphicSub, this, frame)) {
+  if (src.Resolve(World(), GRAPHIC_ITEM, d.m_cGraphicKind, d.m_nGraphic, d.m_nGraphicSub, this, frame)) {
     const bool stretched = src.bOwnCell ? scale != src.cCellFactor : scale > 1;
     if (stretched) {
       DDSURFACEDATA* sheet = src.lpUseSD ? src.lpUseSD : src.lpSD;
@@ -32,7 +32,8 @@ void cItem::Draw(DDSURFACEDATA* target, int noAdvance) {
   const int icon = d.m_nOverlayCell;
   const int ix = icon / kIconsPerColumn * 32, iy = icon % kIconsPerColumn * 32;
   if (scale > 1)
-    DDBltStretch(target, left, top, m_nCellW, m_nCellH, lpMarkSD, ix, iy, m_nBaseCellW, m_nBaseCellH, 1);
+    DDBltStretch(target, left, top, m_nCellW, m_nCellH, World().m_Pictures.lpMark, ix, iy, m_nBaseCellW, m_nBaseCellH,
+                 1);
   else
     DDBlt(target, left, top, 32, 32, &SurfaceTable[SF_MARK], ix, iy, 1);
 }

@@ -32,7 +32,7 @@ void DoAnime(cCharaBase* obj, const cFlowCmd& cmd) {
     return;
   }
   const cFlowRun* flow = obj->World().m_lpCurFlow;
-  const ANIMESTEPLIST& steps = vecAnimeStep.At(anime);
+  const ANIMESTEPLIST& steps = obj->World().m_Tables.vAnimeStep.At(anime);
   obj->m_lstAnime.emplace_back(anime, 0, 0, 0, flow ? flow->m_nSerial : -1);
   cAnimeSeq& seq = obj->m_lstAnime.back().Seq;
   seq.Build({steps});

@@ -59,5 +59,6 @@ void cChara::DrawItemIcon(DDSURFACEDATA* target) {
   if (m_nIconTimer < 64) return;
   const int x = m_rcScreen.left + (m_nCellW >> 1) - (m_Item.m_nCellW >> 2);
   const int y = m_rcScreen.top - (m_Item.m_nCellH >> 1);
-  DrawGraphicIcon(World().Records().recDatabase, target, x, y, m_Item.m_ItemDef.m_cGraphicKind, m_Item.m_nGraphic, m_Item.m_ItemDef.m_nGraphicSub);
+  DrawGraphicIcon(World(), target, x, y, m_Item.m_ItemDef.m_cGraphicKind, m_Item.m_nGraphic,
+                  m_Item.m_ItemDef.m_nGraphicSub);
 }

@@ -7,7 +7,7 @@
 #include "gfx/surface_table.h"
 #include "play/objects/graphic_src.h"
 #include "play/objects/shot.h"
-#include "play/world/play_state.h"
+#include "play/world/stage_world.h"
 
 namespace {
 // Shot cells are 16 pixels, two frames side by side, 30 graphics down a column pair.
@@ -52,8 +52,9 @@ void cShot::Draw(DDSURFACEDATA* target, int noAdvance) {
   if (m_nSwordFrame < 0 || static_cast<std::size_t>(m_nSwordFrame) >= frames.size()) return;
   const auto& f = frames[static_cast<std::size_t>(m_nSwordFrame)];
   const std::size_t picture = static_cast<std::size_t>(type) * 4 + (m_nDir != 0 ? 1 : 0) + (stretchSet ? 2 : 0);
-  if (picture >= vecSwordSD.size()) return;
-  DDSURFACEDATA* sheet = &vecSwordSD[picture];
+  V<DDSURFACEDATA>& swords = World().m_Pictures.vSword;
+  if (picture >= swords.size()) return;
+  DDSURFACEDATA* sheet = &swords[picture];
   if (scale > 1)
     DDBltStretch(target, left, top, m_nCellW, m_nCellH, sheet, f.m_nSrcX, f.m_nSrcY, f.m_nWidth, f.m_nHeight, 1);
   else

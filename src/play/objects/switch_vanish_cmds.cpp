@@ -226,13 +226,14 @@ void DoCharaEffect(cCharaBase* obj, const cFlowCmd& cmd) {
   if (!obj) return;
   const int index = Wrap16(CmdParam(cmd, 0));
   const int mode = CmdParam(cmd, 1);
-  const V<CHARAEFFECTSTATE>& table = mode == 1 ? vecCharaEffectRev : vecCharaEffectFwd;
+  const cPlayTables& tables = obj->World().m_Tables;
+  const V<CHARAEFFECTSTATE>& table = mode == 1 ? tables.vCharaEffectRev : tables.vCharaEffectFwd;
   // Outside the table: the checked access's fatal error, and no effect starts.
   if (index < 0 || static_cast<std::size_t>(index) >= table.size()) {
     ReportBadIndex('V', index, static_cast<int>(table.size()), static_cast<int>(sizeof(CHARAEFFECTSTATE)));
     return;
   }
-  obj->m_CharaEffect.Start(index, mode, CmdParam(cmd, 2));
+  obj->m_CharaEffect.Start(tables, index, mode, CmdParam(cmd, 2));
 }
 
 void ExecStatusOp2(cCharaBase* obj, cFlowCmdRun* run) { DoStatusOp2(obj, *run->m_lpCmd); }

@@ -12,18 +12,8 @@
 
 void ResetPlayState() {
   MenuCursor.Reset();
-  vecAnimeStep.clear();
-  vecEffectStep.clear();
-  vecCharaEffectFwd.clear();
-  vecCharaEffectRev.clear();
-  vecScrEffectFwd.clear();
-  vecScrEffectRev.clear();
   DistDisplayCounter = 0;
   lpMessageFont = nullptr;
-  vecCharaSD.clear();
-  vecSwordSD.clear();
-  vecEffectSD.clear();
-  lpMarkSD = lpCellWorkSD = lpEffectWorkSD = nullptr;
   vParamDesc.clear();
   std::fill(std::begin(fnCmdParamGet), std::end(fnCmdParamGet), nullptr);
   std::fill(std::begin(fnCmdParamSet), std::end(fnCmdParamSet), nullptr);

@@ -31,8 +31,8 @@ struct SCRFX {
   // The running time; a damaged record's time of 0 or less runs as the shortest one.
   int Time() const { return std::max(1, P(0)); }
   // The value moving from P1 to P2.
-  int StepValue() const { return frozen ? 0 : e.Step(P(1), P(2), e.m_dStep); }
-  int StepTime() const { return frozen ? 0 : e.Step(0, Time(), e.m_dStep); }
+  int StepValue() const { return frozen ? 0 : e.Step(scene.m_World.m_Tables, P(1), P(2), e.m_dStep); }
+  int StepTime() const { return frozen ? 0 : e.Step(scene.m_World.m_Tables, 0, Time(), e.m_dStep); }
 };
 
 DDSURFACEDATA* Back() { return &BackBuffer; }

@@ -26,7 +26,6 @@
 #include "play/stage/picture_obj.h"
 #include "play/stage/stage_pictures.h"
 #include "play/stage/stage_scene.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "scene/scene_state.h"
 
@@ -35,13 +34,13 @@ namespace {
 constexpr int kObjectLayers = 8;
 
 // The characters' sprite batch draws its textures in this order, whatever order they are used in.
-void RegisterCharaTextures() {
+void RegisterCharaTextures(V<DDSURFACEDATA>& own) {
   DDBatchAddTexture(&SurfaceTable[2]);
   DDBatchAddTexture(&SurfaceTable[3]);
-  for (std::size_t i = 0; i + 1 < vecCharaSD.size(); i += 4) {
-    if (!DDSurfaceBuf(&vecCharaSD[i]) && !vecCharaSD[i].lpDT) continue;
-    DDBatchAddTexture(&vecCharaSD[i]);
-    DDBatchAddTexture(&vecCharaSD[i + 1]);
+  for (std::size_t i = 0; i + 1 < own.size(); i += 4) {
+    if (!DDSurfaceBuf(&own[i]) && !own[i].lpDT) continue;
+    DDBatchAddTexture(&own[i]);
+    DDBatchAddTexture(&own[i + 1]);
   }
   for (int i = 4; i <= 19; ++i) DDBatchAddTexture(&SurfaceTable[i]);
   for (int i : {20, 64, 21, 65, 40, 43, 42}) DDBatchAddTexture(&SurfaceTable[i]);
@@ -109,7 +108,7 @@ void cStageScene::DrawObjects(int layer, int frozen) {
   const bool batched = lpDTCon && !NoCharaBatch(m_World);
   if (batched) {
     DDBeginBatch(1);
-    RegisterCharaTextures();
+    RegisterCharaTextures(m_World.m_Pictures.vChara);
   }
   {
     // A character whose dying picture ended leaves under the walk rule: the frame may be drawing
@@ -191,7 +190,7 @@ STAGEVIEW cStageScene::MakeStageView() {
   view.nBorderX = m_World.m_ScrollX.m_nBorder;
   view.nBorderY = m_World.m_ScrollY.m_nBorder;
   view.nFrame = m_World.m_nFrameCount;
-  view.lpEffectSurfaces = &vecEffectSD;
+  view.lpEffectSurfaces = &m_World.m_Pictures.vEffect;
   view.bVideoStretch = IsVideoStretch() ? 1 : 0;
   view.bFollowOwner = Records().recSystem.PicturesFollowOwner();
   view.findObject = [this](int key, OBJECTPLACE& out) {
@@ -201,7 +200,7 @@ STAGEVIEW cStageScene::MakeStageView() {
     return true;
   };
   view.drawPicture = [this](DDSURFACEDATA* target, int kind, int no, int sub, int x, int y, int, int) {
-    DrawGraphicIcon(Records().recDatabase, target, x, y, kind, no, sub);
+    DrawGraphicIcon(m_World, target, x, y, kind, no, sub);
   };
   return view;
 }

@@ -163,7 +163,8 @@ void DoEffect(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
     world.m_lstHitEffect.clear();
     return;
   }
-  if (!CheckedEntry(world.Records().recDatabase.m_vEffect, entry) || !CheckedEntry(vecEffectStep, entry)) return;
+  if (!CheckedEntry(world.Records().recDatabase.m_vEffect, entry) || !CheckedEntry(world.m_Tables.vEffectStep, entry))
+    return;
   const cEffect& effect = world.Records().recDatabase.m_vEffect[static_cast<std::size_t>(entry)];
   const int size = CmdParam(cmd, 7);
   const int w = TruncToInt(std::round(size * effect.m_nCellW * 0.01));
@@ -175,7 +176,7 @@ void DoEffect(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
   p.nEffectArg = CmdParam(cmd, 6);
   p.bAnimateWhileHeld = CmdParam(cmd, 8);
   EffectPosition(world, obj, cmd, w, h, p.dX, p.dY);
-  world.m_lstHitEffect.emplace_back(world.Records().recDatabase, p);
+  world.m_lstHitEffect.emplace_back(world.Records().recDatabase, world.m_Tables, p);
   if (!p.bAnimateWhileHeld) return;
   std::int64_t tenths = 0;
   for (const cEffectFrame& f : effect.m_vFrame) tenths += f.m_nTime;
@@ -185,8 +186,9 @@ void DoEffect(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
 void DoScrEffect(cStageWorld& world, cCharaBase*, const cFlowCmd& cmd) {
   SCREFFECTSTATE& e = world.m_ScrEffect;
   const int index = Wrap16(CmdParam(cmd, 0));
-  if (!CheckedEntry(CmdParam(cmd, 1) == 1 ? vecScrEffectRev : vecScrEffectFwd, index)) return;
-  e.Start(index, CmdParam(cmd, 1), CmdParam(cmd, 2));
+  const cPlayTables& tables = world.m_Tables;
+  if (!CheckedEntry(CmdParam(cmd, 1) == 1 ? tables.vScrEffectRev : tables.vScrEffectFwd, index)) return;
+  e.Start(tables, index, CmdParam(cmd, 1), CmdParam(cmd, 2));
   if (e.m_nEffect == 0 && lpDTCon && lpDTCon->bVirtualBackBuffer) DDSetVirtualBackBuffer(0);
 }
 

@@ -69,7 +69,6 @@ void cStageScene::DrawMapChips(DDSURFACEDATA* target, int layer) {
   const int columns = m_World.m_ScrollX.m_nWorldCells, rows = m_World.m_ScrollY.m_nWorldCells;
   DDBeginBatch(1);
   DDBatchAddTexture(&SurfaceTable[SF_MARK]);
-  const cGameRecords& records = Records();
   for (int r = 0; r < 16; ++r) {
     const int row = (Y >> 5) + r;
     if (row < 0 || row >= rows) continue;
@@ -80,7 +79,7 @@ void cStageScene::DrawMapChips(DDSURFACEDATA* target, int layer) {
       if (index < 0) continue;
       cMapBlock& cell = m_World.TileAt(index);
       if (cell.m_nGraphic == 0 || cell.m_cDrawLayer != layer || cell.m_bHidden || !m_World.BlockAppears(cell)) continue;
-      cell.Draw(records, target, 32 * c - (X & 31), 32 * r - (Y & 31));
+      cell.Draw(m_World, target, 32 * c - (X & 31), 32 * r - (Y & 31));
     }
   }
   DDEndBatch();

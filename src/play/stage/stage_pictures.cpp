@@ -17,7 +17,6 @@
 #include "gfx/surface_table.h"
 #include "play/objects/graphic_src.h"
 #include "play/objects/player.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
 namespace {
@@ -51,12 +50,12 @@ void ResetVector(V<DDSURFACEDATA>& surfaces, std::size_t count) {
 
 }  // namespace
 
-void LoadCharaExcBitmaps(const cDatabase& db) {
+void LoadCharaExcBitmaps(STAGEPICTURES& pictures, const cDatabase& db) {
   const auto& list = db.m_vBmpCharaExc;
-  ResetVector(vecCharaSD, list.size() > 1 ? 4 * (list.size() - 1) : 0);
+  ResetVector(pictures.vChara, list.size() > 1 ? 4 * (list.size() - 1) : 0);
   for (std::size_t i = 1; i < list.size(); ++i) {
     const cBmpCharaExc& pic = list[i];
-    DDSURFACEDATA* set = &vecCharaSD[4 * (i - 1)];
+    DDSURFACEDATA* set = &pictures.vChara[4 * (i - 1)];
     const int mirror = pic.m_bOwnCellSize ? 32 * std::max(1, pic.m_nCellScale) : 32;
     // An entry without a file (the list's blank entries) has nothing to load.
     if (pic.m_strFile.empty()) continue;
@@ -70,11 +69,11 @@ void LoadCharaExcBitmaps(const cDatabase& db) {
   }
 }
 
-void LoadSwordBitmaps(const cDatabase& db) {
+void LoadSwordBitmaps(STAGEPICTURES& pictures, const cDatabase& db) {
   const auto& list = db.m_vSwordType;
-  ResetVector(vecSwordSD, 4 * list.size());
+  ResetVector(pictures.vSword, 4 * list.size());
   for (std::size_t i = 0; i < list.size(); ++i) {
-    DDSURFACEDATA* set = &vecSwordSD[4 * i];
+    DDSURFACEDATA* set = &pictures.vSword[4 * i];
     const std::string* files[2] = {&list[i].m_strFileLeft, &list[i].m_strFileRight};
     for (int facing = 0; facing < 2; ++facing) {
       DDSURFACEDATA* pair = set + facing;
@@ -91,11 +90,11 @@ void LoadSwordBitmaps(const cDatabase& db) {
   }
 }
 
-void LoadEffectBitmaps(const cDatabase& db) {
+void LoadEffectBitmaps(STAGEPICTURES& pictures, const cDatabase& db) {
   const auto& list = db.m_vEffect;
-  ResetVector(vecEffectSD, list.size() > 1 ? 2 * (list.size() - 1) : 0);
+  ResetVector(pictures.vEffect, list.size() > 1 ? 2 * (list.size() - 1) : 0);
   for (std::size_t i = 1; i < list.size(); ++i) {
-    DDSURFACEDATA* set = &vecEffectSD[2 * (i - 1)];
+    DDSURFACEDATA* set = &pictures.vEffect[2 * (i - 1)];
     if (list[i].m_strFile.empty()) continue;
     if (!MakePicture(set, 0, list[i].m_strFile, kVideo, 0)) {
       DebugLogf(kEffectFailed, list[i].m_strFile.c_str());
@@ -105,8 +104,8 @@ void LoadEffectBitmaps(const cDatabase& db) {
   }
 }
 
-void ReleaseStagePictures() {
-  for (V<DDSURFACEDATA>* v : {&vecCharaSD, &vecSwordSD, &vecEffectSD}) {
+void ReleaseStagePictures(STAGEPICTURES& pictures) {
+  for (V<DDSURFACEDATA>* v : {&pictures.vChara, &pictures.vSword, &pictures.vEffect}) {
     DDReleaseSurfaceVector(*v);
     v->clear();
   }

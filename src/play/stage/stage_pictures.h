@@ -10,6 +10,7 @@ class cDatabase;
 class cPlayer;
 class cStageWorld;
 class cSystemData;
+struct STAGEPICTURES;
 
 inline constexpr int kFirstBackground = 56;
 inline constexpr int kBackgroundLayers = 8;
@@ -20,11 +21,12 @@ inline constexpr int kSightWorkSurface = 67;
 inline constexpr int kSightMaskMaxSide = 8192;
 
 // Four surfaces per own character picture from entry 1 of the database's list, four per sword
-// type, two per effect from entry 1. A picture that cannot be read stays empty (debug log only).
-void LoadCharaExcBitmaps(const cDatabase& db);
-void LoadSwordBitmaps(const cDatabase& db);
-void LoadEffectBitmaps(const cDatabase& db);
-void ReleaseStagePictures();
+// type, two per effect from entry 1, into the stage's pictures. A picture that cannot be read stays
+// empty (debug log only).
+void LoadCharaExcBitmaps(STAGEPICTURES& pictures, const cDatabase& db);
+void LoadSwordBitmaps(STAGEPICTURES& pictures, const cDatabase& db);
+void LoadEffectBitmaps(STAGEPICTURES& pictures, const cDatabase& db);
+void ReleaseStagePictures(STAGEPICTURES& pictures);
 // Shot sheets 64 (facing left) and 65 (facing right): every 16 x 16 shot in the middle of a 32 x 32
 // cell, so that shots resolve like other objects.
 void MakeCentredShotSheets();

@@ -70,7 +70,7 @@ cStageScene::cStageScene(cGameRecords& records) : m_World(records) {
 cStageScene::~cStageScene() {
   for (int i : kStagePictures) DDReleaseSurface(&SurfaceTable[i]);
   for (DDSURFACEDATA& tiles : m_BackTiles) DDReleaseSurface(&tiles);
-  ReleaseStagePictures();
+  ReleaseStagePictures(m_World.m_Pictures);
   ClearPictures();
   m_MsgStore.ReleaseSurfaces();
   // Only this scene's own registrations are withdrawn: a newer scene keeps its own.
@@ -91,9 +91,9 @@ bool cStageScene::LoadPictures(bool all) {
   }
   if (!DDLoadSurfaces(SurfaceTable, load.data(), static_cast<int>(load.size()))) return false;
   if (all) {
-    LoadCharaExcBitmaps(Records().recDatabase);
-    LoadSwordBitmaps(Records().recDatabase);
-    LoadEffectBitmaps(Records().recDatabase);
+    LoadCharaExcBitmaps(m_World.m_Pictures, Records().recDatabase);
+    LoadSwordBitmaps(m_World.m_Pictures, Records().recDatabase);
+    LoadEffectBitmaps(m_World.m_Pictures, Records().recDatabase);
     MakeCentredShotSheets();
   }
   return true;
@@ -114,7 +114,7 @@ void cStageScene::Init() {
   }
   m_vRank.resize(kResultValues);
   m_vResult.resize(kResultValues);
-  SelectDrawSurfaces();
+  SelectDrawSurfaces(m_World.m_Pictures);
   SetBackgroundSurfaceDefs(Records().recStageFile);
   // Restarting from its own fade-out only the backgrounds may have changed.
   if (!LoadPictures(SceneMgr.nPrevScene != SCENE_PLAY)) {

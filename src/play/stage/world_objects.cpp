@@ -23,6 +23,7 @@ cStageWorld::cStageWorld(cGameRecords& records)
       m_vPresence(kPresenceGroups, 0),
       fnBlockConds(CheckBlockConds), m_lpRecords(&records) {
   m_vPlayer.reserve(kPlayerRoom);
+  PrepareDatabaseTables(m_Tables, records.recDatabase);
 }
 
 cStageWorld::~cStageWorld() = default;

@@ -1,7 +1,5 @@
 #include "play/world/db_tables.h"
 
-#include "play/world/play_state.h"
-
 #include <algorithm>
 #include <climits>
 
@@ -77,13 +75,13 @@ void BuildScrEffectTables(V<SCREFFECTSTATE>& fwd, V<SCREFFECTSTATE>& rev, cDatab
   BuildStateTables(fwd, rev, db.m_vScrEffect, db.m_vScrEffectRev);
 }
 
-void PrepareDatabaseTables(cDatabase& db) {
+void PrepareDatabaseTables(cPlayTables& tables, cDatabase& db) {
   db.m_vCharaEffectRev.assign(db.m_vCharaEffect.begin(), db.m_vCharaEffect.end());
   db.m_vScrEffectRev.assign(db.m_vScrEffect.begin(), db.m_vScrEffect.end());
-  BuildAnimeFrameTable(vecAnimeStep, db);
-  BuildEffectFrameTable(vecEffectStep, db);
-  BuildCharaEffectTables(vecCharaEffectFwd, vecCharaEffectRev, db);
-  BuildScrEffectTables(vecScrEffectFwd, vecScrEffectRev, db);
+  BuildAnimeFrameTable(tables.vAnimeStep, db);
+  BuildEffectFrameTable(tables.vEffectStep, db);
+  BuildCharaEffectTables(tables.vCharaEffectFwd, tables.vCharaEffectRev, db);
+  BuildScrEffectTables(tables.vScrEffectFwd, tables.vScrEffectRev, db);
 }
 
 std::int64_t AnimeCommandDuration(const cAnime& anime, int subSteps) {

@@ -16,9 +16,23 @@ void BuildEffectFrameTable(V<ANIMESTEPLIST>& table, const cDatabase& db);
 void BuildCharaEffectTables(V<CHARAEFFECTSTATE>& fwd, V<CHARAEFFECTSTATE>& rev, cDatabase& db);
 void BuildScrEffectTables(V<SCREFFECTSTATE>& fwd, V<SCREFFECTSTATE>& rev, cDatabase& db);
 
-// What start-up does once the database has loaded: the reverse working copies, then the four
-// builds above into the global tables, in that order.
-void PrepareDatabaseTables(cDatabase& db);
+// The tables a stage plays with, prepared from the database: the step lists of every animation and
+// effect, and the prepared states of every character and screen effect, forward and reverse. Each
+// stage world holds its own, prepared when it is made (the database is loaded by then).
+struct cPlayTables {
+  V<ANIMESTEPLIST> vAnimeStep;   // one per Anime.dat entry
+  V<ANIMESTEPLIST> vEffectStep;  // one per Effect.dat entry
+  V<CHARAEFFECTSTATE> vCharaEffectFwd;
+  V<CHARAEFFECTSTATE> vCharaEffectRev;
+  V<SCREFFECTSTATE> vScrEffectFwd;
+  V<SCREFFECTSTATE> vScrEffectRev;
+};
+
+// The reverse working copies of db, then the four builds above into tables, in that order. Each
+// time gives the same tables from the same database: the copies are made afresh before they are
+// swapped (and keep their place when their size is unchanged, so that states prepared earlier
+// still point at equal entries).
+void PrepareDatabaseTables(cPlayTables& tables, cDatabase& db);
 
 // Ticks of the animation command: the frames before the first locked one (all when none is),
 // at 6 ticks per 1/10 s, times the sub-steps per frame.

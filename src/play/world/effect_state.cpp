@@ -5,7 +5,6 @@
 
 #include "gfx/dd_effect_bounds.h"
 #include "play/world/db_tables.h"
-#include "play/world/play_state.h"
 
 namespace {
 // Change per frame for a value running from p1 to p2 in time tenths of a second (6 frames each).
@@ -115,7 +114,7 @@ void TakePrepared(SCREFFECTSTATE& s, const SCREFFECTSTATE& p) {
 }
 
 template <class S>
-void StartState(S& s, V<S>& fwd, V<S>& rev, int index, int playMode, int loop) {
+void StartState(S& s, const V<S>& fwd, const V<S>& rev, int index, int playMode, int loop) {
   s.m_bReversed = playMode == 1;
   TakePrepared(s, (s.m_bReversed ? rev : fwd).At(index));
   s.m_nEffect = static_cast<std::int16_t>(index);
@@ -125,7 +124,7 @@ void StartState(S& s, V<S>& fwd, V<S>& rev, int index, int playMode, int loop) {
 }
 
 template <class S>
-void RestartState(S& s, V<S>& fwd, V<S>& rev) {
+void RestartState(S& s, const V<S>& fwd, const V<S>& rev) {
   if (s.m_nPlayMode == 2) s.m_bReversed = !s.m_bReversed;
   TakePrepared(s, (s.m_bReversed ? rev : fwd).At(s.m_nEffect));
   s.m_nCounter = 0;
@@ -133,22 +132,24 @@ void RestartState(S& s, V<S>& fwd, V<S>& rev) {
 
 // The end of a run: a loop or the second half of back-and-forth starts again.
 template <class S>
-int EndOfRun(S& s) {
+int EndOfRun(S& s, const cPlayTables& tables) {
   if (s.m_bLoop || (s.m_nPlayMode == 2 && !s.m_bReversed)) {
-    s.Restart();
+    s.Restart(tables);
     return 0;
   }
   return 1;
 }
 }  // namespace
 
-void CHARAEFFECTSTATE::Start(int index, int playMode, int loop) {
-  StartState(*this, vecCharaEffectFwd, vecCharaEffectRev, index, playMode, loop);
+void CHARAEFFECTSTATE::Start(const cPlayTables& tables, int index, int playMode, int loop) {
+  StartState(*this, tables.vCharaEffectFwd, tables.vCharaEffectRev, index, playMode, loop);
 }
 
-void CHARAEFFECTSTATE::Restart() { RestartState(*this, vecCharaEffectFwd, vecCharaEffectRev); }
+void CHARAEFFECTSTATE::Restart(const cPlayTables& tables) {
+  RestartState(*this, tables.vCharaEffectFwd, tables.vCharaEffectRev);
+}
 
-int CHARAEFFECTSTATE::Step() {
+int CHARAEFFECTSTATE::Step(const cPlayTables& tables) {
   if (m_nStart == m_nEnd) {
     m_dElapsed += m_dStep;
     if (m_dElapsed <= m_nTime) return 0;
@@ -159,16 +160,18 @@ int CHARAEFFECTSTATE::Step() {
     m_dValue -= m_dStep;
     if (m_dValue >= m_nEnd) return 0;
   }
-  return EndOfRun(*this);
+  return EndOfRun(*this, tables);
 }
 
-void SCREFFECTSTATE::Start(int index, int playMode, int loop) {
-  StartState(*this, vecScrEffectFwd, vecScrEffectRev, index, playMode, loop);
+void SCREFFECTSTATE::Start(const cPlayTables& tables, int index, int playMode, int loop) {
+  StartState(*this, tables.vScrEffectFwd, tables.vScrEffectRev, index, playMode, loop);
 }
 
-void SCREFFECTSTATE::Restart() { RestartState(*this, vecScrEffectFwd, vecScrEffectRev); }
+void SCREFFECTSTATE::Restart(const cPlayTables& tables) {
+  RestartState(*this, tables.vScrEffectFwd, tables.vScrEffectRev);
+}
 
-int SCREFFECTSTATE::Step(int from, int to, double step) {
+int SCREFFECTSTATE::Step(const cPlayTables& tables, int from, int to, double step) {
   if (m_bTimeOnly) {
     m_dElapsed += m_dStep;
     if (m_dElapsed <= m_nTime) return 0;
@@ -179,5 +182,5 @@ int SCREFFECTSTATE::Step(int from, int to, double step) {
     m_dValue -= step;
     if (static_cast<std::int64_t>(m_dValue) >= to) return 0;
   }
-  return EndOfRun(*this);
+  return EndOfRun(*this, tables);
 }

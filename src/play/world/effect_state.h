@@ -7,6 +7,8 @@
 
 #include "gamedata/effect_rec.h"
 
+struct cPlayTables;
+
 // An effect value as the int a drawing routine takes, truncated toward zero. False when it is not a
 // number or lies beyond the coordinates the effects accept: the caller then draws nothing, since
 // converting such a value to int has no defined result.
@@ -31,11 +33,11 @@ struct CHARAEFFECTSTATE {
   // Fills this entry from `entry`; in reverse preparation the entry's start and end parameters
   // are exchanged in place (entry is then the reverse working copy).
   void Prepare(int index, cCharaEffect& entry, int reverse);
-  // Copies the prepared entry of index (reverse table for play mode 1).
-  void Start(int index, int playMode, int loop);
-  // Once per drawn frame; 1 when the effect has ended.
-  int Step();
-  void Restart();
+  // Copies the prepared entry of index from the tables (reverse table for play mode 1).
+  void Start(const cPlayTables& tables, int index, int playMode, int loop);
+  // Once per drawn frame; 1 when the effect has ended (a loop starts again from the tables).
+  int Step(const cPlayTables& tables);
+  void Restart(const cPlayTables& tables);
 };
 
 struct SCREFFECTSTATE {
@@ -55,8 +57,8 @@ struct SCREFFECTSTATE {
   int m_nTime = 0;
 
   void Prepare(int index, cScrEffect& entry, int reverse);
-  void Start(int index, int playMode, int loop);
+  void Start(const cPlayTables& tables, int index, int playMode, int loop);
   // The handler passes the value's bounds and its step; 1 when the effect has ended.
-  int Step(int from, int to, double step);
-  void Restart();
+  int Step(const cPlayTables& tables, int from, int to, double step);
+  void Restart(const cPlayTables& tables);
 };

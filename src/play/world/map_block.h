@@ -10,7 +10,7 @@
 #include "gamedata/map_geometry.h"
 
 struct DDSURFACEDATA;
-class cGameRecords;
+class cStageWorld;
 
 class cMapBlock : public cBlockDef {
  public:
@@ -45,8 +45,8 @@ class cMapBlock : public cBlockDef {
   // The overlay is drawn over the picture only when it is switched to 1 (2 is for the editor).
   bool HasOverlay() const { return m_cOverlay == 1; }
   // The 32 x 32 cell at (x, y) of the target with the colour key, its overlay over it; its picture
-  // as the records place it.
-  void Draw(const cGameRecords& records, DDSURFACEDATA* target, int x, int y) const;
+  // as w's records and own pictures place it.
+  void Draw(cStageWorld& w, DDSURFACEDATA* target, int x, int y) const;
 
   // A cell with nothing in it.
   void MakeEmpty() {

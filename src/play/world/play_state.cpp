@@ -1,19 +1,5 @@
 #include "play/world/play_state.h"
 
-V<ANIMESTEPLIST> vecAnimeStep;
-V<ANIMESTEPLIST> vecEffectStep;
-V<CHARAEFFECTSTATE> vecCharaEffectFwd;
-V<CHARAEFFECTSTATE> vecCharaEffectRev;
-V<SCREFFECTSTATE> vecScrEffectFwd;
-V<SCREFFECTSTATE> vecScrEffectRev;
-
-V<DDSURFACEDATA> vecCharaSD;
-V<DDSURFACEDATA> vecSwordSD;
-V<DDSURFACEDATA> vecEffectSD;
-DDSURFACEDATA* lpMarkSD = nullptr;
-DDSURFACEDATA* lpCellWorkSD = nullptr;
-DDSURFACEDATA* lpEffectWorkSD = nullptr;
-
 std::atomic<int> nStageBgm{0};
 std::atomic<int> nStageBgmLoop{1};
 

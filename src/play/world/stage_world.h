@@ -13,6 +13,7 @@
 
 #include "app/checked.h"
 #include "gfx/dd_types.h"
+#include "play/world/db_tables.h"
 #include "play/world/effect_state.h"
 #include "play/world/map_block.h"
 #include "play/world/scroll_axis.h"
@@ -40,6 +41,20 @@ struct TRIGGERLOG {
   std::int32_t nPartnerKey;  // -1 without a partner
   std::int32_t nNumber;
   bool operator==(const TRIGGERLOG&) const = default;
+};
+
+// The stage's own pictures (made at the play scene's Init, released with it): four surfaces per own
+// character picture from entry 1 of its list (plain, mirrored, and their system-memory copies),
+// four per sword type (facing left, facing right and their copies for stretching), two per effect
+// from entry 1 (plain and the copy for stretching); and the work surfaces of the surface table that
+// SelectDrawSurfaces chooses once per stage.
+struct STAGEPICTURES {
+  V<DDSURFACEDATA> vChara;
+  V<DDSURFACEDATA> vSword;
+  V<DDSURFACEDATA> vEffect;
+  DDSURFACEDATA* lpMark = nullptr;
+  DDSURFACEDATA* lpCellWork = nullptr;
+  DDSURFACEDATA* lpEffectWork = nullptr;
 };
 
 class cStageWorld {
@@ -115,6 +130,11 @@ class cStageWorld {
   std::list<DDSURFACEDATA> m_lstPictureSurface;
   std::list<DDSURFACEDEF> m_lstPictureSurfaceDef;
   SCREFFECTSTATE m_ScrEffect;
+  // The play scene makes and releases them (a test world may fill them itself); the world's
+  // drawing reads them.
+  STAGEPICTURES m_Pictures;
+  // The database's tables the stage plays with, prepared when the world is made.
+  cPlayTables m_Tables;
 
   // Whose flows or item commands run now, and where.
   cCharaBase* m_lpCurChara = nullptr;

@@ -124,9 +124,9 @@ bool StartGraphics() {
   in.nFullDepth2 = ShellRecords().recSystem.m_nFullDepth2;
   in.nFullDepth3 = ShellRecords().recSystem.m_nFullDepth3;
   const DISPLAYMODE mode = DecideDisplayMode(in);
-  bWindowed = mode.bWindowed;
+  MainWnd.bWindowed = mode.bWindowed;
   SystemIni.nVSync = mode.nVSync;
-  nScreenBpp = SystemIni.nBpp = mode.nBpp;
+  MainWnd.nScreenBpp = SystemIni.nBpp = mode.nBpp;
   if (mode.lpszError) {
     ErrorBox(mode.lpszError);
     return false;
@@ -140,10 +140,10 @@ bool StartGraphics() {
   EndStep("display mode");
 
   GetElapsedTime(1);
-  if (nScreenBpp == 8) SystemIni.nDDVideoStretch = 0;
+  if (MainWnd.nScreenBpp == 8) SystemIni.nDDVideoStretch = 0;
   const int v = SystemIni.nVSync != 0;
   auto init = [&](int d3d) {
-    return DDInit(d3d, MainWnd.m_hWnd, 640, 480, nScreenBpp, v, bWindowed, 1, 60, v, SurfaceTable, SurfaceDefTable,
+    return DDInit(d3d, MainWnd.m_hWnd, 640, 480, MainWnd.nScreenBpp, v, MainWnd.bWindowed, 1, 60, v, SurfaceTable, SurfaceDefTable,
                   kSurfaceTableCount, 0);
   };
   if (!init(SystemIni.nDirect3D)) {
@@ -169,15 +169,15 @@ bool StartGraphics() {
 
   const char* paletteFile = SurfaceDefTable[SF_PALETTE].szFileName;
   if (SystemIni.nDirect3D || bDDPaletteCreated) {
-    if (!DDLoadPaletteFromFile(palMain, paletteFile, bWindowed)) {
+    if (!DDLoadPaletteFromFile(palMain, paletteFile, MainWnd.bWindowed)) {
       DebugLogf("%s", kTxtPaletteLoadFailed);
       ReportErrorf("DDLoadPaletteFromFile失敗 %s"_sjis, paletteFile);
       return false;
     }
     std::memcpy(palWork, palMain, sizeof palWork);
-    if (nScreenBpp == 8) DDSetPaletteEntries(0, 256, palWork);
+    if (MainWnd.nScreenBpp == 8) DDSetPaletteEntries(0, 256, palWork);
     const BYTE r = ShellRecords().recSystem.m_cTransRed, g = ShellRecords().recSystem.m_cTransGreen, b = ShellRecords().recSystem.m_cTransBlue;
-    if (ShellRecords().recSystem.m_bFullColour && nScreenBpp != 16) {
+    if (ShellRecords().recSystem.m_bFullColour && MainWnd.nScreenBpp != 16) {
       DDSetTransmit(r, g, b);
     } else {
       if (!DDSetTransmitFromFile(paletteFile)) {
@@ -189,7 +189,7 @@ bool StartGraphics() {
       if (ShellRecords().recSystem.m_bFullColour && lpDTCon) lpDTCon->rgbTransmitFile = RGBTRIPLE{b, g, r};
     }
   }
-  bTimerPacing = !SystemIni.nDirect3D && (bWindowed || !v || DDDeviceCaps.nDisplayRefresh < SceneMgr.nTargetFps);
+  MainWnd.bTimerPacing = !SystemIni.nDirect3D && (MainWnd.bWindowed || !v || DDDeviceCaps.nDisplayRefresh < SceneMgr.nTargetFps);
   EndStep("palette");
 
   const DDSURFACEDEF& load = SurfaceDefTable[SF_LOADING];
@@ -217,7 +217,7 @@ bool StartGraphics() {
 }
 
 void StartSound() {
-  if (!bWindowed) SystemIni.nMidiDevice = 0;
+  if (!MainWnd.bWindowed) SystemIni.nMidiDevice = 0;
   bgmMain.Init(1, BgmOggTrack, BgmMidTrack, 7, SystemIni.nMidiDevice);
   const std::size_t n = ShellRecords().recDatabase.m_vSound.size() + kSystemSounds - 1;
   vSeTable.resize(n);
@@ -330,7 +330,7 @@ bool AppInit() {
     return false;
   }
   if (bTestPlay) {
-    if (!strCmdLineStage.empty()) SystemIni.strFreeStage = strCmdLineStage;
+    if (!MainWnd.strCmdLineStage.empty()) SystemIni.strFreeStage = MainWnd.strCmdLineStage;
     else if (ShellRecords().recSystem.DirectStartToTitle()) SystemIni.strFreeStage.clear();
   }
   SceneMgr.nTargetFps = 60;
@@ -345,7 +345,7 @@ bool AppInit() {
   ShellRecords().recReplayList.LoadListFile(DataPath[DP_REPLAY]);
   ShellRecords().recOption.LoadFromFile(DataPath[DP_OPTION]);
   ApplyReplayOptions();
-  if (nScreenBpp == 8 && !LoadHbtPalette(ShellRecords().recOption.m_nBlendTable)) return false;
+  if (MainWnd.nScreenBpp == 8 && !LoadHbtPalette(ShellRecords().recOption.m_nBlendTable)) return false;
   EndStep("user data");
 
   StartSound();
@@ -376,6 +376,6 @@ void AppExit() {
   bgmMain.Release();
   SceneMgr.DeleteAllScenes();
   ReleaseGlobalData();
-  if (bWindowed) DDEnd();
+  if (MainWnd.bWindowed) DDEnd();
   else DDReleaseAll();
 }

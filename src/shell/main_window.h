@@ -37,6 +37,17 @@ class cMainWindow {
   plat::WindowOps* m_lpWindow = nullptr;  // none in a headless run
   std::string m_strEditorSocket;           // where test-play notifications go
 
+  // The display the window runs on: 1 in a window, 0 full screen, and its colour depth (8, 16 or 32).
+  int bWindowed = 1;
+  int nScreenBpp = 32;
+  // DirectDraw full screen presents by blit and paces by the timer (1) or flips on the vertical blank (0).
+  int bTimerPacing = 0;
+  // The music was stopped (or its system released) since it last started: the music manager keeps its
+  // last track through a stop, so the next request must start again even for that track.
+  int bBgmStopped = 0;
+  // The stage file of a test-play start (start-up copies it into FreeStage).
+  std::string strCmdLineStage;
+
  private:
   std::vector<SYSMENUITEM> m_vSystemMenu;
   bool m_bScaleItemsAdded = false;

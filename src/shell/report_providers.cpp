@@ -31,7 +31,7 @@ void SetReportWindow(const plat::SdlWindow* window) { gWindow = window; }
 bool DescribeDisplay(DISPLAYREPORT& r) {
   if (!bDDReady) return false;
   r = DISPLAYREPORT{};
-  r.bWindowed = bWindowed;
+  r.bWindowed = MainWnd.bWindowed;
   r.nBpp = nDDBpp;
   r.bDirect3D = bDirect3D;
   const long long total = DDDeviceCaps.nVideoMemory;

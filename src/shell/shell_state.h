@@ -11,18 +11,6 @@
 #include "shell/main_window.h"
 
 extern cMainWindow MainWnd;
-// 1 in a window, 0 full screen.
-extern int bWindowed;
-// The colour depth of the display (8, 16 or 32).
-extern int nScreenBpp;
-// DirectDraw full screen presents by blit and paces by the timer (1) or flips on the vertical blank (0).
-extern int bTimerPacing;
-// The music was stopped (or its system released) since it last started: the music manager keeps its
-// last track through a stop, so the next request must start again even for that track.
-extern int bBgmStopped;
-
-// The stage file of a test-play start (start-up copies it into FreeStage).
-extern std::string strCmdLineStage;
 // Set just before the game thread starts: repaints, Window.dat and the list saves depend on it.
 extern std::atomic<std::uint8_t> bGameStarted;
 

@@ -228,7 +228,7 @@ int WinMain(const STARTOPTIONS& options) {
   ReportSystemInfo();
 
   bTestPlay = options.bTestPlay ? 1 : 0;
-  strCmdLineStage = options.bTestPlay ? options.strStage : std::string();
+  MainWnd.strCmdLineStage = options.bTestPlay ? options.strStage : std::string();
 
   if (!options.bHeadless) {
     if (ws.sdl) ws.window = plat::SdlWindow::Create(640, 480);

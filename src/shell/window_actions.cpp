@@ -54,9 +54,9 @@ bool PlayBgmSlot(int slot, int number, bool restart) {
   const int loop = slot < 6 ? ShellRecords().recSystem.m_vFrontBgmFlag.At(slot) : nStageBgmLoop.load();
   // A front-end slot asked for again goes on playing; the stage's music is always started (a new
   // stage, the music command), and so is any music asked for after a stop.
-  const int force = slot == 6 || restart || bBgmStopped ? 1 : 0;
+  const int force = slot == 6 || restart || MainWnd.bBgmStopped ? 1 : 0;
   const bool started = bgmMain.IsInit() && (force || bgmMain.GetCurTrack() != slot);
-  bBgmStopped = 0;
+  MainWnd.bBgmStopped = 0;
   return bgmMain.Play(0, slot, loop, 0, force) && started && bgmMain.GetCurTrack() == slot;
 }
 
@@ -92,7 +92,7 @@ int FrontBgm(int slot) { return ShellRecords().recSystem.m_vFrontBgm.At(slot); }
 
 void StopBgm() {
   bgmMain.Stop();
-  bBgmStopped = 1;
+  MainWnd.bBgmStopped = 1;
 }
 void ServeBgmRequest(int slot, int number, bool restart) {
   // Only what the game asked for is traced: the thread that asked waits for it, so it lands on the
@@ -111,7 +111,7 @@ std::vector<std::string> TakeMusicEvents() {
 }
 
 void SwitchMusic(bool on) {
-  bBgmStopped = 1;
+  MainWnd.bBgmStopped = 1;
   if (!on) {
     bgmMain.Release();
     return;

@@ -28,7 +28,7 @@ TEST(GlobalDataTest, StartStateBeforeAnyFileIsRead) {
   SurfaceDefTable[56].szFileName[0] = 'x';
   FontDefTable[1].nSpaceX = 99;
   BgmOggTrack[0].szPath[0] = 0;
-  strCmdLineStage = "a.stg4";
+  MainWnd.strCmdLineStage = "a.stg4";
 
   InitGlobalData();
 
@@ -46,7 +46,7 @@ TEST(GlobalDataTest, StartStateBeforeAnyFileIsRead) {
   EXPECT_STREQ(SurfaceDefTable[56].szFileName, "\x94w\x8ci\x82\xbb\x82\xcc" "1.bmp");  // 背景その1.bmp
   EXPECT_EQ(FontDefTable[1].nSpaceX, 16);
   EXPECT_STREQ(BgmOggTrack[0].szPath, "bgm\\Title.ogg");
-  EXPECT_TRUE(strCmdLineStage.empty());
+  EXPECT_TRUE(MainWnd.strCmdLineStage.empty());
   // Each alias entry shares its base's picture from the start.
   EXPECT_EQ(SurfaceTable[3].lpBaseSD, &SurfaceTable[2]);
   EXPECT_EQ(SurfaceTable[69].lpBaseSD, &SurfaceTable[68]);

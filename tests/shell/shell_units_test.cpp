@@ -93,13 +93,13 @@ class SystemMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetDialogHost(&host);
-    bWindowed = 1;
+    wnd.bWindowed = 1;
     lpDTCon = &context;
     wnd.m_lpWindow = &w;
   }
   void TearDown() override {
     lpDTCon = nullptr;
-    bWindowed = 1;
+    wnd.bWindowed = 1;
     SetDialogHost(nullptr);
   }
   cScriptedDialogHost host;
@@ -138,7 +138,7 @@ TEST_F(SystemMenuTest, OtherBackEndsAndFullScreenHaveNoScaleMenu) {
     cMainWindow other;
     other.m_lpWindow = &w;
     lpDTCon = d3d ? &context : nullptr;
-    bWindowed = d3d ? 0 : 1;
+    other.bWindowed = d3d ? 0 : 1;
     other.WndProc(0, WM_SYSCOMMAND, SC_KEYMENU, ' ');
     EXPECT_TRUE(other.SystemMenuItems().empty()) << d3d;
   }

@@ -73,8 +73,8 @@ void cTitleScene::Init() {
     m_nItemCount = 1;
   }
   int row = 0;
-  if (bDirectStartToTitle) {
-    bDirectStartToTitle = 0;
+  if (SceneMgr.bDirectStartToTitle) {
+    SceneMgr.bDirectStartToTitle = 0;
     bDirectStart = 0;
   } else {
     row = SceneMgr.nGameType;

@@ -69,6 +69,13 @@ class cSceneManager {
   int nFadeStep = 0;
   int nLastBgm = 0;
   std::uint8_t bLastBgmFlag = 0;
+
+  // How this run was started, as the scenes and stage play read it: set by start-up before the game
+  // thread starts. 1 when the editor started the player for test play.
+  int bTestPlay = 0;
+  // A direct start leads back to the title when its stage ends (the title scene clears it); its
+  // replays are not saved automatically.
+  int bDirectStartToTitle = 0;
   // The user's options whose gamepad switch the input reads, handed in by the owner of the records
   // (the composition root); none: the options' defaults hold.
   const cOptionData* lpOption = nullptr;

@@ -4,8 +4,6 @@
 
 cSceneManager SceneMgr;
 
-int bTestPlay = 0;
-int bDirectStartToTitle = 0;
 std::atomic<int> bDirectStart{0};
 
 std::atomic<int> bReqLoadStage{0};
@@ -31,8 +29,8 @@ void ResetSceneState() {
   SceneMgr.nFrameCount = SceneMgr.nFps = SceneMgr.nFrameTime = SceneMgr.nFrameTimeAvg = 0;
   for (int& t : SceneMgr.nFrameTimeRing) t = 0;
   SceneMgr.nFrameTimeRingPos = 0;
-  bTestPlay = 0;
-  bDirectStartToTitle = 0;
+  SceneMgr.bTestPlay = 0;
+  SceneMgr.bDirectStartToTitle = 0;
   bDirectStart = 0;
   for (std::atomic<int>* flag : {&bReqLoadStage, &bReqLoadReplay, &bReqSaveReplay, &nReqSaveReplayWhich,
                                  &bDialogDone, &bDialogChosen, &bNameDialogDone, &bReplaySaveDone})

@@ -247,7 +247,7 @@ bool DirectStart() {
   if (!FileExists(path)) {
     ReportDebugf(kStageMissingText, path.c_str());
     // The title takes its place, as for a FreeStage that is gone; but test play asked for this stage.
-    if (bTestPlay) {
+    if (SceneMgr.bTestPlay) {
       char text[1024];
       std::snprintf(text, sizeof text, kStageMissingText, path.c_str());
       NoteUnmetRequest(text);
@@ -257,8 +257,8 @@ bool DirectStart() {
   }
   SystemIni.strFreeStage = path;
   bDirectStart = 1;
-  if (ShellRecords().recSystem.DirectStartToTitle() && !bTestPlay) {
-    bDirectStartToTitle = 1;
+  if (ShellRecords().recSystem.DirectStartToTitle() && !SceneMgr.bTestPlay) {
+    SceneMgr.bDirectStartToTitle = 1;
     SceneMgr.bRankingOn = 0;
   } else {
     SceneMgr.bRankingOn = 1;
@@ -329,7 +329,7 @@ bool AppInit() {
     gStartCancelled = true;
     return false;
   }
-  if (bTestPlay) {
+  if (SceneMgr.bTestPlay) {
     if (!MainWnd.strCmdLineStage.empty()) SystemIni.strFreeStage = MainWnd.strCmdLineStage;
     else if (ShellRecords().recSystem.DirectStartToTitle()) SystemIni.strFreeStage.clear();
   }

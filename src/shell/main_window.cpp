@@ -200,7 +200,7 @@ void cMainWindow::SaveWindowData(const std::string& path) {
 void cMainWindow::OnClose() {
   // After a close confirmed during a hold, the hold's starter and every later play frame post
   // WM_CLOSE again: that close was already answered. The close of a frame limit asks nothing.
-  if (!bDirectStart.load() && !bTestPlay && bWindowed && SceneMgr.nCurScene != SCENE_TITLE && !bQuit.load() &&
+  if (!bDirectStart.load() && !SceneMgr.bTestPlay && bWindowed && SceneMgr.nCurScene != SCENE_TITLE && !bQuit.load() &&
       !bFrameLimitReached.load() && !StageCloseRequested()) {
     SuspendAllThreads();
     const bool yes = ConfirmQuit(m_hWnd, SettingEnglish());
@@ -236,7 +236,7 @@ void cMainWindow::OnDestroy() {
   DebugLog("WM_DESTROY");
   m_hWnd = 0;
   hWndMain = 0;
-  if (bTestPlay) NotifyEditor(1);
+  if (SceneMgr.bTestPlay) NotifyEditor(1);
   plat::PostQuitMessage(0);
 }
 

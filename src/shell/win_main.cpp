@@ -227,7 +227,7 @@ int WinMain(const STARTOPTIONS& options) {
   Reportf("App : ver %s", "996");
   ReportSystemInfo();
 
-  bTestPlay = options.bTestPlay ? 1 : 0;
+  SceneMgr.bTestPlay = options.bTestPlay ? 1 : 0;
   MainWnd.strCmdLineStage = options.bTestPlay ? options.strStage : std::string();
 
   if (!options.bHeadless) {
@@ -252,7 +252,7 @@ int WinMain(const STARTOPTIONS& options) {
     // Nothing can deactivate a run without a window.
     bAppActive = 1;
   }
-  if (bTestPlay) MainWnd.NotifyEditorStart();
+  if (SceneMgr.bTestPlay) MainWnd.NotifyEditorStart();
 
   gFrameLimit = options.nFrames;
   gLimitShot.bWanted = !options.strScreenshot.empty();
@@ -273,7 +273,7 @@ int WinMain(const STARTOPTIONS& options) {
   MidiOutHoldSynth(true);
   if (!AppInit()) {
     AppExit();
-    if (bTestPlay) MainWnd.NotifyEditor(0);
+    if (SceneMgr.bTestPlay) MainWnd.NotifyEditor(0);
     plat::DestroyMainWindow(MainWnd.m_hWnd);
     hWndMain = 0;
     // Ended on request (a termination signal, the start-up dialog cancelled): no failure.

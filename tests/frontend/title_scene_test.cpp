@@ -50,13 +50,13 @@ TEST_F(TitleSceneTest, ListsTheEnabledItemsAndStartsOnTheLastChosenOne) {
     EnableOnly({});
     for (int id : c.enabled) GameRecords().recSystem.m_vTitleCmd.At(id).m_bEnabled = 1;
     SceneMgr.nGameType = c.gameType;
-    bDirectStartToTitle = c.directToTitle;
+    SceneMgr.bDirectStartToTitle = c.directToTitle;
     bDirectStart = c.directToTitle;
     cTitleScene title(world.Records(), world.Front());
     Frame(title);
     EXPECT_EQ(title.m_nItemCount, c.count) << c.gameType;
     EXPECT_EQ(Row(), c.row) << c.gameType;
-    EXPECT_EQ(bDirectStartToTitle, 0);
+    EXPECT_EQ(SceneMgr.bDirectStartToTitle, 0);
     EXPECT_EQ(bDirectStart.load(), 0);
   }
 }

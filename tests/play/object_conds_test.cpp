@@ -145,7 +145,7 @@ class DistanceDisplayTest : public ObjectCondTest {
   }
   ~DistanceDisplayTest() override {
     nDDBpp = savedBpp;
-    bTestPlay = 0;
+    SceneMgr.bTestPlay = 0;
     GameRecords().recSystem.m_bPaletteCycle = 0;
     DistDisplayCounter = 0;
   }
@@ -207,7 +207,7 @@ TEST_F(DistanceDisplayTest, DisplaySwitchesAndColours) {
     c.m_cRightObject = static_cast<std::int8_t>(r.transparentShown);
     me.m_bAppear = r.appear;
     me.m_CharaDef.m_bTransparent = static_cast<std::int8_t>(r.transparent);
-    bTestPlay = r.testPlay;
+    SceneMgr.bTestPlay = r.testPlay;
     me.UpdateScreenRect();
     if (!r.appear) me.m_rcScreen.left = -5000;  // stale unless the display brings it up to date
     const DISTAREA a = DistanceCondArea(me, c, 0);

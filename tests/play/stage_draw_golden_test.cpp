@@ -80,7 +80,7 @@ TEST_P(StageDrawTest, FramesOfTheFixtureStage) {
   player.m_nHp = 80;
   scene->m_World.m_bTimerStopped = 0;
   scene->m_World.m_nTimer = 123;
-  bTestPlay = 1;
+  SceneMgr.bTestPlay = 1;
   scene->Draw(1, 1, 0, 1);
   frames.push_back(Frame());
 
@@ -93,7 +93,7 @@ TEST_P(StageDrawTest, FramesOfTheFixtureStage) {
   bDirectStart = 1;
   scene->Draw(1, 1, 0, 1);
   bDirectStart = 0;
-  bTestPlay = 0;
+  SceneMgr.bTestPlay = 0;
   scene->m_World.m_bShowStatusBar = 0;
   scene->m_World.m_bTimerStopped = 1;
   frames.push_back(Frame());

@@ -340,7 +340,7 @@ class RankingRegistrationTest : public StageEndTest {
     GameRecords().recOption.m_nRankingMode = 0;
     GameRecords().recSystem.m_bExtraLife = 0;
     bDirectStart = 0;
-    bTestPlay = 0;
+    SceneMgr.bTestPlay = 0;
   }
   // A clear of the given score, ended and its wait entered.
   void Clear(cLoggingStageScene& scene, int score) {
@@ -394,7 +394,7 @@ TEST_F(RankingRegistrationTest, WhatIsRankedAndUnderWhichName) {
     std::filesystem::remove(RankingFile());
     GameRecords().recRanking.Reset();
     SceneMgr.bRankingOn = c.rankingOn;
-    bTestPlay = c.testPlay;
+    SceneMgr.bTestPlay = c.testPlay;
     GameRecords().recSave.m_nNextStage = c.nextPart;
     GameRecords().recSave.m_bSpecialEntry = c.nextPart ? 1 : 0;
     GameRecords().recOption.m_nRankingMode = c.mode;

@@ -208,7 +208,7 @@ TEST_F(StageSceneTest, CaptionsLastEightyFramesOrOne) {
     SceneMgr.nGameType = c.gameType;
     GameRecords().recStageFile.m_bCaption1 = c.caption1;
     GameRecords().recStageFile.m_bCaption2 = c.caption2;
-    bTestPlay = c.testPlayDirect;
+    SceneMgr.bTestPlay = c.testPlayDirect;
     bDirectStart = c.testPlayDirect;
     cLoggingStageScene scene{world.Records()};
     scene.m_nState = STAGE_CAPTION;

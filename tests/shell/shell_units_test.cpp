@@ -236,11 +236,11 @@ TEST(DataRefsTest, FlowsForTestPlayStayInTestPlayOrByTheSystemSwitch) {
     bool keep;
   } cases[] = {{0, 0, false}, {1, 0, true}, {0, 1, true}, {1, 1, true}};
   for (const auto& c : cases) {
-    bTestPlay = c.testPlay;
+    SceneMgr.bTestPlay = c.testPlay;
     GameRecords().recSystem.m_bCmdLoadRule = c.rule;
     EXPECT_EQ(DataRefs().KeepTestPlayFlows(), c.keep) << c.testPlay << " " << c.rule;
   }
-  bTestPlay = 0;
+  SceneMgr.bTestPlay = 0;
   GameRecords().recSystem.m_bCmdLoadRule = 0;
   SetDataRefs(nullptr);
 }

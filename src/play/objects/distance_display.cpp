@@ -48,7 +48,7 @@ void DistanceWindow(int mode, bool facingRight, int d, int& back, int& front, in
 DISTAREA DistanceCondArea(cCharaBase& obj, const cCond& cond, int counter) {
   DISTAREA area;
   const int display = cond.m_cLeftType;
-  if (display == DISPLAY_NEVER || (display == DISPLAY_TEST_PLAY && !bTestPlay)) return area;
+  if (display == DISPLAY_NEVER || (display == DISPLAY_TEST_PLAY && !SceneMgr.bTestPlay)) return area;
   if (!obj.m_bAppear) {
     if (!cond.m_cRightType) return area;
     obj.UpdateScreenRect();

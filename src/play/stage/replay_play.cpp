@@ -109,8 +109,8 @@ int CheckReplaySaveKeys(cGameRecords& records, REPLAYKEYS& ctx) {
 int AutoSaveReplay(cGameRecords& records, int& alreadySaved) {
   REPLAYAUTOSAVE ctx;
   ctx.nGameType = SceneMgr.nGameType;
-  ctx.bDirectStartToTitle = bDirectStartToTitle;
-  ctx.bTestPlay = bTestPlay;
+  ctx.bDirectStartToTitle = SceneMgr.bDirectStartToTitle;
+  ctx.bTestPlay = SceneMgr.bTestPlay;
   ctx.bReplayOnSetting2 = ReplayOnSetting2();
   ctx.bAlreadySaved = alreadySaved;
   const int attempted = AutoSaveReplay(records, ctx);

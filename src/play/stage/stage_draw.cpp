@@ -256,7 +256,7 @@ void cStageScene::DrawMessageWindows(int frozen) {
 }
 
 void cStageScene::DrawHints() {
-  const std::size_t text = !bDirectStartToTitle && bDirectStart.load() ? 30 : bTestPlay ? 29 : 0;
+  const std::size_t text = !SceneMgr.bDirectStartToTitle && bDirectStart.load() ? 30 : SceneMgr.bTestPlay ? 29 : 0;
   if (!text || text >= Records().recSystem.m_vSysText.size()) return;
   cFont* font = MenuFont(1);
   if (!font) return;

@@ -86,7 +86,7 @@ void cStageScene::EndStage() {
   }
   m_vResult.assign({Records().recSave.m_nResult1, Records().recSave.m_nResult2, Records().recSave.m_nResult3, Records().recSave.m_nResult4,
                     Records().recSave.m_nResult5});
-  if (bTestPlay) return;
+  if (SceneMgr.bTestPlay) return;
   for (int k = 0; k < kResultValues; ++k) {
     if (!RankedKind(Records(), k) || static_cast<std::size_t>(k) >= Records().recRanking.m_vRanking.size()) continue;
     const int rank = Records().recRanking.m_vRanking[static_cast<std::size_t>(k)].FindRank(m_vResult.At(k));
@@ -174,7 +174,7 @@ void cStageScene::EndWait() {
 void cStageScene::DrawEndWait() {
   const bool skip = Records().recStageFile.m_bResultAutoEnd != 0;
   const bool ranked = std::any_of(m_vRank.begin(), m_vRank.end(), [](std::int32_t r) { return r != -1; });
-  if (!bDirectStartToTitle && !skip && !m_bRegistered && ranked && ManualRegistration(Records())) {
+  if (!SceneMgr.bDirectStartToTitle && !skip && !m_bRegistered && ranked && ManualRegistration(Records())) {
     Draw(0, 1, 0, 0);
     cFont* font = MenuFont(1);
     if (font && static_cast<std::size_t>(kRegisterHintText) < Records().recSystem.m_vSysText.size()) {

@@ -178,7 +178,7 @@ void cStageScene::FadeIn() {
 void cStageScene::FadeOut() {
   if (!DDFadeOut(palWork, 0, 255, 0, 0, 0, SceneMgr.nFadeStep, palMain, false)) return;
   DDClearSurface(&BackBuffer, 16);
-  if (bDirectStartToTitle) SceneMgr.nNextScene = SCENE_TITLE;
+  if (SceneMgr.bDirectStartToTitle) SceneMgr.nNextScene = SCENE_TITLE;
   const int gameType = SceneMgr.nGameType;
   if ((gameType == GAMETYPE_FREE && !Records().recSave.m_bSpecialEntry) || bDirectStart.load()) {
     // Free play and a stage named at start play the same file again, from a fresh progress.

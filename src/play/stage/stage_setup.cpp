@@ -188,7 +188,7 @@ void RestartClocks(cStageWorld& w) {
 // The attempt's score, and the result values where the attempt stands alone.
 void ResetScore(cGameRecords& records, bool playback) {
   records.recSave.m_nScore = 0;
-  if (playback || (bTestPlay && bDirectStart.load())) {
+  if (playback || (SceneMgr.bTestPlay && bDirectStart.load())) {
     for (std::int32_t* v : {&records.recSave.m_nResult1, &records.recSave.m_nResult2, &records.recSave.m_nResult3, &records.recSave.m_nResult4,
                             &records.recSave.m_nResult5})
       *v = 0;

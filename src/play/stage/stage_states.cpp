@@ -42,7 +42,7 @@ void cStageScene::StartCaption() {
   Draw(0, 1, 0, 1);
   bool showing = false;
   // The editor's test play of a stage goes straight into play.
-  if (!(bTestPlay && bDirectStart.load())) {
+  if (!(SceneMgr.bTestPlay && bDirectStart.load())) {
     if (SceneMgr.nGameType == GAMETYPE_REPLAY) {
       showing = ++m_nCaptionCount < kCaptionFrames;
       if (showing) BlitCaption(256, 224, 128, 32, 0, 32);

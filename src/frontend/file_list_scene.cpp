@@ -38,10 +38,10 @@ void DrawListScrollBar(DDSURFACEDATA* sd, int scroll, int visible, int count) {
 cFileListScene::cFileListScene(cGameRecords& records, cFrontendState& front, int slot, int titleItem, int fontNo, int rowY)
     : cFrontScene(records, front, slot, 0x1F), m_nTitleItem(titleItem), m_nFontNo(fontNo), m_nRowY(rowY) {}
 
-void cFileListScene::InitList(int musicSlot, void (*build)(const cGameRecords&), std::int32_t& lastRow, std::string& lastFile) {
+void cFileListScene::InitList(int musicSlot, std::int32_t& lastRow, std::string& lastFile) {
   PlayServices().PlaySceneBgm(m_Records.recSystem.m_vFrontBgm.At(musicSlot), m_Records.recSystem.m_vFrontBgmFlag.At(musicSlot), musicSlot, 0);
   if (!LoadPictures({SF_ACCESSORY, SF_WINDOW})) return;
-  build(m_Records);
+  BuildList();
   m_nEntryCount = Count();
   MenuCursor.Reset();
   RestoreRow(lastRow, lastFile);

@@ -28,7 +28,9 @@ class cFileListScene : public cFrontScene {
   virtual const std::string& Path(int row) const = 0;
 
   // The scene's music, its pictures, the list built and the remembered row restored, the screen.
-  void InitList(int musicSlot, void (*build)(const cGameRecords&), std::int32_t& lastRow, std::string& lastFile);
+  // Lists the files anew (after the pictures have loaded).
+  virtual void BuildList() = 0;
+  void InitList(int musicSlot, std::int32_t& lastRow, std::string& lastFile);
 
   void UpdateCount();
   // The remembered row when the same file is still on it, else row 0 and nothing remembered.

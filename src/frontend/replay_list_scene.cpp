@@ -35,7 +35,7 @@ cReplayListScene::cReplayListScene(cGameRecords& records, cFrontendState& front)
 }
 
 void cReplayListScene::Init() {
-  InitList(kMusicSlot, BuildReplayList, m_Records.recReplayList.m_nLastRow, m_Records.recReplayList.m_strLastFile);
+  InitList(kMusicSlot, m_Records.recReplayList.m_nLastRow, m_Records.recReplayList.m_strLastFile);
 }
 
 void cReplayListScene::DrawMenuSurface() {

@@ -11,6 +11,7 @@ class cReplayListScene : public cFileListScene {
   void Init() override;
 
  protected:
+  void BuildList() override { BuildReplayList(m_Records); }
   int Count() const override { return static_cast<int>(vecReplayFile.size()); }
   const std::string& Name(int row) const override { return vecReplayFile[static_cast<std::size_t>(row)].strName; }
   const std::string& Path(int row) const override { return vecReplayFile[static_cast<std::size_t>(row)].strPath; }

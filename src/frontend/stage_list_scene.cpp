@@ -10,23 +10,22 @@
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
-std::vector<FILEENTRY> vecStageFile;
-
 namespace {
 constexpr int kMusicSlot = 3;
 constexpr int kTitleItem = 3;
 constexpr int kStageExt = 1;
 }  // namespace
 
-void BuildStageFileList() {
-  vecStageFile.clear();
+std::vector<FILEENTRY> ListStageFiles() {
+  std::vector<FILEENTRY> files;
   std::vector<std::string> paths;
   ListFiles(paths, DataPath[DP_STAGEFOLDER], DataExt[kStageExt] + "*");
   for (const std::string& path : paths) {
     FILEENTRY e{path, path};
     PathStripDirStr(e.strName);
-    vecStageFile.push_back(std::move(e));
+    files.push_back(std::move(e));
   }
+  return files;
 }
 
 cStageListScene::cStageListScene(cGameRecords& records, cFrontendState& front)
@@ -34,7 +33,7 @@ cStageListScene::cStageListScene(cGameRecords& records, cFrontendState& front)
   SetStates({[this] { Select(); }});
 }
 
-void cStageListScene::Init() { InitList(kMusicSlot, [](const cGameRecords&) { BuildStageFileList(); }, m_Records.recFreeList.m_nLastRow, m_Records.recFreeList.m_strLastFile); }
+void cStageListScene::Init() { InitList(kMusicSlot, m_Records.recFreeList.m_nLastRow, m_Records.recFreeList.m_strLastFile); }
 
 void cStageListScene::Select() {
   UpdateCount();

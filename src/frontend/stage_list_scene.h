@@ -12,22 +12,24 @@ struct FILEENTRY {
   std::string strName;  // its file-name part
 };
 
-extern std::vector<FILEENTRY> vecStageFile;
-
 // data\stg4\*.stg4* (every numbered version) in the order the folder lists them.
-void BuildStageFileList();
+std::vector<FILEENTRY> ListStageFiles();
 
 class cStageListScene : public cFileListScene {
  public:
   cStageListScene(cGameRecords& records, cFrontendState& front);
   void Init() override;
+  // The files listed at the last Init.
+  const std::vector<FILEENTRY>& Files() const { return m_vFiles; }
 
  protected:
-  int Count() const override { return static_cast<int>(vecStageFile.size()); }
-  const std::string& Name(int row) const override { return vecStageFile[static_cast<std::size_t>(row)].strName; }
-  const std::string& Path(int row) const override { return vecStageFile[static_cast<std::size_t>(row)].strPath; }
+  void BuildList() override { m_vFiles = ListStageFiles(); }
+  int Count() const override { return static_cast<int>(m_vFiles.size()); }
+  const std::string& Name(int row) const override { return m_vFiles[static_cast<std::size_t>(row)].strName; }
+  const std::string& Path(int row) const override { return m_vFiles[static_cast<std::size_t>(row)].strPath; }
   void DrawMenuSurface() override { DrawList(); }
 
  private:
   void Select();
+  std::vector<FILEENTRY> m_vFiles;
 };

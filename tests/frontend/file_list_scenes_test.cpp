@@ -74,10 +74,10 @@ TEST_F(StageListSceneTest, FortyFiveFilesShowTwentyRowsPageAndWrap) {
   Touch(dir.Path() / "data" / "stg4" / "notes.txt");
   cStageListScene s(world.Records(), world.Front());
   ASSERT_TRUE(RunTo(s, 1));
-  ASSERT_EQ(vecStageFile.size(), 46u);
-  EXPECT_EQ(vecStageFile[0].strName, "s00.stg4_000");
-  EXPECT_EQ(vecStageFile[1].strName, "s00.stg4_001");
-  EXPECT_EQ(vecStageFile[0].strPath, "data\\stg4\\s00.stg4_000");
+  ASSERT_EQ(s.Files().size(), 46u);
+  EXPECT_EQ(s.Files()[0].strName, "s00.stg4_000");
+  EXPECT_EQ(s.Files()[1].strName, "s00.stg4_001");
+  EXPECT_EQ(s.Files()[0].strPath, "data\\stg4\\s00.stg4_000");
   EXPECT_EQ(s.m_nVisibleRows, 20);
   Move(s, kRight);
   EXPECT_EQ(s.m_nScroll, 19);

@@ -49,14 +49,11 @@ inline cGameRecordsOwner TestRecordsHome;
 
 class cTestWorld {
  public:
+  cTestWorld() { Reset(); }
+  ~cTestWorld() { Reset(); }
 #if KX_TEST_HAS_GAMEDATA
   // The test's own records, installed while the world lasts.
-  cTestWorld() { Reset(); }
-  ~cTestWorld() { Reset(); }
   cGameRecords& Records() { return m_Records.Records(); }
-#else
-  cTestWorld() { Reset(); }
-  ~cTestWorld() { Reset(); }
 #endif
 #if KX_TEST_HAS_FRONTEND
   // The front end's state for the scenes the test makes; it outlives the scenes the world's reset

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "gamedata/game_records.h"
 #include "record_classes.h"
 #include "records/record.h"
 #include "records/records_state.h"
@@ -23,6 +24,8 @@ std::vector<std::uint8_t> SaveToBytes(cRecord& record) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The game's records the record classes resolve against (the System record's music list).
+  static cGameRecordsOwner records;
   nDataVersion = kCurrentDataVersion;
   bStripCR = 1;
   if (const char* seeds = std::getenv("KX_FUZZ_SEEDS")) {

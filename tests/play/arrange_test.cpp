@@ -94,15 +94,15 @@ struct MEMBERCASE {
 
 TEST_F(ArrangeTest, EveryDescriptorIsWrittenAndReadBackFromTheMemberItsRowNames) {
   for (int kind = 0; kind < kCmdKindCount; ++kind) {
-    const V<PARAMDESC>& group = vParamDesc.At(kind);
+    const V<PARAMDESC>& group = ParamTable().vDesc.At(kind);
     for (int i = 0; static_cast<std::size_t>(i) < group.size(); ++i) {
       cFlowCmd cmd = MakeCmd(kind);
       cmd.m_vParam.assign(25, 0);
       cmd.m_spMove.emplace();
       cmd.m_spShot.emplace();
       const std::int32_t v = 11 + i;
-      fnCmdParamSet[kind](v, i, cmd);
-      EXPECT_EQ(fnCmdParamGet[kind](i, cmd), v) << "kind " << kind << " descriptor " << i;
+      ParamTable().fnSet[kind](v, i, cmd);
+      EXPECT_EQ(ParamTable().fnGet[kind](i, cmd), v) << "kind " << kind << " descriptor " << i;
     }
   }
   const MEMBERCASE cases[] = {
@@ -125,7 +125,7 @@ TEST_F(ArrangeTest, EveryDescriptorIsWrittenAndReadBackFromTheMemberItsRowNames)
     cmd.m_vParam.assign(25, 0);
     cmd.m_spMove.emplace();
     cmd.m_spShot.emplace();
-    fnCmdParamSet[m.kind](42, m.index, cmd);
+    ParamTable().fnSet[m.kind](42, m.index, cmd);
     EXPECT_EQ(m.read(cmd), 42) << "kind " << m.kind << " descriptor " << m.index;
   }
 }
@@ -134,16 +134,16 @@ TEST_F(ArrangeTest, TheStatusOperationRowsNameTheParametersAsWritten) {
   cFlowCmd op = MakeCmd(22);
   op.m_vParam.assign(25, 0);
   op.m_vParam[0] = 1;  // a variable: "変数（左辺）" still names parameter 5
-  fnCmdParamSet[22](7, 0, op);
+  ParamTable().fnSet[22](7, 0, op);
   EXPECT_EQ(op.m_vParam[5], 7);
   EXPECT_EQ(op.m_vParam[2], 0);
   op.m_vParam[0] = 2;
-  fnCmdParamSet[22](8, 0, op);
+  ParamTable().fnSet[22](8, 0, op);
   EXPECT_EQ(op.m_vParam[2], 8);
-  fnCmdParamSet[22](9, 4, op);  // "変数（右辺）": parameter 15 unless the source is a flow variable
+  ParamTable().fnSet[22](9, 4, op);  // "変数（右辺）": parameter 15 unless the source is a flow variable
   EXPECT_EQ(op.m_vParam[15], 9);
   op.m_vParam[7] = 4;
-  fnCmdParamSet[22](10, 4, op);
+  ParamTable().fnSet[22](10, 4, op);
   EXPECT_EQ(op.m_vParam[12], 10);
 }
 

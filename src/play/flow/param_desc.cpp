@@ -5,10 +5,6 @@
 #include "play/flow/cmd_dispatch.h"
 #include "play/world/play_math.h"
 
-V<V<PARAMDESC>> vParamDesc;
-CMDPARAMGET fnCmdParamGet[kCmdKindCount] = {};
-CMDPARAMSET fnCmdParamSet[kCmdKindCount] = {};
-
 namespace {
 
 // The members of the move settings an arrange reaches.
@@ -239,7 +235,7 @@ int ValueIndex(const PARAMDESC& d, const cFlowCmd& cmd) {
 
 // The member or parameter a descriptor of the command's kind names; null when the command has none.
 FIELDREF DescField(int index, cFlowCmd& cmd, int kind, int& target) {
-  const PARAMDESC& d = vParamDesc.At(kind).At(index);
+  const PARAMDESC& d = ParamTable().vDesc.At(kind).At(index);
   target = d.nTarget;
   switch (d.nTarget) {
     case PARAM_MOVE: return cmd.m_spMove ? MoveField(*cmd.m_spMove, d.nOffset) : FIELDREF{};
@@ -285,8 +281,10 @@ void SetNothing(std::int32_t, int, cFlowCmd&) {}
 
 }  // namespace
 
-void InitParamDesc() {
-  vParamDesc.assign(kCmdKindCount, V<PARAMDESC>());
+namespace {
+PARAMTABLE BuildParamTable() {
+  PARAMTABLE t;
+  t.vDesc.assign(kCmdKindCount, V<PARAMDESC>());
   for (const PARAMROW& r : kParamRows) {
     PARAMDESC d;
     d.strName = r.szName;
@@ -294,15 +292,24 @@ void InitParamDesc() {
     d.nMax = r.nMax;
     d.nTarget = r.nTarget;
     d.nOffset = r.nField;
-    vParamDesc[static_cast<std::size_t>(r.nKind)].push_back(d);
+    t.vDesc[static_cast<std::size_t>(r.nKind)].push_back(d);
   }
   for (int k = 0; k < kCmdKindCount; ++k) {
-    const bool has = !vParamDesc[static_cast<std::size_t>(k)].empty();
-    fnCmdParamGet[k] = has ? GetParam : nullptr;
-    fnCmdParamSet[k] = has ? SetParam : nullptr;
+    const bool has = !t.vDesc[static_cast<std::size_t>(k)].empty();
+    t.fnGet[k] = has ? GetParam : nullptr;
+    t.fnSet[k] = has ? SetParam : nullptr;
   }
   for (int k : {3, 4, 7}) {
-    fnCmdParamGet[k] = GetNothing;
-    fnCmdParamSet[k] = SetNothing;
+    t.fnGet[k] = GetNothing;
+    t.fnSet[k] = SetNothing;
   }
+  return t;
 }
+}  // namespace
+
+const PARAMTABLE& ParamTable() {
+  static const PARAMTABLE table = BuildParamTable();
+  return table;
+}
+
+void InitParamDesc() { ParamTable(); }

@@ -29,16 +29,17 @@ struct PARAMDESC {
   int nWidth = 32;  // of a member: 8, 16 or 32 bits
 };
 
-// Builds vParamDesc and the kinds' readers and writers (fnCmdParamGet, fnCmdParamSet); start-up does
-// it once.
-void InitParamDesc();
-
 using CMDPARAMGET = std::int32_t (*)(int index, const cFlowCmd& cmd);
 using CMDPARAMSET = void (*)(std::int32_t value, int index, cFlowCmd& cmd);
 
 // The commands' parameter descriptors indexed by kind (groups of kinds without descriptors are
-// empty), and each kind's reader and writer (null for the kinds without descriptors). Start-up builds
-// them (InitParamDesc); the reset leaves them empty, as before that.
-extern V<V<PARAMDESC>> vParamDesc;
-extern CMDPARAMGET fnCmdParamGet[kCmdKindCount];
-extern CMDPARAMSET fnCmdParamSet[kCmdKindCount];
+// empty), and each kind's reader and writer (null for the kinds without descriptors).
+struct PARAMTABLE {
+  V<V<PARAMDESC>> vDesc;
+  CMDPARAMGET fnGet[kCmdKindCount] = {};
+  CMDPARAMSET fnSet[kCmdKindCount] = {};
+};
+// The table, built from the fixed rows on first use and never changed after.
+const PARAMTABLE& ParamTable();
+// Builds the table now (start-up does, so that no frame pays for it).
+void InitParamDesc();

@@ -70,7 +70,7 @@ const cPaletteLists* Palette(const cGameRecords& records, int source) {
 // Whether the new value names something that exists, where the setting selects from a list.
 bool RefersToSomething(const cStageWorld& w, const cFlowCmd& cmd, int kind, int index, std::int32_t v) {
   const cDatabase& db = w.Records().recDatabase;
-  const PARAMDESC& d = vParamDesc.At(kind).At(index);
+  const PARAMDESC& d = ParamTable().vDesc.At(kind).At(index);
   if (d.nTarget == PARAM_SOUND || (kind == 35 && index == 0)) return Below(v, db.m_vSound.size());
   const cEdShot* shot = cmd.m_spShot ? &*cmd.m_spShot : nullptr;
   if ((kind == 11 && index == 30) || (kind == 12 && index == 4) || (kind == 29 && index == 0))
@@ -111,19 +111,19 @@ bool RefersToSomething(const cStageWorld& w, const cFlowCmd& cmd, int kind, int 
 void ApplyArrange(const cStageWorld& w, cFlowCmd& cmd, const std::vector<std::int32_t>& entry, cCharaBase* obj) {
   if (entry.size() < 5) return;
   const int kind = cmd.CharaKind();
-  if (kind < 0 || kind >= kCmdKindCount || entry[0] != kind || !fnCmdParamGet[kind]) return;
+  if (kind < 0 || kind >= kCmdKindCount || entry[0] != kind || !ParamTable().fnGet[kind]) return;
   const int index = entry[1];
-  std::int32_t value = fnCmdParamGet[kind](index, cmd);
-  if (vParamDesc.At(kind).empty()) return;  // a kind whose settings stay as they are
+  std::int32_t value = ParamTable().fnGet[kind](index, cmd);
+  if (ParamTable().vDesc.At(kind).empty()) return;  // a kind whose settings stay as they are
   std::int32_t operand = 0;
   if (!Operand(w, entry, obj, operand)) return;
-  const PARAMDESC& d = vParamDesc.At(kind).At(index);
+  const PARAMDESC& d = ParamTable().vDesc.At(kind).At(index);
   std::int32_t lo = d.nMin;
   std::int32_t hi = d.nMax;
   SpecificLimits(cmd, kind, index, lo, hi);
   ApplyValueOp(value, operand, entry[2], lo, hi);
   if (!RefersToSomething(w, cmd, kind, index, value)) return;
-  fnCmdParamSet[kind](value, index, cmd);
+  ParamTable().fnSet[kind](value, index, cmd);
 }
 
 void ApplyFlowArranges(const cStageWorld& w, cFlowCmd& cmd, cCharaBase* obj, cFlowRun* flow) {

@@ -14,9 +14,6 @@ void ResetPlayState() {
   MenuCursor.Reset();
   DistDisplayCounter = 0;
   lpMessageFont = nullptr;
-  vParamDesc.clear();
-  std::fill(std::begin(fnCmdParamGet), std::end(fnCmdParamGet), nullptr);
-  std::fill(std::begin(fnCmdParamSet), std::end(fnCmdParamSet), nullptr);
   nStageBgm = 0;
   nStageBgmLoop = 1;
   ResetReplayList();

@@ -111,19 +111,20 @@ bool RefersToSomething(const cStageWorld& w, const cFlowCmd& cmd, int kind, int 
 void ApplyArrange(const cStageWorld& w, cFlowCmd& cmd, const std::vector<std::int32_t>& entry, cCharaBase* obj) {
   if (entry.size() < 5) return;
   const int kind = cmd.CharaKind();
-  if (kind < 0 || kind >= kCmdKindCount || entry[0] != kind || !ParamTable().fnGet[kind]) return;
+  const PARAMTABLE& table = ParamTable();
+  if (kind < 0 || kind >= kCmdKindCount || entry[0] != kind || !table.fnGet[kind]) return;
   const int index = entry[1];
-  std::int32_t value = ParamTable().fnGet[kind](index, cmd);
-  if (ParamTable().vDesc.At(kind).empty()) return;  // a kind whose settings stay as they are
+  std::int32_t value = table.fnGet[kind](index, cmd);
+  if (table.vDesc.At(kind).empty()) return;  // a kind whose settings stay as they are
   std::int32_t operand = 0;
   if (!Operand(w, entry, obj, operand)) return;
-  const PARAMDESC& d = ParamTable().vDesc.At(kind).At(index);
+  const PARAMDESC& d = table.vDesc.At(kind).At(index);
   std::int32_t lo = d.nMin;
   std::int32_t hi = d.nMax;
   SpecificLimits(cmd, kind, index, lo, hi);
   ApplyValueOp(value, operand, entry[2], lo, hi);
   if (!RefersToSomething(w, cmd, kind, index, value)) return;
-  ParamTable().fnSet[kind](value, index, cmd);
+  table.fnSet[kind](value, index, cmd);
 }
 
 void ApplyFlowArranges(const cStageWorld& w, cFlowCmd& cmd, cCharaBase* obj, cFlowRun* flow) {

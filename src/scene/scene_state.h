@@ -1,5 +1,5 @@
 // The scene layer's long-lived state: the scene manager (with its frame statistics), how this run was
-// started, and the window-thread request flags. ResetSceneState gives all of it the state the program
+// started, the menus' shared cursor and replay list, and the window-thread request flags. ResetSceneState gives all of it the state the program
 // starts with (no scene, nothing counted, nothing requested).
 #pragma once
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "../support/test_world.h"
-#include "free_play_scene.h"
 #include "app/app_state.h"
 #include "app/input.h"
 #include "app/message_box.h"
+#include "free_play_scene.h"
 #include "gamedata/chara_def.h"
 #include "gamedata/data_refs.h"
 #include "gamedata/database.h"
@@ -33,12 +33,12 @@
 #include "gfx/gfx_state.h"
 #include "platform/input_devices.h"
 #include "platform/messages.h"
-#include "play/menu_cursor.h"
 #include "play/stage/stage_scene.h"
 #include "play_services_fake.h"
 #include "records/data_path.h"
 #include "records/option_data.h"
 #include "records/records_state.h"
+#include "scene/menu_cursor.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 

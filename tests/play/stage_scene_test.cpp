@@ -4,14 +4,14 @@
 #include <thread>
 #include <type_traits>
 
-#include "app/game_mode.h"
-#include "stage_scene_fixture.h"
 #include "app/app_state.h"
+#include "app/game_mode.h"
 #include "gamedata/game_records.h"
-#include "play/menu_cursor.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
+#include "scene/menu_cursor.h"
 #include "scene/scene_state.h"
+#include "stage_scene_fixture.h"
 #include "stage_world_access.h"
 
 namespace {

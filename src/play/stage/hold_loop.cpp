@@ -16,8 +16,6 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "play/flow/flow_run.h"
-#include "play/menu_cursor.h"
-#include "play/ranking_draw.h"
 #include "play/stage/message_wnd.h"
 #include "play/stage/msg_request.h"
 #include "play/stage/replay_play.h"
@@ -26,6 +24,8 @@
 #include "play/world/stage_world.h"
 #include "records/option_data.h"
 #include "records/records_state.h"
+#include "scene/menu_cursor.h"
+#include "scene/ranking_draw.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 

@@ -5,17 +5,13 @@
 
 #include "play/flow/cmd_dispatch.h"
 #include "play/flow/param_desc.h"
-#include "play/menu_cursor.h"
-#include "play/replay_list.h"
 #include "play/stage/message_wnd.h"
 #include "play/world/play_state.h"
 
 void ResetPlayState() {
-  MenuCursor.Reset();
   DistDisplayCounter = 0;
   lpMessageFont = nullptr;
   nStageBgm = 0;
   nStageBgmLoop = 1;
-  ResetReplayList();
   RestoreCmdDispatch();
 }

@@ -14,7 +14,6 @@
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "gfx/system_colors.h"
-#include "play/menu_draw.h"
 #include "play/objects/chara.h"
 #include "play/objects/distance_display.h"
 #include "play/objects/effect_obj.h"
@@ -27,6 +26,7 @@
 #include "play/stage/stage_pictures.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/rules.h"
+#include "scene/menu_draw.h"
 #include "scene/scene_state.h"
 
 namespace {

@@ -14,12 +14,12 @@
 #include "gamedata/stage_data.h"
 #include "gamedata/stage_loader.h"
 #include "gamedata/system_data.h"
-#include "play/menu_cursor.h"
 #include "play/objects/player.h"
 #include "play/stage/stage_files.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
+#include "scene/menu_cursor.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 

@@ -22,7 +22,6 @@
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "platform/messages.h"
-#include "play/menu_cursor.h"
 #include "play/objects/chara.h"
 #include "play/objects/effect_obj.h"
 #include "play/objects/item.h"
@@ -41,6 +40,7 @@
 #include "play/world/play_state.h"
 #include "play/world/stage_geometry.h"
 #include "play/world/stage_world.h"
+#include "scene/menu_cursor.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 

@@ -18,8 +18,6 @@
 #include "platform/presenter.h"
 #include "platform/sdl_window.h"
 #include "platform/ui_canvas.h"
-#include "play/objects/object_cmds.h"
-#include "play/objects/status_access.h"
 #include "play/stage/message_wnd.h"
 #include "play/stage/play_trace.h"
 #include "play/stage/stage_combat.h"
@@ -116,8 +114,6 @@ void InstallFrameServices(int (*frame)(), bool inputScript, void (*nestedFrame)(
   trace.pfnAppendKeys = AppendTraceKeys;
   SetFrameTracePlay(trace);
   SetCombatStage(&StageCombat());
-  // Position statuses are set by warping the object there.
-  SetStatusWarp([](cCharaBase* obj, cFlowCmd& cmd, int statusPosition) { return DoWarp(obj, cmd, statusPosition); });
   SetFrontServices(&WindowFrontServices());
   SetMenuFonts(SystemFont);
 }
@@ -159,7 +155,6 @@ std::vector<INTERFACEENTRY> InterfaceEntries() {
   entries.push_back({"DataRefs", IsDataRefsInstalled()});
   entries.push_back({"PlayServices", IsPlayServicesInstalled()});
   entries.push_back({"CombatStage", CombatStage() != nullptr});
-  entries.push_back({"StatusWarp", GetStatusWarp() != nullptr});
   entries.push_back({"MessageFont", lpMessageFont != nullptr});
   entries.push_back({"FrontServices", IsFrontServicesInstalled()});
   entries.push_back({"DialogHost", IsDialogHostInstalled()});

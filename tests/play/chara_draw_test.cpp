@@ -16,6 +16,7 @@
 #include "play/objects/chara.h"
 #include "play/objects/chara_base.h"
 #include "play/objects/graphic_src.h"
+#include "play/stage/cmd_tables.h"
 #include "play/world/db_tables.h"
 #include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
@@ -34,7 +35,7 @@ int Index(const DDSURFACEDATA* sd, const V<DDSURFACEDATA>& own) {
 class ResolveTest : public ::testing::Test {
  protected:
   cTestWorld world;
-  cStageWorld stage{world.Records()};
+  cStageWorld stage{world.Records(), PlayCmdTables()};
   void SetUp() override {
     for (int i = 4; i < 40; ++i) SurfaceTable[i].nWidth = 320, SurfaceTable[i].nHeight = 480;
     // The second character sheet is short: three rows.

@@ -78,9 +78,9 @@ TEST_P(StageDrawTest, TheEndOfTheStage) {
   GameRecords().recSave.m_nScore = 300;
   bAppActive = 1;
   gCapture = [&] { frames.push_back(Frame()); };
-  const HOLDRUNNER previous = SetHoldRunner(DrawPartOfTheHold);
+  scene->m_World.m_Seams.pfnHold = DrawPartOfTheHold;
   scene->ShowStageEnd();
-  SetHoldRunner(previous);
+  scene->m_World.m_Seams.pfnHold = nullptr;
   gCapture = nullptr;
   EXPECT_EQ(GameRecords().recSave.m_nLives, 3);
 

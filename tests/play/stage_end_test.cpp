@@ -17,6 +17,7 @@
 #include "platform/file_io.h"
 #include "play/objects/item.h"
 #include "play/objects/player.h"
+#include "play/stage/cmd_tables.h"
 #include "play/stage/item_cmds.h"
 #include "play/stage/stage_cmds.h"
 #include "play/world/play_state.h"
@@ -59,13 +60,12 @@ class StageEndTest : public StageSceneTest {
     StageSceneTest::SetUp();
     gHolds.clear();
     gRankingViews = 0;
-    previousHold = SetHoldRunner(RecordHold);
-    previousView = SetRankingViewRunner(CountRankingView);
+    cLoggingStageScene::sSeams.pfnHold = RecordHold;
+    cLoggingStageScene::sSeams.pfnRankingView = CountRankingView;
     bAppActive = 1;
   }
   void TearDown() override {
-    SetHoldRunner(previousHold);
-    SetRankingViewRunner(previousView);
+    cLoggingStageScene::sSeams = {};
     plat::SetKeyDown(kF3, false);
     plat::SetWriteFaultForTest(plat::WriteFault::None);
     StageSceneTest::TearDown();
@@ -79,7 +79,6 @@ class StageEndTest : public StageSceneTest {
     cmd.m_strCode = code;
     return cmd;
   }
-  HOLDRUNNER previousHold = nullptr, previousView = nullptr;
 };
 
 TEST_F(StageEndTest, TheStageClearCommandSetsWhereThePlayGoesNext) {
@@ -98,7 +97,7 @@ TEST_F(StageEndTest, TheStageClearCommandSetsWhereThePlayGoesNext) {
       {"named file without extension", {2}, "data\\stg4.d\\boss", 3, "data\\stg4.d\\boss.", 0},
       {"empty name: the box, and the stage still ends", {2}, "", 3, "", 1},
   };
-  cStageWorld world{GameRecords()};  // no player: nothing here starts facing as the player does
+  cStageWorld world{GameRecords(), PlayCmdTables()};  // no player: nothing here starts facing as the player does
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     boxes.Clear();

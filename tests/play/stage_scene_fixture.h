@@ -50,7 +50,9 @@ inline std::string ReadBytes(const std::filesystem::path& p) {
 
 class cLoggingStageScene : public cStageScene {
  public:
-  explicit cLoggingStageScene(cGameRecords& records) : cStageScene(records) {}
+  explicit cLoggingStageScene(cGameRecords& records) : cStageScene(records) { m_World.m_Seams = sSeams; }
+  // What every logging scene's world is made with: a test's holds and ranking views, say.
+  static inline WORLDSEAMS sSeams;
   struct CALL {
     int a, b;
     bool operator==(const CALL&) const = default;

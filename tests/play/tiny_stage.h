@@ -11,6 +11,7 @@
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
 #include "play/objects/chara.h"
+#include "play/stage/cmd_tables.h"
 #include "play/world/stage_world.h"
 
 // Map characters: '.' empty, '#' solid, 'X' deadly; a letter a..z is a solid block whose graphic
@@ -36,7 +37,7 @@ class cTinyStage {
   static double CellX(int column) { return (column + 10) * 32.0; }
   static double CellY(int row) { return (row + 10) * 32.0; }
 
-  cStageWorld world{m_World.Records()};
+  cStageWorld world{m_World.Records(), PlayCmdTables()};
 
  private:
   int m_nNextKey = 1;

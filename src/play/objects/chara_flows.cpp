@@ -184,7 +184,7 @@ int cCharaBase::AddFlows(std::vector<cFlow>& flows, int add, int index) {
         if (m.m_bInertia) cmd.m_dSpeed2 = m.m_nMaxSpeed * 0.1 / w.m_dSubSteps;
         cmd.m_cDir = m.m_cDirection;
       }
-      StartCmd(&cmd, this);
+      StartCmd(w, &cmd, this);
     }
     // An edge-mode flow added while its keys are held waits for a fresh press.
     if (add != 0) run.m_bKeyEdge = flow.m_bKeyHold ? 0 : 1;

@@ -48,12 +48,6 @@ int RunLoopOnThread(cThread& thread, cThread::ThreadProc loop, cStageScene& scen
   return 1;
 }
 
-int RunHoldOnPauseThread(cStageScene& scene) { return RunLoopOnThread(thPause, PauseThreadLoop, scene); }
-int RunRankingViewOnThread(cStageScene& scene) { return RunLoopOnThread(thRanking, RankingViewLoop, scene); }
-
-HOLDRUNNER gHoldRunner = RunHoldOnPauseThread;
-HOLDRUNNER gRankingRunner = RunRankingViewOnThread;
-
 CHOICEVARS CurrentChoiceVars(const cStageWorld& w) {
   CHOICEVARS vars;
   vars.lpCommonVar = &w.Records().recSave.m_vCommonVar;
@@ -119,19 +113,13 @@ LOOPTURN BeginTurn(const cStageScene& scene, bool& closeSeen, std::uint32_t& clo
 
 }  // namespace
 
-HOLDRUNNER SetHoldRunner(HOLDRUNNER runner) {
-  HOLDRUNNER old = gHoldRunner;
-  gHoldRunner = runner ? runner : RunHoldOnPauseThread;
-  return old;
-}
+int RunHoldOnPauseThread(cStageScene& scene) { return RunLoopOnThread(thPause, PauseThreadLoop, scene); }
+int RunRankingViewOnThread(cStageScene& scene) { return RunLoopOnThread(thRanking, RankingViewLoop, scene); }
 
-HOLDRUNNER SetRankingViewRunner(HOLDRUNNER runner) {
-  HOLDRUNNER old = gRankingRunner;
-  gRankingRunner = runner ? runner : RunRankingViewOnThread;
-  return old;
+int RunRankingView(cStageScene& scene) {
+  const HOLDRUNNER run = scene.m_World.m_Seams.pfnRankingView;
+  return (run ? run : RunRankingViewOnThread)(scene);
 }
-
-int RunRankingView(cStageScene& scene) { return gRankingRunner(scene); }
 
 unsigned RankingViewLoop(void* arg) {
   cStageScene& scene = *static_cast<cStageScene*>(arg);
@@ -227,7 +215,8 @@ unsigned PauseThreadLoop(void* arg) {
 
 int cStageScene::HoldGame(const cMessageWnd* pushed) {
   m_bHolding = 1;
-  const int ran = gHoldRunner(*this);
+  const HOLDRUNNER run = m_World.m_Seams.pfnHold;
+  const int ran = (run ? run : RunHoldOnPauseThread)(*this);
   m_bHolding = 0;
   if (pushed) {
     // The drawing may have ended a timed window during the hold: only that very window goes.

@@ -177,7 +177,7 @@ int cStageScene::SubStep(int e) {
   if (player && !player->m_bDead) {
     if (const int r = PassResult(ItemPass(*player))) return r;
   }
-  if (w.fnAfterSubStep) w.fnAfterSubStep();
+  if (w.m_Seams.fnAfterSubStep) w.m_Seams.fnAfterSubStep();
   return 0;
 }
 

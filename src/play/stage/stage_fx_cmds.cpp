@@ -20,10 +20,10 @@
 #include "play/flow/flow_run.h"
 #include "play/objects/chara_base.h"
 #include "play/objects/effect_obj.h"
+#include "play/objects/picture_obj.h"
 #include "play/objects/player.h"
 #include "play/stage/hold_cmds.h"
 #include "play/stage/msg_request.h"
-#include "play/stage/picture_obj.h"
 #include "play/stage/stage_pictures.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/db_tables.h"
@@ -45,7 +45,6 @@ enum PICTUREPARAM : int {
 int ReadPictureSurface(DDSURFACEDATA* surface, const std::string& file) {
   return DDCreateSurfaceFromFile(surface, file.c_str(), 1, nDDBpp, 0, 0, 0, 0, 0, 0, 0);
 }
-PICTURELOADER gPictureLoader = ReadPictureSurface;
 
 // A list entry the data names: outside the list it is the checked access's fatal error, and the
 // command does nothing (an empty list has no element to stand in).
@@ -122,10 +121,12 @@ void ClearAllPictures(cStageWorld& w) {
   w.m_lstPicture.clear();
 }
 
-// The surface of the entry's file; false after the error box, with the program closing.
-bool LoadPicture(const std::string& file, DDSURFACEDATA& surface) {
+// The surface of the entry's file (read as a test of the world asks, else from the file); false after
+// the error box, with the program closing.
+bool LoadPicture(const cStageWorld& w, const std::string& file, DDSURFACEDATA& surface) {
   surface = DDSURFACEDATA{};
-  if (gPictureLoader(&surface, file) == DDSR_OK) return true;
+  const PICTURELOADER load = w.m_Seams.pfnLoadPicture ? w.m_Seams.pfnLoadPicture : ReadPictureSurface;
+  if (load(&surface, file) == DDSR_OK) return true;
   ErrorBoxf(kTxtPictureLoadFailed, file.c_str());
   FatalErrorf(hWndMain.load(), kTxtPictureLoadFailed, file.c_str());
   return false;
@@ -153,8 +154,6 @@ DDSURFACEDEF DefOfFile(const std::string& file) {
 }
 
 }  // namespace
-
-void SetPictureLoader(PICTURELOADER loader) { gPictureLoader = loader ? loader : ReadPictureSurface; }
 
 void DoEffect(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
   if (Closing()) return;
@@ -229,12 +228,12 @@ void DoPicture(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
                       : world.m_lstPictureSurfaceDef.end();
     if (!hasDef || file != def->szFileName) {
       DDReleaseSurface(surface);
-      if (!LoadPicture(file, *surface)) return;
+      if (!LoadPicture(world, file, *surface)) return;
       if (hasDef) *def = DefOfFile(file);
     }
   } else {
     surface = &world.m_lstPictureSurface.emplace_back();
-    if (!LoadPicture(file, *surface)) {
+    if (!LoadPicture(world, file, *surface)) {
       world.m_lstPictureSurface.pop_back();
       return;
     }

@@ -21,6 +21,7 @@
 #include "gfx/surface_table.h"
 #include "gfx/system_colors.h"
 #include "play/objects/graphic_src.h"
+#include "play/stage/cmd_tables.h"
 #include "play/stage/message_wnd.h"
 #include "play/stage/stage_files.h"
 #include "play/stage/stage_pictures.h"
@@ -60,7 +61,7 @@ void SetBackgroundSurfaceDefs(const cStageData& stage) {
 
 }  // namespace
 
-cStageScene::cStageScene(cGameRecords& records) : m_World(records) {
+cStageScene::cStageScene(cGameRecords& records) : m_World(records, PlayCmdTables()) {
   SetStates({[this] { StartCaption(); }, [this] { Play(); }, [this] { PauseMenu(); }, [this] { EndWait(); },
              [this] { RetryPrompt(); }, [this] { GameOver(); }});
   lpStageScene = this;

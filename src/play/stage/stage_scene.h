@@ -229,17 +229,17 @@ class cStageScene : public cScene {
 // The hold loop of thPause over the scene (arg): 1 when it ended on a decision, 0 when its time ran
 // out or the program is closing.
 unsigned PauseThreadLoop(void* scene);
-// What runs a hold: by default thPause with PauseThreadLoop while the caller waits. Tests put their
-// own in; null puts the default back. Returns the one it replaced.
-using HOLDRUNNER = int (*)(cStageScene& scene);
-HOLDRUNNER SetHoldRunner(HOLDRUNNER runner);
+// What runs a hold in the program: thPause with PauseThreadLoop while the caller waits (a test of the
+// scene's world may run holds its own way: its seams' pfnHold).
+int RunHoldOnPauseThread(cStageScene& scene);
 // The ranking view of thRanking over the scene (arg), after a registration: the tables of the kinds
 // the play mode shows, this run's ranks marked, until the decide button. Returns 1.
 unsigned RankingViewLoop(void* scene);
-// What runs the ranking view: by default thRanking with RankingViewLoop while the caller waits, as
-// a hold. Tests put their own in; null puts the default back.
-HOLDRUNNER SetRankingViewRunner(HOLDRUNNER runner);
-// Runs the ranking view as the runner says and returns when it has ended.
+// What runs the ranking view in the program: thRanking with RankingViewLoop while the caller waits,
+// as a hold.
+int RunRankingViewOnThread(cStageScene& scene);
+// Runs the ranking view (as a test of the scene's world may ask: its seams' pfnRankingView) and
+// returns when it has ended.
 int RunRankingView(cStageScene& scene);
 
 // The window thread's close request while a hold loop runs: the play scene closes after the hold.

@@ -2,12 +2,11 @@
 // players, characters, items and shots, the block map, scroll axes, the current
 // character/flow/command context, stage variables, sub-step settings). The play scene owns one;
 // tests build one without the scene. The world's making and ending and its object lists' upkeep need
-// every kind of object whole and are defined above them (play/stage/world_objects.cpp); the rest is
-// here.
+// every kind of object whole and are defined beside them (play/objects/world_objects.cpp); the rest
+// is here.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <list>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "play/world/effect_state.h"
 #include "play/world/map_block.h"
 #include "play/world/scroll_axis.h"
+#include "play/world/world_seams.h"
 
 class cChara;
 class cCharaBase;
@@ -60,13 +60,14 @@ struct STAGEPICTURES {
 class cStageWorld {
  public:
   // A world plays on the records it is given (the stage, the database, the System record, the save
-  // data); they outlive it.
-  explicit cStageWorld(cGameRecords& records);
+  // data), which outlive it, and runs its flows' commands by the tables it is given.
+  cStageWorld(cGameRecords& records, const CMDTABLES& cmds);
   ~cStageWorld();
   cStageWorld(const cStageWorld&) = delete;
   cStageWorld& operator=(const cStageWorld&) = delete;
 
   cGameRecords& Records() const { return *m_lpRecords; }
+  const CMDTABLES& CmdTables() const { return m_CmdTables; }
 
   // The sub-step units of the stage record (after its hit-check level is applied).
   void SetSubStepUnits(const cStageData& stage);
@@ -177,13 +178,13 @@ class cStageWorld {
   // Raised triggers are recorded while this is set.
   std::int32_t m_bLogTriggers = 0;
   std::vector<TRIGGERLOG> m_vTriggerLog;
-  // Called after every sub-step of the play frame that ran to its end (checks look at the world
-  // between sub-steps); empty in the program.
-  std::function<void()> fnAfterSubStep;
+  // What a test puts in place of parts of stage play for this world; empty in the program.
+  WORLDSEAMS m_Seams;
 
  private:
   friend class cCharaWalk;
   cGameRecords* m_lpRecords;
+  CMDTABLES m_CmdTables;
   // Takes a character out of its side list.
   void UnfileChara(cChara& chara);
   int m_nCharaWalks = 0;

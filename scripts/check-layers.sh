@@ -2,7 +2,8 @@
 # Fails on an #include that reaches up the floors, across peers, or (in src/ above platform) an <...>
 # header that is not standard C++:
 #   platform < app < {records, gfx, audio} < {gamedata, ui} < scene < play < frontend < shell
-# Inside play its folders stand in the same way:
+# Inside play its folders stand in the same way (each is a library of its own, whose calls the link
+# checks of src/play/CMakeLists.txt keep in this order too):
 #   world < flow < objects < stage
 # A test in tests/X may include floors up to X (tests/threads: up to scene) and tests/support; the test
 # world (tests/support/test_world.h) includes the state header of each floor its binary links.

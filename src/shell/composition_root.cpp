@@ -24,23 +24,26 @@
 #include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
 #include "scene/menu_draw.h"
+#include "scene/frame_trace.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 #include "shell/fps_display.h"
 #include "shell/global_data.h"
 #include "shell/input_script.h"
+#include "shell/live_stage.h"
 #include "shell/report_providers.h"
 #include "shell/scene_factory.h"
 #include "shell/shell_records.h"
 #include "shell/window_actions.h"
 #include "shell/window_front_services.h"
+#include "shell/window_play_services.h"
 #include "ui/dialog_host.h"
 #include "ui/dlg_toolkit_host.h"
 
 // The trace's keys: stage play's, then what the music did (the window thread has done it by the time
 // the game thread that asked for it ends its frame).
 static void AppendTraceKeys(std::string& line) {
-  if (auto stage = StagePlayTrace().pfnAppendKeys) stage(line);
+  AppendStagePlayKeys(CurrentStageScene(), line);
   const std::vector<std::string> music = TakeMusicEvents();
   if (music.empty()) return;
   line += ",\"music\":[";
@@ -110,7 +113,8 @@ void InstallFrameServices(int (*frame)(), bool inputScript, void (*nestedFrame)(
   if (scripted) windowServices.FixSeedClock();
   static cTracedPlayServices playServices(windowServices);
   SetPlayServices(&playServices);
-  FRAMETRACEPLAY trace = StagePlayTrace();
+  FRAMETRACEPLAY trace;
+  trace.pfnDigest = [](cStateDigest& digest) { FeedStagePlayDigest(CurrentStageScene(), digest); };
   trace.pfnAppendKeys = AppendTraceKeys;
   SetFrameTracePlay(trace);
   SetCombatStage(&StageCombat());

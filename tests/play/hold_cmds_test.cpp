@@ -113,7 +113,7 @@ TEST_F(HoldCmdsTest, AChoiceIsStoredInFAAndRecordedUnlessAReplayPlays) {
   EXPECT_EQ(GameRecords().recReplay.PopChoice(), 1);
 
   GameRecords().recReplay.Reset();
-  SceneMgr.nGameType = GAMETYPE_REPLAY;
+  scene->m_World.m_Settings.nGameType = GAMETYPE_REPLAY;
   gChoose = 7;  // a row past the list reads as the last
   DoMessage(*scene, nullptr, cmd, 1, flowVal);
   EXPECT_EQ(flowVal[0], -3);

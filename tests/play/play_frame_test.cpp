@@ -37,7 +37,7 @@ constexpr int kDeathSound = 9;
 // The real set-up and play frame; its pictures are counted.
 class cCountingStageScene : public cStageScene {
  public:
-  explicit cCountingStageScene(cGameRecords& records) : cStageScene(records) {}
+  explicit cCountingStageScene(cGameRecords& records) : cStageScene(records, TestSceneHost()) {}
   void Draw(int full, int frozen, int timerSound, int hints) override {
     ++nDraws;
     cStageScene::Draw(full, frozen, timerSound, hints);

@@ -114,7 +114,7 @@ void StageDrawTest::SetUp() {
   StartFreePlayScene();
   SceneMgr.nTargetFps = 60;
   GameRecords().recSave.m_nStartLives = 3;
-  scene = std::make_unique<cStageScene>(GameRecords());
+  scene = std::make_unique<cStageScene>(GameRecords(), TestSceneHost());
   scene->Init();
   ASSERT_EQ(bQuit, 0);
   ASSERT_EQ(SetupStageGeometry(scene->m_World, GameRecords().recStageFile, StageWorld().m_MapBlock), 1);

@@ -80,7 +80,7 @@ TEST_P(StageDrawTest, FramesOfTheFixtureStage) {
   player.m_nHp = 80;
   scene->m_World.m_bTimerStopped = 0;
   scene->m_World.m_nTimer = 123;
-  SceneMgr.bTestPlay = 1;
+  scene->m_World.m_Settings.bTestPlay = 1;
   scene->Draw(1, 1, 0, 1);
   frames.push_back(Frame());
 
@@ -90,10 +90,10 @@ TEST_P(StageDrawTest, FramesOfTheFixtureStage) {
   GameRecords().recSave.m_nLives = 3;
   player.m_nHp = 20;
   player.m_nSp = 25;
-  bDirectStart = 1;
+  scene->m_World.m_Settings.bDirectStart = 1;
   scene->Draw(1, 1, 0, 1);
-  bDirectStart = 0;
-  SceneMgr.bTestPlay = 0;
+  scene->m_World.m_Settings.bDirectStart = 0;
+  scene->m_World.m_Settings.bTestPlay = 0;
   scene->m_World.m_bShowStatusBar = 0;
   scene->m_World.m_bTimerStopped = 1;
   frames.push_back(Frame());

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int kF3 = VK_F1 + 2;
 constexpr int kSoundKind = 35;
 
 // What each hold asked for.
@@ -49,7 +48,7 @@ int CountRankingView(cStageScene&) {
 std::string gTypedName;
 LRESULT NameEntryWindow(HWND, UINT msg, WPARAM, LPARAM) {
   if (msg != WM_NAMEDIALOG) return 0;
-  if (cStageScene* scene = lpStageScene.load()) scene->m_strRankName = gTypedName;
+  if (cStageScene* scene = LiveTestScene()) scene->m_strRankName = gTypedName;
   bNameDialogDone = 1;
   return 1;
 }
@@ -66,7 +65,7 @@ class StageEndTest : public StageSceneTest {
   }
   void TearDown() override {
     cLoggingStageScene::sSeams = {};
-    plat::SetKeyDown(kF3, false);
+    StageKeys(0);
     plat::SetWriteFaultForTest(plat::WriteFault::None);
     StageSceneTest::TearDown();
   }
@@ -132,7 +131,7 @@ TEST_F(StageEndTest, TheStageClearCommandsMapPositionStartAndSaveRequest) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.gameType << " map " << c.params[3] << "," << c.params[4]);
-    SceneMgr.nGameType = c.gameType;
+    scene.m_World.m_Settings.nGameType = c.gameType;
     GameRecords().recSystem.m_bRule915 = c.alwaysSave;
     GameRecords().recSave.m_nMapX = GameRecords().recSave.m_nMapY = 2;
     GameRecords().recSave.m_nMapValue = 7;
@@ -360,7 +359,7 @@ TEST_F(RankingRegistrationTest, F3WritesTheTypedNameIntoTheRankingFile) {
   EXPECT_EQ(scene.m_bRankable, 1);
   EXPECT_EQ(scene.m_vRank.At(0), 0);
   EXPECT_EQ(scene.m_vRank.At(1), -1) << "a kind the play mode does not show";
-  plat::SetKeyDown(kF3, true);
+  StageKeys(STAGEKEY_F3);
   services.vSystemSound.clear();
   scene.EndWait();
   EXPECT_EQ(ReadBytes(RankingFile()), HandWrittenRanking(0, 500, "ABC"));
@@ -401,7 +400,7 @@ TEST_F(RankingRegistrationTest, WhatIsRankedAndUnderWhichName) {
     gTypedName = "XYZ";
     cLoggingStageScene scene{world.Records()};
     Clear(scene, 500);
-    plat::SetKeyDown(kF3, true);
+    StageKeys(STAGEKEY_F3);
     scene.EndWait();
     EXPECT_EQ(scene.m_bRegistered, c.registered);
     EXPECT_EQ(ReadBytes(RankingFile()), c.file);
@@ -415,7 +414,7 @@ TEST_F(RankingRegistrationTest, AutomaticRegistrationRunsOnTheDecideButton) {
   GameRecords().recStageFile.m_bResultPanel = 0;
   cLoggingStageScene scene{world.Records()};
   Clear(scene, 500);
-  plat::SetKeyDown(kF3, true);  // F3 means nothing here
+  StageKeys(STAGEKEY_F3);  // F3 means nothing here
   scene.EndWait();
   EXPECT_EQ(scene.m_bRegistered, 0);
   vecKeyState[0].m_bTriggerLatch = 0;
@@ -438,9 +437,9 @@ TEST_F(RankingRegistrationTest, AFailedWriteKeepsTheOldFileAndPlayGoesOn) {
   cLoggingStageScene scene{world.Records()};
   Clear(scene, 500);
   plat::SetWriteFaultForTest(plat::WriteFault::Rename);
-  plat::SetKeyDown(kF3, true);
+  StageKeys(STAGEKEY_F3);
   scene.EndWait();
-  plat::SetKeyDown(kF3, false);
+  StageKeys(0);
   plat::SetWriteFaultForTest(plat::WriteFault::None);
   EXPECT_EQ(ReadBytes(RankingFile()), "old bytes");
   ASSERT_EQ(report.vLines.size(), 1u);

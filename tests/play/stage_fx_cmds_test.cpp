@@ -96,7 +96,7 @@ TEST_F(StageFxTest, BackgroundLayersOutsideTheStageAreLeftAlone) {
 }
 
 TEST_F(StageFxTest, MusicGoesToTheStageSlotWithItsLoopFlag) {
-  DoBgm(nullptr, Cmd(36, {5, 1}));
+  DoBgm(stage.world, nullptr, Cmd(36, {5, 1}));
   ASSERT_EQ(services.vBgm.size(), 1u);
   EXPECT_EQ(services.vBgm[0].slot, 6);
   EXPECT_EQ(services.vBgm[0].number, 5);
@@ -190,12 +190,14 @@ int RecordFxHold(cStageScene& scene) {
   return 1;
 }
 
-// A live play scene over the tiny stage's world, with its holds recorded instead of run.
+// A live play scene over the tiny stage's world (the world is played in the scene, which holds the
+// stage for it), with its holds recorded instead of run.
 class StageFxHoldTest : public StageFxTest {
  protected:
   StageFxHoldTest() : wasActive(bAppActive.load()) {
-    scene = std::make_unique<cStageScene>(GameRecords());
+    scene = std::make_unique<cStageScene>(GameRecords(), TestSceneHost());
     SetStageWorld(&stage.world);
+    stage.world.m_lpScene = scene.get();
     scene->m_World.m_Seams.pfnHold = RecordFxHold;
     bAppActive = 1;
     gHeld.clear();

@@ -35,6 +35,7 @@
 #include "platform/messages.h"
 #include "play/stage/stage_scene.h"
 #include "play_services_fake.h"
+#include "stage_world_access.h"
 #include "records/data_path.h"
 #include "records/option_data.h"
 #include "records/records_state.h"
@@ -50,7 +51,7 @@ inline std::string ReadBytes(const std::filesystem::path& p) {
 
 class cLoggingStageScene : public cStageScene {
  public:
-  explicit cLoggingStageScene(cGameRecords& records) : cStageScene(records) { m_World.m_Seams = sSeams; }
+  explicit cLoggingStageScene(cGameRecords& records) : cStageScene(records, TestSceneHost()) { m_World.m_Seams = sSeams; }
   // What every logging scene's world is made with: a test's holds and ranking views, say.
   static inline WORLDSEAMS sSeams;
   struct CALL {
@@ -74,14 +75,13 @@ class StageSceneTest : public ::testing::Test {
     StartFreePlayScene();
     // No graphics layer (no surface table): nothing is loaded or drawn, and the fades step without a
     // picture.
-    plat::SetKeyDown(VK_SPACE, false);
     SetPlayServices(&services);
     SetMessageBoxHost(&boxes);
     hWndMain = plat::CreateMainWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
     DrainMessages();
   }
   void TearDown() override {
-    plat::SetKeyDown(VK_SPACE, false);
+    StageKeys(0);
     SetMessageBoxHost(nullptr);
     SetPlayServices(nullptr);
     SetDataRefs(nullptr);
@@ -109,6 +109,9 @@ class StageSceneTest : public ::testing::Test {
     vecKeyState[0].m_wDir = dir;
     vecKeyState[0].m_wButton = button;
   }
+  // The stage's own keys held (STAGEKEY_*) for the next handler call, as the scene manager's poll
+  // leaves them in the first input state.
+  void StageKeys(std::uint16_t keys) { vecKeyState[0].m_wStageKeys = keys; }
 
   // A game folder (the current folder while the test runs) with a playable stage at the game path
   // returned.

@@ -1,5 +1,6 @@
 // A small hand-built stage for the object and collision tests: a block map drawn as text, the
-// stage settings objects read, an installed world, and characters made in its m_lstChara. Everything
+// stage settings objects read, an installed world on the scene manager's input states, and
+// characters made in its m_lstChara. Everything
 // it changes is put back when it goes.
 #pragma once
 

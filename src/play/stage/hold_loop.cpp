@@ -26,8 +26,6 @@
 #include "records/records_state.h"
 #include "scene/menu_cursor.h"
 #include "scene/ranking_draw.h"
-#include "scene/scene_manager.h"
-#include "scene/scene_state.h"
 
 namespace {
 
@@ -59,23 +57,9 @@ CHOICEVARS CurrentChoiceVars(const cStageWorld& w) {
   return vars;
 }
 
-// One frame's steps of the scene manager; false when the pictures could not be restored (the
-// program is then closing).
-bool HoldFrameBegin() {
-  WaitFrame();
-  if (!SceneMgr.RestoreSurfaces()) {
-    bQuit = 1;
-    plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
-    return false;
-  }
-  SceneMgr.UpdateInput(vecKeyState);
-  return true;
-}
-
 void HoldFrameEnd(cStageScene& scene) {
   scene.Draw(1, 1, 0, 1);
-  SceneMgr.Present();
-  if (SceneServices.pfnNestedFrame) SceneServices.pfnNestedFrame();
+  scene.Host().EndNestedFrame();
 }
 
 // The program is on its way out: a hold waiting for the application to come back waits no more.
@@ -108,7 +92,7 @@ LOOPTURN BeginTurn(const cStageScene& scene, bool& closeSeen, std::uint32_t& clo
     plat::Sleep(1);
     return LOOPTURN::Idle;
   }
-  return HoldFrameBegin() ? LOOPTURN::Frame : LOOPTURN::End;
+  return scene.Host().BeginNestedFrame() ? LOOPTURN::Frame : LOOPTURN::End;
 }
 
 }  // namespace
@@ -123,9 +107,9 @@ int RunRankingView(cStageScene& scene) {
 
 unsigned RankingViewLoop(void* arg) {
   cStageScene& scene = *static_cast<cStageScene*>(arg);
-  const int mode = SceneMgr.nPlayMode;
+  const int mode = scene.Settings().nPlayMode;
   scene.Records().recSave.MoveRankingKind(scene.Records().recSystem, mode, 0);
-  cInputState& in = vecKeyState.At(0);
+  cInputState& in = scene.FirstInput();
   bool closeSeen = false;
   std::uint32_t closeSince = 0;
   for (;;) {
@@ -143,15 +127,14 @@ unsigned RankingViewLoop(void* arg) {
       scene.Records().recSave.MoveRankingKind(scene.Records().recSystem, mode, 1);
     }
     scene.DrawRankingView();
-    SceneMgr.Present();
-    if (SceneServices.pfnNestedFrame) SceneServices.pfnNestedFrame();
+    scene.Host().EndNestedFrame();
   }
 }
 
 unsigned PauseThreadLoop(void* arg) {
   cStageScene& scene = *static_cast<cStageScene*>(arg);
   if (scene.m_bCloseRequest.load()) return 0;
-  cInputState& in = vecKeyState.At(0);
+  cInputState& in = scene.FirstInput();
   cInputState saved;
   in.SaveTo(saved);
   in.ClearHistory();
@@ -160,14 +143,14 @@ unsigned PauseThreadLoop(void* arg) {
   in.ClearButtons();
 
   cMsgRequest& req = scene.m_MsgRequest;
-  const bool playback = SceneMgr.nGameType == GAMETYPE_REPLAY;
+  const bool playback = scene.Settings().nGameType == GAMETYPE_REPLAY;
   if (req.m_nChoiceCount > 0) {
     MenuCursor.Reset();
     const int row = playback ? scene.Records().recReplay.PopChoice() : DefaultChoiceRow(req.m_vChoice, CurrentChoiceVars(scene.m_World));
     req.m_nChosen = ClampChoiceRow(row, req.m_nChoiceCount);
     MenuCursor.m_lpPos->nY = req.m_nChosen;
   }
-  const int autoFrames = playback ? AutoAdvanceFrames(scene.Records().recOption.m_nMsgAutoSec, SceneMgr.nTargetFps) : -1;
+  const int autoFrames = playback ? AutoAdvanceFrames(scene.Records().recOption.m_nMsgAutoSec, scene.Settings().nTargetFps) : -1;
   int waited = 0;
   // A decide button already down as the hold starts must be let go first.
   bool decideWasDown = (saved.m_wButton & 1) != 0;
@@ -190,7 +173,7 @@ unsigned PauseThreadLoop(void* arg) {
       req.m_nChosen = ClampChoiceRow(MenuCursor.m_lpPos->nY, req.m_nChoiceCount);
       PlayServices().PlayCursorSound(keys[0], 2);
     }
-    if (CheckReplaySaveKeys(scene.Records())) continue;
+    if (CheckReplaySaveKeys(scene.Records(), scene.Settings(), in)) continue;
 
     bool end = false;
     if (req.m_nCountdown >= 1) {
@@ -229,7 +212,7 @@ int cStageScene::HoldGame(const cMessageWnd* pushed) {
     }
   }
   if (m_bCloseRequest.load()) {
-    plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
+    m_Host.CloseWindow();
     return ran;
   }
   // Inactive: wait here, but a quit meant for the game loop is left for it.

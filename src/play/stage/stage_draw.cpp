@@ -27,7 +27,6 @@
 #include "play/stage/stage_scene.h"
 #include "play/world/rules.h"
 #include "scene/menu_draw.h"
-#include "scene/scene_state.h"
 
 namespace {
 
@@ -256,7 +255,8 @@ void cStageScene::DrawMessageWindows(int frozen) {
 }
 
 void cStageScene::DrawHints() {
-  const std::size_t text = !SceneMgr.bDirectStartToTitle && bDirectStart.load() ? 30 : SceneMgr.bTestPlay ? 29 : 0;
+  const RUNSETTINGS& run = Settings();
+  const std::size_t text = !run.bDirectStartToTitle && run.bDirectStart ? 30 : run.bTestPlay ? 29 : 0;
   if (!text || text >= Records().recSystem.m_vSysText.size()) return;
   cFont* font = MenuFont(1);
   if (!font) return;

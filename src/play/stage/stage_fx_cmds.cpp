@@ -55,10 +55,8 @@ bool CheckedEntry(const T& list, int index) {
   return false;
 }
 
-bool Closing() {
-  const cStageScene* scene = lpStageScene.load();
-  return scene && scene->m_bCloseRequest.load();
-}
+// The window thread asked to close while the stage was held: nothing more is shown.
+bool Closing(const cStageWorld& w) { return w.m_lpScene && w.m_lpScene->m_bCloseRequest.load(); }
 
 // Top-left of an effect of w x h on the stage, by its placement; false leaves it unset.
 bool EffectPosition(const cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd, int w, int h, double& x,
@@ -133,8 +131,8 @@ bool LoadPicture(const cStageWorld& w, const std::string& file, DDSURFACEDATA& s
 }
 
 // The command waits while the hold loop shows the stage with what it just added.
-void HoldFor(int kind, int waitDecide, int frames) {
-  cStageScene* scene = lpStageScene.load();
+void HoldFor(cStageWorld& w, int kind, int waitDecide, int frames) {
+  cStageScene* scene = w.m_lpScene;
   if (!scene) return;
   scene->m_MsgRequest.Set(kind, waitDecide, frames, 0, nullptr);
   scene->HoldGame(nullptr);
@@ -142,9 +140,9 @@ void HoldFor(int kind, int waitDecide, int frames) {
 
 // A held picture ends on a decide press (mode 0) or after its time (mode 2). A picture that stays
 // until the stage ends cannot be waited for while the stage is held, so it does not hold.
-void HoldForPicture(int mode, int frames) {
-  if (mode == 0) HoldFor(MSGREQ_PICTURE, 1, 0);
-  if (mode == 2) HoldFor(MSGREQ_PICTURE, 0, frames);
+void HoldForPicture(cStageWorld& w, int mode, int frames) {
+  if (mode == 0) HoldFor(w, MSGREQ_PICTURE, 1, 0);
+  if (mode == 2) HoldFor(w, MSGREQ_PICTURE, 0, frames);
 }
 
 DDSURFACEDEF DefOfFile(const std::string& file) {
@@ -156,7 +154,7 @@ DDSURFACEDEF DefOfFile(const std::string& file) {
 }  // namespace
 
 void DoEffect(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
-  if (Closing()) return;
+  if (Closing(world)) return;
   const int entry = CmdParam(cmd, 0);
   if (entry == 0) {
     world.m_lstHitEffect.clear();
@@ -179,7 +177,7 @@ void DoEffect(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
   if (!p.bAnimateWhileHeld) return;
   std::int64_t tenths = 0;
   for (const cEffectFrame& f : effect.m_vFrame) tenths += f.m_nTime;
-  HoldFor(MSGREQ_EFFECT, 0, TenthsToFrames(tenths));
+  HoldFor(world, MSGREQ_EFFECT, 0, TenthsToFrames(tenths));
 }
 
 void DoScrEffect(cStageWorld& world, cCharaBase*, const cFlowCmd& cmd) {
@@ -192,7 +190,7 @@ void DoScrEffect(cStageWorld& world, cCharaBase*, const cFlowCmd& cmd) {
 }
 
 void DoPicture(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
-  if (Closing()) return;
+  if (Closing(world)) return;
   const int entry = CmdParam(cmd, PP_ENTRY);
   const bool useId = CmdParam(cmd, PP_USEID) != 0;
   const int id = CmdParam(cmd, PP_ID);
@@ -281,11 +279,11 @@ void DoPicture(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
     world.m_lstPicture.push_back(picture);
     world.m_lstPictureSurfaceDef.push_back(DefOfFile(file));
   }
-  if (CmdParam(cmd, PP_HOLD)) HoldForPicture(CmdParam(cmd, PP_MODE), frames);
+  if (CmdParam(cmd, PP_HOLD)) HoldForPicture(world, CmdParam(cmd, PP_MODE), frames);
 }
 
-void DoScreenColor(cCharaBase*, const cFlowCmd& cmd) {
-  cStageScene* scene = lpStageScene.load();
+void DoScreenColor(cStageWorld& world, cCharaBase*, const cFlowCmd& cmd) {
+  cStageScene* scene = world.m_lpScene;
   if (!scene) return;
   scene->m_ScreenColor.Set(CmdParam(cmd, 0), CmdParam(cmd, 1), CmdParam(cmd, 2), CmdParam(cmd, 3), CmdParam(cmd, 4),
                            CmdParam(cmd, 5), CmdParam(cmd, 6), CmdParam(cmd, 7));
@@ -304,11 +302,11 @@ void DoBackground(cStageWorld& w, cCharaBase*, const cFlowCmd& cmd) {
   }
 }
 
-void DoBgm(cCharaBase*, const cFlowCmd& cmd) {
+void DoBgm(cStageWorld& world, cCharaBase*, const cFlowCmd& cmd) {
   const int number = CmdParam(cmd, 0);
   const int loop = CmdParam(cmd, 1);
   nStageBgmLoop = loop;
-  if (cStageScene* scene = lpStageScene.load()) {
+  if (cStageScene* scene = world.m_lpScene) {
     scene->PlayBgm(number, loop);
   } else {
     nStageBgm = number;
@@ -319,6 +317,6 @@ void DoBgm(cCharaBase*, const cFlowCmd& cmd) {
 void ExecEffect(cCharaBase* obj, cFlowCmdRun* run) { DoEffect(obj->World(), obj, *run->m_lpCmd); }
 void ExecScrEffect(cCharaBase* obj, cFlowCmdRun* run) { DoScrEffect(obj->World(), obj, *run->m_lpCmd); }
 void ExecPicture(cCharaBase* obj, cFlowCmdRun* run) { DoPicture(obj->World(), obj, *run->m_lpCmd); }
-void ExecScreenColor(cCharaBase* obj, cFlowCmdRun* run) { DoScreenColor(obj, *run->m_lpCmd); }
+void ExecScreenColor(cCharaBase* obj, cFlowCmdRun* run) { DoScreenColor(obj->World(), obj, *run->m_lpCmd); }
 void ExecBackground(cCharaBase* obj, cFlowCmdRun* run) { DoBackground(obj->World(), obj, *run->m_lpCmd); }
-void ExecBgm(cCharaBase* obj, cFlowCmdRun* run) { DoBgm(obj, *run->m_lpCmd); }
+void ExecBgm(cCharaBase* obj, cFlowCmdRun* run) { DoBgm(obj->World(), obj, *run->m_lpCmd); }

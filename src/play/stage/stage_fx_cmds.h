@@ -8,14 +8,15 @@ class cFlowCmd;
 class cFlowCmdRun;
 class cStageWorld;
 
-// The effect, screen effect and picture commands, on the effects and pictures of the world w, and
-// the background command on the layers of w's stage.
+// The effect, screen effect and picture commands, on the effects and pictures of the world w; the
+// screen colour and the music, through w's play scene (the music also without one); the background
+// command on the layers of w's stage.
 void DoEffect(cStageWorld& w, cCharaBase* obj, const cFlowCmd& cmd);
 void DoScrEffect(cStageWorld& w, cCharaBase* obj, const cFlowCmd& cmd);
 void DoPicture(cStageWorld& w, cCharaBase* obj, const cFlowCmd& cmd);
-void DoScreenColor(cCharaBase* obj, const cFlowCmd& cmd);
+void DoScreenColor(cStageWorld& w, cCharaBase* obj, const cFlowCmd& cmd);
 void DoBackground(cStageWorld& w, cCharaBase* obj, const cFlowCmd& cmd);
-void DoBgm(cCharaBase* obj, const cFlowCmd& cmd);
+void DoBgm(cStageWorld& w, cCharaBase* obj, const cFlowCmd& cmd);
 
 void ExecEffect(cCharaBase* obj, cFlowCmdRun* run);
 void ExecScrEffect(cCharaBase* obj, cFlowCmdRun* run);

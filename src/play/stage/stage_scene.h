@@ -19,6 +19,7 @@
 #include "play/world/stage_view.h"
 #include "play/world/stage_world.h"
 #include "scene/scene.h"
+#include "scene/scene_host.h"
 
 // The scene's states, in handler order.
 enum STAGESTATE : int {
@@ -49,6 +50,7 @@ inline constexpr int kCaptionFrames = 80;
 
 class cChara;
 class cCharaBase;
+class cInputState;
 class cPlayer;
 
 // What a character's moves ask for: its death, or its removal without one.
@@ -63,11 +65,19 @@ std::vector<std::int32_t> CharaPassSchedule(int n, int passes);
 
 class cStageScene : public cScene {
  public:
-  // The scene's world plays on these records; they outlive the scene.
-  explicit cStageScene(cGameRecords& records);
+  // The scene's world plays on these records; the host hands it the frame's input, how the run plays
+  // and the scene manager and window thread around it. Both outlive the scene.
+  cStageScene(cGameRecords& records, ISceneHost& host);
   ~cStageScene() override;
 
   cGameRecords& Records() const { return m_World.Records(); }
+  ISceneHost& Host() const { return m_Host; }
+  // How the run plays, as the host told the scene when it was made (the frame rate as the stage set
+  // it since).
+  const RUNSETTINGS& Settings() const { return m_World.m_Settings; }
+  // The first input state (the keyboard's, and the first player's) as the scene manager polled it
+  // for this frame.
+  cInputState& FirstInput() const { return m_Host.Input().At(0); }
 
   // No key repeat and no press-once filter: play and replays take the raw input words; the pause
   // menu and the retry prompt filter them themselves.
@@ -189,6 +199,7 @@ class cStageScene : public cScene {
   cScreenColor m_ScreenColor;
   std::int32_t m_nSeed = 0;  // the attempt's random seed
   int m_bReplayAutoSaved = 0;  // the attempt was saved automatically already; each attempt clears it
+  ISceneHost& m_Host;
   cStageWorld m_World;
   // The background layers' small pictures laid out screen-wide, each drawn with one blit.
   DDSURFACEDATA m_BackTiles[kBackgroundLayers];
@@ -241,10 +252,3 @@ int RunRankingViewOnThread(cStageScene& scene);
 // Runs the ranking view (as a test of the scene's world may ask: its seams' pfnRankingView) and
 // returns when it has ended.
 int RunRankingView(cStageScene& scene);
-
-// The window thread's close request while a hold loop runs: the play scene closes after the hold.
-void RequestStageClose();
-// A close was already confirmed during a hold: the closes that follow it are not asked again.
-bool StageCloseRequested();
-// The tick's frames-per-second value for the play scene.
-void SetStageSceneFps(int fps);

@@ -17,6 +17,7 @@
 #include "play/world/map_block.h"
 #include "play/world/scroll_axis.h"
 #include "play/world/world_seams.h"
+#include "scene/scene_host.h"
 
 class cChara;
 class cCharaBase;
@@ -25,10 +26,12 @@ class cEffectObj;
 class cFlowCmdRun;
 class cFlowRun;
 class cGameRecords;
+class cInputState;
 class cItem;
 class cPictureObj;
 class cPlayer;
 class cShot;
+class cStageScene;
 class cStageData;
 
 // Whether the appearance conditions of a block hold now (mode 0 all, 1 any).
@@ -68,6 +71,10 @@ class cStageWorld {
 
   cGameRecords& Records() const { return *m_lpRecords; }
   const CMDTABLES& CmdTables() const { return m_CmdTables; }
+  // The input of player n this frame (the first player's where there is no n-th); null while the
+  // world has no input states.
+  const cInputState* PlayerInput(int n) const;
+  cInputState* PlayerInput(int n);
 
   // The sub-step units of the stage record (after its hit-check level is applied).
   void SetSubStepUnits(const cStageData& stage);
@@ -178,6 +185,13 @@ class cStageWorld {
   // Raised triggers are recorded while this is set.
   std::int32_t m_bLogTriggers = 0;
   std::vector<TRIGGERLOG> m_vTriggerLog;
+  // What the play scene hands its world: the frame's input states (the scene manager's; null for a
+  // world made alone), how the run plays (the frame rate as the stage set it), and the scene itself,
+  // which the stage's commands hold and show things in (null for a world made alone: those commands
+  // then hold nothing and show nothing).
+  V<cInputState>* m_lpInput = nullptr;
+  RUNSETTINGS m_Settings;
+  cStageScene* m_lpScene = nullptr;
   // What a test puts in place of parts of stage play for this world; empty in the program.
   WORLDSEAMS m_Seams;
 

@@ -292,12 +292,16 @@ void cMainWindow::OnLoadReplayDialog() {
   bDialogDone = 1;
 }
 
+// A replay save that fails loses this replay only: it is reported, and the game goes on to its own
+// saves.
 void cMainWindow::OnSaveReplayDialog(WPARAM which) {
   std::string name;
   bool chosen = false;
   if (ProposeReplayFileName(static_cast<int>(which), name)) {
     DialogBracket([&] { chosen = ChooseReplaySaveFile(name); });
-    if (chosen && !SaveReplayFile(static_cast<int>(which), name)) FailAndClose();
+    // The chooser asked before it gave the name of a file that exists: replacing it is the
+    // player's choice.
+    if (chosen) SaveReplayFile(static_cast<int>(which), name, REPLAYTARGET::ConfirmedReplace);
   }
   bDialogChosen = chosen ? 1 : 0;
   bDialogDone = 1;
@@ -306,7 +310,8 @@ void cMainWindow::OnSaveReplayDialog(WPARAM which) {
 void cMainWindow::OnReplaySaveDialog(WPARAM which) {
   std::string name;
   DialogBracket([&] { RunReplaySaveDialog(static_cast<int>(which), name); });
-  if (!name.empty() && !SaveReplayFile(static_cast<int>(which), name)) FailAndClose();
+  // The dialog's two names are free ones.
+  if (!name.empty()) SaveReplayFile(static_cast<int>(which), name, REPLAYTARGET::NewFile);
   bReplaySaveDone = 1;
 }
 

@@ -12,6 +12,8 @@
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
+#include "platform/file_io.h"
+#include "ui/dialog_replay_save.h"
 
 namespace {
 
@@ -154,6 +156,60 @@ TEST_F(ReplayRequestTest, AChosenSaveNameWritesThePreviousPlaysReplay) {
   cSaveData save;
   ASSERT_EQ(loaded.LoadFile("user_data\\rpl4\\prev.rpl4_996", stage, settings, save), 1);
   EXPECT_EQ(loaded.m_nSeed, 99);
+}
+
+// The chooser asks before it gives a name that exists: its answer is the player's consent, so the
+// older replay (read-only, as every finished replay) gives way to this play's, and play goes on.
+TEST_F(ReplayRequestTest, AConfirmedOverwriteReplacesTheReplay) {
+  const std::string path = WriteReplay();
+  GameRecords().recStageFile.m_strPath = "data\\stg4\\s.stg4_000";
+  GameRecords().recReplay.Reset();
+  GameRecords().recReplay.m_nSeed = 77;
+  host.QueueFile(path);
+  RunOnGameThread([](void*) -> unsigned {
+    RequestReplaySave(0, 1);
+    gResult = 1;
+    return 0;
+  });
+  EXPECT_EQ(bQuit.load(), 0);
+  EXPECT_EQ(closes, 0);
+  EXPECT_TRUE(host.Calls().empty());
+  cReplayData loaded;
+  cStageData stage, settings;
+  cSaveData save;
+  ASSERT_EQ(loaded.LoadFile(path, stage, settings, save), 1);
+  EXPECT_EQ(loaded.m_nSeed, 77);
+  EXPECT_EQ(std::filesystem::status("user_data/rpl4/a.rpl4_996").permissions() & std::filesystem::perms::owner_write,
+            std::filesystem::perms::none);
+}
+
+// A full disk (or a folder that refuses the file) loses the replay only: the player is told in a box
+// and the report names the file, and the game goes on with its own saves still to come.
+TEST_F(ReplayRequestTest, AReplaySaveThatCannotBeWrittenIsReportedAndPlayGoesOn) {
+  GameRecords().recStageFile.m_strPath = "data\\stg4\\s.stg4_000";
+  std::filesystem::create_directories("user_data/rpl4");
+  for (int fileDialog : {1, 0}) {
+    host.Clear();
+    ForgetFailedSaves();
+    if (fileDialog) host.QueueFile("user_data\\rpl4\\new.rpl4_996");
+    else host.QueueDialog({DLGACTION::Press(IDC_REPLAY_NOTCLEARED)});
+    static int gFileDialog;
+    gFileDialog = fileDialog;
+    gResult = -1;
+    plat::SetWriteFaultForTest(plat::WriteFault::Sync);
+    RunOnGameThread([](void*) -> unsigned {
+      RequestReplaySave(0, gFileDialog);
+      gResult = 1;
+      return 0;
+    });
+    plat::SetWriteFaultForTest(plat::WriteFault::None);
+    EXPECT_EQ(bQuit.load(), 0) << fileDialog;
+    EXPECT_EQ(closes, 0) << fileDialog;
+    EXPECT_TRUE(AnySaveFailed()) << fileDialog;
+    ASSERT_EQ(host.Calls().size(), 1u) << fileDialog;
+    EXPECT_NE(host.Calls()[0].strText.find("rpl4_996: cannot write"), std::string::npos) << host.Calls()[0].strText;
+    EXPECT_TRUE(std::filesystem::is_empty("user_data/rpl4")) << fileDialog;
+  }
 }
 
 TEST_F(ReplayRequestTest, WithoutAWindowNothingWaits) {

@@ -299,6 +299,9 @@ void cStageScene::Setup(int restart, int newPlay) {
   m_MsgRequest = cMsgRequest{};
   w.m_lstHitEffect.clear();
   w.m_ScrEffect = SCREFFECTSTATE{};
+  // No screen colour of the last attempt (a flash, a darkened cave) stays; a colour that returns
+  // goes back to none.
+  m_ScreenColor = cScreenColor{};
   ClearPictures();
   ClearWindowPictures();
   // The sub-steps in which the contacts between characters are tested.

@@ -465,6 +465,20 @@ TEST_P(StageDrawTest, ThePlayersBoxesAreShownWhereTheyLie) {
   EXPECT_TRUE(Frame() == drawn);
 }
 
+// The stage set up with one placed character: the player on cell (x, y) with the given sight.
+void SetUpWithSight(cStageScene& scene, int x, int y, int shape, int sight) {
+  cCharaDef def;
+  def.m_nGraphic = 1;
+  def.m_cOperator = OPERATOR_PLAYER;
+  def.m_cSide = 0;
+  def.m_nX = static_cast<std::int16_t>(x);
+  def.m_nY = static_cast<std::int16_t>(y);
+  def.m_cSightShape = static_cast<std::int8_t>(shape);
+  def.m_cSight = static_cast<std::int8_t>(sight);
+  GameRecords().recStageFile.m_vPlacedChara.assign(1, def);
+  scene.Setup(cStageScene::SETUP_FIRST, cStageScene::SETUP_NEW_PLAY);
+}
+
 // Set-up makes the sight mask when the player's sight is not 0, whatever its mode; a player who sees
 // the whole screen leaves no mask of an earlier attempt to be drawn.
 TEST_P(StageDrawTest, SetUpMakesTheSightMaskForASightThatIsNotZero) {
@@ -474,15 +488,7 @@ TEST_P(StageDrawTest, SetUpMakesTheSightMaskForASightThatIsNotZero) {
     bool made;
   } cases[] = {{0, 3, true}, {1, 0, false}, {2, 4, true}, {1, 0, false}};
   for (const auto& c : cases) {
-    cCharaDef def;
-    def.m_nGraphic = 1;
-    def.m_cOperator = OPERATOR_PLAYER;
-    def.m_cSide = 0;
-    def.m_nX = 4, def.m_nY = 4;
-    def.m_cSightShape = static_cast<std::int8_t>(c.shape);
-    def.m_cSight = static_cast<std::int8_t>(c.sight);
-    GameRecords().recStageFile.m_vPlacedChara.assign(1, def);
-    scene->Setup(cStageScene::SETUP_FIRST, cStageScene::SETUP_NEW_PLAY);
+    SetUpWithSight(*scene, 4, 4, c.shape, c.sight);
     ASSERT_EQ(bQuit, 0);
     DDSURFACEDATA& mask = SurfaceTable[kSightMaskSurface];
     EXPECT_EQ(DDSurfaceBuf(&mask) != nullptr, c.made) << c.shape << " " << c.sight;
@@ -505,15 +511,7 @@ TEST_P(StageDrawTest, AChangeOfSightMakesTheMaskAgain) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.expression ? "expression" : "status operation") << " shape " << c.shape
                                     << " sight " << c.before << " -> " << c.after);
-    cCharaDef def;
-    def.m_nGraphic = 1;
-    def.m_cOperator = OPERATOR_PLAYER;
-    def.m_cSide = 0;
-    def.m_nX = 8, def.m_nY = 6;
-    def.m_cSightShape = static_cast<std::int8_t>(c.shape);
-    def.m_cSight = static_cast<std::int8_t>(c.before);
-    GameRecords().recStageFile.m_vPlacedChara.assign(1, def);
-    scene->Setup(cStageScene::SETUP_FIRST, cStageScene::SETUP_NEW_PLAY);
+    SetUpWithSight(*scene, 8, 6, c.shape, c.before);
     // Blocks over the whole screen, so that the mask's hole shows.
     for (int row = 0; row < 15; ++row)
       for (int column = 0; column < 20; ++column) PutBlock(column, row, 1 + (column + row) % 2 * 15, 0);

@@ -67,6 +67,8 @@ void SetEffect(T& effect, const char* name, int kind, const auto& params) {
   for (int i = 0; i < 5; ++i) effect.m_nParam[static_cast<std::size_t>(i)] = params[static_cast<std::size_t>(kind * 5 + i)].m_sDefault;
 }
 
+}  // namespace
+
 cDatabase MakeDemoDatabase() {
   cDatabase db;
   AddCastAnimations(db);
@@ -129,6 +131,8 @@ cDatabase MakeDemoDatabase() {
   SetEffect(db.m_vScrEffect[1], "Shake", 2, ScrEffectParams);
   return db;
 }
+
+namespace {
 
 bool WriteDemoSystem(cBuilder& b, const cDatabase& db) {
   cSystemData system(db);

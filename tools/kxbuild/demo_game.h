@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+class cDatabase;
 class cStageData;
 class cSystemData;
 
@@ -29,6 +30,9 @@ inline constexpr int kDemoGrottoValue = 3;
 // Writes the demo into dir (created when missing). False with a message in error when a file cannot
 // be written.
 bool BuildDemoGame(const std::filesystem::path& dir, std::string& error);
+
+// The demo's database: its animations, effects, sword, picture, sounds and music list.
+cDatabase MakeDemoDatabase();
 
 // Every text the System record holds, in English, and the English setting on.
 void SetEnglishTexts(cSystemData& system);

@@ -16,6 +16,8 @@ enum : int {
 };
 // The status the HP conditions read.
 constexpr int kStatusHp = 1;
+// The trigger of a hit that took HP (one of 1 or more damage).
+constexpr auto kTriggerDamaged = static_cast<FLOWTRIGGER>(2);
 
 cFlowCmd Cmd(int kind, std::vector<std::int32_t> params = {}) {
   cFlowCmd c;
@@ -201,6 +203,12 @@ cFlow WhileHeld(int key, std::vector<cFlowCmd> cmds) {
 cFlow WhenShot(std::vector<cFlowCmd> cmds) {
   cFlow f = Always(std::move(cmds));
   f.m_cTrigger = TRIGGER_HIT_BY_SHOT;
+  return f;
+}
+
+cFlow WhenHurt(std::vector<cFlowCmd> cmds) {
+  cFlow f = Always(std::move(cmds));
+  f.m_cTrigger = kTriggerDamaged;
   return f;
 }
 

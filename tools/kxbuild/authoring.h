@@ -73,6 +73,8 @@ cFlow Always(std::vector<cFlowCmd> cmds);
 cFlow WhileHeld(int key, std::vector<cFlowCmd> cmds);
 // Runs each time the character is hit by a shot.
 cFlow WhenShot(std::vector<cFlowCmd> cmds);
+// Runs each time the character loses HP, to a shot or a touch.
+cFlow WhenHurt(std::vector<cFlowCmd> cmds);
 // Runs while the character's HP is at most `percent` of its maximum (or above it with above).
 cFlow WhileHp(int percent, bool above, std::vector<cFlowCmd> cmds);
 

@@ -127,7 +127,13 @@ cDatabase MakeDemoDatabase() {
   db.m_vPicture.resize(2);
   db.m_vPicture[1].m_strName = "Gate";
   db.m_vPicture[1].m_strFile = "bmp\\Gate.bmp";
-  SetEffect(db.m_vCharaEffect[1], "Flash", 1, CharaEffectParams);
+  db.m_vCharaEffect.resize(kDemoCharaBlink + 1);
+  SetEffect(db.m_vCharaEffect[kDemoCharaFlash], "Flash", 1, CharaEffectParams);
+  // On and off every four frames for as long as the hero is spared.
+  cCharaEffect& blink = db.m_vCharaEffect[kDemoCharaBlink];
+  SetEffect(blink, "Blink", 6, CharaEffectParams);
+  blink.m_nParam[0] = kDemoMercyFrames / 6;
+  blink.m_nParam[1] = 4;
   SetEffect(db.m_vScrEffect[1], "Shake", 2, ScrEffectParams);
   return db;
 }

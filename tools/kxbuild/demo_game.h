@@ -22,6 +22,10 @@ enum : int { kDemoBgmMeadow = 7, kDemoBgmKeep, kDemoBgmFortress, kDemoBgmGrotto,
 enum : int { kDemoAnimeJump = 1, kDemoAnimeAttack, kDemoAnimeHurt };
 // Effect list entries: the spark where a character is hit.
 enum : int { kDemoEffectSpark = 1 };
+// Character effect list entries: a flash (a gem taken) and the hero's blink while a hit spares him.
+enum : int { kDemoCharaFlash = 1, kDemoCharaBlink };
+// After a hit the hero cannot be hurt for this many frames, and blinks meanwhile.
+inline constexpr int kDemoMercyFrames = 60;
 
 // The common variable the first stage's question sets, and the value that opens the grotto.
 inline constexpr int kDemoPathVar = 5;

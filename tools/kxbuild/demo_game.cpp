@@ -72,6 +72,14 @@ void SetEffect(T& effect, const char* name, int kind, const auto& params) {
 cDatabase MakeDemoDatabase() {
   cDatabase db;
   AddCastAnimations(db);
+  // A fallen character lies in its hurt pose, standing, moving or falling.
+  db.m_vAnimeSet.resize(kDemoAnimeSetFallen + 1);
+  db.m_vAnimeSet[kDemoAnimeSetFallen] = db.m_vAnimeSet[kDemoAnimeSetCast];
+  db.m_vAnimeSet[kDemoAnimeSetFallen].m_strName = "Fallen";
+  for (cAnime& a : db.m_vAnimeSet[kDemoAnimeSetFallen].m_vAnime) {
+    a.m_vFrame.resize(1);
+    a.m_vFrame[0].m_nPicture = kHurtColumn;
+  }
   // Sound 1 is the small folder's; from kDemoSoundChime on the stages'.
   db.m_vSound.resize(kDemoSoundChime + std::size(kStageSounds));
   db.m_vSound[1].m_strName = "Demo";

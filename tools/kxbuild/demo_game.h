@@ -20,6 +20,8 @@ enum : int { kDemoSoundChime = 2, kDemoSoundShot, kDemoSoundRoar, kDemoSoundJump
 enum : int { kDemoBgmMeadow = 7, kDemoBgmKeep, kDemoBgmFortress, kDemoBgmGrotto, kDemoBgmChallenge };
 // Animation list entries: a jump, an attack and a hurt pose (frame columns of the character sheet).
 enum : int { kDemoAnimeJump = 1, kDemoAnimeAttack, kDemoAnimeHurt };
+// Animation set entries: the cast's own, and one that shows the hurt pose whatever the character does.
+enum : int { kDemoAnimeSetCast = 0, kDemoAnimeSetFallen };
 // Effect list entries: the spark where a character is hit.
 enum : int { kDemoEffectSpark = 1 };
 // Character effect list entries: a flash (a gem taken) and the hero's blink while a hit spares him.

@@ -274,6 +274,13 @@ void BuildGrotto(cStageData& stage) {
   DressBlocks(stage, THEME::Grotto);
 }
 
+// The story's last words, when the keep's lord has fallen.
+constexpr const char* kEnding =
+    "The lord of the keep has fallen,\r\n"
+    "and the road over the ridge is free.\r\n"
+    "\r\n"
+    "Thank you for playing ";
+
 void BuildKeep(cStageData& stage) {
   Frame(stage, "Keep", 90, BGM_BOSS);
   PlaceBlockRows(stage, {
@@ -308,9 +315,18 @@ void BuildKeep(cStageData& stage) {
                                             Wait(8)})});
   boss.m_cGiant = 2;
   boss.m_nScore = 5000;
+  // His fall: his death leaves his body where he was, which drops to the floor while his fireballs
+  // vanish; the story's last words show for a while, and the clear returns to the title.
+  cCharaDef fallen = Bystander(0, 0, kBossRow,
+                               {Always({VanishShots(1), Sound(SOUND_ROAR), Wait(15),
+                                        TimedMessage(kEnding + std::string(kDemoTitle) + "!", 50), StageClear(3)})});
+  fallen.m_nAnimeSet = kDemoAnimeSetFallen;
+  fallen.m_cGiant = 2;
+  stage.m_vCharaDef.push_back(fallen);
   cFlow fall;
   fall.m_cTrigger = TRIGGER_DEATH;
-  fall.m_vCmd = {StageClear(3), Sound(SOUND_CHIME)};
+  // Onto the lord himself: his box stands 16 pixels right of his cell's middle, 32 below its top.
+  fall.m_vCmd = {Summon(static_cast<int>(stage.m_vCharaDef.size()) - 1, 16, 64 + 32)};
   boss.m_vFlow.push_back(fall);
   stage.m_vPlacedChara.push_back(boss);
   PlaceItems(stage, 9, 5);

@@ -255,7 +255,8 @@ const std::string kKeepRoute = std::string(kContinueSlot2) + R"(# the keep: two 
 5* 2 0
 )" + Dodging(9) + "shot keep\n" + Dodging(9) + R"(# then fire only: the lord is nearly down, and its fall must not meet a jump (decide)
 400* 0 2
-# the results take their time; decide, and the clear goes back to the title
+# his body falls and his last words show for five seconds; then the results take their time;
+# decide, and the clear goes back to the title
 @ 6 4
 200* 0 0
 0 1

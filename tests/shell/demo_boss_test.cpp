@@ -134,7 +134,7 @@ TEST(DemoBossTest, TheLordFallsHisFireballsVanishAndTheStorysLastWordsShowBefore
   const auto input = g.root / "input.txt", trace = g.root / "trace.jsonl";
   std::ofstream(input) << script;
   ASSERT_EQ(kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--test-play",
-                                        "data\\stg4\\Keep.stg4", "--input", input.string(), "--frames", "1300",
+                                        "data\\stg4\\Keep.stg4", "--input", input.string(), "--frames", "1100",
                                         "--trace", trace.string()},
                                        g.Env(), g.root)),
             0);

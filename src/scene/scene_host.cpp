@@ -6,7 +6,6 @@
 #include "platform/messages.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
-#include "scene/window_requests.h"
 
 V<cInputState>& cSceneHost::Input() { return vecKeyState; }
 
@@ -52,4 +51,3 @@ void cSceneHost::EndNestedFrame() {
 
 void cSceneHost::CloseWindow() { plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0); }
 void cSceneHost::CloseProgram() { ::CloseProgram(hWndMain.load()); }
-int cSceneHost::RequestNameDialog() { return ::RequestNameDialog(); }

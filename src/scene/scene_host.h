@@ -1,6 +1,6 @@
 // What a scene is handed by its maker to reach what lies around it: the frame's input states, how
-// the run plays, the scene manager's switching, frame rate and nested frames, and the requests to the
-// window thread. The play scene is made with one and reads nothing of these from anywhere else; the
+// the run plays, the scene manager's switching, frame rate and nested frames, and the closes asked of
+// the window thread. The play scene is made with one and reads nothing of these from anywhere else; the
 // program's (cSceneHost) is the scene manager and the main window, tests hand theirs.
 #pragma once
 
@@ -48,12 +48,11 @@ class ISceneHost {
   virtual bool BeginNestedFrame() = 0;
   virtual void EndNestedFrame() = 0;
 
-  // Requests to the window thread: the close a close box asks for (confirmed as it confirms one),
-  // the program's close after an error, and the name entry over the play scene's ranking name (1 once
-  // it was shown and closed).
+  // The closes asked of the window thread: the one a close box asks for (confirmed as it confirms
+  // one), and the program's close after an error. (The dialogs the player answers are asked through
+  // the play services' request channel, AskWindow.)
   virtual void CloseWindow() = 0;
   virtual void CloseProgram() = 0;
-  virtual int RequestNameDialog() = 0;
 
   // The play scene tells its host while it lives, so that the window thread can reach it; a scene
   // gone after a newer one was made leaves the newer one.
@@ -76,7 +75,6 @@ class cSceneHost final : public ISceneHost {
   void EndNestedFrame() override;
   void CloseWindow() override;
   void CloseProgram() override;
-  int RequestNameDialog() override;
   void PlaySceneMade(cScene* scene) override { m_lpPlayScene = scene; }
   void PlaySceneGone(cScene* scene) override { m_lpPlayScene.compare_exchange_strong(scene, nullptr); }
 

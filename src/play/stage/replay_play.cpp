@@ -99,7 +99,7 @@ int CheckReplaySaveKeys(cGameRecords& records, REPLAYKEYS& ctx) {
   }
   ctx.nWhich = which;
   sound(1);
-  if (ctx.requestSave) ctx.requestSave(which, records.recSystem.m_bReplaySaveDialog);
+  if (ctx.requestSave) ctx.requestSave(which);
   return 1;
 }
 
@@ -118,7 +118,7 @@ int AutoSaveReplay(cGameRecords& records, const RUNSETTINGS& run, int& alreadySa
 int CheckReplaySaveKeys(cGameRecords& records, const RUNSETTINGS& run, const cInputState& input) {
   static REPLAYKEYS ctx = [] {
     REPLAYKEYS k;
-    k.requestSave = [](int which, int fileDialog) { PlayServices().RequestReplaySave(which, fileDialog); };
+    k.requestSave = [](int which) { PlayServices().AskWindow({WINDOWTASK::SaveReplay, which}); };
     return k;
   }();
   const std::uint16_t keys = input.m_wStageKeys;

@@ -65,6 +65,7 @@ cStageScene::cStageScene(cGameRecords& records, ISceneHost& host) : m_Host(host)
   m_World.m_lpInput = &host.Input();
   m_World.m_Settings = host.Settings();
   m_World.m_lpScene = this;
+  m_World.fnSightChanged = RebuildSightMask;
   host.PlaySceneMade(this);
   nStageBgm = 0;
 }

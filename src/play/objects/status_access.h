@@ -9,6 +9,7 @@
 
 class cCharaBase;
 class cFlowCmd;
+class cStageWorld;
 
 enum STATUS : int {
   STATUS_VAR = 0,  // a character variable

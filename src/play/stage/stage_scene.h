@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/checked.h"
+#include "app/input.h"
 #include "gamedata/menu_cmd.h"
 #include "gfx/dd_types.h"
 #include "play/stage/message_wnd.h"
@@ -50,7 +51,6 @@ inline constexpr int kCaptionFrames = 80;
 
 class cChara;
 class cCharaBase;
-class cInputState;
 class cPlayer;
 
 // What a character's moves ask for: its death, or its removal without one.

@@ -139,7 +139,7 @@ TEST_F(SdlInputTest, TheKeyTableFollowsTheKeyboardWhileADialogRuns) {
   if (!DialogFace()) GTEST_SKIP() << "no dialog font";
   PushKey(SDL_SCANCODE_RIGHT, true);
   Frame();
-  ASSERT_EQ(vecKeyState[0].m_wDir, KEY_RIGHT);
+  ASSERT_EQ(polled.back(), KEY_RIGHT);
   PushKey(SDL_SCANCODE_RIGHT, false);
   PushKey(SDL_SCANCODE_X, true);
   PushKey(SDL_SCANCODE_C, true);
@@ -150,7 +150,7 @@ TEST_F(SdlInputTest, TheKeyTableFollowsTheKeyboardWhileADialogRuns) {
   auto overlay = plat::MakeUiOverlay(plat::Canvas(640, 480), [](const plat::Canvas&) {});
   EXPECT_EQ(cToolkitDialogHost::Run(box, *overlay), IDYES);
   Frame();
-  EXPECT_EQ(vecKeyState[0].m_wDir, 0);
+  EXPECT_EQ(polled.back(), 0);
   EXPECT_EQ(vecKeyState[0].m_wButton, 2);  // X only
   PushKey(SDL_SCANCODE_X, false);
   Frame();

@@ -115,17 +115,19 @@ TEST_F(ToolkitBoxTest, TheQuitQuestionIsAskedByTheToolkit) {
 // The keys reach the box as the keyboard gives them: with the English setting the quit question's
 // buttons are Yes and No and answer to their letters, and an arrow moves to the other button.
 TEST_F(ToolkitBoxTest, TheQuitQuestionAnswersToItsLettersAndArrows) {
-  SystemIni.nEnglish = 1;
-  plat::PushUiEvent({plat::UiEvent::KeyDown, 'N', {}, 0, 0});
-  EXPECT_FALSE(ConfirmQuit(0, 1));
-  plat::PushUiEvent({plat::UiEvent::KeyDown, 'Y', {}, 0, 0});
-  EXPECT_TRUE(ConfirmQuit(0, 1));
-  plat::PushUiEvent({plat::UiEvent::KeyDown, VK_RIGHT, {}, 0, 0});
-  plat::PushUiEvent({plat::UiEvent::KeyDown, VK_RETURN, {}, 0, 0});
-  EXPECT_FALSE(ConfirmQuit(0, 1));
-  SystemIni.nEnglish = 0;
-  plat::PushUiEvent({plat::UiEvent::KeyDown, 'N', {}, 0, 0});
-  EXPECT_FALSE(ConfirmQuit(0, 0));
+  // Each question gets the keys, then the other answer's keys, which it would take if it missed them.
+  auto ask = [](int english, std::initializer_list<int> keys, std::initializer_list<int> otherwise) {
+    SystemIni.nEnglish = english;
+    for (int vk : keys) plat::PushUiEvent({plat::UiEvent::KeyDown, vk, {}, 0, 0});
+    for (int vk : otherwise) plat::PushUiEvent({plat::UiEvent::KeyDown, vk, {}, 0, 0});
+    const bool yes = ConfirmQuit(0, english);
+    plat::FlushUiEvents();
+    return yes;
+  };
+  EXPECT_FALSE(ask(1, {'N'}, {VK_RETURN}));
+  EXPECT_TRUE(ask(1, {'Y'}, {VK_TAB, VK_RETURN}));
+  EXPECT_FALSE(ask(1, {VK_RIGHT, VK_RETURN}, {}));
+  EXPECT_FALSE(ask(0, {'N'}, {VK_RETURN}));
 }
 
 }  // namespace

@@ -169,7 +169,11 @@ void cDialogView::DrawItem(plat::Canvas& c, cDialog& dlg, DLGITEM& item, int ox,
     }
     case DLGKIND::PushButton: {
       c.FillRect(r, kButton);
-      bool isDefault = (item.lpDef->nStyle & DLGS_DEFAULT) != 0;
+      // Enter presses the focused push button, so it looks like the default one; with the focus
+      // elsewhere the dialog's default button does.
+      const DLGITEM* focus = dlg.GetDlgItem(dlg.Focus());
+      const bool focusOnButton = focus && focus->lpDef->nKind == DLGKIND::PushButton;
+      const bool isDefault = focusOnButton ? focused : (item.lpDef->nStyle & DLGS_DEFAULT) != 0;
       c.FrameRect(r, isDefault || focused ? kAccent : kButtonEdge);
       if (isDefault) c.FrameRect({r.x + 1, r.y + 1, r.w - 2, r.h - 2}, kAccent);
       if (focused) c.FrameRect({r.x + 3, r.y + 3, r.w - 6, r.h - 6}, kEdge);

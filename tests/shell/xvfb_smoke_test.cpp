@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <set>
 
 #include "process_util.h"
@@ -22,6 +23,11 @@
 #include "../support/test_world.h"
 #include "demo_game.h"
 #include "gamedata/system_data.h"
+#include "gfx/font_draw.h"
+#include "scene/scene.h"
+#include "scene/scene_manager.h"
+#include "ui/dlg_message_box.h"
+#include "ui/dlg_view.h"
 
 namespace {
 
@@ -231,12 +237,14 @@ class XvfbDemoTest : public ::testing::Test {
   }
 #ifdef KX_TEST_HAVE_X11
   // An X server with `screen` and the demo on it, paced (so that the title stays on the screen for a
-  // few seconds while the test reads it); the display is open for the test.
-  void Show(const char* screen) {
+  // few seconds while the test reads it), with the given options after the game's; the display is
+  // open for the test.
+  void Show(const char* screen, const std::vector<std::string>& options = {"--frames", "300"}) {
     server = std::make_unique<XvfbServer>(xvfb, screen);
     ASSERT_FALSE(server->display.empty()) << "Xvfb did not start";
-    program = kxtest::Spawn({KX_KESTRIX, "--game", g.game.string(), "--frames", "300"}, WindowEnv(server->display, g),
-                            g.root);
+    std::vector<std::string> argv = {KX_KESTRIX, "--game", g.game.string()};
+    argv.insert(argv.end(), options.begin(), options.end());
+    program = kxtest::Spawn(argv, WindowEnv(server->display, g), g.root);
     XSetErrorHandler(IgnoreXError);
     d = XOpenDisplay(server->display.c_str());
     ASSERT_NE(d, nullptr);
@@ -305,6 +313,143 @@ TEST_F(XvfbDemoTest, FullScreenCoversTheDisplayWithTheFrameAtAWholeScaleBetweenB
   EXPECT_EQ(kxtest::Wait(program), 0);
   EXPECT_TRUE(covered) << "the window does not cover the display";
   EXPECT_TRUE(shown) << "last points read: " << std::hex << seen[0] << " " << seen[1] << " " << seen[2] << " " << seen[3];
+#endif
+}
+
+#ifdef KX_TEST_HAVE_X11
+std::string FindXdotool() {
+  for (const char* p : {"/usr/bin/xdotool", "/usr/local/bin/xdotool"})
+    if (std::filesystem::exists(p)) return p;
+  return "";
+}
+
+// The newest line of a frame trace: its frame, scene and state, and the player's x when it has one.
+struct TRACETAIL {
+  long frame = 0;
+  int scene = -1, state = -1;
+  double playerX = -1e9;
+};
+
+TRACETAIL ReadTraceTail(const std::filesystem::path& trace) {
+  const std::string all = kxtest::ReadFile(trace);
+  TRACETAIL t;
+  const std::size_t end = all.rfind('\n');
+  if (end == std::string::npos) return t;
+  const std::size_t begin = all.rfind('\n', end - 1);
+  const std::string line = all.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1));
+  auto number = [&line](const std::string& key, std::size_t from = 0) -> std::optional<double> {
+    const std::size_t at = line.find("\"" + key + "\":", from);
+    if (at == std::string::npos) return std::nullopt;
+    return std::strtod(line.c_str() + at + key.size() + 3, nullptr);
+  };
+  t.frame = static_cast<long>(number("frame").value_or(0));
+  t.scene = static_cast<int>(number("scene").value_or(-1));
+  t.state = static_cast<int>(number("state").value_or(-1));
+  if (const std::size_t player = line.find("\"kind\":\"player\""); player != std::string::npos)
+    t.playerX = number("m_dX", player).value_or(-1e9);
+  return t;
+}
+#endif
+
+// The demo's free play in a 2x window, played with the keyboard and the mouse through the X server as
+// a user plays it: keys and clicks reach the dialogs, and what the keyboard did while a dialog had it
+// is what the game sees afterwards. A dialog holds the game still, so the trace stops while one is open.
+TEST_F(XvfbDemoTest, DialogsTakeTheKeyboardAndTheMouseAsAUserGivesThem) {
+#ifdef KX_TEST_HAVE_X11
+  const std::string xdotool = FindXdotool();
+  if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed (scripts/setup-debian.sh installs it)";
+  const std::filesystem::path trace = g.root / "trace.jsonl";
+  Show("1280x1024x24", {"--frames", "3000", "--trace", trace.string()});
+  ASSERT_FALSE(HasFatalFailure());
+  const auto env = WindowEnv(server->display, g);
+  auto xdo = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), xdotool);
+    EXPECT_EQ(kxtest::Wait(kxtest::Spawn(args, env, g.root), std::chrono::seconds(10)), 0) << args[1];
+  };
+  auto tap = [&](const std::string& key) { xdo({"keydown", key, "sleep", "0.05", "keyup", key, "sleep", "0.05"}); };
+  auto tail = [&] { return ReadTraceTail(trace); };
+  // The game runs on: the trace grows.
+  auto running = [&] {
+    const long before = tail().frame;
+    return kxtest::WaitUntil([&] { return tail().frame > before + 5; }, std::chrono::milliseconds(3000));
+  };
+  // A dialog holds the game: the trace stands still.
+  auto held = [&] {
+    return kxtest::WaitUntil(
+        [&] {
+          const long before = tail().frame;
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          return tail().frame == before;
+        },
+        std::chrono::milliseconds(5000));
+  };
+  Window w = 0;
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return HasSize(d, w = MappedWindow(d), 1280, 960); }));
+  int wx = 0, wy = 0;
+  Window child = 0;
+  XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &wx, &wy, &child);
+  XSetInputFocus(d, w, RevertToParent, CurrentTime);
+  XSync(d, False);
+  // The title's FREE, the list's first stage (the hero starts far from anyone).
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return tail().frame > 100; }));  // the title has faded in
+  for (const char* key : {"Down", "Down", "Down", "z"}) tap(key);
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return tail().scene == SCENE_STAGELIST; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the list fades in
+  tap("z");
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return tail().scene == SCENE_PLAY && tail().state == STAGESTATE_PLAY; }));
+
+  // Right held into the quit question and let go in it; Right moves to No, Enter answers: the hero
+  // stands still afterwards.
+  xdo({"keydown", "Right", "sleep", "0.3", "keydown", "Escape", "sleep", "0.05", "keyup", "Escape"});
+  EXPECT_TRUE(held()) << "no quit question";
+  xdo({"keyup", "Right"});
+  tap("Right");
+  tap("Return");
+  EXPECT_TRUE(running()) << "the game did not go on after No";
+  const double x1 = tail().playerX;
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  const TRACETAIL later = tail();
+  EXPECT_EQ(later.playerX, x1) << "the hero walks on by himself";
+
+  // A click on No where the 2x window shows it.
+  tap("Escape");
+  EXPECT_TRUE(held()) << "no quit question";
+  {
+    cTestWorld world;
+    plat::FontFace* face = DialogFace();
+    ASSERT_NE(face, nullptr);
+    cMessageBoxDialog box("Would you like to quit?\n", "End confirmation", MB_YESNO, 1,
+                          [face](std::string_view t) { return TextWidth(*face, t); });
+    box.Open();
+    cDialogView view(*face);
+    int bw = 0, bh = 0, ox = 0, oy = 0;
+    view.WindowSize(box, bw, bh);
+    box.Place(bw, bh, 640, 480, ox, oy);
+    plat::Rect no{};
+    for (const DLGITEMDEF& item : box.Def().vItem)
+      if (item.nID == IDNO) no = view.ItemRect(box, item);
+    xdo({"mousemove", std::to_string(wx + 2 * (ox + no.x + no.w / 2)), std::to_string(wy + 2 * (oy + no.y + no.h / 2)),
+         "click", "1"});
+  }
+  EXPECT_TRUE(running()) << "the click missed No";
+
+  // F1 held until the replay dialog shows and let go in it; Down to Cancel and Enter: one dialog,
+  // then play goes on.
+  xdo({"keydown", "F1"});
+  EXPECT_TRUE(held()) << "no replay dialog";
+  xdo({"keyup", "F1"});
+  tap("Down");
+  tap("Return");
+  EXPECT_TRUE(running());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(running()) << "the replay dialog opened again";
+
+  // Y answers Yes: the program ends.
+  tap("Escape");
+  EXPECT_TRUE(held()) << "no quit question";
+  tap("y");
+  XCloseDisplay(d);
+  EXPECT_EQ(kxtest::Wait(program, std::chrono::seconds(10)), 0);
 #endif
 }
 

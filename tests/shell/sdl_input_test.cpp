@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../support/test_world.h"
+#include "box_button.h"
 #include "app/app_state.h"
 #include "app/input.h"
 #include "app/key_config.h"
@@ -16,7 +17,6 @@
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 #include "shell/composition_root.h"
-#include "gfx/font_draw.h"
 #include "platform/presenter.h"
 #include "ui/dlg_message_box.h"
 #include "ui/dlg_toolkit_host.h"
@@ -169,19 +169,8 @@ TEST_F(SdlInputTest, AClickInADialogLandsWhereTheScaledWindowShowsIt) {
   plat::PresentFrame(black.data(), 640, 480, 640);
   InstallWindowServices(window.get());
   const std::string text = "Save?\n", caption = "Question";
-  auto measure = [face](std::string_view s) { return TextWidth(*face, s); };
-  // Where the box's Cancel shows on the frame.
-  cMessageBoxDialog probe(text, caption, MB_OKCANCEL, 0, measure);
-  probe.Open();
-  cDialogView view(*face);
-  int w = 0, h = 0, ox = 0, oy = 0;
-  view.WindowSize(probe, w, h);
-  probe.Place(w, h, 640, 480, ox, oy);
-  plat::Rect cancel{};
-  for (const DLGITEMDEF& d : probe.Def().vItem)
-    if (d.nID == IDCANCEL) cancel = view.ItemRect(probe, d);
-  const int fx = ox + cancel.x + cancel.w / 2, fy = oy + cancel.y + cancel.h / 2;
-  plat::PushUiEvent({plat::UiEvent::MouseDown, 0, {}, 2 * fx, 2 * fy});
+  const kxtest::FRAMEPOINT cancel = kxtest::BoxButtonOnFrame(*face, text, caption, MB_OKCANCEL, 0, IDCANCEL);
+  plat::PushUiEvent({plat::UiEvent::MouseDown, 0, {}, 2 * cancel.x, 2 * cancel.y});
   plat::PushUiEvent({plat::UiEvent::KeyDown, VK_RETURN, {}, 0, 0});  // OK, should the click miss
   const int answer = ToolkitDialogHost().MessageBox(text, caption, MB_OKCANCEL);
   InstallWindowServices(nullptr);

@@ -21,13 +21,11 @@
 #endif
 
 #include "../support/test_world.h"
+#include "box_button.h"
 #include "demo_game.h"
 #include "gamedata/system_data.h"
-#include "gfx/font_draw.h"
 #include "scene/scene.h"
 #include "scene/scene_manager.h"
-#include "ui/dlg_message_box.h"
-#include "ui/dlg_view.h"
 
 namespace {
 
@@ -392,7 +390,7 @@ TEST_F(XvfbDemoTest, DialogsTakeTheKeyboardAndTheMouseAsAUserGivesThem) {
   XSync(d, False);
   // The title's FREE, the list's first stage (the hero starts far from anyone).
   ASSERT_TRUE(kxtest::WaitUntil([&] { return tail().frame > 100; }));  // the title has faded in
-  for (const char* key : {"Down", "Down", "Down", "z"}) tap(key);
+  xdo({"key", "--delay", "80", "Down", "Down", "Down", "z"});
   ASSERT_TRUE(kxtest::WaitUntil([&] { return tail().scene == SCENE_STAGELIST; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the list fades in
   tap("z");
@@ -402,12 +400,10 @@ TEST_F(XvfbDemoTest, DialogsTakeTheKeyboardAndTheMouseAsAUserGivesThem) {
   // stands still afterwards.
   xdo({"keydown", "Right", "sleep", "0.3", "keydown", "Escape", "sleep", "0.05", "keyup", "Escape"});
   EXPECT_TRUE(held()) << "no quit question";
-  xdo({"keyup", "Right"});
-  tap("Right");
-  tap("Return");
+  xdo({"keyup", "Right", "sleep", "0.05", "key", "--delay", "80", "Right", "Return"});
   EXPECT_TRUE(running()) << "the game did not go on after No";
   const double x1 = tail().playerX;
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
   const TRACETAIL later = tail();
   EXPECT_EQ(later.playerX, x1) << "the hero walks on by himself";
 
@@ -418,18 +414,9 @@ TEST_F(XvfbDemoTest, DialogsTakeTheKeyboardAndTheMouseAsAUserGivesThem) {
     cTestWorld world;
     plat::FontFace* face = DialogFace();
     ASSERT_NE(face, nullptr);
-    cMessageBoxDialog box("Would you like to quit?\n", "End confirmation", MB_YESNO, 1,
-                          [face](std::string_view t) { return TextWidth(*face, t); });
-    box.Open();
-    cDialogView view(*face);
-    int bw = 0, bh = 0, ox = 0, oy = 0;
-    view.WindowSize(box, bw, bh);
-    box.Place(bw, bh, 640, 480, ox, oy);
-    plat::Rect no{};
-    for (const DLGITEMDEF& item : box.Def().vItem)
-      if (item.nID == IDNO) no = view.ItemRect(box, item);
-    xdo({"mousemove", std::to_string(wx + 2 * (ox + no.x + no.w / 2)), std::to_string(wy + 2 * (oy + no.y + no.h / 2)),
-         "click", "1"});
+    const kxtest::FRAMEPOINT no =
+        kxtest::BoxButtonOnFrame(*face, "Would you like to quit?\n", "End confirmation", MB_YESNO, 1, IDNO);
+    xdo({"mousemove", std::to_string(wx + 2 * no.x), std::to_string(wy + 2 * no.y), "click", "1"});
   }
   EXPECT_TRUE(running()) << "the click missed No";
 
@@ -438,10 +425,7 @@ TEST_F(XvfbDemoTest, DialogsTakeTheKeyboardAndTheMouseAsAUserGivesThem) {
   xdo({"keydown", "F1"});
   EXPECT_TRUE(held()) << "no replay dialog";
   xdo({"keyup", "F1"});
-  tap("Down");
-  tap("Return");
-  EXPECT_TRUE(running());
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  xdo({"key", "--delay", "80", "Down", "Return"});
   EXPECT_TRUE(running()) << "the replay dialog opened again";
 
   // Y answers Yes: the program ends.

@@ -202,7 +202,8 @@ TEST_F(StageEndTest, ResultsAddUpAndStopAtTheIntRange) {
 }
 
 // Each multiple of the points per life crossed gives a life, its sound and a 30-frame display of
-// its own; lives stop at 99 and so does the series; unlimited lives get none.
+// its own; lives stop at 99 but the series goes on (a player at 99 still hears and sees each one),
+// up to 99 displays for a score that crosses more; unlimited lives get none.
 TEST_F(StageEndTest, ExtraLivesForTheScore) {
   const struct {
     const char* name;
@@ -211,12 +212,14 @@ TEST_F(StageEndTest, ExtraLivesForTheScore) {
   } cases[] = {
       {"two thresholds", 1, 900, 1200, 1000, 1, 3, 2},
       {"none crossed", 1, 100, 800, 1000, 1, 1, 0},
-      {"the last below 99", 98, 900, 1200, 1000, 1, 99, 1},
-      {"at 99", 99, 900, 1200, 1000, 1, 99, 0},
+      {"the last below 99", 98, 900, 1200, 1000, 1, 99, 2},
+      {"at 99", 99, 900, 1200, 1000, 1, 99, 2},
+      {"above 99 none is taken", 120, 900, 1200, 1000, 1, 120, 2},
       {"unlimited", kUnlimitedLives, 900, 1200, 1000, 1, kUnlimitedLives, 0},
       {"switched off", 1, 900, 1200, 1000, 0, 1, 0},
       {"no points per life", 1, 900, 1200, 0, 1, 1, 0},
-      {"a huge score stops at 99", 0, 0, 999999999, 1, 1, 99, 99},
+      {"a huge score: lives stop at 99, displays too", 0, 0, 999999999, 1, 1, 99, 99},
+      {"a huge score at 99", 99, 0, 999999999, 1, 1, 99, 99},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -350,90 +350,117 @@ TRACETAIL ReadTraceTail(const std::filesystem::path& trace) {
 #endif
 
 // The demo's free play in a 2x window, played with the keyboard and the mouse through the X server as
-// a user plays it: keys and clicks reach the dialogs, and what the keyboard did while a dialog had it
-// is what the game sees afterwards. A dialog holds the game still, so the trace stops while one is open.
-TEST_F(XvfbDemoTest, DialogsTakeTheKeyboardAndTheMouseAsAUserGivesThem) {
+// a user plays it (xdotool). A dialog holds the game still, so the trace stops while one is open.
+class XvfbDialogTest : public XvfbDemoTest {
+ protected:
 #ifdef KX_TEST_HAVE_X11
-  const std::string xdotool = FindXdotool();
-  if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed (scripts/setup-debian.sh installs it)";
-  const std::filesystem::path trace = g.root / "trace.jsonl";
-  Show("1280x1024x24", {"--frames", "3000", "--trace", trace.string()});
-  ASSERT_FALSE(HasFatalFailure());
-  const auto env = WindowEnv(server->display, g);
-  auto xdo = [&](std::vector<std::string> args) {
+  void SetUp() override {
+    XvfbDemoTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    xdotool = FindXdotool();
+    if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed (scripts/setup-debian.sh installs it)";
+    trace = g.root / "trace.jsonl";
+    Show("1280x1024x24", {"--frames", "3000", "--trace", trace.string()});
+    ASSERT_FALSE(HasFatalFailure());
+    Window w = 0;
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return HasSize(d, w = MappedWindow(d), 1280, 960); }));
+    Window child = 0;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &wx, &wy, &child);
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    XSync(d, False);
+    // The title's FREE: the list of stages.
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return Tail().frame > 100; }));  // the title has faded in
+    Xdo({"key", "--delay", "80", "Down", "Down", "Down", "z"});
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return Tail().scene == SCENE_STAGELIST; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the list fades in
+  }
+  void TearDown() override {
+    if (d) XCloseDisplay(d);
+    d = nullptr;
+    // A test that stopped half-way leaves the program running: it goes with the test.
+    if (program > 0) kxtest::Wait(program, std::chrono::seconds(0));
+    program = -1;
+  }
+  void Xdo(std::vector<std::string> args) {
     args.insert(args.begin(), xdotool);
-    EXPECT_EQ(kxtest::Wait(kxtest::Spawn(args, env, g.root), std::chrono::seconds(10)), 0) << args[1];
-  };
-  auto tap = [&](const std::string& key) { xdo({"keydown", key, "sleep", "0.05", "keyup", key, "sleep", "0.05"}); };
-  auto tail = [&] { return ReadTraceTail(trace); };
+    EXPECT_EQ(kxtest::Wait(kxtest::Spawn(args, WindowEnv(server->display, g), g.root), std::chrono::seconds(10)), 0)
+        << args[1];
+  }
+  void Tap(const std::string& key) { Xdo({"keydown", key, "sleep", "0.05", "keyup", key, "sleep", "0.05"}); }
+  TRACETAIL Tail() const { return ReadTraceTail(trace); }
   // The game runs on: the trace grows.
-  auto running = [&] {
-    const long before = tail().frame;
-    return kxtest::WaitUntil([&] { return tail().frame > before + 5; }, std::chrono::milliseconds(3000));
-  };
+  bool Running() const {
+    const long before = Tail().frame;
+    return kxtest::WaitUntil([&] { return Tail().frame > before + 5; }, std::chrono::milliseconds(3000));
+  }
   // A dialog holds the game: the trace stands still.
-  auto held = [&] {
+  bool Held() const {
     return kxtest::WaitUntil(
         [&] {
-          const long before = tail().frame;
+          const long before = Tail().frame;
           std::this_thread::sleep_for(std::chrono::milliseconds(300));
-          return tail().frame == before;
+          return Tail().frame == before;
         },
         std::chrono::milliseconds(5000));
-  };
-  Window w = 0;
-  ASSERT_TRUE(kxtest::WaitUntil([&] { return HasSize(d, w = MappedWindow(d), 1280, 960); }));
-  int wx = 0, wy = 0;
-  Window child = 0;
-  XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &wx, &wy, &child);
-  XSetInputFocus(d, w, RevertToParent, CurrentTime);
-  XSync(d, False);
-  // The title's FREE, the list's first stage (the hero starts far from anyone).
-  ASSERT_TRUE(kxtest::WaitUntil([&] { return tail().frame > 100; }));  // the title has faded in
-  xdo({"key", "--delay", "80", "Down", "Down", "Down", "z"});
-  ASSERT_TRUE(kxtest::WaitUntil([&] { return tail().scene == SCENE_STAGELIST; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the list fades in
-  tap("z");
-  ASSERT_TRUE(kxtest::WaitUntil([&] { return tail().scene == SCENE_PLAY && tail().state == STAGESTATE_PLAY; }));
+  }
+  // Y answers the quit question Yes: the program ends.
+  void QuitWithY() {
+    Tap("Escape");
+    EXPECT_TRUE(Held()) << "no quit question";
+    Tap("y");
+    EXPECT_EQ(kxtest::Wait(program, std::chrono::seconds(10)), 0);
+    program = -1;
+  }
+  std::string xdotool;
+  std::filesystem::path trace;
+  int wx = 0, wy = 0;  // the window's place on the screen
+#endif
+};
 
-  // Right held into the quit question and let go in it; Right moves to No, Enter answers: the hero
-  // stands still afterwards.
-  xdo({"keydown", "Right", "sleep", "0.3", "keydown", "Escape", "sleep", "0.05", "keyup", "Escape"});
-  EXPECT_TRUE(held()) << "no quit question";
-  xdo({"keyup", "Right", "sleep", "0.05", "key", "--delay", "80", "Right", "Return"});
-  EXPECT_TRUE(running()) << "the game did not go on after No";
-  const double x1 = tail().playerX;
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  const TRACETAIL later = tail();
-  EXPECT_EQ(later.playerX, x1) << "the hero walks on by himself";
+// The quit question over the stage list: Right moves to No and Enter answers it, a click on No where
+// the 2x window shows it answers it, and Y answers Yes.
+TEST_F(XvfbDialogTest, TheQuitQuestionTakesArrowsClicksAndItsLetters) {
+#ifdef KX_TEST_HAVE_X11
+  Tap("Escape");
+  EXPECT_TRUE(Held()) << "no quit question";
+  Xdo({"key", "--delay", "80", "Right", "Return"});
+  EXPECT_TRUE(Running()) << "the game did not go on after No";
 
-  // A click on No where the 2x window shows it.
-  tap("Escape");
-  EXPECT_TRUE(held()) << "no quit question";
+  Tap("Escape");
+  EXPECT_TRUE(Held()) << "no quit question";
   {
     cTestWorld world;
     plat::FontFace* face = DialogFace();
     ASSERT_NE(face, nullptr);
     const kxtest::FRAMEPOINT no =
         kxtest::BoxButtonOnFrame(*face, "Would you like to quit?\n", "End confirmation", MB_YESNO, 1, IDNO);
-    xdo({"mousemove", std::to_string(wx + 2 * no.x), std::to_string(wy + 2 * no.y), "click", "1"});
+    Xdo({"mousemove", std::to_string(wx + 2 * no.x), std::to_string(wy + 2 * no.y), "click", "1"});
   }
-  EXPECT_TRUE(running()) << "the click missed No";
+  EXPECT_TRUE(Running()) << "the click missed No";
+  QuitWithY();
+#endif
+}
 
-  // F1 held until the replay dialog shows and let go in it; Down to Cancel and Enter: one dialog,
-  // then play goes on.
-  xdo({"keydown", "F1"});
-  EXPECT_TRUE(held()) << "no replay dialog";
-  xdo({"keyup", "F1"});
-  xdo({"key", "--delay", "80", "Down", "Return"});
-  EXPECT_TRUE(running()) << "the replay dialog opened again";
+// In the list's first stage (the hero starts far from anyone): Right held into the quit question and
+// let go in it stops the hero; F1 held until the replay dialog shows and let go in it opens one
+// dialog only.
+TEST_F(XvfbDialogTest, KeysLetGoInADialogAreUpAfterIt) {
+#ifdef KX_TEST_HAVE_X11
+  Tap("z");
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return Tail().scene == SCENE_PLAY && Tail().state == STAGESTATE_PLAY; }));
+  Xdo({"keydown", "Right", "sleep", "0.3", "keydown", "Escape", "sleep", "0.05", "keyup", "Escape"});
+  EXPECT_TRUE(Held()) << "no quit question";
+  Xdo({"keyup", "Right", "sleep", "0.05", "key", "n"});
+  EXPECT_TRUE(Running()) << "the game did not go on after N";
+  const double x = Tail().playerX;
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(Tail().playerX, x) << "the hero walks on by himself";
 
-  // Y answers Yes: the program ends.
-  tap("Escape");
-  EXPECT_TRUE(held()) << "no quit question";
-  tap("y");
-  XCloseDisplay(d);
-  EXPECT_EQ(kxtest::Wait(program, std::chrono::seconds(10)), 0);
+  Xdo({"keydown", "F1"});
+  EXPECT_TRUE(Held()) << "no replay dialog";
+  Xdo({"keyup", "F1", "sleep", "0.05", "key", "--delay", "80", "Down", "Return"});
+  EXPECT_TRUE(Running()) << "the replay dialog opened again";
+  QuitWithY();
 #endif
 }
 

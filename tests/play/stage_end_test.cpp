@@ -46,11 +46,10 @@ int CountRankingView(cStageScene&) {
 
 // The name the player types when the window thread shows the name entry.
 std::string gTypedName;
-LRESULT NameEntryWindow(HWND, UINT msg, WPARAM, LPARAM) {
-  if (msg != WM_NAMEDIALOG) return 0;
+WINDOWREPLY NameEntryWindow(const WINDOWREQUEST& request) {
+  if (request.nTask != WINDOWTASK::EnterRankingName) return WINDOWREPLY::Refused;
   if (cStageScene* scene = lpStageScene.load()) scene->m_strRankName = gTypedName;
-  bNameDialogDone = 1;
-  return 1;
+  return WINDOWREPLY::Chosen;
 }
 
 class StageEndTest : public StageSceneTest {
@@ -326,8 +325,7 @@ class RankingRegistrationTest : public StageEndTest {
     StageEndTest::SetUp();
     WriteStage("s1.stg4");
     std::filesystem::create_directories(folder / "user_data" / "free");
-    plat::DestroyMainWindow(hWndMain.load());
-    hWndMain = plat::CreateMainWindow(NameEntryWindow);
+    services.fnWindow = NameEntryWindow;
     gTypedName = "ABC";
     SceneMgr.nGameType = GAMETYPE_FREE;
     SceneMgr.nPlayMode = PLAYMODE_FREE;

@@ -216,7 +216,7 @@ void cStageScene::RegisterRanking() {
   } else {
     m_strRankName = Records().recSave.m_strPlayerName;
     // Cancelled (or refused while the program ends), the name stays as it was.
-    RequestNameDialog();
+    PlayServices().AskWindow({WINDOWTASK::EnterRankingName});
     Records().recSave.m_strPlayerName = m_strRankName;
   }
   PlayServices().PlaySystemSound(kRegisterSound);

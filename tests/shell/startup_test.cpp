@@ -182,6 +182,27 @@ TEST(StartupTest, StartRemovesStaleSaveTemporariesAndKeepsListFilesOfNewerVersio
   EXPECT_NE(r.strReport.find("user_data\\Free.dat: written by a newer version"), std::string::npos) << r.strReport;
 }
 
+// The report is the run's record of what went wrong: one that cannot be written whole (here a file
+// size limit stops it after its first lines) fails the run, and stderr says so and gives the lines the
+// report misses.
+TEST(StartupTest, AReportThatCannotBeWrittenWholeFailsTheRun) {
+  GameFolder g("report_lost");
+  const fs::path err = g.root / "stderr.txt", status = g.root / "status";
+  // A write past the limit fails (EFBIG) once SIGXFSZ, which would end the program, is ignored. Only
+  // the program has the limit: its stderr goes through a pipe, and its status into a file of 2 bytes.
+  const std::string limited =
+      "trap '' XFSZ; (ulimit -f 1; \"$0\" --headless --frames 10 --game \"$1\"; echo $? >\"$2\") 2>&1 >/dev/null | cat >&2";
+  ASSERT_EQ(kxtest::Wait(kxtest::Spawn({"/bin/sh", "-c", limited, KX_KESTRIX, g.game.string(), status.string()},
+                                       g.Env(), g.root, err)),
+            0);
+  const std::string said = kxtest::ReadFile(err);
+  EXPECT_EQ(kxtest::ReadFile(status), "1\n") << said;
+  EXPECT_LE(g.Read("Report_Game.txt").size(), 512u);
+  EXPECT_NE(said.find("kestrix: cannot write the report Report_Game.txt: "), std::string::npos) << said;
+  // The start's last line, well past the limit.
+  EXPECT_NE(said.find("kestrix: report: DSInit Err\n"), std::string::npos) << said;
+}
+
 // The run itself went well, but the output the command line asked for was not made.
 // The System record's palette cycling: at 8 bits the title's colours move every sixth frame when the
 // game switches it on, and stand still when it does not.
@@ -219,7 +240,9 @@ TEST(StartupTest, TheSystemRecordSwitchesThe8BitPaletteCycle) {
 
 TEST(StartupTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
   GameFolder g("noshot");
-  const RUN r = Start(g, {"--screenshot", (g.root / "no-folder" / "shot.png").string()});
+  // Its folder is there, but a FIFO holds the name.
+  ASSERT_EQ(::mkfifo((g.root / "shot.png").c_str(), 0600), 0);
+  const RUN r = Start(g, {"--screenshot", (g.root / "shot.png").string()});
   EXPECT_EQ(r.nCode, 1);
   EXPECT_NE(r.strStderr.find("kestrix: cannot write the screenshot"), std::string::npos) << r.strStderr;
 }

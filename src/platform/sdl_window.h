@@ -58,6 +58,9 @@ class SdlWindow : public WindowOps, public FrameSink {
   void ShowFrame(const std::uint32_t* pixels, int width, int height) override;
   void WakeWindowThread() override;
 
+  // A point of the window, as its mouse events give it, as a pixel of the frame it shows (outside the
+  // frame in the bands around it). Window thread.
+  void WindowToFrame(int& x, int& y) const;
   // The renderer lost its textures (device reset): make them again.
   void RecreateTexture();
   std::uint32_t WindowId() const;

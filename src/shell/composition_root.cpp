@@ -80,7 +80,7 @@ void InstallStartServices(bool headless) {
 void InstallWindowServices(plat::SdlWindow* window) {
   SetReportWindow(window);
   if (!window) {
-    SetDialogOverlay({}, {});
+    SetDialogOverlay({}, {}, {});
     return;
   }
   // Dialogs show over the last frame; what they compose goes to the window, not into the frame mailbox.
@@ -94,7 +94,9 @@ void InstallWindowServices(plat::SdlWindow* window) {
           std::copy_n(pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w), w, back.Row(y));
         return true;
       },
-      [window](const plat::Canvas& frame) { window->ShowFrame(frame.Pixels().data(), frame.Width(), frame.Height()); });
+      [window](const plat::Canvas& frame) { window->ShowFrame(frame.Pixels().data(), frame.Width(), frame.Height()); },
+      // Clicks and wheel positions land on the frame as the window scales it.
+      [window](int& x, int& y) { window->WindowToFrame(x, y); });
 }
 
 void InstallFrameServices(int (*frame)(), bool inputScript, void (*nestedFrame)()) {

@@ -1,5 +1,7 @@
 #include "ui/dlg_toolkit_host.h"
 
+#include "app/app_state.h"
+#include "app/system_ini.h"
 #include "gfx/font_draw.h"
 #include "platform/signals.h"
 #include "platform/text_codec.h"
@@ -138,7 +140,9 @@ int cToolkitDialogHost::RunDialog(IDialogModel& model) {
 int cToolkitDialogHost::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
   plat::FontFace* face = DialogFace();
   if (!face) return gConsole.MessageBox(text, caption, type);
-  cMessageBoxDialog box(text, caption, type, [face](std::string_view s) { return TextWidth(*face, s); });
+  // The buttons are the window system's words: English with the game's English setting.
+  cMessageBoxDialog box(text, caption, type, SystemIni.nEnglish,
+                        [face](std::string_view s) { return TextWidth(*face, s); });
   return RunDialog(box);
 }
 
@@ -153,14 +157,15 @@ cToolkitDialogHost& ToolkitDialogHost() {
   return host;
 }
 
-void SetDialogOverlay(std::function<bool(plat::Canvas&)> lastFrame, std::function<void(const plat::Canvas&)> show) {
+void SetDialogOverlay(std::function<bool(plat::Canvas&)> lastFrame, std::function<void(const plat::Canvas&)> show,
+                      plat::PointMap toFrame) {
   if (!lastFrame || !show) {
     plat::SetUiOverlayFactory(nullptr);
     return;
   }
-  plat::SetUiOverlayFactory([lastFrame, show]() -> std::unique_ptr<plat::UiSurface> {
+  plat::SetUiOverlayFactory([lastFrame, show, toFrame]() -> std::unique_ptr<plat::UiSurface> {
     plat::Canvas back;
     if (!lastFrame(back) || back.Width() <= 0) return nullptr;
-    return plat::MakeUiOverlay(std::move(back), show);
+    return plat::MakeUiOverlay(std::move(back), show, toFrame);
   });
 }

@@ -12,7 +12,6 @@ class cQuietPlayServices : public IPlayServices {
   void PlayCursorSound(int, int) override {}
   void PlaySceneBgm(int, std::uint8_t, int, int) override {}
   void PlayStageBgm(int, int) override {}
-  void RequestReplaySave(int, int) override {}
-  int RequestLoadReplay() override { return 0; }
+  WINDOWREPLY AskWindow(const WINDOWREQUEST&) override { return WINDOWREPLY::Refused; }
   std::uint32_t SeedClockMs() override { return 0; }
 };

@@ -71,10 +71,11 @@ int PollKeyConfig(V<cInputState>& states) {
   for (int p = 0; p < sets; ++p) {
     SetResult& r = result[p];
     const KEYBINDING* b = KeyConfig.Binding;
-    if (count > 0 && TestKeyBinding(states, b[0])) { r.dir |= KEY_LEFT; r.code -= 1; }
-    else if (count > 1 && TestKeyBinding(states, b[1])) { r.dir |= KEY_RIGHT; r.code += 1; }
-    if (count > 2 && TestKeyBinding(states, b[2])) { r.dir |= KEY_UP; r.code -= 3; }
-    else if (count > 3 && TestKeyBinding(states, b[3])) { r.dir |= KEY_DOWN; r.code += 3; }
+    // The four direction bindings are always read; the count says how many button bindings follow.
+    if (TestKeyBinding(states, b[0])) { r.dir |= KEY_LEFT; r.code -= 1; }
+    else if (TestKeyBinding(states, b[1])) { r.dir |= KEY_RIGHT; r.code += 1; }
+    if (TestKeyBinding(states, b[2])) { r.dir |= KEY_UP; r.code -= 3; }
+    else if (TestKeyBinding(states, b[3])) { r.dir |= KEY_DOWN; r.code += 3; }
     for (int k = 4; k < count; ++k)
       if (TestKeyBinding(states, b[k])) r.button |= static_cast<std::uint16_t>(1u << (k - 4));
   }

@@ -157,25 +157,17 @@ void cTitleScene::Decide(int id) {
     case GAMETYPE_FREE:
       SetPlayMode(m_Records, PLAYMODE_FREE);
       if (!m_Records.recSystem.m_bReplaySaveDialog) leave(SCENE_STAGELIST);
-      else if (WaitFileDialog()) leave(SCENE_PLAY);
+      else if (PlayServices().AskWindow({WINDOWTASK::ChooseAndStartStage}) == WINDOWREPLY::Chosen) leave(SCENE_PLAY);
       break;
     case GAMETYPE_REPLAY:
       SetPlayMode(m_Records, PLAYMODE_REPLAY);
       if (!m_Records.recSystem.m_bReplaySaveDialog) leave(SCENE_REPLAYLIST);
-      else if (PlayServices().RequestLoadReplay()) leave(SCENE_PLAY);
+      else if (PlayServices().AskWindow({WINDOWTASK::ChooseAndLoadReplay}) == WINDOWREPLY::Chosen) leave(SCENE_PLAY);
       break;
     case GAMETYPE_OPTION: leave(SCENE_OPTION); break;
     case GAMETYPE_QUIT: plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0); break;
     default: break;
   }
-}
-
-int cTitleScene::WaitFileDialog() {
-  bDialogDone = 0;
-  bDialogChosen = 0;
-  bReqLoadStage = 1;
-  while (!bDialogDone.load() && !bQuit.load()) plat::Sleep(1);
-  return bDialogDone.load() && bDialogChosen.load();
 }
 
 void cTitleScene::SlotList(bool newGame) {

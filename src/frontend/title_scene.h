@@ -27,7 +27,6 @@ class cTitleScene : public cFrontScene {
   void Decide(int id);
   void SlotList(bool newGame);
   void DrawSlotList();
-  int WaitFileDialog();
 };
 
 // A fresh progress for a new story game: lives, the world map's start cell.

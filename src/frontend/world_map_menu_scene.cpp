@@ -198,11 +198,12 @@ void cWorldMapMenuScene::AutoSave() {
   const int row = Choose(kAutoSaveText, kAutoSaveY);
   if (row == kNoChoice) return;
   if (row == 0) {
-    // The flag is set before the write, so that the slot written records it: a game continued from
-    // that slot goes on saving itself. A failed write (its box says so) leaves auto-saving on, so the
-    // next return from play tries again.
+    // The slot is written at once, then the flag is set: the slot holds the flag as it was until the
+    // next return from play to the map writes it again. A failed write (its box and the refusal
+    // sound say so) leaves auto-saving on all the same, so that return tries again.
+    const bool written = m_Records.recSave.SaveSlot(m_Records.recSave.m_nSlot) != 0;
     m_Records.recSave.m_nSlotMode = 1;
-    Sound(m_Records.recSave.SaveSlot(m_Records.recSave.m_nSlot) ? 1 : 3);
+    Sound(written ? 1 : 3);
   } else if (row == 1) {
     Sound(1);
     m_Records.recSave.m_nSlotMode = 0;

@@ -120,7 +120,7 @@ int cReplayData::PopChoice() {
 }
 
 int cReplayData::SaveFile(const std::string& path, cStageData& stage, cStageData& settings, cSaveData& save,
-                          RecordStatus* status) {
+                          RecordStatus* status, REPLAYTARGET target) {
   auto set = [&](RecordStatus s) {
     if (status) *status = s;
     ReportFailedSave(path, s);
@@ -134,7 +134,14 @@ int cReplayData::SaveFile(const std::string& path, cStageData& stage, cStageData
   Save(*file);
   save.Save(*file);
   plat::AtomicWriteOptions options;
-  options.noReplace = true;
+  const bool replace = target == REPLAYTARGET::ConfirmedReplace;
+  // What the player chose to replace may still be a newer version's file: that one stays.
+  if (replace && IsNewerVersionFile(file->HostPath())) {
+    set(RecordStatus::TooNew);
+    return 0;
+  }
+  options.noReplace = !replace;
+  options.replaceReadOnly = replace;
   options.readOnly = true;
   // A fatal error after the create still must not leave a file behind.
   if (bQuit || !plat::WriteFileAtomic(file->HostPath(), file->Bytes().data(), file->Bytes().size(), options)) {

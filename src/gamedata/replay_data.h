@@ -15,6 +15,11 @@ class cGameRecords;
 class cStageData;
 class cSaveData;
 
+// Where a replay file may be written: only under a new name, or over the file of that name too when
+// the player chose to replace it (the save chooser asked first). Automatic saves and the replay-save
+// dialog's names never replace a file.
+enum class REPLAYTARGET { NewFile, ConfirmedReplace };
+
 class cReplayData : public cRecord {
  public:
   cReplayData() { Reset(); }
@@ -39,9 +44,10 @@ class cReplayData : public cRecord {
   int PopChoice();
 
   // A replay file: the stage image (palettes and placed lists of stage, settings of settings), this
-  // replay and the save data. Never replaces a file; the finished file is read-only.
+  // replay and the save data. Replaces a file only as target allows (a replaced one whatever its
+  // read-only attribute); the finished file is read-only.
   int SaveFile(const std::string& path, cStageData& stage, cStageData& settings, cSaveData& save,
-               RecordStatus* status = nullptr);
+               RecordStatus* status = nullptr, REPLAYTARGET target = REPLAYTARGET::NewFile);
   // Loads a replay file into stage (the image), target (its settings, with empty lists), this
   // replay and save (files after 172). Nothing changes unless the whole file was read.
   int LoadFile(const std::string& path, cStageData& stage, cStageData& target, cSaveData& save,

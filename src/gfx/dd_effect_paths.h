@@ -73,6 +73,14 @@ struct ROTATECALL {
 };
 void SoftRotate(Path p, const cLockedPixels& d, const cLockedPixels& s, const ROTATECALL& a, const PIXELCTX& c);
 void SoftRotateGeneric(Path p, const cLockedPixels& d, const cLockedPixels& s, const ROTATECALL& a, const PIXELCTX& c);
+// A pixel as the software turn writes it: the source's bits unchanged, also onto the 16-bit
+// full-screen back buffer of Direct3D (no 5-6-5 conversion there, unlike a blit); a 32-bit Direct3D
+// destination without alpha of its own takes none.
+template <Path P, typename T>
+T RotatedPixel(T p, const PIXELCTX& c) {
+  if constexpr (P == Path::D3D32) return Layout<P>::Put(p, c);
+  else return p;
+}
 
 // fn(std::integral_constant<Path, P>) for the path p: one instance of a template per path.
 template <typename Fn>

@@ -76,8 +76,7 @@ void RotatePath(const cLockedPixels& d, long long x, long long y, long long w, l
       if (!s.Inside(sx + pu, sy + pv)) continue;
       const T p = s.Row<T>(sy + pv)[sx + pu];
       if (keyed && L::Transparent(p, c)) continue;
-      if constexpr (P == Path::D3D16 || P == Path::D3D32) out[x - pivotX + u] = L::Put(p, c);
-      else out[x - pivotX + u] = p;
+      out[x - pivotX + u] = RotatedPixel<P>(p, c);
     }
   }
 }

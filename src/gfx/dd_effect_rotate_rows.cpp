@@ -29,10 +29,7 @@ KX_LANES_INLINE void RotateRun(T* out, const T* src, long long n, long long orig
   for (int l = 0; l < k; ++l) step[l] = l;
   I vu = static_cast<int>(nu) + step * static_cast<int>(C), vv = static_cast<int>(nv) + step * static_cast<int>(S);
   const int du = static_cast<int>(C) * k, dv = static_cast<int>(S) * k;
-  auto put = [&](T& o, T p) KX_LANES_LAMBDA {
-    if constexpr (P == Path::D3D16 || P == Path::D3D32) o = keyed && L::Transparent(p, c) ? o : L::Put(p, c);
-    else o = keyed && L::Transparent(p, c) ? o : p;
-  };
+  auto put = [&](T& o, T p) KX_LANES_LAMBDA { o = keyed && L::Transparent(p, c) ? o : RotatedPixel<P>(p, c); };
   long long i = 0;
   int at[k];
   for (; i + k <= n; i += k, vu += du, vv += dv) {
@@ -80,8 +77,7 @@ void RotateRows(const cLockedPixels& d, const cLockedPixels& s, const ROTATECALL
       else
         for (long long u = run.lo, pu = nu, pv = nv; u < run.hi; ++u, pu += b.C, pv += b.S) {
           const T p = src[origin + (pv >> 10) * pitch + (pu >> 10)];
-          if constexpr (P == Path::D3D16 || P == Path::D3D32) out[u] = keyed && Layout<P>::Transparent(p, c) ? out[u] : Layout<P>::Put(p, c);
-          else out[u] = keyed && Layout<P>::Transparent(p, c) ? out[u] : p;
+          out[u] = keyed && Layout<P>::Transparent(p, c) ? out[u] : RotatedPixel<P>(p, c);
         }
     }
   });

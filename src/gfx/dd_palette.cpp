@@ -1,8 +1,8 @@
 #include "gfx/dd_palette.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "app/det_math.h"
 #include "app/report.h"
@@ -224,13 +224,15 @@ int DDChangeColorEx(DDSURFACEDATA* dst, int, int, int, int, DDSURFACEDATA* src, 
 
 bool DDLoadBlendTable(BYTE* table, const char* file) {
   if (lpDTCon) return true;
-  std::vector<std::uint8_t> bytes;
-  if (plat::ReadWholeFile(plat::HostPath(file), bytes, 1 << 20) != plat::ReadStatus::Ok) return false;
-  // A short table would leave the rest of the old one in place: refuse it.
-  if (bytes.size() < sizeof BlendTable) {
-    Reportf("DDLoadBlendTable: %s holds %zu bytes, not 65536", file, bytes.size());
-    return false;
+  std::FILE* f = plat::OpenRegularFile(plat::HostPath(file));
+  if (!f) return false;
+  const std::size_t got = std::fread(table, 1, sizeof BlendTable, f);
+  std::fclose(f);
+  if (got < sizeof BlendTable) {
+    // A short table still starts the game. Its missing entries show the drawn pixel unblended
+    // (entry [d x 256 + s] is s), never what an earlier table left there.
+    for (std::size_t i = got; i < sizeof BlendTable; ++i) table[i] = static_cast<BYTE>(i & 0xFF);
+    Reportf("DDLoadBlendTable: %s holds %zu bytes, not 65536; the rest of the table blends nothing", file, got);
   }
-  std::memcpy(table, bytes.data(), sizeof BlendTable);
   return true;
 }

@@ -19,4 +19,7 @@ int DDChangeColor(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight,
                   BYTE bBlue);
 int DDChangeColorEx(DDSURFACEDATA* dst, int x, int y, int width, int height, DDSURFACEDATA* src, int alpha, BYTE red,
                     BYTE green, BYTE blue);
+// The 65,536-byte blend table from the file (true at once on Direct3D); false only when the file
+// cannot be opened. A shorter file fills what it holds and the rest blends nothing (a report line
+// names the file); a longer one gives its first 65,536 bytes.
 bool DDLoadBlendTable(BYTE* table, const char* file);

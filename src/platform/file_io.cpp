@@ -253,7 +253,8 @@ bool WriteFileAtomic(const std::string& hostPath, const void* data, std::size_t 
                      const AtomicWriteOptions& options) {
   struct stat old;
   bool existed = ::stat(hostPath.c_str(), &old) == 0;
-  if (existed && (options.noReplace || !S_ISREG(old.st_mode) || !(old.st_mode & S_IWUSR))) return false;
+  const bool writable = (old.st_mode & S_IWUSR) || options.replaceReadOnly;
+  if (existed && (options.noReplace || !S_ISREG(old.st_mode) || !writable)) return false;
 
   std::string tmp;
   int fd = Injected(WriteFault::Create) ? -1 : CreateTemp(hostPath, tmp);

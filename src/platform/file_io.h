@@ -38,11 +38,14 @@ bool AppendToFile(const std::string& hostPath, const void* data, std::size_t siz
 struct AtomicWriteOptions {
   bool noReplace = false;  // fail when the target exists (replay files are never overwritten)
   bool readOnly = false;   // the finished file gets the read-only attribute
+  // A read-only target is replaced as well: its user said so (the save chooser asked first).
+  bool replaceReadOnly = false;
 };
 
 // Writes to a temporary file in the target's folder, flushes, syncs and renames it over the target.
 // On any failure the previous file is left as it was, the temporary file is removed and false is
-// returned. A read-only target is refused, as Windows refuses to open one for writing.
+// returned. A read-only target is refused, as Windows refuses to open one for writing, unless the
+// options say its user chose to replace it.
 bool WriteFileAtomic(const std::string& hostPath, const void* data, std::size_t size);
 bool WriteFileAtomic(const std::string& hostPath, const void* data, std::size_t size,
                      const AtomicWriteOptions& options);

@@ -51,7 +51,6 @@ struct ThreadState {
   std::atomic<bool> stopFlag{false};  // stopRequested, readable under the send lock
   bool stopped = false;               // parked for good
   bool finished = false;              // the thread has ended
-  bool woken = false;                 // WakeWindowLoop was called since the window thread last waited
 };
 
 std::mutex gRegistryLock;
@@ -286,35 +285,15 @@ void WaitWindowWork(unsigned timeoutMs) {
   {
     std::unique_lock lk(t.m);
     t.hasQueue = true;
-    if (t.quit || !t.posted.empty() || gSentCount.load() > 0 || t.woken) {
-      t.woken = false;
-      return;
-    }
+    if (t.quit || !t.posted.empty() || gSentCount.load() > 0) return;
     if (!gSource.load()) {
       t.cv.wait_for(lk, std::chrono::milliseconds(timeoutMs),
-                    [&] { return t.quit || !t.posted.empty() || gSentCount.load() > 0 || t.woken; });
-      t.woken = false;
+                    [&] { return t.quit || !t.posted.empty() || gSentCount.load() > 0; });
       return;
     }
   }
-  // Posts, sends and wakes push an event to the source too, so its wait ends for them as well.
+  // Posts and sends push an event to the source too, so its wait ends for them as well.
   if (EventSource* src = gSource.load()) src->Wait(timeoutMs);
-  std::lock_guard lk(t.m);
-  t.woken = false;
-}
-
-void WakeWindowLoop() {
-  std::shared_ptr<ThreadState> win;
-  {
-    std::lock_guard lk(gWindowLock);
-    win = gWindowThread;
-  }
-  if (!win) return;
-  {
-    std::lock_guard lk(win->m);
-    win->woken = true;
-  }
-  WakeWindowThread(*win);
 }
 
 void WaitMessage() {

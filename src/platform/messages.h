@@ -52,10 +52,8 @@ bool PeekMessage(Msg& out, bool remove);  // own queue; the first call creates i
 // event source set it may also return after the source's wait, so that its events get pumped).
 void WaitMessage();
 // The window thread's wait for work: returns when its queue has a message or a sent request, an event
-// of the window system arrives, WakeWindowLoop is called, or timeoutMs have passed.
+// of the window system arrives, or timeoutMs have passed.
 void WaitWindowWork(unsigned timeoutMs);
-// Wakes the window thread's wait (work that arrives by a flag rather than by a message).
-void WakeWindowLoop();
 void PostQuitMessage(int code);
 
 // The main window: created and served on the window thread.

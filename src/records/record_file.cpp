@@ -167,9 +167,11 @@ void ForgetHeldSaves() {
   gNamed.clear();
 }
 
+bool IsNewerVersionFile(const std::string& hostPath) { return HostFileTooNew(hostPath); }
+
 void ReportFailedSave(const std::string& path, RecordStatus status) {
   // A save refused during a fatal close is no failure of its own: the close has its reason.
-  if (status != RecordStatus::WriteFailed) return;
+  if (status != RecordStatus::WriteFailed && status != RecordStatus::TooNew) return;
   const std::string line = path + ": " + RecordStatusText(status);
   ReportWrite(line.c_str());
   // Lost unless the player hears of it: whoever started the program is told at once as well.

@@ -112,8 +112,12 @@ void ReportNewerVersionFile(const std::string& path, const std::string& hostPath
 // Forgets every held save (a fresh start).
 void ForgetHeldSaves();
 
-// A save whose write failed (status WriteFailed; a save refused during a fatal close is none): its
-// report line, "PATH: cannot write", the same on stderr, and the run then ends with a failure status.
+// Whether the regular file at the host path holds a newer version's data (a save never replaces one).
+bool IsNewerVersionFile(const std::string& hostPath);
+
+// A save that failed (status WriteFailed, or TooNew for one that would have replaced a newer
+// version's file; a save refused during a fatal close is none): its report line, "PATH: cannot
+// write", the same on stderr, and the run then ends with a failure status.
 void ReportFailedSave(const std::string& path, RecordStatus status);
 // A save that did not happen for a reason of its own (a disk too full to start it): the caller has
 // said why; the run then ends with the status of a failed save.

@@ -6,15 +6,6 @@ cSceneManager SceneMgr;
 
 std::atomic<int> bDirectStart{0};
 
-std::atomic<int> bReqLoadStage{0};
-std::atomic<int> bReqLoadReplay{0};
-std::atomic<int> bReqSaveReplay{0};
-std::atomic<int> nReqSaveReplayWhich{0};
-std::atomic<int> bDialogDone{0};
-std::atomic<int> bDialogChosen{0};
-std::atomic<int> bNameDialogDone{0};
-std::atomic<int> bReplaySaveDone{0};
-
 void ResetSceneState() {
   SceneMgr.DeleteAllScenes();
   SceneMgr.nCurScene = SceneMgr.nNextScene = SceneMgr.nPrevScene = 0;
@@ -32,7 +23,4 @@ void ResetSceneState() {
   SceneMgr.bTestPlay = 0;
   SceneMgr.bDirectStartToTitle = 0;
   bDirectStart = 0;
-  for (std::atomic<int>* flag : {&bReqLoadStage, &bReqLoadReplay, &bReqSaveReplay, &nReqSaveReplayWhich,
-                                 &bDialogDone, &bDialogChosen, &bNameDialogDone, &bReplaySaveDone})
-    *flag = 0;
 }

@@ -1,6 +1,6 @@
-// The scene layer's long-lived state: the scene manager (with its frame statistics), how this run was
-// started, and the window-thread request flags. ResetSceneState gives all of it the state the program
-// starts with (no scene, nothing counted, nothing requested).
+// The scene layer's long-lived state: the scene manager (with its frame statistics) and how this run
+// was started. ResetSceneState gives all of it the state the program starts with (no scene, nothing
+// counted).
 #pragma once
 
 #include <atomic>
@@ -13,17 +13,6 @@ extern cSceneManager SceneMgr;
 // and quitting it ends the program; the quit question is skipped while it is set. (How the run was
 // started otherwise is the scene manager's: bTestPlay, bDirectStartToTitle.)
 extern std::atomic<int> bDirectStart;
-
-// The window-thread requests (window_requests.h). Raised by requesters, taken by the window thread.
-extern std::atomic<int> bReqLoadStage;
-extern std::atomic<int> bReqLoadReplay;
-extern std::atomic<int> bReqSaveReplay;
-extern std::atomic<int> nReqSaveReplayWhich;  // 0 current play, 1 previous play
-// Set by the window thread when it has served a request.
-extern std::atomic<int> bDialogDone;
-extern std::atomic<int> bDialogChosen;
-extern std::atomic<int> bNameDialogDone;
-extern std::atomic<int> bReplaySaveDone;
 
 // Deletes every scene. The scene services (SceneServices, pfnSceneFrame) are the shell's wiring,
 // not state, and are left as installed.

@@ -1,49 +1,56 @@
-// The requests that worker threads make of the window thread, written once: the messages the main
-// window serves, the request and completion flags, and the waits.
+// What worker threads ask of the window thread, written once: the messages the main window serves,
+// and the one request channel for the dialogs the player answers.
 //
-// The window thread's side is the shell's: its window procedure serves each message below, and a
-// request it has served ends by setting the request's completion flag. Requests of callers that must
-// not block inside SendMessage go through a flag the window thread polls (TakeWindowRequest): the
-// requester clears the completion flag first, then raises the request, then polls the completion
-// flag with 1 ms sleeps (in the other order the window thread may finish the request before the clear
-// and the requester would wait for ever).
+// A worker never opens a dialog itself. It asks with AskWindow: one typed request, sent to the main
+// window, and one reply, the send's result. The window procedure serves the request (its dialog
+// inside the modal-dialog bracket, then what the answer asks for) and returns the reply; the worker
+// waits blocked in the send, which is a safe point, so the window thread may hold it meanwhile and
+// the close sequence may end it (its send is then answered at once as refused).
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "platform/messages.h"
 
-inline constexpr UINT WM_NAMEDIALOG = WM_USER + 1;        // run the name-entry dialog
-inline constexpr UINT WM_LOADSTAGEDIALOG = WM_USER + 2;   // choose a stage file and start it
-inline constexpr UINT WM_LOADREPLAYDIALOG = WM_USER + 3;  // choose a replay file and load it
-inline constexpr UINT WM_SAVEREPLAYDIALOG = WM_USER + 4;  // save the current or previous play as a replay
+inline constexpr UINT WM_WINDOWREQUEST = WM_USER + 1;     // lParam: the WINDOWREQUEST; result: its WINDOWREPLY
 inline constexpr UINT WM_PLAYSE = WM_USER + 5;            // wParam: sound-effect table index
 // wParam: a front-end music slot 0-5 (lParam 1: start it again even when it is playing) or 6, the
 // stage's music (lParam: its Bgm list entry, 0 stops the music).
 inline constexpr UINT WM_PLAYBGM = WM_USER + 6;
-inline constexpr UINT WM_REPLAYSAVEDIALOG = WM_USER + 9;  // the replay-save dialog
 inline constexpr UINT WM_MUSICSWITCH = WM_USER + 10;      // wParam 0: release the music system, 1: start it again
 inline constexpr UINT WM_RESTOREDEVICE = WM_USER + 100;   // restore the drawing device on the window thread
 
-// The request and completion flags are in scene_state.h.
+// What the window thread is asked to do: a dialog, and what it then does with the player's answer.
+enum class WINDOWTASK : int {
+  // The name-entry dialog, over the ranking name the window binds it to (the option screen's stored
+  // name, or the play scene's registration name); OK writes it, anything else leaves it.
+  EnterRankingName,
+  // The stage-file chooser; the chosen stage starts (a start that fails ends the program).
+  ChooseAndStartStage,
+  // The replay-file chooser; the chosen replay is loaded into recReplay, recStageFile, recStage and
+  // recSave (a load that fails ends the program).
+  ChooseAndLoadReplay,
+  // The current (nWhich 0) or previous (1) play saved as a replay file under the name the player
+  // picks: in the file chooser, from the proposed name, when the System record asks for the save
+  // dialog; else in the replay-save dialog's two names. A save that fails is reported and play goes on.
+  SaveReplay,
+};
 
-// Window thread: takes the first raised request (stage load, replay load, replay save, in that order)
-// and gives the message that serves it with its wParam; 0 when none is raised.
-UINT TakeWindowRequest(WPARAM& wParam);
+struct WINDOWREQUEST {
+  WINDOWTASK nTask = WINDOWTASK::EnterRankingName;
+  int nWhich = 0;  // SaveReplay: 0 the current play, 1 the previous one
+};
 
-// Worker threads only. Hands the save of the current (0) or previous (1) play to the window thread,
-// through the file dialog's request flag (fileDialog set) or the replay-save dialog's message, and
-// returns once the window thread is done with it.
-void RequestReplaySave(int which, int fileDialog);
-// Worker threads only. Asks the window thread to choose a replay file and load it into recReplay,
-// recStageFile, recStage and recSave; 1 when one was chosen (a load that then fails ends the
-// program), 0 when cancelled or when there is no window to ask.
-int RequestLoadReplay();
-// Worker threads only. The name-entry dialog on the window thread, over the string the window
-// procedure binds it to; 1 once it was shown and closed, 0 when the window refused it (no window,
-// or the program is ending): the name is then as it was, as if the dialog had been cancelled.
-int RequestNameDialog();
+// The window thread's answer.
+enum class WINDOWREPLY : LRESULT {
+  Refused = 0,    // nothing shown: no window, the program is ending, or it is stopping on a fatal error
+  Cancelled = 1,  // the player cancelled (or there was nothing to offer: no replay name could be made)
+  Chosen = 2,     // the player chose: a file, a replay name, or OK in the name entry
+};
+
+// Worker threads (the window thread may call it too: it is then a plain call). Returns once the
+// window thread has served the request.
+WINDOWREPLY AskWindow(const WINDOWREQUEST& request);
 
 // Entry n of the sound-effect table (the system sounds are 0-17), played by the main window.
 void PlaySystemSound(int n);

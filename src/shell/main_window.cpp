@@ -258,61 +258,72 @@ void cMainWindow::OnPlayBgm(WPARAM wParam, LPARAM lParam) {
   else if (slot == 6) ServeBgmRequest(6, static_cast<int>(lParam), true);
 }
 
-void cMainWindow::OnNameDialog() {
+WINDOWREPLY cMainWindow::OnWindowRequest(const WINDOWREQUEST* request) {
+  // A program stopping on a fatal error opens no dialog: its close is on the way.
+  if (!request || bQuit.load()) return WINDOWREPLY::Refused;
+  switch (request->nTask) {
+    case WINDOWTASK::EnterRankingName: return OnEnterRankingName();
+    case WINDOWTASK::ChooseAndStartStage: return OnChooseAndStartStage();
+    case WINDOWTASK::ChooseAndLoadReplay: return OnChooseAndLoadReplay();
+    case WINDOWTASK::SaveReplay: return OnSaveReplay(request->nWhich ? 1 : 0);
+  }
+  return WINDOWREPLY::Refused;
+}
+
+WINDOWREPLY cMainWindow::OnEnterRankingName() {
   cStageScene* stage = lpStageScene.load();
   std::string* target = NameEntryTarget(SceneMgr.nGameType, &ShellRecords().recOption.m_strRankingName,
                                         stage ? &stage->m_strRankName : nullptr);
-  DialogBracket([target] {
+  int result = 0;
+  DialogBracket([target, &result] {
     cNameEntryDialog dlg(target, SystemIni.nEnglish);
-    dlg.DoModal(0);
+    result = dlg.DoModal(0);
   });
-  bNameDialogDone = 1;
+  return result == 1 ? WINDOWREPLY::Chosen : WINDOWREPLY::Cancelled;
 }
 
-void cMainWindow::OnLoadStageDialog() {
+WINDOWREPLY cMainWindow::OnChooseAndStartStage() {
   std::string path;
   bool chosen = false;
   DialogBracket([&] { chosen = ChooseStageFile(path); });
-  if (chosen && !StartStageFile(ShellRecords(), path, 0)) FailAndClose();
-  bDialogChosen = chosen ? 1 : 0;
-  bDialogDone = 1;
+  if (!chosen) return WINDOWREPLY::Cancelled;
+  if (!StartStageFile(ShellRecords(), path, 0)) FailAndClose();
+  return WINDOWREPLY::Chosen;
 }
 
-void cMainWindow::OnLoadReplayDialog() {
+WINDOWREPLY cMainWindow::OnChooseAndLoadReplay() {
   std::string path;
   bool chosen = false;
   DialogBracket([&] { chosen = ChooseReplayFile(path); });
+  if (!chosen) return WINDOWREPLY::Cancelled;
   // The stage image keeps the replay's path. The loader shows nothing itself: say why before closing.
   RecordStatus status = RecordStatus::Ok;
-  if (chosen && !ShellRecords().recReplay.LoadFile(path, ShellRecords().recStageFile, ShellRecords().recStage, ShellRecords().recSave, &status)) {
+  if (!ShellRecords().recReplay.LoadFile(path, ShellRecords().recStageFile, ShellRecords().recStage, ShellRecords().recSave, &status)) {
     ReportErrorf("%s: %s", path.c_str(), RecordStatusText(status));
     FailAndClose();
   }
-  bDialogChosen = chosen ? 1 : 0;
-  bDialogDone = 1;
+  return WINDOWREPLY::Chosen;
 }
 
-void cMainWindow::OnSaveReplayDialog(WPARAM which) {
+WINDOWREPLY cMainWindow::OnSaveReplay(int which) {
   std::string name;
   bool chosen = false;
-  if (ProposeReplayFileName(static_cast<int>(which), name)) {
+  // Games whose System record asks for the save dialog choose the file, starting from the proposed
+  // name (nothing is offered when none can be made); the others pick one of the two names offered.
+  const bool chooser = ShellRecords().recSystem.m_bReplaySaveDialog != 0;
+  if (chooser) {
+    if (!ProposeReplayFileName(which, name)) return WINDOWREPLY::Cancelled;
     DialogBracket([&] { chosen = ChooseReplaySaveFile(name); });
-    if (chosen && !SaveReplayFile(static_cast<int>(which), name)) FailAndClose();
+  } else {
+    DialogBracket([&] { RunReplaySaveDialog(which, name); });
+    chosen = !name.empty();
   }
-  bDialogChosen = chosen ? 1 : 0;
-  bDialogDone = 1;
-}
-
-void cMainWindow::OnReplaySaveDialog(WPARAM which) {
-  std::string name;
-  DialogBracket([&] { RunReplaySaveDialog(static_cast<int>(which), name); });
-  if (!name.empty() && !SaveReplayFile(static_cast<int>(which), name)) FailAndClose();
-  bReplaySaveDone = 1;
-}
-
-void cMainWindow::PollDialogRequests() {
-  WPARAM wParam = 0;
-  if (const UINT msg = TakeWindowRequest(wParam)) plat::SendMessage(m_hWnd, msg, wParam, 0);
+  if (!chosen) return WINDOWREPLY::Cancelled;
+  // The chooser asked before it gave the name of a file that exists: replacing it is the player's
+  // choice. The dialog's two names are free ones. A save that fails loses this replay only: it is
+  // reported, and the game goes on to its own saves.
+  SaveReplayFile(which, name, chooser ? REPLAYTARGET::ConfirmedReplace : REPLAYTARGET::NewFile);
+  return WINDOWREPLY::Chosen;
 }
 
 LRESULT cMainWindow::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -338,13 +349,10 @@ LRESULT cMainWindow::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSCOMMAND: OnSysCommand(wParam, lParam); return 0;
     case WM_RBUTTONDOWN: OnRightButton(); return 0;
-    case WM_NAMEDIALOG: OnNameDialog(); return 1;
-    case WM_LOADSTAGEDIALOG: OnLoadStageDialog(); return 0;
-    case WM_LOADREPLAYDIALOG: OnLoadReplayDialog(); return 0;
-    case WM_SAVEREPLAYDIALOG: OnSaveReplayDialog(wParam); return 0;
+    case WM_WINDOWREQUEST:
+      return static_cast<LRESULT>(OnWindowRequest(reinterpret_cast<const WINDOWREQUEST*>(lParam)));
     case WM_PLAYSE: OnPlaySe(wParam); return 0;
     case WM_PLAYBGM: OnPlayBgm(wParam, lParam); return 0;
-    case WM_REPLAYSAVEDIALOG: OnReplaySaveDialog(wParam); return 0;
     case WM_MUSICSWITCH: SwitchMusic(wParam != 0); return 0;
     case WM_RESTOREDEVICE: DDRestoreSurface(); return 0;
     case WM_MESSAGEBOXREQUEST: return OnMessageBoxRequest(wParam, lParam);

@@ -7,14 +7,12 @@
 
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "scene/window_requests.h"
 #include "ui/dialog_system_menu.h"
 
 class cMainWindow {
  public:
   LRESULT WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
-
-  // Idle window thread: turns the first raised request flag into its message (at most one per call).
-  void PollDialogRequests();
 
   std::uint16_t GetMaxScale();
   std::uint16_t GetClientScale();
@@ -60,11 +58,12 @@ class cMainWindow {
   void OnRightButton();
   void OnPlaySe(WPARAM index);
   void OnPlayBgm(WPARAM slot, LPARAM number);
-  void OnLoadStageDialog();
-  void OnLoadReplayDialog();
-  void OnSaveReplayDialog(WPARAM which);
-  void OnReplaySaveDialog(WPARAM which);
-  void OnNameDialog();
+  // The worker's request (WM_WINDOWREQUEST) and the four it can be.
+  WINDOWREPLY OnWindowRequest(const WINDOWREQUEST* request);
+  WINDOWREPLY OnEnterRankingName();
+  WINDOWREPLY OnChooseAndStartStage();
+  WINDOWREPLY OnChooseAndLoadReplay();
+  WINDOWREPLY OnSaveReplay(int which);
 };
 
 LRESULT MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -304,13 +304,8 @@ int WinMain(const STARTOPTIONS& options) {
       plat::PostMessage(MainWnd.m_hWnd, WM_CLOSE, 0, 0);
     }
     if (!plat::PumpOnce()) break;
-    // Wait for the next message, send, window event, frame or flagged request; the bound lets a
-    // termination signal through.
-    if (!bAppActive.load()) {
-      plat::WaitWindowWork(50);
-      continue;
-    }
-    MainWnd.PollDialogRequests();
+    // Wait for the next message, send (the workers' requests among them), window event or frame; the
+    // bound lets a termination signal through.
     plat::WaitWindowWork(50);
   }
   plat::Msg quit;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/app_state.h"
+#include "app/report.h"
 #include "app/system_ini.h"
 #include "audio/audio_state.h"
 #include "audio/bgm.h"
@@ -80,8 +81,16 @@ void RunReplaySaveDialog(int which, std::string& name) {
   if (dlg.DoModal(0) != 1) name.clear();
 }
 
-bool SaveReplayFile(int which, const std::string& path) {
-  return ReplayOf(which).SaveFile(path, ShellRecords().recStageFile, ShellRecords().recStage, which ? ShellRecords().recSaveAtReplayPrev : ShellRecords().recSaveAtReplay) != 0;
+bool SaveReplayFile(int which, const std::string& path, REPLAYTARGET target) {
+  cGameRecords& records = ShellRecords();
+  RecordStatus status = RecordStatus::Ok;
+  if (ReplayOf(which).SaveFile(path, records.recStageFile, records.recStage,
+                               which ? records.recSaveAtReplayPrev : records.recSaveAtReplay, &status, target))
+    return true;
+  // The save wrote its report line; the player hears of it at once. A save refused while a fatal
+  // error closes the program has nothing to add.
+  if (status != RecordStatus::Refused) ErrorBoxf("%s: %s", path.c_str(), RecordStatusText(status));
+  return false;
 }
 
 int SoundTableSize() { return static_cast<int>(vSeTable.size()); }

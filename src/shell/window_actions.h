@@ -5,16 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/replay_data.h"
+
 // The file choosers: false when cancelled.
 bool ChooseStageFile(std::string& path);
 bool ChooseReplayFile(std::string& path);
 bool ChooseReplaySaveFile(std::string& path);
 
 // The replay of the current (0) or previous (1) play: the name proposed for it, the save dialog that
-// asks for one (name empty when cancelled), and the save itself.
+// asks for one (name empty when cancelled), and the save itself, which replaces a file only as target
+// allows. A save that fails is in the report and in a box; the caller goes on.
 bool ProposeReplayFileName(int which, std::string& name);
 void RunReplaySaveDialog(int which, std::string& name);
-bool SaveReplayFile(int which, const std::string& path);
+bool SaveReplayFile(int which, const std::string& path, REPLAYTARGET target);
 
 // Sound effects (the start-up table) and music (the System record's front-end slots).
 int SoundTableSize();

@@ -21,7 +21,7 @@ void cWindowFrontServices::ReleaseMusic() { plat::SendMessage(hWndMain.load(), W
 
 void cWindowFrontServices::RestartMusic() { plat::SendMessage(hWndMain.load(), WM_MUSICSWITCH, 1, 0); }
 
-void cWindowFrontServices::RunNameDialog() { RequestNameDialog(); }
+void cWindowFrontServices::RunNameDialog() { AskWindow({WINDOWTASK::EnterRankingName}); }
 
 bool cWindowFrontServices::OpenFileManager(const std::string& path) {
   if (m_bHeadless) {

@@ -261,6 +261,31 @@ TEST_F(KeyConfigTest, EnabledBindingsMapJoystickLeftAndKeys) {
   EXPECT_EQ(PollKeyConfig(states), 0);
 }
 
+// The four direction bindings are read whatever the binding count says; the count only says how
+// many button bindings follow them.
+TEST_F(KeyConfigTest, DirectionBindingsAreReadWhateverTheBindingCount) {
+  const struct {
+    int vk;
+    std::uint16_t dir;
+    int code;
+  } kKeys[] = {{VK_LEFT, KEY_LEFT, 4}, {VK_RIGHT, KEY_RIGHT, 6}, {VK_UP, KEY_UP, 2}, {VK_DOWN, KEY_DOWN, 8}};
+  for (const int count : {0, 1, 3, 4}) {
+    for (const auto& k : kKeys) {
+      SCOPED_TRACE(testing::Message() << "count " << count << " key " << k.vk);
+      auto bytes = DefaultBytes();
+      bytes[96] = static_cast<std::uint8_t>(count);
+      bytes[104] = 1;
+      ASSERT_TRUE(LoadKeyConfig(Write(bytes).c_str(), KeyConfig));
+      V<cInputState> states(1);
+      Hold({k.vk, 'Z'});
+      EXPECT_EQ(PollKeyConfig(states), 1);
+      EXPECT_EQ(states[0].m_wDir, k.dir);
+      EXPECT_EQ(states[0].m_nDirCode, k.code);
+      EXPECT_EQ(states[0].m_wButton, 0) << "button 1 is not in use";
+    }
+  }
+}
+
 // A binding in use on a device the program keeps no input state for (a second pad, or a number that is
 // no device at all) is the checked access's stop: its report line, the program closes, and input
 // state 0 stands in for the poll.

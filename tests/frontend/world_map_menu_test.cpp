@@ -80,19 +80,26 @@ TEST_F(WorldMapMenuTest, AFailedSlotWriteIsRefusedAndChangesNothing) {
   EXPECT_EQ(scene.m_nState, 2);
 }
 
-TEST_F(WorldMapMenuTest, AutoSaveOnSetsTheFlagAndWritesTheSlotWithIt) {
-  GameRecords().recSave.m_nSlot = 0;
-  cWorldMapMenuScene scene(world.Records(), world.Front());
-  Open(scene, ITEM_AUTOSAVE);
-  ASSERT_EQ(scene.m_nState, 3);
-  Move(scene, kUp);  // "オートセーブＯＮ"
-  Press(scene, kDecide);
-  EXPECT_EQ(GameRecords().recSave.m_nSlotMode, 1);
-  EXPECT_EQ(scene.m_nState, 1);
-  // The slot written carries the flag: a game continued from it goes on saving itself.
-  cSaveData saved;
-  ASSERT_EQ(saved.LoadSlot(0), 1);
-  EXPECT_EQ(saved.m_nSlotMode, 1);
+// Switching auto-saving on writes the slot at once, then sets the flag in memory: the slot holds the
+// flag as it was (the next return from play to the map writes it again, with the flag on).
+TEST_F(WorldMapMenuTest, AutoSaveOnWritesTheSlotThenSetsTheFlag) {
+  for (const int before : {0, 1}) {
+    SCOPED_TRACE(before);
+    GameRecords().recSave.m_nSlot = 0;
+    GameRecords().recSave.m_nSlotMode = before;
+    cWorldMapMenuScene scene(world.Records(), world.Front());
+    Open(scene, ITEM_AUTOSAVE);
+    ASSERT_EQ(scene.m_nState, 3);
+    if (!before) Move(scene, kUp);  // to "オートセーブＯＮ", where a switch already on opens
+    play.vSystemSound.clear();
+    Press(scene, kDecide);
+    EXPECT_EQ(play.vSystemSound, std::vector<int>{1});
+    EXPECT_EQ(GameRecords().recSave.m_nSlotMode, 1);
+    EXPECT_EQ(scene.m_nState, 1);
+    cSaveData saved;
+    ASSERT_EQ(saved.LoadSlot(0), 1);
+    EXPECT_EQ(saved.m_nSlotMode, before);
+  }
 }
 
 // The write that switching on makes fails (the box and the failure sound say so); auto-saving is on

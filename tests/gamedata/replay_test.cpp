@@ -200,6 +200,34 @@ TEST_F(ReplayFileTest, FileRoundTripIsReadOnlyAndNeverReplaced) {
   EXPECT_EQ(stage.m_nFps, 45);
 }
 
+// The one exception to "never replaced": a name the player chose to replace (the save chooser asked).
+// Even then a newer version's file stays as it is.
+TEST_F(ReplayFileTest, AConfirmedReplaceTakesTheFilesPlaceUnlessANewerVersionWroteIt) {
+  std::filesystem::create_directories(folder.Path() / "user_data" / "rpl4");
+  cStageData stage, settings;
+  cSaveData save;
+  cReplayData replay;
+  const std::string path = "user_data\\rpl4\\a.rpl4_996";
+  const auto host = folder.Path() / "user_data" / "rpl4" / "a.rpl4_996";
+  replay.m_nSeed = 1;
+  ASSERT_EQ(replay.SaveFile(path, stage, settings, save), 1);
+  replay.m_nSeed = 2;
+  RecordStatus status;
+  ASSERT_EQ(replay.SaveFile(path, stage, settings, save, &status, REPLAYTARGET::ConfirmedReplace), 1);
+  cReplayData loaded;
+  ASSERT_EQ(loaded.LoadFile(path, stage, settings, save), 1);
+  EXPECT_EQ(loaded.m_nSeed, 2);
+  EXPECT_EQ(std::filesystem::status(host).permissions() & std::filesystem::perms::owner_write, std::filesystem::perms::none);
+
+  std::vector<std::uint8_t> newer = RawBytes::ReadFile(host);
+  newer[0] = 0xE5;  // 997
+  std::filesystem::permissions(host, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  RawBytes::WriteFile(host, newer);
+  EXPECT_EQ(replay.SaveFile(path, stage, settings, save, &status, REPLAYTARGET::ConfirmedReplace), 0);
+  EXPECT_EQ(status, RecordStatus::TooNew);
+  EXPECT_EQ(RawBytes::ReadFile(host), newer);
+}
+
 // A small deterministic "stage": each frame mixes the input words and a random draw into the state;
 // on frames 7 and 19 a message asks for a choice, made by script while recording and taken from
 // the replay in playback. One line per frame: frame, words, choice, state.

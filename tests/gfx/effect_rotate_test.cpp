@@ -214,6 +214,21 @@ TEST_P(RotateTest, TheSoftwarePathReadsNothingLeftOfTheSource) {
   }
 }
 
+// The software turn copies each pixel as it is, also onto the full-screen 16-bit back buffer of
+// Direct3D (5-6-5), where plain blits convert 1-5-5-5 pictures: a picture turned there keeps its
+// source's bits.
+TEST_P(RotateTest, TheSoftwareTurnCopiesPixelsUnchanged) {
+  // The 32-bit Direct3D back buffer keeps no alpha of its own: there a pixel loses its top byte.
+  if (D3D() && Bpp() == 32) GTEST_SKIP();
+  const std::uint32_t raw[] = {0xA6AC, 0x7FFF, 0x8000, 0xFFFF, 0x1234, 0x0421, 0x83E0, 0xFC1F};
+  const auto bits = [&](std::uint32_t v) { return DD8() ? v & 0xFF : v; };
+  DDSURFACEDATA* src = Make(8, 1, true);
+  for (int i = 0; i < 8; ++i) Put(src, i, 0, bits(raw[i]));
+  Fill(&BackBuffer, 0);
+  ASSERT_TRUE(DDEffectRotate(&BackBuffer, 104, 50, 8, 1, 4, 0, 0, src, 0, 0, 0));
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Raw(&BackBuffer, 100 + i, 50), bits(raw[i])) << "picture pixel " << i;
+}
+
 INSTANTIATE_TEST_SUITE_P(AllConfigs, RotateTest, ::testing::ValuesIn(kGfxConfigs), ConfigName);
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "../support/test_world.h"
 #include "app/report.h"
@@ -119,16 +122,40 @@ TEST_F(PaletteTest, FadeOnDirectDrawReplaysTheCapturedFirstFrame) {
   EXPECT_TRUE(DDSurfaceBuf(&BackBuffer)->store == first);
 }
 
-TEST_F(PaletteTest, BlendTableMustBeWhole) {
+// A blend table file is read as far as it goes. A short one still starts the game: what it holds is
+// loaded, every entry past it shows the drawn pixel unblended (entry [d x 256 + s] = s) rather than
+// what an earlier table left there, and the report names the file. A longer one gives its first
+// 65,536 bytes; only a missing file fails.
+TEST_F(PaletteTest, BlendTablesLoadWhatTheFileHolds) {
   ASSERT_TRUE(StartGraphics(kDD8));
-  dir.Write("bmp/hbt/full.dat", std::vector<std::uint8_t>(65536, 7));
-  dir.Write("bmp/hbt/short.dat", std::vector<std::uint8_t>(1000, 9));
+  const auto report = dir.Path() / "Report_Game.txt";
+  ASSERT_EQ(ReportOpen(report.c_str()), 1);
+  const struct {
+    const char* name;
+    std::size_t size;
+  } kFiles[] = {{"full", 65536}, {"long", 70000}, {"short", 1000}, {"hbt00", 65535}, {"empty", 0}};
+  for (const auto& f : kFiles) {
+    SCOPED_TRACE(f.name);
+    std::vector<std::uint8_t> bytes(f.size);
+    for (std::size_t i = 0; i < f.size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    dir.Write(std::string("bmp/hbt/") + f.name + ".dat", bytes);
+    std::vector<BYTE> table(65536, 0xEE);
+    ASSERT_TRUE(DDLoadBlendTable(table.data(), (std::string("bmp\\hbt\\") + f.name + ".dat").c_str()));
+    for (std::size_t i = 0; i < 65536; ++i)
+      ASSERT_EQ(table[i], i < f.size ? bytes[i] : i % 256) << "entry " << i;
+  }
   std::vector<BYTE> table(65536, 0);
-  EXPECT_TRUE(DDLoadBlendTable(table.data(), "bmp\\hbt\\full.dat"));
-  EXPECT_EQ(table[65535], 7);
-  EXPECT_FALSE(DDLoadBlendTable(table.data(), "bmp\\hbt\\short.dat"));
-  EXPECT_EQ(table[0], 7) << "a short file leaves the table alone";
   EXPECT_FALSE(DDLoadBlendTable(table.data(), "bmp\\hbt\\none.dat"));
+  // The game's own colour set starts with the short table.
+  EXPECT_EQ(LoadHbtPalette(0), 1);
+  EXPECT_EQ(BlendTable[65535], 255);
+  ReportOpen("/dev/null");
+  std::ifstream in(report, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* name : {"short", "hbt00", "empty"})
+    EXPECT_NE(text.find(std::string("bmp\\hbt\\") + name + ".dat"), std::string::npos) << text;
+  EXPECT_EQ(text.find("full.dat"), std::string::npos) << text;
+  EXPECT_EQ(text.find("long.dat"), std::string::npos) << text;
 }
 
 TEST_F(PaletteTest, PaletteVariantsRotateOrCopyRows) {

@@ -97,7 +97,7 @@ TEST_F(FileIoTest, FailedWriteKeepsThePreviousFile) {
   EXPECT_FALSE(plat::WriteFileAtomic("missing/save.dat", "new", 3));
 }
 
-TEST_F(FileIoTest, ReadOnlyAndNoReplaceTargetsAreNeverOverwritten) {
+TEST_F(FileIoTest, ReadOnlyAndNoReplaceTargetsAreKeptUnlessReplacingIsChosen) {
   Touch("replay.rpl", "old");
   ASSERT_TRUE(plat::SetReadOnly("replay.rpl", true));
   EXPECT_TRUE(plat::IsReadOnly("replay.rpl"));
@@ -110,6 +110,15 @@ TEST_F(FileIoTest, ReadOnlyAndNoReplaceTargetsAreNeverOverwritten) {
   EXPECT_TRUE(plat::IsReadOnly("second.rpl"));
   EXPECT_EQ(Slurp("second.rpl"), "new");
   EXPECT_EQ(EntriesIn("."), 2);
+
+  // Replacing one its user chose to replace: the new bytes, read-only again, nothing left beside it.
+  ASSERT_TRUE(plat::WriteFileAtomic("second.rpl", "newer", 5, {.readOnly = true, .replaceReadOnly = true}));
+  EXPECT_TRUE(plat::IsReadOnly("second.rpl"));
+  EXPECT_EQ(Slurp("second.rpl"), "newer");
+  EXPECT_EQ(EntriesIn("."), 2);
+  // Never a folder in the file's place.
+  std::filesystem::create_directory("dir.rpl");
+  EXPECT_FALSE(plat::WriteFileAtomic("dir.rpl", "new", 3, {.replaceReadOnly = true}));
 }
 
 TEST_F(FileIoTest, ReadWholeFileStatuses) {

@@ -238,6 +238,52 @@ TEST_F(MessageWndTest, OpeningCountdownAndOwner) {
   EXPECT_EQ(bQuit, 0);
 }
 
+// An owner that goes ends a text window on the next drawn frame, also one whose place is fixed (a
+// speech bubble never floats where its speaker was); only an icon that has a remembered place stays
+// there for the rest of its time.
+TEST_F(MessageWndTest, AGoneOwnerEndsTextWindowsAndFixedIconsStay) {
+  const struct {
+    int kind, fixPos;
+    bool ends;
+  } kCases[] = {
+      {MSGWND_TEXT, 0, true},
+      {MSGWND_TEXT, 1, true},
+      {MSGWND_PICTUREICON, 1, false},
+      {MSGWND_SYSTEMICON, 1, false},
+      {MSGWND_SYSTEMICON, 0, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " fixed " << c.fixPos);
+    ownerAlive = true;
+    cMessageWnd w(store);
+    w.Setup({.nKind = c.kind,
+             .lpText = "1234",
+             .nPlace = MSGPLACE_ABOVE_CHARA,
+             .bFixPos = c.fixPos,
+             .nMode = MSGMODE_TIMED,
+             .nFrames = 30,
+             .bCountWhileHeld = 1,
+             .nOwnerKey = 3,
+             .bNoOpening = 1});
+    const std::size_t surfaces = store.lstSurface.size();
+    int x, y;
+    ASSERT_TRUE(w.Place(x, y, view));
+    ASSERT_EQ(w.UpdateDraw(&BackBuffer, 0, view), 0);
+    ownerAlive = false;
+    EXPECT_EQ(w.UpdateDraw(&BackBuffer, 0, view), c.ends ? 1 : 0);
+    if (c.ends) {
+      EXPECT_EQ(w.m_lpSurface, nullptr);
+      EXPECT_EQ(store.lstSurface.size(), surfaces - (c.kind == MSGWND_TEXT ? 1 : 0)) << "its surface goes with it";
+    } else {
+      int x2, y2;
+      ASSERT_TRUE(w.Place(x2, y2, view));
+      EXPECT_EQ(x2, x);
+      EXPECT_EQ(y2, y);
+    }
+  }
+  EXPECT_EQ(bQuit, 0);
+}
+
 // Two scenes' windows (a play scene being replaced by the next one) never touch each other's
 // surfaces: releasing one store's leaves the other's window drawing into its own.
 TEST_F(MessageWndTest, WindowsOfTwoStoresKeepTheirSurfacesApart) {

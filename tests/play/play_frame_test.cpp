@@ -177,8 +177,10 @@ TEST_F(PlayFrameTest, SetUpPlacesThePlayerOnceTheClonesOnConsecutiveKeysAndTheIt
 
 // A new attempt starts with no message asked for, as its replay's playback in a fresh process does:
 // what the last attempt's message left (kind, choices, the row chosen) is gone. Its replay may be
-// saved automatically again, though the last attempt's was.
-TEST_F(PlayFrameTest, ANewAttemptKeepsNothingOfTheLastMessageRequestOrAutomaticSave) {
+// saved automatically again, though the last attempt's was. No screen colour of the last attempt (a
+// red flash, a darkened cave) stays: every field is cleared, and the colour a return goes back to is
+// none (alpha 255).
+TEST_F(PlayFrameTest, ANewAttemptKeepsNothingOfTheLastMessageRequestScreenColourOrAutomaticSave) {
   Stage(kFlat, 1);
   Player(1, 4);
   Start();
@@ -186,12 +188,25 @@ TEST_F(PlayFrameTest, ANewAttemptKeepsNothingOfTheLastMessageRequestOrAutomaticS
   scene->m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, 0, &choices);
   scene->m_MsgRequest.m_nChosen = 1;
   scene->m_bReplayAutoSaved = 1;
+  cScreenColor& colour = scene->m_ScreenColor;
+  colour.Set(255, 0, 0, 50, 0, 0, 0, 0);
+  colour.Set(0, 40, 255, 80, 0, 10, 1, 3);
+  colour.m_nAlpha = colour.m_nPrevAlpha = 90;
+  colour.m_nCounter = colour.m_nRepeatCount = 2;
   scene->Setup(cStageScene::SETUP_RESTART, cStageScene::SETUP_SAME_PLAY);
   EXPECT_EQ(scene->m_bReplayAutoSaved, 0);
   EXPECT_EQ(scene->m_MsgRequest.m_nKind, 0);
   EXPECT_EQ(scene->m_MsgRequest.m_nChosen, 0);
   EXPECT_EQ(scene->m_MsgRequest.m_nChoiceCount, 0);
   EXPECT_TRUE(scene->m_MsgRequest.m_vChoice.empty());
+  const std::int32_t ints[] = {colour.m_bDDActive, colour.m_nStrength,    colour.m_bReturn, colour.m_nDuration,
+                               colour.m_bFlash,    colour.m_nRepeat,      colour.m_bActive, colour.m_nCounter,
+                               colour.m_nRepeatCount, colour.m_nAlpha, colour.m_nPrevStrength};
+  for (std::int32_t v : ints) EXPECT_EQ(v, 0);
+  const std::uint8_t bytes[] = {colour.m_cRed,     colour.m_cGreen,     colour.m_cBlue,
+                                colour.m_cPrevRed, colour.m_cPrevGreen, colour.m_cPrevBlue};
+  for (std::uint8_t v : bytes) EXPECT_EQ(v, 0);
+  EXPECT_EQ(colour.m_nPrevAlpha, 255);
 }
 
 TEST_F(PlayFrameTest, TheStageMusicIsAskedForByTheTableWithTheStagesLoopFlag) {

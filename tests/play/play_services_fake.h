@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "play/world/play_services.h"
@@ -23,8 +24,10 @@ class cRecordingPlayServices : public IPlayServices {
     vBgm.push_back({6, number});
     vStageBgmLoop.push_back(loop);
   }
-  void RequestReplaySave(int which, int) override { vReplaySave.push_back(which); }
-  int RequestLoadReplay() override { return 0; }
+  WINDOWREPLY AskWindow(const WINDOWREQUEST& request) override {
+    vWindowRequest.push_back(request);
+    return fnWindow ? fnWindow(request) : WINDOWREPLY::Refused;
+  }
   std::uint32_t SeedClockMs() override { return nSeedClock; }
 
   std::vector<int> vSystemSound;
@@ -35,6 +38,8 @@ class cRecordingPlayServices : public IPlayServices {
   };
   std::vector<BGM> vBgm;
   std::vector<int> vStageBgmLoop;
-  std::vector<int> vReplaySave;
+  std::vector<WINDOWREQUEST> vWindowRequest;
+  // What the window thread does with a request; none: it refuses every one.
+  std::function<WINDOWREPLY(const WINDOWREQUEST&)> fnWindow;
   std::uint32_t nSeedClock = 0;
 };

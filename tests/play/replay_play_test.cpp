@@ -142,7 +142,7 @@ TEST_F(ReplayFileTest, SaveKeysAskForTheCurrentOrPreviousPlay) {
   REPLAYKEYS keys;
   keys.keyHeld = [&](int key) { return key == f; };
   keys.playSound = [&](int n) { sounds.push_back(n); };
-  keys.requestSave = [&](int which, int) { requests.push_back(which); };
+  keys.requestSave = [&](int which) { requests.push_back(which); };
 
   // F1 with nothing recorded: the refusal sound, at most once per 60 frames of holding.
   f = 1;

@@ -9,6 +9,7 @@
 #include "../support/font_golden.h"
 #include "app/app_state.h"
 #include "app/input.h"
+#include "gamedata/flow_cmd.h"
 #include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
@@ -25,11 +26,15 @@
 #include "play/menu_cursor.h"
 #include "play/objects/chara.h"
 #include "play/objects/effect_obj.h"
+#include "play/objects/expr_eval.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
+#include "play/objects/status_access.h"
+#include "play/objects/status_ops.h"
 #include "play/stage/message_wnd.h"
 #include "play/stage/msg_request.h"
 #include "play/stage/stage_pictures.h"
+#include "play/world/play_math.h"
 #include "play/world/stage_world.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
@@ -460,6 +465,20 @@ TEST_P(StageDrawTest, ThePlayersBoxesAreShownWhereTheyLie) {
   EXPECT_TRUE(Frame() == drawn);
 }
 
+// The stage set up with one placed character: the player on cell (x, y) with the given sight.
+void SetUpWithSight(cStageScene& scene, int x, int y, int shape, int sight) {
+  cCharaDef def;
+  def.m_nGraphic = 1;
+  def.m_cOperator = OPERATOR_PLAYER;
+  def.m_cSide = 0;
+  def.m_nX = static_cast<std::int16_t>(x);
+  def.m_nY = static_cast<std::int16_t>(y);
+  def.m_cSightShape = static_cast<std::int8_t>(shape);
+  def.m_cSight = static_cast<std::int8_t>(sight);
+  GameRecords().recStageFile.m_vPlacedChara.assign(1, def);
+  scene.Setup(cStageScene::SETUP_FIRST, cStageScene::SETUP_NEW_PLAY);
+}
+
 // Set-up makes the sight mask when the player's sight is not 0, whatever its mode; a player who sees
 // the whole screen leaves no mask of an earlier attempt to be drawn.
 TEST_P(StageDrawTest, SetUpMakesTheSightMaskForASightThatIsNotZero) {
@@ -469,21 +488,61 @@ TEST_P(StageDrawTest, SetUpMakesTheSightMaskForASightThatIsNotZero) {
     bool made;
   } cases[] = {{0, 3, true}, {1, 0, false}, {2, 4, true}, {1, 0, false}};
   for (const auto& c : cases) {
-    cCharaDef def;
-    def.m_nGraphic = 1;
-    def.m_cOperator = OPERATOR_PLAYER;
-    def.m_cSide = 0;
-    def.m_nX = 4, def.m_nY = 4;
-    def.m_cSightShape = static_cast<std::int8_t>(c.shape);
-    def.m_cSight = static_cast<std::int8_t>(c.sight);
-    GameRecords().recStageFile.m_vPlacedChara.assign(1, def);
-    scene->Setup(cStageScene::SETUP_FIRST, cStageScene::SETUP_NEW_PLAY);
+    SetUpWithSight(*scene, 4, 4, c.shape, c.sight);
     ASSERT_EQ(bQuit, 0);
     DDSURFACEDATA& mask = SurfaceTable[kSightMaskSurface];
     EXPECT_EQ(DDSurfaceBuf(&mask) != nullptr, c.made) << c.shape << " " << c.sight;
     if (c.made) {
       EXPECT_EQ(mask.nWidth, 1280 + 2 * 16 * c.sight) << c.shape << " " << c.sight;
     }
+  }
+}
+
+// A "light radius" pick-up: an expression or a status operation that changes the player's sight
+// makes the mask again for the new sight, so that the hole has the new size and sits where the player
+// looks (shapes 2 and 4 shift it ahead by the sight), also for a player who started seeing
+// everything (no mask) and one whose sight falls to 0 (all hidden).
+TEST_P(StageDrawTest, AChangeOfSightMakesTheMaskAgain) {
+  NoLayers();
+  const struct {
+    bool expression;
+    int shape, before, after;
+  } cases[] = {{false, 1, 0, 4}, {true, 1, 0, 4}, {false, 2, 3, 6}, {true, 4, 6, 2}, {true, 3, 2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.expression ? "expression" : "status operation") << " shape " << c.shape
+                                    << " sight " << c.before << " -> " << c.after);
+    SetUpWithSight(*scene, 8, 6, c.shape, c.before);
+    // Blocks over the whole screen, so that the mask's hole shows.
+    for (int row = 0; row < 15; ++row)
+      for (int column = 0; column < 20; ++column) PutBlock(column, row, 1 + (column + row) % 2 * 15, 0);
+    cPlayer& player = *StageWorld().FirstPlayer();
+    player.m_nDir = 1;
+    if (c.expression) {
+      ASSERT_EQ(RunCode(StageWorld(), "my.sight = " + std::to_string(c.after), &player), 1);
+    } else {
+      cFlowCmd cmd;
+      cmd.m_cKind = 22;
+      cmd.m_vParam.assign(25, 0);
+      cmd.m_vParam[4] = STATUS_SIGHT;
+      cmd.m_vParam[6] = VALOP_SET;
+      cmd.m_vParam[8] = c.after;
+      DoStatusOp(StageWorld(), &player, cmd, nullptr);
+    }
+    ASSERT_EQ(player.m_nSightPx, 16 * c.after);
+    ASSERT_EQ(bQuit, 0);
+    DDSURFACEDATA& mask = SurfaceTable[kSightMaskSurface];
+    if (DDSurfaceBuf(&mask) == nullptr) {
+      ADD_FAILURE() << "no mask";
+      continue;
+    }
+    EXPECT_EQ(mask.nWidth, 1280 + 2 * 16 * c.after);
+    EXPECT_EQ(mask.nHeight, 960 + 2 * 16 * c.after);
+    scene->Draw(1, 1, 0, 0);
+    const std::vector<std::uint32_t> changed = Frame();
+    // The frame a mask made for that sight from the start shows.
+    ASSERT_EQ(BuildSightMask(StageWorld().Records().recSystem, &player, &mask, &SurfaceTable[kSightWorkSurface]), 1);
+    scene->Draw(1, 1, 0, 0);
+    EXPECT_TRUE(Frame() == changed);
   }
 }
 

@@ -46,11 +46,10 @@ int CountRankingView(cStageScene&) {
 
 // The name the player types when the window thread shows the name entry.
 std::string gTypedName;
-LRESULT NameEntryWindow(HWND, UINT msg, WPARAM, LPARAM) {
-  if (msg != WM_NAMEDIALOG) return 0;
+WINDOWREPLY NameEntryWindow(const WINDOWREQUEST& request) {
+  if (request.nTask != WINDOWTASK::EnterRankingName) return WINDOWREPLY::Refused;
   if (cStageScene* scene = lpStageScene.load()) scene->m_strRankName = gTypedName;
-  bNameDialogDone = 1;
-  return 1;
+  return WINDOWREPLY::Chosen;
 }
 
 class StageEndTest : public StageSceneTest {
@@ -202,7 +201,8 @@ TEST_F(StageEndTest, ResultsAddUpAndStopAtTheIntRange) {
 }
 
 // Each multiple of the points per life crossed gives a life, its sound and a 30-frame display of
-// its own; lives stop at 99 and so does the series; unlimited lives get none.
+// its own; lives stop at 99 but the series goes on (a player at 99 still hears and sees each one),
+// up to 99 displays for a score that crosses more; unlimited lives get none.
 TEST_F(StageEndTest, ExtraLivesForTheScore) {
   const struct {
     const char* name;
@@ -211,12 +211,14 @@ TEST_F(StageEndTest, ExtraLivesForTheScore) {
   } cases[] = {
       {"two thresholds", 1, 900, 1200, 1000, 1, 3, 2},
       {"none crossed", 1, 100, 800, 1000, 1, 1, 0},
-      {"the last below 99", 98, 900, 1200, 1000, 1, 99, 1},
-      {"at 99", 99, 900, 1200, 1000, 1, 99, 0},
+      {"the last below 99", 98, 900, 1200, 1000, 1, 99, 2},
+      {"at 99", 99, 900, 1200, 1000, 1, 99, 2},
+      {"above 99 none is taken", 120, 900, 1200, 1000, 1, 120, 2},
       {"unlimited", kUnlimitedLives, 900, 1200, 1000, 1, kUnlimitedLives, 0},
       {"switched off", 1, 900, 1200, 1000, 0, 1, 0},
       {"no points per life", 1, 900, 1200, 0, 1, 1, 0},
-      {"a huge score stops at 99", 0, 0, 999999999, 1, 1, 99, 99},
+      {"a huge score: lives stop at 99, displays too", 0, 0, 999999999, 1, 1, 99, 99},
+      {"a huge score at 99", 99, 0, 999999999, 1, 1, 99, 99},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -323,8 +325,7 @@ class RankingRegistrationTest : public StageEndTest {
     StageEndTest::SetUp();
     WriteStage("s1.stg4");
     std::filesystem::create_directories(folder / "user_data" / "free");
-    plat::DestroyMainWindow(hWndMain.load());
-    hWndMain = plat::CreateMainWindow(NameEntryWindow);
+    services.fnWindow = NameEntryWindow;
     gTypedName = "ABC";
     SceneMgr.nGameType = GAMETYPE_FREE;
     SceneMgr.nPlayMode = PLAYMODE_FREE;

@@ -195,11 +195,13 @@ TEST_F(StageSceneTest, PauseKeyFiresWhereAndWhenItIsAllowed) {
 }
 
 // A caption shows on 79 frames and state 1 ends on the 80th; without one it ends on its first frame.
+// With both stage-start captions the second follows the first on its own counter (79 + 79 frames);
+// a replay shows its own caption alone.
 TEST_F(StageSceneTest, CaptionsLastEightyFramesOrOne) {
   const struct {
     int gameType, caption1, caption2, testPlayDirect, frames;
   } cases[] = {
-      {3, 1, 0, 0, 80}, {3, 0, 1, 0, 80}, {3, 1, 1, 0, 80}, {4, 0, 0, 0, 80},
+      {3, 1, 0, 0, 80}, {3, 0, 1, 0, 80}, {3, 1, 1, 0, 159}, {4, 0, 0, 0, 80}, {4, 1, 1, 0, 80},
       {3, 0, 0, 0, 1},  {3, 1, 1, 1, 1},  {4, 0, 0, 1, 1},
   };
   for (const auto& c : cases) {

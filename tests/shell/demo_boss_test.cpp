@@ -1,9 +1,15 @@
 // The keep's boss played by the real program: shot at from the start, it shows its HP gauge over
-// its head, the bar as long as its HP left of 50 pixels.
+// its head, the bar as long as its HP left of 50 pixels; downed in mid-leap, its body falls, its
+// fireballs vanish and the story's last words show before the clear.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
+#include <sstream>
+#include <vector>
 
 #include "demo_game.h"
 #include "platform/png_io.h"
@@ -74,6 +80,105 @@ TEST(DemoBossTest, ShowsItsHpGaugeWhileItIsHit) {
   for (int y = 0; y + 1 < h; ++y)
     for (int x = 0; x + kGaugeWidth <= w; ++x) found += GaugeAt(px, w, x, y, bar);
   EXPECT_EQ(found, 1) << "boss HP " << bossHp << ", bar " << bar;
+}
+
+// What one frame of the trace shows: the stage's state, its message windows, each character's key,
+// height and HP, and each shot's sideways speed.
+struct CHARA {
+  int nKey;
+  double dY;
+  int nHp;
+};
+struct FRAME {
+  int nState = -1, nMsgWindows = 0;
+  std::vector<CHARA> vChara;
+  std::vector<double> vShotSpeedX;
+};
+
+// The number after `key` at `at` or later in line, and where it ended; nan when the key is missing.
+double NumberAfter(const std::string& line, const std::string& key, std::size_t& at) {
+  at = line.find(key, at);
+  if (at == std::string::npos) return std::nan("");
+  char* end = nullptr;
+  const double v = std::strtod(line.c_str() + at + key.size(), &end);
+  at = static_cast<std::size_t>(end - line.c_str());
+  return v;
+}
+
+FRAME ReadFrame(const std::string& line) {
+  FRAME f;
+  std::size_t at = 0;
+  f.nState = static_cast<int>(NumberAfter(line, "\"state\":", at));
+  at = 0;
+  const double windows = NumberAfter(line, "\"m_nMsgWindows\":", at);
+  f.nMsgWindows = std::isnan(windows) ? 0 : static_cast<int>(windows);
+  for (at = 0; (at = line.find("{\"kind\":\"chara\"", at)) != std::string::npos;) {
+    const int key = static_cast<int>(NumberAfter(line, "\"m_nKey\":", at));
+    const double y = NumberAfter(line, "\"m_dY\":", at);
+    f.vChara.push_back({key, y, static_cast<int>(NumberAfter(line, "\"m_nHp\":", at))});
+  }
+  for (at = 0; (at = line.find("{\"kind\":\"shot\"", at)) != std::string::npos;)
+    f.vShotSpeedX.push_back(NumberAfter(line, "\"m_dSpeedX\":", at));
+  return f;
+}
+
+// Firing, with a jump over the lord's next fan now and then: he goes down in the middle of a leap,
+// his fireballs in the air.
+TEST(DemoBossTest, TheLordFallsHisFireballsVanishAndTheStorysLastWordsShowBeforeTheClear) {
+  GameFolder g("demo_boss_fall", false);
+  std::string error;
+  ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+  std::string script = "5* 2 0\n";
+  for (int i = 0; i < 6; ++i) script += "20* 0 2\n14* 0 3\n";
+  script += "600* 0 2\n";
+  const auto input = g.root / "input.txt", trace = g.root / "trace.jsonl";
+  std::ofstream(input) << script;
+  ASSERT_EQ(kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--test-play",
+                                        "data\\stg4\\Keep.stg4", "--input", input.string(), "--frames", "1100",
+                                        "--trace", trace.string()},
+                                       g.Env(), g.root)),
+            0);
+  std::vector<FRAME> frames;
+  std::istringstream in(kxtest::ReadFile(trace));
+  for (std::string line; std::getline(in, line);) frames.push_back(ReadFrame(line));
+  ASSERT_FALSE(frames.empty());
+  ASSERT_FALSE(frames.front().vChara.empty());
+  const int lord = frames.front().vChara.front().nKey;
+  // The lord while he lives: null once he is down (no HP left) or gone.
+  auto alive = [lord](const FRAME& f) -> const CHARA* {
+    for (const CHARA& c : f.vChara)
+      if (c.nKey == lord && c.nHp > 0) return &c;
+    return nullptr;
+  };
+  // The frame he is down on, the height he stood at, and the first frame of the clear.
+  std::size_t death = 0, clear = 0;
+  double standing = 0;
+  for (std::size_t i = 0; i < frames.size() && !death; ++i) {
+    if (const CHARA* c = alive(frames[i])) standing = std::max(standing, c->dY);
+    else death = i;
+  }
+  for (std::size_t i = death; i < frames.size() && !clear; ++i)
+    if (frames[i].nState == 4) clear = i;
+  ASSERT_GT(death, 0u) << "the lord never went down";
+  ASSERT_LT(alive(frames[death - 1])->dY, standing - 8) << "the route no longer meets the lord in mid-leap";
+  const auto fireballs = [](const FRAME& f) {
+    return std::count_if(f.vShotSpeedX.begin(), f.vShotSpeedX.end(), [](double v) { return v < 0; });
+  };
+  ASSERT_GT(fireballs(frames[death - 1]), 0) << "no fireball was flying when the lord went down";
+
+  // Play goes on past his fall, without his fireballs; his body falls to the floor before the clear,
+  // and the last words show meanwhile.
+  EXPECT_EQ(frames[death].nState, 2);
+  EXPECT_EQ(fireballs(frames[death]), 0);
+  ASSERT_GT(clear, death) << "the clear came with his fall, or never";
+  ASSERT_EQ(frames[death].vChara.size(), 1u);
+  EXPECT_LT(frames[death].vChara.front().dY, standing - 8);
+  ASSERT_EQ(frames[clear].vChara.size(), 1u);
+  EXPECT_GT(frames[clear].vChara.front().dY, standing - 2) << "the body is not on the floor";
+  const auto shown = std::count_if(frames.begin() + static_cast<std::ptrdiff_t>(death),
+                                   frames.begin() + static_cast<std::ptrdiff_t>(clear),
+                                   [](const FRAME& f) { return f.nMsgWindows > 0; });
+  EXPECT_GE(shown, 120) << "the last words did not show for two seconds";
 }
 
 }  // namespace demo_boss_test

@@ -1,6 +1,7 @@
 // The demo's stages as a new player meets them, each started directly by the real program with
 // scripted keys: the meadow's hero fires with button 2 as every other stage's does, the guide who
-// asks the way hurts nobody, and the keep's lord hurts a hero who only stands and fires back.
+// asks the way hurts nobody, the keep's lord hurts a hero who only stands and fires back, and a hit
+// spares the hero for a moment.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,6 +19,7 @@ using kxtest::GameFolder;
 // a shot in flight.
 struct SEEN {
   int nMinHp = -1, nStartHp = -1, nShotFrames = 0;
+  std::vector<int> vHp;  // the hero's HP on each frame that has him
 };
 
 SEEN PlayStage(const std::string& name, const std::string& stage, const std::string& script, int frames) {
@@ -42,6 +44,7 @@ SEEN PlayStage(const std::string& name, const std::string& stage, const std::str
     std::smatch m;
     if (!std::regex_search(line, m, hp)) continue;
     const int h = std::stoi(m[1]);
+    seen.vHp.push_back(h);
     if (seen.nStartHp < 0) seen.nStartHp = h;
     seen.nMinHp = seen.nMinHp < 0 ? h : std::min(seen.nMinHp, h);
     seen.nShotFrames += line.find(R"("kind":"shot")") != std::string::npos;
@@ -67,6 +70,26 @@ TEST(DemoFairPlayTest, TheKeepsLordHurtsAHeroWhoStandsAndFires) {
   const SEEN s = PlayStage("lord", "Keep", "5* 2 0\n600* 0 2\n", 600);
   ASSERT_GT(s.nStartHp, 0);
   EXPECT_LT(s.nMinHp, s.nStartHp);
+}
+
+TEST(DemoFairPlayTest, AHitSparesTheHeroForAMoment) {
+  // Up to the lord and firing there: his fans of fireballs come at the hero again and again, two
+  // or three at once. Each hit takes one HP and spares him for a while; a new life starts afresh.
+  const SEEN s = PlayStage("mercy", "Keep", "90* 2 0\n600* 0 2\n", 690);
+  int hits = 0;
+  std::size_t lastHit = 0;
+  for (std::size_t f = 1; f < s.vHp.size(); ++f) {
+    const int lost = s.vHp[f - 1] - s.vHp[f];
+    if (lost < 0) lastHit = 0;
+    if (lost <= 0) continue;
+    EXPECT_EQ(lost, 1) << "frame " << f + 1;
+    if (lastHit) {
+      EXPECT_GE(f - lastHit, static_cast<std::size_t>(kxbuild::kDemoMercyFrames)) << "frame " << f + 1;
+    }
+    lastHit = f;
+    ++hits;
+  }
+  EXPECT_GE(hits, 3);
 }
 
 }  // namespace demo_fair_play_test

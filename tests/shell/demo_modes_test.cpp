@@ -234,8 +234,8 @@ TEST_F(DemoModesTest, TheOtherAnswerClearsTheFirstStageAndKeepsTheGrottoClosed) 
   ASSERT_FALSE(HasFailure());
   ExpectMeets(r, {{1, 2, nullptr, nullptr, "the first node's prompt"},
                   {6, 2, "\"s12\"", nullptr, "the guide's question"},
-                  {6, 2, "\"s1\"", "44f16023e01f1352", "the answer"},
-                  {6, 4, "\"s15\"", "9ca317f258f3efb6", "the clear"},
+                  {6, 2, "\"s1\"", "283e6d121b048659", "the answer"},
+                  {6, 4, "\"s15\"", "28b6674584ba87af", "the clear"},
                   {6, 4, "\"s17\"", nullptr, "the ranking registered"},
                   {1, 1, nullptr, "f68eb064315213e5", "back on the map"},
                   {2, 1, nullptr, nullptr, "the world-map menu"},
@@ -309,9 +309,9 @@ TEST_F(DemoModesTest, AChallengeWorldIsClearedAndItsRowShowsTheMarkAndBestScore)
   const RUN r = Play("modes_challenge", kChallengeRoute);
   ASSERT_FALSE(HasFailure());
   ExpectMeets(r, {{3, 1, nullptr, nullptr, "the stage select"},
-                  {6, 4, "\"s15\"", "7cf7f8fc0d0c547e", "the first part cleared"},
+                  {6, 4, "\"s15\"", "a5f262e49f623bd3", "the first part cleared"},
                   {6, 0, nullptr, nullptr, "the second part set up"},
-                  {6, 4, "\"s15\"", "f8a10fc4c393f3e5", "the second part cleared"},
+                  {6, 4, "\"s15\"", "4732b1b1bfc179fb", "the second part cleared"},
                   {6, 4, "\"s17\"", nullptr, "the ranking registered"},
                   {3, 1, nullptr, "19ace769cafc25f2", "the stage select again"},
                   {0, 1, nullptr, nullptr, "the title at the end"}});
@@ -385,10 +385,10 @@ TEST_F(DemoModesTest, TheOptionsFreeListAndReplayListPlayTheReplayThisRunSaved) 
   ExpectMeets(r, {{7, 1, nullptr, nullptr, "the options"},
                   {0, 1, nullptr, nullptr, "the title after the options"},
                   {4, 1, nullptr, nullptr, "the free list"},
-                  {6, 4, "\"s15\"", "693638af6217f630", "the free stage cleared"},
+                  {6, 4, "\"s15\"", "5021d60a6e4c0a2e", "the free stage cleared"},
                   {0, 1, nullptr, nullptr, "the title after free play"},
                   {5, 1, nullptr, nullptr, "the replay list"},
-                  {6, 4, "\"s15\"", "6036267ff25218b0", "the replay's clear"},
+                  {6, 4, "\"s15\"", "1b9c923d9dfb4eae", "the replay's clear"},
                   {6, 0, nullptr, nullptr, "the next replay set up"},
                   {0, 1, nullptr, nullptr, "the title at the end"}});
   // The replay ends on the frame the play cleared on, in the same state: every object, variable and
@@ -412,7 +412,7 @@ TEST_F(DemoModesTest, TheOptionsFreeListAndReplayListPlayTheReplayThisRunSaved) 
   ExpectUserFiles(*g, {{"user_data/Free.dat", 0x0c82f97d44f95b27},
                       {"user_data/Option.dat", 0x13134220c9193ce7},
                       {"user_data/Replay.dat", 0xe6530947b59fcb37},
-                      {"user_data/rpl4/2024_0105_093007_c02-1_CLEAR_.rpl4_996", 0x8a7957d6262ce850}});
+                      {"user_data/rpl4/2024_0105_093007_c02-1_CLEAR_.rpl4_996", 0x140023da0aa18f09}});
 }
 
 }  // namespace demo_modes_test

@@ -255,7 +255,8 @@ const std::string kKeepRoute = std::string(kContinueSlot2) + R"(# the keep: two 
 5* 2 0
 )" + Dodging(9) + "shot keep\n" + Dodging(9) + R"(# then fire only: the lord is nearly down, and its fall must not meet a jump (decide)
 400* 0 2
-# the results take their time; decide, and the clear goes back to the title
+# his body falls and his last words show for five seconds; then the results take their time;
+# decide, and the clear goes back to the title
 @ 6 4
 200* 0 0
 0 1
@@ -289,7 +290,7 @@ TEST(DemoStoryTest, TheMeadowFromBootToTheMenusSave) {
                    {6, 2, "\"s12\"", "the question"},
                    {6, 5, nullptr, "the retry prompt after the death"},
                    {6, 2, "\"s12\"", "the question again"},
-                   {6, 4, "\"s15\"", "the meadow cleared", 1046, "d6619847daa7b6bf"},
+                   {6, 4, "\"s15\"", "the meadow cleared", 1046, "6b11cdec10fbeb46"},
                    {6, 4, "\"s17\"", "the ranking registered"},
                    {2, 2, nullptr, "the map menu's slot list"}});
 
@@ -321,7 +322,7 @@ TEST(DemoStoryTest, TheGrottoFromTheMeadowsSave) {
                   {{0, 3, nullptr, "the continue slot list"},
                    {1, 1, nullptr, "the map of slot 2"},
                    {1, 2, nullptr, "the grotto's prompt"},
-                   {6, 4, "\"s15\"", "the grotto cleared", 570, "ef0c1577bd890425"}});
+                   {6, 4, "\"s15\"", "the grotto cleared", 570, "386eb686b8d5e92a"}});
   // The auto-save after the clear went to slot 2.
   EXPECT_EQ(story::SaveDiffers(g, "story_after_grotto"), "");
   story::CheckLeftovers(g, {"Grotto_CLEAR_"});
@@ -337,7 +338,7 @@ TEST(DemoStoryTest, TheFortressFromTheGrottosSave) {
                   {{0, 3, nullptr, "the continue slot list"},
                    {1, 1, nullptr, "the map of slot 2"},
                    {1, 2, nullptr, "the fortress's prompt"},
-                   {6, 4, "\"s15\"", "the fortress cleared", 603, "48dcb84541f8a4f8"}});
+                   {6, 4, "\"s15\"", "the fortress cleared", 603, "3acc3b328b2bce73"}});
   EXPECT_EQ(story::SaveDiffers(g, "story_after_fortress"), "");
   story::CheckLeftovers(g, {"Fortress_CLEAR_"});
   story::CheckShots(g, {"fortress"});
@@ -352,8 +353,8 @@ TEST(DemoStoryTest, TheKeepFromTheFortresssSaveToTheTitleAndQuit) {
                                               {{0, 3, nullptr, "the continue slot list"},
                                                {1, 1, nullptr, "the map of slot 2"},
                                                {1, 2, nullptr, "the keep's prompt"},
-                                               {6, 4, "\"s15\"", "the keep cleared", 915, "0ffb6f03f7d636f6"},
-                                               {0, 1, nullptr, "the title after the keep", 1427}});
+                                               {6, 4, "\"s15\"", "the keep cleared", 1305, "672d324caa623729"},
+                                               {0, 1, nullptr, "the title after the keep", 1526}});
   ASSERT_FALSE(r.vFrames.empty());
   EXPECT_TRUE(r.vFrames.back().scene == 0 && r.vFrames.back().state == 1) << "QUIT did not end the program on the title";
   // The keep's clear returns to the title without the map between.

@@ -1,21 +1,26 @@
-// The title's replay entry and the replay save keys ask the window thread through flags: a worker
-// raises its request and sleeps until the idle window thread has run the dialog and the load.
+// The window requests of a worker: the title's replay entry and the replay save keys ask the window
+// thread with one typed request and wait, blocked in the send, until its dialog and what the answer
+// asks for are done.
 #include <atomic>
+#include <filesystem>
 
 #include "app/app_state.h"
 #include "app/thread.h"
 #include "gamedata/game_records.h"
-#include "scene/scene_state.h"
-#include "scene/window_requests.h"
-#include "shell/main_window.h"
-#include "../ui/dialog_fixture.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
+#include "gamedata/system_data.h"
+#include "platform/file_io.h"
+#include "scene/window_requests.h"
+#include "shell/main_window.h"
+#include "ui/dialog_replay_save.h"
+#include "../ui/dialog_fixture.h"
 
 namespace {
 
 std::atomic<int> gResult{-1};
+WINDOWREQUEST gRequest;
 
 class ReplayRequestTest : public DialogTest {
  protected:
@@ -28,10 +33,12 @@ class ReplayRequestTest : public DialogTest {
       if (m == WM_CLOSE) return ++closes, 0;
       return wnd.WndProc(h, m, w, l);
     });
-    bDialogDone = 1;
     gResult = -1;
+    GameRecords().recSystem.m_bReplaySaveDialog = 0;
+    std::filesystem::create_directories("user_data/rpl4");
   }
   void TearDown() override {
+    plat::SetThreadsEnding(false);
     if (hWndMain.load()) plat::DestroyMainWindow(hWndMain.load());
     plat::Msg m;
     while (plat::PeekMessage(m, true) && m.message != WM_QUIT) {}
@@ -41,18 +48,25 @@ class ReplayRequestTest : public DialogTest {
     DialogTest::TearDown();
   }
 
-  // Runs job on the game thread and serves the window thread's side (messages, then the request
-  // poll) until the job has returned.
-  void RunOnGameThread(unsigned (*job)(void*)) {
-    ASSERT_TRUE(thGame.Create(job, nullptr));
+  // Asks the window for gRequest from the game thread, serving the window thread's side until the
+  // game thread has its reply; the reply is in gResult.
+  void AskFromGameThread(WINDOWREQUEST request) {
+    gRequest = request;
+    gResult = -1;
+    ASSERT_TRUE(thGame.Create(
+        [](void*) -> unsigned {
+          gResult = static_cast<int>(AskWindow(gRequest));
+          return 0;
+        },
+        nullptr));
     while (gResult.load() < 0) {
       plat::PumpOnce();
-      wnd.PollDialogRequests();
       plat::Sleep(1);
     }
     thGame.Wait();
     plat::PumpOnce();  // what the request posted (a close) is served too
   }
+  static int Reply(WINDOWREPLY r) { return static_cast<int>(r); }
 
   // A replay file of seed 4321 with two frames, in the replay folder.
   std::string WriteReplay() {
@@ -66,14 +80,8 @@ class ReplayRequestTest : public DialogTest {
     settings.m_nFps = 50;
     cSaveData save;
     const std::string path = "user_data\\rpl4\\a.rpl4_996";
-    std::filesystem::create_directories("user_data/rpl4");
     EXPECT_EQ(r.SaveFile(path, stage, settings, save), 1);
     return path;
-  }
-
-  static unsigned LoadJob(void*) {
-    gResult = RequestLoadReplay();
-    return 0;
   }
 
   cMainWindow wnd;
@@ -83,12 +91,9 @@ class ReplayRequestTest : public DialogTest {
 TEST_F(ReplayRequestTest, AChosenReplayIsLoadedAndReportedChosen) {
   const std::string path = WriteReplay();
   host.QueueFile(path);
-  RunOnGameThread(LoadJob);
-  EXPECT_EQ(gResult.load(), 1);
-  // The request was taken and answered; the dialog asked for replay files.
-  EXPECT_EQ(bReqLoadReplay.load(), 0);
-  EXPECT_EQ(bDialogDone.load(), 1);
-  EXPECT_EQ(bDialogChosen.load(), 1);
+  AskFromGameThread({WINDOWTASK::ChooseAndLoadReplay});
+  EXPECT_EQ(gResult.load(), Reply(WINDOWREPLY::Chosen));
+  // The dialog asked for replay files.
   ASSERT_EQ(host.FileRequests().size(), 1u);
   EXPECT_EQ(host.FileRequests()[0].strPattern, "*.rpl4_*");
   EXPECT_EQ(GameRecords().recReplay.m_nSeed, 4321);
@@ -100,10 +105,8 @@ TEST_F(ReplayRequestTest, AChosenReplayIsLoadedAndReportedChosen) {
 TEST_F(ReplayRequestTest, CancelledOrFailedLoads) {
   // Cancelled: nothing loaded, the program goes on.
   GameRecords().recReplay.m_nSeed = 7;
-  RunOnGameThread(LoadJob);
-  EXPECT_EQ(gResult.load(), 0);
-  EXPECT_EQ(bDialogDone.load(), 1);
-  EXPECT_EQ(bDialogChosen.load(), 0);
+  AskFromGameThread({WINDOWTASK::ChooseAndLoadReplay});
+  EXPECT_EQ(gResult.load(), Reply(WINDOWREPLY::Cancelled));
   EXPECT_EQ(GameRecords().recReplay.m_nSeed, 7);
   EXPECT_EQ(bQuit.load(), 0);
   EXPECT_EQ(closes, 0);
@@ -111,39 +114,44 @@ TEST_F(ReplayRequestTest, CancelledOrFailedLoads) {
   // A chosen file that cannot be read ends the program, after saying so.
   host.Clear();
   host.QueueFile("user_data\\rpl4\\missing.rpl4_996");
-  gResult = -1;
-  RunOnGameThread(LoadJob);
-  EXPECT_EQ(gResult.load(), 1);
+  AskFromGameThread({WINDOWTASK::ChooseAndLoadReplay});
+  EXPECT_EQ(gResult.load(), Reply(WINDOWREPLY::Chosen));
   EXPECT_EQ(bQuit.load(), 1);
   EXPECT_EQ(closes, 1);
   EXPECT_FALSE(host.Calls().empty());
+
+  // Once it is stopping, the window opens no dialog: the request is refused at once.
+  host.Clear();
+  AskFromGameThread({WINDOWTASK::ChooseAndLoadReplay});
+  EXPECT_EQ(gResult.load(), Reply(WINDOWREPLY::Refused));
+  EXPECT_TRUE(host.FileRequests().empty());
 }
 
-TEST_F(ReplayRequestTest, SaveRequestsOfBothDialogsComplete) {
-  RunOnGameThread([](void*) -> unsigned {
-    RequestReplaySave(1, 1);
-    RequestReplaySave(0, 0);
-    gResult = 1;
-    return 0;
-  });
-  EXPECT_EQ(nReqSaveReplayWhich.load(), 1);
-  EXPECT_EQ(bReqSaveReplay.load(), 0);
-  EXPECT_EQ(bDialogDone.load(), 1);
-  EXPECT_EQ(bReplaySaveDone.load(), 1);
+// One save request; the window asks as the System record says: the file chooser from the proposed
+// name, or the replay-save dialog with its two names. Cancelled either way, nothing is written.
+TEST_F(ReplayRequestTest, AReplaySaveAsksAsTheSystemRecordSays) {
+  GameRecords().recStageFile.m_strPath = "data\\stg4\\s.stg4_000";
+  for (int chooser : {1, 0}) {
+    host.Clear();
+    GameRecords().recSystem.m_bReplaySaveDialog = chooser;
+    AskFromGameThread({WINDOWTASK::SaveReplay, 1});
+    EXPECT_EQ(gResult.load(), Reply(WINDOWREPLY::Cancelled)) << chooser;
+    // One dialog either way: the chooser's host dialog, or the replay-save dialog.
+    EXPECT_EQ(host.FileRequests().size(), chooser ? 1u : 0u);
+    EXPECT_EQ(host.DialogCount(), 1);
+    EXPECT_TRUE(std::filesystem::is_empty("user_data/rpl4"));
+  }
+  EXPECT_EQ(bQuit.load(), 0);
 }
 
 TEST_F(ReplayRequestTest, AChosenSaveNameWritesThePreviousPlaysReplay) {
+  GameRecords().recSystem.m_bReplaySaveDialog = 1;
   GameRecords().recStageFile.m_strPath = "data\\stg4\\s.stg4_000";
   GameRecords().recReplayPrev.Reset();
   GameRecords().recReplayPrev.m_nSeed = 99;
-  std::filesystem::create_directories("user_data/rpl4");
   host.QueueFile("user_data\\rpl4\\prev.rpl4_996");
-  RunOnGameThread([](void*) -> unsigned {
-    RequestReplaySave(1, 1);
-    gResult = 1;
-    return 0;
-  });
-  EXPECT_EQ(bDialogChosen.load(), 1);
+  AskFromGameThread({WINDOWTASK::SaveReplay, 1});
+  EXPECT_EQ(gResult.load(), Reply(WINDOWREPLY::Chosen));
   EXPECT_EQ(bQuit.load(), 0);
   // The proposal came from the stage being played.
   ASSERT_EQ(host.FileRequests().size(), 1u);
@@ -156,11 +164,64 @@ TEST_F(ReplayRequestTest, AChosenSaveNameWritesThePreviousPlaysReplay) {
   EXPECT_EQ(loaded.m_nSeed, 99);
 }
 
-TEST_F(ReplayRequestTest, WithoutAWindowNothingWaits) {
+// The chooser asks before it gives a name that exists: its answer is the player's consent, so the
+// older replay (read-only, as every finished replay) gives way to this play's, and play goes on.
+TEST_F(ReplayRequestTest, AConfirmedOverwriteReplacesTheReplay) {
+  const std::string path = WriteReplay();
+  GameRecords().recSystem.m_bReplaySaveDialog = 1;
+  GameRecords().recStageFile.m_strPath = "data\\stg4\\s.stg4_000";
+  GameRecords().recReplay.Reset();
+  GameRecords().recReplay.m_nSeed = 77;
+  host.QueueFile(path);
+  AskFromGameThread({WINDOWTASK::SaveReplay, 0});
+  EXPECT_EQ(gResult.load(), Reply(WINDOWREPLY::Chosen));
+  EXPECT_EQ(bQuit.load(), 0);
+  EXPECT_EQ(closes, 0);
+  EXPECT_TRUE(host.Calls().empty());
+  cReplayData loaded;
+  cStageData stage, settings;
+  cSaveData save;
+  ASSERT_EQ(loaded.LoadFile(path, stage, settings, save), 1);
+  EXPECT_EQ(loaded.m_nSeed, 77);
+  EXPECT_EQ(std::filesystem::status("user_data/rpl4/a.rpl4_996").permissions() & std::filesystem::perms::owner_write,
+            std::filesystem::perms::none);
+}
+
+// A full disk (or a folder that refuses the file) loses the replay only: the player is told in a box
+// and the report names the file, and the game goes on with its own saves still to come.
+TEST_F(ReplayRequestTest, AReplaySaveThatCannotBeWrittenIsReportedAndPlayGoesOn) {
+  GameRecords().recStageFile.m_strPath = "data\\stg4\\s.stg4_000";
+  for (int chooser : {1, 0}) {
+    host.Clear();
+    ForgetFailedSaves();
+    GameRecords().recSystem.m_bReplaySaveDialog = chooser;
+    if (chooser) host.QueueFile("user_data\\rpl4\\new.rpl4_996");
+    else host.QueueDialog({DLGACTION::Press(IDC_REPLAY_NOTCLEARED)});
+    plat::SetWriteFaultForTest(plat::WriteFault::Sync);
+    AskFromGameThread({WINDOWTASK::SaveReplay, 0});
+    plat::SetWriteFaultForTest(plat::WriteFault::None);
+    EXPECT_EQ(gResult.load(), Reply(WINDOWREPLY::Chosen)) << chooser;
+    EXPECT_EQ(bQuit.load(), 0) << chooser;
+    EXPECT_EQ(closes, 0) << chooser;
+    EXPECT_TRUE(AnySaveFailed()) << chooser;
+    ASSERT_EQ(host.Calls().size(), 1u) << chooser;
+    EXPECT_NE(host.Calls()[0].strText.find("rpl4_996: cannot write"), std::string::npos) << host.Calls()[0].strText;
+    EXPECT_TRUE(std::filesystem::is_empty("user_data/rpl4")) << chooser;
+  }
+}
+
+// A requester never waits for a window that will not answer.
+TEST_F(ReplayRequestTest, NoWindowOrAnEndingProgramRefusesAtOnce) {
+  plat::SetThreadsEnding(true);
+  AskFromGameThread({WINDOWTASK::ChooseAndLoadReplay});
+  EXPECT_EQ(gResult.load(), Reply(WINDOWREPLY::Refused));
+  EXPECT_TRUE(host.FileRequests().empty());
+  plat::SetThreadsEnding(false);
+
   plat::DestroyMainWindow(hWndMain.load());
   hWndMain = 0;
-  EXPECT_EQ(RequestLoadReplay(), 0);
-  EXPECT_EQ(bReqLoadReplay.load(), 0);
+  EXPECT_EQ(AskWindow({WINDOWTASK::ChooseAndLoadReplay}), WINDOWREPLY::Refused);
+  EXPECT_TRUE(host.FileRequests().empty());
 }
 
 }  // namespace

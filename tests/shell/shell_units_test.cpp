@@ -327,58 +327,39 @@ TEST(InputScriptTest, ADialogTakesTheHeldKeysUntilTheyAreLetGo) {
 
 namespace {
 
-std::vector<plat::Msg> gRequests;
-
 class RequestTest : public ::testing::Test {
  protected:
   cTestWorld world;
   void SetUp() override {
-    gRequests.clear();
-    wnd.m_hWnd = plat::CreateMainWindow([](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-      gRequests.push_back({m, w, l});
-      return 0;
-    });
+    wnd.m_hWnd = plat::CreateMainWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
   }
   void TearDown() override {
     plat::DestroyMainWindow(wnd.m_hWnd);
     plat::Msg m;
     while (plat::PeekMessage(m, true) && m.message != WM_QUIT) {}
   }
+  LRESULT Ask(WINDOWTASK task) {
+    const WINDOWREQUEST request{task, 1};
+    return wnd.WndProc(wnd.m_hWnd, WM_WINDOWREQUEST, 0, reinterpret_cast<LPARAM>(&request));
+  }
   cMainWindow wnd;
 };
 
-TEST_F(RequestTest, PollTurnsOneRaisedFlagPerCallIntoItsMessageStageFirst) {
-  bReqSaveReplay = 1;
-  nReqSaveReplayWhich = 1;
-  bReqLoadReplay = 1;
-  bReqLoadStage = 1;
-  for (int i = 0; i < 4; ++i) wnd.PollDialogRequests();
-  ASSERT_EQ(gRequests.size(), 3u);
-  EXPECT_EQ(gRequests[0].message, WM_LOADSTAGEDIALOG);
-  EXPECT_EQ(gRequests[1].message, WM_LOADREPLAYDIALOG);
-  EXPECT_EQ(gRequests[2].message, WM_SAVEREPLAYDIALOG);
-  EXPECT_EQ(gRequests[2].wParam, 1u);
-}
-
-TEST_F(RequestTest, EveryRequestCompletesAndABadSoundIndexIsFatal) {
-  for (UINT msg : {WM_LOADSTAGEDIALOG, WM_LOADREPLAYDIALOG, WM_SAVEREPLAYDIALOG}) {
-    bDialogDone = 0;
-    bDialogChosen = 1;
-    wnd.WndProc(wnd.m_hWnd, msg, 0, 0);
-    EXPECT_EQ(bDialogDone.load(), 1) << msg;
-    EXPECT_EQ(bDialogChosen.load(), 0) << msg;  // cancelled
-  }
-  bNameDialogDone = 0;
-  bReplaySaveDone = 0;
-  wnd.WndProc(wnd.m_hWnd, WM_NAMEDIALOG, 0, 0);
-  wnd.WndProc(wnd.m_hWnd, WM_REPLAYSAVEDIALOG, 1, 0);
-  EXPECT_EQ(bNameDialogDone.load(), 1);
-  EXPECT_EQ(bReplaySaveDone.load(), 1);
+// Every request is answered, whatever its dialog does: here no player answers them (the choosers
+// are cancelled, the replay-save dialog is not). Once the program stops on a fatal error, no dialog
+// opens at all.
+TEST_F(RequestTest, EveryRequestIsAnsweredAndABadSoundIndexIsFatal) {
+  for (WINDOWTASK task : {WINDOWTASK::ChooseAndStartStage, WINDOWTASK::ChooseAndLoadReplay, WINDOWTASK::SaveReplay})
+    EXPECT_EQ(Ask(task), static_cast<LRESULT>(WINDOWREPLY::Cancelled)) << static_cast<int>(task);
+  EXPECT_EQ(wnd.WndProc(wnd.m_hWnd, WM_WINDOWREQUEST, 0, 0), static_cast<LRESULT>(WINDOWREPLY::Refused));
   vSeTable.resize(18);  // the system sounds, as start-up leaves a game without its own
   wnd.WndProc(wnd.m_hWnd, WM_PLAYSE, 17, 0);
   EXPECT_EQ(bQuit.load(), 0);
   wnd.WndProc(wnd.m_hWnd, WM_PLAYSE, 18, 0);
   EXPECT_EQ(bQuit.load(), 1);
+  for (WINDOWTASK task : {WINDOWTASK::EnterRankingName, WINDOWTASK::ChooseAndStartStage, WINDOWTASK::ChooseAndLoadReplay,
+                          WINDOWTASK::SaveReplay})
+    EXPECT_EQ(Ask(task), static_cast<LRESULT>(WINDOWREPLY::Refused)) << static_cast<int>(task);
 }
 
 }  // namespace

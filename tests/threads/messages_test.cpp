@@ -6,8 +6,10 @@
 #include <chrono>
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/thread.h"
 #include "platform/messages.h"
+#include "scene/window_requests.h"
 
 namespace {
 
@@ -205,6 +207,45 @@ TEST(Messages, AWorkerWaitsUntilTheWindowHasServedItsPostsAndWhatTheyPosted) {
     worker.join();
     EXPECT_EQ(served, 2);
     plat::DestroyMainWindow(wnd);
+  });
+}
+
+// A worker's request of the window: the typed request reaches the window procedure on the window
+// thread and its reply comes back to the worker; while the program ends it is refused unserved.
+TEST(Messages, AWorkersWindowRequestIsServedOnTheWindowThreadAndAnswered) {
+  AsWindowThread([] {
+    std::atomic<int> served{0}, which{-1}, onWindowThread{0};
+    hWndMain = plat::CreateMainWindow([&](HWND, UINT msg, WPARAM, LPARAM l) -> LRESULT {
+      if (msg != WM_WINDOWREQUEST) return 0;
+      const auto* request = reinterpret_cast<const WINDOWREQUEST*>(l);
+      ++served;
+      which = request->nTask == WINDOWTASK::SaveReplay ? request->nWhich : -1;
+      onWindowThread = plat::IsWindowThread() ? 1 : 0;
+      return static_cast<LRESULT>(WINDOWREPLY::Chosen);
+    });
+    std::atomic<WINDOWREPLY> reply{WINDOWREPLY::Refused};
+    std::atomic<bool> answered{false};
+    std::thread worker([&] {
+      reply = AskWindow({WINDOWTASK::SaveReplay, 1});
+      answered = true;
+    });
+    while (!answered) {
+      plat::WaitWindowWork(10);
+      plat::PumpOnce();
+    }
+    worker.join();
+    EXPECT_EQ(reply.load(), WINDOWREPLY::Chosen);
+    EXPECT_EQ(which, 1);
+    EXPECT_EQ(onWindowThread, 1);
+
+    plat::SetThreadsEnding(true);
+    std::thread late([&] { reply = AskWindow({WINDOWTASK::EnterRankingName}); });
+    late.join();
+    plat::SetThreadsEnding(false);
+    EXPECT_EQ(reply.load(), WINDOWREPLY::Refused);
+    EXPECT_EQ(served, 1);
+    plat::DestroyMainWindow(hWndMain);
+    hWndMain = 0;
   });
 }
 

@@ -12,10 +12,13 @@ namespace {
 
 enum : int {
   KIND_WAIT = 1, KIND_STRAIGHT_MOVE = 2, KIND_TURN = 9, KIND_JUMP = 10, KIND_SHOT = 11, KIND_SWORD = 12,
-  KIND_STAGE_CLEAR = 17,  KIND_MESSAGE = 19, KIND_CHARA_EFFECT = 30, KIND_SCREEN_EFFECT = 31, KIND_PICTURE = 32, KIND_SOUND = 35, KIND_CODE = 37,
+  KIND_SUMMON_CHARA = 14, KIND_STAGE_CLEAR = 17,  KIND_MESSAGE = 19, KIND_VANISH = 24, KIND_CHARA_EFFECT = 30,
+  KIND_SCREEN_EFFECT = 31, KIND_PICTURE = 32, KIND_SOUND = 35, KIND_CODE = 37,
 };
 // The status the HP conditions read.
 constexpr int kStatusHp = 1;
+// The trigger of a hit that took HP (one of 1 or more damage).
+constexpr auto kTriggerDamaged = static_cast<FLOWTRIGGER>(2);
 
 cFlowCmd Cmd(int kind, std::vector<std::int32_t> params = {}) {
   cFlowCmd c;
@@ -165,6 +168,32 @@ cFlowCmd Message(const std::string& text, bool choices) {
   return c;
 }
 
+cFlowCmd TimedMessage(const std::string& text, int tenths) {
+  cFlowCmd c = Message(text, false);
+  c.m_vParam[6] = 2;  // shown for a time
+  c.m_vParam[7] = tenths;
+  return c;
+}
+
+cFlowCmd Summon(int entry, int dx, int dy) {
+  // One character of the stage's palette, on the side its definition gives; made "upwards", which
+  // puts its cell centred above the summoner's box whichever way the summoner faces.
+  cFlowCmd c = Cmd(KIND_SUMMON_CHARA, {0});
+  cEdShot s;
+  s.m_cShotCount = 1;
+  s.m_cPalette = 1;
+  s.m_sDefIndex = static_cast<std::int16_t>(entry);
+  s.m_cDirection = 6;
+  s.m_nOffsetX = static_cast<std::int16_t>(dx);
+  s.m_nOffsetY = static_cast<std::int16_t>(dy);
+  s.m_bMirrorOffsetX = 0;
+  c.m_spShot = s;
+  return c;
+}
+
+// Vanish mode 1 takes the shots of a side; the third parameter reaches those off screen too.
+cFlowCmd VanishShots(int side) { return Cmd(KIND_VANISH, {1, side, 1, 0}); }
+
 cFlowCmd StageClear(int destination) {
   std::vector<std::int32_t> p(11, 0);
   p[0] = destination;
@@ -201,6 +230,12 @@ cFlow WhileHeld(int key, std::vector<cFlowCmd> cmds) {
 cFlow WhenShot(std::vector<cFlowCmd> cmds) {
   cFlow f = Always(std::move(cmds));
   f.m_cTrigger = TRIGGER_HIT_BY_SHOT;
+  return f;
+}
+
+cFlow WhenHurt(std::vector<cFlowCmd> cmds) {
+  cFlow f = Always(std::move(cmds));
+  f.m_cTrigger = kTriggerDamaged;
   return f;
 }
 

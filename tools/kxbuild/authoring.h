@@ -59,6 +59,13 @@ cFlowCmd ShowPicture(int entry, int tenths);
 // A message in a window at the screen's centre, waiting for decide. Choices are written in the
 // text as "#R<value>"; the chosen value goes to flow variable fA.
 cFlowCmd Message(const std::string& text, bool choices);
+// A message in a window at the screen's centre for `tenths` of a second, the stage held meanwhile.
+cFlowCmd TimedMessage(const std::string& text, int tenths);
+// Character `entry` of the stage's palette, its cell centred above the running character's box and
+// then moved (dx, dy) pixels.
+cFlowCmd Summon(int entry, int dx, int dy);
+// Every shot of side `side` gone, on screen or off.
+cFlowCmd VanishShots(int side);
 // Ends the stage: destination 0 the next numbered part, 3 the world (the stage) cleared; the play
 // counts as cleared.
 cFlowCmd StageClear(int destination);
@@ -73,6 +80,8 @@ cFlow Always(std::vector<cFlowCmd> cmds);
 cFlow WhileHeld(int key, std::vector<cFlowCmd> cmds);
 // Runs each time the character is hit by a shot.
 cFlow WhenShot(std::vector<cFlowCmd> cmds);
+// Runs each time the character loses HP, to a shot or a touch.
+cFlow WhenHurt(std::vector<cFlowCmd> cmds);
 // Runs while the character's HP is at most `percent` of its maximum (or above it with above).
 cFlow WhileHp(int percent, bool above, std::vector<cFlowCmd> cmds);
 

@@ -67,9 +67,19 @@ void SetEffect(T& effect, const char* name, int kind, const auto& params) {
   for (int i = 0; i < 5; ++i) effect.m_nParam[static_cast<std::size_t>(i)] = params[static_cast<std::size_t>(kind * 5 + i)].m_sDefault;
 }
 
+}  // namespace
+
 cDatabase MakeDemoDatabase() {
   cDatabase db;
   AddCastAnimations(db);
+  // A fallen character lies in its hurt pose, standing, moving or falling.
+  db.m_vAnimeSet.resize(kDemoAnimeSetFallen + 1);
+  db.m_vAnimeSet[kDemoAnimeSetFallen] = db.m_vAnimeSet[kDemoAnimeSetCast];
+  db.m_vAnimeSet[kDemoAnimeSetFallen].m_strName = "Fallen";
+  for (cAnime& a : db.m_vAnimeSet[kDemoAnimeSetFallen].m_vAnime) {
+    a.m_vFrame.resize(1);
+    a.m_vFrame[0].m_nPicture = kHurtColumn;
+  }
   // Sound 1 is the small folder's; from kDemoSoundChime on the stages'.
   db.m_vSound.resize(kDemoSoundChime + std::size(kStageSounds));
   db.m_vSound[1].m_strName = "Demo";
@@ -125,10 +135,18 @@ cDatabase MakeDemoDatabase() {
   db.m_vPicture.resize(2);
   db.m_vPicture[1].m_strName = "Gate";
   db.m_vPicture[1].m_strFile = "bmp\\Gate.bmp";
-  SetEffect(db.m_vCharaEffect[1], "Flash", 1, CharaEffectParams);
+  db.m_vCharaEffect.resize(kDemoCharaBlink + 1);
+  SetEffect(db.m_vCharaEffect[kDemoCharaFlash], "Flash", 1, CharaEffectParams);
+  // On and off every four frames for as long as the hero is spared.
+  cCharaEffect& blink = db.m_vCharaEffect[kDemoCharaBlink];
+  SetEffect(blink, "Blink", 6, CharaEffectParams);
+  blink.m_nParam[0] = kDemoMercyFrames / 6;
+  blink.m_nParam[1] = 4;
   SetEffect(db.m_vScrEffect[1], "Shake", 2, ScrEffectParams);
   return db;
 }
+
+namespace {
 
 bool WriteDemoSystem(cBuilder& b, const cDatabase& db) {
   cSystemData system(db);

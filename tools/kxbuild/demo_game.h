@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+class cDatabase;
 class cStageData;
 class cSystemData;
 
@@ -19,8 +20,14 @@ enum : int { kDemoSoundChime = 2, kDemoSoundShot, kDemoSoundRoar, kDemoSoundJump
 enum : int { kDemoBgmMeadow = 7, kDemoBgmKeep, kDemoBgmFortress, kDemoBgmGrotto, kDemoBgmChallenge };
 // Animation list entries: a jump, an attack and a hurt pose (frame columns of the character sheet).
 enum : int { kDemoAnimeJump = 1, kDemoAnimeAttack, kDemoAnimeHurt };
+// Animation set entries: the cast's own, and one that shows the hurt pose whatever the character does.
+enum : int { kDemoAnimeSetCast = 0, kDemoAnimeSetFallen };
 // Effect list entries: the spark where a character is hit.
 enum : int { kDemoEffectSpark = 1 };
+// Character effect list entries: a flash (a gem taken) and the hero's blink while a hit spares him.
+enum : int { kDemoCharaFlash = 1, kDemoCharaBlink };
+// After a hit the hero cannot be hurt for this many frames, and blinks meanwhile.
+inline constexpr int kDemoMercyFrames = 60;
 
 // The common variable the first stage's question sets, and the value that opens the grotto.
 inline constexpr int kDemoPathVar = 5;
@@ -29,6 +36,9 @@ inline constexpr int kDemoGrottoValue = 3;
 // Writes the demo into dir (created when missing). False with a message in error when a file cannot
 // be written.
 bool BuildDemoGame(const std::filesystem::path& dir, std::string& error);
+
+// The demo's database: its animations, effects, sword, picture, sounds and music list.
+cDatabase MakeDemoDatabase();
 
 // Every text the System record holds, in English, and the English setting on.
 void SetEnglishTexts(cSystemData& system);

@@ -14,6 +14,9 @@ constexpr int kSteps = 8;          // eighth notes a bar
 constexpr int kPpq = 480;          // MIDI ticks a quarter note
 constexpr int kStepTicks = kPpq / 2;
 constexpr int kSynthRate = 22050;
+// The loudness of the rendered tunes (RMS of full scale, about -21.5 dB): that of the MIDI tunes on
+// the General MIDI soundfont at their channel volumes.
+constexpr double kTuneRms = 0.084;
 
 constexpr int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
 constexpr int kMinor[7] = {0, 2, 3, 5, 7, 8, 10};
@@ -164,9 +167,16 @@ std::vector<float> Render(const SONG& s) {
     if (n.channel == kDrums) Drum(v, at, n.note, 0.35f * vel);
     else Tone(v, at, n.len * stepSamples - stepSamples / 8, n.note, (n.channel == 0 ? 0.16f : 0.22f) * vel, n.channel == 0);
   }
+  // Every rendered tune to the same loudness (its RMS), the peaks kept under full scale.
+  double energy = 0;
   float peak = 0;
-  for (float x : out) peak = std::max(peak, std::fabs(x));
-  const float scale = peak > 0.9f ? 0.9f / peak : 1.0f;
+  for (float x : out) {
+    energy += static_cast<double>(x) * x;
+    peak = std::max(peak, std::fabs(x));
+  }
+  const double rms = std::sqrt(energy / static_cast<double>(out.size()));
+  if (rms <= 0) return out;
+  const float scale = static_cast<float>(std::min(kTuneRms / rms, 0.9 / peak));
   for (float& x : out) x *= scale;
   return out;
 }
@@ -231,17 +241,17 @@ const std::vector<SONG>& DemoSongs() {
   // Programs: 0 piano, 4 electric piano, 11 vibraphone, 19 organ, 24 guitar, 33 finger bass, 38 synth
   // bass, 46 harp, 73 flute, 80 square lead, 81 saw lead.
   static const std::vector<SONG> songs = {
-      {"Title", "bgm\\Title.mid", 120, 60, false, {0, 5, 3, 4, 0, 5, 3, 4}, 1, 80, 33, 1},
-      {"Map", "bgm\\Map.ogg", 112, 62, false, {0, 3, 4, 0, 5, 3, 4, 4}, 2, 0, 0, 1},
-      {"Menu", "bgm\\Menu.mid", 96, 67, false, {0, 3, 0, 4, 0, 3, 1, 4}, 3, 11, 33, 0},
-      {"Select", "bgm\\Select.ogg", 126, 64, true, {0, 5, 6, 4, 0, 5, 3, 4}, 4, 0, 0, 1},
-      {"Replays", "bgm\\Replays.mid", 88, 57, true, {0, 3, 5, 4, 0, 3, 6, 4}, 5, 46, 33, 0},
-      {"Options", "bgm\\Options.ogg", 100, 65, false, {0, 1, 4, 0, 0, 1, 4, 4}, 6, 0, 0, 0},
-      {"Meadow", "bgm\\Meadow.mid", 132, 67, false, {0, 4, 5, 3, 0, 4, 3, 4}, 7, 73, 33, 1},
-      {"Keep", "bgm\\Keep.ogg", 150, 57, true, {0, 0, 5, 4, 0, 0, 6, 4}, 8, 0, 0, 2},
-      {"Fortress", "bgm\\Fortress.mid", 140, 62, true, {0, 6, 5, 4, 0, 6, 3, 4}, 9, 81, 38, 2},
-      {"Grotto", "bgm\\Grotto.ogg", 104, 64, true, {0, 3, 0, 4, 5, 3, 1, 4}, 10, 0, 0, 0},
-      {"Challenge", "bgm\\Challenge.mid", 144, 60, false, {0, 3, 4, 4, 5, 3, 1, 4}, 11, 80, 38, 2},
+      {"Title", "bgm\\Title.mid", 120, 60, false, {0, 5, 3, 4, 0, 5, 3, 4}, 1, 80, 33, 1, 66},
+      {"Map", "bgm\\Map.ogg", 112, 62, false, {0, 3, 4, 0, 5, 3, 4, 4}, 2, 0, 0, 1, 100},
+      {"Menu", "bgm\\Menu.mid", 96, 67, false, {0, 3, 0, 4, 0, 3, 1, 4}, 3, 11, 33, 0, 127},
+      {"Select", "bgm\\Select.ogg", 126, 64, true, {0, 5, 6, 4, 0, 5, 3, 4}, 4, 0, 0, 1, 100},
+      {"Replays", "bgm\\Replays.mid", 88, 57, true, {0, 3, 5, 4, 0, 3, 6, 4}, 5, 46, 33, 0, 127},
+      {"Options", "bgm\\Options.ogg", 100, 65, false, {0, 1, 4, 0, 0, 1, 4, 4}, 6, 0, 0, 0, 100},
+      {"Meadow", "bgm\\Meadow.mid", 132, 67, false, {0, 4, 5, 3, 0, 4, 3, 4}, 7, 73, 33, 1, 108},
+      {"Keep", "bgm\\Keep.ogg", 150, 57, true, {0, 0, 5, 4, 0, 0, 6, 4}, 8, 0, 0, 2, 100},
+      {"Fortress", "bgm\\Fortress.mid", 140, 62, true, {0, 6, 5, 4, 0, 6, 3, 4}, 9, 81, 38, 2, 61},
+      {"Grotto", "bgm\\Grotto.ogg", 104, 64, true, {0, 3, 0, 4, 5, 3, 1, 4}, 10, 0, 0, 0, 100},
+      {"Challenge", "bgm\\Challenge.mid", 144, 60, false, {0, 3, 4, 4, 5, 3, 1, 4}, 11, 80, 38, 2, 68},
   };
   return songs;
 }
@@ -258,6 +268,8 @@ std::vector<std::uint8_t> ComposeMidi(const SONG& song) {
                            static_cast<std::uint8_t>(usPerQuarter >> 8), static_cast<std::uint8_t>(usPerQuarter)}});
   events.push_back({0, 0, {0xC0, static_cast<std::uint8_t>(song.lead)}});
   events.push_back({0, 0, {0xC1, static_cast<std::uint8_t>(song.bass)}});
+  for (std::uint8_t ch : {0, 1, kDrums})
+    events.push_back({0, 0, {static_cast<std::uint8_t>(0xB0 | ch), 7, static_cast<std::uint8_t>(song.volume)}});
   for (const NOTE& n : Compose(song)) {
     const int on = n.step * kStepTicks, off = on + n.len * kStepTicks - (n.channel == kDrums ? kStepTicks / 2 : 20);
     const auto ch = static_cast<std::uint8_t>(n.channel);

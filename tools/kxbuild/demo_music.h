@@ -21,9 +21,12 @@ struct SONG {
   int seed;           // picks the melody's rhythm and turns
   int lead, bass;     // General MIDI programs
   int beat;           // 0 soft (no snare), 1 steady, 2 driving (kick on every beat)
+  int volume;         // MIDI channel volume (the General MIDI default is 100): levels the tune with the others
 };
 
-// The demo's tunes, in music-list order from entry 1.
+// The demo's tunes, in music-list order from entry 1. Every tune sounds about as loud as the others
+// through the player's mixer: the MIDI tunes by their channel volume (their instruments differ in
+// loudness on the synthesiser), the OGG tunes by being rendered to one loudness.
 const std::vector<SONG>& DemoSongs();
 
 std::vector<std::uint8_t> ComposeMidi(const SONG& song);

@@ -51,15 +51,17 @@ void Frame(cStageData& stage, const char* name, int seconds, int bgm) {
   stage.m_nBgm = bgm;
   stage.m_bBgmLoop = 1;
   stage.m_bReplaySave = 1;
+  // A hit spares the hero for a moment: a fan of fireballs takes one HP, not three.
+  stage.m_nInvinTimePlayer = kDemoMercyFrames;
 }
 
-// The hero's flows: walks with the arrows, jumps with button 1, fires with button 2, and shows the
-// hurt pose when a shot hits.
+// The hero's flows: walks with the arrows, jumps with button 1, fires with button 2, shows the
+// hurt pose when a shot hits, and blinks while a hit spares him.
 std::vector<cFlow> HeroFlows() {
   return {WhileHeld(KEY_LEFT, {Walk(DIR_LEFT, 1, kSpeed)}), WhileHeld(KEY_RIGHT, {Walk(DIR_RIGHT, 1, kSpeed)}),
           WhileHeld(KEY_BUTTON1, {Sound(SOUND_JUMP), Animated(Jump(kDemoJumpHeight), kDemoAnimeJump)}),
           WhileHeld(KEY_BUTTON2, {Sound(SOUND_SHOT), Animated(Fire(1, 0, 80, 1, kBoltShot), kDemoAnimeAttack), Wait(2)}),
-          WhenShot({Animated(Wait(3), kDemoAnimeHurt)})};
+          WhenShot({Animated(Wait(3), kDemoAnimeHurt)}), WhenHurt({CharaEffect(kDemoCharaBlink)})};
 }
 
 cCharaDef Hero(int x, int y) {
@@ -123,7 +125,7 @@ void PlaceItems(cStageData& stage, int x, int y) {
   stage.m_vPlacedItem.push_back(Item(x, y, kCoinItem, {Sound(SOUND_CHIME), Code("score = score + 500")}));
   stage.m_vPlacedItem.push_back(Item(x + 2, y, kHeartItem, {Sound(SOUND_CHIME), Code("life = life + 1")}));
   stage.m_vPlacedItem.push_back(Item(x + 4, y, kPotionItem, {Sound(SOUND_CHIME), Code("hp = mhp")}));
-  stage.m_vItemDef.push_back(Item(0, 0, kGemItem, {Sound(SOUND_CHIME), CharaEffect(1), Code("score = score + 100")}));
+  stage.m_vItemDef.push_back(Item(0, 0, kGemItem, {Sound(SOUND_CHIME), CharaEffect(kDemoCharaFlash), Code("score = score + 100")}));
 }
 
 // Distance modes: along X ahead of the facing or behind it, and along Y both ways.
@@ -168,6 +170,9 @@ void BuildMeadow(cStageData& stage) {
   Frame(stage, "Meadow", 60, BGM_FIELD);
   BuildDemoStage(stage);
   stage.m_nTimeLimit = 60;
+  // The first stage's pit a cell narrower at its far side: a full jump at a run clears it when it
+  // starts within two fifths of a second of the edge, not within a fifth.
+  for (int y = kDemoFloorRow; y < kStageHeight; ++y) stage.m_vPlacedBlock.push_back(Block(kDemoPitColumn + 3, y, 1));
   // The hero of every stage: it fires here too.
   cCharaDef& hero = stage.m_vPlacedChara.At(stage.FindPlayerChara());
   hero.m_nGraphic = kHeroRow;
@@ -269,6 +274,13 @@ void BuildGrotto(cStageData& stage) {
   DressBlocks(stage, THEME::Grotto);
 }
 
+// The story's last words, when the keep's lord has fallen.
+constexpr const char* kEnding =
+    "The lord of the keep has fallen,\r\n"
+    "and the road over the ridge is free.\r\n"
+    "\r\n"
+    "Thank you for playing ";
+
 void BuildKeep(cStageData& stage) {
   Frame(stage, "Keep", 90, BGM_BOSS);
   PlaceBlockRows(stage, {
@@ -303,9 +315,18 @@ void BuildKeep(cStageData& stage) {
                                             Wait(8)})});
   boss.m_cGiant = 2;
   boss.m_nScore = 5000;
+  // His fall: his death leaves his body where he was, which drops to the floor while his fireballs
+  // vanish; the story's last words show for a while, and the clear returns to the title.
+  cCharaDef fallen = Bystander(0, 0, kBossRow,
+                               {Always({VanishShots(1), Sound(SOUND_ROAR), Wait(15),
+                                        TimedMessage(kEnding + std::string(kDemoTitle) + "!", 50), StageClear(3)})});
+  fallen.m_nAnimeSet = kDemoAnimeSetFallen;
+  fallen.m_cGiant = 2;
+  stage.m_vCharaDef.push_back(fallen);
   cFlow fall;
   fall.m_cTrigger = TRIGGER_DEATH;
-  fall.m_vCmd = {StageClear(3), Sound(SOUND_CHIME)};
+  // Onto the lord himself: his box stands 16 pixels right of his cell's middle, 32 below its top.
+  fall.m_vCmd = {Summon(static_cast<int>(stage.m_vCharaDef.size()) - 1, 16, 64 + 32)};
   boss.m_vFlow.push_back(fall);
   stage.m_vPlacedChara.push_back(boss);
   PlaceItems(stage, 9, 5);

@@ -11,10 +11,13 @@ namespace kxbuild {
 
 namespace {
 
-// The system texts, in their fixed order.
+// The system texts, in their fixed order. They are drawn in 16-pixel cells, a letter a cell, into
+// boxes of fixed size: a label a number follows directly ends in a space; the result names (5-9)
+// follow "Ranking  " in the ranking's 270-pixel box, so they keep to 7 letters; the stage select
+// shows its heading (3) in 32-pixel cells beside the score column; the replay list's sort line
+// (32 and 35-38) starts 50 pixels in.
 const char* const kSysText[39] = {
-    "World", "Stage", "Score", "High score", "Total score", "Score", "Time left", "Clear time", "HP left",
-    "SP left",
+    "World ", "Stage", "Score ", "Best", "Total score ", "Score", "Timer", "Time", "HP left", "SP left",
     // The world map's stage prompt, the save prompt and the auto-save switch.
     "Play this stage", "Not now", "Save", "Not now", "Auto-save ON", "Auto-save OFF",
     "Save once from the menu first!",
@@ -23,7 +26,7 @@ const char* const kSysText[39] = {
     "Previous replay", "Replay list", "Retry", "Back to the map",
     // Hints at the bottom of the screen and the lists' keys.
     "V: next ranking", "Space: back to the title", "Space: quit", "F3: enter the ranking",
-    "C: change the order", "V: open the folder", "A: read the files again", "Newest first (best)", "Oldest first",
+    "C: sort order", "V: open the folder", "A: read the files again", "Newest first (best)", "Oldest first",
     "Name A-Z", "Name Z-A",
 };
 const char* const kTitleCmd[7] = {"New game", "Continue", "Challenge", "Free play", "Replays", "Options", "Quit"};

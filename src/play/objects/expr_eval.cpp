@@ -363,7 +363,9 @@ void AfterAssign(EXPRCONTEXT& ctx, const cExprToken& left, std::int32_t v) {
     case FIELD_YABS:
     case FIELD_YSCR: SetStatusY(v, &o, left.nField - FIELD_YREL, StatusYCentre(w) ? 0 : 2); break;
     case FIELD_SIGHT:
-      if (o.m_nOperation == 0) o.m_nSightPx = HblToDot(v);
+      if (o.m_nOperation != 0) break;
+      o.m_nSightPx = HblToDot(v);
+      if (w.fnSightChanged) w.fnSightChanged(w);
       break;
     default: break;
   }

@@ -288,7 +288,10 @@ void OpOnObject(cCharaBase& o, cCharaBase* running, const cFlowCmd& cmd, std::in
   }
   const std::int32_t now = ReadStorage(ref.lpStorage, ref.nWidth);
   StoreResult(cmd, pair, old, now);
-  if (status == STATUS_SIGHT) o.m_nSightPx = HblToDot(now);
+  if (status == STATUS_SIGHT) {
+    o.m_nSightPx = HblToDot(now);
+    if (o.World().fnSightChanged) o.World().fnSightChanged(o.World());
+  }
   if (status == STATUS_STOP) o.m_dDecel = AccelToStepUnit(o.World(), d.m_nStop);
 }
 

@@ -334,8 +334,10 @@ bool cMessageWnd::Place(int& x, int& y, const STAGEVIEW& view) {
     OBJECTPLACE owner;
     const bool found = view.findObject && view.findObject(m_nOwnerKey, owner);
     if (!found) {
-      // An icon that was placed once stays there; anything else has lost its place.
-      if (m_bFixPos && m_bMemSet) {
+      // A text window ends with its owner, fixed or not (a speech bubble never floats where its
+      // speaker was); an icon that was placed once stays there for the rest of its time.
+      const bool icon = m_nKind == MSGWND_PICTUREICON || m_nKind == MSGWND_SYSTEMICON;
+      if (icon && m_bFixPos && m_bMemSet) {
         x = m_nMemX;
         y = m_nMemY;
         return true;

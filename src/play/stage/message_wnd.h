@@ -143,7 +143,7 @@ class cMessageWnd {
   // The window box of the opening animation after `open` of its 20 frames, centred on the window.
   void OpeningBox(int x, int y, double open, int& bx, int& by, int& bw, int& bh) const;
   // This frame's top-left, by the placement rule, the position memory and the clamp; false when
-  // the owner of an attached window is gone.
+  // the owner of an attached window is gone (an icon with a fixed place keeps it).
   bool Place(int& x, int& y, const STAGEVIEW& view);
 
   DDSURFACEDATA* m_lpSurface = nullptr;

@@ -26,8 +26,7 @@ class cTracedPlayServices : public IPlayServices {
   void PlayCursorSound(int dirWord, int mode) override { m_Inner.PlayCursorSound(dirWord, mode); }
   void PlaySceneBgm(int number, std::uint8_t flag, int slot, int force) override;
   void PlayStageBgm(int number, int loop) override;
-  void RequestReplaySave(int which, int fileDialog) override { m_Inner.RequestReplaySave(which, fileDialog); }
-  int RequestLoadReplay() override { return m_Inner.RequestLoadReplay(); }
+  WINDOWREPLY AskWindow(const WINDOWREQUEST& request) override { return m_Inner.AskWindow(request); }
   std::uint32_t SeedClockMs() override { return m_Inner.SeedClockMs(); }
 
  private:

@@ -102,7 +102,7 @@ int CheckReplaySaveKeys(cGameRecords& records, REPLAYKEYS& ctx) {
   }
   ctx.nWhich = which;
   sound(1);
-  if (ctx.requestSave) ctx.requestSave(which, records.recSystem.m_bReplaySaveDialog);
+  if (ctx.requestSave) ctx.requestSave(which);
   return 1;
 }
 
@@ -122,7 +122,7 @@ int CheckReplaySaveKeys(cGameRecords& records) {
   static REPLAYKEYS ctx = [] {
     REPLAYKEYS k;
     k.keyHeld = [](int key) { return plat::IsKeyDown(key == 1 ? VK_F1 : VK_F1 + 1); };
-    k.requestSave = [](int which, int fileDialog) { PlayServices().RequestReplaySave(which, fileDialog); };
+    k.requestSave = [](int which) { PlayServices().AskWindow({WINDOWTASK::SaveReplay, which}); };
     return k;
   }();
   ctx.nGameType = SceneMgr.nGameType;

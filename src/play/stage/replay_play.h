@@ -45,9 +45,9 @@ struct REPLAYKEYS {
   int nWhich = 0;              // 0 the current attempt, 1 the previous one
   std::function<bool(int key)> keyHeld;  // 1 F1, 2 F2
   std::function<void(int sound)> playSound;  // defaults to the system sounds
-  // Hands the save of `which` to the window thread (the file dialog when fileDialog is set, else
-  // the replay-save dialog) and returns once it is done.
-  std::function<void(int which, int fileDialog)> requestSave;
+  // Hands the save of `which` to the window thread (which asks the player for the name as the
+  // System record says) and returns once it is done.
+  std::function<void(int which)> requestSave;
 };
 // 1 when a save was handed to the window thread.
 int CheckReplaySaveKeys(cGameRecords& records, REPLAYKEYS& ctx);

@@ -41,6 +41,9 @@ constexpr int kExtraLifeSound = 16;
 constexpr int kRegisterSound = 17;
 constexpr int kMaxLives = 99;
 constexpr int kExtraLifeFrames = 30;
+// At most this many extra-life displays (half a second each) at one stage end; a score that crosses
+// more multiples still gives every life.
+constexpr std::int64_t kMaxExtraLifeDisplays = 99;
 // The caption grows by this much a frame; the wait takes the decide button from kCaptionDone on.
 constexpr int kCaptionStep = 4;
 constexpr int kCaptionWhole = 100;
@@ -111,10 +114,17 @@ void cStageScene::ShowStageEnd() {
   const std::int64_t perLife = Records().recSystem.m_nExtraLifeScore;
   if (save.m_nLives == kUnlimitedLives || !Records().recSystem.m_bExtraLife || perLife == 0) return;
   const std::int64_t lives = newTotal / perLife - oldTotal / perLife;
-  // Lives stop at kMaxLives, and so does the series: a huge score would otherwise hold the stage
-  // for thousands of displays that give nothing.
-  for (std::int64_t i = 0; i < lives && save.m_nLives < kMaxLives; ++i) {
-    ++save.m_nLives;
+  // Lives stop at kMaxLives (a player who has more keeps them).
+  auto give = [&save](std::int64_t n) {
+    if (save.m_nLives < kMaxLives) save.m_nLives = static_cast<std::int32_t>(std::min<std::int64_t>(save.m_nLives + n, kMaxLives));
+  };
+  // Each crossed multiple gives its life, its sound and its display, also to a player who already has
+  // kMaxLives. A huge score would hold the stage for thousands of displays: the lives past
+  // kMaxExtraLifeDisplays are given without them.
+  const std::int64_t shown = std::min(lives, kMaxExtraLifeDisplays);
+  if (lives > shown) give(lives - shown);
+  for (std::int64_t i = 0; i < shown; ++i) {
+    give(1);
     PlayServices().PlaySystemSound(kExtraLifeSound);
     cMessageWnd& wnd = m_lstMsgWnd.emplace_back(m_MsgStore);
     // The icon rises while the stage is held for it.
@@ -206,7 +216,7 @@ void cStageScene::RegisterRanking() {
   } else {
     m_strRankName = Records().recSave.m_strPlayerName;
     // Cancelled (or refused while the program ends), the name stays as it was.
-    RequestNameDialog();
+    PlayServices().AskWindow({WINDOWTASK::EnterRankingName});
     Records().recSave.m_strPlayerName = m_strRankName;
   }
   PlayServices().PlaySystemSound(kRegisterSound);

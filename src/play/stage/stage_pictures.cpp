@@ -129,8 +129,11 @@ void MakeCentredShotSheets() {
 
 void RestoreLostStagePictures(cStageWorld& w) {
   if (SurfaceTable[kCentredLeft].bLost || SurfaceTable[kCentredRight].bLost) MakeCentredShotSheets();
-  if (bSightMaskBuilt && SurfaceTable[kSightMaskSurface].bLost)
-    BuildSightMask(w.Records().recSystem, w.FirstPlayer(), &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
+  if (bSightMaskBuilt && SurfaceTable[kSightMaskSurface].bLost) RebuildSightMask(w);
+}
+
+void RebuildSightMask(cStageWorld& w) {
+  BuildSightMask(w.Records().recSystem, w.FirstPlayer(), &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
 }
 
 void ReleaseSightMask() {

@@ -36,5 +36,7 @@ void RestoreLostStagePictures(cStageWorld& w);
 // The mask (surface 66) that hides the stage outside the player's sight (no hole without a
 // player), with its work surface (67). 0 after the out-of-memory path (the program is closing).
 int BuildSightMask(const cSystemData& sys, const cPlayer* player, DDSURFACEDATA* mask, DDSURFACEDATA* work);
+// The mask made again for the sight the first player of w has now (a sight of 0 hides everything).
+void RebuildSightMask(cStageWorld& w);
 // No sight mask (surfaces 66 and 67 released): nothing hides the stage.
 void ReleaseSightMask();

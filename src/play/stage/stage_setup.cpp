@@ -129,8 +129,9 @@ cPlayer& PlacePlayer(cStageWorld& w, int playerIndex) {
   player.m_AnimeSeq.Set(player.m_bFlying ? 2 : 0, 1);
   CentreView(w, player.m_dX, player.m_dY, player.m_nCellW, player.m_nCellH);
   player.CalcScreenRect();
-  // The mask's hole is the player's sight: a sight of 0 makes none (a change of sight builds it then)
-  // and leaves none of an earlier attempt to be drawn. A failure closes the program.
+  // The mask's hole is the player's sight. A player who starts with a sight of 0 gets no mask, and
+  // none of an earlier attempt is left to be drawn; an expression or status operation that changes
+  // the sight later makes it (the world's fnSightChanged). A failure closes the program.
   if (player.m_nSightPx != 0)
     BuildSightMask(w.Records().recSystem, &player, &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
   else
@@ -298,6 +299,9 @@ void cStageScene::Setup(int restart, int newPlay) {
   m_MsgRequest = cMsgRequest{};
   w.m_lstHitEffect.clear();
   w.m_ScrEffect = SCREFFECTSTATE{};
+  // No screen colour of the last attempt (a flash, a darkened cave) stays; a colour that returns
+  // goes back to none.
+  m_ScreenColor = cScreenColor{};
   ClearPictures();
   ClearWindowPictures();
   // The sub-steps in which the contacts between characters are tested.

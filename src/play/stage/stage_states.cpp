@@ -46,16 +46,20 @@ void cStageScene::StartCaption() {
     if (SceneMgr.nGameType == GAMETYPE_REPLAY) {
       showing = ++m_nCaptionCount < kCaptionFrames;
       if (showing) BlitCaption(256, 224, 128, 32, 0, 32);
-    } else if (Records().recStageFile.m_bCaption1) {
-      showing = ++m_nCaptionCount < kCaptionFrames;
-      if (showing) {
-        BlitCaption(256, 224, 128, 32, 0, 0);
-        DDDrawNumber(&BackBuffer, 384, 224, 32, 32, &SurfaceTable[SF_WORD], 0, 128, 1, Records().recSave.m_nStageCounter,
-                     1, 0);
+    } else {
+      // The two stage-start captions, each on its own counter: the second follows the first.
+      if (Records().recStageFile.m_bCaption1 && m_nCaptionCount < kCaptionFrames) {
+        showing = ++m_nCaptionCount < kCaptionFrames;
+        if (showing) {
+          BlitCaption(256, 224, 128, 32, 0, 0);
+          DDDrawNumber(&BackBuffer, 384, 224, 32, 32, &SurfaceTable[SF_WORD], 0, 128, 1,
+                       Records().recSave.m_nStageCounter, 1, 0);
+        }
       }
-    } else if (Records().recStageFile.m_bCaption2) {
-      showing = ++m_nCaptionCount2 < kCaptionFrames;
-      if (showing) BlitCaption(280, 224, 80, 32, 160, 0);
+      if (!showing && Records().recStageFile.m_bCaption2 && m_nCaptionCount2 < kCaptionFrames) {
+        showing = ++m_nCaptionCount2 < kCaptionFrames;
+        if (showing) BlitCaption(280, 224, 80, 32, 160, 0);
+      }
     }
   }
   if (showing) return;

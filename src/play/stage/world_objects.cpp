@@ -12,6 +12,7 @@
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
 #include "play/stage/picture_obj.h"
+#include "play/stage/stage_pictures.h"
 #include "play/world/play_math.h"
 
 namespace {
@@ -21,7 +22,7 @@ constexpr int kPlayerRoom = 4;
 cStageWorld::cStageWorld(cGameRecords& records)
     : m_vCharaBySide(kSideCount), m_vShotBySide(kSideCount), m_vStageVar(kStageVars, 0),
       m_vPresence(kPresenceGroups, 0),
-      fnBlockConds(CheckBlockConds), m_lpRecords(&records) {
+      fnBlockConds(CheckBlockConds), fnSightChanged(RebuildSightMask), m_lpRecords(&records) {
   m_vPlayer.reserve(kPlayerRoom);
   PrepareDatabaseTables(m_Tables, records.recDatabase);
 }

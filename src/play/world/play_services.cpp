@@ -37,6 +37,5 @@ void cWindowPlayServices::PlayStageBgm(int number, int loop) {
   nStageBgmLoop = loop;
   plat::SendMessage(hWndMain.load(), WM_PLAYBGM, 6, number);
 }
-void cWindowPlayServices::RequestReplaySave(int which, int fileDialog) { ::RequestReplaySave(which, fileDialog); }
-int cWindowPlayServices::RequestLoadReplay() { return ::RequestLoadReplay(); }
+WINDOWREPLY cWindowPlayServices::AskWindow(const WINDOWREQUEST& request) { return ::AskWindow(request); }
 std::uint32_t cWindowPlayServices::SeedClockMs() { return m_bFixedSeed ? 0 : plat::TickMs(); }

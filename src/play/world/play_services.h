@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "scene/window_requests.h"
+
 class IPlayServices {
  public:
   virtual ~IPlayServices() = default;
@@ -19,11 +21,9 @@ class IPlayServices {
   virtual void PlaySceneBgm(int number, std::uint8_t flag, int slot, int force) = 0;
   // The stage's music n (0 stops the music), looping when loop is set.
   virtual void PlayStageBgm(int number, int loop) = 0;
-  // The save of the current (0) or previous (1) play, by the file dialog when fileDialog is set;
-  // returns once the window thread is done with it.
-  virtual void RequestReplaySave(int which, int fileDialog) = 0;
-  // A replay chosen and loaded by the window thread: 1 when one was chosen.
-  virtual int RequestLoadReplay() = 0;
+  // A dialog the window thread runs for the player (a replay's save, a file to start or load);
+  // returns once it is done, with how the player answered.
+  virtual WINDOWREPLY AskWindow(const WINDOWREQUEST& request) = 0;
   // The clock reading a new attempt's seed is made from.
   virtual std::uint32_t SeedClockMs() = 0;
 };
@@ -41,8 +41,7 @@ class cWindowPlayServices : public IPlayServices {
   void PlayCursorSound(int dirWord, int mode) override;
   void PlaySceneBgm(int number, std::uint8_t flag, int slot, int force) override;
   void PlayStageBgm(int number, int loop) override;
-  void RequestReplaySave(int which, int fileDialog) override;
-  int RequestLoadReplay() override;
+  WINDOWREPLY AskWindow(const WINDOWREQUEST& request) override;
   // The clock; 0 once fixed, so that a scripted run seeds every attempt alike and plays the same.
   std::uint32_t SeedClockMs() override;
   void FixSeedClock() { m_bFixedSeed = 1; }

@@ -33,6 +33,8 @@ class cStageData;
 
 // Whether the appearance conditions of a block hold now (mode 0 all, 1 any).
 using BLOCKCONDTEST = bool (*)(cStageWorld& w, const std::vector<cCond>& conds, std::uint8_t mode);
+// What a change of a player's sight during play does to the stage (its sight mask made again).
+using SIGHTCHANGE = void (*)(cStageWorld& w);
 
 // One raised trigger, as the world records it until flows start from it.
 struct TRIGGERLOG {
@@ -174,6 +176,9 @@ class cStageWorld {
   // Blocks with appearance conditions ask this (tested on the first player); set to null, they do
   // not appear.
   BLOCKCONDTEST fnBlockConds;
+  // Called after an expression or a status operation changed a player's sight; set to null, the
+  // change only moves the sight's numbers.
+  SIGHTCHANGE fnSightChanged;
   // Raised triggers are recorded while this is set.
   std::int32_t m_bLogTriggers = 0;
   std::vector<TRIGGERLOG> m_vTriggerLog;

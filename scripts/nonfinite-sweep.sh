@@ -17,6 +17,7 @@
 # modulo N; KX_SWEEP_JOBS=J runs J cases at a time; KX_SWEEP_FRAMES=F plays F frames (default 300).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/sweep-lib.sh
 which=${1:-sample}
 build=${2:-build-asan}
 probe=$PWD/$build/bin/shell_probe
@@ -27,15 +28,8 @@ for tool in "$probe" "$kxbuild" "$kxrec"; do
 done
 case "$which" in all | sample) ;; *) echo "usage: scripts/nonfinite-sweep.sh [all|sample [BUILD]]" >&2; exit 2 ;; esac
 
-shard=${KX_SWEEP_SHARD:-0/1}
-shard_k=${shard%/*} shard_n=${shard#*/}
 frames=${KX_SWEEP_FRAMES:-300}
-
-work=$(mktemp -d /tmp/kx_nonfinite_sweep.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=1:exitcode=86 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=87
-"$kxbuild" demo "$work/pristine" >/dev/null
+sweep_start nonfinite_sweep
 
 # Right for two seconds with a jump now and then, then left, then right again.
 {
@@ -145,31 +139,17 @@ run_case() {
   rm -rf "$dir"
 }
 
-jobs_n=${KX_SWEEP_JOBS:-1}
-mkdir -p "$work/lines" "$work/verdicts"
-worker() {
-  local j=$1 n
-  for ((n = j; n < ${#cases[@]}; n += jobs_n)); do run_case "$n" "slot$j"; done
-}
-pids=()
-for ((j = 0; j < jobs_n; j++)); do
-  worker "$j" &
-  pids+=($!)
-done
-for pid in "${pids[@]}"; do wait "$pid"; done
-
-ran=${#cases[@]} played=0 refused=0 failed=0
-declare -A by_value
+run_cases
+declare -A counts by_value
+print_cases nonfinite-sweep
+ran=${#cases[@]} played=${counts[played]:-0} refused=${counts[refused]:-0} failed=${counts[failed]:-0}
 for ((n = 0; n < ran; n++)); do
-  verdict=$(cat "$work/verdicts/$n" 2>/dev/null || echo failed)
-  [ -f "$work/lines/$n" ] || echo "nonfinite-sweep: FAIL ${cases[$n]}: the case did not finish" >"$work/lines/$n"
-  if [ "$verdict" = failed ]; then cat "$work/lines/$n" >&2; else cat "$work/lines/$n"; fi
-  case "$verdict" in played) played=$((played + 1)) ;; refused) refused=$((refused + 1)) ;; *) failed=$((failed + 1)) ;; esac
   read -r _ _ value _ <<<"${cases[$n]}"
-  by_value[$value]="${by_value[$value]:-} $verdict"
+  by_value[$value]="${by_value[$value]:-} $(cat "$work/verdicts/$n" 2>/dev/null || echo failed)"
 done
 for value in "${names[@]}"; do
   v=${by_value[$value]:-}
+  [ -n "$v" ] || continue
   echo "  $value: $(grep -o played <<<"$v" | wc -l) played, $(grep -o refused <<<"$v" | wc -l) refused," \
     "$(grep -o failed <<<"$v" | wc -l) failed"
 done

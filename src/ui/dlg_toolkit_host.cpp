@@ -148,7 +148,8 @@ int cToolkitDialogHost::MessageBox(const std::string& text, const std::string& c
 
 int cToolkitDialogHost::ChooseFile(FILEDIALOG& request) {
   if (!DialogFace()) return gConsole.ChooseFile(request);
-  cFileChooserDialog chooser(request);
+  // Its words are the window system's, as a box's buttons are.
+  cFileChooserDialog chooser(request, SystemIni.nEnglish);
   return RunDialog(chooser);
 }
 

@@ -203,6 +203,38 @@ TEST_F(ToolkitHostTest, ChooserRowsTakeClicksAndDoubleClicks) {
   EXPECT_EQ(result, "data\\stg4\\a.stg4_001");
 }
 
+// Over the game screen, a box the chooser opens (its overwrite question) shows over the chooser, which
+// stays in sight behind it.
+TEST_F(ToolkitHostTest, ABoxOpenedFromADialogShowsOverIt) {
+  Touch("user_data/rpl4/keep.rpl4_996");
+  // A point of the chooser's frame, left of where any box goes: never the game screen while it runs.
+  FILEDIALOG req;
+  cFileChooserDialog layout(req, 1);
+  layout.Open();
+  int w = 0, h = 0, x = 0, y = 0;
+  cDialogView(*DialogFace()).WindowSize(layout, w, h);
+  layout.Place(w, h, 640, 480, x, y);
+  const std::size_t at = static_cast<std::size_t>((y + h / 2) * 640 + x + 2);
+  constexpr std::uint32_t kGame = 0xFF123456u;
+  std::vector<std::uint32_t> seen;
+  plat::SetUiOverlayFactory([&] {
+    return plat::MakeUiOverlay(plat::Canvas(640, 480, kGame), [&](const plat::Canvas& c) { seen.push_back(c.Pixels()[at]); });
+  });
+  Key(VK_RETURN);  // the proposal exists: the question
+  Key('N');        // No: back in the chooser, in the name field
+  Key(VK_TAB);
+  Key(VK_TAB);
+  Key(VK_RETURN);  // Cancel
+  Key('N');        // should a key miss: no to the question, and the chooser closed
+  CloseWindow();
+  std::string result = "user_data\\rpl4\\keep";
+  cFileSelectDialog dlg(result, 2, 1);
+  EXPECT_EQ(dlg.DoModal(0), 0);
+  plat::SetUiOverlayFactory(nullptr);
+  ASSERT_GE(seen.size(), 3u);
+  for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_NE(seen[i], kGame) << "frame " << i;
+}
+
 }  // namespace
 
 namespace {

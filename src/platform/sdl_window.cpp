@@ -26,7 +26,9 @@ bool StartSdl(bool headless) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
   if (headless) {
-    UseDummyDevices();
+    // What UseDummyDevices says, without changing the environment of a process that may run threads.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   } else if (!std::getenv("SDL_VIDEODRIVER")) {
     // Window positions (and so Window.dat) only work through X11; Wayland sessions run it under XWayland.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");

@@ -13,7 +13,9 @@ namespace plat {
 // Starts SDL's video, event and joystick parts once per process. headless picks the dummy drivers (no
 // window system, no sound device). False when SDL cannot start; the text is in SdlError().
 bool StartSdl(bool headless);
-// A headless run has no sound device either: whatever later opens audio gets SDL's dummy driver.
+// A headless run has no sound device either: whatever later opens audio gets SDL's dummy driver. It
+// says so in the environment, so only before the first thread starts: a thread reading the environment
+// (fontconfig's, the sound libraries') while it changes can crash.
 void UseDummyDevices();
 void StopSdl();
 std::string SdlError();

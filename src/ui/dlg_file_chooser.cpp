@@ -13,8 +13,8 @@ struct CHOOSERWORDS {
   const char* szOpen;
   const char* szSave;
   const char* szCancel;
-  const char* szExists;    // follows the file's name
-  const char* szNotFound;  // follows the file's name
+  const char* szExists;    // after the file's name and a blank
+  const char* szNotFound;  // on the line after the file's name
 };
 
 namespace {
@@ -24,13 +24,13 @@ const CHOOSERWORDS kJapanese = {
     "開く"_sjis,
     "保存"_sjis,
     "キャンセル"_sjis,
-    " は既に存在します。\n上書きしますか?"_sjis,
-    "\nファイルが見つかりません。"_sjis,
+    "は既に存在します。\n上書きしますか?"_sjis,
+    "ファイルが見つかりません。"_sjis,
 };
 
 const CHOOSERWORDS kEnglish = {
-    "File name:", "Open", "Save", "Cancel", " already exists.\nDo you want to replace it?",
-    "\nFile not found.\nCheck the file name and try again.",
+    "File name:", "Open", "Save", "Cancel", "already exists.\nDo you want to replace it?",
+    "File not found.\nCheck the file name and try again.",
 };
 
 const DLGDEF kChooserDef = {
@@ -132,9 +132,9 @@ void cFileChooserDialog::Accept() {
   }
   bool exists = FileExists(path);
   if (m_Request.bSave && exists) {
-    if (DialogHost().MessageBox(name + m_Words.szExists, Caption(), MB_YESNO | MB_ICONWARNING) != IDYES) return;
+    if (DialogHost().MessageBox(name + " " + m_Words.szExists, Caption(), MB_YESNO | MB_ICONWARNING) != IDYES) return;
   } else if (!m_Request.bSave && !exists) {
-    DialogHost().MessageBox(name + m_Words.szNotFound, Caption(), MB_OK | MB_ICONWARNING);
+    DialogHost().MessageBox(name + "\n" + m_Words.szNotFound, Caption(), MB_OK | MB_ICONWARNING);
     return;
   }
   m_Request.strPath = path;

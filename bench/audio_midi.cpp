@@ -1,14 +1,18 @@
 // A MIDI song played by the built-in stream player through FluidSynth, rendered without a device.
 // The counter "realtime" is audio seconds rendered per CPU second (the real-time factor); "peak MiB" is
 // the process's peak resident memory, meaningful when this benchmark runs alone (--benchmark_filter).
-// And songs starting one after the other: "longest block ms" is the longest mix block (the time the
-// audio lock is held, every sound and music call waiting) of their first half second.
+// And songs starting one after the other: "longest block ms" is the longest mix block of their first
+// half second. And a file that packs its whole song into one instant, beside the busy tune: "longest
+// block ms" again, and "longest lock wait ms", the longest a sound or music call (another thread
+// taking the audio lock every millisecond) waited for the mix.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "audio_bench.h"
 #include "audio/midi_stream.h"
@@ -120,6 +124,69 @@ void BM_MidiSongStartLongestBlock(benchmark::State& state) {
   for (const std::string& p : paths) std::filesystem::remove(p);
 }
 BENCHMARK(BM_MidiSongStartLongestBlock)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// `pairs` note-on and note-off pairs on every channel, all at tick 0: the song of a damaged or hostile
+// file, looped.
+std::vector<std::uint8_t> InstantSong(int pairs) {
+  std::vector<std::uint8_t> t;
+  for (int i = 0; i < pairs; ++i) {
+    const auto ch = static_cast<std::uint8_t>(i % 16), note = static_cast<std::uint8_t>(24 + i % 80);
+    t.insert(t.end(), {0x00, static_cast<std::uint8_t>(0x90 | ch), note, 0x64, 0x00, static_cast<std::uint8_t>(0x80 | ch), note, 0x00});
+  }
+  t.insert(t.end(), {0x00, 0xFF, 0x2F, 0x00});
+  std::vector<std::uint8_t> f{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k'};
+  for (int i = 3; i >= 0; --i) f.push_back(static_cast<std::uint8_t>(t.size() >> (8 * i)));
+  f.insert(f.end(), t.begin(), t.end());
+  return f;
+}
+
+// Two seconds of the song in mix blocks of the device's size, with another thread taking the audio
+// lock every millisecond as the game's sound calls do.
+void BM_MidiLockWait(benchmark::State& state, bool instant) {
+  if (!UseSystemSoundFont(state)) return;
+  const auto path = std::filesystem::temp_directory_path() / "kx_bench_lock.mid";
+  const auto song = instant ? InstantSong(100000) : Song();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(song.data()),
+                                              static_cast<std::streamsize>(song.size()));
+  cMidiStreamSet set;
+  set.Resize(1);
+  constexpr int kBlock = 1024;
+  std::vector<float> out(kBlock * 2);
+  double longestBlock = 0, longestWait = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    set.Play(0, path.c_str(), 1);
+    MidiOutWaitForSynth();
+    std::atomic<bool> done{false};
+    std::thread caller([&] {
+      while (!done) {
+        const auto t0 = std::chrono::steady_clock::now();
+        { cAudioGuard lk(AudioLock()); }
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        longestWait = std::max(longestWait, ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    state.ResumeTiming();
+    for (int b = 0; b < 2 * kMixRate / kBlock; ++b) {
+      const auto t0 = std::chrono::steady_clock::now();
+      cMixer::Get().Render(out.data(), kBlock);
+      longestBlock = std::max(longestBlock, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.PauseTiming();
+    done = true;
+    caller.join();
+    set.Stop(0);
+    state.ResumeTiming();
+  }
+  state.counters["longest block ms"] = longestBlock;
+  state.counters["longest lock wait ms"] = longestWait;
+  set.Clear();
+  MidiOutSetSynthFactory(nullptr);
+  std::filesystem::remove(path);
+}
+BENCHMARK_CAPTURE(BM_MidiLockWait, BusyTune, false)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_MidiLockWait, WholeSongInOneInstant, true)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace audio_midi
 }  // namespace

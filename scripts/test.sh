@@ -13,14 +13,15 @@
 #       way round; then the demo's story route (title,
 #       world map, the first stage) through both builds' player with --trace; the first frame and
 #       field that differ are named;
-#   3. a thread-sanitizer build of the thread layer's tests and the stage's hold-loop tests;
+#   3. a thread-sanitizer build of the thread layer's tests, the stage's hold-loop tests and the sound
+#      layer's tests (the mix's device thread and the synthesiser's loader beside the window thread);
 #   4. fixed runs of the fuzzers (scripts/fuzz.sh, when clang is there).
 # KX_QUICK=1 runs only the first step. At the end (also after a failure) it prints the ten slowest
 # tests of each run, so that a test drifting towards its time limit shows before it reaches it.
 # Steps that mostly wait or run one program at a time leave cores idle, so some run side by side:
 # the sanitizer build (at a lower priority) beside steps 1 and 1a; the thread-sanitizer and fuzzer
 # builds (at a lower priority) beside steps 2 to 2b; the damage and non-finite samples' cases with
-# each other and with the replays; the two thread-sanitizer runs; the fuzzers with each other. Their output is shown
+# each other and with the replays; the three thread-sanitizer runs; the fuzzers with each other. Their output is shown
 # in the order above.
 # The sanitizer run sets KX_TEST_SAMPLED=1: long sweeps and randomised loops take their smaller fixed
 # sample there (each test says which count runs where); the normal build runs the full counts. The
@@ -67,6 +68,7 @@ slowest() {
   scripts/slowest-tests.sh "address and undefined-behaviour sanitizers" "$timings/asan.xml" || true
   scripts/slowest-tests.sh "thread sanitizer" "$timings/tsan.xml" || true
   scripts/slowest-tests.sh "thread sanitizer (holds)" "$timings/tsan-hold.xml" || true
+  scripts/slowest-tests.sh "thread sanitizer (sound)" "$timings/tsan-audio.xml" || true
   exit "$status"
 }
 trap slowest EXIT
@@ -96,7 +98,7 @@ if [ "${KX_QUICK:-0}" != 1 ]; then
   # sanitizer run and the steps after it leave idle.
   bg later-builds nice -n 10 sh -c '
     cmake -S . -B build-tsan -G Ninja -DKX_SANITIZE=thread -DKX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null &&
-    cmake --build build-tsan --target thread_tests hold_tests &&
+    cmake --build build-tsan --target thread_tests hold_tests audio_tests &&
     if command -v clang++ >/dev/null; then scripts/fuzz.sh build; fi'
   KX_TEST_SAMPLED=1 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^(ReplayRoundTripTest\..*FrameForFrame|DemoReplayTest\.)'
@@ -143,12 +145,14 @@ if [ "${KX_QUICK:-0}" != 1 ]; then
     --gtest_also_run_disabled_tests --gtest_filter=ReplayTraceFieldsTest.DISABLED_TheNamedTracesAgree
   rm -rf "$cross"
 
-  echo "== thread sanitizer (thread layer, and the stage's hold loops on their own thread)"
+  echo "== thread sanitizer (thread layer, the stage's hold loops on their own thread, the sound layer)"
   # Their output shows only when one of them failed.
   fg later-builds >"$timings/later-builds.out" || { cat "$timings/later-builds.out"; exit 1; }
   bg tsan-hold env TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/hold_tests --gtest_output="xml:$timings/tsan-hold.xml"
+  bg tsan-audio env TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/audio_tests --gtest_output="xml:$timings/tsan-audio.xml"
   TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/thread_tests --gtest_output="xml:$timings/tsan.xml"
   fg tsan-hold
+  fg tsan-audio
 
   if command -v clang++ >/dev/null; then
     echo "== fuzzers (a fixed run of each)"

@@ -1,5 +1,6 @@
 #include "app/report.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -22,6 +23,7 @@ namespace {
 std::mutex gFileLock;
 std::string gReportPath;  // host path
 ReportHook gReportHook;
+bool gReportLost = false;
 
 int gDebugEnabled = 0;
 std::string gDebugPath;  // host path
@@ -60,18 +62,31 @@ std::string TextModeBytes(const std::string& text, bool addLineEnd) {
   return out;
 }
 
-// Appends to a file that must already exist ("rt+": a report that was removed is not made again).
-// Neither file is written through a symbolic link that took its name, nor into a FIFO or a device.
-bool AppendExisting(const std::string& path, const std::string& bytes) {
-  if (path.empty()) return false;
-  return plat::AppendToFile(path, bytes.data(), bytes.size(), false);
+// Appends to the report, which must already exist ("rt+": a report that was removed is not made
+// again), never through a symbolic link that took its name, nor into a FIFO or a device. Under
+// gFileLock. Text the report cannot take goes to stderr, the only place left where it can be read.
+bool AppendToReport(const std::string& text, bool addLineEnd) {
+  if (gReportPath.empty()) return false;
+  const std::string bytes = TextModeBytes(text, addLineEnd);
+  std::string why;
+  if (plat::AppendToFile(gReportPath, bytes.data(), bytes.size(), false, &why)) return true;
+  if (!gReportLost) SayOnStderr("cannot write the report Report_Game.txt: " + why + "; its lines follow here");
+  gReportLost = true;
+  std::size_t at = 0;
+  for (std::size_t end; at < text.size(); at = end + 1) {
+    end = std::min(text.find('\n', at), text.size());
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    SayOnStderr("report: " + line);
+  }
+  return false;
 }
 
 int WriteReportLine(const std::string& text) {
   ReportHook hook;
   {
     std::lock_guard lk(gFileLock);
-    if (!AppendExisting(gReportPath, TextModeBytes(text, true))) return 0;
+    if (!AppendToReport(text, true)) return 0;
     hook = gReportHook;
   }
   if (hook) hook(text);
@@ -100,6 +115,7 @@ int ReportOpen(const char* path, std::string* why) {
   std::lock_guard lk(gFileLock);
   // A report that cannot be made takes no lines: not even into one opened before.
   gReportPath.clear();
+  gReportLost = false;
   if (!plat::CreateEmptyFile(host, why)) return 0;
   gReportPath = host;
   return 1;
@@ -109,13 +125,22 @@ int ReportWrite(const char* text) { return WriteReportLine(text ? text : ""); }
 
 int ReportAppend(const std::string& text) {
   std::lock_guard lk(gFileLock);
-  return AppendExisting(gReportPath, TextModeBytes(text, false)) ? 1 : 0;
+  return AppendToReport(text, false) ? 1 : 0;
+}
+
+bool ReportLinesLost() {
+  std::lock_guard lk(gFileLock);
+  return gReportLost;
 }
 
 void SayOnStderr(const std::string& cp932) {
   std::string utf8;
   plat::Cp932ToUtf8(cp932, utf8);  // bytes that are not CP932 show as replacement characters
   std::fprintf(stderr, "kestrix: %s\n", utf8.c_str());
+}
+
+void SayHostTextOnStderr(const std::string& utf8) {
+  std::fprintf(stderr, "kestrix: %s\n", plat::ShowableUtf8(utf8).c_str());
 }
 
 void SetReportHook(ReportHook hook) {
@@ -169,6 +194,7 @@ void SetDebugLog(int enable, const char* path) {
 void ResetReportState() {
   std::lock_guard lk(gFileLock);
   gReportPath.clear();
+  gReportLost = false;
   gReportHook = nullptr;
   gDebugEnabled = 0;
   gDebugPath.clear();

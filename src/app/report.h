@@ -3,7 +3,8 @@
 // Every line is one complete open-append-close, ended by CR LF (the line feeds of a text become CR LF
 // too), so the report is whole even when the program stops abnormally. Lines from different threads
 // never interleave. Texts are written as the program holds them (CP932 bytes); a formatted text is
-// never used as a format a second time.
+// never used as a format a second time. A line that cannot be written (the file removed, the disk
+// full) is given on stderr instead, after one line that says why, and ReportLinesLost() says so.
 #pragma once
 
 #include <functional>
@@ -22,9 +23,14 @@ void ReportDebugf(const char* format, ...) __attribute__((format(printf, 1, 2)))
 void ReportErrorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Appends a block of text as it stands (its line feeds become CR LF; no line end is added).
 int ReportAppend(const std::string& text);
+// Whether a line meant for the report opened last could not be written into it.
+bool ReportLinesLost();
 
-// "kestrix: " and the text on stderr, for whoever started the program; CP932 texts are shown as UTF-8.
+// "kestrix: " and the text on stderr, for whoever started the program, always as UTF-8: the program's
+// own texts (CP932) converted, the host's (paths and words the user gave, system messages) as they
+// are; a byte that is neither shows as a replacement character.
 void SayOnStderr(const std::string& cp932);
+void SayHostTextOnStderr(const std::string& utf8);
 
 // Called with every report line after its file is closed (tests; an in-game log view).
 using ReportHook = std::function<void(const std::string& line)>;

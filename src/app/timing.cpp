@@ -35,6 +35,10 @@ struct TimingState {
   std::uint32_t scheduleStart = 0;
   unsigned scheduleIndex = 0;
 
+  // The display's refreshes: one every 1000/hz ms counted from this time, moved on by whole seconds.
+  bool blankSet = false;
+  std::uint32_t blankOrigin = 0;
+
   int frameSkip = 0;
 };
 TimingState gTiming;
@@ -109,6 +113,29 @@ bool IsFrameDue(unsigned fps) {
     s.scheduleStart = now;
   }
   return true;
+}
+
+std::uint32_t NextVerticalBlank(unsigned hz) {
+  TimingState& s = gTiming;
+  const std::uint32_t now = plat::TickMs();
+  if (!s.blankSet) {
+    s.blankSet = true;
+    s.blankOrigin = now;
+  }
+  if (hz == 0) return now;
+  std::uint32_t since = now - s.blankOrigin;
+  s.blankOrigin += since / 1000 * 1000;
+  since %= 1000;
+  // Refresh k begins at the first millisecond not before 1000/hz * k; the next one is the first that
+  // begins after now.
+  const std::uint64_t k = static_cast<std::uint64_t>(since) * hz / 1000 + 1;
+  return s.blankOrigin + static_cast<std::uint32_t>((k * 1000 + hz - 1) / hz);
+}
+
+void WaitForVerticalBlank(unsigned hz) {
+  if (hz == 0 || IsUnpaced()) return;
+  const std::uint32_t blank = NextVerticalBlank(hz);
+  while (IsBefore(plat::TickMs(), blank) && !IsUnpaced()) plat::SleepUntil(blank);
 }
 
 int CountFrames(int mode, unsigned n) {

@@ -14,6 +14,12 @@ bool IsFrameTime(unsigned fps);
 // The Direct3D schedule: frame i of each schedule second is due at 1000/fps * i ms, with catch-up.
 bool IsFrameDue(unsigned fps);
 int CountFrames(int mode, unsigned n);
+// The display of `hz` refreshes a second, seen on the clock: the time at which its next refresh
+// begins, strictly after now (hz 0: now).
+std::uint32_t NextVerticalBlank(unsigned hz);
+// Sleeps until the display's next refresh begins (the DirectDraw back end's wait for the vertical
+// blank). An unpaced run, or hz 0, does not wait.
+void WaitForVerticalBlank(unsigned hz);
 
 // Sleeps once, to the deadline, until IsFrameTime lets the frame start.
 void WaitFrameTime(unsigned fps);

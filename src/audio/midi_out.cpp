@@ -16,9 +16,12 @@ class cMidiStreamOut {
 
   // The frame at which the next queued event is due; false when none is queued or the stream waits.
   bool NextTime(std::int64_t& t);
-  void DispatchHead(plat::MidiSynth* synth);
-  void Stop(plat::MidiSynth* synth);
-  void Pause(std::int64_t now, plat::MidiSynth* synth);
+  // Plays the next queued event: sends its message to the port; returns the work it counts for
+  // (MidiOutMessagesPerBlock).
+  int DispatchHead(cMidiOutPort& port);
+  // `silence`: the synthesiser's notes stop too.
+  void Stop(bool silence);
+  void Pause(std::int64_t now, bool silence);
   void Restart(std::int64_t now);
   MMRESULT SetTimeDiv(std::uint32_t div);
   void Queue(MIDIHDR* h) { m_Queue.push_back(h); }
@@ -49,6 +52,9 @@ constexpr std::uint32_t kDefaultTempo = 500000;
 constexpr std::int64_t kMinRestartFrames = 1024;
 // Event times beyond this are never reached; the cap keeps the arithmetic in range.
 constexpr std::int64_t kFarFuture = std::int64_t{1} << 60;
+// Of MidiOutMessagesPerBlock.
+constexpr int kMessagesAtOnce = 1024;
+constexpr int kSysExBytesPerMessage = 32;
 
 std::uint32_t EventSize(std::uint32_t word) {
   if (word & MEVT_F_LONG) return 12 + (((word & 0xFFFFFF) + 3) & ~3u);
@@ -121,7 +127,7 @@ bool cMidiStreamOut::NextTime(std::int64_t& t) {
   return false;
 }
 
-void cMidiStreamOut::DispatchHead(plat::MidiSynth* synth) {
+int cMidiStreamOut::DispatchHead(cMidiOutPort& port) {
   MIDIHDR* h = m_Queue.front();
   const std::uint32_t recorded = std::min(h->dwBytesRecorded, h->dwBufferLength);
   const std::uint32_t off = m_nReadOff;
@@ -132,7 +138,7 @@ void cMidiStreamOut::DispatchHead(plat::MidiSynth* synth) {
   if (size > recorded - off) {
     // A long event running past the recorded bytes: the rest of the buffer is not trusted.
     FinishHead();
-    return;
+    return 1;
   }
   u128 perTick = 0, den = 1;
   Rates(perTick, den);
@@ -142,38 +148,40 @@ void cMidiStreamOut::DispatchHead(plat::MidiSynth* synth) {
   if (m_nReadOff > recorded || recorded - m_nReadOff < 12) FinishHead();
 
   const std::uint8_t type = static_cast<std::uint8_t>((word >> 24) & ~(MEVT_F_CALLBACK >> 24));
+  int work = 1;
   if (word & MEVT_F_LONG) {
     const std::uint32_t len = word & 0xFFFFFF;
-    if (synth != nullptr && len >= 2 && ev[12] == 0xF0) synth->SysEx(ev + 12, static_cast<int>(len));
+    work += static_cast<int>(len / kSysExBytesPerMessage);
+    if (len >= 2 && ev[12] == 0xF0) port.SendSysEx(ev + 12, static_cast<int>(len));
   } else if (type == MEVT_TEMPO) {
     // A new tempo counts from this event on; the time so far stays as it was.
     if ((word & 0xFFFFFF) != 0) m_dwTempo = word & 0xFFFFFF;
   } else if (type == MEVT_SHORTMSG) {
     const std::uint8_t status = word & 0xFF;
     // System messages (the end-of-track marker among them) are not for the synthesiser.
-    if (synth != nullptr && status >= 0x80 && status < 0xF0)
-      synth->ShortMessage(status, (word >> 8) & 0x7F, (word >> 16) & 0x7F);
+    if (status >= 0x80 && status < 0xF0) port.SendShort(status, (word >> 8) & 0x7F, (word >> 16) & 0x7F);
   }
   if (word & MEVT_F_CALLBACK) {
     h->dwOffset = off;
     if (m_Callback) m_Callback(MM_MOM_POSITIONCB, h);
   }
+  return work;
 }
 
-void cMidiStreamOut::Stop(plat::MidiSynth* synth) {
+void cMidiStreamOut::Stop(bool silence) {
   while (!m_Queue.empty()) FinishHead();
   m_bRunning = false;
   m_bAtZero = true;
   m_nElapsed = 0;
   m_dwTempo = kDefaultTempo;
-  if (synth != nullptr) synth->AllSoundOff();
+  if (silence) cMidiOutPort::Get().Silence();
 }
 
-void cMidiStreamOut::Pause(std::int64_t now, plat::MidiSynth* synth) {
+void cMidiStreamOut::Pause(std::int64_t now, bool silence) {
   if (!m_bRunning) return;
   m_bRunning = false;
   m_nPausedAt = now;
-  if (synth != nullptr) synth->AllSoundOff();
+  if (silence) cMidiOutPort::Get().Silence();
 }
 
 void cMidiStreamOut::Restart(std::int64_t now) {
@@ -204,7 +212,7 @@ MMRESULT cMidiStreamOut::SetTimeDiv(std::uint32_t div) {
 
 // ---- cMidiOutPort
 
-cMidiOutPort::cMidiOutPort() { cMixer::Get().AddSource(this); }
+cMidiOutPort::cMidiOutPort() { cMixer::Get().AddSource(this, true); }
 
 cMidiOutPort::~cMidiOutPort() { cMixer::Get().RemoveSource(this); }
 
@@ -225,17 +233,42 @@ void cMidiOutPort::Detach(cMidiStreamOut* stream) {
   m_vStreams.erase(std::remove(m_vStreams.begin(), m_vStreams.end(), stream), m_vStreams.end());
 }
 
-plat::MidiSynth* cMidiOutPort::SynthToSilence() {
+void cMidiOutPort::Send(Message m, const std::uint8_t* bytes) {
+  if (!m_lpSynth) return;
+  m.at = m_nAt;
+  if (bytes != nullptr) {
+    m.data = static_cast<std::uint32_t>(m_vSentBytes.size());
+    m_vSentBytes.insert(m_vSentBytes.end(), bytes, bytes + m.size);
+  }
+  m_vSent.push_back(m);
+}
+
+void cMidiOutPort::SendShort(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+  Send({.kind = Message::Short, .status = status, .data1 = data1, .data2 = data2});
+}
+
+void cMidiOutPort::SendSysEx(const std::uint8_t* data, int size) {
+  Send({.kind = Message::SysEx, .size = static_cast<std::uint32_t>(size)}, data);
+}
+
+void cMidiOutPort::Silence() {
   if (!m_lpSynth && m_bLoading) m_bSoundOffOwed = true;
-  return m_lpSynth.get();
+  Send({.kind = Message::SoundOff});
 }
 
 void cMidiOutPort::SetFactory(MidiSynthFactory factory) {
   WaitForSynth();
-  cAudioGuard lk(AudioLock());
-  m_Factory = std::move(factory);
-  m_lpSynth.reset();
-  m_bSynthTried = false;
+  std::unique_ptr<plat::MidiSynth> old;
+  {
+    cAudioGuard lk(AudioLock());
+    m_Factory = std::move(factory);
+    old = std::move(m_lpSynth);
+    m_bSynthTried = false;
+    m_vSent.clear();
+    m_vSentBytes.clear();
+  }
+  // A block still being played on it ends first.
+  std::lock_guard played(m_SynthUse);
 }
 
 void cMidiOutPort::RequestSynth() {
@@ -276,6 +309,10 @@ void cMidiOutPort::RunLoader() {
     factory = m_Factory;
     synth = std::move(m_lpSynth);
   }
+  if (synth) {
+    // A block that took the synthesiser before the loader did is played to its end first.
+    std::lock_guard played(m_SynthUse);
+  }
   if (make) synth = factory ? factory() : DefaultSynth();
   for (;;) {
     std::vector<plat::MidiShort> choices;
@@ -284,7 +321,7 @@ void cMidiOutPort::RunLoader() {
       m_bSynthTried = true;
       if (!synth || !m_bPreparePending) {
         m_lpSynth = std::move(synth);
-        if (m_lpSynth && m_bSoundOffOwed) m_lpSynth->AllSoundOff();
+        if (m_bSoundOffOwed) Send({.kind = Message::SoundOff});
         m_bSoundOffOwed = false;
         m_bPreparePending = false;
         m_bLoading = false;
@@ -320,9 +357,9 @@ void cMidiOutPort::SetMasterVolume(int master) {
   m_fGain = static_cast<float>(std::clamp(master, -127, 0) + 127) / 127.0f;
 }
 
-void cMidiOutPort::Sound(plat::MidiSynth* synth, float* out, int frames) {
+void cMidiOutPort::Sound(plat::MidiSynth* synth, float gain, float* out, int frames) {
   if (synth == nullptr) return;
-  if (m_fGain >= 1.0f) {
+  if (gain >= 1.0f) {
     synth->MixInto(out, frames);
     return;
   }
@@ -331,10 +368,11 @@ void cMidiOutPort::Sound(plat::MidiSynth* synth, float* out, int frames) {
   if (m_vScratch.size() < n) m_vScratch.resize(n);
   std::fill(m_vScratch.begin(), m_vScratch.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
   synth->MixInto(m_vScratch.data(), frames);
-  for (std::size_t i = 0; i < n; ++i) out[i] += m_vScratch[i] * m_fGain;
+  for (std::size_t i = 0; i < n; ++i) out[i] += m_vScratch[i] * gain;
 }
 
-void cMidiOutPort::MixInto(float* out, int frames) {
+void cMidiOutPort::MixInto(float*, int frames) {
+  m_bPlay = false;
   if (m_vStreams.empty()) {
     m_nNow += frames;
     return;
@@ -342,9 +380,9 @@ void cMidiOutPort::MixInto(float* out, int frames) {
   // Songs wait for the loader (the synthesiser being made, a song's instruments being loaded) rather
   // than pass by unheard.
   if (m_bLoading || m_bHeldRequest) return;
-  plat::MidiSynth* synth = m_lpSynth.get();
   int pos = 0;
-  while (pos < frames) {
+  int work = MidiOutMessagesPerBlock(frames);
+  while (pos < frames && work > 0) {
     const std::int64_t limit = m_nNow + (frames - pos);
     cMidiStreamOut* next = nullptr;
     std::int64_t when = limit;
@@ -357,16 +395,49 @@ void cMidiOutPort::MixInto(float* out, int frames) {
     }
     if (next == nullptr) break;
     const int n = static_cast<int>(std::max<std::int64_t>(0, when - m_nNow));
-    if (n > 0) Sound(synth, out + 2 * pos, n);
     pos += n;
     m_nNow += n;
-    next->DispatchHead(synth);
+    m_nAt = pos;
+    work -= next->DispatchHead(*this);
   }
-  if (pos < frames) {
-    Sound(synth, out + 2 * pos, frames - pos);
-    m_nNow += frames - pos;
-  }
+  // Past the block's work, the events due in the rest of it wait for the next block.
+  m_nNow += frames - pos;
+  m_nAt = 0;
+  m_bPlay = true;
+  m_lpPlaySynth = m_lpSynth.get();
+  m_fPlayGain = m_fGain;
+  std::swap(m_vPlaying, m_vSent);
+  std::swap(m_vPlayingBytes, m_vSentBytes);
+  m_vSent.clear();
+  m_vSentBytes.clear();
+  if (m_lpPlaySynth != nullptr) m_PlayingSynth = std::unique_lock(m_SynthUse);
 }
+
+void cMidiOutPort::MixOutsideLock(float* out, int frames) {
+  if (!m_bPlay) return;
+  m_bPlay = false;
+  plat::MidiSynth* synth = m_lpPlaySynth;
+  int pos = 0;
+  // Nothing is sent without a synthesiser (and a new one is not sent what the last one was).
+  if (synth == nullptr) m_vPlaying.clear();
+  for (const Message& m : m_vPlaying) {
+    if (m.at > pos) {
+      Sound(synth, m_fPlayGain, out + 2 * pos, m.at - pos);
+      pos = m.at;
+    }
+    switch (m.kind) {
+      case Message::Short: synth->ShortMessage(m.status, m.data1, m.data2); break;
+      case Message::SysEx: synth->SysEx(m_vPlayingBytes.data() + m.data, static_cast<int>(m.size)); break;
+      case Message::SoundOff: synth->AllSoundOff(); break;
+    }
+  }
+  if (pos < frames) Sound(synth, m_fPlayGain, out + 2 * pos, frames - pos);
+  m_vPlaying.clear();
+  m_vPlayingBytes.clear();
+  if (m_PlayingSynth.owns_lock()) m_PlayingSynth.unlock();
+}
+
+int MidiOutMessagesPerBlock(int frames) { return kMessagesAtOnce + std::max(frames, 0); }
 
 void MidiOutSetSynthFactory(MidiSynthFactory factory) { cMidiOutPort::Get().SetFactory(std::move(factory)); }
 
@@ -399,7 +470,7 @@ MMRESULT midiStreamOpen(HMIDISTRM* stream, MIDISTREAMPROC callback) {
 MMRESULT midiStreamClose(HMIDISTRM stream) {
   if (stream == nullptr) return MMSYSERR_INVALHANDLE;
   cAudioGuard lk(AudioLock());
-  stream->Stop(nullptr);
+  stream->Stop(false);
   cMidiOutPort::Get().Detach(stream);
   delete stream;
   return MMSYSERR_NOERROR;
@@ -453,21 +524,21 @@ MMRESULT midiStreamRestart(HMIDISTRM stream) {
 MMRESULT midiStreamPause(HMIDISTRM stream) {
   if (stream == nullptr) return MMSYSERR_INVALHANDLE;
   cAudioGuard lk(AudioLock());
-  stream->Pause(cMidiOutPort::Get().Now(), cMidiOutPort::Get().SynthToSilence());
+  stream->Pause(cMidiOutPort::Get().Now(), true);
   return MMSYSERR_NOERROR;
 }
 
 MMRESULT midiStreamStop(HMIDISTRM stream) {
   if (stream == nullptr) return MMSYSERR_INVALHANDLE;
   cAudioGuard lk(AudioLock());
-  stream->Stop(cMidiOutPort::Get().SynthToSilence());
+  stream->Stop(true);
   return MMSYSERR_NOERROR;
 }
 
 MMRESULT midiOutReset(HMIDISTRM stream) {
   if (stream == nullptr) return MMSYSERR_INVALHANDLE;
   cAudioGuard lk(AudioLock());
-  stream->Stop(cMidiOutPort::Get().SynthToSilence());
+  stream->Stop(true);
   return MMSYSERR_NOERROR;
 }
 

@@ -1,13 +1,15 @@
 // Our stand-in for the system's MIDI stream output: streams take buffers of timed events, play them
 // at their sample positions in the mix through one synthesiser, and report flagged events back to
 // their owner. Position callbacks run inline, on the thread that renders, with AudioLock held, so a
-// stream's owner and its callback never act on the stream at the same time.
+// stream's owner and its callback never act on the stream at the same time. The synthesiser itself
+// is never called with AudioLock held: a block's messages are collected under it and played after.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -100,16 +102,28 @@ void MidiOutSetMasterVolume(int master);
 // meanwhile, as they do during the load.
 void MidiOutHoldSynth(bool hold);
 
+// The most events the streams play in a block of `frames` frames (a system-exclusive message counts
+// one more for each 32 of its bytes): 1024, and one more for each frame. No song comes near it (a busy
+// tune plays a few a block, its start a few hundred at once); what a file packs into one instant
+// beyond it plays in the blocks after, late but in order, rather than hold up the mix and its lock.
+int MidiOutMessagesPerBlock(int frames);
+
 // The output all streams share: a mix source that plays their events at their sample positions.
+// MixInto (AudioLock held) runs the streams over the block and collects what they send the
+// synthesiser, each message at its frame; MixOutsideLock plays them into the block's samples.
 class cMidiOutPort final : public cMixSource {
  public:
   static cMidiOutPort& Get();
   void MixInto(float* out, int frames) override;
+  void MixOutsideLock(float* out, int frames) override;
 
   std::int64_t Now() const { return m_nNow; }
-  // The synthesiser to silence a stream's notes on; null while there is none. While the loader has
-  // it, the silence is owed and made when it comes back.
-  plat::MidiSynth* SynthToSilence();
+  // With AudioLock held: messages for the synthesiser, at the frame the block being collected has
+  // reached (outside a collection, at the start of the next block). Nothing while there is none.
+  void SendShort(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+  void SendSysEx(const std::uint8_t* data, int size);
+  // Every note stops, as above; while the loader has the synthesiser, when it comes back.
+  void Silence();
   void Attach(cMidiStreamOut* stream);
   void Detach(cMidiStreamOut* stream);
   void SetFactory(MidiSynthFactory factory);
@@ -142,7 +156,30 @@ class cMidiOutPort final : public cMixSource {
   std::thread m_Loader;
   std::int64_t m_nNow = 0;  // frames rendered since start (standing still while the loader works)
   float m_fGain = 1.0f;     // of the master volume
+
+  // A message for the synthesiser at frame `at` of its block; a system-exclusive one's bytes are
+  // `size` bytes from `data` of the block's byte store.
+  struct Message {
+    enum Kind : std::uint8_t { Short, SysEx, SoundOff };
+    int at = 0;
+    Kind kind = Short;
+    std::uint8_t status = 0, data1 = 0, data2 = 0;
+    std::uint32_t data = 0, size = 0;
+  };
+  void Send(Message m, const std::uint8_t* bytes = nullptr);
+  int m_nAt = 0;  // the frame of the block being collected that the streams have reached
+  // Sent since the last block was collected (the next block's), and the block being played.
+  std::vector<Message> m_vSent, m_vPlaying;
+  std::vector<std::uint8_t> m_vSentBytes, m_vPlayingBytes;
+  // The block to play: whether there is one, the synthesiser and the gain it plays at.
+  bool m_bPlay = false;
+  plat::MidiSynth* m_lpPlaySynth = nullptr;
+  float m_fPlayGain = 1.0f;
+  // Held from a block's collection to the end of its playing: whoever takes the synthesiser away
+  // (the loader, a new factory) waits on it for the block being played.
+  std::mutex m_SynthUse;
+  std::unique_lock<std::mutex> m_PlayingSynth;
   std::vector<float> m_vScratch;
   // Adds `frames` of the synthesiser's output at the master volume.
-  void Sound(plat::MidiSynth* synth, float* out, int frames);
+  void Sound(plat::MidiSynth* synth, float gain, float* out, int frames);
 };

@@ -18,20 +18,36 @@ cMixer& cMixer::Get() {
   return *mixer;
 }
 
-void cMixer::AddSource(cMixSource* source) {
+void cMixer::AddSource(cMixSource* source, bool outsideLock) {
   cAudioGuard lk(AudioLock());
   m_vSources.push_back(source);
+  if (outsideLock) m_vOutsideLock.push_back(source);
 }
 
 void cMixer::RemoveSource(cMixSource* source) {
-  cAudioGuard lk(AudioLock());
-  m_vSources.erase(std::remove(m_vSources.begin(), m_vSources.end(), source), m_vSources.end());
+  bool outsideLock = false;
+  {
+    cAudioGuard lk(AudioLock());
+    m_vSources.erase(std::remove(m_vSources.begin(), m_vSources.end(), source), m_vSources.end());
+    const auto it = std::find(m_vOutsideLock.begin(), m_vOutsideLock.end(), source);
+    outsideLock = it != m_vOutsideLock.end();
+    if (outsideLock) m_vOutsideLock.erase(it);
+  }
+  // A render past the lock may still be finishing its block with it.
+  if (outsideLock) {
+    std::lock_guard wait(m_RenderLock);
+  }
 }
 
 void cMixer::Render(float* out, int frames) {
+  std::lock_guard render(m_RenderLock);
   std::fill(out, out + static_cast<std::size_t>(frames) * 2, 0.0f);
-  cAudioGuard lk(AudioLock());
-  for (cMixSource* s : m_vSources) s->MixInto(out, frames);
+  {
+    cAudioGuard lk(AudioLock());
+    for (cMixSource* s : m_vSources) s->MixInto(out, frames);
+    m_vFinishingBlock = m_vOutsideLock;
+  }
+  for (cMixSource* s : m_vFinishingBlock) s->MixOutsideLock(out, frames);
   for (std::size_t i = 0; i < static_cast<std::size_t>(frames) * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 

@@ -1,7 +1,8 @@
 // The mix of sound effects and music. Every source adds itself into the output block; the block is
 // pulled by the output device's thread, or by a caller of cMixer::Render (tests, tools) without any
 // device at all. One lock (AudioLock) guards every source: the window thread's audio calls take it,
-// and the device's thread holds it while it renders.
+// and the device's thread holds it while it renders, but for the work a source does outside it (the
+// synthesiser's, which the sound and music calls would otherwise wait for).
 #pragma once
 
 #include <memory>
@@ -23,16 +24,24 @@ class cMixSource {
   virtual ~cMixSource() = default;
   // Adds `frames` interleaved stereo frames into `out`; called with AudioLock held.
   virtual void MixInto(float* out, int frames) = 0;
+  // For a source added to mix outside the lock: called after every source's MixInto of the same
+  // block, with AudioLock let go, on the same thread; adds what MixInto left to do.
+  virtual void MixOutsideLock(float* out, int frames) {
+    (void)out;
+    (void)frames;
+  }
 };
 
 class cMixer {
  public:
   static cMixer& Get();
 
-  void AddSource(cMixSource* source);
+  // `outsideLock`: the source's MixOutsideLock is called too. Removing such a source waits for a
+  // render that is finishing its block, so it is never removed with AudioLock held.
+  void AddSource(cMixSource* source, bool outsideLock = false);
   void RemoveSource(cMixSource* source);
 
-  // Clears `out` and mixes every source into it, clamped to [-1, 1].
+  // Clears `out` and mixes every source into it, clamped to [-1, 1]. One render at a time.
   void Render(float* out, int frames);
 
   // The output device is shared by the effects and the music: the first user opens it, the last
@@ -50,6 +59,9 @@ class cMixer {
   cMixer() = default;
 
   std::vector<cMixSource*> m_vSources;
+  std::vector<cMixSource*> m_vOutsideLock;     // of m_vSources, those that mix outside the lock too
+  std::vector<cMixSource*> m_vFinishingBlock;  // those the render in progress calls outside the lock
+  std::mutex m_RenderLock;                     // held through a whole render
   std::mutex m_DeviceLock;
   std::unique_ptr<plat::AudioDevice> m_lpDevice;
   int m_nUsers = 0;

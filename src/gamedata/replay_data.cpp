@@ -144,7 +144,7 @@ int cReplayData::SaveFile(const std::string& path, cStageData& stage, cStageData
   options.replaceReadOnly = replace;
   options.readOnly = true;
   // A fatal error after the create still must not leave a file behind.
-  if (bQuit || !plat::WriteFileAtomic(file->HostPath(), file->Bytes().data(), file->Bytes().size(), options)) {
+  if (bQuit || !CommitRecordFile(*file, options)) {
     set(bQuit ? RecordStatus::Refused : RecordStatus::WriteFailed);
     return 0;
   }

@@ -29,11 +29,18 @@ void DropTexture(DDSURFACEDATA* sd) {
 void DDSetCallbacks(const GFXCALLBACKS& callbacks) { gCallbacks = callbacks; }
 const GFXCALLBACKS& DDCallbacks() { return gCallbacks; }
 
-void DDSetFramePacing(void (*waitFrameDue)(int)) { gCallbacks.pfnWaitFrameDue = waitFrameDue; }
+void DDSetFramePacing(void (*waitFrameDue)(int), void (*waitForVerticalBlank)(int)) {
+  gCallbacks.pfnWaitFrameDue = waitFrameDue;
+  gCallbacks.pfnWaitForVerticalBlank = waitForVerticalBlank;
+}
 
 void DDWaitForPresent(int fps) {
   // With VSync the present waits for the display's next refresh; without, for the game's schedule.
-  if (gCallbacks.pfnWaitFrameDue) gCallbacks.pfnWaitFrameDue(nDDVSync ? DDDeviceCaps.nDisplayRefresh : fps);
+  if (nDDVSync) {
+    if (gCallbacks.pfnWaitForVerticalBlank) gCallbacks.pfnWaitForVerticalBlank(DDDeviceCaps.nDisplayRefresh);
+  } else if (gCallbacks.pfnWaitFrameDue) {
+    gCallbacks.pfnWaitFrameDue(fps);
+  }
 }
 
 int DDBeginScene() {

@@ -30,13 +30,15 @@ void DDShowBackBuffer();
 struct GFXCALLBACKS {
   // The loading picture's present (the scene manager's, unpaced), used by DrawLoadingScreen.
   void (*pfnLoadingPresent)() = nullptr;
-  // Frame pacing of the Direct3D-style present: the wait until the frame is due at the given rate
-  // (the game's with VSync off, the display's refresh with it on).
+  // Frame pacing of the Direct3D-style present. With VSync off: the wait until the frame is due at the
+  // game's rate.
   void (*pfnWaitFrameDue)(int fps) = nullptr;
+  // With VSync on: the wait for the display's next refresh (its rate in refreshes a second).
+  void (*pfnWaitForVerticalBlank)(int hz) = nullptr;
 };
 void DDSetCallbacks(const GFXCALLBACKS& callbacks);
 const GFXCALLBACKS& DDCallbacks();
-// Replaces only the pacing entry of the callbacks.
-void DDSetFramePacing(void (*waitFrameDue)(int fps));
+// Replaces only the pacing entries of the callbacks.
+void DDSetFramePacing(void (*waitFrameDue)(int fps), void (*waitForVerticalBlank)(int hz));
 // The present's wait, for presents that stand in for DDPresent.
 void DDWaitForPresent(int fps);

@@ -172,6 +172,20 @@ void RasterTexturedQuad(DDPIXELBUF* dst, int x, int y, int w, int h, DDPIXELBUF*
     return;
   }
   const int n = s.x1 - s.x0;
+  const int rowCount = s.y1 - s.y0;
+  const rows::Codec& sc = rows::CodecOf(src->nBpp, src->fmt);
+  const rows::Codec& dc = rows::CodecOf(dst->nBpp, dst->fmt);
+  int colorKind, alphaKind;
+  const ShadeFn shade = ShadeOf(rs, colorKind, alphaKind);
+  // Texels as they are, both layouts plain, drawn at their size from inside the texture (sprites,
+  // glyphs, digits: most quads): one pass over the rectangle, with no sampling tables.
+  const int tx = sx + (s.x0 - x), ty = sy + (s.y0 - y);
+  if (!shade && sw == w && sh == h && sc.bStd32 && sc.bHasAlpha && dc.bStd32 && tx >= 0 && tx + n <= src->nWidth &&
+      ty >= 0 && ty + rowCount <= src->nHeight) {
+    rows::BlendRect(src->Row32(ty) + tx, src->nPitch, dst->Row32(s.y0) + s.x0, dst->nPitch, n, rowCount, dc.dwForce,
+                    dc.bHasAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu);
+    return;
+  }
   thread_local std::vector<int> cols, texRows;
   thread_local std::vector<std::uint32_t> tex, under;
   cols.resize(static_cast<std::size_t>(n));
@@ -187,11 +201,7 @@ void RasterTexturedQuad(DDPIXELBUF* dst, int x, int y, int w, int h, DDPIXELBUF*
   // Mirrored without wrapping: the row read backwards.
   const bool mirrored = !straight && sw == -w && cols[0] - cols[n - 1] == n - 1;
 
-  const rows::Codec& sc = rows::CodecOf(src->nBpp, src->fmt);
-  const rows::Codec& dc = rows::CodecOf(dst->nBpp, dst->fmt);
   const std::uint32_t fa = px::A(rs.dwFactor);
-  int colorKind, alphaKind;
-  const ShadeFn shade = ShadeOf(rs, colorKind, alphaKind);
   // A 16-bit texture on a target of its own layout, texels as they are: the one alpha bit chooses
   // between the texel and the pixel that is there.
   const bool select16 = !shade && sc.nBpp == 16 && &sc == &dc && sc.bRoundTrip && sc.fmt.nMaskA == 1;
@@ -201,7 +211,6 @@ void RasterTexturedQuad(DDPIXELBUF* dst, int x, int y, int w, int h, DDPIXELBUF*
                       ((sc.bStd32 && dc.bStd32) || (&sc == &dc && sc.bRoundTrip));
 
   // Texture rows in order too, texels as they are, both layouts plain: one pass over the rectangle.
-  const int rowCount = s.y1 - s.y0;
   if (!shade && !colTable && sc.bStd32 && sc.bHasAlpha && dc.bStd32 && texRows[rowCount - 1] - texRows[0] == rowCount - 1) {
     rows::BlendRect(src->Row32(texRows[0]) + first, src->nPitch, dst->Row32(s.y0) + s.x0, dst->nPitch, n, rowCount,
                     dc.dwForce, dc.bHasAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu);

@@ -219,14 +219,37 @@ void OpaqueRow(const Codec& c, const void* row, int n, std::uint32_t* out) {
   for (int k = 0; k < n; ++k) out[k] = c.Decode(r[k]) | 0xFF000000u;
 }
 
+namespace {
+// The pairs of the colours: row b holds every colour a (low half) beside colour b (high half). Each
+// row is the one row of colours made once, with b's colour laid over it a whole vector at a time:
+// the table is half a megabyte, and a palette fade makes it again every frame.
+template <typename V>
+KX_LANES_INLINE void FillPairs(const std::uint32_t* colours, std::uint64_t* pairs) {
+  constexpr int kLanes = sizeof(V) / sizeof(std::uint64_t);
+  std::uint64_t low[256];
+  for (int a = 0; a < 256; ++a) low[a] = colours[a];
+  for (int b = 0; b < 256; ++b) {
+    const V high = V{} + (static_cast<std::uint64_t>(colours[b]) << 32);
+    std::uint64_t* row = pairs + static_cast<std::size_t>(b) * 256;
+    for (int a = 0; a < 256; a += kLanes) Store(row + a, Load<V>(low + a) | high);
+  }
+}
+
+#if KX_LANES_WIDE
+__attribute__((target("avx2"))) void FillPairsAvx2(const std::uint32_t* colours, std::uint64_t* pairs) {
+  FillPairs<lanes::u64x4>(colours, pairs);
+}
+#endif
+}  // namespace
+
 void PALETTEPAIRS::Use(const std::uint32_t* colours) {
   if (!pairs.empty() && std::memcmp(made, colours, sizeof made) == 0) return;
   std::memcpy(made, colours, sizeof made);
   pairs.resize(65536);
-  for (int b = 0; b < 256; ++b) {
-    const std::uint64_t high = static_cast<std::uint64_t>(colours[b]) << 32;
-    for (int a = 0; a < 256; ++a) pairs[static_cast<std::size_t>(a | b << 8)] = colours[a] | high;
-  }
+#if KX_LANES_WIDE
+  if (lanes::WideOn()) return FillPairsAvx2(made, pairs.data());
+#endif
+  FillPairs<lanes::u64x2>(made, pairs.data());
 }
 
 void PaletteRow(const std::uint8_t* row, int n, const PALETTEPAIRS& palette, std::uint32_t* out) {
@@ -321,15 +344,102 @@ void BlendRectFrom(const std::uint32_t* srcRows, int srcPitch, std::uint32_t* ds
   }
 }
 
+#if KX_LANES_WIDE
+using lanes::u32x8;
+using lanes::u8x32;
+using lanes::u16x16;
+using lanes::i16x16;
+using lanes::i32x8;
+
+// Blend4 on eight pixels, only ever inlined into a function built for AVX2 (hence the template): the
+// unpack and pack instructions work within each 16-byte half, so each half is widened and narrowed
+// as Blend4 does it, the same integer steps.
+template <typename V>
+KX_LANES_INLINE V Blend8(V s, V d) {
+  const u8x32 sb = reinterpret_cast<u8x32>(s), db = reinterpret_cast<u8x32>(d), z{};
+#define KX_LOW_BYTES 0, 32, 1, 33, 2, 34, 3, 35, 4, 36, 5, 37, 6, 38, 7, 39, 16, 48, 17, 49, 18, 50, 19, 51, 20, 52, 21, 53, 22, 54, 23, 55
+#define KX_HIGH_BYTES 8, 40, 9, 41, 10, 42, 11, 43, 12, 44, 13, 45, 14, 46, 15, 47, 24, 56, 25, 57, 26, 58, 27, 59, 28, 60, 29, 61, 30, 62, 31, 63
+  const u16x16 slo = reinterpret_cast<u16x16>(__builtin_shufflevector(sb, z, KX_LOW_BYTES));
+  const u16x16 shi = reinterpret_cast<u16x16>(__builtin_shufflevector(sb, z, KX_HIGH_BYTES));
+  const u16x16 dlo = reinterpret_cast<u16x16>(__builtin_shufflevector(db, z, KX_LOW_BYTES));
+  const u16x16 dhi = reinterpret_cast<u16x16>(__builtin_shufflevector(db, z, KX_HIGH_BYTES));
+#undef KX_LOW_BYTES
+#undef KX_HIGH_BYTES
+  const u16x16 alo = __builtin_shufflevector(slo, slo, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+  const u16x16 ahi = __builtin_shufflevector(shi, shi, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+  u16x16 lo = slo * alo + dlo * (255 - alo) + 128;
+  u16x16 hi = shi * ahi + dhi * (255 - ahi) + 128;
+  lo = (lo + (lo >> 8)) >> 8;
+  hi = (hi + (hi >> 8)) >> 8;
+  return reinterpret_cast<V>(__builtin_ia32_packuswb256(reinterpret_cast<i16x16>(lo), reinterpret_cast<i16x16>(hi)));
+}
+
+// BlendRectFrom eight pixels at a time where the processor has AVX2: sixteen opaque ones of a wide
+// row are copied; where all eight are opaque or clear the texel is taken or the target stays, else
+// Blend8; the last few as BlendRectFrom does them.
+template <bool Reverse>
+__attribute__((target("avx2"))) void BlendRectWide(const std::uint32_t* srcRows, int srcPitch, std::uint32_t* dstRows,
+                                                   int dstPitch, int n, int rowCount, std::uint32_t force,
+                                                   std::uint32_t keep) {
+  const u32x8 vforce = u32x8{} + force, vkeep = u32x8{} + keep, amask = u32x8{} + 0xFF000000u;
+  const std::uint32_t* src = srcRows;
+  std::uint32_t* dst = dstRows;
+  // Eight source pixels from the k-th on, in the order they are drawn.
+  auto texels = [&](int k) KX_LANES_LAMBDA {
+    if constexpr (Reverse) {
+      const u32x8 v = Load<u32x8>(src - k - 7);
+      return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
+    } else {
+      return Load<u32x8>(src + k);
+    }
+  };
+  for (int row = 0; row < rowCount; ++row, src += srcPitch, dst += dstPitch) {
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+      const u32x8 s = texels(k);
+      // Wide rows (pictures, backgrounds): sixteen at a time where all are opaque, a copy.
+      if (n >= 128 && k + 16 <= n) {
+        const u32x8 s1 = texels(k + 8);
+        if (All(reinterpret_cast<i32x8>(s & s1 & amask) == reinterpret_cast<i32x8>(amask))) {
+          Store(dst + k, s & vkeep);
+          Store(dst + k + 8, s1 & vkeep);
+          k += 8;
+          continue;
+        }
+      }
+      const i32x8 a = reinterpret_cast<i32x8>(s & amask);
+      const u32x8 solid = reinterpret_cast<u32x8>(a == reinterpret_cast<i32x8>(amask));
+      const u32x8 clear = reinterpret_cast<u32x8>(a == 0);
+      // Wholly clear: the target stays as it is, untouched unless the force or the keep change it.
+      if (All(clear) && force == 0 && keep == 0xFFFFFFFFu) continue;
+      const u32x8 d = Load<u32x8>(dst + k) | vforce;
+      const u32x8 out = All(solid | clear) ? (solid & s) | (~solid & d) : Blend8(s, d);
+      Store(dst + k, out & vkeep);
+    }
+    if (k < n) BlendRectFrom<Reverse>(Reverse ? src - k : src + k, 0, dst + k, 0, n - k, 1, force, keep);
+  }
+}
+#endif
+
+// The wide form where the processor has it.
+template <bool Reverse>
+void BlendRectAny(const std::uint32_t* srcRows, int srcPitch, std::uint32_t* dstRows, int dstPitch, int n,
+                  int rowCount, std::uint32_t force, std::uint32_t keep) {
+#if KX_LANES_WIDE
+  if (n >= 8 && lanes::WideOn()) return BlendRectWide<Reverse>(srcRows, srcPitch, dstRows, dstPitch, n, rowCount, force, keep);
+#endif
+  BlendRectFrom<Reverse>(srcRows, srcPitch, dstRows, dstPitch, n, rowCount, force, keep);
+}
+
 }  // namespace
 
 void BlendRect(const std::uint32_t* srcRows, int srcPitch, std::uint32_t* dstRows, int dstPitch, int n, int rowCount,
                std::uint32_t force, std::uint32_t keep) {
-  BlendRectFrom<false>(srcRows, srcPitch, dstRows, dstPitch, n, rowCount, force, keep);
+  BlendRectAny<false>(srcRows, srcPitch, dstRows, dstPitch, n, rowCount, force, keep);
 }
 
 void BlendRowReversed(const std::uint32_t* srcLast, std::uint32_t* dst, int n, std::uint32_t force, std::uint32_t keep) {
-  BlendRectFrom<true>(srcLast, 0, dst, 0, n, 1, force, keep);
+  BlendRectAny<true>(srcLast, 0, dst, 0, n, 1, force, keep);
 }
 
 void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint32_t force, std::uint32_t keep) {

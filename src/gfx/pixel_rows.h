@@ -44,7 +44,8 @@ void DecodeRow(const Codec& c, const void* row, const int* cols, int n, std::uin
 void OpaqueRow(const Codec& c, const void* row, int n, std::uint32_t* out);
 // A palette of 256 colours as the colours of every pair of indices, so that a look-up gives two pixels:
 // an index alone has no vector instruction that looks it up before AVX2, and AVX2's gather is no
-// faster. Made again only when the colours change (512 KB, a few tens of microseconds).
+// faster. Made again only when the colours change (512 KB: a few microseconds, written a vector at a
+// time).
 struct PALETTEPAIRS {
   std::uint32_t made[256] = {};
   std::vector<std::uint64_t> pairs;

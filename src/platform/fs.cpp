@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -151,6 +152,26 @@ bool SyncDirectory(const std::string& hostPath) {
   bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot sync folders
   ::close(fd);
   return ok;
+}
+
+std::string LinkedFolderOnPath(const std::string& hostPath, bool wholePath) {
+  if (hostPath.empty() || hostPath[0] == '/') return {};
+  for (std::size_t at = 0; at < hostPath.size();) {
+    std::size_t slash = hostPath.find('/', at);
+    if (slash == std::string::npos) {
+      if (!wholePath) break;
+      slash = hostPath.size();
+    }
+    const std::string_view part = std::string_view(hostPath).substr(at, slash - at);
+    if (part == "..") return {};
+    if (!part.empty() && part != ".") {
+      const std::string upTo = hostPath.substr(0, slash);
+      struct stat st;
+      if (::lstat(upTo.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return upTo;
+    }
+    at = slash + 1;
+  }
+  return {};
 }
 
 }  // namespace plat

@@ -27,13 +27,30 @@ inline constexpr int VK_RIGHT = 0x27;
 inline constexpr int VK_DOWN = 0x28;
 inline constexpr int VK_DELETE = 0x2E;
 inline constexpr int VK_F1 = 0x70;
+inline constexpr int VK_LSHIFT = 0xA0;
+inline constexpr int VK_RSHIFT = 0xA1;
+inline constexpr int VK_LCONTROL = 0xA2;
+inline constexpr int VK_RCONTROL = 0xA3;
+inline constexpr int VK_LMENU = 0xA4;
+inline constexpr int VK_RMENU = 0xA5;
 
 namespace plat {
 
 // Key table, indexed by virtual-key code (0..255).
+// Whether the frame sees the key down: held now, or pressed by the user since the frame before this one
+// began (a tap shorter than a frame still reaches the frame after it).
 bool IsKeyDown(int vk);
+// Whether the key is held now, as the last event left it (the device side's own checks).
+bool IsKeyHeld(int vk);
+// Holds or lets go of a key as it is, without counting a press (scripted input, tests).
 void SetKeyDown(int vk, bool down);
-void ReleaseAllKeys();  // focus lost: nothing stays held
+// The user pressed or released a key (vk as VirtualKeyOfScancode gives it). A press with countPress
+// set counts for at least the next frame, whenever it is let go; the generic Shift, Ctrl and Alt keys
+// stay down while either of their sides is.
+void KeyEvent(int vk, bool down, bool countPress = true);
+// The frame's reading of the keys begins: presses from before the previous frame stop counting.
+void NextKeyFrame();
+void ReleaseAllKeys();  // focus lost: nothing stays held, no press counts any more
 
 // One joystick as the frame thread sees it: axes 0..65535, hat in hundredths of a degree (65535 centred).
 struct JoystickPos {

@@ -26,9 +26,6 @@ Uint32 WakeEventType() {
   return t;
 }
 
-constexpr int VK_LSHIFT = 0xA0, VK_RSHIFT = 0xA1, VK_LCONTROL = 0xA2, VK_RCONTROL = 0xA3, VK_LMENU = 0xA4,
-              VK_RMENU = 0xA5;
-
 }  // namespace
 
 int VirtualKeyOfScancode(int sc) {
@@ -111,22 +108,18 @@ struct SdlEventSource::Impl {
   void Key(const SDL_KeyboardEvent& k, bool down) {
     const int vk = VirtualKeyOfScancode(k.keysym.scancode);
     if (vk == 0) return;
-    SetKeyDown(vk, down);
-    // The generic modifier keys stay down while either side is down.
+    KeyEvent(vk, down);
+    // Held keys repeat in SDL; a held Esc must not queue one close request per repeat.
+    if (k.repeat) return;
+    // Alt+Space opens the window's system menu, as the window system does with it.
+    if (down && vk == VK_SPACE && IsKeyHeld(VK_MENU)) {
+      Send(WM_SYSCOMMAND, SC_KEYMENU, ' ');
+      return;
+    }
     const int generic = (vk == VK_LSHIFT || vk == VK_RSHIFT)       ? VK_SHIFT
                         : (vk == VK_LCONTROL || vk == VK_RCONTROL) ? VK_CONTROL
                         : (vk == VK_LMENU || vk == VK_RMENU)       ? VK_MENU
                                                                    : 0;
-    if (generic == VK_SHIFT) SetKeyDown(VK_SHIFT, IsKeyDown(VK_LSHIFT) || IsKeyDown(VK_RSHIFT));
-    if (generic == VK_CONTROL) SetKeyDown(VK_CONTROL, IsKeyDown(VK_LCONTROL) || IsKeyDown(VK_RCONTROL));
-    if (generic == VK_MENU) SetKeyDown(VK_MENU, IsKeyDown(VK_LMENU) || IsKeyDown(VK_RMENU));
-    // Held keys repeat in SDL; a held Esc must not queue one close request per repeat.
-    if (k.repeat) return;
-    // Alt+Space opens the window's system menu, as the window system does with it.
-    if (down && vk == VK_SPACE && IsKeyDown(VK_MENU)) {
-      Send(WM_SYSCOMMAND, SC_KEYMENU, ' ');
-      return;
-    }
     Send(down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(generic ? generic : vk));
   }
 

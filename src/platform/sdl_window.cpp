@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "platform/frame_layout.h"
 #include "platform/sdl_events.h"
 
 namespace plat {
@@ -25,7 +26,9 @@ bool StartSdl(bool headless) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
   if (headless) {
-    UseDummyDevices();
+    // What UseDummyDevices says, without changing the environment of a process that may run threads.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   } else if (!std::getenv("SDL_VIDEODRIVER")) {
     // Window positions (and so Window.dat) only work through X11; Wayland sessions run it under XWayland.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
@@ -201,25 +204,8 @@ void SdlWindow::ShowFrame(const std::uint32_t* pixels, int width, int height) {
   SDL_UpdateTexture(d.texture, nullptr, pixels, width * 4);
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(d.renderer, &outW, &outH);
-  // Whole multiples of the frame, centred; a window smaller than one frame shows it shrunk to fit. A
-  // window with a sizing frame is covered whole, whatever its shape.
-  SDL_Rect dst{0, 0, width, height};
-  const int scale = std::min(outW / width, outH / height);
-  if (d.stretch) {
-    dst.w = outW;
-    dst.h = outH;
-  } else if (scale >= 1) {
-    dst.w = width * scale;
-    dst.h = height * scale;
-  } else if (outW * height < outH * width) {
-    dst.w = outW;
-    dst.h = outW * height / width;
-  } else {
-    dst.h = outH;
-    dst.w = outH * width / height;
-  }
-  dst.x = (outW - dst.w) / 2;
-  dst.y = (outH - dst.h) / 2;
+  const Rect r = FrameRect(outW, outH, width, height, d.stretch);
+  const SDL_Rect dst{r.x, r.y, r.w, r.h};
   SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
   SDL_RenderClear(d.renderer);
   SDL_RenderCopy(d.renderer, d.texture, nullptr, &dst);
@@ -227,5 +213,18 @@ void SdlWindow::ShowFrame(const std::uint32_t* pixels, int width, int height) {
 }
 
 void SdlWindow::WakeWindowThread() { WakeSdlEventLoop(); }
+
+void SdlWindow::WindowToFrame(int& x, int& y) const {
+  const Impl& d = *m_impl;
+  int winW = 0, winH = 0, outW = 0, outH = 0;
+  SDL_GetWindowSize(d.window, &winW, &winH);
+  if (SDL_GetRendererOutputSize(d.renderer, &outW, &outH) != 0) {
+    outW = winW;
+    outH = winH;
+  }
+  // Before the first frame the window is laid out for one of the game's size.
+  const int frameW = d.texW > 0 ? d.texW : 640, frameH = d.texH > 0 ? d.texH : 480;
+  WindowPointToFrame(winW, winH, outW, outH, frameW, frameH, d.stretch, x, y);
+}
 
 }  // namespace plat

@@ -13,7 +13,9 @@ namespace plat {
 // Starts SDL's video, event and joystick parts once per process. headless picks the dummy drivers (no
 // window system, no sound device). False when SDL cannot start; the text is in SdlError().
 bool StartSdl(bool headless);
-// A headless run has no sound device either: whatever later opens audio gets SDL's dummy driver.
+// A headless run has no sound device either: whatever later opens audio gets SDL's dummy driver. It
+// says so in the environment, so only before the first thread starts: a thread reading the environment
+// (fontconfig's, the sound libraries') while it changes can crash.
 void UseDummyDevices();
 void StopSdl();
 std::string SdlError();
@@ -58,6 +60,9 @@ class SdlWindow : public WindowOps, public FrameSink {
   void ShowFrame(const std::uint32_t* pixels, int width, int height) override;
   void WakeWindowThread() override;
 
+  // A point of the window, as its mouse events give it, as a pixel of the frame it shows (outside the
+  // frame in the bands around it). Window thread.
+  void WindowToFrame(int& x, int& y) const;
   // The renderer lost its textures (device reset): make them again.
   void RecreateTexture();
   std::uint32_t WindowId() const;

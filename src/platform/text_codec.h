@@ -26,5 +26,8 @@ bool Cp932ToUtf8(std::string_view in, std::string& out);
 bool Utf8ToCp932(std::string_view in, std::string& out);
 
 bool IsValidUtf8(std::string_view s);
+// The text with every byte that does not belong to a valid UTF-8 sequence replaced by U+FFFD: safe to
+// show, whatever bytes a path or a word given by the user holds.
+std::string ShowableUtf8(std::string_view s);
 
 }  // namespace plat

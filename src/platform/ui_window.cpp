@@ -6,11 +6,17 @@
 
 #include <SDL.h>
 
+#include "platform/input_devices.h"
+#include "platform/sdl_events.h"
+
 namespace plat {
 namespace {
 
-// The few keys a dialog reacts to, as Windows virtual-key codes.
+// The keys a dialog reacts to, as Windows virtual-key codes: the editing and moving keys, and the
+// letters and digits that buttons take as their mnemonics (by the character the layout gives).
 int VirtualKey(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
+  if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
   switch (k) {
     case SDLK_BACKSPACE: return 0x08;
     case SDLK_TAB: return 0x09;
@@ -31,6 +37,8 @@ int VirtualKey(SDL_Keycode k) {
 }
 
 SDL_Keycode KeycodeOf(int vk) {
+  if (vk >= 'A' && vk <= 'Z') return SDLK_a + (vk - 'A');
+  if (vk >= '0' && vk <= '9') return SDLK_0 + (vk - '0');
   switch (vk) {
     case 0x08: return SDLK_BACKSPACE;
     case 0x09: return SDLK_TAB;
@@ -50,15 +58,18 @@ SDL_Keycode KeycodeOf(int vk) {
   }
 }
 
-// Turns SDL events for one window (0: any) into toolkit events.
-bool NextSdlEvent(std::uint32_t windowId, UiEvent& out, unsigned timeoutMs) {
-  SDL_Event e;
-  if (!SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs))) return false;
+// One SDL event for one window (0: any) as a toolkit event.
+bool TranslateUiEvent(const SDL_Event& e, std::uint32_t windowId, UiEvent& out) {
   auto mine = [&](std::uint32_t id) { return windowId == 0 || id == 0 || id == windowId; };
   out = UiEvent{};
   switch (e.type) {
     case SDL_KEYDOWN:
-      if (!mine(e.key.windowID)) return true;
+    case SDL_KEYUP:
+      // The game's key table follows the keyboard while a dialog has it: a key let go here is up when
+      // the game reads it again, and one pressed here and still held is down. A tap made here was the
+      // dialog's, so it does not count as a press for the game's next frame.
+      KeyEvent(VirtualKeyOfScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN, false);
+      if (e.type == SDL_KEYUP || !mine(e.key.windowID)) return true;
       out.kind = UiEvent::KeyDown;
       out.key = VirtualKey(e.key.keysym.sym);
       if (out.key == 0) out.kind = UiEvent::None;
@@ -96,6 +107,13 @@ bool NextSdlEvent(std::uint32_t windowId, UiEvent& out, unsigned timeoutMs) {
     default:
       return true;
   }
+}
+
+// The next SDL event for one window (0: any) as a toolkit event.
+bool NextSdlEvent(std::uint32_t windowId, UiEvent& out, unsigned timeoutMs) {
+  SDL_Event e;
+  if (!SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs))) return false;
+  return TranslateUiEvent(e, windowId, out);
 }
 
 void SetSdlTextInput(bool on, const Rect& caret) {
@@ -142,8 +160,8 @@ class UiWindow : public UiSurface {
 
 class UiOverlay : public UiSurface {
  public:
-  UiOverlay(Canvas background, std::function<void(const Canvas&)> show)
-      : m_back(std::move(background)), m_show(std::move(show)) {}
+  UiOverlay(Canvas background, std::function<void(const Canvas&)> show, PointMap toFrame)
+      : m_back(std::move(background)), m_show(std::move(show)), m_toFrame(std::move(toFrame)) {}
   ~UiOverlay() override { SDL_StopTextInput(); }
   int Width() const override { return m_back.Width(); }
   int Height() const override { return m_back.Height(); }
@@ -151,12 +169,20 @@ class UiOverlay : public UiSurface {
   void Show(const Canvas& canvas) override {
     if (m_show) m_show(canvas);
   }
-  bool NextEvent(UiEvent& event, unsigned timeoutMs) override { return NextSdlEvent(0, event, timeoutMs); }
+  bool NextEvent(UiEvent& event, unsigned timeoutMs) override {
+    if (!NextSdlEvent(0, event, timeoutMs)) return false;
+    // The window shows the frame scaled and maybe between bands; the dialog is drawn on the frame.
+    const bool atPoint = event.kind == UiEvent::MouseDown || event.kind == UiEvent::MouseDouble ||
+                         event.kind == UiEvent::Wheel;
+    if (atPoint && m_toFrame) m_toFrame(event.x, event.y);
+    return true;
+  }
   void SetTextInput(bool on, const Rect& caret) override { SetSdlTextInput(on, caret); }
 
  private:
   Canvas m_back;
   std::function<void(const Canvas&)> m_show;
+  PointMap m_toFrame;
 };
 
 std::mutex gOverlayLock;
@@ -174,8 +200,9 @@ std::unique_ptr<UiSurface> OpenUiWindow(const std::string& titleUtf8, int width,
   return std::make_unique<UiWindow>(w, width, height);
 }
 
-std::unique_ptr<UiSurface> MakeUiOverlay(Canvas background, std::function<void(const Canvas&)> show) {
-  return std::make_unique<UiOverlay>(std::move(background), std::move(show));
+std::unique_ptr<UiSurface> MakeUiOverlay(Canvas background, std::function<void(const Canvas&)> show,
+                                         PointMap toFrame) {
+  return std::make_unique<UiOverlay>(std::move(background), std::move(show), std::move(toFrame));
 }
 
 void SetUiOverlayFactory(UiOverlayFactory factory) {

@@ -16,7 +16,7 @@ struct UiEvent {
     KeyDown,      // key: a Windows virtual-key code
     Text,         // text: committed input (UTF-8), from the keyboard or the input method
     Editing,      // text: the input method's composition in progress ("" when it closed)
-    MouseDown,    // x, y in the surface's pixels
+    MouseDown,    // x, y in the surface's pixels (an overlay's: the frame's)
     MouseDouble,
     Wheel,        // key: rows scrolled (negative: up), at x, y
     Close,        // the window's close request
@@ -44,8 +44,12 @@ class UiSurface {
 std::unique_ptr<UiSurface> OpenUiWindow(const std::string& titleUtf8, int width, int height);
 
 // An overlay on the main window: shows whole frames through show (on the window thread), with the
-// given last frame behind the dialog, and takes the main window's events.
-std::unique_ptr<UiSurface> MakeUiOverlay(Canvas background, std::function<void(const Canvas&)> show);
+// given last frame behind the dialog, and takes the main window's events. toFrame turns a point of the
+// window into a pixel of the frame it shows (the window may scale the frame and add bands); without
+// one, window points are frame pixels.
+using PointMap = std::function<void(int& x, int& y)>;
+std::unique_ptr<UiSurface> MakeUiOverlay(Canvas background, std::function<void(const Canvas&)> show,
+                                         PointMap toFrame = {});
 
 // The shell installs a factory while the main window is up; without one (or when it gives nullptr)
 // dialogs get a window of their own.

@@ -7,6 +7,7 @@
 #include "platform/file_io.h"
 #include "platform/fs.h"
 #include "platform/host_path.h"
+#include "records/record_file.h"
 
 namespace fs = std::filesystem;
 
@@ -139,15 +140,22 @@ int CreateDefaultData(HWND owner) {
 }
 
 void CreateDataFolders() {
-  for (int i = 0; DataFolders[i]; ++i) plat::MakeDirectory(plat::HostPath(DataFolders[i]));
+  for (int i = 0; DataFolders[i]; ++i) {
+    const std::string folder = plat::HostPath(DataFolders[i]);
+    // One that is there (a link to a folder too) needs nothing; a missing one is not made outside the
+    // game folder.
+    if (!plat::IsDirectory(folder) && !ThroughLinkedFolder(folder)) plat::MakeDirectory(folder);
+  }
 }
 
 int RemoveStaleSaveTemporaries() {
   int removed = 0;
   for (int i = 0; DataFolders[i]; ++i) {
     const std::string folder = DataFolders[i];
-    if (folder == "user_data" || folder.rfind("user_data\\", 0) == 0)
-      removed += plat::RemoveStaleTemporaries(plat::HostPath(folder));
+    if (folder != "user_data" && folder.rfind("user_data\\", 0) != 0) continue;
+    // Behind a link are another folder's files, perhaps another program's temporaries.
+    const std::string host = plat::HostPath(folder);
+    if (!ThroughLinkedFolder(host, true)) removed += plat::RemoveStaleTemporaries(host);
   }
   return removed;
 }

@@ -50,10 +50,9 @@ int cOptionData::Load(cRecordReader& file) {
   return ok;
 }
 
-int cListFileData::LoadListFile(const std::string& path) {
+int LoadUserFile(cRecord& record, const std::string& path) {
   RecordStatus status = RecordStatus::Ok;
-  const int ok = LoadFromFile(path, &status);
-  // One a newer version wrote is the save's to report, when it keeps that file as it is.
+  const int ok = record.LoadFromFile(path, &status);
   if (status == RecordStatus::Damaged) Reportf("%s: damaged; the defaults take its place", path.c_str());
   return ok;
 }

@@ -8,6 +8,11 @@
 
 #include "records/record.h"
 
+// Loads one of the user's own files (options, lists) by game path. One that is damaged leaves the record
+// as it was (its defaults at start-up), which the next save writes over it: the report says so. One a
+// newer version wrote is the save's to report, when it keeps that file as it is.
+int LoadUserFile(cRecord& record, const std::string& path);
+
 class cOptionData : public cRecord {
  public:
   cOptionData();
@@ -30,8 +35,8 @@ class cOptionData : public cRecord {
 // reported, and the close puts this record in its place.
 class cListFileData : public cRecord {
  public:
-  // Game paths. A file that cannot be read leaves the record as it was.
-  int LoadListFile(const std::string& path);
+  // Game paths. A file that cannot be read leaves the record as it was (LoadUserFile).
+  int LoadListFile(const std::string& path) { return LoadUserFile(*this, path); }
   // Writes nothing when the file already holds this record.
   int SaveListFile(const std::string& path);
 };

@@ -1,5 +1,6 @@
 #include "records/record_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "app/app_state.h"
 #include "app/report.h"
 #include "platform/file_io.h"
+#include "platform/fs.h"
 #include "platform/host_path.h"
 #include "records/records_state.h"
 
@@ -107,6 +109,9 @@ std::mutex gHeldLock;
 std::map<std::string, std::vector<std::uint8_t>> gHeld;
 std::set<std::string> gNamed;
 std::atomic<bool> gSaveFailed{false};
+// The linked folders the report named already (host paths).
+std::mutex gLinkLock;
+std::set<std::string> gLinksNamed;
 
 bool NewerVersion(std::int32_t version) {
   // Compared unsigned, so a negative stored version counts as too new.
@@ -255,7 +260,36 @@ int CloseRecordFile(RecordReadFile& file) {
 int CloseRecordFile(RecordWriteFile& file) {
   if (!file) return 0;
   // A fatal error between create and close still must not replace a good file.
-  bool ok = !bQuit && (HoldIfNewer(*file) || plat::WriteFileAtomic(file->HostPath(), file->Bytes().data(), file->Bytes().size()));
+  bool ok = !bQuit && (HoldIfNewer(*file) || CommitRecordFile(*file));
   file.reset();
   return ok ? 1 : 0;
+}
+
+bool CommitRecordFile(const cRecordWriter& file, const plat::AtomicWriteOptions& options) {
+  // The player's own files stay in the game folder; a tool writes where it is told.
+  if (!file.GamePath().empty() && ThroughLinkedFolder(file.HostPath())) return false;
+  return plat::WriteFileAtomic(file.HostPath(), file.Bytes().data(), file.Bytes().size(), options);
+}
+
+bool ThroughLinkedFolder(const std::string& hostPath, bool folder) {
+  const std::string link = plat::LinkedFolderOnPath(hostPath, folder);
+  if (link.empty()) return false;
+  {
+    std::lock_guard lk(gLinkLock);
+    if (!gLinksNamed.insert(link).second) return true;
+  }
+  // Named as the game names its paths.
+  std::string path;
+  for (std::size_t at = 0; at <= link.size();) {
+    const std::size_t slash = std::min(link.find('/', at), link.size());
+    path += (path.empty() ? "" : "\\") + plat::HostNameToCp932(link.substr(at, slash - at));
+    at = slash + 1;
+  }
+  Reportf("%s: a symbolic link to a folder; the player writes nothing through it", path.c_str());
+  return true;
+}
+
+void ForgetLinkedFolders() {
+  std::lock_guard lk(gLinkLock);
+  gLinksNamed.clear();
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
+
 inline constexpr std::int32_t kCurrentDataVersion = 996;
 
 // What became of a load or a save, for callers that tell the user more than "failed".
@@ -96,6 +98,9 @@ RecordWriteFile CreateRecordHostFile(const std::string& hostPath);
 
 // Reading: releases the file; returns 1 when everything read was inside the file, else 0.
 int CloseRecordFile(RecordReadFile& file);
+// Writes the collected bytes atomically (plat::WriteFileAtomic with the options); false when that
+// fails, and for a file of the player's that would go through a linked folder (ThroughLinkedFolder).
+bool CommitRecordFile(const cRecordWriter& file, const plat::AtomicWriteOptions& options = {});
 // Writing: writes the file atomically (temporary file, sync, rename); 1 on success. On failure,
 // or while bQuit is set, the previous file stays as it was and 0 is returned. A file of the player's
 // (one created by game path) that a newer version wrote is never replaced: the bytes are held instead
@@ -111,6 +116,14 @@ bool IsHeldSave(const std::string& hostPath);
 void ReportNewerVersionFile(const std::string& path, const std::string& hostPath = {});
 // Forgets every held save (a fresh start).
 void ForgetHeldSaves();
+
+// Whether writing at the host path, a relative one in the game folder, would go through a folder
+// there that is a symbolic link: what is written or removed through it lands outside the game folder,
+// so the player refuses it, and the report names the link once a run. folder: the path is a folder the
+// caller works in (lists, removes from), which counts too.
+bool ThroughLinkedFolder(const std::string& hostPath, bool folder = false);
+// Forgets the links named so far (a fresh start).
+void ForgetLinkedFolders();
 
 // Whether the regular file at the host path holds a newer version's data (a save never replaces one).
 bool IsNewerVersionFile(const std::string& hostPath);

@@ -14,4 +14,5 @@ void ResetRecordsState() {
   bStripCR = 0;
   ForgetHeldSaves();
   ForgetFailedSaves();
+  ForgetLinkedFolders();
 }

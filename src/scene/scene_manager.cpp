@@ -11,6 +11,7 @@
 #include "gfx/dd_device.h"
 #include "gfx/dd_present.h"
 #include "gfx/gfx_state.h"
+#include "platform/input_devices.h"
 #include "platform/messages.h"
 #include "records/option_data.h"
 #include "records/records_state.h"
@@ -74,6 +75,8 @@ void cSceneManager::PlaySceneBgm(int number, std::uint8_t flag, int slot, int fo
 }
 
 void cSceneManager::UpdateInput(V<cInputState>& states) {
+  // This frame's reading of the keys: a key tapped since the last frame still counts in it.
+  plat::NextKeyFrame();
   // The option's default is on.
   const bool gamepad = !lpOption || lpOption->m_nGamepad != 0;
   const cScene* play = Scene(SCENE_PLAY);

@@ -343,7 +343,7 @@ bool AppInit() {
   if (!LoadKeyConfig(DataPath[DP_KEYCONFIG].c_str(), KeyConfig)) SetDefaultKeyConfig(KeyConfig);
   ShellRecords().recFreeList.LoadListFile(DataPath[DP_FREE]);
   ShellRecords().recReplayList.LoadListFile(DataPath[DP_REPLAY]);
-  ShellRecords().recOption.LoadFromFile(DataPath[DP_OPTION]);
+  LoadUserFile(ShellRecords().recOption, DataPath[DP_OPTION]);
   ApplyReplayOptions();
   if (MainWnd.nScreenBpp == 8 && !LoadHbtPalette(ShellRecords().recOption.m_nBlendTable)) return false;
   EndStep("user data");

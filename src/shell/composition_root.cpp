@@ -62,8 +62,10 @@ void InstallStartServices(bool headless) {
   GFXCALLBACKS gfx;
   // The loading picture is shown at once: it is no frame of the game and takes no frame slot.
   gfx.pfnLoadingPresent = [] { SceneMgr.Present(PresentLoadingFrame); };
-  // The Direct3D-style present waits on the frame schedule, one sleep a frame.
+  // The Direct3D-style present waits on the frame schedule, one sleep a frame, or with VSync for the
+  // display's next refresh.
   gfx.pfnWaitFrameDue = [](int fps) { WaitFrameDue(static_cast<unsigned>(fps < 0 ? 0 : fps)); };
+  gfx.pfnWaitForVerticalBlank = [](int hz) { WaitForVerticalBlank(static_cast<unsigned>(hz < 0 ? 0 : hz)); };
   DDSetCallbacks(gfx);
   // A host installed before the start (a scripted run's) stays.
   if (IsDialogHostInstalled()) return;
@@ -78,7 +80,7 @@ void InstallStartServices(bool headless) {
 void InstallWindowServices(plat::SdlWindow* window) {
   SetReportWindow(window);
   if (!window) {
-    SetDialogOverlay({}, {});
+    SetDialogOverlay({}, {}, {});
     return;
   }
   // Dialogs show over the last frame; what they compose goes to the window, not into the frame mailbox.
@@ -92,7 +94,9 @@ void InstallWindowServices(plat::SdlWindow* window) {
           std::copy_n(pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w), w, back.Row(y));
         return true;
       },
-      [window](const plat::Canvas& frame) { window->ShowFrame(frame.Pixels().data(), frame.Width(), frame.Height()); });
+      [window](const plat::Canvas& frame) { window->ShowFrame(frame.Pixels().data(), frame.Width(), frame.Height()); },
+      // Clicks and wheel positions land on the frame as the window scales it.
+      [window](int& x, int& y) { window->WindowToFrame(x, y); });
 }
 
 void InstallFrameServices(int (*frame)(), bool inputScript, void (*nestedFrame)()) {
@@ -156,6 +160,7 @@ std::vector<INTERFACEENTRY> InterfaceEntries() {
   const GFXCALLBACKS& gfx = DDCallbacks();
   entries.push_back({"GfxCallbacks.pfnLoadingPresent", gfx.pfnLoadingPresent != nullptr});
   entries.push_back({"GfxCallbacks.pfnWaitFrameDue", gfx.pfnWaitFrameDue != nullptr});
+  entries.push_back({"GfxCallbacks.pfnWaitForVerticalBlank", gfx.pfnWaitForVerticalBlank != nullptr});
   entries.push_back({"DataRefs", IsDataRefsInstalled()});
   entries.push_back({"PlayServices", IsPlayServicesInstalled()});
   entries.push_back({"CombatStage", CombatStage() != nullptr});

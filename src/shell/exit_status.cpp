@@ -27,5 +27,6 @@ int RunExitStatus(int code, bool stoppedOnError) {
 
 int ProcessExitStatus(int code) {
   const int signal = plat::TerminationSignal();
-  return signal != 0 && !plat::TerminatedForRestart() ? kExitSignalBase + signal : code;
+  if (signal != 0 && !plat::TerminatedForRestart()) return kExitSignalBase + signal;
+  return (code == 0 || code == kExitSaveFailed) && ReportLinesLost() ? kExitFailed : code;
 }

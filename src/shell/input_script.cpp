@@ -1,7 +1,6 @@
 #include "shell/input_script.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <mutex>
 #include <sstream>
 
@@ -13,11 +12,23 @@
 
 namespace {
 
+// Decimal, or hex after "0x": a leading zero is only a zero (not the C library's octal prefix), and
+// no sign or blank is taken.
 bool ParseNumber(const std::string& word, long max, long& out) {
-  if (word.empty()) return false;
-  char* end = nullptr;
-  const long v = std::strtol(word.c_str(), &end, 0);
-  if (*end != '\0' || v < 0 || v > max) return false;
+  const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
+  const long base = hex ? 16 : 10;
+  std::size_t at = hex ? 2 : 0;
+  if (at == word.size()) return false;
+  long v = 0;
+  for (; at < word.size(); ++at) {
+    const char c = word[at];
+    const long digit = c >= '0' && c <= '9'              ? c - '0'
+                       : hex && c >= 'a' && c <= 'f'     ? c - 'a' + 10
+                       : hex && c >= 'A' && c <= 'F'     ? c - 'A' + 10
+                                                         : -1;
+    // Past the largest value allowed as soon as it is, before it could overflow.
+    if (digit < 0 || (v = v * base + digit) > max) return false;
+  }
   out = v;
   return true;
 }

@@ -65,8 +65,12 @@ bool ParseStartOptions(int argc, const char* const* argv, STARTOPTIONS& out, std
       out.bUnpaced = true;
     } else if (arg == "--trace") {
       if (!value(out.strTrace)) return false;
-    } else if (arg.rfind("--", 0) == 0) {
+    } else if (arg.size() > 1 && arg[0] == '-') {
       error = "unknown option " + arg;
+      return false;
+    } else {
+      // A folder named without --game would otherwise start the game of the current folder.
+      error = "unexpected argument " + arg + " (the game folder is named with --game DIR)";
       return false;
     }
   }

@@ -23,7 +23,8 @@ extern const char kStartHelp[];
 // What --version prints.
 extern const char kStartVersion[];
 
-// False with a message for an unknown option or a missing, empty or bad value (a frame count that
-// does not fit is bad). Anything that is not an option is ignored, as a normal start ignores its
-// command line. --help or --version ends the reading: the rest is not looked at.
+// False with a message for an unknown option, a missing, empty or bad value (a frame count that
+// does not fit is bad) or any other argument: the one word taken without an option before it is the
+// stage of --test-play, as the editor sends it. --help or --version ends the reading: the rest is
+// not looked at.
 bool ParseStartOptions(int argc, const char* const* argv, STARTOPTIONS& out, std::string& error);

@@ -12,6 +12,7 @@
 #include "app/message_box.h"
 #include "app/report.h"
 #include "app/sjis_literal.h"
+#include "app/system_ini.h"
 #include "app/system_info.h"
 #include "app/thread.h"
 #include "platform/current_dir.h"
@@ -94,6 +95,13 @@ void ShellNestedFrame() { FrameDone(); }
 // The restart question and, on Yes, the end of the other instance. False when this start must stop.
 bool TakeInstanceLock(plat::InstanceLock& lock) {
   if (lock.TryAcquire()) return true;
+  // The boxes' buttons are the window system's words, English with the English setting; start-up has
+  // not read the settings yet, so these boxes take what System.ini says, and leave the setting as it was.
+  struct EARLYENGLISH {
+    int nKept = SystemIni.nEnglish;
+    EARLYENGLISH() { SystemIni.nEnglish = ReadEarlyEnglishSetting("System.ini"); }
+    ~EARLYENGLISH() { SystemIni.nEnglish = nKept; }
+  } english;
   static const char* const kCaption = "二重起動"_sjis;
   const int answer = ShowMessageBox(
       "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?"_sjis,
@@ -136,13 +144,35 @@ bool WriteScreenshot(const std::string& path) {
     w = gLimitShot.nWidth;
     h = gLimitShot.nHeight;
   } else if (!plat::CopyLastFrame(pixels, w, h)) {
-    std::fprintf(stderr, "kestrix: no frame was presented; no screenshot written\n");
+    SayHostTextOnStderr("no frame was presented; no screenshot written");
     return false;
   }
   if (!plat::WritePng(path, pixels.data(), w, h, w)) {
-    std::fprintf(stderr, "kestrix: cannot write the screenshot %s\n", path.c_str());
+    SayHostTextOnStderr("cannot write the screenshot " + path);
     return false;
   }
+  return true;
+}
+
+// Whether the screenshot can be written where the command line asks, as far as can be told before the
+// run: into a folder that exists, not over a folder. What else stands in the way shows at the end.
+bool ScreenshotPlaceUsable(const std::string& path, std::string& why) {
+  std::error_code ec;
+  const std::filesystem::path shot(path);
+  if (std::filesystem::is_directory(shot, ec)) why = "it is a folder";
+  else if (!std::filesystem::is_directory(shot.parent_path(), ec)) why = "its folder does not exist";
+  return why.empty();
+}
+
+// Reads and takes the script of --input; false, said on stderr, when it cannot be used.
+bool TakeInputScript(const std::string& path) {
+  std::vector<SCRIPTFRAME> frames;
+  std::string error;
+  if (!LoadInputScript(path, frames, error)) {
+    SayHostTextOnStderr(error);
+    return false;
+  }
+  UseInputScript(std::move(frames));
   return true;
 }
 
@@ -203,8 +233,8 @@ int WinMain(const STARTOPTIONS& options) {
   SetUnpaced(options.bUnpaced);
   SetDebugLog(0, "EC_Game.txt");
   // The window system starts first: the restart question and the report's display line need it.
+  // (A headless run's dummy devices were set before any thread started.)
   WindowSystem ws;
-  if (options.bHeadless) plat::UseDummyDevices();
   if (!options.bHeadless) ws.sdl = plat::StartSdl(false);
   // Boxes and dialogs are drawn by the toolkit, unless a host was installed before the start.
   InstallStartServices(options.bHeadless);
@@ -257,16 +287,7 @@ int WinMain(const STARTOPTIONS& options) {
   gFrameLimit = options.nFrames;
   gLimitShot.bWanted = !options.strScreenshot.empty();
   gFramesRun = 0;
-  if (!options.strInput.empty()) {
-    std::vector<SCRIPTFRAME> frames;
-    std::string error;
-    if (!LoadInputScript(options.strInput, frames, error)) {
-      std::fprintf(stderr, "kestrix: %s\n", error.c_str());
-      plat::DestroyMainWindow(MainWnd.m_hWnd);
-      return kExitUsage;
-    }
-    UseInputScript(std::move(frames));
-  }
+  // (The script of --input was read before anything was started.)
   InstallFrameServices(ShellFrame, !options.strInput.empty(), ShellNestedFrame);
 
   ForgetLastMessageBoxText();
@@ -329,7 +350,8 @@ int KestrixMain(int argc, const char* const* argv) {
   STARTOPTIONS options;
   std::string error;
   if (!ParseStartOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "kestrix: %s\n%s", error.c_str(), kStartUsage);
+    SayHostTextOnStderr(error);
+    std::fputs(kStartUsage, stderr);
     return kExitUsage;
   }
   if (options.bHelp || options.bVersion) {
@@ -337,22 +359,31 @@ int KestrixMain(int argc, const char* const* argv) {
     else std::printf("%s", kStartVersion);
     return std::fflush(stdout) == 0 ? 0 : kExitFailed;
   }
+  // Before the first thread: the font lookup's below, then the sound libraries', read the environment.
+  if (options.bHeadless) plat::UseDummyDevices();
   // The report and the fonts look faces up soon: fontconfig loads meanwhile.
   plat::PrepareFontLookup();
   // Files named on the command line are relative to where the program was started, not to the game.
   for (std::string* path : {&options.strInput, &options.strScreenshot, &options.strTrace})
     if (!path->empty()) *path = std::filesystem::absolute(*path).string();
+  // Every file the command line names is checked before anything else is touched: a start refused for
+  // one must not have ended a running player (the restart question) or started its report afresh.
+  if (!options.strInput.empty() && !TakeInputScript(options.strInput)) return kExitUsage;
+  if (!options.strScreenshot.empty() && !ScreenshotPlaceUsable(options.strScreenshot, error)) {
+    SayHostTextOnStderr("cannot write the screenshot " + options.strScreenshot + ": " + error);
+    return kExitUsage;
+  }
   // So is the test-play stage, unless it is written as the editor sends it (the game's own form).
   const bool stageTyped = !options.strStage.empty() && options.strStage.find('\\') == std::string::npos;
   const std::filesystem::path typedStage =
       stageTyped ? std::filesystem::absolute(options.strStage).lexically_normal() : std::filesystem::path();
   if (!options.strGameDir.empty() && !plat::SetCurrentDir(options.strGameDir, error)) {
-    std::fprintf(stderr, "kestrix: cannot enter the game folder %s: %s\n", options.strGameDir.c_str(), error.c_str());
+    SayHostTextOnStderr("cannot enter the game folder " + options.strGameDir + ": " + error);
     return kExitUsage;
   }
   if (stageTyped) options.strStage = GamePathOfHostFile(typedStage);
   if (!options.strTrace.empty() && !OpenFrameTrace(options.strTrace, error)) {
-    std::fprintf(stderr, "kestrix: cannot write the trace %s: %s\n", options.strTrace.c_str(), error.c_str());
+    SayHostTextOnStderr("cannot write the trace " + options.strTrace + ": " + error);
     return kExitUsage;
   }
   plat::InstallTerminationHandlers();
@@ -362,7 +393,7 @@ int KestrixMain(int argc, const char* const* argv) {
   int code = WinMain(options);
   // An output the command line asked for that is not whole fails the run, as a screenshot does.
   if (!CloseFrameTrace()) {
-    std::fprintf(stderr, "kestrix: cannot write the whole trace %s\n", options.strTrace.c_str());
+    SayHostTextOnStderr("cannot write the whole trace " + options.strTrace);
     if (code == 0 || code == kExitSaveFailed) code = kExitFailed;
   }
   return ProcessExitStatus(code);

@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/report.h"
 #include "app/sjis_literal.h"
+#include "platform/input_devices.h"
 #include "platform/text_codec.h"
 
 void MissingControl(int id) {
@@ -12,6 +13,42 @@ void MissingControl(int id) {
                  static_cast<unsigned>(id));
   bQuit = 1;
   if (HWND wnd = hWndMain) plat::PostMessage(wnd, WM_CLOSE, 0, 0);
+}
+
+std::string ShownButtonText(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (plat::IsCp932PairAt(text, i)) {
+      shown.append(text.substr(i, 2));
+      ++i;
+    } else if (text[i] != '&') {
+      shown += text[i];
+    } else if (i + 1 < text.size() && text[i + 1] == '&') {
+      shown += '&';
+      ++i;
+    }
+  }
+  return shown;
+}
+
+int MnemonicKey(std::string_view text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (plat::IsCp932PairAt(text, i)) {
+      ++i;
+      continue;
+    }
+    if (text[i] != '&') continue;
+    const char c = text[i + 1];
+    if (c == '&') {
+      ++i;
+      continue;
+    }
+    if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
+    return 0;
+  }
+  return 0;
 }
 
 void cWindow::Place(int width, int height, int areaWidth, int areaHeight, int& x, int& y) const {
@@ -215,21 +252,76 @@ void cDialog::MoveFocus(int step) {
   auto it = std::find(stops.begin(), stops.end(), m_nFocus);
   int n = static_cast<int>(stops.size());
   int i = it == stops.end() ? (step > 0 ? -1 : 0) : static_cast<int>(it - stops.begin());
-  SetFocus(stops[static_cast<std::size_t>(((i + step) % n + n) % n)]);
+  const int to = stops[static_cast<std::size_t>(((i + step) % n + n) % n)];
+  SetFocus(to);
+  // An edit reached with Tab has its text selected, so that typing replaces it.
+  if (DLGITEM* item = GetDlgItem(to); item && item->lpDef->nKind == DLGKIND::Edit) {
+    item->nSelStart = 0;
+    item->nSelEnd = static_cast<int>(item->strText.size());
+  }
+}
+
+namespace {
+
+bool IsButtonKind(DLGKIND kind) {
+  return kind == DLGKIND::PushButton || kind == DLGKIND::CheckBox || kind == DLGKIND::RadioButton;
+}
+
+}  // namespace
+
+void cDialog::MoveFocusInGroup(int step) {
+  const int n = static_cast<int>(m_vItem.size());
+  int at = -1;
+  for (int i = 0; i < n; ++i)
+    if (m_vItem[static_cast<std::size_t>(i)].lpDef->nID == m_nFocus) at = i;
+  if (at < 0) return;
+  // A group runs from a control marked as its start up to the next such mark.
+  int first = at, last = at;
+  while (first > 0 && !(m_vItem[static_cast<std::size_t>(first)].lpDef->nStyle & DLGS_GROUP)) --first;
+  while (last + 1 < n && !(m_vItem[static_cast<std::size_t>(last + 1)].lpDef->nStyle & DLGS_GROUP)) ++last;
+  std::vector<int> buttons;
+  for (int i = first; i <= last; ++i) {
+    const DLGITEM& item = m_vItem[static_cast<std::size_t>(i)];
+    const DLGKIND kind = item.lpDef->nKind;
+    if ((kind == DLGKIND::PushButton || kind == DLGKIND::CheckBox) && item.bEnabled) buttons.push_back(item.lpDef->nID);
+  }
+  auto it = std::find(buttons.begin(), buttons.end(), m_nFocus);
+  if (it == buttons.end()) return;
+  const int count = static_cast<int>(buttons.size());
+  const int i = static_cast<int>(it - buttons.begin()) + step;
+  SetFocus(buttons[static_cast<std::size_t>((i % count + count) % count)]);
+}
+
+bool cDialog::PressMnemonic(int vk) {
+  for (const DLGITEM& item : m_vItem) {
+    if (!IsButtonKind(item.lpDef->nKind) || !item.bEnabled || MnemonicKey(item.strText) != vk) continue;
+    Press(item.lpDef->nID);
+    return true;
+  }
+  return false;
 }
 
 void cDialog::Key(int vk) {
   if (m_bEnded) return;
   DLGITEM* focus = GetDlgItem(m_nFocus);
-  if (focus && focus->lpDef->nKind == DLGKIND::Edit &&
+  const bool inEdit = focus && focus->lpDef->nKind == DLGKIND::Edit;
+  if (inEdit &&
       (vk == VK_BACK || vk == VK_DELETE || vk == VK_LEFT || vk == VK_RIGHT || vk == VK_HOME || vk == VK_END)) {
     EditKey(m_nFocus, vk);
     DialogProc(WM_DLGKEY, static_cast<WPARAM>(vk), 0);
     return;
   }
+  // The keyboard hook hands the key to the dialog first; then a letter outside an edit control is the
+  // mnemonic of a button, if one has it (in an edit control it is typed).
+  if (!inEdit && ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))) {
+    DialogProc(WM_DLGKEY, static_cast<WPARAM>(vk), 0);
+    PressMnemonic(vk);
+    return;
+  }
   switch (vk) {
     case VK_TAB:
-      MoveFocus(1);
+      // The dialog manager reads the Shift key as the Tab comes: with it held the focus goes back.
+      MoveFocus(plat::IsKeyHeld(VK_SHIFT) ? -1 : 1);
       return;
     case VK_ESCAPE:
       // The dialog manager turns Escape into the cancel command, which none of the system's dialogs
@@ -272,6 +364,8 @@ void cDialog::Key(int vk) {
         int n = static_cast<int>(radios.size());
         int i = static_cast<int>(it - radios.begin()) + ((vk == VK_LEFT || vk == VK_UP) ? -1 : 1);
         Press(radios[static_cast<std::size_t>((i % n + n) % n)]);
+      } else if (focus && (focus->lpDef->nKind == DLGKIND::PushButton || focus->lpDef->nKind == DLGKIND::CheckBox)) {
+        MoveFocusInGroup((vk == VK_LEFT || vk == VK_UP) ? -1 : 1);
       }
       break;
     default:

@@ -75,6 +75,12 @@ struct DLGITEM {
   int nListRows = 1;               // entries the list shows at once (the view tells)
 };
 
+// A button's text (push button, check box, radio button) as it shows: an "&" marks the next character
+// as the button's mnemonic and does not show itself ("&&" shows one "&").
+std::string ShownButtonText(std::string_view text);
+// The key of a button's mnemonic (the upper-case letter or the digit after its "&"), 0 when it has none.
+int MnemonicKey(std::string_view text);
+
 // The remembered position meaning "none".
 inline constexpr int kNoPosition = -1000;
 
@@ -248,6 +254,10 @@ class cDialog : public cWindow, public IDialogModel {
 
  private:
   void MoveFocus(int step);
+  // An arrow on a button: the focus moves to the previous or next button of its group, round the ends.
+  void MoveFocusInGroup(int step);
+  // A letter or digit outside an edit control: presses the button whose mnemonic it is; false for none.
+  bool PressMnemonic(int vk);
   void Click(int id, bool takeFocus);
   void ReplaceSelection(DLGITEM& item, std::string_view text);
 

@@ -9,16 +9,18 @@ namespace {
 
 struct BUTTONDEF {
   int nID;
-  const char* szText;
+  const char* szText;     // an "&" marks the mnemonic
+  const char* szEnglish;
 };
 
-const BUTTONDEF kOk = {IDOK, "OK"};
-const BUTTONDEF kCancel = {IDCANCEL, "キャンセル"_sjis};
-const BUTTONDEF kYes = {IDYES, "はい(Y)"_sjis};
-const BUTTONDEF kNo = {IDNO, "いいえ(N)"_sjis};
-const BUTTONDEF kAbort = {IDABORT, "中止(A)"_sjis};
-const BUTTONDEF kRetry = {IDRETRY, "再試行(R)"_sjis};
-const BUTTONDEF kIgnore = {IDIGNORE, "無視(I)"_sjis};
+// The window system's own button words, in its Japanese and its English form.
+const BUTTONDEF kOk = {IDOK, "OK", "OK"};
+const BUTTONDEF kCancel = {IDCANCEL, "キャンセル"_sjis, "Cancel"};
+const BUTTONDEF kYes = {IDYES, "はい(&Y)"_sjis, "&Yes"};
+const BUTTONDEF kNo = {IDNO, "いいえ(&N)"_sjis, "&No"};
+const BUTTONDEF kAbort = {IDABORT, "中止(&A)"_sjis, "&Abort"};
+const BUTTONDEF kRetry = {IDRETRY, "再試行(&R)"_sjis, "&Retry"};
+const BUTTONDEF kIgnore = {IDIGNORE, "無視(&I)"_sjis, "&Ignore"};
 
 std::vector<BUTTONDEF> ButtonsOf(unsigned type) {
   switch (type & MB_TYPEMASK) {
@@ -33,7 +35,7 @@ std::vector<BUTTONDEF> ButtonsOf(unsigned type) {
 
 }  // namespace
 
-DLGDEF cMessageBoxDialog::Layout(const std::string& text, const std::string& caption, unsigned type,
+DLGDEF cMessageBoxDialog::Layout(const std::string& text, unsigned type, int english,
                                  const std::function<int(std::string_view)>& measure) {
   int widest = 0, lines = 0;
   for (std::size_t start = 0;; ++lines) {
@@ -59,15 +61,14 @@ DLGDEF cMessageBoxDialog::Layout(const std::string& text, const std::string& cap
   unsigned defIndex = (type & MB_DEFMASK) >> 8;
   if (defIndex >= buttons.size()) defIndex = 0;
   for (std::size_t i = 0; i < buttons.size(); ++i, x += buttonW + gap)
-    def.vItem.push_back({buttons[i].nID, DLGKIND::PushButton, buttons[i].szText, x, cy - 8 - buttonH, buttonW, buttonH,
-                         DLGS_TABSTOP | (i == defIndex ? DLGS_DEFAULT : 0u)});
-  (void)caption;
+    def.vItem.push_back({buttons[i].nID, DLGKIND::PushButton, english ? buttons[i].szEnglish : buttons[i].szText, x,
+                         cy - 8 - buttonH, buttonW, buttonH, DLGS_TABSTOP | (i == defIndex ? DLGS_DEFAULT : 0u)});
   return def;
 }
 
-cMessageBoxDialog::cMessageBoxDialog(const std::string& text, const std::string& caption, unsigned type,
+cMessageBoxDialog::cMessageBoxDialog(const std::string& text, const std::string& caption, unsigned type, int english,
                                      const std::function<int(std::string_view)>& measure)
-    : cDialog(Layout(text, caption, type, measure)), m_strText(text), m_strCaption(caption), m_nType(type) {}
+    : cDialog(Layout(text, type, english, measure)), m_strText(text), m_strCaption(caption), m_nType(type) {}
 
 int cMessageBoxDialog::EscapeAnswer() const {
   std::vector<BUTTONDEF> buttons = ButtonsOf(m_nType);

@@ -12,8 +12,10 @@ inline constexpr int IDC_MSGBOX_TEXT = 100;
 
 class cMessageBoxDialog : public cDialog {
  public:
-  // measure gives the width in pixels of one line of text, so that the box fits its text.
-  cMessageBoxDialog(const std::string& text, const std::string& caption, unsigned type,
+  // measure gives the width in pixels of one line of text, so that the box fits its text. The buttons
+  // are the window system's, in English when english is set (the game's English setting); the text and
+  // caption are the caller's.
+  cMessageBoxDialog(const std::string& text, const std::string& caption, unsigned type, int english,
                     const std::function<int(std::string_view)>& measure);
 
   void Close() override;
@@ -23,7 +25,7 @@ class cMessageBoxDialog : public cDialog {
   void OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
-  static DLGDEF Layout(const std::string& text, const std::string& caption, unsigned type,
+  static DLGDEF Layout(const std::string& text, unsigned type, int english,
                        const std::function<int(std::string_view)>& measure);
   // The answer of Escape and of closing the box: Cancel when it has one, OK when OK is its only
   // button, else none (0).

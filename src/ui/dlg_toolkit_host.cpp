@@ -1,5 +1,7 @@
 #include "ui/dlg_toolkit_host.h"
 
+#include "app/app_state.h"
+#include "app/system_ini.h"
 #include "gfx/font_draw.h"
 #include "platform/signals.h"
 #include "platform/text_codec.h"
@@ -23,6 +25,27 @@ std::string InputToCp932(const std::string& utf8) {
   return out;
 }
 
+// What the innermost dialog running over the game screen showed last: a dialog it opens (the chooser's
+// overwrite question) shows over it, as the window system draws a box over its owner.
+thread_local const plat::Canvas* gShownBelow = nullptr;
+
+// The game screen's overlay with a dialog below the new one: its picture is the background.
+class cOverDialogSurface : public plat::UiSurface {
+ public:
+  cOverDialogSurface(std::unique_ptr<plat::UiSurface> overlay, plat::Canvas below)
+      : m_pOverlay(std::move(overlay)), m_Below(std::move(below)) {}
+  int Width() const override { return m_pOverlay->Width(); }
+  int Height() const override { return m_pOverlay->Height(); }
+  const plat::Canvas* Background() const override { return &m_Below; }
+  void Show(const plat::Canvas& canvas) override { m_pOverlay->Show(canvas); }
+  bool NextEvent(plat::UiEvent& event, unsigned timeoutMs) override { return m_pOverlay->NextEvent(event, timeoutMs); }
+  void SetTextInput(bool on, const plat::Rect& caret) override { m_pOverlay->SetTextInput(on, caret); }
+
+ private:
+  std::unique_ptr<plat::UiSurface> m_pOverlay;
+  plat::Canvas m_Below;
+};
+
 }  // namespace
 
 int cToolkitDialogHost::Run(cDialog& dlg, plat::UiSurface& surface) {
@@ -32,6 +55,7 @@ int cToolkitDialogHost::Run(cDialog& dlg, plat::UiSurface& surface) {
   std::string composition;
   plat::Canvas canvas;
   bool textInput = false;
+  const plat::Canvas* const below = gShownBelow;
   while (!dlg.Ended()) {
     int ox = 0, oy = 0;
     if (const plat::Canvas* back = surface.Background()) {
@@ -42,6 +66,7 @@ int cToolkitDialogHost::Run(cDialog& dlg, plat::UiSurface& surface) {
     }
     view.Draw(canvas, dlg, ox, oy, composition);
     surface.Show(canvas);
+    if (surface.Background()) gShownBelow = &canvas;
 
     const DLGITEM* focus = dlg.GetDlgItem(dlg.Focus());
     bool wantText = focus && focus->lpDef->nKind == DLGKIND::Edit;
@@ -109,6 +134,7 @@ int cToolkitDialogHost::Run(cDialog& dlg, plat::UiSurface& surface) {
     }
   }
   if (textInput) surface.SetTextInput(false, {});
+  gShownBelow = below;
   return dlg.Result();
 }
 
@@ -119,6 +145,8 @@ int cToolkitDialogHost::RunDialog(IDialogModel& model) {
   // An invisible dialog does its work while it opens (the file-select host).
   if (dlg->Ended() || !dlg->Def().bVisible) return dlg->Result();
   std::unique_ptr<plat::UiSurface> surface = plat::OpenUiOverlay();
+  if (surface && gShownBelow && gShownBelow->Width() == surface->Width() && gShownBelow->Height() == surface->Height())
+    surface = std::make_unique<cOverDialogSurface>(std::move(surface), *gShownBelow);
   if (!surface) {
     int w, h;
     cDialogView(*DialogFace()).WindowSize(*dlg, w, h);
@@ -138,13 +166,16 @@ int cToolkitDialogHost::RunDialog(IDialogModel& model) {
 int cToolkitDialogHost::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
   plat::FontFace* face = DialogFace();
   if (!face) return gConsole.MessageBox(text, caption, type);
-  cMessageBoxDialog box(text, caption, type, [face](std::string_view s) { return TextWidth(*face, s); });
+  // The buttons are the window system's words: English with the game's English setting.
+  cMessageBoxDialog box(text, caption, type, SystemIni.nEnglish,
+                        [face](std::string_view s) { return TextWidth(*face, s); });
   return RunDialog(box);
 }
 
 int cToolkitDialogHost::ChooseFile(FILEDIALOG& request) {
   if (!DialogFace()) return gConsole.ChooseFile(request);
-  cFileChooserDialog chooser(request);
+  // Its words are the window system's, as a box's buttons are.
+  cFileChooserDialog chooser(request, SystemIni.nEnglish);
   return RunDialog(chooser);
 }
 
@@ -153,14 +184,15 @@ cToolkitDialogHost& ToolkitDialogHost() {
   return host;
 }
 
-void SetDialogOverlay(std::function<bool(plat::Canvas&)> lastFrame, std::function<void(const plat::Canvas&)> show) {
+void SetDialogOverlay(std::function<bool(plat::Canvas&)> lastFrame, std::function<void(const plat::Canvas&)> show,
+                      plat::PointMap toFrame) {
   if (!lastFrame || !show) {
     plat::SetUiOverlayFactory(nullptr);
     return;
   }
-  plat::SetUiOverlayFactory([lastFrame, show]() -> std::unique_ptr<plat::UiSurface> {
+  plat::SetUiOverlayFactory([lastFrame, show, toFrame]() -> std::unique_ptr<plat::UiSurface> {
     plat::Canvas back;
     if (!lastFrame(back) || back.Width() <= 0) return nullptr;
-    return plat::MakeUiOverlay(std::move(back), show);
+    return plat::MakeUiOverlay(std::move(back), show, toFrame);
   });
 }

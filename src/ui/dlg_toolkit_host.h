@@ -27,5 +27,7 @@ cToolkitDialogHost& ToolkitDialogHost();
 
 // While the main window is up, dialogs show over the game screen: lastFrame fills the canvas with
 // the last finished frame (false when there is none yet: the dialog then gets a window of its own),
-// show presents a composed frame. Pass empty functions when the main window goes away.
-void SetDialogOverlay(std::function<bool(plat::Canvas&)> lastFrame, std::function<void(const plat::Canvas&)> show);
+// show presents a composed frame, toFrame turns a point of the window into a pixel of that frame.
+// Pass empty functions when the main window goes away.
+void SetDialogOverlay(std::function<bool(plat::Canvas&)> lastFrame, std::function<void(const plat::Canvas&)> show,
+                      plat::PointMap toFrame);

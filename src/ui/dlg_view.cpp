@@ -169,12 +169,16 @@ void cDialogView::DrawItem(plat::Canvas& c, cDialog& dlg, DLGITEM& item, int ox,
     }
     case DLGKIND::PushButton: {
       c.FillRect(r, kButton);
-      bool isDefault = (item.lpDef->nStyle & DLGS_DEFAULT) != 0;
+      // Enter presses the focused push button, so it looks like the default one; with the focus
+      // elsewhere the dialog's default button does.
+      const DLGITEM* focus = dlg.GetDlgItem(dlg.Focus());
+      const bool focusOnButton = focus && focus->lpDef->nKind == DLGKIND::PushButton;
+      const bool isDefault = focusOnButton ? focused : (item.lpDef->nStyle & DLGS_DEFAULT) != 0;
       c.FrameRect(r, isDefault || focused ? kAccent : kButtonEdge);
       if (isDefault) c.FrameRect({r.x + 1, r.y + 1, r.w - 2, r.h - 2}, kAccent);
       if (focused) c.FrameRect({r.x + 3, r.y + 3, r.w - 6, r.h - 6}, kEdge);
       c.SetClip({r.x + 2, r.y + 2, r.w - 4, r.h - 4});
-      DrawWrapped(c, {r.x + 6, r.y, r.w - 12, r.h}, item.strText, text, true);
+      DrawWrapped(c, {r.x + 6, r.y, r.w - 12, r.h}, ShownButtonText(item.strText), text, true);
       c.ResetClip();
       break;
     }
@@ -196,8 +200,9 @@ void cDialogView::DrawItem(plat::Canvas& c, cDialog& dlg, DLGITEM& item, int ox,
         if (item.nCheck) Disc(c, 2 * bx + box, 2 * by + box, 5, text);
       }
       int tx = bx + box + 4, ty = r.y + (r.h - lh) / 2;
-      DrawText(c, tx, ty, item.strText, text);
-      if (focused) c.FrameRect({tx - 1, ty - 1, TextWidth(m_Face, item.strText) + 2, lh + 2}, kEdge);
+      const std::string shown = ShownButtonText(item.strText);
+      DrawText(c, tx, ty, shown, text);
+      if (focused) c.FrameRect({tx - 1, ty - 1, TextWidth(m_Face, shown) + 2, lh + 2}, kEdge);
       break;
     }
     case DLGKIND::Edit: {

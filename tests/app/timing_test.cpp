@@ -122,6 +122,61 @@ TEST_F(Timing, UnpacedRunsLetEveryFrameStartAtOnce) {
   EXPECT_EQ(FrameStarts(60, 2, 0, false), (std::vector<std::uint32_t>{0, 16}));
 }
 
+TEST_F(Timing, TheVerticalBlankWaitEndsAtTheDisplaysNextRefresh) {
+  struct Case {
+    const char* what;
+    unsigned hz;
+    std::uint32_t start;
+    unsigned work;  // ms between the waits
+    std::vector<std::uint32_t> ends;  // when each wait ended, from the first call
+  } cases[] = {
+      // Refresh k begins at the first millisecond not before 16.67 k: 17, 34, 50, 67, ...
+      {"60 Hz, no work: each wait is a whole refresh", 60, 5000, 0, {17, 34, 50, 67, 84, 100}},
+      {"60 Hz, 5 ms of work", 60, 5000, 5, {17, 34, 50, 67, 84, 100}},
+      // A frame longer than a refresh waits for the one after it: the display shows every other.
+      {"60 Hz, 20 ms of work", 60, 5000, 20, {17, 50, 84, 117, 150, 184}},
+      {"75 Hz", 75, 5000, 0, {14, 27, 40, 54, 67, 80}},
+      {"across the clock's wrap", 60, 0xFFFFFFF0u, 0, {17, 34, 50, 67, 84, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetTimingState();
+    clock.Set(c.start);
+    std::vector<std::uint32_t> ends;
+    for (std::size_t i = 0; i < c.ends.size(); ++i) {
+      if (i) clock.Advance(c.work);
+      WaitForVerticalBlank(c.hz);
+      ends.push_back(plat::TickMs() - c.start);
+    }
+    EXPECT_EQ(ends, c.ends);
+  }
+}
+
+TEST_F(Timing, TheRefreshesKeepTheirPhaseAndCountSixtyASecond) {
+  NextVerticalBlank(60);  // the display's refreshes start now
+  const std::uint32_t origin = plat::TickMs();
+  clock.Advance(3 * 3600 * 1000 + 1);
+  // Still on the same grid hours later: the refresh after 3 h + 1 ms begins at 3 h + 17 ms.
+  EXPECT_EQ(NextVerticalBlank(60) - origin, 3u * 3600 * 1000 + 17);
+  WaitForVerticalBlank(60);
+  int waits = 0;
+  const std::uint32_t from = plat::TickMs();
+  while (plat::TickMs() - from < 1000) {
+    WaitForVerticalBlank(60);
+    ++waits;
+  }
+  EXPECT_EQ(waits, 60);
+}
+
+TEST_F(Timing, NoVerticalBlankWaitUnpacedOrWithoutARefreshRate) {
+  WaitForVerticalBlank(0);
+  EXPECT_EQ(plat::TickMs(), 5000u);
+  SetUnpaced(true);
+  WaitForVerticalBlank(60);
+  EXPECT_EQ(plat::TickMs(), 5000u);
+  EXPECT_EQ(clock.sleeps, 0);
+}
+
 TEST_F(Timing, FpsIsZeroDuringTheFirstSecond) {
   EXPECT_EQ(GetFps(0), 0);  // starts the second
   for (int t = 0; t < 100; ++t) {

@@ -430,6 +430,55 @@ TEST_F(BgmTest, EachSongsInstrumentsLoadOutsideTheMixBeforeItStartsOnTheOneSynth
   EXPECT_EQ(m_Rec->prepared[1], (std::vector<plat::MidiShort>{{0x90, 0x3C, 0x64}}));
 }
 
+// The mix turns a block's messages into samples with the audio lock let go: while the synthesiser is
+// at work (here held inside a message), the music is stopped and another track started, and every
+// sound call's lock is free. The stop's silence reaches the synthesiser after the block it came
+// during, before the next one's messages.
+TEST_F(BgmTest, TheMusicAndTheSoundsWaitForNoSynthesiserAtWork) {
+  cGate gate;
+  auto rec = m_Rec;
+  class cGatedSynth final : public plat::MidiSynth {
+   public:
+    cGatedSynth(cGate& gate, std::shared_ptr<MidiRecord> rec) : m_Gate(gate), m_Inner(std::move(rec)) {}
+    void ShortMessage(std::uint8_t s, std::uint8_t d1, std::uint8_t d2) override {
+      if (!m_bPassed) m_Gate.Pass();
+      m_bPassed = true;
+      m_Inner.ShortMessage(s, d1, d2);
+    }
+    void SysEx(const std::uint8_t* data, int size) override { m_Inner.SysEx(data, size); }
+    void AllSoundOff() override { m_Inner.AllSoundOff(); }
+    void MixInto(float* out, int frames) override { m_Inner.MixInto(out, frames); }
+
+   private:
+    cGate& m_Gate;
+    cRecordingSynth m_Inner;
+    bool m_bPassed = false;
+  };
+  MidiOutSetSynthFactory([&gate, rec] { return std::make_unique<cGatedSynth>(gate, rec); });
+  m_Bgm.SetTrack(6, m_MidPath.c_str(), 100);
+  ASSERT_EQ(m_Bgm.Play(0, 6, 1, 0, 1), 1);
+  MidiOutWaitForSynth();
+  std::thread mix([] { Render(1024); });
+  gate.WaitUntilEntered();
+  ASSERT_TRUE(gate.Entered());
+  {
+    std::unique_lock lk(AudioLock(), std::try_to_lock);
+    EXPECT_TRUE(lk.owns_lock()) << "the mix held the audio lock in the synthesiser";
+  }
+  m_Bgm.Stop();
+  m_Bgm.SetTrack(0, m_MidPath.c_str(), 100);
+  EXPECT_EQ(m_Bgm.Play(0, 0, 1, 0, 1), 1);
+  EXPECT_FALSE(gate.GaveUp()) << "the music waited for the synthesiser";
+  EXPECT_EQ(rec->soundOffs, 0);
+  gate.Open();
+  mix.join();
+  ASSERT_EQ(rec->events.size(), 1u);
+  Render(1024);
+  EXPECT_GE(rec->soundOffs, 1);
+  ASSERT_EQ(rec->events.size(), 2u);
+  EXPECT_EQ(rec->events[1], (MidiRecord::Event{1024, 0x90, 0x3C, 0x64})) << "the new track starts on the next block";
+}
+
 // Letting the music go (the options' level 0, the program's close) waits for no synthesiser still
 // being made: the program goes on, or ends, meanwhile.
 TEST_F(BgmTest, ReleasingTheMusicWaitsForNoSynthesiserBeingMade) {

@@ -107,6 +107,75 @@ TEST_F(MidiStreamTest, ALongSongIsFedBufferAfterBufferWithoutLosingAnEvent) {
   EXPECT_EQ(m_Set.GetStream(0)->GetState(), 0);
 }
 
+// A block of the mix hands the synthesiser a bounded number of messages: what a file packs into one
+// instant beyond that plays in the blocks after it, late but in order and whole, and the mix (with
+// every sound and music call waiting for its lock) never stalls on one instant of one song. A song's
+// start of a few hundred messages still sounds at once.
+TEST_F(MidiStreamTest, AnInstantPackedBeyondWhatABlockTakesPlaysOverTheBlocksAfterIt) {
+  constexpr int kBlock = 1024;
+  const int perBlock = MidiOutMessagesPerBlock(kBlock);
+  for (const int notes : {300, 20000}) {
+    SCOPED_TRACE(testing::Message() << notes << " notes at tick 0");
+    SetUp();  // each case on a synthesiser of its own, its frames counted from 0
+    // `notes` note-ons at tick 0 (16 channels, running through the keys), one note-off at tick 1.
+    Bytes events;
+    for (int i = 0; i < notes; ++i)
+      events.insert(events.end(), {0x00, static_cast<std::uint8_t>(0x90 | (i % 16)), static_cast<std::uint8_t>(i % 128), 0x40});
+    events.insert(events.end(), {0x01, 0x80, 0x3C, 0x00});
+    m_Set.Resize(1);
+    ASSERT_EQ(m_Set.Play(0, Write(Smf(0, 96, {Cat({events, kEnd})})).c_str(), 0), 1);
+    MidiOutWaitForSynth();
+    std::vector<float> out(kBlock * 2);
+    std::size_t before = 0;
+    for (int block = 0; block < 100 && m_Rec->events.size() <= static_cast<std::size_t>(notes); ++block) {
+      cMixer::Get().Render(out.data(), kBlock);
+      ASSERT_LE(m_Rec->events.size() - before, static_cast<std::size_t>(perBlock)) << "block " << block;
+      // What a block takes of the backlog sounds at its start.
+      for (std::size_t e = before; e < m_Rec->events.size() && e < static_cast<std::size_t>(notes); ++e)
+        ASSERT_EQ(m_Rec->events[e].frame, std::int64_t{block} * kBlock) << "message " << e;
+      before = m_Rec->events.size();
+    }
+    ASSERT_EQ(m_Rec->events.size(), static_cast<std::size_t>(notes) + 1);
+    for (int i = 0; i < notes; ++i)
+      ASSERT_EQ(m_Rec->events[static_cast<std::size_t>(i)],
+                (Event{m_Rec->events[static_cast<std::size_t>(i)].frame, static_cast<std::uint8_t>(0x90 | (i % 16)),
+                       static_cast<std::uint8_t>(i % 128), 0x40}))
+          << i;
+    // A song that fits sounds as written: every note at frame 0, the note-off a tick later.
+    if (notes < perBlock) {
+      EXPECT_EQ(m_Rec->events.front().frame, 0);
+      EXPECT_EQ(m_Rec->events.back().frame, FrameOfTick(1));
+    } else {
+      EXPECT_GT(m_Rec->events[static_cast<std::size_t>(perBlock)].frame, 0) << "nothing was held back";
+    }
+    TearDown();
+  }
+}
+
+// System-exclusive messages count by their length: an instant of long ones is spread out as well.
+TEST_F(MidiStreamTest, AnInstantOfLongSystemMessagesIsSpreadByTheirBytes) {
+  constexpr int kBlock = 1024, kMessages = 300, kBytes = 2000;
+  Bytes events;
+  std::uint8_t vlq[4];
+  for (int i = 0; i < kMessages; ++i) {
+    events.insert(events.end(), {0x00, 0xF0});
+    events.insert(events.end(), vlq, vlq + cMidiFile::WriteVarLen(vlq, kBytes));
+    events.insert(events.end(), kBytes - 1, static_cast<std::uint8_t>(i % 128));
+    events.push_back(0xF7);
+  }
+  m_Set.Resize(1);
+  ASSERT_EQ(m_Set.Play(0, Write(Smf(0, 96, {Cat({events, kEnd})})).c_str(), 0), 1);
+  MidiOutWaitForSynth();
+  std::vector<float> out(kBlock * 2);
+  cMixer::Get().Render(out.data(), kBlock);
+  const std::size_t first = m_Rec->sysex.size();
+  EXPECT_GT(first, 0u);
+  EXPECT_LE(first * (1 + kBytes / 32), static_cast<std::size_t>(MidiOutMessagesPerBlock(kBlock) + kBytes / 32));
+  for (int block = 1; block < 100 && m_Rec->sysex.size() < kMessages; ++block) cMixer::Get().Render(out.data(), kBlock);
+  ASSERT_EQ(m_Rec->sysex.size(), static_cast<std::size_t>(kMessages));
+  for (int i = 0; i < kMessages; ++i) ASSERT_EQ(m_Rec->sysex[static_cast<std::size_t>(i)][1], i % 128) << i;
+}
+
 TEST_F(MidiStreamTest, FillBufferWritesTheStreamEventsOfTheImage) {
   const Bytes song = Smf(0, 96, {Cat({{0x00, 0xC0, 0x05},
                                       {0x10, 0x90, 0x3C, 0x64},

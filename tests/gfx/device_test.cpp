@@ -1,6 +1,7 @@
 // Start-up of the back ends, their pixel layouts, the fall-back, pacing and release.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include <fstream>
@@ -29,7 +30,7 @@ class DeviceTest : public ::testing::Test {
   void SetUp() override { ReportOpen((dir.Path() / "Report_Game.txt").c_str()); }
   void TearDown() override {
     StopGraphics();
-    DDSetFramePacing(nullptr);
+    DDSetFramePacing(nullptr, nullptr);
   }
   std::string Report() {
     std::ifstream f(dir.Path() / "Report_Game.txt", std::ios::binary);
@@ -113,15 +114,17 @@ TEST_F(DeviceTest, WindowOnADisplayThatIsNot60HzRunsWithoutVSync) {
 }
 
 TEST_F(DeviceTest, PresentWaitsForTheGamesFrameWithoutVSyncAndForTheRefreshWithIt) {
-  static std::vector<int> waits;
+  static std::vector<std::string> waits;
   waits.clear();
-  DDSetFramePacing([](int fps) { waits.push_back(fps); });
+  DDSetFramePacing([](int fps) { waits.push_back("due " + std::to_string(fps)); },
+                   [](int hz) { waits.push_back("blank " + std::to_string(hz)); });
   DDDeviceCaps = DDDEVICECAPS{};
   ASSERT_TRUE(DDInit(1, 0, 640, 480, 32, 0, 1, 1, 60, 0, SurfaceTable, SurfaceDefTable, 72, 0));
   EXPECT_EQ(DDPresent(50, 0, 0), 1);
   nDDVSync = 1;
   EXPECT_EQ(DDPresent(50, 0, 0), 1);
-  EXPECT_EQ(waits, (std::vector<int>{50, 60})) << "one wait a present: the game's rate, then the display's";
+  EXPECT_EQ(waits, (std::vector<std::string>{"due 50", "blank 60"}))
+      << "one wait a present: the game's schedule, then the display's refresh";
 }
 
 TEST_F(DeviceTest, ReleaseLeavesNoMemoryBehindAndCanStartAgain) {

@@ -57,6 +57,11 @@ TEST(FastPaths, TexturedQuadsMatchTheRule) {
     const Layout& dl = kLayouts[r.In(0, 3)];
     Buf src = RandomBuf(r, sl, Size(r, 70), Size(r, 70));
     Buf dst = RandomBuf(r, dl, Size(r, 90), Size(r, 90));
+    // Some textures are sprites: clear runs (most of a glyph or a character) between the drawn pixels.
+    if (r.OneIn(3))
+      for (int ty = 0; ty < src->nHeight; ++ty)
+        for (int tx = r.In(0, 8); tx < src->nWidth; tx += r.In(1, 12))
+          for (int run = r.In(1, 20); run > 0 && tx < src->nWidth; --run, ++tx) src->Put(tx, ty, src->Get(tx, ty) & 0x00FFFFFFu);
     const bool self = r.OneIn(20);
     if (self) src = Copy(dst.get());
     const int w = Size(r, 80), h = Size(r, 80);
@@ -64,13 +69,17 @@ TEST(FastPaths, TexturedQuadsMatchTheRule) {
     const int sx = r.In(-40, 80), sy = r.In(-40, 80);
     const int sw = SourceSize(r, w), sh = SourceSize(r, h);
     const RASTERSTATE rs = State(r);
-    Buf rule = Copy(dst.get());
+    Buf rule = Copy(dst.get()), narrow = Copy(dst.get());
     if (self) {
       RasterTexturedQuad(dst.get(), x, y, w, h, dst.get(), sx, sy, sw, sh, rs);
       RasterTexturedQuadGeneric(rule.get(), x, y, w, h, rule.get(), sx, sy, sw, sh, rs);
     } else {
       RasterTexturedQuad(dst.get(), x, y, w, h, src.get(), sx, sy, sw, sh, rs);
+      lanes::SetWideOn(false);
+      RasterTexturedQuad(narrow.get(), x, y, w, h, src.get(), sx, sy, sw, sh, rs);
+      lanes::SetWideOn(true);
       RasterTexturedQuadGeneric(rule.get(), x, y, w, h, src.get(), sx, sy, sw, sh, rs);
+      ASSERT_EQ(Diff(narrow.get(), rule.get()), "") << "narrow lanes, case " << i;
     }
     ASSERT_EQ(Diff(dst.get(), rule.get()), "")
         << "case " << i << ": " << sl.name << " onto " << dl.name << " quad " << x << "," << y << " " << w << "x" << h
@@ -207,6 +216,31 @@ TEST(FastPaths, PalettedRowsAreEachIndexsColour) {
     for (int k = 0; k < n; ++k) ASSERT_EQ(out[k], colours[row[k]]) << "case " << i << " pixel " << k;
     ASSERT_EQ(out[n], 0xDEADBEEFu) << "case " << i << ": written past the row";
   }
+}
+
+TEST(FastPaths, EveryPairOfIndicesGivesItsTwoColoursInBothLaneSets) {
+  // Pair v at the even place 2v: the row looks up every entry of the table.
+  std::vector<std::uint8_t> row(2 * 65536);
+  for (std::size_t v = 0; v < 65536; ++v) {
+    row[2 * v] = static_cast<std::uint8_t>(v);
+    row[2 * v + 1] = static_cast<std::uint8_t>(v >> 8);
+  }
+  std::vector<std::uint32_t> out(row.size());
+  for (bool wide : {false, true}) {
+    lanes::SetWideOn(wide);
+    rows::PALETTEPAIRS palette;
+    // Made, then made again for other colours (a fade's next step).
+    for (std::uint32_t seed : {7u, 8u}) {
+      std::uint32_t colours[256];
+      Lcg c{seed};
+      for (std::uint32_t& v : colours) v = c.Next();
+      palette.Use(colours);
+      rows::PaletteRow(row.data(), static_cast<int>(row.size()), palette, out.data());
+      for (std::size_t k = 0; k < row.size(); ++k)
+        ASSERT_EQ(out[k], colours[row[k]]) << (wide ? "wide" : "narrow") << ", palette " << seed << ", pixel " << k;
+    }
+  }
+  lanes::SetWideOn(true);
 }
 
 }  // namespace

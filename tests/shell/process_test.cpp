@@ -32,11 +32,6 @@ std::vector<std::string> Lines(const std::string& text) {
   return out;
 }
 
-int LockHolder(const GameFolder& g) {
-  const std::string pid = kxtest::ReadFile(g.runtime / "kestrix.lock");
-  return pid.empty() ? 0 : std::atoi(pid.c_str());
-}
-
 TEST(ProcessTest, HeadlessRunGoesThroughItsFramesAndWritesTheReportAndScreenshot) {
   GameFolder g("headless");
   const auto shot = g.root / "shot.png";
@@ -128,7 +123,7 @@ TEST(ProcessTest, SecondInstanceIsRefusedOnNoAndReplacesTheFirstOnYes) {
   // Both runs share one user: the lock lives in the first folder's runtime folder.
   auto env = first.Env();
   const pid_t a = kxtest::Spawn(Probe({}, {"--headless", "--game", first.game.string()}), env, first.root);
-  ASSERT_TRUE(kxtest::WaitUntil([&] { return LockHolder(first) == a; }));
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::LockHolder(first) == a; }));
 
   const auto boxesNo = first.root / "boxes_no.txt";
   const pid_t b = kxtest::Spawn(
@@ -156,7 +151,7 @@ TEST(ProcessTest, TerminationSignalsCloseWithoutRecordWritesAndEndWith128PlusThe
   for (int sig : {SIGTERM, SIGINT}) {
     GameFolder g("signal_" + std::to_string(sig));
     const pid_t p = kxtest::Spawn(Probe({}, {"--headless", "--game", g.game.string()}), g.Env(), g.root);
-    ASSERT_TRUE(kxtest::WaitUntil([&] { return LockHolder(g) == p; }));
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::LockHolder(g) == p; }));
     kill(p, sig);
     EXPECT_EQ(kxtest::Wait(p), 128 + sig) << sig;
     EXPECT_FALSE(g.Exists("user_data/Replay.dat")) << sig;
@@ -169,7 +164,7 @@ TEST(ProcessTest, TerminationSignalsCloseWithoutRecordWritesAndEndWith128PlusThe
 TEST(ProcessTest, ASecondPlayerOnTheSameGameFolderIsRefused) {
   GameFolder g("two_players");
   const pid_t a = kxtest::Spawn(Probe({}, {"--headless", "--game", g.game.string()}), g.Env(), g.root);
-  ASSERT_TRUE(kxtest::WaitUntil([&] { return LockHolder(g) == a; }));
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::LockHolder(g) == a; }));
   ASSERT_TRUE(kxtest::WaitUntil([&] { return g.Read("Report_Game.txt").find("DSInit") != std::string::npos; }));
   const std::string report = g.Read("Report_Game.txt");
 
@@ -196,7 +191,7 @@ TEST(ProcessTest, ATerminationSignalEndsTheRestartWait) {
   GameFolder first("restart_a"), second("restart_b");
   auto env = first.Env();
   const pid_t a = kxtest::Spawn(Probe({}, {"--headless", "--game", first.game.string()}), env, first.root);
-  ASSERT_TRUE(kxtest::WaitUntil([&] { return LockHolder(first) == a; }));
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::LockHolder(first) == a; }));
   kill(a, SIGSTOP);
   const pid_t b = kxtest::Spawn(
       Probe({"--answers", "yes"}, {"--headless", "--game", second.game.string(), "--frames", "30"}), env, second.root);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -135,6 +136,12 @@ inline std::string ReadFile(const std::filesystem::path& p) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The pid of the player that holds the folder's runtime lock (one per user), 0 when none does.
+inline int LockHolder(const GameFolder& g) {
+  const std::string pid = ReadFile(g.runtime / "kestrix.lock");
+  return pid.empty() ? 0 : std::atoi(pid.c_str());
 }
 
 #ifdef KX_SHELL_PROBE

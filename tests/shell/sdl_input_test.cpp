@@ -6,14 +6,21 @@
 #include <vector>
 
 #include "../support/test_world.h"
+#include "box_button.h"
 #include "app/app_state.h"
 #include "app/input.h"
 #include "app/key_config.h"
 #include "platform/input_devices.h"
 #include "platform/sdl_events.h"
 #include "platform/sdl_window.h"
+#include "platform/ui_window.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
+#include "shell/composition_root.h"
+#include "platform/presenter.h"
+#include "ui/dlg_message_box.h"
+#include "ui/dlg_toolkit_host.h"
+#include "ui/dlg_view.h"
 
 namespace {
 
@@ -35,12 +42,14 @@ class SdlInputTest : public ::testing::Test {
     plat::ReleaseAllKeys();
     plat::StopSdl();
   }
-  static void PushKey(SDL_Scancode sc, bool down, bool repeat = false) {
+  // sym: the key as the layout gives it, which a dialog reads (the game reads the scancode).
+  static void PushKey(SDL_Scancode sc, bool down, bool repeat = false, SDL_Keycode sym = SDLK_UNKNOWN) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.repeat = repeat ? 1 : 0;
     e.key.keysym.scancode = sc;
+    e.key.keysym.sym = sym;
     SDL_PushEvent(&e);
   }
   // One frame as the tick and the play scene run it: poll, then history, edges and the menu filter.
@@ -99,6 +108,101 @@ TEST_F(SdlInputTest, FocusLossReleasesHeldKeys) {
   SDL_PushEvent(&e);
   Frame();
   EXPECT_EQ(vecKeyState[0].m_wButton, 0);
+}
+
+// A key pressed and let go between two frames is seen by the next frame, once; the generic Shift
+// follows its side key and is not left held by a tap.
+TEST_F(SdlInputTest, ATapShorterThanAFrameCountsForTheNextFrame) {
+  Frame();
+  PushKey(SDL_SCANCODE_Z, true);
+  PushKey(SDL_SCANCODE_Z, false);
+  PushKey(SDL_SCANCODE_LSHIFT, true);
+  PushKey(SDL_SCANCODE_LSHIFT, false);
+  Frame();
+  EXPECT_EQ(vecKeyState[0].m_wButton, 1);
+  EXPECT_TRUE(plat::IsKeyDown(VK_SHIFT));
+  Frame();
+  EXPECT_EQ(vecKeyState[0].m_wButton, 0);
+  EXPECT_FALSE(plat::IsKeyDown(VK_SHIFT));
+  EXPECT_FALSE(plat::IsKeyHeld(VK_SHIFT));
+  // A key held over several frames is no longer held once let go.
+  PushKey(SDL_SCANCODE_X, true);
+  Frame();
+  Frame();
+  PushKey(SDL_SCANCODE_X, false);
+  Frame();
+  EXPECT_EQ(vecKeyState[0].m_wButton, 0);
+}
+
+// While a dialog has the keyboard, the key table follows it: a key held into the dialog and let go
+// there is up afterwards, one pressed there and still held is down, and a tap made there was the
+// dialog's, not the game's.
+TEST_F(SdlInputTest, TheKeyTableFollowsTheKeyboardWhileADialogRuns) {
+  if (!DialogFace()) GTEST_SKIP() << "no dialog font";
+  PushKey(SDL_SCANCODE_RIGHT, true);
+  Frame();
+  ASSERT_EQ(polled.back(), KEY_RIGHT);
+  PushKey(SDL_SCANCODE_RIGHT, false);
+  PushKey(SDL_SCANCODE_X, true);
+  PushKey(SDL_SCANCODE_C, true);
+  PushKey(SDL_SCANCODE_C, false);
+  plat::PushUiEvent({plat::UiEvent::KeyDown, VK_RETURN, {}, 0, 0});
+  cMessageBoxDialog box("Would you like to quit?\n", "End confirmation", MB_YESNO, 1, nullptr);
+  box.Open();
+  auto overlay = plat::MakeUiOverlay(plat::Canvas(640, 480), [](const plat::Canvas&) {});
+  EXPECT_EQ(cToolkitDialogHost::Run(box, *overlay), IDYES);
+  Frame();
+  EXPECT_EQ(polled.back(), 0);
+  EXPECT_EQ(vecKeyState[0].m_wButton, 2);  // X only
+  PushKey(SDL_SCANCODE_X, false);
+  Frame();
+  EXPECT_EQ(vecKeyState[0].m_wButton, 0);
+}
+
+// Tab moves the focus forward, Shift+Tab backward, as the keyboard delivers them to a dialog.
+TEST_F(SdlInputTest, ShiftTabMovesADialogsFocusBackward) {
+  if (!DialogFace()) GTEST_SKIP() << "no dialog font";
+  auto answer = [](auto pushKeys) {
+    pushKeys();
+    PushKey(SDL_SCANCODE_RETURN, true, false, SDLK_RETURN);
+    PushKey(SDL_SCANCODE_RETURN, false, false, SDLK_RETURN);
+    cMessageBoxDialog box("Save the changes?\n", "Question", MB_YESNOCANCEL, 1, nullptr);
+    box.Open();
+    auto overlay = plat::MakeUiOverlay(plat::Canvas(640, 480), [](const plat::Canvas&) {});
+    return cToolkitDialogHost::Run(box, *overlay);
+  };
+  auto tab = [] {
+    PushKey(SDL_SCANCODE_TAB, true, false, SDLK_TAB);
+    PushKey(SDL_SCANCODE_TAB, false, false, SDLK_TAB);
+  };
+  // From Yes: back round the end to Cancel; forward to No.
+  EXPECT_EQ(answer([&] {
+              PushKey(SDL_SCANCODE_LSHIFT, true, false, SDLK_LSHIFT);
+              tab();
+              PushKey(SDL_SCANCODE_LSHIFT, false, false, SDLK_LSHIFT);
+            }),
+            IDCANCEL);
+  EXPECT_EQ(answer(tab), IDNO);
+}
+
+// A dialog over the game in a window at twice the frame's size: a click lands on the control the
+// window shows under the pointer, as the program's window services map it.
+TEST_F(SdlInputTest, AClickInADialogLandsWhereTheScaledWindowShowsIt) {
+  plat::FontFace* face = DialogFace();
+  if (!face) GTEST_SKIP() << "no dialog font";
+  std::unique_ptr<plat::SdlWindow> window = plat::SdlWindow::Create(640, 480);
+  ASSERT_NE(window, nullptr) << plat::SdlError();
+  window->SetClientSize(1280, 960);
+  const std::vector<std::uint32_t> black(640 * 480, 0xFF000000u);
+  plat::PresentFrame(black.data(), 640, 480, 640);
+  InstallWindowServices(window.get());
+  const std::string text = "Save?\n", caption = "Question";
+  const kxtest::FRAMEPOINT cancel = kxtest::BoxButtonOnFrame(*face, text, caption, MB_OKCANCEL, 0, IDCANCEL);
+  plat::PushUiEvent({plat::UiEvent::MouseDown, 0, {}, 2 * cancel.x, 2 * cancel.y});
+  plat::PushUiEvent({plat::UiEvent::KeyDown, VK_RETURN, {}, 0, 0});  // OK, should the click miss
+  const int answer = ToolkitDialogHost().MessageBox(text, caption, MB_OKCANCEL);
+  InstallWindowServices(nullptr);
+  EXPECT_EQ(answer, IDCANCEL);
 }
 
 TEST_F(SdlInputTest, JoystickEventsReachTheWords) {

@@ -196,7 +196,14 @@ TEST(StartOptionsTest, CommandLines) {
   };
   const Case cases[] = {
       {{"k"}, true, false, "", -1},
-      {{"k", "stage.stg4_001"}, true, false, "", -1},  // a normal start ignores its command line
+      // Only the editor's test-play stage stands without an option before it: a folder or a stage
+      // named alone, a short option, or a second word after the stage is a mistake.
+      {{"k", "stage.stg4_001"}, false, false, "", -1},
+      {{"k", "somefolder"}, false, false, "", -1},
+      {{"k", "-h"}, false, false, "", -1},
+      {{"k", "-"}, false, false, "", -1},
+      {{"k", "--test-play", "data\\stg4\\a", "b"}, false, false, "", -1},
+      {{"k", "--headless", "--test-play", "-a.stg4"}, true, true, "-a.stg4", -1},
       {{"k", "--test-play"}, true, true, "", -1},
       {{"k", "--test-play", "data\\stg4\\a", "--headless"}, true, true, "data\\stg4\\a", -1},
       {{"k", "--test-play", "--frames", "5"}, true, true, "", 5},
@@ -256,7 +263,14 @@ TEST(InputScriptTest, LinesRepeatsKeysAndErrors) {
   EXPECT_EQ(f[1].wButton, 0x80);
   EXPECT_EQ(f[1].vKeys, (std::vector<int>{VK_ESCAPE, VK_F1 + 1, 65}));
   EXPECT_EQ(f[1].nFrames, 1);
-  for (const char* bad : {"1\n", "0 0 BANANA\n", "x* 0 0\n", "0 0x10000\n"}) {
+  // Numbers are decimal or 0x hex: a leading zero is no octal prefix, and no sign is taken.
+  ASSERT_TRUE(ParseInputScript("010* 08 0x010 F09 VK:010\n", f, error)) << error;
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(f[0].nFrames, 10);
+  EXPECT_EQ(f[0].wDir, 8);
+  EXPECT_EQ(f[0].wButton, 0x10);
+  EXPECT_EQ(f[0].vKeys, (std::vector<int>{VK_F1 + 8, 10}));
+  for (const char* bad : {"1\n", "0 0 BANANA\n", "x* 0 0\n", "0 0x10000\n", "+1 0\n", "-0 0\n", "0x 0\n", "0 0 VK:0x\n"}) {
     EXPECT_FALSE(ParseInputScript(std::string("0 0\n") + bad, f, error)) << bad;
     EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
   }

@@ -182,6 +182,78 @@ TEST(StartupTest, StartRemovesStaleSaveTemporariesAndKeepsListFilesOfNewerVersio
   EXPECT_NE(r.strReport.find("user_data\\Free.dat: written by a newer version"), std::string::npos) << r.strReport;
 }
 
+// A user file that is damaged is read as its defaults, which the next save writes over it: the report
+// says so for each of them, the options as the two lists.
+TEST(StartupTest, DamagedUserFilesAreReportedWhenTheirDefaultsTakeTheirPlace) {
+  GameFolder g("damaged_user_files");
+  const char* const files[] = {"Option.dat", "Free.dat", "Replay.dat"};
+  // The version word, and two bytes of the first member.
+  for (const char* f : files) g.Write(std::string("user_data/") + f, std::string("\xE4\x03\x00\x00\x01\x00", 6));
+  const RUN r = Start(g, {});
+  EXPECT_EQ(r.nCode, 0) << r.strStderr;
+  for (const char* f : files)
+    EXPECT_NE(r.strReport.find(std::string("\r\nuser_data\\") + f + ": damaged; the defaults take its place\r\n"),
+              std::string::npos)
+        << f << "\n" << r.strReport;
+}
+
+// A folder inside the game folder that is a symbolic link leads out of it: the player writes nothing
+// through it, neither saves nor folders, and removes no stale temporary behind it; the report names the
+// link once. Saves it refuses fail the run as saves that cannot be written do.
+TEST(StartupTest, NothingIsWrittenThroughALinkedFolderInsideTheGameFolder) {
+  struct Case {
+    const char* linked;     // host path in the game folder
+    const char* reported;   // the report's form
+    int code;
+    std::vector<std::string> refused;  // saves of the close that were not written
+  };
+  const Case cases[] = {
+      {"user_data/story", "user_data\\story", 0, {}},
+      {"user_data", "user_data", 3, {"user_data\\Replay.dat", "user_data\\Free.dat"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.linked);
+    GameFolder g("linked_folder");
+    const fs::path outside = g.root / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / ".kxtmp-99999-0") << "another run's";
+    fs::remove_all(g.game / c.linked);
+    fs::create_directory_symlink(outside, g.game / c.linked);
+    const RUN r = Start(g, {});
+    EXPECT_EQ(r.nCode, c.code) << r.strStderr;
+    const std::string line = std::string(c.reported) + ": a symbolic link to a folder; the player writes nothing through it\r\n";
+    const std::size_t at = r.strReport.find("\r\n" + line);
+    EXPECT_NE(at, std::string::npos) << r.strReport;
+    EXPECT_EQ(r.strReport.find(line, at + 2 + line.size()), std::string::npos) << "once\n" << r.strReport;
+    for (const std::string& save : c.refused)
+      EXPECT_NE(r.strReport.find("\r\n" + save + ": cannot write\r\n"), std::string::npos) << save << "\n" << r.strReport;
+    std::vector<std::string> there;
+    for (const auto& e : fs::directory_iterator(outside)) there.push_back(e.path().filename().string());
+    EXPECT_EQ(there, std::vector<std::string>{".kxtmp-99999-0"});
+  }
+}
+
+// The report is the run's record of what went wrong: one that cannot be written whole (here a file
+// size limit stops it after its first lines) fails the run, and stderr says so and gives the lines the
+// report misses.
+TEST(StartupTest, AReportThatCannotBeWrittenWholeFailsTheRun) {
+  GameFolder g("report_lost");
+  const fs::path err = g.root / "stderr.txt", status = g.root / "status";
+  // A write past the limit fails (EFBIG) once SIGXFSZ, which would end the program, is ignored. Only
+  // the program has the limit: its stderr goes through a pipe, and its status into a file of 2 bytes.
+  const std::string limited =
+      "trap '' XFSZ; (ulimit -f 1; \"$0\" --headless --frames 10 --game \"$1\"; echo $? >\"$2\") 2>&1 >/dev/null | cat >&2";
+  ASSERT_EQ(kxtest::Wait(kxtest::Spawn({"/bin/sh", "-c", limited, KX_KESTRIX, g.game.string(), status.string()},
+                                       g.Env(), g.root, err)),
+            0);
+  const std::string said = kxtest::ReadFile(err);
+  EXPECT_EQ(kxtest::ReadFile(status), "1\n") << said;
+  EXPECT_LE(g.Read("Report_Game.txt").size(), 512u);
+  EXPECT_NE(said.find("kestrix: cannot write the report Report_Game.txt: "), std::string::npos) << said;
+  // The start's last line, well past the limit.
+  EXPECT_NE(said.find("kestrix: report: DSInit Err\n"), std::string::npos) << said;
+}
+
 // The run itself went well, but the output the command line asked for was not made.
 // The System record's palette cycling: at 8 bits the title's colours move every sixth frame when the
 // game switches it on, and stand still when it does not.
@@ -219,7 +291,9 @@ TEST(StartupTest, TheSystemRecordSwitchesThe8BitPaletteCycle) {
 
 TEST(StartupTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
   GameFolder g("noshot");
-  const RUN r = Start(g, {"--screenshot", (g.root / "no-folder" / "shot.png").string()});
+  // Its folder is there, but a FIFO holds the name.
+  ASSERT_EQ(::mkfifo((g.root / "shot.png").c_str(), 0600), 0);
+  const RUN r = Start(g, {"--screenshot", (g.root / "shot.png").string()});
   EXPECT_EQ(r.nCode, 1);
   EXPECT_NE(r.strStderr.find("kestrix: cannot write the screenshot"), std::string::npos) << r.strStderr;
 }

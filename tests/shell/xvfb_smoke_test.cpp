@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <set>
 
 #include "process_util.h"
@@ -20,8 +21,12 @@
 #endif
 
 #include "../support/test_world.h"
+#include "app/sjis_literal.h"
+#include "box_button.h"
 #include "demo_game.h"
 #include "gamedata/system_data.h"
+#include "scene/scene.h"
+#include "scene/scene_manager.h"
 
 namespace {
 
@@ -231,12 +236,14 @@ class XvfbDemoTest : public ::testing::Test {
   }
 #ifdef KX_TEST_HAVE_X11
   // An X server with `screen` and the demo on it, paced (so that the title stays on the screen for a
-  // few seconds while the test reads it); the display is open for the test.
-  void Show(const char* screen) {
+  // few seconds while the test reads it), with the given options after the game's; the display is
+  // open for the test.
+  void Show(const char* screen, const std::vector<std::string>& options = {"--frames", "300"}) {
     server = std::make_unique<XvfbServer>(xvfb, screen);
     ASSERT_FALSE(server->display.empty()) << "Xvfb did not start";
-    program = kxtest::Spawn({KX_KESTRIX, "--game", g.game.string(), "--frames", "300"}, WindowEnv(server->display, g),
-                            g.root);
+    std::vector<std::string> argv = {KX_KESTRIX, "--game", g.game.string()};
+    argv.insert(argv.end(), options.begin(), options.end());
+    program = kxtest::Spawn(argv, WindowEnv(server->display, g), g.root);
     XSetErrorHandler(IgnoreXError);
     d = XOpenDisplay(server->display.c_str());
     ASSERT_NE(d, nullptr);
@@ -305,6 +312,205 @@ TEST_F(XvfbDemoTest, FullScreenCoversTheDisplayWithTheFrameAtAWholeScaleBetweenB
   EXPECT_EQ(kxtest::Wait(program), 0);
   EXPECT_TRUE(covered) << "the window does not cover the display";
   EXPECT_TRUE(shown) << "last points read: " << std::hex << seen[0] << " " << seen[1] << " " << seen[2] << " " << seen[3];
+#endif
+}
+
+#ifdef KX_TEST_HAVE_X11
+std::string FindXdotool() {
+  for (const char* p : {"/usr/bin/xdotool", "/usr/local/bin/xdotool"})
+    if (std::filesystem::exists(p)) return p;
+  return "";
+}
+
+// The newest line of a frame trace: its frame, scene and state, and the player's x when it has one.
+struct TRACETAIL {
+  long frame = 0;
+  int scene = -1, state = -1;
+  double playerX = -1e9;
+};
+
+TRACETAIL ReadTraceTail(const std::filesystem::path& trace) {
+  const std::string all = kxtest::ReadFile(trace);
+  TRACETAIL t;
+  const std::size_t end = all.rfind('\n');
+  if (end == std::string::npos) return t;
+  const std::size_t begin = all.rfind('\n', end - 1);
+  const std::string line = all.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1));
+  auto number = [&line](const std::string& key, std::size_t from = 0) -> std::optional<double> {
+    const std::size_t at = line.find("\"" + key + "\":", from);
+    if (at == std::string::npos) return std::nullopt;
+    return std::strtod(line.c_str() + at + key.size() + 3, nullptr);
+  };
+  t.frame = static_cast<long>(number("frame").value_or(0));
+  t.scene = static_cast<int>(number("scene").value_or(-1));
+  t.state = static_cast<int>(number("state").value_or(-1));
+  if (const std::size_t player = line.find("\"kind\":\"player\""); player != std::string::npos)
+    t.playerX = number("m_dX", player).value_or(-1e9);
+  return t;
+}
+#endif
+
+// The demo's free play in a 2x window, played with the keyboard and the mouse through the X server as
+// a user plays it (xdotool). A dialog holds the game still, so the trace stops while one is open.
+class XvfbDialogTest : public XvfbDemoTest {
+ protected:
+#ifdef KX_TEST_HAVE_X11
+  void SetUp() override {
+    XvfbDemoTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    xdotool = FindXdotool();
+    if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed (scripts/setup-debian.sh installs it)";
+    trace = g.root / "trace.jsonl";
+    Show("1280x1024x24", {"--frames", "3000", "--trace", trace.string()});
+    ASSERT_FALSE(HasFatalFailure());
+    Window w = 0;
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return HasSize(d, w = MappedWindow(d), 1280, 960); }));
+    Window child = 0;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &wx, &wy, &child);
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    XSync(d, False);
+    // The title's FREE: the list of stages.
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return Tail().frame > 100; }));  // the title has faded in
+    Xdo({"key", "--delay", "80", "Down", "Down", "Down", "z"});
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return Tail().scene == SCENE_STAGELIST; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the list fades in
+  }
+  void TearDown() override {
+    if (d) XCloseDisplay(d);
+    d = nullptr;
+    // A test that stopped half-way leaves the program running: it goes with the test.
+    if (program > 0) kxtest::Wait(program, std::chrono::seconds(0));
+    program = -1;
+  }
+  void Xdo(std::vector<std::string> args) {
+    args.insert(args.begin(), xdotool);
+    EXPECT_EQ(kxtest::Wait(kxtest::Spawn(args, WindowEnv(server->display, g), g.root), std::chrono::seconds(10)), 0)
+        << args[1];
+  }
+  void Tap(const std::string& key) { Xdo({"keydown", key, "sleep", "0.05", "keyup", key, "sleep", "0.05"}); }
+  TRACETAIL Tail() const { return ReadTraceTail(trace); }
+  // The game runs on: the trace grows.
+  bool Running() const {
+    const long before = Tail().frame;
+    return kxtest::WaitUntil([&] { return Tail().frame > before + 5; }, std::chrono::milliseconds(3000));
+  }
+  // A dialog holds the game: the trace stands still.
+  bool Held() const {
+    return kxtest::WaitUntil(
+        [&] {
+          const long before = Tail().frame;
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          return Tail().frame == before;
+        },
+        std::chrono::milliseconds(5000));
+  }
+  // Y answers the quit question Yes: the program ends.
+  void QuitWithY() {
+    Tap("Escape");
+    EXPECT_TRUE(Held()) << "no quit question";
+    Tap("y");
+    EXPECT_EQ(kxtest::Wait(program, std::chrono::seconds(10)), 0);
+    program = -1;
+  }
+  std::string xdotool;
+  std::filesystem::path trace;
+  int wx = 0, wy = 0;  // the window's place on the screen
+#endif
+};
+
+// The quit question over the stage list: Right moves to No and Enter answers it, a click on No where
+// the 2x window shows it answers it, and Y answers Yes.
+TEST_F(XvfbDialogTest, TheQuitQuestionTakesArrowsClicksAndItsLetters) {
+#ifdef KX_TEST_HAVE_X11
+  Tap("Escape");
+  EXPECT_TRUE(Held()) << "no quit question";
+  Xdo({"key", "--delay", "80", "Right", "Return"});
+  EXPECT_TRUE(Running()) << "the game did not go on after No";
+
+  Tap("Escape");
+  EXPECT_TRUE(Held()) << "no quit question";
+  {
+    cTestWorld world;
+    plat::FontFace* face = DialogFace();
+    ASSERT_NE(face, nullptr);
+    const kxtest::FRAMEPOINT no =
+        kxtest::BoxButtonOnFrame(*face, "Would you like to quit?\n", "End confirmation", MB_YESNO, 1, IDNO);
+    Xdo({"mousemove", std::to_string(wx + 2 * no.x), std::to_string(wy + 2 * no.y), "click", "1"});
+  }
+  EXPECT_TRUE(Running()) << "the click missed No";
+  QuitWithY();
+#endif
+}
+
+// In the list's first stage (the hero starts far from anyone): Right held into the quit question and
+// let go in it stops the hero; F1 held until the replay dialog shows and let go in it opens one
+// dialog only.
+TEST_F(XvfbDialogTest, KeysLetGoInADialogAreUpAfterIt) {
+#ifdef KX_TEST_HAVE_X11
+  Tap("z");
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return Tail().scene == SCENE_PLAY && Tail().state == STAGESTATE_PLAY; }));
+  Xdo({"keydown", "Right", "sleep", "0.3", "keydown", "Escape", "sleep", "0.05", "keyup", "Escape"});
+  EXPECT_TRUE(Held()) << "no quit question";
+  Xdo({"keyup", "Right", "sleep", "0.05", "key", "n"});
+  EXPECT_TRUE(Running()) << "the game did not go on after N";
+  const double x = Tail().playerX;
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(Tail().playerX, x) << "the hero walks on by himself";
+
+  Xdo({"keydown", "F1"});
+  EXPECT_TRUE(Held()) << "no replay dialog";
+  Xdo({"keyup", "F1", "sleep", "0.05", "key", "--delay", "80", "Down", "Return"});
+  EXPECT_TRUE(Running()) << "the replay dialog opened again";
+  QuitWithY();
+#endif
+}
+
+// A second start of the demo (its System.ini asks for English) while one runs: the restart question
+// comes in a window of its own before the settings are read, and its buttons are already English.
+TEST_F(XvfbDemoTest, TheRestartQuestionHasEnglishButtonsWhenSystemIniAsksForEnglish) {
+#ifdef KX_TEST_HAVE_X11
+  ASSERT_NE(g.Read("System.ini").find("English=1\r\n"), std::string::npos);
+  const pid_t first = kxtest::Spawn({KX_KESTRIX, "--headless", "--game", g.game.string()}, g.Env(), g.root);
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return g.Read("Report_Game.txt").find("App : ver") != std::string::npos; }));
+  Show("1024x768x24", {"--frames", "30"});
+  ASSERT_FALSE(HasFatalFailure());
+  // The question as the toolkit draws it with English buttons, and with Japanese ones.
+  cTestWorld world;
+  plat::FontFace* face = DialogFace();
+  ASSERT_NE(face, nullptr);
+  auto drawn = [face](int english) {
+    cMessageBoxDialog box("既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?"_sjis,
+                          "二重起動"_sjis, MB_YESNO, english, [face](std::string_view s) { return TextWidth(*face, s); });
+    box.Open();
+    cDialogView view(*face);
+    int w = 0, h = 0;
+    view.WindowSize(box, w, h);
+    plat::Canvas canvas(w, h);
+    view.Draw(canvas, box, 0, 0);
+    return canvas;
+  };
+  const plat::Canvas english = drawn(1), japanese = drawn(0);
+  auto shows = [&](const plat::Canvas& want) {
+    const Window w = MappedWindow(d);
+    if (!HasSize(d, w, want.Width(), want.Height())) return false;
+    XImage* image = XGetImage(d, w, 0, 0, want.Width(), want.Height(), AllPlanes, ZPixmap);
+    if (!image) return false;
+    bool same = true;
+    for (int y = 0; y < want.Height() && same; ++y)
+      for (int x = 0; x < want.Width() && same; ++x)
+        same = (XGetPixel(image, x, y) & 0xFFFFFF) == (want.Pixels()[static_cast<std::size_t>(y * want.Width() + x)] & 0xFFFFFF);
+    XDestroyImage(image);
+    return same;
+  };
+  bool shownEnglish = false, shownJapanese = false;
+  kxtest::WaitUntil([&] { return (shownEnglish = shows(english)) || (shownJapanese = shows(japanese)); });
+  XCloseDisplay(d);
+  d = nullptr;
+  kill(program, SIGTERM);
+  kxtest::Wait(program);
+  kill(first, SIGTERM);
+  kxtest::Wait(first);
+  EXPECT_TRUE(shownEnglish) << (shownJapanese ? "the buttons are Japanese" : "no restart question seen");
 #endif
 }
 

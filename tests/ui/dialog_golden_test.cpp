@@ -65,10 +65,10 @@ TEST_F(DialogGoldenTest, ReplaySaveDialog) {
 
 TEST_F(DialogGoldenTest, MessageBoxes) {
   cMessageBoxDialog jp("\x8fI\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H\n", "\x8fI\x97\xb9\x8am\x94" "F",  // 終了しますか？ 終了確認
-                       MB_YESNO, Measure);
+                       MB_YESNO, 0, Measure);
   jp.Open();
   Expect("message_box_jp", jp);
-  cMessageBoxDialog en("Would you like to quit?\n", "End confirmation", MB_YESNO, Measure);
+  cMessageBoxDialog en("Would you like to quit?\n", "End confirmation", MB_YESNO, 1, Measure);
   en.Open();
   Expect("message_box_en", en);
 }
@@ -85,7 +85,7 @@ TEST_F(DialogGoldenTest, FileChooser) {
     req.strFolder = "data\\stg4\\";
     req.strFilterName = "StageFile ( *.stg4_* )";
     req.strPattern = "*.stg4_*";
-    cFileChooserDialog dlg(req);
+    cFileChooserDialog dlg(req, english);
     dlg.Open();
     dlg.Key(VK_DOWN);
     dlg.Key(VK_DOWN);

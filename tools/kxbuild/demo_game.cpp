@@ -96,10 +96,13 @@ cDatabase MakeDemoDatabase() {
     db.m_vBgm[i + 1].m_nVolume = 100;
   }
   // The poses flows lead into: a jump, an attack and being hurt (frame columns of every sheet row).
+  // A pose only leads into its command, and is skipped whole when nothing timed comes before that
+  // command in its flow; the hurt pose starts its flow (a short wait when a shot hits), so its frame
+  // is locked: it then shows from the wait's start and holds through it.
   const struct {
     const char* name;
-    int column, tenths;
-  } poses[] = {{"Jump", kJumpColumn, 4}, {"Attack", kAttackColumn, 2}, {"Hurt", kHurtColumn, 4}};
+    int column, tenths, lock;
+  } poses[] = {{"Jump", kJumpColumn, 4, 0}, {"Attack", kAttackColumn, 2, 0}, {"Hurt", kHurtColumn, 4, 1}};
   db.m_vAnime.resize(kDemoAnimeHurt + 1);
   for (const auto& pose : poses) {
     cAnime& a = db.m_vAnime[static_cast<std::size_t>(&pose - poses + kDemoAnimeJump)];
@@ -107,6 +110,7 @@ cDatabase MakeDemoDatabase() {
     a.m_vFrame.resize(1);
     a.m_vFrame[0].m_nPicture = pose.column;
     a.m_vFrame[0].m_nTime = pose.tenths;
+    a.m_vFrame[0].m_bLock = pose.lock;
   }
   // The spark where a character is hit: four frames of 32 x 32.
   cEffect& spark = db.m_vEffect.at(kDemoEffectSpark);

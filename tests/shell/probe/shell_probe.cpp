@@ -32,6 +32,12 @@
 //   anything else    input-script lines (see shell/input_script.h), played in order
 // Text after '#' is a comment. A route that has not reached its end when the program ends makes the
 // probe fail (exit code 98) and names the line it was waiting on.
+//
+// Every change of the environment the program makes (its calls of setenv, wrapped at the link) is
+// checked: made while a second thread runs, which may be reading the environment that moment, it
+// stops the probe (exit code 96) with the variable's name.
+#include <dirent.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +66,24 @@
 #include "shell/win_main.h"
 #include "ui/dialog_host.h"
 #include "ui/dialog_name_entry.h"
+
+// setenv as the program calls it, with the check above. Threads are counted by the kernel's list of
+// this process's tasks, which holds every thread, the libraries' own included.
+extern "C" int __real_setenv(const char* name, const char* value, int overwrite);
+extern "C" int __wrap_setenv(const char* name, const char* value, int overwrite) {
+  int threads = 0;
+  if (DIR* tasks = ::opendir("/proc/self/task")) {
+    while (const dirent* e = ::readdir(tasks))
+      if (e->d_name[0] != '.') ++threads;
+    ::closedir(tasks);
+  }
+  if (threads > 1) {
+    std::fprintf(stderr, "shell_probe: %s set while %d threads run\n", name, threads);
+    std::fflush(stderr);
+    std::_Exit(96);
+  }
+  return __real_setenv(name, value, overwrite);
+}
 
 namespace {
 

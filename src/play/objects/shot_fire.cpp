@@ -29,7 +29,7 @@ constexpr int kMaxThunderLines = 50;
 const double kBaseAngle[] = {0, 0, 0, 180, 0, 0, 90, 270, 45, 315, 135, 225};
 
 
-int T(double v) { return TruncToInt(v); }
+int T(double v) { return SaturateToInt(v); }
 
 // The screen rectangle and scroll of the object the placement is made on.
 struct GEO {

@@ -148,9 +148,9 @@ bool GetStatusX(std::int32_t& out, const cCharaBase* obj, int mode, const cChara
   switch (mode) {
     case 0:
       if (!running) return false;
-      out = centre - running->ScreenCentreX();
+      out = SaturateToInt(std::int64_t{centre} - running->ScreenCentreX());
       break;
-    case 1: out = static_cast<int>(obj->World().m_ScrollX.m_dPos) + centre - BorderPixels(); break;
+    case 1: out = SaturateToInt(std::int64_t{SaturateToInt(obj->World().m_ScrollX.m_dPos)} + centre - BorderPixels()); break;
     case 2: out = centre; break;
     default: break;
   }
@@ -163,14 +163,14 @@ bool GetStatusY(std::int32_t& out, const cCharaBase* obj, int mode, int yRef, co
   switch (mode) {
     case 0:
       if (!running) return false;
-      out = obj->ScreenCentreY() - running->ScreenCentreY();
+      out = SaturateToInt(std::int64_t{obj->ScreenCentreY()} - running->ScreenCentreY());
       break;
     case 1: {
-      const int sy = static_cast<int>(obj->World().m_ScrollY.m_dPos);
-      out = feet ? sy + obj->m_rcScreen.bottom - BorderPixels() - 15 : sy + obj->ScreenCentreY() - BorderPixels();
+      const std::int64_t sy = SaturateToInt(obj->World().m_ScrollY.m_dPos);
+      out = SaturateToInt(feet ? sy + obj->m_rcScreen.bottom - BorderPixels() - 15 : sy + obj->ScreenCentreY() - BorderPixels());
       break;
     }
-    case 2: out = feet ? obj->m_rcScreen.bottom - 15 : obj->ScreenCentreY(); break;
+    case 2: out = feet ? SaturateToInt(std::int64_t{obj->m_rcScreen.bottom} - 15) : obj->ScreenCentreY(); break;
     default: break;
   }
   return true;

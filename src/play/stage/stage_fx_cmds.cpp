@@ -164,7 +164,7 @@ void DoEffect(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
     return;
   const cEffect& effect = world.Records().recDatabase.m_vEffect[static_cast<std::size_t>(entry)];
   const int size = CmdParam(cmd, 7);
-  const int w = TruncToInt(std::round(size * effect.m_nCellW * 0.01));
+  const int w = TruncToInt(std::round(static_cast<double>(size) * effect.m_nCellW * 0.01));
   const int h = PercentOf(effect.m_nCellH, size, 1);
   EFFECTOBJPARAM p;
   p.nEffect = entry;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
+#include "app/input.h"
 #include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "play/world/play_math.h"
@@ -47,8 +47,7 @@ void cPlayer::Init(int key, const cCharaDef& def, double homeX, double homeY) {
          .nBoxW = w,
          .nBoxH = h,
          .nDir = 1});
-  const std::size_t input = static_cast<std::size_t>(std::max<int>(0, m_CharaDef.m_cPlayerNo));
-  m_lpInput = input < vecKeyState.size() ? &vecKeyState[input] : vecKeyState.empty() ? nullptr : &vecKeyState[0];
+  m_lpInput = World().PlayerInput(m_CharaDef.m_cPlayerNo);
   SetGraphicMode(m_CharaDef.m_cFly, 0, 0, 0);
   SetScale(GiantScale(), 1, 1);
   m_nDir = m_nPrevDir = m_CharaDef.m_cStartDir;

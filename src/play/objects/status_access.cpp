@@ -6,6 +6,7 @@
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "play/objects/chara_base.h"
+#include "play/objects/object_cmds.h"
 #include "play/world/play_math.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
@@ -44,17 +45,9 @@ constexpr int kWarpKind = 20;
 constexpr int kWarpToCoordinates = 5;
 constexpr int kPositionLimit = 16384;
 
-STATUSWARP fnStatusWarp = nullptr;
-
 int BorderPixels() { return kBorderCells * kCellPixels; }
 
-int Warp(cCharaBase* obj, cFlowCmd& cmd) {
-  if (!fnStatusWarp) {
-    Reportf("no warp to set a position status with: the object stays where it is");
-    return 0;
-  }
-  return fnStatusWarp(obj, cmd, 1);
-}
+int Warp(cCharaBase* obj, cFlowCmd& cmd) { return DoWarp(obj, cmd, 1); }
 
 // A warp to a position in pixels on one axis, by the position kind of the status.
 cFlowCmd StatusWarpCmd(int mode) {
@@ -204,5 +197,3 @@ int SetStatusY(std::int32_t value, cCharaBase* obj, int mode, int yRef) {
   return Warp(obj, cmd);
 }
 
-void SetStatusWarp(STATUSWARP warp) { fnStatusWarp = warp; }
-STATUSWARP GetStatusWarp() { return fnStatusWarp; }

@@ -181,7 +181,6 @@ enum : int {
   TARGET_PLAYER = 0, TARGET_SELF = 1, TARGET_NEAREST = 2, TARGET_BY_ID = 3, TARGET_PARENT = 4,
   TARGET_LAST_CHILD = 5, TARGET_CHILD = 6, TARGET_SLOT_FIRST = 7, TARGET_SLOT_LAST = 10
 };
-constexpr int kSideCount = 8;
 
 const CHARALIST* SideList(const cStageWorld& w, int side) {
   const auto& lists = w.m_vCharaBySide;

@@ -1,4 +1,4 @@
-#include "play/stage/picture_obj.h"
+#include "play/objects/picture_obj.h"
 
 #include <cmath>
 #include <cstdint>

@@ -254,7 +254,7 @@ int MakeReplayFileName(const cGameRecords& records, std::string& out, const std:
                 t.wSecond);
   std::string base = DataPath[DP_REPLAYFOLDER] + prefix + name;
   if (cleared) base += "_CLEAR_";
-  base += "." + DataExt[3] + "_" + std::to_string(kCurrentDataVersion);
+  base += "." + DataExt[kReplayExt] + "_" + std::to_string(kCurrentDataVersion);
   out = base;
   for (int n = 2; n <= kMaxNumberedName && FileExists(out); ++n) MakeNumberedName(out, base, n);
   MakeAbsolutePathStr(out);

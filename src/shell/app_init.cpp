@@ -243,7 +243,7 @@ bool DirectStart() {
   std::string path = SystemIni.strFreeStage;
   if (path.empty()) return true;
   std::string newest;
-  if (FindLastNumberedFile(newest, path, DataExt[1].c_str())) path = newest;
+  if (FindLastNumberedFile(newest, path, DataExt[kStageExt].c_str())) path = newest;
   if (!FileExists(path)) {
     ReportDebugf(kStageMissingText, path.c_str());
     // The title takes its place, as for a FreeStage that is gone; but test play asked for this stage.

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "app/text_utils.h"
 #include "platform/file_io.h"
@@ -15,6 +16,7 @@ constexpr int kMaxLines = 10000;
 constexpr std::size_t kFieldMax = 2047;
 constexpr std::size_t kSettingCount = 11;
 constexpr std::size_t kFreeStagePosition = 8;
+constexpr std::size_t kEnglishPosition = 9;
 
 // The int fields fed by the settings list, by list position (FreeStage, position 8, apart).
 int* IntField(SYSTEMINI& ini, std::size_t position) {
@@ -136,4 +138,14 @@ int ReadSystemIni(const char* fileName, SYSTEMINI& ini, std::span<const SYSTEMIN
   std::fclose(f);
   if (result) ini = std::move(work);
   return result;
+}
+
+int ReadEarlyEnglishSetting(const char* fileName) {
+  // The list's other places take a name that no key can have (the reading drops blanks from keys).
+  std::vector<SYSTEMINIENTRY> list(kEnglishPosition + 1, SYSTEMINIENTRY{" ", 0, {}});
+  list[kEnglishPosition].strName = "English";
+  SYSTEMINI scratch;
+  scratch.nEnglish = 0;
+  ReadSystemIni(fileName, scratch, list);
+  return scratch.nEnglish;
 }

@@ -49,3 +49,9 @@ void SetSystemIniDefaults(SYSTEMINI& ini, std::span<const SYSTEMINIENTRY> list);
 // 10000-line limit); 0 when it cannot be opened or ends without one, and the settings are then left
 // as they were. Keys are matched against the list's names by position.
 int ReadSystemIni(const char* fileName, SYSTEMINI& ini, std::span<const SYSTEMINIENTRY> list);
+
+// The English setting as the file alone gives it, under its usual key "English" (the System record,
+// whose list names the keys and holds the defaults, is not read yet): for what is shown before start-up
+// reads the settings. 0 when the file does not set it or is not read to its end marker. Nothing else is
+// read or changed.
+int ReadEarlyEnglishSetting(const char* fileName);

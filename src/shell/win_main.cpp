@@ -12,6 +12,7 @@
 #include "app/message_box.h"
 #include "app/report.h"
 #include "app/sjis_literal.h"
+#include "app/system_ini.h"
 #include "app/system_info.h"
 #include "app/thread.h"
 #include "platform/current_dir.h"
@@ -94,6 +95,13 @@ void ShellNestedFrame() { FrameDone(); }
 // The restart question and, on Yes, the end of the other instance. False when this start must stop.
 bool TakeInstanceLock(plat::InstanceLock& lock) {
   if (lock.TryAcquire()) return true;
+  // The boxes' buttons are the window system's words, English with the English setting; start-up has
+  // not read the settings yet, so these boxes take what System.ini says, and leave the setting as it was.
+  struct EARLYENGLISH {
+    int nKept = SystemIni.nEnglish;
+    EARLYENGLISH() { SystemIni.nEnglish = ReadEarlyEnglishSetting("System.ini"); }
+    ~EARLYENGLISH() { SystemIni.nEnglish = nKept; }
+  } english;
   static const char* const kCaption = "二重起動"_sjis;
   const int answer = ShowMessageBox(
       "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?"_sjis,

@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/report.h"
 #include "app/sjis_literal.h"
+#include "platform/input_devices.h"
 #include "platform/text_codec.h"
 
 void MissingControl(int id) {
@@ -251,7 +252,13 @@ void cDialog::MoveFocus(int step) {
   auto it = std::find(stops.begin(), stops.end(), m_nFocus);
   int n = static_cast<int>(stops.size());
   int i = it == stops.end() ? (step > 0 ? -1 : 0) : static_cast<int>(it - stops.begin());
-  SetFocus(stops[static_cast<std::size_t>(((i + step) % n + n) % n)]);
+  const int to = stops[static_cast<std::size_t>(((i + step) % n + n) % n)];
+  SetFocus(to);
+  // An edit reached with Tab has its text selected, so that typing replaces it.
+  if (DLGITEM* item = GetDlgItem(to); item && item->lpDef->nKind == DLGKIND::Edit) {
+    item->nSelStart = 0;
+    item->nSelEnd = static_cast<int>(item->strText.size());
+  }
 }
 
 namespace {
@@ -313,7 +320,8 @@ void cDialog::Key(int vk) {
   }
   switch (vk) {
     case VK_TAB:
-      MoveFocus(1);
+      // The dialog manager reads the Shift key as the Tab comes: with it held the focus goes back.
+      MoveFocus(plat::IsKeyHeld(VK_SHIFT) ? -1 : 1);
       return;
     case VK_ESCAPE:
       // The dialog manager turns Escape into the cancel command, which none of the system's dialogs

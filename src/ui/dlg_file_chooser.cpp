@@ -6,14 +6,32 @@
 #include "platform/fs.h"
 #include "platform/host_path.h"
 
+// The chooser's own words are the window system's, in its Japanese and its English form; the title and
+// the filter are the caller's.
+struct CHOOSERWORDS {
+  const char* szNameLabel;
+  const char* szOpen;
+  const char* szSave;
+  const char* szCancel;
+  const char* szExists;    // after the file's name and a blank
+  const char* szNotFound;  // on the line after the file's name
+};
+
 namespace {
 
-const char* const kNameLabel = "ファイル名:"_sjis;
-const char* const kOpen = "開く"_sjis;
-const char* const kSave = "保存"_sjis;
-const char* const kCancelText = "キャンセル"_sjis;
-const char* const kOverwrite = "は既に存在します。\n上書きしますか?"_sjis;
-const char* const kNotFound = "ファイルが見つかりません。"_sjis;
+const CHOOSERWORDS kJapanese = {
+    "ファイル名:"_sjis,
+    "開く"_sjis,
+    "保存"_sjis,
+    "キャンセル"_sjis,
+    "は既に存在します。\n上書きしますか?"_sjis,
+    "ファイルが見つかりません。"_sjis,
+};
+
+const CHOOSERWORDS kEnglish = {
+    "File name:", "Open", "Save", "Cancel", "already exists.\nDo you want to replace it?",
+    "File not found.\nCheck the file name and try again.",
+};
 
 const DLGDEF kChooserDef = {
     0,
@@ -24,11 +42,11 @@ const DLGDEF kChooserDef = {
     {
         {IDC_CHOOSER_FOLDER, DLGKIND::Label, "", 8, 6, 244, 10, 0},
         {IDC_CHOOSER_LIST, DLGKIND::ListBox, "", 8, 18, 244, 120, DLGS_BORDER | DLGS_TABSTOP},
-        {IDC_CHOOSER_NAMELABEL, DLGKIND::Label, kNameLabel, 8, 146, 44, 10, 0},
+        {IDC_CHOOSER_NAMELABEL, DLGKIND::Label, "", 8, 146, 44, 10, 0},
         {IDC_CHOOSER_NAME, DLGKIND::Edit, "", 54, 144, 198, 13, DLGS_BORDER | DLGS_TABSTOP},
         {IDC_CHOOSER_FILTER, DLGKIND::Label, "", 8, 162, 244, 10, 0},
         {IDC_CHOOSER_ACCEPT, DLGKIND::PushButton, "", 132, 176, 56, 15, DLGS_DEFAULT | DLGS_TABSTOP},
-        {IDC_CHOOSER_CANCEL, DLGKIND::PushButton, kCancelText, 196, 176, 56, 15, DLGS_TABSTOP},
+        {IDC_CHOOSER_CANCEL, DLGKIND::PushButton, "", 196, 176, 56, 15, DLGS_TABSTOP},
     },
 };
 
@@ -38,7 +56,8 @@ bool IsFolderPath(const std::string& path) { return plat::IsDirectory(plat::Host
 
 }  // namespace
 
-cFileChooserDialog::cFileChooserDialog(FILEDIALOG& request) : cDialog(kChooserDef), m_Request(request) {
+cFileChooserDialog::cFileChooserDialog(FILEDIALOG& request, int english)
+    : cDialog(kChooserDef), m_Request(request), m_Words(english ? kEnglish : kJapanese) {
   m_strFolder = request.strFolder;
   if (!m_strFolder.empty() && !EndsWithSeparator(m_strFolder)) m_strFolder += '\\';
 }
@@ -46,7 +65,9 @@ cFileChooserDialog::cFileChooserDialog(FILEDIALOG& request) : cDialog(kChooserDe
 void cFileChooserDialog::OnInitDialog() {
   cDialog::OnInitDialog();
   SetCaption(m_Request.strTitle);
-  SetItemText(IDC_CHOOSER_ACCEPT, m_Request.bSave ? kSave : kOpen);
+  SetItemText(IDC_CHOOSER_NAMELABEL, m_Words.szNameLabel);
+  SetItemText(IDC_CHOOSER_ACCEPT, m_Request.bSave ? m_Words.szSave : m_Words.szOpen);
+  SetItemText(IDC_CHOOSER_CANCEL, m_Words.szCancel);
   SetItemText(IDC_CHOOSER_FILTER, m_Request.strFilterName);
   std::string name = m_Request.strPath;
   PathStripDir(name);
@@ -111,9 +132,9 @@ void cFileChooserDialog::Accept() {
   }
   bool exists = FileExists(path);
   if (m_Request.bSave && exists) {
-    if (DialogHost().MessageBox(name + " " + kOverwrite, Caption(), MB_YESNO | MB_ICONWARNING) != IDYES) return;
+    if (DialogHost().MessageBox(name + " " + m_Words.szExists, Caption(), MB_YESNO | MB_ICONWARNING) != IDYES) return;
   } else if (!m_Request.bSave && !exists) {
-    DialogHost().MessageBox(name + "\n" + kNotFound, Caption(), MB_OK | MB_ICONWARNING);
+    DialogHost().MessageBox(name + "\n" + m_Words.szNotFound, Caption(), MB_OK | MB_ICONWARNING);
     return;
   }
   m_Request.strPath = path;

@@ -18,9 +18,13 @@ enum : int {
   IDC_CHOOSER_CANCEL = 1002,
 };
 
+struct CHOOSERWORDS;
+
 class cFileChooserDialog : public cDialog {
  public:
-  explicit cFileChooserDialog(FILEDIALOG& request);
+  // The chooser's own words (buttons, labels, its questions) are in English when english is set (the
+  // game's English setting).
+  cFileChooserDialog(FILEDIALOG& request, int english);
   // The folder shown (a game path ending in a separator, or "" for the game folder).
   const std::string& Folder() const { return m_strFolder; }
 
@@ -38,6 +42,7 @@ class cFileChooserDialog : public cDialog {
   void Enter(const std::string& folderName);
 
   FILEDIALOG& m_Request;
+  const CHOOSERWORDS& m_Words;
   std::string m_strFolder;
   std::vector<ENTRY> m_vEntry;
 };

@@ -25,6 +25,27 @@ std::string InputToCp932(const std::string& utf8) {
   return out;
 }
 
+// What the innermost dialog running over the game screen showed last: a dialog it opens (the chooser's
+// overwrite question) shows over it, as the window system draws a box over its owner.
+thread_local const plat::Canvas* gShownBelow = nullptr;
+
+// The game screen's overlay with a dialog below the new one: its picture is the background.
+class cOverDialogSurface : public plat::UiSurface {
+ public:
+  cOverDialogSurface(std::unique_ptr<plat::UiSurface> overlay, plat::Canvas below)
+      : m_pOverlay(std::move(overlay)), m_Below(std::move(below)) {}
+  int Width() const override { return m_pOverlay->Width(); }
+  int Height() const override { return m_pOverlay->Height(); }
+  const plat::Canvas* Background() const override { return &m_Below; }
+  void Show(const plat::Canvas& canvas) override { m_pOverlay->Show(canvas); }
+  bool NextEvent(plat::UiEvent& event, unsigned timeoutMs) override { return m_pOverlay->NextEvent(event, timeoutMs); }
+  void SetTextInput(bool on, const plat::Rect& caret) override { m_pOverlay->SetTextInput(on, caret); }
+
+ private:
+  std::unique_ptr<plat::UiSurface> m_pOverlay;
+  plat::Canvas m_Below;
+};
+
 }  // namespace
 
 int cToolkitDialogHost::Run(cDialog& dlg, plat::UiSurface& surface) {
@@ -34,6 +55,7 @@ int cToolkitDialogHost::Run(cDialog& dlg, plat::UiSurface& surface) {
   std::string composition;
   plat::Canvas canvas;
   bool textInput = false;
+  const plat::Canvas* const below = gShownBelow;
   while (!dlg.Ended()) {
     int ox = 0, oy = 0;
     if (const plat::Canvas* back = surface.Background()) {
@@ -44,6 +66,7 @@ int cToolkitDialogHost::Run(cDialog& dlg, plat::UiSurface& surface) {
     }
     view.Draw(canvas, dlg, ox, oy, composition);
     surface.Show(canvas);
+    if (surface.Background()) gShownBelow = &canvas;
 
     const DLGITEM* focus = dlg.GetDlgItem(dlg.Focus());
     bool wantText = focus && focus->lpDef->nKind == DLGKIND::Edit;
@@ -111,6 +134,7 @@ int cToolkitDialogHost::Run(cDialog& dlg, plat::UiSurface& surface) {
     }
   }
   if (textInput) surface.SetTextInput(false, {});
+  gShownBelow = below;
   return dlg.Result();
 }
 
@@ -121,6 +145,8 @@ int cToolkitDialogHost::RunDialog(IDialogModel& model) {
   // An invisible dialog does its work while it opens (the file-select host).
   if (dlg->Ended() || !dlg->Def().bVisible) return dlg->Result();
   std::unique_ptr<plat::UiSurface> surface = plat::OpenUiOverlay();
+  if (surface && gShownBelow && gShownBelow->Width() == surface->Width() && gShownBelow->Height() == surface->Height())
+    surface = std::make_unique<cOverDialogSurface>(std::move(surface), *gShownBelow);
   if (!surface) {
     int w, h;
     cDialogView(*DialogFace()).WindowSize(*dlg, w, h);
@@ -148,7 +174,8 @@ int cToolkitDialogHost::MessageBox(const std::string& text, const std::string& c
 
 int cToolkitDialogHost::ChooseFile(FILEDIALOG& request) {
   if (!DialogFace()) return gConsole.ChooseFile(request);
-  cFileChooserDialog chooser(request);
+  // Its words are the window system's, as a box's buttons are.
+  cFileChooserDialog chooser(request, SystemIni.nEnglish);
   return RunDialog(chooser);
 }
 

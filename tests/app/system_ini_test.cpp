@@ -150,4 +150,27 @@ TEST(SystemIni, ListFeedsTheSettingsByPosition) {
   EXPECT_EQ(shortList.nMidiDevice, 7);
 }
 
+// Before the System record is read, only the file's own English line counts, by the file's rules.
+TEST(SystemIni, TheEarlyEnglishSettingIsTheFilesOwnLine) {
+  TempFolder dir;
+  const std::string path = dir.File("System.ini");
+  const struct {
+    const char* bytes;
+    int english;
+  } cases[] = {
+      {"Direct3D=1\r\nEnglish=1\r\nExit\r\n", 1},
+      {"English=1\nEnglish=0\nExit\n", 0},
+      {"English=1\n", 0},  // no end marker: nothing applies
+      {"Direct3D=1\nExit\n", 0},
+      {"english=1\n=1\nExit\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    WriteBytes(path, c.bytes);
+    EXPECT_EQ(ReadEarlyEnglishSetting(path.c_str()), c.english);
+  }
+  std::filesystem::remove(path);
+  EXPECT_EQ(ReadEarlyEnglishSetting(path.c_str()), 0);
+}
+
 }  // namespace

@@ -42,12 +42,14 @@ class SdlInputTest : public ::testing::Test {
     plat::ReleaseAllKeys();
     plat::StopSdl();
   }
-  static void PushKey(SDL_Scancode sc, bool down, bool repeat = false) {
+  // sym: the key as the layout gives it, which a dialog reads (the game reads the scancode).
+  static void PushKey(SDL_Scancode sc, bool down, bool repeat = false, SDL_Keycode sym = SDLK_UNKNOWN) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.repeat = repeat ? 1 : 0;
     e.key.keysym.scancode = sc;
+    e.key.keysym.sym = sym;
     SDL_PushEvent(&e);
   }
   // One frame as the tick and the play scene run it: poll, then history, edges and the menu filter.
@@ -155,6 +157,32 @@ TEST_F(SdlInputTest, TheKeyTableFollowsTheKeyboardWhileADialogRuns) {
   PushKey(SDL_SCANCODE_X, false);
   Frame();
   EXPECT_EQ(vecKeyState[0].m_wButton, 0);
+}
+
+// Tab moves the focus forward, Shift+Tab backward, as the keyboard delivers them to a dialog.
+TEST_F(SdlInputTest, ShiftTabMovesADialogsFocusBackward) {
+  if (!DialogFace()) GTEST_SKIP() << "no dialog font";
+  auto answer = [](auto pushKeys) {
+    pushKeys();
+    PushKey(SDL_SCANCODE_RETURN, true, false, SDLK_RETURN);
+    PushKey(SDL_SCANCODE_RETURN, false, false, SDLK_RETURN);
+    cMessageBoxDialog box("Save the changes?\n", "Question", MB_YESNOCANCEL, 1, nullptr);
+    box.Open();
+    auto overlay = plat::MakeUiOverlay(plat::Canvas(640, 480), [](const plat::Canvas&) {});
+    return cToolkitDialogHost::Run(box, *overlay);
+  };
+  auto tab = [] {
+    PushKey(SDL_SCANCODE_TAB, true, false, SDLK_TAB);
+    PushKey(SDL_SCANCODE_TAB, false, false, SDLK_TAB);
+  };
+  // From Yes: back round the end to Cancel; forward to No.
+  EXPECT_EQ(answer([&] {
+              PushKey(SDL_SCANCODE_LSHIFT, true, false, SDLK_LSHIFT);
+              tab();
+              PushKey(SDL_SCANCODE_LSHIFT, false, false, SDLK_LSHIFT);
+            }),
+            IDCANCEL);
+  EXPECT_EQ(answer(tab), IDNO);
 }
 
 // A dialog over the game in a window at twice the frame's size: a click lands on the control the

@@ -21,6 +21,7 @@
 #endif
 
 #include "../support/test_world.h"
+#include "app/sjis_literal.h"
 #include "box_button.h"
 #include "demo_game.h"
 #include "gamedata/system_data.h"
@@ -461,6 +462,55 @@ TEST_F(XvfbDialogTest, KeysLetGoInADialogAreUpAfterIt) {
   Xdo({"keyup", "F1", "sleep", "0.05", "key", "--delay", "80", "Down", "Return"});
   EXPECT_TRUE(Running()) << "the replay dialog opened again";
   QuitWithY();
+#endif
+}
+
+// A second start of the demo (its System.ini asks for English) while one runs: the restart question
+// comes in a window of its own before the settings are read, and its buttons are already English.
+TEST_F(XvfbDemoTest, TheRestartQuestionHasEnglishButtonsWhenSystemIniAsksForEnglish) {
+#ifdef KX_TEST_HAVE_X11
+  ASSERT_NE(g.Read("System.ini").find("English=1\r\n"), std::string::npos);
+  const pid_t first = kxtest::Spawn({KX_KESTRIX, "--headless", "--game", g.game.string()}, g.Env(), g.root);
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return g.Read("Report_Game.txt").find("App : ver") != std::string::npos; }));
+  Show("1024x768x24", {"--frames", "30"});
+  ASSERT_FALSE(HasFatalFailure());
+  // The question as the toolkit draws it with English buttons, and with Japanese ones.
+  cTestWorld world;
+  plat::FontFace* face = DialogFace();
+  ASSERT_NE(face, nullptr);
+  auto drawn = [face](int english) {
+    cMessageBoxDialog box("既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?"_sjis,
+                          "二重起動"_sjis, MB_YESNO, english, [face](std::string_view s) { return TextWidth(*face, s); });
+    box.Open();
+    cDialogView view(*face);
+    int w = 0, h = 0;
+    view.WindowSize(box, w, h);
+    plat::Canvas canvas(w, h);
+    view.Draw(canvas, box, 0, 0);
+    return canvas;
+  };
+  const plat::Canvas english = drawn(1), japanese = drawn(0);
+  auto shows = [&](const plat::Canvas& want) {
+    const Window w = MappedWindow(d);
+    if (!HasSize(d, w, want.Width(), want.Height())) return false;
+    XImage* image = XGetImage(d, w, 0, 0, want.Width(), want.Height(), AllPlanes, ZPixmap);
+    if (!image) return false;
+    bool same = true;
+    for (int y = 0; y < want.Height() && same; ++y)
+      for (int x = 0; x < want.Width() && same; ++x)
+        same = (XGetPixel(image, x, y) & 0xFFFFFF) == (want.Pixels()[static_cast<std::size_t>(y * want.Width() + x)] & 0xFFFFFF);
+    XDestroyImage(image);
+    return same;
+  };
+  bool shownEnglish = false, shownJapanese = false;
+  kxtest::WaitUntil([&] { return (shownEnglish = shows(english)) || (shownJapanese = shows(japanese)); });
+  XCloseDisplay(d);
+  d = nullptr;
+  kill(program, SIGTERM);
+  kxtest::Wait(program);
+  kill(first, SIGTERM);
+  kxtest::Wait(first);
+  EXPECT_TRUE(shownEnglish) << (shownJapanese ? "the buttons are Japanese" : "no restart question seen");
 #endif
 }
 

@@ -85,7 +85,7 @@ TEST_F(DialogGoldenTest, FileChooser) {
     req.strFolder = "data\\stg4\\";
     req.strFilterName = "StageFile ( *.stg4_* )";
     req.strPattern = "*.stg4_*";
-    cFileChooserDialog dlg(req);
+    cFileChooserDialog dlg(req, english);
     dlg.Open();
     dlg.Key(VK_DOWN);
     dlg.Key(VK_DOWN);

@@ -1,6 +1,7 @@
 // The file-select and replay-save dialogs.
 #include "ui/dialog_file_select.h"
 #include "ui/dialog_replay_save.h"
+#include "ui/dlg_file_chooser.h"
 
 #include "dialog_fixture.h"
 
@@ -47,6 +48,63 @@ TEST_F(FileSelectTest, AChosenFileEndsWithOne) {
   cFileSelectDialog dlg(result, 0, 0);
   EXPECT_EQ(dlg.DoModal(0), 1);
   EXPECT_EQ(result, "data\\stg4\\a.stg4_001");
+}
+
+// The chooser stands in for the window system's file dialog: its own words (buttons, label, the
+// questions it asks) follow the game's English setting; the title and the filter are the game's.
+TEST_F(FileSelectTest, TheChoosersOwnWordsFollowTheEnglishSetting) {
+  Touch("user_data/rpl4/keep.rpl4_996");
+  struct Case {
+    int english;
+    const char *nameLabel, *open, *save, *cancel, *exists, *notFound;
+  } cases[] = {
+      {0, "\x83t\x83@\x83" "C\x83\x8b\x96\xbc:", "\x8aJ\x82\xad", "\x95\xdb\x91\xb6",  // ファイル名: 開く 保存
+       "\x83L\x83\x83\x83\x93\x83Z\x83\x8b",                                               // キャンセル
+       "keep.rpl4_996 \x82\xcd\x8a\xf9\x82\xc9\x91\xb6\x8d\xdd\x82\xb5\x82\xdc\x82\xb7\x81" "B\n"
+       "\x8f\xe3\x8f\x91\x82\xab\x82\xb5\x82\xdc\x82\xb7\x82\xa9?",  // は既に存在します。 上書きしますか?
+       "gone.rpl4_996\n\x83t\x83@\x83" "C\x83\x8b\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9"
+       "\x82\xf1\x81" "B"},  // ファイルが見つかりません。
+      {1, "File name:", "Open", "Save", "Cancel", "keep.rpl4_996 already exists.\nDo you want to replace it?",
+       "gone.rpl4_996\nFile not found.\nCheck the file name and try again."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.english);
+    host.Clear();
+    host.QueueAnswer(IDNO);
+    FILEDIALOG save;
+    save.bSave = 1;
+    save.strTitle = "save replay file";
+    save.strFolder = "user_data\\rpl4\\";
+    save.strFilterName = "ReplayFile ( *.rpl4_996 )";
+    save.strPattern = "*.rpl4_996";
+    save.strPath = "user_data\\rpl4\\keep.rpl4_996";
+    cFileChooserDialog saver(save, c.english);
+    saver.Open();
+    EXPECT_EQ(saver.GetDlgItem(IDC_CHOOSER_NAMELABEL)->strText, c.nameLabel);
+    EXPECT_EQ(saver.GetDlgItem(IDC_CHOOSER_ACCEPT)->strText, c.save);
+    EXPECT_EQ(saver.GetDlgItem(IDC_CHOOSER_CANCEL)->strText, c.cancel);
+    EXPECT_EQ(saver.Caption(), "save replay file");
+    EXPECT_EQ(saver.GetDlgItem(IDC_CHOOSER_FILTER)->strText, "ReplayFile ( *.rpl4_996 )");
+    saver.Key(VK_RETURN);  // an existing name: the question, answered No
+    EXPECT_FALSE(saver.Ended());
+
+    FILEDIALOG open = save;
+    open.bSave = 0;
+    open.strPath.clear();
+    cFileChooserDialog opener(open, c.english);
+    opener.Open();
+    EXPECT_EQ(opener.GetDlgItem(IDC_CHOOSER_ACCEPT)->strText, c.open);
+    opener.Type(IDC_CHOOSER_NAME, "gone.rpl4_996");
+    opener.Key(VK_RETURN);  // a name that is not there
+    EXPECT_FALSE(opener.Ended());
+
+    const auto calls = host.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].strText, c.exists);
+    EXPECT_EQ(calls[0].strCaption, "save replay file");
+    EXPECT_EQ(calls[0].nType & MB_TYPEMASK, static_cast<unsigned>(MB_YESNO));
+    EXPECT_EQ(calls[1].strText, c.notFound);
+  }
 }
 
 class ReplaySaveTest : public DialogTest {

@@ -137,7 +137,7 @@ TEST_F(ToolkitHostTest, ChooserListsTheFolderSortedAndReturnsTheProgramPath) {
   FILEDIALOG req;
   req.strFolder = "data\\stg4\\";
   req.strPattern = "*.stg4_*";
-  cFileChooserDialog chooser(req);
+  cFileChooserDialog chooser(req, 0);
   chooser.Open();
   EXPECT_EQ(chooser.GetDlgItem(IDC_CHOOSER_LIST)->vList,
             (std::vector<std::string>{"..\\", "old_ver\\", "a.stg4_001", "b.stg4_002", "C.STG4_003"}));
@@ -169,6 +169,70 @@ TEST_F(ToolkitHostTest, ChooserEntersAFolder) {
   cFileSelectDialog dlg(result, 0, 1);
   EXPECT_EQ(dlg.DoModal(0), 1);
   EXPECT_EQ(result, "data\\stg4\\old_ver\\z.stg4_001");
+}
+
+// The mouse on the chooser's list: a click selects a row (its name goes to the name field), a double
+// click enters a folder or takes the file.
+TEST_F(ToolkitHostTest, ChooserRowsTakeClicksAndDoubleClicks) {
+  Touch("data/stg4/a.stg4_001");
+  Touch("data/stg4/old_ver/z.stg4_001");
+  FILEDIALOG req;
+  cFileChooserDialog layout(req, 0);
+  layout.Open();
+  cDialogView view(*DialogFace());
+  const plat::Rect list = view.ItemRect(layout, layout.Def().vItem[1]);
+  auto row = [&](int index, UiEvent::Kind kind) {
+    plat::PushUiEvent({kind, 0, {}, list.x + 20, list.y + 1 + index * view.ListRowHeight() + view.ListRowHeight() / 2});
+  };
+  // Rows: "..\", "old_ver\", a; inside: "..\", z. A click on z and Return take z.
+  row(2, UiEvent::MouseDown);
+  row(1, UiEvent::MouseDouble);
+  row(1, UiEvent::MouseDown);
+  Key(VK_RETURN);
+  CloseWindow();  // ends the chooser should a row miss
+  std::string result;
+  cFileSelectDialog dlg(result, 0, 0);
+  EXPECT_EQ(dlg.DoModal(0), 1);
+  EXPECT_EQ(result, "data\\stg4\\old_ver\\z.stg4_001");
+  // A double click on a file takes it at once.
+  plat::FlushUiEvents();
+  row(2, UiEvent::MouseDouble);
+  CloseWindow();
+  cFileSelectDialog again(result, 0, 0);
+  EXPECT_EQ(again.DoModal(0), 1);
+  EXPECT_EQ(result, "data\\stg4\\a.stg4_001");
+}
+
+// Over the game screen, a box the chooser opens (its overwrite question) shows over the chooser, which
+// stays in sight behind it.
+TEST_F(ToolkitHostTest, ABoxOpenedFromADialogShowsOverIt) {
+  Touch("user_data/rpl4/keep.rpl4_996");
+  // A point of the chooser's frame, left of where any box goes: never the game screen while it runs.
+  FILEDIALOG req;
+  cFileChooserDialog layout(req, 1);
+  layout.Open();
+  int w = 0, h = 0, x = 0, y = 0;
+  cDialogView(*DialogFace()).WindowSize(layout, w, h);
+  layout.Place(w, h, 640, 480, x, y);
+  const std::size_t at = static_cast<std::size_t>((y + h / 2) * 640 + x + 2);
+  constexpr std::uint32_t kGame = 0xFF123456u;
+  std::vector<std::uint32_t> seen;
+  plat::SetUiOverlayFactory([&] {
+    return plat::MakeUiOverlay(plat::Canvas(640, 480, kGame), [&](const plat::Canvas& c) { seen.push_back(c.Pixels()[at]); });
+  });
+  Key(VK_RETURN);  // the proposal exists: the question
+  Key('N');        // No: back in the chooser, in the name field
+  Key(VK_TAB);
+  Key(VK_TAB);
+  Key(VK_RETURN);  // Cancel
+  Key('N');        // should a key miss: no to the question, and the chooser closed
+  CloseWindow();
+  std::string result = "user_data\\rpl4\\keep";
+  cFileSelectDialog dlg(result, 2, 1);
+  EXPECT_EQ(dlg.DoModal(0), 0);
+  plat::SetUiOverlayFactory(nullptr);
+  ASSERT_GE(seen.size(), 3u);
+  for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_NE(seen[i], kGame) << "frame " << i;
 }
 
 }  // namespace
@@ -237,7 +301,7 @@ TEST_F(ToolkitHostTest, ALongListScrollsByWheelScrollBarAndPages) {
   req.strFolder = "user_data\\rpl4\\";
   req.strFilterName = "ReplayFile ( *.rpl4_* )";
   req.strPattern = "*.rpl4_*";
-  cFileChooserDialog dlg(req);
+  cFileChooserDialog dlg(req, 0);
   dlg.Open();
   cDialogView view(*DialogFace());
   plat::Rect list = view.ItemRect(dlg, dlg.Def().vItem[1]);

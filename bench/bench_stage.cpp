@@ -92,7 +92,7 @@ cStageDevice::cStageDevice(int direct3D, int bpp)
   DDDeviceCaps = DDDEVICECAPS{};
   m_bDevice = DDInitWithFallback(config, 0) != 0;
   if (!m_bDevice || !DDLoadPaletteFromFile(palMain, SurfaceDefTable[0].szFileName) ||
-      !DDSetTransmitFromFile(SurfaceDefTable[0].szFileName)) {
+      !DDSetColorKeyFromFile(SurfaceDefTable[0].szFileName)) {
     m_pError = "cannot start the graphics layer";
     return;
   }

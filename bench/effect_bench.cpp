@@ -33,7 +33,7 @@ void MakePicture(DDSURFACEDATA& sd, bool system) {
       const bool clear = !KeyedBody(x, y) && (x / 32 + y / 32) % 3 == 0;
       std::uint32_t v;
       if (b->nBpp == 8) v = clear ? 0 : (BodyColor(x, y) & 0xFF) | 1;
-      else if (clear) v = lpDTCon ? 0 : dwTransmit;
+      else if (clear) v = lpDTCon ? 0 : dwColorKey;
       else v = px::Encode(BodyColor(x, y), b->fmt);
       b->Put(x, y, v);
     }
@@ -165,7 +165,7 @@ void RegisterEffects() {
   Without(dd8, "ColorChange", "Table", [](DDSURFACEDATA* p) {
     Pass8(p, [](auto& out, const auto& src) KX_LANES_LAMBDA {
       using V = std::remove_reference_t<decltype(out)>;
-      const V key = V{} + static_cast<std::uint8_t>(dwTransmit);
+      const V key = V{} + static_cast<std::uint8_t>(dwColorKey);
       const V changed = (src >> 1) + 50;
       out = lanes::Select(lanes::Mask<V>(src == key), out, changed);
     });

@@ -19,9 +19,9 @@ void StartDevice(const Device& dev) {
   if (dev.nBpp == 8) {
     // Palette index 0 is the transparent one; the others a spread of colours.
     for (int i = 0; i < 256; ++i) palMain[i] = {static_cast<BYTE>(i * 53), static_cast<BYTE>(i * 97), static_cast<BYTE>(i * 31), 0};
-    dwTransmit = 0;
+    dwColorKey = 0;
   } else {
-    DDSetTransmit(255, 0, 255);
+    DDSetColorKey(255, 0, 255);
   }
 }
 
@@ -48,7 +48,7 @@ void MakeSprite(DDSURFACEDATA& sd, int w, int h, bool colorKey, const std::funct
       bool clear = transparent && transparent(x, y);
       std::uint32_t v;
       if (b->nBpp == 8) v = clear ? 0 : (color(x, y) & 0xFF) | 1;
-      else if (clear) v = lpDTCon ? 0 : dwTransmit;
+      else if (clear) v = lpDTCon ? 0 : dwColorKey;
       else v = px::Encode(color(x, y), b->fmt);
       b->Put(x, y, v);
     }

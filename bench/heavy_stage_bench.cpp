@@ -132,7 +132,7 @@ constexpr int kScrLens = 12, kScrTurn = 9;
 constexpr int kCharaKinds[] = {7, 12, 16, 15, 13, 14, 4, 10};  // turn A, lens, blur, mosaic, colour, half, wave, circle
 
 template <class T, class P>
-void AddEffect(V<T>& list, int kind, const P& params) {
+void AddEffect(CheckedVector<T>& list, int kind, const P& params) {
   if (list.empty()) list.resize(1);  // entry 0 is "none"
   T e;
   e.m_nKind = kind;

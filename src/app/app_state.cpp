@@ -20,7 +20,7 @@ int nExitStopPolls = kExitStopPolls;
 int nExitGiveUpPolls = kExitGiveUpPolls;
 std::atomic<int> bThreadLeftRunning{0};
 
-V<cInputState> vecKeyState(1);
+CheckedVector<cInputState> vecKeyState(1);
 int bJoyDetected = 0;
 KEYCONFIG KeyConfig{};
 SYSTEMINI SystemIni;

@@ -33,7 +33,7 @@ extern int nExitGiveUpPolls;
 extern std::atomic<int> bThreadLeftRunning;
 
 // The input states; element 0 is the first player and the only one every reader uses.
-extern V<cInputState> vecKeyState;
+extern CheckedVector<cInputState> vecKeyState;
 // Set by joystick detection (run by the frame tick while the gamepad option asks for it).
 extern int bJoyDetected;
 extern KEYCONFIG KeyConfig;

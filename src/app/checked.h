@@ -1,6 +1,7 @@
-// V and L: the vector and list that every index in the program goes through. A bad index is a fatal
-// error: one report line, bQuit, WM_CLOSE to the main window, and a usable element back so that the
-// current frame can finish without touching memory outside the container.
+// CheckedVector and CheckedList: the vector and list that every index in the program goes through. A bad
+// index is a fatal error: one report line, bQuit, WM_CLOSE to the main window, and a usable element back so
+// that the current frame can finish without touching memory outside the container. The report still names
+// them V and L ("err V[i]", "err L[i]"): that text is what the program has always written.
 #pragma once
 
 #include <cstddef>
@@ -15,19 +16,19 @@
 void ReportBadIndex(char kind, int index, int count, int elementSize);
 
 template <class T, class A = std::allocator<T>>
-class V : public std::vector<T, A> {
+class CheckedVector : public std::vector<T, A> {
  public:
   using Base = std::vector<T, A>;
   using Base::Base;
-  V() = default;
-  V(const Base& other) : Base(other) {}
-  V(Base&& other) noexcept : Base(std::move(other)) {}
+  CheckedVector() = default;
+  CheckedVector(const Base& other) : Base(other) {}
+  CheckedVector(Base&& other) noexcept : Base(std::move(other)) {}
 
   T& At(int n) {
     if (n >= 0 && static_cast<std::size_t>(n) < this->size()) return (*this)[static_cast<std::size_t>(n)];
     return Bad(n);
   }
-  const T& At(int n) const { return const_cast<V*>(this)->At(n); }
+  const T& At(int n) const { return const_cast<CheckedVector*>(this)->At(n); }
 
   // Every element through At; an empty vector is left as it is.
   void Fill(const T& value) {
@@ -44,13 +45,13 @@ class V : public std::vector<T, A> {
 };
 
 template <class T, class A = std::allocator<T>>
-class L : public std::list<T, A> {
+class CheckedList : public std::list<T, A> {
  public:
   using Base = std::list<T, A>;
   using Base::Base;
-  L() = default;
-  L(const Base& other) : Base(other) {}
-  L(Base&& other) noexcept : Base(std::move(other)) {}
+  CheckedList() = default;
+  CheckedList(const Base& other) : Base(other) {}
+  CheckedList(Base&& other) noexcept : Base(std::move(other)) {}
 
   T& At(int n) {
     if (n >= 0 && static_cast<std::size_t>(n) < this->size()) {
@@ -60,7 +61,7 @@ class L : public std::list<T, A> {
     }
     return Bad(n);
   }
-  const T& At(int n) const { return const_cast<L*>(this)->At(n); }
+  const T& At(int n) const { return const_cast<CheckedList*>(this)->At(n); }
 
  private:
   [[gnu::cold, gnu::noinline]] T& Bad(int n) {

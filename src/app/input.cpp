@@ -250,7 +250,7 @@ void ResetJoystickDetection() {
   gProbeCountdown = 0;
 }
 
-void DetectJoysticks(int fps, V<cInputState>& states) {
+void DetectJoysticks(int fps, CheckedVector<cInputState>& states) {
   int bound = 0;
   for (const cInputState& s : states) bound += s.m_bJoystick ? 1 : 0;
   bool probe = bound < gLastBoundCount;

@@ -47,8 +47,8 @@ class cInputState {
   std::uint16_t m_wStageKeys = 0;
   KEYHIST m_HistRing[2][kHistLength] = {};
   std::int32_t m_nHistPos[2] = {};
-  V<std::vector<KEYEDGE>> m_vDirEdge;
-  V<std::vector<KEYEDGE>> m_vButtonEdge;
+  CheckedVector<std::vector<KEYEDGE>> m_vDirEdge;
+  CheckedVector<std::vector<KEYEDGE>> m_vButtonEdge;
   std::int32_t m_nDirCode = 5;
   std::int32_t m_nRepeatCountX = 0;
   std::int32_t m_nRepeatCountY = 0;
@@ -91,5 +91,5 @@ class cInputState {
 };
 
 // Joystick detection (run by the frame tick while the gamepad option asks for it; bJoyDetected).
-void DetectJoysticks(int fps, V<cInputState>& states);
+void DetectJoysticks(int fps, CheckedVector<cInputState>& states);
 void ResetJoystickDetection();

@@ -53,13 +53,13 @@ void SetDefaultKeyConfig(KEYCONFIG& block) {
   block.bEnabled = 0;
 }
 
-bool TestKeyBinding(V<cInputState>& states, const KEYBINDING& binding) {
+bool TestKeyBinding(CheckedVector<cInputState>& states, const KEYBINDING& binding) {
   if (binding.nDevice == kKeyDeviceKeyboard) return plat::IsKeyDown(binding.wCode);
   // Any other device is an input state; one the program does not keep is the checked access's stop.
   return states.At(binding.nDevice).TestCode(binding);
 }
 
-int PollKeyConfig(V<cInputState>& states) {
+int PollKeyConfig(CheckedVector<cInputState>& states) {
   if (!KeyConfig.bEnabled) return 0;
   for (cInputState& s : states) s.Poll(1);
   const int sets = KeyConfig.nPlayerCount < 0 ? 0 : KeyConfig.nPlayerCount > 1 ? 1 : KeyConfig.nPlayerCount;

@@ -30,7 +30,7 @@ static_assert(sizeof(KEYCONFIG) == 108, "KeyConfig.dat is exactly this block");
 bool LoadKeyConfig(const char* path, KEYCONFIG& block);
 void SetDefaultKeyConfig(KEYCONFIG& block);
 // 0 without doing anything when the configuration is off, else 1.
-int PollKeyConfig(V<cInputState>& states);
+int PollKeyConfig(CheckedVector<cInputState>& states);
 // A binding to a device that is neither the keyboard nor an input state is the checked access's stop
 // (the report line, the program closes) and tests input state 0.
-bool TestKeyBinding(V<cInputState>& states, const KEYBINDING& binding);
+bool TestKeyBinding(CheckedVector<cInputState>& states, const KEYBINDING& binding);

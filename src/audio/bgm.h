@@ -52,8 +52,8 @@ class cBgm {
   cMidiStreamSet m_Stream;
   MIDTRACK* m_lpMidTrack = nullptr;
   int m_nCurTrack = -1;
-  V<int> m_vTrackKind;
-  V<int> m_vChannelState;
+  CheckedVector<int> m_vTrackKind;
+  CheckedVector<int> m_vChannelState;
   bool m_bOutput = false;
 };
 

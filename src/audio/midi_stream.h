@@ -69,8 +69,8 @@ class cMidiStreamSet {
   cMidiStream* GetStream(int channel);
 
  private:
-  V<cMidiStream*> m_vStream;  // owned
-  V<int> m_vLoop;
+  CheckedVector<cMidiStream*> m_vStream;  // owned
+  CheckedVector<int> m_vLoop;
 };
 
 // Whether the path's extension (the text after its last '.') is exactly `ext`.

@@ -38,7 +38,7 @@ DDSURFACEDATA* cFrontScene::MenuSD() { return m_Front.vecMenuSD.empty() ? nullpt
 
 const std::string& cFrontScene::SysText(int n) const {
   static const std::string none;
-  const V<std::string>& texts = m_Records.recSystem.m_vSysText;
+  const CheckedVector<std::string>& texts = m_Records.recSystem.m_vSysText;
   return static_cast<std::size_t>(n) < texts.size() ? texts.At(n) : none;
 }
 

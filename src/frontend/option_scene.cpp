@@ -49,7 +49,7 @@ const ITEMRANGE kRange[kItems] = {
 const std::string& Caption(const cGameRecords& records, int id) { return records.recSystem.m_vOptionCmd.At(id).m_strCaption; }
 
 // An entry of a choice list; a value the list does not hold shows nothing.
-std::string Choice(const V<std::string>& list, int v) {
+std::string Choice(const CheckedVector<std::string>& list, int v) {
   return v >= 0 && static_cast<std::size_t>(v) < list.size() ? list[static_cast<std::size_t>(v)] : std::string();
 }
 

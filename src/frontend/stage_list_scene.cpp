@@ -13,7 +13,6 @@
 namespace {
 constexpr int kMusicSlot = 3;
 constexpr int kTitleItem = 3;
-constexpr int kStageExt = 1;
 }  // namespace
 
 std::vector<FILEENTRY> ListStageFiles() {

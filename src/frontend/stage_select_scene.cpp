@@ -34,7 +34,6 @@ constexpr int kMusicSlot = 2;
 constexpr int kTitleItem = 2;
 constexpr int kListY = 160, kRowStep = 32, kCursorX = 32;
 constexpr int kPanelX = 352, kPanelY = 108;
-constexpr int kStageExt = 1;
 // System texts: the row label, the best-score label and the total's label.
 constexpr int kWorldText = 0, kHighScoreText = 3, kTotalText = 4;
 

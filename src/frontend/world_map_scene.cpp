@@ -52,7 +52,7 @@ constexpr const char* kInfinity = "∞"_sjis;
 
 // Numbers from the map data index the progress's lists only when they are inside them; anything else
 // is not cleared, fails its condition, or is not drawn.
-int ListEntry(const V<std::int32_t>& list, int index, int fallback) {
+int ListEntry(const CheckedVector<std::int32_t>& list, int index, int fallback) {
   return index >= 0 && static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)] : fallback;
 }
 

@@ -9,7 +9,7 @@ cDatabase::cDatabase() { Init(); }
 
 namespace {
 template <class T>
-void MakeDefaults(V<T>& list, std::size_t count) {
+void MakeDefaults(CheckedVector<T>& list, std::size_t count) {
   list.assign(count, T());
 }
 
@@ -53,7 +53,7 @@ namespace {
 // over themselves and the others over a default entry. The list changes only when the whole file
 // was read; a damaged one leaves it as it was.
 template <class T>
-int ReadDbList(cRecordReader& file, V<T>& list) {
+int ReadDbList(cRecordReader& file, CheckedVector<T>& list) {
   std::int32_t count;
   if (!file.ReadInt32(count)) return 0;
   if (count <= 0) return 1;
@@ -64,7 +64,7 @@ int ReadDbList(cRecordReader& file, V<T>& list) {
   }
   // Grown as entries arrive: an entry in memory is far larger than its smallest file form, so the
   // claimed count alone must not decide how much is allocated.
-  V<T> read;
+  CheckedVector<T> read;
   for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
     read.push_back(i < list.size() ? list[i] : T());
     if (!read.back().Load(file)) return 0;
@@ -74,7 +74,8 @@ int ReadDbList(cRecordReader& file, V<T>& list) {
 }
 
 template <class T>
-int LoadDbFile(V<T>& list, const std::string& path, void (*after)(V<T>&, std::int32_t) = nullptr) {
+int LoadDbFile(CheckedVector<T>& list, const std::string& path,
+               void (*after)(CheckedVector<T>&, std::int32_t) = nullptr) {
   RecordStatus status = RecordStatus::Ok;
   RecordReadFile file = OpenRecordFile(path, &status);
   if (!file) {
@@ -83,7 +84,7 @@ int LoadDbFile(V<T>& list, const std::string& path, void (*after)(V<T>&, std::in
     ShowDataLoadError(path);
     return 0;
   }
-  V<T> read = list;
+  CheckedVector<T> read = list;
   ReadDbList(*file, read);
   const std::int32_t version = file->Version();
   if (!CloseRecordFile(file)) {
@@ -99,23 +100,23 @@ int LoadDbFile(V<T>& list, const std::string& path, void (*after)(V<T>&, std::in
   return 1;
 }
 
-void LimitOldSwordTypes(V<cSwordType>& list, std::int32_t version) {
+void LimitOldSwordTypes(CheckedVector<cSwordType>& list, std::int32_t version) {
   if (version < kSwordTypeLimitUntil && list.size() > kOldSwordTypeLimit) list.resize(kOldSwordTypeLimit);
 }
 }  // namespace
 
-int LoadAnimeSetFile(V<cAnimeSet>& list, const std::string& path) { return LoadDbFile(list, path); }
-int LoadAnimeFile(V<cAnime>& list, const std::string& path) { return LoadDbFile(list, path); }
-int LoadBmpCharaExcFile(V<cBmpCharaExc>& list, const std::string& path) { return LoadDbFile(list, path); }
-int LoadSwordTypeFile(V<cSwordType>& list, const std::string& path) {
+int LoadAnimeSetFile(CheckedVector<cAnimeSet>& list, const std::string& path) { return LoadDbFile(list, path); }
+int LoadAnimeFile(CheckedVector<cAnime>& list, const std::string& path) { return LoadDbFile(list, path); }
+int LoadBmpCharaExcFile(CheckedVector<cBmpCharaExc>& list, const std::string& path) { return LoadDbFile(list, path); }
+int LoadSwordTypeFile(CheckedVector<cSwordType>& list, const std::string& path) {
   return LoadDbFile(list, path, LimitOldSwordTypes);
 }
-int LoadEffectFile(V<cEffect>& list, const std::string& path) { return LoadDbFile(list, path); }
-int LoadCharaEffectFile(V<cCharaEffect>& list, const std::string& path) { return LoadDbFile(list, path); }
-int LoadScrEffectFile(V<cScrEffect>& list, const std::string& path) { return LoadDbFile(list, path); }
-int LoadPictureFile(V<cPicture>& list, const std::string& path) { return LoadDbFile(list, path); }
-int LoadSoundFile(V<cSound>& list, const std::string& path) { return LoadDbFile(list, path); }
-int LoadBgmFile(V<cBgmEntry>& list, const std::string& path) { return LoadDbFile(list, path); }
+int LoadEffectFile(CheckedVector<cEffect>& list, const std::string& path) { return LoadDbFile(list, path); }
+int LoadCharaEffectFile(CheckedVector<cCharaEffect>& list, const std::string& path) { return LoadDbFile(list, path); }
+int LoadScrEffectFile(CheckedVector<cScrEffect>& list, const std::string& path) { return LoadDbFile(list, path); }
+int LoadPictureFile(CheckedVector<cPicture>& list, const std::string& path) { return LoadDbFile(list, path); }
+int LoadSoundFile(CheckedVector<cSound>& list, const std::string& path) { return LoadDbFile(list, path); }
+int LoadBgmFile(CheckedVector<cBgmEntry>& list, const std::string& path) { return LoadDbFile(list, path); }
 
 int cDatabase::LoadAll() {
   // DataPath 20, 22, ... 38: the ten files under data\database, in this order.

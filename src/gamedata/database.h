@@ -24,32 +24,32 @@ class cDatabase : public cRecord {
   // Entry 0 of both effect lists means "no effect".
   void ResetNoneEntries();
 
-  V<cAnimeSet> m_vAnimeSet;
-  V<cAnime> m_vAnime;
-  V<cBmpCharaExc> m_vBmpCharaExc;
-  V<cSwordType> m_vSwordType;
-  V<cEffect> m_vEffect;
-  V<cCharaEffect> m_vCharaEffect;
-  V<cScrEffect> m_vScrEffect;
-  V<cPicture> m_vPicture;
-  V<cSound> m_vSound;
-  V<cBgmEntry> m_vBgm;
+  CheckedVector<cAnimeSet> m_vAnimeSet;
+  CheckedVector<cAnime> m_vAnime;
+  CheckedVector<cBmpCharaExc> m_vBmpCharaExc;
+  CheckedVector<cSwordType> m_vSwordType;
+  CheckedVector<cEffect> m_vEffect;
+  CheckedVector<cCharaEffect> m_vCharaEffect;
+  CheckedVector<cScrEffect> m_vScrEffect;
+  CheckedVector<cPicture> m_vPicture;
+  CheckedVector<cSound> m_vSound;
+  CheckedVector<cBgmEntry> m_vBgm;
   // Working copies for reverse play; preparing the reverse tables swaps parameters in them.
-  V<cCharaEffect> m_vCharaEffectRev;
-  V<cScrEffect> m_vScrEffectRev;
+  CheckedVector<cCharaEffect> m_vCharaEffectRev;
+  CheckedVector<cScrEffect> m_vScrEffectRev;
 };
 
 // The failure message of a database file: too new, or unreadable for any other reason.
 void ShowDataLoadError(const std::string& name);
 
 // The per-file loaders: open, read the list, strip carriage returns, close; 1 when read.
-int LoadAnimeSetFile(V<cAnimeSet>& list, const std::string& path);
-int LoadAnimeFile(V<cAnime>& list, const std::string& path);
-int LoadBmpCharaExcFile(V<cBmpCharaExc>& list, const std::string& path);
-int LoadSwordTypeFile(V<cSwordType>& list, const std::string& path);
-int LoadEffectFile(V<cEffect>& list, const std::string& path);
-int LoadCharaEffectFile(V<cCharaEffect>& list, const std::string& path);
-int LoadScrEffectFile(V<cScrEffect>& list, const std::string& path);
-int LoadPictureFile(V<cPicture>& list, const std::string& path);
-int LoadSoundFile(V<cSound>& list, const std::string& path);
-int LoadBgmFile(V<cBgmEntry>& list, const std::string& path);
+int LoadAnimeSetFile(CheckedVector<cAnimeSet>& list, const std::string& path);
+int LoadAnimeFile(CheckedVector<cAnime>& list, const std::string& path);
+int LoadBmpCharaExcFile(CheckedVector<cBmpCharaExc>& list, const std::string& path);
+int LoadSwordTypeFile(CheckedVector<cSwordType>& list, const std::string& path);
+int LoadEffectFile(CheckedVector<cEffect>& list, const std::string& path);
+int LoadCharaEffectFile(CheckedVector<cCharaEffect>& list, const std::string& path);
+int LoadScrEffectFile(CheckedVector<cScrEffect>& list, const std::string& path);
+int LoadPictureFile(CheckedVector<cPicture>& list, const std::string& path);
+int LoadSoundFile(CheckedVector<cSound>& list, const std::string& path);
+int LoadBgmFile(CheckedVector<cBgmEntry>& list, const std::string& path);

@@ -48,7 +48,7 @@ class cGameRecords {
   cSaveData recSaveAtReplay;
   cSaveData recSaveAtReplayPrev;
   // The story slots as the menus list them (99, not stored).
-  V<cSlotInfo> vecSaveSlot;
+  CheckedVector<cSlotInfo> vecSaveSlot;
   // The rankings of the stage being looked at or played.
   cRankingData recRanking;
   // The user's records: the start-up choice, the options, where the replay and free-stage lists were

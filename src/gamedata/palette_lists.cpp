@@ -53,7 +53,7 @@ std::int32_t cPaletteLists::Count(PaletteList list) const {
 
 template <class T>
 const T* cPaletteLists::Entry(std::int32_t index) const {
-  const V<T>& list = List<T>();
+  const CheckedVector<T>& list = List<T>();
   if (index < 0) return nullptr;
   if (static_cast<std::size_t>(index) < list.size()) return &list[static_cast<std::size_t>(index)];
   if (index < m_nAnnounced[static_cast<int>(KindOf<T>())]) return &UnreadEntry<T>();
@@ -65,8 +65,8 @@ int cPaletteLists::ReadList(cRecordReader& file) {
   const int k = static_cast<int>(KindOf<T>());
   std::int32_t count;
   if (!file.ReadInt32(count)) return 0;
-  V<T>& list = List<T>();
-  V<T> previous = std::move(list);
+  CheckedVector<T>& list = List<T>();
+  CheckedVector<T> previous = std::move(list);
   list.clear();
   if (count == 0) return 1;
   // No writer stores a negative count: it is damage, as is one the rest of the file cannot hold.

@@ -27,14 +27,14 @@ inline constexpr std::uint8_t kSourceStage = 2;
 
 class cPaletteLists {
  public:
-  V<cBlockDef> m_vBlockDef;
-  V<cCharaDef> m_vCharaDef;
-  V<cItemDef> m_vItemDef;
+  CheckedVector<cBlockDef> m_vBlockDef;
+  CheckedVector<cCharaDef> m_vCharaDef;
+  CheckedVector<cItemDef> m_vItemDef;
 
   template <class T>
-  V<T>& List();
+  CheckedVector<T>& List();
   template <class T>
-  const V<T>& List() const {
+  const CheckedVector<T>& List() const {
     return const_cast<cPaletteLists*>(this)->List<T>();
   }
 
@@ -65,11 +65,11 @@ class cPaletteLists {
 };
 
 template <>
-inline V<cBlockDef>& cPaletteLists::List<cBlockDef>() { return m_vBlockDef; }
+inline CheckedVector<cBlockDef>& cPaletteLists::List<cBlockDef>() { return m_vBlockDef; }
 template <>
-inline V<cCharaDef>& cPaletteLists::List<cCharaDef>() { return m_vCharaDef; }
+inline CheckedVector<cCharaDef>& cPaletteLists::List<cCharaDef>() { return m_vCharaDef; }
 template <>
-inline V<cItemDef>& cPaletteLists::List<cItemDef>() { return m_vItemDef; }
+inline CheckedVector<cItemDef>& cPaletteLists::List<cItemDef>() { return m_vItemDef; }
 
 // The palette a source names; null for any other source.
 const cPaletteLists* PaletteOfSource(int source);

@@ -13,7 +13,6 @@ namespace {
 // Files up to this version were written before the HP and SP kinds existed.
 constexpr std::int32_t kLastVersionWithoutHpSp = 180;
 constexpr std::int32_t kDescendingByKind[kRankingKinds] = {1, 1, 0, 1, 1};
-constexpr int kRankingExt = 4;  // DataExt: "rkg"
 
 }  // namespace
 

@@ -42,7 +42,7 @@ class cRanking : public cRecord {
   void FitRows();
 
   std::int32_t m_bDescending = 0;  // 1: larger values rank higher
-  V<cRankEntry> m_vEntry;
+  CheckedVector<cRankEntry> m_vEntry;
 };
 
 // The set of one stage and play mode.
@@ -58,7 +58,7 @@ class cRankingData : public cRecord {
   // Ranking `kind` as Reset makes it.
   static cRanking FreshRanking(int kind);
 
-  V<cRanking> m_vRanking;
+  CheckedVector<cRanking> m_vRanking;
 };
 
 // The ranking file of a stage: the play mode's folder (0 story, 1 challenge, 2 free), the file-name

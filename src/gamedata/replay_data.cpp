@@ -23,7 +23,7 @@ constexpr int kMaxNumberedName = 999;
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // Appends a frame word to a run-length coded stream.
-void AppendRun(V<std::uint16_t>& words, V<std::int32_t>& runs, std::uint16_t word) {
+void AppendRun(CheckedVector<std::uint16_t>& words, CheckedVector<std::int32_t>& runs, std::uint16_t word) {
   if (!words.empty() && words.back() == word && !runs.empty()) {
     ++runs.back();
   } else {
@@ -33,7 +33,8 @@ void AppendRun(V<std::uint16_t>& words, V<std::int32_t>& runs, std::uint16_t wor
 }
 
 // The next word of a stream, moving on when its run is played.
-std::uint16_t TakeRun(const V<std::uint16_t>& words, const V<std::int32_t>& runs, int& pos, int& counter) {
+std::uint16_t TakeRun(const CheckedVector<std::uint16_t>& words, const CheckedVector<std::int32_t>& runs, int& pos,
+                      int& counter) {
   const std::uint16_t word = words.At(pos);
   if (++counter >= runs.At(pos)) {
     counter = 0;
@@ -253,7 +254,7 @@ int MakeReplayFileName(const cGameRecords& records, std::string& out, const std:
                 t.wSecond);
   std::string base = DataPath[DP_REPLAYFOLDER] + prefix + name;
   if (cleared) base += "_CLEAR_";
-  base += "." + DataExt[3] + "_" + std::to_string(kCurrentDataVersion);
+  base += "." + DataExt[kReplayExt] + "_" + std::to_string(kCurrentDataVersion);
   out = base;
   for (int n = 2; n <= kMaxNumberedName && FileExists(out); ++n) MakeNumberedName(out, base, n);
   MakeAbsolutePathStr(out);

@@ -53,11 +53,11 @@ class cReplayData : public cRecord {
   int LoadFile(const std::string& path, cStageData& stage, cStageData& target, cSaveData& save,
                RecordStatus* status = nullptr);
 
-  V<std::uint16_t> m_vecKeyWord1;
-  V<std::uint16_t> m_vecKeyWord2;
-  V<std::int32_t> m_vecKeyRun1;
-  V<std::int32_t> m_vecKeyRun2;
-  V<std::int32_t> m_vecChoice;
+  CheckedVector<std::uint16_t> m_vecKeyWord1;
+  CheckedVector<std::uint16_t> m_vecKeyWord2;
+  CheckedVector<std::int32_t> m_vecKeyRun1;
+  CheckedVector<std::int32_t> m_vecKeyRun2;
+  CheckedVector<std::int32_t> m_vecChoice;
   std::int32_t m_nSeed = 0;
   std::int32_t m_bClear = 0;
   // The data version of the file this replay was read from (this program's for one recorded here):

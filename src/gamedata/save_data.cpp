@@ -31,7 +31,7 @@ void RegisterTime(cMemberTable& table, SYSTEMTIME& t) {
       .Member(t.wSecond, "wSecond").Member(t.wMilliseconds, "wMilliseconds");
 }
 
-std::int32_t ModeValue(const V<std::int32_t>& list, int mode) {
+std::int32_t ModeValue(const CheckedVector<std::int32_t>& list, int mode) {
   return mode >= 0 && static_cast<std::size_t>(mode) < list.size() ? list[mode] : 0;
 }
 
@@ -313,7 +313,7 @@ int cSaveData::SaveChallenge(RecordStatus* status) {
   return ok;
 }
 
-void ScanSaveSlots(V<cSlotInfo>& slots) {
+void ScanSaveSlots(CheckedVector<cSlotInfo>& slots) {
   for (std::size_t i = 0; i < slots.size(); ++i) {
     std::string name;
     MakeSlotFileName(name, static_cast<int>(i));
@@ -442,7 +442,7 @@ const VALUEITEM* FindValueItem(int k) {
   return nullptr;
 }
 
-bool ItemOn(const V<std::uint8_t>& switches, int k) {
+bool ItemOn(const CheckedVector<std::uint8_t>& switches, int k) {
   return static_cast<std::size_t>(k) < switches.size() && switches[k] != 0;
 }
 

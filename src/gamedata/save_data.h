@@ -192,18 +192,18 @@ class cSaveData : public cRecord {
   std::int32_t m_nRetiredMapValue = 0;  // read from files before 916, never used
 
   SYSTEMTIME m_SaveTime;
-  V<std::int32_t> m_vCarryOverFlag;
-  V<cCarryOver> m_vCarryOver;
-  V<cStageScore> m_vStageScore;
-  V<cSaveIntPair> m_vStagePair;
-  V<std::int32_t> m_vStageClear;
-  V<std::int32_t> m_vCommonVar;
-  V<std::int32_t> m_vVarSnapshot;
+  CheckedVector<std::int32_t> m_vCarryOverFlag;
+  CheckedVector<cCarryOver> m_vCarryOver;
+  CheckedVector<cStageScore> m_vStageScore;
+  CheckedVector<cSaveIntPair> m_vStagePair;
+  CheckedVector<std::int32_t> m_vStageClear;
+  CheckedVector<std::int32_t> m_vCommonVar;
+  CheckedVector<std::int32_t> m_vVarSnapshot;
 };
 
 // "user_data\story\StoryNN.dat", NN = slot + 1.
 void MakeSlotFileName(std::string& out, int slot);
-void ScanSaveSlots(V<cSlotInfo>& slots);
+void ScanSaveSlots(CheckedVector<cSlotInfo>& slots);
 void AppendVariationSuffix(std::string& s, int variation, int var, int value);
 // "%04d/%02d/%02d %02d:%02d\n", the date a slot line shows.
 std::string FormatSlotDate(const cSlotInfo& slot);

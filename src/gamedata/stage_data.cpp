@@ -225,7 +225,7 @@ namespace {
 template <class T>
 class cPlacedListBlock final : public cRecordBlock {
  public:
-  explicit cPlacedListBlock(V<T>& list) : m_list(list) {}
+  explicit cPlacedListBlock(CheckedVector<T>& list) : m_list(list) {}
   int Read(cRecordReader& file) override {
     std::int32_t count;
     if (!file.ReadInt32(count)) return 0;
@@ -234,7 +234,7 @@ class cPlacedListBlock final : public cRecordBlock {
       file.SetDamaged();
       return 0;
     }
-    V<T> read;
+    CheckedVector<T> read;
     if (count > 0) {
       // The dropped int32 and the definition's two counts.
       if (static_cast<std::size_t>(count) > file.Remaining() / 12) {
@@ -261,7 +261,7 @@ class cPlacedListBlock final : public cRecordBlock {
   void Dump(cRecordDump& dump, const char* name) override { dump.Records(name, m_list); }
 
  private:
-  V<T>& m_list;
+  CheckedVector<T>& m_list;
 };
 
 const RecordFixup<cStageData> kStageFixups[] = {

@@ -82,12 +82,12 @@ class cStageData : public cRecord, public cPaletteLists {
   void ClearLists();
 
   std::string m_strName;
-  V<cBlockDef> m_vPlacedBlock;
-  V<cCharaDef> m_vPlacedChara;
-  V<cItemDef> m_vPlacedItem;
-  V<cBgLayer> m_vBgLayer;
-  V<cStageVarInfo> m_vVarInfo;
-  V<std::int32_t> m_vResultSwitch;
+  CheckedVector<cBlockDef> m_vPlacedBlock;
+  CheckedVector<cCharaDef> m_vPlacedChara;
+  CheckedVector<cItemDef> m_vPlacedItem;
+  CheckedVector<cBgLayer> m_vBgLayer;
+  CheckedVector<cStageVarInfo> m_vVarInfo;
+  CheckedVector<std::int32_t> m_vResultSwitch;
   cOutRange m_OutRange[kOutRangeCount];
 
   std::int32_t m_nWidth = 0;

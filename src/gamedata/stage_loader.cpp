@@ -93,7 +93,7 @@ int LoadStageFile(cStageData& stageFile, const char* name, int bNumbered, cStage
   stageFile.m_bNumbered = bNumbered;
   std::string path;
   if (bNumbered) {
-    if (!FindLastNumberedFile(path, name ? name : "", DataExt[1].c_str())) {
+    if (!FindLastNumberedFile(path, name ? name : "", DataExt[kStageExt].c_str())) {
       // No box for it, but the report says why the stage did not start (a name that is a folder, say).
       Reportf("%s: no numbered stage file found", name ? name : "");
       return 0;

@@ -40,7 +40,7 @@ class cMenuSetting : public cRecord {
   void Blocks(cBlockVisitor& v) override;
 
   std::int32_t m_bEnabled = 0;
-  V<std::uint8_t> m_vFlag;
+  CheckedVector<std::uint8_t> m_vFlag;
 };
 
 // One setting that System.ini may override, by its name.
@@ -251,23 +251,23 @@ class cSystemData : public cRecord {
   std::string m_strTitle;
   std::string m_strOptionHelp;
 
-  V<std::uint8_t> m_vCarryOver;    // 25: statuses carried from stage to stage
-  V<std::uint8_t> m_vResetMark;    // 25: per-game values of the save data that are reset
-  V<cHudItem> m_vHudItem;          // 5
-  V<std::int32_t> m_vStartLives;   // per play mode
-  V<std::int32_t> m_vNoLivesLimit; // per play mode: 1 unlimited
-  V<cMenuSetting> m_vRanking;      // per play mode
-  V<std::string> m_vSysText;       // 39
-  V<std::string> m_vSoundFile;     // 18
-  V<std::int32_t> m_vFrontBgm;     // 6 front-end music slots, numbers in the database's music list
-  V<std::uint8_t> m_vFrontBgmFlag; // 6
-  V<cCmd> m_vTitleCmd;             // 7
-  V<cCmd> m_vMapMenuCmd;           // 4
-  V<cCmd> m_vOptionCmd;            // 10
-  V<std::string> m_vRankingModeText;
-  V<std::string> m_vAutoSaveText;
-  V<std::string> m_vReplayOrderText;
-  V<cSystemSetting> m_vSetting;    // 11, by the System.ini key in m_strName
+  CheckedVector<std::uint8_t> m_vCarryOver;    // 25: statuses carried from stage to stage
+  CheckedVector<std::uint8_t> m_vResetMark;    // 25: per-game values of the save data that are reset
+  CheckedVector<cHudItem> m_vHudItem;          // 5
+  CheckedVector<std::int32_t> m_vStartLives;   // per play mode
+  CheckedVector<std::int32_t> m_vNoLivesLimit; // per play mode: 1 unlimited
+  CheckedVector<cMenuSetting> m_vRanking;      // per play mode
+  CheckedVector<std::string> m_vSysText;       // 39
+  CheckedVector<std::string> m_vSoundFile;     // 18
+  CheckedVector<std::int32_t> m_vFrontBgm;     // 6 front-end music slots, numbers in the database's music list
+  CheckedVector<std::uint8_t> m_vFrontBgmFlag; // 6
+  CheckedVector<cCmd> m_vTitleCmd;             // 7
+  CheckedVector<cCmd> m_vMapMenuCmd;           // 4
+  CheckedVector<cCmd> m_vOptionCmd;            // 10
+  CheckedVector<std::string> m_vRankingModeText;
+  CheckedVector<std::string> m_vAutoSaveText;
+  CheckedVector<std::string> m_vReplayOrderText;
+  CheckedVector<cSystemSetting> m_vSetting;    // 11, by the System.ini key in m_strName
 
  private:
   const cDatabase* m_lpMusicList;  // not stored

@@ -71,12 +71,12 @@ struct HudDefault {
 const HudDefault kHud[5] = {{"スコア"_sjis, 4}, {"スコア"_sjis, 3}, {"HP", 0}, {"SP", 0}, {"人"_sjis, 2}};
 
 template <class T>
-void MakeLong(V<T>& list, std::size_t n, const T& fill = T()) {
+void MakeLong(CheckedVector<T>& list, std::size_t n, const T& fill = T()) {
   list.resize(n, fill);
 }
 
 template <std::size_t N>
-void SetCaptions(V<cCmd>& menu, const char* const (&captions)[N]) {
+void SetCaptions(CheckedVector<cCmd>& menu, const char* const (&captions)[N]) {
   MakeLong(menu, N);
   for (std::size_t i = 0; i < N; ++i) {
     menu[i].m_bEnabled = 1;
@@ -85,7 +85,7 @@ void SetCaptions(V<cCmd>& menu, const char* const (&captions)[N]) {
 }
 
 template <std::size_t N>
-void SetTexts(V<std::string>& texts, const char* const (&values)[N]) {
+void SetTexts(CheckedVector<std::string>& texts, const char* const (&values)[N]) {
   texts.assign(std::begin(values), std::end(values));
 }
 }  // namespace

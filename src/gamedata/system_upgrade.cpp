@@ -7,34 +7,34 @@
 namespace {
 // make n long: append copies of fill, or drop the entries from n on.
 template <class T>
-void MakeLong(V<T>& list, int n, const T& fill = T()) {
+void MakeLong(CheckedVector<T>& list, int n, const T& fill = T()) {
   list.resize(static_cast<std::size_t>(n), fill);
 }
 // open at k: entries k .. size-2 move one place up (the last one is lost); entry k keeps its value
 // until the step sets it.
 template <class T>
-void Open(V<T>& list, int k) {
+void Open(CheckedVector<T>& list, int k) {
   for (int i = static_cast<int>(list.size()) - 1; i > k; --i) list.At(i) = list.At(i - 1);
 }
 template <class T>
-void Insert(V<T>& list, int n, int k, const T& value) {
+void Insert(CheckedVector<T>& list, int n, int k, const T& value) {
   MakeLong(list, n);
   Open(list, k);
   list.At(k) = value;
 }
-void InsertText(V<std::string>& list, int k, const char* text) { Insert(list, 39, k, std::string(text)); }
-void OpenSetting(V<cSystemSetting>& list, int k, const char* name, std::int32_t value) {
+void InsertText(CheckedVector<std::string>& list, int k, const char* text) { Insert(list, 39, k, std::string(text)); }
+void OpenSetting(CheckedVector<cSystemSetting>& list, int k, const char* name, std::int32_t value) {
   MakeLong(list, 11);
   Open(list, k);
   list.At(k) = cSystemSetting();
   list.At(k).SetInt(name, value);
 }
-void SetSetting(V<cSystemSetting>& list, int k, const char* name, std::int32_t value) {
+void SetSetting(CheckedVector<cSystemSetting>& list, int k, const char* name, std::int32_t value) {
   MakeLong(list, 11);
   list.At(k) = cSystemSetting();
   list.At(k).SetInt(name, value);
 }
-void OpenCmd(V<cCmd>& list, int n, int k, std::int32_t enabled, const char* caption) {
+void OpenCmd(CheckedVector<cCmd>& list, int n, int k, std::int32_t enabled, const char* caption) {
   MakeLong(list, n, cCmd(1, ""));
   Open(list, k);
   list.At(k) = cCmd(enabled, caption);

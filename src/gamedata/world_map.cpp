@@ -131,7 +131,7 @@ int cWorldMap::SetSize(int width, int height) {
     DebugErrorBoxf("%s", "SetSize()で 0 を指定しました！"_sjis);
     return 0;
   }
-  V<std::int32_t> old;
+  CheckedVector<std::int32_t> old;
   int oldW = m_nWidth, oldH = m_nHeight, oldShift = m_nPitch_Shift;
   if (!m_vTile.empty()) {
     DebugErrorBoxf("nBeforeWidth = %d,nBeforePitch = %d,nBeforePitch_Shift = %d", m_nWidth, m_nPitch, m_nPitch_Shift);

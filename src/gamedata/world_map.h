@@ -56,7 +56,7 @@ class cWorldMapArea : public cRecord {
   std::int32_t m_nX = 0;
   std::int32_t m_nY = 0;
   std::string m_strName;
-  V<cWorldMapStage> m_vStage;
+  CheckedVector<cWorldMapStage> m_vStage;
 };
 
 class cWorldMap : public cRecord {
@@ -91,10 +91,10 @@ class cWorldMap : public cRecord {
   std::string m_strName;
   std::string m_strBackPicture;
 
-  V<cWorldMapTerrain> m_vTerrain;
-  V<std::int32_t> m_vTile;  // cell (x, y) at (y << m_nPitch_Shift) + x
-  V<cWorldMapArea> m_vArea;
-  V<cWorldMapArea> m_vAreaSpare;  // kept with the map, read by nothing in the player
+  CheckedVector<cWorldMapTerrain> m_vTerrain;
+  CheckedVector<std::int32_t> m_vTile;  // cell (x, y) at (y << m_nPitch_Shift) + x
+  CheckedVector<cWorldMapArea> m_vArea;
+  CheckedVector<cWorldMapArea> m_vAreaSpare;  // kept with the map, read by nothing in the player
 };
 
 // The editor's labels of m_nKind and m_nClearAction, each closed by "".

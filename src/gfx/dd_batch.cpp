@@ -25,7 +25,7 @@ void DrawRun(const DDBATCHITEM* items, std::size_t n) {
   DDPIXELBUF* d = dst->lpDT ? dst->lpDT->lpSurface : nullptr;
   DDPIXELBUF* s = src->lpDT ? src->lpDT->lpSurface : nullptr;
   if (d && s && nDDDeviceState == DDDEV_OK) {
-    if (items[0].nFlags == 0 && src->lpDT->bTransmit) {
+    if (items[0].nFlags == 0 && src->lpDT->bColorKey) {
       DWORD clear = DDTransparentClearValue(dst);
       for (std::size_t i = 0; i < n; ++i) RasterClear(d, items[i].x, items[i].y, items[i].nWidth, items[i].nHeight, clear);
     }

@@ -55,8 +55,8 @@ void D3DSoftBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* s
 DWORD DDTransparentClearValue(DDSURFACEDATA* dst) {
   // The back buffer takes its opaque key colour. At 16 bits the original handed the device's clear a
   // 16-bit value where a colour was expected; the 32-bit colour is what was meant.
-  if (dst->lpDT && dst->lpDT->bBackBuffer) return lpDTCon->dwTransmitBack;
-  return lpDTCon->dwTransmitTex;
+  if (dst->lpDT && dst->lpDT->bBackBuffer) return lpDTCon->dwColorKeyBack;
+  return lpDTCon->dwColorKeyTex;
 }
 
 void DDDrawQuadBlit(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int sw, int sh,
@@ -65,7 +65,7 @@ void DDDrawQuadBlit(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDAT
   DDPIXELBUF* d = dst->lpDT->lpSurface;
   DDPIXELBUF* s = src->lpDT ? src->lpDT->lpSurface : nullptr;
   if (s) {
-    if (flags == 0 && src->lpDT->bTransmit) RasterClear(d, x, y, w, h, DDTransparentClearValue(dst));
+    if (flags == 0 && src->lpDT->bColorKey) RasterClear(d, x, y, w, h, DDTransparentClearValue(dst));
     RASTERSTATE rs;
     rs.dwDiffuse = diffuse;
     rs.nColorOp = colorOp;
@@ -263,7 +263,7 @@ DWORD PalNumToRGB(DWORD palNum) {
       return 0;
     }
     if (nDDBpp == 8) return palNum;
-    if (palNum == 0) return lpDTCon->dwTransmitTex;
+    if (palNum == 0) return lpDTCon->dwColorKeyTex;
     const PALETTEENTRY& e = palMain[palNum];
     return 0xFF000000u | static_cast<DWORD>(e.peRed) << 16 | e.peGreen << 8 | e.peBlue;
   }
@@ -320,7 +320,7 @@ int DDFillRectColor(DDSURFACEDATA* sd, int x, int y, int width, int height, DWOR
     int x1 = x + width > sd->nWidth ? sd->nWidth : x + width;
     int y1 = y + height > sd->nHeight ? sd->nHeight : y + height;
     if (x1 <= x0 || y1 <= y0) return 1;
-    if (sd->lpDT->bTransmit && (nDDBpp == 16 || nDDBpp == 32) && color == DDTransparentClearValue(sd)) {
+    if (sd->lpDT->bColorKey && (nDDBpp == 16 || nDDBpp == 32) && color == DDTransparentClearValue(sd)) {
       if (DeviceUsable() && DDBeginScene() && DDSetRenderTarget(sd)) {
         RasterClear(sd->lpDT->lpSurface, x0, y0, x1 - x0, y1 - y0, color);
         DDSetRenderTarget(lpDTCon->lpTargetSD);

@@ -50,7 +50,7 @@ PIXELCTX MakeContext(Path p, const cLockedPixels& dst, const cLockedPixels& src,
   PIXELCTX c;
   c.src = src.lpBuf->fmt;
   c.dst = dst.lpBuf->fmt;
-  c.dwKey = dwTransmit;
+  c.dwKey = dwColorKey;
   c.bDst565 = dst.b565;
   const bool d3d = p == Path::D3D16 || p == Path::D3D32;
   if (d3d && blend && blend->nColorOp == px::TOP_ADD) {

@@ -171,11 +171,11 @@ int DDRestoreSurface() {
     DTDATA* dt = sd->lpDT;
     if (!dt || dt->nMemType == DTMEMORYTYPE_SYSTEM) continue;
     if (HasFile(sd)) {
-      if (DDCreateSurfaceFromFile(sd, sd->szFileName, dt->bTransmit, nDDBpp, sd->nMemType, dt->nMemType, 0,
+      if (DDCreateSurfaceFromFile(sd, sd->szFileName, dt->bColorKey, nDDBpp, sd->nMemType, dt->nMemType, 0,
                                   dt->lpPalIndex != nullptr, sd->nMirrorWidth, sd->nMirrorHeight, 1) != DDSR_OK)
         DebugLog("Err");
     } else {
-      if (!DDCreateSurface(sd, sd->nWidth, sd->nHeight, dt->bTransmit, sd->nMemType, dt->nMemType, 0, 1))
+      if (!DDCreateSurface(sd, sd->nWidth, sd->nHeight, dt->bColorKey, sd->nMemType, dt->nMemType, 0, 1))
         DebugLog("Err");
       sd->bLost = 1;
     }

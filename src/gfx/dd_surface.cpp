@@ -55,7 +55,7 @@ std::uint32_t TexelFor(std::uint32_t rgb, bool keyed, DWORD key) {
 void FillTextureFromPicture(DDSURFACEDATA* sd, const cBmpImage& img, const cBmpRows& rows, bool keyed) {
   DDPIXELBUF* buf = sd->lpDT->lpSurface;
   DWORD key = 0xFF000000u;
-  const RGBTRIPLE& t = nDDBpp == 16 ? lpDTCon->rgbTransmitFile : lpDTCon->rgbTransmit;
+  const RGBTRIPLE& t = nDDBpp == 16 ? lpDTCon->rgbColorKeyFile : lpDTCon->rgbColorKey;
   key |= static_cast<DWORD>(t.rgbtRed) << 16 | t.rgbtGreen << 8 | t.rgbtBlue;
   // The common layout stores the colour as it is (without alpha in the layout, without its byte).
   const bool plain = buf->nBpp == 32 && rows::CodecOf(32, pfSurface).bStd32;
@@ -116,7 +116,7 @@ DTDATA* NewTextureRecord(DDSURFACEDATA* sd, const char* name, const char* file, 
   CopyName(sd->szFileName, file);
   dt->nMemType = dtMemType;
   dt->lpSurface = nullptr;
-  dt->bTransmit = key == 1;
+  dt->bColorKey = key == 1;
   if (!alias) {
     dt->nID = lpDTCon->nNextSurfaceID++;
     dt->bHasVB = 1;
@@ -210,7 +210,7 @@ int DDCreateSurface(DDSURFACEDATA* sd, int width, int height, int key, int ddMem
     sd->nSurfHeight = th;
     sd->nMemType = ddMemType;
     AccountVideo(sd, +1);
-    if (dt->bRenderTarget) dt->lpSurface->FillFresh(px::Store(lpDTCon->dwTransmitBack, pfSurface));
+    if (dt->bRenderTarget) dt->lpSurface->FillFresh(px::Store(lpDTCon->dwColorKeyBack, pfSurface));
     if (!restore) SurfaceList.push_back(sd);
     return 1;
   }
@@ -223,7 +223,7 @@ int DDCreateSurface(DDSURFACEDATA* sd, int width, int height, int key, int ddMem
   DDDeletePixelBuf(dd->lpDDSurface);
   dd->lpDDSurface = NewPixelBuf(width, height, nDDBpp, pfSurface);
   dd->bColorKey = key == 1;
-  dd->dwColorKey = dwTransmit;
+  dd->dwColorKey = dwColorKey;
   sd->nWidth = sd->nSurfWidth = width;
   sd->nHeight = sd->nSurfHeight = height;
   sd->nMemType = mem;
@@ -330,13 +330,13 @@ int DDLoadSurfaces(DDSURFACEDATA* table, const int* indices, int count) {
     const DDSURFACEDEF& def = lpSurfaceDefTable[i];
     DDReleaseSurface(&table[i]);
     if (std::strcmp(def.szFileName, "E") != 0) {
-      int code = DDCreateSurfaceFromFile(&table[i], def.szFileName, def.bTransmit, nDDBpp, def.nMemType, def.nDTMemType,
+      int code = DDCreateSurfaceFromFile(&table[i], def.szFileName, def.bColorKey, nDDBpp, def.nMemType, def.nDTMemType,
                                          def.bAlias, def.bPalIndex, def.nMirrorWidth, def.nMirrorHeight, 0);
       if (!DDCheckSurfaceResult(code) && !def.bOptional) {
         ErrorBoxf(kTxtLoadFailed, def.szFileName);
         return 0;
       }
-    } else if (!DDCreateSurface(&table[i], def.nWidth, def.nHeight, def.bTransmit, def.nMemType, def.nDTMemType,
+    } else if (!DDCreateSurface(&table[i], def.nWidth, def.nHeight, def.bColorKey, def.nMemType, def.nDTMemType,
                                 def.bAlias, 0) &&
                !def.bOptional) {
       OutOfMemoryError();
@@ -350,7 +350,7 @@ namespace {
 
 DDSURFACEDEF EmptyDef(int width, int height, int key, int ddMemType, int dtMemType, int alias) {
   DDSURFACEDEF d{};
-  d.bTransmit = key;
+  d.bColorKey = key;
   d.nMemType = ddMemType;
   d.nDTMemType = dtMemType;
   d.bAlias = alias;
@@ -501,10 +501,10 @@ int CopyBitmap(DDSURFACEDATA* sd, const char* file, int bpp, int palIndex, int m
       } else if (bpp == 16) {
         std::uint32_t rgb = img.RGBAt(sx, sy);
         if (rgb == key24) {
-          v = dwTransmit;
+          v = dwColorKey;
         } else {
           v = px::Encode(rgb, pfSurface);
-          if (v == dwTransmit) {
+          if (v == dwColorKey) {
             // An opaque pixel must not turn into the colour key: move its blue field by one step.
             std::uint32_t blue = (v >> pfSurface.nShiftB) & pfSurface.nMaskB;
             std::uint32_t moved = blue == static_cast<std::uint32_t>(pfSurface.nMaskB) ? blue - 1 : blue + 1;
@@ -531,7 +531,7 @@ int CopyBitmap(DDSURFACEDATA* sd, const char* file, int bpp, int palIndex, int m
 
 int CreateMirror(DDSURFACEDATA* sd, DDSURFACEDATA* src, int mirrorWidth, int mirrorHeight) {
   if (!lpDTCon || mirrorHeight || mirrorWidth <= 0) return 1;
-  if (sd->lpDT && sd->lpDT->bRenderTarget) DDClearSurfaceColor(sd, lpDTCon->dwTransmitTex);
+  if (sd->lpDT && sd->lpDT->bRenderTarget) DDClearSurfaceColor(sd, lpDTCon->dwColorKeyTex);
   int cells = src->nWidth / mirrorWidth;
   for (int i = 0; i < cells; ++i)
     DDBltStretch(sd, i * mirrorWidth, 0, mirrorWidth, src->nHeight, src, i * mirrorWidth + mirrorWidth, 0, -mirrorWidth,
@@ -545,7 +545,7 @@ void DDBuildPalIndexMap(BYTE** map, DDSURFACEDATA* sd) {
   DDPIXELBUF* b = lock.m_lpBuf;
   // Zero-filled, so that a pixel whose colour is in no palette entry reads as entry 0.
   *map = new BYTE[static_cast<std::size_t>(b->nPitch) * sd->nHeight]();
-  bool keyedTexture = sd->lpDT && sd->lpDT->bTransmit;
+  bool keyedTexture = sd->lpDT && sd->lpDT->bColorKey;
   for (int y = 0; y < sd->nHeight && y < b->nHeight; ++y)
     for (int x = 0; x < sd->nWidth && x < b->nWidth; ++x) {
       std::uint32_t p = b->Get(x, y);
@@ -602,41 +602,41 @@ void cSurfaceLock::Unlock() {
   m_lpBuf = nullptr;
 }
 
-void DDSetTransmit(BYTE red, BYTE green, BYTE blue) {
+void DDSetColorKey(BYTE red, BYTE green, BYTE blue) {
   if (lpDTCon) {
-    lpDTCon->rgbTransmit = {blue, green, red};
+    lpDTCon->rgbColorKey = {blue, green, red};
     DebugLogf("SetTrans lpDTCon->rgbTransmit.rgbtRed = %d,lpDTCon->rgbTransmit.rgbtGreen = %d,lpDTCon->rgbTransmit.rgbtBlue = %d",
               red, green, blue);
-    lpDTCon->dwTransmitTex = 0;
-    lpDTCon->dwTransmitBack = 0xFF000000u | static_cast<DWORD>(red) << 16 | green << 8 | blue;
-    lpDTCon->wTransmit_16 = 0;
+    lpDTCon->dwColorKeyTex = 0;
+    lpDTCon->dwColorKeyBack = 0xFF000000u | static_cast<DWORD>(red) << 16 | green << 8 | blue;
+    lpDTCon->wColorKey_16 = 0;
     if (nDDBpp == 16) {
       const DDPIXELSHIFTS& f = pfSurface;
-      lpDTCon->wTransmitBack_16 = static_cast<WORD>((blue & f.nMaskB) << f.nShiftB | (green & f.nMaskG) << f.nShiftG |
+      lpDTCon->wColorKeyBack_16 = static_cast<WORD>((blue & f.nMaskB) << f.nShiftB | (green & f.nMaskG) << f.nShiftG |
                                                     (red & f.nMaskR) << f.nShiftR | (f.nMaskA & 1) << f.nShiftA);
     } else {
-      lpDTCon->wTransmitBack_16 = 0;
-      dwTransmit = lpDTCon->dwTransmitTex;
+      lpDTCon->wColorKeyBack_16 = 0;
+      dwColorKey = lpDTCon->dwColorKeyTex;
     }
     return;
   }
   if (!lpDDCon) return;
   if (nDDBpp == 16) {
     const DDPIXELSHIFTS& f = pfSurface;
-    dwTransmit = px::ToField(red, f.nMaskR) << f.nShiftR | px::ToField(green, f.nMaskG) << f.nShiftG |
+    dwColorKey = px::ToField(red, f.nMaskR) << f.nShiftR | px::ToField(green, f.nMaskG) << f.nShiftG |
                  px::ToField(blue, f.nMaskB) << f.nShiftB;
-    DebugLog(kTxt16NoSetTransmit);
-    DebugErrorBoxf("Tr %d RGB32(%d,%d,%d) -> RGB16(%d,%d,%d)", dwTransmit, red, green, blue,
-                   px::FromField((dwTransmit >> f.nShiftR) & f.nMaskR, f.nMaskR),
-                   px::FromField((dwTransmit >> f.nShiftG) & f.nMaskG, f.nMaskG),
-                   px::FromField((dwTransmit >> f.nShiftB) & f.nMaskB, f.nMaskB));
+    DebugLog(kTxt16NoSetColorKey);
+    DebugErrorBoxf("Tr %d RGB32(%d,%d,%d) -> RGB16(%d,%d,%d)", dwColorKey, red, green, blue,
+                   px::FromField((dwColorKey >> f.nShiftR) & f.nMaskR, f.nMaskR),
+                   px::FromField((dwColorKey >> f.nShiftG) & f.nMaskG, f.nMaskG),
+                   px::FromField((dwColorKey >> f.nShiftB) & f.nMaskB, f.nMaskB));
   } else if (nDDBpp == 32) {
-    dwTransmit = static_cast<DWORD>(red) << 16 | green << 8 | blue;
-    lpDDCon->rgbTransmit = {blue, green, red};
+    dwColorKey = static_cast<DWORD>(red) << 16 | green << 8 | blue;
+    lpDDCon->rgbColorKey = {blue, green, red};
   }
 }
 
-int DDSetTransmitFromFile(const char* file) {
+int DDSetColorKeyFromFile(const char* file) {
   DDSURFACEDATA temp;
   if (DDCreateSurfaceFromFile(&temp, file, 0, nDDBpp, 1, DTMEMORYTYPE_SYSTEM, 0, 0, 0, 0, 0) != DDSR_OK) {
     DebugLogf(kTxtMakeFailed, file);
@@ -655,18 +655,18 @@ int DDSetTransmitFromFile(const char* file) {
       cBmpImage img;
       if (LoadBmpFile(file, img) == BmpError::None && img.nBitCount == 8) {
         std::uint32_t c = img.vColors[0];
-        lpDTCon->rgbTransmitFile = {static_cast<BYTE>(c), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c >> 16)};
+        lpDTCon->rgbColorKeyFile = {static_cast<BYTE>(c), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c >> 16)};
       }
       const DDPIXELSHIFTS& f = pfSurface;
-      DDSetTransmit(static_cast<BYTE>((first >> f.nShiftR) & f.nMaskR), static_cast<BYTE>((first >> f.nShiftG) & f.nMaskG),
+      DDSetColorKey(static_cast<BYTE>((first >> f.nShiftR) & f.nMaskR), static_cast<BYTE>((first >> f.nShiftG) & f.nMaskG),
                     static_cast<BYTE>((first >> f.nShiftB) & f.nMaskB));
-      DebugLogf("SetTrans(filename) lpDTCon->wTransmit_16 = (%x)", lpDTCon->wTransmit_16);
+      DebugLogf("SetTrans(filename) lpDTCon->wTransmit_16 = (%x)", lpDTCon->wColorKey_16);
     } else {
-      DDSetTransmit(static_cast<BYTE>(first >> 16), static_cast<BYTE>(first >> 8), static_cast<BYTE>(first));
+      DDSetColorKey(static_cast<BYTE>(first >> 16), static_cast<BYTE>(first >> 8), static_cast<BYTE>(first));
     }
   } else {
-    dwTransmit = first;
-    if (nDDBpp == 32) lpDDCon->rgbTransmit = {static_cast<BYTE>(first), static_cast<BYTE>(first >> 8), static_cast<BYTE>(first >> 16)};
+    dwColorKey = first;
+    if (nDDBpp == 32) lpDDCon->rgbColorKey = {static_cast<BYTE>(first), static_cast<BYTE>(first >> 8), static_cast<BYTE>(first >> 16)};
   }
   lock.Unlock();
   DDReleaseSurface(&temp);

@@ -60,6 +60,6 @@ class cSurfaceLock {
   DDPIXELBUF* m_lpBuf = nullptr;
 };
 
-void DDSetTransmit(BYTE red, BYTE green, BYTE blue);
-int DDSetTransmitFromFile(const char* file);
+void DDSetColorKey(BYTE red, BYTE green, BYTE blue);
+int DDSetColorKeyFromFile(const char* file);
 int DDLoadPaletteFromFile(PALETTEENTRY* palette, const char* file, int windowMode = 0);

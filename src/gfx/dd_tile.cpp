@@ -35,7 +35,7 @@ bool PrepareScratch(DDSURFACEDATA* scratch, DDSURFACEDATA* src, int width, int h
   };
   if (!matches()) {
     DDReleaseSurface(scratch);
-    const int key = d3d ? src->lpDT->bTransmit : src->lpDDS->bColorKey;
+    const int key = d3d ? src->lpDT->bColorKey : src->lpDDS->bColorKey;
     const int dtMemType = d3d ? src->lpDT->nMemType : DTMEMORYTYPE_VIDEO_RT;
     if (!DDCreateSurface(scratch, width, height, key ? 1 : 0, src->nMemType, dtMemType, 0, 0) || !matches()) {
       DDReleaseSurface(scratch);
@@ -43,7 +43,7 @@ bool PrepareScratch(DDSURFACEDATA* scratch, DDSURFACEDATA* src, int width, int h
     }
   }
   // The key as the picture has it, whatever the current colour key is now.
-  if (d3d) scratch->lpDT->bTransmit = src->lpDT->bTransmit;
+  if (d3d) scratch->lpDT->bColorKey = src->lpDT->bColorKey;
   else *scratch->lpDDS = DDDATA{scratch->lpDDS->lpDDSurface, scratch->lpDDS->lpPalIndex, src->lpDDS->bColorKey,
                                 src->lpDDS->dwColorKey};
   return true;

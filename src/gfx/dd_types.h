@@ -74,7 +74,7 @@ struct DTDATA {
   DDPIXELBUF* lpSurface = nullptr;  // the texture's level 0 (or the device back buffer)
   int bHasVB = 0;                   // its quad vertex buffer exists
   int nMemType = 0;                 // DTMEMORYTYPE
-  int bTransmit = 0;
+  int bColorKey = 0;                // the picture's pixels of the colour key are transparent
   int bRenderTarget = 0;
   int bBackBuffer = 0;  // the device back buffer, not a texture
   BYTE* lpPalIndex = nullptr;
@@ -103,7 +103,7 @@ struct DDSURFACEDATA {
 
 struct DDSURFACEDEF {
   char szFileName[260];
-  int bTransmit;
+  int bColorKey;
   int nMemType;
   int nDTMemType;
   int bAlias;
@@ -133,12 +133,12 @@ struct DTCONTEXT {
   int bVirtualBackBuffer = 0;
   DDSURFACEDATA* lpTargetSD = nullptr;
   int bCopyingVirtual = 0;
-  RGBTRIPLE rgbTransmit{};
-  RGBTRIPLE rgbTransmitFile{};
-  DWORD dwTransmitTex = 0;
-  DWORD dwTransmitBack = 0;
-  WORD wTransmit_16 = 0;
-  WORD wTransmitBack_16 = 0;
+  RGBTRIPLE rgbColorKey{};
+  RGBTRIPLE rgbColorKeyFile{};
+  DWORD dwColorKeyTex = 0;
+  DWORD dwColorKeyBack = 0;
+  WORD wColorKey_16 = 0;
+  WORD wColorKeyBack_16 = 0;
   int bInScene = 0;
   DWORD dwDiffuse = 0xFFFFFFFF;
   int nColorOp = 4;
@@ -151,7 +151,7 @@ struct DTCONTEXT {
 
 // The DirectDraw-style back end's record.
 struct DDCONTEXT {
-  RGBTRIPLE rgbTransmit{};
+  RGBTRIPLE rgbColorKey{};
   RGBTRIPLE rgbKey24{};
   int nNextFontID = 0;
 };

@@ -48,7 +48,7 @@ int nDDDeviceState = DDDEV_OK;
 long long nDDVideoMemoryUsed = 0;
 
 std::list<DDSURFACEDATA*> SurfaceList;
-DWORD dwTransmit = 0;
+DWORD dwColorKey = 0;
 PALETTEENTRY palMain[256] = {};
 PALETTEENTRY palWork[256] = {};
 BYTE BlendTable[65536] = {};
@@ -93,7 +93,7 @@ void ResetGfxState() {
   // SurfaceList and FontList are kept by the surfaces and fonts themselves (each joins on creation
   // and leaves on release): they are empty once nothing is made, and are left to them.
   ResetSurfaceTables();
-  dwTransmit = 0;
+  dwColorKey = 0;
   std::memset(palMain, 0, sizeof palMain);
   std::memset(palWork, 0, sizeof palWork);
   std::memset(BlendTable, 0, sizeof BlendTable);

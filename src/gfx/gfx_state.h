@@ -47,7 +47,7 @@ extern DDSURFACEDATA SurfaceTable[kSurfaceTableCount];
 extern DDSURFACEDEF SurfaceDefTable[kSurfaceTableCount];
 // Every Direct3D surface with a texture of its own (device-loss recovery walks it).
 extern std::list<DDSURFACEDATA*> SurfaceList;
-extern DWORD dwTransmit;
+extern DWORD dwColorKey;
 extern PALETTEENTRY palMain[256];
 extern PALETTEENTRY palWork[256];
 extern BYTE BlendTable[65536];

@@ -26,7 +26,7 @@ inline constexpr const char* kTxtNoNoRT =
     "DTMEMORYTYPE_VIDEO_RTでテクスチャを作成します。"_sjis;
 inline constexpr const char* kTxtTextureFailed = "テクスチャの作成に失敗。(%s)"_sjis;
 inline constexpr const char* kTxtLoadFailed = "%s の読み込みに失敗！"_sjis;
-inline constexpr const char* kTxt16NoSetTransmit = "※16bit色で　DDSetTransmit(BYTE cbRed,BYTE cbGreen,BYTE cbBlue)　は未対応！"_sjis;
+inline constexpr const char* kTxt16NoSetColorKey = "※16bit色で　DDSetTransmit(BYTE cbRed,BYTE cbGreen,BYTE cbBlue)　は未対応！"_sjis;
 inline constexpr const char* kTxtMakeFailed = "%s 作成失敗！"_sjis;
 inline constexpr const char* kTxtLockFailed = "Lock 失敗！"_sjis;
 inline constexpr const char* kTxtNotResettable = "復旧失敗…リセット可能な状態ではありません…"_sjis;

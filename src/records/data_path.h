@@ -59,6 +59,8 @@ enum DATAPATHID : int {
 extern const std::array<std::string, DP_COUNT> DataPath;
 // File extensions without the dot: 0 "cplt4", 1 "stg4", 2 "plt4", 3 "rpl4", 4 "rkg".
 extern const std::array<std::string, 5> DataExt;
+// The entries of DataExt the program asks for by name.
+inline constexpr int kStageExt = 1, kReplayExt = 3, kRankingExt = 4;
 // The folders made at every start, in order; ends with a null pointer.
 extern const char* const DataFolders[23];
 

@@ -50,7 +50,7 @@ class cMenuCursor {
 
   CURSORPOS* m_lpPos = nullptr;   // the top level
   CURSORPOS* m_lpPrev = nullptr;  // the level below it; null while there is one level
-  V<CURSORPOS> m_vPos;            // bottom first
+  CheckedVector<CURSORPOS> m_vPos;            // bottom first
 
  private:
   // Points both pointers at the top two levels after the vector changed size.

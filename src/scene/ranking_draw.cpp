@@ -88,7 +88,7 @@ void DrawStageResult(const cGameRecords& records, DDSURFACEDATA* target, int x, 
   if (!font) return;
   const int values[kRankingKinds] = {records.recSave.m_nResult1, records.recSave.m_nResult2, records.recSave.m_nResult3, records.recSave.m_nResult4,
                                      records.recSave.m_nResult5};
-  const V<std::int32_t>& stageShows = records.recStage.m_vResultSwitch;
+  const CheckedVector<std::int32_t>& stageShows = records.recStage.m_vResultSwitch;
   bool shown[kRankingKinds] = {};
   int count = 0, labelWidth = 1, valueWidth = 1;
   for (int k = 0; k < kRankingKinds; ++k) {

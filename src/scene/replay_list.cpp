@@ -22,7 +22,6 @@ std::vector<REPLAYENTRY> vecReplayFile;
 
 namespace {
 
-constexpr int kReplayExt = 3;
 constexpr int kClearedOnly = 1;
 // Replays saved after a clear carry this at the end of their name.
 constexpr std::string_view kClearMark = "_CLEAR_";

@@ -41,7 +41,7 @@ class cScene {
   int LastState() const { return static_cast<int>(m_vStateHandler.size()) - 1; }
 
  private:
-  V<std::function<void()>> m_vStateHandler;
+  CheckedVector<std::function<void()>> m_vStateHandler;
 };
 
 // Turns what a scene threw (a text, a standard exception, anything) into the fatal stop of the frame.

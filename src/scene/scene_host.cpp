@@ -7,7 +7,7 @@
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
-V<cInputState>& cSceneHost::Input() { return vecKeyState; }
+CheckedVector<cInputState>& cSceneHost::Input() { return vecKeyState; }
 
 RUNSETTINGS cSceneHost::Settings() const {
   RUNSETTINGS s;

@@ -29,7 +29,7 @@ class ISceneHost {
 
   // The input states the scene manager polled for this frame; the first is the keyboard's, and the
   // first player's.
-  virtual V<cInputState>& Input() = 0;
+  virtual CheckedVector<cInputState>& Input() = 0;
   virtual RUNSETTINGS Settings() const = 0;
 
   // The slot of the scene before this one; the slot to go to next; going there now from slot `from`.
@@ -64,7 +64,7 @@ class ISceneHost {
 // main window's requests.
 class cSceneHost final : public ISceneHost {
  public:
-  V<cInputState>& Input() override;
+  CheckedVector<cInputState>& Input() override;
   RUNSETTINGS Settings() const override;
   int PrevScene() const override;
   void SetNextScene(int slot) override;

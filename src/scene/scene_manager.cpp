@@ -74,7 +74,7 @@ void cSceneManager::PlaySceneBgm(int number, std::uint8_t flag, int slot, int fo
   plat::SendMessage(hWndMain.load(), WM_PLAYBGM, static_cast<WPARAM>(slot), force ? 1 : 0);
 }
 
-void cSceneManager::UpdateInput(V<cInputState>& states) {
+void cSceneManager::UpdateInput(CheckedVector<cInputState>& states) {
   // This frame's reading of the keys: a key tapped since the last frame still counts in it.
   plat::NextKeyFrame();
   // The option's default is on.

@@ -34,7 +34,7 @@ struct SCENESERVICES {
   // the run.
   void (*pfnNestedFrame)() = nullptr;
   // Only in scripted runs: the script replaces the polled words.
-  void (*pfnAfterPoll)(V<cInputState>& states) = nullptr;
+  void (*pfnAfterPoll)(CheckedVector<cInputState>& states) = nullptr;
 };
 extern SCENESERVICES SceneServices;
 
@@ -46,7 +46,7 @@ class cSceneManager {
   int Frame();
   void PlaySceneBgm(int number, std::uint8_t flag, int slot, int force);
   void DeleteAllScenes();
-  void UpdateInput(V<cInputState>& states);
+  void UpdateInput(CheckedVector<cInputState>& states);
   int RestoreSurfaces();
   // The frame's present (SceneServices.pfnPresent), or the one given, with the device-loss request
   // when it fails.

@@ -178,22 +178,22 @@ bool StartGraphics() {
     if (MainWnd.nScreenBpp == 8) DDSetPaletteEntries(0, 256, palWork);
     const BYTE r = ShellRecords().recSystem.m_cTransRed, g = ShellRecords().recSystem.m_cTransGreen, b = ShellRecords().recSystem.m_cTransBlue;
     if (ShellRecords().recSystem.m_bFullColour && MainWnd.nScreenBpp != 16) {
-      DDSetTransmit(r, g, b);
+      DDSetColorKey(r, g, b);
     } else {
-      if (!DDSetTransmitFromFile(paletteFile)) {
+      if (!DDSetColorKeyFromFile(paletteFile)) {
         DebugLogf("%s", "DDSetTransmit失敗"_sjis);
         ReportErrorf("DDSetTransmit失敗 %s"_sjis, paletteFile);
         return false;
       }
       // Full-colour games at 16 bits key their 8-bit pictures with the game's own colour.
-      if (ShellRecords().recSystem.m_bFullColour && lpDTCon) lpDTCon->rgbTransmitFile = RGBTRIPLE{b, g, r};
+      if (ShellRecords().recSystem.m_bFullColour && lpDTCon) lpDTCon->rgbColorKeyFile = RGBTRIPLE{b, g, r};
     }
   }
   MainWnd.bTimerPacing = !SystemIni.nDirect3D && (MainWnd.bWindowed || !v || DDDeviceCaps.nDisplayRefresh < SceneMgr.nTargetFps);
   EndStep("palette");
 
   const DDSURFACEDEF& load = SurfaceDefTable[SF_LOADING];
-  DDCheckSurfaceResult(DDCreateSurfaceFromFile(&SurfaceTable[SF_LOADING], load.szFileName, load.bTransmit, 0,
+  DDCheckSurfaceResult(DDCreateSurfaceFromFile(&SurfaceTable[SF_LOADING], load.szFileName, load.bColorKey, 0,
                                                load.nMemType, load.nDTMemType, load.bAlias, load.bPalIndex,
                                                load.nMirrorWidth, load.nMirrorHeight, 0));
   DrawLoadingScreen();
@@ -243,7 +243,7 @@ bool DirectStart() {
   std::string path = SystemIni.strFreeStage;
   if (path.empty()) return true;
   std::string newest;
-  if (FindLastNumberedFile(newest, path, DataExt[1].c_str())) path = newest;
+  if (FindLastNumberedFile(newest, path, DataExt[kStageExt].c_str())) path = newest;
   if (!FileExists(path)) {
     ReportDebugf(kStageMissingText, path.c_str());
     // The title takes its place, as for a FreeStage that is gone; but test play asked for this stage.

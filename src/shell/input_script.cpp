@@ -65,7 +65,7 @@ void InputScriptDialogTookKeys() {
   }
 }
 
-void ApplyInputScript(V<cInputState>& states) {
+void ApplyInputScript(CheckedVector<cInputState>& states) {
   const SCRIPTFRAME none;
   const SCRIPTFRAME& f = gRun < gScript.size() ? gScript[gRun] : none;
   if (gRun < gScript.size() && ++gFrameInRun >= f.nFrames) {

@@ -37,7 +37,7 @@ bool ParseInputScript(const std::string& text, std::vector<SCRIPTFRAME>& runs, s
 void UseInputScript(std::vector<SCRIPTFRAME> runs);
 // After every poll: the frame's words into element 0, the special keys into the key table, and a
 // newly held Esc to the main window as a key press.
-void ApplyInputScript(V<cInputState>& states);
+void ApplyInputScript(CheckedVector<cInputState>& states);
 // A modal dialog has run: the special keys held when it opened count as let go, as a player lets go
 // of a key while answering a dialog, until the script lets go of them too (a held key is one press,
 // so F1 held for three frames saves one replay).

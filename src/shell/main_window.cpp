@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/checked.h"
+#include "app/draw_consts.h"
 #include "app/message_box.h"
 #include "app/report.h"
 #include "app/sjis_literal.h"
@@ -38,9 +39,6 @@
 #include "app/system_ini.h"
 
 namespace {
-
-constexpr int kScreenW = 640;
-constexpr int kScreenH = 480;
 
 // The modal-dialog bracket: the drawing device in dialog mode and every worker held while it runs.
 template <class F>

@@ -22,7 +22,7 @@ class cNameEntryDialog : public cDialog {
 
  private:
   int m_bEnglish;
-  V<cEditControl> m_vEdit;
+  CheckedVector<cEditControl> m_vEdit;
 };
 
 // The string a name request edits: the option screen's ranking name, else the play scene's

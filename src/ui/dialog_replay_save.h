@@ -34,6 +34,6 @@ class cReplaySaveDialog : public cDialog {
   std::string m_strNotCleared, m_strNotClearedShown;
   int m_nWhich;
   int m_bEnglish;
-  V<cStaticControl> m_vLabel;
-  V<cButtonControl> m_vButton;
+  CheckedVector<cStaticControl> m_vLabel;
+  CheckedVector<cButtonControl> m_vButton;
 };

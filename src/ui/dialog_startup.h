@@ -27,9 +27,9 @@ class cStartupDialog : public cDialog {
   std::string m_strTitle;
   int m_bEnglish;
   std::string m_strPath;
-  V<cCheckBox> m_vCheckBox;
-  V<cRadioButton> m_vRadio;
-  V<cStaticControl> m_vLabel;
+  CheckedVector<cCheckBox> m_vCheckBox;
+  CheckedVector<cRadioButton> m_vRadio;
+  CheckedVector<cStaticControl> m_vLabel;
 };
 
 // The start-up step for a Direct3D setting of 2 or more: reads the boot record, asks unless told not

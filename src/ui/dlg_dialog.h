@@ -264,7 +264,7 @@ class cDialog : public cWindow, public IDialogModel {
   DLGDEF m_Def;
   std::vector<DLGITEM> m_vItem;
   std::string m_strCaption;
-  V<cControl*> m_vControl;
+  CheckedVector<cControl*> m_vControl;
   bool m_bOpen = false;
   bool m_bEnded = false;
   bool m_bUpdating = false;

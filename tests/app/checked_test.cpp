@@ -49,7 +49,7 @@ TEST_F(CheckedTest, BadVectorIndexReportsThenClosesInOrderAndGivesElementZero) {
     ASSERT_EQ(ReportOpen(ReportPath().c_str()), 1);
     WatchSideEffects();
     m_vReceived.clear();
-    V<int> v{10, 20, 30};
+    CheckedVector<int> v{10, 20, 30};
 
     v.At(c.index) = 99;
 
@@ -65,7 +65,7 @@ TEST_F(CheckedTest, BadVectorIndexReportsThenClosesInOrderAndGivesElementZero) {
 }
 
 TEST_F(CheckedTest, EmptyVectorThrowsAfterTheCloseIsUnderWay) {
-  V<double> v;
+  CheckedVector<double> v;
   EXPECT_THROW(
       {
         try {
@@ -87,8 +87,8 @@ TEST_F(CheckedTest, BadListIndexGivesOneFallbackElementPerType) {
     int nValue;
     std::string strName;
   };
-  L<ITEM> a{{1, "a"}, {2, "b"}};
-  L<ITEM> b;
+  CheckedList<ITEM> a{{1, "a"}, {2, "b"}};
+  CheckedList<ITEM> b;
   EXPECT_EQ(a.At(1).nValue, 2);
 
   ITEM& first = a.At(5);
@@ -103,8 +103,8 @@ TEST_F(CheckedTest, BadListIndexGivesOneFallbackElementPerType) {
 }
 
 TEST_F(CheckedTest, FillSetsEveryElementAndLeavesAnEmptyVectorAlone) {
-  V<char> full(4, 'a');
-  V<int> empty;
+  CheckedVector<char> full(4, 'a');
+  CheckedVector<int> empty;
   full.Fill('z');
   empty.Fill(5);
 

@@ -36,7 +36,7 @@ class InputTest : public ::testing::Test {
   void BindJoystick(const plat::JoystickPos& pos, bool hat) {
     plat::SetJoystick(0, pos, hat);
     ResetJoystickDetection();
-    V<cInputState> states(1);
+    CheckedVector<cInputState> states(1);
     states[0].SetDefaultJoyButtons();
     DetectJoysticks(60, states);
     s = states[0];
@@ -248,7 +248,7 @@ TEST_F(KeyConfigTest, EnabledBindingsMapJoystickLeftAndKeys) {
   ASSERT_TRUE(LoadKeyConfig(Write(bytes).c_str(), KeyConfig));
   plat::JoystickPos left;
   left.x = 0;
-  V<cInputState> states(1);
+  CheckedVector<cInputState> states(1);
   states[0].SetDefaultJoyButtons();
   plat::SetJoystick(0, left, false);
   DetectJoysticks(60, states);
@@ -276,7 +276,7 @@ TEST_F(KeyConfigTest, DirectionBindingsAreReadWhateverTheBindingCount) {
       bytes[96] = static_cast<std::uint8_t>(count);
       bytes[104] = 1;
       ASSERT_TRUE(LoadKeyConfig(Write(bytes).c_str(), KeyConfig));
-      V<cInputState> states(1);
+      CheckedVector<cInputState> states(1);
       Hold({k.vk, 'Z'});
       EXPECT_EQ(PollKeyConfig(states), 1);
       EXPECT_EQ(states[0].m_wDir, k.dir);
@@ -300,7 +300,7 @@ TEST_F(KeyConfigTest, BindingsToADeviceWithoutAnInputStateStopTheProgram) {
     const std::string report = (dir / ("Report_" + std::to_string(device) + ".txt")).string();
     ASSERT_EQ(ReportOpen(report.c_str()), 1);
     bQuit = 0;
-    V<cInputState> states(1);
+    CheckedVector<cInputState> states(1);
     states[0].SetDefaultJoyButtons();
     Hold({'X'});
     EXPECT_EQ(PollKeyConfig(states), 1);
@@ -314,7 +314,7 @@ TEST_F(KeyConfigTest, BindingsToADeviceWithoutAnInputStateStopTheProgram) {
 }
 
 TEST_F(InputTest, DetectionReprobesOnlyAfterFourQuietSeconds) {
-  V<cInputState> states(1);
+  CheckedVector<cInputState> states(1);
   states[0].SetDefaultJoyButtons();
   DetectJoysticks(60, states);  // first frame probes: nothing there
   plat::SetJoystick(0, plat::JoystickPos{}, false);

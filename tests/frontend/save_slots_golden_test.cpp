@@ -9,7 +9,7 @@ namespace {
 
 TEST_F(MessageGoldenTest, SaveSlotList) {
   KX_REQUIRE_PINNED_FONTS();
-  V<cSlotInfo> slots(kSaveSlotCount);
+  CheckedVector<cSlotInfo> slots(kSaveSlotCount);
   slots[1].m_bExists = 1;
   slots[1].m_SaveTime = SYSTEMTIME{2024, 1, 5, 5, 9, 30, 7, 0};
   slots[3].m_bExists = 1;

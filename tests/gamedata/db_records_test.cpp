@@ -13,7 +13,8 @@ class DbRecordTest : public DbFolderTest {
  protected:
   // Loads bytes through the list's file loader, starting from the database's default list.
   template <class T>
-  V<T> Load(int (*loader)(V<T>&, const std::string&), V<T> list, const RawBytes& bytes, int expectOk = 1) {
+  CheckedVector<T> Load(int (*loader)(CheckedVector<T>&, const std::string&), CheckedVector<T> list,
+                        const RawBytes& bytes, int expectOk = 1) {
     std::string path = m_Dir / "list.dat";
     bytes.WriteTo(path);
     EXPECT_EQ(loader(list, path), expectOk);

@@ -36,10 +36,10 @@ TEST(ReplayDataTest, RunLengthRecordingAndPlayback) {
   cReplayData r;
   const Words frames = {{5, 0}, {5, 0}, {7, 0}};
   for (auto f : frames) r.RecordFrame(f.data());
-  EXPECT_EQ(r.m_vecKeyWord1, (V<std::uint16_t>{5, 7}));
-  EXPECT_EQ(r.m_vecKeyRun1, (V<std::int32_t>{2, 1}));
-  EXPECT_EQ(r.m_vecKeyWord2, (V<std::uint16_t>{0}));
-  EXPECT_EQ(r.m_vecKeyRun2, (V<std::int32_t>{3}));
+  EXPECT_EQ(r.m_vecKeyWord1, (CheckedVector<std::uint16_t>{5, 7}));
+  EXPECT_EQ(r.m_vecKeyRun1, (CheckedVector<std::int32_t>{2, 1}));
+  EXPECT_EQ(r.m_vecKeyWord2, (CheckedVector<std::uint16_t>{0}));
+  EXPECT_EQ(r.m_vecKeyRun2, (CheckedVector<std::int32_t>{3}));
   EXPECT_EQ(Play(r), frames);
   std::array<std::uint16_t, 2> w{9, 9};
   EXPECT_EQ(r.PlayFrame(w.data()), 1);  // the fourth call: over, nothing written
@@ -89,7 +89,7 @@ TEST(ReplayDataTest, OldRecordsAndDamagedStreams) {
   auto withChoices = RawBytes().I32(974).I32(2).I32(1).I32(1).I32(0).I32(1).I16(3).I32(1).I16(0).I32(2).I32(8).I32(9)
                          .I32(1).I32(4).I32(1).I32(4);
   ASSERT_EQ(r.LoadFromBytes(withChoices), 1);
-  EXPECT_EQ(r.m_vecChoice, (V<std::int32_t>{8, 9}));
+  EXPECT_EQ(r.m_vecChoice, (CheckedVector<std::int32_t>{8, 9}));
 
   // A word without its run is damage, not a crash at playback.
   auto mismatched = RawBytes().I32(996).I32(2).I32(1).I32(0).I32(0).I32(2).I16(3).I16(4).I32(1).I16(0).I32(0)

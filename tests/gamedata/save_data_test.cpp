@@ -40,7 +40,7 @@ TEST_F(SaveDataTest, NewGameSavedListedAndLoadedByteForByte) {
   ASSERT_TRUE(std::filesystem::exists(SlotPath(folder, 5)));
   EXPECT_EQ(GameRecords().vecSaveSlot[4].m_bExists, 1);
 
-  V<cSlotInfo> slots(kSaveSlotCount);
+  CheckedVector<cSlotInfo> slots(kSaveSlotCount);
   ScanSaveSlots(slots);
   for (int i = 0; i < kSaveSlotCount; ++i) EXPECT_EQ(slots[i].m_bExists, i == 4 ? 1 : 0) << i;
   EXPECT_EQ(FormatSlotDate(slots[4]), "2024/01/05 09:30\n");
@@ -91,7 +91,7 @@ TEST_F(SaveDataTest, FailedSaveIsNotListedAndUnreadableSlotIsReported) {
   ReportOpen((folder.Path() / "report.txt").string().c_str());
   std::vector<std::string> lines;
   SetReportHook([&](const std::string& line) { lines.push_back(line); });
-  V<cSlotInfo> slots(kSaveSlotCount);
+  CheckedVector<cSlotInfo> slots(kSaveSlotCount);
   ScanSaveSlots(slots);
   SetReportHook({});
   EXPECT_EQ(slots[1].m_bExists, 0);
@@ -133,7 +133,7 @@ TEST_F(SaveDataTest, ANonFiniteDoubleInACarriedCharacterIsDamage) {
     RawBytes::WriteFile(SlotPath(folder, 1), damaged);
     std::vector<std::string> lines;
     SetReportHook([&](const std::string& line) { lines.push_back(line); });
-    V<cSlotInfo> slots(kSaveSlotCount);
+    CheckedVector<cSlotInfo> slots(kSaveSlotCount);
     ScanSaveSlots(slots);
     SetReportHook({});
     EXPECT_EQ(slots[0].m_bExists, 0);
@@ -181,10 +181,10 @@ TEST_F(SaveDataTest, OldFilesLoadWithTheirFixups) {
   blocks.stageClear = {0, 1};
   cSaveData old;
   ASSERT_EQ(old.LoadFromBytes(saveraw::SaveFile(500, blocks)), 1);
-  EXPECT_EQ(old.m_vCarryOverFlag, V<std::int32_t>(25, 1));
-  EXPECT_EQ(old.m_vCommonVar, V<std::int32_t>(1000, 4));
-  EXPECT_EQ(old.m_vVarSnapshot, V<std::int32_t>(1000, 0));
-  EXPECT_EQ(old.m_vStageClear, (V<std::int32_t>{1, 1}));
+  EXPECT_EQ(old.m_vCarryOverFlag, CheckedVector<std::int32_t>(25, 1));
+  EXPECT_EQ(old.m_vCommonVar, CheckedVector<std::int32_t>(1000, 4));
+  EXPECT_EQ(old.m_vVarSnapshot, CheckedVector<std::int32_t>(1000, 0));
+  EXPECT_EQ(old.m_vStageClear, (CheckedVector<std::int32_t>{1, 1}));
   EXPECT_EQ(old.m_strStageKey, "");
   EXPECT_EQ(old.m_strPlayerName, "s3");
 
@@ -192,12 +192,12 @@ TEST_F(SaveDataTest, OldFilesLoadWithTheirFixups) {
   blocks.snapshot = {1};
   cSaveData current;
   ASSERT_EQ(current.LoadFromBytes(saveraw::SaveFile(996, blocks)), 1);
-  EXPECT_EQ(current.m_vCommonVar, (V<std::int32_t>{7, 8}));
-  EXPECT_EQ(current.m_vStageClear, (V<std::int32_t>{0, 1}));
+  EXPECT_EQ(current.m_vCommonVar, (CheckedVector<std::int32_t>{7, 8}));
+  EXPECT_EQ(current.m_vStageClear, (CheckedVector<std::int32_t>{0, 1}));
   // A count of 0 keeps the new game's vector.
   blocks.commonVar.clear();
   ASSERT_EQ(current.LoadFromBytes(saveraw::SaveFile(996, blocks)), 1);
-  EXPECT_EQ(current.m_vCommonVar, V<std::int32_t>(1001, 0));
+  EXPECT_EQ(current.m_vCommonVar, CheckedVector<std::int32_t>(1001, 0));
 
   // Stage scores before 759 take their stage name as key and no variation.
   blocks.scores = 2;

@@ -102,7 +102,7 @@ TEST_F(StageFileTest, Version150FileGetsEveryFixUp) {
   EXPECT_EQ(s.m_nPlayerOpt1, 0);
   EXPECT_EQ(s.m_nCharaOpt3, 0);
   EXPECT_EQ(s.m_bBgmLoop, 1);
-  EXPECT_EQ(s.m_vResultSwitch, (V<std::int32_t>{1, 1, 1, 0, 0}));
+  EXPECT_EQ(s.m_vResultSwitch, (CheckedVector<std::int32_t>{1, 1, 1, 0, 0}));
   EXPECT_EQ(s.m_bShowStatus, 1);
   EXPECT_EQ(s.m_nPlayerWalkH, 24);
   EXPECT_EQ(s.m_nCharaWalkH, 30);

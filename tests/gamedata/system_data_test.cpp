@@ -64,9 +64,9 @@ TEST_F(SystemDataTest, CurrentFileLoadsAsWrittenAndSavesTheSameBytes) {
   EXPECT_EQ(rec.m_bRule880, 101);  // numbered after the retired member too
   EXPECT_EQ(rec.m_strOptionHelp, "line 1\nline 2");
   EXPECT_EQ(rec.m_vHudItem[0].m_nLowMark, 20);
-  EXPECT_EQ(rec.m_vRanking[0].m_vFlag, V<std::uint8_t>({1, 0, 1}));
+  EXPECT_EQ(rec.m_vRanking[0].m_vFlag, CheckedVector<std::uint8_t>({1, 0, 1}));
   // A flag list stored with no flags keeps those of the new entry.
-  EXPECT_EQ(rec.m_vRanking[1].m_vFlag, V<std::uint8_t>(5, 0));
+  EXPECT_EQ(rec.m_vRanking[1].m_vFlag, CheckedVector<std::uint8_t>(5, 0));
   EXPECT_EQ(rec.m_vSysText[2], "abcde");
   EXPECT_TRUE(rec.m_vOptionCmd.empty());
   EXPECT_EQ(rec.m_vSetting[1].m_strValue, "a.stg4");
@@ -90,21 +90,21 @@ TEST_F(SystemDataTest, Defaults) {
   EXPECT_EQ(rec.m_nFullDepth3, 2);
   EXPECT_EQ(rec.m_bDirectRestoreVars, 0);
   EXPECT_EQ(rec.m_vCarryOver,
-            V<std::uint8_t>({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1, 1, 0, 1, 1, 1, 0, 0, 0}));
+            CheckedVector<std::uint8_t>({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1, 1, 0, 1, 1, 1, 0, 0, 0}));
   EXPECT_EQ(rec.m_vResetMark[11] + rec.m_vResetMark[12], 2);
   EXPECT_EQ(rec.m_vResetMark.size(), 25u);
   ASSERT_EQ(rec.m_vHudItem.size(), 5u);
   EXPECT_EQ(rec.m_vHudItem[4].m_strLabel, "\x90l" /* 人 */);
   EXPECT_EQ(rec.m_vHudItem[0].m_nDigits, 4);
-  EXPECT_EQ(rec.m_vStartLives, V<std::int32_t>({5, 5, 5, 99}));
-  EXPECT_EQ(rec.m_vNoLivesLimit, V<std::int32_t>({1, 1, 1, 1}));
+  EXPECT_EQ(rec.m_vStartLives, CheckedVector<std::int32_t>({5, 5, 5, 99}));
+  EXPECT_EQ(rec.m_vNoLivesLimit, CheckedVector<std::int32_t>({1, 1, 1, 1}));
   EXPECT_EQ(rec.CountMenuItems(0), 5);
   EXPECT_EQ(rec.CountMenuItems(3), 0);
   ASSERT_EQ(rec.m_vSysText.size(), 39u);
   EXPECT_EQ(rec.m_vSysText[0], "\x83\x8F\x81[\x83\x8B\x83h" /* ワールド */);
   EXPECT_EQ(rec.m_vSysText[38], "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x8F\x87\x81\xAA" /* ファイル名順↑ */);
   EXPECT_EQ(rec.m_vSoundFile.size(), 18u);
-  EXPECT_EQ(rec.m_vFrontBgmFlag, V<std::uint8_t>(6, 1));
+  EXPECT_EQ(rec.m_vFrontBgmFlag, CheckedVector<std::uint8_t>(6, 1));
   EXPECT_EQ(rec.m_vTitleCmd.size(), 7u);
   EXPECT_EQ(rec.m_vTitleCmd[6].m_strCaption, "\x82\xB5\x82\xE3\x82\xA4\x82\xE8\x82\xE5\x82\xA4" /* しゅうりょう */);
   EXPECT_EQ(rec.m_vMapMenuCmd.size(), 4u);
@@ -157,7 +157,7 @@ TEST_F(SystemDataTest, FrontEndMusicOutsideTheMusicListBecomesNone) {
   file.frontBgm = {2, 1, -1, 0, 5, 1};
   cSystemData rec;
   ASSERT_EQ(rec.LoadFromBytes(sysraw::Write(996, file)), 1);
-  EXPECT_EQ(rec.m_vFrontBgm, V<std::int32_t>({0, 1, 0, 0, 0, 1}));
+  EXPECT_EQ(rec.m_vFrontBgm, CheckedVector<std::int32_t>({0, 1, 0, 0, 0, 1}));
 }
 
 // A record made for another game's database (a builder writing a folder) checks against that one,
@@ -168,14 +168,14 @@ TEST_F(SystemDataTest, TheMusicCheckReadsTheDatabaseTheRecordWasMadeFor) {
   cSystemData rec(own);
   rec.m_vFrontBgm.assign({1, 7, 8, -1, 0, 2});
   const Bytes saved = Saved(rec);
-  EXPECT_EQ(rec.m_vFrontBgm, V<std::int32_t>({1, 7, 0, 0, 0, 2}));
+  EXPECT_EQ(rec.m_vFrontBgm, CheckedVector<std::int32_t>({1, 7, 0, 0, 0, 2}));
   cSystemData again(own);
   ASSERT_EQ(again.LoadFromBytes(saved), 1);
-  EXPECT_EQ(again.m_vFrontBgm, V<std::int32_t>({1, 7, 0, 0, 0, 2}));
+  EXPECT_EQ(again.m_vFrontBgm, CheckedVector<std::int32_t>({1, 7, 0, 0, 0, 2}));
   ASSERT_EQ(GameRecords().recDatabase.m_vBgm.size(), 2u);
   cSystemData game;
   ASSERT_EQ(game.LoadFromBytes(saved), 1);
-  EXPECT_EQ(game.m_vFrontBgm, V<std::int32_t>({1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(game.m_vFrontBgm, CheckedVector<std::int32_t>({1, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(SystemDataTest, DamagedOrTooNewFilesLeaveTheRecordAsItWas) {

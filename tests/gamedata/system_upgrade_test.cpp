@@ -207,7 +207,7 @@ TEST_F(SystemUpgradeTest, SystemTextsOfLaterVersions) {
   EXPECT_EQ(Load(943, file).m_vSysText.size(), 40u);
 }
 
-std::vector<std::pair<int, std::string>> Entries(const V<cCmd>& menu) {
+std::vector<std::pair<int, std::string>> Entries(const CheckedVector<cCmd>& menu) {
   std::vector<std::pair<int, std::string>> out;
   for (const cCmd& c : menu) out.emplace_back(c.m_bEnabled, c.m_strCaption);
   return out;
@@ -277,9 +277,9 @@ TEST_F(SystemUpgradeTest, PerModeListsAndHeadUpItems) {
   EXPECT_EQ(std::vector<int>(at190.m_vNoLivesLimit.begin(), at190.m_vNoLivesLimit.end()), std::vector<int>({0, 0, 0, 1}));
   // < 202: every front-end music flag on; < 501: no per-game value is reset.
   file.frontBgmFlag = {0, 0};
-  EXPECT_EQ(Load(201, file).m_vFrontBgmFlag, V<std::uint8_t>(6, 1));
-  EXPECT_EQ(Load(202, file).m_vFrontBgmFlag, V<std::uint8_t>(6, 0));  // stored, then made 6 long (< 942)
-  EXPECT_EQ(Load(500, file).m_vResetMark, V<std::uint8_t>(25, 0));
+  EXPECT_EQ(Load(201, file).m_vFrontBgmFlag, CheckedVector<std::uint8_t>(6, 1));
+  EXPECT_EQ(Load(202, file).m_vFrontBgmFlag, CheckedVector<std::uint8_t>(6, 0));  // stored, then made 6 long (< 942)
+  EXPECT_EQ(Load(500, file).m_vResetMark, CheckedVector<std::uint8_t>(25, 0));
   // < 587: the HP and SP gauges show their low state below a third; < 204: numbers over the gauges.
   file.hud = {{1, 1, 4, 0, 0, 0, "a"}, {1, 1, 3, 0, 0, 0, "b"}, {1, 1, 0, 0, 0, 0, "c"}};
   cSystemData at586 = Load(586, file);
@@ -301,9 +301,9 @@ TEST_F(SystemUpgradeTest, FrontEndMusicAndSoundSlots) {
   file.frontBgm = {1, 2, 3, 4, 5, 6};
   file.frontBgmFlag = {9, 8, 7, 6, 5, 4};
   cSystemData at941 = Load(941, file);
-  EXPECT_EQ(at941.m_vFrontBgm, V<std::int32_t>({1, 2, 3, 4, 4, 4}));
-  EXPECT_EQ(at941.m_vFrontBgmFlag, V<std::uint8_t>({9, 8, 7, 6, 6, 6}));
-  EXPECT_EQ(Load(942, file).m_vFrontBgm, V<std::int32_t>({1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(at941.m_vFrontBgm, CheckedVector<std::int32_t>({1, 2, 3, 4, 4, 4}));
+  EXPECT_EQ(at941.m_vFrontBgmFlag, CheckedVector<std::uint8_t>({9, 8, 7, 6, 6, 6}));
+  EXPECT_EQ(Load(942, file).m_vFrontBgm, CheckedVector<std::int32_t>({1, 2, 3, 4, 5, 6}));
   // The rest against the database as it starts.
   GameRecords().recDatabase.Init();
 

@@ -91,7 +91,7 @@ TEST_F(BlitTest, OpaqueBlitOfKeyedTextureLeavesTheTransparentColour) {
   EXPECT_EQ(Px(work, 0, 0), 0u) << "transparent texel, not the old contents";
   DDClearSurface(&BackBuffer, 200);
   DDBlt(&BackBuffer, 0, 0, 32, 32, &SurfaceTable[4], 0, 0, 0);
-  EXPECT_EQ(Px(&BackBuffer, 0, 0), lpDTCon->dwTransmitBack & 0xFFFFFF);
+  EXPECT_EQ(Px(&BackBuffer, 0, 0), lpDTCon->dwColorKeyBack & 0xFFFFFF);
 }
 
 TEST_F(BlitTest, NumbersAreRightAlignedOrCentredInTheirField) {

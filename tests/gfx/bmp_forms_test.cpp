@@ -226,7 +226,7 @@ TEST_P(BmpFormsSurfaceTest, EveryFormLoadsWithTheColourKeyOfItsDepth) {
         std::uint32_t want;
         if (cfg.bDirect3D) want = rgb == 0xFF00FF ? 0 : px::Encode(0xFF000000u | rgb, pfSurface);
         else if (cfg.nBpp == 8) want = img.vIndex[static_cast<std::size_t>(y) * 13 + static_cast<std::size_t>(x)];
-        else if (cfg.nBpp == 16 && (f.bitCount == 24 || f.bitCount == 32) && rgb == 0xFF00FF) want = dwTransmit;
+        else if (cfg.nBpp == 16 && (f.bitCount == 24 || f.bitCount == 32) && rgb == 0xFF00FF) want = dwColorKey;
         else want = cfg.nBpp == 16 ? px::Encode(rgb, pfSurface) : rgb;
         ASSERT_EQ(b->Get(x, y), want) << x << "," << y;
         // Drawn keyed, the magenta pixels are the ones that leave the target alone.

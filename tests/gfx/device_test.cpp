@@ -150,7 +150,7 @@ TEST_F(DeviceTest, SystemMemoryTexturesKeepTheirPicturesThroughALoss) {
   EXPECT_EQ(DDSurfaceBuf(&SurfaceTable[71])->Get(1, 1), kept);
   EXPECT_EQ(SurfaceTable[71].bLost, 0);
   EXPECT_EQ(SurfaceTable[70].bLost, 1);
-  EXPECT_EQ(DDSurfaceBuf(&SurfaceTable[70])->Get(1, 1), px::Store(lpDTCon->dwTransmitBack, pfSurface))
+  EXPECT_EQ(DDSurfaceBuf(&SurfaceTable[70])->Get(1, 1), px::Store(lpDTCon->dwColorKeyBack, pfSurface))
       << "a render target comes back empty";
 }
 

@@ -31,7 +31,7 @@ std::uint32_t EffectTest::Px(std::uint32_t r, std::uint32_t g, std::uint32_t b) 
   return D3D() ? p | 1u << f.nShiftA : p;
 }
 
-std::uint32_t EffectTest::Transparent() const { return D3D() ? 0 : dwTransmit; }
+std::uint32_t EffectTest::Transparent() const { return D3D() ? 0 : dwColorKey; }
 
 void EffectTest::Put(DDSURFACEDATA* sd, int x, int y, std::uint32_t v) { DDSurfaceBuf(sd)->Put(x, y, v); }
 

@@ -168,7 +168,7 @@ bool StartGraphics(const GfxConfig& cfg) {
   if (!DDLoadPaletteFromFile(palMain, SurfaceDefTable[0].szFileName)) return false;
   std::memcpy(palWork, palMain, sizeof palWork);
   if (nDDBpp == 8) DDSetPaletteEntries(0, 256, palWork);
-  if (!DDSetTransmitFromFile(SurfaceDefTable[0].szFileName)) return false;
+  if (!DDSetColorKeyFromFile(SurfaceDefTable[0].szFileName)) return false;
   std::vector<int> all;
   for (int i = 0; i < kSurfaceTableCount; ++i) all.push_back(i);
   return DDLoadSurfaces(SurfaceTable, all.data(), static_cast<int>(all.size())) != 0;

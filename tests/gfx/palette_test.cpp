@@ -225,7 +225,7 @@ TEST_F(PaletteTest, LoadingPictureIsBlittedAndPresentedWhenItExists) {
   int drawn = 0;
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x)
-      if (pic->Get(x, y) != dwTransmit) {
+      if (pic->Get(x, y) != dwColorKey) {
         ASSERT_EQ(DDSurfaceBuf(&BackBuffer)->Get(x, y), pic->Get(x, y));
         ++drawn;
       }

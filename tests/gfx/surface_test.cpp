@@ -128,7 +128,7 @@ TEST_F(SurfaceTest, TwentyFourBitPixelThatWouldTurnIntoTheKeyMovesItsBlue) {
   // 16-bit DirectDraw with the 24-bit key colour magenta: the key value is 0xF81F.
   ASSERT_TRUE(StartGraphics(kGfxConfigs[4]));
   lpDDCon->rgbKey24 = {255, 0, 255};
-  ASSERT_EQ(dwTransmit, 0xF81Fu);
+  ASSERT_EQ(dwColorKey, 0xF81Fu);
   dir.Write("bmp/t24.bmp", MakeBmpRGB(4, 1, 24, {0xFF00FF, 0xFF03FF, 0xFA02FB, 0x000000}));
   DDSURFACEDATA sd;
   ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "bmp\\t24.bmp", 1, 16, 1, 0, 0, 0, 0, 0, 0), DDSR_OK);
@@ -231,8 +231,8 @@ TEST_F(SurfaceTest, RenderTargetsHoldTheBackKeyColourFromTheStartWhetherReadOrDr
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.cfg.name) + (c.r ? " magenta" : " black"));
     ASSERT_TRUE(StartGraphics(c.cfg));
-    DDSetTransmit(c.r, c.g, c.b);
-    const std::uint32_t key = px::Store(lpDTCon->dwTransmitBack, pfSurface);
+    DDSetColorKey(c.r, c.g, c.b);
+    const std::uint32_t key = px::Store(lpDTCon->dwColorKeyBack, pfSurface);
     DDSURFACEDATA readFirst, drawnFirst;
     ASSERT_TRUE(DDCreateSurface(&readFirst, 40, 30, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
     ASSERT_TRUE(DDCreateSurface(&drawnFirst, 40, 30, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));

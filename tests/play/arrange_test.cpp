@@ -94,7 +94,7 @@ struct MEMBERCASE {
 
 TEST_F(ArrangeTest, EveryDescriptorIsWrittenAndReadBackFromTheMemberItsRowNames) {
   for (int kind = 0; kind < kCmdKindCount; ++kind) {
-    const V<PARAMDESC>& group = ParamTable().vDesc.At(kind);
+    const CheckedVector<PARAMDESC>& group = ParamTable().vDesc.At(kind);
     for (int i = 0; static_cast<std::size_t>(i) < group.size(); ++i) {
       cFlowCmd cmd = MakeCmd(kind);
       cmd.m_vParam.assign(25, 0);

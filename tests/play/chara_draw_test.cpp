@@ -23,7 +23,7 @@
 
 namespace {
 
-int Index(const DDSURFACEDATA* sd, const V<DDSURFACEDATA>& own) {
+int Index(const DDSURFACEDATA* sd, const CheckedVector<DDSURFACEDATA>& own) {
   if (!sd) return -1;
   if (sd >= SurfaceTable && sd < SurfaceTable + kSurfaceTableCount) return static_cast<int>(sd - SurfaceTable);
   return 1000 + static_cast<int>(sd - own.data());  // own pictures: 1000 + entry
@@ -77,7 +77,7 @@ TEST_F(ResolveTest, PictureReferencesResolveToSheetsAndCells) {
     o.m_nDir = c.dir;
     GRAPHICSRC g;
     ASSERT_TRUE(g.Resolve(stage, c.type, c.kind, c.number, c.sub, &o, c.frame)) << c.what;
-    const V<DDSURFACEDATA>& own = stage.m_Pictures.vChara;
+    const CheckedVector<DDSURFACEDATA>& own = stage.m_Pictures.vChara;
     EXPECT_EQ((std::vector<int>{Index(g.lpSD, own), Index(g.lpSysSD, own), Index(g.lpBackSD, own),
                                 Index(g.lpBackSysSD, own), g.nSrcX, g.nSrcY, g.cCellFactor}),
               (std::vector<int>{c.sd, c.sys, c.back, c.backSys, c.x, c.y, c.factor}))

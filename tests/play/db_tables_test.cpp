@@ -30,7 +30,7 @@ TEST(DbTablesTest, AnimationStepLists) {
   cDatabase db;
   db.m_vAnime.assign({AnimeOf({{10, 4, 0}, {11, 9, 1}}), AnimeOf({{20, 3, 0}, {21, 2, 1}, {22, 5, 0}}), AnimeOf({}),
                       AnimeOf({{30, 1, 0}, {31, 1, 0}})});
-  V<ANIMESTEPLIST> table;
+  CheckedVector<ANIMESTEPLIST> table;
   table.resize(9);
   BuildAnimeFrameTable(table, db);
   ASSERT_EQ(table.size(), 4u);
@@ -55,7 +55,7 @@ TEST(DbTablesTest, EffectStepListsNeverLock) {
     f.m_nTime = t;
     db.m_vEffect[1].m_vFrame.push_back(f);
   }
-  V<ANIMESTEPLIST> table;
+  CheckedVector<ANIMESTEPLIST> table;
   BuildEffectFrameTable(table, db);
   ASSERT_EQ(table.size(), 2u);
   EXPECT_EQ(table[0], (Steps{{0, 0, 1}, {0, 0, 1}, {-2, 0, 1}}));

@@ -26,7 +26,7 @@ struct SCRIPTWORDS {
 std::vector<SCRIPTWORDS> gScript;
 std::size_t gPolls = 0;
 
-void ApplyScript(V<cInputState>& states) {
+void ApplyScript(CheckedVector<cInputState>& states) {
   const SCRIPTWORDS w = gPolls < gScript.size() ? gScript[gPolls] : SCRIPTWORDS{};
   ++gPolls;
   states[0].m_wDir = w.dir;
@@ -176,7 +176,7 @@ TEST_F(HoldLoopTest, AnUnansweredCloseQuitsTheLoopItselfAfterTwoSeconds) {
   scene.m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, 1, nullptr);
   static cLoggingStageScene* target;
   target = &scene;
-  SceneServices.pfnAfterPoll = [](V<cInputState>&) {
+  SceneServices.pfnAfterPoll = [](CheckedVector<cInputState>&) {
     target->m_bCloseRequest = 1;
     bAppActive = 0;  // the self-quit works while inactive too
   };
@@ -239,7 +239,7 @@ TEST_F(HoldLoopTest, EveryInactiveWaitEndsWhenTheProgramCloses) {
       cLoggingStageScene scene{world.Records()};
       scene.m_MsgRequest.Set(MSGREQ_WAIT, 0, 30, 0, nullptr);
       // The input is polled on the loop's own thread.
-      SceneServices.pfnAfterPoll = [](V<cInputState>&) { GiveCloseSign(plat::CurrentThreadId()); };
+      SceneServices.pfnAfterPoll = [](CheckedVector<cInputState>&) { GiveCloseSign(plat::CurrentThreadId()); };
       // The loop alone, on thPause: the program's runner, without the starter's own wait.
       cWatchdog watchdog;
       RunHoldOnPauseThread(scene);

@@ -10,6 +10,7 @@
 #include "gfx/dd_surface.h"
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
+#include "play/objects/chara.h"
 #include "play/objects/item.h"
 #include "play/world/stage_world.h"
 #include "stage_draw_fixture.h"

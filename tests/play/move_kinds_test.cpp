@@ -459,7 +459,7 @@ TEST_F(MadeObjectsTest, ASwordCommandMakesOneSwordWhateverItsLength) {
 }
 
 TEST_F(MadeObjectsTest, ACountingCharacterSummonStoresWhatItAdded) {
-  V<cCharaDef>& palette = const_cast<cPaletteLists*>(PaletteOfSource(kSourceStage))->List<cCharaDef>();
+  CheckedVector<cCharaDef>& palette = const_cast<cPaletteLists*>(PaletteOfSource(kSourceStage))->List<cCharaDef>();
   palette.resize(3);
   palette.At(1).m_nGraphic = 1;
   palette.At(1).m_cOperator = OPERATOR_COMPUTER;

@@ -31,7 +31,7 @@ constexpr std::uint32_t kSeed = 912367;
 cStageScene* CurrentTestScene() { return SceneMgr.nCurScene == SCENE_PLAY ? LiveTestScene() : nullptr; }
 constexpr const char* kStagePath = "data\\stg4\\Stage1.stg4";
 
-void HoldInput(V<cInputState>& states) {
+void HoldInput(CheckedVector<cInputState>& states) {
   const int poll = ++gHoldPolls;
   states[0].m_wDir = gHoldScripted && poll == 22 ? KEY_DOWN : 0;
   states[0].m_wButton = gHoldScripted && poll == 26 ? 1 : 0;

@@ -12,6 +12,7 @@
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
+#include "play/objects/player.h"
 #include "records/option_data.h"
 #include "records/records_state.h"
 #include "scene/scene_manager.h"

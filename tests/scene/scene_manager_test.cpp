@@ -177,7 +177,7 @@ TEST_F(SceneManagerTest, AFailedWindowedDirect3DPresentAsksForTheDeviceOnce) {
 // one does, and the stage reads them from the state as it reads the words.
 TEST_F(SceneManagerTest, TheStagesOwnKeysAreReadAfterTheInputScript) {
   static std::vector<int> held;
-  SceneServices.pfnAfterPoll = [](V<cInputState>&) {
+  SceneServices.pfnAfterPoll = [](CheckedVector<cInputState>&) {
     for (int vk : {VK_F1, VK_F1 + 1, VK_F1 + 2, VK_SPACE, VK_RETURN})
       plat::SetKeyDown(vk, std::find(held.begin(), held.end(), vk) != held.end());
   };

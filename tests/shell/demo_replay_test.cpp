@@ -190,7 +190,7 @@ namespace {
 // F1 held for three frames of a script saves the play once, as a held key in a window does: the save's
 // dialog takes the key, and it counts as pressed again only once the script lets it go.
 TEST(DemoReplayKeyTest, AHeldReplayKeySavesOnce) {
-  GameFolder g("demo_f1", false);
+  kxtest::GameFolder g("demo_f1", false);
   std::string error;
   ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
   g.Write("input.txt", "60* 0 0\n3* 0 0 F1\n30* 0 0\n1 0 F1\n30* 0 0\n");

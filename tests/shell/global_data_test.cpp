@@ -32,11 +32,11 @@ TEST(GlobalDataTest, StartStateBeforeAnyFileIsRead) {
 
   InitGlobalData();
 
-  EXPECT_EQ(GameRecords().recSave.m_vCarryOverFlag, V<std::int32_t>(25, 0));
+  EXPECT_EQ(GameRecords().recSave.m_vCarryOverFlag, CheckedVector<std::int32_t>(25, 0));
   ASSERT_EQ(GameRecords().recSave.m_vStageClear.size(), 1000u);
   EXPECT_EQ(GameRecords().recSave.m_vStageClear[0], 1);
   EXPECT_EQ(std::count(GameRecords().recSave.m_vStageClear.begin(), GameRecords().recSave.m_vStageClear.end(), 0), 999);
-  EXPECT_EQ(GameRecords().recSave.m_vCommonVar, V<std::int32_t>(1001, 0));
+  EXPECT_EQ(GameRecords().recSave.m_vCommonVar, CheckedVector<std::int32_t>(1001, 0));
   EXPECT_EQ(GameRecords().recSave.m_strPlayerName, "aaa");
   ASSERT_EQ(GameRecords().vecSaveSlot.size(), 99u);
   for (const cSlotInfo& slot : GameRecords().vecSaveSlot) EXPECT_EQ(slot.m_bExists, 0);

@@ -301,7 +301,7 @@ TEST(InputScriptTest, RepeatsAreRunsWithABoundAndKeysAreHeldOnce) {
   // Played back frame by frame: the runs in order, then nothing held.
   ASSERT_TRUE(ParseInputScript("2* 4 0\n1 0\n", f, error)) << error;
   UseInputScript(f);
-  V<cInputState> states(1);
+  CheckedVector<cInputState> states(1);
   std::vector<int> dirs;
   for (int frame = 0; frame < 4; ++frame) {
     ApplyInputScript(states);
@@ -318,7 +318,7 @@ TEST(InputScriptTest, ADialogTakesTheHeldKeysUntilTheyAreLetGo) {
   std::string error;
   ASSERT_TRUE(ParseInputScript("3* 0 0 F1 SPACE\n0 0 SPACE\n0 0 F1\n", f, error)) << error;
   UseInputScript(f);
-  V<cInputState> states(1);
+  CheckedVector<cInputState> states(1);
   std::vector<bool> f1;
   for (int frame = 0; frame < 5; ++frame) {
     ApplyInputScript(states);

@@ -141,7 +141,7 @@ TEST(PictureOnPlayerTest, APictureOnThePlayerStaysWhereThePlayerWas) {
   {
     const std::int32_t version = nDataVersion;
     nDataVersion = 996;
-    V<cPicture> pictures(2);
+    CheckedVector<cPicture> pictures(2);
     pictures[1].m_strName = "Probe";
     pictures[1].m_strFile = "bmp\\Probe.bmp";
     kxbuild::cBuilder b(g.game);

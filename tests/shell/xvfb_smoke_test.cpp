@@ -14,12 +14,6 @@
 
 #include "process_util.h"
 
-#ifdef KX_TEST_HAVE_X11
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#endif
-
 #include "../support/test_world.h"
 #include "app/sjis_literal.h"
 #include "box_button.h"
@@ -27,6 +21,13 @@
 #include "gamedata/system_data.h"
 #include "scene/scene.h"
 #include "scene/scene_manager.h"
+
+// Last: Xlib defines macros (None, Bool, Status) that would rename words of the headers above.
+#ifdef KX_TEST_HAVE_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "art.h"
+#include "art_palette.h"
 #include "demo_music.h"
 #include "authoring.h"
 #include "folder_writer.h"

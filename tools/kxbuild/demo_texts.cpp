@@ -49,12 +49,12 @@ constexpr const char* kOptionHelp =
     "whose names end in _CLEAR_.";
 
 template <std::size_t N>
-void SetCaptions(V<cCmd>& menu, const char* const (&captions)[N]) {
+void SetCaptions(CheckedVector<cCmd>& menu, const char* const (&captions)[N]) {
   for (std::size_t i = 0; i < N && i < menu.size(); ++i) menu[i].m_strCaption = captions[i];
 }
 
 template <std::size_t N>
-void SetTexts(V<std::string>& texts, const char* const (&values)[N]) {
+void SetTexts(CheckedVector<std::string>& texts, const char* const (&values)[N]) {
   texts.assign(std::begin(values), std::end(values));
 }
 

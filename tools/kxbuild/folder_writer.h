@@ -41,7 +41,7 @@ class cBuilder {
     return record.SaveToHostFile((m_dir / rel).string()) == 1 || Fail(rel);
   }
   template <class T>
-  bool List(const std::string& rel, V<T>& list) {
+  bool List(const std::string& rel, CheckedVector<T>& list) {
     std::error_code ec;
     std::filesystem::create_directories((m_dir / rel).parent_path(), ec);
     RecordWriteFile file = CreateRecordHostFile((m_dir / rel).string());

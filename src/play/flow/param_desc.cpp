@@ -284,7 +284,7 @@ void SetNothing(std::int32_t, int, cFlowCmd&) {}
 namespace {
 PARAMTABLE BuildParamTable() {
   PARAMTABLE t;
-  t.vDesc.assign(kCmdKindCount, V<PARAMDESC>());
+  t.vDesc.assign(kCmdKindCount, CheckedVector<PARAMDESC>());
   for (const PARAMROW& r : kParamRows) {
     PARAMDESC d;
     d.strName = r.szName;

@@ -35,7 +35,7 @@ using CMDPARAMSET = void (*)(std::int32_t value, int index, cFlowCmd& cmd);
 // The commands' parameter descriptors indexed by kind (groups of kinds without descriptors are
 // empty), and each kind's reader and writer (null for the kinds without descriptors).
 struct PARAMTABLE {
-  V<V<PARAMDESC>> vDesc;
+  CheckedVector<CheckedVector<PARAMDESC>> vDesc;
   CMDPARAMGET fnGet[kCmdKindCount] = {};
   CMDPARAMSET fnSet[kCmdKindCount] = {};
 };

@@ -17,7 +17,7 @@ namespace {
 constexpr int kFlowIDs = 27;
 
 template <class T>
-void EraseAll(V<T>& list, const T& entry) {
+void EraseAll(CheckedVector<T>& list, const T& entry) {
   list.erase(std::remove(list.begin(), list.end(), entry), list.end());
 }
 }  // namespace

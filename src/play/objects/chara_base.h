@@ -102,18 +102,18 @@ enum : int { PASS_GO_ON = 0, PASS_STAGE_END = 1, PASS_DIES = 2 };
 // cCharaBase points the copied flow runs at the copy's own flows.
 class cCharaBaseFields : public cObject {
  public:
-  V<cCharaBase*> m_vTarget;
+  CheckedVector<cCharaBase*> m_vTarget;
   cCharaBase* m_lpParent = nullptr;
-  V<CHARALINK> m_vCharaLink;
-  V<SHOTLINK> m_vShotLink;
+  CheckedVector<CHARALINK> m_vCharaLink;
+  CheckedVector<SHOTLINK> m_vShotLink;
   std::int32_t m_bParentTriggers = 0;
   std::int8_t m_cParentTriggerArg = 0;
   cCharaDef m_CharaDef;
   std::int32_t m_nFlowSerial = 0;
-  V<cFlowRun> m_vFlowRun;
-  V<std::int8_t> m_vFlowIDRun;
-  V<std::int8_t> m_vFlowIDEnd;
-  V<std::int8_t> m_vFlowIDStart;
+  CheckedVector<cFlowRun> m_vFlowRun;
+  CheckedVector<std::int8_t> m_vFlowIDRun;
+  CheckedVector<std::int8_t> m_vFlowIDEnd;
+  CheckedVector<std::int8_t> m_vFlowIDStart;
   std::int32_t m_bFlowIDEnd = 0;
   std::int32_t m_bFlowDelete = 0;
   double m_dHomeX = 0.0, m_dHomeY = 0.0;
@@ -150,7 +150,7 @@ class cCharaBaseFields : public cObject {
   GAUGESTATE m_HpGauge;
   std::int32_t m_nSp = 0;
   GAUGESTATE m_SpGauge;
-  V<std::int32_t> m_vVar;
+  CheckedVector<std::int32_t> m_vVar;
   std::int32_t m_nInvincible = 0;
   std::list<INVINCIBLEFROM> m_lstInvincibleFrom;
   std::list<ANIMEOVERLAY> m_lstAnime;
@@ -207,7 +207,7 @@ class cCharaBase : public cCharaBaseFields {
   // Points the flow runs at this object's own flows and commands (after a copy).
   void RebindFlowRuns();
   // The flows' run-time state copied from another object, pointed at this object's flows.
-  void AssignFlowRuns(const V<cFlowRun>& other);
+  void AssignFlowRuns(const CheckedVector<cFlowRun>& other);
   // Builds the run-time flows. add 0: flows is this object's own flow list and every run is made
   // anew. add 1: the flows are copied into the list before position index (appended when index is
   // outside the list), with fresh runs beside them. Loops are unrolled first, and every command's

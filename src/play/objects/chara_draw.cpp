@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "app/draw_consts.h"
 #include "gamedata/database.h"
 #include "gamedata/game_records.h"
 #include "gamedata/system_data.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int kGaugeFrames = 120;
-constexpr int kGaugeWidth = 50;
 // Gauge lengths beyond this are far off the screen; keeping them here keeps the positions in range.
 constexpr std::int64_t kGaugeLengthLimit = 1 << 20;
 

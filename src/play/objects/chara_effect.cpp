@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "app/draw_consts.h"
 #include "app/saturate.h"
 #include "gfx/dd_batch.h"
 #include "gfx/dd_blit.h"
@@ -60,7 +61,6 @@ namespace {
 // range, so the sum is taken wide and saturated.
 int At(int position, std::int64_t by) { return SaturateToInt(position + by); }
 
-constexpr double kSqrt2 = 1.4142135623730951;
 DDSURFACEDATA* Surface(int index) { return &SurfaceTable[index]; }
 
 // What every handler knows of the object and its picture this frame.

@@ -129,7 +129,7 @@ void cCharaBase::RebindFlowRuns() {
   }
 }
 
-void cCharaBase::AssignFlowRuns(const V<cFlowRun>& other) {
+void cCharaBase::AssignFlowRuns(const CheckedVector<cFlowRun>& other) {
   if (&other != &m_vFlowRun) m_vFlowRun = other;
   RebindFlowRuns();
 }

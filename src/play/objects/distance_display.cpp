@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "app/draw_consts.h"
 #include "gamedata/cond.h"
 #include "gamedata/game_records.h"
 #include "gamedata/system_data.h"
@@ -20,7 +21,6 @@ constexpr int kDistCounterPeriod = 32;
 constexpr int kFramesPerColour = 8;
 constexpr int kFirstDistColour = 208;  // the colour cycle's groups of four entries, 208..239
 constexpr int kDistColours = 8;
-constexpr int kScreenW = 640, kScreenH = 480;
 
 // On 8 bits with the colour cycle the palette itself moves, and the counter stands.
 bool PaletteMoves(const cSystemData& sys) { return nDDBpp == 8 && sys.m_bPaletteCycle != 0; }

@@ -150,7 +150,7 @@ std::int32_t* StageVarSlot(cStageWorld& w, int index) {
 }
 
 std::int32_t* CommonVarSlot(cStageWorld& w, int index) {
-  V<std::int32_t>& vars = w.Records().recSave.m_vCommonVar;
+  CheckedVector<std::int32_t>& vars = w.Records().recSave.m_vCommonVar;
   if (vars.empty()) {
     ReportBadIndex('V', index, 0, static_cast<int>(sizeof(std::int32_t)));
     return nullptr;

@@ -27,7 +27,7 @@ DDSURFACEDATA* Table(int i) { return &SurfaceTable[i]; }
 
 // An own-picture surface through the checked list; an index outside it reports and quits, and
 // nothing is drawn meanwhile.
-DDSURFACEDATA* CharaPic(V<DDSURFACEDATA>& pictures, int index) {
+DDSURFACEDATA* CharaPic(CheckedVector<DDSURFACEDATA>& pictures, int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= pictures.size()) {
     ReportBadIndex('V', index, static_cast<int>(pictures.size()), static_cast<int>(sizeof(DDSURFACEDATA)));
     return nullptr;
@@ -64,7 +64,7 @@ void SelectDrawSurfaces(STAGEPICTURES& pictures) {
 
 bool GRAPHICSRC::Resolve(cStageWorld& w, int type, int kind, int a, int b, const cObject* object, int c) {
   const cGameRecords& records = w.Records();
-  V<DDSURFACEDATA>& own = w.m_Pictures.vChara;
+  CheckedVector<DDSURFACEDATA>& own = w.m_Pictures.vChara;
   bOwnCell = 0;
   cCellFactor = 1;
   lpSD = lpSysSD = lpBackSD = lpBackSysSD = lpUseSD = lpUseBackSD = nullptr;

@@ -52,7 +52,7 @@ void cShot::Draw(DDSURFACEDATA* target, int noAdvance) {
   if (m_nSwordFrame < 0 || static_cast<std::size_t>(m_nSwordFrame) >= frames.size()) return;
   const auto& f = frames[static_cast<std::size_t>(m_nSwordFrame)];
   const std::size_t picture = static_cast<std::size_t>(type) * 4 + (m_nDir != 0 ? 1 : 0) + (stretchSet ? 2 : 0);
-  V<DDSURFACEDATA>& swords = World().m_Pictures.vSword;
+  CheckedVector<DDSURFACEDATA>& swords = World().m_Pictures.vSword;
   if (picture >= swords.size()) return;
   DDSURFACEDATA* sheet = &swords[picture];
   if (scale > 1)

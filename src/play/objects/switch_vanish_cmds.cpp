@@ -226,7 +226,7 @@ void DoCharaEffect(cCharaBase* obj, const cFlowCmd& cmd) {
   const int index = Wrap16(CmdParam(cmd, 0));
   const int mode = CmdParam(cmd, 1);
   const cPlayTables& tables = obj->World().m_Tables;
-  const V<CHARAEFFECTSTATE>& table = mode == 1 ? tables.vCharaEffectRev : tables.vCharaEffectFwd;
+  const CheckedVector<CHARAEFFECTSTATE>& table = mode == 1 ? tables.vCharaEffectRev : tables.vCharaEffectFwd;
   // Outside the table: the checked access's fatal error, and no effect starts.
   if (index < 0 || static_cast<std::size_t>(index) >= table.size()) {
     ReportBadIndex('V', index, static_cast<int>(table.size()), static_cast<int>(sizeof(CHARAEFFECTSTATE)));

@@ -52,7 +52,7 @@ void cStageWorld::UnfileChara(cChara& c) {
   if (found != list.end()) list.erase(found);
 }
 
-L<cChara>::iterator cStageWorld::EraseChara(L<cChara>::iterator it) {
+CheckedList<cChara>::iterator cStageWorld::EraseChara(CheckedList<cChara>::iterator it) {
   it->UnlinkAll();
   UnfileChara(*it);
   return m_lstChara.erase(it);
@@ -77,6 +77,6 @@ cCharaWalk::cCharaWalk(cStageWorld& world) : m_World(world) { ++m_World.m_nChara
 
 cCharaWalk::~cCharaWalk() {
   if (--m_World.m_nCharaWalks > 0) return;
-  L<cChara>& list = m_World.m_lstChara;
+  CheckedList<cChara>& list = m_World.m_lstChara;
   for (auto it = list.begin(); it != list.end();) it = it->m_bRemoved ? list.erase(it) : std::next(it);
 }

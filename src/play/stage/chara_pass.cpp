@@ -106,7 +106,7 @@ bool HasSide(const cStageWorld& w, int side) {
 bool IsPlayerObject(const cCharaBase& c) { return c.m_nOperation == 0; }
 
 HITCHARA HitEntry(const cCharaBase& c) {
-  const V<cPlayer>& players = c.World().m_vPlayer;
+  const CheckedVector<cPlayer>& players = c.World().m_vPlayer;
   const bool player = std::any_of(players.begin(), players.end(), [&c](const cPlayer& p) { return &p == &c; });
   return HITCHARA{player ? 1 : 0, c.m_nKey};
 }
@@ -155,7 +155,7 @@ int ShotHitsChara(cShot& shot, cCharaBase& c, bool& vanish, int& out) {
   } else {
     vanish = true;
   }
-  V<cPlayer>& players = c.World().m_vPlayer;
+  CheckedVector<cPlayer>& players = c.World().m_vPlayer;
   if (s.m_cItemPalette != 0 && !players.empty()) {
     if (const cItemDef* def = GetPaletteItemDef(static_cast<std::uint8_t>(s.m_cItemPalette), s.m_sItemIndex)) {
       cItem item;

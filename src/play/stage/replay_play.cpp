@@ -20,6 +20,7 @@
 #include "records/data_path.h"
 #include "records/option_data.h"
 #include "records/records_state.h"
+#include "scene/scene_host.h"
 
 namespace {
 const char* const kNoSpaceText =

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "app/draw_consts.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_effect_pixel.h"
 #include "gfx/dd_effect_rotate.h"
@@ -19,9 +20,7 @@
 
 namespace {
 
-constexpr int kScreenW = 640, kScreenH = 480;
 constexpr DWORD kClearColour = 16;
-constexpr double kSqrt2 = 1.4142135623730951;
 
 struct SCRFX {
   cStageScene& scene;

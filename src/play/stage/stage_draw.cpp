@@ -33,7 +33,7 @@ namespace {
 constexpr int kObjectLayers = 8;
 
 // The characters' sprite batch draws its textures in this order, whatever order they are used in.
-void RegisterCharaTextures(V<DDSURFACEDATA>& own) {
+void RegisterCharaTextures(CheckedVector<DDSURFACEDATA>& own) {
   DDBatchAddTexture(&SurfaceTable[2]);
   DDBatchAddTexture(&SurfaceTable[3]);
   for (std::size_t i = 0; i + 1 < own.size(); i += 4) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string& StageExtension() { return DataExt[1]; }
+const std::string& StageExtension() { return DataExt[kStageExt]; }
 
 // A stored stage name ends with the '.' its base form keeps; the formats add their own.
 std::string WithoutLastChar(const std::string& s) { return s.empty() ? s : s.substr(0, s.size() - 1); }

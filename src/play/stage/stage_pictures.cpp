@@ -41,7 +41,7 @@ bool MakePicture(DDSURFACEDATA* set, int k, const std::string& file, int memType
   return DDCreateSurfaceFromFile(sd, file.c_str(), 1, nDDBpp, memType, 0, k != 0 ? 1 : 0, 0, mirror, 0, 0) == DDSR_OK;
 }
 
-void ResetVector(V<DDSURFACEDATA>& surfaces, std::size_t count) {
+void ResetVector(CheckedVector<DDSURFACEDATA>& surfaces, std::size_t count) {
   DDReleaseSurfaceVector(surfaces);
   surfaces.clear();
   // Aliases point at their set's first surface: the vector is never resized while they exist.
@@ -105,7 +105,7 @@ void LoadEffectBitmaps(STAGEPICTURES& pictures, const cDatabase& db) {
 }
 
 void ReleaseStagePictures(STAGEPICTURES& pictures) {
-  for (V<DDSURFACEDATA>* v : {&pictures.vChara, &pictures.vSword, &pictures.vEffect}) {
+  for (CheckedVector<DDSURFACEDATA>* v : {&pictures.vChara, &pictures.vSword, &pictures.vEffect}) {
     DDReleaseSurfaceVector(*v);
     v->clear();
   }

@@ -182,8 +182,8 @@ class cStageScene : public cScene {
   int m_bRankable = 0;
   int m_bRegistered = 0;
   int m_bSaveOnClear = 0;  // the stage-clear command asks for a slot save when the next part starts
-  V<std::int32_t> m_vRank;
-  V<std::int32_t> m_vResult;
+  CheckedVector<std::int32_t> m_vRank;
+  CheckedVector<std::int32_t> m_vResult;
   std::string m_strRankName;
   // The message windows' shared variables and surfaces, then the windows made with them.
   MSGWNDSTORE m_MsgStore;
@@ -191,7 +191,7 @@ class cStageScene : public cScene {
   cMsgRequest m_MsgRequest;
   int m_bHolding = 0;
   MSGCHOICESTATE m_HeldChoice;
-  V<cCmd> m_vPauseCmd;
+  CheckedVector<cCmd> m_vPauseCmd;
   // Set by the window thread when it asked to close while a hold loop ran; the next play frame
   // closes.
   std::atomic<int> m_bCloseRequest{0};

@@ -14,6 +14,7 @@
 #include "play/stage/replay_play.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
+#include "scene/scene_manager.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/draw_consts.h"
 #include "app/text_utils.h"
 #include "app/timing.h"
 #include "gamedata/game_records.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int kHudItems = 5;
-constexpr int kGaugeWidth = 50;
 
 bool IsGauge(int item) { return item == 2 || item == 3; }
 

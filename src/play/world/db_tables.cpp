@@ -26,7 +26,7 @@ ANIMESTEPLIST NoneSteps(const std::vector<Frame>& frames) {
 namespace {
 // One step list per entry. Entry 0 is the empty entry; the others play their frames once and end.
 template <class Entry, class LocksFn>
-void BuildStepTable(V<ANIMESTEPLIST>& table, const V<Entry>& list, LocksFn locks) {
+void BuildStepTable(CheckedVector<ANIMESTEPLIST>& table, const CheckedVector<Entry>& list, LocksFn locks) {
   table.clear();
   table.resize(list.size());
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -46,18 +46,19 @@ void BuildStepTable(V<ANIMESTEPLIST>& table, const V<Entry>& list, LocksFn locks
 }
 }  // namespace
 
-void BuildAnimeFrameTable(V<ANIMESTEPLIST>& table, const cDatabase& db) {
+void BuildAnimeFrameTable(CheckedVector<ANIMESTEPLIST>& table, const cDatabase& db) {
   BuildStepTable(table, db.m_vAnime, [](const cAnimeFrame& f) { return f.m_bLock != 0; });
 }
 
 // Effects never lock.
-void BuildEffectFrameTable(V<ANIMESTEPLIST>& table, const cDatabase& db) {
+void BuildEffectFrameTable(CheckedVector<ANIMESTEPLIST>& table, const cDatabase& db) {
   BuildStepTable(table, db.m_vEffect, [](const cEffectFrame&) { return false; });
 }
 
 namespace {
 template <class State, class Entry>
-void BuildStateTables(V<State>& fwd, V<State>& rev, V<Entry>& list, V<Entry>& reverseCopy) {
+void BuildStateTables(CheckedVector<State>& fwd, CheckedVector<State>& rev, CheckedVector<Entry>& list,
+                      CheckedVector<Entry>& reverseCopy) {
   fwd.resize(list.size(), State());
   rev.resize(list.size(), State());
   for (int i = 0; static_cast<std::size_t>(i) < list.size(); ++i) {
@@ -67,11 +68,11 @@ void BuildStateTables(V<State>& fwd, V<State>& rev, V<Entry>& list, V<Entry>& re
 }
 }  // namespace
 
-void BuildCharaEffectTables(V<CHARAEFFECTSTATE>& fwd, V<CHARAEFFECTSTATE>& rev, cDatabase& db) {
+void BuildCharaEffectTables(CheckedVector<CHARAEFFECTSTATE>& fwd, CheckedVector<CHARAEFFECTSTATE>& rev, cDatabase& db) {
   BuildStateTables(fwd, rev, db.m_vCharaEffect, db.m_vCharaEffectRev);
 }
 
-void BuildScrEffectTables(V<SCREFFECTSTATE>& fwd, V<SCREFFECTSTATE>& rev, cDatabase& db) {
+void BuildScrEffectTables(CheckedVector<SCREFFECTSTATE>& fwd, CheckedVector<SCREFFECTSTATE>& rev, cDatabase& db) {
   BuildStateTables(fwd, rev, db.m_vScrEffect, db.m_vScrEffectRev);
 }
 

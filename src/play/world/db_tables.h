@@ -10,22 +10,22 @@
 #include "play/world/anime_seq.h"
 #include "play/world/effect_state.h"
 
-void BuildAnimeFrameTable(V<ANIMESTEPLIST>& table, const cDatabase& db);
-void BuildEffectFrameTable(V<ANIMESTEPLIST>& table, const cDatabase& db);
+void BuildAnimeFrameTable(CheckedVector<ANIMESTEPLIST>& table, const cDatabase& db);
+void BuildEffectFrameTable(CheckedVector<ANIMESTEPLIST>& table, const cDatabase& db);
 // These two also swap the start and end parameters in db's reverse working copies.
-void BuildCharaEffectTables(V<CHARAEFFECTSTATE>& fwd, V<CHARAEFFECTSTATE>& rev, cDatabase& db);
-void BuildScrEffectTables(V<SCREFFECTSTATE>& fwd, V<SCREFFECTSTATE>& rev, cDatabase& db);
+void BuildCharaEffectTables(CheckedVector<CHARAEFFECTSTATE>& fwd, CheckedVector<CHARAEFFECTSTATE>& rev, cDatabase& db);
+void BuildScrEffectTables(CheckedVector<SCREFFECTSTATE>& fwd, CheckedVector<SCREFFECTSTATE>& rev, cDatabase& db);
 
 // The tables a stage plays with, prepared from the database: the step lists of every animation and
 // effect, and the prepared states of every character and screen effect, forward and reverse. Each
 // stage world holds its own, prepared when it is made (the database is loaded by then).
 struct cPlayTables {
-  V<ANIMESTEPLIST> vAnimeStep;   // one per Anime.dat entry
-  V<ANIMESTEPLIST> vEffectStep;  // one per Effect.dat entry
-  V<CHARAEFFECTSTATE> vCharaEffectFwd;
-  V<CHARAEFFECTSTATE> vCharaEffectRev;
-  V<SCREFFECTSTATE> vScrEffectFwd;
-  V<SCREFFECTSTATE> vScrEffectRev;
+  CheckedVector<ANIMESTEPLIST> vAnimeStep;   // one per Anime.dat entry
+  CheckedVector<ANIMESTEPLIST> vEffectStep;  // one per Effect.dat entry
+  CheckedVector<CHARAEFFECTSTATE> vCharaEffectFwd;
+  CheckedVector<CHARAEFFECTSTATE> vCharaEffectRev;
+  CheckedVector<SCREFFECTSTATE> vScrEffectFwd;
+  CheckedVector<SCREFFECTSTATE> vScrEffectRev;
 };
 
 // The reverse working copies of db, then the four builds above into tables, in that order. Each

@@ -114,7 +114,7 @@ void TakePrepared(SCREFFECTSTATE& s, const SCREFFECTSTATE& p) {
 }
 
 template <class S>
-void StartState(S& s, const V<S>& fwd, const V<S>& rev, int index, int playMode, int loop) {
+void StartState(S& s, const CheckedVector<S>& fwd, const CheckedVector<S>& rev, int index, int playMode, int loop) {
   s.m_bReversed = playMode == 1;
   TakePrepared(s, (s.m_bReversed ? rev : fwd).At(index));
   s.m_nEffect = static_cast<std::int16_t>(index);
@@ -124,7 +124,7 @@ void StartState(S& s, const V<S>& fwd, const V<S>& rev, int index, int playMode,
 }
 
 template <class S>
-void RestartState(S& s, const V<S>& fwd, const V<S>& rev) {
+void RestartState(S& s, const CheckedVector<S>& fwd, const CheckedVector<S>& rev) {
   if (s.m_nPlayMode == 2) s.m_bReversed = !s.m_bReversed;
   TakePrepared(s, (s.m_bReversed ? rev : fwd).At(s.m_nEffect));
   s.m_nCounter = 0;

@@ -73,7 +73,7 @@ class cBlockMap {
   cMapBlock& Cell(std::int32_t x, std::int32_t y) { return vecCells.At(Index(x, y)); }
   const MAPGEOMETRY& Geometry() const { return m_Geometry; }
 
-  V<cMapBlock> vecCells;
+  CheckedVector<cMapBlock> vecCells;
 
  private:
   MAPGEOMETRY m_Geometry;

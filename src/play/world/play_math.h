@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/det_math.h"
+#include "app/draw_consts.h"
 #include "app/saturate.h"
 
 // Object movement and fades turn degrees into radians with kDegToRad (app/det_math.h); shots use
@@ -22,8 +23,9 @@ inline constexpr double kRideJumpFactor = 1.0199999809265137;
 inline constexpr int kUnlimitedLife = 2147483647;
 inline constexpr int kCellPixels = 32;
 inline constexpr int kBorderCells = 10;
-inline constexpr int kViewWidth = 640;
-inline constexpr int kViewHeight = 480;
+// The stage is seen through the whole screen.
+inline constexpr int kViewWidth = kScreenW;
+inline constexpr int kViewHeight = kScreenH;
 inline constexpr int kSideCount = 8;
 inline constexpr int kTargetSlots = 4;
 inline constexpr int kParentSlot = 4;  // a link's slot when it is a parent link

@@ -54,9 +54,9 @@ struct TRIGGERLOG {
 // from entry 1 (plain and the copy for stretching); and the work surfaces of the surface table that
 // SelectDrawSurfaces chooses once per stage.
 struct STAGEPICTURES {
-  V<DDSURFACEDATA> vChara;
-  V<DDSURFACEDATA> vSword;
-  V<DDSURFACEDATA> vEffect;
+  CheckedVector<DDSURFACEDATA> vChara;
+  CheckedVector<DDSURFACEDATA> vSword;
+  CheckedVector<DDSURFACEDATA> vEffect;
   DDSURFACEDATA* lpMark = nullptr;
   DDSURFACEDATA* lpCellWork = nullptr;
   DDSURFACEDATA* lpEffectWork = nullptr;
@@ -101,7 +101,7 @@ class cStageWorld {
   cChara& NewChara();
   // Erases a character of m_lstChara: its links, its side-list entry, the object; the next position.
   // Only where no walk over the characters goes on.
-  L<cChara>::iterator EraseChara(L<cChara>::iterator it);
+  CheckedList<cChara>::iterator EraseChara(CheckedList<cChara>::iterator it);
   // Removes a character: its links and its side-list entry go at once; the list entry goes now, or,
   // while a walk over the characters goes on, when the outermost walk ends (walks skip it meanwhile).
   // Flows, deaths and drawing may remove characters while the play frame walks the list.
@@ -112,9 +112,9 @@ class cStageWorld {
 
   // The players, the characters and the items of the stage, held by value: the per-side lists and
   // links point into them. Players never move once made.
-  V<cPlayer> m_vPlayer;
-  L<cChara> m_lstChara;
-  L<cItem> m_lstItem;
+  CheckedVector<cPlayer> m_vPlayer;
+  CheckedList<cChara> m_lstChara;
+  CheckedList<cItem> m_lstItem;
   // The stage's block map.
   cBlockMap m_MapBlock;
 
@@ -194,7 +194,7 @@ class cStageWorld {
   // world made alone), how the run plays (the frame rate as the stage set it), and the scene itself,
   // which the stage's commands hold and show things in (null for a world made alone: those commands
   // then hold nothing and show nothing).
-  V<cInputState>* m_lpInput = nullptr;
+  CheckedVector<cInputState>* m_lpInput = nullptr;
   RUNSETTINGS m_Settings;
   cStageScene* m_lpScene = nullptr;
   // What a test puts in place of parts of stage play for this world; empty in the program.

@@ -182,7 +182,7 @@ void WriteShot(const std::string& path) {
 }
 
 // After every poll of the input: the route's steps that can run now, then this frame's input.
-void RouteAfterPoll(V<cInputState>& states) {
+void RouteAfterPoll(CheckedVector<cInputState>& states) {
   while (gStep < gRoute.size()) {
     const ROUTESTEP& s = gRoute[gStep];
     if (s.nKind == ROUTESTEP::kWait) {

@@ -8,8 +8,8 @@ constexpr int kExitStopPolls = 200;
 constexpr int kExitGiveUpPolls = 5000;
 }  // namespace
 
-std::atomic<int> bQuit{0};
-std::atomic<int> bAppActive{0};
+std::atomic<bool> bQuit{false};
+std::atomic<bool> bAppActive{false};
 std::atomic<HWND> hWndMain{0};
 
 cThread thGame;
@@ -18,14 +18,14 @@ cThread thRanking;
 cThread thLoad;
 int nExitStopPolls = kExitStopPolls;
 int nExitGiveUpPolls = kExitGiveUpPolls;
-std::atomic<int> bThreadLeftRunning{0};
+std::atomic<bool> bThreadLeftRunning{false};
 
 CheckedVector<cInputState> vecKeyState(1);
-int bJoyDetected = 0;
+bool bJoyDetected = false;
 KEYCONFIG KeyConfig{};
 SYSTEMINI SystemIni;
 
-std::atomic<int> bFrameScheduleD3D{0};
+std::atomic<bool> bFrameScheduleD3D{false};
 
 void ResetAppState() {
   for (cThread* thread : {&thGame, &thPause, &thRanking, &thLoad}) thread->Exit();

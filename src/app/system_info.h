@@ -30,7 +30,7 @@ struct MEMORYSTATUS {
 struct CPUINFO {
   std::string strVendor;  // empty when it cannot be read
   std::string strBrand;   // empty without the extended leaves
-  int bMMX = 0, bSSE = 0, bSSE2 = 0, b3DNow = 0, b3DNowExt = 0;
+  bool bMMX = false, bSSE = false, bSSE2 = false, b3DNow = false, b3DNowExt = false;
   double dClock = 0;  // Hz
 };
 
@@ -60,9 +60,9 @@ struct ADAPTERREPORT {
 
 // What the graphics back end tells about the display once it has started.
 struct DISPLAYREPORT {
-  int bWindowed = 0;
+  bool bWindowed = false;
   int nBpp = 0;
-  int bDirect3D = 0;
+  bool bDirect3D = false;
   double dVramTotal = 0, dVramFree = 0;  // bytes (DirectDraw-style back end)
   unsigned nRefreshRate = 0;
   std::string strDirectXVersion;  // Direct3D-style back end

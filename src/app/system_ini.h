@@ -10,7 +10,7 @@ inline constexpr std::size_t nFreeStageMax = 259;
 
 // One replay option: whether System.ini gave it, and its value.
 struct REPLAYOPTION {
-  int bGiven = 0;
+  bool bGiven = false;
   int nValue = 0;
 };
 

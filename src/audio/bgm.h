@@ -44,10 +44,10 @@ class cBgm {
   void StopMidi(int pause);
   bool IsTrack(int track);
 
-  int m_bInit = 0;
+  bool m_bInit = false;
   cOggPlayer m_Ogg;
   OGGTRACK* m_lpOggTrack = nullptr;
-  int m_bUseGgs = 0;
+  bool m_bUseGgs = false;
   cGgsMidi m_Ggs;
   cMidiStreamSet m_Stream;
   MIDTRACK* m_lpMidTrack = nullptr;

@@ -48,7 +48,7 @@ class cMidiStream : public cMidiFile {
   int m_nBufferSize = kMidiStreamBufferSize;
   int m_nReadPos = kMidiImageEvents;
   int m_nState = 0;
-  int m_bLoop = 0;
+  bool m_bLoop = false;
   bool m_bTooLongReported = false;
   std::vector<std::uint8_t> m_Scratch;
 };

@@ -25,7 +25,7 @@ class cFrontendState {
 
   // The world map and stage select show the ranking panel (the progress's show-ranking switch; not
   // stored, so every run starts without it).
-  int bShowRanking = 0;
+  bool bShowRanking = false;
 
   // The view of the world-map image last rendered (none at start), and whether the map's numbers
   // were checked against the lists they index.

@@ -37,7 +37,7 @@ class cWorldMapScene : public cFrontScene {
   CURSORPOS m_PrevPos;
   CURSORPOS m_InfoPos;
   int m_nBestScore = 0;
-  int bNodeLoaded = 0;
+  bool bNodeLoaded = false;
 
  protected:
   void DrawMenuSurface() override;  // the ranking panel

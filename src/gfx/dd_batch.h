@@ -13,19 +13,21 @@ struct DDBATCHITEM {
   DDSURFACEDATA* lpSrcSD;
   int x, y, nWidth, nHeight, nSrcX, nSrcY, nSrcWidth, nSrcHeight, nFlags;
   DWORD dwDiffuse;
-  int nColorOp, nAlphaOp, nReserved, bHasPos;
+  int nColorOp, nAlphaOp, nReserved;
+  bool bHasPos;
 };
 
 struct DDBATCHTEX {
   DDSURFACEDATA* lpSD;
-  int bHasPos, nSrcX, nSrcY, nBase;
+  bool bHasPos;
+  int nSrcX, nSrcY, nBase;
 };
 
 struct DDBATCH {
-  int bQueue = 0;
+  bool bQueue = false;
   std::vector<DDBATCHITEM> vItems;
   int nSeq = 0;
-  int bMerge = 0;
+  bool bMerge = false;
   std::vector<DDBATCHTEX> vTextures;
 };
 

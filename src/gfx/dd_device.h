@@ -12,17 +12,17 @@ void DDSetPaletteEntries(int first, int count, const PALETTEENTRY* entries);
 // What the software device reports about itself, and the failures tests can ask it for.
 struct DDDEVICECAPS {
   int nDDIVersion = 9;
-  int bDirect3DAvailable = 1;
-  int bCreateDeviceFails = 0;
-  int bPow2 = 0;
-  int bSquareOnly = 0;
+  bool bDirect3DAvailable = true;
+  bool bCreateDeviceFails = false;
+  bool bPow2 = false;
+  bool bSquareOnly = false;
   int nMaxTextureWidth = 8192;
   int nMaxTextureHeight = 8192;
   int nDisplayRefresh = 60;
   int nDesktopBpp = 32;
-  int bDisplay555 = 0;  // a 16-bit DirectDraw display of 5-5-5 instead of 5-6-5
+  bool bDisplay555 = false;  // a 16-bit DirectDraw display of 5-5-5 instead of 5-6-5
   long long nVideoMemory = 256ll << 20;
-  int bFailSystemTextures = 0;
+  bool bFailSystemTextures = false;
 };
 
 // The device state that loss and recovery move through.
@@ -41,7 +41,7 @@ int DDDeviceReset();
 
 // The display settings start-up passes to DDInit.
 struct DDCONFIG {
-  int bDirect3D = 1;
+  bool bDirect3D = true;
   int nBpp = 32;
   int nVSync = 1;
   int nWindowMode = 1;

@@ -350,7 +350,7 @@ namespace {
 
 DDSURFACEDEF EmptyDef(int width, int height, int key, int ddMemType, int dtMemType, int alias) {
   DDSURFACEDEF d{};
-  d.bColorKey = key;
+  d.bColorKey = key == 1;  // only a key of 1 keys the surface, as DDCreateSurface reads it
   d.nMemType = ddMemType;
   d.nDTMemType = dtMemType;
   d.bAlias = alias;

@@ -17,7 +17,7 @@ struct DDFONTDEF {
   int nSpaceX;      // cell width
   int nSpaceY;      // cell height, the line distance
   int nColorNum;    // palette number of the text colour
-  int bShadow;
+  bool bShadow;
   int nWindowType;  // not used by the font
   int nWindowSD;    // SurfaceTable index of the window picture
   int nFrameWidth;
@@ -66,15 +66,15 @@ class cFont {
   const char* m_lpszFace = "";
   int m_nWidth = 0, m_nHeight = 0, m_nSpaceX = 0, m_nSpaceY = 0, m_nColorNum = 0;
   DWORD m_dwColor = 0;  // Direct3D: 0xFFRRGGBB; DirectDraw: the pixel value of the target's format
-  int m_bShadow = 0;
-  int m_bOutline = 0;
+  bool m_bShadow = false;
+  bool m_bOutline = false;
   DWORD m_dwShadowColor = 0;
-  int m_bCentre = 0;
+  bool m_bCentre = false;
   DDSURFACEDATA m_sdWork;
   DDSURFACEDATA* m_lpWindowSD = nullptr;
   int m_nFrameWidth = 0, m_nFrameColor = 0;
   DDSURFACEDATA* m_lpSymbolSD = nullptr;
-  int m_bSymbols = 0;
+  bool m_bSymbols = false;
   int m_nCacheMode = 0;
   std::unique_ptr<cFastFont> m_lpFastFont_Half;
   std::unique_ptr<cFastFont> m_lpFastFont_Full;

@@ -35,7 +35,7 @@ struct DDPIXELBUF {
   int nPitch = 0;  // in pixels
   int nBpp = 32;
   DDPIXELSHIFTS fmt = px::kARGB8888;
-  int bLost = 0;  // DirectDraw: the memory was taken away (IsLost)
+  bool bLost = false;  // DirectDraw: the memory was taken away (IsLost)
 
   void* Bits() { return Settle(); }
   std::uint8_t* Row8(int y) { return reinterpret_cast<std::uint8_t*>(Settle()) + static_cast<std::size_t>(y) * nPitch; }
@@ -72,11 +72,11 @@ enum DTMEMORYTYPE { DTMEMORYTYPE_VIDEO_RT = 0, DTMEMORYTYPE_SYSTEM = 1, DTMEMORY
 struct DTDATA {
   int nID = 0;
   DDPIXELBUF* lpSurface = nullptr;  // the texture's level 0 (or the device back buffer)
-  int bHasVB = 0;                   // its quad vertex buffer exists
+  bool bHasVB = false;              // its quad vertex buffer exists
   int nMemType = 0;                 // DTMEMORYTYPE
-  int bColorKey = 0;                // the picture's pixels of the colour key are transparent
-  int bRenderTarget = 0;
-  int bBackBuffer = 0;  // the device back buffer, not a texture
+  bool bColorKey = false;
+  bool bRenderTarget = false;
+  bool bBackBuffer = false;  // the device back buffer, not a texture
   BYTE* lpPalIndex = nullptr;
 };
 
@@ -84,7 +84,7 @@ struct DTDATA {
 struct DDDATA {
   DDPIXELBUF* lpDDSurface = nullptr;
   BYTE* lpPalIndex = nullptr;
-  int bColorKey = 0;  // a source colour key is set
+  bool bColorKey = false;  // a source colour key is set
   DWORD dwColorKey = 0;
 };
 
@@ -98,17 +98,17 @@ struct DDSURFACEDATA {
   int nMemType = 0;
   int nMirrorWidth = 0, nMirrorHeight = 0;
   DDSURFACEDATA* lpBaseSD = nullptr;
-  int bLost = 0;
+  bool bLost = false;
 };
 
 struct DDSURFACEDEF {
   char szFileName[260];
-  int bColorKey;
+  bool bColorKey;
   int nMemType;
   int nDTMemType;
-  int bAlias;
-  int bPalIndex;
-  int bOptional;
+  bool bAlias;
+  bool bPalIndex;
+  bool bOptional;
   int nMirrorWidth;
   int nMirrorHeight;
   int nWidth;
@@ -124,22 +124,22 @@ struct DDBLENDPARAM {
 struct DTCONTEXT {
   int fmtBackBuffer = 0;  // 16 or 32 (bits), with bFullScreen16 telling 5-6-5
   int fmtTexture = 0;
-  int bFullScreen565 = 0;
-  int bPow2 = 0;
-  int bSquareOnly = 0;
-  int bDynamicTextures = 1;
+  bool bFullScreen565 = false;
+  bool bPow2 = false;
+  bool bSquareOnly = false;
+  bool bDynamicTextures = true;
   int nMaxTextureWidth = 8192;
   int nMaxTextureHeight = 8192;
-  int bVirtualBackBuffer = 0;
+  bool bVirtualBackBuffer = false;
   DDSURFACEDATA* lpTargetSD = nullptr;
-  int bCopyingVirtual = 0;
+  bool bCopyingVirtual = false;
   RGBTRIPLE rgbColorKey{};
   RGBTRIPLE rgbColorKeyFile{};
   DWORD dwColorKeyTex = 0;
   DWORD dwColorKeyBack = 0;
   WORD wColorKey_16 = 0;
   WORD wColorKeyBack_16 = 0;
-  int bInScene = 0;
+  bool bInScene = false;
   DWORD dwDiffuse = 0xFFFFFFFF;
   int nColorOp = 4;
   int nAlphaOp = 2;

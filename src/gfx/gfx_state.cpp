@@ -23,14 +23,15 @@ const DDFONTDEF kFontDefs[3] = {
 const DDSURFACEDEF kDigitSheetDef{"", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 }  // namespace
 
-int bDirect3D = 0;
+bool bDirect3D = false;
 HWND hDDWnd = 0;
 int nDDWidth = 640, nDDHeight = 480, nDDBpp = 32, nDDBytesPerPixel = 4;
-int nDDVSync = 0, nDDWindowMode = 1, nDDBackBufferCount = 1, nDDRefreshRate = 60, bDDSetRefreshRate = 0;
+int nDDVSync = 0, nDDWindowMode = 1, nDDBackBufferCount = 1, nDDRefreshRate = 60;
+bool bDDSetRefreshRate = false;
 DDSURFACEDATA* lpSurfaceTable = nullptr;
 DDSURFACEDEF* lpSurfaceDefTable = nullptr;
 int nSurfaceTableCount = 0;
-int bDDReady = 0;
+bool bDDReady = false;
 BYTE bDDWasInit = 0;
 int nDesktopBpp = 32;
 
@@ -40,7 +41,7 @@ DDCONTEXT* lpDDCon = nullptr;
 DDSURFACEDATA PrimarySD, BackBuffer, ScreenCopySD, VirBackBuffer, WorkSD;
 DDPIXELSHIFTS pfSurface{}, pfBackBuffer{};
 
-int bDDPaletteCreated = 0;
+bool bDDPaletteCreated = false;
 PALETTEENTRY DDHardwarePalette[256] = {};
 
 DDDEVICECAPS DDDeviceCaps;
@@ -55,7 +56,7 @@ BYTE BlendTable[65536] = {};
 double dFadeOutPhaseD3D = 90, dFadeOutPhaseDD = 90, dFadeInPhaseD3D = 0, dFadeInPhaseDD = 0;
 
 std::list<DDBATCH> BatchList;
-int bFillBatch = 0;
+bool bFillBatch = false;
 
 DDFONTDEF FontDefTable[3] = {kFontDefs[0], kFontDefs[1], kFontDefs[2]};
 std::list<cFont*> FontList;

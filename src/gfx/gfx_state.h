@@ -16,14 +16,15 @@
 #include "platform/messages.h"
 
 // Display settings (DDInit's arguments).
-extern int bDirect3D;
+extern bool bDirect3D;
 extern HWND hDDWnd;
 extern int nDDWidth, nDDHeight, nDDBpp, nDDBytesPerPixel;
-extern int nDDVSync, nDDWindowMode, nDDBackBufferCount, nDDRefreshRate, bDDSetRefreshRate;
+extern int nDDVSync, nDDWindowMode, nDDBackBufferCount, nDDRefreshRate;
+extern bool bDDSetRefreshRate;
 extern DDSURFACEDATA* lpSurfaceTable;
 extern DDSURFACEDEF* lpSurfaceDefTable;
 extern int nSurfaceTableCount;
-extern int bDDReady;
+extern bool bDDReady;
 extern BYTE bDDWasInit;
 extern int nDesktopBpp;
 
@@ -34,7 +35,7 @@ extern DDSURFACEDATA PrimarySD, BackBuffer, ScreenCopySD, VirBackBuffer, WorkSD;
 extern DDPIXELSHIFTS pfSurface, pfBackBuffer;
 
 // The emulated DirectDraw palette object: what the screen shows at 8 bits per pixel.
-extern int bDDPaletteCreated;
+extern bool bDDPaletteCreated;
 extern PALETTEENTRY DDHardwarePalette[256];
 
 // What the software device reports about itself, and the failures tests can ask it for.
@@ -55,7 +56,7 @@ extern BYTE BlendTable[65536];
 extern double dFadeOutPhaseD3D, dFadeOutPhaseDD, dFadeInPhaseD3D, dFadeInPhaseDD;
 
 extern std::list<DDBATCH> BatchList;
-extern int bFillBatch;
+extern bool bFillBatch;
 
 // The system fonts' definitions (the face starts as "ＭＳ ゴシック"; start-up writes the chosen face).
 extern DDFONTDEF FontDefTable[3];

@@ -6,7 +6,7 @@
 // What these services read of the System record, filled in by start-up.
 struct SYSTEMCOLORSETTINGS {
   int nColorCycleStep = 16;  // m_nColorCycleStep
-  int bPaletteCycle = 0;     // m_bPaletteCycle
+  bool bPaletteCycle = false;  // m_bPaletteCycle
 };
 
 int StepPingPong(int& value, int& direction, int step, int min, int max);

@@ -4,8 +4,8 @@
 
 std::atomic<std::int32_t> nDataVersion{0};
 std::atomic<std::int32_t> nFileVersion{0};
-std::atomic<int> bFileTooNew{0};
-std::atomic<int> bStripCR{0};
+std::atomic<bool> bFileTooNew{false};
+std::atomic<bool> bStripCR{false};
 
 void ResetRecordsState() {
   nDataVersion = 0;

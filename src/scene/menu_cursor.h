@@ -17,14 +17,14 @@ struct CURSORPOS {
 
 // A scrolling list as MoveList moves over it.
 struct MENULIST {
-  int bVertical = 1;  // entries run down the screen (else across it)
+  bool bVertical = true;  // entries run down the screen (else across it)
   int nOrigin = 0;    // the first visible entry's pixel position along the list
   int nStep = 0;      // pixels from one entry to the next
   int nAcross = 0;    // the cursor's pixel position across the list
   int nVisible = 0;   // entries shown at once
   int nCount = 0;
-  int bPageJump = 0;  // right and left jump a page
-  int bWrap = 0;      // moving past one end goes to the other
+  bool bPageJump = false;  // right and left jump a page
+  bool bWrap = false;      // moving past one end goes to the other
 };
 
 class cMenuCursor {

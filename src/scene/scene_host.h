@@ -15,10 +15,10 @@ class cScene;
 struct RUNSETTINGS {
   int nGameType = 0;  // GAMETYPE (app/game_mode.h)
   int nPlayMode = 0;  // PLAYMODE
-  int bRankingOn = 0;
-  int bTestPlay = 0;            // the editor started the player for test play
-  int bDirectStart = 0;         // a stage file was started directly at start-up (scene_state.h)
-  int bDirectStartToTitle = 0;  // ... and leads back to the title when its stage ends
+  bool bRankingOn = false;
+  bool bTestPlay = false;       // the editor started the player for test play
+  bool bDirectStart = false;    // a stage file was started directly at start-up (scene_state.h)
+  bool bDirectStartToTitle = false;  // ... and leads back to the title when its stage ends
   int nTargetFps = 0;           // the frame rate the frame limiter keeps, and the rules count with
   int nFadeStep = 0;
 };

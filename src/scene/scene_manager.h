@@ -64,7 +64,7 @@ class cSceneManager {
   int nPlayMode = 0;  // PLAYMODE
   int nSelectCursor = 0;
   int nSelectTop = 0;
-  int bRankingOn = 0;
+  bool bRankingOn = false;
   int nTargetFps = 0;
   int nFadeStep = 0;
   int nLastBgm = 0;
@@ -72,10 +72,10 @@ class cSceneManager {
 
   // How this run was started, as the scenes and stage play read it: set by start-up before the game
   // thread starts. 1 when the editor started the player for test play.
-  int bTestPlay = 0;
+  bool bTestPlay = false;
   // A direct start leads back to the title when its stage ends (the title scene clears it); its
   // replays are not saved automatically.
-  int bDirectStartToTitle = 0;
+  bool bDirectStartToTitle = false;
   // The user's options whose gamepad switch the input reads, handed in by the owner of the records
   // (the composition root); none: the options' defaults hold.
   const cOptionData* lpOption = nullptr;

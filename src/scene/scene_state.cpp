@@ -6,7 +6,7 @@
 
 cSceneManager SceneMgr;
 
-std::atomic<int> bDirectStart{0};
+std::atomic<bool> bDirectStart{false};
 
 void ResetSceneState() {
   SceneMgr.DeleteAllScenes();

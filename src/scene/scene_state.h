@@ -12,7 +12,7 @@ extern cSceneManager SceneMgr;
 // A stage file was started directly at start-up: its lives are unlimited, its fade-out plays it again
 // and quitting it ends the program; the quit question is skipped while it is set. (How the run was
 // started otherwise is the scene manager's: bTestPlay, bDirectStartToTitle.)
-extern std::atomic<int> bDirectStart;
+extern std::atomic<bool> bDirectStart;
 
 // Deletes every scene. The scene services (SceneServices, pfnSceneFrame) are the shell's wiring,
 // not state, and are left as installed.

@@ -11,17 +11,17 @@ struct DISPLAYMODEIN {
   int nBpp = 0;
   int nVSync = 1;
   int nDesktopBpp = 32;
-  int bFullColour = 0;
+  bool bFullColour = false;
   int nFullDepth2 = 0;
   int nFullDepth3 = 0;
 };
 
 struct DISPLAYMODE {
-  int bWindowed = 1;
+  bool bWindowed = true;
   int nVSync = 0;
   int nBpp = 32;
   const char* lpszError = nullptr;  // the box text when the mode cannot be used
-  int bSizingFrame = 0;
+  bool bSizingFrame = false;
 };
 
 DISPLAYMODE DecideDisplayMode(const DISPLAYMODEIN& in);

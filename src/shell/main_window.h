@@ -36,13 +36,13 @@ class cMainWindow {
   std::string m_strEditorSocket;           // where test-play notifications go
 
   // The display the window runs on: 1 in a window, 0 full screen, and its colour depth (8, 16 or 32).
-  int bWindowed = 1;
+  bool bWindowed = true;
   int nScreenBpp = 32;
   // DirectDraw full screen presents by blit and paces by the timer (1) or flips on the vertical blank (0).
-  int bTimerPacing = 0;
+  bool bTimerPacing = false;
   // The music was stopped (or its system released) since it last started: the music manager keeps its
   // last track through a stop, so the next request must start again even for that track.
-  int bBgmStopped = 0;
+  bool bBgmStopped = false;
   // The stage file of a test-play start (start-up copies it into FreeStage).
   std::string strCmdLineStage;
 

@@ -18,5 +18,5 @@ class cWindowPlayServices : public IPlayServices {
   void FixSeedClock() { m_bFixedSeed = 1; }
 
  private:
-  int m_bFixedSeed = 0;
+  bool m_bFixedSeed = false;
 };

@@ -24,5 +24,5 @@ class cFileSelectDialog : public cDialog {
  private:
   std::string& m_strResult;
   int m_nMode;
-  int m_bEnglish;
+  bool m_bEnglish;
 };

@@ -36,7 +36,7 @@ class IDialogModel {
 
 // A request for the file chooser (single selection, one folder, one filter).
 struct FILEDIALOG {
-  int bSave = 0;
+  bool bSave = false;
   std::string strTitle;       // CP932
   std::string strFolder;      // start folder, a game path
   std::string strFilterName;  // the filter's description

@@ -21,7 +21,7 @@ class cNameEntryDialog : public cDialog {
   void OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
-  int m_bEnglish;
+  bool m_bEnglish;
   CheckedVector<cEditControl> m_vEdit;
 };
 

@@ -33,7 +33,7 @@ class cReplaySaveDialog : public cDialog {
   std::string m_strCleared, m_strClearedShown;
   std::string m_strNotCleared, m_strNotClearedShown;
   int m_nWhich;
-  int m_bEnglish;
+  bool m_bEnglish;
   CheckedVector<cStaticControl> m_vLabel;
   CheckedVector<cButtonControl> m_vButton;
 };

@@ -25,7 +25,7 @@ class cStartupDialog : public cDialog {
 
   cBootData& m_Boot;
   std::string m_strTitle;
-  int m_bEnglish;
+  bool m_bEnglish;
   std::string m_strPath;
   CheckedVector<cCheckBox> m_vCheckBox;
   CheckedVector<cRadioButton> m_vRadio;

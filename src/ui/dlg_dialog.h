@@ -172,7 +172,7 @@ struct EDITBINDING {
   int nCapacity;
   int nLineLimit;
   int nLineCountLimit;
-  int bCharMode;  // 1: lengths in characters (a double-byte pair is one, line feeds not counted)
+  bool bCharMode;  // 1: lengths in characters (a double-byte pair is one, line feeds not counted)
 };
 
 class cEditControl : public cControl {

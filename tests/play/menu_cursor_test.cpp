@@ -110,8 +110,8 @@ TEST(MenuCursorTest, ScrollingListPagesWrapsAndClamps) {
     int scroll = k.scroll;
     const std::uint16_t keys[2] = {k.dir, 0};
     c.MoveList(keys, &scroll,
-               {.nOrigin = 40, .nStep = 16, .nAcross = 7, .nVisible = k.visible, .nCount = k.count, .bPageJump = k.page,
-                .bWrap = k.wrap});
+               {.nOrigin = 40, .nStep = 16, .nAcross = 7, .nVisible = k.visible, .nCount = k.count,
+                .bPageJump = k.page != 0, .bWrap = k.wrap != 0});
     SCOPED_TRACE(testing::Message() << "from " << k.index << "/" << k.scroll << " key " << k.dir);
     EXPECT_EQ(c.m_lpPos->nY, k.endIndex);
     EXPECT_EQ(scroll, k.endScroll);

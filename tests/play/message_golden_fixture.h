@@ -53,13 +53,13 @@ class MessageGoldenTest : public ::testing::Test {
              .nUnit = unit,
              .nX = x,
              .nY = y,
-             .bClamp = clamp,
+             .bClamp = clamp != 0,
              .bFixPos = 1,
              .bCountWhileHeld = 1,
-             .bNoOpening = noOpening,
+             .bNoOpening = noOpening != 0,
              .bExpandVars = 1,
-             .bFrame = frame,
-             .bChoices = choices,
+             .bFrame = frame != 0,
+             .bChoices = choices != 0,
              .lpChoiceList = list});
     return w;
   }

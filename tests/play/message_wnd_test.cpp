@@ -127,13 +127,13 @@ class MessageWndTest : public ::testing::Test {
              .nY = y,
              .nOffsetX = 3,
              .nOffsetY = 4,
-             .bClamp = clamp,
-             .bFixPos = fixPos,
+             .bClamp = clamp != 0,
+             .bFixPos = fixPos != 0,
              .nMode = mode,
              .nFrames = frames,
              .bCountWhileHeld = 1,
              .nOwnerKey = 3,
-             .bNoOpening = noOpening,
+             .bNoOpening = noOpening != 0,
              .bFrame = 1});
     return w;
   }
@@ -259,7 +259,7 @@ TEST_F(MessageWndTest, AGoneOwnerEndsTextWindowsAndFixedIconsStay) {
     w.Setup({.nKind = c.kind,
              .lpText = "1234",
              .nPlace = MSGPLACE_ABOVE_CHARA,
-             .bFixPos = c.fixPos,
+             .bFixPos = c.fixPos != 0,
              .nMode = MSGMODE_TIMED,
              .nFrames = 30,
              .bCountWhileHeld = 1,

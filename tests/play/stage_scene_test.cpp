@@ -500,7 +500,7 @@ TEST_F(StageSceneTest, ThePlaySceneIsLiveWhileItExistsAndAFadeIntoItselfRerunsIn
 // The window thread asks for the close while the game thread plays; the next play frame posts it and
 // draws nothing.
 TEST_F(StageSceneTest, ACloseRequestFromTheWindowThreadEndsThePlayFrame) {
-  static_assert(std::is_same_v<decltype(cStageScene::m_bCloseRequest), std::atomic<int>>);
+  static_assert(std::is_same_v<decltype(cStageScene::m_bCloseRequest), std::atomic<bool>>);
   cLoggingStageScene scene{world.Records()};
   scene.m_nState = STAGE_PLAY;
   std::atomic<bool> asked{false};

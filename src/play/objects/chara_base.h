@@ -368,8 +368,10 @@ void LayoutBody(int w, int h, int bottom, int& x, int& y);
 // 0 when walking and when flying (each centred or on the bottom), the second box, the shot box size
 // of kind 2.
 struct HITSIZES {
-  int nWalkW, nWalkH, bWalkBottom;
-  int nFlyW, nFlyH, bFlyBottom;
+  int nWalkW, nWalkH;
+  bool bWalkBottom;
+  int nFlyW, nFlyH;
+  bool bFlyBottom;
   int nSecondW, nSecondH;
   int nShotBoxW, nShotBoxH;
 };

@@ -11,16 +11,16 @@ class cStageWorld;
 
 // The filters of a search; each applies only when its switch is on. Dead characters never match.
 struct CHARAFILTER {
-  int bById = 0;
+  bool bById = false;
   int nId = 0;           // the definition's character ID
-  int bByVar = 0;
+  bool bByVar = false;
   int nVar = 0;          // character variable compared with nValue by nOp (CompareByOp)
   int nValue = 0;
   int nOp = 0;
-  int bNotKey = 0;
-  int bNoInvincible1 = 0;
-  int bNoInvincible2 = 0;
-  int bNoBlockChara = 0;
+  bool bNotKey = false;
+  bool bNoInvincible1 = false;
+  bool bNoInvincible2 = false;
+  bool bNoBlockChara = false;
   int nKey = 0;          // the key that bNotKey leaves out
 };
 

@@ -14,7 +14,7 @@ struct EFFECTOBJPARAM {
   double dX = 0, dY = 0;
   int nWidth = 0, nHeight = 0;
   int nEffectArg = 0;
-  int bAnimateWhileHeld = 0;
+  bool bAnimateWhileHeld = false;
 };
 
 class cEffectObj {
@@ -33,10 +33,10 @@ class cEffectObj {
   int m_nEffect = 0;
   double m_dX = 0, m_dY = 0;
   int m_nWidth = 0, m_nHeight = 0;
-  int m_bStretch = 0;
+  bool m_bStretch = false;
   int m_nEffectArg = 0;
   cAnimeSeq m_AnimeSeq;
-  int m_bAnimateWhileHeld = 0;
+  bool m_bAnimateWhileHeld = false;
 
  private:
   static int CheckedIndex(const cDatabase& db, int effect);

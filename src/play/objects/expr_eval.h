@@ -27,7 +27,7 @@ inline constexpr int kMaxCodeNesting = 256;
 struct EXPRCONTEXT {
   cStageWorld* lpWorld = nullptr;
   cCharaBase* lpObj = nullptr;
-  int bError = 0;
+  bool bError = false;
   int nDepth = 0;
 };
 

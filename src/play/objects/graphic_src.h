@@ -26,9 +26,9 @@ struct GRAPHICSRC {
   DDSURFACEDATA* lpBackSysSD = nullptr;
   DDSURFACEDATA* lpUseSD = nullptr;    // the pair stretched and two-sided drawing reads
   DDSURFACEDATA* lpUseBackSD = nullptr;
-  int bBlend = 0;  // the tint below is drawn over the picture
+  bool bBlend = false;  // the tint below is drawn over the picture
   DDBLENDPARAM Blend{0xFFFFFFFFu, 4};
-  int bOwnCell = 0;             // the picture has a cell size of its own
+  bool bOwnCell = false;        // the picture has a cell size of its own
   std::uint8_t cCellFactor = 1;  // that cell size in multiples of 32
   int nSrcX = 0, nSrcY = 0;      // top-left of the cell on the sheet
 

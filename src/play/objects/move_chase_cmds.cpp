@@ -60,7 +60,7 @@ void MoveToPoint(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const c
                  double y) {
   const int arrived = CalcSpeedToPoint(obj->World(), run->m_dMoveX, run->m_dMoveY, run->m_nDirReq, related, obj->ScreenCentreX(),
                                        obj->ScreenCentreY(), x, y, run->m_dSpeed,
-                                       {.bSync = obj->m_nScrollSync, .bArrival = move.m_bStopAtGoal});
+                                       {.bSync = obj->m_nScrollSync != 0, .bArrival = move.m_bStopAtGoal != 0});
   if (arrived && move.m_bStopAtGoal) {
     SnapOnArrival(obj, related);
     obj->SetCentreEndMove(SaturateToInt(x), SaturateToInt(y), run);
@@ -70,7 +70,8 @@ void MoveToPoint(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const c
 void MoveToPointX(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const cObject* related, double x) {
   const int arrived = obj->CalcSpeedToX(run->m_dMoveX, run->m_dMoveY, run->m_nDirReq, related, obj->ScreenCentreX(),
                                         x, run->m_dSpeed,
-                                        {.bSync = obj->m_nScrollSync, .bArrival = move.m_bStopAtGoal, .bWithScroll = 1});
+                                        {.bSync = obj->m_nScrollSync != 0, .bArrival = move.m_bStopAtGoal != 0,
+                                         .bWithScroll = 1});
   if (arrived && move.m_bStopAtGoal) {
     SnapOnArrival(obj, related);
     obj->SetCentreXEndMove(SaturateToInt(x), run);
@@ -80,7 +81,8 @@ void MoveToPointX(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const 
 void MoveToPointY(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const cObject* related, double y) {
   const int arrived = obj->CalcSpeedToY(run->m_dMoveX, run->m_dMoveY, run->m_nDirReq, related, obj->ScreenCentreY(),
                                         y, run->m_dSpeed,
-                                        {.bSync = obj->m_nScrollSync, .bArrival = move.m_bStopAtGoal, .bWithScroll = 1});
+                                        {.bSync = obj->m_nScrollSync != 0, .bArrival = move.m_bStopAtGoal != 0,
+                                         .bWithScroll = 1});
   if (arrived && move.m_bStopAtGoal) {
     SnapOnArrival(obj, related);
     obj->SetCentreYEndMove(SaturateToInt(y), run);
@@ -126,7 +128,7 @@ void ExecChargeMove(cCharaBase* obj, cFlowCmdRun* run) {
     } else {
       obj->CalcSpeedToX(run->m_dMoveX, run->m_dMoveY, run->m_nDirReq, target, obj->ScreenCentreX(),
                         target->ScreenCentreX() + run->m_nGoalX, run->m_dSpeed,
-                        {.bSync = obj->m_nScrollSync, .bWithScroll = 1});
+                        {.bSync = obj->m_nScrollSync != 0, .bWithScroll = 1});
     }
     if (run->m_nAngle != 0) {
       const double speed = run->m_dSpeed;

@@ -20,10 +20,10 @@ double CalcWaveSpeedY(const cStageWorld& w, int a, int b, double& angle, double 
 double ToStepSpeed(const cStageWorld& w, double speed);
 // How a steering move treats the auto-scroll and its goal.
 struct STEER {
-  int bSync = 0;        // the mover scrolls with the screen (its m_nScrollSync)
-  int bNoFlee = 0;      // a negative speed steers toward the goal as well
-  int bArrival = 0;     // arriving is reported
-  int bWithScroll = 0;  // along one axis: the move goes along with the auto-scroll
+  bool bSync = false;        // the mover scrolls with the screen (its m_nScrollSync)
+  bool bNoFlee = false;      // a negative speed steers toward the goal as well
+  bool bArrival = false;     // arriving is reported
+  bool bWithScroll = false;  // along one axis: the move goes along with the auto-scroll
 };
 
 // Speed v from (x0, y0) toward (x1, y1), in screen coordinates; a negative v flees diagonally

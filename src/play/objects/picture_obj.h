@@ -28,12 +28,12 @@ struct PICTURESETUP {
   int nOffsetY = 0;
   int nPictureWidth = 0;   // the loaded picture's size, before the scale
   int nPictureHeight = 0;
-  int bFixPos = 0;         // stays at its first screen position
+  bool bFixPos = false;    // stays at its first screen position
   int nValue = 0;
   int nScale = 100;        // percent
   int nMode = 0;           // 2: for nFrames frames
   int nFrames = 0;
-  int bCountWhileHeld = 0; // the time runs on while the game is held for it
+  bool bCountWhileHeld = false;  // the time runs on while the game is held for it
   int nOwnerKey = 0;       // the character of PLACE_OBJECT and PLACE_PLAYER
   int nExtra1 = 0;         // the picture command's use-ID flag and ID
   int nExtra2 = 0;
@@ -57,14 +57,15 @@ class cPictureObj {
   int m_nPlaceX = 0, m_nPlaceY = 0;
   int m_nOffsetX = 0, m_nOffsetY = 0;
   int m_nWidth = 0, m_nHeight = 0;
-  int m_bScaled = 0;
+  bool m_bScaled = false;
   int m_nPictureValue = 0;
   int m_nMode = 0;
   int m_nOwnerKey = 0;
   int m_nRemain = 0;
-  int m_bCountWhileHeld = 0;
-  int m_bFixPos = 0;
-  int m_bMemSet = 0, m_nMemX = 0, m_nMemY = 0;
+  bool m_bCountWhileHeld = false;
+  bool m_bFixPos = false;
+  bool m_bMemSet = false;
+  int m_nMemX = 0, m_nMemY = 0;
   int m_nPictureExtra1 = 0, m_nPictureExtra2 = 0;
   // The owner's last known centre; set from the owner when the picture is made and it exists.
   double m_dOwnerX = 0, m_dOwnerY = 0;
@@ -84,7 +85,7 @@ void PlaceOnStage(const PLACEINPUT& in, bool centred, int& x, int& y);
 // stage on its first frame and scrolls with it; any other placement that is fixed keeps its first
 // screen position.
 struct PLACEMEMORY {
-  int& bSet;
+  bool& bSet;
   int& nX;
   int& nY;
 };

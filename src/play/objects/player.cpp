@@ -102,8 +102,8 @@ void cPlayer::SetGraphicMode(int kind, int scaleNow, int save, int restore) {
   m_nBaseCellW = m_nCellW = 32;
   m_nBaseCellH = m_nCellH = 32;
   const cStageData& stage = World().Records().recStageFile;
-  const HITSIZES sizes{stage.m_nPlayerHitW,   stage.m_nPlayerHitH,   stage.m_nPlayerOpt1,
-                       stage.m_nPlayerHitFlyW, stage.m_nPlayerHitFlyH, stage.m_nPlayerOpt2,
+  const HITSIZES sizes{stage.m_nPlayerHitW,   stage.m_nPlayerHitH,   stage.m_nPlayerOpt1 != 0,
+                       stage.m_nPlayerHitFlyW, stage.m_nPlayerHitFlyH, stage.m_nPlayerOpt2 != 0,
                        stage.m_nPlayerHit2W,  stage.m_nPlayerHit2H,  stage.m_nShotBoxW[0],
                        stage.m_nShotBoxH[0]};
   LayoutHitRects(m_hrContact, m_hrShot, m_CharaDef.m_cHitBox, m_bFlying != 0, bx, by, sizes);

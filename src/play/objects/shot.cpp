@@ -179,7 +179,7 @@ void AimAt(cShot& s, const cObject* goal) {
     int dir = 0;
     CalcSpeedToPoint(s.World(), s.m_dOwnSpeedX, s.m_dOwnSpeedY, dir, goal, s.ScreenCentreX(), s.ScreenCentreY(),
                      goal->ScreenCentreX(), goal->ScreenCentreY(), s.m_dPathSpeed,
-                     {.bSync = s.m_nScrollSync, .bNoFlee = 1});
+                     {.bSync = s.m_nScrollSync != 0, .bNoFlee = 1});
     if (s.m_bAccelMode) s.CalcSpeedXY(s.m_dWalkSpeed, s.m_dFlySpeed, s.m_dOwnSpeedX, s.m_dOwnSpeedY);
   }
 }
@@ -325,7 +325,7 @@ void cShot::SteerTo(const cObject& goal) {
   double vx = 0, vy = 0;
   int dir = 0;
   CalcSpeedToPoint(World(), vx, vy, dir, &goal, ScreenCentreX(), ScreenCentreY(), goal.ScreenCentreX(), goal.ScreenCentreY(),
-                   m_dPathSpeed, {.bSync = m_nScrollSync, .bNoFlee = 1});
+                   m_dPathSpeed, {.bSync = m_nScrollSync != 0, .bNoFlee = 1});
   if (!m_bAccelMode || m_nPathStep == m_nPathStart) {
     m_dOwnSpeedX = vx;
     m_dOwnSpeedY = vy;

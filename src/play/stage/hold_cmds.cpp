@@ -114,22 +114,22 @@ void DoMessage(cStageScene& scene, cCharaBase* obj, const cFlowCmd& cmd, int msg
              .nY = p(MP_Y),
              .nOffsetX = p(MP_OFFSETX),
              .nOffsetY = p(MP_OFFSETY),
-             .bClamp = p(MP_CLAMP),
-             .bFixPos = p(MP_FIXPOS),
+             .bClamp = p(MP_CLAMP) != 0,
+             .bFixPos = p(MP_FIXPOS) != 0,
              .nMode = p(MP_MODE),
              .nFrames = frames,
-             .bCountWhileHeld = p(MP_HOLD),
+             .bCountWhileHeld = p(MP_HOLD) != 0,
              .nOwnerKey = OwnerKey(scene.m_World, place, obj),
-             .bNoOpening = msgHold,
-             .bExpandVars = p(MP_EXPAND),
-             .bRefresh = p(MP_REFRESH),
+             .bNoOpening = msgHold != 0,
+             .bExpandVars = p(MP_EXPAND) != 0,
+             .bRefresh = p(MP_REFRESH) != 0,
              .nRefreshInterval = p(MP_INTERVAL),
-             .bFrame = p(MP_FRAME),
+             .bFrame = p(MP_FRAME) != 0,
              .nExtra1 = p(MP_USEID),
              .nExtra2 = p(MP_ID),
-             .bChoices = p(MP_CHOICES),
+             .bChoices = p(MP_CHOICES) != 0,
              .lpChoiceList = p(MP_CHOICES) ? &choices : nullptr,
-             .bKeepSurface = reuse ? 1 : 0});
+             .bKeepSurface = reuse});
   // Later refreshes show no character's or flow's variables, and the character may be gone by then.
   scene.m_MsgStore.vars =
       TEXTVARS{.lpCommonVar = &scene.Records().recSave.m_vCommonVar, .lpStageVar = &scene.m_World.m_vStageVar};

@@ -110,22 +110,22 @@ struct MSGWNDSETUP {
   int nY = 0;
   int nOffsetX = 0;
   int nOffsetY = 0;
-  int bClamp = 0;                // kept inside the screen
-  int bFixPos = 0;               // stays at its first screen position
+  bool bClamp = false;           // kept inside the screen
+  bool bFixPos = false;          // stays at its first screen position
   int nMode = MSGMODE_DECIDE;
   int nFrames = 0;               // the time of MSGMODE_TIMED
-  int bCountWhileHeld = 0;       // the time runs on while the game is held for the window
+  bool bCountWhileHeld = false;  // the time runs on while the game is held for the window
   int nOwnerKey = 0;             // the character of the placements on a character or the player
-  int bNoOpening = 0;            // it continues a held window: no opening animation
-  int bExpandVars = 0;
-  int bRefresh = 0;              // the variables are expanded again every nRefreshInterval frames
+  bool bNoOpening = false;       // it continues a held window: no opening animation
+  bool bExpandVars = false;
+  bool bRefresh = false;         // the variables are expanded again every nRefreshInterval frames
   int nRefreshInterval = 0;
-  int bFrame = 0;                // the text is drawn in a window box
+  bool bFrame = false;           // the text is drawn in a window box
   int nExtra1 = 0;               // the message command's use-ID flag and ID
   int nExtra2 = 0;
-  int bChoices = 0;              // the text's choice marks (MSGMODE_DECIDE only) go to lpChoiceList
+  bool bChoices = false;         // the text's choice marks (MSGMODE_DECIDE only) go to lpChoiceList
   std::vector<MSGCHOICE>* lpChoiceList = nullptr;
-  int bKeepSurface = 0;          // set up again: a text of the same size is drawn into its surface
+  bool bKeepSurface = false;     // set up again: a text of the same size is drawn into its surface
 };
 
 class cMessageWnd {
@@ -152,25 +152,26 @@ class cMessageWnd {
   std::string m_strText;
   std::string m_strSource;
   int m_nIconKind = 0, m_nIconNo = 0, m_nIconSub = 0;
-  int m_bExpandVars = 0;
-  int m_bRefresh = 0;
+  bool m_bExpandVars = false;
+  bool m_bRefresh = false;
   int m_nRefreshInterval = 0;
-  int m_bFrame = 0;
+  bool m_bFrame = false;
   int m_nPlace = 0;
   int m_nPlaceUnit = 0;
   int m_nPlaceX = 0, m_nPlaceY = 0;
   int m_nOffsetX = 0, m_nOffsetY = 0;
   int m_nWidth = 0, m_nHeight = 0;
-  int m_bClamp = 0;
+  bool m_bClamp = false;
   int m_nMode = 0;
-  int m_bFixPos = 0;
-  int m_bMemSet = 0, m_nMemX = 0, m_nMemY = 0;
+  bool m_bFixPos = false;
+  bool m_bMemSet = false;
+  int m_nMemX = 0, m_nMemY = 0;
   int m_nExtra1 = 0, m_nExtra2 = 0;
-  int m_bChoices = 0;
+  bool m_bChoices = false;
   int m_nOwnerKey = 0;
   int m_nRemain = 0;
-  int m_bCountWhileHeld = 0;
-  int m_bOpening = 0;
+  bool m_bCountWhileHeld = false;
+  bool m_bOpening = false;
   double m_dOpen = 0;
 
  private:

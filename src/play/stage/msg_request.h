@@ -28,7 +28,7 @@ class cMsgRequest {
 
   int m_nKind = 0;
   int m_nCountdown = 0;
-  int m_bWaitDecide = 0;
+  bool m_bWaitDecide = false;
   int m_nFrames = 0;
   std::vector<MSGCHOICE> m_vChoice;
   int m_nChoiceCount = 0;

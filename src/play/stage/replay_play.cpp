@@ -104,7 +104,7 @@ int CheckReplaySaveKeys(cGameRecords& records, REPLAYKEYS& ctx) {
   return 1;
 }
 
-int AutoSaveReplay(cGameRecords& records, const RUNSETTINGS& run, int& alreadySaved) {
+int AutoSaveReplay(cGameRecords& records, const RUNSETTINGS& run, bool& alreadySaved) {
   REPLAYAUTOSAVE ctx;
   ctx.nGameType = run.nGameType;
   ctx.bDirectStartToTitle = run.bDirectStartToTitle;

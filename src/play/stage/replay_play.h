@@ -25,10 +25,10 @@ inline constexpr std::uint64_t kReplayMinFreeBytes = 123289600;
 // What decides an automatic replay save at the end of an attempt.
 struct REPLAYAUTOSAVE {
   int nGameType = 0;             // GAMETYPE_REPLAY: playback
-  int bDirectStartToTitle = 0;
-  int bTestPlay = 0;
-  int bReplayOnSetting2 = 0;     // System.ini's Replay_On is on with value 2
-  int bAlreadySaved = 0;         // this attempt was saved automatically already (set here)
+  bool bDirectStartToTitle = false;
+  bool bTestPlay = false;
+  bool bReplayOnSetting2 = false;  // System.ini's Replay_On is on with value 2
+  bool bAlreadySaved = false;      // this attempt was saved automatically already (set here)
   // The free bytes of the replay folder's drive; tests give their own.
   std::uint64_t (*diskFree)() = nullptr;
 };
@@ -37,12 +37,12 @@ struct REPLAYAUTOSAVE {
 int AutoSaveReplay(cGameRecords& records, REPLAYAUTOSAVE& ctx, RecordStatus* status = nullptr);
 // The same for the running game: its game type and start mode as the run's settings give them,
 // System.ini, and the attempt's own flag (the play scene's m_bReplayAutoSaved).
-int AutoSaveReplay(cGameRecords& records, const RUNSETTINGS& run, int& alreadySaved);
+int AutoSaveReplay(cGameRecords& records, const RUNSETTINGS& run, bool& alreadySaved);
 
 // The F1/F2 save keys of play and of the pause loop, once a frame.
 struct REPLAYKEYS {
   int nGameType = 0;           // GAMETYPE_REPLAY: playback
-  int bReplayOnSetting2 = 0;   // System.ini's Replay_On is on with value 2
+  bool bReplayOnSetting2 = false;  // System.ini's Replay_On is on with value 2
   int nCooldown = 0;           // frames before the refusal sound may play again
   int nWhich = 0;              // 0 the current attempt, 1 the previous one
   std::function<bool(int key)> keyHeld;  // 1 F1, 2 F2

@@ -178,10 +178,10 @@ class cStageScene : public cScene {
   int m_nSavedStep = 0;
   int m_nCaptionCount = 0;   // start, replay caption; the end wait's count
   int m_nCaptionCount2 = 0;  // ready caption
-  int m_bHoldButtons = 0;    // the first player's buttons read as 0 until all are released
-  int m_bRankable = 0;
-  int m_bRegistered = 0;
-  int m_bSaveOnClear = 0;  // the stage-clear command asks for a slot save when the next part starts
+  bool m_bHoldButtons = false;  // the first player's buttons read as 0 until all are released
+  bool m_bRankable = false;
+  bool m_bRegistered = false;
+  bool m_bSaveOnClear = false;  // the stage-clear command asks for a slot save when the next part starts
   CheckedVector<std::int32_t> m_vRank;
   CheckedVector<std::int32_t> m_vResult;
   std::string m_strRankName;
@@ -189,16 +189,16 @@ class cStageScene : public cScene {
   MSGWNDSTORE m_MsgStore;
   std::list<cMessageWnd> m_lstMsgWnd;
   cMsgRequest m_MsgRequest;
-  int m_bHolding = 0;
+  bool m_bHolding = false;
   MSGCHOICESTATE m_HeldChoice;
   CheckedVector<cCmd> m_vPauseCmd;
   // Set by the window thread when it asked to close while a hold loop ran; the next play frame
   // closes.
-  std::atomic<int> m_bCloseRequest{0};
+  std::atomic<bool> m_bCloseRequest{false};
   int m_nFps = 0;  // frames per second last measured by the tick
   cScreenColor m_ScreenColor;
   std::int32_t m_nSeed = 0;  // the attempt's random seed
-  int m_bReplayAutoSaved = 0;  // the attempt was saved automatically already; each attempt clears it
+  bool m_bReplayAutoSaved = false;  // the attempt was saved automatically already; each attempt clears it
   ISceneHost& m_Host;
   cStageWorld m_World;
   // The background layers' small pictures laid out screen-wide, each drawn with one blit.

@@ -18,8 +18,8 @@ struct CHARAEFFECTSTATE {
   std::int16_t m_nEffect = 0;                // index into the CharaEffect list; 0 none
   const cCharaEffect* m_lpEffect = nullptr;  // the entry it was prepared from
   int m_nPlayMode = 0;                       // 0 forward, 1 reverse, 2 back and forth
-  int m_bLoop = 0;
-  int m_bReversed = 0;
+  bool m_bLoop = false;
+  bool m_bReversed = false;
   int m_nCounter = 0;
   int m_nStart = 0;
   int m_nEnd = 0;
@@ -44,15 +44,15 @@ struct SCREFFECTSTATE {
   std::int16_t m_nEffect = 0;
   const cScrEffect* m_lpEffect = nullptr;
   int m_nPlayMode = 0;
-  int m_bLoop = 0;
-  int m_bReversed = 0;
+  bool m_bLoop = false;
+  bool m_bReversed = false;
   int m_nCounter = 0;
   double m_dValue = 0;
   double m_dWork = 0;
   double m_dStep = 0;
   int m_nWork1 = 0;
   int m_nWork2 = 0;
-  int m_bTimeOnly = 0;  // start and end are equal: the effect just runs for its time
+  bool m_bTimeOnly = false;  // start and end are equal: the effect just runs for its time
   double m_dElapsed = 0;
   int m_nTime = 0;
 

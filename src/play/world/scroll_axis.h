@@ -20,7 +20,7 @@ class cScrollAxis {
   double MovingSpeed() const { return IsAutoScrolling() ? m_dAutoSpeed : 0.0; }
 
   double m_dPos = 0.0;
-  int m_bAtLimit = 0;
+  bool m_bAtLimit = false;
   int m_nAxis = 0;          // 0 horizontal, 1 vertical
   int m_nView = 0;          // 640 or 480
   int m_nMin = 0;           // lowest position
@@ -33,5 +33,5 @@ class cScrollAxis {
   int m_nPitch = 0;         // horizontal: the block map's row pitch; vertical: the rows
   int m_nShift = 0;         // horizontal: log2 of the pitch
   double m_dAutoSpeed = 0.0;  // pixels per sub-step
-  int m_bAuto = 0;
+  bool m_bAuto = false;
 };

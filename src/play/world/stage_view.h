@@ -28,8 +28,8 @@ struct STAGEVIEW {
   std::function<bool(int key, OBJECTPLACE& out)> findObject;
   // Two surfaces per effect (index i: 2i - 2 plain, 2i - 1 for stretching).
   std::vector<DDSURFACEDATA>* lpEffectSurfaces = nullptr;
-  int bVideoStretch = 0;  // the DirectDraw back end stretches from the plain surface
-  int bFollowOwner = 0;   // pictures on a character follow it every frame
+  bool bVideoStretch = false;  // the DirectDraw back end stretches from the plain surface
+  bool bFollowOwner = false;   // pictures on a character follow it every frame
   // Draws an object picture (kind, number, sub-number) scaled into the given box.
   std::function<void(DDSURFACEDATA* target, int kind, int no, int sub, int x, int y, int w, int h)> drawPicture;
 };

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "../tests/play/stage_world_access.h"
 #include "gamedata/game_records.h"
 
 class cCharaDef;
 class cStageData;
-class cStageScene;
 
 namespace benchstage {
 
@@ -38,7 +38,7 @@ class cStageDevice {
   template <class SCENE>
   std::unique_ptr<SCENE> Start(int gameType) {
     PrepareScene(gameType);
-    auto scene = std::make_unique<SCENE>(GameRecords());
+    auto scene = std::make_unique<SCENE>(GameRecords(), TestSceneHost());
     StartScene(*scene);
     return scene;
   }

@@ -5,6 +5,8 @@
 // frame of 60 per second at 10 sub-steps leaves 1.67 ms a sub-step for everything.
 #include <benchmark/benchmark.h>
 
+#include "../tests/play/stage_world_access.h"
+#include "bench_stage.h"
 #include "gamedata/database.h"
 #include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
@@ -13,15 +15,14 @@
 #include "play/objects/shot.h"
 #include "play/stage/block_chara.h"
 #include "play/stage/chara_pass.h"
+#include "play/stage/cmd_tables.h"
 #include "play/stage/play_reset.h"
 #include "play/stage/spawning.h"
 #include "play/world/map_block.h"
 #include "play/world/play_services.h"
-#include "bench_stage.h"
-#include "quiet_play_services.h"
 #include "play/world/stage_geometry.h"
 #include "play/world/stage_world.h"
-#include "../tests/play/stage_world_access.h"
+#include "quiet_play_services.h"
 
 namespace {
 namespace combat_bench {
@@ -63,7 +64,7 @@ class cBenchStage {
     FileChara(c);
     return c;
   }
-  cStageWorld world{GameRecords()};
+  cStageWorld world{GameRecords(), PlayCmdTables()};
 
  private:
   cQuietPlayServices m_Services;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/play/stage_world_access.h"
 #include "app/message_box.h"
 #include "gamedata/cond.h"
 #include "gamedata/game_records.h"
@@ -14,9 +15,9 @@
 #include "play/objects/expr_eval.h"
 #include "play/objects/player.h"
 #include "play/objects/status_access.h"
+#include "play/stage/cmd_tables.h"
 #include "play/stage/play_reset.h"
 #include "play/world/stage_world.h"
-#include "../tests/play/stage_world_access.h"
 
 namespace {
 namespace expr_bench {
@@ -35,16 +36,13 @@ struct BENCHSCENE {
     me = &world.NewChara();
     me->Init(1, def, nullptr, 400, 400, 0, nullptr);
     world.m_lpFlowVal = flowVal;
-    // The warp places nothing here: the benchmark measures the evaluation.
-    SetStatusWarp([](cCharaBase*, cFlowCmd&, int) { return 1; });
   }
   ~BENCHSCENE() {
-    SetStatusWarp(nullptr);
     ResetPlayState();
     SetMessageBoxHost(nullptr);
     SetStageWorld(nullptr);
   }
-  cStageWorld world{GameRecords()};
+  cStageWorld world{GameRecords(), PlayCmdTables()};
   cScriptedMessageBoxHost host;
   cChara* me = nullptr;
   std::int32_t flowVal[2] = {};

@@ -67,7 +67,7 @@ void BM_PlaySubSteps(benchmark::State& state) {
   vecKeyState.assign(1, cInputState());
   SceneMgr.nGameType = 3;
   BuildStage(n);
-  auto scene = std::make_unique<cStageScene>(GameRecords());
+  auto scene = std::make_unique<cStageScene>(GameRecords(), TestSceneHost());
   scene->Setup(0, 1);
   for (auto _ : state) {
     for (cChara& c : StageWorld().m_lstChara) c.ResetFlowTriggers();

@@ -4,17 +4,18 @@
 
 #include <string>
 
+#include "../tests/play/stage_world_access.h"
 #include "app/random.h"
 #include "gamedata/database.h"
 #include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "play/objects/block_collision.h"
 #include "play/objects/chara.h"
+#include "play/stage/cmd_tables.h"
 #include "play/stage/play_reset.h"
 #include "play/world/map_block.h"
 #include "play/world/stage_geometry.h"
 #include "play/world/stage_world.h"
-#include "../tests/play/stage_world_access.h"
 
 namespace {
 namespace play_move_bench {
@@ -45,7 +46,7 @@ void BuildRandomStage(cStageWorld& world) {
 }
 
 void BM_CharaMovementChain(benchmark::State& state) {
-  cStageWorld world{GameRecords()};
+  cStageWorld world{GameRecords(), PlayCmdTables()};
   BuildRandomStage(world);
   cCharaDef def;
   def.m_nGraphic = 1;

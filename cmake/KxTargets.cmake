@@ -49,6 +49,15 @@ function(kx_library name)
   endif()
 endfunction()
 
+# kx_link_check(NAME): links all of kx_NAME, every member whether anything asks for it or not, with
+# only the libraries kx_NAME itself links, into a program that does nothing. A call from kx_NAME into a
+# library it does not link (one above it) is then an undefined reference, and the build stops there.
+function(kx_link_check name)
+  add_executable(kx_link_check_${name} ${PROJECT_SOURCE_DIR}/cmake/link_check_main.cpp)
+  target_link_libraries(kx_link_check_${name} PRIVATE kx_options "$<LINK_LIBRARY:WHOLE_ARCHIVE,kx_${name}>")
+  set_target_properties(kx_link_check_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link-check)
+endfunction()
+
 # kx_test(NAME DEPS a b ... [SOURCES f.cpp ...] [EXCLUDE f.cpp ...] [SHARDS n] [ALONE regex]): one
 # GoogleTest binary from every .cpp of the current folder but those in EXCLUDE, or from the listed
 # SOURCES alone. ctest runs each of its tests as an entry of its own; with KX_TEST_SHARDED it runs the

@@ -12,6 +12,7 @@
 #include "play/objects/chara.h"
 #include "play/objects/expr_eval.h"
 #include "play/objects/player.h"
+#include "play/stage/cmd_tables.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "../tests/play/stage_world_access.h"
@@ -35,7 +36,7 @@ cChara& AddChara(int key, double x, double y) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static cGameRecordsOwner records;
-  gWorld = new cStageWorld(GameRecords());
+  gWorld = new cStageWorld(GameRecords(), PlayCmdTables());
   SetStageWorld(gWorld);
   gHost = new cScriptedMessageBoxHost();
   SetMessageBoxHost(gHost);

@@ -4,15 +4,18 @@
 // back end. A frame that has not ended after kFrameLimitMs is a failure like a crash: its number is
 // written to stderr and the run aborts, so that libFuzzer keeps the input.
 //
-// KX_FUZZ_SEEDS=DIR: the builder's stage files into DIR first (a seed corpus).
+// KX_FUZZ_SEEDS=DIR: the builder's stage files into DIR first (a seed corpus), each also with its
+// stored doubles overwritten by NaN, infinities and the ends of the double range.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -32,6 +35,7 @@
 #include "play/stage/stage_scene.h"
 #include "play/world/db_tables.h"
 #include "records/data_path.h"
+#include "records/record.h"
 #include "records/records_state.h"
 #include "scene/scene_state.h"
 #include "shell/composition_root.h"
@@ -103,6 +107,31 @@ void AbsoluteArguments(int argc, char** argv) {
   }
 }
 
+// The stage with every stored double overwritten: NaN everywhere (the load refuses it), and stages
+// that play with NaN or infinities where the player replaces them and the ends of the double range
+// everywhere else.
+void WriteNonFiniteSeeds(const std::string& seeds, const std::string& name, const std::vector<char>& bytes) {
+  std::vector<STOREDFLOAT> floats;
+  {
+    cStoredFloatLog log;
+    if (!GameRecords().recStageFile.LoadFromBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()))) return;
+    floats = log.Entries();
+  }
+  const double kNan = std::numeric_limits<double>::quiet_NaN(), kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* suffix;
+    double value, replaced;
+  } variants[] = {{"nan", kNan, kNan}, {"huge", 1e300, kInf}, {"-huge", -1e300, -kInf}, {"tiny", 1e-300, kNan}};
+  for (const auto& v : variants) {
+    std::vector<char> out = bytes;
+    for (const STOREDFLOAT& f : floats) {
+      const double d = f.bReplaced ? v.replaced : v.value;
+      if (f.nSize == 8 && f.nOffset + 8 <= out.size()) std::memcpy(out.data() + f.nOffset, &d, 8);
+    }
+    fuzzfiles::WriteSeed(seeds, name + "." + v.suffix, out.data(), out.size());
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -117,13 +146,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   }
   // Before the graphics layer's own statics go at exit.
   std::atexit([] { gDevice.reset(); });
-  if (!seeds.empty()) {
-    for (const auto& e : fs::directory_iterator("data/stg4")) {
-      std::ifstream in(e.path(), std::ios::binary);
-      const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-      fuzzfiles::WriteSeed(seeds, e.path().filename().string(), bytes.data(), bytes.size());
-    }
-  }
   // The game folder's records, as start-up loads them.
   nDataVersion = 996;
   bStripCR = 1;
@@ -133,6 +155,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   }
   InitParamDesc();
   InstallDataRefs();
+  if (!seeds.empty()) {
+    for (const auto& e : fs::directory_iterator("data/stg4")) {
+      std::ifstream in(e.path(), std::ios::binary);
+      const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      fuzzfiles::WriteSeed(seeds, e.path().filename().string(), bytes.data(), bytes.size());
+      WriteNonFiniteSeeds(seeds, e.path().filename().string(), bytes);
+    }
+  }
   SetMessageBoxHost(&gBoxes);
   hWndMain = plat::CreateMainWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
   std::thread(Watchdog).detach();

@@ -2,9 +2,9 @@
 # Fails on an #include that reaches up the floors, across peers, or (in src/ above platform) an <...>
 # header that is not standard C++:
 #   platform < app < {records, gfx, audio} < {gamedata, ui} < scene < play < frontend < shell
-# Inside play its folders stand in the same way, with the files at the top of play (the pieces the
-# menus share, "top" below) lowest:
-#   play/*.h < world < flow < objects < stage
+# Inside play its folders stand in the same way (each is a library of its own, whose calls the link
+# checks of src/play/CMakeLists.txt keep in this order too):
+#   world < flow < objects < stage
 # A test in tests/X may include floors up to X (tests/threads: up to scene) and tests/support; the test
 # world (tests/support/test_world.h) includes the state header of each floor its binary links.
 set -euo pipefail
@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 grep -rnE '^[[:space:]]*#[[:space:]]*include' src tests --include='*.h' --include='*.cpp' | awk '
 BEGIN { n = split("platform:0 app:1 records:2 gfx:2 audio:2 gamedata:3 ui:3 scene:4 play:5 frontend:6 shell:7 threads:4 support:1", kv, " ")
         for (i = 1; i <= n; i++) { split(kv[i], p, ":"); rank[p[1]] = p[2] }
-        n = split("top:0 world:1 flow:2 objects:3 stage:4", kv, " ")
+        n = split("world:1 flow:2 objects:3 stage:4", kv, " ")
         for (i = 1; i <= n; i++) { split(kv[i], p, ":"); inner[p[1]] = p[2] } }
 { split($0, a, ":"); file = a[1]; line = a[2]; split(file, d, "/"); own = d[2]
   if (!(own in rank) || file == "tests/support/test_world.h") next

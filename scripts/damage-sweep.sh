@@ -16,6 +16,7 @@
 # share the whole sweep; KX_SWEEP_JOBS=J runs J cases of this run at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/sweep-lib.sh
 which=${1:-sample}
 build=${2:-build-asan}
 probe=$PWD/$build/bin/shell_probe
@@ -25,14 +26,7 @@ for tool in "$probe" "$kxbuild"; do
 done
 case "$which" in all | sample) ;; *) echo "usage: scripts/damage-sweep.sh [all|sample [BUILD]]" >&2; exit 2 ;; esac
 
-shard=${KX_SWEEP_SHARD:-0/1}
-shard_k=${shard%/*} shard_n=${shard#*/}
-
-work=$(mktemp -d /tmp/kx_damage_sweep.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=1:exitcode=86 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=87
-"$kxbuild" demo "$work/pristine" >/dev/null
+sweep_start damage_sweep
 
 # The route: the title's fade-in, START, the first (empty) slot, then whatever follows for a few
 # seconds; at the end of the frames the program is closed, and a question to quit is answered yes.
@@ -153,28 +147,10 @@ run_case() {
   fi
 }
 
-# KX_SWEEP_JOBS=J runs J cases side by side (each case is one single-threaded program, so a sweep
-# on several cores takes J of them); the lines come out in case order either way.
-jobs_n=${KX_SWEEP_JOBS:-1}
-mkdir -p "$work/lines" "$work/verdicts"
-worker() {
-  local j=$1 n
-  for ((n = j; n < ${#cases[@]}; n += jobs_n)); do run_case "$n" "slot$j"; done
-}
-pids=()
-for ((j = 0; j < jobs_n; j++)); do
-  worker "$j" &
-  pids+=($!)
-done
-for pid in "${pids[@]}"; do wait "$pid"; done
-
-ran=${#cases[@]} ended=0 stopped=0 failed=0
-for ((n = 0; n < ran; n++)); do
-  verdict=$(cat "$work/verdicts/$n" 2>/dev/null || echo failed)
-  [ -f "$work/lines/$n" ] || echo "damage-sweep: FAIL ${cases[$n]}: the case did not finish" >"$work/lines/$n"
-  if [ "$verdict" = failed ]; then cat "$work/lines/$n" >&2; else cat "$work/lines/$n"; fi
-  case "$verdict" in ended) ended=$((ended + 1)) ;; stopped) stopped=$((stopped + 1)) ;; *) failed=$((failed + 1)) ;; esac
-done
+run_cases
+declare -A counts
+print_cases damage-sweep
+ran=${#cases[@]} ended=${counts[ended]:-0} stopped=${counts[stopped]:-0} failed=${counts[failed]:-0}
 passed=$((ended + stopped))
 echo "damage-sweep: $ran cases ($which), $passed passed ($ended ran the route, $stopped stopped with" \
   "their message and wrote nothing), $failed failed"

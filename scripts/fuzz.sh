@@ -3,7 +3,9 @@
 # fuzzer over every record class kxrec knows, then the sound-file fuzzer (WAV and MIDI readers), then
 # the code-text fuzzer (the code command's evaluator on a small scene), the BMP reader's fuzzer, the
 # System.ini reader's fuzzer, and the stage fuzzer (a stage file played for 120 frames with drawing;
-# each input is a whole stage, so it runs a hundredth of the count).
+# each input is a whole stage, so it runs a hundredth of the count; its seeds, every one of which each
+# run plays, include the demo stages with their stored doubles set to NaN, infinities and the ends of
+# the double range).
 # Not part of the default build.
 #   scripts/fuzz.sh [RUNS [SEED]]   (default 50000 runs from seed 1: the same inputs every time, so a
 #   CI run fails only on a real change; give another seed, or many more runs, to search further)

@@ -5,7 +5,9 @@
 #   1a. the player killed during saves (a fixed count; scripts/kill-saves.sh KILLS runs more);
 #   2. an address- and undefined-behaviour-sanitizer build, every test (but the replays that 2b runs in it);
 #   2a. damaged copies of the demo game through the sanitizer build (a fixed sample;
-#       scripts/damage-sweep.sh all runs every case);
+#       scripts/damage-sweep.sh all runs every case), and the demo stages test-played with stored
+#       doubles set to NaN or the end of the double range (a fixed sample; scripts/nonfinite-sweep.sh
+#       all runs every double with six values);
 #   2b. replays across builds: every demo stage's replay, and the replays a whole-game run saved,
 #       recorded by the normal build (-O2) are played back by the sanitizer build (-O0), and the other
 #       way round; then the demo's story route (title,
@@ -18,8 +20,8 @@
 # tests of each run, so that a test drifting towards its time limit shows before it reaches it.
 # Steps that mostly wait or run one program at a time leave cores idle, so some run side by side:
 # the sanitizer build (at a lower priority) beside steps 1 and 1a; the thread-sanitizer and fuzzer
-# builds (at a lower priority) beside steps 2 to 2b; the damage sample's cases with each other and
-# with the replays; the three thread-sanitizer runs; the fuzzers with each other. Their output is shown
+# builds (at a lower priority) beside steps 2 to 2b; the damage and non-finite samples' cases with
+# each other and with the replays; the three thread-sanitizer runs; the fuzzers with each other. Their output is shown
 # in the order above.
 # The sanitizer run sets KX_TEST_SAMPLED=1: long sweeps and randomised loops take their smaller fixed
 # sample there (each test says which count runs where); the normal build runs the full counts. The
@@ -101,8 +103,9 @@ if [ "${KX_QUICK:-0}" != 1 ]; then
   KX_TEST_SAMPLED=1 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^(ReplayRoundTripTest\..*FrameForFrame|DemoReplayTest\.)'
 
-  # The damage sample (its cases side by side) and the replays across builds run together.
+  # The damage samples (their cases side by side) and the replays across builds run together.
   bg damage env KX_SWEEP_JOBS="$jobs" scripts/damage-sweep.sh sample build-asan
+  bg nonfinite env KX_SWEEP_JOBS="$jobs" scripts/nonfinite-sweep.sh sample build-asan
   cross=$(mktemp -d)
   for pair in "build build-asan" "build-asan build"; do
     set -- $pair
@@ -126,6 +129,8 @@ if [ "${KX_QUICK:-0}" != 1 ]; then
 
   echo "== damaged game folders (sample, sanitizer build)"
   fg damage
+  echo "== stages with doubles that are no numbers or huge (sample, sanitizer build)"
+  fg nonfinite
   echo "== replays across builds"
   for pair in "build build-asan" "build-asan build"; do
     set -- $pair

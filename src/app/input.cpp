@@ -214,6 +214,14 @@ void cInputState::TriggerButtons(std::uint16_t mask) {
   else m_wButton = static_cast<std::uint16_t>(m_wButton & ~mask);
 }
 
+void cInputState::PollStageKeys() {
+  m_wStageKeys = 0;
+  if (plat::IsKeyDown(VK_F1)) m_wStageKeys |= STAGEKEY_F1;
+  if (plat::IsKeyDown(VK_F1 + 1)) m_wStageKeys |= STAGEKEY_F2;
+  if (plat::IsKeyDown(VK_F1 + 2)) m_wStageKeys |= STAGEKEY_F3;
+  if (plat::IsKeyDown(VK_SPACE)) m_wStageKeys |= STAGEKEY_SPACE;
+}
+
 void cInputState::SaveTo(cInputState& s) const {
   s.m_wDir = m_wDir;
   s.m_wButton = m_wButton;

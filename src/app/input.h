@@ -14,6 +14,13 @@ inline constexpr std::uint16_t KEY_RIGHT = 2;
 inline constexpr std::uint16_t KEY_UP = 4;
 inline constexpr std::uint16_t KEY_DOWN = 8;
 
+// The stage's own keys (not a player's): F1 and F2 save the replay of this or the last attempt, F3
+// enters the results in the rankings, Space pauses.
+inline constexpr std::uint16_t STAGEKEY_F1 = 1;
+inline constexpr std::uint16_t STAGEKEY_F2 = 2;
+inline constexpr std::uint16_t STAGEKEY_F3 = 4;
+inline constexpr std::uint16_t STAGEKEY_SPACE = 8;
+
 // One run of a word in the key history.
 struct KEYHIST {
   std::uint16_t wWord = 0;
@@ -36,6 +43,8 @@ class cInputState {
   std::uint16_t m_wDir = 0;
   std::uint16_t m_wButton = 0;
   std::uint16_t m_wDirTrail = 0;
+  // The stage's own keys held this frame (STAGEKEY_*), on the keyboard's state alone.
+  std::uint16_t m_wStageKeys = 0;
   KEYHIST m_HistRing[2][kHistLength] = {};
   std::int32_t m_nHistPos[2] = {};
   V<std::vector<KEYEDGE>> m_vDirEdge;
@@ -64,6 +73,8 @@ class cInputState {
 
   // sources: bit 1 joystick, bit 2 keyboard. Always 1.
   int Poll(int sources);
+  // The stage's own keys from the keyboard, once the frame's words are final.
+  void PollStageKeys();
   bool TestCode(const KEYBINDING& binding) const;
   static int GetDirection(std::uint16_t dirWord);
 

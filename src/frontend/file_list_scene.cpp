@@ -11,9 +11,9 @@
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "gfx/system_colors.h"
-#include "play/menu_cursor.h"
-#include "play/menu_draw.h"
 #include "play/world/play_services.h"
+#include "scene/menu_cursor.h"
+#include "scene/menu_draw.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 

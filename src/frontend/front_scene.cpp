@@ -11,8 +11,8 @@
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "platform/messages.h"
-#include "play/menu_cursor.h"
 #include "play/world/play_services.h"
+#include "scene/menu_cursor.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 

@@ -1,5 +1,5 @@
 // The ranking panel of the world map and the stage select. The kind it shows is the save's ranking-kind
-// cursor (cSaveData::MoveRankingKind), not the menus' cursor stack (play/menu_cursor.h).
+// cursor (cSaveData::MoveRankingKind), not the menus' cursor stack (scene/menu_cursor.h).
 #pragma once
 
 #include <cstdint>

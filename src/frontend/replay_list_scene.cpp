@@ -10,11 +10,11 @@
 #include "gamedata/system_data.h"
 #include "gfx/dd_text.h"
 #include "gfx/gfx_state.h"
-#include "play/menu_cursor.h"
-#include "play/menu_draw.h"
 #include "records/option_data.h"
 #include "records/record_file.h"
 #include "records/records_state.h"
+#include "scene/menu_cursor.h"
+#include "scene/menu_draw.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "frontend/file_list_scene.h"
-#include "play/replay_list.h"
+#include "scene/replay_list.h"
 
 class cReplayListScene : public cFileListScene {
  public:

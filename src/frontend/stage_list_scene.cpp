@@ -3,10 +3,10 @@
 #include "app/file_utils.h"
 #include "app/path_utils.h"
 #include "gamedata/game_records.h"
-#include "play/menu_cursor.h"
 #include "play/stage/stage_files.h"
 #include "records/data_path.h"
 #include "records/records_state.h"
+#include "scene/menu_cursor.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 

@@ -8,7 +8,7 @@
 #include "frontend/front_scene.h"
 #include "gamedata/save_data.h"
 #include "gamedata/world_map.h"
-#include "play/menu_cursor.h"
+#include "scene/menu_cursor.h"
 
 // The map cell index of (x, y): x clamped into the map, a negative y taken as row 0 of column x,
 // a y past the last row as the last row.

@@ -39,8 +39,9 @@ void cBgLayer::RegisterMembers(unsigned version) {
     REC_MEMBER(m_dAutoSpeedY, 876)
     REC_DROPPED(std::int32_t, "old offset x", 61, 62)
     REC_DROPPED(std::int32_t, "old offset y", 61, 62)
-    REC_MEMBER(m_dAutoOffsetX, 62)
-    REC_MEMBER(m_dAutoOffsetY, 62)
+    // Every stage start sets the offsets to 0, so a stored one that is no number is no damage.
+    REC_MEMBER_OR(m_dAutoOffsetX, 0.0, 62)
+    REC_MEMBER_OR(m_dAutoOffsetY, 0.0, 62)
     REC_STRING(m_strPicture);
   // clang-format on
 }
@@ -158,11 +159,13 @@ void cStageData::RegisterMembers(unsigned version) {
     REC_MEMBER(m_nViewExtraX)
     REC_MEMBER(m_nViewExtraY)
     REC_MEMBER(m_nSubSteps)
-    REC_MEMBER(m_dSubSteps)
-    REC_MEMBER(m_dSubStepsSq)
-    REC_MEMBER(m_dSpeedLimit)
-    REC_MEMBER(m_dGravityStep)
-    REC_MEMBER(m_dSpeedLimitStep)
+    // Recomputed from the hit-check level before play reads them: a stored one that is no number
+    // is no damage.
+    REC_MEMBER_OR(m_dSubSteps, 0.0)
+    REC_MEMBER_OR(m_dSubStepsSq, 0.0)
+    REC_MEMBER_OR(m_dSpeedLimit, 0.0)
+    REC_MEMBER_OR(m_dGravityStep, 0.0)
+    REC_MEMBER_OR(m_dSpeedLimitStep, 0.0)
     REC_MEMBER(m_nSubStepsX8)
     REC_MEMBER(m_bScreenOnly)
     REC_MEMBER(m_nInvinHitPlayer)

@@ -1,9 +1,11 @@
 #include "gfx/dd_blit.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/report.h"
+#include "app/saturate.h"
 #include "gfx/dd_batch.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_present.h"
@@ -159,80 +161,86 @@ void DDApplyMirror(DDSURFACEDATA* src, int& sx, int& sy, int& sw, int& sh) {
 int DDClipBlt(DDSURFACEDATA* dst, int& x, int& y, int& w, int& h, DDSURFACEDATA* src, int& sx, int& sy, int& sw,
               int& sh) {
   if (w <= 0 || h <= 0 || sw == 0 || sh == 0) return 0;
-  int signW = sw < 0 ? -1 : 1, signH = sh < 0 ? -1 : 1;
-  int srcW = src->nWidth, srcH = src->nHeight;
-  if (w == sw && h == sh) {
-    if (sx < 0) {
-      sw += sx;
-      sx = 0;
+  const int signW = sw < 0 ? -1 : 1, signH = sh < 0 ? -1 : 1;
+  // Worked in 64 bits: a position from far off the surface (an object at the end of the int range)
+  // takes sums beyond it; what is left to draw always fits an int again.
+  using I64 = std::int64_t;
+  I64 X = x, Y = y, W = w, H = h, SX = sx, SY = sy, SW = sw, SH = sh;
+  const I64 srcW = src->nWidth, srcH = src->nHeight;
+  if (W == SW && H == SH) {
+    if (SX < 0) {
+      SW += SX;
+      SX = 0;
     }
-    if (sx + sw > srcW) sw = srcW - sx;
-    if (sy < 0) {
-      sh += sy;
-      sy = 0;
+    if (SX + SW > srcW) SW = srcW - SX;
+    if (SY < 0) {
+      SH += SY;
+      SY = 0;
     }
-    if (sy + sh > srcH) sh = srcH - sy;
-    if (x < 0) {
-      sx -= x;
-      sw += x;
-      x = 0;
+    if (SY + SH > srcH) SH = srcH - SY;
+    if (X < 0) {
+      SX -= X;
+      SW += X;
+      X = 0;
     }
-    if (x + sw > dst->nWidth) sw = dst->nWidth - x;
-    if (y < 0) {
-      sy -= y;
-      sh += y;
-      y = 0;
+    if (X + SW > dst->nWidth) SW = dst->nWidth - X;
+    if (Y < 0) {
+      SY -= Y;
+      SH += Y;
+      Y = 0;
     }
-    if (y + sh > dst->nHeight) sh = dst->nHeight - y;
-    w = sw;
-    h = sh;
+    if (Y + SH > dst->nHeight) SH = dst->nHeight - Y;
+    W = SW;
+    H = SH;
   } else {
     // Cut the source range to the source surface and shrink the destination with it.
-    auto cut = [](int& s, int& size, int& dsize, int limit, bool d3d) {
+    auto cut = [](I64& s, I64& size, I64& dsize, I64 limit, bool d3d) {
       bool flipped = d3d && size < 0;
       if (flipped) {
         s += size;
         size = -size;
       }
       if (size < 0) return;  // DirectDraw does not mirror
-      int orig = size;
+      I64 orig = size;
       if (s < 0) {
         size += s;
         s = 0;
       }
       if (s + size > limit) size = limit - s;
-      if (size != orig) dsize = size > 0 ? static_cast<int>(static_cast<long long>(dsize) * size / orig) : 0;
+      if (size != orig) dsize = size > 0 ? dsize * size / orig : 0;
       if (flipped) {
         s += size;
         size = -size;
       }
     };
     bool d3d = lpDTCon != nullptr;
-    cut(sx, sw, w, srcW, d3d);
-    cut(sy, sh, h, srcH, d3d);
+    cut(SX, SW, W, srcW, d3d);
+    cut(SY, SH, H, srcH, d3d);
     if (!d3d) {
       // DirectDraw also cuts the destination to the target, moving the source in proportion.
-      auto cutDst = [](int& d, int& dsize, int& s, int& size, int limit) {
+      auto cutDst = [](I64& d, I64& dsize, I64& s, I64& size, I64 limit) {
         if (dsize <= 0) return;
         if (d < 0) {
-          int off = static_cast<int>(static_cast<long long>(-d) * size / dsize);
+          I64 off = -d * size / dsize;
           s += off;
           size -= off;
           dsize += d;
           d = 0;
         }
         if (d + dsize > limit && dsize > 0) {
-          int keep = limit - d;
-          size = static_cast<int>(static_cast<long long>(size) * keep / dsize);
+          I64 keep = limit - d;
+          size = size * keep / dsize;
           dsize = keep;
         }
       };
-      cutDst(x, w, sx, sw, dst->nWidth);
-      cutDst(y, h, sy, sh, dst->nHeight);
+      cutDst(X, W, SX, SW, dst->nWidth);
+      cutDst(Y, H, SY, SH, dst->nHeight);
     }
   }
-  bool keepsSigns = (sw < 0 ? -1 : 1) == signW && (sh < 0 ? -1 : 1) == signH;
-  return keepsSigns && sw != 0 && sh != 0 && w > 0 && h > 0;
+  x = SaturateToInt(X), y = SaturateToInt(Y), w = SaturateToInt(W), h = SaturateToInt(H);
+  sx = SaturateToInt(SX), sy = SaturateToInt(SY), sw = SaturateToInt(SW), sh = SaturateToInt(SH);
+  bool keepsSigns = (SW < 0 ? -1 : 1) == signW && (SH < 0 ? -1 : 1) == signH;
+  return keepsSigns && SW != 0 && SH != 0 && W > 0 && H > 0;
 }
 
 void DDSetDiffuse(DWORD color) {

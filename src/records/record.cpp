@@ -1,6 +1,7 @@
 #include "records/record.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <typeinfo>
 
@@ -11,6 +12,41 @@
 #include "records/records_state.h"
 
 thread_local std::uint8_t cMemberTable::scratch[1024];
+
+namespace {
+thread_local cStoredFloatLog* gFloatLog = nullptr;
+
+template <class F>
+bool CheckElements(cRecordReader& file, RECORDMEMBER& m, std::size_t at) {
+  bool ok = true;
+  for (int i = 0; i < m.nCount; ++i) {
+    const std::size_t offset = static_cast<std::size_t>(i) * sizeof(F);
+    if (gFloatLog) gFloatLog->Add(STOREDFLOAT{at + offset, static_cast<int>(sizeof(F)), m.szName, m.bNonFiniteReplaced});
+    F v;
+    std::memcpy(&v, static_cast<std::uint8_t*>(m.lpData) + offset, sizeof v);
+    if (std::isfinite(v)) continue;
+    if (!m.bNonFiniteReplaced) {
+      ok = false;
+      continue;
+    }
+    v = static_cast<F>(m.dNonFinite);
+    std::memcpy(static_cast<std::uint8_t*>(m.lpData) + offset, &v, sizeof v);
+  }
+  if (!ok) file.SetDamaged();
+  return ok;
+}
+}  // namespace
+
+cStoredFloatLog::cStoredFloatLog() : m_lpOuter(gFloatLog) { gFloatLog = this; }
+cStoredFloatLog::~cStoredFloatLog() { gFloatLog = m_lpOuter; }
+cStoredFloatLog* cStoredFloatLog::Current() { return gFloatLog; }
+
+bool CheckStoredFloats(cRecordReader& file, RECORDMEMBER& member, std::size_t at) {
+  if (member.cKind != RecordKind::Float) return true;
+  if (member.cSize == 8) return CheckElements<double>(file, member, at);
+  if (member.cSize == 4) return CheckElements<float>(file, member, at);
+  return true;
+}
 
 int cRecord::Load(cRecordReader& file) { return LoadMembers(file) && LoadBlocks(file); }
 
@@ -42,7 +78,9 @@ int cRecord::LoadMembers(cRecordReader& file) {
   }
   for (int i = 0; ok && i < count; ++i) {
     RECORDMEMBER& m = m_vecMember[static_cast<std::size_t>(i)];
-    ok = file.Read(m.lpData, static_cast<std::size_t>(m.nCount) * static_cast<std::size_t>(m.cSize));
+    const std::size_t at = file.Position();
+    ok = file.Read(m.lpData, static_cast<std::size_t>(m.nCount) * static_cast<std::size_t>(m.cSize)) &&
+         CheckStoredFloats(file, m, at);
   }
   if (ok) ok = LoadStrings(file);
   if (fileVersion != static_cast<unsigned>(nDataVersion.load())) RegisterMembers(nDataVersion);

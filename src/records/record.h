@@ -9,6 +9,7 @@
 //     RECORD_MEMBERS(version)
 //       REC_MEMBER(m_nGamepad, 952)
 //       REC_MEMBER(m_nBlendTable)
+//       REC_MEMBER_OR(m_dSubSteps, 0.0)                 // NaN or infinity read as 0.0, not damage
 //       REC_DROPPED(std::int32_t, "old speed", 0, 200)   // read from old files, then forgotten
 //       REC_STRING(m_strRankingName);
 //   }
@@ -41,7 +42,42 @@ struct RECORDMEMBER {
   std::int8_t cSize;  // 1, 2, 4 or 8
   RecordKind cKind;
   const char* szName;
+  // A stored float or double that is NaN or infinite makes the file damaged (no writer stores one),
+  // unless the member reads such a value as dNonFinite (REC_MEMBER_OR).
+  bool bNonFiniteReplaced = false;
+  double dNonFinite = 0.0;
 };
+
+// Where a stored float or double lies in a file: its offset from the file's first byte (the
+// version word), its width, its member's name, and whether a NaN or infinity there reads as the
+// member's replacement (else it is damage).
+struct STOREDFLOAT {
+  std::size_t nOffset;
+  int nSize;
+  const char* szName;
+  bool bReplaced;
+};
+
+// While one is alive on a thread, every stored float and double that thread reads is listed in it
+// (kxrec's list of a file's floating-point numbers, which damage sweeps overwrite).
+class cStoredFloatLog {
+ public:
+  cStoredFloatLog();
+  ~cStoredFloatLog();
+  cStoredFloatLog(const cStoredFloatLog&) = delete;
+  cStoredFloatLog& operator=(const cStoredFloatLog&) = delete;
+  const std::vector<STOREDFLOAT>& Entries() const { return m_vEntries; }
+  static cStoredFloatLog* Current();
+  void Add(const STOREDFLOAT& entry) { m_vEntries.push_back(entry); }
+
+ private:
+  std::vector<STOREDFLOAT> m_vEntries;
+  cStoredFloatLog* m_lpOuter;
+};
+
+// The check of a member just read at offset `at`: false (and the file marked damaged) when it holds
+// a NaN or an infinity that the member does not replace; replaced ones are set to their value.
+bool CheckStoredFloats(cRecordReader& file, RECORDMEMBER& member, std::size_t at);
 
 struct RECORDSTRING {
   cRecord* lpOwner;
@@ -131,6 +167,12 @@ class cRecord {
   void AddMember(void* data, int count, int size, RecordKind kind, const char* name) {
     m_vecMember.push_back(RECORDMEMBER{this, data, count, static_cast<std::int8_t>(size), kind, name});
   }
+  // The same for a float or double member whose stored NaN or infinity reads as `nonFinite`.
+  void AddMemberOr(void* data, int count, int size, const char* name, double nonFinite) {
+    AddMember(data, count, size, RecordKind::Float, name);
+    m_vecMember.back().bNonFiniteReplaced = true;
+    m_vecMember.back().dNonFinite = nonFinite;
+  }
 
   void Clear();
   void CopyFrom(const cRecord& source);
@@ -177,6 +219,17 @@ class cMemberTable {
     return *this;
   }
 
+  // A float or double member that the program resets or recomputes before any use: a stored NaN
+  // or infinity reads as `nonFinite` instead of making the file damaged.
+  template <class T>
+  cMemberTable& MemberOr(T& member, const char* name, double nonFinite, unsigned from = 0, unsigned until = ~0u) {
+    using E = typename RecordArray<T>::Element;
+    static_assert(RecordElement<E>::kKind == RecordKind::Float, "only floating-point members have a replacement");
+    static_assert(sizeof(T) == sizeof(E) * RecordArray<T>::kCount, "stored arrays must not be padded");
+    if (Stored(from, until)) m_rec.AddMemberOr(&member, RecordArray<T>::kCount, RecordElement<E>::kSize, name, nonFinite);
+    return *this;
+  }
+
   cMemberTable& String(std::string& text, const char* name, unsigned from = 0, unsigned until = ~0u) {
     if (Stored(from, until)) m_rec.RegisterString(&text, name);
     return *this;
@@ -190,7 +243,12 @@ class cMemberTable {
     // A table error, found by the first test that loads such a file.
     if (count < 1 || sizeof(T) * static_cast<unsigned>(count) > sizeof(scratch))
       throw std::length_error("dropped member larger than the scratch area");
-    if (Stored(from, until)) m_rec.AddMember(scratch, count, sizeof(T), RecordElement<T>::kKind, name);
+    if (!Stored(from, until)) return *this;
+    // Forgotten at once, so whatever number it held does no harm.
+    if constexpr (RecordElement<T>::kKind == RecordKind::Float)
+      m_rec.AddMemberOr(scratch, count, sizeof(T), name, 0.0);
+    else
+      m_rec.AddMember(scratch, count, sizeof(T), RecordElement<T>::kKind, name);
     return *this;
   }
 
@@ -204,6 +262,7 @@ class cMemberTable {
 
 #define RECORD_MEMBERS(version) ClearRegistration(), cMemberTable(*this, (version))
 #define REC_MEMBER(member, ...) .Member((member), #member __VA_OPT__(, ) __VA_ARGS__)
+#define REC_MEMBER_OR(member, nonFinite, ...) .MemberOr((member), #member, (nonFinite) __VA_OPT__(, ) __VA_ARGS__)
 #define REC_STRING(member, ...) .String((member), #member __VA_OPT__(, ) __VA_ARGS__)
 #define REC_DROPPED(type, name, from, until, ...) .Dropped<type>(name, (from), (until) __VA_OPT__(, ) __VA_ARGS__)
 

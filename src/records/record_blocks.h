@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,12 @@ int ReadValueBlock(cRecordReader& file, std::vector<T>& values, EmptyBlock empty
     return 0;
   }
   std::vector<T> read(static_cast<std::size_t>(count));
+  const std::size_t at = file.Position();
   if (!file.Read(read.data(), read.size() * sizeof(T))) return 0;
+  if constexpr (RecordElement<T>::kKind == RecordKind::Float) {
+    RECORDMEMBER m{nullptr, read.data(), count, RecordElement<T>::kSize, RecordKind::Float, nullptr};
+    if (!CheckStoredFloats(file, m, at)) return 0;
+  }
   values = std::move(read);
   return 1;
 }
@@ -161,7 +167,17 @@ class cRecordRefBlock final : public cRecordBlock {
 class cFixedBlock final : public cRecordBlock {
  public:
   explicit cFixedBlock(const RECORDMEMBER& member) : m_member(member) {}
-  int Read(cRecordReader& file) override { return file.Read(m_member.lpData, Bytes()) ? 1 : 0; }
+  int Read(cRecordReader& file) override {
+    if (m_member.cKind != RecordKind::Float) return file.Read(m_member.lpData, Bytes()) ? 1 : 0;
+    // Checked before it replaces what the record holds.
+    std::vector<std::uint8_t> read(Bytes());
+    RECORDMEMBER m = m_member;
+    m.lpData = read.data();
+    const std::size_t at = file.Position();
+    if (!file.Read(read.data(), read.size()) || !CheckStoredFloats(file, m, at)) return 0;
+    std::memcpy(m_member.lpData, read.data(), read.size());
+    return 1;
+  }
   void Write(cRecordWriter& file) override { file.Write(m_member.lpData, Bytes()); }
   void Dump(cRecordDump& dump, const char* name) override { dump.Member(name, m_member); }
 

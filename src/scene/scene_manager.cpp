@@ -91,6 +91,9 @@ void cSceneManager::UpdateInput(V<cInputState>& states) {
     for (std::size_t i = 0; i < states.size(); ++i) states[i].Poll(i == 0 ? 3 : 1);
   }
   if (SceneServices.pfnAfterPoll) SceneServices.pfnAfterPoll(states);
+  // After the script, which holds the keys of a scripted run: the stage reads them from the state as
+  // it reads the words, in a scripted run as in a played one.
+  if (!states.empty()) states[0].PollStageKeys();
 }
 
 int cSceneManager::RestoreSurfaces() {

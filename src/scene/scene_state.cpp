@@ -1,6 +1,8 @@
 #include "scene/scene_state.h"
 
 #include "app/game_mode.h"
+#include "scene/menu_cursor.h"
+#include "scene/replay_list.h"
 
 cSceneManager SceneMgr;
 
@@ -23,4 +25,6 @@ void ResetSceneState() {
   SceneMgr.bTestPlay = 0;
   SceneMgr.bDirectStartToTitle = 0;
   bDirectStart = 0;
+  MenuCursor.Reset();
+  ResetReplayList();
 }

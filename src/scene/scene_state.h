@@ -1,6 +1,6 @@
-// The scene layer's long-lived state: the scene manager (with its frame statistics) and how this run
-// was started. ResetSceneState gives all of it the state the program starts with (no scene, nothing
-// counted).
+// The scene layer's long-lived state: the scene manager (with its frame statistics), how this run
+// was started, and the menus' shared cursor and replay list. ResetSceneState gives all of it the state
+// the program starts with (no scene, nothing counted).
 #pragma once
 
 #include <atomic>

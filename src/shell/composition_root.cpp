@@ -11,7 +11,6 @@
 #include "app/timing.h"
 #include "gamedata/data_refs.h"
 #include "gamedata/db_refs.h"
-#include "shell/shell_records.h"
 #include "gamedata/palette_lists.h"
 #include "gamedata/system_data.h"
 #include "gfx/dd_present.h"
@@ -19,30 +18,32 @@
 #include "platform/presenter.h"
 #include "platform/sdl_window.h"
 #include "platform/ui_canvas.h"
-#include "play/menu_draw.h"
-#include "play/objects/object_cmds.h"
-#include "play/objects/status_access.h"
 #include "play/stage/message_wnd.h"
 #include "play/stage/play_trace.h"
 #include "play/stage/stage_combat.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
+#include "scene/menu_draw.h"
+#include "scene/frame_trace.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 #include "shell/fps_display.h"
 #include "shell/global_data.h"
 #include "shell/input_script.h"
+#include "shell/live_stage.h"
 #include "shell/report_providers.h"
 #include "shell/scene_factory.h"
+#include "shell/shell_records.h"
 #include "shell/window_actions.h"
 #include "shell/window_front_services.h"
+#include "shell/window_play_services.h"
 #include "ui/dialog_host.h"
 #include "ui/dlg_toolkit_host.h"
 
 // The trace's keys: stage play's, then what the music did (the window thread has done it by the time
 // the game thread that asked for it ends its frame).
 static void AppendTraceKeys(std::string& line) {
-  if (auto stage = StagePlayTrace().pfnAppendKeys) stage(line);
+  AppendStagePlayKeys(CurrentStageScene(), line);
   const std::vector<std::string> music = TakeMusicEvents();
   if (music.empty()) return;
   line += ",\"music\":[";
@@ -116,12 +117,11 @@ void InstallFrameServices(int (*frame)(), bool inputScript, void (*nestedFrame)(
   if (scripted) windowServices.FixSeedClock();
   static cTracedPlayServices playServices(windowServices);
   SetPlayServices(&playServices);
-  FRAMETRACEPLAY trace = StagePlayTrace();
+  FRAMETRACEPLAY trace;
+  trace.pfnDigest = [](cStateDigest& digest) { FeedStagePlayDigest(CurrentStageScene(), digest); };
   trace.pfnAppendKeys = AppendTraceKeys;
   SetFrameTracePlay(trace);
   SetCombatStage(&StageCombat());
-  // Position statuses are set by warping the object there.
-  SetStatusWarp([](cCharaBase* obj, cFlowCmd& cmd, int statusPosition) { return DoWarp(obj, cmd, statusPosition); });
   SetFrontServices(&WindowFrontServices());
   SetMenuFonts(SystemFont);
 }
@@ -164,7 +164,6 @@ std::vector<INTERFACEENTRY> InterfaceEntries() {
   entries.push_back({"DataRefs", IsDataRefsInstalled()});
   entries.push_back({"PlayServices", IsPlayServicesInstalled()});
   entries.push_back({"CombatStage", CombatStage() != nullptr});
-  entries.push_back({"StatusWarp", GetStatusWarp() != nullptr});
   entries.push_back({"MessageFont", lpMessageFont != nullptr});
   entries.push_back({"FrontServices", IsFrontServicesInstalled()});
   entries.push_back({"DialogHost", IsDialogHostInstalled()});

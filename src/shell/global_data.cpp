@@ -11,11 +11,12 @@
 #include "shell/shell_state.h"
 
 // In the order the objects are first built: the record layer's integers before every other unit's
-// objects; then the main window, the threads and the input states, the menus' cursor and the play
-// objects, the graphics tables and fonts, the sound tables and the music manager, and the records of
-// the data files. Each reset touches its own library's objects only, so the order between libraries decides
-// nothing beyond that. The scene manager and its statistics belong to their own unit, built in static
-// initialisation and reset with the scene library (ResetSceneState) where a fresh start needs it.
+// objects; then the main window, the threads and the input states, the play objects, the graphics
+// tables and fonts, the sound tables and the music manager, and the records of the data files. Each
+// reset touches its own library's objects only, so the order between libraries decides nothing beyond
+// that. The scene manager and its statistics, the menus' cursor and the replay list belong to the scene
+// library, built in static initialisation and reset with it (ResetSceneState) where a fresh start needs
+// it.
 void InitGlobalData() {
   ResetRecordsState();
   ResetShellState();

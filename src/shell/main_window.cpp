@@ -26,6 +26,7 @@
 #include "scene/window_requests.h"
 #include "shell/app_init.h"
 #include "shell/input_script.h"
+#include "shell/live_stage.h"
 #include "play/stage/stage_files.h"
 #include "play/stage/stage_scene.h"
 #include "shell/shell_state.h"
@@ -271,7 +272,7 @@ WINDOWREPLY cMainWindow::OnWindowRequest(const WINDOWREQUEST* request) {
 }
 
 WINDOWREPLY cMainWindow::OnEnterRankingName() {
-  cStageScene* stage = lpStageScene.load();
+  cStageScene* stage = LiveStageScene();
   std::string* target = NameEntryTarget(SceneMgr.nGameType, &ShellRecords().recOption.m_strRankingName,
                                         stage ? &stage->m_strRankName : nullptr);
   int result = 0;

@@ -16,6 +16,7 @@
 #include "play/stage/stage_scene.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
+#include "shell/live_stage.h"
 #include "shell/shell_records.h"
 #include "shell/shell_state.h"
 
@@ -66,7 +67,7 @@ cScene* CreateScene(int slot) {
     case SCENE_STAGELIST: return new cStageListScene(records, front);
     case SCENE_REPLAYLIST: return new cReplayListScene(records, front);
     case SCENE_OPTION: return new cOptionScene(records, front);
-    case SCENE_PLAY: return new cStageScene(records);
+    case SCENE_PLAY: return new cStageScene(records, ProgramSceneHost());
     default: return nullptr;
   }
 }

@@ -14,9 +14,9 @@
 #include "gamedata/game_records.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/stage_data.h"
-#include "play/menu_cursor.h"
 #include "records/option_data.h"
 #include "records/records_state.h"
+#include "scene/menu_cursor.h"
 #include "scene/scene_state.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "front_scene_fixture.h"
 #include "frontend/front_scene.h"
 #include "gfx/dd_surface.h"
-#include "play/menu_cursor.h"
+#include "scene/menu_cursor.h"
 #include "scene/scene_state.h"
 
 namespace {

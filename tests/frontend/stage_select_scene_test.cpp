@@ -14,7 +14,7 @@
 #include "gamedata/game_records.h"
 #include "gamedata/ranking_data.h"
 #include "gamedata/stage_data.h"
-#include "play/menu_cursor.h"
+#include "scene/menu_cursor.h"
 #include "scene/scene_state.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "frontend/title_scene.h"
 #include "gamedata/game_records.h"
 #include "gamedata/world_map.h"
-#include "play/menu_cursor.h"
+#include "scene/menu_cursor.h"
 #include "scene/scene_state.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/world_map.h"
-#include "play/menu_cursor.h"
+#include "scene/menu_cursor.h"
 #include "scene/scene_state.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // The common palette: sizes, blank first entries, switches cleared after loading, and inheritance
 // from the palette as it stands while it is being read.
+#include <limits>
+
 #include "gamedata/cmd_kind_tables.h"
 #include "gamedata/game_records.h"
 #include "stage_fixtures.h"
@@ -47,6 +49,30 @@ TEST_F(CommonPaletteTest, EntriesInheritFromThePaletteAsReadSoFarThenLoseTheirSw
   EXPECT_EQ(c[3].m_nMaxHp, 90);
   EXPECT_EQ(c[3].m_cInheritSrc, 0);
   for (const cCharaDef& d : c) EXPECT_EQ(std::count(d.m_vInherit.begin(), d.m_vInherit.end(), 0), 37);
+}
+
+// The move commands of the palette's characters store a double: one that is no number is damage,
+// and the palette keeps what it held.
+TEST_F(CommonPaletteTest, ANonFiniteDoubleInACharactersFlowIsDamage) {
+  const auto withTurn = [](double turn) {
+    const RawBytes move = MoveBlock(996, {{MOVE_TURNFACTOR, Dbl(turn)}});
+    const RawBytes flow = FlowBlock(996, {{FLOW_ID, 1}}, {}, {}, {CmdBlock(996, RawCmd(0, 2).Move(move))});
+    return PaletteFile({}, {RawCharaDef(996, {}, Switches(37)), RawCharaDef(996, {{CHR_MAXHP, 77}}, Switches(37), "", {flow})}, {});
+  };
+  cCommonPalette p;
+  ASSERT_EQ(p.LoadFromBytes(withTurn(1e300)), 1);
+  ASSERT_EQ(p.m_vCharaDef.size(), 2u);
+  ASSERT_EQ(p.m_vCharaDef[1].m_vFlow.size(), 1u);
+  ASSERT_EQ(p.m_vCharaDef[1].m_vFlow[0].m_vCmd.size(), 1u);
+  EXPECT_EQ(p.m_vCharaDef[1].m_vFlow[0].m_vCmd[0].m_spMove->m_dTurnFactor, 1e300);
+  for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(bad);
+    RecordStatus status = RecordStatus::Ok;
+    EXPECT_EQ(p.LoadFromBytes(withTurn(bad), &status), 0);
+    EXPECT_EQ(status, RecordStatus::Damaged);
+    EXPECT_EQ(p.m_vCharaDef.size(), 2u);
+    EXPECT_EQ(p.m_vCharaDef[1].m_nMaxHp, 77);
+  }
 }
 
 TEST_F(CommonPaletteTest, StagePaletteBlockInheritsFromTheCommonPalette) {

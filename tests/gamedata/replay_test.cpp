@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 
 #include "../support/test_world.h"
 #include "app/path_utils.h"
@@ -16,6 +17,7 @@
 #include "replay_fixture.h"
 #include "save_fixture.h"
 #include "stage_fixtures.h"
+#include "stored_floats.h"
 
 namespace {
 
@@ -177,8 +179,19 @@ TEST_F(ReplayFileTest, FileRoundTripIsReadOnlyAndNeverReplaced) {
   EXPECT_EQ(RawBytes::ReadFile(folder.Path() / "user_data" / "rpl4" / "c.rpl4_996"), settled);
   EXPECT_EQ(settled.size(), bytes.size());
 
-  // Cut short: refused, and the records keep what they held.
+  // A stored double of the stage image that is no number: refused as damaged, the records as they were.
+  const auto gravity = StoredDoubleOffsets("m_dGravity", [&] { return loaded.LoadFile(path, stage, target, save); });
+  ASSERT_EQ(gravity.size(), 1u);
   std::filesystem::permissions(host, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  std::vector<std::uint8_t> nonFinite = bytes;
+  PutDouble(nonFinite, gravity[0], std::numeric_limits<double>::infinity());
+  RawBytes::WriteFile(host, nonFinite);
+  stage.m_nFps = 45;
+  EXPECT_EQ(loaded.LoadFile(path, stage, target, save, &status), 0);
+  EXPECT_EQ(status, RecordStatus::Damaged);
+  EXPECT_EQ(stage.m_nFps, 45);
+
+  // Cut short: refused, and the records keep what they held.
   RawBytes::WriteFile(host, std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 2));
   stage.m_nFps = 45;
   EXPECT_EQ(loaded.LoadFile(path, stage, target, save, &status), 0);

@@ -2,10 +2,13 @@
 // failed and unreadable slots, stage names, best scores, variables, carry-over and cursors.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/app_state.h"
 #include "app/report.h"
 #include "gamedata/game_records.h"
 #include "save_fixture.h"
+#include "stored_floats.h"
 
 namespace {
 
@@ -105,6 +108,45 @@ TEST_F(SaveDataTest, FailedSaveIsNotListedAndUnreadableSlotIsReported) {
   RawBytes().I32(997).WriteTo(SlotPath(folder, 3));
   ScanSaveSlots(slots);
   EXPECT_EQ(slots[2].m_bExists, 0);
+}
+
+// A character carried over in the save holds flows, and their move commands a double: a stored NaN
+// or infinity there makes the slot unreadable, as any damage does.
+TEST_F(SaveDataTest, ANonFiniteDoubleInACarriedCharacterIsDamage) {
+  cSaveData game;
+  game.m_vCarryOver.resize(1);
+  cFlowCmd move;
+  move.m_cKind = 2;
+  move.m_spMove.emplace();
+  move.m_spMove->m_dTurnFactor = 2.5;
+  game.m_vCarryOver[0].m_CharaDef.m_vFlow.resize(1);
+  game.m_vCarryOver[0].m_CharaDef.m_vFlow[0].m_vCmd.push_back(move);
+  std::vector<std::uint8_t> bytes;
+  ASSERT_EQ(game.SaveToBytes(bytes), 1);
+  const auto at = StoredDoubleOffsets("m_dTurnFactor", [&] { return cSaveData().LoadFromBytes(bytes); });
+  ASSERT_EQ(at.size(), 1u);
+  ReportOpen((folder.Path() / "report.txt").string().c_str());
+  for (double bad : {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(bad);
+    std::vector<std::uint8_t> damaged = bytes;
+    PutDouble(damaged, at[0], bad);
+    RawBytes::WriteFile(SlotPath(folder, 1), damaged);
+    std::vector<std::string> lines;
+    SetReportHook([&](const std::string& line) { lines.push_back(line); });
+    V<cSlotInfo> slots(kSaveSlotCount);
+    ScanSaveSlots(slots);
+    SetReportHook({});
+    EXPECT_EQ(slots[0].m_bExists, 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Story01.dat"), std::string::npos);
+    cSaveData loaded;
+    loaded.m_nScore = 55;
+    RecordStatus status;
+    EXPECT_EQ(loaded.LoadSlot(0, &status), 0);
+    EXPECT_EQ(status, RecordStatus::Damaged);
+    EXPECT_EQ(loaded.m_nScore, 55);
+  }
+  ReportOpen("");
 }
 
 struct FixupCase {

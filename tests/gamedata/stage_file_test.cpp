@@ -1,5 +1,6 @@
 // The stage file record: layout, fix-ups of old versions, normalisation, the hit-check level and
 // what saving writes back.
+#include <limits>
 #include <memory>
 
 #include "gamedata/game_records.h"
@@ -167,6 +168,25 @@ TEST_F(StageFileTest, VeryOldLayersDropTheirScratchWords) {
     EXPECT_EQ(s.m_vBgLayer[0].m_strPicture, "p.bmp");
     EXPECT_EQ(s.m_vBgLayer[0].m_dAutoOffsetX, 0.0);
   }
+}
+
+// The values the program recomputes or resets before play reads them load as 0 when they are no
+// number; huge finite values load as they are (the other non-finite doubles are damage: the
+// loader's refusals).
+TEST_F(StageFileTest, NonFiniteValuesThePlayerResetsLoadAsZeroAndHugeOnesAsStored) {
+  const double kNan = std::numeric_limits<double>::quiet_NaN(), kInf = std::numeric_limits<double>::infinity();
+  RawStage raw;
+  raw.placedCharas.push_back(PlayerChara());
+  raw.settings = {{89, Dbl(kNan)}, {90, Dbl(kInf)}, {91, Dbl(-kInf)}, {92, Dbl(kNan)}, {93, Dbl(kInf)},
+                  {STG_GRAVITY, Dbl(-1e300)}};
+  raw.layers = {RawLayer({{LAYER_OFFSETX, Dbl(kNan)}, {LAYER_OFFSETX + 1, Dbl(-kInf)}, {LAYER_SPEEDX, Dbl(1e300)}})};
+  cStageData s = LoadStage(raw.Build());
+  for (double v : {s.m_dSubSteps, s.m_dSubStepsSq, s.m_dSpeedLimit, s.m_dGravityStep, s.m_dSpeedLimitStep}) EXPECT_EQ(v, 0.0);
+  EXPECT_EQ(s.m_dGravity, -1e300);
+  ASSERT_EQ(s.m_vBgLayer.size(), 1u);
+  EXPECT_EQ(s.m_vBgLayer[0].m_dAutoOffsetX, 0.0);
+  EXPECT_EQ(s.m_vBgLayer[0].m_dAutoOffsetY, 0.0);
+  EXPECT_EQ(s.m_vBgLayer[0].m_dAutoSpeedX, 1e300);
 }
 
 TEST_F(StageFileTest, NormalizeClampsScrollLimitsMusicAndPaletteSizes) {

@@ -80,12 +80,14 @@ inline RawBytes RawItemDef(int version, const Values& values = {}, const std::ve
   return out.I32(0).I32(0);
 }
 inline RawBytes RawCharaDef(int version, const Values& values = {}, const std::vector<std::int8_t>& switches = {},
-                            const std::string& name = "") {
+                            const std::string& name = "", const std::vector<RawBytes>& flows = {}) {
   RawBytes out;
   RawBlock(out, version, kCharaLayout, Merge(kCharaDefaults, values), {name});
   out.I16(0).I16(0).I32(0).I32(static_cast<std::int32_t>(switches.size()));
   for (std::int8_t s : switches) out.I8(s);
-  return out.I32(0).I32(0);
+  out.I32(0).I32(static_cast<std::int32_t>(flows.size()));
+  for (const RawBytes& f : flows) out.Put(f.Get().data(), f.Size());
+  return out;
 }
 // A definition loaded from its record written for the given version.
 template <class T>
@@ -125,6 +127,18 @@ inline Values StageDefaults() {
                           {77, 16, 16}, {79, 16, 16}, {81, 16, 16}, {83, 16, 16}};
   for (const auto& b : boxes) v[b[0]] = b[1], v[b[0] + 1] = b[2];
   return v;
+}
+
+// cBgLayer as version 876 and later store it: visible, fill, colour, group, the two rates, the two
+// auto-move switches, the two auto speeds, the two offsets; then the picture.
+inline const std::vector<RawField> kLayerLayout = {{4, 1, 0}, {4, 1, 0}, {4, 1, 0}, {4, 1, 0}, {8, 1, 0}, {8, 1, 0},
+                                                   {4, 1, 0}, {4, 1, 0}, {8, 1, 0}, {8, 1, 0}, {8, 1, 0}, {8, 1, 0}};
+enum { LAYER_RATEX = 5, LAYER_RATEY = 6, LAYER_AUTOX = 7, LAYER_SPEEDX = 9, LAYER_OFFSETX = 11 };
+inline RawBytes RawLayer(const Values& values, const std::string& picture = "") {
+  RawBytes out;
+  RawBlock(out, 996, kLayerLayout, Merge({{1, 1}, {3, 16}, {LAYER_RATEX, Dbl(0.1)}, {LAYER_RATEY, Dbl(0.1)}}, values),
+           {picture});
+  return out;
 }
 
 // A whole stage file, settings at their defaults unless overridden.

@@ -1,6 +1,7 @@
 // LoadStageFile: the smallest playable stage, the refusals with their messages, the numbered
 // search, and what the caller receives.
 #include <cstdio>
+#include <limits>
 #include <thread>
 
 #include "app/app_state.h"
@@ -86,6 +87,17 @@ TEST_F(StageLoaderTest, RefusalsCarryTheirMessageAndOnlyDamageAndNoPlayerCloseTh
     return s.Build();
   };
 
+  // A stored double that is no number, wherever the stage stores one the game reads.
+  const double kInf = std::numeric_limits<double>::infinity();
+  RawStage nanGravity = SmallestStage();
+  nanGravity.settings[STG_GRAVITY] = Dbl(std::numeric_limits<double>::quiet_NaN());
+  RawStage infiniteLayer = SmallestStage();
+  infiniteLayer.layers = {RawLayer({{LAYER_RATEX, Dbl(kInf)}})};
+  RawStage infiniteTurn = SmallestStage();
+  const RawBytes move = MoveBlock(996, {{MOVE_TURNFACTOR, Dbl(-kInf)}});
+  infiniteTurn.placedCharas = {RawCharaDef(996, {{CHR_OPERATOR, 0}, {CHR_GRAPHIC, 1}}, Switches(37), "",
+                                           {FlowBlock(996, {}, {}, {}, {CmdBlock(996, RawCmd(0, 2).Move(move))})})};
+
   const Case cases[] = {
       {"computer characters only", computerOnly.Build(), kNoPlayerCharaText, true},
       {"player without a picture", noPicture.Build(), kNoPlayerCharaText, true},
@@ -102,6 +114,9 @@ TEST_F(StageLoaderTest, RefusalsCarryTheirMessageAndOnlyDamageAndNoPlayerCloseTh
       {"negative item palette count", negativeCount(RawStage::kItemPalette), kStageLoadFailedText, false},
       {"negative placed block count", negativeCount(RawStage::kPlacedBlocks), kStageLoadFailedText, false},
       {"negative placed item count", negativeCount(RawStage::kPlacedItems), kStageLoadFailedText, false},
+      {"gravity not a number", nanGravity.Build(), kStageLoadFailedText, false},
+      {"infinite layer scroll rate", infiniteLayer.Build(), kStageLoadFailedText, false},
+      {"infinite turn factor of a move command", infiniteTurn.Build(), kStageLoadFailedText, false},
   };
   // The report has the box's text too, after the reason a load failed for (the box alone would be
   // gone with the run).

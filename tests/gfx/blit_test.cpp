@@ -1,6 +1,9 @@
 // Clipping, mirrored aliases, keyed and opaque blits, numbers and the order of sprite batches.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <vector>
+
 #include "../support/test_world.h"
 #include "app/app_state.h"
 #include "gfx/dd_batch.h"
@@ -41,6 +44,13 @@ TEST_F(BlitTest, ClipTable) {
       {700, 0, 32, 32, 0, 0, 32, 32, 0, 700, 0, -60, 32, 0, 0, -60, 32},
       // stretched: the source is cut and the destination shrinks with it
       {0, 0, 64, 64, 96, 0, 64, 32, 1, 0, 0, 32, 64, 96, 0, 32, 32},
+      // at the ends of the int range (an object far off the stage): nothing, and no sum passes them
+      {INT_MIN, INT_MIN, 32, 32, 0, 0, 32, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {INT_MAX - 8, INT_MAX, 32, 32, 0, 0, 32, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {INT_MIN, 0, 64, 64, 0, 0, 32, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {INT_MAX, 0, 64, 64, 0, 0, 32, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {0, 0, 32, 32, INT_MIN, INT_MAX, 32, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {0, 0, 64, 64, INT_MAX, INT_MIN, 32, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     int x = c.x, y = c.y, w = c.w, h = c.h, sx = c.sx, sy = c.sy, sw = c.sw, sh = c.sh;

@@ -16,10 +16,9 @@
 #include "play/objects/chara.h"
 #include "play/objects/chara_base.h"
 #include "play/objects/graphic_src.h"
+#include "play/stage/cmd_tables.h"
 #include "play/world/db_tables.h"
 #include "play/world/stage_world.h"
-#include "scene/scene_manager.h"
-#include "scene/scene_state.h"
 #include "tiny_stage.h"
 
 namespace {
@@ -34,7 +33,7 @@ int Index(const DDSURFACEDATA* sd, const V<DDSURFACEDATA>& own) {
 class ResolveTest : public ::testing::Test {
  protected:
   cTestWorld world;
-  cStageWorld stage{world.Records()};
+  cStageWorld stage{world.Records(), PlayCmdTables()};
   void SetUp() override {
     for (int i = 4; i < 40; ++i) SurfaceTable[i].nWidth = 320, SurfaceTable[i].nHeight = 480;
     // The second character sheet is short: three rows.
@@ -101,7 +100,7 @@ TEST_F(ResolveTest, ReferencesWithoutAPictureResolveToNothing) {
 class CharaDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SceneMgr.nTargetFps = 60;
+    stage.world.m_Settings.nTargetFps = 60;
     GameRecords().recDatabase.m_vCharaEffect.resize(3);
     GameRecords().recDatabase.m_vCharaEffect[1].m_nKind = 1;
     GameRecords().recDatabase.m_vCharaEffect[1].m_nParam = {1, 0, 32, 0, 0};
@@ -191,7 +190,7 @@ TEST_F(CharaDrawTest, DyingPictureTimings) {
   for (int i = 0; i < 100; ++i) EXPECT_EQ(player.DrawDying(nullptr, 1), 0);
   int draws = 0;
   while (!player.DrawDying(nullptr, 0) && draws < 1000) ++draws;
-  EXPECT_EQ(draws + 1, SceneMgr.nTargetFps + 1);
+  EXPECT_EQ(draws + 1, stage.world.m_Settings.nTargetFps + 1);
 
   // A death effect runs its time first; the picture goes in the call whose step ends it.
   cChara& effect = stage.AddChara(3, 0);

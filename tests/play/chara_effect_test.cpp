@@ -15,6 +15,7 @@
 #include "play/objects/chara.h"
 #include "play/objects/chara_effect.h"
 #include "play/objects/graphic_src.h"
+#include "play/stage/cmd_tables.h"
 #include "play/world/db_tables.h"
 #include "play/world/stage_world.h"
 
@@ -39,7 +40,7 @@ void RecEnd() {}
 class CharaEffectTest : public ::testing::Test {
  protected:
   cTestWorld world;
-  cStageWorld stage{world.Records()};
+  cStageWorld stage{world.Records(), PlayCmdTables()};
   cChara c;
   DDSURFACEDATA screen, sheet, work;
 

@@ -37,10 +37,7 @@ class CharaPassTest : public ::testing::Test {
     // Everything takes part, on screen or not.
     GameRecords().recStageFile.m_bScreenOnly = 0;
   }
-  ~CharaPassTest() override {
-    SetCombatStage(nullptr);
-    SetItemCmdRunner(nullptr);
-  }
+  ~CharaPassTest() override { SetCombatStage(nullptr); }
   // A filed character of side at stage cell (column, row) with hp, power, and its boxes on its body.
   cChara& Chara(int column, int row, int side, int hp = 10, int power = 0) {
     cCharaDef def;
@@ -213,7 +210,7 @@ TEST_F(CharaPassTest, AnItemTakenOnEveryContactFiresOncePerTouch) {
   cPlayer& p = StageWorld().m_vPlayer.At(0);
   p.m_nKey = 0;
   int runs = 0;
-  SetItemCmdRunner([&runs](cItem&, cPlayer&) { return ++runs, 0; });
+  StageWorld().m_Seams.fnItemCmds = [&runs](cItem&, cPlayer&) { return ++runs, 0; };
   cItem item;
   item.SetWorld(StageWorld());
   item.m_ItemDef.m_nGraphic = 1;
@@ -251,11 +248,11 @@ TEST_F(CharaPassTest, ACharacterRemovedByItsOwnItemDuringThePassLeavesAfterIt) {
   victim.m_Item.m_bAppear = 1;
   cChara& other = Chara(2, 2, 1, 1);
   const int victimKey = victim.m_nKey, otherKey = other.m_nKey;
-  SetItemCmdRunner([](cItem&, cPlayer&) {
+  StageWorld().m_Seams.fnItemCmds = [](cItem&, cPlayer&) {
     for (cChara& c : StageWorld().m_lstChara)
       if (c.m_nHp <= 0) StageWorld().RemoveChara(c);
     return 0;
-  });
+  };
   Shot(2, 2, 0, 5);
   EXPECT_EQ(RunCharaPass(stage.world), 0);
   const auto present = [](int key) {
@@ -274,12 +271,12 @@ TEST_F(CharaPassTest, ACharacterAppendedDuringThePassIsHitByThePiercingShot) {
   victim.m_Item.m_ItemDef.m_nGraphic = 1;
   victim.m_Item.m_bAppear = 1;
   cChara* newcomer = nullptr;
-  SetItemCmdRunner([&](cItem&, cPlayer&) {
+  StageWorld().m_Seams.fnItemCmds = [&](cItem&, cPlayer&) {
     for (cChara& c : StageWorld().m_lstChara)
       if (c.m_nHp <= 0) StageWorld().RemoveChara(c);
     newcomer = &Chara(2, 2, 1, 10);
     return 0;
-  });
+  };
   cShot& s = Shot(2, 2, 0, 5);
   s.m_EdShot.m_bPierceChara = 1;
   EXPECT_EQ(RunCharaPass(stage.world), 0);

@@ -6,7 +6,7 @@
 #include "app/random.h"
 #include "gamedata/game_records.h"
 #include "play/objects/effect_obj.h"
-#include "play/stage/picture_obj.h"
+#include "play/objects/picture_obj.h"
 #include "play/world/db_tables.h"
 
 namespace {

@@ -38,7 +38,6 @@ class ExprTest : public FlowTest {
   }
   ~ExprTest() override {
     SetMessageBoxHost(nullptr);
-    SetStatusWarp(nullptr);
   }
   std::vector<std::string> Boxes() const {
     std::vector<std::string> texts;
@@ -188,32 +187,37 @@ TEST_F(ExprTest, UnlimitedLivesReadAsAHundredAndStayUnlimited) {
   GameRecords().recSave.m_nLives = 3;
 }
 
-cCharaBase* gWarped = nullptr;
-cFlowCmd gWarp;
-int FakeWarp(cCharaBase* obj, cFlowCmd& cmd, int statusPosition) {
-  gWarped = obj;
-  gWarp = cmd;
-  return statusPosition;
-}
-
+// A position status set by code warps the object there: it reads back what was set; a place off the
+// stage is refused and the object stays.
 TEST_F(ExprTest, PositionAssignmentsWarpTheObject) {
-  SetStatusWarp(FakeWarp);
+  // The view starts at the stage's top-left corner.
+  stage.world.m_ScrollX.m_dPos = stage.world.m_ScrollY.m_dPos = 320.0;
+  const auto x = [this](int mode) {
+    std::int32_t v = 0;
+    me.UpdateScreenRect();
+    GetStatusX(v, &me, mode, nullptr);
+    return v;
+  };
+  const auto y = [this](int mode) {
+    std::int32_t v = 0;
+    me.UpdateScreenRect();
+    GetStatusY(v, &me, mode, 0, nullptr);
+    return v;
+  };
+  const std::int32_t y0 = y(1);
   EXPECT_EQ(RunCode(stage.world, "my.x_abs = 320", &me), 1);
-  ASSERT_EQ(gWarped, &me);
-  ASSERT_TRUE(gWarp.m_spMove);
-  EXPECT_EQ(gWarp.m_cKind, 20);
-  EXPECT_EQ(gWarp.m_spMove->m_bSetX, 1);
-  EXPECT_EQ(gWarp.m_spMove->m_bSetY, 0);
-  EXPECT_EQ(gWarp.m_spMove->m_cCoordMode, 1);
-  EXPECT_EQ(gWarp.m_spMove->m_nPosX, 320);
+  EXPECT_EQ(x(1), 320);
+  EXPECT_EQ(y(1), y0);
   EXPECT_EQ(RunCode(stage.world, "my.y_scr = 99999", &me), 1);
-  EXPECT_EQ(gWarp.m_spMove->m_bSetY, 1);
-  EXPECT_EQ(gWarp.m_spMove->m_nPosY, 16384);
-  EXPECT_EQ(gWarp.m_spMove->m_cAnchor, 2);  // the feet unless flying
-  GameRecords().recSystem.m_bRule895 = 1;                 // the older placement: on the cell, the value as offset
+  EXPECT_EQ(x(1), 320);
+  EXPECT_EQ(y(1), y0);
+  EXPECT_EQ(RunCode(stage.world, "my.y_scr = 100", &me), 1);
+  EXPECT_EQ(y(2), 100);
+  // The older placement: on the cell, with the value less 16 as the offset, so the centre lands 16
+  // short.
+  GameRecords().recSystem.m_bRule895 = 1;
   EXPECT_EQ(RunCode(stage.world, "my.x_scr = 100", &me), 1);
-  EXPECT_EQ(gWarp.m_spMove->m_nPosX, 0);
-  EXPECT_EQ(gWarp.m_spMove->m_nDotX, 84);
+  EXPECT_EQ(x(2), 84);
   // Relative to the running object: the target's centre minus its own.
   EXPECT_EQ(RunCode(stage.world, "fA = tg.x_rel", &me), 1);
   EXPECT_EQ(flowVal[0], target.ScreenCentreX() - me.ScreenCentreX());

@@ -53,14 +53,14 @@ void Record(cCharaBase* obj, cFlowCmdRun* run) {
 }
 }  // namespace
 
-cRecordingExecutors::cRecordingExecutors() {
-  std::copy(std::begin(fnCmdExec), std::end(fnCmdExec), m_vSaved);
-  std::fill(std::begin(fnCmdExec), std::end(fnCmdExec), Record);
+cRecordingExecutors::cRecordingExecutors() : m_World(StageWorld()) {
+  std::fill(std::begin(m_vExec), std::end(m_vExec), Record);
+  m_World.m_Seams.lpCmdExec = m_vExec;
   gRecorder = this;
 }
 
 cRecordingExecutors::~cRecordingExecutors() {
-  std::copy(std::begin(m_vSaved), std::end(m_vSaved), fnCmdExec);
+  m_World.m_Seams.lpCmdExec = nullptr;
   gRecorder = nullptr;
   gActions.clear();
 }

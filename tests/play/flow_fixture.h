@@ -28,9 +28,10 @@ cFlow MakeFlow(int trigger, std::vector<cFlowCmd> cmds);
 // A character definition with these flows.
 cCharaDef DefWithFlows(std::vector<cFlow> flows);
 
-// Every kind's executor replaced by one that writes "tick:index" of the instance it runs (the
-// index in its flow, as a letter a, b, c...) into the log; the table is put back when it goes.
-// A kind may get a function of its own instead, called after the record.
+// Every kind's executor of the test's world (StageWorld()) replaced by one that writes "tick:index"
+// of the instance it runs (the index in its flow, as a letter a, b, c...) into the log; the world's
+// own tables run again when it goes. A kind may get a function of its own instead, called after the
+// record.
 class cRecordingExecutors {
  public:
   cRecordingExecutors();
@@ -46,7 +47,8 @@ class cRecordingExecutors {
   std::vector<std::pair<int, char>> vRuns;
 
  private:
-  CMDEXEC m_vSaved[kCmdKindCount];
+  cStageWorld& m_World;
+  CMDEXEC m_vExec[kCmdKindCount];
 };
 
 // Sounds asked for by stage play.

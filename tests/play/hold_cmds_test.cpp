@@ -42,13 +42,12 @@ class HoldCmdsTest : public StageSceneTest {
     StageSceneTest::SetUp();
     bAppActive = 1;
     scene = std::make_unique<cLoggingStageScene>(world.Records());
-    previousRunner = SetHoldRunner(FakeHold);
+    scene->m_World.m_Seams.pfnHold = FakeHold;
     gSeen.clear();
     gChoose = 0;
     GameRecords().recReplay.Reset();
   }
   void TearDown() override {
-    SetHoldRunner(previousRunner);
     scene.reset();
     StageSceneTest::TearDown();
   }
@@ -60,7 +59,6 @@ class HoldCmdsTest : public StageSceneTest {
     cmd.m_strCode = text;
     return cmd;
   }
-  HOLDRUNNER previousRunner = nullptr;
   std::unique_ptr<cLoggingStageScene> scene;
 };
 
@@ -115,7 +113,7 @@ TEST_F(HoldCmdsTest, AChoiceIsStoredInFAAndRecordedUnlessAReplayPlays) {
   EXPECT_EQ(GameRecords().recReplay.PopChoice(), 1);
 
   GameRecords().recReplay.Reset();
-  SceneMgr.nGameType = GAMETYPE_REPLAY;
+  scene->m_World.m_Settings.nGameType = GAMETYPE_REPLAY;
   gChoose = 7;  // a row past the list reads as the last
   DoMessage(*scene, nullptr, cmd, 1, flowVal);
   EXPECT_EQ(flowVal[0], -3);

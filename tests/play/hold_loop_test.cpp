@@ -240,10 +240,9 @@ TEST_F(HoldLoopTest, EveryInactiveWaitEndsWhenTheProgramCloses) {
       scene.m_MsgRequest.Set(MSGREQ_WAIT, 0, 30, 0, nullptr);
       // The input is polled on the loop's own thread.
       SceneServices.pfnAfterPoll = [](V<cInputState>&) { GiveCloseSign(plat::CurrentThreadId()); };
-      // The loop alone, on thPause: the default runner, without the starter's own wait.
-      const HOLDRUNNER onPauseThread = SetHoldRunner(nullptr);
+      // The loop alone, on thPause: the program's runner, without the starter's own wait.
       cWatchdog watchdog;
-      onPauseThread(scene);
+      RunHoldOnPauseThread(scene);
       EXPECT_EQ(scene.vDraw.size(), 1u);
     }
     plat::SetThreadsEnding(false);
@@ -255,11 +254,11 @@ TEST_F(HoldLoopTest, EveryInactiveWaitEndsWhenTheProgramCloses) {
     std::thread starter([] {
       plat::Msg none;
       plat::PeekMessage(none, false);  // a thread takes posts once it has peeked
-      const HOLDRUNNER old = SetHoldRunner([](cStageScene&) {
+      cLoggingStageScene scene{GameRecords()};
+      scene.m_World.m_Seams.pfnHold = [](cStageScene&) {
         GiveCloseSign(plat::CurrentThreadId());
         return 1;
-      });
-      cLoggingStageScene scene{GameRecords()};
+      };
       {
         cWatchdog watchdog;
         scene.HoldGame(nullptr);
@@ -267,7 +266,6 @@ TEST_F(HoldLoopTest, EveryInactiveWaitEndsWhenTheProgramCloses) {
       }
       plat::Msg left;
       EXPECT_EQ(plat::PeekMessage(left, false) && left.message == WM_QUIT, gSign.load() == SIGN_QUIT);
-      SetHoldRunner(old);
     });
     starter.join();
     plat::SetThreadsEnding(false);

@@ -1,5 +1,6 @@
 #include "play/flow/cmd_dispatch.h"
 #include "play/objects/item_flow_change.h"
+#include "play/stage/cmd_tables.h"
 #include "play/stage/item_cmds.h"
 
 #include <gtest/gtest.h>
@@ -146,9 +147,9 @@ TEST_F(ItemCmdTest, FlowChangesWaitWhileThePlayerRunsItsOwnFlows) {
 
 // Every kind of both sets reaches an executor of its own.
 TEST(CmdTableTest, EveryKindReachesItsExecutor) {
-  for (int k = 0; k < kCmdKindCount; ++k) EXPECT_NE(kCmdExec[k], nullptr) << k;
+  for (int k = 0; k < kCmdKindCount; ++k) EXPECT_NE(PlayCmdTables().lpExec[k], nullptr) << k;
   for (int k = 2; k <= 38; ++k)
-    for (int j = k + 1; j <= 38; ++j) EXPECT_NE(kCmdExec[k], kCmdExec[j]) << k << " " << j;
+    for (int j = k + 1; j <= 38; ++j) EXPECT_NE(PlayCmdTables().lpExec[k], PlayCmdTables().lpExec[j]) << k << " " << j;
   for (int k = 0; k < kItemCmdKindCount; ++k) EXPECT_NE(fnItemCmdExec[k], nullptr) << k;
   for (int k = 1; k <= 23; ++k)
     for (int j = k + 1; j <= 23; ++j) EXPECT_NE(fnItemCmdExec[k], fnItemCmdExec[j]) << k << " " << j;

@@ -1,7 +1,7 @@
 // The menus' cursor stack: levels pushed and popped by mode, the grid cursor and the scrolling list.
 #include <gtest/gtest.h>
 
-#include "play/menu_cursor.h"
+#include "scene/menu_cursor.h"
 
 namespace {
 

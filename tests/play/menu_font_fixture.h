@@ -11,11 +11,11 @@
 #include "../gfx/gfx_fixture.h"
 #include "../support/font_golden.h"
 #include "../support/test_world.h"
-#include "gfx/gfx_state.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_text.h"
-#include "play/menu_draw.h"
+#include "gfx/gfx_state.h"
+#include "scene/menu_draw.h"
 
 class MenuFontTest : public ::testing::Test {
  protected:

@@ -12,8 +12,6 @@
 #include "play/objects/shot_fire.h"
 #include "gamedata/game_records.h"
 #include "gamedata/replay_data.h"
-#include "scene/scene_manager.h"
-#include "scene/scene_state.h"
 #include "play/world/play_math.h"
 #include "play/world/stage_world.h"
 
@@ -172,17 +170,15 @@ TEST_F(StraightMoveTest, OldReplaysKeepTheirRuleForAnyDirection) {
   cFlowRun run;
   run.m_nInputEdge = 9;
   stage.world.m_lpCurFlow = &run;
-  const int savedType = SceneMgr.nGameType;
   const struct {
     int gameType, version, expect;
   } cases[] = {{4, 777, 0}, {4, 778, DIR_RIGHT}, {4, 996, DIR_RIGHT}, {0, 777, DIR_RIGHT}, {1, 500, DIR_RIGHT}};
   for (const auto& c : cases) {
-    SceneMgr.nGameType = c.gameType;
+    stage.world.m_Settings.nGameType = c.gameType;
     GameRecords().recReplay.m_nFileVersion = c.version;
     EXPECT_EQ(ResolveDirSetting(stage.world, true, 12, 9), c.expect) << c.gameType << " " << c.version;
     EXPECT_EQ(ShotDirCode(stage.world, 12, 1), c.expect) << c.gameType << " " << c.version;
   }
-  SceneMgr.nGameType = savedType;
   stage.world.m_lpCurFlow = nullptr;
 }
 

@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "play/number_text.h"
+#include "scene/number_text.h"
 
 namespace {
 

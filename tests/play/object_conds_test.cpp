@@ -17,8 +17,6 @@
 #include "play/stage/spawning.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
-#include "scene/scene_manager.h"
-#include "scene/scene_state.h"
 #include "flow_fixture.h"
 #include "stage_world_access.h"
 
@@ -119,18 +117,16 @@ TEST_F(ObjectCondTest, DistancesAlongAnAxisAndInACircle) {
 TEST_F(ObjectCondTest, OldReplaysMeasureToThePartnersLastRectangle) {
   other.UpdateScreenRect();
   other.m_dX += 320;  // moved away since
-  const int savedType = SceneMgr.nGameType;
   const struct {
     int gameType, version, within;
   } cases[] = {{4, 781, 1}, {4, 782, 0}, {0, 781, 0}};
   for (const auto& c : cases) {
-    SceneMgr.nGameType = c.gameType;
+    StageWorld().m_Settings.nGameType = c.gameType;
     GameRecords().recReplay.m_nFileVersion = c.version;
     other.UpdateScreenRect();
     other.m_rcScreen.left -= 320, other.m_rcScreen.right -= 320;
     EXPECT_EQ(Check(Distance(1, 0, 9, 0)), c.within) << c.gameType << " " << c.version;
   }
-  SceneMgr.nGameType = savedType;
 }
 
 // The display of distance conditions: what one condition shows, how it blinks, and which
@@ -145,7 +141,6 @@ class DistanceDisplayTest : public ObjectCondTest {
   }
   ~DistanceDisplayTest() override {
     nDDBpp = savedBpp;
-    SceneMgr.bTestPlay = 0;
     GameRecords().recSystem.m_bPaletteCycle = 0;
     DistDisplayCounter = 0;
   }
@@ -207,7 +202,7 @@ TEST_F(DistanceDisplayTest, DisplaySwitchesAndColours) {
     c.m_cRightObject = static_cast<std::int8_t>(r.transparentShown);
     me.m_bAppear = r.appear;
     me.m_CharaDef.m_bTransparent = static_cast<std::int8_t>(r.transparent);
-    SceneMgr.bTestPlay = r.testPlay;
+    StageWorld().m_Settings.bTestPlay = r.testPlay;
     me.UpdateScreenRect();
     if (!r.appear) me.m_rcScreen.left = -5000;  // stale unless the display brings it up to date
     const DISTAREA a = DistanceCondArea(me, c, 0);

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <utility>
 
 #include "gamedata/stage_data.h"
 #include "play/objects/chara.h"
@@ -172,6 +176,43 @@ TEST_F(ObjectTest, ScreenRectangleAndOnScreenEdges) {
   o.LimitX(5);
   EXPECT_FALSE(o.IsOnScreen());
   EXPECT_TRUE(o.IsOnScreenAxes(1, 0));
+}
+
+// A position or scroll no int holds (a stage's huge values, or a NaN they made) saturates: the
+// rectangle keeps its order and the side it is on, and no sum passes an end of the int range.
+TEST_F(ObjectTest, PositionsBeyondTheIntRangeSaturateTheScreenRectangle) {
+  cStageWorld& w = stage.world;
+  const double kNan = std::numeric_limits<double>::quiet_NaN(), kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    double pos, scroll;
+    int side;  // +1 beyond the right (bottom) end of the int range, -1 the left, 0 near 0
+  } cases[] = {{kNan, 50.9, 0},  {40.3, kNan, 0},   {kInf, 50.9, 1},   {-kInf, 50.9, -1},
+               {1e300, 50.9, 1}, {-1e300, 50.9, -1}, {3e9, 50.9, 1},    {-3e9, 50.9, -1},
+               {1e300, -1e300, 1}, {-1e300, 1e300, -1}};
+  for (const auto& c : cases) {
+    for (int mode = 0; mode < 3; ++mode) {
+      SCOPED_TRACE(std::to_string(c.pos) + " at scroll " + std::to_string(c.scroll) + ", mode " + std::to_string(mode));
+      w.m_ScrollX.m_dPos = w.m_ScrollY.m_dPos = c.scroll;
+      w.m_ScrollX.m_dAutoSpeed = w.m_ScrollY.m_dAutoSpeed = mode == 2 ? 1 : 0;
+      w.m_ScrollX.m_bAtLimit = w.m_ScrollY.m_bAtLimit = 0;
+      cObject o = Box(24, 24);
+      o.m_nBoxOffsetX = o.m_nBoxOffsetY = 4;
+      o.m_nCellW = o.m_nCellH = 32;
+      o.m_bFlying = mode != 0;
+      o.m_nScrollSync = 1;
+      o.m_dX = o.m_dY = c.pos;
+      o.UpdateScreenRect();
+      for (const auto& [low, high] : {std::pair{o.m_rcScreen.left, o.m_rcScreen.right}, {o.m_rcScreen.top, o.m_rcScreen.bottom}}) {
+        EXPECT_LE(low, high);
+        if (c.side > 0) {
+          EXPECT_GT(low, INT_MAX - 100);
+        } else {
+          EXPECT_EQ(high, low + 31);
+          EXPECT_TRUE(c.side < 0 ? low == INT_MIN : std::abs(low) < 100) << low;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(ObjectTest, RemovalAreaAndRangeWindows) {

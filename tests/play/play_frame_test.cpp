@@ -37,7 +37,7 @@ constexpr int kDeathSound = 9;
 // The real set-up and play frame; its pictures are counted.
 class cCountingStageScene : public cStageScene {
  public:
-  explicit cCountingStageScene(cGameRecords& records) : cStageScene(records) {}
+  explicit cCountingStageScene(cGameRecords& records) : cStageScene(records, TestSceneHost()) {}
   void Draw(int full, int frozen, int timerSound, int hints) override {
     ++nDraws;
     cStageScene::Draw(full, frozen, timerSound, hints);
@@ -563,7 +563,7 @@ TEST_F(PlayFrameTest, FiveThousandRandomFramesWithFlowsAndSummonsKeepEveryInvari
     Player(2, 5, {WalkFlow(2, 30, 1), WalkFlow(3, 30, 1), JumpFlow(6), RandomFlow()}).m_bTurn = 0;
     for (int i = 0; i < 5; ++i) Enemy(RandRange(3, 18), RandRange(0, 5), {RandomFlow(), RandomFlow()}).m_bTurn = 0;
     Start();
-    scene->m_World.fnAfterSubStep = [&] {
+    scene->m_World.m_Seams.fnAfterSubStep = [&] {
       ++checks;
       const std::string problems = CheckWorld(scene->m_World);
       ASSERT_EQ(problems, "") << "stage " << stage;
@@ -590,7 +590,7 @@ TEST_F(PlayFrameTest, FiveThousandRandomFramesWithFlowsAndSummonsKeepEveryInvari
         scene->m_nState = STAGE_PLAY;
       }
     }
-    scene->m_World.fnAfterSubStep = nullptr;
+    scene->m_World.m_Seams.fnAfterSubStep = nullptr;
   }
   EXPECT_GT(checks, 1000 * stages);
   EXPECT_GT(restarts, 0);
@@ -709,8 +709,8 @@ namespace {
 // The sub-steps of each frame, through the frame's own hook.
 class SubStepLog {
  public:
-  explicit SubStepLog(cStageWorld& w, std::function<void()> each) : m_World(w) { w.fnAfterSubStep = std::move(each); }
-  ~SubStepLog() { m_World.fnAfterSubStep = nullptr; }
+  explicit SubStepLog(cStageWorld& w, std::function<void()> each) : m_World(w) { w.m_Seams.fnAfterSubStep = std::move(each); }
+  ~SubStepLog() { m_World.m_Seams.fnAfterSubStep = nullptr; }
 
  private:
   cStageWorld& m_World;

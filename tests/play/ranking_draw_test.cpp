@@ -8,7 +8,7 @@
 #include "app/game_mode.h"
 #include "gamedata/game_records.h"
 #include "menu_font_fixture.h"
-#include "play/ranking_draw.h"
+#include "scene/ranking_draw.h"
 #include "scene/scene_state.h"
 
 namespace {

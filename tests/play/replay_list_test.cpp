@@ -17,9 +17,9 @@
 #include "app/app_state.h"
 #include "gamedata/game_records.h"
 #include "gamedata/system_data.h"
-#include "play/replay_list.h"
 #include "records/option_data.h"
 #include "records/records_state.h"
+#include "scene/replay_list.h"
 
 namespace {
 

@@ -27,6 +27,8 @@
 
 namespace {
 constexpr std::uint32_t kSeed = 912367;
+
+cStageScene* CurrentTestScene() { return SceneMgr.nCurScene == SCENE_PLAY ? LiveTestScene() : nullptr; }
 constexpr const char* kStagePath = "data\\stg4\\Stage1.stg4";
 
 void HoldInput(V<cInputState>& states) {
@@ -53,7 +55,12 @@ void ReplayRoundTripTest::SetUp() {
   GameRecords().recDatabase.m_vCharaEffect.resize(1);
   services.nSeedClock = kSeed;
   SetPlayServices(&traced);
-  SetFrameTracePlay(StagePlayTrace());
+  // The trace follows the test's live play scene while it is the current scene, as the program's
+  // follows its own.
+  FRAMETRACEPLAY trace;
+  trace.pfnDigest = [](cStateDigest& digest) { FeedStagePlayDigest(CurrentTestScene(), digest); };
+  trace.pfnAppendKeys = [](std::string& line) { AppendStagePlayKeys(CurrentTestScene(), line); };
+  SetFrameTracePlay(trace);
 }
 
 void ReplayRoundTripTest::TearDown() {
@@ -120,7 +127,7 @@ std::vector<std::string> ReplayRoundTripTest::Run(const std::filesystem::path& t
   std::string error;
   EXPECT_TRUE(OpenFrameTrace(trace.string(), error)) << error;
   TracedSounds().clear();
-  scene = std::make_unique<cStageScene>(GameRecords());
+  scene = std::make_unique<cStageScene>(GameRecords(), TestSceneHost());
   scene->Setup(cStageScene::SETUP_FIRST, cStageScene::SETUP_NEW_PLAY);
   scene->m_nState = STAGE_PLAY;
   answered = {0, 0};

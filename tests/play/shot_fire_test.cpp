@@ -21,7 +21,7 @@ void Capture(const SHOTCTX&, const SHOTFIRE& fire) { gFired.push_back(fire); }
 class ShotFireTest : public ::testing::Test {
  protected:
   ShotFireTest() : stage(std::vector<std::string>(20, std::string(30, '.'))), shooter(stage.AddChara(8, 6)) {
-    SetEmitShotSink(Capture);
+    stage.world.m_Seams.pfnEmitShot = Capture;
     gFired.clear();
     target = &stage.AddChara(14, 9);
     shooter.SetTarget(1, target, 0);
@@ -32,7 +32,6 @@ class ShotFireTest : public ::testing::Test {
     settings.m_cAimSlot = 1;
     settings.m_bMirrorAngle = 0;
   }
-  ~ShotFireTest() override { SetEmitShotSink(nullptr); }
 
   // One line per firing record: position, velocity and speed.
   void Fire(std::vector<std::string>& lines, const std::string& label) {
@@ -209,7 +208,7 @@ TEST_F(ShotFireTest, ASpreadDrawsOneValueBeforeTheFirstRowAndOneAfterEach) {
 }
 
 TEST_F(ShotFireTest, EmittedShotsAreFiledAndLinkedOnlyInTheList) {
-  SetEmitShotSink(nullptr);
+  stage.world.m_Seams.pfnEmitShot = nullptr;
   cFlowCmd cmd;
   cmd.m_cKind = 11;
   cFlowCmdRun run;

@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/input.h"
+#include "game_builder.h"
 #include "gamedata/database.h"
 #include "gamedata/game_records.h"
 #include "gamedata/replay_data.h"
@@ -13,24 +14,23 @@
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_surface.h"
-#include "game_builder.h"
 #include "gfx/dd_text.h"
 #include "gfx/gfx_state.h"
 #include "platform/messages.h"
-#include "play/menu_cursor.h"
-#include "play/menu_draw.h"
 #include "play/objects/chara.h"
 #include "play/objects/effect_obj.h"
 #include "play/objects/item.h"
+#include "play/objects/picture_obj.h"
 #include "play/objects/player.h"
 #include "play/stage/message_wnd.h"
-#include "play/stage/picture_obj.h"
 #include "play/stage/stage_pictures.h"
 #include "play/world/db_tables.h"
 #include "play/world/map_block.h"
 #include "play/world/play_services.h"
 #include "play/world/stage_geometry.h"
 #include "play/world/stage_world.h"
+#include "scene/menu_cursor.h"
+#include "scene/menu_draw.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 #include "stage_world_access.h"
@@ -114,7 +114,7 @@ void StageDrawTest::SetUp() {
   StartFreePlayScene();
   SceneMgr.nTargetFps = 60;
   GameRecords().recSave.m_nStartLives = 3;
-  scene = std::make_unique<cStageScene>(GameRecords());
+  scene = std::make_unique<cStageScene>(GameRecords(), TestSceneHost());
   scene->Init();
   ASSERT_EQ(bQuit, 0);
   ASSERT_EQ(SetupStageGeometry(scene->m_World, GameRecords().recStageFile, StageWorld().m_MapBlock), 1);

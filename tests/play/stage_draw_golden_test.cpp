@@ -21,13 +21,12 @@
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "play/objects/chara.h"
-#include "play/objects/player.h"
-#include "play/objects/shot.h"
-#include "play/menu_cursor.h"
 #include "play/objects/chara.h"
 #include "play/objects/effect_obj.h"
 #include "play/objects/expr_eval.h"
 #include "play/objects/player.h"
+#include "play/objects/player.h"
+#include "play/objects/shot.h"
 #include "play/objects/shot.h"
 #include "play/objects/status_access.h"
 #include "play/objects/status_ops.h"
@@ -36,6 +35,7 @@
 #include "play/stage/stage_pictures.h"
 #include "play/world/play_math.h"
 #include "play/world/stage_world.h"
+#include "scene/menu_cursor.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 #include "stage_draw_fixture.h"
@@ -85,7 +85,7 @@ TEST_P(StageDrawTest, FramesOfTheFixtureStage) {
   player.m_nHp = 80;
   scene->m_World.m_bTimerStopped = 0;
   scene->m_World.m_nTimer = 123;
-  SceneMgr.bTestPlay = 1;
+  scene->m_World.m_Settings.bTestPlay = 1;
   scene->Draw(1, 1, 0, 1);
   frames.push_back(Frame());
 
@@ -95,10 +95,10 @@ TEST_P(StageDrawTest, FramesOfTheFixtureStage) {
   GameRecords().recSave.m_nLives = 3;
   player.m_nHp = 20;
   player.m_nSp = 25;
-  bDirectStart = 1;
+  scene->m_World.m_Settings.bDirectStart = 1;
   scene->Draw(1, 1, 0, 1);
-  bDirectStart = 0;
-  SceneMgr.bTestPlay = 0;
+  scene->m_World.m_Settings.bDirectStart = 0;
+  scene->m_World.m_Settings.bTestPlay = 0;
   scene->m_World.m_bShowStatusBar = 0;
   scene->m_World.m_bTimerStopped = 1;
   frames.push_back(Frame());

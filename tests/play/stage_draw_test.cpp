@@ -95,7 +95,7 @@ TEST(BackgroundTest, SourceOffsets) {
 
 TEST(BlockCountTest, CountsTheStageBlocksThatAppear) {
   cTinyStage stage({"a..b", ".##.", "...."});
-  cStageScene scene{GameRecords()};
+  cStageScene scene{GameRecords(), TestSceneHost()};
   ASSERT_EQ(SetupStageGeometry(scene.m_World, GameRecords().recStageFile, StageWorld().m_MapBlock), 1);
   // A block whose conditions fail is not counted; the border holds nothing.
   StageWorld().m_MapBlock.Cell(3, 0).m_vCond.resize(1);

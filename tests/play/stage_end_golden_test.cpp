@@ -40,8 +40,8 @@ TEST_P(StageDrawTest, TheEndOfTheStage) {
   player.m_nHp = 40;
   player.m_nSp = 7;
 
-  SceneMgr.nPlayMode = PLAYMODE_FREE;
-  SceneMgr.bRankingOn = 1;
+  scene->m_World.m_Settings.nPlayMode = PLAYMODE_FREE;
+  scene->m_World.m_Settings.bRankingOn = 1;
   cMenuSetting& shown = GameRecords().recSystem.m_vRanking.At(2);
   shown.m_bEnabled = 1;
   shown.m_vFlag.assign(5, 1);
@@ -78,9 +78,9 @@ TEST_P(StageDrawTest, TheEndOfTheStage) {
   GameRecords().recSave.m_nScore = 300;
   bAppActive = 1;
   gCapture = [&] { frames.push_back(Frame()); };
-  const HOLDRUNNER previous = SetHoldRunner(DrawPartOfTheHold);
+  scene->m_World.m_Seams.pfnHold = DrawPartOfTheHold;
   scene->ShowStageEnd();
-  SetHoldRunner(previous);
+  scene->m_World.m_Seams.pfnHold = nullptr;
   gCapture = nullptr;
   EXPECT_EQ(GameRecords().recSave.m_nLives, 3);
 

@@ -17,6 +17,7 @@
 #include "platform/file_io.h"
 #include "play/objects/item.h"
 #include "play/objects/player.h"
+#include "play/stage/cmd_tables.h"
 #include "play/stage/item_cmds.h"
 #include "play/stage/stage_cmds.h"
 #include "play/world/play_state.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr int kF3 = VK_F1 + 2;
 constexpr int kSoundKind = 35;
 
 // What each hold asked for.
@@ -48,7 +48,7 @@ int CountRankingView(cStageScene&) {
 std::string gTypedName;
 WINDOWREPLY NameEntryWindow(const WINDOWREQUEST& request) {
   if (request.nTask != WINDOWTASK::EnterRankingName) return WINDOWREPLY::Refused;
-  if (cStageScene* scene = lpStageScene.load()) scene->m_strRankName = gTypedName;
+  if (cStageScene* scene = LiveTestScene()) scene->m_strRankName = gTypedName;
   return WINDOWREPLY::Chosen;
 }
 
@@ -58,14 +58,13 @@ class StageEndTest : public StageSceneTest {
     StageSceneTest::SetUp();
     gHolds.clear();
     gRankingViews = 0;
-    previousHold = SetHoldRunner(RecordHold);
-    previousView = SetRankingViewRunner(CountRankingView);
+    cLoggingStageScene::sSeams.pfnHold = RecordHold;
+    cLoggingStageScene::sSeams.pfnRankingView = CountRankingView;
     bAppActive = 1;
   }
   void TearDown() override {
-    SetHoldRunner(previousHold);
-    SetRankingViewRunner(previousView);
-    plat::SetKeyDown(kF3, false);
+    cLoggingStageScene::sSeams = {};
+    StageKeys(0);
     plat::SetWriteFaultForTest(plat::WriteFault::None);
     StageSceneTest::TearDown();
   }
@@ -78,7 +77,6 @@ class StageEndTest : public StageSceneTest {
     cmd.m_strCode = code;
     return cmd;
   }
-  HOLDRUNNER previousHold = nullptr, previousView = nullptr;
 };
 
 TEST_F(StageEndTest, TheStageClearCommandSetsWhereThePlayGoesNext) {
@@ -97,7 +95,7 @@ TEST_F(StageEndTest, TheStageClearCommandSetsWhereThePlayGoesNext) {
       {"named file without extension", {2}, "data\\stg4.d\\boss", 3, "data\\stg4.d\\boss.", 0},
       {"empty name: the box, and the stage still ends", {2}, "", 3, "", 1},
   };
-  cStageWorld world{GameRecords()};  // no player: nothing here starts facing as the player does
+  cStageWorld world{GameRecords(), PlayCmdTables()};  // no player: nothing here starts facing as the player does
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     boxes.Clear();
@@ -132,7 +130,7 @@ TEST_F(StageEndTest, TheStageClearCommandsMapPositionStartAndSaveRequest) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.gameType << " map " << c.params[3] << "," << c.params[4]);
-    SceneMgr.nGameType = c.gameType;
+    scene.m_World.m_Settings.nGameType = c.gameType;
     GameRecords().recSystem.m_bRule915 = c.alwaysSave;
     GameRecords().recSave.m_nMapX = GameRecords().recSave.m_nMapY = 2;
     GameRecords().recSave.m_nMapValue = 7;
@@ -362,7 +360,7 @@ TEST_F(RankingRegistrationTest, F3WritesTheTypedNameIntoTheRankingFile) {
   EXPECT_EQ(scene.m_bRankable, 1);
   EXPECT_EQ(scene.m_vRank.At(0), 0);
   EXPECT_EQ(scene.m_vRank.At(1), -1) << "a kind the play mode does not show";
-  plat::SetKeyDown(kF3, true);
+  StageKeys(STAGEKEY_F3);
   services.vSystemSound.clear();
   scene.EndWait();
   EXPECT_EQ(ReadBytes(RankingFile()), HandWrittenRanking(0, 500, "ABC"));
@@ -403,7 +401,7 @@ TEST_F(RankingRegistrationTest, WhatIsRankedAndUnderWhichName) {
     gTypedName = "XYZ";
     cLoggingStageScene scene{world.Records()};
     Clear(scene, 500);
-    plat::SetKeyDown(kF3, true);
+    StageKeys(STAGEKEY_F3);
     scene.EndWait();
     EXPECT_EQ(scene.m_bRegistered, c.registered);
     EXPECT_EQ(ReadBytes(RankingFile()), c.file);
@@ -417,7 +415,7 @@ TEST_F(RankingRegistrationTest, AutomaticRegistrationRunsOnTheDecideButton) {
   GameRecords().recStageFile.m_bResultPanel = 0;
   cLoggingStageScene scene{world.Records()};
   Clear(scene, 500);
-  plat::SetKeyDown(kF3, true);  // F3 means nothing here
+  StageKeys(STAGEKEY_F3);  // F3 means nothing here
   scene.EndWait();
   EXPECT_EQ(scene.m_bRegistered, 0);
   vecKeyState[0].m_bTriggerLatch = 0;
@@ -440,9 +438,9 @@ TEST_F(RankingRegistrationTest, AFailedWriteKeepsTheOldFileAndPlayGoesOn) {
   cLoggingStageScene scene{world.Records()};
   Clear(scene, 500);
   plat::SetWriteFaultForTest(plat::WriteFault::Rename);
-  plat::SetKeyDown(kF3, true);
+  StageKeys(STAGEKEY_F3);
   scene.EndWait();
-  plat::SetKeyDown(kF3, false);
+  StageKeys(0);
   plat::SetWriteFaultForTest(plat::WriteFault::None);
   EXPECT_EQ(ReadBytes(RankingFile()), "old bytes");
   ASSERT_EQ(report.vLines.size(), 1u);

@@ -7,20 +7,20 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "flow_fixture.h"
 #include "gamedata/flow_cmd.h"
 #include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
 #include "gfx/dd_surface.h"
-#include "play/objects/player.h"
 #include "play/objects/effect_obj.h"
-#include "play/stage/picture_obj.h"
+#include "play/objects/picture_obj.h"
+#include "play/objects/player.h"
 #include "play/stage/stage_pictures.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/db_tables.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
-#include "flow_fixture.h"
 #include "stage_world_access.h"
 
 namespace {
@@ -48,7 +48,7 @@ class StageFxTest : public FlowTest {
   StageFxTest() {
     gLoads.clear();
     gLoadedAt.clear();
-    SetPictureLoader(FakeLoad);
+    stage.world.m_Seams.pfnLoadPicture = FakeLoad;
     GameRecords().recDatabase.m_vPicture.resize(4);
     GameRecords().recDatabase.m_vPicture[1].m_strFile = "a.bmp";
     GameRecords().recDatabase.m_vPicture[2].m_strFile = "b.bmp";
@@ -58,7 +58,6 @@ class StageFxTest : public FlowTest {
     GameRecords().recDatabase.m_vEffect[1].m_nCellH = 20;
     PrepareDatabaseTables(stage.world.m_Tables, GameRecords().recDatabase);
   }
-  ~StageFxTest() override { SetPictureLoader(nullptr); }
   // The picture command: entry, and an ID when id is not 0.
   static cFlowCmd Picture(int entry, int id) {
     cFlowCmd c = Cmd(32, {entry});
@@ -97,7 +96,7 @@ TEST_F(StageFxTest, BackgroundLayersOutsideTheStageAreLeftAlone) {
 }
 
 TEST_F(StageFxTest, MusicGoesToTheStageSlotWithItsLoopFlag) {
-  DoBgm(nullptr, Cmd(36, {5, 1}));
+  DoBgm(stage.world, nullptr, Cmd(36, {5, 1}));
   ASSERT_EQ(services.vBgm.size(), 1u);
   EXPECT_EQ(services.vBgm[0].slot, 6);
   EXPECT_EQ(services.vBgm[0].number, 5);
@@ -191,23 +190,23 @@ int RecordFxHold(cStageScene& scene) {
   return 1;
 }
 
-// A live play scene over the tiny stage's world, with its holds recorded instead of run.
+// A live play scene over the tiny stage's world (the world is played in the scene, which holds the
+// stage for it), with its holds recorded instead of run.
 class StageFxHoldTest : public StageFxTest {
  protected:
   StageFxHoldTest() : wasActive(bAppActive.load()) {
-    scene = std::make_unique<cStageScene>(GameRecords());
+    scene = std::make_unique<cStageScene>(GameRecords(), TestSceneHost());
     SetStageWorld(&stage.world);
-    previousRunner = SetHoldRunner(RecordFxHold);
+    stage.world.m_lpScene = scene.get();
+    scene->m_World.m_Seams.pfnHold = RecordFxHold;
     bAppActive = 1;
     gHeld.clear();
   }
   ~StageFxHoldTest() override {
-    SetHoldRunner(previousRunner);
     scene.reset();
     bAppActive = wasActive;
   }
   int wasActive;
-  HOLDRUNNER previousRunner = nullptr;
   std::unique_ptr<cStageScene> scene;
 };
 

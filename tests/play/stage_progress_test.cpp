@@ -9,9 +9,9 @@
 #include "flow_fixture.h"
 #include "gamedata/game_records.h"
 #include "platform/file_io.h"
-#include "play/menu_cursor.h"
 #include "play/objects/player.h"
 #include "play/world/stage_world.h"
+#include "scene/menu_cursor.h"
 #include "stage_scene_fixture.h"
 
 namespace {

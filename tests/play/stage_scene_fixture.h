@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "../support/test_world.h"
-#include "free_play_scene.h"
 #include "app/app_state.h"
 #include "app/input.h"
 #include "app/message_box.h"
+#include "free_play_scene.h"
 #include "gamedata/chara_def.h"
 #include "gamedata/data_refs.h"
 #include "gamedata/database.h"
@@ -33,12 +33,13 @@
 #include "gfx/gfx_state.h"
 #include "platform/input_devices.h"
 #include "platform/messages.h"
-#include "play/menu_cursor.h"
 #include "play/stage/stage_scene.h"
 #include "play_services_fake.h"
+#include "stage_world_access.h"
 #include "records/data_path.h"
 #include "records/option_data.h"
 #include "records/records_state.h"
+#include "scene/menu_cursor.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
@@ -50,7 +51,9 @@ inline std::string ReadBytes(const std::filesystem::path& p) {
 
 class cLoggingStageScene : public cStageScene {
  public:
-  explicit cLoggingStageScene(cGameRecords& records) : cStageScene(records) {}
+  explicit cLoggingStageScene(cGameRecords& records) : cStageScene(records, TestSceneHost()) { m_World.m_Seams = sSeams; }
+  // What every logging scene's world is made with: a test's holds and ranking views, say.
+  static inline WORLDSEAMS sSeams;
   struct CALL {
     int a, b;
     bool operator==(const CALL&) const = default;
@@ -72,14 +75,13 @@ class StageSceneTest : public ::testing::Test {
     StartFreePlayScene();
     // No graphics layer (no surface table): nothing is loaded or drawn, and the fades step without a
     // picture.
-    plat::SetKeyDown(VK_SPACE, false);
     SetPlayServices(&services);
     SetMessageBoxHost(&boxes);
     hWndMain = plat::CreateMainWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
     DrainMessages();
   }
   void TearDown() override {
-    plat::SetKeyDown(VK_SPACE, false);
+    StageKeys(0);
     SetMessageBoxHost(nullptr);
     SetPlayServices(nullptr);
     SetDataRefs(nullptr);
@@ -107,6 +109,9 @@ class StageSceneTest : public ::testing::Test {
     vecKeyState[0].m_wDir = dir;
     vecKeyState[0].m_wButton = button;
   }
+  // The stage's own keys held (STAGEKEY_*) for the next handler call, as the scene manager's poll
+  // leaves them in the first input state.
+  void StageKeys(std::uint16_t keys) { vecKeyState[0].m_wStageKeys = keys; }
 
   // A game folder (the current folder while the test runs) with a playable stage at the game path
   // returned.

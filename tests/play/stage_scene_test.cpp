@@ -4,14 +4,14 @@
 #include <thread>
 #include <type_traits>
 
-#include "app/game_mode.h"
-#include "stage_scene_fixture.h"
 #include "app/app_state.h"
+#include "app/game_mode.h"
 #include "gamedata/game_records.h"
-#include "play/menu_cursor.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
+#include "scene/menu_cursor.h"
 #include "scene/scene_state.h"
+#include "stage_scene_fixture.h"
 #include "stage_world_access.h"
 
 namespace {
@@ -115,9 +115,9 @@ TEST_F(StageSceneTest, PauseMenuOpensOnResumeMovesAndCancelsBackToThePausedState
   cLoggingStageScene scene{world.Records()};
   scene.m_nState = STAGE_PLAY;
   scene.m_nStep = 4;
-  plat::SetKeyDown(VK_SPACE, true);
+  StageKeys(STAGEKEY_SPACE);
   scene.Play();
-  plat::SetKeyDown(VK_SPACE, false);
+  StageKeys(0);
   EXPECT_EQ(scene.m_nState, STAGE_PAUSE);
   EXPECT_EQ(scene.m_nStep, 0);
   EXPECT_EQ(services.vSystemSound, std::vector<int>{4});
@@ -181,11 +181,11 @@ TEST_F(StageSceneTest, PauseKeyFiresWhereAndWhenItIsAllowed) {
     cLoggingStageScene scene{world.Records()};
     scene.m_nState = c.state;
     scene.m_nStep = 3;
-    plat::SetKeyDown(VK_SPACE, true);
+    StageKeys(STAGEKEY_SPACE);
     if (c.state == STAGE_PLAY) scene.Play();
     else if (c.state == STAGE_GAMEOVER) scene.GameOver();
     else scene.EndWait();
-    plat::SetKeyDown(VK_SPACE, false);
+    StageKeys(0);
     EXPECT_EQ(scene.m_nState == STAGE_PAUSE, c.pauses == 1);
     if (c.pauses) {
       EXPECT_EQ(scene.m_nSavedState, c.state);
@@ -380,8 +380,9 @@ TEST_F(StageSceneTest, FreePlayFadeOutReloadsTheStageEvenForTheTitle) {
   SceneMgr.nNextScene = SCENE_WORLDMAP;
   GameRecords().recSave.m_bInStage = 1;
   GameRecords().recSave.m_nScore = 77;
-  scene.m_nState = STAGE_FADEOUT;
-  while (scene.m_nState == STAGE_FADEOUT) scene.FadeOut();
+  cLoggingStageScene story{world.Records()};
+  story.m_nState = STAGE_FADEOUT;
+  while (story.m_nState == STAGE_FADEOUT) story.FadeOut();
   EXPECT_EQ(GameRecords().recSave.m_nScore, 77);
   EXPECT_EQ(GameRecords().recSave.m_bInStage, 0);
   EXPECT_EQ(SceneMgr.nCurScene, SCENE_WORLDMAP);
@@ -470,7 +471,7 @@ TEST_F(StageSceneTest, ThePlaySceneIsLiveWhileItExistsAndAFadeIntoItselfRerunsIn
   SceneMgr.ChangeScene(SCENE_PLAY);
   auto* scene = static_cast<cLoggingStageScene*>(SceneMgr.Scene(SCENE_PLAY));
   ASSERT_NE(scene, nullptr);
-  EXPECT_EQ(lpStageScene.load(), scene);
+  EXPECT_EQ(LiveTestScene(), scene);
   ASSERT_TRUE(HasStageWorld());
   EXPECT_EQ(&StageWorld(), &scene->m_World);
   scene->Run();
@@ -482,7 +483,7 @@ TEST_F(StageSceneTest, ThePlaySceneIsLiveWhileItExistsAndAFadeIntoItselfRerunsIn
   scene->Run();
   EXPECT_EQ(scene->vSetup, (std::vector<CALL>{{0, 1}, {1, 1}}));
   SceneMgr.ChangeScene(SCENE_TITLE);
-  EXPECT_EQ(lpStageScene.load(), nullptr);
+  EXPECT_EQ(LiveTestScene(), nullptr);
   EXPECT_FALSE(HasStageWorld());
   SceneMgr.DeleteAllScenes();
 
@@ -490,11 +491,10 @@ TEST_F(StageSceneTest, ThePlaySceneIsLiveWhileItExistsAndAFadeIntoItselfRerunsIn
   auto* older = new cLoggingStageScene(world.Records());
   auto* newer = new cLoggingStageScene(world.Records());
   delete older;
-  EXPECT_EQ(lpStageScene.load(), newer);
+  EXPECT_EQ(LiveTestScene(), newer);
   EXPECT_EQ(&StageWorld(), &newer->m_World);
   delete newer;
-  EXPECT_EQ(lpStageScene.load(), nullptr);
-  RequestStageClose();  // no scene: nothing to reach
+  EXPECT_EQ(LiveTestScene(), nullptr);
 }
 
 // The window thread asks for the close while the game thread plays; the next play frame posts it and
@@ -504,8 +504,9 @@ TEST_F(StageSceneTest, ACloseRequestFromTheWindowThreadEndsThePlayFrame) {
   cLoggingStageScene scene{world.Records()};
   scene.m_nState = STAGE_PLAY;
   std::atomic<bool> asked{false};
+  // As the window thread reaches the live play scene (the shell's RequestStageClose).
   std::thread window([&] {
-    RequestStageClose();
+    LiveTestScene()->m_bCloseRequest = 1;
     asked = true;
   });
   int frames = 0;

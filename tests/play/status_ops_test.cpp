@@ -24,7 +24,6 @@ class StatusTest : public FlowTest {
     me.SetTarget(1, nullptr, 0);
     stage.world.m_lpFlowVal = pair;
   }
-  ~StatusTest() override { SetStatusWarp(nullptr); }
 
   // A status condition on a status of the running object (or system) against a constant.
   static cCond StatusCond(int object, int status, int compare, std::int32_t value, int calcMode = 0) {
@@ -144,27 +143,24 @@ TEST_F(StatusTest, AnEmptyTargetFailsAndStoresOnlyWhenAsked) {
   EXPECT_EQ(pair[1], 7);
 }
 
-cFlowCmd gWarp;
-int RecordWarp(cCharaBase*, cFlowCmd& cmd, int) {
-  gWarp = cmd;
-  return 1;
-}
-int FailWarp(cCharaBase*, cFlowCmd&, int) { return 0; }
-
+// The warp places the object: by the value added, and not at all where the place is off the stage
+// (the operation then reports that it was not done).
 TEST_F(StatusTest, AddingToTheScreenXWarpsByThatMuch) {
-  SetStatusWarp(RecordWarp);
-  const int x = me.ScreenCentreX();
+  // The view starts at the stage's top-left corner.
+  stage.world.m_ScrollX.m_dPos = stage.world.m_ScrollY.m_dPos = 320.0;
+  me.UpdateScreenRect();
+  const int x = me.ScreenCentreX(), y = me.ScreenCentreY();
   cFlowCmd cmd = StatusOp(0, STATUS_X, VALOP_ADD, 10);
   cmd.m_vParam[20] = 2;
   DoStatusOp(stage.world, &me, cmd, pair);
-  ASSERT_TRUE(gWarp.m_spMove);
-  EXPECT_EQ(gWarp.m_spMove->m_nPosX, x + 10);
-  EXPECT_EQ(gWarp.m_spMove->m_cCoordMode, 2);
+  EXPECT_EQ(me.ScreenCentreX(), x + 10);
+  EXPECT_EQ(me.ScreenCentreY(), y);
   EXPECT_EQ(pair[0], 1);
   EXPECT_EQ(pair[1], 10);
-  SetStatusWarp(FailWarp);
+  cmd.m_vParam[8] = 5000;
   DoStatusOp(stage.world, &me, cmd, pair);
   EXPECT_EQ(pair[0], 2);
+  EXPECT_EQ(me.ScreenCentreX(), x + 10);
 }
 
 TEST_F(StatusTest, ValueSourcesAndTargets) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/app_state.h"
 #include "gamedata/game_records.h"
 #include "play/objects/chara.h"
 #include "play/objects/shot.h"
@@ -36,6 +37,8 @@ cTinyStage::cTinyStage(const std::vector<std::string>& rows, int hitCheckLevel, 
   SetStageWorld(&world);
   SetupStageGeometry(world, stage, StageWorld().m_MapBlock);
   world.m_bLogTriggers = 1;
+  // The world plays on the input states the scene manager polls, as a play scene's world does.
+  world.m_lpInput = &vecKeyState;
 }
 
 cTinyStage::~cTinyStage() {

@@ -1,5 +1,6 @@
 // A small hand-built stage for the object and collision tests: a block map drawn as text, the
-// stage settings objects read, an installed world, and characters made in its m_lstChara. Everything
+// stage settings objects read, an installed world on the scene manager's input states, and
+// characters made in its m_lstChara. Everything
 // it changes is put back when it goes.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
 #include "play/objects/chara.h"
+#include "play/stage/cmd_tables.h"
 #include "play/world/stage_world.h"
 
 // Map characters: '.' empty, '#' solid, 'X' deadly; a letter a..z is a solid block whose graphic
@@ -36,7 +38,7 @@ class cTinyStage {
   static double CellX(int column) { return (column + 10) * 32.0; }
   static double CellY(int row) { return (row + 10) * 32.0; }
 
-  cStageWorld world{m_World.Records()};
+  cStageWorld world{m_World.Records(), PlayCmdTables()};
 
  private:
   int m_nNextKey = 1;

@@ -28,9 +28,7 @@ class WarpTargetTest : public FlowTest {
     stage.world.m_lpFlowVal = pair;
     // The view starts at the stage's top-left corner.
     stage.world.m_ScrollX.m_dPos = stage.world.m_ScrollY.m_dPos = 320.0;
-    SetStatusWarp([](cCharaBase* obj, cFlowCmd& cmd, int statusPosition) { return DoWarp(obj, cmd, statusPosition); });
   }
-  ~WarpTargetTest() override { SetStatusWarp(nullptr); }
 
   // The centre of the object's cell in stage pixels (the position status of kind 1).
   static std::pair<int, int> Centre(cCharaBase& c) {

@@ -10,6 +10,7 @@
 #include "gamedata/flow_cmd.h"
 #include "gamedata/game_records.h"
 #include "play/objects/expr_eval.h"
+#include "play/stage/cmd_tables.h"
 #include "play/stage/stage_fx_cmds.h"
 #include "play/world/effect_state.h"
 #include "play/world/rules.h"
@@ -27,7 +28,7 @@ TEST(WorldRecordsTest, AWorldReadsAndChangesItsOwnRecordsNotTheInstalledOnes) {
   }
   own.recSave.m_vCommonVar[2] = 5;
   own.recSystem.m_bRule214 = 1;
-  cStageWorld w(own);
+  cStageWorld w(own, PlayCmdTables());
   ASSERT_EQ(&w.Records(), &own);
 
   EXPECT_EQ(RunCode(w, "C1 = C2 + 2", nullptr), 1);
@@ -59,7 +60,7 @@ TEST(WorldRecordsTest, AWorldPlaysWithTablesPreparedFromItsOwnDatabase) {
   db.m_vCharaEffect[1].m_nParam = {5, 0, 32, 0, 0};
   db.m_vAnime.resize(3);
   db.m_vAnime[2].m_vFrame.resize(4);
-  cStageWorld w(own);
+  cStageWorld w(own, PlayCmdTables());
   ASSERT_EQ(w.m_Tables.vCharaEffectRev.size(), 2u);
   EXPECT_EQ(w.m_Tables.vAnimeStep.size(), 3u);
   EXPECT_EQ(w.m_Tables.vAnimeStep[2].size(), 5u);  // four frames and the end mark
@@ -70,7 +71,7 @@ TEST(WorldRecordsTest, AWorldPlaysWithTablesPreparedFromItsOwnDatabase) {
   EXPECT_EQ(reversed.m_nStart, 32);
   EXPECT_EQ(reversed.m_lpEffect, &db.m_vCharaEffectRev[1]);
 
-  cStageWorld later(own);
+  cStageWorld later(own, PlayCmdTables());
   EXPECT_EQ(reversed.m_lpEffect, &db.m_vCharaEffectRev[1]);
   EXPECT_EQ(reversed.m_lpEffect->m_nParam, (std::array<std::int32_t, 5>{5, 32, 0, 0, 0}));
   reversed.Restart(later.m_Tables);

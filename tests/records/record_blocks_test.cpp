@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstring>
+#include <limits>
+
 #include "../support/raw_bytes.h"
 #include "../support/test_world.h"
 #include "records/record_dump.h"
@@ -105,6 +109,88 @@ TEST_F(RecordBlocksTest, DamagedBlocksLeaveTheirVectorsAsTheyWere) {
     EXPECT_EQ(shelf.m_vItems.size(), 1u);
     EXPECT_EQ(shelf.m_dWidth, 1.5);
   }
+}
+
+// Stored doubles in every place a record keeps them: a member, a member the program resets before
+// use (so that a stored NaN or infinity reads as its replacement), a member dropped since, a fixed
+// block and a value block.
+struct cGauge : cRecord {
+  double m_dRate = 1.0;
+  double m_dDerived = 5.0;
+  double m_dAt = 3.0;
+  std::vector<double> m_vSteps = {0.5};
+  void RegisterMembers(unsigned version) override {
+    RECORD_MEMBERS(version)
+      REC_MEMBER(m_dRate)
+      REC_MEMBER_OR(m_dDerived, -1.0)
+      REC_DROPPED(double, "old rate", 0, 996);
+  }
+  void Blocks(cBlockVisitor& v) override {
+    RECORD_BLOCKS(v)
+      BLOCK_FIXED(m_dAt)
+      BLOCK_VALUES(m_vSteps);
+  }
+};
+
+// The file of a version before 996 (so the dropped double is there); each double given.
+Bytes GaugeFile(double rate, double derived, double dropped, double at, double step) {
+  return RawBytes().I32(995).I32(3).F64(rate).F64(derived).F64(dropped).I32(0).F64(at).I32(1).F64(step);
+}
+
+TEST_F(RecordBlocksTest, NonFiniteDoublesAreDamageUnlessTheMemberReplacesThem) {
+  const double kNan = std::numeric_limits<double>::quiet_NaN(), kInf = std::numeric_limits<double>::infinity();
+  for (double bad : {kNan, kInf, -kInf}) {
+    SCOPED_TRACE(bad);
+    struct Case {
+      const char* where;
+      Bytes bytes;
+    };
+    const Case damaged[] = {
+        {"member", GaugeFile(bad, 2, 2, 2, 2)},
+        {"fixed block", GaugeFile(2, 2, 2, bad, 2)},
+        {"value block", GaugeFile(2, 2, 2, 2, bad)},
+    };
+    for (const Case& c : damaged) {
+      SCOPED_TRACE(c.where);
+      cGauge g;
+      RecordStatus status = RecordStatus::Ok;
+      EXPECT_EQ(g.LoadFromBytes(c.bytes, &status), 0);
+      EXPECT_EQ(status, RecordStatus::Damaged);
+      EXPECT_EQ(g.m_dRate, 1.0);
+      EXPECT_EQ(g.m_dDerived, 5.0);
+      EXPECT_EQ(g.m_vSteps, std::vector<double>{0.5});
+    }
+    // Where the program never reads the stored value, the file stays good.
+    cGauge g;
+    ASSERT_EQ(g.LoadFromBytes(GaugeFile(2, bad, bad, 2, 2)), 1);
+    EXPECT_EQ(g.m_dRate, 2.0);
+    EXPECT_EQ(g.m_dDerived, -1.0);
+  }
+  // Finite values of every size load exactly as stored.
+  for (double v : {1e300, -1e300, 1e-300, -0.0, std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min()}) {
+    SCOPED_TRACE(v);
+    cGauge g;
+    ASSERT_EQ(g.LoadFromBytes(GaugeFile(v, v, v, v, v)), 1);
+    for (double got : {g.m_dRate, g.m_dDerived, g.m_dAt, g.m_vSteps.at(0)})
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(v));
+  }
+}
+
+TEST_F(RecordBlocksTest, TheFloatLogListsWhereEachStoredDoubleLies) {
+  const Bytes file = GaugeFile(2, 3, 4, 5, 6);
+  cGauge g;
+  cStoredFloatLog log;
+  ASSERT_EQ(g.LoadFromBytes(file), 1);
+  std::vector<std::pair<double, std::string>> found;
+  for (const STOREDFLOAT& f : log.Entries()) {
+    ASSERT_EQ(f.nSize, 8);
+    ASSERT_LE(f.nOffset + 8, file.size());
+    double v;
+    std::memcpy(&v, file.data() + f.nOffset, 8);
+    found.emplace_back(v, f.szName ? f.szName : "");
+  }
+  EXPECT_EQ(found, (std::vector<std::pair<double, std::string>>{
+                       {2, "m_dRate"}, {3, "m_dDerived"}, {4, "old rate"}, {5, "m_dAt"}, {6, ""}}));
 }
 
 TEST_F(RecordBlocksTest, DumpShowsMembersStringsAndBlocksByName) {

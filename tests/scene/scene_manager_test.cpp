@@ -1,15 +1,18 @@
 // The scene manager with recording scenes: slot switching, the run contract and the frame tick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "../gfx/gfx_fixture.h"
 #include "../support/test_world.h"
 #include "app/app_state.h"
+#include "app/input.h"
 #include "app/system_ini.h"
 #include "gfx/dd_device.h"
 #include "gfx/gfx_state.h"
+#include "platform/input_devices.h"
 #include "platform/messages.h"
 #include "scene/scene.h"
 #include "scene/scene_manager.h"
@@ -167,6 +170,32 @@ TEST_F(SceneManagerTest, AFailedWindowedDirect3DPresentAsksForTheDeviceOnce) {
   int restores = 0;
   for (const plat::Msg& m : gSent) restores += m.message == WM_RESTOREDEVICE ? 1 : 0;
   EXPECT_EQ(restores, 2);
+}
+
+// The stage's own keys are read into the first input state after the input script has held the keys
+// of its frame: a scripted run reaches F1, F2, F3 and Space in the frame that holds them, as a played
+// one does, and the stage reads them from the state as it reads the words.
+TEST_F(SceneManagerTest, TheStagesOwnKeysAreReadAfterTheInputScript) {
+  static std::vector<int> held;
+  SceneServices.pfnAfterPoll = [](V<cInputState>&) {
+    for (int vk : {VK_F1, VK_F1 + 1, VK_F1 + 2, VK_SPACE, VK_RETURN})
+      plat::SetKeyDown(vk, std::find(held.begin(), held.end(), vk) != held.end());
+  };
+  const struct {
+    std::vector<int> keys;
+    std::uint16_t read;
+  } cases[] = {
+      {{VK_F1}, STAGEKEY_F1},
+      {{VK_F1 + 1}, STAGEKEY_F2},
+      {{VK_F1 + 2, VK_SPACE}, STAGEKEY_F3 | STAGEKEY_SPACE},
+      {{VK_RETURN}, 0},
+      {{}, 0},
+  };
+  for (const auto& c : cases) {
+    held = c.keys;
+    SceneMgr.UpdateInput(vecKeyState);
+    EXPECT_EQ(vecKeyState[0].m_wStageKeys, c.read) << c.keys.size();
+  }
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST(ProcessTest, EveryInterfaceOfTheCompositionRootIsInstalledAtStart) {
     groups.insert(e.substr(0, e.find_first_of(". ")));
   }
   EXPECT_EQ(groups, (std::set<std::string>{"SceneServices", "SystemReportProviders", "GfxCallbacks", "DataRefs",
-                                           "PlayServices", "CombatStage", "StatusWarp", "MessageFont",
+                                           "PlayServices", "CombatStage", "MessageFont",
                                            "FrontServices", "DialogHost", "SceneMgr"}));
 }
 

@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "../support/damage_sample.h"
+
 #include <gtest/gtest.h>
 
 #include "game_builder.h"
@@ -87,10 +89,14 @@ inline pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::str
   return pid;
 }
 
+// A sanitizer build runs the player several times slower, and its run shares a busy machine with the
+// others: every wait for a child or for what it shows is that much longer there.
+inline constexpr int kSlowBuildFactor = DamageSample::kSampled ? 3 : 1;
+
 // Waits for the child: its exit code, -signal when a signal ended it, or -1000 after the timeout
 // (the child is then killed).
 inline int Wait(pid_t pid, std::chrono::seconds timeout = std::chrono::seconds(60)) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
+  const auto end = std::chrono::steady_clock::now() + timeout * kSlowBuildFactor;
   for (;;) {
     int status = 0;
     const pid_t r = waitpid(pid, &status, WNOHANG);
@@ -108,7 +114,7 @@ inline int Wait(pid_t pid, std::chrono::seconds timeout = std::chrono::seconds(6
 // Polls until pred holds or the timeout passes.
 template <class Pred>
 bool WaitUntil(Pred pred, std::chrono::milliseconds timeout = std::chrono::milliseconds(20000)) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
+  const auto end = std::chrono::steady_clock::now() + timeout * kSlowBuildFactor;
   while (!pred()) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -15,7 +15,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: kxrec classes | [--game DIR] dump --as CLASS FILE | [--game DIR] resave --as CLASS IN OUT";
+    "usage: kxrec classes | [--game DIR] dump --as CLASS FILE | [--game DIR] floats --as CLASS FILE | "
+    "[--game DIR] resave --as CLASS IN OUT";
 
 std::string ToUtf8(const std::string& shiftJis) {
   std::string out;
@@ -88,8 +89,8 @@ int RunKxrec(const std::vector<std::string>& commandLine, std::string& out, std:
     for (const KxrecClass& c : RecordClasses()) out += std::string(c.name) + "\n";
     return kExitOk;
   }
-  if (command != "dump" && command != "resave") return usage("unknown command " + command);
-  const std::size_t files = command == "dump" ? 1 : 2;
+  if (command != "dump" && command != "floats" && command != "resave") return usage("unknown command " + command);
+  const std::size_t files = command == "resave" ? 2 : 1;
   if (args.size() != 3 + files || args[1] != "--as") return usage("wrong arguments for " + command);
   const KxrecClass* cls = FindRecordClass(args[2].c_str());
   if (!cls) return usage("unknown class " + args[2] + " (see kxrec classes)");
@@ -98,7 +99,14 @@ int RunKxrec(const std::vector<std::string>& commandLine, std::string& out, std:
   if (!game.empty() && !refs.LoadGame(game, err)) return kExitCannotOpen;
   std::unique_ptr<cRecord> record = cls->make();
   RecordStatus status = RecordStatus::Ok;
+  cStoredFloatLog floats;
   if (!record->LoadFromHostFile(args[3], &status)) return LoadFailure(status, args[3], err);
+  if (command == "floats") {
+    // One line per stored float or double, in file order: its offset, its width and its member.
+    for (const STOREDFLOAT& f : floats.Entries())
+      out += std::to_string(f.nOffset) + " " + std::to_string(f.nSize) + " " + (f.szName ? f.szName : "?") + "\n";
+    return kExitOk;
+  }
   if (command == "dump") {
     out = cRecordDump(ToUtf8).File(nFileVersion, *record);
     return kExitOk;

@@ -1,8 +1,5 @@
 #include "play/flow/cmd_dispatch.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "app/checked.h"
 #include "app/report.h"
 #include "gamedata/flow_cmd.h"
@@ -10,20 +7,9 @@
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 
-CMDEXEC fnCmdExec[kCmdKindCount];
-CMDSTART fnCmdStart[kCmdKindCount];
-
 namespace {
 bool KindInTable(int kind) { return kind >= 0 && kind < kCmdKindCount; }
-// The built-in tables are constants, ready before any unit's dynamic initialisation; the dispatch is
-// usable before the first reset.
-[[maybe_unused]] const bool gDispatchBuilt = (RestoreCmdDispatch(), true);
 }  // namespace
-
-void RestoreCmdDispatch() {
-  std::copy(std::begin(kCmdExec), std::end(kCmdExec), fnCmdExec);
-  std::copy(std::begin(kCmdStart), std::end(kCmdStart), fnCmdStart);
-}
 
 void DoNothing(cCharaBase*, cFlowCmdRun*) {}
 
@@ -33,24 +19,25 @@ void StoreCmdResult(const cStageWorld& w, std::int32_t* flowVal, int done) {
   if (ResultClearsFB(w)) flowVal[1] = 0;
 }
 
-void ExecCmd(cCharaBase* obj, cFlowCmdRun* run) {
+void ExecCmd(const cStageWorld& w, cCharaBase* obj, cFlowCmdRun* run) {
   if (!obj || !run || !run->m_lpCmd) return;
   const int kind = run->m_lpCmd->m_cKind;
   if (!KindInTable(kind)) {
     DoNothing(obj, run);
     return;
   }
-  fnCmdExec[kind](obj, run);
+  const CMDEXEC* exec = w.m_Seams.lpCmdExec ? w.m_Seams.lpCmdExec : w.CmdTables().lpExec;
+  exec[kind](obj, run);
 }
 
-void StartCmd(cFlowCmdRun* run, cCharaBase* obj) {
+void StartCmd(const cStageWorld& w, cFlowCmdRun* run, cCharaBase* obj) {
   if (!run || !run->m_lpCmd) return;
   const int kind = run->m_lpCmd->m_cKind;
   if (!KindInTable(kind)) {
     Reportf("flow command of unknown kind %d: it only takes its time", kind);
     return;
   }
-  if (fnCmdStart[kind]) fnCmdStart[kind](run, obj);
+  if (const CMDSTART start = w.CmdTables().lpStart[kind]) start(run, obj);
 }
 
 std::int32_t CmdParam(const cFlowCmd& cmd, int k) {

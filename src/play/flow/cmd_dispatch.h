@@ -1,40 +1,29 @@
 // Dispatch of the character command set: one executor per kind, run on every tick of a command,
 // and one start routine per kind that has one, run once when the command's flow is added to an
-// object. The executors live beside what they act on; these tables name them.
+// object, both from the tables the world was made with (play/world/world_seams.h). The executors
+// live beside what they act on; play/stage/cmd_tables.h names them.
 #pragma once
 
 #include <cstdint>
 
 #include "gamedata/cmd_kind_tables.h"
+#include "play/world/world_seams.h"
 
 class cCharaBase;
 class cFlowCmd;
 class cFlowCmdRun;
 class cStageWorld;
 
-using CMDEXEC = void (*)(cCharaBase* obj, cFlowCmdRun* run);
-using CMDSTART = void (*)(cFlowCmdRun* run, cCharaBase* obj);
-
-// The built-in routines, indexed by kind; kCmdStart is null for the kinds without a start routine.
-// They name executors of every folder of stage play and are defined above them all
-// (play/stage/cmd_tables.cpp).
-extern const CMDEXEC kCmdExec[kCmdKindCount];
-extern const CMDSTART kCmdStart[kCmdKindCount];
-// What the dispatch runs per kind: the built-in routines until a test swaps in its own;
-// RestoreCmdDispatch puts the built-in ones back.
-extern CMDEXEC fnCmdExec[kCmdKindCount];
-extern CMDSTART fnCmdStart[kCmdKindCount];
-void RestoreCmdDispatch();
-
 // The command only takes its time.
 void DoNothing(cCharaBase* obj, cFlowCmdRun* run);
 
-// The executor of the instance's kind on obj. A kind outside the table (a damaged file) does
-// nothing; StartCmd has reported it when the flow was added.
-void ExecCmd(cCharaBase* obj, cFlowCmdRun* run);
+// The executor of the instance's kind on obj, from the world's tables (or a test's executors in its
+// seams). A kind outside the table (a damaged file) does nothing; StartCmd has reported it when the
+// flow was added.
+void ExecCmd(const cStageWorld& w, cCharaBase* obj, cFlowCmdRun* run);
 // The start routine of the instance's kind, when it has one; a kind outside the table is reported
 // once here and does nothing.
-void StartCmd(cFlowCmdRun* run, cCharaBase* obj);
+void StartCmd(const cStageWorld& w, cFlowCmdRun* run, cCharaBase* obj);
 
 // Parameter k of a command, through the checked access: a missing parameter is a fatal error and
 // reads the first parameter (0 when there is none).

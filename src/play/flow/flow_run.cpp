@@ -67,9 +67,22 @@ int cFlowRun::Step(cStageWorld& w) {
   return 0;
 }
 
+void cFlowCmdRun::Reset(cStageWorld& w) {
+  m_nRest = m_nTime;
+  m_bNoEnd = m_bUnbounded;
+  m_bDone = 0;
+  m_nCallCount = 0;
+  m_bBegun = 0;
+  for (std::int32_t& c : m_nCount) c = 0;
+  if (m_lpCmd && m_lpCmd->m_cKind != CMD_ARRANGE && w.m_lpCurFlow) {
+    if (const CMDARRANGE arrange = w.CmdTables().pfnArrange) arrange(w, *m_lpCmd, w.m_lpCurChara, w.m_lpCurFlow);
+    w.m_lpCurFlow->m_lstArrange.clear();
+  }
+}
+
 int cFlowCmdRun::Tick(cStageWorld& w) {
   w.m_lpCurCmd = this;
-  ExecCmd(w.m_lpCurChara, this);
+  ExecCmd(w, w.m_lpCurChara, this);
   // An executor may end the command itself by clearing its time left.
   if (m_bNoEnd && m_nRest > 0) return 0;
   if (m_nRest > 1) {

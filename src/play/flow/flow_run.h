@@ -2,8 +2,8 @@
 // command of it as it runs (cFlowCmdRun). Both are plain values: copying an object copies them,
 // and the object points them at its own definition again afterwards.
 //
-// Start, Stop, StopForever and cFlowCmdRun::Reset act on the object running the flow (its flow-ID
-// marks, its queued arranges) and are defined beside the objects (play/objects/flow_start_stop.cpp).
+// Start, Stop and StopForever act on the object running the flow (its flow-ID marks) and are defined
+// beside the objects (play/objects/flow_start_stop.cpp); nothing below the objects calls them.
 //
 // Time is counted in ticks, one per sub-step of the play frame. The object running the flows, the
 // flow being stepped, its flow variables and the command being executed are the world's context
@@ -36,7 +36,8 @@ struct ANIMESCHED {
 class cFlowCmdRun {
  public:
   // Prepares the instance to run: the full time left, its counters cleared, and the flow's pending
-  // arranges applied to the command (except to an arrange command itself).
+  // arranges applied to the command by the world's command tables (except to an arrange command
+  // itself).
   void Reset(cStageWorld& w);
   // One tick: the kind's executor on the current object, then one tick less; 1 when it has ended.
   // The executor runs at least once, also for a time of 0 or less.

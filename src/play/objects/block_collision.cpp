@@ -103,8 +103,8 @@ int FindFootTile(const cCharaBase& obj) {
   // or never move on: both the divisor and the step are at least 1.
   const int divisor = count - 1 >= 1 ? count - 1 : 1;
   const int step = obj.m_nBoxW / divisor >= 1 ? obj.m_nBoxW / divisor : 1;
-  const int row = TruncToInt(obj.m_dBottom) >> 5;
-  const int left = TruncToInt(obj.m_dX), right = TruncToInt(obj.m_dRight);
+  const int row = SaturateToInt(obj.m_dBottom) >> 5;
+  const int left = SaturateToInt(obj.m_dX), right = SaturateToInt(obj.m_dRight);
   const int maxX = w.m_ScrollX.m_nWorldPixels - 1;
   const int centre = static_cast<int>((std::int64_t{left} + right) >> 1);
   int best = -1, bestDistance = INT_MAX, result = 0;
@@ -139,15 +139,15 @@ int FindCornerTile(cStageWorld& w, int column1, int row1, int column2, int row2,
 }
 
 int BlockHitLeft(cCharaBase& obj) {
-  const int x = TruncToInt(obj.m_dX);
-  const int kind = TouchedKind(obj, x, TruncToInt(obj.m_dY), x, TruncToInt(obj.m_dBottom));
+  const int x = SaturateToInt(obj.m_dX);
+  const int kind = TouchedKind(obj, x, SaturateToInt(obj.m_dY), x, SaturateToInt(obj.m_dBottom));
   if (kind == kTouchedNothing) return PASS_GO_ON;
   if (kind == kTouchedDeath) return PASS_DIES;
   obj.m_bContactL = 1;
   obj.m_dPushL = 0.0;
   // The left edge goes onto the next cell boundary, keeping its fraction; the first push-out test
   // still sees the tiles from before the snap.
-  obj.m_dX += 32 - (TruncToInt(obj.m_dX) & 31);
+  obj.m_dX += 32 - (SaturateToInt(obj.m_dX) & 31);
   if (kind == BLOCKHIT_SOLID && !OldPushRules(obj.World())) {
     for (int i = 0; i < kPushOutSteps && obj.HitsSolidBlock2(0); ++i) {
       obj.m_dX += kPushOutStep;
@@ -162,22 +162,22 @@ int BlockHitLeft(cCharaBase& obj) {
 }
 
 int BlockHitRight(cCharaBase& obj) {
-  const int x = TruncToInt(obj.m_dRight);
-  const int kind = TouchedKind(obj, x, TruncToInt(obj.m_dY), x, TruncToInt(obj.m_dBottom));
+  const int x = SaturateToInt(obj.m_dRight);
+  const int kind = TouchedKind(obj, x, SaturateToInt(obj.m_dY), x, SaturateToInt(obj.m_dBottom));
   if (kind == kTouchedNothing) return PASS_GO_ON;
   if (kind == kTouchedDeath) return PASS_DIES;
   obj.m_bContactR = 1;
   obj.m_dPushR = 0.0;
   if (kind == BLOCKHIT_SOLID && !OldPushRules(obj.World())) {
     // The right edge onto the wall cell's first pixel, then back out in tenths of a pixel.
-    obj.m_dX -= TruncToInt(obj.m_dRight) & 31;
+    obj.m_dX -= SaturateToInt(obj.m_dRight) & 31;
     for (int i = 0; i < kPushOutSteps && obj.HitsSolidBlock2(0); ++i) {
       obj.m_dX -= kPushOutStep;
       obj.OnMovedX();
     }
   } else {
     // The right edge onto the last free pixel.
-    obj.m_dX -= (TruncToInt(obj.m_dRight) & 31) + 1;
+    obj.m_dX -= (SaturateToInt(obj.m_dRight) & 31) + 1;
   }
   obj.m_dWalkSpeed = 0.0;
   obj.OnMovedX();
@@ -187,8 +187,8 @@ int BlockHitRight(cCharaBase& obj) {
 }
 
 int BlockHitCeiling(cCharaBase& obj) {
-  const int y = TruncToInt(obj.m_dY);
-  const int kind = TouchedKind(obj, TruncToInt(obj.m_dX), y, TruncToInt(obj.m_dRight), y);
+  const int y = SaturateToInt(obj.m_dY);
+  const int kind = TouchedKind(obj, SaturateToInt(obj.m_dX), y, SaturateToInt(obj.m_dRight), y);
   if (kind == kTouchedNothing) return PASS_GO_ON;
   if (kind == kTouchedDeath) return PASS_DIES;
   obj.HitBlockAbove();
@@ -197,8 +197,8 @@ int BlockHitCeiling(cCharaBase& obj) {
 
 int BlockHitFloor(cCharaBase& obj) {
   cStageWorld& w = obj.World();
-  const int y = TruncToInt(obj.m_dBottom);
-  const int tile = ProbeEdge(obj, TruncToInt(obj.m_dX), y, TruncToInt(obj.m_dRight), y);
+  const int y = SaturateToInt(obj.m_dBottom);
+  const int tile = ProbeEdge(obj, SaturateToInt(obj.m_dX), y, SaturateToInt(obj.m_dRight), y);
   obj.m_lpFloorBlock = &w.TileAt(tile);
   const int kind = KindOf(obj.World(), tile, obj.m_nSide);
   if (kind != BLOCKHIT_SOLID && kind != BLOCKHIT_DEADLY) {
@@ -255,8 +255,8 @@ int BlockHitXAgain(cCharaBase& obj) {
 int BlockHitYAgain(cCharaBase& obj) {
   if (PassesBlocks(obj)) return PASS_GO_ON;
   cStageWorld& w = obj.World();
-  const int y = TruncToInt(obj.m_dBottom);
-  const int tile = ProbeEdge(obj, TruncToInt(obj.m_dX), y, TruncToInt(obj.m_dRight), y);
+  const int y = SaturateToInt(obj.m_dBottom);
+  const int tile = ProbeEdge(obj, SaturateToInt(obj.m_dX), y, SaturateToInt(obj.m_dRight), y);
   const int kind = KindOf(obj.World(), tile, obj.m_nSide);
   if (kind == BLOCKHIT_SOLID) {
     if (DiesOnBlocks(obj)) return PASS_DIES;
@@ -276,12 +276,12 @@ void ScreenEdgeX(cPlayer& p) {
   const cScrollAxis& a = p.World().m_ScrollX;
   if (!a.m_bAuto && !p.m_bFlying) return;
   p.CalcScreenRect();
-  if (p.m_rcScreen.left + p.m_nBoxOffsetX < 0) {
+  if (std::int64_t{p.m_rcScreen.left} + p.m_nBoxOffsetX < 0) {
     p.m_bContactL = 1;
     p.m_dPushL = 0;
     p.m_dX = a.m_dPos;
     p.OnMovedX();
-  } else if (p.m_rcScreen.right - p.m_nBoxOffsetX + 1 >= kViewWidth) {
+  } else if (std::int64_t{p.m_rcScreen.right} - p.m_nBoxOffsetX + 1 >= kViewWidth) {
     p.m_bContactR = 1;
     p.m_dPushR = 0;
     p.m_dX = a.m_dPos + kViewWidth - p.m_nBoxW - 1;
@@ -293,12 +293,12 @@ int ScreenEdgeY(cPlayer& p) {
   const cScrollAxis& a = p.World().m_ScrollY;
   if (!a.m_bAuto && !p.m_bFlying) return PASS_GO_ON;
   p.CalcScreenRect();
-  if (p.m_rcScreen.top + p.m_nBoxOffsetY < 0) {
+  if (std::int64_t{p.m_rcScreen.top} + p.m_nBoxOffsetY < 0) {
     p.m_bContactT = 1;
     p.m_dPushT = 0;
     p.m_dY = a.m_dPos;
     p.OnMovedY();
-  } else if (p.m_rcScreen.bottom - p.m_nBoxOffsetY + 1 >= kViewHeight) {
+  } else if (std::int64_t{p.m_rcScreen.bottom} - p.m_nBoxOffsetY + 1 >= kViewHeight) {
     p.m_bContactB = 1;
     p.m_dPushB = 0;
     p.m_dY = a.m_dPos + kViewHeight - p.m_nBoxH - 1;
@@ -317,8 +317,8 @@ void StickToGround(cCharaBase& obj) {
   }
   const double n = w.m_dSubSteps;
   if (!(obj.m_dSpeedY >= 0 && obj.m_dSpeedY <= 1.0 / n) || obj.m_bRiding || obj.m_bAirborne) return;
-  const int y = TruncToInt(obj.m_dBottom) + 4;
-  const int tile = ProbeEdge(obj, TruncToInt(obj.m_dX + obj.m_dSpeedX), y, TruncToInt(obj.m_dRight + obj.m_dSpeedX), y);
+  const int y = SaturateToInt(std::int64_t{SaturateToInt(obj.m_dBottom)} + 4);
+  const int tile = ProbeEdge(obj, SaturateToInt(obj.m_dX + obj.m_dSpeedX), y, SaturateToInt(obj.m_dRight + obj.m_dSpeedX), y);
   if (KindOf(obj.World(), tile, obj.m_nSide) != 0) obj.m_dSpeedY = 7.0 / n;
 }
 

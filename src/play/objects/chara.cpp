@@ -107,12 +107,12 @@ void cChara::ScaleHitRects(int factor) {
 }
 
 void cChara::UpdateHitRectsX() {
-  const int x = TruncToInt(m_dX);
+  const int x = SaturateToInt(m_dX);
   for (HITRECT* r : {&m_hrContact, &m_hrShot}) r->PlaceX(x);
 }
 
 void cChara::UpdateHitRectsY() {
-  const int y = TruncToInt(m_dY);
+  const int y = SaturateToInt(m_dY);
   for (HITRECT* r : {&m_hrContact, &m_hrShot}) r->PlaceY(y);
 }
 

@@ -178,8 +178,8 @@ void cCharaBase::SetCentreEndMove(int x, int y, cFlowCmdRun* move) {
 }
 
 void cCharaBase::SetCentreX(int x) {
-  const int centre = m_rcScreen.left + (m_nCellW >> 1);
-  m_dX += x - centre;
+  const std::int64_t centre = std::int64_t{m_rcScreen.left} + (m_nCellW >> 1);
+  m_dX += static_cast<double>(x - centre);
   OnMovedX();
 }
 
@@ -189,8 +189,8 @@ void cCharaBase::SetCentreXEndMove(int x, cFlowCmdRun* move) {
 }
 
 void cCharaBase::SetCentreY(int y) {
-  const int centre = m_rcScreen.top + (m_nCellH >> 1);
-  m_dY += y - centre;
+  const std::int64_t centre = std::int64_t{m_rcScreen.top} + (m_nCellH >> 1);
+  m_dY += static_cast<double>(y - centre);
   OnMovedY();
 }
 

@@ -17,8 +17,6 @@
 #include "play/objects/graphic_src.h"
 #include "play/world/stage_world.h"
 #include "play/world/rules.h"
-#include "scene/scene_manager.h"
-#include "scene/scene_state.h"
 
 namespace {
 
@@ -128,7 +126,7 @@ int cCharaBase::DrawDying(DDSURFACEDATA* target, int noAdvance) {
   if (noAdvance) return 0;
   // Without a death effect the player's picture is gone after a second of frames.
   if (m_nDyingTime < INT32_MAX) ++m_nDyingTime;
-  return m_nDyingTime > SceneMgr.nTargetFps ? 1 : 0;
+  return m_nDyingTime > World().m_Settings.nTargetFps ? 1 : 0;
 }
 
 void cCharaBase::StartHpGauge(int change) { StartGauge(m_HpGauge, change, m_nHp, m_CharaDef.m_nMaxHp); }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "app/saturate.h"
 #include "gfx/dd_batch.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_effect_pixel.h"
@@ -55,6 +56,10 @@ void cCharaBase::CopyCellToWork(DDSURFACEDATA* work, const GRAPHICSRC& g) {
 
 namespace {
 
+// A screen position moved by an amount: an object far off the stage stands at an end of the int
+// range, so the sum is taken wide and saturated.
+int At(int position, std::int64_t by) { return SaturateToInt(position + by); }
+
 constexpr double kSqrt2 = 1.4142135623730951;
 DDSURFACEDATA* Surface(int index) { return &SurfaceTable[index]; }
 
@@ -82,7 +87,7 @@ CELLFX MakeCell(cCharaBase* o, DDSURFACEDATA* dst, const GRAPHICSRC* g) {
   const int l = o->m_rcScreen.left, t = o->m_rcScreen.top, w = o->m_nCellW, h = o->m_nCellH;
   const int giant = std::max(1, o->GiantScale());
   const bool d3d = lpDTCon != nullptr;
-  return CELLFX{o, dst, g, l, t, w, h, l + (w >> 1), t + (h >> 1), giant, o->IsEnlarged(*g), d3d && !NoCharaBatch(o->World()),
+  return CELLFX{o, dst, g, l, t, w, h, At(l, w >> 1), At(t, h >> 1), giant, o->IsEnlarged(*g), d3d && !NoCharaBatch(o->World()),
                 d3d, o->m_CharaEffect};
 }
 
@@ -207,11 +212,11 @@ void DrawTurnA(const CELLFX& c, int angle) {
     return;
   }
   const int sw = c.SrcW(), sh = c.SrcH();
-  const int s = static_cast<int>(sw * kSqrt2);
+  const int s = SaturateToInt(sw * kSqrt2);
   DDFillRect(c.CellWork(), 0, 0, s, s, 0);
   DDEffectRotate(c.CellWork(), s / 2, s / 2, sw, sh, sw / 2, sh / 2, angle, c.g->lpSysSD, c.g->nSrcX, c.g->nSrcY, 0);
-  const int d = static_cast<int>(kSqrt2 * c.w);
-  DDBltStretch(c.dst, c.cx - d / 2, c.cy - d / 2, d, d, c.CellWork(), 0, 0, s, s, 1);
+  const int d = SaturateToInt(kSqrt2 * c.w);
+  DDBltStretch(c.dst, At(c.cx, -d / 2), At(c.cy, -d / 2), d, d, c.CellWork(), 0, 0, s, s, 1);
 }
 
 void DrawDepthTurn(const CELLFX& c, int position) {
@@ -240,14 +245,15 @@ void DrawZoom(const CELLFX& c, double v) {
   if (!c.enlarged) {
     if (!EffectInt(v - 32, e)) return;
     cColourState colour(*c.g);
-    DDBltStretch(c.dst, c.l - e / 2, c.t - e / 2, c.w + e, c.h + e, c.g->lpSysSD, c.g->nSrcX, c.g->nSrcY, c.w, c.h, 1);
+    DDBltStretch(c.dst, At(c.l, -e / 2), At(c.t, -e / 2), At(c.w, e), At(c.h, e), c.g->lpSysSD, c.g->nSrcX, c.g->nSrcY, c.w,
+                 c.h, 1);
     return;
   }
   if (!Scaled(v - 32, c.giant, e)) return;
   e >>= 1;
   cBatchPause pause(c.batched);
   c.o->DrawCellToWork(c.CellWork(), *c.g);
-  DDBltStretch(c.dst, c.l - e / 2, c.t - e / 2, c.w + e, c.h + e, c.CellWork(), 0, 0, c.w, c.h, 1);
+  DDBltStretch(c.dst, At(c.l, -e / 2), At(c.t, -e / 2), At(c.w, e), At(c.h, e), c.CellWork(), 0, 0, c.w, c.h, 1);
 }
 
 // The effects of Direct3D that cannot blend on the destination draw into the large work surface and
@@ -273,7 +279,7 @@ void DrawLens(const CELLFX& c, double v) {
   if (c.batched) {
     DDFillRect(work, 0, 0, 4 * r, 4 * r, 0);
     c.o->DrawCellToWork(work, *c.g);
-    DDEffectLens(c.dst, c.l + qx, c.t + qy, r, distance, work, qx, qy, 1, 0, c.BlendOrNull());
+    DDEffectLens(c.dst, At(c.l, qx), At(c.t, qy), r, distance, work, qx, qy, 1, 0, c.BlendOrNull());
     return;
   }
   const int z = !c.d3d && (nDDBpp == 8 || nDDBpp == 32) ? 2 * r : 4 * r;
@@ -286,14 +292,14 @@ void DrawLens(const CELLFX& c, double v) {
   }
   const bool viaLarge = c.d3d && (c.g->bBlend || VirtualBackBuffer());
   if (!viaLarge) {
-    DDEffectLens(c.dst, c.l + qx, c.t + qy, r, distance, work, qx, qy, 1, 0, nullptr);
+    DDEffectLens(c.dst, At(c.l, qx), At(c.t, qy), r, distance, work, qx, qy, 1, 0, nullptr);
     return;
   }
   const bool blend = c.g->bBlend != 0;
   const int clear = blend || (nDDWindowMode == 1 && nDDBpp == 32) ? 1 : 0;
   DDFillRect(Surface(SF_WORKLARGE), 0, 0, 4 * r, 4 * r, 0);
   DDEffectLens(Surface(SF_WORKLARGE), r, r, r, distance, work, qx, qy, 1, clear, nullptr);
-  BlitFromLargeWork(c, c.l + qx - r, c.t + qy - r, 2 * r, 2 * r, blend);
+  BlitFromLargeWork(c, At(c.l, std::int64_t{qx} - r), At(c.t, std::int64_t{qy} - r), 2 * r, 2 * r, blend);
 }
 
 void DrawColourChange(const CELLFX& c, double v) {

@@ -6,7 +6,7 @@
 #include <deque>
 #include <iterator>
 
-#include "app/app_state.h"
+#include "app/input.h"
 #include "app/report.h"
 #include "gamedata/database.h"
 #include "gamedata/flow.h"
@@ -15,7 +15,6 @@
 #include "play/objects/chara_base.h"
 #include "play/objects/conditions.h"
 #include "play/world/db_tables.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 
@@ -76,10 +75,7 @@ void ScheduleAnimes(const cStageWorld& w, cFlowRun& run, const cFlow& flow) {
 
 // The input of the player who operates obj (the first player for a computer's character).
 const cInputState* InputOf(const cCharaBase& obj) {
-  if (vecKeyState.empty()) return nullptr;
-  std::size_t n = obj.m_nOperation == 0 ? static_cast<std::size_t>(std::max<int>(0, obj.m_CharaDef.m_cPlayerNo)) : 0;
-  if (n >= vecKeyState.size()) n = 0;
-  return &vecKeyState[n];
+  return obj.World().PlayerInput(obj.m_nOperation == 0 ? obj.m_CharaDef.m_cPlayerNo : 0);
 }
 
 }  // namespace
@@ -184,7 +180,7 @@ int cCharaBase::AddFlows(std::vector<cFlow>& flows, int add, int index) {
         if (m.m_bInertia) cmd.m_dSpeed2 = m.m_nMaxSpeed * 0.1 / w.m_dSubSteps;
         cmd.m_cDir = m.m_cDirection;
       }
-      StartCmd(&cmd, this);
+      StartCmd(w, &cmd, this);
     }
     // An edge-mode flow added while its keys are held waits for a fresh press.
     if (add != 0) run.m_bKeyEdge = flow.m_bKeyHold ? 0 : 1;

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "app/app_state.h"
+#include "app/input.h"
 #include "gamedata/flow.h"
 #include "play/objects/chara_base.h"
 #include "play/objects/player.h"
@@ -89,9 +89,9 @@ int GetFirstEdgeList(const cInputState& input) {
 }
 
 const cInputState* FirstPlayerInput(const cCharaBase& o) {
-  if (const cPlayer* player = o.HasWorld() ? o.World().FirstPlayer() : nullptr; player && player->m_lpInput)
-    return player->m_lpInput;
-  return vecKeyState.empty() ? nullptr : &vecKeyState.front();
+  if (!o.HasWorld()) return nullptr;
+  if (const cPlayer* player = o.World().FirstPlayer(); player && player->m_lpInput) return player->m_lpInput;
+  return o.World().PlayerInput(0);
 }
 
 bool cCharaBase::MatchKeyCond(const cKeyCond& cond, const KEYCURSOR& cursor, const cInputState& input,

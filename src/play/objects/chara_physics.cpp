@@ -64,7 +64,7 @@ void cCharaBase::LandOnBlock() {
   m_nAirSteps = m_bAirborne = m_bJumping = m_bRiseEnded = m_bImpacted = 0;
   if (m_nOperation != 0) m_bHeadHit = 0;
   // The bottom edge goes onto the last pixel row of the cell above the block.
-  m_dY -= (TruncToInt(m_dBottom) & 31) + 1;
+  m_dY -= (SaturateToInt(m_dBottom) & 31) + 1;
   OnMovedY();
   RaiseTrigger(11);
   RaiseTrigger(15);
@@ -76,7 +76,7 @@ void cCharaBase::HitBlockAbove() {
   m_dSpeedY = m_dFlySpeed = 0.0;
   if (!KeepImpactOnHeadHit(World())) ClearImpactY();
   // The top edge goes down to the next cell boundary.
-  m_dY += 32 - (TruncToInt(m_dY) & 31);
+  m_dY += 32 - (SaturateToInt(m_dY) & 31);
   OnMovedY();
   RaiseTrigger(11);
   RaiseTrigger(15);

@@ -12,7 +12,6 @@
 #include "play/objects/chara_base.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
-#include "scene/scene_state.h"
 
 namespace {
 
@@ -48,7 +47,7 @@ void DistanceWindow(int mode, bool facingRight, int d, int& back, int& front, in
 DISTAREA DistanceCondArea(cCharaBase& obj, const cCond& cond, int counter) {
   DISTAREA area;
   const int display = cond.m_cLeftType;
-  if (display == DISPLAY_NEVER || (display == DISPLAY_TEST_PLAY && !SceneMgr.bTestPlay)) return area;
+  if (display == DISPLAY_NEVER || (display == DISPLAY_TEST_PLAY && !obj.World().m_Settings.bTestPlay)) return area;
   if (!obj.m_bAppear) {
     if (!cond.m_cRightType) return area;
     obj.UpdateScreenRect();

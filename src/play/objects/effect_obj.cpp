@@ -2,6 +2,7 @@
 
 #include "app/checked.h"
 #include "app/random.h"
+#include "app/saturate.h"
 #include "gamedata/database.h"
 #include "gfx/dd_blit.h"
 
@@ -30,8 +31,8 @@ void cEffectObj::InitHit(const cDatabase& db, const cPlayTables& tables, int eff
   const double g = e.m_bScaleWithGiant ? giant : 1.0;
   if (e.m_bScaleWithGiant && giant > 1.0) {
     m_bStretch = 1;
-    m_nWidth = static_cast<int>(giant * e.m_nCellW);
-    m_nHeight = static_cast<int>(giant * e.m_nCellH);
+    m_nWidth = SaturateToInt(giant * e.m_nCellW);
+    m_nHeight = SaturateToInt(giant * e.m_nCellH);
   } else {
     m_bStretch = 0;
     m_nWidth = e.m_nCellW;
@@ -44,9 +45,9 @@ void cEffectObj::InitHit(const cDatabase& db, const cPlayTables& tables, int eff
     meet.top = a.top > b.top ? a.top : b.top;
     meet.bottom = a.bottom < b.bottom ? a.bottom : b.bottom;
   }
-  m_dX = meet.left + static_cast<int>(meet.right - meet.left + 1) / 2 - m_nWidth / 2;
-  m_dY = meet.top + static_cast<int>(meet.bottom - meet.top + 1) / 2 - m_nHeight / 2;
-  const int spread = static_cast<int>(4 * g);
+  m_dX = meet.left + SaturateToInt(meet.right - meet.left + 1) / 2 - m_nWidth / 2;
+  m_dY = meet.top + SaturateToInt(meet.bottom - meet.top + 1) / 2 - m_nHeight / 2;
+  const int spread = SaturateToInt(4 * g);
   m_dX += RandRange(-spread, spread);
   m_dY += RandRange(-spread, spread);
   SetSequence(tables, index);
@@ -72,8 +73,8 @@ int cEffectObj::Draw(const cDatabase& db, DDSURFACEDATA* target, int held, const
   const cEffect& e = db.m_vEffect.At(index);
   auto& surfaces = *view.lpEffectSurfaces;
   const auto plain = static_cast<std::size_t>(2 * index - 2);
-  const int x = static_cast<int>(m_dX - view.dScrollX);
-  const int y = static_cast<int>(m_dY - view.dScrollY);
+  const int x = SaturateToInt(m_dX - view.dScrollX);
+  const int y = SaturateToInt(m_dY - view.dScrollY);
   if (!m_bStretch) {
     if (plain < surfaces.size())
       DDBlt(target, x, y, m_nWidth, m_nHeight, &surfaces[plain], cell * m_nWidth, 0, 1);

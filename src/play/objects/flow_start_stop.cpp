@@ -1,13 +1,11 @@
 // A flow's start and stop as its object sees them (the flow-ID marks, a before-stage-start flow run
-// through at once) and a command's start, which applies the arranges queued for it: the parts of
-// cFlowRun and cFlowCmdRun that act on the object running the flow.
+// through at once): the parts of cFlowRun that act on the object running the flow.
 #include "play/flow/flow_run.h"
 
 #include "app/report.h"
 #include "app/sjis_literal.h"
 #include "gamedata/cmd_kind_tables.h"
 #include "gamedata/flow.h"
-#include "play/objects/arrange.h"
 #include "play/objects/chara_base.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
@@ -68,18 +66,5 @@ void cFlowRun::StopForever(cCharaBase* obj) {
   if (id != 0 && obj) {
     obj->m_vFlowIDEnd.At(id) = 1;
     obj->m_bFlowIDEnd = 1;
-  }
-}
-
-void cFlowCmdRun::Reset(cStageWorld& w) {
-  m_nRest = m_nTime;
-  m_bNoEnd = m_bUnbounded;
-  m_bDone = 0;
-  m_nCallCount = 0;
-  m_bBegun = 0;
-  for (std::int32_t& c : m_nCount) c = 0;
-  if (m_lpCmd && m_lpCmd->m_cKind != CMD_ARRANGE && w.m_lpCurFlow) {
-    ApplyFlowArranges(w, *m_lpCmd, w.m_lpCurChara, w.m_lpCurFlow);
-    w.m_lpCurFlow->m_lstArrange.clear();
   }
 }

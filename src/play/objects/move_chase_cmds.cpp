@@ -63,7 +63,7 @@ void MoveToPoint(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const c
                                        {.bSync = obj->m_nScrollSync, .bArrival = move.m_bStopAtGoal});
   if (arrived && move.m_bStopAtGoal) {
     SnapOnArrival(obj, related);
-    obj->SetCentreEndMove(TruncToInt(x), TruncToInt(y), run);
+    obj->SetCentreEndMove(SaturateToInt(x), SaturateToInt(y), run);
   }
 }
 
@@ -73,7 +73,7 @@ void MoveToPointX(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const 
                                         {.bSync = obj->m_nScrollSync, .bArrival = move.m_bStopAtGoal, .bWithScroll = 1});
   if (arrived && move.m_bStopAtGoal) {
     SnapOnArrival(obj, related);
-    obj->SetCentreXEndMove(TruncToInt(x), run);
+    obj->SetCentreXEndMove(SaturateToInt(x), run);
   }
 }
 
@@ -83,7 +83,7 @@ void MoveToPointY(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const 
                                         {.bSync = obj->m_nScrollSync, .bArrival = move.m_bStopAtGoal, .bWithScroll = 1});
   if (arrived && move.m_bStopAtGoal) {
     SnapOnArrival(obj, related);
-    obj->SetCentreYEndMove(TruncToInt(y), run);
+    obj->SetCentreYEndMove(SaturateToInt(y), run);
   }
 }
 

@@ -311,11 +311,11 @@ void ExecGroundTurnMove(cCharaBase* obj, cFlowCmdRun* run) {
   } else {
     // The ground just under the feet: with ground under one side only, face that side.
     cStageWorld& w = obj->World();
-    int row = TruncToInt(obj->m_dBottom + 1.1) >> 5;
+    int row = SaturateToInt(obj->m_dBottom + 1.1) >> 5;
     const int lastRow = w.m_MapBlock.Geometry().nRows - 1;
     if (row > lastRow) row = lastRow;
-    const bool left = w.HitKindAt(TruncToInt(obj->m_dX) >> 5, row, obj->m_nSide) != 0;
-    const bool right = w.HitKindAt(TruncToInt(obj->m_dRight) >> 5, row, obj->m_nSide) != 0;
+    const bool left = w.HitKindAt(SaturateToInt(obj->m_dX) >> 5, row, obj->m_nSide) != 0;
+    const bool right = w.HitKindAt(SaturateToInt(obj->m_dRight) >> 5, row, obj->m_nSide) != 0;
     if (left && !right) request = 1;
     if (right && !left) request = 2;
     if (run->m_dSpeed < 0 && !TurnIgnoresSign(w) && request != 0) request = 3 - request;

@@ -75,8 +75,8 @@ int cObject::LimitX(int mode) {
   }
   m_dRight = m_nBoxW + m_dX - 1;
   UpdateHitRectsX();
-  m_nTileLeft = TruncToInt(m_dX) >> 5;
-  m_nTileRight = TruncToInt(m_dRight) >> 5;
+  m_nTileLeft = SaturateToInt(m_dX) >> 5;
+  m_nTileRight = SaturateToInt(m_dRight) >> 5;
   return code;
 }
 
@@ -124,8 +124,8 @@ int cObject::LimitY(int mode) {
   }
   m_dBottom = m_nBoxH + m_dY - 1;
   UpdateHitRectsY();
-  m_nTileTop = TruncToInt(m_dY) >> 5;
-  m_nTileBottom = TruncToInt(m_dBottom) >> 5;
+  m_nTileTop = SaturateToInt(m_dY) >> 5;
+  m_nTileBottom = SaturateToInt(m_dBottom) >> 5;
   return code;
 }
 
@@ -158,20 +158,22 @@ void cObject::Decelerate(double& speed, int enabled) const {
 void cObject::UpdateScreenRect() {
   const cStageWorld& w = World();
   const double sx = w.m_ScrollX.m_dPos, sy = w.m_ScrollY.m_dPos;
+  // Integer sums in 64 bits: an object far off the stage stands at an end of the int range.
+  using I64 = std::int64_t;
   if (!m_bFlying || (w.m_ScrollX.IsAutoScrolling() && !m_nScrollSync))
-    m_rcScreen.left = TruncToInt((m_dX - m_nBoxOffsetX) - TruncToInt(sx));
+    m_rcScreen.left = SaturateToInt((m_dX - m_nBoxOffsetX) - SaturateToInt(sx));
   else if (w.m_ScrollX.IsAutoScrolling())
-    m_rcScreen.left = TruncToInt(m_dX - sx) - m_nBoxOffsetX;
+    m_rcScreen.left = SaturateToInt(I64{SaturateToInt(m_dX - sx)} - m_nBoxOffsetX);
   else
-    m_rcScreen.left = TruncToInt(m_dX) - TruncToInt(sx) - m_nBoxOffsetX;
-  m_rcScreen.right = m_rcScreen.left + m_nCellW - 1;
+    m_rcScreen.left = SaturateToInt(I64{SaturateToInt(m_dX)} - SaturateToInt(sx) - m_nBoxOffsetX);
+  m_rcScreen.right = SaturateToInt(I64{m_rcScreen.left} + m_nCellW - 1);
   if (!m_bFlying)
-    m_rcScreen.top = TruncToInt((m_dY - m_nBoxOffsetY) - TruncToInt(sy));
+    m_rcScreen.top = SaturateToInt((m_dY - m_nBoxOffsetY) - SaturateToInt(sy));
   else if (w.m_ScrollY.IsAutoScrolling())
-    m_rcScreen.top = TruncToInt(m_dY - sy) - m_nBoxOffsetY + 1;
+    m_rcScreen.top = SaturateToInt(I64{SaturateToInt(m_dY - sy)} - m_nBoxOffsetY + 1);
   else
-    m_rcScreen.top = TruncToInt(m_dY) - TruncToInt(sy) - m_nBoxOffsetY;
-  m_rcScreen.bottom = m_rcScreen.top + m_nCellH - 1;
+    m_rcScreen.top = SaturateToInt(I64{SaturateToInt(m_dY)} - SaturateToInt(sy) - m_nBoxOffsetY);
+  m_rcScreen.bottom = SaturateToInt(I64{m_rcScreen.top} + m_nCellH - 1);
 }
 
 bool cObject::IsOnScreenAxes(int ignoreX, int ignoreY) const {
@@ -236,7 +238,7 @@ int cObject::IsInRange(double position, int size, double t1, double t2, int marg
   RangeEdges(nearEdge, farEdge, position, size, back, front, flag);
   double farTest = t2 - margin;
   if (adjust && target && !NoRangeHeightAdjust(World()) &&
-      TruncToInt(target->m_dBottom - target->m_dY) + margin + 1 >= target->m_nCellH)
+      std::int64_t{SaturateToInt(target->m_dBottom - target->m_dY)} + margin + 1 >= target->m_nCellH)
     farTest = t2;
   return nearEdge <= farTest && t1 + margin <= farEdge ? 1 : 0;
 }
@@ -251,10 +253,10 @@ int cObject::IsOutsideArea(const cOutRange& area) const {
     return static_cast<double>(std::clamp<std::int64_t>(std::int64_t{cells} * kCellPixels, -limit, limit));
   };
   const int ww = w.m_ScrollX.m_nWorldPixels, wh = w.m_ScrollY.m_nWorldPixels;
-  if (area.m_bLeft && TruncToInt(vx - margin(area.m_nLeft, ww)) >= m_dRight) return 1;
-  if (area.m_bRight && TruncToInt(vx + margin(area.m_nRight, ww) + kViewWidth) <= m_dX) return 1;
-  if (area.m_bBottom && TruncToInt(vy + margin(area.m_nBottom, wh) + kViewHeight) <= m_dY) return 1;
-  if (area.m_bTop && TruncToInt(vy - margin(area.m_nTop, wh)) >= m_dBottom) return 1;
+  if (area.m_bLeft && SaturateToInt(vx - margin(area.m_nLeft, ww)) >= m_dRight) return 1;
+  if (area.m_bRight && SaturateToInt(vx + margin(area.m_nRight, ww) + kViewWidth) <= m_dX) return 1;
+  if (area.m_bBottom && SaturateToInt(vy + margin(area.m_nBottom, wh) + kViewHeight) <= m_dY) return 1;
+  if (area.m_bTop && SaturateToInt(vy - margin(area.m_nTop, wh)) >= m_dBottom) return 1;
   return m_dX <= 0 || m_dRight >= ww - 1 || m_dY <= 0 || m_dBottom >= wh - 1 ? 1 : 0;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/saturate.h"
 #include "play/objects/move_math.h"
 #include "play/world/anime_seq.h"
 
@@ -112,8 +113,8 @@ class cObject {
   void ShiftXForScale(int newScale, int oldScale);
 
   // The centre of the cell on the screen.
-  int ScreenCentreX() const { return m_rcScreen.left + m_nCellW / 2; }
-  int ScreenCentreY() const { return m_rcScreen.top + m_nCellH / 2; }
+  int ScreenCentreX() const { return SaturateToInt(std::int64_t{m_rcScreen.left} + m_nCellW / 2); }
+  int ScreenCentreY() const { return SaturateToInt(std::int64_t{m_rcScreen.top} + m_nCellH / 2); }
 
   // Steering along one axis at speed v; 1 on arrival (when asked) when the remaining distance is
   // strictly below |v|.

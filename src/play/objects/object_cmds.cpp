@@ -8,7 +8,6 @@
 #include "play/world/db_tables.h"
 #include "play/world/play_math.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
 void DoChangeGraphic(cCharaBase* obj, const cFlowCmd& cmd) {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
+#include "app/input.h"
 #include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "play/world/play_math.h"
@@ -47,8 +47,7 @@ void cPlayer::Init(int key, const cCharaDef& def, double homeX, double homeY) {
          .nBoxW = w,
          .nBoxH = h,
          .nDir = 1});
-  const std::size_t input = static_cast<std::size_t>(std::max<int>(0, m_CharaDef.m_cPlayerNo));
-  m_lpInput = input < vecKeyState.size() ? &vecKeyState[input] : vecKeyState.empty() ? nullptr : &vecKeyState[0];
+  m_lpInput = World().PlayerInput(m_CharaDef.m_cPlayerNo);
   SetGraphicMode(m_CharaDef.m_cFly, 0, 0, 0);
   SetScale(GiantScale(), 1, 1);
   m_nDir = m_nPrevDir = m_CharaDef.m_cStartDir;
@@ -156,24 +155,26 @@ void cPlayer::ScaleHitRects(int factor) {
 }
 
 void cPlayer::UpdateHitRectsX() {
-  const int x = TruncToInt(m_dX);
+  const int x = SaturateToInt(m_dX);
   for (HITRECT* r : {&m_hrContact, &m_hrShot, &m_hrPickup}) r->PlaceX(x);
 }
 
 void cPlayer::UpdateHitRectsY() {
-  const int y = TruncToInt(m_dY);
+  const int y = SaturateToInt(m_dY);
   for (HITRECT* r : {&m_hrContact, &m_hrShot, &m_hrPickup}) r->PlaceY(y);
 }
 
 void cPlayer::CalcScreenRect() {
   const cStageWorld& w = World();
   const double sx = w.m_ScrollX.m_dPos, sy = w.m_ScrollY.m_dPos;
-  m_rcScreen.left = w.m_ScrollX.m_bAuto ? TruncToInt(m_dX) - TruncToInt(sx) - m_nBoxOffsetX
-                                        : TruncToInt(m_dX - sx - m_nBoxOffsetX);
-  m_rcScreen.right = m_rcScreen.left + m_nCellW - 1;
-  m_rcScreen.top = w.m_ScrollY.m_bAuto ? TruncToInt(m_dY) - TruncToInt(sy) - m_nBoxOffsetY
-                                       : TruncToInt(m_dY - sy - m_nBoxOffsetY);
-  m_rcScreen.bottom = m_rcScreen.top + m_nCellH - 1;
+  // Integer sums in 64 bits: a player far off the stage stands at an end of the int range.
+  using I64 = std::int64_t;
+  m_rcScreen.left = w.m_ScrollX.m_bAuto ? SaturateToInt(I64{SaturateToInt(m_dX)} - SaturateToInt(sx) - m_nBoxOffsetX)
+                                        : SaturateToInt(m_dX - sx - m_nBoxOffsetX);
+  m_rcScreen.right = SaturateToInt(I64{m_rcScreen.left} + m_nCellW - 1);
+  m_rcScreen.top = w.m_ScrollY.m_bAuto ? SaturateToInt(I64{SaturateToInt(m_dY)} - SaturateToInt(sy) - m_nBoxOffsetY)
+                                       : SaturateToInt(m_dY - sy - m_nBoxOffsetY);
+  m_rcScreen.bottom = SaturateToInt(I64{m_rcScreen.top} + m_nCellH - 1);
 }
 
 int cPlayer::OnMovedX() {

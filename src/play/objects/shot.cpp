@@ -366,8 +366,8 @@ int cShot::LimitX() {
   }
   m_dRight = m_dX + w - 1;
   UpdateHitRectsX();
-  m_nTileLeft = TruncToInt(m_dX) >> 5;
-  m_nTileRight = TruncToInt(m_dRight) >> 5;
+  m_nTileLeft = SaturateToInt(m_dX) >> 5;
+  m_nTileRight = SaturateToInt(m_dRight) >> 5;
   return code;
 }
 
@@ -378,12 +378,12 @@ bool cShot::HitsBlock() const {
     return w.HitKindAt(m_nTileLeft, m_nTileTop, m_nSide) || w.HitKindAt(m_nTileLeft, m_nTileBottom, m_nSide) ||
            w.HitKindAt(m_nTileRight, m_nTileTop, m_nSide) || w.HitKindAt(m_nTileRight, m_nTileBottom, m_nSide);
   }
-  const int x0 = TruncToInt(m_dX), y0 = TruncToInt(m_dY);
+  const std::int64_t x0 = SaturateToInt(m_dX), y0 = SaturateToInt(m_dY);
   for (int dx = 0;; dx += kCellPixels) {
     const int ox = std::min(dx, m_nBoxW - 1);
     for (int dy = 0;; dy += kCellPixels) {
       const int oy = std::min(dy, m_nBoxH - 1);
-      if (w.HitKindAt((x0 + ox) >> 5, (y0 + oy) >> 5, m_nSide)) return true;
+      if (w.HitKindAt(SaturateToInt((x0 + ox) >> 5), SaturateToInt((y0 + oy) >> 5), m_nSide)) return true;
       if (oy >= m_nBoxH - 1) break;
     }
     if (ox >= m_nBoxW - 1) break;
@@ -459,12 +459,12 @@ void cShot::AnchorAfterScale(int newScale, int oldScale, int) {
 }
 
 void cShot::UpdateHitRectsX() {
-  m_rcHit.left = TruncToInt(m_dX) + m_nHitX;
+  m_rcHit.left = static_cast<double>(std::int64_t{SaturateToInt(m_dX)} + m_nHitX);
   m_rcHit.right = m_rcHit.left + m_nHitW - 1;
 }
 
 void cShot::UpdateHitRectsY() {
-  m_rcHit.top = TruncToInt(m_dY) + m_nHitY;
+  m_rcHit.top = static_cast<double>(std::int64_t{SaturateToInt(m_dY)} + m_nHitY);
   m_rcHit.bottom = m_rcHit.top + m_nHitH - 1;
 }
 

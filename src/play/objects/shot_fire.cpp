@@ -28,9 +28,8 @@ constexpr int kMaxThunderLines = 50;
 
 const double kBaseAngle[] = {0, 0, 0, 180, 0, 0, 90, 270, 45, 315, 135, 225};
 
-EMITSHOTFN gSink = nullptr;
 
-int T(double v) { return TruncToInt(v); }
+int T(double v) { return SaturateToInt(v); }
 
 // The screen rectangle and scroll of the object the placement is made on.
 struct GEO {
@@ -87,7 +86,11 @@ DIAG DiagCells(const GEO& g, int cw, int ch) {
 int ShotCount(const SHOTCTX& c) { return c.lpSettings->m_cShotCount; }
 int Interval(const SHOTCTX& c) { return c.lpSettings->m_nFormParam[0]; }
 
-void Emit(const SHOTCTX& ctx, const SHOTFIRE& fire) { (gSink ? gSink : EmitShot)(ctx, fire); }
+// A test of the shooter's world may take the emissions in place of EmitShot.
+void Emit(const SHOTCTX& ctx, const SHOTFIRE& fire) {
+  const EMITSHOTFN sink = ctx.lpShooter->World().m_Seams.pfnEmitShot;
+  (sink ? sink : EmitShot)(ctx, fire);
+}
 }  // namespace
 
 int ShotDirCode(const cStageWorld& w, int direction, int dir) {
@@ -604,7 +607,6 @@ void EmitShot(const SHOTCTX& ctx, const SHOTFIRE& fire) {
   }
 }
 
-void SetEmitShotSink(EMITSHOTFN sink) { gSink = sink; }
 
 void AddSword(cCharaBase* owner, cFlowCmdRun*, const cEdShot& settings) {
   cStageWorld& w = owner->World();

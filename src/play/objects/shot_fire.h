@@ -36,11 +36,9 @@ double CalcAimAngle(SHOTFIRE& fire, const SHOTCTX& ctx, int x, int y);
 int RowOffsetX(const cEdShot& settings, int row, int dir);
 int RowOffsetY(const cEdShot& settings, int row, int dir);
 
-// One shot or summon at the firing position, by the kind of the running command.
+// One shot or summon at the firing position, by the kind of the running command. The formations send
+// each emission here, unless a test of the shooter's world takes them (its seams' pfnEmitShot).
 void EmitShot(const SHOTCTX& ctx, const SHOTFIRE& fire);
-// Where the formations send each emission: EmitShot unless a test captures them; null restores it.
-using EMITSHOTFN = void (*)(const SHOTCTX& ctx, const SHOTFIRE& fire);
-void SetEmitShotSink(EMITSHOTFN sink);
 // Links the stored shot's target and shooter with their back-references (a sword keeps no target).
 void LinkStoredShot(cShot& stored);
 // A sword of the owner's sword command, made and filed.

@@ -6,6 +6,7 @@
 #include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "play/objects/chara_base.h"
+#include "play/objects/object_cmds.h"
 #include "play/world/play_math.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
@@ -44,17 +45,9 @@ constexpr int kWarpKind = 20;
 constexpr int kWarpToCoordinates = 5;
 constexpr int kPositionLimit = 16384;
 
-STATUSWARP fnStatusWarp = nullptr;
-
 int BorderPixels() { return kBorderCells * kCellPixels; }
 
-int Warp(cCharaBase* obj, cFlowCmd& cmd) {
-  if (!fnStatusWarp) {
-    Reportf("no warp to set a position status with: the object stays where it is");
-    return 0;
-  }
-  return fnStatusWarp(obj, cmd, 1);
-}
+int Warp(cCharaBase* obj, cFlowCmd& cmd) { return DoWarp(obj, cmd, 1); }
 
 // A warp to a position in pixels on one axis, by the position kind of the status.
 cFlowCmd StatusWarpCmd(int mode) {
@@ -155,9 +148,9 @@ bool GetStatusX(std::int32_t& out, const cCharaBase* obj, int mode, const cChara
   switch (mode) {
     case 0:
       if (!running) return false;
-      out = centre - running->ScreenCentreX();
+      out = SaturateToInt(std::int64_t{centre} - running->ScreenCentreX());
       break;
-    case 1: out = static_cast<int>(obj->World().m_ScrollX.m_dPos) + centre - BorderPixels(); break;
+    case 1: out = SaturateToInt(std::int64_t{SaturateToInt(obj->World().m_ScrollX.m_dPos)} + centre - BorderPixels()); break;
     case 2: out = centre; break;
     default: break;
   }
@@ -170,14 +163,14 @@ bool GetStatusY(std::int32_t& out, const cCharaBase* obj, int mode, int yRef, co
   switch (mode) {
     case 0:
       if (!running) return false;
-      out = obj->ScreenCentreY() - running->ScreenCentreY();
+      out = SaturateToInt(std::int64_t{obj->ScreenCentreY()} - running->ScreenCentreY());
       break;
     case 1: {
-      const int sy = static_cast<int>(obj->World().m_ScrollY.m_dPos);
-      out = feet ? sy + obj->m_rcScreen.bottom - BorderPixels() - 15 : sy + obj->ScreenCentreY() - BorderPixels();
+      const std::int64_t sy = SaturateToInt(obj->World().m_ScrollY.m_dPos);
+      out = SaturateToInt(feet ? sy + obj->m_rcScreen.bottom - BorderPixels() - 15 : sy + obj->ScreenCentreY() - BorderPixels());
       break;
     }
-    case 2: out = feet ? obj->m_rcScreen.bottom - 15 : obj->ScreenCentreY(); break;
+    case 2: out = feet ? SaturateToInt(std::int64_t{obj->m_rcScreen.bottom} - 15) : obj->ScreenCentreY(); break;
     default: break;
   }
   return true;
@@ -204,5 +197,3 @@ int SetStatusY(std::int32_t value, cCharaBase* obj, int mode, int yRef) {
   return Warp(obj, cmd);
 }
 
-void SetStatusWarp(STATUSWARP warp) { fnStatusWarp = warp; }
-STATUSWARP GetStatusWarp() { return fnStatusWarp; }

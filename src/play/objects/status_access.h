@@ -9,6 +9,7 @@
 
 class cCharaBase;
 class cFlowCmd;
+class cStageWorld;
 
 enum STATUS : int {
   STATUS_VAR = 0,  // a character variable
@@ -74,10 +75,3 @@ bool GetStatusY(std::int32_t& out, const cCharaBase* obj, int mode, int yRef, co
 // kind mode; non-zero when the warp succeeded.
 int SetStatusX(std::int32_t value, cCharaBase* obj, int mode);
 int SetStatusY(std::int32_t value, cCharaBase* obj, int mode, int yRef);
-
-// The warp that places an object for a position status: the object, a warp command and 1 (a
-// status-position warp); its result. Without one installed no position status can be set (the
-// attempt fails with a report line).
-using STATUSWARP = int (*)(cCharaBase* obj, cFlowCmd& cmd, int statusPosition);
-void SetStatusWarp(STATUSWARP warp);
-STATUSWARP GetStatusWarp();

@@ -8,6 +8,7 @@
 class cCharaBase;
 class cCond;
 class cFlowCmd;
+class cStageWorld;
 
 // flowVal: the flow variables in use (fA, fB), null when there are none.
 int CheckStatusCond(cStageWorld& w, const cCond& cond, cCharaBase* obj, std::int32_t* flowVal);

@@ -16,7 +16,6 @@
 #include "play/objects/shot.h"
 #include "play/objects/status_access.h"
 #include "play/world/play_math.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 

@@ -106,7 +106,7 @@ void WarpAxisToPoint(cCharaBase& obj, const cEdMove& m, bool vertical, int statu
   }
   if (m.m_cCoordMode != GOAL_STAGE && m.m_cCoordMode != GOAL_SCREEN) return;
   const bool screen = m.m_cCoordMode == GOAL_SCREEN;
-  const double origin = screen ? static_cast<double>(TruncToInt(axis.m_dPos)) : static_cast<double>(axis.m_nBorder) * kCellPixels;
+  const double origin = screen ? static_cast<double>(SaturateToInt(axis.m_dPos)) : static_cast<double>(axis.m_nBorder) * kCellPixels;
   if (screen && WarpToCell(obj.World())) {
     coord = origin + static_cast<double>(point);
     moved();
@@ -149,8 +149,8 @@ int DoWarp(cCharaBase* obj, const cFlowCmd& cmd, int statusPosition) {
     DirVector(WarpDir(*obj, target->m_nDir != 0, m), ux, uy);
     const double d = WarpDistance(*obj, m);
     obj->UpdateScreenRect();
-    obj->SetCentreX(target->ScreenCentreX() + TruncToInt(ux * d));
-    obj->SetCentreY(target->ScreenCentreY() + TruncToInt(uy * d));
+    obj->SetCentreX(SaturateToInt(std::int64_t{target->ScreenCentreX()} + SaturateToInt(ux * d)));
+    obj->SetCentreY(SaturateToInt(std::int64_t{target->ScreenCentreY()} + SaturateToInt(uy * d)));
   } else if (mode == WARP_TO_POINT) {
     if (m.m_bSetX) WarpAxisToPoint(*obj, m, false, statusPosition);
     if (m.m_bSetY) WarpAxisToPoint(*obj, m, true, statusPosition);
@@ -181,7 +181,6 @@ enum : int {
   TARGET_PLAYER = 0, TARGET_SELF = 1, TARGET_NEAREST = 2, TARGET_BY_ID = 3, TARGET_PARENT = 4,
   TARGET_LAST_CHILD = 5, TARGET_CHILD = 6, TARGET_SLOT_FIRST = 7, TARGET_SLOT_LAST = 10
 };
-constexpr int kSideCount = 8;
 
 const CHARALIST* SideList(const cStageWorld& w, int side) {
   const auto& lists = w.m_vCharaBySide;

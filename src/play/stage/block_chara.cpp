@@ -68,7 +68,7 @@ struct PUSH {
 // The box's solid-block test at another top, with the tiles of the moved box.
 bool HitsSolidAtTop(const cCharaBase& a, double top) {
   cStageWorld& w = a.World();
-  const int t = TruncToInt(top) >> 5, b = TruncToInt(top + a.m_nBoxH - 1) >> 5;
+  const int t = SaturateToInt(top) >> 5, b = SaturateToInt(top + a.m_nBoxH - 1) >> 5;
   return w.HitKindAt(a.m_nTileLeft, t, a.m_nSide) || w.HitKindAt(a.m_nTileLeft, b, a.m_nSide) ||
          w.HitKindAt(a.m_nTileRight, t, a.m_nSide) || w.HitKindAt(a.m_nTileRight, b, a.m_nSide);
 }

@@ -30,8 +30,6 @@ enum : int {
 };
 constexpr int kNeverHit = 2;  // the definition's invincibility setting that no pass tests
 
-ITEMCMDRUNNER gItemCmdRunner;
-
 // Sets the world's in-pass flag for the pass's lifetime.
 class cInPass {
  public:
@@ -326,11 +324,7 @@ void ShotsAgainstShots(cStageWorld& w) {
   }
 }
 
-int DefaultItemCmds(cItem& item, cPlayer& player) { return RunItemCommands(player, item); }
-
 }  // namespace
-
-void SetItemCmdRunner(ITEMCMDRUNNER runner) { gItemCmdRunner = std::move(runner); }
 
 int RunCharaPass(cStageWorld& w) {
   cInPass pass(w);
@@ -347,7 +341,9 @@ int PickUpItem(cItem& item, cPlayer& player) {
   if (def.m_nGraphic == 0 || def.m_cPickUpRule == PICKUP_NEVER || !item.m_bAppear) return 0;
   if (def.m_bPickUpMessage) ShowPickupMessage(player, def.m_cGraphicKind, def.m_nGraphic, def.m_nGraphicSub);
   PlayServices().PlayDataSound(def.m_nSound);
-  return gItemCmdRunner ? gItemCmdRunner(item, player) : DefaultItemCmds(item, player);
+  // A test of the player's world may run the commands its own way.
+  if (const ITEMCMDRUNNER& run = player.World().m_Seams.fnItemCmds) return run(item, player);
+  return RunItemCommands(player, item);
 }
 
 int RunItemPass(cPlayer& player) {

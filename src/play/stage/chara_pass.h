@@ -8,7 +8,6 @@
 // from their own erasures, and reach objects appended while they walk.
 #pragma once
 
-#include <functional>
 
 class cCharaBase;
 class cItem;
@@ -26,7 +25,3 @@ int PickUpItem(cItem& item, cPlayer& player);
 // 2 for a player-operated object; else (unless it is dead already) its death's result.
 int TryKill(cCharaBase& obj);
 
-// What an item's commands do once it is taken; the items' own runner until one is installed. Tests
-// install theirs (null puts the default back).
-using ITEMCMDRUNNER = std::function<int(cItem& item, cPlayer& player)>;
-void SetItemCmdRunner(ITEMCMDRUNNER runner);

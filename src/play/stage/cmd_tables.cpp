@@ -1,8 +1,10 @@
-// The built-in routines of the character command set, by kind. They name the executors of every
-// folder of stage play (moves, shots and object commands beside the objects, stage commands beside
-// the stage), so they stand here, above all of them; the dispatch (play/flow/cmd_dispatch.h) reads
-// them through fnCmdExec and fnCmdStart.
+// The routines of the character command set, by kind: moves, shots and object commands beside the
+// objects, stage commands beside the stage. The dispatch (play/flow/cmd_dispatch.h) reads them from
+// the world.
+#include "play/stage/cmd_tables.h"
+
 #include "play/flow/cmd_dispatch.h"
+#include "play/objects/arrange.h"
 #include "play/objects/code_cmds.h"
 #include "play/objects/move_cmds.h"
 #include "play/objects/object_cmds.h"
@@ -10,6 +12,8 @@
 #include "play/stage/item_cmds.h"
 #include "play/stage/stage_cmds.h"
 #include "play/stage/stage_fx_cmds.h"
+
+namespace {
 
 const CMDEXEC kCmdExec[kCmdKindCount] = {
     DoNothing,           // 0
@@ -65,3 +69,10 @@ const CMDSTART kCmdStart[kCmdKindCount] = {
     nullptr, nullptr,
     StartJumpCmd,        // 10
 };
+
+}  // namespace
+
+const CMDTABLES& PlayCmdTables() {
+  static const CMDTABLES tables{kCmdExec, kCmdStart, ApplyFlowArranges};
+  return tables;
+}

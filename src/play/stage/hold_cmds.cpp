@@ -15,11 +15,8 @@
 #include "play/stage/message_wnd.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
-#include "scene/scene_manager.h"
-#include "scene/scene_state.h"
 
 namespace {
 
@@ -154,15 +151,15 @@ void DoMessage(cStageScene& scene, cCharaBase* obj, const cFlowCmd& cmd, int msg
     flowVal[0] = choices[static_cast<std::size_t>(chosen)].value;
     if (ResultClearsFB(scene.m_World)) flowVal[1] = 0;
   }
-  if (SceneMgr.nGameType != GAMETYPE_REPLAY) scene.Records().recReplay.PushChoice(chosen);
+  if (scene.Settings().nGameType != GAMETYPE_REPLAY) scene.Records().recReplay.PushChoice(chosen);
 }
 
-void ExecGameWait(cCharaBase*, cFlowCmdRun* run) {
-  if (cStageScene* scene = lpStageScene.load()) DoGameWait(*scene, *run->m_lpCmd);
+void ExecGameWait(cCharaBase* obj, cFlowCmdRun* run) {
+  if (cStageScene* scene = obj->World().m_lpScene) DoGameWait(*scene, *run->m_lpCmd);
 }
 
 void ExecMessage(cCharaBase* obj, cFlowCmdRun* run) {
-  cStageScene* scene = lpStageScene.load();
+  cStageScene* scene = obj->World().m_lpScene;
   if (!scene) return;
   cStageWorld& w = scene->m_World;
   const int msgHold = w.m_lpCurFlow ? w.m_lpCurFlow->m_bMsgHold : 0;

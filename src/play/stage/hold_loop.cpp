@@ -16,8 +16,6 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "play/flow/flow_run.h"
-#include "play/menu_cursor.h"
-#include "play/ranking_draw.h"
 #include "play/stage/message_wnd.h"
 #include "play/stage/msg_request.h"
 #include "play/stage/replay_play.h"
@@ -26,8 +24,8 @@
 #include "play/world/stage_world.h"
 #include "records/option_data.h"
 #include "records/records_state.h"
-#include "scene/scene_manager.h"
-#include "scene/scene_state.h"
+#include "scene/menu_cursor.h"
+#include "scene/ranking_draw.h"
 
 namespace {
 
@@ -48,12 +46,6 @@ int RunLoopOnThread(cThread& thread, cThread::ThreadProc loop, cStageScene& scen
   return 1;
 }
 
-int RunHoldOnPauseThread(cStageScene& scene) { return RunLoopOnThread(thPause, PauseThreadLoop, scene); }
-int RunRankingViewOnThread(cStageScene& scene) { return RunLoopOnThread(thRanking, RankingViewLoop, scene); }
-
-HOLDRUNNER gHoldRunner = RunHoldOnPauseThread;
-HOLDRUNNER gRankingRunner = RunRankingViewOnThread;
-
 CHOICEVARS CurrentChoiceVars(const cStageWorld& w) {
   CHOICEVARS vars;
   vars.lpCommonVar = &w.Records().recSave.m_vCommonVar;
@@ -65,23 +57,9 @@ CHOICEVARS CurrentChoiceVars(const cStageWorld& w) {
   return vars;
 }
 
-// One frame's steps of the scene manager; false when the pictures could not be restored (the
-// program is then closing).
-bool HoldFrameBegin() {
-  WaitFrame();
-  if (!SceneMgr.RestoreSurfaces()) {
-    bQuit = 1;
-    plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
-    return false;
-  }
-  SceneMgr.UpdateInput(vecKeyState);
-  return true;
-}
-
 void HoldFrameEnd(cStageScene& scene) {
   scene.Draw(1, 1, 0, 1);
-  SceneMgr.Present();
-  if (SceneServices.pfnNestedFrame) SceneServices.pfnNestedFrame();
+  scene.Host().EndNestedFrame();
 }
 
 // The program is on its way out: a hold waiting for the application to come back waits no more.
@@ -114,30 +92,24 @@ LOOPTURN BeginTurn(const cStageScene& scene, bool& closeSeen, std::uint32_t& clo
     plat::Sleep(1);
     return LOOPTURN::Idle;
   }
-  return HoldFrameBegin() ? LOOPTURN::Frame : LOOPTURN::End;
+  return scene.Host().BeginNestedFrame() ? LOOPTURN::Frame : LOOPTURN::End;
 }
 
 }  // namespace
 
-HOLDRUNNER SetHoldRunner(HOLDRUNNER runner) {
-  HOLDRUNNER old = gHoldRunner;
-  gHoldRunner = runner ? runner : RunHoldOnPauseThread;
-  return old;
-}
+int RunHoldOnPauseThread(cStageScene& scene) { return RunLoopOnThread(thPause, PauseThreadLoop, scene); }
+int RunRankingViewOnThread(cStageScene& scene) { return RunLoopOnThread(thRanking, RankingViewLoop, scene); }
 
-HOLDRUNNER SetRankingViewRunner(HOLDRUNNER runner) {
-  HOLDRUNNER old = gRankingRunner;
-  gRankingRunner = runner ? runner : RunRankingViewOnThread;
-  return old;
+int RunRankingView(cStageScene& scene) {
+  const HOLDRUNNER run = scene.m_World.m_Seams.pfnRankingView;
+  return (run ? run : RunRankingViewOnThread)(scene);
 }
-
-int RunRankingView(cStageScene& scene) { return gRankingRunner(scene); }
 
 unsigned RankingViewLoop(void* arg) {
   cStageScene& scene = *static_cast<cStageScene*>(arg);
-  const int mode = SceneMgr.nPlayMode;
+  const int mode = scene.Settings().nPlayMode;
   scene.Records().recSave.MoveRankingKind(scene.Records().recSystem, mode, 0);
-  cInputState& in = vecKeyState.At(0);
+  cInputState& in = scene.FirstInput();
   bool closeSeen = false;
   std::uint32_t closeSince = 0;
   for (;;) {
@@ -155,15 +127,14 @@ unsigned RankingViewLoop(void* arg) {
       scene.Records().recSave.MoveRankingKind(scene.Records().recSystem, mode, 1);
     }
     scene.DrawRankingView();
-    SceneMgr.Present();
-    if (SceneServices.pfnNestedFrame) SceneServices.pfnNestedFrame();
+    scene.Host().EndNestedFrame();
   }
 }
 
 unsigned PauseThreadLoop(void* arg) {
   cStageScene& scene = *static_cast<cStageScene*>(arg);
   if (scene.m_bCloseRequest.load()) return 0;
-  cInputState& in = vecKeyState.At(0);
+  cInputState& in = scene.FirstInput();
   cInputState saved;
   in.SaveTo(saved);
   in.ClearHistory();
@@ -172,14 +143,14 @@ unsigned PauseThreadLoop(void* arg) {
   in.ClearButtons();
 
   cMsgRequest& req = scene.m_MsgRequest;
-  const bool playback = SceneMgr.nGameType == GAMETYPE_REPLAY;
+  const bool playback = scene.Settings().nGameType == GAMETYPE_REPLAY;
   if (req.m_nChoiceCount > 0) {
     MenuCursor.Reset();
     const int row = playback ? scene.Records().recReplay.PopChoice() : DefaultChoiceRow(req.m_vChoice, CurrentChoiceVars(scene.m_World));
     req.m_nChosen = ClampChoiceRow(row, req.m_nChoiceCount);
     MenuCursor.m_lpPos->nY = req.m_nChosen;
   }
-  const int autoFrames = playback ? AutoAdvanceFrames(scene.Records().recOption.m_nMsgAutoSec, SceneMgr.nTargetFps) : -1;
+  const int autoFrames = playback ? AutoAdvanceFrames(scene.Records().recOption.m_nMsgAutoSec, scene.Settings().nTargetFps) : -1;
   int waited = 0;
   // A decide button already down as the hold starts must be let go first.
   bool decideWasDown = (saved.m_wButton & 1) != 0;
@@ -202,7 +173,7 @@ unsigned PauseThreadLoop(void* arg) {
       req.m_nChosen = ClampChoiceRow(MenuCursor.m_lpPos->nY, req.m_nChoiceCount);
       PlayServices().PlayCursorSound(keys[0], 2);
     }
-    if (CheckReplaySaveKeys(scene.Records())) continue;
+    if (CheckReplaySaveKeys(scene.Records(), scene.Settings(), in)) continue;
 
     bool end = false;
     if (req.m_nCountdown >= 1) {
@@ -227,7 +198,8 @@ unsigned PauseThreadLoop(void* arg) {
 
 int cStageScene::HoldGame(const cMessageWnd* pushed) {
   m_bHolding = 1;
-  const int ran = gHoldRunner(*this);
+  const HOLDRUNNER run = m_World.m_Seams.pfnHold;
+  const int ran = (run ? run : RunHoldOnPauseThread)(*this);
   m_bHolding = 0;
   if (pushed) {
     // The drawing may have ended a timed window during the hold: only that very window goes.
@@ -240,7 +212,7 @@ int cStageScene::HoldGame(const cMessageWnd* pushed) {
     }
   }
   if (m_bCloseRequest.load()) {
-    plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
+    m_Host.CloseWindow();
     return ran;
   }
   // Inactive: wait here, but a quit meant for the game loop is left for it.

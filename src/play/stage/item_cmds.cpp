@@ -20,7 +20,6 @@
 #include "play/stage/stage_cmds.h"
 #include "play/stage/stage_fx_cmds.h"
 #include "play/stage/stage_scene.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
 namespace {
@@ -44,14 +43,14 @@ int ItemWorldBody(cPlayer* p, cFlowCmd* c) {
 }
 // The stage ends (result 1) and the rest of the list does not run.
 int ItemStageClear(cPlayer* p, cFlowCmd* c) { return DoStageClear(p->World(), p, *c); }
-int ItemGameWait(cPlayer*, cFlowCmd* c) {
-  if (cStageScene* scene = lpStageScene.load()) DoGameWait(*scene, *c);
+int ItemGameWait(cPlayer* p, cFlowCmd* c) {
+  if (cStageScene* scene = p->World().m_lpScene) DoGameWait(*scene, *c);
   return 0;
 }
 // Only the first window of one run opens as new (sound, countdown); the rest continue it, as the
 // messages of a flow that holds its windows do. A chosen value goes to the item's own fA.
 int ItemMessage(cPlayer* p, cFlowCmd* c) {
-  cStageScene* scene = lpStageScene.load();
+  cStageScene* scene = p->World().m_lpScene;
   if (!scene) return 0;
   cStageWorld& w = p->World();
   DoMessage(*scene, p, *c, w.m_bItemMsgShown, w.m_lpFlowVal);
@@ -103,10 +102,10 @@ const ITEMCMDEXEC fnItemCmdExec[kItemCmdKindCount] = {
     ItemBody<DoCharaEffect>,             // 15
     ItemWorldBody<DoScrEffect>,          // 16
     ItemWorldBody<DoPicture>,            // 17
-    ItemBody<DoScreenColor>,             // 18
+    ItemWorldBody<DoScreenColor>,        // 18
     ItemWorldBody<DoBackground>,         // 19
     ItemBody<DoSound>,                   // 20
-    ItemBody<DoBgm>,                     // 21
+    ItemWorldBody<DoBgm>,                // 21
     ItemBody<CodeBody>,                  // 22
     ItemBody<DoArrange>,                 // 23 the entry goes to the player's own list
     ItemNothing,                         // 24 loop: unrolled when the item was set up
@@ -139,7 +138,7 @@ int RunItemCommands(cPlayer& player, cItem& item) {
 }
 
 void ShowPickupMessage(cPlayer& player, int kind, int number, int sub) {
-  cStageScene* scene = lpStageScene.load();
+  cStageScene* scene = player.World().m_lpScene;
   if (!scene) return;
   constexpr int kFrames = 30;
   scene->m_lstMsgWnd.emplace_back(scene->m_MsgStore).Setup({.nKind = MSGWND_PICTUREICON,

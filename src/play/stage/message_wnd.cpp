@@ -12,7 +12,7 @@
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "platform/messages.h"
-#include "play/stage/picture_obj.h"
+#include "play/objects/picture_obj.h"
 
 cFont* lpMessageFont = nullptr;
 

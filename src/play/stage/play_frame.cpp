@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/app_state.h"
 #include "app/game_mode.h"
 #include "app/input.h"
 #include "app/timing.h"
 #include "gamedata/game_records.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/system_data.h"
-#include "platform/messages.h"
 #include "play/objects/chara.h"
 #include "play/objects/item.h"
 #include "play/objects/player.h"
@@ -24,8 +22,6 @@
 #include "play/world/play_math.h"
 #include "play/world/play_services.h"
 #include "play/world/stage_world.h"
-#include "scene/scene_manager.h"
-#include "scene/scene_state.h"
 
 namespace {
 
@@ -38,12 +34,12 @@ constexpr int kPlayerDeathSound = 9;
 void cStageScene::Play() {
   // A close asked for while the stage was held is passed on.
   if (m_bCloseRequest.load()) {
-    plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
+    m_Host.CloseWindow();
     return;
   }
   // The pause key and the replay keys take the frame.
   if (TestPauseKey()) return;
-  if (CheckReplaySaveKeys(Records())) return;
+  if (CheckReplaySaveKeys(Records(), Settings(), FirstInput())) return;
   ++m_World.m_nFrameCount;
   // Input (recorded or played back), then the play time and the timer.
   if (ReadPlayInput()) return;
@@ -67,8 +63,8 @@ void cStageScene::Play() {
 }
 
 int cStageScene::ReadPlayInput() {
-  cInputState& input = vecKeyState.At(0);
-  if (SceneMgr.nGameType != GAMETYPE_REPLAY) {
+  cInputState& input = FirstInput();
+  if (Settings().nGameType != GAMETYPE_REPLAY) {
     if (input.m_wButton == 0)
       m_bHoldButtons = 0;
     else if (m_bHoldButtons)
@@ -177,7 +173,7 @@ int cStageScene::SubStep(int e) {
   if (player && !player->m_bDead) {
     if (const int r = PassResult(ItemPass(*player))) return r;
   }
-  if (w.fnAfterSubStep) w.fnAfterSubStep();
+  if (w.m_Seams.fnAfterSubStep) w.m_Seams.fnAfterSubStep();
   return 0;
 }
 

@@ -8,14 +8,12 @@
 #include "play/objects/chara.h"
 #include "play/objects/effect_obj.h"
 #include "play/objects/item.h"
+#include "play/objects/picture_obj.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
-#include "play/stage/picture_obj.h"
 #include "play/stage/stage_scene.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
-#include "scene/scene_manager.h"
-#include "scene/scene_state.h"
+#include "scene/frame_trace.h"
 
 namespace {
 
@@ -24,12 +22,6 @@ std::vector<std::string> gSounds;
 // Only a traced run reads the list, once a frame; untraced, nothing is kept.
 void Note(char kind, int n) {
   if (IsFrameTraceOpen()) gSounds.push_back(kind + std::to_string(n));
-}
-
-// The play scene while it is the current scene.
-cStageScene* CurrentPlay() {
-  cStageScene* scene = lpStageScene.load();
-  return scene && SceneMgr.nCurScene == SCENE_PLAY ? scene : nullptr;
 }
 
 // Where the walk below sends each value: the digest (values in order, list lengths first) or the
@@ -271,8 +263,7 @@ void cTracedPlayServices::PlayStageBgm(int number, int loop) {
 
 std::vector<std::string>& TracedSounds() { return gSounds; }
 
-void FeedStagePlayDigest(cStateDigest& d) {
-  cStageScene* scene = CurrentPlay();
+void FeedStagePlayDigest(cStageScene* scene, cStateDigest& d) {
   if (!scene) return;
   cDigestSink sink(d);
   WalkStage(sink, *scene);
@@ -280,8 +271,7 @@ void FeedStagePlayDigest(cStateDigest& d) {
   for (const std::string& s : gSounds) d.Feed(std::string_view(s));
 }
 
-void AppendStagePlayKeys(std::string& line) {
-  cStageScene* scene = CurrentPlay();
+void AppendStagePlayKeys(cStageScene* scene, std::string& line) {
   if (scene) {
     cJsonSink sink(line);
     sink.Open("play");
@@ -297,11 +287,4 @@ void AppendStagePlayKeys(std::string& line) {
   }
   // The line is the frame's last use of the requests.
   gSounds.clear();
-}
-
-FRAMETRACEPLAY StagePlayTrace() {
-  FRAMETRACEPLAY t;
-  t.pfnDigest = FeedStagePlayDigest;
-  t.pfnAppendKeys = AppendStagePlayKeys;
-  return t;
 }

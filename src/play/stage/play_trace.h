@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "play/world/play_services.h"
-#include "scene/frame_trace.h"
 
+class cStageScene;
 class cStateDigest;
 
 // The play services of the program with every sound and music request noted for the trace; the rest
@@ -37,10 +37,10 @@ class cTracedPlayServices : public IPlayServices {
 // sound) or "m<n>" (music); the trace hooks empty the list after each frame.
 std::vector<std::string>& TracedSounds();
 
-// Stage play's part of every frame's digest; nothing while no play scene is current.
-void FeedStagePlayDigest(cStateDigest& digest);
-// `,"objects":[...]` and `,"sounds":[...]` for the trace line; while no play scene is current, only
-// the sounds, and only when there were any.
-void AppendStagePlayKeys(std::string& line);
-// Both hooks, for SetFrameTracePlay.
-FRAMETRACEPLAY StagePlayTrace();
+// Stage play's part of every frame's digest: that of the play scene while it is the current scene,
+// nothing while none is (null).
+void FeedStagePlayDigest(cStageScene* scene, cStateDigest& digest);
+// `,"objects":[...]` and `,"sounds":[...]` for the trace line; while no play scene is current (null),
+// only the sounds, and only when there were any. The frame trace's hooks (SetFrameTracePlay) call
+// both with the scene their owner finds current.
+void AppendStagePlayKeys(cStageScene* scene, std::string& line);

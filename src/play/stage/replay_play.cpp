@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/game_mode.h"
+#include "app/input.h"
 #include "app/random.h"
 #include "app/report.h"
 #include "app/sjis_literal.h"
@@ -15,14 +16,10 @@
 #include "gamedata/system_data.h"
 #include "platform/fs.h"
 #include "platform/host_path.h"
-#include "platform/input_devices.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 #include "records/data_path.h"
 #include "records/option_data.h"
 #include "records/records_state.h"
-#include "scene/scene_manager.h"
-#include "scene/scene_state.h"
 
 namespace {
 const char* const kNoSpaceText =
@@ -106,11 +103,11 @@ int CheckReplaySaveKeys(cGameRecords& records, REPLAYKEYS& ctx) {
   return 1;
 }
 
-int AutoSaveReplay(cGameRecords& records, int& alreadySaved) {
+int AutoSaveReplay(cGameRecords& records, const RUNSETTINGS& run, int& alreadySaved) {
   REPLAYAUTOSAVE ctx;
-  ctx.nGameType = SceneMgr.nGameType;
-  ctx.bDirectStartToTitle = SceneMgr.bDirectStartToTitle;
-  ctx.bTestPlay = SceneMgr.bTestPlay;
+  ctx.nGameType = run.nGameType;
+  ctx.bDirectStartToTitle = run.bDirectStartToTitle;
+  ctx.bTestPlay = run.bTestPlay;
   ctx.bReplayOnSetting2 = ReplayOnSetting2();
   ctx.bAlreadySaved = alreadySaved;
   const int attempted = AutoSaveReplay(records, ctx);
@@ -118,14 +115,15 @@ int AutoSaveReplay(cGameRecords& records, int& alreadySaved) {
   return attempted;
 }
 
-int CheckReplaySaveKeys(cGameRecords& records) {
+int CheckReplaySaveKeys(cGameRecords& records, const RUNSETTINGS& run, const cInputState& input) {
   static REPLAYKEYS ctx = [] {
     REPLAYKEYS k;
-    k.keyHeld = [](int key) { return plat::IsKeyDown(key == 1 ? VK_F1 : VK_F1 + 1); };
     k.requestSave = [](int which) { PlayServices().AskWindow({WINDOWTASK::SaveReplay, which}); };
     return k;
   }();
-  ctx.nGameType = SceneMgr.nGameType;
+  const std::uint16_t keys = input.m_wStageKeys;
+  ctx.keyHeld = [keys](int key) { return (keys & (key == 1 ? STAGEKEY_F1 : STAGEKEY_F2)) != 0; };
+  ctx.nGameType = run.nGameType;
   ctx.bReplayOnSetting2 = ReplayOnSetting2();
   return CheckReplaySaveKeys(records, ctx);
 }

@@ -9,6 +9,8 @@
 #include "records/record.h"
 
 class cGameRecords;
+class cInputState;
+struct RUNSETTINGS;
 
 // The start of every stage attempt: in playback the replay's seed and its streams from the start;
 // otherwise clockSeed, and (when replays are recorded) the previous attempt and its save data move
@@ -33,9 +35,9 @@ struct REPLAYAUTOSAVE {
 // 1 when a save was attempted. A failed write is reported (box and report line) and play goes on,
 // so the clear's own save still happens.
 int AutoSaveReplay(cGameRecords& records, REPLAYAUTOSAVE& ctx, RecordStatus* status = nullptr);
-// The same for the running game: its game type, start mode and System.ini, with the attempt's own
-// flag (the play scene's m_bReplayAutoSaved).
-int AutoSaveReplay(cGameRecords& records, int& alreadySaved);
+// The same for the running game: its game type and start mode as the run's settings give them,
+// System.ini, and the attempt's own flag (the play scene's m_bReplayAutoSaved).
+int AutoSaveReplay(cGameRecords& records, const RUNSETTINGS& run, int& alreadySaved);
 
 // The F1/F2 save keys of play and of the pause loop, once a frame.
 struct REPLAYKEYS {
@@ -51,6 +53,7 @@ struct REPLAYKEYS {
 };
 // 1 when a save was handed to the window thread.
 int CheckReplaySaveKeys(cGameRecords& records, REPLAYKEYS& ctx);
-// The same for the running game: F1/F2 from the key table, the system sounds, the window thread's
-// save requests, and one cool-down shared by play and the pause loop.
-int CheckReplaySaveKeys(cGameRecords& records);
+// The same for the running game: its game type as the run's settings give it, F1/F2 from the stage's
+// keys of the frame's first input state, the system sounds, the window thread's save requests, and
+// one cool-down shared by play and the pause loop.
+int CheckReplaySaveKeys(cGameRecords& records, const RUNSETTINGS& run, const cInputState& input);

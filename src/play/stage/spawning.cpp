@@ -185,7 +185,7 @@ int SummonItem(cStageWorld& w, double x, double y, const cEdShot& shot, const cI
 }
 
 int SummonBlock(cStageWorld& w, double x, double y, const cEdShot& shot, const cBlockDef& def) {
-  const int column = TruncToInt(x + 16.5) >> 5, row = TruncToInt(y + 16.5) >> 5;
+  const int column = SaturateToInt(x + 16.5) >> 5, row = SaturateToInt(y + 16.5) >> 5;
   const int index = w.TileIndex(column, row);
   if (index < 0) return 0;
   cMapBlock& cell = w.TileAt(index);

@@ -15,10 +15,7 @@
 #include "play/flow/flow_run.h"
 #include "play/objects/player.h"
 #include "play/stage/stage_scene.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
-#include "scene/scene_manager.h"
-#include "scene/scene_state.h"
 
 namespace {
 
@@ -72,8 +69,8 @@ int DoStageClear(cStageWorld& w, cCharaBase*, const cFlowCmd& cmd) {
       break;
     default: break;
   }
-  if (IsStoryGame(SceneMgr.nGameType)) {
-    if (cStageScene* scene = lpStageScene.load()) scene->m_bSaveOnClear = w.Records().recSystem.AlwaysSaveOnClear() ? 1 : p(CP_SAVE);
+  if (IsStoryGame(w.m_Settings.nGameType)) {
+    if (cStageScene* scene = w.m_lpScene) scene->m_bSaveOnClear = w.Records().recSystem.AlwaysSaveOnClear() ? 1 : p(CP_SAVE);
     if (p(CP_SETMAP)) {
       // A map narrower than the column asked for puts the marker on its last column, and never left
       // of the first.

@@ -5,6 +5,7 @@
 class cCharaBase;
 class cFlowCmd;
 class cFlowCmdRun;
+class cStageWorld;
 
 // Where play goes after the stage ends (next part, a part by number, a named stage file, or the
 // world), the next start and the map position (a start facing as now takes the facing of the first

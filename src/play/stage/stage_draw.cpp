@@ -14,20 +14,19 @@
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "gfx/system_colors.h"
-#include "play/menu_draw.h"
 #include "play/objects/chara.h"
 #include "play/objects/distance_display.h"
 #include "play/objects/effect_obj.h"
 #include "play/objects/graphic_src.h"
 #include "play/objects/item.h"
+#include "play/objects/picture_obj.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
 #include "play/stage/message_wnd.h"
-#include "play/stage/picture_obj.h"
 #include "play/stage/stage_pictures.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/rules.h"
-#include "scene/scene_state.h"
+#include "scene/menu_draw.h"
 
 namespace {
 
@@ -256,7 +255,8 @@ void cStageScene::DrawMessageWindows(int frozen) {
 }
 
 void cStageScene::DrawHints() {
-  const std::size_t text = !SceneMgr.bDirectStartToTitle && bDirectStart.load() ? 30 : SceneMgr.bTestPlay ? 29 : 0;
+  const RUNSETTINGS& run = Settings();
+  const std::size_t text = !run.bDirectStartToTitle && run.bDirectStart ? 30 : run.bTestPlay ? 29 : 0;
   if (!text || text >= Records().recSystem.m_vSysText.size()) return;
   cFont* font = MenuFont(1);
   if (!font) return;

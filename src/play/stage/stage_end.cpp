@@ -5,7 +5,6 @@
 #include <limits>
 #include <string>
 
-#include "app/app_state.h"
 #include "app/input.h"
 #include "app/text_utils.h"
 #include "gamedata/game_records.h"
@@ -19,10 +18,7 @@
 #include "gfx/dd_text.h"
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
-#include "platform/input_devices.h"
-#include "play/menu_draw.h"
 #include "play/objects/player.h"
-#include "play/ranking_draw.h"
 #include "play/stage/message_wnd.h"
 #include "play/stage/replay_play.h"
 #include "play/stage/stage_files.h"
@@ -30,9 +26,8 @@
 #include "play/world/play_services.h"
 #include "records/option_data.h"
 #include "records/records_state.h"
-#include "scene/scene_manager.h"
-#include "scene/scene_state.h"
-#include "scene/window_requests.h"
+#include "scene/menu_draw.h"
+#include "scene/ranking_draw.h"
 
 namespace {
 
@@ -51,7 +46,6 @@ constexpr int kCaptionDone = 200;
 constexpr int kRegisterHintText = 31;
 constexpr int kResultPanelX = 336;
 constexpr int kResultPanelY = 224;
-constexpr int kRegisterKey = VK_F1 + 2;  // F3
 
 std::int32_t ClampToInt(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
@@ -63,8 +57,7 @@ void AddResult(std::int32_t& total, std::int64_t value) { total = ClampToInt(std
 bool ManualRegistration(const cGameRecords& records) { return records.recOption.m_nRankingMode == 0 || records.recOption.m_nRankingMode == 1; }
 
 // Ranking kind k counts for this stage when the play mode shows it and the stage switches it on.
-bool RankedKind(const cGameRecords& records, int k) {
-  const int mode = SceneMgr.nPlayMode;
+bool RankedKind(const cGameRecords& records, int mode, int k) {
   if (mode < 0 || static_cast<std::size_t>(mode) >= records.recSystem.m_vRanking.size()) return false;
   const auto& shown = records.recSystem.m_vRanking[static_cast<std::size_t>(mode)].m_vFlag;
   const auto& stage = records.recStageFile.m_vResultSwitch;
@@ -81,17 +74,17 @@ void cStageScene::EndStage() {
   m_bRegistered = 0;
   m_bRankable = 0;
   m_vRank.assign(kResultValues, -1);
-  if (!bDirectStart.load()) {
-    if (!SceneMgr.bRankingOn) return;
+  if (!Settings().bDirectStart) {
+    if (!Settings().bRankingOn) return;
     // A stage that goes on into a further part is ranked at its last part.
     std::string next;
     if (BuildStageFileName(Records().recSave, next, Records().recSave.m_nNextStage, 0)) return;
   }
   m_vResult.assign({Records().recSave.m_nResult1, Records().recSave.m_nResult2, Records().recSave.m_nResult3, Records().recSave.m_nResult4,
                     Records().recSave.m_nResult5});
-  if (SceneMgr.bTestPlay) return;
+  if (Settings().bTestPlay) return;
   for (int k = 0; k < kResultValues; ++k) {
-    if (!RankedKind(Records(), k) || static_cast<std::size_t>(k) >= Records().recRanking.m_vRanking.size()) continue;
+    if (!RankedKind(Records(), Settings().nPlayMode, k) || static_cast<std::size_t>(k) >= Records().recRanking.m_vRanking.size()) continue;
     const int rank = Records().recRanking.m_vRanking[static_cast<std::size_t>(k)].FindRank(m_vResult.At(k));
     m_vRank.At(k) = rank;
     if (rank != -1) m_bRankable = 1;
@@ -146,17 +139,17 @@ void cStageScene::EndWait() {
   const bool skip = Records().recStageFile.m_bResultAutoEnd != 0;
   if (!skip) {
     if (TestPauseKey()) return;
-    CheckReplaySaveKeys(Records());
-    if (ManualRegistration(Records()) && plat::IsKeyDown(kRegisterKey)) RegisterRanking();
+    CheckReplaySaveKeys(Records(), Settings(), FirstInput());
+    if (ManualRegistration(Records()) && (FirstInput().m_wStageKeys & STAGEKEY_F3)) RegisterRanking();
   }
   if (m_nStep == 0) {
     m_nCaptionCount = 0;
-    AutoSaveReplay(Records(), m_bReplayAutoSaved);
+    AutoSaveReplay(Records(), Settings(), m_bReplayAutoSaved);
     m_nStep = 1;
   } else if (m_nStep != 1) {
     return;
   }
-  cInputState& in = vecKeyState.At(0);
+  cInputState& in = FirstInput();
   in.RepeatDirection();
   in.TriggerButtons(3);
   bool ends = false;
@@ -172,7 +165,7 @@ void cStageScene::EndWait() {
     }
   }
   if (ends) {
-    SceneMgr.nNextScene = UpdateProgress();
+    m_Host.SetNextScene(UpdateProgress());
     m_nCaptionCount = 0;
     m_nStep = 0;
     m_nState = STAGE_FADEOUT;
@@ -184,7 +177,7 @@ void cStageScene::EndWait() {
 void cStageScene::DrawEndWait() {
   const bool skip = Records().recStageFile.m_bResultAutoEnd != 0;
   const bool ranked = std::any_of(m_vRank.begin(), m_vRank.end(), [](std::int32_t r) { return r != -1; });
-  if (!SceneMgr.bDirectStartToTitle && !skip && !m_bRegistered && ranked && ManualRegistration(Records())) {
+  if (!Settings().bDirectStartToTitle && !skip && !m_bRegistered && ranked && ManualRegistration(Records())) {
     Draw(0, 1, 0, 0);
     cFont* font = MenuFont(1);
     if (font && static_cast<std::size_t>(kRegisterHintText) < Records().recSystem.m_vSysText.size()) {
@@ -204,12 +197,12 @@ void cStageScene::DrawEndWait() {
   } else {
     m_nCaptionCount = kCaptionDone;
   }
-  if (m_nCaptionCount >= kCaptionDone && SceneMgr.bRankingOn && !skip)
+  if (m_nCaptionCount >= kCaptionDone && Settings().bRankingOn && !skip)
     DrawStageResult(Records(), &BackBuffer, kResultPanelX, kResultPanelY, m_vRank);
 }
 
 void cStageScene::RegisterRanking() {
-  if (!SceneMgr.bRankingOn || !m_bRankable || m_bRegistered) return;
+  if (!Settings().bRankingOn || !m_bRankable || m_bRegistered) return;
   const int mode = Records().recOption.m_nRankingMode;
   if (mode == 1 || mode == 3) {
     m_strRankName = Records().recOption.m_strRankingName;
@@ -225,7 +218,7 @@ void cStageScene::RegisterRanking() {
     Records().recRanking.m_vRanking[static_cast<std::size_t>(k)].Insert(m_strRankName, m_vResult.At(k));
   }
   // A file that cannot be written keeps its old rows and is named in the report; play goes on.
-  SaveRanking(Records().recRanking, SceneMgr.nPlayMode, Records().recSave.m_strStage, Records().recSave.m_bVariation, Records().recSave.m_nVariationVar,
+  SaveRanking(Records().recRanking, Settings().nPlayMode, Records().recSave.m_strStage, Records().recSave.m_bVariation, Records().recSave.m_nVariationVar,
               Records().recSave.m_nVariationValue);
   m_bRegistered = 1;
   RunRankingView(*this);

@@ -20,10 +20,10 @@
 #include "play/flow/flow_run.h"
 #include "play/objects/chara_base.h"
 #include "play/objects/effect_obj.h"
+#include "play/objects/picture_obj.h"
 #include "play/objects/player.h"
 #include "play/stage/hold_cmds.h"
 #include "play/stage/msg_request.h"
-#include "play/stage/picture_obj.h"
 #include "play/stage/stage_pictures.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/db_tables.h"
@@ -45,7 +45,6 @@ enum PICTUREPARAM : int {
 int ReadPictureSurface(DDSURFACEDATA* surface, const std::string& file) {
   return DDCreateSurfaceFromFile(surface, file.c_str(), 1, nDDBpp, 0, 0, 0, 0, 0, 0, 0);
 }
-PICTURELOADER gPictureLoader = ReadPictureSurface;
 
 // A list entry the data names: outside the list it is the checked access's fatal error, and the
 // command does nothing (an empty list has no element to stand in).
@@ -56,10 +55,8 @@ bool CheckedEntry(const T& list, int index) {
   return false;
 }
 
-bool Closing() {
-  const cStageScene* scene = lpStageScene.load();
-  return scene && scene->m_bCloseRequest.load();
-}
+// The window thread asked to close while the stage was held: nothing more is shown.
+bool Closing(const cStageWorld& w) { return w.m_lpScene && w.m_lpScene->m_bCloseRequest.load(); }
 
 // Top-left of an effect of w x h on the stage, by its placement; false leaves it unset.
 bool EffectPosition(const cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd, int w, int h, double& x,
@@ -122,18 +119,20 @@ void ClearAllPictures(cStageWorld& w) {
   w.m_lstPicture.clear();
 }
 
-// The surface of the entry's file; false after the error box, with the program closing.
-bool LoadPicture(const std::string& file, DDSURFACEDATA& surface) {
+// The surface of the entry's file (read as a test of the world asks, else from the file); false after
+// the error box, with the program closing.
+bool LoadPicture(const cStageWorld& w, const std::string& file, DDSURFACEDATA& surface) {
   surface = DDSURFACEDATA{};
-  if (gPictureLoader(&surface, file) == DDSR_OK) return true;
+  const PICTURELOADER load = w.m_Seams.pfnLoadPicture ? w.m_Seams.pfnLoadPicture : ReadPictureSurface;
+  if (load(&surface, file) == DDSR_OK) return true;
   ErrorBoxf(kTxtPictureLoadFailed, file.c_str());
   FatalErrorf(hWndMain.load(), kTxtPictureLoadFailed, file.c_str());
   return false;
 }
 
 // The command waits while the hold loop shows the stage with what it just added.
-void HoldFor(int kind, int waitDecide, int frames) {
-  cStageScene* scene = lpStageScene.load();
+void HoldFor(cStageWorld& w, int kind, int waitDecide, int frames) {
+  cStageScene* scene = w.m_lpScene;
   if (!scene) return;
   scene->m_MsgRequest.Set(kind, waitDecide, frames, 0, nullptr);
   scene->HoldGame(nullptr);
@@ -141,9 +140,9 @@ void HoldFor(int kind, int waitDecide, int frames) {
 
 // A held picture ends on a decide press (mode 0) or after its time (mode 2). A picture that stays
 // until the stage ends cannot be waited for while the stage is held, so it does not hold.
-void HoldForPicture(int mode, int frames) {
-  if (mode == 0) HoldFor(MSGREQ_PICTURE, 1, 0);
-  if (mode == 2) HoldFor(MSGREQ_PICTURE, 0, frames);
+void HoldForPicture(cStageWorld& w, int mode, int frames) {
+  if (mode == 0) HoldFor(w, MSGREQ_PICTURE, 1, 0);
+  if (mode == 2) HoldFor(w, MSGREQ_PICTURE, 0, frames);
 }
 
 DDSURFACEDEF DefOfFile(const std::string& file) {
@@ -154,10 +153,8 @@ DDSURFACEDEF DefOfFile(const std::string& file) {
 
 }  // namespace
 
-void SetPictureLoader(PICTURELOADER loader) { gPictureLoader = loader ? loader : ReadPictureSurface; }
-
 void DoEffect(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
-  if (Closing()) return;
+  if (Closing(world)) return;
   const int entry = CmdParam(cmd, 0);
   if (entry == 0) {
     world.m_lstHitEffect.clear();
@@ -167,7 +164,7 @@ void DoEffect(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
     return;
   const cEffect& effect = world.Records().recDatabase.m_vEffect[static_cast<std::size_t>(entry)];
   const int size = CmdParam(cmd, 7);
-  const int w = TruncToInt(std::round(size * effect.m_nCellW * 0.01));
+  const int w = TruncToInt(std::round(static_cast<double>(size) * effect.m_nCellW * 0.01));
   const int h = PercentOf(effect.m_nCellH, size, 1);
   EFFECTOBJPARAM p;
   p.nEffect = entry;
@@ -180,7 +177,7 @@ void DoEffect(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
   if (!p.bAnimateWhileHeld) return;
   std::int64_t tenths = 0;
   for (const cEffectFrame& f : effect.m_vFrame) tenths += f.m_nTime;
-  HoldFor(MSGREQ_EFFECT, 0, TenthsToFrames(tenths));
+  HoldFor(world, MSGREQ_EFFECT, 0, TenthsToFrames(tenths));
 }
 
 void DoScrEffect(cStageWorld& world, cCharaBase*, const cFlowCmd& cmd) {
@@ -193,7 +190,7 @@ void DoScrEffect(cStageWorld& world, cCharaBase*, const cFlowCmd& cmd) {
 }
 
 void DoPicture(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
-  if (Closing()) return;
+  if (Closing(world)) return;
   const int entry = CmdParam(cmd, PP_ENTRY);
   const bool useId = CmdParam(cmd, PP_USEID) != 0;
   const int id = CmdParam(cmd, PP_ID);
@@ -229,12 +226,12 @@ void DoPicture(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
                       : world.m_lstPictureSurfaceDef.end();
     if (!hasDef || file != def->szFileName) {
       DDReleaseSurface(surface);
-      if (!LoadPicture(file, *surface)) return;
+      if (!LoadPicture(world, file, *surface)) return;
       if (hasDef) *def = DefOfFile(file);
     }
   } else {
     surface = &world.m_lstPictureSurface.emplace_back();
-    if (!LoadPicture(file, *surface)) {
+    if (!LoadPicture(world, file, *surface)) {
       world.m_lstPictureSurface.pop_back();
       return;
     }
@@ -282,11 +279,11 @@ void DoPicture(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
     world.m_lstPicture.push_back(picture);
     world.m_lstPictureSurfaceDef.push_back(DefOfFile(file));
   }
-  if (CmdParam(cmd, PP_HOLD)) HoldForPicture(CmdParam(cmd, PP_MODE), frames);
+  if (CmdParam(cmd, PP_HOLD)) HoldForPicture(world, CmdParam(cmd, PP_MODE), frames);
 }
 
-void DoScreenColor(cCharaBase*, const cFlowCmd& cmd) {
-  cStageScene* scene = lpStageScene.load();
+void DoScreenColor(cStageWorld& world, cCharaBase*, const cFlowCmd& cmd) {
+  cStageScene* scene = world.m_lpScene;
   if (!scene) return;
   scene->m_ScreenColor.Set(CmdParam(cmd, 0), CmdParam(cmd, 1), CmdParam(cmd, 2), CmdParam(cmd, 3), CmdParam(cmd, 4),
                            CmdParam(cmd, 5), CmdParam(cmd, 6), CmdParam(cmd, 7));
@@ -305,11 +302,11 @@ void DoBackground(cStageWorld& w, cCharaBase*, const cFlowCmd& cmd) {
   }
 }
 
-void DoBgm(cCharaBase*, const cFlowCmd& cmd) {
+void DoBgm(cStageWorld& world, cCharaBase*, const cFlowCmd& cmd) {
   const int number = CmdParam(cmd, 0);
   const int loop = CmdParam(cmd, 1);
   nStageBgmLoop = loop;
-  if (cStageScene* scene = lpStageScene.load()) {
+  if (cStageScene* scene = world.m_lpScene) {
     scene->PlayBgm(number, loop);
   } else {
     nStageBgm = number;
@@ -320,6 +317,6 @@ void DoBgm(cCharaBase*, const cFlowCmd& cmd) {
 void ExecEffect(cCharaBase* obj, cFlowCmdRun* run) { DoEffect(obj->World(), obj, *run->m_lpCmd); }
 void ExecScrEffect(cCharaBase* obj, cFlowCmdRun* run) { DoScrEffect(obj->World(), obj, *run->m_lpCmd); }
 void ExecPicture(cCharaBase* obj, cFlowCmdRun* run) { DoPicture(obj->World(), obj, *run->m_lpCmd); }
-void ExecScreenColor(cCharaBase* obj, cFlowCmdRun* run) { DoScreenColor(obj, *run->m_lpCmd); }
+void ExecScreenColor(cCharaBase* obj, cFlowCmdRun* run) { DoScreenColor(obj->World(), obj, *run->m_lpCmd); }
 void ExecBackground(cCharaBase* obj, cFlowCmdRun* run) { DoBackground(obj->World(), obj, *run->m_lpCmd); }
-void ExecBgm(cCharaBase* obj, cFlowCmdRun* run) { DoBgm(obj, *run->m_lpCmd); }
+void ExecBgm(cCharaBase* obj, cFlowCmdRun* run) { DoBgm(obj->World(), obj, *run->m_lpCmd); }

@@ -3,27 +3,20 @@
 // and the command so that the item command set runs them too.
 #pragma once
 
-#include <string>
-
 class cCharaBase;
 class cFlowCmd;
 class cFlowCmdRun;
 class cStageWorld;
-struct DDSURFACEDATA;
 
-// The effect, screen effect and picture commands, on the effects and pictures of the world w, and
-// the background command on the layers of w's stage.
+// The effect, screen effect and picture commands, on the effects and pictures of the world w; the
+// screen colour and the music, through w's play scene (the music also without one); the background
+// command on the layers of w's stage.
 void DoEffect(cStageWorld& w, cCharaBase* obj, const cFlowCmd& cmd);
 void DoScrEffect(cStageWorld& w, cCharaBase* obj, const cFlowCmd& cmd);
 void DoPicture(cStageWorld& w, cCharaBase* obj, const cFlowCmd& cmd);
-void DoScreenColor(cCharaBase* obj, const cFlowCmd& cmd);
+void DoScreenColor(cStageWorld& w, cCharaBase* obj, const cFlowCmd& cmd);
 void DoBackground(cStageWorld& w, cCharaBase* obj, const cFlowCmd& cmd);
-void DoBgm(cCharaBase* obj, const cFlowCmd& cmd);
-
-// How the picture command makes a picture's surface from its file: DDSR_OK or a failure code.
-// The program's loader reads the file; tests put in their own and null puts the program's back.
-using PICTURELOADER = int (*)(DDSURFACEDATA* surface, const std::string& file);
-void SetPictureLoader(PICTURELOADER loader);
+void DoBgm(cStageWorld& w, cCharaBase* obj, const cFlowCmd& cmd);
 
 void ExecEffect(cCharaBase* obj, cFlowCmdRun* run);
 void ExecScrEffect(cCharaBase* obj, cFlowCmdRun* run);

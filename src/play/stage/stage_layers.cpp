@@ -1,6 +1,7 @@
 // The stage's background layers and map chips, and the count of its blocks.
 #include <cmath>
 
+#include "app/saturate.h"
 #include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "gfx/dd_batch.h"
@@ -65,7 +66,7 @@ void cStageScene::DrawBackgrounds(DDSURFACEDATA* target, int front) {
 }
 
 void cStageScene::DrawMapChips(DDSURFACEDATA* target, int layer) {
-  const int X = static_cast<int>(m_World.m_ScrollX.m_dPos), Y = static_cast<int>(m_World.m_ScrollY.m_dPos);
+  const int X = SaturateToInt(m_World.m_ScrollX.m_dPos), Y = SaturateToInt(m_World.m_ScrollY.m_dPos);
   const int columns = m_World.m_ScrollX.m_nWorldCells, rows = m_World.m_ScrollY.m_nWorldCells;
   DDBeginBatch(1);
   DDBatchAddTexture(&SurfaceTable[SF_MARK]);

@@ -2,7 +2,6 @@
 // prompt after a death in story play.
 #include <cstdint>
 
-#include "app/app_state.h"
 #include "app/game_mode.h"
 #include "app/input.h"
 #include "gamedata/game_records.h"
@@ -12,14 +11,13 @@
 #include "gfx/dd_device.h"
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
-#include "play/menu_cursor.h"
-#include "play/menu_draw.h"
-#include "play/replay_list.h"
 #include "play/stage/replay_play.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
+#include "scene/menu_cursor.h"
+#include "scene/menu_draw.h"
+#include "scene/replay_list.h"
 #include "scene/scene_manager.h"
-#include "scene/scene_state.h"
 
 namespace {
 
@@ -30,8 +28,7 @@ constexpr int kFirstRetryText = 26;
 
 // The first player's input as the menus take it: direction with key repeat, decide and cancel once
 // per press.
-cInputState& MenuInput() {
-  cInputState& in = vecKeyState.At(0);
+cInputState& MenuInput(cInputState& in) {
   in.RepeatDirection();
   in.TriggerButtons(3);
   return in;
@@ -60,7 +57,7 @@ void cStageScene::BuildPauseMenu() {
   for (int i = 0; i < kPauseEntries; ++i) m_vPauseCmd.At(i).m_strCaption = Records().recSystem.m_vSysText.At(kFirstPauseText + i);
   auto enable = [this](int entry, bool on) { m_vPauseCmd.At(entry).m_bEnabled = on ? 1 : 0; };
   const int stage = Records().recSave.m_nSelectStage;
-  switch (SceneMgr.nPlayMode) {
+  switch (Settings().nPlayMode) {
     case PLAYMODE_STORY:
       enable(PAUSE_RETRY, Records().recSystem.m_bStoryRetryMenu && Records().recSave.m_vStageClear.At(stage));
       enable(PAUSE_TO_MAP, Records().recSystem.m_bStoryMapMenu && Records().recSave.m_vStageClear.At(stage));
@@ -89,10 +86,10 @@ void cStageScene::DrawCursor() {
 }
 
 void cStageScene::PauseMenu() {
-  if (CheckReplaySaveKeys(Records())) return;
+  if (CheckReplaySaveKeys(Records(), Settings(), FirstInput())) return;
   BuildPauseMenu();
   if (!MenuStep(m_nStep, PAUSE_RESUME)) return;
-  cInputState& in = MenuInput();
+  cInputState& in = MenuInput(FirstInput());
   const int x = GetCmdMenuX(320, m_vPauseCmd);
   MoveCursor(in, x, cCmd::GetEnabledCount(m_vPauseCmd));
   if (in.m_wButton & 1) {
@@ -117,12 +114,12 @@ void cStageScene::DecidePause(int entry) {
     case PAUSE_QUIT:
     default:
       m_nState = STAGE_FADEOUT;
-      AutoSaveReplay(Records(), m_bReplayAutoSaved);
-      if (bDirectStart.load()) {
-        plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
+      AutoSaveReplay(Records(), Settings(), m_bReplayAutoSaved);
+      if (Settings().bDirectStart) {
+        m_Host.CloseWindow();
       } else {
-        SceneMgr.nNextScene = SCENE_TITLE;
-        MenuCursor.m_lpPos->nY = SceneMgr.nGameType;
+        m_Host.SetNextScene(SCENE_TITLE);
+        MenuCursor.m_lpPos->nY = Settings().nGameType;
       }
       m_nStep = 0;
       break;
@@ -133,18 +130,18 @@ void cStageScene::DecidePause(int entry) {
       break;
     case PAUSE_RETRY:
       m_bHoldButtons = 1;
-      AutoSaveReplay(Records(), m_bReplayAutoSaved);
-      Records().recSave.RestoreVariables(Records().recSystem, 1, SceneMgr.nPlayMode, bDirectStart.load());
+      AutoSaveReplay(Records(), Settings(), m_bReplayAutoSaved);
+      Records().recSave.RestoreVariables(Records().recSystem, 1, Settings().nPlayMode, Settings().bDirectStart);
       Setup(SETUP_RESTART, SETUP_SAME_PLAY);
       m_nState = STAGE_CAPTION;
       m_nStep = 0;
       break;
     case PAUSE_TO_MAP:
       m_bHoldButtons = 1;
-      AutoSaveReplay(Records(), m_bReplayAutoSaved);
-      Records().recSave.RestoreVariables(Records().recSystem, 0, SceneMgr.nPlayMode, bDirectStart.load());
+      AutoSaveReplay(Records(), Settings(), m_bReplayAutoSaved);
+      Records().recSave.RestoreVariables(Records().recSystem, 0, Settings().nPlayMode, Settings().bDirectStart);
       Records().recSave.m_nCheckpoint1 = 1;
-      SceneMgr.nNextScene = SCENE_WORLDMAP;
+      m_Host.SetNextScene(SCENE_WORLDMAP);
       m_nStep = 0;
       m_nState = STAGE_FADEOUT;
       break;
@@ -158,7 +155,7 @@ void cStageScene::DecidePause(int entry) {
       break;
     case PAUSE_REPLAY_LIST:
       m_bHoldButtons = 1;
-      SceneMgr.nNextScene = SCENE_REPLAYLIST;
+      m_Host.SetNextScene(SCENE_REPLAYLIST);
       m_nStep = 0;
       m_nState = STAGE_FADEOUT;
       break;
@@ -166,9 +163,9 @@ void cStageScene::DecidePause(int entry) {
 }
 
 void cStageScene::RetryPrompt() {
-  if (CheckReplaySaveKeys(Records())) return;
+  if (CheckReplaySaveKeys(Records(), Settings(), FirstInput())) return;
   if (!MenuStep(m_nStep, 0)) return;
-  cInputState& in = MenuInput();
+  cInputState& in = MenuInput(FirstInput());
   const int x = GetCenteredTextX(Records().recSystem, 320, kFirstRetryText, 2, 1);
   MoveCursor(in, x, 2);
   if (in.m_wButton & 1) {
@@ -179,7 +176,7 @@ void cStageScene::RetryPrompt() {
       m_nState = STAGE_CAPTION;
     } else {
       Records().recSave.m_nCheckpoint1 = 1;
-      SceneMgr.nNextScene = SCENE_WORLDMAP;
+      m_Host.SetNextScene(SCENE_WORLDMAP);
       m_nState = STAGE_FADEOUT;
     }
     return;

@@ -14,14 +14,13 @@
 #include "gamedata/stage_data.h"
 #include "gamedata/stage_loader.h"
 #include "gamedata/system_data.h"
-#include "play/menu_cursor.h"
 #include "play/objects/player.h"
 #include "play/stage/stage_files.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
+#include "scene/menu_cursor.h"
 #include "scene/scene_manager.h"
-#include "scene/scene_state.h"
 
 namespace {
 
@@ -69,7 +68,7 @@ void MarkStageCleared(cGameRecords& records) {
   records.recSave.m_vStageClear[static_cast<std::size_t>(n)] = 1;
 }
 
-int StoryClear(cGameRecords& records) {
+int StoryClear(cGameRecords& records, int gameType) {
   cSaveData& save = records.recSave;
   MarkStageCleared(records);
   save.SetStageScore(save.m_strStage, save.m_strStageKey, save.m_bVariation, save.m_nVariationVar,
@@ -79,7 +78,7 @@ int StoryClear(cGameRecords& records) {
       save.StartNextLap(records.recWorldMap);
       return SCENE_WORLDMAP;
     case 2:
-      MenuCursor.m_lpPos->nY = SceneMgr.nGameType;
+      MenuCursor.m_lpPos->nY = gameType;
       return SCENE_TITLE;
     default: return SCENE_WORLDMAP;
   }
@@ -113,7 +112,7 @@ void ChallengeClear(cGameRecords& records) {
 int cStageScene::UpdateProgress() {
   if (Records().recStageFile.m_bCarryOut) StoreCarryOver(m_World);
   const int part = Records().recSave.m_nStageCounter;
-  switch (SceneMgr.nGameType) {
+  switch (Settings().nGameType) {
     case GAMETYPE_NEWGAME:
     case GAMETYPE_CONTINUE: {
       if (LoadNextPart(Records())) {
@@ -122,7 +121,7 @@ int cStageScene::UpdateProgress() {
         if (m_bSaveOnClear && Records().recSave.m_nSlotMode) Records().recSave.SaveSlot(Records().recSave.m_nSlot);
         return SCENE_PLAY;
       }
-      const int next = StoryClear(Records());
+      const int next = StoryClear(Records(), Settings().nGameType);
       Records().recSave.m_nStageCounter = part;
       return next;
     }
@@ -135,7 +134,7 @@ int cStageScene::UpdateProgress() {
       Records().recSave.m_nStageCounter = part;
       return SCENE_STAGESELECT;
     case GAMETYPE_FREE:
-      if (Records().recSave.m_bSpecialEntry && !bDirectStart.load()) {
+      if (Records().recSave.m_bSpecialEntry && !Settings().bDirectStart) {
         if (LoadNextPart(Records())) {
           ResetReplays(Records());
           return SCENE_PLAY;

@@ -4,7 +4,6 @@
 #include <iterator>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app/game_mode.h"
 #include "app/report.h"
 #include "gamedata/game_records.h"
@@ -20,17 +19,17 @@
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "gfx/system_colors.h"
-#include "play/menu_cursor.h"
 #include "play/objects/graphic_src.h"
-#include "play/replay_list.h"
+#include "play/stage/cmd_tables.h"
 #include "play/stage/message_wnd.h"
 #include "play/stage/stage_files.h"
 #include "play/stage/stage_pictures.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "records/record_file.h"
+#include "scene/menu_cursor.h"
+#include "scene/replay_list.h"
 #include "scene/scene_manager.h"
-#include "scene/scene_state.h"
 
 namespace {
 
@@ -60,10 +59,14 @@ void SetBackgroundSurfaceDefs(const cStageData& stage) {
 
 }  // namespace
 
-cStageScene::cStageScene(cGameRecords& records) : m_World(records) {
+cStageScene::cStageScene(cGameRecords& records, ISceneHost& host) : m_Host(host), m_World(records, PlayCmdTables()) {
   SetStates({[this] { StartCaption(); }, [this] { Play(); }, [this] { PauseMenu(); }, [this] { EndWait(); },
              [this] { RetryPrompt(); }, [this] { GameOver(); }});
-  lpStageScene = this;
+  m_World.m_lpInput = &host.Input();
+  m_World.m_Settings = host.Settings();
+  m_World.m_lpScene = this;
+  m_World.fnSightChanged = RebuildSightMask;
+  host.PlaySceneMade(this);
   nStageBgm = 0;
 }
 
@@ -73,9 +76,8 @@ cStageScene::~cStageScene() {
   ReleaseStagePictures(m_World.m_Pictures);
   ClearPictures();
   m_MsgStore.ReleaseSurfaces();
-  // Only this scene's own registrations are withdrawn: a newer scene keeps its own.
-  cStageScene* self = this;
-  lpStageScene.compare_exchange_strong(self, nullptr);
+  // A newer scene stays made: the host forgets only this one.
+  m_Host.PlaySceneGone(this);
 }
 
 bool cStageScene::LoadPictures(bool all) {
@@ -102,13 +104,13 @@ bool cStageScene::LoadPictures(bool all) {
 void cStageScene::Init() {
   DrawLoadingScreen();
   // A story slot saved inside a stage resumes it: its life was taken when it started.
-  const bool resumed = IsStoryGame(SceneMgr.nGameType) && Records().recSave.m_bInStage;
+  const bool resumed = IsStoryGame(Settings().nGameType) && Records().recSave.m_bInStage;
   if (resumed) {
     std::string name;
     if (!BuildStageFileName(Records().recSave, name, Records().recSave.m_nStageCounter, 1) || !LoadStageFile(Records().recStageFile, name.c_str(), 0, &Records().recStage, &Records().recPlayerDef)) {
       ReportErrorf(kStageUnreadableText, name.c_str());
       // Nothing may be set up from a stage that is not there; the program is closing.
-      CloseProgram(hWndMain.load());
+      m_Host.CloseProgram();
       return;
     }
   }
@@ -117,21 +119,21 @@ void cStageScene::Init() {
   SelectDrawSurfaces(m_World.m_Pictures);
   SetBackgroundSurfaceDefs(Records().recStageFile);
   // Restarting from its own fade-out only the backgrounds may have changed.
-  if (!LoadPictures(SceneMgr.nPrevScene != SCENE_PLAY)) {
-    CloseProgram(hWndMain.load());
+  if (!LoadPictures(m_Host.PrevScene() != SCENE_PLAY)) {
+    m_Host.CloseProgram();
     return;
   }
   if (!resumed) {
     NewStageReset();
     TakeLife();
   }
-  Setup(SceneMgr.nPrevScene == SCENE_PLAY, 1);
+  Setup(m_Host.PrevScene() == SCENE_PLAY, 1);
   MenuCursor.Reset();
   m_nStep = 0;
 }
 
 void cStageScene::NewStageReset() {
-  const bool playback = SceneMgr.nGameType == GAMETYPE_REPLAY;
+  const bool playback = Settings().nGameType == GAMETYPE_REPLAY;
   if (!playback && Records().recSave.m_bVariation) Records().recSave.m_vCommonVar.At(Records().recSave.m_nVariationVar) = Records().recSave.m_nVariationValue;
   Records().recSave.m_nLives = Records().recSave.m_nStartLives;
   Records().recSave.m_nScore = 0;
@@ -155,14 +157,14 @@ void cStageScene::NewStageReset() {
     Records().recReplay.Reset();
     Records().recReplayPrev.Reset();
   }
-  if (bDirectStart.load()) Records().recSave.m_nStageCounter = 1;
-  if (SceneMgr.bRankingOn)
-    LoadRanking(Records().recRanking, SceneMgr.nPlayMode, Records().recSave.m_strStage, Records().recSave.m_bVariation, Records().recSave.m_nVariationVar,
+  if (Settings().bDirectStart) Records().recSave.m_nStageCounter = 1;
+  if (Settings().bRankingOn)
+    LoadRanking(Records().recRanking, Settings().nPlayMode, Records().recSave.m_strStage, Records().recSave.m_bVariation, Records().recSave.m_nVariationVar,
                        Records().recSave.m_nVariationValue);
 }
 
 int cStageScene::TakeLife() {
-  if (bDirectStart.load() || Records().recSave.m_nLives == kUnlimitedLives) return 1;
+  if (Settings().bDirectStart || Records().recSave.m_nLives == kUnlimitedLives) return 1;
   if (Records().recSave.m_nLives >= 1) {
     --Records().recSave.m_nLives;
     return 1;
@@ -172,25 +174,25 @@ int cStageScene::TakeLife() {
 
 void cStageScene::FadeIn() {
   Draw(0, 1, 0, 1);
-  if (DDFadeIn(palWork, 0, 255, 0, 0, 0, SceneMgr.nFadeStep, palMain, false)) m_nState = STAGE_CAPTION;
+  if (DDFadeIn(palWork, 0, 255, 0, 0, 0, Settings().nFadeStep, palMain, false)) m_nState = STAGE_CAPTION;
 }
 
 void cStageScene::FadeOut() {
-  if (!DDFadeOut(palWork, 0, 255, 0, 0, 0, SceneMgr.nFadeStep, palMain, false)) return;
+  if (!DDFadeOut(palWork, 0, 255, 0, 0, 0, Settings().nFadeStep, palMain, false)) return;
   DDClearSurface(&BackBuffer, 16);
-  if (SceneMgr.bDirectStartToTitle) SceneMgr.nNextScene = SCENE_TITLE;
-  const int gameType = SceneMgr.nGameType;
-  if ((gameType == GAMETYPE_FREE && !Records().recSave.m_bSpecialEntry) || bDirectStart.load()) {
+  if (Settings().bDirectStartToTitle) m_Host.SetNextScene(SCENE_TITLE);
+  const int gameType = Settings().nGameType;
+  if ((gameType == GAMETYPE_FREE && !Records().recSave.m_bSpecialEntry) || Settings().bDirectStart) {
     // Free play and a stage named at start play the same file again, from a fresh progress.
     Records().recSave.m_bSpecialEntry = 0;
     const std::string path = Records().recStageFile.m_strPath;
-    if (!StartStageFile(Records(), path, 0)) CloseProgram(hWndMain.load());
+    if (!StartStageFile(Records(), path, 0)) m_Host.CloseProgram();
   } else if (IsStoryGame(gameType)) {
     Records().recSave.m_bInStage = 0;
   }
-  SceneMgr.nTargetFps = 60;
-  SceneMgr.nCurScene = SceneMgr.nNextScene;
-  SceneMgr.nPrevScene = SCENE_PLAY;
+  m_World.m_Settings.nTargetFps = 60;
+  m_Host.SetFrameRate(60);
+  m_Host.GoToNextScene(SCENE_PLAY);
   m_nState = -1;
 }
 
@@ -207,17 +209,4 @@ int cStageScene::LoadPendingReplay() {
   // Another replay may be of another stage: its own backgrounds.
   SetBackgroundSurfaceDefs(Records().recStageFile);
   return LoadPictures(false) ? 1 : 0;
-}
-
-void RequestStageClose() {
-  if (cStageScene* scene = lpStageScene.load()) scene->m_bCloseRequest = 1;
-}
-
-bool StageCloseRequested() {
-  const cStageScene* scene = lpStageScene.load();
-  return scene && scene->m_bCloseRequest.load();
-}
-
-void SetStageSceneFps(int fps) {
-  if (cStageScene* scene = lpStageScene.load()) scene->m_nFps = fps;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/checked.h"
+#include "app/input.h"
 #include "gamedata/menu_cmd.h"
 #include "gfx/dd_types.h"
 #include "play/stage/message_wnd.h"
@@ -19,6 +20,7 @@
 #include "play/world/stage_view.h"
 #include "play/world/stage_world.h"
 #include "scene/scene.h"
+#include "scene/scene_host.h"
 
 // The scene's states, in handler order.
 enum STAGESTATE : int {
@@ -63,11 +65,19 @@ std::vector<std::int32_t> CharaPassSchedule(int n, int passes);
 
 class cStageScene : public cScene {
  public:
-  // The scene's world plays on these records; they outlive the scene.
-  explicit cStageScene(cGameRecords& records);
+  // The scene's world plays on these records; the host hands it the frame's input, how the run plays
+  // and the scene manager and window thread around it. Both outlive the scene.
+  cStageScene(cGameRecords& records, ISceneHost& host);
   ~cStageScene() override;
 
   cGameRecords& Records() const { return m_World.Records(); }
+  ISceneHost& Host() const { return m_Host; }
+  // How the run plays, as the host told the scene when it was made (the frame rate as the stage set
+  // it since).
+  const RUNSETTINGS& Settings() const { return m_World.m_Settings; }
+  // The first input state (the keyboard's, and the first player's) as the scene manager polled it
+  // for this frame.
+  cInputState& FirstInput() const { return m_Host.Input().At(0); }
 
   // No key repeat and no press-once filter: play and replays take the raw input words; the pause
   // menu and the retry prompt filter them themselves.
@@ -189,6 +199,7 @@ class cStageScene : public cScene {
   cScreenColor m_ScreenColor;
   std::int32_t m_nSeed = 0;  // the attempt's random seed
   int m_bReplayAutoSaved = 0;  // the attempt was saved automatically already; each attempt clears it
+  ISceneHost& m_Host;
   cStageWorld m_World;
   // The background layers' small pictures laid out screen-wide, each drawn with one blit.
   DDSURFACEDATA m_BackTiles[kBackgroundLayers];
@@ -229,22 +240,15 @@ class cStageScene : public cScene {
 // The hold loop of thPause over the scene (arg): 1 when it ended on a decision, 0 when its time ran
 // out or the program is closing.
 unsigned PauseThreadLoop(void* scene);
-// What runs a hold: by default thPause with PauseThreadLoop while the caller waits. Tests put their
-// own in; null puts the default back. Returns the one it replaced.
-using HOLDRUNNER = int (*)(cStageScene& scene);
-HOLDRUNNER SetHoldRunner(HOLDRUNNER runner);
+// What runs a hold in the program: thPause with PauseThreadLoop while the caller waits (a test of the
+// scene's world may run holds its own way: its seams' pfnHold).
+int RunHoldOnPauseThread(cStageScene& scene);
 // The ranking view of thRanking over the scene (arg), after a registration: the tables of the kinds
 // the play mode shows, this run's ranks marked, until the decide button. Returns 1.
 unsigned RankingViewLoop(void* scene);
-// What runs the ranking view: by default thRanking with RankingViewLoop while the caller waits, as
-// a hold. Tests put their own in; null puts the default back.
-HOLDRUNNER SetRankingViewRunner(HOLDRUNNER runner);
-// Runs the ranking view as the runner says and returns when it has ended.
+// What runs the ranking view in the program: thRanking with RankingViewLoop while the caller waits,
+// as a hold.
+int RunRankingViewOnThread(cStageScene& scene);
+// Runs the ranking view (as a test of the scene's world may ask: its seams' pfnRankingView) and
+// returns when it has ended.
 int RunRankingView(cStageScene& scene);
-
-// The window thread's close request while a hold loop runs: the play scene closes after the hold.
-void RequestStageClose();
-// A close was already confirmed during a hold: the closes that follow it are not asked again.
-bool StageCloseRequested();
-// The tick's frames-per-second value for the play scene.
-void SetStageSceneFps(int fps);

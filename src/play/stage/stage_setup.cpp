@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app/game_mode.h"
 #include "app/report.h"
 #include "app/sjis_literal.h"
@@ -21,16 +20,14 @@
 #include "gfx/dd_surface.h"
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
-#include "platform/messages.h"
-#include "play/menu_cursor.h"
 #include "play/objects/chara.h"
 #include "play/objects/effect_obj.h"
 #include "play/objects/item.h"
+#include "play/objects/picture_obj.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
 #include "play/stage/block_effects.h"
 #include "play/stage/message_wnd.h"
-#include "play/stage/picture_obj.h"
 #include "play/stage/replay_play.h"
 #include "play/stage/spawning.h"
 #include "play/stage/stage_pictures.h"
@@ -41,8 +38,7 @@
 #include "play/world/play_state.h"
 #include "play/world/stage_geometry.h"
 #include "play/world/stage_world.h"
-#include "scene/scene_manager.h"
-#include "scene/scene_state.h"
+#include "scene/menu_cursor.h"
 
 namespace {
 
@@ -187,9 +183,9 @@ void RestartClocks(cStageWorld& w) {
 }
 
 // The attempt's score, and the result values where the attempt stands alone.
-void ResetScore(cGameRecords& records, bool playback) {
+void ResetScore(cGameRecords& records, const RUNSETTINGS& run, bool playback) {
   records.recSave.m_nScore = 0;
-  if (playback || (SceneMgr.bTestPlay && bDirectStart.load())) {
+  if (playback || (run.bTestPlay && run.bDirectStart)) {
     for (std::int32_t* v : {&records.recSave.m_nResult1, &records.recSave.m_nResult2, &records.recSave.m_nResult3, &records.recSave.m_nResult4,
                             &records.recSave.m_nResult5})
       *v = 0;
@@ -198,8 +194,9 @@ void ResetScore(cGameRecords& records, bool playback) {
 }
 
 // Input, menus, frame counting, layer offsets, palette and frame rate as a stage starts with them.
-void ResetInputAndScreen(cGameRecords& records) {
-  for (cInputState& s : vecKeyState) s.Reset();
+void ResetInputAndScreen(cStageScene& scene) {
+  cGameRecords& records = scene.Records();
+  for (cInputState& s : scene.Host().Input()) s.Reset();
   MenuCursor.Reset();
   CountFrames(0, 0);
   for (cBgLayer& layer : records.recStageFile.m_vBgLayer) layer.m_dAutoOffsetX = layer.m_dAutoOffsetY = 0.0;
@@ -207,7 +204,10 @@ void ResetInputAndScreen(cGameRecords& records) {
     std::copy(std::begin(palMain), std::end(palMain), std::begin(palWork));
     DDSetPaletteEntries(0, 256, palWork);
   }
-  if (records.recStageFile.m_nFps > 0) SceneMgr.nTargetFps = records.recStageFile.m_nFps;
+  if (records.recStageFile.m_nFps > 0) {
+    scene.m_World.m_Settings.nTargetFps = records.recStageFile.m_nFps;
+    scene.Host().SetFrameRate(records.recStageFile.m_nFps);
+  }
 }
 
 // No object is linked to another yet; the before-start trigger of the player and of the characters
@@ -262,11 +262,11 @@ void cStageScene::PlayBgm(int number, int loop) {
 
 void cStageScene::Setup(int restart, int newPlay) {
   cStageWorld& w = m_World;
-  const int gameType = SceneMgr.nGameType;
+  const int gameType = Settings().nGameType;
   const bool playback = gameType == GAMETYPE_REPLAY;
   ClearLastAttempt(w, gameType);
   if (restart && !ReloadStage(*this, playback)) {
-    CloseProgram(hWndMain.load());
+    m_Host.CloseProgram();
     return;
   }
   // The attempt's seed.
@@ -277,13 +277,13 @@ void cStageScene::Setup(int restart, int newPlay) {
   if (Records().recStageFile.m_bCarryIn && playerIndex >= 0) Records().recSave.ApplyCarryOver(0, Records().recStageFile.m_vPlacedChara.At(playerIndex));
   StartStageMusic(*this, playback, newPlay);
   // The front end's last music is forgotten, and keys are handed out afresh.
-  SceneMgr.nLastBgm = 0;
+  m_Host.ForgetSceneMusic();
   w.m_nNextCharaKey = w.m_nNextItemKey = w.m_nNextShotKey = 0;
   // Sub-step units, scroll axes and the block map.
   if (!SetupStageGeometry(w, Records().recStageFile, w.m_MapBlock)) {
     // No memory for the map: the program closes.
     ErrorBox(kSetupNoMemoryText);
-    CloseProgram(hWndMain.load());
+    m_Host.CloseProgram();
     return;
   }
   cPlayer& player = PlacePlayer(w, playerIndex);
@@ -308,8 +308,8 @@ void cStageScene::Setup(int restart, int newPlay) {
   w.m_vCharaPassStep = CharaPassSchedule(w.m_nSubSteps, Records().recStageFile.m_nCharaPasses);
   m_nCaptionCount = m_nCaptionCount2 = 0;
   RestartClocks(w);
-  ResetScore(Records(), playback);
-  ResetInputAndScreen(Records());
+  ResetScore(Records(), Settings(), playback);
+  ResetInputAndScreen(*this);
   StartCharacters(*this, player);
   // Who appears at the start, and the status bar.
   UpdateAppearance(w);

@@ -1,6 +1,5 @@
 // The scene's states around play: the start captions, the play frame's entry, game over, and the
 // end of the player's death.
-#include "app/app_state.h"
 #include "app/game_mode.h"
 #include "app/input.h"
 #include "gamedata/game_records.h"
@@ -11,13 +10,10 @@
 #include "gfx/dd_device.h"
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
-#include "platform/input_devices.h"
 #include "play/objects/player.h"
 #include "play/stage/replay_play.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
-#include "scene/scene_manager.h"
-#include "scene/scene_state.h"
 
 namespace {
 
@@ -28,8 +24,8 @@ void BlitCaption(int x, int y, int w, int h, int sx, int sy) {
 }  // namespace
 
 int cStageScene::TestPauseKey() {
-  if (SceneMgr.nGameType != GAMETYPE_REPLAY && !Records().recSystem.m_bPauseKey) return 0;
-  if (!plat::IsKeyDown(VK_SPACE)) return 0;
+  if (Settings().nGameType != GAMETYPE_REPLAY && !Records().recSystem.m_bPauseKey) return 0;
+  if (!(FirstInput().m_wStageKeys & STAGEKEY_SPACE)) return 0;
   PlayServices().PlaySystemSound(4);
   m_nSavedState = m_nState;
   m_nSavedStep = m_nStep;
@@ -42,8 +38,8 @@ void cStageScene::StartCaption() {
   Draw(0, 1, 0, 1);
   bool showing = false;
   // The editor's test play of a stage goes straight into play.
-  if (!(SceneMgr.bTestPlay && bDirectStart.load())) {
-    if (SceneMgr.nGameType == GAMETYPE_REPLAY) {
+  if (!(Settings().bTestPlay && Settings().bDirectStart)) {
+    if (Settings().nGameType == GAMETYPE_REPLAY) {
       showing = ++m_nCaptionCount < kCaptionFrames;
       if (showing) BlitCaption(256, 224, 128, 32, 0, 32);
     } else {
@@ -72,11 +68,11 @@ void cStageScene::StartCaption() {
 
 void cStageScene::GameOver() {
   if (TestPauseKey()) return;
-  if (CheckReplaySaveKeys(Records())) return;
-  if (vecKeyState.At(0).m_wButton & 1) {
+  if (CheckReplaySaveKeys(Records(), Settings(), FirstInput())) return;
+  if (FirstInput().m_wButton & 1) {
     PlayServices().PlaySystemSound(1);
     m_nState = STAGE_FADEOUT;
-    SceneMgr.nNextScene = SCENE_TITLE;
+    m_Host.SetNextScene(SCENE_TITLE);
     return;
   }
   Draw(0, 1, 0, 1);
@@ -90,20 +86,20 @@ void cStageScene::RestartPlayerAnime() {
 }
 
 void cStageScene::CompletePlayerDeath() {
-  if (SceneMgr.nGameType == GAMETYPE_REPLAY) {
+  if (Settings().nGameType == GAMETYPE_REPLAY) {
     NextReplay(0, 0);
     Setup(SETUP_RESTART, SETUP_NEW_PLAY);
     m_nState = STAGE_CAPTION;
     return;
   }
-  AutoSaveReplay(Records(), m_bReplayAutoSaved);
+  AutoSaveReplay(Records(), Settings(), m_bReplayAutoSaved);
   if (!TakeLife()) {
     m_nState = STAGE_GAMEOVER;
     return;
   }
   if (Records().recStageFile.m_bCarryIn) Records().recSave.ResetMarkedVariables(Records().recSystem);
-  Records().recSave.RestoreVariables(Records().recSystem, 0, SceneMgr.nPlayMode, bDirectStart.load());
-  if (SceneMgr.nPlayMode == PLAYMODE_STORY && Records().recSystem.m_bRetryPrompt) {
+  Records().recSave.RestoreVariables(Records().recSystem, 0, Settings().nPlayMode, Settings().bDirectStart);
+  if (Settings().nPlayMode == PLAYMODE_STORY && Records().recSystem.m_bRetryPrompt) {
     m_nStep = 0;
     m_nState = STAGE_RETRY;
     return;

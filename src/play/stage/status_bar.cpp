@@ -13,10 +13,10 @@
 #include "gfx/dd_text.h"
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
-#include "play/menu_draw.h"
 #include "play/objects/player.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/play_services.h"
+#include "scene/menu_draw.h"
 
 namespace {
 

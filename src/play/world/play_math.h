@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/det_math.h"
+#include "app/saturate.h"
 
 // Object movement and fades turn degrees into radians with kDegToRad (app/det_math.h); shots use
 // this factor of their own.
@@ -31,7 +32,9 @@ inline constexpr int kStageVars = 1000;
 inline constexpr int kPresenceGroups = 60;
 
 // double to int as the processor converts: toward zero, and a NaN or a value outside the int
-// range gives INT_MIN (where C++ leaves the conversion undefined).
+// range gives INT_MIN (where C++ leaves the conversion undefined). The arithmetic of flows keeps
+// the processor's answer; positions, sizes and scroll values of objects and drawing saturate
+// (SaturateToInt, app/saturate.h), so that a sum with them stays in order.
 inline int TruncToInt(double v) {
   if (!(v > -2147483649.0 && v < 2147483648.0)) return INT_MIN;
   return static_cast<int>(v);

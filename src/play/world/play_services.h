@@ -1,5 +1,5 @@
 // What stage play asks of the parts around it: sounds, music and the window thread's requests.
-// Start-up installs the program's (cWindowPlayServices); tests install a recording fake.
+// Start-up installs the program's (shell/window_play_services.h); tests install a recording fake.
 #pragma once
 
 #include <atomic>
@@ -32,20 +32,3 @@ void SetPlayServices(IPlayServices* services);
 // The installed services; a run that never installed them stops here in debug builds.
 IPlayServices& PlayServices();
 bool IsPlayServicesInstalled();
-
-// The program's services: the main window plays the sounds and music and serves the requests.
-class cWindowPlayServices : public IPlayServices {
- public:
-  void PlaySystemSound(int n) override;
-  void PlayDataSound(std::int16_t n) override;
-  void PlayCursorSound(int dirWord, int mode) override;
-  void PlaySceneBgm(int number, std::uint8_t flag, int slot, int force) override;
-  void PlayStageBgm(int number, int loop) override;
-  WINDOWREPLY AskWindow(const WINDOWREQUEST& request) override;
-  // The clock; 0 once fixed, so that a scripted run seeds every attempt alike and plays the same.
-  std::uint32_t SeedClockMs() override;
-  void FixSeedClock() { m_bFixedSeed = 1; }
-
- private:
-  int m_bFixedSeed = 0;
-};

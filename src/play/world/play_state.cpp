@@ -3,6 +3,4 @@
 std::atomic<int> nStageBgm{0};
 std::atomic<int> nStageBgmLoop{1};
 
-std::atomic<cStageScene*> lpStageScene{nullptr};
-
 std::int32_t DistDisplayCounter = 0;

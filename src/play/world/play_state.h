@@ -1,12 +1,10 @@
-// The long-lived state of stage play below the stage world: the distance display's blink, the stage
-// music asked for and the live play scene. ResetPlayState (play/stage/play_reset.h) gives it, with
-// the state of the flows, the message font and the menus, the state the program starts with.
+// The long-lived state of stage play below the stage world: the distance display's blink and the
+// stage music asked for. ResetPlayState (play/stage/play_reset.h) gives it, with the message font,
+// the state the program starts with.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-
-class cStageScene;
 
 // The blink counter of the distance display, 0..31. It runs on through the whole run, across
 // play scenes, so the blink's phase goes on where the last stage left it.
@@ -16,8 +14,3 @@ extern std::int32_t DistDisplayCounter;
 // loop flag the window thread plays it with (the stage's music request sets both).
 extern std::atomic<int> nStageBgm;
 extern std::atomic<int> nStageBgmLoop;
-
-// The live play scene, null when there is none. Every play scene sets it when it is made and clears
-// it when it goes, so it never points at a deleted scene; the reset leaves it to the scene (the
-// scene library's reset deletes every scene).
-extern std::atomic<cStageScene*> lpStageScene;

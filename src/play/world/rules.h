@@ -11,8 +11,6 @@
 #include "gamedata/replay_data.h"
 #include "gamedata/system_data.h"
 #include "play/world/stage_world.h"
-#include "scene/scene_manager.h"
-#include "scene/scene_state.h"
 
 // Steering adds the auto-scroll; the per-object follow flag is ignored.
 inline bool OldScrollFollow(const cStageWorld& w) { return w.Records().recSystem.OldScrollFollow() != 0; }
@@ -80,4 +78,6 @@ inline bool ResultClearsFB(const cStageWorld& w) { return w.Records().recSystem.
 
 // A replay plays back by the rules of the data version that recorded it: that version while a replay
 // is played back, 0 otherwise.
-inline std::int32_t PlaybackDataVersion(const cStageWorld& w) { return SceneMgr.nGameType == GAMETYPE_REPLAY ? w.Records().recReplay.m_nFileVersion : 0; }
+inline std::int32_t PlaybackDataVersion(const cStageWorld& w) {
+  return w.m_Settings.nGameType == GAMETYPE_REPLAY ? w.Records().recReplay.m_nFileVersion : 0;
+}

@@ -1,5 +1,6 @@
 #include "play/world/stage_world.h"
 
+#include "app/input.h"
 #include "gamedata/stage_data.h"
 #include "play/world/map_block.h"
 #include "play/world/play_math.h"
@@ -57,6 +58,16 @@ bool cStageWorld::BlockAppears(cMapBlock& tile) {
 
 void cStageWorld::LogTrigger(const TRIGGERLOG& entry) {
   if (m_bLogTriggers) m_vTriggerLog.push_back(entry);
+}
+
+const cInputState* cStageWorld::PlayerInput(int n) const {
+  if (!m_lpInput || m_lpInput->empty()) return nullptr;
+  const std::size_t i = n > 0 && static_cast<std::size_t>(n) < m_lpInput->size() ? static_cast<std::size_t>(n) : 0;
+  return &(*m_lpInput)[i];
+}
+
+cInputState* cStageWorld::PlayerInput(int n) {
+  return const_cast<cInputState*>(static_cast<const cStageWorld&>(*this).PlayerInput(n));
 }
 
 void MarkPresence(std::vector<char>& presence, int group) {

@@ -2,12 +2,11 @@
 // players, characters, items and shots, the block map, scroll axes, the current
 // character/flow/command context, stage variables, sub-step settings). The play scene owns one;
 // tests build one without the scene. The world's making and ending and its object lists' upkeep need
-// every kind of object whole and are defined above them (play/stage/world_objects.cpp); the rest is
-// here.
+// every kind of object whole and are defined beside them (play/objects/world_objects.cpp); the rest
+// is here.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <list>
 #include <vector>
 
@@ -17,6 +16,8 @@
 #include "play/world/effect_state.h"
 #include "play/world/map_block.h"
 #include "play/world/scroll_axis.h"
+#include "play/world/world_seams.h"
+#include "scene/scene_host.h"
 
 class cChara;
 class cCharaBase;
@@ -25,10 +26,12 @@ class cEffectObj;
 class cFlowCmdRun;
 class cFlowRun;
 class cGameRecords;
+class cInputState;
 class cItem;
 class cPictureObj;
 class cPlayer;
 class cShot;
+class cStageScene;
 class cStageData;
 
 // Whether the appearance conditions of a block hold now (mode 0 all, 1 any).
@@ -62,13 +65,18 @@ struct STAGEPICTURES {
 class cStageWorld {
  public:
   // A world plays on the records it is given (the stage, the database, the System record, the save
-  // data); they outlive it.
-  explicit cStageWorld(cGameRecords& records);
+  // data), which outlive it, and runs its flows' commands by the tables it is given.
+  cStageWorld(cGameRecords& records, const CMDTABLES& cmds);
   ~cStageWorld();
   cStageWorld(const cStageWorld&) = delete;
   cStageWorld& operator=(const cStageWorld&) = delete;
 
   cGameRecords& Records() const { return *m_lpRecords; }
+  const CMDTABLES& CmdTables() const { return m_CmdTables; }
+  // The input of player n this frame (the first player's where there is no n-th); null while the
+  // world has no input states.
+  const cInputState* PlayerInput(int n) const;
+  cInputState* PlayerInput(int n);
 
   // The sub-step units of the stage record (after its hit-check level is applied).
   void SetSubStepUnits(const cStageData& stage);
@@ -176,19 +184,26 @@ class cStageWorld {
   // Blocks with appearance conditions ask this (tested on the first player); set to null, they do
   // not appear.
   BLOCKCONDTEST fnBlockConds;
-  // Called after an expression or a status operation changed a player's sight; set to null, the
-  // change only moves the sight's numbers.
-  SIGHTCHANGE fnSightChanged;
+  // Called after an expression or a status operation changed a player's sight: the play scene sets
+  // it to rebuild its sight mask. Null (a world made alone), the change only moves the sight's numbers.
+  SIGHTCHANGE fnSightChanged = nullptr;
   // Raised triggers are recorded while this is set.
   std::int32_t m_bLogTriggers = 0;
   std::vector<TRIGGERLOG> m_vTriggerLog;
-  // Called after every sub-step of the play frame that ran to its end (checks look at the world
-  // between sub-steps); empty in the program.
-  std::function<void()> fnAfterSubStep;
+  // What the play scene hands its world: the frame's input states (the scene manager's; null for a
+  // world made alone), how the run plays (the frame rate as the stage set it), and the scene itself,
+  // which the stage's commands hold and show things in (null for a world made alone: those commands
+  // then hold nothing and show nothing).
+  V<cInputState>* m_lpInput = nullptr;
+  RUNSETTINGS m_Settings;
+  cStageScene* m_lpScene = nullptr;
+  // What a test puts in place of parts of stage play for this world; empty in the program.
+  WORLDSEAMS m_Seams;
 
  private:
   friend class cCharaWalk;
   cGameRecords* m_lpRecords;
+  CMDTABLES m_CmdTables;
   // Takes a character out of its side list.
   void UnfileChara(cChara& chara);
   int m_nCharaWalks = 0;

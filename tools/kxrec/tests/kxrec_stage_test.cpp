@@ -3,6 +3,10 @@
 // counts refused.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
+#include <sstream>
+
 #include "../../../tests/gamedata/stage_fixtures.h"
 #include "game_builder.h"
 #include "kxrec.h"
@@ -121,6 +125,44 @@ TEST(KxrecStageTest, ReferencesItCannotCheckKeepTheirStoredValues) {
       EXPECT_EQ(RawBytes::ReadFile(out), RawBytes::ReadFile(dir / "again.stg4_000"));
     }
   }
+}
+
+TEST(KxrecStageTest, FloatsListsWhereEachStoredDoubleLies) {
+  cTestWorld world;
+  TempDir dir;
+  RawStage raw;
+  raw.settings = {{STG_GRAVITY, Dbl(0.25)}};
+  raw.layers = {RawLayer({{LAYER_RATEX, Dbl(0.5)}, {LAYER_SPEEDX, Dbl(-2.0)}})};
+  const RawBytes move = MoveBlock(996, {{MOVE_TURNFACTOR, Dbl(1.5)}});
+  const RawBytes flow = FlowBlock(996, {}, {}, {}, {CmdBlock(996, RawCmd(0, 2).Move(move))});
+  raw.placedCharas = {RawCharaDef(996, {{CHR_OPERATOR, 0}, {CHR_GRAPHIC, 1}}, Switches(37), "", {flow})};
+  const std::string in = dir / "in.stg4_000";
+  raw.Build().WriteTo(in);
+  const std::vector<std::uint8_t> bytes = RawBytes::ReadFile(in);
+
+  std::string out, err;
+  ASSERT_EQ(RunKxrec({"floats", "--as", "stage", in}, out, err), 0) << err;
+  // Each line: offset, width, member; the value at the offset is the one written there.
+  std::map<std::string, std::vector<double>> found;
+  std::istringstream lines(out);
+  std::size_t offset;
+  int width;
+  std::string name;
+  while (lines >> offset >> width >> name) {
+    ASSERT_EQ(width, 8);
+    ASSERT_LE(offset + 8, bytes.size());
+    double v;
+    std::memcpy(&v, bytes.data() + offset, 8);
+    found[name].push_back(v);
+  }
+  EXPECT_EQ(found["m_dGravity"], std::vector<double>{0.25});
+  EXPECT_EQ(found["m_dScrollRateX"], std::vector<double>{0.5});
+  EXPECT_EQ(found["m_dScrollRateY"], std::vector<double>{0.1});
+  EXPECT_EQ(found["m_dAutoSpeedX"], std::vector<double>{-2.0});
+  EXPECT_EQ(found["m_dTurnFactor"], std::vector<double>{1.5});
+  for (const char* derived : {"m_dSubSteps", "m_dSubStepsSq", "m_dSpeedLimit", "m_dGravityStep", "m_dSpeedLimitStep"})
+    EXPECT_EQ(found[derived], std::vector<double>{0.0}) << derived;
+  EXPECT_EQ(found.size(), 13u);
 }
 
 TEST(KxrecStageTest, AGameFolderWithoutADatabaseIsRefused) {

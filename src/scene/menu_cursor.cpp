@@ -1,4 +1,4 @@
-#include "play/menu_cursor.h"
+#include "scene/menu_cursor.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "play/ranking_draw.h"
+#include "scene/ranking_draw.h"
 
 #include <algorithm>
 #include <string>
@@ -11,8 +11,8 @@
 #include "gfx/dd_text.h"
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
-#include "play/menu_draw.h"
-#include "play/number_text.h"
+#include "scene/menu_draw.h"
+#include "scene/number_text.h"
 #include "scene/scene_state.h"
 
 namespace {

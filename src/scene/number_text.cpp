@@ -1,4 +1,4 @@
-#include "play/number_text.h"
+#include "scene/number_text.h"
 
 #include <algorithm>
 #include <cstdint>

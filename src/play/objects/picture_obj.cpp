@@ -1,7 +1,9 @@
-#include "play/stage/picture_obj.h"
+#include "play/objects/picture_obj.h"
 
 #include <cmath>
+#include <cstdint>
 
+#include "app/saturate.h"
 #include "gfx/dd_blit.h"
 
 void PlaceOnScreen(const PLACEINPUT& in, bool centred, int& x, int& y) {
@@ -23,19 +25,19 @@ void PlaceOnStage(const PLACEINPUT& in, bool centred, int& x, int& y) {
     sx = in.bdx * 32 + in.px + in.ox - (centred ? in.w / 2 : 0) - in.sx;
     sy = in.bdy * 32 + in.py + in.oy - (centred ? in.h / 2 : 0) - in.sy;
   }
-  x = static_cast<int>(sx);
-  y = static_cast<int>(sy);
+  x = SaturateToInt(sx);
+  y = SaturateToInt(sy);
 }
 
 void ApplyPositionMemory(bool screenPlaced, int fixPos, PLACEMEMORY mem, int& x, int& y, const STAGEVIEW& view) {
   if (screenPlaced && !fixPos) {
     if (!mem.bSet) {
-      mem.nX = static_cast<int>(x + view.dScrollX + 0.5);
-      mem.nY = static_cast<int>(y + view.dScrollY + 0.5);
+      mem.nX = SaturateToInt(x + view.dScrollX + 0.5);
+      mem.nY = SaturateToInt(y + view.dScrollY + 0.5);
       mem.bSet = 1;
     }
-    x = static_cast<int>(mem.nX - (view.dScrollX - 0.5));
-    y = static_cast<int>(mem.nY - (view.dScrollY - 0.5));
+    x = SaturateToInt(mem.nX - (view.dScrollX - 0.5));
+    y = SaturateToInt(mem.nY - (view.dScrollY - 0.5));
   } else if (!screenPlaced && fixPos) {
     if (!mem.bSet) {
       mem.nX = x;
@@ -52,8 +54,8 @@ cPictureObj::cPictureObj(const PICTURESETUP& s)
       m_nPlaceY(s.nY), m_nOffsetX(s.nOffsetX), m_nOffsetY(s.nOffsetY), m_nPictureValue(s.nValue), m_nMode(s.nMode),
       m_nOwnerKey(s.nOwnerKey), m_nRemain(s.nFrames), m_bCountWhileHeld(s.bCountWhileHeld), m_bFixPos(s.bFixPos),
       m_nPictureExtra1(s.nExtra1), m_nPictureExtra2(s.nExtra2) {
-  m_nWidth = static_cast<int>(std::round(s.nPictureWidth * s.nScale * 0.01));
-  m_nHeight = static_cast<int>(std::round(s.nPictureHeight * s.nScale * 0.01));
+  m_nWidth = SaturateToInt(std::round(static_cast<double>(s.nPictureWidth) * s.nScale * 0.01));
+  m_nHeight = SaturateToInt(std::round(static_cast<double>(s.nPictureHeight) * s.nScale * 0.01));
   m_bScaled = s.nScale != 100;
   m_bMemSet = 0;
 }
@@ -65,8 +67,8 @@ void cPictureObj::GetAttachedPos(int& x, int& y, const STAGEVIEW& view) {
     m_dOwnerX = owner.dX + owner.nCellW / 2;
     m_dOwnerY = owner.dY + owner.nCellH / 2;
   }
-  x = static_cast<int>(m_dOwnerX - m_nWidth / 2) + m_nOffsetX;
-  y = static_cast<int>(m_dOwnerY - m_nHeight / 2) + m_nOffsetY;
+  x = SaturateToInt(std::int64_t{SaturateToInt(m_dOwnerX - m_nWidth / 2)} + m_nOffsetX);
+  y = SaturateToInt(std::int64_t{SaturateToInt(m_dOwnerY - m_nHeight / 2)} + m_nOffsetY);
 }
 
 void cPictureObj::Place(int& x, int& y, const STAGEVIEW& view) {
@@ -80,8 +82,8 @@ void cPictureObj::Place(int& x, int& y, const STAGEVIEW& view) {
       break;
     case PLACE_OBJECT:
     case PLACE_PLAYER:
-      x = static_cast<int>(m_nPlaceX - view.dScrollX);
-      y = static_cast<int>(m_nPlaceY - view.dScrollY);
+      x = SaturateToInt(m_nPlaceX - view.dScrollX);
+      y = SaturateToInt(m_nPlaceY - view.dScrollY);
       break;
     case PLACE_SCREEN_CORNER: PlaceOnScreen(in, false, x, y); break;
     case PLACE_SCREEN_POINT: PlaceOnScreen(in, true, x, y); break;

@@ -1,4 +1,4 @@
-#include "play/replay_list.h"
+#include "scene/replay_list.h"
 
 #include <algorithm>
 #include <cstring>

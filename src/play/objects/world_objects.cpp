@@ -1,28 +1,28 @@
 // The stage world's making and ending, and the upkeep of its lists of players and characters: here,
-// above every kind of object the world holds, as these need each kind whole.
+// beside every kind of object the world holds, as these need each kind whole.
 #include "play/world/stage_world.h"
 
 #include <algorithm>
 #include <iterator>
 
+#include "gamedata/game_records.h"
 #include "play/objects/chara.h"
 #include "play/objects/conditions.h"
 #include "play/objects/effect_obj.h"
 #include "play/objects/item.h"
+#include "play/objects/picture_obj.h"
 #include "play/objects/player.h"
 #include "play/objects/shot.h"
-#include "play/stage/picture_obj.h"
-#include "play/stage/stage_pictures.h"
 #include "play/world/play_math.h"
 
 namespace {
 constexpr int kPlayerRoom = 4;
 }  // namespace
 
-cStageWorld::cStageWorld(cGameRecords& records)
+cStageWorld::cStageWorld(cGameRecords& records, const CMDTABLES& cmds)
     : m_vCharaBySide(kSideCount), m_vShotBySide(kSideCount), m_vStageVar(kStageVars, 0),
       m_vPresence(kPresenceGroups, 0),
-      fnBlockConds(CheckBlockConds), fnSightChanged(RebuildSightMask), m_lpRecords(&records) {
+      fnBlockConds(CheckBlockConds), m_lpRecords(&records), m_CmdTables(cmds) {
   m_vPlayer.reserve(kPlayerRoom);
   PrepareDatabaseTables(m_Tables, records.recDatabase);
 }

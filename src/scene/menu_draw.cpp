@@ -1,4 +1,4 @@
-#include "play/menu_draw.h"
+#include "scene/menu_draw.h"
 
 #include <algorithm>
 #include <string>

@@ -3,12 +3,14 @@
 
 #include "audio/midi_stream.h"
 
+// clang-format off
 const char* const kGgs4EntryNames[kGgs4EntryCount] = {
     "GGS4OpenDevice",       "GGS4CloseDevice",       "GGS4Play",          "GGS4Stop",
     "GGS4Pause",            "GGS4SetMasterVolume",   "GGS4GetPlayerStatus", "GGS4AddListFromFileA",
     "GGS4AddDlsW",          "GGS4AddDlsA",           "GGS4Restart",       "GGS4SetMasterTempo",
     "GGS4SetMasterPitch",   "GGS4AddListFromFileW",  "GGS4AddListFromMemory", "GGS4DeleteListItem",
     "GGS4ClearList",        "GGS4EnumList",          "GGS4GetSmfInformation"};
+// clang-format on
 
 namespace {
 

@@ -40,11 +40,13 @@ struct ITEMRANGE {
   int nMax;
 };
 // The member and the greatest value of each item that holds a number (the name and "back" hold none).
+// clang-format off
 const ITEMRANGE kRange[kItems] = {
     {&cOptionData::m_nBlendTable, 23},    {&cOptionData::m_nGamepad, 1},        {&cOptionData::m_nBgmLevel, 7},
     {&cOptionData::m_nSeLevel, 10},       {&cOptionData::m_nRankingMode, 3},    {nullptr, 0},
     {&cOptionData::m_nReplayAutoSave, 2}, {&cOptionData::m_nReplayOrder, 2},    {&cOptionData::m_nMsgAutoSec, 21},
     {nullptr, 0}};
+// clang-format on
 
 const std::string& Caption(const cGameRecords& records, int id) { return records.recSystem.m_vOptionCmd.At(id).m_strCaption; }
 

@@ -12,10 +12,12 @@ cAnimeFrame::cAnimeFrame() {
 }
 
 void cAnimeFrame::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_nPicture)
     REC_MEMBER(m_nTime)
     REC_MEMBER(m_bLock);
+  // clang-format on
 }
 
 cAnime::cAnime() { Init(); }
@@ -27,16 +29,20 @@ void cAnime::Init() {
 }
 
 void cAnime::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_STRING(m_strName)
     REC_MEMBER(m_sExtra1, 55)
     REC_MEMBER(m_cExtra2, 55)
     REC_MEMBER(m_sExtra3, 55);
+  // clang-format on
 }
 
 void cAnime::Blocks(cBlockVisitor& v) {
+  // clang-format off
   RECORD_BLOCKS(v)
     BLOCK_RECORDS(m_vFrame);
+  // clang-format on
 }
 
 cAnimeSet::cAnimeSet() { Init(); }
@@ -57,11 +63,13 @@ void cAnimeSet::Init() {
 }
 
 void cAnimeSet::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_STRING(m_strName)
     REC_MEMBER(m_nInvincibleOffset)
     REC_MEMBER(m_nBlockCharaOffset)
     REC_MEMBER(m_nFlyingOffset, 119);
+  // clang-format on
 }
 
 namespace {
@@ -76,8 +84,10 @@ const RecordFixup<cAnimeSet> kAnimeSetFixups[] = {
 }  // namespace
 
 void cAnimeSet::Blocks(cBlockVisitor& v) {
+  // clang-format off
   RECORD_BLOCKS(v)
     BLOCK_RECORDS(m_vAnime);
+  // clang-format on
 }
 
 int cAnimeSet::Load(cRecordReader& file) {

@@ -13,6 +13,7 @@ void cBlockDef::Init() {
 }
 
 void cBlockDef::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_cInheritSrc)
     REC_MEMBER(m_nInheritIdx)
@@ -33,14 +34,17 @@ void cBlockDef::RegisterMembers(unsigned version) {
     REC_MEMBER(m_nItemIdx)
     REC_MEMBER(m_bNoSummon)
     REC_STRING(m_strName);
+  // clang-format on
 }
 
 void cBlockDef::Blocks(cBlockVisitor& v) {
+  // clang-format off
   RECORD_BLOCKS(v)
     BLOCK_FIXED(m_nX)
     BLOCK_FIXED(m_nY)
     BLOCK_VALUES(m_vInherit, EmptyBlock::KeepsOld)
     BLOCK_RECORDS(m_vCond, EmptyBlock::ClearsNegative);
+  // clang-format on
 }
 
 template class cPaletteDef<cBlockDef>;

@@ -29,6 +29,7 @@ bool cCharaDef::Init() {
 }
 
 void cCharaDef::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_cInheritSrc)
     REC_MEMBER(m_nInheritIdx)
@@ -84,6 +85,7 @@ void cCharaDef::RegisterMembers(unsigned version) {
     REC_MEMBER(m_cActivateRange)
     REC_MEMBER(m_cActivateRule)
     REC_STRING(m_strName);
+  // clang-format on
 }
 
 namespace {
@@ -116,6 +118,7 @@ const RecordFixup<cCharaDef> kCharaFixups[] = {
 }  // namespace
 
 void cCharaDef::Blocks(cBlockVisitor& v) {
+  // clang-format off
   RECORD_BLOCKS(v)
     BLOCK_FIXED(m_nX)
     BLOCK_FIXED(m_nY)
@@ -123,6 +126,7 @@ void cCharaDef::Blocks(cBlockVisitor& v) {
     BLOCK_VALUES(m_vInherit, EmptyBlock::KeepsOld)
     BLOCK_RECORDS(m_vCond, EmptyBlock::ClearsNegative)
     BLOCK_RECORDS(m_vFlow, EmptyBlock::ClearsNegative);
+  // clang-format on
 }
 
 template class cPaletteDef<cCharaDef>;

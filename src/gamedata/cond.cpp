@@ -6,6 +6,7 @@
 void cCond::RegisterMembers(unsigned version) {
   if (version < 110) {
     // The first layout: no operands yet, and two 16-bit values that nothing kept.
+    // clang-format off
     RECORD_MEMBERS(version)
       REC_MEMBER(m_cKind)
       REC_MEMBER(m_nValue)
@@ -14,8 +15,10 @@ void cCond::RegisterMembers(unsigned version) {
       REC_MEMBER(m_cCompare)
       REC_MEMBER(m_cCalcMode, 43)
       REC_MEMBER(m_cDistMode);
+    // clang-format on
     return;
   }
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_cKind)
     REC_MEMBER(m_nValue)
@@ -40,6 +43,7 @@ void cCond::RegisterMembers(unsigned version) {
     REC_MEMBER(m_cLeftYAnchor, 893)
     REC_MEMBER(m_cRightYAnchor, 893)
     REC_MEMBER(m_cDistMode);
+  // clang-format on
 }
 
 namespace {
@@ -51,6 +55,7 @@ void ShiftStatuses(cCond& c, int notObject, int from, int n) {
   if (c.m_cRightType == 2 && c.m_cRightObject != notObject && c.m_cRightStatus >= from) Add(c.m_cRightStatus, n);
 }
 
+// clang-format off
 const RecordFixup<cCond> kCondFixups[] = {
     {160, [](cCond& c) { if (c.m_cKind >= 5) Add(c.m_cKind, 2); }},
     {161, [](cCond& c) { if (c.m_cKind == COND_STATUS3 && c.m_cLeftStatus == 2) c.m_cCompare ^= 1; }},
@@ -89,6 +94,7 @@ const RecordFixup<cCond> kCondFixups[] = {
        if (c.m_cRightFlowVar == 0) c.m_cRightFlowVar = 1;
      }},
 };
+// clang-format on
 }  // namespace
 
 int cCond::Load(cRecordReader& file) {
@@ -111,14 +117,18 @@ void cCond::Validate() {
 }
 
 void cCondList::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_bUse)
     REC_MEMBER(m_cMode);
+  // clang-format on
 }
 
 void cCondList::Blocks(cBlockVisitor& v) {
+  // clang-format off
   RECORD_BLOCKS(v)
     BLOCK_RECORDS(m_vCond, EmptyBlock::ClearsNegative, 766);  // lists of 764 and 765 stored none yet
+  // clang-format on
 }
 
 void cCondList::Validate() {

@@ -13,6 +13,7 @@ void cEdMove::SetDefaults() {
 }
 
 void cEdMove::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_cDestMode)
     REC_MEMBER(m_cDirection)
@@ -49,6 +50,7 @@ void cEdMove::RegisterMembers(unsigned version) {
     REC_MEMBER(m_dTurnFactor)
     REC_MEMBER(m_cAnimMode, 162)
     REC_MEMBER(m_cTargetSlot, 767);
+  // clang-format on
 }
 
 namespace {

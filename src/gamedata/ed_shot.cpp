@@ -15,6 +15,7 @@ void cEdShot::SetDefaults() {
 }
 
 void cEdShot::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_cShotCount)
     REC_MEMBER(m_cForm)
@@ -80,6 +81,7 @@ void cEdShot::RegisterMembers(unsigned version) {
     REC_MEMBER(m_cShotOpt15)
     REC_MEMBER(m_bShooterTriggers, 762)
     REC_MEMBER(m_cShooterTriggerArg, 762);
+  // clang-format on
 }
 
 namespace {

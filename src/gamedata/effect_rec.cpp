@@ -10,9 +10,11 @@ cEffectFrame::cEffectFrame() {
 }
 
 void cEffectFrame::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_nPicture)
     REC_MEMBER(m_nTime);
+  // clang-format on
 }
 
 cEffect::cEffect() { Init(); }
@@ -26,6 +28,7 @@ void cEffect::Init() {
 }
 
 void cEffect::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_STRING(m_strName)
     REC_MEMBER(m_nExtra, 151)
@@ -33,11 +36,14 @@ void cEffect::RegisterMembers(unsigned version) {
     REC_MEMBER(m_nCellW)
     REC_MEMBER(m_nCellH)
     REC_MEMBER(m_bScaleWithGiant);
+  // clang-format on
 }
 
 void cEffect::Blocks(cBlockVisitor& v) {
+  // clang-format off
   RECORD_BLOCKS(v)
     BLOCK_RECORDS(m_vFrame);
+  // clang-format on
 }
 
 int cEffect::Load(cRecordReader& file) {
@@ -52,10 +58,12 @@ cScrEffect::cScrEffect() {
 }
 
 void cScrEffect::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_STRING(m_strName)
     REC_MEMBER(m_nKind)
     REC_MEMBER(m_nParam);
+  // clang-format on
 }
 
 namespace {
@@ -197,6 +205,7 @@ const std::array<OPTPARAM, 85> CharaEffectParams = {{
     {"", 0, 0, 0},
     {"", 0, 0, 0},
 }};
+// clang-format off
 const std::array<std::string, 17> CharaEffectNames = {
     "破裂"_sjis,
     "分割（横）"_sjis,
@@ -215,6 +224,7 @@ const std::array<std::string, 17> CharaEffectNames = {
     "モザイク"_sjis,
     "ぼかし"_sjis,
     ""};
+// clang-format on
 const std::array<OPTPARAM, 70> ScrEffectParams = {{
     // 0 none
     {"", 0, 0, 0},
@@ -301,6 +311,7 @@ const std::array<OPTPARAM, 70> ScrEffectParams = {{
     {"", 0, 0, 0},
     {"", 0, 0, 0},
 }};
+// clang-format off
 const std::array<std::string, 14> ScrEffectNames = {
     "移動"_sjis,
     "振動（横）"_sjis,
@@ -316,3 +327,4 @@ const std::array<std::string, 14> ScrEffectNames = {
     "レンズ"_sjis,
     "モザイク"_sjis,
     ""};
+// clang-format on

@@ -12,6 +12,7 @@ void cFlow::Init() {
 }
 
 void cFlow::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_STRING(m_strMemo, 676)
     REC_MEMBER(m_cFlowNum)
@@ -24,6 +25,7 @@ void cFlow::RegisterMembers(unsigned version) {
     REC_MEMBER(m_cPartnerSlot, 767)
     REC_MEMBER(m_cKeyFrames)
     REC_MEMBER(m_bKeyHold);
+  // clang-format on
 }
 
 namespace {
@@ -47,10 +49,12 @@ const RecordFixup<cFlow> kTriggerFixups[] = {
 }  // namespace
 
 void cFlow::Blocks(cBlockVisitor& v) {
+  // clang-format off
   RECORD_BLOCKS(v)
     BLOCK_RECORDS(m_vCond, EmptyBlock::ClearsNegative)
     BLOCK_RECORDS(m_vKeyCond, EmptyBlock::ClearsNegative)
     BLOCK_RECORDS(m_vCmd, EmptyBlock::ClearsNegative);
+  // clang-format on
 }
 
 int cFlow::Load(cRecordReader& file) {

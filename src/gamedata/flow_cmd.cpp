@@ -23,6 +23,7 @@ void cFlowCmd::Init() {
 }
 
 void cFlowCmd::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_cCmdSet)
     REC_MEMBER(m_cKind)
@@ -33,6 +34,7 @@ void cFlowCmd::RegisterMembers(unsigned version) {
     REC_MEMBER(m_bSoundWhenActive)
     REC_MEMBER(m_nAnime)
     REC_STRING(m_strCode);
+  // clang-format on
 }
 
 int cFlowCmd::CharaKind() const {

@@ -75,6 +75,7 @@ void ShiftOpStatuses(cCmdEdit& c, int notObject, int above, int n) {
   AddIf(c.P(13), c.P(6) == 2 && c.P(12) != notObject && c.P(13) > above, n);
 }
 
+// clang-format off
 const CmdMigration kCmdMigrations[] = {
     {145, K({17}), K({2}), [](cCmdEdit& c) { c.Resize(11); }},
     {166, K({35}), K({20}), [](cCmdEdit& c) { c.Resize(2); c.Set({{1, 1}}); }},
@@ -188,6 +189,7 @@ const CmdMigration kCmdMigrations[] = {
        if (c.P(15) == 0) c.P(15) = 1;
      }},
 };
+// clang-format on
 
 bool Matches(const CmdMigration& row, const cFlowCmd& cmd) {
   if (cmd.m_cKind < 0 || cmd.m_cKind >= 64) return row.charaKinds == kAll;

@@ -18,6 +18,7 @@ void cItemDef::Init() {
 }
 
 void cItemDef::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_cInheritSrc)
     REC_MEMBER(m_nInheritIdx)
@@ -37,15 +38,18 @@ void cItemDef::RegisterMembers(unsigned version) {
     REC_MEMBER(m_nScale)
     REC_MEMBER(m_nSound)
     REC_STRING(m_strName);
+  // clang-format on
 }
 
 void cItemDef::Blocks(cBlockVisitor& v) {
+  // clang-format off
   RECORD_BLOCKS(v)
     BLOCK_FIXED(m_nX)
     BLOCK_FIXED(m_nY)
     BLOCK_VALUES(m_vInherit, EmptyBlock::KeepsOld)
     BLOCK_RECORDS(m_vCond, EmptyBlock::ClearsNegative)
     BLOCK_RECORDS(m_vCmd, EmptyBlock::ClearsNegative);
+  // clang-format on
 }
 
 template class cPaletteDef<cItemDef>;

@@ -9,17 +9,21 @@ void cKeyCond::Init() {
 }
 
 void cKeyCond::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_bRelativeDir)
     REC_MEMBER(m_nMinFrames)
     REC_MEMBER(m_nMaxFrames)
     REC_MEMBER(m_bAnyLength)
     REC_MEMBER(m_cKeyMode);
+  // clang-format on
 }
 
 void cKeyCond::Blocks(cBlockVisitor& v) {
+  // clang-format off
   RECORD_BLOCKS(v)
     BLOCK_VALUES(m_vKeyState, EmptyBlock::KeepsOld);  // a count of 0 keeps the states the condition had
+  // clang-format on
 }
 
 int cKeyCond::Load(cRecordReader& file) {

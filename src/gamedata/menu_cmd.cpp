@@ -4,9 +4,11 @@
 #include "app/sjis_literal.h"
 
 void cCmd::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_bEnabled)
     REC_STRING(m_strCaption);
+  // clang-format on
 }
 
 std::int32_t cCmd::GetEnabledCount(const std::vector<cCmd>& list) {

@@ -14,19 +14,23 @@ int LoadClearingExtra(cRecord& record, cRecordReader& file, std::int32_t& extra)
 }  // namespace
 
 void cPicture::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_STRING(m_strName)
     REC_MEMBER(m_nExtra, 151)
     REC_STRING(m_strFile);
+  // clang-format on
 }
 
 int cPicture::Load(cRecordReader& file) { return LoadClearingExtra(*this, file, m_nExtra); }
 
 void cSound::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_STRING(m_strName)
     REC_MEMBER(m_nExtra, 151)
     REC_STRING(m_strFile);
+  // clang-format on
 }
 
 int cSound::Load(cRecordReader& file) { return LoadClearingExtra(*this, file, m_nExtra); }
@@ -37,11 +41,13 @@ cBgmEntry::cBgmEntry() {
 }
 
 void cBgmEntry::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_STRING(m_strName)
     REC_MEMBER(m_nExtra, 151)
     REC_STRING(m_strFile)
     REC_MEMBER(m_nVolume, 814);
+  // clang-format on
 }
 
 int cBgmEntry::Load(cRecordReader& file) { return LoadClearingExtra(*this, file, m_nExtra); }
@@ -52,12 +58,14 @@ cBmpCharaExc::cBmpCharaExc() {
 }
 
 void cBmpCharaExc::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_STRING(m_strName)
     REC_MEMBER(m_nExtra, 152)
     REC_STRING(m_strFile)
     REC_MEMBER(m_bOwnCellSize, 172)
     REC_MEMBER(m_nCellScale, 172);
+  // clang-format on
 }
 
 int cBmpCharaExc::Load(cRecordReader& file) { return LoadClearingExtra(*this, file, m_nExtra); }
@@ -68,6 +76,7 @@ cSwordFrame::cSwordFrame() {
 }
 
 void cSwordFrame::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_nOffsetX)
     REC_MEMBER(m_nOffsetY)
@@ -79,6 +88,7 @@ void cSwordFrame::RegisterMembers(unsigned version) {
     REC_MEMBER(m_nWidth)
     REC_MEMBER(m_nHeight)
     REC_MEMBER(m_nTime);
+  // clang-format on
 }
 
 cSwordType::cSwordType() { Init(); }
@@ -90,16 +100,20 @@ void cSwordType::Init() {
 }
 
 void cSwordType::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_STRING(m_strName)
     REC_MEMBER(m_nExtra, 151)
     REC_STRING(m_strFileRight)
     REC_STRING(m_strFileLeft);
+  // clang-format on
 }
 
 void cSwordType::Blocks(cBlockVisitor& v) {
+  // clang-format off
   RECORD_BLOCKS(v)
     BLOCK_RECORDS(m_vFrame);
+  // clang-format on
 }
 
 int cSwordType::Load(cRecordReader& file) {

@@ -19,22 +19,28 @@ constexpr std::int32_t kDescendingByKind[kRankingKinds] = {1, 1, 0, 1, 1};
 // cRankEntry ----------------------------------------------------------------------------------
 
 void cRankEntry::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_bUsed)
     REC_STRING(m_strEntryName)
     REC_MEMBER(m_nRankValue);
+  // clang-format on
 }
 
 // cRanking ------------------------------------------------------------------------------------
 
 void cRanking::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_bDescending);
+  // clang-format on
 }
 
 void cRanking::Blocks(cBlockVisitor& v) {
+  // clang-format off
   RECORD_BLOCKS(v)
     BLOCK_RECORDS(m_vEntry);
+  // clang-format on
 }
 
 int cRanking::FindRank(int value) const {
@@ -82,8 +88,10 @@ void cRankingData::Reset() {
 }
 
 void cRankingData::Blocks(cBlockVisitor& v) {
+  // clang-format off
   RECORD_BLOCKS(v)
     BLOCK_RECORDS(m_vRanking);
+  // clang-format on
 }
 
 int cRankingData::Load(cRecordReader& file) {

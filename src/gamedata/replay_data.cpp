@@ -59,9 +59,11 @@ cReplayData& cReplayData::operator=(const cReplayData& other) {
 }
 
 void cReplayData::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_nSeed)
     REC_MEMBER(m_bClear, 931);
+  // clang-format on
 }
 
 void cReplayData::Reset() {
@@ -78,12 +80,14 @@ void cReplayData::Reset() {
 void cReplayData::Rewind() { m_nPos1 = m_nPos2 = m_nChoicePos = m_nRun1 = m_nRun2 = 0; }
 
 void cReplayData::Blocks(cBlockVisitor& v) {
+  // clang-format off
   RECORD_BLOCKS(v)
     BLOCK_VALUES(m_vecKeyWord1, EmptyBlock::KeepsOld)
     BLOCK_VALUES(m_vecKeyWord2, EmptyBlock::KeepsOld)
     BLOCK_VALUES(m_vecChoice, EmptyBlock::KeepsOld, 974)
     BLOCK_VALUES(m_vecKeyRun1, EmptyBlock::KeepsOld)
     BLOCK_VALUES(m_vecKeyRun2, EmptyBlock::KeepsOld);
+  // clang-format on
 }
 
 int cReplayData::Load(cRecordReader& file) {

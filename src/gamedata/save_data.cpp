@@ -98,6 +98,7 @@ void SetLocalTimeSource(std::function<SYSTEMTIME()> source) {
 // cStageScore ---------------------------------------------------------------------------------
 
 void cStageScore::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_STRING(m_strStage)
     REC_STRING(m_strKey, 759)
@@ -105,6 +106,7 @@ void cStageScore::RegisterMembers(unsigned version) {
     REC_MEMBER(m_nVariationVar, 759)
     REC_MEMBER(m_nVariationValue, 759)
     REC_MEMBER(m_nScore);
+  // clang-format on
 }
 
 int cStageScore::Load(cRecordReader& file) {
@@ -119,23 +121,29 @@ int cStageScore::Load(cRecordReader& file) {
 // cCarryOver, cSaveIntPair, cSlotInfo ---------------------------------------------------------
 
 void cCarryOver::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_nValue11)
     REC_MEMBER(m_nValue12)
     REC_MEMBER(m_nValue22)
     REC_MEMBER(m_nValue23)
     REC_MEMBER(m_nValue24);
+  // clang-format on
 }
 
 void cCarryOver::Blocks(cBlockVisitor& v) {
+  // clang-format off
   RECORD_BLOCKS(v)
     BLOCK_RECORD(m_CharaDef);
+  // clang-format on
 }
 
 void cSaveIntPair::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_nValue1)
     REC_MEMBER(m_nValue2);
+  // clang-format on
 }
 
 void cSlotInfo::RegisterMembers(unsigned version) {
@@ -162,6 +170,7 @@ std::string FormatSlotDate(const cSlotInfo& slot) {
 cSaveData::cSaveData() { Reset(0); }
 
 void cSaveData::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_bCarryOver)
     REC_MEMBER(m_nMapX)
@@ -208,6 +217,7 @@ void cSaveData::RegisterMembers(unsigned version) {
     REC_STRING(m_strStageKey, 724)
     REC_STRING(m_strNextStageFile, 915)
     REC_STRING(m_strPlayerName);
+  // clang-format on
 }
 
 void cSaveData::Reset(int stageCount) {
@@ -228,6 +238,7 @@ void cSaveData::Reset(int stageCount) {
 }
 
 void cSaveData::Blocks(cBlockVisitor& v) {
+  // clang-format off
   RECORD_BLOCKS(v)
     BLOCK_FIXED(m_SaveTime)
     BLOCK_VALUES(m_vCarryOverFlag, EmptyBlock::KeepsOld, 501)
@@ -237,6 +248,7 @@ void cSaveData::Blocks(cBlockVisitor& v) {
     BLOCK_VALUES(m_vStageClear, EmptyBlock::KeepsOld)
     BLOCK_VALUES(m_vCommonVar, EmptyBlock::KeepsOld)
     BLOCK_VALUES(m_vVarSnapshot, EmptyBlock::KeepsOld, 915);
+  // clang-format on
 }
 
 int cSaveData::Load(cRecordReader& file) {

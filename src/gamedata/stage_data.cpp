@@ -9,6 +9,7 @@
 #include "records/record_blocks.h"
 
 void cOutRange::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_bLeft)
     REC_MEMBER(m_bRight, 125)
@@ -18,9 +19,11 @@ void cOutRange::RegisterMembers(unsigned version) {
     REC_MEMBER(m_nRight)
     REC_MEMBER(m_nTop)
     REC_MEMBER(m_nBottom);
+  // clang-format on
 }
 
 void cBgLayer::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_bVisible, 62)
     REC_MEMBER(m_bFill)
@@ -40,6 +43,7 @@ void cBgLayer::RegisterMembers(unsigned version) {
     REC_MEMBER_OR(m_dAutoOffsetX, 0.0, 62)
     REC_MEMBER_OR(m_dAutoOffsetY, 0.0, 62)
     REC_STRING(m_strPicture);
+  // clang-format on
 }
 
 namespace {
@@ -57,11 +61,14 @@ void cBgLayer::StepAutoOffset(std::int32_t pictureW, std::int32_t pictureH) {
 }
 
 void cStageVarInfo::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_STRING(m_strName);
+  // clang-format on
 }
 
 void cStageData::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_nWidth)
     REC_MEMBER(m_nReserved1)
@@ -166,6 +173,7 @@ void cStageData::RegisterMembers(unsigned version) {
     REC_MEMBER(m_nInvinHitComputer)
     REC_MEMBER(m_nInvinTimeComputer)
     REC_STRING(m_strName);
+  // clang-format on
 }
 
 void cStageData::Init() {

@@ -8,6 +8,7 @@
 #include "records/record_blocks.h"
 
 void cHudItem::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_bShow)
     REC_MEMBER(m_bIcon)
@@ -16,6 +17,7 @@ void cHudItem::RegisterMembers(unsigned version) {
     REC_MEMBER(m_nLowMark, 587)
     REC_MEMBER(m_bLowPercent, 587)
     REC_STRING(m_strLabel);
+  // clang-format on
 }
 
 int cHudItem::Load(cRecordReader& file) {
@@ -27,21 +29,27 @@ int cHudItem::Load(cRecordReader& file) {
 cMenuSetting::cMenuSetting() : m_vFlag(5, 0) { Clear(); }
 
 void cMenuSetting::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_bEnabled);
+  // clang-format on
 }
 
 void cMenuSetting::Blocks(cBlockVisitor& v) {
+  // clang-format off
   RECORD_BLOCKS(v)
     BLOCK_VALUES(m_vFlag, EmptyBlock::KeepsOld);
+  // clang-format on
 }
 
 void cSystemSetting::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_nType)
     REC_MEMBER(m_nValue)
     REC_STRING(m_strName)
     REC_STRING(m_strValue);
+  // clang-format on
 }
 
 void cSystemSetting::SetInt(const std::string& name, std::int32_t value) {
@@ -61,6 +69,7 @@ cSystemData::cSystemData(const cDatabase& musicList) : m_lpMusicList(&musicList)
 cSystemData::cSystemData() : cSystemData(GameRecords().recDatabase) {}
 
 void cSystemData::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_bExtraLife, 185)
     REC_MEMBER(m_nExtraLifeScore)
@@ -165,10 +174,12 @@ void cSystemData::RegisterMembers(unsigned version) {
     REC_MEMBER(m_bRule880, 880)
     REC_STRING(m_strTitle)
     REC_STRING(m_strOptionHelp, 932);
+  // clang-format on
 }
 
 // The record blocks use freshly cleared elements; texts keep their carriage returns.
 void cSystemData::Blocks(cBlockVisitor& v) {
+  // clang-format off
   RECORD_BLOCKS(v)
     BLOCK_VALUES(m_vCarryOver, EmptyBlock::KeepsOld)
     BLOCK_VALUES(m_vResetMark, EmptyBlock::KeepsOld, 501)
@@ -187,6 +198,7 @@ void cSystemData::Blocks(cBlockVisitor& v) {
     BLOCK_TEXTS(m_vAutoSaveText, 961)
     BLOCK_TEXTS(m_vReplayOrderText, 961)
     BLOCK_RECORDS(m_vSetting);
+  // clang-format on
 }
 
 int cSystemData::Load(cRecordReader& file) {

@@ -32,12 +32,14 @@ void AppendFormat(std::string& s, const char* format, ...) {
 }
 
 void cWorldMapTerrain::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_nTerrainValue)
     REC_MEMBER(m_bNoWalk)
     REC_MEMBER(m_nCell)
     REC_STRING(m_strName)
     REC_STRING(m_strNote);
+  // clang-format on
 }
 
 void cWorldMapStage::Init() {
@@ -46,6 +48,7 @@ void cWorldMapStage::Init() {
 }
 
 void cWorldMapStage::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_nKind)
     REC_MEMBER(m_nEntryValue)
@@ -63,6 +66,7 @@ void cWorldMapStage::RegisterMembers(unsigned version) {
     REC_MEMBER(m_nVariationValue, 758)
     REC_STRING(m_strTitle)
     REC_STRING(m_strFile);
+  // clang-format on
 }
 
 int cWorldMapStage::Load(cRecordReader& file) {
@@ -77,15 +81,19 @@ void cWorldMapArea::Init() {
 }
 
 void cWorldMapArea::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_nX)
     REC_MEMBER(m_nY)
     REC_STRING(m_strName);
+  // clang-format on
 }
 
 void cWorldMapArea::Blocks(cBlockVisitor& v) {
+  // clang-format off
   RECORD_BLOCKS(v)
     BLOCK_RECORDS(m_vStage);
+  // clang-format on
 }
 
 void cWorldMap::Init() {
@@ -106,6 +114,7 @@ void cWorldMap::Init() {
 }
 
 void cWorldMap::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_nWidth)
     REC_MEMBER(m_nHeight)
@@ -117,6 +126,7 @@ void cWorldMap::RegisterMembers(unsigned version) {
     REC_MEMBER(m_bBackPicture)
     REC_STRING(m_strName)
     REC_STRING(m_strBackPicture);
+  // clang-format on
 }
 
 void cWorldMap::CalcPitch(int width, std::int32_t& pitch, std::int32_t& shift) {
@@ -148,11 +158,13 @@ int cWorldMap::SetSize(int width, int height) {
 }
 
 void cWorldMap::Blocks(cBlockVisitor& v) {
+  // clang-format off
   RECORD_BLOCKS(v)
     BLOCK_RECORDS(m_vTerrain)
     BLOCK_VALUES(m_vTile, EmptyBlock::KeepsOld)
     BLOCK_RECORDS(m_vArea)
     BLOCK_RECORDS(m_vAreaSpare);
+  // clang-format on
 }
 
 int cWorldMap::Load(cRecordReader& file) {

@@ -5,6 +5,7 @@
 
 // The entries of SurfaceTable. A _MIRROR entry draws its base entry's cells mirrored; a _SYS entry is
 // the system-memory twin of the picture before it.
+// clang-format off
 enum SURFACEID : int {
   SF_PALETTE,  // the palette picture
   SF_DEBUG,    // the debug font
@@ -39,6 +40,7 @@ enum SURFACEID : int {
   SF_WORKLARGE, SF_WORKLARGE_SYS,
   SF_COUNT
 };
+// clang-format on
 
 inline constexpr int kSurfaceTableCount = SF_COUNT;
 

@@ -7,7 +7,9 @@ cBootData::cBootData() {
 }
 
 void cBootData::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_nDrawMode)
     REC_MEMBER(m_bDoNotAsk);
+  // clang-format on
 }

@@ -12,12 +12,14 @@
 namespace fs = std::filesystem;
 
 
+// clang-format off
 const char* const DataFolders[23] = {
     "user_data",      "user_data\\story", "user_data\\challenge", "user_data\\free", "user_data\\rpl4",
     "data",           "data\\database",   "data\\stg4",           "data\\stg4\\old_ver", "data\\work",
     "data\\plt4",     "bmp",              "bmp\\back",            "bmp\\chara_sp",   "bmp\\effect",
     "bmp\\picture",   "bmp\\sword",       "bmp\\convert",         "bmp\\plt",        "bmp\\hbt",
     "wave",           "bgm",              nullptr};
+// clang-format on
 
 const char* const kCreateDefaultDataText =
     "データが存在しません！デフォルトデータを作成しますか？\n"_sjis;
@@ -57,6 +59,7 @@ std::array<std::string, DP_COUNT> InitDataPaths() {
     paths[static_cast<std::size_t>(DP_ANIMESET + 2 * i)] = std::string("data\\database\\") + kDatabase[i] + ".dat";
     paths[static_cast<std::size_t>(DP_DEFAULTANIMESET + 2 * i)] = std::string("default\\database\\") + kDatabase[i] + ".dat";
   }
+  // clang-format off
   const char* const tail[16] = {
       "data\\System.dat",
       "default\\System.dat",
@@ -75,6 +78,7 @@ std::array<std::string, DP_COUNT> InitDataPaths() {
       "user_data\\Boot.dat",
       "user_data\\Window.dat",
   };
+  // clang-format on
   for (int i = 0; i < DP_COUNT - DP_SYSTEM; ++i) paths[static_cast<std::size_t>(DP_SYSTEM + i)] = tail[i];
   return paths;
 }

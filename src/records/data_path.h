@@ -11,6 +11,7 @@
 
 // The entries of DataPath. The editor's files and the `default` twins stay in the table though the game
 // does not read them.
+// clang-format off
 enum DATAPATHID : int {
   DP_DATA,                 // the data folder
   DP_DEFAULT,              // the default folder, copied as data at the first start
@@ -54,6 +55,7 @@ enum DATAPATHID : int {
   DP_WINDOW,               // user_data\Window.dat
   DP_COUNT
 };
+// clang-format on
 
 // Game paths (backslashes, relative to the game folder); fixed tables, not state.
 extern const std::array<std::string, DP_COUNT> DataPath;

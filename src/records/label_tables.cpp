@@ -168,6 +168,7 @@ const std::array<std::string, 3> FullDepth2Labels = {
     "",
 };
 
+// clang-format off
 const std::array<std::string, 9> CharaVarLabels = {
     "1 キャラ変数-1"_sjis,
     "2 キャラ変数-2"_sjis,
@@ -179,6 +180,7 @@ const std::array<std::string, 9> CharaVarLabels = {
     "8 キャラ変数-8"_sjis,
     "",
 };
+// clang-format on
 
 const std::array<std::string, 3> FlowVarLabels = {
     "1 フロー変数A"_sjis,
@@ -186,6 +188,7 @@ const std::array<std::string, 3> FlowVarLabels = {
     "",
 };
 
+// clang-format off
 const std::array<std::string, 8> OperatorLabels = {
     "＝"_sjis,
     "＋"_sjis,
@@ -196,7 +199,9 @@ const std::array<std::string, 8> OperatorLabels = {
     "X ％"_sjis,
     "",
 };
+// clang-format on
 
+// clang-format off
 const std::array<std::string, 9> CompareLabels = {
     "である"_sjis,
     "でない"_sjis,
@@ -208,6 +213,7 @@ const std::array<std::string, 9> CompareLabels = {
     "の倍数でない"_sjis,
     "",
 };
+// clang-format on
 
 const std::array<std::string, 3> ThenLabels = {
     "なら"_sjis,

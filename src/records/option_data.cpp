@@ -16,6 +16,7 @@ cOptionData::cOptionData() {
 }
 
 void cOptionData::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_nGamepad, 952)
     REC_MEMBER(m_nBlendTable)
@@ -26,6 +27,7 @@ void cOptionData::RegisterMembers(unsigned version) {
     REC_MEMBER(m_nReplayOrder, 932)
     REC_MEMBER(m_nMsgAutoSec, 934)
     REC_STRING(m_strRankingName);
+  // clang-format on
 }
 
 namespace {
@@ -67,17 +69,21 @@ int cListFileData::SaveListFile(const std::string& path) {
 cReplayListData::cReplayListData() { Clear(); }
 
 void cReplayListData::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_nLastRow)
     REC_MEMBER(m_nSortOrder)
     REC_STRING(m_strLastFile);
+  // clang-format on
 }
 
 cFreeListData::cFreeListData() { Clear(); }
 
 void cFreeListData::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_nLastRow)
     REC_MEMBER(m_nUnused)
     REC_STRING(m_strLastFile);
+  // clang-format on
 }

@@ -5,12 +5,14 @@
 cWindowData::cWindowData() { Clear(); }
 
 void cWindowData::RegisterMembers(unsigned version) {
+  // clang-format off
   RECORD_MEMBERS(version)
     REC_MEMBER(m_nX)
     REC_MEMBER(m_nY)
     REC_MEMBER(m_nWidth)
     REC_MEMBER(m_nHeight)
     REC_MEMBER(m_bMaximized);
+  // clang-format on
 }
 
 bool cWindowData::Load(const char* path, int maxX, int maxY) {

@@ -6,6 +6,7 @@
 
 namespace {
 
+// clang-format off
 const DLGDEF kFileSelectDef = {
     IDD_FILESELECT,
     "ファイルの選択"_sjis,
@@ -14,6 +15,7 @@ const DLGDEF kFileSelectDef = {
     false,
     {{1075, DLGKIND::Picture, nullptr, 7, 7, 20, 21, 0}},
 };
+// clang-format on
 
 struct FILESELECTMODE {
   const char* szTitle;
@@ -24,6 +26,7 @@ struct FILESELECTMODE {
   const char* szDefExt;
 };
 
+// clang-format off
 const FILESELECTMODE kModes[3] = {
     {"ステージファイルの読み込み"_sjis,
      "load stage file", "data\\stg4\\", "StageFile ( *.stg4_* )", "*.stg4_*", "stg4_*"},
@@ -32,6 +35,7 @@ const FILESELECTMODE kModes[3] = {
     {"リプレイファイルの保存"_sjis,
      "save replay file", "user_data\\rpl4\\", nullptr, nullptr, nullptr},
 };
+// clang-format on
 
 }  // namespace
 

@@ -49,6 +49,7 @@ struct CondCase {
 
 void PrintTo(const CondCase& c, std::ostream* os) { *os << c.step; }
 
+// clang-format off
 const CondCase kCondCases[] = {
     {"1 kinds from 5 up by two", 159, {{KIND, 5}, {LOBJ, 3}}, {},
      {{KIND, 7}, {LOBJ, 0}, {LTYPE, 0}, {RTYPE, 1}, {ROBJ, 1}}},
@@ -84,6 +85,7 @@ const CondCase kCondCases[] = {
     {"old layout of 40 has no calculation mode", 40, {{KIND, 1}, {VALUE, 77}, {5, 2}, {7, 3}}, {},
      {{KIND, 1}, {VALUE, 77}, {COMPARE, 2}, {CALC, 0}, {DIST, 3}}},
 };
+// clang-format on
 
 class CondMigrationTest : public FlowDataTest, public ::testing::WithParamInterface<CondCase> {};
 

@@ -43,6 +43,7 @@ TEST_F(CharaDefTest, MigrationAndInheritanceCases) {
     std::vector<std::int8_t> switches;
     std::function<void(const cCharaDef&)> check;
   };
+  // clang-format off
   const Case cases[] = {
       {"167: three groups inserted and switched on", 167, {}, Switches(34),
        [](const cCharaDef& c) {
@@ -110,6 +111,7 @@ TEST_F(CharaDefTest, MigrationAndInheritanceCases) {
          EXPECT_EQ(c.m_cCopyCount, 0);
        }},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.check(LoadChara(c.version, c.values, c.switches));

@@ -46,6 +46,7 @@ enum { ITM_SRC = 1, ITM_IDX = 2, ITM_GRAPHIC = 7, ITM_KIND = 8, ITM_OPT3 = 10, I
 inline const Values kItemDefaults = {{ITM_KIND, 2}, {ITM_OPT3, 6}, {ITM_MESSAGE, 1}, {ITM_SCALE, 1}};
 
 // cCharaDef: 53 members.
+// clang-format off
 inline const std::vector<RawField> kCharaLayout = {
     {1, 1, 0}, {2, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {2, 1, 0}, {2, 1, 0}, {2, 1, 0},
     {2, 1, 0}, {1, 1, 0}, {1, 1, 0}, {2, 1, 0}, {1, 1, 0}, {2, 1, 0}, {2, 1, 0}, {1, 1, 0}, {1, 1, 0},
@@ -53,6 +54,7 @@ inline const std::vector<RawField> kCharaLayout = {
     {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 285}, {1, 1, 0}, {1, 1, 0}, {1, 1, 210},
     {1, 1, 0}, {1, 1, 0}, {4, 1, 0}, {4, 1, 0}, {2, 1, 0}, {1, 1, 201}, {4, 1, 0}, {1, 1, 0}, {2, 1, 0},
     {4, 1, 168}, {1, 1, 0}, {4, 1, 0}, {1, 1, 0}, {1, 1, 0}, {2, 1, 0}, {1, 1, 0}, {1, 1, 0}};
+// clang-format on
 enum { CHR_SRC = 1, CHR_IDX = 2, CHR_GRAPHIC = 13, CHR_KIND = 14, CHR_ANIMESET = 16, CHR_APPEARMODE = 20,
        CHR_OPERATOR = 26, CHR_SIDE = 28, CHR_INVDRAW = 33, CHR_GIANT = 35, CHR_SCROLLSYNC = 36, CHR_MAXHP = 39,
        CHR_MAXSP = 40, CHR_HITBOX = 42, CHR_POWER = 43, CHR_DEFENCE = 46 };

@@ -22,6 +22,7 @@ struct Member {
 
 // File order; "from" is the first data version that stores the member.
 inline const std::vector<Member>& Members() {
+  // clang-format off
   static const std::vector<Member> members = {
       {"m_bExtraLife", 185, 4}, {"m_nExtraLifeScore", 0, 4}, {"m_bPauseKey", 838, 4}, {"m_bPauseMenuDraw", 0, 4},
       {"m_nTextOption", 0, 4}, {"m_nFontFace", 205, 4}, {"m_nTextDecoration", 966, 4}, {"m_nDigitSheetMode", 170, 4},
@@ -51,6 +52,7 @@ inline const std::vector<Member>& Members() {
       {"m_bRule904", 904, 4}, {"m_bRule912", 912, 4}, {"m_bRule913", 913, 4}, {"m_bRule981", 981, 4},
       {"m_bRule986", 986, 4}, {"m_nFullDepth2", 670, 4}, {"m_nFullDepth3", 670, 4}, {"m_bRule880", 880, 4},
   };
+  // clang-format on
   return members;
 }
 

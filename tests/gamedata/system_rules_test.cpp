@@ -17,6 +17,7 @@ struct RuleCase {
 };
 #define R(x) &cSystemData::x, #x
 
+// clang-format off
 const RuleCase kRules[] = {
     {R(OldScrollFollow), 0, 214},        {R(ScaleKeepBoxBottom), 0, 261},    {R(NoFlowFrameLimit), 0, 525},
     {R(ThunderNoGap), 0, 555},           {R(KeySeqLenient), 0, 669},         {R(KeepNegativeMoveTime), 0, 695},
@@ -31,6 +32,7 @@ const RuleCase kRules[] = {
     {R(StatusYCentre), 890, 896},        {R(ImpactKeepsApplied), 0, 897},    {R(StopErasesEndedAnime), 0, 904},
     {R(OldPushRules), 0, 912},           {R(ResultClearsFB), 980, 981},      {R(CharaPicRows16), 0, 986},
 };
+// clang-format on
 #undef R
 
 int After(int version, int (cSystemData::*rule)() const) {

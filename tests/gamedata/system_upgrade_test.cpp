@@ -34,6 +34,7 @@ struct FlagCase {
 
 // The member holds 7 before the load and the file stores 5 wherever its version stores it: 5 means
 // read and left alone, 7 not stored and left alone, anything else what the step set.
+// clang-format off
 const FlagCase kFlagCases[] = {
     {112, M(m_bCmdLoadRule), 0}, {113, M(m_bCmdLoadRule), 5},
     {156, M(m_bRule157), 0}, {157, M(m_bRule157), 5},
@@ -94,6 +95,7 @@ const FlagCase kFlagCases[] = {
     {988, M(m_nDamageMinPercent), 7}, {990, M(m_nImpactMinAdd), 7}, {879, M(m_bRule880), 7},
     {996, M(m_bRule880), 5},
 };
+// clang-format on
 #undef M
 
 TEST_F(SystemUpgradeTest, RuleSwitchesAndMembersByVersion) {

@@ -35,6 +35,7 @@ TEST_F(ConditionsTest, VariableConditionsOfEachKindByEveryComparison) {
     int v, w, compare;
     bool holds;
   };
+  // clang-format off
   const CASE cases[] = {
       {5, 5, 0, true},         {5, 6, 0, false},      {5, 6, 1, true},        {5, 5, 1, false},
       {5, 5, 2, true},         {4, 5, 2, false},      {5, 5, 3, true},        {6, 5, 3, false},
@@ -43,6 +44,7 @@ TEST_F(ConditionsTest, VariableConditionsOfEachKindByEveryComparison) {
       {-9, 3, 7, false},       {7, 0, 7, false},      {INT_MIN, -1, 6, true}, {INT_MIN, -1, 7, false},
       {INT_MIN, 3, 7, true},   {INT_MIN, INT_MIN, 6, true}, {1, 1, 8, false}, {1, 1, -1, false},
   };
+  // clang-format on
   cChara& c = AddFlowChara({});
   for (int kind : {COND_COMMONVAR, COND_STAGEVAR, COND_CHARAVAR}) {
     for (const CASE& k : cases) {

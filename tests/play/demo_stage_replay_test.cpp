@@ -40,6 +40,7 @@ struct DEMOSTAGE {
   bool asks;  // a message with a choice holds the stage
 };
 
+// clang-format off
 const DEMOSTAGE kStages[] = {
     {"Meadow", "data\\stg4\\Stage1.stg4", Forward, true},
     {"Fortress", "data\\stg4\\Fortress.stg4", Forward, false},
@@ -49,6 +50,7 @@ const DEMOSTAGE kStages[] = {
     {"c01_2", "data\\stg4\\c01-2.stg4", Forward, false},
     {"c02_1", "data\\stg4\\c02-1.stg4", Forward, false},
 };
+// clang-format on
 
 const DEMOSTAGE& Stage(const char* name) {
   return *std::find_if(std::begin(kStages), std::end(kStages),

@@ -61,6 +61,7 @@ struct ARITHCASE {
 };
 
 TEST_F(ExprTest, ArithmeticAssignmentsAndTheirErrors) {
+  // clang-format off
   const ARITHCASE cases[] = {
       {"fA = 3 + 4 * 2", 1, 11, nullptr},
       {"fA = 10 - 3 - 2", 1, 5, nullptr},
@@ -83,6 +84,7 @@ TEST_F(ExprTest, ArithmeticAssignmentsAndTheirErrors) {
       {"foo.hp", 0, 0, "\x83\x49\x83\x75\x83\x57\x83\x46\x83\x4e\x83\x67 \"foo.\" \x82\xaa\x94\x46\x8e\xaf\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81\x49"},
       {"fA = foo.hp", 1, 20, nullptr},            // silently the running object's HP
   };
+  // clang-format on
   for (const ARITHCASE& c : cases) {
     host.Clear();
     flowVal[0] = flowVal[1] = 0;

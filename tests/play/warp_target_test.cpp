@@ -128,6 +128,7 @@ TEST_F(WarpTargetTest, APositionStatusMovesTheObjectThroughTheWarp) {
     const char* name;
     int vertical, mode, oldPlacement, value, done, expect;
   };
+  // clang-format off
   const CASE cases[] = {
       {"x in the stage", 0, 1, 0, 200, 1, 200},
       {"x in the stage, older placement on the cell", 0, 1, 1, 200, 1, 200},
@@ -136,6 +137,7 @@ TEST_F(WarpTargetTest, APositionStatusMovesTheObjectThroughTheWarp) {
       {"x on the screen", 0, 2, 0, 300, 1, 300},
       {"x past the stage's end is refused", 0, 1, 0, 5000, 0, 112},
   };
+  // clang-format on
   for (const CASE& k : cases) {
     SCOPED_TRACE(k.name);
     GameRecords().recSystem.m_bRule895 = static_cast<std::int8_t>(k.oldPlacement);

@@ -20,9 +20,11 @@ struct cItem : cRecord {
   std::int32_t m_nKind = 5;
   std::string m_strName;
   void RegisterMembers(unsigned version) override {
+    // clang-format off
     RECORD_MEMBERS(version)
       REC_MEMBER(m_nKind)
       REC_STRING(m_strName);
+    // clang-format on
   }
 };
 
@@ -33,14 +35,18 @@ struct cShelf : cRecord {
   std::vector<std::int16_t> m_vMarks = {9, 9};
   std::vector<cItem> m_vItems;
   void RegisterMembers(unsigned version) override {
+    // clang-format off
     RECORD_MEMBERS(version)
       REC_MEMBER(m_dWidth)
       REC_MEMBER(m_sCorner);
+    // clang-format on
   }
   void Blocks(cBlockVisitor& v) override {
+    // clang-format off
     RECORD_BLOCKS(v)
       BLOCK_VALUES(m_vMarks, EmptyBlock::KeepsOld)
       BLOCK_RECORDS(m_vItems);
+    // clang-format on
   }
 };
 
@@ -220,9 +226,11 @@ struct cLog : cRecord {
   std::vector<std::int32_t> m_vOld = {1};
   std::vector<std::int32_t> m_vNew = {2, 3};
   void Blocks(cBlockVisitor& v) override {
+    // clang-format off
     RECORD_BLOCKS(v)
       BLOCK_VALUES(m_vOld)
       BLOCK_VALUES(m_vNew, EmptyBlock::Clears, 990);
+    // clang-format on
   }
 };
 
@@ -276,8 +284,10 @@ struct cCounted : cRecord {
   ~cCounted() override { --nAlive; }
   static void Track() { nPeak = std::max(nPeak, ++nAlive); }
   void RegisterMembers(unsigned version) override {
+    // clang-format off
     RECORD_MEMBERS(version)
       REC_MEMBER(m_nValue);
+    // clang-format on
   }
 };
 

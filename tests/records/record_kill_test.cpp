@@ -19,9 +19,11 @@ struct cBlob : cRecord {
   std::int32_t m_nRound = 0;
   std::string m_strText;
   void RegisterMembers(unsigned version) override {
+    // clang-format off
     RECORD_MEMBERS(version)
       REC_MEMBER(m_nRound)
       REC_STRING(m_strText);
+    // clang-format on
   }
 };
 

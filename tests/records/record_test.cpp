@@ -19,10 +19,12 @@ struct cIntAndTwoStrings : cRecord {
   std::int32_t m_nValue = 0;
   std::string m_strA, m_strB;
   void RegisterMembers(unsigned version) override {
+    // clang-format off
     RECORD_MEMBERS(version)
       REC_MEMBER(m_nValue)
       REC_STRING(m_strA)
       REC_STRING(m_strB);
+    // clang-format on
   }
 };
 
@@ -38,6 +40,7 @@ struct cVersioned : cRecord {
   std::string m_strName;
   int nFixups = 0;
   void RegisterMembers(unsigned version) override {
+    // clang-format off
     RECORD_MEMBERS(version)
       REC_MEMBER(m_nOld)
       REC_DROPPED(std::int32_t, "retired", 0, 990)
@@ -46,6 +49,7 @@ struct cVersioned : cRecord {
       REC_MEMBER(m_dSpeed)
       REC_MEMBER(m_nNew, 996)
       REC_STRING(m_strName);
+    // clang-format on
   }
   int Load(cRecordReader& file) override {
     int ok = cRecord::Load(file);

@@ -11,6 +11,7 @@ struct NAMED {
   std::uint8_t ix;
   std::uint32_t rgb;
 };
+// clang-format off
 constexpr NAMED kNamed[] = {
     {P_CLEAR, 0xFF00FF},  // the transparent colour
     {P_INK, 0x1A1420},       {P_SHADOW, 0x3A3048},
@@ -56,6 +57,7 @@ constexpr NAMED kNamed[] = {
     {P_YELLOW, 0xFFD030},    {P_RED, 0xE03030},       {P_BLUE, 0x3070E0},     {P_DARK, 0x404048},
     {P_ORANGE_SYS, 0xF08020}, {P_BLACK, 0x000000},
 };
+// clang-format on
 static_assert(P_NAMED_END < P_WHITE, "the named colours run into the system colours");
 
 struct LEGEND {
@@ -63,6 +65,7 @@ struct LEGEND {
   std::uint8_t ix;
 };
 // One letter per colour for the pixel grids of the sprites.
+// clang-format off
 constexpr LEGEND kLegend[] = {
     {'k', P_INK},      {'K', P_SHADOW},    {'1', P_GREY1},      {'2', P_GREY2},     {'3', P_GREY3},
     {'4', P_GREY4},    {'5', P_GREY5},     {'s', P_SKIN},       {'S', P_SKIN_D},    {'z', P_SKIN_L},
@@ -78,6 +81,7 @@ constexpr LEGEND kLegend[] = {
     {'B', P_GRASS_L},  {'N', P_CRYSTAL},   {'Z', P_CRYSTAL_L},  {'L', P_FLAME_R},   {'U', P_FLAME_O},
     {'w', P_WHITE},    {'#', P_BLACK},     {'I', P_STONE},      {'J', P_STONE_D},   {'+', P_STONE_L},
 };
+// clang-format on
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 namespace kxbuild {
 
+// clang-format off
 enum : std::uint8_t {
   P_CLEAR = 0,
   P_INK = 1, P_SHADOW,
@@ -52,5 +53,6 @@ enum : std::uint8_t {
   P_WHITE = 240, P_TEXT = 241, P_WINDOW_D = 242, P_WINDOW_L = 243, P_YELLOW = 244, P_RED = 245, P_BLUE = 246,
   P_DARK = 247, P_ORANGE_SYS = 248, P_BLACK = 255,
 };
+// clang-format on
 
 }  // namespace kxbuild

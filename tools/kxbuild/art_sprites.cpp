@@ -20,6 +20,7 @@ GRID WithRows(GRID g, std::size_t from, std::initializer_list<const char*> rows)
 }
 
 // The hero: a head, a body and legs, put together per pose.
+// clang-format off
 const GRID kHeroHead = {
     "......kkkkk.....",
     ".....khhhhhk....",
@@ -85,6 +86,7 @@ const GRID kHeroHeadHurt = {
     "....kskskssHk...",
     ".....kskksk.....",
 };
+// clang-format on
 
 // A purple hooded spitter: waddles, and opens its mouth to spit.
 const GRID kSpitterStand = {

@@ -16,6 +16,7 @@ namespace {
 // follow "Ranking  " in the ranking's 270-pixel box, so they keep to 7 letters; the stage select
 // shows its heading (3) in 32-pixel cells beside the score column; the replay list's sort line
 // (32 and 35-38) starts 50 pixels in.
+// clang-format off
 const char* const kSysText[39] = {
     "World ", "Stage", "Score ", "Best", "Total score ", "Score", "Timer", "Time", "HP left", "SP left",
     // The world map's stage prompt, the save prompt and the auto-save switch.
@@ -29,6 +30,7 @@ const char* const kSysText[39] = {
     "C: sort order", "V: open the folder", "A: read the files again", "Newest first (best)", "Oldest first",
     "Name A-Z", "Name Z-A",
 };
+// clang-format on
 const char* const kTitleCmd[7] = {"New game", "Continue", "Challenge", "Free play", "Replays", "Options", "Quit"};
 const char* const kMapMenuCmd[4] = {"Save", "Auto-save", "Back", "To the title"};
 const char* const kOptionCmd[10] = {"Colours",        "Gamepad",         "Music",       "Sound",

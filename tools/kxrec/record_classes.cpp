@@ -104,6 +104,7 @@ struct KxrecAlias {
   const char* alias;
   const char* name;
 };
+// clang-format off
 const KxrecAlias kAliases[] = {
     {"stage", "cStageData"},
     {"palette", "cCommonPalette"},
@@ -112,6 +113,7 @@ const KxrecAlias kAliases[] = {
     {"replay", "cReplayFile"},
     {"ranking", "cRankingData"},
 };
+// clang-format on
 }  // namespace
 
 std::span<const KxrecClass> RecordClasses() { return kClasses; }

@@ -40,7 +40,8 @@ std::vector<std::uint8_t> Song(std::uint8_t piano = 0x00, std::uint8_t strings =
       const std::uint8_t notes[] = {static_cast<std::uint8_t>(r + 12), static_cast<std::uint8_t>(r + 16),
                                     static_cast<std::uint8_t>(r + 19), static_cast<std::uint8_t>(r + 24)};
       for (std::uint8_t n : notes) t.insert(t.end(), {0x00, 0x90, n, 0x50, 0x00, 0x91, n, 0x40});
-      t.insert(t.end(), {0x00, 0x92, static_cast<std::uint8_t>(r - 12 + beat * 2), 0x60, 0x00, 0x99, 36, 0x64, 0x00, 0x99, 42, 0x50});
+      t.insert(t.end(), {0x00, 0x92, static_cast<std::uint8_t>(r - 12 + beat * 2), 0x60, 0x00, 0x99, 36, 0x64, 0x00,
+                         0x99, 42, 0x50});
       t.insert(t.end(), {0x60, 0x80, notes[0], 0});
       for (int i = 1; i < 4; ++i) t.insert(t.end(), {0x00, 0x80, notes[i], 0});
       for (std::uint8_t n : notes) t.insert(t.end(), {0x00, 0x81, n, 0});
@@ -74,8 +75,8 @@ void BM_MidiThroughFluidSynth(benchmark::State& state) {
   if (!UseSystemSoundFont(state)) return;
   const auto path = std::filesystem::temp_directory_path() / "kx_bench_song.mid";
   const auto song = Song();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(song.data()),
-                                              static_cast<std::streamsize>(song.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(song.data()), static_cast<std::streamsize>(song.size()));
   cMidiStreamSet set;
   set.Resize(1);
   set.Play(0, path.c_str(), 1);
@@ -98,8 +99,8 @@ void BM_MidiSongStartLongestBlock(benchmark::State& state) {
   std::string paths[2];
   for (int i = 0; i < 2; ++i) {
     paths[i] = (dir / ("kx_bench_start" + std::to_string(i) + ".mid")).string();
-    std::ofstream(paths[i], std::ios::binary).write(reinterpret_cast<const char*>(songs[i].data()),
-                                                    static_cast<std::streamsize>(songs[i].size()));
+    std::ofstream(paths[i], std::ios::binary)
+        .write(reinterpret_cast<const char*>(songs[i].data()), static_cast<std::streamsize>(songs[i].size()));
   }
   cMidiStreamSet set;
   set.Resize(1);
@@ -115,7 +116,8 @@ void BM_MidiSongStartLongestBlock(benchmark::State& state) {
     for (int b = 0; b < kMixRate / 2 / kBlock; ++b) {
       const auto t0 = std::chrono::steady_clock::now();
       cMixer::Get().Render(out.data(), kBlock);
-      longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      longest =
+          std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
   }
   state.counters["longest block ms"] = longest;
@@ -131,7 +133,8 @@ std::vector<std::uint8_t> InstantSong(int pairs) {
   std::vector<std::uint8_t> t;
   for (int i = 0; i < pairs; ++i) {
     const auto ch = static_cast<std::uint8_t>(i % 16), note = static_cast<std::uint8_t>(24 + i % 80);
-    t.insert(t.end(), {0x00, static_cast<std::uint8_t>(0x90 | ch), note, 0x64, 0x00, static_cast<std::uint8_t>(0x80 | ch), note, 0x00});
+    t.insert(t.end(), {0x00, static_cast<std::uint8_t>(0x90 | ch), note, 0x64, 0x00,
+                       static_cast<std::uint8_t>(0x80 | ch), note, 0x00});
   }
   t.insert(t.end(), {0x00, 0xFF, 0x2F, 0x00});
   std::vector<std::uint8_t> f{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k'};
@@ -146,8 +149,8 @@ void BM_MidiLockWait(benchmark::State& state, bool instant) {
   if (!UseSystemSoundFont(state)) return;
   const auto path = std::filesystem::temp_directory_path() / "kx_bench_lock.mid";
   const auto song = instant ? InstantSong(100000) : Song();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(song.data()),
-                                              static_cast<std::streamsize>(song.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(song.data()), static_cast<std::streamsize>(song.size()));
   cMidiStreamSet set;
   set.Resize(1);
   constexpr int kBlock = 1024;
@@ -171,7 +174,8 @@ void BM_MidiLockWait(benchmark::State& state, bool instant) {
     for (int b = 0; b < 2 * kMixRate / kBlock; ++b) {
       const auto t0 = std::chrono::steady_clock::now();
       cMixer::Get().Render(out.data(), kBlock);
-      longestBlock = std::max(longestBlock, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      longestBlock = std::max(longestBlock,
+                              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     state.PauseTiming();
     done = true;

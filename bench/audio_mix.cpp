@@ -15,7 +15,8 @@ namespace audio_mix {
 constexpr int kVoices = 16;
 
 std::vector<std::uint8_t> NoiseWav(int rate, int frames, std::uint32_t seed) {
-  std::vector<std::uint8_t> b{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0};
+  std::vector<std::uint8_t> b{'R', 'I', 'F', 'F', 0,  0, 0, 0, 'W', 'A', 'V', 'E',
+                              'f', 'm', 't', ' ', 16, 0, 0, 0, 1,   0,   1,   0};
   auto put = [&](std::uint32_t v, int n) {
     for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   };
@@ -35,8 +36,8 @@ std::vector<std::uint8_t> NoiseWav(int rate, int frames, std::uint32_t seed) {
 }
 
 std::string WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path.string();
 }
 
@@ -50,7 +51,9 @@ void BM_MixEffectsAndOggMusic(benchmark::State& state) {
   for (int i = 0; i < kVoices; ++i) {
     // Half at 22050 Hz (converted to the mix rate while they play), half at the mix rate.
     const int rate = i % 2 ? 22050 : 44100;
-    source.push_back({WriteFile(dir / ("se" + std::to_string(i) + ".wav"), NoiseWav(rate, rate * 2, static_cast<std::uint32_t>(i))), 1, -600, 1});
+    source.push_back(
+        {WriteFile(dir / ("se" + std::to_string(i) + ".wav"), NoiseWav(rate, rate * 2, static_cast<std::uint32_t>(i))),
+         1, -600, 1});
   }
   DS_LoadSounds(table, source, 0);
   for (SOUNDDATA& s : table) DS_Play(s, DSBPLAY_LOOPING);

@@ -35,8 +35,10 @@ std::string WritePicture(int w, int h) {
   put(0, 4), put(0, 4), put(0, 4), put(0, 4), put(256, 4), put(0, 4);
   for (int i = 0; i < 256; ++i) put(static_cast<std::uint32_t>(i * 0x010101), 4);
   for (int y = 0; y < h; ++y)
-    for (std::size_t x = 0; x < stride; ++x) b.push_back(static_cast<std::uint8_t>((x + y) % 7 == 0 ? 0 : 1 + (x + y) % 200));
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    for (std::size_t x = 0; x < stride; ++x)
+      b.push_back(static_cast<std::uint8_t>((x + y) % 7 == 0 ? 0 : 1 + (x + y) % 200));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
   return path.string();
 }
 
@@ -65,9 +67,10 @@ void Layer(benchmark::State& st, const Device& dev, int w, int h) {
 const int registered = [] {
   for (const Device& dev : {Device{"D3D", 1, 32}, Device{"DD", 0, 32}})
     for (auto [w, h, size] : {std::tuple{1, 1, "1x1"}, std::tuple{640, 480, "640x480"}})
-      RegisterPair(PairName(dev, (std::string("Background") + size).c_str()),
-                   [dev, w, h](benchmark::State& st) { Layer<true>(st, dev, w, h); },
-                   [dev, w, h](benchmark::State& st) { Layer<false>(st, dev, w, h); }, "Blit");
+      RegisterPair(
+          PairName(dev, (std::string("Background") + size).c_str()),
+          [dev, w, h](benchmark::State& st) { Layer<true>(st, dev, w, h); },
+          [dev, w, h](benchmark::State& st) { Layer<false>(st, dev, w, h); }, "Blit");
   return 0;
 }();
 

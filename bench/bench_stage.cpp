@@ -77,7 +77,8 @@ cQuietPlayServices gServices;
 }
 
 cStageDevice::cStageDevice(int direct3D, int bpp)
-    : m_Dir(fs::temp_directory_path() / ("kx_bench_stage_" + std::to_string(::getpid()))), m_Previous(fs::current_path()) {
+    : m_Dir(fs::temp_directory_path() / ("kx_bench_stage_" + std::to_string(::getpid()))),
+      m_Previous(fs::current_path()) {
   std::string error;
   if (!kxbuild::BuildGameFolder(m_Dir, error)) {
     m_pError = "cannot build the game folder";

@@ -143,7 +143,8 @@ void BM_BlockCharaPass(benchmark::State& state) {
   std::vector<cChara*> walkers;
   for (int i = 0; i < 200; ++i) {
     const bool onBlock = i % 4 == 0;
-    walkers.push_back(&stage.Chara(320 + (i / 4) * 120.0 + (onBlock ? 0 : 40 + (i % 4) * 20), floor - (onBlock ? 64 : 32), 2));
+    walkers.push_back(
+        &stage.Chara(320 + (i / 4) * 120.0 + (onBlock ? 0 : 40 + (i % 4) * 20), floor - (onBlock ? 64 : 32), 2));
   }
   for (auto _ : state)
     for (cChara* w : walkers) benchmark::DoNotOptimize(BlockCharaPass(*w));

@@ -57,7 +57,8 @@ std::function<void(benchmark::State&)> Bench(const Device& dev, bool system, Dra
 
 void Pair(const Device& dev, const char* op, Draw draw, bool system = false) {
   RegisterPair(PairName(dev, op), Bench(dev, system, draw),
-               Bench(dev, system, [](DDSURFACEDATA* pic) { DDBlt(&BackBuffer, 0, 0, 640, 480, pic, 0, 0, 0); }), "Blit");
+               Bench(dev, system, [](DDSURFACEDATA* pic) { DDBlt(&BackBuffer, 0, 0, 640, 480, pic, 0, 0, 0); }),
+               "Blit");
 }
 
 DDSURFACEDATA* BB() { return &BackBuffer; }
@@ -115,11 +116,13 @@ void RegisterEffects() {
   // The Direct3D software paths of the effects that have a quad, from a system-memory picture.
   Pair(
       d3d, "ColorChangeSoft",
-      [](DDSURFACEDATA* p) { DDEffectColorChange(BB(), 0, 0, 640, 480, p, 0, 0, 1, palWork, BlendTable, 100, 2, nullptr); },
+      [](DDSURFACEDATA* p) {
+        DDEffectColorChange(BB(), 0, 0, 640, 480, p, 0, 0, 1, palWork, BlendTable, 100, 2, nullptr);
+      },
       true);
   Pair(
-      d3d, "TranslucentSoft", [](DDSURFACEDATA* p) { DDEffectTranslucentHalf(BB(), 0, 0, 640, 480, p, 0, 0, 1, BlendTable); },
-      true);
+      d3d, "TranslucentSoft",
+      [](DDSURFACEDATA* p) { DDEffectTranslucentHalf(BB(), 0, 0, 640, 480, p, 0, 0, 1, BlendTable); }, true);
   Pair(
       d3d, "RotateSoft", [](DDSURFACEDATA* p) { DDEffectRotate(BB(), 320, 240, 640, 480, 320, 240, 30, p, 0, 0, 0); },
       true);
@@ -128,12 +131,14 @@ void RegisterEffects() {
   Pair(dd8, "ColorChange", [](DDSURFACEDATA* p) {
     DDEffectColorChange(BB(), 0, 0, 640, 480, p, 0, 0, 1, palWork, BlendTable, 100, 2, nullptr);
   });
-  Pair(dd8, "Translucent", [](DDSURFACEDATA* p) { DDEffectTranslucentHalf(BB(), 0, 0, 640, 480, p, 0, 0, 1, BlendTable); });
+  Pair(dd8, "Translucent",
+       [](DDSURFACEDATA* p) { DDEffectTranslucentHalf(BB(), 0, 0, 640, 480, p, 0, 0, 1, BlendTable); });
 
   for (const Device& dev : {d3d, dd16}) {
     // The blur without the key: every sample counts, so a box inside the picture divides by one
     // multiply and no sample or centre is tested.
-    Without(dev, "Blur", "Key", [](DDSURFACEDATA* p) { DDEffectBlur(BB(), 0, 0, 640, 480, 4, 4, p, 0, 0, 0, nullptr); });
+    Without(dev, "Blur", "Key",
+            [](DDSURFACEDATA* p) { DDEffectBlur(BB(), 0, 0, 640, 480, 4, 4, p, 0, 0, 0, nullptr); });
     // The same pixels, key skipped, read in order (a keyed blit): the lens without its offsets, and
     // the blur with a box of one sample.
     auto keyedBlit = [](DDSURFACEDATA* p) { DDBlt(&BackBuffer, 0, 0, 640, 480, p, 0, 0, 1); };

@@ -18,7 +18,8 @@ void StartDevice(const Device& dev) {
   DDInit(dev.bDirect3D, 0, 640, 480, dev.nBpp, 1, 1, 1, 60, 1, SurfaceTable, SurfaceDefTable, 72, 0);
   if (dev.nBpp == 8) {
     // Palette index 0 is the transparent one; the others a spread of colours.
-    for (int i = 0; i < 256; ++i) palMain[i] = {static_cast<BYTE>(i * 53), static_cast<BYTE>(i * 97), static_cast<BYTE>(i * 31), 0};
+    for (int i = 0; i < 256; ++i)
+      palMain[i] = {static_cast<BYTE>(i * 53), static_cast<BYTE>(i * 97), static_cast<BYTE>(i * 31), 0};
     dwColorKey = 0;
   } else {
     DDSetColorKey(255, 0, 255);
@@ -75,7 +76,8 @@ SDL_Palette* SharedPalette() {
   static SDL_Palette* pal = [] {
     SDL_Palette* p = SDL_AllocPalette(256);
     SDL_Color c[256];
-    for (int i = 0; i < 256; ++i) c[i] = {static_cast<Uint8>(i * 53), static_cast<Uint8>(i * 97), static_cast<Uint8>(i * 31), 255};
+    for (int i = 0; i < 256; ++i)
+      c[i] = {static_cast<Uint8>(i * 53), static_cast<Uint8>(i * 97), static_cast<Uint8>(i * 31), 255};
     SDL_SetPaletteColors(p, c, 0, 256);
     return p;
   }();
@@ -92,7 +94,7 @@ SDL_Surface* SdlSprite(const Device& dev, int w, int h, bool alpha, const std::f
     for (int x = 0; x < w; ++x) {
       bool clear = transparent && transparent(x, y);
       std::uint32_t c = color(x, y);
-      Uint32 v = clear ? key
+      Uint32 v = clear           ? key
                  : dev.nBpp == 8 ? ((c & 0xFF) | 1)
                                  : SDL_MapRGBA(s->format, (c >> 16) & 255, (c >> 8) & 255, c & 255, c >> 24);
       auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;

@@ -32,7 +32,8 @@ struct SdlTarget {
     s = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, dev.nBpp, SdlTargetFormat(dev));
     if (dev.nBpp == 8) {
       SDL_Color c[256];
-      for (int i = 0; i < 256; ++i) c[i] = {static_cast<Uint8>(i * 53), static_cast<Uint8>(i * 97), static_cast<Uint8>(i * 31), 255};
+      for (int i = 0; i < 256; ++i)
+        c[i] = {static_cast<Uint8>(i * 53), static_cast<Uint8>(i * 97), static_cast<Uint8>(i * 31), 255};
       SDL_SetPaletteColors(s->format->palette, c, 0, 256);
     }
   }
@@ -70,15 +71,15 @@ enum class Kind { Opaque, Keyed, Alpha };
 
 std::uint32_t ColorOf(Kind k, int x, int y) { return k == Kind::Alpha ? AlphaColor(x, y) : BodyColor(x, y); }
 
-Run OursBlit(const Device& dev, Kind kind, int w, int h,
-             std::function<void(DDSURFACEDATA* sprite, int x, int y)> draw, int drawW, int drawH, int perIteration = 1,
-             bool batch = false) {
+Run OursBlit(const Device& dev, Kind kind, int w, int h, std::function<void(DDSURFACEDATA* sprite, int x, int y)> draw,
+             int drawW, int drawH, int perIteration = 1, bool batch = false) {
   return [=](benchmark::State& st) {
     OurDevice d(dev);
     DDSURFACEDATA sprite;
-    MakeSprite(sprite, w, h, kind == Kind::Keyed, [kind](int x, int y) { return ColorOf(kind, x, y); },
-               kind == Kind::Keyed ? std::function<bool(int, int)>([](int x, int y) { return !KeyedBody(x, y); })
-                                   : std::function<bool(int, int)>());
+    MakeSprite(
+        sprite, w, h, kind == Kind::Keyed, [kind](int x, int y) { return ColorOf(kind, x, y); },
+        kind == Kind::Keyed ? std::function<bool(int, int)>([](int x, int y) { return !KeyedBody(x, y); })
+                            : std::function<bool(int, int)>());
     int i = 0;
     for (auto _ : st) {
       if (batch) DDBeginBatch(0);
@@ -98,7 +99,9 @@ Run OursVirtualCopy(const Device& dev) {
   };
 }
 
-const char* const kGothic = "\x82l\x82r \x83S\x83V\x83" "b\x83N";  // ＭＳ ゴシック
+const char* const kGothic =
+    "\x82l\x82r \x83S\x83V\x83"
+    "b\x83N";  // ＭＳ ゴシック
 
 Run OursText(const Device& dev) {
   return [=](benchmark::State& st) {
@@ -158,14 +161,20 @@ Run SdlBlit(const Device& dev, SdlMode mode, int w, int h, int drawW, int drawH,
   return [=](benchmark::State& st) {
     SdlTarget t(dev);
     bool alpha = mode == SdlMode::Blend || mode == SdlMode::Modulate || mode == SdlMode::Add;
-    auto transparent = mode == SdlMode::Key ? std::function<bool(int, int)>([](int x, int y) { return !KeyedBody(x, y); })
-                                            : std::function<bool(int, int)>();
-    SDL_Surface* src = SdlSprite(dev, w, h, alpha, [mode](int x, int y) {
-      if (mode == SdlMode::Blend) return AlphaColor(x, y);
-      if (mode == SdlMode::Modulate && !KeyedBody(x, y)) return 0u;
-      return BodyColor(x, y);
-    }, transparent);
-    SDL_SetSurfaceBlendMode(src, mode == SdlMode::Add ? SDL_BLENDMODE_ADD : alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    auto transparent = mode == SdlMode::Key
+                           ? std::function<bool(int, int)>([](int x, int y) { return !KeyedBody(x, y); })
+                           : std::function<bool(int, int)>();
+    SDL_Surface* src = SdlSprite(
+        dev, w, h, alpha,
+        [mode](int x, int y) {
+          if (mode == SdlMode::Blend) return AlphaColor(x, y);
+          if (mode == SdlMode::Modulate && !KeyedBody(x, y)) return 0u;
+          return BodyColor(x, y);
+        },
+        transparent);
+    SDL_SetSurfaceBlendMode(src, mode == SdlMode::Add ? SDL_BLENDMODE_ADD
+                                 : alpha              ? SDL_BLENDMODE_BLEND
+                                                      : SDL_BLENDMODE_NONE);
     if (mode == SdlMode::Modulate) SDL_SetSurfaceAlphaMod(src, 128);
     const bool scaled = drawW != w || drawH != h;
     SDL_Rect probe{0, 0, drawW, drawH};
@@ -254,7 +263,8 @@ void RegisterDevice(const Device& dev) {
   };
   pair("Clear", OursFill(dev, 640, 480), SdlFill(dev, 640, 480));
   pair("Fill", OursFill(dev, 64, 64), SdlFill(dev, 64, 64));
-  pair("Copy", OursBlit(dev, Kind::Opaque, 640, 480, blt(0), 640, 480), SdlBlit(dev, SdlMode::Copy, 640, 480, 640, 480));
+  pair("Copy", OursBlit(dev, Kind::Opaque, 640, 480, blt(0), 640, 480),
+       SdlBlit(dev, SdlMode::Copy, 640, 480, 640, 480));
   pair("Key", OursBlit(dev, Kind::Keyed, 32, 32, blt(1), 32, 32), SdlBlit(dev, SdlMode::Key, 32, 32, 32, 32));
   auto stretch = [](DDSURFACEDATA* s, int x, int y) { DDBltStretch(&BackBuffer, x, y, 128, 128, s, 0, 0, 64, 64, 1); };
   pair("Stretch", OursBlit(dev, Kind::Keyed, 64, 64, stretch, 128, 128), SdlBlit(dev, SdlMode::Key, 64, 64, 128, 128));
@@ -268,19 +278,21 @@ void RegisterDevice(const Device& dev) {
     };
     pair("Modulate", OursBlit(dev, Kind::Keyed, 64, 64, blend(0x80FFFFFF, 4), 64, 64),
          SdlBlit(dev, SdlMode::Modulate, 64, 64, 64, 64));
-    pair("Add", OursBlit(dev, Kind::Keyed, 64, 64, blend(0xFF404040, 7), 64, 64), SdlBlit(dev, SdlMode::Add, 64, 64, 64, 64));
+    pair("Add", OursBlit(dev, Kind::Keyed, 64, 64, blend(0xFF404040, 7), 64, 64),
+         SdlBlit(dev, SdlMode::Add, 64, 64, 64, 64));
     auto mirror = [](DDSURFACEDATA* s, int x, int y) { DDBltStretch(&BackBuffer, x, y, 64, 64, s, 64, 0, -64, 64, 1); };
     pair("Mirror", OursBlit(dev, Kind::Keyed, 64, 64, mirror, 64, 64), SdlBlit(dev, SdlMode::Key, 64, 64, 64, 64));
     pair("VirtualCopy", OursVirtualCopy(dev), SdlBlit(dev, SdlMode::Copy, 640, 480, 640, 480));
   }
   pair("Text", OursText(dev), SdlText(dev));
   pair("Digits", OursDigits(dev), SdlDigits(dev));
-  pair("Batch", OursBlit(dev, Kind::Keyed, 32, 32, blt(1), 32, 32, 200, d3d), SdlBlit(dev, SdlMode::Key, 32, 32, 32, 32, 200));
+  pair("Batch", OursBlit(dev, Kind::Keyed, 32, 32, blt(1), 32, 32, 200, d3d),
+       SdlBlit(dev, SdlMode::Key, 32, 32, 32, 32, 200));
 }
 
 const int kRegistered = [] {
-  for (const Device& dev : {Device{"D3D", 1, 32}, Device{"D3D", 1, 16}, Device{"DD", 0, 32}, Device{"DD", 0, 16},
-                            Device{"DD", 0, 8}})
+  for (const Device& dev :
+       {Device{"D3D", 1, 32}, Device{"D3D", 1, 16}, Device{"DD", 0, 32}, Device{"DD", 0, 16}, Device{"DD", 0, 8}})
     RegisterDevice(dev);
   return 0;
 }();

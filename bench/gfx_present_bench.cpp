@@ -25,7 +25,8 @@ class NullSink final : public plat::FrameSink {
 
 void FillPattern(DDPIXELBUF* b) {
   for (int y = 0; y < b->nHeight; ++y)
-    for (int x = 0; x < b->nWidth; ++x) b->Put(x, y, b->nBpp == 8 ? (x ^ y) & 255 : px::Encode(BodyColor(x, y), b->fmt));
+    for (int x = 0; x < b->nWidth; ++x)
+      b->Put(x, y, b->nBpp == 8 ? (x ^ y) & 255 : px::Encode(BodyColor(x, y), b->fmt));
 }
 
 // fade: the 8-bit palette changes before every frame, as in a fade (the present makes its table of
@@ -54,7 +55,9 @@ void SdlPresent(benchmark::State& st, const Device& dev) {
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), 640, 480, 32, 640 * 4, SDL_PIXELFORMAT_ARGB8888);
   for (auto _ : st) {
     if (dev.nBpp == 8) SDL_BlitSurface(src, nullptr, dst, nullptr);
-    else SDL_ConvertPixels(640, 480, src->format->format, src->pixels, src->pitch, SDL_PIXELFORMAT_ARGB8888, out.data(), 640 * 4);
+    else
+      SDL_ConvertPixels(640, 480, src->format->format, src->pixels, src->pitch, SDL_PIXELFORMAT_ARGB8888, out.data(),
+                        640 * 4);
     benchmark::DoNotOptimize(out.data());
   }
   SDL_FreeSurface(dst);
@@ -72,8 +75,9 @@ void MemcpyFrame(benchmark::State& st) {
 const int kRegistered = [] {
   for (const Device& dev : {Device{"D3D", 1, 32}, Device{"D3D", 1, 16}, Device{"DD", 0, 16}, Device{"DD", 0, 8}}) {
     const std::string name = PairName(dev, "Present");
-    RegisterPair(name, [dev](benchmark::State& st) { OursPresent(st, dev); },
-                 [dev](benchmark::State& st) { SdlPresent(st, dev); });
+    RegisterPair(
+        name, [dev](benchmark::State& st) { OursPresent(st, dev); },
+        [dev](benchmark::State& st) { SdlPresent(st, dev); });
     benchmark::RegisterBenchmark(("BM_Memcpy_" + name).c_str(), MemcpyFrame);
   }
   const Device dd8{"DD", 0, 8};

@@ -57,8 +57,8 @@ cFlowCmd Walk(int direction, int tenths, int speed) {
 void BuildHeavyStage() {
   cStageData& s = benchstage::FloorStage(kWidth, kHeight, 10);
   // Eight layers: the opaque backdrop, then sheets with holes, half of them moving on their own.
-  const char* pictures[] = {"bmp\\Back.bmp", "bmp\\Character1.bmp", "bmp\\Character2.bmp", "bmp\\Block.bmp",
-                            "bmp\\Character3.bmp", "bmp\\Item.bmp", "bmp\\Character4.bmp", "bmp\\Shot.bmp"};
+  const char* pictures[] = {"bmp\\Back.bmp",       "bmp\\Character1.bmp", "bmp\\Character2.bmp", "bmp\\Block.bmp",
+                            "bmp\\Character3.bmp", "bmp\\Item.bmp",       "bmp\\Character4.bmp", "bmp\\Shot.bmp"};
   s.m_vBgLayer.assign(kLayers, cBgLayer());
   for (int i = 0; i < kLayers; ++i) {
     cBgLayer& l = s.m_vBgLayer[static_cast<std::size_t>(i)];

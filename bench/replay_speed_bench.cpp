@@ -86,7 +86,8 @@ void BM_ReplayPlayback(benchmark::State& state) {
   const int recorded = RunAttempt(*recorder, false);
   device.Finish(std::move(recorder));
   std::string replay;
-  for (const auto& e : fs::directory_iterator("user_data/rpl4")) replay = "user_data\\rpl4\\" + e.path().filename().string();
+  for (const auto& e : fs::directory_iterator("user_data/rpl4"))
+    replay = "user_data\\rpl4\\" + e.path().filename().string();
   if (replay.empty() || recorded >= kMaxFrames) {
     state.SkipWithError("the attempt saved no replay");
     return;
@@ -96,7 +97,8 @@ void BM_ReplayPlayback(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     RecordStatus status = RecordStatus::Ok;
-    if (!GameRecords().recReplay.LoadFile(replay, GameRecords().recStageFile, GameRecords().recStage, GameRecords().recSave, &status)) {
+    if (!GameRecords().recReplay.LoadFile(replay, GameRecords().recStageFile, GameRecords().recStage,
+                                          GameRecords().recSave, &status)) {
       state.SkipWithError("the saved replay does not load");
       break;
     }

@@ -61,7 +61,8 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
   }
   fs::current_path(previous);
   fs::remove_all(dir);
-  for (const auto& [name, ms] : steps) state.counters[name] = benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
+  for (const auto& [name, ms] : steps)
+    state.counters[name] = benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
   state.counters["first frame"] = benchmark::Counter(firstFrameMs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -120,8 +120,8 @@ void BM_DemoTitleUnpaced600(benchmark::State& state) {
     state.SkipWithError("cannot build the demo game");
     return;
   }
-  Spawn(state, {(BinDir() / "kestrix").string(), "--game", DemoDir().string(), "--headless", "--unpaced", "--frames",
-                "600"});
+  Spawn(state,
+        {(BinDir() / "kestrix").string(), "--game", DemoDir().string(), "--headless", "--unpaced", "--frames", "600"});
 }
 BENCHMARK(BM_DemoTitleUnpaced600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -50,8 +50,9 @@ void WriteSeeds(const std::filesystem::path& dir) {
   const std::vector<std::uint8_t> track{0x00, 0x90, 0x3C, 0x64, 0x60, 0x3C, 0x00, 0x00, 0xF0, 0x02, 0x01, 0xF7,
                                         0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00};
   for (int tracks : {1, 2}) {
-    std::vector<std::uint8_t> m{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, static_cast<std::uint8_t>(tracks - 1), 0,
-                                static_cast<std::uint8_t>(tracks), 0, 96};
+    std::vector<std::uint8_t> m{
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, static_cast<std::uint8_t>(tracks - 1), 0, static_cast<std::uint8_t>(tracks),
+        0,   96};
     for (int t = 0; t < tracks; ++t) {
       m.insert(m.end(), {'M', 'T', 'r', 'k'});
       Put(m, static_cast<std::uint32_t>(track.size()), 4, true);

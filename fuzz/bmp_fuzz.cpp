@@ -30,7 +30,8 @@ std::vector<std::uint8_t> Picture(int w, int h, int bits, bool topDown) {
   Put(b, static_cast<std::uint32_t>(topDown ? -h : h), 4);
   Put(b, 1, 2);
   Put(b, static_cast<std::uint32_t>(bits), 2);
-  for (std::uint32_t v : {0u, static_cast<std::uint32_t>(stride * h), 2835u, 2835u, static_cast<std::uint32_t>(colours), 0u})
+  for (std::uint32_t v :
+       {0u, static_cast<std::uint32_t>(stride * h), 2835u, 2835u, static_cast<std::uint32_t>(colours), 0u})
     Put(b, v, 4);
   for (int i = 0; i < colours; ++i) Put(b, static_cast<std::uint32_t>(i * 0x010203), 4);
   for (int i = 0; i < stride * h; ++i) b.push_back(static_cast<std::uint8_t>(i * 29));
@@ -43,7 +44,10 @@ void WriteSeeds(const std::filesystem::path& dir) {
     const char* name;
     int w, h, bits;
     bool topDown;
-  } seeds[] = {{"bmp8", 5, 3, 8, false}, {"bmp24", 3, 2, 24, false}, {"bmp32", 2, 2, 32, true}, {"bmp8top", 7, 1, 8, true}};
+  } seeds[] = {{"bmp8", 5, 3, 8, false},
+               {"bmp24", 3, 2, 24, false},
+               {"bmp32", 2, 2, 32, true},
+               {"bmp8top", 7, 1, 8, true}};
   for (const auto& s : seeds) {
     const std::vector<std::uint8_t> bytes = Picture(s.w, s.h, s.bits, s.topDown);
     std::ofstream(dir / s.name, std::ios::binary)

@@ -176,7 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (StartStageFile(GameRecords(), "data\\stg4\\Fuzz.stg4", 0)) {
     auto scene = gDevice->Start<cStageScene>(3);
     // Until the scene leaves its own states (its fade-out) or asks the program to close.
-    for (int f = 1; f <= kFrames && !bQuit.load() && scene->m_nState >= STAGE_CAPTION && scene->m_nState < STAGE_FADEOUT; ++f) {
+    for (int f = 1;
+         f <= kFrames && !bQuit.load() && scene->m_nState >= STAGE_CAPTION && scene->m_nState < STAGE_FADEOUT; ++f) {
       Input(f);
       gFrameStart = NowMs();
       gFrame = f;

@@ -16,8 +16,8 @@
 
 namespace {
 
-const char* const kNames[] = {"Direct3D", "WindowMode",  "Bpp",       "VSync",   "D3DFontCache",    "DDFontCache",
-                              "DDVideoStretch", "ShowFps", "FreeStage", "English", "Midi_DirectMusic"};
+const char* const kNames[] = {"Direct3D",       "WindowMode", "Bpp",       "VSync",   "D3DFontCache",    "DDFontCache",
+                              "DDVideoStretch", "ShowFps",    "FreeStage", "English", "Midi_DirectMusic"};
 
 std::vector<SYSTEMINIENTRY> Settings() {
   std::vector<SYSTEMINIENTRY> list;
@@ -32,7 +32,8 @@ void WriteSeeds(const std::filesystem::path& dir) {
   } seeds[] = {
       {"plain", "Direct3D=1\nWindowMode=1\nBpp=32\nVSync=1\nShowFps=0\nExit\n"},
       {"crlf", "Direct3D=0\r\nBpp=8\r\nFreeStage=data\\stg4\\Stage1.stg4_001\r\nExit\r\n"},
-      {"replay", "Replay_On=1\nReplay_AutomaticSave=5\nReplay_PlaybackOrder=-1\nReplay_AutomaticMessageProgress=30\nExit\n"},
+      {"replay",
+       "Replay_On=1\nReplay_AutomaticSave=5\nReplay_PlaybackOrder=-1\nReplay_AutomaticMessageProgress=30\nExit\n"},
       {"nul", "English=1 Midi_DirectMusic=0/comment\n\tVSync = 2\n"},
   };
   for (const auto& s : seeds) fuzzfiles::WriteSeed(dir, s.name, s.text, std::string(s.text).size());
@@ -58,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int read = ReadSystemIni(path.c_str(), ini, list);
   if (ini.strFreeStage.size() > nFreeStageMax) std::abort();
   // A file without its end marker changes nothing.
-  if (!read && (ini.nDirect3D != before.nDirect3D || ini.nBpp != before.nBpp || ini.strFreeStage != before.strFreeStage ||
-                ini.ReplayOn.bGiven != before.ReplayOn.bGiven))
+  if (!read && (ini.nDirect3D != before.nDirect3D || ini.nBpp != before.nBpp ||
+                ini.strFreeStage != before.strFreeStage || ini.ReplayOn.bGiven != before.ReplayOn.bGiven))
     std::abort();
   return 0;
 }

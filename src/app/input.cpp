@@ -81,11 +81,15 @@ int cInputState::Poll(int sources) {
         m_nDirCode += 3;
       }
       if (m_bJoyPov && m_nDirCode == 5) {
-        struct HatStep { std::uint32_t angle; std::uint16_t word; int code; };
-        static constexpr HatStep kHat[] = {
-            {0, KEY_UP, 2},        {4500, KEY_UP | KEY_RIGHT, 3},    {9000, KEY_RIGHT, 6},
-            {13500, KEY_DOWN | KEY_RIGHT, 9}, {18000, KEY_DOWN, 8}, {22500, KEY_DOWN | KEY_LEFT, 7},
-            {27000, KEY_LEFT, 4},  {31500, KEY_UP | KEY_LEFT, 1}};
+        struct HatStep {
+          std::uint32_t angle;
+          std::uint16_t word;
+          int code;
+        };
+        static constexpr HatStep kHat[] = {{0, KEY_UP, 2},       {4500, KEY_UP | KEY_RIGHT, 3},
+                                           {9000, KEY_RIGHT, 6}, {13500, KEY_DOWN | KEY_RIGHT, 9},
+                                           {18000, KEY_DOWN, 8}, {22500, KEY_DOWN | KEY_LEFT, 7},
+                                           {27000, KEY_LEFT, 4}, {31500, KEY_UP | KEY_LEFT, 1}};
         for (const HatStep& h : kHat) {
           if (p.pov == h.angle) {
             m_wDir = h.word;
@@ -102,10 +106,22 @@ int cInputState::Poll(int sources) {
 
   if (sources & 2) {
     if (!joyDir) {
-      if (plat::IsKeyDown(VK_LEFT)) { m_wDir |= KEY_LEFT; m_nDirCode -= 1; }
-      if (plat::IsKeyDown(VK_RIGHT)) { m_wDir |= KEY_RIGHT; m_nDirCode += 1; }
-      if (plat::IsKeyDown(VK_UP)) { m_wDir |= KEY_UP; m_nDirCode -= 3; }
-      if (plat::IsKeyDown(VK_DOWN)) { m_wDir |= KEY_DOWN; m_nDirCode += 3; }
+      if (plat::IsKeyDown(VK_LEFT)) {
+        m_wDir |= KEY_LEFT;
+        m_nDirCode -= 1;
+      }
+      if (plat::IsKeyDown(VK_RIGHT)) {
+        m_wDir |= KEY_RIGHT;
+        m_nDirCode += 1;
+      }
+      if (plat::IsKeyDown(VK_UP)) {
+        m_wDir |= KEY_UP;
+        m_nDirCode -= 3;
+      }
+      if (plat::IsKeyDown(VK_DOWN)) {
+        m_wDir |= KEY_DOWN;
+        m_nDirCode += 3;
+      }
     }
     if (!joyButton) {
       static constexpr int kButtonKeys[8] = {'Z', 'X', 'C', 'V', 'A', 'S', 'D', 'F'};
@@ -183,7 +199,10 @@ void cInputState::UpdateEdgeLists() {
 
 void cInputState::RepeatDirection() {
   m_wDirTrail = static_cast<std::uint16_t>((m_wDirTrail << 4) | m_wDir);
-  struct Axis { std::uint16_t bits; std::int32_t& count; };
+  struct Axis {
+    std::uint16_t bits;
+    std::int32_t& count;
+  };
   Axis axes[2] = {{KEY_LEFT | KEY_RIGHT, m_nRepeatCountX}, {KEY_UP | KEY_DOWN, m_nRepeatCountY}};
   const int interval = m_nRepeatInterval < 1 ? 1 : m_nRepeatInterval;
   for (Axis& a : axes) {

@@ -63,19 +63,32 @@ int PollKeyConfig(CheckedVector<cInputState>& states) {
   if (!KeyConfig.bEnabled) return 0;
   for (cInputState& s : states) s.Poll(1);
   const int sets = KeyConfig.nPlayerCount < 0 ? 0 : KeyConfig.nPlayerCount > 1 ? 1 : KeyConfig.nPlayerCount;
-  const int count = KeyConfig.nBindingCount < 0 ? 0
+  const int count = KeyConfig.nBindingCount < 0              ? 0
                     : KeyConfig.nBindingCount > kKeyBindings ? kKeyBindings
                                                              : KeyConfig.nBindingCount;
-  struct SetResult { std::uint16_t dir = 0, button = 0; int code = 5; };
+  struct SetResult {
+    std::uint16_t dir = 0, button = 0;
+    int code = 5;
+  };
   SetResult result[1];
   for (int p = 0; p < sets; ++p) {
     SetResult& r = result[p];
     const KEYBINDING* b = KeyConfig.Binding;
     // The four direction bindings are always read; the count says how many button bindings follow.
-    if (TestKeyBinding(states, b[0])) { r.dir |= KEY_LEFT; r.code -= 1; }
-    else if (TestKeyBinding(states, b[1])) { r.dir |= KEY_RIGHT; r.code += 1; }
-    if (TestKeyBinding(states, b[2])) { r.dir |= KEY_UP; r.code -= 3; }
-    else if (TestKeyBinding(states, b[3])) { r.dir |= KEY_DOWN; r.code += 3; }
+    if (TestKeyBinding(states, b[0])) {
+      r.dir |= KEY_LEFT;
+      r.code -= 1;
+    } else if (TestKeyBinding(states, b[1])) {
+      r.dir |= KEY_RIGHT;
+      r.code += 1;
+    }
+    if (TestKeyBinding(states, b[2])) {
+      r.dir |= KEY_UP;
+      r.code -= 3;
+    } else if (TestKeyBinding(states, b[3])) {
+      r.dir |= KEY_DOWN;
+      r.code += 3;
+    }
     for (int k = 4; k < count; ++k)
       if (TestKeyBinding(states, b[k])) r.button |= static_cast<std::uint16_t>(1u << (k - 4));
   }

@@ -14,7 +14,7 @@ struct KEYBINDING {
   std::uint16_t wReserved;
 };
 
-inline constexpr int kKeyBindings = 12;  // left, right, up, down, buttons 1..8
+inline constexpr int kKeyBindings = 12;       // left, right, up, down, buttons 1..8
 inline constexpr int kKeyDeviceKeyboard = 8;  // any other number is an input state
 
 struct KEYCONFIG {

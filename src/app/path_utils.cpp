@@ -40,10 +40,8 @@ std::size_t FindLastSeparator(std::string_view s, std::size_t end) {
   if (end > s.size()) end = s.size();
   std::size_t found = std::string_view::npos;
   for (std::size_t i = 0; i < end; ++i) {
-    if (plat::IsCp932PairAt(s, i))
-      ++i;
-    else if (IsSep(s[i]))
-      found = i;
+    if (plat::IsCp932PairAt(s, i)) ++i;
+    else if (IsSep(s[i])) found = i;
   }
   return found;
 }
@@ -68,10 +66,8 @@ int ReplaceExtension(std::string& out, std::string_view path, const char* extens
     out = std::move(s);
     return 0;
   }
-  if (extension)
-    s.replace(dot + 1, std::string::npos, extension);
-  else
-    s.resize(dot);
+  if (extension) s.replace(dot + 1, std::string::npos, extension);
+  else s.resize(dot);
   out = std::move(s);
   return 1;
 }
@@ -119,8 +115,7 @@ int MakeRelativePath(std::string& path, int strip) {
   if (!CurrentDirComponents(from)) return 0;
   std::vector<std::string> to = plat::SplitGamePath(path);
   std::size_t common = 0;
-  while (common < from.size() && common < to.size() &&
-         plat::FoldCp932(from[common]) == plat::FoldCp932(to[common]))
+  while (common < from.size() && common < to.size() && plat::FoldCp932(from[common]) == plat::FoldCp932(to[common]))
     ++common;
   std::string out;
   if (common == from.size()) {

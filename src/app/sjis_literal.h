@@ -109,4 +109,3 @@ template <sjis_detail::cUtf8Literal Text>
 constexpr const auto& operator""_sjis() {
   return sjis_detail::kSjisText<Text>.m_sz;
 }
-

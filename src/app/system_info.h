@@ -85,8 +85,8 @@ struct SYSTEMREPORT {
 // written and before the worker threads start.
 struct SYSTEMREPORTPROVIDERS {
   std::function<void(int& width, int& height)> pfnScreenSize;  // the desktop; (0, 0) without a display
-  std::function<SYSTEMFONTINFO()> pfnSystemFont;                // the face of the program's own UI text
-  std::function<bool(DISPLAYREPORT& out)> pfnDisplayReport;     // false before the graphics layer started
+  std::function<SYSTEMFONTINFO()> pfnSystemFont;               // the face of the program's own UI text
+  std::function<bool(DISPLAYREPORT& out)> pfnDisplayReport;    // false before the graphics layer started
   std::function<void(int& totalMB, int& freeMB)> pfnVideoMemory;
 };
 void SetSystemReportProviders(SYSTEMREPORTPROVIDERS providers);

@@ -38,8 +38,8 @@ int* IntField(SYSTEMINI& ini, std::size_t position) {
 struct REPLAYKEY {
   const char* szName;
   REPLAYOPTION SYSTEMINI::*pOption;
-  int nCeiling;     // values from here up ...
-  int nReplacement; // ... become this
+  int nCeiling;      // values from here up ...
+  int nReplacement;  // ... become this
 };
 
 const REPLAYKEY kReplayKeys[] = {

@@ -27,11 +27,11 @@ struct SYSTEMINI {
   int nShowFps = 1;
   int nEnglish = 0;
   int nMidiDevice = 1;
-  std::string strFreeStage;  // at most nFreeStageMax bytes
-  REPLAYOPTION ReplayOn;                          // Replay_On
-  REPLAYOPTION ReplayAutoSave;                    // Replay_AutomaticSave
-  REPLAYOPTION ReplayOrder;                       // Replay_PlaybackOrder
-  REPLAYOPTION ReplayMsgProgress;                 // Replay_AutomaticMessageProgress
+  std::string strFreeStage;        // at most nFreeStageMax bytes
+  REPLAYOPTION ReplayOn;           // Replay_On
+  REPLAYOPTION ReplayAutoSave;     // Replay_AutomaticSave
+  REPLAYOPTION ReplayOrder;        // Replay_PlaybackOrder
+  REPLAYOPTION ReplayMsgProgress;  // Replay_AutomaticMessageProgress
 };
 
 // One entry of the System record's settings list, as the records layer hands it over.

@@ -55,4 +55,3 @@ int IniAtoi(std::string_view s) {
   if (v < INT_MIN) return INT_MIN;
   return static_cast<int>(v);
 }
-

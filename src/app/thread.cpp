@@ -49,10 +49,8 @@ void cThread::CloseHandle() {
   }
   if (!handle) return;
   // A thread parked for good never returns: it is let go, holding nothing.
-  if (handle->finished.load())
-    handle->thread.join();
-  else
-    handle->thread.detach();
+  if (handle->finished.load()) handle->thread.join();
+  else handle->thread.detach();
 }
 
 void cThread::Wait() {

@@ -1,6 +1,5 @@
 #include "audio/ggs_midi.h"
 
-
 #include "audio/midi_stream.h"
 
 // clang-format off

@@ -165,8 +165,7 @@ bool cMidiFile::SplitTracks(const std::uint8_t* p, std::size_t n, std::vector<EV
     // after the end of track) is passed over when a track chunk follows where it declares its end.
     pos = q;
     const bool trackFollows = n - q >= 4 && std::memcmp(p + q, "MTrk", 4) == 0;
-    if (!trackFollows && chunkEnd > q && n - chunkEnd >= 4 && std::memcmp(p + chunkEnd, "MTrk", 4) == 0)
-      pos = chunkEnd;
+    if (!trackFollows && chunkEnd > q && n - chunkEnd >= 4 && std::memcmp(p + chunkEnd, "MTrk", 4) == 0) pos = chunkEnd;
   }
   if (read == 0) return false;
   nodes.push_back({static_cast<std::uint32_t>(endTime), lastTrack, UINT32_MAX, 0, 0, 0xFF, true});

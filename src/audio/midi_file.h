@@ -46,7 +46,7 @@ class cMidiFile {
     std::uint32_t nData;    // offset of the data bytes in the file
     std::uint32_t nLength;  // number of data bytes
     std::uint8_t cStatus;
-    bool bEnd;              // the one end of track of the image
+    bool bEnd;  // the one end of track of the image
   };
   bool Convert(const std::uint8_t* bytes, std::size_t size, std::vector<std::uint8_t>& image);
   bool SplitTracks(const std::uint8_t* bytes, std::size_t size, std::vector<EVENTNODE>& nodes);

@@ -38,11 +38,11 @@ class cMidiStreamOut {
   std::uint32_t m_dwTimeDiv = 96;
   std::uint32_t m_dwTempo = 500000;
   bool m_bRunning = false;
-  bool m_bAtZero = true;          // the clock starts at the next restart
-  std::int64_t m_nBase = 0;       // frame of tick 0
+  bool m_bAtZero = true;     // the clock starts at the next restart
+  std::int64_t m_nBase = 0;  // frame of tick 0
   std::int64_t m_nPausedAt = 0;
   std::int64_t m_nLastStart = -1;
-  u128 m_nElapsed = 0;            // time of the last event, in 1/den frames
+  u128 m_nElapsed = 0;  // time of the last event, in 1/den frames
 };
 
 namespace {
@@ -443,7 +443,9 @@ void MidiOutSetSynthFactory(MidiSynthFactory factory) { cMidiOutPort::Get().SetF
 
 void MidiOutPrepareSynth() { cMidiOutPort::Get().RequestSynth(); }
 
-void MidiOutPrepareSong(std::vector<plat::MidiShort> choices) { cMidiOutPort::Get().RequestPrepare(std::move(choices)); }
+void MidiOutPrepareSong(std::vector<plat::MidiShort> choices) {
+  cMidiOutPort::Get().RequestPrepare(std::move(choices));
+}
 
 void MidiOutWaitForSynth() { cMidiOutPort::Get().WaitForSynth(); }
 

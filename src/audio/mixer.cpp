@@ -59,7 +59,8 @@ bool cMixer::AcquireOutput() {
     ++m_nUsers;
     if (m_bManual) return m_bManualPresent;
     if (!m_lpDevice) {
-      m_lpDevice = plat::OpenAudioDevice(kMixRate, [this](float* out, int frames) { Render(out, frames); }, &tried);
+      m_lpDevice = plat::OpenAudioDevice(
+          kMixRate, [this](float* out, int frames) { Render(out, frames); }, &tried);
       opened = true;
     }
     real = m_lpDevice && m_lpDevice->IsReal();

@@ -47,7 +47,8 @@ bool OggEndsCleanly(const std::uint8_t* data, std::size_t size) {
         for (std::size_t i = 0; i < segments; ++i) body += page[kPageHeader + i];
         const std::size_t length = kPageHeader + segments + body;
         if (size - at < length) return false;
-        const std::uint32_t stored = page[22] | page[23] << 8 | page[24] << 16 | static_cast<std::uint32_t>(page[25]) << 24;
+        const std::uint32_t stored = page[22] | page[23] << 8 | page[24] << 16 |
+                                     static_cast<std::uint32_t>(page[25]) << 24;
         if (PageCrc(page, length) == stored) return (page[5] & kEndOfStream) != 0;
       }
     }

@@ -35,7 +35,9 @@ int cVoxPlayer::Load(const char* path) {
       break;
     }
     case plat::ReadStatus::Missing: error = "the file is missing"; break;
-    case plat::ReadStatus::TooLarge: error = "the file is larger than " + std::to_string(kMaxOggFile >> 20) + " MB"; break;
+    case plat::ReadStatus::TooLarge:
+      error = "the file is larger than " + std::to_string(kMaxOggFile >> 20) + " MB";
+      break;
     case plat::ReadStatus::Error: error = "the file cannot be read"; break;
   }
   // The music stays silent; the report says which file and why.

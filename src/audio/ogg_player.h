@@ -32,7 +32,7 @@ class cVoxPlayer final : public cMixSource {
   void Play();
   void Stop();
   void Close();
-  void SetLoop(int count);     // kVoxLoopEndless, or how many times to play again after the first
+  void SetLoop(int count);  // kVoxLoopEndless, or how many times to play again after the first
   void SetVolume(float volume);
   float GetVolume() const { return m_fVolume; }
   bool IsPlaying() const { return m_bPlaying; }

@@ -66,9 +66,9 @@ class cSoundBuffer final : public cMixSource {
 
 // One loaded sound.
 struct SOUNDDATA {
-  std::string szName;                                  // the file it was loaded from
-  std::vector<std::unique_ptr<cSoundBuffer>> lpBuffer; // the copies; a null slot is a copy that failed
-  bool bArray = false;                                 // loading was tried (the copies array exists)
+  std::string szName;                                   // the file it was loaded from
+  std::vector<std::unique_ptr<cSoundBuffer>> lpBuffer;  // the copies; a null slot is a copy that failed
+  bool bArray = false;                                  // loading was tried (the copies array exists)
   int nCount = 0;
   int nNext = 0;
 };
@@ -77,8 +77,8 @@ struct SOUNDDATA {
 struct SESOURCE {
   std::string szPath;
   int nCopies = 1;
-  int nVolume = 0;   // hundredths of a decibel; 0 leaves the sound at full volume
-  int nReserved = 1; // set by start-up, not read here
+  int nVolume = 0;    // hundredths of a decibel; 0 leaves the sound at full volume
+  int nReserved = 1;  // set by start-up, not read here
 };
 
 bool DS_Init(HWND window, int rate, int bits, int channels);

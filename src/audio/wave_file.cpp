@@ -12,9 +12,9 @@
 namespace {
 
 struct Chunk {
-  std::size_t data = 0;   // offset of the chunk's data
-  std::uint64_t size = 0; // size the chunk header declares
-  std::size_t next = 0;   // offset after the chunk and its pad byte (may lie beyond `end`)
+  std::size_t data = 0;    // offset of the chunk's data
+  std::uint64_t size = 0;  // size the chunk header declares
+  std::size_t next = 0;    // offset after the chunk and its pad byte (may lie beyond `end`)
 };
 
 // Finds the chunk `id` among the chunks from `pos` to `end`, as a descent into a parent does: chunks

@@ -35,11 +35,13 @@ void DrawListScrollBar(DDSURFACEDATA* sd, int scroll, int visible, int count) {
   DDBltStretch(sd, kBarX, top, kCell, thumb, sheet, 64, 16, kCell, kCell, 1);
 }
 
-cFileListScene::cFileListScene(cGameRecords& records, cFrontendState& front, int slot, int titleItem, int fontNo, int rowY)
+cFileListScene::cFileListScene(cGameRecords& records, cFrontendState& front, int slot, int titleItem, int fontNo,
+                               int rowY)
     : cFrontScene(records, front, slot, 0x1F), m_nTitleItem(titleItem), m_nFontNo(fontNo), m_nRowY(rowY) {}
 
 void cFileListScene::InitList(int musicSlot, std::int32_t& lastRow, std::string& lastFile) {
-  PlayServices().PlaySceneBgm(m_Records.recSystem.m_vFrontBgm.At(musicSlot), m_Records.recSystem.m_vFrontBgmFlag.At(musicSlot), musicSlot, 0);
+  PlayServices().PlaySceneBgm(m_Records.recSystem.m_vFrontBgm.At(musicSlot),
+                              m_Records.recSystem.m_vFrontBgmFlag.At(musicSlot), musicSlot, 0);
   if (!LoadPictures({SF_ACCESSORY, SF_WINDOW})) return;
   BuildList();
   m_nEntryCount = Count();
@@ -80,8 +82,13 @@ void cFileListScene::RestoreRow(std::int32_t& lastRow, std::string& lastFile) {
 
 bool cFileListScene::MoveCursor() {
   MenuCursor.MoveList(Keys(), &m_nScroll,
-                      {.nOrigin = kListY, .nStep = kRowStep, .nAcross = kCursorX, .nVisible = m_nVisibleRows,
-                       .nCount = m_nEntryCount, .bPageJump = 1, .bWrap = 1});
+                      {.nOrigin = kListY,
+                       .nStep = kRowStep,
+                       .nAcross = kCursorX,
+                       .nVisible = m_nVisibleRows,
+                       .nCount = m_nEntryCount,
+                       .bPageJump = 1,
+                       .bWrap = 1});
   CursorSound(3);
   if (!(Dir() & 0x0F)) return false;
   RedrawMenuSurface();
@@ -94,9 +101,9 @@ void cFileListScene::DrawList() {
   cFont* font = MenuFont(m_nFontNo);
   if (!sd || !big || !font) return;
   big->DrawWindow(sd, 1, 1, 638, 478);
-  const std::string& heading =
-      static_cast<std::size_t>(m_nTitleItem) < m_Records.recSystem.m_vTitleCmd.size() ? m_Records.recSystem.m_vTitleCmd.At(m_nTitleItem).m_strCaption
-                                                                            : std::string();
+  const std::string& heading = static_cast<std::size_t>(m_nTitleItem) < m_Records.recSystem.m_vTitleCmd.size()
+                                   ? m_Records.recSystem.m_vTitleCmd.At(m_nTitleItem).m_strCaption
+                                   : std::string();
   big->Draw(sd, 320 - 16 * CountChars(heading), kHeadingY, heading.c_str());
   DrawListScrollBar(sd, m_nScroll, m_nVisibleRows, m_nEntryCount);
   if (m_nEntryCount <= 0) {
@@ -106,7 +113,8 @@ void cFileListScene::DrawList() {
   // Names at their own widths: the font's fixed cell is off while they are drawn.
   const int cell = font->m_nSpaceX;
   font->m_nSpaceX = 0;
-  for (int i = 0; i < m_nVisibleRows; ++i) font->Draw(sd, kNameX, m_nRowY + kRowStep * i, Name(m_nScroll + i).c_str(), 1);
+  for (int i = 0; i < m_nVisibleRows; ++i)
+    font->Draw(sd, kNameX, m_nRowY + kRowStep * i, Name(m_nScroll + i).c_str(), 1);
   font->m_nSpaceX = cell;
 }
 

@@ -75,9 +75,7 @@ void cFrontScene::BlitMenuSurface(int x, int y, int keyed) {
   DDBlt(&BackBuffer, x, y, sd->nWidth, sd->nHeight, sd, 0, 0, keyed);
 }
 
-bool cFrontScene::FadeInDone() {
-  return DDFadeIn(palWork, 0, 255, 0, 0, 0, SceneMgr.nFadeStep, palMain, false);
-}
+bool cFrontScene::FadeInDone() { return DDFadeIn(palWork, 0, 255, 0, 0, 0, SceneMgr.nFadeStep, palMain, false); }
 
 bool cFrontScene::FadeOutStep(bool resetCursor) {
   if (!DDFadeOut(palWork, 0, 255, 0, 0, 0, SceneMgr.nFadeStep, palMain, false)) return false;
@@ -88,9 +86,13 @@ bool cFrontScene::FadeOutStep(bool resetCursor) {
   return true;
 }
 
-void cFrontScene::DrawCursor16(int x, int y) { DDBlt(&BackBuffer, x, y, 16, 16, &SurfaceTable[SF_ACCESSORY], 64, 0, 1); }
+void cFrontScene::DrawCursor16(int x, int y) {
+  DDBlt(&BackBuffer, x, y, 16, 16, &SurfaceTable[SF_ACCESSORY], 64, 0, 1);
+}
 void cFrontScene::DrawCursor32(int x, int y) { DDBlt(&BackBuffer, x, y, 32, 32, &SurfaceTable[SF_ACCESSORY], 0, 0, 1); }
-void cFrontScene::DrawMarker16(int x, int y) { DDBlt(&BackBuffer, x, y, 16, 16, &SurfaceTable[SF_ACCESSORY], 80, 0, 1); }
+void cFrontScene::DrawMarker16(int x, int y) {
+  DDBlt(&BackBuffer, x, y, 16, 16, &SurfaceTable[SF_ACCESSORY], 80, 0, 1);
+}
 
 void cFrontScene::Sound(int n) { PlayServices().PlaySystemSound(n); }
 

@@ -27,8 +27,17 @@ namespace {
 
 enum { OPTION_EDIT = 1, OPTION_FADEOUT };
 enum {
-  ITEM_COLOR, ITEM_GAMEPAD, ITEM_BGM, ITEM_SE, ITEM_RANKMODE, ITEM_RANKNAME, ITEM_AUTOSAVE, ITEM_ORDER, ITEM_MSGAUTO,
-  ITEM_BACK, kItems
+  ITEM_COLOR,
+  ITEM_GAMEPAD,
+  ITEM_BGM,
+  ITEM_SE,
+  ITEM_RANKMODE,
+  ITEM_RANKNAME,
+  ITEM_AUTOSAVE,
+  ITEM_ORDER,
+  ITEM_MSGAUTO,
+  ITEM_BACK,
+  kItems
 };
 constexpr int kMusicSlot = 5;
 constexpr int kItemX = 64, kItemY = 80, kCursorX = 48, kRow = 16;
@@ -48,7 +57,9 @@ const ITEMRANGE kRange[kItems] = {
     {nullptr, 0}};
 // clang-format on
 
-const std::string& Caption(const cGameRecords& records, int id) { return records.recSystem.m_vOptionCmd.At(id).m_strCaption; }
+const std::string& Caption(const cGameRecords& records, int id) {
+  return records.recSystem.m_vOptionCmd.At(id).m_strCaption;
+}
 
 // An entry of a choice list; a value the list does not hold shows nothing.
 std::string Choice(const CheckedVector<std::string>& list, int v) {
@@ -68,7 +79,9 @@ void ApplyPalette(const cOptionData& options) { LoadHbtPalette(options.m_nBlendT
 void ApplySoundLevel(const cOptionData& options) { FrontServices().SetSoundVolume(DS_LevelVolume(options.m_nSeLevel)); }
 
 cOptionScene::cOptionScene(cGameRecords& records, cFrontendState& front)
-    : cFrontScene(records, front, SCENE_OPTION, 3) { SetStates({[this] { Edit(); }}); }
+    : cFrontScene(records, front, SCENE_OPTION, 3) {
+  SetStates({[this] { Edit(); }});
+}
 
 int cOptionScene::ValueX(int id) const { return std::max(224, 16 * (CountChars(Caption(m_Records, id)) + 6)); }
 
@@ -99,8 +112,8 @@ void cOptionScene::ApplyMusicSwitch() const {
 }
 
 void cOptionScene::Init() {
-  PlayServices().PlaySceneBgm(m_Records.recSystem.m_vFrontBgm.At(kMusicSlot), m_Records.recSystem.m_vFrontBgmFlag.At(kMusicSlot),
-                              kMusicSlot, 0);
+  PlayServices().PlaySceneBgm(m_Records.recSystem.m_vFrontBgm.At(kMusicSlot),
+                              m_Records.recSystem.m_vFrontBgmFlag.At(kMusicSlot), kMusicSlot, 0);
   if (!LoadPictures({SF_ACCESSORY, SF_WINDOW})) return;
   MenuCursor.Reset();
   m_nItemCount = 0;
@@ -215,8 +228,8 @@ void cOptionScene::ChangeValue() {
     Sound(1);
     // Restarted, so that the new level is heard.
     if (m_nItem == ITEM_BGM)
-      PlayServices().PlaySceneBgm(m_Records.recSystem.m_vFrontBgm.At(kMusicSlot), m_Records.recSystem.m_vFrontBgmFlag.At(kMusicSlot),
-                                  kMusicSlot, 1);
+      PlayServices().PlaySceneBgm(m_Records.recSystem.m_vFrontBgm.At(kMusicSlot),
+                                  m_Records.recSystem.m_vFrontBgmFlag.At(kMusicSlot), kMusicSlot, 1);
     MenuCursor.Pop(1);
     m_nStep = 1;
     return;

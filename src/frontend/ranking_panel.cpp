@@ -6,7 +6,8 @@
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 
-bool RankingPanelKeys(const cSystemData& system, cSaveData& save, bool& showRanking, std::uint16_t buttons, bool rankingOn) {
+bool RankingPanelKeys(const cSystemData& system, cSaveData& save, bool& showRanking, std::uint16_t buttons,
+                      bool rankingOn) {
   bool redraw = false;
   if (buttons & 4) {
     if (rankingOn) {

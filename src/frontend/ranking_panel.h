@@ -11,4 +11,5 @@ class cSystemData;
 // button 8 moves to the next kind the play mode keeps (sound 6 each); without rankings button 4 only
 // hides it. The kinds kept are the System record's; the cursor moved is the save's; showRanking is
 // the front end's switch of the panel. True when the panel must be drawn again.
-bool RankingPanelKeys(const cSystemData& system, cSaveData& save, bool& showRanking, std::uint16_t buttons, bool rankingOn);
+bool RankingPanelKeys(const cSystemData& system, cSaveData& save, bool& showRanking, std::uint16_t buttons,
+                      bool rankingOn);

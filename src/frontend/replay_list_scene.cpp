@@ -77,7 +77,8 @@ void cReplayListScene::Select() {
   UpdateCount();
   MoveCursor();
   const std::uint16_t buttons = Keys()[1];
-  if (DecideOrCancel([this](const std::string& path) { Play(path); }, m_Records.recReplayList.m_nLastRow, m_Records.recReplayList.m_strLastFile))
+  if (DecideOrCancel([this](const std::string& path) { Play(path); }, m_Records.recReplayList.m_nLastRow,
+                     m_Records.recReplayList.m_strLastFile))
     return;
   if (buttons & kSortKey) {
     if (Count() == 0) {

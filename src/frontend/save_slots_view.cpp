@@ -6,8 +6,8 @@ void DrawSlotDate(cFont& font, DDSURFACEDATA* target, int x, int y, const cSlotI
   font.Draw(target, x, y, FormatSlotDate(slot).c_str());
 }
 
-void DrawSaveSlots(cFont& font, DDSURFACEDATA* target, int x, int y, const CheckedVector<cSlotInfo>& slots,
-                   int first, int rows) {
+void DrawSaveSlots(cFont& font, DDSURFACEDATA* target, int x, int y, const CheckedVector<cSlotInfo>& slots, int first,
+                   int rows) {
   constexpr int kWidth = 320, kRow = 16;
   font.DrawWindow(target, x, y, kWidth, rows * kRow);
   for (int i = 0; i < rows; ++i) {

@@ -7,6 +7,6 @@
 
 // The slot list in a box 320 pixels wide, 16 pixels a row, from slot `first`: the 1-based slot
 // number at x + 16, the save date of a saved slot at x + 64, a line under each row.
-void DrawSaveSlots(cFont& font, DDSURFACEDATA* target, int x, int y, const CheckedVector<cSlotInfo>& slots,
-                   int first, int rows);
+void DrawSaveSlots(cFont& font, DDSURFACEDATA* target, int x, int y, const CheckedVector<cSlotInfo>& slots, int first,
+                   int rows);
 void DrawSlotDate(cFont& font, DDSURFACEDATA* target, int x, int y, const cSlotInfo& slot);

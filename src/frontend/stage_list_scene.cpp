@@ -32,7 +32,9 @@ cStageListScene::cStageListScene(cGameRecords& records, cFrontendState& front)
   SetStates({[this] { Select(); }});
 }
 
-void cStageListScene::Init() { InitList(kMusicSlot, m_Records.recFreeList.m_nLastRow, m_Records.recFreeList.m_strLastFile); }
+void cStageListScene::Init() {
+  InitList(kMusicSlot, m_Records.recFreeList.m_nLastRow, m_Records.recFreeList.m_strLastFile);
+}
 
 void cStageListScene::Select() {
   UpdateCount();

@@ -43,8 +43,9 @@ bool PanelShown(const cSystemData& system, int showRanking) { return RankingOn(s
 // The progress's entry of stage s; a stage past the list is neither cleared nor scored.
 const cSaveIntPair* StageEntry(const cSaveData& save, int stage) {
   const int i = stage - 1;
-  return i >= 0 && static_cast<std::size_t>(i) < save.m_vStagePair.size() ? &save.m_vStagePair[static_cast<std::size_t>(i)]
-                                                                          : nullptr;
+  return i >= 0 && static_cast<std::size_t>(i) < save.m_vStagePair.size()
+             ? &save.m_vStagePair[static_cast<std::size_t>(i)]
+             : nullptr;
 }
 
 }  // namespace
@@ -56,10 +57,13 @@ std::string ChallengeStageFile(int stage) {
 }
 
 cStageSelectScene::cStageSelectScene(cGameRecords& records, cFrontendState& front)
-    : cFrontScene(records, front, SCENE_STAGESELECT, 0x0F) { SetStates({[this] { Select(); }}); }
+    : cFrontScene(records, front, SCENE_STAGESELECT, 0x0F) {
+  SetStates({[this] { Select(); }});
+}
 
 void cStageSelectScene::UpdateCount() {
-  m_nEntryCount = m_Records.recSystem.m_bStageSelectAll ? m_Records.recSystem.m_nStageCount : m_Records.recSave.m_nSelectIndex;
+  m_nEntryCount = m_Records.recSystem.m_bStageSelectAll ? m_Records.recSystem.m_nStageCount
+                                                        : m_Records.recSave.m_nSelectIndex;
   m_nVisibleRows = m_nEntryCount >= m_nScroll + kRows ? kRows : m_nEntryCount - m_nScroll;
 }
 
@@ -69,8 +73,8 @@ void cStageSelectScene::SelectStage(int stage) {
 }
 
 void cStageSelectScene::Init() {
-  PlayServices().PlaySceneBgm(m_Records.recSystem.m_vFrontBgm.At(kMusicSlot), m_Records.recSystem.m_vFrontBgmFlag.At(kMusicSlot),
-                              kMusicSlot, 0);
+  PlayServices().PlaySceneBgm(m_Records.recSystem.m_vFrontBgm.At(kMusicSlot),
+                              m_Records.recSystem.m_vFrontBgmFlag.At(kMusicSlot), kMusicSlot, 0);
   if (!LoadPictures({SF_ACCESSORY, SF_WINDOW})) return;
   MenuCursor.Reset();
   CURSORPOS& c = *MenuCursor.m_lpPos;
@@ -118,7 +122,9 @@ void cStageSelectScene::DrawScreen() {
     }
     big->Printf(sd, 32 * (w + 6), y, "%d", entry ? entry->m_nValue2 : 0);
   }
-  if (PanelShown(m_Records.recSystem, m_Front.bShowRanking)) DrawRankingData(m_Records.recSystem, m_Records.recRanking, sd, kPanelX, kPanelY, m_Records.recSave.m_nRankingKind, -1);
+  if (PanelShown(m_Records.recSystem, m_Front.bShowRanking))
+    DrawRankingData(m_Records.recSystem, m_Records.recRanking, sd, kPanelX, kPanelY, m_Records.recSave.m_nRankingKind,
+                    -1);
 }
 
 void cStageSelectScene::Draw() {
@@ -133,8 +139,13 @@ void cStageSelectScene::FadeIn() {
 void cStageSelectScene::Select() {
   UpdateCount();
   MenuCursor.MoveList(Keys(), &m_nScroll,
-                      {.nOrigin = kListY, .nStep = kRowStep, .nAcross = kCursorX, .nVisible = m_nVisibleRows,
-                       .nCount = m_nEntryCount, .bPageJump = 1, .bWrap = 1});
+                      {.nOrigin = kListY,
+                       .nStep = kRowStep,
+                       .nAcross = kCursorX,
+                       .nVisible = m_nVisibleRows,
+                       .nCount = m_nEntryCount,
+                       .bPageJump = 1,
+                       .bWrap = 1});
   CursorSound(3);
   const int row = MenuCursor.m_lpPos->nY;
   if (Dir() & 0x0F) {
@@ -180,7 +191,9 @@ void cStageSelectScene::Start(int row) {
 }
 
 void cStageSelectScene::RankingButtons() {
-  if (RankingPanelKeys(m_Records.recSystem, m_Records.recSave, m_Front.bShowRanking, Keys()[1], RankingOn(m_Records.recSystem))) RedrawMenuSurface();
+  if (RankingPanelKeys(m_Records.recSystem, m_Records.recSave, m_Front.bShowRanking, Keys()[1],
+                       RankingOn(m_Records.recSystem)))
+    RedrawMenuSurface();
 }
 
 void cStageSelectScene::FadeOut() { FadeOutStep(true); }

@@ -26,7 +26,6 @@
 #include "scene/scene_state.h"
 #include "scene/window_requests.h"
 
-
 namespace {
 
 enum { TITLE_MENU = 1, TITLE_NEWGAME, TITLE_CONTINUE, TITLE_FADEOUT };
@@ -55,8 +54,7 @@ void InitNewGame(cGameRecords& records) {
   SetStartingLives(records, PLAYMODE_STORY);
 }
 
-cTitleScene::cTitleScene(cGameRecords& records, cFrontendState& front)
-    : cFrontScene(records, front, SCENE_TITLE, 3) {
+cTitleScene::cTitleScene(cGameRecords& records, cFrontendState& front) : cFrontScene(records, front, SCENE_TITLE, 3) {
   SetStates({[this] { MainMenu(); }, [this] { SlotList(true); }, [this] { SlotList(false); }});
 }
 
@@ -94,7 +92,8 @@ void cTitleScene::BuildMenu() {
     width = SurfaceTable[SF_GAMEMODE].nWidth + 32;
   } else {
     int chars = 0;
-    for (int i = 0; i < m_nItemCount; ++i) chars = std::max(chars, CountChars(TitleCmd(m_Records, m_nItemId[i]).m_strCaption));
+    for (int i = 0; i < m_nItemCount; ++i)
+      chars = std::max(chars, CountChars(TitleCmd(m_Records, m_nItemId[i]).m_strCaption));
     width = 32 * chars + 34;
   }
   BuildMenuSurface(width, 32 * m_nItemCount + 2, 1);
@@ -105,12 +104,14 @@ void cTitleScene::DrawMenu() {
   if (m_Records.recSystem.TitleMenuPicture()) {
     DDClearSurface(sd, 0);
     DDSURFACEDATA* sheet = &SurfaceTable[SF_GAMEMODE];
-    for (int i = 0; i < m_nItemCount; ++i) DDBlt(sd, 32, kRow * i, sheet->nWidth, kRow, sheet, 0, kRow * m_nItemId[i], 0);
+    for (int i = 0; i < m_nItemCount; ++i)
+      DDBlt(sd, 32, kRow * i, sheet->nWidth, kRow, sheet, 0, kRow * m_nItemId[i], 0);
     return;
   }
   DDDrawFrameBox(sd, 1, 1, sd->nWidth - 2, sd->nHeight - 2, &SurfaceTable[SF_WINDOW], 1, 240);
   if (cFont* font = MenuFont(2))
-    for (int i = 0; i < m_nItemCount; ++i) font->Draw(sd, 32, kRow * i, TitleCmd(m_Records, m_nItemId[i]).m_strCaption.c_str());
+    for (int i = 0; i < m_nItemCount; ++i)
+      font->Draw(sd, 32, kRow * i, TitleCmd(m_Records, m_nItemId[i]).m_strCaption.c_str());
 }
 
 void cTitleScene::DrawScreen() {
@@ -185,9 +186,9 @@ void cTitleScene::SlotList(bool newGame) {
   }
   const int count = static_cast<int>(m_Records.vecSaveSlot.size());
   m_nVisibleRows = std::min(count, 10);
-  MenuCursor.MoveList(Keys(), &m_nScroll,
-                      {.nOrigin = kListY, .nStep = 16, .nAcross = kListX, .nVisible = m_nVisibleRows, .nCount = count,
-                       .bPageJump = 1});
+  MenuCursor.MoveList(
+      Keys(), &m_nScroll,
+      {.nOrigin = kListY, .nStep = 16, .nAcross = kListX, .nVisible = m_nVisibleRows, .nCount = count, .bPageJump = 1});
   CursorSound(3);
   if (Decided()) {
     const int slot = MenuCursor.m_lpPos->nY;
@@ -227,7 +228,8 @@ void cTitleScene::SlotList(bool newGame) {
 void cTitleScene::DrawSlotList() {
   DDBlt(&BackBuffer, 0, 0, 640, 480, &SurfaceTable[SF_TITLE], 0, 0, 0);
   CycleSystemColors();
-  if (cFont* font = MenuFont(1)) DrawSaveSlots(*font, &BackBuffer, kListX, kListY, m_Records.vecSaveSlot, m_nScroll, m_nVisibleRows);
+  if (cFont* font = MenuFont(1))
+    DrawSaveSlots(*font, &BackBuffer, kListX, kListY, m_Records.vecSaveSlot, m_nScroll, m_nVisibleRows);
   DrawCursor16(MenuCursor.m_lpPos->nPosX, MenuCursor.m_lpPos->nPosY);
 }
 

@@ -46,8 +46,8 @@ cWorldMapMenuScene::cWorldMapMenuScene(cGameRecords& records, cFrontendState& fr
 }
 
 void cWorldMapMenuScene::Init() {
-  PlayServices().PlaySceneBgm(m_Records.recSystem.m_vFrontBgm.At(kMusicSlot), m_Records.recSystem.m_vFrontBgmFlag.At(kMusicSlot),
-                              kMusicSlot, 0);
+  PlayServices().PlaySceneBgm(m_Records.recSystem.m_vFrontBgm.At(kMusicSlot),
+                              m_Records.recSystem.m_vFrontBgmFlag.At(kMusicSlot), kMusicSlot, 0);
   if (!LoadPictures({SF_WINDOW, SF_ACCESSORY})) return;
   m_nItemCount = 0;
   const int size = static_cast<int>(std::min<std::size_t>(m_Records.recSystem.m_vMapMenuCmd.size(), 4));
@@ -65,11 +65,13 @@ void cWorldMapMenuScene::Draw() {
   cFont* font = MenuFont(1);
   if (font) {
     int chars = 0;
-    for (int i = 0; i < m_nItemCount; ++i) chars = std::max(chars, CountChars(MapCmd(m_Records.recSystem, m_nItemId[i]).m_strCaption));
+    for (int i = 0; i < m_nItemCount; ++i)
+      chars = std::max(chars, CountChars(MapCmd(m_Records.recSystem, m_nItemId[i]).m_strCaption));
     const int w = 16 * (chars + 1), h = 16 * m_nItemCount;
     DDDrawFrameBox(&BackBuffer, kMenuX, kMenuY, w, h, &SurfaceTable[SF_WINDOW], 1, 240);
     for (int i = 0; i < m_nItemCount; ++i)
-      font->Draw(&BackBuffer, kMenuX + 16, kMenuY + kRow * i, MapCmd(m_Records.recSystem, m_nItemId[i]).m_strCaption.c_str());
+      font->Draw(&BackBuffer, kMenuX + 16, kMenuY + kRow * i,
+                 MapCmd(m_Records.recSystem, m_nItemId[i]).m_strCaption.c_str());
     font->DrawWindowFrame(&BackBuffer, kMenuX, kMenuY, w, h);
     const int total = m_Records.recSave.m_nTotalScore;
     if (m_Records.recSystem.m_bStoryShowTotal && total > 0) {
@@ -116,7 +118,8 @@ void cWorldMapMenuScene::BackToMenu() {
 
 void cWorldMapMenuScene::DrawSlots() {
   FillScreen();
-  if (cFont* font = MenuFont(1)) DrawSaveSlots(*font, &BackBuffer, kListX, kListY, m_Records.vecSaveSlot, m_nScroll, m_nVisibleRows);
+  if (cFont* font = MenuFont(1))
+    DrawSaveSlots(*font, &BackBuffer, kListX, kListY, m_Records.vecSaveSlot, m_nScroll, m_nVisibleRows);
 }
 
 void cWorldMapMenuScene::SaveToSlot() {
@@ -131,8 +134,12 @@ void cWorldMapMenuScene::SaveToSlot() {
   }
   if (m_nStep == 1) {
     MenuCursor.MoveList(Keys(), &m_nScroll,
-                        {.nOrigin = kListY, .nStep = kRow, .nAcross = kListX, .nVisible = m_nVisibleRows,
-                         .nCount = static_cast<int>(m_Records.vecSaveSlot.size()), .bPageJump = 1});
+                        {.nOrigin = kListY,
+                         .nStep = kRow,
+                         .nAcross = kListX,
+                         .nVisible = m_nVisibleRows,
+                         .nCount = static_cast<int>(m_Records.vecSaveSlot.size()),
+                         .bPageJump = 1});
     CursorSound(3);
     if (Decided()) {
       Sound(1);
@@ -192,7 +199,8 @@ void cWorldMapMenuScene::AutoSave() {
       return;
     }
     FillScreen();
-    DrawTextList(m_Records.recSystem, &BackBuffer, GetCenteredTextX(m_Records.recSystem, 320, kNoSlotText, 1, 0), kNoSlotY, kNoSlotText, 1, 0);
+    DrawTextList(m_Records.recSystem, &BackBuffer, GetCenteredTextX(m_Records.recSystem, 320, kNoSlotText, 1, 0),
+                 kNoSlotY, kNoSlotText, 1, 0);
     return;
   }
   const int row = Choose(kAutoSaveText, kAutoSaveY);

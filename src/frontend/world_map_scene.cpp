@@ -58,9 +58,8 @@ int ListEntry(const CheckedVector<std::int32_t>& list, int index, int fallback) 
 
 const cWorldMapTerrain* CellTerrain(const cWorldMap& map, int x, int y) {
   const int t = ListEntry(map.m_vTile, MapCellIndex(map, x, y), -1);
-  return t >= 0 && static_cast<std::size_t>(t) < map.m_vTerrain.size()
-             ? &map.m_vTerrain[static_cast<std::size_t>(t)]
-             : nullptr;
+  return t >= 0 && static_cast<std::size_t>(t) < map.m_vTerrain.size() ? &map.m_vTerrain[static_cast<std::size_t>(t)]
+                                                                       : nullptr;
 }
 
 // The map image is rendered again only for a view it was not rendered for.
@@ -147,8 +146,8 @@ void cWorldMapScene::ViewFromMarker() {
 }
 
 void cWorldMapScene::Init() {
-  PlayServices().PlaySceneBgm(m_Records.recSystem.m_vFrontBgm.At(kMusicSlot), m_Records.recSystem.m_vFrontBgmFlag.At(kMusicSlot),
-                              kMusicSlot, 0);
+  PlayServices().PlaySceneBgm(m_Records.recSystem.m_vFrontBgm.At(kMusicSlot),
+                              m_Records.recSystem.m_vFrontBgmFlag.At(kMusicSlot), kMusicSlot, 0);
   DDSURFACEDEF& back = SurfaceDefTable[SF_WORLDBACK];
   std::snprintf(back.szFileName, sizeof back.szFileName, "%s", m_Records.recWorldMap.m_strBackPicture.c_str());
   if (!LoadPictures({SF_WORLDBACK, SF_WORLDMAPCHIP, SF_WORLDEVENT, SF_ACCESSORY, SF_WINDOW, kMapImage})) return;
@@ -183,8 +182,8 @@ void cWorldMapScene::SelectNode() {
   m_Records.recSave.SetStage(node.m_strFile, node.m_bVariation, node.m_nVariationVar, node.m_nVariationValue);
   m_nBestScore = m_Records.recSave.GetStageScore(m_Records.recSave.m_strStageKey);
   if (!SceneMgr.bRankingOn) return;
-  LoadRanking(m_Records.recRanking, SceneMgr.nPlayMode, m_Records.recSave.m_strStage, node.m_bVariation, node.m_nVariationVar,
-              node.m_nVariationValue);
+  LoadRanking(m_Records.recRanking, SceneMgr.nPlayMode, m_Records.recSave.m_strStage, node.m_bVariation,
+              node.m_nVariationVar, node.m_nVariationValue);
   m_Records.recSave.MoveRankingKind(m_Records.recSystem, SceneMgr.nPlayMode, 0);
   RedrawMenuSurface();
 }
@@ -201,11 +200,13 @@ void cWorldMapScene::PrepareStage() {
   if (m_Records.recSystem.StartLivesFromCurrent())
     m_Records.recSave.m_nStartLives = unlimited ? kUnlimitedLives : m_Records.recSave.m_nLives + 1;
   else
-    m_Records.recSave.m_nStartLives = unlimited ? kUnlimitedLives : m_Records.recSystem.m_vStartLives.At(PLAYMODE_STORY);
+    m_Records.recSave.m_nStartLives = unlimited ? kUnlimitedLives
+                                                : m_Records.recSystem.m_vStartLives.At(PLAYMODE_STORY);
 }
 
 int cWorldMapScene::LoadNodeStage() {
-  return LoadStageFile(m_Records.recStageFile, m_lpNode->m_strFile.c_str(), 1, &m_Records.recStage, &m_Records.recPlayerDef);
+  return LoadStageFile(m_Records.recStageFile, m_lpNode->m_strFile.c_str(), 1, &m_Records.recStage,
+                       &m_Records.recPlayerDef);
 }
 
 void cWorldMapScene::MoveMarker(std::uint16_t dir) {
@@ -274,8 +275,8 @@ void cWorldMapScene::RenderMap() {
     if (col < 0 || row < 0 || col >= kViewCols || row >= kViewRows) continue;
     const cWorldMapStage* node = FindStage(m_Records.recSave, &a);
     if (!node || node->m_nKind != NODE_STAGE || node->m_nEntryValue < 0) continue;
-    DDBlt(img, kCell * col, kCell * row, kCell, kCell, &SurfaceTable[SF_WORLDEVENT], IsCleared(m_Records.recSave, *node) ? kCell : 0,
-          kCell * node->m_nEntryValue, 1);
+    DDBlt(img, kCell * col, kCell * row, kCell, kCell, &SurfaceTable[SF_WORLDEVENT],
+          IsCleared(m_Records.recSave, *node) ? kCell : 0, kCell * node->m_nEntryValue, 1);
   }
   DDEndBatch();
   img->bLost = 0;
@@ -300,10 +301,8 @@ void cWorldMapScene::DrawLives() {
   const int n = unlimited ? 1 : CountDigits(lives);
   font->DrawWindow(&BackBuffer, 605 - 16 * n, 17, 16 * (n + 1), 20);
   DDBlt(&BackBuffer, 605 - 16 * n, 19, 16, 16, &SurfaceTable[SF_ACCESSORY], 0, 48, 1);
-  if (unlimited)
-    font->Draw(&BackBuffer, 621 - 16 * n, 19, kInfinity);
-  else
-    font->Printf(&BackBuffer, 621 - 16 * n, 19, "%d", lives);
+  if (unlimited) font->Draw(&BackBuffer, 621 - 16 * n, 19, kInfinity);
+  else font->Printf(&BackBuffer, 621 - 16 * n, 19, "%d", lives);
 }
 
 void cWorldMapScene::DrawScreen(bool nodeInfo) {
@@ -368,7 +367,9 @@ void cWorldMapScene::FadeIn() {
 }
 
 void cWorldMapScene::RankingButtons() {
-  if (RankingPanelKeys(m_Records.recSystem, m_Records.recSave, m_Front.bShowRanking, Keys()[1], StoryRankingOn(m_Records.recSystem))) RedrawMenuSurface();
+  if (RankingPanelKeys(m_Records.recSystem, m_Records.recSave, m_Front.bShowRanking, Keys()[1],
+                       StoryRankingOn(m_Records.recSystem)))
+    RedrawMenuSurface();
 }
 
 void cWorldMapScene::OpenPrompt() {

@@ -3,8 +3,7 @@
 #include "app/sjis_literal.h"
 #include "records/record_blocks.h"
 
-const char* const kAnimeSetSlotNames[4] = {"立ち"_sjis, "立ち移動"_sjis, "飛行"_sjis,
-                                           "飛行移動"_sjis};
+const char* const kAnimeSetSlotNames[4] = {"立ち"_sjis, "立ち移動"_sjis, "飛行"_sjis, "飛行移動"_sjis};
 
 cAnimeFrame::cAnimeFrame() {
   Clear();
@@ -75,7 +74,8 @@ void cAnimeSet::RegisterMembers(unsigned version) {
 namespace {
 const RecordFixup<cAnimeSet> kAnimeSetFixups[] = {
     {119, MakeFourAnimations},
-    {128, [](cAnimeSet& set) {
+    {128,
+     [](cAnimeSet& set) {
        MakeFourAnimations(set);
        set.m_vAnime[2].m_strName = kAnimeSetSlotNames[2];
        set.m_vAnime[3].m_strName = kAnimeSetSlotNames[3];

@@ -45,7 +45,7 @@ class cAnimeSet : public cRecord {
   std::int32_t m_nInvincibleOffset = 0;  // added to the picture number while invincible
   std::int32_t m_nBlockCharaOffset = 0;  // ... while a block character
   std::int32_t m_nFlyingOffset = 0;      // ... while flying
-  std::vector<cAnime> m_vAnime;      // 0 standing, 1 walking, 2 flying, 3 flying and moving
+  std::vector<cAnime> m_vAnime;          // 0 standing, 1 walking, 2 flying, 3 flying and moving
 };
 
 // Names of the four animations of a new set (Shift-JIS).

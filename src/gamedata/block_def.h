@@ -42,7 +42,7 @@ class cBlockDef : public cPaletteDef<cBlockDef> {
   std::vector<cCond> m_vCond;
   std::uint8_t m_cCondMode = 0;  // 0 all, 1 any
   std::uint8_t m_bCondOnce = 0;
-  std::int16_t m_nGraphic = 0;  // 0: an empty cell
+  std::int16_t m_nGraphic = 0;      // 0: an empty cell
   std::uint8_t m_cGraphicKind = 0;  // 0 block sheet, 1 character, 2 item, 3 shot, 4 special bitmap
   std::int16_t m_nGraphicSub = 0;
   std::uint8_t m_cDrawLayer = 0;  // 0 behind the objects, 1 in front of them

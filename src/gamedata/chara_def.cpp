@@ -99,17 +99,23 @@ void InsertSwitch(std::vector<std::int8_t>& switches, std::size_t at) {
 }
 
 const RecordFixup<cCharaDef> kCharaFixups[] = {
-    {168, [](cCharaDef& c) {
+    {168,
+     [](cCharaDef& c) {
        c.m_nDefence = 0;
        InsertSwitch(c.m_vInherit, 27);
      }},
     {196, [](cCharaDef& c) { c.m_cAppearEffectMode = c.m_cDeathEffectMode = 0; }},
-    {201, [](cCharaDef& c) {
+    {201,
+     [](cCharaDef& c) {
        c.m_cHitBox = 0;
        InsertSwitch(c.m_vInherit, 24);
      }},
-    {206, [](cCharaDef& c) { if (c.m_cHitBox >= 2) ++c.m_cHitBox; }},
-    {210, [](cCharaDef& c) {
+    {206,
+     [](cCharaDef& c) {
+       if (c.m_cHitBox >= 2) ++c.m_cHitBox;
+     }},
+    {210,
+     [](cCharaDef& c) {
        c.m_bScrollSync = 0;
        InsertSwitch(c.m_vInherit, 21);
      }},

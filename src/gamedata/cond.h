@@ -9,7 +9,7 @@
 
 // Values of cCond::m_cKind.
 enum CONDKIND : std::int8_t {
-  COND_NONE = 0,      // never holds
+  COND_NONE = 0,  // never holds
   COND_COMMONVAR = 1,
   COND_STAGEVAR = 2,
   COND_CHARAVAR = 3,

@@ -41,11 +41,10 @@ void cDatabase::ResetNoneEntries() {
 
 void ShowDataLoadError(const std::string& name) {
   if (bFileTooNew)
-    ReportErrorf("%s の読み込みに失敗しました！\n実行ファイル(.exe)より上位のバージョンのファイルは使用できません。"_sjis,
-                 name.c_str());
-  else
-    ReportErrorf("%s の読み込みに失敗しました！"_sjis,
-                 name.c_str());
+    ReportErrorf(
+        "%s の読み込みに失敗しました！\n実行ファイル(.exe)より上位のバージョンのファイルは使用できません。"_sjis,
+        name.c_str());
+  else ReportErrorf("%s の読み込みに失敗しました！"_sjis, name.c_str());
 }
 
 namespace {
@@ -121,8 +120,10 @@ int LoadBgmFile(CheckedVector<cBgmEntry>& list, const std::string& path) { retur
 int cDatabase::LoadAll() {
   // DataPath 20, 22, ... 38: the ten files under data\database, in this order.
   return LoadAnimeSetFile(m_vAnimeSet, DataPath[DP_ANIMESET]) && LoadAnimeFile(m_vAnime, DataPath[DP_ANIME]) &&
-         LoadBmpCharaExcFile(m_vBmpCharaExc, DataPath[DP_BMPCHARAEXC]) && LoadSwordTypeFile(m_vSwordType, DataPath[DP_SWORDTYPE]) &&
-         LoadEffectFile(m_vEffect, DataPath[DP_EFFECT]) && LoadCharaEffectFile(m_vCharaEffect, DataPath[DP_CHARAEFFECT]) &&
+         LoadBmpCharaExcFile(m_vBmpCharaExc, DataPath[DP_BMPCHARAEXC]) &&
+         LoadSwordTypeFile(m_vSwordType, DataPath[DP_SWORDTYPE]) && LoadEffectFile(m_vEffect, DataPath[DP_EFFECT]) &&
+         LoadCharaEffectFile(m_vCharaEffect, DataPath[DP_CHARAEFFECT]) &&
          LoadScrEffectFile(m_vScrEffect, DataPath[DP_SCREFFECT]) && LoadPictureFile(m_vPicture, DataPath[DP_PICTURE]) &&
-         LoadSoundFile(m_vSound, DataPath[DP_SOUND]) && LoadBgmFile(m_vBgm, DataPath[DP_BGM]) && (ResetNoneEntries(), 1);
+         LoadSoundFile(m_vSound, DataPath[DP_SOUND]) && LoadBgmFile(m_vBgm, DataPath[DP_BGM]) &&
+         (ResetNoneEntries(), 1);
 }

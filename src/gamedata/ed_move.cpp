@@ -57,11 +57,15 @@ namespace {
 const RecordFixup<cEdMove> kMoveFixups[] = {
     {158, [](cEdMove& m) { m.m_bMirrorAngle = 0; }},
     {159, [](cEdMove& m) { m.m_cDistUnit = 0; }},
-    {162, [](cEdMove& m) {
+    {162,
+     [](cEdMove& m) {
        m.m_bKeepFacing = 0;
        m.m_cAnimMode = 0;
      }},
-    {830, [](cEdMove& m) { if (m.m_cAnimMode == 1) m.m_cAnimMode = 2; }},
+    {830,
+     [](cEdMove& m) {
+       if (m.m_cAnimMode == 1) m.m_cAnimMode = 2;
+     }},
 };
 }  // namespace
 

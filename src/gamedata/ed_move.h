@@ -16,7 +16,7 @@ class cEdMove : public cRecord {
   int Load(cRecordReader& file) override;
   void Assign(const cEdMove& source) { *this = source; }
 
-  std::int8_t m_cDestMode = 0;  // moves: 0 direction, 1 target coordinates; warp: 0..4 direction, 5 coordinates
+  std::int8_t m_cDestMode = 0;   // moves: 0 direction, 1 target coordinates; warp: 0..4 direction, 5 coordinates
   std::int8_t m_cDirection = 0;  // direction setting 0..12
   std::int16_t m_nAngle = 0;
   std::int16_t m_nAngleStep = 0;

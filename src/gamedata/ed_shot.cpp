@@ -90,7 +90,8 @@ const RecordFixup<cEdShot> kShotFixups[] = {
     {197, [](cEdShot& s) { s.m_bProtectCharas = s.m_bProtectPlayer; }},
     // Trajectories 4..7 were the homing ones before homing became a switch of its own.
     {212, [](cEdShot& s) { s.m_bFollowScroll = s.m_cPathOrSword >= 4 && s.m_cPathOrSword <= 7; }},
-    {213, [](cEdShot& s) {
+    {213,
+     [](cEdShot& s) {
        s.m_bAccel = 0;
        s.m_nAccel = 0;
        s.m_nAccelStep = 0;

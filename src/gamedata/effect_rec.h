@@ -58,7 +58,6 @@ class cCharaEffect : public cScrEffect {
   int KindCount() const override;
 };
 
-
 // One row of a parameter table: what the editor shows and allows; the player reads the default.
 struct OPTPARAM {
   OPTPARAM(const char* label, std::int16_t min, std::int16_t max, std::int16_t def)

@@ -36,10 +36,14 @@ void RaiseTrigger(cFlow& f, int from, int n) {
 // Triggers were inserted at several versions; each step sees the result of the one before.
 const RecordFixup<cFlow> kTriggerFixups[] = {
     {132, [](cFlow& f) { RaiseTrigger(f, 11, 1); }},
-    {163, [](cFlow& f) { if (f.m_cTrigger != TRIGGER_ALWAYS) f.m_cFlowID = 0; }},
+    {163,
+     [](cFlow& f) {
+       if (f.m_cTrigger != TRIGGER_ALWAYS) f.m_cFlowID = 0;
+     }},
     {164, [](cFlow& f) { RaiseTrigger(f, 5, 2); }},
     {762, [](cFlow& f) { RaiseTrigger(f, 18, 3); }},
-    {900, [](cFlow& f) {
+    {900,
+     [](cFlow& f) {
        RaiseTrigger(f, 2, 1);
        RaiseTrigger(f, 4, 1);
        RaiseTrigger(f, 21, 1);

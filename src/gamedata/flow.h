@@ -34,7 +34,7 @@ class cFlow : public cRecord {
   void ValidatePaletteRefs();
   void Assign(const cFlow& source) { *this = source; }
 
-  std::string m_strMemo;  // the editor's memo; never kept by the player
+  std::string m_strMemo;       // the editor's memo; never kept by the player
   std::int8_t m_cFlowNum = 0;  // 0 none, 1..26
   std::int8_t m_cFlowID = 0;   // 0 none, 1..26
   std::int8_t m_bTestPlayOnly = 0;

@@ -133,9 +133,8 @@ struct ParamRef {
   std::int32_t nReplacement;
 };
 const ParamRef kParamRefs[] = {
-    {27, DbList::AnimeSet, 0},    {28, DbList::Anime, 1},   {29, DbList::Effect, 1},
-    {30, DbList::CharaEffect, 1}, {31, DbList::ScrEffect, 1}, {32, DbList::Picture, 1},
-    {35, DbList::Sound, 1},       {36, DbList::Bgm, 1},
+    {27, DbList::AnimeSet, 0},  {28, DbList::Anime, 1},   {29, DbList::Effect, 1}, {30, DbList::CharaEffect, 1},
+    {31, DbList::ScrEffect, 1}, {32, DbList::Picture, 1}, {35, DbList::Sound, 1},  {36, DbList::Bgm, 1},
 };
 
 // The sword's time is the length of its sword type's frames, at most 9999.

@@ -58,9 +58,7 @@ class cFlowCmd : public cRecord {
 
 inline void NewCondListPart(std::optional<cCondList>& part) { part.emplace(); }
 
-inline void AssignFlowCmdVector(std::vector<cFlowCmd>& target, const std::vector<cFlowCmd>& source) {
-  target = source;
-}
+inline void AssignFlowCmdVector(std::vector<cFlowCmd>& target, const std::vector<cFlowCmd>& source) { target = source; }
 
 // Brings a command read from a file of an older data version up to the current layout.
 void MigrateFlowCmd(cFlowCmd& cmd, std::int32_t fileVersion);

@@ -128,7 +128,8 @@ const CmdMigration kCmdMigrations[] = {
     {764, K({16}), kNone, [](cCmdEdit& c) { NewCondListPart(c.Cmd().m_spCondList); }},
     {767, K({9}), kNone, [](cCmdEdit& c) { AddIf(c.P(0), c.P(0) > 3, 6); }},
     {767, K({20}), K({5}), [](cCmdEdit& c) {
-       if (cEdMove* m = c.Move(); m && m->m_cDestMode > 1) m->m_cDestMode = static_cast<std::int8_t>(m->m_cDestMode + 3);
+       if (cEdMove* m = c.Move(); m && m->m_cDestMode > 1)
+         m->m_cDestMode = static_cast<std::int8_t>(m->m_cDestMode + 3);
      }},
     {767, K({21}), K({6}), [](cCmdEdit& c) { c.Resize(17); c.OpenSlot(0); c.Set({{0, 0}}); }},
     {767, K({22}), K({7}), [](cCmdEdit& c) {

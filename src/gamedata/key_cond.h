@@ -29,6 +29,4 @@ class cKeyCond : public cRecord {
   std::int8_t m_cKeyMode = 0;  // 0 all, 1 at least one, 2 exactly one
 };
 
-inline void AssignKeyCondVector(std::vector<cKeyCond>& target, const std::vector<cKeyCond>& source) {
-  target = source;
-}
+inline void AssignKeyCondVector(std::vector<cKeyCond>& target, const std::vector<cKeyCond>& source) { target = source; }

@@ -11,9 +11,9 @@ inline constexpr std::int32_t kMaxStageBlocks = 32767;  // positions are 16-bit
 inline constexpr std::size_t kMaxMapCells = std::size_t{1} << 22;
 
 struct MAPGEOMETRY {
-  int nShift = 0;            // row pitch is 1 << nShift
-  std::int32_t nRows = 0;    // height + 2 margins
-  std::size_t nCells = 0;    // pitch × rows
+  int nShift = 0;          // row pitch is 1 << nShift
+  std::int32_t nRows = 0;  // height + 2 margins
+  std::size_t nCells = 0;  // pitch × rows
 };
 
 // The map of a width × height stage; false when the size is negative or the map would be too large.

@@ -9,11 +9,17 @@ namespace {
 template <class T>
 constexpr PaletteList KindOf();
 template <>
-constexpr PaletteList KindOf<cBlockDef>() { return PaletteList::Block; }
+constexpr PaletteList KindOf<cBlockDef>() {
+  return PaletteList::Block;
+}
 template <>
-constexpr PaletteList KindOf<cCharaDef>() { return PaletteList::Chara; }
+constexpr PaletteList KindOf<cCharaDef>() {
+  return PaletteList::Chara;
+}
 template <>
-constexpr PaletteList KindOf<cItemDef>() { return PaletteList::Item; }
+constexpr PaletteList KindOf<cItemDef>() {
+  return PaletteList::Item;
+}
 
 // What an entry that a list announced but has not read yet looks like.
 template <class T>

@@ -65,11 +65,17 @@ class cPaletteLists {
 };
 
 template <>
-inline CheckedVector<cBlockDef>& cPaletteLists::List<cBlockDef>() { return m_vBlockDef; }
+inline CheckedVector<cBlockDef>& cPaletteLists::List<cBlockDef>() {
+  return m_vBlockDef;
+}
 template <>
-inline CheckedVector<cCharaDef>& cPaletteLists::List<cCharaDef>() { return m_vCharaDef; }
+inline CheckedVector<cCharaDef>& cPaletteLists::List<cCharaDef>() {
+  return m_vCharaDef;
+}
 template <>
-inline CheckedVector<cItemDef>& cPaletteLists::List<cItemDef>() { return m_vItemDef; }
+inline CheckedVector<cItemDef>& cPaletteLists::List<cItemDef>() {
+  return m_vItemDef;
+}
 
 // The palette a source names; null for any other source.
 const cPaletteLists* PaletteOfSource(int source);

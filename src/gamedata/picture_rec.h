@@ -43,7 +43,7 @@ class cBgmEntry : public cRecord {
 
   std::string m_strName;
   std::int32_t m_nExtra = 0;
-  std::string m_strFile;   // OGG or MIDI, by its extension
+  std::string m_strFile;       // OGG or MIDI, by its extension
   std::int32_t m_nVolume = 0;  // percent
 };
 

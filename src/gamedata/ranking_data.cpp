@@ -58,10 +58,8 @@ void cRanking::Insert(const std::string& name, int value) {
   entry.m_bUsed = 1;
   entry.m_strEntryName = name;
   entry.m_nRankValue = value;
-  if (row >= 0 && static_cast<std::size_t>(row) < m_vEntry.size())
-    m_vEntry.insert(m_vEntry.begin() + row, entry);
-  else
-    m_vEntry.push_back(entry);
+  if (row >= 0 && static_cast<std::size_t>(row) < m_vEntry.size()) m_vEntry.insert(m_vEntry.begin() + row, entry);
+  else m_vEntry.push_back(entry);
   m_vEntry.pop_back();
 }
 

@@ -26,9 +26,14 @@ int DayOfWeek(int y, int m, int d) {
 }
 
 void RegisterTime(cMemberTable& table, SYSTEMTIME& t) {
-  table.Member(t.wYear, "wYear").Member(t.wMonth, "wMonth").Member(t.wDayOfWeek, "wDayOfWeek")
-      .Member(t.wDay, "wDay").Member(t.wHour, "wHour").Member(t.wMinute, "wMinute")
-      .Member(t.wSecond, "wSecond").Member(t.wMilliseconds, "wMilliseconds");
+  table.Member(t.wYear, "wYear")
+      .Member(t.wMonth, "wMonth")
+      .Member(t.wDayOfWeek, "wDayOfWeek")
+      .Member(t.wDay, "wDay")
+      .Member(t.wHour, "wHour")
+      .Member(t.wMinute, "wMinute")
+      .Member(t.wSecond, "wSecond")
+      .Member(t.wMilliseconds, "wMilliseconds");
 }
 
 std::int32_t ModeValue(const CheckedVector<std::int32_t>& list, int mode) {
@@ -54,11 +59,13 @@ const RecordFixup<cSaveData> kSaveFixups[] = {
     {191, [](cSaveData& s) { s.m_nCheckpoint2 = s.m_nCheckpoint3 = 0; }},
     {194, [](cSaveData& s) { s.m_nMapValue = 0; }},
     {501, [](cSaveData& s) { s.m_vCarryOverFlag.assign(kCarryOverItems, 1); }},
-    {754, [](cSaveData& s) {
+    {754,
+     [](cSaveData& s) {
        s.m_vCommonVar.resize(kCommonVarCount - 1, 0);
        s.m_vVarSnapshot.assign(kCommonVarCount - 1, 0);
      }},
-    {804, [](cSaveData& s) {
+    {804,
+     [](cSaveData& s) {
        if (s.m_vStageClear.empty()) s.m_vStageClear.resize(1);
        s.m_vStageClear[0] = 1;
      }},
@@ -294,7 +301,8 @@ int cSaveData::SaveSlot(int slot, RecordStatus* status) {
     ErrorBoxf("%s: %s", name.c_str(), RecordStatusText(st));
     return 0;
   }
-  if (slot >= 0 && static_cast<std::size_t>(slot) < GameRecords().vecSaveSlot.size()) GameRecords().vecSaveSlot[slot].SetFrom(*this);
+  if (slot >= 0 && static_cast<std::size_t>(slot) < GameRecords().vecSaveSlot.size())
+    GameRecords().vecSaveSlot[slot].SetFrom(*this);
   return 1;
 }
 
@@ -374,8 +382,8 @@ void cSaveData::SetStage(const std::string& name, int variation, int var, int va
 
 // Scores --------------------------------------------------------------------------------------
 
-void cSaveData::SetStageScore(const std::string& name, const std::string& key, int variation, int var,
-                              int value, int score) {
+void cSaveData::SetStageScore(const std::string& name, const std::string& key, int variation, int var, int value,
+                              int score) {
   for (cStageScore& s : m_vStageScore) {
     if (s.m_strKey != key) continue;
     if (s.m_nScore >= score) return;
@@ -403,8 +411,7 @@ int cSaveData::GetStageScore(const std::string& key) const {
 void cSaveData::SumStageScores(const cWorldMap& map) {
   std::int64_t total = 0;
   for (const cStageScore& s : m_vStageScore)
-    if (map.FindStage(s.m_strStage, s.m_bVariation, s.m_nVariationVar, s.m_nVariationValue))
-      total += s.m_nScore;
+    if (map.FindStage(s.m_strStage, s.m_bVariation, s.m_nVariationVar, s.m_nVariationValue)) total += s.m_nScore;
   m_nTotalScore = static_cast<std::int32_t>(total);
 }
 

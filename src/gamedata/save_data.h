@@ -144,7 +144,7 @@ class cSaveData : public cRecord {
   void MoveRankingKind(const cSystemData& system, int playMode, int steps);
 
   // Members in file order.
-  std::int32_t m_bCarryOver = 0;      // statuses were stored
+  std::int32_t m_bCarryOver = 0;  // statuses were stored
   std::int32_t m_nMapX = 0;
   std::int32_t m_nMapY = 0;
   std::int32_t m_nMapEntryValue = 0;  // files before 916 keep a retired value here

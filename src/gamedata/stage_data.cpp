@@ -273,20 +273,23 @@ class cPlacedListBlock final : public cRecordBlock {
 };
 
 const RecordFixup<cStageData> kStageFixups[] = {
-    {155, [](cStageData& s) {
+    {155,
+     [](cStageData& s) {
        s.m_nPlayerHitFlyW = s.m_nPlayerHitW, s.m_nPlayerHitFlyH = s.m_nPlayerHitH;
        s.m_nCharaHitFlyW = s.m_nCharaHitW, s.m_nCharaHitFlyH = s.m_nCharaHitH;
        s.m_nPlayerOpt1 = s.m_nPlayerOpt2 = s.m_nCharaOpt3 = s.m_nCharaOpt4 = 0;
      }},
     {166, [](cStageData& s) { s.m_bBgmLoop = 1; }},
-    {181, [](cStageData& s) {
+    {181,
+     [](cStageData& s) {
        s.m_vResultSwitch.resize(5, 0);
        s.m_vResultSwitch[3] = s.m_vResultSwitch[4] = 0;
      }},
     {183, [](cStageData& s) { s.m_bShowStatus = 1; }},
     {184, [](cStageData& s) { s.m_bResultAutoEnd = 0; }},
     {199, [](cStageData& s) { s.m_bBgmContinue = 0; }},
-    {200, [](cStageData& s) {
+    {200,
+     [](cStageData& s) {
        s.m_nPlayerWalkW = 16, s.m_nPlayerWalkH = 24, s.m_nPlayerFlyW = 16, s.m_nPlayerFlyH = 16;
        s.m_nPlayerAlign = 1, s.m_nPlayerAlign2 = 0;
        s.m_nFrameShow[0] = 0;
@@ -296,7 +299,8 @@ const RecordFixup<cStageData> kStageFixups[] = {
      }},
     {225, [](cStageData& s) { s.m_bCaption2 = 0; }},
     {754, [](cStageData& s) { s.m_vVarInfo.resize(1000); }},
-    {876, [](cStageData& s) {
+    {876,
+     [](cStageData& s) {
        // The auto-moving layers' rate was their speed; the picture then moved with the camera.
        for (cBgLayer& l : s.m_vBgLayer) {
          if (l.m_bAutoMoveX) l.m_dAutoSpeedX = l.m_dScrollRateX, l.m_dScrollRateX = 1.0;

@@ -15,8 +15,8 @@ class cOutRange : public cRecord {
  public:
   cOutRange() = default;
   cOutRange(std::int32_t on, std::int32_t margin)
-      : m_bLeft(on), m_bRight(on), m_bTop(on), m_bBottom(on),
-        m_nLeft(margin), m_nRight(margin), m_nTop(margin), m_nBottom(margin) {}
+      : m_bLeft(on), m_bRight(on), m_bTop(on), m_bBottom(on), m_nLeft(margin), m_nRight(margin), m_nTop(margin),
+        m_nBottom(margin) {}
   void RegisterMembers(unsigned version) override;
   bool AnyOn() const { return m_bLeft || m_bRight || m_bTop || m_bBottom; }
 
@@ -127,7 +127,7 @@ class cStageData : public cRecord, public cPaletteLists {
   std::int32_t m_nPlayerAlign = 0;
   std::int32_t m_nPlayerAlign2 = 0;
   std::int32_t m_nPlayerOpt1 = 0, m_nPlayerOpt2 = 0;
-  std::int32_t m_nFrameShow[4] = {};   // body, first collision, pick-up, second collision
+  std::int32_t m_nFrameShow[4] = {};  // body, first collision, pick-up, second collision
   std::int32_t m_nFrameColor[4] = {};
   std::int32_t m_nCharaWalkW = 0, m_nCharaWalkH = 0;
   std::int32_t m_nCharaFlyW = 0, m_nCharaFlyH = 0;
@@ -157,9 +157,9 @@ class cStageData : public cRecord, public cPaletteLists {
   std::int32_t m_nInvinTimeComputer = 0;
 
   // Run-time only.
-  std::string m_strPath;          // the file loaded (or the replay file played back)
-  std::int32_t m_bNumbered = 0;   // the last load asked for the highest numbered file
-  std::int32_t m_bLoaded = 0;     // set by the loader thread after a whole load
+  std::string m_strPath;             // the file loaded (or the replay file played back)
+  std::int32_t m_bNumbered = 0;      // the last load asked for the highest numbered file
+  std::int32_t m_bLoaded = 0;        // set by the loader thread after a whole load
   std::int32_t m_nSubStepTicks = 0;  // sub-steps in a tenth of a second
 
  private:

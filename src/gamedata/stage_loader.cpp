@@ -19,12 +19,9 @@
 #include "records/record_file.h"
 #include "records/records_state.h"
 
-const char* const kStageLoadFailedText =
-    "ステージファイル %s の読み込みに失敗しました！"_sjis;
-const char* const kStageDamagedText =
-    "ステージファイル %s が破損しています！"_sjis;
-const char* const kNoPlayerCharaText =
-    "主人公が配置されていないのでプレイできません！"_sjis;
+const char* const kStageLoadFailedText = "ステージファイル %s の読み込みに失敗しました！"_sjis;
+const char* const kStageDamagedText = "ステージファイル %s が破損しています！"_sjis;
+const char* const kNoPlayerCharaText = "主人公が配置されていないのでプレイできません！"_sjis;
 
 namespace {
 void FatalClose() {

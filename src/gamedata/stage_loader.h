@@ -21,6 +21,6 @@ unsigned LoadStageThreadProc(void* arg);
 int CheckStageFileTrailer(const char* path);
 
 // The messages (CP932).
-extern const char* const kStageLoadFailedText;   // "ステージファイル %s の読み込みに失敗しました！"
-extern const char* const kStageDamagedText;      // "ステージファイル %s が破損しています！"
-extern const char* const kNoPlayerCharaText;     // "主人公が配置されていないのでプレイできません！"
+extern const char* const kStageLoadFailedText;  // "ステージファイル %s の読み込みに失敗しました！"
+extern const char* const kStageDamagedText;     // "ステージファイル %s が破損しています！"
+extern const char* const kNoPlayerCharaText;  // "主人公が配置されていないのでプレイできません！"

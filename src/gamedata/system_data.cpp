@@ -225,7 +225,8 @@ void cSystemData::CheckFrontBgm(const cDatabase& db) {
 int cSystemData::CountMenuItems(int m) const {
   const cMenuSetting& ranking = m_vRanking.At(m);
   if (!ranking.m_bEnabled) return 0;
-  return static_cast<int>(std::count_if(ranking.m_vFlag.begin(), ranking.m_vFlag.end(), [](std::uint8_t f) { return f != 0; }));
+  return static_cast<int>(
+      std::count_if(ranking.m_vFlag.begin(), ranking.m_vFlag.end(), [](std::uint8_t f) { return f != 0; }));
 }
 
 std::vector<SYSTEMINIENTRY> SystemIniEntries(const std::vector<cSystemSetting>& settings) {

@@ -80,58 +80,58 @@ class cSystemData : public cRecord {
 
   // The rule switches by what they do. Each restores an earlier run-time rule; the loader's upgrade
   // turns most of them on for games older than the version noted. Readers use these names.
-  int OldScrollFollow() const { return m_bRule214; }            // < 214
-  int ScaleKeepBoxBottom() const { return m_bRule261; }         // < 261
-  int NoFlowFrameLimit() const { return m_bRule525; }           // < 525
-  int ThunderNoGap() const { return m_bRule555; }               // < 555
-  int KeySeqLenient() const { return m_bRule669; }              // < 669
-  int KeepNegativeMoveTime() const { return m_bRule695; }       // < 695
-  int WarpDiagonalFlyOnly() const { return m_bRule721; }        // < 721
-  int ChargeAngleAlt() const { return m_bRule728; }             // < 728
-  int FlowTryOnTrigger() const { return m_bRule744; }           // < 744
-  int ExprKeepsRightOperand() const { return m_bRule752; }      // < 752
-  int BodyTriggersAtOnce() const { return m_bRule763A; }        // < 763
-  int IgnoreNoAxis() const { return m_bRule773; }               // < 773
-  int KeepImpactOnHeadHit() const { return m_bRule781; }        // < 781
-  int DistNoPartnerUpdate() const { return m_bRule782; }        // < 782
-  int TurnIgnoresSign() const { return m_bRule805; }            // < 805
-  int KeepImpactOnCharaHeadHit() const { return m_bRule808; }   // < 808
-  int UnstickByContacts() const { return m_bRule818A; }         // < 818
-  int UnlimitedLivesReadZero() const { return m_bRule819; }     // < 819
-  int WarpToCell() const { return m_bRule822; }                 // < 822
-  int OldGiantScale() const { return m_bRule831; }              // < 831
-  int LooseBlockCharaTests() const { return m_bRule839; }       // < 839
-  int ImpactYAlwaysApply() const { return m_bRule841; }         // < 841
-  int JumpRule() const { return m_bRule845A; }                  // < 845
-  int RideYOnlyAirborne() const { return m_bRule845D; }         // 656 .. 844
-  int JumpDamping() const { return m_bRule845C; }               // < 845
-  int NoCharaBatch() const { return m_bRule855; }               // < 855
-  int FlowTryBeforeConds() const { return m_bRule861; }         // < 861
-  int KeepKeyEdgeOnStop() const { return m_bRule875; }          // < 875
-  int WarpBottomAlt() const { return m_bRule894; }              // 822 .. 893
-  int OldStatusPosition() const { return m_bRule895; }          // < 895
-  int StatusYCentre() const { return m_bRule896; }              // 890 .. 895
-  int ImpactKeepsApplied() const { return m_bRule897; }         // < 897
-  int StopErasesEndedAnime() const { return m_bRule904; }       // < 904
-  int OldPushRules() const { return m_bRule912; }               // < 912
-  int ResultClearsFB() const { return m_bRule981; }             // 980 exactly
-  int CharaPicRows16() const { return m_bRule986; }             // < 986
+  int OldScrollFollow() const { return m_bRule214; }           // < 214
+  int ScaleKeepBoxBottom() const { return m_bRule261; }        // < 261
+  int NoFlowFrameLimit() const { return m_bRule525; }          // < 525
+  int ThunderNoGap() const { return m_bRule555; }              // < 555
+  int KeySeqLenient() const { return m_bRule669; }             // < 669
+  int KeepNegativeMoveTime() const { return m_bRule695; }      // < 695
+  int WarpDiagonalFlyOnly() const { return m_bRule721; }       // < 721
+  int ChargeAngleAlt() const { return m_bRule728; }            // < 728
+  int FlowTryOnTrigger() const { return m_bRule744; }          // < 744
+  int ExprKeepsRightOperand() const { return m_bRule752; }     // < 752
+  int BodyTriggersAtOnce() const { return m_bRule763A; }       // < 763
+  int IgnoreNoAxis() const { return m_bRule773; }              // < 773
+  int KeepImpactOnHeadHit() const { return m_bRule781; }       // < 781
+  int DistNoPartnerUpdate() const { return m_bRule782; }       // < 782
+  int TurnIgnoresSign() const { return m_bRule805; }           // < 805
+  int KeepImpactOnCharaHeadHit() const { return m_bRule808; }  // < 808
+  int UnstickByContacts() const { return m_bRule818A; }        // < 818
+  int UnlimitedLivesReadZero() const { return m_bRule819; }    // < 819
+  int WarpToCell() const { return m_bRule822; }                // < 822
+  int OldGiantScale() const { return m_bRule831; }             // < 831
+  int LooseBlockCharaTests() const { return m_bRule839; }      // < 839
+  int ImpactYAlwaysApply() const { return m_bRule841; }        // < 841
+  int JumpRule() const { return m_bRule845A; }                 // < 845
+  int RideYOnlyAirborne() const { return m_bRule845D; }        // 656 .. 844
+  int JumpDamping() const { return m_bRule845C; }              // < 845
+  int NoCharaBatch() const { return m_bRule855; }              // < 855
+  int FlowTryBeforeConds() const { return m_bRule861; }        // < 861
+  int KeepKeyEdgeOnStop() const { return m_bRule875; }         // < 875
+  int WarpBottomAlt() const { return m_bRule894; }             // 822 .. 893
+  int OldStatusPosition() const { return m_bRule895; }         // < 895
+  int StatusYCentre() const { return m_bRule896; }             // 890 .. 895
+  int ImpactKeepsApplied() const { return m_bRule897; }        // < 897
+  int StopErasesEndedAnime() const { return m_bRule904; }      // < 904
+  int OldPushRules() const { return m_bRule912; }              // < 912
+  int ResultClearsFB() const { return m_bRule981; }            // 980 exactly
+  int CharaPicRows16() const { return m_bRule986; }            // < 986
   // Rules and settings the stage reads as the file stores them (no upgrade, or one that keeps them off).
-  int FollowTurnToPoint() const { return m_bRule783; }          // < 783
-  int NoRangeHeightAdjust() const { return m_bRule733; }        // < 733
-  int FlyKeepsGround() const { return m_bRule818B; }            // < 818
+  int FollowTurnToPoint() const { return m_bRule783; }    // < 783
+  int NoRangeHeightAdjust() const { return m_bRule733; }  // < 733
+  int FlyKeepsGround() const { return m_bRule818B; }      // < 818
   int AlwaysSaveOnClear() const { return m_bRule915; }
-  int SkipHarmlessShots() const { return m_bRule763B; }         // < 763
-  int CharaJumpAtOnce() const { return m_bRule749; }            // < 749
-  int CharaJumpAirSteps() const { return m_bRule845B; }         // < 845
+  int SkipHarmlessShots() const { return m_bRule763B; }  // < 763
+  int CharaJumpAtOnce() const { return m_bRule749; }     // < 749
+  int CharaJumpAirSteps() const { return m_bRule845B; }  // < 845
   int KeepDefeated() const { return m_bRule272; }
-  int FixedScreenRect() const { return m_bRule913; }            // < 913
-  int LandWhileRising() const { return m_bRule677; }            // < 677
-  int AltFall() const { return m_bRule793; }                    // < 793
-  int FlyingObjectsInBlocks() const { return m_bRule837; }      // < 837
-  int KeepPlayerChangesOnRestart() const { return m_bRule827; } // < 827
-  int StrictBlockSummon() const { return m_bRule637; }          // <= 616
-  int StartAllCharacters() const { return m_bRule697; }         // < 697
+  int FixedScreenRect() const { return m_bRule913; }             // < 913
+  int LandWhileRising() const { return m_bRule677; }             // < 677
+  int AltFall() const { return m_bRule793; }                     // < 793
+  int FlyingObjectsInBlocks() const { return m_bRule837; }       // < 837
+  int KeepPlayerChangesOnRestart() const { return m_bRule827; }  // < 827
+  int StrictBlockSummon() const { return m_bRule637; }           // <= 616
+  int StartAllCharacters() const { return m_bRule697; }          // < 697
   // Off (< 287): an invincible character keeps its drawing; on, Direct3D tints it from the colour cycle.
   int InvincTint() const { return m_bRule287; }
   // A clone's offset moves the character only; its placement position stays (< 768).
@@ -251,23 +251,23 @@ class cSystemData : public cRecord {
   std::string m_strTitle;
   std::string m_strOptionHelp;
 
-  CheckedVector<std::uint8_t> m_vCarryOver;    // 25: statuses carried from stage to stage
-  CheckedVector<std::uint8_t> m_vResetMark;    // 25: per-game values of the save data that are reset
-  CheckedVector<cHudItem> m_vHudItem;          // 5
-  CheckedVector<std::int32_t> m_vStartLives;   // per play mode
-  CheckedVector<std::int32_t> m_vNoLivesLimit; // per play mode: 1 unlimited
-  CheckedVector<cMenuSetting> m_vRanking;      // per play mode
-  CheckedVector<std::string> m_vSysText;       // 39
-  CheckedVector<std::string> m_vSoundFile;     // 18
-  CheckedVector<std::int32_t> m_vFrontBgm;     // 6 front-end music slots, numbers in the database's music list
-  CheckedVector<std::uint8_t> m_vFrontBgmFlag; // 6
-  CheckedVector<cCmd> m_vTitleCmd;             // 7
-  CheckedVector<cCmd> m_vMapMenuCmd;           // 4
-  CheckedVector<cCmd> m_vOptionCmd;            // 10
+  CheckedVector<std::uint8_t> m_vCarryOver;     // 25: statuses carried from stage to stage
+  CheckedVector<std::uint8_t> m_vResetMark;     // 25: per-game values of the save data that are reset
+  CheckedVector<cHudItem> m_vHudItem;           // 5
+  CheckedVector<std::int32_t> m_vStartLives;    // per play mode
+  CheckedVector<std::int32_t> m_vNoLivesLimit;  // per play mode: 1 unlimited
+  CheckedVector<cMenuSetting> m_vRanking;       // per play mode
+  CheckedVector<std::string> m_vSysText;        // 39
+  CheckedVector<std::string> m_vSoundFile;      // 18
+  CheckedVector<std::int32_t> m_vFrontBgm;      // 6 front-end music slots, numbers in the database's music list
+  CheckedVector<std::uint8_t> m_vFrontBgmFlag;  // 6
+  CheckedVector<cCmd> m_vTitleCmd;              // 7
+  CheckedVector<cCmd> m_vMapMenuCmd;            // 4
+  CheckedVector<cCmd> m_vOptionCmd;             // 10
   CheckedVector<std::string> m_vRankingModeText;
   CheckedVector<std::string> m_vAutoSaveText;
   CheckedVector<std::string> m_vReplayOrderText;
-  CheckedVector<cSystemSetting> m_vSetting;    // 11, by the System.ini key in m_strName
+  CheckedVector<cSystemSetting> m_vSetting;  // 11, by the System.ini key in m_strName
 
  private:
   const cDatabase* m_lpMusicList;  // not stored

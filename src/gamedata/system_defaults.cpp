@@ -53,16 +53,24 @@ const char* const kSysText[39] = {
     "ファイル名順↑"_sjis,
 };
 
-const char* const kTitleCmd[7] = {"はじめから"_sjis, "つづきから"_sjis, "チャレンジ"_sjis, "フリー"_sjis,
-                                  "リプレイ"_sjis, "オプション"_sjis, "しゅうりょう"_sjis};
+const char* const kTitleCmd[7] = {"はじめから"_sjis, "つづきから"_sjis, "チャレンジ"_sjis,  "フリー"_sjis,
+                                  "リプレイ"_sjis,   "オプション"_sjis, "しゅうりょう"_sjis};
 const char* const kMapMenuCmd[4] = {"セーブ"_sjis, "オートセーブ"_sjis, "もどる"_sjis, "タイトルへ"_sjis};
-const char* const kOptionCmd[10] = {"カラー"_sjis, "ゲームパッド"_sjis, "BGM", "SE", "ランキング登録"_sjis,
-                                    "ランキング登録名"_sjis, "リプレイ自動保存"_sjis, "リプレイ再生順"_sjis,
-                                    "リプレイのメッセージ自動進行秒数"_sjis, "もどる"_sjis};
+const char* const kOptionCmd[10] = {"カラー"_sjis,
+                                    "ゲームパッド"_sjis,
+                                    "BGM",
+                                    "SE",
+                                    "ランキング登録"_sjis,
+                                    "ランキング登録名"_sjis,
+                                    "リプレイ自動保存"_sjis,
+                                    "リプレイ再生順"_sjis,
+                                    "リプレイのメッセージ自動進行秒数"_sjis,
+                                    "もどる"_sjis};
 const char* const kRankingModeText[4] = {"手動登録（登録名入力）"_sjis, "手動登録（登録名固定）"_sjis,
                                          "自動登録（登録名入力）"_sjis, "自動登録（登録名固定）"_sjis};
 const char* const kAutoSaveText[3] = {"自動保存しない"_sjis, "ステージクリア時のみ"_sjis, "全て保存"_sjis};
-const char* const kReplayOrderText[3] = {"ソート順"_sjis, "ソート順＆ステージクリアのみ"_sjis, "同じリプレイをリピート"_sjis};
+const char* const kReplayOrderText[3] = {"ソート順"_sjis, "ソート順＆ステージクリアのみ"_sjis,
+                                         "同じリプレイをリピート"_sjis};
 
 struct HudDefault {
   const char* label;

@@ -79,7 +79,9 @@ const SystemUpgrade kSystemUpgrades[] = {
        s.m_cTransGreen = 177;
        s.m_cTransBlue = 0;
      }},
-    {188, [](cSystemData& s, std::int32_t) { s.m_bStoryRestoreVars = s.m_bChallengeRestoreVars = s.m_bFreeRestoreVars = 1; }},
+    {188, [](cSystemData& s, std::int32_t) {
+       s.m_bStoryRestoreVars = s.m_bChallengeRestoreVars = s.m_bFreeRestoreVars = 1;
+     }},
     {191, [](cSystemData& s, std::int32_t) {
        MakeLong(s.m_vNoLivesLimit, 4);
        s.m_vNoLivesLimit.At(0) = 0;

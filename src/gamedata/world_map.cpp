@@ -10,7 +10,7 @@
 
 const std::array<std::string, 4> WorldMapKindLabels = {"ワールド"_sjis, "道"_sjis, "壁"_sjis, ""};
 const std::array<std::string, 4> WorldMapClearActionLabels = {"しない"_sjis, "2周目へ突入"_sjis,
-                                                               "タイトルへ戻る（※非推奨）"_sjis, ""};
+                                                              "タイトルへ戻る（※非推奨）"_sjis, ""};
 
 namespace {
 // "移動不可", "移動可", "デフォルト"
@@ -152,8 +152,7 @@ int cWorldMap::SetSize(int width, int height) {
   CalcPitch(width, m_nPitch, m_nPitch_Shift);
   m_vTile.assign(static_cast<std::size_t>(height) * static_cast<std::size_t>(m_nPitch), 0);
   for (int y = 0; y < height && y < oldH && !old.empty(); ++y)
-    for (int x = 0; x < width && x < oldW; ++x)
-      m_vTile.at((y << m_nPitch_Shift) + x) = old.at((y << oldShift) + x);
+    for (int x = 0; x < width && x < oldW; ++x) m_vTile.at((y << m_nPitch_Shift) + x) = old.at((y << oldShift) + x);
   return 1;
 }
 
@@ -214,8 +213,7 @@ void cWorldMap::Validate() {
     const cWorldMapArea& a = m_vArea[i];
     if (a.m_nX >= m_nWidth || a.m_nY >= m_nHeight || a.m_nX < 0 || a.m_nY < 0)
       m_vArea.erase(m_vArea.begin() + static_cast<std::ptrdiff_t>(i));
-    else
-      ++i;
+    else ++i;
   }
 }
 
@@ -242,8 +240,7 @@ int cWorldMap::FindStage(const std::string& name, int useVariation, int var, int
   for (const cWorldMapArea& a : m_vArea)
     for (const cWorldMapStage& s : a.m_vStage) {
       if (s.m_nKind != 0 || StageKeyFromFile(s.m_strFile) != name) continue;
-      if (useVariation ? (s.m_bVariation && s.m_nVariationVar == var && s.m_nVariationValue == value)
-                       : !s.m_bVariation)
+      if (useVariation ? (s.m_bVariation && s.m_nVariationVar == var && s.m_nVariationValue == value) : !s.m_bVariation)
         return 1;
     }
   return 0;

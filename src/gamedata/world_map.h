@@ -28,16 +28,16 @@ class cWorldMapStage : public cRecord {
   void RegisterMembers(unsigned version) override;
   int Load(cRecordReader& file) override;
 
-  std::int32_t m_nKind = 0;          // 0 stage, 1 road, 2 wall
-  std::int32_t m_nEntryValue = 0;    // stored, not interpreted
-  std::int32_t m_nStageNo = 0;       // index into the save data's cleared flags
+  std::int32_t m_nKind = 0;        // 0 stage, 1 road, 2 wall
+  std::int32_t m_nEntryValue = 0;  // stored, not interpreted
+  std::int32_t m_nStageNo = 0;     // index into the save data's cleared flags
   std::int32_t m_bPassable = 0;
   std::int32_t m_bReplayable = 0;
-  std::int32_t m_nClearAction = 0;   // 0 nothing, 1 second lap, 2 back to the title
+  std::int32_t m_nClearAction = 0;  // 0 nothing, 1 second lap, 2 back to the title
   std::int32_t m_nNeedStage = 0;
   std::int32_t m_nNeedVar = 0;
   std::int32_t m_nNeedValue = 0;
-  std::int32_t m_nNeedOp = 0;        // 0..7 as for conditions
+  std::int32_t m_nNeedOp = 0;  // 0..7 as for conditions
   std::int32_t m_nNeedScore = 0;
   std::int32_t m_bVariation = 0;
   std::int32_t m_nVariationVar = 0;

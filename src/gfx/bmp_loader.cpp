@@ -48,11 +48,14 @@ std::uint32_t Widen(std::uint32_t pixel, const BMPCHANNEL& c) {
 // Expands run-length-encoded rows (8 or 4 bits an index) into one index a pixel, top row first.
 // Runs and copied stretches that pass the right edge are cut there; pixels the stream skips (line
 // ends, jumps) stay index 0. False when the stream ends before its end mark or its last row.
-bool ExpandRle(const std::uint8_t* p, std::size_t n, int bits, int width, int height, plat::ZeroedVector<std::uint8_t>& out) {
+bool ExpandRle(const std::uint8_t* p, std::size_t n, int bits, int width, int height,
+               plat::ZeroedVector<std::uint8_t>& out) {
   out.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   long long x = 0, y = 0;  // y counts rows from the bottom, as the file stores them
   auto put = [&](std::uint8_t index) {
-    if (x < width && y < height) out[static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = index;
+    if (x < width && y < height)
+      out[static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+          index;
     ++x;
   };
   std::size_t at = 0;
@@ -62,7 +65,8 @@ bool ExpandRle(const std::uint8_t* p, std::size_t n, int bits, int width, int he
     at += 2;
     if (count > 0) {
       // A run: one index, or two alternating nibbles.
-      for (int i = 0; i < count; ++i) put(bits == 8 ? value : static_cast<std::uint8_t>(i % 2 == 0 ? value >> 4 : value & 15));
+      for (int i = 0; i < count; ++i)
+        put(bits == 8 ? value : static_cast<std::uint8_t>(i % 2 == 0 ? value >> 4 : value & 15));
       continue;
     }
     if (value == 0) {  // end of the row
@@ -118,8 +122,9 @@ BmpError ReadBmpHeader(const std::uint8_t* data, std::size_t size, cBmpImage& ou
     colorsUsed = U32(h + 32);
   }
   if (planes != 1) return BmpError::BadHeader;
-  const bool bitsOk = core ? (bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24)
-                           : (bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32);
+  const bool bitsOk =
+      core ? (bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24)
+           : (bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32);
   if (!bitsOk) return BmpError::Unsupported;
   const bool rle = compression == BI_RLE8 || compression == BI_RLE4;
   if ((compression == BI_RLE8 && bitCount != 8) || (compression == BI_RLE4 && bitCount != 4) ||
@@ -163,7 +168,8 @@ BmpError ReadBmpHeader(const std::uint8_t* data, std::size_t size, cBmpImage& ou
   out.nHeight = static_cast<int>(height);
   out.nBitCount = static_cast<int>(bitCount);
   if (rle) {
-    if (!ExpandRle(data + bitsOffset, size - bitsOffset, static_cast<int>(bitCount), out.nWidth, out.nHeight, rows.vExpanded)) {
+    if (!ExpandRle(data + bitsOffset, size - bitsOffset, static_cast<int>(bitCount), out.nWidth, out.nHeight,
+                   rows.vExpanded)) {
       out = cBmpImage{};
       rows = cBmpRows{};
       return BmpError::Truncated;
@@ -207,12 +213,14 @@ void cBmpRows::RowRGB(const cBmpImage& img, int y, std::uint32_t* rgb) const {
   }
   const std::uint8_t* row = FileRow(img, y);
   if (img.nBitCount == 24) {
-    for (int x = 0; x < img.nWidth; ++x, row += 3) rgb[x] = static_cast<std::uint32_t>(row[2]) << 16 | row[1] << 8 | row[0];
+    for (int x = 0; x < img.nWidth; ++x, row += 3)
+      rgb[x] = static_cast<std::uint32_t>(row[2]) << 16 | row[1] << 8 | row[0];
     return;
   }
   const bool plain = channel[0].nMask == 0xFF0000 && channel[1].nMask == 0xFF00 && channel[2].nMask == 0xFF;
   for (int x = 0; x < img.nWidth; ++x) {
-    const std::uint32_t p = img.nBitCount == 16 ? U16(row + 2 * static_cast<std::size_t>(x)) : U32(row + 4 * static_cast<std::size_t>(x));
+    const std::uint32_t p = img.nBitCount == 16 ? U16(row + 2 * static_cast<std::size_t>(x))
+                                                : U32(row + 4 * static_cast<std::size_t>(x));
     rgb[x] = plain ? p & 0xFFFFFF : Widen(p, channel[0]) << 16 | Widen(p, channel[1]) << 8 | Widen(p, channel[2]);
   }
 }

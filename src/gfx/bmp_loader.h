@@ -13,12 +13,12 @@
 struct cBmpImage {
   int nWidth = 0;
   int nHeight = 0;
-  int nBitCount = 0;                  // 1, 4, 8, 16, 24 or 32 as stored in the file
-  std::uint32_t vColors[256] = {};    // colour table, 0x00RRGGBB; entries the file does not give are black
+  int nBitCount = 0;                // 1, 4, 8, 16, 24 or 32 as stored in the file
+  std::uint32_t vColors[256] = {};  // colour table, 0x00RRGGBB; entries the file does not give are black
   int nColors = 0;
   // Written whole by the decoder, so their memory is not cleared first.
-  plat::ZeroedVector<std::uint8_t> vIndex;   // pictures with a colour table: indices, top row first
-  plat::ZeroedVector<std::uint32_t> vRGB;    // every picture: 0x00RRGGBB, top row first
+  plat::ZeroedVector<std::uint8_t> vIndex;  // pictures with a colour table: indices, top row first
+  plat::ZeroedVector<std::uint32_t> vRGB;   // every picture: 0x00RRGGBB, top row first
 
   // Pixels are colour-table indices (1, 4 and 8 bits).
   bool Indexed() const { return nBitCount <= 8; }
@@ -43,8 +43,8 @@ struct cBmpRows {
   std::size_t nStride = 0;
   std::size_t nBitsOffset = 0;
   bool bTopDown = false;
-  BMPCHANNEL channel[3];                        // red, green, blue of 16- and 32-bit pictures
-  plat::ZeroedVector<std::uint8_t> vExpanded;   // run-length-encoded pictures: indices, top row first
+  BMPCHANNEL channel[3];                       // red, green, blue of 16- and 32-bit pictures
+  plat::ZeroedVector<std::uint8_t> vExpanded;  // run-length-encoded pictures: indices, top row first
 
   // Row y (top row first) of an indexed picture as one index a pixel: straight from the file for 8
   // bits, else unpacked into `scratch` (nWidth bytes).

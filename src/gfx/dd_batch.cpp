@@ -27,7 +27,8 @@ void DrawRun(const DDBATCHITEM* items, std::size_t n) {
   if (d && s && nDDDeviceState == DDDEV_OK) {
     if (items[0].nFlags == 0 && src->lpDT->bColorKey) {
       DWORD clear = DDTransparentClearValue(dst);
-      for (std::size_t i = 0; i < n; ++i) RasterClear(d, items[i].x, items[i].y, items[i].nWidth, items[i].nHeight, clear);
+      for (std::size_t i = 0; i < n; ++i)
+        RasterClear(d, items[i].x, items[i].y, items[i].nWidth, items[i].nHeight, clear);
     }
     RASTERSTATE rs;
     rs.dwDiffuse = items[0].dwDiffuse;
@@ -71,7 +72,7 @@ DDBATCHTEX* DDBatchFindTexture(DDSURFACEDATA* sd, int hasPos, int sx, int sy) {
     if (match) return &t;
   }
   int base = (static_cast<int>(b->vTextures.size()) + 1) * 100000;
-  b->vTextures.push_back({sd, hasPos, sx, sy, base});
+  b->vTextures.push_back({sd, hasPos != 0, sx, sy, base});
   return &b->vTextures.back();
 }
 
@@ -143,6 +144,4 @@ void DDForgetQueuedSurface(DDSURFACEDATA* sd) {
   }
 }
 
-void DDDestroyAllBatches() {
-  BatchList.clear();
-}
+void DDDestroyAllBatches() { BatchList.clear(); }

@@ -273,7 +273,8 @@ DWORD PalNumToRGB(DWORD palNum) {
     case 8: return palNum;
     case 16: {
       const DDPIXELSHIFTS& f = pfSurface;
-      return static_cast<DWORD>(e.peBlue & f.nMaskB) << f.nShiftB | static_cast<DWORD>(e.peGreen & f.nMaskG) << f.nShiftG |
+      return static_cast<DWORD>(e.peBlue & f.nMaskB) << f.nShiftB |
+             static_cast<DWORD>(e.peGreen & f.nMaskG) << f.nShiftG |
              static_cast<DWORD>(e.peRed & f.nMaskR) << f.nShiftR;
     }
     case 24:

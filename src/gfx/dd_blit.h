@@ -40,7 +40,7 @@ void DDDrawNumber(DDSURFACEDATA* sd, int x, int y, int cellWidth, int cellHeight
 
 // One Direct3D quad blit as drawn at once (single blits and the runs of a sprite batch): the keyed
 // clear of an opaque blit, then the textured quad with the given stage state.
-void DDDrawQuadBlit(DDSURFACEDATA* dst, int x, int y, int width, int height, DDSURFACEDATA* src, int sx, int sy,
-                    int sw, int sh, int flags, DWORD diffuse, int colorOp, int alphaOp);
+void DDDrawQuadBlit(DDSURFACEDATA* dst, int x, int y, int width, int height, DDSURFACEDATA* src, int sx, int sy, int sw,
+                    int sh, int flags, DWORD diffuse, int colorOp, int alphaOp);
 // The value a device clear gives the target where a keyed texture is transparent.
 DWORD DDTransparentClearValue(DDSURFACEDATA* dst);

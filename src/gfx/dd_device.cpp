@@ -21,9 +21,7 @@ namespace {
 int gLiveBuffers = 0;
 int gFailResets = 0;
 
-void SetName(DDSURFACEDATA& sd, const char* name) {
-  std::snprintf(sd.szName, sizeof sd.szName, "%s", name);
-}
+void SetName(DDSURFACEDATA& sd, const char* name) { std::snprintf(sd.szName, sizeof sd.szName, "%s", name); }
 }  // namespace
 
 // ---- pixel memory ----
@@ -37,7 +35,8 @@ DDPIXELBUF* NewPixelBuf(int width, int height, int bpp, const DDPIXELSHIFTS& fmt
   // Rows start on 4-byte boundaries, as a locked surface's pitch would.
   int bytesPerRow = (width * (bpp / 8) + 3) & ~3;
   b->nPitch = bytesPerRow / (bpp / 8);
-  const std::size_t words = static_cast<std::size_t>(bytesPerRow / 4) * static_cast<std::size_t>(height > 0 ? height : 0);
+  const std::size_t words = static_cast<std::size_t>(bytesPerRow / 4) *
+                            static_cast<std::size_t>(height > 0 ? height : 0);
   // Zero without a fill: pages nobody draws into are never touched.
   b->store.resize(words);
   ++gLiveBuffers;

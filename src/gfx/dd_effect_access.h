@@ -94,7 +94,8 @@ struct Layout<Path::DD16> {
   }
   static FIELDS Read(T p, const PIXELCTX& c) {
     const DDPIXELSHIFTS& f = c.src;
-    return {(p >> f.nShiftR) & static_cast<std::uint32_t>(f.nMaskR), (p >> f.nShiftG) & static_cast<std::uint32_t>(f.nMaskG),
+    return {(p >> f.nShiftR) & static_cast<std::uint32_t>(f.nMaskR),
+            (p >> f.nShiftG) & static_cast<std::uint32_t>(f.nMaskG),
             (p >> f.nShiftB) & static_cast<std::uint32_t>(f.nMaskB)};
   }
   static T Write(FIELDS v, T, const PIXELCTX& c) {
@@ -181,9 +182,7 @@ struct RANGE {
   long long lo, hi;
   bool Empty() const { return lo >= hi; }
 };
-inline RANGE Inside(long long pos, long long extent, long long size) {
-  return {Max(0, -pos), Min(extent, size - pos)};
-}
+inline RANGE Inside(long long pos, long long extent, long long size) { return {Max(0, -pos), Min(extent, size - pos)}; }
 inline RANGE Both(RANGE a, RANGE b) { return {Max(a.lo, b.lo), Min(a.hi, b.hi)}; }
 
 }  // namespace fx

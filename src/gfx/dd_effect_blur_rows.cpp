@@ -19,11 +19,11 @@ struct PIXELRULE {
   std::uint16_t mR, mG, mB;
   std::uint32_t keyAnd, keyValue;  // transparent: (p & keyAnd) == keyValue, when keyAny
   bool keyAny;
-  int dR, dG, dB;              // where the fields go in the written pixel
-  std::uint32_t base, keep;    // bits always written, and the bits kept of it
-  bool underTop;               // the destination's fourth byte stays (32 bits on DirectDraw)
-  bool green2;                 // the 5-bit green doubles into a 6-bit field (5-6-5 back buffer)
-  bool add;                    // the blend parameter's add, held at maxField
+  int dR, dG, dB;            // where the fields go in the written pixel
+  std::uint32_t base, keep;  // bits always written, and the bits kept of it
+  bool underTop;             // the destination's fourth byte stays (32 bits on DirectDraw)
+  bool green2;               // the 5-bit green doubles into a 6-bit field (5-6-5 back buffer)
+  bool add;                  // the blend parameter's add, held at maxField
   std::uint16_t addR, addG, addB, maxField;
 };
 
@@ -54,7 +54,9 @@ PIXELRULE RuleOf(Path p, const PIXELCTX& c) {
       k.dR = c.bDst565 ? 11 : 10, k.dG = 5, k.dB = 0, k.base = c.bDst565 ? 0 : 0x8000, k.keep = 0xFFFF;
       break;
     case Path::DD32: k.dR = 16, k.dG = 8, k.dB = 0, k.keep = 0xFFFFFFFFu, k.underTop = true; break;
-    default: k.dR = 16, k.dG = 8, k.dB = 0, k.base = 0xFF000000u, k.keep = c.dst.nMaskA ? 0xFFFFFFFFu : 0xFFFFFFu; break;
+    default:
+      k.dR = 16, k.dG = 8, k.dB = 0, k.base = 0xFF000000u, k.keep = c.dst.nMaskA ? 0xFFFFFFFFu : 0xFFFFFFu;
+      break;
   }
   k.add = d3d && c.bAdd;
   k.maxField = static_cast<std::uint16_t>(p == Path::D3D16 ? 31 : 255);
@@ -72,9 +74,9 @@ template <typename W>
 KX_LANES_INLINE typename W::u16 Low16(typename W::u32 a, typename W::u32 b) {
   using V = typename W::u16;
   if constexpr (W::kWide)
-    return reinterpret_cast<V>(__builtin_ia32_packusdw256(reinterpret_cast<lanes::i32x8>(a), reinterpret_cast<lanes::i32x8>(b)));
-  else
-    return __builtin_shufflevector(reinterpret_cast<V>(a), reinterpret_cast<V>(b), 0, 2, 4, 6, 8, 10, 12, 14);
+    return reinterpret_cast<V>(
+        __builtin_ia32_packusdw256(reinterpret_cast<lanes::i32x8>(a), reinterpret_cast<lanes::i32x8>(b)));
+  else return __builtin_shufflevector(reinterpret_cast<V>(a), reinterpret_cast<V>(b), 0, 2, 4, 6, 8, 10, 12, 14);
 }
 template <typename W>
 KX_LANES_INLINE typename W::u32 WideLo(typename W::u16 v) {
@@ -82,8 +84,7 @@ KX_LANES_INLINE typename W::u32 WideLo(typename W::u16 v) {
   if constexpr (W::kWide)
     return reinterpret_cast<typename W::u32>(
         __builtin_shufflevector(v, V{}, 0, 16, 1, 17, 2, 18, 3, 19, 8, 24, 9, 25, 10, 26, 11, 27));
-  else
-    return reinterpret_cast<typename W::u32>(__builtin_shufflevector(v, V{}, 0, 8, 1, 9, 2, 10, 3, 11));
+  else return reinterpret_cast<typename W::u32>(__builtin_shufflevector(v, V{}, 0, 8, 1, 9, 2, 10, 3, 11));
 }
 template <typename W>
 KX_LANES_INLINE typename W::u32 WideHi(typename W::u16 v) {
@@ -91,8 +92,7 @@ KX_LANES_INLINE typename W::u32 WideHi(typename W::u16 v) {
   if constexpr (W::kWide)
     return reinterpret_cast<typename W::u32>(
         __builtin_shufflevector(v, V{}, 4, 20, 5, 21, 6, 22, 7, 23, 12, 28, 13, 29, 14, 30, 15, 31));
-  else
-    return reinterpret_cast<typename W::u32>(__builtin_shufflevector(v, V{}, 4, 12, 5, 13, 6, 14, 7, 15));
+  else return reinterpret_cast<typename W::u32>(__builtin_shufflevector(v, V{}, 4, 12, 5, 13, 6, 14, 7, 15));
 }
 // A mask of 16-bit lanes as two of 32, in the lanes of WideLo and WideHi.
 template <typename W>
@@ -100,16 +100,14 @@ KX_LANES_INLINE typename W::u32 MaskLo(typename W::u16 m) {
   using U = typename W::u32;
   if constexpr (W::kWide)
     return reinterpret_cast<U>(__builtin_shufflevector(m, m, 0, 0, 1, 1, 2, 2, 3, 3, 8, 8, 9, 9, 10, 10, 11, 11));
-  else
-    return reinterpret_cast<U>(__builtin_shufflevector(m, m, 0, 0, 1, 1, 2, 2, 3, 3));
+  else return reinterpret_cast<U>(__builtin_shufflevector(m, m, 0, 0, 1, 1, 2, 2, 3, 3));
 }
 template <typename W>
 KX_LANES_INLINE typename W::u32 MaskHi(typename W::u16 m) {
   using U = typename W::u32;
   if constexpr (W::kWide)
     return reinterpret_cast<U>(__builtin_shufflevector(m, m, 4, 4, 5, 5, 6, 6, 7, 7, 12, 12, 13, 13, 14, 14, 15, 15));
-  else
-    return reinterpret_cast<U>(__builtin_shufflevector(m, m, 4, 4, 5, 5, 6, 6, 7, 7));
+  else return reinterpret_cast<U>(__builtin_shufflevector(m, m, 4, 4, 5, 5, 6, 6, 7, 7));
 }
 template <typename W>
 KX_LANES_INLINE void Pair(typename W::u32& a, typename W::u32& b) {
@@ -130,7 +128,8 @@ KX_LANES_INLINE LANEFIELDS<W> Read(const std::uint16_t* row, const PIXELRULE& k,
   using V = typename W::u16;
   const V p = Load<V>(row);
   LANEFIELDS<W> e{(p >> k.sR) & k.mR, ((p >> k.sG) & k.mG) >> k.gHalf, (p >> k.sB) & k.mB, V{}};
-  if (keyed && k.keyAny) e.clear = Mask<V>((p & static_cast<std::uint16_t>(k.keyAnd)) == static_cast<std::uint16_t>(k.keyValue));
+  if (keyed && k.keyAny)
+    e.clear = Mask<V>((p & static_cast<std::uint16_t>(k.keyAnd)) == static_cast<std::uint16_t>(k.keyValue));
   return e;
 }
 template <typename W>
@@ -195,7 +194,8 @@ KX_LANES_INLINE typename W::u16 DivideBy(typename W::u16 n, typename W::f32 rlo,
   using U = typename W::u32;
   const F lo = (__builtin_convertvector(reinterpret_cast<I>(WideLo<W>(n)), F) + 0.5f) * rlo;
   const F hi = (__builtin_convertvector(reinterpret_cast<I>(WideHi<W>(n)), F) + 0.5f) * rhi;
-  return Low16<W>(reinterpret_cast<U>(__builtin_convertvector(lo, I)), reinterpret_cast<U>(__builtin_convertvector(hi, I)));
+  return Low16<W>(reinterpret_cast<U>(__builtin_convertvector(lo, I)),
+                  reinterpret_cast<U>(__builtin_convertvector(hi, I)));
 }
 
 // Per-call scratch rows: the window's column sums, and their running sums along the row (P[t] is the
@@ -212,8 +212,8 @@ struct SCRATCH {
 };
 
 template <typename W, typename T>
-KX_LANES_INLINE void BlurKernel(const cLockedPixels& d, const cLockedPixels& s, const BLURCALL& a, const PIXELRULE& rule,
-                                RANGE srcI, RANGE srcJ, RANGE outI, RANGE outJ, SCRATCH& w) {
+KX_LANES_INLINE void BlurKernel(const cLockedPixels& d, const cLockedPixels& s, const BLURCALL& a,
+                                const PIXELRULE& rule, RANGE srcI, RANGE srcJ, RANGE outI, RANGE outJ, SCRATCH& w) {
   // A copy the loops can keep in registers: no sum or pixel written can change it.
   const PIXELRULE k = rule;
   using V = typename W::u16;
@@ -344,7 +344,8 @@ void BlurRows(const cLockedPixels& d, const cLockedPixels& s, const BLURCALL& a,
   w.slots = 2 * a.ry <= 64 ? 2 * a.ry + 1 : 0;
   w.stride = static_cast<long long>(size);
   if (w.slots) w.rows.resize(static_cast<std::size_t>(w.slots * 4) * size);
-  lanes::Run([&](auto lanes) KX_LANES_LAMBDA { BlurKernel<decltype(lanes), T>(d, s, a, k, srcI, srcJ, outI, outJ, w); });
+  lanes::Run([&](auto lanes)
+                 KX_LANES_LAMBDA { BlurKernel<decltype(lanes), T>(d, s, a, k, srcI, srcJ, outI, outJ, w); });
 }
 
 }  // namespace blur_rows

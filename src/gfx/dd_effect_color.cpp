@@ -119,9 +119,8 @@ void ColorChangePath(const cLockedPixels& d, long long x, long long y, long long
 // ---- translucency
 
 template <Path P>
-void TranslucentPath(const cLockedPixels& d, long long x, long long y, long long w, long long h,
-                     const cLockedPixels& s, long long sx, long long sy, bool keyed, const BYTE* table,
-                     const PIXELCTX& c) {
+void TranslucentPath(const cLockedPixels& d, long long x, long long y, long long w, long long h, const cLockedPixels& s,
+                     long long sx, long long sy, bool keyed, const BYTE* table, const PIXELCTX& c) {
   using L = Layout<P>;
   using T = typename L::T;
   const fx::FIELDTABLES tab(P == Path::DD16 ? Layout<Path::DD16>::Max(c) : FIELDS{255, 255, 255});
@@ -141,14 +140,17 @@ void TranslucentPath(const cLockedPixels& d, long long x, long long y, long long
       const FIELDS a = L::Read(p, c), b = L::Read(out, c);
       if constexpr (P == Path::DD16) {
         // ((destination * 255 / mask + source * 255 / mask) >> 1) * mask / 255, per channel.
-        auto mix = [&](int ch, std::uint32_t u, std::uint32_t v) { return tab.to[ch][(tab.from[ch][u] + tab.from[ch][v]) >> 1]; };
+        auto mix = [&](int ch, std::uint32_t u, std::uint32_t v) {
+          return tab.to[ch][(tab.from[ch][u] + tab.from[ch][v]) >> 1];
+        };
         out = L::Write({mix(0, b.r, a.r), mix(1, b.g, a.g), mix(2, b.b, a.b)}, out, c);
       } else {
         out = L::Write({(b.r + a.r) >> 1, (b.g + a.g) >> 1, (b.b + a.b) >> 1}, out, c);
       }
     } else if constexpr (P == Path::D3D32) {
       if (keyed && L::Transparent(p, c)) return;
-      out = L::Write({(px::R(p) + px::R(out)) >> 1, (px::G(p) + px::G(out)) >> 1, (px::B(p) + px::B(out)) >> 1}, out, c);
+      out =
+          L::Write({(px::R(p) + px::R(out)) >> 1, (px::G(p) + px::G(out)) >> 1, (px::B(p) + px::B(out)) >> 1}, out, c);
     } else {
       if (keyed && L::Transparent(p, c)) return;
       const FIELDS a = L::Read(p, c);
@@ -209,7 +211,8 @@ bool DDEffectColorChange(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int n
   cLockedPixels d, s;
   if (!fx::LockPair(d, lpDstSD, s, lpSrcSD)) return false;
   const PALETTEENTRY e = lpPalette ? lpPalette[bColorIndex] : PALETTEENTRY{};
-  fx::SoftColorChange(p, d, s, {{x, y, nWidth, nHeight, nSrcX, nSrcY}, KeyFlag(nFlags), e, bColorIndex, nStrength, BlendTable},
+  fx::SoftColorChange(p, d, s,
+                      {{x, y, nWidth, nHeight, nSrcX, nSrcY}, KeyFlag(nFlags), e, bColorIndex, nStrength, BlendTable},
                       fx::MakeContext(p, d, s, lpBlend));
   return true;
 }
@@ -228,8 +231,9 @@ bool DDEffectTranslucent(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int n
   const Path p = fx::CurrentPath();
   cLockedPixels d, s;
   if (!fx::LockPair(d, lpDstSD, s, lpSrcSD)) return false;
-  fx::SoftTranslucent(p, d, s, {{x, y, nWidth, nHeight, nSrcX, nSrcY}, KeyFlag(nFlags), lpBlendTable ? lpBlendTable : BlendTable},
-                      fx::MakeContext(p, d, s, nullptr));
+  fx::SoftTranslucent(
+      p, d, s, {{x, y, nWidth, nHeight, nSrcX, nSrcY}, KeyFlag(nFlags), lpBlendTable ? lpBlendTable : BlendTable},
+      fx::MakeContext(p, d, s, nullptr));
   return true;
 }
 

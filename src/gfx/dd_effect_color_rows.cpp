@@ -60,13 +60,14 @@ void TranslucentDD16(const cLockedPixels& d, const cLockedPixels& s, const TRANS
   const bool keyed = a.keyed;
   lanes::Run([&](auto lanes) KX_LANES_LAMBDA {
     using V = typename decltype(lanes)::u16;
-    ForEachRow<std::uint16_t>(d, s, a.pic, [&](std::uint16_t* dr, const std::uint16_t* sr, long long n) KX_LANES_LAMBDA {
-      Rows2<V>(dr, sr, n, [&](V out, V p) KX_LANES_LAMBDA {
-        // Over a transparent pixel the source pixel goes as it is.
-        const V mixed = Select(IsKey(out, key), p, Mix16<G6>(out, p));
-        return keyed ? Select(IsKey(p, key), out, mixed) : mixed;
-      });
-    });
+    ForEachRow<std::uint16_t>(d, s, a.pic,
+                              [&](std::uint16_t* dr, const std::uint16_t* sr, long long n) KX_LANES_LAMBDA {
+                                Rows2<V>(dr, sr, n, [&](V out, V p) KX_LANES_LAMBDA {
+                                  // Over a transparent pixel the source pixel goes as it is.
+                                  const V mixed = Select(IsKey(out, key), p, Mix16<G6>(out, p));
+                                  return keyed ? Select(IsKey(p, key), out, mixed) : mixed;
+                                });
+                              });
   });
 }
 
@@ -109,7 +110,8 @@ void TranslucentD3D16(const cLockedPixels& d, const cLockedPixels& s, const TRAN
         // The 6-bit green of the back buffer meets the doubled 5-bit green of the texture.
         mixed = (((out >> 11) & 31) + r) >> 1 << 11 | (((out >> 5) & 63) + 2 * g) >> 1 << 5 | ((out & 31) + b) >> 1;
       } else {
-        mixed = 0x8000 | (((out >> 10) & 31) + r) >> 1 << 10 | (((out >> 5) & 31) + g) >> 1 << 5 | ((out & 31) + b) >> 1;
+        mixed = 0x8000 | (((out >> 10) & 31) + r) >> 1 << 10 | (((out >> 5) & 31) + g) >> 1 << 5 |
+                ((out & 31) + b) >> 1;
       }
       return skip ? Select(Mask<u16x8>(((p >> shiftA) & maskA) == 0), out, mixed) : mixed;
     });
@@ -138,15 +140,15 @@ void TranslucentDD8(const cLockedPixels& d, const cLockedPixels& s, const TRANSL
         };
         auto narrow = [](I v) KX_LANES_LAMBDA {
           const I w = reinterpret_cast<I>(__builtin_ia32_packusdw256(v, v));
-          const I b = reinterpret_cast<I>(__builtin_ia32_packuswb256(reinterpret_cast<lanes::i16x16>(w),
-                                                                     reinterpret_cast<lanes::i16x16>(w)));
+          const I b = reinterpret_cast<I>(
+              __builtin_ia32_packuswb256(reinterpret_cast<lanes::i16x16>(w), reinterpret_cast<lanes::i16x16>(w)));
           return reinterpret_cast<lanes::u64x4>(__builtin_ia32_permvarsi256(b, I{0, 4, 0, 4, 0, 4, 0, 4}))[0];
         };
         for (; k + 8 <= n; k += 8) {
           const I p = widen(sr + k), out = widen(dr + k);
           const I at = out << 8 | p;
-          const I got = __builtin_ia32_gathersiv8si(I{}, reinterpret_cast<const int*>(tab),
-                                                     (at > 3 ? at : I{} + 3) - 3, I{} - 1, 1);
+          const I got = __builtin_ia32_gathersiv8si(I{}, reinterpret_cast<const int*>(tab), (at > 3 ? at : I{} + 3) - 3,
+                                                    I{} - 1, 1);
           I v = (out == 0) ? p : reinterpret_cast<I>(reinterpret_cast<lanes::u32x8>(got) >> 24);
           if (key0) v = (p == 0) ? out : v;
           const std::uint64_t bytes = narrow(v);
@@ -186,17 +188,19 @@ void ColorChangeDD16(const cLockedPixels& d, const cLockedPixels& s, const COLOR
   lanes::Run([&](auto lanes) KX_LANES_LAMBDA {
     using V = typename decltype(lanes)::u16;
     using I = typename decltype(lanes)::i16;
-    auto toward = [n](V v, short col) KX_LANES_LAMBDA {
-      return reinterpret_cast<V>(col + ((reinterpret_cast<I>(v) - col) >> n));
-    };
-    ForEachRow<std::uint16_t>(d, s, a.pic, [&](std::uint16_t* dr, const std::uint16_t* sr, long long count) KX_LANES_LAMBDA {
-      Rows2<V>(dr, sr, count, [&](V out, V p) KX_LANES_LAMBDA {
-        const V r = To5(toward(From5((p >> kR) & 31), cr)), b = To5(toward(From5(p & 31), cb));
-        const V g = G6 ? To6(toward(From6((p >> 5) & 63), cg)) : To5(toward(From5((p >> 5) & 31), cg));
-        const V changed = r << kR | g << 5 | b;
-        return keyed ? Select(IsKey(p, key), out, changed) : changed;
-      });
-    });
+    auto toward = [n](V v, short col)
+                      KX_LANES_LAMBDA { return reinterpret_cast<V>(col + ((reinterpret_cast<I>(v) - col) >> n)); };
+    ForEachRow<std::uint16_t>(d, s, a.pic,
+                              [&](std::uint16_t* dr, const std::uint16_t* sr, long long count) KX_LANES_LAMBDA {
+                                Rows2<V>(dr, sr, count, [&](V out, V p) KX_LANES_LAMBDA {
+                                  const V r = To5(toward(From5((p >> kR) & 31), cr)),
+                                          b = To5(toward(From5(p & 31), cb));
+                                  const V g = G6 ? To6(toward(From6((p >> 5) & 63), cg))
+                                                 : To5(toward(From5((p >> 5) & 31), cg));
+                                  const V changed = r << kR | g << 5 | b;
+                                  return keyed ? Select(IsKey(p, key), out, changed) : changed;
+                                });
+                              });
   });
 }
 
@@ -317,7 +321,8 @@ void ColorChangeD3D(const cLockedPixels& d, const cLockedPixels& s, const COLORC
       if (skip && !((p >> shiftA) & maskA)) continue;
       std::uint32_t r, g, b;
       if constexpr (k16) {
-        r = (p >> f.nShiftR) & 31u, g = (p >> f.nShiftG) & static_cast<std::uint32_t>(f.nMaskG), b = (p >> f.nShiftB) & 31u;
+        r = (p >> f.nShiftR) & 31u, g = (p >> f.nShiftG) & static_cast<std::uint32_t>(f.nMaskG),
+        b = (p >> f.nShiftB) & 31u;
         if (srcG6) g >>= 1;
       } else {
         r = px::R(p), g = px::G(p), b = px::B(p);
@@ -347,7 +352,8 @@ void SoftTranslucent(Path p, const cLockedPixels& d, const cLockedPixels& s, con
         const Fields16 src = FieldsOf(c.src);
         const bool dst1555 = !c.bDst565 && FieldsOf(c.dst) == Fields16::k555;
         if (src == Fields16::kOther || !(c.bDst565 || dst1555)) break;
-        if (src == Fields16::k565) return c.bDst565 ? TranslucentD3D16<true, true>(d, s, a, c) : TranslucentD3D16<true, false>(d, s, a, c);
+        if (src == Fields16::k565)
+          return c.bDst565 ? TranslucentD3D16<true, true>(d, s, a, c) : TranslucentD3D16<true, false>(d, s, a, c);
         return c.bDst565 ? TranslucentD3D16<false, true>(d, s, a, c) : TranslucentD3D16<false, false>(d, s, a, c);
       }
     }

@@ -166,7 +166,8 @@ RANGE InsideAlong(const int* v, long long from, long long to, long long base, lo
   const int* b = v + idx(from);
   const int* e = v + idx(to);
   auto below = [&](long long lim) {  // count of leading units with base + v < lim (growing) or >= lim
-    return static_cast<long long>(std::partition_point(b, e, [&](int x) { return growing ? base + x < lim : base + x >= lim; }) - b);
+    return static_cast<long long>(
+        std::partition_point(b, e, [&](int x) { return growing ? base + x < lim : base + x >= lim; }) - b);
   };
   if (growing) return {from + below(0), from + below(size)};
   return {from + below(size), from + below(0)};
@@ -211,8 +212,8 @@ __attribute__((target("avx2"), noinline)) long long GatherRun(T* o, int sx, cons
       p = reinterpret_cast<U>(__builtin_ia32_gathersiv8si(I{}, reinterpret_cast<const int*>(from), idx, I{} - 1, 4));
     } else {
       const I got = __builtin_ia32_gathersiv8si(I{} + static_cast<int>(std::uint32_t{pixel0} << 16),
-                                                 reinterpret_cast<const int*>(reinterpret_cast<const char*>(from) - 2),
-                                                 idx, idx != first, 2);
+                                                reinterpret_cast<const int*>(reinterpret_cast<const char*>(from) - 2),
+                                                idx, idx != first, 2);
       p = reinterpret_cast<U>(got) >> 16;
     }
     T* at = sx > 0 ? o : o - 7;
@@ -281,8 +282,14 @@ void LensRows(const cLockedPixels& d, const cLockedPixels& s, const LENSCALL& a,
       UNITROW::RUN& run = u.runs[quarter];
       if (run.from != from || run.to != steady || run.scx != a.scx || run.scy != a.scy || run.w != s.nWidth ||
           run.h != s.nHeight) {
-        run = {from, steady, a.scx, a.scy, s.nWidth, s.nHeight,
-               Both(InsideAlong(tx, from, steady, a.scx, s.nWidth, sx > 0), InsideAlong(ty, from, steady, a.scy, s.nHeight, sy > 0))};
+        run = {from,
+               steady,
+               a.scx,
+               a.scy,
+               s.nWidth,
+               s.nHeight,
+               Both(InsideAlong(tx, from, steady, a.scx, s.nWidth, sx > 0),
+                    InsideAlong(ty, from, steady, a.scy, s.nHeight, sy > 0))};
       }
       if (!run.ok.Empty()) ok = run.ok;
     }
@@ -307,7 +314,8 @@ void LensRows(const cLockedPixels& d, const cLockedPixels& s, const LENSCALL& a,
 #endif
       for (; ax < ok.hi; ++ax, o += sx) draw(sbase[centre + off[ax]]);
     } else {
-      for (long long ax = ok.lo; ax < ok.hi; ++ax, o += sx) draw(sbase[centre + static_cast<long long>(ty[ax]) * pitch + tx[ax]]);
+      for (long long ax = ok.lo; ax < ok.hi; ++ax, o += sx)
+        draw(sbase[centre + static_cast<long long>(ty[ax]) * pitch + tx[ax]]);
     }
     for (long long ax = ok.hi; ax < steady; ++ax) miss(ax);
     for (long long ax = steady; ax < in; ++ax) one(ax);
@@ -321,8 +329,8 @@ void LensRows(const cLockedPixels& d, const cLockedPixels& s, const LENSCALL& a,
     const long long dxLo = Max(-reach, -cx), dxHi = Min(reach, d.nWidth - 1 - cx);
     if (dxLo > dxHi) continue;
     // Units of the row that either side draws inside the lens.
-    const long long right0 = Max(dxLo, 0), right1 = dxHi + 1;   // dx >= 0
-    const long long left0 = Max(-dxHi, 1), left1 = -dxLo + 1;   // dx < 0, as -dx
+    const long long right0 = Max(dxLo, 0), right1 = dxHi + 1;  // dx >= 0
+    const long long left0 = Max(-dxHi, 1), left1 = -dxLo + 1;  // dx < 0, as -dx
     const long long need = Min(Max(right1, left1), half + 1);
     const long long first = Min(right0 < right1 ? right0 : need, left0 < left1 ? left0 : need);
     // A row whose sides need no unit (all past the lens) reads none.

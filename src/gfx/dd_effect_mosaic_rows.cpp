@@ -17,10 +17,9 @@ using lanes::Store;
 template <typename V, typename U>
 KX_LANES_INLINE V Low16(U a, U b) {
   if constexpr (sizeof(U) == 32)
-    return __builtin_shufflevector(reinterpret_cast<V>(a), reinterpret_cast<V>(b), 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20,
-                                   22, 24, 26, 28, 30);
-  else
-    return __builtin_shufflevector(reinterpret_cast<V>(a), reinterpret_cast<V>(b), 0, 2, 4, 6, 8, 10, 12, 14);
+    return __builtin_shufflevector(reinterpret_cast<V>(a), reinterpret_cast<V>(b), 0, 2, 4, 6, 8, 10, 12, 14, 16, 18,
+                                   20, 22, 24, 26, 28, 30);
+  else return __builtin_shufflevector(reinterpret_cast<V>(a), reinterpret_cast<V>(b), 0, 2, 4, 6, 8, 10, 12, 14);
 }
 
 // One vector of pixels' channels in 0..255 (16-bit fields through f * 255 / mask), and which are

@@ -45,10 +45,10 @@ void SoftLensGeneric(Path p, const cLockedPixels& d, const cLockedPixels& s, con
 struct COLORCHANGECALL {
   PICTURE pic;
   bool keyed;
-  PALETTEENTRY colour;         // the palette entry pulled toward
-  BYTE index;                  // its index (8 bits)
+  PALETTEENTRY colour;  // the palette entry pulled toward
+  BYTE index;           // its index (8 bits)
   int strength;
-  const BYTE* lpBlendTable;    // 256 x 256 (8 bits)
+  const BYTE* lpBlendTable;  // 256 x 256 (8 bits)
 };
 void SoftColorChange(Path p, const cLockedPixels& d, const cLockedPixels& s, const COLORCHANGECALL& a,
                      const PIXELCTX& c);

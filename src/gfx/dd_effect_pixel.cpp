@@ -29,9 +29,7 @@ namespace {
 template <typename S>
 struct BoxColumns {
   std::vector<S> n, r, g, b;  // per column, then their running sums
-  void Resize(std::size_t size) {
-    n.assign(size, 0), r.assign(size, 0), g.assign(size, 0), b.assign(size, 0);
-  }
+  void Resize(std::size_t size) { n.assign(size, 0), r.assign(size, 0), g.assign(size, 0), b.assign(size, 0); }
 };
 
 // Division by a sample count as a multiply: for n < 2^24 and counts c up to 2^16,

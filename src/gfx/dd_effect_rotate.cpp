@@ -112,8 +112,8 @@ DDROTATEBOX DDRotateBox(long long x, long long y, long long w, long long h, long
           Min(y1 + 2, pivotY - y + nDstHeight)};
 }
 
-bool DDEffectRotate(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int nPivotX, int nPivotY,
-                    int nAngle, DDSURFACEDATA* lpSrcSD, int nSrcX, int nSrcY, int nFlags) {
+bool DDEffectRotate(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int nPivotX, int nPivotY, int nAngle,
+                    DDSURFACEDATA* lpSrcSD, int nSrcX, int nSrcY, int nFlags) {
   if (!lpDstSD || !lpSrcSD) return true;
   const bool sane = nWidth > 0 && nHeight > 0 && fx::FitCoords(x, y, nWidth, nHeight, nPivotX, nPivotY, nSrcX, nSrcY);
   if (fx::UseQuad(lpDstSD, lpSrcSD)) {

@@ -10,8 +10,8 @@
 //
 // A pivot off the centre (no caller uses one) keeps each path's own rule: the quad lands the pivot
 // on (x + pivot x - width / 2, y + pivot y - height / 2), the software path on (x, y).
-bool DDEffectRotate(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int nPivotX, int nPivotY,
-                    int nAngle, DDSURFACEDATA* lpSrcSD, int nSrcX, int nSrcY, int nFlags);
+bool DDEffectRotate(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int nPivotX, int nPivotY, int nAngle,
+                    DDSURFACEDATA* lpSrcSD, int nSrcX, int nSrcY, int nFlags);
 
 // The software path's turn, sine and cosine times 1024 truncated toward zero.
 struct DDROTATEFIXED {

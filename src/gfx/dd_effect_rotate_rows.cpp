@@ -36,7 +36,8 @@ KX_LANES_INLINE void RotateRun(T* out, const T* src, long long n, long long orig
     lanes::Store(at, (vv >> 10) * static_cast<int>(pitch) + (vu >> 10) + static_cast<int>(origin));
     for (int l = 0; l < k; ++l) put(out[i + l], src[at[l]]);
   }
-  for (nu += i * C, nv += i * S; i < n; ++i, nu += C, nv += S) put(out[i], src[origin + (nv >> 10) * pitch + (nu >> 10)]);
+  for (nu += i * C, nv += i * S; i < n; ++i, nu += C, nv += S)
+    put(out[i], src[origin + (nv >> 10) * pitch + (nu >> 10)]);
 }
 
 template <Path P>

@@ -39,13 +39,21 @@ inline Fields16 FieldsOf(const DDPIXELSHIFTS& f) {
 // Fields of 5 and 6 bits to 0..255 (f * 255 / mask, truncated) and back (c * mask / 255, truncated),
 // in 16-bit lanes: no product passes 65535.
 template <typename V>
-KX_LANES_INLINE constexpr V From5(V f) { return (f * 2106) >> 8; }
+KX_LANES_INLINE constexpr V From5(V f) {
+  return (f * 2106) >> 8;
+}
 template <typename V>
-KX_LANES_INLINE constexpr V From6(V f) { return (f << 2) + ((f * 49) >> 10); }
+KX_LANES_INLINE constexpr V From6(V f) {
+  return (f << 2) + ((f * 49) >> 10);
+}
 template <typename V>
-KX_LANES_INLINE constexpr V To5(V c) { return (c * 249) >> 11; }
+KX_LANES_INLINE constexpr V To5(V c) {
+  return (c * 249) >> 11;
+}
 template <typename V>
-KX_LANES_INLINE constexpr V To6(V c) { return (c * 253) >> 10; }
+KX_LANES_INLINE constexpr V To6(V c) {
+  return (c * 253) >> 10;
+}
 
 constexpr bool FieldConversionsHold() {
   for (std::uint32_t f = 0; f < 64; ++f) {
@@ -82,8 +90,8 @@ KX_LANES_INLINE lanes::u16x16 Last(lanes::u16x16 x) {
 // Rows [j0, j1) of the destination, from column x on, take the bits of bits[i] that mask[i] has, for
 // n pixels of any depth (a band of blocks, every row the same). A mask of all ones (whole) is a copy.
 template <typename T>
-void MaskedRows(const cLockedPixels& d, long long x, long long j0, long long j1, const T* bits, const T* mask, long long n,
-                bool whole) {
+void MaskedRows(const cLockedPixels& d, long long x, long long j0, long long j1, const T* bits, const T* mask,
+                long long n, bool whole) {
   if (whole) {
     for (long long j = j0; j < j1; ++j) std::memcpy(d.Row<T>(j) + x, bits, static_cast<std::size_t>(n) * sizeof(T));
     return;

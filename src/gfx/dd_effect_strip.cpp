@@ -10,7 +10,6 @@
 
 DDSTRIPBLITS DDDefaultStripBlits() { return {&DDBlt, &DDBltStretch, &DDBeginBatch, &DDEndBatch}; }
 
-
 namespace {
 
 using fx::CeilDiv;
@@ -23,8 +22,8 @@ using fx::Min;
 int Piece(DDSURFACEDATA* dst, long long x, long long y, long long w, long long h, DDSURFACEDATA* src, long long sx,
           long long sy, int flags) {
   if (!FitCoords(x, y, w, h, sx, sy)) return 0;
-  return StripBlits.lpBlt(dst, static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h),
-                          src, static_cast<int>(sx), static_cast<int>(sy), flags);
+  return StripBlits.lpBlt(dst, static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h), src,
+                          static_cast<int>(sx), static_cast<int>(sy), flags);
 }
 
 // The pieces a strip effect cuts along one axis can only show where the destination and the source
@@ -39,8 +38,7 @@ Window VisibleAlong(long long pos, long long srcPos, int dstSize, int srcSize) {
 }  // namespace
 
 void DDEffectWave(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int nWaveCount, double dAmplitude,
-                  int nPhase, int nThickness, DDSURFACEDATA* lpSrcSD, int nSrcX, int nSrcY, int nFlags,
-                  int bColumns) {
+                  int nPhase, int nThickness, DDSURFACEDATA* lpSrcSD, int nSrcX, int nSrcY, int nFlags, int bColumns) {
   if (nThickness <= 0) return;
   StripBlits.lpBeginBatch(0);
   if (lpDstSD && lpSrcSD && nWidth > 0 && nHeight > 0 && FitCoords(x, y, nWidth, nHeight, nSrcX, nSrcY)) {

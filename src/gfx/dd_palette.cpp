@@ -36,7 +36,8 @@ bool DrawFadeFrame(PALETTEENTRY* target, int first, int last, int red, int green
   int f = static_cast<int>(256 * std::sin(phase * kDegToRad));
   if (nDDBpp == 8) {
     DDBlendPalette(target, first, last, f, red, green, blue, source);
-    if (last >= first) DDSetPaletteEntries(ClampEntry(first), ClampEntry(last) - ClampEntry(first) + 1, target + ClampEntry(first));
+    if (last >= first)
+      DDSetPaletteEntries(ClampEntry(first), ClampEntry(last) - ClampEntry(first) + 1, target + ClampEntry(first));
   } else if (nDDBpp == 16 || nDDBpp == 24 || nDDBpp == 32) {
     DDFade_UnPal(&BackBuffer, f, red, green, blue, &ScreenCopySD);
   }
@@ -166,8 +167,8 @@ int DDSetPalette_UnPal(PALETTEENTRY* palette, DDSURFACEDATA* sd) {
   }
   // The 16 x 16 colour cells start at row 8: a smaller picture has no palette to give.
   if (lock.m_lpSD->nWidth < 16 || lock.m_lpSD->nHeight < 24) {
-    Reportf("DDSetPalette_UnPal: palette picture %s is %dx%d, smaller than 16x24", sd->szFileName,
-            lock.m_lpSD->nWidth, lock.m_lpSD->nHeight);
+    Reportf("DDSetPalette_UnPal: palette picture %s is %dx%d, smaller than 16x24", sd->szFileName, lock.m_lpSD->nWidth,
+            lock.m_lpSD->nHeight);
     return 1;
   }
   DDPIXELBUF* b = lock.m_lpBuf;

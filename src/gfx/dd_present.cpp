@@ -101,7 +101,8 @@ void ConvertBackBufferInto(DDPIXELBUF* b, std::uint32_t* out) {
     // Each thread that shows frames keeps the pairs of the palette it showed last.
     thread_local rows::PALETTEPAIRS palette;
     palette.Use(colours);
-    for (int y = 0; y < b->nHeight; ++y) rows::PaletteRow(b->Row8(y), width, palette, out + static_cast<std::size_t>(y) * width);
+    for (int y = 0; y < b->nHeight; ++y)
+      rows::PaletteRow(b->Row8(y), width, palette, out + static_cast<std::size_t>(y) * width);
     return;
   }
   const rows::Codec& c = rows::CodecOf(b->nBpp, b->fmt);
@@ -163,8 +164,8 @@ int DDRestoreSurface() {
   if (!DDDeviceReset()) return 0;
   DDSetRenderStates();
   if (BackBuffer.lpDT) {
-    BackBuffer.lpDT->lpSurface = NewPixelBuf(BackBuffer.nWidth, BackBuffer.nHeight, nDDBpp,
-                                             nDDBpp == 32 ? px::kXRGB8888 : pfBackBuffer);
+    BackBuffer.lpDT->lpSurface =
+        NewPixelBuf(BackBuffer.nWidth, BackBuffer.nHeight, nDDBpp, nDDBpp == 32 ? px::kXRGB8888 : pfBackBuffer);
     BackBuffer.lpDT->lpSurface->Prefault();
   }
   for (DDSURFACEDATA* sd : SurfaceList) {

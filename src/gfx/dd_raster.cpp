@@ -211,7 +211,8 @@ void RasterTexturedQuad(DDPIXELBUF* dst, int x, int y, int w, int h, DDPIXELBUF*
                       ((sc.bStd32 && dc.bStd32) || (&sc == &dc && sc.bRoundTrip));
 
   // Texture rows in order too, texels as they are, both layouts plain: one pass over the rectangle.
-  if (!shade && !colTable && sc.bStd32 && sc.bHasAlpha && dc.bStd32 && texRows[rowCount - 1] - texRows[0] == rowCount - 1) {
+  if (!shade && !colTable && sc.bStd32 && sc.bHasAlpha && dc.bStd32 &&
+      texRows[rowCount - 1] - texRows[0] == rowCount - 1) {
     rows::BlendRect(src->Row32(texRows[0]) + first, src->nPitch, dst->Row32(s.y0) + s.x0, dst->nPitch, n, rowCount,
                     dc.dwForce, dc.bHasAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu);
     return;
@@ -277,8 +278,9 @@ void RasterTexturedQuad(DDPIXELBUF* dst, int x, int y, int w, int h, DDPIXELBUF*
       rows::DecodeRow(sc, RowAt(src, ty, first), colTable, n, tex.data());
       if (shade) shade(tex.data(), n, rs.dwDiffuse, fa);
     }
-    BlendIntoRow(dc, RowAt(dst, py, s.x0), n, under,
-                 [&](std::uint32_t* d, std::uint32_t force, std::uint32_t keep) { rows::BlendRow(t, d, n, force, keep); });
+    BlendIntoRow(dc, RowAt(dst, py, s.x0), n, under, [&](std::uint32_t* d, std::uint32_t force, std::uint32_t keep) {
+      rows::BlendRow(t, d, n, force, keep);
+    });
   }
 }
 
@@ -353,8 +355,8 @@ namespace {
 
 using i128 = __int128;
 
-constexpr int kSubPixel = 256;     // corner positions in 1/256 pixel
-constexpr int kSubTexel = 65536;   // texture positions in 1/65536 texel
+constexpr int kSubPixel = 256;    // corner positions in 1/256 pixel
+constexpr int kSubTexel = 65536;  // texture positions in 1/65536 texel
 constexpr double kMaxPlace = 1 << 24;
 
 struct FIXEDVERTEX {
@@ -438,8 +440,8 @@ std::uint32_t RawTexel(DDPIXELBUF* src, int tx, int ty) {
 // Walks the rows of the triangle: for each row of the target with covered pixels, row(py, xl, n, tu,
 // tv) with the texture coordinates of pixel xl ready to step along the row.
 template <typename RowFn>
-void WalkTriangle(DDPIXELBUF* dst, const RASTERVERTEX& a, const RASTERVERTEX& b, const RASTERVERTEX& c,
-                  DDPIXELBUF* src, int clipWidth, int clipHeight, RowFn row) {
+void WalkTriangle(DDPIXELBUF* dst, const RASTERVERTEX& a, const RASTERVERTEX& b, const RASTERVERTEX& c, DDPIXELBUF* src,
+                  int clipWidth, int clipHeight, RowFn row) {
   if (!dst || !src || src->nWidth <= 0 || src->nHeight <= 0) return;
   const int width = std::min(clipWidth, dst->nWidth), height = std::min(clipHeight, dst->nHeight);
   FIXEDVERTEX v[3];
@@ -489,7 +491,8 @@ void WalkTriangle(DDPIXELBUF* dst, const RASTERVERTEX& a, const RASTERVERTEX& b,
 struct TEXSTEP64 {
   long long q, r, dq, dr, den;
   explicit TEXSTEP64(const TEXSTEP& t)
-      : q(t.q), r(static_cast<long long>(t.r)), dq(t.dq), dr(static_cast<long long>(t.dr)), den(static_cast<long long>(t.den)) {}
+      : q(t.q), r(static_cast<long long>(t.r)), dq(t.dq), dr(static_cast<long long>(t.dr)),
+        den(static_cast<long long>(t.den)) {}
   void Next() {
     q += dq;
     r += dr;
@@ -507,7 +510,8 @@ struct TEXSTEP64 {
 // Texels of n pixels into t: four pixels apart in four independent steps, so that each step's carry
 // does not wait for the one before.
 template <typename T, typename Fn>
-void FetchRow(const T* texels, long long pitch, const TEXSTEP& tu, const TEXSTEP& tv, int n, std::uint32_t* t, Fn decode) {
+void FetchRow(const T* texels, long long pitch, const TEXSTEP& tu, const TEXSTEP& tv, int n, std::uint32_t* t,
+              Fn decode) {
   TEXSTEP64 u[4] = {TEXSTEP64(tu), TEXSTEP64(tu), TEXSTEP64(tu), TEXSTEP64(tu)};
   TEXSTEP64 v[4] = {TEXSTEP64(tv), TEXSTEP64(tv), TEXSTEP64(tv), TEXSTEP64(tv)};
   for (int l = 1; l < 4; ++l)
@@ -528,8 +532,8 @@ using i64x4 = long long __attribute__((vector_size(32)));
 // FetchRow with the four steps side by side in one AVX2 register: lane l steps pixels l, l + 4, ...
 // with the same carries.
 template <typename T, typename Fn>
-__attribute__((target("avx2"))) void FetchRowWide(const T* texels, long long pitch, const TEXSTEP& tu, const TEXSTEP& tv,
-                                                  int n, std::uint32_t* t, Fn decode) {
+__attribute__((target("avx2"))) void FetchRowWide(const T* texels, long long pitch, const TEXSTEP& tu,
+                                                  const TEXSTEP& tv, int n, std::uint32_t* t, Fn decode) {
   TEXSTEP64 u[4] = {TEXSTEP64(tu), TEXSTEP64(tu), TEXSTEP64(tu), TEXSTEP64(tu)};
   TEXSTEP64 v[4] = {TEXSTEP64(tv), TEXSTEP64(tv), TEXSTEP64(tv), TEXSTEP64(tv)};
   for (int l = 1; l < 4; ++l)
@@ -544,7 +548,8 @@ __attribute__((target("avx2"))) void FetchRowWide(const T* texels, long long pit
   int k = 0;
   for (; k + 4 <= n; k += 4) {
     const i64x4 at = reinterpret_cast<i64x4>(
-                         __builtin_ia32_pmuludq256(reinterpret_cast<i32x8>(vq), reinterpret_cast<i32x8>(vpitch))) + uq;
+                         __builtin_ia32_pmuludq256(reinterpret_cast<i32x8>(vq), reinterpret_cast<i32x8>(vpitch))) +
+                     uq;
     long long idx[4];
     std::memcpy(idx, &at, sizeof idx);
     for (int l = 0; l < 4; ++l) t[k + l] = decode(texels[idx[l]]);
@@ -609,17 +614,18 @@ void RasterTexturedTriangle(DDPIXELBUF* dst, const RASTERVERTEX& a, const RASTER
         t[k] = sc.Decode(RawTexel(src, WrapLong(tu.q, W), WrapLong(tv.q, H)));
     }
     if (shade) shade(t, n, rs.dwDiffuse, fa);
-    BlendIntoRow(dc, RowAt(dst, py, xl), n, under,
-                 [&](std::uint32_t* d, std::uint32_t force, std::uint32_t keep) { rows::BlendRow(t, d, n, force, keep); });
+    BlendIntoRow(dc, RowAt(dst, py, xl), n, under, [&](std::uint32_t* d, std::uint32_t force, std::uint32_t keep) {
+      rows::BlendRow(t, d, n, force, keep);
+    });
   });
 }
 
-void RasterTexturedTriangleGeneric(DDPIXELBUF* dst, const RASTERVERTEX& a, const RASTERVERTEX& b,
-                                   const RASTERVERTEX& c, DDPIXELBUF* src, const RASTERSTATE& rs, int clipWidth,
-                                   int clipHeight) {
+void RasterTexturedTriangleGeneric(DDPIXELBUF* dst, const RASTERVERTEX& a, const RASTERVERTEX& b, const RASTERVERTEX& c,
+                                   DDPIXELBUF* src, const RASTERSTATE& rs, int clipWidth, int clipHeight) {
   WalkTriangle(dst, a, b, c, src, clipWidth, clipHeight, [&](int py, int xl, int n, TEXSTEP& tu, TEXSTEP& tv) {
     for (int k = 0; k < n; ++k, tu.Next(), tv.Next()) {
-      const std::uint32_t t = px::Decode(RawTexel(src, WrapLong(tu.q, src->nWidth), WrapLong(tv.q, src->nHeight)), src->fmt);
+      const std::uint32_t t =
+          px::Decode(RawTexel(src, WrapLong(tu.q, src->nWidth), WrapLong(tv.q, src->nHeight)), src->fmt);
       const int ix = xl + k;
       dst->Put(ix, py, px::Store(Shade(t, px::Decode(dst->Get(ix, py), dst->fmt), rs), dst->fmt));
     }

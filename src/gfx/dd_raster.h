@@ -44,9 +44,9 @@ struct RASTERVERTEX {
 void RasterTexturedTriangle(DDPIXELBUF* dst, const RASTERVERTEX& a, const RASTERVERTEX& b, const RASTERVERTEX& c,
                             DDPIXELBUF* src, const RASTERSTATE& rs, int clipWidth = 1 << 30, int clipHeight = 1 << 30);
 // The same pixel by pixel: the rule the row loops above must give exactly.
-void RasterTexturedTriangleGeneric(DDPIXELBUF* dst, const RASTERVERTEX& a, const RASTERVERTEX& b,
-                                   const RASTERVERTEX& c, DDPIXELBUF* src, const RASTERSTATE& rs,
-                                   int clipWidth = 1 << 30, int clipHeight = 1 << 30);
+void RasterTexturedTriangleGeneric(DDPIXELBUF* dst, const RASTERVERTEX& a, const RASTERVERTEX& b, const RASTERVERTEX& c,
+                                   DDPIXELBUF* src, const RASTERSTATE& rs, int clipWidth = 1 << 30,
+                                   int clipHeight = 1 << 30);
 
 // Texel column (or row) that the quad samples for target column j of a quad w wide over source
 // start s and signed size sw: floor(s + (j + 0.5) * sw / w).

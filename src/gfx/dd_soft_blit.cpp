@@ -177,7 +177,7 @@ void SoftFill(DDPIXELBUF* b, int width, int height, int x, int y, int w, int h, 
   const int x1 = std::min({x + w, width, b->nWidth}), y1 = std::min({y + h, height, b->nHeight});
   if (x0 >= x1) return;
   for (int py = y0; py < y1; ++py) {
-    void* row = b->nBpp == 8 ? static_cast<void*>(b->Row8(py) + x0)
+    void* row = b->nBpp == 8    ? static_cast<void*>(b->Row8(py) + x0)
                 : b->nBpp == 16 ? static_cast<void*>(b->Row16(py) + x0)
                                 : static_cast<void*>(b->Row32(py) + x0);
     rows::FillRow(row, b->nBpp, x1 - x0, value);

@@ -438,7 +438,8 @@ void DDDeleteSurface(DDSURFACEDATA* sd) {
       DDDeletePixelBuf(dt->lpSurface);
       dt->lpSurface = nullptr;
       int id = dt->nID;
-      SurfaceList.remove_if([&](DDSURFACEDATA* p) { return p == sd || (p->lpDT && p->lpDT->nID == id && p->lpDT == dt); });
+      SurfaceList.remove_if(
+          [&](DDSURFACEDATA* p) { return p == sd || (p->lpDT && p->lpDT->nID == id && p->lpDT == dt); });
     }
     SurfaceList.remove(sd);
     delete[] dt->lpPalIndex;
@@ -553,7 +554,8 @@ void DDBuildPalIndexMap(BYTE** map, DDSURFACEDATA* sd) {
       // 16-bit pixels compare with their channels scaled back to 8 bits, 32-bit ones by their bytes.
       std::uint32_t c = px::Decode(p, b->fmt) & 0xFFFFFFu;
       for (int i = 0; i < 256; ++i) {
-        bool same = c == (static_cast<std::uint32_t>(palMain[i].peRed) << 16 | palMain[i].peGreen << 8 | palMain[i].peBlue);
+        bool same = c ==
+                    (static_cast<std::uint32_t>(palMain[i].peRed) << 16 | palMain[i].peGreen << 8 | palMain[i].peBlue);
         if (same) {
           (*map)[static_cast<std::size_t>(y) * b->nPitch + x] = static_cast<BYTE>(i);
           break;
@@ -605,8 +607,10 @@ void cSurfaceLock::Unlock() {
 void DDSetColorKey(BYTE red, BYTE green, BYTE blue) {
   if (lpDTCon) {
     lpDTCon->rgbColorKey = {blue, green, red};
-    DebugLogf("SetTrans lpDTCon->rgbTransmit.rgbtRed = %d,lpDTCon->rgbTransmit.rgbtGreen = %d,lpDTCon->rgbTransmit.rgbtBlue = %d",
-              red, green, blue);
+    DebugLogf(
+        "SetTrans lpDTCon->rgbTransmit.rgbtRed = %d,lpDTCon->rgbTransmit.rgbtGreen = %d,"
+        "lpDTCon->rgbTransmit.rgbtBlue = %d",
+        red, green, blue);
     lpDTCon->dwColorKeyTex = 0;
     lpDTCon->dwColorKeyBack = 0xFF000000u | static_cast<DWORD>(red) << 16 | green << 8 | blue;
     lpDTCon->wColorKey_16 = 0;
@@ -658,7 +662,8 @@ int DDSetColorKeyFromFile(const char* file) {
         lpDTCon->rgbColorKeyFile = {static_cast<BYTE>(c), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c >> 16)};
       }
       const DDPIXELSHIFTS& f = pfSurface;
-      DDSetColorKey(static_cast<BYTE>((first >> f.nShiftR) & f.nMaskR), static_cast<BYTE>((first >> f.nShiftG) & f.nMaskG),
+      DDSetColorKey(static_cast<BYTE>((first >> f.nShiftR) & f.nMaskR),
+                    static_cast<BYTE>((first >> f.nShiftG) & f.nMaskG),
                     static_cast<BYTE>((first >> f.nShiftB) & f.nMaskB));
       DebugLogf("SetTrans(filename) lpDTCon->wTransmit_16 = (%x)", lpDTCon->wColorKey_16);
     } else {
@@ -666,7 +671,8 @@ int DDSetColorKeyFromFile(const char* file) {
     }
   } else {
     dwColorKey = first;
-    if (nDDBpp == 32) lpDDCon->rgbColorKey = {static_cast<BYTE>(first), static_cast<BYTE>(first >> 8), static_cast<BYTE>(first >> 16)};
+    if (nDDBpp == 32)
+      lpDDCon->rgbColorKey = {static_cast<BYTE>(first), static_cast<BYTE>(first >> 8), static_cast<BYTE>(first >> 16)};
   }
   lock.Unlock();
   DDReleaseSurface(&temp);

@@ -8,7 +8,14 @@
 #include "gfx/dd_types.h"
 
 // Result codes of DDCreateSurfaceFromFile.
-enum : int { DDSR_OK = 0, DDSR_MIRROR = 1, DDSR_CREATE = 4, DDSR_LOADIMAGE = 8, DDSR_SETCOLORKEY = 9, DDSR_TEXTURE = 0x10 };
+enum : int {
+  DDSR_OK = 0,
+  DDSR_MIRROR = 1,
+  DDSR_CREATE = 4,
+  DDSR_LOADIMAGE = 8,
+  DDSR_SETCOLORKEY = 9,
+  DDSR_TEXTURE = 0x10
+};
 
 void DDResolveBaseSD(DDSURFACEDATA*& sd);
 void DDAllocSurfaceRecord(DDSURFACEDATA* sd);

@@ -20,8 +20,7 @@
 
 namespace {
 
-const char* const kTxtNoCells =
-    "※フォントクラスで文字間が未設定！"_sjis;
+const char* const kTxtNoCells = "※フォントクラスで文字間が未設定！"_sjis;
 
 void Fatal(const char* debugLine) {
   DebugLog(debugLine);
@@ -33,8 +32,8 @@ bool HasMemory(DDSURFACEDATA* sd) { return DDSurfaceBuf(sd) != nullptr; }
 
 // Puts a glyph into a buffer, within the clip rectangle. DirectDraw writes the text pixel where the
 // two-level glyph is set; Direct3D blends the coverage over the target, as the sprite did.
-void PlotGlyph(DDPIXELBUF* b, const plat::Glyph& g, int penX, int baseline, DWORD colour, bool blend,
-               int cx0, int cy0, int cx1, int cy1) {
+void PlotGlyph(DDPIXELBUF* b, const plat::Glyph& g, int penX, int baseline, DWORD colour, bool blend, int cx0, int cy0,
+               int cx1, int cy1) {
   cx0 = std::max(cx0, 0);
   cy0 = std::max(cy0, 0);
   cx1 = std::min(cx1, b->nWidth);
@@ -46,7 +45,8 @@ void PlotGlyph(DDPIXELBUF* b, const plat::Glyph& g, int penX, int baseline, DWOR
     for (int x = 0; x < g.width; ++x) {
       int tx = x0 + x;
       if (tx < cx0 || tx >= cx1) continue;
-      std::uint32_t cov = g.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width) + static_cast<std::size_t>(x)];
+      std::uint32_t cov =
+          g.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width) + static_cast<std::size_t>(x)];
       if (!cov) continue;
       if (!blend) {
         if (cov >= 128) b->Put(tx, ty, colour);
@@ -99,10 +99,8 @@ int cFont::Create(const char* face, int width, int height, int spaceX, int space
     Fatal("DDCreateSurface Font::Work");
     return 0;
   }
-  if (lpDTCon)
-    m_nID = lpDTCon->nNextFontID++;
-  else if (lpDDCon)
-    m_nID = lpDDCon->nNextFontID++;
+  if (lpDTCon) m_nID = lpDTCon->nNextFontID++;
+  else if (lpDDCon) m_nID = lpDDCon->nNextFontID++;
   if (std::find(FontList.begin(), FontList.end(), this) == FontList.end()) FontList.push_back(this);
   m_lpWindowSD = windowSD;
   m_nFrameWidth = frameWidth;
@@ -206,7 +204,9 @@ void cFont::BuildHalfCache(int restore) {
   const FONTCELLSPEC cellSpec = CellSpec(false);
   // Row 0 (codes 0 to 15) stays empty; every other code is drawn in its own cell.
   for (unsigned code = 16; code < 256; ++code) {
-    FASTFONTCODE cell{{static_cast<BYTE>(code), 0}, static_cast<int>(code), static_cast<int>(code % 16) * c->m_nCellWidth,
+    FASTFONTCODE cell{{static_cast<BYTE>(code), 0},
+                      static_cast<int>(code),
+                      static_cast<int>(code % 16) * c->m_nCellWidth,
                       static_cast<int>(code / 16) * c->m_nCellHeight};
     RenderIntoCache(*c, cell, code, false, cell.x + BracketShift(cellSpec, code), cell.y);
   }

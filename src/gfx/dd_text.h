@@ -12,11 +12,11 @@
 
 struct DDFONTDEF {
   char szFace[256];
-  int nWidth;       // GDI character width (0)
-  int nHeight;      // character height
-  int nSpaceX;      // cell width
-  int nSpaceY;      // cell height, the line distance
-  int nColorNum;    // palette number of the text colour
+  int nWidth;     // GDI character width (0)
+  int nHeight;    // character height
+  int nSpaceX;    // cell width
+  int nSpaceY;    // cell height, the line distance
+  int nColorNum;  // palette number of the text colour
   bool bShadow;
   int nWindowType;  // not used by the font
   int nWindowSD;    // SurfaceTable index of the window picture
@@ -33,8 +33,8 @@ class cFont {
   cFont(const cFont&) = delete;
   cFont& operator=(const cFont&) = delete;
 
-  int Create(const char* face, int width, int height, int spaceX, int spaceY, int colorNum,
-             DDSURFACEDATA* windowSD, int frameWidth, int frameColor, DDSURFACEDATA* symbolSD, int cacheMode);
+  int Create(const char* face, int width, int height, int spaceX, int spaceY, int colorNum, DDSURFACEDATA* windowSD,
+             int frameWidth, int frameColor, DDSURFACEDATA* symbolSD, int cacheMode);
   void Release();
 
   // Draws a text of lines at (x, y); noSymbols keeps a..z letters.
@@ -49,7 +49,8 @@ class cFont {
   void DrawWindow(DDSURFACEDATA* sd, int x, int y, int width, int height);
   void DrawWindowFrame(DDSURFACEDATA* sd, int x, int y, int width, int height);
   void DrawTextBox(DDSURFACEDATA* sd, int x, int y, int width, int height, const char* text, int indent = 0);
-  void DrawTextBoxColor(DDSURFACEDATA* sd, int x, int y, int width, int height, const char* text, int indent, DWORD color);
+  void DrawTextBoxColor(DDSURFACEDATA* sd, int x, int y, int width, int height, const char* text, int indent,
+                        DWORD color);
   void PrintfBox(DDSURFACEDATA* sd, int x, int y, int width, int height, const char* format, ...)
       __attribute__((format(printf, 7, 8)));
 
@@ -87,7 +88,8 @@ class cFont {
   // The glyph placed in its cell at (x, y), drawn within the clip rectangle (x0, y0)-(x1, y1).
   void PutGlyph(DDSURFACEDATA* sd, int x, int y, unsigned code, bool doubleByte, int x0, int y0, int x1, int y1);
   // Renders one cached character into its sheet cell.
-  void RenderIntoCache(cFastFont& cache, const FASTFONTCODE& cell, unsigned code, bool doubleByte, int cellX, int cellY);
+  void RenderIntoCache(cFastFont& cache, const FASTFONTCODE& cell, unsigned code, bool doubleByte, int cellX,
+                       int cellY);
   DWORD TextPixel(DDSURFACEDATA* sd) const;
   std::string m_strFace;
 };

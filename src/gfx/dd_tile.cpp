@@ -44,8 +44,9 @@ bool PrepareScratch(DDSURFACEDATA* scratch, DDSURFACEDATA* src, int width, int h
   }
   // The key as the picture has it, whatever the current colour key is now.
   if (d3d) scratch->lpDT->bColorKey = src->lpDT->bColorKey;
-  else *scratch->lpDDS = DDDATA{scratch->lpDDS->lpDDSurface, scratch->lpDDS->lpPalIndex, src->lpDDS->bColorKey,
-                                src->lpDDS->dwColorKey};
+  else
+    *scratch->lpDDS =
+        DDDATA{scratch->lpDDS->lpDDSurface, scratch->lpDDS->lpPalIndex, src->lpDDS->bColorKey, src->lpDDS->dwColorKey};
   return true;
 }
 
@@ -56,10 +57,12 @@ bool LayOut(DDSURFACEDATA* scratch, DDSURFACEDATA* src, int sx, int sy) {
   if (!from.Lock(src) || !to.Lock(scratch) || from.m_lpSD != src || !SameFormat(from.m_lpBuf, to.m_lpBuf)) return false;
   const std::size_t bpp = static_cast<std::size_t>(from.m_nBytesPerPixel);
   const std::size_t w = static_cast<std::size_t>(src->nWidth), h = static_cast<std::size_t>(src->nHeight);
-  const std::size_t width = static_cast<std::size_t>(scratch->nWidth), height = static_cast<std::size_t>(scratch->nHeight);
+  const std::size_t width = static_cast<std::size_t>(scratch->nWidth),
+                    height = static_cast<std::size_t>(scratch->nHeight);
   auto* fromBits = static_cast<std::uint8_t*>(from.m_lpBits);
   auto* toBits = static_cast<std::uint8_t*>(to.m_lpBits);
-  const std::size_t fromPitch = static_cast<std::size_t>(from.m_nPitch) * bpp, toPitch = static_cast<std::size_t>(to.m_nPitch) * bpp;
+  const std::size_t fromPitch = static_cast<std::size_t>(from.m_nPitch) * bpp,
+                    toPitch = static_cast<std::size_t>(to.m_nPitch) * bpp;
   for (std::size_t j = 0; j < height; ++j) {
     std::uint8_t* row = toBits + j * toPitch;
     if (j >= h) {
@@ -97,8 +100,9 @@ void DDBltTiled(DDSURFACEDATA* dst, int x, int y, int width, int height, DDSURFA
   if (width <= 0 || height <= 0 || w <= 0 || h <= 0 || sx < 0 || sx >= w || sy < 0 || sy >= h) return;
   // Pictures drawn through another surface (aliases, mirrored cells) or kept in system memory
   // take their own paths: tile by tile.
-  const bool layable = src->lpDT ? !src->lpBaseSD && src->lpDT->nMemType == DTMEMORYTYPE_VIDEO_RT && !src->lpDT->bRenderTarget
-                                 : src->lpDDS != nullptr;
+  const bool layable = src->lpDT
+                           ? !src->lpBaseSD && src->lpDT->nMemType == DTMEMORYTYPE_VIDEO_RT && !src->lpDT->bRenderTarget
+                           : src->lpDDS != nullptr;
   if (TileCount(width, sx, w) * TileCount(height, sy, h) <= kDirectTiles || !layable ||
       !PrepareScratch(scratch, src, width, height) || !LayOut(scratch, src, sx, sy)) {
     DDBltTiles(dst, x, y, width, height, src, sx, sy, flags);

@@ -13,5 +13,4 @@ void DDBltTiled(DDSURFACEDATA* dst, int x, int y, int width, int height, DDSURFA
                 DDSURFACEDATA* scratch);
 
 // The same drawn tile by tile, one blit each.
-void DDBltTiles(DDSURFACEDATA* dst, int x, int y, int width, int height, DDSURFACEDATA* src, int sx, int sy,
-                int flags);
+void DDBltTiles(DDSURFACEDATA* dst, int x, int y, int width, int height, DDSURFACEDATA* src, int sx, int sy, int flags);

@@ -39,7 +39,9 @@ struct DDPIXELBUF {
 
   void* Bits() { return Settle(); }
   std::uint8_t* Row8(int y) { return reinterpret_cast<std::uint8_t*>(Settle()) + static_cast<std::size_t>(y) * nPitch; }
-  std::uint16_t* Row16(int y) { return reinterpret_cast<std::uint16_t*>(Settle()) + static_cast<std::size_t>(y) * nPitch; }
+  std::uint16_t* Row16(int y) {
+    return reinterpret_cast<std::uint16_t*>(Settle()) + static_cast<std::size_t>(y) * nPitch;
+  }
   std::uint32_t* Row32(int y) { return Settle() + static_cast<std::size_t>(y) * nPitch; }
   std::uint32_t Get(int x, int y);
   void Put(int x, int y, std::uint32_t v);
@@ -48,7 +50,7 @@ struct DDPIXELBUF {
   // all when the value is zero, as the fresh memory is.
   void FillFresh(std::uint32_t v);
   void Prefault();  // about to be written whole: its pages at once rather than one by one
-  void Poison();  // what a lost resource shows until it is refilled
+  void Poison();    // what a lost resource shows until it is refilled
 
  private:
   // A surface made on the loading thread may first be reached from another one: the pending value is

@@ -6,6 +6,7 @@
 
 int DDCreateDigitSheets(DDSURFACEDATA* sheets, DDSURFACEDEF* defs, int count, cFont* fonts, DDFONTDEF* fontDefs);
 void DDDrawDigitSheet(DDSURFACEDATA* sheet, cFont* font);
-void DDDrawSheetText(DDSURFACEDATA* sd, int x, int y, int cellWidth, int cellHeight, DDSURFACEDATA* sheet, const char* text);
+void DDDrawSheetText(DDSURFACEDATA* sd, int x, int y, int cellWidth, int cellHeight, DDSURFACEDATA* sheet,
+                     const char* text);
 void DDDrawSheetTextF(DDSURFACEDATA* sd, int x, int y, int cellWidth, int cellHeight, DDSURFACEDATA* sheet,
                       const char* format, ...) __attribute__((format(printf, 7, 8)));

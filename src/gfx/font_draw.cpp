@@ -36,8 +36,8 @@ int TextWidth(plat::FontFace& face, std::string_view text) {
   return width;
 }
 
-void DrawTextLine(plat::Canvas& canvas, plat::FontFace& face, int x, int y, std::string_view text,
-                  std::uint32_t colour, plat::GlyphStyle style) {
+void DrawTextLine(plat::Canvas& canvas, plat::FontFace& face, int x, int y, std::string_view text, std::uint32_t colour,
+                  plat::GlyphStyle style) {
   const int baseline = y + face.Ascent();
   for (std::size_t i = 0; i < text.size() && text[i] != '\n' && text[i] != '\0';) {
     CP932CHAR c = NextCp932Char(text, i);

@@ -25,8 +25,8 @@ void DrawGlyph(plat::Canvas& canvas, const plat::Glyph& glyph, int penX, int bas
 
 // One line of proportional text (up to a line feed or the end), its cell's top-left at (x, y).
 int TextWidth(plat::FontFace& face, std::string_view text);
-void DrawTextLine(plat::Canvas& canvas, plat::FontFace& face, int x, int y, std::string_view text,
-                  std::uint32_t colour, plat::GlyphStyle style);
+void DrawTextLine(plat::Canvas& canvas, plat::FontFace& face, int x, int y, std::string_view text, std::uint32_t colour,
+                  plat::GlyphStyle style);
 
 // Where a character's glyph goes inside its cell, as the system fonts place it: a single byte an
 // eighth of a cell right and a sixteenth (less one) down, a double byte at the corner; centred by its

@@ -13,11 +13,16 @@ std::string_view UpToZero(std::string_view text) {
 
 bool IsShiftedBracket(unsigned code) {
   switch (code) {
-    case '(': case ')': case '{': case '}':
-    case 0x8169: case 0x816A: case 0x816F: case 0x8170:  // （ ） ｛ ｝
+    case '(':
+    case ')':
+    case '{':
+    case '}':
+    case 0x8169:
+    case 0x816A:
+    case 0x816F:
+    case 0x8170:  // （ ） ｛ ｝
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -52,8 +57,7 @@ void LayoutCells(std::string_view text, const FONTCELLSPEC& cellSpec, std::vecto
     }
     if (cellSpec.bSymbols && b >= 'a' && b <= 'z')
       out.push_back({FONTCELL::kSymbol, static_cast<std::uint16_t>(b - 'a'), col, line});
-    else
-      out.push_back({FONTCELL::kHalf, b, col + BracketShift(cellSpec, b), line});
+    else out.push_back({FONTCELL::kHalf, b, col + BracketShift(cellSpec, b), line});
     col += cellSpec.nSpaceX;
   }
 }
@@ -95,10 +99,8 @@ void LayoutSheetText(std::string_view text, int cellWidth, int cellHeight, int l
       continue;
     }
     int row = b >> 4;
-    if (b >= 0xA6 && b <= 0xBF)
-      row -= 10;  // half-width katakana ｦ..ｿ sit in rows 0 and 1 of the sheet
-    else if (b >= 0xC0 && b <= 0xDD)
-      row -= 4;   // ﾀ..ﾝ in rows 8 and 9
+    if (b >= 0xA6 && b <= 0xBF) row -= 10;      // half-width katakana ｦ..ｿ sit in rows 0 and 1 of the sheet
+    else if (b >= 0xC0 && b <= 0xDD) row -= 4;  // ﾀ..ﾝ in rows 8 and 9
     out.push_back({b & 0x0F, row, col, line});
     col += cellWidth;
     if (lineWidth > 0 && col >= lineWidth) {

@@ -22,11 +22,11 @@ struct FONTCELL {
 };
 
 struct FONTCELLSPEC {
-  int nSpaceX = 0;          // cell width
-  int nSpaceY = 0;          // cell height (line distance)
-  bool bCentre = false;     // characters are centred in their cells (no bracket shift then)
+  int nSpaceX = 0;              // cell width
+  int nSpaceY = 0;              // cell height (line distance)
+  bool bCentre = false;         // characters are centred in their cells (no bracket shift then)
   bool bShiftBrackets = false;  // the face is the proportional gothic, whose brackets sit left
-  bool bSymbols = false;    // a..z stand for symbol picture cells
+  bool bSymbols = false;        // a..z stand for symbol picture cells
 };
 
 // How far a character is drawn right of its cell: a quarter cell for the brackets ( ) { } and their

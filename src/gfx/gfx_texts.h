@@ -13,7 +13,8 @@ inline constexpr const char* kTxtDDNoChangeColor =
     "BYTE bRed,BYTE bGreen,BYTE bBlue) は未対応"_sjis;
 inline constexpr const char* kTxtNoDDI9 = "ビデオカードのドライバがDirectX9をサポートしていません！ %d"_sjis;
 inline constexpr const char* kTxtNoDX9 = "ビデオカードがDirectX9をサポートしていません！"_sjis;
-inline constexpr const char* kTxtRefreshFailed = "リフレッシュレートの変更に失敗しました！垂直同期が無効になります！"_sjis;
+inline constexpr const char* kTxtRefreshFailed =
+    "リフレッシュレートの変更に失敗しました！垂直同期が無効になります！"_sjis;
 inline constexpr const char* kTxtLeak = "解放漏れがあります"_sjis;
 inline constexpr const char* kTxtSizeWarnEmpty = "上記の理由でテクスチャの描画が失敗する可能性があります。(空)"_sjis;
 inline constexpr const char* kTxtSizeWarnFile = "上記の理由でテクスチャの描画が失敗する可能性があります。(%s)"_sjis;
@@ -26,7 +27,8 @@ inline constexpr const char* kTxtNoNoRT =
     "DTMEMORYTYPE_VIDEO_RTでテクスチャを作成します。"_sjis;
 inline constexpr const char* kTxtTextureFailed = "テクスチャの作成に失敗。(%s)"_sjis;
 inline constexpr const char* kTxtLoadFailed = "%s の読み込みに失敗！"_sjis;
-inline constexpr const char* kTxt16NoSetColorKey = "※16bit色で　DDSetTransmit(BYTE cbRed,BYTE cbGreen,BYTE cbBlue)　は未対応！"_sjis;
+inline constexpr const char* kTxt16NoSetColorKey =
+    "※16bit色で　DDSetTransmit(BYTE cbRed,BYTE cbGreen,BYTE cbBlue)　は未対応！"_sjis;
 inline constexpr const char* kTxtMakeFailed = "%s 作成失敗！"_sjis;
 inline constexpr const char* kTxtLockFailed = "Lock 失敗！"_sjis;
 inline constexpr const char* kTxtNotResettable = "復旧失敗…リセット可能な状態ではありません…"_sjis;

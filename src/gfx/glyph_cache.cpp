@@ -23,7 +23,8 @@ cFastFont::~cFastFont() { DDReleaseSurface(&m_sd); }
 
 int cFastFont::CreateSheet(int restore) {
   // Keyed, in video memory / a render-target texture.
-  return DDCreateSurface(&m_sd, m_nCellWidth * m_nCols, m_nCellHeight * m_nRows, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, restore);
+  return DDCreateSurface(&m_sd, m_nCellWidth * m_nCols, m_nCellHeight * m_nRows, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0,
+                         restore);
 }
 
 int cFastFont::AddCode(const char* code) {

@@ -15,7 +15,7 @@ extern const char* const szFullCacheTable;
 struct FASTFONTCODE {
   BYTE cCode[2];  // lead and trail byte
   int nCell;
-  int x, y;       // the cell's top-left in the sheet
+  int x, y;  // the cell's top-left in the sheet
 };
 
 class cFastFont {

@@ -187,17 +187,23 @@ void DecodeRow(const Codec& c, const void* row, const int* cols, int n, std::uin
   if (c.nBpp == 32) {
     const auto* r = static_cast<const std::uint32_t*>(row);
     if (c.bStd32) {
-      if (cols) for (int k = 0; k < n; ++k) out[k] = r[cols[k]] | c.dwForce;
-      else for (int k = 0; k < n; ++k) out[k] = r[k] | c.dwForce;
+      if (cols)
+        for (int k = 0; k < n; ++k) out[k] = r[cols[k]] | c.dwForce;
+      else
+        for (int k = 0; k < n; ++k) out[k] = r[k] | c.dwForce;
       return;
     }
-    if (cols) for (int k = 0; k < n; ++k) out[k] = c.Decode(r[cols[k]]);
-    else for (int k = 0; k < n; ++k) out[k] = c.Decode(r[k]);
+    if (cols)
+      for (int k = 0; k < n; ++k) out[k] = c.Decode(r[cols[k]]);
+    else
+      for (int k = 0; k < n; ++k) out[k] = c.Decode(r[k]);
     return;
   }
   const auto* r = static_cast<const std::uint16_t*>(row);
-  if (cols) for (int k = 0; k < n; ++k) out[k] = c.Decode(r[cols[k]]);
-  else for (int k = 0; k < n; ++k) out[k] = c.Decode(r[k]);
+  if (cols)
+    for (int k = 0; k < n; ++k) out[k] = c.Decode(r[cols[k]]);
+  else
+    for (int k = 0; k < n; ++k) out[k] = c.Decode(r[k]);
 }
 
 void OpaqueRow(const Codec& c, const void* row, int n, std::uint32_t* out) {
@@ -345,11 +351,11 @@ void BlendRectFrom(const std::uint32_t* srcRows, int srcPitch, std::uint32_t* ds
 }
 
 #if KX_LANES_WIDE
-using lanes::u32x8;
-using lanes::u8x32;
-using lanes::u16x16;
 using lanes::i16x16;
 using lanes::i32x8;
+using lanes::u16x16;
+using lanes::u32x8;
+using lanes::u8x32;
 
 // Blend4 on eight pixels, only ever inlined into a function built for AVX2 (hence the template): the
 // unpack and pack instructions work within each 16-byte half, so each half is widened and narrowed
@@ -357,8 +363,11 @@ using lanes::i32x8;
 template <typename V>
 KX_LANES_INLINE V Blend8(V s, V d) {
   const u8x32 sb = reinterpret_cast<u8x32>(s), db = reinterpret_cast<u8x32>(d), z{};
-#define KX_LOW_BYTES 0, 32, 1, 33, 2, 34, 3, 35, 4, 36, 5, 37, 6, 38, 7, 39, 16, 48, 17, 49, 18, 50, 19, 51, 20, 52, 21, 53, 22, 54, 23, 55
-#define KX_HIGH_BYTES 8, 40, 9, 41, 10, 42, 11, 43, 12, 44, 13, 45, 14, 46, 15, 47, 24, 56, 25, 57, 26, 58, 27, 59, 28, 60, 29, 61, 30, 62, 31, 63
+#define KX_LOW_BYTES \
+  0, 32, 1, 33, 2, 34, 3, 35, 4, 36, 5, 37, 6, 38, 7, 39, 16, 48, 17, 49, 18, 50, 19, 51, 20, 52, 21, 53, 22, 54, 23, 55
+#define KX_HIGH_BYTES \
+  8, 40, 9, 41, 10, 42, 11, 43, 12, 44, 13, 45, 14, 46, 15, 47, 24, 56, 25, 57, 26, 58, 27, 59, 28, 60, 29, 61, 30, \
+      62, 31, 63
   const u16x16 slo = reinterpret_cast<u16x16>(__builtin_shufflevector(sb, z, KX_LOW_BYTES));
   const u16x16 shi = reinterpret_cast<u16x16>(__builtin_shufflevector(sb, z, KX_HIGH_BYTES));
   const u16x16 dlo = reinterpret_cast<u16x16>(__builtin_shufflevector(db, z, KX_LOW_BYTES));
@@ -423,10 +432,11 @@ __attribute__((target("avx2"))) void BlendRectWide(const std::uint32_t* srcRows,
 
 // The wide form where the processor has it.
 template <bool Reverse>
-void BlendRectAny(const std::uint32_t* srcRows, int srcPitch, std::uint32_t* dstRows, int dstPitch, int n,
-                  int rowCount, std::uint32_t force, std::uint32_t keep) {
+void BlendRectAny(const std::uint32_t* srcRows, int srcPitch, std::uint32_t* dstRows, int dstPitch, int n, int rowCount,
+                  std::uint32_t force, std::uint32_t keep) {
 #if KX_LANES_WIDE
-  if (n >= 8 && lanes::WideOn()) return BlendRectWide<Reverse>(srcRows, srcPitch, dstRows, dstPitch, n, rowCount, force, keep);
+  if (n >= 8 && lanes::WideOn())
+    return BlendRectWide<Reverse>(srcRows, srcPitch, dstRows, dstPitch, n, rowCount, force, keep);
 #endif
   BlendRectFrom<Reverse>(srcRows, srcPitch, dstRows, dstPitch, n, rowCount, force, keep);
 }
@@ -438,7 +448,8 @@ void BlendRect(const std::uint32_t* srcRows, int srcPitch, std::uint32_t* dstRow
   BlendRectAny<false>(srcRows, srcPitch, dstRows, dstPitch, n, rowCount, force, keep);
 }
 
-void BlendRowReversed(const std::uint32_t* srcLast, std::uint32_t* dst, int n, std::uint32_t force, std::uint32_t keep) {
+void BlendRowReversed(const std::uint32_t* srcLast, std::uint32_t* dst, int n, std::uint32_t force,
+                      std::uint32_t keep) {
   BlendRectAny<true>(srcLast, 0, dst, 0, n, 1, force, keep);
 }
 

@@ -14,10 +14,10 @@ namespace rows {
 struct Codec {
   int nBpp = 32;
   DDPIXELSHIFTS fmt{};
-  bool bStd32 = false;     // 32 bits, channels at 16, 8, 0 (alpha at 24 when there is one)
+  bool bStd32 = false;  // 32 bits, channels at 16, 8, 0 (alpha at 24 when there is one)
   bool bHasAlpha = false;
-  bool bRoundTrip = false;  // storing a decoded pixel gives the same pixel, for every pixel value
-  std::uint32_t dwForce = 0;  // what decoding a 32-bit standard pixel ORs in (opaque without alpha)
+  bool bRoundTrip = false;         // storing a decoded pixel gives the same pixel, for every pixel value
+  std::uint32_t dwForce = 0;       // what decoding a 32-bit standard pixel ORs in (opaque without alpha)
   std::uint32_t dec[4][256] = {};  // field value -> channel (r, g, b, a)
   std::uint32_t enc[4][256] = {};  // channel -> rounded field, in place
 

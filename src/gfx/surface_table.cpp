@@ -9,14 +9,16 @@ DDSURFACEDATA SurfaceTable[kSurfaceTableCount];
 DDSURFACEDEF SurfaceDefTable[kSurfaceTableCount];
 
 static_assert(SF_COUNT == 72 && SF_LOADING == 45 && SF_SYMBOL == 51 && SF_BACK1 == 56 && SF_WORKSCREEN3 == 68 &&
-              SF_WORKLARGE == 70, "the names follow the table's rows");
+                  SF_WORKLARGE == 70,
+              "the names follow the table's rows");
 
 namespace {
 constexpr int V = 0;  // video memory
 constexpr int S = 1;  // system memory
 
 // file, key, DirectDraw memory, Direct3D memory, alias, palette-index map, optional, mirror w, mirror h, w, h
-#define DEF(file, key, dd, dt, alias, opt, mw, w, h) {file, key, dd, dt, alias, 0, opt, mw, 0, w, h}
+#define DEF(file, key, dd, dt, alias, opt, mw, w, h) \
+  { file, key, dd, dt, alias, 0, opt, mw, 0, w, h }
 
 // The base entry of each alias entry (-1: none).
 constexpr int kAliasOf[kSurfaceTableCount] = {

@@ -5,7 +5,7 @@
 
 // What these services read of the System record, filled in by start-up.
 struct SYSTEMCOLORSETTINGS {
-  int nColorCycleStep = 16;  // m_nColorCycleStep
+  int nColorCycleStep = 16;    // m_nColorCycleStep
   bool bPaletteCycle = false;  // m_bPaletteCycle
 };
 

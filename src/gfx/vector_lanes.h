@@ -102,7 +102,8 @@ template <typename M>
 KX_LANES_INLINE unsigned ByteBits(M mask) {
 #if KX_LANES_WIDE
   // The 32-byte form only ever runs inlined into a function built for AVX2.
-  if constexpr (sizeof(M) == 32) return static_cast<unsigned>(__builtin_ia32_pmovmskb256(reinterpret_cast<i8x32>(mask)));
+  if constexpr (sizeof(M) == 32)
+    return static_cast<unsigned>(__builtin_ia32_pmovmskb256(reinterpret_cast<i8x32>(mask)));
   else return static_cast<unsigned>(__builtin_ia32_pmovmskb128(reinterpret_cast<i8x16>(mask)));
 #else
   unsigned bits = 0;
@@ -128,8 +129,7 @@ KX_LANES_INLINE V MulHigh(V a, V b) {
 #if KX_LANES_WIDE
   if constexpr (sizeof(V) == 32)
     return reinterpret_cast<V>(__builtin_ia32_pmulhuw256(reinterpret_cast<i16x16>(a), reinterpret_cast<i16x16>(b)));
-  else
-    return reinterpret_cast<V>(__builtin_ia32_pmulhuw128(reinterpret_cast<i16x8>(a), reinterpret_cast<i16x8>(b)));
+  else return reinterpret_cast<V>(__builtin_ia32_pmulhuw128(reinterpret_cast<i16x8>(a), reinterpret_cast<i16x8>(b)));
 #else
   using W = std::uint32_t __attribute__((vector_size(sizeof(V) * 2)));
   const W p = __builtin_convertvector(a, W) * __builtin_convertvector(b, W);
@@ -143,8 +143,7 @@ KX_LANES_INLINE V SubSat(V a, V b) {
 #if KX_LANES_WIDE
   if constexpr (sizeof(V) == 32)
     return reinterpret_cast<V>(__builtin_ia32_psubusw256(reinterpret_cast<i16x16>(a), reinterpret_cast<i16x16>(b)));
-  else
-    return reinterpret_cast<V>(__builtin_ia32_psubusw128(reinterpret_cast<i16x8>(a), reinterpret_cast<i16x8>(b)));
+  else return reinterpret_cast<V>(__builtin_ia32_psubusw128(reinterpret_cast<i16x8>(a), reinterpret_cast<i16x8>(b)));
 #else
   return a > b ? a - b : V{};
 #endif

@@ -15,7 +15,8 @@ class SteadyClock : public Clock {
   void SleepMs(unsigned ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
   void SleepUntilMs(std::uint32_t deadline) override {
     // The tick is whole milliseconds since m_start: the deadline's tick begins at m_start + deadline.
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start);
     const std::int32_t left = static_cast<std::int32_t>(deadline - static_cast<std::uint32_t>(elapsed.count()));
     if (left <= 0) return;
     std::this_thread::sleep_until(m_start + elapsed + std::chrono::milliseconds(left));

@@ -10,7 +10,7 @@ namespace plat {
 class Clock {
  public:
   virtual ~Clock() = default;
-  virtual std::uint32_t NowMs() = 0;     // wraps after 2^32 ms, like the multimedia timer
+  virtual std::uint32_t NowMs() = 0;  // wraps after 2^32 ms, like the multimedia timer
   virtual void SleepMs(unsigned ms) = 0;
   // Sleeps until NowMs reaches the deadline (at once when it has): one timed wait that ends when the
   // millisecond begins, not up to a millisecond after it.

@@ -62,7 +62,7 @@ int OpenRegular(const std::string& hostPath, int flags, std::string* why) {
     const int err = errno;
     if (why) {
       // O_NOFOLLOW answers ELOOP for a link at the final name; a FIFO without a reader, ENXIO.
-      *why = err == ELOOP ? "it is a symbolic link"
+      *why = err == ELOOP    ? "it is a symbolic link"
              : err == EISDIR ? "it is a folder"
              : err == ENXIO  ? "it is not a regular file"
                              : std::strerror(err);
@@ -73,7 +73,8 @@ int OpenRegular(const std::string& hostPath, int flags, std::string* why) {
   struct stat st;
   const bool stated = ::fstat(fd, &st) == 0;
   if (!stated || !S_ISREG(st.st_mode)) {
-    if (why) *why = !stated ? std::strerror(errno) : S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+    if (why)
+      *why = !stated ? std::strerror(errno) : S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
     ::close(fd);
     return -1;
   }
@@ -110,7 +111,10 @@ bool CreateEmptyFile(const std::string& hostPath, std::string* why) {
   // refused, as appending would refuse it.
   struct stat st;
   if (::lstat(hostPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    if (why) *why = S_ISLNK(st.st_mode) ? "it is a symbolic link" : S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+    if (why)
+      *why = S_ISLNK(st.st_mode)   ? "it is a symbolic link"
+             : S_ISDIR(st.st_mode) ? "it is a folder"
+                                   : "it is not a regular file";
     return false;
   }
   // A new file renamed over the old one: emptied in place, a file hard-linked at the name would be

@@ -11,7 +11,7 @@ struct fluid_settings_t;
 struct fluid_synth_t;
 using LogFunction = void (*)(int level, const char* message, void* data);
 
-inline constexpr int kFailed = -1;  // FLUID_FAILED
+inline constexpr int kFailed = -1;                                          // FLUID_FAILED
 inline constexpr int kPanic = 0, kErr = 1, kWarn = 2, kInfo = 3, kDbg = 4;  // log levels
 
 struct Library {

@@ -37,11 +37,11 @@ void PrepareFontLookup();
 inline constexpr const char* kFallbackFamily = "IPAGothic";
 
 struct Glyph {
-  int width = 0;   // bitmap size in pixels
+  int width = 0;  // bitmap size in pixels
   int height = 0;
-  int left = 0;    // bitmap position from the pen: right of it ...
-  int top = 0;     // ... and rows above the baseline
-  int advance = 0; // pen advance in whole pixels
+  int left = 0;                        // bitmap position from the pen: right of it ...
+  int top = 0;                         // ... and rows above the baseline
+  int advance = 0;                     // pen advance in whole pixels
   std::vector<std::uint8_t> coverage;  // width × height, 0 (none) .. 255 (full)
 };
 

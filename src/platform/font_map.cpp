@@ -34,18 +34,21 @@ std::string FamilyForFace(std::string_view cp932Face) {
   if (Has(name, "ゴシック") || Has(name, "ｺﾞｼｯｸ") || StartsWith(name, "HG") || name == "MS UI Gothic" ||
       name == "メイリオ")
     return proportional ? "IPAPGothic" : "IPAGothic";
-  static const char* const kFixed[] = {"Courier", "Lucida Console", "FixedSys", "Terminal", "GulimChe",
-                                       "DotumChe", "BatangChe", "GungsuhChe", "NSimSun", "OCRB"};
+  static const char* const kFixed[] = {"Courier",  "Lucida Console", "FixedSys",   "Terminal", "GulimChe",
+                                       "DotumChe", "BatangChe",      "GungsuhChe", "NSimSun",  "OCRB"};
   for (const char* f : kFixed)
     if (StartsWith(name, f)) return "IPAGothic";
-  static const char* const kSerif[] = {"Times New Roman", "Roman", "MS Serif", "Georgia", "Palatino", "Book Antiqua",
-                                       "Bookman", "Century", "Garamond", "Sylfaen", "Batang", "Gungsuh", "SimSun",
-                                       "MingLiU", "PMingLiU"};
+  static const char* const kSerif[] = {"Times New Roman", "Roman",   "MS Serif", "Georgia",  "Palatino",
+                                       "Book Antiqua",    "Bookman", "Century",  "Garamond", "Sylfaen",
+                                       "Batang",          "Gungsuh", "SimSun",   "MingLiU",  "PMingLiU"};
   for (const char* f : kSerif)
     if (StartsWith(name, f) && !StartsWith(name, "Century Gothic")) return "IPAPMincho";
-  static const char* const kSans[] = {"Arial", "Tahoma", "Verdana", "Trebuchet", "MS Sans Serif", "Microsoft Sans Serif",
-                                      "System", "Small Fonts", "Modern", "Comic Sans", "Impact", "Franklin Gothic",
-                                      "Lucida Sans", "Century Gothic", "Gulim", "Dotum", "SimHei", "Script"};
+  static const char* const kSans[] = {"Arial",       "Tahoma",         "Verdana",
+                                      "Trebuchet",   "MS Sans Serif",  "Microsoft Sans Serif",
+                                      "System",      "Small Fonts",    "Modern",
+                                      "Comic Sans",  "Impact",         "Franklin Gothic",
+                                      "Lucida Sans", "Century Gothic", "Gulim",
+                                      "Dotum",       "SimHei",         "Script"};
   for (const char* f : kSans)
     if (StartsWith(name, f)) return "IPAPGothic";
   return kFallbackFamily;
@@ -60,7 +63,7 @@ struct FONTLOOKUP {
   FcConfig* config = nullptr;
   bool loaded = false;
   std::thread warmer;
-  std::future<FcConfig*> warmed;  // the warmer's configuration, there before the warmer ends
+  std::future<FcConfig*> warmed;             // the warmer's configuration, there before the warmer ends
   std::map<std::string, std::string> files;  // family -> file, as matched once
 
   ~FONTLOOKUP() {

@@ -29,7 +29,7 @@ struct LocalTimeFields {
 bool FileTimeToLocal(std::uint64_t fileTime, LocalTimeFields& out);
 
 struct DirEntry {
-  std::string name;  // as the host stores it (normally UTF-8)
+  std::string name;          // as the host stores it (normally UTF-8)
   bool isDirectory = false;  // a symbolic link counts as a file, so tree walks never follow one
 };
 // The entries of a folder except "." and "..", in the host's order. False when it cannot be read.

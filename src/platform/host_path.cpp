@@ -55,8 +55,7 @@ bool FindInListing(const Listing& l, const std::string& comp, std::string& hostN
 bool MatchFolded(const std::string& dir, const std::string& comp, std::string& hostName) {
   std::lock_guard lk(gCacheLock);
   auto it = gCache.find(dir);
-  if (it != gCache.end() && FindInListing(it->second, comp, hostName) && Lexists(Join(dir, hostName)))
-    return true;
+  if (it != gCache.end() && FindInListing(it->second, comp, hostName) && Lexists(Join(dir, hostName))) return true;
   if (gCache.size() >= kCacheLimit) gCache.clear();
   Listing& l = gCache[dir] = ReadListing(dir);
   return FindInListing(l, comp, hostName);
@@ -152,8 +151,7 @@ std::vector<std::string> SplitGamePath(std::string_view gamePath, bool* absolute
 
 std::string HostPath(std::string_view gamePath) {
   gamePath = gamePath.substr(0, gamePath.find('\0'));
-  if (!gamePath.empty() && gamePath[0] == '/' && gamePath.find('\\') == std::string_view::npos &&
-      IsValidUtf8(gamePath))
+  if (!gamePath.empty() && gamePath[0] == '/' && gamePath.find('\\') == std::string_view::npos && IsValidUtf8(gamePath))
     return std::string(gamePath);
 
   bool abs = false;

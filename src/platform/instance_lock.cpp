@@ -92,8 +92,7 @@ EndResult EndOtherInstance(int pid, InstanceLock& lock, unsigned waitMs) {
   }
   // As the original ended it outright: a process that did not close in time is killed.
   if (kill(pid, 0) == 0 && IsThisProgram(pid)) kill(pid, SIGKILL);
-  for (unsigned ms = 0; ms < 100 && !lock.TryAcquire(); ++ms)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (unsigned ms = 0; ms < 100 && !lock.TryAcquire(); ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return EndResult::Ended;
 }
 
@@ -109,7 +108,8 @@ FolderLock::Result FolderLock::TryAcquire(std::string* why) {
       if (why) *why = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
       return Result::Failed;
     }
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
       if (why) *why = "it is not a regular file";
       close(fd);

@@ -4,7 +4,6 @@
 
 #include <string>
 
-
 namespace plat {
 
 // $XDG_RUNTIME_DIR/kestrix.lock, or /tmp/kestrix-<uid>.lock when there is no runtime folder.

@@ -146,9 +146,7 @@ std::shared_ptr<ThreadState> gWindowThread;
 std::atomic<EventSource*> gSource{nullptr};
 
 void WakeWindowThread(ThreadState& win) {
-  {
-    std::lock_guard lk(win.m);
-  }
+  { std::lock_guard lk(win.m); }
   win.cv.notify_all();
   if (EventSource* src = gSource.load()) src->Wake();
 }
@@ -515,9 +513,7 @@ void RequestThreadStop(ThreadId thread) {
     t->stopFlag = true;
   }
   t->cv.notify_all();
-  {
-    std::lock_guard lk(gSendLock);
-  }
+  { std::lock_guard lk(gSendLock); }
   gSendCv.notify_all();
 }
 

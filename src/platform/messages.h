@@ -47,7 +47,7 @@ ThreadId CurrentThreadId();
 
 // Thread queues.
 bool PostThreadMessage(ThreadId thread, UINT msg, WPARAM w, LPARAM l);  // false until the target has a queue
-bool PeekMessage(Msg& out, bool remove);  // own queue; the first call creates it
+bool PeekMessage(Msg& out, bool remove);                                // own queue; the first call creates it
 // Blocks until the own queue has something (on the window thread: or a request is pending; with an
 // event source set it may also return after the source's wait, so that its events get pumped).
 void WaitMessage();
@@ -59,8 +59,8 @@ void PostQuitMessage(int code);
 // The main window: created and served on the window thread.
 HWND CreateMainWindow(WndProc proc);
 void DestroyMainWindow(HWND wnd);
-bool PostMessage(HWND wnd, UINT msg, WPARAM w, LPARAM l);       // false when wnd is not the live window
-LRESULT SendMessage(HWND wnd, UINT msg, WPARAM w, LPARAM l);    // runs on the window thread, returns its result
+bool PostMessage(HWND wnd, UINT msg, WPARAM w, LPARAM l);     // false when wnd is not the live window
+LRESULT SendMessage(HWND wnd, UINT msg, WPARAM w, LPARAM l);  // runs on the window thread, returns its result
 bool IsWindowThread();
 
 // The window system's events reach the window thread through one source (SDL in the program, none in
@@ -68,9 +68,9 @@ bool IsWindowThread();
 class EventSource {
  public:
   virtual ~EventSource() = default;
-  virtual void Poll() = 0;                 // turn pending events into calls of the window procedure
+  virtual void Poll() = 0;                    // turn pending events into calls of the window procedure
   virtual void Wait(unsigned timeoutMs) = 0;  // block until an event or a wake, at most timeoutMs
-  virtual void Wake() = 0;                 // callable from any thread
+  virtual void Wake() = 0;                    // callable from any thread
 };
 void SetWindowEventSource(EventSource* source);
 

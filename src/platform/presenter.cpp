@@ -115,7 +115,8 @@ bool CopyLastFrame(std::vector<std::uint32_t>& pixels, int& width, int& height) 
   if (!gBox.anyFrame) return false;
   // The newest frame: the one waiting to be shown, else the one on show.
   const Slot& s = gBox.slots[gBox.fresh ? gBox.pending : gBox.shown];
-  pixels.assign(s.pixels.get(), s.pixels.get() + static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height));
+  pixels.assign(s.pixels.get(),
+                s.pixels.get() + static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height));
   width = s.width;
   height = s.height;
   return true;

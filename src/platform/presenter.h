@@ -22,7 +22,7 @@ class FrameSink {
  public:
   virtual ~FrameSink() = default;
   virtual void ShowFrame(const std::uint32_t* pixels, int width, int height) = 0;  // window thread
-  virtual void WakeWindowThread() = 0;                                           // any thread
+  virtual void WakeWindowThread() = 0;                                             // any thread
 };
 void SetFrameSink(FrameSink* sink);
 

@@ -37,7 +37,8 @@ int VirtualKeyOfScancode(int sc) {
   switch (sc) {
     case SDL_SCANCODE_0: return '0';
     case SDL_SCANCODE_KP_0: return 0x60;
-    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return VK_RETURN;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return VK_RETURN;
     case SDL_SCANCODE_ESCAPE: return VK_ESCAPE;
     case SDL_SCANCODE_BACKSPACE: return VK_BACK;
     case SDL_SCANCODE_TAB: return VK_TAB;
@@ -73,7 +74,8 @@ int VirtualKeyOfScancode(int sc) {
     case SDL_SCANCODE_SLASH: return 0xBF;
     case SDL_SCANCODE_GRAVE: return 0xC0;
     case SDL_SCANCODE_LEFTBRACKET: return 0xDB;
-    case SDL_SCANCODE_BACKSLASH: case SDL_SCANCODE_INTERNATIONAL3: return 0xDC;
+    case SDL_SCANCODE_BACKSLASH:
+    case SDL_SCANCODE_INTERNATIONAL3: return 0xDC;
     case SDL_SCANCODE_RIGHTBRACKET: return 0xDD;
     case SDL_SCANCODE_APOSTROPHE: return 0xDE;
     case SDL_SCANCODE_INTERNATIONAL1: return 0xE2;
@@ -94,9 +96,7 @@ struct SdlEventSource::Impl {
   int active = -1;  // last activation state reported, -1 before the first
   std::array<SDL_Joystick*, kJoystickSlots> joy{};
 
-  LRESULT Send(UINT msg, WPARAM w = 0, LPARAM l = 0) {
-    return target ? SendMessage(target, msg, w, l) : 0;
-  }
+  LRESULT Send(UINT msg, WPARAM w = 0, LPARAM l = 0) { return target ? SendMessage(target, msg, w, l) : 0; }
 
   void SetActive(int on) {
     if (on == active) return;
@@ -185,12 +185,8 @@ struct SdlEventSource::Impl {
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
       case SDL_WINDOWEVENT_MINIMIZED:
-      case SDL_WINDOWEVENT_HIDDEN:
-        SetActive(0);
-        break;
-      case SDL_WINDOWEVENT_EXPOSED:
-        Send(WM_PAINT);
-        break;
+      case SDL_WINDOWEVENT_HIDDEN: SetActive(0); break;
+      case SDL_WINDOWEVENT_EXPOSED: Send(WM_PAINT); break;
       case SDL_WINDOWEVENT_MOVED:
         Send(WM_MOVE, 0, static_cast<LPARAM>((w.data1 & 0xFFFF) | ((w.data2 & 0xFFFF) << 16)));
         break;
@@ -198,11 +194,8 @@ struct SdlEventSource::Impl {
         Send(WM_SIZE, 0, static_cast<LPARAM>((w.data1 & 0xFFFF) | ((w.data2 & 0xFFFF) << 16)));
         ShowLastFrame();
         break;
-      case SDL_WINDOWEVENT_CLOSE:
-        Send(WM_CLOSE);
-        break;
-      default:
-        break;
+      case SDL_WINDOWEVENT_CLOSE: Send(WM_CLOSE); break;
+      default: break;
     }
   }
 
@@ -225,8 +218,7 @@ struct SdlEventSource::Impl {
       case SDL_RENDER_DEVICE_RESET:
         if (window) window->RecreateTexture();
         break;
-      default:
-        break;  // SDL_QUIT follows the window's own close event, which is already handled
+      default: break;  // SDL_QUIT follows the window's own close event, which is already handled
     }
   }
 };

@@ -92,8 +92,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(int clientW, int clientH) {
   auto impl = std::make_unique<Impl>();
   impl->clientW = clientW;
   impl->clientH = clientH;
-  impl->window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientW, clientH,
-                                  SDL_WINDOW_HIDDEN);
+  impl->window =
+      SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientW, clientH, SDL_WINDOW_HIDDEN);
   if (!impl->window) return nullptr;
   SDL_SetWindowMinimumSize(impl->window, 100, 100);
   // No vertical-blank wait here: the window thread must never block the game thread's requests.

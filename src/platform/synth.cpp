@@ -83,7 +83,8 @@ class FluidMidiSynth final : public MidiSynth {
       const bool drums = ch == kDrumChannel;
       const int b = drums ? kDrumBank : bank[ch];
       // A preset the soundfont lacks falls back as the synthesiser falls back.
-      for (const std::pair<int, int>& preset : {std::pair{b, program}, drums ? std::pair{b, 0} : std::pair{0, program}}) {
+      for (const std::pair<int, int>& preset :
+           {std::pair{b, program}, drums ? std::pair{b, 0} : std::pair{0, program}}) {
         if (pinned.count(preset) ||
             f_.fluid_synth_pin_preset(synth_, sfontId_, preset.first, preset.second) != fluid::kFailed) {
           pinned.insert(preset);

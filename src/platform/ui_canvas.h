@@ -18,7 +18,9 @@ class Canvas {
   void Resize(int width, int height, std::uint32_t fill = 0xFF000000u);
   int Width() const { return m_width; }
   int Height() const { return m_height; }
-  std::uint32_t* Row(int y) { return m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width); }
+  std::uint32_t* Row(int y) {
+    return m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+  }
   const std::uint32_t* Row(int y) const {
     return m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
   }
@@ -38,8 +40,8 @@ class Canvas {
 
  private:
   bool Inside(int x, int y) const {
-    return x >= m_clip.x && y >= m_clip.y && x < m_clip.x + m_clip.w && y < m_clip.y + m_clip.h && x >= 0 &&
-           y >= 0 && x < m_width && y < m_height;
+    return x >= m_clip.x && y >= m_clip.y && x < m_clip.x + m_clip.w && y < m_clip.y + m_clip.h && x >= 0 && y >= 0 &&
+           x < m_width && y < m_height;
   }
 
   int m_width = 0;

@@ -20,7 +20,8 @@ int VirtualKey(SDL_Keycode k) {
   switch (k) {
     case SDLK_BACKSPACE: return 0x08;
     case SDLK_TAB: return 0x09;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return 0x0D;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return 0x0D;
     case SDLK_ESCAPE: return 0x1B;
     case SDLK_SPACE: return 0x20;
     case SDLK_PAGEUP: return 0x21;
@@ -101,11 +102,8 @@ bool TranslateUiEvent(const SDL_Event& e, std::uint32_t windowId, UiEvent& out) 
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE && mine(e.window.windowID)) out.kind = UiEvent::Close;
       return true;
-    case SDL_QUIT:
-      out.kind = UiEvent::Close;
-      return true;
-    default:
-      return true;
+    case SDL_QUIT: out.kind = UiEvent::Close; return true;
+    default: return true;
   }
 }
 
@@ -200,8 +198,7 @@ std::unique_ptr<UiSurface> OpenUiWindow(const std::string& titleUtf8, int width,
   return std::make_unique<UiWindow>(w, width, height);
 }
 
-std::unique_ptr<UiSurface> MakeUiOverlay(Canvas background, std::function<void(const Canvas&)> show,
-                                         PointMap toFrame) {
+std::unique_ptr<UiSurface> MakeUiOverlay(Canvas background, std::function<void(const Canvas&)> show, PointMap toFrame) {
   return std::make_unique<UiOverlay>(std::move(background), std::move(show), std::move(toFrame));
 }
 
@@ -254,8 +251,7 @@ void PushUiEvent(const UiEvent& event) {
       e.type = SDL_WINDOWEVENT;
       e.window.event = SDL_WINDOWEVENT_CLOSE;
       break;
-    default:
-      return;
+    default: return;
   }
   SDL_PushEvent(&e);
 }

@@ -13,13 +13,13 @@ namespace plat {
 struct UiEvent {
   enum Kind {
     None,
-    KeyDown,      // key: a Windows virtual-key code
-    Text,         // text: committed input (UTF-8), from the keyboard or the input method
-    Editing,      // text: the input method's composition in progress ("" when it closed)
-    MouseDown,    // x, y in the surface's pixels (an overlay's: the frame's)
+    KeyDown,    // key: a Windows virtual-key code
+    Text,       // text: committed input (UTF-8), from the keyboard or the input method
+    Editing,    // text: the input method's composition in progress ("" when it closed)
+    MouseDown,  // x, y in the surface's pixels (an overlay's: the frame's)
     MouseDouble,
-    Wheel,        // key: rows scrolled (negative: up), at x, y
-    Close,        // the window's close request
+    Wheel,  // key: rows scrolled (negative: up), at x, y
+    Close,  // the window's close request
   } kind = None;
   int key = 0;
   std::string text;

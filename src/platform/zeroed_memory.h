@@ -44,7 +44,9 @@ struct ZeroedAllocator {
   }
 
   template <class U>
-  bool operator==(const ZeroedAllocator<U>&) const noexcept { return true; }
+  bool operator==(const ZeroedAllocator<U>&) const noexcept {
+    return true;
+  }
 };
 
 template <class T>

@@ -11,7 +11,6 @@
 
 namespace fs = std::filesystem;
 
-
 // clang-format off
 const char* const DataFolders[23] = {
     "user_data",      "user_data\\story", "user_data\\challenge", "user_data\\free", "user_data\\rpl4",
@@ -21,17 +20,15 @@ const char* const DataFolders[23] = {
     "wave",           "bgm",              nullptr};
 // clang-format on
 
-const char* const kCreateDefaultDataText =
-    "データが存在しません！デフォルトデータを作成しますか？\n"_sjis;
-const char* const kCreateDefaultDataCaption =
-    "デフォルトデータ作成の確認"_sjis;
+const char* const kCreateDefaultDataText = "データが存在しません！デフォルトデータを作成しますか？\n"_sjis;
+const char* const kCreateDefaultDataCaption = "デフォルトデータ作成の確認"_sjis;
 
 namespace {
 
 std::array<std::string, DP_COUNT> InitDataPaths() {
   std::array<std::string, DP_COUNT> paths;
-  static const char* const kDatabase[] = {"AnimeSet", "Anime",    "Bmp_CharaExc", "SwordType", "Effect",
-                                          "CharaEffect", "ScrEffect", "Picture", "Sound", "Bgm"};
+  static const char* const kDatabase[] = {"AnimeSet",    "Anime",     "Bmp_CharaExc", "SwordType", "Effect",
+                                          "CharaEffect", "ScrEffect", "Picture",      "Sound",     "Bgm"};
   const char* const head[20] = {
       "data\\",
       "default\\",
@@ -57,7 +54,8 @@ std::array<std::string, DP_COUNT> InitDataPaths() {
   for (int i = 0; i < DP_ANIMESET; ++i) paths[static_cast<std::size_t>(i)] = head[i];
   for (int i = 0; i < 10; ++i) {
     paths[static_cast<std::size_t>(DP_ANIMESET + 2 * i)] = std::string("data\\database\\") + kDatabase[i] + ".dat";
-    paths[static_cast<std::size_t>(DP_DEFAULTANIMESET + 2 * i)] = std::string("default\\database\\") + kDatabase[i] + ".dat";
+    paths[static_cast<std::size_t>(DP_DEFAULTANIMESET + 2 * i)] = std::string("default\\database\\") + kDatabase[i] +
+                                                                  ".dat";
   }
   // clang-format off
   const char* const tail[16] = {

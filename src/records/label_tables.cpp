@@ -64,10 +64,10 @@ const std::array<std::string, 123> FontNameTable = {
     "Shruti",
     "Tunga",
     "Sylfaen",
-    "ＭＳ ゴシック"_sjis,  // 59 ＭＳ ゴシック
+    "ＭＳ ゴシック"_sjis,    // 59 ＭＳ ゴシック
     "ＭＳ Ｐゴシック"_sjis,  // 60 ＭＳ Ｐゴシック
     "MS UI Gothic",
-    "ＭＳ 明朝"_sjis,  // 62 ＭＳ 明朝
+    "ＭＳ 明朝"_sjis,    // 62 ＭＳ 明朝
     "ＭＳ Ｐ明朝"_sjis,  // 63 ＭＳ Ｐ明朝
     "Microsoft Sans Serif",
     "Gulim",
@@ -91,38 +91,38 @@ const std::array<std::string, 123> FontNameTable = {
     "Century Gothic",
     "Garamond",
     "MS Outlook",
-    "HGｺﾞｼｯｸE"_sjis,  // 86 HGｺﾞｼｯｸE
-    "HGPｺﾞｼｯｸE"_sjis,  // 87 HGPｺﾞｼｯｸE
-    "HGSｺﾞｼｯｸE"_sjis,  // 88 HGSｺﾞｼｯｸE
-    "HG丸ｺﾞｼｯｸM-PRO"_sjis,  // 89 HG丸ｺﾞｼｯｸM-PRO
-    "HG創英角ｺﾞｼｯｸUB"_sjis,  // 90 HG創英角ｺﾞｼｯｸUB
+    "HGｺﾞｼｯｸE"_sjis,          // 86 HGｺﾞｼｯｸE
+    "HGPｺﾞｼｯｸE"_sjis,         // 87 HGPｺﾞｼｯｸE
+    "HGSｺﾞｼｯｸE"_sjis,         // 88 HGSｺﾞｼｯｸE
+    "HG丸ｺﾞｼｯｸM-PRO"_sjis,    // 89 HG丸ｺﾞｼｯｸM-PRO
+    "HG創英角ｺﾞｼｯｸUB"_sjis,   // 90 HG創英角ｺﾞｼｯｸUB
     "HGP創英角ｺﾞｼｯｸUB"_sjis,  // 91 HGP創英角ｺﾞｼｯｸUB
     "HGS創英角ｺﾞｼｯｸUB"_sjis,  // 92 HGS創英角ｺﾞｼｯｸUB
-    "HG創英角ﾎﾟｯﾌﾟ体"_sjis,  // 93 HG創英角ﾎﾟｯﾌﾟ体
+    "HG創英角ﾎﾟｯﾌﾟ体"_sjis,   // 93 HG創英角ﾎﾟｯﾌﾟ体
     "HGP創英角ﾎﾟｯﾌﾟ体"_sjis,  // 94 HGP創英角ﾎﾟｯﾌﾟ体
     "HGS創英角ﾎﾟｯﾌﾟ体"_sjis,  // 95 HGS創英角ﾎﾟｯﾌﾟ体
-    "HG正楷書体-PRO"_sjis,  // 96 HG正楷書体-PRO
+    "HG正楷書体-PRO"_sjis,    // 96 HG正楷書体-PRO
     "InMusicSym",
     "Kartika",
     "Vrinda",
     "メイリオ"_sjis,  // 100 メイリオ
     "MT Extra",
-    "HGｺﾞｼｯｸM"_sjis,  // 102 HGｺﾞｼｯｸM
-    "HGPｺﾞｼｯｸM"_sjis,  // 103 HGPｺﾞｼｯｸM
-    "HGSｺﾞｼｯｸM"_sjis,  // 104 HGSｺﾞｼｯｸM
-    "HG行書体"_sjis,  // 105 HG行書体
-    "HGP行書体"_sjis,  // 106 HGP行書体
-    "HGS行書体"_sjis,  // 107 HGS行書体
-    "HG教科書体"_sjis,  // 108 HG教科書体
-    "HGP教科書体"_sjis,  // 109 HGP教科書体
-    "HGS教科書体"_sjis,  // 110 HGS教科書体
-    "HG明朝B"_sjis,  // 111 HG明朝B
-    "HGP明朝B"_sjis,  // 112 HGP明朝B
-    "HGS明朝B"_sjis,  // 113 HGS明朝B
-    "HG明朝E"_sjis,  // 114 HG明朝E
-    "HGP明朝E"_sjis,  // 115 HGP明朝E
-    "HGS明朝E"_sjis,  // 116 HGS明朝E
-    "HG創英ﾌﾟﾚｾﾞﾝｽEB"_sjis,  // 117 HG創英ﾌﾟﾚｾﾞﾝｽEB
+    "HGｺﾞｼｯｸM"_sjis,          // 102 HGｺﾞｼｯｸM
+    "HGPｺﾞｼｯｸM"_sjis,         // 103 HGPｺﾞｼｯｸM
+    "HGSｺﾞｼｯｸM"_sjis,         // 104 HGSｺﾞｼｯｸM
+    "HG行書体"_sjis,          // 105 HG行書体
+    "HGP行書体"_sjis,         // 106 HGP行書体
+    "HGS行書体"_sjis,         // 107 HGS行書体
+    "HG教科書体"_sjis,        // 108 HG教科書体
+    "HGP教科書体"_sjis,       // 109 HGP教科書体
+    "HGS教科書体"_sjis,       // 110 HGS教科書体
+    "HG明朝B"_sjis,           // 111 HG明朝B
+    "HGP明朝B"_sjis,          // 112 HGP明朝B
+    "HGS明朝B"_sjis,          // 113 HGS明朝B
+    "HG明朝E"_sjis,           // 114 HG明朝E
+    "HGP明朝E"_sjis,          // 115 HGP明朝E
+    "HGS明朝E"_sjis,          // 116 HGS明朝E
+    "HG創英ﾌﾟﾚｾﾞﾝｽEB"_sjis,   // 117 HG創英ﾌﾟﾚｾﾞﾝｽEB
     "HGP創英ﾌﾟﾚｾﾞﾝｽEB"_sjis,  // 118 HGP創英ﾌﾟﾚｾﾞﾝｽEB
     "HGS創英ﾌﾟﾚｾﾞﾝｽEB"_sjis,  // 119 HGS創英ﾌﾟﾚｾﾞﾝｽEB
     "OCRB",

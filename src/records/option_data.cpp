@@ -2,9 +2,9 @@
 
 #include "app/report.h"
 
-const std::array<std::string, 23> MsgAutoSecLabels = {
-    "0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5", "4.0",  "4.5", "5.0", "5.5",
-    "6.0", "6.5", "7.0", "7.5", "8.0", "8.5", "9.0", "9.5", "10.0", "OFF", ""};
+const std::array<std::string, 23> MsgAutoSecLabels = {"0.0", "0.5", "1.0", "1.5", "2.0",  "2.5", "3.0", "3.5",
+                                                      "4.0", "4.5", "5.0", "5.5", "6.0",  "6.5", "7.0", "7.5",
+                                                      "8.0", "8.5", "9.0", "9.5", "10.0", "OFF", ""};
 
 cOptionData::cOptionData() {
   Clear();
@@ -32,13 +32,15 @@ void cOptionData::RegisterMembers(unsigned version) {
 
 namespace {
 const RecordFixup<cOptionData> kOptionFixups[] = {
-    {932, [](cOptionData& o) {
+    {932,
+     [](cOptionData& o) {
        o.m_nReplayAutoSave = 0;
        o.m_nReplayOrder = 2;
      }},
     {934, [](cOptionData& o) { o.m_nMsgAutoSec = 21; }},
     // Older files counted both volumes on other scales.
-    {986, [](cOptionData& o) {
+    {986,
+     [](cOptionData& o) {
        if (o.m_nBgmLevel != 0) o.m_nBgmLevel = 7;
        // One up, at most 10; written so that no stored value can overflow.
        if (o.m_nSeLevel >= 4) o.m_nSeLevel = o.m_nSeLevel >= 10 ? 10 : o.m_nSeLevel + 1;

@@ -19,14 +19,14 @@ class cOptionData : public cRecord {
   void RegisterMembers(unsigned version) override;
   int Load(cRecordReader& file) override;
 
-  std::int32_t m_nGamepad;        // non-zero: look for joysticks every frame outside play
-  std::int32_t m_nBlendTable;     // blend table and palette variant of 8-bit mode
-  std::int32_t m_nBgmLevel;       // 0..7, the volume is BgmLevelVolume's (audio/bgm.h)
-  std::int32_t m_nSeLevel;        // 0..10, the volume is DS_LevelVolume's (audio/sound.h)
-  std::int32_t m_nRankingMode;    // 0, 1: register by hand with F3; 2, 3: at the stage end
-  std::int32_t m_nReplayAutoSave; // 0 never, 1 cleared stages only, 2 always
+  std::int32_t m_nGamepad;         // non-zero: look for joysticks every frame outside play
+  std::int32_t m_nBlendTable;      // blend table and palette variant of 8-bit mode
+  std::int32_t m_nBgmLevel;        // 0..7, the volume is BgmLevelVolume's (audio/bgm.h)
+  std::int32_t m_nSeLevel;         // 0..10, the volume is DS_LevelVolume's (audio/sound.h)
+  std::int32_t m_nRankingMode;     // 0, 1: register by hand with F3; 2, 3: at the stage end
+  std::int32_t m_nReplayAutoSave;  // 0 never, 1 cleared stages only, 2 always
   std::int32_t m_nReplayOrder;
-  std::int32_t m_nMsgAutoSec;     // index into MsgAutoSecLabels; 21 = off
+  std::int32_t m_nMsgAutoSec;  // index into MsgAutoSecLabels; 21 = off
   std::string m_strRankingName;
 };
 

@@ -21,7 +21,8 @@ bool CheckElements(cRecordReader& file, RECORDMEMBER& m, std::size_t at) {
   bool ok = true;
   for (int i = 0; i < m.nCount; ++i) {
     const std::size_t offset = static_cast<std::size_t>(i) * sizeof(F);
-    if (gFloatLog) gFloatLog->Add(STOREDFLOAT{at + offset, static_cast<int>(sizeof(F)), m.szName, m.bNonFiniteReplaced});
+    if (gFloatLog)
+      gFloatLog->Add(STOREDFLOAT{at + offset, static_cast<int>(sizeof(F)), m.szName, m.bNonFiniteReplaced});
     F v;
     std::memcpy(&v, static_cast<std::uint8_t*>(m.lpData) + offset, sizeof v);
     if (std::isfinite(v)) continue;
@@ -222,7 +223,8 @@ void cRecord::StripCR() {
 }
 
 RECORDMEMBER& cRecord::MemberAt(int index) {
-  if (index >= 0 && static_cast<std::size_t>(index) < m_vecMember.size()) return m_vecMember[static_cast<std::size_t>(index)];
+  if (index >= 0 && static_cast<std::size_t>(index) < m_vecMember.size())
+    return m_vecMember[static_cast<std::size_t>(index)];
   // The message keeps the descriptor sizes of the 32-bit original.
   ReportBadIndex('V', index, static_cast<int>(m_vecMember.size()), 16);
   static thread_local std::uint8_t sink[8];
@@ -232,7 +234,8 @@ RECORDMEMBER& cRecord::MemberAt(int index) {
 }
 
 RECORDSTRING& cRecord::StringAt(int index) {
-  if (index >= 0 && static_cast<std::size_t>(index) < m_vecString.size()) return m_vecString[static_cast<std::size_t>(index)];
+  if (index >= 0 && static_cast<std::size_t>(index) < m_vecString.size())
+    return m_vecString[static_cast<std::size_t>(index)];
   ReportBadIndex('V', index, static_cast<int>(m_vecString.size()), 8);
   static thread_local std::string sink;
   static thread_local RECORDSTRING fallback;

@@ -90,12 +90,12 @@ template <class T>
 struct RecordElement {
   static constexpr bool kStored = false;
 };
-#define KX_RECORD_ELEMENT(T, KIND)                         \
-  template <>                                              \
-  struct RecordElement<T> {                                \
-    static constexpr bool kStored = true;                  \
-    static constexpr RecordKind kKind = RecordKind::KIND;  \
-    static constexpr int kSize = sizeof(T);                \
+#define KX_RECORD_ELEMENT(T, KIND) \
+  template <> \
+  struct RecordElement<T> { \
+    static constexpr bool kStored = true; \
+    static constexpr RecordKind kKind = RecordKind::KIND; \
+    static constexpr int kSize = sizeof(T); \
   }
 KX_RECORD_ELEMENT(std::int8_t, Signed);
 KX_RECORD_ELEMENT(std::uint8_t, Unsigned);
@@ -211,8 +211,7 @@ class cMemberTable {
   template <class T>
   cMemberTable& Member(T& member, const char* name, unsigned from = 0, unsigned until = ~0u) {
     using E = typename RecordArray<T>::Element;
-    static_assert(RecordElement<E>::kStored,
-                  "a stored member must be a fixed-width number or a fixed array of them");
+    static_assert(RecordElement<E>::kStored, "a stored member must be a fixed-width number or a fixed array of them");
     static_assert(sizeof(T) == sizeof(E) * RecordArray<T>::kCount, "stored arrays must not be padded");
     if (Stored(from, until))
       m_rec.AddMember(&member, RecordArray<T>::kCount, RecordElement<E>::kSize, RecordElement<E>::kKind, name);
@@ -226,7 +225,8 @@ class cMemberTable {
     using E = typename RecordArray<T>::Element;
     static_assert(RecordElement<E>::kKind == RecordKind::Float, "only floating-point members have a replacement");
     static_assert(sizeof(T) == sizeof(E) * RecordArray<T>::kCount, "stored arrays must not be padded");
-    if (Stored(from, until)) m_rec.AddMemberOr(&member, RecordArray<T>::kCount, RecordElement<E>::kSize, name, nonFinite);
+    if (Stored(from, until))
+      m_rec.AddMemberOr(&member, RecordArray<T>::kCount, RecordElement<E>::kSize, name, nonFinite);
     return *this;
   }
 
@@ -245,10 +245,8 @@ class cMemberTable {
       throw std::length_error("dropped member larger than the scratch area");
     if (!Stored(from, until)) return *this;
     // Forgotten at once, so whatever number it held does no harm.
-    if constexpr (RecordElement<T>::kKind == RecordKind::Float)
-      m_rec.AddMemberOr(scratch, count, sizeof(T), name, 0.0);
-    else
-      m_rec.AddMember(scratch, count, sizeof(T), RecordElement<T>::kKind, name);
+    if constexpr (RecordElement<T>::kKind == RecordKind::Float) m_rec.AddMemberOr(scratch, count, sizeof(T), name, 0.0);
+    else m_rec.AddMember(scratch, count, sizeof(T), RecordElement<T>::kKind, name);
     return *this;
   }
 
@@ -262,9 +260,9 @@ class cMemberTable {
 
 #define RECORD_MEMBERS(version) ClearRegistration(), cMemberTable(*this, (version))
 #define REC_MEMBER(member, ...) .Member((member), #member __VA_OPT__(, ) __VA_ARGS__)
-#define REC_MEMBER_OR(member, nonFinite, ...) .MemberOr((member), #member, (nonFinite) __VA_OPT__(, ) __VA_ARGS__)
+#define REC_MEMBER_OR(member, nonFinite, ...) .MemberOr((member), #member, (nonFinite)__VA_OPT__(, ) __VA_ARGS__)
 #define REC_STRING(member, ...) .String((member), #member __VA_OPT__(, ) __VA_ARGS__)
-#define REC_DROPPED(type, name, from, until, ...) .Dropped<type>(name, (from), (until) __VA_OPT__(, ) __VA_ARGS__)
+#define REC_DROPPED(type, name, from, until, ...) .Dropped<type>(name, (from), (until)__VA_OPT__(, ) __VA_ARGS__)
 
 // Per-version fix-ups of a class, one row per change: applied to a file older than `before`, in
 // table order (ascending versions).

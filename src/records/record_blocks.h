@@ -182,7 +182,9 @@ class cFixedBlock final : public cRecordBlock {
   void Dump(cRecordDump& dump, const char* name) override { dump.Member(name, m_member); }
 
  private:
-  std::size_t Bytes() const { return static_cast<std::size_t>(m_member.nCount) * static_cast<std::size_t>(m_member.cSize); }
+  std::size_t Bytes() const {
+    return static_cast<std::size_t>(m_member.nCount) * static_cast<std::size_t>(m_member.cSize);
+  }
   RECORDMEMBER m_member;
 };
 
@@ -242,8 +244,8 @@ class cBlockVisitor {
     using E = typename RecordArray<T>::Element;
     static_assert(RecordElement<E>::kStored, "a fixed block is a fixed-width number or an array of them");
     static_assert(sizeof(T) == sizeof(E) * RecordArray<T>::kCount, "fixed blocks must not be padded");
-    cFixedBlock block(RECORDMEMBER{nullptr, &value, RecordArray<T>::kCount, RecordElement<E>::kSize,
-                                   RecordElement<E>::kKind, name});
+    cFixedBlock block(
+        RECORDMEMBER{nullptr, &value, RecordArray<T>::kCount, RecordElement<E>::kSize, RecordElement<E>::kKind, name});
     Block(name, block, from);
     return *this;
   }
@@ -289,8 +291,8 @@ class cBlockWriter final : public cBlockVisitor {
 };
 
 #define RECORD_BLOCKS(visitor) (visitor)
-#define BLOCK_VALUES(member, ...) .Values(#member, (member) __VA_OPT__(, ) __VA_ARGS__)
-#define BLOCK_RECORDS(member, ...) .Records(#member, (member) __VA_OPT__(, ) __VA_ARGS__)
-#define BLOCK_RECORD(member, ...) .Record(#member, (member) __VA_OPT__(, ) __VA_ARGS__)
-#define BLOCK_FIXED(member, ...) .Fixed(#member, (member) __VA_OPT__(, ) __VA_ARGS__)
-#define BLOCK_TEXTS(member, ...) .Texts(#member, (member) __VA_OPT__(, ) __VA_ARGS__)
+#define BLOCK_VALUES(member, ...) .Values(#member, (member)__VA_OPT__(, ) __VA_ARGS__)
+#define BLOCK_RECORDS(member, ...) .Records(#member, (member)__VA_OPT__(, ) __VA_ARGS__)
+#define BLOCK_RECORD(member, ...) .Record(#member, (member)__VA_OPT__(, ) __VA_ARGS__)
+#define BLOCK_FIXED(member, ...) .Fixed(#member, (member)__VA_OPT__(, ) __VA_ARGS__)
+#define BLOCK_TEXTS(member, ...) .Texts(#member, (member)__VA_OPT__(, ) __VA_ARGS__)

@@ -116,7 +116,9 @@ void cRecordDump::AppendDouble(double value) {
   m_out += buf;
 }
 
-void cRecordDump::AppendString(const std::string& shiftJis) { AppendJsonString(m_toUtf8 ? m_toUtf8(shiftJis) : shiftJis); }
+void cRecordDump::AppendString(const std::string& shiftJis) {
+  AppendJsonString(m_toUtf8 ? m_toUtf8(shiftJis) : shiftJis);
+}
 
 void cRecordDump::AppendJsonString(const std::string& text) {
   m_out += '"';
@@ -153,10 +155,8 @@ void cRecordDump::AppendMember(const RECORDMEMBER& m) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, p, static_cast<std::size_t>(m.cSize));
     int shift = 64 - 8 * m.cSize;
-    if (m.cKind == RecordKind::Signed)
-      m_out += std::to_string(static_cast<std::int64_t>(bits << shift) >> shift);
-    else
-      m_out += std::to_string(bits);
+    if (m.cKind == RecordKind::Signed) m_out += std::to_string(static_cast<std::int64_t>(bits << shift) >> shift);
+    else m_out += std::to_string(bits);
   };
   if (m.nCount == 1) {
     element(0);

@@ -216,12 +216,8 @@ RecordReadFile OpenRecordHostFile(const std::string& hostPath, RecordStatus* sta
   if (TakeHeldCopy(hostPath, bytes)) return OpenRecordBytes(std::move(bytes), status);
   switch (plat::ReadWholeFile(hostPath.empty() ? "err" : hostPath, bytes, kMaxRecordFileBytes)) {
     case plat::ReadStatus::Ok: break;
-    case plat::ReadStatus::TooLarge:
-      SetStatus(status, RecordStatus::Damaged);
-      return nullptr;
-    default:
-      SetStatus(status, RecordStatus::Missing);
-      return nullptr;
+    case plat::ReadStatus::TooLarge: SetStatus(status, RecordStatus::Damaged); return nullptr;
+    default: SetStatus(status, RecordStatus::Missing); return nullptr;
   }
   return OpenRecordBytes(std::move(bytes), status);
 }

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstdint>
 
-
 // The program's data version: written first in every record file; a file with a higher one is refused.
 // 0 until start-up sets it.
 extern std::atomic<std::int32_t> nDataVersion;

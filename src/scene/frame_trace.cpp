@@ -63,8 +63,9 @@ void TraceFrame(long frame) {
   if (!IsFrameTraceOpen()) return;
   const std::uint64_t digest = FrameDigest(frame);
   char head[160];
-  std::snprintf(head, sizeof head, "{\"frame\":%ld,\"scene\":%d,\"state\":%d,\"rand\":%" PRIu32 ",\"digest\":\"%016" PRIx64 "\"",
-                frame, SceneMgr.nCurScene, CurrentState(), RandState(), digest);
+  std::snprintf(head, sizeof head,
+                "{\"frame\":%ld,\"scene\":%d,\"state\":%d,\"rand\":%" PRIu32 ",\"digest\":\"%016" PRIx64 "\"", frame,
+                SceneMgr.nCurScene, CurrentState(), RandState(), digest);
   std::string line = head;
   if (const FRAMETRACEPLAY play = Play(); play.pfnAppendKeys) play.pfnAppendKeys(line);
   line += "}\n";

@@ -9,8 +9,8 @@
 // One menu level. The pixel position is what the owner draws its cursor picture at; only the move
 // operations compute it.
 struct CURSORPOS {
-  std::int32_t nX = 0;     // column
-  std::int32_t nY = 0;     // row; in a scrolling list the entry index, not the visible row
+  std::int32_t nX = 0;  // column
+  std::int32_t nY = 0;  // row; in a scrolling list the entry index, not the visible row
   std::int32_t nPosX = 0;
   std::int32_t nPosY = 0;
 };
@@ -18,10 +18,10 @@ struct CURSORPOS {
 // A scrolling list as MoveList moves over it.
 struct MENULIST {
   bool bVertical = true;  // entries run down the screen (else across it)
-  int nOrigin = 0;    // the first visible entry's pixel position along the list
-  int nStep = 0;      // pixels from one entry to the next
-  int nAcross = 0;    // the cursor's pixel position across the list
-  int nVisible = 0;   // entries shown at once
+  int nOrigin = 0;        // the first visible entry's pixel position along the list
+  int nStep = 0;          // pixels from one entry to the next
+  int nAcross = 0;        // the cursor's pixel position across the list
+  int nVisible = 0;       // entries shown at once
   int nCount = 0;
   bool bPageJump = false;  // right and left jump a page
   bool bWrap = false;      // moving past one end goes to the other
@@ -48,9 +48,9 @@ class cMenuCursor {
 
   int Levels() const { return static_cast<int>(m_vPos.size()); }
 
-  CURSORPOS* m_lpPos = nullptr;   // the top level
-  CURSORPOS* m_lpPrev = nullptr;  // the level below it; null while there is one level
-  CheckedVector<CURSORPOS> m_vPos;            // bottom first
+  CURSORPOS* m_lpPos = nullptr;     // the top level
+  CURSORPOS* m_lpPrev = nullptr;    // the level below it; null while there is one level
+  CheckedVector<CURSORPOS> m_vPos;  // bottom first
 
  private:
   // Points both pointers at the top two levels after the vector changed size.

@@ -20,7 +20,7 @@ namespace {
 constexpr int kKindTextBase = 5;     // System texts 5-9 name the kinds
 constexpr int kKindSwitchHint = 28;  // "Vキーでジャンルの切り替え"
 constexpr int kClearTimeKind = 2;
-constexpr int kClearTimeWidth = 8;   // "mm:ss.hh"
+constexpr int kClearTimeWidth = 8;  // "mm:ss.hh"
 // "ランキング    " and the English form, each followed by the kind's name.
 constexpr const char* kTitle = "ランキング    "_sjis;
 constexpr const char* kTitleEnglish = "Ranking  ";
@@ -44,7 +44,8 @@ void DrawRankingData(const cSystemData& sys, const cRankingData& set, DDSURFACED
   DrawRanking(sys, set.m_vRanking[static_cast<std::size_t>(kind)], target, x, y, kind, row);
 }
 
-void DrawRanking(const cSystemData& sys, const cRanking& ranking, DDSURFACEDATA* target, int x, int y, int kind, int row) {
+void DrawRanking(const cSystemData& sys, const cRanking& ranking, DDSURFACEDATA* target, int x, int y, int kind,
+                 int row) {
   cFont* font = MenuFont(1);
   if (!font || kind < 0 || kind >= kRankingKinds) return;
   font->DrawWindow(target, x + 1, y + 1, 270, 351);
@@ -56,8 +57,8 @@ void DrawRanking(const cSystemData& sys, const cRanking& ranking, DDSURFACEDATA*
   font->Draw(target, x, y, title.c_str(), english);
 
   const std::size_t rows = std::min<std::size_t>(ranking.m_vEntry.size(), kRankingRows);
-  const int width =
-      kind == kClearTimeKind ? kClearTimeWidth : (rows ? CountDigits(ranking.m_vEntry[0].m_nRankValue) : 1);
+  const int width = kind == kClearTimeKind ? kClearTimeWidth
+                                           : (rows ? CountDigits(ranking.m_vEntry[0].m_nRankValue) : 1);
   for (std::size_t i = 0; i < rows; ++i) {
     const cRankEntry& e = ranking.m_vEntry[i];
     if (!e.m_bUsed) continue;
@@ -86,8 +87,8 @@ void DrawStageResult(const cGameRecords& records, DDSURFACEDATA* target, int x, 
                      const std::vector<std::int32_t>& ranks) {
   cFont* font = MenuFont(1);
   if (!font) return;
-  const int values[kRankingKinds] = {records.recSave.m_nResult1, records.recSave.m_nResult2, records.recSave.m_nResult3, records.recSave.m_nResult4,
-                                     records.recSave.m_nResult5};
+  const int values[kRankingKinds] = {records.recSave.m_nResult1, records.recSave.m_nResult2, records.recSave.m_nResult3,
+                                     records.recSave.m_nResult4, records.recSave.m_nResult5};
   const CheckedVector<std::int32_t>& stageShows = records.recStage.m_vResultSwitch;
   bool shown[kRankingKinds] = {};
   int count = 0, labelWidth = 1, valueWidth = 1;

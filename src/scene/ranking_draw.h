@@ -16,7 +16,8 @@ struct DDSURFACEDATA;
 // The titles and the kind hint are the System record's (sys).
 void DrawRankingData(const cSystemData& sys, const cRankingData& set, DDSURFACEDATA* target, int x, int y, int kind,
                      int row);
-void DrawRanking(const cSystemData& sys, const cRanking& ranking, DDSURFACEDATA* target, int x, int y, int kind, int row);
+void DrawRanking(const cSystemData& sys, const cRanking& ranking, DDSURFACEDATA* target, int x, int y, int kind,
+                 int row);
 // The result values of the last stage (the records' recSave) that the stage (recStage) and the play
 // mode show, one per row with its label, in a window at (x, y); one mark per ranked kind (ranks[k]
 // not -1), stacked from the top row. Nothing when no value is shown.

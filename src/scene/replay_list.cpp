@@ -34,7 +34,8 @@ bool IsClearedReplay(const std::string& path) {
   CutExtensionStr(name);
   // A name is the text up to its first zero byte.
   name.resize(std::strlen(name.c_str()));
-  return name.size() >= kClearMark.size() && name.compare(name.size() - kClearMark.size(), kClearMark.size(), kClearMark) == 0;
+  return name.size() >= kClearMark.size() &&
+         name.compare(name.size() - kClearMark.size(), kClearMark.size(), kClearMark) == 0;
 }
 
 void ReadWriteTime(REPLAYENTRY& e) {
@@ -60,9 +61,13 @@ void SortReplayList(std::vector<REPLAYENTRY>& list, int order) {
   auto byName = [](const REPLAYENTRY& x, const REPLAYENTRY& y) { return CompareFileNames(x.strName, y.strName) < 0; };
   switch (order) {
     case 0: std::stable_sort(list.begin(), list.end(), byTime); break;
-    case 1: std::stable_sort(list.begin(), list.end(), [&](const auto& x, const auto& y) { return byTime(y, x); }); break;
+    case 1:
+      std::stable_sort(list.begin(), list.end(), [&](const auto& x, const auto& y) { return byTime(y, x); });
+      break;
     case 2: std::stable_sort(list.begin(), list.end(), byName); break;
-    case 3: std::stable_sort(list.begin(), list.end(), [&](const auto& x, const auto& y) { return byName(y, x); }); break;
+    case 3:
+      std::stable_sort(list.begin(), list.end(), [&](const auto& x, const auto& y) { return byName(y, x); });
+      break;
     default: break;
   }
 }

@@ -29,7 +29,7 @@ class cScene {
   virtual void FadeOut() {}
 
   int m_nState = SCENESTATE_INIT;  // then the index of the current state handler
-  int m_nStep = 0;    // a step counter of the scene's own states
+  int m_nStep = 0;                 // a step counter of the scene's own states
 
  protected:
   // Fills the handler table: FadeIn, the scene's own states in order, FadeOut.

@@ -16,10 +16,10 @@ struct RUNSETTINGS {
   int nGameType = 0;  // GAMETYPE (app/game_mode.h)
   int nPlayMode = 0;  // PLAYMODE
   bool bRankingOn = false;
-  bool bTestPlay = false;       // the editor started the player for test play
-  bool bDirectStart = false;    // a stage file was started directly at start-up (scene_state.h)
+  bool bTestPlay = false;            // the editor started the player for test play
+  bool bDirectStart = false;         // a stage file was started directly at start-up (scene_state.h)
   bool bDirectStartToTitle = false;  // ... and leads back to the title when its stage ends
-  int nTargetFps = 0;           // the frame rate the frame limiter keeps, and the rules count with
+  int nTargetFps = 0;                // the frame rate the frame limiter keeps, and the rules count with
   int nFadeStep = 0;
 };
 

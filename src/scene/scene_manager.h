@@ -29,7 +29,7 @@ struct SCENESERVICES {
   cScene* (*pfnCreateScene)(int slot) = nullptr;  // one new scene of the slot's class, or nullptr
   int (*pfnPresent)() = nullptr;                  // 0 when the present failed
   void (*pfnDrawFps)(int showFps, int fps, int frameTimeAvg) = nullptr;  // the ShowFps text on the back buffer
-  void (*pfnSetStageFps)(int fps) = nullptr;      // the play scene's frames-per-second member
+  void (*pfnSetStageFps)(int fps) = nullptr;                             // the play scene's frames-per-second member
   // A frame of a hold loop (presented outside the game frame), so that it counts as a frame of
   // the run.
   void (*pfnNestedFrame)() = nullptr;

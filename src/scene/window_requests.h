@@ -12,13 +12,13 @@
 
 #include "platform/messages.h"
 
-inline constexpr UINT WM_WINDOWREQUEST = WM_USER + 1;     // lParam: the WINDOWREQUEST; result: its WINDOWREPLY
-inline constexpr UINT WM_PLAYSE = WM_USER + 5;            // wParam: sound-effect table index
+inline constexpr UINT WM_WINDOWREQUEST = WM_USER + 1;  // lParam: the WINDOWREQUEST; result: its WINDOWREPLY
+inline constexpr UINT WM_PLAYSE = WM_USER + 5;         // wParam: sound-effect table index
 // wParam: a front-end music slot 0-5 (lParam 1: start it again even when it is playing) or 6, the
 // stage's music (lParam: its Bgm list entry, 0 stops the music).
 inline constexpr UINT WM_PLAYBGM = WM_USER + 6;
-inline constexpr UINT WM_MUSICSWITCH = WM_USER + 10;      // wParam 0: release the music system, 1: start it again
-inline constexpr UINT WM_RESTOREDEVICE = WM_USER + 100;   // restore the drawing device on the window thread
+inline constexpr UINT WM_MUSICSWITCH = WM_USER + 10;     // wParam 0: release the music system, 1: start it again
+inline constexpr UINT WM_RESTOREDEVICE = WM_USER + 100;  // restore the drawing device on the window thread
 
 // What the window thread is asked to do: a dialog, and what it then does with the player's answer.
 enum class WINDOWTASK : int {

@@ -58,14 +58,11 @@ namespace {
 
 constexpr const char* kDataFolderFailText =
     "「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。"_sjis;
-constexpr const char* kDatabaseFailText =
-    "データベースの読み込みに失敗…"_sjis;
+constexpr const char* kDatabaseFailText = "データベースの読み込みに失敗…"_sjis;
 constexpr const char* kReadFailText = "%s の読み込みに失敗…"_sjis;
-constexpr const char* kIniFailText =
-    "System.ini の読み込みに失敗しました！"_sjis;
+constexpr const char* kIniFailText = "System.ini の読み込みに失敗しました！"_sjis;
 constexpr const char* kLoadFailText = "%s のロードに失敗！"_sjis;
-constexpr const char* kStageMissingText =
-    "「%s」の読み込みに失敗しました！"_sjis;
+constexpr const char* kStageMissingText = "「%s」の読み込みに失敗しました！"_sjis;
 
 // The entries of the surface table start-up loads before the first frame.
 constexpr int kSystemSurfaces[] = {SF_DEBUG, SF_SYMBOL, SF_LOADING};
@@ -101,7 +98,8 @@ void ApplyReplayOptions() {
   for (const auto& o : options) {
     if (!o.option.bGiven) continue;
     o.target = o.option.nValue;
-    if (ShellRecords().recSystem.m_vOptionCmd.size() > o.entry) ShellRecords().recSystem.m_vOptionCmd.At(o.entry).m_bEnabled = 1;
+    if (ShellRecords().recSystem.m_vOptionCmd.size() > o.entry)
+      ShellRecords().recSystem.m_vOptionCmd.At(o.entry).m_bEnabled = 1;
   }
 }
 
@@ -143,8 +141,8 @@ bool StartGraphics() {
   if (MainWnd.nScreenBpp == 8) SystemIni.nDDVideoStretch = 0;
   const int v = SystemIni.nVSync != 0;
   auto init = [&](int d3d) {
-    return DDInit(d3d, MainWnd.m_hWnd, 640, 480, MainWnd.nScreenBpp, v, MainWnd.bWindowed, 1, 60, v, SurfaceTable, SurfaceDefTable,
-                  kSurfaceTableCount, 0);
+    return DDInit(d3d, MainWnd.m_hWnd, 640, 480, MainWnd.nScreenBpp, v, MainWnd.bWindowed, 1, 60, v, SurfaceTable,
+                  SurfaceDefTable, kSurfaceTableCount, 0);
   };
   if (!init(SystemIni.nDirect3D)) {
     bool ok = false;
@@ -176,7 +174,8 @@ bool StartGraphics() {
     }
     std::memcpy(palWork, palMain, sizeof palWork);
     if (MainWnd.nScreenBpp == 8) DDSetPaletteEntries(0, 256, palWork);
-    const BYTE r = ShellRecords().recSystem.m_cTransRed, g = ShellRecords().recSystem.m_cTransGreen, b = ShellRecords().recSystem.m_cTransBlue;
+    const BYTE r = ShellRecords().recSystem.m_cTransRed, g = ShellRecords().recSystem.m_cTransGreen,
+               b = ShellRecords().recSystem.m_cTransBlue;
     if (ShellRecords().recSystem.m_bFullColour && MainWnd.nScreenBpp != 16) {
       DDSetColorKey(r, g, b);
     } else {
@@ -189,7 +188,8 @@ bool StartGraphics() {
       if (ShellRecords().recSystem.m_bFullColour && lpDTCon) lpDTCon->rgbColorKeyFile = RGBTRIPLE{b, g, r};
     }
   }
-  MainWnd.bTimerPacing = !SystemIni.nDirect3D && (MainWnd.bWindowed || !v || DDDeviceCaps.nDisplayRefresh < SceneMgr.nTargetFps);
+  MainWnd.bTimerPacing = !SystemIni.nDirect3D &&
+                         (MainWnd.bWindowed || !v || DDDeviceCaps.nDisplayRefresh < SceneMgr.nTargetFps);
   EndStep("palette");
 
   const DDSURFACEDEF& load = SurfaceDefTable[SF_LOADING];
@@ -202,8 +202,7 @@ bool StartGraphics() {
 
   for (DDFONTDEF& def : FontDefTable) {
     const std::size_t face = static_cast<std::size_t>(ShellRecords().recSystem.m_nFontFace);
-    if (face < FontNameTable.size())
-      std::snprintf(def.szFace, sizeof def.szFace, "%s", FontNameTable[face].c_str());
+    if (face < FontNameTable.size()) std::snprintf(def.szFace, sizeof def.szFace, "%s", FontNameTable[face].c_str());
     if (def.nCacheMode == 2) def.nCacheMode = SystemIni.nDirect3D ? SystemIni.nD3DFontCache : SystemIni.nDDFontCache;
   }
   if (!DDCreateFonts(SystemFont, FontDefTable, 3)) return false;
@@ -224,7 +223,9 @@ void StartSound() {
   vSeSource.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     SESOURCE& s = vSeSource[i];
-    if (i < kSystemSounds) s.szPath = i < ShellRecords().recSystem.m_vSoundFile.size() ? ShellRecords().recSystem.m_vSoundFile.At(i) : std::string();
+    if (i < kSystemSounds)
+      s.szPath = i < ShellRecords().recSystem.m_vSoundFile.size() ? ShellRecords().recSystem.m_vSoundFile.At(i)
+                                                                  : std::string();
     else s.szPath = ShellRecords().recDatabase.m_vSound.At(i - kSystemSounds + 1).m_strFile;
     s.nCopies = 1;
     s.nVolume = 0;

@@ -132,7 +132,9 @@ namespace {
 class cGameDataRefs final : public cPaletteDataRefs {
  public:
   using cPaletteDataRefs::cPaletteDataRefs;
-  bool KeepTestPlayFlows() const override { return SceneMgr.bTestPlay != 0 || ShellRecords().recSystem.m_bCmdLoadRule != 0; }
+  bool KeepTestPlayFlows() const override {
+    return SceneMgr.bTestPlay != 0 || ShellRecords().recSystem.m_bCmdLoadRule != 0;
+  }
 };
 }  // namespace
 

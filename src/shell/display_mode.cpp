@@ -4,8 +4,7 @@
 
 const char* const kDisplayModeWindowText =
     "画面モードが不正です！\nウインドウモードではSystem.iniの設定と画面の色の設定を合わせて下さい！"_sjis;
-const char* const kDisplayModeOtherText =
-    "画面モードが不正です！\nSystem.iniと画面の設定を見直して下さい！"_sjis;
+const char* const kDisplayModeOtherText = "画面モードが不正です！\nSystem.iniと画面の設定を見直して下さい！"_sjis;
 
 DISPLAYMODE DecideDisplayMode(const DISPLAYMODEIN& in) {
   DISPLAYMODE out;

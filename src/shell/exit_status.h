@@ -1,8 +1,8 @@
 // How a run ends for whoever started it (the README's list): a start that cannot go on, a run that a
 // fatal error closed, an output the command line asked for that was not made, or a report that misses
-// lines, is said on stderr (as well as in the report, where it can) and ends the run with kExitFailed. A refused command line ends it with
-// kExitUsage; a run in which a save failed, with kExitSaveFailed; a termination signal from outside,
-// with 128 + its number.
+// lines, is said on stderr (as well as in the report, where it can) and ends the run with kExitFailed. A refused
+// command line ends it with kExitUsage; a run in which a save failed, with kExitSaveFailed; a termination signal from
+// outside, with 128 + its number.
 #pragma once
 
 #include <string>

@@ -22,10 +22,10 @@ bool ParseNumber(const std::string& word, long max, long& out) {
   long v = 0;
   for (; at < word.size(); ++at) {
     const char c = word[at];
-    const long digit = c >= '0' && c <= '9'              ? c - '0'
-                       : hex && c >= 'a' && c <= 'f'     ? c - 'a' + 10
-                       : hex && c >= 'A' && c <= 'F'     ? c - 'A' + 10
-                                                         : -1;
+    const long digit = c >= '0' && c <= '9'          ? c - '0'
+                       : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                       : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
     // Past the largest value allowed as soon as it is, before it could overflow.
     if (digit < 0 || (v = v * base + digit) > max) return false;
   }
@@ -46,12 +46,12 @@ int KeyByName(const std::string& name) {
 }
 
 std::vector<SCRIPTFRAME> gScript;
-std::size_t gRun = 0;      // the run the next frame takes
-long gFrameInRun = 0;      // frames of it already taken
+std::size_t gRun = 0;  // the run the next frame takes
+long gFrameInRun = 0;  // frames of it already taken
 // The keys are set on the game thread and taken by a dialog on the window thread.
 std::mutex gKeyLock;
 std::vector<int> gHeld;
-std::vector<int> gTaken;   // held since a dialog took them: up until the script lets them go
+std::vector<int> gTaken;  // held since a dialog took them: up until the script lets them go
 
 bool Has(const std::vector<int>& keys, int vk) { return std::find(keys.begin(), keys.end(), vk) != keys.end(); }
 
@@ -156,9 +156,7 @@ bool LoadInputScript(const std::string& hostPath, std::vector<SCRIPTFRAME>& runs
     case plat::ReadStatus::TooLarge:
       error = hostPath + " is larger than " + std::to_string(kMaxScriptBytes) + " bytes";
       return false;
-    default:
-      error = "cannot read " + hostPath;
-      return false;
+    default: error = "cannot read " + hostPath; return false;
   }
   return ParseInputScript(std::string(bytes.begin(), bytes.end()), runs, error);
 }

@@ -171,8 +171,7 @@ void cMainWindow::PlaceWindow(int windowMode, const std::string& path) {
     if (windowMode == 1) {
       if (sized && data.m_nWidth % kScreenW == 0 && data.m_nHeight % kScreenH == 0)
         w.SetClientSize(data.m_nWidth, data.m_nHeight);
-      else
-        ApplyMaxScale();
+      else ApplyMaxScale();
     } else if (windowMode == 2) {
       if (sized) w.SetClientSize(data.m_nWidth, data.m_nHeight);
       else ApplyMaxScale();
@@ -206,8 +205,7 @@ void cMainWindow::OnClose() {
     ResumeAllThreads();
     if (!yes) return;
   }
-  if (SettingWindowMode() != 0 && bGameStarted.load() && !bQuit.load() && m_lpWindow &&
-      !m_lpWindow->IsMinimized())
+  if (SettingWindowMode() != 0 && bGameStarted.load() && !bQuit.load() && m_lpWindow && !m_lpWindow->IsMinimized())
     SaveWindowData(DataPath[DP_WINDOW]);
   if (thPause.HasHandle()) {
     DebugLog("WM_CLOSE thPause.m_hThread");
@@ -297,7 +295,8 @@ WINDOWREPLY cMainWindow::OnChooseAndLoadReplay() {
   if (!chosen) return WINDOWREPLY::Cancelled;
   // The stage image keeps the replay's path. The loader shows nothing itself: say why before closing.
   RecordStatus status = RecordStatus::Ok;
-  if (!ShellRecords().recReplay.LoadFile(path, ShellRecords().recStageFile, ShellRecords().recStage, ShellRecords().recSave, &status)) {
+  if (!ShellRecords().recReplay.LoadFile(path, ShellRecords().recStageFile, ShellRecords().recStage,
+                                         ShellRecords().recSave, &status)) {
     ReportErrorf("%s: %s", path.c_str(), RecordStatusText(status));
     FailAndClose();
   }
@@ -348,8 +347,7 @@ LRESULT cMainWindow::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSCOMMAND: OnSysCommand(wParam, lParam); return 0;
     case WM_RBUTTONDOWN: OnRightButton(); return 0;
-    case WM_WINDOWREQUEST:
-      return static_cast<LRESULT>(OnWindowRequest(reinterpret_cast<const WINDOWREQUEST*>(lParam)));
+    case WM_WINDOWREQUEST: return static_cast<LRESULT>(OnWindowRequest(reinterpret_cast<const WINDOWREQUEST*>(lParam)));
     case WM_PLAYSE: OnPlaySe(wParam); return 0;
     case WM_PLAYBGM: OnPlayBgm(wParam, lParam); return 0;
     case WM_MUSICSWITCH: SwitchMusic(wParam != 0); return 0;

@@ -33,7 +33,7 @@ class cMainWindow {
 
   HWND m_hWnd = 0;
   plat::WindowOps* m_lpWindow = nullptr;  // none in a headless run
-  std::string m_strEditorSocket;           // where test-play notifications go
+  std::string m_strEditorSocket;          // where test-play notifications go
 
   // The display the window runs on: 1 in a window, 0 full screen, and its colour depth (8, 16 or 32).
   bool bWindowed = true;

@@ -45,8 +45,9 @@ bool DescribeDisplay(DISPLAYREPORT& r) {
     r.strDirectXVersion = "Software device (Direct3D 9 style)";
     r.nTextureMem = static_cast<int>(free >> 20);
     ADAPTERREPORT a;
-    a.strDescription = video.driver.empty() ? "Software device, no display"
-                                            : "Software device, shown by SDL " + OrNone(video.renderer) + " on " + video.driver;
+    a.strDescription = video.driver.empty()
+                           ? "Software device, no display"
+                           : "Software device, shown by SDL " + OrNone(video.renderer) + " on " + video.driver;
     // A Windows driver's build number has no counterpart: SDL's patch level stands in for it.
     a.strDriver = OrNone(video.driver);
     a.nDriverVersionLow = video.sdlPatch;

@@ -36,7 +36,8 @@ bool DDPresentWaitsForBlank() {
 // DDPresent for the schedule or the display's refresh.
 int PresentBackBuffer(bool paced) {
   if (!bDirect3D) {
-    if (paced && DDPresentWaitsForBlank()) WaitForVerticalBlank(static_cast<unsigned>(std::max(DDDeviceCaps.nDisplayRefresh, 0)));
+    if (paced && DDPresentWaitsForBlank())
+      WaitForVerticalBlank(static_cast<unsigned>(std::max(DDDeviceCaps.nDisplayRefresh, 0)));
     DDShowBackBuffer();
     return 1;
   }

@@ -4,12 +4,12 @@
 #include <string>
 
 struct STARTOPTIONS {
-  std::string strGameDir;   // --game DIR; empty: the current folder
-  bool bTestPlay = false;   // --test-play STAGEFILE (what the editor's show command selected)
-  std::string strStage;     // the stage file of a test-play start (may be empty)
-  bool bHeadless = false;   // --headless: no window, no sound device
-  long nFrames = -1;        // --frames N: close normally after N frames; -1 runs until closed
-  std::string strInput;     // --input FILE: scripted input, one line per frame
+  std::string strGameDir;     // --game DIR; empty: the current folder
+  bool bTestPlay = false;     // --test-play STAGEFILE (what the editor's show command selected)
+  std::string strStage;       // the stage file of a test-play start (may be empty)
+  bool bHeadless = false;     // --headless: no window, no sound device
+  long nFrames = -1;          // --frames N: close normally after N frames; -1 runs until closed
+  std::string strInput;       // --input FILE: scripted input, one line per frame
   std::string strScreenshot;  // --screenshot FILE: the last presented frame as PNG
   bool bUnpaced = false;      // --unpaced: frames back to back, no pacing wait
   std::string strTrace;       // --trace FILE: one JSON line per game frame, appended

@@ -111,10 +111,8 @@ bool TakeInstanceLock(plat::InstanceLock& lock) {
     case plat::EndResult::Failed:
       ShowMessageBox("プログラムの終了に失敗しました。"_sjis, kCaption, MB_OK);
       return false;
-    case plat::EndResult::Interrupted:
-      return false;
-    default:
-      break;
+    case plat::EndResult::Interrupted: return false;
+    default: break;
   }
   // Whether or not the lock came free in time, this start goes on; a third start is then refused.
   lock.TryAcquire();
@@ -206,7 +204,8 @@ void TakeDisplayCaps(const plat::SdlWindow& window) {
 // relative to the game folder (the current folder) when it lies in it.
 std::string GamePathOfHostFile(const std::filesystem::path& absolute) {
   std::string path;
-  for (const std::filesystem::path& part : absolute.relative_path()) path += "\\" + plat::HostNameToCp932(part.string());
+  for (const std::filesystem::path& part : absolute.relative_path())
+    path += "\\" + plat::HostNameToCp932(part.string());
   MakeRelativePath(path, 1);
   return path;
 }
@@ -375,8 +374,8 @@ int KestrixMain(int argc, const char* const* argv) {
   }
   // So is the test-play stage, unless it is written as the editor sends it (the game's own form).
   const bool stageTyped = !options.strStage.empty() && options.strStage.find('\\') == std::string::npos;
-  const std::filesystem::path typedStage =
-      stageTyped ? std::filesystem::absolute(options.strStage).lexically_normal() : std::filesystem::path();
+  const std::filesystem::path typedStage = stageTyped ? std::filesystem::absolute(options.strStage).lexically_normal()
+                                                      : std::filesystem::path();
   if (!options.strGameDir.empty() && !plat::SetCurrentDir(options.strGameDir, error)) {
     SayHostTextOnStderr("cannot enter the game folder " + options.strGameDir + ": " + error);
     return kExitUsage;

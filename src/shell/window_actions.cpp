@@ -44,7 +44,8 @@ void NoteMusic(std::string event) {
 
 void LoadBgmSlot(int slot, int number) {
   const cBgmEntry& entry = ShellRecords().recDatabase.m_vBgm.At(number);
-  bgmMain.SetTrack(slot, entry.m_strFile.c_str(), BgmLevelVolume(ShellRecords().recOption.m_nBgmLevel, entry.m_nVolume));
+  bgmMain.SetTrack(slot, entry.m_strFile.c_str(),
+                   BgmLevelVolume(ShellRecords().recOption.m_nBgmLevel, entry.m_nVolume));
 }
 
 // Slot 0-5 (front end) or 6 (stage) with Bgm list entry `number`; `restart` starts a front-end slot's
@@ -75,7 +76,8 @@ bool ProposeReplayFileName(int which, std::string& name) {
 void RunReplaySaveDialog(int which, std::string& name) {
   name.clear();
   std::string cleared, notCleared;
-  if (!MakeReplayFileName(ShellRecords(), cleared, ShellRecords().recStageFile.m_strPath, 1) || !MakeReplayFileName(ShellRecords(), notCleared, ShellRecords().recStageFile.m_strPath, 0))
+  if (!MakeReplayFileName(ShellRecords(), cleared, ShellRecords().recStageFile.m_strPath, 1) ||
+      !MakeReplayFileName(ShellRecords(), notCleared, ShellRecords().recStageFile.m_strPath, 0))
     return;
   cReplaySaveDialog dlg(name, cleared, notCleared, which, SystemIni.nEnglish);
   if (dlg.DoModal(0) != 1) name.clear();
@@ -95,7 +97,8 @@ bool SaveReplayFile(int which, const std::string& path, REPLAYTARGET target) {
 
 int SoundTableSize() { return static_cast<int>(vSeTable.size()); }
 void PlaySoundEntry(int index) {
-  if (index >= 0 && static_cast<std::size_t>(index) < vSeTable.size()) DS_Play(vSeTable[static_cast<std::size_t>(index)], 0);
+  if (index >= 0 && static_cast<std::size_t>(index) < vSeTable.size())
+    DS_Play(vSeTable[static_cast<std::size_t>(index)], 0);
 }
 int FrontBgm(int slot) { return ShellRecords().recSystem.m_vFrontBgm.At(slot); }
 

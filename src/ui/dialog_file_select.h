@@ -9,9 +9,9 @@
 inline constexpr int IDD_FILESELECT = 104;
 
 enum : int {
-  FILESELECT_STAGE = 0,        // open a stage file
-  FILESELECT_REPLAY = 1,       // open a replay file
-  FILESELECT_SAVEREPLAY = 2,   // save a replay file (result: the proposed name on entry)
+  FILESELECT_STAGE = 0,       // open a stage file
+  FILESELECT_REPLAY = 1,      // open a replay file
+  FILESELECT_SAVEREPLAY = 2,  // save a replay file (result: the proposed name on entry)
 };
 
 class cFileSelectDialog : public cDialog {

@@ -24,14 +24,14 @@
 class IDialogModel {
  public:
   virtual ~IDialogModel() = default;
-  virtual void Open() = 0;                  // the dialog fills its controls
+  virtual void Open() = 0;  // the dialog fills its controls
   virtual bool Ended() const = 0;
   virtual int Result() const = 0;
-  virtual void Press(int id) = 0;           // a click on a button, check box or radio button
-  virtual void Close() = 0;                 // the window's close request
-  virtual void Key(int vk) = 0;             // a key press with the dialog active (Escape, Enter, ...)
+  virtual void Press(int id) = 0;                         // a click on a button, check box or radio button
+  virtual void Close() = 0;                               // the window's close request
+  virtual void Key(int vk) = 0;                           // a key press with the dialog active (Escape, Enter, ...)
   virtual void Type(int id, std::string_view cp932) = 0;  // committed text typed into edit control id
-  virtual void EditKey(int id, int vk) = 0; // an editing key in edit control id (Backspace, Delete, arrows)
+  virtual void EditKey(int id, int vk) = 0;  // an editing key in edit control id (Backspace, Delete, arrows)
 };
 
 // A request for the file chooser (single selection, one folder, one filter).
@@ -65,8 +65,8 @@ bool IsDialogHostInstalled();
 // comes back in the program's form (CP932, backslashes, relative to the game folder).
 // OpenFileDialog clears the buffer first; with a list, the chosen path is also appended to it.
 int OpenFileDialog(HWND owner, std::string& buffer, std::string_view folder, std::string_view title,
-                   std::string_view filterName, std::string_view pattern, std::string_view defExt,
-                   int multiple = 0, std::vector<std::string>* list = nullptr);
+                   std::string_view filterName, std::string_view pattern, std::string_view defExt, int multiple = 0,
+                   std::vector<std::string>* list = nullptr);
 // SaveFileDialog starts from the buffer's name when keep is set (else from an empty one).
 int SaveFileDialog(HWND owner, std::string& buffer, std::string_view folder, std::string_view title,
                    std::string_view filterName, std::string_view pattern, std::string_view defExt, int keep);
@@ -74,9 +74,9 @@ int SaveFileDialog(HWND owner, std::string& buffer, std::string_view folder, std
 // One step of a dialog script: what the scripted host does to a dialog.
 struct DLGACTION {
   enum Kind { kPress, kClose, kKey, kType, kEditKey } nKind;
-  int nID = 0;       // control (kPress, kType, kEditKey) or key (kKey)
+  int nID = 0;          // control (kPress, kType, kEditKey) or key (kKey)
   std::string strText;  // kType: CP932 text
-  int nKey = 0;      // kEditKey
+  int nKey = 0;         // kEditKey
   static DLGACTION Press(int id) { return {kPress, id, {}, 0}; }
   static DLGACTION Close() { return {kClose, 0, {}, 0}; }
   static DLGACTION Key(int vk) { return {kKey, vk, {}, 0}; }

@@ -52,10 +52,7 @@ void cNameEntryDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
       UpdateData();
       End(1);
       break;
-    case 1001:
-      End(0);
-      break;
-    default:
-      break;
+    case 1001: End(0); break;
+    default: break;
   }
 }

@@ -32,10 +32,8 @@ struct REPLAYSAVETEXTS {
 };
 
 const REPLAYSAVETEXTS kTexts[2] = {
-    {{"今回のプレイを保存"_sjis,
-      "1つ前のプレイを保存"_sjis},
-     {"今回のプレイを保存しますか？"_sjis,
-      "1つ前のプレイを保存しますか？"_sjis},
+    {{"今回のプレイを保存"_sjis, "1つ前のプレイを保存"_sjis},
+     {"今回のプレイを保存しますか？"_sjis, "1つ前のプレイを保存しますか？"_sjis},
      "ステージクリアしたリプレイデータとして保存\nファイル名： %s"_sjis,
      "ステージクリアしていないリプレイデータとして保存\nファイル名： %s"_sjis,
      kCancelJp},
@@ -55,12 +53,8 @@ std::string Shown(std::string path) {
 
 cReplaySaveDialog::cReplaySaveDialog(std::string& result, std::string clearedName, std::string notClearedName,
                                      int which, int english)
-    : cDialog(kReplaySaveDef),
-      m_strResult(result),
-      m_strCleared(std::move(clearedName)),
-      m_strNotCleared(std::move(notClearedName)),
-      m_nWhich(which ? 1 : 0),
-      m_bEnglish(english ? 1 : 0) {
+    : cDialog(kReplaySaveDef), m_strResult(result), m_strCleared(std::move(clearedName)),
+      m_strNotCleared(std::move(notClearedName)), m_nWhich(which ? 1 : 0), m_bEnglish(english ? 1 : 0) {
   m_vLabel.emplace_back();
   m_vButton.resize(3);
   // Centred on the 640 × 480 game screen by the dialog's nominal size (507 × 255).
@@ -127,10 +121,7 @@ void cReplaySaveDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
       m_strResult = m_strNotCleared;
       End(1);
       break;
-    case IDC_REPLAY_CANCEL:
-      End(0);
-      break;
-    default:
-      break;
+    case IDC_REPLAY_CANCEL: End(0); break;
+    default: break;
   }
 }

@@ -43,7 +43,8 @@ const DLGDEF kStartupDef = {
 }  // namespace
 
 cStartupDialog::cStartupDialog(cBootData& boot, std::string title, int english, std::string path)
-    : cDialog(kStartupDef), m_Boot(boot), m_strTitle(std::move(title)), m_bEnglish(english), m_strPath(std::move(path)) {
+    : cDialog(kStartupDef), m_Boot(boot), m_strTitle(std::move(title)), m_bEnglish(english),
+      m_strPath(std::move(path)) {
   m_vRadio.emplace_back(&m_Boot.m_nDrawMode, 1);
   m_vRadio.emplace_back(&m_Boot.m_nDrawMode, 0);
   m_vCheckBox.emplace_back(&m_Boot.m_bDoNotAsk);
@@ -83,12 +84,9 @@ void cStartupDialog::OnInitDialog() {
     SetItemText(IDC_CANCEL, "Cancel");
     if (cStaticControl* label = GetLabel(IDC_NOTE))
       SetItemText(label->ID(), "Configure the detail settings at \"System.ini\".");
-    else
-      MissingControl(IDC_NOTE);
-    if (cCheckBox* box = GetControl(IDC_DONOTASK))
-      SetItemText(box->ID(), "Do not ask this dialog again");
-    else
-      MissingControl(IDC_DONOTASK);
+    else MissingControl(IDC_NOTE);
+    if (cCheckBox* box = GetControl(IDC_DONOTASK)) SetItemText(box->ID(), "Do not ask this dialog again");
+    else MissingControl(IDC_DONOTASK);
   }
 }
 
@@ -102,11 +100,8 @@ void cStartupDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
       m_Boot.SaveToFile(m_strPath);
       End(1);
       break;
-    case IDC_CANCEL:
-      End(0);
-      break;
-    default:
-      break;
+    case IDC_CANCEL: End(0); break;
+    default: break;
   }
 }
 

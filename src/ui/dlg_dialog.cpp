@@ -9,8 +9,7 @@
 #include "platform/text_codec.h"
 
 void MissingControl(int id) {
-  DebugErrorBoxf("コントロールID 【%u】 が見つかりません！"_sjis,
-                 static_cast<unsigned>(id));
+  DebugErrorBoxf("コントロールID 【%u】 が見つかりません！"_sjis, static_cast<unsigned>(id));
   bQuit = 1;
   if (HWND wnd = hWndMain) plat::PostMessage(wnd, WM_CLOSE, 0, 0);
 }
@@ -172,17 +171,10 @@ void cDialog::OnCommand(WPARAM wParam, LPARAM) {
 
 LRESULT cDialog::DialogProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_INITDIALOG:
-      OnInitDialog();
-      return 1;
-    case WM_COMMAND:
-      OnCommand(wParam, lParam);
-      return 1;
-    case WM_CLOSE:
-      End(0);
-      return 1;
-    case WM_DLGKEY:
-      return DialogProc(WM_KEYDOWN, wParam, lParam);
+    case WM_INITDIALOG: OnInitDialog(); return 1;
+    case WM_COMMAND: OnCommand(wParam, lParam); return 1;
+    case WM_CLOSE: End(0); return 1;
+    case WM_DLGKEY: return DialogProc(WM_KEYDOWN, wParam, lParam);
     case WM_KEYDOWN:
       for (cControl* c : m_vControl) c->OnKey(static_cast<int>(wParam), lParam, 0);
       return 1;
@@ -190,8 +182,7 @@ LRESULT cDialog::DialogProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       for (cControl* c : m_vControl)
         if (c->OnNotify(wParam, lParam)) return 1;
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -223,18 +214,14 @@ void cDialog::Click(int id, bool takeFocus) {
   DLGITEM* item = GetDlgItem(id);
   if (!item || !item->bEnabled) return;
   switch (item->lpDef->nKind) {
-    case DLGKIND::CheckBox:
-      item->nCheck = !item->nCheck;
-      break;
+    case DLGKIND::CheckBox: item->nCheck = !item->nCheck; break;
     case DLGKIND::RadioButton:
       for (DLGITEM& other : m_vItem)
         if (other.lpDef->nKind == DLGKIND::RadioButton) other.nCheck = 0;
       item->nCheck = 1;
       break;
-    case DLGKIND::PushButton:
-      break;
-    default:
-      return;  // labels, pictures and edits send no clicks
+    case DLGKIND::PushButton: break;
+    default: return;  // labels, pictures and edits send no clicks
   }
   if (takeFocus && (item->lpDef->nStyle & DLGS_TABSTOP)) SetFocus(id);
   DialogProc(WM_COMMAND, MakeCommand(id, BN_CLICKED), 0);
@@ -330,12 +317,9 @@ void cDialog::Key(int vk) {
       return;
     case VK_RETURN:
       // Enter presses the focused push button, else the default one; the focus stays where it is.
-      if (focus && focus->lpDef->nKind == DLGKIND::PushButton)
-        Click(m_nFocus, false);
-      else if (int def = DefaultButton())
-        Click(def, false);
-      else
-        DialogProc(WM_COMMAND, MakeCommand(IDOK, BN_CLICKED), 0);
+      if (focus && focus->lpDef->nKind == DLGKIND::PushButton) Click(m_nFocus, false);
+      else if (int def = DefaultButton()) Click(def, false);
+      else DialogProc(WM_COMMAND, MakeCommand(IDOK, BN_CLICKED), 0);
       return;
     case VK_SPACE:
       if (focus && focus->lpDef->nKind != DLGKIND::Edit) {
@@ -343,7 +327,8 @@ void cDialog::Key(int vk) {
         return;
       }
       break;
-    case VK_PRIOR: case VK_NEXT:
+    case VK_PRIOR:
+    case VK_NEXT:
       // A page of a list: the entry a page further, the one at the turn staying in view.
       if (focus && focus->lpDef->nKind == DLGKIND::ListBox && !focus->vList.empty()) {
         int n = static_cast<int>(focus->vList.size()), page = std::max(1, focus->nListRows - 1);
@@ -351,7 +336,10 @@ void cDialog::Key(int vk) {
         SelectListEntry(m_nFocus, std::clamp(from + (vk == VK_NEXT ? page : -page), 0, n - 1), false);
       }
       break;
-    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
       if (focus && focus->lpDef->nKind == DLGKIND::ListBox && (vk == VK_UP || vk == VK_DOWN)) {
         int n = static_cast<int>(focus->vList.size());
         if (n > 0) SelectListEntry(m_nFocus, std::clamp(focus->nListSel + (vk == VK_UP ? -1 : 1), 0, n - 1), false);
@@ -368,8 +356,7 @@ void cDialog::Key(int vk) {
         MoveFocusInGroup((vk == VK_LEFT || vk == VK_UP) ? -1 : 1);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   // The keyboard hook hands every key to the dialog as well.
   DialogProc(WM_DLGKEY, static_cast<WPARAM>(vk), 0);
@@ -440,12 +427,8 @@ void cDialog::EditKey(int id, int vk) {
       if (a == b) b = NextCharEnd(s, b);
       changed = a != b;
       break;
-    case VK_LEFT:
-      item->nSelStart = item->nSelEnd = a == b ? PrevCharStart(s, a) : a;
-      return;
-    case VK_RIGHT:
-      item->nSelStart = item->nSelEnd = a == b ? NextCharEnd(s, b) : b;
-      return;
+    case VK_LEFT: item->nSelStart = item->nSelEnd = a == b ? PrevCharStart(s, a) : a; return;
+    case VK_RIGHT: item->nSelStart = item->nSelEnd = a == b ? NextCharEnd(s, b) : b; return;
     case VK_HOME: {
       std::size_t p = s.rfind('\n', a > 0 ? static_cast<std::size_t>(a - 1) : 0);
       item->nSelStart = item->nSelEnd = (a == 0 || p == std::string::npos) ? 0 : static_cast<int>(p + 1);
@@ -456,8 +439,7 @@ void cDialog::EditKey(int id, int vk) {
       item->nSelStart = item->nSelEnd = p == std::string::npos ? static_cast<int>(s.size()) : static_cast<int>(p);
       return;
     }
-    default:
-      return;
+    default: return;
   }
   if (!changed) return;
   s.erase(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a));

@@ -106,7 +106,8 @@ void cEditControl::ApplyLimits() {
       prev.compare(static_cast<std::size_t>(selA) + 2, std::string::npos, text, static_cast<std::size_t>(selA)) == 0) {
     std::size_t start = selA > 0 ? prev.rfind('\n', static_cast<std::size_t>(selA - 1)) : std::string::npos;
     start = start == std::string::npos ? 0 : start + 1;
-    if (LineLength(std::string_view(prev).substr(start, static_cast<std::size_t>(selA) - start)) >= m_Binding.nLineLimit) {
+    if (LineLength(std::string_view(prev).substr(start, static_cast<std::size_t>(selA) - start)) >=
+        m_Binding.nLineLimit) {
       restore();
       return;
     }
@@ -117,7 +118,8 @@ void cEditControl::ApplyLimits() {
   for (int line = 0; line < m_Binding.nLineCountLimit; ++line) {
     while (true) {
       std::size_t end = text.find(kBreak, pos);
-      std::string_view cur = std::string_view(text).substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+      std::string_view cur =
+          std::string_view(text).substr(pos, end == std::string::npos ? std::string::npos : end - pos);
       if (LineLength(cur) <= m_Binding.nLineLimit) break;
       auto q = static_cast<int>(pos + FittingHead(cur));
       text.insert(static_cast<std::size_t>(q), kBreak);
@@ -151,7 +153,8 @@ void cEditControl::ApplyLimits() {
   const int len = static_cast<int>(text.size());
   auto fix = [&](int& s) {
     s = std::clamp(s, 0, len);
-    if (s > 0 && s < len && text[static_cast<std::size_t>(s - 1)] == '\r' && text[static_cast<std::size_t>(s)] == '\n') ++s;
+    if (s > 0 && s < len && text[static_cast<std::size_t>(s - 1)] == '\r' && text[static_cast<std::size_t>(s)] == '\n')
+      ++s;
   };
   fix(selA);
   fix(selB);

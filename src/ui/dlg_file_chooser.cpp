@@ -29,7 +29,11 @@ const CHOOSERWORDS kJapanese = {
 };
 
 const CHOOSERWORDS kEnglish = {
-    "File name:", "Open", "Save", "Cancel", "already exists.\nDo you want to replace it?",
+    "File name:",
+    "Open",
+    "Save",
+    "Cancel",
+    "already exists.\nDo you want to replace it?",
     "File not found.\nCheck the file name and try again.",
 };
 
@@ -74,7 +78,8 @@ void cFileChooserDialog::OnInitDialog() {
   SetItemText(IDC_CHOOSER_NAME, name);
   Fill();
   SetFocus(m_Request.bSave ? IDC_CHOOSER_NAME : IDC_CHOOSER_LIST);
-  if (DLGITEM* edit = GetDlgItem(IDC_CHOOSER_NAME)) edit->nSelStart = edit->nSelEnd = static_cast<int>(edit->strText.size());
+  if (DLGITEM* edit = GetDlgItem(IDC_CHOOSER_NAME))
+    edit->nSelStart = edit->nSelEnd = static_cast<int>(edit->strText.size());
 }
 
 void cFileChooserDialog::Fill() {
@@ -114,7 +119,8 @@ void cFileChooserDialog::Enter(const std::string& folderName) {
 
 void cFileChooserDialog::Accept() {
   DLGITEM* list = GetDlgItem(IDC_CHOOSER_LIST);
-  if (Focus() == IDC_CHOOSER_LIST && list->nListSel >= 0 && m_vEntry[static_cast<std::size_t>(list->nListSel)].bFolder) {
+  if (Focus() == IDC_CHOOSER_LIST && list->nListSel >= 0 &&
+      m_vEntry[static_cast<std::size_t>(list->nListSel)].bFolder) {
     Enter(m_vEntry[static_cast<std::size_t>(list->nListSel)].strName);
     return;
   }

@@ -9,7 +9,7 @@ namespace {
 
 struct BUTTONDEF {
   int nID;
-  const char* szText;     // an "&" marks the mnemonic
+  const char* szText;  // an "&" marks the mnemonic
   const char* szEnglish;
 };
 
@@ -40,7 +40,8 @@ DLGDEF cMessageBoxDialog::Layout(const std::string& text, unsigned type, int eng
   int widest = 0, lines = 0;
   for (std::size_t start = 0;; ++lines) {
     std::size_t end = text.find('\n', start);
-    std::string_view line = std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string_view line =
+        std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
     widest = std::max(widest, measure ? measure(line) : static_cast<int>(line.size()) * 6);
     if (end == std::string::npos) {
       ++lines;
@@ -100,8 +101,7 @@ void cMessageBoxDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 bool ConfirmQuit(HWND /*owner*/, int english) {
-  const char* text = english ? "Would you like to quit?\n"
-                             : "終了しますか？\n"_sjis;
+  const char* text = english ? "Would you like to quit?\n" : "終了しますか？\n"_sjis;
   const char* caption = english ? "End confirmation" : "終了確認"_sjis;
   return ShowMessageBox(text, caption, MB_YESNO) == IDYES;
 }

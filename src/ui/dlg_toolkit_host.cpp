@@ -95,9 +95,7 @@ int cToolkitDialogHost::Run(cDialog& dlg, plat::UiSurface& surface) {
         composition.clear();
         if (wantText) dlg.Type(dlg.Focus(), InputToCp932(ev.text));
         break;
-      case plat::UiEvent::Editing:
-        composition = ev.text;
-        break;
+      case plat::UiEvent::Editing: composition = ev.text; break;
       case plat::UiEvent::MouseDown:
       case plat::UiEvent::MouseDouble: {
         int x = ev.x - ox, y = ev.y - oy, entry = -1;
@@ -115,10 +113,8 @@ int cToolkitDialogHost::Run(cDialog& dlg, plat::UiSurface& surface) {
         if (!item) break;
         if (item->lpDef->nKind == DLGKIND::ListBox)
           dlg.SelectListEntry(id, entry, ev.kind == plat::UiEvent::MouseDouble);
-        else if (item->lpDef->nKind == DLGKIND::Edit)
-          dlg.SetFocus(id);
-        else
-          dlg.Press(id);
+        else if (item->lpDef->nKind == DLGKIND::Edit) dlg.SetFocus(id);
+        else dlg.Press(id);
         break;
       }
       case plat::UiEvent::Wheel:
@@ -126,11 +122,8 @@ int cToolkitDialogHost::Run(cDialog& dlg, plat::UiSurface& surface) {
         for (DLGITEM& item : dlg.Items())
           if (item.lpDef->nKind == DLGKIND::ListBox) dlg.ScrollList(item.lpDef->nID, ev.key);
         break;
-      case plat::UiEvent::Close:
-        dlg.Close();
-        break;
-      case plat::UiEvent::None:
-        break;
+      case plat::UiEvent::Close: dlg.Close(); break;
+      case plat::UiEvent::None: break;
     }
   }
   if (textInput) surface.SetTextInput(false, {});

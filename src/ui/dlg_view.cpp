@@ -73,8 +73,7 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 }  // namespace
 
 plat::FontFace* DialogFace() {
-  static std::unique_ptr<plat::FontFace> face =
-      plat::FontFace::OpenForFace("ＭＳ Ｐゴシック"_sjis, 12);
+  static std::unique_ptr<plat::FontFace> face = plat::FontFace::OpenForFace("ＭＳ Ｐゴシック"_sjis, 12);
   return face.get();
 }
 
@@ -153,8 +152,7 @@ void cDialogView::DrawItem(plat::Canvas& c, cDialog& dlg, DLGITEM& item, int ox,
   const bool focused = dlg.Focus() == item.lpDef->nID;
   const int lh = m_Face.CellHeight();
   switch (item.lpDef->nKind) {
-    case DLGKIND::Picture:
-      break;
+    case DLGKIND::Picture: break;
     case DLGKIND::Label:
       c.SetClip(r);
       DrawWrapped(c, r, item.strText, text, false);

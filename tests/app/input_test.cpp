@@ -113,7 +113,9 @@ TEST_F(InputTest, MenuRepeatReportsFirstFrameThenAfterDelayThenEveryInterval) {
 }
 
 TEST_F(InputTest, TriggerButtonsReportsOncePerPressOfTheMask) {
-  struct Frame { std::uint16_t held, reported; };
+  struct Frame {
+    std::uint16_t held, reported;
+  };
   const Frame frames[] = {{1, 1}, {1, 0}, {1, 0}, {3, 0}, {2, 0}, {0, 0}, {2, 2}, {2, 0}};
   for (const Frame& f : frames) {
     s.m_wButton = f.held;
@@ -169,7 +171,9 @@ class KeyConfigTest : public InputTest {
  protected:
   void SetUp() override {
     InputTest::SetUp();
-    dir = std::filesystem::temp_directory_path() / ("kx_keycfg_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() /
+          ("kx_keycfg_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
   }
   void TearDown() override {
@@ -178,7 +182,8 @@ class KeyConfigTest : public InputTest {
   }
   std::string Write(const std::vector<std::uint8_t>& bytes) {
     const auto p = dir / "KeyConfig.dat";
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return p.string();
   }
   static std::vector<std::uint8_t> DefaultBytes() {

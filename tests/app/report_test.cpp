@@ -50,7 +50,8 @@ TEST_F(ReportTest, ReportAndLogAreWrittenOnlyIntoARegularFileOfTheirName) {
   };
   const Case cases[] = {
       {"link to a file", [&] { std::filesystem::create_symlink(outside, name); }, "it is a symbolic link"},
-      {"dangling link", [&] { std::filesystem::create_symlink(m_Dir.File("none.txt"), name); }, "it is a symbolic link"},
+      {"dangling link", [&] { std::filesystem::create_symlink(m_Dir.File("none.txt"), name); },
+       "it is a symbolic link"},
       {"folder", [&] { std::filesystem::create_directory(name); }, "it is a folder"},
       {"FIFO", [&] { ASSERT_TRUE(MakeFifo(name)); }, "it is not a regular file"},
   };

@@ -36,7 +36,8 @@ std::string Unescape(const std::string& body) {
 
 std::string FromHex(const std::string& hex) {
   std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
   return out;
 }
 
@@ -102,8 +103,9 @@ TEST(SjisLiteralTest, TableAgreesWithTheCodec) {
     }
     std::string cp932;
     ASSERT_TRUE(plat::Utf8ToCp932(utf8, cp932)) << std::hex << e.nCodePoint;
-    const std::string expected = e.nSjis > 0xFF ? std::string{static_cast<char>(e.nSjis >> 8), static_cast<char>(e.nSjis)}
-                                                : std::string{static_cast<char>(e.nSjis)};
+    const std::string expected = e.nSjis > 0xFF
+                                     ? std::string{static_cast<char>(e.nSjis >> 8), static_cast<char>(e.nSjis)}
+                                     : std::string{static_cast<char>(e.nSjis)};
     EXPECT_EQ(cp932, expected) << std::hex << e.nCodePoint;
   }
 }

@@ -80,7 +80,8 @@ TEST(SystemReport, DisplaySectionOfEachBackEnd) {
   std::string withGrid = FormatDisplaySection(d3d, 1);
   EXPECT_EQ(withGrid.substr(0, withGrid.find("DE-SU")),
             "Mode : Fullscreen\nBpp : 32\nDirectX 9.0c\nTextureMem : 256MB\n"
-            "---\x83\x66\x83\x6f\x83\x43\x83\x58" "0\n"
+            "---\x83\x66\x83\x6f\x83\x43\x83\x58"
+            "0\n"
             "Description : Software\nDriver : soft 7\nTextureMaxSize : (4096,4096)\nTextureMaxBlend : (8,4)\n"
             "D3DPTEXTURECAPS_POW2\n"
             "AU-SU\x81\x9b AU-TE\x81\x7e \n");

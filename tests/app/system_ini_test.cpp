@@ -15,18 +15,17 @@ namespace {
 // The settings list as the System record's defaults hold it, with a FreeStage text so that "keeps its
 // previous text" can be seen.
 std::vector<SYSTEMINIENTRY> DefaultList() {
-  return {{"Direct3D", 2, ""},      {"WindowMode", 0, ""},   {"Bpp", 0, ""},
-          {"VSync", 2, ""},         {"D3D_FontCache", 0, ""}, {"DD_FontCache", 1, ""},
-          {"DD_VideoStretch", 0, ""}, {"ShowFps", 1, ""},     {"FreeStage", 0, "stg4\\first.stg4"},
-          {"English", 0, ""},       {"Midi_DirectMusic", 1, ""}};
+  return {{"Direct3D", 2, ""},        {"WindowMode", 0, ""},      {"Bpp", 0, ""},
+          {"VSync", 2, ""},           {"D3D_FontCache", 0, ""},   {"DD_FontCache", 1, ""},
+          {"DD_VideoStretch", 0, ""}, {"ShowFps", 1, ""},         {"FreeStage", 0, "stg4\\first.stg4"},
+          {"English", 0, ""},         {"Midi_DirectMusic", 1, ""}};
 }
 
 std::string Describe(const SYSTEMINI& s) {
   std::ostringstream o;
-  o << "D3D " << s.nDirect3D << " Win " << s.nWindowMode << " Bpp " << s.nBpp << " VSync " << s.nVSync
-    << " D3DCache " << s.nD3DFontCache << " DDCache " << s.nDDFontCache << " Stretch " << s.nDDVideoStretch
-    << " Fps " << s.nShowFps << " Eng " << s.nEnglish << " Midi " << s.nMidiDevice << " Free [" << s.strFreeStage
-    << "]";
+  o << "D3D " << s.nDirect3D << " Win " << s.nWindowMode << " Bpp " << s.nBpp << " VSync " << s.nVSync << " D3DCache "
+    << s.nD3DFontCache << " DDCache " << s.nDDFontCache << " Stretch " << s.nDDVideoStretch << " Fps " << s.nShowFps
+    << " Eng " << s.nEnglish << " Midi " << s.nMidiDevice << " Free [" << s.strFreeStage << "]";
   for (const REPLAYOPTION* r : {&s.ReplayOn, &s.ReplayAutoSave, &s.ReplayOrder, &s.ReplayMsgProgress})
     o << " (" << r->bGiven << "," << r->nValue << ")";
   return o.str();
@@ -63,21 +62,27 @@ TEST(SystemIni, FileCases) {
       {"NUL in a key ends the file", std::string("Bpp=16\n\0Direct3D=0\n", 20), 1, [](SYSTEMINI& e) { e.nBpp = 16; }},
       {"NUL ends only a value", std::string("Bpp=16\0Exit\n", 12), 1, [](SYSTEMINI& e) { e.nBpp = 16; }},
       {"later line wins", "Bpp=16\nBpp=8\nExit\n", 1, [](SYSTEMINI& e) { e.nBpp = 8; }},
-      {"overlong key and values", Repeat("K", 5000) + "=1\nBpp=" + Repeat("9", 3000) + "\nVSync=-" + Repeat("9", 3000) +
-                                      "\nFreeStage=" + Repeat("f", 3000) + "\nExit\n",
+      {"overlong key and values",
+       Repeat("K", 5000) + "=1\nBpp=" + Repeat("9", 3000) + "\nVSync=-" + Repeat("9", 3000) +
+           "\nFreeStage=" + Repeat("f", 3000) + "\nExit\n",
        1, [](SYSTEMINI& e) { e.nBpp = INT_MAX, e.nVSync = INT_MIN; }},
-      {"replay clamps", "Replay_AutomaticMessageProgress=25\nReplay_AutomaticSave=21\nReplay_PlaybackOrder=2\nReplay_On=7\nExit\n",
-       1,
+      {"replay clamps",
+       "Replay_AutomaticMessageProgress=25\nReplay_AutomaticSave=21\nReplay_PlaybackOrder=2\nReplay_On=7\nExit\n", 1,
        [](SYSTEMINI& e) {
          e.ReplayMsgProgress = {1, 20}, e.ReplayAutoSave = {1, 2}, e.ReplayOrder = {1, 2}, e.ReplayOn = {1, 2};
        }},
       {"message progress 21 stays", "Replay_AutomaticMessageProgress=21\nExit\n", 1,
-       [](SYSTEMINI& e) { e.ReplayMsgProgress = {1, 21}; }},
+       [](SYSTEMINI& e) {
+         e.ReplayMsgProgress = {1, 21};
+       }},
       {"negative replay value cancels", "Replay_On=1\nReplay_On=-1\nExit\n", 1,
-       [](SYSTEMINI& e) { e.ReplayOn = {0, 1}; }},
+       [](SYSTEMINI& e) {
+         e.ReplayOn = {0, 1};
+       }},
       {"FreeStage of one character", "FreeStage=a\nExit\n", 1, nullptr},
       {"FreeStage of two characters", "FreeStage=ab\nExit\n", 1, [](SYSTEMINI& e) { e.strFreeStage = "ab"; }},
-      {"FreeStage of 259 characters", "FreeStage=" + s259 + "\nExit\n", 1, [&](SYSTEMINI& e) { e.strFreeStage = s259; }},
+      {"FreeStage of 259 characters", "FreeStage=" + s259 + "\nExit\n", 1,
+       [&](SYSTEMINI& e) { e.strFreeStage = s259; }},
       {"FreeStage of 260 characters", "FreeStage=" + s259 + "s\nExit\n", 1, nullptr},
       {"10000th line is read", Repeat("x\n", 9999) + "Bpp=16\n", 1, [](SYSTEMINI& e) { e.nBpp = 16; }},
       {"lines after the 10000th are not", Repeat("x\n", 10000) + "Bpp=16\nExit\n", 1, nullptr},

@@ -32,10 +32,8 @@ class Timing : public ::testing::Test {
     std::vector<std::uint32_t> at;
     std::uint32_t first = 0;
     for (int i = 0; i < frames; ++i) {
-      if (schedule)
-        WaitFrameDue(fps);
-      else
-        WaitFrameTime(fps);
+      if (schedule) WaitFrameDue(fps);
+      else WaitFrameTime(fps);
       if (i == 0) first = plat::TickMs();
       at.push_back(plat::TickMs() - first);
       clock.Advance(work);
@@ -127,7 +125,7 @@ TEST_F(Timing, TheVerticalBlankWaitEndsAtTheDisplaysNextRefresh) {
     const char* what;
     unsigned hz;
     std::uint32_t start;
-    unsigned work;  // ms between the waits
+    unsigned work;                    // ms between the waits
     std::vector<std::uint32_t> ends;  // when each wait ended, from the first call
   } cases[] = {
       // Refresh k begins at the first millisecond not before 16.67 k: 17, 34, 50, 67, ...

@@ -39,8 +39,8 @@ TEST_F(UtilFiles, FindLastNumberedFileTakesTheHighestNumber) {
 TEST_F(UtilFiles, ListFilesSortedAsWindowsListsThem) {
   for (const char* n : {"b.STG4_001", "B.stg4_000", "a.stg4_002", "_x.stg4_000", "Z.stg4", "c.txt", "d.stg3"})
     Touch(std::string("Data/stg4/") + n);
-  Touch("Data/stg4/\xE3\x81\x82.stg4_000");   // "あ": sorted by its CP932 bytes (82 A0)
-  Touch("Data/stg4/\x83\x5C.stg4_000");       // "ソ", raw Shift-JIS name on disk
+  Touch("Data/stg4/\xE3\x81\x82.stg4_000");  // "あ": sorted by its CP932 bytes (82 A0)
+  Touch("Data/stg4/\x83\x5C.stg4_000");      // "ソ", raw Shift-JIS name on disk
   std::filesystem::create_directory("Data/stg4/dir.stg4_9");
 
   std::vector<std::string> list = {"first"};

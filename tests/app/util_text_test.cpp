@@ -9,12 +9,14 @@ TEST(TextUtils, CountChars) {
     const char* text;
     int chars;
   } const cases[] = {
-      {"\x82\x60\x82\x61" "a\n", 3},  // two full-width, one half-width, a line feed
+      {"\x82\x60\x82\x61"
+       "a\n",
+       3},  // two full-width, one half-width, a line feed
       {"", 0},
       {"\n\n", 0},
-      {"\x83\x5C\\", 2},   // "ソ" then a real backslash
-      {"ab\x82", 3},       // a lone lead byte at the end is a character of its own
-      {"\xB1\xB2", 2},     // half-width katakana are single bytes
+      {"\x83\x5C\\", 2},  // "ソ" then a real backslash
+      {"ab\x82", 3},      // a lone lead byte at the end is a character of its own
+      {"\xB1\xB2", 2},    // half-width katakana are single bytes
   };
   for (const Case& c : cases) EXPECT_EQ(CountChars(c.text), c.chars) << c.text;
 }

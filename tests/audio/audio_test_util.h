@@ -62,7 +62,8 @@ inline Bytes FmtBody(int channels, int rate, int bits, int size = 16, int tag = 
 inline Bytes ConstantWav(int channels, int rate, int bits, int frames, std::vector<int> values) {
   Bytes data;
   for (int f = 0; f < frames; ++f)
-    for (int c = 0; c < channels; ++c) PutLe(data, static_cast<std::uint32_t>(values[static_cast<std::size_t>(c)]), bits / 8);
+    for (int c = 0; c < channels; ++c)
+      PutLe(data, static_cast<std::uint32_t>(values[static_cast<std::size_t>(c)]), bits / 8);
   return Riff(Cat({Chunk("fmt ", FmtBody(channels, rate, bits)), Chunk("data", data)}));
 }
 
@@ -100,8 +101,8 @@ class cTempDir {
   }
   std::string Write(const std::string& name, const Bytes& bytes) const {
     const std::string path = (m_Path / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
   }
   std::vector<std::string> ReportLines() const {
@@ -109,7 +110,8 @@ class cTempDir {
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::string> lines;
     std::size_t at = 0;
-    for (std::size_t e; (e = all.find("\r\n", at)) != std::string::npos; at = e + 2) lines.push_back(all.substr(at, e - at));
+    for (std::size_t e; (e = all.find("\r\n", at)) != std::string::npos; at = e + 2)
+      lines.push_back(all.substr(at, e - at));
     return lines;
   }
   const std::filesystem::path& Path() const { return m_Path; }
@@ -129,7 +131,8 @@ inline std::vector<std::string> ReportOf(const char* format, const std::string& 
   const std::string text = Format(format, arg);
   std::vector<std::string> lines;
   std::size_t at = 0;
-  for (std::size_t e; (e = text.find('\n', at)) != std::string::npos; at = e + 1) lines.push_back(text.substr(at, e - at));
+  for (std::size_t e; (e = text.find('\n', at)) != std::string::npos; at = e + 1)
+    lines.push_back(text.substr(at, e - at));
   lines.push_back(text.substr(at));
   return lines;
 }

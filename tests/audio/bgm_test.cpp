@@ -18,12 +18,13 @@
 
 namespace {
 
-const char* const kTrackNames[7] = {"bgm\\Title", "bgm\\WorldMap", "bgm\\Challenge", "bgm\\Free",
-                                    "bgm\\Replay", "bgm\\Option", "bgm\\Stage"};
+const char* const kTrackNames[7] = {"bgm\\Title",  "bgm\\WorldMap", "bgm\\Challenge", "bgm\\Free",
+                                    "bgm\\Replay", "bgm\\Option",   "bgm\\Stage"};
 
 std::vector<float> Tone(int frames) {
   std::vector<float> s(static_cast<std::size_t>(frames));
-  for (int i = 0; i < frames; ++i) s[static_cast<std::size_t>(i)] = 0.5f * static_cast<float>(std::sin(i * 0.0628318530718));
+  for (int i = 0; i < frames; ++i)
+    s[static_cast<std::size_t>(i)] = 0.5f * static_cast<float>(std::sin(i * 0.0628318530718));
   return s;
 }
 
@@ -65,7 +66,7 @@ TEST_F(BgmTest, SetTrackSortsByExtension) {
     int result, kind;
     const char* ogg;  // the paths stored (null: untouched)
     const char* mid;
-    int volume;       // stored with them
+    int volume;  // stored with them
   };
   const Case cases[] = {
       {"bgm\\a.ogg", 1, 1, "bgm\\a.ogg", nullptr, 70},
@@ -217,7 +218,6 @@ TEST_F(BgmTest, MidiTracksPlayAtTheirVolumeFromTheFirstNote) {
   EXPECT_NEAR(Peak(Render(2205)), 0.5f, 1e-4f);
 }
 
-
 // ---- the external MIDI library, given as a fake
 
 std::vector<std::string> gCalls;
@@ -235,7 +235,8 @@ void* FakeEntry(const char* name) {
     return reinterpret_cast<void*>(+[](int opt, int id, int, int, int) {
       gCalls.push_back("play " + std::to_string(opt) + " " + std::to_string(id));
     });
-  if (n == "GGS4Stop") return reinterpret_cast<void*>(+[](int fade) { gCalls.push_back("stop " + std::to_string(fade)); });
+  if (n == "GGS4Stop")
+    return reinterpret_cast<void*>(+[](int fade) { gCalls.push_back("stop " + std::to_string(fade)); });
   if (n == "GGS4Pause") return reinterpret_cast<void*>(+[] { gCalls.push_back("pause"); });
   if (n == "GGS4SetMasterVolume")
     return reinterpret_cast<void*>(+[](int v) { gCalls.push_back("volume " + std::to_string(v)); });
@@ -271,8 +272,8 @@ TEST_F(GgsTest, PlaysThroughTheLibraryWithItsVolumeScale) {
   EXPECT_EQ(bgm.UsesGgs(), 1);
   bgm.SetTrack(0, "bgm\\Title.MID", 50);
   ASSERT_EQ(bgm.Play(0, 0, 1, 0, 1), 1);
-  const std::vector<std::string> expected{"load GuruGuruSMF4.dll", "open -1100", "pause", "add bgm\\Title.mid 0 0",
-                                          "volume -64", "play 1 0"};
+  const std::vector<std::string> expected{"load GuruGuruSMF4.dll",  "open -1100", "pause",
+                                          "add bgm\\Title.mid 0 0", "volume -64", "play 1 0"};
   EXPECT_EQ(gCalls, expected);
   bgm.Release();
   EXPECT_EQ(gCalls.back(), "close");
@@ -403,7 +404,8 @@ TEST_F(BgmTest, EachSongsInstrumentsLoadOutsideTheMixBeforeItStartsOnTheOneSynth
   cGate gate;
   m_Rec->onPrepare = [&gate] { gate.Pass(); };
   const std::string strings =
-      m_Dir.Write("strings.mid", Smf(0, 96, {Cat({{0x00, 0xC0, 0x30}, {0x00, 0x90, 0x3C, 0x64}, {0x60, 0x80, 0x3C, 0x00}, kEnd})}));
+      m_Dir.Write("strings.mid",
+                  Smf(0, 96, {Cat({{0x00, 0xC0, 0x30}, {0x00, 0x90, 0x3C, 0x64}, {0x60, 0x80, 0x3C, 0x00}, kEnd})}));
   m_Bgm.SetTrack(6, strings.c_str(), 100);
   ASSERT_EQ(m_Bgm.Play(0, 6, 1, 0, 1), 1);
   gate.WaitUntilEntered();

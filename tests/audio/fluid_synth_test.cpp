@@ -20,14 +20,15 @@ TEST(FluidSynth, AShortSongThroughTheStreamPlayerIsNotSilent) {
   });
   cTempDir dir;
   // A C major chord for a quarter note at 120 bpm, then half a second of rest.
-  const Bytes song = Smf(0, 96, {Cat({{0x00, 0xC0, 0x00},
-                                      {0x00, 0x90, 0x3C, 0x64},
-                                      {0x00, 0x90, 0x40, 0x64},
-                                      {0x00, 0x90, 0x43, 0x64},
-                                      {0x60, 0x80, 0x3C, 0x00},
-                                      {0x00, 0x80, 0x40, 0x00},
-                                      {0x00, 0x80, 0x43, 0x00},
-                                      {0x81, 0x40, 0xFF, 0x2F, 0x00}})});
+  const Bytes song = Smf(0, 96,
+                         {Cat({{0x00, 0xC0, 0x00},
+                               {0x00, 0x90, 0x3C, 0x64},
+                               {0x00, 0x90, 0x40, 0x64},
+                               {0x00, 0x90, 0x43, 0x64},
+                               {0x60, 0x80, 0x3C, 0x00},
+                               {0x00, 0x80, 0x40, 0x00},
+                               {0x00, 0x80, 0x43, 0x00},
+                               {0x81, 0x40, 0xFF, 0x2F, 0x00}})});
   cMidiStreamSet set;
   set.Resize(1);
   ASSERT_EQ(set.Play(0, dir.Write("chord.mid", song).c_str(), 0), 1);
@@ -63,8 +64,11 @@ std::vector<float> RenderOnNewSynth(const std::string& font, const Bytes& track)
 TEST(FluidSynth, ChannelsLeftAtTheirDefaultPresetPlayAsIfItWereChosenAtTheStart) {
   const std::string font = plat::FindSoundFont();
   if (font.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
-  const Bytes notes = Cat({{0x00, 0x90, 0x3C, 0x64}, {0x00, 0x99, 0x24, 0x64}, {0x00, 0x99, 0x2A, 0x50},
-                           {0x60, 0x80, 0x3C, 0x00}, {0x00, 0xFF, 0x2F, 0x00}});
+  const Bytes notes = Cat({{0x00, 0x90, 0x3C, 0x64},
+                           {0x00, 0x99, 0x24, 0x64},
+                           {0x00, 0x99, 0x2A, 0x50},
+                           {0x60, 0x80, 0x3C, 0x00},
+                           {0x00, 0xFF, 0x2F, 0x00}});
   const auto lazy = RenderOnNewSynth(font, notes);
   const auto chosen = RenderOnNewSynth(font, Cat({{0x00, 0xC0, 0x00}, {0x00, 0xC9, 0x00}, notes}));
   EXPECT_GT(Peak(lazy), 0.01f);
@@ -96,7 +100,8 @@ TEST(FluidSynth, APreparedSongReadsNothingFromTheSoundfontWhilePlayingOrPlayedAg
       std::string error;
       return plat::CreateFluidSynth(kMixRate, link.string(), error);
     });
-    const std::string song = dir.Write(std::string(c.name) + ".mid", Smf(0, 96, {Cat({c.events, {0x81, 0x40, 0xFF, 0x2F, 0x00}})}));
+    const std::string song =
+        dir.Write(std::string(c.name) + ".mid", Smf(0, 96, {Cat({c.events, {0x81, 0x40, 0xFF, 0x2F, 0x00}})}));
     cMidiStreamSet set;
     set.Resize(1);
     ASSERT_EQ(set.Play(0, song.c_str(), 0), 1);

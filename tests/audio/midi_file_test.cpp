@@ -23,13 +23,14 @@ Bytes Image(int division, const Bytes& events) {
 }
 
 TEST(MidiFile, AFormat0FileKeepsItsEventsAndTimesAndGivesEveryEventItsStatus) {
-  const Bytes file = Smf(0, 480, {Cat({{0x00, 0x90, 0x3C, 0x64},
-                                       {0x10, 0x3E, 0x64},                    // running status
-                                       {0x00, 0xC1, 0x05},                    // one data byte
-                                       {0x81, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20},  // tempo at 128
-                                       {0x00, 0xF0, 0x03, 0x7E, 0x7F, 0xF7},  // system exclusive
-                                       {0x83, 0x60, 0x80, 0x3C, 0x00},        // delta 480
-                                       kEnd})});
+  const Bytes file = Smf(0, 480,
+                         {Cat({{0x00, 0x90, 0x3C, 0x64},
+                               {0x10, 0x3E, 0x64},                                // running status
+                               {0x00, 0xC1, 0x05},                                // one data byte
+                               {0x81, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20},  // tempo at 128
+                               {0x00, 0xF0, 0x03, 0x7E, 0x7F, 0xF7},              // system exclusive
+                               {0x83, 0x60, 0x80, 0x3C, 0x00},                    // delta 480
+                               kEnd})});
   EXPECT_EQ(Convert(file), Image(480, Cat({{0x00, 0x90, 0x3C, 0x64},
                                            {0x10, 0x90, 0x3E, 0x64},
                                            {0x00, 0xC1, 0x05},
@@ -40,11 +41,12 @@ TEST(MidiFile, AFormat0FileKeepsItsEventsAndTimesAndGivesEveryEventItsStatus) {
 }
 
 TEST(MidiFile, AFormat1FileIsMergedInTimeOrderWithTheLowerTrackFirstOnATie) {
-  const Bytes file = Smf(1, 96, {
-                                    Cat({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, {0x60, 0xFF, 0x06, 0x01, 'A'}, kEnd}),
-                                    Cat({{0x00, 0x90, 0x3C, 0x64}, {0x60, 0x3C, 0x00}, {0x83, 0x00, 0xFF, 0x2F, 0x00}}),
-                                    Cat({{0x00, 0x91, 0x40, 0x64}, {0x30, 0x81, 0x40, 0x00}, kEnd}),
-                                });
+  const Bytes file = Smf(1, 96,
+                         {
+                             Cat({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, {0x60, 0xFF, 0x06, 0x01, 'A'}, kEnd}),
+                             Cat({{0x00, 0x90, 0x3C, 0x64}, {0x60, 0x3C, 0x00}, {0x83, 0x00, 0xFF, 0x2F, 0x00}}),
+                             Cat({{0x00, 0x91, 0x40, 0x64}, {0x30, 0x81, 0x40, 0x00}, kEnd}),
+                         });
   // Track 1 ends last, at 96 + 384 = 480: the image's one end of track lies there.
   EXPECT_EQ(Convert(file), Image(96, Cat({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20},
                                           {0x00, 0x90, 0x3C, 0x64},
@@ -60,21 +62,22 @@ TEST(MidiFile, AFormat1FileIsMergedInTimeOrderWithTheLowerTrackFirstOnATie) {
 // other controller, note or meta event.
 TEST(MidiFile, TheInstrumentChoicesOfASong) {
   cTempDir dir;
-  const Bytes song = Smf(1, 96, {Cat({{0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7},
-                                      {0x00, 0xB0, 0x00, 0x08},
-                                      {0x00, 0xB0, 0x07, 0x64},
-                                      {0x00, 0xB0, 0x20, 0x00},
-                                      {0x00, 0xC0, 0x05},
-                                      {0x00, 0xFF, 0x01, 0x02, 'h', 'i'},
-                                      {0x10, 0x90, 0x3E, 0x00},
-                                      {0x00, 0x90, 0x3C, 0x64},
-                                      {0x10, 0x90, 0x40, 0x64},
-                                      kEnd}),
-                                 Cat({{0x08, 0x99, 0x24, 0x64}, {0x08, 0xC9, 0x10}, kEnd})});
+  const Bytes song = Smf(1, 96,
+                         {Cat({{0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7},
+                               {0x00, 0xB0, 0x00, 0x08},
+                               {0x00, 0xB0, 0x07, 0x64},
+                               {0x00, 0xB0, 0x20, 0x00},
+                               {0x00, 0xC0, 0x05},
+                               {0x00, 0xFF, 0x01, 0x02, 'h', 'i'},
+                               {0x10, 0x90, 0x3E, 0x00},
+                               {0x00, 0x90, 0x3C, 0x64},
+                               {0x10, 0x90, 0x40, 0x64},
+                               kEnd}),
+                          Cat({{0x08, 0x99, 0x24, 0x64}, {0x08, 0xC9, 0x10}, kEnd})});
   cMidiFile file;
   ASSERT_TRUE(file.Create(dir.Write("song.mid", song).c_str()));
   const std::vector<plat::MidiShort> expected = {{0xF0, 0, 0},    {0xB0, 0x00, 0x08}, {0xB0, 0x20, 0x00},
-                                                 {0xC0, 0x05, 0},  {0x99, 0x24, 0x64}, {0x90, 0x3C, 0x64},
+                                                 {0xC0, 0x05, 0}, {0x99, 0x24, 0x64}, {0x90, 0x3C, 0x64},
                                                  {0xC9, 0x10, 0}};
   EXPECT_EQ(file.InstrumentChoices(), expected);
   EXPECT_TRUE(cMidiFile().InstrumentChoices().empty());
@@ -90,10 +93,13 @@ TEST(MidiFile, UnusualButReadableLayouts) {
   Bytes alien{'X', 'F', 'I', 'H', 0, 0, 0, 2, 1, 2};
   const Bytes padded = Track(Cat({note, kEnd, {0, 0, 0}}));  // the declared length covers the padding
   auto header = [](int format, int tracks) {
-    return Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, static_cast<std::uint8_t>(format), 0, static_cast<std::uint8_t>(tracks), 0, 96};
+    return Bytes{
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, static_cast<std::uint8_t>(format), 0, static_cast<std::uint8_t>(tracks),
+        0,   96};
   };
   const Case cases[] = {
-      {"a chunk of another kind between the tracks", Cat({header(1, 2), Track(Cat({note, kEnd})), alien, Track(Cat({note, kEnd}))}),
+      {"a chunk of another kind between the tracks",
+       Cat({header(1, 2), Track(Cat({note, kEnd})), alien, Track(Cat({note, kEnd}))}),
        Image(96, Cat({note, note, kEnd}))},
       {"a track padded after its end", Cat({header(1, 2), padded, Track(Cat({note, kEnd}))}),
        Image(96, Cat({note, note, kEnd}))},
@@ -116,7 +122,9 @@ TEST(MidiFile, RefusedFilesGiveTheirReportLine) {
     Bytes file;
     const char* report;
   };
-  const Bytes good = Smf(1, 96, {Cat({{0x00, 0x90, 0x3C, 0x64}, {0x60, 0x80, 0x3C, 0x00}, kEnd}), Cat({{0x00, 0xF0, 0x02, 1, 0xF7}, kEnd})});
+  const Bytes good =
+      Smf(1, 96,
+          {Cat({{0x00, 0x90, 0x3C, 0x64}, {0x60, 0x80, 0x3C, 0x00}, kEnd}), Cat({{0x00, 0xF0, 0x02, 1, 0xF7}, kEnd})});
   Bytes format2 = good;
   format2[9] = 2;
   Bytes format3 = good;
@@ -138,10 +146,12 @@ TEST(MidiFile, RefusedFilesGiveTheirReportLine) {
       {"cut inside an event", Bytes(good.begin(), good.begin() + 25), kTextMidiDamaged},
       {"cut inside a system exclusive", Bytes(good.begin(), good.end() - 6), kTextMidiDamaged},
       {"data bytes with no status", Smf(0, 96, {Cat({{0x00, 0x3C, 0x64}, kEnd})}), kTextMidiDamaged},
-      {"a delta of five bytes", Smf(0, 96, {Cat({{0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 0x3C, 0x64}, kEnd})}), kTextMidiDamaged},
-      {"a length past the file", Smf(0, 96, {Cat({{0x00, 0xFF, 0x01, 0x8F, 0xFF, 0xFF, 0x7F, 'x'}, kEnd})}), kTextMidiDamaged},
-      {"times beyond what an image can hold", Smf(0, 96, {Cat({{0xFF, 0xFF, 0xFF, 0x7F, 0x90, 0x3C, 0x64}, {0x01, 0x3C, 0x00}, kEnd})}),
+      {"a delta of five bytes", Smf(0, 96, {Cat({{0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 0x3C, 0x64}, kEnd})}),
        kTextMidiDamaged},
+      {"a length past the file", Smf(0, 96, {Cat({{0x00, 0xFF, 0x01, 0x8F, 0xFF, 0xFF, 0x7F, 'x'}, kEnd})}),
+       kTextMidiDamaged},
+      {"times beyond what an image can hold",
+       Smf(0, 96, {Cat({{0xFF, 0xFF, 0xFF, 0x7F, 0x90, 0x3C, 0x64}, {0x01, 0x3C, 0x00}, kEnd})}), kTextMidiDamaged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,8 +169,9 @@ TEST(MidiFile, RefusedFilesGiveTheirReportLine) {
 }
 
 TEST(MidiFile, EveryTruncationOfAGoodFileIsReadWithinItsBytes) {
-  const Bytes good = Smf(1, 96, {Cat({{0x00, 0x90, 0x3C, 0x64}, {0x60, 0x3C, 0x00}, {0x00, 0xFF, 0x03, 0x02, 'a', 'b'}, kEnd}),
-                                 Cat({{0x00, 0xF0, 0x03, 1, 2, 0xF7}, {0x83, 0x00, 0xC0, 0x10}, kEnd})});
+  const Bytes good = Smf(1, 96,
+                         {Cat({{0x00, 0x90, 0x3C, 0x64}, {0x60, 0x3C, 0x00}, {0x00, 0xFF, 0x03, 0x02, 'a', 'b'}, kEnd}),
+                          Cat({{0x00, 0xF0, 0x03, 1, 2, 0xF7}, {0x83, 0x00, 0xC0, 0x10}, kEnd})});
   cTempDir dir;  // keeps the report lines out of the way
   for (std::size_t n = 0; n <= good.size(); ++n) Convert(Bytes(good.begin(), good.begin() + static_cast<long>(n)));
   EXPECT_FALSE(Convert(good).empty());

@@ -38,13 +38,14 @@ class MidiStreamTest : public ::testing::Test {
 };
 
 TEST_F(MidiStreamTest, EventsSoundAtTheirSamplePositionsAcrossTempoChanges) {
-  const Bytes song = Smf(1, 96, {Cat({{0x60, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90}, kEnd}),  // 250000 us at 96
-                                 Cat({{0x00, 0x90, 0x3C, 0x64},
-                                      {0x60, 0x80, 0x3C, 0x00},
-                                      {0x60, 0xB0, 0x07, 0x50},
-                                      {0x00, 0xF0, 0x03, 0x7E, 0x7F, 0xF7},
-                                      {0x81, 0x00, 0xC0, 0x05},
-                                      kEnd})});
+  const Bytes song = Smf(1, 96,
+                         {Cat({{0x60, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90}, kEnd}),  // 250000 us at 96
+                          Cat({{0x00, 0x90, 0x3C, 0x64},
+                               {0x60, 0x80, 0x3C, 0x00},
+                               {0x60, 0xB0, 0x07, 0x50},
+                               {0x00, 0xF0, 0x03, 0x7E, 0x7F, 0xF7},
+                               {0x81, 0x00, 0xC0, 0x05},
+                               kEnd})});
   PlayAndRender(song, 0, 60000);
   const std::int64_t t96 = FrameOfTick(96);
   const std::vector<Event> expected{{0, 0x90, 0x3C, 0x64},
@@ -61,14 +62,16 @@ TEST_F(MidiStreamTest, EventsSoundAtTheirSamplePositionsAcrossTempoChanges) {
 
 TEST_F(MidiStreamTest, AMetaEventOfNoMeaningKeepsItsTime) {
   // A marker at tick 96 and the note-off 96 ticks after it: the note-off sounds at tick 192.
-  const Bytes song = Smf(0, 96, {Cat({{0x00, 0x90, 0x3C, 0x64}, {0x60, 0xFF, 0x06, 0x01, 'A'}, {0x60, 0x80, 0x3C, 0x00}, kEnd})});
+  const Bytes song =
+      Smf(0, 96, {Cat({{0x00, 0x90, 0x3C, 0x64}, {0x60, 0xFF, 0x06, 0x01, 'A'}, {0x60, 0x80, 0x3C, 0x00}, kEnd})});
   PlayAndRender(song, 0, 50000);
   ASSERT_EQ(m_Rec->events.size(), 2u);
   EXPECT_EQ(m_Rec->events[1].frame, FrameOfTick(192));
 }
 
 TEST_F(MidiStreamTest, ALoopingSongStartsAgainAtItsEndWithoutDrift) {
-  const Bytes song = Smf(0, 96, {Cat({{0x00, 0x90, 0x3C, 0x64}, {0x60, 0x80, 0x3C, 0x00}, {0x83, 0x00, 0xFF, 0x2F, 0x00}})});
+  const Bytes song =
+      Smf(0, 96, {Cat({{0x00, 0x90, 0x3C, 0x64}, {0x60, 0x80, 0x3C, 0x00}, {0x83, 0x00, 0xFF, 0x2F, 0x00}})});
   PlayAndRender(song, 1, static_cast<int>(FrameOfTick(480) * 3 + 10));
   std::vector<Event> expected;
   for (int loop = 0; loop < 4; ++loop) {
@@ -120,7 +123,8 @@ TEST_F(MidiStreamTest, AnInstantPackedBeyondWhatABlockTakesPlaysOverTheBlocksAft
     // `notes` note-ons at tick 0 (16 channels, running through the keys), one note-off at tick 1.
     Bytes events;
     for (int i = 0; i < notes; ++i)
-      events.insert(events.end(), {0x00, static_cast<std::uint8_t>(0x90 | (i % 16)), static_cast<std::uint8_t>(i % 128), 0x40});
+      events.insert(events.end(),
+                    {0x00, static_cast<std::uint8_t>(0x90 | (i % 16)), static_cast<std::uint8_t>(i % 128), 0x40});
     events.insert(events.end(), {0x01, 0x80, 0x3C, 0x00});
     m_Set.Resize(1);
     ASSERT_EQ(m_Set.Play(0, Write(Smf(0, 96, {Cat({events, kEnd})})).c_str(), 0), 1);
@@ -177,12 +181,13 @@ TEST_F(MidiStreamTest, AnInstantOfLongSystemMessagesIsSpreadByTheirBytes) {
 }
 
 TEST_F(MidiStreamTest, FillBufferWritesTheStreamEventsOfTheImage) {
-  const Bytes song = Smf(0, 96, {Cat({{0x00, 0xC0, 0x05},
-                                      {0x10, 0x90, 0x3C, 0x64},
-                                      {0x00, 0xF0, 0x05, 1, 2, 3, 4, 0xF7},
-                                      {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20},
-                                      {0x00, 0xFF, 0x03, 0x01, 'x'},  // no event at delta 0
-                                      kEnd})});
+  const Bytes song = Smf(0, 96,
+                         {Cat({{0x00, 0xC0, 0x05},
+                               {0x10, 0x90, 0x3C, 0x64},
+                               {0x00, 0xF0, 0x05, 1, 2, 3, 4, 0xF7},
+                               {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20},
+                               {0x00, 0xFF, 0x03, 0x01, 'x'},  // no event at delta 0
+                               kEnd})});
   m_Set.Resize(1);
   ASSERT_EQ(m_Set.Play(0, Write(song).c_str(), 0), 1);
   cMidiStream* s = m_Set.GetStream(0);

@@ -16,7 +16,8 @@ constexpr double kPi = 3.14159265358979323846;
 std::vector<float> Sine(int frames, int channels, int rate, double hz, float amp) {
   std::vector<float> s(static_cast<std::size_t>(frames) * channels);
   for (int i = 0; i < frames; ++i)
-    for (int c = 0; c < channels; ++c) s[static_cast<std::size_t>(i * channels + c)] = amp * static_cast<float>(std::sin(2 * kPi * hz * i / rate));
+    for (int c = 0; c < channels; ++c)
+      s[static_cast<std::size_t>(i * channels + c)] = amp * static_cast<float>(std::sin(2 * kPi * hz * i / rate));
   return s;
 }
 
@@ -54,7 +55,9 @@ TEST_F(OggTest, PlaysOnceAtTheExactLengthAtEitherRate) {
   };
   for (const Case c : {Case{44100, 2, 22000, 22000}, Case{22050, 1, 11000, 22000}}) {
     SCOPED_TRACE(c.rate);
-    const auto path = m_Dir.Write("once.ogg", EncodeOgg(Sine(c.frames, c.channels, c.rate, 441.0 * c.rate / 44100, 0.5f), c.channels, c.rate));
+    const auto path =
+        m_Dir.Write("once.ogg",
+                    EncodeOgg(Sine(c.frames, c.channels, c.rate, 441.0 * c.rate / 44100, 0.5f), c.channels, c.rate));
     ASSERT_EQ(m_Ogg.Play(0, TrackOf(path), 0, 100), 1);
     EXPECT_EQ(m_Ogg.GetPlayingChannel(), 0);
     const auto out = Render(30000);

@@ -91,7 +91,7 @@ TEST_F(SoundTest, CopiesOverlapAndThePlayAfterTheLastRestartsTheFirst) {
   // The restarted first copy outlasts the others by the 201 frames it lost.
   const auto out = Render(1300);
   EXPECT_NEAR(out[2 * 898], 0.75f, 1e-6);
-  EXPECT_NEAR(out[2 * 899], 0.5f, 1e-6);   // copy 1 has ended
+  EXPECT_NEAR(out[2 * 899], 0.5f, 1e-6);  // copy 1 has ended
   EXPECT_NEAR(out[2 * 998], 0.5f, 1e-6);
   EXPECT_NEAR(out[2 * 999], 0.25f, 1e-6);  // copy 2 has ended
   EXPECT_NEAR(out[2 * 1000], 0.0f, 1e-6);  // and the first one
@@ -120,15 +120,18 @@ TEST_F(SoundTest, VolumeIsInHundredthsOfADecibel) {
   struct Case {
     int from, add, relative, result;
   };
-  const Case cases[] = {{-9000, -2000, 1, -10000}, {-500, 1000, 1, 0}, {-500, -700, 1, -1200},
-                        {-500, -700, 0, -700},     {0, -12000, 0, -10000}};
+  const Case cases[] = {{-9000, -2000, 1, -10000},
+                        {-500, 1000, 1, 0},
+                        {-500, -700, 1, -1200},
+                        {-500, -700, 0, -700},
+                        {0, -12000, 0, -10000}};
   for (const Case& c : cases) {
     DS_SetVolume(loud, 0, c.from, 0);
     EXPECT_EQ(DS_SetVolume(loud, 0, c.add, c.relative), c.result);
     EXPECT_EQ(DS_GetVolume(loud, 0), c.result);
   }
   DS_Play(loud, 0);
-  EXPECT_EQ(Render(10)[0], 0.0f);  // -10000 is silence
+  EXPECT_EQ(Render(10)[0], 0.0f);                // -10000 is silence
   EXPECT_EQ(DS_SetVolume(loud, 5, -100, 0), 0);  // no such copy
   EXPECT_EQ(DS_GetVolume(loud, -1), 0);
 }
@@ -173,19 +176,28 @@ TEST_F(SoundTest, DamagedOrMissingFilesLeaveTheSoundSilentWithAReportLine) {
   const Case cases[] = {
       {"truncated header", Bytes(good.begin(), good.begin() + 30), {kTextWaveBadFormat, kTextWaveReadFail}},
       {"not a WAV", Bytes{'M', 'T', 'h', 'd'}, {kTextWaveNotRiff, kTextWaveReadFail}},
-      {"compressed", Riff(Cat({Chunk("fmt ", FmtBody(1, 22050, 4, 16, 2)), Chunk("data", {1, 2})})),
+      {"compressed",
+       Riff(Cat({Chunk("fmt ", FmtBody(1, 22050, 4, 16, 2)), Chunk("data", {1, 2})})),
        {kTextWaveBadFormat, kTextWaveReadFail}},
       // Readable but not playable: the buffer cannot be made, and the report says why (lines of our
       // own, after the file's name).
-      {"24 bits", ConstantWav(1, 22050, 24, 10, {0}), {": 1 channels, 24 bits, 22050 Hz cannot play: only 8- or 16-bit samples play"}},
-      {"12 bits", Riff(Cat({Chunk("fmt ", FmtBody(1, 22050, 12)), Chunk("data", {1, 2, 3, 4})})),
+      {"24 bits",
+       ConstantWav(1, 22050, 24, 10, {0}),
+       {": 1 channels, 24 bits, 22050 Hz cannot play: only 8- or 16-bit samples play"}},
+      {"12 bits",
+       Riff(Cat({Chunk("fmt ", FmtBody(1, 22050, 12)), Chunk("data", {1, 2, 3, 4})})),
        {": 1 channels, 12 bits, 22050 Hz cannot play: only 8- or 16-bit samples play"}},
-      {"no channels", Riff(Cat({Chunk("fmt ", FmtBody(0, 22050, 16)), Chunk("data", {1, 2})})),
+      {"no channels",
+       Riff(Cat({Chunk("fmt ", FmtBody(0, 22050, 16)), Chunk("data", {1, 2})})),
        {": 0 channels, 16 bits, 22050 Hz cannot play: only 1 or 2 channels play"}},
-      {"255 channels", ConstantWav(255, 22050, 8, 2, std::vector<int>(255, 1)),
+      {"255 channels",
+       ConstantWav(255, 22050, 8, 2, std::vector<int>(255, 1)),
        {": 255 channels, 8 bits, 22050 Hz cannot play: only 1 or 2 channels play"}},
-      {"rate 0", ConstantWav(1, 0, 16, 10, {0}), {": 1 channels, 16 bits, 0 Hz cannot play: only 1000 to 192000 Hz play"}},
-      {"half a frame", Riff(Cat({Chunk("fmt ", FmtBody(2, 22050, 16)), Chunk("data", {1, 2})})),
+      {"rate 0",
+       ConstantWav(1, 0, 16, 10, {0}),
+       {": 1 channels, 16 bits, 0 Hz cannot play: only 1000 to 192000 Hz play"}},
+      {"half a frame",
+       Riff(Cat({Chunk("fmt ", FmtBody(2, 22050, 16)), Chunk("data", {1, 2})})),
        {": the sound holds no whole sample frame"}},
   };
   for (const Case& c : cases) {
@@ -236,7 +248,8 @@ std::vector<float> ConvertedWhole(const Bytes& wav, float gain) {
     if (bytes == 1) return (static_cast<int>(s[0]) - 128) / 128.0f;
     return static_cast<std::int16_t>(s[0] | s[1] << 8) / 32768.0f;
   };
-  const auto length = cResampler::OutputLength(static_cast<std::int64_t>(frames), static_cast<int>(w.wfx.nSamplesPerSec), kMixRate);
+  const auto length =
+      cResampler::OutputLength(static_cast<std::int64_t>(frames), static_cast<int>(w.wfx.nSamplesPerSec), kMixRate);
   std::vector<float> out(static_cast<std::size_t>(length) * 2);
   cResampler rs;
   rs.Reset(static_cast<int>(w.wfx.nSamplesPerSec), kMixRate);
@@ -257,8 +270,8 @@ TEST_F(SoundTest, PlayingConvertsToTheMixRateExactlyAsAWholeConversionAtLoadDid)
   struct Case {
     int channels, rate, bits, frames;
   };
-  const Case cases[] = {{1, 22050, 8, 997},  {2, 22050, 16, 998}, {1, 11025, 16, 501}, {2, 8000, 8, 333},
-                        {1, 44100, 16, 777}, {2, 48000, 16, 999}, {1, 32000, 8, 640},  {2, 1000, 16, 41},
+  const Case cases[] = {{1, 22050, 8, 997},    {2, 22050, 16, 998}, {1, 11025, 16, 501}, {2, 8000, 8, 333},
+                        {1, 44100, 16, 777},   {2, 48000, 16, 999}, {1, 32000, 8, 640},  {2, 1000, 16, 41},
                         {1, 192000, 16, 4001}, {2, 12345, 8, 1001}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.channels << " ch " << c.rate << " Hz " << c.bits << " bit");
@@ -350,7 +363,7 @@ TEST_F(SoundTest, ASoundFileOverTheLimitIsRefusedWithAReportLineThatSaysSo) {
   if (f == nullptr || std::fscanf(f, "%ld", &pages) != 1) std::_Exit(3);
   std::fclose(f);
   const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + headroom;
-  const struct rlimit r{limit, limit};
+  const struct rlimit r { limit, limit };
   if (setrlimit(RLIMIT_AS, &r) != 0) std::_Exit(4);
   SOUNDDATA s;
   const bool loaded = DS_CreateSound(s, path.c_str(), 1, 0);

@@ -210,7 +210,8 @@ TEST_F(ReplayListSceneTest, TheOpenKeyShowsTheFileInAWindowAndDoesNothingFullScr
 }
 
 TEST_F(ReplayListSceneTest, FullScreenMovesTheRefreshHintUp) {
-  for (const char* n : {"2020_0101_120000_stage1_CLEAR_.rpl4_996", "2020_0102_080000_stage2.rpl4_996"}) Touch(Replay(n));
+  for (const char* n : {"2020_0101_120000_stage1_CLEAR_.rpl4_996", "2020_0102_080000_stage2.rpl4_996"})
+    Touch(Replay(n));
   nDDWindowMode = 0;
   cReplayListScene s(world.Records(), world.Front());
   ASSERT_TRUE(RunTo(s, 1));

@@ -13,7 +13,10 @@ namespace {
 // A scene of one state that shows its work surface and counts how often it is drawn.
 class cCountingScene : public cFrontScene {
  public:
-  cCountingScene(cTestWorld& world, std::uint16_t mask) : cFrontScene(world.Records(), world.Front(), SCENE_OPTION, mask) { SetStates({[this] { Show(); }}); }
+  cCountingScene(cTestWorld& world, std::uint16_t mask)
+      : cFrontScene(world.Records(), world.Front(), SCENE_OPTION, mask) {
+    SetStates({[this] { Show(); }});
+  }
   void Init() override { BuildMenuSurface(64, 32, 0); }
   void FadeIn() override {
     if (FadeInStep([this] { BlitMenuSurface(0, 0, 0); })) m_nState = 1;

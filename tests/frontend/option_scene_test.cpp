@@ -37,9 +37,9 @@ TEST_F(OptionSceneTest, ValuesWrapAtBothEnds) {
     std::uint16_t dir;
     int to;
   } kCases[] = {
-      {COLOR, &cOptionData::m_nBlendTable, 23, kUp, 0},   {SE, &cOptionData::m_nSeLevel, 0, kDown, 10},
-      {BGM, &cOptionData::m_nBgmLevel, 7, kUp, 0},        {MSGAUTO, &cOptionData::m_nMsgAutoSec, 0, kDown, 21},
-      {GAMEPAD, &cOptionData::m_nGamepad, 1, kUp, 0},     {ORDER, &cOptionData::m_nReplayOrder, 0, kDown, 2},
+      {COLOR, &cOptionData::m_nBlendTable, 23, kUp, 0}, {SE, &cOptionData::m_nSeLevel, 0, kDown, 10},
+      {BGM, &cOptionData::m_nBgmLevel, 7, kUp, 0},      {MSGAUTO, &cOptionData::m_nMsgAutoSec, 0, kDown, 21},
+      {GAMEPAD, &cOptionData::m_nGamepad, 1, kUp, 0},   {ORDER, &cOptionData::m_nReplayOrder, 0, kDown, 2},
   };
   for (const auto& c : kCases) {
     GameRecords().recOption.*c.member = c.from;
@@ -122,7 +122,7 @@ TEST_F(OptionSceneTest, LeavingWritesTheOptionsAndTheNextStartReadsThemBack) {
   EXPECT_EQ(scene.m_nState, 1);
   Move(scene, kDown, 3);  // the message advance
   Press(scene, kDecide);
-  Move(scene, kUp);       // 21 wraps to 0
+  Move(scene, kUp);  // 21 wraps to 0
   Press(scene, kDecide);
   Leave(scene);
   const auto expected =

@@ -43,7 +43,8 @@ class StageSelectSceneTest : public FrontSceneTest {
   static std::vector<std::uint8_t> Sheet() {
     std::vector<std::uint8_t> px(128 * 64);
     for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 128; ++x) px[static_cast<std::size_t>(y) * 128 + x] = static_cast<std::uint8_t>(100 + x / 16 + y / 16);
+      for (int x = 0; x < 128; ++x)
+        px[static_cast<std::size_t>(y) * 128 + x] = static_cast<std::uint8_t>(100 + x / 16 + y / 16);
     return px;
   }
   // A playable challenge stage s, as its newest numbered file.

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 class TitleSceneTest : public FrontSceneTest {
  protected:
   void SetUp() override {
@@ -41,9 +40,9 @@ TEST_F(TitleSceneTest, ListsTheEnabledItemsAndStartsOnTheLastChosenOne) {
     int directToTitle;
     int count, row;
   } kCases[] = {
-      {{}, 3, 0, 1, 0},                // nothing enabled: the first item alone
-      {{0, 1, 5, 6}, 5, 0, 4, 2},      // the row of the item chosen last
-      {{0, 1, 5, 6}, 9, 0, 4, 3},      // an id no row holds: kept inside the list
+      {{}, 3, 0, 1, 0},                     // nothing enabled: the first item alone
+      {{0, 1, 5, 6}, 5, 0, 4, 2},           // the row of the item chosen last
+      {{0, 1, 5, 6}, 9, 0, 4, 3},           // an id no row holds: kept inside the list
       {{0, 1, 2, 3, 4, 5, 6}, 4, 1, 7, 0},  // back from a stage named at start: the first row
   };
   for (const auto& c : kCases) {
@@ -68,8 +67,12 @@ TEST_F(TitleSceneTest, EachItemLeadsWhereItSays) {
     int id;
     int state, next, playMode, rankingOn;
   } kCases[] = {
-      {0, 2, 0, 0, 0}, {1, 3, 0, 0, 0}, {2, 4, SCENE_STAGESELECT, 1, 1}, {3, 4, SCENE_STAGELIST, 2, 0},
-      {4, 4, SCENE_REPLAYLIST, 3, 0}, {5, 4, SCENE_OPTION, 0, 0},
+      {0, 2, 0, 0, 0},
+      {1, 3, 0, 0, 0},
+      {2, 4, SCENE_STAGESELECT, 1, 1},
+      {3, 4, SCENE_STAGELIST, 2, 0},
+      {4, 4, SCENE_REPLAYLIST, 3, 0},
+      {5, 4, SCENE_OPTION, 0, 0},
   };
   for (const auto& c : kCases) {
     SceneMgr.nNextScene = 0;

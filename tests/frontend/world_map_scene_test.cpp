@@ -42,7 +42,8 @@ class WorldMapSceneTest : public FrontSceneTest {
     GameRecords().recWorldMap.m_vTerrain.resize(2);
     GameRecords().recWorldMap.m_vTerrain[1].m_nCell = 1;
     GameRecords().recWorldMap.m_vTerrain[1].m_bNoWalk = 1;
-    for (int y = 0; y < 10; ++y) GameRecords().recWorldMap.m_vTile.at((y << GameRecords().recWorldMap.m_nPitch_Shift) + 8) = 1;
+    for (int y = 0; y < 10; ++y)
+      GameRecords().recWorldMap.m_vTile.at((y << GameRecords().recWorldMap.m_nPitch_Shift) + 8) = 1;
     GameRecords().recSave.Reset(0);
     GameRecords().recSave.m_nMapX = GameRecords().recSave.m_nMapY = kStart;
     GameRecords().recSave.m_nSlot = -1;
@@ -55,7 +56,8 @@ class WorldMapSceneTest : public FrontSceneTest {
   static std::vector<std::uint8_t> Sheet(int w, int h, int seed) {
     std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) px[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(seed + x / 16 + y / 16);
+      for (int x = 0; x < w; ++x)
+        px[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(seed + x / 16 + y / 16);
     return px;
   }
   cWorldMapArea& Area(int x, int y, std::vector<cWorldMapStage> nodes) {
@@ -78,9 +80,7 @@ class WorldMapSceneTest : public FrontSceneTest {
     ASSERT_EQ(stage.SaveToHostFile((dir.Path() / "data" / "stg4" / "s1.stg4_000").string()), 1);
   }
   // The scene walking, after its fade-in.
-  void Walking(cWorldMapScene& map) {
-    ASSERT_TRUE(RunTo(map, 1));
-  }
+  void Walking(cWorldMapScene& map) { ASSERT_TRUE(RunTo(map, 1)); }
   CURSORPOS Marker() const { return *MenuCursor.m_lpPos; }
 
   cScriptedMessageBoxHost boxes;
@@ -93,18 +93,17 @@ TEST_F(WorldMapSceneTest, AnAreaOffersItsFirstNodeWhoseConditionsHold) {
     int needClear, var, varValue, op, value, minTotal;
     bool offered;
   } kCases[] = {
-      {4, 0, 0, 0, 0, 0, true},            // stage 4 cleared
-      {5, 0, 0, 0, 0, 0, false},           // stage 5 not
-      {5000, 0, 0, 0, 0, 0, false},        // a clear switch past the list is not set
-      {0, 5, 3, 2, 3, 0, true},            // C5 >= 3 with C5 = 3
-      {0, 5, 2, 2, 3, 0, false},           // ... and with C5 = 2
-      {0, 5, 7, 6, 0, 0, true},            // divisible by 0: always
-      {0, 5, 7, 7, 0, 0, false},           // not divisible by 0: never
-      {0, 5, INT_MIN, 6, -1, 0, true},     // |INT_MIN| by -1 in 64 bits
-      {0, 5, INT_MIN, 7, -1, 0, false},
-      {0, 5, 0, 8, 0, 0, false},           // an unknown operator fails
-      {0, 5000, 0, 0, 0, 0, false},        // a variable past the list fails
-      {0, 0, 0, 0, 0, 1000, false},        // a total of 999 is short of 1000
+      {4, 0, 0, 0, 0, 0, true},                                     // stage 4 cleared
+      {5, 0, 0, 0, 0, 0, false},                                    // stage 5 not
+      {5000, 0, 0, 0, 0, 0, false},                                 // a clear switch past the list is not set
+      {0, 5, 3, 2, 3, 0, true},                                     // C5 >= 3 with C5 = 3
+      {0, 5, 2, 2, 3, 0, false},                                    // ... and with C5 = 2
+      {0, 5, 7, 6, 0, 0, true},                                     // divisible by 0: always
+      {0, 5, 7, 7, 0, 0, false},                                    // not divisible by 0: never
+      {0, 5, INT_MIN, 6, -1, 0, true},                              // |INT_MIN| by -1 in 64 bits
+      {0, 5, INT_MIN, 7, -1, 0, false}, {0, 5, 0, 8, 0, 0, false},  // an unknown operator fails
+      {0, 5000, 0, 0, 0, 0, false},                                 // a variable past the list fails
+      {0, 0, 0, 0, 0, 1000, false},                                 // a total of 999 is short of 1000
       {0, 0, 0, 0, 0, 999, true},
   };
   for (const auto& c : kCases) {
@@ -134,7 +133,8 @@ TEST_F(WorldMapSceneTest, CellIndexesStayInsideTheMap) {
   const struct {
     int x, y, index;
   } kCases[] = {{3, 2, 3 + (2 << shift)}, {-4, 2, 2 << shift}, {40, 0, 11}, {6, -1, 6}, {6, 99, 6 + (9 << shift)}};
-  for (const auto& c : kCases) EXPECT_EQ(MapCellIndex(world.Records().recWorldMap, c.x, c.y), c.index) << c.x << "," << c.y;
+  for (const auto& c : kCases)
+    EXPECT_EQ(MapCellIndex(world.Records().recWorldMap, c.x, c.y), c.index) << c.x << "," << c.y;
 }
 
 TEST_F(WorldMapSceneTest, WallsBordersAndClosedNodesKeepTheMarkerButTurnIt) {
@@ -274,7 +274,8 @@ TEST_F(WorldMapSceneTest, TheMapShowsTheNodeTitleScoreAndUnlimitedLives) {
   Area(kStart, kStart, {node});
   Area(kStart + 2, kStart + 1, {node});
   GameRecords().recSave.SetStage(node.m_strFile, 0, 0, 0);
-  GameRecords().recSave.SetStageScore(GameRecords().recSave.m_strStage, GameRecords().recSave.m_strStageKey, 0, 0, 0, 1500);
+  GameRecords().recSave.SetStageScore(GameRecords().recSave.m_strStage, GameRecords().recSave.m_strStageKey, 0, 0, 0,
+                                      1500);
   cWorldMapScene map(world.Records(), world.Front());
   Walking(map);
   EXPECT_EQ(map.m_nBestScore, 1500);

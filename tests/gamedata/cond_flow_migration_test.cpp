@@ -36,8 +36,24 @@ int CondField(const cCond& c, int position) {
   }
   return -1;
 }
-enum { KIND = 1, VALUE = 2, LOBJ = 5, LSTATUS = 6, LTYPE = 7, VARINDEX = 9, LFLOWVAR = 10, RTYPE = 11, ROBJ = 12,
-       RSTATUS = 13, RFLOWVAR = 16, COMPARE = 17, CALC = 18, LCOORD = 19, LYANCHOR = 21, DIST = 23 };
+enum {
+  KIND = 1,
+  VALUE = 2,
+  LOBJ = 5,
+  LSTATUS = 6,
+  LTYPE = 7,
+  VARINDEX = 9,
+  LFLOWVAR = 10,
+  RTYPE = 11,
+  ROBJ = 12,
+  RSTATUS = 13,
+  RFLOWVAR = 16,
+  COMPARE = 17,
+  CALC = 18,
+  LCOORD = 19,
+  LYANCHOR = 21,
+  DIST = 23
+};
 
 struct CondCase {
   const char* step;
@@ -135,8 +151,8 @@ struct TriggerCase {
 
 TEST_F(FlowDataTest, OldTriggersAreRenumberedStepByStep) {
   const TriggerCase cases[] = {
-      {130, 11, 2, 16, 0}, {161, 3, 2, 5, 0}, {162, 0, 2, 0, 2}, {163, 5, 2, 9, 2}, {761, 18, 0, 25, 0},
-      {899, 20, 0, 24, 0}, {899, 1, 0, 1, 0}, {899, 3, 0, 5, 0},  {900, 20, 0, 20, 0},
+      {130, 11, 2, 16, 0}, {161, 3, 2, 5, 0}, {162, 0, 2, 0, 2}, {163, 5, 2, 9, 2},   {761, 18, 0, 25, 0},
+      {899, 20, 0, 24, 0}, {899, 1, 0, 1, 0}, {899, 3, 0, 5, 0}, {900, 20, 0, 20, 0},
   };
   for (const TriggerCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.version << " trigger " << c.trigger);
@@ -191,7 +207,7 @@ TEST_F(FlowDataTest, OldMoveSettingsAreMigrated) {
     std::map<int, std::int64_t> stored;
     int mirror, distUnit, keepFacing, animMode;
   } cases[] = {
-      {157, {}, 0, 0, 0, 0},                                  // no mirror switch yet, though a new part has 1
+      {157, {}, 0, 0, 0, 0},  // no mirror switch yet, though a new part has 1
       {158, {{MOVE_MIRRORANGLE, 1}}, 1, 0, 0, 0},
       {161, {{MOVE_MIRRORANGLE, 1}, {MOVE_DISTUNIT, 1}}, 1, 1, 0, 0},
       {829, {{MOVE_KEEPFACING, 1}, {MOVE_ANIMMODE, 1}, {MOVE_DISTUNIT, 1}}, 0, 1, 1, 2},

@@ -20,7 +20,8 @@
 namespace dbraw {
 
 // A record block of int32 members and strings.
-inline RawBytes& Block(RawBytes& b, std::initializer_list<std::int32_t> members, std::initializer_list<std::string> strings) {
+inline RawBytes& Block(RawBytes& b, std::initializer_list<std::int32_t> members,
+                       std::initializer_list<std::string> strings) {
   b.I32(static_cast<std::int32_t>(members.size()));
   for (std::int32_t m : members) b.I32(m);
   b.I32(static_cast<std::int32_t>(strings.size()));
@@ -100,7 +101,7 @@ inline RawBytes File(std::int32_t version, std::int32_t count, const std::functi
 }  // namespace dbraw
 
 // The ten files' names in load order.
-inline const char* const kDbFiles[10] = {"AnimeSet", "Anime",       "Bmp_CharaExc", "SwordType", "Effect",
+inline const char* const kDbFiles[10] = {"AnimeSet",    "Anime",     "Bmp_CharaExc", "SwordType", "Effect",
                                          "CharaEffect", "ScrEffect", "Picture",      "Sound",     "Bgm"};
 
 // A game folder as the current directory, with data/database; report lines and boxes recorded.
@@ -119,9 +120,7 @@ class DbFolderTest : public ::testing::Test {
     SetMessageBoxHost(nullptr);
     std::filesystem::current_path(m_Previous);
   }
-  void Write(const char* name, const RawBytes& bytes) {
-    bytes.WriteTo(std::string("data/database/") + name + ".dat");
-  }
+  void Write(const char* name, const RawBytes& bytes) { bytes.WriteTo(std::string("data/database/") + name + ".dat"); }
   // Every file present and empty (count 0).
   void WriteAllEmpty() {
     for (const char* name : kDbFiles) Write(name, dbraw::File(996, 0));

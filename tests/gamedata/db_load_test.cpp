@@ -10,10 +10,14 @@ namespace {
 using namespace dbraw;
 
 // "%s の読み込みに失敗しました！" and its too-new form.
-const std::string kFailed = " \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I";
+const std::string kFailed =
+    " \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I";
 const std::string kTooNewTail =
-    "\n\x8E\xC0\x8Ds\x83t\x83@\x83" "C\x83\x8B(.exe)\x82\xE6\x82\xE8\x8F\xE3\x88\xCA\x82\xCC\x83o\x81[\x83W\x83\x87"
-    "\x83\x93\x82\xCC\x83t\x83@\x83" "C\x83\x8B\x82\xCD\x8Eg\x97p\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+    "\n\x8E\xC0\x8Ds\x83t\x83@\x83"
+    "C\x83\x8B(.exe)\x82\xE6\x82\xE8\x8F\xE3\x88\xCA\x82\xCC\x83o\x81[\x83W\x83\x87"
+    "\x83\x93\x82\xCC\x83t\x83@\x83"
+    "C\x83\x8B\x82\xCD\x8Eg\x97p\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81"
+    "B";
 
 using DatabaseLoadTest = DbFolderTest;
 
@@ -27,7 +31,7 @@ TEST_F(DatabaseLoadTest, TheFirstFileThatFailsStopsTheLoadWithItsMessage) {
     bool tooNewText;
   };
   const Case cases[] = {
-      {8, Fault::Missing, false},      {0, Fault::Missing, false},    {4, Fault::TooNew, true},
+      {8, Fault::Missing, false},        {0, Fault::Missing, false},   {4, Fault::TooNew, true},
       {9, Fault::NegativeVersion, true}, {1, Fault::Truncated, false}, {6, Fault::ShortVersion, false},
       {3, Fault::HugeCount, false},
   };
@@ -43,7 +47,9 @@ TEST_F(DatabaseLoadTest, TheFirstFileThatFailsStopsTheLoadWithItsMessage) {
       case Fault::Missing: std::filesystem::remove(path); break;
       case Fault::TooNew: Write(name.c_str(), File(997, 0)); break;
       case Fault::NegativeVersion: Write(name.c_str(), File(-1, 0)); break;
-      case Fault::Truncated: Write(name.c_str(), File(996, 2, [](RawBytes& b) { Anime(b, 996, "a", {{1, 1, 0}}); })); break;
+      case Fault::Truncated:
+        Write(name.c_str(), File(996, 2, [](RawBytes& b) { Anime(b, 996, "a", {{1, 1, 0}}); }));
+        break;
       case Fault::ShortVersion: Write(name.c_str(), RawBytes().Bytes({0xE4, 0x03})); break;
       case Fault::HugeCount: Write(name.c_str(), File(996, 0x7FFFFFFF)); break;
     }
@@ -51,7 +57,8 @@ TEST_F(DatabaseLoadTest, TheFirstFileThatFailsStopsTheLoadWithItsMessage) {
     m_Host.Clear();
     m_vReport.clear();
     EXPECT_EQ(db.LoadAll(), 0);
-    std::string expected = std::string("data\\database\\") + name + ".dat" + kFailed + (c.tooNewText ? kTooNewTail : "");
+    std::string expected = std::string("data\\database\\") + name + ".dat" + kFailed +
+                           (c.tooNewText ? kTooNewTail : "");
     ASSERT_EQ(m_vReport.size(), 1u);
     EXPECT_EQ(m_vReport[0], expected);
     ASSERT_EQ(m_Host.Calls().size(), 1u);
@@ -73,11 +80,15 @@ TEST_F(DatabaseLoadTest, EmptyFilesKeepTheDefaultsAndEntryZeroOfTheEffectListsMe
   EXPECT_EQ(db.m_vAnimeSet.size(), 1u);
   ASSERT_EQ(db.m_vAnime.size(), 2u);
   EXPECT_EQ(db.m_vAnime[0].m_strName, "\x82\xC8\x82\xB5");
-  EXPECT_EQ(db.m_vAnime[1].m_strName, "\x83" "A\x83N\x83V\x83\x87\x83\x93" "A");
+  EXPECT_EQ(db.m_vAnime[1].m_strName,
+            "\x83"
+            "A\x83N\x83V\x83\x87\x83\x93"
+            "A");
   const std::size_t sizes[] = {db.m_vBmpCharaExc.size(), db.m_vSwordType.size(), db.m_vEffect.size(),
                                db.m_vCharaEffect.size(), db.m_vScrEffect.size(), db.m_vPicture.size(),
                                db.m_vSound.size(),       db.m_vBgm.size()};
-  EXPECT_EQ(std::vector<std::size_t>(std::begin(sizes), std::end(sizes)), std::vector<std::size_t>({2, 1, 2, 2, 2, 2, 2, 2}));
+  EXPECT_EQ(std::vector<std::size_t>(std::begin(sizes), std::end(sizes)),
+            std::vector<std::size_t>({2, 1, 2, 2, 2, 2, 2, 2}));
   EXPECT_EQ(db.m_vCharaEffect[0].m_nKind, 0);
   EXPECT_EQ(db.m_vCharaEffect[1].m_nKind, 1);
   EXPECT_EQ(db.m_vScrEffect[0].m_nKind, 0);

@@ -53,8 +53,7 @@ TEST_F(DbRecordTest, AnimationSetsOfOldVersionsGetTheirFourSlots) {
 }
 
 TEST_F(DbRecordTest, AnimationsBefore55StoreNoMembers) {
-  auto old = Load(LoadAnimeFile, m_Defaults.m_vAnime,
-                  File(54, 3, [](RawBytes& b) {
+  auto old = Load(LoadAnimeFile, m_Defaults.m_vAnime, File(54, 3, [](RawBytes& b) {
                     for (int i = 0; i < 3; ++i) Anime(b, 54, "x", {{7, 2, 0}, {8, 3, 1}});
                   }));
   ASSERT_EQ(old.size(), 3u);
@@ -66,8 +65,8 @@ TEST_F(DbRecordTest, AnimationsBefore55StoreNoMembers) {
     EXPECT_EQ(a.m_vFrame[1].m_nPicture, 8);
     EXPECT_EQ(a.m_vFrame[1].m_bLock, 1);
   }
-  auto current = Load(LoadAnimeFile, m_Defaults.m_vAnime,
-                      File(55, 1, [](RawBytes& b) { Anime(b, 55, "y", {}, -2, -3, 300); }));
+  auto current =
+      Load(LoadAnimeFile, m_Defaults.m_vAnime, File(55, 1, [](RawBytes& b) { Anime(b, 55, "y", {}, -2, -3, 300); }));
   EXPECT_EQ(current[0].m_sExtra1, -2);
   EXPECT_EQ(current[0].m_cExtra2, -3);
   EXPECT_EQ(current[0].m_sExtra3, 300);
@@ -77,7 +76,9 @@ TEST_F(DbRecordTest, AnimationsBefore55StoreNoMembers) {
 }
 
 TEST_F(DbRecordTest, ExtraValuesOfFilesBefore153AreCleared) {
-  auto picture = [](std::int32_t v) { return File(v, 1, [](RawBytes& b) { b.I32(1).I32(5).I32(2).Str("p").Str("p.bmp"); }); };
+  auto picture = [](std::int32_t v) {
+    return File(v, 1, [](RawBytes& b) { b.I32(1).I32(5).I32(2).Str("p").Str("p.bmp"); });
+  };
   EXPECT_EQ(Load(LoadPictureFile, m_Defaults.m_vPicture, picture(152))[0].m_nExtra, 0);
   EXPECT_EQ(Load(LoadPictureFile, m_Defaults.m_vPicture, picture(153))[0].m_nExtra, 5);
   EXPECT_EQ(Load(LoadPictureFile, m_Defaults.m_vPicture, picture(153))[0].m_strFile, "p.bmp");
@@ -133,7 +134,8 @@ TEST_F(DbRecordTest, SwordFramesBefore138HaveNoFlipFlags) {
   const cSwordFrame& f = old[0].m_vFrame[1];
   EXPECT_EQ(f.m_bFlipOffsetX, 1);
   EXPECT_EQ(f.m_bFlipOffsetY, 0);
-  EXPECT_EQ(std::vector<int>({f.m_nOffsetX, f.m_nOffsetY, f.m_nPlace, f.m_nSrcX, f.m_nSrcY, f.m_nWidth, f.m_nHeight, f.m_nTime}),
+  EXPECT_EQ(std::vector<int>(
+                {f.m_nOffsetX, f.m_nOffsetY, f.m_nPlace, f.m_nSrcX, f.m_nSrcY, f.m_nWidth, f.m_nHeight, f.m_nTime}),
             std::vector<int>({1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(old[0].m_strFileRight, "r.bmp");
   EXPECT_EQ(old[0].m_strFileLeft, "l.bmp");
@@ -150,8 +152,8 @@ TEST_F(DbRecordTest, EffectParametersOfFilesUpTo510GetTheirCoarseness) {
     std::array<std::int32_t, 5> expected;
   };
   const Case cases[] = {
-      {true, 510, 4, {0, 0, 0, 0, 2}},  {true, 510, 5, {0, 0, 0, 0, 2}}, {true, 510, 10, {0, 0, 0, 2, 0}},
-      {true, 511, 4, {0, 0, 0, 0, 0}},  {true, 510, 6, {0, 0, 0, 0, 0}},  {true, 510, 17, {0, 0, 0, 0, 0}},
+      {true, 510, 4, {0, 0, 0, 0, 2}},  {true, 510, 5, {0, 0, 0, 0, 2}},   {true, 510, 10, {0, 0, 0, 2, 0}},
+      {true, 511, 4, {0, 0, 0, 0, 0}},  {true, 510, 6, {0, 0, 0, 0, 0}},   {true, 510, 17, {0, 0, 0, 0, 0}},
       {true, 510, -3, {0, 0, 0, 0, 0}}, {false, 500, 10, {0, 0, 0, 8, 0}}, {false, 500, 7, {0, 0, 0, 0, 10}},
       {false, 500, 6, {0, 0, 0, 0, 8}}, {false, 500, 9, {0, 0, 0, 0, 0}},  {false, 511, 6, {0, 0, 0, 0, 0}},
       {false, 500, 4, {0, 0, 0, 0, 0}}, {false, 500, 14, {0, 0, 0, 0, 0}},
@@ -175,8 +177,8 @@ TEST_F(DbRecordTest, UnknownEffectKindsBecomeNone) {
     bool chara;
     std::int32_t kind, expected;
   };
-  for (const Case& c : {Case{true, 16, 16}, Case{true, 17, 0}, Case{true, -1, 0}, Case{false, 13, 13}, Case{false, 14, 0},
-                        Case{false, INT32_MIN, 0}}) {
+  for (const Case& c : {Case{true, 16, 16}, Case{true, 17, 0}, Case{true, -1, 0}, Case{false, 13, 13},
+                        Case{false, 14, 0}, Case{false, INT32_MIN, 0}}) {
     SCOPED_TRACE(testing::Message() << c.chara << " " << c.kind);
     RawBytes file = File(996, 2, [&](RawBytes& b) {
       KindEffect(b, 1, {0, 0, 0, 0, 0});
@@ -226,13 +228,34 @@ TEST_F(DbRecordTest, DefaultEntriesSaveInTheCurrentLayout) {
   EXPECT_EQ(bytesOf(anime), animeBytes.Get());
   RawBytes setBytes;
   Block(setBytes, {4, 8, 0}, {""}).I32(4);
-  for (const char* n : {"\x97\xA7\x82\xBF", "\x97\xA7\x82\xBF\x88\xDA\x93\xAE", "\x94\xF2\x8Ds", "\x94\xF2\x8Ds\x88\xDA\x93\xAE"})
+  for (const char* n :
+       {"\x97\xA7\x82\xBF", "\x97\xA7\x82\xBF\x88\xDA\x93\xAE", "\x94\xF2\x8Ds", "\x94\xF2\x8Ds\x88\xDA\x93\xAE"})
     Anime(setBytes, 996, n, {{0, 1, 0}});
   EXPECT_EQ(bytesOf(set), setBytes.Get());
-  EXPECT_EQ(bytesOf(effect), Bytes(RawBytes().I32(4).I32(0).I32(32).I32(32).I32(0).I32(2).Str("").Str("").I32(1).I32(2).I32(0).I32(1).I32(0)));
+  EXPECT_EQ(
+      bytesOf(effect),
+      Bytes(RawBytes().I32(4).I32(0).I32(32).I32(32).I32(0).I32(2).Str("").Str("").I32(1).I32(2).I32(0).I32(1).I32(0)));
   EXPECT_EQ(bytesOf(charaEffect), Bytes(RawBytes().I32(2).I32(1).I32(0).I32(0).I32(0).I32(0).I32(0).I32(1).Str("")));
-  EXPECT_EQ(bytesOf(sword), Bytes(RawBytes().I32(1).I32(0).I32(3).Str("").Str("").Str("").I32(1)
-                                      .I32(10).I32(0).I32(0).I32(1).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0).I32(1).I32(0)));
+  EXPECT_EQ(bytesOf(sword), Bytes(RawBytes()
+                                      .I32(1)
+                                      .I32(0)
+                                      .I32(3)
+                                      .Str("")
+                                      .Str("")
+                                      .Str("")
+                                      .I32(1)
+                                      .I32(10)
+                                      .I32(0)
+                                      .I32(0)
+                                      .I32(1)
+                                      .I32(0)
+                                      .I32(0)
+                                      .I32(0)
+                                      .I32(0)
+                                      .I32(0)
+                                      .I32(0)
+                                      .I32(1)
+                                      .I32(0)));
   EXPECT_EQ(bytesOf(bgm), Bytes(RawBytes().I32(2).I32(0).I32(100).I32(2).Str("").Str("")));
   EXPECT_EQ(bytesOf(bmp), Bytes(RawBytes().I32(3).I32(0).I32(0).I32(2).I32(2).Str("").Str("")));
   EXPECT_EQ(bytesOf(sound), Bytes(RawBytes().I32(1).I32(0).I32(2).Str("").Str("")));

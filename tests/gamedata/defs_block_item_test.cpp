@@ -50,15 +50,15 @@ TEST_F(BlockItemDefTest, OldShotCellsMoveUpByOne) {
   struct Case {
     int version, kind, graphic, expected;
   };
-  for (const Case& c : {Case{218, 3, 7, 8}, Case{218, 3, 119, 119}, Case{218, 3, 130, 119}, Case{218, 2, 7, 7},
-                        Case{219, 3, 7, 7}}) {
+  for (const Case& c :
+       {Case{218, 3, 7, 8}, Case{218, 3, 119, 119}, Case{218, 3, 130, 119}, Case{218, 2, 7, 7}, Case{219, 3, 7, 7}}) {
     SCOPED_TRACE(c.version);
     EXPECT_EQ(LoadDef<cBlockDef>(RawBlockDef(c.version, {{BLK_KIND, c.kind}, {BLK_GRAPHIC, c.graphic}}), c.version)
                   .m_nGraphic,
               c.expected);
-    EXPECT_EQ(LoadDef<cItemDef>(RawItemDef(c.version, {{ITM_KIND, c.kind}, {ITM_GRAPHIC, c.graphic}}), c.version)
-                  .m_nGraphic,
-              c.expected);
+    EXPECT_EQ(
+        LoadDef<cItemDef>(RawItemDef(c.version, {{ITM_KIND, c.kind}, {ITM_GRAPHIC, c.graphic}}), c.version).m_nGraphic,
+        c.expected);
   }
 }
 

@@ -120,8 +120,8 @@ TEST_F(CharaDefTest, MigrationAndInheritanceCases) {
 
 TEST_F(CharaDefTest, DatabaseIndexesOutsideTheirListsAreRepaired) {
   refs.lists = {{DbList::AnimeSet, 3}, {DbList::CharaEffect, 2}, {DbList::Effect, 4}, {DbList::BmpCharaExc, 5}};
-  cCharaDef c = LoadChara(996, {{CHR_ANIMESET, 3}, {19, 2}, {22, -1}, {45, 3}, {CHR_KIND, 4}, {CHR_GRAPHIC, 5}},
-                          Switches(37));
+  cCharaDef c =
+      LoadChara(996, {{CHR_ANIMESET, 3}, {19, 2}, {22, -1}, {45, 3}, {CHR_KIND, 4}, {CHR_GRAPHIC, 5}}, Switches(37));
   EXPECT_EQ(c.m_nAnimeSet, 0);
   EXPECT_EQ(c.m_nAppearEffect, 0);
   EXPECT_EQ(c.m_nDeathEffect, 0);
@@ -141,7 +141,7 @@ TEST_F(CharaDefTest, FlowGroupAlwaysLeavesAFlowAndValidateDropsEmptyOnes) {
   EXPECT_EQ(c.m_vFlow[0].m_cKeyFrames, 3);
 
   c.m_vFlow.resize(4);
-  c.m_vFlow[1].m_cFlowID = 1;     // an ID alone keeps a flow
+  c.m_vFlow[1].m_cFlowID = 1;  // an ID alone keeps a flow
   c.m_vFlow[3].m_cTrigger = 5;
   c.Validate();
   ASSERT_EQ(c.m_vFlow.size(), 2u);

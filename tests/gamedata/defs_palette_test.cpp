@@ -57,7 +57,8 @@ TEST_F(CommonPaletteTest, ANonFiniteDoubleInACharactersFlowIsDamage) {
   const auto withTurn = [](double turn) {
     const RawBytes move = MoveBlock(996, {{MOVE_TURNFACTOR, Dbl(turn)}});
     const RawBytes flow = FlowBlock(996, {{FLOW_ID, 1}}, {}, {}, {CmdBlock(996, RawCmd(0, 2).Move(move))});
-    return PaletteFile({}, {RawCharaDef(996, {}, Switches(37)), RawCharaDef(996, {{CHR_MAXHP, 77}}, Switches(37), "", {flow})}, {});
+    return PaletteFile(
+        {}, {RawCharaDef(996, {}, Switches(37)), RawCharaDef(996, {{CHR_MAXHP, 77}}, Switches(37), "", {flow})}, {});
   };
   cCommonPalette p;
   ASSERT_EQ(p.LoadFromBytes(withTurn(1e300)), 1);

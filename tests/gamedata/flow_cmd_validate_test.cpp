@@ -67,12 +67,18 @@ TEST_F(CmdValidateTest, DatabaseIndexesOutsideTheirListsAreReplaced) {
     std::vector<std::int32_t> params;
     std::vector<std::int32_t> expect;
   } cases[] = {
-      {0, 27, DbList::AnimeSet, {5}, {0}},       {1, 12, DbList::AnimeSet, {4}, {4}},
-      {0, 28, DbList::Anime, {-1, 0}, {1, 0}},   {0, 29, DbList::Effect, {5}, {1}},
-      {1, 15, DbList::CharaEffect, {5}, {1}},    {0, 31, DbList::ScrEffect, {7}, {1}},
-      {0, 32, DbList::Picture, {-1}, {1}},       {1, 17, DbList::Picture, {3}, {3}},
-      {0, 35, DbList::Sound, {5}, {1}},          {1, 21, DbList::Bgm, {9, 1}, {1, 1}},
-      {0, 26, DbList::BmpCharaExc, {4, 5, 0}, {4, 1, 0}}, {0, 26, DbList::BmpCharaExc, {3, 5, 0}, {3, 5, 0}},
+      {0, 27, DbList::AnimeSet, {5}, {0}},
+      {1, 12, DbList::AnimeSet, {4}, {4}},
+      {0, 28, DbList::Anime, {-1, 0}, {1, 0}},
+      {0, 29, DbList::Effect, {5}, {1}},
+      {1, 15, DbList::CharaEffect, {5}, {1}},
+      {0, 31, DbList::ScrEffect, {7}, {1}},
+      {0, 32, DbList::Picture, {-1}, {1}},
+      {1, 17, DbList::Picture, {3}, {3}},
+      {0, 35, DbList::Sound, {5}, {1}},
+      {1, 21, DbList::Bgm, {9, 1}, {1, 1}},
+      {0, 26, DbList::BmpCharaExc, {4, 5, 0}, {4, 1, 0}},
+      {0, 26, DbList::BmpCharaExc, {3, 5, 0}, {3, 5, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.set << "/" << c.kind);
@@ -100,12 +106,10 @@ TEST_F(CmdValidateTest, SwordTimeIsTheLengthOfItsSwordTypeHeldAt9999) {
     int type;
     int expectType, expectTime;
   } cases[] = {
-      {{{}, {10, 20}}, 1, 1, 30},
-      {{{}, {5000, 6000}}, 1, 1, 9999},
-      {{{7}, {5000, 6000}}, 2, 0, 7},     // an unknown type becomes type 0
-      {{{}, {40000, 1}}, 1, 1, 9999},     // a frame above 16 bits does not wrap the sum
-      {{{}, {-50, 10}}, 1, 1, 0},
-      {{}, 0, 0, 0},                      // no sword types at all
+      {{{}, {10, 20}}, 1, 1, 30},     {{{}, {5000, 6000}}, 1, 1, 9999},
+      {{{7}, {5000, 6000}}, 2, 0, 7},                 // an unknown type becomes type 0
+      {{{}, {40000, 1}}, 1, 1, 9999},                 // a frame above 16 bits does not wrap the sum
+      {{{}, {-50, 10}}, 1, 1, 0},     {{}, 0, 0, 0},  // no sword types at all
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
@@ -195,7 +199,9 @@ TEST_F(FlowDataTest, KeyConditionsAlwaysHold19States) {
     std::vector<std::int8_t> stored;
     std::size_t expectSize;
     bool repaired;
-  } cases[] = {{std::vector<std::int8_t>(19, 1), 19, false}, {{}, 19, false}, {{1, 2, 1}, 19, true},
+  } cases[] = {{std::vector<std::int8_t>(19, 1), 19, false},
+               {{}, 19, false},
+               {{1, 2, 1}, 19, true},
                {std::vector<std::int8_t>(20, 2), 20, false}};
   for (const auto& c : cases) {
     cKeyCond key;

@@ -56,9 +56,7 @@ class FlowDataTest : public ::testing::Test {
       if (line.rfind("data repaired", 0) == 0) repairs.push_back(line);
     });
   }
-  void TearDown() override {
-    SetDataRefs(nullptr);
-  }
+  void TearDown() override { SetDataRefs(nullptr); }
 
   // The "data repaired" lines written so far.
   const std::vector<std::string>& Repairs() const { return repairs; }
@@ -116,28 +114,64 @@ inline const std::vector<RawField> kShotLayout = {
     {4, 1, 0},   {2, 1, 0}, {1, 1, 0}, {2, 1, 0},   {1, 1, 0}, {2, 1, 0},   {1, 1, 0},   {1, 1, 0},
     {1, 1, 197}, {1, 1, 0}, {2, 1, 0}, {1, 1, 0},   {1, 1, 0}, {1, 1, 0},   {1, 1, 762}, {1, 1, 762}};
 // clang-format on
-inline const std::vector<RawField> kCondLayout = {
-    {1, 1, 0},   {4, 1, 0},   {4, 1, 110}, {4, 1, 110}, {1, 1, 110}, {1, 1, 110}, {1, 1, 110}, {1, 1, 110},
-    {2, 1, 110}, {1, 1, 973}, {1, 1, 110}, {1, 1, 110}, {1, 1, 110}, {1, 1, 110}, {2, 1, 110}, {1, 1, 970},
-    {1, 1, 0},   {1, 1, 43},  {1, 1, 883}, {1, 1, 883}, {1, 1, 893}, {1, 1, 893}, {1, 1, 0}};
+inline const std::vector<RawField> kCondLayout = {{1, 1, 0},   {4, 1, 0},   {4, 1, 110}, {4, 1, 110}, {1, 1, 110},
+                                                  {1, 1, 110}, {1, 1, 110}, {1, 1, 110}, {2, 1, 110}, {1, 1, 973},
+                                                  {1, 1, 110}, {1, 1, 110}, {1, 1, 110}, {1, 1, 110}, {2, 1, 110},
+                                                  {1, 1, 970}, {1, 1, 0},   {1, 1, 43},  {1, 1, 883}, {1, 1, 883},
+                                                  {1, 1, 893}, {1, 1, 893}, {1, 1, 0}};
 // Before 110: kind, value, two 16-bit values nothing keeps, comparison, calculation mode, distance mode.
-inline const std::vector<RawField> kCondOldLayout = {{1, 1, 0}, {4, 1, 0}, {2, 1, 0}, {2, 1, 0},
+inline const std::vector<RawField> kCondOldLayout = {{1, 1, 0}, {4, 1, 0},  {2, 1, 0}, {2, 1, 0},
                                                      {1, 1, 0}, {1, 1, 43}, {1, 1, 0}};
-inline const std::vector<RawField> kFlowLayout = {{1, 1, 0}, {1, 1, 0}, {1, 1, 0},   {1, 1, 0},   {1, 1, 0},
+inline const std::vector<RawField> kFlowLayout = {{1, 1, 0}, {1, 1, 0},   {1, 1, 0},   {1, 1, 0}, {1, 1, 0},
                                                   {1, 1, 0}, {1, 1, 762}, {1, 1, 767}, {1, 1, 0}, {1, 1, 0}};
 inline const std::vector<RawField> kKeyCondLayout = {{1, 1, 0}, {2, 1, 0}, {2, 1, 0}, {1, 1, 0}, {1, 1, 0}};
 inline const std::vector<RawField> kCondListLayout = {{1, 1, 0}, {1, 1, 0}};
 
 // Member positions used by the tests (1-based, as in the layouts).
-enum { MOVE_DESTMODE = 1, MOVE_DIRECTION = 2, MOVE_ANGLE = 3, MOVE_ANGLESTEP = 4, MOVE_MIRRORANGLE = 5, MOVE_SETX = 6, MOVE_SETY = 7,
-       MOVE_ANCHOR = 14, MOVE_KEEPFACING = 22, MOVE_SPEED = 24, MOVE_DISTUNIT = 28, MOVE_TURNFACTOR = 33,
-       MOVE_ANIMMODE = 34 };
-enum { SHOT_OPT2 = 4, SHOT_MIRRORANGLE = 10, SHOT_GRAPHIC = 20, SHOT_SIZE = 26, SHOT_PATH = 28, SHOT_HOMING = 31,
-       SHOT_ACCEL = 34, SHOT_NACCEL = 35, SHOT_OPT8 = 45, SHOT_OPT9 = 46, SHOT_EFFECT = 52, SHOT_ITEMSOURCE = 53,
-       SHOT_ITEMINDEX = 54, SHOT_OPT11 = 56, SHOT_OPT12 = 57, SHOT_SUMMONSOURCE = 58, SHOT_SUMMONINDEX = 59 };
+enum {
+  MOVE_DESTMODE = 1,
+  MOVE_DIRECTION = 2,
+  MOVE_ANGLE = 3,
+  MOVE_ANGLESTEP = 4,
+  MOVE_MIRRORANGLE = 5,
+  MOVE_SETX = 6,
+  MOVE_SETY = 7,
+  MOVE_ANCHOR = 14,
+  MOVE_KEEPFACING = 22,
+  MOVE_SPEED = 24,
+  MOVE_DISTUNIT = 28,
+  MOVE_TURNFACTOR = 33,
+  MOVE_ANIMMODE = 34
+};
+enum {
+  SHOT_OPT2 = 4,
+  SHOT_MIRRORANGLE = 10,
+  SHOT_GRAPHIC = 20,
+  SHOT_SIZE = 26,
+  SHOT_PATH = 28,
+  SHOT_HOMING = 31,
+  SHOT_ACCEL = 34,
+  SHOT_NACCEL = 35,
+  SHOT_OPT8 = 45,
+  SHOT_OPT9 = 46,
+  SHOT_EFFECT = 52,
+  SHOT_ITEMSOURCE = 53,
+  SHOT_ITEMINDEX = 54,
+  SHOT_OPT11 = 56,
+  SHOT_OPT12 = 57,
+  SHOT_SUMMONSOURCE = 58,
+  SHOT_SUMMONINDEX = 59
+};
 enum { CMD_SET = 1, CMD_KIND = 2, CMD_TIME = 3, CMD_SOUND = 6, CMD_ACTIVE = 7, CMD_ANIME = 8 };
-enum { FLOW_NUM = 1, FLOW_ID = 2, FLOW_TESTONLY = 3, FLOW_TRIGGER = 6, FLOW_PARTNER = 7, FLOW_SLOT = 8,
-       FLOW_KEYFRAMES = 9 };
+enum {
+  FLOW_NUM = 1,
+  FLOW_ID = 2,
+  FLOW_TESTONLY = 3,
+  FLOW_TRIGGER = 6,
+  FLOW_PARTNER = 7,
+  FLOW_SLOT = 8,
+  FLOW_KEYFRAMES = 9
+};
 
 inline RawBytes MoveBlock(int version, const std::map<int, std::int64_t>& values = {}) {
   RawBytes b;
@@ -170,12 +204,30 @@ struct RawCmd {
   RawCmd() = default;
   RawCmd(int set_, int kind_, std::vector<std::int32_t> params_ = {})
       : set(set_), kind(kind_), params(std::move(params_)) {}
-  RawCmd& Move(RawBytes b) { move = std::move(b); return *this; }
-  RawCmd& Shot(RawBytes b) { shot = std::move(b); return *this; }
-  RawCmd& CondList(RawBytes b) { condList = std::move(b); return *this; }
-  RawCmd& Flows(std::vector<RawBytes> f) { flows = std::move(f); return *this; }
-  RawCmd& Member(int position, std::int64_t value) { members[position] = value; return *this; }
-  RawCmd& Code(std::string text) { code = std::move(text); return *this; }
+  RawCmd& Move(RawBytes b) {
+    move = std::move(b);
+    return *this;
+  }
+  RawCmd& Shot(RawBytes b) {
+    shot = std::move(b);
+    return *this;
+  }
+  RawCmd& CondList(RawBytes b) {
+    condList = std::move(b);
+    return *this;
+  }
+  RawCmd& Flows(std::vector<RawBytes> f) {
+    flows = std::move(f);
+    return *this;
+  }
+  RawCmd& Member(int position, std::int64_t value) {
+    members[position] = value;
+    return *this;
+  }
+  RawCmd& Code(std::string text) {
+    code = std::move(text);
+    return *this;
+  }
 };
 
 inline RawBytes CmdBlock(int version, const RawCmd& c) {
@@ -251,28 +303,63 @@ std::vector<std::uint8_t> SavedBytes(T& record) {
 // change that carries a flow of its own. Every value is one the loader keeps as it is.
 inline RawBytes FixtureFlowBlock() {
   const std::vector<RawBytes> conds = {
-      CondBlock(996, {{1, 4}, {2, -7}, {3, 1}, {4, 9}, {5, 2}, {6, 6}, {7, 0}, {9, 12}, {10, 1}, {11, 2}, {12, 3},
-                      {13, 1}, {16, 2}, {17, 4}, {18, 1}, {19, 2}, {20, 1}, {21, 1}, {22, 2}}),
+      CondBlock(996, {{1, 4},
+                      {2, -7},
+                      {3, 1},
+                      {4, 9},
+                      {5, 2},
+                      {6, 6},
+                      {7, 0},
+                      {9, 12},
+                      {10, 1},
+                      {11, 2},
+                      {12, 3},
+                      {13, 1},
+                      {16, 2},
+                      {17, 4},
+                      {18, 1},
+                      {19, 2},
+                      {20, 1},
+                      {21, 1},
+                      {22, 2}}),
       CondBlock(996, {{1, 1}, {2, 100000}, {9, 999}, {17, 6}, {23, 3}}),
   };
   std::vector<std::int8_t> states(19, 0);
   states[1] = 1;
   states[11] = 2;
   const std::vector<RawBytes> keyConds = {KeyCondBlock({{1, 1}, {2, 3}, {3, 20}, {4, 0}, {5, 2}}, states)};
-  const RawBytes nested = FlowBlock(996, {{FLOW_TRIGGER, 26}, {FLOW_NUM, 2}},
-                                    {}, {}, {CmdBlock(996, RawCmd(0, 1).Member(CMD_TIME, 30))});
+  const RawBytes nested =
+      FlowBlock(996, {{FLOW_TRIGGER, 26}, {FLOW_NUM, 2}}, {}, {}, {CmdBlock(996, RawCmd(0, 1).Member(CMD_TIME, 30))});
   const std::vector<RawBytes> cmds = {
-      CmdBlock(996, RawCmd(0, 2).Move(MoveBlock(996, {{MOVE_DIRECTION, 3}, {MOVE_SPEED, 25}, {MOVE_TURNFACTOR,
-                                                                                                     0x3FF8000000000000}}))
-                        .Member(CMD_TIME, 12).Member(CMD_SOUND, 4).Member(CMD_ANIME, 2)),
-      CmdBlock(996, RawCmd(0, 11).Shot(ShotBlock(996, {{2, 3}, {3, 4}, {SHOT_GRAPHIC, 17}, {SHOT_SIZE, 2},
-                                                       {SHOT_PATH, 8}, {49, 250}, {SHOT_EFFECT, 3},
-                                                       {SHOT_ITEMSOURCE, 1}, {SHOT_ITEMINDEX, 2}, {64, 5}}))),
+      CmdBlock(996,
+               RawCmd(0, 2)
+                   .Move(MoveBlock(996, {{MOVE_DIRECTION, 3}, {MOVE_SPEED, 25}, {MOVE_TURNFACTOR, 0x3FF8000000000000}}))
+                   .Member(CMD_TIME, 12)
+                   .Member(CMD_SOUND, 4)
+                   .Member(CMD_ANIME, 2)),
+      CmdBlock(996, RawCmd(0, 11).Shot(ShotBlock(996, {{2, 3},
+                                                       {3, 4},
+                                                       {SHOT_GRAPHIC, 17},
+                                                       {SHOT_SIZE, 2},
+                                                       {SHOT_PATH, 8},
+                                                       {49, 250},
+                                                       {SHOT_EFFECT, 3},
+                                                       {SHOT_ITEMSOURCE, 1},
+                                                       {SHOT_ITEMINDEX, 2},
+                                                       {64, 5}}))),
       CmdBlock(996, RawCmd(0, 16, {1, 2, 3, 4, 0}).CondList(CondListBlock(996, 1, 1, {conds[1]}))),
       CmdBlock(996, RawCmd(0, 37).Code("x = x + 1")),
       CmdBlock(996, RawCmd(1, 1, {3, 0}).Flows({nested})),
   };
-  return FlowBlock(996, {{FLOW_NUM, 1}, {FLOW_ID, 4}, {4, 1}, {5, 1}, {FLOW_TRIGGER, 9}, {FLOW_PARTNER, 1},
-                         {FLOW_SLOT, 2}, {FLOW_KEYFRAMES, 5}, {10, 1}},
+  return FlowBlock(996,
+                   {{FLOW_NUM, 1},
+                    {FLOW_ID, 4},
+                    {4, 1},
+                    {5, 1},
+                    {FLOW_TRIGGER, 9},
+                    {FLOW_PARTNER, 1},
+                    {FLOW_SLOT, 2},
+                    {FLOW_KEYFRAMES, 5},
+                    {10, 1}},
                    conds, keyConds, cmds);
 }

@@ -19,9 +19,9 @@ TEST(MenuCmdTest, CursorPositionCountsEnabledEntriesOnly) {
     std::vector<cCmd> list;
     int position, expect;
   } cases[] = {
-      {Menu({1, 0, 1, 1}), 0, 0}, {Menu({1, 0, 1, 1}), 1, 2}, {Menu({1, 0, 1, 1}), 2, 3},
+      {Menu({1, 0, 1, 1}), 0, 0},  {Menu({1, 0, 1, 1}), 1, 2}, {Menu({1, 0, 1, 1}), 2, 3},
       {Menu({1, 0, 1, 1}), 3, 0},  // past the last enabled entry
-      {Menu({1, 0, 1, 1}), -1, 0}, {Menu({0, 0}), 0, 0},     {Menu({}), 0, 0},
+      {Menu({1, 0, 1, 1}), -1, 0}, {Menu({0, 0}), 0, 0},       {Menu({}), 0, 0},
       {Menu({0, 2, 0, -1}), 1, 3},  // any non-zero value enables
   };
   for (const auto& c : cases) EXPECT_EQ(cCmd::GetCmdNum(c.position, c.list), c.expect) << c.position;

@@ -34,7 +34,8 @@ RawBytes RankingFile(std::int32_t version, const std::vector<std::int32_t>& desc
                      const std::vector<std::vector<RawRow>>& rows = {}) {
   RawBytes b;
   b.I32(version).I32(0).I32(0).I32(static_cast<std::int32_t>(descending.size()));
-  for (std::size_t k = 0; k < descending.size(); ++k) PutRanking(b, descending[k], k < rows.size() ? rows[k] : std::vector<RawRow>{});
+  for (std::size_t k = 0; k < descending.size(); ++k)
+    PutRanking(b, descending[k], k < rows.size() ? rows[k] : std::vector<RawRow>{});
   return b;
 }
 
@@ -151,7 +152,9 @@ TEST_F(RankingFileTest, OldAndShortSetsReadAsFiveKindsOfTwentyRows) {
   } cases[] = {
       // Before the HP and SP kinds: three rankings, kinds 3 and 4 added descending.
       {"version 150", RankingFile(150, {1, 0, 1}, {{{1, "a", 9}}, {}, {{1, "c", 70}, {1, "d", 80}}}), {1, 0, 1, 1, 1}},
-      {"version 180, kinds 3 and 4 stored ascending", RankingFile(180, {1, 1, 0, 0, 0}, {{{1, "a", 9}}}), {1, 1, 0, 1, 1}},
+      {"version 180, kinds 3 and 4 stored ascending",
+       RankingFile(180, {1, 1, 0, 0, 0}, {{{1, "a", 9}}}),
+       {1, 1, 0, 1, 1}},
       // Later files as they are, missing kinds as a fresh set has them, extra ones dropped.
       {"version 996, two rankings", RankingFile(996, {0, 0}, {{{1, "a", 9}}}), {0, 0, 0, 1, 1}},
       {"version 996, seven rankings", RankingFile(996, {1, 1, 0, 1, 1, 0, 0}, {{{1, "a", 9}}}), {1, 1, 0, 1, 1}},

@@ -86,14 +86,43 @@ TEST(ReplayDataTest, OldRecordsAndDamagedStreams) {
   EXPECT_TRUE(r.m_vecChoice.empty());
   EXPECT_EQ(Play(r).size(), 4u);
 
-  auto withChoices = RawBytes().I32(974).I32(2).I32(1).I32(1).I32(0).I32(1).I16(3).I32(1).I16(0).I32(2).I32(8).I32(9)
-                         .I32(1).I32(4).I32(1).I32(4);
+  auto withChoices = RawBytes()
+                         .I32(974)
+                         .I32(2)
+                         .I32(1)
+                         .I32(1)
+                         .I32(0)
+                         .I32(1)
+                         .I16(3)
+                         .I32(1)
+                         .I16(0)
+                         .I32(2)
+                         .I32(8)
+                         .I32(9)
+                         .I32(1)
+                         .I32(4)
+                         .I32(1)
+                         .I32(4);
   ASSERT_EQ(r.LoadFromBytes(withChoices), 1);
   EXPECT_EQ(r.m_vecChoice, (CheckedVector<std::int32_t>{8, 9}));
 
   // A word without its run is damage, not a crash at playback.
-  auto mismatched = RawBytes().I32(996).I32(2).I32(1).I32(0).I32(0).I32(2).I16(3).I16(4).I32(1).I16(0).I32(0)
-                        .I32(1).I32(4).I32(1).I32(4);
+  auto mismatched = RawBytes()
+                        .I32(996)
+                        .I32(2)
+                        .I32(1)
+                        .I32(0)
+                        .I32(0)
+                        .I32(2)
+                        .I16(3)
+                        .I16(4)
+                        .I32(1)
+                        .I16(0)
+                        .I32(0)
+                        .I32(1)
+                        .I32(4)
+                        .I32(1)
+                        .I32(4);
   RecordStatus status;
   EXPECT_EQ(r.LoadFromBytes(mismatched, &status), 0);
   EXPECT_EQ(status, RecordStatus::Damaged);
@@ -145,13 +174,17 @@ TEST_F(ReplayFileTest, FileRoundTripIsReadOnlyAndNeverReplaced) {
   }
   GameRecords().recReplay.PushChoice(1);
   const std::string path = "user_data\\rpl4\\a.rpl4_996";
-  ASSERT_EQ(GameRecords().recReplay.SaveFile(path, GameRecords().recStageFile, GameRecords().recStage, GameRecords().recSaveAtReplay), 1);
+  ASSERT_EQ(GameRecords().recReplay.SaveFile(path, GameRecords().recStageFile, GameRecords().recStage,
+                                             GameRecords().recSaveAtReplay),
+            1);
   const auto host = folder.Path() / "user_data" / "rpl4" / "a.rpl4_996";
   const auto bytes = RawBytes::ReadFile(host);
   EXPECT_EQ((std::filesystem::status(host).permissions() & std::filesystem::perms::owner_write),
             std::filesystem::perms::none);
   RecordStatus status;
-  EXPECT_EQ(GameRecords().recReplay.SaveFile(path, GameRecords().recStageFile, GameRecords().recStage, GameRecords().recSaveAtReplay, &status), 0);
+  EXPECT_EQ(GameRecords().recReplay.SaveFile(path, GameRecords().recStageFile, GameRecords().recStage,
+                                             GameRecords().recSaveAtReplay, &status),
+            0);
   EXPECT_EQ(status, RecordStatus::WriteFailed);
   EXPECT_EQ(RawBytes::ReadFile(host), bytes);
 
@@ -217,7 +250,8 @@ TEST_F(ReplayFileTest, AConfirmedReplaceTakesTheFilesPlaceUnlessANewerVersionWro
   cReplayData loaded;
   ASSERT_EQ(loaded.LoadFile(path, stage, settings, save), 1);
   EXPECT_EQ(loaded.m_nSeed, 2);
-  EXPECT_EQ(std::filesystem::status(host).permissions() & std::filesystem::perms::owner_write, std::filesystem::perms::none);
+  EXPECT_EQ(std::filesystem::status(host).permissions() & std::filesystem::perms::owner_write,
+            std::filesystem::perms::none);
 
   std::vector<std::uint8_t> newer = RawBytes::ReadFile(host);
   newer[0] = 0xE5;  // 997
@@ -286,15 +320,18 @@ TEST_F(ReplayFileTest, PlaysBackInAFreshProcess) {
     log += mini.Frame(frame, words, GameRecords().recReplay, false);
   }
   const std::string path = (folder.Path() / "user_data" / "rpl4" / "child.rpl4_996").string();
-  ASSERT_EQ(GameRecords().recReplay.SaveFile(path.substr(folder.Path().string().size() + 1), GameRecords().recStageFile, GameRecords().recStage, GameRecords().recSaveAtReplay), 1);
+  ASSERT_EQ(GameRecords().recReplay.SaveFile(path.substr(folder.Path().string().size() + 1), GameRecords().recStageFile,
+                                             GameRecords().recStage, GameRecords().recSaveAtReplay),
+            1);
 
   // Twice in this process (nothing may leak from one playback into the next) ...
   EXPECT_EQ(PlayBack(path), log);
   EXPECT_EQ(PlayBack(path), log);
   // ... and once in a fresh one.
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  const std::string command = "KX_REPLAY_CHILD_FILE='" + path + "' '" + self +
-                              "' --gtest_also_run_disabled_tests --gtest_filter=ReplayChild.DISABLED_PlayBackNamedFile > /dev/null 2>&1";
+  const std::string command =
+      "KX_REPLAY_CHILD_FILE='" + path + "' '" + self +
+      "' --gtest_also_run_disabled_tests --gtest_filter=ReplayChild.DISABLED_PlayBackNamedFile > /dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::ifstream in(path + ".log", std::ios::binary);
   const std::string childLog((std::istreambuf_iterator<char>(in)), {});
@@ -330,8 +367,9 @@ class OldReplayFileTest : public StageTest {
 };
 
 TEST_F(OldReplayFileTest, OlderFilesLoadWithoutTheirMissingParts) {
-  const struct { int version, clear, choices, saveRead; } kCases[] = {
-      {172, 0, 0, 0}, {930, 0, 0, 1}, {973, 1, 0, 1}, {974, 1, 1, 1}};
+  const struct {
+    int version, clear, choices, saveRead;
+  } kCases[] = {{172, 0, 0, 0}, {930, 0, 0, 1}, {973, 1, 0, 1}, {974, 1, 1, 1}};
   for (const auto& c : kCases) {
     const std::string name = "old" + std::to_string(c.version) + ".rpl4_996";
     OldFile(c.version).WriteTo(dir.Path() / name);
@@ -341,7 +379,8 @@ TEST_F(OldReplayFileTest, OlderFilesLoadWithoutTheirMissingParts) {
     cSaveData save;
     save.m_strPlayerName = "kept";
     RecordStatus status = RecordStatus::Ok;
-    ASSERT_EQ(replay.LoadFile(name, GameRecords().recStageFile, settings, save, &status), 1) << c.version << " " << RecordStatusText(status);
+    ASSERT_EQ(replay.LoadFile(name, GameRecords().recStageFile, settings, save, &status), 1)
+        << c.version << " " << RecordStatusText(status);
     EXPECT_EQ(replay.m_nSeed, 55) << c.version;
     EXPECT_EQ(replay.m_bClear, c.clear) << c.version;
     EXPECT_EQ(replay.m_vecChoice.size(), static_cast<std::size_t>(c.choices)) << c.version;

@@ -62,8 +62,12 @@ TEST_F(SaveDataTest, NewGameSavedListedAndLoadedByteForByte) {
 }
 
 TEST_F(SaveDataTest, SlotNamesAreOneBased) {
-  const struct { int slot; const char* name; } kNames[] = {
-      {0, "user_data\\story\\Story01.dat"}, {8, "user_data\\story\\Story09.dat"}, {98, "user_data\\story\\Story99.dat"}};
+  const struct {
+    int slot;
+    const char* name;
+  } kNames[] = {{0, "user_data\\story\\Story01.dat"},
+                {8, "user_data\\story\\Story09.dat"},
+                {98, "user_data\\story\\Story99.dat"}};
   for (const auto& c : kNames) {
     std::string out;
     MakeSlotFileName(out, c.slot);
@@ -161,12 +165,12 @@ TEST_F(SaveDataTest, OldFilesLoadWithTheirFixups) {
   // Member i of the file holds 100 + i; members the version lacks keep the new-game value or get
   // the fix-up's.
   const FixupCase kCases[] = {
-      {165, M(m_nBgmParam), 1},      {166, M(m_nBgmParam), 123},     {168, M(m_nSlotMode), 0},
-      {169, M(m_nSlotMode), 132},    {181, M(m_nResult5), 0},        {182, M(m_nResult5), 119},
-      {189, M(m_nCheckpoint1), 0},   {190, M(m_nCheckpoint1), 125},  {190, M(m_nCheckpoint3), 0},
-      {193, M(m_nMapValue), 0},      {194, M(m_nMapValue), 124},     {915, M(m_nMapEntryValue), 0},
+      {165, M(m_nBgmParam), 1},          {166, M(m_nBgmParam), 123},      {168, M(m_nSlotMode), 0},
+      {169, M(m_nSlotMode), 132},        {181, M(m_nResult5), 0},         {182, M(m_nResult5), 119},
+      {189, M(m_nCheckpoint1), 0},       {190, M(m_nCheckpoint1), 125},   {190, M(m_nCheckpoint3), 0},
+      {193, M(m_nMapValue), 0},          {194, M(m_nMapValue), 124},      {915, M(m_nMapEntryValue), 0},
       {915, M(m_nRetiredMapValue), 103}, {916, M(m_nMapEntryValue), 103}, {943, M(m_bClearSwitch), 0},
-      {944, M(m_bClearSwitch), 139}, {677, M(m_nNextStartX), 0},     {757, M(m_nVariationVar), 0},
+      {944, M(m_bClearSwitch), 139},     {677, M(m_nNextStartX), 0},      {757, M(m_nVariationVar), 0},
   };
   for (const auto& c : kCases) {
     cSaveData save;
@@ -212,7 +216,13 @@ TEST_F(SaveDataTest, OldFilesLoadWithTheirFixups) {
 }
 
 TEST_F(SaveDataTest, StageNamesAndVariationSuffix) {
-  const struct { const char* name; int variation, var, value; const char* base; const char* key; int special; } kCases[] = {
+  const struct {
+    const char* name;
+    int variation, var, value;
+    const char* base;
+    const char* key;
+    int special;
+  } kCases[] = {
       {"c01-1.stg4", 0, 0, 0, "c01.", "c01.", 1},
       {"abc.stg4", 0, 0, 0, "abc.", "abc.", 0},
       {"stage.stg4_996", 1, 5, 3, "stage.", "stage_c005_3.", 0},
@@ -273,8 +283,9 @@ TEST_F(SaveDataTest, VariablesRestoredByModeAndSwitch) {
   GameRecords().recSystem.m_bChallengeRestoreVars = 0;
   GameRecords().recSystem.m_bFreeRestoreVars = 0;
   GameRecords().recSystem.m_bDirectRestoreVars = 1;
-  const struct { int all, mode, direct, restored; } kCases[] = {
-      {1, 1, 0, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}, {0, 2, 0, 0}, {0, 1, 1, 1}, {0, 7, 0, 1}};
+  const struct {
+    int all, mode, direct, restored;
+  } kCases[] = {{1, 1, 0, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}, {0, 2, 0, 0}, {0, 1, 1, 1}, {0, 7, 0, 1}};
   for (const auto& c : kCases) {
     cSaveData save;
     save.m_vCommonVar[3] = 1;
@@ -293,7 +304,8 @@ TEST_F(SaveDataTest, VariablesRestoredByModeAndSwitch) {
 
 TEST_F(SaveDataTest, CarryOverStoresOnlySwitchedItems) {
   GameRecords().recSystem.m_vCarryOver.assign(25, 0);
-  GameRecords().recSystem.m_vCarryOver[0] = GameRecords().recSystem.m_vCarryOver[13] = GameRecords().recSystem.m_vCarryOver[11] = 1;
+  GameRecords().recSystem.m_vCarryOver[0] = GameRecords().recSystem.m_vCarryOver[13] =
+      GameRecords().recSystem.m_vCarryOver[11] = 1;
   GameRecords().recSystem.m_vCarryOver[4] = 1;
   GameRecords().recSystem.m_vResetMark.assign(25, 0);
   GameRecords().recSystem.m_vResetMark[11] = 1;
@@ -334,7 +346,9 @@ TEST_F(SaveDataTest, RankingKindSkipsKindsThatAreOff) {
   cSaveData save;
   GameRecords().recSystem.m_vRanking.resize(3);
   GameRecords().recSystem.m_vRanking[0].m_vFlag = {0, 1, 0, 1, 0};
-  const struct { int from, steps, to; } kMoves[] = {{0, 0, 1}, {1, 1, 3}, {3, 1, 1}, {1, 2, 1}, {1, -1, 3}, {3, -3, 1}, {2, 0, 3}};
+  const struct {
+    int from, steps, to;
+  } kMoves[] = {{0, 0, 1}, {1, 1, 3}, {3, 1, 1}, {1, 2, 1}, {1, -1, 3}, {3, -3, 1}, {2, 0, 3}};
   for (const auto& m : kMoves) {
     save.m_nRankingKind = m.from;
     save.MoveRankingKind(GameRecords().recSystem, 0, m.steps);

@@ -17,9 +17,9 @@
 namespace saveraw {
 
 // First data version of each stored member, in file order (the fourth holds the retired value before 916).
-inline const std::int32_t kMemberFrom[40] = {0,   0,   0,   0,   0,   915, 758, 758, 758, 0,   0,   0,   0, 0,
-                                             0,   0,   0,   0,   182, 182, 0,   915, 0,   166, 194, 190, 191, 191,
-                                             0,   915, 915, 0,   169, 0,   0,   678, 678, 678, 679, 944};
+inline const std::int32_t kMemberFrom[40] = {0, 0,   0,   0, 0,   915, 758, 758, 758, 0,   0,   0,   0,   0,
+                                             0, 0,   0,   0, 182, 182, 0,   915, 0,   166, 194, 190, 191, 191,
+                                             0, 915, 915, 0, 169, 0,   0,   678, 678, 678, 679, 944};
 inline const std::int32_t kStringFrom[4] = {0, 724, 915, 0};
 
 // Member i holds 100 + i, string i "s" + i; then the class blocks as given.

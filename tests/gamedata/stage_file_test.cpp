@@ -59,10 +59,17 @@ TEST_F(StageFileTest, HitCheckLevelDerivesTheSubStepValues) {
     double speedLimit;
   };
   const Case cases[] = {
-      {1, 1, 1, 6},     {3, 3, 3, 18},    {10, 10, 10, 60}, {11, 11, 1, 60},     {13, 13, 3, 60},
-      {19, 19, 9, 60},  {20, 20, 20, 120},
+      {1, 1, 1, 6},
+      {3, 3, 3, 18},
+      {10, 10, 10, 60},
+      {11, 11, 1, 60},
+      {13, 13, 3, 60},
+      {19, 19, 9, 60},
+      {20, 20, 20, 120},
       // Outside what the editor offers: at least one sub-step, and never so many that a frame hangs.
-      {0, 1, 1, 6},     {-7, 1, 1, 6},    {2000000000, kMaxSubSteps, kMaxSubSteps, 6.0 * kMaxSubSteps},
+      {0, 1, 1, 6},
+      {-7, 1, 1, 6},
+      {2000000000, kMaxSubSteps, kMaxSubSteps, 6.0 * kMaxSubSteps},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
@@ -177,11 +184,12 @@ TEST_F(StageFileTest, NonFiniteValuesThePlayerResetsLoadAsZeroAndHugeOnesAsStore
   const double kNan = std::numeric_limits<double>::quiet_NaN(), kInf = std::numeric_limits<double>::infinity();
   RawStage raw;
   raw.placedCharas.push_back(PlayerChara());
-  raw.settings = {{89, Dbl(kNan)}, {90, Dbl(kInf)}, {91, Dbl(-kInf)}, {92, Dbl(kNan)}, {93, Dbl(kInf)},
-                  {STG_GRAVITY, Dbl(-1e300)}};
+  raw.settings = {{89, Dbl(kNan)}, {90, Dbl(kInf)}, {91, Dbl(-kInf)},
+                  {92, Dbl(kNan)}, {93, Dbl(kInf)}, {STG_GRAVITY, Dbl(-1e300)}};
   raw.layers = {RawLayer({{LAYER_OFFSETX, Dbl(kNan)}, {LAYER_OFFSETX + 1, Dbl(-kInf)}, {LAYER_SPEEDX, Dbl(1e300)}})};
   cStageData s = LoadStage(raw.Build());
-  for (double v : {s.m_dSubSteps, s.m_dSubStepsSq, s.m_dSpeedLimit, s.m_dGravityStep, s.m_dSpeedLimitStep}) EXPECT_EQ(v, 0.0);
+  for (double v : {s.m_dSubSteps, s.m_dSubStepsSq, s.m_dSpeedLimit, s.m_dGravityStep, s.m_dSpeedLimitStep})
+    EXPECT_EQ(v, 0.0);
   EXPECT_EQ(s.m_dGravity, -1e300);
   ASSERT_EQ(s.m_vBgLayer.size(), 1u);
   EXPECT_EQ(s.m_vBgLayer[0].m_dAutoOffsetX, 0.0);
@@ -248,15 +256,18 @@ TEST_F(StageFileTest, SaveWritesTheFileBackWithZeroBeforeEachPlacedRecord) {
   RawStage raw;
   raw.title = "stage 1";
   raw.settings = {{STG_WIDTH, 40}, {STG_HEIGHT, 30}, {STG_BGM, 2}};
-  raw.blockPalette = {RawBlockDef(996, {{BLK_HIT, 0}}, Switches(11)), RawBlockDef(996, {{BLK_GRAPHIC, 4}}, Switches(11), 0, 0, "wall")};
+  raw.blockPalette = {RawBlockDef(996, {{BLK_HIT, 0}}, Switches(11)),
+                      RawBlockDef(996, {{BLK_GRAPHIC, 4}}, Switches(11), 0, 0, "wall")};
   raw.charaPalette = {RawCharaDef(996, {}, Switches(37)), RawCharaDef(996, {{CHR_GRAPHIC, 2}}, Switches(37))};
   raw.itemPalette = {RawItemDef(996, {}, Switches(13)), RawItemDef(996, {{ITM_GRAPHIC, 3}}, Switches(13))};
-  raw.placedBlocks = {RawBlockDef(996, {{BLK_SRC, 2}, {BLK_IDX, 1}, {BLK_GRAPHIC, 4}}, Switches(11, {0, 2}), 3, 4, "wall")};
+  raw.placedBlocks = {
+      RawBlockDef(996, {{BLK_SRC, 2}, {BLK_IDX, 1}, {BLK_GRAPHIC, 4}}, Switches(11, {0, 2}), 3, 4, "wall")};
   raw.placedCharas = {PlayerChara()};
   raw.placedItems = {RawItemDef(996, {{ITM_GRAPHIC, 3}}, Switches(13))};
   raw.varNames = 3;
   // Derived values as the level gives them, so that the file is already normalised.
-  raw.settings.insert({{88, 10}, {89, Dbl(10)}, {90, Dbl(100)}, {91, Dbl(60)}, {92, Dbl(0.004)}, {93, Dbl(6)}, {94, 80}});
+  raw.settings.insert(
+      {{88, 10}, {89, Dbl(10)}, {90, Dbl(100)}, {91, Dbl(60)}, {92, Dbl(0.004)}, {93, Dbl(6)}, {94, 80}});
   const RawBytes normalised = raw.Build();
   raw.placedLead = 77;
 
@@ -310,7 +321,7 @@ TEST_F(StageFileTest, BlockMapPitchMarginAndBounds) {
     bool ok;
     int pitch;
   };
-  const Case cases[] = {{100, 15, true, 128}, {108, 15, true, 128}, {109, 15, true, 256}, {0, 0, true, 32},
+  const Case cases[] = {{100, 15, true, 128}, {108, 15, true, 128}, {109, 15, true, 256},    {0, 0, true, 32},
                         {-1, 15, false, 0},   {20, -1, false, 0},   {32767, 32767, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);

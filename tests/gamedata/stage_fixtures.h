@@ -33,16 +33,38 @@ inline Values Merge(Values base, const Values& over) {
 inline const std::vector<RawField> kBlockLayout = {{1, 1, 0}, {2, 1, 0}, {1, 1, 0}, {1, 1, 0}, {2, 1, 0}, {1, 1, 0},
                                                    {2, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {2, 1, 0}, {1, 1, 0},
                                                    {1, 1, 0}, {1, 1, 0}, {4, 1, 0}, {1, 1, 0}, {2, 1, 0}, {1, 1, 0}};
-enum { BLK_SRC = 1, BLK_IDX = 2, BLK_GRAPHIC = 5, BLK_KIND = 6, BLK_SUB = 7, BLK_LAYER = 8, BLK_HIDDEN = 9,
-       BLK_HIT = 12, BLK_PASS = 13, BLK_EFFECT = 14, BLK_ITEMSRC = 16, BLK_ITEMIDX = 17, BLK_NOSUMMON = 18 };
+enum {
+  BLK_SRC = 1,
+  BLK_IDX = 2,
+  BLK_GRAPHIC = 5,
+  BLK_KIND = 6,
+  BLK_SUB = 7,
+  BLK_LAYER = 8,
+  BLK_HIDDEN = 9,
+  BLK_HIT = 12,
+  BLK_PASS = 13,
+  BLK_EFFECT = 14,
+  BLK_ITEMSRC = 16,
+  BLK_ITEMIDX = 17,
+  BLK_NOSUMMON = 18
+};
 inline const Values kBlockDefaults = {{BLK_HIT, 1}, {BLK_PASS, -1}};
 
 // cItemDef: 17 members, the message flag stored before the pick-up rule.
 inline const std::vector<RawField> kItemLayout = {{1, 1, 0}, {2, 1, 0}, {1, 1, 0}, {1, 1, 0}, {2, 1, 0}, {2, 1, 0},
                                                   {2, 1, 0}, {1, 1, 0}, {2, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0},
                                                   {2, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {2, 1, 0}};
-enum { ITM_SRC = 1, ITM_IDX = 2, ITM_GRAPHIC = 7, ITM_KIND = 8, ITM_OPT3 = 10, ITM_MESSAGE = 14, ITM_RULE = 15,
-       ITM_SCALE = 16, ITM_SOUND = 17 };
+enum {
+  ITM_SRC = 1,
+  ITM_IDX = 2,
+  ITM_GRAPHIC = 7,
+  ITM_KIND = 8,
+  ITM_OPT3 = 10,
+  ITM_MESSAGE = 14,
+  ITM_RULE = 15,
+  ITM_SCALE = 16,
+  ITM_SOUND = 17
+};
 inline const Values kItemDefaults = {{ITM_KIND, 2}, {ITM_OPT3, 6}, {ITM_MESSAGE, 1}, {ITM_SCALE, 1}};
 
 // cCharaDef: 53 members.
@@ -55,11 +77,26 @@ inline const std::vector<RawField> kCharaLayout = {
     {1, 1, 0}, {1, 1, 0}, {4, 1, 0}, {4, 1, 0}, {2, 1, 0}, {1, 1, 201}, {4, 1, 0}, {1, 1, 0}, {2, 1, 0},
     {4, 1, 168}, {1, 1, 0}, {4, 1, 0}, {1, 1, 0}, {1, 1, 0}, {2, 1, 0}, {1, 1, 0}, {1, 1, 0}};
 // clang-format on
-enum { CHR_SRC = 1, CHR_IDX = 2, CHR_GRAPHIC = 13, CHR_KIND = 14, CHR_ANIMESET = 16, CHR_APPEARMODE = 20,
-       CHR_OPERATOR = 26, CHR_SIDE = 28, CHR_INVDRAW = 33, CHR_GIANT = 35, CHR_SCROLLSYNC = 36, CHR_MAXHP = 39,
-       CHR_MAXSP = 40, CHR_HITBOX = 42, CHR_POWER = 43, CHR_DEFENCE = 46 };
-inline const Values kCharaDefaults = {{CHR_KIND, 1},  {17, 3},        {21, 1},        {CHR_OPERATOR, 1}, {CHR_SIDE, 1},
-                                      {31, 1},        {CHR_GIANT, 1}, {CHR_MAXHP, 10}, {41, 10},         {49, 1}};
+enum {
+  CHR_SRC = 1,
+  CHR_IDX = 2,
+  CHR_GRAPHIC = 13,
+  CHR_KIND = 14,
+  CHR_ANIMESET = 16,
+  CHR_APPEARMODE = 20,
+  CHR_OPERATOR = 26,
+  CHR_SIDE = 28,
+  CHR_INVDRAW = 33,
+  CHR_GIANT = 35,
+  CHR_SCROLLSYNC = 36,
+  CHR_MAXHP = 39,
+  CHR_MAXSP = 40,
+  CHR_HITBOX = 42,
+  CHR_POWER = 43,
+  CHR_DEFENCE = 46
+};
+inline const Values kCharaDefaults = {{CHR_KIND, 1}, {17, 3},        {21, 1},         {CHR_OPERATOR, 1}, {CHR_SIDE, 1},
+                                      {31, 1},       {CHR_GIANT, 1}, {CHR_MAXHP, 10}, {41, 10},          {49, 1}};
 
 // One definition record: the record block of the version, position, switches, no conditions,
 // (characters: no flows; items: no commands).
@@ -108,20 +145,34 @@ inline std::vector<std::int8_t> Switches(std::size_t count, const std::vector<in
 inline std::vector<RawField> StageLayout() {
   std::vector<RawField> l(99, RawField{4, 1, 0});
   for (int p : {21, 89, 90, 91, 92, 93}) l[p - 1].size = 8;
-  const std::pair<int, int> gates[] = {{25, 166}, {26, 199}, {30, 183}, {31, 184}, {32, 968}, {34, 225},
-                                       {37, 200}, {38, 200}, {39, 200}, {40, 200}, {43, 155}, {44, 155},
-                                       {49, 200}, {50, 200}, {51, 155}, {52, 155}, {53, 200}, {57, 200},
-                                       {61, 200}, {62, 200}, {63, 200}, {64, 200}, {67, 155}, {68, 155},
-                                       {71, 200}, {72, 200}, {73, 155}, {74, 155}};
+  const std::pair<int, int> gates[] = {{25, 166}, {26, 199}, {30, 183}, {31, 184}, {32, 968}, {34, 225}, {37, 200},
+                                       {38, 200}, {39, 200}, {40, 200}, {43, 155}, {44, 155}, {49, 200}, {50, 200},
+                                       {51, 155}, {52, 155}, {53, 200}, {57, 200}, {61, 200}, {62, 200}, {63, 200},
+                                       {64, 200}, {67, 155}, {68, 155}, {71, 200}, {72, 200}, {73, 155}, {74, 155}};
   for (auto [p, from] : gates) l[p - 1].from = from;
   return l;
 }
-enum { STG_WIDTH = 1, STG_HEIGHT = 4, STG_SCROLLMINX = 9, STG_SCROLLMAXX = 10, STG_FPS = 13, STG_GRAVITY = 21,
-       STG_LEVEL = 22, STG_BGM = 24, STG_BGMLOOP = 25, STG_SHOWSTATUS = 30, STG_REPLAYSAVE = 32, STG_CAPTION2 = 34,
-       STG_PLAYERHITW = 41, STG_PLAYERHITFLYW = 43, STG_CHARAWALKH = 62, STG_FRAMECOLOR0 = 57 };
+enum {
+  STG_WIDTH = 1,
+  STG_HEIGHT = 4,
+  STG_SCROLLMINX = 9,
+  STG_SCROLLMAXX = 10,
+  STG_FPS = 13,
+  STG_GRAVITY = 21,
+  STG_LEVEL = 22,
+  STG_BGM = 24,
+  STG_BGMLOOP = 25,
+  STG_SHOWSTATUS = 30,
+  STG_REPLAYSAVE = 32,
+  STG_CAPTION2 = 34,
+  STG_PLAYERHITW = 41,
+  STG_PLAYERHITFLYW = 43,
+  STG_CHARAWALKH = 62,
+  STG_FRAMECOLOR0 = 57
+};
 inline Values StageDefaults() {
-  Values v = {{13, 60}, {15, 200}, {16, 20}, {21, Dbl(0.4)}, {22, 10}, {27, 1}, {30, 1}, {34, 1}, {35, 1}, {36, 1},
-              {49, 1},  {51, 1},   {71, 1},  {73, 1},       {85, 1},  {95, 1}, {96, 30}, {98, 30}};
+  Values v = {{13, 60}, {15, 200}, {16, 20}, {21, Dbl(0.4)}, {22, 10}, {27, 1}, {30, 1}, {34, 1},  {35, 1},
+              {36, 1},  {49, 1},   {51, 1},  {71, 1},        {73, 1},  {85, 1}, {95, 1}, {96, 30}, {98, 30}};
   const int boxes[][3] = {{37, 16, 24}, {39, 16, 16}, {41, 16, 24}, {43, 16, 16}, {45, 12, 8},  {47, 16, 16},
                           {61, 16, 24}, {63, 16, 16}, {65, 12, 24}, {67, 12, 16}, {69, 30, 30}, {75, 28, 28},
                           {77, 16, 16}, {79, 16, 16}, {81, 16, 16}, {83, 16, 16}};
@@ -155,7 +206,15 @@ struct RawStage {
   bool trailer = true;
   std::int32_t trailerValue = 123456789;
   // Stored counts that differ from the list they lead (damaged files); the list's elements follow.
-  enum CountOf { kResultSwitches, kBlockPalette, kCharaPalette, kItemPalette, kPlacedBlocks, kPlacedCharas, kPlacedItems };
+  enum CountOf {
+    kResultSwitches,
+    kBlockPalette,
+    kCharaPalette,
+    kItemPalette,
+    kPlacedBlocks,
+    kPlacedCharas,
+    kPlacedItems
+  };
   std::map<CountOf, std::int32_t> counts;
 
   RawBytes Build() const {
@@ -172,7 +231,8 @@ struct RawStage {
                                          {4, 1, 0}, {4, 1, 0},   {4, 1, 0},   {4, 1, 0}};
     for (int k = 0; k < 5; ++k) {
       const std::int64_t on = k >= 3 ? 1 : 0, margin = k == 4 ? 10 : 0;
-      RawBlock(out, version, range, {{1, on}, {2, on}, {3, on}, {4, on}, {5, margin}, {6, margin}, {7, margin}, {8, margin}});
+      RawBlock(out, version, range,
+               {{1, on}, {2, on}, {3, on}, {4, on}, {5, margin}, {6, margin}, {7, margin}, {8, margin}});
     }
     int which = kBlockPalette;
     for (const auto* list : {&blockPalette, &charaPalette, &itemPalette}) {

@@ -31,7 +31,8 @@ TEST_F(StageLoaderTest, SmallestPlayableStageLoads) {
   std::string path = WriteStage("s.stg4_000", SmallestStage().Build());
   cStageData settings;
   cCharaDef player;
-  ASSERT_EQ(LoadStageFile(GameRecords().recStageFile, "data\\stg4\\s.stg4", 1, &settings, &player), 1) << testing::PrintToString(Boxes());
+  ASSERT_EQ(LoadStageFile(GameRecords().recStageFile, "data\\stg4\\s.stg4", 1, &settings, &player), 1)
+      << testing::PrintToString(Boxes());
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(bQuit, 0);
   EXPECT_EQ(GameRecords().recStageFile.m_strPath, path);
@@ -68,9 +69,7 @@ TEST_F(StageLoaderTest, RefusalsCarryTheirMessageAndOnlyDamageAndNoPlayerCloseTh
   RawStage negative = SmallestStage();
   negative.version = -1;
   const RawBytes whole = SmallestStage().Build();
-  const auto cut = [&](std::size_t n) {
-    return RawBytes().Put(whole.Get().data(), n);
-  };
+  const auto cut = [&](std::size_t n) { return RawBytes().Put(whole.Get().data(), n); };
   // A count that claims more than the file holds; the trailer is still in place.
   RawStage hugeCount = SmallestStage();
   hugeCount.varNames = 0;
@@ -133,7 +132,7 @@ TEST_F(StageLoaderTest, RefusalsCarryTheirMessageAndOnlyDamageAndNoPlayerCloseTh
     player.m_nMaxHp = 1234;
     EXPECT_EQ(LoadStageFile(GameRecords().recStageFile, path.c_str(), 0, &GameRecords().recStage, &player), 0);
     const std::string expected = std::string(c.message).find("%s") != std::string::npos ? Format(c.message, path)
-                                                                                       : std::string(c.message);
+                                                                                        : std::string(c.message);
     EXPECT_EQ(Boxes(), std::vector<std::string>{expected});
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), expected);
@@ -154,7 +153,8 @@ TEST_F(StageLoaderTest, Version173TrailerIsReadButNotChecked) {
   s.placedCharas.push_back(PlayerChara(173));
   s.trailerValue = 0;
   std::string path = WriteStage("old.stg4_000", s.Build());
-  EXPECT_EQ(LoadStageFile(GameRecords().recStageFile, path.c_str(), 0, nullptr, nullptr), 1) << testing::PrintToString(Boxes());
+  EXPECT_EQ(LoadStageFile(GameRecords().recStageFile, path.c_str(), 0, nullptr, nullptr), 1)
+      << testing::PrintToString(Boxes());
   s.version = 174;
   s.placedCharas = {PlayerChara(174)};
   path = WriteStage("old.stg4_000", s.Build());
@@ -170,14 +170,18 @@ TEST_F(StageLoaderTest, NumberedSearchTakesTheHighestNumber) {
     std::snprintf(name, sizeof name, "w.stg4_%03d", width);
     WriteStage(name, s.Build());
   }
-  ASSERT_EQ(LoadStageFile(GameRecords().recStageFile, "data\\stg4\\w.dat", 1, &GameRecords().recStage, &GameRecords().recPlayerDef), 1);
+  ASSERT_EQ(LoadStageFile(GameRecords().recStageFile, "data\\stg4\\w.dat", 1, &GameRecords().recStage,
+                          &GameRecords().recPlayerDef),
+            1);
   EXPECT_EQ(GameRecords().recStageFile.m_strPath, "data\\stg4\\w.stg4_120");
   EXPECT_EQ(GameRecords().recStage.m_nWidth, 140);
   // None at all: refused without a box; the report says why.
   ASSERT_EQ(ReportOpen((dir.Path() / "Report_Game.txt").string().c_str()), 1);
   std::vector<std::string> lines;
   SetReportHook([&](const std::string& line) { lines.push_back(line); });
-  EXPECT_EQ(LoadStageFile(GameRecords().recStageFile, "data\\stg4\\none.stg4", 1, &GameRecords().recStage, &GameRecords().recPlayerDef), 0);
+  EXPECT_EQ(LoadStageFile(GameRecords().recStageFile, "data\\stg4\\none.stg4", 1, &GameRecords().recStage,
+                          &GameRecords().recPlayerDef),
+            0);
   SetReportHook({});
   ReportOpen("");
   EXPECT_EQ(Boxes().size(), 0u);
@@ -196,7 +200,8 @@ TEST_F(StageLoaderTest, QuitOrTerminationWhileLoadingEndsTheLoadWithoutAMessage)
     std::thread caller([&] {
       if (std::string(how) == "quit message") plat::PostQuitMessage(0);
       else plat::RequestTerminationForTest();
-      result = LoadStageFile(GameRecords().recStageFile, path.c_str(), 0, &GameRecords().recStage, &GameRecords().recPlayerDef);
+      result = LoadStageFile(GameRecords().recStageFile, path.c_str(), 0, &GameRecords().recStage,
+                             &GameRecords().recPlayerDef);
     });
     caller.join();
     plat::ClearTerminationForTest();

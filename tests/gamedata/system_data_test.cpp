@@ -102,7 +102,9 @@ TEST_F(SystemDataTest, Defaults) {
   EXPECT_EQ(rec.CountMenuItems(3), 0);
   ASSERT_EQ(rec.m_vSysText.size(), 39u);
   EXPECT_EQ(rec.m_vSysText[0], "\x83\x8F\x81[\x83\x8B\x83h" /* ワールド */);
-  EXPECT_EQ(rec.m_vSysText[38], "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x8F\x87\x81\xAA" /* ファイル名順↑ */);
+  EXPECT_EQ(rec.m_vSysText[38],
+            "\x83t\x83@\x83"
+            "C\x83\x8B\x96\xBC\x8F\x87\x81\xAA" /* ファイル名順↑ */);
   EXPECT_EQ(rec.m_vSoundFile.size(), 18u);
   EXPECT_EQ(rec.m_vFrontBgmFlag, CheckedVector<std::uint8_t>(6, 1));
   EXPECT_EQ(rec.m_vTitleCmd.size(), 7u);
@@ -111,8 +113,12 @@ TEST_F(SystemDataTest, Defaults) {
   ASSERT_EQ(rec.m_vOptionCmd.size(), 10u);
   EXPECT_EQ(rec.m_vOptionCmd[2].m_strCaption, "BGM");
   EXPECT_EQ(rec.m_vRankingModeText.size(), 4u);
-  EXPECT_EQ(rec.m_vReplayOrderText[2], "\x93\xAF\x82\xB6\x83\x8A\x83v\x83\x8C\x83" "C\x82\xF0\x83\x8A\x83s\x81[\x83g" /* 同じリプレイをリピート */);
-  EXPECT_EQ(rec.m_strOptionHelp.substr(rec.m_strOptionHelp.size() - 4), "\x82\xB7\x81" "B" /* す。 */);
+  EXPECT_EQ(rec.m_vReplayOrderText[2],
+            "\x93\xAF\x82\xB6\x83\x8A\x83v\x83\x8C\x83"
+            "C\x82\xF0\x83\x8A\x83s\x81[\x83g" /* 同じリプレイをリピート */);
+  EXPECT_EQ(rec.m_strOptionHelp.substr(rec.m_strOptionHelp.size() - 4),
+            "\x82\xB7\x81"
+            "B" /* す。 */);
   EXPECT_EQ(std::count(rec.m_strOptionHelp.begin(), rec.m_strOptionHelp.end(), '\n'), 7);
 
   std::vector<SYSTEMINIENTRY> entries = SystemIniEntries(rec.m_vSetting);
@@ -215,8 +221,8 @@ TEST_F(SystemDataTest, ThresholdsAndCenteredTexts) {
     std::int32_t mark, percent, value, max, expected;
   };
   const Case cases[] = {
-      {33, 1, 33, 100, 1}, {33, 1, 34, 100, 0}, {33, 1, 1, 3, 0}, {34, 1, 1, 3, 1}, {10, 0, 10, 50, 1},
-      {10, 0, 11, 50, 0},  {33, 1, 5, 0, 0},    {33, 1, -5, 0, 1},
+      {33, 1, 33, 100, 1}, {33, 1, 34, 100, 0}, {33, 1, 1, 3, 0}, {34, 1, 1, 3, 1},
+      {10, 0, 10, 50, 1},  {10, 0, 11, 50, 0},  {33, 1, 5, 0, 0}, {33, 1, -5, 0, 1},
   };
   cSystemData system;
   for (const Case& c : cases) {
@@ -225,7 +231,10 @@ TEST_F(SystemDataTest, ThresholdsAndCenteredTexts) {
     system.m_vHudItem.At(2).m_bLowPercent = c.percent;
     EXPECT_EQ(CheckStatusThreshold(system, 2, c.value, c.max), c.expected);
   }
-  const char* const texts[7] = {"ab", "\x82\xB5\x82\xE3\x82\xA4\x82\xE8\x82\xE5\x82\xA4" /* しゅうりょう */, "", "\x82\xA0" /* あ */, "abc", "x\n", "12345"};
+  const char* const texts[7] = {"ab",   "\x82\xB5\x82\xE3\x82\xA4\x82\xE8\x82\xE5\x82\xA4" /* しゅうりょう */,
+                                "",     "\x82\xA0" /* あ */,
+                                "abc",  "x\n",
+                                "12345"};
   for (int i = 0; i < 7; ++i) system.m_vSysText.At(19 + i) = texts[i];
   EXPECT_EQ(GetCenteredTextX(system, 320, 19, 7, 1), 264);
   EXPECT_EQ(GetCenteredTextX(system, 320, 19, 7, 0), 272);

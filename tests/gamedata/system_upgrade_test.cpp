@@ -140,9 +140,12 @@ TEST_F(SystemUpgradeTest, CarriedStatusesGainTheirInsertedFlags) {
   for (int i = 0; i < 25; ++i) stored.push_back(static_cast<std::uint8_t>(100 + i));
   const Case cases[] = {
       // < 168 inserts 1 at 16, < 201 inserts 0 at 14, < 210 inserts 0 at 9.
-      {167, {100, 101, 102, 103, 104, 105, 106, 107, 108, 0, 109, 110, 111, 112, 113, 0, 114, 115, 1, 116, 117, 118, 119, 120, 121}},
-      {200, {100, 101, 102, 103, 104, 105, 106, 107, 108, 0, 109, 110, 111, 112, 113, 0, 114, 115, 116, 117, 118, 119, 120, 121, 122}},
-      {209, {100, 101, 102, 103, 104, 105, 106, 107, 108, 0, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123}},
+      {167, {100, 101, 102, 103, 104, 105, 106, 107, 108, 0,   109, 110, 111,
+             112, 113, 0,   114, 115, 1,   116, 117, 118, 119, 120, 121}},
+      {200, {100, 101, 102, 103, 104, 105, 106, 107, 108, 0,   109, 110, 111,
+             112, 113, 0,   114, 115, 116, 117, 118, 119, 120, 121, 122}},
+      {209, {100, 101, 102, 103, 104, 105, 106, 107, 108, 0,   109, 110, 111,
+             112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123}},
       {210, stored},
   };
   for (const Case& c : cases) {
@@ -168,20 +171,53 @@ TEST_F(SystemUpgradeTest, SystemTextsOfAVersion168File) {
   std::vector<std::string> expected(39);
   for (int i = 0; i < 8; ++i) expected[i] = "t" + std::to_string(i);
   for (int i = 8; i < 12; ++i) expected[i + 2] = "t" + std::to_string(i);
-  expected[8] = "\x8E" "c\x82\xE8HP" /* 残りHP */;
-  expected[9] = "\x8E" "c\x82\xE8SP" /* 残りSP */;
+  expected[8] =
+      "\x8E"
+      "c\x82\xE8HP" /* 残りHP */;
+  expected[9] =
+      "\x8E"
+      "c\x82\xE8SP" /* 残りSP */;
   expected[14] = "\x83I\x81[\x83g\x83Z\x81[\x83u\x82n\x82m" /* オートセーブＯＮ */;
-  expected[15] = "\x83I\x81[\x83g\x83Z\x81[\x83u\x82n\x82" "e\x82" "e" /* オートセーブＯＦＦ */;
-  expected[16] = "\x95\xDB\x91\xB6\x90\xE6\x82\xAA\x95s\x96\xBE\x82\xC5\x82\xB7\x81I\x88\xEA\x93x\x82\xCD\x81u\x83Z\x81[\x83u\x81v\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81I" /* 保存先が不明です！一度は「セーブ」して下さい！ */;
-  expected[22] = "\x83}\x83" "b\x83v\x82\xD6\x96\xDF\x82\xE9" /* マップへ戻る */;
-  expected[23] = "\x8E\x9F\x82\xCC\x83\x8A\x83v\x83\x8C\x83" "C\x82\xD6" /* 次のリプレイへ */;
-  expected[24] = "\x91O\x82\xCC\x83\x8A\x83v\x83\x8C\x83" "C\x82\xD6" /* 前のリプレイへ */;
-  expected[25] = "\x83\x8A\x83v\x83\x8C\x83" "C\x82\xCC\x91I\x91\xF0\x82\xD6" /* リプレイの選択へ */;
-  expected[26] = "\x83\x8A\x83g\x83\x89\x83" "C" /* リトライ */;
-  expected[27] = "\x83}\x83" "b\x83v\x82\xD6\x96\xDF\x82\xE9" /* マップへ戻る */;
-  const char* const replayList[7] = {"C\x83L\x81[\x81" "F\x83\x5C\x81[\x83g\x82\xCC\x90\xD8\x82\xE8\x91\xD6\x82\xA6" /* Cキー：ソートの切り替え */, "V\x83L\x81[\x81" "F\x83G\x83N\x83X\x83v\x83\x8D\x81[\x83\x89\x81[\x82\xC5\x8AJ\x82\xAD" /* Vキー：エクスプローラーで開く */,
-                                     "A\x83L\x81[\x81" "F\x83t\x83@\x83" "C\x83\x8B\x8F\xEE\x95\xF1\x82\xCC\x8DX\x90V" /* Aキー：ファイル情報の更新 */, "\x8DX\x90V\x93\xFA\x8E\x9E\x8F\x87\x81\xAB\x81i\x90\x84\x8F\xA7\x81j" /* 更新日時順↓（推奨） */,
-                                     "\x8DX\x90V\x93\xFA\x8E\x9E\x8F\x87\x81\xAA" /* 更新日時順↑ */, "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x8F\x87\x81\xAB" /* ファイル名順↓ */, "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x8F\x87\x81\xAA" /* ファイル名順↑ */};
+  expected[15] =
+      "\x83I\x81[\x83g\x83Z\x81[\x83u\x82n\x82"
+      "e\x82"
+      "e" /* オートセーブＯＦＦ */;
+  // 保存先が不明です！一度は「セーブ」して下さい！
+  expected[16] =
+      "\x95\xDB\x91\xB6\x90\xE6\x82\xAA\x95s\x96\xBE\x82\xC5\x82\xB7\x81I"
+      "\x88\xEA\x93x\x82\xCD\x81u\x83Z\x81[\x83u\x81v\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81I";
+  expected[22] =
+      "\x83}\x83"
+      "b\x83v\x82\xD6\x96\xDF\x82\xE9" /* マップへ戻る */;
+  expected[23] =
+      "\x8E\x9F\x82\xCC\x83\x8A\x83v\x83\x8C\x83"
+      "C\x82\xD6" /* 次のリプレイへ */;
+  expected[24] =
+      "\x91O\x82\xCC\x83\x8A\x83v\x83\x8C\x83"
+      "C\x82\xD6" /* 前のリプレイへ */;
+  expected[25] =
+      "\x83\x8A\x83v\x83\x8C\x83"
+      "C\x82\xCC\x91I\x91\xF0\x82\xD6" /* リプレイの選択へ */;
+  expected[26] =
+      "\x83\x8A\x83g\x83\x89\x83"
+      "C" /* リトライ */;
+  expected[27] =
+      "\x83}\x83"
+      "b\x83v\x82\xD6\x96\xDF\x82\xE9" /* マップへ戻る */;
+  const char* const replayList[7] = {
+      "C\x83L\x81[\x81"
+      "F\x83\x5C\x81[\x83g\x82\xCC\x90\xD8\x82\xE8\x91\xD6\x82\xA6" /* Cキー：ソートの切り替え */,
+      "V\x83L\x81[\x81"
+      "F\x83G\x83N\x83X\x83v\x83\x8D\x81[\x83\x89\x81[\x82\xC5\x8AJ\x82\xAD" /* Vキー：エクスプローラーで開く */,
+      "A\x83L\x81[\x81"
+      "F\x83t\x83@\x83"
+      "C\x83\x8B\x8F\xEE\x95\xF1\x82\xCC\x8DX\x90V" /* Aキー：ファイル情報の更新 */,
+      "\x8DX\x90V\x93\xFA\x8E\x9E\x8F\x87\x81\xAB\x81i\x90\x84\x8F\xA7\x81j" /* 更新日時順↓（推奨） */,
+      "\x8DX\x90V\x93\xFA\x8E\x9E\x8F\x87\x81\xAA" /* 更新日時順↑ */,
+      "\x83t\x83@\x83"
+      "C\x83\x8B\x96\xBC\x8F\x87\x81\xAB" /* ファイル名順↓ */,
+      "\x83t\x83@\x83"
+      "C\x83\x8B\x96\xBC\x8F\x87\x81\xAA" /* ファイル名順↑ */};
   for (int i = 0; i < 7; ++i) expected[32 + i] = replayList[i];
   EXPECT_EQ(std::vector<std::string>(rec.m_vSysText.begin(), rec.m_vSysText.end()), expected);
 }
@@ -192,19 +228,31 @@ TEST_F(SystemUpgradeTest, SystemTextsOfLaterVersions) {
   // Only the replay-list step: "リプレイの選択へ" at 25, then 32..38 set.
   cSystemData at942 = Load(942, file);
   EXPECT_EQ(at942.m_vSysText[24], "t24");
-  EXPECT_EQ(at942.m_vSysText[25], "\x83\x8A\x83v\x83\x8C\x83" "C\x82\xCC\x91I\x91\xF0\x82\xD6" /* リプレイの選択へ */);
+  EXPECT_EQ(at942.m_vSysText[25],
+            "\x83\x8A\x83v\x83\x8C\x83"
+            "C\x82\xCC\x91I\x91\xF0\x82\xD6" /* リプレイの選択へ */);
   EXPECT_EQ(at942.m_vSysText[26], "t25");
   EXPECT_EQ(at942.m_vSysText[31], "t30");
-  EXPECT_EQ(at942.m_vSysText[32], "C\x83L\x81[\x81" "F\x83\x5C\x81[\x83g\x82\xCC\x90\xD8\x82\xE8\x91\xD6\x82\xA6" /* Cキー：ソートの切り替え */);
-  EXPECT_EQ(at942.m_vSysText[38], "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x8F\x87\x81\xAA" /* ファイル名順↑ */);
+  EXPECT_EQ(at942.m_vSysText[32],
+            "C\x83L\x81[\x81"
+            "F\x83\x5C\x81[\x83g\x82\xCC\x90\xD8\x82\xE8\x91\xD6\x82\xA6" /* Cキー：ソートの切り替え */);
+  EXPECT_EQ(at942.m_vSysText[38],
+            "\x83t\x83@\x83"
+            "C\x83\x8B\x96\xBC\x8F\x87\x81\xAA" /* ファイル名順↑ */);
   // A list longer than 39 first loses its extra entries.
   file.sysText.push_back("t39");
   cSystemData at755 = Load(755, file);
   ASSERT_EQ(at755.m_vSysText.size(), 39u);
   EXPECT_EQ(at755.m_vSysText[21], "t21");
-  EXPECT_EQ(at755.m_vSysText[22], "\x83}\x83" "b\x83v\x82\xD6\x96\xDF\x82\xE9" /* マップへ戻る */);
-  EXPECT_EQ(at755.m_vSysText[23], "\x8E\x9F\x82\xCC\x83\x8A\x83v\x83\x8C\x83" "C\x82\xD6" /* 次のリプレイへ */);
-  EXPECT_EQ(at755.m_vSysText[24], "\x91O\x82\xCC\x83\x8A\x83v\x83\x8C\x83" "C\x82\xD6" /* 前のリプレイへ */);
+  EXPECT_EQ(at755.m_vSysText[22],
+            "\x83}\x83"
+            "b\x83v\x82\xD6\x96\xDF\x82\xE9" /* マップへ戻る */);
+  EXPECT_EQ(at755.m_vSysText[23],
+            "\x8E\x9F\x82\xCC\x83\x8A\x83v\x83\x8C\x83"
+            "C\x82\xD6" /* 次のリプレイへ */);
+  EXPECT_EQ(at755.m_vSysText[24],
+            "\x91O\x82\xCC\x83\x8A\x83v\x83\x8C\x83"
+            "C\x82\xD6" /* 前のリプレイへ */);
   EXPECT_EQ(at755.m_vSysText[26], "t22");
   EXPECT_EQ(Load(943, file).m_vSysText.size(), 40u);
 }
@@ -221,21 +269,43 @@ TEST_F(SystemUpgradeTest, MenusGainTheirInsertedEntries) {
   for (int i = 0; i < 7; ++i) file.optionCmd.push_back({i % 2, "o" + std::to_string(i)});
   cSystemData rec = Load(168, file);
   using E = std::vector<std::pair<int, std::string>>;
-  EXPECT_EQ(Entries(rec.m_vMapMenuCmd), (E{{1, "a"}, {1, "\x83I\x81[\x83g\x83Z\x81[\x83u" /* オートセーブ */}, {0, "b"}, {1, "c"}}));
-  EXPECT_EQ(Entries(rec.m_vOptionCmd),
-            (E{{0, "o0"}, {1, "\x83Q\x81[\x83\x80\x83p\x83" "b\x83h" /* ゲームパッド */}, {1, "o1"}, {0, "o2"}, {1, "o3"}, {0, "o4"}, {0, "\x83\x8A\x83v\x83\x8C\x83" "C\x8E\xA9\x93\xAE\x95\xDB\x91\xB6" /* リプレイ自動保存 */},
-               {0, "\x83\x8A\x83v\x83\x8C\x83" "C\x8D\xC4\x90\xB6\x8F\x87" /* リプレイ再生順 */}, {0, "\x83\x8A\x83v\x83\x8C\x83" "C\x82\xCC\x83\x81\x83" "b\x83Z\x81[\x83W\x8E\xA9\x93\xAE\x90i\x8Ds\x95" "b\x90\x94" /* リプレイのメッセージ自動進行秒数 */}, {1, "o5"}}));
+  EXPECT_EQ(Entries(rec.m_vMapMenuCmd),
+            (E{{1, "a"}, {1, "\x83I\x81[\x83g\x83Z\x81[\x83u" /* オートセーブ */}, {0, "b"}, {1, "c"}}));
+  EXPECT_EQ(Entries(rec.m_vOptionCmd), (E{{0, "o0"},
+                                          {1,
+                                           "\x83Q\x81[\x83\x80\x83p\x83"
+                                           "b\x83h" /* ゲームパッド */},
+                                          {1, "o1"},
+                                          {0, "o2"},
+                                          {1, "o3"},
+                                          {0, "o4"},
+                                          {0,
+                                           "\x83\x8A\x83v\x83\x8C\x83"
+                                           "C\x8E\xA9\x93\xAE\x95\xDB\x91\xB6" /* リプレイ自動保存 */},
+                                          {0,
+                                           "\x83\x8A\x83v\x83\x8C\x83"
+                                           "C\x8D\xC4\x90\xB6\x8F\x87" /* リプレイ再生順 */},
+                                          {0,
+                                           "\x83\x8A\x83v\x83\x8C\x83"
+                                           "C\x82\xCC\x83\x81\x83"
+                                           "b\x83Z\x81[\x83W\x8E\xA9\x93\xAE\x90i\x8Ds\x95"
+                                           "b\x90\x94" /* リプレイのメッセージ自動進行秒数 */},
+                                          {1, "o5"}}));
   // From 952 on the option menu is kept as stored.
   EXPECT_EQ(Entries(Load(952, file).m_vOptionCmd).size(), 7u);
   // A map menu of one entry grows with enabled empty entries first.
   file.mapMenuCmd = {{0, "a"}};
-  EXPECT_EQ(Entries(Load(168, file).m_vMapMenuCmd), (E{{0, "a"}, {1, "\x83I\x81[\x83g\x83Z\x81[\x83u" /* オートセーブ */}, {1, ""}, {1, ""}}));
+  EXPECT_EQ(Entries(Load(168, file).m_vMapMenuCmd),
+            (E{{0, "a"}, {1, "\x83I\x81[\x83g\x83Z\x81[\x83u" /* オートセーブ */}, {1, ""}, {1, ""}}));
 }
 
 // The example of a version-285 file, whose settings list had five entries.
 TEST_F(SystemUpgradeTest, SettingsOfAVersion285File) {
   SystemFile file;
-  file.setting = {{0, 1, "WindowMode", ""}, {0, 16, "Bpp", ""}, {0, 5, "VSync", ""}, {0, 0, "ShowFps", ""},
+  file.setting = {{0, 1, "WindowMode", ""},
+                  {0, 16, "Bpp", ""},
+                  {0, 5, "VSync", ""},
+                  {0, 0, "ShowFps", ""},
                   {1, 0, "FreeStage", "x.stg4"}};
   cSystemData rec = Load(285, file);
   std::vector<std::string> names;
@@ -244,8 +314,9 @@ TEST_F(SystemUpgradeTest, SettingsOfAVersion285File) {
     names.push_back(s.m_strName);
     values.push_back(s.m_nValue);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"Direct3D", "WindowMode", "Bpp", "VSync", "D3D_FontCache", "DD_FontCache",
-                                             "DD_VideoStretch", "ShowFps", "FreeStage", "English", "Midi_DirectMusic"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Direct3D", "WindowMode", "Bpp", "VSync", "D3D_FontCache", "DD_FontCache",
+                                      "DD_VideoStretch", "ShowFps", "FreeStage", "English", "Midi_DirectMusic"}));
   EXPECT_EQ(values, (std::vector<int>{1, 1, 16, 2, 0, 1, 0, 0, 0, 0, 1}));
   EXPECT_EQ(rec.m_vSetting[8].m_nType, 1);
   EXPECT_EQ(rec.m_vSetting[8].m_strValue, "x.stg4");
@@ -276,7 +347,8 @@ TEST_F(SystemUpgradeTest, PerModeListsAndHeadUpItems) {
   EXPECT_EQ(Load(181, file).m_vRanking[0].m_vFlag[4], 1);
   // < 191: lives are limited except in the fourth mode.
   cSystemData at190 = Load(190, file);
-  EXPECT_EQ(std::vector<int>(at190.m_vNoLivesLimit.begin(), at190.m_vNoLivesLimit.end()), std::vector<int>({0, 0, 0, 1}));
+  EXPECT_EQ(std::vector<int>(at190.m_vNoLivesLimit.begin(), at190.m_vNoLivesLimit.end()),
+            std::vector<int>({0, 0, 0, 1}));
   // < 202: every front-end music flag on; < 501: no per-game value is reset.
   file.frontBgmFlag = {0, 0};
   EXPECT_EQ(Load(201, file).m_vFrontBgmFlag, CheckedVector<std::uint8_t>(6, 1));

@@ -64,7 +64,9 @@ TEST_F(WorldMapTest, NewMapDefaultsAndPitchRule) {
   EXPECT_EQ(map.m_vAreaSpare[0].m_vStage.size(), 1u);
   EXPECT_EQ(map.m_vAreaSpare[0].m_vStage[0].m_nVariationVar, 1);
 
-  const struct { int width, pitch, shift; } kPitch[] = {{1, 1, 0}, {2, 2, 1}, {16, 16, 4}, {17, 32, 5}, {20, 32, 5}, {32, 32, 5}, {33, 64, 6}};
+  const struct {
+    int width, pitch, shift;
+  } kPitch[] = {{1, 1, 0}, {2, 2, 1}, {16, 16, 4}, {17, 32, 5}, {20, 32, 5}, {32, 32, 5}, {33, 64, 6}};
   for (const auto& c : kPitch) {
     std::int32_t pitch, shift;
     cWorldMap::CalcPitch(c.width, pitch, shift);
@@ -90,8 +92,8 @@ TEST_F(WorldMapTest, LoadRepairsStartCellsAndAreas) {
   std::vector<std::int32_t> cells(15 * 32, 1);
   cells[(2 << 5) + 3] = -1;
   cells[(2 << 5) + 4] = 2;  // only kinds 0 and 1 exist
-  auto file = MapFile(996, 20, 15, 32, 5, 25, 30, 2, cells,
-                      {{20, 3, {{0, "a"}}}, {19, 3, {{0, "b"}}}, {-1, 0, {{0, "c"}}}});
+  auto file =
+      MapFile(996, 20, 15, 32, 5, 25, 30, 2, cells, {{20, 3, {{0, "a"}}}, {19, 3, {{0, "b"}}}, {-1, 0, {{0, "c"}}}});
   cWorldMap map;
   ASSERT_EQ(map.LoadFromBytes(file), 1);
   EXPECT_EQ(map.m_nStartX, 19);
@@ -134,7 +136,9 @@ TEST_F(WorldMapTest, OldFilesGetTheTenTerrainKindsAndZeroScore) {
 }
 
 TEST_F(WorldMapTest, GridThatDoesNotFitItsSizeIsDamaged) {
-  const struct { std::int32_t w, h, pitch, shift, cells; } kBad[] = {
+  const struct {
+    std::int32_t w, h, pitch, shift, cells;
+  } kBad[] = {
       {20, 15, 32, 5, 15 * 32 - 1},  // short grid
       {20, 15, 16, 4, 15 * 32},      // pitch below the width
       {20, 15, 32, 40, 15 * 32},     // shift out of range
@@ -175,9 +179,12 @@ TEST_F(WorldMapTest, FindStageByKey) {
   area.m_vStage[2].m_nVariationVar = 5;
   area.m_vStage[2].m_nVariationValue = 3;
   map.m_vArea.push_back(area);
-  const struct { const char* name; int useVar, var, value, found; } kCases[] = {
+  const struct {
+    const char* name;
+    int useVar, var, value, found;
+  } kCases[] = {
       {"stage.", 0, 0, 0, 1}, {"stage", 0, 0, 0, 0}, {"road.", 0, 0, 0, 0}, {"stage.", 1, 1, 0, 0},
-      {"var.", 1, 5, 3, 1},   {"var.", 1, 5, 4, 0}, {"var.", 0, 0, 0, 0},
+      {"var.", 1, 5, 3, 1},   {"var.", 1, 5, 4, 0},  {"var.", 0, 0, 0, 0},
   };
   for (const auto& c : kCases) EXPECT_EQ(map.FindStage(c.name, c.useVar, c.var, c.value), c.found) << c.name;
   EXPECT_EQ(StageKeyFromFile("plain"), "plain.");

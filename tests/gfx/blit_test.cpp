@@ -178,7 +178,8 @@ TEST_F(BlitTest, BatchOrderTable) {
 TEST_F(BlitTest, MergedBatchJoinsRunsOfOneTexture) {
   Start(kD3D32);
   DDBeginBatch(1);
-  for (int i = 0; i < 4; ++i) DDBlt(&BackBuffer, i * 40, 0, 32, 32, i % 2 ? &SurfaceTable[20] : &SurfaceTable[40], 0, 0, 1);
+  for (int i = 0; i < 4; ++i)
+    DDBlt(&BackBuffer, i * 40, 0, 32, 32, i % 2 ? &SurfaceTable[20] : &SurfaceTable[40], 0, 0, 1);
   const std::vector<DDBATCHITEM>& items = BatchList.back().vItems;
   ASSERT_EQ(items.size(), 4u);
   EXPECT_EQ(items[2].nKey, items[0].nKey);

@@ -142,7 +142,8 @@ std::vector<FormCase> Forms() {
     Set32(v4, 14, 108);
     forms.push_back({"32 bits, masks in a 108-byte header", v4, "c40_p8", 8, 32});
   }
-  forms.push_back({"16 bits, masks after a 40-byte header", InfoHeader(r565, Bytes(r565.begin() + 54, r565.begin() + 66)), "c40_p8", 5, 16});
+  forms.push_back({"16 bits, masks after a 40-byte header",
+                   InfoHeader(r565, Bytes(r565.begin() + 54, r565.begin() + 66)), "c40_p8", 5, 16});
   {
     // Blue in the low byte's place: masks red 0xFF, green 0xFF00, blue 0xFF0000, each pixel's red and
     // blue bytes swapped.
@@ -166,7 +167,8 @@ TEST(BmpForms, EveryFormOfAPictureGivesThePixelsOfItsPlainForm) {
     for (int y = 0; y < 7; ++y)
       for (int x = 0; x < 13; ++x)
         for (int shift : {16, 8, 0}) {
-          const int a = static_cast<int>(got.RGBAt(x, y) >> shift & 255), b = static_cast<int>(want.RGBAt(x, y) >> shift & 255);
+          const int a = static_cast<int>(got.RGBAt(x, y) >> shift & 255),
+                    b = static_cast<int>(want.RGBAt(x, y) >> shift & 255);
           ASSERT_LE(std::abs(a - b), slack) << x << "," << y << " channel " << shift;
         }
     // Pictures with a colour table keep their indices too.

@@ -202,7 +202,7 @@ TEST(FastPaths, LensMatchesTheRule) {
     lastR = R, lastD = D;
     const long long K = static_cast<long long>(px::FloorSqrt(static_cast<std::uint64_t>(D * D + R * R)));
     if (D >= K) continue;
-    const fx::LENSCALL a{r.In(-20, t.dst->nWidth + 20), r.In(-20, t.dst->nHeight + 20), R, D, K,
+    const fx::LENSCALL a{r.In(-20, t.dst->nWidth + 20), r.In(-20, t.dst->nHeight + 20), R,          D,         K,
                          r.In(-20, t.src->nWidth + 20), r.In(-20, t.src->nHeight + 20), r.OneIn(2), r.OneIn(2)};
     ASSERT_EQ(t.Compare([&](auto& d, auto& s) { fx::SoftLens(t.path, d, s, a, t.c); },
                         [&](auto& d, auto& s) { fx::SoftLensGeneric(t.path, d, s, a, t.c); }),
@@ -249,8 +249,9 @@ TEST(FastPaths, SoftwareRotationMatchesTheRule) {
     const bool centred = !r.OneIn(5);
     const long long pivotX = centred ? w / 2 : r.In(-20, 80), pivotY = centred ? h / 2 : r.In(-20, 80);
     const int angle = r.OneIn(4) ? 90 * r.In(-8, 8) : r.In(-800, 800);
-    const fx::ROTATECALL a{r.In(-30, t.dst->nWidth + 30), r.In(-30, t.dst->nHeight + 30), w, h, pivotX, pivotY,
-                           angle, r.In(-20, t.src->nWidth + 4), r.In(-20, t.src->nHeight + 4), r.OneIn(2)};
+    const fx::ROTATECALL a{
+        r.In(-30, t.dst->nWidth + 30), r.In(-30, t.dst->nHeight + 30), w,         h, pivotX, pivotY, angle,
+        r.In(-20, t.src->nWidth + 4),  r.In(-20, t.src->nHeight + 4),  r.OneIn(2)};
     ASSERT_EQ(t.Compare([&](auto& d, auto& s) { fx::SoftRotate(t.path, d, s, a, t.c); },
                         [&](auto& d, auto& s) { fx::SoftRotateGeneric(t.path, d, s, a, t.c); }),
               "")

@@ -21,7 +21,7 @@
 
 namespace {
 
-DDSURFACEDATA* Video() { return Surface(SF_CHARA1); }  // keyed cells of 32 with key-coloured corners
+DDSURFACEDATA* Video() { return Surface(SF_CHARA1); }          // keyed cells of 32 with key-coloured corners
 DDSURFACEDATA* System() { return Surface(SF_WORKLARGE_SYS); }  // the same picture in system memory
 
 // A blend table as the tools make one: each pair's average, to the nearest palette colour.
@@ -103,8 +103,8 @@ TEST_P(EffectGalleryTest, PixelEffects) {
   for (int n = 1; n <= 4; ++n) {
     EXPECT_TRUE(DDEffectColorChange(bb, CX(n - 1) + 30, CY(1) + 15, 64, 64, Video(), 0, 0, 1, palWork, BlendTable, 100,
                                     n, nullptr));
-    EXPECT_TRUE(DDEffectColorChange(bb, CX(n - 1) + 30, CY(2) + 15, 64, 64, System(), 0, 0, 1, palWork, BlendTable,
-                                    100, n, nullptr));
+    EXPECT_TRUE(DDEffectColorChange(bb, CX(n - 1) + 30, CY(2) + 15, 64, 64, System(), 0, 0, 1, palWork, BlendTable, 100,
+                                    n, nullptr));
   }
   // Translucency: half on both paths, and a quarter opacity where the quad can show it.
   EXPECT_TRUE(DDEffectTranslucentHalf(bb, CX(0) + 30, CY(3) + 15, 64, 64, Video(), 0, 0, 1, BlendTable));

@@ -23,8 +23,13 @@ struct RECTARGS {
   int x, y, w, h;
 };
 // Destination places and picture sizes: partly off each side, empty, negative, absurd.
-const RECTARGS kRects[] = {{-50, -40, 200, 150}, {60, 50, 200, 200}, {10, 10, 0, 7},      {10, 10, -5, -5},
-                           {INT_MIN, INT_MAX, INT_MAX, INT_MAX}, {-1000000000, 5, 60, 60}, {5, 5, INT_MAX, 20},
+const RECTARGS kRects[] = {{-50, -40, 200, 150},
+                           {60, 50, 200, 200},
+                           {10, 10, 0, 7},
+                           {10, 10, -5, -5},
+                           {INT_MIN, INT_MAX, INT_MAX, INT_MAX},
+                           {-1000000000, 5, 60, 60},
+                           {5, 5, INT_MAX, 20},
                            {3, 4, 40, 30}};
 // Source places: partly outside, absurd, inside.
 const int kSources[][2] = {{-20, -10}, {30, 25}, {INT_MAX, INT_MIN}, {0, 0}};

@@ -61,7 +61,8 @@ TEST_P(PixelEffectTest, BlurEqualsTheBoxAverageAtAnyRadiusAndKeyMix) {
   std::uint32_t seed = 7;
   auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) Put(src, i, j, next() % 5 == 0 ? Transparent() : Px(next() % top, next() % top, next() % top));
+    for (int i = 0; i < w; ++i)
+      Put(src, i, j, next() % 5 == 0 ? Transparent() : Px(next() % top, next() % top, next() % top));
   DDSURFACEDATA* dst = Make(40, 30);
   const int radii[][2] = {{1, 1}, {2, 3}, {4, 4}, {9, 2}, {40, 40}};
   for (const auto& r : radii)
@@ -76,7 +77,8 @@ TEST_P(PixelEffectTest, BlurEqualsTheBoxAverageAtAnyRadiusAndKeyMix) {
             for (int a = std::max(i - r[0], 0); a < std::min(i + r[0], w); ++a)
               if (!clear(a, b)) ++n, sr += At(src, a, b).r, sg += At(src, a, b).g, sb += At(src, a, b).b;
           const RGBF want = clear(i, j) || n == 0 ? Marker() : RGBF{sr / n, sg / n, sb / n};
-          ASSERT_EQ(At(dst, 5 + i, 6 + j), want) << i << "," << j << " radius " << r[0] << "," << r[1] << " key " << keyed;
+          ASSERT_EQ(At(dst, 5 + i, 6 + j), want)
+              << i << "," << j << " radius " << r[0] << "," << r[1] << " key " << keyed;
         }
     }
 }
@@ -227,9 +229,10 @@ TEST_P(PixelEffectTest, ColourChangeStrengthsOneToFour) {
     return;
   }
   const ColorCase cases[] = {
-      {"d3d32", false, {128, 80, 48, 16}},  {"d3d32", true, {127, 64, 32, 16}}, {"d3d16_window", false, {16, 10, 6, 2}},
-      {"d3d16_window", true, {15, 7, 3, 1}}, {"d3d16_full", false, {16, 10, 6, 2}}, {"d3d16_full", true, {15, 7, 3, 1}},
-      {"dd16", false, {15, 7, 3, 1}},        {"dd32", false, {127, 63, 31, 15}},
+      {"d3d32", false, {128, 80, 48, 16}},     {"d3d32", true, {127, 64, 32, 16}},
+      {"d3d16_window", false, {16, 10, 6, 2}}, {"d3d16_window", true, {15, 7, 3, 1}},
+      {"d3d16_full", false, {16, 10, 6, 2}},   {"d3d16_full", true, {15, 7, 3, 1}},
+      {"dd16", false, {15, 7, 3, 1}},          {"dd32", false, {127, 63, 31, 15}},
   };
   palWork[200] = {0, 0, 0, 0};
   const std::uint32_t full = Bpp() == 32 ? 255 : 31;
@@ -288,7 +291,8 @@ TEST_P(PixelEffectTest, TranslucencyKeyRules) {
     EXPECT_TRUE(DDEffectTranslucent(dst, 0, 0, 3, 1, src, 0, 0, 1, nullptr, alpha));
     const std::uint32_t want = px::Store(px::Pack(255, px::Lerp(255, 0, 255 - alpha), 0, px::Lerp(0, 255, 255 - alpha)),
                                          DDSurfaceBuf(dst)->fmt);
-    EXPECT_EQ(Raw(dst, 1, 0) & 0xFFFFFFu & ~(Bpp() == 16 ? 0x8000u : 0u), want & 0xFFFFFFu & ~(Bpp() == 16 ? 0x8000u : 0u))
+    EXPECT_EQ(Raw(dst, 1, 0) & 0xFFFFFFu & ~(Bpp() == 16 ? 0x8000u : 0u),
+              want & 0xFFFFFFu & ~(Bpp() == 16 ? 0x8000u : 0u))
         << "alpha " << alpha;
   }
 }

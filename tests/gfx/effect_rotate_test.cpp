@@ -18,8 +18,8 @@ TEST(RotateFixedTest, SineAndCosineTimes1024TruncateTowardZero) {
     int angle, S, C;
   };
   // 30 degrees gives 511: the radian constant lands a hair below pi / 6.
-  const Row rows[] = {{0, 0, 1024},   {30, 511, 886},   {45, 724, 724},   {90, 1024, 0},
-                      {180, 0, -1024}, {270, -1024, 0}, {360, 0, 1024},   {1440, 0, 1024}, {-30, -511, 886}};
+  const Row rows[] = {{0, 0, 1024},    {30, 511, 886}, {45, 724, 724},  {90, 1024, 0},   {180, 0, -1024},
+                      {270, -1024, 0}, {360, 0, 1024}, {1440, 0, 1024}, {-30, -511, 886}};
   for (const Row& r : rows) {
     const DDROTATEFIXED f = DDRotateFixed(r.angle);
     EXPECT_EQ(f.S, r.S) << r.angle;
@@ -37,8 +37,8 @@ int Rand(int lo, int hi) {  // [lo, hi]
 
 TEST(TriangleRasterTest, TwoTrianglesDrawWhatTheQuadDrawsOnUnrotatedRectangles) {
   const DDPIXELSHIFTS targets[] = {px::kARGB8888, px::kXRGB8888, px::kARGB1555, px::kRGB565};
-  const int ops[] = {px::TOP_SELECTARG1, px::TOP_SELECTARG2, px::TOP_MODULATE, px::TOP_ADD, px::TOP_SUBTRACT,
-                     px::TOP_BLENDFACTORALPHA, px::TOP_DISABLE};
+  const int ops[] = {px::TOP_SELECTARG1, px::TOP_SELECTARG2,       px::TOP_MODULATE, px::TOP_ADD,
+                     px::TOP_SUBTRACT,   px::TOP_BLENDFACTORALPHA, px::TOP_DISABLE};
   for (int trial = 0; trial < 400; ++trial) {
     const DDPIXELSHIFTS& tf = targets[trial % 4];
     const int tbpp = tf.nShiftA == 24 || tf.nMaskR == 255 ? 32 : 16;
@@ -48,11 +48,14 @@ TEST(TriangleRasterTest, TwoTrianglesDrawWhatTheQuadDrawsOnUnrotatedRectangles) 
     DDPIXELBUF* b = NewPixelBuf(48, 40, tbpp, tf);
     for (int y = 0; y < src->nHeight; ++y)
       for (int x = 0; x < src->nWidth; ++x) {
-        const std::uint32_t alpha = Rand(0, 3) == 0 ? 0 : (Rand(0, 3) == 0 ? static_cast<std::uint32_t>(Rand(1, 254)) : 255);
-        src->Put(x, y, px::Store(alpha << 24 | static_cast<std::uint32_t>(Rand(0, 0xFFFF)) << 8 | Rand(0, 255), src->fmt));
+        const std::uint32_t alpha =
+            Rand(0, 3) == 0 ? 0 : (Rand(0, 3) == 0 ? static_cast<std::uint32_t>(Rand(1, 254)) : 255);
+        src->Put(x, y,
+                 px::Store(alpha << 24 | static_cast<std::uint32_t>(Rand(0, 0xFFFF)) << 8 | Rand(0, 255), src->fmt));
       }
     for (int y = 0; y < 40; ++y)
-      for (int x = 0; x < 48; ++x) a->Put(x, y, px::Store(0xFF000000u | static_cast<std::uint32_t>(Rand(0, 0x7FFF)) * 511u, tf));
+      for (int x = 0; x < 48; ++x)
+        a->Put(x, y, px::Store(0xFF000000u | static_cast<std::uint32_t>(Rand(0, 0x7FFF)) * 511u, tf));
     b->store = a->store;
     const int x = Rand(-10, 45), y = Rand(-10, 35), w = Rand(1, 30), h = Rand(1, 30);
     const int sx = Rand(-20, 60), sy = Rand(-20, 60);
@@ -137,7 +140,8 @@ TEST_P(RotateTest, AngleZeroCopiesThePictureAroundTheCentre) {
   for (bool system : Paths()) {
     const auto [src, dst] = Turned(system, 32, 4, 2, 0);
     for (int j = 0; j < 4; ++j)
-      for (int i = 0; i < 8; ++i) ASSERT_EQ(At(dst, 12 + i, 14 + j), At(src, i, j)) << i << "," << j << " soft " << system;
+      for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(At(dst, 12 + i, 14 + j), At(src, i, j)) << i << "," << j << " soft " << system;
     EXPECT_EQ(Raw(dst, 11, 14), Marker());
     EXPECT_EQ(Raw(dst, 20, 14), Marker());
   }
@@ -186,7 +190,8 @@ TEST_P(RotateTest, APivotOffTheCentreKeepsEachPathsRule) {
     int x0 = 40, x1 = -1, y0 = 40, y1 = -1;
     for (int y = 0; y < 40; ++y)
       for (int x = 0; x < 40; ++x)
-        if (Raw(dst, x, y) != Marker()) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        if (Raw(dst, x, y) != Marker())
+          x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
     if (system) {
       // Software: the pivot lands on (x, y).
       EXPECT_EQ(x0, 17);

@@ -53,7 +53,9 @@ class StripTest : public ::testing::Test {
       if (r.kind == 'b' || r.kind == 's') out.push_back(r);
     return out;
   }
-  bool Batched() const { return gRec.size() >= 2 && gRec.front().kind == '[' && gRec.front().x == 0 && gRec.back().kind == ']'; }
+  bool Batched() const {
+    return gRec.size() >= 2 && gRec.front().kind == '[' && gRec.front().x == 0 && gRec.back().kind == ']';
+  }
 
   DDSURFACEDATA dst, src, back;
 };
@@ -67,7 +69,8 @@ TEST_F(StripTest, WaveCutsThirteenColumnsAndShiftsThemAlongTheSine) {
   EXPECT_TRUE(Batched());
   for (int i = 0; i < 13; ++i) {
     const int w = i < 12 ? 8 : 4;
-    EXPECT_EQ(b[i], (BLITREC{'b', &src, 100 + 8 * i, 50 + shift[i], w, 40, 20 + 8 * i, 30, w, 40, 1})) << "column " << i;
+    EXPECT_EQ(b[i], (BLITREC{'b', &src, 100 + 8 * i, 50 + shift[i], w, 40, 20 + 8 * i, 30, w, 40, 1}))
+        << "column " << i;
   }
 }
 
@@ -131,8 +134,8 @@ TEST_F(StripTest, DepthTurnFollowsItsPositionTable) {
     int position, inset;
     bool back;
   };
-  const Row rows[] = {{0, 0, false},   {31, 31, false}, {32, 31, true},  {63, 0, true},  {64, 0, true},
-                      {95, 31, true},  {96, 31, false}, {127, 0, false}, {128, 0, false}};
+  const Row rows[] = {{0, 0, false},  {31, 31, false}, {32, 31, true},  {63, 0, true},  {64, 0, true},
+                      {95, 31, true}, {96, 31, false}, {127, 0, false}, {128, 0, false}};
   for (const Row& r : rows) {
     gRec.clear();
     DDEffectDepthRotate(&dst, 200, 100, 64, 48, &src, 0, 0, &back, 64, 32, 64, 48, 1, r.position, 0);

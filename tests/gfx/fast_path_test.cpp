@@ -33,7 +33,7 @@ std::uint32_t Diffuse(Lcg& r) {
 }
 
 int StageOp(Lcg& r) {
-  static const int ops[] = {px::TOP_DISABLE, px::TOP_SELECTARG1, px::TOP_SELECTARG2, px::TOP_MODULATE,
+  static const int ops[] = {px::TOP_DISABLE, px::TOP_SELECTARG1, px::TOP_SELECTARG2,       px::TOP_MODULATE,
                             px::TOP_ADD,     px::TOP_SUBTRACT,   px::TOP_BLENDFACTORALPHA, 99};
   return r.OneIn(2) ? (r.OneIn(2) ? px::TOP_MODULATE : px::TOP_SELECTARG1) : ops[r.In(0, 7)];
 }
@@ -61,7 +61,8 @@ TEST(FastPaths, TexturedQuadsMatchTheRule) {
     if (r.OneIn(3))
       for (int ty = 0; ty < src->nHeight; ++ty)
         for (int tx = r.In(0, 8); tx < src->nWidth; tx += r.In(1, 12))
-          for (int run = r.In(1, 20); run > 0 && tx < src->nWidth; --run, ++tx) src->Put(tx, ty, src->Get(tx, ty) & 0x00FFFFFFu);
+          for (int run = r.In(1, 20); run > 0 && tx < src->nWidth; --run, ++tx)
+            src->Put(tx, ty, src->Get(tx, ty) & 0x00FFFFFFu);
     const bool self = r.OneIn(20);
     if (self) src = Copy(dst.get());
     const int w = Size(r, 80), h = Size(r, 80);
@@ -139,8 +140,8 @@ TEST(FastPaths, ColourQuadsAndClearsMatchTheRule) {
       RasterColorQuad(dst.get(), x, y, w, h, color);
       RasterColorQuadGeneric(rule.get(), x, y, w, h, color);
     }
-    ASSERT_EQ(Diff(dst.get(), rule.get()), "") << "case " << i << (clear ? " clear " : " quad ") << dl.name << " "
-                                               << x << "," << y << " " << w << "x" << h << std::hex << " colour " << color;
+    ASSERT_EQ(Diff(dst.get(), rule.get()), "") << "case " << i << (clear ? " clear " : " quad ") << dl.name << " " << x
+                                               << "," << y << " " << w << "x" << h << std::hex << " colour " << color;
   }
 }
 
@@ -176,8 +177,8 @@ TEST(FastPaths, SoftwareBlitsCopiesAndFillsMatchTheRule) {
       SoftFill(dst.get(), width, height, x, y, w, h, key);
       SoftFillGeneric(rule.get(), width, height, x, y, w, h, key);
     }
-    ASSERT_EQ(Diff(dst.get(), rule.get()), "") << "case " << i << " kind " << kind << " at " << l.bpp << " bits "
-                                               << x << "," << y << " " << w << "x" << h << " from " << sx << "," << sy;
+    ASSERT_EQ(Diff(dst.get(), rule.get()), "") << "case " << i << " kind " << kind << " at " << l.bpp << " bits " << x
+                                               << "," << y << " " << w << "x" << h << " from " << sx << "," << sy;
   }
 }
 

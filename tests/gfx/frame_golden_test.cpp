@@ -77,7 +77,8 @@ void DrawScriptedFrame() {
   // A merged batch with one registered texture: the items of Item.bmp draw first, Shot.bmp's last.
   DDBeginBatch(1);
   DDBatchAddTexture(Surface(20));
-  for (int i = 0; i < 8; ++i) DDBlt(bb, 10 + i * 20, 280, 32, 32, i % 2 ? Surface(20) : Surface(40), (i % 2) * 32, 0, 1);
+  for (int i = 0; i < 8; ++i)
+    DDBlt(bb, 10 + i * 20, 280, 32, 32, i % 2 ? Surface(20) : Surface(40), (i % 2) * 32, 0, 1);
   DDEndBatch();
   // An unmerged batch keeps its queue order.
   DDBeginBatch(0);

@@ -74,7 +74,8 @@ const std::uint32_t* TestColors() {
     gColors[0] = 0xFF00FF;
     for (int i = 1; i < 256; ++i) {
       int r = (i * 53) % 256, g = (i * 97 + 40) % 256, b = (i * 31 + 90) % 256;
-      gColors[i] = static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b);
+      gColors[i] = static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
+                   static_cast<std::uint32_t>(b);
     }
     gColors[16] = 0x203040;
     gColors[240] = 0xFFFFFF;
@@ -85,7 +86,8 @@ const std::uint32_t* TestColors() {
   return gColors;
 }
 
-std::vector<std::uint8_t> MakeBmp8(int width, int height, const std::uint32_t* colors, const std::vector<std::uint8_t>& index) {
+std::vector<std::uint8_t> MakeBmp8(int width, int height, const std::uint32_t* colors,
+                                   const std::vector<std::uint8_t>& index) {
   std::size_t stride = (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
   std::vector<std::uint8_t> b = Header(width, height, 8, 256, stride * height);
   for (int i = 0; i < 256; ++i) Put32(b, colors[i]);
@@ -133,16 +135,18 @@ TempGameDir::TempGameDir() {
     const char* name;
     int w, h;
   };
-  const Pic pics[] = {{"Debug", 64, 32},       {"Block", 224, 64},     {"Character1", 128, 64}, {"Shot", 64, 32},
-                      {"Item", 96, 32},        {"Item_Mini", 32, 32},  {"Mark", 64, 64},        {"Loading", 640, 480},
-                      {"Window", 96, 64},      {"StatusWindow", 64, 32}, {"Accessory", 96, 64}, {"Symbol", 160, 16},
-                      {"Word", 160, 32},       {"WorldMapChip", 160, 32}, {"WorldEvent", 64, 32}};
+  const Pic pics[] = {{"Debug", 64, 32},  {"Block", 224, 64},        {"Character1", 128, 64}, {"Shot", 64, 32},
+                      {"Item", 96, 32},   {"Item_Mini", 32, 32},     {"Mark", 64, 64},        {"Loading", 640, 480},
+                      {"Window", 96, 64}, {"StatusWindow", 64, 32},  {"Accessory", 96, 64},   {"Symbol", 160, 16},
+                      {"Word", 160, 32},  {"WorldMapChip", 160, 32}, {"WorldEvent", 64, 32}};
   int seed = 0;
-  for (const Pic& p : pics) Write(std::string("bmp/") + p.name + ".bmp", MakeBmp8(p.w, p.h, c, Sheet(p.w, p.h, seed++)));
+  for (const Pic& p : pics)
+    Write(std::string("bmp/") + p.name + ".bmp", MakeBmp8(p.w, p.h, c, Sheet(p.w, p.h, seed++)));
   // The title picture is opaque: a gradient over every palette entry but the key.
   std::vector<std::uint8_t> title(640 * 480);
   for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) title[static_cast<std::size_t>(y) * 640 + x] = static_cast<std::uint8_t>(1 + (x / 20 + y / 15) % 254);
+    for (int x = 0; x < 640; ++x)
+      title[static_cast<std::size_t>(y) * 640 + x] = static_cast<std::uint8_t>(1 + (x / 20 + y / 15) % 254);
   Write("bmp/Title.bmp", MakeBmp8(640, 480, c, title));
   std::filesystem::current_path(m_path);
 }

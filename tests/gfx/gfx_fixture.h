@@ -26,7 +26,8 @@ inline const GfxConfig& kDD32 = kGfxConfigs[5];
 inline DDSURFACEDATA* Surface(int i) { return &SurfaceTable[i]; }
 
 // BMP writers (bottom-up rows, as the files the game ships with).
-std::vector<std::uint8_t> MakeBmp8(int width, int height, const std::uint32_t* colors, const std::vector<std::uint8_t>& index);
+std::vector<std::uint8_t> MakeBmp8(int width, int height, const std::uint32_t* colors,
+                                   const std::vector<std::uint8_t>& index);
 std::vector<std::uint8_t> MakeBmpRGB(int width, int height, int bitCount, const std::vector<std::uint32_t>& rgb);
 void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 

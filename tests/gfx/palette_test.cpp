@@ -141,8 +141,7 @@ TEST_F(PaletteTest, BlendTablesLoadWhatTheFileHolds) {
     dir.Write(std::string("bmp/hbt/") + f.name + ".dat", bytes);
     std::vector<BYTE> table(65536, 0xEE);
     ASSERT_TRUE(DDLoadBlendTable(table.data(), (std::string("bmp\\hbt\\") + f.name + ".dat").c_str()));
-    for (std::size_t i = 0; i < 65536; ++i)
-      ASSERT_EQ(table[i], i < f.size ? bytes[i] : i % 256) << "entry " << i;
+    for (std::size_t i = 0; i < 65536; ++i) ASSERT_EQ(table[i], i < f.size ? bytes[i] : i % 256) << "entry " << i;
   }
   std::vector<BYTE> table(65536, 0);
   EXPECT_FALSE(DDLoadBlendTable(table.data(), "bmp\\hbt\\none.dat"));

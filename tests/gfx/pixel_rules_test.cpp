@@ -15,10 +15,17 @@ TEST(PixelRules, BlendModulateAndSaturationTable) {
   struct Case {
     std::uint32_t got, want;
   } cases[] = {
-      {px::Modulate(255, 255), 255}, {px::Modulate(128, 128), 64}, {px::Modulate(1, 127), 0},
-      {px::Modulate(1, 128), 1},     {px::Lerp(255, 0, 128), 128}, {px::Lerp(0, 255, 128), 127},
-      {px::Lerp(10, 20, 0), 20},     {px::Lerp(10, 20, 255), 10},  {px::AddSat(200, 100), 255},
-      {px::SubSat(50, 100), 0},      {px::StageOp(px::TOP_ADD, 200, 64, 0), 255},
+      {px::Modulate(255, 255), 255},
+      {px::Modulate(128, 128), 64},
+      {px::Modulate(1, 127), 0},
+      {px::Modulate(1, 128), 1},
+      {px::Lerp(255, 0, 128), 128},
+      {px::Lerp(0, 255, 128), 127},
+      {px::Lerp(10, 20, 0), 20},
+      {px::Lerp(10, 20, 255), 10},
+      {px::AddSat(200, 100), 255},
+      {px::SubSat(50, 100), 0},
+      {px::StageOp(px::TOP_ADD, 200, 64, 0), 255},
       {px::StageOp(px::TOP_DISABLE, 7, 9, 0), 9},
       {px::StageOp(px::TOP_BLENDFACTORALPHA, 255, 0, 128), 128},
   };

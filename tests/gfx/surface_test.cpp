@@ -71,7 +71,8 @@ TEST(BmpDecode, DamagedFilesAreRefusedWithoutReadingPastTheBuffer) {
       {"bit-field masks that are not one run", with({{28, 16, 2}, {30, 3, 4}, {54, 0x0F0F, 4}}), BmpError::Unsupported},
       {"run lengths that never end", with({{30, 1, 4}}), BmpError::Truncated},
       {"run lengths top-down", with({{30, 1, 4}, {22, static_cast<std::uint32_t>(-16), 4}}), BmpError::BadHeader},
-      {"OS/2 header at 16 bits", with({{14, 12, 4}, {18, 16 | 16 << 16, 4}, {22, 1 | 16 << 16, 4}}), BmpError::Unsupported},
+      {"OS/2 header at 16 bits", with({{14, 12, 4}, {18, 16 | 16 << 16, 4}, {22, 1 | 16 << 16, 4}}),
+       BmpError::Unsupported},
       {"zero width", with({{18, 0, 4}}), BmpError::BadHeader},
       {"huge", with({{18, 0x7FFFFFFF, 4}}), BmpError::TooLarge},
       {"too many colours", with({{46, 1000, 4}}), BmpError::BadHeader},
@@ -104,7 +105,8 @@ TEST_F(SurfaceTest, MissingTruncatedOrWronglySizedPicturesAreReportedAndStopStar
     const char* reportLine;
   } cases[] = {
       {"missing", kGfxConfigs[2], {}, "LoadImage Err bmp\\Debug.bmp (missing)"},
-      {"truncated", kGfxConfigs[5], std::vector<std::uint8_t>(60, 'B'), "LoadImage Err bmp\\Debug.bmp (damaged header)"},
+      {"truncated", kGfxConfigs[5], std::vector<std::uint8_t>(60, 'B'),
+       "LoadImage Err bmp\\Debug.bmp (damaged header)"},
       {"24-bit at 8 bits", kGfxConfigs[3], MakeBmpRGB(8, 8, 24, std::vector<std::uint32_t>(64, 0x123456)),
        "CopyBitmap Err bmp\\Debug.bmp Surface(8,8) Bmp(8,8)"},
   };
@@ -167,7 +169,9 @@ TEST_F(SurfaceTest, TableLinksAliasesAndKeyedPicturesAreTransparentOnEveryBackEn
   EXPECT_EQ(SurfaceTable[39].lpBaseSD, &SurfaceTable[20]);
   EXPECT_EQ(SurfaceTable[69].lpBaseSD, &SurfaceTable[68]);
   EXPECT_EQ(SurfaceTable[48].lpBaseSD, nullptr);
-  EXPECT_STREQ(SurfaceDefTable[56].szFileName, "\x94\x77\x8c\x69\x82\xbb\x82\xcc" "1.bmp");
+  EXPECT_STREQ(SurfaceDefTable[56].szFileName,
+               "\x94\x77\x8c\x69\x82\xbb\x82\xcc"
+               "1.bmp");
   for (const GfxConfig& cfg : kGfxConfigs) {
     SCOPED_TRACE(cfg.name);
     ASSERT_TRUE(StartGraphics(cfg));
@@ -262,8 +266,7 @@ TEST_F(SurfaceTest, SurfacesInAGrowingVectorStayKnownToDeviceRecovery) {
   std::vector<DDSURFACEDATA> v;
   std::vector<DDSURFACEDEF> d;
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(DDAddSurfaceToVector(v, d, 16, 16, 1, 0, 0, 0));
-  for (DDSURFACEDATA& sd : v)
-    EXPECT_NE(std::find(SurfaceList.begin(), SurfaceList.end(), &sd), SurfaceList.end());
+  for (DDSURFACEDATA& sd : v) EXPECT_NE(std::find(SurfaceList.begin(), SurfaceList.end(), &sd), SurfaceList.end());
   std::list<DDSURFACEDATA> l;
   std::list<DDSURFACEDEF> ld;
   ASSERT_TRUE(DDAddSurfaceToList(l, ld, 8, 8, 1, 0, 0, 0));

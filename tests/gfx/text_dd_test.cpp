@@ -19,7 +19,9 @@
 
 namespace {
 
-const char* const kPGothic = "\x82l\x82r \x82o\x83S\x83V\x83" "b\x83N";  // ＭＳ Ｐゴシック
+const char* const kPGothic =
+    "\x82l\x82r \x82o\x83S\x83V\x83"
+    "b\x83N";  // ＭＳ Ｐゴシック
 
 struct TextCase {
   GfxConfig cfg;
@@ -55,18 +57,28 @@ class DDTextTest : public ::testing::TestWithParam<TextCase> {
     DDSURFACEDATA* bb = &BackBuffer;
     DDClearSurface(bb, 16);
     // ゲームオーバー (Ａ)、 a half-width katakana, digits; symbols for the letters of font 1.
-    const char* text = "\x83Q\x81[\x83\x80\x83I\x81[\x83o\x81[ (\x82`)\x81" "A \xb1\xb2 123";
+    const char* text =
+        "\x83Q\x81[\x83\x80\x83I\x81[\x83o\x81[ (\x82`)\x81"
+        "A \xb1\xb2 123";
     fonts[0].Draw(bb, 8, 8, text);
     fonts[1].Draw(bb, 8, 24, text);
-    fonts[1].Draw(bb, 8, 44, "\x82`\x82" "a\nabc x");  // ＡＢ, then symbol cells
+    fonts[1].Draw(bb, 8, 44,
+                  "\x82`\x82"
+                  "a\nabc x");  // ＡＢ, then symbol cells
     fonts[2].Draw(bb, 8, 90, text);
     // A line of broken Shift-JIS: a lone lead byte at the end, the user-defined area.
-    fonts[1].Draw(bb, 8, 130, "OK\xf0\x40" "ok\x82");
-    fonts[1].DrawTextBox(bb, 8, 160, 0, 0, "\x83" "e\x83L\x83X\x83g\x83{\x83" "b\x83N\x83X\n2 lines");  // テキストボックス
+    fonts[1].Draw(bb, 8, 130,
+                  "OK\xf0\x40"
+                  "ok\x82");
+    fonts[1].DrawTextBox(bb, 8, 160, 0, 0,
+                         "\x83"
+                         "e\x83L\x83X\x83g\x83{\x83"
+                         "b\x83N\x83X\n2 lines");  // テキストボックス
     fonts[1].DrawWindow(bb, 10000, 240, 96, 48);
     DDBlt(bb, 8, 300, 320, 32, &sheets[2], 0, 0, 1);
     // Sheet text from a 16-column sheet: the half-width cache's.
-    if (cFastFont* half = fonts[1].m_lpFastFont_Half.get()) DDDrawSheetText(bb, 8, 340, 16, 16, &half->m_sd, "FPS60(16)\n\xb1\xc5");
+    if (cFastFont* half = fonts[1].m_lpFastFont_Half.get())
+      DDDrawSheetText(bb, 8, 340, 16, 16, &half->m_sd, "FPS60(16)\n\xb1\xc5");
   }
 
   DDFONTDEF defs[3];

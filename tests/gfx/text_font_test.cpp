@@ -12,15 +12,16 @@
 
 namespace {
 
-const char* const kPGothicName = "\x82l\x82r \x82o\x83S\x83V\x83" "b\x83N";  // ＭＳ Ｐゴシック
+const char* const kPGothicName =
+    "\x82l\x82r \x82o\x83S\x83V\x83"
+    "b\x83N";  // ＭＳ Ｐゴシック
 
 TEST(TextFont, CodePointsAreThoseOfCodePage932) {
   struct {
     unsigned code;
     char32_t cp;
-  } cases[] = {{0x8160, 0xFF5E}, {0x817C, 0xFF0D}, {0x5C, 0x5C},  {0x7E, 0x7E},
-               {0x8740, 0x2460}, {0xB1, 0xFF71},   {0x82A0, 0x3042}, {0x82, 0},
-               {0xF040, 0xE000}, {0x8240, 0}};
+  } cases[] = {{0x8160, 0xFF5E}, {0x817C, 0xFF0D}, {0x5C, 0x5C}, {0x7E, 0x7E},     {0x8740, 0x2460},
+               {0xB1, 0xFF71},   {0x82A0, 0x3042}, {0x82, 0},    {0xF040, 0xE000}, {0x8240, 0}};
   for (const auto& c : cases) EXPECT_EQ(plat::Cp932CodePoint(c.code), c.cp) << std::hex << c.code;
 }
 
@@ -30,11 +31,15 @@ TEST(TextFont, FaceNamesMapToTheInstalledFamilies) {
     const char* family;
   } cases[] = {
       {kPGothicName, "IPAPGothic"},
-      {"\x82l\x82r \x83S\x83V\x83" "b\x83N", "IPAGothic"},        // ＭＳ ゴシック
-      {"\x82l\x82r \x96\xbe\x92\xa9", "IPAMincho"},               // ＭＳ 明朝
-      {"\x82l\x82r \x82o\x96\xbe\x92\xa9", "IPAPMincho"},         // ＭＳ Ｐ明朝
-      {"HGP\xba\xde\xbc\xaf\xb8" "E", "IPAPGothic"},             // HGPｺﾞｼｯｸE
-      {"HG\x8a\xdb\xba\xde\xbc\xaf\xb8M-PRO", "IPAGothic"},      // HG丸ｺﾞｼｯｸM-PRO
+      {"\x82l\x82r \x83S\x83V\x83"
+       "b\x83N",
+       "IPAGothic"},                                       // ＭＳ ゴシック
+      {"\x82l\x82r \x96\xbe\x92\xa9", "IPAMincho"},        // ＭＳ 明朝
+      {"\x82l\x82r \x82o\x96\xbe\x92\xa9", "IPAPMincho"},  // ＭＳ Ｐ明朝
+      {"HGP\xba\xde\xbc\xaf\xb8"
+       "E",
+       "IPAPGothic"},                                        // HGPｺﾞｼｯｸE
+      {"HG\x8a\xdb\xba\xde\xbc\xaf\xb8M-PRO", "IPAGothic"},  // HG丸ｺﾞｼｯｸM-PRO
       {"MS UI Gothic", "IPAGothic"},
       {"Arial", "IPAPGothic"},
       {"Courier New", "IPAGothic"},
@@ -71,7 +76,8 @@ TEST_F(TextFontFace, GlyphsSitInsideTheirCell) {
 }
 
 TEST_F(TextFontFace, CodesWithoutCharacterDrawNothing) {
-  for (unsigned code : {0x82u, 0xF040u, 0x0Du, 0x7Fu, 0x8240u}) EXPECT_EQ(GlyphOfCode(*face, code, plat::GlyphStyle::Gray), nullptr) << code;
+  for (unsigned code : {0x82u, 0xF040u, 0x0Du, 0x7Fu, 0x8240u})
+    EXPECT_EQ(GlyphOfCode(*face, code, plat::GlyphStyle::Gray), nullptr) << code;
 }
 
 // Text that is not valid Shift-JIS draws what it can: the same pixels as its valid part.
@@ -117,7 +123,8 @@ TEST(TextFont, FacesOfOneFileAtSeveralSizesDrawAsEachDoesAlone) {
       for (char32_t cp : cps) {
         // Another size of the file renders between any two glyphs of this one.
         faces[(f + 1) % faces.size()]->GetGlyph(cp + 1, style);
-        EXPECT_TRUE(shape(faces[f]->GetGlyph(cp, style)) == alone[at++]) << heights[f] << " " << std::hex << static_cast<unsigned>(cp);
+        EXPECT_TRUE(shape(faces[f]->GetGlyph(cp, style)) == alone[at++])
+            << heights[f] << " " << std::hex << static_cast<unsigned>(cp);
       }
 }
 

@@ -27,7 +27,8 @@ class GlyphSheetTest : public ::testing::TestWithParam<int> {
 
 TEST_P(GlyphSheetTest, CachedDigitsKeepEveryPixel) {
   DDFONTDEF d = FontDefTable[1];
-  ASSERT_EQ(font.Create(d.szFace, d.nWidth, d.nHeight, d.nSpaceX, d.nSpaceY, d.nColorNum, nullptr, 0, 0, nullptr, 1), 1);
+  ASSERT_EQ(font.Create(d.szFace, d.nWidth, d.nHeight, d.nSpaceX, d.nSpaceY, d.nColorNum, nullptr, 0, 0, nullptr, 1),
+            1);
   ASSERT_TRUE(font.m_lpFastFont_Half);
   DDClearSurface(&BackBuffer, 16);
   font.Draw(&BackBuffer, 0, 0, "0123456789");

@@ -28,14 +28,17 @@ class TileTest : public ::testing::TestWithParam<GfxConfig> {
 std::vector<std::uint8_t> Picture(int w, int h) {
   std::vector<std::uint8_t> ix(static_cast<std::size_t>(w) * h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) ix[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>((x * 7 + y * 13) % 5 == 0 ? 0 : 1 + (x * 31 + y * 17) % 250);
+    for (int x = 0; x < w; ++x)
+      ix[static_cast<std::size_t>(y) * w + x] =
+          static_cast<std::uint8_t>((x * 7 + y * 13) % 5 == 0 ? 0 : 1 + (x * 31 + y * 17) % 250);
   return ix;
 }
 
 // What the back buffer holds before a layer is drawn: a pattern of its own.
 void PaintUnder() {
   for (int y = 0; y < 480; y += 16)
-    for (int x = 0; x < 640; x += 16) DDFillRect(&BackBuffer, x, y, 16, 16, static_cast<DWORD>(16 + (x / 16 + y / 16) % 200));
+    for (int x = 0; x < 640; x += 16)
+      DDFillRect(&BackBuffer, x, y, 16, 16, static_cast<DWORD>(16 + (x / 16 + y / 16) % 200));
 }
 
 TEST_P(TileTest, ALaidOutPictureDrawsEveryPixelAsItsTilesDo) {
@@ -60,8 +63,8 @@ TEST_P(TileTest, ALaidOutPictureDrawsEveryPixelAsItsTilesDo) {
     for (const Rect& r : rects)
       for (const auto& [ox, oy] : offsets)
         for (int flags : {0, 1}) {
-          SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " at " << ox << "," << oy << " into "
-                                          << r.x << "," << r.y << " " << r.w << "x" << r.h << " flags " << flags);
+          SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " at " << ox << "," << oy << " into " << r.x
+                                          << "," << r.y << " " << r.w << "x" << r.h << " flags " << flags);
           PaintUnder();
           DDBeginBatch(0);
           DDBltTiles(&BackBuffer, r.x, r.y, r.w, r.h, &picture, ox, oy, flags);

@@ -85,8 +85,8 @@ TEST_F(FileIoTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
 }
 
 TEST_F(FileIoTest, FailedWriteKeepsThePreviousFile) {
-  for (plat::WriteFault f : {plat::WriteFault::Create, plat::WriteFault::Write, plat::WriteFault::Sync,
-                             plat::WriteFault::Rename}) {
+  for (plat::WriteFault f :
+       {plat::WriteFault::Create, plat::WriteFault::Write, plat::WriteFault::Sync, plat::WriteFault::Rename}) {
     Touch("d/save.dat", "old");
     plat::SetWriteFaultForTest(f);
     EXPECT_FALSE(plat::WriteFileAtomic("d/save.dat", "new", 3)) << static_cast<int>(f);
@@ -160,8 +160,8 @@ TEST_F(FileIoTest, FileTimesAreWindowsTicks) {
   plat::FileTimes t;
   ASSERT_TRUE(plat::GetFileTimes("f", t));
   auto want = std::filesystem::last_write_time("f");
-  auto secs = std::chrono::duration_cast<std::chrono::seconds>(
-      std::chrono::file_clock::to_sys(want).time_since_epoch()).count();
+  auto secs = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::file_clock::to_sys(want).time_since_epoch())
+                  .count();
   EXPECT_EQ(t.lastWrite / 10000000u, static_cast<std::uint64_t>(secs + 11644473600LL));
   EXPECT_GE(t.creation, 116444736000000000ull);
   std::filesystem::create_directory("dir");

@@ -72,7 +72,10 @@ TEST_F(HostPathTest, SeesFilesCreatedAfterAListingWasCached) {
 
 TEST(HostPathFold, FoldsAsciiLettersOnly) {
   EXPECT_EQ(plat::FoldCp932("AbC\x82\x60z_"), "ABC\x82\x60Z_");
-  EXPECT_EQ(plat::FoldCp932("\x82\x6C\x82\x72" "a"), "\x82\x6C\x82\x72" "A");  // "ＭＳ": trail bytes kept
+  EXPECT_EQ(plat::FoldCp932("\x82\x6C\x82\x72"
+                            "a"),
+            "\x82\x6C\x82\x72"
+            "A");  // "ＭＳ": trail bytes kept
 }
 
 }  // namespace

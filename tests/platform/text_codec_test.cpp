@@ -32,9 +32,15 @@ TEST(TextCodec, RoundTripsBetweenCp932AndUtf8) {
 
 TEST(TextCodec, CharacterWithoutCp932FormIsRefused) {
   std::string out = "stale";
-  EXPECT_FALSE(plat::Utf8ToCp932("a\xC2\xA9" "b", out));  // ©
+  EXPECT_FALSE(
+      plat::Utf8ToCp932("a\xC2\xA9"
+                        "b",
+                        out));  // ©
   EXPECT_TRUE(out.empty());
-  EXPECT_FALSE(plat::Utf8ToCp932("a\xFF" "b", out));  // not UTF-8
+  EXPECT_FALSE(
+      plat::Utf8ToCp932("a\xFF"
+                        "b",
+                        out));  // not UTF-8
   EXPECT_TRUE(out.empty());
 }
 
@@ -47,10 +53,10 @@ TEST(TextCodec, InvalidCp932BytesBecomeReplacementCharacters) {
 
 TEST(TextCodec, Utf8Validation) {
   EXPECT_TRUE(plat::IsValidUtf8("abc\xE3\x81\x82"));
-  EXPECT_FALSE(plat::IsValidUtf8("\xE3\x81"));       // cut short
-  EXPECT_FALSE(plat::IsValidUtf8("\xC0\xAF"));       // overlong '/'
-  EXPECT_FALSE(plat::IsValidUtf8("\xED\xA0\x80"));   // surrogate
-  EXPECT_FALSE(plat::IsValidUtf8("\x83\x5C"));       // CP932 "ソ"
+  EXPECT_FALSE(plat::IsValidUtf8("\xE3\x81"));      // cut short
+  EXPECT_FALSE(plat::IsValidUtf8("\xC0\xAF"));      // overlong '/'
+  EXPECT_FALSE(plat::IsValidUtf8("\xED\xA0\x80"));  // surrogate
+  EXPECT_FALSE(plat::IsValidUtf8("\x83\x5C"));      // CP932 "ソ"
 }
 
 }  // namespace

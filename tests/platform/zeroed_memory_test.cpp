@@ -12,8 +12,8 @@ namespace {
 // between them) start out zero, hold what is written to both ends, and give back only themselves:
 // a neighbour made between two of them keeps its contents when they go.
 TEST(ZeroedMemory, BlocksOfEverySizeStartZeroAndFreeOnlyThemselves) {
-  const std::size_t sizes[] = {1,         (64u << 10) - 1, 64u << 10,       (1u << 20) - 1, 1u << 20,
-                               1228800,   2u << 20,        (2u << 20) + 1,  4194304 + 12345};
+  const std::size_t sizes[] = {1,       (64u << 10) - 1, 64u << 10,      (1u << 20) - 1, 1u << 20,
+                               1228800, 2u << 20,        (2u << 20) + 1, 4194304 + 12345};
   for (std::size_t bytes : sizes) {
     SCOPED_TRACE(bytes);
     auto* a = static_cast<std::uint8_t*>(plat::AllocZeroed(bytes));

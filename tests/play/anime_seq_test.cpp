@@ -25,9 +25,11 @@ TEST(AnimeSeqTest, TicksShowEachStepForItsDurationLessOneAfterSet) {
   const Case cases[] = {
       {"restart", {{{A, 2, 0}, {B, 3, 0}, {kStepRestart, 0, 0}}}, {A, B, B, B, A, A, B, B, B, A, A}},
       {"stay", {{{A, 2, 0}, {kStepStay, 0, 0}}}, {A, A, A, A, A, A}},
-      {"jump on the first tick", {{{A, 1, 0}, {kStepJump, 2, 0}}, {{B, 5, 0}}, {{C, 2, 0}, {kStepRestart, 0, 0}}},
+      {"jump on the first tick",
+       {{{A, 1, 0}, {kStepJump, 2, 0}}, {{B, 5, 0}}, {{C, 2, 0}, {kStepRestart, 0, 0}}},
        {C, C, C, C}},
-      {"a first step of duration 1 is replaced at once", {{{A, 1, 0}, {B, 2, 0}, {kStepEnd, 0, 0}}},
+      {"a first step of duration 1 is replaced at once",
+       {{{A, 1, 0}, {B, 2, 0}, {kStepEnd, 0, 0}}},
        {B, B, kStepEnd, kStepEnd}},
   };
   for (const Case& c : cases) {

@@ -49,8 +49,8 @@ TEST_F(ArrangeTest, AnArrangeChangesTheNextCommandOfItsKindOnly) {
   });
   // "発射数" plus stage variable 7: the shot right after fires 2 + 3.
   cChara& c = AddFlowChara({MakeFlow(0, {Arrange(11, 5, VALOP_ADD, 1, 7), Shot(2),
-                                          // A wait between: the entry does not match it and goes.
-                                          Arrange(11, 5, VALOP_ADD, 1, 7), MakeCmd(1, 0, 1), Shot(2)})});
+                                         // A wait between: the entry does not match it and goes.
+                                         Arrange(11, 5, VALOP_ADD, 1, 7), MakeCmd(1, 0, 1), Shot(2)})});
   cFlowRun& run = c.m_vFlowRun.At(0);
   ASSERT_GT(StartAndRunToEnd(c, run), 0);
   ASSERT_EQ(counts.size(), 2u);

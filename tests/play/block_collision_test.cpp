@@ -62,12 +62,10 @@ TEST_F(BlockCollisionTest, WallsPushOutByTheRules) {
       {"left wall: snapped, then one tenth", 1, 0, 1, 0, 95.4, -1, 2, 0, 96.5, 1, 0, {11, 12, 13}},
       {"left wall, older rules: snapped only", 1, 0, 1, 1, 95.4, -1, 2, 0, 96.4, 1, 0, {11, 12, 13}},
       {"deadly: a player-operated object dies unmoved", 0, 0, 2, 0, 105.6, 1, 4, 2, 105.6, 0, 0, {}},
-      {"deadly: a character is stopped without the push-out", 1, 0, 2, 0, 105.6, 1, 4, 0, 104.6, 0, 1,
-       {11, 12, 14}},
+      {"deadly: a character is stopped without the push-out", 1, 0, 2, 0, 105.6, 1, 4, 0, 104.6, 0, 1, {11, 12, 14}},
       {"deadly on the left: snapped only", 1, 0, 2, 0, 95.4, -1, 2, 0, 96.4, 1, 0, {11, 12, 13}},
       {"flying through blocks: nothing", 1, 1, 1, 0, 105.6, 1, 4, 0, 105.6, 0, 0, {}},
-      {"flying, stopped: right wall first whatever the speed", 1, 2, 1, 0, 105.6, -1, 4, 0, 104.9, 0, 1,
-       {11, 12, 14}},
+      {"flying, stopped: right wall first whatever the speed", 1, 2, 1, 0, 105.6, -1, 4, 0, 104.9, 0, 1, {11, 12, 14}},
       {"flying, destroyed by blocks", 1, 3, 1, 0, 105.6, 1, 4, 2, 105.6, 0, 0, {}},
   };
   for (const Case& c : cases) {
@@ -92,8 +90,8 @@ TEST_F(BlockCollisionTest, WallsPushOutByTheRules) {
 
 TEST_F(BlockCollisionTest, FloorAndCeiling) {
   for (int column = 3; column <= 5; ++column) SetTile(column, 5, 1);  // floor at pixel 160
-  SetTile(4, 1, 1);                                                     // ceiling block, pixels 32..63
-  cChara& ch = At(100, 140);                                            // bottom 163: in the floor
+  SetTile(4, 1, 1);                                                   // ceiling block, pixels 32..63
+  cChara& ch = At(100, 140);                                          // bottom 163: in the floor
   ch.m_dSpeedY = 2;
   EXPECT_EQ(BlockHitY(ch), 0);
   EXPECT_DOUBLE_EQ(ch.m_dBottom, 159);

@@ -194,9 +194,15 @@ TEST(CharaJumpTest, JumpSpeedsRiseTheirHeight) {
     double speed;
   };
   const Case cases[] = {
-      {1, 1, 0, -3.7832945734337837},   {1, 4, 0, -7.358212067269313},   {1, 127, 0, -40.51922618305069},
-      {10, 1, 0, -0.35977646652623757}, {10, 4, 0, -0.7175445478794454}, {10, 8, 0, -1.0139308276754888},
-      {1, 4, 1, -7.211047825923926},    {10, 4, 1, -0.7031936569218565}, {1, -3, 0, -0.2},
+      {1, 1, 0, -3.7832945734337837},
+      {1, 4, 0, -7.358212067269313},
+      {1, 127, 0, -40.51922618305069},
+      {10, 1, 0, -0.35977646652623757},
+      {10, 4, 0, -0.7175445478794454},
+      {10, 8, 0, -1.0139308276754888},
+      {1, 4, 1, -7.211047825923926},
+      {10, 4, 1, -0.7031936569218565},
+      {1, -3, 0, -0.2},
       {10, -3, 1, -0.00196},
   };
   for (const Case& c : cases) {
@@ -230,7 +236,7 @@ TEST(CharaJumpTest, JumpTimeIsAtLeastOneWhateverTheHeightOrGravity) {
   }
   cTinyStage s({"."}, 1, 0.4);
   EXPECT_EQ(CalcJumpRiseSteps(StageWorld(), CalcJumpSpeed(StageWorld(), 4, 1)), 19);  // trunc(1 + 7.358 / 0.4)
-  EXPECT_EQ(CalcJumpTime(StageWorld(), 4, 1), 4);     // 19 / 1 / 6 + 1
+  EXPECT_EQ(CalcJumpTime(StageWorld(), 4, 1), 4);                                     // 19 / 1 / 6 + 1
   EXPECT_EQ(CalcJumpTime(StageWorld(), 127, 1), 18);  // trunc(1 + 40.519 / 0.4) = 102; 102 / 6 + 1
 }
 

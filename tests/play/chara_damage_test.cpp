@@ -35,11 +35,18 @@ TEST_F(DamageTest, CalcDamageKeepsTheMinimumRuleAndSaturates) {
   struct {
     int power, defence, pct, min, expected;
   } cases[] = {
-      {10, 10, 0, 1, 1},       {10, 0, 0, 1, 10},          {0, 50, 0, 1, 0},
-      {-5, 3, 0, 1, -5},       {100, 200, 10, 0, 10},      {100, 200, 10, 500, 100},
-      {INT_MAX, -1, 0, 0, 999999},  {INT_MIN, -1, 0, 0, INT_MIN},
-      {INT_MAX, INT_MAX, INT_MAX, INT_MAX, 999999},  {5, INT_MIN, 0, 0, 999999},
-      {7, 1, -100, 0, 6},      {3, 5, 0, INT_MIN, 0},
+      {10, 10, 0, 1, 1},
+      {10, 0, 0, 1, 10},
+      {0, 50, 0, 1, 0},
+      {-5, 3, 0, 1, -5},
+      {100, 200, 10, 0, 10},
+      {100, 200, 10, 500, 100},
+      {INT_MAX, -1, 0, 0, 999999},
+      {INT_MIN, -1, 0, 0, INT_MIN},
+      {INT_MAX, INT_MAX, INT_MAX, INT_MAX, 999999},
+      {5, INT_MIN, 0, 0, 999999},
+      {7, 1, -100, 0, 6},
+      {3, 5, 0, INT_MIN, 0},
   };
   cChara& c = stage.AddChara(1, 1);
   for (const auto& k : cases) {
@@ -55,8 +62,9 @@ TEST_F(DamageTest, CalcImpactStaysWithinTwentyAndTheImpactGiven) {
   struct {
     int impact, resist, pct, min, expected;
   } cases[] = {
-      {30, 0, 0, 0, 20},     {-7, 3, 0, 0, -4},    {5, 10, 50, 0, 2},   {5, 10, 0, 0, 0},
-      {-128, -128, 0, 0, -20}, {127, 127, INT_MAX, INT_MAX, 20}, {-9, 100, 0, INT_MAX, -9}, {-9, 100, 0, INT_MIN, 0}, {0, 5, 0, 3, 0},
+      {30, 0, 0, 0, 20},         {-7, 3, 0, 0, -4},        {5, 10, 50, 0, 2},
+      {5, 10, 0, 0, 0},          {-128, -128, 0, 0, -20},  {127, 127, INT_MAX, INT_MAX, 20},
+      {-9, 100, 0, INT_MAX, -9}, {-9, 100, 0, INT_MIN, 0}, {0, 5, 0, 3, 0},
   };
   cChara& c = stage.AddChara(1, 1);
   for (const auto& k : cases) {
@@ -156,7 +164,8 @@ class FakeCombatStage : public ICombatStage {
   ~FakeCombatStage() override { SetCombatStage(nullptr); }
   int PickUpItem(cStageWorld&, cItem&) override { return ++nPickUps, nResult; }
   void SummonBlock(cStageWorld&, double, double, int, const cEdShot&, const cBlockDef&) override {}
-  void SummonChara(cStageWorld&, double, double, int, int, int, const cEdShot&, const cCharaDef&, cCharaBase*) override {}
+  void SummonChara(cStageWorld&, double, double, int, int, int, const cEdShot&, const cCharaDef&,
+                   cCharaBase*) override {}
   void SummonItem(cStageWorld&, double, double, int, const cEdShot&, const cItemDef&) override {}
   int nPickUps = 0;
   int nResult = 0;

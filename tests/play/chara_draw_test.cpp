@@ -162,8 +162,10 @@ TEST_F(CharaDrawTest, AnOverlayEndsInTheCallThatReachesItsEndMark) {
 
 TEST_F(CharaDrawTest, OverlayOperationsByFlowAndNumber) {
   cChara& c = stage.AddChara(1, 0);
-  auto add = [&](int anime, int left, int hold, int serial) { c.m_lstAnime.emplace_back(anime, 1, left, hold, serial); };
-  add(1, 5, 3, 7);  // its command still to come
+  auto add = [&](int anime, int left, int hold, int serial) {
+    c.m_lstAnime.emplace_back(anime, 1, left, hold, serial);
+  };
+  add(1, 5, 3, 7);   // its command still to come
   add(2, -4, 3, 7);  // its command has run out (left + hold - 1 < 0)
   add(3, 0, 3, 8);
   c.StopAnimesByFlow(7);

@@ -159,12 +159,12 @@ TEST_F(CharaFlowsTest, ATriggerRaisedTwiceInAFrameStartsAFlowOnce) {
 TEST_F(CharaFlowsTest, TheOlderTriggerRulesOfTheThreeSwitches) {
   struct CASE {
     int tryOnTrigger, noLimit, beforeConds;
-    bool restartsAfterEnding;   // raised while it ran (started in an earlier frame), then again once it ended
-    bool startsOnceCondsHold;   // raised while its conditions failed, then again once they held
+    bool restartsAfterEnding;  // raised while it ran (started in an earlier frame), then again once it ended
+    bool startsOnceCondsHold;  // raised while its conditions failed, then again once they held
   };
   const CASE cases[] = {
-      {0, 0, 0, true, true},  {1, 0, 0, false, false}, {0, 0, 1, true, false},
-      {0, 1, 1, true, true},  {1, 1, 0, true, true},
+      {0, 0, 0, true, true}, {1, 0, 0, false, false}, {0, 0, 1, true, false},
+      {0, 1, 1, true, true}, {1, 1, 0, true, true},
   };
   cCond needsFlag;
   needsFlag.m_cKind = COND_COMMONVAR;
@@ -279,7 +279,7 @@ TEST_F(CharaFlowsTest, RunFlowsEndsTheObjectsSubStepWhenItMustGo) {
   c.m_nHp = 0;
   EXPECT_EQ(c.RunFlows(0, 0), 1);
   EXPECT_EQ(c.m_vFlowRun[1].m_nStepCount, 0);  // it went after the first flow
-  EXPECT_EQ(c.RunFlows(1, 0), 0);               // dying: only the death flow runs
+  EXPECT_EQ(c.RunFlows(1, 0), 0);              // dying: only the death flow runs
   EXPECT_EQ(c.m_vFlowRun[0].m_nStepCount, 1);
   EXPECT_EQ(c.m_vFlowRun[1].m_nStepCount, 1);
   c.m_nHp = 5;

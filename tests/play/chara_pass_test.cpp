@@ -53,7 +53,9 @@ class CharaPassTest : public ::testing::Test {
     FileChara(c);
     return c;
   }
-  static void Boxes(cCharaBase& c) { c.m_hrShot.rc = c.m_hrContact.rc = RECTD{c.m_dX, c.m_dY, c.m_dRight, c.m_dBottom}; }
+  static void Boxes(cCharaBase& c) {
+    c.m_hrShot.rc = c.m_hrContact.rc = RECTD{c.m_dX, c.m_dY, c.m_dRight, c.m_dBottom};
+  }
   // A shot of side over stage cell (column, row).
   cShot& Shot(int column, int row, int side, int power, int sword = 0) {
     cShot s;
@@ -65,7 +67,9 @@ class CharaPassTest : public ::testing::Test {
     s.m_rcHit = RECTD{x, y, x + 31, y + 31};
     return AddShot(stage.world.m_lstShot, s);
   }
-  int Count(int sound) const { return static_cast<int>(std::count(sounds.vSystemSound.begin(), sounds.vSystemSound.end(), sound)); }
+  int Count(int sound) const {
+    return static_cast<int>(std::count(sounds.vSystemSound.begin(), sounds.vSystemSound.end(), sound));
+  }
   std::vector<int> Triggers(const cCharaBase& c) const {
     std::vector<int> out;
     for (const TRIGGERLOG& t : stage.world.m_vTriggerLog)
@@ -159,8 +163,8 @@ TEST_F(CharaPassTest, BodyContactHurtsBothSidesInOnePassThenEachIsInvincibleToTh
     EXPECT_EQ(f.m_nHp, 8);
     std::vector<std::pair<int, int>> order;
     for (const TRIGGERLOG& t : stage.world.m_vTriggerLog) order.push_back({t.nKey, t.nTrigger});
-    const std::vector<std::pair<int, int>> expected = {
-        {e.m_nKey, 6}, {f.m_nKey, 6}, {e.m_nKey, 1}, {e.m_nKey, 2}, {f.m_nKey, 1}, {f.m_nKey, 2}};
+    const std::vector<std::pair<int, int>> expected = {{e.m_nKey, 6}, {f.m_nKey, 6}, {e.m_nKey, 1},
+                                                       {e.m_nKey, 2}, {f.m_nKey, 1}, {f.m_nKey, 2}};
     EXPECT_EQ(order, expected);
     EXPECT_TRUE(e.IsInvincibleTo(f.m_nKey));
     EXPECT_TRUE(f.IsInvincibleTo(e.m_nKey));
@@ -256,7 +260,8 @@ TEST_F(CharaPassTest, ACharacterRemovedByItsOwnItemDuringThePassLeavesAfterIt) {
   Shot(2, 2, 0, 5);
   EXPECT_EQ(RunCharaPass(stage.world), 0);
   const auto present = [](int key) {
-    return std::any_of(StageWorld().m_lstChara.begin(), StageWorld().m_lstChara.end(), [key](const cChara& c) { return c.m_nKey == key; });
+    return std::any_of(StageWorld().m_lstChara.begin(), StageWorld().m_lstChara.end(),
+                       [key](const cChara& c) { return c.m_nKey == key; });
   };
   EXPECT_FALSE(present(victimKey));
   EXPECT_TRUE(present(otherKey));

@@ -48,7 +48,7 @@ TEST_F(CharaSearchTest, FiltersAndTheNearest) {
   EXPECT_EQ(FindChara(list, none), chara[1]);
   chara[0]->m_bDead = 0;
 
-  EXPECT_EQ(FindNearestCharaEx(260, 0, list, 0, none), chara[1]);  // 216 is nearer than 316
+  EXPECT_EQ(FindNearestCharaEx(260, 0, list, 0, none), chara[1]);   // 216 is nearer than 316
   EXPECT_EQ(FindNearestCharaEx(266, 16, list, 0, none), chara[1]);  // a tie goes to the first
   chara[1]->m_bOnScreen = 0;
   // Mode 0 takes an off-screen character only when no appearing one is on screen.

@@ -33,8 +33,8 @@ TEST_F(TenthsTest, ShotsAndSummonsActEveryTenthAndASwordOnce) {
     int kind, ticks, acts;
   };
   // N = 2: a tenth of a second is 12 ticks.
-  const CASE cases[] = {{11, 1, 1}, {11, 12, 1}, {11, 13, 2}, {11, 25, 3}, {13, 13, 2}, {14, 13, 2}, {15, 24, 2},
-                        {12, 1, 1}, {12, 40, 1}};
+  const CASE cases[] = {{11, 1, 1},  {11, 12, 1}, {11, 13, 2}, {11, 25, 3}, {13, 13, 2},
+                        {14, 13, 2}, {15, 24, 2}, {12, 1, 1},  {12, 40, 1}};
   for (const CASE& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", " << c.ticks << " ticks");
     EXPECT_EQ(SoundsOf(c.kind, c.ticks).size(), static_cast<std::size_t>(c.acts));

@@ -57,8 +57,7 @@ TEST_F(ConditionsTest, VariableConditionsOfEachKindByEveryComparison) {
     }
   }
   // Kind 0 and kinds outside the table never hold.
-  for (int kind : {0, 9, -1})
-    EXPECT_EQ(CheckCond(stage.world, VarCond(kind, 0, 0, 0), &c, nullptr), 0) << kind;
+  for (int kind : {0, 9, -1}) EXPECT_EQ(CheckCond(stage.world, VarCond(kind, 0, 0, 0), &c, nullptr), 0) << kind;
 }
 
 TEST_F(ConditionsTest, ListModes) {
@@ -68,8 +67,8 @@ TEST_F(ConditionsTest, ListModes) {
     int mode;
     int holds;
   };
-  const CASE cases[] = {{{}, 0, 1},        {{}, 1, 0},        {{yes, yes}, 0, 1}, {{yes, no}, 0, 0},
-                        {{no, yes}, 1, 1}, {{no, no}, 1, 0},  {{yes}, 2, 0},      {{}, 2, 0}};
+  const CASE cases[] = {{{}, 0, 1},        {{}, 1, 0},       {{yes, yes}, 0, 1}, {{yes, no}, 0, 0},
+                        {{no, yes}, 1, 1}, {{no, no}, 1, 0}, {{yes}, 2, 0},      {{}, 2, 0}};
   for (const CASE& c : cases) EXPECT_EQ(CheckCondList(stage.world, c.list, c.mode, nullptr, nullptr), c.holds);
 }
 

@@ -78,8 +78,9 @@ cScrEffect ScrEffect(int kind, std::array<std::int32_t, 5> p) {
 
 TEST(DbTablesTest, CharacterEffectStatesForwardAndReverse) {
   cDatabase db;
-  db.m_vCharaEffect.assign({CharaEffect(3, {9, 9, 9, 9, 9}), CharaEffect(1, {5, 0, 32, 0, 0}), CharaEffect(6, {10, 2, 0, 0, 0}),
-                            CharaEffect(4, {5, 7, 7, 2, 2}), CharaEffect(12, {0, 100, 5, 0, 0}), CharaEffect(40, {1, 2, 3, 4, 5})});
+  db.m_vCharaEffect.assign({CharaEffect(3, {9, 9, 9, 9, 9}), CharaEffect(1, {5, 0, 32, 0, 0}),
+                            CharaEffect(6, {10, 2, 0, 0, 0}), CharaEffect(4, {5, 7, 7, 2, 2}),
+                            CharaEffect(12, {0, 100, 5, 0, 0}), CharaEffect(40, {1, 2, 3, 4, 5})});
   db.ResetNoneEntries();
   cPlayTables tables;
   PrepareDatabaseTables(tables, db);

@@ -24,7 +24,8 @@ class EffectTest : public ::testing::Test {
   cPlayTables tables;
   void SetUp() override {
     GameRecords().recDatabase.m_vCharaEffect.assign({CharaEffectOf(0, {}), CharaEffectOf(1, {5, 0, 32, 0, 0}),
-                                       CharaEffectOf(6, {10, 0, 0, 0, 0}), CharaEffectOf(3, {2, 7, 7, 0, 0})});
+                                                     CharaEffectOf(6, {10, 0, 0, 0, 0}),
+                                                     CharaEffectOf(3, {2, 7, 7, 0, 0})});
     cScrEffect move;
     move.m_nKind = 4;
     move.m_nParam = {1, 0, 10, 0, 0};
@@ -144,7 +145,8 @@ TEST(PictureObjTest, ScaleSizesAndCountdown) {
   EXPECT_EQ(big.m_bScaled, 1);
   cPictureObj plain({.nPicture = 1, .nPictureWidth = 64, .nPictureHeight = 48});
   EXPECT_EQ(plain.m_bScaled, 0);
-  EXPECT_EQ(cPictureObj({.nPicture = 1, .nPictureWidth = 5, .nPictureHeight = 5, .nScale = 50}).m_nWidth, 3);  // 2.5 rounds up
+  EXPECT_EQ(cPictureObj({.nPicture = 1, .nPictureWidth = 5, .nPictureHeight = 5, .nScale = 50}).m_nWidth,
+            3);  // 2.5 rounds up
 
   STAGEVIEW view;
   // Mode 2 with 2 frames: drawn on two calls, ended on the third; held frames do not count.
@@ -160,18 +162,31 @@ TEST(PictureObjTest, Placements) {
   view.dScrollY = 50;
   view.nBorderX = 2;
   view.nBorderY = 1;
-  const struct { int place, unit, x, y; } kCases[] = {
+  const struct {
+    int place, unit, x, y;
+  } kCases[] = {
       // W 20, H 10, offsets (3, 4), position (5, 6); placements 0, 3, 4 are remembered on the stage
       // on their first frame, which shows them where their rule puts them.
       {0, 0, 3 - 10 + 320, 4 - 5 + 240},
-      {3, 0, 3 + 160, 4 + 192}, {3, 1, 3 + 5, 4 + 6},
-      {4, 0, 160 + 3 - 10 + 16, 192 + 4 - 5 + 16}, {4, 1, -1, 4 + 6 - 5},  // -2 comes back truncated towards 0 from the stage memory
-      {5, 0, 7 * 32 + 3 - 100, 7 * 32 + 4 - 50}, {5, 1, 3 + 64 + 5 - 100, 4 + 32 + 6 - 50},
-      {6, 0, 7 * 32 + 3 - 10 + 16 - 100, 7 * 32 + 4 - 5 + 16 - 50}, {6, 1, 64 + 3 + 5 - 10 - 100, 32 + 4 + 6 - 5 - 50},
+      {3, 0, 3 + 160, 4 + 192},
+      {3, 1, 3 + 5, 4 + 6},
+      {4, 0, 160 + 3 - 10 + 16, 192 + 4 - 5 + 16},
+      {4, 1, -1, 4 + 6 - 5},  // -2 comes back truncated towards 0 from the stage memory
+      {5, 0, 7 * 32 + 3 - 100, 7 * 32 + 4 - 50},
+      {5, 1, 3 + 64 + 5 - 100, 4 + 32 + 6 - 50},
+      {6, 0, 7 * 32 + 3 - 10 + 16 - 100, 7 * 32 + 4 - 5 + 16 - 50},
+      {6, 1, 64 + 3 + 5 - 10 - 100, 32 + 4 + 6 - 5 - 50},
   };
   for (const auto& c : kCases) {
-    cPictureObj pic({.nPicture = 1, .nPlace = c.place, .nUnit = c.unit, .nX = 5, .nY = 6, .nOffsetX = 3, .nOffsetY = 4,
-                     .nPictureWidth = 20, .nPictureHeight = 10});
+    cPictureObj pic({.nPicture = 1,
+                     .nPlace = c.place,
+                     .nUnit = c.unit,
+                     .nX = 5,
+                     .nY = 6,
+                     .nOffsetX = 3,
+                     .nOffsetY = 4,
+                     .nPictureWidth = 20,
+                     .nPictureHeight = 10});
     int x, y;
     pic.Place(x, y, view);
     EXPECT_EQ(x, c.x) << c.place << "/" << c.unit;
@@ -179,8 +194,13 @@ TEST(PictureObjTest, Placements) {
   }
 
   // A screen placement without fixing follows the scrolling stage; with fixing it stays.
-  const PICTURESETUP corner{.nPicture = 1, .nPlace = PLACE_SCREEN_CORNER, .nUnit = 1, .nX = 10, .nY = 10,
-                            .nPictureWidth = 8, .nPictureHeight = 8};
+  const PICTURESETUP corner{.nPicture = 1,
+                            .nPlace = PLACE_SCREEN_CORNER,
+                            .nUnit = 1,
+                            .nX = 10,
+                            .nY = 10,
+                            .nPictureWidth = 8,
+                            .nPictureHeight = 8};
   cPictureObj follows(corner);
   PICTURESETUP fixedCorner = corner;
   fixedCorner.bFixPos = 1;
@@ -209,8 +229,13 @@ TEST(PictureObjTest, Placements) {
     return true;
   };
   view.bFollowOwner = 1;
-  cPictureObj onChara({.nPicture = 1, .nPlace = PLACE_OBJECT, .nOffsetX = 1, .nOffsetY = 2, .nPictureWidth = 20,
-                       .nPictureHeight = 10, .nOwnerKey = 9});
+  cPictureObj onChara({.nPicture = 1,
+                       .nPlace = PLACE_OBJECT,
+                       .nOffsetX = 1,
+                       .nOffsetY = 2,
+                       .nPictureWidth = 20,
+                       .nPictureHeight = 10,
+                       .nOwnerKey = 9});
   onChara.Place(x, y, view);
   EXPECT_EQ(x, 216 - 10 + 1);
   EXPECT_EQ(y, 116 - 5 + 2);

@@ -24,17 +24,16 @@ using PARAMS = std::array<std::int32_t, 5>;
 // Every character kind over 2 tenths of a second (12 frames): first value, last value, and the
 // third and fourth parameters.
 const PARAMS kCharaParams[kCharaEffectKinds] = {
-    {0, 0, 0, 0, 0},     {2, 0, 16, 0, 0},    {2, 0, 12, 4, 0},    {2, 0, 12, 4, 0},   {2, 0, 6, 1, 4},
-    {2, 0, 6, 1, 4},     {2, 3, 0, 0, 0},     {2, 0, 90, 0, 0},    {2, 0, 90, 0, 0},   {2, 0, 90, 0, 0},
-    {2, 24, 8, 2, 0},    {2, 32, 64, 0, 0},   {2, 60, 20, 4, 0},   {2, 1, 4, 200, 0},  {2, 9999, 0, 0, 0},
-    {2, 1, 8, 0, 0},     {2, 1, 4, 0, 0},
+    {0, 0, 0, 0, 0},   {2, 0, 16, 0, 0},  {2, 0, 12, 4, 0},   {2, 0, 12, 4, 0}, {2, 0, 6, 1, 4},  {2, 0, 6, 1, 4},
+    {2, 3, 0, 0, 0},   {2, 0, 90, 0, 0},  {2, 0, 90, 0, 0},   {2, 0, 90, 0, 0}, {2, 24, 8, 2, 0}, {2, 32, 64, 0, 0},
+    {2, 60, 20, 4, 0}, {2, 1, 4, 200, 0}, {2, 9999, 0, 0, 0}, {2, 1, 8, 0, 0},  {2, 1, 4, 0, 0},
 };
 
 // Every screen kind (entry 14 is a second kind 0: entry 0 stands for no effect).
 const PARAMS kScrParams[kScrEffectKinds] = {
-    {0, 0, 0, 0, 0},      {2, 0, 0, 80, 40},  {2, 16, 2, 0, 0},     {2, 16, 2, 0, 0},      {2, 0, 40, 6, 0},
-    {2, 0, 40, 6, 0},     {2, 0, 12, 2, 8},   {2, 0, 12, 2, 8},     {2, 10, 0, 0, 0},      {2, 0, 60, 0, 0},
-    {2, 400, 100, 4, 0},  {2, 640, 1280, 0, 0}, {2, 200, 60, 16, 0}, {2, 1, 16, 0, 0},
+    {0, 0, 0, 0, 0},     {2, 0, 0, 80, 40},    {2, 16, 2, 0, 0},    {2, 16, 2, 0, 0}, {2, 0, 40, 6, 0},
+    {2, 0, 40, 6, 0},    {2, 0, 12, 2, 8},     {2, 0, 12, 2, 8},    {2, 10, 0, 0, 0}, {2, 0, 60, 0, 0},
+    {2, 400, 100, 4, 0}, {2, 640, 1280, 0, 0}, {2, 200, 60, 16, 0}, {2, 1, 16, 0, 0},
 };
 
 class EffectStageTest : public StageDrawTest {
@@ -142,9 +141,17 @@ TEST_P(EffectStageTest, ScreenEffectsEndAtTheirTimeOrValue) {
   } cases[] = {
       // Counting time in steps of 1/6 up to P0 + 1: eighteen sixths add up to just under 3, so
       // the end comes on the nineteenth frame.
-      {1, 19}, {2, 19}, {3, 19}, {8, 19},
+      {1, 19},
+      {2, 19},
+      {3, 19},
+      {8, 19},
       // From P1 to P2 in P0 x 6 frames: the end is passed on the frame after.
-      {4, 13}, {6, 13}, {9, 13}, {10, 13}, {11, 13}, {13, 13},
+      {4, 13},
+      {6, 13},
+      {9, 13},
+      {10, 13},
+      {11, 13},
+      {13, 13},
   };
   for (const auto& c : cases) {
     scene->m_World.m_ScrEffect.Start(scene->m_World.m_Tables, c.index, 0, 0);

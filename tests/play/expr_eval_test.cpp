@@ -36,9 +36,7 @@ class ExprTest : public FlowTest {
     target.m_CharaDef.m_nMaxHp = 10;
     target.m_nHp = 10;
   }
-  ~ExprTest() override {
-    SetMessageBoxHost(nullptr);
-  }
+  ~ExprTest() override { SetMessageBoxHost(nullptr); }
   std::vector<std::string> Boxes() const {
     std::vector<std::string> texts;
     for (const auto& call : host.Calls()) texts.push_back(call.strText);
@@ -55,9 +53,9 @@ class ExprTest : public FlowTest {
 
 struct ARITHCASE {
   const char* text;
-  int result;           // of RunCode
-  std::int32_t fA;      // fA afterwards (it starts at 0)
-  const char* box;      // the text of the one box shown, null for none
+  int result;       // of RunCode
+  std::int32_t fA;  // fA afterwards (it starts at 0)
+  const char* box;  // the text of the one box shown, null for none
 };
 
 TEST_F(ExprTest, ArithmeticAssignmentsAndTheirErrors) {
@@ -75,13 +73,18 @@ TEST_F(ExprTest, ArithmeticAssignmentsAndTheirErrors) {
       {"fA = 99999999999", 1, 999999, nullptr},       // the literal saturates
       {"fA = -2147483648 / -1", 1, -999999, nullptr},
       {"fA = -2147483648 % -1", 1, 0, nullptr},
-      {"fA = 1 / 0", 0, 0, "0\x8f\x9c\x8e\x5a\x82\xaa\x8d\x73\x82\xed\x82\xea\x82\xdc\x82\xb5\x82\xbd\x81\x49(fA = 1 / 0)"},
-      {"fA = ( 1 / 0 ) + 1", 0, 1, "0\x8f\x9c\x8e\x5a\x82\xaa\x8d\x73\x82\xed\x82\xea\x82\xdc\x82\xb5\x82\xbd\x81\x49( 1 / 0 )"},
+      {"fA = 1 / 0", 0, 0, "0\x8f\x9c\x8e\x5a"
+                           "\x82\xaa\x8d\x73\x82\xed\x82\xea\x82\xdc\x82\xb5\x82\xbd\x81\x49(fA = 1 / 0)"},
+      {"fA = ( 1 / 0 ) + 1", 0, 1, "0\x8f\x9c\x8e\x5a"
+                                   "\x82\xaa\x8d\x73\x82\xed\x82\xea\x82\xdc\x82\xb5\x82\xbd\x81\x49( 1 / 0 )"},
       {"fA = fB = 5", 0, 0, "\x91\xe3\x93\xfc\x90\xe6\x82\xaa\x95\x73\x90\xb3\x82\xc5\x82\xb7\x81\x49"},
-      {"fA = rand(1)", 0, 0, "\x8a\xd6\x90\x94 rand \x82\xcc\x88\xf8\x90\x94\x82\xaa\x95\x73\x90\xb3\x82\xc5\x82\xb7\x81\x49"},
+      {"fA = rand(1)", 0, 0, "\x8a\xd6\x90\x94 rand \x82\xcc\x88\xf8\x90\x94"
+                             "\x82\xaa\x95\x73\x90\xb3\x82\xc5\x82\xb7\x81\x49"},
       {"fA = (1 + 2", 0, 0, "\"\x29\"\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x49"},
-      {"2.5", 0, 0, "\x83\x49\x83\x75\x83\x57\x83\x46\x83\x4e\x83\x67 \"2.\" \x82\xaa\x94\x46\x8e\xaf\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81\x49"},
-      {"foo.hp", 0, 0, "\x83\x49\x83\x75\x83\x57\x83\x46\x83\x4e\x83\x67 \"foo.\" \x82\xaa\x94\x46\x8e\xaf\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81\x49"},
+      {"2.5", 0, 0, "\x83\x49\x83\x75\x83\x57\x83\x46\x83\x4e\x83\x67 \"2.\" "
+                    "\x82\xaa\x94\x46\x8e\xaf\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81\x49"},
+      {"foo.hp", 0, 0, "\x83\x49\x83\x75\x83\x57\x83\x46\x83\x4e\x83\x67 \"foo.\" "
+                       "\x82\xaa\x94\x46\x8e\xaf\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81\x49"},
       {"fA = foo.hp", 1, 20, nullptr},            // silently the running object's HP
   };
   // clang-format on

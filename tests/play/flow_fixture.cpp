@@ -108,7 +108,8 @@ cInputScript& cInputScript::Hold(std::uint16_t dir, std::uint16_t buttons, int f
 cKeyCond MakeKeyCond(std::initializer_list<std::pair<int, int>> keys, int combine, int anyLength, int minFrames,
                      int maxFrames) {
   cKeyCond k;
-  for (const auto& [key, state] : keys) k.m_vKeyState.at(static_cast<std::size_t>(key)) = static_cast<std::int8_t>(state);
+  for (const auto& [key, state] : keys)
+    k.m_vKeyState.at(static_cast<std::size_t>(key)) = static_cast<std::int8_t>(state);
   k.m_cKeyMode = static_cast<std::int8_t>(combine);
   k.m_bAnyLength = static_cast<std::int8_t>(anyLength);
   k.m_nMinFrames = static_cast<std::int16_t>(minFrames);
@@ -126,8 +127,7 @@ int StartAndRunToEnd(cChara& c, cFlowRun& run, int limit) {
   return 0;
 }
 
-FlowTest::FlowTest(int subSteps)
-    : stage(std::vector<std::string>(12, std::string(20, '.')), subSteps) {
+FlowTest::FlowTest(int subSteps) : stage(std::vector<std::string>(12, std::string(20, '.')), subSteps) {
   GameRecords().recSave.m_vCommonVar.assign(kCommonVarCount, 0);
   StageWorld().MakePlayers(1);
   StageWorld().m_vPlayer.front().Reset(nullptr, 0, 0, 0);

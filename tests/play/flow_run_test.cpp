@@ -62,9 +62,13 @@ TEST_F(FlowRunTest, TicksOfNoWaitAndHoldingCommands) {
       {"a holding command of 1 tick: the next starts in the next tick", {{1, 0, 1}, {1, 0, 2}}, "1:a 2:b 3:b", 3},
       {"0 or fewer ticks still run once", {{1, 0, 0}, {1, 0, -5}, {1, 1, 0}}, "1:a 2:b 3:c", 3},
       {"a no-wait command runs beside the holding commands after it",
-       {{1, 1, 3}, {1, 0, 2}, {1, 0, 1}}, "1:ab 2:ab 3:ac", 3},
-      {"no-wait after a holding command starts with the next one", {{1, 0, 1}, {1, 1, 2}, {1, 0, 2}},
-       "1:a 2:bc 3:bc", 3},
+       {{1, 1, 3}, {1, 0, 2}, {1, 0, 1}},
+       "1:ab 2:ab 3:ac",
+       3},
+      {"no-wait after a holding command starts with the next one",
+       {{1, 0, 1}, {1, 1, 2}, {1, 0, 2}},
+       "1:a 2:bc 3:bc",
+       3},
   };
   for (const TICKCASE& c : cases) {
     SCOPED_TRACE(c.name);

@@ -148,7 +148,7 @@ TEST_F(HoldLoopTest, ReplayPlaybackTakesTheRecordedChoiceAndAdvancesByItself) {
   std::vector<MSGCHOICE> choices(4, MSGCHOICE{});
   SceneMgr.nGameType = GAMETYPE_REPLAY;
   GameRecords().recReplay.Reset();
-  GameRecords().recReplay.PushChoice(9);  // past the list: the last row
+  GameRecords().recReplay.PushChoice(9);      // past the list: the last row
   GameRecords().recOption.m_nMsgAutoSec = 4;  // two seconds
   cLoggingStageScene scene{world.Records()};
   scene.m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, 1, &choices);
@@ -194,7 +194,8 @@ class cWatchdog {
  public:
   cWatchdog()
       : m_Thread([this] {
-          for (int ms = 0; ms < 5000 && !m_bDone.load(); ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          for (int ms = 0; ms < 5000 && !m_bDone.load(); ++ms)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
           if (!m_bDone.load()) bAppActive = 1;
         }) {}
   ~cWatchdog() {

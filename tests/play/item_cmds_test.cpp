@@ -119,9 +119,7 @@ TEST_F(ItemCmdTest, AGivenItemThatEndsNothingKeepsAnEarlierRequest) {
   GameRecords().recCommonPalette.m_vItemDef.assign(3, cItemDef());
   GameRecords().recCommonPalette.m_vItemDef[1] = quiet;
   GameRecords().recCommonPalette.m_vItemDef[2] = deadly;
-  const struct {
-    int before, item, after;
-  } cases[] = {{1, 1, 1}, {0, 1, 0}, {0, 2, 2}, {1, 2, 2}};
+  const struct { int before, item, after; } cases[] = {{1, 1, 1}, {0, 1, 0}, {0, 2, 2}, {1, 2, 2}};
   for (const auto& c : cases) {
     player.m_nHp = 50;
     stage.world.m_nEndRequest = c.before;

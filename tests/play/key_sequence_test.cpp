@@ -13,8 +13,14 @@
 
 namespace {
 
-enum : int { KEY_NONE_LIST = 0, KEY_LEFT_LIST = 1, KEY_RIGHT_LIST = 2, KEY_DOWN_LIST = 4, KEY_DOWN_RIGHT_LIST = 8,
-             BUTTON1_LIST = 11 };
+enum : int {
+  KEY_NONE_LIST = 0,
+  KEY_LEFT_LIST = 1,
+  KEY_RIGHT_LIST = 2,
+  KEY_DOWN_LIST = 4,
+  KEY_DOWN_RIGHT_LIST = 8,
+  BUTTON1_LIST = 11
+};
 constexpr std::uint16_t kButton1 = 1;
 
 class KeySequenceTest : public FlowTest {

@@ -20,9 +20,7 @@ TEST(MenuCursorTest, PopOfOneLevelChangesNothingAndEachModeTreatsTheLevelBelow) 
   EXPECT_EQ(c.m_lpPos->nY, 4);
   EXPECT_EQ(c.m_lpPrev, nullptr);
   // The lower level stands on row 2; the sub-menu opened on the same row is moved to row 5.
-  const struct {
-    int mode, lowerRow;
-  } cases[] = {{0, 0}, {1, 2}, {2, 5}};
+  const struct { int mode, lowerRow; } cases[] = {{0, 0}, {1, 2}, {2, 5}};
   for (const auto& k : cases) {
     cMenuCursor m;
     m.m_lpPos->nY = 2;
@@ -51,19 +49,16 @@ TEST(MenuCursorTest, PopOfOneLevelChangesNothingAndEachModeTreatsTheLevelBelow) 
 
 TEST(MenuCursorTest, GridMovesWrapAndPlaceTheCursor) {
   const struct {
-    int x, y;             // start
+    int x, y;  // start
     std::uint16_t dir;
     int columns, rows;
     int endX, endY;
   } cases[] = {
-      {0, 0, kLeft, 1, 7, 0, 0},           // one column: left wraps back at once
-      {0, 0, kRight, 1, 7, 0, 0},
-      {0, 0, kUp, 1, 7, 0, 6},             // up from row 0 of 7
-      {0, 6, kDown, 1, 7, 0, 0},
-      {1, 1, kLeft | kRight, 3, 3, 0, 1},  // left wins over right
-      {1, 1, kUp | kDown, 3, 3, 1, 0},     // up wins over down
-      {0, 0, kLeft | kUp, 4, 2, 3, 1},
-      {2, 3, 0, 4, 5, 2, 3},               // no key: only the position
+      {0, 0, kLeft, 1, 7, 0, 0},                                            // one column: left wraps back at once
+      {0, 0, kRight, 1, 7, 0, 0},      {0, 0, kUp, 1, 7, 0, 6},             // up from row 0 of 7
+      {0, 6, kDown, 1, 7, 0, 0},       {1, 1, kLeft | kRight, 3, 3, 0, 1},  // left wins over right
+      {1, 1, kUp | kDown, 3, 3, 1, 0},                                      // up wins over down
+      {0, 0, kLeft | kUp, 4, 2, 3, 1}, {2, 3, 0, 4, 5, 2, 3},               // no key: only the position
   };
   for (const auto& k : cases) {
     cMenuCursor c;
@@ -89,20 +84,17 @@ TEST(MenuCursorTest, ScrollingListPagesWrapsAndClamps) {
     int count, visible, page, wrap;
     int endIndex, endScroll;
   } cases[] = {
-      {9, 0, kDown, 25, 10, 1, 1, 10, 1},    // down from the last visible row scrolls
-      {4, 0, kDown, 25, 10, 1, 1, 5, 0},
-      {3, 0, kRight, 25, 10, 1, 1, 12, 9},   // page right from scroll 0
-      {20, 15, kRight, 25, 10, 1, 1, 24, 15},// page right at the last scroll: the last entry
-      {12, 9, kLeft, 25, 10, 1, 1, 3, 0},    // page left
-      {5, 0, kLeft, 25, 10, 1, 1, 0, 0},     // page left at scroll 0: the first entry
-      {24, 15, kDown, 25, 10, 1, 1, 0, 0},   // wrap from the end
-      {0, 0, kUp, 25, 10, 1, 1, 24, 15},     // wrap from the start
-      {24, 15, kDown, 25, 10, 1, 0, 24, 15}, // no wrap: clamped
-      {0, 0, kUp, 25, 10, 1, 0, 0, 0},
-      {3, 0, kRight, 25, 10, 0, 1, 3, 0},    // no page jumps
-      {3, 0, kDown, 4, 10, 1, 1, 0, 0},      // fewer entries than rows: wraps, scroll stays 0
-      {2, 0, kDown, 4, 10, 1, 1, 3, 0},
-      {0, 0, kUp, 4, 10, 1, 1, 3, 0},
+      {9, 0, kDown, 25, 10, 1, 1, 10, 1},  // down from the last visible row scrolls
+      {4, 0, kDown, 25, 10, 1, 1, 5, 0},      {3, 0, kRight, 25, 10, 1, 1, 12, 9},  // page right from scroll 0
+      {20, 15, kRight, 25, 10, 1, 1, 24, 15},  // page right at the last scroll: the last entry
+      {12, 9, kLeft, 25, 10, 1, 1, 3, 0},      // page left
+      {5, 0, kLeft, 25, 10, 1, 1, 0, 0},       // page left at scroll 0: the first entry
+      {24, 15, kDown, 25, 10, 1, 1, 0, 0},     // wrap from the end
+      {0, 0, kUp, 25, 10, 1, 1, 24, 15},       // wrap from the start
+      {24, 15, kDown, 25, 10, 1, 0, 24, 15},   // no wrap: clamped
+      {0, 0, kUp, 25, 10, 1, 0, 0, 0},        {3, 0, kRight, 25, 10, 0, 1, 3, 0},  // no page jumps
+      {3, 0, kDown, 4, 10, 1, 1, 0, 0},  // fewer entries than rows: wraps, scroll stays 0
+      {2, 0, kDown, 4, 10, 1, 1, 3, 0},       {0, 0, kUp, 4, 10, 1, 1, 3, 0},
   };
   for (const auto& k : cases) {
     cMenuCursor c;
@@ -110,8 +102,13 @@ TEST(MenuCursorTest, ScrollingListPagesWrapsAndClamps) {
     int scroll = k.scroll;
     const std::uint16_t keys[2] = {k.dir, 0};
     c.MoveList(keys, &scroll,
-               {.nOrigin = 40, .nStep = 16, .nAcross = 7, .nVisible = k.visible, .nCount = k.count,
-                .bPageJump = k.page != 0, .bWrap = k.wrap != 0});
+               {.nOrigin = 40,
+                .nStep = 16,
+                .nAcross = 7,
+                .nVisible = k.visible,
+                .nCount = k.count,
+                .bPageJump = k.page != 0,
+                .bWrap = k.wrap != 0});
     SCOPED_TRACE(testing::Message() << "from " << k.index << "/" << k.scroll << " key " << k.dir);
     EXPECT_EQ(c.m_lpPos->nY, k.endIndex);
     EXPECT_EQ(scroll, k.endScroll);

@@ -18,8 +18,10 @@ TEST_F(MenuDrawTest, ACommandMenuIsSizedByItsWidestEnabledCaption) {
   const std::uint32_t back = Pixel(200, 200);
   DrawCmdMenu(&BackBuffer, 272, 100, menu);
   const std::uint32_t frame = TestColors()[240];
-  for (auto [x, y] : {std::pair{271, 120}, {368, 120}, {300, 99}, {300, 148}}) EXPECT_EQ(Pixel(x, y), frame) << x << "," << y;
-  for (auto [x, y] : {std::pair{270, 120}, {369, 120}, {300, 98}, {300, 149}}) EXPECT_EQ(Pixel(x, y), back) << x << "," << y;
+  for (auto [x, y] : {std::pair{271, 120}, {368, 120}, {300, 99}, {300, 148}})
+    EXPECT_EQ(Pixel(x, y), frame) << x << "," << y;
+  for (auto [x, y] : {std::pair{270, 120}, {369, 120}, {300, 98}, {300, 149}})
+    EXPECT_EQ(Pixel(x, y), back) << x << "," << y;
 
   const std::vector<cCmd> blank = {cCmd(1, ""), cCmd(1, ""), cCmd(0, "HIDDEN")};
   EXPECT_EQ(GetCmdMenuX(320, blank), 320);
@@ -30,8 +32,10 @@ TEST_F(MenuDrawTest, ACommandMenuIsSizedByItsWidestEnabledCaption) {
 
 TEST_F(MenuDrawTest, CommandMenuAndRetryListAsDrawn) {
   KX_REQUIRE_PINNED_FONTS();
-  const std::vector<cCmd> menu = {cCmd(1, GameRecords().recSystem.m_vSysText.At(19)), cCmd(1, GameRecords().recSystem.m_vSysText.At(20)),
-                                  cCmd(0, GameRecords().recSystem.m_vSysText.At(22)), cCmd(1, GameRecords().recSystem.m_vSysText.At(21))};
+  const std::vector<cCmd> menu = {cCmd(1, GameRecords().recSystem.m_vSysText.At(19)),
+                                  cCmd(1, GameRecords().recSystem.m_vSysText.At(20)),
+                                  cCmd(0, GameRecords().recSystem.m_vSysText.At(22)),
+                                  cCmd(1, GameRecords().recSystem.m_vSysText.At(21))};
   DrawCmdMenu(&BackBuffer, GetCmdMenuX(320, menu), 96, menu);
   // The retry prompt's two texts with the blank the cursor takes: 7 characters wide around 320.
   const int x = GetCenteredTextX(GameRecords().recSystem, 320, 26, 2, 1);

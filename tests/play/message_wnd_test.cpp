@@ -52,17 +52,19 @@ TEST_F(MessageTextTest, EscapesAndNumberFormats) {
       {"#C7_P", 1, 0, 0, "+0"},
       {"#C1000_12", 1, 0, 0, "123456"},  // one digit of width: the last counts
       {"#C1001", 1, 0, 0, "#C1001"},
-      {"a#C5.b", 1, 0, 0, "a7b"},     // a dot ends the escape and goes with it
+      {"a#C5.b", 1, 0, 0, "a7b"},  // a dot ends the escape and goes with it
       {"#C5x", 1, 0, 0, "7x"},
-      {"#C5", 0, 0, 0, "#C5"},        // variables not expanded
+      {"#C5", 0, 0, 0, "#C5"},  // variables not expanded
       {"#S2 #S3", 1, 0, 0, "22 #S3"},
       {"#V3#F1#F2", 1, 0, 0, "30-12"},
       {"#V9 #F3", 1, 0, 0, "#V9 #F3"},
       {"#V3#F1#C5", 1, 0, 1, "??7"},  // no context: characters and flows show "?"
       {"#X1 #", 1, 0, 0, "#X1 #"},
-      {"#R1", 1, 0, 0, "#R1"},        // choices off
-      {"#R #R", 0, 1, 0, "#R #R"},    // no value
-      {"\x82\xA0#C5", 1, 0, 0, "\x82\xA0" "7"},
+      {"#R1", 1, 0, 0, "#R1"},      // choices off
+      {"#R #R", 0, 1, 0, "#R #R"},  // no value
+      {"\x82\xA0#C5", 1, 0, 0,
+       "\x82\xA0"
+       "7"},
   };
   for (const auto& c : kCases) {
     std::string text = c.text;
@@ -82,8 +84,9 @@ TEST_F(MessageTextTest, ChoiceMarksAtTheirPenPositions) {
   ExpandTextVars(text, vars, 0, 1, &list, 0);
   EXPECT_EQ(text, "\x82\xA0\x82\xA2  \x82\xA4\x82\xA6\x82\xA8 \n x ");
   ASSERT_EQ(list.size(), 4u);
-  const struct { int x, y, value, kind, var; } kMarks[] = {
-      {32, 0, 1, 1, 0}, {112, 0, 0, 0, 0}, {0, 16, -999999, 2, 1000}, {32, 16, 2, 4, 3}};
+  const struct {
+    int x, y, value, kind, var;
+  } kMarks[] = {{32, 0, 1, 1, 0}, {112, 0, 0, 0, 0}, {0, 16, -999999, 2, 1000}, {32, 16, 2, 4, 3}};
   for (std::size_t i = 0; i < list.size(); ++i) {
     EXPECT_EQ(list[i].x, kMarks[i].x) << i;
     EXPECT_EQ(list[i].y, kMarks[i].y) << i;
@@ -150,7 +153,9 @@ TEST_F(MessageWndTest, PlacementsMemoryAndClamp) {
   view.nBorderX = 2;
   view.nBorderY = 1;
   // W = 66, H = 18 (8 bytes of 8 pixels, one line, 2 more each way); offsets (3, 4); position (5, 6).
-  const struct { int place, unit, x, y; } kCases[] = {
+  const struct {
+    int place, unit, x, y;
+  } kCases[] = {
       {0, 0, 3 + 320 - 33, 4 + 240 - 9},
       {1, 0, 100 + 16 - 33 + 3, 200 - 18 + 4},
       {4, 0, 100 + 16 - 33 + 3, 200 - 18 + 4},
@@ -208,8 +213,10 @@ TEST_F(MessageWndTest, OpeningCountdownAndOwner) {
   EXPECT_EQ(w.UpdateDraw(&BackBuffer, 0, view), 0);
   EXPECT_EQ(w.m_dOpen, 20);
   // Growing boxes centred on the window (x 290, W 66; y 231, H 18).
-  const struct { double open; int x, y, w, h; } kBoxes[] = {
-      {1, 321, 239, 3, 0}, {10, 306, 235, 33, 9}, {19, 291, 231, 62, 17}};
+  const struct {
+    double open;
+    int x, y, w, h;
+  } kBoxes[] = {{1, 321, 239, 3, 0}, {10, 306, 235, 33, 9}, {19, 291, 231, 62, 17}};
   for (const auto& b : kBoxes) {
     int bx, by, bw, bh;
     w.OpeningBox(290, 231, b.open, bx, by, bw, bh);
@@ -246,11 +253,8 @@ TEST_F(MessageWndTest, AGoneOwnerEndsTextWindowsAndFixedIconsStay) {
     int kind, fixPos;
     bool ends;
   } kCases[] = {
-      {MSGWND_TEXT, 0, true},
-      {MSGWND_TEXT, 1, true},
-      {MSGWND_PICTUREICON, 1, false},
-      {MSGWND_SYSTEMICON, 1, false},
-      {MSGWND_SYSTEMICON, 0, true},
+      {MSGWND_TEXT, 0, true},        {MSGWND_TEXT, 1, true},       {MSGWND_PICTUREICON, 1, false},
+      {MSGWND_SYSTEMICON, 1, false}, {MSGWND_SYSTEMICON, 0, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " fixed " << c.fixPos);
@@ -353,7 +357,8 @@ TEST_F(MessageWndTest, RefreshShowsNewValuesAndResizes) {
   EXPECT_EQ(store.lstSurface.size(), 1u);
 
   // A reset that keeps the surface but changes the text's size remakes it in its slot.
-  w.Setup({.nKind = MSGWND_TEXT, .lpText = "a longer text now", .bCountWhileHeld = 1, .bNoOpening = 1, .bKeepSurface = 1});
+  w.Setup(
+      {.nKind = MSGWND_TEXT, .lpText = "a longer text now", .bCountWhileHeld = 1, .bNoOpening = 1, .bKeepSurface = 1});
   EXPECT_EQ(store.lstSurface.size(), 1u);
   EXPECT_EQ(w.m_lpSurface->nWidth, w.m_nWidth);
 }

@@ -367,8 +367,8 @@ TEST_F(MoveKindTest, ATurnCommandTurnsOnlyAFixedFacingAndRepeatsEveryTenth) {
     int after;
   };
   // The target stands to the right; the last block was hit on the right.
-  const CASE cases[] = {{0, 1, 1, 0}, {1, 1, 0, 1}, {2, 1, 0, 1}, {3, 1, 1, 0}, {10, 1, 0, 1}, {11, 1, 1, 0},
-                        {1, 0, 0, 0}, {4, 1, 0, 0}};
+  const CASE cases[] = {{0, 1, 1, 0},  {1, 1, 0, 1},  {2, 1, 0, 1}, {3, 1, 1, 0},
+                        {10, 1, 0, 1}, {11, 1, 1, 0}, {1, 0, 0, 0}, {4, 1, 0, 0}};
   for (const CASE& k : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << k.mode << ", fixed " << k.fixed);
     cChara& target = stage.AddChara(9, 5);

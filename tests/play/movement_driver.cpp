@@ -42,7 +42,7 @@ SUBSTEPRESULT RunCharaSubStep(cChara& c, const std::function<void(cChara&)>& com
   BlockHitXAgain(c);
   BlockHitYAgain(c);
   const bool crushed = OldPushRules(w) ? (c.m_bContactL && c.m_bContactR) || (c.m_bContactT && c.m_bContactB)
-                                      : c.IsCrushedX() || c.IsCrushedY();
+                                       : c.IsCrushedX() || c.IsCrushedY();
   if (crushed) r.bKill = 1;
   if (!r.bKill && !r.bErase) {
     c.DecayImpactX();

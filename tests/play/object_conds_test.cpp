@@ -117,9 +117,7 @@ TEST_F(ObjectCondTest, DistancesAlongAnAxisAndInACircle) {
 TEST_F(ObjectCondTest, OldReplaysMeasureToThePartnersLastRectangle) {
   other.UpdateScreenRect();
   other.m_dX += 320;  // moved away since
-  const struct {
-    int gameType, version, within;
-  } cases[] = {{4, 781, 1}, {4, 782, 0}, {0, 781, 0}};
+  const struct { int gameType, version, within; } cases[] = {{4, 781, 1}, {4, 782, 0}, {0, 781, 0}};
   for (const auto& c : cases) {
     StageWorld().m_Settings.nGameType = c.gameType;
     GameRecords().recReplay.m_nFileVersion = c.version;
@@ -221,13 +219,16 @@ TEST_F(DistanceDisplayTest, BlinksThroughFourEntriesEightFramesEachUnlessThePale
   EXPECT_EQ(counter, 0);
   std::vector<DWORD> seen, expected;
   for (int frame = 1; frame <= 64; ++frame) {
-    seen.push_back(DistanceCondArea(me, c, AdvanceDistDisplayCounter(me.World().Records().recSystem, counter)).dwColour);
+    seen.push_back(
+        DistanceCondArea(me, c, AdvanceDistDisplayCounter(me.World().Records().recSystem, counter)).dwColour);
     expected.push_back(static_cast<DWORD>(216 + frame % 32 / 8));
   }
   EXPECT_EQ(seen, expected);
   nDDBpp = 8;
   GameRecords().recSystem.m_bPaletteCycle = 1;
-  for (int frame = 0; frame < 40; ++frame) EXPECT_EQ(DistanceCondArea(me, c, AdvanceDistDisplayCounter(me.World().Records().recSystem, counter)).dwColour, 216u + 0);
+  for (int frame = 0; frame < 40; ++frame)
+    EXPECT_EQ(DistanceCondArea(me, c, AdvanceDistDisplayCounter(me.World().Records().recSystem, counter)).dwColour,
+              216u + 0);
 }
 
 TEST_F(DistanceDisplayTest, TheWalkTakesShownObjectsAndConditionsNotSpent) {
@@ -254,12 +255,14 @@ TEST_F(DistanceDisplayTest, TheWalkTakesShownObjectsAndConditionsNotSpent) {
   cFlowRun& spentRun = me.m_vFlowRun.emplace_back();
   spentRun.m_lpFlow = &spent;
   spentRun.m_bCondMet = 1;
-  for (cCharaBase* c : {static_cast<cCharaBase*>(&other), static_cast<cCharaBase*>(&me), static_cast<cCharaBase*>(&gone),
-                        static_cast<cCharaBase*>(&away)})
+  for (cCharaBase* c : {static_cast<cCharaBase*>(&other), static_cast<cCharaBase*>(&me),
+                        static_cast<cCharaBase*>(&gone), static_cast<cCharaBase*>(&away)})
     FileChara(*c);
   std::vector<std::pair<int, int>> walked;  // (object key, the condition's distance)
   for (int flows = 0; flows < 2; ++flows)
-    ForEachDisplayedDistanceCond(stage.world, flows, [&](cCharaBase& c, const cCond& cond) { walked.emplace_back(c.m_nKey, cond.m_nValue); });
+    ForEachDisplayedDistanceCond(stage.world, flows, [&](cCharaBase& c, const cCond& cond) {
+      walked.emplace_back(c.m_nKey, cond.m_nValue);
+    });
   const std::vector<std::pair<int, int>> expected = {{me.m_nKey, 1}, {other.m_nKey, 5}, {me.m_nKey, 5}};
   EXPECT_EQ(walked, expected);
 }

@@ -42,9 +42,8 @@ TEST_F(ObjectTest, LimitXByModeAndPosition) {
     double after;
   };
   const Case cases[] = {
-      {2, -5, 3, 0},     {2, 1900, 3, 1896}, {2, 100, 2, 100},   {2, 400, 1, 400}, {2, 600, 0, 600},
-      {1, -5, 0, 320},   {1, 1590, 0, 1576}, {1, 400, 1, 400},   {1, 600, 0, 600}, {0, 400, 0, 480},
-      {0, 1300, 0, 1288}, {5, -7, 0, -7},
+      {2, -5, 3, 0},      {2, 1900, 3, 1896}, {2, 100, 2, 100}, {2, 400, 1, 400}, {2, 600, 0, 600},   {1, -5, 0, 320},
+      {1, 1590, 0, 1576}, {1, 400, 1, 400},   {1, 600, 0, 600}, {0, 400, 0, 480}, {0, 1300, 0, 1288}, {5, -7, 0, -7},
   };
   for (const Case& c : cases) {
     cObject o = Box(24, 24);
@@ -63,10 +62,10 @@ TEST_F(ObjectTest, LimitYByModeAndPosition) {
     double after;
   };
   const Case cases[] = {
-      {2, 24, -3, 3, 0},  {2, 256, -3, 3, 0},     {2, 320, -3, 0, -3},     {2, 24, 1590, 6, 1576},
+      {2, 24, -3, 3, 0},       {2, 256, -3, 3, 0},   {2, 320, -3, 0, -3},    {2, 24, 1590, 6, 1576},
       {2, 320, 1500, 0, 1500}, {2, 24, 100, 2, 100}, {2, 24, 1270, 5, 1270}, {2, 24, 350, 1, 350},
-      {2, 24, 980, 4, 980}, {2, 24, 500, 0, 500},  {1, 24, 350, 1, 350},    {1, 24, 980, 4, 980},
-      {1, 24, 100, 0, 320}, {0, 24, 100, 0, 384},
+      {2, 24, 980, 4, 980},    {2, 24, 500, 0, 500}, {1, 24, 350, 1, 350},   {1, 24, 980, 4, 980},
+      {1, 24, 100, 0, 320},    {0, 24, 100, 0, 384},
   };
   for (const Case& c : cases) {
     cObject o = Box(24, c.height);
@@ -186,9 +185,8 @@ TEST_F(ObjectTest, PositionsBeyondTheIntRangeSaturateTheScreenRectangle) {
   const struct {
     double pos, scroll;
     int side;  // +1 beyond the right (bottom) end of the int range, -1 the left, 0 near 0
-  } cases[] = {{kNan, 50.9, 0},  {40.3, kNan, 0},   {kInf, 50.9, 1},   {-kInf, 50.9, -1},
-               {1e300, 50.9, 1}, {-1e300, 50.9, -1}, {3e9, 50.9, 1},    {-3e9, 50.9, -1},
-               {1e300, -1e300, 1}, {-1e300, 1e300, -1}};
+  } cases[] = {{kNan, 50.9, 0},    {40.3, kNan, 0}, {kInf, 50.9, 1},  {-kInf, 50.9, -1},  {1e300, 50.9, 1},
+               {-1e300, 50.9, -1}, {3e9, 50.9, 1},  {-3e9, 50.9, -1}, {1e300, -1e300, 1}, {-1e300, 1e300, -1}};
   for (const auto& c : cases) {
     for (int mode = 0; mode < 3; ++mode) {
       SCOPED_TRACE(std::to_string(c.pos) + " at scroll " + std::to_string(c.scroll) + ", mode " + std::to_string(mode));
@@ -202,7 +200,8 @@ TEST_F(ObjectTest, PositionsBeyondTheIntRangeSaturateTheScreenRectangle) {
       o.m_nScrollSync = 1;
       o.m_dX = o.m_dY = c.pos;
       o.UpdateScreenRect();
-      for (const auto& [low, high] : {std::pair{o.m_rcScreen.left, o.m_rcScreen.right}, {o.m_rcScreen.top, o.m_rcScreen.bottom}}) {
+      for (const auto& [low, high] :
+           {std::pair{o.m_rcScreen.left, o.m_rcScreen.right}, {o.m_rcScreen.top, o.m_rcScreen.bottom}}) {
         EXPECT_LE(low, high);
         if (c.side > 0) {
           EXPECT_GT(low, INT_MAX - 100);
@@ -253,8 +252,11 @@ TEST_F(ObjectTest, RemovalAreaAndRangeWindows) {
     int size, back, front, flag;
     double nearEdge, farEdge;
   };
-  const Case cases[] = {{24, 0, 0, 0, 112, 112}, {24, 8, 0, 0, 92, 112}, {24, 0, 8, 0, 112, 132},
-                        {24, 0, 0, 1, 100, 124}, {25, 3, 3, 0, 97, 127}};
+  const Case cases[] = {{24, 0, 0, 0, 112, 112},
+                        {24, 8, 0, 0, 92, 112},
+                        {24, 0, 8, 0, 112, 132},
+                        {24, 0, 0, 1, 100, 124},
+                        {25, 3, 3, 0, 97, 127}};
   for (const Case& c : cases) {
     double nearEdge, farEdge;
     RangeEdges(nearEdge, farEdge, 100, c.size, c.back, c.front, c.flag);

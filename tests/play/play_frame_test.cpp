@@ -121,7 +121,9 @@ class PlayFrameTest : public StageSceneTest {
     scene->Play();
   }
   cPlayer& P() { return StageWorld().m_vPlayer.front(); }
-  int Sounds(int n) const { return static_cast<int>(std::count(services.vSystemSound.begin(), services.vSystemSound.end(), n)); }
+  int Sounds(int n) const {
+    return static_cast<int>(std::count(services.vSystemSound.begin(), services.vSystemSound.end(), n));
+  }
 
   std::unique_ptr<cCountingStageScene> scene;
 };
@@ -199,9 +201,9 @@ TEST_F(PlayFrameTest, ANewAttemptKeepsNothingOfTheLastMessageRequestScreenColour
   EXPECT_EQ(scene->m_MsgRequest.m_nChosen, 0);
   EXPECT_EQ(scene->m_MsgRequest.m_nChoiceCount, 0);
   EXPECT_TRUE(scene->m_MsgRequest.m_vChoice.empty());
-  const std::int32_t ints[] = {colour.m_bDDActive, colour.m_nStrength,    colour.m_bReturn, colour.m_nDuration,
-                               colour.m_bFlash,    colour.m_nRepeat,      colour.m_bActive, colour.m_nCounter,
-                               colour.m_nRepeatCount, colour.m_nAlpha, colour.m_nPrevStrength};
+  const std::int32_t ints[] = {colour.m_bDDActive,    colour.m_nStrength, colour.m_bReturn,      colour.m_nDuration,
+                               colour.m_bFlash,       colour.m_nRepeat,   colour.m_bActive,      colour.m_nCounter,
+                               colour.m_nRepeatCount, colour.m_nAlpha,    colour.m_nPrevStrength};
   for (std::int32_t v : ints) EXPECT_EQ(v, 0);
   const std::uint8_t bytes[] = {colour.m_cRed,     colour.m_cGreen,     colour.m_cBlue,
                                 colour.m_cPrevRed, colour.m_cPrevGreen, colour.m_cPrevBlue};
@@ -215,8 +217,8 @@ TEST_F(PlayFrameTest, TheStageMusicIsAskedForByTheTableWithTheStagesLoopFlag) {
     bool asked;
   };
   const CASE cases[] = {
-      {1, 0, 3, 3, true},  {1, 1, 3, 3, false}, {1, 1, 2, 3, true},
-      {1, 1, 0, 0, true},  {0, 0, 3, 3, false}, {0, 0, 2, 3, true},
+      {1, 0, 3, 3, true}, {1, 1, 3, 3, false}, {1, 1, 2, 3, true},
+      {1, 1, 0, 0, true}, {0, 0, 3, 3, false}, {0, 0, 2, 3, true},
   };
   for (const CASE& c : cases) {
     GameRecords().recStageFile.Init();
@@ -276,7 +278,6 @@ TEST_F(PlayFrameTest, TimeUpKillsOnceWithoutPresentingThatFrameAndTheDeadFreezeT
   EXPECT_EQ(StageWorld().m_lstChara.front().m_nLife, life);
   EXPECT_EQ(scene->m_World.m_nTimer, 0);
 }
-
 
 class PlayerJumpTest : public PlayFrameTest {
  protected:
@@ -500,7 +501,8 @@ std::string CheckWorld(const cStageWorld& w) {
     int filed = 0;
     for (std::size_t s = 0; s < w.m_vCharaBySide.size(); ++s) {
       const auto n = std::count(w.m_vCharaBySide[s].begin(), w.m_vCharaBySide[s].end(), o);
-      if (n && static_cast<int>(s) != o->m_CharaDef.m_cSide) err << "key " << o->m_nKey << " filed on side " << s << "\n";
+      if (n && static_cast<int>(s) != o->m_CharaDef.m_cSide)
+        err << "key " << o->m_nKey << " filed on side " << s << "\n";
       filed += static_cast<int>(n);
     }
     if (!o->m_bDead && filed != 1) err << "key " << o->m_nKey << " filed " << filed << " times\n";
@@ -580,7 +582,8 @@ TEST_F(PlayFrameTest, FiveThousandRandomFramesWithFlowsAndSummonsKeepEveryInvari
         cChara& a = StageWorld().m_lstChara.front();
         if (!a.m_bRemoved && !a.m_bDead) a.SetTarget(RandRange(0, 3), &StageWorld().m_lstChara.back(), 0);
       }
-      if (RandRange(0, 40) == 0 && !StageWorld().m_lstChara.empty()) StageWorld().RemoveChara(StageWorld().m_lstChara.back());
+      if (RandRange(0, 40) == 0 && !StageWorld().m_lstChara.empty())
+        StageWorld().RemoveChara(StageWorld().m_lstChara.back());
       Frame(static_cast<std::uint16_t>(RandRange(0, 15)), static_cast<std::uint16_t>(RandRange(0, 3)));
       if (HasFatalFailure()) return;
       // A dead player's attempt starts again.
@@ -709,7 +712,9 @@ namespace {
 // The sub-steps of each frame, through the frame's own hook.
 class SubStepLog {
  public:
-  explicit SubStepLog(cStageWorld& w, std::function<void()> each) : m_World(w) { w.m_Seams.fnAfterSubStep = std::move(each); }
+  explicit SubStepLog(cStageWorld& w, std::function<void()> each) : m_World(w) {
+    w.m_Seams.fnAfterSubStep = std::move(each);
+  }
   ~SubStepLog() { m_World.m_Seams.fnAfterSubStep = nullptr; }
 
  private:
@@ -733,7 +738,9 @@ TEST_F(PlayFrameTest, APlayerLandingOnASpringWithAnItemGetsTheItemOneSubStepBefo
     };
     std::vector<STEP> steps;
     const int before = Sounds(11);
-    SubStepLog log(scene->m_World, [&] { steps.push_back({w.m_nBlockItemCooldown, P().m_dSpeedY, Sounds(11) - before}); });
+    SubStepLog log(scene->m_World, [&] {
+      steps.push_back({w.m_nBlockItemCooldown, P().m_dSpeedY, Sounds(11) - before});
+    });
     for (int f = 0; f < 30; ++f) Frame();
     const auto given = std::find_if(steps.begin(), steps.end(), [](const STEP& s) { return s.cooldown > 0; });
     const auto thrown = std::find_if(steps.begin(), steps.end(), [](const STEP& s) { return s.speedY < 0; });
@@ -828,7 +835,8 @@ TEST_F(PlayFrameTest, ARidingPlayersJumpLeavesOnTheFramesLastSubStep) {
       Frame(0, kButton1);
     }
     ASSERT_EQ(steps.size(), 4u);
-    for (int e = 0; e < 3; ++e) EXPECT_GE(steps[static_cast<std::size_t>(e)].speedY, 0.0) << rule << " sub-step " << e + 1;
+    for (int e = 0; e < 3; ++e)
+      EXPECT_GE(steps[static_cast<std::size_t>(e)].speedY, 0.0) << rule << " sub-step " << e + 1;
     EXPECT_LT(steps[3].speedY, 0.0) << rule;
     EXPECT_EQ(steps[3].jumping, 1);
     EXPECT_EQ(P().m_bRiding, 0);
@@ -902,7 +910,8 @@ TEST_F(PlayFrameTest, AFallThroughTheRealFrameTracesAsTheCharactersOwnChainDoes)
     const std::vector<std::string> golden = GoldenLines("trace_fall_n" + std::to_string(n) + ".txt");
     ASSERT_FALSE(golden.empty());
     ASSERT_GE(lines.size(), golden.size());
-    for (std::size_t i = 0; i < golden.size(); ++i) ASSERT_EQ(lines[i], golden[i]) << "n " << n << ", sub-step " << i + 1;
+    for (std::size_t i = 0; i < golden.size(); ++i)
+      ASSERT_EQ(lines[i], golden[i]) << "n " << n << ", sub-step " << i + 1;
   }
 }
 

@@ -73,8 +73,7 @@ std::string Check(const cStageWorld& w) {
         err << "key " << x.m_nKey << " referred to by a dead object\n";
         continue;
       }
-      const bool holds = l.nSlot == kParentSlot ? l.lpChara->m_lpParent == &x
-                                                 : l.lpChara->m_vTarget.At(l.nSlot) == &x;
+      const bool holds = l.nSlot == kParentSlot ? l.lpChara->m_lpParent == &x : l.lpChara->m_vTarget.At(l.nSlot) == &x;
       if (!holds) err << "key " << x.m_nKey << " back-reference without link\n";
     }
     for (const SHOTLINK& l : x.m_vShotLink) {
@@ -89,8 +88,8 @@ std::string Check(const cStageWorld& w) {
     for (auto [who, role] : {std::pair{s.m_lpTarget, SHOTLINK_TARGET}, {s.m_lpShooter, SHOTLINK_SHOOTER}}) {
       if (!who) continue;
       if (!live.count(who)) err << "shot links a dead object\n";
-      else if (std::find(who->m_vShotLink.begin(), who->m_vShotLink.end(),
-                         SHOTLINK{const_cast<cShot*>(&s), role}) == who->m_vShotLink.end())
+      else if (std::find(who->m_vShotLink.begin(), who->m_vShotLink.end(), SHOTLINK{const_cast<cShot*>(&s), role}) ==
+               who->m_vShotLink.end())
         err << "shot link without back-reference\n";
     }
   }
@@ -211,7 +210,8 @@ std::string CheckFlows(const cStageWorld& w) {
         err << "key " << c.m_nKey << " flow " << i << " not its own\n";
       for (std::size_t j = 0; j < r.m_vCmdRun.size(); ++j)
         if (r.m_vCmdRun[j].m_lpCmd != &c.m_CharaDef.m_vFlow[i].m_vCmd[j]) err << "key " << c.m_nKey << " command\n";
-      if (r.m_nCur < 0 || static_cast<std::size_t>(r.m_nCur) > r.m_vCmdRun.size()) err << "key " << c.m_nKey << " cur\n";
+      if (r.m_nCur < 0 || static_cast<std::size_t>(r.m_nCur) > r.m_vCmdRun.size())
+        err << "key " << c.m_nKey << " cur\n";
     }
   }
   return err.str();
@@ -262,7 +262,8 @@ TEST(RandomFramesTest, TenThousandFramesKeepEveryInvariant) {
             ch.m_bDecelX = RandRange(0, 1);
             if (ch.m_bFlying) ch.m_dFlySpeed = RandRange(-80, 80) / 10.0 / w.m_dSubSteps;
             if (jump && ch.IsOnBlock()) {
-              ch.m_dSpeedY = CalcJumpSpeed(StageWorld(), static_cast<std::int8_t>(RandRange(-128, 127)), ch.m_nOperation);
+              ch.m_dSpeedY =
+                  CalcJumpSpeed(StageWorld(), static_cast<std::int8_t>(RandRange(-128, 127)), ch.m_nOperation);
               ch.m_bJumping = 1;
             }
             if (RandRange(0, 200) == 0) ch.m_dImpactY = RandRange(-50, 50) / 10.0;
@@ -273,7 +274,9 @@ TEST(RandomFramesTest, TenThousandFramesKeepEveryInvariant) {
         const std::string problems = Check(w);
         ASSERT_EQ(problems, "") << "stage " << s << " frame " << frame << " sub-step " << e;
       }
-      if (RandRange(0, 30) == 0 && !StageWorld().m_lstChara.empty()) StageWorld().EraseChara(std::next(StageWorld().m_lstChara.begin(), RandRange(0, static_cast<int>(StageWorld().m_lstChara.size()) - 1)));
+      if (RandRange(0, 30) == 0 && !StageWorld().m_lstChara.empty())
+        StageWorld().EraseChara(std::next(StageWorld().m_lstChara.begin(),
+                                          RandRange(0, static_cast<int>(StageWorld().m_lstChara.size()) - 1)));
     }
     w.m_lstShot.clear();
   }

@@ -27,8 +27,10 @@ TEST_F(RankingDrawTest, ClearTimePanelIs240PixelsWide) {
   const std::uint32_t back = Pixel(50, 50);
   const std::uint32_t frame = TestColors()[240];
   DrawStageResult(GameRecords(), &BackBuffer, 100, 100, {-1, -1, -1, -1, -1});
-  for (auto [x, y] : {std::pair{99, 108}, {340, 108}, {200, 99}, {200, 116}}) EXPECT_EQ(Pixel(x, y), frame) << x << "," << y;
-  for (auto [x, y] : {std::pair{98, 108}, {341, 108}, {200, 98}, {200, 117}}) EXPECT_EQ(Pixel(x, y), back) << x << "," << y;
+  for (auto [x, y] : {std::pair{99, 108}, {340, 108}, {200, 99}, {200, 116}})
+    EXPECT_EQ(Pixel(x, y), frame) << x << "," << y;
+  for (auto [x, y] : {std::pair{98, 108}, {341, 108}, {200, 98}, {200, 117}})
+    EXPECT_EQ(Pixel(x, y), back) << x << "," << y;
 }
 
 // A value shows when the stage switches it on and the play mode ranks it, or for a stage named at
@@ -53,7 +55,8 @@ TEST_F(RankingDrawTest, EmptyAndClearTimeRankings) {
   KX_REQUIRE_PINNED_FONTS();
   cRankingData set;
   Fill(set.m_vRanking[2], {{"AAA", 6520}, {"BBB", 123456}, {"CCC", 359999}});
-  DrawRankingData(GameRecords().recSystem, set, &BackBuffer, 16, 40, 0, -1);  // the window, the title and the kind hint only
+  DrawRankingData(GameRecords().recSystem, set, &BackBuffer, 16, 40, 0,
+                  -1);  // the window, the title and the kind hint only
   DrawRankingData(GameRecords().recSystem, set, &BackBuffer, 340, 40, 2, 1);
   DrawRankingData(GameRecords().recSystem, set, &BackBuffer, 340, 40, 7, 0);  // no such kind: nothing
   Check("ranking_tables");

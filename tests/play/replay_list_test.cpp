@@ -118,8 +118,8 @@ TEST_F(ReplayListTest, PlaybackStepsOverVanishedFilesAndWraps) {
     int manual, step, from;
     const char* next;
   } kSteps[] = {
-      {0, 0, 0, "user_data\\rpl4\\c.rpl4"},  // the order option's +1, over the missing b
-      {1, 1, 2, "user_data\\rpl4\\a.rpl4"},  // past the end to the first
+      {0, 0, 0, "user_data\\rpl4\\c.rpl4"},   // the order option's +1, over the missing b
+      {1, 1, 2, "user_data\\rpl4\\a.rpl4"},   // past the end to the first
       {1, -1, 0, "user_data\\rpl4\\c.rpl4"},  // below the first to the last
   };
   for (const auto& s : kSteps) {

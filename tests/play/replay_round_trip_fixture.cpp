@@ -93,7 +93,8 @@ void ReplayRoundTripTest::BuildStage(bool question) {
   GameRecords().recStageFile.m_bReplaySave = 1;
   GameRecords().recStage.CopySettingsFrom(GameRecords().recStageFile);
   // What loading the stage file keeps for restarts.
-  GameRecords().recPlayerDef = GameRecords().recStageFile.m_vPlacedChara.At(GameRecords().recStageFile.FindPlayerChara());
+  GameRecords().recPlayerDef =
+      GameRecords().recStageFile.m_vPlacedChara.At(GameRecords().recStageFile.FindPlayerChara());
   GameRecords().recSystem.m_bReplayRecord = 1;
   GameRecords().recOption.m_nReplayAutoSave = 2;
   GameRecords().recSave.m_nLives = 3;
@@ -140,7 +141,8 @@ std::vector<std::string> ReplayRoundTripTest::Run(const std::filesystem::path& t
     vecKeyState[0].m_nDirCode = cInputState::GetDirection(dir);
     scene->Play();
     TraceFrame(f);
-    if (asking && !answered.first && !StageWorld().m_vPlayer.empty() && StageWorld().m_vPlayer[0].m_vFlowRun.size() > kQuestionFlow &&
+    if (asking && !answered.first && !StageWorld().m_vPlayer.empty() &&
+        StageWorld().m_vPlayer[0].m_vFlowRun.size() > kQuestionFlow &&
         StageWorld().m_vPlayer[0].m_vFlowRun[kQuestionFlow].m_nFA != 0)
       answered = {f, StageWorld().m_vPlayer[0].m_vFlowRun[kQuestionFlow].m_nFA};
     if (scene->m_nState != STAGE_PLAY) break;
@@ -194,15 +196,18 @@ void ReplayRoundTripTest::ExpectPlaysBackAsRecorded(const std::vector<std::strin
 std::vector<std::string> ReplayRoundTripTest::PlayBack(const std::string& replay, const std::filesystem::path& trace) {
   SceneMgr.nGameType = GAMETYPE_REPLAY;
   RecordStatus status = RecordStatus::Ok;
-  EXPECT_EQ(GameRecords().recReplay.LoadFile(replay, GameRecords().recStageFile, GameRecords().recStage, GameRecords().recSave, &status), 1) << RecordStatusText(status);
+  EXPECT_EQ(GameRecords().recReplay.LoadFile(replay, GameRecords().recStageFile, GameRecords().recStage,
+                                             GameRecords().recSave, &status),
+            1)
+      << RecordStatusText(status);
   return Run(trace, true);
 }
 
 std::vector<std::string> ReplayRoundTripTest::PlayBackInAFreshProcess(const std::string& replay, const std::string& env,
                                                                       bool crossBuild) {
   const char* player = crossBuild ? std::getenv("KX_ROUND_TRIP_PLAYER") : nullptr;
-  const std::string self =
-      player && *player ? std::string(player) : std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string self = player && *player ? std::string(player)
+                                             : std::filesystem::read_symlink("/proc/self/exe").string();
   std::filesystem::remove(folder / "child.jsonl");
   const std::string command = env + " KX_ROUND_TRIP_DIR='" + folder.string() + "' KX_ROUND_TRIP_REPLAY='" + replay +
                               "' '" + self +

@@ -69,8 +69,7 @@ class ReplayRoundTripTest : public StageSceneTest, public ::testing::WithParamIn
   std::vector<std::string> PlayBack(const std::string& replay, const std::filesystem::path& trace);
   // Runs DISABLED_PlayBackTheNamedReplay of this binary (or of KX_ROUND_TRIP_PLAYER's when
   // crossBuild) on `replay` of the test's folder, with `env` ("NAME=value ...") added; its trace.
-  std::vector<std::string> PlayBackInAFreshProcess(const std::string& replay, const std::string& env,
-                                                   bool crossBuild);
+  std::vector<std::string> PlayBackInAFreshProcess(const std::string& replay, const std::string& env, bool crossBuild);
   // The replay the attempt saved plays back as `recorded` went: twice here (nothing of one playback may
   // reach the next), then once in a fresh process of this binary or of KX_ROUND_TRIP_PLAYER's (the same
   // tests of another build), with `env` added.

@@ -113,7 +113,9 @@ TEST_F(ReplayRoundTripTest, AChoiceMadeInPlayIsTakenAgainByAFreshProcess) {
   EXPECT_EQ(FirstDifference(expected, WithoutNextAttemptRequests(PlayBack(replay, folder / "first.jsonl"))), "");
   EXPECT_EQ(answered, recordedAnswer);
 
-  EXPECT_EQ(FirstDifference(expected, WithoutNextAttemptRequests(PlayBackInAFreshProcess(replay, "KX_ROUND_TRIP_ASKING=1", false))), "");
+  EXPECT_EQ(FirstDifference(expected, WithoutNextAttemptRequests(
+                                          PlayBackInAFreshProcess(replay, "KX_ROUND_TRIP_ASKING=1", false))),
+            "");
   std::ifstream child(folder / "child_answer.txt");
   std::pair<int, int> childAnswer{0, 0};
   child >> childAnswer.first >> childAnswer.second;

@@ -29,10 +29,8 @@ inline std::vector<std::pair<std::string, std::string>> Fields(const std::string
   auto path = [&] {
     std::string p;
     for (const LEVEL& l : stack) {
-      if (l.array)
-        p += "[" + std::to_string(l.index) + "]";
-      else if (!l.key.empty())
-        p += (p.empty() ? "" : ".") + l.key;
+      if (l.array) p += "[" + std::to_string(l.index) + "]";
+      else if (!l.key.empty()) p += (p.empty() ? "" : ".") + l.key;
     }
     return p;
   };
@@ -58,10 +56,8 @@ inline std::vector<std::pair<std::string, std::string>> Fields(const std::string
       if (c == '"') end = line.find('"', i + 1) + 1;
       while (end < line.size() && line[end] != ',' && line[end] != '}' && line[end] != ']' && line[end] != ':') ++end;
       const std::string token = line.substr(i, end - i);
-      if (wantKey && !stack.empty())
-        stack.back().key = token.size() >= 2 ? token.substr(1, token.size() - 2) : token;
-      else
-        out.emplace_back(path(), token);
+      if (wantKey && !stack.empty()) stack.back().key = token.size() >= 2 ? token.substr(1, token.size() - 2) : token;
+      else out.emplace_back(path(), token);
       i = end;
     }
   }
@@ -91,8 +87,9 @@ inline std::string FirstDifference(const std::vector<std::string>& expected, con
     // Equal as far as the shorter line goes: a list of one is longer.
     const bool longer = a.size() > b.size();
     const auto& extra = longer ? a[b.size()] : b[a.size()];
-    return where + extra.first + (longer ? " recorded " + extra.second + ", played back nothing"
-                                         : " recorded nothing, played back " + extra.second);
+    return where + extra.first +
+           (longer ? " recorded " + extra.second + ", played back nothing"
+                   : " recorded nothing, played back " + extra.second);
   }
   if (expected.size() != got.size())
     return "the recording ends on frame " + std::to_string(expected.size()) + ", the playback on frame " +

@@ -147,8 +147,8 @@ TEST_F(ShotFireTest, SpreadsThunderBurstAndSurround) {
         GameRecords().recSystem.m_bRule555 = tight;
         settings.m_nFormParam[1] = static_cast<std::int16_t>(n);
         settings.m_cDirection = static_cast<std::int8_t>(dir);
-        Fire(lines, "thunder " + std::to_string(n) + " lines direction " + std::to_string(dir) +
-                        (tight ? " tight" : ""));
+        Fire(lines,
+             "thunder " + std::to_string(n) + " lines direction " + std::to_string(dir) + (tight ? " tight" : ""));
       }
   GameRecords().recSystem.m_bRule555 = 0;
 
@@ -166,7 +166,8 @@ TEST_F(ShotFireTest, SpreadsThunderBurstAndSurround) {
 TEST_F(ShotFireTest, PatternsThatFireNothing) {
   struct {
     int form, count, aimRef, slot;
-  } cases[] = {{0, 0, 2, 1}, {2, -3, 2, 1}, {4, 0, 2, 1}, {3, 3, 0, 2}, {5, 3, 0, 2}, {3, 3, 3, 1}, {6, 3, 2, 1}, {-1, 3, 2, 1}};
+  } cases[] = {{0, 0, 2, 1}, {2, -3, 2, 1}, {4, 0, 2, 1}, {3, 3, 0, 2},
+               {5, 3, 0, 2}, {3, 3, 3, 1},  {6, 3, 2, 1}, {-1, 3, 2, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "form " << c.form << " count " << c.count << " reference " << c.aimRef);
     settings.m_cForm = static_cast<std::int8_t>(c.form);

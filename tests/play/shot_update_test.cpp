@@ -68,12 +68,12 @@ TEST_F(ShotTest2, InitCountsRangeAndLifeInSubSteps) {
     int rangeLeft;
     double ownX, ownY;
   } cases[] = {
-      {10, 4, 4, 0, 72, 2, 0},           // (160 - 16) / 2
-      {1, 5, 5, 0, 2, 2.5, 0},           // D = 0: one frame
-      {1, 40, 40, 0, 2, 0, 0},           // D = 0 and faster than its width: it stays
-      {2, 40, 30, -10, 2, 6, -2},        // 16 pixels in one frame, split 3 : 1
-      {2, 40, 0, 0, 2, 0, 0},            // no direction to split along
-      {3, 0, 0, 0, 2, 0, 0},             // no speed: one frame
+      {10, 4, 4, 0, 72, 2, 0},                    // (160 - 16) / 2
+      {1, 5, 5, 0, 2, 2.5, 0},                    // D = 0: one frame
+      {1, 40, 40, 0, 2, 0, 0},                    // D = 0 and faster than its width: it stays
+      {2, 40, 30, -10, 2, 6, -2},                 // 16 pixels in one frame, split 3 : 1
+      {2, 40, 0, 0, 2, 0, 0},                     // no direction to split along
+      {3, 0, 0, 0, 2, 0, 0},                      // no speed: one frame
       {32767, 1e-9, 1e-9, 0, INT_MAX, 5e-10, 0},  // a quotient past the int range never ends
   };
   settings.m_bLimitRange = 1;

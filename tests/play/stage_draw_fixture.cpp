@@ -70,10 +70,10 @@ void WritePictures(const TempGameDir& dir) {
     return (cx > -3 && cx < 3) || (cy > -3 && cy < 3) ? 231 : 0;
   });
   // What the status bar and the gauges draw from: the demo game's sheets.
-  for (const auto& [name, picture] : {std::pair{"Accessory.bmp", kxbuild::MakeAccessorySheet()},
-                                      std::pair{"Word.bmp", kxbuild::MakeCaptionSheet()},
-                                      std::pair{"StatusWindow.bmp", kxbuild::MakeStatusWindowPicture()},
-                                      std::pair{"Window.bmp", kxbuild::MakeWindowPicture()}})
+  for (const auto& [name, picture] :
+       {std::pair{"Accessory.bmp", kxbuild::MakeAccessorySheet()}, std::pair{"Word.bmp", kxbuild::MakeCaptionSheet()},
+        std::pair{"StatusWindow.bmp", kxbuild::MakeStatusWindowPicture()},
+        std::pair{"Window.bmp", kxbuild::MakeWindowPicture()}})
     dir.Write(std::string("bmp/") + name, MakeBmp8(picture.w, picture.h, c, picture.ix));
 }
 

@@ -152,9 +152,7 @@ TEST_P(StageDrawTest, ScreenColourMarksAndSight) {
   if (nDDBpp == 8) DDSetPaletteEntries(0, 256, palWork);
 
   // Sight masks: a square of 64, a circle of 80, a circle ahead of the player in the sight colour.
-  const struct {
-    int shape, sight, fullColour;
-  } masks[] = {{3, 64, 0}, {1, 80, 0}, {2, 48, 1}};
+  const struct { int shape, sight, fullColour; } masks[] = {{3, 64, 0}, {1, 80, 0}, {2, 48, 1}};
   for (const auto& m : masks) {
     player.m_CharaDef.m_cSightShape = static_cast<std::int8_t>(m.shape);
     player.m_nSightPx = m.sight;
@@ -163,7 +161,9 @@ TEST_P(StageDrawTest, ScreenColourMarksAndSight) {
     GameRecords().recSystem.m_cTransRed = 0;
     GameRecords().recSystem.m_cTransGreen = 200;
     GameRecords().recSystem.m_cTransBlue = 0;
-    ASSERT_EQ(BuildSightMask(StageWorld().Records().recSystem, StageWorld().FirstPlayer(), &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]), 1);
+    ASSERT_EQ(BuildSightMask(StageWorld().Records().recSystem, StageWorld().FirstPlayer(),
+                             &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]),
+              1);
     scene->Draw(1, 1, 0, 0);
     frames.push_back(Frame());
   }
@@ -246,13 +246,15 @@ TEST_P(StageDrawTest, PromptsOverTheFixtureStage) {
 // Digest of what a frozen draw must leave as it was.
 std::vector<double> FrozenState(cStageScene& scene) {
   std::vector<double> s;
-  for (const cBgLayer& l : GameRecords().recStageFile.m_vBgLayer) s.insert(s.end(), {l.m_dAutoOffsetX, l.m_dAutoOffsetY});
+  for (const cBgLayer& l : GameRecords().recStageFile.m_vBgLayer)
+    s.insert(s.end(), {l.m_dAutoOffsetX, l.m_dAutoOffsetY});
   for (cChara& c : StageWorld().m_lstChara) {
     s.insert(s.end(), {double(c.m_AnimeSeq.m_nSeq), double(c.m_AnimeSeq.m_nStep), double(c.m_AnimeSeq.m_nTick),
                        c.m_CharaEffect.m_dValue, double(c.m_CharaEffect.m_nEffect), double(c.m_lstAnime.size())});
     for (const ANIMEOVERLAY& o : c.m_lstAnime) s.insert(s.end(), {double(o.nLeft), double(o.Seq.m_nTick)});
   }
-  for (const cEffectObj& e : scene.m_World.m_lstHitEffect) s.insert(s.end(), {double(e.m_AnimeSeq.m_nStep), double(e.m_AnimeSeq.m_nTick)});
+  for (const cEffectObj& e : scene.m_World.m_lstHitEffect)
+    s.insert(s.end(), {double(e.m_AnimeSeq.m_nStep), double(e.m_AnimeSeq.m_nTick)});
   const cScreenColor& sc = scene.m_ScreenColor;
   s.insert(s.end(), {double(sc.m_nCounter), double(sc.m_nRepeatCount), double(sc.m_nAlpha), double(sc.m_bActive)});
   s.push_back(double(scene.m_World.m_lstPicture.size()));
@@ -266,9 +268,9 @@ TEST_P(StageDrawTest, ShotsFromTheShotSheet) {
   struct {
     int graphic, x, y, dir, scale, frame, hidden;
   } shots[] = {
-      {0, 100, 100, 0, 1, 0, 0}, {0, 140, 100, 1, 1, 0, 0}, {1, 180, 100, 0, 1, 0, 0},
+      {0, 100, 100, 0, 1, 0, 0},  {0, 140, 100, 1, 1, 0, 0},  {1, 180, 100, 0, 1, 0, 0},
       {30, 220, 100, 0, 1, 0, 0}, {31, 260, 100, 1, 1, 0, 0}, {0, 300, 100, 0, 1, 1, 0},
-      {31, 100, 160, 0, 2, 1, 0}, {1, 160, 160, 1, 2, 0, 0}, {0, 220, 160, 0, 1, 0, 1},
+      {31, 100, 160, 0, 2, 1, 0}, {1, 160, 160, 1, 2, 0, 0},  {0, 220, 160, 0, 1, 0, 1},
   };
   for (const auto& k : shots) {
     cShot s;
@@ -445,7 +447,8 @@ TEST_P(StageDrawTest, ThePlayersBoxesAreShownWhereTheyLie) {
   player.BuildHitFrames();
   scene->Draw(1, 1, 0, 0);
   const std::vector<std::uint32_t> none = Frame();
-  for (int k = 0; k < 4; ++k) GameRecords().recStageFile.m_nFrameShow[k] = 1, GameRecords().recStageFile.m_nFrameColor[k] = k;
+  for (int k = 0; k < 4; ++k)
+    GameRecords().recStageFile.m_nFrameShow[k] = 1, GameRecords().recStageFile.m_nFrameColor[k] = k;
   player.BuildHitFrames();
   const std::vector<HITFRAME> shown = player.m_vHitFrame;
   scene->Draw(1, 1, 0, 0);
@@ -551,16 +554,21 @@ TEST_P(StageDrawTest, SightMaskLimits) {
   player.m_CharaDef.m_cSightShape = 1;
   // A negative sight cuts no hole: the mask covers everything.
   player.m_nSightPx = -50;
-  ASSERT_EQ(BuildSightMask(StageWorld().Records().recSystem, StageWorld().FirstPlayer(), &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]), 1);
+  ASSERT_EQ(BuildSightMask(StageWorld().Records().recSystem, StageWorld().FirstPlayer(),
+                           &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]),
+            1);
   EXPECT_EQ(SurfaceTable[kSightMaskSurface].nWidth, 1280);
   EXPECT_EQ(SurfaceTable[kSightMaskSurface].nHeight, 960);
   EXPECT_EQ(bQuit, 0);
   // A mask past the size limit takes the out-of-memory path instead of the allocation.
   player.m_nSightPx = kSightMaskMaxSide / 2;
-  EXPECT_EQ(BuildSightMask(StageWorld().Records().recSystem, StageWorld().FirstPlayer(), &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]), 0);
+  EXPECT_EQ(BuildSightMask(StageWorld().Records().recSystem, StageWorld().FirstPlayer(),
+                           &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]),
+            0);
   EXPECT_EQ(bQuit, 1);
   ASSERT_EQ(boxes.Calls().size(), 1u);
-  EXPECT_EQ(boxes.Calls().front().strText, "\x83\x81\x83\x82\x83\x8a\x82\xaa\x95\x73\x91\xab\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x49");
+  EXPECT_EQ(boxes.Calls().front().strText,
+            "\x83\x81\x83\x82\x83\x8a\x82\xaa\x95\x73\x91\xab\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x49");
   EXPECT_EQ(DDSurfaceBuf(&SurfaceTable[kSightMaskSurface]), nullptr) << "no mask is left to draw";
 }
 

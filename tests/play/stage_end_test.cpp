@@ -35,7 +35,8 @@ struct HOLDSEEN {
 };
 std::vector<HOLDSEEN> gHolds;
 int RecordHold(cStageScene& scene) {
-  gHolds.push_back({scene.m_MsgRequest.m_nKind, scene.m_MsgRequest.m_nFrames, static_cast<int>(scene.m_lstMsgWnd.size())});
+  gHolds.push_back(
+      {scene.m_MsgRequest.m_nKind, scene.m_MsgRequest.m_nFrames, static_cast<int>(scene.m_lstMsgWnd.size())});
   return 1;
 }
 int gRankingViews = 0;

@@ -17,8 +17,8 @@ TEST(StageFilesTest, NextPartFileNames) {
   const auto previous = std::filesystem::current_path();
   std::filesystem::create_directories(dir.Path() / "data" / "stg4");
   std::filesystem::current_path(dir.Path());
-  for (const char* name : {"data/stg4/c03-2.stg4_000", "data/stg4/c03-2.stg4_005", "data/stg4/other.stg4_001",
-                           "-2.stg4_000", ".stg4_000"})
+  for (const char* name :
+       {"data/stg4/c03-2.stg4_000", "data/stg4/c03-2.stg4_005", "data/stg4/other.stg4_001", "-2.stg4_000", ".stg4_000"})
     RawBytes().I32(996).WriteTo(dir.Path() / name);
 
   struct Case {

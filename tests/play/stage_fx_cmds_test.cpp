@@ -185,8 +185,8 @@ std::vector<HELD> gHeld;
 
 int RecordFxHold(cStageScene& scene) {
   const cMsgRequest& r = scene.m_MsgRequest;
-  gHeld.push_back({r.m_nKind, r.m_bWaitDecide, r.m_nFrames, StageWorld().m_lstHitEffect.size(),
-                   StageWorld().m_lstPicture.size()});
+  gHeld.push_back(
+      {r.m_nKind, r.m_bWaitDecide, r.m_nFrames, StageWorld().m_lstHitEffect.size(), StageWorld().m_lstPicture.size()});
   return 1;
 }
 

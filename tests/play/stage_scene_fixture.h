@@ -51,7 +51,9 @@ inline std::string ReadBytes(const std::filesystem::path& p) {
 
 class cLoggingStageScene : public cStageScene {
  public:
-  explicit cLoggingStageScene(cGameRecords& records) : cStageScene(records, TestSceneHost()) { m_World.m_Seams = sSeams; }
+  explicit cLoggingStageScene(cGameRecords& records) : cStageScene(records, TestSceneHost()) {
+    m_World.m_Seams = sSeams;
+  }
   // What every logging scene's world is made with: a test's holds and ranking views, say.
   static inline WORLDSEAMS sSeams;
   struct CALL {

@@ -168,8 +168,8 @@ TEST_F(StageSceneTest, PauseKeyFiresWhereAndWhenItIsAllowed) {
   const struct {
     int state, allowed, gameType, skipResultWait, pauses;
   } cases[] = {
-      {STAGE_PLAY, 1, 3, 0, 1},     {STAGE_PLAY, 0, 3, 0, 0},     {STAGE_PLAY, 0, 4, 0, 1},
-      {STAGE_GAMEOVER, 1, 3, 0, 1}, {STAGE_ENDWAIT, 1, 3, 0, 1},  {STAGE_ENDWAIT, 1, 3, 1, 0},
+      {STAGE_PLAY, 1, 3, 0, 1},     {STAGE_PLAY, 0, 3, 0, 0},    {STAGE_PLAY, 0, 4, 0, 1},
+      {STAGE_GAMEOVER, 1, 3, 0, 1}, {STAGE_ENDWAIT, 1, 3, 0, 1}, {STAGE_ENDWAIT, 1, 3, 1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << " allowed " << c.allowed << " type " << c.gameType
@@ -201,8 +201,8 @@ TEST_F(StageSceneTest, CaptionsLastEightyFramesOrOne) {
   const struct {
     int gameType, caption1, caption2, testPlayDirect, frames;
   } cases[] = {
-      {3, 1, 0, 0, 80}, {3, 0, 1, 0, 80}, {3, 1, 1, 0, 159}, {4, 0, 0, 0, 80}, {4, 1, 1, 0, 80},
-      {3, 0, 0, 0, 1},  {3, 1, 1, 1, 1},  {4, 0, 0, 1, 1},
+      {3, 1, 0, 0, 80}, {3, 0, 1, 0, 80}, {3, 1, 1, 0, 159}, {4, 0, 0, 0, 80},
+      {4, 1, 1, 0, 80}, {3, 0, 0, 0, 1},  {3, 1, 1, 1, 1},   {4, 0, 0, 1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.gameType << " captions " << c.caption1 << c.caption2

@@ -73,8 +73,8 @@ TEST_F(StatusTest, PercentConditionsCompareWithThePercentOfTheMaximum) {
 TEST_F(StatusTest, ConditionsCompareAtTheStatusWidthAndFailWithoutTheirObject) {
   me.m_CharaDef.m_cImpact = 4;
   EXPECT_EQ(Check(StatusCond(0, STATUS_IMPACT, 0, 256 + 4)), 1);  // the constant at 8 bits
-  EXPECT_EQ(Check(StatusCond(2, STATUS_HP, 3, 999999)), 0);      // slot 1 is empty
-  EXPECT_EQ(Check(StatusCond(0, STATUS_SIGHT, 3, 999)), 0);     // no player operates it
+  EXPECT_EQ(Check(StatusCond(2, STATUS_HP, 3, 999999)), 0);       // slot 1 is empty
+  EXPECT_EQ(Check(StatusCond(0, STATUS_SIGHT, 3, 999)), 0);       // no player operates it
   EXPECT_EQ(Check(StatusCond(0, 99, 3, 999)), 0);
   cCond flow = StatusCond(0, 0, 0, 5);
   flow.m_cLeftType = 2;
@@ -168,8 +168,8 @@ TEST_F(StatusTest, ValueSourcesAndTargets) {
   GameRecords().recSave.m_vCommonVar.At(4) = 200;
   stage.world.m_vStageVar[6] = 25;
   cFlowCmd cmd = StatusOp(0, 0, VALOP_SET, 0);
-  cmd.m_vParam[0] = 1;   // a variable
-  cmd.m_vParam[1] = 0;   // common
+  cmd.m_vParam[0] = 1;  // a variable
+  cmd.m_vParam[1] = 0;  // common
   cmd.m_vParam[2] = 4;
   cmd.m_vParam[7] = 3;   // from a variable
   cmd.m_vParam[11] = 1;  // stage

@@ -51,8 +51,8 @@ class WarpTargetTest : public FlowTest {
 TEST_F(WarpTargetTest, AWarpPutsTheObjectWhereItsSettingsSayOrRefuses) {
   struct CASE {
     const char* name;
-    int mode, dir, dist, facing;     // m_cDestMode, m_cDirection, half blocks, 1 right
-    int unit, base, px, py, dotX;    // to a point: cells or pixels, relative / stage / screen
+    int mode, dir, dist, facing;   // m_cDestMode, m_cDirection, half blocks, 1 right
+    int unit, base, px, py, dotX;  // to a point: cells or pixels, relative / stage / screen
     int mirrorX, diagFlyOnly, toCell;
     int done, cx, cy;
   };
@@ -146,10 +146,8 @@ TEST_F(WarpTargetTest, APositionStatusMovesTheObjectThroughTheWarp) {
     EXPECT_EQ(done, k.done);
     c.UpdateScreenRect();
     std::int32_t got = 0;
-    if (k.vertical)
-      GetStatusY(got, &c, k.mode, 0, nullptr);
-    else
-      GetStatusX(got, &c, k.mode, nullptr);
+    if (k.vertical) GetStatusY(got, &c, k.mode, 0, nullptr);
+    else GetStatusX(got, &c, k.mode, nullptr);
     EXPECT_EQ(got, k.expect);
   }
 }

@@ -80,8 +80,8 @@ TEST_F(GameFolderTest, StaleSaveTemporariesAreRemovedFromTheSaveFolders) {
   const std::string own = ".kxtmp-" + std::to_string(::getpid()) + "-0";
   const std::vector<std::string> stale = {"user_data/.kxtmp-12-0", "user_data/rpl4/.kxtmp-999999-31",
                                           "user_data/story/.kxtmp-7-2"};
-  const std::vector<std::string> kept = {"user_data/" + own,      "user_data/.kxtmp-12-",   "user_data/.kxtmp-x-1",
-                                         "user_data/Option.dat", "data/.kxtmp-12-0",       "user_data/free/kxtmp-3-3"};
+  const std::vector<std::string> kept = {"user_data/" + own,     "user_data/.kxtmp-12-", "user_data/.kxtmp-x-1",
+                                         "user_data/Option.dat", "data/.kxtmp-12-0",     "user_data/free/kxtmp-3-3"};
   for (const auto& path : stale) RawBytes().I32(1).WriteTo(path);
   for (const auto& path : kept) RawBytes().I32(1).WriteTo(path);
   RawBytes().I32(1).WriteTo("outside");

@@ -37,7 +37,8 @@ TEST_F(OptionDataTest, DefaultOptionFileHasItsExactBytes) {
   cOptionData rec;
   std::string path = dir / "Option.dat";
   ASSERT_EQ(rec.SaveToHostFile(path), 1);
-  Bytes expected = RawBytes().I32(996).I32(8).I32(1).I32(0).I32(7).I32(7).I32(0).I32(0).I32(0).I32(21).I32(1).Str("aaa");
+  Bytes expected =
+      RawBytes().I32(996).I32(8).I32(1).I32(0).I32(7).I32(7).I32(0).I32(0).I32(0).I32(21).I32(1).Str("aaa");
   ASSERT_EQ(expected.size(), 52u);
   EXPECT_EQ(RawBytes::ReadFile(path), expected);
 }
@@ -85,15 +86,15 @@ TEST_F(OptionDataTest, OlderFilesGetTheirFixups) {
     int wantGamepad, wantBgm, wantSe, wantAutoSave, wantOrder, wantMsg;
   };
   const Case cases[] = {
-      {996, 3, 8, 0, 3, 8, 2, 1, 4},   // current: nothing changes
-      {986, 3, 8, 0, 3, 8, 2, 1, 4},   // the level fix-up is for files before 986
-      {985, 3, 8, 0, 7, 9, 2, 1, 4},   // music on becomes full, sound 4+ moves up one
-      {985, 0, 10, 0, 0, 10, 2, 1, 4}, // music off stays off, sound stops at 10
-      {985, 5, 3, 0, 7, 3, 2, 1, 4},   // sound below 4 stays
+      {996, 3, 8, 0, 3, 8, 2, 1, 4},         // current: nothing changes
+      {986, 3, 8, 0, 3, 8, 2, 1, 4},         // the level fix-up is for files before 986
+      {985, 3, 8, 0, 7, 9, 2, 1, 4},         // music on becomes full, sound 4+ moves up one
+      {985, 0, 10, 0, 0, 10, 2, 1, 4},       // music off stays off, sound stops at 10
+      {985, 5, 3, 0, 7, 3, 2, 1, 4},         // sound below 4 stays
       {985, 1, INT_MAX, 0, 7, 10, 2, 1, 4},  // any stored level, however large
-      {933, 1, 4, 1, 7, 5, 2, 1, 21},  // no message progress stored: off
-      {931, 1, 4, 1, 7, 5, 0, 2, 21},  // no replay options stored
-      {951, 1, 4, 1, 7, 5, 2, 1, 4},   // no gamepad stored: keeps its default 1
+      {933, 1, 4, 1, 7, 5, 2, 1, 21},        // no message progress stored: off
+      {931, 1, 4, 1, 7, 5, 0, 2, 21},        // no replay options stored
+      {951, 1, 4, 1, 7, 5, 2, 1, 4},         // no gamepad stored: keeps its default 1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "version " << c.version << " bgm " << c.bgm << " se " << c.se);
@@ -117,7 +118,8 @@ TEST_F(OptionDataTest, ListFilesHaveTheirLayout) {
   replay.m_nSortOrder = 3;
   replay.m_strLastFile = "x.rpl4_996";
   ASSERT_EQ(replay.SaveToHostFile(dir / "Replay.dat"), 1);
-  EXPECT_EQ(RawBytes::ReadFile(dir / "Replay.dat"), Bytes(RawBytes().I32(996).I32(2).I32(5).I32(3).I32(1).Str("x.rpl4_996")));
+  EXPECT_EQ(RawBytes::ReadFile(dir / "Replay.dat"),
+            Bytes(RawBytes().I32(996).I32(2).I32(5).I32(3).I32(1).Str("x.rpl4_996")));
 
   cFreeListData free;
   ASSERT_EQ(free.LoadFromBytes(RawBytes().I32(996).I32(2).I32(9).I32(4).I32(1).Str("a.stg4")), 1);
@@ -144,7 +146,8 @@ TEST_F(OptionDataTest, ListFilesOfNewerVersionsAreKeptAndDamagedOnesReportedAndR
   };
   const Case cases[] = {
       {"too new", tooNew, 1, tooNew,
-       path + ": written by a newer version; this version leaves it as it is and keeps its changes until the run ends\r\n"},
+       path + ": written by a newer version; this version leaves it as it is "
+              "and keeps its changes until the run ends\r\n"},
       {"damaged", damaged, 1, defaults, path + ": damaged; the defaults take its place\r\n"},
   };
   for (const Case& c : cases) {

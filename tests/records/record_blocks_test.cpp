@@ -59,9 +59,18 @@ RawBytes ShelfHead() { return std::move(RawBytes().I32(996).I32(2).F64(2.0).I16(
 
 TEST_F(RecordBlocksTest, BlocksLoadInFileOrder) {
   cShelf shelf;
-  Bytes file = ShelfHead().I32(3).I16(1).I16(-2).I16(3).I32(2)
-                   .I32(1).I32(7).I32(1).Str("a")   // item 0
-                   .I32(0).I32(0);                  // item 1: nothing stored, keeps the defaults
+  Bytes file = ShelfHead()
+                   .I32(3)
+                   .I16(1)
+                   .I16(-2)
+                   .I16(3)
+                   .I32(2)
+                   .I32(1)
+                   .I32(7)
+                   .I32(1)
+                   .Str("a")  // item 0
+                   .I32(0)
+                   .I32(0);  // item 1: nothing stored, keeps the defaults
   ASSERT_EQ(shelf.LoadFromBytes(file), 1);
   EXPECT_EQ(shelf.m_vMarks, (std::vector<std::int16_t>{1, -2, 3}));
   ASSERT_EQ(shelf.m_vItems.size(), 2u);
@@ -72,7 +81,9 @@ TEST_F(RecordBlocksTest, BlocksLoadInFileOrder) {
   TempDir dir;
   ASSERT_EQ(shelf.SaveToHostFile(dir / "s.dat"), 1);
   EXPECT_EQ(RawBytes::ReadFile(dir / "s.dat"),
-            Bytes(ShelfHead().I32(3).I16(1).I16(-2).I16(3).I32(2).I32(1).I32(7).I32(1).Str("a").I32(1).I32(5).I32(1).Str("")));
+            Bytes(
+                ShelfHead().I32(3).I16(1).I16(-2).I16(3).I32(2).I32(1).I32(7).I32(1).Str("a").I32(1).I32(5).I32(1).Str(
+                    "")));
 }
 
 TEST_F(RecordBlocksTest, EmptyCountKeepsOrClearsAsTheBlockSays) {
@@ -121,14 +132,14 @@ struct cGauge : cRecord {
   std::vector<double> m_vSteps = {0.5};
   void RegisterMembers(unsigned version) override {
     RECORD_MEMBERS(version)
-      REC_MEMBER(m_dRate)
-      REC_MEMBER_OR(m_dDerived, -1.0)
-      REC_DROPPED(double, "old rate", 0, 996);
+    REC_MEMBER(m_dRate)
+    REC_MEMBER_OR(m_dDerived, -1.0)
+    REC_DROPPED(double, "old rate", 0, 996);
   }
   void Blocks(cBlockVisitor& v) override {
     RECORD_BLOCKS(v)
-      BLOCK_FIXED(m_dAt)
-      BLOCK_VALUES(m_vSteps);
+    BLOCK_FIXED(m_dAt)
+    BLOCK_VALUES(m_vSteps);
   }
 };
 
@@ -167,7 +178,8 @@ TEST_F(RecordBlocksTest, NonFiniteDoublesAreDamageUnlessTheMemberReplacesThem) {
     EXPECT_EQ(g.m_dDerived, -1.0);
   }
   // Finite values of every size load exactly as stored.
-  for (double v : {1e300, -1e300, 1e-300, -0.0, std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min()}) {
+  for (double v :
+       {1e300, -1e300, 1e-300, -0.0, std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min()}) {
     SCOPED_TRACE(v);
     cGauge g;
     ASSERT_EQ(g.LoadFromBytes(GaugeFile(v, v, v, v, v)), 1);
@@ -245,7 +257,8 @@ TEST_F(RecordBlocksTest, BlockAddedLaterIsReadFromItsVersionWrittenAndShown) {
   EXPECT_EQ(bytes, Bytes(RawBytes().I32(996).I32(0).I32(0).I32(1).I32(7).I32(2).I32(2).I32(3)));
   // A file of 990 without the block is cut short.
   EXPECT_EQ(cLog().LoadFromBytes(RawBytes().I32(990).I32(0).I32(0).I32(1).I32(7)), 0);
-  EXPECT_EQ(cRecordDump(nullptr).File(996, log), "{\n  \"version\": 996,\n  \"m_vOld\": [7],\n  \"m_vNew\": [2, 3]\n}\n");
+  EXPECT_EQ(cRecordDump(nullptr).File(996, log),
+            "{\n  \"version\": 996,\n  \"m_vOld\": [7],\n  \"m_vNew\": [2, 3]\n}\n");
 }
 
 // What a count of 0 or less does under each rule, for value and record blocks alike.
@@ -257,9 +270,8 @@ TEST_F(RecordBlocksTest, EmptyAndNegativeCountsFollowTheBlocksRule) {
     std::size_t sizeAfter;  // of a vector that held 2
   };
   const Case cases[] = {
-      {EmptyBlock::Clears, 0, 1, 0},         {EmptyBlock::Clears, -1, 0, 2},
-      {EmptyBlock::KeepsOld, 0, 1, 2},       {EmptyBlock::KeepsOld, -1, 1, 2},
-      {EmptyBlock::ClearsNegative, 0, 1, 0}, {EmptyBlock::ClearsNegative, -1, 1, 0},
+      {EmptyBlock::Clears, 0, 1, 0},    {EmptyBlock::Clears, -1, 0, 2},        {EmptyBlock::KeepsOld, 0, 1, 2},
+      {EmptyBlock::KeepsOld, -1, 1, 2}, {EmptyBlock::ClearsNegative, 0, 1, 0}, {EmptyBlock::ClearsNegative, -1, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "rule " << static_cast<int>(c.rule) << ", count " << c.count);

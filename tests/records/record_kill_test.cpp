@@ -74,7 +74,8 @@ TEST(RecordKillTest, KilledDuringSaveLoopLeavesACompleteFile) {
     std::string pidFile = dir / "child.pid";
     ASSERT_EQ(Shell("KX_SAVE_LOOP_TARGET='" + target + "' '" + self +
                     "' --gtest_also_run_disabled_tests --gtest_filter=RecordKillChild.DISABLED_SaveLoop"
-                    " >/dev/null 2>&1 & echo $! > '" + pidFile + "'"),
+                    " >/dev/null 2>&1 & echo $! > '" +
+                    pidFile + "'"),
               0);
     std::string pid;
     std::ifstream(pidFile) >> pid;

@@ -87,14 +87,16 @@ TEST_F(RecordTest, WorkedExamplesHaveTheirExactBytes) {
 
   rec.m_strA = "";
   rec.m_strB = "a";
-  EXPECT_EQ(Saved(rec), Bytes(RawBytes().I32(996).I32(1).I32(7).I32(2).Bytes({1, 0, 0, 0}).Bytes({2, 0, 0, 0, 'a', 0})));
+  EXPECT_EQ(Saved(rec),
+            Bytes(RawBytes().I32(996).I32(1).I32(7).I32(2).Bytes({1, 0, 0, 0}).Bytes({2, 0, 0, 0, 'a', 0})));
 }
 
 TEST_F(RecordTest, LoadsTheWorkedExampleWrittenByHand) {
   cIntAndTwoStrings rec;
   rec.m_strB = "stale";
   RecordStatus st;
-  ASSERT_EQ(rec.LoadFromBytes(RawBytes().I32(996).I32(1).I32(7).I32(2).Str("ab").Str(""), &st), 1) << RecordStatusText(st);
+  ASSERT_EQ(rec.LoadFromBytes(RawBytes().I32(996).I32(1).I32(7).I32(2).Str("ab").Str(""), &st), 1)
+      << RecordStatusText(st);
   EXPECT_EQ(rec.m_nValue, 7);
   EXPECT_EQ(rec.m_strA, "ab");
   EXPECT_EQ(rec.m_strB, "");
@@ -116,7 +118,8 @@ TEST_F(RecordTest, OlderFileKeepsLaterMembersRunsFixupsAndResavesInTheCurrentLay
   EXPECT_EQ(rec.m_nNew, 55);
   EXPECT_EQ(rec.nFixups, 1);
   EXPECT_EQ(rec.Members().size(), 5u);  // registered for 996 again
-  EXPECT_EQ(Saved(rec), Bytes(RawBytes().I32(996).I32(5).I32(-3).I16(-2).I16(300).U8(0xFE).F64(2.5).I32(55).I32(1).Str("x")));
+  EXPECT_EQ(Saved(rec),
+            Bytes(RawBytes().I32(996).I32(5).I32(-3).I16(-2).I16(300).U8(0xFE).F64(2.5).I32(55).I32(1).Str("x")));
 
   rec.nFixups = 0;
   ASSERT_EQ(rec.LoadFromBytes(Saved(rec)), 1);
@@ -251,8 +254,8 @@ TEST_F(RecordTest, FailedWriteReportsFailureAndKeepsThePreviousFile) {
   Bytes good = RawBytes().I32(996).I32(1).I32(1).I32(2).Str("").Str("");
   cIntAndTwoStrings rec;
   rec.m_nValue = 2;
-  for (plat::WriteFault fault : {plat::WriteFault::Create, plat::WriteFault::Write, plat::WriteFault::Sync,
-                                 plat::WriteFault::Rename}) {
+  for (plat::WriteFault fault :
+       {plat::WriteFault::Create, plat::WriteFault::Write, plat::WriteFault::Sync, plat::WriteFault::Rename}) {
     SCOPED_TRACE(static_cast<int>(fault));
     RawBytes::WriteFile(path, good);
     plat::SetWriteFaultForTest(fault);
@@ -304,8 +307,9 @@ TEST_F(RecordTest, AFileANewerVersionWroteIsKeptAndItsSavesAreHeldForTheRun) {
     else EXPECT_EQ(RawBytes::ReadFile(path), Bytes(RawBytes().I32(996).I32(1).I32(3).I32(2).Str("").Str("")));
     const Bytes lines = RawBytes::ReadFile(report);
     EXPECT_EQ(std::string(lines.begin(), lines.end()),
-              c.kept ? path + ": written by a newer version; this version leaves it as it is and keeps its changes "
-                              "until the run ends\r\n"
+              c.kept ? path +
+                           ": written by a newer version; this version leaves it as it is and keeps its changes "
+                           "until the run ends\r\n"
                      : "");
   }
   ReportOpen("");

@@ -83,8 +83,8 @@ TEST_F(SceneManagerTest, SwitchDeletesTheOtherScenesAndANewSceneInitialisesAgain
   SceneMgr.nCurScene = 3;
   SceneMgr.Frame();
   SceneMgr.Frame();
-  EXPECT_EQ(gLog, (std::vector<std::string>{"new 3", "init 3", "fadein 3", "delete 3", "new 6", "init 6",
-                                            "fadein 6", "delete 6", "new 3", "init 3", "fadein 3", "state 3"}));
+  EXPECT_EQ(gLog, (std::vector<std::string>{"new 3", "init 3", "fadein 3", "delete 3", "new 6", "init 6", "fadein 6",
+                                            "delete 6", "new 3", "init 3", "fadein 3", "state 3"}));
   EXPECT_NE(SceneMgr.Scene(3), nullptr);
   EXPECT_EQ(SceneMgr.Scene(6), nullptr);
 }
@@ -118,7 +118,8 @@ TEST_F(SceneManagerTest, ASceneThatCannotBeCreatedIsNotRun) {
   EXPECT_EQ(SceneMgr.Frame(), 1);
   EXPECT_EQ(bQuit.load(), 1);  // the out-of-memory stop
   plat::Msg m;
-  while (plat::PeekMessage(m, true) && m.message != WM_QUIT) {}
+  while (plat::PeekMessage(m, true) && m.message != WM_QUIT) {
+  }
 }
 
 TEST_F(SceneManagerTest, ALostSurfaceThatCannotBeRestoredEndsTheFrame) {
@@ -133,7 +134,10 @@ TEST_F(SceneManagerTest, ALostSurfaceThatCannotBeRestoredEndsTheFrame) {
 }
 
 TEST_F(SceneManagerTest, RepeatedSceneMusicIsRequestedOnce) {
-  struct Case { int number, flag, force; bool sent; };
+  struct Case {
+    int number, flag, force;
+    bool sent;
+  };
   const Case cases[] = {{5, 1, 0, true}, {5, 1, 0, false}, {5, 1, 1, true}, {5, 0, 0, true},
                         {5, 0, 0, true}, {0, 1, 0, true},  {0, 1, 0, true}, {7, 1, 0, true}};
   for (const Case& c : cases) {

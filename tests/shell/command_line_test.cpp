@@ -31,9 +31,11 @@ RUN Start(const GameFolder& g, const std::vector<std::string>& argv, const fs::p
 // folder: a folder named without --game above all, which would play the wrong game.
 TEST(CommandLineTest, AnArgumentThatIsNoOptionIsRefusedWithTheUsage) {
   GameFolder g("stray_words");
-  for (const std::vector<std::string>& words :
-       {std::vector<std::string>{"-h"}, {"somefolder"}, {g.game.string()}, {"Stage1.stg4"},
-        {"--test-play", "data\\stg4\\Stage1.stg4", "again"}}) {
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"-h"},
+                                                {"somefolder"},
+                                                {g.game.string()},
+                                                {"Stage1.stg4"},
+                                                {"--test-play", "data\\stg4\\Stage1.stg4", "again"}}) {
     SCOPED_TRACE(words.front());
     // Headless and short, so that a start that takes the word runs out by itself.
     std::vector<std::string> argv = {KX_KESTRIX, "--headless", "--frames", "5"};
@@ -89,14 +91,20 @@ TEST(CommandLineTest, StderrIsUtf8WhateverTheUserGave) {
     std::string said;  // UTF-8
   };
   const Case cases[] = {
-      {"a code page 932 word in the script", {"--input", (g.root / "cp932.txt").string()}, 2,
+      {"a code page 932 word in the script",
+       {"--input", (g.root / "cp932.txt").string()},
+       2,
        "line 1: unknown key \xEF\xBF\xBDL\xEF\xBF\xBD[\n"},
-      {"a folder name that is not UTF-8", {"--game", (g.root / "\xFF").string()}, 2,
+      {"a folder name that is not UTF-8",
+       {"--game", (g.root / "\xFF").string()},
+       2,
        "cannot enter the game folder " + (g.root / "\xEF\xBF\xBD").string()},
       {"an option that is not UTF-8", {"--\xE9t\xE9"}, 2, "unknown option --\xEF\xBF\xBDt\xEF\xBF\xBD\n"},
       // 「無い.stg4」の読み込みに失敗しました！, the game's own text about the file named.
-      {"a missing test-play stage", {"--game", g.game.string(), "--test-play", "game/data/stg4/\xE7\x84\xA1\xE3\x81\x84.stg4"},
-       1, "\xE7\x84\xA1\xE3\x81\x84.stg4\xE3\x80\x8D\xE3\x81\xAE\xE8\xAA\xAD\xE3\x81\xBF\xE8\xBE\xBC\xE3\x81\xBF"},
+      {"a missing test-play stage",
+       {"--game", g.game.string(), "--test-play", "game/data/stg4/\xE7\x84\xA1\xE3\x81\x84.stg4"},
+       1,
+       "\xE7\x84\xA1\xE3\x81\x84.stg4\xE3\x80\x8D\xE3\x81\xAE\xE8\xAA\xAD\xE3\x81\xBF\xE8\xBE\xBC\xE3\x81\xBF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -114,8 +122,9 @@ TEST(CommandLineTest, StderrIsUtf8WhateverTheUserGave) {
 TEST(CommandLineTest, AHeadlessStartChangesItsEnvironmentBeforeAnyThreadStarts) {
   GameFolder g("environment");
   const fs::path err = g.root / "stderr.txt";
-  const int code = kxtest::Wait(kxtest::Spawn({KX_SHELL_PROBE, "--", "--headless", "--frames", "5", "--game", g.game.string()},
-                                              {{"XDG_RUNTIME_DIR", g.runtime.string()}}, g.root, err));
+  const int code =
+      kxtest::Wait(kxtest::Spawn({KX_SHELL_PROBE, "--", "--headless", "--frames", "5", "--game", g.game.string()},
+                                 {{"XDG_RUNTIME_DIR", g.runtime.string()}}, g.root, err));
   EXPECT_EQ(code, 0) << kxtest::ReadFile(err);
 }
 

@@ -57,11 +57,11 @@ TEST(DemoBossTest, ShowsItsHpGaugeWhileItIsHit) {
   const auto script = g.root / "input.txt";
   std::ofstream(script) << kScript;
   const auto trace = g.root / "trace.jsonl", shot = g.root / "keep.png";
-  const int code = kxtest::Wait(
-      kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--test-play",
-                     "data\\stg4\\Keep.stg4", "--input", script.string(), "--frames", std::to_string(kFrames),
-                     "--screenshot", shot.string(), "--trace", trace.string()},
-                    g.Env(), g.root));
+  const int code =
+      kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--test-play",
+                                  "data\\stg4\\Keep.stg4", "--input", script.string(), "--frames",
+                                  std::to_string(kFrames), "--screenshot", shot.string(), "--trace", trace.string()},
+                                 g.Env(), g.root));
   ASSERT_EQ(code, 0);
   // The boss's HP on the last frame, from the trace: the one character hurt by then.
   const std::string text = kxtest::ReadFile(trace);

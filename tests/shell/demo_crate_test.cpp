@@ -37,11 +37,10 @@ std::vector<CRATEFRAME> Play(const GameFolder& g) {
   const auto script = g.root / "input.txt";
   std::ofstream(script) << kScript;
   const auto trace = g.root / "trace.jsonl";
-  const int code = kxtest::Wait(
-      kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--test-play",
-                     "data\\stg4\\Fortress.stg4", "--input", script.string(), "--frames", std::to_string(kFrames),
-                     "--trace", trace.string()},
-                    g.Env(), g.root));
+  const int code = kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(),
+                                               "--test-play", "data\\stg4\\Fortress.stg4", "--input", script.string(),
+                                               "--frames", std::to_string(kFrames), "--trace", trace.string()},
+                                              g.Env(), g.root));
   EXPECT_EQ(code, 0);
   const std::regex object(R"re("kind":"(player|chara)","m_nKey":(\d+),"m_dX":([-0-9.e]+))re");
   const std::regex frameNo(R"(^\{"frame":(\d+))");

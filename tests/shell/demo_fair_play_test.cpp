@@ -32,11 +32,11 @@ SEEN PlayStage(const std::string& name, const std::string& stage, const std::str
   }
   const auto input = g.root / "input.txt", trace = g.root / "trace.jsonl";
   std::ofstream(input) << script;
-  const int code = kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(),
-                                               "--test-play", "data\\stg4\\" + stage + ".stg4", "--input",
-                                               input.string(), "--frames", std::to_string(frames), "--trace",
-                                               trace.string()},
-                                              g.Env(), g.root));
+  const int code =
+      kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--test-play",
+                                  "data\\stg4\\" + stage + ".stg4", "--input", input.string(), "--frames",
+                                  std::to_string(frames), "--trace", trace.string()},
+                                 g.Env(), g.root));
   EXPECT_EQ(code, 0) << name;
   const std::regex hp(R"re("kind":"player","m_nKey":\d+,[^{}]*"m_nHp":(-?\d+))re");
   std::istringstream in(kxtest::ReadFile(trace));

@@ -76,10 +76,9 @@ TEST_P(DemoStageTest, StartsWithoutARepair) {
   GameFolder g("demo_stage_" + stage, false);
   std::string error;
   ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
-  const int code = kxtest::Wait(kxtest::Spawn(
-      {KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--test-play",
-       "data\\stg4\\" + stage + ".stg4", "--frames", "120"},
-      g.Env(), g.root));
+  const int code = kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(),
+                                               "--test-play", "data\\stg4\\" + stage + ".stg4", "--frames", "120"},
+                                              g.Env(), g.root));
   EXPECT_EQ(code, 0);
   const std::string report = g.Read("Report_Game.txt");
   EXPECT_EQ(report.find("repaired"), std::string::npos) << report;

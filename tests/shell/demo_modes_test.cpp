@@ -76,7 +76,8 @@ bool Meets(const RUN& r, const std::vector<CHECKPOINT>& checkpoints, std::string
     }
     const STEP& s = r.vSteps[static_cast<std::size_t>(i)];
     if (c.digest && s.digest != c.digest) {
-      why = std::string(c.what) + " (frame " + std::to_string(s.frame) + "): digest " + s.digest + ", pinned " + c.digest;
+      why = std::string(c.what) + " (frame " + std::to_string(s.frame) + "): digest " + s.digest + ", pinned " +
+            c.digest;
       return false;
     }
     at = i + 1;
@@ -115,8 +116,12 @@ RUN PlayRoute(const GameFolder& g, const std::string& route, int frames) {
   for (std::string l; std::getline(lines, l);) {
     std::smatch m, s, c;
     if (!std::regex_search(l, m, head)) continue;
-    STEP step{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), m[4].str(),
-              std::regex_search(l, s, sounds) ? s[1].str() : std::string(), PlayKeys(l),
+    STEP step{std::stoi(m[1]),
+              std::stoi(m[2]),
+              std::stoi(m[3]),
+              m[4].str(),
+              std::regex_search(l, s, sounds) ? s[1].str() : std::string(),
+              PlayKeys(l),
               std::regex_search(l, c, common) ? std::stoi(c[6]) : -1};
     if (r.vSteps.empty() || r.vSteps.back().scene != step.scene || r.vSteps.back().state != step.state ||
         !step.sounds.empty())
@@ -162,7 +167,9 @@ std::string Press(int dir, int times, int gap) {
 }
 
 // The title's QUIT from the item row (0-based) the cursor is on; the program ends.
-std::string QuitFrom(int row) { return "# down to QUIT and decide: the program ends\n" + Press(8, 6 - row, 3) + "0 1\n"; }
+std::string QuitFrom(int row) {
+  return "# down to QUIT and decide: the program ends\n" + Press(8, 6 - row, 3) + "0 1\n";
+}
 
 // Each route on a demo folder of its own; the run must end normally.
 class DemoModesTest : public ::testing::Test {
@@ -216,7 +223,8 @@ shot modes_question_no.png
 0 1
 @ 1 1       # the map (auto-save): two cells left and two up is the grotto's cell
 2* 0 0
-)") + Press(1, 2, 5) + Press(4, 2, 15) + R"(shot modes_map_grotto_closed.png
+)") + Press(1, 2, 5) + Press(4, 2, 15) +
+                                      R"(shot modes_map_grotto_closed.png
 # cancel opens the world-map menu; its last item goes back to the title, confirmed
 0 2
 @ 2 1
@@ -260,11 +268,10 @@ TEST_F(DemoModesTest, TheOtherAnswerClearsTheFirstStageAndKeepsTheGrottoClosed) 
   EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(0).m_strEntryName, "aaa");
   // No replay without the option; the lists written at the exit.
   ExpectUserFiles(*g, {{"user_data/Free.dat", 0xd1a7745557a81d90},
-                      {"user_data/Replay.dat", 0xd1a7745557a81d90},
-                      {"user_data/story/Stage1.rkg", 0x0c4d3629bdf9e425},
-                      {"user_data/story/Story01.dat", 0x0a555f2590a1fe3b}});
+                       {"user_data/Replay.dat", 0xd1a7745557a81d90},
+                       {"user_data/story/Stage1.rkg", 0x0c4d3629bdf9e425},
+                       {"user_data/story/Story01.dat", 0x0a555f2590a1fe3b}});
 }
-
 
 // One part of a challenge world, from the first frame of play: fire while walking right, jump the
 // gap (shooting the walkers in the way), onto and over the spring, and over the pit to the goal.
@@ -329,9 +336,9 @@ TEST_F(DemoModesTest, AChallengeWorldIsClearedAndItsRowShowsTheMarkAndBestScore)
   ASSERT_TRUE(LoadRecord(*g, ranking, "user_data/challenge/c01.rkg"));
   EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(0).m_nRankValue, 200);
   ExpectUserFiles(*g, {{"user_data/Free.dat", 0xd1a7745557a81d90},
-                      {"user_data/Replay.dat", 0xd1a7745557a81d90},
-                      {"user_data/challenge/Challenge.dat", 0x6fc15600c52df6cd},
-                      {"user_data/challenge/c01.rkg", 0x3a4f58d378beef72}});
+                       {"user_data/Replay.dat", 0xd1a7745557a81d90},
+                       {"user_data/challenge/Challenge.dat", 0x6fc15600c52df6cd},
+                       {"user_data/challenge/c01.rkg", 0x3a4f58d378beef72}});
 }
 
 // OPTION: the replays saved always and their order changed, and the music level changed and
@@ -346,8 +353,9 @@ const std::string kOptionsFreeReplayRoute = "@ 0 1\n" + Press(8, 5, 3) + R"(0 1 
 @ 7 1
 # the music level (third row): up once, then cancelled; the replay auto-save (seventh row): two
 # steps on ("always"); the replay order (eighth row): one step on
-)" + Press(8, 2, 2) + EditOption(1, false) + Press(8, 4, 2) + EditOption(2, true) + Press(8, 1, 2) +
-                                            EditOption(1, true) + R"(0 2         # out: Option.dat is written
+)" + Press(8, 2, 2) + EditOption(1, false) + Press(8, 4, 2) +
+                                            EditOption(2, true) + Press(8, 1, 2) + EditOption(1, true) +
+                                            R"(0 2         # out: Option.dat is written
 @ 0 1
 )" + Press(4, 2, 3) + R"(0 1         # FREE
 @ 4 1
@@ -376,7 +384,6 @@ shot modes_replay_list.png
 0 1
 @ 0 1
 )" + QuitFrom(4);
-
 
 TEST_F(DemoModesTest, TheOptionsFreeListAndReplayListPlayTheReplayThisRunSaved) {
   KX_REQUIRE_PINNED_FONTS();
@@ -410,9 +417,9 @@ TEST_F(DemoModesTest, TheOptionsFreeListAndReplayListPlayTheReplayThisRunSaved) 
   // The replay of the free play, named by the fixed time, the stage and its clear; the lists keep
   // the rows chosen last.
   ExpectUserFiles(*g, {{"user_data/Free.dat", 0x0c82f97d44f95b27},
-                      {"user_data/Option.dat", 0x13134220c9193ce7},
-                      {"user_data/Replay.dat", 0xe6530947b59fcb37},
-                      {"user_data/rpl4/2024_0105_093007_c02-1_CLEAR_.rpl4_996", 0x140023da0aa18f09}});
+                       {"user_data/Option.dat", 0x13134220c9193ce7},
+                       {"user_data/Replay.dat", 0xe6530947b59fcb37},
+                       {"user_data/rpl4/2024_0105_093007_c02-1_CLEAR_.rpl4_996", 0x140023da0aa18f09}});
 }
 
 }  // namespace demo_modes_test

@@ -30,7 +30,7 @@ constexpr int kDefaultMusicLevel = 7;
 struct LEVEL {
   double dRmsDb = -200;  // over the loop, both channels
   double dPeakDb = -200;
-  int nClipped = 0;      // samples the mixer had to clamp
+  int nClipped = 0;  // samples the mixer had to clamp
   long nFrames = 0;
 };
 
@@ -40,8 +40,8 @@ LEVEL Measure(const std::string& file, int volume, double seconds) {
   MIDTRACK mid[1] = {};
   cBgm bgm;
   LEVEL level;
-  if (bgm.Init(1, ogg, mid, 1, 0) != 1 || bgm.SetTrack(0, file.c_str(), BgmLevelVolume(kDefaultMusicLevel, volume)) != 1 ||
-      bgm.Play(0, 0, 1, 0, 1) != 1) {
+  if (bgm.Init(1, ogg, mid, 1, 0) != 1 ||
+      bgm.SetTrack(0, file.c_str(), BgmLevelVolume(kDefaultMusicLevel, volume)) != 1 || bgm.Play(0, 0, 1, 0, 1) != 1) {
     ADD_FAILURE() << file << " does not play";
     return level;
   }
@@ -88,7 +88,8 @@ TEST(DemoMusicTest, EveryTuneIsWithinThreeDecibelsOfTheOthersAndNoneClips) {
     std::replace(rel.begin(), rel.end(), '\\', '/');
     // A whole loop (8 bars of 4 beats); the sanitizer build takes its first seconds only.
     const double loop = 8 * 4 * 60.0 / songs[i - 1].bpm;
-    const LEVEL l = Measure((g.game / rel).string(), entry.m_nVolume, DamageSample::Sampled() ? std::min(loop, 4.0) : loop);
+    const LEVEL l =
+        Measure((g.game / rel).string(), entry.m_nVolume, DamageSample::Sampled() ? std::min(loop, 4.0) : loop);
     std::printf("%-10s volume %3d: %6.2f dB RMS, peak %6.2f dB, %d clipped in %.1f s\n", entry.m_strName.c_str(),
                 entry.m_nVolume, l.dRmsDb, l.dPeakDb, l.nClipped, static_cast<double>(l.nFrames) / kMixRate);
     EXPECT_EQ(l.nClipped, 0) << entry.m_strName;

@@ -47,13 +47,14 @@ RUN Play(const GameFolder& g, const std::string& name) {
                                         std::to_string(kFrames), "--trace", trace.string()},
                                        g.Env(), g.root));
   r.text = kxtest::ReadFile(trace);
-  const std::regex player(
-      R"(^\{"frame":(\d+),.*\{"kind":"player","m_nKey":0,"m_dX":([-0-9.e]+),"m_dY":([-0-9.e]+),.*"sounds":\[([^\]]*)\])");
+  const std::regex player(R"(^\{"frame":(\d+),.*\{"kind":"player","m_nKey":0,)"
+                          R"("m_dX":([-0-9.e]+),"m_dY":([-0-9.e]+),.*"sounds":\[([^\]]*)\])");
   std::istringstream in(r.text);
   for (std::string line; std::getline(in, line);) {
     std::smatch m;
     if (!std::regex_search(line, m, player)) continue;
-    r.vPlayer.push_back({std::stoi(m[1]), std::stod(m[2]), std::stod(m[3]), m[4].str().find("\"s9\"") != std::string::npos});
+    r.vPlayer.push_back(
+        {std::stoi(m[1]), std::stod(m[2]), std::stod(m[3]), m[4].str().find("\"s9\"") != std::string::npos});
   }
   return r;
 }

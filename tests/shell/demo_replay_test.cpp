@@ -27,7 +27,8 @@ using kxtest::GameFolder;
 // 4 up, 8 down. A message ignores decide for 20 frames after it opens. The title fades in; a new
 // game on slot 1 and its first stage; then two attempts.
 std::string Route() {
-  return "# the title fades in\n30* 0 0\n" + kxtest::RoutePiece("new_game_first_stage") + R"(# the guide's question: the first answer
+  return "# the title fades in\n30* 0 0\n" + kxtest::RoutePiece("new_game_first_stage") +
+         R"(# the guide's question: the first answer
 0 1
 30* 0 0
 # walk right into the gap: the first death, and the retry prompt; retry
@@ -87,7 +88,8 @@ std::vector<std::vector<std::string>> Attempts(const std::vector<std::string>& l
       attempts.emplace_back();
       lastPlayFrame = -1;
     }
-    if (played == lastPlayFrame && !attempts.back().empty()) attempts.back().back() = WithHeldSounds(attempts.back().back(), l);
+    if (played == lastPlayFrame && !attempts.back().empty())
+      attempts.back().back() = WithHeldSounds(attempts.back().back(), l);
     else attempts.back().push_back(l);
     lastPlayFrame = played;
     if (!playing) in = false;
@@ -115,16 +117,15 @@ std::vector<std::string> PlayFields(std::vector<std::string> lines) {
 std::vector<std::string> PlayBack(const GameFolder& g, const std::string& player, const std::string& replay) {
   const fs::path trace = g.game / "child.jsonl";
   fs::remove(trace);
-  const int code = kxtest::Wait(
-      kxtest::Spawn({player, "--gtest_also_run_disabled_tests",
-                     "--gtest_filter=ReplayRoundTripTest.DISABLED_PlayBackTheNamedReplay"},
-                    {{"KX_ROUND_TRIP_DIR", g.game.string()},
-                     {"KX_ROUND_TRIP_REPLAY", replay},
-                     {"KX_ROUND_TRIP_DEMO", "1"},
-                     {"SDL_VIDEODRIVER", "dummy"},
-                     {"SDL_AUDIODRIVER", "dummy"}},
-                    g.root, g.root / "child.err"),
-      std::chrono::seconds(120));
+  const int code = kxtest::Wait(kxtest::Spawn({player, "--gtest_also_run_disabled_tests",
+                                               "--gtest_filter=ReplayRoundTripTest.DISABLED_PlayBackTheNamedReplay"},
+                                              {{"KX_ROUND_TRIP_DIR", g.game.string()},
+                                               {"KX_ROUND_TRIP_REPLAY", replay},
+                                               {"KX_ROUND_TRIP_DEMO", "1"},
+                                               {"SDL_VIDEODRIVER", "dummy"},
+                                               {"SDL_AUDIODRIVER", "dummy"}},
+                                              g.root, g.root / "child.err"),
+                                std::chrono::seconds(120));
   EXPECT_EQ(code, 0) << replay << ": " << kxtest::ReadFile(g.root / "child.err").substr(0, 2000);
   return ReadLines(trace);
 }
@@ -142,8 +143,7 @@ TEST(DemoReplayTest, TheReplaysAWholeGameRunSavedPlayBackFrameForFrameInFreshPro
   const fs::path input = g.root / "route.txt", trace = g.root / "route.jsonl";
   std::ofstream(input) << Route();
   ASSERT_EQ(kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--input",
-                                        input.string(), "--frames", std::to_string(kFrames), "--trace",
-                                        trace.string()},
+                                        input.string(), "--frames", std::to_string(kFrames), "--trace", trace.string()},
                                        g.Env(), g.root),
                          std::chrono::seconds(240)),
             0);
@@ -194,10 +194,10 @@ TEST(DemoReplayKeyTest, AHeldReplayKeySavesOnce) {
   std::string error;
   ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
   g.Write("input.txt", "60* 0 0\n3* 0 0 F1\n30* 0 0\n1 0 F1\n30* 0 0\n");
-  const int code = kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--frames", "140", "--game",
-                                               g.game.string(), "--test-play", "data\\stg4\\Stage1.stg4", "--input",
-                                               (g.game / "input.txt").string()},
-                                              g.Env(), g.root));
+  const int code =
+      kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--frames", "140", "--game", g.game.string(),
+                                  "--test-play", "data\\stg4\\Stage1.stg4", "--input", (g.game / "input.txt").string()},
+                                 g.Env(), g.root));
   ASSERT_EQ(code, 0);
   std::size_t saved = 0;
   for (const auto& e : std::filesystem::directory_iterator(g.game / "user_data" / "rpl4")) saved += e.is_regular_file();

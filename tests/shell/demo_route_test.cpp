@@ -129,8 +129,10 @@ RUN Play(const GameFolder& g, const std::string& script, int frames, const fs::p
   const auto input = g.root / "route.txt";
   std::ofstream(input) << script;
   const auto trace = g.root / "route.jsonl";
-  std::vector<std::string> argv = {KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--input",
-                                   input.string(), "--frames", std::to_string(frames), "--trace", trace.string()};
+  std::vector<std::string> argv = {KX_KESTRIX,     "--headless",    "--unpaced",
+                                   "--game",       g.game.string(), "--input",
+                                   input.string(), "--frames",      std::to_string(frames),
+                                   "--trace",      trace.string()};
   if (!screenshot.empty()) argv.insert(argv.end(), {"--screenshot", screenshot.string()});
   fs::remove(trace);
   return Traced(kxtest::Wait(kxtest::Spawn(argv, g.Env(), g.root), std::chrono::seconds(240)), trace);
@@ -262,20 +264,24 @@ struct SHOTS {
 std::string ClearRoute(const SHOTS& shot) {
   return R"(@ 0 1
 2* 0 0
-shot )" + shot.title.string() + R"(
+shot )" + shot.title.string() +
+         R"(
 0 1        # START: the slot list
 @ 0 2
 5* 0 0
-shot )" + shot.slots.string() + R"(
+shot )" + shot.slots.string() +
+         R"(
 0 1        # slot 1: the map
 @ 1 1
 2 0        # one step right: the first node (not cleared) right of the marker
 10* 0 0
-shot )" + shot.approach.string() + R"(
+shot )" + shot.approach.string() +
+         R"(
 2 0        # onto the node: its prompt
 @ 1 2
 5* 0 0
-shot )" + shot.prompt.string() + R"(
+shot )" + shot.prompt.string() +
+         R"(
 4 0        # up to "yes"
 5* 0 0
 0 1
@@ -292,10 +298,12 @@ shot )" + shot.prompt.string() + R"(
 120* 2 0
 @ 6 4
 60* 0 0
-shot )" + shot.results.string() + R"(
+shot )" + shot.results.string() +
+         R"(
 0 0 F3     # register: the name entry, then the ranking view
 30* 0 0
-shot )" + shot.ranking.string() + R"(
+shot )" + shot.ranking.string() +
+         R"(
 0 1        # out of the ranking view, then out of the end wait
 60* 0 0
 0 1
@@ -385,10 +393,10 @@ TEST(DemoRouteTest, AClearedStageRegistersItsRankingAndASecondProcessContinuesTh
   EXPECT_EQ(best.m_strEntryName, kTypedName);
   EXPECT_EQ(best.m_nRankValue, 0);
 
-  for (const auto& [name, png] : {std::pair{"demo_title_menu", shot.title}, std::pair{"demo_slot_list", shot.slots},
-                                  std::pair{"demo_map_prompt", shot.prompt}, std::pair{"demo_result_panel", shot.results},
-                                  std::pair{"demo_ranking_panel", shot.ranking},
-                                  std::pair{"demo_menu_confirm", shot.confirm}}) {
+  for (const auto& [name, png] :
+       {std::pair{"demo_title_menu", shot.title}, std::pair{"demo_slot_list", shot.slots},
+        std::pair{"demo_map_prompt", shot.prompt}, std::pair{"demo_result_panel", shot.results},
+        std::pair{"demo_ranking_panel", shot.ranking}, std::pair{"demo_menu_confirm", shot.confirm}}) {
     const std::string why = Golden(name, png);
     EXPECT_TRUE(why.empty()) << why;
   }

@@ -194,7 +194,8 @@ shot grotto
 close
 )";
 
-const std::string kFortressRoute = std::string(kContinueSlot2) + R"(# the fortress, open now the meadow is cleared: two down, four right
+const std::string kFortressRoute = std::string(kContinueSlot2) +
+                                   R"(# the fortress, open now the meadow is cleared: two down, four right
 8 0
 5* 0 0
 8 0
@@ -253,7 +254,9 @@ const std::string kKeepRoute = std::string(kContinueSlot2) + R"(# the keep: two 
 # a step right to face the boss, then fire, jumping over its shots now and then, until it falls
 # (its fall clears the stage)
 5* 2 0
-)" + Dodging(9) + "shot keep\n" + Dodging(9) + R"(# then fire only: the lord is nearly down, and its fall must not meet a jump (decide)
+)" + Dodging(9) + "shot keep\n" +
+                               Dodging(9) +
+                               R"(# then fire only: the lord is nearly down, and its fall must not meet a jump (decide)
 400* 0 2
 # his body falls and his last words show for five seconds; then the results take their time;
 # decide, and the clear goes back to the title
@@ -300,8 +303,9 @@ TEST(DemoStoryTest, TheMeadowFromBootToTheMenusSave) {
 
   // The options and the ranking are the same bytes on every run, and so are the slots: slot 1 is the
   // auto-save after the meadow, slot 2 the menu's save, which makes it the game's from then on.
-  for (const auto& [rel, hash] : {std::pair<const char*, std::uint64_t>{"user_data/Option.dat", 14763538969712418266ull},
-                                  {"user_data/story/Stage1.rkg", 886424254570685477ull}})
+  for (const auto& [rel, hash] :
+       {std::pair<const char*, std::uint64_t>{"user_data/Option.dat", 14763538969712418266ull},
+        {"user_data/story/Stage1.rkg", 886424254570685477ull}})
     EXPECT_EQ(FileHash((g.game / rel).string()), hash) << rel;
   EXPECT_EQ(story::SlotHash(story::Dump(g, "cSaveData", "user_data/story/Story01.dat")), 8815875871640681205ull);
   EXPECT_NE(story::Dump(g, "cRankingData", "user_data/story/Stage1.rkg").find("\"aaa\""), std::string::npos);
@@ -356,7 +360,8 @@ TEST(DemoStoryTest, TheKeepFromTheFortresssSaveToTheTitleAndQuit) {
                                                {6, 4, "\"s15\"", "the keep cleared", 1305, "672d324caa623729"},
                                                {0, 1, nullptr, "the title after the keep", 1526}});
   ASSERT_FALSE(r.vFrames.empty());
-  EXPECT_TRUE(r.vFrames.back().scene == 0 && r.vFrames.back().state == 1) << "QUIT did not end the program on the title";
+  EXPECT_TRUE(r.vFrames.back().scene == 0 && r.vFrames.back().state == 1)
+      << "QUIT did not end the program on the title";
   // The keep's clear returns to the title without the map between.
   for (int f = at[3]; at[4] && f < at[4]; ++f) EXPECT_NE(r.vFrames[static_cast<std::size_t>(f - 1)].scene, 1) << f;
 

@@ -48,9 +48,10 @@ int ExpectedCode(const std::string& file, Kind kind, bool testPlay) {
   if (file == "user_data/Free.dat" || file == "user_data/Replay.dat") return 3;
   // The title's pictures in a normal start, the stage's in test play: the run stops on the error.
   static const std::set<std::string> kTitle = {"bmp/Title.bmp", "bmp/Accessory.bmp", "bmp/Window.bmp"};
-  static const std::set<std::string> kStage = {
-      "bmp/Accessory.bmp", "bmp/Block.bmp", "bmp/Character1.bmp", "bmp/Item.bmp", "bmp/Item_Mini.bmp", "bmp/Mark.bmp",
-      "bmp/Shot.bmp",  "bmp/StatusWindow.bmp", "bmp/Title.bmp", "bmp/Window.bmp",   "bmp/Word.bmp"};
+  static const std::set<std::string> kStage = {"bmp/Accessory.bmp", "bmp/Block.bmp",        "bmp/Character1.bmp",
+                                               "bmp/Item.bmp",      "bmp/Item_Mini.bmp",    "bmp/Mark.bmp",
+                                               "bmp/Shot.bmp",      "bmp/StatusWindow.bmp", "bmp/Title.bmp",
+                                               "bmp/Window.bmp",    "bmp/Word.bmp"};
   if ((testPlay ? kStage : kTitle).count(file)) return 1;
   const bool needed = file == "data/System.dat" || file == "data/WorldMap.dat" || file == "data/CommonPalette.cplt4" ||
                       file.rfind("data/database/", 0) == 0 || file == "bmp/plt/Palette.bmp" ||
@@ -84,8 +85,8 @@ TEST_P(FileKindSweep, EveryRunEndsAndFailsOnlyWithAReason) {
   GameFolder g("kinds_" + std::to_string(GetParam()));
   const std::map<std::string, std::string> env = g.Env();
   // Used: a first run leaves the list files and the report.
-  ASSERT_EQ(kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--frames", "5", "--game", g.game.string()}, env,
-                                       g.root)),
+  ASSERT_EQ(kxtest::Wait(
+                kxtest::Spawn({KX_KESTRIX, "--headless", "--frames", "5", "--game", g.game.string()}, env, g.root)),
             0);
   const fs::path outside = g.root / "outside", script = g.root / "script.txt", err = g.root / "stderr.txt";
   fs::create_directory(outside);

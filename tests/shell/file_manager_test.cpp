@@ -25,8 +25,9 @@ class FileManagerTest : public ::testing::Test {
     std::ofstream(root / "game" / "user_data" / "rpl4" / "a b.rpl4") << "r";
     // A stand-in opener that writes its argument count and arguments, one a line.
     const fs::path opener = root / "bin" / "xdg-open";
-    std::ofstream(opener) << "#!/bin/sh\n{ echo $#; for a in \"$@\"; do echo \"$a\"; done; } > \"" << (root / "args.tmp").string()
-                          << "\"\nmv \"" << (root / "args.tmp").string() << "\" \"" << (root / "args").string() << "\"\n";
+    std::ofstream(opener) << "#!/bin/sh\n{ echo $#; for a in \"$@\"; do echo \"$a\"; done; } > \""
+                          << (root / "args.tmp").string() << "\"\nmv \"" << (root / "args.tmp").string() << "\" \""
+                          << (root / "args").string() << "\"\n";
     fs::permissions(opener, fs::perms::owner_all);
     prevPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", ((root / "bin").string() + ":" + prevPath).c_str(), 1);
@@ -40,7 +41,8 @@ class FileManagerTest : public ::testing::Test {
   }
   // What the opener was given, once it has run (empty after two seconds without it).
   std::string Arguments() const {
-    for (int i = 0; i < 200 && !fs::exists(root / "args"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && !fs::exists(root / "args"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(root / "args");
     std::stringstream s;
     s << in.rdbuf();

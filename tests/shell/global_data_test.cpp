@@ -43,7 +43,9 @@ TEST(GlobalDataTest, StartStateBeforeAnyFileIsRead) {
   EXPECT_EQ(GameRecords().recOption.m_nBgmLevel, cOptionData().m_nBgmLevel);
   EXPECT_EQ(nDataVersion.load(), 0);
   EXPECT_EQ(vecKeyState.size(), 1u);
-  EXPECT_STREQ(SurfaceDefTable[56].szFileName, "\x94w\x8ci\x82\xbb\x82\xcc" "1.bmp");  // 背景その1.bmp
+  EXPECT_STREQ(SurfaceDefTable[56].szFileName,
+               "\x94w\x8ci\x82\xbb\x82\xcc"
+               "1.bmp");  // 背景その1.bmp
   EXPECT_EQ(FontDefTable[1].nSpaceX, 16);
   EXPECT_STREQ(BgmOggTrack[0].szPath, "bgm\\Title.ogg");
   EXPECT_TRUE(MainWnd.strCmdLineStage.empty());

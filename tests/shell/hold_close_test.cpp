@@ -41,12 +41,11 @@ TEST(HoldCloseTest, ACloseDuringAHeldMessageAsksOnceAndClosesInOrder) {
     std::ofstream(input) << kToTheQuestion << c.tail << "2000* 0 0\n";
     const auto boxes = g.root / "boxes.txt";
     const auto trace = g.root / "trace.jsonl";
-    const std::vector<std::string> argv = {KX_SHELL_PROBE, "--answers", "yes,yes,yes", "--boxes", boxes.string(), "--",
-                                           "--headless", "--unpaced", "--game", g.game.string(), "--input",
-                                           input.string(), "--frames", std::to_string(c.frames), "--trace",
-                                           trace.string()};
-    ASSERT_EQ(kxtest::Wait(kxtest::Spawn(argv, g.Env(), g.root)),
-              0);
+    const std::vector<std::string> argv = {
+        KX_SHELL_PROBE, "--answers",   "yes,yes,yes",   "--boxes", boxes.string(), "--",       "--headless",
+        "--unpaced",    "--game",      g.game.string(), "--input", input.string(), "--frames", std::to_string(c.frames),
+        "--trace",      trace.string()};
+    ASSERT_EQ(kxtest::Wait(kxtest::Spawn(argv, g.Env(), g.root)), 0);
     const std::string shown = kxtest::ReadFile(boxes);
     EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), c.questions) << shown;
     if (c.questions) {

@@ -52,8 +52,9 @@ TEST(KxbuildTest, TheCommandRefusesBadUseAndUnwritableFolders) {
   const struct {
     std::vector<std::string> args;
     int code;
-  } cases[] = {{{}, 2}, {{"a", "b"}, 2}, {{"demo", ""}, 2}, {{(t.path / "file").string()}, 1},
-               {{"--help"}, 0}, {{"demo", (t.path / "ok").string()}, 0}};
+  } cases[] = {{{}, 2},           {{"a", "b"}, 2},
+               {{"demo", ""}, 2}, {{(t.path / "file").string()}, 1},
+               {{"--help"}, 0},   {{"demo", (t.path / "ok").string()}, 0}};
   for (const auto& c : cases) {
     std::vector<std::string> argv = {KX_KXBUILD};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
@@ -87,7 +88,8 @@ TEST(KxbuildTest, TheDemosFilesKeepTheMusicTheBuilderAssigns) {
   const struct {
     const char* stage;
     int bgm;
-  } stages[] = {{"Stage1", 7}, {"Fortress", 9}, {"Grotto", 10}, {"Keep", 8}, {"c01-1", 11}, {"c01-2", 11}, {"c02-1", 11}};
+  } stages[] = {{"Stage1", 7}, {"Fortress", 9}, {"Grotto", 10}, {"Keep", 8},
+                {"c01-1", 11}, {"c01-2", 11},   {"c02-1", 11}};
   for (const auto& [stage, bgm] : stages)
     EXPECT_EQ(DumpLine(game, "cStageData", std::string("data/stg4/") + stage + ".stg4_001", "m_nBgm"),
               "\"m_nBgm\": " + std::to_string(bgm) + ",")

@@ -58,7 +58,8 @@ class MusicRequestTest : public ::testing::Test {
     for (int n = 1; n <= 2; ++n) {
       const std::string path = (dir / ("m" + std::to_string(n) + ".ogg")).string();
       const std::vector<std::uint8_t> bytes = ToneOgg(amplitude[n]);
-      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
       GameRecords().recDatabase.m_vBgm.At(n).m_strFile = path;
       GameRecords().recDatabase.m_vBgm.At(n).m_nVolume = 100;
     }

@@ -55,7 +55,8 @@ TEST_F(PresentPacingTest, TheLoadingPictureTakesNoFrameSlotAndTheFramesAfterItAr
     for (int round = 0; round < 2; ++round) {
       EXPECT_EQ(Timed([] { DrawLoadingScreen(); }), 0u) << round;
       // The schedule has caught up during the loading; the display shows the frame at its next refresh.
-      EXPECT_LE(Timed([] { SceneMgr.Present(); }), vsync ? 17u : 0u) << "the first frame after the loading picture, round " << round;
+      EXPECT_LE(Timed([] { SceneMgr.Present(); }), vsync ? 17u : 0u)
+          << "the first frame after the loading picture, round " << round;
       const std::uint32_t paced = Timed([] { SceneMgr.Present(); });
       EXPECT_GE(paced, 16u) << round;
       EXPECT_LE(paced, 17u) << round;

@@ -16,7 +16,9 @@ namespace process_test {
 using kxtest::GameFolder;
 
 const std::string kYesNoQuit = "\x8F\x49\x97\xB9\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x48\\n";  // 終了しますか？
-const std::string kRestartCaption = "\x93\xF1\x8F" "d\x8BN\x93\xAE";                     // 二重起動
+const std::string kRestartCaption =
+    "\x93\xF1\x8F"
+    "d\x8BN\x93\xAE";  // 二重起動
 
 std::vector<std::string> Probe(std::vector<std::string> switches, const std::vector<std::string>& program) {
   switches.insert(switches.begin(), KX_SHELL_PROBE);
@@ -86,9 +88,9 @@ TEST(ProcessTest, EveryInterfaceOfTheCompositionRootIsInstalledAtStart) {
     EXPECT_EQ(e.substr(e.size() - 2), " 1") << e << " is not installed";
     groups.insert(e.substr(0, e.find_first_of(". ")));
   }
-  EXPECT_EQ(groups, (std::set<std::string>{"SceneServices", "SystemReportProviders", "GfxCallbacks", "DataRefs",
-                                           "PlayServices", "CombatStage", "MessageFont",
-                                           "FrontServices", "DialogHost", "SceneMgr"}));
+  EXPECT_EQ(groups,
+            (std::set<std::string>{"SceneServices", "SystemReportProviders", "GfxCallbacks", "DataRefs", "PlayServices",
+                                   "CombatStage", "MessageFont", "FrontServices", "DialogHost", "SceneMgr"}));
 }
 
 class CloseTest : public ::testing::TestWithParam<bool> {};
@@ -97,15 +99,17 @@ TEST_P(CloseTest, EscOutsideTheTitleAsksAndYesClosesWritingWindowDat) {
   const bool yes = GetParam();
   GameFolder g(yes ? "close_yes" : "close_no");
   // x 100, y 120, 640 x 480, not maximised.
-  const std::string windowDat("\xe4\x03\x00\x00\x05\x00\x00\x00\x64\x00\x00\x00\x78\x00\x00\x00"
-                              "\x80\x02\x00\x00\xe0\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 32);
+  const std::string windowDat(
+      "\xe4\x03\x00\x00\x05\x00\x00\x00\x64\x00\x00\x00\x78\x00\x00\x00"
+      "\x80\x02\x00\x00\xe0\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00",
+      32);
   g.Write("user_data/Window.dat", windowDat);
   std::ofstream(g.root / "input.txt") << "# Esc in the fifth frame\n4* 0 0\n0x2 0x1 ESC\n";
   const auto boxes = g.root / "boxes.txt";
-  const pid_t pid = kxtest::Spawn(
-      Probe({"--answers", yes ? "yes" : "no", "--boxes", boxes.string(), "--scene", "3"},
-            {"--game", g.game.string(), "--input", (g.root / "input.txt").string(), "--frames", "40"}),
-      g.Env(), g.root);
+  const pid_t pid =
+      kxtest::Spawn(Probe({"--answers", yes ? "yes" : "no", "--boxes", boxes.string(), "--scene", "3"},
+                          {"--game", g.game.string(), "--input", (g.root / "input.txt").string(), "--frames", "40"}),
+                    g.Env(), g.root);
   ASSERT_EQ(kxtest::Wait(pid), 0);
   const auto calls = Lines(kxtest::ReadFile(boxes));
   // With No the program runs on to its frame limit, whose close ends the run without asking again.
@@ -126,9 +130,9 @@ TEST(ProcessTest, SecondInstanceIsRefusedOnNoAndReplacesTheFirstOnYes) {
   ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::LockHolder(first) == a; }));
 
   const auto boxesNo = first.root / "boxes_no.txt";
-  const pid_t b = kxtest::Spawn(
-      Probe({"--answers", "no", "--boxes", boxesNo.string()}, {"--headless", "--game", second.game.string()}), env,
-      second.root);
+  const pid_t b = kxtest::Spawn(Probe({"--answers", "no", "--boxes", boxesNo.string()},
+                                      {"--headless", "--game", second.game.string()}),
+                                env, second.root);
   EXPECT_EQ(kxtest::Wait(b), 0);
   const auto calls = Lines(kxtest::ReadFile(boxesNo));
   ASSERT_EQ(calls.size(), 1u);
@@ -136,9 +140,9 @@ TEST(ProcessTest, SecondInstanceIsRefusedOnNoAndReplacesTheFirstOnYes) {
   EXPECT_EQ(waitpid(a, nullptr, WNOHANG), 0) << "the first instance must still run";
   EXPECT_FALSE(second.Exists("Report_Game.txt") && second.Exists("user_data/Replay.dat"));
 
-  const pid_t c = kxtest::Spawn(
-      Probe({"--answers", "yes"}, {"--headless", "--game", second.game.string(), "--frames", "30"}), env,
-      second.root);
+  const pid_t c =
+      kxtest::Spawn(Probe({"--answers", "yes"}, {"--headless", "--game", second.game.string(), "--frames", "30"}), env,
+                    second.root);
   EXPECT_EQ(kxtest::Wait(a), 0) << "the first instance closes as on a fatal error";
   EXPECT_EQ(kxtest::Wait(c), 0);
   EXPECT_FALSE(first.Exists("user_data/Replay.dat")) << "a fatal close writes no records";
@@ -172,7 +176,8 @@ TEST(ProcessTest, ASecondPlayerOnTheSameGameFolderIsRefused) {
   other["XDG_RUNTIME_DIR"] = (g.root / "other_run").string();
   std::filesystem::create_directories(g.root / "other_run");
   const auto err = g.root / "second.txt";
-  const pid_t b = kxtest::Spawn({KX_KESTRIX, "--headless", "--frames", "30", "--game", g.game.string()}, other, g.root, err);
+  const pid_t b =
+      kxtest::Spawn({KX_KESTRIX, "--headless", "--frames", "30", "--game", g.game.string()}, other, g.root, err);
   EXPECT_EQ(kxtest::Wait(b), 1);
   EXPECT_NE(kxtest::ReadFile(err).find("kestrix: the game folder is in use by another player\n"), std::string::npos)
       << kxtest::ReadFile(err);
@@ -193,8 +198,9 @@ TEST(ProcessTest, ATerminationSignalEndsTheRestartWait) {
   const pid_t a = kxtest::Spawn(Probe({}, {"--headless", "--game", first.game.string()}), env, first.root);
   ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::LockHolder(first) == a; }));
   kill(a, SIGSTOP);
-  const pid_t b = kxtest::Spawn(
-      Probe({"--answers", "yes"}, {"--headless", "--game", second.game.string(), "--frames", "30"}), env, second.root);
+  const pid_t b =
+      kxtest::Spawn(Probe({"--answers", "yes"}, {"--headless", "--game", second.game.string(), "--frames", "30"}), env,
+                    second.root);
   // The second has asked the first to end: the request waits, pending, on the stopped process.
   const auto pending = [&] {
     std::istringstream status(kxtest::ReadFile("/proc/" + std::to_string(a) + "/status"));
@@ -221,8 +227,9 @@ TEST(ProcessTest, TestPlayWhoseStartUpFailsNotifiesTheListeningEditor) {
   ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
   ASSERT_EQ(listen(listener, 8), 0);
 
-  const pid_t p = kxtest::Spawn(
-      Probe({"--answers", "ok"}, {"--headless", "--game", g.game.string(), "--test-play", "data\\stg4\\a"}), g.Env(), g.root);
+  const pid_t p = kxtest::Spawn(Probe({"--answers", "ok"},
+                                      {"--headless", "--game", g.game.string(), "--test-play", "data\\stg4\\a"}),
+                                g.Env(), g.root);
   EXPECT_EQ(kxtest::Wait(p), 1);
   std::vector<std::vector<std::uint8_t>> got;
   for (int i = 0; i < 2; ++i) {

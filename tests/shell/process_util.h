@@ -30,8 +30,7 @@ namespace kxtest {
 class GameFolder {
  public:
   explicit GameFolder(const std::string& name, bool withData = true) {
-    root = std::filesystem::temp_directory_path() /
-           ("kx_shell_" + name + "_" + std::to_string(getpid()));
+    root = std::filesystem::temp_directory_path() / ("kx_shell_" + name + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(root);
     game = root / "game";
     runtime = root / "run";
@@ -126,10 +125,12 @@ bool WaitUntil(Pred pred, std::chrono::milliseconds timeout = std::chrono::milli
 // system font with its size and has the display section: mode, depth, the device's lines, and what
 // shows the frames on this system (the video driver given, or "none" without a display).
 inline void ExpectDisplayReport(const std::string& report, const std::string& videoDriver) {
-  const std::string device = "\r\n---\x83\x66\x83\x6f\x83\x43\x83\x58" "0\r\nDescription : ";  // ---デバイス0
-  for (const std::string& line : {std::string("\r\nMode : Window\r\nBpp : 32\r\n"), device,
-                                  "\r\nDriver : " + videoDriver + " ", std::string("\r\nTextureMaxSize : ("),
-                                  "\r\nVideo driver : " + videoDriver + "\r\n"})
+  const std::string device =
+      "\r\n---\x83\x66\x83\x6f\x83\x43\x83\x58"
+      "0\r\nDescription : ";  // ---デバイス0
+  for (const std::string& line :
+       {std::string("\r\nMode : Window\r\nBpp : 32\r\n"), device, "\r\nDriver : " + videoDriver + " ",
+        std::string("\r\nTextureMaxSize : ("), "\r\nVideo driver : " + videoDriver + "\r\n"})
     EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
   const std::size_t font = report.find("\r\nSystem Font : ");
   ASSERT_NE(font, std::string::npos) << report;

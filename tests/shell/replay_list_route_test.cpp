@@ -76,14 +76,14 @@ TEST(ReplayListRouteTest, DecidePlaysTheReplayToItsLastFrameAndStepsToTheNext) {
                           "1* 0 1\n30* 0 0\n"
                           "1* 0 1\n";
   const auto trace = g.root / "trace.jsonl";
-  const int code = kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--input",
-                                               input.string(), "--frames", "400", "--trace", trace.string()},
+  const int code = kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(),
+                                               "--input", input.string(), "--frames", "400", "--trace", trace.string()},
                                               g.Env(), g.root));
   ASSERT_EQ(code, 0);
   std::vector<int> frames;
   const auto visits = Visits(kxtest::ReadFile(trace), frames);
-  const std::vector<std::pair<int, int>> expected = {{0, 0}, {0, 1}, {0, 4}, {5, -1}, {5, 0}, {5, 1}, {5, 2},
-                                                     {6, -1}, {6, 0}, {6, 1}, {6, 2}, {6, 1}, {6, 2}, {6, 1}};
+  const std::vector<std::pair<int, int>> expected = {{0, 0},  {0, 1}, {0, 4}, {5, -1}, {5, 0}, {5, 1}, {5, 2},
+                                                     {6, -1}, {6, 0}, {6, 1}, {6, 2},  {6, 1}, {6, 2}, {6, 1}};
   ASSERT_GE(visits.size(), expected.size());
   const std::vector<std::pair<int, int>> head(visits.begin(), visits.begin() + static_cast<long>(expected.size()));
   EXPECT_EQ(head, expected);

@@ -41,7 +41,8 @@ class ReplayRequestTest : public DialogTest {
     plat::SetThreadsEnding(false);
     if (hWndMain.load()) plat::DestroyMainWindow(hWndMain.load());
     plat::Msg m;
-    while (plat::PeekMessage(m, true) && m.message != WM_QUIT) {}
+    while (plat::PeekMessage(m, true) && m.message != WM_QUIT) {
+    }
     // The stage path outlives the test world's reset of the stage record: left set, it names the
     // replay the next test's save dialog proposes, in a folder that is gone with this test's.
     GameRecords().recStageFile.m_strPath.clear();

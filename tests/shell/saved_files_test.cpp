@@ -58,8 +58,7 @@ std::string StoryRoute() {
       .Lines({"0 1", "40* 0 0"})
       .Lines({"60* 2 0", "20* 2 1", "135* 2 0", "25* 2 1", "120* 2 0"})
       .Lines({"60* 0 0", "0 0 F3", "60* 0 0", "0 1", "60* 0 0", "0 1", "80* 0 0"})
-      .Lines({"0 2", "30* 0 0", "0 1", "15* 0 0", "8 0", "5* 0 0", "0 1", "15* 0 0", "4 0", "5* 0 0", "0 1",
-              "30* 0 0"})
+      .Lines({"0 2", "30* 0 0", "0 1", "15* 0 0", "8 0", "5* 0 0", "0 1", "15* 0 0", "4 0", "5* 0 0", "0 1", "30* 0 0"})
       .Lines({"0 2", "15* 0 0"})
       .Repeat(3, {"8 0", "5* 0 0"})
       .Lines({"0 1", "15* 0 0", "4 0", "5* 0 0", "0 1", "40* 0 0"})
@@ -73,8 +72,8 @@ std::string ChallengeRoute() {
   Script s;
   s.Lines({"30* 0 0"}).Repeat(2, {"0x8 0", "0 0"}).Lines({"0 1", "40* 0 0", "0 1", "90* 0 0"});
   for (int part = 0; part < 2; ++part) {
-    s.Lines({"55* 2 2", "20* 2 3", "100* 2 2", "25* 2 3", "115* 2 2", "25* 2 3", "100* 2 2", "0 0 F3", "60* 0 0",
-             "0 1"});
+    s.Lines(
+        {"55* 2 2", "20* 2 3", "100* 2 2", "25* 2 3", "115* 2 2", "25* 2 3", "100* 2 2", "0 0 F3", "60* 0 0", "0 1"});
     if (part == 0) s.Lines({"90* 0 0"});
   }
   return s.Lines({"60* 0 0", "0 1", "80* 0 0", "0 2", "40* 0 0"}).Quit(4).Text();
@@ -104,7 +103,8 @@ std::size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-const std::string kKept = ": written by a newer version; this version leaves it as it is and keeps its changes until the run ends";
+const std::string kKept =
+    ": written by a newer version; this version leaves it as it is and keeps its changes until the run ends";
 
 TEST(SavedFilesTest, FilesOfANewerVersionAreNeverReplacedAndEachIsReportedOnce) {
   GameFolder g("newer_files", /*withData=*/false);

@@ -157,10 +157,10 @@ TEST(WindowPlacementTest, TheStoredSizeComesBackAsTheModeAllows) {
     plat::Rect saved;
     plat::Rect expected;
   } cases[] = {
-      {2, {50, 60, 900, 700}, {50, 60, 900, 700}},     // any size in a window with a sizing frame
-      {1, {50, 60, 1280, 960}, {50, 60, 1280, 960}},   // whole scales keep theirs
-      {1, {50, 60, 900, 700}, {0, 0, 1280, 960}},      // anything else: the largest scale
-      {2, {50, 60, 0, 0}, {0, 0, 1280, 960}},          // a size the file cannot mean
+      {2, {50, 60, 900, 700}, {50, 60, 900, 700}},    // any size in a window with a sizing frame
+      {1, {50, 60, 1280, 960}, {50, 60, 1280, 960}},  // whole scales keep theirs
+      {1, {50, 60, 900, 700}, {0, 0, 1280, 960}},     // anything else: the largest scale
+      {2, {50, 60, 0, 0}, {0, 0, 1280, 960}},         // a size the file cannot mean
   };
   for (const Case& c : cases) {
     FakeWindow before;
@@ -270,7 +270,8 @@ TEST(InputScriptTest, LinesRepeatsKeysAndErrors) {
   EXPECT_EQ(f[0].wDir, 8);
   EXPECT_EQ(f[0].wButton, 0x10);
   EXPECT_EQ(f[0].vKeys, (std::vector<int>{VK_F1 + 8, 10}));
-  for (const char* bad : {"1\n", "0 0 BANANA\n", "x* 0 0\n", "0 0x10000\n", "+1 0\n", "-0 0\n", "0x 0\n", "0 0 VK:0x\n"}) {
+  for (const char* bad :
+       {"1\n", "0 0 BANANA\n", "x* 0 0\n", "0 0x10000\n", "+1 0\n", "-0 0\n", "0x 0\n", "0 0 VK:0x\n"}) {
     EXPECT_FALSE(ParseInputScript(std::string("0 0\n") + bad, f, error)) << bad;
     EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
   }
@@ -350,7 +351,8 @@ class RequestTest : public ::testing::Test {
   void TearDown() override {
     plat::DestroyMainWindow(wnd.m_hWnd);
     plat::Msg m;
-    while (plat::PeekMessage(m, true) && m.message != WM_QUIT) {}
+    while (plat::PeekMessage(m, true) && m.message != WM_QUIT) {
+    }
   }
   LRESULT Ask(WINDOWTASK task) {
     const WINDOWREQUEST request{task, 1};
@@ -371,8 +373,8 @@ TEST_F(RequestTest, EveryRequestIsAnsweredAndABadSoundIndexIsFatal) {
   EXPECT_EQ(bQuit.load(), 0);
   wnd.WndProc(wnd.m_hWnd, WM_PLAYSE, 18, 0);
   EXPECT_EQ(bQuit.load(), 1);
-  for (WINDOWTASK task : {WINDOWTASK::EnterRankingName, WINDOWTASK::ChooseAndStartStage, WINDOWTASK::ChooseAndLoadReplay,
-                          WINDOWTASK::SaveReplay})
+  for (WINDOWTASK task : {WINDOWTASK::EnterRankingName, WINDOWTASK::ChooseAndStartStage,
+                          WINDOWTASK::ChooseAndLoadReplay, WINDOWTASK::SaveReplay})
     EXPECT_EQ(Ask(task), static_cast<LRESULT>(WINDOWREPLY::Refused)) << static_cast<int>(task);
 }
 

@@ -26,8 +26,8 @@ constexpr const char* kScript =
 constexpr int kMenuOnQuitFrame = 36;
 
 std::vector<std::string> Args(const GameFolder& g, const std::filesystem::path& script) {
-  return {KX_KESTRIX, "--headless", "--game", g.game.string(), "--test-play", "data\\stg4\\Stage1.stg4", "--input",
-          script.string()};
+  return {KX_KESTRIX, "--headless",   "--game", g.game.string(), "--test-play", "data\\stg4\\Stage1.stg4",
+          "--input",  script.string()};
 }
 
 // Compares the picture with the play goldens; KX_UPDATE_GOLDENS=1 writes it instead.

@@ -76,8 +76,8 @@ std::vector<double> PlayerX(const std::filesystem::path& trace) {
 // Runs the program in the game folder (so that a stage path means the same from there and from the
 // game folder) for the frames, with the extra arguments; its exit code.
 int RunProgram(const GameFolder& g, std::vector<std::string> extra, int frames, const std::filesystem::path& trace) {
-  std::vector<std::string> argv = {KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(),
-                                   "--frames", std::to_string(frames), "--trace", trace.string()};
+  std::vector<std::string> argv = {KX_KESTRIX, "--headless",           "--unpaced", "--game",      g.game.string(),
+                                   "--frames", std::to_string(frames), "--trace",   trace.string()};
   argv.insert(argv.end(), extra.begin(), extra.end());
   return kxtest::Wait(kxtest::Spawn(argv, g.Env(), g.game));
 }
@@ -106,26 +106,26 @@ TEST_P(TestPlayFlowTest, AFlowForTestPlayActsOnlyWhereItIsKept) {
     ASSERT_EQ(system.SaveToHostFile((g.game / "data/System.dat").string()), 1);
   }
   std::vector<std::string> extra;
-  if (c.testPlay)
-    extra = {"--test-play", kProbeStage};
+  if (c.testPlay) extra = {"--test-play", kProbeStage};
   else
-    g.Write("System.ini", std::string("Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nFreeStage=") + kProbeStage + "\r\nExit\r\n");
+    g.Write("System.ini",
+            std::string("Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nFreeStage=") + kProbeStage + "\r\nExit\r\n");
   const auto trace = g.root / "trace.jsonl";
   ASSERT_EQ(RunProgram(g, extra, 200, trace), 0) << g.Read("Report_Game.txt");
   const std::vector<double> xs = PlayerX(trace);
   ASSERT_GE(xs.size(), 100u) << "the stage is played";
   const double moved = xs.back() - xs.front();
-  if (c.walks)
-    EXPECT_GT(moved, 100.0);
-  else
-    EXPECT_EQ(moved, 0.0);
+  if (c.walks) EXPECT_GT(moved, 100.0);
+  else EXPECT_EQ(moved, 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, TestPlayFlowTest,
                          ::testing::Values(TestPlayCase{"test_play", true, 0, true},
                                            TestPlayCase{"free_stage", false, 0, false},
                                            TestPlayCase{"free_stage_kept", false, 1, true}),
-                         [](const ::testing::TestParamInfo<TestPlayCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TestPlayCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Before the stage starts, the player's flow shows a 16 x 16 picture on the player. With the
 // current data's rule it is placed on the player once, when it is made: it stays there while the
@@ -169,7 +169,7 @@ TEST(PictureOnPlayerTest, APictureOnThePlayerStaysWhereThePlayerWas) {
   const auto shot = g.root / "shot.png";
   const auto trace = g.root / "trace.jsonl";
   ASSERT_EQ(RunProgram(g, {"--test-play", kProbeStage, "--input", script.string(), "--screenshot", shot.string()}, 100,
-                trace),
+                       trace),
             0)
       << g.Read("Report_Game.txt");
   const std::vector<double> xs = PlayerX(trace);

@@ -36,8 +36,8 @@ struct RUN {
 
 RUN Start(const GameFolder& g, std::vector<std::string> program, int frames = 10) {
   const auto boxes = g.root / "boxes.txt", err = g.root / "stderr.txt";
-  std::vector<std::string> argv = {KX_SHELL_PROBE, "--boxes", boxes.string(), "--", "--headless", "--frames",
-                                   std::to_string(frames), "--game", g.game.string()};
+  std::vector<std::string> argv = {KX_SHELL_PROBE,         "--boxes", boxes.string(), "--", "--headless", "--frames",
+                                   std::to_string(frames), "--game",  g.game.string()};
   argv.insert(argv.end(), program.begin(), program.end());
   RUN r;
   r.nCode = kxtest::Wait(kxtest::Spawn(argv, g.Env(), g.root, err));
@@ -58,7 +58,7 @@ std::uint32_t ScreenColour(const fs::path& png) {
   return pixels[static_cast<std::size_t>(10 * w + 10)] & 0xFFFFFF;
 }
 constexpr std::uint32_t kTitleColour = 0x080818;  // the built folder's title picture at (10, 10)
-constexpr std::uint32_t kPlayColour = 0x182848;    // the built folder's status bar strip
+constexpr std::uint32_t kPlayColour = 0x182848;   // the built folder's status bar strip
 
 enum Damage { MISSING, TRUNCATED, TOO_NEW };
 
@@ -74,9 +74,10 @@ void DamageFile(const GameFolder& g, const std::string& rel, Damage how) {
 }
 
 const std::string kReadFailed = " \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s";  // の読み込みに失敗
-const std::string kTooNew = "\x8F\xE3\x88\xCA\x82\xCC\x83o\x81[\x83W\x83\x87\x83\x93";            // 上位のバージョン
+const std::string kTooNew = "\x8F\xE3\x88\xCA\x82\xCC\x83o\x81[\x83W\x83\x87\x83\x93";  // 上位のバージョン
 const std::string kDatabaseFailed =
-    "\x83" "f\x81[\x83^\x83x\x81[\x83X\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s";  // データベースの読み込みに失敗
+    "\x83"
+    "f\x81[\x83^\x83x\x81[\x83X\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s";  // データベースの読み込みに失敗
 const std::string kLoadFailed = " \x82\xCC\x83\x8D\x81[\x83h\x82\xC9\x8E\xB8\x94s\x81I";  // のロードに失敗！
 
 struct FailCase {
@@ -194,7 +195,8 @@ TEST(StartupTest, DamagedUserFilesAreReportedWhenTheirDefaultsTakeTheirPlace) {
   for (const char* f : files)
     EXPECT_NE(r.strReport.find(std::string("\r\nuser_data\\") + f + ": damaged; the defaults take its place\r\n"),
               std::string::npos)
-        << f << "\n" << r.strReport;
+        << f << "\n"
+        << r.strReport;
 }
 
 // A folder inside the game folder that is a symbolic link leads out of it: the player writes nothing
@@ -202,8 +204,8 @@ TEST(StartupTest, DamagedUserFilesAreReportedWhenTheirDefaultsTakeTheirPlace) {
 // link once. Saves it refuses fail the run as saves that cannot be written do.
 TEST(StartupTest, NothingIsWrittenThroughALinkedFolderInsideTheGameFolder) {
   struct Case {
-    const char* linked;     // host path in the game folder
-    const char* reported;   // the report's form
+    const char* linked;    // host path in the game folder
+    const char* reported;  // the report's form
     int code;
     std::vector<std::string> refused;  // saves of the close that were not written
   };
@@ -221,12 +223,14 @@ TEST(StartupTest, NothingIsWrittenThroughALinkedFolderInsideTheGameFolder) {
     fs::create_directory_symlink(outside, g.game / c.linked);
     const RUN r = Start(g, {});
     EXPECT_EQ(r.nCode, c.code) << r.strStderr;
-    const std::string line = std::string(c.reported) + ": a symbolic link to a folder; the player writes nothing through it\r\n";
+    const std::string line = std::string(c.reported) +
+                             ": a symbolic link to a folder; the player writes nothing through it\r\n";
     const std::size_t at = r.strReport.find("\r\n" + line);
     EXPECT_NE(at, std::string::npos) << r.strReport;
     EXPECT_EQ(r.strReport.find(line, at + 2 + line.size()), std::string::npos) << "once\n" << r.strReport;
     for (const std::string& save : c.refused)
-      EXPECT_NE(r.strReport.find("\r\n" + save + ": cannot write\r\n"), std::string::npos) << save << "\n" << r.strReport;
+      EXPECT_NE(r.strReport.find("\r\n" + save + ": cannot write\r\n"), std::string::npos) << save << "\n"
+                                                                                           << r.strReport;
     std::vector<std::string> there;
     for (const auto& e : fs::directory_iterator(outside)) there.push_back(e.path().filename().string());
     EXPECT_EQ(there, std::vector<std::string>{".kxtmp-99999-0"});
@@ -242,7 +246,8 @@ TEST(StartupTest, AReportThatCannotBeWrittenWholeFailsTheRun) {
   // A write past the limit fails (EFBIG) once SIGXFSZ, which would end the program, is ignored. Only
   // the program has the limit: its stderr goes through a pipe, and its status into a file of 2 bytes.
   const std::string limited =
-      "trap '' XFSZ; (ulimit -f 1; \"$0\" --headless --frames 10 --game \"$1\"; echo $? >\"$2\") 2>&1 >/dev/null | cat >&2";
+      "trap '' XFSZ; (ulimit -f 1; \"$0\" --headless --frames 10 --game \"$1\"; echo $? >\"$2\") "
+      "2>&1 >/dev/null | cat >&2";
   ASSERT_EQ(kxtest::Wait(kxtest::Spawn({"/bin/sh", "-c", limited, KX_KESTRIX, g.game.string(), status.string()},
                                        g.Env(), g.root, err)),
             0);
@@ -366,7 +371,8 @@ TEST(StartupTest, AStageNamedAtStartThatCannotBeLoadedIsReportedWithItsReason) {
     SCOPED_TRACE(c.what);
     GameFolder g(std::string("stage_fail_") + c.what);
     c.make(g);
-    g.Write("System.ini", std::string("Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nFreeStage=") + c.freeStage + "\r\nExit\r\n");
+    g.Write("System.ini",
+            std::string("Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nFreeStage=") + c.freeStage + "\r\nExit\r\n");
     const RUN r = Start(g, {}, 30);
     EXPECT_EQ(r.nCode, 1);
     EXPECT_NE(r.strReport.find(c.line), std::string::npos) << r.strReport;
@@ -418,14 +424,13 @@ TEST_P(DirectStartTest, StartsTheNamedStage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DirectStartTest,
-    ::testing::Values(DirectCase{"free_stage", "FreeStage=data\\stg4\\Stage1.stg4\r\n", {}, kPlayColour, false},
-                      DirectCase{"free_missing", "FreeStage=data\\stg4\\None.stg4\r\n", {}, kTitleColour, true},
-                      DirectCase{"test_play", "", {"--test-play", "data\\stg4\\Stage1.stg4"}, kPlayColour, false},
-                      // A path typed in the folder above the game's, as every program on the command line.
-                      DirectCase{"test_play_typed", "", {"--test-play", "game/data/stg4/Stage1.stg4"}, kPlayColour,
-                                 false},
-                      DirectCase{"test_play_missing", "", {"--test-play", "data\\stg4\\None.stg4"}, kTitleColour,
-                                 true, 1}),
+    ::testing::Values(
+        DirectCase{"free_stage", "FreeStage=data\\stg4\\Stage1.stg4\r\n", {}, kPlayColour, false},
+        DirectCase{"free_missing", "FreeStage=data\\stg4\\None.stg4\r\n", {}, kTitleColour, true},
+        DirectCase{"test_play", "", {"--test-play", "data\\stg4\\Stage1.stg4"}, kPlayColour, false},
+        // A path typed in the folder above the game's, as every program on the command line.
+        DirectCase{"test_play_typed", "", {"--test-play", "game/data/stg4/Stage1.stg4"}, kPlayColour, false},
+        DirectCase{"test_play_missing", "", {"--test-play", "data\\stg4\\None.stg4"}, kTitleColour, true, 1}),
     [](const ::testing::TestParamInfo<DirectCase>& info) { return std::string(info.param.name); });
 
 // A stage file named as a stage select's first part ("-1") is still played on its own when named at
@@ -439,11 +444,10 @@ TEST(DirectStartPartTest, AFirstPartNamedAtStartIsPlayedAlone) {
   fs::copy_file(g.game / "data/stg4/Stage1.stg4_001", g.game / "data/stg4/Part-2.stg4_001");
   const auto progress = g.root / "progress.txt";
   for (const std::string& named : {std::string("data\\stg4\\Part-1.stg4"), std::string("game/data/stg4/Part-1.stg4"),
-                                  (g.game / "data/stg4/Part-1.stg4").string()}) {
+                                   (g.game / "data/stg4/Part-1.stg4").string()}) {
     SCOPED_TRACE(named);
-    const int code = kxtest::Wait(kxtest::Spawn({KX_SHELL_PROBE, "--progress", progress.string(), "--",
-                                                 "--headless", "--frames", "0", "--game", g.game.string(),
-                                                 "--test-play", named},
+    const int code = kxtest::Wait(kxtest::Spawn({KX_SHELL_PROBE, "--progress", progress.string(), "--", "--headless",
+                                                 "--frames", "0", "--game", g.game.string(), "--test-play", named},
                                                 g.Env(), g.root));
     ASSERT_EQ(code, 0);
     EXPECT_EQ(kxtest::ReadFile(progress), "m_strStage data\\stg4\\Part.\nm_bSpecialEntry 0\n");

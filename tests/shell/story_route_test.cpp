@@ -79,8 +79,8 @@ TEST(StoryRouteTest, ANewGameWalksOntoTheFirstNodeAndEntersItsStage) {
                              "1* 0 1\n";
   const ROUTE r = PlayRoute(g, script, 140);
   ASSERT_EQ(r.nCode, 0);
-  const std::vector<SCENESTATE> route = {{0, 0}, {0, 1}, {0, 2}, {0, 4}, {1, -1}, {1, 0},
-                                         {1, 1}, {1, 2}, {1, 3}, {6, -1}};
+  const std::vector<SCENESTATE> route = {{0, 0}, {0, 1}, {0, 2}, {0, 4}, {1, -1},
+                                         {1, 0}, {1, 1}, {1, 2}, {1, 3}, {6, -1}};
   ASSERT_GE(r.vSteps.size(), route.size());
   EXPECT_EQ(std::vector<SCENESTATE>(r.vSteps.begin(), r.vSteps.begin() + static_cast<long>(route.size())), route);
   // The map fades in over ten frames after the frame of its Init.
@@ -90,7 +90,8 @@ TEST(StoryRouteTest, ANewGameWalksOntoTheFirstNodeAndEntersItsStage) {
 TEST(StoryRouteTest, CancelOnTheMapOpensItsMenuAndBackReturnsToTheMap) {
   GameFolder g("story_menu");
   // Cancel on the map, then the menu's third item (back to the map).
-  const std::string script = std::string(kToTheMap) + "25* 0 0\n1* 0 2\n30* 0 0\n1* 8 0\n3* 0 0\n1* 8 0\n3* 0 0\n1* 0 1\n";
+  const std::string script = std::string(kToTheMap) +
+                             "25* 0 0\n1* 0 2\n30* 0 0\n1* 8 0\n3* 0 0\n1* 8 0\n3* 0 0\n1* 0 1\n";
   const ROUTE r = PlayRoute(g, script, 190);
   ASSERT_EQ(r.nCode, 0);
   const int map = r.FrameOf({1, 1});
@@ -111,14 +112,18 @@ TEST(StoryRouteTest, TheProbeRouteWaitsForScenesAndWritesItsFramesTheSameOnEvery
   const auto title = g.root / "title.png", prompt = g.root / "prompt.png";
   const auto route = g.root / "route.txt";
   std::ofstream(route) << "@ 0 1\n"
-                          "shot " << title.string() << "\n"
+                          "shot "
+                       << title.string()
+                       << "\n"
                           "1* 0 1    # new game\n"
                           "@ 0 2\n"
                           "1* 0 1    # slot 1\n"
                           "@ 1 1\n"
                           "1* 2 0\n5* 0 0\n1* 2 0\n"
                           "@ 1 2     # the node's prompt\n"
-                          "shot " << prompt.string() << "\n"
+                          "shot "
+                       << prompt.string()
+                       << "\n"
                           "1* 4 0\n5* 0 0\n1* 0 1\n"
                           "@ 6 1\n"
                           "close\n";
@@ -135,8 +140,8 @@ TEST(StoryRouteTest, TheProbeRouteWaitsForScenesAndWritesItsFramesTheSameOnEvery
   }
   ROUTE r;
   ReadTrace(traces[0], r);
-  const std::vector<SCENESTATE> expected = {{0, 0}, {0, 1}, {0, 2}, {0, 4}, {1, -1}, {1, 0},
-                                            {1, 1}, {1, 2}, {1, 3}, {6, -1}, {6, 0}, {6, 1}};
+  const std::vector<SCENESTATE> expected = {{0, 0}, {0, 1}, {0, 2}, {0, 4},  {1, -1}, {1, 0},
+                                            {1, 1}, {1, 2}, {1, 3}, {6, -1}, {6, 0},  {6, 1}};
   EXPECT_EQ(r.vSteps, expected);
   // A run on the manual clock repeats itself exactly.
   EXPECT_EQ(traces[0], traces[1]);
@@ -175,10 +180,10 @@ TEST(StoryRouteTest, TheProbeAnswersTheNameEntry) {
                           "1* 0 1    # back\n"
                           "@ 0 1\n"
                           "close\n";
-  const int code = kxtest::Wait(kxtest::Spawn({KX_SHELL_PROBE, "--name", "XYZ", "--route", route.string(), "--",
-                                               "--headless", "--unpaced", "--game", g.game.string(), "--frames",
-                                               "1000"},
-                                              g.Env(), g.root));
+  const int code =
+      kxtest::Wait(kxtest::Spawn({KX_SHELL_PROBE, "--name", "XYZ", "--route", route.string(), "--", "--headless",
+                                  "--unpaced", "--game", g.game.string(), "--frames", "1000"},
+                                 g.Env(), g.root));
   ASSERT_EQ(code, 0);
   EXPECT_NE(g.Read("user_data/Option.dat").find("XYZ"), std::string::npos);
 }

@@ -83,13 +83,14 @@ inline RUN Play(const GameFolder& g, const std::string& route, int frames) {
     unsigned long frame = 0;
     int scene = 0, state = 0;
     char digest[17] = {};
-    if (std::sscanf(l.c_str(), R"({"frame":%lu,"scene":%d,"state":%d,"rand":%*u,"digest":"%16[0-9a-f]")", &frame, &scene,
-                    &state, digest) != 4 ||
+    if (std::sscanf(l.c_str(), R"({"frame":%lu,"scene":%d,"state":%d,"rand":%*u,"digest":"%16[0-9a-f]")", &frame,
+                    &scene, &state, digest) != 4 ||
         frame != r.vFrames.size() + 1)
       continue;
     const std::size_t at = l.find(R"("sounds":[)");
     const std::size_t from = at == std::string::npos ? 0 : at + 10;
-    r.vFrames.push_back({scene, state, digest, at == std::string::npos ? "" : l.substr(from, l.find(']', from) - from)});
+    r.vFrames.push_back(
+        {scene, state, digest, at == std::string::npos ? "" : l.substr(from, l.find(']', from) - from)});
   }
   return r;
 }
@@ -122,7 +123,8 @@ inline std::vector<int> Walk(const RUN& r, const std::vector<CHECKPOINT>& points
   return at;
 }
 
-// Checks the run ended well, before its frame limit (its route ends the program), and passed the points in order with their pins; returns their frames.
+// Checks the run ended well, before its frame limit (its route ends the program), and passed the points in order with
+// their pins; returns their frames.
 inline std::vector<int> CheckRun(const GameFolder& g, const RUN& r, const std::vector<CHECKPOINT>& points) {
   EXPECT_EQ(r.nCode, 0) << kxtest::ReadFile(g.root / "stderr.txt");
   EXPECT_LT(r.vFrames.size(), r.nLimit) << "the run went on to its frame limit";

@@ -20,12 +20,11 @@ struct TRACERUN {
 
 TRACERUN RunTraced(const GameFolder& g, const std::string& name, int frames, bool unpaced) {
   const auto trace = g.root / name;
-  std::vector<std::string> argv = {KX_KESTRIX, "--headless", "--frames", std::to_string(frames), "--game",
-                                   g.game.string(), "--trace", trace.string()};
+  std::vector<std::string> argv = {KX_KESTRIX, "--headless",    "--frames", std::to_string(frames),
+                                   "--game",   g.game.string(), "--trace",  trace.string()};
   if (unpaced) argv.push_back("--unpaced");
   TRACERUN r;
-  r.nCode = kxtest::Wait(kxtest::Spawn(
-      argv, g.Env(), g.root));
+  r.nCode = kxtest::Wait(kxtest::Spawn(argv, g.Env(), g.root));
   std::istringstream in(kxtest::ReadFile(trace));
   for (std::string l; std::getline(in, l);) r.vLine.push_back(l);
   return r;
@@ -61,11 +60,11 @@ TEST(TraceTest, UnpacedRunsTraceEveryFrameAlikeAndAsAPacedRunDoes) {
 // line the frame QUIT was chosen on, whatever the close then does (it stops the music too, untraced).
 TEST(TraceTest, ARouteThatQuitsTracesTheSameBytesOnEveryRun) {
   const std::string route =
-      "30* 0 0\n"                                      // the title fades in
+      "30* 0 0\n"                                                     // the title fades in
       "0x8 0\n0 0\n0x8 0\n0 0\n0x8 0\n0 0\n0x8 0\n0 0\n0x8 0\n0 0\n"  // down to OPTION
-      "0 1\n25* 0 0\n"                                // the options
-      "0 2\n60* 0 0\n"                                // back to the title
-      "8 0\n3* 0 0\n0 1\n"                           // down to QUIT, decided on frame 132
+      "0 1\n25* 0 0\n"                                                // the options
+      "0 2\n60* 0 0\n"                                                // back to the title
+      "8 0\n3* 0 0\n0 1\n"                                            // down to QUIT, decided on frame 132
       "60* 0 0\n";
   constexpr int kQuitFrame = 132;
   std::vector<std::string> traces[2];
@@ -75,9 +74,10 @@ TEST(TraceTest, ARouteThatQuitsTracesTheSameBytesOnEveryRun) {
     ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
     std::ofstream(g.root / "route.txt") << route;
     const auto file = g.root / "route.jsonl";
-    ASSERT_EQ(kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--input",
-                                          (g.root / "route.txt").string(), "--frames", "1000", "--trace", file.string()},
-                                         g.Env(), g.root)),
+    ASSERT_EQ(kxtest::Wait(
+                  kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--input",
+                                 (g.root / "route.txt").string(), "--frames", "1000", "--trace", file.string()},
+                                g.Env(), g.root)),
               0);
     std::istringstream in(kxtest::ReadFile(file));
     for (std::string l; std::getline(in, l);) trace.push_back(l);

@@ -80,7 +80,9 @@ struct XvfbServer {
 
 // The environment of the program in a window on that server.
 std::map<std::string, std::string> WindowEnv(const std::string& display, const kxtest::GameFolder& g) {
-  return {{"DISPLAY", display}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"},
+  return {{"DISPLAY", display},
+          {"SDL_VIDEODRIVER", "x11"},
+          {"SDL_AUDIODRIVER", "dummy"},
           {"XDG_RUNTIME_DIR", g.runtime.string()},
           // Under the leak checker: the X11 and desktop-bus libraries SDL loads keep buffers to the end and
           // are unloaded before the check can name them. The program's own leaks are checked by the
@@ -281,8 +283,8 @@ TEST_F(XvfbDemoTest, TheDemoWindowShowsItsTitleFrame) {
   });
   XCloseDisplay(d);
   EXPECT_EQ(kxtest::Wait(program), 0);
-  EXPECT_TRUE(shown) << "last window read: " << colours << " colours; points " << std::hex << seen[0] << " "
-                     << seen[1] << " " << seen[2];
+  EXPECT_TRUE(shown) << "last window read: " << colours << " colours; points " << std::hex << seen[0] << " " << seen[1]
+                     << " " << seen[2];
   EXPECT_GE(colours, 4u);
   EXPECT_EQ(g.Read("Report_Game.txt").find("repaired"), std::string::npos);
 #endif
@@ -312,7 +314,8 @@ TEST_F(XvfbDemoTest, FullScreenCoversTheDisplayWithTheFrameAtAWholeScaleBetweenB
   XCloseDisplay(d);
   EXPECT_EQ(kxtest::Wait(program), 0);
   EXPECT_TRUE(covered) << "the window does not cover the display";
-  EXPECT_TRUE(shown) << "last points read: " << std::hex << seen[0] << " " << seen[1] << " " << seen[2] << " " << seen[3];
+  EXPECT_TRUE(shown) << "last points read: " << std::hex << seen[0] << " " << seen[1] << " " << seen[2] << " "
+                     << seen[3];
 #endif
 }
 
@@ -336,7 +339,8 @@ TRACETAIL ReadTraceTail(const std::filesystem::path& trace) {
   const std::size_t end = all.rfind('\n');
   if (end == std::string::npos) return t;
   const std::size_t begin = all.rfind('\n', end - 1);
-  const std::string line = all.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1));
+  const std::string line =
+      all.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1));
   auto number = [&line](const std::string& key, std::size_t from = 0) -> std::optional<double> {
     const std::size_t at = line.find("\"" + key + "\":", from);
     if (at == std::string::npos) return std::nullopt;
@@ -480,8 +484,9 @@ TEST_F(XvfbDemoTest, TheRestartQuestionHasEnglishButtonsWhenSystemIniAsksForEngl
   plat::FontFace* face = DialogFace();
   ASSERT_NE(face, nullptr);
   auto drawn = [face](int english) {
-    cMessageBoxDialog box("既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?"_sjis,
-                          "二重起動"_sjis, MB_YESNO, english, [face](std::string_view s) { return TextWidth(*face, s); });
+    cMessageBoxDialog box(
+        "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?"_sjis,
+        "二重起動"_sjis, MB_YESNO, english, [face](std::string_view s) { return TextWidth(*face, s); });
     box.Open();
     cDialogView view(*face);
     int w = 0, h = 0;
@@ -499,7 +504,8 @@ TEST_F(XvfbDemoTest, TheRestartQuestionHasEnglishButtonsWhenSystemIniAsksForEngl
     bool same = true;
     for (int y = 0; y < want.Height() && same; ++y)
       for (int x = 0; x < want.Width() && same; ++x)
-        same = (XGetPixel(image, x, y) & 0xFFFFFF) == (want.Pixels()[static_cast<std::size_t>(y * want.Width() + x)] & 0xFFFFFF);
+        same = (XGetPixel(image, x, y) & 0xFFFFFF) ==
+               (want.Pixels()[static_cast<std::size_t>(y * want.Width() + x)] & 0xFFFFFF);
     XDestroyImage(image);
     return same;
   };
@@ -526,11 +532,12 @@ TEST(XvfbSmokeTest, AWindowTakesTheDesktopsDepth) {
   ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
   const auto boxes = g.root / "boxes.txt";
   auto run = [&](const char* bpp) {
-    g.Write("System.ini", std::string("Direct3D=1\r\nWindowMode=1\r\nBpp=") + bpp + "\r\nVSync=1\r\nShowFps=0\r\nExit\r\n");
+    g.Write("System.ini",
+            std::string("Direct3D=1\r\nWindowMode=1\r\nBpp=") + bpp + "\r\nVSync=1\r\nShowFps=0\r\nExit\r\n");
     std::filesystem::remove(boxes);
-    return kxtest::Wait(kxtest::Spawn({KX_SHELL_PROBE, "--boxes", boxes.string(), "--", "--game", g.game.string(),
-                                       "--frames", "10"},
-                                      WindowEnv(server.display, g), g.root));
+    return kxtest::Wait(
+        kxtest::Spawn({KX_SHELL_PROBE, "--boxes", boxes.string(), "--", "--game", g.game.string(), "--frames", "10"},
+                      WindowEnv(server.display, g), g.root));
   };
   EXPECT_EQ(run("0"), 0);
   EXPECT_NE(g.Read("Report_Game.txt").find("\r\nBpp : 16\r\n"), std::string::npos) << g.Read("Report_Game.txt");

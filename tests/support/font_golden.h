@@ -96,11 +96,12 @@ inline std::string CheckGolden(const std::string& name, const plat::Canvas& canv
 }
 
 // Golden tests start with this: fonts other than the pinned ones fail the test with the reason.
-#define KX_REQUIRE_PINNED_FONTS()                                                              \
-  do {                                                                                         \
-    if (!UpdatingGoldens()) {                                                                  \
-      std::string why = FontPinMismatch();                                                     \
-      ASSERT_TRUE(why.empty()) << why << " (install fonts-ipafont-gothic 00303 or rewrite the " \
-                                         "goldens with KX_UPDATE_GOLDENS=1 and update the pins)"; \
-    }                                                                                          \
+#define KX_REQUIRE_PINNED_FONTS() \
+  do { \
+    if (!UpdatingGoldens()) { \
+      std::string why = FontPinMismatch(); \
+      ASSERT_TRUE(why.empty()) << why \
+                               << " (install fonts-ipafont-gothic 00303 or rewrite the " \
+                                  "goldens with KX_UPDATE_GOLDENS=1 and update the pins)"; \
+    } \
   } while (0)

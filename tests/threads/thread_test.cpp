@@ -49,9 +49,7 @@ class Threads : public ::testing::Test {
     nExitStopPolls = 100000;
     nExitGiveUpPolls = 200000;
   }
-  void TearDown() override {
-    fs::remove_all(dir);
-  }
+  void TearDown() override { fs::remove_all(dir); }
   std::string Report() { return ReadFile(dir / "Report_Game.txt"); }
   fs::path dir;
 };

@@ -27,7 +27,7 @@ class DialogTest : public TempDirTest {
 };
 
 // CP932 texts the tests type and compare.
-inline const std::string kA = "\x82\xa0";   // あ
-inline const std::string kI = "\x82\xa2";   // い
-inline const std::string kU = "\x82\xa4";   // う
-inline const std::string kE = "\x82\xa6";   // え
+inline const std::string kA = "\x82\xa0";  // あ
+inline const std::string kI = "\x82\xa2";  // い
+inline const std::string kU = "\x82\xa4";  // う
+inline const std::string kE = "\x82\xa6";  // え

@@ -64,7 +64,9 @@ TEST_F(DialogGoldenTest, ReplaySaveDialog) {
 }
 
 TEST_F(DialogGoldenTest, MessageBoxes) {
-  cMessageBoxDialog jp("\x8fI\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H\n", "\x8fI\x97\xb9\x8am\x94" "F",  // 終了しますか？ 終了確認
+  cMessageBoxDialog jp("\x8fI\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H\n",
+                       "\x8fI\x97\xb9\x8am\x94"
+                       "F",  // 終了しますか？ 終了確認
                        MB_YESNO, 0, Measure);
   jp.Open();
   Expect("message_box_jp", jp);
@@ -81,7 +83,9 @@ TEST_F(DialogGoldenTest, FileChooser) {
   for (int english : {0, 1}) {
     FILEDIALOG req;
     req.strTitle = english ? "load stage file"
-                           : "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8b\x82\xcc\x93\xc7\x82\xdd\x8d\x9e\x82\xdd";
+                           : "\x83X\x83"
+                             "e\x81[\x83W\x83t\x83@\x83"
+                             "C\x83\x8b\x82\xcc\x93\xc7\x82\xdd\x8d\x9e\x82\xdd";
     req.strFolder = "data\\stg4\\";
     req.strFilterName = "StageFile ( *.stg4_* )";
     req.strPattern = "*.stg4_*";

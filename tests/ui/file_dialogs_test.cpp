@@ -17,8 +17,11 @@ TEST_F(FileSelectTest, EachModeAsksForItsFolderFilterAndTitle) {
     std::string title, folder, filter, pattern, ext;
     int save;
   } cases[] = {
-      {0, 0, "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8b\x82\xcc\x93\xc7\x82\xdd\x8d\x9e\x82\xdd", "data\\stg4\\",
-       "StageFile ( *.stg4_* )", "*.stg4_*", "stg4_*", 0},
+      {0, 0,
+       "\x83X\x83"
+       "e\x81[\x83W\x83t\x83@\x83"
+       "C\x83\x8b\x82\xcc\x93\xc7\x82\xdd\x8d\x9e\x82\xdd",
+       "data\\stg4\\", "StageFile ( *.stg4_* )", "*.stg4_*", "stg4_*", 0},
       {1, 1, "load replay file", "user_data\\rpl4\\", "ReplayFile ( *.rpl4_* )", "*.rpl4_*", "rpl4_*", 0},
       {2, 1, "save replay file", "user_data\\rpl4\\", "ReplayFile ( *.rpl4_996 )", "*.rpl4_996", "rpl4_996", 1},
   };
@@ -58,12 +61,18 @@ TEST_F(FileSelectTest, TheChoosersOwnWordsFollowTheEnglishSetting) {
     int english;
     const char *nameLabel, *open, *save, *cancel, *exists, *notFound;
   } cases[] = {
-      {0, "\x83t\x83@\x83" "C\x83\x8b\x96\xbc:", "\x8aJ\x82\xad", "\x95\xdb\x91\xb6",  // ファイル名: 開く 保存
-       "\x83L\x83\x83\x83\x93\x83Z\x83\x8b",                                               // キャンセル
-       "keep.rpl4_996 \x82\xcd\x8a\xf9\x82\xc9\x91\xb6\x8d\xdd\x82\xb5\x82\xdc\x82\xb7\x81" "B\n"
+      {0,
+       "\x83t\x83@\x83"
+       "C\x83\x8b\x96\xbc:",
+       "\x8aJ\x82\xad", "\x95\xdb\x91\xb6",   // ファイル名: 開く 保存
+       "\x83L\x83\x83\x83\x93\x83Z\x83\x8b",  // キャンセル
+       "keep.rpl4_996 \x82\xcd\x8a\xf9\x82\xc9\x91\xb6\x8d\xdd\x82\xb5\x82\xdc\x82\xb7\x81"
+       "B\n"
        "\x8f\xe3\x8f\x91\x82\xab\x82\xb5\x82\xdc\x82\xb7\x82\xa9?",  // は既に存在します。 上書きしますか?
-       "gone.rpl4_996\n\x83t\x83@\x83" "C\x83\x8b\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9"
-       "\x82\xf1\x81" "B"},  // ファイルが見つかりません。
+       "gone.rpl4_996\n\x83t\x83@\x83"
+       "C\x83\x8b\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9"
+       "\x82\xf1\x81"
+       "B"},  // ファイルが見つかりません。
       {1, "File name:", "Open", "Save", "Cancel", "keep.rpl4_996 already exists.\nDo you want to replace it?",
        "gone.rpl4_996\nFile not found.\nCheck the file name and try again."},
   };
@@ -130,10 +139,14 @@ TEST_F(ReplaySaveTest, CurrentPlayInJapanese) {
   std::string result;
   cReplaySaveDialog dlg(result, kCleared, "%s%n", 0, 0);
   dlg.Open();
-  EXPECT_EQ(dlg.Caption(), "\x8d\xa1\x89\xf1\x82\xcc\x83v\x83\x8c\x83" "C\x82\xf0\x95\xdb\x91\xb6");
+  EXPECT_EQ(dlg.Caption(),
+            "\x8d\xa1\x89\xf1\x82\xcc\x83v\x83\x8c\x83"
+            "C\x82\xf0\x95\xdb\x91\xb6");
   // A name is shown as it is, never taken as a format.
   const std::string& text = dlg.GetDlgItem(IDC_REPLAY_NOTCLEARED)->strText;
-  EXPECT_EQ(text.substr(text.size() - 7), "\x81" "F %s%n");
+  EXPECT_EQ(text.substr(text.size() - 7),
+            "\x81"
+            "F %s%n");
 }
 
 TEST_F(ReplaySaveTest, ButtonsGiveTheirFullNamesCancelCloseAndEscapeGiveNothing) {

@@ -31,11 +31,16 @@ TEST(MessageBoxDialog, AnswersByTypeAndKey) {
       {"Yes/No: other letters do nothing", MB_YESNO, {A::Key('Q'), A::Key('1')}, false, 0},
       {"Yes/No: Right moves to No", MB_YESNO, {A::Key(VK_RIGHT), A::Key(VK_RETURN)}, true, IDNO},
       {"Yes/No: Down moves to No", MB_YESNO, {A::Key(VK_DOWN), A::Key(VK_SPACE)}, true, IDNO},
-      {"Yes/No: Left from No back to Yes", MB_YESNO | MB_DEFBUTTON2, {A::Key(VK_LEFT), A::Key(VK_RETURN)}, true,
+      {"Yes/No: Left from No back to Yes", MB_YESNO | MB_DEFBUTTON2, {A::Key(VK_LEFT), A::Key(VK_RETURN)}, true, IDYES},
+      {"Yes/No: Right twice comes round",
+       MB_YESNO,
+       {A::Key(VK_RIGHT), A::Key(VK_RIGHT), A::Key(VK_RETURN)},
+       true,
        IDYES},
-      {"Yes/No: Right twice comes round", MB_YESNO, {A::Key(VK_RIGHT), A::Key(VK_RIGHT), A::Key(VK_RETURN)}, true,
-       IDYES},
-      {"Yes/No/Cancel: Up from Yes comes round to Cancel", MB_YESNOCANCEL, {A::Key(VK_UP), A::Key(VK_RETURN)}, true,
+      {"Yes/No/Cancel: Up from Yes comes round to Cancel",
+       MB_YESNOCANCEL,
+       {A::Key(VK_UP), A::Key(VK_RETURN)},
+       true,
        IDCANCEL},
       {"Yes/No/Cancel: close cancels", MB_YESNOCANCEL, {A::Close()}, true, IDCANCEL},
       {"Abort/Retry/Ignore: I ignores", MB_ABORTRETRYIGNORE, {A::Key('I')}, true, IDIGNORE},
@@ -65,7 +70,7 @@ TEST(MessageBoxDialog, ButtonWordsFollowTheEnglishSetting) {
     std::vector<std::string> japanese, english;
   } cases[] = {
       {MB_OK, {"OK"}, {"OK"}},
-      {MB_OKCANCEL, {"OK", "\x83L\x83\x83\x83\x93\x83Z\x83\x8b"}, {"OK", "Cancel"}},  // キャンセル
+      {MB_OKCANCEL, {"OK", "\x83L\x83\x83\x83\x93\x83Z\x83\x8b"}, {"OK", "Cancel"}},      // キャンセル
       {MB_YESNO, {"\x82\xcd\x82\xa2(Y)", "\x82\xa2\x82\xa2\x82\xa6(N)"}, {"Yes", "No"}},  // はい(Y) いいえ(N)
       {MB_YESNOCANCEL,
        {"\x82\xcd\x82\xa2(Y)", "\x82\xa2\x82\xa2\x82\xa6(N)", "\x83L\x83\x83\x83\x93\x83Z\x83\x8b"},

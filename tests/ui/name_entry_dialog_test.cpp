@@ -76,7 +76,7 @@ const DLGDEF kEditDef = {1, "", 100, 100, true, {{10, DLGKIND::Edit, "", 0, 0, 5
 class EditDialog : public cDialog {
  public:
   EditDialog(std::string* s, int lineLimit, int lines, int charMode, int capacity = 0)
-      : cDialog(kEditDef), m_Edit(EDITBINDING{10, s, capacity, lineLimit, lines, charMode}) {}
+      : cDialog(kEditDef), m_Edit(EDITBINDING{10, s, capacity, lineLimit, lines, charMode != 0}) {}
   void OnInitDialog() override {
     cDialog::OnInitDialog();
     m_Edit.Bind(this);
@@ -139,7 +139,9 @@ TEST(EditLimits, BindingCutsExtraLinesAndCapacityBoundsTheCopyBack) {
   lone.Open();
   lone.EditKey(10, VK_END);
   lone.Type(10, "BCD");
-  EXPECT_EQ(lone.Text(), "A\x82" "BC");
+  EXPECT_EQ(lone.Text(),
+            "A\x82"
+            "BC");
 
   std::string t = "ABCDEFGH";
   EditDialog small(&t, 100, 1, 0, 5);

@@ -80,7 +80,8 @@ TEST_F(ToolkitHostTest, StartupDialogClicksWriteBootDat) {
   Key(VK_ESCAPE);    // ignored
   Click(dlg, 1000);  // start
   EXPECT_EQ(dlg.DoModal(0), 1);
-  EXPECT_EQ(RawBytes::ReadFile("user_data/Boot.dat"), std::vector<std::uint8_t>(RawBytes().I32(996).I32(2).I32(0).I32(1).I32(0)));
+  EXPECT_EQ(RawBytes::ReadFile("user_data/Boot.dat"),
+            std::vector<std::uint8_t>(RawBytes().I32(996).I32(2).I32(0).I32(1).I32(0)));
 }
 
 TEST_F(ToolkitHostTest, ClosingTheWindowCancels) {
@@ -163,7 +164,7 @@ TEST_F(ToolkitHostTest, ChooserEntersAFolder) {
   Key(VK_DOWN);    // old_ver\ (below ..\)
   Key(VK_RETURN);  // in
   Key(VK_DOWN);
-  Key(VK_DOWN);    // z.stg4_001
+  Key(VK_DOWN);  // z.stg4_001
   Key(VK_RETURN);
   std::string result;
   cFileSelectDialog dlg(result, 0, 1);
@@ -218,7 +219,8 @@ TEST_F(ToolkitHostTest, ABoxOpenedFromADialogShowsOverIt) {
   constexpr std::uint32_t kGame = 0xFF123456u;
   std::vector<std::uint32_t> seen;
   plat::SetUiOverlayFactory([&] {
-    return plat::MakeUiOverlay(plat::Canvas(640, 480, kGame), [&](const plat::Canvas& c) { seen.push_back(c.Pixels()[at]); });
+    return plat::MakeUiOverlay(plat::Canvas(640, 480, kGame),
+                               [&](const plat::Canvas& c) { seen.push_back(c.Pixels()[at]); });
   });
   Key(VK_RETURN);  // the proposal exists: the question
   Key('N');        // No: back in the chooser, in the name field

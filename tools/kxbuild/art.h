@@ -13,7 +13,15 @@ inline constexpr int kCell = 32;
 
 // Character picture numbers: the row of bmp\Character1.bmp.
 enum : int {
-  kHeroRow = 1, kSpitterRow, kFrogRow, kKnightRow, kBatRow, kSlabRow, kCrateRow, kSageRow, kBossRow,
+  kHeroRow = 1,
+  kSpitterRow,
+  kFrogRow,
+  kKnightRow,
+  kBatRow,
+  kSlabRow,
+  kCrateRow,
+  kSageRow,
+  kBossRow,
 };
 // The frame columns of every row, and the column of the hurt pose.
 inline constexpr int kFrameColumns = 8;
@@ -27,18 +35,18 @@ enum : int { kBoltShot = 1, kFireShot };
 
 // Block picture numbers (cells of bmp\Block.bmp, 15 a column).
 enum : int {
-  kGroundBlock = 1,   // earth under a grass top
-  kBrickBlock,        // a wall of bricks
-  kSpringBlock,       // a spring
-  kGooBlock,          // sticky goo: no jumping from it
-  kBeltRightBlock,    // a conveyor belt running right
-  kItemBlock,         // a block with an item in it
-  kBeltRight2Block,   // the same belt, for data that numbers it so
-  kBeltLeftBlock,     // a conveyor belt running left
-  kEarthBlock,        // earth, for the cells below the top
-  kStoneBlock,        // castle stone
-  kRockBlock,         // cave rock
-  kDashBlock,         // a floor that speeds the walker up
+  kGroundBlock = 1,  // earth under a grass top
+  kBrickBlock,       // a wall of bricks
+  kSpringBlock,      // a spring
+  kGooBlock,         // sticky goo: no jumping from it
+  kBeltRightBlock,   // a conveyor belt running right
+  kItemBlock,        // a block with an item in it
+  kBeltRight2Block,  // the same belt, for data that numbers it so
+  kBeltLeftBlock,    // a conveyor belt running left
+  kEarthBlock,       // earth, for the cells below the top
+  kStoneBlock,       // castle stone
+  kRockBlock,        // cave rock
+  kDashBlock,        // a floor that speeds the walker up
 };
 
 class cCanvas;

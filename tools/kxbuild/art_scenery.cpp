@@ -13,8 +13,6 @@ namespace kxbuild {
 
 namespace {
 
-
-
 // A small hash of a position, the same on every machine: scattered details without a generator.
 int Hash(int x, int y, int seed = 0) {
   unsigned v = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u +
@@ -114,8 +112,8 @@ void ItemBox(cCanvas& c, int x, int y) {
   c.Fill(x + 1, y + 1, 2, kCell - 2, P_GOLD_L);
   for (const auto& [rx, ry] : {std::pair{3, 3}, std::pair{27, 3}, std::pair{3, 27}, std::pair{27, 27}})
     c.Fill(x + rx, y + ry, 2, 2, P_GOLD_D);
-  c.Grid(x + 8, y + 6, {".kkkkk..", "kwwwwwk.", "kwk.kwwk", "...kwwk.", "..kwwk..", "..kwk...", "..kkk...",
-                        "..kwk...", "..kkk..."},
+  c.Grid(x + 8, y + 6,
+         {".kkkkk..", "kwwwwwk.", "kwk.kwwk", "...kwwk.", "..kwwk..", "..kwk...", "..kkk...", "..kwk...", "..kkk..."},
          2);
 }
 
@@ -451,9 +449,9 @@ PICTURE MakeNightCharacterSheet() {
   PICTURE p = MakeCharacterSheet();
   cCanvas c(p.w, p.h, P_CLEAR);
   c.Paste(0, 0, p);
-  for (const auto& [from, to] : {std::pair{P_TUNIC, P_ROBE}, std::pair{P_TUNIC_D, P_ROBE_D},
-                                std::pair{P_TUNIC_L, P_ROBE_L}, std::pair{P_PURPLE, P_BAT},
-                                std::pair{P_ORANGE, P_GOLD}, std::pair{P_SCARF, P_PURPLE}})
+  for (const auto& [from, to] :
+       {std::pair{P_TUNIC, P_ROBE}, std::pair{P_TUNIC_D, P_ROBE_D}, std::pair{P_TUNIC_L, P_ROBE_L},
+        std::pair{P_PURPLE, P_BAT}, std::pair{P_ORANGE, P_GOLD}, std::pair{P_SCARF, P_PURPLE}})
     c.Recolour(0, 0, p.w, p.h, from, to);
   return c.Take();
 }

@@ -292,7 +292,8 @@ const GRID kHeroFrontStep = WithRows(kHeroFront, 12, {"....ktk..kbbk...", "...kb
 const GRID kHeroBackStep = WithRows(kHeroBack, 12, {"....ktk..kbbk...", "...kbbk..kkkk...", "...kkkk........."});
 // Status icons, 8 x 8 grids drawn at twice their size: a coin, a heart, a star and the hero's head.
 const GRID kIconCoin = {"..kkkk..", ".kjyyyk.", "kjyjyyYk", "kjyjyyYk", "kjyjyyYk", "kjyyyyYk", ".kYYYYk.", "..kkkk.."};
-const GRID kIconHeart = {".kk..kk.", "klckcclk", "kccccccC", "kccccccC", ".kccccCk", "..kccCk.", "...kCk..", "....k..."};
+const GRID kIconHeart = {".kk..kk.", "klckcclk", "kccccccC", "kccccccC",
+                         ".kccccCk", "..kccCk.", "...kCk..", "....k..."};
 const GRID kIconStar = {"...kk...", "...kyk..", "kkkkykkk", "kjyyyyYk", ".kjyyYk.", ".kyykyk.", "kyYk.kYk", "kkk...kk"};
 const GRID kIconHead = {".kkkkkk.", "khhhhhhk", "khsssshk", "kskssksk", "kssssssk", ".kssssk.", "..krrk..", "..kkkk.."};
 
@@ -318,13 +319,12 @@ void Row(cCanvas& c, int row, const GRID* const (&poses)[kFrameColumns]) {
 void Hurt(cCanvas& c, int row, const GRID& g) {
   Cell(c, kHurtColumn, row, g);
   const int x = kHurtColumn * kCell, y = row * kCell;
-  for (const auto& [from, to] : {std::pair{P_PURPLE, P_SCARF_L}, std::pair{P_PURPLE_D, P_SCARF},
-                                std::pair{P_PURPLE_L, P_WHITE}, std::pair{P_ORANGE, P_SCARF_L},
-                                std::pair{P_ORANGE_D, P_SCARF}, std::pair{P_ORANGE_L, P_WHITE},
-                                std::pair{P_METAL, P_SCARF_L}, std::pair{P_METAL_D, P_SCARF},
-                                std::pair{P_METAL_L, P_WHITE}, std::pair{P_BAT, P_SCARF_L},
-                                std::pair{P_BAT_D, P_SCARF}, std::pair{P_BOSS, P_SCARF_L},
-                                std::pair{P_BOSS_D, P_SCARF}, std::pair{P_BOSS_BELLY, P_WHITE}})
+  for (const auto& [from, to] :
+       {std::pair{P_PURPLE, P_SCARF_L}, std::pair{P_PURPLE_D, P_SCARF}, std::pair{P_PURPLE_L, P_WHITE},
+        std::pair{P_ORANGE, P_SCARF_L}, std::pair{P_ORANGE_D, P_SCARF}, std::pair{P_ORANGE_L, P_WHITE},
+        std::pair{P_METAL, P_SCARF_L}, std::pair{P_METAL_D, P_SCARF}, std::pair{P_METAL_L, P_WHITE},
+        std::pair{P_BAT, P_SCARF_L}, std::pair{P_BAT_D, P_SCARF}, std::pair{P_BOSS, P_SCARF_L},
+        std::pair{P_BOSS_D, P_SCARF}, std::pair{P_BOSS_BELLY, P_WHITE}})
     c.Recolour(x, y, kCell, kCell, from, to);
 }
 
@@ -365,29 +365,32 @@ PICTURE MakeCharacterSheet() {
   Hero(c, 6, kHeroHead, kHeroBody, kHeroLegsTuck);
   Hero(c, 7, kHeroHead, kHeroBody, kHeroLegsTuck);
 
-  Row(c, kSpitterRow, {&kSpitterStand, &kSpitterWalk, &kSpitterStand, &kSpitterWalk, &kSpitterSpit, &kSpitterStand,
-                       &kSpitterStand, &kSpitterWalk});
+  Row(c, kSpitterRow,
+      {&kSpitterStand, &kSpitterWalk, &kSpitterStand, &kSpitterWalk, &kSpitterSpit, &kSpitterStand, &kSpitterStand,
+       &kSpitterWalk});
   Hurt(c, kSpitterRow, kSpitterStand);
   Row(c, kFrogRow, {&kFrogSit, &kFrogCrouch, &kFrogSit, &kFrogLeap, &kFrogCrouch, &kFrogSit, &kFrogLeap, &kFrogLeap});
   Hurt(c, kFrogRow, kFrogSit);
-  Row(c, kKnightRow, {&kKnightStand, &kKnightWalk, &kKnightStand, &kKnightWalk, &kKnightSwing, &kKnightStand,
-                      &kKnightStand, &kKnightWalk});
+  Row(c, kKnightRow,
+      {&kKnightStand, &kKnightWalk, &kKnightStand, &kKnightWalk, &kKnightSwing, &kKnightStand, &kKnightStand,
+       &kKnightWalk});
   Hurt(c, kKnightRow, kKnightStand);
   Row(c, kBatRow, {&kBatUp, &kBatDown, &kBatUp, &kBatDown, &kBatDown, &kBatUp, &kBatUp, &kBatDown});
   Hurt(c, kBatRow, kBatDown);
   Row(c, kSlabRow, kSlab);
   Row(c, kCrateRow, kCrate);
-  Row(c, kSageRow, {&kSageStand, &kSageStand, &kSageSpeak, &kSageSpeak, &kSageSpeak, &kSageStand, &kSageStand,
-                    &kSageStand});
-  Row(c, kBossRow, {&kBossStand, &kBossStomp, &kBossStand, &kBossRoar, &kBossRoar, &kBossStand, &kBossStand,
-                    &kBossStomp});
+  Row(c, kSageRow,
+      {&kSageStand, &kSageStand, &kSageSpeak, &kSageSpeak, &kSageSpeak, &kSageStand, &kSageStand, &kSageStand});
+  Row(c, kBossRow,
+      {&kBossStand, &kBossStomp, &kBossStand, &kBossRoar, &kBossRoar, &kBossStand, &kBossStand, &kBossStomp});
   Hurt(c, kBossRow, kBossStand);
   // The right half of the sheet: the same rows once more, for sub-numbers that start there.
   const PICTURE left = c.Take();
   cCanvas sheet(left.w, left.h, P_CLEAR);
   sheet.Paste(0, 0, left);
   for (int y = 0; y < left.h; ++y)
-    for (int x = 0; x < left.w / 2; ++x) sheet.Put(left.w / 2 + x, y, left.ix[static_cast<std::size_t>(y) * left.w + x]);
+    for (int x = 0; x < left.w / 2; ++x)
+      sheet.Put(left.w / 2 + x, y, left.ix[static_cast<std::size_t>(y) * left.w + x]);
   return sheet.Take();
 }
 
@@ -396,8 +399,11 @@ PICTURE MakeItemSheet() {
   const struct {
     int row;
     const GRID *a, *b;
-  } items[] = {{kCoinItem, &kCoinA, &kCoinB},       {kHeartItem, &kHeartA, &kHeartB}, {kGoalItem, &kFlagA, &kFlagB},
-               {kPotionItem, &kPotionA, &kPotionB}, {kGemItem, &kGemA, &kGemB}};
+  } items[] = {{kCoinItem, &kCoinA, &kCoinB},
+               {kHeartItem, &kHeartA, &kHeartB},
+               {kGoalItem, &kFlagA, &kFlagB},
+               {kPotionItem, &kPotionA, &kPotionB},
+               {kGemItem, &kGemA, &kGemB}};
   for (const auto& i : items) {
     c.Grid(0, i.row * kCell, *i.a, 2);
     c.Grid(kCell, i.row * kCell, *i.b, 2);
@@ -411,8 +417,8 @@ PICTURE MakeItemMiniSheet() {
   const struct {
     int row;
     const GRID* g;
-  } items[] = {{kCoinItem, &kCoinA}, {kHeartItem, &kHeartA}, {kGoalItem, &kFlagA}, {kPotionItem, &kPotionA},
-               {kGemItem, &kGemA}};
+  } items[] = {
+      {kCoinItem, &kCoinA}, {kHeartItem, &kHeartA}, {kGoalItem, &kFlagA}, {kPotionItem, &kPotionA}, {kGemItem, &kGemA}};
   for (const auto& i : items) c.Grid(0, i.row * 16, *i.g, 1);
   return c.Take();
 }

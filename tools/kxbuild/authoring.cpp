@@ -11,9 +11,21 @@ namespace kxbuild {
 namespace {
 
 enum : int {
-  KIND_WAIT = 1, KIND_STRAIGHT_MOVE = 2, KIND_TURN = 9, KIND_JUMP = 10, KIND_SHOT = 11, KIND_SWORD = 12,
-  KIND_SUMMON_CHARA = 14, KIND_STAGE_CLEAR = 17,  KIND_MESSAGE = 19, KIND_VANISH = 24, KIND_CHARA_EFFECT = 30,
-  KIND_SCREEN_EFFECT = 31, KIND_PICTURE = 32, KIND_SOUND = 35, KIND_CODE = 37,
+  KIND_WAIT = 1,
+  KIND_STRAIGHT_MOVE = 2,
+  KIND_TURN = 9,
+  KIND_JUMP = 10,
+  KIND_SHOT = 11,
+  KIND_SWORD = 12,
+  KIND_SUMMON_CHARA = 14,
+  KIND_STAGE_CLEAR = 17,
+  KIND_MESSAGE = 19,
+  KIND_VANISH = 24,
+  KIND_CHARA_EFFECT = 30,
+  KIND_SCREEN_EFFECT = 31,
+  KIND_PICTURE = 32,
+  KIND_SOUND = 35,
+  KIND_CODE = 37,
 };
 // The status the HP conditions read.
 constexpr int kStatusHp = 1;
@@ -79,11 +91,30 @@ void PlaceBlockRows(cStageData& stage, const std::vector<std::string>& rows, int
       switch (row[c]) {
         case '#': break;
         case '=': b.m_nGraphic = 2; break;
-        case '^': b.m_nGraphic = 3; b.m_cEffect = 1; b.m_nEffectValue = 8; break;
-        case '~': b.m_nGraphic = 4; b.m_cEffect = 2; break;
-        case '>': b.m_nGraphic = 5; b.m_cEffect = 5; b.m_nEffectValue = 10; break;
-        case '<': b.m_nGraphic = 5; b.m_cEffect = 4; b.m_nEffectValue = 10; break;
-        case '?': b.m_nGraphic = 6; b.m_cItemSrc = 2; b.m_nItemIdx = 0; break;
+        case '^':
+          b.m_nGraphic = 3;
+          b.m_cEffect = 1;
+          b.m_nEffectValue = 8;
+          break;
+        case '~':
+          b.m_nGraphic = 4;
+          b.m_cEffect = 2;
+          break;
+        case '>':
+          b.m_nGraphic = 5;
+          b.m_cEffect = 5;
+          b.m_nEffectValue = 10;
+          break;
+        case '<':
+          b.m_nGraphic = 5;
+          b.m_cEffect = 4;
+          b.m_nEffectValue = 10;
+          break;
+        case '?':
+          b.m_nGraphic = 6;
+          b.m_cItemSrc = 2;
+          b.m_nItemIdx = 0;
+          break;
         default: continue;
       }
       stage.m_vPlacedBlock.push_back(b);

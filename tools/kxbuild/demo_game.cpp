@@ -43,7 +43,9 @@ bool WriteMusic(cBuilder& b) {
 
 // System sounds 0 to 17 and the stages' own, each telling its event apart.
 constexpr int kSystemSounds = 18;
-std::string SystemSoundFile(int i) { return "sound\\Sys" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".wav"; }
+std::string SystemSoundFile(int i) {
+  return "sound\\Sys" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".wav";
+}
 const struct {
   const char* name;
   const char* file;
@@ -65,7 +67,8 @@ template <class T>
 void SetEffect(T& effect, const char* name, int kind, const auto& params) {
   effect.m_strName = name;
   effect.m_nKind = kind;
-  for (int i = 0; i < 5; ++i) effect.m_nParam[static_cast<std::size_t>(i)] = params[static_cast<std::size_t>(kind * 5 + i)].m_sDefault;
+  for (int i = 0; i < 5; ++i)
+    effect.m_nParam[static_cast<std::size_t>(i)] = params[static_cast<std::size_t>(kind * 5 + i)].m_sDefault;
 }
 
 }  // namespace
@@ -239,7 +242,8 @@ bool WriteStages(cBuilder& b) {
   for (const auto& [world, part] : parts) {
     GameRecords().recStageFile.Init();
     BuildChallenge(GameRecords().recStageFile, world, part);
-    if (!b.Record("data/stg4/c0" + std::to_string(world) + "-" + std::to_string(part) + ".stg4_001", GameRecords().recStageFile))
+    if (!b.Record("data/stg4/c0" + std::to_string(world) + "-" + std::to_string(part) + ".stg4_001",
+                  GameRecords().recStageFile))
       return false;
   }
   return true;
@@ -259,8 +263,9 @@ bool BuildDemoGame(const std::filesystem::path& dir, std::string& error) {
   const PICTURE chips = MakeWorldMapChips();
   // The small folder's window settings, and the player's own dialogs in English.
   const std::string ini = "Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nVSync=1\r\nShowFps=0\r\nEnglish=1\r\nExit\r\n";
-  const bool ok = b.Text("System.ini", ini) && b.Database(db) && WriteDemoSystem(b, db) && WriteMap(b) && WriteStages(b) && WriteMusic(b) &&
-                  WriteSounds(b) && b.Bytes("bmp/Title.bmp", MakeBmp8(title.w, title.h, DemoColors(), title.ix)) &&
+  const bool ok = b.Text("System.ini", ini) && b.Database(db) && WriteDemoSystem(b, db) && WriteMap(b) &&
+                  WriteStages(b) && WriteMusic(b) && WriteSounds(b) &&
+                  b.Bytes("bmp/Title.bmp", MakeBmp8(title.w, title.h, DemoColors(), title.ix)) &&
                   b.Bytes("bmp/Gate.bmp", MakeBmp8(gate.w, gate.h, DemoColors(), gate.ix)) &&
                   b.Bytes("bmp/WorldMapChip.bmp", MakeBmp8(chips.w, chips.h, DemoColors(), chips.ix)) &&
                   WriteStagePictures(b);

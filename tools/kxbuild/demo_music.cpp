@@ -10,8 +10,8 @@ namespace kxbuild {
 namespace {
 
 constexpr int kBars = 8;
-constexpr int kSteps = 8;          // eighth notes a bar
-constexpr int kPpq = 480;          // MIDI ticks a quarter note
+constexpr int kSteps = 8;  // eighth notes a bar
+constexpr int kPpq = 480;  // MIDI ticks a quarter note
 constexpr int kStepTicks = kPpq / 2;
 constexpr int kSynthRate = 22050;
 // The loudness of the rendered tunes (RMS of full scale, about -21.5 dB): that of the MIDI tunes on
@@ -140,7 +140,8 @@ void Drum(VOICE& v, long at, int which, float gain) {
     for (long i = 0; i < kSynthRate / 6; ++i) {
       const double hz = 50 + 100 * std::exp(-i / (kSynthRate * 0.03));
       ph += hz / kSynthRate;
-      v.Add(at + i, static_cast<float>(std::sin(2 * 3.14159265358979 * ph) * std::exp(-i / (kSynthRate * 0.06)) * gain));
+      v.Add(at + i,
+            static_cast<float>(std::sin(2 * 3.14159265358979 * ph) * std::exp(-i / (kSynthRate * 0.06)) * gain));
     }
   } else if (which == SNARE) {
     for (long i = 0; i < kSynthRate / 8; ++i)
@@ -165,7 +166,9 @@ std::vector<float> Render(const SONG& s) {
     const long at = n.step * stepSamples;
     const float vel = n.vel / 127.0f;
     if (n.channel == kDrums) Drum(v, at, n.note, 0.35f * vel);
-    else Tone(v, at, n.len * stepSamples - stepSamples / 8, n.note, (n.channel == 0 ? 0.16f : 0.22f) * vel, n.channel == 0);
+    else
+      Tone(v, at, n.len * stepSamples - stepSamples / 8, n.note, (n.channel == 0 ? 0.16f : 0.22f) * vel,
+           n.channel == 0);
   }
   // Every rendered tune to the same loudness (its RMS), the peaks kept under full scale.
   double energy = 0;
@@ -200,7 +203,8 @@ std::vector<std::uint8_t> Wav8(const std::vector<float>& samples) {
   le(8, 2);
   text("data");
   le(static_cast<std::uint32_t>(samples.size()), 4);
-  for (float x : samples) b.push_back(static_cast<std::uint8_t>(128 + std::clamp(static_cast<int>(x * 110), -127, 127)));
+  for (float x : samples)
+    b.push_back(static_cast<std::uint8_t>(128 + std::clamp(static_cast<int>(x * 110), -127, 127)));
   return b;
 }
 
@@ -264,8 +268,10 @@ std::vector<std::uint8_t> ComposeMidi(const SONG& song) {
   };
   std::vector<EVENT> events;
   const std::uint32_t usPerQuarter = 60000000u / static_cast<std::uint32_t>(song.bpm);
-  events.push_back({0, 0, {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(usPerQuarter >> 16),
-                           static_cast<std::uint8_t>(usPerQuarter >> 8), static_cast<std::uint8_t>(usPerQuarter)}});
+  events.push_back({0,
+                    0,
+                    {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(usPerQuarter >> 16),
+                     static_cast<std::uint8_t>(usPerQuarter >> 8), static_cast<std::uint8_t>(usPerQuarter)}});
   events.push_back({0, 0, {0xC0, static_cast<std::uint8_t>(song.lead)}});
   events.push_back({0, 0, {0xC1, static_cast<std::uint8_t>(song.bass)}});
   for (std::uint8_t ch : {0, 1, kDrums})
@@ -273,13 +279,16 @@ std::vector<std::uint8_t> ComposeMidi(const SONG& song) {
   for (const NOTE& n : Compose(song)) {
     const int on = n.step * kStepTicks, off = on + n.len * kStepTicks - (n.channel == kDrums ? kStepTicks / 2 : 20);
     const auto ch = static_cast<std::uint8_t>(n.channel);
-    events.push_back({on, 2, {static_cast<std::uint8_t>(0x90 | ch), static_cast<std::uint8_t>(n.note),
-                              static_cast<std::uint8_t>(n.vel)}});
+    events.push_back(
+        {on,
+         2,
+         {static_cast<std::uint8_t>(0x90 | ch), static_cast<std::uint8_t>(n.note), static_cast<std::uint8_t>(n.vel)}});
     events.push_back({off, 1, {static_cast<std::uint8_t>(0x80 | ch), static_cast<std::uint8_t>(n.note), 0}});
   }
   // Offs before ons at the same tick; otherwise in the order made.
-  std::stable_sort(events.begin(), events.end(),
-                   [](const EVENT& a, const EVENT& b) { return a.tick != b.tick ? a.tick < b.tick : a.order < b.order; });
+  std::stable_sort(events.begin(), events.end(), [](const EVENT& a, const EVENT& b) {
+    return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
+  });
   std::vector<std::uint8_t> track;
   int now = 0;
   for (const EVENT& e : events) {
@@ -301,39 +310,37 @@ std::vector<std::uint8_t> ComposeMidi(const SONG& song) {
   return b;
 }
 
-std::vector<std::uint8_t> ComposeOgg(const SONG& song) {
-  return EncodeOgg(Render(song), 1, kSynthRate, 0.2f, 0x4B58);
-}
+std::vector<std::uint8_t> ComposeOgg(const SONG& song) { return EncodeOgg(Render(song), 1, kSynthRate, 0.2f, 0x4B58); }
 
 std::vector<std::uint8_t> SystemSoundWav(int number) {
   switch (number) {
     case 0: return Wav8(Sweep(0.03, 1800, 1800, true));                  // cursor: a tick
-    case 1: return Wav8(Arpeggio({76, 83}, 0.05, true));                  // confirm: up
-    case 2: return Wav8(Arpeggio({76, 69}, 0.05, true));                  // cancel: down
-    case 3: return Wav8(Sweep(0.15, 120, 110, true));                     // refused: a low buzz
-    case 4: return Wav8(Arpeggio({72, 72}, 0.06, true));                  // pause
-    case 5: return Wav8(Arpeggio({67, 64, 60, 55}, 0.12));                // game over: falling
-    case 6: return Wav8(Sweep(0.04, 900, 1200, true));                    // ranking kind: a click
-    case 7: return Wav8(Sweep(0.12, 220, 60, false, 0.6));                // hit: a thud
-    case 8: return Wav8(Sweep(0.06, 2400, 2200, true));                   // no effect: a tink
-    case 9: return Wav8(Sweep(0.8, 600, 60, true));                       // the hero falls: a long drop
-    case 10: return Wav8(Sweep(0.25, 300, 40, false, 0.85));              // an enemy down: a burst
-    case 11: return Wav8(Arpeggio({72, 76, 79, 84}, 0.06));               // extra life
-    case 12: return Wav8(Arpeggio({79, 84}, 0.04));                       // a message opens
-    case 13: return Wav8(Sweep(0.02, 1400, 1400, true));                  // a message goes on
-    case 14: return Wav8(Arpeggio({88, 88}, 0.07, true));                 // time running out
-    case 15: return Wav8(Arpeggio({60, 64, 67, 72, 67, 72, 76}, 0.09));   // stage clear: a fanfare
-    case 16: return Wav8(Arpeggio({84, 88, 91}, 0.05));                   // a sparkle
-    default: return Wav8(Arpeggio({72, 79, 84}, 0.08));                   // ranking entered
+    case 1: return Wav8(Arpeggio({76, 83}, 0.05, true));                 // confirm: up
+    case 2: return Wav8(Arpeggio({76, 69}, 0.05, true));                 // cancel: down
+    case 3: return Wav8(Sweep(0.15, 120, 110, true));                    // refused: a low buzz
+    case 4: return Wav8(Arpeggio({72, 72}, 0.06, true));                 // pause
+    case 5: return Wav8(Arpeggio({67, 64, 60, 55}, 0.12));               // game over: falling
+    case 6: return Wav8(Sweep(0.04, 900, 1200, true));                   // ranking kind: a click
+    case 7: return Wav8(Sweep(0.12, 220, 60, false, 0.6));               // hit: a thud
+    case 8: return Wav8(Sweep(0.06, 2400, 2200, true));                  // no effect: a tink
+    case 9: return Wav8(Sweep(0.8, 600, 60, true));                      // the hero falls: a long drop
+    case 10: return Wav8(Sweep(0.25, 300, 40, false, 0.85));             // an enemy down: a burst
+    case 11: return Wav8(Arpeggio({72, 76, 79, 84}, 0.06));              // extra life
+    case 12: return Wav8(Arpeggio({79, 84}, 0.04));                      // a message opens
+    case 13: return Wav8(Sweep(0.02, 1400, 1400, true));                 // a message goes on
+    case 14: return Wav8(Arpeggio({88, 88}, 0.07, true));                // time running out
+    case 15: return Wav8(Arpeggio({60, 64, 67, 72, 67, 72, 76}, 0.09));  // stage clear: a fanfare
+    case 16: return Wav8(Arpeggio({84, 88, 91}, 0.05));                  // a sparkle
+    default: return Wav8(Arpeggio({72, 79, 84}, 0.08));                  // ranking entered
   }
 }
 
 std::vector<std::uint8_t> StageSoundWav(SFX which) {
   switch (which) {
-    case SFX::Chime: return Wav8(Arpeggio({84, 91}, 0.07));               // an item: a bright chime
-    case SFX::Shot: return Wav8(Sweep(0.1, 1600, 500, true));             // a shot: a zap
-    case SFX::Roar: return Wav8(Sweep(0.6, 90, 50, true, 0.5));           // the lord roars
-    default: return Wav8(Sweep(0.12, 300, 900, false));                   // a jump: rising
+    case SFX::Chime: return Wav8(Arpeggio({84, 91}, 0.07));      // an item: a bright chime
+    case SFX::Shot: return Wav8(Sweep(0.1, 1600, 500, true));    // a shot: a zap
+    case SFX::Roar: return Wav8(Sweep(0.6, 90, 50, true, 0.5));  // the lord roars
+    default: return Wav8(Sweep(0.12, 300, 900, false));          // a jump: rising
   }
 }
 

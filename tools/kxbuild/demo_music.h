@@ -13,15 +13,15 @@ namespace kxbuild {
 // How a tune goes: its key, chords, speed and instruments.
 struct SONG {
   const char* name;
-  const char* file;   // game-relative, '\' separated; ".mid" or ".ogg"
+  const char* file;  // game-relative, '\' separated; ".mid" or ".ogg"
   int bpm;
-  int tonic;          // MIDI note of the key's root
+  int tonic;  // MIDI note of the key's root
   bool minor;
-  int chords[8];      // scale degree (0-6) of each bar's chord
-  int seed;           // picks the melody's rhythm and turns
-  int lead, bass;     // General MIDI programs
-  int beat;           // 0 soft (no snare), 1 steady, 2 driving (kick on every beat)
-  int volume;         // MIDI channel volume (the General MIDI default is 100): levels the tune with the others
+  int chords[8];   // scale degree (0-6) of each bar's chord
+  int seed;        // picks the melody's rhythm and turns
+  int lead, bass;  // General MIDI programs
+  int beat;        // 0 soft (no snare), 1 steady, 2 driving (kick on every beat)
+  int volume;      // MIDI channel volume (the General MIDI default is 100): levels the tune with the others
 };
 
 // The demo's tunes, in music-list order from entry 1. Every tune sounds about as loud as the others

@@ -43,8 +43,6 @@ cFlow JumpOnPress() {
   return f;
 }
 
-
-
 }  // namespace
 
 void AddQuestion(cStageData& stage) {

@@ -9,8 +9,8 @@ namespace kxbuild {
 
 // Stage cells of the layout (the floor's top row, the gap, the pit, where the player starts).
 inline constexpr int kDemoFloorRow = 12;
-inline constexpr int kDemoGapColumn = 10;   // two cells wide
-inline constexpr int kDemoPitColumn = 24;   // four cells wide
+inline constexpr int kDemoGapColumn = 10;  // two cells wide
+inline constexpr int kDemoPitColumn = 24;  // four cells wide
 inline constexpr int kDemoPlayerColumn = 3;
 inline constexpr int kDemoEffectColumn = 30;  // spring, no jump, speed, push left, push right, item
 inline constexpr int kDemoTimeLimit = 300;

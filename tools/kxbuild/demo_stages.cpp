@@ -15,8 +15,12 @@ namespace {
 
 constexpr int kSpeed = kDemoWalkSpeed;
 // Sound list entries of the stages' own sounds.
-enum : int { SOUND_CHIME = kDemoSoundChime, SOUND_SHOT = kDemoSoundShot, SOUND_ROAR = kDemoSoundRoar,
-             SOUND_JUMP = kDemoSoundJump };
+enum : int {
+  SOUND_CHIME = kDemoSoundChime,
+  SOUND_SHOT = kDemoSoundShot,
+  SOUND_ROAR = kDemoSoundRoar,
+  SOUND_JUMP = kDemoSoundJump
+};
 // Music list entries of the stages.
 enum : int { BGM_FIELD = kDemoBgmMeadow, BGM_BOSS = kDemoBgmKeep };
 
@@ -58,10 +62,13 @@ void Frame(cStageData& stage, const char* name, int seconds, int bgm) {
 // The hero's flows: walks with the arrows, jumps with button 1, fires with button 2, shows the
 // hurt pose when a shot hits, and blinks while a hit spares him.
 std::vector<cFlow> HeroFlows() {
-  return {WhileHeld(KEY_LEFT, {Walk(DIR_LEFT, 1, kSpeed)}), WhileHeld(KEY_RIGHT, {Walk(DIR_RIGHT, 1, kSpeed)}),
+  return {WhileHeld(KEY_LEFT, {Walk(DIR_LEFT, 1, kSpeed)}),
+          WhileHeld(KEY_RIGHT, {Walk(DIR_RIGHT, 1, kSpeed)}),
           WhileHeld(KEY_BUTTON1, {Sound(SOUND_JUMP), Animated(Jump(kDemoJumpHeight), kDemoAnimeJump)}),
-          WhileHeld(KEY_BUTTON2, {Sound(SOUND_SHOT), Animated(Fire(1, 0, 80, 1, kBoltShot), kDemoAnimeAttack), Wait(2)}),
-          WhenShot({Animated(Wait(3), kDemoAnimeHurt)}), WhenHurt({CharaEffect(kDemoCharaBlink)})};
+          WhileHeld(KEY_BUTTON2,
+                    {Sound(SOUND_SHOT), Animated(Fire(1, 0, 80, 1, kBoltShot), kDemoAnimeAttack), Wait(2)}),
+          WhenShot({Animated(Wait(3), kDemoAnimeHurt)}),
+          WhenHurt({CharaEffect(kDemoCharaBlink)})};
 }
 
 cCharaDef Hero(int x, int y) {
@@ -117,7 +124,9 @@ void DressBlocks(cStageData& stage, THEME theme) {
 }
 
 // The goal at the stage's right end: touching it ends the stage.
-cItemDef Goal(int x, int y, int destination) { return Item(x, y, kGoalItem, {Sound(SOUND_CHIME), StageClear(destination)}); }
+cItemDef Goal(int x, int y, int destination) {
+  return Item(x, y, kGoalItem, {Sound(SOUND_CHIME), StageClear(destination)});
+}
 
 // Score, extra life, HP, and the stage palette's first item (given by '?' blocks): a chime and a
 // flash on the player.
@@ -125,7 +134,8 @@ void PlaceItems(cStageData& stage, int x, int y) {
   stage.m_vPlacedItem.push_back(Item(x, y, kCoinItem, {Sound(SOUND_CHIME), Code("score = score + 500")}));
   stage.m_vPlacedItem.push_back(Item(x + 2, y, kHeartItem, {Sound(SOUND_CHIME), Code("life = life + 1")}));
   stage.m_vPlacedItem.push_back(Item(x + 4, y, kPotionItem, {Sound(SOUND_CHIME), Code("hp = mhp")}));
-  stage.m_vItemDef.push_back(Item(0, 0, kGemItem, {Sound(SOUND_CHIME), CharaEffect(kDemoCharaFlash), Code("score = score + 100")}));
+  stage.m_vItemDef.push_back(
+      Item(0, 0, kGemItem, {Sound(SOUND_CHIME), CharaEffect(kDemoCharaFlash), Code("score = score + 100")}));
 }
 
 // Distance modes: along X ahead of the facing or behind it, and along Y both ways.
@@ -142,7 +152,8 @@ cCond NearPlayer(int mode, int pixels) {
 
 // A block that slides between two columns, and one that the player can push.
 void PlaceBlockCharas(cStageData& stage, int platformX, int platformY, int pushX, int pushY) {
-  cCharaDef platform = Enemy(platformX, platformY, kSlabRow, 1, {Always({Walk(DIR_RIGHT, 20, 10), Walk(DIR_LEFT, 20, 10)})});
+  cCharaDef platform =
+      Enemy(platformX, platformY, kSlabRow, 1, {Always({Walk(DIR_RIGHT, 20, 10), Walk(DIR_LEFT, 20, 10)})});
   platform.m_bBlockChara = 1;
   platform.m_cSide = 2;
   platform.m_cFly = 1;
@@ -225,15 +236,14 @@ void BuildFortress(cStageData& stage) {
   stage.m_vPlacedChara.push_back(herald);
   // A shooter that fires three in a fan, a jumper, and a swordsman that turns to face the player.
   stage.m_vPlacedChara.push_back(Foe(14, 11, kSpitterRow, 3,
-                                    {Always({Wait(10), Sound(SOUND_SHOT),
-                                             Animated(Fire(3, 30, 40, 1, kFireShot), kDemoAnimeAttack), Wait(10)})}));
-  stage.m_vPlacedChara.push_back(
-      Foe(22, 11, kFrogRow, 2,
-          {Always({Animated(Jump(4), kDemoAnimeJump), Walk(DIR_LEFT, 8, 10), Animated(Jump(4), kDemoAnimeJump),
-                   Walk(DIR_RIGHT, 8, 10)})}));
+                                     {Always({Wait(10), Sound(SOUND_SHOT),
+                                              Animated(Fire(3, 30, 40, 1, kFireShot), kDemoAnimeAttack), Wait(10)})}));
+  stage.m_vPlacedChara.push_back(Foe(22, 11, kFrogRow, 2,
+                                     {Always({Animated(Jump(4), kDemoAnimeJump), Walk(DIR_LEFT, 8, 10),
+                                              Animated(Jump(4), kDemoAnimeJump), Walk(DIR_RIGHT, 8, 10)})}));
   stage.m_vPlacedChara.push_back(Foe(31, 11, kKnightRow, 4,
-                                    {Always({Turn(2), Animated(Swing(0, 2), kDemoAnimeAttack), Wait(15),
-                                             Walk(DIR_LEFT, 5, 15), Walk(DIR_RIGHT, 5, 15)})}));
+                                     {Always({Turn(2), Animated(Swing(0, 2), kDemoAnimeAttack), Wait(15),
+                                              Walk(DIR_LEFT, 5, 15), Walk(DIR_RIGHT, 5, 15)})}));
   PlaceBlockCharas(stage, 19, 8, 8, 11);
   PlaceItems(stage, 12, 4);
   stage.m_vPlacedItem.push_back(Goal(kStageWidth - 3, 11, 3));
@@ -263,8 +273,9 @@ void BuildGrotto(cStageData& stage) {
   stage.m_vPlacedChara.push_back(Hero(2, 11));
   // Bats that fly in a ring of shots around themselves.
   for (int x : {13, 24, 33}) {
-    cCharaDef bat = Foe(x, 6, kBatRow, 2,
-                        {Always({Walk(DIR_LEFT, 6, 15), Fire(6, 360, 30, 1, kFireShot), Walk(DIR_RIGHT, 6, 15), Wait(6)})});
+    cCharaDef bat =
+        Foe(x, 6, kBatRow, 2,
+            {Always({Walk(DIR_LEFT, 6, 15), Fire(6, 360, 30, 1, kFireShot), Walk(DIR_RIGHT, 6, 15), Wait(6)})});
     bat.m_cFly = 1;
     stage.m_vPlacedChara.push_back(bat);
   }
@@ -305,14 +316,15 @@ void BuildKeep(cStageData& stage) {
   // strong; below half its HP it roars, shakes the screen, leaps and fires a wide fan. Standing
   // still and firing back is not enough: its shots come straight at the hero. Its death ends the
   // stage.
-  cCharaDef boss = Foe(15, 10, kBossRow, 30,
-                       {WhileHp(50, true, {Walk(DIR_LEFT, 10, 10), Sound(SOUND_SHOT),
-                                           Animated(Fire(1, 0, 30, 1, kFireShot, true), kDemoAnimeAttack),
-                                           Walk(DIR_RIGHT, 10, 10), Sound(SOUND_SHOT),
-                                           Animated(Fire(3, 30, 30, 1, kFireShot, true), kDemoAnimeAttack)}),
-                        WhileHp(50, false, {Sound(SOUND_ROAR), ScreenEffect(1), Animated(Jump(6), kDemoAnimeJump),
-                                            Animated(Fire(5, 60, 35, 1, kFireShot, true), kDemoAnimeAttack),
-                                            Wait(8)})});
+  cCharaDef boss =
+      Foe(15, 10, kBossRow, 30,
+          {WhileHp(50, true,
+                   {Walk(DIR_LEFT, 10, 10), Sound(SOUND_SHOT),
+                    Animated(Fire(1, 0, 30, 1, kFireShot, true), kDemoAnimeAttack), Walk(DIR_RIGHT, 10, 10),
+                    Sound(SOUND_SHOT), Animated(Fire(3, 30, 30, 1, kFireShot, true), kDemoAnimeAttack)}),
+           WhileHp(50, false,
+                   {Sound(SOUND_ROAR), ScreenEffect(1), Animated(Jump(6), kDemoAnimeJump),
+                    Animated(Fire(5, 60, 35, 1, kFireShot, true), kDemoAnimeAttack), Wait(8)})});
   boss.m_cGiant = 2;
   boss.m_nScore = 5000;
   // His fall: his death leaves his body where he was, which drops to the floor while his fireballs

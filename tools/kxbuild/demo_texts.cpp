@@ -33,9 +33,8 @@ const char* const kSysText[39] = {
 // clang-format on
 const char* const kTitleCmd[7] = {"New game", "Continue", "Challenge", "Free play", "Replays", "Options", "Quit"};
 const char* const kMapMenuCmd[4] = {"Save", "Auto-save", "Back", "To the title"};
-const char* const kOptionCmd[10] = {"Colours",        "Gamepad",         "Music",       "Sound",
-                                    "Ranking entry",  "Ranking name",    "Replay saving", "Replay order",
-                                    "Message seconds", "Back"};
+const char* const kOptionCmd[10] = {"Colours",      "Gamepad",       "Music",        "Sound",           "Ranking entry",
+                                    "Ranking name", "Replay saving", "Replay order", "Message seconds", "Back"};
 const char* const kRankingModeText[4] = {"F3, ask a name", "F3, fixed name", "Auto, ask a name", "Auto, fixed name"};
 const char* const kAutoSaveText[3] = {"Never", "Cleared stages", "Every play"};
 const char* const kReplayOrderText[3] = {"In order", "Cleared only", "Repeat one"};

@@ -40,10 +40,10 @@ constexpr const char* kBackHost = "bmp/Back.bmp";
 
 // Every picture of the surface table that has a file.
 constexpr const char* kPictures[] = {
-    "Debug",      "Block",      "Character1", "Character2", "Character3",   "Character4", "Character5",
-    "Character6", "Character7", "Character8", "Shot",       "Item",         "Item_Mini",  "Mark",
-    "Loading",    "Window",     "StatusWindow", "GameMode", "Accessory",    "Symbol",     "Word",
-    "WorldMapChip", "WorldEvent", "WorldBack", "Title",
+    "Debug",        "Block",      "Character1",   "Character2", "Character3", "Character4", "Character5",
+    "Character6",   "Character7", "Character8",   "Shot",       "Item",       "Item_Mini",  "Mark",
+    "Loading",      "Window",     "StatusWindow", "GameMode",   "Accessory",  "Symbol",     "Word",
+    "WorldMapChip", "WorldEvent", "WorldBack",    "Title",
 };
 
 // The picture of the surface table's file `name`.
@@ -166,8 +166,8 @@ std::vector<std::string> GameFolderFiles() {
   for (const char* n : {"AnimeSet", "Anime", "Bmp_CharaExc", "SwordType", "Effect", "CharaEffect", "ScrEffect",
                         "Picture", "Sound", "Bgm"})
     files.push_back(std::string("data/database/") + n + ".dat");
-  files.insert(files.end(), {"data/System.dat", "data/WorldMap.dat", "data/CommonPalette.cplt4", kStageHost,
-                             "bmp/plt/Palette.bmp"});
+  files.insert(files.end(),
+               {"data/System.dat", "data/WorldMap.dat", "data/CommonPalette.cplt4", kStageHost, "bmp/plt/Palette.bmp"});
   for (const char* name : kPictures) files.push_back(std::string("bmp/") + name + ".bmp");
   files.insert(files.end(), {kBackHost, kSoundHost, kMusicHost});
   return files;

@@ -69,9 +69,7 @@ PICTURE MakeAccessorySheet() {
   DrawStatusIcons(c, 0, 32);
   DrawLifeIcon(c, 0, 48);
   // The world map's walker, two frames per facing (down, up, left, right).
-  const struct {
-    int x, y;
-  } facing[4] = {{0, 64}, {64, 64}, {64, 96}, {0, 96}};
+  const struct { int x, y; } facing[4] = {{0, 64}, {64, 64}, {64, 96}, {0, 96}};
   for (int f = 0; f < 4; ++f)
     for (int frame = 0; frame < 2; ++frame) DrawMapWalker(c, facing[f].x + 32 * frame, facing[f].y, f, frame);
   // Gauges: HP at x 0, SP at x 64; frame, fill and low-state fill, each 50 x 16.

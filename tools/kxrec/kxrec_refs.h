@@ -11,7 +11,9 @@ class cKxrecRefs : public cDataRefs {
  public:
   explicit cKxrecRefs(const cDataRefs* database = nullptr) : m_pDatabase(database) {}
   std::int32_t ListSize(DbList list) const override { return m_pDatabase ? m_pDatabase->ListSize(list) : kListUnknown; }
-  std::int32_t SwordFrameCount(std::int32_t t) const override { return m_pDatabase ? m_pDatabase->SwordFrameCount(t) : 0; }
+  std::int32_t SwordFrameCount(std::int32_t t) const override {
+    return m_pDatabase ? m_pDatabase->SwordFrameCount(t) : 0;
+  }
   std::int32_t SwordFrameTime(std::int32_t t, std::int32_t f) const override {
     return m_pDatabase ? m_pDatabase->SwordFrameTime(t, f) : 0;
   }

@@ -26,7 +26,9 @@
 #include "records/option_data.h"
 
 #define KXREC_CLASS(T) \
-  KxrecClass { #T, []() -> std::unique_ptr<cRecord> { return std::make_unique<T>(); } }
+  KxrecClass { \
+#T, []() -> std::unique_ptr < cRecord> { return std::make_unique<T>(); } \
+  }
 
 namespace {
 // A stage file read as the game reads it: into recStageFile, whose palette is the one that "stage

@@ -25,7 +25,7 @@ class cStageWorld;
 // When an animation overlay of a flow starts, so that it ends as the command it leads into starts.
 // Frame counts are kept whole (a command's time in frames can pass the 16-bit range).
 struct ANIMESCHED {
-  std::int32_t nStart = 0;   // the flow's step count at which the overlay starts
+  std::int32_t nStart = 0;  // the flow's step count at which the overlay starts
   std::int32_t nAnime = 0;
   std::int32_t nSkip = 0;    // frames skipped at the start
   std::int32_t nLength = 0;  // frames until the command it leads into
@@ -59,7 +59,7 @@ class cFlowCmdRun {
   // arrival time cannot be counted.
   std::int32_t m_bNoEnd = 0;
   std::int8_t m_cDir = 0;
-  double m_dSpeed = 0.0;     // pixels per tick, or a jump's first speed
+  double m_dSpeed = 0.0;  // pixels per tick, or a jump's first speed
   // Work fields of the move executors: the speeds they add each tick, the goal offset and angle
   // fixed on the first tick, the facing they ask for (0 none, 1 left, 2 right) and the facing at
   // the previous tick.
@@ -83,7 +83,7 @@ class cFlowCmdRun {
   std::int32_t m_nCallCount = 0;
   std::int32_t m_bBegun = 0;
   std::int32_t m_nCount[4] = {};
-  double m_dSpeed2 = 0.0;    // a second speed (the limit of an accelerating move)
+  double m_dSpeed2 = 0.0;  // a second speed (the limit of an accelerating move)
 };
 
 class cFlowRun {

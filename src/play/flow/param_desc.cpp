@@ -8,12 +8,52 @@
 namespace {
 
 // The members of the move settings an arrange reaches.
-enum : int { MV_POSX, MV_DOTX, MV_POSY, MV_DOTY, MV_ANGLE, MV_ANGLESTEP, MV_SECOND, MV_SECONDSTEP, MV_DIST, MV_DISTSTEP };
+enum : int {
+  MV_POSX,
+  MV_DOTX,
+  MV_POSY,
+  MV_DOTY,
+  MV_ANGLE,
+  MV_ANGLESTEP,
+  MV_SECOND,
+  MV_SECONDSTEP,
+  MV_DIST,
+  MV_DISTSTEP
+};
 // The members of the shot settings an arrange reaches.
 enum : int {
-  SH_GRAPHIC, SH_Z, SH_FORM1, SH_FORM2, SH_FORM3, SH_COUNT, SH_ROWS, SH_ANGLE, SH_ANGLESTEP, SH_SPREAD, SH_OFFX,
-  SH_OFFXSTEP, SH_OFFY, SH_OFFYSTEP, SH_SIDE, SH_PATH1, SH_PATH2, SH_PATH3, SH_SPEED, SH_SPEEDSTEP, SH_ACCEL,
-  SH_ACCELSTEP, SH_RANGE, SH_RANGESTEP, SH_LIFE, SH_LIFESTEP, SH_STRENGTH, SH_POWER, SH_IMPACT, SH_EFFECT, SH_ITEM, SH_DEF,
+  SH_GRAPHIC,
+  SH_Z,
+  SH_FORM1,
+  SH_FORM2,
+  SH_FORM3,
+  SH_COUNT,
+  SH_ROWS,
+  SH_ANGLE,
+  SH_ANGLESTEP,
+  SH_SPREAD,
+  SH_OFFX,
+  SH_OFFXSTEP,
+  SH_OFFY,
+  SH_OFFYSTEP,
+  SH_SIDE,
+  SH_PATH1,
+  SH_PATH2,
+  SH_PATH3,
+  SH_SPEED,
+  SH_SPEEDSTEP,
+  SH_ACCEL,
+  SH_ACCELSTEP,
+  SH_RANGE,
+  SH_RANGESTEP,
+  SH_LIFE,
+  SH_LIFESTEP,
+  SH_STRENGTH,
+  SH_POWER,
+  SH_IMPACT,
+  SH_EFFECT,
+  SH_ITEM,
+  SH_DEF,
 };
 
 struct PARAMROW {
@@ -243,7 +283,8 @@ FIELDREF DescField(int index, cFlowCmd& cmd, int kind, int& target) {
     case PARAM_SOUND: return {&cmd.m_nSound, 16};
     case PARAM_VALUE: {
       const int k = ValueIndex(d, cmd);
-      if (k >= 0 && static_cast<std::size_t>(k) < cmd.m_vParam.size()) return {&cmd.m_vParam[static_cast<std::size_t>(k)], 32};
+      if (k >= 0 && static_cast<std::size_t>(k) < cmd.m_vParam.size())
+        return {&cmd.m_vParam[static_cast<std::size_t>(k)], 32};
       ReportBadIndex('V', k, static_cast<int>(cmd.m_vParam.size()), static_cast<int>(sizeof(std::int32_t)));
       return {};
     }

@@ -29,9 +29,7 @@ int ClampTo(int v, int high) {
 
 int TileOfPixel(const cStageWorld& w, int x, int y) { return w.TileIndex(x >> 5, y >> 5); }
 
-int KindOf(cStageWorld& w, int tile, int side) {
-  return w.HitKind(w.TileAt(tile), side);
-}
+int KindOf(cStageWorld& w, int tile, int side) { return w.HitKind(w.TileAt(tile), side); }
 
 void RaiseWallTriggers(cCharaBase& obj, int sideTrigger) {
   obj.RaiseTrigger(11);
@@ -318,7 +316,8 @@ void StickToGround(cCharaBase& obj) {
   const double n = w.m_dSubSteps;
   if (!(obj.m_dSpeedY >= 0 && obj.m_dSpeedY <= 1.0 / n) || obj.m_bRiding || obj.m_bAirborne) return;
   const int y = SaturateToInt(std::int64_t{SaturateToInt(obj.m_dBottom)} + 4);
-  const int tile = ProbeEdge(obj, SaturateToInt(obj.m_dX + obj.m_dSpeedX), y, SaturateToInt(obj.m_dRight + obj.m_dSpeedX), y);
+  const int tile =
+      ProbeEdge(obj, SaturateToInt(obj.m_dX + obj.m_dSpeedX), y, SaturateToInt(obj.m_dRight + obj.m_dSpeedX), y);
   if (KindOf(obj.World(), tile, obj.m_nSide) != 0) obj.m_dSpeedY = 7.0 / n;
 }
 
@@ -334,7 +333,8 @@ int OverlapsBlockChara(const cCharaBase& obj, const std::list<cChara>& list) {
 
 int IsPlaceBlocked(const cCharaBase& obj) {
   if (PassesBlocks(obj)) return 0;
-  const int tile = FindCornerTile(obj.World(), obj.m_nTileLeft, obj.m_nTileTop, obj.m_nTileRight, obj.m_nTileBottom, obj.m_nSide);
+  const int tile =
+      FindCornerTile(obj.World(), obj.m_nTileLeft, obj.m_nTileTop, obj.m_nTileRight, obj.m_nTileBottom, obj.m_nSide);
   if (KindOf(obj.World(), tile, obj.m_nSide) != 0) return 1;
   return OverlapsBlockChara(obj, obj.World().m_lstChara);
 }

@@ -43,10 +43,9 @@ void cChara::Init(int key, const cCharaDef& def, const cItem* item, double x, do
     m_hrShot.nW = m_hrShot.nBaseW = 32;
     m_hrShot.nH = m_hrShot.nBaseH = 32;
   } else {
-    const HITSIZES sizes{stage.m_nCharaHitW,   stage.m_nCharaHitH,   stage.m_nCharaOpt3 != 0,
-                         stage.m_nCharaHitFlyW, stage.m_nCharaHitFlyH, stage.m_nCharaOpt4 != 0,
-                         stage.m_nCharaBox3W,  stage.m_nCharaBox3H,  stage.m_nShotBoxW[2],
-                         stage.m_nShotBoxH[2]};
+    const HITSIZES sizes{stage.m_nCharaHitW,    stage.m_nCharaHitH,      stage.m_nCharaOpt3 != 0, stage.m_nCharaHitFlyW,
+                         stage.m_nCharaHitFlyH, stage.m_nCharaOpt4 != 0, stage.m_nCharaBox3W,     stage.m_nCharaBox3H,
+                         stage.m_nShotBoxW[2],  stage.m_nShotBoxH[2]};
     LayoutHitRects(m_hrContact, m_hrShot, m_CharaDef.m_cHitBox, flying, bodyX, bodyY, sizes);
   }
   SetScale(m_CharaDef.m_cGiant, 1, 1);
@@ -55,8 +54,7 @@ void cChara::Init(int key, const cCharaDef& def, const cItem* item, double x, do
   if (item) {
     m_Item = *item;
     m_Item.SetWorld(World());
-  } else
-    m_Item.m_nGraphic = 0;
+  } else m_Item.m_nGraphic = 0;
   const int range = m_CharaDef.m_cActivateRange;
   m_bIgnoreScreenX = range == 2 || range == 3 ? 1 : 0;
   m_bIgnoreScreenY = range == 1 || range == 3 ? 1 : 0;

@@ -40,8 +40,7 @@ class cChara : public cCharaBase {
 
   // The character of a definition at (x, y), the centre of its cell in world pixels: boxes from
   // the stage settings, scale, carried item (null: none), screen options, first animation, flows.
-  void Init(int key, const cCharaDef& def, const cItem* item, double x, double y, short cloneNo,
-            cCharaBase* summoner);
+  void Init(int key, const cCharaDef& def, const cItem* item, double x, double y, short cloneNo, cCharaBase* summoner);
   void PlaceAtCell(int column, int row);
   // On screen by the character's own screen tests; on screen it marks its presence group.
   int UpdateOnScreen(std::vector<char>& presence);

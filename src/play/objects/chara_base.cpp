@@ -22,9 +22,7 @@ void EraseAll(CheckedVector<T>& list, const T& entry) {
 }
 }  // namespace
 
-cCharaBase::cCharaBase() {
-  m_CharaEffect = CHARAEFFECTSTATE{};
-}
+cCharaBase::cCharaBase() { m_CharaEffect = CHARAEFFECTSTATE{}; }
 
 cCharaBase::cCharaBase(const cCharaBase& source) : cCharaBaseFields(source) { RebindFlowRuns(); }
 
@@ -160,10 +158,8 @@ void cCharaBase::AnchorAfterScale(int newScale, int oldScale, int flag) {
   if (newScale == oldScale) return;
   const int d = newScale - oldScale;
   const bool keepCellBottom = OldGiantScale(World()) ? !ScaleKeepBoxBottom(World()) : flag != 0;
-  if (keepCellBottom)
-    m_dY += d * m_nBaseBoxOffsetY - d * m_nBaseCellH;
-  else
-    m_dY -= d * m_nBaseBoxH;
+  if (keepCellBottom) m_dY += d * m_nBaseBoxOffsetY - d * m_nBaseCellH;
+  else m_dY -= d * m_nBaseBoxH;
   OnMovedY();
 }
 
@@ -235,7 +231,8 @@ void cCharaBase::SetAnimeSet(int set, int forced) {
     ANIMESTEPLIST steps;
     for (const cAnimeFrame& f : anime.m_vFrame) {
       const std::int64_t ticks = std::int64_t{f.m_nTime} * kTicksPerTenth;
-      steps.push_back({f.m_nPicture, static_cast<std::int32_t>(std::clamp<std::int64_t>(ticks, INT32_MIN, INT32_MAX)), 1});
+      steps.push_back(
+          {f.m_nPicture, static_cast<std::int32_t>(std::clamp<std::int64_t>(ticks, INT32_MIN, INT32_MAX)), 1});
     }
     steps.push_back({kStepRestart, 0, 1});
     m_AnimeSeq.m_vSeq.push_back(std::move(steps));
@@ -255,10 +252,8 @@ void cCharaBase::BeginUpdate() {
 }
 
 void cCharaBase::UpdateBaseAnime() {
-  if (m_bAnimeReq)
-    m_AnimeSeq.Change(m_nAnimeReq, 1);
-  else if (m_dWalkSpeed == 0 && m_dFlySpeed == 0)
-    m_AnimeSeq.Change(m_bFlying ? 2 : 0, 0);
+  if (m_bAnimeReq) m_AnimeSeq.Change(m_nAnimeReq, 1);
+  else if (m_dWalkSpeed == 0 && m_dFlySpeed == 0) m_AnimeSeq.Change(m_bFlying ? 2 : 0, 0);
 }
 
 cCharaBase* FindObjectByKey(cStageWorld& w, int key) {

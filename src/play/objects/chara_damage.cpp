@@ -42,17 +42,20 @@ int FramesToSubSteps(const cStageWorld& w, std::int32_t frames) {
 
 // Opposite signs beyond the tolerance.
 bool Against(double speed, double impact) {
-  return (speed > kAgainstEpsilon && impact < -kAgainstEpsilon) || (speed < -kAgainstEpsilon && impact > kAgainstEpsilon);
+  return (speed > kAgainstEpsilon && impact < -kAgainstEpsilon) ||
+         (speed < -kAgainstEpsilon && impact > kAgainstEpsilon);
 }
 }  // namespace
 
 void cCharaBase::StartInvincibleTime() {
-  m_nInvincible = FramesToSubSteps(World(), m_nOperation == 0 ? World().Records().recStageFile.m_nInvinTimePlayer : World().Records().recStageFile.m_nInvinTimeComputer);
+  m_nInvincible = FramesToSubSteps(World(), m_nOperation == 0 ? World().Records().recStageFile.m_nInvinTimePlayer
+                                                              : World().Records().recStageFile.m_nInvinTimeComputer);
 }
 
 void cCharaBase::AddInvincibleFrom(int attackerKey) {
   StartInvincibleTime();
-  const int steps = FramesToSubSteps(World(), m_nOperation == 0 ? World().Records().recStageFile.m_nInvinHitPlayer : World().Records().recStageFile.m_nInvinHitComputer);
+  const int steps = FramesToSubSteps(World(), m_nOperation == 0 ? World().Records().recStageFile.m_nInvinHitPlayer
+                                                                : World().Records().recStageFile.m_nInvinHitComputer);
   m_lstInvincibleFrom.push_back({attackerKey, steps});
 }
 
@@ -75,7 +78,9 @@ int cCharaBase::CalcDamage(int power) const {
   const std::int64_t p = power, d = m_CharaDef.m_nDefence;
   const std::int64_t dmg = Clamp64(p - d, 0, kMaxDamage);
   if (d <= 0) return static_cast<int>(dmg);
-  const std::int64_t t = Clamp64(PercentOf(p, World().Records().recSystem.m_nDamageMinPercent) + World().Records().recSystem.m_nDamageMinAdd, 0, kMaxDamage);
+  const std::int64_t t = Clamp64(PercentOf(p, World().Records().recSystem.m_nDamageMinPercent) +
+                                     World().Records().recSystem.m_nDamageMinAdd,
+                                 0, kMaxDamage);
   if (dmg >= t) return static_cast<int>(dmg);
   return static_cast<int>(std::min(t, p));
 }
@@ -137,10 +142,8 @@ void cCharaBase::ApplyBodyImpact(const cCharaBase& attacker, int& out) {
 }
 
 void cCharaBase::ApplyShotImpact(const cShot& shot, int& out) {
-  if (!shot.m_bShot)
-    ApplyImpact(shot.m_EdShot.m_cImpact, shot.GetDirSign(), 0, out);
-  else
-    ApplyImpact(shot.m_EdShot.m_cImpact, shot.m_dSpeedX, shot.m_dSpeedY, out);
+  if (!shot.m_bShot) ApplyImpact(shot.m_EdShot.m_cImpact, shot.GetDirSign(), 0, out);
+  else ApplyImpact(shot.m_EdShot.m_cImpact, shot.m_dSpeedX, shot.m_dSpeedY, out);
 }
 
 namespace {
@@ -156,7 +159,8 @@ int cCharaBase::TakeBodyDamage(const cCharaBase& attacker, int& damage, int& imp
   const int dmg = CalcDamage(attacker.m_CharaDef.m_nPower);
   damage = m_CharaDef.m_cInvincible != 0 ? 0 : dmg;
   const int died = AddHp(-static_cast<std::int64_t>(dmg), 0, 1);
-  AddHitEffect(World(), attacker.m_CharaDef.m_nHitEffect, m_hrContact.rc, attacker.m_hrContact.rc, attacker.GiantScale());
+  AddHitEffect(World(), attacker.m_CharaDef.m_nHitEffect, m_hrContact.rc, attacker.m_hrContact.rc,
+               attacker.GiantScale());
   ApplyBodyImpact(attacker, impact);
   return died;
 }
@@ -173,8 +177,8 @@ int cCharaBase::TakeShotDamage(const cShot& shot, int& damage, int& impact) {
 namespace {
 // Triggers 1-4 on the victim with the partner, and 20-23 on the owner of the attack (the parent of
 // a summoned attacker, a shot's shooter) when there is one, passing the attack's number.
-void RaiseHitTriggers(cCharaBase& victim, cCharaBase* partner, cCharaBase* owner, int number, bool power,
-                      bool impacts, int damage, int impact) {
+void RaiseHitTriggers(cCharaBase& victim, cCharaBase* partner, cCharaBase* owner, int number, bool power, bool impacts,
+                      int damage, int impact) {
   if (power) {
     victim.StartFlowsByTrigger(1, partner, 0);
     if (damage >= 1) victim.StartFlowsByTrigger(2, partner, 0);

@@ -103,8 +103,7 @@ void cCharaBase::Draw(DDSURFACEDATA* target, int noAdvance) {
   RunCharaEffect(target, drawable ? &src : nullptr, noAdvance, 1);
   if (m_CharaDef.m_bMark != 1) return;
   const int mx = m_CharaDef.m_nMark / 15 * 32, my = m_CharaDef.m_nMark % 15 * 32;
-  if (GiantScale() <= 1)
-    DDBlt(target, m_rcScreen.left, m_rcScreen.top, 32, 32, &SurfaceTable[SF_MARK], mx, my, 1);
+  if (GiantScale() <= 1) DDBlt(target, m_rcScreen.left, m_rcScreen.top, 32, 32, &SurfaceTable[SF_MARK], mx, my, 1);
   else
     DDBltStretch(target, m_rcScreen.left, m_rcScreen.top, m_nCellW, m_nCellH, World().m_Pictures.lpMark, mx, my,
                  m_nBaseCellW, m_nBaseCellH, 1);
@@ -153,14 +152,10 @@ void cCharaBase::DrawGauge(DDSURFACEDATA* target, GAUGESTATE& g, int which) {
   const double change = std::fabs(g.dChange);
   const int m = std::isfinite(change) ? ClampLength(static_cast<std::int64_t>(std::min(change, 1e9))) : 0;
   if (m > 0) {
-    if (g.dChange >= 0)
-      DDBlt(target, ClampLength(std::int64_t{x} + g.nBar - m), y, m, 2, sheet, column, y0 + 4 * s, 1);
-    else
-      DDBlt(target, ClampLength(std::int64_t{x} + g.nBar), y, m, 2, sheet, column, y0 + 3 * s, 1);
+    if (g.dChange >= 0) DDBlt(target, ClampLength(std::int64_t{x} + g.nBar - m), y, m, 2, sheet, column, y0 + 4 * s, 1);
+    else DDBlt(target, ClampLength(std::int64_t{x} + g.nBar), y, m, 2, sheet, column, y0 + 3 * s, 1);
   }
   --g.nFrames;
-  if (g.nFrames < 60)
-    g.dChange = 0;
-  else
-    g.dChange -= g.dStep;
+  if (g.nFrames < 60) g.dChange = 0;
+  else g.dChange -= g.dStep;
 }

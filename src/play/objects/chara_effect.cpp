@@ -23,32 +23,24 @@ void DrawPlainCell(cCharaBase* o, DDSURFACEDATA* target, GRAPHICSRC* g) {
   const int l = o->m_rcScreen.left, t = o->m_rcScreen.top;
   const int w = o->m_nCellW, h = o->m_nCellH;
   if (!o->IsEnlarged(*g)) {
-    if (g->bBlend)
-      DDBltBlend(target, l, t, w, h, g->lpSD, g->nSrcX, g->nSrcY, 1, g->Blend);
-    else
-      DDBlt(target, l, t, w, h, g->lpSD, g->nSrcX, g->nSrcY, 1);
+    if (g->bBlend) DDBltBlend(target, l, t, w, h, g->lpSD, g->nSrcX, g->nSrcY, 1, g->Blend);
+    else DDBlt(target, l, t, w, h, g->lpSD, g->nSrcX, g->nSrcY, 1);
     return;
   }
   const int sw = g->cCellFactor * o->m_nBaseCellW, sh = g->cCellFactor * o->m_nBaseCellH;
-  if (g->bBlend)
-    DDBltStretchBlend(target, l, t, w, h, g->lpUseSD, g->nSrcX, g->nSrcY, sw, sh, 1, g->Blend);
-  else
-    DDBltStretch(target, l, t, w, h, g->lpUseSD, g->nSrcX, g->nSrcY, sw, sh, 1);
+  if (g->bBlend) DDBltStretchBlend(target, l, t, w, h, g->lpUseSD, g->nSrcX, g->nSrcY, sw, sh, 1, g->Blend);
+  else DDBltStretch(target, l, t, w, h, g->lpUseSD, g->nSrcX, g->nSrcY, sw, sh, 1);
 }
 
 void cCharaBase::DrawCellToWork(DDSURFACEDATA* work, const GRAPHICSRC& g) {
   if (IsEnlarged(g)) {
     const int sw = g.cCellFactor * m_nBaseCellW, sh = g.cCellFactor * m_nBaseCellH;
-    if (g.bBlend)
-      DDBltStretchBlend(work, 0, 0, m_nCellW, m_nCellH, g.lpUseSD, g.nSrcX, g.nSrcY, sw, sh, 0, g.Blend);
-    else
-      DDBltStretch(work, 0, 0, m_nCellW, m_nCellH, g.lpUseSD, g.nSrcX, g.nSrcY, sw, sh, 0);
+    if (g.bBlend) DDBltStretchBlend(work, 0, 0, m_nCellW, m_nCellH, g.lpUseSD, g.nSrcX, g.nSrcY, sw, sh, 0, g.Blend);
+    else DDBltStretch(work, 0, 0, m_nCellW, m_nCellH, g.lpUseSD, g.nSrcX, g.nSrcY, sw, sh, 0);
     return;
   }
-  if (g.bBlend)
-    DDBltBlend(work, 0, 0, m_nCellW, m_nCellH, g.lpSysSD, g.nSrcX, g.nSrcY, 0, g.Blend);
-  else
-    DDBlt(work, 0, 0, m_nCellW, m_nCellH, g.lpSysSD, g.nSrcX, g.nSrcY, 0);
+  if (g.bBlend) DDBltBlend(work, 0, 0, m_nCellW, m_nCellH, g.lpSysSD, g.nSrcX, g.nSrcY, 0, g.Blend);
+  else DDBlt(work, 0, 0, m_nCellW, m_nCellH, g.lpSysSD, g.nSrcX, g.nSrcY, 0);
 }
 
 void cCharaBase::CopyCellToWork(DDSURFACEDATA* work, const GRAPHICSRC& g) {
@@ -87,8 +79,20 @@ CELLFX MakeCell(cCharaBase* o, DDSURFACEDATA* dst, const GRAPHICSRC* g) {
   const int l = o->m_rcScreen.left, t = o->m_rcScreen.top, w = o->m_nCellW, h = o->m_nCellH;
   const int giant = std::max(1, o->GiantScale());
   const bool d3d = lpDTCon != nullptr;
-  return CELLFX{o, dst, g, l, t, w, h, At(l, w >> 1), At(t, h >> 1), giant, o->IsEnlarged(*g), d3d && !NoCharaBatch(o->World()),
-                d3d, o->m_CharaEffect};
+  return CELLFX{o,
+                dst,
+                g,
+                l,
+                t,
+                w,
+                h,
+                At(l, w >> 1),
+                At(t, h >> 1),
+                giant,
+                o->IsEnlarged(*g),
+                d3d && !NoCharaBatch(o->World()),
+                d3d,
+                o->m_CharaEffect};
 }
 
 // The tint of an invincible object applies to what the effect draws, and only to that.
@@ -245,8 +249,8 @@ void DrawZoom(const CELLFX& c, double v) {
   if (!c.enlarged) {
     if (!EffectInt(v - 32, e)) return;
     cColourState colour(*c.g);
-    DDBltStretch(c.dst, At(c.l, -e / 2), At(c.t, -e / 2), At(c.w, e), At(c.h, e), c.g->lpSysSD, c.g->nSrcX, c.g->nSrcY, c.w,
-                 c.h, 1);
+    DDBltStretch(c.dst, At(c.l, -e / 2), At(c.t, -e / 2), At(c.w, e), At(c.h, e), c.g->lpSysSD, c.g->nSrcX, c.g->nSrcY,
+                 c.w, c.h, 1);
     return;
   }
   if (!Scaled(v - 32, c.giant, e)) return;
@@ -259,10 +263,8 @@ void DrawZoom(const CELLFX& c, double v) {
 // The effects of Direct3D that cannot blend on the destination draw into the large work surface and
 // blit the result: tinted through the blend, or plainly.
 void BlitFromLargeWork(const CELLFX& c, int x, int y, int w, int h, bool blend) {
-  if (blend)
-    DDBltBlend(c.dst, x, y, w, h, Surface(SF_WORKLARGE), 0, 0, 1, c.g->Blend);
-  else
-    DDBlt(c.dst, x, y, w, h, Surface(SF_WORKLARGE), 0, 0, 1);
+  if (blend) DDBltBlend(c.dst, x, y, w, h, Surface(SF_WORKLARGE), 0, 0, 1, c.g->Blend);
+  else DDBlt(c.dst, x, y, w, h, Surface(SF_WORKLARGE), 0, 0, 1);
 }
 
 bool VirtualBackBuffer() { return lpDTCon && lpDTCon->bVirtualBackBuffer; }
@@ -317,10 +319,8 @@ void DrawColourChange(const CELLFX& c, double v) {
     blend = c.BlendOrNull();
   } else if (c.enlarged || c.g->bBlend) {
     src = Surface(SF_WORKSCREEN3_SYS);
-    if (c.enlarged)
-      c.o->DrawCellToWork(src, *c.g);
-    else
-      c.o->CopyCellToWork(src, *c.g);
+    if (c.enlarged) c.o->DrawCellToWork(src, *c.g);
+    else c.o->CopyCellToWork(src, *c.g);
   }
   if (src != c.g->lpSysSD) sx = sy = 0;
   DDEffectColorChange(c.dst, c.l, c.t, c.w, c.h, src, sx, sy, 1, palWork, BlendTable, colour, strength, blend);
@@ -360,10 +360,8 @@ void DrawMosaic(const CELLFX& c, double v) {
     DDEffectMosaic(c.dst, c.l, c.t, c.w, c.h, size, work, 0, 0, 1, c.BlendOrNull());
     return;
   }
-  if (c.enlarged)
-    c.o->DrawCellToWork(work, *c.g);
-  else
-    c.o->CopyCellToWork(work, *c.g);
+  if (c.enlarged) c.o->DrawCellToWork(work, *c.g);
+  else c.o->CopyCellToWork(work, *c.g);
   const bool blend = c.d3d && c.g->bBlend;
   if (blend || (c.d3d && (!c.enlarged || VirtualBackBuffer()))) {
     DDFillRect(Surface(SF_WORKLARGE), 0, 0, 2 * c.w, 2 * c.h, 0);
@@ -396,12 +394,9 @@ void DrawBlur(const CELLFX& c, double v) {
     DDEffectBlur(c.dst, c.l, c.t, c.w, c.h, k, k, work, 0, 0, 1, c.BlendOrNull());
   } else if (c.enlarged) {
     c.o->DrawCellToWork(work, *c.g);
-    if (eightBits)
-      BlurAt8Bits(c, work, 0, 0, k);
-    else if (c.d3d && (c.g->bBlend || VirtualBackBuffer()))
-      BlurViaLargeWork(c, work, k);
-    else
-      DDEffectBlur(c.dst, c.l, c.t, c.w, c.h, k, k, work, 0, 0, 1, nullptr);
+    if (eightBits) BlurAt8Bits(c, work, 0, 0, k);
+    else if (c.d3d && (c.g->bBlend || VirtualBackBuffer())) BlurViaLargeWork(c, work, k);
+    else DDEffectBlur(c.dst, c.l, c.t, c.w, c.h, k, k, work, 0, 0, 1, nullptr);
   } else if (eightBits) {
     BlurAt8Bits(c, c.g->lpSysSD, c.g->nSrcX, c.g->nSrcY, k);
   } else if (!c.d3d) {

@@ -323,10 +323,8 @@ int cCharaBase::RunFlows(int dying, int vanishEnds) {
 void cCharaBase::EndFlowFrame() {
   if (m_bFlowDelete) {
     for (std::size_t i = 0; i < m_vFlowRun.size();) {
-      if (m_vFlowRun[i].m_bDelete)
-        RemoveFlow(static_cast<int>(i));
-      else
-        ++i;
+      if (m_vFlowRun[i].m_bDelete) RemoveFlow(static_cast<int>(i));
+      else ++i;
     }
     m_bFlowDelete = 0;
   }

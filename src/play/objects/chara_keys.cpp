@@ -94,8 +94,7 @@ const cInputState* FirstPlayerInput(const cCharaBase& o) {
   return o.World().PlayerInput(0);
 }
 
-bool cCharaBase::MatchKeyCond(const cKeyCond& cond, const KEYCURSOR& cursor, const cInputState& input,
-                              int& out) const {
+bool cCharaBase::MatchKeyCond(const cKeyCond& cond, const KEYCURSOR& cursor, const cInputState& input, int& out) const {
   out = 0;
   const cCharaBase* facing = HasWorld() && World().m_lpCurChara ? World().m_lpCurChara : this;
   const bool mirror = cond.m_bRelativeDir && facing->m_nDir == 0;
@@ -109,10 +108,8 @@ bool cCharaBase::MatchKeyCond(const cKeyCond& cond, const KEYCURSOR& cursor, con
     const bool on = static_cast<std::size_t>(index) < edges.size() && edges[static_cast<std::size_t>(index)].nState;
     const int f = cursor.nCount[list];
     bool ok = false;
-    if (s == KEYSTATE_HELD)
-      ok = on && (cond.m_bAnyLength ? f >= 1 : cond.m_nMinFrames <= f && f <= cond.m_nMaxFrames);
-    else if (s == KEYSTATE_RELEASED)
-      ok = !on && f >= 1;
+    if (s == KEYSTATE_HELD) ok = on && (cond.m_bAnyLength ? f >= 1 : cond.m_nMinFrames <= f && f <= cond.m_nMaxFrames);
+    else if (s == KEYSTATE_RELEASED) ok = !on && f >= 1;
     if (!ok) {
       ++failed;
       continue;

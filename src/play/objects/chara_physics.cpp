@@ -130,10 +130,8 @@ void LayoutBody(int w, int h, int bottom, int& x, int& y) {
 void LayoutHitRects(HITRECT& contact, HITRECT& shot, int hitBox, bool flying, int bodyX, int bodyY, const HITSIZES& s) {
   switch (hitBox) {
     case 0:
-      if (flying)
-        LayoutHitRect(contact, bodyX, bodyY, s.nFlyW, s.nFlyH, s.bFlyBottom);
-      else
-        LayoutHitRect(contact, bodyX, bodyY, s.nWalkW, s.nWalkH, s.bWalkBottom);
+      if (flying) LayoutHitRect(contact, bodyX, bodyY, s.nFlyW, s.nFlyH, s.bFlyBottom);
+      else LayoutHitRect(contact, bodyX, bodyY, s.nWalkW, s.nWalkH, s.bWalkBottom);
       break;
     case 1: LayoutHitRect(contact, bodyX, bodyY, s.nSecondW, s.nSecondH, 0); break;
     case 2: LayoutHitRect(contact, bodyX, bodyY, s.nShotBoxW, s.nShotBoxH, 0); break;

@@ -12,16 +12,16 @@ class cStageWorld;
 // The filters of a search; each applies only when its switch is on. Dead characters never match.
 struct CHARAFILTER {
   bool bById = false;
-  int nId = 0;           // the definition's character ID
+  int nId = 0;  // the definition's character ID
   bool bByVar = false;
-  int nVar = 0;          // character variable compared with nValue by nOp (CompareByOp)
+  int nVar = 0;  // character variable compared with nValue by nOp (CompareByOp)
   int nValue = 0;
   int nOp = 0;
   bool bNotKey = false;
   bool bNoInvincible1 = false;
   bool bNoInvincible2 = false;
   bool bNoBlockChara = false;
-  int nKey = 0;          // the key that bNotKey leaves out
+  int nKey = 0;  // the key that bNotKey leaves out
 };
 
 using CHARALIST = std::list<cCharaBase*>;

@@ -23,7 +23,8 @@ std::int32_t StageVar(const cStageWorld& w, int index) {
 }
 
 template <class Once>
-int OwnerTest(cStageWorld& w, const std::vector<cCond>& list, int mode, int once, Once& held, cCharaBase* obj, std::int32_t* flowVal) {
+int OwnerTest(cStageWorld& w, const std::vector<cCond>& list, int mode, int once, Once& held, cCharaBase* obj,
+              std::int32_t* flowVal) {
   if (list.empty()) return 1;
   if (once && held) return 1;
   if (!CheckCondList(w, list, mode, obj, flowVal)) return 0;

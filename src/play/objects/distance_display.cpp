@@ -26,7 +26,9 @@ constexpr int kDistColours = 8;
 bool PaletteMoves(const cSystemData& sys) { return nDDBpp == 8 && sys.m_bPaletteCycle != 0; }
 
 // Edges far off the screen are pulled in to just outside it: the lines draw the same and stay in int.
-int ScreenEdge(double edge, int extent) { return static_cast<int>(std::clamp(edge, -1.0, static_cast<double>(extent))); }
+int ScreenEdge(double edge, int extent) {
+  return static_cast<int>(std::clamp(edge, -1.0, static_cast<double>(extent)));
+}
 
 }  // namespace
 
@@ -56,7 +58,8 @@ DISTAREA DistanceCondArea(cCharaBase& obj, const cCond& cond, int counter) {
   // The editor offers colours 0..7; others from damaged data would reach past the cycled entries.
   const int colour = cond.m_cLeftStatus;
   if (colour < 0 || colour >= kDistColours) return area;
-  area.dwColour = static_cast<DWORD>(kFirstDistColour + colour * 4 + (PaletteMoves(obj.World().Records().recSystem) ? 0 : counter / kFramesPerColour));
+  area.dwColour = static_cast<DWORD>(kFirstDistColour + colour * 4 +
+                                     (PaletteMoves(obj.World().Records().recSystem) ? 0 : counter / kFramesPerColour));
   const int d = DistancePixels(cond);
   const int mode = cond.m_cDistMode;
   const int left = obj.m_rcScreen.left, top = obj.m_rcScreen.top;
@@ -99,8 +102,7 @@ int cCharaBase::DrawDistanceCond(DDSURFACEDATA* target, const cCond& cond, int c
       if (a.nB <= std::sqrt(dx * dx + dy * dy)) DDCircle(target, a.nA, a.nC, a.nB, a.dwColour);
       return 1;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -134,7 +136,8 @@ void DrawDistanceConds(const cStageWorld& w, DDSURFACEDATA* target) {
   const int counter = AdvanceDistDisplayCounter(w.Records().recSystem, DistDisplayCounter);
   for (int flows = 0; flows < 2; ++flows) {
     DDBeginFillBatch();
-    ForEachDisplayedDistanceCond(w, flows, [&](cCharaBase& c, const cCond& cond) { c.DrawDistanceCond(target, cond, counter); });
+    ForEachDisplayedDistanceCond(w, flows,
+                                 [&](cCharaBase& c, const cCond& cond) { c.DrawDistanceCond(target, cond, counter); });
     DDEndFillBatch();
   }
 }

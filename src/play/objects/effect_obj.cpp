@@ -76,8 +76,7 @@ int cEffectObj::Draw(const cDatabase& db, DDSURFACEDATA* target, int held, const
   const int x = SaturateToInt(m_dX - view.dScrollX);
   const int y = SaturateToInt(m_dY - view.dScrollY);
   if (!m_bStretch) {
-    if (plain < surfaces.size())
-      DDBlt(target, x, y, m_nWidth, m_nHeight, &surfaces[plain], cell * m_nWidth, 0, 1);
+    if (plain < surfaces.size()) DDBlt(target, x, y, m_nWidth, m_nHeight, &surfaces[plain], cell * m_nWidth, 0, 1);
   } else {
     const std::size_t src = view.bVideoStretch ? plain : plain + 1;
     if (src < surfaces.size())

@@ -22,17 +22,12 @@
 namespace {
 
 constexpr const char* kNoCloseParen = "\")\"が見つかりません！"_sjis;
-constexpr const char* kCallNoCloseParen =
-    "関数 %s で\")\"が見つかりません！"_sjis;
-constexpr const char* kBadArguments =
-    "関数 %s の引数が不正です！"_sjis;
-constexpr const char* kUnknownObject =
-    "オブジェクト \"%s.\" が認識できません！"_sjis;
-constexpr const char* kDivideByZero =
-    "0除算が行われました！(%s)"_sjis;
+constexpr const char* kCallNoCloseParen = "関数 %s で\")\"が見つかりません！"_sjis;
+constexpr const char* kBadArguments = "関数 %s の引数が不正です！"_sjis;
+constexpr const char* kUnknownObject = "オブジェクト \"%s.\" が認識できません！"_sjis;
+constexpr const char* kDivideByZero = "0除算が行われました！(%s)"_sjis;
 constexpr const char* kBadAssignTarget = "代入先が不正です！"_sjis;
-constexpr const char* kOperatorError =
-    "演算子のエラー（未定義？）"_sjis;
+constexpr const char* kOperatorError = "演算子のエラー（未定義？）"_sjis;
 
 const char* const kFunctions[] = {"rand"};
 const char* const kOperators[] = {"=", "+", "-", "*", "/", "%"};
@@ -46,20 +41,53 @@ const char* const kFlowVars[] = {"fA", "fB", "rA", "rB"};
 
 // Object fields: what each names, at which width and within which range an assignment stores.
 enum : int {
-  FIELD_HP = 8, FIELD_SP, FIELD_MHP, FIELD_MSP, FIELD_CID,
-  FIELD_XREL, FIELD_XABS, FIELD_XSCR, FIELD_YREL, FIELD_YABS, FIELD_YSCR,
-  FIELD_Z, FIELD_MARK, FIELD_SIGHT, FIELD_POWER, FIELD_IMP, FIELD_DEF, FIELD_IMPD, FIELD_STOP, FIELD_GETSC,
+  FIELD_HP = 8,
+  FIELD_SP,
+  FIELD_MHP,
+  FIELD_MSP,
+  FIELD_CID,
+  FIELD_XREL,
+  FIELD_XABS,
+  FIELD_XSCR,
+  FIELD_YREL,
+  FIELD_YABS,
+  FIELD_YSCR,
+  FIELD_Z,
+  FIELD_MARK,
+  FIELD_SIGHT,
+  FIELD_POWER,
+  FIELD_IMP,
+  FIELD_DEF,
+  FIELD_IMPD,
+  FIELD_STOP,
+  FIELD_GETSC,
 };
 const char* const kObjectFields[] = {
-    "v1", "v2", "v3", "v4", "v5", "v6", "v7", "v8", "hp", "sp", "mhp", "msp", "cid",
-    "x_rel", "x_abs", "x_scr", "y_rel", "y_abs", "y_scr",
-    "z", "mark", "sight", "power", "imp", "def", "impd", "stop", "getsc",
+    "v1",    "v2",    "v3",    "v4",    "v5",    "v6", "v7",   "v8",    "hp",    "sp",  "mhp", "msp",  "cid",  "x_rel",
+    "x_abs", "x_scr", "y_rel", "y_abs", "y_scr", "z",  "mark", "sight", "power", "imp", "def", "impd", "stop", "getsc",
 };
 // The status each field after the variables and the positions reads.
 constexpr int kFieldStatus[] = {
-    STATUS_HP, STATUS_SP, STATUS_MAXHP, STATUS_MAXSP, STATUS_CHARAID, 0, 0, 0, 0, 0, 0,
-    STATUS_Z, STATUS_MARK, STATUS_SIGHT, STATUS_POWER, STATUS_IMPACT, STATUS_DEFENCE, STATUS_IMPACTRESIST,
-    STATUS_STOP, STATUS_SCORE,
+    STATUS_HP,
+    STATUS_SP,
+    STATUS_MAXHP,
+    STATUS_MAXSP,
+    STATUS_CHARAID,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    STATUS_Z,
+    STATUS_MARK,
+    STATUS_SIGHT,
+    STATUS_POWER,
+    STATUS_IMPACT,
+    STATUS_DEFENCE,
+    STATUS_IMPACTRESIST,
+    STATUS_STOP,
+    STATUS_SCORE,
 };
 
 const char* const kSysFields[] = {"time", "scrlx", "scrly", "score", "life"};
@@ -344,8 +372,10 @@ void cTokenizer::SysField(int field, cExprToken& token) {
 void AfterAssign(EXPRCONTEXT& ctx, const cExprToken& left, std::int32_t v) {
   cStageWorld& w = *ctx.lpWorld;
   if (left.nKind == cExprToken::SYSFIELD) {
-    if (left.nField == SYS_SCROLLX) w.m_ScrollX.SetAutoScroll(w.Records().recStageFile.m_bAutoScrollX, v, w.m_dSubSteps);
-    if (left.nField == SYS_SCROLLY) w.m_ScrollY.SetAutoScroll(w.Records().recStageFile.m_bAutoScrollY, v, w.m_dSubSteps);
+    if (left.nField == SYS_SCROLLX)
+      w.m_ScrollX.SetAutoScroll(w.Records().recStageFile.m_bAutoScrollX, v, w.m_dSubSteps);
+    if (left.nField == SYS_SCROLLY)
+      w.m_ScrollY.SetAutoScroll(w.Records().recStageFile.m_bAutoScrollY, v, w.m_dSubSteps);
     return;
   }
   if (left.nKind != cExprToken::FIELD || !left.lpOwner) return;

@@ -89,10 +89,8 @@ void ExecFlowOp(cCharaBase* obj, cFlowCmdRun* run) {
     if (op == FLOWOP_DELETE && subject != obj) {
       // Another object's flows are not running now: they go at once, neighbours included.
       for (std::size_t i = 0; i < subject->m_vFlowRun.size();) {
-        if (HasFlowNo(subject->m_vFlowRun[i], number))
-          subject->RemoveFlow(static_cast<int>(i));
-        else
-          ++i;
+        if (HasFlowNo(subject->m_vFlowRun[i], number)) subject->RemoveFlow(static_cast<int>(i));
+        else ++i;
       }
     } else {
       for (cFlowRun& flow : subject->m_vFlowRun)

@@ -147,8 +147,7 @@ bool GRAPHICSRC::Resolve(cStageWorld& w, int type, int kind, int a, int b, const
       }
       break;
     }
-    default:
-      return false;
+    default: return false;
   }
   const bool stretch = IsVideoStretch();
   lpUseSD = stretch ? lpSD : lpSysSD;
@@ -158,19 +157,13 @@ bool GRAPHICSRC::Resolve(cStageWorld& w, int type, int kind, int a, int b, const
 
 void DrawGraphicIcon(cStageWorld& w, DDSURFACEDATA* target, int x, int y, int kind, int a, int b) {
   switch (kind) {
-    case 0:
-      DDBltStretch(target, x, y, 16, 16, Table(kBlockSys), a / 15 * 32, a % 15 * 32, 32, 32, 1);
-      break;
+    case 0: DDBltStretch(target, x, y, 16, 16, Table(kBlockSys), a / 15 * 32, a % 15 * 32, 32, 32, 1); break;
     case 1:
       if (a < 0 || a >= kCharaNumbers) return;
       DDBltStretch(target, x, y, 16, 16, Table(kCharaSys + 2 * (a / 15)), b * 32, a % 15 * 32, 32, 32, 1);
       break;
-    case 2:
-      DDBlt(target, x, y, 16, 16, Table(kItemMini), a / 15 * 32, a % 15 * 16, 1);
-      break;
-    case 3:
-      DDBltStretch(target, x, y, 16, 16, Table(kCentredShot), a / 30 * 64, a % 30 * 32, 32, 32, 1);
-      break;
+    case 2: DDBlt(target, x, y, 16, 16, Table(kItemMini), a / 15 * 32, a % 15 * 16, 1); break;
+    case 3: DDBltStretch(target, x, y, 16, 16, Table(kCentredShot), a / 30 * 64, a % 30 * 32, 32, 32, 1); break;
     case 4: {
       DDSURFACEDATA* sd = CharaPic(w.m_Pictures.vChara, 4 * (a - 1) + 2);
       const cBmpCharaExc* pic = CharaPicRecord(w.Records().recDatabase, a);
@@ -186,8 +179,7 @@ void DrawGraphicIcon(cStageWorld& w, DDSURFACEDATA* target, int x, int y, int ki
       DDBltStretch(target, x, y, 16, 16, sd, sx, sy, side, side, 1);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

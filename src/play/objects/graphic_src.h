@@ -20,15 +20,15 @@ struct STAGEPICTURES;
 enum : int { GRAPHIC_BLOCK = 0, GRAPHIC_OBJECT = 1, GRAPHIC_ITEM = 2 };
 
 struct GRAPHICSRC {
-  DDSURFACEDATA* lpSD = nullptr;       // sheet of the object's facing
-  DDSURFACEDATA* lpSysSD = nullptr;    // its system-memory copy (read by software effects)
-  DDSURFACEDATA* lpBackSD = nullptr;   // sheet of the other facing
+  DDSURFACEDATA* lpSD = nullptr;      // sheet of the object's facing
+  DDSURFACEDATA* lpSysSD = nullptr;   // its system-memory copy (read by software effects)
+  DDSURFACEDATA* lpBackSD = nullptr;  // sheet of the other facing
   DDSURFACEDATA* lpBackSysSD = nullptr;
-  DDSURFACEDATA* lpUseSD = nullptr;    // the pair stretched and two-sided drawing reads
+  DDSURFACEDATA* lpUseSD = nullptr;  // the pair stretched and two-sided drawing reads
   DDSURFACEDATA* lpUseBackSD = nullptr;
   bool bBlend = false;  // the tint below is drawn over the picture
   DDBLENDPARAM Blend{0xFFFFFFFFu, 4};
-  bool bOwnCell = false;        // the picture has a cell size of its own
+  bool bOwnCell = false;         // the picture has a cell size of its own
   std::uint8_t cCellFactor = 1;  // that cell size in multiples of 32
   int nSrcX = 0, nSrcY = 0;      // top-left of the cell on the sheet
 

@@ -36,10 +36,8 @@ void cItem::Init(int key, const cItemDef& def, int carried) {
   m_nScrollSync = 0;
   m_nFA = m_nFB = 0;
   m_bCarried = carried;
-  if (carried)
-    m_bAppear = 1;
-  else
-    SetScale(GiantScale(), 1, 1);
+  if (carried) m_bAppear = 1;
+  else SetScale(GiantScale(), 1, 1);
   ExpandLoopCmds(m_ItemDef.m_vCmd);
 }
 

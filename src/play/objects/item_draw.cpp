@@ -22,8 +22,8 @@ void cItem::Draw(DDSURFACEDATA* target, int noAdvance) {
     const bool stretched = src.bOwnCell ? scale != src.cCellFactor : scale > 1;
     if (stretched) {
       DDSURFACEDATA* sheet = src.lpUseSD ? src.lpUseSD : src.lpSD;
-      DDBltStretch(target, left, top, m_nCellW, m_nCellH, sheet, src.nSrcX, src.nSrcY,
-                   m_nBaseCellW * src.cCellFactor, m_nBaseCellH * src.cCellFactor, 1);
+      DDBltStretch(target, left, top, m_nCellW, m_nCellH, sheet, src.nSrcX, src.nSrcY, m_nBaseCellW * src.cCellFactor,
+                   m_nBaseCellH * src.cCellFactor, 1);
     } else {
       DDBlt(target, left, top, m_nCellW, m_nCellH, src.lpSD, src.nSrcX, src.nSrcY, 1);
     }
@@ -34,6 +34,5 @@ void cItem::Draw(DDSURFACEDATA* target, int noAdvance) {
   if (scale > 1)
     DDBltStretch(target, left, top, m_nCellW, m_nCellH, World().m_Pictures.lpMark, ix, iy, m_nBaseCellW, m_nBaseCellH,
                  1);
-  else
-    DDBlt(target, left, top, 32, 32, &SurfaceTable[SF_MARK], ix, iy, 1);
+  else DDBlt(target, left, top, 32, 32, &SurfaceTable[SF_MARK], ix, iy, 1);
 }

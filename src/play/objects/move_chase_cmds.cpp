@@ -56,10 +56,9 @@ void GetMoveGoal(const cObject& target, const cFlowCmdRun* run, const cEdMove& m
   }
 }
 
-void MoveToPoint(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const cObject* related, double x,
-                 double y) {
-  const int arrived = CalcSpeedToPoint(obj->World(), run->m_dMoveX, run->m_dMoveY, run->m_nDirReq, related, obj->ScreenCentreX(),
-                                       obj->ScreenCentreY(), x, y, run->m_dSpeed,
+void MoveToPoint(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const cObject* related, double x, double y) {
+  const int arrived = CalcSpeedToPoint(obj->World(), run->m_dMoveX, run->m_dMoveY, run->m_nDirReq, related,
+                                       obj->ScreenCentreX(), obj->ScreenCentreY(), x, y, run->m_dSpeed,
                                        {.bSync = obj->m_nScrollSync != 0, .bArrival = move.m_bStopAtGoal != 0});
   if (arrived && move.m_bStopAtGoal) {
     SnapOnArrival(obj, related);
@@ -68,10 +67,9 @@ void MoveToPoint(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const c
 }
 
 void MoveToPointX(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const cObject* related, double x) {
-  const int arrived = obj->CalcSpeedToX(run->m_dMoveX, run->m_dMoveY, run->m_nDirReq, related, obj->ScreenCentreX(),
-                                        x, run->m_dSpeed,
-                                        {.bSync = obj->m_nScrollSync != 0, .bArrival = move.m_bStopAtGoal != 0,
-                                         .bWithScroll = 1});
+  const int arrived =
+      obj->CalcSpeedToX(run->m_dMoveX, run->m_dMoveY, run->m_nDirReq, related, obj->ScreenCentreX(), x, run->m_dSpeed,
+                        {.bSync = obj->m_nScrollSync != 0, .bArrival = move.m_bStopAtGoal != 0, .bWithScroll = 1});
   if (arrived && move.m_bStopAtGoal) {
     SnapOnArrival(obj, related);
     obj->SetCentreXEndMove(SaturateToInt(x), run);
@@ -79,10 +77,9 @@ void MoveToPointX(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const 
 }
 
 void MoveToPointY(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const cObject* related, double y) {
-  const int arrived = obj->CalcSpeedToY(run->m_dMoveX, run->m_dMoveY, run->m_nDirReq, related, obj->ScreenCentreY(),
-                                        y, run->m_dSpeed,
-                                        {.bSync = obj->m_nScrollSync != 0, .bArrival = move.m_bStopAtGoal != 0,
-                                         .bWithScroll = 1});
+  const int arrived =
+      obj->CalcSpeedToY(run->m_dMoveX, run->m_dMoveY, run->m_nDirReq, related, obj->ScreenCentreY(), y, run->m_dSpeed,
+                        {.bSync = obj->m_nScrollSync != 0, .bArrival = move.m_bStopAtGoal != 0, .bWithScroll = 1});
   if (arrived && move.m_bStopAtGoal) {
     SnapOnArrival(obj, related);
     obj->SetCentreYEndMove(SaturateToInt(y), run);
@@ -92,14 +89,10 @@ void MoveToPointY(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const 
 void MoveTowardGoal(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const cObject* related, double x,
                     double y) {
   const bool useX = !move.m_bFixX, useY = !move.m_bFixY;
-  if (useX && useY)
-    MoveToPoint(obj, run, move, related, x, y);
-  else if (useX)
-    MoveToPointX(obj, run, move, related, x);
-  else if (useY)
-    MoveToPointY(obj, run, move, related, y);
-  else
-    run->m_dMoveX = run->m_dMoveY = 0.0;
+  if (useX && useY) MoveToPoint(obj, run, move, related, x, y);
+  else if (useX) MoveToPointX(obj, run, move, related, x);
+  else if (useY) MoveToPointY(obj, run, move, related, y);
+  else run->m_dMoveX = run->m_dMoveY = 0.0;
 }
 
 void ExecChargeMove(cCharaBase* obj, cFlowCmdRun* run) {
@@ -150,8 +143,8 @@ void ExecChargeMove(cCharaBase* obj, cFlowCmdRun* run) {
 
 void StartHomingMoveCmd(cFlowCmdRun* run, cCharaBase* obj) {
   if (const cEdMove* move = MoveOf(run)) {
-    const std::int64_t interval =
-        (std::int64_t{obj->m_nCloneNo} * move->m_nSecondStep + move->m_nSecond) * obj->World().m_nSubSteps;
+    const std::int64_t interval = (std::int64_t{obj->m_nCloneNo} * move->m_nSecondStep + move->m_nSecond) *
+                                  obj->World().m_nSubSteps;
     run->m_nInterval = static_cast<std::int32_t>(interval);
   }
   StartMoveCmd(run, obj);
@@ -171,15 +164,11 @@ void ExecHomingMove(cCharaBase* obj, cFlowCmdRun* run) {
   const bool flying = obj->m_bFlying != 0;
   if (!flying && m.m_bFixX) return;
   double x = obj->ScreenCentreX(), y = obj->ScreenCentreY();
-  if (flying)
-    GetMoveGoal(*target, run, m, x, y);
-  else
-    x = target->ScreenCentreX() + run->m_nGoalX;
+  if (flying) GetMoveGoal(*target, run, m, x, y);
+  else x = target->ScreenCentreX() + run->m_nGoalX;
   const auto steer = [&](double gx, double gy) {
-    if (flying)
-      MoveTowardGoal(obj, run, m, target, gx, gy);
-    else
-      MoveToPointX(obj, run, m, target, gx);
+    if (flying) MoveTowardGoal(obj, run, m, target, gx, gy);
+    else MoveToPointX(obj, run, m, target, gx);
   };
   // With an interval the move steers toward where the target was one interval ago.
   const int interval = run->m_nInterval;
@@ -191,7 +180,7 @@ void ExecHomingMove(cCharaBase* obj, cFlowCmdRun* run) {
     steer(x, y);
   } else if (run->m_nCallCount % interval == 0) {
     const cFlowCmdRun::GOALPOINT oldest = run->m_lstGoal.empty() ? cFlowCmdRun::GOALPOINT{x, y}
-                                                                   : run->m_lstGoal.front();
+                                                                 : run->m_lstGoal.front();
     steer(oldest.x, oldest.y);
     run->m_lstGoal.push_back({x, y});
     if (run->m_lstGoal.size() > 1) run->m_lstGoal.pop_front();

@@ -32,10 +32,8 @@ const cCharaBase* FindCharaByKey(const cStageWorld& w, int key) {
 void Accelerate(const cStageWorld& w, double& speed, double component, std::int32_t& decel, double turnFactor,
                 double limit) {
   double a = ToStepSpeed(w, component);
-  if ((speed > 0 && component < 0) || (speed < 0 && component > 0))
-    a *= turnFactor;
-  else
-    decel = 0;
+  if ((speed > 0 && component < 0) || (speed < 0 && component > 0)) a *= turnFactor;
+  else decel = 0;
   speed += a;
   if (speed > limit) speed = limit;
   if (speed < -limit) speed = -limit;
@@ -43,8 +41,12 @@ void Accelerate(const cStageWorld& w, double& speed, double component, std::int3
 
 int FacingRequestOf(int dir) {
   switch (dir) {
-    case DIR_LEFT: case DIR_UP_LEFT: case DIR_DOWN_LEFT: return 1;
-    case DIR_RIGHT: case DIR_UP_RIGHT: case DIR_DOWN_RIGHT: return 2;
+    case DIR_LEFT:
+    case DIR_UP_LEFT:
+    case DIR_DOWN_LEFT: return 1;
+    case DIR_RIGHT:
+    case DIR_UP_RIGHT:
+    case DIR_DOWN_RIGHT: return 2;
     default: return 0;
   }
 }
@@ -64,10 +66,22 @@ void StraightByDirection(const cCharaBase* obj, cFlowCmdRun* run) {
       case DIR_RIGHT: vx = s; break;
       case DIR_UP: vy = -s; break;
       case DIR_DOWN: vy = s; break;
-      case DIR_UP_LEFT: vx = -s * k; vy = -s * k; break;
-      case DIR_DOWN_LEFT: vx = -s * k; vy = s * k; break;
-      case DIR_UP_RIGHT: vx = s * k; vy = -s * k; break;
-      case DIR_DOWN_RIGHT: vx = s * k; vy = s * k; break;
+      case DIR_UP_LEFT:
+        vx = -s * k;
+        vy = -s * k;
+        break;
+      case DIR_DOWN_LEFT:
+        vx = -s * k;
+        vy = s * k;
+        break;
+      case DIR_UP_RIGHT:
+        vx = s * k;
+        vy = -s * k;
+        break;
+      case DIR_DOWN_RIGHT:
+        vx = s * k;
+        vy = s * k;
+        break;
       default: break;
     }
   } else if (dir >= 0) {
@@ -251,8 +265,7 @@ void ExecStraightMove(cCharaBase* obj, cFlowCmdRun* run) {
     if (toPoint) {
       SetMoveGoalOffset(run, m, DefinedRight(obj));
       StraightToPoint(obj, run, m);
-    } else
-      StraightByDirection(obj, run);
+    } else StraightByDirection(obj, run);
   } else if (m.m_bTurnWithFacing && obj->IsFacingFixed() && obj->m_nDir != run->m_nPrevDir &&
              (!toPoint || FollowTurnToPoint(obj->World()))) {
     // Turned by something else: the move turns with the object.

@@ -35,13 +35,11 @@ void ExecJump(cCharaBase* obj, cFlowCmdRun* run);
 // plus the offset the move fixed on its first tick), and the vector toward a goal, which snaps the
 // object onto it on arrival when the move stops at its goal. related is the goal's object.
 void GetMoveGoal(const cObject& target, const cFlowCmdRun* run, const cEdMove& move, double& x, double& y);
-void MoveToPoint(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const cObject* related, double x,
-                 double y);
+void MoveToPoint(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const cObject* related, double x, double y);
 void MoveToPointX(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const cObject* related, double x);
 void MoveToPointY(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const cObject* related, double y);
 // By the axes the move leaves enabled: both, one, or none (a zero vector).
-void MoveTowardGoal(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const cObject* related, double x,
-                    double y);
+void MoveTowardGoal(cCharaBase* obj, cFlowCmdRun* run, const cEdMove& move, const cObject* related, double x, double y);
 
 // The move settings of a running command; null for a command without them.
 const cEdMove* MoveOf(const cFlowCmdRun* run);
@@ -53,8 +51,16 @@ void SetMoveAngle(cFlowCmdRun* run, const cEdMove& move, const cCharaBase* obj);
 bool DefinedRight(const cCharaBase* obj);
 
 // The resolved directions.
-enum : int { DIR_LEFT = 2, DIR_RIGHT = 3, DIR_UP = 6, DIR_DOWN = 7, DIR_UP_LEFT = 8, DIR_DOWN_LEFT = 9,
-             DIR_UP_RIGHT = 10, DIR_DOWN_RIGHT = 11 };
+enum : int {
+  DIR_LEFT = 2,
+  DIR_RIGHT = 3,
+  DIR_UP = 6,
+  DIR_DOWN = 7,
+  DIR_UP_LEFT = 8,
+  DIR_DOWN_LEFT = 9,
+  DIR_UP_RIGHT = 10,
+  DIR_DOWN_RIGHT = 11
+};
 
 // A direction setting (0 forward, 1 back, 2 left, 3 right, 4 forward-Y, 5 back-Y, 6 up, 7 down,
 // 8..11 the diagonals, 12 the input direction) resolved against the object's facing: 2 left,

@@ -26,8 +26,7 @@ int DirFromSpeed(double vx) { return vx < 0 ? 1 : vx > 0 ? 2 : 0; }
 // axis a, the axis of the larger distance (da, then db the other axis' distance; a0 and a1 the
 // start and goal on axis a). 0 when a divisor is 0 or there is no solution, the speeds standing
 // as far as they were computed.
-int SolveIntercept(double da, double db, double sa, double sb, double a0, double a1, double u, double& va,
-                   double& vb) {
+int SolveIntercept(double da, double db, double sa, double sb, double a0, double a1, double u, double& va, double& vb) {
   const double da2 = da * da;
   if (da2 == 0) return 0;
   const double w = db * db / da2 + 1;
@@ -52,7 +51,8 @@ int Intercept(double& vx, double& vy, double x0, double y0, double x1, double y1
 }
 }  // namespace
 
-void CalcLaunchSpeed(const cStageWorld& w, double& vx, double& vy, std::int8_t impact, double dx, double dy, double* applied) {
+void CalcLaunchSpeed(const cStageWorld& w, double& vx, double& vy, std::int8_t impact, double dx, double dy,
+                     double* applied) {
   if (impact == 0) return;
   if (applied && !ImpactKeepsApplied(w)) *applied = 0.0;
   const double s = std::fabs(dx) + std::fabs(dy);
@@ -137,7 +137,8 @@ int cObject::CalcSpeedToX(double& vx, double& vy, int& dir, const cObject* relat
     dir = 1;
     vx = -v;
   }
-  if (!steer.bSync && related && related->m_nScrollSync && steer.bWithScroll && a.IsAutoScrolling()) vx += a.m_dAutoSpeed;
+  if (!steer.bSync && related && related->m_nScrollSync && steer.bWithScroll && a.IsAutoScrolling())
+    vx += a.m_dAutoSpeed;
   vy = 0.0;
   return steer.bArrival && std::fabs(v) > std::fabs(x0 - x1) ? 1 : 0;
 }
@@ -147,7 +148,8 @@ int cObject::CalcSpeedToY(double& vx, double& vy, int& dir, const cObject* relat
   const cScrollAxis& a = World().m_ScrollY;
   dir = 0;
   vy = y0 < y1 ? v : -v;
-  if (!steer.bSync && related && related->m_nScrollSync && steer.bWithScroll && a.IsAutoScrolling()) vy += a.m_dAutoSpeed;
+  if (!steer.bSync && related && related->m_nScrollSync && steer.bWithScroll && a.IsAutoScrolling())
+    vy += a.m_dAutoSpeed;
   vx = 0.0;
   return steer.bArrival && std::fabs(v) > std::fabs(y0 - y1) ? 1 : 0;
 }

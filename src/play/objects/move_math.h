@@ -11,7 +11,8 @@ class cStageWorld;
 
 // The speeds per sub-step that, slowing by 1/N each sub-step, carry an impact of d half blocks
 // along (dx, dy). applied (when given) is cleared unless the older impact rule keeps it.
-void CalcLaunchSpeed(const cStageWorld& w, double& vx, double& vy, std::int8_t impact, double dx, double dy, double* applied);
+void CalcLaunchSpeed(const cStageWorld& w, double& vx, double& vy, std::int8_t impact, double dx, double dy,
+                     double* applied);
 // One sub-step of a wave of amplitude a and angular speed b degrees; angle advances by step and
 // wraps once past 360 N.
 double CalcWaveSpeedX(const cStageWorld& w, int a, int b, double& angle, double step, double phase);

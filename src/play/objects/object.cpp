@@ -36,10 +36,22 @@ void cObject::Setup(const OBJECTSETUP& s) {
 
 void cObject::SetFlyKind(int kind) {
   switch (kind) {
-    case 0: m_bFlying = 0; m_cFlyMode = 1; break;
-    case 1: m_bFlying = 1; m_cFlyMode = 0; break;
-    case 2: m_bFlying = 1; m_cFlyMode = 1; break;
-    case 3: m_bFlying = 1; m_cFlyMode = 2; break;
+    case 0:
+      m_bFlying = 0;
+      m_cFlyMode = 1;
+      break;
+    case 1:
+      m_bFlying = 1;
+      m_cFlyMode = 0;
+      break;
+    case 2:
+      m_bFlying = 1;
+      m_cFlyMode = 1;
+      break;
+    case 3:
+      m_bFlying = 1;
+      m_cFlyMode = 2;
+      break;
     default: break;
   }
 }
@@ -164,15 +176,12 @@ void cObject::UpdateScreenRect() {
     m_rcScreen.left = SaturateToInt((m_dX - m_nBoxOffsetX) - SaturateToInt(sx));
   else if (w.m_ScrollX.IsAutoScrolling())
     m_rcScreen.left = SaturateToInt(I64{SaturateToInt(m_dX - sx)} - m_nBoxOffsetX);
-  else
-    m_rcScreen.left = SaturateToInt(I64{SaturateToInt(m_dX)} - SaturateToInt(sx) - m_nBoxOffsetX);
+  else m_rcScreen.left = SaturateToInt(I64{SaturateToInt(m_dX)} - SaturateToInt(sx) - m_nBoxOffsetX);
   m_rcScreen.right = SaturateToInt(I64{m_rcScreen.left} + m_nCellW - 1);
-  if (!m_bFlying)
-    m_rcScreen.top = SaturateToInt((m_dY - m_nBoxOffsetY) - SaturateToInt(sy));
+  if (!m_bFlying) m_rcScreen.top = SaturateToInt((m_dY - m_nBoxOffsetY) - SaturateToInt(sy));
   else if (w.m_ScrollY.IsAutoScrolling())
     m_rcScreen.top = SaturateToInt(I64{SaturateToInt(m_dY - sy)} - m_nBoxOffsetY + 1);
-  else
-    m_rcScreen.top = SaturateToInt(I64{SaturateToInt(m_dY)} - SaturateToInt(sy) - m_nBoxOffsetY);
+  else m_rcScreen.top = SaturateToInt(I64{SaturateToInt(m_dY)} - SaturateToInt(sy) - m_nBoxOffsetY);
   m_rcScreen.bottom = SaturateToInt(I64{m_rcScreen.top} + m_nCellH - 1);
 }
 
@@ -188,10 +197,8 @@ bool cObject::IsInStage(int mode) const {
   const cStageWorld& w = World();
   const cScrollAxis& x = w.m_ScrollX;
   const cScrollAxis& y = w.m_ScrollY;
-  if (mode != 0)
-    return 0 <= m_dX && m_dRight < x.m_nWorldPixels && 0 <= m_dY && m_dBottom < y.m_nWorldPixels;
-  return x.m_nStageStart <= m_dX && m_dRight < x.m_nStageEnd && y.m_nStageStart <= m_dY &&
-         m_dBottom < y.m_nStageEnd;
+  if (mode != 0) return 0 <= m_dX && m_dRight < x.m_nWorldPixels && 0 <= m_dY && m_dBottom < y.m_nWorldPixels;
+  return x.m_nStageStart <= m_dX && m_dRight < x.m_nStageEnd && y.m_nStageStart <= m_dY && m_dBottom < y.m_nStageEnd;
 }
 
 void cObject::SetScale(int newScale, int oldScale, int flag) {

@@ -26,9 +26,9 @@ struct RECT {
 // Codes of LimitX / LimitY: where the box was and what the clamp did.
 enum : int {
   LIMIT_INSIDE = 0,
-  LIMIT_OUT_OF_SCROLL = 1,   // outside the scroll range (vertically: above it)
-  LIMIT_OUT_OF_STAGE = 2,    // outside the stage proper (vertically: above it)
-  LIMIT_WORLD_EDGE = 3,      // clamped at the world's left, right or top
+  LIMIT_OUT_OF_SCROLL = 1,  // outside the scroll range (vertically: above it)
+  LIMIT_OUT_OF_STAGE = 2,   // outside the stage proper (vertically: above it)
+  LIMIT_WORLD_EDGE = 3,     // clamped at the world's left, right or top
   LIMIT_BELOW_SCROLL = 4,
   LIMIT_BELOW_STAGE = 5,
   LIMIT_WORLD_BOTTOM = 6,
@@ -123,8 +123,8 @@ class cObject {
   int CalcSpeedToY(double& vx, double& vy, int& dir, const cObject* related, double y0, double y1, double v,
                    const STEER& steer) const;
   // Whether a window around position (see RangeEdges) reaches the target's extent t1..t2.
-  int IsInRange(double position, int size, double t1, double t2, int margin, int back, int front, int flag,
-                int adjust, const cObject* target) const;
+  int IsInRange(double position, int size, double t1, double t2, int margin, int back, int front, int flag, int adjust,
+                const cObject* target) const;
   // Outside a removal area of the stage (never while on screen; always at the world's edges).
   int IsOutsideArea(const cOutRange& area) const;
   // A corner tile of the cached tiles blocks this object's side.

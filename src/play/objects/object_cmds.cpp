@@ -43,7 +43,9 @@ void DoSound(cCharaBase* obj, const cFlowCmd& cmd) {
   PlayServices().PlayDataSound(Wrap16(CmdParam(cmd, 0)));
 }
 
-void ExecStatusOp(cCharaBase* obj, cFlowCmdRun* run) { DoStatusOp(obj->World(), obj, *run->m_lpCmd, obj->World().m_lpFlowVal); }
+void ExecStatusOp(cCharaBase* obj, cFlowCmdRun* run) {
+  DoStatusOp(obj->World(), obj, *run->m_lpCmd, obj->World().m_lpFlowVal);
+}
 void ExecChangeGraphic(cCharaBase* obj, cFlowCmdRun* run) { DoChangeGraphic(obj, *run->m_lpCmd); }
 void ExecChangeAnimeSet(cCharaBase* obj, cFlowCmdRun* run) { DoChangeAnimeSet(obj, *run->m_lpCmd); }
 void ExecAnime(cCharaBase* obj, cFlowCmdRun* run) { DoAnime(obj, *run->m_lpCmd); }

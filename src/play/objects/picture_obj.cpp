@@ -72,8 +72,9 @@ void cPictureObj::GetAttachedPos(int& x, int& y, const STAGEVIEW& view) {
 }
 
 void cPictureObj::Place(int& x, int& y, const STAGEVIEW& view) {
-  if ((m_nPlace == PLACE_OBJECT || m_nPlace == PLACE_PLAYER) && view.bFollowOwner) GetAttachedPos(m_nPlaceX, m_nPlaceY, view);
-  const PLACEINPUT in{m_nWidth,     m_nHeight,     m_nOffsetX,    m_nOffsetY,    m_nPlaceX, m_nPlaceY,
+  if ((m_nPlace == PLACE_OBJECT || m_nPlace == PLACE_PLAYER) && view.bFollowOwner)
+    GetAttachedPos(m_nPlaceX, m_nPlaceY, view);
+  const PLACEINPUT in{m_nWidth,     m_nHeight,     m_nOffsetX,    m_nOffsetY,    m_nPlaceX,    m_nPlaceY,
                       m_nPlaceUnit, view.dScrollX, view.dScrollY, view.nBorderX, view.nBorderY};
   switch (m_nPlace) {
     case PLACE_SCREEN_CENTRE:
@@ -91,7 +92,8 @@ void cPictureObj::Place(int& x, int& y, const STAGEVIEW& view) {
     case PLACE_STAGE_POINT: PlaceOnStage(in, true, x, y); break;
     default: x = y = 0; break;  // no such placement: kept where the screen starts
   }
-  const bool onScreen = m_nPlace == PLACE_SCREEN_CENTRE || m_nPlace == PLACE_SCREEN_CORNER || m_nPlace == PLACE_SCREEN_POINT;
+  const bool onScreen = m_nPlace == PLACE_SCREEN_CENTRE || m_nPlace == PLACE_SCREEN_CORNER ||
+                        m_nPlace == PLACE_SCREEN_POINT;
   ApplyPositionMemory(onScreen, m_bFixPos, {m_bMemSet, m_nMemX, m_nMemY}, x, y, view);
 }
 
@@ -102,9 +104,7 @@ int cPictureObj::Draw(DDSURFACEDATA* target, DDSURFACEDATA* picture, int held, c
   int x = 0, y = 0;
   Place(x, y, view);
   if (!picture) return 0;
-  if (m_bScaled)
-    DDBltStretch(target, x, y, m_nWidth, m_nHeight, picture, 0, 0, picture->nWidth, picture->nHeight, 1);
-  else
-    DDBlt(target, x, y, m_nWidth, m_nHeight, picture, 0, 0, 1);
+  if (m_bScaled) DDBltStretch(target, x, y, m_nWidth, m_nHeight, picture, 0, 0, picture->nWidth, picture->nHeight, 1);
+  else DDBlt(target, x, y, m_nWidth, m_nHeight, picture, 0, 0, 1);
   return 0;
 }

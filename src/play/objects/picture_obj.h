@@ -19,23 +19,23 @@ enum : int {
 
 // What a picture is made with; zero is "off" or "none" throughout.
 struct PICTURESETUP {
-  int nPicture = 0;        // the database's picture entry
+  int nPicture = 0;  // the database's picture entry
   int nPlace = PLACE_SCREEN_CENTRE;
-  int nUnit = 0;           // of the position: 0 cells of 32 pixels, 1 pixels
+  int nUnit = 0;  // of the position: 0 cells of 32 pixels, 1 pixels
   int nX = 0;
   int nY = 0;
   int nOffsetX = 0;
   int nOffsetY = 0;
-  int nPictureWidth = 0;   // the loaded picture's size, before the scale
+  int nPictureWidth = 0;  // the loaded picture's size, before the scale
   int nPictureHeight = 0;
-  bool bFixPos = false;    // stays at its first screen position
+  bool bFixPos = false;  // stays at its first screen position
   int nValue = 0;
-  int nScale = 100;        // percent
-  int nMode = 0;           // 2: for nFrames frames
+  int nScale = 100;  // percent
+  int nMode = 0;     // 2: for nFrames frames
   int nFrames = 0;
   bool bCountWhileHeld = false;  // the time runs on while the game is held for it
-  int nOwnerKey = 0;       // the character of PLACE_OBJECT and PLACE_PLAYER
-  int nExtra1 = 0;         // the picture command's use-ID flag and ID
+  int nOwnerKey = 0;             // the character of PLACE_OBJECT and PLACE_PLAYER
+  int nExtra1 = 0;               // the picture command's use-ID flag and ID
   int nExtra2 = 0;
 };
 

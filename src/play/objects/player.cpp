@@ -17,10 +17,8 @@ void Follow(cScrollAxis& axis, double position, int box) {
   if (axis.m_bAuto) return;
   const int half = axis.m_nView / 2;
   axis.m_dPos = position - (half - (box >> 1));
-  if (axis.m_dPos < axis.m_nMin)
-    axis.m_dPos = axis.m_nMin;
-  else if (axis.m_nMax <= axis.m_dPos + axis.m_nView)
-    axis.m_dPos = axis.m_nMax - axis.m_nView;
+  if (axis.m_dPos < axis.m_nMin) axis.m_dPos = axis.m_nMin;
+  else if (axis.m_nMax <= axis.m_dPos + axis.m_nView) axis.m_dPos = axis.m_nMax - axis.m_nView;
 }
 
 // Palette entry of a displayed box's colour number.
@@ -102,9 +100,9 @@ void cPlayer::SetGraphicMode(int kind, int scaleNow, int save, int restore) {
   m_nBaseCellW = m_nCellW = 32;
   m_nBaseCellH = m_nCellH = 32;
   const cStageData& stage = World().Records().recStageFile;
-  const HITSIZES sizes{stage.m_nPlayerHitW,   stage.m_nPlayerHitH,   stage.m_nPlayerOpt1 != 0,
+  const HITSIZES sizes{stage.m_nPlayerHitW,    stage.m_nPlayerHitH,    stage.m_nPlayerOpt1 != 0,
                        stage.m_nPlayerHitFlyW, stage.m_nPlayerHitFlyH, stage.m_nPlayerOpt2 != 0,
-                       stage.m_nPlayerHit2W,  stage.m_nPlayerHit2H,  stage.m_nShotBoxW[0],
+                       stage.m_nPlayerHit2W,   stage.m_nPlayerHit2H,   stage.m_nShotBoxW[0],
                        stage.m_nShotBoxH[0]};
   LayoutHitRects(m_hrContact, m_hrShot, m_CharaDef.m_cHitBox, m_bFlying != 0, bx, by, sizes);
   LayoutHitRect(m_hrPickup, bx, by, stage.m_nPlayerPickW, stage.m_nPlayerPickH, 0);

@@ -27,10 +27,8 @@ void cPlayer::Draw(DDSURFACEDATA* target, int noAdvance) {
     const int x = m_rcScreen.left + m_nBoxOffsetX + (r ? r->nX : 0);
     const int y = m_rcScreen.top + m_nBoxOffsetY + (r ? r->nY : 0);
     const DWORD colour = static_cast<DWORD>(paletteCycle ? f.nColour : f.nColour + (f.nCycle >> 3));
-    if (f.nMode == 1)
-      DDDrawFrame(target, x, y, f.w, f.h, 1, colour);
-    else
-      DDFillRect(target, x, y, f.w, f.h, colour);
+    if (f.nMode == 1) DDDrawFrame(target, x, y, f.w, f.h, 1, colour);
+    else DDFillRect(target, x, y, f.w, f.h, colour);
     if (++f.nCycle >= 32) f.nCycle = 0;
   }
 }

@@ -108,7 +108,8 @@ void cPlayer::Jump(cFlowCmdRun* run) {
   const cFlowRun* flow = w.m_lpCurFlow;
   const bool hasKeys = flow && !flow->m_vKeyCond.empty();
   const bool held = mode == 0 || (hasKeys && m_lpInput && KeyCondHoldsNow(*flow->m_vKeyCond.back(), *m_lpInput));
-  if (mode == 2) run->m_dSpeed = CalcJumpSpeed(w, static_cast<std::int8_t>(HeightByRunSpeed(w, cmd, m_dWalkSpeed)), m_nOperation);
+  if (mode == 2)
+    run->m_dSpeed = CalcJumpSpeed(w, static_cast<std::int8_t>(HeightByRunSpeed(w, cmd, m_dWalkSpeed)), m_nOperation);
   const int n = w.m_nSubSteps;
   if (held && !m_bJumpBlocked) {
     if (m_nJumpHold < INT32_MAX) ++m_nJumpHold;

@@ -34,7 +34,9 @@ int StepsOf(double quotient) {
   return TruncToInt(quotient);
 }
 
-int Saturate(std::int64_t v) { return static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(v, INT_MIN), INT_MAX)); }
+int Saturate(std::int64_t v) {
+  return static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(v, INT_MIN), INT_MAX));
+}
 
 void Increment(std::int32_t& v) {
   if (v < INT_MAX) ++v;
@@ -129,12 +131,9 @@ void cShot::Init(int key, cCharaBase* shooter, int kind, const cEdShot& settings
   if (s.m_bLimitRange) {
     const double d = std::max<double>(static_cast<double>(fire.nRange) * 16 - m_nBoxW, 0.0);
     const double speed = std::fabs(fire.dSpeed / n);
-    if (d > 0 && speed > 0)
-      m_nRangeLeft = StepsOf(d / speed);
-    else if (TruncToInt(n * speed) > m_nBoxW)
-      m_nRangeLeft = StepsOf(m_nBoxW / speed);
-    else
-      m_nRangeLeft = TruncToInt(n);
+    if (d > 0 && speed > 0) m_nRangeLeft = StepsOf(d / speed);
+    else if (TruncToInt(n * speed) > m_nBoxW) m_nRangeLeft = StepsOf(m_nBoxW / speed);
+    else m_nRangeLeft = TruncToInt(n);
     if (m_nRangeLeft < w.m_nSubSteps) {
       // The range is reached within one frame: the shot covers exactly D in it.
       const double sum = std::fabs(fire.dSpeedX) + std::fabs(fire.dSpeedY);
@@ -274,7 +273,7 @@ void PathFall(cShot& s) {
 void PathStraight(cShot&) {}
 
 using SHOTPATHFN = void (*)(cShot&);
-constexpr SHOTPATHFN fnShotTrajectory[] = {PathStraight, PathAim, PathAim, PathAim, PathHome,
+constexpr SHOTPATHFN fnShotTrajectory[] = {PathStraight, PathAim,  PathAim,  PathAim,  PathHome,
                                            PathHome,     PathHome, PathHome, PathWave, PathFall};
 
 // The base speed: along with the auto-scroll when the shot follows it.
@@ -294,10 +293,8 @@ int cShot::Update() {
   if (path >= 0 && path < static_cast<int>(std::size(fnShotTrajectory))) fnShotTrajectory[path](*this);
   if (m_bAccelMode) {
     m_dOwnSpeedX += m_dWalkSpeed;
-    if (m_bFlying)
-      m_dOwnSpeedY += m_dFlySpeed;
-    else
-      m_dSpeedY += m_dFlySpeed;
+    if (m_bFlying) m_dOwnSpeedY += m_dFlySpeed;
+    else m_dSpeedY += m_dFlySpeed;
   }
   m_dSpeedX += m_dOwnSpeedX;
   if (m_bFlying) m_dSpeedY += m_dOwnSpeedY;
@@ -324,8 +321,8 @@ int cShot::Update() {
 void cShot::SteerTo(const cObject& goal) {
   double vx = 0, vy = 0;
   int dir = 0;
-  CalcSpeedToPoint(World(), vx, vy, dir, &goal, ScreenCentreX(), ScreenCentreY(), goal.ScreenCentreX(), goal.ScreenCentreY(),
-                   m_dPathSpeed, {.bSync = m_nScrollSync != 0, .bNoFlee = 1});
+  CalcSpeedToPoint(World(), vx, vy, dir, &goal, ScreenCentreX(), ScreenCentreY(), goal.ScreenCentreX(),
+                   goal.ScreenCentreY(), m_dPathSpeed, {.bSync = m_nScrollSync != 0, .bNoFlee = 1});
   if (!m_bAccelMode || m_nPathStep == m_nPathStart) {
     m_dOwnSpeedX = vx;
     m_dOwnSpeedY = vy;

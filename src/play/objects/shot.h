@@ -16,10 +16,10 @@ class cCharaBase;
 // The firing parameters of one shot or summon, filled by the firing and the formations.
 struct SHOTFIRE {
   std::int32_t nRow = 0;
-  double dSpeed = 0.0;        // pixels per frame
-  std::int32_t nAngle = 0;    // degrees
-  std::int32_t nRange = 0;    // half blocks
-  std::int32_t nLife = 0;     // tenths of a second
+  double dSpeed = 0.0;                  // pixels per frame
+  std::int32_t nAngle = 0;              // degrees
+  std::int32_t nRange = 0;              // half blocks
+  std::int32_t nLife = 0;               // tenths of a second
   double dSpeedX = 0.0, dSpeedY = 0.0;  // pixels per frame
   std::int32_t nX = 0, nY = 0;          // where the next shot goes (world pixels of its cell)
   std::int32_t nRowX = 0, nRowY = 0;    // the row's first cell

@@ -64,11 +64,8 @@ void ExecSword(cCharaBase* obj, cFlowCmdRun* run) {
   if (run->m_nCallCount < INT_MAX) ++run->m_nCallCount;
 }
 
-void ExecSummonBlock(cCharaBase* obj, cFlowCmdRun* run) {
-  SummonCounting(obj, run, SummonBlockByShot, CountBlocksNow);
-}
+void ExecSummonBlock(cCharaBase* obj, cFlowCmdRun* run) { SummonCounting(obj, run, SummonBlockByShot, CountBlocksNow); }
 void ExecSummonChara(cCharaBase* obj, cFlowCmdRun* run) {
   SummonCounting(obj, run, SummonCharaByShot, CountLivingCharas);
 }
 void ExecSummonItem(cCharaBase* obj, cFlowCmdRun* run) { ActEveryTenth(obj, run, SummonItemByShot); }
-

@@ -12,4 +12,3 @@ void ExecSword(cCharaBase* obj, cFlowCmdRun* run);
 void ExecSummonBlock(cCharaBase* obj, cFlowCmdRun* run);
 void ExecSummonChara(cCharaBase* obj, cFlowCmdRun* run);
 void ExecSummonItem(cCharaBase* obj, cFlowCmdRun* run);
-

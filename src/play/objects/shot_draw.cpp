@@ -39,10 +39,8 @@ void cShot::Draw(DDSURFACEDATA* target, int noAdvance) {
     DDSURFACEDATA* sheet = &SurfaceTable[SelectShotImageSet(m_nDir != 0 ? SF_SHOT_MIRROR : SF_SHOT, stretchSet)];
     const int g = s.m_nGraphic;
     const int sx = (frame + g / kShotsPerColumn * 2) * kShotCell, sy = g % kShotsPerColumn * kShotCell;
-    if (scale > 1)
-      DDBltStretch(target, left, top, m_nCellW, m_nCellH, sheet, sx, sy, m_nBaseCellW, m_nBaseCellH, 1);
-    else
-      DDBlt(target, left, top, m_nCellW, m_nCellH, sheet, sx, sy, 1);
+    if (scale > 1) DDBltStretch(target, left, top, m_nCellW, m_nCellH, sheet, sx, sy, m_nBaseCellW, m_nBaseCellH, 1);
+    else DDBlt(target, left, top, m_nCellW, m_nCellH, sheet, sx, sy, 1);
     return;
   }
   const auto& types = World().Records().recDatabase.m_vSwordType;
@@ -57,6 +55,5 @@ void cShot::Draw(DDSURFACEDATA* target, int noAdvance) {
   DDSURFACEDATA* sheet = &swords[picture];
   if (scale > 1)
     DDBltStretch(target, left, top, m_nCellW, m_nCellH, sheet, f.m_nSrcX, f.m_nSrcY, f.m_nWidth, f.m_nHeight, 1);
-  else
-    DDBlt(target, left, top, m_nCellW, m_nCellH, sheet, f.m_nSrcX, f.m_nSrcY, 1);
+  else DDBlt(target, left, top, m_nCellW, m_nCellH, sheet, f.m_nSrcX, f.m_nSrcY, 1);
 }

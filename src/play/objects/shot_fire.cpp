@@ -28,7 +28,6 @@ constexpr int kMaxThunderLines = 50;
 
 const double kBaseAngle[] = {0, 0, 0, 180, 0, 0, 90, 270, 45, 315, 135, 225};
 
-
 int T(double v) { return SaturateToInt(v); }
 
 // The screen rectangle and scroll of the object the placement is made on.
@@ -39,8 +38,16 @@ struct GEO {
 };
 GEO GeoOf(const cObject& o) {
   const cStageWorld& w = o.World();
-  GEO g{o.m_rcScreen.left, o.m_rcScreen.top, o.m_rcScreen.right, o.m_rcScreen.bottom, o.m_nCellW, o.m_nCellH,
-        w.m_ScrollX.m_dPos, w.m_ScrollY.m_dPos, 0, 0};
+  GEO g{o.m_rcScreen.left,
+        o.m_rcScreen.top,
+        o.m_rcScreen.right,
+        o.m_rcScreen.bottom,
+        o.m_nCellW,
+        o.m_nCellH,
+        w.m_ScrollX.m_dPos,
+        w.m_ScrollY.m_dPos,
+        0,
+        0};
   g.sx = T(g.SX);
   g.sy = T(g.SY);
   return g;
@@ -140,7 +147,8 @@ double CalcAimAngle(SHOTFIRE& fire, const SHOTCTX& ctx, int x, int y) {
     const double e = (s.m_nSpeed + fire.nRow * static_cast<double>(s.m_nSpeedStep)) * 0.1 / w.m_dSubSteps;
     double vx = 0, vy = 0;
     int dir = 0;
-    CalcSpeedToPoint(w, vx, vy, dir, target, x - g.sx, y - g.sy, g.L + (g.W >> 1), g.Tp + (g.H >> 1), e, {.bNoFlee = 1});
+    CalcSpeedToPoint(w, vx, vy, dir, target, x - g.sx, y - g.sy, g.L + (g.W >> 1), g.Tp + (g.H >> 1), e,
+                     {.bNoFlee = 1});
     fire.dSpeed = std::sqrt(vx * vx + vy * vy) * w.m_dSubSteps;
     return DetAtan2(vy, vx) * kRadToDegShot + 180;
   }
@@ -179,9 +187,14 @@ void PlaceStraightB(SHOTFIRE& f, const SHOTCTX& c) {
   f.nStepY = -(gap + ch);
   const int left = T(g.SX + g.L + 1 - cw), right = T(g.SX + g.R + 1);
   switch (f.nDirCode) {
-    case 2: case 8: case 9: f.nRowX = left; break;
-    case 3: case 10: case 11: f.nRowX = right; break;
-    case 6: case 7: f.nRowX = c.lpShooter->m_nDir == 1 ? right : left; break;
+    case 2:
+    case 8:
+    case 9: f.nRowX = left; break;
+    case 3:
+    case 10:
+    case 11: f.nRowX = right; break;
+    case 6:
+    case 7: f.nRowX = c.lpShooter->m_nDir == 1 ? right : left; break;
     default: break;
   }
   StraightVelocity(f);
@@ -302,7 +315,8 @@ void ShotFormSpread(SHOTFIRE& f, const SHOTCTX& c) {
   const int n = ShotCount(c);
   const double d = s.m_nFormParam[0];
   const double centre = (s.m_bAimTarget ? T(CalcAimAngle(f, c, f.nRowX + (f.nCellW >> 1), f.nRowY + (f.nCellH >> 1)))
-                                        : BaseAngleD(f.nDirCode)) + f.nAngle;
+                                        : BaseAngleD(f.nDirCode)) +
+                        f.nAngle;
   double angle = centre - d * (n % 2 != 0 ? n / 2 : n / 2 - 0.5);
   f.nX = f.nRowX;
   f.nY = f.nRowY;
@@ -589,24 +603,27 @@ void EmitShot(const SHOTCTX& ctx, const SHOTFIRE& fire) {
     }
     case 13:
       if (stage)
-        if (const cBlockDef* def = SummonDef<cBlockDef>(s)) stage->SummonBlock(shooter->World(), fire.nX, fire.nY, shooter->m_nDir, s, *def);
+        if (const cBlockDef* def = SummonDef<cBlockDef>(s))
+          stage->SummonBlock(shooter->World(), fire.nX, fire.nY, shooter->m_nDir, s, *def);
       break;
     case 14:
       if (stage)
         if (const cCharaDef* def = SummonDef<cCharaDef>(s)) {
-          const int side = s.m_cSummonSide == 0 ? def->m_cSide : s.m_cSummonSide == 1 ? shooter->m_CharaDef.m_cSide : s.m_cSide;
+          const int side = s.m_cSummonSide == 0   ? def->m_cSide
+                           : s.m_cSummonSide == 1 ? shooter->m_CharaDef.m_cSide
+                                                  : s.m_cSide;
           const int dir = s.m_bSummonReverse ? 1 - shooter->m_nDir : shooter->m_nDir;
           stage->SummonChara(shooter->World(), fire.nX, fire.nY, side, dir, shooter->m_nDir, s, *def, shooter);
         }
       break;
     case 15:
       if (stage)
-        if (const cItemDef* def = SummonDef<cItemDef>(s)) stage->SummonItem(shooter->World(), fire.nX, fire.nY, shooter->m_nDir, s, *def);
+        if (const cItemDef* def = SummonDef<cItemDef>(s))
+          stage->SummonItem(shooter->World(), fire.nX, fire.nY, shooter->m_nDir, s, *def);
       break;
     default: break;
   }
 }
-
 
 void AddSword(cCharaBase* owner, cFlowCmdRun*, const cEdShot& settings) {
   cStageWorld& w = owner->World();

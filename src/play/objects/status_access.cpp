@@ -34,11 +34,11 @@ constexpr STATUSINFO kStatusInfo[kStatusCount] = {
 };
 
 constexpr STATUSINFO kSysStatusInfo[kSysStatusCount] = {
-    {32, 0, 999},        // timer
-    {32, -480, 480},     // horizontal auto-scroll speed
-    {32, -480, 480},     // vertical
-    {32, 0, 999999},     // score
-    {32, 0, 99},         // lives
+    {32, 0, 999},     // timer
+    {32, -480, 480},  // horizontal auto-scroll speed
+    {32, -480, 480},  // vertical
+    {32, 0, 999999},  // score
+    {32, 0, 99},      // lives
 };
 
 constexpr int kWarpKind = 20;
@@ -150,7 +150,9 @@ bool GetStatusX(std::int32_t& out, const cCharaBase* obj, int mode, const cChara
       if (!running) return false;
       out = SaturateToInt(std::int64_t{centre} - running->ScreenCentreX());
       break;
-    case 1: out = SaturateToInt(std::int64_t{SaturateToInt(obj->World().m_ScrollX.m_dPos)} + centre - BorderPixels()); break;
+    case 1:
+      out = SaturateToInt(std::int64_t{SaturateToInt(obj->World().m_ScrollX.m_dPos)} + centre - BorderPixels());
+      break;
     case 2: out = centre; break;
     default: break;
   }
@@ -167,7 +169,8 @@ bool GetStatusY(std::int32_t& out, const cCharaBase* obj, int mode, int yRef, co
       break;
     case 1: {
       const std::int64_t sy = SaturateToInt(obj->World().m_ScrollY.m_dPos);
-      out = SaturateToInt(feet ? sy + obj->m_rcScreen.bottom - BorderPixels() - 15 : sy + obj->ScreenCentreY() - BorderPixels());
+      out = SaturateToInt(feet ? sy + obj->m_rcScreen.bottom - BorderPixels() - 15
+                               : sy + obj->ScreenCentreY() - BorderPixels());
       break;
     }
     case 2: out = feet ? SaturateToInt(std::int64_t{obj->m_rcScreen.bottom} - 15) : obj->ScreenCentreY(); break;
@@ -196,4 +199,3 @@ int SetStatusY(std::int32_t value, cCharaBase* obj, int mode, int yRef) {
   SetWarpValue(obj->World(), m.m_nPosY, m.m_nDotY, value, mode);
   return Warp(obj, cmd);
 }
-

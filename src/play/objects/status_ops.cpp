@@ -30,7 +30,8 @@ struct STATUSSEL {
 
 // A common (kind 0) or stage (kind 1) variable through the checked access; null for another kind.
 std::int32_t* VarSlot(cStageWorld& w, int kind, int index) {
-  if (kind == 0) return w.Records().recSave.m_vCommonVar.empty() ? nullptr : &w.Records().recSave.m_vCommonVar.At(index);
+  if (kind == 0)
+    return w.Records().recSave.m_vCommonVar.empty() ? nullptr : &w.Records().recSave.m_vCommonVar.At(index);
   if (kind != 1) return nullptr;
   std::vector<std::int32_t>& vars = w.m_vStageVar;
   if (index >= 0 && static_cast<std::size_t>(index) < vars.size()) return &vars[static_cast<std::size_t>(index)];
@@ -78,8 +79,8 @@ bool ReadStatus(cStageWorld& w, cCharaBase* running, const STATUSSEL& sel, int r
 
 // The value a condition compares with, or an operation applies.
 bool ResolveValue(cStageWorld& w, int source, std::int32_t constant, std::int32_t lo, std::int32_t hi,
-                  const STATUSSEL& status, int varKind, int varIndex, int flowVar, cCharaBase* running, std::int32_t* pair, int refreshStop,
-                  std::int32_t& v) {
+                  const STATUSSEL& status, int varKind, int varIndex, int flowVar, cCharaBase* running,
+                  std::int32_t* pair, int refreshStop, std::int32_t& v) {
   switch (source) {
     case SOURCE_CONSTANT: v = constant; return true;
     case SOURCE_RANDOM: v = RandRange(lo, hi); return true;
@@ -136,7 +137,9 @@ int CheckStatusCond(cStageWorld& w, const cCond& c, cCharaBase* obj, std::int32_
         const STATUSINFO* sys = GetSysStatusInfo(subject.nStatus);
         if (!sys) return 0;
         info = *sys;
-        if (subject.nStatus == SYS_LIVES && w.Records().recSave.m_nLives == kUnlimitedLives && UnlimitedLivesReadZero(w)) return 0;
+        if (subject.nStatus == SYS_LIVES && w.Records().recSave.m_nLives == kUnlimitedLives &&
+            UnlimitedLivesReadZero(w))
+          return 0;
       } else {
         const STATUSINFO* st = GetStatusInfo(subject.nStatus);
         if (!st) return 0;
@@ -225,10 +228,8 @@ void OpOnGauge(cCharaBase& o, cCharaBase* running, const cFlowCmd& cmd, std::int
   // The change goes through the object's own HP or SP change, which keeps it within its maximum
   // and shows the gauge when asked; invincibility does not refuse an operation.
   const std::int64_t delta = std::int64_t{now} - old;
-  if (&current == &o.m_nHp)
-    o.AddHp(delta, 1, CmdParam(cmd, 18));
-  else
-    o.AddSp(delta, CmdParam(cmd, 18));
+  if (&current == &o.m_nHp) o.AddHp(delta, 1, CmdParam(cmd, 18));
+  else o.AddSp(delta, CmdParam(cmd, 18));
   if (&o != running && o.m_nHp < 1) o.World().m_bDeathCheck = 1;
 }
 
@@ -298,8 +299,7 @@ void OpOnObject(cCharaBase& o, cCharaBase* running, const cFlowCmd& cmd, std::in
 }  // namespace
 
 void DoStatusOp(cStageWorld& w, cCharaBase* obj, const cFlowCmd& cmd, std::int32_t* flowVal) {
-  const STATUSSEL source{CmdParam(cmd, 13), CmdParam(cmd, 14), CmdParam(cmd, 12), CmdParam(cmd, 21),
-                         CmdParam(cmd, 23)};
+  const STATUSSEL source{CmdParam(cmd, 13), CmdParam(cmd, 14), CmdParam(cmd, 12), CmdParam(cmd, 21), CmdParam(cmd, 23)};
   std::int32_t v = 0;
   if (!ResolveValue(w, CmdParam(cmd, 7), CmdParam(cmd, 8), CmdParam(cmd, 9), CmdParam(cmd, 10), source,
                     CmdParam(cmd, 11), CmdParam(cmd, 12), CmdParam(cmd, 15), obj, flowVal, 0, v)) {

@@ -52,10 +52,8 @@ void StoreDone(const cStageWorld& w, const cFlowCmd& cmd, int storeParam, bool d
 // A character gets its erase flag, the player loses its HP; another than the running object makes
 // the stage look for deaths.
 void VanishOne(cCharaBase& c, const cCharaBase* running) {
-  if (dynamic_cast<cPlayer*>(&c))
-    c.m_nHp = 0;
-  else
-    c.m_bVanish = 1;
+  if (dynamic_cast<cPlayer*>(&c)) c.m_nHp = 0;
+  else c.m_bVanish = 1;
   if (&c != running) c.World().m_bDeathCheck = 1;
 }
 

@@ -25,7 +25,8 @@ enum : int { ANCHOR_CENTRE = 0, ANCHOR_BOTTOM = 1, ANCHOR_BOTTOM_WALKING = 2 };
 
 // Where the object was when the warp began, to go back to when the new place is refused.
 struct WARPSAVE {
-  explicit WARPSAVE(const cCharaBase& o) : dX(o.m_dX), dY(o.m_dY), dRight(o.m_dRight), dBottom(o.m_dBottom), rc(o.m_rcScreen) {}
+  explicit WARPSAVE(const cCharaBase& o)
+      : dX(o.m_dX), dY(o.m_dY), dRight(o.m_dRight), dBottom(o.m_dBottom), rc(o.m_rcScreen) {}
   void Restore(cCharaBase& o) const {
     o.m_dX = dX;
     o.m_dY = dY;
@@ -48,10 +49,22 @@ void DirVector(int dir, double& ux, double& uy) {
     case DIR_RIGHT: ux = 1; break;
     case DIR_UP: uy = -1; break;
     case DIR_DOWN: uy = 1; break;
-    case DIR_UP_LEFT: ux = -k; uy = -k; break;
-    case DIR_DOWN_LEFT: ux = -k; uy = k; break;
-    case DIR_UP_RIGHT: ux = k; uy = -k; break;
-    case DIR_DOWN_RIGHT: ux = k; uy = k; break;
+    case DIR_UP_LEFT:
+      ux = -k;
+      uy = -k;
+      break;
+    case DIR_DOWN_LEFT:
+      ux = -k;
+      uy = k;
+      break;
+    case DIR_UP_RIGHT:
+      ux = k;
+      uy = -k;
+      break;
+    case DIR_DOWN_RIGHT:
+      ux = k;
+      uy = k;
+      break;
     default: break;
   }
 }
@@ -96,17 +109,16 @@ void WarpAxisToPoint(cCharaBase& obj, const cEdMove& m, bool vertical, int statu
     return;
   }
   if (m.m_cCoordMode == GOAL_STAGE && (WarpToCell(obj.World()) || (statusPosition && OldStatusPosition(obj.World())))) {
-    if (vertical)
-      obj.PlaceAtCellY(pos, 0);
-    else
-      obj.PlaceAtCellX(pos);
+    if (vertical) obj.PlaceAtCellY(pos, 0);
+    else obj.PlaceAtCellX(pos);
     coord += dot;
     moved();
     return;
   }
   if (m.m_cCoordMode != GOAL_STAGE && m.m_cCoordMode != GOAL_SCREEN) return;
   const bool screen = m.m_cCoordMode == GOAL_SCREEN;
-  const double origin = screen ? static_cast<double>(SaturateToInt(axis.m_dPos)) : static_cast<double>(axis.m_nBorder) * kCellPixels;
+  const double origin = screen ? static_cast<double>(SaturateToInt(axis.m_dPos))
+                               : static_cast<double>(axis.m_nBorder) * kCellPixels;
   if (screen && WarpToCell(obj.World())) {
     coord = origin + static_cast<double>(point);
     moved();
@@ -116,8 +128,7 @@ void WarpAxisToPoint(cCharaBase& obj, const cEdMove& m, bool vertical, int statu
   double top;  // of the drawn cell, in world pixels
   if (vertical && BottomAnchored(obj, m))
     top = screen && WarpBottomAlt(obj.World()) ? anchor - (cell - 32) : anchor - cell + 16;
-  else
-    top = anchor - (cell >> 1);
+  else top = anchor - (cell >> 1);
   coord = Rounded(top + boxOffset);
   moved();
 }
@@ -178,8 +189,15 @@ void ExecWarp(cCharaBase* obj, cFlowCmdRun* run) {
 namespace {
 
 enum : int {
-  TARGET_PLAYER = 0, TARGET_SELF = 1, TARGET_NEAREST = 2, TARGET_BY_ID = 3, TARGET_PARENT = 4,
-  TARGET_LAST_CHILD = 5, TARGET_CHILD = 6, TARGET_SLOT_FIRST = 7, TARGET_SLOT_LAST = 10
+  TARGET_PLAYER = 0,
+  TARGET_SELF = 1,
+  TARGET_NEAREST = 2,
+  TARGET_BY_ID = 3,
+  TARGET_PARENT = 4,
+  TARGET_LAST_CHILD = 5,
+  TARGET_CHILD = 6,
+  TARGET_SLOT_FIRST = 7,
+  TARGET_SLOT_LAST = 10
 };
 
 const CHARALIST* SideList(const cStageWorld& w, int side) {

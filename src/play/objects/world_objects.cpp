@@ -21,8 +21,7 @@ constexpr int kPlayerRoom = 4;
 
 cStageWorld::cStageWorld(cGameRecords& records, const CMDTABLES& cmds)
     : m_vCharaBySide(kSideCount), m_vShotBySide(kSideCount), m_vStageVar(kStageVars, 0),
-      m_vPresence(kPresenceGroups, 0),
-      fnBlockConds(CheckBlockConds), m_lpRecords(&records), m_CmdTables(cmds) {
+      m_vPresence(kPresenceGroups, 0), fnBlockConds(CheckBlockConds), m_lpRecords(&records), m_CmdTables(cmds) {
   m_vPlayer.reserve(kPlayerRoom);
   PrepareDatabaseTables(m_Tables, records.recDatabase);
 }

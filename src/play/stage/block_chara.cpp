@@ -405,10 +405,8 @@ int WalkingPass(cCharaBase& a, const RECTD& start) {
   }
   if ((a.m_bContactL && a.m_bContactR) || (a.m_bContactT && a.m_bContactB) || IsEmbeddedInBlockCharas(a, start))
     return PASS_DIES;
-  if (UnstickByContacts(a.World()))
-    Unstick(a, a.m_bContactL, a.m_bContactR, a.m_bContactT, a.m_bContactB);
-  else
-    Unstick(a, c.left.bSet, c.right.bSet, c.top.bSet, c.bottom.bSet);
+  if (UnstickByContacts(a.World())) Unstick(a, a.m_bContactL, a.m_bContactR, a.m_bContactT, a.m_bContactB);
+  else Unstick(a, c.left.bSet, c.right.bSet, c.top.bSet, c.bottom.bSet);
   if (a.m_bRiding && !landed) KeepRiding(a);
   return 0;
 }

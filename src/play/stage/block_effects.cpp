@@ -70,7 +70,8 @@ int RunBlockEffects(cPlayer& p) {
       switch (block->m_cEffect) {
         case EFFECT_SPRING: {
           PlayServices().PlaySystemSound(kSpringSound);
-          p.m_dSpeedY = CalcJumpSpeed(p.World(), static_cast<std::int8_t>(block->m_nEffectValue & 0xFF), p.m_nOperation);
+          p.m_dSpeedY =
+              CalcJumpSpeed(p.World(), static_cast<std::int8_t>(block->m_nEffectValue & 0xFF), p.m_nOperation);
           p.m_bJumping = 1;
           p.m_bRiseEnded = 1;
           p.m_bJumpReady = 0;

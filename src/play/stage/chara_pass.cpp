@@ -132,7 +132,8 @@ int ShotHitsChara(cShot& shot, cCharaBase& c, bool& vanish, int& out) {
   if (harmful && c.IsInvincible()) return 0;
   cCharaBase* shooter = shot.m_lpShooter;
   c.StartFlowsByTrigger(TRIGGER_SHOT_HIT, shooter, 0);
-  if (shooter && shot.m_bShooterTriggers) shooter->StartFlowsByTrigger(TRIGGER_ATTACK_HIT, &c, shot.m_cShooterTriggerArg);
+  if (shooter && shot.m_bShooterTriggers)
+    shooter->StartFlowsByTrigger(TRIGGER_ATTACK_HIT, &c, shot.m_cShooterTriggerArg);
   if (!harmful && SkipHarmlessShots(shot.World())) return 0;
   int damage = 0, impact = 0;
   const int died = c.TakeShotDamage(shot, damage, impact);

@@ -8,7 +8,6 @@
 // from their own erasures, and reach objects appended while they walk.
 #pragma once
 
-
 class cCharaBase;
 class cItem;
 class cPlayer;
@@ -24,4 +23,3 @@ int RunItemPass(cPlayer& player);
 int PickUpItem(cItem& item, cPlayer& player);
 // 2 for a player-operated object; else (unless it is dead already) its death's result.
 int TryKill(cCharaBase& obj);
-

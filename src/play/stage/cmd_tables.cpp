@@ -59,15 +59,17 @@ const CMDEXEC kCmdExec[kCmdKindCount] = {
 };
 
 const CMDSTART kCmdStart[kCmdKindCount] = {
-    nullptr, nullptr,
+    nullptr,
+    nullptr,
     StartMoveCmd,        // 2
     StartMoveCmd,        // 3
     StartCircleMoveCmd,  // 4
     StartMoveCmd,        // 5
     StartHomingMoveCmd,  // 6
     StartMoveCmd,        // 7
-    nullptr, nullptr,
-    StartJumpCmd,        // 10
+    nullptr,
+    nullptr,
+    StartJumpCmd,  // 10
 };
 
 }  // namespace

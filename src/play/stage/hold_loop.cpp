@@ -146,11 +146,13 @@ unsigned PauseThreadLoop(void* arg) {
   const bool playback = scene.Settings().nGameType == GAMETYPE_REPLAY;
   if (req.m_nChoiceCount > 0) {
     MenuCursor.Reset();
-    const int row = playback ? scene.Records().recReplay.PopChoice() : DefaultChoiceRow(req.m_vChoice, CurrentChoiceVars(scene.m_World));
+    const int row = playback ? scene.Records().recReplay.PopChoice()
+                             : DefaultChoiceRow(req.m_vChoice, CurrentChoiceVars(scene.m_World));
     req.m_nChosen = ClampChoiceRow(row, req.m_nChoiceCount);
     MenuCursor.m_lpPos->nY = req.m_nChosen;
   }
-  const int autoFrames = playback ? AutoAdvanceFrames(scene.Records().recOption.m_nMsgAutoSec, scene.Settings().nTargetFps) : -1;
+  const int autoFrames =
+      playback ? AutoAdvanceFrames(scene.Records().recOption.m_nMsgAutoSec, scene.Settings().nTargetFps) : -1;
   int waited = 0;
   // A decide button already down as the hold starts must be let go first.
   bool decideWasDown = (saved.m_wButton & 1) != 0;
@@ -231,8 +233,8 @@ int cStageScene::HoldGame(const cMessageWnd* pushed) {
 void cStageScene::DrawRankingView() {
   Draw(1, 1, 0, 1);
   const int kind = Records().recSave.m_nRankingKind;
-  const int row =
-      kind >= 0 && static_cast<std::size_t>(kind) < m_vRank.size() ? m_vRank[static_cast<std::size_t>(kind)] : -1;
+  const int row = kind >= 0 && static_cast<std::size_t>(kind) < m_vRank.size() ? m_vRank[static_cast<std::size_t>(kind)]
+                                                                               : -1;
   DrawRankingData(Records().recSystem, Records().recRanking, &BackBuffer, kRankingViewX, kRankingViewY, kind, row);
 }
 

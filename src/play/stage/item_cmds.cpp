@@ -84,31 +84,31 @@ struct ITEMRUNSCOPE {
 }  // namespace
 
 const ITEMCMDEXEC fnItemCmdExec[kItemCmdKindCount] = {
-    ItemNothing,                         // 0
-    ItemCmdFlowChange,                   // 1
-    ItemStageClear,                      // 2
-    ItemGameWait,                        // 3
-    ItemMessage,                         // 4
-    ItemWarp,                            // 5
-    ItemBody<DoSetTarget>,               // 6
-    ItemStatusOp,                        // 7
-    ItemBody<DoStatusOp2>,               // 8
-    ItemBody<DoVanish>,                  // 9
-    ItemBody<DoGetItem>,                 // 10
-    ItemBody<DoChangeGraphic>,           // 11
-    ItemBody<DoChangeAnimeSet>,          // 12
-    ItemBody<DoAnime>,                   // 13
-    ItemWorldBody<DoEffect>,             // 14
-    ItemBody<DoCharaEffect>,             // 15
-    ItemWorldBody<DoScrEffect>,          // 16
-    ItemWorldBody<DoPicture>,            // 17
-    ItemWorldBody<DoScreenColor>,        // 18
-    ItemWorldBody<DoBackground>,         // 19
-    ItemBody<DoSound>,                   // 20
-    ItemWorldBody<DoBgm>,                // 21
-    ItemBody<CodeBody>,                  // 22
-    ItemBody<DoArrange>,                 // 23 the entry goes to the player's own list
-    ItemNothing,                         // 24 loop: unrolled when the item was set up
+    ItemNothing,                   // 0
+    ItemCmdFlowChange,             // 1
+    ItemStageClear,                // 2
+    ItemGameWait,                  // 3
+    ItemMessage,                   // 4
+    ItemWarp,                      // 5
+    ItemBody<DoSetTarget>,         // 6
+    ItemStatusOp,                  // 7
+    ItemBody<DoStatusOp2>,         // 8
+    ItemBody<DoVanish>,            // 9
+    ItemBody<DoGetItem>,           // 10
+    ItemBody<DoChangeGraphic>,     // 11
+    ItemBody<DoChangeAnimeSet>,    // 12
+    ItemBody<DoAnime>,             // 13
+    ItemWorldBody<DoEffect>,       // 14
+    ItemBody<DoCharaEffect>,       // 15
+    ItemWorldBody<DoScrEffect>,    // 16
+    ItemWorldBody<DoPicture>,      // 17
+    ItemWorldBody<DoScreenColor>,  // 18
+    ItemWorldBody<DoBackground>,   // 19
+    ItemBody<DoSound>,             // 20
+    ItemWorldBody<DoBgm>,          // 21
+    ItemBody<CodeBody>,            // 22
+    ItemBody<DoArrange>,           // 23 the entry goes to the player's own list
+    ItemNothing,                   // 24 loop: unrolled when the item was set up
 };
 
 int RunItemCommands(cPlayer& player, cItem& item) {
@@ -127,10 +127,8 @@ int RunItemCommands(cPlayer& player, cItem& item) {
       player.m_lstArrange.clear();
     }
     int result = 0;
-    if (kind >= 0 && kind < kItemCmdKindCount)
-      result = fnItemCmdExec[kind](&player, &cmd);
-    else
-      Reportf("item command of unknown kind %d: it does nothing", kind);
+    if (kind >= 0 && kind < kItemCmdKindCount) result = fnItemCmdExec[kind](&player, &cmd);
+    else Reportf("item command of unknown kind %d: it does nothing", kind);
     if (player.m_nHp <= 0) return 2;
     if (result != 0) return result;
   }
@@ -141,16 +139,17 @@ void ShowPickupMessage(cPlayer& player, int kind, int number, int sub) {
   cStageScene* scene = player.World().m_lpScene;
   if (!scene) return;
   constexpr int kFrames = 30;
-  scene->m_lstMsgWnd.emplace_back(scene->m_MsgStore).Setup({.nKind = MSGWND_PICTUREICON,
-                                           .lpText = "",
-                                           .nIconKind = kind,
-                                           .nIconNo = number,
-                                           .nIconSub = sub,
-                                           .nPlace = MSGPLACE_ABOVE_PLAYER,
-                                           .nUnit = MSGUNIT_PIXELS,
-                                           .nMode = MSGMODE_TIMED,
-                                           .nFrames = kFrames,
-                                           .nOwnerKey = player.m_nKey});
+  scene->m_lstMsgWnd.emplace_back(scene->m_MsgStore)
+      .Setup({.nKind = MSGWND_PICTUREICON,
+              .lpText = "",
+              .nIconKind = kind,
+              .nIconNo = number,
+              .nIconSub = sub,
+              .nPlace = MSGPLACE_ABOVE_PLAYER,
+              .nUnit = MSGUNIT_PIXELS,
+              .nMode = MSGMODE_TIMED,
+              .nFrames = kFrames,
+              .nOwnerKey = player.m_nKey});
 }
 
 void DoGetItem(cCharaBase* obj, const cFlowCmd& cmd) {

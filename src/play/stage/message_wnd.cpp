@@ -81,7 +81,7 @@ bool ParseEscape(const std::string& s, std::size_t i, const TEXTVARS& tv, int ex
       }
       std::int64_t var = 0;
       ReadNumber(s, j, var);
-      std::int64_t hi = choice.kind == 4 ? (tv.nCharaVarCount > 1 ? tv.nCharaVarCount - 1 : 8)
+      std::int64_t hi = choice.kind == 4   ? (tv.nCharaVarCount > 1 ? tv.nCharaVarCount - 1 : 8)
                         : choice.kind == 5 ? 2
                                            : 1000;
       choice.var = choice.kind >= 2 ? static_cast<std::int32_t>(Clamp(var, 1, hi)) : 0;
@@ -251,7 +251,8 @@ void cMessageWnd::Setup(const MSGWNDSETUP& s) {
   m_nExtra2 = s.nExtra2;
   m_bChoices = s.nMode != MSGMODE_DECIDE ? 0 : s.bChoices;
   m_bMemSet = 0;
-  if (m_bExpandVars || m_bChoices) ExpandTextVars(m_strText, m_lpStore->vars, m_bExpandVars, m_bChoices, s.lpChoiceList, 0);
+  if (m_bExpandVars || m_bChoices)
+    ExpandTextVars(m_strText, m_lpStore->vars, m_bExpandVars, m_bChoices, s.lpChoiceList, 0);
   if (s.nKind == MSGWND_TEXT) GetTextSize(m_nWidth, m_nHeight, m_strText);
   else m_nWidth = m_nHeight = 16;
   m_nOwnerKey = s.nOwnerKey;
@@ -352,7 +353,8 @@ bool cMessageWnd::Place(int& x, int& y, const STAGEVIEW& view) {
       default: y = owner.nBoxY + owner.nBoxH / 2 - h / 2 + oy; break;
     }
   } else {
-    const PLACEINPUT in{w, h, ox, oy, m_nPlaceX, m_nPlaceY, m_nPlaceUnit, view.dScrollX, view.dScrollY, view.nBorderX, view.nBorderY};
+    const PLACEINPUT in{
+        w, h, ox, oy, m_nPlaceX, m_nPlaceY, m_nPlaceUnit, view.dScrollX, view.dScrollY, view.nBorderX, view.nBorderY};
     switch (m_nPlace) {
       case MSGPLACE_CENTRE:
         x = ox + 320 - w / 2;
@@ -365,7 +367,8 @@ bool cMessageWnd::Place(int& x, int& y, const STAGEVIEW& view) {
       default: x = y = 0; break;  // the message command makes no other placement
     }
   }
-  const bool onScreen = m_nPlace == MSGPLACE_CENTRE || m_nPlace == MSGPLACE_SCREEN || m_nPlace == MSGPLACE_SCREEN_CENTRED;
+  const bool onScreen = m_nPlace == MSGPLACE_CENTRE || m_nPlace == MSGPLACE_SCREEN ||
+                        m_nPlace == MSGPLACE_SCREEN_CENTRED;
   ApplyPositionMemory(onScreen, m_bFixPos, {m_bMemSet, m_nMemX, m_nMemY}, x, y, view);
   if (m_bClamp) {
     if (x < 0) x = 0;
@@ -381,7 +384,8 @@ int cMessageWnd::UpdateDraw(DDSURFACEDATA* target, int held, const STAGEVIEW& vi
     ReleaseSurface();
     return 1;
   }
-  if (m_bRefresh && m_nRefreshInterval && view.nFrame % m_nRefreshInterval == 0 && m_nKind == MSGWND_TEXT && m_bExpandVars) {
+  if (m_bRefresh && m_nRefreshInterval && view.nFrame % m_nRefreshInterval == 0 && m_nKind == MSGWND_TEXT &&
+      m_bExpandVars) {
     std::string text = m_strSource;
     ExpandTextVars(text, m_lpStore->vars, m_bExpandVars, m_bChoices, nullptr, 1);
     if (text != m_strText) {

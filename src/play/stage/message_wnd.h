@@ -16,12 +16,12 @@ class cFont;
 
 // One choice mark of a message text: where it stands in the text and what it stands for.
 struct MSGCHOICE {
-  std::int32_t x;       // pen position of the mark, from the text's origin
+  std::int32_t x;  // pen position of the mark, from the text's origin
   std::int32_t y;
-  std::int32_t value;   // -999999..999999
+  std::int32_t value;  // -999999..999999
   std::int32_t reserved;
-  std::int32_t kind;    // 0 plain, 1 default, 2 common, 3 stage, 4 character, 5 flow variable
-  std::int32_t var;     // variable number of kinds 2 to 5
+  std::int32_t kind;  // 0 plain, 1 default, 2 common, 3 stage, 4 character, 5 flow variable
+  std::int32_t var;   // variable number of kinds 2 to 5
 };
 static_assert(sizeof(MSGCHOICE) == 24);
 
@@ -68,7 +68,7 @@ struct MSGCHOICESTATE {
 
 // What a window shows.
 enum MSGWNDKIND {
-  MSGWND_TIMER,        // nothing: it only counts the frames of a game wait
+  MSGWND_TIMER,  // nothing: it only counts the frames of a game wait
   MSGWND_TEXT,
   MSGWND_PICTUREICON,  // a 16 x 16 picture of the database, rising
   MSGWND_SYSTEMICON,   // a 16 x 16 mark of the accessory sheet, rising
@@ -110,22 +110,22 @@ struct MSGWNDSETUP {
   int nY = 0;
   int nOffsetX = 0;
   int nOffsetY = 0;
-  bool bClamp = false;           // kept inside the screen
-  bool bFixPos = false;          // stays at its first screen position
+  bool bClamp = false;   // kept inside the screen
+  bool bFixPos = false;  // stays at its first screen position
   int nMode = MSGMODE_DECIDE;
   int nFrames = 0;               // the time of MSGMODE_TIMED
   bool bCountWhileHeld = false;  // the time runs on while the game is held for the window
   int nOwnerKey = 0;             // the character of the placements on a character or the player
   bool bNoOpening = false;       // it continues a held window: no opening animation
   bool bExpandVars = false;
-  bool bRefresh = false;         // the variables are expanded again every nRefreshInterval frames
+  bool bRefresh = false;  // the variables are expanded again every nRefreshInterval frames
   int nRefreshInterval = 0;
-  bool bFrame = false;           // the text is drawn in a window box
-  int nExtra1 = 0;               // the message command's use-ID flag and ID
+  bool bFrame = false;  // the text is drawn in a window box
+  int nExtra1 = 0;      // the message command's use-ID flag and ID
   int nExtra2 = 0;
-  bool bChoices = false;         // the text's choice marks (MSGMODE_DECIDE only) go to lpChoiceList
+  bool bChoices = false;  // the text's choice marks (MSGMODE_DECIDE only) go to lpChoiceList
   std::vector<MSGCHOICE>* lpChoiceList = nullptr;
-  bool bKeepSurface = false;     // set up again: a text of the same size is drawn into its surface
+  bool bKeepSurface = false;  // set up again: a text of the same size is drawn into its surface
 };
 
 class cMessageWnd {

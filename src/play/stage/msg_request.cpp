@@ -33,10 +33,8 @@ void cMsgRequest::Set(int kind, int waitDecide, int frames, int noDelay, const s
   m_nKind = kind;
   m_bWaitDecide = waitDecide;
   m_nFrames = frames;
-  if (choices)
-    m_vChoice = *choices;
-  else
-    m_vChoice.clear();
+  if (choices) m_vChoice = *choices;
+  else m_vChoice.clear();
   m_nChoiceCount = static_cast<int>(m_vChoice.size());
   m_nCountdown = kind == MSGREQ_MESSAGE && waitDecide && !noDelay ? kMsgCountdown : 0;
 }

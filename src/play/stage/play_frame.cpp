@@ -65,10 +65,8 @@ void cStageScene::Play() {
 int cStageScene::ReadPlayInput() {
   cInputState& input = FirstInput();
   if (Settings().nGameType != GAMETYPE_REPLAY) {
-    if (input.m_wButton == 0)
-      m_bHoldButtons = 0;
-    else if (m_bHoldButtons)
-      input.m_wButton = 0;
+    if (input.m_wButton == 0) m_bHoldButtons = 0;
+    else if (m_bHoldButtons) input.m_wButton = 0;
     input.RecordHistory();
     input.UpdateEdgeLists();
     if (Records().recSystem.m_bReplayRecord) {
@@ -135,10 +133,8 @@ int cStageScene::SubStep(int e) {
       }
     }
     for (auto it = m_World.m_lstItem.begin(); it != m_World.m_lstItem.end();) {
-      if (it->m_nLife != kUnlimitedLife && --it->m_nLife < 0)
-        it = m_World.m_lstItem.erase(it);
-      else
-        ++it;
+      if (it->m_nLife != kUnlimitedLife && --it->m_nLife < 0) it = m_World.m_lstItem.erase(it);
+      else ++it;
     }
   }
   // Invincibility counts down and last sub-step's contacts and positions are put aside.

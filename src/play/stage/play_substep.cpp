@@ -28,8 +28,7 @@ bool Crushed(const cCharaBase& o) {
 
 // A character that takes its turn in this pass.
 bool Takes(const cChara& c, bool blockCharas) {
-  return !c.m_bRemoved && !c.m_bDead && (c.m_CharaDef.m_bBlockChara != 0) == blockCharas && c.m_bAppear &&
-         c.m_bActive;
+  return !c.m_bRemoved && !c.m_bDead && (c.m_CharaDef.m_bBlockChara != 0) == blockCharas && c.m_bAppear && c.m_bActive;
 }
 
 // The character's moves with their block tests: whether it must die (crushed into deadly blocks,
@@ -182,7 +181,8 @@ void cStageScene::RunShots(int e) {
     s.MoveY();
     s.MoveX();
     if (e == 1 && s.m_bShot) {
-      const cOutRange& area = Records().recStageFile.m_OutRange[s.m_nOperation == 0 ? AREA_PLAYER_SHOTS : AREA_CHARA_SHOTS];
+      const cOutRange& area =
+          Records().recStageFile.m_OutRange[s.m_nOperation == 0 ? AREA_PLAYER_SHOTS : AREA_CHARA_SHOTS];
       if (s.IsOutsideArea(area)) {
         it = RemoveShot(it);
         continue;
@@ -204,11 +204,13 @@ void cStageScene::RemoveOutsideObjects() {
       if (c.m_bRemoved || c.m_bDead || !c.m_bAppear) continue;
       const bool block = c.m_CharaDef.m_bBlockChara != 0;
       if (block ? !w.m_bRemoveBlockCharaOut : !w.m_bRemoveCharaOut) continue;
-      if (c.IsOutsideArea(Records().recStageFile.m_OutRange[block ? AREA_BLOCK_CHARAS : AREA_CHARAS])) m_World.RemoveChara(c);
+      if (c.IsOutsideArea(Records().recStageFile.m_OutRange[block ? AREA_BLOCK_CHARAS : AREA_CHARAS]))
+        m_World.RemoveChara(c);
     }
   }
   if (w.m_bRemoveItemOut) {
     for (auto it = m_World.m_lstItem.begin(); it != m_World.m_lstItem.end();)
-      it = it->IsOutsideArea(Records().recStageFile.m_OutRange[AREA_ITEMS]) ? m_World.m_lstItem.erase(it) : std::next(it);
+      it = it->IsOutsideArea(Records().recStageFile.m_OutRange[AREA_ITEMS]) ? m_World.m_lstItem.erase(it)
+                                                                            : std::next(it);
   }
 }

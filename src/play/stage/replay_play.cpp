@@ -23,14 +23,14 @@
 #include "scene/scene_host.h"
 
 namespace {
-const char* const kNoSpaceText =
-    "リプレイファイルの保存に失敗しました...ストレージを100MB以上空けてください。"_sjis;
+const char* const kNoSpaceText = "リプレイファイルの保存に失敗しました...ストレージを100MB以上空けてください。"_sjis;
 
 bool ReplayOnSetting2() { return SystemIni.ReplayOn.bGiven && SystemIni.ReplayOn.nValue == 2; }
 
 std::uint64_t HostDiskFree() {
   std::uint64_t bytes = 0;
-  if (!plat::DiskFreeBytes(plat::HostPath(DataPath[DP_REPLAYFOLDER]), bytes)) plat::DiskFreeBytes(plat::HostPath("."), bytes);
+  if (!plat::DiskFreeBytes(plat::HostPath(DataPath[DP_REPLAYFOLDER]), bytes))
+    plat::DiskFreeBytes(plat::HostPath("."), bytes);
   return bytes;
 }
 }  // namespace
@@ -52,11 +52,13 @@ std::uint32_t BeginReplayAttempt(cGameRecords& records, int playback, std::uint3
 }
 
 int AutoSaveReplay(cGameRecords& records, REPLAYAUTOSAVE& ctx, RecordStatus* status) {
-  if (ctx.nGameType == GAMETYPE_REPLAY || !records.recSystem.m_bReplayRecord || ctx.bDirectStartToTitle || ctx.bTestPlay ||
-      ctx.bAlreadySaved)
+  if (ctx.nGameType == GAMETYPE_REPLAY || !records.recSystem.m_bReplayRecord || ctx.bDirectStartToTitle ||
+      ctx.bTestPlay || ctx.bAlreadySaved)
     return 0;
   if (!records.recStageFile.m_bReplaySave && !ctx.bReplayOnSetting2) return 0;
-  if (records.recOption.m_nReplayAutoSave == 0 || (records.recOption.m_nReplayAutoSave == 1 && !records.recReplay.m_bClear)) return 0;
+  if (records.recOption.m_nReplayAutoSave == 0 ||
+      (records.recOption.m_nReplayAutoSave == 1 && !records.recReplay.m_bClear))
+    return 0;
   ctx.bAlreadySaved = 1;
   const std::uint64_t free = ctx.diskFree ? ctx.diskFree() : HostDiskFree();
   if (free < kReplayMinFreeBytes) {
@@ -77,7 +79,8 @@ int AutoSaveReplay(cGameRecords& records, REPLAYAUTOSAVE& ctx, RecordStatus* sta
 }
 
 int CheckReplaySaveKeys(cGameRecords& records, REPLAYKEYS& ctx) {
-  if (ctx.nGameType == GAMETYPE_REPLAY || !records.recSystem.m_bReplayRecord || !records.recSystem.m_bReplayKeySave) return 0;
+  if (ctx.nGameType == GAMETYPE_REPLAY || !records.recSystem.m_bReplayRecord || !records.recSystem.m_bReplayKeySave)
+    return 0;
   ctx.nWhich = 0;
   if (ctx.nCooldown > 0) --ctx.nCooldown;
   const bool allowed = records.recStageFile.m_bReplaySave || ctx.bReplayOnSetting2;

@@ -24,7 +24,7 @@ inline constexpr std::uint64_t kReplayMinFreeBytes = 123289600;
 
 // What decides an automatic replay save at the end of an attempt.
 struct REPLAYAUTOSAVE {
-  int nGameType = 0;             // GAMETYPE_REPLAY: playback
+  int nGameType = 0;  // GAMETYPE_REPLAY: playback
   bool bDirectStartToTitle = false;
   bool bTestPlay = false;
   bool bReplayOnSetting2 = false;  // System.ini's Replay_On is on with value 2
@@ -41,11 +41,11 @@ int AutoSaveReplay(cGameRecords& records, const RUNSETTINGS& run, bool& alreadyS
 
 // The F1/F2 save keys of play and of the pause loop, once a frame.
 struct REPLAYKEYS {
-  int nGameType = 0;           // GAMETYPE_REPLAY: playback
-  bool bReplayOnSetting2 = false;  // System.ini's Replay_On is on with value 2
-  int nCooldown = 0;           // frames before the refusal sound may play again
-  int nWhich = 0;              // 0 the current attempt, 1 the previous one
-  std::function<bool(int key)> keyHeld;  // 1 F1, 2 F2
+  int nGameType = 0;                         // GAMETYPE_REPLAY: playback
+  bool bReplayOnSetting2 = false;            // System.ini's Replay_On is on with value 2
+  int nCooldown = 0;                         // frames before the refusal sound may play again
+  int nWhich = 0;                            // 0 the current attempt, 1 the previous one
+  std::function<bool(int key)> keyHeld;      // 1 F1, 2 F2
   std::function<void(int sound)> playSound;  // defaults to the system sounds
   // Hands the save of `which` to the window thread (which asks the player for the name as the
   // System record says) and returns once it is done.

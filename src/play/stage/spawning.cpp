@@ -208,7 +208,8 @@ int SummonBlock(cStageWorld& w, double x, double y, const cEdShot& shot, const c
   switch (shot.m_cBlockMode) {
     case BLOCKMODE_PLACE: return place();
     case BLOCKMODE_ERASE:
-      PutBlock(cell, w.Records().recStageFile.m_vBlockDef.empty() ? cBlockDef() : w.Records().recStageFile.m_vBlockDef.front());
+      PutBlock(cell, w.Records().recStageFile.m_vBlockDef.empty() ? cBlockDef()
+                                                                  : w.Records().recStageFile.m_vBlockDef.front());
       return 1;
     case BLOCKMODE_TOGGLE: {
       std::vector<std::int32_t>& toggled = w.m_vToggledTiles;
@@ -216,7 +217,8 @@ int SummonBlock(cStageWorld& w, double x, double y, const cEdShot& shot, const c
       if (std::find(toggled.begin(), toggled.end(), index) != toggled.end()) return 0;
       int changed;
       if (BlockThere(w, cell)) {
-        PutBlock(cell, w.Records().recStageFile.m_vBlockDef.empty() ? cBlockDef() : w.Records().recStageFile.m_vBlockDef.front());
+        PutBlock(cell, w.Records().recStageFile.m_vBlockDef.empty() ? cBlockDef()
+                                                                    : w.Records().recStageFile.m_vBlockDef.front());
         changed = 1;
       } else {
         changed = place();

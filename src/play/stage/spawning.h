@@ -2,7 +2,6 @@
 // those the summon commands make during play. Keys come from the world's counters.
 #pragma once
 
-
 class cChara;
 class cCharaBase;
 class cCharaDef;

@@ -20,7 +20,16 @@
 namespace {
 
 enum CLEARPARAM : int {
-  CP_DEST = 0, CP_PART, CP_SETMAP, CP_MAPX, CP_MAPY, CP_OVERRIDE, CP_STARTX, CP_STARTY, CP_STARTDIR, CP_SAVE,
+  CP_DEST = 0,
+  CP_PART,
+  CP_SETMAP,
+  CP_MAPX,
+  CP_MAPY,
+  CP_OVERRIDE,
+  CP_STARTX,
+  CP_STARTY,
+  CP_STARTDIR,
+  CP_SAVE,
   CP_CLEARED,
 };
 enum CLEARDEST : int { DEST_NEXT = 0, DEST_NUMBER = 1, DEST_FILE = 2, DEST_WORLD = 3 };
@@ -70,7 +79,8 @@ int DoStageClear(cStageWorld& w, cCharaBase*, const cFlowCmd& cmd) {
     default: break;
   }
   if (IsStoryGame(w.m_Settings.nGameType)) {
-    if (cStageScene* scene = w.m_lpScene) scene->m_bSaveOnClear = w.Records().recSystem.AlwaysSaveOnClear() ? 1 : p(CP_SAVE);
+    if (cStageScene* scene = w.m_lpScene)
+      scene->m_bSaveOnClear = w.Records().recSystem.AlwaysSaveOnClear() ? 1 : p(CP_SAVE);
     if (p(CP_SETMAP)) {
       // A map narrower than the column asked for puts the marker on its last column, and never left
       // of the first.

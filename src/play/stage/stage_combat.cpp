@@ -17,8 +17,8 @@ void cStageCombat::SummonBlock(cStageWorld& world, double x, double y, int, cons
   ::SummonBlock(world, x, y, settings, def);
 }
 
-void cStageCombat::SummonChara(cStageWorld& world, double x, double y, int side, int dir, int,
-                               const cEdShot& settings, const cCharaDef& def, cCharaBase* summoner) {
+void cStageCombat::SummonChara(cStageWorld& world, double x, double y, int side, int dir, int, const cEdShot& settings,
+                               const cCharaDef& def, cCharaBase* summoner) {
   ::SummonChara(world, x, y, side, settings, def, summoner, dir);
 }
 

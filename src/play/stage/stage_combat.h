@@ -10,8 +10,8 @@ class cStageCombat : public ICombatStage {
   int PickUpItem(cStageWorld& world, cItem& item) override;
   void SummonBlock(cStageWorld& world, double x, double y, int summonerDir, const cEdShot& settings,
                    const cBlockDef& def) override;
-  void SummonChara(cStageWorld& world, double x, double y, int side, int dir, int summonerDir,
-                   const cEdShot& settings, const cCharaDef& def, cCharaBase* summoner) override;
+  void SummonChara(cStageWorld& world, double x, double y, int side, int dir, int summonerDir, const cEdShot& settings,
+                   const cCharaDef& def, cCharaBase* summoner) override;
   void SummonItem(cStageWorld& world, double x, double y, int summonerDir, const cEdShot& settings,
                   const cItemDef& def) override;
   int CountBlocks(cStageWorld& world) override;

@@ -235,10 +235,8 @@ void cStageScene::DrawHitEffects(DDSURFACEDATA* target, int layer, int frozen) {
   const STAGEVIEW view = MakeStageView();
   DDBeginBatch(0);
   for (auto it = m_World.m_lstHitEffect.begin(); it != m_World.m_lstHitEffect.end();) {
-    if (it->m_nEffectArg == layer && it->Draw(db, target, frozen, view))
-      it = m_World.m_lstHitEffect.erase(it);
-    else
-      ++it;
+    if (it->m_nEffectArg == layer && it->Draw(db, target, frozen, view)) it = m_World.m_lstHitEffect.erase(it);
+    else ++it;
   }
   DDEndBatch();
 }
@@ -247,10 +245,8 @@ void cStageScene::DrawMessageWindows(int frozen) {
   const STAGEVIEW view = MakeStageView();
   const MSGCHOICESTATE* choice = HeldChoice();
   for (auto it = m_lstMsgWnd.begin(); it != m_lstMsgWnd.end();) {
-    if (it->UpdateDraw(&BackBuffer, frozen, view, choice))
-      it = m_lstMsgWnd.erase(it);
-    else
-      ++it;
+    if (it->UpdateDraw(&BackBuffer, frozen, view, choice)) it = m_lstMsgWnd.erase(it);
+    else ++it;
   }
 }
 

@@ -48,13 +48,15 @@ constexpr int kResultPanelX = 336;
 constexpr int kResultPanelY = 224;
 
 std::int32_t ClampToInt(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                             std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 void AddResult(std::int32_t& total, std::int64_t value) { total = ClampToInt(std::int64_t{total} + value); }
 
-bool ManualRegistration(const cGameRecords& records) { return records.recOption.m_nRankingMode == 0 || records.recOption.m_nRankingMode == 1; }
+bool ManualRegistration(const cGameRecords& records) {
+  return records.recOption.m_nRankingMode == 0 || records.recOption.m_nRankingMode == 1;
+}
 
 // Ranking kind k counts for this stage when the play mode shows it and the stage switches it on.
 bool RankedKind(const cGameRecords& records, int mode, int k) {
@@ -80,11 +82,13 @@ void cStageScene::EndStage() {
     std::string next;
     if (BuildStageFileName(Records().recSave, next, Records().recSave.m_nNextStage, 0)) return;
   }
-  m_vResult.assign({Records().recSave.m_nResult1, Records().recSave.m_nResult2, Records().recSave.m_nResult3, Records().recSave.m_nResult4,
-                    Records().recSave.m_nResult5});
+  m_vResult.assign({Records().recSave.m_nResult1, Records().recSave.m_nResult2, Records().recSave.m_nResult3,
+                    Records().recSave.m_nResult4, Records().recSave.m_nResult5});
   if (Settings().bTestPlay) return;
   for (int k = 0; k < kResultValues; ++k) {
-    if (!RankedKind(Records(), Settings().nPlayMode, k) || static_cast<std::size_t>(k) >= Records().recRanking.m_vRanking.size()) continue;
+    if (!RankedKind(Records(), Settings().nPlayMode, k) ||
+        static_cast<std::size_t>(k) >= Records().recRanking.m_vRanking.size())
+      continue;
     const int rank = Records().recRanking.m_vRanking[static_cast<std::size_t>(k)].FindRank(m_vResult.At(k));
     m_vRank.At(k) = rank;
     if (rank != -1) m_bRankable = 1;
@@ -109,7 +113,8 @@ void cStageScene::ShowStageEnd() {
   const std::int64_t lives = newTotal / perLife - oldTotal / perLife;
   // Lives stop at kMaxLives (a player who has more keeps them).
   auto give = [&save](std::int64_t n) {
-    if (save.m_nLives < kMaxLives) save.m_nLives = static_cast<std::int32_t>(std::min<std::int64_t>(save.m_nLives + n, kMaxLives));
+    if (save.m_nLives < kMaxLives)
+      save.m_nLives = static_cast<std::int32_t>(std::min<std::int64_t>(save.m_nLives + n, kMaxLives));
   };
   // Each crossed multiple gives its life, its sound and its display, also to a player who already has
   // kMaxLives. A huge score would hold the stage for thousands of displays: the lives past
@@ -158,10 +163,8 @@ void cStageScene::EndWait() {
       ends = true;
     } else if (in.m_wButton & 1) {
       ends = true;
-      if (m_bRankable && !ManualRegistration(Records()))
-        RegisterRanking();
-      else
-        PlayServices().PlaySystemSound(1);
+      if (m_bRankable && !ManualRegistration(Records())) RegisterRanking();
+      else PlayServices().PlaySystemSound(1);
     }
   }
   if (ends) {
@@ -192,8 +195,7 @@ void cStageScene::DrawEndWait() {
     DDSURFACEDATA* sheet = &SurfaceTable[SF_WORD];
     if (m_nCaptionCount < kCaptionWhole)
       DDEffectSplit(&BackBuffer, 256, 192, 128, 32, 4, kCaptionWhole - m_nCaptionCount, sheet, 0, 64, 1, 0);
-    else
-      DDBlt(&BackBuffer, 256, 192, 128, 32, sheet, 0, 64, 1);
+    else DDBlt(&BackBuffer, 256, 192, 128, 32, sheet, 0, 64, 1);
   } else {
     m_nCaptionCount = kCaptionDone;
   }
@@ -218,8 +220,8 @@ void cStageScene::RegisterRanking() {
     Records().recRanking.m_vRanking[static_cast<std::size_t>(k)].Insert(m_strRankName, m_vResult.At(k));
   }
   // A file that cannot be written keeps its old rows and is named in the report; play goes on.
-  SaveRanking(Records().recRanking, Settings().nPlayMode, Records().recSave.m_strStage, Records().recSave.m_bVariation, Records().recSave.m_nVariationVar,
-              Records().recSave.m_nVariationValue);
+  SaveRanking(Records().recRanking, Settings().nPlayMode, Records().recSave.m_strStage, Records().recSave.m_bVariation,
+              Records().recSave.m_nVariationVar, Records().recSave.m_nVariationValue);
   m_bRegistered = 1;
   RunRankingView(*this);
 }

@@ -38,8 +38,22 @@ constexpr const char* kTxtPictureLoadFailed = "%s 読み込み失敗！"_sjis;
 
 // The picture command's parameters.
 enum PICTUREPARAM : int {
-  PP_ENTRY = 0, PP_PLACE, PP_X, PP_Y, PP_OFFSETX, PP_OFFSETY, PP_VALUE, PP_SCALE, PP_MODE, PP_TIME, PP_HOLD,
-  PP_FIXPOS, PP_USEID, PP_ID, PP_NOLIMIT, PP_UNIT,
+  PP_ENTRY = 0,
+  PP_PLACE,
+  PP_X,
+  PP_Y,
+  PP_OFFSETX,
+  PP_OFFSETY,
+  PP_VALUE,
+  PP_SCALE,
+  PP_MODE,
+  PP_TIME,
+  PP_HOLD,
+  PP_FIXPOS,
+  PP_USEID,
+  PP_ID,
+  PP_NOLIMIT,
+  PP_UNIT,
 };
 
 int ReadPictureSurface(DDSURFACEDATA* surface, const std::string& file) {
@@ -207,10 +221,8 @@ void DoPicture(cStageWorld& world, cCharaBase* obj, const cFlowCmd& cmd) {
   }
   const bool hasOld = found < world.m_lstPicture.size();
   if (entry == 0) {
-    if (!useId)
-      ClearAllPictures(world);
-    else if (hasOld)
-      RemovePictureAt(world, found);
+    if (!useId) ClearAllPictures(world);
+    else if (hasOld) RemovePictureAt(world, found);
     return;
   }
   if (!CheckedEntry(world.Records().recDatabase.m_vPicture, entry)) return;

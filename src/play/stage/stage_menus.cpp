@@ -54,7 +54,8 @@ void MoveCursor(const cInputState& in, int x, int rows) {
 
 void cStageScene::BuildPauseMenu() {
   m_vPauseCmd.assign(kPauseEntries, cCmd(1, std::string()));
-  for (int i = 0; i < kPauseEntries; ++i) m_vPauseCmd.At(i).m_strCaption = Records().recSystem.m_vSysText.At(kFirstPauseText + i);
+  for (int i = 0; i < kPauseEntries; ++i)
+    m_vPauseCmd.At(i).m_strCaption = Records().recSystem.m_vSysText.At(kFirstPauseText + i);
   auto enable = [this](int entry, bool on) { m_vPauseCmd.At(entry).m_bEnabled = on ? 1 : 0; };
   const int stage = Records().recSave.m_nSelectStage;
   switch (Settings().nPlayMode) {
@@ -64,7 +65,8 @@ void cStageScene::BuildPauseMenu() {
       for (int e : {PAUSE_NEXT_REPLAY, PAUSE_PREV_REPLAY, PAUSE_REPLAY_LIST}) enable(e, false);
       break;
     case PLAYMODE_CHALLENGE:
-      enable(PAUSE_RETRY, Records().recSystem.m_bChallengeRetryMenu && Records().recSave.m_vStagePair.At(stage - 1).m_nValue1);
+      enable(PAUSE_RETRY,
+             Records().recSystem.m_bChallengeRetryMenu && Records().recSave.m_vStagePair.At(stage - 1).m_nValue1);
       for (int e : {PAUSE_TO_MAP, PAUSE_NEXT_REPLAY, PAUSE_PREV_REPLAY, PAUSE_REPLAY_LIST}) enable(e, false);
       break;
     case PLAYMODE_FREE:

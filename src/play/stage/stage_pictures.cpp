@@ -133,7 +133,8 @@ void RestoreLostStagePictures(cStageWorld& w) {
 }
 
 void RebuildSightMask(cStageWorld& w) {
-  BuildSightMask(w.Records().recSystem, w.FirstPlayer(), &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
+  BuildSightMask(w.Records().recSystem, w.FirstPlayer(), &SurfaceTable[kSightMaskSurface],
+                 &SurfaceTable[kSightWorkSurface]);
 }
 
 void ReleaseSightMask() {
@@ -173,8 +174,7 @@ int BuildSightMask(const cSystemData& sys, const cPlayer* player, DDSURFACEDATA*
   if (sys.m_bFullColour)
     DDClearSurfaceColor(work, 0xFF000000u | static_cast<DWORD>(sys.m_cTransRed) << 16 |
                                   static_cast<DWORD>(sys.m_cTransGreen) << 8 | sys.m_cTransBlue);
-  else
-    DDClearSurface(work, 0);
+  else DDClearSurface(work, 0);
   DDEffectCircle(mask, cx, cy, static_cast<int>(r), static_cast<int>(r), static_cast<int>(r), 1, work,
                  static_cast<int>(r), static_cast<int>(r), 0);
   return 1;

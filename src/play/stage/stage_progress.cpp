@@ -62,7 +62,8 @@ void StoreCarryOver(const cStageWorld& w) {
 void MarkStageCleared(cGameRecords& records) {
   const int n = records.recSave.m_nSelectStage;
   if (n < 0 || static_cast<std::size_t>(n) >= records.recSave.m_vStageClear.size()) {
-    Reportf("stage %d has no cleared flag (%zu flags): the clear is not marked", n, records.recSave.m_vStageClear.size());
+    Reportf("stage %d has no cleared flag (%zu flags): the clear is not marked", n,
+            records.recSave.m_vStageClear.size());
     return;
   }
   records.recSave.m_vStageClear[static_cast<std::size_t>(n)] = 1;
@@ -74,12 +75,8 @@ int StoryClear(cGameRecords& records, int gameType) {
   save.SetStageScore(save.m_strStage, save.m_strStageKey, save.m_bVariation, save.m_nVariationVar,
                      save.m_nVariationValue, save.m_nResult1);
   switch (save.m_nMapEntryValue) {
-    case 1:
-      save.StartNextLap(records.recWorldMap);
-      return SCENE_WORLDMAP;
-    case 2:
-      MenuCursor.m_lpPos->nY = gameType;
-      return SCENE_TITLE;
+    case 1: save.StartNextLap(records.recWorldMap); return SCENE_WORLDMAP;
+    case 2: MenuCursor.m_lpPos->nY = gameType; return SCENE_TITLE;
     default: return SCENE_WORLDMAP;
   }
 }
@@ -95,8 +92,9 @@ void ChallengeClear(cGameRecords& records) {
       entry.m_nValue1 = 1;
       if (save.m_nResult1 > entry.m_nValue2) {
         const std::int64_t total = std::int64_t{save.m_nTotalScore} + save.m_nResult1 - entry.m_nValue2;
-        save.m_nTotalScore = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-            total, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+        save.m_nTotalScore =
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
+                                                               std::numeric_limits<std::int32_t>::max()));
         entry.m_nValue2 = save.m_nResult1;
       }
     }
@@ -148,9 +146,7 @@ int cStageScene::UpdateProgress() {
       Records().recSave.m_nNextStartY = 0;
       Records().recSave.m_nNextStartValue = 0;
       return SCENE_PLAY;
-    case GAMETYPE_REPLAY:
-      NextReplay(0, 0);
-      return SCENE_PLAY;
+    case GAMETYPE_REPLAY: NextReplay(0, 0); return SCENE_PLAY;
     default: return SCENE_STAGESELECT;
   }
 }

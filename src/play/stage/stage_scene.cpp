@@ -35,9 +35,10 @@ namespace {
 
 // The stage's pictures of the surface table: blocks, characters, shots, items, marks, windows,
 // accessories, the caption sheet, the eight background layers and eight work surfaces.
-constexpr int kStagePictures[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
-                                  24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 46,
-                                  47, 48, 50, 52, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71};
+constexpr int kStagePictures[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                                  18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33,
+                                  34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 46, 47, 48, 50, 52,
+                                  56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71};
 static_assert(sizeof kStagePictures / sizeof kStagePictures[0] == 64);
 constexpr int kBackgrounds = kBackgroundLayers;
 constexpr int kBackgroundPictures[kBackgrounds] = {56, 57, 58, 59, 60, 61, 62, 63};
@@ -107,7 +108,8 @@ void cStageScene::Init() {
   const bool resumed = IsStoryGame(Settings().nGameType) && Records().recSave.m_bInStage;
   if (resumed) {
     std::string name;
-    if (!BuildStageFileName(Records().recSave, name, Records().recSave.m_nStageCounter, 1) || !LoadStageFile(Records().recStageFile, name.c_str(), 0, &Records().recStage, &Records().recPlayerDef)) {
+    if (!BuildStageFileName(Records().recSave, name, Records().recSave.m_nStageCounter, 1) ||
+        !LoadStageFile(Records().recStageFile, name.c_str(), 0, &Records().recStage, &Records().recPlayerDef)) {
       ReportErrorf(kStageUnreadableText, name.c_str());
       // Nothing may be set up from a stage that is not there; the program is closing.
       m_Host.CloseProgram();
@@ -134,11 +136,12 @@ void cStageScene::Init() {
 
 void cStageScene::NewStageReset() {
   const bool playback = Settings().nGameType == GAMETYPE_REPLAY;
-  if (!playback && Records().recSave.m_bVariation) Records().recSave.m_vCommonVar.At(Records().recSave.m_nVariationVar) = Records().recSave.m_nVariationValue;
+  if (!playback && Records().recSave.m_bVariation)
+    Records().recSave.m_vCommonVar.At(Records().recSave.m_nVariationVar) = Records().recSave.m_nVariationValue;
   Records().recSave.m_nLives = Records().recSave.m_nStartLives;
   Records().recSave.m_nScore = 0;
-  for (std::int32_t* v : {&Records().recSave.m_nResult1, &Records().recSave.m_nResult2, &Records().recSave.m_nResult3, &Records().recSave.m_nResult4,
-                          &Records().recSave.m_nResult5})
+  for (std::int32_t* v : {&Records().recSave.m_nResult1, &Records().recSave.m_nResult2, &Records().recSave.m_nResult3,
+                          &Records().recSave.m_nResult4, &Records().recSave.m_nResult5})
     *v = 0;
   Records().recSave.m_bNextStartPos = 0;
   Records().recSave.m_nNextStartX = 0;
@@ -159,8 +162,8 @@ void cStageScene::NewStageReset() {
   }
   if (Settings().bDirectStart) Records().recSave.m_nStageCounter = 1;
   if (Settings().bRankingOn)
-    LoadRanking(Records().recRanking, Settings().nPlayMode, Records().recSave.m_strStage, Records().recSave.m_bVariation, Records().recSave.m_nVariationVar,
-                       Records().recSave.m_nVariationValue);
+    LoadRanking(Records().recRanking, Settings().nPlayMode, Records().recSave.m_strStage,
+                Records().recSave.m_bVariation, Records().recSave.m_nVariationVar, Records().recSave.m_nVariationValue);
 }
 
 int cStageScene::TakeLife() {

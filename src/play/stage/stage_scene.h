@@ -176,8 +176,8 @@ class cStageScene : public cScene {
 
   int m_nSavedState = 0;  // where the pause menu returns to
   int m_nSavedStep = 0;
-  int m_nCaptionCount = 0;   // start, replay caption; the end wait's count
-  int m_nCaptionCount2 = 0;  // ready caption
+  int m_nCaptionCount = 0;      // start, replay caption; the end wait's count
+  int m_nCaptionCount2 = 0;     // ready caption
   bool m_bHoldButtons = false;  // the first player's buttons read as 0 until all are released
   bool m_bRankable = false;
   bool m_bRegistered = false;
@@ -197,7 +197,7 @@ class cStageScene : public cScene {
   std::atomic<bool> m_bCloseRequest{false};
   int m_nFps = 0;  // frames per second last measured by the tick
   cScreenColor m_ScreenColor;
-  std::int32_t m_nSeed = 0;  // the attempt's random seed
+  std::int32_t m_nSeed = 0;         // the attempt's random seed
   bool m_bReplayAutoSaved = false;  // the attempt was saved automatically already; each attempt clears it
   ISceneHost& m_Host;
   cStageWorld m_World;

@@ -42,11 +42,9 @@
 
 namespace {
 
-constexpr const char* kSetupNoMemoryText =
-    "メモリ不足により、ステージの初期設定に失敗しました！"_sjis;
+constexpr const char* kSetupNoMemoryText = "メモリ不足により、ステージの初期設定に失敗しました！"_sjis;
 constexpr int kBeforeStartTrigger = 25;
 constexpr int kNoTimeLimit = 999;
-
 
 // Nothing of the last attempt is left: no shots, no characters, no items. Story progress remembers
 // that a stage is being played; no next stage is chosen yet.
@@ -69,7 +67,8 @@ bool ReloadStage(cStageScene& scene, bool playback) {
   if (next == 0) return false;
   if (playback && next < 0) {
     cStageData settings;
-    if (!records.recReplay.LoadFile(records.recStageFile.m_strPath, records.recStageFile, settings, records.recSave)) return false;
+    if (!records.recReplay.LoadFile(records.recStageFile.m_strPath, records.recStageFile, settings, records.recSave))
+      return false;
   }
   records.recStageFile.CopySettingsFrom(records.recStage);
   if (!playback && !records.recSystem.KeepPlayerChangesOnRestart()) {
@@ -86,12 +85,9 @@ void StartStageMusic(cStageScene& scene, bool playback, int newPlay) {
   const int bgm = stage.m_nBgm;
   const int current = nStageBgm.load();
   bool request;
-  if (playback)
-    request = true;
-  else if (newPlay)
-    request = !(stage.m_bBgmContinue && current == bgm) || bgm == 0;
-  else
-    request = current != bgm;
+  if (playback) request = true;
+  else if (newPlay) request = !(stage.m_bBgmContinue && current == bgm) || bgm == 0;
+  else request = current != bgm;
   if (request) scene.PlayBgm(bgm, stage.m_bBgmLoop);
 }
 
@@ -130,8 +126,7 @@ cPlayer& PlacePlayer(cStageWorld& w, int playerIndex) {
   // the sight later makes it (the world's fnSightChanged). A failure closes the program.
   if (player.m_nSightPx != 0)
     BuildSightMask(w.Records().recSystem, &player, &SurfaceTable[kSightMaskSurface], &SurfaceTable[kSightWorkSurface]);
-  else
-    ReleaseSightMask();
+  else ReleaseSightMask();
   return player;
 }
 
@@ -186,8 +181,8 @@ void RestartClocks(cStageWorld& w) {
 void ResetScore(cGameRecords& records, const RUNSETTINGS& run, bool playback) {
   records.recSave.m_nScore = 0;
   if (playback || (run.bTestPlay && run.bDirectStart)) {
-    for (std::int32_t* v : {&records.recSave.m_nResult1, &records.recSave.m_nResult2, &records.recSave.m_nResult3, &records.recSave.m_nResult4,
-                            &records.recSave.m_nResult5})
+    for (std::int32_t* v : {&records.recSave.m_nResult1, &records.recSave.m_nResult2, &records.recSave.m_nResult3,
+                            &records.recSave.m_nResult4, &records.recSave.m_nResult5})
       *v = 0;
   }
   records.recSave.SnapshotVariables();
@@ -274,7 +269,8 @@ void cStageScene::Setup(int restart, int newPlay) {
   m_bReplayAutoSaved = 0;
   // What the player carries over from the last stage.
   const int playerIndex = Records().recStageFile.FindPlayerChara();
-  if (Records().recStageFile.m_bCarryIn && playerIndex >= 0) Records().recSave.ApplyCarryOver(0, Records().recStageFile.m_vPlacedChara.At(playerIndex));
+  if (Records().recStageFile.m_bCarryIn && playerIndex >= 0)
+    Records().recSave.ApplyCarryOver(0, Records().recStageFile.m_vPlacedChara.At(playerIndex));
   StartStageMusic(*this, playback, newPlay);
   // The front end's last music is forgotten, and keys are handed out afresh.
   m_Host.ForgetSceneMusic();

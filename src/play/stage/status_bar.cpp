@@ -34,8 +34,8 @@ void cStageScene::DrawStatusBar() {
   // Running score total, score, HP, SP, lives; the gauges' maxima beside them.
   const int value[kHudItems] = {Records().recSave.m_nResult1, Records().recSave.m_nScore, player ? player->m_nHp : 0,
                                 player ? player->m_nSp : 0, Records().recSave.m_nLives};
-  const int max[kHudItems] = {0, 0, player ? player->m_CharaDef.m_nMaxHp : 0,
-                              player ? player->m_CharaDef.m_nMaxSp : 0, 0};
+  const int max[kHudItems] = {0, 0, player ? player->m_CharaDef.m_nMaxHp : 0, player ? player->m_CharaDef.m_nMaxSp : 0,
+                              0};
   int head[kHudItems] = {}, width[kHudItems] = {};
   int total = 0, shown = 0;
   for (int i = 0; i < items; ++i) {
@@ -61,15 +61,11 @@ void cStageScene::DrawStatusBar() {
     if (!IsGauge(i)) {
       const bool unlimited = i == 4 && value[i] == kUnlimitedLives;
       if (font && h.m_bIcon) {
-        if (unlimited)
-          font->Draw(back, x + 16, 3, "-");
-        else
-          font->Printf(back, x + 16, 3, "%d", value[i]);
+        if (unlimited) font->Draw(back, x + 16, 3, "-");
+        else font->Printf(back, x + 16, 3, "%d", value[i]);
       } else if (font) {
-        if (unlimited)
-          font->Printf(back, x, 3, "%s-", label);
-        else
-          font->Printf(back, x, 3, "%s%d", label, value[i]);
+        if (unlimited) font->Printf(back, x, 3, "%s-", label);
+        else font->Printf(back, x, 3, "%s%d", label, value[i]);
       }
     } else {
       if (font && !h.m_bIcon) font->Draw(back, x, 3, label);
@@ -88,6 +84,7 @@ void cStageScene::DrawStatusBar() {
 void cStageScene::DrawTimer(int timerSound) {
   if (m_World.m_bTimerStopped) return;
   DDDrawNumber(&BackBuffer, 272, 24, 32, 32, &SurfaceTable[SF_WORD], 0, 160, 1, m_World.m_nTimer, 3, 0);
-  if (timerSound && m_World.m_nTimer > 0 && m_World.m_nTimer <= Records().recStageFile.m_nTimeWarning && CountFrames(2, 0))
+  if (timerSound && m_World.m_nTimer > 0 && m_World.m_nTimer <= Records().recStageFile.m_nTimeWarning &&
+      CountFrames(2, 0))
     PlayServices().PlaySystemSound(14);
 }

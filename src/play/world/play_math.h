@@ -70,7 +70,15 @@ inline std::int32_t DivTrunc(std::int32_t a, std::int32_t b) { return Wrap32(std
 inline std::int32_t RemTrunc(std::int32_t a, std::int32_t b) { return static_cast<std::int32_t>(std::int64_t{a} % b); }
 
 // Operators of the arrange and status operations.
-enum : int { VALOP_SET = 0, VALOP_ADD = 1, VALOP_SUB = 2, VALOP_MUL = 3, VALOP_DIV = 4, VALOP_REM = 5, VALOP_PERCENT = 6 };
+enum : int {
+  VALOP_SET = 0,
+  VALOP_ADD = 1,
+  VALOP_SUB = 2,
+  VALOP_MUL = 3,
+  VALOP_DIV = 4,
+  VALOP_REM = 5,
+  VALOP_PERCENT = 6
+};
 
 // a x b x 0.01, toward zero, or with round half away from zero.
 inline int PercentOf(std::int32_t a, std::int32_t b, int round) {
@@ -106,7 +114,9 @@ inline std::int64_t ApplyOpAtWidth(std::int64_t v, std::int64_t operand, int op,
   }
 }
 
-inline std::int64_t ClampWide(std::int64_t v, std::int64_t lo, std::int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+inline std::int64_t ClampWide(std::int64_t v, std::int64_t lo, std::int64_t hi) {
+  return v < lo ? lo : v > hi ? hi : v;
+}
 
 // Applies op with operand to v, then limits v to lo..hi; returns the value before the limit.
 inline std::int32_t ApplyValueOp(std::int32_t& v, std::int32_t operand, int op, std::int32_t lo, std::int32_t hi) {
@@ -153,7 +163,7 @@ class cExprToken {
   int nKind = CONSTANT;
   std::int32_t nValue = 0;  // an operator's index in the operator table
   void* lpStorage = nullptr;
-  int nWidth = 32;          // 8, 16 or 32 bits at the storage
+  int nWidth = 32;  // 8, 16 or 32 bits at the storage
   std::int32_t nMin = -999999;
   std::int32_t nMax = 999999;
   int nField = 0;

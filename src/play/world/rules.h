@@ -41,7 +41,9 @@ inline bool FollowTurnToPoint(const cStageWorld& w) { return w.Records().recSyst
 // The ground stick after a block effect only adds 1 to a vertical speed that is not rising.
 inline bool AltFall(const cStageWorld& w) { return w.Records().recSystem.AltFall() != 0; }
 inline bool TurnIgnoresSign(const cStageWorld& w) { return w.Records().recSystem.TurnIgnoresSign() != 0; }
-inline bool KeepImpactOnCharaHeadHit(const cStageWorld& w) { return w.Records().recSystem.KeepImpactOnCharaHeadHit() != 0; }
+inline bool KeepImpactOnCharaHeadHit(const cStageWorld& w) {
+  return w.Records().recSystem.KeepImpactOnCharaHeadHit() != 0;
+}
 inline bool UnstickByContacts(const cStageWorld& w) { return w.Records().recSystem.UnstickByContacts() != 0; }
 // Switching the player to flight does not mark it airborne.
 inline bool FlyKeepsGround(const cStageWorld& w) { return w.Records().recSystem.FlyKeepsGround() != 0; }

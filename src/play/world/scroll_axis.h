@@ -21,17 +21,17 @@ class cScrollAxis {
 
   double m_dPos = 0.0;
   bool m_bAtLimit = false;
-  int m_nAxis = 0;          // 0 horizontal, 1 vertical
-  int m_nView = 0;          // 640 or 480
-  int m_nMin = 0;           // lowest position
-  int m_nMax = 0;           // highest far edge of the view
-  int m_nStageStart = 0;    // where the stage proper begins (the border's width)
-  int m_nStageEnd = 0;      // where it ends
-  int m_nBorder = 0;        // border cells on each side
+  int m_nAxis = 0;        // 0 horizontal, 1 vertical
+  int m_nView = 0;        // 640 or 480
+  int m_nMin = 0;         // lowest position
+  int m_nMax = 0;         // highest far edge of the view
+  int m_nStageStart = 0;  // where the stage proper begins (the border's width)
+  int m_nStageEnd = 0;    // where it ends
+  int m_nBorder = 0;      // border cells on each side
   int m_nWorldPixels = 0;
   int m_nWorldCells = 0;
-  int m_nPitch = 0;         // horizontal: the block map's row pitch; vertical: the rows
-  int m_nShift = 0;         // horizontal: log2 of the pitch
+  int m_nPitch = 0;           // horizontal: the block map's row pitch; vertical: the rows
+  int m_nShift = 0;           // horizontal: log2 of the pitch
   double m_dAutoSpeed = 0.0;  // pixels per sub-step
   bool m_bAuto = false;
 };

@@ -12,9 +12,9 @@ class cCharaBase;
 
 // A game object as the drawn objects see it.
 struct OBJECTPLACE {
-  double dX = 0, dY = 0;          // top-left on the stage
-  int nCellW = 0, nCellH = 0;     // its cell size
-  int nBoxX = 0, nBoxY = 0;       // its box on the screen
+  double dX = 0, dY = 0;       // top-left on the stage
+  int nCellW = 0, nCellH = 0;  // its cell size
+  int nBoxX = 0, nBoxY = 0;    // its box on the screen
   int nBoxW = 0, nBoxH = 0;
 };
 // The player or a character as the drawn objects see it.

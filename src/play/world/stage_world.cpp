@@ -75,6 +75,6 @@ void MarkPresence(std::vector<char>& presence, int group) {
 }
 
 bool IsPresenceMarked(const std::vector<char>& presence, int group) {
-  return group >= 0 && static_cast<std::size_t>(group) < presence.size() && presence[static_cast<std::size_t>(group)] != 0;
+  return group >= 0 && static_cast<std::size_t>(group) < presence.size() &&
+         presence[static_cast<std::size_t>(group)] != 0;
 }
-

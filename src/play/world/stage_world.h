@@ -41,7 +41,7 @@ using SIGHTCHANGE = void (*)(cStageWorld& w);
 
 // One raised trigger, as the world records it until flows start from it.
 struct TRIGGERLOG {
-  std::int32_t nKey;         // the object it was raised on
+  std::int32_t nKey;  // the object it was raised on
   std::int32_t nTrigger;
   std::int32_t nPartnerKey;  // -1 without a partner
   std::int32_t nNumber;

@@ -100,7 +100,7 @@ class cProbeClock : public plat::ManualClock {
 struct ROUTESTEP {
   enum Kind { kWait, kInput, kShot, kClose } nKind = kInput;
   int nLine = 0;
-  int nScene = 0, nState = -1;  // kWait; state -1: any
+  int nScene = 0, nState = -1;     // kWait; state -1: any
   std::vector<SCRIPTFRAME> vRuns;  // kInput
   long nFrames = 0;                // kInput: the frames its runs take
   std::string strFile;             // kShot
@@ -108,7 +108,7 @@ struct ROUTESTEP {
 
 std::vector<ROUTESTEP> gRoute;
 std::size_t gStep = 0;
-long gLeft = 0;  // frames left of the input step being played, 0 before it starts
+long gLeft = 0;         // frames left of the input step being played, 0 before it starts
 bool gReleased = true;  // the last poll held nothing
 
 bool LoadRoute(const std::string& path, std::string& error) {
@@ -274,7 +274,8 @@ int main(int argc, char** argv) {
   }
   if (!progress.empty()) {
     if (FILE* f = std::fopen(progress.c_str(), "wb")) {
-      std::fprintf(f, "m_strStage %s\nm_bSpecialEntry %d\n", GameRecords().recSave.m_strStage.c_str(), GameRecords().recSave.m_bSpecialEntry);
+      std::fprintf(f, "m_strStage %s\nm_bSpecialEntry %d\n", GameRecords().recSave.m_strStage.c_str(),
+                   GameRecords().recSave.m_bSpecialEntry);
       std::fclose(f);
     }
   }

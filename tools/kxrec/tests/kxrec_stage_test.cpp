@@ -72,7 +72,8 @@ TEST(KxrecStageTest, NegativeListCountsAreDamageAndARefusedResaveLeavesItsTarget
   const std::string target = dir / "target.dat";
   const std::vector<std::uint8_t> targetBytes = RawBytes().I32(996).I32(0).I32(0);
 
-  for (const auto& [cls, path] : {std::pair<std::string, std::string>{"stage", negativeStage}, {"palette", negativePalette}}) {
+  for (const auto& [cls, path] :
+       {std::pair<std::string, std::string>{"stage", negativeStage}, {"palette", negativePalette}}) {
     SCOPED_TRACE(cls);
     std::string out, err;
     EXPECT_EQ(RunKxrec({"dump", "--as", cls, path}, out, err), 4);
@@ -94,8 +95,8 @@ TEST(KxrecStageTest, ReferencesItCannotCheckKeepTheirStoredValues) {
     std::vector<std::string> options;
     int bgmAfter;
   } cases[] = {
-      {3, {}, 3},                    // no database: every list is unknown
-      {3, {"--game", game}, 0},      // the game's database: checked as the game checks it
+      {3, {}, 3},                // no database: every list is unknown
+      {3, {"--game", game}, 0},  // the game's database: checked as the game checks it
       {1, {"--game", game}, 1},
   };
   for (const Case& c : cases) {

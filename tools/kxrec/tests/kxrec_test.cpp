@@ -44,7 +44,20 @@ TEST_F(KxrecTest, ListsItsClasses) {
 TEST_F(KxrecTest, DumpsMembersUnderTheirNamesWithTextsInUtf8) {
   std::string path = dir / "Option.dat";
   // Version 985, so the dump shows the values after the fix-ups; the name is "あ" in Shift-JIS.
-  RawBytes().I32(985).I32(8).I32(0).I32(2).I32(3).I32(8).I32(1).I32(2).I32(1).I32(4).I32(1).Str("\x82\xA0").WriteTo(path);
+  RawBytes()
+      .I32(985)
+      .I32(8)
+      .I32(0)
+      .I32(2)
+      .I32(3)
+      .I32(8)
+      .I32(1)
+      .I32(2)
+      .I32(1)
+      .I32(4)
+      .I32(1)
+      .Str("\x82\xA0")
+      .WriteTo(path);
   KxrecRun r = Kxrec({"dump", "--as", "cOptionData", path});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out,
@@ -68,7 +81,8 @@ TEST_F(KxrecTest, ResaveWritesTheCurrentLayout) {
   KxrecRun r = Kxrec({"resave", "--as", "cOptionData", in, out});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(RawBytes::ReadFile(out),
-            Bytes(RawBytes().I32(996).I32(8).I32(1).I32(0).I32(7).I32(9).I32(1).I32(0).I32(2).I32(21).I32(1).Str("bob")));
+            Bytes(
+                RawBytes().I32(996).I32(8).I32(1).I32(0).I32(7).I32(9).I32(1).I32(0).I32(2).I32(21).I32(1).Str("bob")));
 }
 
 TEST_F(KxrecTest, WorldMapWithoutStoredMembersDumpsAsThePlayerLoadsIt) {

@@ -29,10 +29,8 @@ if [ $check -eq 0 ]; then
   exit 0
 fi
 
-differ=()
-for f in "${files[@]}"; do
-  if ! "$CLANG_FORMAT" --style=file "$f" | cmp -s - "$f"; then differ+=("$f"); fi
-done
+mapfile -t differ < <(printf '%s\0' "${files[@]}" | xargs -0 -n 40 -P "$(nproc)" sh -c \
+  'for f; do "$0" --style=file "$f" | cmp -s - "$f" || echo "$f"; done' "$CLANG_FORMAT" | sort)
 if [ ${#differ[@]} -gt 0 ]; then
   printf '%s\n' "${differ[@]}"
   echo "${#differ[@]} file(s) differ from .clang-format: run scripts/format.sh" >&2

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the include floors, installs what the build needs, then builds and runs the whole test suite:
-#   0. scripts/check-layers.sh (no build needed);
+#   0. scripts/check-layers.sh (no build needed); after the install, the format (scripts/format.sh --check)
+#      and the names docs/architecture.md quotes (scripts/check-doc-names.sh);
 #   1. the normal build, every test;
 #   1a. the player killed during saves (a fixed count; scripts/kill-saves.sh KILLS runs more);
 #   2. an address- and undefined-behaviour-sanitizer build, every test (but the replays that 2b runs in it);
@@ -34,6 +35,9 @@ cd "$(dirname "$0")/.."
 echo "== include floors"
 scripts/check-layers.sh
 scripts/setup-debian.sh
+echo "== format and the architecture page's names"
+scripts/format.sh --check
+scripts/check-doc-names.sh
 
 timings=$PWD/build/test-timings
 rm -rf "$timings"

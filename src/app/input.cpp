@@ -60,26 +60,21 @@ int cInputState::Poll(int sources) {
   m_wButton = 0;
   bool joyDir = false;
   bool joyButton = false;
+  // A direction adds its bit to the word and its step to the code (5 = none; -1/+1 across, -3/+3 down).
+  const auto press = [this](std::uint16_t word, int step) {
+    m_wDir |= word;
+    m_nDirCode += step;
+  };
 
   if ((sources & 1) && m_bJoystick) {
     plat::JoystickPos p;
     if (!plat::GetJoystickPos(static_cast<unsigned>(m_nJoyId), p)) {
       m_bJoystick = 0;
     } else {
-      if (p.x <= m_nJoyXLow) {
-        m_wDir |= KEY_LEFT;
-        m_nDirCode -= 1;
-      } else if (p.x >= m_nJoyXHigh) {
-        m_wDir |= KEY_RIGHT;
-        m_nDirCode += 1;
-      }
-      if (p.y <= m_nJoyYLow) {
-        m_wDir |= KEY_UP;
-        m_nDirCode -= 3;
-      } else if (p.y >= m_nJoyYHigh) {
-        m_wDir |= KEY_DOWN;
-        m_nDirCode += 3;
-      }
+      if (p.x <= m_nJoyXLow) press(KEY_LEFT, -1);
+      else if (p.x >= m_nJoyXHigh) press(KEY_RIGHT, 1);
+      if (p.y <= m_nJoyYLow) press(KEY_UP, -3);
+      else if (p.y >= m_nJoyYHigh) press(KEY_DOWN, 3);
       if (m_bJoyPov && m_nDirCode == 5) {
         struct HatStep {
           std::uint32_t angle;
@@ -106,22 +101,10 @@ int cInputState::Poll(int sources) {
 
   if (sources & 2) {
     if (!joyDir) {
-      if (plat::IsKeyDown(VK_LEFT)) {
-        m_wDir |= KEY_LEFT;
-        m_nDirCode -= 1;
-      }
-      if (plat::IsKeyDown(VK_RIGHT)) {
-        m_wDir |= KEY_RIGHT;
-        m_nDirCode += 1;
-      }
-      if (plat::IsKeyDown(VK_UP)) {
-        m_wDir |= KEY_UP;
-        m_nDirCode -= 3;
-      }
-      if (plat::IsKeyDown(VK_DOWN)) {
-        m_wDir |= KEY_DOWN;
-        m_nDirCode += 3;
-      }
+      if (plat::IsKeyDown(VK_LEFT)) press(KEY_LEFT, -1);
+      if (plat::IsKeyDown(VK_RIGHT)) press(KEY_RIGHT, 1);
+      if (plat::IsKeyDown(VK_UP)) press(KEY_UP, -3);
+      if (plat::IsKeyDown(VK_DOWN)) press(KEY_DOWN, 3);
     }
     if (!joyButton) {
       static constexpr int kButtonKeys[8] = {'Z', 'X', 'C', 'V', 'A', 'S', 'D', 'F'};

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <set>
 
@@ -376,9 +377,9 @@ class XvfbDialogTest : public XvfbDemoTest {
     XSync(d, False);
     // The title's FREE: the list of stages.
     ASSERT_TRUE(kxtest::WaitUntil([&] { return Tail().frame > 100; }));  // the title has faded in
-    Xdo({"key", "--delay", "80", "Down", "Down", "Down", "z"});
+    Keys({"Down", "Down", "Down", "z"});
     ASSERT_TRUE(kxtest::WaitUntil([&] { return Tail().scene == SCENE_STAGELIST; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the list fades in
+    ASSERT_TRUE(Frames(40));  // the list fades in
   }
   void TearDown() override {
     if (d) XCloseDisplay(d);
@@ -393,18 +394,31 @@ class XvfbDialogTest : public XvfbDemoTest {
         << args[1];
   }
   void Tap(const std::string& key) { Xdo({"keydown", key, "sleep", "0.05", "keyup", key, "sleep", "0.05"}); }
+  // Keys for the game, one at a time: each is let go and the game runs a few frames with it up before
+  // the next comes, so that two presses never fall in one frame on a slow or busy machine.
+  void Keys(std::initializer_list<std::string> keys) {
+    for (const std::string& key : keys) {
+      Tap(key);
+      EXPECT_TRUE(Frames(3)) << "the game stands still after " << key;
+    }
+  }
   TRACETAIL Tail() const { return ReadTraceTail(trace); }
+  // The game runs n frames more.
+  bool Frames(long n) const {
+    const long until = Tail().frame + n;
+    return kxtest::WaitUntil([&] { return Tail().frame >= until; });
+  }
   // The game runs on: the trace grows.
   bool Running() const {
     const long before = Tail().frame;
     return kxtest::WaitUntil([&] { return Tail().frame > before + 5; }, std::chrono::milliseconds(3000));
   }
-  // A dialog holds the game: the trace stands still.
+  // A dialog holds the game: the trace stands still for longer than a frame takes, even in a slow build.
   bool Held() const {
     return kxtest::WaitUntil(
         [&] {
           const long before = Tail().frame;
-          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          std::this_thread::sleep_for(std::chrono::milliseconds(300) * kxtest::kSlowBuildFactor);
           return Tail().frame == before;
         },
         std::chrono::milliseconds(5000));
@@ -458,8 +472,10 @@ TEST_F(XvfbDialogTest, KeysLetGoInADialogAreUpAfterIt) {
   EXPECT_TRUE(Held()) << "no quit question";
   Xdo({"keyup", "Right", "sleep", "0.05", "key", "n"});
   EXPECT_TRUE(Running()) << "the game did not go on after N";
+  // The walk ends at the end of its step (6 frames); from then on the hero stands.
+  EXPECT_TRUE(Frames(12));
   const double x = Tail().playerX;
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_TRUE(Frames(24));
   EXPECT_EQ(Tail().playerX, x) << "the hero walks on by himself";
 
   Xdo({"keydown", "F1"});

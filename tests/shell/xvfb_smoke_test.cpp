@@ -404,15 +404,12 @@ class XvfbDialogTest : public XvfbDemoTest {
   }
   TRACETAIL Tail() const { return ReadTraceTail(trace); }
   // The game runs n frames more.
-  bool Frames(long n) const {
+  bool Frames(long n, std::chrono::milliseconds timeout = std::chrono::milliseconds(20000)) const {
     const long until = Tail().frame + n;
-    return kxtest::WaitUntil([&] { return Tail().frame >= until; });
+    return kxtest::WaitUntil([&] { return Tail().frame >= until; }, timeout);
   }
   // The game runs on: the trace grows.
-  bool Running() const {
-    const long before = Tail().frame;
-    return kxtest::WaitUntil([&] { return Tail().frame > before + 5; }, std::chrono::milliseconds(3000));
-  }
+  bool Running() const { return Frames(6, std::chrono::milliseconds(3000)); }
   // A dialog holds the game: the trace stands still for longer than a frame takes, even in a slow build.
   bool Held() const {
     return kxtest::WaitUntil(

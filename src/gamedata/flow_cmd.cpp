@@ -50,7 +50,7 @@ class cPartBlock final : public cRecordBlock {
   explicit cPartBlock(std::optional<T>& part) : m_part(part) {}
   int Read(cRecordReader& file) override {
     std::int32_t present;
-    if (!file.ReadInt32(present)) return 0;
+    if (!file.ReadInt32(present, nullptr, "present")) return 0;
     if (!present) {
       m_part.reset();
       return 1;

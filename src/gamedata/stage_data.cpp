@@ -251,7 +251,7 @@ class cPlacedListBlock final : public cRecordBlock {
       }
       for (std::int32_t i = 0; i < count; ++i) {
         std::int32_t unused;
-        if (!file.ReadInt32(unused)) return 0;
+        if (!file.ReadInt32(unused, nullptr, "unused")) return 0;
         read.emplace_back();
         if (!read.back().Load(file)) return 0;
       }

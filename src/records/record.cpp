@@ -14,15 +14,13 @@
 thread_local std::uint8_t cMemberTable::scratch[1024];
 
 namespace {
-thread_local cStoredFloatLog* gFloatLog = nullptr;
-
 template <class F>
-bool CheckElements(cRecordReader& file, RECORDMEMBER& m, std::size_t at) {
+bool CheckFloats(RECORDMEMBER& m, std::size_t at) {
   bool ok = true;
+  cStoredFloatLog* log = cStoredFloatLog::Current();
   for (int i = 0; i < m.nCount; ++i) {
     const std::size_t offset = static_cast<std::size_t>(i) * sizeof(F);
-    if (gFloatLog)
-      gFloatLog->Add(STOREDFLOAT{at + offset, static_cast<int>(sizeof(F)), m.szName, m.bNonFiniteReplaced});
+    if (log) log->Add(STOREDFLOAT{at + offset, static_cast<int>(sizeof(F)), m.szName, m.bNonFiniteReplaced});
     F v;
     std::memcpy(&v, static_cast<std::uint8_t*>(m.lpData) + offset, sizeof v);
     if (std::isfinite(v)) continue;
@@ -33,20 +31,43 @@ bool CheckElements(cRecordReader& file, RECORDMEMBER& m, std::size_t at) {
     v = static_cast<F>(m.dNonFinite);
     std::memcpy(static_cast<std::uint8_t*>(m.lpData) + offset, &v, sizeof v);
   }
-  if (!ok) file.SetDamaged();
   return ok;
+}
+
+template <class I>
+bool CheckInts(const RECORDMEMBER& m, std::size_t at) {
+  bool ok = true;
+  cStoredIntLog* log = cStoredIntLog::Current();
+  for (int i = 0; i < m.nCount; ++i) {
+    const std::size_t offset = static_cast<std::size_t>(i) * sizeof(I);
+    if (log) log->Add(STOREDINT{at + offset, static_cast<int>(sizeof(I)), m.szName});
+    if (!m.bRanged) continue;
+    I v;
+    std::memcpy(&v, static_cast<const std::uint8_t*>(m.lpData) + offset, sizeof v);
+    const auto wide = static_cast<std::int64_t>(v);
+    if (wide < m.nMin || wide > m.nMax) ok = false;
+  }
+  return ok;
+}
+
+bool CheckMember(RECORDMEMBER& m, std::size_t at) {
+  const bool sign = m.cKind == RecordKind::Signed;
+  switch (m.cSize) {
+    case 1: return sign ? CheckInts<std::int8_t>(m, at) : CheckInts<std::uint8_t>(m, at);
+    case 2: return sign ? CheckInts<std::int16_t>(m, at) : CheckInts<std::uint16_t>(m, at);
+    case 4:
+      if (m.cKind == RecordKind::Float) return CheckFloats<float>(m, at);
+      return sign ? CheckInts<std::int32_t>(m, at) : CheckInts<std::uint32_t>(m, at);
+    case 8: return m.cKind == RecordKind::Float ? CheckFloats<double>(m, at) : CheckInts<std::int64_t>(m, at);
+  }
+  return true;
 }
 }  // namespace
 
-cStoredFloatLog::cStoredFloatLog() : m_lpOuter(gFloatLog) { gFloatLog = this; }
-cStoredFloatLog::~cStoredFloatLog() { gFloatLog = m_lpOuter; }
-cStoredFloatLog* cStoredFloatLog::Current() { return gFloatLog; }
-
-bool CheckStoredFloats(cRecordReader& file, RECORDMEMBER& member, std::size_t at) {
-  if (member.cKind != RecordKind::Float) return true;
-  if (member.cSize == 8) return CheckElements<double>(file, member, at);
-  if (member.cSize == 4) return CheckElements<float>(file, member, at);
-  return true;
+bool CheckStoredNumbers(cRecordReader& file, RECORDMEMBER& member, std::size_t at) {
+  if (CheckMember(member, at)) return true;
+  file.SetDamaged();
+  return false;
 }
 
 int cRecord::Load(cRecordReader& file) { return LoadMembers(file) && LoadBlocks(file); }
@@ -71,7 +92,7 @@ int cRecord::LoadMembers(cRecordReader& file) {
   const auto fileVersion = static_cast<unsigned>(file.Version());
   RegisterMembers(fileVersion);
   std::int32_t count;
-  int ok = file.ReadInt32(count);
+  int ok = file.ReadInt32(count, nullptr, "members");
   // More members than this class ever stored for that version: the file is not what it claims.
   if (ok && (count < 0 || static_cast<std::size_t>(count) > m_vecMember.size())) {
     file.SetDamaged();
@@ -81,7 +102,7 @@ int cRecord::LoadMembers(cRecordReader& file) {
     RECORDMEMBER& m = m_vecMember[static_cast<std::size_t>(i)];
     const std::size_t at = file.Position();
     ok = file.Read(m.lpData, static_cast<std::size_t>(m.nCount) * static_cast<std::size_t>(m.cSize)) &&
-         CheckStoredFloats(file, m, at);
+         CheckStoredNumbers(file, m, at);
   }
   if (ok) ok = LoadStrings(file);
   if (fileVersion != static_cast<unsigned>(nDataVersion.load())) RegisterMembers(nDataVersion);
@@ -90,13 +111,15 @@ int cRecord::LoadMembers(cRecordReader& file) {
 
 int cRecord::LoadStrings(cRecordReader& file) {
   std::int32_t count;
-  if (!file.ReadInt32(count)) return 0;
+  if (!file.ReadInt32(count, nullptr, "strings")) return 0;
   if (count < 0 || static_cast<std::size_t>(count) > m_vecString.size()) {
     file.SetDamaged();
     return 0;
   }
   for (int i = 0; i < count; ++i)
-    if (!file.ReadString(*m_vecString[static_cast<std::size_t>(i)].lpString)) return 0;
+    if (!file.ReadString(*m_vecString[static_cast<std::size_t>(i)].lpString,
+                         m_vecString[static_cast<std::size_t>(i)].szName))
+      return 0;
   if (bStripCR) StripCR();
   return 1;
 }

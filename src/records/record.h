@@ -10,6 +10,7 @@
 //       REC_MEMBER(m_nGamepad, 952)
 //       REC_MEMBER(m_nBlendTable)
 //       REC_MEMBER_OR(m_dSubSteps, 0.0)                 // NaN or infinity read as 0.0, not damage
+//       REC_MEMBER_IN(m_nSoundVolume, 0, 100)            // any other value is damage
 //       REC_DROPPED(std::int32_t, "old speed", 0, 200)   // read from old files, then forgotten
 //       REC_STRING(m_strRankingName);
 //   }
@@ -46,6 +47,11 @@ struct RECORDMEMBER {
   // unless the member reads such a value as dNonFinite (REC_MEMBER_OR).
   bool bNonFiniteReplaced = false;
   double dNonFinite = 0.0;
+  // An integer member with a range (REC_MEMBER_IN): an element outside nMin..nMax makes the file
+  // damaged. Members without one take any value their width holds; their users keep it safe.
+  bool bRanged = false;
+  std::int64_t nMin = 0;
+  std::int64_t nMax = 0;
 };
 
 // Where a stored float or double lies in a file: its offset from the file's first byte (the
@@ -58,26 +64,41 @@ struct STOREDFLOAT {
   bool bReplaced;
 };
 
-// While one is alive on a thread, every stored float and double that thread reads is listed in it
-// (kxrec's list of a file's floating-point numbers, which damage sweeps overwrite).
-class cStoredFloatLog {
- public:
-  cStoredFloatLog();
-  ~cStoredFloatLog();
-  cStoredFloatLog(const cStoredFloatLog&) = delete;
-  cStoredFloatLog& operator=(const cStoredFloatLog&) = delete;
-  const std::vector<STOREDFLOAT>& Entries() const { return m_vEntries; }
-  static cStoredFloatLog* Current();
-  void Add(const STOREDFLOAT& entry) { m_vEntries.push_back(entry); }
-
- private:
-  std::vector<STOREDFLOAT> m_vEntries;
-  cStoredFloatLog* m_lpOuter;
+// Where a stored integer lies in a file: its offset, its width, its member's name, and for a count or
+// a length that the reader reads, what it is ("count", "length") of the member named (or of the
+// record: "members", "strings", "version").
+struct STOREDINT {
+  std::size_t nOffset;
+  int nSize;
+  const char* szName;
+  const char* szPart = nullptr;
 };
 
+// While one is alive on a thread, every stored number of its kind that thread reads is listed in it
+// (kxrec's lists of a file's floating-point numbers and integers, which damage sweeps overwrite).
+template <class E>
+class cStoredLog {
+ public:
+  cStoredLog() : m_lpOuter(s_lpCurrent) { s_lpCurrent = this; }
+  ~cStoredLog() { s_lpCurrent = m_lpOuter; }
+  cStoredLog(const cStoredLog&) = delete;
+  cStoredLog& operator=(const cStoredLog&) = delete;
+  const std::vector<E>& Entries() const { return m_vEntries; }
+  static cStoredLog* Current() { return s_lpCurrent; }
+  void Add(const E& entry) { m_vEntries.push_back(entry); }
+
+ private:
+  std::vector<E> m_vEntries;
+  cStoredLog* m_lpOuter;
+  static inline thread_local cStoredLog* s_lpCurrent = nullptr;
+};
+using cStoredFloatLog = cStoredLog<STOREDFLOAT>;
+using cStoredIntLog = cStoredLog<STOREDINT>;
+
 // The check of a member just read at offset `at`: false (and the file marked damaged) when it holds
-// a NaN or an infinity that the member does not replace; replaced ones are set to their value.
-bool CheckStoredFloats(cRecordReader& file, RECORDMEMBER& member, std::size_t at);
+// a NaN or an infinity that the member does not replace, or an integer outside the member's range;
+// replaced floating-point values are set to their replacement. Every number checked is logged.
+bool CheckStoredNumbers(cRecordReader& file, RECORDMEMBER& member, std::size_t at);
 
 struct RECORDSTRING {
   cRecord* lpOwner;
@@ -167,6 +188,14 @@ class cRecord {
   void AddMember(void* data, int count, int size, RecordKind kind, const char* name) {
     m_vecMember.push_back(RECORDMEMBER{this, data, count, static_cast<std::int8_t>(size), kind, name});
   }
+  // The same for an integer member whose stored elements must lie in min..max.
+  void AddMemberIn(void* data, int count, int size, RecordKind kind, const char* name, std::int64_t min,
+                   std::int64_t max) {
+    AddMember(data, count, size, kind, name);
+    m_vecMember.back().bRanged = true;
+    m_vecMember.back().nMin = min;
+    m_vecMember.back().nMax = max;
+  }
   // The same for a float or double member whose stored NaN or infinity reads as `nonFinite`.
   void AddMemberOr(void* data, int count, int size, const char* name, double nonFinite) {
     AddMember(data, count, size, RecordKind::Float, name);
@@ -230,6 +259,21 @@ class cMemberTable {
     return *this;
   }
 
+  // An integer member whose stored elements lie in min..max in every file a writer made: an element
+  // outside it makes the file damaged.
+  template <class T>
+  cMemberTable& MemberIn(T& member, const char* name, std::int64_t min, std::int64_t max, unsigned from = 0,
+                         unsigned until = ~0u) {
+    using E = typename RecordArray<T>::Element;
+    static_assert(RecordElement<E>::kStored && RecordElement<E>::kKind != RecordKind::Float,
+                  "only integer members have a range");
+    static_assert(sizeof(T) == sizeof(E) * RecordArray<T>::kCount, "stored arrays must not be padded");
+    if (Stored(from, until))
+      m_rec.AddMemberIn(&member, RecordArray<T>::kCount, RecordElement<E>::kSize, RecordElement<E>::kKind, name, min,
+                        max);
+    return *this;
+  }
+
   cMemberTable& String(std::string& text, const char* name, unsigned from = 0, unsigned until = ~0u) {
     if (Stored(from, until)) m_rec.RegisterString(&text, name);
     return *this;
@@ -261,6 +305,7 @@ class cMemberTable {
 #define RECORD_MEMBERS(version) ClearRegistration(), cMemberTable(*this, (version))
 #define REC_MEMBER(member, ...) .Member((member), #member __VA_OPT__(, ) __VA_ARGS__)
 #define REC_MEMBER_OR(member, nonFinite, ...) .MemberOr((member), #member, (nonFinite)__VA_OPT__(, ) __VA_ARGS__)
+#define REC_MEMBER_IN(member, min, max, ...) .MemberIn((member), #member, (min), (max)__VA_OPT__(, ) __VA_ARGS__)
 #define REC_STRING(member, ...) .String((member), #member __VA_OPT__(, ) __VA_ARGS__)
 #define REC_DROPPED(type, name, from, until, ...) .Dropped<type>(name, (from), (until)__VA_OPT__(, ) __VA_ARGS__)
 

@@ -38,10 +38,11 @@ enum class EmptyBlock {
 
 // int32 count, then count elements of the element's width.
 template <class T>
-int ReadValueBlock(cRecordReader& file, std::vector<T>& values, EmptyBlock empty = EmptyBlock::Clears) {
+int ReadValueBlock(cRecordReader& file, std::vector<T>& values, EmptyBlock empty = EmptyBlock::Clears,
+                   const char* name = nullptr) {
   static_assert(RecordElement<T>::kStored, "a value block holds fixed-width numbers");
   std::int32_t count;
-  if (!file.ReadInt32(count)) return 0;
+  if (!file.ReadInt32(count, name)) return 0;
   if (count <= 0 && empty == EmptyBlock::KeepsOld) return 1;
   if (count <= 0 && empty == EmptyBlock::ClearsNegative) count = 0;
   if (count == 0 && empty == EmptyBlock::ZeroKeepsOld) return 1;
@@ -52,10 +53,8 @@ int ReadValueBlock(cRecordReader& file, std::vector<T>& values, EmptyBlock empty
   std::vector<T> read(static_cast<std::size_t>(count));
   const std::size_t at = file.Position();
   if (!file.Read(read.data(), read.size() * sizeof(T))) return 0;
-  if constexpr (RecordElement<T>::kKind == RecordKind::Float) {
-    RECORDMEMBER m{nullptr, read.data(), count, RecordElement<T>::kSize, RecordKind::Float, nullptr};
-    if (!CheckStoredFloats(file, m, at)) return 0;
-  }
+  RECORDMEMBER m{nullptr, read.data(), count, RecordElement<T>::kSize, RecordElement<T>::kKind, name};
+  if (!CheckStoredNumbers(file, m, at)) return 0;
   values = std::move(read);
   return 1;
 }
@@ -70,9 +69,10 @@ void WriteValueBlock(cRecordWriter& file, const std::vector<T>& values) {
 // int32 count, then count record blocks; each element starts as the class's defaults and loads over
 // them.
 template <class R>
-int ReadRecordBlock(cRecordReader& file, std::vector<R>& records, EmptyBlock empty = EmptyBlock::Clears) {
+int ReadRecordBlock(cRecordReader& file, std::vector<R>& records, EmptyBlock empty = EmptyBlock::Clears,
+                    const char* name = nullptr) {
   std::int32_t count;
-  if (!file.ReadInt32(count)) return 0;
+  if (!file.ReadInt32(count, name)) return 0;
   if (count <= 0 && empty == EmptyBlock::KeepsOld) return 1;
   if (count <= 0 && empty == EmptyBlock::ClearsNegative) count = 0;
   if (count == 0 && empty == EmptyBlock::ZeroKeepsOld) return 1;
@@ -109,7 +109,7 @@ int LoadWhole(R& record, cRecordReader& file) {
 }
 
 // int32 n, then n texts (int32 length + 1, the text and its NUL). Carriage returns stay as stored.
-int ReadTextBlock(cRecordReader& file, std::vector<std::string>& texts);
+int ReadTextBlock(cRecordReader& file, std::vector<std::string>& texts, const char* name = nullptr);
 void WriteTextBlock(cRecordWriter& file, const std::vector<std::string>& texts);
 
 // One class block as the three walks see it. Classes with a block of their own shape implement it;
@@ -128,27 +128,31 @@ class cRecordBlock {
 template <class T>
 class cValueBlock final : public cRecordBlock {
  public:
-  cValueBlock(std::vector<T>& values, EmptyBlock empty) : m_values(values), m_empty(empty) {}
-  int Read(cRecordReader& file) override { return ReadValueBlock(file, m_values, m_empty); }
+  cValueBlock(std::vector<T>& values, EmptyBlock empty, const char* name)
+      : m_values(values), m_empty(empty), m_szName(name) {}
+  int Read(cRecordReader& file) override { return ReadValueBlock(file, m_values, m_empty, m_szName); }
   void Write(cRecordWriter& file) override { WriteValueBlock(file, m_values); }
   void Dump(cRecordDump& dump, const char* name) override { dump.Values(name, m_values); }
 
  private:
   std::vector<T>& m_values;
   EmptyBlock m_empty;
+  const char* m_szName;
 };
 
 template <class R>
 class cRecordListBlock final : public cRecordBlock {
  public:
-  cRecordListBlock(std::vector<R>& records, EmptyBlock empty) : m_records(records), m_empty(empty) {}
-  int Read(cRecordReader& file) override { return ReadRecordBlock(file, m_records, m_empty); }
+  cRecordListBlock(std::vector<R>& records, EmptyBlock empty, const char* name)
+      : m_records(records), m_empty(empty), m_szName(name) {}
+  int Read(cRecordReader& file) override { return ReadRecordBlock(file, m_records, m_empty, m_szName); }
   void Write(cRecordWriter& file) override { WriteRecordBlock(file, m_records); }
   void Dump(cRecordDump& dump, const char* name) override { dump.Records(name, m_records); }
 
  private:
   std::vector<R>& m_records;
   EmptyBlock m_empty;
+  const char* m_szName;
 };
 
 // One record, loaded over what it holds.
@@ -168,13 +172,12 @@ class cFixedBlock final : public cRecordBlock {
  public:
   explicit cFixedBlock(const RECORDMEMBER& member) : m_member(member) {}
   int Read(cRecordReader& file) override {
-    if (m_member.cKind != RecordKind::Float) return file.Read(m_member.lpData, Bytes()) ? 1 : 0;
     // Checked before it replaces what the record holds.
     std::vector<std::uint8_t> read(Bytes());
     RECORDMEMBER m = m_member;
     m.lpData = read.data();
     const std::size_t at = file.Position();
-    if (!file.Read(read.data(), read.size()) || !CheckStoredFloats(file, m, at)) return 0;
+    if (!file.Read(read.data(), read.size()) || !CheckStoredNumbers(file, m, at)) return 0;
     std::memcpy(m_member.lpData, read.data(), read.size());
     return 1;
   }
@@ -190,28 +193,30 @@ class cFixedBlock final : public cRecordBlock {
 
 class cTextBlock final : public cRecordBlock {
  public:
-  explicit cTextBlock(std::vector<std::string>& texts) : m_texts(texts) {}
-  int Read(cRecordReader& file) override { return ReadTextBlock(file, m_texts); }
+  cTextBlock(std::vector<std::string>& texts, const char* name) : m_texts(texts), m_szName(name) {}
+  int Read(cRecordReader& file) override { return ReadTextBlock(file, m_texts, m_szName); }
   void Write(cRecordWriter& file) override { WriteTextBlock(file, m_texts); }
   void Dump(cRecordDump& dump, const char* name) override { dump.Texts(name, m_texts); }
 
  private:
   std::vector<std::string>& m_texts;
+  const char* m_szName;
 };
 
 // An int32 that marks a place in the file: written as `value`, read and not kept, not shown.
 class cMarkerBlock final : public cRecordBlock {
  public:
-  explicit cMarkerBlock(std::int32_t value) : m_nValue(value) {}
+  cMarkerBlock(std::int32_t value, const char* name) : m_nValue(value), m_szName(name) {}
   int Read(cRecordReader& file) override {
     std::int32_t unused;
-    return file.ReadInt32(unused) ? 1 : 0;
+    return file.ReadInt32(unused, m_szName, nullptr) ? 1 : 0;
   }
   void Write(cRecordWriter& file) override { file.WriteInt32(m_nValue); }
   void Dump(cRecordDump&, const char*) override {}
 
  private:
   std::int32_t m_nValue;
+  const char* m_szName;
 };
 
 // Walks a class's blocks in file order. `from` is the first data version that stores the block:
@@ -223,14 +228,14 @@ class cBlockVisitor {
   template <class T>
   cBlockVisitor& Values(const char* name, std::vector<T>& values, EmptyBlock empty = EmptyBlock::Clears,
                         unsigned from = 0) {
-    cValueBlock<T> block(values, empty);
+    cValueBlock<T> block(values, empty, name);
     Block(name, block, from);
     return *this;
   }
   template <class R>
   cBlockVisitor& Records(const char* name, std::vector<R>& records, EmptyBlock empty = EmptyBlock::Clears,
                          unsigned from = 0) {
-    cRecordListBlock<R> block(records, empty);
+    cRecordListBlock<R> block(records, empty, name);
     Block(name, block, from);
     return *this;
   }
@@ -250,12 +255,12 @@ class cBlockVisitor {
     return *this;
   }
   cBlockVisitor& Texts(const char* name, std::vector<std::string>& texts, unsigned from = 0) {
-    cTextBlock block(texts);
+    cTextBlock block(texts, name);
     Block(name, block, from);
     return *this;
   }
   cBlockVisitor& Marker(const char* name, std::int32_t value, unsigned from = 0) {
-    cMarkerBlock block(value);
+    cMarkerBlock block(value, name);
     Block(name, block, from);
     return *this;
   }
@@ -269,7 +274,10 @@ class cBlockReader final : public cBlockVisitor {
  public:
   explicit cBlockReader(cRecordReader& file) : m_file(file) {}
   void Block(const char* name, cRecordBlock& block, unsigned from) override {
-    if (m_bOk && static_cast<unsigned>(m_file.Version()) >= from) m_bOk = block.Read(m_file) != 0;
+    if (!m_bOk || static_cast<unsigned>(m_file.Version()) < from) return;
+    const char* outer = m_file.EnterBlock(name);
+    m_bOk = block.Read(m_file) != 0;
+    m_file.EnterBlock(outer);
   }
   bool Ok() const { return m_bOk; }
 

@@ -13,6 +13,7 @@
 #include "platform/file_io.h"
 #include "platform/fs.h"
 #include "platform/host_path.h"
+#include "records/record.h"
 #include "records/records_state.h"
 
 // The stored layout is the little-endian memory image of the members.
@@ -43,16 +44,18 @@ bool cRecordReader::Read(void* dst, std::size_t n) {
   return true;
 }
 
-bool cRecordReader::ReadInt32(std::int32_t& value) {
+bool cRecordReader::ReadInt32(std::int32_t& value, const char* name, const char* part) {
   std::int32_t v;
+  if (cStoredIntLog* log = cStoredIntLog::Current(); log && !m_bDamaged && m_nPos + sizeof v <= m_vBytes.size())
+    log->Add(STOREDINT{m_nPos, static_cast<int>(sizeof v), name ? name : m_szBlock, part});
   if (!Read(&v, sizeof v)) return false;
   value = v;
   return true;
 }
 
-bool cRecordReader::ReadCount(std::int32_t& count, std::size_t minElementBytes) {
+bool cRecordReader::ReadCount(std::int32_t& count, std::size_t minElementBytes, const char* name) {
   std::int32_t n;
-  if (!ReadInt32(n)) return false;
+  if (!ReadInt32(n, name)) return false;
   if (minElementBytes == 0) minElementBytes = 1;
   if (n < 0 || static_cast<std::size_t>(n) > Remaining() / minElementBytes) {
     m_bDamaged = true;
@@ -62,9 +65,9 @@ bool cRecordReader::ReadCount(std::int32_t& count, std::size_t minElementBytes) 
   return true;
 }
 
-bool cRecordReader::ReadString(std::string& text) {
+bool cRecordReader::ReadString(std::string& text, const char* name) {
   std::int32_t length;
-  if (!ReadInt32(length)) return false;
+  if (!ReadInt32(length, name, "length")) return false;
   // The writer never stores a length below 1 (1 is the empty string, with no bytes after it).
   if (length == 1) {
     text.clear();
@@ -193,7 +196,7 @@ void ForgetFailedSaves() { gSaveFailed = false; }
 RecordReadFile OpenRecordBytes(std::vector<std::uint8_t> bytes, RecordStatus* status) {
   auto file = std::make_unique<cRecordReader>(std::move(bytes));
   std::int32_t version;
-  if (!file->ReadInt32(version)) {
+  if (!file->ReadInt32(version, nullptr, "version")) {
     // Shorter than its version word: the remains of a write that never finished.
     SetStatus(status, RecordStatus::Damaged);
     return nullptr;

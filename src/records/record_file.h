@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_io.h"
@@ -44,17 +45,23 @@ class cRecordReader {
   std::size_t Position() const { return m_nPos; }
 
   bool Read(void* dst, std::size_t n);
-  bool ReadInt32(std::int32_t& value);
+  // A count, a length or a mark the reader itself reads: `part` of the member `name` (either may be
+  // null), for the list of a file's stored integers (cStoredIntLog).
+  bool ReadInt32(std::int32_t& value, const char* name = nullptr, const char* part = "count");
   // A count of elements that each take at least minElementBytes in the file (0 is taken as 1).
-  bool ReadCount(std::int32_t& count, std::size_t minElementBytes);
+  bool ReadCount(std::int32_t& count, std::size_t minElementBytes, const char* name = nullptr);
   // A stored string: int32 length + 1, then the text and a NUL; the text ends at its first NUL.
-  bool ReadString(std::string& text);
+  bool ReadString(std::string& text, const char* name = nullptr);
+  // The class block being read, which names the counts and marks read inside it that have no name
+  // of their own; returns the one it replaces.
+  const char* EnterBlock(const char* name) { return std::exchange(m_szBlock, name); }
 
  private:
   std::vector<std::uint8_t> m_vBytes;
   std::size_t m_nPos = 0;
   std::int32_t m_nVersion = 0;
   bool m_bDamaged = false;
+  const char* m_szBlock = nullptr;
 };
 
 // Collects a record file in memory; CloseRecordFile writes it atomically.

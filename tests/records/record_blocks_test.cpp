@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 #include "../support/raw_bytes.h"
 #include "../support/test_world.h"
@@ -202,7 +203,7 @@ TEST_F(RecordBlocksTest, TheFloatLogListsWhereEachStoredDoubleLies) {
     found.emplace_back(v, f.szName ? f.szName : "");
   }
   EXPECT_EQ(found, (std::vector<std::pair<double, std::string>>{
-                       {2, "m_dRate"}, {3, "m_dDerived"}, {4, "old rate"}, {5, "m_dAt"}, {6, ""}}));
+                       {2, "m_dRate"}, {3, "m_dDerived"}, {4, "old rate"}, {5, "m_dAt"}, {6, "m_vSteps"}}));
 }
 
 TEST_F(RecordBlocksTest, DumpShowsMembersStringsAndBlocksByName) {
@@ -317,6 +318,91 @@ TEST_F(RecordBlocksTest, ClaimedCountDoesNotDecideTheAllocation) {
   EXPECT_EQ(ReadRecordBlock(reader, list), 0);
   EXPECT_TRUE(list.empty());
   EXPECT_LE(cCounted::nPeak - before, 8);
+}
+
+}  // namespace
+
+namespace {
+// A record with ranged members of each width and an unranged one.
+struct cDial : cRecord {
+  std::int32_t m_nLevel = 5;
+  std::uint8_t m_cMode[2] = {1, 1};
+  std::int16_t m_sFree = 0;
+  std::int32_t m_nAny = 0;
+  void RegisterMembers(unsigned version) override {
+    // clang-format off
+    RECORD_MEMBERS(version)
+      REC_MEMBER_IN(m_nLevel, 1, 19)
+      REC_MEMBER_IN(m_cMode, 0, 2)
+      REC_MEMBER(m_sFree)
+      REC_MEMBER(m_nAny);
+    // clang-format on
+  }
+};
+
+RawBytes DialFile(std::int32_t level, std::uint8_t mode0, std::uint8_t mode1, std::int32_t any) {
+  return std::move(RawBytes().I32(996).I32(4).I32(level).U8(mode0).U8(mode1).I16(-7).I32(any).I32(0));
+}
+
+// A ranged member outside its range is damage, on the path every damage takes (the record comes back
+// as it was); inside it, and for members without a range whatever they hold, the value loads as stored.
+TEST_F(RecordBlocksTest, RangedIntegersOutsideTheirRangeAreDamage) {
+  struct Case {
+    std::int32_t level;
+    std::uint8_t mode0, mode1;
+    std::int32_t any;
+    bool loads;
+  };
+  const Case cases[] = {
+      {1, 0, 2, std::numeric_limits<std::int32_t>::min(), true},
+      {19, 2, 0, std::numeric_limits<std::int32_t>::max(), true},
+      {0, 0, 0, 0, false},
+      {20, 0, 0, 0, false},
+      {std::numeric_limits<std::int32_t>::min(), 0, 0, 0, false},
+      {std::numeric_limits<std::int32_t>::max(), 0, 0, 0, false},
+      {3, 3, 0, 0, false},
+      {3, 0, 255, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.level << " " << int(c.mode0) << " " << int(c.mode1) << " " << c.any);
+    cDial d;
+    RecordStatus status = RecordStatus::Ok;
+    EXPECT_EQ(d.LoadFromBytes(DialFile(c.level, c.mode0, c.mode1, c.any), &status), c.loads ? 1 : 0);
+    if (c.loads) {
+      EXPECT_EQ(d.m_nLevel, c.level);
+      EXPECT_EQ(d.m_cMode[1], c.mode1);
+      EXPECT_EQ(d.m_nAny, c.any);
+    } else {
+      EXPECT_EQ(status, RecordStatus::Damaged);
+      EXPECT_EQ(d.m_nLevel, 5);
+      EXPECT_EQ(d.m_cMode[0], 1);
+    }
+  }
+}
+
+// kxrec's list of a file's integers: every member element, count, length and the version word, at
+// the offset and with the width the file stores it.
+TEST_F(RecordBlocksTest, TheIntLogListsEveryStoredInteger) {
+  cShelf shelf;
+  const Bytes file = ShelfHead().I32(1).I16(8).I32(1).I32(1).I32(7).I32(1).Str("ab");
+  cStoredIntLog log;
+  ASSERT_EQ(shelf.LoadFromBytes(file), 1);
+  std::vector<std::tuple<std::size_t, int, std::string>> found;
+  for (const STOREDINT& i : log.Entries())
+    found.emplace_back(i.nOffset, i.nSize,
+                       std::string(i.szName ? i.szName : "") + (i.szPart ? "(" + std::string(i.szPart) + ")" : ""));
+  EXPECT_EQ(found, (std::vector<std::tuple<std::size_t, int, std::string>>{{0, 4, "(version)"},
+                                                                           {4, 4, "(members)"},
+                                                                           {16, 2, "m_sCorner"},
+                                                                           {18, 2, "m_sCorner"},
+                                                                           {20, 4, "(strings)"},
+                                                                           {24, 4, "m_vMarks(count)"},
+                                                                           {28, 2, "m_vMarks"},
+                                                                           {30, 4, "m_vItems(count)"},
+                                                                           {34, 4, "m_vItems(members)"},
+                                                                           {38, 4, "m_nKind"},
+                                                                           {42, 4, "m_vItems(strings)"},
+                                                                           {46, 4, "m_strName(length)"}}));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 
 const char kUsage[] =
     "usage: kxrec classes | [--game DIR] dump --as CLASS FILE | [--game DIR] floats --as CLASS FILE | "
-    "[--game DIR] resave --as CLASS IN OUT";
+    "[--game DIR] ints --as CLASS FILE | [--game DIR] resave --as CLASS IN OUT";
 
 std::string ToUtf8(const std::string& shiftJis) {
   std::string out;
@@ -89,7 +89,8 @@ int RunKxrec(const std::vector<std::string>& commandLine, std::string& out, std:
     for (const KxrecClass& c : RecordClasses()) out += std::string(c.name) + "\n";
     return kExitOk;
   }
-  if (command != "dump" && command != "floats" && command != "resave") return usage("unknown command " + command);
+  if (command != "dump" && command != "floats" && command != "ints" && command != "resave")
+    return usage("unknown command " + command);
   const std::size_t files = command == "resave" ? 2 : 1;
   if (args.size() != 3 + files || args[1] != "--as") return usage("wrong arguments for " + command);
   const KxrecClass* cls = FindRecordClass(args[2].c_str());
@@ -100,11 +101,21 @@ int RunKxrec(const std::vector<std::string>& commandLine, std::string& out, std:
   std::unique_ptr<cRecord> record = cls->make();
   RecordStatus status = RecordStatus::Ok;
   cStoredFloatLog floats;
+  cStoredIntLog ints;
   if (!record->LoadFromHostFile(args[3], &status)) return LoadFailure(status, args[3], err);
+  // One line per stored number of the kind asked for, in file order: its offset, its width and its
+  // member (a count, a length or the version word that the reader reads: what it is, in parentheses).
+  auto line = [&out](std::size_t offset, int size, const std::string& name) {
+    out += std::to_string(offset) + " " + std::to_string(size) + " " + (name.empty() ? "?" : name) + "\n";
+  };
   if (command == "floats") {
-    // One line per stored float or double, in file order: its offset, its width and its member.
-    for (const STOREDFLOAT& f : floats.Entries())
-      out += std::to_string(f.nOffset) + " " + std::to_string(f.nSize) + " " + (f.szName ? f.szName : "?") + "\n";
+    for (const STOREDFLOAT& f : floats.Entries()) line(f.nOffset, f.nSize, f.szName ? f.szName : "");
+    return kExitOk;
+  }
+  if (command == "ints") {
+    for (const STOREDINT& i : ints.Entries())
+      line(i.nOffset, i.nSize,
+           std::string(i.szName ? i.szName : "") + (i.szPart ? "(" + std::string(i.szPart) + ")" : ""));
     return kExitOk;
   }
   if (command == "dump") {

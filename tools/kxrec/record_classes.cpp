@@ -24,6 +24,7 @@
 #include "gamedata/world_map.h"
 #include "records/boot_data.h"
 #include "records/option_data.h"
+#include "records/record_blocks.h"
 
 #define KXREC_CLASS(T) \
   KxrecClass { \
@@ -47,6 +48,23 @@ class cPlayedStageFile : public cStageData {
     GameRecords().recStageFile.Save(file);
   }
 };
+
+// A file of the database: its version, then int32 n and n entries, with no record block of its own.
+template <class T>
+class cDbListFile : public cRecord {
+ public:
+  int Load(cRecordReader& file) override { return LoadBlocks(file); }
+  void Save(cRecordWriter& file) override { SaveBlocks(file); }
+  void Blocks(cBlockVisitor& v) override { RECORD_BLOCKS(v) BLOCK_RECORDS(m_vEntries, EmptyBlock::KeepsOld); }
+
+ private:
+  std::vector<T> m_vEntries;
+};
+
+#define KXREC_DB_LIST(T) \
+  KxrecClass { \
+#T "List", []() -> std::unique_ptr < cRecord> { return std::make_unique<cDbListFile<T>>(); } \
+  }
 
 // One line per record class.
 const KxrecClass kClasses[] = {
@@ -99,6 +117,16 @@ const KxrecClass kClasses[] = {
     KXREC_CLASS(cRankEntry),
     KXREC_CLASS(cRanking),
     KXREC_CLASS(cRankingData),
+    KXREC_DB_LIST(cAnimeSet),
+    KXREC_DB_LIST(cAnime),
+    KXREC_DB_LIST(cBmpCharaExc),
+    KXREC_DB_LIST(cSwordType),
+    KXREC_DB_LIST(cEffect),
+    KXREC_DB_LIST(cCharaEffect),
+    KXREC_DB_LIST(cScrEffect),
+    KXREC_DB_LIST(cPicture),
+    KXREC_DB_LIST(cSound),
+    KXREC_DB_LIST(cBgmEntry),
 };
 
 // Short names for whole files.

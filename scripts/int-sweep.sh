@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# Plays the demo game with one of its stored integers overwritten, through the test program
+# (tests/shell/probe) built with the sanitizers. kxrec ints lists every integer a file stores (members,
+# counts, lengths, version words); each is set in turn to the ends of its width and to the values that
+# overflow sums and products most easily: for 4 bytes INT_MIN, INT_MAX, 0x40000000, -1 and 0, for 2
+# and 1 bytes the signed ends, -1 (the unsigned end) and 0.
+#
+# The files and the route each is played on:
+#   - the keep's stage file, the common palette and the database files: the keep test-played for a
+#     few hundred frames, walking, jumping and firing at its lord;
+#   - the System record, the world map, the options and the second story slot (a save made after the
+#     fortress): the title, continue on slot 2, the world map to the keep, and the same play there.
+#
+# A case passes when the program returns by itself (no signal, no sanitizer report, within the time
+# limit) and either
+#   - played its frames to the end (status 0) with no report line naming the file; or
+#   - refused the file: a report line names it, and the program either stopped with its failure
+#     status (1) or went on without it (status 0: a damaged options file read as its defaults, a
+#     damaged slot refused in the slot list).
+#
+#   scripts/int-sweep.sh [all|sample [BUILD]]   (default: sample, with the build in build-asan/)
+# "sample" takes a fixed spread of cases: the first place of one member in every seventeen, with its
+# values in turn (about seventy cases); "all" runs every integer of every file with every value.
+# KX_SWEEP_SHARD=K/N runs only the cases whose number is K modulo N; KX_SWEEP_JOBS=J runs J cases at
+# a time; KX_SWEEP_ONLY=REGEX takes only the files whose game path matches.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/sweep-lib.sh
+which=${1:-sample}
+build=${2:-build-asan}
+probe=$PWD/$build/bin/shell_probe
+kxbuild=$PWD/$build/bin/kxbuild
+kxrec=$PWD/$build/bin/kxrec
+for tool in "$probe" "$kxbuild" "$kxrec"; do
+  [ -x "$tool" ] || { echo "int-sweep: $tool is missing (build first)" >&2; exit 2; }
+done
+case "$which" in all | sample) ;; *) echo "usage: scripts/int-sweep.sh [all|sample [BUILD]]" >&2; exit 2 ;; esac
+
+sweep_start int_sweep
+# The save the front route continues: the options and both story slots after the fortress.
+cp -a tests/shell/data/story_after_fortress/. "$work/pristine/user_data/"
+
+# The keep: right with a jump and shots, a pause, left, then right firing.
+play='60* 2 0
+15* 2 1
+30* 2 2
+30* 0 2
+60* 1 0
+15* 1 3
+60* 2 2'
+printf '%s\n300* 0 0\n' "$play" >"$work/stage.txt"
+# The title's fade-in, continue, slot 2; on the map two steps right and one up to the keep, which is
+# played as above once its caption has gone.
+printf '%s\n%s\n' '12* 0 0
+8 0
+3* 0 0
+0 1
+8* 0 0
+8 0
+5* 0 0
+0 1
+40* 0 0
+2 0
+5* 0 0
+2 0
+40* 0 0
+4 0
+5* 0 0
+0 1
+100* 0 0' "$play" >"$work/front.txt"
+
+# FILE CLASS ROUTE per line: what the sweep overwrites.
+targets=("data/stg4/Keep.stg4_001 stage stage" "data/CommonPalette.cplt4 palette stage")
+for list in AnimeSet:cAnimeSetList Anime:cAnimeList Bmp_CharaExc:cBmpCharaExcList SwordType:cSwordTypeList \
+  Effect:cEffectList CharaEffect:cCharaEffectList ScrEffect:cScrEffectList Picture:cPictureList \
+  Sound:cSoundList Bgm:cBgmEntryList; do
+  targets+=("data/database/${list%:*}.dat ${list#*:} stage")
+done
+targets+=("data/System.dat cSystemData front" "data/WorldMap.dat worldmap front" "user_data/Option.dat cOptionData front"
+  "user_data/story/Story02.dat save front")
+
+# run_probe DIR ROUTE OUT: the route on DIR; stdout and stderr go to OUT/out and OUT/err, each OUT with
+# its own runtime folder (the instance lock there admits one program at a time).
+run_probe() {
+  local dir=$1 route=$2 out=$3
+  mkdir -p "$out/run"
+  if [ "$route" = stage ]; then
+    set -- --test-play 'data\stg4\Keep.stg4_001' --frames 300
+  else
+    set -- --frames 600
+  fi
+  XDG_RUNTIME_DIR=$out/run timeout -s KILL 180 "$probe" --answers yes,yes,yes,yes -- --game "$dir" --headless \
+    --unpaced --input "$work/$route.txt" "$@" >"$out/out" 2>"$out/err"
+}
+
+# Both routes play undamaged first (and the folder gets what a start makes).
+for route in stage front; do
+  if ! run_probe "$work/pristine" "$route" "$work"; then
+    echo "int-sweep: the $route route does not play undamaged:" >&2
+    cat "$work/err" >&2
+    exit 1
+  fi
+done
+rm -f "$work/pristine/Report_Game.txt"
+
+# The little-endian bytes of each value, by width.
+declare -A values=(
+  [4]='INT_MIN:\x00\x00\x00\x80 INT_MAX:\xff\xff\xff\x7f 0x40000000:\x00\x00\x00\x40 -1:\xff\xff\xff\xff 0:\x00\x00\x00\x00'
+  [2]='-32768:\x00\x80 32767:\xff\x7f -1:\xff\xff 0:\x00\x00'
+  [1]='-128:\x80 127:\x7f -1:\xff 0:\x00'
+)
+
+# The cases this run takes, in order: "FILE ROUTE OFFSET WIDTH VALUE BYTES NAME" per line.
+cases=()
+index=0
+ints=0
+member=0
+declare -A seen
+for target in "${targets[@]}"; do
+  read -r file class route <<<"$target"
+  [[ -z "${KX_SWEEP_ONLY:-}" || "$file" =~ $KX_SWEEP_ONLY ]] || continue
+  "$kxrec" --game "$work/pristine" ints --as "$class" "$work/pristine/$file" >"$work/ints" ||
+    { echo "int-sweep: kxrec cannot list the integers of $file" >&2; exit 1; }
+  while read -r offset size name; do
+    ints=$((ints + 1))
+    take=1
+    if [ "$which" = sample ]; then
+      # The first place of every seventeenth member (by file and name), with one value, turn by turn.
+      if [ -n "${seen[$file $name]:-}" ]; then take=0; else
+        seen[$file $name]=1
+        member=$((member + 1))
+        [ $((member % 17)) = 1 ] || take=0
+      fi
+    fi
+    n=0
+    for pair in ${values[$size]}; do
+      index=$((index + 1))
+      n=$((n + 1))
+      [ "$take" = 1 ] || continue
+      [ "$which" = all ] || [ $(((member / 17 + n) % 4)) = 0 ] || continue
+      [ $((index % shard_n)) = "$shard_k" ] || continue
+      cases+=("$file $route $offset $size ${pair%%:*} ${pair#*:} $name")
+    done
+  done <"$work/ints"
+done
+
+# One case in its own folder under $work/$2: writes its line to $work/lines/N and its verdict
+# (played, refused or failed) to $work/verdicts/N.
+run_case() {
+  local n=$1 slot=$work/$2 file route offset size value bytes name dir status why gamepath named=0
+  read -r file route offset size value bytes name <<<"${cases[$n]}"
+  dir=$slot/case
+  rm -rf "$dir"
+  mkdir -p "$slot"
+  cp -a "$work/pristine" "$dir"
+  printf "$bytes" | dd of="$dir/$file" bs=1 seek="$offset" conv=notrunc status=none
+  status=0
+  run_probe "$dir" "$route" "$slot" || status=$?
+  gamepath=${file//\//\\}
+  grep -qaF "$gamepath" "$dir/Report_Game.txt" 2>/dev/null && named=1
+  why=""
+  if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$slot/err"; then why="sanitizer report"
+  elif [ "$status" = 137 ]; then why="no end within 180 s"
+  elif [ "$status" = 0 ]; then :
+  elif [ "$status" = 1 ]; then
+    [ "$named" = 1 ] || why="stopped with no report line naming $gamepath"
+  else why="status $status"
+  fi
+  local what="$file $name (offset $offset, $size bytes) = $value"
+  if [ -n "$why" ]; then
+    echo failed >"$work/verdicts/$n"
+    { echo "int-sweep: FAIL $what: $why"; grep -E -m3 -A4 'runtime error:|ERROR: ' "$slot/err" | sed 's/^/    /';
+      tail -n 3 "$slot/err" | sed 's/^/    /'; } >"$work/lines/$n"
+  elif [ "$named" = 0 ]; then
+    echo played >"$work/verdicts/$n"
+    echo "  $what: played" >"$work/lines/$n"
+  else
+    echo refused >"$work/verdicts/$n"
+    echo "  $what: refused (status $status): $(grep -a -m1 -F "$gamepath" "$dir/Report_Game.txt" |
+      iconv -f CP932 -t UTF-8 -c | tr -d '\r')" >"$work/lines/$n"
+  fi
+  rm -rf "$dir"
+}
+
+run_cases
+declare -A counts
+print_cases int-sweep
+ran=${#cases[@]} played=${counts[played]:-0} refused=${counts[refused]:-0} failed=${counts[failed]:-0}
+echo "int-sweep: $ran cases ($which; ${#targets[@]} files, $ints integers), $((played + refused)) passed" \
+  "($played played, $refused refused with a report line naming the file), $failed failed"
+[ "$failed" = 0 ]

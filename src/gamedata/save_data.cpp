@@ -306,12 +306,25 @@ int cSaveData::SaveSlot(int slot, RecordStatus* status) {
   return 1;
 }
 
+namespace {
+
+// A slot saved inside a stage resumes the stage part it names; one whose flag says a stage is in
+// progress while it names none (set on a slot saved on the world map) cannot be played.
+int LoadSlotFile(cSaveData& into, const std::string& name, RecordStatus* status) {
+  if (!into.LoadFromFile(name, status)) return 0;
+  if (!into.m_bInStage || into.NamesStagePart()) return 1;
+  if (status) *status = RecordStatus::Damaged;
+  return 0;
+}
+
+}  // namespace
+
 int cSaveData::LoadSlot(int slot, RecordStatus* status) {
   std::string name;
   MakeSlotFileName(name, slot);
   // Loaded aside, so a damaged file leaves the live game as it was.
   cSaveData loaded;
-  if (!loaded.LoadFromFile(name, status)) return 0;
+  if (!LoadSlotFile(loaded, name, status)) return 0;
   *this = loaded;
   ApplyLivesRule(*this, 0);
   return 1;
@@ -340,7 +353,7 @@ void ScanSaveSlots(CheckedVector<cSlotInfo>& slots) {
     cSaveData temp;
     RecordStatus st = RecordStatus::Ok;
     slots[i].Clear();
-    if (temp.LoadFromFile(name, &st)) {
+    if (LoadSlotFile(temp, name, &st)) {
       slots[i].SetFrom(temp);
     } else if (st != RecordStatus::Missing && st != RecordStatus::TooNew) {
       // A slot that exists but cannot be read is listed empty, and said so in the report.
@@ -359,6 +372,11 @@ void AppendVariationSuffix(std::string& s, int variation, int var, int value) {
   std::snprintf(buf, sizeof buf, "_c%03d_%d", var, value);
   s += buf;
   if (dot) s += '.';
+}
+
+bool cSaveData::NamesStagePart() const {
+  const std::string& name = m_strNextStageFile.empty() ? m_strStage : m_strNextStageFile;
+  return m_bSpecialEntry && m_nNextStage && name.size() > 1;
 }
 
 void cSaveData::SetStage(const std::string& name, int variation, int var, int value) {

@@ -115,11 +115,15 @@ class cSaveData : public cRecord {
 
   // Writes the slot file atomically; the slot list shows the save only when it was written.
   int SaveSlot(int slot, RecordStatus* status = nullptr);
-  // 0 when the slot file is missing, too new or damaged (the record is then left as it was).
+  // 0 when the slot file is missing, too new or damaged (the record is then left as it was). A slot
+  // that says a stage is in progress without naming a stage part to resume counts as damaged.
   int LoadSlot(int slot, RecordStatus* status = nullptr);
   int LoadChallenge(RecordStatus* status = nullptr);
   int SaveChallenge(RecordStatus* status = nullptr);
 
+  // Whether a stage part's file can be named from the progress: a stage played in parts, a next
+  // part, and a stage name (or the file the clear named) with more than its final dot.
+  bool NamesStagePart() const;
   void SetStage(const std::string& name, int variation, int var, int value);
   void SetStageScore(const std::string& name, const std::string& key, int variation, int var, int value, int score);
   int GetStageScore(const std::string& key) const;

@@ -22,11 +22,16 @@ class TitleSceneTest : public FrontSceneTest {
     for (cCmd& c : GameRecords().recSystem.m_vTitleCmd) c.m_bEnabled = 0;
     for (int id : ids) GameRecords().recSystem.m_vTitleCmd.At(id).m_bEnabled = 1;
   }
-  // A saved story slot (0-based).
+  // A saved story slot (0-based); one saved inside a stage is in the second part of a stage played
+  // in parts.
   void SaveSlot(int slot, int inStage = 0) {
     cSaveData save;
     save.Reset(0);
     save.m_bInStage = inStage;
+    if (inStage) {
+      save.SetStage("c01-1.stg4", 0, 0, 0);
+      save.m_nStageCounter = save.m_nNextStage = 2;
+    }
     save.m_nMapX = 7;
     ASSERT_EQ(save.SaveSlot(slot), 1);
   }
@@ -162,6 +167,32 @@ TEST_F(TitleSceneTest, ASlotThatCannotBeReadIsRefused) {
   Press(title, kDecide);
   EXPECT_EQ(play.vSystemSound.back(), 3);
   EXPECT_EQ(title.m_nState, 3);
+}
+
+// A slot whose stage-in-progress flag names no stage part (saved on the world map, then changed)
+// is listed empty and refused as a damaged one is: the title stays, and the game goes on.
+TEST_F(TitleSceneTest, ASlotInAStageNamingNoPartIsRefused) {
+  cSaveData save;
+  save.Reset(0);
+  save.m_bInStage = 1;
+  ASSERT_EQ(save.SaveSlot(0), 1);
+  GameRecords().recSave.m_nScore = 55;
+  SceneMgr.nGameType = GAMETYPE_CONTINUE;
+  cTitleScene title(world.Records(), world.Front());
+  ASSERT_TRUE(RunTo(title, 1));
+  Press(title, kDecide);
+  ASSERT_EQ(title.m_nState, 3);
+  EXPECT_EQ(GameRecords().vecSaveSlot[0].m_bExists, 0);
+  Press(title, kDecide);
+  EXPECT_EQ(play.vSystemSound.back(), 3);
+  EXPECT_EQ(title.m_nState, 3);
+  EXPECT_EQ(GameRecords().recSave.m_nScore, 55);
+  // Listed by mistake (read before the change), it is still refused on loading.
+  GameRecords().vecSaveSlot[0].m_bExists = 1;
+  Press(title, kDecide);
+  EXPECT_EQ(play.vSystemSound.back(), 3);
+  EXPECT_EQ(title.m_nState, 3);
+  EXPECT_EQ(GameRecords().recSave.m_nScore, 55);
 }
 
 TEST_F(TitleSceneTest, CancelLeavesTheListOnTheItemItCameFrom) {

@@ -114,6 +114,51 @@ TEST_F(SaveDataTest, FailedSaveIsNotListedAndUnreadableSlotIsReported) {
   EXPECT_EQ(slots[2].m_bExists, 0);
 }
 
+// A slot saved inside a stage resumes the stage part it names. One whose stage-in-progress flag is
+// set with no part named (saved on the world map, then changed) could not be played: it is listed
+// empty and refused as a damaged slot is, and loading it keeps the game.
+TEST_F(SaveDataTest, ASlotInAStageNamingNoPartIsRefused) {
+  const struct {
+    const char* name;
+    int inStage;
+    const char* stage;
+    int nextPart;
+    const char* nextFile;
+    bool usable;
+  } cases[] = {
+      {"on the map", 0, "", 0, "", true},
+      {"in a stage, none named", 1, "", 0, "", false},
+      {"in a stage not played in parts", 1, "c01.stg4", 2, "", false},
+      {"in a part with no next part", 1, "c01-1.stg4", 0, "", false},
+      {"in a part", 1, "c01-1.stg4", 2, "", true},
+      {"in a part the clear named by file", 1, "c01-1.stg4", 2, "other.", true},
+  };
+  ReportOpen((folder.Path() / "report.txt").string().c_str());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cSaveData saved;
+    saved.SetStage(c.stage, 0, 0, 0);
+    saved.m_bInStage = c.inStage;
+    saved.m_nNextStage = c.nextPart;
+    saved.m_strNextStageFile = c.nextFile;
+    ASSERT_EQ(saved.SaveSlot(0), 1);
+    std::vector<std::string> lines;
+    SetReportHook([&](const std::string& line) { lines.push_back(line); });
+    CheckedVector<cSlotInfo> slots(kSaveSlotCount);
+    ScanSaveSlots(slots);
+    SetReportHook({});
+    EXPECT_EQ(slots[0].m_bExists, c.usable ? 1 : 0);
+    EXPECT_EQ(lines.size(), c.usable ? 0u : 1u);
+    cSaveData game;
+    game.m_nScore = 55;
+    RecordStatus status = RecordStatus::Ok;
+    EXPECT_EQ(game.LoadSlot(0, &status), c.usable ? 1 : 0);
+    EXPECT_EQ(status, c.usable ? RecordStatus::Ok : RecordStatus::Damaged);
+    EXPECT_EQ(game.m_nScore, c.usable ? 0 : 55);
+  }
+  ReportOpen("");
+}
+
 // A character carried over in the save holds flows, and their move commands a double: a stored NaN
 // or infinity there makes the slot unreadable, as any damage does.
 TEST_F(SaveDataTest, ANonFiniteDoubleInACarriedCharacterIsDamage) {

@@ -2,6 +2,7 @@
 // loop: what they ask of it, what they store and what they leave on screen.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "app/game_mode.h"
@@ -201,18 +202,22 @@ TEST_F(HoldCmdsTest, AnItemsMessagesContinueTheFirstAndStoreInTheItemsOwnPair) {
   EXPECT_EQ(gSeen[0].countdown, 20) << "a new run opens its first window anew";
 }
 
-// A taken item's picture shows above the player for half a second, without holding the stage.
-TEST_F(HoldCmdsTest, ATakenItemShowsItsPictureAboveThePlayer) {
+// A taken item's picture shows above the player for half a second, without holding the stage. It
+// stays where the item was taken: the player walking on, or leaving the stage, does not move it.
+TEST_F(HoldCmdsTest, ATakenItemsPictureStaysWhereItWasTaken) {
+  cStageWorld& w = scene->m_World;
   cItemDef def;
   def.m_cGraphicKind = 2;
   def.m_nGraphic = 5;
   def.m_nGraphicSub = 3;
-  cPlayer player;
-  player.SetWorld(StageWorld());
+  cPlayer& player = w.m_vPlayer.emplace_back();
+  player.SetWorld(w);
   player.m_nHp = 1;
   player.m_nKey = 77;
+  player.m_rcScreen = {100, 200, 132, 232};
+  player.m_nBoxW = player.m_nBoxH = 32;
   cItem item;
-  item.SetWorld(StageWorld());
+  item.SetWorld(w);
   for (int message : {0, 1}) {
     def.m_bPickUpMessage = static_cast<std::uint8_t>(message);
     item.Init(0, def, 0);
@@ -221,10 +226,22 @@ TEST_F(HoldCmdsTest, ATakenItemShowsItsPictureAboveThePlayer) {
   }
   EXPECT_TRUE(gSeen.empty());
   ASSERT_EQ(scene->m_lstMsgWnd.size(), 1u);
-  const cMessageWnd& w = scene->m_lstMsgWnd.front();
-  EXPECT_EQ((std::vector<int>{w.m_nKind, w.m_nIconKind, w.m_nIconNo, w.m_nIconSub, w.m_nPlace, w.m_nPlaceUnit,
-                              w.m_nMode, w.m_nRemain, w.m_nOwnerKey, w.m_bOpening}),
+  cMessageWnd& icon = scene->m_lstMsgWnd.front();
+  EXPECT_EQ((std::vector<int>{icon.m_nKind, icon.m_nIconKind, icon.m_nIconNo, icon.m_nIconSub, icon.m_nPlace,
+                              icon.m_bFixPos, icon.m_nMode, icon.m_nRemain, icon.m_nOwnerKey, icon.m_bOpening}),
             (std::vector<int>{2, 2, 5, 3, 4, 1, 2, 30, 77, 0}));
+
+  STAGEVIEW view = scene->MakeStageView();
+  std::vector<std::pair<int, int>> drawnAt;
+  view.drawPicture = [&](DDSURFACEDATA*, int, int, int, int x, int y, int, int) { drawnAt.emplace_back(x, y); };
+  EXPECT_EQ(icon.UpdateDraw(&BackBuffer, 0, view), 0);
+  player.m_rcScreen = {140, 180, 172, 212};  // the player walked on
+  EXPECT_EQ(icon.UpdateDraw(&BackBuffer, 0, view), 0);
+  w.m_vPlayer.clear();  // and is gone
+  EXPECT_EQ(icon.UpdateDraw(&BackBuffer, 0, view), 0);
+  // Centred above the box where it was taken; three frames rise less than a pixel.
+  const std::pair<int, int> taken{100 + 16 - 8, 200 - 16};
+  EXPECT_EQ(drawnAt, (std::vector<std::pair<int, int>>(3, taken)));
 }
 
 }  // namespace

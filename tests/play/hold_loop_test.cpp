@@ -107,6 +107,29 @@ TEST_F(HoldLoopTest, AWaitingMessageTakesANewPressAfterItsCountdown) {
   }
 }
 
+// The sound of a hold ended by decide: the message sound only for a message without choices,
+// the decide sound for every other hold, a held picture among them.
+TEST_F(HoldLoopTest, TheDecideSoundByKind) {
+  const std::vector<MSGCHOICE> two(2, MSGCHOICE{});
+  const struct {
+    int kind;
+    bool choices;
+    int sound;
+  } cases[] = {
+      {MSGREQ_WAIT, false, 1},   {MSGREQ_MESSAGE, false, 13}, {MSGREQ_MESSAGE, true, 1},
+      {MSGREQ_EFFECT, false, 1}, {MSGREQ_PICTURE, false, 1},  {MSGREQ_EXTRALIFE, false, 1},
+  };
+  for (const auto& c : cases) {
+    cLoggingStageScene scene{world.Records()};
+    scene.m_MsgRequest.Set(c.kind, 1, 0, 1, c.choices ? &two : nullptr);
+    gPolls = 0;
+    DecideOn({2}, 4);
+    services.vSystemSound.clear();
+    EXPECT_EQ(Hold(scene), 1) << c.kind << c.choices;
+    EXPECT_EQ(services.vSystemSound, std::vector<int>{c.sound}) << c.kind << c.choices;
+  }
+}
+
 TEST_F(HoldLoopTest, TheCursorMovesOverTheChoicesAndTheDecisionKeepsItsRow) {
   std::vector<MSGCHOICE> choices(3, MSGCHOICE{});
   choices[1].kind = 1;  // the default row

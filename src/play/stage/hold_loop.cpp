@@ -190,7 +190,9 @@ unsigned PauseThreadLoop(void* arg) {
       return 0;
     }
     if (end) {
-      PlayServices().PlaySystemSound(req.m_nChoiceCount > 0 ? 1 : 13);
+      // The message sound closes a plain message only; a choice, and any other hold, is decided.
+      const bool plainMessage = req.m_nKind == MSGREQ_MESSAGE && req.m_nChoiceCount == 0;
+      PlayServices().PlaySystemSound(plainMessage ? 13 : 1);
       in.LoadFrom(saved);
       return 1;
     }

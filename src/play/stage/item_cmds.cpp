@@ -135,6 +135,8 @@ int RunItemCommands(cPlayer& player, cItem& item) {
   return player.m_nHp <= 0 ? 2 : 0;
 }
 
+// The icon marks where the item was taken: placed above the player once, it stays there while the
+// player moves on, and for its half second also when the player is gone.
 void ShowPickupMessage(cPlayer& player, int kind, int number, int sub) {
   cStageScene* scene = player.World().m_lpScene;
   if (!scene) return;
@@ -146,7 +148,7 @@ void ShowPickupMessage(cPlayer& player, int kind, int number, int sub) {
               .nIconNo = number,
               .nIconSub = sub,
               .nPlace = MSGPLACE_ABOVE_PLAYER,
-              .nUnit = MSGUNIT_PIXELS,
+              .bFixPos = true,
               .nMode = MSGMODE_TIMED,
               .nFrames = kFrames,
               .nOwnerKey = player.m_nKey});

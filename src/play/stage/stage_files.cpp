@@ -43,12 +43,12 @@ int StartStageFile(cGameRecords& records, const std::string& path, int numbered)
 
 int BuildStageFileName(const cSaveData& save, std::string& out, int n, int keepName) {
   out.clear();
-  if (!save.m_bSpecialEntry || !save.m_nNextStage) return 0;
+  // Only a stage played in parts, with a next part and a name, has part files: a name alone gives
+  // no part, and "-2.stg4" without one would be looked for in the game folder.
+  if (!save.NamesStagePart()) return 0;
   const std::string& ext = StageExtension();
   const bool named = !save.m_strNextStageFile.empty();
   const std::string base = WithoutLastChar(named ? save.m_strNextStageFile : save.m_strStage);
-  // A stage without a name has no parts: "-2.stg4" would be looked for in the game folder.
-  if (base.empty()) return 0;
   out = named ? base + "." + ext : base + "-" + std::to_string(n) + "." + ext;
   std::string found;
   if (FindLastNumberedFile(found, out, ext.c_str())) {

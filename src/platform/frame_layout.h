@@ -15,4 +15,9 @@ Rect FrameRect(int outW, int outH, int frameW, int frameH, bool stretch);
 // outside 0..frameW-1 or 0..frameH-1.
 void WindowPointToFrame(int winW, int winH, int outW, int outH, int frameW, int frameH, bool stretch, int& x, int& y);
 
+// The other way: a point of the window on frame pixel (x, y), in the middle of the points that
+// WindowPointToFrame takes to that pixel. Where the window shows the frame shrunk, a pixel may have no
+// point of its own; it then gets the point on its left or top edge.
+void FramePointToWindow(int winW, int winH, int outW, int outH, int frameW, int frameH, bool stretch, int& x, int& y);
+
 }  // namespace plat

@@ -8,6 +8,7 @@
 
 #include "platform/frame_layout.h"
 #include "platform/sdl_events.h"
+#include "platform/sdl_pointer.h"
 
 namespace plat {
 
@@ -214,17 +215,37 @@ void SdlWindow::ShowFrame(const std::uint32_t* pixels, int width, int height) {
 
 void SdlWindow::WakeWindowThread() { WakeSdlEventLoop(); }
 
-void SdlWindow::WindowToFrame(int& x, int& y) const {
+struct SdlWindow::Layout {
+  int winW = 0, winH = 0, outW = 0, outH = 0, frameW = 640, frameH = 480;
+  bool stretch = false;
+};
+
+SdlWindow::Layout SdlWindow::CurrentLayout() const {
   const Impl& d = *m_impl;
-  int winW = 0, winH = 0, outW = 0, outH = 0;
-  SDL_GetWindowSize(d.window, &winW, &winH);
-  if (SDL_GetRendererOutputSize(d.renderer, &outW, &outH) != 0) {
-    outW = winW;
-    outH = winH;
+  Layout l;
+  SDL_GetWindowSize(d.window, &l.winW, &l.winH);
+  if (SDL_GetRendererOutputSize(d.renderer, &l.outW, &l.outH) != 0) {
+    l.outW = l.winW;
+    l.outH = l.winH;
   }
   // Before the first frame the window is laid out for one of the game's size.
-  const int frameW = d.texW > 0 ? d.texW : 640, frameH = d.texH > 0 ? d.texH : 480;
-  WindowPointToFrame(winW, winH, outW, outH, frameW, frameH, d.stretch, x, y);
+  if (d.texW > 0 && d.texH > 0) {
+    l.frameW = d.texW;
+    l.frameH = d.texH;
+  }
+  l.stretch = d.stretch;
+  return l;
+}
+
+void SdlWindow::WindowToFrame(int& x, int& y) const {
+  const Layout l = CurrentLayout();
+  WindowPointToFrame(l.winW, l.winH, l.outW, l.outH, l.frameW, l.frameH, l.stretch, x, y);
+}
+
+void SdlWindow::MovePointerToFrame(int x, int y) {
+  const Layout l = CurrentLayout();
+  FramePointToWindow(l.winW, l.winH, l.outW, l.outH, l.frameW, l.frameH, l.stretch, x, y);
+  WarpPointer(m_impl->window, x, y);
 }
 
 }  // namespace plat

@@ -63,6 +63,9 @@ class SdlWindow : public WindowOps, public FrameSink {
   // A point of the window, as its mouse events give it, as a pixel of the frame it shows (outside the
   // frame in the bands around it). Window thread.
   void WindowToFrame(int& x, int& y) const;
+  // Puts the mouse pointer on a pixel of the frame where the window shows it (nothing where the window
+  // system does not let a program move the pointer). Window thread.
+  void MovePointerToFrame(int x, int y);
   // The renderer lost its textures (device reset): make them again.
   void RecreateTexture();
   std::uint32_t WindowId() const;
@@ -72,6 +75,9 @@ class SdlWindow : public WindowOps, public FrameSink {
 
  private:
   struct Impl;
+  // The sizes the frame is laid out with, as they are now.
+  struct Layout;
+  Layout CurrentLayout() const;
   explicit SdlWindow(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> m_impl;
 };

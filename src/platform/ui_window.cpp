@@ -8,6 +8,7 @@
 
 #include "platform/input_devices.h"
 #include "platform/sdl_events.h"
+#include "platform/sdl_pointer.h"
 
 namespace plat {
 namespace {
@@ -150,6 +151,7 @@ class UiWindow : public UiSurface {
     return NextSdlEvent(SDL_GetWindowID(m_window), event, timeoutMs);
   }
   void SetTextInput(bool on, const Rect& caret) override { SetSdlTextInput(on, caret); }
+  void MovePointer(int x, int y) override { WarpPointer(m_window, x, y); }
 
  private:
   SDL_Window* m_window;
@@ -158,8 +160,9 @@ class UiWindow : public UiSurface {
 
 class UiOverlay : public UiSurface {
  public:
-  UiOverlay(Canvas background, std::function<void(const Canvas&)> show, PointMap toFrame)
-      : m_back(std::move(background)), m_show(std::move(show)), m_toFrame(std::move(toFrame)) {}
+  UiOverlay(Canvas background, std::function<void(const Canvas&)> show, PointMap toFrame, PointerMove movePointer)
+      : m_back(std::move(background)), m_show(std::move(show)), m_toFrame(std::move(toFrame)),
+        m_movePointer(std::move(movePointer)) {}
   ~UiOverlay() override { SDL_StopTextInput(); }
   int Width() const override { return m_back.Width(); }
   int Height() const override { return m_back.Height(); }
@@ -176,11 +179,15 @@ class UiOverlay : public UiSurface {
     return true;
   }
   void SetTextInput(bool on, const Rect& caret) override { SetSdlTextInput(on, caret); }
+  void MovePointer(int x, int y) override {
+    if (m_movePointer) m_movePointer(x, y);
+  }
 
  private:
   Canvas m_back;
   std::function<void(const Canvas&)> m_show;
   PointMap m_toFrame;
+  PointerMove m_movePointer;
 };
 
 std::mutex gOverlayLock;
@@ -198,8 +205,10 @@ std::unique_ptr<UiSurface> OpenUiWindow(const std::string& titleUtf8, int width,
   return std::make_unique<UiWindow>(w, width, height);
 }
 
-std::unique_ptr<UiSurface> MakeUiOverlay(Canvas background, std::function<void(const Canvas&)> show, PointMap toFrame) {
-  return std::make_unique<UiOverlay>(std::move(background), std::move(show), std::move(toFrame));
+std::unique_ptr<UiSurface> MakeUiOverlay(Canvas background, std::function<void(const Canvas&)> show, PointMap toFrame,
+                                         PointerMove movePointer) {
+  return std::make_unique<UiOverlay>(std::move(background), std::move(show), std::move(toFrame),
+                                     std::move(movePointer));
 }
 
 void SetUiOverlayFactory(UiOverlayFactory factory) {

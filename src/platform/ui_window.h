@@ -38,6 +38,9 @@ class UiSurface {
   virtual bool NextEvent(UiEvent& event, unsigned timeoutMs) = 0;
   // Text input on (with the caret's rectangle, where the input method shows its window) or off.
   virtual void SetTextInput(bool on, const Rect& caret) = 0;
+  // Puts the mouse pointer on a pixel of the surface (an overlay's: of the frame), where the window
+  // system lets a program move it; elsewhere nothing happens.
+  virtual void MovePointer(int x, int y) {}
 };
 
 // A window of its own, sized to the dialog, titled in UTF-8; nullptr when there is no video.
@@ -46,10 +49,12 @@ std::unique_ptr<UiSurface> OpenUiWindow(const std::string& titleUtf8, int width,
 // An overlay on the main window: shows whole frames through show (on the window thread), with the
 // given last frame behind the dialog, and takes the main window's events. toFrame turns a point of the
 // window into a pixel of the frame it shows (the window may scale the frame and add bands); without
-// one, window points are frame pixels.
+// one, window points are frame pixels. movePointer puts the pointer on a pixel of the frame as the
+// window shows it (without one the pointer stays where it is).
 using PointMap = std::function<void(int& x, int& y)>;
+using PointerMove = std::function<void(int x, int y)>;
 std::unique_ptr<UiSurface> MakeUiOverlay(Canvas background, std::function<void(const Canvas&)> show,
-                                         PointMap toFrame = {});
+                                         PointMap toFrame = {}, PointerMove movePointer = {});
 
 // The shell installs a factory while the main window is up; without one (or when it gives nullptr)
 // dialogs get a window of their own.

@@ -96,8 +96,10 @@ void InstallWindowServices(plat::SdlWindow* window) {
         return true;
       },
       [window](const plat::Canvas& frame) { window->ShowFrame(frame.Pixels().data(), frame.Width(), frame.Height()); },
-      // Clicks and wheel positions land on the frame as the window scales it.
-      [window](int& x, int& y) { window->WindowToFrame(x, y); });
+      // Clicks and wheel positions land on the frame as the window scales it, and a dialog's pointer
+      // goes where the window shows the frame's pixel.
+      [window](int& x, int& y) { window->WindowToFrame(x, y); },
+      [window](int x, int y) { window->MovePointerToFrame(x, y); });
 }
 
 void InstallFrameServices(int (*frame)(), bool inputScript, void (*nestedFrame)()) {

@@ -25,8 +25,11 @@ const DLGDEF kNameEntryDef = {
 
 cNameEntryDialog::cNameEntryDialog(std::string* bound, int english) : cDialog(kNameEntryDef), m_bEnglish(english) {
   if (bound) m_vEdit.emplace_back(EDITBINDING{IDC_NAME_EDIT, bound, 4, 3, 1, 1});
-  // Centred on the 640 × 480 game screen by the dialog's nominal size (175 × 97).
-  MoveTo(320 - 87, 240 - 48);
+  // Centred on the 640 × 480 game screen by the dialog's nominal size (175 × 97); the pointer goes a
+  // little below the middle, onto OK.
+  constexpr int kHalfW = 175 / 2, kHalfH = 97 / 2;
+  MoveTo(320 - kHalfW, 240 - kHalfH);
+  SetPointerPlace(kHalfW, kHalfH + 20);
 }
 
 void cNameEntryDialog::OnInitDialog() {

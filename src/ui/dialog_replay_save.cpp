@@ -57,8 +57,11 @@ cReplaySaveDialog::cReplaySaveDialog(std::string& result, std::string clearedNam
       m_strNotCleared(std::move(notClearedName)), m_nWhich(which ? 1 : 0), m_bEnglish(english ? 1 : 0) {
   m_vLabel.emplace_back();
   m_vButton.resize(3);
-  // Centred on the 640 × 480 game screen by the dialog's nominal size (507 × 255).
-  MoveTo(320 - 253, 240 - 127);
+  // Centred on the 640 × 480 game screen by the dialog's nominal size (507 × 255); the pointer goes to
+  // the middle of its top, above the question and on none of the choices.
+  constexpr int kHalfW = 507 / 2, kHalfH = 255 / 2;
+  MoveTo(320 - kHalfW, 240 - kHalfH);
+  SetPointerPlace(kHalfW, kHalfH - 80);
 }
 
 cStaticControl* cReplaySaveDialog::GetLabel(int id) {

@@ -49,8 +49,9 @@ cStartupDialog::cStartupDialog(cBootData& boot, std::string title, int english, 
   m_vRadio.emplace_back(&m_Boot.m_nDrawMode, 0);
   m_vCheckBox.emplace_back(&m_Boot.m_bDoNotAsk);
   m_vLabel.emplace_back();
-  // Over the game screen, where the main window will be.
+  // Over the game screen, where the main window will be; the pointer onto "start".
   MoveTo(320 - 187, 240 - 136);
+  SetPointerPlace(181, 198);
 }
 
 cCheckBox* cStartupDialog::GetControl(int id) {

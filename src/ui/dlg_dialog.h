@@ -100,10 +100,21 @@ class cWindow {
   // (negative coordinates become 0; reaching the right or bottom edge puts it against that edge);
   // without one, centred.
   void Place(int width, int height, int areaWidth, int areaHeight, int& x, int& y) const;
+  // Where the mouse pointer goes when the window first shows, from its top-left corner (a dialog puts
+  // it on the control the user most likely wants); none unless set.
+  void SetPointerPlace(int x, int y) {
+    m_nPointerX = x;
+    m_nPointerY = y;
+  }
+  bool HasPointerPlace() const { return m_nPointerX != kNoPosition && m_nPointerY != kNoPosition; }
+  int PointerX() const { return m_nPointerX; }
+  int PointerY() const { return m_nPointerY; }
 
  protected:
   int m_nLastX = kNoPosition;
   int m_nLastY = kNoPosition;
+  int m_nPointerX = kNoPosition;
+  int m_nPointerY = kNoPosition;
 };
 
 class cDialog;

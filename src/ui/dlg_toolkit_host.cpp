@@ -40,6 +40,7 @@ class cOverDialogSurface : public plat::UiSurface {
   void Show(const plat::Canvas& canvas) override { m_pOverlay->Show(canvas); }
   bool NextEvent(plat::UiEvent& event, unsigned timeoutMs) override { return m_pOverlay->NextEvent(event, timeoutMs); }
   void SetTextInput(bool on, const plat::Rect& caret) override { m_pOverlay->SetTextInput(on, caret); }
+  void MovePointer(int x, int y) override { m_pOverlay->MovePointer(x, y); }
 
  private:
   std::unique_ptr<plat::UiSurface> m_pOverlay;
@@ -56,6 +57,7 @@ int cToolkitDialogHost::Run(cDialog& dlg, plat::UiSurface& surface) {
   plat::Canvas canvas;
   bool textInput = false;
   const plat::Canvas* const below = gShownBelow;
+  bool shown = false;
   while (!dlg.Ended()) {
     int ox = 0, oy = 0;
     if (const plat::Canvas* back = surface.Background()) {
@@ -67,6 +69,9 @@ int cToolkitDialogHost::Run(cDialog& dlg, plat::UiSurface& surface) {
     view.Draw(canvas, dlg, ox, oy, composition);
     surface.Show(canvas);
     if (surface.Background()) gShownBelow = &canvas;
+    // Once, as the dialog first shows: the pointer onto the place the dialog asks for.
+    if (!shown && dlg.HasPointerPlace()) surface.MovePointer(ox + dlg.PointerX(), oy + dlg.PointerY());
+    shown = true;
 
     const DLGITEM* focus = dlg.GetDlgItem(dlg.Focus());
     bool wantText = focus && focus->lpDef->nKind == DLGKIND::Edit;
@@ -178,14 +183,14 @@ cToolkitDialogHost& ToolkitDialogHost() {
 }
 
 void SetDialogOverlay(std::function<bool(plat::Canvas&)> lastFrame, std::function<void(const plat::Canvas&)> show,
-                      plat::PointMap toFrame) {
+                      plat::PointMap toFrame, plat::PointerMove movePointer) {
   if (!lastFrame || !show) {
     plat::SetUiOverlayFactory(nullptr);
     return;
   }
-  plat::SetUiOverlayFactory([lastFrame, show, toFrame]() -> std::unique_ptr<plat::UiSurface> {
+  plat::SetUiOverlayFactory([lastFrame, show, toFrame, movePointer]() -> std::unique_ptr<plat::UiSurface> {
     plat::Canvas back;
     if (!lastFrame(back) || back.Width() <= 0) return nullptr;
-    return plat::MakeUiOverlay(std::move(back), show, toFrame);
+    return plat::MakeUiOverlay(std::move(back), show, toFrame, movePointer);
   });
 }

@@ -27,7 +27,8 @@ cToolkitDialogHost& ToolkitDialogHost();
 
 // While the main window is up, dialogs show over the game screen: lastFrame fills the canvas with
 // the last finished frame (false when there is none yet: the dialog then gets a window of its own),
-// show presents a composed frame, toFrame turns a point of the window into a pixel of that frame.
-// Pass empty functions when the main window goes away.
+// show presents a composed frame, toFrame turns a point of the window into a pixel of that frame,
+// movePointer puts the mouse pointer on a pixel of that frame. Pass empty functions when the main
+// window goes away.
 void SetDialogOverlay(std::function<bool(plat::Canvas&)> lastFrame, std::function<void(const plat::Canvas&)> show,
-                      plat::PointMap toFrame);
+                      plat::PointMap toFrame, plat::PointerMove movePointer = {});

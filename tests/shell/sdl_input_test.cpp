@@ -18,6 +18,7 @@
 #include "scene/scene_state.h"
 #include "shell/composition_root.h"
 #include "platform/presenter.h"
+#include "ui/dialog_name_entry.h"
 #include "ui/dlg_message_box.h"
 #include "ui/dlg_toolkit_host.h"
 #include "ui/dlg_view.h"
@@ -62,6 +63,17 @@ class SdlInputTest : public ::testing::Test {
     polled.push_back(s.m_wDir);
     s.RepeatDirection();
     repeated.push_back(s.m_wDir);
+  }
+  // The main window at twice the frame's size, showing a black frame, with the program's window
+  // services (the dialogs over the game) installed; nullptr when SDL gives no window.
+  static std::unique_ptr<plat::SdlWindow> OpenWindowAt2x() {
+    std::unique_ptr<plat::SdlWindow> window = plat::SdlWindow::Create(640, 480);
+    if (!window) return nullptr;
+    window->SetClientSize(1280, 960);
+    const std::vector<std::uint32_t> black(640 * 480, 0xFF000000u);
+    plat::PresentFrame(black.data(), 640, 480, 640);
+    InstallWindowServices(window.get());
+    return window;
   }
   std::unique_ptr<plat::SdlEventSource> source;
   std::vector<std::uint16_t> polled, repeated;
@@ -190,12 +202,8 @@ TEST_F(SdlInputTest, ShiftTabMovesADialogsFocusBackward) {
 TEST_F(SdlInputTest, AClickInADialogLandsWhereTheScaledWindowShowsIt) {
   plat::FontFace* face = DialogFace();
   if (!face) GTEST_SKIP() << "no dialog font";
-  std::unique_ptr<plat::SdlWindow> window = plat::SdlWindow::Create(640, 480);
+  const std::unique_ptr<plat::SdlWindow> window = OpenWindowAt2x();
   ASSERT_NE(window, nullptr) << plat::SdlError();
-  window->SetClientSize(1280, 960);
-  const std::vector<std::uint32_t> black(640 * 480, 0xFF000000u);
-  plat::PresentFrame(black.data(), 640, 480, 640);
-  InstallWindowServices(window.get());
   const std::string text = "Save?\n", caption = "Question";
   const kxtest::FRAMEPOINT cancel = kxtest::BoxButtonOnFrame(*face, text, caption, MB_OKCANCEL, 0, IDCANCEL);
   plat::PushUiEvent({plat::UiEvent::MouseDown, 0, {}, 2 * cancel.x, 2 * cancel.y});
@@ -203,6 +211,30 @@ TEST_F(SdlInputTest, AClickInADialogLandsWhereTheScaledWindowShowsIt) {
   const int answer = ToolkitDialogHost().MessageBox(text, caption, MB_OKCANCEL);
   InstallWindowServices(nullptr);
   EXPECT_EQ(answer, IDCANCEL);
+}
+
+// Where there is no pointer to move (the dummy driver here), a dialog that puts the pointer changes
+// nothing: the pointer's place stays and no motion is queued for the game.
+TEST_F(SdlInputTest, WithoutAPointerToMoveADialogMovesNothing) {
+  if (!DialogFace()) GTEST_SKIP() << "no dialog font";
+  const std::unique_ptr<plat::SdlWindow> window = OpenWindowAt2x();
+  ASSERT_NE(window, nullptr) << plat::SdlError();
+  SDL_PumpEvents();
+  SDL_FlushEvent(SDL_MOUSEMOTION);
+  int x0 = 0, y0 = 0;
+  SDL_GetMouseState(&x0, &y0);
+  plat::PushUiEvent({plat::UiEvent::KeyDown, VK_RETURN, {}, 0, 0});
+  std::string name = "abc";
+  cNameEntryDialog dlg(&name, 0);
+  const int answer = ToolkitDialogHost().RunDialog(dlg);
+  InstallWindowServices(nullptr);
+  EXPECT_EQ(answer, 1);
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  EXPECT_EQ(x, x0);
+  EXPECT_EQ(y, y0);
+  SDL_PumpEvents();
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION), 0);
 }
 
 TEST_F(SdlInputTest, JoystickEventsReachTheWords) {

@@ -483,6 +483,30 @@ TEST_F(XvfbDialogTest, KeysLetGoInADialogAreUpAfterIt) {
 #endif
 }
 
+// F1 in a stage: the replay-save dialog puts the pointer at the middle of its top, frame point (320, 160),
+// which the 2x window shows twice as far from its corner.
+TEST_F(XvfbDialogTest, TheReplayDialogPutsThePointerWhereTheWindowShowsIt) {
+#ifdef KX_TEST_HAVE_X11
+  Tap("z");
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return Tail().scene == SCENE_PLAY && Tail().state == STAGESTATE_PLAY; }));
+  Xdo({"mousemove", "5", "5"});
+  Xdo({"keydown", "F1"});
+  EXPECT_TRUE(Held()) << "no replay dialog";
+  int x = 0, y = 0;
+  const bool placed = kxtest::WaitUntil([&] {
+    Window root = 0, child = 0;
+    int wxp = 0, wyp = 0;
+    unsigned mask = 0;
+    XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &wxp, &wyp, &mask);
+    return x == wx + 640 && y == wy + 320;
+  });
+  EXPECT_TRUE(placed) << "pointer at " << x << ", " << y << "; window at " << wx << ", " << wy;
+  Xdo({"keyup", "F1", "sleep", "0.05", "key", "--delay", "80", "Down", "Return"});
+  EXPECT_TRUE(Running()) << "the replay dialog did not close";
+  QuitWithY();
+#endif
+}
+
 // A second start of the demo (its System.ini asks for English) while one runs: the restart question
 // comes in a window of its own before the settings are read, and its buttons are already English.
 TEST_F(XvfbDemoTest, TheRestartQuestionHasEnglishButtonsWhenSystemIniAsksForEnglish) {

@@ -8,8 +8,10 @@
 #include "platform/ui_window.h"
 #include "ui/dialog_file_select.h"
 #include "ui/dialog_name_entry.h"
+#include "ui/dialog_replay_save.h"
 #include "ui/dialog_startup.h"
 #include "ui/dlg_file_chooser.h"
+#include "ui/dlg_message_box.h"
 #include "ui/dlg_view.h"
 #include "../support/font_golden.h"
 
@@ -241,16 +243,18 @@ TEST_F(ToolkitHostTest, ABoxOpenedFromADialogShowsOverIt) {
 
 namespace {
 
-// The game screen as the overlay shows it: a background frame, events from a queue, the last frame shown.
+// The game screen as the overlay shows it: a background frame, events from a queue, the last frame shown,
+// the points the pointer was put on. Without the game screen: a dialog's window of its own.
 class FakeOverlay : public plat::UiSurface {
  public:
-  explicit FakeOverlay(std::vector<UiEvent> events) : m_events(events.begin(), events.end()) {
+  explicit FakeOverlay(std::vector<UiEvent> events, bool overGame = true)
+      : m_events(events.begin(), events.end()), m_bOverGame(overGame) {
     m_back.Resize(640, 480, 0xFF336699u);
     m_back.FillRect({0, 400, 640, 80}, 0xFF884422u);
   }
   int Width() const override { return 640; }
   int Height() const override { return 480; }
-  const plat::Canvas* Background() const override { return &m_back; }
+  const plat::Canvas* Background() const override { return m_bOverGame ? &m_back : nullptr; }
   void Show(const plat::Canvas& c) override { shown = c; }
   bool NextEvent(UiEvent& e, unsigned) override {
     if (m_events.empty()) {
@@ -267,13 +271,16 @@ class FakeOverlay : public plat::UiSurface {
       this->caret = caret;
     }
   }
+  void MovePointer(int x, int y) override { pointer.emplace_back(x, y); }
   plat::Canvas shown;
   bool textInputSeen = false;
   plat::Rect caret;
+  std::vector<std::pair<int, int>> pointer;
 
  private:
   plat::Canvas m_back;
   std::deque<UiEvent> m_events;
+  bool m_bOverGame;
 };
 
 TEST_F(ToolkitHostTest, OverTheGameScreenTheNameEntrySitsWhereItWasPlaced) {
@@ -289,6 +296,52 @@ TEST_F(ToolkitHostTest, OverTheGameScreenTheNameEntrySitsWhereItWasPlaced) {
   EXPECT_TRUE(overlay.textInputSeen);
   EXPECT_GT(overlay.caret.x, 233);
   EXPECT_EQ(CheckGolden("name_entry_overlay", overlay.shown), "");
+}
+
+// A dialog puts the pointer once, as it first shows, at its place on what shows it: the name entry on
+// OK and the start-up dialog (in a window of its own) on "start"; the replay-save dialog at the middle of
+// its top, above the question and on no choice. A box leaves the pointer where it is.
+TEST_F(ToolkitHostTest, DialogsPutThePointerOnceWhereTheyShowIt) {
+  std::string name = "ab", result;
+  cBootData boot;
+  cNameEntryDialog nameEntry(&name, 0);
+  cStartupDialog startup(boot, "t", 0);
+  cReplaySaveDialog replay(result, "user_data\\rpl4\\s_c.rpl4_996", "user_data\\rpl4\\s_n.rpl4_996", 0, 0);
+  struct Case {
+    const char* name;
+    cDialog& dlg;
+    bool overGame;
+    int x, y;     // the pointer on the surface
+    int control;  // the control there, 0 none
+  } cases[] = {
+      {"name entry", nameEntry, true, 320, 260, IDC_NAME_OK},
+      {"start-up", startup, false, 181, 198, 1000},
+      {"replay save", replay, true, 320, 160, 0},
+  };
+  const cDialogView view(*DialogFace());
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.dlg.Open();
+    FakeOverlay surface({{UiEvent::None, 0, {}, 0, 0}, {UiEvent::None, 0, {}, 0, 0}}, c.overGame);
+    EXPECT_EQ(cToolkitDialogHost::Run(c.dlg, surface), 0);  // drawn three times, then closed
+    EXPECT_EQ(surface.pointer, (std::vector<std::pair<int, int>>{{c.x, c.y}}));
+    int w = 0, h = 0, ox = 0, oy = 0;
+    view.WindowSize(c.dlg, w, h);
+    if (c.overGame) c.dlg.Place(w, h, 640, 480, ox, oy);
+    const int x = c.x - ox, y = c.y - oy;
+    EXPECT_TRUE(x >= 0 && x < w && y >= 0 && y < h) << "off the dialog";
+    EXPECT_FALSE(view.HitClose(c.dlg, x, y));
+    EXPECT_EQ(view.HitTest(c.dlg, x, y, nullptr), c.control);
+  }
+  const plat::Rect question = view.ItemRect(replay, replay.Def().vItem.back());
+  ASSERT_EQ(replay.Def().vItem.back().nID, IDC_REPLAY_LABEL);
+  EXPECT_LT(160 - 113, question.y);
+
+  cMessageBoxDialog box("Quit?\n", "Question", MB_YESNO, 1, nullptr);
+  box.Open();
+  FakeOverlay surface({{UiEvent::KeyDown, VK_RETURN, {}, 0, 0}});
+  EXPECT_EQ(cToolkitDialogHost::Run(box, surface), IDYES);
+  EXPECT_TRUE(surface.pointer.empty());
 }
 
 }  // namespace

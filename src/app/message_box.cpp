@@ -101,9 +101,11 @@ void ForgetLastMessageBoxText() {
 }
 
 int cConsoleMessageBoxHost::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
-  int answer = DefaultMessageBoxAnswer(type);
+  const bool unanswered = (type & MB_USERANSWER) != 0;
+  const int answer = unanswered ? 0 : DefaultMessageBoxAnswer(type);
   std::string line = "[" + Readable(caption) + "] " + Readable(text);
-  if (ButtonsOf(type).nCount > 1) line += std::string(" -> ") + AnswerName(answer);
+  if (unanswered) line += " -> not answered (no display)";
+  else if (ButtonsOf(type).nCount > 1) line += std::string(" -> ") + AnswerName(answer);
   line += '\n';
   std::fputs(line.c_str(), stderr);
   return answer;

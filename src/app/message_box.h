@@ -31,6 +31,9 @@ inline constexpr unsigned MB_DEFBUTTON1 = 0x000;
 inline constexpr unsigned MB_DEFBUTTON2 = 0x100;
 inline constexpr unsigned MB_DEFBUTTON3 = 0x200;
 inline constexpr unsigned MB_DEFMASK = 0xF00;
+// Only a user answers this box: a host with no one to show it to (no display) answers 0 in place of
+// its default button, and the caller must not take that for any of the buttons.
+inline constexpr unsigned MB_USERANSWER = 0x1000;
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 inline constexpr int IDABORT = 3;
@@ -67,7 +70,8 @@ int RunMessageBox(const std::string& text, const std::string& caption, unsigned 
 std::string LastMessageBoxText();
 void ForgetLastMessageBoxText();
 
-// Writes the box to stderr (as UTF-8) and takes its default button: the boxes of a run without a display.
+// Writes the box to stderr (as UTF-8) and takes its default button (0 for an MB_USERANSWER box): the
+// boxes of a run without a display.
 class cConsoleMessageBoxHost : public IMessageBoxHost {
  public:
   int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;

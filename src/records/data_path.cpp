@@ -132,6 +132,8 @@ bool CopyFolderComplete(const fs::path& from, const fs::path& to, const CopyFile
   return ok;
 }
 
+bool HoldsGame() { return IsFolder(DataPath[DP_DATA]) || IsFolder(DataPath[DP_DEFAULT]); }
+
 int CreateDefaultData(HWND owner) {
   if (IsFolder(DataPath[DP_DATA])) return 1;
   if (!IsFolder(DataPath[DP_DEFAULT])) return 0;

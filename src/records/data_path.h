@@ -66,6 +66,9 @@ inline constexpr int kStageExt = 1, kReplayExt = 3, kRankingExt = 4;
 // The folders made at every start, in order; ends with a null pointer.
 extern const char* const DataFolders[23];
 
+// Whether the game folder (the current folder) holds a game: a `data` folder, or a `default` folder
+// that the first start copies as `data`.
+bool HoldsGame();
 // 1 when a `data` folder exists afterwards; 0 when start-up must stop (no `data` and no `default`,
 // the user declined, or the copy failed). The question goes to the dialog host.
 int CreateDefaultData(HWND owner);

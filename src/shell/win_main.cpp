@@ -29,6 +29,7 @@
 #include "app/timing.h"
 #include "gfx/dd_device.h"
 #include "gamedata/game_records.h"
+#include "records/data_path.h"
 #include "gfx/gfx_state.h"
 #include "audio/midi_out.h"
 #include "scene/frame_trace.h"
@@ -92,9 +93,14 @@ int ShellFrame() {
 // A frame of a hold loop counts as one of the run's frames.
 void ShellNestedFrame() { FrameDone(); }
 
-// The restart question and, on Yes, the end of the other instance. False when this start must stop.
-bool TakeInstanceLock(plat::InstanceLock& lock) {
-  if (lock.TryAcquire()) return true;
+// What became of the single-instance lock: taken (this start goes on), declined (No, the other
+// player could not be ended, a termination signal: this start stops), or unasked (no one could see
+// the question: this start stops, and the running player is left alone).
+enum class LockOutcome { Taken, Declined, Unasked };
+
+// The restart question and, on Yes, the end of the other instance.
+LockOutcome TakeInstanceLock(plat::InstanceLock& lock) {
+  if (lock.TryAcquire()) return LockOutcome::Taken;
   // The boxes' buttons are the window system's words, English with the English setting; start-up has
   // not read the settings yet, so these boxes take what System.ini says, and leave the setting as it was.
   struct EARLYENGLISH {
@@ -103,20 +109,28 @@ bool TakeInstanceLock(plat::InstanceLock& lock) {
     ~EARLYENGLISH() { SystemIni.nEnglish = nKept; }
   } english;
   static const char* const kCaption = "二重起動"_sjis;
+  // Ending a player is the user's choice: a box no one sees must not take it (its default is Yes).
   const int answer = ShowMessageBox(
       "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?"_sjis,
-      kCaption, MB_YESNO);
-  if (answer != IDYES || plat::TerminationRequested()) return false;
+      kCaption, MB_YESNO | MB_USERANSWER);
+  if (plat::TerminationRequested()) return LockOutcome::Declined;
+  if (answer == 0) {
+    const int pid = lock.HolderPid();
+    SayHostTextOnStderr("another player is running" + (pid > 0 ? " (process " + std::to_string(pid) + ")" : "") +
+                        "; with no display to ask whether to end it, it is left running");
+    return LockOutcome::Unasked;
+  }
+  if (answer != IDYES) return LockOutcome::Declined;
   switch (plat::EndOtherInstance(lock.HolderPid(), lock)) {
     case plat::EndResult::Failed:
       ShowMessageBox("プログラムの終了に失敗しました。"_sjis, kCaption, MB_OK);
-      return false;
-    case plat::EndResult::Interrupted: return false;
+      return LockOutcome::Declined;
+    case plat::EndResult::Interrupted: return LockOutcome::Declined;
     default: break;
   }
   // Whether or not the lock came free in time, this start goes on; a third start is then refused.
   lock.TryAcquire();
-  return true;
+  return LockOutcome::Taken;
 }
 
 // The lock on the game folder for the run, taken before the report is started: a second player on the
@@ -241,7 +255,11 @@ int WinMain(const STARTOPTIONS& options) {
   // Both locks come before the report: a start that stops here must not start the running player's
   // report afresh.
   plat::InstanceLock lock;
-  if (!TakeInstanceLock(lock)) return 0;
+  switch (TakeInstanceLock(lock)) {
+    case LockOutcome::Taken: break;
+    case LockOutcome::Declined: return 0;
+    case LockOutcome::Unasked: return kExitFailed;
+  }
   plat::FolderLock folder(kFolderLockFile);
   if (!TakeFolderLock(folder)) return kExitFailed;
 
@@ -379,6 +397,15 @@ int KestrixMain(int argc, const char* const* argv) {
   if (!options.strGameDir.empty() && !plat::SetCurrentDir(options.strGameDir, error)) {
     SayHostTextOnStderr("cannot enter the game folder " + options.strGameDir + ": " + error);
     return kExitUsage;
+  }
+  // A folder that holds no game is refused before anything is written in it (the report, the lock,
+  // user_data), and before a running player is asked to end.
+  if (!HoldsGame()) {
+    std::error_code ec;
+    SayHostTextOnStderr(std::filesystem::current_path(ec).string() +
+                        " holds no game (no data or default folder); start the player in a game's folder, or name "
+                        "one with --game DIR");
+    return kExitFailed;
   }
   if (stageTyped) options.strStage = GamePathOfHostFile(typedStage);
   if (!options.strTrace.empty() && !OpenFrameTrace(options.strTrace, error)) {

@@ -117,8 +117,9 @@ class cScriptedDialogHost : public IDialogHost {
 // Passes one scripted action to a dialog.
 void ApplyDialogAction(IDialogModel& dialog, const DLGACTION& action);
 
-// Writes the box to stderr (as UTF-8) and takes its default button: the host of a run without a display.
-// Dialogs are opened and then confirmed with Enter; file requests are cancelled.
+// Writes the box to stderr (as UTF-8) and takes its default button, leaving an MB_USERANSWER box
+// unanswered (0): the host of a run without a display. Dialogs are opened and then confirmed with
+// Enter; file requests are cancelled.
 class cConsoleDialogHost : public IDialogHost {
  public:
   int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;

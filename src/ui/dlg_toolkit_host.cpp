@@ -136,29 +136,32 @@ int cToolkitDialogHost::Run(cDialog& dlg, plat::UiSurface& surface) {
   return dlg.Result();
 }
 
-int cToolkitDialogHost::RunDialog(IDialogModel& model) {
-  auto* dlg = dynamic_cast<cDialog*>(&model);
-  if (!dlg || !DialogFace()) return gConsole.RunDialog(model);
-  dlg->Open();
+std::optional<int> cToolkitDialogHost::Show(cDialog& dlg) {
+  dlg.Open();
   // An invisible dialog does its work while it opens (the file-select host).
-  if (dlg->Ended() || !dlg->Def().bVisible) return dlg->Result();
+  if (dlg.Ended() || !dlg.Def().bVisible) return dlg.Result();
   std::unique_ptr<plat::UiSurface> surface = plat::OpenUiOverlay();
   if (surface && gShownBelow && gShownBelow->Width() == surface->Width() && gShownBelow->Height() == surface->Height())
     surface = std::make_unique<cOverDialogSurface>(std::move(surface), *gShownBelow);
   if (!surface) {
     int w, h;
-    cDialogView(*DialogFace()).WindowSize(*dlg, w, h);
+    cDialogView(*DialogFace()).WindowSize(dlg, w, h);
     std::string title;
-    plat::Cp932ToUtf8(dlg->Caption(), title);
+    plat::Cp932ToUtf8(dlg.Caption(), title);
     surface = plat::OpenUiWindow(title, w, h);
   }
-  if (!surface) {
-    // No display: as the console host, confirm with Enter, else close.
-    dlg->Key(VK_RETURN);
-    if (!dlg->Ended()) dlg->Close();
-    return dlg->Result();
-  }
-  return Run(*dlg, *surface);
+  if (!surface) return std::nullopt;
+  return Run(dlg, *surface);
+}
+
+int cToolkitDialogHost::RunDialog(IDialogModel& model) {
+  auto* dlg = dynamic_cast<cDialog*>(&model);
+  if (!dlg || !DialogFace()) return gConsole.RunDialog(model);
+  if (std::optional<int> result = Show(*dlg)) return *result;
+  // No display: as the console host, confirm with Enter, else close.
+  dlg->Key(VK_RETURN);
+  if (!dlg->Ended()) dlg->Close();
+  return dlg->Result();
 }
 
 int cToolkitDialogHost::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
@@ -167,7 +170,9 @@ int cToolkitDialogHost::MessageBox(const std::string& text, const std::string& c
   // The buttons are the window system's words: English with the game's English setting.
   cMessageBoxDialog box(text, caption, type, SystemIni.nEnglish,
                         [face](std::string_view s) { return TextWidth(*face, s); });
-  return RunDialog(box);
+  if (std::optional<int> result = Show(box)) return *result;
+  // No display: the box goes to stderr, where a question only a user may answer goes unanswered.
+  return gConsole.MessageBox(text, caption, type);
 }
 
 int cToolkitDialogHost::ChooseFile(FILEDIALOG& request) {

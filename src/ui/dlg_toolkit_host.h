@@ -1,6 +1,6 @@
 // The dialog host of the running program: every box and dialog is drawn by the toolkit, over the game
 // screen while the main window is up, else in a window of its own. Without a display or a font it
-// answers as the console host does.
+// answers as the console host does (a box only a user may answer goes unanswered).
 #pragma once
 
 #include "platform/ui_window.h"
@@ -8,6 +8,7 @@
 #include "ui/dlg_dialog.h"
 
 #include <functional>
+#include <optional>
 
 #include "platform/ui_canvas.h"
 
@@ -19,6 +20,11 @@ class cToolkitDialogHost : public IDialogHost {
 
   // Runs an opened dialog on a surface until it ends; its result.
   static int Run(cDialog& dlg, plat::UiSurface& surface);
+
+ private:
+  // Opens the dialog and runs it where it can be seen; nullopt when there is nowhere to show it (no
+  // display).
+  static std::optional<int> Show(cDialog& dlg);
 };
 
 // The toolkit's host of the program's message boxes (also the graphics layer's), the start-up,

@@ -78,6 +78,36 @@ TEST(CommandLineTest, AFileThatCannotBeUsedIsRefusedBeforeTheRunningPlayerIsTouc
   EXPECT_EQ(kxtest::Wait(running), 128 + SIGTERM);
 }
 
+// A folder that holds no game (neither data nor default) is refused before anything is written in it,
+// whether it is named with --game or the player is started in it. One with only default holds a game:
+// its start makes data from it.
+TEST(CommandLineTest, AFolderThatHoldsNoGameIsRefusedBeforeAnythingIsWritten) {
+  GameFolder g("no_game");
+  const fs::path empty = g.root / "empty";
+  fs::create_directories(empty);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    fs::path cwd;
+  };
+  const Case cases[] = {{"named with --game", {"--game", empty.string()}, g.root}, {"started in it", {}, empty}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> argv = {KX_KESTRIX, "--headless", "--frames", "5"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const RUN r = Start(g, argv, c.cwd);
+    EXPECT_EQ(r.nCode, 1);
+    EXPECT_EQ(r.strStderr, "kestrix: " + fs::canonical(empty).string() +
+                               " holds no game (no data or default folder); start the player in a game's folder, or "
+                               "name one with --game DIR\n");
+    EXPECT_TRUE(fs::is_empty(empty)) << fs::begin(fs::directory_iterator(empty))->path();
+  }
+  fs::rename(g.game / "data", g.game / "default");
+  const RUN r = Start(g, {KX_SHELL_PROBE, "--answers", "yes", "--", "--headless", "--frames", "5"}, g.game);
+  EXPECT_EQ(r.nCode, 0) << r.strStderr;
+  EXPECT_TRUE(g.Exists("data/System.dat"));
+}
+
 // What the player says on stderr is UTF-8: its own texts (code page 932) converted, and the words and
 // paths the user gave shown as they are where they are UTF-8, a replacement character for each byte
 // that is not.

@@ -190,6 +190,39 @@ TEST(ProcessTest, ASecondPlayerOnTheSameGameFolderIsRefused) {
   EXPECT_FALSE(g.Exists(".kestrix.lock"));
 }
 
+// A second start that no one can answer the restart question in (headless, or a window start with no
+// display) leaves the running player alone: it says why on stderr and fails, and writes nothing.
+TEST(ProcessTest, ASecondStartThatCannotAskLeavesTheRunningPlayerAlone) {
+  GameFolder first("unasked_a"), second("unasked_b");
+  const pid_t a = kxtest::Spawn({KX_KESTRIX, "--headless", "--game", first.game.string()}, first.Env(), first.root);
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::LockHolder(first) == a; }));
+  auto noDisplay = first.Env();
+  noDisplay["SDL_VIDEODRIVER"] = "x11";
+  noDisplay["DISPLAY"] = "";
+  noDisplay["WAYLAND_DISPLAY"] = "";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+  };
+  const Case cases[] = {{"headless", {"--headless"}, first.Env()}, {"a window with no display", {}, noDisplay}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> argv = {KX_KESTRIX, "--frames", "30", "--game", second.game.string()};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const auto err = second.root / "stderr.txt";
+    EXPECT_EQ(kxtest::Wait(kxtest::Spawn(argv, c.env, second.root, err)), 1);
+    EXPECT_NE(kxtest::ReadFile(err).find("kestrix: another player is running (process " + std::to_string(a) +
+                                         "); with no display to ask whether to end it, it is left running\n"),
+              std::string::npos)
+        << kxtest::ReadFile(err);
+    EXPECT_EQ(waitpid(a, nullptr, WNOHANG), 0) << "the running player must run on";
+    EXPECT_FALSE(second.Exists("Report_Game.txt"));
+  }
+  kill(a, SIGTERM);
+  EXPECT_EQ(kxtest::Wait(a), 128 + SIGTERM);
+}
+
 // SIGTERM to a second instance while it waits for the first to close (stopped here, so it cannot)
 // ends that wait at once: the second ends as a signal ends a run, and the first is not killed.
 TEST(ProcessTest, ATerminationSignalEndsTheRestartWait) {
@@ -217,7 +250,9 @@ TEST(ProcessTest, ATerminationSignalEndsTheRestartWait) {
 }
 
 TEST(ProcessTest, TestPlayWhoseStartUpFailsNotifiesTheListeningEditor) {
+  // A game folder whose data holds nothing: the start-up fails on the database.
   GameFolder g("testplay", /*withData=*/false);
+  std::filesystem::create_directories(g.game / "data");
   const std::string path = (g.runtime / "kestrix-editor.sock").string();
   const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(listener, 0);

@@ -18,9 +18,10 @@
 #     status (1) or went on without it (status 0: a damaged options file read as its defaults, a
 #     damaged slot refused in the slot list).
 #
-#   scripts/int-sweep.sh [all|sample [BUILD]]   (default: sample, with the build in build-asan/)
+#   scripts/int-sweep.sh [all|members|sample [BUILD]]   (default: sample, with the build in build-asan/)
 # "sample" takes a fixed spread of cases: the first place of one member in every seventeen, with its
-# values in turn (about seventy cases); "all" runs every integer of every file with every value.
+# values in turn (about seventy cases); "members" the first and the last place of every member (by
+# file and name) with every value; "all" runs every integer of every file with every value.
 # KX_SWEEP_SHARD=K/N runs only the cases whose number is K modulo N; KX_SWEEP_JOBS=J runs J cases at
 # a time; KX_SWEEP_ONLY=REGEX takes only the files whose game path matches.
 set -euo pipefail
@@ -34,7 +35,7 @@ kxrec=$PWD/$build/bin/kxrec
 for tool in "$probe" "$kxbuild" "$kxrec"; do
   [ -x "$tool" ] || { echo "int-sweep: $tool is missing (build first)" >&2; exit 2; }
 done
-case "$which" in all | sample) ;; *) echo "usage: scripts/int-sweep.sh [all|sample [BUILD]]" >&2; exit 2 ;; esac
+case "$which" in all | members | sample) ;; *) echo "usage: scripts/int-sweep.sh [all|members|sample [BUILD]]" >&2; exit 2 ;; esac
 
 sweep_start int_sweep
 # The save the front route continues: the options and both story slots after the fortress.
@@ -121,10 +122,16 @@ for target in "${targets[@]}"; do
   [[ -z "${KX_SWEEP_ONLY:-}" || "$file" =~ $KX_SWEEP_ONLY ]] || continue
   "$kxrec" --game "$work/pristine" ints --as "$class" "$work/pristine/$file" >"$work/ints" ||
     { echo "int-sweep: kxrec cannot list the integers of $file" >&2; exit 1; }
+  # The last place of each member, for "members".
+  declare -A last=()
+  while read -r offset size name; do last[$name]=$offset; done <"$work/ints"
   while read -r offset size name; do
     ints=$((ints + 1))
     take=1
-    if [ "$which" = sample ]; then
+    if [ "$which" = members ]; then
+      [ -z "${seen[$file $name]:-}" ] || [ "${last[$name]}" = "$offset" ] || take=0
+      seen[$file $name]=1
+    elif [ "$which" = sample ]; then
       # The first place of every seventeenth member (by file and name), with one value, turn by turn.
       if [ -n "${seen[$file $name]:-}" ]; then take=0; else
         seen[$file $name]=1
@@ -137,7 +144,7 @@ for target in "${targets[@]}"; do
       index=$((index + 1))
       n=$((n + 1))
       [ "$take" = 1 ] || continue
-      [ "$which" = all ] || [ $(((member / 17 + n) % 4)) = 0 ] || continue
+      [ "$which" != sample ] || [ $(((member / 17 + n) % 4)) = 0 ] || continue
       [ $((index % shard_n)) = "$shard_k" ] || continue
       cases+=("$file $route $offset $size ${pair%%:*} ${pair#*:} $name")
     done

@@ -184,19 +184,30 @@ TEST(StartupTest, StartRemovesStaleSaveTemporariesAndKeepsListFilesOfNewerVersio
 }
 
 // A user file that is damaged is read as its defaults, which the next save writes over it: the report
-// says so for each of them, the options as the two lists.
+// says so for each of them, the options as the two lists. A version word that no player writes (a file
+// of 0xFF bytes) is damage too, not a newer version's file.
 TEST(StartupTest, DamagedUserFilesAreReportedWhenTheirDefaultsTakeTheirPlace) {
-  GameFolder g("damaged_user_files");
-  const char* const files[] = {"Option.dat", "Free.dat", "Replay.dat"};
-  // The version word, and two bytes of the first member.
-  for (const char* f : files) g.Write(std::string("user_data/") + f, std::string("\xE4\x03\x00\x00\x01\x00", 6));
-  const RUN r = Start(g, {});
-  EXPECT_EQ(r.nCode, 0) << r.strStderr;
-  for (const char* f : files)
-    EXPECT_NE(r.strReport.find(std::string("\r\nuser_data\\") + f + ": damaged; the defaults take its place\r\n"),
-              std::string::npos)
-        << f << "\n"
-        << r.strReport;
+  const struct {
+    const char* what;
+    std::string bytes;
+  } damages[] = {
+      {"cut short", std::string("\xE4\x03\x00\x00\x01\x00", 6)},  // the version word, two bytes of a member
+      {"0xFF bytes", std::string(64, '\xFF')},
+  };
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.what);
+    GameFolder g("damaged_user_files");
+    const char* const files[] = {"Option.dat", "Free.dat", "Replay.dat"};
+    for (const char* f : files) g.Write(std::string("user_data/") + f, d.bytes);
+    const RUN r = Start(g, {});
+    EXPECT_EQ(r.nCode, 0) << r.strStderr;
+    for (const char* f : files)
+      EXPECT_NE(r.strReport.find(std::string("\r\nuser_data\\") + f + ": damaged; the defaults take its place\r\n"),
+                std::string::npos)
+          << f << "\n"
+          << r.strReport;
+    EXPECT_EQ(r.strReport.find("newer version"), std::string::npos) << r.strReport;
+  }
 }
 
 // A folder inside the game folder that is a symbolic link leads out of it: the player writes nothing

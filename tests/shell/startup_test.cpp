@@ -270,6 +270,34 @@ TEST(StartupTest, AReportThatCannotBeWrittenWholeFailsTheRun) {
   EXPECT_NE(said.find("kestrix: report: DSInit Err\n"), std::string::npos) << said;
 }
 
+// A report its user made read-only is kept byte for byte, as any file the player may not write is:
+// the run goes on with the report's lines on stderr, and its status says that lines were lost. A
+// run that also ends with a failed save still ends with the report's status.
+TEST(StartupTest, AReadOnlyReportIsKeptAndItsLinesGoToStderr) {
+  for (const bool saveFails : {false, true}) {
+    SCOPED_TRACE(saveFails ? "a save fails too" : "the saves are written");
+    GameFolder g("report_read_only");
+    const std::string before = "the last run's report\r\n";
+    g.Write("Report_Game.txt", before);
+    ASSERT_EQ(::chmod((g.game / "Report_Game.txt").c_str(), 0444), 0);
+    // A folder at the name of a list file that the close writes.
+    if (saveFails) fs::create_directories(g.game / "user_data" / "Free.dat");
+    const RUN r = Start(g, {});
+    EXPECT_EQ(r.nCode, 1) << r.strStderr;
+    EXPECT_EQ(r.strReport, before);
+    EXPECT_EQ(fs::status(g.game / "Report_Game.txt").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string lost =
+        "kestrix: cannot write the report Report_Game.txt: it is read-only; its lines follow here\n";
+    const std::size_t at = r.strStderr.find(lost);
+    EXPECT_NE(at, std::string::npos) << r.strStderr;
+    EXPECT_EQ(r.strStderr.find(lost, at + 1), std::string::npos) << "once\n" << r.strStderr;
+    EXPECT_NE(r.strStderr.find("kestrix: report: App : ver 996\n"), std::string::npos) << r.strStderr;
+    EXPECT_EQ(r.strStderr.find("kestrix: report: user_data\\Free.dat: cannot write\n") != std::string::npos, saveFails)
+        << r.strStderr;
+  }
+}
+
 // The run itself went well, but the output the command line asked for was not made.
 // The System record's palette cycling: at 8 bits the title's colours move every sixth frame when the
 // game switches it on, and stand still when it does not.

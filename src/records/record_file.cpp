@@ -9,6 +9,7 @@
 #include <set>
 
 #include "app/app_state.h"
+#include "app/path_utils.h"
 #include "app/report.h"
 #include "platform/file_io.h"
 #include "platform/fs.h"
@@ -183,7 +184,9 @@ bool IsNewerVersionFile(const std::string& hostPath) { return HostFileTooNew(hos
 void ReportFailedSave(const std::string& path, RecordStatus status) {
   // A save refused during a fatal close is no failure of its own: the close has its reason.
   if (status != RecordStatus::WriteFailed && status != RecordStatus::TooNew) return;
-  const std::string line = path + ": " + RecordStatusText(status);
+  // Named as the game names its files, whichever form the save was handed (the replay saves' names
+  // are full paths).
+  const std::string line = ShownPath(path) + ": " + RecordStatusText(status);
   ReportWrite(line.c_str());
   // Lost unless the player hears of it: whoever started the program is told at once as well.
   gSaveFailed = true;

@@ -129,3 +129,10 @@ int MakeRelativePath(std::string& path, int strip) {
   path = std::move(out);
   return 1;
 }
+
+std::string ShownPath(const std::string& path) {
+  std::string inside = path;
+  if (IsRelativePath(path) || !MakeRelativePath(inside, 1) || inside.empty() || inside.compare(0, 3, "..\\") == 0)
+    return path;
+  return inside;
+}

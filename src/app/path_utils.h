@@ -42,3 +42,7 @@ inline int MakeRelativePathStr(std::string& path, int strip) { return MakeRelati
 // absolute path is kept (1); 0 when the current folder cannot be read.
 int MakeAbsolutePath(std::string& path);
 inline int MakeAbsolutePathStr(std::string& path) { return MakeAbsolutePath(path); }
+// A file's path as the player names it to the user (the report, stderr, boxes): relative to the game
+// folder (the current folder) when it lies in it, as the game names its own files
+// (user_data\rpl4\NAME); a path leading elsewhere stays as it is.
+std::string ShownPath(const std::string& path);

@@ -116,7 +116,9 @@ int ReportOpen(const char* path, std::string* why) {
   // A report that cannot be made takes no lines: not even into one opened before.
   gReportPath.clear();
   gReportLost = false;
-  if (!plat::CreateEmptyFile(host, why)) return 0;
+  // A report its user made read-only stays as it is, as any file the player may not write does. The
+  // run goes on: each line it refuses goes to stderr, and the run's status says lines were lost.
+  if (!plat::IsReadOnlyRegularFile(host) && !plat::CreateEmptyFile(host, why)) return 0;
   gReportPath = host;
   return 1;
 }

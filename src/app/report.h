@@ -3,8 +3,8 @@
 // Every line is one complete open-append-close, ended by CR LF (the line feeds of a text become CR LF
 // too), so the report is whole even when the program stops abnormally. Lines from different threads
 // never interleave. Texts are written as the program holds them (CP932 bytes); a formatted text is
-// never used as a format a second time. A line that cannot be written (the file removed, the disk
-// full) is given on stderr instead, after one line that says why, and ReportLinesLost() says so.
+// never used as a format a second time. A line that cannot be written (the file removed or read-only,
+// the disk full) is given on stderr instead, after one line that says why, and ReportLinesLost() says so.
 #pragma once
 
 #include <functional>
@@ -15,7 +15,8 @@
 
 // Report file. Paths are game paths (CP932, backslashes), resolved at the file boundary.
 // Creates (truncates) the file; 0 when it cannot be created, with the reason in `why` when given.
-// Only a regular file is written, never through a symbolic link at its name (nor the debug log).
+// Only a regular file is written, never through a symbolic link at its name (nor the debug log). A
+// read-only report is kept as it is (1): its lines go to stderr, as lines the report cannot take do.
 int ReportOpen(const char* path, std::string* why = nullptr);
 int ReportWrite(const char* text);  // appends text and a line end; 0 when the file is gone
 int Reportf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -54,27 +54,39 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t size) {
   return true;
 }
 
+constexpr char kReadOnly[] = "it is read-only";
+
+// A file without its owner's write permission is read-only, as the read-only attribute makes a file
+// on Windows: it is not written, not even by a user whom the system would let write it.
+bool ReadOnlyMode(const struct stat& st) { return !(st.st_mode & S_IWUSR); }
+
 // Opens with the flags given, never waiting on a FIFO, and keeps the descriptor only for a
-// regular file; otherwise -1 with `why` filled.
+// regular file, and for writing only one that is not read-only; otherwise -1 with `why` filled.
 int OpenRegular(const std::string& hostPath, int flags, std::string* why) {
+  const bool writing = (flags & O_ACCMODE) != O_RDONLY;
   const int fd = ::open(hostPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
   if (fd < 0) {
     const int err = errno;
+    struct stat st;
     if (why) {
       // O_NOFOLLOW answers ELOOP for a link at the final name; a FIFO without a reader, ENXIO.
       *why = err == ELOOP    ? "it is a symbolic link"
              : err == EISDIR ? "it is a folder"
              : err == ENXIO  ? "it is not a regular file"
-                             : std::strerror(err);
+             : err == EACCES && writing && ::stat(hostPath.c_str(), &st) == 0 && ReadOnlyMode(st) ? kReadOnly
+                                                                                                  : std::strerror(err);
     }
     errno = err;
     return -1;
   }
   struct stat st;
   const bool stated = ::fstat(fd, &st) == 0;
-  if (!stated || !S_ISREG(st.st_mode)) {
+  if (!stated || !S_ISREG(st.st_mode) || (writing && ReadOnlyMode(st))) {
     if (why)
-      *why = !stated ? std::strerror(errno) : S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+      *why = !stated                ? std::strerror(errno)
+             : S_ISDIR(st.st_mode)  ? "it is a folder"
+             : !S_ISREG(st.st_mode) ? "it is not a regular file"
+                                    : kReadOnly;
     ::close(fd);
     return -1;
   }
@@ -110,11 +122,12 @@ bool CreateEmptyFile(const std::string& hostPath, std::string* why) {
   // Only a regular file (or nothing) at the name is replaced: a link, a folder or a FIFO there is
   // refused, as appending would refuse it.
   struct stat st;
-  if (::lstat(hostPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  if (::lstat(hostPath.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || ReadOnlyMode(st))) {
     if (why)
-      *why = S_ISLNK(st.st_mode)   ? "it is a symbolic link"
-             : S_ISDIR(st.st_mode) ? "it is a folder"
-                                   : "it is not a regular file";
+      *why = S_ISLNK(st.st_mode)    ? "it is a symbolic link"
+             : S_ISDIR(st.st_mode)  ? "it is a folder"
+             : !S_ISREG(st.st_mode) ? "it is not a regular file"
+                                    : kReadOnly;
     return false;
   }
   // A new file renamed over the old one: emptied in place, a file hard-linked at the name would be
@@ -137,6 +150,11 @@ bool CreateEmptyFile(const std::string& hostPath, std::string* why) {
   }
   ForgetParentListing(hostPath);
   return true;
+}
+
+bool IsReadOnlyRegularFile(const std::string& hostPath) {
+  struct stat st;
+  return ::lstat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ReadOnlyMode(st);
 }
 
 bool AppendToFile(const std::string& hostPath, const void* data, std::size_t size, bool create, std::string* why) {

@@ -20,15 +20,20 @@ ReadStatus ReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>&
 std::FILE* OpenRegularFile(const std::string& hostPath);
 
 // Opens a regular file for appending as a binary stdio stream, creating it when missing; null, with
-// the reason in `why`, for anything else (a folder, a FIFO, a device), found without waiting on it.
+// the reason in `why`, for a read-only file and anything else (a folder, a FIFO, a device), found
+// without waiting on it.
 std::FILE* OpenRegularFileForAppend(const std::string& hostPath, std::string* why = nullptr);
 
 // Text files written in place, line by line (the report and the debug log): only into a regular
-// file, never through a symbolic link at the final name, and never waiting on a FIFO. On failure
-// `why`, when given, says what stands in the way ("it is a symbolic link", "it is a folder", ...).
+// file that is not read-only (its owner may not write it), never through a symbolic link at the final
+// name, and never waiting on a FIFO. On failure `why`, when given, says what stands in the way ("it is
+// a symbolic link", "it is a folder", "it is read-only", ...).
 // Starts the file empty: a new empty file takes the name, replacing the regular file that was there
-// (never emptying it in place, so a file hard-linked at the name keeps its bytes elsewhere).
+// (never emptying it in place, so a file hard-linked at the name keeps its bytes elsewhere). A
+// read-only file is never replaced.
 bool CreateEmptyFile(const std::string& hostPath, std::string* why = nullptr);
+// Whether the name itself (not a link there) holds a regular file that is read-only.
+bool IsReadOnlyRegularFile(const std::string& hostPath);
 // Up to n bytes from the start of a regular file (fewer when it is shorter).
 ReadStatus ReadFileHead(const std::string& hostPath, std::vector<std::uint8_t>& out, std::size_t n);
 // Appends the bytes; with `create`, a missing file is made first, else a missing file fails.

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "app/app_state.h"
+#include "app/path_utils.h"
 #include "app/report.h"
 #include "platform/file_io.h"
 #include "platform/fs.h"
@@ -116,10 +117,16 @@ std::atomic<bool> gSaveFailed{false};
 std::mutex gLinkLock;
 std::set<std::string> gLinksNamed;
 
-bool NewerVersion(std::int32_t version) {
-  // Compared unsigned, so a negative stored version counts as too new.
-  return static_cast<std::uint32_t>(version) > static_cast<std::uint32_t>(nDataVersion.load());
-}
+// Data versions count up by one with each change of a stored layout, 996 after all of them so far:
+// more than sixty times as many again leave a later player below this bound. A word at or past it, or
+// a negative one (the 0xFFFFFFFF of a file of 0xFF bytes; four bytes of text), is no version any
+// player wrote, so the file is damaged, not new: kept as a newer version's file, it would stay unread
+// and unreplaced for ever.
+constexpr std::int64_t kNoVersionFrom = 0x10000;
+
+bool PossibleVersion(std::int32_t version) { return version >= 0 && version < kNoVersionFrom; }
+
+bool NewerVersion(std::int32_t version) { return PossibleVersion(version) && version > nDataVersion.load(); }
 
 // The held bytes of the host path, if it has any.
 bool TakeHeldCopy(const std::string& hostPath, std::vector<std::uint8_t>& bytes) {
@@ -180,7 +187,9 @@ bool IsNewerVersionFile(const std::string& hostPath) { return HostFileTooNew(hos
 void ReportFailedSave(const std::string& path, RecordStatus status) {
   // A save refused during a fatal close is no failure of its own: the close has its reason.
   if (status != RecordStatus::WriteFailed && status != RecordStatus::TooNew) return;
-  const std::string line = path + ": " + RecordStatusText(status);
+  // Named as the game names its files, whichever form the save was handed (the replay saves' names
+  // are full paths).
+  const std::string line = ShownPath(path) + ": " + RecordStatusText(status);
   ReportWrite(line.c_str());
   // Lost unless the player hears of it: whoever started the program is told at once as well.
   gSaveFailed = true;
@@ -203,6 +212,12 @@ RecordReadFile OpenRecordBytes(std::vector<std::uint8_t> bytes, RecordStatus* st
   }
   nFileVersion = version;
   file->SetVersion(version);
+  if (!PossibleVersion(version)) {
+    // Not refused as too new: a message must not tell the user to get a newer player for it.
+    bFileTooNew = 0;
+    SetStatus(status, RecordStatus::Damaged);
+    return nullptr;
+  }
   if (NewerVersion(version)) {
     bFileTooNew = 1;
     SetStatus(status, RecordStatus::TooNew);

@@ -19,7 +19,7 @@ enum class RecordStatus {
   Ok,
   Missing,      // the file does not exist or cannot be opened
   TooNew,       // written by a newer program (bFileTooNew is set)
-  Damaged,      // ends early, or holds a count or length that cannot be right
+  Damaged,      // ends early, or holds a version, count or length that cannot be right
   Refused,      // a save while bQuit is set
   WriteFailed,  // the save could not be completed; the previous file is unchanged
 };
@@ -133,6 +133,8 @@ bool ThroughLinkedFolder(const std::string& hostPath, bool folder = false);
 void ForgetLinkedFolders();
 
 // Whether the regular file at the host path holds a newer version's data (a save never replaces one).
+// A version word that no player can have written (negative, or far beyond this version) is damage,
+// not a newer version: loads refuse such a file as damaged, and saves replace it.
 bool IsNewerVersionFile(const std::string& hostPath);
 
 // A save that failed (status WriteFailed, or TooNew for one that would have replaced a newer

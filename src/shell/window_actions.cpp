@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/app_state.h"
+#include "app/path_utils.h"
 #include "app/report.h"
 #include "app/system_ini.h"
 #include "audio/audio_state.h"
@@ -91,7 +92,7 @@ bool SaveReplayFile(int which, const std::string& path, REPLAYTARGET target) {
     return true;
   // The save wrote its report line; the player hears of it at once. A save refused while a fatal
   // error closes the program has nothing to add.
-  if (status != RecordStatus::Refused) ErrorBoxf("%s: %s", path.c_str(), RecordStatusText(status));
+  if (status != RecordStatus::Refused) ErrorBoxf("%s: %s", ShownPath(path).c_str(), RecordStatusText(status));
   return false;
 }
 

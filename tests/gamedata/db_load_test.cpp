@@ -31,8 +31,8 @@ TEST_F(DatabaseLoadTest, TheFirstFileThatFailsStopsTheLoadWithItsMessage) {
     bool tooNewText;
   };
   const Case cases[] = {
-      {8, Fault::Missing, false},        {0, Fault::Missing, false},   {4, Fault::TooNew, true},
-      {9, Fault::NegativeVersion, true}, {1, Fault::Truncated, false}, {6, Fault::ShortVersion, false},
+      {8, Fault::Missing, false},         {0, Fault::Missing, false},   {4, Fault::TooNew, true},
+      {9, Fault::NegativeVersion, false}, {1, Fault::Truncated, false}, {6, Fault::ShortVersion, false},
       {3, Fault::HugeCount, false},
   };
   for (const Case& c : cases) {

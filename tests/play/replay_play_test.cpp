@@ -87,8 +87,12 @@ TEST_F(ReplayFileTest, FailedAutomaticSaveDoesNotStopTheClearsSave) {
   ctx.diskFree = [] { return kReplayMinFreeBytes; };
   RecordStatus status;
   EXPECT_FALSE(AnySaveFailed());
+  testing::internal::CaptureStderr();
   EXPECT_EQ(AutoSaveReplay(GameRecords(), ctx, &status), 1);
+  const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, RecordStatus::WriteFailed);
+  // Named as every failed save names its file.
+  EXPECT_EQ(said.rfind("kestrix: user_data\\rpl4\\", 0), 0u) << said;
   EXPECT_EQ(bQuit, 0);
   EXPECT_EQ(GameRecords().recSave.SaveSlot(0), 1);
   EXPECT_TRUE(std::filesystem::exists(folder.Path() / "user_data" / "story" / "Story01.dat"));

@@ -137,17 +137,28 @@ TEST_F(RecordTest, FewerMembersAndStringsThanRegisteredKeepTheRest) {
   EXPECT_EQ(rec.m_strB, "also");
 }
 
+// A later version's file is refused before anything is read; so is a version word that no player
+// can have written, as damage (a file of 0xFF bytes, four bytes of text), never as a newer version's.
 TEST_F(RecordTest, TooNewFileIsRefusedBeforeAnythingIsRead) {
-  for (std::uint32_t head : {997u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
-    SCOPED_TRACE(head);
-    bFileTooNew = 0;
+  const struct {
+    std::uint32_t head;
+    RecordStatus status;
+  } cases[] = {
+      {997u, RecordStatus::TooNew},         {0xFFFFu, RecordStatus::TooNew},      {0x10000u, RecordStatus::Damaged},
+      {0x20202020u, RecordStatus::Damaged}, {0x7FFFFFFFu, RecordStatus::Damaged}, {0x80000000u, RecordStatus::Damaged},
+      {0xFFFFFFFFu, RecordStatus::Damaged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.head);
+    // A flag left by an earlier file does not stay.
+    bFileTooNew = c.status == RecordStatus::TooNew ? 0 : 1;
     cIntAndTwoStrings rec;
     rec.m_nValue = 1;
     RecordStatus status;
     // The rest would load fine if it were read.
-    EXPECT_EQ(rec.LoadFromBytes(RawBytes().U32(head).I32(1).I32(7).I32(0), &status), 0);
-    EXPECT_EQ(status, RecordStatus::TooNew);
-    EXPECT_EQ(bFileTooNew, 1);
+    EXPECT_EQ(rec.LoadFromBytes(RawBytes().U32(c.head).I32(1).I32(7).I32(0), &status), 0);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(bFileTooNew, c.status == RecordStatus::TooNew ? 1 : 0);
     EXPECT_EQ(rec.m_nValue, 1);
   }
   cIntAndTwoStrings rec;
@@ -271,7 +282,7 @@ TEST_F(RecordTest, FailedWriteReportsFailureAndKeepsThePreviousFile) {
 
 // A file that a newer version wrote is never replaced: the save is held for the rest of the run, reads
 // of the file in the run get what was saved, and the report says so once for the file. A file of
-// this version or an older one, or one too short to say, is replaced as always.
+// this version or an older one, or one too short or too damaged to say, is replaced as always.
 TEST_F(RecordTest, AFileANewerVersionWroteIsKeptAndItsSavesAreHeldForTheRun) {
   const std::string report = dir / "Report_Game.txt";
   ASSERT_EQ(ReportOpen(report.c_str()), 1);
@@ -282,7 +293,7 @@ TEST_F(RecordTest, AFileANewerVersionWroteIsKeptAndItsSavesAreHeldForTheRun) {
   };
   const Case cases[] = {
       {"997", RawBytes().I32(997).I32(3).Str("more than this version knows"), true},
-      {"negative version", RawBytes().I32(-1).I32(0), true},
+      {"a version no player wrote", RawBytes().I32(-1).I32(0), false},
       {"996", RawBytes().I32(996).I32(1).I32(1).I32(0), false},
       {"900", RawBytes().I32(900).I32(1).I32(1).I32(0), false},
       {"shorter than a version", Bytes{0xE5, 0x03}, false},

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/app_state.h"
+#include "app/path_utils.h"
 #include "app/thread.h"
 #include "gamedata/game_records.h"
 #include "gamedata/replay_data.h"
@@ -189,25 +190,45 @@ TEST_F(ReplayRequestTest, AConfirmedOverwriteReplacesTheReplay) {
 }
 
 // A full disk (or a folder that refuses the file) loses the replay only: the player is told in a box
-// and the report names the file, and the game goes on with its own saves still to come.
+// and the report names the file, and the game goes on with its own saves still to come. The file is
+// named as every failed save names its file, by its path in the game folder, however it was chosen;
+// a file the chooser put outside the game folder keeps its full path.
 TEST_F(ReplayRequestTest, AReplaySaveThatCannotBeWrittenIsReportedAndPlayGoesOn) {
   GameRecords().recStageFile.m_strPath = "data\\stg4\\s.stg4_000";
-  for (int chooser : {1, 0}) {
+  std::string full = "user_data\\rpl4\\full.rpl4_996", outside = "..\\outside.rpl4_996";
+  ASSERT_TRUE(MakeAbsolutePath(full) && MakeAbsolutePath(outside));
+  const struct {
+    const char* what;
+    std::string chosen;  // the chooser's answer; empty: the save dialog
+    std::string named;   // the name in the box and the report, up to its end
+  } cases[] = {
+      {"chooser", "user_data\\rpl4\\new.rpl4_996", "user_data\\rpl4\\new.rpl4_996"},
+      {"chooser, a full path", full, "user_data\\rpl4\\full.rpl4_996"},
+      {"chooser, outside the game folder", outside, outside},
+      {"save dialog", "", "user_data\\rpl4\\"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     host.Clear();
     ForgetFailedSaves();
-    GameRecords().recSystem.m_bReplaySaveDialog = chooser;
-    if (chooser) host.QueueFile("user_data\\rpl4\\new.rpl4_996");
+    GameRecords().recSystem.m_bReplaySaveDialog = c.chosen.empty() ? 0 : 1;
+    if (!c.chosen.empty()) host.QueueFile(c.chosen);
     else host.QueueDialog({DLGACTION::Press(IDC_REPLAY_NOTCLEARED)});
     plat::SetWriteFaultForTest(plat::WriteFault::Sync);
+    testing::internal::CaptureStderr();
     AskFromGameThread({WINDOWTASK::SaveReplay, 0});
+    const std::string said = testing::internal::GetCapturedStderr();
     plat::SetWriteFaultForTest(plat::WriteFault::None);
-    EXPECT_EQ(gResult.load(), Reply(WINDOWREPLY::Chosen)) << chooser;
-    EXPECT_EQ(bQuit.load(), 0) << chooser;
-    EXPECT_EQ(closes, 0) << chooser;
-    EXPECT_TRUE(AnySaveFailed()) << chooser;
-    ASSERT_EQ(host.Calls().size(), 1u) << chooser;
-    EXPECT_NE(host.Calls()[0].strText.find("rpl4_996: cannot write"), std::string::npos) << host.Calls()[0].strText;
-    EXPECT_TRUE(std::filesystem::is_empty("user_data/rpl4")) << chooser;
+    EXPECT_EQ(gResult.load(), Reply(WINDOWREPLY::Chosen));
+    EXPECT_EQ(bQuit.load(), 0);
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(AnySaveFailed());
+    ASSERT_EQ(host.Calls().size(), 1u);
+    const std::string box = host.Calls()[0].strText;
+    EXPECT_EQ(box.rfind(c.named, 0), 0u) << box;
+    EXPECT_NE(box.find("rpl4_996: cannot write"), std::string::npos) << box;
+    EXPECT_EQ(said, "kestrix: " + box + "\n");
+    EXPECT_TRUE(std::filesystem::is_empty("user_data/rpl4"));
   }
 }
 

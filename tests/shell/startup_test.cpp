@@ -184,19 +184,30 @@ TEST(StartupTest, StartRemovesStaleSaveTemporariesAndKeepsListFilesOfNewerVersio
 }
 
 // A user file that is damaged is read as its defaults, which the next save writes over it: the report
-// says so for each of them, the options as the two lists.
+// says so for each of them, the options as the two lists. A version word that no player writes (a file
+// of 0xFF bytes) is damage too, not a newer version's file.
 TEST(StartupTest, DamagedUserFilesAreReportedWhenTheirDefaultsTakeTheirPlace) {
-  GameFolder g("damaged_user_files");
-  const char* const files[] = {"Option.dat", "Free.dat", "Replay.dat"};
-  // The version word, and two bytes of the first member.
-  for (const char* f : files) g.Write(std::string("user_data/") + f, std::string("\xE4\x03\x00\x00\x01\x00", 6));
-  const RUN r = Start(g, {});
-  EXPECT_EQ(r.nCode, 0) << r.strStderr;
-  for (const char* f : files)
-    EXPECT_NE(r.strReport.find(std::string("\r\nuser_data\\") + f + ": damaged; the defaults take its place\r\n"),
-              std::string::npos)
-        << f << "\n"
-        << r.strReport;
+  const struct {
+    const char* what;
+    std::string bytes;
+  } damages[] = {
+      {"cut short", std::string("\xE4\x03\x00\x00\x01\x00", 6)},  // the version word, two bytes of a member
+      {"0xFF bytes", std::string(64, '\xFF')},
+  };
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.what);
+    GameFolder g("damaged_user_files");
+    const char* const files[] = {"Option.dat", "Free.dat", "Replay.dat"};
+    for (const char* f : files) g.Write(std::string("user_data/") + f, d.bytes);
+    const RUN r = Start(g, {});
+    EXPECT_EQ(r.nCode, 0) << r.strStderr;
+    for (const char* f : files)
+      EXPECT_NE(r.strReport.find(std::string("\r\nuser_data\\") + f + ": damaged; the defaults take its place\r\n"),
+                std::string::npos)
+          << f << "\n"
+          << r.strReport;
+    EXPECT_EQ(r.strReport.find("newer version"), std::string::npos) << r.strReport;
+  }
 }
 
 // A folder inside the game folder that is a symbolic link leads out of it: the player writes nothing
@@ -257,6 +268,34 @@ TEST(StartupTest, AReportThatCannotBeWrittenWholeFailsTheRun) {
   EXPECT_NE(said.find("kestrix: cannot write the report Report_Game.txt: "), std::string::npos) << said;
   // The start's last line, well past the limit.
   EXPECT_NE(said.find("kestrix: report: DSInit Err\n"), std::string::npos) << said;
+}
+
+// A report its user made read-only is kept byte for byte, as any file the player may not write is:
+// the run goes on with the report's lines on stderr, and its status says that lines were lost. A
+// run that also ends with a failed save still ends with the report's status.
+TEST(StartupTest, AReadOnlyReportIsKeptAndItsLinesGoToStderr) {
+  for (const bool saveFails : {false, true}) {
+    SCOPED_TRACE(saveFails ? "a save fails too" : "the saves are written");
+    GameFolder g("report_read_only");
+    const std::string before = "the last run's report\r\n";
+    g.Write("Report_Game.txt", before);
+    ASSERT_EQ(::chmod((g.game / "Report_Game.txt").c_str(), 0444), 0);
+    // A folder at the name of a list file that the close writes.
+    if (saveFails) fs::create_directories(g.game / "user_data" / "Free.dat");
+    const RUN r = Start(g, {});
+    EXPECT_EQ(r.nCode, 1) << r.strStderr;
+    EXPECT_EQ(r.strReport, before);
+    EXPECT_EQ(fs::status(g.game / "Report_Game.txt").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string lost =
+        "kestrix: cannot write the report Report_Game.txt: it is read-only; its lines follow here\n";
+    const std::size_t at = r.strStderr.find(lost);
+    EXPECT_NE(at, std::string::npos) << r.strStderr;
+    EXPECT_EQ(r.strStderr.find(lost, at + 1), std::string::npos) << "once\n" << r.strStderr;
+    EXPECT_NE(r.strStderr.find("kestrix: report: App : ver 996\n"), std::string::npos) << r.strStderr;
+    EXPECT_EQ(r.strStderr.find("kestrix: report: user_data\\Free.dat: cannot write\n") != std::string::npos, saveFails)
+        << r.strStderr;
+  }
 }
 
 // The run itself went well, but the output the command line asked for was not made.

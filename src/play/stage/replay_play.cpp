@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/game_mode.h"
 #include "app/input.h"
+#include "app/path_utils.h"
 #include "app/random.h"
 #include "app/report.h"
 #include "app/sjis_literal.h"
@@ -73,7 +74,7 @@ int AutoSaveReplay(cGameRecords& records, REPLAYAUTOSAVE& ctx, RecordStatus* sta
   RecordStatus st = RecordStatus::Ok;
   // The save reports its failure; the box tells the player at once.
   if (!records.recReplay.SaveFile(name, records.recStageFile, records.recStage, records.recSaveAtReplay, &st))
-    ErrorBoxf("%s: %s", name.c_str(), RecordStatusText(st));
+    ErrorBoxf("%s: %s", ShownPath(name).c_str(), RecordStatusText(st));
   if (status) *status = st;
   return 1;
 }

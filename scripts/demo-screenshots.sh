@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # demo-screenshots.sh [BUILD_DIR]: writes docs/screenshots/ from the real program playing the demo
 # headless on scripted routes: the title, the world map, the meadow's question, the meadow in play,
-# the keep's lord and the meadow's results. Each picture comes from a fresh copy of the demo folder;
+# the keep's lord, the meadow's results and the replay list. Each picture comes from a fresh copy of the demo folder;
 # the routes give the keys frame by frame (see the README's "Scripted input"), so the same build
 # writes the same pictures. The keep starts from the story save the whole-game tests keep under
 # tests/shell/data/story_after_fortress (slot 2 stands before the keep).
@@ -75,3 +75,27 @@ shot question meadow.txt 275
 shot stage meadow.txt 430
 shot boss keep.txt 500 tests/shell/data/story_after_fortress
 shot results meadow.txt 745
+
+# The replay list: two clears of the meadow, each saved by the option "every play" (the story saves'
+# Option.dat holds it), renamed to fixed times with their files' times to match, so that the picture
+# is the same on every run; the list shows them in its first order, oldest first.
+list="$work/game_replays"
+cp -r "$work/demo" "$list"
+mkdir -p "$list/user_data/rpl4"
+for stamp in "2024-01-05 09:30:07" "2024-01-06 14:02:45"; do
+  game="$work/game_clear"
+  rm -rf "$game"
+  cp -r "$work/demo" "$game"
+  mkdir -p "$game/user_data"
+  cp tests/shell/data/story_after_meadow/Option.dat "$game/user_data/"
+  "$build/bin/kestrix" --headless --unpaced --game "$game" --input "$work/meadow.txt" --frames 800 >/dev/null
+  saved=("$game"/user_data/rpl4/*_Stage1_CLEAR_.rpl4_996)
+  name=$(date -d "$stamp" +%Y_%m%d_%H%M%S)_Stage1_CLEAR_.rpl4_996
+  mv "${saved[0]}" "$list/user_data/rpl4/$name"
+  touch -d "$stamp" "$list/user_data/rpl4/$name"
+done
+# The title fades in; down four items to REPLAYS, decide; the list fades in.
+printf '30* 0 0\n8 0\n3* 0 0\n8 0\n3* 0 0\n8 0\n3* 0 0\n8 0\n3* 0 0\n0 1\n40* 0 0\n' >"$work/replays.txt"
+"$build/bin/kestrix" --headless --unpaced --game "$list" --input "$work/replays.txt" --frames 90 \
+  --screenshot "$out/replays.png" >/dev/null
+echo "wrote $out/replays.png"

@@ -182,8 +182,10 @@ void cFont::PutGlyph(DDSURFACEDATA* sd, int x, int y, unsigned code, bool double
   const plat::Glyph* g =
       GlyphOfCode(*m_lpFace, code, d3d && !oneBitAlpha ? plat::GlyphStyle::Gray : plat::GlyphStyle::Mono);
   if (!g) return;
-  int dx, dy;
-  CellGlyphOrigin(CellSpec(false), m_lpFace->CellHeight(), g->advance, doubleByte, dx, dy);
+  // Text in cells is placed inside its cell; proportional text (no cell width) puts each glyph at its
+  // pen, as the plain text call does, whatever the cell settings say.
+  int dx = 0, dy = 0;
+  if (HasCells()) CellGlyphOrigin(CellSpec(false), m_lpFace->CellHeight(), g->advance, doubleByte, dx, dy);
   const int penX = x + dx, baseline = y + dy + m_lpFace->Ascent();
   if (d3d) {
     const int k = std::max(m_nSpaceY / 16, 1);

@@ -189,4 +189,32 @@ TEST(SystemFontOptionsTest, OnlyTheMessageFontDrawsSymbolsAndOnlyWhenTheGameAsks
   StopGraphics();
 }
 
+// A font without a cell width draws its lines as plain text, each glyph at its pen: centring applies
+// to cells only, so the file-name rows of the lists start at their x whether or not the game centres
+// the message font's letters.
+TEST(ProportionalTextTest, LinesStartAtTheirXWhetherOrNotTheFontCentresItsCells) {
+  cTestWorld world;
+  TempGameDir dir;
+  for (const GfxConfig* cfg : {&kD3D32, &kDD32}) {
+    SCOPED_TRACE(cfg->name);
+    ASSERT_TRUE(StartGraphics(*cfg));
+    cFont font;
+    ASSERT_EQ(font.Create(kPGothic, 0, 16, 16, 16, 241, nullptr, 1, 240, nullptr, 0), 1);
+    font.m_nSpaceX = 0;
+    DDClearSurface(&BackBuffer, 16);
+    const std::vector<std::uint32_t> empty = CaptureFrame();
+    std::vector<std::uint32_t> frames[2];
+    for (int centre : {0, 1}) {
+      font.m_bCentre = centre;
+      DDClearSurface(&BackBuffer, 16);
+      font.Draw(&BackBuffer, 32, 160, "Fortress.stg4_001\nStage1.stg4_001");
+      frames[centre] = CaptureFrame();
+    }
+    EXPECT_FALSE(frames[0] == empty) << "no text drawn";
+    EXPECT_TRUE(frames[1] == frames[0]) << "the centred font drew its lines elsewhere";
+    font.Release();
+    StopGraphics();
+  }
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // The frame's present and the loading picture's present, on a manual clock: the scenes' frames are
-// paced (in both back ends to the display's 60 refreshes a second, unless the timer or a fast stage
-// paces them), the loading picture is shown at once and takes no frame slot, so the first frame after
+// paced (in both back ends to the display's 60 refreshes a second, unless the timer or a stage's own
+// rate paces them), the loading picture is shown at once and takes no frame slot, so the first frame after
 // loading is not held back.
 #include <gtest/gtest.h>
 
@@ -95,7 +95,7 @@ class FramePacingTest : public ::testing::Test {
   }
 };
 
-TEST_F(FramePacingTest, FramesFollowTheDisplayUnlessTheTimerOrAFastStagePacesThem) {
+TEST_F(FramePacingTest, FramesFollowTheDisplayUnlessTheTimerOrTheStagesOwnRatePacesThem) {
   struct Case {
     const char* what;
     const GfxConfig* back;
@@ -113,6 +113,11 @@ TEST_F(FramePacingTest, FramesFollowTheDisplayUnlessTheTimerOrAFastStagePacesThe
       {"full screen flipping, a stage above 60", &kDD32, 0, 0, 120, false, 480},
       // VSync on (as every configuration here starts): the Direct3D-style present waits for the refresh.
       {"the Direct3D-style window", &kD3D32, 1, 0, 0, false, 1000},
+      // A stage below the refresh keeps its own rate in both modes, so that the game's speed does not
+      // depend on the drawing mode: the limiter's 33 ms a frame (1000 / 30, as it counts), each
+      // frame shown at the refresh that follows.
+      {"a DirectDraw window, a stage at 30", &kDD32, 1, 1, 30, false, 1967},
+      {"the Direct3D-style window, a stage at 30", &kD3D32, 1, 0, 30, false, 1967},
       // Only the frames' own work.
       {"an unpaced run", &kDD32, 1, 1, 0, true, 60 * 3},
   };

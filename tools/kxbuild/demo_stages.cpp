@@ -197,7 +197,7 @@ void BuildMeadow(cStageData& stage) {
   // variable the map reads.
   cCharaDef guide = Bystander(5, kDemoFloorRow - 1, kSageRow, {});
   cFlow ask = Always({Wait(5), Code("C6 = 1"),
-                      Message("Which way to the ridge?\r\n#R3 Through the grotto\r\n#R0 Along the wall", true),
+                      Message("WHICH WAY TO THE RIDGE?\r\n#R3 THROUGH THE GROTTO\r\n#R0 ALONG THE WALL", true),
                       Code("C" + std::to_string(kDemoPathVar) + " = fA"), ScreenEffect(1)});
   cCond once;
   once.m_cKind = COND_COMMONVAR;
@@ -287,10 +287,10 @@ void BuildGrotto(cStageData& stage) {
 
 // The story's last words, when the keep's lord has fallen.
 constexpr const char* kEnding =
-    "The lord of the keep has fallen,\r\n"
-    "and the road over the ridge is free.\r\n"
+    "THE LORD OF THE KEEP HAS FALLEN,\r\n"
+    "AND THE ROAD OVER THE RIDGE IS FREE.\r\n"
     "\r\n"
-    "Thank you for playing ";
+    "THANK YOU FOR PLAYING ";
 
 void BuildKeep(cStageData& stage) {
   Frame(stage, "Keep", 90, BGM_BOSS);

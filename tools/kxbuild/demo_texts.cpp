@@ -16,38 +16,44 @@ namespace {
 // follow "Ranking  " in the ranking's 270-pixel box, so they keep to 7 letters; the stage select
 // shows its heading (3) in 32-pixel cells beside the score column; the replay list's sort line
 // (32 and 35-38) starts 50 pixels in.
+//
+// Every text is in capitals. A cell takes one letter whatever its width, so small letters, about
+// half a cell wide, stand apart as far as words do ("W h i c h  w a y"); capitals fill most of
+// their cells, and with each letter centred in its cell (SetEnglishTexts) the gaps inside a word
+// are even and much narrower than the blank between words.
 // clang-format off
 const char* const kSysText[39] = {
-    "World ", "Stage", "Score ", "Best", "Total score ", "Score", "Timer", "Time", "HP left", "SP left",
+    "WORLD ", "STAGE", "SCORE ", "BEST", "TOTAL SCORE ", "SCORE", "TIMER", "TIME", "HP LEFT", "SP LEFT",
     // The world map's stage prompt, the save prompt and the auto-save switch.
-    "Play this stage", "Not now", "Save", "Not now", "Auto-save ON", "Auto-save OFF",
-    "Save once from the menu first!",
+    "PLAY THIS STAGE", "NOT NOW", "SAVE", "NOT NOW", "AUTO-SAVE ON", "AUTO-SAVE OFF",
+    "SAVE ONCE FROM THE MENU FIRST!",
     // The pause menu, the retry prompt, the replay end.
-    "Back to the title", "Not now", "Quit", "Go on", "Retry", "Back to the map", "Next replay",
-    "Previous replay", "Replay list", "Retry", "Back to the map",
+    "BACK TO THE TITLE", "NOT NOW", "QUIT", "GO ON", "RETRY", "BACK TO THE MAP", "NEXT REPLAY",
+    "PREVIOUS REPLAY", "REPLAY LIST", "RETRY", "BACK TO THE MAP",
     // Hints at the bottom of the screen and the lists' keys.
-    "V: next ranking", "Space: back to the title", "Space: quit", "F3: enter the ranking",
-    "C: sort order", "V: open the folder", "A: read the files again", "Newest first (best)", "Oldest first",
-    "Name A-Z", "Name Z-A",
+    "V: NEXT RANKING", "SPACE: BACK TO THE TITLE", "SPACE: QUIT", "F3: ENTER THE RANKING",
+    "C: SORT ORDER", "V: OPEN THE FOLDER", "A: READ THE FILES AGAIN",
+    // The replay list's orders 0-3, as it sorts them: by the files' last write, then by name.
+    "OLDEST FIRST (BEST)", "NEWEST FIRST", "NAMES A TO Z", "NAMES Z TO A",
 };
 // clang-format on
-const char* const kTitleCmd[7] = {"New game", "Continue", "Challenge", "Free play", "Replays", "Options", "Quit"};
-const char* const kMapMenuCmd[4] = {"Save", "Auto-save", "Back", "To the title"};
-const char* const kOptionCmd[10] = {"Colours",      "Gamepad",       "Music",        "Sound",           "Ranking entry",
-                                    "Ranking name", "Replay saving", "Replay order", "Message seconds", "Back"};
-const char* const kRankingModeText[4] = {"F3, ask a name", "F3, fixed name", "Auto, ask a name", "Auto, fixed name"};
-const char* const kAutoSaveText[3] = {"Never", "Cleared stages", "Every play"};
-const char* const kReplayOrderText[3] = {"In order", "Cleared only", "Repeat one"};
-const char* const kHudLabel[5] = {"Total", "Score", "HP", "SP", "Lives"};
+const char* const kTitleCmd[7] = {"NEW GAME", "CONTINUE", "CHALLENGE", "FREE PLAY", "REPLAYS", "OPTIONS", "QUIT"};
+const char* const kMapMenuCmd[4] = {"SAVE", "AUTO-SAVE", "BACK", "TO THE TITLE"};
+const char* const kOptionCmd[10] = {"COLOURS",      "GAMEPAD",       "MUSIC",        "SOUND",           "RANKING ENTRY",
+                                    "RANKING NAME", "REPLAY SAVING", "REPLAY ORDER", "MESSAGE SECONDS", "BACK"};
+const char* const kRankingModeText[4] = {"F3, ASK A NAME", "F3, FIXED NAME", "AUTO, ASK A NAME", "AUTO, FIXED NAME"};
+const char* const kAutoSaveText[3] = {"NEVER", "CLEARED STAGES", "EVERY PLAY"};
+const char* const kReplayOrderText[3] = {"IN ORDER", "CLEARED ONLY", "REPEAT ONE"};
+const char* const kHudLabel[5] = {"TOTAL", "SCORE", "HP", "SP", "LIVES"};
 // The screen shows about 38 letters a line.
 constexpr const char* kOptionHelp =
-    "Ranking by hand: F3 after a clear.\r\n"
+    "RANKING BY HAND: F3 AFTER A CLEAR.\r\n"
     "\r\n"
-    "F1: save this play as a replay\r\n"
-    "F2: save the play before it\r\n"
+    "F1: SAVE THIS PLAY AS A REPLAY\r\n"
+    "F2: SAVE THE PLAY BEFORE IT\r\n"
     "\r\n"
-    "\"Cleared only\" plays the replays\r\n"
-    "whose names end in _CLEAR_.";
+    "\"CLEARED ONLY\" PLAYS THE REPLAYS\r\n"
+    "WHOSE NAMES END IN _CLEAR_.";
 
 template <std::size_t N>
 void SetCaptions(CheckedVector<cCmd>& menu, const char* const (&captions)[N]) {
@@ -72,6 +78,8 @@ void SetEnglishTexts(cSystemData& system) {
   for (std::size_t i = 0; i < system.m_vHudItem.size() && i < std::size(kHudLabel); ++i)
     system.m_vHudItem[i].m_strLabel = kHudLabel[i];
   system.m_strOptionHelp = kOptionHelp;
+  // Each letter of the 16-pixel font centred in its cell (see the texts above).
+  system.m_nDigitSheetMode = 1;
   for (cSystemSetting& s : system.m_vSetting)
     if (s.m_strName == "English") s.m_nValue = 1;
 }

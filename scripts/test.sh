@@ -8,7 +8,8 @@
 #   2a. damaged copies of the demo game through the sanitizer build (a fixed sample;
 #       scripts/damage-sweep.sh all runs every case), and the demo stages test-played with stored
 #       doubles set to NaN or the end of the double range (a fixed sample; scripts/nonfinite-sweep.sh
-#       all runs every double with six values);
+#       all runs every double with six values), and the demo with stored integers set to the ends of
+#       their range (a fixed sample; scripts/int-sweep.sh all runs every integer with every value);
 #   2b. replays across builds: every demo stage's replay, and the replays a whole-game run saved,
 #       recorded by the normal build (-O2) are played back by the sanitizer build (-O0), and the other
 #       way round; then the demo's story route (title,
@@ -21,7 +22,7 @@
 # tests of each run, so that a test drifting towards its time limit shows before it reaches it.
 # Steps that mostly wait or run one program at a time leave cores idle, so some run side by side:
 # the sanitizer build (at a lower priority) beside steps 1 and 1a; the thread-sanitizer and fuzzer
-# builds (at a lower priority) beside steps 2 to 2b; the damage and non-finite samples' cases with
+# builds (at a lower priority) beside steps 2 to 2b; the damage, non-finite and integer samples' cases with
 # each other and with the replays; the three thread-sanitizer runs; the fuzzers with each other. Their output is shown
 # in the order above.
 # The sanitizer run sets KX_TEST_SAMPLED=1: long sweeps and randomised loops take their smaller fixed
@@ -110,6 +111,7 @@ if [ "${KX_QUICK:-0}" != 1 ]; then
   # The damage samples (their cases side by side) and the replays across builds run together.
   bg damage env KX_SWEEP_JOBS="$jobs" scripts/damage-sweep.sh sample build-asan
   bg nonfinite env KX_SWEEP_JOBS="$jobs" scripts/nonfinite-sweep.sh sample build-asan
+  bg ints env KX_SWEEP_JOBS="$jobs" scripts/int-sweep.sh sample build-asan
   cross=$(mktemp -d)
   for pair in "build build-asan" "build-asan build"; do
     set -- $pair
@@ -135,6 +137,8 @@ if [ "${KX_QUICK:-0}" != 1 ]; then
   fg damage
   echo "== stages with doubles that are no numbers or huge (sample, sanitizer build)"
   fg nonfinite
+  echo "== stored integers at the ends of their range (sample, sanitizer build)"
+  fg ints
   echo "== replays across builds"
   for pair in "build build-asan" "build-asan build"; do
     set -- $pair

@@ -174,3 +174,54 @@ TEST(KxrecStageTest, AGameFolderWithoutADatabaseIsRefused) {
 }
 
 }  // namespace
+
+// The listing of a file's integers and the one of its doubles, with the texts the lengths announce,
+// cover every byte of the file once: nothing the file stores is left out of a sweep over them.
+TEST(KxrecStageTest, IntsAndFloatsListEveryStoredNumber) {
+  cTestWorld world;
+  TempDir dir;
+  RawStage raw;
+  raw.title = "keep";
+  raw.settings = {{STG_WIDTH, 60}, {STG_HEIGHT, 20}, {STG_LEVEL, 13}};
+  raw.blockPalette = {RawBlockDef(996), RawBlockDef(996, {{BLK_GRAPHIC, 4}}, Switches(11), 0, 0, "wall")};
+  raw.charaPalette = {RawCharaDef(996), RawCharaDef(996, {{CHR_GRAPHIC, 2}, {CHR_MAXHP, 40}})};
+  raw.placedBlocks = {RawBlockDef(996, {{BLK_SRC, 2}, {BLK_IDX, 1}}, Switches(11, {0, 2}), 5, 6)};
+  const RawBytes move = MoveBlock(996, {{MOVE_TURNFACTOR, Dbl(1.5)}});
+  const RawBytes flow = FlowBlock(996, {}, {}, {}, {CmdBlock(996, RawCmd(0, 2).Move(move))});
+  raw.placedCharas = {PlayerChara(996),
+                      RawCharaDef(996, {{CHR_OPERATOR, 0}, {CHR_GRAPHIC, 1}}, Switches(37), "", {flow})};
+  raw.placedItems = {RawItemDef(996, {{ITM_GRAPHIC, 3}}, Switches(13), "coin")};
+  raw.layers = {RawLayer({{LAYER_RATEX, Dbl(0.5)}})};
+  raw.varNames = 2;
+  const std::string in = dir / "in.stg4_000";
+  raw.Build().WriteTo(in);
+  const std::vector<std::uint8_t> bytes = RawBytes::ReadFile(in);
+
+  std::vector<int> covered(bytes.size(), 0);
+  std::map<std::string, std::vector<std::int32_t>> ints;
+  for (const char* command : {"ints", "floats"}) {
+    std::string out, err;
+    ASSERT_EQ(RunKxrec({command, "--as", "stage", in}, out, err), 0) << err;
+    std::istringstream lines(out);
+    std::size_t offset;
+    int width;
+    std::string name;
+    while (lines >> offset >> width >> name) {
+      ASSERT_LE(offset + static_cast<std::size_t>(width), bytes.size()) << name;
+      for (int i = 0; i < width; ++i) ++covered[offset + static_cast<std::size_t>(i)];
+      if (std::string(command) == "floats" || width != 4) continue;
+      std::int32_t v;
+      std::memcpy(&v, bytes.data() + offset, 4);
+      ints[name].push_back(v);
+      // A text's bytes follow its length word (1 is the empty text, with nothing after it).
+      if (name.ends_with("(length)") && v > 1)
+        for (std::int32_t i = 0; i < v; ++i) ++covered[offset + 4 + static_cast<std::size_t>(i)];
+    }
+  }
+  for (std::size_t at = 0; at < covered.size(); ++at) ASSERT_EQ(covered[at], 1) << "byte " << at;
+  EXPECT_EQ(ints["(version)"], std::vector<std::int32_t>{996});
+  EXPECT_EQ(ints["m_nWidth"], std::vector<std::int32_t>{60});
+  EXPECT_EQ(ints["m_nHitCheckLevel"], std::vector<std::int32_t>{13});
+  EXPECT_EQ(ints["m_vPlacedItem(count)"], std::vector<std::int32_t>{1});
+  EXPECT_EQ(ints["trailer"], std::vector<std::int32_t>{123456789});
+}

@@ -23,7 +23,8 @@
 # values in turn (about seventy cases); "members" the first and the last place of every member (by
 # file and name) with every value; "all" runs every integer of every file with every value.
 # KX_SWEEP_SHARD=K/N runs only the cases whose number is K modulo N; KX_SWEEP_JOBS=J runs J cases at
-# a time; KX_SWEEP_ONLY=REGEX takes only the files whose game path matches.
+# a time; KX_SWEEP_ONLY=REGEX takes only the files whose game path matches, KX_SWEEP_MEMBERS=REGEX only
+# the members whose name (as kxrec ints gives it) matches.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/sweep-lib.sh
@@ -127,6 +128,7 @@ for target in "${targets[@]}"; do
   while read -r offset size name; do last[$name]=$offset; done <"$work/ints"
   while read -r offset size name; do
     ints=$((ints + 1))
+    [[ -z "${KX_SWEEP_MEMBERS:-}" || "$name" =~ $KX_SWEEP_MEMBERS ]] || continue
     take=1
     if [ "$which" = members ]; then
       [ -z "${seen[$file $name]:-}" ] || [ "${last[$name]}" = "$offset" ] || take=0

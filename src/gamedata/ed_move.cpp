@@ -49,7 +49,7 @@ void cEdMove::RegisterMembers(unsigned version) {
     REC_MEMBER(m_nMaxSpeed)
     REC_MEMBER(m_dTurnFactor)
     REC_MEMBER(m_cAnimMode, 162)
-    REC_MEMBER(m_cTargetSlot, 767);
+    REC_MEMBER_IN(m_cTargetSlot, 0, 3, 767);
   // clang-format on
 }
 

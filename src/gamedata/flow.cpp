@@ -22,7 +22,7 @@ void cFlow::RegisterMembers(unsigned version) {
     REC_MEMBER(m_bCondOnce)
     REC_MEMBER(m_cTrigger)
     REC_MEMBER(m_bPartnerToTarget, 762)
-    REC_MEMBER(m_cPartnerSlot, 767)
+    REC_MEMBER_IN(m_cPartnerSlot, 0, 3, 767)
     REC_MEMBER(m_cKeyFrames)
     REC_MEMBER(m_bKeyHold);
   // clang-format on

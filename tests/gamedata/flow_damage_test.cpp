@@ -1,5 +1,7 @@
 // Damaged files: every truncation and every corrupted count of the flow records must be refused or
 // read within the file, never crash, and leave a record that failed to load as it was.
+#include <functional>
+
 #include "../support/damage_sample.h"
 #include "flow_fixtures.h"
 #include "gamedata/flow.h"
@@ -65,6 +67,46 @@ TEST_F(FlowDamageTest, ListCountsBeyondTheFileAreRefusedBeforeAnythingIsAllocate
   negative.I32(-5).I32(0).I32(0);
   EXPECT_EQ(LoadBlock(flow, 996, negative), 1);
   EXPECT_TRUE(flow.m_vCond.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A target slot a move, a shot or a flow names: 0 to 3 (targets 1 to 4) load; any other stored
+// value is damage of the file, not a slot some later frame looks up.
+TEST_F(FlowDamageTest, TargetSlotsOutsideTheFourAreDamage) {
+  struct Case {
+    const char* what;
+    std::function<int(std::int64_t)> load;
+  };
+  const Case cases[] = {
+      {"move's target slot",
+       [](std::int64_t v) {
+         cEdMove m;
+         return LoadBlock(m, 996, MoveBlock(996, {{35, v}}));
+       }},
+      {"shot's aim slot",
+       [](std::int64_t v) {
+         cEdShot s;
+         return LoadBlock(s, 996, ShotBlock(996, {{7, v}}));
+       }},
+      {"shot's target slot",
+       [](std::int64_t v) {
+         cEdShot s;
+         return LoadBlock(s, 996, ShotBlock(996, {{30, v}}));
+       }},
+      {"flow's partner slot",
+       [](std::int64_t v) {
+         cFlow f;
+         return LoadBlock(f, 996, FlowBlock(996, {{FLOW_SLOT, v}}));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (std::int64_t v : {0, 1, 2, 3}) EXPECT_EQ(c.load(v), 1) << v;
+    for (std::int64_t v : {4, 127, -1, -128}) EXPECT_EQ(c.load(v), 0) << v;
+  }
 }
 
 }  // namespace

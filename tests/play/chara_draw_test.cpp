@@ -70,6 +70,15 @@ TEST_F(ResolveTest, PictureReferencesResolveToSheetsAndCells) {
        64, 2},
       {"own picture 2 of factor 2 by the sheet's width: 4 a row, sub 9", 1, 4, 2, 9, 0, 0, 0, 1004, 1006, 1005, 1007,
        64, 128, 2},
+      // Cell numbers from a data file at the ends of the int range: offsets beyond it saturate and lie
+      // off every sheet, never wrap back onto one.
+      {"a frame far right of the sheet: cell (0, 0) of sheet 1", 1, 1, 17, INT_MAX, 1, 1, 0, 4, 22, 4, 22, 0, 0, 1},
+      {"a frame far left of the sheet: cell (0, 0) of sheet 1", 1, 1, 17, 3, INT_MIN, 1, 0, 4, 22, 4, 22, 0, 0, 1},
+      {"block sheet, the largest number", 0, 0, INT_MAX, 0, 0, 0, 0, 2, 3, 2, 3, INT_MAX, 224, 1},
+      {"block sheet, the smallest number", 0, 0, INT_MIN, 0, 0, 0, 0, 2, 3, 2, 3, INT_MIN, -256, 1},
+      {"item, the largest number and frame", 2, 2, INT_MAX, 0, INT_MAX, 0, 0, 40, 41, 40, 41, INT_MAX, 224, 1},
+      {"centred shot, the largest number", 1, 3, INT_MAX, 0, 0, 0, 0, 64, 64, 65, 65, INT_MAX, 224, 1},
+      {"own picture 1, the last sub", 1, 4, 1, INT_MAX, INT_MAX, 1, 0, 1001, 1003, 1000, 1002, 224, INT_MAX, 1},
   };
   for (const RESOLVECASE& c : cases) {
     GameRecords().recSystem.m_bRule986 = c.rows16;

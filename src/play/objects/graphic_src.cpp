@@ -1,6 +1,7 @@
 #include "play/objects/graphic_src.h"
 
 #include "app/app_state.h"
+#include "app/saturate.h"
 #include "app/system_ini.h"
 #include "gamedata/database.h"
 #include "gamedata/game_records.h"
@@ -27,9 +28,10 @@ DDSURFACEDATA* Table(int i) { return &SurfaceTable[i]; }
 
 // An own-picture surface through the checked list; an index outside it reports and quits, and
 // nothing is drawn meanwhile.
-DDSURFACEDATA* CharaPic(CheckedVector<DDSURFACEDATA>& pictures, int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= pictures.size()) {
-    ReportBadIndex('V', index, static_cast<int>(pictures.size()), static_cast<int>(sizeof(DDSURFACEDATA)));
+DDSURFACEDATA* CharaPic(CheckedVector<DDSURFACEDATA>& pictures, std::int64_t index) {
+  if (index < 0 || static_cast<std::uint64_t>(index) >= pictures.size()) {
+    ReportBadIndex('V', SaturateToInt(index), static_cast<int>(pictures.size()),
+                   static_cast<int>(sizeof(DDSURFACEDATA)));
     return nullptr;
   }
   return &pictures[static_cast<std::size_t>(index)];
@@ -44,11 +46,15 @@ const cBmpCharaExc* CharaPicRecord(const cDatabase& db, int number) {
   return &list[static_cast<std::size_t>(number)];
 }
 
+// The pixel offset of `cells` cells of `side` pixels. A cell number from a data file can be any int:
+// an offset beyond the int range saturates, and lies off every sheet like any other cell off it.
+int Cells(std::int64_t cells, int side) { return SaturateToInt(cells * side); }
+
 // Cells along rows of n cells of side s; a row of no whole cell still counts one.
 void CellInRows(int index, int n, int side, int& x, int& y) {
   if (n < 1) n = 1;
-  x = index % n * side;
-  y = index / n * side;
+  x = Cells(index % n, side);
+  y = Cells(index / n, side);
 }
 
 }  // namespace
@@ -74,8 +80,8 @@ bool GRAPHICSRC::Resolve(cStageWorld& w, int type, int kind, int a, int b, const
     case 0:
       lpSD = lpBackSD = Table(kBlockSheet);
       lpSysSD = lpBackSysSD = Table(kBlockSys);
-      nSrcX = a / 15 * 32;
-      nSrcY = a % 15 * 32;
+      nSrcX = Cells(a / 15, 32);
+      nSrcY = Cells(a % 15, 32);
       break;
     case 1: {
       // Numbers past the eighth sheet would reach the shot sheets.
@@ -87,12 +93,12 @@ bool GRAPHICSRC::Resolve(cStageWorld& w, int type, int kind, int a, int b, const
         lpSysSD = Table(kCharaSys + 2 * k + d);
         lpBackSD = Table(kCharaSheet + 2 * k + (1 - d));
         lpBackSysSD = Table(kCharaSys + 2 * k + (1 - d));
-        nSrcX = (b + c) * 32;
+        nSrcX = Cells(std::int64_t{b} + c, 32);
       } else {
         const int mirrored = b >= 20 ? 1 : 0;
         lpSD = lpBackSD = Table(kCharaSheet + 2 * k + mirrored);
         lpSysSD = lpBackSysSD = Table(kCharaSys + 2 * k + mirrored);
-        nSrcX = (mirrored ? b - 20 : b) * 32;
+        nSrcX = Cells(mirrored ? std::int64_t{b} - 20 : b, 32);
       }
       // A cell off the sheet, on either side, is cell (0, 0) of the first sheet.
       if (nSrcY < 0 || nSrcX < 0 || nSrcY >= lpSD->nHeight || nSrcX >= lpSD->nWidth) {
@@ -105,8 +111,8 @@ bool GRAPHICSRC::Resolve(cStageWorld& w, int type, int kind, int a, int b, const
     case 2:
       lpSD = lpBackSD = Table(kItemSheet);
       lpSysSD = lpBackSysSD = Table(kItemSys);
-      nSrcX = a / 15 * 64 + (type == GRAPHIC_ITEM ? c * 32 : 0);
-      nSrcY = a % 15 * 32;
+      nSrcX = SaturateToInt(std::int64_t{a / 15} * 64 + (type == GRAPHIC_ITEM ? std::int64_t{c} * 32 : 0));
+      nSrcY = Cells(a % 15, 32);
       break;
     case 3:
       if (type == GRAPHIC_OBJECT) {
@@ -115,17 +121,17 @@ bool GRAPHICSRC::Resolve(cStageWorld& w, int type, int kind, int a, int b, const
       } else {
         lpSD = lpSysSD = lpBackSD = lpBackSysSD = Table(kCentredShot);
       }
-      nSrcX = a / 30 * 64;
-      nSrcY = a % 30 * 32;
+      nSrcX = Cells(a / 30, 64);
+      nSrcY = Cells(a % 30, 32);
       break;
     case 4: {
-      const int i = 4 * (a - 1);
+      const std::int64_t i = 4 * (std::int64_t{a} - 1);
       if (type == GRAPHIC_OBJECT) {
         lpSD = CharaPic(own, i + d);
         lpSysSD = CharaPic(own, i + d + 2);
         lpBackSD = CharaPic(own, i + (1 - d));
         lpBackSysSD = CharaPic(own, i + (1 - d) + 2);
-        b += c;
+        b = SaturateToInt(std::int64_t{b} + c);
       } else {
         lpSD = lpBackSD = CharaPic(own, i);
         lpSysSD = lpBackSysSD = CharaPic(own, i + 2);
@@ -157,20 +163,24 @@ bool GRAPHICSRC::Resolve(cStageWorld& w, int type, int kind, int a, int b, const
 
 void DrawGraphicIcon(cStageWorld& w, DDSURFACEDATA* target, int x, int y, int kind, int a, int b) {
   switch (kind) {
-    case 0: DDBltStretch(target, x, y, 16, 16, Table(kBlockSys), a / 15 * 32, a % 15 * 32, 32, 32, 1); break;
+    case 0:
+      DDBltStretch(target, x, y, 16, 16, Table(kBlockSys), Cells(a / 15, 32), Cells(a % 15, 32), 32, 32, 1);
+      break;
     case 1:
       if (a < 0 || a >= kCharaNumbers) return;
-      DDBltStretch(target, x, y, 16, 16, Table(kCharaSys + 2 * (a / 15)), b * 32, a % 15 * 32, 32, 32, 1);
+      DDBltStretch(target, x, y, 16, 16, Table(kCharaSys + 2 * (a / 15)), Cells(b, 32), a % 15 * 32, 32, 32, 1);
       break;
-    case 2: DDBlt(target, x, y, 16, 16, Table(kItemMini), a / 15 * 32, a % 15 * 16, 1); break;
-    case 3: DDBltStretch(target, x, y, 16, 16, Table(kCentredShot), a / 30 * 64, a % 30 * 32, 32, 32, 1); break;
+    case 2: DDBlt(target, x, y, 16, 16, Table(kItemMini), Cells(a / 15, 32), Cells(a % 15, 16), 1); break;
+    case 3:
+      DDBltStretch(target, x, y, 16, 16, Table(kCentredShot), Cells(a / 30, 64), Cells(a % 30, 32), 32, 32, 1);
+      break;
     case 4: {
-      DDSURFACEDATA* sd = CharaPic(w.m_Pictures.vChara, 4 * (a - 1) + 2);
+      DDSURFACEDATA* sd = CharaPic(w.m_Pictures.vChara, 4 * (std::int64_t{a} - 1) + 2);
       const cBmpCharaExc* pic = CharaPicRecord(w.Records().recDatabase, a);
       if (!sd || !pic) return;
       int sx = 0, sy = 0, side = 32;
       if (pic->m_bOwnCellSize) {
-        const int f = pic->m_nCellScale < 1 ? 1 : pic->m_nCellScale;
+        const int f = pic->m_nCellScale < 1 ? 1 : pic->m_nCellScale > 255 ? 255 : pic->m_nCellScale;
         side = 32 * f;
         CellInRows(b, 16 / f, side, sx, sy);
       } else {

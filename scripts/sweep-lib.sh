@@ -7,7 +7,7 @@
 sweep_start() {
   local shard=${KX_SWEEP_SHARD:-0/1}
   shard_k=${shard%/*} shard_n=${shard#*/}
-  work=$(mktemp -d "/tmp/kx_$1.XXXXXX")
+  work=$(mktemp -d "${TMPDIR:-/tmp}/kx_$1.XXXXXX")
   trap 'rm -rf "$work"' EXIT
   export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
   export ASAN_OPTIONS=detect_leaks=1:exitcode=86 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=87

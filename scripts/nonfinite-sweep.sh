@@ -127,7 +127,7 @@ run_case() {
   local what="$stage $name (offset $offset) = $value"
   if [ -n "$why" ]; then
     echo failed >"$work/verdicts/$n"
-    { echo "nonfinite-sweep: FAIL $what: $why"; grep -E -m3 -A4 'runtime error:|ERROR: ' "$slot/err" | sed 's/^/    /';
+    { echo "nonfinite-sweep: FAIL $what: $why"; { grep -E -m3 -A4 'runtime error:|ERROR: ' "$slot/err" || true; } | sed 's/^/    /';
       tail -n 3 "$slot/err" | sed 's/^/    /'; } >"$work/lines/$n"
   elif [ "$status" = 0 ]; then
     echo played >"$work/verdicts/$n"

@@ -1,9 +1,11 @@
 #include "app/input.h"
 
 #include <climits>
+#include <cstdint>
 
 #include "app/app_state.h"
 #include "app/key_config.h"
+#include "app/saturate.h"
 #include "platform/input_devices.h"
 
 namespace {
@@ -252,6 +254,11 @@ void ResetJoystickDetection() {
   gProbeCountdown = 0;
 }
 
+namespace {
+// Four seconds of frames; the rate is the stage's own setting, so the product is taken in 64 bits.
+int ProbeFrames(int fps) { return SaturateToInt(std::int64_t{4} * fps); }
+}  // namespace
+
 void DetectJoysticks(int fps, CheckedVector<cInputState>& states) {
   int bound = 0;
   for (const cInputState& s : states) bound += s.m_bJoystick ? 1 : 0;
@@ -262,12 +269,12 @@ void DetectJoysticks(int fps, CheckedVector<cInputState>& states) {
     if (gProbeCountdown > 0) {
       bool anyWord = false;
       for (const cInputState& s : states) anyWord = anyWord || s.m_wDir != 0 || s.m_wButton != 0;
-      if (anyWord) gProbeCountdown = 4 * fps;
+      if (anyWord) gProbeCountdown = ProbeFrames(fps);
       else --gProbeCountdown;
     }
     if (gProbeCountdown <= 0) {
       probe = true;
-      gProbeCountdown = 4 * fps;
+      gProbeCountdown = ProbeFrames(fps);
     }
   }
   if (!probe) return;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "app/saturate.h"
+
 struct RECTD {
   double left;
   double top;
@@ -26,12 +28,13 @@ struct HITRECT {
   std::int32_t nX, nY, nW, nH;
 
   void Zero() { *this = HITRECT{}; }
-  // The current set: the base set times factor.
+  // The current set: the base set times factor (the base sizes come from the stage file and may be
+  // any int; a product beyond the int range stands at its nearest end).
   void Scale(int factor) {
-    nX = nBaseX * factor;
-    nY = nBaseY * factor;
-    nW = nBaseW * factor;
-    nH = nBaseH * factor;
+    nX = SaturateToInt(std::int64_t{nBaseX} * factor);
+    nY = SaturateToInt(std::int64_t{nBaseY} * factor);
+    nW = SaturateToInt(std::int64_t{nBaseW} * factor);
+    nH = SaturateToInt(std::int64_t{nBaseH} * factor);
   }
   // The stage rectangle across or down, for an object whose corner stands at x or y.
   void PlaceX(int x) {

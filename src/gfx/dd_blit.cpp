@@ -1,5 +1,6 @@
 #include "gfx/dd_blit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,17 @@ struct DDFILLREQ {
 std::vector<DDFILLREQ> vFillReq;
 
 bool DeviceUsable() { return nDDDeviceState == DDDEV_OK; }
+
+// Rectangles may come from data at any int (a stage's box sizes shown as frames): each axis is cut,
+// in 64 bits, to a span far beyond any surface, so that the sums of the fills stay inside the int
+// range and cover the same pixels.
+void CutToSpan(int& x, int& length) {
+  constexpr std::int64_t kSpan = std::int64_t{1} << 24;
+  const std::int64_t x0 = std::clamp<std::int64_t>(x, -kSpan, kSpan);
+  const std::int64_t x1 = std::clamp<std::int64_t>(std::int64_t{x} + length, -kSpan, kSpan);
+  x = static_cast<int>(x0);
+  length = static_cast<int>(x1 - x0);
+}
 
 bool IsSystemTexture(DDSURFACEDATA* sd) { return sd->lpDT && sd->lpDT->nMemType == DTMEMORYTYPE_SYSTEM; }
 
@@ -300,6 +312,8 @@ int DDColorFill(DDSURFACEDATA* sd, int x, int y, int w, int h, DWORD value) {
 
 int DDFillRect(DDSURFACEDATA* sd, int x, int y, int width, int height, DWORD palNum) {
   if (!sd) return 0;
+  CutToSpan(x, width);
+  CutToSpan(y, height);
   if (lpDTCon) return DDFillRectColor(sd, x, y, width, height, palNum > 255 ? PalNumToRGB(256) : PalNumToRGB(palNum));
   if (!lpDDCon) return 0;
   return DDColorFill(sd, x, y, width, height, PalNumToRGB(palNum));
@@ -311,6 +325,8 @@ int DDClearSurface(DDSURFACEDATA* sd, DWORD palNum) {
 
 int DDFillRectColor(DDSURFACEDATA* sd, int x, int y, int width, int height, DWORD color) {
   if (!sd) return 0;
+  CutToSpan(x, width);
+  CutToSpan(y, height);
   if (lpDDCon) return DDColorFill(sd, x, y, width, height, color);
   if (!lpDTCon) return 0;
   DDResolveBaseSD(sd);
@@ -397,6 +413,8 @@ void DDCircle(DDSURFACEDATA* sd, int cx, int cy, int radius, DWORD palNum) {
 }
 
 void DDDrawFrame(DDSURFACEDATA* sd, int x, int y, int width, int height, int thickness, DWORD palNum) {
+  CutToSpan(x, width);
+  CutToSpan(y, height);
   // A frame drawn inside an open fill batch joins it instead of flushing it.
   bool own = lpDTCon && !bFillBatch;
   if (own) DDBeginFillBatch();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -343,6 +344,22 @@ TEST_F(InputTest, DetectionReprobesOnlyAfterFourQuietSeconds) {
   plat::SetJoystick(0, plat::JoystickPos{}, false);
   frames(1, 0);
   EXPECT_EQ(states[0].m_bJoystick, 1);
+}
+
+// The rate is a stage's own setting and may be any int: four seconds of a huge rate wait as long
+// as an int can count instead of wrapping to a wait of none.
+TEST_F(InputTest, DetectionAtAHugeFrameRateWaitsInsteadOfProbingEveryFrame) {
+  for (int fps : {0x40000000, INT_MAX}) {
+    SCOPED_TRACE(fps);
+    plat::RemoveAllJoysticks();
+    ResetJoystickDetection();
+    CheckedVector<cInputState> states(1);
+    states[0].SetDefaultJoyButtons();
+    DetectJoysticks(fps, states);  // the first frame probes: nothing there
+    plat::SetJoystick(0, plat::JoystickPos{}, false);
+    for (int f = 0; f < 10; ++f) DetectJoysticks(fps, states);
+    EXPECT_EQ(states[0].m_bJoystick, 0);
+  }
 }
 
 }  // namespace

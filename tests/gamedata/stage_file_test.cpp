@@ -1,7 +1,9 @@
 // The stage file record: layout, fix-ups of old versions, normalisation, the hit-check level and
 // what saving writes back.
+#include <climits>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "gamedata/game_records.h"
 #include "gamedata/map_geometry.h"
@@ -299,6 +301,52 @@ TEST_F(StageFileTest, FindPlayerCharaSkipsComputerCharactersAndPlayersWithoutPic
     EXPECT_EQ(s.FindPlayerChara(), c.found);
     EXPECT_EQ(s.HasPlayerChara(), c.found >= 0);
   }
+}
+
+// The settings the editor picks from a list, and the timer's start of at most three digits, load
+// only with a value the list (or the timer) has: anything else is damage. The sizes, rates, times
+// and colours without such a list load whatever they hold; play keeps each of them safe.
+TEST_F(StageFileTest, ChoicesOutsideTheirListAreDamageAndOtherIntegersLoadAsStored) {
+  struct Case {
+    const char* what;
+    int position;  // in the base record; 0: the layer's draw group
+    std::int32_t low, high;
+  };
+  const Case cases[] = {{"time limit", 15, 0, 999},       {"character passes", 23, 0, 5},
+                        {"body box placement", 49, 0, 1}, {"second placement", 50, 0, 1},
+                        {"body box display", 53, 0, 2},   {"second box display", 56, 0, 2},
+                        {"body box colour", 57, 0, 7},    {"pick-up box colour", 59, 0, 7},
+                        {"layer draw group", 0, 0, 1}};
+  const auto stage = [](int position, std::int64_t value) {
+    RawStage raw;
+    raw.placedCharas.push_back(PlayerChara());
+    if (position == 0) raw.layers = {RawLayer({{4, value}})};
+    else raw.settings[position] = value;
+    return raw.Build();
+  };
+  for (const Case& c : cases) {
+    for (std::int64_t v : {std::int64_t{c.low}, std::int64_t{c.high}, c.low - std::int64_t{1}, c.high + std::int64_t{1},
+                           std::int64_t{INT_MIN}, std::int64_t{INT_MAX}}) {
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(v));
+      LoadStage(stage(c.position, v), v >= c.low && v <= c.high ? 1 : 0);
+    }
+  }
+
+  RawStage raw;
+  raw.placedCharas.push_back(PlayerChara());
+  raw.settings = {{STG_FPS, INT_MAX},        {16, INT_MIN}, {19, INT_MIN}, {STG_CHARAWALKH, INT_MIN},
+                  {STG_PLAYERHITW, INT_MAX}, {96, INT_MIN}, {87, INT_MAX}};
+  raw.layers = {RawLayer({{3, INT_MIN}})};
+  cStageData s = LoadStage(raw.Build());
+  EXPECT_EQ(s.m_nFps, INT_MAX);
+  EXPECT_EQ(s.m_nTimeWarning, INT_MIN);
+  EXPECT_EQ(s.m_nAutoScrollX, INT_MIN);
+  EXPECT_EQ(s.m_nCharaWalkH, INT_MIN);
+  EXPECT_EQ(s.m_nPlayerHitW, INT_MAX);
+  EXPECT_EQ(s.m_nInvinHitPlayer, INT_MIN);
+  EXPECT_EQ(s.m_nViewExtraY, INT_MAX);
+  ASSERT_EQ(s.m_vBgLayer.size(), 1u);
+  EXPECT_EQ(s.m_vBgLayer[0].m_nFillColor, INT_MIN);
 }
 
 TEST_F(StageFileTest, AutoMovingLayerWrapsItsOffsetIntoThePicture) {

@@ -97,6 +97,12 @@ TEST_F(StageLoaderTest, RefusalsCarryTheirMessageAndOnlyDamageAndNoPlayerCloseTh
   infiniteTurn.placedCharas = {RawCharaDef(996, {{CHR_OPERATOR, 0}, {CHR_GRAPHIC, 1}}, Switches(37), "",
                                            {FlowBlock(996, {}, {}, {}, {CmdBlock(996, RawCmd(0, 2).Move(move))})})};
 
+  // An integer outside the values the editor offers for it.
+  RawStage longTimer = SmallestStage();
+  longTimer.settings[15] = 1000;
+  RawStage thirdGroup = SmallestStage();
+  thirdGroup.layers = {RawLayer({{4, 2}})};
+
   const Case cases[] = {
       {"computer characters only", computerOnly.Build(), kNoPlayerCharaText, true},
       {"player without a picture", noPicture.Build(), kNoPlayerCharaText, true},
@@ -116,6 +122,8 @@ TEST_F(StageLoaderTest, RefusalsCarryTheirMessageAndOnlyDamageAndNoPlayerCloseTh
       {"gravity not a number", nanGravity.Build(), kStageLoadFailedText, false},
       {"infinite layer scroll rate", infiniteLayer.Build(), kStageLoadFailedText, false},
       {"infinite turn factor of a move command", infiniteTurn.Build(), kStageLoadFailedText, false},
+      {"time limit of four digits", longTimer.Build(), kStageLoadFailedText, false},
+      {"layer in a third draw group", thirdGroup.Build(), kStageLoadFailedText, false},
   };
   // The report has the box's text too, after the reason a load failed for (the box alone would be
   // gone with the run).

@@ -240,4 +240,26 @@ TEST_F(BlitTest, FrameDrawnInsideAFillBatchJoinsIt) {
   EXPECT_EQ(Px(&BackBuffer, 20, 0), PalNumToRGB(200) & 0xFFFFFF);
 }
 
+// Rectangles from data (a stage's box sizes shown as frames) may reach past the ends of the int
+// range: they cover the surface up to its edge, as a shorter one does, with either back end.
+TEST_F(BlitTest, FillsAndFramesReachingPastTheIntRangeCoverTheSurfaceToItsEdge) {
+  for (const GfxConfig& cfg : {kDD32, kD3D32}) {
+    SCOPED_TRACE(&cfg == &kDD32 ? "DirectDraw" : "Direct3D");
+    Start(cfg);
+    const auto colour = [](int x, int y) { return Px(&BackBuffer, x, y) & 0xFFFFFF; };
+    DDClearSurface(&BackBuffer, 16);
+    DDFillRect(&BackBuffer, 600, 10, INT_MAX, 4, 100);
+    DDFillRect(&BackBuffer, INT_MIN, 20, INT_MAX, 4, 100);  // ends left of the surface
+    DDDrawFrame(&BackBuffer, 10, 100, INT_MAX, INT_MAX, 1, 200);
+    DDDrawFrame(&BackBuffer, INT_MAX - 5, INT_MAX - 5, 100, 100, 1, 200);
+    EXPECT_EQ(colour(639, 13), PalNumToRGB(100) & 0xFFFFFF);
+    EXPECT_EQ(colour(599, 13), PalNumToRGB(16) & 0xFFFFFF);
+    EXPECT_EQ(colour(0, 21), PalNumToRGB(16) & 0xFFFFFF);
+    EXPECT_EQ(colour(639, 100), PalNumToRGB(200) & 0xFFFFFF);
+    EXPECT_EQ(colour(10, 479), PalNumToRGB(200) & 0xFFFFFF);
+    EXPECT_EQ(colour(11, 101), PalNumToRGB(16) & 0xFFFFFF);
+    StopGraphics();
+  }
+}
+
 }  // namespace

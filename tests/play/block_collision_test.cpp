@@ -3,6 +3,8 @@
 // outside the map.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "app/app_state.h"
 #include "gamedata/game_records.h"
 #include "play/objects/block_collision.h"
@@ -256,6 +258,24 @@ TEST_F(BlockCollisionTest, GroundStickAndFreePlace) {
   block.m_bDead = 1;
   EXPECT_EQ(IsPlaceBlocked(free), 0);
   EXPECT_EQ(IsPlaceBlocked(At(130, 200, 1)), 0);  // flying through blocks
+}
+
+// A stage's box as tall or wide as the int range: the giant's later probe points stop at the
+// world's last pixel row or column instead of wrapping round to the other side; a box as
+// negative leaves the map.
+TEST_F(BlockCollisionTest, ProbesOfABoxBeyondTheIntRangeStopAtTheWorldsEdge) {
+  const int lastColumn = stage.world.m_ScrollX.m_nWorldPixels / 32 - 1;
+  const int lastRow = stage.world.m_ScrollY.m_nWorldPixels / 32 - 1;
+  SetTile(16, lastRow, 1);
+  SetTile(lastColumn, 16, 1);
+  cChara& g = At(500, 500, 0, 1, 2);
+  g.m_nBaseBoxW = g.m_nBaseBoxH = INT_MAX;
+  EXPECT_EQ(ProbeEdge(g, 520, 500, 520, 560), stage.world.TileIndex(16, lastRow));
+  EXPECT_EQ(ProbeEdge(g, 500, 520, 560, 520), stage.world.TileIndex(lastColumn, 16));
+  // Backwards as far as an int goes: the later points leave the map and find nothing there.
+  g.m_nBaseBoxW = g.m_nBaseBoxH = INT_MIN;
+  EXPECT_EQ(ProbeEdge(g, 520, 500, 520, 560), stage.world.TileIndex(16, 15));
+  EXPECT_EQ(ProbeEdge(g, 500, 520, 560, 520), stage.world.TileIndex(15, 16));
 }
 
 }  // namespace

@@ -156,6 +156,15 @@ TEST_F(DamageTest, ContactInvincibilityCountsSubStepsPerAttacker) {
   cChara& c = stage.AddChara(3, 1);
   c.StartInvincibleTime();
   EXPECT_EQ(c.m_nInvincible, INT_MAX);
+
+  // A negative per-attacker time, down to the end of the int range, lasts no further sub-step.
+  for (int time : {-1, INT_MIN}) {
+    GameRecords().recStageFile.m_nInvinHitComputer = time;
+    c.m_lstInvincibleFrom.clear();
+    c.AddInvincibleFrom(7);
+    c.TickInvincible();
+    EXPECT_TRUE(c.m_lstInvincibleFrom.empty()) << time;
+  }
 }
 
 class FakeCombatStage : public ICombatStage {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <thread>
 #include <vector>
 
@@ -386,6 +387,9 @@ TEST(MsgRequestTest, AutoAdvanceFramesPerOptionIndex) {
   EXPECT_EQ(AutoAdvanceFrames(4, 60), 120);
   EXPECT_EQ(AutoAdvanceFrames(20, 50), 500);
   EXPECT_EQ(AutoAdvanceFrames(21, 60), -1);
+  // A stage's huge frame rate waits as long as an int can count.
+  EXPECT_EQ(AutoAdvanceFrames(20, INT_MAX), INT_MAX);
+  EXPECT_EQ(AutoAdvanceFrames(4, 0x40000000), INT_MAX);
 }
 
 }  // namespace

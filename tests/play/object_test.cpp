@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <string>
 #include <utility>
 
+#include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
 #include "play/objects/chara.h"
+#include "play/objects/player.h"
 #include "play/world/stage_world.h"
 #include "tiny_stage.h"
 #include "stage_world_access.h"
@@ -265,6 +268,48 @@ TEST_F(ObjectTest, RemovalAreaAndRangeWindows) {
   }
   EXPECT_EQ(o.IsInRange(100, 24, 120, 140, 0, 0, 20, 0, 0, nullptr), 1);
   EXPECT_EQ(o.IsInRange(100, 24, 145, 150, 0, 0, 20, 0, 0, nullptr), 0);
+}
+
+// The stage file's box sizes may be any int. A giant character and a giant player built from them
+// keep each size and offset at the nearest end of the int range instead of wrapping past it, and
+// stand where they were placed.
+TEST_F(ObjectTest, StageBoxSizesBeyondTheIntRangeSaturate) {
+  cStageData& s = GameRecords().recStageFile;
+  const struct {
+    int size;
+    int offset;        // the body's offset across its cell: (32 - size) / 2, rounded down
+    int bottom;        // and down it, at the cell's bottom: 32 - size
+    int scaled;        // size × 2
+    int scaledOffset;  // offset × 2
+  } cases[] = {{INT_MIN, 1073741840, INT_MAX, INT_MIN, INT_MAX},
+               {INT_MAX, -1073741808, -2147483615, INT_MAX, -2147483616},
+               {0x40000000, -536870896, -1073741792, INT_MAX, -1073741792}};
+  StageWorld().MakePlayers(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    s.m_nCharaWalkW = s.m_nCharaWalkH = s.m_nCharaHitW = s.m_nCharaHitH = c.size;
+    s.m_nPlayerWalkW = s.m_nPlayerWalkH = s.m_nPlayerHitW = s.m_nPlayerHitH = c.size;
+    s.m_nPlayerPickW = s.m_nPlayerPickH = c.size;
+    cChara& chara = stage.AddChara(10, 10, 0, 1, 2);
+    cCharaDef def;
+    def.m_nGraphic = 1;
+    def.m_cOperator = 0;
+    def.m_cGiant = 2;
+    cPlayer& player = StageWorld().m_vPlayer[0];
+    player.Init(1, def, cTinyStage::CellX(12), cTinyStage::CellY(10));
+    player.SetGraphicMode(0, 1, 0, 0);  // the boxes laid out again and scaled at once
+    for (cCharaBase* o : {static_cast<cCharaBase*>(&chara), static_cast<cCharaBase*>(&player)}) {
+      EXPECT_EQ(o->m_nBaseBoxOffsetX, c.offset);
+      EXPECT_EQ(o->m_nBaseBoxOffsetY, c.bottom);
+      EXPECT_EQ(o->m_nBoxOffsetX, c.scaledOffset);
+      EXPECT_EQ(o->m_nBoxW, c.scaled);
+      EXPECT_EQ(o->m_nBoxH, c.scaled);
+      EXPECT_EQ(o->m_hrContact.nW, c.scaled);
+      EXPECT_EQ(o->m_hrContact.nH, c.scaled);
+      EXPECT_TRUE(std::isfinite(o->m_dX) && std::isfinite(o->m_dY));
+    }
+    EXPECT_EQ(player.m_hrPickup.nW, c.scaled);
+  }
 }
 
 }  // namespace

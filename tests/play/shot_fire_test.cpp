@@ -77,6 +77,29 @@ TEST_F(ShotFireTest, EveryFormationInEveryDirection) {
   ExpectGolden("shotfire_formations.txt", lines);
 }
 
+// A stage's box as tall and wide as an int puts the shooter's cell far beyond the world's right and
+// bottom: every formation places its rows on that side, or at the view's edges (a cell at most
+// beyond them), and none wraps round to the other end of the int range.
+TEST_F(ShotFireTest, AShooterFarBeyondTheWorldPlacesEveryRowOnItsSide) {
+  shooter.m_nBoxOffsetX = shooter.m_nBoxOffsetY = -2147483615;  // a body box of INT_MAX at the bottom
+  const int kCell = 32;
+  settings.m_nFormParam[0] = 1;
+  for (int form = 0; form < 6; ++form) {
+    settings.m_cForm = static_cast<std::int8_t>(form);
+    settings.m_nFormParam[1] = form == 3 ? 2 : 0;
+    settings.m_nFormParam[2] = form == 3 ? 1 : 0;
+    for (int dir : kDirections) {
+      settings.m_cDirection = static_cast<std::int8_t>(dir);
+      std::vector<std::string> lines;
+      Fire(lines, "");
+      for (const SHOTFIRE& f : gFired) {
+        EXPECT_GT(f.nX, -kCell) << "form " << form << " direction " << dir;
+        EXPECT_GT(f.nY, -kCell) << "form " << form << " direction " << dir;
+      }
+    }
+  }
+}
+
 TEST_F(ShotFireTest, AngledAndAimedRows) {
   std::vector<std::string> lines;
   settings.m_cExtraRows = 1;

@@ -61,6 +61,7 @@ int ProbeEdge(const cCharaBase& obj, int x1, int y1, int x2, int y2) {
   y2 = ClampTo(y2, maxY);
   if (n <= 0) return 0;
   int best = -1, result = 0;
+  // The points step by the box's size, which comes from the stage file and may be any int.
   if (x1 == x2) {
     int y = y1;
     for (int i = 0; i < n; ++i) {
@@ -70,23 +71,24 @@ int ProbeEdge(const cCharaBase& obj, int x1, int y1, int x2, int y2) {
         best = kind;
         result = tile;
       }
-      y = y + obj.m_nBaseBoxH - 1;
+      y = SaturateToInt(std::int64_t{y} + obj.m_nBaseBoxH - 1);
       if (y > maxY) y = maxY;
     }
   } else if (y1 == y2) {
-    const int centre = (x1 + x2) >> 1;
-    int bestDistance = INT_MAX;
+    // In 64 bits: the world may be as wide as an int, and a stage's box as long.
+    const std::int64_t centre = (std::int64_t{x1} + x2) >> 1;
+    std::int64_t bestDistance = INT64_MAX;
     int x = x1;
     for (int i = 0; i < n; ++i) {
       const int tile = TileOfPixel(w, x, y1);
       const int kind = KindOf(obj.World(), tile, obj.m_nSide);
-      const int distance = std::abs(x - centre);
+      const std::int64_t distance = std::abs(x - centre);
       if (kind > best || (kind == best && distance < bestDistance)) {
         best = kind;
         bestDistance = distance;
         result = tile;
       }
-      x = x + obj.m_nBaseBoxW - 1;
+      x = SaturateToInt(std::int64_t{x} + obj.m_nBaseBoxW - 1);
       if (x > maxX) x = maxX;
     }
   }

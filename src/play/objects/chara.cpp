@@ -83,8 +83,8 @@ int cChara::CheckActive(const std::vector<char>& presence) {
 
 void cChara::PlaceAtCell(int column, int row) {
   const cStageWorld& w = World();
-  m_dX = (column + w.m_ScrollX.m_nBorder) * kCellPixels + m_nBaseBoxOffsetX + 0.5;
-  m_dY = (row + w.m_ScrollY.m_nBorder) * kCellPixels + m_nBaseBoxOffsetY;
+  m_dX = CellCorner(column, w.m_ScrollX.m_nBorder, m_nBaseBoxOffsetX) + 0.5;
+  m_dY = CellCorner(row, w.m_ScrollY.m_nBorder, m_nBaseBoxOffsetY);
   ReanchorForScale(GiantScale(), 1, 1);
   OnMovedX();
   OnMovedY();

@@ -158,8 +158,10 @@ void cCharaBase::AnchorAfterScale(int newScale, int oldScale, int flag) {
   if (newScale == oldScale) return;
   const int d = newScale - oldScale;
   const bool keepCellBottom = OldGiantScale(World()) ? !ScaleKeepBoxBottom(World()) : flag != 0;
-  if (keepCellBottom) m_dY += d * m_nBaseBoxOffsetY - d * m_nBaseCellH;
-  else m_dY -= d * m_nBaseBoxH;
+  // In doubles: the box comes from the stage file and may be any int.
+  const double dd = d;
+  if (keepCellBottom) m_dY += dd * m_nBaseBoxOffsetY - dd * m_nBaseCellH;
+  else m_dY -= dd * m_nBaseBoxH;
   OnMovedY();
 }
 
@@ -202,22 +204,23 @@ void cCharaBase::PlaceAtCell(int column, int row, int flag) {
 
 void cCharaBase::PlaceAtCellX(int column) {
   const cStageWorld& w = World();
-  m_dX = (column + w.m_ScrollX.m_nBorder) * kCellPixels + m_nBaseBoxOffsetX + 0.5;
+  m_dX = CellCorner(column, w.m_ScrollX.m_nBorder, m_nBaseBoxOffsetX) + 0.5;
   ShiftXForScale(GiantScale(), 1);
   OnMovedX();
 }
 
 void cCharaBase::PlaceAtCellY(int row, int flag) {
   const cStageWorld& w = World();
-  m_dY = (row + w.m_ScrollY.m_nBorder) * kCellPixels + m_nBaseBoxOffsetY;
+  m_dY = CellCorner(row, w.m_ScrollY.m_nBorder, m_nBaseBoxOffsetY);
   AnchorAfterScale(GiantScale(), 1, flag);
   OnMovedY();
 }
 
 void cCharaBase::SetBodyHitRect(int bottom, int width, int height) {
   HITRECT& r = m_hrContact;
-  r.nX = r.nBaseX = 16 - m_nBoxOffsetX - (width >> 1);
-  r.nY = r.nBaseY = bottom ? 32 - m_nBoxOffsetY - height : 16 - m_nBoxOffsetY - (height >> 1);
+  using I64 = std::int64_t;
+  r.nX = r.nBaseX = SaturateToInt(16 - I64{m_nBoxOffsetX} - (width >> 1));
+  r.nY = r.nBaseY = SaturateToInt(bottom ? 32 - I64{m_nBoxOffsetY} - height : 16 - I64{m_nBoxOffsetY} - (height >> 1));
   r.nW = r.nBaseW = width;
   r.nH = r.nBaseH = height;
 }

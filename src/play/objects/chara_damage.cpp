@@ -61,9 +61,14 @@ void cCharaBase::AddInvincibleFrom(int attackerKey) {
 
 void cCharaBase::TickInvincible() {
   if (m_nInvincible > 0) --m_nInvincible;
+  // An entry whose last sub-step this is goes; a stage's negative time (any int) has none left.
   for (auto it = m_lstInvincibleFrom.begin(); it != m_lstInvincibleFrom.end();) {
-    --it->nSteps;
-    it = it->nSteps <= 0 ? m_lstInvincibleFrom.erase(it) : std::next(it);
+    if (it->nSteps <= 1) {
+      it = m_lstInvincibleFrom.erase(it);
+    } else {
+      --it->nSteps;
+      ++it;
+    }
   }
 }
 

@@ -115,16 +115,19 @@ void cCharaBase::ApplyImpactY() {
   m_dImpactYApplied = m_dImpactY;
 }
 
+// Box sizes come from the stage file and may be any int: the offsets are taken in 64 bits.
 void LayoutHitRect(HITRECT& r, int bodyX, int bodyY, int w, int h, int bottom) {
-  r.nX = r.nBaseX = 16 - (w >> 1) - bodyX;
-  r.nY = r.nBaseY = bottom ? 32 - bodyY - h : 16 - (h >> 1) - bodyY;
+  using I64 = std::int64_t;
+  r.nX = r.nBaseX = SaturateToInt(16 - I64{w >> 1} - bodyX);
+  r.nY = r.nBaseY = SaturateToInt(bottom ? 32 - I64{bodyY} - h : 16 - I64{h >> 1} - bodyY);
   r.nW = r.nBaseW = w;
   r.nH = r.nBaseH = h;
 }
 
 void LayoutBody(int w, int h, int bottom, int& x, int& y) {
-  x = (32 - w) >> 1;
-  y = bottom ? 32 - h : (32 - h) >> 1;
+  using I64 = std::int64_t;
+  x = SaturateToInt((32 - I64{w}) >> 1);
+  y = SaturateToInt(bottom ? 32 - I64{h} : (32 - I64{h}) >> 1);
 }
 
 void LayoutHitRects(HITRECT& contact, HITRECT& shot, int hitBox, bool flying, int bodyX, int bodyY, const HITSIZES& s) {

@@ -7,7 +7,7 @@
 
 void cItem::AnchorAfterScale(int newScale, int oldScale, int flag) {
   if (newScale == oldScale) return;
-  m_dY -= static_cast<double>(newScale - oldScale) * (m_nBaseBoxH + m_nBaseBoxOffsetY);
+  m_dY -= static_cast<double>(newScale - oldScale) * (static_cast<double>(m_nBaseBoxH) + m_nBaseBoxOffsetY);
   LimitY(LIMIT_WORLD);
 }
 
@@ -43,8 +43,8 @@ void cItem::Init(int key, const cItemDef& def, int carried) {
 
 void cItem::PlaceAtCell(int column, int row, int force) {
   const cStageWorld& w = World();
-  m_dX = (column + w.m_ScrollX.m_nBorder) * 32 + m_nBaseBoxOffsetX + 0.5;
-  m_dY = (row + w.m_ScrollY.m_nBorder) * 32 + m_nBaseBoxOffsetY;
+  m_dX = CellCorner(column, w.m_ScrollX.m_nBorder, m_nBaseBoxOffsetX) + 0.5;
+  m_dY = CellCorner(row, w.m_ScrollY.m_nBorder, m_nBaseBoxOffsetY);
   ReanchorForScale(GiantScale(), 1, force);
   LimitX(LIMIT_WORLD);
   LimitY(LIMIT_WORLD);

@@ -9,6 +9,12 @@
 #include "play/world/rules.h"
 #include "play/world/stage_world.h"
 
+namespace {
+// Where a box of the given size starts when it ends at edge; in doubles, as a stage file's box
+// size may be any int.
+double EndingAt(int edge, int size) { return static_cast<double>(edge) - size; }
+}  // namespace
+
 void cObject::Setup(const OBJECTSETUP& s) {
   m_nKey = s.nKey;
   m_nOperation = s.nOperation;
@@ -63,11 +69,11 @@ int cObject::LimitX(int mode) {
   switch (mode) {
     case LIMIT_SCROLL:
       if (a.m_nMin > m_dX) m_dX = a.m_nMin;
-      else if (right >= a.m_nMax) m_dX = a.m_nMax - m_nBoxW;
+      else if (right >= a.m_nMax) m_dX = EndingAt(a.m_nMax, m_nBoxW);
       break;
     case LIMIT_STAGE:
       if (a.m_nStageStart > m_dX) m_dX = a.m_nStageStart;
-      else if (right >= a.m_nStageEnd) m_dX = a.m_nStageEnd - m_nBoxW;
+      else if (right >= a.m_nStageEnd) m_dX = EndingAt(a.m_nStageEnd, m_nBoxW);
       else if (a.m_nMin > m_dX || right >= a.m_nMax) code = LIMIT_OUT_OF_SCROLL;
       break;
     case LIMIT_WORLD:
@@ -75,7 +81,7 @@ int cObject::LimitX(int mode) {
         m_dX = 0;
         code = LIMIT_WORLD_EDGE;
       } else if (right >= a.m_nWorldPixels) {
-        m_dX = a.m_nWorldPixels - m_nBoxW;
+        m_dX = EndingAt(a.m_nWorldPixels, m_nBoxW);
         code = LIMIT_WORLD_EDGE;
       } else if (m_dX < a.m_nStageStart || right >= a.m_nStageEnd) {
         code = LIMIT_OUT_OF_STAGE;
@@ -99,11 +105,11 @@ int cObject::LimitY(int mode) {
   switch (mode) {
     case LIMIT_SCROLL:
       if (a.m_nMin > m_dY) m_dY = a.m_nMin;
-      else if (bottom >= a.m_nMax) m_dY = a.m_nMax - m_nBoxH;
+      else if (bottom >= a.m_nMax) m_dY = EndingAt(a.m_nMax, m_nBoxH);
       break;
     case LIMIT_STAGE:
       if (a.m_nStageStart > m_dY) m_dY = a.m_nStageStart;
-      else if (bottom >= a.m_nStageEnd) m_dY = a.m_nStageEnd - m_nBoxH;
+      else if (bottom >= a.m_nStageEnd) m_dY = EndingAt(a.m_nStageEnd, m_nBoxH);
       else if (a.m_nMin > m_dY) code = LIMIT_OUT_OF_SCROLL;
       else if (bottom >= a.m_nMax) code = LIMIT_BELOW_SCROLL;
       break;
@@ -118,7 +124,7 @@ int cObject::LimitY(int mode) {
         }
       } else if (bottom >= a.m_nWorldPixels) {
         if (clampable) {
-          m_dY = a.m_nWorldPixels - m_nBoxH;
+          m_dY = EndingAt(a.m_nWorldPixels, m_nBoxH);
           code = LIMIT_WORLD_BOTTOM;
         }
       } else if (a.m_nStageStart > m_dY) {
@@ -203,12 +209,14 @@ bool cObject::IsInStage(int mode) const {
 
 void cObject::SetScale(int newScale, int oldScale, int flag) {
   if (newScale == oldScale) return;
-  m_nBoxW = m_nBaseBoxW * newScale;
-  m_nBoxH = m_nBaseBoxH * newScale;
-  m_nBoxOffsetX = m_nBaseBoxOffsetX * newScale;
-  m_nBoxOffsetY = m_nBaseBoxOffsetY * newScale;
-  m_nCellW = m_nBaseCellW * newScale;
-  m_nCellH = m_nBaseCellH * newScale;
+  // The base box comes from the stage file and may be any int.
+  const auto scaled = [newScale](int base) { return SaturateToInt(std::int64_t{base} * newScale); };
+  m_nBoxW = scaled(m_nBaseBoxW);
+  m_nBoxH = scaled(m_nBaseBoxH);
+  m_nBoxOffsetX = scaled(m_nBaseBoxOffsetX);
+  m_nBoxOffsetY = scaled(m_nBaseBoxOffsetY);
+  m_nCellW = scaled(m_nBaseCellW);
+  m_nCellH = scaled(m_nBaseCellH);
   ReanchorForScale(newScale, oldScale, flag);
   ScaleHitRects(newScale);
 }
@@ -221,7 +229,7 @@ void cObject::ReanchorForScale(int newScale, int oldScale, int flag) {
 
 void cObject::ShiftXForScale(int newScale, int oldScale) {
   if (newScale == oldScale) return;
-  m_dX -= (newScale - oldScale) * (m_nBaseBoxW >> 1);
+  m_dX -= static_cast<double>(std::int64_t{newScale} - oldScale) * (m_nBaseBoxW >> 1);
   LimitX(LIMIT_WORLD);
 }
 

@@ -107,19 +107,12 @@ void cPlayer::SetGraphicMode(int kind, int scaleNow, int save, int restore) {
   LayoutHitRects(m_hrContact, m_hrShot, m_CharaDef.m_cHitBox, m_bFlying != 0, bx, by, sizes);
   LayoutHitRect(m_hrPickup, bx, by, stage.m_nPlayerPickW, stage.m_nPlayerPickH, 0);
   if (scaleNow) {
+    // The sizes come from the stage file and may be any int.
     const int g = GiantScale();
-    m_nBoxW *= g;
-    m_nBoxH *= g;
-    m_nBoxOffsetX *= g;
-    m_nBoxOffsetY *= g;
-    m_nCellW *= g;
-    m_nCellH *= g;
-    for (HITRECT* r : {&m_hrContact, &m_hrShot, &m_hrPickup}) {
-      r->nX *= g;
-      r->nY *= g;
-      r->nW *= g;
-      r->nH *= g;
-    }
+    const auto scale = [g](int& v) { v = SaturateToInt(std::int64_t{v} * g); };
+    for (int* v : {&m_nBoxW, &m_nBoxH, &m_nBoxOffsetX, &m_nBoxOffsetY, &m_nCellW, &m_nCellH}) scale(*v);
+    for (HITRECT* r : {&m_hrContact, &m_hrShot, &m_hrPickup})
+      for (int* v : {&r->nX, &r->nY, &r->nW, &r->nH}) scale(*v);
   }
   BuildHitFrames();
 }

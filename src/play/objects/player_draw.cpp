@@ -1,5 +1,8 @@
 // What the player draws beyond a character: its displayed boxes and the sight mask; and the icon of
 // the item a character carries.
+#include <cstdint>
+
+#include "app/saturate.h"
 #include "gamedata/game_records.h"
 #include "gamedata/system_data.h"
 #include "gfx/dd_blit.h"
@@ -24,8 +27,9 @@ void cPlayer::Draw(DDSURFACEDATA* target, int noAdvance) {
   for (HITFRAME& f : m_vHitFrame) {
     if (f.nMode == 0) continue;
     const HITRECT* r = f.nKind >= 1 && f.nKind <= 3 ? rect[f.nKind] : nullptr;
-    const int x = m_rcScreen.left + m_nBoxOffsetX + (r ? r->nX : 0);
-    const int y = m_rcScreen.top + m_nBoxOffsetY + (r ? r->nY : 0);
+    // The offsets follow from the stage file's box sizes, which may be any int.
+    const int x = SaturateToInt(std::int64_t{m_rcScreen.left} + m_nBoxOffsetX + (r ? r->nX : 0));
+    const int y = SaturateToInt(std::int64_t{m_rcScreen.top} + m_nBoxOffsetY + (r ? r->nY : 0));
     const DWORD colour = static_cast<DWORD>(paletteCycle ? f.nColour : f.nColour + (f.nCycle >> 3));
     if (f.nMode == 1) DDDrawFrame(target, x, y, f.w, f.h, 1, colour);
     else DDFillRect(target, x, y, f.w, f.h, colour);

@@ -441,10 +441,11 @@ int cShot::UpdateSword() {
 }
 
 void cShot::ScaleHitRects(int factor) {
-  m_nHitX = m_nBaseHitX * factor;
-  m_nHitY = m_nBaseHitY * factor;
-  m_nHitW = m_nBaseHitW * factor;
-  m_nHitH = m_nBaseHitH * factor;
+  // The base box comes from the stage file and may be any int.
+  m_nHitX = SaturateToInt(std::int64_t{m_nBaseHitX} * factor);
+  m_nHitY = SaturateToInt(std::int64_t{m_nBaseHitY} * factor);
+  m_nHitW = SaturateToInt(std::int64_t{m_nBaseHitW} * factor);
+  m_nHitH = SaturateToInt(std::int64_t{m_nBaseHitH} * factor);
   LimitX();
   cObject::LimitY(LIMIT_WORLD);
 }

@@ -36,14 +36,21 @@ struct GEO {
   double SX, SY;
   int sx, sy;
 };
+// A stage's box sizes may be any int and can put an object's cell far beyond the world: its edges
+// and size are kept within a span far beyond any stage, so that the placements' sums of them stay
+// inside the int range.
+int InSpan(int v) {
+  constexpr int kSpan = 1 << 26;
+  return std::clamp(v, -kSpan, kSpan);
+}
 GEO GeoOf(const cObject& o) {
   const cStageWorld& w = o.World();
-  GEO g{o.m_rcScreen.left,
-        o.m_rcScreen.top,
-        o.m_rcScreen.right,
-        o.m_rcScreen.bottom,
-        o.m_nCellW,
-        o.m_nCellH,
+  GEO g{InSpan(o.m_rcScreen.left),
+        InSpan(o.m_rcScreen.top),
+        InSpan(o.m_rcScreen.right),
+        InSpan(o.m_rcScreen.bottom),
+        InSpan(o.m_nCellW),
+        InSpan(o.m_nCellH),
         w.m_ScrollX.m_dPos,
         w.m_ScrollY.m_dPos,
         0,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "app/saturate.h"
 #include "play/objects/chara_base.h"
 
 namespace {
@@ -62,5 +63,6 @@ int AutoAdvanceFrames(int optionIndex, int fps) {
   if (optionIndex == kAutoAdvanceOff) return -1;
   if (fps < 0) fps = 0;
   const std::int64_t frames = optionIndex == 0 ? fps / 10 : std::int64_t{optionIndex / 2} * fps;
-  return frames < 0 ? 0 : static_cast<int>(frames);
+  // The stage's frame rate may be any int: a product beyond the int range waits as long as an int can.
+  return frames < 0 ? 0 : SaturateToInt(frames);
 }

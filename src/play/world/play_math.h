@@ -22,6 +22,11 @@ inline constexpr double kRideJumpFactor = 1.0199999809265137;
 
 inline constexpr int kUnlimitedLife = 2147483647;
 inline constexpr int kCellPixels = 32;
+// The stage coordinate of a cell's edge (its index past the world's border) plus an object's offset
+// into it. In 64 bits: the offset follows from a stage file's box size, which may be any int.
+inline double CellCorner(int index, int border, int offset) {
+  return static_cast<double>((std::int64_t{index} + border) * kCellPixels + offset);
+}
 inline constexpr int kBorderCells = 10;
 // The stage is seen through the whole screen.
 inline constexpr int kViewWidth = kScreenW;

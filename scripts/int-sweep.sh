@@ -178,7 +178,7 @@ run_case() {
   local what="$file $name (offset $offset, $size bytes) = $value"
   if [ -n "$why" ]; then
     echo failed >"$work/verdicts/$n"
-    { echo "int-sweep: FAIL $what: $why"; grep -E -m3 -A4 'runtime error:|ERROR: ' "$slot/err" | sed 's/^/    /';
+    { echo "int-sweep: FAIL $what: $why"; { grep -E -m3 -A4 'runtime error:|ERROR: ' "$slot/err" || true; } | sed 's/^/    /';
       tail -n 3 "$slot/err" | sed 's/^/    /'; } >"$work/lines/$n"
   elif [ "$named" = 0 ]; then
     echo played >"$work/verdicts/$n"

@@ -204,7 +204,8 @@ void cWorldMapScene::PrepareStage() {
   m_Records.recSave.m_nSelectStage = node.m_nStageNo;
   const bool unlimited = m_Records.recSystem.m_vNoLivesLimit.At(PLAYMODE_STORY) != 0;
   if (m_Records.recSystem.StartLivesFromCurrent())
-    m_Records.recSave.m_nStartLives = unlimited ? kUnlimitedLives : m_Records.recSave.m_nLives + 1;
+    m_Records.recSave.m_nStartLives = unlimited ? kUnlimitedLives
+                                                : SaturateToInt(std::int64_t{m_Records.recSave.m_nLives} + 1);
   else
     m_Records.recSave.m_nStartLives = unlimited ? kUnlimitedLives
                                                 : m_Records.recSystem.m_vStartLives.At(PLAYMODE_STORY);

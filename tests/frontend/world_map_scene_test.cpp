@@ -259,9 +259,14 @@ TEST_F(WorldMapSceneTest, YesPreparesTheStageAndFadesToPlay) {
   Area(kStart, kStart, {node});
   GameRecords().recSystem.m_vStartLives.At(0) = 4;
   GameRecords().recSystem.m_vNoLivesLimit.At(0) = 0;
-  GameRecords().recSave.m_nLives = 2;
-  for (int carry : {0, 1}) {
-    GameRecords().recSystem.m_bRule296 = carry;
+  // Carried lives are the lives left plus one, however many the slot held.
+  const struct {
+    int carry;
+    std::int32_t lives, startLives;
+  } kCases[] = {{0, 2, 4}, {1, 2, 3}, {1, INT_MAX, INT_MAX}};
+  for (const auto& c : kCases) {
+    GameRecords().recSystem.m_bRule296 = c.carry;
+    GameRecords().recSave.m_nLives = c.lives;
     MenuCursor.Reset();
     SceneMgr.nCurScene = SCENE_WORLDMAP;
     cWorldMapScene map(world.Records(), world.Front());
@@ -277,8 +282,8 @@ TEST_F(WorldMapSceneTest, YesPreparesTheStageAndFadesToPlay) {
     EXPECT_EQ(GameRecords().recSave.m_nSelectStage, 7);
     EXPECT_EQ(GameRecords().recSave.m_nStageCounter, 1);
     EXPECT_EQ(GameRecords().recSave.m_nMapEntryValue, 2);
-    EXPECT_EQ(GameRecords().recSave.m_nStartLives, carry ? 3 : 4);
-    EXPECT_EQ(GameRecords().recSave.m_nLives, 2);
+    EXPECT_EQ(GameRecords().recSave.m_nStartLives, c.startLives);
+    EXPECT_EQ(GameRecords().recSave.m_nLives, c.lives);
     EXPECT_EQ(GameRecords().recSave.m_strStage, "data\\stg4\\s1.");
     EXPECT_TRUE(RunToSwitch(map));
     EXPECT_EQ(SceneMgr.nCurScene, SCENE_PLAY);

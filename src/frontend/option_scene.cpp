@@ -1,6 +1,7 @@
 #include "frontend/option_scene.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "app/app_state.h"
 #include "app/text_utils.h"
@@ -216,10 +217,9 @@ void cOptionScene::ChangeValue() {
   if (Dir() & 4) step = 1;
   else if (Dir() & 8) step = -1;
   if (step != 0) {
-    int v = *m_lpValue + step;
-    if (v > m_nMax) v = m_nMin;
-    else if (v < m_nMin) v = m_nMax;
-    *m_lpValue = v;
+    // Taken in 64 bits: a value set from outside the screen's choices may lie at an end of the int range.
+    const std::int64_t v = std::int64_t{*m_lpValue} + step;
+    *m_lpValue = v > m_nMax ? m_nMin : v < m_nMin ? m_nMax : static_cast<int>(v);
     ApplyValue();
     RedrawMenuSurface();
   }

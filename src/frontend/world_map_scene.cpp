@@ -1,12 +1,14 @@
 #include "frontend/world_map_scene.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "app/game_mode.h"
 #include "app/path_utils.h"
 #include "app/report.h"
+#include "app/saturate.h"
 #include "app/sjis_literal.h"
 #include "app/text_utils.h"
 #include "frontend/frontend_state.h"
@@ -61,6 +63,10 @@ const cWorldMapTerrain* CellTerrain(const cWorldMap& map, int x, int y) {
   return t >= 0 && static_cast<std::size_t>(t) < map.m_vTerrain.size() ? &map.m_vTerrain[static_cast<std::size_t>(t)]
                                                                        : nullptr;
 }
+
+// A number of 32-pixel cells in pixels. Rows of the picture sheets come from the map data and can be
+// any int: one far below its sheet draws nothing.
+int CellPixels(int cells) { return SaturateToInt(std::int64_t{kCell} * cells); }
 
 // The map image is rendered again only for a view it was not rendered for.
 bool ViewChanged(const cFrontendState& front, int x, int y) {
@@ -198,7 +204,8 @@ void cWorldMapScene::PrepareStage() {
   m_Records.recSave.m_nSelectStage = node.m_nStageNo;
   const bool unlimited = m_Records.recSystem.m_vNoLivesLimit.At(PLAYMODE_STORY) != 0;
   if (m_Records.recSystem.StartLivesFromCurrent())
-    m_Records.recSave.m_nStartLives = unlimited ? kUnlimitedLives : m_Records.recSave.m_nLives + 1;
+    m_Records.recSave.m_nStartLives = unlimited ? kUnlimitedLives
+                                                : SaturateToInt(std::int64_t{m_Records.recSave.m_nLives} + 1);
   else
     m_Records.recSave.m_nStartLives = unlimited ? kUnlimitedLives
                                                 : m_Records.recSystem.m_vStartLives.At(PLAYMODE_STORY);
@@ -253,7 +260,7 @@ void cWorldMapScene::RenderMap() {
   DDSURFACEDATA* img = &SurfaceTable[kMapImage];
   DDClearSurface(img, static_cast<DWORD>(m_Records.recWorldMap.m_nBackColor));
   if (m_Records.recWorldMap.m_bBackPicture) {
-    const int sx = std::max(0, kCell * m_nViewX), sy = std::max(0, kCell * m_nViewY);
+    const int sx = std::max(0, CellPixels(m_nViewX)), sy = std::max(0, CellPixels(m_nViewY));
     const int dx = m_nViewX < 0 ? -kCell * m_nViewX : 0, dy = m_nViewY < 0 ? -kCell * m_nViewY : 0;
     DDBlt(img, dx, dy, 640, 480, &SurfaceTable[SF_WORLDBACK], sx, sy, 0);
   }
@@ -266,7 +273,7 @@ void cWorldMapScene::RenderMap() {
       if (!t || t->m_nCell < 0) continue;
       const int c = t->m_nCell;
       DDBlt(img, kCell * j, kCell * i, kCell, kCell, &SurfaceTable[SF_WORLDMAPCHIP], kCell * (c % kChipsPerRow),
-            kCell * (c / kChipsPerRow), 1);
+            CellPixels(c / kChipsPerRow), 1);
     }
   DDEndBatch();
   DDBeginBatch(0);
@@ -276,7 +283,7 @@ void cWorldMapScene::RenderMap() {
     const cWorldMapStage* node = FindStage(m_Records.recSave, &a);
     if (!node || node->m_nKind != NODE_STAGE || node->m_nEntryValue < 0) continue;
     DDBlt(img, kCell * col, kCell * row, kCell, kCell, &SurfaceTable[SF_WORLDEVENT],
-          IsCleared(m_Records.recSave, *node) ? kCell : 0, kCell * node->m_nEntryValue, 1);
+          IsCleared(m_Records.recSave, *node) ? kCell : 0, CellPixels(node->m_nEntryValue), 1);
   }
   DDEndBatch();
   img->bLost = 0;
@@ -343,8 +350,10 @@ void cWorldMapScene::FadeIn() {
     // Left the stage from its menu: an uncleared node gives the marker back to the cell before it.
     m_Records.recSave.m_nCheckpoint1 = 0;
     if (!IsCleared(m_Records.recSave, *node)) {
-      Marker().nX = m_Records.recSave.m_nCheckpoint2;
-      Marker().nY = m_Records.recSave.m_nCheckpoint3;
+      // The slot keeps that cell as any two ints; the marker goes no further than the map's edge.
+      const cWorldMap& map = m_Records.recWorldMap;
+      Marker().nX = std::clamp(m_Records.recSave.m_nCheckpoint2, 0, std::max(0, map.m_nWidth - 1));
+      Marker().nY = std::clamp(m_Records.recSave.m_nCheckpoint3, 0, std::max(0, map.m_nHeight - 1));
       ViewFromMarker();
       FindNode();
       RenderMap();

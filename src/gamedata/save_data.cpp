@@ -273,7 +273,8 @@ void cSaveData::Save(cRecordWriter& file) {
 
 void cSaveData::Validate() {
   const cWorldMap& map = GameRecords().recWorldMap;
-  if (m_nMapX >= map.m_nWidth || m_nMapY >= map.m_nHeight) {
+  // Off the map on either side: negative cells are no more a place on it than those past its edge.
+  if (m_nMapX < 0 || m_nMapY < 0 || m_nMapX >= map.m_nWidth || m_nMapY >= map.m_nHeight) {
     m_nMapX = map.m_nStartX;
     m_nMapY = map.m_nStartY;
   }

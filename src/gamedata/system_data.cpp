@@ -5,6 +5,7 @@
 #include "app/text_utils.h"
 #include "gamedata/database.h"
 #include "gamedata/game_records.h"
+#include "gamedata/save_data.h"
 #include "records/record_blocks.h"
 
 void cHudItem::RegisterMembers(unsigned version) {
@@ -96,7 +97,8 @@ void cSystemData::RegisterMembers(unsigned version) {
     REC_MEMBER(m_bRetryPrompt, 191)
     REC_MEMBER(m_bMapShowLives, 191)
     REC_MEMBER(m_bRule915, 915)
-    REC_MEMBER(m_nStageCount)
+    // A stage number indexes the progress's per-stage cleared flags; a game has no more stages than that.
+    REC_MEMBER_IN(m_nStageCount, 0, kStageClearFlags)
     REC_MEMBER(m_bStageSelectAll)
     REC_MEMBER(m_bStoryMapInfo, 167)
     REC_MEMBER(m_bStoryShowTotal, 167)

@@ -1,9 +1,11 @@
 #include "gfx/system_colors.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "app/report.h"
+#include "app/saturate.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
 #include "gfx/dd_palette.h"
@@ -27,20 +29,20 @@ DWORD Rgb(int r, int g, int b) {
 }  // namespace
 
 int StepPingPong(int& value, int& direction, int step, int min, int max) {
+  // The step is the System record's, any int: the next value is taken in 64 bits, and one that is
+  // kept saturates (a negative step walks away from the end it would turn at).
   if (direction == 0) {
-    value += step;
-    if (value >= max) {
-      value -= step;
-      direction = 1;
-    }
+    const std::int64_t next = std::int64_t{value} + step;
+    if (next >= max) direction = 1;
+    else value = SaturateToInt(next);
     return 0;
   }
-  value -= step;
-  if (value <= min) {
-    value += step;
+  const std::int64_t next = std::int64_t{value} - step;
+  if (next <= min) {
     direction = 0;
     return 1;
   }
+  value = SaturateToInt(next);
   return 0;
 }
 

@@ -17,15 +17,20 @@ cOptionData::cOptionData() {
 
 void cOptionData::RegisterMembers(unsigned version) {
   // clang-format off
+  // Each option holds one of the choices the option screen offers (System.ini's overrides are cut to
+  // them too); a value outside them was never written, and the file is damaged. Files older than 986
+  // counted both volumes on other scales, which their fix-up converts.
   RECORD_MEMBERS(version)
-    REC_MEMBER(m_nGamepad, 952)
-    REC_MEMBER(m_nBlendTable)
-    REC_MEMBER(m_nBgmLevel)
-    REC_MEMBER(m_nSeLevel)
-    REC_MEMBER(m_nRankingMode)
-    REC_MEMBER(m_nReplayAutoSave, 932)
-    REC_MEMBER(m_nReplayOrder, 932)
-    REC_MEMBER(m_nMsgAutoSec, 934)
+    REC_MEMBER_IN(m_nGamepad, 0, 1, 952)
+    REC_MEMBER_IN(m_nBlendTable, 0, 23)
+    REC_MEMBER(m_nBgmLevel, 0, 986)
+    REC_MEMBER_IN(m_nBgmLevel, 0, 7, 986)
+    REC_MEMBER_IN(m_nSeLevel, 0, INT32_MAX, 0, 986)
+    REC_MEMBER_IN(m_nSeLevel, 0, 10, 986)
+    REC_MEMBER_IN(m_nRankingMode, 0, 3)
+    REC_MEMBER_IN(m_nReplayAutoSave, 0, 2, 932)
+    REC_MEMBER_IN(m_nReplayOrder, 0, 2, 932)
+    REC_MEMBER_IN(m_nMsgAutoSec, 0, 21, 934)
     REC_STRING(m_strRankingName);
   // clang-format on
 }

@@ -2,6 +2,8 @@
 // on leaving.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "../support/raw_bytes.h"
 #include "audio/sound.h"
 #include "front_scene_fixture.h"
@@ -37,9 +39,15 @@ TEST_F(OptionSceneTest, ValuesWrapAtBothEnds) {
     std::uint16_t dir;
     int to;
   } kCases[] = {
-      {COLOR, &cOptionData::m_nBlendTable, 23, kUp, 0}, {SE, &cOptionData::m_nSeLevel, 0, kDown, 10},
-      {BGM, &cOptionData::m_nBgmLevel, 7, kUp, 0},      {MSGAUTO, &cOptionData::m_nMsgAutoSec, 0, kDown, 21},
-      {GAMEPAD, &cOptionData::m_nGamepad, 1, kUp, 0},   {ORDER, &cOptionData::m_nReplayOrder, 0, kDown, 2},
+      {COLOR, &cOptionData::m_nBlendTable, 23, kUp, 0},
+      {SE, &cOptionData::m_nSeLevel, 0, kDown, 10},
+      {BGM, &cOptionData::m_nBgmLevel, 7, kUp, 0},
+      {MSGAUTO, &cOptionData::m_nMsgAutoSec, 0, kDown, 21},
+      {GAMEPAD, &cOptionData::m_nGamepad, 1, kUp, 0},
+      {ORDER, &cOptionData::m_nReplayOrder, 0, kDown, 2},
+      // Values from outside the choices, at the ends of the int range, wrap the same way.
+      {AUTOSAVE, &cOptionData::m_nReplayAutoSave, INT_MAX, kUp, 0},
+      {AUTOSAVE, &cOptionData::m_nReplayAutoSave, INT_MIN, kDown, 2},
   };
   for (const auto& c : kCases) {
     GameRecords().recOption.*c.member = c.from;

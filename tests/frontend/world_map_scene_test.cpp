@@ -168,6 +168,55 @@ TEST_F(WorldMapSceneTest, WallsBordersAndClosedNodesKeepTheMarkerButTurnIt) {
   EXPECT_EQ(map.m_nViewY, 1 - 7);
 }
 
+// A terrain's chip and a node's picture row come from the map data as any int. A row far below its
+// sheet draws nothing there, as a negative one does, also where 32 rows of it would wrap an int to 0.
+TEST_F(WorldMapSceneTest, AChipOrNodeRowFarBelowItsSheetDrawsNothing) {
+  cWorldMapStage node = Node(1);
+  node.m_bPassable = 1;
+  Area(kStart + 1, kStart, {node});
+  auto frame = [&](int cell, int row) {
+    GameRecords().recWorldMap.m_vTerrain[1].m_nCell = cell;
+    GameRecords().recWorldMap.m_vArea[0].m_vStage[0].m_nEntryValue = row;
+    world.Front().bMapViewRendered = false;
+    MenuCursor.Reset();
+    cWorldMapScene map(world.Records(), world.Front());
+    Walking(map);
+    Frame(map);
+    return CaptureFrame();
+  };
+  const auto none = frame(-1, -1);
+  ASSERT_FALSE(frame(1, 0) == none);
+  for (std::int32_t far : {5 << 27, 0x40000000, INT_MAX}) {
+    EXPECT_TRUE(frame(far, -1) == none) << "chip " << far;
+    EXPECT_TRUE(frame(-1, far / 5) == none) << "node row " << far / 5;
+    EXPECT_TRUE(frame(-1, far) == none) << "node row " << far;
+  }
+}
+
+// Back from a stage's menu onto an uncleared node, the marker returns to the cell before it, which the
+// slot keeps as two ints: whatever they hold, the marker stays on the map.
+TEST_F(WorldMapSceneTest, TheCellBeforeANodeIsKeptOnTheMap) {
+  cWorldMapStage node = Node(1);
+  node.m_bPassable = 1;
+  Area(kStart, kStart, {node});
+  const struct {
+    int x, y, wantX, wantY;
+  } kCases[] = {{4, 6, 4, 6}, {INT_MIN, INT_MAX, 0, 9}, {-1, -100000, 0, 0}, {100000, 3, 11, 3}};
+  for (const auto& c : kCases) {
+    GameRecords().recSave.m_nMapX = GameRecords().recSave.m_nMapY = kStart;
+    GameRecords().recSave.m_nCheckpoint1 = 1;
+    GameRecords().recSave.m_nCheckpoint2 = c.x;
+    GameRecords().recSave.m_nCheckpoint3 = c.y;
+    MenuCursor.Reset();
+    cWorldMapScene map(world.Records(), world.Front());
+    Walking(map);
+    EXPECT_EQ(Marker().nX, c.wantX) << c.x;
+    EXPECT_EQ(Marker().nY, c.wantY) << c.y;
+    EXPECT_EQ(map.m_nViewX, c.wantX - 9);
+    EXPECT_EQ(map.m_nViewY, c.wantY - 7);
+  }
+}
+
 TEST_F(WorldMapSceneTest, AClosedWayOpensThePromptAtOnceAndNoGoesBack) {
   Area(kStart + 1, kStart, {Node(1)});  // neither passable nor cleared; its file is missing
   cWorldMapScene map(world.Records(), world.Front());
@@ -210,9 +259,14 @@ TEST_F(WorldMapSceneTest, YesPreparesTheStageAndFadesToPlay) {
   Area(kStart, kStart, {node});
   GameRecords().recSystem.m_vStartLives.At(0) = 4;
   GameRecords().recSystem.m_vNoLivesLimit.At(0) = 0;
-  GameRecords().recSave.m_nLives = 2;
-  for (int carry : {0, 1}) {
-    GameRecords().recSystem.m_bRule296 = carry;
+  // Carried lives are the lives left plus one, however many the slot held.
+  const struct {
+    int carry;
+    std::int32_t lives, startLives;
+  } kCases[] = {{0, 2, 4}, {1, 2, 3}, {1, INT_MAX, INT_MAX}};
+  for (const auto& c : kCases) {
+    GameRecords().recSystem.m_bRule296 = c.carry;
+    GameRecords().recSave.m_nLives = c.lives;
     MenuCursor.Reset();
     SceneMgr.nCurScene = SCENE_WORLDMAP;
     cWorldMapScene map(world.Records(), world.Front());
@@ -228,8 +282,8 @@ TEST_F(WorldMapSceneTest, YesPreparesTheStageAndFadesToPlay) {
     EXPECT_EQ(GameRecords().recSave.m_nSelectStage, 7);
     EXPECT_EQ(GameRecords().recSave.m_nStageCounter, 1);
     EXPECT_EQ(GameRecords().recSave.m_nMapEntryValue, 2);
-    EXPECT_EQ(GameRecords().recSave.m_nStartLives, carry ? 3 : 4);
-    EXPECT_EQ(GameRecords().recSave.m_nLives, 2);
+    EXPECT_EQ(GameRecords().recSave.m_nStartLives, c.startLives);
+    EXPECT_EQ(GameRecords().recSave.m_nLives, c.lives);
     EXPECT_EQ(GameRecords().recSave.m_strStage, "data\\stg4\\s1.");
     EXPECT_TRUE(RunToSwitch(map));
     EXPECT_EQ(SceneMgr.nCurScene, SCENE_PLAY);

@@ -2,6 +2,8 @@
 // failed and unreadable slots, stage names, best scores, variables, carry-over and cursors.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
 #include <limits>
 
 #include "app/app_state.h"
@@ -157,6 +159,30 @@ TEST_F(SaveDataTest, ASlotInAStageNamingNoPartIsRefused) {
     EXPECT_EQ(game.m_nScore, c.usable ? 0 : 55);
   }
   ReportOpen("");
+}
+
+// The marker's cell as a slot keeps it: one off the map on any side (below 0 too) continues at the
+// map's start; one on it stays.
+TEST_F(SaveDataTest, AMarkerOffTheMapContinuesAtTheStart) {
+  const cWorldMap& map = GameRecords().recWorldMap;
+  ASSERT_EQ(std::vector<int>({map.m_nWidth, map.m_nHeight, map.m_nStartX, map.m_nStartY}),
+            std::vector<int>({20, 15, 9, 7}));
+  const struct {
+    std::int32_t x, y, wantX, wantY;
+  } kCases[] = {{INT_MIN, 3, 9, 7}, {3, INT_MIN, 9, 7}, {-1, 3, 9, 7},    {4, -100000, 9, 7},
+                {INT_MAX, 3, 9, 7}, {20, 3, 9, 7},      {19, 14, 19, 14}, {0, 0, 0, 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    std::vector<std::uint8_t> bytes = saveraw::SaveFile(996).Get();
+    // The version word, the member count and the carry-over flag come first.
+    std::memcpy(bytes.data() + 12, &c.x, 4);
+    std::memcpy(bytes.data() + 16, &c.y, 4);
+    RawBytes::WriteFile(SlotPath(folder, 1), bytes);
+    cSaveData game;
+    ASSERT_EQ(game.LoadSlot(0), 1);
+    EXPECT_EQ(game.m_nMapX, c.wantX);
+    EXPECT_EQ(game.m_nMapY, c.wantY);
+  }
 }
 
 // A character carried over in the save holds flows, and their move commands a double: a stored NaN

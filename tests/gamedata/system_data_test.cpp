@@ -2,6 +2,8 @@
 // and the small routines over its texts and lists.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "../support/test_world.h"
 #include "app/app_state.h"
 #include "gamedata/database.h"
@@ -214,6 +216,32 @@ TEST_F(SystemDataTest, DamagedOrTooNewFilesLeaveTheRecordAsItWas) {
   std::memcpy(bytes.data() + at, &huge, 4);
   EXPECT_EQ(rec.LoadFromBytes(bytes, &status), 0);
   EXPECT_EQ(status, RecordStatus::Damaged);
+}
+
+// The stage count sizes the progress's per-stage list at every start, and a stage number indexes its
+// 1000 cleared flags: a count beyond them (or below 0) is no game's, and the file is damaged.
+TEST_F(SystemDataTest, AStageCountNoGameHasIsDamage) {
+  const struct {
+    std::int32_t count;
+    bool loads;
+  } cases[] = {{0, true},           {40, true},       {1000, true}, {1001, false},
+               {0x40000000, false}, {INT_MAX, false}, {-1, false},  {INT_MIN, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    SystemFile file = FullFile();
+    file.values["m_nStageCount"] = c.count;
+    cSystemData rec;
+    RecordStatus status = RecordStatus::Ok;
+    EXPECT_EQ(rec.LoadFromBytes(sysraw::Write(996, file), &status), c.loads ? 1 : 0);
+    if (c.loads) {
+      EXPECT_EQ(rec.m_nStageCount, c.count);
+      continue;
+    }
+    EXPECT_EQ(status, RecordStatus::Damaged);
+    EXPECT_EQ(rec.m_nStageCount, 40);
+    cSystemData fresh;
+    EXPECT_EQ(Saved(rec), Saved(fresh));
+  }
 }
 
 TEST_F(SystemDataTest, ThresholdsAndCenteredTexts) {

@@ -1,6 +1,8 @@
 // Palette blends and rotations, fade phases, the blend table, system colours and palette variants.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -191,6 +193,29 @@ TEST_F(PaletteTest, StepPingPongTurnsAtTheEnds) {
   EXPECT_EQ(seen[29], 16);
   EXPECT_EQ(seen[30], 16) << "turns at the bottom";
   EXPECT_EQ(bottomTurns, 1);
+}
+
+// The step is the System record's colour-cycle step, any int. At the ends of the range a step turns
+// where the sum would pass the end, and a value that walks away from both ends stays at the int's end.
+TEST_F(PaletteTest, StepPingPongTakesAnyStep) {
+  const struct {
+    int value, direction, step, steps;
+    int wantValue, wantDirection, wantTurns;
+  } cases[] = {
+      {240, 0, INT_MAX, 1, 240, 1, 0},     // the sum passes the top: a turn, the value stays
+      {16, 1, INT_MAX, 1, 16, 0, 1},       // and below the bottom
+      {16, 0, INT_MIN, 2, INT_MIN, 0, 0},  // a negative step walks down and stops at the end
+      {16, 1, INT_MIN, 2, INT_MAX, 1, 0},  // ... or up
+      {16, 0, 0x40000000, 1, 16, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << " " << c.direction << " " << c.step);
+    int v = c.value, dir = c.direction, turns = 0;
+    for (int i = 0; i < c.steps; ++i) turns += StepPingPong(v, dir, c.step, 0, 255);
+    EXPECT_EQ(v, c.wantValue);
+    EXPECT_EQ(dir, c.wantDirection);
+    EXPECT_EQ(turns, c.wantTurns);
+  }
 }
 
 TEST_F(PaletteTest, SystemColoursPulseAndThe8BitCycleTurnsEverySixthFrame) {

@@ -2,6 +2,7 @@
 // order, the screen without layers, the status bar, the gauges, the pause with the stage hidden,
 // the screen colour and the sight masks. Two frozen draws agree, and so do the frames before and
 // after a lost device.
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -431,6 +432,22 @@ TEST_P(StageDrawTest, AGaugeBarOfNegativeLengthDrawsNothing) {
   c.m_HpGauge = GAUGESTATE{120, 0.0, 0.0, -25};
   scene->Draw(1, 1, 0, 0);
   EXPECT_TRUE(Frame() == empty);
+}
+
+// A head-up item wider than any screen (a digit count at an end of the int range, or 0x40000000, whose
+// 16 cells are 2^34 pixels) pushes every item off the bar: the bar shows its back alone, as with no item.
+TEST_P(StageDrawTest, AStatusItemWiderThanAnyScreenLeavesTheBarEmpty) {
+  NoLayers();
+  UseStatusBar(0);
+  for (cHudItem& h : GameRecords().recSystem.m_vHudItem) h.m_bShow = 0;
+  scene->Draw(1, 1, 0, 0);
+  const auto empty = Frame();
+  for (std::int32_t digits : {0x40000000, INT_MIN, INT_MAX}) {
+    UseStatusBar(0);
+    GameRecords().recSystem.m_vHudItem.At(0).m_nDigits = digits;
+    scene->Draw(1, 1, 0, 0);
+    EXPECT_TRUE(Frame() == empty) << digits;
+  }
 }
 
 // The shown boxes of the player: the body box at the body's corner, the contact, pick-up and shot

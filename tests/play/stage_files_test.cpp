@@ -2,11 +2,14 @@
 // name or the one the stage-clear command named.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 
 #include "../support/raw_bytes.h"
 #include "../support/test_world.h"
 #include "gamedata/game_records.h"
+#include "gamedata/save_data.h"
+#include "gamedata/system_data.h"
 #include "play/stage/stage_files.h"
 
 namespace {
@@ -50,6 +53,24 @@ TEST(StageFilesTest, NextPartFileNames) {
     EXPECT_EQ(out, c.out);
   }
   std::filesystem::current_path(previous);
+}
+
+// A new game's lives in a mode: unlimited when the mode says so, else its start lives (the System
+// record's, any int) with one already taken.
+TEST(StageFilesTest, StartingLivesOfAMode) {
+  cTestWorld world;
+  const struct {
+    int unlimited;
+    std::int32_t start, startLives, lives;
+  } cases[] = {{0, 5, 5, 4}, {1, 5, kUnlimitedLives, kUnlimitedLives}, {0, 0, 0, -1}, {0, INT_MIN, INT_MIN, INT_MIN}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    GameRecords().recSystem.m_vNoLivesLimit.At(2) = c.unlimited;
+    GameRecords().recSystem.m_vStartLives.At(2) = c.start;
+    SetStartingLives(world.Records(), 2);
+    EXPECT_EQ(GameRecords().recSave.m_nStartLives, c.startLives);
+    EXPECT_EQ(GameRecords().recSave.m_nLives, c.lives);
+  }
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ TEST_F(OptionDataTest, OlderFilesGetTheirFixups) {
       {985, 0, 10, 0, 0, 10, 2, 1, 4},       // music off stays off, sound stops at 10
       {985, 5, 3, 0, 7, 3, 2, 1, 4},         // sound below 4 stays
       {985, 1, INT_MAX, 0, 7, 10, 2, 1, 4},  // any stored level, however large
+      {985, INT_MIN, 3, 0, 7, 3, 2, 1, 4},   // any music level but 0 is on
       {933, 1, 4, 1, 7, 5, 2, 1, 21},        // no message progress stored: off
       {931, 1, 4, 1, 7, 5, 0, 2, 21},        // no replay options stored
       {951, 1, 4, 1, 7, 5, 2, 1, 4},         // no gamepad stored: keeps its default 1
@@ -110,6 +111,51 @@ TEST_F(OptionDataTest, OlderFilesGetTheirFixups) {
     EXPECT_EQ(rec.m_nMsgAutoSec, c.wantMsg);
     EXPECT_EQ(rec.m_strRankingName, "bob");
   }
+}
+
+// Each option holds one of the choices the option screen offers; any other value was never written by
+// it, and the file is damaged: the record keeps what it held (the defaults at start-up).
+TEST_F(OptionDataTest, AnOptionOutsideItsChoicesIsDamage) {
+  struct Case {
+    int member;  // 0 gamepad ... 7 message progress, in file order
+    std::int32_t value;
+    bool loads;
+  };
+  const Case cases[] = {
+      {0, 1, true}, {0, 2, false}, {0, -1, false}, {1, 23, true},       {1, 24, false},
+      {2, 7, true}, {2, 8, false}, {3, 10, true},  {3, 11, false},      {3, -1, false},
+      {4, 3, true}, {4, 4, false}, {5, 2, true},   {5, INT_MAX, false}, {5, INT_MIN, false},
+      {6, 2, true}, {6, 3, false}, {7, 21, true},  {7, 22, false},      {7, 0x40000000, false},
+  };
+  const cOptionData defaults;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "member " << c.member << " = " << c.value);
+    std::int32_t v[8] = {0, 3, 5, 5, 1, 1, 1, 4};
+    v[c.member] = c.value;
+    RawBytes b;
+    b.I32(996).I32(8);
+    for (std::int32_t x : v) b.I32(x);
+    b.I32(1).Str("bob");
+    cOptionData rec;
+    RecordStatus status = RecordStatus::Ok;
+    EXPECT_EQ(rec.LoadFromBytes(b, &status), c.loads ? 1 : 0);
+    const std::vector<int> loaded = {rec.m_nGamepad,     rec.m_nBlendTable,     rec.m_nBgmLevel,    rec.m_nSeLevel,
+                                     rec.m_nRankingMode, rec.m_nReplayAutoSave, rec.m_nReplayOrder, rec.m_nMsgAutoSec};
+    if (c.loads) {
+      EXPECT_EQ(loaded, std::vector<int>(v, v + 8));
+    } else {
+      EXPECT_EQ(status, RecordStatus::Damaged);
+      EXPECT_EQ(loaded, std::vector<int>({1, 0, 7, 7, 0, 0, 0, 21}));
+      EXPECT_EQ(rec.m_strRankingName, "aaa");
+    }
+  }
+  // Files older than 986 counted the volumes on other scales, which their fix-up converts; a negative
+  // sound level is on no scale.
+  cOptionData old;
+  RecordStatus status = RecordStatus::Ok;
+  EXPECT_EQ(old.LoadFromBytes(OldOptionFile(985, -3, -1), &status), 0);
+  EXPECT_EQ(status, RecordStatus::Damaged);
+  EXPECT_EQ(old.m_nSeLevel, defaults.m_nSeLevel);
 }
 
 TEST_F(OptionDataTest, ListFilesHaveTheirLayout) {

@@ -1,8 +1,11 @@
 #include "play/stage/stage_files.h"
 
+#include <cstdint>
+
 #include "app/file_utils.h"
 #include "app/game_mode.h"
 #include "app/path_utils.h"
+#include "app/saturate.h"
 #include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "gamedata/stage_loader.h"
@@ -24,7 +27,8 @@ void SetStartingLives(cGameRecords& records, int playMode) {
     records.recSave.m_nStartLives = records.recSave.m_nLives = kUnlimitedLives;
   } else {
     records.recSave.m_nStartLives = records.recSystem.m_vStartLives.At(playMode);
-    records.recSave.m_nLives = records.recSave.m_nStartLives - 1;
+    // The start lives are the System record's, any int.
+    records.recSave.m_nLives = SaturateToInt(std::int64_t{records.recSave.m_nStartLives} - 1);
   }
 }
 

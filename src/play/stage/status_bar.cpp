@@ -22,6 +22,10 @@
 namespace {
 
 constexpr int kHudItems = 5;
+// Places beyond this are far off the bar; kept there, the text drawn at them still fits an int.
+constexpr std::int64_t kFarOff = 1 << 20;
+
+int BarX(std::int64_t place) { return static_cast<int>(std::clamp(place, -kFarOff, kFarOff)); }
 
 bool IsGauge(int item) { return item == 2 || item == 3; }
 
@@ -36,26 +40,29 @@ void cStageScene::DrawStatusBar() {
                                 player ? player->m_nSp : 0, Records().recSave.m_nLives};
   const int max[kHudItems] = {0, 0, player ? player->m_CharaDef.m_nMaxHp : 0, player ? player->m_CharaDef.m_nMaxSp : 0,
                               0};
-  int head[kHudItems] = {}, width[kHudItems] = {};
-  int total = 0, shown = 0;
+  // Widths and places in 64 bits: a stored digit count is any int, and 16 cells of it need not fit one.
+  std::int64_t head[kHudItems] = {}, width[kHudItems] = {};
+  std::int64_t total = 0;
+  int shown = 0;
   for (int i = 0; i < items; ++i) {
     const cHudItem& h = hud[static_cast<std::size_t>(i)];
     if (!h.m_bShow) continue;
-    head[i] = h.m_bIcon ? 16 : 16 * CountChars(h.m_strLabel);
-    width[i] = head[i] + (IsGauge(i) ? kGaugeWidth : 16 * h.m_nDigits);
+    head[i] = h.m_bIcon ? 16 : std::int64_t{16} * CountChars(h.m_strLabel);
+    width[i] = head[i] + (IsGauge(i) ? kGaugeWidth : std::int64_t{16} * h.m_nDigits);
     total += width[i];
     ++shown;
   }
-  const int spacing = (638 - total) / (shown + 1);
+  const std::int64_t spacing = (638 - total) / (shown + 1);
   DDSURFACEDATA* back = &BackBuffer;
   DDSURFACEDATA* accessory = &SurfaceTable[SF_ACCESSORY];
   DDBlt(back, 0, 0, 640, 20, &SurfaceTable[SF_STATUSWINDOW], 0, 0, 1);
   cFont* font = MenuFont(1);
   cFont* small = MenuFont(0);
-  int x = spacing;
+  std::int64_t place = spacing;
   for (int i = 0; i < items; ++i) {
     const cHudItem& h = hud[static_cast<std::size_t>(i)];
     if (!h.m_bShow) continue;
+    const int x = BarX(place);
     const char* label = h.m_strLabel.c_str();
     if (h.m_bIcon) DDBlt(back, x, 3, 16, 16, accessory, 16 * i, 32, 1);
     if (!IsGauge(i)) {
@@ -69,7 +76,7 @@ void cStageScene::DrawStatusBar() {
       }
     } else {
       if (font && !h.m_bIcon) font->Draw(back, x, 3, label);
-      const int gx = x + head[i], column = i == 2 ? 0 : 64;
+      const int gx = BarX(place + head[i]), column = i == 2 ? 0 : 64;
       DDBlt(back, gx, 3, kGaugeWidth, 16, accessory, column, 128, 1);
       const std::int64_t fill = max[i] != 0 ? std::int64_t{value[i]} * kGaugeWidth / max[i] : 0;
       if (fill > 0)
@@ -77,7 +84,7 @@ void cStageScene::DrawStatusBar() {
               CheckStatusThreshold(Records().recSystem, i, value[i], max[i]) ? 160 : 144, 1);
       if (small && h.m_bShowNumber) small->Printf(back, gx, 6, "%d", value[i]);
     }
-    x += width[i] + spacing;
+    place += width[i] + spacing;
   }
 }
 

@@ -16,7 +16,8 @@
 #   - played its frames to the end (status 0) with no report line naming the file; or
 #   - refused the file: a report line names it, and the program either stopped with its failure
 #     status (1) or went on without it (status 0: a damaged options file read as its defaults, a
-#     damaged slot refused in the slot list).
+#     damaged slot refused in the slot list); or, for the System record, stopped at start-up with the
+#     display check's line, the settings list giving System.ini's keys a display mode it refuses.
 #
 #   scripts/int-sweep.sh [all|members|sample [BUILD]]   (default: sample, with the build in build-asan/)
 # "sample" takes a fixed spread of cases: the first place of one member in every seventeen, with its
@@ -105,6 +106,9 @@ for route in stage front; do
 done
 rm -f "$work/pristine/Report_Game.txt"
 
+# The start-up's refusal of a display mode the settings ask for (code page 932, as the report holds it).
+display_check=$(printf '画面モードが不正です' | iconv -f UTF-8 -t CP932)
+
 # The little-endian bytes of each value, by width.
 declare -A values=(
   [4]='INT_MIN:\x00\x00\x00\x80 INT_MAX:\xff\xff\xff\x7f 0x40000000:\x00\x00\x00\x40 -1:\xff\xff\xff\xff 0:\x00\x00\x00\x00'
@@ -167,6 +171,13 @@ run_case() {
   run_probe "$dir" "$route" "$slot" || status=$?
   gamepath=${file//\//\\}
   grep -qaF "$gamepath" "$dir/Report_Game.txt" 2>/dev/null && named=1
+  # The System record's settings list feeds System.ini's keys by position: a list whose entries moved
+  # gives settings that the start-up's display check refuses, with its own line (which names the
+  # settings to look at, not the file).
+  if [ "$named" = 0 ] && [ "$file" = data/System.dat ] &&
+    grep -qaF "Start-up stopped: $display_check" "$dir/Report_Game.txt" 2>/dev/null; then
+    named=1
+  fi
   why=""
   if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$slot/err"; then why="sanitizer report"
   elif [ "$status" = 137 ]; then why="no end within 180 s"
@@ -185,7 +196,7 @@ run_case() {
     echo "  $what: played" >"$work/lines/$n"
   else
     echo refused >"$work/verdicts/$n"
-    echo "  $what: refused (status $status): $(grep -a -m1 -F "$gamepath" "$dir/Report_Game.txt" |
+    echo "  $what: refused (status $status): $(grep -a -m1 -F -e "$gamepath" -e "Start-up stopped: " "$dir/Report_Game.txt" |
       iconv -f CP932 -t UTF-8 -c | tr -d '\r')" >"$work/lines/$n"
   fi
   rm -rf "$dir"

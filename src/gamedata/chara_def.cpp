@@ -58,7 +58,7 @@ void cCharaDef::RegisterMembers(unsigned version) {
     REC_MEMBER(m_nMark)
     REC_MEMBER(m_cOperator)
     REC_MEMBER(m_cPlayerNo)
-    REC_MEMBER(m_cSide)
+    REC_MEMBER_IN(m_cSide, 0, 7)  // the eight sides
     REC_MEMBER(m_cCharaID)
     REC_MEMBER(m_cFly)
     REC_MEMBER(m_bTurn)

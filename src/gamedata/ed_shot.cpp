@@ -40,7 +40,7 @@ void cEdShot::RegisterMembers(unsigned version) {
     REC_MEMBER(m_cZ)
     REC_MEMBER(m_bInvisible)
     REC_MEMBER(m_bSideOfShooter)
-    REC_MEMBER(m_cSide)
+    REC_MEMBER_IN(m_cSide, 0, 7)  // the eight sides
     REC_MEMBER(m_cShotOpt6)
     REC_MEMBER(m_cSize)
     REC_MEMBER(m_cShotOpt7)

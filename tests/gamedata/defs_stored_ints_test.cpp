@@ -1,0 +1,90 @@
+// Integers of definitions and flows in a stage file: a side, a flow number or ID, or a variable a
+// condition reads, outside what the game has for it is damage of the whole file; the values the
+// editor offers load.
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "stage_fixtures.h"
+
+namespace {
+
+using DefsStoredIntsTest = StageTest;
+
+// The smallest stage whose player character carries the flow given (none when empty).
+RawBytes StageWithPlayer(const Values& chara, const std::vector<RawBytes>& flows = {}) {
+  RawStage raw;
+  raw.placedCharas.push_back(
+      RawCharaDef(996, Merge({{CHR_OPERATOR, 0}, {CHR_GRAPHIC, 1}}, chara), Switches(37), "", flows));
+  return raw.Build();
+}
+
+int LoadStageBytes(const RawBytes& bytes) {
+  cStageData s;
+  return s.LoadFromBytes(bytes);
+}
+
+TEST_F(DefsStoredIntsTest, SidesFlowNumbersAndIDsOutsideTheirValuesAreDamage) {
+  struct Case {
+    const char* what;
+    std::function<RawBytes(std::int64_t)> stage;
+    std::int64_t low, high;
+  };
+  const auto shotFlow = [](std::int64_t side) {
+    return FlowBlock(996, {}, {}, {}, {CmdBlock(996, RawCmd(0, 11).Shot(ShotBlock(996, {{24, side}})))});
+  };
+  const Case cases[] = {
+      {"character's side", [](std::int64_t v) { return StageWithPlayer({{CHR_SIDE, v}}); }, 0, 7},
+      {"flow number", [](std::int64_t v) { return StageWithPlayer({}, {FlowBlock(996, {{FLOW_NUM, v}})}); }, 0, 26},
+      {"flow ID", [](std::int64_t v) { return StageWithPlayer({}, {FlowBlock(996, {{FLOW_ID, v}})}); }, 0, 26},
+      {"shot's side", [&](std::int64_t v) { return StageWithPlayer({}, {shotFlow(v)}); }, 0, 7},
+  };
+  for (const Case& c : cases) {
+    for (std::int64_t v : {c.low, c.high, c.low - 1, c.high + 1, std::int64_t{-128}, std::int64_t{127}}) {
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(v));
+      EXPECT_EQ(LoadStageBytes(c.stage(v)), v >= c.low && v <= c.high ? 1 : 0);
+    }
+  }
+}
+
+// A condition reads common variables C0 to C1000, stage variables S0 to S999 and a character's nine
+// variables; a number that names none of its kind is damage, a number the condition does not read
+// as a variable loads whatever it is.
+TEST_F(DefsStoredIntsTest, ConditionVariablesBeyondTheVariablesAreDamage) {
+  enum { KIND = 1, LOBJ = 5, LSTATUS = 6, LTYPE = 7, LVARKIND = 8, LVAR = 9 };
+  enum { RTYPE = 11, ROBJ = 12, RSTATUS = 13, RVARKIND = 14, RVAR = 15 };
+  struct Case {
+    const char* what;
+    Values cond;
+    int loads;
+  };
+  const Case cases[] = {
+      {"common variable 1000", {{KIND, 1}, {LVAR, 1000}}, 1},
+      {"common variable 1001", {{KIND, 1}, {LVAR, 1001}}, 0},
+      {"common variable -1", {{KIND, 1}, {LVAR, -1}}, 0},
+      {"stage variable 999", {{KIND, 2}, {LVAR, 999}}, 1},
+      {"stage variable 1000", {{KIND, 2}, {LVAR, 1000}}, 0},
+      {"character variable 8", {{KIND, 3}, {LVAR, 8}}, 1},
+      {"character variable 9", {{KIND, 3}, {LVAR, 9}}, 0},
+      {"character variable -32768", {{KIND, 3}, {LVAR, -32768}}, 0},
+      {"status: own variable 8", {{KIND, 4}, {LTYPE, 0}, {LOBJ, 0}, {LSTATUS, 0}, {LVAR, 8}}, 1},
+      {"status: target 2's variable 9", {{KIND, 4}, {LTYPE, 0}, {LOBJ, 2}, {LSTATUS, 0}, {LVAR, 9}}, 0},
+      {"status: the system's time", {{KIND, 4}, {LTYPE, 0}, {LOBJ, 5}, {LSTATUS, 0}, {LVAR, 32767}}, 1},
+      {"status: own HP", {{KIND, 4}, {LTYPE, 0}, {LOBJ, 0}, {LSTATUS, 1}, {LVAR, 32767}}, 1},
+      {"status: stage variable 1000", {{KIND, 4}, {LTYPE, 1}, {LVARKIND, 1}, {LVAR, 1000}}, 0},
+      {"status: a variable of no kind", {{KIND, 4}, {LTYPE, 1}, {LVARKIND, 2}, {LVAR, 32767}}, 1},
+      {"status: flow variable", {{KIND, 4}, {LTYPE, 2}, {LVAR, -32768}}, 1},
+      {"status: right common variable 1001", {{KIND, 4}, {RTYPE, 3}, {RVARKIND, 0}, {RVAR, 1001}}, 0},
+      {"status: right common variable 1000", {{KIND, 4}, {RTYPE, 3}, {RVARKIND, 0}, {RVAR, 1000}}, 1},
+      {"status: right target 1's variable 9", {{KIND, 4}, {RTYPE, 2}, {ROBJ, 1}, {RSTATUS, 0}, {RVAR, 9}}, 0},
+      {"status: right constant", {{KIND, 4}, {RTYPE, 0}, {RVAR, 32767}}, 1},
+      {"distance", {{KIND, 7}, {LVAR, 32767}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(LoadStageBytes(StageWithPlayer({}, {FlowBlock(996, {}, {CondBlock(996, c.cond)})})), c.loads);
+  }
+}
+
+}  // namespace

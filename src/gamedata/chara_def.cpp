@@ -56,7 +56,7 @@ void cCharaDef::RegisterMembers(unsigned version) {
     REC_MEMBER(m_cDeathEffectMode, 196)
     REC_MEMBER(m_bMark)
     REC_MEMBER(m_nMark)
-    REC_MEMBER(m_cOperator)
+    REC_MEMBER_IN(m_cOperator, 0, 1)  // a player or the computer
     REC_MEMBER(m_cPlayerNo)
     REC_MEMBER_IN(m_cSide, 0, 7)  // the eight sides
     REC_MEMBER(m_cCharaID)

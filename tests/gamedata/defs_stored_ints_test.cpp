@@ -1,6 +1,6 @@
-// Integers of definitions and flows in a stage file: a side, a flow number or ID, or a variable a
-// condition reads, outside what the game has for it is damage of the whole file; the values the
-// editor offers load.
+// Integers of definitions and flows in a stage file: a side, an operator, a flow number or ID, or a
+// variable a condition reads, outside what the game has for it is damage of the whole file; the
+// values the editor offers load.
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -25,7 +25,7 @@ int LoadStageBytes(const RawBytes& bytes) {
   return s.LoadFromBytes(bytes);
 }
 
-TEST_F(DefsStoredIntsTest, SidesFlowNumbersAndIDsOutsideTheirValuesAreDamage) {
+TEST_F(DefsStoredIntsTest, SidesOperatorsFlowNumbersAndIDsOutsideTheirValuesAreDamage) {
   struct Case {
     const char* what;
     std::function<RawBytes(std::int64_t)> stage;
@@ -35,9 +35,26 @@ TEST_F(DefsStoredIntsTest, SidesFlowNumbersAndIDsOutsideTheirValuesAreDamage) {
     return FlowBlock(996, {}, {}, {}, {CmdBlock(996, RawCmd(0, 11).Shot(ShotBlock(996, {{24, side}})))});
   };
   const Case cases[] = {
-      {"character's side", [](std::int64_t v) { return StageWithPlayer({{CHR_SIDE, v}}); }, 0, 7},
-      {"flow number", [](std::int64_t v) { return StageWithPlayer({}, {FlowBlock(996, {{FLOW_NUM, v}})}); }, 0, 26},
-      {"flow ID", [](std::int64_t v) { return StageWithPlayer({}, {FlowBlock(996, {{FLOW_ID, v}})}); }, 0, 26},
+      {"character's side",
+       [](std::int64_t v) {
+         return StageWithPlayer({{CHR_SIDE, v}});
+       },
+       0, 7},
+      {"character's operator",
+       [](std::int64_t v) {
+         return StageWithPlayer({{CHR_OPERATOR, v}});
+       },
+       0, 1},
+      {"flow number",
+       [](std::int64_t v) {
+         return StageWithPlayer({}, {FlowBlock(996, {{FLOW_NUM, v}})});
+       },
+       0, 26},
+      {"flow ID",
+       [](std::int64_t v) {
+         return StageWithPlayer({}, {FlowBlock(996, {{FLOW_ID, v}})});
+       },
+       0, 26},
       {"shot's side", [&](std::int64_t v) { return StageWithPlayer({}, {shotFlow(v)}); }, 0, 7},
   };
   for (const Case& c : cases) {

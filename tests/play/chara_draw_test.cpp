@@ -235,6 +235,27 @@ TEST_F(CharaDrawTest, ATransparentCharacterDrawsNothingButItsTimeRuns) {
   EXPECT_EQ(c.m_rcScreen.left, -999) << "nothing was placed";
 }
 
+// The animation set's picture offsets from AnimeSet.dat, at the ends of the int range, added to the
+// sub-number of a flying, block and invincible character: the sum saturates, it never wraps.
+TEST_F(CharaDrawTest, PictureOffsetsOfTheAnimationSetSaturate) {
+  GameRecords().recDatabase.m_vAnimeSet.resize(1);
+  cAnimeSet& set = GameRecords().recDatabase.m_vAnimeSet[0];
+  cChara& c = stage.AddChara(1, 0);
+  c.m_CharaDef.m_cFly = c.m_CharaDef.m_bBlockChara = c.m_CharaDef.m_cInvincible = 1;
+  const struct {
+    std::int16_t sub;
+    std::int32_t offset;
+    int picture;
+  } cases[] = {{32767, INT_MAX, INT_MAX}, {-32768, INT_MIN, INT_MIN}, {5, 0x40000000, INT_MAX}, {5, 1, 8}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.sub << " + 3 x " << k.offset);
+    c.m_CharaDef.m_nGraphicSub = k.sub;
+    set.m_nFlyingOffset = set.m_nBlockCharaOffset = set.m_nInvincibleOffset = k.offset;
+    GRAPHICSRC g;
+    EXPECT_EQ(c.GetDrawPicture(g), k.picture);
+  }
+}
+
 TEST_F(CharaDrawTest, APinnedCharacterIsDrawnAtItsPin) {
   cChara& c = stage.AddChara(1, 0);
   c.m_bFixScreenX = 1;

@@ -102,6 +102,14 @@ TEST_F(ResolveTest, ReferencesWithoutAPictureResolveToNothing) {
   EXPECT_FALSE(g.Resolve(stage, 1, 1, -1, 0, nullptr, 0));
   EXPECT_FALSE(g.Resolve(stage, 1, 5, 0, 0, nullptr, 0));
   EXPECT_EQ(g.lpSD, nullptr);
+  // A block's or an item's own picture as its file stores it: a number with no picture (entry 0,
+  // past the list or past the pictures loaded for it) draws nothing and stops nothing.
+  for (int type : {GRAPHIC_BLOCK, GRAPHIC_ITEM})
+    for (int number : {0, 3, 32767, -32768}) EXPECT_FALSE(g.Resolve(stage, type, 4, number, 0, nullptr, 0)) << number;
+  for (int number : {0, 3, 32767}) DrawGraphicIcon(stage, nullptr, 0, 0, 4, number, 0);
+  stage.m_Pictures.vChara.resize(4);
+  EXPECT_FALSE(g.Resolve(stage, GRAPHIC_ITEM, 4, 2, 0, nullptr, 0));
+  EXPECT_TRUE(g.Resolve(stage, GRAPHIC_ITEM, 4, 1, 0, nullptr, 0));
   EXPECT_EQ(bQuit, 0);
 }
 

@@ -42,6 +42,11 @@ int cFlowCmd::CharaKind() const {
   return m_cKind >= 2 ? m_cKind + kItemCmdOffset : -1;
 }
 
+int cFlowCmd::ItemKind() const {
+  if (IsItemSet()) return m_cKind;
+  return m_cKind >= 2 + kItemCmdOffset ? m_cKind - kItemCmdOffset : -1;
+}
+
 namespace {
 // int32 flag, then the part's record when the flag is set, loaded over what the part held.
 template <class T>

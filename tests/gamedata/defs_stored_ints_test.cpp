@@ -65,6 +65,96 @@ TEST_F(DefsStoredIntsTest, SidesOperatorsFlowNumbersAndIDsOutsideTheirValuesAreD
   }
 }
 
+// The settings the editor picks from a list, and a few numbers the Parts of the game bound: the list's
+// values load, any other is damage of the stage file that holds the definition.
+TEST_F(DefsStoredIntsTest, ChoicesOutsideTheirListsAreDamage) {
+  struct Case {
+    const char* what;
+    std::function<RawBytes(std::int64_t)> stage;
+    std::int64_t low, high;
+    std::vector<std::int64_t> outside;
+  };
+  const auto block = [](int position) {
+    return [position](std::int64_t v) {
+      RawStage raw;
+      raw.placedCharas.push_back(PlayerChara());
+      raw.placedBlocks.push_back(RawBlockDef(996, {{BLK_GRAPHIC, 1}, {position, v}}));
+      return raw.Build();
+    };
+  };
+  const auto item = [](int position) {
+    return [position](std::int64_t v) {
+      RawStage raw;
+      raw.placedCharas.push_back(PlayerChara());
+      raw.placedItems.push_back(RawItemDef(996, {{position, v}}));
+      return raw.Build();
+    };
+  };
+  const auto chara = [](int position) {
+    return [position](std::int64_t v) { return StageWithPlayer({{position, v}}); };
+  };
+  const auto move = [](int position) {
+    return [position](std::int64_t v) {
+      const RawBytes cmd = CmdBlock(996, RawCmd(0, 2).Move(MoveBlock(996, {{position, v}})));
+      return StageWithPlayer({}, {FlowBlock(996, {}, {}, {}, {cmd})});
+    };
+  };
+  const auto shot = [](int position) {
+    return [position](std::int64_t v) {
+      const RawBytes cmd = CmdBlock(996, RawCmd(0, 11).Shot(ShotBlock(996, {{SHOT_SIZE, 1}, {position, v}})));
+      return StageWithPlayer({}, {FlowBlock(996, {}, {}, {}, {cmd})});
+    };
+  };
+  const std::vector<std::int64_t> byte = {-128, 127, -1}, ubyte = {255}, word = {-32768, 32767};
+  const Case cases[] = {
+      {"block's picture kind", block(BLK_KIND), 0, 4, {5, 255}},
+      {"block's draw layer", block(BLK_LAYER), 0, 1, {2, 255}},
+      {"block's overlay", block(10), 0, 2, {3, 255}},
+      {"block's hit kind", block(BLK_HIT), 0, 2, {3, 255}},
+      {"block's passing side", block(BLK_PASS), -1, 7, {8, -2, -128, 127}},
+      {"block's effect", block(BLK_EFFECT), 0, 5, {6, 255}},
+      {"item's picture kind", item(ITM_KIND), 0, 4, {5, 255}},
+      {"item's pick-up rule", item(ITM_RULE), 0, 2, {3, 255}},
+      {"item's scale (0 and below taken as 1)", item(ITM_SCALE), -128, 10, {11, 127}},
+      {"character's picture kind", chara(CHR_KIND), 0, 4, {5, -1, 127}},
+      {"character's appearance effect mode", chara(CHR_APPEARMODE), 0, 2, {3, -1, 127}},
+      {"character's death effect mode", chara(23), 0, 2, {3, -128}},
+      {"character's flying", chara(30), 0, 3, {4, -1}},
+      {"character's invincibility", chara(32), 0, 2, {3, -1}},
+      {"character's size (0 and below taken as 1)", chara(CHR_GIANT), -128, 10, {11, 127}},
+      {"character's sight shape", chara(37), 0, 4, {5, -1}},
+      {"character's hit box", chara(CHR_HITBOX), 0, 3, {4, -1}},
+      {"character's activation range", chara(52), 0, 3, {4, -1}},
+      {"character's activation rule", chara(53), 0, 2, {3, -1}},
+      {"move's destination mode", move(MOVE_DESTMODE), 0, 5, byte},
+      {"move's direction", move(MOVE_DIRECTION), 0, 12, byte},
+      {"move's coordinates", move(12), 0, 3, byte},
+      {"move's position unit", move(13), 0, 1, byte},
+      {"move's anchor", move(MOVE_ANCHOR), 0, 2, byte},
+      {"move's time mode", move(23), 0, 2, byte},
+      {"move's distance unit", move(MOVE_DISTUNIT), 0, 1, byte},
+      {"move's animation", move(MOVE_ANIMMODE), 0, 2, byte},
+      {"shot's formation", shot(2), 0, 5, byte},
+      {"shot's direction", shot(5), 0, 12, byte},
+      {"shot's picture", shot(SHOT_GRAPHIC), 0, 119, word},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::int64_t> values = {c.low, c.high, c.low - 1, c.high + 1};
+    values.insert(values.end(), c.outside.begin(), c.outside.end());
+    for (std::int64_t v : values) {
+      if (v == c.low - 1 && v < -128) continue;
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(v));
+      EXPECT_EQ(LoadStageBytes(c.stage(v)), v >= c.low && v <= c.high ? 1 : 0);
+    }
+  }
+  // A key condition's combination.
+  for (std::int64_t v : {0, 2, 3, -1}) {
+    std::vector<std::int8_t> states(19, 0);
+    const RawBytes keys = KeyCondBlock({{5, v}}, states);
+    EXPECT_EQ(LoadStageBytes(StageWithPlayer({}, {FlowBlock(996, {}, {}, {keys})})), v >= 0 && v <= 2 ? 1 : 0) << v;
+  }
+}
+
 // A condition reads common variables C0 to C1000, stage variables S0 to S999 and a character's nine
 // variables; a number that names none of its kind is damage, a number the condition does not read
 // as a variable loads whatever it is.

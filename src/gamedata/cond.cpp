@@ -100,34 +100,19 @@ const RecordFixup<cCond> kCondFixups[] = {
 }  // namespace
 
 namespace {
-// Whether a variable number names a variable: common (kind 0) or stage (kind 1); other kinds read
-// none, whatever the number.
-bool VarExists(int kind, std::int64_t index) {
-  if (kind == 0) return InList(index, kCommonVarCount);
-  if (kind == 1) return InList(index, kStageVars);
-  return true;
-}
-
-// A character status 0 is the character variable of the number (of the object itself or of a
-// target; the system has no variables).
-bool StatusVarExists(int object, int status, std::int64_t index) {
-  const bool character = object >= 0 && object <= 4;
-  return !character || status != 0 || InList(index, kCharaVars);
-}
-
 // The variable numbers a condition reads by: each must name a variable of its kind, else the
 // condition would ask for one that no game has.
 bool VarNumbersExist(const cCond& c) {
   switch (c.m_cKind) {
-    case COND_COMMONVAR: return VarExists(0, c.m_nVarIndex);
-    case COND_STAGEVAR: return VarExists(1, c.m_nVarIndex);
+    case COND_COMMONVAR: return VarNumberExists(0, c.m_nVarIndex);
+    case COND_STAGEVAR: return VarNumberExists(1, c.m_nVarIndex);
     case COND_CHARAVAR: return InList(c.m_nVarIndex, kCharaVars);
     case COND_STATUS: {
       const bool left = c.m_cLeftType == 0   ? StatusVarExists(c.m_cLeftObject, c.m_cLeftStatus, c.m_nVarIndex)
-                        : c.m_cLeftType == 1 ? VarExists(c.m_cLeftVarKind, c.m_nVarIndex)
+                        : c.m_cLeftType == 1 ? VarNumberExists(c.m_cLeftVarKind, c.m_nVarIndex)
                                              : true;
       const bool right = c.m_cRightType == 2   ? StatusVarExists(c.m_cRightObject, c.m_cRightStatus, c.m_nRightVarIndex)
-                         : c.m_cRightType == 3 ? VarExists(c.m_cRightVarKind, c.m_nRightVarIndex)
+                         : c.m_cRightType == 3 ? VarNumberExists(c.m_cRightVarKind, c.m_nRightVarIndex)
                                                : true;
       return left && right;
     }
@@ -137,11 +122,13 @@ bool VarNumbersExist(const cCond& c) {
 }  // namespace
 
 int cCond::Load(cRecordReader& file) {
+  const cCond before(*this);
   if (!cRecord::Load(file)) return 0;
   ApplyFixups(*this, file.Version(), kCondFixups);
   if (!VarNumbersExist(*this)) {
     Reportf("condition of kind %d names variable %d or %d, beyond the variables: the file is damaged", m_cKind,
             m_nVarIndex, m_nRightVarIndex);
+    *this = before;
     file.SetDamaged();
     return 0;
   }

@@ -4,7 +4,9 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "stage_fixtures.h"
 
@@ -191,6 +193,56 @@ TEST_F(DefsStoredIntsTest, ConditionVariablesBeyondTheVariablesAreDamage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(LoadStageBytes(StageWithPlayer({}, {FlowBlock(996, {}, {CondBlock(996, c.cond)})})), c.loads);
+  }
+}
+
+// The variable numbers a status operation and a target search store in their parameters: each must
+// name a variable of its kind, in a character's flow and in an item's list alike; a parameter the
+// command does not read as a variable number loads whatever it is.
+TEST_F(DefsStoredIntsTest, CommandVariablesBeyondTheVariablesAreDamage) {
+  struct Case {
+    const char* what;
+    int kind;  // character kind
+    std::map<int, std::int32_t> params;
+    int loads;
+  };
+  const Case cases[] = {
+      {"status: common variable 1000", 22, {{0, 1}, {1, 0}, {2, 1000}}, 1},
+      {"status: common variable 1001", 22, {{0, 1}, {1, 0}, {2, 1001}}, 0},
+      {"status: stage variable 1000", 22, {{0, 1}, {1, 1}, {2, 1000}}, 0},
+      {"status: flow variable", 22, {{0, 2}, {2, INT_MIN}}, 1},
+      {"status: own variable 8", 22, {{0, 0}, {3, 0}, {4, 0}, {2, 8}}, 1},
+      {"status: target 4's variable 9", 22, {{0, 0}, {3, 4}, {4, 0}, {2, 9}}, 0},
+      {"status: own HP", 22, {{0, 0}, {3, 0}, {4, 1}, {2, INT_MAX}}, 1},
+      {"status: the system", 22, {{0, 0}, {3, 5}, {4, 0}, {2, INT_MAX}}, 1},
+      {"status: a value from stage variable 999", 22, {{0, 2}, {7, 3}, {11, 1}, {12, 999}}, 1},
+      {"status: a value from common variable -1", 22, {{0, 2}, {7, 3}, {11, 0}, {12, -1}}, 0},
+      {"status: a value from target 1's variable 9", 22, {{0, 2}, {7, 2}, {13, 1}, {14, 0}, {12, 9}}, 0},
+      {"status: a constant value", 22, {{0, 2}, {7, 0}, {11, 0}, {12, INT_MIN}}, 1},
+      {"target: by variable 8", 21, {{11, 1}, {12, 8}}, 1},
+      {"target: by variable 9", 21, {{11, 1}, {12, 9}}, 0},
+      {"target: by variable 65536 + 3 (16 bits: 3)", 21, {{11, 1}, {12, 65539}}, 1},
+      {"target: not by a variable", 21, {{11, 0}, {12, INT_MAX}}, 1},
+  };
+  for (const Case& c : cases) {
+    for (int set : {0, 1}) {
+      SCOPED_TRACE(std::string(c.what) + (set ? " (item set)" : ""));
+      std::vector<std::int32_t> params(c.kind == 22 ? 25 : 17, 0);
+      for (const auto& [k, v] : c.params) params[static_cast<std::size_t>(k)] = v;
+      const RawBytes cmd = CmdBlock(996, RawCmd(set, set ? c.kind - 15 : c.kind, params));
+      if (set == 0) {
+        EXPECT_EQ(LoadStageBytes(StageWithPlayer({}, {FlowBlock(996, {}, {}, {}, {cmd})})), c.loads);
+      } else {
+        RawStage raw;
+        raw.placedCharas.push_back(PlayerChara());
+        // An item with the command in its list: the item record ends with its command count.
+        RawBytes item;
+        RawBlock(item, 996, kItemLayout, kItemDefaults, {""});
+        item.I16(0).I16(0).I32(0).I32(0).I32(1).Put(cmd.Get().data(), cmd.Size());
+        raw.placedItems = {item};
+        EXPECT_EQ(LoadStageBytes(raw.Build()), c.loads);
+      }
+    }
   }
 }
 

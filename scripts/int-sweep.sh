@@ -25,7 +25,9 @@
 # file and name) with every value; "all" runs every integer of every file with every value.
 # KX_SWEEP_SHARD=K/N runs only the cases whose number is K modulo N; KX_SWEEP_JOBS=J runs J cases at
 # a time; KX_SWEEP_ONLY=REGEX takes only the files whose game path matches, KX_SWEEP_MEMBERS=REGEX only
-# the members whose name (as kxrec ints gives it) matches.
+# the members whose name (as kxrec ints gives it) matches, KX_SWEEP_OFFSETS=FROM-TO[,FROM-TO...] only the
+# integers whose byte offset lies in one of the ranges (both ends included; of the file KX_SWEEP_ONLY
+# names, as offsets differ by file).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/sweep-lib.sh
@@ -116,6 +118,16 @@ declare -A values=(
   [1]='-128:\x80 127:\x7f -1:\xff 0:\x00'
 )
 
+# Whether an offset lies in one of the KX_SWEEP_OFFSETS ranges (always, without them).
+in_offsets() {
+  local range
+  [ -n "${KX_SWEEP_OFFSETS:-}" ] || return 0
+  for range in ${KX_SWEEP_OFFSETS//,/ }; do
+    [ "$1" -lt "${range%-*}" ] || [ "$1" -gt "${range#*-}" ] || return 0
+  done
+  return 1
+}
+
 # The cases this run takes, in order: "FILE ROUTE OFFSET WIDTH VALUE BYTES NAME" per line.
 cases=()
 index=0
@@ -133,6 +145,7 @@ for target in "${targets[@]}"; do
   while read -r offset size name; do
     ints=$((ints + 1))
     [[ -z "${KX_SWEEP_MEMBERS:-}" || "$name" =~ $KX_SWEEP_MEMBERS ]] || continue
+    in_offsets "$offset" || continue
     take=1
     if [ "$which" = members ]; then
       [ -z "${seen[$file $name]:-}" ] || [ "${last[$name]}" = "$offset" ] || take=0

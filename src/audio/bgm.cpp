@@ -1,10 +1,12 @@
 #include "audio/bgm.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "audio/audio_state.h"
 #include "audio/mixer.h"
+#include "app/saturate.h"
 
 cBgm bgmMain;
 
@@ -174,5 +176,6 @@ void cBgm::Release() {
 
 int BgmLevelVolume(int level, int entryVolume) {
   static constexpr int kLevels[8] = {0, 20, 50, 74, 82, 89, 95, 100};
-  return kLevels[std::clamp(level, 0, 7)] * entryVolume / 100;
+  // The entry's volume comes from Bgm.dat and may be any int.
+  return SaturateToInt(std::int64_t{kLevels[std::clamp(level, 0, 7)]} * entryVolume / 100);
 }

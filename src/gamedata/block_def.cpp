@@ -20,15 +20,15 @@ void cBlockDef::RegisterMembers(unsigned version) {
     REC_MEMBER(m_cCondMode)
     REC_MEMBER(m_bCondOnce)
     REC_MEMBER(m_nGraphic)
-    REC_MEMBER(m_cGraphicKind)
+    REC_MEMBER_IN(m_cGraphicKind, 0, 4)  // block sheet, character, item, shot, own picture
     REC_MEMBER(m_nGraphicSub)
-    REC_MEMBER(m_cDrawLayer)
+    REC_MEMBER_IN(m_cDrawLayer, 0, 1)  // behind or in front of the objects
     REC_MEMBER(m_bHidden)
-    REC_MEMBER(m_cOverlay)
+    REC_MEMBER_IN(m_cOverlay, 0, 2)  // none, drawn, in the editor only
     REC_MEMBER(m_nOverlayCell)
-    REC_MEMBER(m_cHitKind)
-    REC_MEMBER(m_cPassSide)
-    REC_MEMBER(m_cEffect)
+    REC_MEMBER_IN(m_cHitKind, 0, 2)  // none, solid, deadly to the player
+    REC_MEMBER_IN(m_cPassSide, -1, 7)  // no side, or one of the eight
+    REC_MEMBER_IN(m_cEffect, 0, 5)  // none, jump, no jumping, speed, push left, push right
     REC_MEMBER(m_nEffectValue)
     REC_MEMBER(m_cItemSrc)
     REC_MEMBER(m_nItemIdx)

@@ -1,6 +1,7 @@
 #include "gamedata/chara_def.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "gamedata/data_refs.h"
 #include "gamedata/palette_lists.h"
@@ -44,35 +45,35 @@ void cCharaDef::RegisterMembers(unsigned version) {
     REC_MEMBER(m_bCopyMirrorX)
     REC_MEMBER(m_bCopyMirrorY)
     REC_MEMBER(m_nGraphic)
-    REC_MEMBER(m_cGraphicKind)
+    REC_MEMBER_IN(m_cGraphicKind, 0, 4)
     REC_MEMBER(m_nGraphicSub)
     REC_MEMBER(m_nAnimeSet)
     REC_MEMBER(m_cZ)
     REC_MEMBER(m_bTransparent)
     REC_MEMBER(m_nAppearEffect)
-    REC_MEMBER(m_cAppearEffectMode, 196)
+    REC_MEMBER_IN(m_cAppearEffectMode, 0, 2, 196)  // forward, reverse, back and forth
     REC_MEMBER(m_bAppearEffectLoop)
     REC_MEMBER(m_nDeathEffect)
-    REC_MEMBER(m_cDeathEffectMode, 196)
+    REC_MEMBER_IN(m_cDeathEffectMode, 0, 2, 196)
     REC_MEMBER(m_bMark)
     REC_MEMBER(m_nMark)
-    REC_MEMBER(m_cOperator)
+    REC_MEMBER_IN(m_cOperator, 0, 1)  // a player or the computer
     REC_MEMBER(m_cPlayerNo)
-    REC_MEMBER(m_cSide)
+    REC_MEMBER_IN(m_cSide, 0, 7)  // the eight sides
     REC_MEMBER(m_cCharaID)
-    REC_MEMBER(m_cFly)
+    REC_MEMBER_IN(m_cFly, 0, 3)  // off, through blocks, stopped by them, dies on them
     REC_MEMBER(m_bTurn)
-    REC_MEMBER(m_cInvincible)
+    REC_MEMBER_IN(m_cInvincible, 0, 2)  // off, shots hit, shots pass
     REC_MEMBER(m_cInvincibleDraw, 285)
     REC_MEMBER(m_bBlockChara)
-    REC_MEMBER(m_cGiant)
+    REC_MEMBER_IN(m_cGiant, INT8_MIN, 10)  // 1 to 10; 0 and below are taken as 1
     REC_MEMBER(m_bScrollSync, 210)
-    REC_MEMBER(m_cSightShape)
+    REC_MEMBER_IN(m_cSightShape, 0, 4)
     REC_MEMBER(m_cSight)
     REC_MEMBER(m_nMaxHp)
     REC_MEMBER(m_nMaxSp)
     REC_MEMBER(m_nStop)
-    REC_MEMBER(m_cHitBox, 201)
+    REC_MEMBER_IN(m_cHitBox, 0, 3, 201)
     REC_MEMBER(m_nPower)
     REC_MEMBER(m_cImpact)
     REC_MEMBER(m_nHitEffect)
@@ -82,8 +83,8 @@ void cCharaDef::RegisterMembers(unsigned version) {
     REC_MEMBER(m_cExtraFlag)
     REC_MEMBER(m_bActivateGroup)
     REC_MEMBER(m_nActivateGroup)
-    REC_MEMBER(m_cActivateRange)
-    REC_MEMBER(m_cActivateRule)
+    REC_MEMBER_IN(m_cActivateRange, 0, 3)
+    REC_MEMBER_IN(m_cActivateRule, 0, 2)
     REC_STRING(m_strName);
   // clang-format on
 }

@@ -29,6 +29,8 @@ enum CMDKINDNUM : std::int8_t {
   CMD_FLOW = 16,
   CMD_STAGECLEAR = 17,
   CMD_WARP = 20,
+  CMD_TARGET = 21,
+  CMD_STATUS = 22,
   CMD_GET_ITEM = 25,
   CMD_GRAPHIC = 26,
   CMD_CODE = 37,

@@ -1,6 +1,8 @@
 #include "gamedata/cond.h"
 
+#include "app/report.h"
 #include "gamedata/data_refs.h"
+#include "gamedata/var_counts.h"
 #include "records/record_blocks.h"
 
 void cCond::RegisterMembers(unsigned version) {
@@ -97,9 +99,39 @@ const RecordFixup<cCond> kCondFixups[] = {
 // clang-format on
 }  // namespace
 
+namespace {
+// The variable numbers a condition reads by: each must name a variable of its kind, else the
+// condition would ask for one that no game has.
+bool VarNumbersExist(const cCond& c) {
+  switch (c.m_cKind) {
+    case COND_COMMONVAR: return VarNumberExists(0, c.m_nVarIndex);
+    case COND_STAGEVAR: return VarNumberExists(1, c.m_nVarIndex);
+    case COND_CHARAVAR: return InList(c.m_nVarIndex, kCharaVars);
+    case COND_STATUS: {
+      const bool left = c.m_cLeftType == 0   ? StatusVarExists(c.m_cLeftObject, c.m_cLeftStatus, c.m_nVarIndex)
+                        : c.m_cLeftType == 1 ? VarNumberExists(c.m_cLeftVarKind, c.m_nVarIndex)
+                                             : true;
+      const bool right = c.m_cRightType == 2   ? StatusVarExists(c.m_cRightObject, c.m_cRightStatus, c.m_nRightVarIndex)
+                         : c.m_cRightType == 3 ? VarNumberExists(c.m_cRightVarKind, c.m_nRightVarIndex)
+                                               : true;
+      return left && right;
+    }
+    default: return true;
+  }
+}
+}  // namespace
+
 int cCond::Load(cRecordReader& file) {
+  const cCond before(*this);
   if (!cRecord::Load(file)) return 0;
   ApplyFixups(*this, file.Version(), kCondFixups);
+  if (!VarNumbersExist(*this)) {
+    Reportf("condition of kind %d names variable %d or %d, beyond the variables: the file is damaged", m_cKind,
+            m_nVarIndex, m_nRightVarIndex);
+    *this = before;
+    file.SetDamaged();
+    return 0;
+  }
   Validate();
   return 1;
 }

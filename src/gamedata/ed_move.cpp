@@ -15,8 +15,8 @@ void cEdMove::SetDefaults() {
 void cEdMove::RegisterMembers(unsigned version) {
   // clang-format off
   RECORD_MEMBERS(version)
-    REC_MEMBER(m_cDestMode)
-    REC_MEMBER(m_cDirection)
+    REC_MEMBER_IN(m_cDestMode, 0, 5)  // moves 0..1; the warp 0..5
+    REC_MEMBER_IN(m_cDirection, 0, 12)
     REC_MEMBER(m_nAngle)
     REC_MEMBER(m_nAngleStep)
     REC_MEMBER(m_bMirrorAngle, 158)
@@ -26,9 +26,9 @@ void cEdMove::RegisterMembers(unsigned version) {
     REC_MEMBER(m_nPosY)
     REC_MEMBER(m_nDotX)
     REC_MEMBER(m_nDotY)
-    REC_MEMBER(m_cCoordMode)
-    REC_MEMBER(m_cPosUnit, 891)
-    REC_MEMBER(m_cAnchor, 892)
+    REC_MEMBER_IN(m_cCoordMode, 0, 3)  // moves 0..3; the warp 0..2
+    REC_MEMBER_IN(m_cPosUnit, 0, 1, 891)
+    REC_MEMBER_IN(m_cAnchor, 0, 2, 892)
     REC_MEMBER(m_bEndOnArrival)
     REC_MEMBER(m_bFixX)
     REC_MEMBER(m_bFixY)
@@ -37,18 +37,18 @@ void cEdMove::RegisterMembers(unsigned version) {
     REC_MEMBER(m_bTurnWithFacing)
     REC_MEMBER(m_bStopAtGoal)
     REC_MEMBER(m_bKeepFacing, 162)
-    REC_MEMBER(m_cTimeMode)
+    REC_MEMBER_IN(m_cTimeMode, 0, 2)
     REC_MEMBER(m_nSpeed)
     REC_MEMBER(m_nSpeedStep)
     REC_MEMBER(m_nDistance)
     REC_MEMBER(m_nDistanceStep)
-    REC_MEMBER(m_cDistUnit, 159)
+    REC_MEMBER_IN(m_cDistUnit, 0, 1, 159)
     REC_MEMBER(m_nSecond)
     REC_MEMBER(m_nSecondStep)
     REC_MEMBER(m_bInertia)
     REC_MEMBER(m_nMaxSpeed)
     REC_MEMBER(m_dTurnFactor)
-    REC_MEMBER(m_cAnimMode, 162)
+    REC_MEMBER_IN(m_cAnimMode, 0, 2, 162)
     REC_MEMBER_IN(m_cTargetSlot, 0, 3, 767);
   // clang-format on
 }

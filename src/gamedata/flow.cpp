@@ -15,8 +15,8 @@ void cFlow::RegisterMembers(unsigned version) {
   // clang-format off
   RECORD_MEMBERS(version)
     REC_STRING(m_strMemo, 676)
-    REC_MEMBER(m_cFlowNum)
-    REC_MEMBER(m_cFlowID)
+    REC_MEMBER_IN(m_cFlowNum, 0, 26)  // none, or A to Z
+    REC_MEMBER_IN(m_cFlowID, 0, 26)   // none, or a to z
     REC_MEMBER(m_bTestPlayOnly)
     REC_MEMBER(m_cCondMode)
     REC_MEMBER(m_bCondOnce)

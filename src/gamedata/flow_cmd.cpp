@@ -5,6 +5,7 @@
 #include "app/report.h"
 #include "gamedata/cmd_kind_tables.h"
 #include "gamedata/data_refs.h"
+#include "gamedata/var_counts.h"
 #include "records/record_blocks.h"
 
 cFlowCmd::cFlowCmd() { Init(); }
@@ -40,6 +41,11 @@ void cFlowCmd::RegisterMembers(unsigned version) {
 int cFlowCmd::CharaKind() const {
   if (!IsItemSet()) return m_cKind;
   return m_cKind >= 2 ? m_cKind + kItemCmdOffset : -1;
+}
+
+int cFlowCmd::ItemKind() const {
+  if (IsItemSet()) return m_cKind;
+  return m_cKind >= 2 + kItemCmdOffset ? m_cKind - kItemCmdOffset : -1;
 }
 
 namespace {
@@ -111,12 +117,44 @@ void cFlowCmd::Blocks(cBlockVisitor& v) {
   v.Values("m_vParam", m_vParam, EmptyBlock::KeepsOld);  // a count of 0 keeps the parameters the command had
 }
 
+namespace {
+// The variable numbers a command's stored parameters name, as its kind reads them: each must name a
+// variable of its kind. (A run can change them by arrangement; what a file stores is checked here.)
+bool ParamVarsExist(const cFlowCmd& c) {
+  const auto p = [&c](std::size_t k) -> std::int64_t { return k < c.m_vParam.size() ? c.m_vParam[k] : 0; };
+  switch (c.CharaKind()) {
+    case CMD_TARGET:
+      // Characters searched by one of their variables, its number taken as 16 bits.
+      return p(11) == 0 || StatusVarExists(0, 0, static_cast<std::int16_t>(p(12)));
+    case CMD_STATUS: {
+      // The operation's target: a variable (1), or a status of an object (0); its value from a
+      // variable (3) or a status (2).
+      const bool target = p(0) == 1 ? VarNumberExists(p(1), p(2)) : p(0) != 0 || StatusVarExists(p(3), p(4), p(2));
+      const bool value = p(7) == 3 ? VarNumberExists(p(11), p(12)) : p(7) != 2 || StatusVarExists(p(13), p(14), p(12));
+      return target && value;
+    }
+    default: return true;
+  }
+}
+}  // namespace
+
 int cFlowCmd::Load(cRecordReader& file) {
-  // The parts and lists change only once the whole command has been read.
-  if (!LoadWhole(*this, file)) return 0;
+  // The parts and lists change only once the whole command has been read and found whole.
+  const cFlowCmd before(*this);
+  if (!cRecord::Load(file)) {
+    *this = before;
+    return 0;
+  }
   if (file.Version() < kCurrentDataVersion) MigrateFlowCmd(*this, file.Version());
   if (!DataRefs().KeepTestPlayFlows()) RemoveTestPlayFlows(m_vFlow);
   ValidateRefs();
+  if (!ParamVarsExist(*this)) {
+    Reportf("command of kind %d of set %d names a variable beyond the variables: the file is damaged", m_cKind,
+            m_cCmdSet);
+    *this = before;
+    file.SetDamaged();
+    return 0;
+  }
   return 1;
 }
 

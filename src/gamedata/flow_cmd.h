@@ -38,6 +38,9 @@ class cFlowCmd : public cRecord {
   // The character kind this command runs as (item kinds from 2 on are character kinds + 15);
   // -1 for the item set's own kinds.
   int CharaKind() const;
+  // The item kind this command runs as in an item's list (character kinds from 17 on are item kinds
+  // + 15); -1 for the character kinds the item set does not have.
+  int ItemKind() const;
 
   std::int8_t m_cCmdSet = 0;  // 0 CMD, anything else ITEMCMD
   std::int8_t m_cKind = 0;

@@ -1,5 +1,7 @@
 #include "gamedata/item_def.h"
 
+#include <cstdint>
+
 #include "gamedata/data_refs.h"
 #include "gamedata/palette_lists.h"
 #include "records/record_blocks.h"
@@ -27,15 +29,15 @@ void cItemDef::RegisterMembers(unsigned version) {
     REC_MEMBER(m_nItemOpt1)
     REC_MEMBER(m_nItemOpt2)
     REC_MEMBER(m_nGraphic)
-    REC_MEMBER(m_cGraphicKind)
+    REC_MEMBER_IN(m_cGraphicKind, 0, 4)
     REC_MEMBER(m_nGraphicSub)
     REC_MEMBER(m_cZ)
     REC_MEMBER(m_bHidden)
     REC_MEMBER(m_cOverlay)
     REC_MEMBER(m_nOverlayCell)
     REC_MEMBER(m_bPickUpMessage)  // stored before the rule it belongs to
-    REC_MEMBER(m_cPickUpRule)
-    REC_MEMBER(m_nScale)
+    REC_MEMBER_IN(m_cPickUpRule, 0, 2)  // once, at every contact, never
+    REC_MEMBER_IN(m_nScale, INT8_MIN, 10)  // 1 to 10; 0 and below are taken as 1
     REC_MEMBER(m_nSound)
     REC_STRING(m_strName);
   // clang-format on

@@ -15,7 +15,7 @@ void cKeyCond::RegisterMembers(unsigned version) {
     REC_MEMBER(m_nMinFrames)
     REC_MEMBER(m_nMaxFrames)
     REC_MEMBER(m_bAnyLength)
-    REC_MEMBER(m_cKeyMode);
+    REC_MEMBER_IN(m_cKeyMode, 0, 2);  // all, at least one, exactly one
   // clang-format on
 }
 

@@ -82,7 +82,7 @@ void cSwordFrame::RegisterMembers(unsigned version) {
     REC_MEMBER(m_nOffsetY)
     REC_MEMBER(m_bFlipOffsetX, 138)
     REC_MEMBER(m_bFlipOffsetY, 138)
-    REC_MEMBER(m_nPlace)
+    REC_MEMBER_IN(m_nPlace, 0, 3)  // in front, behind, above, below
     REC_MEMBER(m_nSrcX)
     REC_MEMBER(m_nSrcY)
     REC_MEMBER(m_nWidth)

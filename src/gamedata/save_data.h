@@ -8,6 +8,7 @@
 
 #include "app/checked.h"
 #include "gamedata/chara_def.h"
+#include "gamedata/var_counts.h"
 #include "records/record.h"
 
 class cFont;
@@ -41,7 +42,6 @@ void SetLocalTimeSource(std::function<SYSTEMTIME()> source);
 inline constexpr int kSaveSlotCount = 99;
 inline constexpr int kCarryOverItems = 25;
 inline constexpr int kStageClearFlags = 1000;
-inline constexpr int kCommonVarCount = 1001;
 inline constexpr std::int32_t kUnlimitedLives = 999999;
 
 class cStageScore : public cRecord {

@@ -133,6 +133,8 @@ int LoadStageFile(cStageData& stageFile, const char* name, int bNumbered, cStage
     return 0;
   }
   if (!stageFile.HasPlayerChara()) {
+    // The box names no file; the report says which one has no player to play.
+    Reportf("%s: no placed character is a player's with a picture", path.c_str());
     ReportErrorf("%s", kNoPlayerCharaText);
     FatalClose();
     return 0;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -175,7 +176,10 @@ TEST(BgmVolume, LevelTimesEntryVolume) {
     int level, entry, volume;
   };
   for (const Case& c : {Case{0, 100, 0}, Case{1, 100, 20}, Case{3, 50, 37}, Case{7, 80, 80}, Case{6, 33, 31},
-                        Case{-1, 100, 0}, Case{8, 100, 100}})
+                        Case{-1, 100, 0}, Case{8, 100, 100},
+                        // A Bgm.dat volume may be any int.
+                        Case{7, INT_MAX, INT_MAX}, Case{7, INT_MIN, INT_MIN}, Case{3, INT_MAX, 1589137898},
+                        Case{1, INT_MIN, -429496729}})
     EXPECT_EQ(BgmLevelVolume(c.level, c.entry), c.volume);
 }
 

@@ -1,6 +1,8 @@
 // The element records of the database: their layouts by version and their fix-ups of old files.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "db_fixture.h"
 #include "gamedata/database.h"
 
@@ -143,6 +145,21 @@ TEST_F(DbRecordTest, SwordFramesBefore138HaveNoFlipFlags) {
   EXPECT_EQ(now[0].m_vFrame[0].m_bFlipOffsetX, 0);
   EXPECT_EQ(now[0].m_vFrame[0].m_bFlipOffsetY, 1);
   EXPECT_EQ(now[0].m_vFrame[0].m_nPlace, 3);
+}
+
+// A frame's placement is one of the four the editor lists (in front, behind, above, below); any
+// other is damage of SwordType.dat.
+TEST_F(DbRecordTest, SwordFramePlacementsOutsideTheFourAreDamage) {
+  for (std::int32_t place : {0, 3, 4, -1, INT_MIN, INT_MAX}) {
+    SCOPED_TRACE(place);
+    const RawBytes file = File(996, 1, [place](RawBytes& b) {
+      b.I32(1).I32(0).I32(3).Str("sword").Str("r.bmp").Str("l.bmp").I32(1);
+      Block(b, {1, 2, 0, 1, place, 4, 5, 6, 7, 8}, {});
+    });
+    const bool listed = place >= 0 && place <= 3;
+    auto list = Load(LoadSwordTypeFile, m_Defaults.m_vSwordType, file, listed ? 1 : 0);
+    if (listed) EXPECT_EQ(list[0].m_vFrame[0].m_nPlace, place);
+  }
 }
 
 TEST_F(DbRecordTest, EffectParametersOfFilesUpTo510GetTheirCoarseness) {

@@ -144,7 +144,8 @@ TEST_F(StageLoaderTest, RefusalsCarryTheirMessageAndOnlyDamageAndNoPlayerCloseTh
     EXPECT_EQ(Boxes(), std::vector<std::string>{expected});
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), expected);
-    if (c.message == kStageLoadFailedText) {
+    // Before the box's text, a line names the file (the no-player box itself names none).
+    if (c.message == kStageLoadFailedText || c.message == kNoPlayerCharaText) {
       ASSERT_EQ(lines.size(), 2u);
       EXPECT_EQ(lines[0].rfind(path + ": ", 0), 0u) << lines[0];
     }

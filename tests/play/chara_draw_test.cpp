@@ -102,6 +102,14 @@ TEST_F(ResolveTest, ReferencesWithoutAPictureResolveToNothing) {
   EXPECT_FALSE(g.Resolve(stage, 1, 1, -1, 0, nullptr, 0));
   EXPECT_FALSE(g.Resolve(stage, 1, 5, 0, 0, nullptr, 0));
   EXPECT_EQ(g.lpSD, nullptr);
+  // A block's or an item's own picture as its file stores it: a number with no picture (entry 0,
+  // past the list or past the pictures loaded for it) draws nothing and stops nothing.
+  for (int type : {GRAPHIC_BLOCK, GRAPHIC_ITEM})
+    for (int number : {0, 3, 32767, -32768}) EXPECT_FALSE(g.Resolve(stage, type, 4, number, 0, nullptr, 0)) << number;
+  for (int number : {0, 3, 32767}) DrawGraphicIcon(stage, nullptr, 0, 0, 4, number, 0);
+  stage.m_Pictures.vChara.resize(4);
+  EXPECT_FALSE(g.Resolve(stage, GRAPHIC_ITEM, 4, 2, 0, nullptr, 0));
+  EXPECT_TRUE(g.Resolve(stage, GRAPHIC_ITEM, 4, 1, 0, nullptr, 0));
   EXPECT_EQ(bQuit, 0);
 }
 
@@ -233,6 +241,27 @@ TEST_F(CharaDrawTest, ATransparentCharacterDrawsNothingButItsTimeRuns) {
   EXPECT_EQ(c.m_AnimeSeq.GetValue(), 2);
   EXPECT_GT(c.m_CharaEffect.m_dValue, value);
   EXPECT_EQ(c.m_rcScreen.left, -999) << "nothing was placed";
+}
+
+// The animation set's picture offsets from AnimeSet.dat, at the ends of the int range, added to the
+// sub-number of a flying, block and invincible character: the sum saturates, it never wraps.
+TEST_F(CharaDrawTest, PictureOffsetsOfTheAnimationSetSaturate) {
+  GameRecords().recDatabase.m_vAnimeSet.resize(1);
+  cAnimeSet& set = GameRecords().recDatabase.m_vAnimeSet[0];
+  cChara& c = stage.AddChara(1, 0);
+  c.m_CharaDef.m_cFly = c.m_CharaDef.m_bBlockChara = c.m_CharaDef.m_cInvincible = 1;
+  const struct {
+    std::int16_t sub;
+    std::int32_t offset;
+    int picture;
+  } cases[] = {{32767, INT_MAX, INT_MAX}, {-32768, INT_MIN, INT_MIN}, {5, 0x40000000, INT_MAX}, {5, 1, 8}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.sub << " + 3 x " << k.offset);
+    c.m_CharaDef.m_nGraphicSub = k.sub;
+    set.m_nFlyingOffset = set.m_nBlockCharaOffset = set.m_nInvincibleOffset = k.offset;
+    GRAPHICSRC g;
+    EXPECT_EQ(c.GetDrawPicture(g), k.picture);
+  }
 }
 
 TEST_F(CharaDrawTest, APinnedCharacterIsDrawnAtItsPin) {

@@ -3,6 +3,7 @@
 // leaves, animation schedules, and a sub-step of an object's flows.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "flow_fixture.h"
@@ -335,6 +336,27 @@ TEST_F(AnimeScheduleTest, AnAnimationEndsAsItsCommandStarts) {
   EXPECT_EQ(s[1].nLength, 60);
   EXPECT_EQ(s[1].nHold, 18);
   EXPECT_EQ(s[1].bExtend, 1);
+}
+
+// A frame time of INT_MAX tenths from Anime.dat: the overlay starts skipped to the end of the int
+// range, and its first tick passes that frame instead of counting past the end.
+TEST_F(AnimeScheduleTest, AFrameOfTheLongestTimeSkippedToItsEndStepsOn) {
+  std::vector<cAnimeFrame>& frames = GameRecords().recDatabase.m_vAnime[1].m_vFrame;
+  frames[0].m_nTime = INT_MAX;
+  frames[0].m_nPicture = 7;
+  frames[1].m_nPicture = 9;
+  BuildAnimeFrameTable(stage.world.m_Tables.vAnimeStep, GameRecords().recDatabase);
+  cFlowCmd first = MakeCmd(1, 0, 20);
+  first.m_nAnime = 1;
+  cChara& c = AddFlowChara({MakeFlow(TRIGGER_NONE, {first})});
+  cFlowRun& run = c.m_vFlowRun[0];
+  ASSERT_EQ(run.m_vAnimeSched.size(), 1u);
+  EXPECT_EQ(run.m_vAnimeSched[0].nSkip, INT_MAX);
+  stage.world.m_lpCurChara = &c;
+  run.Start(stage.world);
+  c.StartScheduledAnimes();
+  ASSERT_EQ(c.m_lstAnime.size(), 1u);
+  EXPECT_EQ(c.AdvanceAnime(0), 9);
 }
 
 TEST_F(AnimeScheduleTest, TheScheduledOverlayStartsAtItsStepAndHoldsItsLastPose) {

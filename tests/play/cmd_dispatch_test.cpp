@@ -1,7 +1,10 @@
-// When the commands that act once per tenth of a second act, and when they sound.
+// When the commands that act once per tenth of a second act, and when they sound; a command of the
+// item set in a character's flow.
 #include <gtest/gtest.h>
 
+#include "app/app_state.h"
 #include "flow_fixture.h"
+#include "gamedata/game_records.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"
 #include "play/world/stage_world.h"
@@ -51,6 +54,38 @@ TEST_F(TenthsTest, ACommandMarkedToSoundOnScreenIsSilentOffScreen) {
     SCOPED_TRACE(testing::Message() << "on screen " << c.onScreen << ", only on screen " << c.onScreenOnly);
     EXPECT_EQ(SoundsOf(11, 1, c.onScreen, c.onScreenOnly), c.sounds);
     EXPECT_EQ(SoundsOf(12, 1, c.onScreen, c.onScreenOnly), c.sounds);
+  }
+}
+
+// The set byte of a command in a character's flow is stored in its file: a command of the item set
+// runs as the character kind it stands for, with the parameters that kind has (its file's
+// parameter count is that kind's), never as the character kind of the same number.
+class CmdSetTest : public FlowTest {
+ protected:
+  void Run(const cFlowCmd& c) {
+    cChara& chara = AddFlowChara({MakeFlow(TRIGGER_NONE, {c})});
+    StartAndRunToEnd(chara, chara.m_vFlowRun.At(0));
+  }
+  cRecordingPlayServices sounds;
+};
+
+TEST_F(CmdSetTest, ACommandOfTheItemSetInACharactersFlowRunsAsTheKindItStandsFor) {
+  cFlowCmd sound = MakeCmd(20);  // item kind 20: the sound, not the warp
+  sound.m_cCmdSet = 1;
+  sound.m_vParam = {7};
+  sound.m_bSoundWhenActive = 0;
+  Run(sound);
+  EXPECT_EQ(sounds.vDataSound, std::vector<int>{7});
+
+  // Item kind 10 takes an item (two parameters), with any set byte but 0; the jump of character
+  // kind 10 would read five.
+  GameRecords().recStageFile.m_vItemDef.resize(2);
+  for (std::int8_t set : {std::int8_t{-128}, std::int8_t{127}, std::int8_t{-1}}) {
+    cFlowCmd get = MakeCmd(10);
+    get.m_cCmdSet = set;
+    get.m_vParam = {1, 0};
+    Run(get);
+    EXPECT_EQ(bQuit, 0) << int{set};
   }
 }
 

@@ -110,6 +110,23 @@ TEST_F(ItemCmdTest, UnknownKindsAndSelfGivingItemsEndQuietly) {
   EXPECT_EQ(stage.world.m_lpFlowVal, nullptr);
 }
 
+// A command of the character set in an item's list runs as the item kind it stands for (the sound of
+// character kind 35 is item kind 20), with the parameters that kind has; one the item set does not
+// have (a move) does nothing.
+TEST_F(ItemCmdTest, ACharacterCommandInAnItemsListRunsAsTheItemKindItStandsFor) {
+  cFlowCmd sound = ItemCmd(20, {4});
+  sound.m_cCmdSet = 0;
+  sound.m_cKind = 35;
+  cFlowCmd clear = ItemCmd(2);  // character kind 17: the stage clear, not item kind 17's picture
+  clear.m_cCmdSet = 0;
+  clear.m_cKind = 17;
+  cFlowCmd move;
+  move.m_cKind = 2;
+  EXPECT_EQ(Run({sound, move, clear}), 1);  // the stage clear's request ends the list
+  EXPECT_EQ(services.vDataSound, std::vector<int>{4});
+  EXPECT_EQ(bQuit, 0);
+}
+
 // The get-item command keeps what its item asks of the stage; an item that ends nothing leaves a
 // request made earlier in the pass standing, so a stage clear is not lost to it.
 TEST_F(ItemCmdTest, AGivenItemThatEndsNothingKeepsAnEarlierRequest) {

@@ -352,6 +352,34 @@ TEST_F(SwordTest, IsPlacedByItsFrameAroundItsOwner) {
   }
 }
 
+// Frame sizes from SwordType.dat of any int, on a sword of size 2: the scaled box saturates, and
+// the sword is placed about its owner in doubles.
+TEST_F(SwordTest, AFrameOfAnySizeIsScaledAndPlacedWithoutWrapping) {
+  struct {
+    int width, height, boxW, boxH;
+  } cases[] = {
+      {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+      {INT_MIN, 0x40000000, INT_MIN, INT_MAX},
+      {20, 10, 40, 20},
+  };
+  settings.m_cSize = 2;
+  for (const auto& c : cases) {
+    for (int place : {0, 1, 2, 3}) {
+      SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", place " << place);
+      cSwordFrame& f = GameRecords().recDatabase.m_vSwordType[0].m_vFrame[0];
+      f.m_nWidth = c.width;
+      f.m_nHeight = c.height;
+      f.m_nPlace = place;
+      f.m_nTime = 1;
+      cShot& sword = Swing();
+      EXPECT_EQ(sword.Update(), 0);
+      EXPECT_EQ(sword.m_nBoxW, c.boxW);
+      EXPECT_EQ(sword.m_nCellH, c.boxH);
+      EXPECT_EQ(sword.m_nHitW, c.boxW);
+    }
+  }
+}
+
 TEST_F(SwordTest, GoesWithItsOwner) {
   cShot& sword = Swing();
   EXPECT_EQ(sword.m_lpShooter, &owner);

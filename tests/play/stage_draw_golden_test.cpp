@@ -35,6 +35,7 @@
 #include "play/stage/msg_request.h"
 #include "play/stage/stage_pictures.h"
 #include "play/world/play_math.h"
+#include "play/world/db_tables.h"
 #include "play/world/stage_world.h"
 #include "scene/menu_cursor.h"
 #include "scene/scene_manager.h"
@@ -374,6 +375,31 @@ TEST_P(StageDrawTest, AShotIsDrawnInTheLayerOfItsSettings) {
     AddShot(scene->m_World.m_lstShot, s);
     scene->Draw(1, 1, 0, 0);
     EXPECT_EQ(Frame() == empty, z > 7);
+  }
+}
+
+// A cell number from Effect.dat whose offset lies beyond the int range is off the bitmap: the effect
+// draws nothing, plain or stretched, where a wrapped offset would have shown cell 1.
+TEST_P(StageDrawTest, AnEffectCellBeyondTheIntRangeDrawsNothing) {
+  NoLayers();
+  cEffect& effect = GameRecords().recDatabase.m_vEffect[1];
+  for (std::int32_t cell : {0x08000001, 0x7FFFFFFF}) {
+    for (int width : {32, 64}) {
+      SCOPED_TRACE(testing::Message() << "cell " << cell << ", width " << width);
+      scene->m_World.m_lstHitEffect.clear();
+      scene->Draw(1, 1, 0, 0);
+      const auto empty = Frame();
+      effect.m_vFrame[0].m_nPicture = cell;
+      BuildEffectFrameTable(scene->m_World.m_Tables.vEffectStep, GameRecords().recDatabase);
+      EFFECTOBJPARAM p;
+      p.nEffect = 1;
+      p.dX = scene->m_World.m_ScrollX.m_dPos + 100;
+      p.dY = scene->m_World.m_ScrollY.m_dPos + 100;
+      p.nWidth = p.nHeight = width;
+      scene->m_World.m_lstHitEffect.emplace_back(scene->Records().recDatabase, scene->m_World.m_Tables, p);
+      scene->Draw(1, 1, 0, 0);
+      EXPECT_TRUE(Frame() == empty);
+    }
   }
 }
 

@@ -159,9 +159,12 @@ TEST_F(StageEndTest, AnItemsStageClearEndsTheStageAndItsList) {
   player.m_nHp = 10;
   cItem item;
   item.SetWorld(scene.m_World);
+  // Commands of the item set, as an item's list holds them.
   cFlowCmd clear = ClearCmd({3});
+  clear.m_cCmdSet = 1;
   clear.m_cKind = CMD_STAGECLEAR - kItemCmdOffset;
   cFlowCmd sound;
+  sound.m_cCmdSet = 1;
   sound.m_cKind = kSoundKind - kItemCmdOffset;
   sound.m_vParam.assign(1, 5);
   item.m_ItemDef.m_vCmd.push_back(clear);

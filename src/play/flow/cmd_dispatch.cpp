@@ -21,7 +21,9 @@ void StoreCmdResult(const cStageWorld& w, std::int32_t* flowVal, int done) {
 
 void ExecCmd(const cStageWorld& w, cCharaBase* obj, cFlowCmdRun* run) {
   if (!obj || !run || !run->m_lpCmd) return;
-  const int kind = run->m_lpCmd->m_cKind;
+  // A command of the item set in a character's flow runs as the character kind it stands for, with
+  // the parameters that kind has.
+  const int kind = run->m_lpCmd->CharaKind();
   if (!KindInTable(kind)) {
     DoNothing(obj, run);
     return;
@@ -32,7 +34,7 @@ void ExecCmd(const cStageWorld& w, cCharaBase* obj, cFlowCmdRun* run) {
 
 void StartCmd(const cStageWorld& w, cFlowCmdRun* run, cCharaBase* obj) {
   if (!run || !run->m_lpCmd) return;
-  const int kind = run->m_lpCmd->m_cKind;
+  const int kind = run->m_lpCmd->CharaKind();
   if (!KindInTable(kind)) {
     Reportf("flow command of unknown kind %d: it only takes its time", kind);
     return;

@@ -16,7 +16,7 @@ constexpr int kMessageKind = 19;
 
 // A message that keeps its window open for the next one: both its parameters 15 and 6 are 0.
 bool HoldsMessage(const cFlowCmd* cmd) {
-  if (!cmd || cmd->m_cKind != kMessageKind) return false;
+  if (!cmd || cmd->CharaKind() != kMessageKind) return false;
   return CmdParam(*cmd, 15) == 0 && CmdParam(*cmd, 6) == 0;
 }
 
@@ -74,7 +74,7 @@ void cFlowCmdRun::Reset(cStageWorld& w) {
   m_nCallCount = 0;
   m_bBegun = 0;
   for (std::int32_t& c : m_nCount) c = 0;
-  if (m_lpCmd && m_lpCmd->m_cKind != CMD_ARRANGE && w.m_lpCurFlow) {
+  if (m_lpCmd && m_lpCmd->CharaKind() != CMD_ARRANGE && w.m_lpCurFlow) {
     if (const CMDARRANGE arrange = w.CmdTables().pfnArrange) arrange(w, *m_lpCmd, w.m_lpCurChara, w.m_lpCurFlow);
     w.m_lpCurFlow->m_lstArrange.clear();
   }

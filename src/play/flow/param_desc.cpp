@@ -1,6 +1,7 @@
 #include "play/flow/param_desc.h"
 
 #include "app/sjis_literal.h"
+#include "gamedata/cmd_kind_tables.h"
 #include "gamedata/flow_cmd.h"
 #include "play/flow/cmd_dispatch.h"
 #include "play/world/play_math.h"
@@ -263,11 +264,9 @@ FIELDREF ShotField(cEdShot& s, int field) {
   }
 }
 
-constexpr int kStatusOpKind = 22;
-
 // The parameter a descriptor of kind 22 names depends on the operation's own settings.
 int ValueIndex(const PARAMDESC& d, const cFlowCmd& cmd) {
-  if (cmd.CharaKind() != kStatusOpKind) return d.nOffset;
+  if (cmd.CharaKind() != CMD_STATUS) return d.nOffset;
   if (d.nOffset == 2) return CmdParam(cmd, 0) == 2 ? 2 : 5;
   if (d.nOffset == 15) return CmdParam(cmd, 7) == 4 ? 12 : 15;
   return d.nOffset;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/draw_consts.h"
+#include "app/saturate.h"
 #include "gamedata/database.h"
 #include "gamedata/game_records.h"
 #include "gamedata/system_data.h"
@@ -48,7 +49,9 @@ void StartGauge(GAUGESTATE& g, int change, std::int64_t value, std::int64_t max)
 
 int cCharaBase::GetDrawPicture(GRAPHICSRC& out) {
   const cCharaDef& def = m_CharaDef;
-  int sub = def.m_nGraphicSub;
+  // The set's offsets come from AnimeSet.dat and may be any int: they add up in 64 bits, and a sum
+  // beyond the int range saturates (a cell off every sheet).
+  std::int64_t sub = def.m_nGraphicSub;
   if (def.m_cFly != 0 || def.m_bBlockChara != 0 || def.m_cInvincible != 0) {
     const cAnimeSet& set = World().Records().recDatabase.m_vAnimeSet.At(def.m_nAnimeSet);
     if (def.m_cFly != 0) sub += set.m_nFlyingOffset;
@@ -62,7 +65,7 @@ int cCharaBase::GetDrawPicture(GRAPHICSRC& out) {
     out.bBlend = 1;
     out.Blend = SystemColors[tint - 1];
   }
-  return sub;
+  return SaturateToInt(sub);
 }
 
 bool cCharaBase::IsEnlarged(const GRAPHICSRC& src) const {

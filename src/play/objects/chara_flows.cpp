@@ -48,7 +48,7 @@ void ScheduleAnimes(const cStageWorld& w, cFlowRun& run, const cFlow& flow) {
       ANIMESCHED s;
       s.nAnime = c.m_nAnime;
       s.nHold = ClampToInt(std::int64_t{c.m_nTime} * kTicksPerTenth);
-      s.bExtend = c.m_cKind != CMD_SWORD && c.m_cKind != 10 ? 1 : 0;
+      s.bExtend = c.CharaKind() != CMD_SWORD && c.CharaKind() != 10 ? 1 : 0;
       s.nLength = ClampToInt(frames);
       std::int64_t left = full;
       bool placed = false;

@@ -6,6 +6,12 @@
 #include "gamedata/database.h"
 #include "gfx/dd_blit.h"
 
+namespace {
+// Cells lie side by side; a cell number and a cell width from Effect.dat may each be any int, and an
+// offset beyond the int range saturates, off the bitmap like any other cell off it.
+int CellX(std::int32_t cell, int width) { return SaturateToInt(std::int64_t{cell} * width); }
+}  // namespace
+
 int cEffectObj::CheckedIndex(const cDatabase& db, int effect) {
   // Only the low 16 bits count, as a signed number.
   const int index = static_cast<std::int16_t>(effect & 0xFFFF);
@@ -76,11 +82,13 @@ int cEffectObj::Draw(const cDatabase& db, DDSURFACEDATA* target, int held, const
   const int x = SaturateToInt(m_dX - view.dScrollX);
   const int y = SaturateToInt(m_dY - view.dScrollY);
   if (!m_bStretch) {
-    if (plain < surfaces.size()) DDBlt(target, x, y, m_nWidth, m_nHeight, &surfaces[plain], cell * m_nWidth, 0, 1);
+    if (plain < surfaces.size())
+      DDBlt(target, x, y, m_nWidth, m_nHeight, &surfaces[plain], CellX(cell, m_nWidth), 0, 1);
   } else {
     const std::size_t src = view.bVideoStretch ? plain : plain + 1;
     if (src < surfaces.size())
-      DDBltStretch(target, x, y, m_nWidth, m_nHeight, &surfaces[src], cell * e.m_nCellW, 0, e.m_nCellW, e.m_nCellH, 1);
+      DDBltStretch(target, x, y, m_nWidth, m_nHeight, &surfaces[src], CellX(cell, e.m_nCellW), 0, e.m_nCellW,
+                   e.m_nCellH, 1);
   }
   return 0;
 }

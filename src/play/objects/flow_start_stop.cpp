@@ -35,7 +35,7 @@ void cFlowRun::Start(cStageWorld& w) {
   m_bBreak = 0;
   for (m_nCur = 0; static_cast<std::size_t>(m_nCur) < m_vCmdRun.size(); ++m_nCur) {
     cFlowCmdRun& run = m_vCmdRun[static_cast<std::size_t>(m_nCur)];
-    if (!run.m_lpCmd || run.m_lpCmd->m_cKind < CMD_FLOW || !run.IsNoWait()) continue;
+    if (!run.m_lpCmd || run.m_lpCmd->CharaKind() < CMD_FLOW || !run.IsNoWait()) continue;
     run.Reset(w);
     if (!run.Tick(w)) DebugErrorBoxf("%s", kBeforeStartNotEnded);
     if (m_bBreak) break;

@@ -50,6 +50,15 @@ const cBmpCharaExc* CharaPicRecord(const cDatabase& db, int number) {
 // an offset beyond the int range saturates, and lies off every sheet like any other cell off it.
 int Cells(std::int64_t cells, int side) { return SaturateToInt(cells * side); }
 
+// Whether own picture `number` has its record and its four surfaces. A block's or an item's number
+// comes from its file as stored and is only ever drawn: one without a picture draws nothing. An
+// object's can change in play, and goes through the checked lists.
+bool HasOwnPicture(const cStageWorld& w, int number) {
+  const std::int64_t first = 4 * (std::int64_t{number} - 1);
+  return number >= 1 && static_cast<std::size_t>(number) < w.Records().recDatabase.m_vBmpCharaExc.size() &&
+         static_cast<std::uint64_t>(first) + 3 < w.m_Pictures.vChara.size();
+}
+
 // Cells along rows of n cells of side s; a row of no whole cell still counts one.
 void CellInRows(int index, int n, int side, int& x, int& y) {
   if (n < 1) n = 1;
@@ -125,6 +134,7 @@ bool GRAPHICSRC::Resolve(cStageWorld& w, int type, int kind, int a, int b, const
       nSrcY = Cells(a % 30, 32);
       break;
     case 4: {
+      if (type != GRAPHIC_OBJECT && !HasOwnPicture(w, a)) return false;
       const std::int64_t i = 4 * (std::int64_t{a} - 1);
       if (type == GRAPHIC_OBJECT) {
         lpSD = CharaPic(own, i + d);
@@ -175,6 +185,7 @@ void DrawGraphicIcon(cStageWorld& w, DDSURFACEDATA* target, int x, int y, int ki
       DDBltStretch(target, x, y, 16, 16, Table(kCentredShot), Cells(a / 30, 64), Cells(a % 30, 32), 32, 32, 1);
       break;
     case 4: {
+      if (!HasOwnPicture(w, a)) return;
       DDSURFACEDATA* sd = CharaPic(w.m_Pictures.vChara, 4 * (std::int64_t{a} - 1) + 2);
       const cBmpCharaExc* pic = CharaPicRecord(w.Records().recDatabase, a);
       if (!sd || !pic) return;

@@ -45,5 +45,6 @@ bool IsVideoStretch();
 // Chooses the work surfaces of the stage's pictures, once per stage.
 void SelectDrawSurfaces(STAGEPICTURES& pictures);
 
-// A picture cell shrunk to 16 x 16 at (x, y) with the colour key; kinds outside 0..4 draw nothing.
+// A picture cell shrunk to 16 x 16 at (x, y) with the colour key; kinds outside 0..4, and own
+// pictures (kind 4) the game does not have, draw nothing.
 void DrawGraphicIcon(cStageWorld& w, DDSURFACEDATA* target, int x, int y, int kind, int number, int sub);

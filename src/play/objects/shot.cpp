@@ -8,6 +8,7 @@
 
 #include "app/checked.h"
 #include "app/det_math.h"
+#include "app/saturate.h"
 #include "gamedata/database.h"
 #include "gamedata/game_records.h"
 #include "gamedata/stage_data.h"
@@ -399,8 +400,9 @@ int cShot::UpdateSword() {
   if (m_nPathStep == 0) {
     m_nBaseCellW = m_nBaseBoxW = m_nBaseHitW = f->m_nWidth;
     m_nBaseCellH = m_nBaseBoxH = m_nBaseHitH = f->m_nHeight;
-    m_nCellW = m_nBoxW = m_nHitW = f->m_nWidth * scale;
-    m_nCellH = m_nBoxH = m_nHitH = f->m_nHeight * scale;
+    // A frame's size from SwordType.dat may be any int; the scaled size saturates.
+    m_nCellW = m_nBoxW = m_nHitW = SaturateToInt(std::int64_t{f->m_nWidth} * scale);
+    m_nCellH = m_nBoxH = m_nHitH = SaturateToInt(std::int64_t{f->m_nHeight} * scale);
   }
   const cStageWorld& w = World();
   const double sx = w.m_ScrollX.m_dPos, sy = w.m_ScrollY.m_dPos;
@@ -410,19 +412,19 @@ int cShot::UpdateSword() {
   switch (f->m_nPlace) {
     case 0:
       m_dX = right ? sx + r.right + 1 : sx + r.left - sw;
-      m_dY = r.top + oh / 2 + sy - sh / 2;
+      m_dY = static_cast<double>(r.top) + oh / 2 + sy - sh / 2;
       break;
     case 1:
       m_nDir = right ? 0 : 1;
       m_dX = right ? sx + r.left - sw : sx + r.right + 1;
-      m_dY = r.top + oh / 2 + sy - sh / 2;
+      m_dY = static_cast<double>(r.top) + oh / 2 + sy - sh / 2;
       break;
     case 2:
-      m_dX = r.left + ow / 2 + sx - sw / 2;
+      m_dX = static_cast<double>(r.left) + ow / 2 + sx - sw / 2;
       m_dY = r.top + sy - sh;
       break;
     case 3:
-      m_dX = r.left + ow / 2 + sx - sw / 2;
+      m_dX = static_cast<double>(r.left) + ow / 2 + sx - sw / 2;
       m_dY = sy + r.bottom + 1;
       break;
     default: break;
@@ -452,7 +454,7 @@ void cShot::ScaleHitRects(int factor) {
 
 void cShot::AnchorAfterScale(int newScale, int oldScale, int) {
   if (newScale == oldScale) return;
-  m_dY -= (newScale - oldScale) * (m_nBaseBoxH / 2);
+  m_dY -= static_cast<double>(newScale - oldScale) * (m_nBaseBoxH / 2);
   cObject::LimitY(LIMIT_WORLD);
 }
 

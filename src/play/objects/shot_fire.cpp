@@ -593,7 +593,7 @@ void LinkStoredShot(cShot& stored) {
 }
 
 void EmitShot(const SHOTCTX& ctx, const SHOTFIRE& fire) {
-  const int kind = ctx.lpRun && ctx.lpRun->m_lpCmd ? ctx.lpRun->m_lpCmd->m_cKind : 0;
+  const int kind = ctx.lpRun && ctx.lpRun->m_lpCmd ? ctx.lpRun->m_lpCmd->CharaKind() : 0;
   const cEdShot& s = *ctx.lpSettings;
   cCharaBase* shooter = ctx.lpShooter;
   ICombatStage* stage = CombatStage();

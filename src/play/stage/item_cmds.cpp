@@ -121,7 +121,9 @@ int RunItemCommands(cPlayer& player, cItem& item) {
   w.m_bItemMsgShown = 0;
   w.m_lpFlowVal = &item.m_nFA;
   for (cFlowCmd& cmd : item.m_ItemDef.m_vCmd) {
-    const int kind = cmd.m_cKind;
+    // A command of the character set in an item's list runs as the item kind it stands for, with the
+    // parameters that kind has; one the item set lacks does nothing.
+    const int kind = cmd.ItemKind();
     if (kind != CMD_ARRANGE - kItemCmdOffset) {
       ApplyObjArranges(w, cmd, &player);
       player.m_lstArrange.clear();

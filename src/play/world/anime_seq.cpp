@@ -1,5 +1,7 @@
 #include "play/world/anime_seq.h"
 
+#include <climits>
+
 namespace {
 ANIMESTEPLIST CutAtControl(const ANIMESTEPLIST& steps) {
   ANIMESTEPLIST out;
@@ -46,7 +48,10 @@ std::int32_t cAnimeSeq::Update() {
   const ANIMESTEP* step = CurrentStep();
   if (!step) return 0;
   const int last = static_cast<int>(m_vSeq[static_cast<std::size_t>(m_nSeq)].size()) - 1;
-  if (++m_nTick >= step->m_nDuration) {
+  // A start part-way into a step (an overlay placed before its flow) can set the tick to the end of
+  // the int range; there it stays, past every duration.
+  if (m_nTick < INT_MAX) ++m_nTick;
+  if (m_nTick >= step->m_nDuration) {
     m_nTick = 0;
     // Past the end (an end mark that is still being ticked, a sequence of one control step) the
     // sequence stays on its last step.

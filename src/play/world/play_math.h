@@ -9,6 +9,7 @@
 #include "app/det_math.h"
 #include "app/draw_consts.h"
 #include "app/saturate.h"
+#include "gamedata/var_counts.h"
 
 // Object movement and fades turn degrees into radians with kDegToRad (app/det_math.h); shots use
 // this factor of their own.
@@ -34,8 +35,6 @@ inline constexpr int kViewHeight = kScreenH;
 inline constexpr int kSideCount = 8;
 inline constexpr int kTargetSlots = 4;
 inline constexpr int kParentSlot = 4;  // a link's slot when it is a parent link
-inline constexpr int kCharaVars = 9;
-inline constexpr int kStageVars = 1000;
 inline constexpr int kPresenceGroups = 60;
 
 // double to int as the processor converts: toward zero, and a NaN or a value outside the int

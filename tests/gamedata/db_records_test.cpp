@@ -158,7 +158,9 @@ TEST_F(DbRecordTest, SwordFramePlacementsOutsideTheFourAreDamage) {
     });
     const bool listed = place >= 0 && place <= 3;
     auto list = Load(LoadSwordTypeFile, m_Defaults.m_vSwordType, file, listed ? 1 : 0);
-    if (listed) EXPECT_EQ(list[0].m_vFrame[0].m_nPlace, place);
+    if (listed) {
+      EXPECT_EQ(list[0].m_vFrame[0].m_nPlace, place);
+    }
   }
 }
 

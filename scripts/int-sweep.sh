@@ -62,9 +62,13 @@ if ! XDG_RUNTIME_DIR=$work/made-run timeout -s KILL 180 "$probe" --manual-clock 
   cat "$work/made-run/err" >&2
   exit 1
 fi
-for file in Free.dat Replay.dat Boot.dat Window.dat challenge rpl4; do cp -a "$work/made/user_data/$file" "$work/pristine/user_data/"; done
+for file in Free.dat Replay.dat Boot.dat Window.dat challenge; do cp -a "$work/made/user_data/$file" "$work/pristine/user_data/"; done
+# Only the free play's replay: the list sorts by the files' times, which the sweep's writes change, and
+# with one file its row is the one Replay.dat keeps whatever the order.
+mkdir -p "$work/pristine/user_data/rpl4"
+cp -a "$work/made/user_data/rpl4/"*_c02-1_CLEAR_.rpl4_996 "$work/pristine/user_data/rpl4/"
 rm -rf "$work/made" "$work/made-run"
-replay=$(cd "$work/pristine" && ls user_data/rpl4/*_c02-1_CLEAR_.rpl4_996)
+replay=$(cd "$work/pristine" && ls user_data/rpl4/*)
 # The key configuration, on, with the default keys: twelve keyboard bindings, twelve in use, one set.
 {
   for key in 25 27 26 28 5a 58 43 56 41 53 44 46; do printf "\x08\x00\x00\x00\x$key\x00\x00\x00"; done

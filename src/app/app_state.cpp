@@ -20,7 +20,7 @@ int nExitStopPolls = kExitStopPolls;
 int nExitGiveUpPolls = kExitGiveUpPolls;
 std::atomic<bool> bThreadLeftRunning{false};
 
-CheckedVector<cInputState> vecKeyState(1);
+CheckedVector<cInputState> vecKeyState(kKeyInputStates);
 bool bJoyDetected = false;
 KEYCONFIG KeyConfig{};
 SYSTEMINI SystemIni;
@@ -35,8 +35,8 @@ void ResetAppState() {
   bQuit = 0;
   bAppActive = 0;
   hWndMain = 0;
-  // One player's input until the key configuration says more.
-  vecKeyState.assign(1, cInputState());
+  // One player's input.
+  vecKeyState.assign(kKeyInputStates, cInputState());
   ResetJoystickDetection();
   KeyConfig = KEYCONFIG{};
   SystemIni = SYSTEMINI{};

@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/input.h"
+#include "app/report.h"
 #include "platform/file_io.h"
 #include "platform/host_path.h"
 #include "platform/input_devices.h"
@@ -18,6 +19,21 @@ std::int32_t ReadInt32(const std::uint8_t* p) {
 }
 
 std::uint16_t ReadUInt16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+// Whether the poll can use the block. Counts beyond the one set of 12 bindings the block holds would
+// make it read past them. A binding it tests names the keyboard or one of the input states; the
+// program keeps one, so any other device number would stop the program at the first poll, through the
+// checked access, over one stored word.
+bool Playable(const KEYCONFIG& block) {
+  if (block.nBindingCount < 0 || block.nBindingCount > kKeyBindings) return false;
+  if (block.nPlayerCount < 0 || block.nPlayerCount > 1) return false;
+  const int tested = std::max(kDirectionBindings, block.nBindingCount);
+  for (int k = 0; k < tested; ++k) {
+    const std::int32_t device = block.Binding[k].nDevice;
+    if (device != kKeyDeviceKeyboard && (device < 0 || device >= kKeyInputStates)) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -36,10 +52,10 @@ bool LoadKeyConfig(const char* path, KEYCONFIG& block) {
   loaded.nBindingCount = ReadInt32(raw + 96);
   loaded.nPlayerCount = ReadInt32(raw + 100);
   loaded.bEnabled = ReadInt32(raw + 104);
-  // Counts beyond the one set of 12 bindings the block holds would make the poll read past it: such a
-  // file is damaged and the defaults stay.
-  if (loaded.nBindingCount < 0 || loaded.nBindingCount > kKeyBindings) return false;
-  if (loaded.nPlayerCount < 0 || loaded.nPlayerCount > 1) return false;
+  if (!Playable(loaded)) {
+    Reportf("%s: damaged; the defaults take its place", path);
+    return false;
+  }
   block = loaded;
   return true;
 }
@@ -74,7 +90,7 @@ int PollKeyConfig(CheckedVector<cInputState>& states) {
   for (int p = 0; p < sets; ++p) {
     SetResult& r = result[p];
     const KEYBINDING* b = KeyConfig.Binding;
-    // The four direction bindings are always read; the count says how many button bindings follow.
+    // The direction bindings are always read; the count says how many button bindings follow.
     if (TestKeyBinding(states, b[0])) {
       r.dir |= KEY_LEFT;
       r.code -= 1;
@@ -89,8 +105,8 @@ int PollKeyConfig(CheckedVector<cInputState>& states) {
       r.dir |= KEY_DOWN;
       r.code += 3;
     }
-    for (int k = 4; k < count; ++k)
-      if (TestKeyBinding(states, b[k])) r.button |= static_cast<std::uint16_t>(1u << (k - 4));
+    for (int k = kDirectionBindings; k < count; ++k)
+      if (TestKeyBinding(states, b[k])) r.button |= static_cast<std::uint16_t>(1u << (k - kDirectionBindings));
   }
   for (int p = 0; p < sets && static_cast<std::size_t>(p) < states.size(); ++p) {
     states[static_cast<std::size_t>(p)].m_wDir = result[p].dir;

@@ -15,7 +15,9 @@ struct KEYBINDING {
 };
 
 inline constexpr int kKeyBindings = 12;       // left, right, up, down, buttons 1..8
+inline constexpr int kDirectionBindings = 4;  // the first four, read whatever the binding count
 inline constexpr int kKeyDeviceKeyboard = 8;  // any other number is an input state
+inline constexpr int kKeyInputStates = 1;     // vecKeyState's, the first player's only
 
 struct KEYCONFIG {
   KEYBINDING Binding[kKeyBindings];
@@ -26,7 +28,9 @@ struct KEYCONFIG {
 static_assert(sizeof(KEYCONFIG) == 108, "KeyConfig.dat is exactly this block");
 
 // Reads the block from a game path; a shorter file fills what it holds and leaves the rest zero. False
-// when the file cannot be read or holds counts the block cannot hold; the block is then left as it was.
+// when the file cannot be read, or is damaged (counts the block cannot hold, a binding the poll tests
+// on a device that is neither the keyboard nor an input state; said so in the report); the block is
+// then left as it was.
 bool LoadKeyConfig(const char* path, KEYCONFIG& block);
 void SetDefaultKeyConfig(KEYCONFIG& block);
 // 0 without doing anything when the configuration is off, else 1.

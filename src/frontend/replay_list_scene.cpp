@@ -65,8 +65,9 @@ void cReplayListScene::Rebuild() {
 bool cReplayListScene::Play(const std::string& path) {
   RecordStatus status = RecordStatus::Ok;
   if (!m_Records.recReplay.LoadFile(path, m_Records.recStageFile, m_Records.recStage, m_Records.recSave, &status)) {
-    // The file is no replay this version can play: say which and why, then close in order.
-    ErrorBoxf("%s: %s", path.c_str(), RecordStatusText(status));
+    // The file is no replay this version can play: say which and why (in the report too, as every
+    // damaged file is), then close in order.
+    ReportErrorf("%s: %s", path.c_str(), RecordStatusText(status));
     Stop();
     return false;
   }

@@ -1,5 +1,6 @@
 #include "frontend/stage_select_scene.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/game_mode.h"
@@ -62,8 +63,10 @@ cStageSelectScene::cStageSelectScene(cGameRecords& records, cFrontendState& fron
 }
 
 void cStageSelectScene::UpdateCount() {
+  // The progress's index comes from Challenge.dat as stored: one below 0 opens no stage, and the
+  // rows and the cursor's bounds are counted from 0.
   m_nEntryCount = m_Records.recSystem.m_bStageSelectAll ? m_Records.recSystem.m_nStageCount
-                                                        : m_Records.recSave.m_nSelectIndex;
+                                                        : std::max(m_Records.recSave.m_nSelectIndex, 0);
   m_nVisibleRows = m_nEntryCount >= m_nScroll + kRows ? kRows : m_nEntryCount - m_nScroll;
 }
 

@@ -20,8 +20,9 @@ constexpr std::int32_t kDescendingByKind[kRankingKinds] = {1, 1, 0, 1, 1};
 
 void cRankEntry::RegisterMembers(unsigned version) {
   // clang-format off
+  // A row holds a result (1) or not (0); the value ranked is any int (the tables draw any).
   RECORD_MEMBERS(version)
-    REC_MEMBER(m_bUsed)
+    REC_MEMBER_IN(m_bUsed, 0, 1)
     REC_STRING(m_strEntryName)
     REC_MEMBER(m_nRankValue);
   // clang-format on
@@ -31,8 +32,9 @@ void cRankEntry::RegisterMembers(unsigned version) {
 
 void cRanking::RegisterMembers(unsigned version) {
   // clang-format off
+  // Larger values rank higher (1) or smaller ones (0).
   RECORD_MEMBERS(version)
-    REC_MEMBER(m_bDescending);
+    REC_MEMBER_IN(m_bDescending, 0, 1);
   // clang-format on
 }
 

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "app/game_mode.h"
+#include "app/saturate.h"
 #include "app/report.h"
 #include "gamedata/game_records.h"
 #include "gamedata/system_data.h"
@@ -333,7 +334,13 @@ int cSaveData::LoadSlot(int slot, RecordStatus* status) {
 
 int cSaveData::LoadChallenge(RecordStatus* status) {
   cSaveData loaded;
-  if (!loaded.LoadFromFile(DataPath[DP_CHALLENGE], status)) return 0;
+  RecordStatus st = RecordStatus::Ok;
+  const int ok = loaded.LoadFromFile(DataPath[DP_CHALLENGE], &st);
+  if (status) *status = st;
+  // The caller starts a new challenge, whose first clear writes over the damaged file: said so.
+  if (st == RecordStatus::Damaged)
+    Reportf("%s: damaged; a new challenge takes its place", DataPath[DP_CHALLENGE].c_str());
+  if (!ok) return 0;
   *this = loaded;
   ApplyLivesRule(*this, 1);
   return 1;
@@ -406,7 +413,8 @@ void cSaveData::SetStageScore(const std::string& name, const std::string& key, i
   for (cStageScore& s : m_vStageScore) {
     if (s.m_strKey != key) continue;
     if (s.m_nScore >= score) return;
-    m_nTotalScore += score - s.m_nScore;
+    // Taken in 64 bits: a stored best and total can be any int.
+    m_nTotalScore = SaturateToInt(std::int64_t{m_nTotalScore} + score - s.m_nScore);
     s.m_nScore = score;
     return;
   }
@@ -418,7 +426,7 @@ void cSaveData::SetStageScore(const std::string& name, const std::string& key, i
   s.m_nVariationValue = value;
   s.m_nScore = score;
   m_vStageScore.push_back(s);
-  m_nTotalScore += score;
+  m_nTotalScore = SaturateToInt(std::int64_t{m_nTotalScore} + score);
 }
 
 int cSaveData::GetStageScore(const std::string& key) const {
@@ -431,7 +439,7 @@ void cSaveData::SumStageScores(const cWorldMap& map) {
   std::int64_t total = 0;
   for (const cStageScore& s : m_vStageScore)
     if (map.FindStage(s.m_strStage, s.m_bVariation, s.m_nVariationVar, s.m_nVariationValue)) total += s.m_nScore;
-  m_nTotalScore = static_cast<std::int32_t>(total);
+  m_nTotalScore = SaturateToInt(total);
 }
 
 // Variables -----------------------------------------------------------------------------------

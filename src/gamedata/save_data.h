@@ -118,6 +118,8 @@ class cSaveData : public cRecord {
   // 0 when the slot file is missing, too new or damaged (the record is then left as it was). A slot
   // that says a stage is in progress without naming a stage part to resume counts as damaged.
   int LoadSlot(int slot, RecordStatus* status = nullptr);
+  // 0 when Challenge.dat is missing, too new or damaged (the record is then left as it was; a
+  // damaged one is named in the report).
   int LoadChallenge(RecordStatus* status = nullptr);
   int SaveChallenge(RecordStatus* status = nullptr);
 

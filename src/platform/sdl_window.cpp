@@ -159,6 +159,15 @@ Rect SdlWindow::WorkArea() {
   return Rect{r.x, r.y, r.w, r.h};
 }
 
+Rect SdlWindow::DesktopArea() {
+  SDL_Rect desktop{};
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayBounds(i, &r) == 0) SDL_UnionRect(&desktop, &r, &desktop);
+  }
+  return Rect{desktop.x, desktop.y, desktop.w, desktop.h};
+}
+
 void SdlWindow::CenterOnDesktop() {
   SDL_SetWindowPosition(m_impl->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }

@@ -52,6 +52,7 @@ class SdlWindow : public WindowOps, public FrameSink {
   void Restore() override;
   void Show(bool maximized) override;
   Rect WorkArea() override;
+  Rect DesktopArea() override;
   void CenterOnDesktop() override;
   void SetTitle(const std::string& utf8) override;
   void SetFullscreen(bool on) override;

@@ -32,7 +32,8 @@ class WindowOps {
   virtual bool IsMinimized() = 0;
   virtual void Restore() = 0;
   virtual void Show(bool maximized) = 0;
-  virtual Rect WorkArea() = 0;  // the usable part of the desktop
+  virtual Rect WorkArea() = 0;     // the usable part of the desktop
+  virtual Rect DesktopArea() = 0;  // every display together
   virtual void CenterOnDesktop() = 0;
   virtual void SetTitle(const std::string& utf8) = 0;
   virtual void SetFullscreen(bool on) = 0;

@@ -77,9 +77,11 @@ cReplayListData::cReplayListData() { Clear(); }
 
 void cReplayListData::RegisterMembers(unsigned version) {
   // clang-format off
+  // The list's button turns the order through its four sorts; the row is checked against the list
+  // it is used on.
   RECORD_MEMBERS(version)
     REC_MEMBER(m_nLastRow)
-    REC_MEMBER(m_nSortOrder)
+    REC_MEMBER_IN(m_nSortOrder, 0, 3)
     REC_STRING(m_strLastFile);
   // clang-format on
 }

@@ -43,6 +43,7 @@
 #include "records/label_tables.h"
 #include "records/option_data.h"
 #include "records/records_state.h"
+#include "records/window_data.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 #include "shell/composition_root.h"
@@ -51,7 +52,6 @@
 #include "shell/global_data.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
-#include "shell/window_data.h"
 #include "ui/dialog_startup.h"
 
 namespace {

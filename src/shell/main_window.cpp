@@ -22,6 +22,7 @@
 #include "play/world/play_state.h"
 #include "records/data_path.h"
 #include "records/records_state.h"
+#include "records/window_data.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 #include "scene/window_requests.h"
@@ -32,7 +33,6 @@
 #include "play/stage/stage_scene.h"
 #include "shell/shell_state.h"
 #include "shell/window_actions.h"
-#include "shell/window_data.h"
 #include "ui/dialog_name_entry.h"
 #include "ui/dlg_message_box.h"
 #include "records/option_data.h"
@@ -166,8 +166,11 @@ void cMainWindow::PlaceWindow(int windowMode, const std::string& path) {
   bool maximized = false;
   if (data.Load(path.c_str(), work.x + work.w, work.y + work.h)) {
     w.MoveTo(data.m_nX, data.m_nY);
-    // A size the file cannot mean (none, or not whole scales in mode 1) gives the largest scale.
-    const bool sized = data.m_nWidth > 0 && data.m_nHeight > 0;
+    // A size the file cannot mean (none, larger than every display together, or not whole scales in
+    // mode 1) gives the largest scale.
+    const plat::Rect desktop = w.DesktopArea();
+    const bool sized = data.m_nWidth > 0 && data.m_nHeight > 0 && data.m_nWidth <= desktop.w &&
+                       data.m_nHeight <= desktop.h;
     if (windowMode == 1) {
       if (sized && data.m_nWidth % kScreenW == 0 && data.m_nHeight % kScreenH == 0)
         w.SetClientSize(data.m_nWidth, data.m_nHeight);

@@ -1,6 +1,7 @@
 #include "ui/dialog_startup.h"
 
 #include "app/sjis_literal.h"
+#include "records/option_data.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ void cStartupDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 int RunStartupStep(int& direct3d, const std::string& title, int english, cBootData& boot, const std::string& path) {
-  boot.LoadFromFile(path);  // a missing or refused file leaves the defaults
+  LoadUserFile(boot, path);  // a missing or refused file leaves the defaults
   if (!boot.m_bDoNotAsk) {
     cStartupDialog dlg(boot, title, english, path);
     if (dlg.DoModal(0) == 0) return 0;

@@ -206,8 +206,8 @@ TEST_F(KeyConfigTest, DefaultsMatchTheStoredBlock) {
 }
 
 // The block is read raw: a shorter file fills what it holds and the rest is zero, so a file that ends
-// before the switch leaves the bindings off; any device number loads. Counts the block cannot hold make
-// the file damaged, and the block stays as it was.
+// before the switch leaves the bindings off. Counts the block cannot hold make the file damaged, and
+// the block stays as it was.
 TEST_F(KeyConfigTest, ShortFilesFillWhatTheyHoldAndDamagedCountsLeaveTheBlock) {
   struct Short {
     std::size_t size;
@@ -217,13 +217,13 @@ TEST_F(KeyConfigTest, ShortFilesFillWhatTheyHoldAndDamagedCountsLeaveTheBlock) {
     SCOPED_TRACE(c.size);
     auto bytes = DefaultBytes();
     bytes[104] = 1;
-    bytes[8 * 2] = 9;  // up on device 9
+    bytes[8 * 2] = 0;  // up on input state 0's pad
     bytes.resize(c.size);
     KEYCONFIG block{};
     SetDefaultKeyConfig(block);
     ASSERT_TRUE(LoadKeyConfig(Write(bytes).c_str(), block));
     EXPECT_EQ(block.Binding[0].wCode, 0x25);
-    EXPECT_EQ(block.Binding[2].nDevice, c.size > 16 ? 9 : 0);
+    EXPECT_EQ(block.Binding[1].nDevice, c.size > 8 ? 8 : 0);
     EXPECT_EQ(block.nBindingCount, c.bindingCount);
     EXPECT_EQ(block.nPlayerCount, c.playerCount);
     EXPECT_EQ(block.bEnabled, c.enabled);
@@ -292,30 +292,45 @@ TEST_F(KeyConfigTest, DirectionBindingsAreReadWhateverTheBindingCount) {
   }
 }
 
-// A binding in use on a device the program keeps no input state for (a second pad, or a number that is
-// no device at all) is the checked access's stop: its report line, the program closes, and input
-// state 0 stands in for the poll.
-TEST_F(KeyConfigTest, BindingsToADeviceWithoutAnInputStateStopTheProgram) {
-  for (const std::uint8_t device : {1, 9}) {
-    SCOPED_TRACE(static_cast<int>(device));
+// A binding the poll tests names the keyboard or the one input state the program keeps. Any other
+// device (a second pad, or a number that is no device at all) would stop the program at the first
+// poll through the checked access, so such a file is damaged: the report names it and the block
+// stays as it was. A binding the count leaves unused is never tested, and loads whatever it names.
+TEST_F(KeyConfigTest, BindingsToADeviceWithoutAnInputStateMakeTheFileDamaged) {
+  struct Case {
+    int binding;
+    std::int32_t device;
+    int count;
+    bool loads;
+  };
+  const Case cases[] = {
+      {4, 0, 12, true},           {4, 8, 12, true},          {4, 1, 12, false},
+      {4, 9, 12, false},          {0, -1, 12, false},        {3, INT32_MIN, 0, false},
+      {11, INT32_MAX, 12, false}, {11, INT32_MAX, 11, true}, {4, 0x40000000, 4, true},
+  };
+  const std::string report = (dir / "Report_Game.txt").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "binding " << c.binding << " on device " << c.device << ", count " << c.count);
     auto bytes = DefaultBytes();
-    bytes[8 * 4] = device;  // button 1
-    bytes[8 * 4 + 4] = 1;
+    for (int i = 0; i < 4; ++i) bytes[8 * c.binding + i] = static_cast<std::uint8_t>(c.device >> (8 * i));
+    bytes[96] = static_cast<std::uint8_t>(c.count);
     bytes[104] = 1;
-    ASSERT_TRUE(LoadKeyConfig(Write(bytes).c_str(), KeyConfig));
-    const std::string report = (dir / ("Report_" + std::to_string(device) + ".txt")).string();
     ASSERT_EQ(ReportOpen(report.c_str()), 1);
-    bQuit = 0;
-    CheckedVector<cInputState> states(1);
-    states[0].SetDefaultJoyButtons();
-    Hold({'X'});
-    EXPECT_EQ(PollKeyConfig(states), 1);
+    KEYCONFIG block{};
+    SetDefaultKeyConfig(block);
+    const std::string path = Write(bytes);
+    EXPECT_EQ(LoadKeyConfig(path.c_str(), block), c.loads);
     ReportOpen("/dev/null");
-    EXPECT_EQ(bQuit, 1);
     std::ifstream in(report, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text.rfind("err V[" + std::to_string(device) + "] ( 1 , ", 0), 0u) << text;
-    EXPECT_EQ(states[0].m_wButton, 2);  // X, button 2, as configured
+    if (c.loads) {
+      EXPECT_EQ(block.Binding[c.binding].nDevice, c.device);
+      EXPECT_EQ(text, "");
+    } else {
+      EXPECT_EQ(block.Binding[c.binding].nDevice, 8);
+      EXPECT_EQ(block.bEnabled, 0);
+      EXPECT_EQ(text, path + ": damaged; the defaults take its place\r\n");
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/message_box.h"
+#include "app/report.h"
 #include "front_scene_fixture.h"
 #include "frontend/replay_list_scene.h"
 #include "frontend/stage_list_scene.h"
@@ -238,10 +239,17 @@ TEST_F(ReplayListSceneTest, DecideLoadsTheReplayAndADamagedOneClosesInOrder) {
   ASSERT_TRUE(RunTo(again, 1));
   EXPECT_EQ(Row(), 0);
   Move(again, kDown);
+  ASSERT_EQ(ReportOpen("Report_Game.txt"), 1);
+  std::vector<std::string> lines;
+  SetReportHook([&](const std::string& line) { lines.push_back(line); });
   Press(again, kDecide);
+  SetReportHook({});
+  ReportOpen("");
   EXPECT_EQ(bQuit.load(), 1);
   ASSERT_EQ(boxes.Calls().size(), 1u);
   EXPECT_NE(boxes.Calls()[0].strText.find("user_data\\rpl4\\junk.rpl4"), std::string::npos);
+  // The report names it as the box does.
+  EXPECT_EQ(lines, std::vector<std::string>{"user_data\\rpl4\\junk.rpl4: damaged"});
   bQuit = 0;
 }
 

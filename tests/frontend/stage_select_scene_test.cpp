@@ -3,6 +3,8 @@
 // panel on its screen.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <filesystem>
 
 #include "app/game_mode.h"
@@ -73,6 +75,23 @@ TEST_F(StageSelectSceneTest, AFreshProgressListsOneStageUnlessAllAreOpen) {
   s.UpdateCount();
   EXPECT_EQ(s.m_nEntryCount, 25);
   EXPECT_EQ(s.m_nVisibleRows, 10);
+}
+
+// Challenge.dat's index is read as stored: one below 0 opens no stage, and the list (scrolled down
+// by an earlier start of the run) counts its rows from there without passing the end of the int range.
+TEST_F(StageSelectSceneTest, AStoredIndexBelowZeroOpensNoStage) {
+  for (const std::int32_t index : {-1, INT_MIN}) {
+    SCOPED_TRACE(index);
+    GameRecords().recSave.m_nSelectIndex = index;
+    SceneMgr.nSelectTop = 3;
+    cStageSelectScene s(world.Records(), world.Front());
+    Selecting(s);
+    EXPECT_EQ(s.m_nEntryCount, 0);
+    EXPECT_EQ(s.m_nVisibleRows, -3);
+    Move(s, kDown);
+    EXPECT_EQ(Row(), 0);
+    EXPECT_EQ(s.m_nScroll, 0);
+  }
 }
 
 TEST_F(StageSelectSceneTest, TwentyFiveStagesScrolledTo20ShowFiveRowsAndWrap) {

@@ -187,6 +187,32 @@ TEST_F(RankingFileTest, OldAndShortSetsReadAsFiveKindsOfTwentyRows) {
   EXPECT_EQ(set.m_vRanking[1].m_vEntry[0].m_strEntryName, "y");
 }
 
+// A row's used flag and a ranking's order are 1 or 0, as every ranking this program writes has them:
+// any other value is damage, and the set is read as empty (LoadRanking, with its report line). The
+// value ranked loads whatever it is.
+TEST_F(RankingFileTest, FlagsOtherThanOneOrZeroAreDamageAndValuesOfAnyIntLoad) {
+  struct Case {
+    std::int32_t descending, used, value;
+    bool loads;
+  };
+  const Case cases[] = {
+      {1, 1, INT_MIN, true},  {0, 1, INT_MAX, true},           {2, 1, 5, false}, {-1, 0, 0, false}, {1, 2, 5, false},
+      {1, INT_MIN, 5, false}, {INT_MAX, 1, 0x40000000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.descending << " " << c.used << " " << c.value);
+    cRankingData set;
+    RecordStatus status = RecordStatus::Ok;
+    EXPECT_EQ(set.LoadFromBytes(RankingFile(996, {1, 1, c.descending, 1, 1}, {{}, {}, {{c.used, "a", c.value}}}),
+                                &status),
+              c.loads ? 1 : 0);
+    EXPECT_EQ(status, c.loads ? RecordStatus::Ok : RecordStatus::Damaged);
+    if (c.loads) {
+      EXPECT_EQ(set.m_vRanking[2].m_vEntry[0].m_nRankValue, c.value);
+    }
+  }
+}
+
 TEST_F(RankingFileTest, FileNamesByPlayMode) {
   struct Case {
     int mode;

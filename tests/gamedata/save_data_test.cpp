@@ -332,6 +332,40 @@ TEST_F(SaveDataTest, BestScoresAndTheirTotal) {
   EXPECT_EQ(save.m_nTotalScore, 130);
 }
 
+// Best scores and totals read from a file can be any int: the total moves by the difference and stops
+// at the ends of the range.
+TEST_F(SaveDataTest, TotalsOfStoredScoresAtTheEndsOfTheRangeSaturate) {
+  struct Case {
+    std::int32_t best, total, score, wantTotal;
+  };
+  const Case cases[] = {
+      {INT_MIN, 0, 100, INT_MAX}, {INT_MIN, INT_MIN, 1, 1},
+      {-1, INT_MAX, 5, INT_MAX},  {INT_MAX - 1, INT_MIN, INT_MAX, INT_MIN + 1},
+      {100, 150, 130, 180},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.best << " " << c.total << " " << c.score);
+    cSaveData save;
+    save.SetStageScore("a.", "a.", 0, 0, 0, c.best);
+    save.m_nTotalScore = c.total;
+    save.SetStageScore("a.", "a.", 0, 0, 0, c.score);
+    EXPECT_EQ(save.m_nTotalScore, c.wantTotal);
+    save.m_nTotalScore = INT_MAX;
+    save.SetStageScore("b.", "b.", 0, 0, 0, 1);
+    EXPECT_EQ(save.m_nTotalScore, INT_MAX);
+  }
+  // The sum of every best on the map, INT_MAX twice.
+  cSaveData save;
+  save.SetStageScore("a.", "a.", 0, 0, 0, INT_MAX);
+  save.SetStageScore("b.", "b.", 0, 0, 0, INT_MAX);
+  cWorldMapArea a, b;
+  a.m_vStage[0].m_strFile = "a.stg4";
+  b.m_vStage[0].m_strFile = "b.stg4";
+  GameRecords().recWorldMap.m_vArea.assign({a, b});
+  save.SumStageScores(GameRecords().recWorldMap);
+  EXPECT_EQ(save.m_nTotalScore, INT_MAX);
+}
+
 TEST_F(SaveDataTest, LivesRuleOnContinue) {
   GameRecords().recSystem.m_vNoLivesLimit.assign(3, 0);
   GameRecords().recSystem.m_vStartLives.assign(3, 5);
@@ -347,6 +381,27 @@ TEST_F(SaveDataTest, LivesRuleOnContinue) {
   ASSERT_EQ(loaded.LoadChallenge(), 1);
   EXPECT_EQ(loaded.m_nLives, kUnlimitedLives);
   EXPECT_EQ(loaded.m_nStartLives, kUnlimitedLives);
+}
+
+// A damaged Challenge.dat is refused and named in the report (the title then starts a new challenge,
+// whose first clear writes over it); the record keeps what it held.
+TEST_F(SaveDataTest, ADamagedChallengeFileIsReportedAndLeavesTheRecord) {
+  auto whole = saveraw::SaveFile(996);
+  RawBytes::WriteFile(folder.Path() / "user_data" / "challenge" / "Challenge.dat",
+                      std::vector<std::uint8_t>(whole.Get().begin(), whole.Get().end() - 3));
+  ReportOpen((folder.Path() / "report.txt").string().c_str());
+  std::vector<std::string> lines;
+  SetReportHook([&](const std::string& line) { lines.push_back(line); });
+  cSaveData game;
+  game.m_nScore = 55;
+  RecordStatus status = RecordStatus::Ok;
+  EXPECT_EQ(game.LoadChallenge(&status), 0);
+  SetReportHook({});
+  ReportOpen("");
+  EXPECT_EQ(status, RecordStatus::Damaged);
+  EXPECT_EQ(game.m_nScore, 55);
+  EXPECT_EQ(lines,
+            std::vector<std::string>{"user_data\\challenge\\Challenge.dat: damaged; a new challenge takes its place"});
 }
 
 TEST_F(SaveDataTest, VariablesRestoredByModeAndSwitch) {

@@ -174,6 +174,30 @@ TEST_F(OptionDataTest, ListFilesHaveTheirLayout) {
   EXPECT_EQ(free.m_strLastFile, "a.stg4");
 }
 
+// The replay list's button turns its order through four sorts: any other order was never written, and
+// the file is damaged. The rows of both lists load whatever they hold (each list keeps a row only when
+// it lies on the list), as does the free list's unused word.
+TEST_F(OptionDataTest, AReplayOrderOutsideItsFourSortsIsDamageAndRowsOfAnyIntLoad) {
+  struct Case {
+    std::int32_t row, order;
+    bool loads;
+  };
+  const Case cases[] = {{INT_MIN, 0, true}, {INT_MAX, 3, true}, {-1, 4, false}, {0, -1, false}, {2, INT_MIN, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << ", order " << c.order);
+    cReplayListData replay;
+    RecordStatus status = RecordStatus::Ok;
+    EXPECT_EQ(replay.LoadFromBytes(RawBytes().I32(996).I32(2).I32(c.row).I32(c.order).I32(1).Str("x"), &status),
+              c.loads ? 1 : 0);
+    EXPECT_EQ(status, c.loads ? RecordStatus::Ok : RecordStatus::Damaged);
+    EXPECT_EQ(replay.m_nLastRow, c.loads ? c.row : 0);
+    cFreeListData free;
+    EXPECT_EQ(free.LoadFromBytes(RawBytes().I32(996).I32(2).I32(c.row).I32(c.order).I32(1).Str("x")), 1);
+    EXPECT_EQ(free.m_nLastRow, c.row);
+    EXPECT_EQ(free.m_nUnused, c.order);
+  }
+}
+
 // At the close a list file is written back, except one a newer version wrote: that stays as it
 // is, the list is held for the run, and the report says so. A damaged one is reported when it is
 // read and replaced when the list is written.

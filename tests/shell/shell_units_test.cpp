@@ -1,7 +1,9 @@
 // Pure pieces of the shell: window scaling, the command line and the input script.
 #include <gtest/gtest.h>
 
+#include "../support/raw_bytes.h"
 #include "../support/test_world.h"
+#include "app/report.h"
 #include "audio/audio_state.h"
 #include "platform/input_devices.h"
 #include "app/input.h"
@@ -14,6 +16,7 @@
 #include "shell/main_window.h"
 #include "shell/start_options.h"
 
+#include <climits>
 #include <filesystem>
 #include <unistd.h>
 
@@ -62,6 +65,7 @@ class FakeWindow : public plat::WindowOps {
   void Restore() override { maximized = false, ++restores; }
   void Show(bool) override {}
   plat::Rect WorkArea() override { return {0, 0, 1920, 1040}; }
+  plat::Rect DesktopArea() override { return {0, 0, 3840, 1080}; }  // two displays side by side
   void CenterOnDesktop() override {}
   void SetTitle(const std::string&) override {}
   void SetFullscreen(bool) override {}
@@ -157,10 +161,15 @@ TEST(WindowPlacementTest, TheStoredSizeComesBackAsTheModeAllows) {
     plat::Rect saved;
     plat::Rect expected;
   } cases[] = {
-      {2, {50, 60, 900, 700}, {50, 60, 900, 700}},    // any size in a window with a sizing frame
-      {1, {50, 60, 1280, 960}, {50, 60, 1280, 960}},  // whole scales keep theirs
-      {1, {50, 60, 900, 700}, {0, 0, 1280, 960}},     // anything else: the largest scale
-      {2, {50, 60, 0, 0}, {0, 0, 1280, 960}},         // a size the file cannot mean
+      {2, {50, 60, 900, 700}, {50, 60, 900, 700}},      // any size in a window with a sizing frame
+      {1, {50, 60, 1280, 960}, {50, 60, 1280, 960}},    // whole scales keep theirs
+      {1, {50, 60, 900, 700}, {0, 0, 1280, 960}},       // anything else: the largest scale
+      {2, {50, 60, 0, 0}, {0, 0, 1280, 960}},           // a size the file cannot mean
+      {2, {50, 60, 3000, 1000}, {50, 60, 3000, 1000}},  // across both displays
+      // Larger than every display together: no window had it, and none is asked to take it.
+      {2, {50, 60, INT_MAX, 700}, {0, 0, 1280, 960}},
+      {2, {50, 60, 900, 0x40000000}, {0, 0, 1280, 960}},
+      {1, {50, 60, 640 * 7, 480 * 7}, {0, 0, 1280, 960}},
   };
   for (const Case& c : cases) {
     FakeWindow before;
@@ -185,6 +194,26 @@ TEST(WindowPlacementTest, TheStoredSizeComesBackAsTheModeAllows) {
   wnd.m_lpWindow = &fresh;
   wnd.PlaceWindow(2, path);
   EXPECT_EQ(fresh.client.w, 1280);
+}
+
+// A Window.dat that cannot be read is said so in the report; the window takes the largest scale.
+TEST(WindowPlacementTest, ADamagedFileIsReportedAndGivesTheLargestScale) {
+  cTestWorld world;
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                    ("kx_window_damaged_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "Window.dat").string(), report = (dir / "Report_Game.txt").string();
+  RawBytes().I32(996).I32(6).I32(50).I32(60).I32(900).I32(700).I32(0).I32(0).I32(0).WriteTo(path);
+  ASSERT_EQ(ReportOpen(report.c_str()), 1);
+  FakeWindow w;
+  cMainWindow wnd;
+  wnd.m_lpWindow = &w;
+  wnd.PlaceWindow(2, path);
+  ReportOpen("");
+  EXPECT_EQ(w.client.w, 1280);
+  const auto text = RawBytes::ReadFile(report);
+  EXPECT_EQ(std::string(text.begin(), text.end()), path + ": damaged; the defaults take its place\r\n");
+  std::filesystem::remove_all(dir);
 }
 
 TEST(StartOptionsTest, CommandLines) {

@@ -2,6 +2,7 @@
 #include "ui/dialog_startup.h"
 
 #include "../support/raw_bytes.h"
+#include "app/report.h"
 #include "dialog_fixture.h"
 
 namespace {
@@ -90,6 +91,21 @@ TEST_F(StartupDialogTest, AnUnknownStoredModeChecksNothingAndIsSavedAgain) {
   cStartupDialog dlg(boot, "t", 0);
   dlg.Open();
   EXPECT_EQ(dlg.GetDlgItem(1002)->nCheck + dlg.GetDlgItem(1003)->nCheck, 0);
+}
+
+// A Boot.dat that cannot be read is said so in the report; the dialog then asks with the defaults.
+TEST_F(StartupDialogTest, ADamagedBootFileIsReportedAndTheDialogAsksWithTheDefaults) {
+  RawBytes().I32(996).I32(3).I32(0).I32(1).I32(7).I32(0).WriteTo("user_data/Boot.dat");
+  ASSERT_EQ(ReportOpen("Report_Game.txt"), 1);
+  host.QueueDialog({A::Press(1000)});
+  int direct3d = 2;
+  cBootData boot;
+  ASSERT_EQ(RunStartupStep(direct3d, "t", 0, boot), 1);
+  ReportOpen("");
+  EXPECT_EQ(host.DialogCount(), 1);
+  EXPECT_EQ(direct3d, 1);
+  const Bytes report = RawBytes::ReadFile("Report_Game.txt");
+  EXPECT_EQ(std::string(report.begin(), report.end()), "user_data\\Boot.dat: damaged; the defaults take its place\r\n");
 }
 
 TEST_F(StartupDialogTest, EnglishTexts) {

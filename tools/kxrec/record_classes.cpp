@@ -25,6 +25,7 @@
 #include "records/boot_data.h"
 #include "records/option_data.h"
 #include "records/record_blocks.h"
+#include "records/window_data.h"
 
 #define KXREC_CLASS(T) \
   KxrecClass { \
@@ -72,6 +73,7 @@ const KxrecClass kClasses[] = {
     KXREC_CLASS(cReplayListData),
     KXREC_CLASS(cFreeListData),
     KXREC_CLASS(cBootData),
+    KXREC_CLASS(cWindowData),
     KXREC_CLASS(cCmd),
     KXREC_CLASS(cFlow),
     KXREC_CLASS(cFlowCmd),

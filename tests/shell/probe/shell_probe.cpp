@@ -1,13 +1,14 @@
 // The program as the process tests run it: a scripted dialog host answers the boxes and dialogs, and
 // switches set what a test needs before the entry runs.
 //
-//   shell_probe [--answers yes,no,...] [--name TEXT] [--file PATH] [--file-cancel] [--boxes FILE]
+//   shell_probe [--answers yes,no,...] [--name TEXT] [--press ID] [--file PATH] [--file-cancel] [--boxes FILE]
 //               [--interfaces FILE] [--progress FILE] [--scene N] [--fail-frame] [--manual-clock]
 //               [--route FILE]
 //               -- <program options>
 //
 // --answers queues the answers of the next boxes, in order.
 // --name answers the next dialog as the name entry: TEXT typed (code page 932 bytes), then OK.
+// --press answers the next dialog by pressing its control ID (the start-up dialog's start is 1000).
 // --file / --file-cancel answer the next file chooser with PATH (a game path) or with cancel; each may
 // be given several times, answered in order.
 // --fail-frame makes the game thread's first frame fail.
@@ -232,6 +233,8 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--name" && i + 1 < argc) {
       host.QueueDialog({DLGACTION::Type(IDC_NAME_EDIT, argv[++i]), DLGACTION::Press(IDC_NAME_OK)});
+    } else if (arg == "--press" && i + 1 < argc) {
+      host.QueueDialog({DLGACTION::Press(std::atoi(argv[++i]))});
     } else if (arg == "--file" && i + 1 < argc) {
       host.QueueFile(std::string(argv[++i]));
     } else if (arg == "--file-cancel") {

@@ -12,7 +12,7 @@ class cWindowData : public cRecord {
 
   using cRecord::Load;
   // The record load, then x and y clamped into the desktop (0 .. maxX, 0 .. maxY). False when the
-  // file is missing or damaged: the values are then left as they were.
+  // file is missing or damaged (said so in the report): the values are then left as they were.
   bool Load(const char* path, int maxX, int maxY);
 
   // The client area's top-left corner on the desktop, not the frame's: the frame belongs to the window

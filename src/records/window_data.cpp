@@ -1,6 +1,8 @@
-#include "shell/window_data.h"
+#include "records/window_data.h"
 
 #include <algorithm>
+
+#include "records/option_data.h"
 
 cWindowData::cWindowData() { Clear(); }
 
@@ -16,7 +18,7 @@ void cWindowData::RegisterMembers(unsigned version) {
 }
 
 bool cWindowData::Load(const char* path, int maxX, int maxY) {
-  if (!LoadFromFile(path)) return false;
+  if (!LoadUserFile(*this, path)) return false;
   m_nX = std::clamp(m_nX, 0, std::max(0, maxX));
   m_nY = std::clamp(m_nY, 0, std::max(0, maxY));
   return true;

@@ -125,19 +125,14 @@ run_case() {
   status=0
   run_probe "$dir" "$slot" || status=$?
   listing "$dir" >"$slot/after"
-  why=""
-  if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$slot/err"; then why="sanitizer report"
-  elif [ "$status" = 137 ]; then why="no end within 120 s"
-  elif [ "$status" = 0 ]; then :
-  elif [ "$status" = 1 ]; then
+  why=$(case_failure "$slot" "$status" 120)
+  if [ -z "$why" ] && [ "$status" = 1 ]; then
     if [ ! -s "$dir/Report_Game.txt" ]; then why="stopped with no report"
     elif ! cmp -s "$slot/before" "$slot/after"; then why="stopped having written files: $(diff "$slot/before" "$slot/after" | grep '^[<>]' | head -3 | tr '\n' ' ')"
     fi
-  else why="status $status"
   fi
   if [ -n "$why" ]; then
-    echo failed >"$work/verdicts/$n"
-    { echo "damage-sweep: FAIL $file ($kind): $why"; tail -n 5 "$slot/err" | sed 's/^/    /'; } >"$work/lines/$n"
+    record_failure "$n" damage-sweep "$file ($kind)" "$why" "$slot"
   elif [ "$status" = 0 ]; then
     echo ended >"$work/verdicts/$n"
     echo "  $file ($kind): ran the route" >"$work/lines/$n"

@@ -276,19 +276,11 @@ run_case() {
     grep -qaF "Start-up stopped: $display_check" "$dir/Report_Game.txt" 2>/dev/null; then
     named=1
   fi
-  why=""
-  if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$slot/err"; then why="sanitizer report"
-  elif [ "$status" = 137 ]; then why="no end within 180 s"
-  elif [ "$status" = 0 ]; then :
-  elif [ "$status" = 1 ]; then
-    [ "$named" = 1 ] || why="stopped with no report line naming $gamepath"
-  else why="status $status"
-  fi
+  why=$(case_failure "$slot" "$status" 180)
+  [ -n "$why" ] || [ "$status" != 1 ] || [ "$named" = 1 ] || why="stopped with no report line naming $gamepath"
   local what="$file $name (offset $offset, $size bytes) = $value"
   if [ -n "$why" ]; then
-    echo failed >"$work/verdicts/$n"
-    { echo "int-sweep: FAIL $what: $why"; { grep -E -m3 -A4 'runtime error:|ERROR: ' "$slot/err" || true; } | sed 's/^/    /';
-      tail -n 3 "$slot/err" | sed 's/^/    /'; } >"$work/lines/$n"
+    record_failure "$n" int-sweep "$what" "$why" "$slot"
   elif [ "$named" = 0 ]; then
     echo played >"$work/verdicts/$n"
     echo "  $what: played" >"$work/lines/$n"

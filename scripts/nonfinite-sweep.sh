@@ -116,19 +116,12 @@ run_case() {
   printf "${pattern[$value]}" | dd of="$dir/data/stg4/$stage" bs=1 seek="$offset" conv=notrunc status=none
   status=0
   run_probe "$dir" "$stage" "$slot" || status=$?
-  why=""
-  if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$slot/err"; then why="sanitizer report"
-  elif [ "$status" = 137 ]; then why="no end within 120 s"
-  elif [ "$status" = 0 ]; then :
-  elif [ "$status" = 1 ]; then
-    if ! grep -qaF "$stage" "$dir/Report_Game.txt" 2>/dev/null; then why="stopped with no report line naming $stage"; fi
-  else why="status $status"
-  fi
+  why=$(case_failure "$slot" "$status" 120)
+  [ -n "$why" ] || [ "$status" != 1 ] || grep -qaF "$stage" "$dir/Report_Game.txt" 2>/dev/null ||
+    why="stopped with no report line naming $stage"
   local what="$stage $name (offset $offset) = $value"
   if [ -n "$why" ]; then
-    echo failed >"$work/verdicts/$n"
-    { echo "nonfinite-sweep: FAIL $what: $why"; { grep -E -m3 -A4 'runtime error:|ERROR: ' "$slot/err" || true; } | sed 's/^/    /';
-      tail -n 3 "$slot/err" | sed 's/^/    /'; } >"$work/lines/$n"
+    record_failure "$n" nonfinite-sweep "$what" "$why" "$slot"
   elif [ "$status" = 0 ]; then
     echo played >"$work/verdicts/$n"
     echo "  $what: played" >"$work/lines/$n"

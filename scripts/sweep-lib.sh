@@ -1,4 +1,5 @@
-# What the sweeps over damaged copies of the demo game share (damage-sweep.sh, nonfinite-sweep.sh);
+# What the sweeps over damaged copies of the demo game share (damage-sweep.sh, nonfinite-sweep.sh,
+# int-sweep.sh);
 # sourced after the sweep has set kxbuild (the builder of the build under test).
 
 # sweep_start NAME: this run's shard of the cases (KX_SWEEP_SHARD=K/N: shard_k, shard_n), a work
@@ -28,6 +29,26 @@ run_cases() {
     pids+=($!)
   done
   for pid in "${pids[@]}"; do wait "$pid"; done
+}
+
+# case_failure SLOT STATUS SECONDS: why a case failed, by what every sweep counts as failing (a
+# sanitizer report in SLOT/err, no end within SECONDS, a status other than 0 and 1); nothing when none.
+case_failure() {
+  if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$1/err"; then echo "sanitizer report"
+  elif [ "$2" = 137 ]; then echo "no end within $3 s"
+  elif [ "$2" != 0 ] && [ "$2" != 1 ]; then echo "status $2"
+  fi
+}
+
+# record_failure N SWEEP WHAT WHY SLOT: case N failed; its line says WHAT and WHY, with the start of a
+# sanitizer report and the end of stderr.
+record_failure() {
+  echo failed >"$work/verdicts/$1"
+  {
+    echo "$2: FAIL $3: $4"
+    { grep -E -m3 -A4 'runtime error:|ERROR: ' "$5/err" || true; } | sed 's/^/    /'
+    tail -n 3 "$5/err" | sed 's/^/    /'
+  } >"$work/lines/$1"
 }
 
 # print_cases NAME: every case's line in case order (a failed case's on stderr) and, in the

@@ -67,8 +67,8 @@ TEST_F(DefsStoredIntsTest, SidesOperatorsFlowNumbersAndIDsOutsideTheirValuesAreD
   }
 }
 
-// The settings the editor picks from a list, and a few numbers the Parts of the game bound: the list's
-// values load, any other is damage of the stage file that holds the definition.
+// The settings the editor picks from a list, and a few numbers with fixed bounds (sides, slots, sizes):
+// the list's values load, any other is damage of the stage file that holds the definition.
 TEST_F(DefsStoredIntsTest, ChoicesOutsideTheirListsAreDamage) {
   struct Case {
     const char* what;

@@ -109,11 +109,11 @@ std::vector<std::string> DemoLines() {
 // columns from each word's first ink to its last, the share left blank. Letters that stand further
 // apart than they are wide leave more blank than ink inside a word, which then falls apart into
 // letters ("W h i c h"). One-letter words have no inside and are left out.
-double BlankShareInsideWords(plat::FontFace& face, const FONTCELLSPEC& spec, const std::vector<std::string>& lines) {
+double BlankShareInsideWords(plat::FontFace& face, const FONTCELLSPEC& cells, const std::vector<std::string>& lines) {
   int span = 0, blank = 0;
   for (const std::string& line : lines) {
-    plat::Canvas canvas(spec.nSpaceX * static_cast<int>(line.size()) + 32, spec.nSpaceY, 0);
-    DrawCellText(canvas, face, spec, 0, 0, line, 0xFFFFFFFFu, plat::GlyphStyle::Mono);
+    plat::Canvas canvas(cells.nSpaceX * static_cast<int>(line.size()) + 32, cells.nSpaceY, 0);
+    DrawCellText(canvas, face, cells, 0, 0, line, 0xFFFFFFFFu, plat::GlyphStyle::Mono);
     auto inked = [&canvas](int x) {
       for (int y = 0; y < canvas.Height(); ++y)
         if (canvas.At(x, y) != 0) return true;
@@ -122,8 +122,8 @@ double BlankShareInsideWords(plat::FontFace& face, const FONTCELLSPEC& spec, con
     for (std::size_t start = 0; start < line.size();) {
       const std::size_t end = std::min(line.find(' ', start), line.size());
       int first = -1, last = -1;
-      for (int x = static_cast<int>(start) * spec.nSpaceX; end - start >= 2 && x < static_cast<int>(end) * spec.nSpaceX;
-           ++x) {
+      for (int x = static_cast<int>(start) * cells.nSpaceX;
+           end - start >= 2 && x < static_cast<int>(end) * cells.nSpaceX; ++x) {
         if (!inked(x)) continue;
         if (first < 0) first = x;
         else blank += x - last - 1;
@@ -143,19 +143,19 @@ TEST(DemoTextsTest, TheWordsOfTheSixteenPixelFontHoldMoreInkThanBlank) {
   auto face = plat::FontFace::OpenForFace(faceName, def.nHeight);
   ASSERT_NE(face, nullptr) << "no IPA font installed (scripts/setup-debian.sh installs them)";
   // The cells as the player sets them up from the System record.
-  FONTCELLSPEC spec;
-  spec.nSpaceX = def.nSpaceX;
-  spec.nSpaceY = def.nSpaceY;
-  spec.bCentre = system.m_nDigitSheetMode != 0;
-  spec.bShiftBrackets = plat::IsProportionalGothicFace(faceName);
+  FONTCELLSPEC cells;
+  cells.nSpaceX = def.nSpaceX;
+  cells.nSpaceY = def.nSpaceY;
+  cells.bCentre = system.m_nDigitSheetMode != 0;
+  cells.bShiftBrackets = plat::IsProportionalGothicFace(faceName);
   const std::vector<std::string> lines = DemoLines();
   ASSERT_GT(lines.size(), 60u);
-  EXPECT_LT(BlankShareInsideWords(*face, spec, lines), 0.5);
+  EXPECT_LT(BlankShareInsideWords(*face, cells, lines), 0.5);
   // The measure itself: the same lines in small letters fall apart.
   std::vector<std::string> small = lines;
   for (std::string& line : small)
     for (char& c : line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  EXPECT_GT(BlankShareInsideWords(*face, spec, small), 0.5);
+  EXPECT_GT(BlankShareInsideWords(*face, cells, small), 0.5);
 }
 
 }  // namespace

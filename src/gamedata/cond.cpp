@@ -97,9 +97,7 @@ const RecordFixup<cCond> kCondFixups[] = {
      }},
 };
 // clang-format on
-}  // namespace
 
-namespace {
 // The variable numbers a condition reads by: each must name a variable of its kind, else the
 // condition would ask for one that no game has.
 bool VarNumbersExist(const cCond& c) {
@@ -122,18 +120,15 @@ bool VarNumbersExist(const cCond& c) {
 }  // namespace
 
 int cCond::Load(cRecordReader& file) {
-  const cCond before(*this);
-  if (!cRecord::Load(file)) return 0;
-  ApplyFixups(*this, file.Version(), kCondFixups);
-  if (!VarNumbersExist(*this)) {
+  const int loaded = LoadWhole(*this, file, [&] {
+    ApplyFixups(*this, file.Version(), kCondFixups);
+    if (VarNumbersExist(*this)) return true;
     Reportf("condition of kind %d names variable %d or %d, beyond the variables: the file is damaged", m_cKind,
             m_nVarIndex, m_nRightVarIndex);
-    *this = before;
-    file.SetDamaged();
-    return 0;
-  }
-  Validate();
-  return 1;
+    return false;
+  });
+  if (loaded) Validate();
+  return loaded;
 }
 
 void cCond::Save(cRecordWriter& file) {

@@ -140,22 +140,15 @@ bool ParamVarsExist(const cFlowCmd& c) {
 
 int cFlowCmd::Load(cRecordReader& file) {
   // The parts and lists change only once the whole command has been read and found whole.
-  const cFlowCmd before(*this);
-  if (!cRecord::Load(file)) {
-    *this = before;
-    return 0;
-  }
-  if (file.Version() < kCurrentDataVersion) MigrateFlowCmd(*this, file.Version());
-  if (!DataRefs().KeepTestPlayFlows()) RemoveTestPlayFlows(m_vFlow);
-  ValidateRefs();
-  if (!ParamVarsExist(*this)) {
+  return LoadWhole(*this, file, [&] {
+    if (file.Version() < kCurrentDataVersion) MigrateFlowCmd(*this, file.Version());
+    if (!DataRefs().KeepTestPlayFlows()) RemoveTestPlayFlows(m_vFlow);
+    ValidateRefs();
+    if (ParamVarsExist(*this)) return true;
     Reportf("command of kind %d of set %d names a variable beyond the variables: the file is damaged", m_cKind,
             m_cCmdSet);
-    *this = before;
-    file.SetDamaged();
-    return 0;
-  }
-  return 1;
+    return false;
+  });
 }
 
 void cFlowCmd::Save(cRecordWriter& file) {

@@ -99,13 +99,22 @@ void WriteRecordBlock(cRecordWriter& file, std::vector<R>& records) {
 }
 
 // The base load of a record whose blocks change only when all of them were read: on damage the
-// record is put back as it was, members included.
-template <class R>
-int LoadWhole(R& record, cRecordReader& file) {
+// record is put back as it was, members included. `whole` then finishes the record (fixups,
+// members checked together); false from it makes the file damaged, with the record put back too.
+template <class R, class Whole>
+int LoadWhole(R& record, cRecordReader& file, Whole whole) {
   R before(record);
-  if (record.cRecord::Load(file)) return 1;
+  if (record.cRecord::Load(file)) {
+    if (whole()) return 1;
+    file.SetDamaged();
+  }
   record = before;
   return 0;
+}
+
+template <class R>
+int LoadWhole(R& record, cRecordReader& file) {
+  return LoadWhole(record, file, [] { return true; });
 }
 
 // int32 n, then n texts (int32 length + 1, the text and its NUL). Carriage returns stay as stored.

@@ -50,13 +50,23 @@ done
 case "$which" in all | members | sample) ;; *) echo "usage: scripts/int-sweep.sh [all|members|sample [BUILD]]" >&2; exit 2 ;; esac
 
 sweep_start int_sweep
+
+# prepare_route DIR ROUTE: what the route needs beside the pristine folder.
+prepare_route() {
+  case $2 in
+    boot) sed -i 's/^Direct3D=[0-9]*/Direct3D=2/' "$1/System.ini" ;;
+    window) sed -i 's/^WindowMode=[0-9]*/WindowMode=2/' "$1/System.ini" ;;
+    keys) cp "$work/KeyConfig.dat" "$1/user_data/" ;;
+  esac
+}
+
 # The save the front route continues: the options and both story slots after the fortress.
 cp -a tests/shell/data/story_after_fortress/. "$work/pristine/user_data/"
 # The other files as a player makes them: played on a copy (its options changed on the way), from
 # which only the new files are kept. The probe's clock fixes the replay files' names; the start-up
 # dialog, asked for by Direct3D=2, is answered with its start button.
 cp -a "$work/pristine" "$work/made"
-sed -i 's/^Direct3D=[0-9]*/Direct3D=2/' "$work/made/System.ini"
+prepare_route "$work/made" boot
 mkdir -p "$work/made-run"
 if ! XDG_RUNTIME_DIR=$work/made-run timeout -s KILL 180 "$probe" --manual-clock --press 1000 \
   --route tests/shell/data/routes/other_files.txt -- --game "$work/made" --unpaced --frames 5000 \
@@ -137,15 +147,6 @@ keyconfig_ints() {
   local k
   for ((k = 0; k < 12; k++)); do printf '%d 4 nDevice\n%d 2 wCode\n%d 2 wReserved\n' $((8 * k)) $((8 * k + 4)) $((8 * k + 6)); done
   printf '96 4 nBindingCount\n100 4 nPlayerCount\n104 4 bEnabled\n'
-}
-
-# prepare_route DIR ROUTE: what the route needs beside the pristine folder.
-prepare_route() {
-  case $2 in
-    boot) sed -i 's/^Direct3D=[0-9]*/Direct3D=2/' "$1/System.ini" ;;
-    window) sed -i 's/^WindowMode=[0-9]*/WindowMode=2/' "$1/System.ini" ;;
-    keys) cp "$work/KeyConfig.dat" "$1/user_data/" ;;
-  esac
 }
 
 # run_probe DIR ROUTE OUT: the route on DIR; stdout and stderr go to OUT/out and OUT/err, each OUT with

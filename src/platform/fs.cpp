@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string_view>
 
@@ -18,6 +19,15 @@ namespace plat {
 namespace {
 // Seconds between 1601-01-01 and 1970-01-01.
 constexpr std::int64_t kEpochDelta = 11644473600LL;
+
+// The path with every link, "." and ".." resolved; "" when it cannot be.
+std::string RealPath(const std::string& hostPath) {
+  char* real = ::realpath(hostPath.c_str(), nullptr);
+  if (!real) return {};
+  std::string out = real;
+  std::free(real);
+  return out;
+}
 }  // namespace
 
 bool PathExists(const std::string& hostPath) {
@@ -155,21 +165,29 @@ bool SyncDirectory(const std::string& hostPath) {
 }
 
 std::string LinkedFolderOnPath(const std::string& hostPath, bool wholePath) {
-  if (hostPath.empty() || hostPath[0] == '/') return {};
-  for (std::size_t at = 0; at < hostPath.size();) {
+  if (hostPath.empty()) return {};
+  // The folder a link sits in is judged by where it really is: an absolute path, one through ".." or
+  // one that reaches the current folder through a link outside it lands in the same folders.
+  const std::string here = RealPath(".");
+  if (here.empty()) return {};
+  const std::string inside = here == "/" ? here : here + "/";
+  for (std::size_t at = hostPath[0] == '/' ? 1 : 0; at < hostPath.size();) {
     std::size_t slash = hostPath.find('/', at);
     if (slash == std::string::npos) {
       if (!wholePath) break;
       slash = hostPath.size();
     }
     const std::string_view part = std::string_view(hostPath).substr(at, slash - at);
-    if (part == "..") return {};
-    if (!part.empty() && part != ".") {
-      const std::string upTo = hostPath.substr(0, slash);
-      struct stat st;
-      if (::lstat(upTo.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return upTo;
-    }
     at = slash + 1;
+    struct stat st;
+    if (part.empty() || part == "." || part == ".." || ::lstat(hostPath.substr(0, slash).c_str(), &st) != 0 ||
+        !S_ISLNK(st.st_mode))
+      continue;
+    // A link outside the current folder is where its user put the path; one inside leads out of it.
+    const std::string holder = hostPath.substr(0, slash - part.size());
+    const std::string where = RealPath(holder.empty() ? "." : holder);
+    if (where == here) return std::string(part);
+    if (where.compare(0, inside.size(), inside) == 0) return where.substr(inside.size()) + "/" + std::string(part);
   }
   return {};
 }

@@ -48,10 +48,11 @@ bool DiskFreeBytes(const std::string& hostPath, std::uint64_t& out);
 bool GetCurrentDir(std::string& out);
 // Makes a newly created or renamed entry of the folder durable.
 bool SyncDirectory(const std::string& hostPath);
-// The first folder on a relative path (one in the current folder) that is a symbolic link, as the path
-// up to it; "" when there is none, and for an absolute path or one that leaves the current folder
-// with "..". With wholePath the path's last component counts too (a folder the caller works in);
-// else only the folders that hold it.
+// The first folder on the path that is a symbolic link inside the current folder (in it or in a folder
+// below it, wherever the path comes from: relative, absolute, through ".." or through a link outside),
+// as its path from the current folder; "" when there is none. Links outside the current folder do not
+// count. With wholePath the path's last component counts too (a folder the caller works in); else only
+// the folders that hold it.
 std::string LinkedFolderOnPath(const std::string& hostPath, bool wholePath);
 
 }  // namespace plat

@@ -124,10 +124,11 @@ void ReportNewerVersionFile(const std::string& path, const std::string& hostPath
 // Forgets every held save (a fresh start).
 void ForgetHeldSaves();
 
-// Whether writing at the host path, a relative one in the game folder, would go through a folder
-// there that is a symbolic link: what is written or removed through it lands outside the game folder,
-// so the player refuses it, and the report names the link once a run. folder: the path is a folder the
-// caller works in (lists, removes from), which counts too.
+// Whether writing at the host path, in whatever form it names a place (relative or absolute), would go
+// through a folder inside the game folder that is a symbolic link: what is written or removed through
+// it lands outside the game folder, so the player refuses it, and the report names the link once a run,
+// by its path in the game folder. folder: the path is a folder the caller works in (lists, removes
+// from), which counts too.
 bool ThroughLinkedFolder(const std::string& hostPath, bool folder = false);
 // Forgets the links named so far (a fresh start).
 void ForgetLinkedFolders();

@@ -8,6 +8,9 @@
 
 #include "../support/raw_bytes.h"
 #include "app/message_box.h"
+#include "app/path_utils.h"
+#include "app/report.h"
+#include "records/record_file.h"
 
 namespace fs = std::filesystem;
 
@@ -94,6 +97,59 @@ TEST_F(GameFolderTest, StaleSaveTemporariesAreRemovedFromTheSaveFolders) {
   EXPECT_TRUE(fs::exists("outside"));
   EXPECT_TRUE(fs::is_symlink("user_data/.kxtmp-13-0"));
   EXPECT_TRUE(fs::is_directory("user_data/.kxtmp-14-0"));
+}
+
+// A save of the player's never goes through a folder inside the game folder that is a symbolic link,
+// whatever form its path takes: relative, absolute (as the replays' names are), through "..", or through
+// a link outside the game folder that leads into it. The report names the link once, by its place in
+// the game folder. A link outside the game folder is where its user put the path: a save through it is
+// written.
+TEST_F(GameFolderTest, NoSaveGoesThroughALinkedFolderWhateverFormItsPathTakes) {
+  const fs::path root = fs::current_path();
+  fs::create_directories("game/user_data");
+  fs::create_directory_symlink(root / "game", "to_game");
+  fs::create_directory("elsewhere");
+  fs::create_directory_symlink(root / "elsewhere", "to_elsewhere");
+  fs::current_path("game");
+  auto gamePath = [](fs::path p) {
+    std::string s = p.string();
+    std::replace(s.begin(), s.end(), '/', '\\');
+    return s;
+  };
+  std::string absolute = "user_data\\rpl4\\a.rpl4_996";
+  ASSERT_TRUE(MakeAbsolutePath(absolute));
+  const std::string forms[] = {"user_data\\rpl4\\a.rpl4_996", absolute, "..\\game\\user_data\\rpl4\\a.rpl4_996",
+                               gamePath(root / "to_game" / "user_data" / "rpl4" / "a.rpl4_996")};
+  const std::string report = (root / "Report_Game.txt").string();
+  auto write = [](const std::string& path) {
+    RecordWriteFile file = CreateRecordFile(path);
+    file->WriteInt32(7);
+    return CloseRecordFile(file);
+  };
+  const struct {
+    const char* linked;
+    const char* reported;
+  } links[] = {{"user_data", "user_data"}, {"user_data/rpl4", "user_data\\rpl4"}};
+  for (const auto& l : links) {
+    SCOPED_TRACE(l.linked);
+    const fs::path outside = root / "outside";
+    fs::remove_all(outside);
+    fs::remove_all("user_data");
+    fs::create_directories(outside / "rpl4");
+    if (std::string(l.linked) != "user_data") fs::create_directory("user_data");
+    fs::create_directory_symlink(std::string(l.linked) == "user_data" ? outside : outside / "rpl4", l.linked);
+    ForgetLinkedFolders();
+    ASSERT_EQ(ReportOpen(report.c_str()), 1);
+    for (const std::string& form : forms) EXPECT_EQ(write(form), 0) << form;
+    EXPECT_TRUE(fs::is_empty(outside / "rpl4"));
+    const std::vector<std::uint8_t> lines = RawBytes::ReadFile(report);
+    EXPECT_EQ(std::string(lines.begin(), lines.end()),
+              std::string(l.reported) + ": a symbolic link to a folder; the player writes nothing through it\r\n");
+    ReportOpen("");
+  }
+  EXPECT_EQ(write(gamePath(root / "to_elsewhere" / "b.rpl4_996")), 1);
+  EXPECT_TRUE(fs::exists(root / "elsewhere" / "b.rpl4_996"));
+  ForgetLinkedFolders();
 }
 
 TEST_F(GameFolderTest, DefaultDataIsCopiedOnlyWhenMissingAndAccepted) {

@@ -1,14 +1,21 @@
 // The files the player saves, through the real program on the demo game from scripted input: a file
 // that a newer version wrote is never replaced by any of the saves the three save-heavy routes make
 // (the option screen, a story slot, the story's ranking, the challenge file), and the report says so
-// once per file; a save that cannot be written has its report line and stderr line and fails the run.
+// once per file; a save that cannot be written has its report line and stderr line and fails the run;
+// replays, whatever saves them, are never written through a linked folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
 
+#include "../support/test_world.h"
 #include "demo_game.h"
+#include "demo_routes.h"
+#include "gamedata/system_data.h"
 #include "process_util.h"
 
 namespace {
@@ -84,14 +91,21 @@ struct RUN {
   std::string strReport, strStderr;
 };
 
-RUN PlayRoute(const GameFolder& g, const std::string& script, int frames) {
+// The route played by the program, or by the probe with its switches (its dialog host answers the
+// file choosers) when probe is not empty.
+RUN PlayRoute(const GameFolder& g, const std::string& script, int frames, std::vector<std::string> probe = {}) {
   const fs::path input = g.root / "input.txt", err = g.root / "stderr.txt";
   std::ofstream(input) << script;
+  std::vector<std::string> argv = {KX_KESTRIX};
+  if (!probe.empty()) {
+    argv = {KX_SHELL_PROBE};
+    argv.insert(argv.end(), probe.begin(), probe.end());
+    argv.push_back("--");
+  }
+  argv.insert(argv.end(), {"--headless", "--unpaced", "--game", g.game.string(), "--input", input.string(), "--frames",
+                           std::to_string(frames)});
   RUN r;
-  r.nCode = kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--input",
-                                        input.string(), "--frames", std::to_string(frames)},
-                                       g.Env(), g.root, err),
-                         std::chrono::seconds(240));
+  r.nCode = kxtest::Wait(kxtest::Spawn(argv, g.Env(), g.root, err), std::chrono::seconds(240));
   r.strReport = g.Read("Report_Game.txt");
   r.strStderr = kxtest::ReadFile(err);
   return r;
@@ -158,6 +172,88 @@ TEST(SavedFilesTest, ASaveThatCannotBeWrittenIsReportedAndFailsTheRun) {
   EXPECT_EQ(Count(r.strReport, "user_data\\Option.dat: cannot write\r\n"), 1u) << r.strReport;
   EXPECT_NE(r.strStderr.find("kestrix: user_data\\Option.dat: cannot write\n"), std::string::npos) << r.strStderr;
   EXPECT_EQ(g.Read("user_data/Option.dat"), before);
+}
+
+// A new game's first stage: the first attempt ends in the gap (auto-saved, as the options' "always"
+// sets it) and is retried; in the retry F1 saves this attempt's replay and F2 the first attempt's.
+std::string ReplayKeysRoute() {
+  return "30* 0 0\n" + kxtest::RoutePiece("new_game_first_stage") +
+         "0 1\n30* 0 0\n150* 2 0\n130* 0 0\n0 1\n160* 0 0\n8 0\n5* 0 0\n0 1\n30* 0 0\n"
+         "3* 0 0 F1\n40* 0 0\n3* 0 0 F2\n40* 0 0\n";
+}
+constexpr int kReplayKeysFrames = 860;
+
+// Every entry under the folder, with its size and time of change.
+std::string Listing(const fs::path& folder) {
+  std::ostringstream out;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    struct stat st {};
+    ::lstat(e.path().c_str(), &st);
+    out << fs::relative(e.path(), folder).string() << " " << st.st_size << " " << st.st_mtim.tv_sec << "."
+        << st.st_mtim.tv_nsec << "\n";
+  }
+  return out.str();
+}
+
+// With user_data or its replay folder a symbolic link to a folder elsewhere, no replay lands there:
+// not the auto-save's, not those of F1 and F2, whether the replay-save dialog names the file or the
+// file chooser does (with a path in the game folder, or the full path of the same place). Each is
+// reported as a save that cannot be written, play goes on to the next, and the run ends with the
+// status of a failed save; the report names the link once.
+TEST(SavedFilesTest, ReplaysAreNeverWrittenThroughALinkedFolder) {
+  GameFolder g("linked_replays", /*withData=*/false);
+  std::string error;
+  ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+  std::string ini = g.Read("System.ini");
+  ini.insert(ini.find("Exit"), "Replay_AutomaticSave=2\r\n");
+  g.Write("System.ini", ini);
+  const fs::path outside = g.root / "outside";
+  // The full path the file chooser may give for the game folder's own replay folder.
+  std::string full = (g.game / "user_data" / "rpl4" / "f2.rpl4_996").string();
+  std::replace(full.begin(), full.end(), '/', '\\');
+  const struct {
+    const char* linked;    // host path in the game folder
+    const char* reported;  // the report's form
+    bool chooser;
+  } cases[] = {
+      {"user_data", "user_data", false},
+      {"user_data", "user_data", true},
+      {"user_data/rpl4", "user_data\\rpl4", false},
+      {"user_data/rpl4", "user_data\\rpl4", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.linked) + (c.chooser ? ", file chooser" : ", replay-save dialog"));
+    {
+      cTestWorld world;
+      cSystemData system;
+      ASSERT_EQ(system.LoadFromHostFile((g.game / "data/System.dat").string()), 1);
+      system.m_bReplaySaveDialog = c.chooser ? 1 : 0;
+      ASSERT_EQ(system.SaveToHostFile((g.game / "data/System.dat").string()), 1);
+    }
+    // The link's target holds what the linked folder would: a replay folder for user_data.
+    const bool whole = std::string(c.linked) == "user_data";
+    fs::remove_all(outside);
+    fs::remove_all(g.game / "user_data");
+    if (!whole) fs::create_directories(g.game / "user_data");
+    fs::create_directories(whole ? outside / "rpl4" : outside);
+    fs::create_directory_symlink(outside, g.game / c.linked);
+    const std::string before = Listing(outside);
+    std::vector<std::string> probe;
+    if (c.chooser) probe = {"--file", "user_data\\rpl4\\f1.rpl4_996", "--file", full};
+    const RUN r = PlayRoute(g, ReplayKeysRoute(), kReplayKeysFrames, probe);
+    EXPECT_EQ(r.nCode, 3) << r.strStderr;
+    EXPECT_EQ(Listing(outside), before);
+    const std::string line = std::string(c.reported) +
+                             ": a symbolic link to a folder; the player writes nothing through it\r\n";
+    EXPECT_EQ(Count(r.strReport, line), 1u) << r.strReport;
+    // The auto-save's, then F1's and F2's: play went on after each.
+    EXPECT_EQ(Count(r.strReport, ".rpl4_996: cannot write\r\n"), 3u) << r.strReport;
+    EXPECT_EQ(Count(r.strStderr, "kestrix: user_data\\rpl4\\"), 3u) << r.strStderr;
+    if (c.chooser) {
+      EXPECT_EQ(Count(r.strReport, "\r\nuser_data\\rpl4\\f1.rpl4_996: cannot write\r\n"), 1u) << r.strReport;
+      EXPECT_EQ(Count(r.strReport, "\r\nuser_data\\rpl4\\f2.rpl4_996: cannot write\r\n"), 1u) << r.strReport;
+    }
+  }
 }
 
 }  // namespace saved_files_test

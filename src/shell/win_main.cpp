@@ -248,7 +248,17 @@ int WinMain(const STARTOPTIONS& options) {
   // The window system starts first: the restart question and the report's display line need it.
   // (A headless run's dummy devices were set before any thread started.)
   WindowSystem ws;
-  if (!options.bHeadless) ws.sdl = plat::StartSdl(false);
+  if (!options.bHeadless) {
+    ws.sdl = plat::StartSdl(false);
+    // SDL that found no display falls back on a driver that shows nothing: the run would play unseen and
+    // its questions (the restart question among them) wait for good. Such a start stops before it asks a
+    // running player anything or writes anything in the game folder.
+    if (const std::string unseen = plat::UnseenVideoDriver(); !unseen.empty()) {
+      SayHostTextOnStderr("no display was found (SDL could only start its " + unseen +
+                          " video driver, which shows nothing); start with --headless to run without a window");
+      return kExitFailed;
+    }
+  }
   // Boxes and dialogs are drawn by the toolkit, unless a host was installed before the start.
   InstallStartServices(options.bHeadless);
 

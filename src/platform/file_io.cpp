@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -237,6 +238,9 @@ bool WriteFileAtomic(const std::string& hostPath, const void* data, std::size_t 
 }
 
 namespace {
+// No pid is larger (the kernel's own limit, PID_MAX_LIMIT).
+constexpr long kMaxPid = 4194304;
+
 // The pid of a temporary file's name, or -1 for a name the writer does not make.
 long TempOwnerPid(const std::string& name) {
   const std::size_t prefix = sizeof kTempPrefix - 1;
@@ -260,7 +264,9 @@ int RemoveStaleTemporaries(const std::string& hostFolder) {
   int removed = 0;
   for (const DirEntry& e : entries) {
     const long pid = TempOwnerPid(e.name);
-    if (pid < 0 || pid == static_cast<long>(::getpid())) continue;
+    // A process that runs (this one too) may be writing it now; a pid beyond what the kernel gives is
+    // no process, and none is 0.
+    if (pid < 1 || (pid <= kMaxPid && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))) continue;
     const std::string path = prefix + e.name;
     struct stat st;
     // Not through a link, and never another user's (whose own instance may be writing it now).

@@ -56,9 +56,9 @@ bool WriteFileAtomic(const std::string& hostPath, const void* data, std::size_t 
                      const AtomicWriteOptions& options);
 
 // Removes what atomic writes of earlier runs left in the folder when they were cut off (a crash, a
-// kill, a power cut): regular files of this user named as the writer names its temporary files,
-// never those of this process. Only while no other instance can be writing there, that is while the
-// game folder's lock is held. Returns how many were removed.
+// kill, a power cut): regular files of this user named as the writer names its temporary files by
+// a process that no longer runs, never through a link. Only while no other instance can be writing
+// there, that is while the game folder's lock is held. Returns how many were removed.
 int RemoveStaleTemporaries(const std::string& hostFolder);
 
 // Tests make one step of the next atomic writes fail, to show that the old file survives.

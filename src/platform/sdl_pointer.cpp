@@ -2,13 +2,12 @@
 
 #include <SDL.h>
 
-#include <cstring>
+#include "platform/sdl_window.h"
 
 namespace plat {
 
 void WarpPointer(SDL_Window* window, int x, int y) {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!window || !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) return;
+  if (!window || VideoShowsNothing()) return;
   SDL_WarpMouseInWindow(window, x, y);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/frame_layout.h"
 #include "platform/sdl_events.h"
@@ -14,7 +15,15 @@ namespace plat {
 
 namespace {
 int gSdlStarts = 0;
+// SDL_VIDEODRIVER or --headless chose the driver: SDL did not fall back on one.
+bool gDriverChosen = false;
+
+// An empty SDL_VIDEODRIVER names no driver: SDL tries them all, as without it.
+bool VideoDriverNamed() {
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  return named && *named;
 }
+}  // namespace
 
 void UseDummyDevices() {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -26,11 +35,12 @@ bool StartSdl(bool headless) {
   // Our own handlers make SIGTERM and SIGINT a fatal close; SDL's would turn them into a close request.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
+  gDriverChosen = headless || VideoDriverNamed();
   if (headless) {
     // What UseDummyDevices says, without changing the environment of a process that may run threads.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-  } else if (!std::getenv("SDL_VIDEODRIVER")) {
+  } else if (!gDriverChosen) {
     // Window positions (and so Window.dat) only work through X11; Wayland sessions run it under XWayland.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   }
@@ -40,7 +50,7 @@ bool StartSdl(bool headless) {
            SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   };
   bool ok = start();
-  if (!ok && !headless && !std::getenv("SDL_VIDEODRIVER")) {
+  if (!ok && !gDriverChosen) {
     // No X server at all (a Wayland session without XWayland): whatever SDL finds.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
     ok = start();
@@ -55,6 +65,21 @@ void StopSdl() {
 }
 
 std::string SdlError() { return SDL_GetError(); }
+
+bool VideoShowsNothing() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return true;
+  // "evdev" is the dummy driver that reads input devices.
+  for (const char* none : {"offscreen", "dummy", "evdev"})
+    if (std::strcmp(driver, none) == 0) return true;
+  return false;
+}
+
+std::string UnseenVideoDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (gSdlStarts == 0 || gDriverChosen || !driver || !VideoShowsNothing()) return {};
+  return driver;
+}
 
 void DesktopSize(int& width, int& height) {
   SDL_DisplayMode mode{};

@@ -19,6 +19,12 @@ bool StartSdl(bool headless);
 void UseDummyDevices();
 void StopSdl();
 std::string SdlError();
+// Whether SDL's video runs on a driver that shows nothing (off screen, dummy), or does not run.
+bool VideoShowsNothing();
+// The video driver a window start ended on when SDL found no display and fell back on one that shows
+// nothing ("offscreen"): a window there is seen by nobody, and its questions wait for good. "" when the
+// driver shows a display, when SDL_VIDEODRIVER named the driver on purpose, and for a headless start.
+std::string UnseenVideoDriver();
 // The desktop's size (0, 0 without a display).
 void DesktopSize(int& width, int& height);
 // The refresh rate (Hz) and colour depth (bits per pixel) of a display, as the window system reports

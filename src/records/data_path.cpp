@@ -152,8 +152,9 @@ void CreateDataFolders() {
   }
 }
 
-int RemoveStaleSaveTemporaries() {
-  int removed = 0;
+int RemoveStaleTemporaryFiles() {
+  // The game folder itself holds the report and the debug log.
+  int removed = plat::RemoveStaleTemporaries(".");
   for (int i = 0; DataFolders[i]; ++i) {
     const std::string folder = DataFolders[i];
     if (folder != "user_data" && folder.rfind("user_data\\", 0) != 0) continue;

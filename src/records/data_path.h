@@ -74,10 +74,10 @@ bool HoldsGame();
 int CreateDefaultData(HWND owner);
 // Makes the folders of DataFolders; existing ones are fine, failures are ignored.
 void CreateDataFolders();
-// Removes from the folders the player saves into (user_data and its folders) the temporary files
-// that interrupted saves of earlier runs left there. Only while the game folder's lock is held, so that
-// no other run is saving. Returns how many were removed.
-int RemoveStaleSaveTemporaries();
+// Removes from the folders the player writes into (the game folder's own, for the report, and user_data
+// with its folders) the temporary files that interrupted writes of earlier runs left there. Only while
+// the game folder's lock is held, so that no other run is writing. Returns how many were removed.
+int RemoveStaleTemporaryFiles();
 
 // Copies the folder `from` as the new folder `to`: into a temporary sibling first, renamed to `to`
 // only when every file is in place, so an interrupted copy never leaves a partial `to`. copyFile

@@ -297,8 +297,8 @@ bool AppInit() {
     return false;
   }
   CreateDataFolders();
-  // The game folder's lock is held: no other run can be saving into these folders now.
-  RemoveStaleSaveTemporaries();
+  // The game folder's lock is held: no other run can be writing into these folders now.
+  RemoveStaleTemporaryFiles();
   GetElapsedTime(1);
   EndStep("data folders");
 

@@ -68,7 +68,13 @@ void CloseAtFrameLimit() {
   plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
 }
 
+bool FrameLimitReached() { return gFrameLimit >= 0 && gFramesRun >= gFrameLimit; }
+
 void FrameDone() {
+  // A frame that ends after the limit closed the run is none of the run's: the game frame that a hold
+  // closed by the limit had started (the hold's frames were counted) ends only once the hold has, and
+  // the frame that closed the program stays the trace's last.
+  if (FrameLimitReached()) return;
   TraceFrame(++gFramesRun);
   // The first frame is out: the synthesiser may load now, unless the run closes with this frame and
   // nothing is left to play (loading it would only hold up the exit).
@@ -81,7 +87,7 @@ void FrameDone() {
 
 // One frame of the game thread; a scripted run stops running frames after its last one and closes.
 int ShellFrame() {
-  if (gFrameLimit >= 0 && gFramesRun >= gFrameLimit) {
+  if (FrameLimitReached()) {
     plat::Sleep(1);
     return 1;
   }
@@ -248,7 +254,17 @@ int WinMain(const STARTOPTIONS& options) {
   // The window system starts first: the restart question and the report's display line need it.
   // (A headless run's dummy devices were set before any thread started.)
   WindowSystem ws;
-  if (!options.bHeadless) ws.sdl = plat::StartSdl(false);
+  if (!options.bHeadless) {
+    ws.sdl = plat::StartSdl(false);
+    // SDL that found no display falls back on a driver that shows nothing: the run would play unseen and
+    // its questions (the restart question among them) wait for good. Such a start stops before it asks a
+    // running player anything or writes anything in the game folder.
+    if (const std::string unseen = plat::UnseenVideoDriver(); !unseen.empty()) {
+      SayHostTextOnStderr("no display was found (SDL could only start its " + unseen +
+                          " video driver, which shows nothing); start with --headless to run without a window");
+      return kExitFailed;
+    }
+  }
   // Boxes and dialogs are drawn by the toolkit, unless a host was installed before the start.
   InstallStartServices(options.bHeadless);
 

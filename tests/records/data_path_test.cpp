@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "../support/ended_process.h"
 #include "../support/raw_bytes.h"
 #include "app/message_box.h"
 #include "app/path_utils.h"
@@ -76,27 +77,39 @@ TEST_F(GameFolderTest, FoldersAreMadeAndExistingOnesAreFine) {
   EXPECT_EQ(count, 22);
 }
 
-// What saves cut off by a kill left in the folders the player saves into goes; nothing else does:
-// not this run's own temporary files, not look-alikes, not links, folders or files elsewhere.
-TEST_F(GameFolderTest, StaleSaveTemporariesAreRemovedFromTheSaveFolders) {
+// What writes cut off by a kill left in the folders the player writes into (the game folder's own for
+// the report, user_data and its folders) goes when its process has ended; nothing else does: not this
+// run's own temporary files nor those of another process that runs, not look-alikes, not links,
+// folders or files elsewhere.
+TEST_F(GameFolderTest, StaleTemporariesOfEndedProcessesAreRemovedWhereThePlayerWrites) {
   CreateDataFolders();
+  const std::string ended = std::to_string(EndedProcessId()), running = std::to_string(::getppid());
   const std::string own = ".kxtmp-" + std::to_string(::getpid()) + "-0";
-  const std::vector<std::string> stale = {"user_data/.kxtmp-12-0", "user_data/rpl4/.kxtmp-999999-31",
-                                          "user_data/story/.kxtmp-7-2"};
-  const std::vector<std::string> kept = {"user_data/" + own,     "user_data/.kxtmp-12-", "user_data/.kxtmp-x-1",
-                                         "user_data/Option.dat", "data/.kxtmp-12-0",     "user_data/free/kxtmp-3-3"};
+  const std::vector<std::string> stale = {".kxtmp-" + ended + "-0", "user_data/.kxtmp-" + ended + "-0",
+                                          "user_data/rpl4/.kxtmp-" + ended + "-31",
+                                          "user_data/story/.kxtmp-" + ended + "-2", "user_data/.kxtmp-99999999-0"};
+  const std::vector<std::string> kept = {own,
+                                         "user_data/" + own,
+                                         ".kxtmp-" + running + "-0",
+                                         "user_data/.kxtmp-" + running + "-1",
+                                         "user_data/.kxtmp-" + ended + "-",
+                                         "user_data/.kxtmp-x-1",
+                                         "user_data/.kxtmp-0-1",
+                                         "user_data/Option.dat",
+                                         "data/.kxtmp-" + ended + "-0",
+                                         "user_data/free/kxtmp-3-3"};
   for (const auto& path : stale) RawBytes().I32(1).WriteTo(path);
   for (const auto& path : kept) RawBytes().I32(1).WriteTo(path);
   RawBytes().I32(1).WriteTo("outside");
-  fs::create_symlink(fs::absolute("outside"), "user_data/.kxtmp-13-0");
-  fs::create_directory("user_data/.kxtmp-14-0");
+  fs::create_symlink(fs::absolute("outside"), "user_data/.kxtmp-" + ended + "-7");
+  fs::create_directory("user_data/.kxtmp-" + ended + "-8");
 
-  EXPECT_EQ(RemoveStaleSaveTemporaries(), 3);
+  EXPECT_EQ(RemoveStaleTemporaryFiles(), static_cast<int>(stale.size()));
   for (const auto& path : stale) EXPECT_FALSE(fs::exists(path)) << path;
   for (const auto& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
   EXPECT_TRUE(fs::exists("outside"));
-  EXPECT_TRUE(fs::is_symlink("user_data/.kxtmp-13-0"));
-  EXPECT_TRUE(fs::is_directory("user_data/.kxtmp-14-0"));
+  EXPECT_TRUE(fs::is_symlink("user_data/.kxtmp-" + ended + "-7"));
+  EXPECT_TRUE(fs::is_directory("user_data/.kxtmp-" + ended + "-8"));
 }
 
 // A save of the player's never goes through a folder inside the game folder that is a symbolic link,

@@ -223,6 +223,62 @@ TEST(ProcessTest, ASecondStartThatCannotAskLeavesTheRunningPlayerAlone) {
   EXPECT_EQ(kxtest::Wait(a), 128 + SIGTERM);
 }
 
+// Every entry of a folder, folders included, with the size and a hash of each file's bytes.
+std::map<std::string, std::string> Listing(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> entries;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string bytes = e.is_regular_file() ? kxtest::ReadFile(e.path()) : std::string();
+    entries[std::filesystem::relative(e.path(), folder).string()] =
+        e.is_regular_file()
+            ? std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes))
+            : "folder";
+  }
+  return entries;
+}
+
+// A window start where SDL finds no display (no display variable, no driver named) and could only fall
+// back on a video driver that shows nothing: in a fresh folder, in one started before, and beside a
+// running player it says so in one line that names --headless and ends with status 1, having written
+// nothing and asked the running player nothing (it runs on). --headless still runs there.
+TEST(ProcessTest, AWindowStartWithNoDisplayStopsBeforeWritingAnything) {
+  GameFolder fresh("no_display_fresh"), before("no_display_before"), beside("no_display_beside"),
+      running("no_display_running");
+  const auto noDisplay = [](const GameFolder& g, std::vector<std::string> args) {
+    args.insert(args.begin(), {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
+                               KX_KESTRIX, "--game", g.game.string()});
+    return args;
+  };
+  const auto envOf = [](const GameFolder& g) {
+    return std::map<std::string, std::string>{{"XDG_RUNTIME_DIR", g.runtime.string()}, {"SDL_AUDIODRIVER", "dummy"}};
+  };
+  ASSERT_EQ(kxtest::Wait(
+                kxtest::Spawn(noDisplay(before, {"--headless", "--frames", "30"}), envOf(before), before.root)),
+            0);
+  ASSERT_TRUE(before.Exists("Report_Game.txt"));
+  // The running player holds the runtime folder's lock that the start beside it would ask about.
+  const pid_t first =
+      kxtest::Spawn({KX_KESTRIX, "--headless", "--game", running.game.string()}, beside.Env(), running.root);
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::LockHolder(beside) == first; }));
+
+  const std::regex said(
+      "kestrix: no display was found \\(SDL could only start its \\S+ video driver, which shows nothing\\); "
+      "start with --headless to run without a window\n");
+  for (const GameFolder* g : {&fresh, &before, &beside}) {
+    SCOPED_TRACE(g->game.string());
+    const auto game = Listing(g->game), runtime = Listing(g->runtime);
+    const auto err = g->root / "stderr.txt";
+    EXPECT_EQ(kxtest::Wait(kxtest::Spawn(noDisplay(*g, {"--frames", "30"}), envOf(*g), g->root, err),
+                           std::chrono::seconds(20)),
+              1);
+    EXPECT_TRUE(std::regex_match(kxtest::ReadFile(err), said)) << kxtest::ReadFile(err);
+    EXPECT_EQ(Listing(g->game), game);
+    EXPECT_EQ(Listing(g->runtime), runtime);
+  }
+  EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0) << "the running player must run on";
+  kill(first, SIGTERM);
+  EXPECT_EQ(kxtest::Wait(first), 128 + SIGTERM);
+}
+
 // SIGTERM to a second instance while it waits for the first to close (stopped here, so it cannot)
 // ends that wait at once: the second ends as a signal ends a run, and the first is not killed.
 TEST(ProcessTest, ATerminationSignalEndsTheRestartWait) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 
+#include "../support/ended_process.h"
 #include "../support/test_world.h"
 #include "game_builder.h"
 #include "gamedata/system_data.h"
@@ -166,18 +167,24 @@ TEST(StartupTest, ABuiltFolderReachesTheTitleAndClosesSavingTheLists) {
   EXPECT_TRUE(g.Exists("user_data/Free.dat"));
 }
 
-// What saves cut off by a kill left behind goes at the next start; a list file a newer version wrote
-// is read by nothing and written over by nothing.
-TEST(StartupTest, StartRemovesStaleSaveTemporariesAndKeepsListFilesOfNewerVersions) {
+// What writes cut off by a kill left behind (a save's, the report's in the game folder itself) goes at
+// the next start, once the process that wrote it has ended; a process that runs keeps its own. A list
+// file a newer version wrote is read by nothing and written over by nothing.
+TEST(StartupTest, StartRemovesStaleTemporariesAndKeepsListFilesOfNewerVersions) {
   GameFolder g("leftovers");
   fs::create_directories(g.game / "user_data/rpl4");
-  for (const char* stale : {"user_data/.kxtmp-99999-0", "user_data/rpl4/.kxtmp-99999-1"}) g.Write(stale, "half");
+  const std::string ended = std::to_string(EndedProcessId()), running = std::to_string(getpid());
+  const std::string stale[] = {".kxtmp-" + ended + "-0", "user_data/.kxtmp-" + ended + "-0",
+                               "user_data/rpl4/.kxtmp-" + ended + "-1"};
+  const std::string kept[] = {".kxtmp-" + running + "-0", "user_data/.kxtmp-" + running + "-1"};
+  for (const std::string& file : stale) g.Write(file, "half");
+  for (const std::string& file : kept) g.Write(file, "half");
   const std::string newer = std::string("\xD0\x07\x00\x00", 4) + "from a newer version";
   g.Write("user_data/Free.dat", newer);
   const RUN r = Start(g, {});
   ASSERT_EQ(r.nCode, 0) << r.strStderr;
-  EXPECT_FALSE(g.Exists("user_data/.kxtmp-99999-0"));
-  EXPECT_FALSE(g.Exists("user_data/rpl4/.kxtmp-99999-1"));
+  for (const std::string& file : stale) EXPECT_FALSE(g.Exists(file)) << file;
+  for (const std::string& file : kept) EXPECT_TRUE(g.Exists(file)) << file;
   EXPECT_EQ(g.Read("user_data/Free.dat"), newer);
   EXPECT_TRUE(g.Exists("user_data/Replay.dat"));
   EXPECT_NE(r.strReport.find("user_data\\Free.dat: written by a newer version"), std::string::npos) << r.strReport;

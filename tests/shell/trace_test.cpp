@@ -7,6 +7,7 @@
 #include <set>
 
 #include "demo_game.h"
+#include "demo_routes.h"
 #include "process_util.h"
 
 namespace {
@@ -95,6 +96,32 @@ TEST(TraceTest, ARouteThatQuitsTracesTheSameBytesOnEveryRun) {
   }
   EXPECT_EQ(last, kQuitFrame);
   EXPECT_EQ(music, (std::vector<std::string>{R"("play 0:1")", R"("play 5:6")", R"("play 0:1")"}));
+}
+
+// A frame limit that falls while a hold runs its own frames (the meadow's question, on the demo's first
+// stage, waits for its answer) closes the run on that frame: one line per frame, the last the limit's,
+// and none for the game frame that the hold had started and that ends only once the hold has.
+TEST(TraceTest, AFrameLimitInsideAWaitingQuestionEndsTheTraceOnItsFrame) {
+  const std::string route = "# the title fades in\n30* 0 0\n" + kxtest::RoutePiece("new_game_first_stage");
+  for (const int frames : {300, 320}) {
+    SCOPED_TRACE(frames);
+    GameFolder g("trace_held", false);
+    std::string error;
+    ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+    std::ofstream(g.root / "route.txt") << route;
+    const auto file = g.root / "route.jsonl";
+    ASSERT_EQ(kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--input",
+                                          (g.root / "route.txt").string(), "--frames", std::to_string(frames),
+                                          "--trace", file.string()},
+                                         g.Env(), g.root)),
+              0);
+    std::vector<std::string> lines;
+    std::istringstream in(kxtest::ReadFile(file));
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(frames));
+    EXPECT_EQ(lines.back().rfind("{\"frame\":" + std::to_string(frames) + ",", 0), 0u);
+    EXPECT_NE(lines.back().find("\"m_bHolding\":1"), std::string::npos) << "the limit falls inside the question";
+  }
 }
 
 TEST(TraceTest, ATraceThatCannotBeWrittenRefusesTheStart) {

@@ -423,6 +423,10 @@ TEST_F(DemoModesTest, TheOptionsFreeListAndReplayListPlayTheReplayThisRunSaved) 
   ASSERT_GE(replay, 0);
   EXPECT_FALSE(r.vSteps[static_cast<std::size_t>(live)].play.empty());
   EXPECT_EQ(r.vSteps[static_cast<std::size_t>(replay)].play, r.vSteps[static_cast<std::size_t>(live)].play);
+  // The free play scored the walkers it shot down.
+  EXPECT_NE(r.vSteps[static_cast<std::size_t>(live)].play.find(
+                "\"m_nScore\":" + std::to_string(2 * kxbuild::kDemoFoeScore) + ","),
+            std::string::npos);
   ExpectGolden(*g, "modes_free_list.png");
   ExpectGolden(*g, "modes_replay_list.png");
 

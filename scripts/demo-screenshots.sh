@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # demo-screenshots.sh [BUILD_DIR]: writes docs/screenshots/ from the real program playing the demo
 # headless on scripted routes: the title, the world map, the meadow's question, the meadow in play,
-# the keep's lord, the meadow's results and the replay list. Each picture comes from a fresh copy of the demo folder;
+# the keep's lord, the meadow's results, the replay list and the keep's lord fallen. Each picture comes from a fresh copy of the demo folder;
 # the routes give the keys frame by frame (see the README's "Scripted input"), so the same build
 # writes the same pictures. The keep starts from the story save the whole-game tests keep under
 # tests/shell/data/story_after_fortress (slot 2 stands before the keep).
@@ -51,6 +51,13 @@ EOF
   printf '2 0\n5* 0 0\n2 0\n25* 0 0\n4 0\n5* 0 0\n0 1\n110* 0 0\n5* 2 0\n'
   for _ in 1 2 3 4 5 6 7 8; do printf '20* 0 2\n14* 0 3\n'; done
 } >"$work/keep.txt"
+# The same fight on to the lord's fall: ten more rounds, then firing only until he is down; he lies
+# on the floor while the story's last words show.
+{
+  cat "$work/keep.txt"
+  for _ in 1 2 3 4 5 6 7 8 9 10; do printf '20* 0 2\n14* 0 3\n'; done
+  printf '400* 0 2\n'
+} >"$work/fall.txt"
 
 # shot NAME ROUTE FRAMES [SAVE]: the frame FRAMES of ROUTE as NAME.png.
 shot() {
@@ -75,6 +82,7 @@ shot question meadow.txt 275
 shot stage meadow.txt 430
 shot boss keep.txt 500 tests/shell/data/story_after_fortress
 shot results meadow.txt 745
+shot fallen fall.txt 1000 tests/shell/data/story_after_fortress
 
 # The replay list: two clears of the meadow, each saved by the option "every play" (the story saves'
 # Option.dat holds it), renamed to fixed times with their files' times to match, so that the picture

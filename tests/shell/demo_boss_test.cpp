@@ -1,6 +1,6 @@
 // The keep's boss played by the real program: shot at from the start, it shows its HP gauge over
-// its head, the bar as long as its HP left of 50 pixels; downed in mid-leap, its body falls, its
-// fireballs vanish and the story's last words show before the clear.
+// its head, the bar as long as its HP left of 50 pixels; downed in mid-leap, its body falls and
+// lies down flat, its fireballs vanish and the story's last words show before the clear.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,8 @@
 #include <sstream>
 #include <vector>
 
+#include "art.h"
+#include "art_palette.h"
 #include "demo_game.h"
 #include "platform/png_io.h"
 #include "process_util.h"
@@ -122,6 +124,29 @@ FRAME ReadFrame(const std::string& line) {
   return f;
 }
 
+// Whether the screen shows cell (col, row) of the character sheet at twice its size anywhere, facing
+// left (as drawn) or, mirrored, right: every pixel of the cell's picture, its transparent ones left
+// out.
+bool ShowsCell(const std::vector<std::uint32_t>& px, int w, int h, int col, int row, bool mirrored) {
+  const kxbuild::PICTURE sheet = kxbuild::MakeCharacterSheet();
+  const std::uint32_t* colours = kxbuild::DemoColors();
+  const int size = 2 * kxbuild::kCell;
+  auto at = [&](int x, int y) {
+    const int sx = (mirrored ? size - 1 - x : x) / 2;
+    return sheet.ix[static_cast<std::size_t>((row * kxbuild::kCell + y / 2) * sheet.w + col * kxbuild::kCell + sx)];
+  };
+  for (int top = 0; top + size <= h; ++top)
+    for (int left = 0; left + size <= w; ++left) {
+      bool same = true;
+      for (int y = 0; y < size && same; ++y)
+        for (int x = 0; x < size && same; ++x)
+          if (at(x, y) != kxbuild::P_CLEAR)
+            same = Rgb(px[static_cast<std::size_t>(top + y) * w + left + x]) == Rgb(colours[at(x, y)]);
+      if (same) return true;
+    }
+  return false;
+}
+
 // Firing, with a jump over the lord's next fan now and then: he goes down in the middle of a leap,
 // his fireballs in the air.
 TEST(DemoBossTest, TheLordFallsHisFireballsVanishAndTheStorysLastWordsShowBeforeTheClear) {
@@ -131,11 +156,11 @@ TEST(DemoBossTest, TheLordFallsHisFireballsVanishAndTheStorysLastWordsShowBefore
   std::string script = "5* 2 0\n";
   for (int i = 0; i < 6; ++i) script += "20* 0 2\n14* 0 3\n";
   script += "600* 0 2\n";
-  const auto input = g.root / "input.txt", trace = g.root / "trace.jsonl";
+  const auto input = g.root / "input.txt", trace = g.root / "trace.jsonl", shot = g.root / "results.png";
   std::ofstream(input) << script;
   ASSERT_EQ(kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--test-play",
                                         "data\\stg4\\Keep.stg4", "--input", input.string(), "--frames", "1100",
-                                        "--trace", trace.string()},
+                                        "--trace", trace.string(), "--screenshot", shot.string()},
                                        g.Env(), g.root)),
             0);
   std::vector<FRAME> frames;
@@ -179,6 +204,19 @@ TEST(DemoBossTest, TheLordFallsHisFireballsVanishAndTheStorysLastWordsShowBefore
                                    frames.begin() + static_cast<std::ptrdiff_t>(clear),
                                    [](const FRAME& f) { return f.nMsgWindows > 0; });
   EXPECT_GE(shown, 120) << "the last words did not show for two seconds";
+
+  // Through the results he lies flat, fallen away from the hero who stands left of him; neither
+  // his standing picture nor the hit's flash shows any more.
+  ASSERT_EQ(frames.back().nState, 4) << "the run no longer ends in the results";
+  std::vector<std::uint32_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(plat::ReadPng(shot.string(), px, w, h));
+  EXPECT_TRUE(ShowsCell(px, w, h, kxbuild::kLyingColumn, kxbuild::kFallenLordRow, false))
+      << "he does not lie on the floor, fallen away from the hero";
+  for (const bool mirrored : {false, true}) {
+    EXPECT_FALSE(ShowsCell(px, w, h, kxbuild::kStandColumn, kxbuild::kBossRow, mirrored)) << "he stands";
+    EXPECT_FALSE(ShowsCell(px, w, h, kxbuild::kHurtColumn, kxbuild::kBossRow, mirrored)) << "he shows the hit's flash";
+  }
 }
 
 }  // namespace demo_boss_test

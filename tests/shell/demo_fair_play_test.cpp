@@ -1,13 +1,15 @@
 // The demo's stages as a new player meets them, each started directly by the real program with
 // scripted keys: the meadow's hero fires with button 2 as every other stage's does, the guide who
-// asks the way hurts nobody, the keep's lord hurts a hero who only stands and fires back, and a hit
-// spares the hero for a moment.
+// asks the way hurts nobody and never stops a hero on his way to the gap, the keep's lord hurts a
+// hero who only stands and fires back, and a hit spares the hero for a moment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 
 #include "demo_game.h"
+#include "demo_stage.h"
 #include "process_util.h"
 
 namespace {
@@ -15,11 +17,14 @@ namespace demo_fair_play_test {
 
 using kxtest::GameFolder;
 
-// What a stage's run showed: the hero's lowest HP, its maximum at the start, and how many frames had
-// a shot in flight.
+// What a stage's run showed: the hero's lowest HP, its maximum at the start, how many frames had a
+// shot in flight, how far right he came, and the frames of two system sounds: a message opening
+// (s12) and the hero's death (s9).
 struct SEEN {
   int nMinHp = -1, nStartHp = -1, nShotFrames = 0;
   std::vector<int> vHp;  // the hero's HP on each frame that has him
+  double dMaxX = 0;
+  std::vector<int> vMessages, vDeaths;
 };
 
 SEEN PlayStage(const std::string& name, const std::string& stage, const std::string& script, int frames) {
@@ -38,12 +43,19 @@ SEEN PlayStage(const std::string& name, const std::string& stage, const std::str
                                   std::to_string(frames), "--trace", trace.string()},
                                  g.Env(), g.root));
   EXPECT_EQ(code, 0) << name;
-  const std::regex hp(R"re("kind":"player","m_nKey":\d+,[^{}]*"m_nHp":(-?\d+))re");
+  const std::regex hp(R"re("kind":"player","m_nKey":\d+,"m_dX":([-0-9.e]+),[^{}]*"m_nHp":(-?\d+))re");
   std::istringstream in(kxtest::ReadFile(trace));
+  int frame = 0;
   for (std::string line; std::getline(in, line);) {
+    ++frame;
+    const std::size_t sounds = line.find(R"("sounds":[)");
+    const std::string heard = sounds == std::string::npos ? "" : line.substr(sounds, line.find(']', sounds) - sounds);
+    if (heard.find(R"("s12")") != std::string::npos) seen.vMessages.push_back(frame);
+    if (heard.find(R"("s9")") != std::string::npos) seen.vDeaths.push_back(frame);
     std::smatch m;
     if (!std::regex_search(line, m, hp)) continue;
-    const int h = std::stoi(m[1]);
+    seen.dMaxX = std::max(seen.dMaxX, std::stod(m[1]));
+    const int h = std::stoi(m[2]);
     seen.vHp.push_back(h);
     if (seen.nStartHp < 0) seen.nStartHp = h;
     seen.nMinHp = seen.nMinHp < 0 ? h : std::min(seen.nMinHp, h);
@@ -63,6 +75,21 @@ TEST(DemoFairPlayTest, WalkingIntoTheGuideCostsNothing) {
   const SEEN s = PlayStage("guide", "Stage1", "60* 2 0\n", 60);
   ASSERT_GT(s.nStartHp, 0);
   EXPECT_EQ(s.nMinHp, s.nStartHp);
+}
+
+// The guide asks only a hero who stands beside him, on the ground, with no direction and no jump
+// held: one who runs for the gap at once and jumps at its edge, as the question would open, is not
+// stopped by it, keeps his jump and clears the gap; one who stands still is asked at once.
+TEST(DemoFairPlayTest, TheGuidesQuestionNeverCostsALife) {
+  // The captions, right held from the first frame of play, a full jump from the gap's edge, on.
+  const SEEN run = PlayStage("run", "Stage1", "10* 0 0\n57* 2 0\n20* 2 1\n60* 2 0\n", 147);
+  EXPECT_TRUE(run.vMessages.empty()) << "the question opened on the run, frame " << run.vMessages.front();
+  EXPECT_TRUE(run.vDeaths.empty()) << "the hero died, frame " << run.vDeaths.front();
+  // Past the gap: its right edge in world pixels (the stage has a border of ten cells).
+  EXPECT_GT(run.dMaxX, (kxbuild::kDemoGapColumn + 2 + 10) * 32.0);
+  const SEEN stand = PlayStage("stand", "Stage1", "30* 0 0\n", 30);
+  ASSERT_EQ(stand.vMessages.size(), 1u);
+  EXPECT_LE(stand.vMessages.front(), 15) << "play starts on frame 11";
 }
 
 TEST(DemoFairPlayTest, TheKeepsLordHurtsAHeroWhoStandsAndFires) {

@@ -46,6 +46,22 @@ TEST(DemoGameTest, IsWrittenByteForByteTheSameOnEveryRun) {
   EXPECT_EQ(systemSounds.size(), 18u);
 }
 
+// The demo starts every story stage's and challenge world's ranking with results to beat, and a build
+// over a folder that was played keeps the player's own rankings.
+TEST(DemoGameTest, StartsTheRankingsWithResultsAndKeepsAPlayersOwn) {
+  GameFolder g("demo_rankings", false);
+  std::string error;
+  ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+  for (const char* rel : {"user_data/story/Stage1.rkg", "user_data/story/Fortress.rkg", "user_data/story/Grotto.rkg",
+                          "user_data/story/Keep.rkg", "user_data/challenge/c01.rkg", "user_data/challenge/c02.rkg"})
+    EXPECT_FALSE(g.Read(rel).empty()) << rel;
+  const std::string seeded = g.Read("user_data/story/Keep.rkg");
+  g.Write("user_data/story/Stage1.rkg", "the player's own");
+  ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+  EXPECT_EQ(g.Read("user_data/story/Stage1.rkg"), "the player's own");
+  EXPECT_EQ(g.Read("user_data/story/Keep.rkg"), seeded);
+}
+
 // Every tune of the music list opens in the program's own readers: the MIDI files through the MIDI
 // reader, the OGG streams through the OGG player; six front-end slots and five stages.
 TEST(DemoGameTest, EveryTuneOpensInItsReader) {

@@ -141,12 +141,18 @@ bool LoadRecord(const GameFolder& g, cRecord& record, const std::string& rel) {
   return record.LoadFromHostFile((g.game / rel).string(), &status) == 1;
 }
 
-// The files under user_data after the run, each with the FNV-1a hash of its bytes (the probe fixes
-// the local time, so names and contents repeat): exactly these, nothing else, no temporary file.
-void ExpectUserFiles(const GameFolder& g, const std::map<std::string, std::uint64_t>& files) {
+// The files under user_data, each with the FNV-1a hash of its bytes.
+std::map<std::string, std::uint64_t> UserFiles(const GameFolder& g) {
   std::map<std::string, std::uint64_t> found;
   for (const auto& e : fs::recursive_directory_iterator(g.game / "user_data"))
     if (e.is_regular_file()) found[fs::relative(e.path(), g.game).generic_string()] = FileHash(e.path().string());
+  return found;
+}
+
+// The files under user_data after the run (the probe fixes the local time, so names and contents
+// repeat): exactly these, nothing else, no temporary file.
+void ExpectUserFiles(const GameFolder& g, const std::map<std::string, std::uint64_t>& files) {
+  const std::map<std::string, std::uint64_t> found = UserFiles(g);
   for (const auto& [rel, hash] : found) {
     const auto want = files.find(rel);
     if (want == files.end()) ADD_FAILURE() << "unexpected file " << rel;
@@ -178,12 +184,19 @@ class DemoModesTest : public ::testing::Test {
     g = std::make_unique<GameFolder>(name, false);
     std::string error;
     if (!kxbuild::BuildDemoGame(g->game, error)) ADD_FAILURE() << error;
+    built = UserFiles(*g);
     RUN r = PlayRoute(*g, route, 3000);
     EXPECT_EQ(r.nCode, 0) << r.strErr;
     return r;
   }
+  // The files as listed, and the ranking tables the game started with as they were built, unless listed.
+  std::map<std::string, std::uint64_t> AndBuilt(std::map<std::string, std::uint64_t> files) const {
+    for (const auto& [rel, hash] : built) files.emplace(rel, hash);
+    return files;
+  }
   cTestWorld world;
   std::unique_ptr<GameFolder> g;
+  std::map<std::string, std::uint64_t> built;  // the files under user_data before the run
 };
 
 // A new game on slot 1, the first node's stage, and its guide answered "along the wall" (the second
@@ -242,8 +255,8 @@ TEST_F(DemoModesTest, TheOtherAnswerClearsTheFirstStageAndKeepsTheGrottoClosed) 
   ASSERT_FALSE(HasFailure());
   ExpectMeets(r, {{1, 2, nullptr, nullptr, "the first node's prompt"},
                   {6, 2, "\"s12\"", nullptr, "the guide's question"},
-                  {6, 2, "\"s1\"", "283e6d121b048659", "the answer"},
-                  {6, 4, "\"s15\"", "28b6674584ba87af", "the clear"},
+                  {6, 2, "\"s1\"", "bf844e494c072c26", "the answer"},
+                  {6, 4, "\"s15\"", "4f28859c2864e07b", "the clear"},
                   {6, 4, "\"s17\"", nullptr, "the ranking registered"},
                   {1, 1, nullptr, "f68eb064315213e5", "back on the map"},
                   {2, 1, nullptr, nullptr, "the world-map menu"},
@@ -263,14 +276,17 @@ TEST_F(DemoModesTest, TheOtherAnswerClearsTheFirstStageAndKeepsTheGrottoClosed) 
   ASSERT_TRUE(LoadRecord(*g, save, "user_data/story/Story01.dat"));
   EXPECT_EQ(save.m_vStageClear.At(1), 1);
   EXPECT_EQ(save.m_vCommonVar.At(kxbuild::kDemoPathVar), 0);
+  // The clear's score, the meadow's nine coins, ranked fourth among the results the table started
+  // with.
   cRankingData ranking;
   ASSERT_TRUE(LoadRecord(*g, ranking, "user_data/story/Stage1.rkg"));
-  EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(0).m_strEntryName, "aaa");
+  EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(3).m_strEntryName, "aaa");
+  EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(3).m_nRankValue, 9 * kxbuild::kDemoCoinScore);
   // No replay without the option; the lists written at the exit.
-  ExpectUserFiles(*g, {{"user_data/Free.dat", 0xd1a7745557a81d90},
-                       {"user_data/Replay.dat", 0xd1a7745557a81d90},
-                       {"user_data/story/Stage1.rkg", 0x0c4d3629bdf9e425},
-                       {"user_data/story/Story01.dat", 0x0a555f2590a1fe3b}});
+  ExpectUserFiles(*g, AndBuilt({{"user_data/Free.dat", 0xd1a7745557a81d90},
+                                {"user_data/Replay.dat", 0xd1a7745557a81d90},
+                                {"user_data/story/Stage1.rkg", 0x528ce1b2dccba9dd},
+                                {"user_data/story/Story01.dat", 0x0849364f805ba913}}));
 }
 
 // One part of a challenge world, from the first frame of play: fire while walking right, jump the
@@ -316,9 +332,9 @@ TEST_F(DemoModesTest, AChallengeWorldIsClearedAndItsRowShowsTheMarkAndBestScore)
   const RUN r = Play("modes_challenge", kChallengeRoute);
   ASSERT_FALSE(HasFailure());
   ExpectMeets(r, {{3, 1, nullptr, nullptr, "the stage select"},
-                  {6, 4, "\"s15\"", "a5f262e49f623bd3", "the first part cleared"},
+                  {6, 4, "\"s15\"", "6017d17b9c8f1f8e", "the first part cleared"},
                   {6, 0, nullptr, nullptr, "the second part set up"},
-                  {6, 4, "\"s15\"", "4732b1b1bfc179fb", "the second part cleared"},
+                  {6, 4, "\"s15\"", "ecb327c846e8d64c", "the second part cleared"},
                   {6, 4, "\"s17\"", nullptr, "the ranking registered"},
                   {3, 1, nullptr, "19ace769cafc25f2", "the stage select again"},
                   {0, 1, nullptr, nullptr, "the title at the end"}});
@@ -326,19 +342,21 @@ TEST_F(DemoModesTest, AChallengeWorldIsClearedAndItsRowShowsTheMarkAndBestScore)
   ExpectGolden(*g, "modes_challenge_ranking.png");
   ExpectGolden(*g, "modes_select_after.png");
 
-  // The progress: world 1 cleared with its best score, world 2 untouched; the world's ranking.
+  // The progress: world 1 cleared with its best score (a walker shot down in each part), world 2
+  // untouched; the world's ranking, that score ninth among the results the table started with.
   cSaveData save;
   ASSERT_TRUE(LoadRecord(*g, save, "user_data/challenge/Challenge.dat"));
   EXPECT_EQ(save.m_vStagePair.At(0).m_nValue1, 1);
-  EXPECT_EQ(save.m_vStagePair.At(0).m_nValue2, 200);
+  EXPECT_EQ(save.m_vStagePair.At(0).m_nValue2, 2 * kxbuild::kDemoFoeScore);
   EXPECT_EQ(save.m_vStagePair.At(1).m_nValue1, 0);
   cRankingData ranking;
   ASSERT_TRUE(LoadRecord(*g, ranking, "user_data/challenge/c01.rkg"));
-  EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(0).m_nRankValue, 200);
-  ExpectUserFiles(*g, {{"user_data/Free.dat", 0xd1a7745557a81d90},
-                       {"user_data/Replay.dat", 0xd1a7745557a81d90},
-                       {"user_data/challenge/Challenge.dat", 0x6fc15600c52df6cd},
-                       {"user_data/challenge/c01.rkg", 0x3a4f58d378beef72}});
+  EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(8).m_strEntryName, "aaa");
+  EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(8).m_nRankValue, 2 * kxbuild::kDemoFoeScore);
+  ExpectUserFiles(*g, AndBuilt({{"user_data/Free.dat", 0xd1a7745557a81d90},
+                                {"user_data/Replay.dat", 0xd1a7745557a81d90},
+                                {"user_data/challenge/Challenge.dat", 0x4c5a641814b8fa53},
+                                {"user_data/challenge/c01.rkg", 0x022b2a488f2e1177}}));
 }
 
 // OPTION: the replays saved always and their order changed, and the music level changed and
@@ -392,10 +410,10 @@ TEST_F(DemoModesTest, TheOptionsFreeListAndReplayListPlayTheReplayThisRunSaved) 
   ExpectMeets(r, {{7, 1, nullptr, nullptr, "the options"},
                   {0, 1, nullptr, nullptr, "the title after the options"},
                   {4, 1, nullptr, nullptr, "the free list"},
-                  {6, 4, "\"s15\"", "5021d60a6e4c0a2e", "the free stage cleared"},
+                  {6, 4, "\"s15\"", "83f2d5cb0e3d711d", "the free stage cleared"},
                   {0, 1, nullptr, nullptr, "the title after free play"},
                   {5, 1, nullptr, nullptr, "the replay list"},
-                  {6, 4, "\"s15\"", "1b9c923d9dfb4eae", "the replay's clear"},
+                  {6, 4, "\"s15\"", "127ff2ff42be6f9d", "the replay's clear"},
                   {6, 0, nullptr, nullptr, "the next replay set up"},
                   {0, 1, nullptr, nullptr, "the title at the end"}});
   // The replay ends on the frame the play cleared on, in the same state: every object, variable and
@@ -405,6 +423,10 @@ TEST_F(DemoModesTest, TheOptionsFreeListAndReplayListPlayTheReplayThisRunSaved) 
   ASSERT_GE(replay, 0);
   EXPECT_FALSE(r.vSteps[static_cast<std::size_t>(live)].play.empty());
   EXPECT_EQ(r.vSteps[static_cast<std::size_t>(replay)].play, r.vSteps[static_cast<std::size_t>(live)].play);
+  // The free play scored the walkers it shot down.
+  EXPECT_NE(r.vSteps[static_cast<std::size_t>(live)].play.find(
+                "\"m_nScore\":" + std::to_string(2 * kxbuild::kDemoFoeScore) + ","),
+            std::string::npos);
   ExpectGolden(*g, "modes_free_list.png");
   ExpectGolden(*g, "modes_replay_list.png");
 
@@ -416,10 +438,10 @@ TEST_F(DemoModesTest, TheOptionsFreeListAndReplayListPlayTheReplayThisRunSaved) 
   EXPECT_EQ(read.m_nBgmLevel, 7);
   // The replay of the free play, named by the fixed time, the stage and its clear; the lists keep
   // the rows chosen last.
-  ExpectUserFiles(*g, {{"user_data/Free.dat", 0x0c82f97d44f95b27},
-                       {"user_data/Option.dat", 0x13134220c9193ce7},
-                       {"user_data/Replay.dat", 0xe6530947b59fcb37},
-                       {"user_data/rpl4/2024_0105_093007_c02-1_CLEAR_.rpl4_996", 0x140023da0aa18f09}});
+  ExpectUserFiles(*g, AndBuilt({{"user_data/Free.dat", 0x0c82f97d44f95b27},
+                                {"user_data/Option.dat", 0x13134220c9193ce7},
+                                {"user_data/Replay.dat", 0xe6530947b59fcb37},
+                                {"user_data/rpl4/2024_0105_093007_c02-1_CLEAR_.rpl4_996", 0xeff20dff190487a1}}));
 }
 
 }  // namespace demo_modes_test

@@ -1,7 +1,7 @@
 // The replays a whole-game run saves, played back in fresh processes: the real program plays the
-// demo's first stage twice from a commented input script (the question answered one way and then
-// the other, a death in the gap, a retry, a death in the pit, back to the map) and auto-saves a
-// replay at the end of each attempt. Each replay is played back by the play tests' replay child
+// demo's first stage twice from a commented input script (the question answered, a death in the
+// gap, a retry that keeps the answer, a death in the pit, back to the map) and auto-saves a replay
+// at the end of each attempt. Each replay is played back by the play tests' replay child
 // twice, each time in a fresh process (the second time by KX_ROUND_TRIP_PLAYER's build when given):
 // the two traces agree line for line, digests included, and each equals, frame for frame, the
 // recording's frames of one of the attempts.
@@ -36,11 +36,8 @@ std::string Route() {
 130* 0 0
 0 1
 160* 0 0
-# the question again, the second answer this time
-8 0
-5* 0 0
-0 1
-30* 0 0
+# the guide does not ask again: a death keeps his answer
+36* 0 0
 # walk right, jump the gap, on into the pit: the second death; the prompt's second row, to the map
 50* 2 0
 20* 2 1
@@ -164,7 +161,7 @@ TEST(DemoReplayTest, TheReplaysAWholeGameRunSavedPlayBackFrameForFrameInFreshPro
     ASSERT_FALSE(first.empty()) << replay;
     const std::vector<std::string> second = PlayBack(g, other && *other ? other : self, replay);
     EXPECT_EQ(FirstDifference(first, second), "") << replay << " played back twice";
-    // The attempt it recorded is the one with as many frames; the other answer of the question
+    // The attempt it recorded is the one with as many frames; the question answered in the first
     // and another path make the two differ.
     const std::vector<std::string> played = PlayFields(first);
     const auto same = std::find_if(attempts.begin(), attempts.end(),

@@ -1,11 +1,13 @@
 // The demo game played as a user plays it, through the real program from a commented input script:
-// boot, the options (replays saved always), a new story game, the first stage with its question, a death and a retry,
-// another death and the way back to the map, the world-map menu's save, back to the title and quit.
+// boot, the options (replays saved always), a new story game, the first stage with its question, a death and a retry
+// (which keeps the answer), another death and the way back to the map, the world-map menu's save, back to the title
+// and quit.
 // A second route, played by the test probe on its manual clock, clears the first stage (results, a
 // ranking registered under a typed name, the map's auto-save, the menu's save to slot 2) and writes
 // the screens on the way for their goldens; a second process continues slot 2 on the map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -65,11 +67,9 @@ std::string StoryRoute() {
 # walk right into the gap: the first death, and the retry prompt
 150* 2 0
 130* 0 0
-# retry: the stage starts again and the guide asks again (the variables were restored)
+# retry: the stage starts again; the guide does not ask again (a death keeps his answer)
 0 1
-160* 0 0
-0 1
-30* 0 0
+191* 0 0
 # into the gap once more; this time the prompt's second row leads back to the map
 150* 2 0
 100* 0 0
@@ -80,7 +80,7 @@ std::string StoryRoute() {
 )" + MapMenuSaveThenQuit();
 }
 
-// Past the script's end (QUIT is chosen on frame 1409).
+// Past the script's end (QUIT is chosen on frame 1410).
 constexpr int kFrameLimit = 1600;
 
 // The frames of an input script, as the program counts them.
@@ -172,27 +172,16 @@ bool Passes(const RUN& r, const std::vector<CHECKPOINT>& checkpoints, std::strin
   return true;
 }
 constexpr CHECKPOINT kCheckpoints[] = {
-    {0, 1, nullptr, "title menu"},
-    {7, 1, nullptr, "options"},
-    {0, 1, nullptr, "title again"},
-    {0, 2, nullptr, "new-game slot list"},
-    {1, 1, nullptr, "map walk"},
-    {1, 2, nullptr, "node prompt"},
-    {6, 1, nullptr, "stage caption"},
-    {6, 2, "\"s12\"", "the question opens"},
-    {6, 2, "\"s1\"", "answered"},
-    {6, 2, "\"s9\"", "first death"},
-    {6, 5, nullptr, "retry prompt"},
-    {6, 1, nullptr, "caption of the retry"},
-    {6, 2, "\"s12\"", "the question again"},
-    {6, 2, "\"s9\"", "second death"},
-    {6, 5, nullptr, "retry prompt again"},
-    {6, 7, nullptr, "stage fade-out"},
-    {1, 1, nullptr, "back on the map"},
-    {2, 1, nullptr, "world-map menu"},
-    {2, 2, nullptr, "slot list"},
-    {2, 6, nullptr, "to the title"},
-    {0, 1, nullptr, "title at the end"},
+    {0, 1, nullptr, "title menu"},     {7, 1, nullptr, "options"},
+    {0, 1, nullptr, "title again"},    {0, 2, nullptr, "new-game slot list"},
+    {1, 1, nullptr, "map walk"},       {1, 2, nullptr, "node prompt"},
+    {6, 1, nullptr, "stage caption"},  {6, 2, "\"s12\"", "the question opens"},
+    {6, 2, "\"s1\"", "answered"},      {6, 2, "\"s9\"", "first death"},
+    {6, 5, nullptr, "retry prompt"},   {6, 1, nullptr, "caption of the retry"},
+    {6, 2, "\"s9\"", "second death"},  {6, 5, nullptr, "retry prompt again"},
+    {6, 7, nullptr, "stage fade-out"}, {1, 1, nullptr, "back on the map"},
+    {2, 1, nullptr, "world-map menu"}, {2, 2, nullptr, "slot list"},
+    {2, 6, nullptr, "to the title"},   {0, 1, nullptr, "title at the end"},
 };
 
 TEST(DemoRouteTest, AStoryGameFromBootToQuit) {
@@ -202,14 +191,18 @@ TEST(DemoRouteTest, AStoryGameFromBootToQuit) {
   const RUN r = Play(g, StoryRoute(), kFrameLimit);
   ASSERT_EQ(r.nCode, 0);
   // QUIT ended the program on the frame it was chosen, however long the close then took. The script
-  // counts two frames more by then: the turn on which a question is answered reads the script's input
-  // but ends no frame of the game, and the route answers two.
-  EXPECT_EQ(r.nLastFrame, ScriptFrames(StoryRoute()) - kFramesAfterQuit - 2);
+  // counts a frame more by then: the turn on which a question is answered reads the script's input
+  // but ends no frame of the game, and the route answers one.
+  EXPECT_EQ(r.nLastFrame, ScriptFrames(StoryRoute()) - kFramesAfterQuit - 1);
   EXPECT_LT(r.nLastFrame, kFrameLimit);
 
   std::string missed;
   ASSERT_TRUE(Passes(r, std::vector<CHECKPOINT>(std::begin(kCheckpoints), std::end(kCheckpoints)), missed))
       << "never reached: " << missed;
+  // The guide asked once: the retry kept his answer.
+  EXPECT_EQ(std::count_if(r.vSteps.begin(), r.vSteps.end(),
+                          [](const STEP& s) { return s.sounds.find("\"s12\"") != std::string::npos; }),
+            1);
 
   // Files written on the way: the options, the auto-save on return from play (slot 1), the menu's
   // save (slot 2), the replays; the lists at exit; no temporary file left.
@@ -375,8 +368,9 @@ TEST(DemoRouteTest, AClearedStageRegistersItsRankingAndASecondProcessContinuesTh
   EXPECT_FALSE(g.Read("user_data/story/Story01.dat").empty()) << "auto-save on return from the clear";
   EXPECT_FALSE(g.Read("user_data/story/Story02.dat").empty()) << "the menu's save";
 
-  // The ranking file: the score ranking, the one kind the demo stage keeps, holds the typed name byte
-  // for byte with the run's score (the route picks nothing up: 0, as the result panel shows).
+  // The ranking file: the score ranking, the one kind the story keeps, holds the typed name byte for
+  // byte with the run's score (the nine coins on the way, as the result panel shows), among the ten
+  // results the table started with: the three better ones above it, the rest below.
   cRankingData ranking;
   const std::string file = g.Read("user_data/story/Stage1.rkg");
   RecordStatus status = RecordStatus::Ok;
@@ -385,13 +379,15 @@ TEST(DemoRouteTest, AClearedStageRegistersItsRankingAndASecondProcessContinuesTh
   const int loaded = ranking.LoadFromBytes(std::vector<std::uint8_t>(file.begin(), file.end()), &status);
   nDataVersion = version;
   ASSERT_EQ(loaded, 1) << RecordStatusText(status) << ", " << file.size() << " bytes";
-  for (std::size_t k = 0; k < ranking.m_vRanking.size(); ++k) {
-    EXPECT_EQ(ranking.m_vRanking[k].m_vEntry.At(0).m_bUsed, k == 0 ? 1 : 0) << "kind " << k;
-    EXPECT_EQ(ranking.m_vRanking[k].m_vEntry.At(1).m_bUsed, 0) << "kind " << k;
-  }
-  const cRankEntry& best = ranking.m_vRanking.At(0).m_vEntry.At(0);
-  EXPECT_EQ(best.m_strEntryName, kTypedName);
-  EXPECT_EQ(best.m_nRankValue, 0);
+  for (std::size_t k = 1; k < ranking.m_vRanking.size(); ++k)
+    EXPECT_EQ(ranking.m_vRanking[k].m_vEntry.At(0).m_bUsed, 0) << "kind " << k;
+  const CheckedVector<cRankEntry>& rows = ranking.m_vRanking.At(0).m_vEntry;
+  EXPECT_EQ(rows.At(3).m_strEntryName, kTypedName);
+  EXPECT_EQ(rows.At(3).m_nRankValue, 9 * kxbuild::kDemoCoinScore);
+  EXPECT_GT(rows.At(2).m_nRankValue, rows.At(3).m_nRankValue);
+  EXPECT_LT(rows.At(4).m_nRankValue, rows.At(3).m_nRankValue);
+  EXPECT_EQ(rows.At(10).m_bUsed, 1);
+  EXPECT_EQ(rows.At(11).m_bUsed, 0);
 
   for (const auto& [name, png] :
        {std::pair{"demo_title_menu", shot.title}, std::pair{"demo_slot_list", shot.slots},

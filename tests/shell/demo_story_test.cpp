@@ -1,14 +1,18 @@
 // The demo's story played through as a user plays it, from boot to quit, in four parts that each run
 // in a process of their own: the options (replays saved always), a new game, the meadow with its
-// question answered "through the grotto", a death and a retry, the clear with its results and a
-// ranking, and the world-map menu's save to slot 2; then, each continuing slot 2 from the save the
-// part before left (committed under data/), the grotto (opened by that answer), the fortress, and
-// the keep, whose boss's fall returns to the title, and QUIT. The routes wait for each scene they
+// question answered "through the grotto", a death and a retry (which does not ask again), the clear
+// with its results and a ranking, and the world-map menu's save to slot 2; then, each continuing
+// slot 2 from the save the part before left (committed under data/), the grotto (opened by that
+// answer), the fortress, and the keep, whose boss's fall returns to the title, and QUIT. Every
+// stage is cleared with the score its coins and foes earn. The routes wait for each scene they
 // need, so their input holds whatever the frame counts before it were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "gamedata/ranking_data.h"
+#include "records/records_state.h"
 #include "story_run.h"
 
 namespace {
@@ -82,23 +86,22 @@ constexpr const char* kMeadowRoute = R"(# boot: the title; down five items to OP
 5* 0 0
 0 1
 @ 6 2
-# the guide asks (its window opens about 30 frames in); the first answer, "through the grotto",
-# sets common variable 5, and the screen shakes
+# the guide asks, the hero standing beside him (his window opens at once); the first answer,
+# "through the grotto", sets common variable 5, and the screen shakes
 60* 0 0
 shot message
 0 1
 30* 0 0
 shot effect
 # walk into the gap: a death, and the retry prompt's first row; the stage starts again and the
-# guide asks again (the variables were restored): the same answer
+# guide does not ask again (a death keeps the answer)
 150* 2 0
 @ 6 5
 0 1
 @ 6 2
-60* 0 0
-0 1
-40* 0 0
-# right, a jump over the gap, right, a jump over the pit, right onto the goal
+100* 0 0
+# right, a jump over the gap, right, a jump over the pit, right onto the goal: the coin before the
+# gap, the two over it, the three over the pit and the three over the spring
 60* 2 0
 20* 2 1
 70* 2 0
@@ -285,17 +288,24 @@ TEST(DemoStoryTest, TheMeadowFromBootToTheMenusSave) {
   GameFolder g("story_meadow", false);
   ASSERT_EQ(story::MakeGame(g, nullptr), "");
   const story::RUN r = story::Play(g, kMeadowRoute, 3000);
-  story::CheckRun(g, r,
-                  {{0, 1, nullptr, "title"},
-                   {7, 1, nullptr, "options"},
-                   {0, 2, nullptr, "new-game slot list"},
-                   {1, 2, nullptr, "the meadow's prompt"},
-                   {6, 2, "\"s12\"", "the question"},
-                   {6, 5, nullptr, "the retry prompt after the death"},
-                   {6, 2, "\"s12\"", "the question again"},
-                   {6, 4, "\"s15\"", "the meadow cleared", 1046, "6b11cdec10fbeb46"},
-                   {6, 4, "\"s17\"", "the ranking registered"},
-                   {2, 2, nullptr, "the map menu's slot list"}});
+  const std::vector<int> at = story::CheckRun(g, r,
+                                              {{0, 1, nullptr, "title"},
+                                               {7, 1, nullptr, "options"},
+                                               {0, 2, nullptr, "new-game slot list"},
+                                               {1, 2, nullptr, "the meadow's prompt"},
+                                               {6, 2, "\"s12\"", "the question"},
+                                               {6, 5, nullptr, "the retry prompt after the death"},
+                                               {6, 2, nullptr, "the meadow again"},
+                                               {6, 4, "\"s15\"", "the meadow cleared", 1045, "0be94ed0acc97050"},
+                                               {6, 4, "\"s17\"", "the ranking registered"},
+                                               {2, 2, nullptr, "the map menu's slot list"}});
+  // The guide asked once: the retry kept his answer and did not ask again.
+  EXPECT_EQ(std::count_if(r.vFrames.begin(), r.vFrames.end(),
+                          [](const story::FRAME& f) { return f.sounds.find("\"s12\"") != std::string::npos; }),
+            1);
+  // The clear scores the meadow's nine coins on the way: one before the gap, two over it, three over
+  // the pit and three over the spring.
+  EXPECT_EQ(story::ScoreAt(r, at[7]), 9 * kxbuild::kDemoCoinScore);
 
   // Every scene of the run asks for its own music: the title, the options, the map, the stage and
   // the world-map menu.
@@ -305,10 +315,22 @@ TEST(DemoStoryTest, TheMeadowFromBootToTheMenusSave) {
   // auto-save after the meadow, slot 2 the menu's save, which makes it the game's from then on.
   for (const auto& [rel, hash] :
        {std::pair<const char*, std::uint64_t>{"user_data/Option.dat", 14763538969712418266ull},
-        {"user_data/story/Stage1.rkg", 886424254570685477ull}})
+        {"user_data/story/Stage1.rkg", 5948377366174345693ull}})
     EXPECT_EQ(FileHash((g.game / rel).string()), hash) << rel;
-  EXPECT_EQ(story::SlotHash(story::Dump(g, "cSaveData", "user_data/story/Story01.dat")), 8815875871640681205ull);
-  EXPECT_NE(story::Dump(g, "cRankingData", "user_data/story/Stage1.rkg").find("\"aaa\""), std::string::npos);
+  EXPECT_EQ(story::SlotHash(story::Dump(g, "cSaveData", "user_data/story/Story01.dat")), 4587884974545437629ull);
+  // The ranking the clear registered: its score among the results the table starts with, the three
+  // better ones above it.
+  cRankingData ranking;
+  // Read at the version the program writes.
+  const std::int32_t version = nDataVersion.exchange(kCurrentDataVersion);
+  const int loaded = ranking.LoadFromHostFile((g.game / "user_data/story/Stage1.rkg").string());
+  nDataVersion = version;
+  ASSERT_EQ(loaded, 1);
+  const cRankEntry& row = ranking.m_vRanking.At(0).m_vEntry.At(3);
+  EXPECT_EQ(row.m_strEntryName, "aaa");
+  EXPECT_EQ(row.m_nRankValue, 9 * kxbuild::kDemoCoinScore);
+  EXPECT_GT(ranking.m_vRanking.At(0).m_vEntry.At(2).m_nRankValue, row.m_nRankValue);
+  EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(4).m_bUsed, 1);
   EXPECT_EQ(story::SaveDiffers(g, "story_after_meadow"), "");
   // The meadow's play that ended in the retry, and its clear.
   story::CheckLeftovers(g, {"Stage1", "Stage1_CLEAR_"});
@@ -322,11 +344,13 @@ TEST(DemoStoryTest, TheGrottoFromTheMeadowsSave) {
   GameFolder g("story_grotto", false);
   ASSERT_EQ(story::MakeGame(g, "story_after_meadow"), "");
   const story::RUN r = story::Play(g, kGrottoRoute, 3000);
-  story::CheckRun(g, r,
-                  {{0, 3, nullptr, "the continue slot list"},
-                   {1, 1, nullptr, "the map of slot 2"},
-                   {1, 2, nullptr, "the grotto's prompt"},
-                   {6, 4, "\"s15\"", "the grotto cleared", 570, "386eb686b8d5e92a"}});
+  const std::vector<int> at = story::CheckRun(g, r,
+                                              {{0, 3, nullptr, "the continue slot list"},
+                                               {1, 1, nullptr, "the map of slot 2"},
+                                               {1, 2, nullptr, "the grotto's prompt"},
+                                               {6, 4, "\"s15\"", "the grotto cleared", 570, "8d65b9d35d434991"}});
+  // The coins at the tops of the first and the last spring's bounce.
+  EXPECT_EQ(story::ScoreAt(r, at[3]), 4 * kxbuild::kDemoCoinScore);
   // The auto-save after the clear went to slot 2.
   EXPECT_EQ(story::SaveDiffers(g, "story_after_grotto"), "");
   story::CheckLeftovers(g, {"Grotto_CLEAR_"});
@@ -338,11 +362,13 @@ TEST(DemoStoryTest, TheFortressFromTheGrottosSave) {
   GameFolder g("story_fortress", false);
   ASSERT_EQ(story::MakeGame(g, "story_after_grotto"), "");
   const story::RUN r = story::Play(g, kFortressRoute, 3000);
-  story::CheckRun(g, r,
-                  {{0, 3, nullptr, "the continue slot list"},
-                   {1, 1, nullptr, "the map of slot 2"},
-                   {1, 2, nullptr, "the fortress's prompt"},
-                   {6, 4, "\"s15\"", "the fortress cleared", 603, "3acc3b328b2bce73"}});
+  const std::vector<int> at = story::CheckRun(g, r,
+                                              {{0, 3, nullptr, "the continue slot list"},
+                                               {1, 1, nullptr, "the map of slot 2"},
+                                               {1, 2, nullptr, "the fortress's prompt"},
+                                               {6, 4, "\"s15\"", "the fortress cleared", 603, "290a4c8fc1e4329f"}});
+  // The jumper shot down on the way.
+  EXPECT_EQ(story::ScoreAt(r, at[3]), kxbuild::kDemoFoeScore);
   EXPECT_EQ(story::SaveDiffers(g, "story_after_fortress"), "");
   story::CheckLeftovers(g, {"Fortress_CLEAR_"});
   story::CheckShots(g, {"fortress"});
@@ -357,18 +383,20 @@ TEST(DemoStoryTest, TheKeepFromTheFortresssSaveToTheTitleAndQuit) {
                                               {{0, 3, nullptr, "the continue slot list"},
                                                {1, 1, nullptr, "the map of slot 2"},
                                                {1, 2, nullptr, "the keep's prompt"},
-                                               {6, 4, "\"s15\"", "the keep cleared", 1305, "672d324caa623729"},
-                                               {0, 1, nullptr, "the title after the keep", 1526}});
+                                               {6, 4, "\"s15\"", "the keep cleared", 1318, "1b5665478d1bb5c7"},
+                                               {0, 1, nullptr, "the title after the keep", 1539}});
   ASSERT_FALSE(r.vFrames.empty());
   EXPECT_TRUE(r.vFrames.back().scene == 0 && r.vFrames.back().state == 1)
       << "QUIT did not end the program on the title";
+  // The lord's defeat.
+  EXPECT_EQ(story::ScoreAt(r, at[3]), kxbuild::kDemoLordScore);
   // The keep's clear returns to the title without the map between.
   for (int f = at[3]; at[4] && f < at[4]; ++f) EXPECT_NE(r.vFrames[static_cast<std::size_t>(f - 1)].scene, 1) << f;
 
   // The story's end leaves slot 2 at the fortress's node, the first three stages cleared and the
   // answer's value in common variable 5.
   const std::string slot2 = story::Dump(g, "cSaveData", "user_data/story/Story02.dat");
-  EXPECT_EQ(story::SlotHash(slot2), 9877354816611905703ull);
+  EXPECT_EQ(story::SlotHash(slot2), 14375293291674477948ull);
   for (const char* field : {"\"m_nMapX\": 13,", "\"m_strStage\": \"data\\\\stg4\\\\Fortress.\"",
                             "\"m_vStageClear\": [1, 1, 1, 1, 0,", "\"m_vCommonVar\": [0, 0, 0, 0, 0, 3,"})
     EXPECT_NE(slot2.find(field), std::string::npos) << field;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -23,6 +24,7 @@ using kxtest::GameFolder;
 struct FRAME {
   int scene, state;
   std::string digest, sounds;
+  int score = -1;  // the stage's score while stage play runs
 };
 
 struct RUN {
@@ -89,8 +91,9 @@ inline RUN Play(const GameFolder& g, const std::string& route, int frames) {
       continue;
     const std::size_t at = l.find(R"("sounds":[)");
     const std::size_t from = at == std::string::npos ? 0 : at + 10;
-    r.vFrames.push_back(
-        {scene, state, digest, at == std::string::npos ? "" : l.substr(from, l.find(']', from) - from)});
+    const std::size_t score = l.find(R"("m_nScore":)");
+    r.vFrames.push_back({scene, state, digest, at == std::string::npos ? "" : l.substr(from, l.find(']', from) - from),
+                         score == std::string::npos ? -1 : std::atoi(l.c_str() + score + 11)});
   }
   return r;
 }
@@ -121,6 +124,12 @@ inline std::vector<int> Walk(const RUN& r, const std::vector<CHECKPOINT>& points
     at.push_back(found);
   }
   return at;
+}
+
+// The stage's score on frame n (from 1) of the run; -1 when there is no such frame or no stage play.
+inline int ScoreAt(const RUN& r, int n) {
+  return n >= 1 && static_cast<std::size_t>(n) <= r.vFrames.size() ? r.vFrames[static_cast<std::size_t>(n - 1)].score
+                                                                   : -1;
 }
 
 // Checks the run ended well, before its frame limit (its route ends the program), and passed the points in order with

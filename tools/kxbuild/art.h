@@ -22,11 +22,14 @@ enum : int {
   kCrateRow,
   kSageRow,
   kBossRow,
+  kFallenLordRow,  // the keep's lord falling: kStaggerColumn, kSlumpColumn, then lying
 };
 // The frame columns of every row, and the column of the hurt pose.
 inline constexpr int kFrameColumns = 8;
 inline constexpr int kHurtColumn = 5;
 enum : int { kStandColumn = 0, kWalkColumn = 1, kJumpColumn = 3, kAttackColumn = 4, kFlyColumn = 6 };
+// The fallen lord's row: the hit's flash and the slump; every later column shows him lying.
+enum : int { kStaggerColumn = 0, kSlumpColumn = 1, kLyingColumn = 2 };
 
 // Item picture numbers (rows of bmp\Item.bmp, two frames each).
 enum : int { kCoinItem = 1, kHeartItem, kGoalItem, kPotionItem, kGemItem };

@@ -209,6 +209,19 @@ const GRID kBossRoar = {
     "kkkkkkkkkddddk..", "kdddFFFFFFdddk..", "kdkdFFFFFFdkddk.", "k5k.dFFFFFd.kdk.",
     ".k..kddddddk.k5k", "....kDDkkDDk..k.", "...kDDDk.kDDDk..", "...kkkkk.kkkkk..",
 };
+// His fall: slumped with his eyes shut, then flat on his back, his horns pointing the way he fell.
+const GRID kBossSlump = {
+    "................", "................", "................", "..k..........k..",
+    ".k5k..kkkk..k5k.", ".k55kkddddkk55k.", "..k5dddddddd5k..", "..kddkkddkkddk..",
+    "..kdddddddddddk.", "..kdk5k5k5kdddk.", ".kdddddddddddk..", "kddkdFFFFFFdkddk",
+    "k5k.dFFFFFFd.k5k", ".k.kDDFFFFDDk.k.", "...kDDDkkDDDk...", "...kkkkkkkkkk...",
+};
+const GRID kBossLying = {
+    "................", "................", "................", "................",
+    "................", "....kkddkkkkk55k", "kk....kddddd55k.", "kDkkdddddkdddk..",
+    "kDDddFFFd5dkdk..", "kDDdFFFFdkdkddk.", "kkkdFFFFd5ddddk.", "kkDdFFFFd5dkddk.",
+    "kDDddFFFdkdkdk..", "kDkkdddddddddk..", "kD....kddddd55k.", "kk..kkddkdddk55k",
+};
 
 // Items, two frames each.
 const GRID kCoinA = {
@@ -315,10 +328,9 @@ void Row(cCanvas& c, int row, const GRID* const (&poses)[kFrameColumns]) {
   for (int col = 0; col < kFrameColumns; ++col) Cell(c, col, row, *poses[col]);
 }
 
-// A hurt frame: the picture in reds and whites, so that a hit reads at a glance.
-void Hurt(cCanvas& c, int row, const GRID& g) {
-  Cell(c, kHurtColumn, row, g);
-  const int x = kHurtColumn * kCell, y = row * kCell;
+// A cell's picture in reds and whites, so that a hit reads at a glance.
+void Flash(cCanvas& c, int col, int row) {
+  const int x = col * kCell, y = row * kCell;
   for (const auto& [from, to] :
        {std::pair{P_PURPLE, P_SCARF_L}, std::pair{P_PURPLE_D, P_SCARF}, std::pair{P_PURPLE_L, P_WHITE},
         std::pair{P_ORANGE, P_SCARF_L}, std::pair{P_ORANGE_D, P_SCARF}, std::pair{P_ORANGE_L, P_WHITE},
@@ -326,6 +338,12 @@ void Hurt(cCanvas& c, int row, const GRID& g) {
         std::pair{P_BAT, P_SCARF_L}, std::pair{P_BAT_D, P_SCARF}, std::pair{P_BOSS, P_SCARF_L},
         std::pair{P_BOSS_D, P_SCARF}, std::pair{P_BOSS_BELLY, P_WHITE}})
     c.Recolour(x, y, kCell, kCell, from, to);
+}
+
+// A hurt frame: the picture flashing.
+void Hurt(cCanvas& c, int row, const GRID& g) {
+  Cell(c, kHurtColumn, row, g);
+  Flash(c, kHurtColumn, row);
 }
 
 }  // namespace
@@ -384,6 +402,12 @@ PICTURE MakeCharacterSheet() {
   Row(c, kBossRow,
       {&kBossStand, &kBossStomp, &kBossStand, &kBossRoar, &kBossRoar, &kBossStand, &kBossStand, &kBossStomp});
   Hurt(c, kBossRow, kBossStand);
+  // The lord's fall, in the frames its animation set steps through: the hit's flash, the slump, and
+  // lying from then on.
+  Cell(c, kStaggerColumn, kFallenLordRow, kBossStand);
+  Flash(c, kStaggerColumn, kFallenLordRow);
+  Cell(c, kSlumpColumn, kFallenLordRow, kBossSlump);
+  for (int col = kLyingColumn; col < kFrameColumns; ++col) Cell(c, col, kFallenLordRow, kBossLying);
   // The right half of the sheet: the same rows once more, for sub-numbers that start there.
   const PICTURE left = c.Take();
   cCanvas sheet(left.w, left.h, P_CLEAR);

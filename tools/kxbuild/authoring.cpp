@@ -49,6 +49,13 @@ cKeyCond Held(int key) {
   return k;
 }
 
+cKeyCond Released(std::initializer_list<int> keys) {
+  cKeyCond k;
+  k.m_vKeyState.assign(kKeyStateCount, KEYSTATE_IGNORE);
+  for (int key : keys) k.m_vKeyState[static_cast<std::size_t>(key)] = KEYSTATE_RELEASED;
+  return k;
+}
+
 cBlockDef Block(int x, int y, int graphic) {
   cBlockDef b;
   b.m_nX = static_cast<std::int16_t>(x);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ namespace kxbuild {
 //   '?' a block that gives the stage palette's first item   anything else: empty
 // A key condition: `key` held, for any length of time.
 cKeyCond Held(int key);
+// A key condition: every one of `keys` let go.
+cKeyCond Released(std::initializer_list<int> keys);
 // One block of picture `graphic` at stage cell (x, y).
 cBlockDef Block(int x, int y, int graphic);
 
@@ -39,7 +42,7 @@ void PlaceBlockRows(cStageData& stage, const std::vector<std::string>& rows, int
 // Directions of moves and turns.
 enum : int { DIR_LEFT = 2, DIR_RIGHT = 3 };
 // Player keys as key conditions name them.
-enum : int { KEY_LEFT = 1, KEY_RIGHT = 2, KEY_BUTTON1 = 11, KEY_BUTTON2 = 12 };
+enum : int { KEY_LEFT = 1, KEY_RIGHT = 2, KEY_ANY_DIRECTION = 9, KEY_BUTTON1 = 11, KEY_BUTTON2 = 12 };
 
 // Commands.
 cFlowCmd Walk(int direction, int tenths, int speed);

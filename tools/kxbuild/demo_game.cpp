@@ -16,6 +16,7 @@
 #include "gamedata/effect_rec.h"
 #include "gamedata/picture_rec.h"
 #include "gamedata/game_records.h"
+#include "gamedata/ranking_data.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
 #include "gamedata/world_map.h"
@@ -76,13 +77,19 @@ void SetEffect(T& effect, const char* name, int kind, const auto& params) {
 cDatabase MakeDemoDatabase() {
   cDatabase db;
   AddCastAnimations(db);
-  // A fallen character lies in its hurt pose, standing, moving or falling.
+  // A fallen character, standing, moving or falling, steps once through the fall its sheet row
+  // draws: the hit's flash, the slump, then lying. A base animation starts over after its last
+  // frame, so the lying frame lasts longer than any stage.
   db.m_vAnimeSet.resize(kDemoAnimeSetFallen + 1);
   db.m_vAnimeSet[kDemoAnimeSetFallen] = db.m_vAnimeSet[kDemoAnimeSetCast];
   db.m_vAnimeSet[kDemoAnimeSetFallen].m_strName = "Fallen";
   for (cAnime& a : db.m_vAnimeSet[kDemoAnimeSetFallen].m_vAnime) {
-    a.m_vFrame.resize(1);
-    a.m_vFrame[0].m_nPicture = kHurtColumn;
+    a.m_vFrame.resize(3);
+    const int fall[3][2] = {{kStaggerColumn, 4}, {kSlumpColumn, 3}, {kLyingColumn, 6000}};
+    for (std::size_t f = 0; f < 3; ++f) {
+      a.m_vFrame[f].m_nPicture = fall[f][0];
+      a.m_vFrame[f].m_nTime = fall[f][1];
+    }
   }
   // Sound 1 is the small folder's; from kDemoSoundChime on the stages'.
   db.m_vSound.resize(kDemoSoundChime + std::size(kStageSounds));
@@ -168,6 +175,17 @@ bool WriteDemoSystem(cBuilder& b, const cDatabase& db) {
   for (cCmd& item : system.m_vTitleCmd) item.m_bEnabled = 1;
   system.m_vStartLives.assign({3, 5, 5, 99});
   system.m_vNoLivesLimit.assign({0, 0, 1, 1});
+  // A death in the story keeps the common variables: the guide's answer stands, and he does not ask
+  // again on the retry.
+  system.m_bStoryRestoreVars = 0;
+  // The status bar shows what a stage counts: its score (coins and foes), labelled, then the hero's
+  // HP and the lives left by their icons. The running total of a world's parts and the SP gauge
+  // (nobody in the demo has SP) are not shown.
+  enum : int { HUD_TOTAL, HUD_SCORE, HUD_HP, HUD_SP, HUD_LIVES };
+  system.m_vHudItem.At(HUD_TOTAL).m_bShow = 0;
+  system.m_vHudItem.At(HUD_SP).m_bShow = 0;
+  system.m_vHudItem.At(HUD_SCORE).m_bIcon = 0;
+  system.m_vHudItem.At(HUD_SCORE).m_nDigits = 5;
   // Rankings in story, challenge and free play (the replay mode keeps none), every kind in challenge.
   for (int m = 0; m < 3; ++m) {
     system.m_vRanking.At(m).m_bEnabled = 1;
@@ -228,6 +246,32 @@ bool WriteStagePictures(cBuilder& b) {
          write("SwordR", MakeSwordSheet(true));
 }
 
+// The ranking tables the game starts with. A fresh table is twenty empty rows, and the ranking
+// panel after a clear always has room for all twenty: a first clear alone in it reads as an empty
+// box. As on an arcade machine, every story stage and challenge world starts with ten made-up
+// score results instead, from above what a clear that takes every coin and foe scores down to what
+// nearly any clear beats, so that a clear ranks among names. A table is written only where there
+// is none yet: a player's own results are never replaced.
+bool WriteRankings(cBuilder& b, const std::filesystem::path& dir) {
+  const char* const names[] = {"KAI", "RIN", "MEI", "SAM", "ANN", "LEO", "IDA", "TOM", "EVA", "MAX"};
+  const struct {
+    const char* file;
+    int top;
+  } tables[] = {{"user_data/story/Stage1.rkg", 1200},   {"user_data/story/Grotto.rkg", 1200},
+                {"user_data/story/Fortress.rkg", 1000}, {"user_data/story/Keep.rkg", 6000},
+                {"user_data/challenge/c01.rkg", 1500},  {"user_data/challenge/c02.rkg", 1000}};
+  for (const auto& t : tables) {
+    if (std::filesystem::exists(dir / t.file)) continue;
+    cRankingData set;
+    const auto n = static_cast<int>(std::size(names));
+    const int first = static_cast<int>(&t - tables);
+    for (int row = 0; row < n; ++row)
+      set.m_vRanking.At(0).Insert(names[(first + row) % n], (t.top - row * t.top / n) / 50 * 50);
+    if (!b.Record(t.file, set)) return false;
+  }
+  return true;
+}
+
 bool WriteStage(cBuilder& b, const std::string& name, void (*build)(cStageData&)) {
   GameRecords().recStageFile.Init();
   build(GameRecords().recStageFile);
@@ -268,7 +312,7 @@ bool BuildDemoGame(const std::filesystem::path& dir, std::string& error) {
                   b.Bytes("bmp/Title.bmp", MakeBmp8(title.w, title.h, DemoColors(), title.ix)) &&
                   b.Bytes("bmp/Gate.bmp", MakeBmp8(gate.w, gate.h, DemoColors(), gate.ix)) &&
                   b.Bytes("bmp/WorldMapChip.bmp", MakeBmp8(chips.w, chips.h, DemoColors(), chips.ix)) &&
-                  WriteStagePictures(b);
+                  WriteStagePictures(b) && WriteRankings(b, dir);
   nDataVersion = version;
   if (!ok) error = b.m_strError;
   return ok;

@@ -20,7 +20,8 @@ enum : int { kDemoSoundChime = 2, kDemoSoundShot, kDemoSoundRoar, kDemoSoundJump
 enum : int { kDemoBgmMeadow = 7, kDemoBgmKeep, kDemoBgmFortress, kDemoBgmGrotto, kDemoBgmChallenge };
 // Animation list entries: a jump, an attack and a hurt pose (frame columns of the character sheet).
 enum : int { kDemoAnimeJump = 1, kDemoAnimeAttack, kDemoAnimeHurt };
-// Animation set entries: the cast's own, and one that shows the hurt pose whatever the character does.
+// Animation set entries: the cast's own, and one that steps once through a fall (the hit's flash, a
+// slump, then lying; the columns of the fallen lord's sheet row) whatever the character does.
 enum : int { kDemoAnimeSetCast = 0, kDemoAnimeSetFallen };
 // Effect list entries: the spark where a character is hit.
 enum : int { kDemoEffectSpark = 1 };
@@ -29,9 +30,16 @@ enum : int { kDemoCharaFlash = 1, kDemoCharaBlink };
 // After a hit the hero cannot be hurt for this many frames, and blinks meanwhile.
 inline constexpr int kDemoMercyFrames = 60;
 
-// The common variable the first stage's question sets, and the value that opens the grotto.
+// The common variable the first stage's question sets, and the value that opens the grotto; the
+// one that marks the question asked.
 inline constexpr int kDemoPathVar = 5;
 inline constexpr int kDemoGrottoValue = 3;
+inline constexpr int kDemoAskedVar = 6;
+
+// What play scores: a coin, a foe defeated, the keep's lord defeated.
+inline constexpr int kDemoCoinScore = 100;
+inline constexpr int kDemoFoeScore = 200;
+inline constexpr int kDemoLordScore = 5000;
 
 // Writes the demo into dir (created when missing). False with a message in error when a file cannot
 // be written.

@@ -1,6 +1,8 @@
 // The demo's stages, each drawn as rows of text: '#' ground, '=' wall, '^' spring, '~' floor that
 // forbids jumping, '<' '>' conveyor floors, '?' a block that gives an item. They are 40 cells wide and
 // 15 high; the time limits keep each between half a minute and a minute and a half.
+#include <string>
+
 #include "art.h"
 #include "authoring.h"
 #include "demo_game.h"
@@ -79,10 +81,11 @@ cCharaDef Hero(int x, int y) {
   return p;
 }
 
-// An enemy of the demo: sparks where it is hit.
+// An enemy of the demo: sparks where it is hit, and its defeat scores.
 cCharaDef Foe(int x, int y, int graphic, int hp, std::vector<cFlow> flows) {
   cCharaDef e = Enemy(x, y, graphic, hp, std::move(flows));
   e.m_nHitEffect = kDemoEffectSpark;
+  e.m_nScore = kDemoFoeScore;
   return e;
 }
 
@@ -128,18 +131,33 @@ cItemDef Goal(int x, int y, int destination) {
   return Item(x, y, kGoalItem, {Sound(SOUND_CHIME), StageClear(destination)});
 }
 
+// A coin: a chime and its score.
+cItemDef Coin(int x, int y) {
+  return Item(x, y, kCoinItem, {Sound(SOUND_CHIME), Code("score = score + " + std::to_string(kDemoCoinScore))});
+}
+
+// A row of coins from cell (x, y) rightwards, where a jump on the way carries the hero through them.
+void PlaceCoins(cStageData& stage, int x, int y, int count) {
+  for (int i = 0; i < count; ++i) stage.m_vPlacedItem.push_back(Coin(x + i, y));
+}
+
 // Score, extra life, HP, and the stage palette's first item (given by '?' blocks): a chime and a
 // flash on the player.
 void PlaceItems(cStageData& stage, int x, int y) {
-  stage.m_vPlacedItem.push_back(Item(x, y, kCoinItem, {Sound(SOUND_CHIME), Code("score = score + 500")}));
+  stage.m_vPlacedItem.push_back(Coin(x, y));
   stage.m_vPlacedItem.push_back(Item(x + 2, y, kHeartItem, {Sound(SOUND_CHIME), Code("life = life + 1")}));
   stage.m_vPlacedItem.push_back(Item(x + 4, y, kPotionItem, {Sound(SOUND_CHIME), Code("hp = mhp")}));
   stage.m_vItemDef.push_back(
       Item(0, 0, kGemItem, {Sound(SOUND_CHIME), CharaEffect(kDemoCharaFlash), Code("score = score + 100")}));
 }
 
-// Distance modes: along X ahead of the facing or behind it, and along Y both ways.
-enum : int { kDistAhead = 1, kDistBehind = 2, kDistLevel = 3 };
+// Distance modes: along X both ways, ahead of the facing or behind it, and along Y both ways.
+enum : int { kDistAlong = 0, kDistAhead = 1, kDistBehind = 2, kDistLevel = 3 };
+// The yes/no state of a character standing on a block (or riding a block character).
+constexpr int kStandsOnBlock = 2;
+// How near the guide (pixels beside his cell) the hero stands to be asked: two cells and more from
+// the gap past him.
+constexpr int kGuideReach = 48;
 
 // The player within `pixels` of the character's box, in distance mode `mode`.
 cCond NearPlayer(int mode, int pixels) {
@@ -190,20 +208,39 @@ void BuildMeadow(cStageData& stage) {
   hero.m_nMaxHp = 3;
   hero.m_nHitEffect = kDemoEffectSpark;
   hero.m_vFlow = HeroFlows();
+  // The walker between the gap and the pit goes down to two shots and scores, as every stage's foes
+  // do.
   for (cCharaDef& c : stage.m_vPlacedChara)
-    if (c.m_cOperator != OPERATOR_PLAYER) c.m_nHitEffect = kDemoEffectSpark;
-  for (cItemDef& i : stage.m_vPlacedItem) i.m_vCmd.insert(i.m_vCmd.begin(), AsItemCmd(Sound(SOUND_CHIME)));
+    if (c.m_cOperator != OPERATOR_PLAYER) {
+      c.m_nHitEffect = kDemoEffectSpark;
+      c.m_nMaxHp = 2;
+      c.m_nScore = kDemoFoeScore;
+    }
+  // The coin before the gap scores as every coin does; more hang where a full jump over the gap or
+  // the pit, and the spring's bounce, carry the hero.
+  for (cItemDef& i : stage.m_vPlacedItem) i = Coin(i.m_nX, i.m_nY);
+  PlaceCoins(stage, kDemoGapColumn, kDemoFloorRow - 4, 2);
+  PlaceCoins(stage, kDemoPitColumn, kDemoFloorRow - 4, 3);
+  PlaceCoins(stage, kDemoEffectColumn + 1, kDemoFloorRow - 5, 3);
   // A guide nobody can hurt and who hurts nobody asks which way to go; the answer stays in a common
-  // variable the map reads.
+  // variable the map reads. He asks once: when the hero stands beside him, on the ground, with no
+  // direction and no jump held, so that the question never opens on a run or a jump towards the
+  // gap and never takes a press meant as a jump. A death keeps the variables (the System record
+  // does not restore them in the story), so a retry does not ask again.
   cCharaDef guide = Bystander(5, kDemoFloorRow - 1, kSageRow, {});
-  cFlow ask = Always({Wait(5), Code("C6 = 1"),
+  cFlow ask = Always({Code("C" + std::to_string(kDemoAskedVar) + " = 1"),
                       Message("WHICH WAY TO THE RIDGE?\r\n#R3 THROUGH THE GROTTO\r\n#R0 ALONG THE WALL", true),
                       Code("C" + std::to_string(kDemoPathVar) + " = fA"), ScreenEffect(1)});
   cCond once;
   once.m_cKind = COND_COMMONVAR;
-  once.m_nVarIndex = 6;
+  once.m_nVarIndex = kDemoAskedVar;
   once.m_nValue = 0;
-  ask.m_vCond.push_back(once);
+  cCond grounded;
+  grounded.m_cKind = COND_STATUS3;
+  grounded.m_cLeftObject = 1;  // target 1: the hero
+  grounded.m_cLeftStatus = kStandsOnBlock;
+  ask.m_vCond = {once, NearPlayer(kDistAlong, kGuideReach), NearPlayer(kDistLevel, 0), grounded};
+  ask.m_vKeyCond = {Released({KEY_ANY_DIRECTION, KEY_BUTTON1})};
   guide.m_vFlow.push_back(ask);
   stage.m_vPlacedChara.push_back(guide);
   stage.m_vPlacedItem.push_back(Goal(kStageWidth - 3, kDemoFloorRow - 1, 3));
@@ -280,6 +317,9 @@ void BuildGrotto(cStageData& stage) {
     stage.m_vPlacedChara.push_back(bat);
   }
   PlaceItems(stage, 9, 4);
+  // Coins under the ledges, at the top of the first and the last spring's bounce.
+  PlaceCoins(stage, 9, 6, 2);
+  PlaceCoins(stage, 28, 6, 2);
   stage.m_vPlacedItem.push_back(Goal(kStageWidth - 3, 11, 3));
   Backdrop(stage, {{"Cave", 0.1}, {"Crystals", 0.4}});
   DressBlocks(stage, THEME::Grotto);
@@ -326,13 +366,16 @@ void BuildKeep(cStageData& stage) {
                    {Sound(SOUND_ROAR), ScreenEffect(1), Animated(Jump(6), kDemoAnimeJump),
                     Animated(Fire(5, 60, 35, 1, kFireShot, true), kDemoAnimeAttack), Wait(8)})});
   boss.m_cGiant = 2;
-  boss.m_nScore = 5000;
+  boss.m_nScore = kDemoLordScore;
   // His fall: his death leaves his body where he was, which drops to the floor while his fireballs
-  // vanish; the story's last words show for a while, and the clear returns to the title.
-  cCharaDef fallen = Bystander(0, 0, kBossRow,
-                               {Always({VanishShots(1), Sound(SOUND_ROAR), Wait(15),
+  // vanish. Facing the hero, it flashes from the hit, slumps and lies down flat away from him (its
+  // animation set, in as many frames as the first wait), and the hall shakes with it; the story's
+  // last words show for a while, and the clear returns to the title.
+  cCharaDef fallen = Bystander(0, 0, kFallenLordRow,
+                               {Always({Turn(2), VanishShots(1), Sound(SOUND_ROAR), Wait(7), ScreenEffect(1), Wait(10),
                                         TimedMessage(kEnding + std::string(kDemoTitle) + "!", 50), StageClear(3)})});
   fallen.m_nAnimeSet = kDemoAnimeSetFallen;
+  fallen.m_bTurn = 1;  // its facing is fixed, which the turn to face the hero asks for
   fallen.m_cGiant = 2;
   stage.m_vCharaDef.push_back(fallen);
   cFlow fall;

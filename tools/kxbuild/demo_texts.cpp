@@ -44,7 +44,9 @@ const char* const kOptionCmd[10] = {"COLOURS",      "GAMEPAD",       "MUSIC",   
 const char* const kRankingModeText[4] = {"F3, ASK A NAME", "F3, FIXED NAME", "AUTO, ASK A NAME", "AUTO, FIXED NAME"};
 const char* const kAutoSaveText[3] = {"NEVER", "CLEARED STAGES", "EVERY PLAY"};
 const char* const kReplayOrderText[3] = {"IN ORDER", "CLEARED ONLY", "REPEAT ONE"};
-const char* const kHudLabel[5] = {"TOTAL", "SCORE", "HP", "SP", "LIVES"};
+// The status bar's labels; only the score's is shown (the others show icons or nothing), and its
+// number follows it directly.
+const char* const kHudLabel[5] = {"TOTAL", "SCORE ", "HP", "SP", "LIVES"};
 // The screen shows about 38 letters a line.
 constexpr const char* kOptionHelp =
     "RANKING BY HAND: F3 AFTER A CLEAR.\r\n"

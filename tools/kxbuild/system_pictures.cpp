@@ -32,7 +32,9 @@ PICTURE MakeCaptionSheet() {
   c.Text(0, 0, 128, 32, "START", 3, kWhite);
   c.Text(160, 0, 80, 32, "READY", 2, kYellow);
   c.Text(0, 32, 128, 32, "REPLAY", 3, kWhite);
-  c.Text(0, 64, 128, 32, "CLEAR", 3, kYellow);
+  // The stage's end draws its clear caption at (256, 192) and the result panel from y 224, right
+  // under it: the word keeps to the top of its cell, so that a gap stays between the two.
+  c.Text(0, 64, 128, 23, "CLEAR", 3, kYellow);
   c.Text(0, 96, 144, 32, "GAME OVER", 2, kRed);
   for (int d = 0; d < 10; ++d) {
     c.Text(32 * d, 128, 32, 32, std::string(1, static_cast<char>('0' + d)), 3, kWhite);

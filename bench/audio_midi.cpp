@@ -80,7 +80,7 @@ void BM_MidiThroughFluidSynth(benchmark::State& state) {
   cMidiStreamSet set;
   set.Resize(1);
   set.Play(0, path.c_str(), 1);
-  MidiOutWaitForSynth();
+  MidiWaitForSongs();
   RenderMixBlocks(state);
   state.counters["peak MiB"] = PeakResidentMiB();
   set.Clear();
@@ -111,7 +111,7 @@ void BM_MidiSongStartLongestBlock(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     set.Play(0, paths[turn++ % 2].c_str(), 1);
-    MidiOutWaitForSynth();
+    MidiWaitForSongs();
     state.ResumeTiming();
     for (int b = 0; b < kMixRate / 2 / kBlock; ++b) {
       const auto t0 = std::chrono::steady_clock::now();
@@ -159,7 +159,7 @@ void BM_MidiLockWait(benchmark::State& state, bool instant) {
   for (auto _ : state) {
     state.PauseTiming();
     set.Play(0, path.c_str(), 1);
-    MidiOutWaitForSynth();
+    MidiWaitForSongs();
     std::atomic<bool> done{false};
     std::thread caller([&] {
       while (!done) {

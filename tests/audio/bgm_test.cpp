@@ -463,7 +463,7 @@ TEST_F(BgmTest, TheMusicAndTheSoundsWaitForNoSynthesiserAtWork) {
   MidiOutSetSynthFactory([&gate, rec] { return std::make_unique<cGatedSynth>(gate, rec); });
   m_Bgm.SetTrack(6, m_MidPath.c_str(), 100);
   ASSERT_EQ(m_Bgm.Play(0, 6, 1, 0, 1), 1);
-  MidiOutWaitForSynth();
+  MidiWaitForSongs();
   std::thread mix([] { Render(1024); });
   gate.WaitUntilEntered();
   ASSERT_TRUE(gate.Entered());

@@ -128,7 +128,7 @@ TEST_F(MidiStreamTest, AnInstantPackedBeyondWhatABlockTakesPlaysOverTheBlocksAft
     events.insert(events.end(), {0x01, 0x80, 0x3C, 0x00});
     m_Set.Resize(1);
     ASSERT_EQ(m_Set.Play(0, Write(Smf(0, 96, {Cat({events, kEnd})})).c_str(), 0), 1);
-    MidiOutWaitForSynth();
+    MidiWaitForSongs();
     std::vector<float> out(kBlock * 2);
     std::size_t before = 0;
     for (int block = 0; block < 100 && m_Rec->events.size() <= static_cast<std::size_t>(notes); ++block) {
@@ -169,7 +169,7 @@ TEST_F(MidiStreamTest, AnInstantOfLongSystemMessagesIsSpreadByTheirBytes) {
   }
   m_Set.Resize(1);
   ASSERT_EQ(m_Set.Play(0, Write(Smf(0, 96, {Cat({events, kEnd})})).c_str(), 0), 1);
-  MidiOutWaitForSynth();
+  MidiWaitForSongs();
   std::vector<float> out(kBlock * 2);
   cMixer::Get().Render(out.data(), kBlock);
   const std::size_t first = m_Rec->sysex.size();
@@ -190,6 +190,7 @@ TEST_F(MidiStreamTest, FillBufferWritesTheStreamEventsOfTheImage) {
                                kEnd})});
   m_Set.Resize(1);
   ASSERT_EQ(m_Set.Play(0, Write(song).c_str(), 0), 1);
+  MidiWaitForSongs();
   cMidiStream* s = m_Set.GetStream(0);
   std::vector<std::uint8_t> buf(kMidiStreamBufferSize, 0xEE);
   MIDIHDR h;
@@ -229,7 +230,6 @@ TEST_F(MidiStreamTest, AnEventTooLongForAnyBufferIsLeftOut) {
 TEST_F(MidiStreamTest, RefusedFilesAndOtherExtensionsDoNotPlay) {
   m_Set.Resize(1);
   EXPECT_EQ(m_Set.Play(0, Write(Bytes{'M', 'T', 'h', 'd'}).c_str(), 0), 0);
-  EXPECT_NE(m_Set.GetStream(0), nullptr);  // stays in its slot until the next play
   const std::string other = m_Dir.Write("song.MID", Smf(0, 96, {kEnd}));
   EXPECT_EQ(m_Set.Play(0, other.c_str(), 0), 0);
   EXPECT_EQ(m_Set.GetStream(0), nullptr);

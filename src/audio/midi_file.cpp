@@ -150,7 +150,7 @@ std::vector<std::uint8_t> cMidiFile::Init(const std::uint8_t* p, std::size_t n) 
   std::vector<std::uint8_t> image;
   if (!Convert(p, n, image)) {
     // A reading given up is no fault of the file.
-    if (!Stopped()) ReportDebugf(kTextMidiDamaged, name);
+    if (!m_bStopped) ReportDebugf(kTextMidiDamaged, name);
     return {};
   }
   return image;

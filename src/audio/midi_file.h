@@ -56,7 +56,8 @@ class cMidiFile {
   };
   // The header's refusals, which the first 18 bytes decide; `n` is the file's size, or 18 when larger.
   static bool CheckHeader(const char* name, const std::uint8_t* bytes, std::size_t n);
-  bool Stopped() const { return m_fnStop && m_fnStop(); }
+  // Asks m_fnStop, once every so many events; a yes ends the reading for good.
+  bool Stopped() { return m_bStopped || (m_bStopped = m_fnStop && m_fnStop()); }
   bool Convert(const std::uint8_t* bytes, std::size_t size, std::vector<std::uint8_t>& image);
   // Checks every event of every track and finds where each track's events lie, the time of the
   // image's end, and a size the image cannot exceed.
@@ -67,4 +68,5 @@ class cMidiFile {
                    std::uint32_t endTime, std::vector<std::uint8_t>& image);
 
   MidiStop m_fnStop;
+  bool m_bStopped = false;
 };

@@ -35,19 +35,16 @@ double PeakResidentMiB() {
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // A note turned on and off again, 21 million times at tick 0 in running status: three bytes an event.
-const std::string& LargestSong() {
-  static const std::string path = [] {
-    const auto file = std::filesystem::temp_directory_path() / "kx_bench_largest.mid";
-    std::string track{'\x00', '\x90', '\x3C', '\x40'};
-    track.reserve(3 * kEvents + 8);
-    for (int i = 1; i < kEvents; ++i) track.append({'\x00', '\x3C', i % 2 ? '\x00' : '\x40'});
-    track.append({'\x00', '\xFF', '\x2F', '\x00'});
-    std::string head{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k'};
-    for (int i = 3; i >= 0; --i) head.push_back(static_cast<char>(track.size() >> (8 * i)));
-    std::ofstream(file, std::ios::binary) << head << track;
-    return file.string();
-  }();
-  return path;
+std::string WriteLargestSong() {
+  const auto file = std::filesystem::temp_directory_path() / "kx_bench_largest.mid";
+  std::string track{'\x00', '\x90', '\x3C', '\x40'};
+  track.reserve(3 * kEvents + 8);
+  for (int i = 1; i < kEvents; ++i) track.append({'\x00', '\x3C', i % 2 ? '\x00' : '\x40'});
+  track.append({'\x00', '\xFF', '\x2F', '\x00'});
+  std::string head{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k'};
+  for (int i = 3; i >= 0; --i) head.push_back(static_cast<char>(track.size() >> (8 * i)));
+  std::ofstream(file, std::ios::binary) << head << track;
+  return file.string();
 }
 
 // The cost is the file's: the synthesiser makes no sound.
@@ -62,7 +59,7 @@ class cSilentSynth final : public plat::MidiSynth {
 void BM_MidiLargestSongStart(benchmark::State& state) {
   cMixer::Get().UseManualOutput(true);
   MidiOutSetSynthFactory([] { return std::make_unique<cSilentSynth>(); });
-  const std::string& path = LargestSong();
+  const std::string path = WriteLargestSong();
   cMidiStreamSet set;
   set.Resize(1);
   double start = 0, stall = 0;
@@ -96,17 +93,18 @@ void BM_MidiLargestSongStart(benchmark::State& state) {
   state.counters["peak MiB"] = PeakResidentMiB();
   set.Clear();
   MidiOutSetSynthFactory(nullptr);
+  std::filesystem::remove(path);
 }
 BENCHMARK(BM_MidiLargestSongStart)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RawReadLargestSong(benchmark::State& state) {
-  const std::string& path = LargestSong();
+  const std::string path = WriteLargestSong();
   std::vector<std::uint8_t> bytes;
   for (auto _ : state) {
     if (plat::ReadWholeFile(path, bytes) != plat::ReadStatus::Ok) state.SkipWithError("the file cannot be read");
     benchmark::DoNotOptimize(bytes.data());
   }
-  state.counters["peak MiB"] = PeakResidentMiB();
+  std::filesystem::remove(path);
 }
 BENCHMARK(BM_RawReadLargestSong)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -6,13 +6,10 @@
 // process's peak resident memory, meaningful when this benchmark runs alone (--benchmark_filter).
 // The reference reads the same file into memory in one piece, as the reader does before it converts.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "audio_bench.h"
 #include "audio/midi_stream.h"
@@ -23,16 +20,6 @@ namespace {
 namespace audio_midi_load {
 
 constexpr int kEvents = 21000000;
-
-double PeakResidentMiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  return 0;
-}
-
-double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // A note turned on and off again, 21 million times at tick 0 in running status: three bytes an event.
 std::string WriteLargestSong() {
@@ -64,26 +51,14 @@ void BM_MidiLargestSongStart(benchmark::State& state) {
   set.Resize(1);
   double start = 0, stall = 0;
   for (auto _ : state) {
-    std::atomic<bool> done{false};
-    double lockWait = 0;
-    std::thread caller([&] {
-      while (!done) {
-        const auto t0 = std::chrono::steady_clock::now();
-        { cAudioGuard lk(AudioLock()); }
-        lockWait = std::max(lockWait, Ms(std::chrono::steady_clock::now() - t0));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    });
+    cLockProbe caller;
     const auto t0 = std::chrono::steady_clock::now();
     if (set.Play(0, path.c_str(), 1) != 1) state.SkipWithError("the song was refused");
-    const auto t1 = std::chrono::steady_clock::now();
+    const double call = MsSince(t0);
     MidiWaitForSongs();
-    const auto t2 = std::chrono::steady_clock::now();
-    done = true;
-    caller.join();
+    start += MsSince(t0);
+    stall = std::max({stall, call, caller.Stop()});
     if (set.GetStream(0) == nullptr || set.GetStream(0)->GetState() != 1) state.SkipWithError("the song did not start");
-    start += Ms(t2 - t0);
-    stall = std::max({stall, Ms(t1 - t0), lockWait});
     state.PauseTiming();
     set.Stop(0);
     state.ResumeTiming();

@@ -1,9 +1,17 @@
-// The timed part shared by the audio benchmarks: blocks of the whole mix, counted as a real-time
-// factor ("realtime": audio seconds rendered per CPU second).
+// What the audio benchmarks share: blocks of the whole mix, counted as a real-time factor ("realtime":
+// audio seconds rendered per CPU second), the process's peak memory, and a thread that takes the
+// audio lock as the game's sound calls do.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/mixer.h"
@@ -17,3 +25,45 @@ inline void RenderMixBlocks(benchmark::State& state, int block = 1024) {
   state.counters["realtime"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * block / kMixRate, benchmark::Counter::kIsRate);
 }
+
+inline double MsSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The process's peak resident memory in MiB; meaningful when one benchmark runs alone
+// (--benchmark_filter).
+inline double PeakResidentMiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+
+// Another thread taking the audio lock every millisecond, as the game's sound and music calls do,
+// from its making to Stop, which gives the longest it waited for the lock (ms).
+class cLockProbe {
+ public:
+  cLockProbe()
+      : m_Thread([this] {
+          while (!m_bDone) {
+            const auto t0 = std::chrono::steady_clock::now();
+            { cAudioGuard lk(AudioLock()); }
+            m_dLongest = std::max(m_dLongest, MsSince(t0));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+        }) {}
+  ~cLockProbe() { Stop(); }
+  cLockProbe(const cLockProbe&) = delete;
+  cLockProbe& operator=(const cLockProbe&) = delete;
+  double Stop() {
+    m_bDone = true;
+    if (m_Thread.joinable()) m_Thread.join();
+    return m_dLongest;
+  }
+
+ private:
+  std::atomic<bool> m_bDone{false};
+  double m_dLongest = 0;
+  std::thread m_Thread;  // last: it starts once the rest is made
+};

@@ -6,13 +6,10 @@
 // block ms" again, and "longest lock wait ms", the longest a sound or music call (another thread
 // taking the audio lock every millisecond) waited for the mix.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "audio_bench.h"
 #include "audio/midi_stream.h"
@@ -20,14 +17,6 @@
 
 namespace {
 namespace audio_midi {
-
-double PeakResidentMiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  return 0;
-}
 
 // Eight bars of four-part chords with a moving bass, on piano, strings, bass and drums: a typical
 // busy game tune, looped.
@@ -80,7 +69,7 @@ void BM_MidiThroughFluidSynth(benchmark::State& state) {
   cMidiStreamSet set;
   set.Resize(1);
   set.Play(0, path.c_str(), 1);
-  MidiOutWaitForSynth();
+  MidiWaitForSongs();
   RenderMixBlocks(state);
   state.counters["peak MiB"] = PeakResidentMiB();
   set.Clear();
@@ -111,13 +100,12 @@ void BM_MidiSongStartLongestBlock(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     set.Play(0, paths[turn++ % 2].c_str(), 1);
-    MidiOutWaitForSynth();
+    MidiWaitForSongs();
     state.ResumeTiming();
     for (int b = 0; b < kMixRate / 2 / kBlock; ++b) {
       const auto t0 = std::chrono::steady_clock::now();
       cMixer::Get().Render(out.data(), kBlock);
-      longest =
-          std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      longest = std::max(longest, MsSince(t0));
     }
   }
   state.counters["longest block ms"] = longest;
@@ -159,27 +147,16 @@ void BM_MidiLockWait(benchmark::State& state, bool instant) {
   for (auto _ : state) {
     state.PauseTiming();
     set.Play(0, path.c_str(), 1);
-    MidiOutWaitForSynth();
-    std::atomic<bool> done{false};
-    std::thread caller([&] {
-      while (!done) {
-        const auto t0 = std::chrono::steady_clock::now();
-        { cAudioGuard lk(AudioLock()); }
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        longestWait = std::max(longestWait, ms);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    });
+    MidiWaitForSongs();
+    cLockProbe caller;
     state.ResumeTiming();
     for (int b = 0; b < 2 * kMixRate / kBlock; ++b) {
       const auto t0 = std::chrono::steady_clock::now();
       cMixer::Get().Render(out.data(), kBlock);
-      longestBlock = std::max(longestBlock,
-                              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      longestBlock = std::max(longestBlock, MsSince(t0));
     }
     state.PauseTiming();
-    done = true;
-    caller.join();
+    longestWait = std::max(longestWait, caller.Stop());
     set.Stop(0);
     state.ResumeTiming();
   }

@@ -27,7 +27,8 @@ class cBgm {
   int Play(int channel, int track, int loop, int pause, int force);
   void Stop();
   // Ends the music and lets the output go, at once: the MIDI synthesiser is kept for a later start,
-  // and its loader is not waited for.
+  // and its loader is not waited for; the song loader ends, giving up its song. Not with AudioLock
+  // held.
   void Release();
 
   int IsInit() const { return m_bInit; }

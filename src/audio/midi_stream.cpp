@@ -1,6 +1,7 @@
 #include "audio/midi_stream.h"
 
 #include <cstring>
+#include <utility>
 
 #include "app/report.h"
 #include "audio/audio_text.h"
@@ -9,6 +10,17 @@
 namespace {
 
 constexpr std::uint32_t kEndOfTrackWord = 0x00FF | 0x2F << 8;
+
+// Songs asked for that no set's loader has loaded or given up yet (MidiWaitForSongs).
+std::mutex gSongsLock;
+std::condition_variable gSongsDone;
+int gSongsPending = 0;
+
+void CountSongs(int change) {
+  std::lock_guard lk(gSongsLock);
+  gSongsPending += change;
+  if (gSongsPending == 0) gSongsDone.notify_all();
+}
 
 }  // namespace
 
@@ -19,7 +31,7 @@ bool HasExtension(const char* path, const char* ext) {
 
 // ---- cMidiStream
 
-cMidiStream::cMidiStream(const char* path) : cMidiFile(path) {
+cMidiStream::cMidiStream(const char* path, MidiStop stop) : cMidiFile(path, std::move(stop)) {
   if (HasImage()) Open();
 }
 
@@ -230,6 +242,11 @@ void cMidiStream::Close() {
 
 // ---- cMidiStreamSet
 
+cMidiStreamSet::~cMidiStreamSet() {
+  Clear();
+  EndLoader();
+}
+
 void cMidiStreamSet::Resize(int n) {
   cAudioGuard lk(AudioLock());
   n = std::max(n, 0);
@@ -240,6 +257,7 @@ void cMidiStreamSet::Resize(int n) {
 
 void cMidiStreamSet::Clear() {
   cAudioGuard lk(AudioLock());
+  ++m_nTicket;
   for (cMidiStream*& s : m_vStream) {
     delete s;
     s = nullptr;
@@ -254,27 +272,99 @@ cMidiStream* cMidiStreamSet::GetStream(int channel) {
 }
 
 int cMidiStreamSet::Play(int channel, const char* path, int loop) {
-  // The file is read and converted before the lock is taken: only the switch to it waits for the mix.
-  std::unique_ptr<cMidiStream> song;
-  if (HasExtension(path, "mid")) song = std::make_unique<cMidiStream>(path);
+  // Only the file's first bytes are read here, so that a file missing or of another kind is refused
+  // at once; the whole file, up to the reader's limit, is the loader's.
+  const bool midi = HasExtension(path, "mid");
+  const bool readable = midi && cMidiFile::Probe(path);
   cAudioGuard lk(AudioLock());
   Stop(1);
+  // The songs before stop here; their memory (up to twice the largest file) is freed by the loader.
+  std::vector<cMidiStream*> retired;
   for (cMidiStream*& s : m_vStream) {
-    delete s;
-    s = nullptr;
+    if (s == nullptr) continue;
+    s->Close();
+    retired.push_back(std::exchange(s, nullptr));
   }
-  if (!song || m_vStream.empty()) return 0;
-  cMidiStream*& slot = m_vStream.At(channel);
+  std::optional<SONGLOAD> next;
+  if (midi && !m_vStream.empty()) {
+    // A channel out of range is the table's failure; the song then goes where the table sends it.
+    const int slot = static_cast<int>(&m_vStream.At(channel) - m_vStream.data());
+    if (readable) next = SONGLOAD{path, slot, loop, m_nTicket.load()};
+  }
+  const int taken = next ? 1 : 0;
+  std::lock_guard load(m_LoadLock);
+  m_vRetired.insert(m_vRetired.end(), retired.begin(), retired.end());
+  // A song asked for before and not yet taken by the loader is replaced.
+  CountSongs(taken - (m_Next ? 1 : 0));
+  m_Next = std::move(next);
+  if ((m_Next || !m_vRetired.empty()) && !m_Loader.joinable()) m_Loader = std::thread([this] { RunLoader(); });
+  m_LoadWake.notify_one();
+  return taken;
+}
+
+void cMidiStreamSet::RunLoader() {
+  std::unique_lock lk(m_LoadLock);
+  for (;;) {
+    m_LoadWake.wait(lk, [this] { return m_Next || !m_vRetired.empty() || m_bLoaderEnding; });
+    if (m_bLoaderEnding) return;
+    const std::vector<cMidiStream*> retired = std::exchange(m_vRetired, {});
+    std::optional<SONGLOAD> load = std::exchange(m_Next, std::nullopt);
+    lk.unlock();
+    for (cMidiStream* s : retired) delete s;
+    if (load) {
+      Load(*load);
+      CountSongs(-1);
+    }
+    lk.lock();
+  }
+}
+
+void cMidiStreamSet::Load(const SONGLOAD& load) {
+  auto unwanted = [this, ticket = load.nTicket] { return m_nTicket.load() != ticket; };
+  auto song = std::make_unique<cMidiStream>(load.strPath.c_str(), unwanted);
+  if (!song->HasImage() || unwanted()) return;
+  // Its instruments load before it starts, while it stands still; they are found outside the lock.
+  std::vector<plat::MidiShort> choices = song->InstrumentChoices();
+  cAudioGuard lk(AudioLock());
+  // A play, stop or clear since it was asked for has the last word.
+  if (unwanted() || static_cast<std::size_t>(load.nChannel) >= m_vStream.size()) return;
+  cMidiStream*& slot = m_vStream[static_cast<std::size_t>(load.nChannel)];
+  delete slot;
   slot = song.release();
-  if (!slot->HasImage()) return 0;
-  // Its instruments load before it starts, while it stands still.
-  MidiOutPrepareSong(slot->InstrumentChoices());
-  slot->Restart(loop);
-  return 1;
+  MidiOutPrepareSong(std::move(choices));
+  slot->Restart(load.nLoop);
+}
+
+void cMidiStreamSet::EndLoader() {
+  {
+    cAudioGuard lk(AudioLock());
+    ++m_nTicket;
+  }
+  {
+    std::lock_guard lk(m_LoadLock);
+    if (m_Next) CountSongs(-1);
+    m_Next.reset();
+    m_bLoaderEnding = true;
+  }
+  m_LoadWake.notify_one();
+  if (m_Loader.joinable()) m_Loader.join();
+  std::lock_guard lk(m_LoadLock);
+  m_bLoaderEnding = false;
+  for (cMidiStream* s : m_vRetired) delete s;
+  m_vRetired.clear();
 }
 
 void cMidiStreamSet::Stop(int pause) {
   cAudioGuard lk(AudioLock());
+  ++m_nTicket;
   for (cMidiStream* s : m_vStream)
     if (s != nullptr) s->Stop(pause);
+}
+
+void MidiWaitForSongs() {
+  {
+    std::unique_lock lk(gSongsLock);
+    gSongsDone.wait(lk, [] { return gSongsPending == 0; });
+  }
+  MidiOutWaitForSynth();
 }

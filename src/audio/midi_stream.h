@@ -3,8 +3,14 @@
 // song stops and rewinds the stream, and starts it again when it loops.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "app/checked.h"
@@ -16,13 +22,15 @@ inline constexpr int kMidiStreamBufferSize = 24000;
 
 class cMidiStream : public cMidiFile {
  public:
-  explicit cMidiStream(const char* path);
+  explicit cMidiStream(const char* path, MidiStop stop = {});
   ~cMidiStream() override;
   cMidiStream(const cMidiStream&) = delete;
   cMidiStream& operator=(const cMidiStream&) = delete;
 
   void Restart(int loop);
   void Stop(int pause);
+  // Takes the stream off the output (its notes stop); the image stays until it is deleted.
+  void Close();
 
   // 0 stopped, 1 playing, 2 paused.
   int GetState() const { return m_nState; }
@@ -34,7 +42,6 @@ class cMidiStream : public cMidiFile {
 
  private:
   void Open();
-  void Close();
   void QueueBuffer();
   void ThreadProc(unsigned message, MIDIHDR* header);
   void ErrorText(const char* what, MMRESULT error);
@@ -53,25 +60,59 @@ class cMidiStream : public cMidiFile {
   std::vector<std::uint8_t> m_Scratch;
 };
 
+// The songs of the channels. A song is read and converted on the set's loader thread, never on the
+// thread that asks for it: a file of any size the reader takes costs the window thread only a look at
+// its first bytes. The song starts when it is ready, unless a play, a stop or a clear came since.
 class cMidiStreamSet {
  public:
   cMidiStreamSet() = default;
-  ~cMidiStreamSet() { Clear(); }
+  ~cMidiStreamSet();
   cMidiStreamSet(const cMidiStreamSet&) = delete;
   cMidiStreamSet& operator=(const cMidiStreamSet&) = delete;
 
+  // Stops the songs, and has the loader read the file and start it on `channel`: 1 when it went to
+  // the loader, 0 when refused at once (no ".mid" file, a file that is missing or too large, or
+  // whose header the reader refuses, with its report line; no channels). A file damaged further on
+  // is found by the loader, which reports it and starts nothing.
   int Play(int channel, const char* path, int loop);
+  // Stops or pauses the songs; a song still being loaded is given up.
   void Stop(int pause);
   // Sizes both vectors to `n` channels (new slots empty).
   void Resize(int n);
-  // Deletes every player and empties both vectors.
+  // Deletes every player and empties both vectors; a song still being loaded is given up.
   void Clear();
+  // Gives up the song being loaded and ends the loader thread. Not with AudioLock held: the loader
+  // may be waiting for it.
+  void EndLoader();
   cMidiStream* GetStream(int channel);
 
  private:
+  struct SONGLOAD {
+    std::string strPath;
+    int nChannel;
+    int nLoop;
+    std::uint64_t nTicket;  // m_nTicket when it was asked for
+  };
+  void RunLoader();
+  void Load(const SONGLOAD& load);
+
   CheckedVector<cMidiStream*> m_vStream;  // owned
   CheckedVector<int> m_vLoop;
+  // Moved on (with AudioLock held) by every play, stop and clear: a load asked for under an earlier
+  // ticket is no longer wanted. The loader reads it without the lock, to give up early.
+  std::atomic<std::uint64_t> m_nTicket{0};
+  std::mutex m_LoadLock;  // the three below
+  std::condition_variable m_LoadWake;
+  std::optional<SONGLOAD> m_Next;        // the song the loader takes next
+  std::vector<cMidiStream*> m_vRetired;  // songs played before, closed, for the loader to delete
+  bool m_bLoaderEnding = false;
+  std::thread m_Loader;
 };
+
+// Waits until no set's loader has a song to load or is loading one, then for the synthesiser's loader
+// (MidiOutWaitForSynth): the songs asked for so far play, or have been given up (tests, tools). Not
+// with AudioLock held.
+void MidiWaitForSongs();
 
 // Whether the path's extension (the text after its last '.') is exactly `ext`.
 bool HasExtension(const char* path, const char* ext);

@@ -213,12 +213,14 @@ ReadStatus ReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>&
   return status;
 }
 
-ReadStatus ReadFileHead(const std::string& hostPath, std::vector<std::uint8_t>& out, std::size_t n) {
+ReadStatus ReadFileHead(const std::string& hostPath, std::vector<std::uint8_t>& out, std::size_t n,
+                        std::size_t maxBytes) {
   out.clear();
   const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Error;
   struct stat st;
   ReadStatus status = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ReadStatus::Ok : ReadStatus::Error;
+  if (status == ReadStatus::Ok && static_cast<std::uint64_t>(st.st_size) > maxBytes) status = ReadStatus::TooLarge;
   out.resize(n);
   std::size_t got = 0;
   while (status == ReadStatus::Ok && got < n) {

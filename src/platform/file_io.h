@@ -34,8 +34,10 @@ std::FILE* OpenRegularFileForAppend(const std::string& hostPath, std::string* wh
 bool CreateEmptyFile(const std::string& hostPath, std::string* why = nullptr);
 // Whether the name itself (not a link there) holds a regular file that is read-only.
 bool IsReadOnlyRegularFile(const std::string& hostPath);
-// Up to n bytes from the start of a regular file (fewer when it is shorter).
-ReadStatus ReadFileHead(const std::string& hostPath, std::vector<std::uint8_t>& out, std::size_t n);
+// Up to n bytes from the start of a regular file (fewer when it is shorter). A file larger than
+// maxBytes is refused with TooLarge, as ReadWholeFile refuses it.
+ReadStatus ReadFileHead(const std::string& hostPath, std::vector<std::uint8_t>& out, std::size_t n,
+                        std::size_t maxBytes = SIZE_MAX);
 // Appends the bytes; with `create`, a missing file is made first, else a missing file fails.
 bool AppendToFile(const std::string& hostPath, const void* data, std::size_t size, bool create,
                   std::string* why = nullptr);

@@ -13,6 +13,7 @@
 
 #include "app/report.h"
 #include "audio/midi_out.h"
+#include "audio/midi_stream.h"
 #include "audio/mixer.h"
 #include "platform/synth.h"
 
@@ -139,8 +140,9 @@ inline std::vector<std::string> ReportOf(const char* format, const std::string& 
 
 // Renders `frames` stereo frames of the whole mix.
 inline std::vector<float> Render(int frames) {
-  // The synthesiser loads on its own thread; what the tests hear starts once it is there.
-  MidiOutWaitForSynth();
+  // Songs load on their set's loader, the synthesiser on its own thread; what the tests hear starts
+  // once both are done.
+  MidiWaitForSongs();
   std::vector<float> out(static_cast<std::size_t>(frames) * 2);
   cMixer::Get().Render(out.data(), frames);
   return out;

@@ -116,6 +116,22 @@ TEST_F(BgmTest, PlayingOneKindStopsTheOther) {
   EXPECT_EQ(Peak(Render(4410)), 0.0f);
 }
 
+// An OGG track asked for while a MIDI song is still being loaded plays alone: the song never starts.
+// The audio lock, held meanwhile, keeps the loader from finishing first.
+TEST_F(BgmTest, AnOggTrackAskedForDuringAMidiLoadPlaysAlone) {
+  m_Bgm.SetTrack(0, m_OggPath.c_str(), 100);
+  m_Bgm.SetTrack(6, m_MidPath.c_str(), 100);
+  {
+    cAudioGuard held(AudioLock());
+    ASSERT_EQ(m_Bgm.Play(0, 6, 1, 0, 1), 1);
+    ASSERT_EQ(m_Bgm.Play(0, 0, 1, 0, 1), 1);
+  }
+  EXPECT_GT(Peak(Render(4410)), 0.4f);
+  EXPECT_EQ(m_Bgm.GetChannelState(0), 1);
+  EXPECT_EQ(m_Bgm.GetStreams().GetStream(0), nullptr);
+  EXPECT_TRUE(m_Rec->events.empty());
+}
+
 TEST_F(BgmTest, TheCurrentTrackIsNotRestartedWithoutForceEvenAfterStop) {
   m_Bgm.SetTrack(0, m_OggPath.c_str(), 100);
   ASSERT_EQ(m_Bgm.Play(0, 0, 1, 0, 1), 1);
@@ -463,7 +479,7 @@ TEST_F(BgmTest, TheMusicAndTheSoundsWaitForNoSynthesiserAtWork) {
   MidiOutSetSynthFactory([&gate, rec] { return std::make_unique<cGatedSynth>(gate, rec); });
   m_Bgm.SetTrack(6, m_MidPath.c_str(), 100);
   ASSERT_EQ(m_Bgm.Play(0, 6, 1, 0, 1), 1);
-  MidiOutWaitForSynth();
+  MidiWaitForSongs();
   std::thread mix([] { Render(1024); });
   gate.WaitUntilEntered();
   ASSERT_TRUE(gate.Entered());

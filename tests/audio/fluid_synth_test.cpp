@@ -105,7 +105,7 @@ TEST(FluidSynth, APreparedSongReadsNothingFromTheSoundfontWhilePlayingOrPlayedAg
     cMidiStreamSet set;
     set.Resize(1);
     ASSERT_EQ(set.Play(0, song.c_str(), 0), 1);
-    MidiOutWaitForSynth();
+    MidiWaitForSongs();
     std::filesystem::remove(link);
     EXPECT_GT(Peak(Render(kMixRate / 4)), 0.01f);
     ASSERT_EQ(set.Play(0, song.c_str(), 0), 1);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "audio/audio_text.h"
 #include "audio_test_util.h"
 
@@ -60,6 +62,57 @@ TEST(MidiFile, AFormat1FileIsMergedInTimeOrderWithTheLowerTrackFirstOnATie) {
 // What the synthesiser is given to load a song's instruments ahead: in the merged order, its bank
 // selects, program changes, system-exclusive messages and each channel's first sounding note; no
 // other controller, note or meta event.
+// Eight tracks of notes a few ticks apart, many at the same time: the image holds them as a stable
+// sort of all the events by time would (the lower track first at equal times, each track in order).
+TEST(MidiFile, ManyTracksMergeAsASortByTimeThenTrackWould) {
+  struct NOTE {
+    std::uint32_t time;
+    std::uint8_t key;
+  };
+  std::vector<Bytes> tracks;
+  std::vector<NOTE> notes;  // every track's in turn
+  std::uint32_t seed = 1;
+  for (int t = 0; t < 8; ++t) {
+    Bytes events;
+    std::uint32_t time = 0;
+    for (int i = 0; i < 200; ++i) {
+      seed = seed * 214013 + 2531011;
+      const std::uint8_t delta = static_cast<std::uint8_t>((seed >> 16) % 4);
+      const auto key = static_cast<std::uint8_t>((t * 200 + i) % 128);
+      events.insert(events.end(), {delta, static_cast<std::uint8_t>(0x90 | t), key, 0x40});
+      time += delta;
+      notes.push_back({time, key});
+    }
+    tracks.push_back(Cat({events, kEnd}));
+  }
+  std::vector<std::size_t> order(notes.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return notes[a].time < notes[b].time; });
+  Bytes events;
+  std::uint32_t prev = 0;
+  for (std::size_t i : order) {
+    events.insert(events.end(), {static_cast<std::uint8_t>(notes[i].time - prev),
+                                 static_cast<std::uint8_t>(0x90 | i / 200), notes[i].key, 0x40});
+    prev = notes[i].time;
+  }
+  EXPECT_EQ(Convert(Smf(1, 96, tracks)), Image(96, Cat({events, kEnd})));
+}
+
+// A reading that is no longer wanted ends at its first look at the question (after a bounded number of
+// events, so a file of any size is left at once), with no image and no report line.
+TEST(MidiFile, AReadingNoLongerWantedEndsAtItsNextLookWithoutAReport) {
+  cTempDir dir;
+  Bytes events;
+  for (int i = 0; i < 1000000; ++i) events.insert(events.end(), {0x00, 0x90, 0x3C, 0x40});
+  const std::string path = dir.Write("song.mid", Smf(0, 96, {Cat({events, kEnd})}));
+  int asked = 0;
+  cMidiFile file(path.c_str(), [&asked] { return ++asked > 0; });
+  EXPECT_FALSE(file.HasImage());
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(dir.ReportLines().empty());
+}
+
 TEST(MidiFile, TheInstrumentChoicesOfASong) {
   cTempDir dir;
   const Bytes song = Smf(1, 96,

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
+#include "audio/audio_text.h"
 #include "audio_test_util.h"
 
 namespace {
@@ -128,7 +132,7 @@ TEST_F(MidiStreamTest, AnInstantPackedBeyondWhatABlockTakesPlaysOverTheBlocksAft
     events.insert(events.end(), {0x01, 0x80, 0x3C, 0x00});
     m_Set.Resize(1);
     ASSERT_EQ(m_Set.Play(0, Write(Smf(0, 96, {Cat({events, kEnd})})).c_str(), 0), 1);
-    MidiOutWaitForSynth();
+    MidiWaitForSongs();
     std::vector<float> out(kBlock * 2);
     std::size_t before = 0;
     for (int block = 0; block < 100 && m_Rec->events.size() <= static_cast<std::size_t>(notes); ++block) {
@@ -169,7 +173,7 @@ TEST_F(MidiStreamTest, AnInstantOfLongSystemMessagesIsSpreadByTheirBytes) {
   }
   m_Set.Resize(1);
   ASSERT_EQ(m_Set.Play(0, Write(Smf(0, 96, {Cat({events, kEnd})})).c_str(), 0), 1);
-  MidiOutWaitForSynth();
+  MidiWaitForSongs();
   std::vector<float> out(kBlock * 2);
   cMixer::Get().Render(out.data(), kBlock);
   const std::size_t first = m_Rec->sysex.size();
@@ -190,6 +194,7 @@ TEST_F(MidiStreamTest, FillBufferWritesTheStreamEventsOfTheImage) {
                                kEnd})});
   m_Set.Resize(1);
   ASSERT_EQ(m_Set.Play(0, Write(song).c_str(), 0), 1);
+  MidiWaitForSongs();
   cMidiStream* s = m_Set.GetStream(0);
   std::vector<std::uint8_t> buf(kMidiStreamBufferSize, 0xEE);
   MIDIHDR h;
@@ -229,12 +234,94 @@ TEST_F(MidiStreamTest, AnEventTooLongForAnyBufferIsLeftOut) {
 TEST_F(MidiStreamTest, RefusedFilesAndOtherExtensionsDoNotPlay) {
   m_Set.Resize(1);
   EXPECT_EQ(m_Set.Play(0, Write(Bytes{'M', 'T', 'h', 'd'}).c_str(), 0), 0);
-  EXPECT_NE(m_Set.GetStream(0), nullptr);  // stays in its slot until the next play
   const std::string other = m_Dir.Write("song.MID", Smf(0, 96, {kEnd}));
   EXPECT_EQ(m_Set.Play(0, other.c_str(), 0), 0);
   EXPECT_EQ(m_Set.GetStream(0), nullptr);
   Render(1000);
   EXPECT_TRUE(m_Rec->events.empty());
+}
+
+// `notes` note-ons of `key` at tick 0 after a program change to `program`: large enough that reading
+// it takes a while, small enough for a test.
+Bytes InstantSong(std::uint8_t program, std::uint8_t key, int notes = 200000) {
+  Bytes events{0x00, 0xC0, program, 0x00, 0x90, key, 0x40};
+  for (int i = 1; i < notes; ++i) events.insert(events.end(), {0x00, key, 0x40});
+  return Smf(0, 96, {Cat({events, kEnd})});
+}
+
+// The play request only looks at the file's first bytes; the song is read, converted and started on
+// the set's loader. While the request's thread holds the audio lock (as the window thread does in
+// its music calls), the song cannot be set up, yet the request has returned; a file damaged near its
+// end is found, and reported, by the loader's thread.
+TEST_F(MidiStreamTest, APlayRequestReturnsBeforeItsFileIsReadByTheLoader) {
+  m_Set.Resize(1);
+  const std::string song = m_Dir.Write("large.mid", InstantSong(0x10, 0x3C));
+  {
+    cAudioGuard held(AudioLock());
+    ASSERT_EQ(m_Set.Play(0, song.c_str(), 0), 1);
+    EXPECT_EQ(m_Set.GetStream(0), nullptr) << "the request read the song itself";
+  }
+  MidiWaitForSongs();
+  ASSERT_NE(m_Set.GetStream(0), nullptr);
+  EXPECT_EQ(m_Set.GetStream(0)->GetState(), 1);
+  EXPECT_EQ(m_Set.GetStream(0)->GetImage().size(), std::size_t{kMidiImageEvents} + 7 + 4 * 199999 + 4);
+
+  Bytes damaged = InstantSong(0x10, 0x3C);
+  damaged.resize(damaged.size() - 2);  // cut inside the end of track
+  const std::string path = m_Dir.Write("damaged.mid", damaged);
+  std::vector<std::thread::id> writers;
+  SetReportHook([&writers](const std::string&) { writers.push_back(std::this_thread::get_id()); });
+  EXPECT_EQ(m_Set.Play(0, path.c_str(), 0), 1);
+  MidiWaitForSongs();
+  SetReportHook(nullptr);
+  EXPECT_EQ(m_Dir.ReportLines(), std::vector<std::string>{Format(kTextMidiDamaged, path)});
+  ASSERT_EQ(writers.size(), 1u);
+  EXPECT_NE(writers[0], std::this_thread::get_id()) << "the request read the file";
+  EXPECT_EQ(m_Set.GetStream(0), nullptr);
+}
+
+// A song still being loaded is given up by whatever comes after its request: it never starts, and its
+// instruments are never loaded. The audio lock, held meanwhile, keeps the loader from finishing first.
+TEST_F(MidiStreamTest, AnotherRequestAStopOrAClearDuringALoadHasTheLastWord) {
+  struct Case {
+    const char* name;
+    std::function<void(cMidiStreamSet&, const std::string&)> then;
+    bool other;  // the other song plays
+  };
+  const Case cases[] = {
+      {"another song", [](cMidiStreamSet& set, const std::string& other) { set.Play(0, other.c_str(), 0); }, true},
+      {"a stop", [](cMidiStreamSet& set, const std::string&) { set.Stop(0); }, false},
+      {"a pause", [](cMidiStreamSet& set, const std::string&) { set.Stop(1); }, false},
+      {"a clear",
+       [](cMidiStreamSet& set, const std::string&) {
+         set.Clear();
+         set.Resize(1);
+       },
+       false},
+  };
+  const std::string first = m_Dir.Write("first.mid", InstantSong(0x10, 0x3C));
+  const std::string other =
+      m_Dir.Write("other.mid", Smf(0, 96, {Cat({{0x00, 0xC0, 0x20, 0x00, 0x90, 0x40, 0x40}, kEnd})}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    m_Set.Resize(1);
+    {
+      cAudioGuard held(AudioLock());
+      ASSERT_EQ(m_Set.Play(0, first.c_str(), 0), 1);
+      c.then(m_Set, other);
+    }
+    Render(1024);
+    const std::vector<std::vector<plat::MidiShort>> prepared =
+        c.other ? std::vector<std::vector<plat::MidiShort>>{{{0xC0, 0x20, 0}, {0x90, 0x40, 0x40}}}
+                : std::vector<std::vector<plat::MidiShort>>{};
+    EXPECT_EQ(m_Rec->prepared, prepared);
+    const std::vector<Event> events = c.other ? std::vector<Event>{{0, 0xC0, 0x20, 0}, {0, 0x90, 0x40, 0x40}}
+                                              : std::vector<Event>{};
+    EXPECT_EQ(m_Rec->events, events);
+    EXPECT_EQ(m_Set.GetStream(0) != nullptr, c.other);
+    TearDown();
+  }
 }
 
 TEST_F(MidiStreamTest, ASongOfNoLengthThatLoopsDoesNotHoldUpTheMix) {

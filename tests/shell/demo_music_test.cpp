@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <thread>
 
 #include "../support/damage_sample.h"
 #include "audio/bgm.h"
@@ -45,8 +43,9 @@ LEVEL Measure(const std::string& file, int volume, double seconds) {
     ADD_FAILURE() << file << " does not play";
     return level;
   }
-  // A MIDI song waits for its instruments before it starts; the mix would only count silence.
-  for (int i = 0; i < 20000 && MidiOutSynthLoading(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // A MIDI song waits for its file and its instruments before it starts; the mix would only count
+  // silence.
+  MidiWaitForSongs();
   constexpr int kBlock = 4410;
   std::vector<float> block(2 * kBlock);
   double energy = 0;

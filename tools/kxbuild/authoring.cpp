@@ -193,6 +193,23 @@ cFlowCmd ShowPicture(int entry, int tenths) {
   return Cmd(KIND_PICTURE, std::move(p));
 }
 
+namespace {
+
+// The window is as wide as the text's longest line: each line is set a blank in from both sides,
+// which keeps its letters off the window's borders.
+std::string InWindow(const std::string& text) {
+  std::string out = " ";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || (c == '\n' && (i == 0 || text[i - 1] != '\r'))) out += ' ';
+    out += c;
+    if (c == '\n') out += ' ';
+  }
+  return out + ' ';
+}
+
+}  // namespace
+
 cFlowCmd Message(const std::string& text, bool choices) {
   // Place 0 (the screen), centred, waiting for decide and holding the game; choices store their value.
   std::vector<std::int32_t> p(21, 0);
@@ -202,7 +219,7 @@ cFlowCmd Message(const std::string& text, bool choices) {
   p[19] = choices ? 1 : 0;
   p[20] = choices ? 1 : 0;
   cFlowCmd c = Cmd(KIND_MESSAGE, std::move(p));
-  c.m_strCode = text;
+  c.m_strCode = InWindow(text);
   return c;
 }
 

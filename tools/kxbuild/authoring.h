@@ -59,8 +59,9 @@ cFlowCmd CharaEffect(int number);
 cFlowCmd ScreenEffect(int number);
 // Picture list entry `entry` at the screen's centre for `tenths` of a second.
 cFlowCmd ShowPicture(int entry, int tenths);
-// A message in a window at the screen's centre, waiting for decide. Choices are written in the
-// text as "#R<value>"; the chosen value goes to flow variable fA.
+// A message in a window at the screen's centre, waiting for decide; each line is set a blank in from
+// the window's sides. Choices are written in the text as "#R<value>"; the chosen value goes to flow
+// variable fA.
 cFlowCmd Message(const std::string& text, bool choices);
 // A message in a window at the screen's centre for `tenths` of a second, the stage held meanwhile.
 cFlowCmd TimedMessage(const std::string& text, int tenths);

@@ -17,19 +17,26 @@ namespace {
 // shows its heading (3) in 32-pixel cells beside the score column; the replay list's sort line
 // (32 and 35-38) starts 50 pixels in.
 //
+// The player sizes the box of a menu or a prompt on its longest row and the cursor's cell, so a
+// letter in the row's last cell stands against the box's right border: the rows of the world map's
+// prompts (10-15, 17-18), of the pause menu (19-25) and of the retry prompt (26-27) end in a blank
+// cell, which keeps their letters off it. The line that stands alone in its box (16) has a blank at
+// both ends.
+//
 // Every text is in capitals. A cell takes one letter whatever its width, so small letters, about
 // half a cell wide, stand apart as far as words do ("W h i c h  w a y"); capitals fill most of
 // their cells, and with each letter centred in its cell (SetEnglishTexts) the gaps inside a word
-// are even and much narrower than the blank between words.
+// are even and much narrower than the blank between words. The full-width (double-byte) capitals
+// are the same narrow letters in the demo's face, so the texts keep to single bytes.
 // clang-format off
 const char* const kSysText[39] = {
     "WORLD ", "STAGE", "SCORE ", "BEST", "TOTAL SCORE ", "SCORE", "TIMER", "TIME", "HP LEFT", "SP LEFT",
     // The world map's stage prompt, the save prompt and the auto-save switch.
-    "PLAY THIS STAGE", "NOT NOW", "SAVE", "NOT NOW", "AUTO-SAVE ON", "AUTO-SAVE OFF",
-    "SAVE ONCE FROM THE MENU FIRST!",
-    // The pause menu, the retry prompt, the replay end.
-    "BACK TO THE TITLE", "NOT NOW", "QUIT", "GO ON", "RETRY", "BACK TO THE MAP", "NEXT REPLAY",
-    "PREVIOUS REPLAY", "REPLAY LIST", "RETRY", "BACK TO THE MAP",
+    "PLAY THIS STAGE ", "NOT NOW ", "SAVE ", "NOT NOW ", "AUTO-SAVE ON ", "AUTO-SAVE OFF ",
+    " SAVE ONCE FROM THE MENU FIRST! ",
+    // The map menu's way to the title, the pause menu, the retry prompt.
+    "BACK TO THE TITLE ", "NOT NOW ", "QUIT ", "GO ON ", "RETRY ", "BACK TO THE MAP ", "NEXT REPLAY ",
+    "PREVIOUS REPLAY ", "REPLAY LIST ", "RETRY ", "BACK TO THE MAP ",
     // Hints at the bottom of the screen and the lists' keys.
     "V: NEXT RANKING", "SPACE: BACK TO THE TITLE", "SPACE: QUIT", "F3: ENTER THE RANKING",
     "C: SORT ORDER", "V: OPEN THE FOLDER", "A: READ THE FILES AGAIN",
@@ -38,7 +45,8 @@ const char* const kSysText[39] = {
 };
 // clang-format on
 const char* const kTitleCmd[7] = {"NEW GAME", "CONTINUE", "CHALLENGE", "FREE PLAY", "REPLAYS", "OPTIONS", "QUIT"};
-const char* const kMapMenuCmd[4] = {"SAVE", "AUTO-SAVE", "BACK", "TO THE TITLE"};
+// The world map's menu, a box as wide as its longest row and the cursor: each row ends in a blank.
+const char* const kMapMenuCmd[4] = {"SAVE ", "AUTO-SAVE ", "BACK ", "TO THE TITLE "};
 const char* const kOptionCmd[10] = {"COLOURS",      "GAMEPAD",       "MUSIC",        "SOUND",           "RANKING ENTRY",
                                     "RANKING NAME", "REPLAY SAVING", "REPLAY ORDER", "MESSAGE SECONDS", "BACK"};
 const char* const kRankingModeText[4] = {"F3, ASK A NAME", "F3, FIXED NAME", "AUTO, ASK A NAME", "AUTO, FIXED NAME"};

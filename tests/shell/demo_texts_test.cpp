@@ -259,7 +259,7 @@ std::vector<BOX> DemoBoxes(const DEMOTEXTS& demo) {
   auto texts = [&sys](int first, int last) {
     return std::vector<std::string>(sys.m_vSysText.begin() + first, sys.m_vSysText.begin() + last + 1);
   };
-  std::vector<std::string> mapMenu, optionValues;
+  std::vector<std::string> mapMenu;
   for (const cCmd& c : sys.m_vMapMenuCmd) mapMenu.push_back(c.m_strCaption);
   std::vector<BOX> boxes = {
       // The rows of a menu or a prompt follow the cursor's cell.

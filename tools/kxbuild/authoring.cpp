@@ -39,6 +39,19 @@ cFlowCmd Cmd(int kind, std::vector<std::int32_t> params = {}) {
   return c;
 }
 
+// The window is as wide as the text's longest line: each line is set a blank in from both sides,
+// which keeps its letters off the window's borders.
+std::string InWindow(const std::string& text) {
+  std::string out = " ";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || (c == '\n' && (i == 0 || text[i - 1] != '\r'))) out += ' ';
+    out += c;
+    if (c == '\n') out += ' ';
+  }
+  return out + ' ';
+}
+
 }  // namespace
 
 cKeyCond Held(int key) {
@@ -192,23 +205,6 @@ cFlowCmd ShowPicture(int entry, int tenths) {
   p[9] = tenths;
   return Cmd(KIND_PICTURE, std::move(p));
 }
-
-namespace {
-
-// The window is as wide as the text's longest line: each line is set a blank in from both sides,
-// which keeps its letters off the window's borders.
-std::string InWindow(const std::string& text) {
-  std::string out = " ";
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || (c == '\n' && (i == 0 || text[i - 1] != '\r'))) out += ' ';
-    out += c;
-    if (c == '\n') out += ' ';
-  }
-  return out + ' ';
-}
-
-}  // namespace
 
 cFlowCmd Message(const std::string& text, bool choices) {
   // Place 0 (the screen), centred, waiting for decide and holding the game; choices store their value.

@@ -1,11 +1,15 @@
 // The demo's texts as the player shows them: the replay list's order captions say how the list is
 // sorted, and the English of every box, menu and message, as the demo folder holds it, reads as
-// words in the 16-pixel font's fixed cells and keeps off the borders of the box it is drawn in.
+// words in the 16-pixel font's fixed cells and keeps off the borders of the box it is drawn in. That
+// font draws the letters of the demo's texts from the symbol picture, whose capitals fill their cells;
+// the 32-pixel font, which never draws symbols, keeps the font's own capitals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +18,7 @@
 #include "../support/test_world.h"
 #include "app/text_utils.h"
 #include "demo_game.h"
+#include "gfx/bmp_loader.h"
 #include "gamedata/database.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
@@ -75,11 +80,22 @@ TEST(DemoTextsTest, EachReplayOrderCaptionSaysHowTheListIsSorted) {
 }
 
 // What the demo folder holds that the player draws in the second font's cells: the System record's
-// texts, the map nodes' titles and the stages' messages, as written.
+// texts, the map nodes' titles and the stages' messages, as written; the symbol picture and the
+// palette picture (whose first pixel is the transparent colour and whose table gives the fonts'
+// colours).
 struct DEMOTEXTS {
   cSystemData system;
   std::vector<std::string> titles, messages;
+  cBmpImage symbols, palette;
 };
+
+cBmpImage ReadPicture(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  cBmpImage picture;
+  EXPECT_EQ(DecodeBmp(bytes.data(), bytes.size(), picture), BmpError::None) << file;
+  return picture;
+}
 
 DEMOTEXTS ReadDemoTexts() {
   cTestWorld world;
@@ -110,17 +126,19 @@ DEMOTEXTS ReadDemoTexts() {
           if (cmd.m_cCmdSet == 1 && cmd.m_cKind == kItemMessageCommand) texts.messages.push_back(cmd.m_strCode);
   }
   EXPECT_EQ(stages, 7);
+  texts.symbols = ReadPicture(g.game / "bmp/Symbol.bmp");
+  texts.palette = ReadPicture(g.game / "bmp/plt/Palette.bmp");
   return texts;
 }
 
-// The lines of a text as the player draws them: a choice mark is one blank, carriage returns draw
-// nothing.
+// The lines of a text as the player draws them: a choice mark (its letter in either case) is one
+// blank, carriage returns draw nothing.
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines(1);
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\n') {
       lines.emplace_back();
-    } else if (text.compare(i, 2, "#R") == 0) {
+    } else if (text[i] == '#' && i + 1 < text.size() && std::toupper(static_cast<unsigned char>(text[i + 1])) == 'R') {
       i += 2;
       while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
       --i;
@@ -132,18 +150,12 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// Every line the demo shows in the 16-pixel font.
-std::vector<std::string> DemoLines(const DEMOTEXTS& demo) {
-  const cSystemData& system = demo.system;
-  std::vector<std::string> texts(system.m_vSysText.begin(), system.m_vSysText.end());
-  for (const auto* menu : {&system.m_vTitleCmd, &system.m_vMapMenuCmd, &system.m_vOptionCmd})
-    for (const cCmd& c : *menu) texts.push_back(c.m_strCaption);
-  for (const auto* list : {&system.m_vRankingModeText, &system.m_vAutoSaveText, &system.m_vReplayOrderText})
-    texts.insert(texts.end(), list->begin(), list->end());
-  for (const cHudItem& h : system.m_vHudItem) texts.push_back(h.m_strLabel);
-  texts.push_back(system.m_strOptionHelp);
-  texts.insert(texts.end(), demo.titles.begin(), demo.titles.end());
-  texts.insert(texts.end(), demo.messages.begin(), demo.messages.end());
+// The System texts the 32-pixel font draws: the challenge list's "WORLD " and "BEST", and text 1,
+// which the player shows nowhere.
+bool InBigFont(std::size_t sysText) { return sysText <= 1 || sysText == 3; }
+
+// The non-blank lines of texts.
+std::vector<std::string> ShownLines(const std::vector<std::string>& texts) {
   std::vector<std::string> lines;
   for (const std::string& text : texts)
     for (const std::string& line : Lines(text))
@@ -151,21 +163,72 @@ std::vector<std::string> DemoLines(const DEMOTEXTS& demo) {
   return lines;
 }
 
-// The second system font as the player sets it up from the System record.
+// Every line the demo shows in the 16-pixel font.
+std::vector<std::string> DemoLines(const DEMOTEXTS& demo) {
+  const cSystemData& system = demo.system;
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < system.m_vSysText.size(); ++i)
+    if (!InBigFont(i)) texts.push_back(system.m_vSysText[i]);
+  for (const auto* menu : {&system.m_vMapMenuCmd, &system.m_vOptionCmd})
+    for (const cCmd& c : *menu) texts.push_back(c.m_strCaption);
+  for (const auto* list : {&system.m_vRankingModeText, &system.m_vAutoSaveText, &system.m_vReplayOrderText})
+    texts.insert(texts.end(), list->begin(), list->end());
+  for (const cHudItem& h : system.m_vHudItem) texts.push_back(h.m_strLabel);
+  texts.push_back(system.m_strOptionHelp);
+  texts.insert(texts.end(), demo.titles.begin(), demo.titles.end());
+  texts.insert(texts.end(), demo.messages.begin(), demo.messages.end());
+  return ShownLines(texts);
+}
+
+// Every line the demo shows in the 32-pixel font: the title menu's captions (the headings of the
+// screens they open) and its System texts.
+std::vector<std::string> BigFontLines(const cSystemData& system) {
+  std::vector<std::string> texts;
+  for (const cCmd& c : system.m_vTitleCmd) texts.push_back(c.m_strCaption);
+  for (std::size_t i = 0; i < system.m_vSysText.size(); ++i)
+    if (InBigFont(i)) texts.push_back(system.m_vSysText[i]);
+  return ShownLines(texts);
+}
+
+// The second system font as the player sets it up from the System record, with the demo's symbol
+// picture.
 struct CELLFONT {
   std::unique_ptr<plat::FontFace> face;
   FONTCELLSPEC cells;
+  const cBmpImage* symbols = nullptr;
+  std::uint32_t transparent = 0;
 };
 
-CELLFONT DemoFont(const cSystemData& system) {
+CELLFONT DemoFont(const DEMOTEXTS& demo) {
+  const cSystemData& system = demo.system;
   const DDFONTDEF& def = FontDefTable[1];
   const std::string faceName = FontNameTable.at(static_cast<std::size_t>(system.m_nFontFace));
-  CELLFONT f{plat::FontFace::OpenForFace(faceName, def.nHeight), {}};
+  CELLFONT f{plat::FontFace::OpenForFace(faceName, def.nHeight), {}, &demo.symbols, demo.palette.RGBAt(0, 0)};
   f.cells.nSpaceX = def.nSpaceX;
   f.cells.nSpaceY = def.nSpaceY;
   f.cells.bCentre = system.m_nDigitSheetMode != 0;
   f.cells.bShiftBrackets = plat::IsProportionalGothicFace(faceName);
+  f.cells.bSymbols = system.m_nTextOption != 0;
   return f;
+}
+
+// A symbol picture pixel that the player's transparent blit draws.
+bool SymbolInk(const CELLFONT& font, int x, int y) {
+  return x < font.symbols->nWidth && y < font.symbols->nHeight && font.symbols->RGBAt(x, y) != font.transparent;
+}
+
+// A line drawn as the font draws it at (x, y), its ink white: the font's glyphs, and with symbols on
+// the symbol picture's cell for each lower-case letter.
+void DrawLine(plat::Canvas& canvas, const CELLFONT& font, int x, int y, const std::string& line) {
+  DrawCellText(canvas, *font.face, font.cells, x, y, line, 0xFFFFFFFFu, plat::GlyphStyle::Mono);
+  std::vector<FONTCELL> cells;
+  LayoutCells(line, font.cells, cells);
+  const int w = font.cells.nSpaceX, h = font.cells.nSpaceY;
+  for (const FONTCELL& c : cells)
+    if (c.nKind == FONTCELL::kSymbol)
+      for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+          if (SymbolInk(font, w * c.wCode + i, j)) canvas.Blend(x + c.nX + i, y + c.nY + j, 0xFFFFFFFFu, 255);
 }
 
 // The columns of a line drawn from x = 0 that hold ink, as [first, last]; {-1, -1} when none do.
@@ -173,7 +236,7 @@ std::pair<int, int> InkColumns(CELLFONT& font, const std::string& line) {
   int width = 0, height = 0;
   GetFixedExtent(width, height, line, font.cells.nSpaceX, font.cells.nSpaceY);
   plat::Canvas canvas(width + 32, height, 0);
-  DrawCellText(canvas, *font.face, font.cells, 0, 0, line, 0xFFFFFFFFu, plat::GlyphStyle::Mono);
+  DrawLine(canvas, font, 0, 0, line);
   std::pair<int, int> ink{-1, -1};
   for (int x = 0; x < canvas.Width(); ++x)
     for (int y = 0; y < canvas.Height(); ++y)
@@ -199,7 +262,7 @@ double BlankShareInsideWords(CELLFONT& font, const std::vector<std::string>& lin
       blankCell.push_back(line[i] == ' ');
     const int cells = static_cast<int>(blankCell.size());
     plat::Canvas canvas(cell * cells + 32, font.cells.nSpaceY, 0);
-    DrawCellText(canvas, *font.face, font.cells, 0, 0, line, 0xFFFFFFFFu, plat::GlyphStyle::Mono);
+    DrawLine(canvas, font, 0, 0, line);
     auto inked = [&canvas](int x) {
       for (int y = 0; y < canvas.Height(); ++y)
         if (canvas.At(x, y) != 0) return true;
@@ -224,16 +287,81 @@ double BlankShareInsideWords(CELLFONT& font, const std::vector<std::string>& lin
 
 TEST(DemoTextsTest, TheWordsOfTheSixteenPixelFontHoldMoreInkThanBlank) {
   const DEMOTEXTS demo = ReadDemoTexts();
-  CELLFONT font = DemoFont(demo.system);
+  CELLFONT font = DemoFont(demo);
   ASSERT_NE(font.face, nullptr) << "no IPA font installed (scripts/setup-debian.sh installs them)";
   const std::vector<std::string> lines = DemoLines(demo);
   ASSERT_GT(lines.size(), 60u);
-  EXPECT_LT(BlankShareInsideWords(font, lines), 0.5);
-  // The measure itself: the same lines in small letters fall apart.
-  std::vector<std::string> small = lines;
-  for (std::string& line : small)
-    for (char& c : line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  EXPECT_GT(BlankShareInsideWords(font, small), 0.5);
+  const double drawn = BlankShareInsideWords(font, lines);
+  // The measure itself: the same words in the font's own capitals, a little over half a cell wide,
+  // stand apart ("P L A Y").
+  font.cells.bSymbols = false;
+  std::vector<std::string> capitals = lines;
+  for (std::string& line : capitals) line = Upper(line);
+  const double own = BlankShareInsideWords(font, capitals);
+  EXPECT_LT(drawn, 0.3);
+  EXPECT_GT(own, 0.3);
+}
+
+// The letters of the 16-pixel font's texts are stored in lower case, which that font draws from the
+// symbol picture; the 32-pixel font never draws symbols, so its texts keep the font's capitals.
+TEST(DemoTextsTest, TheSixteenPixelFontDrawsTheLettersOfItsTextsAsSymbols) {
+  const DEMOTEXTS demo = ReadDemoTexts();
+  EXPECT_NE(demo.system.m_nTextOption, 0) << "the 16-pixel font draws no symbols";
+  auto has = [](const std::string& line, char from, char to) {
+    for (std::size_t i = 0; i < line.size(); i += static_cast<std::size_t>(NextCp932Char(line, i).nLength))
+      if (line[i] >= from && line[i] <= to) return true;
+    return false;
+  };
+  for (const std::string& line : DemoLines(demo))
+    EXPECT_FALSE(has(line, 'A', 'Z')) << "\"" << line << "\" shows the font's own capitals";
+  const std::vector<std::string> big = BigFontLines(demo.system);
+  ASSERT_FALSE(big.empty());
+  for (const std::string& line : big) EXPECT_FALSE(has(line, 'a', 'z')) << "\"" << line << "\" shows small letters";
+}
+
+// The symbol picture holds 26 different capitals in its 16-pixel cells, in the text's colour with the
+// shadow the font gives it: each on the rows of the font's own capitals (so that it stands level with
+// the font's digits beside it) and wide enough to fill its cell, short of the next cell's letter.
+TEST(DemoTextsTest, TheSymbolPictureHoldsCapitalsThatFillTheirCells) {
+  const DEMOTEXTS demo = ReadDemoTexts();
+  CELLFONT font = DemoFont(demo);
+  ASSERT_NE(font.face, nullptr) << "no IPA font installed (scripts/setup-debian.sh installs them)";
+  ASSERT_GE(demo.symbols.nWidth, 26 * 16);
+  ASSERT_GE(demo.symbols.nHeight, 16);
+  const std::uint32_t text = demo.palette.vColors[FontDefTable[1].nColorNum] & 0xFFFFFFu;
+  auto dim = [text](int shift) { return static_cast<std::uint32_t>(((text >> shift) & 0xFF) * 0.4) << shift; };
+  const std::uint32_t shadow = dim(16) | dim(8) | dim(0);
+  // The rows of the font's H as the 32-bit screen draws it, its soft edges taken where they are at
+  // least half ink.
+  plat::Canvas h(16, 16, 0);
+  DrawCellText(h, *font.face, font.cells, 0, 0, "H", 0xFFFFFFFFu, plat::GlyphStyle::Gray);
+  int capTop = 16, capBottom = -1;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      if ((h.At(x, y) & 0xFF) >= 0x80) capTop = std::min(capTop, y), capBottom = std::max(capBottom, y);
+  std::vector<std::vector<std::uint32_t>> cells;
+  for (int cell = 0; cell < 26; ++cell) {
+    SCOPED_TRACE(std::string("the symbol cell of ") + static_cast<char>('A' + cell));
+    std::vector<std::uint32_t> pixels;
+    int left = 16, right = -1, top = 16, bottom = -1;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const bool ink = SymbolInk(font, 16 * cell + x, y);
+        const std::uint32_t c = demo.symbols.RGBAt(16 * cell + x, y);
+        pixels.push_back(ink ? c : 0xFF000000u);
+        if (!ink) continue;
+        EXPECT_TRUE(c == text || c == shadow) << "a pixel neither of the text's colour nor of its shadow";
+        if (c == text) top = std::min(top, y), bottom = std::max(bottom, y);
+        left = std::min(left, x), right = std::max(right, x);
+      }
+    EXPECT_EQ(top, capTop);
+    EXPECT_EQ(bottom, capBottom);
+    // The I, a stem with bars at both ends, is the narrowest.
+    EXPECT_GE(right - left + 1, cell == 'I' - 'A' ? 8 : 12) << "ink from column " << left << " to " << right;
+    EXPECT_LT(right, 15) << "the letter touches the next cell's";
+    EXPECT_EQ(std::find(cells.begin(), cells.end(), pixels), cells.end()) << "the same as an earlier cell";
+    cells.push_back(std::move(pixels));
+  }
 }
 
 // A box the player draws a text in, from the box's left edge (its frame lies outside): the text
@@ -308,7 +436,7 @@ std::vector<BOX> DemoBoxes(const DEMOTEXTS& demo) {
 
 TEST(DemoTextsTest, EveryTextKeepsOffTheBordersOfItsBox) {
   const DEMOTEXTS demo = ReadDemoTexts();
-  CELLFONT font = DemoFont(demo.system);
+  CELLFONT font = DemoFont(demo);
   ASSERT_NE(font.face, nullptr) << "no IPA font installed (scripts/setup-debian.sh installs them)";
   for (const BOX& box : DemoBoxes(demo)) {
     ASSERT_FALSE(box.texts.empty()) << box.what;
@@ -321,7 +449,9 @@ TEST(DemoTextsTest, EveryTextKeepsOffTheBordersOfItsBox) {
         if (first < 0) continue;
         SCOPED_TRACE(std::string(box.what) + ": \"" + line + "\"");
         EXPECT_GE(width - (box.x + last + 1), kMargin) << "the last letter stands against the right border";
-        if (box.alone) EXPECT_GE(box.x + first, kMargin) << "the first letter stands against the left border";
+        if (box.alone) {
+          EXPECT_GE(box.x + first, kMargin) << "the first letter stands against the left border";
+        }
       }
     }
   }

@@ -5,6 +5,7 @@
 #include "gamedata/block_def.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/world_map.h"
+#include "platform/text_codec.h"
 
 namespace kxbuild {
 
@@ -53,6 +54,15 @@ std::string InWindow(const std::string& text) {
 }
 
 }  // namespace
+
+std::string SymbolLetters(std::string_view text) {
+  std::string out(text);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (plat::IsCp932PairAt(out, i)) ++i;
+    else if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
+  }
+  return out;
+}
 
 cKeyCond Held(int key) {
   cKeyCond k;
@@ -215,7 +225,7 @@ cFlowCmd Message(const std::string& text, bool choices) {
   p[19] = choices ? 1 : 0;
   p[20] = choices ? 1 : 0;
   cFlowCmd c = Cmd(KIND_MESSAGE, std::move(p));
-  c.m_strCode = InWindow(text);
+  c.m_strCode = InWindow(SymbolLetters(text));
   return c;
 }
 

@@ -1,5 +1,6 @@
 // The demo's pictures: the cast, items and shots (art_sprites.cpp), the blocks, backgrounds, map and
-// screens (art_scenery.cpp). Numbers below are the picture numbers the game data uses.
+// screens (art_scenery.cpp), the letters of the texts (art_letters.cpp). Numbers below are the
+// picture numbers the game data uses.
 #pragma once
 
 #include <string>
@@ -68,6 +69,8 @@ PICTURE MakeItemMiniSheet();
 PICTURE MakeShotSheet();
 PICTURE MakeBlockSheet();
 PICTURE MakeMarkSheet();
+// The symbol picture: the capitals A to Z in 16-pixel cells, which the 16-pixel font draws for the
+// letters a to z when the game turns its symbols on.
 PICTURE MakeSymbolSheet();
 PICTURE MakeDebugSheet();
 // The stages' background layers (640 x 480, tiled), by name: "Sky", "Hills", "Trees", "Dusk",

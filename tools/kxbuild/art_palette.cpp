@@ -56,6 +56,8 @@ constexpr NAMED kNamed[] = {
     {P_WHITE, 0xFFFFFF},     {P_TEXT, 0xF8F8F0},      {P_WINDOW_D, 0x182848}, {P_WINDOW_L, 0x203458},
     {P_YELLOW, 0xFFD030},    {P_RED, 0xE03030},       {P_BLUE, 0x3070E0},     {P_DARK, 0x404048},
     {P_ORANGE_SYS, 0xF08020}, {P_BLACK, 0x000000},
+    // The shadow the fonts draw under P_TEXT: its channels times 0.4.
+    {P_TEXT_SHADOW, 0x636360},
 };
 // clang-format on
 static_assert(P_NAMED_END < P_WHITE, "the named colours run into the system colours");

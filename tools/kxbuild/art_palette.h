@@ -51,7 +51,7 @@ enum : std::uint8_t {
   P_NAMED_END,
   // The system pictures' colours.
   P_WHITE = 240, P_TEXT = 241, P_WINDOW_D = 242, P_WINDOW_L = 243, P_YELLOW = 244, P_RED = 245, P_BLUE = 246,
-  P_DARK = 247, P_ORANGE_SYS = 248, P_BLACK = 255,
+  P_DARK = 247, P_ORANGE_SYS = 248, P_TEXT_SHADOW = 249, P_BLACK = 255,
 };
 // clang-format on
 

@@ -1,4 +1,4 @@
-// The demo's blocks, background layers, world map, marks, symbols and effects, drawn with shapes and
+// The demo's blocks, background layers, world map, marks and effects, drawn with shapes and
 // ordered dithering on the demo palette. Background layers are 640 x 480 and tile sideways; the
 // layers after the first leave their upper part transparent so the ones behind show through.
 #include <array>
@@ -376,7 +376,7 @@ PICTURE MakeLoadingPicture() {
   return c.Take();
 }
 
-// ---- marks, symbols, effects ----
+// ---- marks, effects ----
 
 PICTURE MakeMarkSheet() {
   cCanvas c(64, 64, P_CLEAR);
@@ -389,22 +389,6 @@ PICTURE MakeMarkSheet() {
       c.Fill(x + 14, y + 22, 4, 4, P_INK);
       c.Text(x, y + 2, kCell, 20, m == 0 ? "!" : "?", 2, m == 0 ? P_SCARF : P_TUNIC);
     }
-  return c.Take();
-}
-
-PICTURE MakeSymbolSheet() {
-  cCanvas c(160, 16, P_CLEAR);
-  // Heart, star, coin, the four arrows, a circle, a cross and a note.
-  c.Grid(0, 0, {"........", ".kk.kk..", "kcckcck.", "kcccccck", ".kccccCk", "..kcCk..", "...kk...", "........"}, 2);
-  c.Grid(16, 0, {"...k....", "..kyk...", "kkkykkk.", "kyyyyyk.", ".kyyyk..", ".kykyk..", ".kk.kk..", "........"}, 2);
-  c.Grid(32, 0, {"..kkk...", ".kjyyk..", "kjyjyYk.", "kjyjyYk.", "kjyyyYk.", ".kYYYk..", "..kkk...", "........"}, 2);
-  c.Grid(48, 0, {"...k....", "...kk...", "kkkk5k..", "k5555.k.", "kkkk5k..", "...kk...", "...k....", "........"}, 2);
-  c.Grid(64, 0, {"...k....", "..kk....", ".k5kkkk.", "k.5555k.", ".k5kkkk.", "..kk....", "...k....", "........"}, 2);
-  c.Grid(80, 0, {"...k....", "..k5k...", ".k555k..", "kkk5kkk.", "..k5k...", "..k5k...", "..kkk...", "........"}, 2);
-  c.Grid(96, 0, {"..kkk...", "..k5k...", "..k5k...", "kkk5kkk.", ".k555k..", "..k5k...", "...k....", "........"}, 2);
-  c.Grid(112, 0, {"..kkk...", ".k555k..", "k5kkk5k.", "k5k.k5k.", "k5kkk5k.", ".k555k..", "..kkk...", "........"}, 2);
-  c.Grid(128, 0, {"kk...kk.", "kck.kck.", ".kckck..", "..kck...", ".kckck..", "kck.kck.", "kk...kk.", "........"}, 2);
-  c.Grid(144, 0, {"...kkkk.", "...k5kk.", "...k..k.", "...k..k.", ".kkk.kk.", "k55kk55k", ".kk..kk.", "........"}, 2);
   return c.Take();
 }
 

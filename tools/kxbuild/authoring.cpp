@@ -5,6 +5,7 @@
 #include "gamedata/block_def.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/world_map.h"
+#include "platform/text_codec.h"
 
 namespace kxbuild {
 
@@ -39,7 +40,29 @@ cFlowCmd Cmd(int kind, std::vector<std::int32_t> params = {}) {
   return c;
 }
 
+// The window is as wide as the text's longest line: each line is set a blank in from both sides,
+// which keeps its letters off the window's borders.
+std::string InWindow(const std::string& text) {
+  std::string out = " ";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || (c == '\n' && (i == 0 || text[i - 1] != '\r'))) out += ' ';
+    out += c;
+    if (c == '\n') out += ' ';
+  }
+  return out + ' ';
+}
+
 }  // namespace
+
+std::string SymbolLetters(std::string_view text) {
+  std::string out(text);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (plat::IsCp932PairAt(out, i)) ++i;
+    else if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
+  }
+  return out;
+}
 
 cKeyCond Held(int key) {
   cKeyCond k;
@@ -202,7 +225,7 @@ cFlowCmd Message(const std::string& text, bool choices) {
   p[19] = choices ? 1 : 0;
   p[20] = choices ? 1 : 0;
   cFlowCmd c = Cmd(KIND_MESSAGE, std::move(p));
-  c.m_strCode = text;
+  c.m_strCode = InWindow(SymbolLetters(text));
   return c;
 }
 

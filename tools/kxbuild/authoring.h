@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gamedata/block_def.h"
@@ -59,7 +60,13 @@ cFlowCmd CharaEffect(int number);
 cFlowCmd ScreenEffect(int number);
 // Picture list entry `entry` at the screen's centre for `tenths` of a second.
 cFlowCmd ShowPicture(int entry, int tenths);
-// A message in a window at the screen's centre, waiting for decide. Choices are written in the
+// The demo's texts in the 16-pixel font are written in capitals and stored with lower-case letters:
+// with the game's symbols on, the font draws a lower-case letter a to z as the symbol picture's cell
+// of that capital (art_letters.cpp), which fills its cell where the font's own capitals stand apart.
+// Double-byte characters stay whole; a message's escapes read their letters in either case.
+std::string SymbolLetters(std::string_view text);
+// A message in a window at the screen's centre, waiting for decide, its letters drawn as symbols
+// (SymbolLetters); each line is set a blank in from the window's sides. Choices are written in the
 // text as "#R<value>"; the chosen value goes to flow variable fA.
 cFlowCmd Message(const std::string& text, bool choices);
 // A message in a window at the screen's centre for `tenths` of a second, the stage held meanwhile.

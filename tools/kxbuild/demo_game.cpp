@@ -213,7 +213,11 @@ bool WriteMap(cBuilder& b) {
   // Above the top row (a node near it scrolls the view past it) the field's own colour.
   map.m_nBackColor = P_FIELD;
   BuildMapField(map);
-  const auto node = MapNode;
+  // A node's title shows in the 16-pixel font in a box as wide as the title: a blank at each end
+  // keeps its letters off the box's borders.
+  const auto node = [](int stageNo, const std::string& title, const char* file) {
+    return MapNode(stageNo, SymbolLetters(" " + title + " ").c_str(), file);
+  };
   auto area = [&map](int x, int y) -> cWorldMapArea& { return AddMapArea(map, x, y); };
   area(11, 7).m_vStage.push_back(node(1, "MEADOW", "data\\stg4\\Stage1.stg4"));
   cWorldMapArea& fortress = area(13, 7);

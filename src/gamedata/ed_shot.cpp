@@ -102,8 +102,7 @@ const RecordFixup<cEdShot> kShotFixups[] = {
 }  // namespace
 
 int cEdShot::Load(cRecordReader& file) {
-  if (!cRecord::Load(file)) return 0;
-  ApplyFixups(*this, file.Version(), kShotFixups);
+  if (!cRecord::Load(file) || !ApplyFixups(*this, file, kShotFixups)) return 0;
   Validate();
   return 1;
 }

@@ -138,7 +138,8 @@ TEST_F(DefsStoredIntsTest, ChoicesOutsideTheirListsAreDamage) {
       {"move's animation", move(MOVE_ANIMMODE), 0, 2, byte},
       {"shot's formation", shot(2), 0, 5, byte},
       {"shot's direction", shot(5), 0, 12, byte},
-      {"shot's picture", shot(SHOT_GRAPHIC), 0, 119, word},
+      // The editor's cells 0 to 119, and 120, which the variable-linked parameter sets.
+      {"shot's picture", shot(SHOT_GRAPHIC), 0, 120, word},
   };
   for (const Case& c : cases) {
     std::vector<std::int64_t> values = {c.low, c.high, c.low - 1, c.high + 1};

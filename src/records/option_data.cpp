@@ -19,7 +19,8 @@ void cOptionData::RegisterMembers(unsigned version) {
   // clang-format off
   // Each option holds one of the choices the option screen offers (System.ini's overrides are cut to
   // them too); a value outside them was never written, and the file is damaged. Files older than 986
-  // counted both volumes on other scales: the levels their fix-up gives are checked.
+  // counted both volumes on other scales: the levels their fix-up gives are checked. The message
+  // auto-advance shows any value above its last choice as that choice, "OFF", and play reads it so.
   RECORD_MEMBERS(version)
     REC_MEMBER_IN(m_nGamepad, 0, 1, 952)
     REC_MEMBER_IN(m_nBlendTable, 0, 23)
@@ -28,7 +29,7 @@ void cOptionData::RegisterMembers(unsigned version) {
     REC_MEMBER_IN(m_nRankingMode, 0, 3)
     REC_MEMBER_IN(m_nReplayAutoSave, 0, 2, 932)
     REC_MEMBER_IN(m_nReplayOrder, 0, 2, 932)
-    REC_MEMBER_IN(m_nMsgAutoSec, 0, 21, 934)
+    REC_MEMBER_IN(m_nMsgAutoSec, 0, INT32_MAX, 934)
     REC_STRING(m_strRankingName);
   // clang-format on
 }

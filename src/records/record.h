@@ -16,6 +16,9 @@
 //       REC_STRING(m_strRankingName);
 //   }
 //
+// Which of the outcomes a stored integer meets (a range, a check in Load, repair, safe at use) is
+// chosen by who writes it and what uses it: docs/architecture.md, "Stored numbers".
+//
 // Members and strings are two separate sequences. Stored members are fixed-width numbers (or
 // fixed arrays of them) only, so the byte layout is the one the 32-bit original wrote. Fix-ups of
 // old files are a table of RecordFixup rows run by ApplyFixups; the class blocks that follow the

@@ -90,8 +90,4 @@ void cAnimeSet::Blocks(cBlockVisitor& v) {
   // clang-format on
 }
 
-int cAnimeSet::Load(cRecordReader& file) {
-  int ok = cRecord::Load(file);
-  if (ok) ApplyFixups(*this, file.Version(), kAnimeSetFixups);
-  return ok;
-}
+int cAnimeSet::Load(cRecordReader& file) { return cRecord::Load(file) && ApplyFixups(*this, file, kAnimeSetFixups); }

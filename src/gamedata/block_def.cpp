@@ -49,7 +49,10 @@ void cBlockDef::Blocks(cBlockVisitor& v) {
 
 template class cPaletteDef<cBlockDef>;
 
-void cBlockDef::UpgradeLoaded(std::int32_t fileVersion) { ShiftOldShotCell(m_cGraphicKind, m_nGraphic, fileVersion); }
+bool cBlockDef::UpgradeLoaded(cRecordReader& file) {
+  ShiftOldShotCell(m_cGraphicKind, m_nGraphic, file.Version());
+  return true;
+}
 
 void cBlockDef::InheritGroup(std::size_t group, const cBlockDef& src) {
   switch (group) {

@@ -26,8 +26,8 @@ class cBlockDef : public cPaletteDef<cBlockDef> {
   // After the record block: the position in blocks, the inheritance switches (a count of 0 keeps
   // the switches it had), the conditions.
   void Blocks(cBlockVisitor& v) override;
-  // Older shot cells move up by one.
-  void UpgradeLoaded(std::int32_t fileVersion);
+  // Older shot cells move up by one (true: nothing it changes is ranged).
+  bool UpgradeLoaded(cRecordReader& file);
   void InheritGroup(std::size_t group, const cBlockDef& src);
   // Repairs the inheritance reference, the conditions and the hit properties of an empty cell.
   void Validate();

@@ -138,12 +138,13 @@ void cCharaDef::Blocks(cBlockVisitor& v) {
 
 template class cPaletteDef<cCharaDef>;
 
-void cCharaDef::UpgradeLoaded(std::int32_t fileVersion) {
+bool cCharaDef::UpgradeLoaded(cRecordReader& file) {
   if (!DataRefs().KeepTestPlayFlows()) RemoveTestPlayFlows(m_vFlow);
-  ApplyFixups(*this, fileVersion, kCharaFixups);
+  const bool inRange = ApplyFixups(*this, file, kCharaFixups);
   // Shot cells moved up by one at the same version as those of blocks and items.
   std::uint8_t kind = static_cast<std::uint8_t>(m_cGraphicKind);
-  ShiftOldShotCell(kind, m_nGraphic, fileVersion);
+  ShiftOldShotCell(kind, m_nGraphic, file.Version());
+  return inRange;
 }
 
 void cCharaDef::InheritGroup(std::size_t group, const cCharaDef& s) {

@@ -28,8 +28,9 @@ class cCharaDef : public cPaletteDef<cCharaDef> {
   // After the record block: the position in blocks, one more int32, the inheritance switches (a
   // count of 0 keeps the switches it had), the conditions, the flows.
   void Blocks(cBlockVisitor& v) override;
-  // Test-play flows dropped unless kept, the fixes of older versions, older shot cells moved up.
-  void UpgradeLoaded(std::int32_t fileVersion);
+  // Test-play flows dropped unless kept, the fixes of older versions, older shot cells moved up;
+  // false when the fixes leave a member outside its range (the file is damaged).
+  bool UpgradeLoaded(cRecordReader& file);
   void InheritGroup(std::size_t group, const cCharaDef& src);
   void Validate();
   void ValidatePaletteRefs();

@@ -121,7 +121,7 @@ bool VarNumbersExist(const cCond& c) {
 
 int cCond::Load(cRecordReader& file) {
   const int loaded = LoadWhole(*this, file, [&] {
-    ApplyFixups(*this, file.Version(), kCondFixups);
+    if (!ApplyFixups(*this, file, kCondFixups)) return false;
     if (VarNumbersExist(*this)) return true;
     Reportf("condition of kind %d names variable %d or %d, beyond the variables: the file is damaged", m_cKind,
             m_nVarIndex, m_nRightVarIndex);

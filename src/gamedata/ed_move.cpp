@@ -69,11 +69,7 @@ const RecordFixup<cEdMove> kMoveFixups[] = {
 };
 }  // namespace
 
-int cEdMove::Load(cRecordReader& file) {
-  if (!cRecord::Load(file)) return 0;
-  ApplyFixups(*this, file.Version(), kMoveFixups);
-  return 1;
-}
+int cEdMove::Load(cRecordReader& file) { return cRecord::Load(file) && ApplyFixups(*this, file, kMoveFixups); }
 
 int KeyDirToMoveDir(int inputDir, int strict, int facingRight, std::int32_t replayVersion) {
   static constexpr int kCode[] = {0, 2, 3, 6, 7, 8, 9, 10, 11};

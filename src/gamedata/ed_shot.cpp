@@ -36,7 +36,10 @@ void cEdShot::RegisterMembers(unsigned version) {
     REC_MEMBER(m_nOffsetYStep)
     REC_MEMBER(m_bMirrorOffsetX)
     REC_MEMBER(m_bMirrorOffsetY)
-    REC_MEMBER_IN(m_nGraphic, 0, 119)
+    // The editor offers cells 0 to 119; the variable-linked parameter sets 1 to 120, and play saves
+    // what it set (the carried flows of a story slot, Challenge.dat, a replay's player). Cell 120 is
+    // past the sheet's 120 cells: drawing clips it to the picture like any cell, and shows nothing.
+    REC_MEMBER_IN(m_nGraphic, 0, 120)
     REC_MEMBER(m_cZ)
     REC_MEMBER(m_bInvisible)
     REC_MEMBER(m_bSideOfShooter)
@@ -102,8 +105,7 @@ const RecordFixup<cEdShot> kShotFixups[] = {
 }  // namespace
 
 int cEdShot::Load(cRecordReader& file) {
-  if (!cRecord::Load(file)) return 0;
-  ApplyFixups(*this, file.Version(), kShotFixups);
+  if (!cRecord::Load(file) || !ApplyFixups(*this, file, kShotFixups)) return 0;
   Validate();
   return 1;
 }

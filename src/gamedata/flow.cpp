@@ -16,7 +16,9 @@ void cFlow::RegisterMembers(unsigned version) {
   RECORD_MEMBERS(version)
     REC_STRING(m_strMemo, 676)
     REC_MEMBER_IN(m_cFlowNum, 0, 26)  // none, or A to Z
-    REC_MEMBER_IN(m_cFlowID, 0, 26)   // none, or a to z
+    // None, or a to z. Before 163 the ID meant something only to a flow that always runs: the fix-up
+    // clears it for the others, whatever it held.
+    REC_MEMBER_IN_AFTER(m_cFlowID, 0, 26, 163)
     REC_MEMBER(m_bTestPlayOnly)
     REC_MEMBER(m_cCondMode)
     REC_MEMBER(m_bCondOnce)
@@ -62,9 +64,8 @@ void cFlow::Blocks(cBlockVisitor& v) {
 }
 
 int cFlow::Load(cRecordReader& file) {
-  // The lists change only once the whole flow has been read.
-  if (!LoadWhole(*this, file)) return 0;
-  ApplyFixups(*this, file.Version(), kTriggerFixups);
+  // The lists change only once the whole flow has been read and its old triggers renumbered.
+  if (!LoadWhole(*this, file, [&] { return ApplyFixups(*this, file, kTriggerFixups); })) return 0;
   m_strMemo.clear();
   Validate();
   return 1;

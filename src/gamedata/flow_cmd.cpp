@@ -136,12 +136,20 @@ bool ParamVarsExist(const cFlowCmd& c) {
     default: return true;
   }
 }
+
+bool PartsInRange(cFlowCmd& c) {
+  return (!c.m_spMove || c.m_spMove->RangesHold()) && (!c.m_spShot || c.m_spShot->RangesHold());
+}
 }  // namespace
 
 int cFlowCmd::Load(cRecordReader& file) {
   // The parts and lists change only once the whole command has been read and found whole.
   return LoadWhole(*this, file, [&] {
-    if (file.Version() < kCurrentDataVersion) MigrateFlowCmd(*this, file.Version());
+    if (file.Version() < kCurrentDataVersion) {
+      MigrateFlowCmd(*this, file.Version());
+      // Some rows move values of the settings: their ranges apply to what the rows left.
+      if (!PartsInRange(*this)) return false;
+    }
     if (!DataRefs().KeepTestPlayFlows()) RemoveTestPlayFlows(m_vFlow);
     ValidateRefs();
     if (ParamVarsExist(*this)) return true;

@@ -56,7 +56,10 @@ void cItemDef::Blocks(cBlockVisitor& v) {
 
 template class cPaletteDef<cItemDef>;
 
-void cItemDef::UpgradeLoaded(std::int32_t fileVersion) { ShiftOldShotCell(m_cGraphicKind, m_nGraphic, fileVersion); }
+bool cItemDef::UpgradeLoaded(cRecordReader& file) {
+  ShiftOldShotCell(m_cGraphicKind, m_nGraphic, file.Version());
+  return true;
+}
 
 void cItemDef::InheritGroup(std::size_t group, const cItemDef& src) {
   switch (group) {

@@ -27,8 +27,8 @@ class cItemDef : public cPaletteDef<cItemDef> {
   // After the record block: the position in blocks, the inheritance switches (a count of 0 keeps
   // the switches it had), the conditions, the item commands.
   void Blocks(cBlockVisitor& v) override;
-  // Older shot cells move up by one.
-  void UpgradeLoaded(std::int32_t fileVersion);
+  // Older shot cells move up by one (true: nothing it changes is ranged).
+  bool UpgradeLoaded(cRecordReader& file);
   void InheritGroup(std::size_t group, const cItemDef& src);
   void Validate();
   void ValidatePaletteRefs();

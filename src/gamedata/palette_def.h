@@ -8,9 +8,10 @@
 
 #include "records/record.h"
 
-// Def supplies kInheritGroups, UpgradeLoaded(file version) (its own changes to older files, before
-// it inherits), InheritGroup(group, source) and Validate(). The members are defined in
-// palette_lists.h, where the palettes are known, and instantiated once for each definition.
+// Def supplies kInheritGroups, UpgradeLoaded(file) (its own changes to older files, before it
+// inherits; false when they leave a member outside its range), InheritGroup(group, source) and
+// Validate(). The members are defined in palette_lists.h, where the palettes are known, and
+// instantiated once for each definition.
 template <class Def>
 class cPaletteDef : public cRecord {
  public:

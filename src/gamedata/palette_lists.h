@@ -114,9 +114,8 @@ const T* InheritSource(T& def) {
 template <class Def>
 int cPaletteDef<Def>::Load(cRecordReader& file) {
   Def& def = static_cast<Def&>(*this);
-  // Read whole before the definition keeps any of it.
-  if (!LoadWhole(def, file)) return 0;
-  def.UpgradeLoaded(file.Version());
+  // Read whole and upgraded before the definition keeps any of it.
+  if (!LoadWhole(def, file, [&] { return def.UpgradeLoaded(file); })) return 0;
   Inherit();
   def.Validate();
   return 1;

@@ -261,8 +261,7 @@ void cSaveData::Blocks(cBlockVisitor& v) {
 
 int cSaveData::Load(cRecordReader& file) {
   Reset(0);
-  if (!cRecord::Load(file)) return 0;
-  ApplyFixups(*this, file.Version(), kSaveFixups);
+  if (!cRecord::Load(file) || !ApplyFixups(*this, file, kSaveFixups)) return 0;
   Validate();
   return 1;
 }

@@ -347,7 +347,7 @@ int cStageData::Load(cRecordReader& file) {
   // Entry 0 of a palette list is the reference to nothing: whatever the file holds there goes. No
   // definition inherits from index 0, so this after the placed lists is the same as before them.
   BlankFirstEntries();
-  ApplyFixups(*this, file.Version(), kStageFixups);
+  if (!ApplyFixups(*this, file, kStageFixups)) return 0;
   Normalize();
   return 1;
 }

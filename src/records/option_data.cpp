@@ -19,18 +19,17 @@ void cOptionData::RegisterMembers(unsigned version) {
   // clang-format off
   // Each option holds one of the choices the option screen offers (System.ini's overrides are cut to
   // them too); a value outside them was never written, and the file is damaged. Files older than 986
-  // counted both volumes on other scales, which their fix-up converts.
+  // counted both volumes on other scales: the levels their fix-up gives are checked. The message
+  // auto-advance shows any value above its last choice as that choice, "OFF", and play reads it so.
   RECORD_MEMBERS(version)
     REC_MEMBER_IN(m_nGamepad, 0, 1, 952)
     REC_MEMBER_IN(m_nBlendTable, 0, 23)
-    REC_MEMBER(m_nBgmLevel, 0, 986)
-    REC_MEMBER_IN(m_nBgmLevel, 0, 7, 986)
-    REC_MEMBER_IN(m_nSeLevel, 0, INT32_MAX, 0, 986)
-    REC_MEMBER_IN(m_nSeLevel, 0, 10, 986)
+    REC_MEMBER_IN_AFTER(m_nBgmLevel, 0, 7, 986)
+    REC_MEMBER_IN_AFTER(m_nSeLevel, 0, 10, 986)
     REC_MEMBER_IN(m_nRankingMode, 0, 3)
     REC_MEMBER_IN(m_nReplayAutoSave, 0, 2, 932)
     REC_MEMBER_IN(m_nReplayOrder, 0, 2, 932)
-    REC_MEMBER_IN(m_nMsgAutoSec, 0, 21, 934)
+    REC_MEMBER_IN(m_nMsgAutoSec, 0, INT32_MAX, 934)
     REC_STRING(m_strRankingName);
   // clang-format on
 }
@@ -53,11 +52,7 @@ const RecordFixup<cOptionData> kOptionFixups[] = {
 };
 }  // namespace
 
-int cOptionData::Load(cRecordReader& file) {
-  int ok = cRecord::Load(file);
-  ApplyFixups(*this, file.Version(), kOptionFixups);
-  return ok;
-}
+int cOptionData::Load(cRecordReader& file) { return cRecord::Load(file) && ApplyFixups(*this, file, kOptionFixups); }
 
 int LoadUserFile(cRecord& record, const std::string& path) {
   RecordStatus status = RecordStatus::Ok;

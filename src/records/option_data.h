@@ -26,7 +26,7 @@ class cOptionData : public cRecord {
   std::int32_t m_nRankingMode;     // 0, 1: register by hand with F3; 2, 3: at the stage end
   std::int32_t m_nReplayAutoSave;  // 0 never, 1 cleared stages only, 2 always
   std::int32_t m_nReplayOrder;
-  std::int32_t m_nMsgAutoSec;  // index into MsgAutoSecLabels; 21 = off
+  std::int32_t m_nMsgAutoSec;  // index into MsgAutoSecLabels; 21 (or above) = off
   std::string m_strRankingName;
 };
 

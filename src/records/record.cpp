@@ -35,37 +35,52 @@ bool CheckFloats(RECORDMEMBER& m, std::size_t at) {
 }
 
 template <class I>
-bool CheckInts(const RECORDMEMBER& m, std::size_t at) {
-  bool ok = true;
-  cStoredIntLog* log = cStoredIntLog::Current();
+bool IntsInRange(const RECORDMEMBER& m) {
   for (int i = 0; i < m.nCount; ++i) {
-    const std::size_t offset = static_cast<std::size_t>(i) * sizeof(I);
-    if (log) log->Add(STOREDINT{at + offset, static_cast<int>(sizeof(I)), m.szName});
-    if (!m.bRanged) continue;
     I v;
-    std::memcpy(&v, static_cast<const std::uint8_t*>(m.lpData) + offset, sizeof v);
+    std::memcpy(&v, static_cast<const std::uint8_t*>(m.lpData) + static_cast<std::size_t>(i) * sizeof(I), sizeof v);
     const auto wide = static_cast<std::int64_t>(v);
-    if (wide < m.nMin || wide > m.nMax) ok = false;
-  }
-  return ok;
-}
-
-bool CheckMember(RECORDMEMBER& m, std::size_t at) {
-  const bool sign = m.cKind == RecordKind::Signed;
-  switch (m.cSize) {
-    case 1: return sign ? CheckInts<std::int8_t>(m, at) : CheckInts<std::uint8_t>(m, at);
-    case 2: return sign ? CheckInts<std::int16_t>(m, at) : CheckInts<std::uint16_t>(m, at);
-    case 4:
-      if (m.cKind == RecordKind::Float) return CheckFloats<float>(m, at);
-      return sign ? CheckInts<std::int32_t>(m, at) : CheckInts<std::uint32_t>(m, at);
-    case 8: return m.cKind == RecordKind::Float ? CheckFloats<double>(m, at) : CheckInts<std::int64_t>(m, at);
+    if (wide < m.nMin || wide > m.nMax) return false;
   }
   return true;
+}
+
+bool InRange(const RECORDMEMBER& m) {
+  if (!m.bRanged || m.cKind == RecordKind::Float) return true;
+  const bool sign = m.cKind == RecordKind::Signed;
+  switch (m.cSize) {
+    case 1: return sign ? IntsInRange<std::int8_t>(m) : IntsInRange<std::uint8_t>(m);
+    case 2: return sign ? IntsInRange<std::int16_t>(m) : IntsInRange<std::uint16_t>(m);
+    case 4: return sign ? IntsInRange<std::int32_t>(m) : IntsInRange<std::uint32_t>(m);
+    case 8: return IntsInRange<std::int64_t>(m);
+  }
+  return true;
+}
+
+void LogInts(const RECORDMEMBER& m, std::size_t at) {
+  cStoredIntLog* log = cStoredIntLog::Current();
+  if (!log) return;
+  for (int i = 0; i < m.nCount; ++i)
+    log->Add(STOREDINT{at + static_cast<std::size_t>(i) * static_cast<std::size_t>(m.cSize), m.cSize, m.szName});
+}
+
+// rangeNow: the member's range applies to the value as read (not only after the fix-ups).
+bool CheckMember(RECORDMEMBER& m, std::size_t at, bool rangeNow) {
+  if (m.cKind == RecordKind::Float) return m.cSize == 4 ? CheckFloats<float>(m, at) : CheckFloats<double>(m, at);
+  LogInts(m, at);
+  return !rangeNow || InRange(m);
 }
 }  // namespace
 
 bool CheckStoredNumbers(cRecordReader& file, RECORDMEMBER& member, std::size_t at) {
-  if (CheckMember(member, at)) return true;
+  if (CheckMember(member, at, file.Version() >= member.nRangeFrom)) return true;
+  file.SetDamaged();
+  return false;
+}
+
+bool CheckRangesAfterFixups(cRecord& record, cRecordReader& file) {
+  // A file of the current version had its ranges checked as it was read, and no fix-up ran.
+  if (file.Version() >= nDataVersion || record.RangesHold()) return true;
   file.SetDamaged();
   return false;
 }
@@ -239,6 +254,11 @@ void cRecord::CopyFrom(const cRecord& source) {
                 static_cast<std::size_t>(m_vecMember[i].nCount) * m_vecMember[i].cSize);
   for (std::size_t i = 0; i < m_vecString.size() && i < src.m_vecString.size(); ++i)
     *m_vecString[i].lpString = *src.m_vecString[i].lpString;
+}
+
+bool cRecord::RangesHold() {
+  RegisterMembers(nDataVersion);
+  return std::all_of(m_vecMember.begin(), m_vecMember.end(), InRange);
 }
 
 void cRecord::StripCR() {

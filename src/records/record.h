@@ -11,9 +11,13 @@
 //       REC_MEMBER(m_nBlendTable)
 //       REC_MEMBER_OR(m_dSubSteps, 0.0)                 // NaN or infinity read as 0.0, not damage
 //       REC_MEMBER_IN(m_nSoundVolume, 0, 100)            // any other value is damage
+//       REC_MEMBER_IN_AFTER(m_nLevel, 0, 7, 986)         // a file before 986: checked after its fix-ups
 //       REC_DROPPED(std::int32_t, "old speed", 0, 200)   // read from old files, then forgotten
 //       REC_STRING(m_strRankingName);
 //   }
+//
+// Which of the outcomes a stored integer meets (a range, a check in Load, repair, safe at use) is
+// chosen by who writes it and what uses it: docs/architecture.md, "Stored numbers".
 //
 // Members and strings are two separate sequences. Stored members are fixed-width numbers (or
 // fixed arrays of them) only, so the byte layout is the one the 32-bit original wrote. Fix-ups of
@@ -52,6 +56,9 @@ struct RECORDMEMBER {
   bool bRanged = false;
   std::int64_t nMin = 0;
   std::int64_t nMax = 0;
+  // A file older than this holds the member as it was before a fix-up settles it: the range applies
+  // to what the record's fix-ups leave (ApplyFixups), not to the stored value.
+  std::int32_t nRangeFrom = 0;
 };
 
 // Where a stored float or double lies in a file: its offset from the file's first byte (the
@@ -96,8 +103,9 @@ using cStoredFloatLog = cStoredLog<STOREDFLOAT>;
 using cStoredIntLog = cStoredLog<STOREDINT>;
 
 // The check of a member just read at offset `at`: false (and the file marked damaged) when it holds
-// a NaN or an infinity that the member does not replace, or an integer outside the member's range;
-// replaced floating-point values are set to their replacement. Every number checked is logged.
+// a NaN or an infinity that the member does not replace, or an integer outside the member's range
+// (unless the file is old enough for the range to wait for the fix-ups); replaced floating-point
+// values are set to their replacement. Every number checked is logged.
 bool CheckStoredNumbers(cRecordReader& file, RECORDMEMBER& member, std::size_t at);
 
 struct RECORDSTRING {
@@ -188,13 +196,15 @@ class cRecord {
   void AddMember(void* data, int count, int size, RecordKind kind, const char* name) {
     m_vecMember.push_back(RECORDMEMBER{this, data, count, static_cast<std::int8_t>(size), kind, name});
   }
-  // The same for an integer member whose stored elements must lie in min..max.
+  // The same for an integer member whose elements must lie in min..max (in a file older than
+  // rangeFrom, once the fix-ups have run).
   void AddMemberIn(void* data, int count, int size, RecordKind kind, const char* name, std::int64_t min,
-                   std::int64_t max) {
+                   std::int64_t max, std::int32_t rangeFrom = 0) {
     AddMember(data, count, size, kind, name);
     m_vecMember.back().bRanged = true;
     m_vecMember.back().nMin = min;
     m_vecMember.back().nMax = max;
+    m_vecMember.back().nRangeFrom = rangeFrom;
   }
   // The same for a float or double member whose stored NaN or infinity reads as `nonFinite`.
   void AddMemberOr(void* data, int count, int size, const char* name, double nonFinite) {
@@ -205,6 +215,9 @@ class cRecord {
 
   void Clear();
   void CopyFrom(const cRecord& source);
+  // Whether every ranged member, as the current version registers them, holds values inside its
+  // range now (what an old file's fix-ups left).
+  bool RangesHold();
   void StripCR();
 
   RECORDMEMBER& MemberAt(int index);
@@ -264,13 +277,21 @@ class cMemberTable {
   template <class T>
   cMemberTable& MemberIn(T& member, const char* name, std::int64_t min, std::int64_t max, unsigned from = 0,
                          unsigned until = ~0u) {
+    return MemberInAfter(member, name, min, max, 0, from, until);
+  }
+
+  // The same for a member that a fix-up settles in files older than `fixedBefore`: in those its
+  // range applies to the value the fix-ups leave (the record's Load runs ApplyFixups).
+  template <class T>
+  cMemberTable& MemberInAfter(T& member, const char* name, std::int64_t min, std::int64_t max, std::int32_t fixedBefore,
+                              unsigned from = 0, unsigned until = ~0u) {
     using E = typename RecordArray<T>::Element;
     static_assert(RecordElement<E>::kStored && RecordElement<E>::kKind != RecordKind::Float,
                   "only integer members have a range");
     static_assert(sizeof(T) == sizeof(E) * RecordArray<T>::kCount, "stored arrays must not be padded");
     if (Stored(from, until))
       m_rec.AddMemberIn(&member, RecordArray<T>::kCount, RecordElement<E>::kSize, RecordElement<E>::kKind, name, min,
-                        max);
+                        max, fixedBefore);
     return *this;
   }
 
@@ -306,6 +327,8 @@ class cMemberTable {
 #define REC_MEMBER(member, ...) .Member((member), #member __VA_OPT__(, ) __VA_ARGS__)
 #define REC_MEMBER_OR(member, nonFinite, ...) .MemberOr((member), #member, (nonFinite)__VA_OPT__(, ) __VA_ARGS__)
 #define REC_MEMBER_IN(member, min, max, ...) .MemberIn((member), #member, (min), (max)__VA_OPT__(, ) __VA_ARGS__)
+#define REC_MEMBER_IN_AFTER(member, min, max, fixedBefore, ...) \
+  .MemberInAfter((member), #member, (min), (max), (fixedBefore)__VA_OPT__(, ) __VA_ARGS__)
 #define REC_STRING(member, ...) .String((member), #member __VA_OPT__(, ) __VA_ARGS__)
 #define REC_DROPPED(type, name, from, until, ...) .Dropped<type>(name, (from), (until)__VA_OPT__(, ) __VA_ARGS__)
 
@@ -317,8 +340,14 @@ struct RecordFixup {
   void (*apply)(T& record);
 };
 
+// After the fix-ups of a file older than the current version, the record's ranges apply to what they
+// left: false, with the file marked damaged, when a ranged member holds a value outside its range.
+bool CheckRangesAfterFixups(cRecord& record, cRecordReader& file);
+
+// Runs the rows for the file's version, then checks the ranges on what they left (false: damaged).
 template <class T, std::size_t N>
-void ApplyFixups(T& record, std::int32_t fileVersion, const RecordFixup<T> (&table)[N]) {
+[[nodiscard]] bool ApplyFixups(T& record, cRecordReader& file, const RecordFixup<T> (&table)[N]) {
   for (const auto& row : table)
-    if (fileVersion < row.before) row.apply(record);
+    if (file.Version() < row.before) row.apply(record);
+  return CheckRangesAfterFixups(record, file);
 }

@@ -48,6 +48,10 @@ TEST_F(OptionSceneTest, ValuesWrapAtBothEnds) {
       // Values from outside the choices, at the ends of the int range, wrap the same way.
       {AUTOSAVE, &cOptionData::m_nReplayAutoSave, INT_MAX, kUp, 0},
       {AUTOSAVE, &cOptionData::m_nReplayAutoSave, INT_MIN, kDown, 2},
+      // A message auto-advance above "OFF", as Option.dat may hold it: down gives "OFF" itself, up
+      // the first choice.
+      {MSGAUTO, &cOptionData::m_nMsgAutoSec, 22, kDown, 21},
+      {MSGAUTO, &cOptionData::m_nMsgAutoSec, INT_MAX, kUp, 0},
   };
   for (const auto& c : kCases) {
     GameRecords().recOption.*c.member = c.from;

@@ -138,7 +138,8 @@ TEST_F(DefsStoredIntsTest, ChoicesOutsideTheirListsAreDamage) {
       {"move's animation", move(MOVE_ANIMMODE), 0, 2, byte},
       {"shot's formation", shot(2), 0, 5, byte},
       {"shot's direction", shot(5), 0, 12, byte},
-      {"shot's picture", shot(SHOT_GRAPHIC), 0, 119, word},
+      // The editor's cells 0 to 119, and 120, which the variable-linked parameter sets.
+      {"shot's picture", shot(SHOT_GRAPHIC), 0, 120, word},
   };
   for (const Case& c : cases) {
     std::vector<std::int64_t> values = {c.low, c.high, c.low - 1, c.high + 1};
@@ -246,4 +247,48 @@ TEST_F(DefsStoredIntsTest, CommandVariablesBeyondTheVariablesAreDamage) {
   }
 }
 
+// A stage file of an older version: each range applies to the value its fix-ups leave. A flow that
+// does not always run lost its ID before 163, whatever the ID held; a hit box of 2 and up moved up
+// one between 201 and 205, and a warp's destinations of 2 and up moved up three before 767: a value
+// those moves take past the choices is damage.
+TEST_F(DefsStoredIntsTest, AnOldStageIsCheckedAfterItsFixups) {
+  struct Case {
+    const char* what;
+    int version;
+    Values chara;
+    std::vector<RawBytes> flows;
+    int loads;
+    int id = -1;  // the loaded flow's ID, where it is checked
+  };
+  const auto flow = [](int version, std::int64_t trigger, std::int64_t id) {
+    return FlowBlock(version, {{FLOW_TRIGGER, trigger}, {FLOW_ID, id}});
+  };
+  const auto warp = [](std::int64_t dest) {
+    return FlowBlock(766, {}, {}, {}, {CmdBlock(766, RawCmd(0, 20).Move(MoveBlock(766, {{MOVE_DESTMODE, dest}})))});
+  };
+  const Case cases[] = {
+      {"161: a key flow's ID 30, cleared", 161, {}, {flow(161, 3, 30)}, 1, 0},
+      {"161: a key flow's ID -128, cleared", 161, {}, {flow(161, 3, -128)}, 1, 0},
+      {"161: an always flow keeps its ID 26", 161, {}, {flow(161, 0, 26)}, 1, 26},
+      {"161: an always flow keeps its ID 27", 161, {}, {flow(161, 0, 27)}, 0},
+      {"163: a key flow's ID 30", 163, {}, {flow(163, 3, 30)}, 0},
+      {"203: hit box 2 becomes 3", 203, {{CHR_HITBOX, 2}}, {}, 1},
+      {"203: hit box 3 becomes 4", 203, {{CHR_HITBOX, 3}}, {}, 0},
+      {"766: warp destination 2 becomes 5", 766, {}, {warp(2)}, 1},
+      {"766: warp destination 3 becomes 6", 766, {}, {warp(3)}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawStage raw;
+    raw.version = c.version;
+    raw.placedCharas.push_back(
+        RawCharaDef(c.version, Merge({{CHR_OPERATOR, 0}, {CHR_GRAPHIC, 1}}, c.chara), Switches(37), "", c.flows));
+    cStageData s;
+    EXPECT_EQ(s.LoadFromBytes(raw.Build()), c.loads);
+    if (c.id < 0) continue;
+    ASSERT_EQ(s.m_vPlacedChara.size(), 1u);
+    ASSERT_EQ(s.m_vPlacedChara[0].m_vFlow.size(), 1u);
+    EXPECT_EQ(s.m_vPlacedChara[0].m_vFlow[0].m_cFlowID, c.id);
+  }
+}
 }  // namespace

@@ -387,6 +387,9 @@ TEST(MsgRequestTest, AutoAdvanceFramesPerOptionIndex) {
   EXPECT_EQ(AutoAdvanceFrames(4, 60), 120);
   EXPECT_EQ(AutoAdvanceFrames(20, 50), 500);
   EXPECT_EQ(AutoAdvanceFrames(21, 60), -1);
+  // Option.dat may hold an index beyond 21, which the option screen shows as "OFF".
+  EXPECT_EQ(AutoAdvanceFrames(22, 60), -1);
+  EXPECT_EQ(AutoAdvanceFrames(INT_MAX, 60), -1);
   // A stage's huge frame rate waits as long as an int can count.
   EXPECT_EQ(AutoAdvanceFrames(20, INT_MAX), INT_MAX);
   EXPECT_EQ(AutoAdvanceFrames(4, 0x40000000), INT_MAX);

@@ -114,7 +114,8 @@ TEST_F(OptionDataTest, OlderFilesGetTheirFixups) {
 }
 
 // Each option holds one of the choices the option screen offers; any other value was never written by
-// it, and the file is damaged: the record keeps what it held (the defaults at start-up).
+// it, and the file is damaged: the record keeps what it held (the defaults at start-up). The message
+// auto-advance is the exception: the screen shows any value above its last choice as "OFF".
 TEST_F(OptionDataTest, AnOptionOutsideItsChoicesIsDamage) {
   struct Case {
     int member;  // 0 gamepad ... 7 message progress, in file order
@@ -122,10 +123,10 @@ TEST_F(OptionDataTest, AnOptionOutsideItsChoicesIsDamage) {
     bool loads;
   };
   const Case cases[] = {
-      {0, 1, true}, {0, 2, false}, {0, -1, false}, {1, 23, true},       {1, 24, false},
-      {2, 7, true}, {2, 8, false}, {3, 10, true},  {3, 11, false},      {3, -1, false},
-      {4, 3, true}, {4, 4, false}, {5, 2, true},   {5, INT_MAX, false}, {5, INT_MIN, false},
-      {6, 2, true}, {6, 3, false}, {7, 21, true},  {7, 22, false},      {7, 0x40000000, false},
+      {0, 1, true},  {0, 2, false},       {0, -1, false},      {1, 23, true},  {1, 24, false}, {2, 7, true},
+      {2, 8, false}, {3, 10, true},       {3, 11, false},      {3, -1, false}, {4, 3, true},   {4, 4, false},
+      {5, 2, true},  {5, INT_MAX, false}, {5, INT_MIN, false}, {6, 2, true},   {6, 3, false},  {7, 21, true},
+      {7, 22, true}, {7, INT_MAX, true},  {7, -1, false},
   };
   const cOptionData defaults;
   for (const Case& c : cases) {

@@ -380,6 +380,57 @@ TEST_F(RecordBlocksTest, RangedIntegersOutsideTheirRangeAreDamage) {
   }
 }
 
+// A dial whose older files (before 990) counted the level from 0 and had no mode 2 yet: the fix-up
+// adds one to the level and moves modes 2 and up one place.
+struct cOldDial : cRecord {
+  std::int32_t m_nLevel = 5;
+  std::int8_t m_cMode = 1;
+  void RegisterMembers(unsigned version) override {
+    // clang-format off
+    RECORD_MEMBERS(version)
+      REC_MEMBER_IN_AFTER(m_nLevel, 1, 19, 990)
+      REC_MEMBER_IN(m_cMode, 0, 3);
+    // clang-format on
+  }
+  int Load(cRecordReader& file) override {
+    static const RecordFixup<cOldDial> kFixups[] = {
+        {990,
+         [](cOldDial& d) {
+           ++d.m_nLevel;
+           if (d.m_cMode >= 2) ++d.m_cMode;
+         }},
+    };
+    return cRecord::Load(file) && ApplyFixups(*this, file, kFixups);
+  }
+};
+
+// The ranges of an older file apply to what its fix-ups leave: a level the fix-up brings into range
+// loads, and a value it takes out of range (a level, or a mode checked as read) is damage with the
+// record put back. A current file's stored value is what is checked.
+TEST_F(RecordBlocksTest, RangesApplyToWhatTheFixupsLeave) {
+  struct Case {
+    std::int32_t version, level;
+    std::int8_t mode;
+    bool loads;
+    std::int32_t wantLevel;
+    std::int8_t wantMode;
+  };
+  const Case cases[] = {
+      {989, 0, 2, true, 1, 3},  {989, 18, 0, true, 19, 0}, {989, 19, 0, false, 5, 1}, {989, -1, 0, false, 5, 1},
+      {989, 5, 3, false, 5, 1}, {996, 0, 0, false, 5, 1},  {996, 19, 3, true, 19, 3}, {996, 1, 4, false, 5, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "version " << c.version << " level " << c.level << " mode " << int(c.mode));
+    cOldDial d;
+    RecordStatus status = RecordStatus::Ok;
+    EXPECT_EQ(d.LoadFromBytes(RawBytes().I32(c.version).I32(2).I32(c.level).I8(c.mode).I32(0), &status),
+              c.loads ? 1 : 0);
+    EXPECT_EQ(status, c.loads ? RecordStatus::Ok : RecordStatus::Damaged);
+    EXPECT_EQ(d.m_nLevel, c.wantLevel);
+    EXPECT_EQ(d.m_cMode, c.wantMode);
+  }
+}
+
 // kxrec's list of a file's integers: every member element, count, length and the version word, at
 // the offset and with the width the file stores it.
 TEST_F(RecordBlocksTest, TheIntLogListsEveryStoredInteger) {

@@ -52,12 +52,10 @@ struct cVersioned : cRecord {
     // clang-format on
   }
   int Load(cRecordReader& file) override {
-    int ok = cRecord::Load(file);
     static const RecordFixup<cVersioned> kFixups[] = {
         {996, [](cVersioned& r) { ++r.nFixups; }},
     };
-    ApplyFixups(*this, file.Version(), kFixups);
-    return ok;
+    return cRecord::Load(file) && ApplyFixups(*this, file, kFixups);
   }
 };
 

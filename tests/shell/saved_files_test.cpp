@@ -2,7 +2,8 @@
 // that a newer version wrote is never replaced by any of the saves the three save-heavy routes make
 // (the option screen, a story slot, the story's ranking, the challenge file), and the report says so
 // once per file; a save that cannot be written has its report line and stderr line and fails the run;
-// replays, whatever saves them, are never written through a linked folder.
+// replays, whatever saves them, are never written through a linked folder; an option file holding a
+// value the option screen shows as "OFF" is kept whole.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "../support/raw_bytes.h"
 #include "../support/test_world.h"
 #include "demo_game.h"
 #include "demo_routes.h"
@@ -254,6 +256,25 @@ TEST(SavedFilesTest, ReplaysAreNeverWrittenThroughALinkedFolder) {
       EXPECT_EQ(Count(r.strReport, "\r\nuser_data\\rpl4\\f2.rpl4_996: cannot write\r\n"), 1u) << r.strReport;
     }
   }
+}
+
+// An Option.dat whose message auto-advance lies above its last choice, which the option screen shows as
+// "OFF": the file loads whole, so the option screen's one step (the colour set, 3 to 4) is written back
+// beside the ranking name and every other option as they were, and the report names no damage.
+TEST(SavedFilesTest, AnAutoAdvanceAboveItsChoicesKeepsTheWholeOptionFile) {
+  GameFolder g("auto_advance_above", /*withData=*/false);
+  std::string error;
+  ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+  const auto options = [](int colour) {
+    RawBytes b;
+    b.I32(996).I32(8).I32(0).I32(colour).I32(5).I32(6).I32(1).I32(2).I32(1).I32(22).I32(1).Str("XYZ");
+    return std::string(b.Get().begin(), b.Get().end());
+  };
+  g.Write("user_data/Option.dat", options(3));
+  const RUN r = PlayRoute(g, OptionsRoute(), 200);
+  EXPECT_EQ(r.nCode, 0) << r.strStderr;
+  EXPECT_EQ(r.strReport.find("Option.dat: damaged"), std::string::npos) << r.strReport;
+  EXPECT_EQ(g.Read("user_data/Option.dat"), options(4));
 }
 
 }  // namespace saved_files_test

@@ -1,5 +1,6 @@
 // Rules of stage play seen through the real program on a probe stage of its own: flows that exist
-// only in test play, and a picture the picture command puts on the player.
+// only in test play, a picture the picture command puts on the player, and a shot picture beyond the
+// editor's cells set by a variable-linked parameter, carried into the story slot and continued.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "folder_writer.h"
 #include "gamedata/data_refs.h"
 #include "gamedata/database.h"
+#include "gamedata/save_data.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
 #include "platform/png_io.h"
@@ -23,6 +25,8 @@ using kxtest::GameFolder;
 
 constexpr const char* kProbeHost = "data/stg4/Probe.stg4_001";
 constexpr const char* kProbeStage = "data\\stg4\\Probe.stg4";
+// The stage of the game folder's first map node.
+constexpr const char* kFirstNodeHost = "data/stg4/Stage1.stg4_001";
 // The player's cell: the floor is row 12, and the view stays at the stage's top-left while the
 // player is this far left.
 constexpr int kPlayerColumn = 2, kPlayerRow = 11;
@@ -38,8 +42,9 @@ class cWrittenAsGiven final : public cDataRefs {
 };
 
 // The probe stage: one floor, the player walking right while the right key is held, and the
-// player's flows given.
-void WriteProbeStage(const GameFolder& g, std::vector<cFlow> flows) {
+// player's flows given; written as the file `host`, with the statuses carried out of it or not.
+void WriteProbeStage(const GameFolder& g, std::vector<cFlow> flows, const char* host = kProbeHost,
+                     bool carryOut = false) {
   const std::int32_t version = nDataVersion;
   nDataVersion = 996;
   cStageData s;
@@ -54,9 +59,10 @@ void WriteProbeStage(const GameFolder& g, std::vector<cFlow> flows) {
   player.m_vFlow = std::move(flows);
   player.m_vFlow.push_back(kxbuild::WhileHeld(kxbuild::KEY_RIGHT, {kxbuild::Walk(kxbuild::DIR_RIGHT, 1, 30)}));
   s.m_vPlacedChara.push_back(player);
+  s.m_bCarryOut = carryOut ? 1 : 0;
   kxbuild::cBuilder b(g.game);
   const cWrittenAsGiven refs;
-  const bool ok = b.Record(kProbeHost, s);
+  const bool ok = b.Record(host, s);
   nDataVersion = version;
   ASSERT_TRUE(ok) << b.m_strError;
 }
@@ -193,6 +199,68 @@ TEST(PictureOnPlayerTest, APictureOnThePlayerStaysWhereThePlayerWas) {
   EXPECT_EQ(top, kPlayerRow * 32 + 16 - 8);
   EXPECT_EQ(right - left, 15);
   EXPECT_EQ(bottom - top, 15);
+}
+
+// The shot picture the variable-linked parameter sets at most, one past the editor's cells 0 to 119.
+constexpr int kArrangedPicture = 120;
+// The shot command's kind and its picture's place among the kind's variable-linked parameters.
+constexpr int kShotKind = 11, kShotPictureSetting = 0;
+
+// A stage file whose player fires shots of that picture loads and plays in test play.
+TEST(ShotPictureTest, AStageWithTheArrangedShotPictureIsTestPlayed) {
+  GameFolder g("shot_picture_test_play");
+  WriteProbeStage(g, {kxbuild::Always({kxbuild::Fire(1, 0, 30, 1, kArrangedPicture), kxbuild::Wait(2)})});
+  const auto trace = g.root / "trace.jsonl";
+  ASSERT_EQ(RunProgram(g, {"--test-play", kProbeStage}, 60, trace), 0) << g.Read("Report_Game.txt");
+  EXPECT_EQ(g.Read("Report_Game.txt").find("damaged"), std::string::npos) << g.Read("Report_Game.txt");
+  EXPECT_GE(PlayerX(trace).size(), 40u) << "the stage is played";
+  EXPECT_NE(kxtest::ReadFile(trace).find(R"("kind":"shot")"), std::string::npos) << "the player fires";
+}
+
+// The story's first stage: the player's flow sets its shot's picture from common variable 1 (120),
+// fires, and clears the stage, which carries the player's flows out. The map saves the slot on the
+// way back; the slot holds the flow as play left it, and Continue on it reaches the map again.
+TEST(ShotPictureTest, ASlotWhoseCarriedShotHasTheArrangedPictureContinues) {
+  GameFolder g("shot_picture_slot");
+  // The records read and written here are of the program's data version.
+  struct CURRENTVERSION {
+    std::int32_t nSaved = nDataVersion.exchange(kCurrentDataVersion);
+    ~CURRENTVERSION() { nDataVersion = nSaved; }
+  } current;
+  {
+    cSystemData system;
+    ASSERT_EQ(system.LoadFromHostFile((g.game / "data/System.dat").string()), 1);
+    system.m_vCarryOver.assign(kCarryOverItems, 0);
+    system.m_vCarryOver[21] = 1;  // the flows
+    ASSERT_EQ(system.SaveToHostFile((g.game / "data/System.dat").string()), 1);
+  }
+  WriteProbeStage(g,
+                  {kxbuild::Always({kxbuild::Code("C1 = " + std::to_string(kArrangedPicture)),
+                                    kxbuild::Arrange(kShotKind, kShotPictureSetting, 1), kxbuild::Fire(1, 0, 30, 1),
+                                    kxbuild::Wait(5), kxbuild::StageClear(3)})},
+                  kFirstNodeHost, true);
+  // A new game on slot 1, two cells right onto the node, "yes"; the results left with decide.
+  const auto play = g.root / "play.txt";
+  std::ofstream(play) << "@ 0 1\n0 1\n@ 0 2\n0 1\n@ 1 1\n2 0\n5* 0 0\n2 0\n@ 1 2\n4 0\n5* 0 0\n0 1\n"
+                         "@ 6 4\n60* 0 0\n0 1\n@ 1 1\n30* 0 0\nclose\n";
+  const auto trace = g.root / "trace.jsonl";
+  ASSERT_EQ(kxtest::RunProbeRoute(g, play, 3000, trace), 0) << g.Read("Report_Game.txt");
+  {
+    cSaveData slot;
+    ASSERT_EQ(slot.LoadFromHostFile((g.game / "user_data/story/Story01.dat").string()), 1);
+    ASSERT_EQ(slot.m_vCarryOver.size(), 1u);
+    const std::vector<cFlow>& flows = slot.m_vCarryOver[0].m_CharaDef.m_vFlow;
+    ASSERT_FALSE(flows.empty());
+    ASSERT_GE(flows[0].m_vCmd.size(), 3u);
+    ASSERT_TRUE(flows[0].m_vCmd[2].m_spShot.has_value());
+    EXPECT_EQ(flows[0].m_vCmd[2].m_spShot->m_nGraphic, kArrangedPicture);
+  }
+  // The title's second item, continue; slot 1.
+  const auto resume = g.root / "continue.txt";
+  std::ofstream(resume) << "@ 0 1\n8 0\n3* 0 0\n0 1\n@ 0 3\n0 1\n@ 1 1\n30* 0 0\nclose\n";
+  std::filesystem::remove(trace);
+  ASSERT_EQ(kxtest::RunProbeRoute(g, resume, 600, trace), 0) << g.Read("Report_Game.txt");
+  EXPECT_EQ(g.Read("Report_Game.txt").find("damaged"), std::string::npos) << g.Read("Report_Game.txt");
 }
 
 }  // namespace stage_rules_test

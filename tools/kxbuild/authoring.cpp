@@ -27,6 +27,7 @@ enum : int {
   KIND_PICTURE = 32,
   KIND_SOUND = 35,
   KIND_CODE = 37,
+  KIND_ARRANGE = 38,
 };
 // The status the HP conditions read.
 constexpr int kStatusHp = 1;
@@ -203,6 +204,11 @@ cFlowCmd Code(const std::string& text) {
   cFlowCmd c = Cmd(KIND_CODE);
   c.m_strCode = text;
   return c;
+}
+
+cFlowCmd Arrange(int kind, int setting, int commonVar) {
+  // Operator 0 sets the value; source 0 is the common variables.
+  return Cmd(KIND_ARRANGE, {kind, setting, 0, 0, commonVar});
 }
 
 cFlowCmd Sound(int number) { return Cmd(KIND_SOUND, {number}); }

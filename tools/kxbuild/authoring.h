@@ -55,6 +55,9 @@ cFlowCmd Jump(int halfBlocks);
 cFlowCmd Fire(int count, int spread, int speed, int power, int graphic = 1, bool aimed = false);
 cFlowCmd Swing(int swordType, int power);
 cFlowCmd Code(const std::string& text);
+// The next command of character kind `kind` in the same flow gets its setting `setting` (the index of
+// the kind's variable-linked parameters) from common variable `commonVar`.
+cFlowCmd Arrange(int kind, int setting, int commonVar);
 cFlowCmd Sound(int number);
 cFlowCmd CharaEffect(int number);
 cFlowCmd ScreenEffect(int number);

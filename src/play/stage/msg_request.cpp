@@ -60,7 +60,8 @@ int DefaultChoiceRow(const std::vector<MSGCHOICE>& choices, const CHOICEVARS& va
 }
 
 int AutoAdvanceFrames(int optionIndex, int fps) {
-  if (optionIndex == kAutoAdvanceOff) return -1;
+  // The option screen shows any index beyond its seconds as "OFF"; play takes it as such.
+  if (optionIndex < 0 || optionIndex >= kAutoAdvanceOff) return -1;
   if (fps < 0) fps = 0;
   const std::int64_t frames = optionIndex == 0 ? fps / 10 : std::int64_t{optionIndex / 2} * fps;
   // The stage's frame rate may be any int: a product beyond the int range waits as long as an int can.

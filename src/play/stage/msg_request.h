@@ -49,5 +49,5 @@ int DefaultChoiceRow(const std::vector<MSGCHOICE>& choices, const CHOICEVARS& va
 // row clamped into 0..count - 1 (0 for an empty list).
 int ClampChoiceRow(int row, int count);
 // Frames a replayed message waits before it advances by itself (the option's index: 0 a tenth of
-// a second, else whole seconds of index x 0.5); -1 when the option is off.
+// a second, else whole seconds of index x 0.5); -1 when the option is off (21, or any index beyond).
 int AutoAdvanceFrames(int optionIndex, int fps);

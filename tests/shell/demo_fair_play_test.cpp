@@ -1,10 +1,12 @@
 // The demo's stages as a new player meets them, each started directly by the real program with
 // scripted keys: the meadow's hero fires with button 2 as every other stage's does, the guide who
 // asks the way hurts nobody and never stops a hero on his way to the gap, the keep's lord hurts a
-// hero who only stands and fires back, and a hit spares the hero for a moment.
+// hero who only stands and fires back, a hit spares the hero for a moment, a '?' block gives its
+// item once however long the hero stands on it, and the meadow's heart gives back an HP.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <regex>
 
@@ -22,7 +24,8 @@ using kxtest::GameFolder;
 // (s12) and the hero's death (s9).
 struct SEEN {
   int nMinHp = -1, nStartHp = -1, nShotFrames = 0;
-  std::vector<int> vHp;  // the hero's HP on each frame that has him
+  std::vector<int> vHp, vScore;  // the hero's HP and the score on each frame that has him
+  std::vector<double> vX, vY;    // and his box's top left in stage pixels
   double dMaxX = 0;
   std::vector<int> vMessages, vDeaths;
 };
@@ -43,7 +46,9 @@ SEEN PlayStage(const std::string& name, const std::string& stage, const std::str
                                   std::to_string(frames), "--trace", trace.string()},
                                  g.Env(), g.root));
   EXPECT_EQ(code, 0) << name;
-  const std::regex hp(R"re("kind":"player","m_nKey":\d+,"m_dX":([-0-9.e]+),[^{}]*"m_nHp":(-?\d+))re");
+  const std::regex hp(
+      R"re("kind":"player","m_nKey":\d+,"m_dX":([-0-9.e]+),"m_dY":([-0-9.e]+),[^{}]*"m_nHp":(-?\d+))re");
+  const std::regex score(R"re("m_nScore":(\d+))re");
   std::istringstream in(kxtest::ReadFile(trace));
   int frame = 0;
   for (std::string line; std::getline(in, line);) {
@@ -52,10 +57,13 @@ SEEN PlayStage(const std::string& name, const std::string& stage, const std::str
     const std::string heard = sounds == std::string::npos ? "" : line.substr(sounds, line.find(']', sounds) - sounds);
     if (heard.find(R"("s12")") != std::string::npos) seen.vMessages.push_back(frame);
     if (heard.find(R"("s9")") != std::string::npos) seen.vDeaths.push_back(frame);
-    std::smatch m;
+    std::smatch m, sc;
     if (!std::regex_search(line, m, hp)) continue;
     seen.dMaxX = std::max(seen.dMaxX, std::stod(m[1]));
-    const int h = std::stoi(m[2]);
+    seen.vX.push_back(std::stod(m[1]));
+    seen.vY.push_back(std::stod(m[2]));
+    seen.vScore.push_back(std::regex_search(line, sc, score) ? std::stoi(sc[1]) : -1);
+    const int h = std::stoi(m[3]);
     seen.vHp.push_back(h);
     if (seen.nStartHp < 0) seen.nStartHp = h;
     seen.nMinHp = seen.nMinHp < 0 ? h : std::min(seen.nMinHp, h);
@@ -117,6 +125,69 @@ TEST(DemoFairPlayTest, AHitSparesTheHeroForAMoment) {
     ++hits;
   }
   EXPECT_GE(hits, 3);
+}
+
+// Whether the hero stands on block cell (column, row) on frame f: his box (16 pixels wide) over the
+// cell's columns, its bottom (24 pixels down) on the cell's top. The stage has a border of ten cells.
+bool StandsOn(const SEEN& s, std::size_t f, int column, int row) {
+  const double left = (column + 10) * 32.0, top = (row + 10) * 32.0;
+  return s.vX[f] + 16 > left && s.vX[f] < left + 32 && std::abs(s.vY[f] + 24 - top) < 2;
+}
+
+// The meadow's run to its goal: right, a jump over the gap, on through the walker, a jump over the
+// pit, and on over the spring and the '?' block past it.
+constexpr const char* kMeadowToTheGoal = "10* 0 0\n60* 2 0\n20* 2 1\n70* 2 0\n65* 2 0\n25* 2 1\n120* 2 0\n";
+
+// The kit gives a block's item again every second the hero stands on the block; the demo's '?'
+// blocks give theirs once and turn into a spent block, so that standing on one earns nothing more.
+TEST(DemoFairPlayTest, AQuestionBlockGivesItsItemOnceHoweverLongTheHeroStandsOnIt) {
+  const struct {
+    const char *name, *stage, *script;
+    int frames, column, row, gain;
+  } cases[] = {
+      // The grotto: over the first spring, up onto the second, whose bounce, steered right near its
+      // top, lands him on the gem's block; there he stands for five seconds.
+      {"gem", "Grotto", "10* 0 0\n30* 2 0\n10* 2 1\n100* 2 0\n12* 2 1\n36* 0 0\n10* 2 0\n300* 0 0\n", 500, 18, 7,
+       kxbuild::kDemoGemScore},
+      // The meadow, firing at the walker on the way: the heart finds the hero with all his HP and
+      // scores; he stands on its block for five seconds.
+      {"heart", "Stage1", "10* 0 0\n60* 2 0\n20* 2 1\n70* 2 2\n65* 2 0\n25* 2 1\n103* 2 0\n300* 0 0\n", 650,
+       kxbuild::kDemoEffectColumn + 5, kxbuild::kDemoFloorRow, kxbuild::kDemoGemScore},
+  };
+  for (const auto& c : cases) {
+    const SEEN s = PlayStage(c.name, c.stage, c.script, c.frames);
+    std::size_t on = 0;
+    int rises = 0, gained = 0;
+    for (std::size_t f = 1; f < s.vScore.size(); ++f) {
+      if (!StandsOn(s, f, c.column, c.row)) continue;
+      ++on;
+      if (s.vScore[f] == s.vScore[f - 1]) continue;
+      ++rises;
+      gained += s.vScore[f] - s.vScore[f - 1];
+    }
+    EXPECT_GE(on, 4u * 60) << c.name << ": four seconds and more on the block";
+    EXPECT_EQ(rises, 1) << c.name;
+    EXPECT_EQ(gained, c.gain) << c.name;
+  }
+}
+
+// The walker between the gap and the pit takes an HP with its touch, as every foe does; the heart
+// the meadow's '?' block gives puts it back, and scores nothing for a hero who lacked it.
+TEST(DemoFairPlayTest, TheMeadowsHeartGivesBackTheHpTheWalkerTook) {
+  const SEEN s = PlayStage("heart_hp", "Stage1", kMeadowToTheGoal, 400);
+  ASSERT_GT(s.nStartHp, 1);
+  EXPECT_EQ(s.nMinHp, s.nStartHp - 1);
+  int healed = 0;
+  for (std::size_t f = 1; f < s.vHp.size(); ++f) {
+    if (s.vHp[f] <= s.vHp[f - 1]) continue;
+    ++healed;
+    EXPECT_TRUE(StandsOn(s, f, kxbuild::kDemoEffectColumn + 5, kxbuild::kDemoFloorRow)) << "frame " << f + 1;
+    EXPECT_EQ(s.vScore[f], s.vScore[f - 1]) << "frame " << f + 1;
+  }
+  EXPECT_EQ(healed, 1);
+  ASSERT_FALSE(s.vHp.empty());
+  EXPECT_EQ(s.vHp.back(), s.nStartHp);
+  EXPECT_TRUE(s.vDeaths.empty());
 }
 
 }  // namespace demo_fair_play_test

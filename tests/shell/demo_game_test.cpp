@@ -1,12 +1,16 @@
 // The demo game as the builder writes it: the same bytes on every run, every file its data names
-// present, and every stage started by the real program without a repair.
+// present, every score earned once in an attempt, and every stage started by the real program
+// without a repair.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <regex>
 #include <set>
 
 #include "audio/midi_file.h"
 #include "audio/ogg_player.h"
 #include "demo_game.h"
+#include "gamedata/stage_data.h"
 #include "process_util.h"
 
 namespace {
@@ -81,6 +85,68 @@ TEST(DemoGameTest, EveryTuneOpensInItsReader) {
     }
   }
   EXPECT_EQ(tunes, 11);
+}
+
+// Every score of every stage and challenge world can be earned once in an attempt, and no more.
+// Coins are taken once. The kit gives a block's item again every second the hero stands on the
+// block, so each '?' block gives an item of its own, which sets a stage variable that a keeper in
+// the block's cell answers by putting a block that gives nothing in its place. No character's flow
+// scores, and no character a flow summons (again and again, it may be) scores when it falls.
+TEST(DemoGameTest, EveryScoreIsEarnedOnceInAnAttempt) {
+  constexpr int kCode = 37, kSummonBlock = 13, kSummonChara = 14;
+  const auto scores = [](const cFlowCmd& c) {
+    return c.CharaKind() == kCode && c.m_strCode.find("score") != std::string::npos;
+  };
+  const std::pair<const char*, std::function<void(cStageData&)>> stages[] = {
+      {"Stage1", kxbuild::BuildMeadow},
+      {"Fortress", kxbuild::BuildFortress},
+      {"Grotto", kxbuild::BuildGrotto},
+      {"Keep", kxbuild::BuildKeep},
+      {"c01-1", [](cStageData& s) { kxbuild::BuildChallenge(s, 1, 1); }},
+      {"c01-2", [](cStageData& s) { kxbuild::BuildChallenge(s, 1, 2); }},
+      {"c02-1", [](cStageData& s) { kxbuild::BuildChallenge(s, 2, 1); }}};
+  int blocks = 0;
+  for (const auto& [name, build] : stages) {
+    cStageData s;
+    build(s);
+    for (const cItemDef& i : s.m_vPlacedItem)
+      if (std::any_of(i.m_vCmd.begin(), i.m_vCmd.end(), scores)) EXPECT_EQ(i.m_cPickUpRule, PICKUP_ONCE) << name;
+    for (const auto* charas : {&s.m_vPlacedChara, &s.m_vCharaDef})
+      for (const cCharaDef& c : *charas)
+        for (const cFlow& f : c.m_vFlow)
+          for (const cFlowCmd& cmd : f.m_vCmd) {
+            EXPECT_FALSE(scores(cmd)) << name;
+            if (cmd.CharaKind() == kSummonChara)
+              EXPECT_EQ(s.m_vCharaDef.At(cmd.m_spShot->m_sDefIndex).m_nScore, 0) << name;
+          }
+    std::set<int> items;
+    for (const cBlockDef& b : s.m_vPlacedBlock) {
+      if (b.m_cItemSrc == 0) continue;
+      ++blocks;
+      ASSERT_EQ(b.m_cItemSrc, 2) << name;
+      EXPECT_TRUE(items.insert(b.m_nItemIdx).second) << name << ": two blocks give one item";
+      std::smatch m;
+      int var = 0;
+      for (const cFlowCmd& cmd : s.m_vItemDef.At(b.m_nItemIdx).m_vCmd)
+        if (cmd.CharaKind() == kCode && std::regex_match(cmd.m_strCode, m, std::regex(R"(S(\d+) = 1)")))
+          var = std::stoi(m[1]);
+      ASSERT_GT(var, 0) << name << ": the item marks no stage variable";
+      bool kept = false;
+      for (const cCharaDef& c : s.m_vPlacedChara) {
+        if (c.m_nX != b.m_nX || c.m_nY != b.m_nY) continue;
+        for (const cFlow& f : c.m_vFlow) {
+          const bool answers = f.m_vCond.size() == 1 && f.m_vCond[0].m_cKind == COND_STAGEVAR &&
+                               f.m_vCond[0].m_nVarIndex == var && f.m_vCond[0].m_nValue == 1;
+          for (const cFlowCmd& cmd : f.m_vCmd)
+            kept |= answers && cmd.CharaKind() == kSummonBlock &&
+                    s.m_vBlockDef.At(cmd.m_spShot->m_sDefIndex).m_cItemSrc == 0;
+        }
+      }
+      EXPECT_TRUE(kept) << name << ": no keeper spends the block at " << b.m_nX << ", " << b.m_nY;
+    }
+  }
+  // The meadow's, the fortress's two, the grotto's and one in each part of the challenge worlds.
+  EXPECT_EQ(blocks, 7);
 }
 
 // Each stage started directly, two seconds with nothing pressed: the run ends normally and its report

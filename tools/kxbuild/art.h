@@ -51,6 +51,7 @@ enum : int {
   kStoneBlock,       // castle stone
   kRockBlock,        // cave rock
   kDashBlock,        // a floor that speeds the walker up
+  kUsedBlock,        // an item block that has given its item
 };
 
 class cCanvas;

@@ -105,13 +105,18 @@ void Belt(cCanvas& c, int x, int y, bool right) {
   for (int i = 0; i < 4; ++i) c.Disc(x + 2 + i * 8, y + 27, 5, 5, P_METAL_D);
 }
 
-void ItemBox(cCanvas& c, int x, int y) {
-  c.Fill(x, y, kCell, kCell, P_GOLD_D);
-  c.Fill(x + 1, y + 1, kCell - 2, kCell - 2, P_GOLD);
-  c.Fill(x + 1, y + 1, kCell - 2, 2, P_GOLD_L);
-  c.Fill(x + 1, y + 1, 2, kCell - 2, P_GOLD_L);
+// A riveted box in three shades of one colour.
+void Box(cCanvas& c, int x, int y, std::uint8_t dark, std::uint8_t mid, std::uint8_t light) {
+  c.Fill(x, y, kCell, kCell, dark);
+  c.Fill(x + 1, y + 1, kCell - 2, kCell - 2, mid);
+  c.Fill(x + 1, y + 1, kCell - 2, 2, light);
+  c.Fill(x + 1, y + 1, 2, kCell - 2, light);
   for (const auto& [rx, ry] : {std::pair{3, 3}, std::pair{27, 3}, std::pair{3, 27}, std::pair{27, 27}})
-    c.Fill(x + rx, y + ry, 2, 2, P_GOLD_D);
+    c.Fill(x + rx, y + ry, 2, 2, dark);
+}
+
+void ItemBox(cCanvas& c, int x, int y) {
+  Box(c, x, y, P_GOLD_D, P_GOLD, P_GOLD_L);
   c.Grid(x + 8, y + 6,
          {".kkkkk..", "kwwwwwk.", "kwk.kwwk", "...kwwk.", "..kwwk..", "..kwk...", "..kkk...", "..kwk...", "..kkk..."},
          2);
@@ -211,6 +216,11 @@ PICTURE MakeBlockSheet() {
   {
     const auto [x, y] = at(kDashBlock);
     Dash(c, x, y);
+  }
+  {
+    // The item box once it has given its item: dull, with nothing in it.
+    const auto [x, y] = at(kUsedBlock);
+    Box(c, x, y, P_DIRT_D, P_DIRT, P_DIRT_L);
   }
   return c.Take();
 }

@@ -18,6 +18,7 @@ enum : int {
   KIND_JUMP = 10,
   KIND_SHOT = 11,
   KIND_SWORD = 12,
+  KIND_SUMMON_BLOCK = 13,
   KIND_SUMMON_CHARA = 14,
   KIND_STAGE_CLEAR = 17,
   KIND_MESSAGE = 19,
@@ -144,7 +145,7 @@ void PlaceBlockRows(cStageData& stage, const std::vector<std::string>& rows, int
         case '?':
           b.m_nGraphic = 6;
           b.m_cItemSrc = 2;
-          b.m_nItemIdx = 0;
+          b.m_nItemIdx = 1;  // entry 0 of a palette is the reference to nothing
           break;
         default: continue;
       }
@@ -242,10 +243,11 @@ cFlowCmd TimedMessage(const std::string& text, int tenths) {
   return c;
 }
 
-cFlowCmd Summon(int entry, int dx, int dy) {
-  // One character of the stage's palette, on the side its definition gives; made "upwards", which
-  // puts its cell centred above the summoner's box whichever way the summoner faces.
-  cFlowCmd c = Cmd(KIND_SUMMON_CHARA, {0});
+namespace {
+// One entry of the stage's palette made "upwards", which puts its cell centred above the summoner's
+// cell whichever way the summoner faces, then moved (dx, dy).
+cFlowCmd SummonCmd(int kind, int entry, int dx, int dy) {
+  cFlowCmd c = Cmd(kind, {0});
   cEdShot s;
   s.m_cShotCount = 1;
   s.m_cPalette = 1;
@@ -257,6 +259,13 @@ cFlowCmd Summon(int entry, int dx, int dy) {
   c.m_spShot = s;
   return c;
 }
+}  // namespace
+
+// A character on the side its definition gives.
+cFlowCmd Summon(int entry, int dx, int dy) { return SummonCmd(KIND_SUMMON_CHARA, entry, dx, dy); }
+
+// A block in place of whatever the cell holds.
+cFlowCmd SummonBlock(int entry, int dx, int dy) { return SummonCmd(KIND_SUMMON_BLOCK, entry, dx, dy); }
 
 // Vanish mode 1 takes the shots of a side; the third parameter reaches those off screen too.
 cFlowCmd VanishShots(int side) { return Cmd(KIND_VANISH, {1, side, 1, 0}); }

@@ -22,7 +22,7 @@ namespace kxbuild {
 
 // Blocks from rows of text, row 0 at stage row `top`, one character a cell:
 //   '#' ground   '=' wall   '^' spring   '~' no-jump floor   '>' '<' floor pushing right / left
-//   '?' a block that gives the stage palette's first item   anything else: empty
+//   '?' a block that gives the stage palette's first item (entry 1)   anything else: empty
 // A key condition: `key` held, for any length of time.
 cKeyCond Held(int key);
 // A key condition: every one of `keys` let go.
@@ -77,6 +77,9 @@ cFlowCmd TimedMessage(const std::string& text, int tenths);
 // Character `entry` of the stage's palette, its cell centred above the running character's box and
 // then moved (dx, dy) pixels.
 cFlowCmd Summon(int entry, int dx, int dy);
+// Block `entry` of the stage's palette, put on the cell under the point (dx, dy) pixels from the
+// top left of the cell above the running character's (its own cell with dx 0 and dy 32).
+cFlowCmd SummonBlock(int entry, int dx, int dy);
 // Every shot of side `side` gone, on screen or off.
 cFlowCmd VanishShots(int side);
 // Ends the stage: destination 0 the next numbered part, 3 the world (the stage) cleared; the play

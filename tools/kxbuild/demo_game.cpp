@@ -151,7 +151,14 @@ cDatabase MakeDemoDatabase() {
   db.m_vPicture[1].m_strName = "Gate";
   db.m_vPicture[1].m_strFile = "bmp\\Gate.bmp";
   db.m_vCharaEffect.resize(kDemoCharaBlink + 1);
-  SetEffect(db.m_vCharaEffect[kDemoCharaFlash], "Flash", 1, CharaEffectParams);
+  // A pick-up's flash: the hero's picture pulled nearly all the way to white, and back in three
+  // tenths of a second.
+  cCharaEffect& flash = db.m_vCharaEffect[kDemoCharaFlash];
+  SetEffect(flash, "Flash", 13, CharaEffectParams);
+  flash.m_nParam[0] = 3;
+  flash.m_nParam[1] = 4;
+  flash.m_nParam[2] = 1;
+  flash.m_nParam[3] = P_CLOUD;
   // On and off every four frames for as long as the hero is spared.
   cCharaEffect& blink = db.m_vCharaEffect[kDemoCharaBlink];
   SetEffect(blink, "Blink", 6, CharaEffectParams);

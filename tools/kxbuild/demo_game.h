@@ -36,8 +36,10 @@ inline constexpr int kDemoPathVar = 5;
 inline constexpr int kDemoGrottoValue = 3;
 inline constexpr int kDemoAskedVar = 6;
 
-// What play scores: a coin, a foe defeated, the keep's lord defeated.
+// What play scores: a coin, a gem (from a '?' block; also a heart taken at full HP), a foe
+// defeated, the keep's lord defeated.
 inline constexpr int kDemoCoinScore = 100;
+inline constexpr int kDemoGemScore = 100;
 inline constexpr int kDemoFoeScore = 200;
 inline constexpr int kDemoLordScore = 5000;
 

@@ -91,7 +91,7 @@ void BuildDemoStage(cStageData& stage) {
     if (b.m_nX != kDemoEffectColumn + 5 || b.m_nY != kDemoFloorRow) continue;
     b.m_nGraphic = 6;
     b.m_cItemSrc = 2;
-    b.m_nItemIdx = 0;
+    b.m_nItemIdx = 1;  // the item pushed below; entry 0 of a palette is the reference to nothing
   }
   stage.m_vItemDef.push_back(Item(0, 0, 2));
 

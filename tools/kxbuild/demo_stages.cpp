@@ -89,12 +89,13 @@ cCharaDef Foe(int x, int y, int graphic, int hp, std::vector<cFlow> flows) {
   return e;
 }
 
-// A character nobody can hurt and that hurts nobody.
+// A character nobody can hurt and that hurts nobody; nor does it score.
 cCharaDef Bystander(int x, int y, int graphic, std::vector<cFlow> flows) {
   cCharaDef c = Enemy(x, y, graphic, 1, std::move(flows));
   c.m_cSide = 2;
   c.m_cInvincible = 2;
   c.m_nPower = 0;
+  c.m_nScore = 0;
   return c;
 }
 
@@ -141,14 +142,57 @@ void PlaceCoins(cStageData& stage, int x, int y, int count) {
   for (int i = 0; i < count; ++i) stage.m_vPlacedItem.push_back(Coin(x + i, y));
 }
 
-// Score, extra life, HP, and the stage palette's first item (given by '?' blocks): a chime and a
-// flash on the player.
+// The stage palette's first block: a '?' block once it has given its item.
+constexpr int kUsedBlockEntry = 1;
+
+// A condition: common or stage variable `var` (kind COND_COMMONVAR or COND_STAGEVAR) equals `value`.
+cCond VarIs(int kind, int var, int value) {
+  cCond c;
+  c.m_cKind = static_cast<std::int8_t>(kind);
+  c.m_nVarIndex = static_cast<std::int16_t>(var);
+  c.m_nValue = value;
+  return c;
+}
+cFlowCmd SetStageVar(int var, int value) { return Code("S" + std::to_string(var) + " = " + std::to_string(value)); }
+
+// Every '?' block of the stage gives `item` once in an attempt, then shows itself spent. Left to
+// itself, a block gives its item again every second the hero stands on it, and a gem's score would
+// grow for as long as he liked. Block k (counted from 1) gives its own copy of the item, which
+// also sets stage variable k to 1; a hidden keeper in the block's cell, which nobody can touch,
+// then puts the spent block in its place, which gives nothing, and sets the variable to 2. Stage
+// variables start at 0 with each attempt, and so do the blocks.
+void GiveOnce(cStageData& stage, const cItemDef& item) {
+  int k = 0;
+  std::vector<cCharaDef> keepers;
+  for (cBlockDef& b : stage.m_vPlacedBlock) {
+    if (b.m_cItemSrc == 0) continue;
+    ++k;
+    cItemDef given = item;
+    given.m_vCmd.push_back(AsItemCmd(SetStageVar(k, 1)));
+    b.m_cItemSrc = 2;
+    b.m_nItemIdx = static_cast<std::int16_t>(stage.m_vItemDef.size());
+    stage.m_vItemDef.push_back(given);
+    cFlow spend = Always({SummonBlock(kUsedBlockEntry, 0, kCell), SetStageVar(k, 2)});
+    spend.m_vCond = {VarIs(COND_STAGEVAR, k, 1)};
+    cCharaDef keeper = Bystander(b.m_nX, b.m_nY, kSageRow, {spend});
+    keeper.m_bTransparent = 1;
+    keeper.m_cFly = 1;  // it stays in the block's cell, through the block
+    keepers.push_back(keeper);
+  }
+  if (k == 0) return;
+  stage.m_vBlockDef.resize(kUsedBlockEntry);
+  stage.m_vBlockDef.push_back(Block(0, 0, kUsedBlock));
+  for (cCharaDef& c : keepers) stage.m_vPlacedChara.push_back(c);
+}
+
+// Score, extra life and HP, and the gem the '?' blocks give: a chime and a flash on the player.
 void PlaceItems(cStageData& stage, int x, int y) {
   stage.m_vPlacedItem.push_back(Coin(x, y));
   stage.m_vPlacedItem.push_back(Item(x + 2, y, kHeartItem, {Sound(SOUND_CHIME), Code("life = life + 1")}));
   stage.m_vPlacedItem.push_back(Item(x + 4, y, kPotionItem, {Sound(SOUND_CHIME), Code("hp = mhp")}));
-  stage.m_vItemDef.push_back(
-      Item(0, 0, kGemItem, {Sound(SOUND_CHIME), CharaEffect(kDemoCharaFlash), Code("score = score + 100")}));
+  GiveOnce(stage, Item(0, 0, kGemItem,
+                       {Sound(SOUND_CHIME), CharaEffect(kDemoCharaFlash),
+                        Code("score = score + " + std::to_string(kDemoGemScore))}));
 }
 
 // Distance modes: along X both ways, ahead of the facing or behind it, and along Y both ways.
@@ -208,13 +252,14 @@ void BuildMeadow(cStageData& stage) {
   hero.m_nMaxHp = 3;
   hero.m_nHitEffect = kDemoEffectSpark;
   hero.m_vFlow = HeroFlows();
-  // The walker between the gap and the pit goes down to two shots and scores, as every stage's foes
-  // do.
+  // The walker between the gap and the pit goes down to two shots, scores, and its touch takes an
+  // HP, as every stage's foes do.
   for (cCharaDef& c : stage.m_vPlacedChara)
     if (c.m_cOperator != OPERATOR_PLAYER) {
       c.m_nHitEffect = kDemoEffectSpark;
       c.m_nMaxHp = 2;
       c.m_nScore = kDemoFoeScore;
+      c.m_nPower = 1;
     }
   // The coin before the gap scores as every coin does; more hang where a full jump over the gap or
   // the pit, and the spring's bounce, carry the hero.
@@ -231,18 +276,21 @@ void BuildMeadow(cStageData& stage) {
   cFlow ask = Always({Code("C" + std::to_string(kDemoAskedVar) + " = 1"),
                       Message("WHICH WAY TO THE RIDGE?\r\n#R3 THROUGH THE GROTTO\r\n#R0 ALONG THE WALL", true),
                       Code("C" + std::to_string(kDemoPathVar) + " = fA"), ScreenEffect(1)});
-  cCond once;
-  once.m_cKind = COND_COMMONVAR;
-  once.m_nVarIndex = kDemoAskedVar;
-  once.m_nValue = 0;
   cCond grounded;
   grounded.m_cKind = COND_STATUS3;
   grounded.m_cLeftObject = 1;  // target 1: the hero
   grounded.m_cLeftStatus = kStandsOnBlock;
-  ask.m_vCond = {once, NearPlayer(kDistAlong, kGuideReach), NearPlayer(kDistLevel, 0), grounded};
+  ask.m_vCond = {VarIs(COND_COMMONVAR, kDemoAskedVar, 0), NearPlayer(kDistAlong, kGuideReach),
+                 NearPlayer(kDistLevel, 0), grounded};
   ask.m_vKeyCond = {Released({KEY_ANY_DIRECTION, KEY_BUTTON1})};
   guide.m_vFlow.push_back(ask);
   stage.m_vPlacedChara.push_back(guide);
+  // The '?' block past the spring gives a heart, as the status bar's HP icon shows one: it gives
+  // back an HP the walker took, and a hero with all his HP scores for it instead.
+  stage.m_vItemDef.resize(1);
+  GiveOnce(stage, Item(0, 0, kHeartItem,
+                       {Sound(SOUND_CHIME), CharaEffect(kDemoCharaFlash),
+                        Code("score = score + hp / mhp * " + std::to_string(kDemoGemScore)), Code("hp = hp + 1")}));
   stage.m_vPlacedItem.push_back(Goal(kStageWidth - 3, kDemoFloorRow - 1, 3));
   DressBlocks(stage, THEME::Meadow);
 }

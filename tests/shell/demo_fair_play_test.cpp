@@ -2,7 +2,8 @@
 // scripted keys: the meadow's hero fires with button 2 as every other stage's does, the guide who
 // asks the way hurts nobody and never stops a hero on his way to the gap, the keep's lord hurts a
 // hero who only stands and fires back, a hit spares the hero for a moment, a '?' block gives its
-// item once however long the hero stands on it, and the meadow's heart gives back an HP.
+// item once however long the hero stands on it, and the meadow's heart gives back an HP, its picture
+// over the hero gone before the results.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,14 +21,16 @@ namespace demo_fair_play_test {
 using kxtest::GameFolder;
 
 // What a stage's run showed: the hero's lowest HP, its maximum at the start, how many frames had a
-// shot in flight, how far right he came, and the frames of two system sounds: a message opening
-// (s12) and the hero's death (s9).
+// shot in flight, how far right he came, the frames of two system sounds: a message opening (s12)
+// and the hero's death (s9), and the message windows (a taken item's picture is one) on each frame
+// of play and of the stage's end.
 struct SEEN {
   int nMinHp = -1, nStartHp = -1, nShotFrames = 0;
   std::vector<int> vHp, vScore;  // the hero's HP and the score on each frame that has him
   std::vector<double> vX, vY;    // and his box's top left in stage pixels
   double dMaxX = 0;
   std::vector<int> vMessages, vDeaths;
+  std::vector<int> vPlayWindows, vEndWindows;
 };
 
 SEEN PlayStage(const std::string& name, const std::string& stage, const std::string& script, int frames) {
@@ -49,6 +52,7 @@ SEEN PlayStage(const std::string& name, const std::string& stage, const std::str
   const std::regex hp(
       R"re("kind":"player","m_nKey":\d+,"m_dX":([-0-9.e]+),"m_dY":([-0-9.e]+),[^{}]*"m_nHp":(-?\d+))re");
   const std::regex score(R"re("m_nScore":(\d+))re");
+  const std::regex windows(R"re("play":\{[^{}]*"m_nState":(\d+),[^{}]*"m_nMsgWindows":(\d+))re");
   std::istringstream in(kxtest::ReadFile(trace));
   int frame = 0;
   for (std::string line; std::getline(in, line);) {
@@ -58,6 +62,11 @@ SEEN PlayStage(const std::string& name, const std::string& stage, const std::str
     if (heard.find(R"("s12")") != std::string::npos) seen.vMessages.push_back(frame);
     if (heard.find(R"("s9")") != std::string::npos) seen.vDeaths.push_back(frame);
     std::smatch m, sc;
+    if (std::regex_search(line, m, windows)) {
+      constexpr int kPlay = 2, kEndWait = 4;
+      if (std::stoi(m[1]) == kPlay) seen.vPlayWindows.push_back(std::stoi(m[2]));
+      if (std::stoi(m[1]) == kEndWait) seen.vEndWindows.push_back(std::stoi(m[2]));
+    }
     if (!std::regex_search(line, m, hp)) continue;
     seen.dMaxX = std::max(seen.dMaxX, std::stod(m[1]));
     seen.vX.push_back(std::stod(m[1]));
@@ -135,7 +144,7 @@ bool StandsOn(const SEEN& s, std::size_t f, int column, int row) {
 }
 
 // The meadow's run to its goal: right, a jump over the gap, on through the walker, a jump over the
-// pit, and on over the spring and the '?' block past it.
+// pit onto the '?' block, and on over the spring.
 constexpr const char* kMeadowToTheGoal = "10* 0 0\n60* 2 0\n20* 2 1\n70* 2 0\n65* 2 0\n25* 2 1\n120* 2 0\n";
 
 // The kit gives a block's item again every second the hero stands on the block; the demo's '?'
@@ -144,26 +153,28 @@ TEST(DemoFairPlayTest, AQuestionBlockGivesItsItemOnceHoweverLongTheHeroStandsOnI
   const struct {
     const char *name, *stage, *script;
     int frames, column, row, gain;
+    bool hp;  // what the item gives: HP, or the score
   } cases[] = {
       // The grotto: over the first spring, up onto the second, whose bounce, steered right near its
       // top, lands him on the gem's block; there he stands for five seconds.
       {"gem", "Grotto", "10* 0 0\n30* 2 0\n10* 2 1\n100* 2 0\n12* 2 1\n36* 0 0\n10* 2 0\n300* 0 0\n", 500, 18, 7,
-       kxbuild::kDemoGemScore},
-      // The meadow, firing at the walker on the way: the heart finds the hero with all his HP and
-      // scores; he stands on its block for five seconds.
-      {"heart", "Stage1", "10* 0 0\n60* 2 0\n20* 2 1\n70* 2 2\n65* 2 0\n25* 2 1\n103* 2 0\n300* 0 0\n", 650,
-       kxbuild::kDemoEffectColumn + 5, kxbuild::kDemoFloorRow, kxbuild::kDemoGemScore},
+       kxbuild::kDemoGemScore, false},
+      // The meadow: the walker takes an HP on the way, and the jump over the pit lands the hero on
+      // the heart's block; there he stands for five seconds.
+      {"heart", "Stage1", "10* 0 0\n60* 2 0\n20* 2 1\n70* 2 0\n65* 2 0\n25* 2 1\n22* 2 0\n400* 0 0\n", 650,
+       kxbuild::kDemoHeartColumn, kxbuild::kDemoFloorRow, 1, true},
   };
   for (const auto& c : cases) {
     const SEEN s = PlayStage(c.name, c.stage, c.script, c.frames);
+    const std::vector<int>& given = c.hp ? s.vHp : s.vScore;
     std::size_t on = 0;
     int rises = 0, gained = 0;
-    for (std::size_t f = 1; f < s.vScore.size(); ++f) {
+    for (std::size_t f = 1; f < given.size(); ++f) {
       if (!StandsOn(s, f, c.column, c.row)) continue;
       ++on;
-      if (s.vScore[f] == s.vScore[f - 1]) continue;
+      if (given[f] == given[f - 1]) continue;
       ++rises;
-      gained += s.vScore[f] - s.vScore[f - 1];
+      gained += given[f] - given[f - 1];
     }
     EXPECT_GE(on, 4u * 60) << c.name << ": four seconds and more on the block";
     EXPECT_EQ(rises, 1) << c.name;
@@ -172,22 +183,29 @@ TEST(DemoFairPlayTest, AQuestionBlockGivesItsItemOnceHoweverLongTheHeroStandsOnI
 }
 
 // The walker between the gap and the pit takes an HP with its touch, as every foe does; the heart
-// the meadow's '?' block gives puts it back, and scores nothing for a hero who lacked it.
+// the meadow's '?' block gives puts it back, and scores nothing. The heart's picture shows over the
+// hero for a while as he goes on, and is gone by the time he reaches the goal: the results show no
+// picture of a taken item.
 TEST(DemoFairPlayTest, TheMeadowsHeartGivesBackTheHpTheWalkerTook) {
-  const SEEN s = PlayStage("heart_hp", "Stage1", kMeadowToTheGoal, 400);
+  const SEEN s = PlayStage("heart_hp", "Stage1", kMeadowToTheGoal, 460);
   ASSERT_GT(s.nStartHp, 1);
   EXPECT_EQ(s.nMinHp, s.nStartHp - 1);
   int healed = 0;
   for (std::size_t f = 1; f < s.vHp.size(); ++f) {
     if (s.vHp[f] <= s.vHp[f - 1]) continue;
     ++healed;
-    EXPECT_TRUE(StandsOn(s, f, kxbuild::kDemoEffectColumn + 5, kxbuild::kDemoFloorRow)) << "frame " << f + 1;
+    EXPECT_TRUE(StandsOn(s, f, kxbuild::kDemoHeartColumn, kxbuild::kDemoFloorRow)) << "frame " << f + 1;
     EXPECT_EQ(s.vScore[f], s.vScore[f - 1]) << "frame " << f + 1;
   }
   EXPECT_EQ(healed, 1);
   ASSERT_FALSE(s.vHp.empty());
   EXPECT_EQ(s.vHp.back(), s.nStartHp);
   EXPECT_TRUE(s.vDeaths.empty());
+  // The heart's picture for its half second; no other taken item shows one.
+  EXPECT_EQ(std::count(s.vPlayWindows.begin(), s.vPlayWindows.end(), 1), 30);
+  EXPECT_EQ(std::count(s.vPlayWindows.begin(), s.vPlayWindows.end(), 0) + 30, std::ssize(s.vPlayWindows));
+  ASSERT_FALSE(s.vEndWindows.empty()) << "the goal";
+  EXPECT_EQ(std::count(s.vEndWindows.begin(), s.vEndWindows.end(), 0), std::ssize(s.vEndWindows));
 }
 
 }  // namespace demo_fair_play_test

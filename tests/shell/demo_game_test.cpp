@@ -1,14 +1,17 @@
 // The demo game as the builder writes it: the same bytes on every run, every file its data names
-// present, every score earned once in an attempt, and every stage started by the real program
-// without a repair.
+// present, every score earned once in an attempt, every item's picture meaning one thing and gone
+// from over the hero before his stage ends, and every stage started by the real program without a
+// repair.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <regex>
 #include <set>
 
+#include "art.h"
 #include "audio/midi_file.h"
 #include "audio/ogg_player.h"
+#include "authoring.h"
 #include "demo_game.h"
 #include "gamedata/stage_data.h"
 #include "process_util.h"
@@ -92,21 +95,25 @@ TEST(DemoGameTest, EveryTuneOpensInItsReader) {
 // block, so each '?' block gives an item of its own, which sets a stage variable that a keeper in
 // the block's cell answers by putting a block that gives nothing in its place. No character's flow
 // scores, and no character a flow summons (again and again, it may be) scores when it falls.
+// Every stage and challenge world of the demo, by its file's name.
+const std::pair<const char*, std::function<void(cStageData&)>> kStages[] = {
+    {"Stage1", kxbuild::BuildMeadow},
+    {"Fortress", kxbuild::BuildFortress},
+    {"Grotto", kxbuild::BuildGrotto},
+    {"Keep", kxbuild::BuildKeep},
+    {"c01-1", [](cStageData& s) { kxbuild::BuildChallenge(s, 1, 1); }},
+    {"c01-2", [](cStageData& s) { kxbuild::BuildChallenge(s, 1, 2); }},
+    {"c02-1", [](cStageData& s) { kxbuild::BuildChallenge(s, 2, 1); }}};
+
+constexpr int kCode = 37;
+
 TEST(DemoGameTest, EveryScoreIsEarnedOnceInAnAttempt) {
-  constexpr int kCode = 37, kSummonBlock = 13, kSummonChara = 14;
+  constexpr int kSummonBlock = 13, kSummonChara = 14;
   const auto scores = [](const cFlowCmd& c) {
     return c.CharaKind() == kCode && c.m_strCode.find("score") != std::string::npos;
   };
-  const std::pair<const char*, std::function<void(cStageData&)>> stages[] = {
-      {"Stage1", kxbuild::BuildMeadow},
-      {"Fortress", kxbuild::BuildFortress},
-      {"Grotto", kxbuild::BuildGrotto},
-      {"Keep", kxbuild::BuildKeep},
-      {"c01-1", [](cStageData& s) { kxbuild::BuildChallenge(s, 1, 1); }},
-      {"c01-2", [](cStageData& s) { kxbuild::BuildChallenge(s, 1, 2); }},
-      {"c02-1", [](cStageData& s) { kxbuild::BuildChallenge(s, 2, 1); }}};
   int blocks = 0;
-  for (const auto& [name, build] : stages) {
+  for (const auto& [name, build] : kStages) {
     cStageData s;
     build(s);
     for (const cItemDef& i : s.m_vPlacedItem)
@@ -147,6 +154,76 @@ TEST(DemoGameTest, EveryScoreIsEarnedOnceInAnAttempt) {
   }
   // The meadow's, the fortress's two, the grotto's and one in each part of the challenge worlds.
   EXPECT_EQ(blocks, 7);
+}
+
+// What an item does, one text a command: its code, or the kind of any other command. The chime and
+// the flash of a pick-up say nothing of it, nor does the mark a '?' block's item sets for its keeper.
+std::set<std::string> Effect(const cItemDef& item) {
+  const int chime = kxbuild::Sound(1).CharaKind(), flash = kxbuild::CharaEffect(1).CharaKind();
+  std::set<std::string> effect;
+  for (const cFlowCmd& c : item.m_vCmd) {
+    const int kind = c.CharaKind();
+    if (kind == chime || kind == flash || std::regex_match(c.m_strCode, std::regex(R"(S\d+ = 1)"))) continue;
+    effect.insert(kind == kCode ? c.m_strCode : "kind " + std::to_string(kind));
+  }
+  return effect;
+}
+
+// A player reads what an item does from its picture, in every stage and challenge world: items of
+// one picture do one thing. The heart (the status bar's HP icon) only gives back an HP, and the
+// hero's head (its lives icon) only gives a life.
+TEST(DemoGameTest, EveryItemPictureMeansOneThing) {
+  std::map<int, std::set<std::set<std::string>>> effects;
+  for (const auto& [name, build] : kStages) {
+    cStageData s;
+    build(s);
+    for (const auto* items : {&s.m_vPlacedItem, &s.m_vItemDef})
+      for (const cItemDef& i : *items)
+        if (i.m_nGraphic != 0) effects[i.m_nGraphic].insert(Effect(i));
+  }
+  for (const auto& [picture, seen] : effects) EXPECT_EQ(seen.size(), 1u) << "item picture " << picture;
+  using EFFECTS = std::set<std::set<std::string>>;
+  EXPECT_EQ(effects[kxbuild::kHeartItem], (EFFECTS{{"hp = hp + 1"}}));
+  EXPECT_EQ(effects[kxbuild::kLifeItem], (EFFECTS{{"life = life + 1"}}));
+}
+
+// The kit shows a taken item's picture over the hero for 30 frames, counted only while the stage
+// plays: one still up when the stage ends stays over him through the results. So no item that shows
+// its picture lies where the hero can take it less than 30 frames before the end: none in a stage
+// that a character's flow ends, and in the others none nearer a goal than the hero runs in 30 frames
+// (4 pixels a frame at most, a walk and a belt's push), a cell taken off for his box. A '?' block's
+// item is taken in the block's cell, and shows its picture: it is seen no other way.
+TEST(DemoGameTest, NoTakenItemsPictureOutlastsItsStage) {
+  constexpr int kPictureFrames = 30, kFastest = 4;
+  const int clear = kxbuild::StageClear(0).CharaKind();
+  const auto ends = [clear](const std::vector<cFlowCmd>& cmds) {
+    return std::any_of(cmds.begin(), cmds.end(), [clear](const cFlowCmd& c) { return c.CharaKind() == clear; });
+  };
+  for (const auto& [name, build] : kStages) {
+    cStageData s;
+    build(s);
+    bool flowEnds = false;
+    for (const auto* charas : {&s.m_vPlacedChara, &s.m_vCharaDef})
+      for (const cCharaDef& c : *charas)
+        for (const cFlow& f : c.m_vFlow) flowEnds |= ends(f.m_vCmd);
+    std::vector<int> goals;
+    for (const cItemDef& i : s.m_vPlacedItem)
+      if (ends(i.m_vCmd)) goals.push_back(i.m_nX);
+    std::vector<std::pair<int, const cItemDef*>> taken;
+    for (const cItemDef& i : s.m_vPlacedItem) taken.emplace_back(i.m_nX, &i);
+    for (const cBlockDef& b : s.m_vPlacedBlock) {
+      if (b.m_cItemSrc != 2) continue;
+      taken.emplace_back(b.m_nX, &s.m_vItemDef.At(b.m_nItemIdx));
+      EXPECT_TRUE(taken.back().second->m_bPickUpMessage) << name << ": the '?' block at column " << b.m_nX;
+    }
+    for (const auto& [column, item] : taken) {
+      if (!item->m_bPickUpMessage) continue;
+      EXPECT_FALSE(flowEnds) << name << ": item picture " << item->m_nGraphic << " at column " << column;
+      for (int goal : goals)
+        EXPECT_GE(32 * (std::abs(goal - column) - 1) - 32, kPictureFrames * kFastest)
+            << name << ": item picture " << item->m_nGraphic << " at column " << column << ", goal at " << goal;
+    }
+  }
 }
 
 // Each stage started directly, two seconds with nothing pressed: the run ends normally and its report

@@ -255,8 +255,8 @@ TEST_F(DemoModesTest, TheOtherAnswerClearsTheFirstStageAndKeepsTheGrottoClosed) 
   ASSERT_FALSE(HasFailure());
   ExpectMeets(r, {{1, 2, nullptr, nullptr, "the first node's prompt"},
                   {6, 2, "\"s12\"", nullptr, "the guide's question"},
-                  {6, 2, "\"s1\"", "9bd07323e55f396d", "the answer"},
-                  {6, 4, "\"s15\"", "013bc942b1ca3c06", "the clear"},
+                  {6, 2, "\"s1\"", "a855870ca1b224f0", "the answer"},
+                  {6, 4, "\"s15\"", "91bee61820ab92ff", "the clear"},
                   {6, 4, "\"s17\"", nullptr, "the ranking registered"},
                   {1, 1, nullptr, "fb67eda5467809cc", "back on the map"},
                   {2, 1, nullptr, nullptr, "the world-map menu"},
@@ -286,7 +286,7 @@ TEST_F(DemoModesTest, TheOtherAnswerClearsTheFirstStageAndKeepsTheGrottoClosed) 
   ExpectUserFiles(*g, AndBuilt({{"user_data/Free.dat", 0xd1a7745557a81d90},
                                 {"user_data/Replay.dat", 0xd1a7745557a81d90},
                                 {"user_data/story/Stage1.rkg", 0x528ce1b2dccba9dd},
-                                {"user_data/story/Story01.dat", 0x0849364f805ba913}}));
+                                {"user_data/story/Story01.dat", 0x56f833725c3884d6}}));
 }
 
 // One part of a challenge world, from the first frame of play: fire while walking right, jump the
@@ -332,9 +332,9 @@ TEST_F(DemoModesTest, AChallengeWorldIsClearedAndItsRowShowsTheMarkAndBestScore)
   const RUN r = Play("modes_challenge", kChallengeRoute);
   ASSERT_FALSE(HasFailure());
   ExpectMeets(r, {{3, 1, nullptr, nullptr, "the stage select"},
-                  {6, 4, "\"s15\"", "512dcc9c07d15e8a", "the first part cleared"},
+                  {6, 4, "\"s15\"", "965f64e24745255b", "the first part cleared"},
                   {6, 0, nullptr, nullptr, "the second part set up"},
-                  {6, 4, "\"s15\"", "306c46198d6969a5", "the second part cleared"},
+                  {6, 4, "\"s15\"", "89c49755524802e2", "the second part cleared"},
                   {6, 4, "\"s17\"", nullptr, "the ranking registered"},
                   {3, 1, nullptr, "19ace769cafc25f2", "the stage select again"},
                   {0, 1, nullptr, nullptr, "the title at the end"}});
@@ -410,10 +410,10 @@ TEST_F(DemoModesTest, TheOptionsFreeListAndReplayListPlayTheReplayThisRunSaved) 
   ExpectMeets(r, {{7, 1, nullptr, nullptr, "the options"},
                   {0, 1, nullptr, nullptr, "the title after the options"},
                   {4, 1, nullptr, nullptr, "the free list"},
-                  {6, 4, "\"s15\"", "68be07e1acb30fb6", "the free stage cleared"},
+                  {6, 4, "\"s15\"", "3154478e9a31a3b9", "the free stage cleared"},
                   {0, 1, nullptr, nullptr, "the title after free play"},
                   {5, 1, nullptr, nullptr, "the replay list"},
-                  {6, 4, "\"s15\"", "b40dbd9afc99fb36", "the replay's clear"},
+                  {6, 4, "\"s15\"", "3d144009f1fdd139", "the replay's clear"},
                   {6, 0, nullptr, nullptr, "the next replay set up"},
                   {0, 1, nullptr, nullptr, "the title at the end"}});
   // The replay ends on the frame the play cleared on, in the same state: every object, variable and
@@ -441,7 +441,7 @@ TEST_F(DemoModesTest, TheOptionsFreeListAndReplayListPlayTheReplayThisRunSaved) 
   ExpectUserFiles(*g, AndBuilt({{"user_data/Free.dat", 0x0c82f97d44f95b27},
                                 {"user_data/Option.dat", 0x13134220c9193ce7},
                                 {"user_data/Replay.dat", 0xe6530947b59fcb37},
-                                {"user_data/rpl4/2024_0105_093007_c02-1_CLEAR_.rpl4_996", 0x0cd09a98c624f669}}));
+                                {"user_data/rpl4/2024_0105_093007_c02-1_CLEAR_.rpl4_996", 0x63ff0193073e8e83}}));
 }
 
 }  // namespace demo_modes_test

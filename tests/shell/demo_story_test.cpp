@@ -296,7 +296,7 @@ TEST(DemoStoryTest, TheMeadowFromBootToTheMenusSave) {
                                                {6, 2, "\"s12\"", "the question"},
                                                {6, 5, nullptr, "the retry prompt after the death"},
                                                {6, 2, nullptr, "the meadow again"},
-                                               {6, 4, "\"s15\"", "the meadow cleared", 1045, "10b7446a34969afb"},
+                                               {6, 4, "\"s15\"", "the meadow cleared", 1045, "d8d35e41fc2929d7"},
                                                {6, 4, "\"s17\"", "the ranking registered"},
                                                {2, 2, nullptr, "the map menu's slot list"}});
   // The guide asked once: the retry kept his answer and did not ask again.
@@ -348,7 +348,7 @@ TEST(DemoStoryTest, TheGrottoFromTheMeadowsSave) {
                                               {{0, 3, nullptr, "the continue slot list"},
                                                {1, 1, nullptr, "the map of slot 2"},
                                                {1, 2, nullptr, "the grotto's prompt"},
-                                               {6, 4, "\"s15\"", "the grotto cleared", 570, "4d623061479d1c10"}});
+                                               {6, 4, "\"s15\"", "the grotto cleared", 570, "dd54cd6267e6508b"}});
   // The coins at the tops of the first and the last spring's bounce.
   EXPECT_EQ(story::ScoreAt(r, at[3]), 4 * kxbuild::kDemoCoinScore);
   // The auto-save after the clear went to slot 2.
@@ -366,7 +366,7 @@ TEST(DemoStoryTest, TheFortressFromTheGrottosSave) {
                                               {{0, 3, nullptr, "the continue slot list"},
                                                {1, 1, nullptr, "the map of slot 2"},
                                                {1, 2, nullptr, "the fortress's prompt"},
-                                               {6, 4, "\"s15\"", "the fortress cleared", 603, "f7fc7fde8037fca7"}});
+                                               {6, 4, "\"s15\"", "the fortress cleared", 603, "94600837bba18a5a"}});
   // The jumper shot down on the way.
   EXPECT_EQ(story::ScoreAt(r, at[3]), kxbuild::kDemoFoeScore);
   EXPECT_EQ(story::SaveDiffers(g, "story_after_fortress"), "");

@@ -32,8 +32,10 @@ enum : int { kStandColumn = 0, kWalkColumn = 1, kJumpColumn = 3, kAttackColumn =
 // The fallen lord's row: the hit's flash and the slump; every later column shows him lying.
 enum : int { kStaggerColumn = 0, kSlumpColumn = 1, kLyingColumn = 2 };
 
-// Item picture numbers (rows of bmp\Item.bmp, two frames each).
-enum : int { kCoinItem = 1, kHeartItem, kGoalItem, kPotionItem, kGemItem };
+// Item picture numbers (rows of bmp\Item.bmp, two frames each). Each picture means one thing: a
+// coin and a gem score, a heart gives back an HP (the status bar's HP icon), a potion all of them,
+// the hero's head an extra life (the status bar's lives icon), and the flag ends the stage.
+enum : int { kCoinItem = 1, kHeartItem, kGoalItem, kPotionItem, kGemItem, kLifeItem };
 // Shot picture numbers (rows of 16-pixel cells of bmp\Shot.bmp).
 enum : int { kBoltShot = 1, kFireShot };
 

@@ -280,6 +280,15 @@ const GRID kGemA = {
 };
 // The gem with a glint over it.
 const GRID kGemB = WithRows(kGemA, 1, {"........w.......", ".......www......", "......kkkkw....."});
+// An extra life: the hero's head, as the status bar's lives counter shows it, with his scarf.
+const GRID kLifeA = {
+    "................", "....kkkkkkkk....", "...khhhhhhhHk...", "..khhhhhhhhhHk..",
+    "..khhhhhhhhhhk..", "..khsssssssshk..", "..kssssssssssk..", "..ksskssssksSk..",
+    "..ksskssssksSk..", "..kzssssssssSk..", "...ksssSSsssk...", "....kssssssk....",
+    "...krrrrrrrrk...", "...kRRRRRRRRk...", "....kkkkkkkk....", "................",
+};
+// The head with a glint beside it.
+const GRID kLifeB = WithRows(kLifeA, 0, {".............w..", "....kkkkkkkk.www", "...khhhhhhhHk.w."});
 
 // Shots: 8 x 8 grids in 16-pixel cells, two frames.
 const GRID kBoltA = {"..kkkk..", ".k7887k.", "k788887k", "k788887k", ".k7887k.", "..kkkk..", "........", "........"};
@@ -423,11 +432,8 @@ PICTURE MakeItemSheet() {
   const struct {
     int row;
     const GRID *a, *b;
-  } items[] = {{kCoinItem, &kCoinA, &kCoinB},
-               {kHeartItem, &kHeartA, &kHeartB},
-               {kGoalItem, &kFlagA, &kFlagB},
-               {kPotionItem, &kPotionA, &kPotionB},
-               {kGemItem, &kGemA, &kGemB}};
+  } items[] = {{kCoinItem, &kCoinA, &kCoinB},       {kHeartItem, &kHeartA, &kHeartB}, {kGoalItem, &kFlagA, &kFlagB},
+               {kPotionItem, &kPotionA, &kPotionB}, {kGemItem, &kGemA, &kGemB},       {kLifeItem, &kLifeA, &kLifeB}};
   for (const auto& i : items) {
     c.Grid(0, i.row * kCell, *i.a, 2);
     c.Grid(kCell, i.row * kCell, *i.b, 2);
@@ -441,8 +447,8 @@ PICTURE MakeItemMiniSheet() {
   const struct {
     int row;
     const GRID* g;
-  } items[] = {
-      {kCoinItem, &kCoinA}, {kHeartItem, &kHeartA}, {kGoalItem, &kFlagA}, {kPotionItem, &kPotionA}, {kGemItem, &kGemA}};
+  } items[] = {{kCoinItem, &kCoinA},     {kHeartItem, &kHeartA}, {kGoalItem, &kFlagA},
+               {kPotionItem, &kPotionA}, {kGemItem, &kGemA},     {kLifeItem, &kLifeA}};
   for (const auto& i : items) c.Grid(0, i.row * 16, *i.g, 1);
   return c.Take();
 }

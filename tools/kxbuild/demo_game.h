@@ -30,14 +30,17 @@ enum : int { kDemoCharaFlash = 1, kDemoCharaBlink };
 // After a hit the hero cannot be hurt for this many frames, and blinks meanwhile.
 inline constexpr int kDemoMercyFrames = 60;
 
+// The column of the meadow's '?' block, in its floor where a jump over the pit lands: it gives a
+// heart.
+inline constexpr int kDemoHeartColumn = 28;
+
 // The common variable the first stage's question sets, and the value that opens the grotto; the
 // one that marks the question asked.
 inline constexpr int kDemoPathVar = 5;
 inline constexpr int kDemoGrottoValue = 3;
 inline constexpr int kDemoAskedVar = 6;
 
-// What play scores: a coin, a gem (from a '?' block; also a heart taken at full HP), a foe
-// defeated, the keep's lord defeated.
+// What play scores: a coin, a gem (from a '?' block), a foe defeated, the keep's lord defeated.
 inline constexpr int kDemoCoinScore = 100;
 inline constexpr int kDemoGemScore = 100;
 inline constexpr int kDemoFoeScore = 200;

@@ -127,14 +127,25 @@ void DressBlocks(cStageData& stage, THEME theme) {
   for (std::size_t i = 0; i < graphics.size(); ++i) stage.m_vPlacedBlock[i].m_nGraphic = graphics[i];
 }
 
+// An item that lies in view until it is taken. The kit shows a taken item's picture over the hero
+// for half a second, which counts only while the stage plays: one taken just before the stage ends
+// (the goal itself, above all) or holds would hang over him through the results or the message. The
+// player sees such an item where it lies, so it shows nothing when taken; only what a '?' block
+// gives, which is seen no other way, shows its picture.
+cItemDef LyingItem(int x, int y, int graphic, std::vector<cFlowCmd> cmds) {
+  cItemDef i = Item(x, y, graphic, std::move(cmds));
+  i.m_bPickUpMessage = 0;
+  return i;
+}
+
 // The goal at the stage's right end: touching it ends the stage.
 cItemDef Goal(int x, int y, int destination) {
-  return Item(x, y, kGoalItem, {Sound(SOUND_CHIME), StageClear(destination)});
+  return LyingItem(x, y, kGoalItem, {Sound(SOUND_CHIME), StageClear(destination)});
 }
 
 // A coin: a chime and its score.
 cItemDef Coin(int x, int y) {
-  return Item(x, y, kCoinItem, {Sound(SOUND_CHIME), Code("score = score + " + std::to_string(kDemoCoinScore))});
+  return LyingItem(x, y, kCoinItem, {Sound(SOUND_CHIME), Code("score = score + " + std::to_string(kDemoCoinScore))});
 }
 
 // A row of coins from cell (x, y) rightwards, where a jump on the way carries the hero through them.
@@ -185,11 +196,12 @@ void GiveOnce(cStageData& stage, const cItemDef& item) {
   for (cCharaDef& c : keepers) stage.m_vPlacedChara.push_back(c);
 }
 
-// Score, extra life and HP, and the gem the '?' blocks give: a chime and a flash on the player.
+// A coin, an extra life (the hero's head, as the status bar counts lives) and a potion that gives
+// back every HP, and the gem the '?' blocks give: a chime and a flash on the player.
 void PlaceItems(cStageData& stage, int x, int y) {
   stage.m_vPlacedItem.push_back(Coin(x, y));
-  stage.m_vPlacedItem.push_back(Item(x + 2, y, kHeartItem, {Sound(SOUND_CHIME), Code("life = life + 1")}));
-  stage.m_vPlacedItem.push_back(Item(x + 4, y, kPotionItem, {Sound(SOUND_CHIME), Code("hp = mhp")}));
+  stage.m_vPlacedItem.push_back(LyingItem(x + 2, y, kLifeItem, {Sound(SOUND_CHIME), Code("life = life + 1")}));
+  stage.m_vPlacedItem.push_back(LyingItem(x + 4, y, kPotionItem, {Sound(SOUND_CHIME), Code("hp = mhp")}));
   GiveOnce(stage, Item(0, 0, kGemItem,
                        {Sound(SOUND_CHIME), CharaEffect(kDemoCharaFlash),
                         Code("score = score + " + std::to_string(kDemoGemScore))}));
@@ -285,12 +297,17 @@ void BuildMeadow(cStageData& stage) {
   ask.m_vKeyCond = {Released({KEY_ANY_DIRECTION, KEY_BUTTON1})};
   guide.m_vFlow.push_back(ask);
   stage.m_vPlacedChara.push_back(guide);
-  // The '?' block past the spring gives a heart, as the status bar's HP icon shows one: it gives
-  // back an HP the walker took, and a hero with all his HP scores for it instead.
+  // The '?' block stands where a jump over the pit lands, not in the row of effect blocks by the
+  // goal: what it gives shows over the hero for half a second, which would not be over before he
+  // reached the goal two cells on, and would hang over him through the results. It gives a heart,
+  // as the status bar's HP icon shows one: an HP back, which the walker may have taken.
+  for (cBlockDef& b : stage.m_vPlacedBlock) {
+    if (b.m_nY != kDemoFloorRow) continue;
+    if (b.m_nX == kDemoEffectColumn + 5) b = Block(b.m_nX, b.m_nY, kGroundBlock);
+    if (b.m_nX == kDemoHeartColumn) b.m_cItemSrc = 2;
+  }
   stage.m_vItemDef.resize(1);
-  GiveOnce(stage, Item(0, 0, kHeartItem,
-                       {Sound(SOUND_CHIME), CharaEffect(kDemoCharaFlash),
-                        Code("score = score + hp / mhp * " + std::to_string(kDemoGemScore)), Code("hp = hp + 1")}));
+  GiveOnce(stage, Item(0, 0, kHeartItem, {Sound(SOUND_CHIME), CharaEffect(kDemoCharaFlash), Code("hp = hp + 1")}));
   stage.m_vPlacedItem.push_back(Goal(kStageWidth - 3, kDemoFloorRow - 1, 3));
   DressBlocks(stage, THEME::Meadow);
 }

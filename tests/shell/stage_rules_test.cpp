@@ -67,6 +67,16 @@ void WriteProbeStage(const GameFolder& g, std::vector<cFlow> flows, const char* 
   ASSERT_TRUE(ok) << b.m_strError;
 }
 
+// While one lives, the records read and written are of the program's data version (a test run on
+// its own starts with none, and a System record of that version is too new for it).
+struct CURRENTVERSION {
+  std::int32_t nSaved = nDataVersion.exchange(kCurrentDataVersion);
+  CURRENTVERSION() = default;
+  CURRENTVERSION(const CURRENTVERSION&) = delete;
+  CURRENTVERSION& operator=(const CURRENTVERSION&) = delete;
+  ~CURRENTVERSION() { nDataVersion = nSaved; }
+};
+
 // The player's X in each traced frame.
 std::vector<double> PlayerX(const std::filesystem::path& trace) {
   const std::regex player(R"re("kind":"player","m_nKey":\d+,"m_dX":([-0-9.e]+))re");
@@ -106,6 +116,7 @@ TEST_P(TestPlayFlowTest, AFlowForTestPlayActsOnlyWhereItIsKept) {
   onlyInTestPlay.m_bTestPlayOnly = 1;
   WriteProbeStage(g, {onlyInTestPlay});
   if (c.keepRule) {
+    const CURRENTVERSION current;
     cSystemData system;
     ASSERT_EQ(system.LoadFromHostFile((g.game / "data/System.dat").string()), 1);
     system.m_bCmdLoadRule = 1;
@@ -222,11 +233,7 @@ TEST(ShotPictureTest, AStageWithTheArrangedShotPictureIsTestPlayed) {
 // way back; the slot holds the flow as play left it, and Continue on it reaches the map again.
 TEST(ShotPictureTest, ASlotWhoseCarriedShotHasTheArrangedPictureContinues) {
   GameFolder g("shot_picture_slot");
-  // The records read and written here are of the program's data version.
-  struct CURRENTVERSION {
-    std::int32_t nSaved = nDataVersion.exchange(kCurrentDataVersion);
-    ~CURRENTVERSION() { nDataVersion = nSaved; }
-  } current;
+  const CURRENTVERSION current;
   {
     cSystemData system;
     ASSERT_EQ(system.LoadFromHostFile((g.game / "data/System.dat").string()), 1);

@@ -31,6 +31,7 @@ enum CMDKINDNUM : std::int8_t {
   CMD_WARP = 20,
   CMD_TARGET = 21,
   CMD_STATUS = 22,
+  CMD_STATUS_SWITCH = 23,
   CMD_GET_ITEM = 25,
   CMD_GRAPHIC = 26,
   CMD_CODE = 37,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/report.h"
+#include "gamedata/chara_def.h"
 #include "gamedata/cmd_kind_tables.h"
 #include "gamedata/data_refs.h"
 #include "gamedata/var_counts.h"
@@ -137,6 +138,51 @@ bool ParamVarsExist(const cFlowCmd& c) {
   }
 }
 
+// The member of a character's definition that a status switch sets (none for vanishing).
+std::int8_t* SwitchedMember(cCharaDef& d, std::int64_t which) {
+  switch (which) {
+    case 1: return &d.m_bTransparent;
+    case 2: return &d.m_bTurn;  // fixed facing
+    case 3: return &d.m_cFly;
+    case 4: return &d.m_cInvincible;
+    case 5: return &d.m_cGiant;
+    case 6: return &d.m_bScrollSync;
+    default: return nullptr;
+  }
+}
+
+// The status switches and the picture change write a stored parameter into the definition of a
+// character, the player's included, and play carries the player's definition into the story slot and
+// Challenge.dat. No variable-linked parameter reaches these parameters, so the file holds the only
+// value they take: one outside the range the definition declares for that member would have the
+// player write a file it then refuses.
+bool DefWritesInRange(const cFlowCmd& c) {
+  const auto p = [&c](std::size_t k) -> std::int64_t { return k < c.m_vParam.size() ? c.m_vParam[k] : 0; };
+  // Subjects 0 to 4 are the object and its targets; 5, the system, switches the stage's scrolling.
+  constexpr std::int64_t kCharaSubjects = 5;
+  cCharaDef def;
+  const std::int8_t* member = nullptr;
+  std::int64_t value = 0;
+  switch (c.CharaKind()) {
+    case CMD_STATUS_SWITCH:
+      if (p(0) < 0 || p(0) >= kCharaSubjects) return true;
+      member = SwitchedMember(def, p(1));
+      value = p(2);
+      break;
+    case CMD_GRAPHIC:
+      member = &def.m_cGraphicKind;
+      value = p(0);
+      break;
+    default: return true;
+  }
+  const RECORDMEMBER* m = member ? def.FindMember(member) : nullptr;
+  if (!m || !m->bRanged || (value >= m->nMin && value <= m->nMax)) return true;
+  Reportf("command of kind %d of set %d sets %s to %lld, outside %lld to %lld: the file is damaged", c.m_cKind,
+          c.m_cCmdSet, m->szName, static_cast<long long>(value), static_cast<long long>(m->nMin),
+          static_cast<long long>(m->nMax));
+  return false;
+}
+
 bool PartsInRange(cFlowCmd& c) {
   return (!c.m_spMove || c.m_spMove->RangesHold()) && (!c.m_spShot || c.m_spShot->RangesHold());
 }
@@ -152,10 +198,12 @@ int cFlowCmd::Load(cRecordReader& file) {
     }
     if (!DataRefs().KeepTestPlayFlows()) RemoveTestPlayFlows(m_vFlow);
     ValidateRefs();
-    if (ParamVarsExist(*this)) return true;
-    Reportf("command of kind %d of set %d names a variable beyond the variables: the file is damaged", m_cKind,
-            m_cCmdSet);
-    return false;
+    if (!ParamVarsExist(*this)) {
+      Reportf("command of kind %d of set %d names a variable beyond the variables: the file is damaged", m_cKind,
+              m_cCmdSet);
+      return false;
+    }
+    return DefWritesInRange(*this);
   });
 }
 

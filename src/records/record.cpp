@@ -261,6 +261,13 @@ bool cRecord::RangesHold() {
   return std::all_of(m_vecMember.begin(), m_vecMember.end(), InRange);
 }
 
+const RECORDMEMBER* cRecord::FindMember(const void* data) {
+  RegisterMembers(nDataVersion);
+  for (const RECORDMEMBER& m : m_vecMember)
+    if (m.lpData == data) return &m;
+  return nullptr;
+}
+
 void cRecord::StripCR() {
   for (RECORDSTRING& s : m_vecString) std::erase(*s.lpString, '\r');
 }

@@ -218,6 +218,10 @@ class cRecord {
   // Whether every ranged member, as the current version registers them, holds values inside its
   // range now (what an old file's fix-ups left).
   bool RangesHold();
+  // The member stored at `data`, as the current version registers the members; null when none is.
+  // Where play copies a setting of another record into a ranged member, that setting is checked
+  // against the member's range found here.
+  const RECORDMEMBER* FindMember(const void* data);
   void StripCR();
 
   RECORDMEMBER& MemberAt(int index);

@@ -27,6 +27,19 @@ int LoadStageBytes(const RawBytes& bytes) {
   return s.LoadFromBytes(bytes);
 }
 
+// The smallest stage holding the command: in its player's flow for set 0, else in an item's list.
+RawBytes StageWithCmd(int set, const RawBytes& cmd) {
+  if (set == 0) return StageWithPlayer({}, {FlowBlock(996, {}, {}, {}, {cmd})});
+  RawStage raw;
+  raw.placedCharas.push_back(PlayerChara());
+  // An item with the command in its list: the item record ends with its command count.
+  RawBytes item;
+  RawBlock(item, 996, kItemLayout, kItemDefaults, {""});
+  item.I16(0).I16(0).I32(0).I32(0).I32(1).Put(cmd.Get().data(), cmd.Size());
+  raw.placedItems = {item};
+  return raw.Build();
+}
+
 TEST_F(DefsStoredIntsTest, SidesOperatorsFlowNumbersAndIDsOutsideTheirValuesAreDamage) {
   struct Case {
     const char* what;
@@ -231,18 +244,69 @@ TEST_F(DefsStoredIntsTest, CommandVariablesBeyondTheVariablesAreDamage) {
       std::vector<std::int32_t> params(c.kind == 22 ? 25 : 17, 0);
       for (const auto& [k, v] : c.params) params[static_cast<std::size_t>(k)] = v;
       const RawBytes cmd = CmdBlock(996, RawCmd(set, set ? c.kind - 15 : c.kind, params));
-      if (set == 0) {
-        EXPECT_EQ(LoadStageBytes(StageWithPlayer({}, {FlowBlock(996, {}, {}, {}, {cmd})})), c.loads);
-      } else {
-        RawStage raw;
-        raw.placedCharas.push_back(PlayerChara());
-        // An item with the command in its list: the item record ends with its command count.
-        RawBytes item;
-        RawBlock(item, 996, kItemLayout, kItemDefaults, {""});
-        item.I16(0).I16(0).I32(0).I32(0).I32(1).Put(cmd.Get().data(), cmd.Size());
-        raw.placedItems = {item};
-        EXPECT_EQ(LoadStageBytes(raw.Build()), c.loads);
+      EXPECT_EQ(LoadStageBytes(StageWithCmd(set, cmd)), c.loads);
+    }
+  }
+}
+
+// The status switches and the picture change write a stored value into the definition of their
+// subject, which play carries into a story slot and Challenge.dat: a value outside the range the
+// definition declares for that member is damage, in a character's flow and in an item's list alike.
+// The system's switches, vanishing, the members without a range and a subject that names no object
+// load whatever they hold; an old file is checked after its subjects were renumbered.
+TEST_F(DefsStoredIntsTest, SwitchAndPictureValuesOutsideTheirMembersAreDamage) {
+  struct Case {
+    const char* what;
+    int kind;  // character kind
+    std::vector<std::int32_t> params;
+    int loads;
+    int version = 996;
+  };
+  const Case cases[] = {
+      {"size 1", 23, {0, 5, 1}, 1},
+      {"size 10", 23, {0, 5, 10}, 1},
+      {"size -128 (taken as 1)", 23, {0, 5, -128}, 1},
+      {"size 11", 23, {0, 5, 11}, 0},
+      {"size 50 on target 4", 23, {4, 5, 50}, 0},
+      {"size -129", 23, {0, 5, -129}, 0},
+      {"size 256 + 5 (a byte: 5)", 23, {0, 5, 261}, 0},
+      {"flying 0", 23, {0, 3, 0}, 1},
+      {"flying 3", 23, {0, 3, 3}, 1},
+      {"flying 4", 23, {0, 3, 4}, 0},
+      {"flying -1", 23, {0, 3, -1}, 0},
+      {"invincible 2", 23, {0, 4, 2}, 1},
+      {"invincible 3", 23, {0, 4, 3}, 0},
+      {"transparent INT_MAX", 23, {0, 1, INT_MAX}, 1},
+      {"fixed facing INT_MIN", 23, {0, 2, INT_MIN}, 1},
+      {"following the scroll 2", 23, {0, 6, 2}, 1},
+      {"vanishing 50", 23, {0, 0, 50}, 1},
+      {"the system's scrolling 50", 23, {5, 0, 50}, 1},
+      {"the system, switch 5, 50", 23, {5, 5, 50}, 1},
+      {"subject 6 (none), size 50", 23, {6, 5, 50}, 1},
+      {"an unknown switch, 50", 23, {0, 7, 50}, 1},
+      {"picture kind 0", 26, {0, 1, 0}, 1},
+      {"picture kind 4", 26, {4, 1, 0}, 1},
+      {"picture kind 5", 26, {5, 1, 0}, 0},
+      {"picture kind -1", 26, {-1, 1, 0}, 0},
+      {"766: subject 2 becomes the system, size 50", 23, {2, 5, 50}, 1, 766},
+      {"766: subject 1 stays target 1, size 50", 23, {1, 5, 50}, 0, 766},
+  };
+  for (const Case& c : cases) {
+    for (int set : {0, 1}) {
+      if (set && c.version != 996) continue;
+      SCOPED_TRACE(std::string(c.what) + (set ? " (item set)" : ""));
+      std::vector<std::int32_t> params = c.params;
+      params.resize(c.kind == 23 ? 6 : 3, 0);
+      const RawBytes cmd = CmdBlock(c.version, RawCmd(set, set ? c.kind - 15 : c.kind, params));
+      if (c.version == 996) {
+        EXPECT_EQ(LoadStageBytes(StageWithCmd(set, cmd)), c.loads);
+        continue;
       }
+      RawStage raw;
+      raw.version = c.version;
+      raw.placedCharas.push_back(RawCharaDef(c.version, {{CHR_OPERATOR, 0}, {CHR_GRAPHIC, 1}}, Switches(37), "",
+                                             {FlowBlock(c.version, {}, {}, {}, {cmd})}));
+      EXPECT_EQ(LoadStageBytes(raw.Build()), c.loads);
     }
   }
 }

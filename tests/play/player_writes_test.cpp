@@ -1,11 +1,12 @@
 // What play writes into the player's definition and flows is saved by the carry-over (a story slot,
 // Challenge.dat; the next stage's player and so its replays get the same definition), and must load
 // back through the records' own checks: every limit of the variable-linked parameters, of the status
-// operations, and the values the editor offers the status switches and the picture change.
+// operations, and every value of the status switches and the picture change that a file may hold.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,28 +99,47 @@ std::vector<WRITE> StatusWrites() {
   return writes;
 }
 
-// The switches of the second status operation, with the values the editor offers each (vanishing
-// has none that changes the definition), and the picture change's kinds and the numbers its
-// variable-linked parameter sets.
+// A command as a file holds it: written and read back through its own load; none when the load
+// refuses it.
+std::optional<cFlowCmd> AsLoaded(cFlowCmd cmd) {
+  std::vector<std::uint8_t> bytes;
+  if (cmd.SaveToBytes(bytes) != 1) return std::nullopt;
+  cFlowCmd loaded;
+  if (loaded.LoadFromBytes(bytes) != 1) return std::nullopt;
+  return loaded;
+}
+
+// Each value a file may hold for the setting the command writes, tried against the command's load:
+// the ends of the int and of the byte, and the editor's values (low to high) with one past each end.
+// The editor's must load; every one that loads is written into the player by the executor.
+template <void (*Execute)(cCharaBase*, const cFlowCmd&)>
+void AddLoadedWrites(std::vector<WRITE>& writes, int kind, std::vector<std::int32_t> params, std::size_t setting,
+                     std::int32_t low, std::int32_t high, const std::string& what) {
+  for (std::int32_t v : {INT32_MIN, -129, -128, 127, 128, INT32_MAX, low - 1, low, high, high + 1}) {
+    cFlowCmd cmd = MakeCmd(kind);
+    params[setting] = v;
+    cmd.m_vParam = params;
+    const std::optional<cFlowCmd> loaded = AsLoaded(cmd);
+    if (v >= low && v <= high) EXPECT_TRUE(loaded.has_value()) << what << " = " << v << ", one the editor offers";
+    if (!loaded) continue;
+    writes.push_back({what + " = " + std::to_string(v), [c = *loaded](cPlayer& p) { Execute(&p, c); }});
+  }
+}
+
+// The switches of the second status operation on the player itself (vanishing changes no
+// definition) and the picture change's kinds, each with the values the editor offers.
 std::vector<WRITE> SwitchAndPictureWrites() {
   const struct {
     int which, low, high;
   } kSwitches[] = {{1, 0, 1}, {2, 0, 1}, {3, 0, 3}, {4, 0, 2}, {5, 1, 10}, {6, 0, 1}};
   std::vector<WRITE> writes;
   for (const auto& s : kSwitches)
-    for (int v : {s.low, s.high})
-      writes.push_back({"switch " + std::to_string(s.which) + " = " + std::to_string(v), [=](cPlayer& p) {
-                          cFlowCmd cmd = MakeCmd(23);
-                          cmd.m_vParam = {0, s.which, v, 0, 0, 0};
-                          DoStatusOp2(&p, cmd);
-                        }});
-  for (int kind : {0, 4})
-    for (int number : {1, 999})
-      writes.push_back({"picture kind " + std::to_string(kind) + " number " + std::to_string(number), [=](cPlayer& p) {
-                          cFlowCmd cmd = MakeCmd(26);
-                          cmd.m_vParam = {kind, number, 0};
-                          DoChangeGraphic(&p, cmd);
-                        }});
+    AddLoadedWrites<DoStatusOp2>(writes, 23, {0, s.which, 0, 0, 0, 0}, 2, s.low, s.high,
+                                 "switch " + std::to_string(s.which));
+  // The kinds 0 to 4, with the numbers the variable-linked parameter sets.
+  for (int number : {1, 999})
+    AddLoadedWrites<DoChangeGraphic>(writes, 26, {0, number, 0}, 0, 0, 4,
+                                     "picture number " + std::to_string(number) + ", kind");
   return writes;
 }
 

@@ -1,11 +1,15 @@
 // Rules of stage play seen through the real program on a probe stage of its own: flows that exist
-// only in test play, a picture the picture command puts on the player, and a shot picture beyond the
-// editor's cells set by a variable-linked parameter, carried into the story slot and continued.
+// only in test play, a picture the picture command puts on the player, a shot picture beyond the
+// editor's cells set by a variable-linked parameter, carried into the story slot and continued, and
+// the player's statuses set by a status switch, carried the same way or refused beyond their ranges.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <regex>
 #include <sstream>
+#include <string>
 
 #include "authoring.h"
 #include "folder_writer.h"
@@ -27,6 +31,8 @@ constexpr const char* kProbeHost = "data/stg4/Probe.stg4_001";
 constexpr const char* kProbeStage = "data\\stg4\\Probe.stg4";
 // The stage of the game folder's first map node.
 constexpr const char* kFirstNodeHost = "data/stg4/Stage1.stg4_001";
+// The carry-over item of the player's flows.
+constexpr int kCarryFlows = 21;
 // The player's cell: the floor is row 12, and the view stays at the stage's top-left while the
 // player is this far left.
 constexpr int kPlayerColumn = 2, kPlayerRow = 11;
@@ -67,6 +73,16 @@ void WriteProbeStage(const GameFolder& g, std::vector<cFlow> flows, const char* 
   ASSERT_TRUE(ok) << b.m_strError;
 }
 
+// While one lives, the records read and written are of the program's data version (a test run on
+// its own starts with none, and a System record of that version is too new for it).
+struct CURRENTVERSION {
+  std::int32_t nSaved = nDataVersion.exchange(kCurrentDataVersion);
+  CURRENTVERSION() = default;
+  CURRENTVERSION(const CURRENTVERSION&) = delete;
+  CURRENTVERSION& operator=(const CURRENTVERSION&) = delete;
+  ~CURRENTVERSION() { nDataVersion = nSaved; }
+};
+
 // The player's X in each traced frame.
 std::vector<double> PlayerX(const std::filesystem::path& trace) {
   const std::regex player(R"re("kind":"player","m_nKey":\d+,"m_dX":([-0-9.e]+))re");
@@ -106,6 +122,7 @@ TEST_P(TestPlayFlowTest, AFlowForTestPlayActsOnlyWhereItIsKept) {
   onlyInTestPlay.m_bTestPlayOnly = 1;
   WriteProbeStage(g, {onlyInTestPlay});
   if (c.keepRule) {
+    const CURRENTVERSION current;
     cSystemData system;
     ASSERT_EQ(system.LoadFromHostFile((g.game / "data/System.dat").string()), 1);
     system.m_bCmdLoadRule = 1;
@@ -217,34 +234,46 @@ TEST(ShotPictureTest, AStageWithTheArrangedShotPictureIsTestPlayed) {
   EXPECT_NE(kxtest::ReadFile(trace).find(R"("kind":"shot")"), std::string::npos) << "the player fires";
 }
 
+// The game folder's System record carries out of a stage only the items given.
+void CarryOut(const GameFolder& g, std::initializer_list<int> items) {
+  cSystemData system;
+  ASSERT_EQ(system.LoadFromHostFile((g.game / "data/System.dat").string()), 1);
+  system.m_vCarryOver.assign(kCarryOverItems, 0);
+  for (int item : items) system.m_vCarryOver[static_cast<std::size_t>(item)] = 1;
+  ASSERT_EQ(system.SaveToHostFile((g.game / "data/System.dat").string()), 1);
+}
+
+// A new game on slot 1, two cells right onto the first node, "yes"; the results left with decide.
+// The map saves the slot on the way back. The exit code.
+int PlayFirstNode(const GameFolder& g, const std::filesystem::path& trace) {
+  const auto play = g.root / "play.txt";
+  std::ofstream(play) << "@ 0 1\n0 1\n@ 0 2\n0 1\n@ 1 1\n2 0\n5* 0 0\n2 0\n@ 1 2\n4 0\n5* 0 0\n0 1\n"
+                         "@ 6 4\n60* 0 0\n0 1\n@ 1 1\n30* 0 0\nclose\n";
+  return kxtest::RunProbeRoute(g, play, 3000, trace);
+}
+
+// The title's second item, continue; slot 1. The exit code.
+int ContinueSlotOne(const GameFolder& g, const std::filesystem::path& trace) {
+  const auto resume = g.root / "continue.txt";
+  std::ofstream(resume) << "@ 0 1\n8 0\n3* 0 0\n0 1\n@ 0 3\n0 1\n@ 1 1\n30* 0 0\nclose\n";
+  std::filesystem::remove(trace);
+  return kxtest::RunProbeRoute(g, resume, 600, trace);
+}
+
 // The story's first stage: the player's flow sets its shot's picture from common variable 1 (120),
-// fires, and clears the stage, which carries the player's flows out. The map saves the slot on the
-// way back; the slot holds the flow as play left it, and Continue on it reaches the map again.
+// fires, and clears the stage, which carries the player's flows out. The slot holds the flow as play
+// left it, and Continue on it reaches the map again.
 TEST(ShotPictureTest, ASlotWhoseCarriedShotHasTheArrangedPictureContinues) {
   GameFolder g("shot_picture_slot");
-  // The records read and written here are of the program's data version.
-  struct CURRENTVERSION {
-    std::int32_t nSaved = nDataVersion.exchange(kCurrentDataVersion);
-    ~CURRENTVERSION() { nDataVersion = nSaved; }
-  } current;
-  {
-    cSystemData system;
-    ASSERT_EQ(system.LoadFromHostFile((g.game / "data/System.dat").string()), 1);
-    system.m_vCarryOver.assign(kCarryOverItems, 0);
-    system.m_vCarryOver[21] = 1;  // the flows
-    ASSERT_EQ(system.SaveToHostFile((g.game / "data/System.dat").string()), 1);
-  }
+  const CURRENTVERSION current;
+  CarryOut(g, {kCarryFlows});
   WriteProbeStage(g,
                   {kxbuild::Always({kxbuild::Code("C1 = " + std::to_string(kArrangedPicture)),
                                     kxbuild::Arrange(kShotKind, kShotPictureSetting, 1), kxbuild::Fire(1, 0, 30, 1),
                                     kxbuild::Wait(5), kxbuild::StageClear(3)})},
                   kFirstNodeHost, true);
-  // A new game on slot 1, two cells right onto the node, "yes"; the results left with decide.
-  const auto play = g.root / "play.txt";
-  std::ofstream(play) << "@ 0 1\n0 1\n@ 0 2\n0 1\n@ 1 1\n2 0\n5* 0 0\n2 0\n@ 1 2\n4 0\n5* 0 0\n0 1\n"
-                         "@ 6 4\n60* 0 0\n0 1\n@ 1 1\n30* 0 0\nclose\n";
   const auto trace = g.root / "trace.jsonl";
-  ASSERT_EQ(kxtest::RunProbeRoute(g, play, 3000, trace), 0) << g.Read("Report_Game.txt");
+  ASSERT_EQ(PlayFirstNode(g, trace), 0) << g.Read("Report_Game.txt");
   {
     cSaveData slot;
     ASSERT_EQ(slot.LoadFromHostFile((g.game / "user_data/story/Story01.dat").string()), 1);
@@ -255,12 +284,74 @@ TEST(ShotPictureTest, ASlotWhoseCarriedShotHasTheArrangedPictureContinues) {
     ASSERT_TRUE(flows[0].m_vCmd[2].m_spShot.has_value());
     EXPECT_EQ(flows[0].m_vCmd[2].m_spShot->m_nGraphic, kArrangedPicture);
   }
-  // The title's second item, continue; slot 1.
-  const auto resume = g.root / "continue.txt";
-  std::ofstream(resume) << "@ 0 1\n8 0\n3* 0 0\n0 1\n@ 0 3\n0 1\n@ 1 1\n30* 0 0\nclose\n";
-  std::filesystem::remove(trace);
-  ASSERT_EQ(kxtest::RunProbeRoute(g, resume, 600, trace), 0) << g.Read("Report_Game.txt");
+  ASSERT_EQ(ContinueSlotOne(g, trace), 0) << g.Read("Report_Game.txt");
   EXPECT_EQ(g.Read("Report_Game.txt").find("damaged"), std::string::npos) << g.Read("Report_Game.txt");
+}
+
+// The status switches of invincibility and size, and the carry-over items that take them out of a
+// stage.
+constexpr int kInvincibleSwitch = 4, kSizeSwitch = 5;
+constexpr int kCarryInvincible = 7, kCarrySize = 8;
+
+// A stage whose player's flow switches its size to 50 (the definition's sizes end at 10, the
+// editor's largest) is damaged: test play refuses it with the command's report line and the file's,
+// and plays nothing.
+TEST(StatusSwitchTest, AStageSettingASizeBeyondTheSizesIsRefusedInTestPlay) {
+  GameFolder g("size_switch_test_play");
+  WriteProbeStage(g, {kxbuild::Always({kxbuild::StatusSwitch(kSizeSwitch, 50), kxbuild::Wait(2)})});
+  const auto trace = g.root / "trace.jsonl";
+  RunProgram(g, {"--test-play", kProbeStage}, 60, trace);
+  const std::string report = g.Read("Report_Game.txt");
+  EXPECT_NE(report.find("sets m_cGiant to 50, outside -128 to 10: the file is damaged"), std::string::npos) << report;
+  EXPECT_NE(report.find("data\\stg4\\Probe.stg4_001: damaged"), std::string::npos) << report;
+  EXPECT_TRUE(PlayerX(trace).empty()) << "nothing is played";
+}
+
+// The story's first stage switches one of the player's statuses and is cleared, that status carried
+// out. A value the editor offers is saved in the slot, which Continue reaches the map on. A value
+// past the member's range (invincibility 3; the switch writes it as it stands) makes the stage
+// damaged, refused when the node starts it, so the player never writes a slot it would refuse:
+// before, it wrote one and Continue found it damaged.
+TEST(StatusSwitchTest, ASwitchedStatusIsCarriedIntoTheSlotOrItsStageRefused) {
+  const struct {
+    const char* name;
+    int which, value, item;
+    std::int8_t cCharaDef::*member;
+    const char* refusal;  // the command's report line, when the stage is refused
+  } cases[] = {
+      {"size_10", kSizeSwitch, 10, kCarrySize, &cCharaDef::m_cGiant, nullptr},
+      {"invincible_2", kInvincibleSwitch, 2, kCarryInvincible, &cCharaDef::m_cInvincible, nullptr},
+      {"invincible_3", kInvincibleSwitch, 3, kCarryInvincible, &cCharaDef::m_cInvincible,
+       "sets m_cInvincible to 3, outside 0 to 2: the file is damaged"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameFolder g(std::string("status_switch_slot_") + c.name);
+    const CURRENTVERSION current;
+    CarryOut(g, {c.item});
+    WriteProbeStage(
+        g, {kxbuild::Always({kxbuild::StatusSwitch(c.which, c.value), kxbuild::Wait(5), kxbuild::StageClear(3)})},
+        kFirstNodeHost, true);
+    const auto trace = g.root / "trace.jsonl";
+    // The route reaches the results only when the stage is played.
+    const int code = PlayFirstNode(g, trace);
+    const std::string played = g.Read("Report_Game.txt");
+    const auto slotFile = g.game / "user_data/story/Story01.dat";
+    if (c.refusal) {
+      EXPECT_NE(played.find(c.refusal), std::string::npos) << played;
+      EXPECT_NE(played.find("data\\stg4\\Stage1.stg4_001: damaged"), std::string::npos) << played;
+    } else {
+      ASSERT_EQ(code, 0) << played;
+      EXPECT_EQ(played.find("damaged"), std::string::npos) << played;
+      cSaveData slot;
+      ASSERT_EQ(slot.LoadFromHostFile(slotFile.string()), 1);
+      ASSERT_EQ(slot.m_vCarryOver.size(), 1u);
+      EXPECT_EQ(slot.m_vCarryOver[0].m_CharaDef.*c.member, c.value);
+    }
+    if (!std::filesystem::exists(slotFile)) continue;
+    ASSERT_EQ(ContinueSlotOne(g, trace), 0) << g.Read("Report_Game.txt");
+    EXPECT_EQ(g.Read("Report_Game.txt").find("damaged"), std::string::npos) << g.Read("Report_Game.txt");
+  }
 }
 
 }  // namespace stage_rules_test

@@ -22,6 +22,7 @@ enum : int {
   KIND_SUMMON_CHARA = 14,
   KIND_STAGE_CLEAR = 17,
   KIND_MESSAGE = 19,
+  KIND_STATUS_SWITCH = 23,
   KIND_VANISH = 24,
   KIND_CHARA_EFFECT = 30,
   KIND_SCREEN_EFFECT = 31,
@@ -210,6 +211,11 @@ cFlowCmd Code(const std::string& text) {
 cFlowCmd Arrange(int kind, int setting, int commonVar) {
   // Operator 0 sets the value; source 0 is the common variables.
   return Cmd(KIND_ARRANGE, {kind, setting, 0, 0, commonVar});
+}
+
+cFlowCmd StatusSwitch(int which, int value) {
+  // Subject 0 is the running character; the flying switch's two extras and the result's store off.
+  return Cmd(KIND_STATUS_SWITCH, {0, which, value, 0, 0, 0});
 }
 
 cFlowCmd Sound(int number) { return Cmd(KIND_SOUND, {number}); }

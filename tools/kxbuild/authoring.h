@@ -58,6 +58,9 @@ cFlowCmd Code(const std::string& text);
 // The next command of character kind `kind` in the same flow gets its setting `setting` (the index of
 // the kind's variable-linked parameters) from common variable `commonVar`.
 cFlowCmd Arrange(int kind, int setting, int commonVar);
+// The running character's status switch `which` (1 transparent ... 5 size, 6 follow the
+// auto-scroll) set to `value`.
+cFlowCmd StatusSwitch(int which, int value);
 cFlowCmd Sound(int number);
 cFlowCmd CharaEffect(int number);
 cFlowCmd ScreenEffect(int number);

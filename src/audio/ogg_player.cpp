@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/report.h"
 #include "audio/audio_text.h"
@@ -12,7 +13,39 @@
 
 namespace {
 constexpr std::size_t kMaxOggFile = std::size_t{512} << 20;
+// How far back from its end a file's last page is looked for. Anything after that page holds nothing
+// to play (a file written ahead of its download, or damaged), and libvorbisfile, left to find the
+// page itself, reads back over it in steps that each read on to the end.
+constexpr std::uint64_t kMaxOggTrail = std::uint64_t{4} << 20;
 constexpr int kChunkFrames = 1024;
+
+struct STREAMEND {
+  bool whole = false;     // OggEndsCleanly: the last page ends the stream, nothing cut short after it
+  std::uint64_t end = 0;  // where the last whole page ends; 0 when none lies within kMaxOggTrail
+};
+
+// Reads the file back from its end, a step at a time, until the last whole page; false on a read error.
+bool FindStreamEnd(plat::FileReader& file, STREAMEND& out) {
+  // Each step looks at the pages that start in the next kOggEndBytes bytes back, read with room for
+  // the longest page from the last of them; the first step is also all that OggEndsCleanly needs.
+  std::vector<std::uint8_t> step;
+  const std::uint64_t size = file.Size();
+  const std::uint64_t floor = size > kMaxOggTrail ? size - kMaxOggTrail : 0;
+  for (std::uint64_t starts = size; starts > floor;) {
+    const std::uint64_t at = std::max(floor, starts >= kOggEndBytes ? starts - kOggEndBytes : 0);
+    step.resize(static_cast<std::size_t>(std::min(size, starts + kOggEndBytes) - at));
+    const long got = file.ReadAt(at, step.data(), step.size());
+    if (got < 0) return false;
+    step.resize(static_cast<std::size_t>(got));
+    if (starts == size) out.whole = OggEndsCleanly(step.data(), step.size());
+    if (const std::size_t end = OggLastPageEnd(step.data(), step.size(), static_cast<std::size_t>(starts - at))) {
+      out.end = at + end;
+      return true;
+    }
+    starts = at;
+  }
+  return true;
+}
 }  // namespace
 
 // ---- cVoxPlayer
@@ -22,16 +55,30 @@ cVoxPlayer::cVoxPlayer() { cMixer::Get().AddSource(this); }
 cVoxPlayer::~cVoxPlayer() { cMixer::Get().RemoveSource(this); }
 
 int cVoxPlayer::Load(const char* path) {
-  // The file is read and checked outside the lock; only the switch to it waits for the mix.
-  std::vector<std::uint8_t> bytes;
+  // Only the headers and the last pages are read here, outside the lock: the decoder reads the rest
+  // while the mix plays it, so a request costs about the same for a file of any size the player takes.
+  plat::FileReader file;
   std::unique_ptr<plat::OggDecoder> dec;
   std::string error;
-  switch (plat::ReadWholeFile(plat::HostPath(path), bytes, kMaxOggFile)) {
+  switch (file.Open(plat::HostPath(path), kMaxOggFile)) {
     case plat::ReadStatus::Ok: {
-      const bool whole = OggEndsCleanly(bytes.data(), bytes.size());
-      dec = plat::OpenOggDecoder(std::move(bytes), error);
+      STREAMEND tail;
+      if (!FindStreamEnd(file, tail)) {
+        error = "the file cannot be read";
+        break;
+      }
+      if (tail.end == 0 && file.Size() > kMaxOggTrail) {
+        // A file of another kind is named as such, as the decoder would name it.
+        error = plat::StartsAsVorbis(file)
+                    ? "no whole page in the file's last " + std::to_string(kMaxOggTrail >> 20) + " MB (damaged)"
+                    : "not an Ogg Vorbis stream";
+        break;
+      }
+      // Nothing after the last page is read, by the open nor later by the mix.
+      if (tail.end != 0) file.Clip(tail.end);
+      dec = plat::OpenOggDecoder(std::move(file), error);
       // A stream cut short plays as far as it goes; the report names it.
-      if (dec && !whole) ReportDebugf("Ogg %s: the stream does not end whole (cut short or damaged)", path);
+      if (dec && !tail.whole) ReportDebugf("Ogg %s: the stream does not end whole (cut short or damaged)", path);
       break;
     }
     case plat::ReadStatus::Missing: error = "the file is missing"; break;

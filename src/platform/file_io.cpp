@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -96,6 +98,23 @@ int OpenRegular(const std::string& hostPath, int flags, std::string* why) {
   return fd;
 }
 
+// Opens a file for reading: Ok only for a regular file of at most maxBytes (its descriptor in `fd`,
+// its size in `size`); the descriptor is closed for anything else. Non-blocking, so that a FIFO in a
+// file's place cannot hold the program up in open(); reading a regular file never waits.
+ReadStatus OpenForReading(const std::string& hostPath, std::size_t maxBytes, int& fd, std::uint64_t& size) {
+  fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Error;
+  struct stat st;
+  ReadStatus status = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ReadStatus::Ok : ReadStatus::Error;
+  if (status == ReadStatus::Ok && static_cast<std::uint64_t>(st.st_size) > maxBytes) status = ReadStatus::TooLarge;
+  if (status != ReadStatus::Ok) {
+    ::close(fd);
+    fd = -1;
+  }
+  size = status == ReadStatus::Ok ? static_cast<std::uint64_t>(st.st_size) : 0;
+  return status;
+}
+
 }  // namespace
 
 void SetWriteFaultForTest(WriteFault fault) { gFault = fault; }
@@ -169,28 +188,18 @@ bool AppendToFile(const std::string& hostPath, const void* data, std::size_t siz
 }
 
 ReadStatus ReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>& out, std::size_t maxBytes) {
-  // Non-blocking, so that a FIFO in a file's place cannot hold the program up in open(); only a
-  // regular file is read, and reading one never waits.
-  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Error;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return ReadStatus::Error;
-  }
-  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-    ::close(fd);
-    return ReadStatus::TooLarge;
-  }
+  int fd = -1;
+  std::uint64_t size = 0;
+  if (const ReadStatus s = OpenForReading(hostPath, maxBytes, fd, size); s != ReadStatus::Ok) return s;
   out.clear();
   try {
-    out.reserve(static_cast<std::size_t>(st.st_size));
+    out.reserve(static_cast<std::size_t>(size));
   } catch (...) {
     // No memory for the file: the caller hears of it, and the descriptor is not left open.
     ::close(fd);
     throw;
   }
-  PrefaultForWrite(out.data(), static_cast<std::size_t>(st.st_size));
+  PrefaultForWrite(out.data(), static_cast<std::size_t>(size));
   std::uint8_t buf[65536];
   ReadStatus status = ReadStatus::Ok;
   for (;;) {
@@ -216,23 +225,60 @@ ReadStatus ReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>&
 ReadStatus ReadFileHead(const std::string& hostPath, std::vector<std::uint8_t>& out, std::size_t n,
                         std::size_t maxBytes) {
   out.clear();
-  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Error;
-  struct stat st;
-  ReadStatus status = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ReadStatus::Ok : ReadStatus::Error;
-  if (status == ReadStatus::Ok && static_cast<std::uint64_t>(st.st_size) > maxBytes) status = ReadStatus::TooLarge;
+  FileReader file;
+  if (const ReadStatus s = file.Open(hostPath, maxBytes); s != ReadStatus::Ok) return s;
   out.resize(n);
+  const long got = file.ReadAt(0, out.data(), n);
+  out.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+  return got < 0 ? ReadStatus::Error : ReadStatus::Ok;
+}
+
+FileReader::~FileReader() { Close(); }
+
+FileReader::FileReader(FileReader&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_nSize(other.m_nSize), m_bFailed(other.m_bFailed) {}
+
+FileReader& FileReader::operator=(FileReader&& other) noexcept {
+  if (this != &other) {
+    Close();
+    m_fd = std::exchange(other.m_fd, -1);
+    m_nSize = other.m_nSize;
+    m_bFailed = other.m_bFailed;
+  }
+  return *this;
+}
+
+void FileReader::Close() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+}
+
+ReadStatus FileReader::Open(const std::string& hostPath, std::size_t maxBytes) {
+  Close();
+  m_bFailed = false;
+  return OpenForReading(hostPath, maxBytes, m_fd, m_nSize);
+}
+
+long FileReader::ReadAt(std::uint64_t offset, void* out, std::size_t n) {
+  if (m_fd < 0) {
+    errno = EBADF;
+    m_bFailed = true;
+    return -1;
+  }
+  if (offset >= m_nSize) return 0;
+  n = static_cast<std::size_t>(std::min<std::uint64_t>({n, LONG_MAX, m_nSize - offset}));
   std::size_t got = 0;
-  while (status == ReadStatus::Ok && got < n) {
-    const ssize_t r = ::read(fd, out.data() + got, n - got);
+  while (got < n) {
+    const ssize_t r = ::pread(m_fd, static_cast<std::uint8_t*>(out) + got, n - got, static_cast<off_t>(offset + got));
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) status = ReadStatus::Error;
-    if (r <= 0) break;
+    if (r < 0) {
+      m_bFailed = true;
+      return -1;
+    }
+    if (r == 0) break;
     got += static_cast<std::size_t>(r);
   }
-  ::close(fd);
-  out.resize(status == ReadStatus::Ok ? got : 0);
-  return status;
+  return static_cast<long>(got);
 }
 
 bool WriteFileAtomic(const std::string& hostPath, const void* data, std::size_t size) {

@@ -1,6 +1,8 @@
-// Whole-file reads and crash-safe writes on host paths (already resolved by HostPath).
+// Whole-file reads, reads at any offset of a file kept open, and crash-safe writes on host paths
+// (already resolved by HostPath).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -14,6 +16,38 @@ enum class ReadStatus { Ok, Missing, Error, TooLarge };
 // but a regular file (a folder, a FIFO, a device) is an Error, found without waiting on it.
 ReadStatus ReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>& out,
                          std::size_t maxBytes = std::size_t{1} << 30);
+
+// A regular file kept open for reads at any offset, as a decoder reads its stream while it plays. No
+// read moves a shared position, so the bytes read do not depend on the thread that reads. The file
+// stays the one opened: renamed over or removed meanwhile, it reads on as it was; rewritten in place,
+// it reads as it now is.
+class FileReader {
+ public:
+  FileReader() = default;
+  ~FileReader();
+  FileReader(FileReader&& other) noexcept;
+  FileReader& operator=(FileReader&& other) noexcept;
+
+  // What ReadWholeFile would answer, without reading anything: Missing, Error (anything but a regular
+  // file, found without waiting on it), TooLarge (larger than maxBytes) or Ok.
+  ReadStatus Open(const std::string& hostPath, std::size_t maxBytes);
+  // The size at the open, or where Clip put the end. Nothing beyond it is read, not even bytes the
+  // file gained since.
+  std::uint64_t Size() const { return m_nSize; }
+  // From now on the file reads as if it ended at `end` (when that is before its end).
+  void Clip(std::uint64_t end) { m_nSize = std::min(m_nSize, end); }
+  // Up to n bytes from `offset`, fewer only at the end; -1 on a read error, with errno set.
+  long ReadAt(std::uint64_t offset, void* out, std::size_t n);
+  // Whether a read has failed since the open.
+  bool Failed() const { return m_bFailed; }
+
+ private:
+  void Close();
+
+  int m_fd = -1;
+  std::uint64_t m_nSize = 0;
+  bool m_bFailed = false;
+};
 
 // Opens a regular file for reading as a binary stdio stream; null for anything else (a folder, a
 // FIFO, a device), found without waiting on it, and for a file that cannot be opened.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/dyn_symbol.h"
 
@@ -69,17 +70,9 @@ const char* OpenErrorText(int e, bool vorbis) {
   }
 }
 
-// Whether the file starts with an Ogg page that carries a Vorbis identification header.
-bool NamesVorbis(const std::vector<std::uint8_t>& bytes) {
-  static constexpr std::uint8_t kId[] = {0x01, 'v', 'o', 'r', 'b', 'i', 's'};
-  if (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0) return false;
-  const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes.size(), 512));
-  return std::search(bytes.begin(), end, std::begin(kId), std::end(kId)) != end;
-}
-
 class VorbisDecoder final : public OggDecoder {
  public:
-  VorbisDecoder(const VorbisFile& ov, std::vector<std::uint8_t> bytes) : ov_(ov), bytes_(std::move(bytes)) {}
+  VorbisDecoder(const VorbisFile& ov, FileReader file) : ov_(ov), file_(std::move(file)) {}
   ~VorbisDecoder() override {
     if (open_) ov_.clear(&vf_);
   }
@@ -100,6 +93,7 @@ class VorbisDecoder final : public OggDecoder {
     return nullptr;
   }
 
+  bool ReadFailed() const { return file_.Failed(); }
   int Channels() const override { return channels_; }
   int SampleRate() const override { return rate_; }
 
@@ -130,31 +124,45 @@ class VorbisDecoder final : public OggDecoder {
   bool Rewind() override { return ov_.pcm_seek(&vf_, 0) == 0; }
 
  private:
+  // libvorbisfile asks for 2 KB at a time, and while it looks for pages (at the open, on a seek, over
+  // damaged bytes) for the same bytes again and again: a block of the file kept here answers most of
+  // its reads without a call to the system.
   static size_t ReadCb(void* ptr, size_t size, size_t n, void* src) {
     auto* self = static_cast<VorbisDecoder*>(src);
     if (size == 0) return 0;
-    const std::size_t left = self->bytes_.size() - self->pos_;
-    const std::size_t count = std::min(n, left / size);
-    if (count == 0) return 0;
-    std::memcpy(ptr, self->bytes_.data() + self->pos_, count * size);
+    if (self->pos_ < self->blockAt_ || self->pos_ >= self->blockAt_ + self->block_.size()) {
+      self->blockAt_ = self->pos_ - self->pos_ % kBlock;
+      self->block_.resize(kBlock);
+      const long got = self->file_.ReadAt(self->blockAt_, self->block_.data(), kBlock);
+      // A failed read leaves errno set, which libvorbisfile takes for a read error rather than the end.
+      self->block_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+      if (self->pos_ >= self->blockAt_ + self->block_.size()) return 0;
+    }
+    const std::size_t from = static_cast<std::size_t>(self->pos_ - self->blockAt_);
+    const std::size_t count = std::min(std::min(n, SIZE_MAX / size), (self->block_.size() - from) / size);
+    std::memcpy(ptr, self->block_.data() + from, count * size);
     self->pos_ += count * size;
     return count;
   }
   static int SeekCb(void* src, ogg_int64_t offset, int whence) {
     auto* self = static_cast<VorbisDecoder*>(src);
+    const auto size = static_cast<ogg_int64_t>(self->file_.Size());
     ogg_int64_t base = 0;
     if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(self->pos_);
-    else if (whence == SEEK_END) base = static_cast<ogg_int64_t>(self->bytes_.size());
+    else if (whence == SEEK_END) base = size;
     const ogg_int64_t to = base + offset;
-    if (to < 0 || to > static_cast<ogg_int64_t>(self->bytes_.size())) return -1;
-    self->pos_ = static_cast<std::size_t>(to);
+    if (to < 0 || to > size) return -1;
+    self->pos_ = static_cast<std::uint64_t>(to);
     return 0;
   }
   static long TellCb(void* src) { return static_cast<long>(static_cast<VorbisDecoder*>(src)->pos_); }
 
   const VorbisFile& ov_;
-  std::vector<std::uint8_t> bytes_;
-  std::size_t pos_ = 0;
+  static constexpr std::size_t kBlock = 65536;
+  FileReader file_;
+  std::uint64_t pos_ = 0;
+  std::vector<std::uint8_t> block_;  // the file's bytes from blockAt_
+  std::uint64_t blockAt_ = 0;
   OggVorbis_File vf_{};
   bool open_ = false;
   int channels_ = 0;
@@ -163,17 +171,25 @@ class VorbisDecoder final : public OggDecoder {
 
 }  // namespace
 
-std::unique_ptr<OggDecoder> OpenOggDecoder(std::vector<std::uint8_t> bytes, std::string& error) {
+bool StartsAsVorbis(FileReader& file) {
+  static constexpr std::uint8_t kId[] = {0x01, 'v', 'o', 'r', 'b', 'i', 's'};
+  std::uint8_t head[512];
+  const long got = file.ReadAt(0, head, sizeof head);
+  if (got < 4 || std::memcmp(head, "OggS", 4) != 0) return false;
+  return std::search(head, head + got, std::begin(kId), std::end(kId)) != head + got;
+}
+
+std::unique_ptr<OggDecoder> OpenOggDecoder(FileReader file, std::string& error) {
   const VorbisFile* ov = OpenVorbisFile(error);
   if (ov == nullptr) return nullptr;
-  if (bytes.empty()) {
+  if (file.Size() == 0) {
     error = "the file is empty";
     return nullptr;
   }
-  const bool vorbis = NamesVorbis(bytes);
-  auto dec = std::make_unique<VorbisDecoder>(*ov, std::move(bytes));
+  const bool vorbis = StartsAsVorbis(file);
+  auto dec = std::make_unique<VorbisDecoder>(*ov, std::move(file));
   if (const char* why = dec->Open(vorbis)) {
-    error = why;
+    error = dec->ReadFailed() ? "the file cannot be read" : why;
     return nullptr;
   }
   return dec;

@@ -1,10 +1,13 @@
-// Vorbis decoding from a file held in memory, so that nothing reads the disk on the audio thread.
+// Vorbis decoding straight from the file, so that memory never holds the file. The open reads the
+// headers and looks for the last page back from the end (in steps that each read on to the end: a
+// file with much after its last page should be clipped first, FileReader::Clip). Each Read then reads
+// what it decodes, through a block of 64 KB, so the mix's thread seldom waits for the disk, and briefly.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
+
+#include "platform/file_io.h"
 
 namespace plat {
 
@@ -20,8 +23,12 @@ class OggDecoder {
   virtual bool Rewind() = 0;
 };
 
-// Null, with the reason in `error`, when the bytes are not an Ogg Vorbis stream that opens or when the
-// Vorbis library cannot be loaded.
-std::unique_ptr<OggDecoder> OpenOggDecoder(std::vector<std::uint8_t> bytes, std::string& error);
+// Whether the file starts with an Ogg page that carries a Vorbis identification header.
+bool StartsAsVorbis(FileReader& file);
+
+// The decoder keeps the file and reads it as it decodes. Null, with the reason in `error`, when the
+// file is not an Ogg Vorbis stream that opens, when it cannot be read or when the Vorbis library
+// cannot be loaded.
+std::unique_ptr<OggDecoder> OpenOggDecoder(FileReader file, std::string& error);
 
 }  // namespace plat

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "audio_test_util.h"
 #include "ogg_writer.h"
@@ -19,6 +22,28 @@ std::vector<float> Sine(int frames, int channels, int rate, double hz, float amp
     for (int c = 0; c < channels; ++c)
       s[static_cast<std::size_t>(i * channels + c)] = amp * static_cast<float>(std::sin(2 * kPi * hz * i / rate));
   return s;
+}
+
+// Where the stream's last page starts, walking its pages from the first.
+std::size_t LastPageStart(const Bytes& ogg) {
+  std::size_t at = 0, last = 0;
+  while (at + 27 <= ogg.size()) {
+    last = at;
+    std::size_t length = 27 + ogg[at + 26];
+    for (std::size_t i = 0; i < ogg[at + 26]; ++i) length += ogg[at + 27 + i];
+    at += length;
+  }
+  return last;
+}
+
+// Bytes this process has read from files so far (the kernel's count), whichever way it read them.
+std::uint64_t BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
 }
 
 OGGTRACK TrackOf(const std::string& path, int volume = 100) {
@@ -110,8 +135,9 @@ TEST_F(OggTest, DamagedFilesFailCleanlyAndTheReportSaysWhy) {
   const Bytes good = EncodeOgg(Sine(441000, 1, 44100, 441.0, 0.5f), 1, 44100);
   Bytes flipped = good;
   for (std::size_t i = flipped.size() / 2; i < flipped.size(); i += 7) flipped[i] ^= 0x5A;
-  Bytes noise(3000);
+  Bytes noise(3000), largeNoise(std::size_t{6} << 20);
   for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>(i * 131 + 7);
+  for (std::size_t i = 0; i < largeNoise.size(); ++i) largeNoise[i] = static_cast<std::uint8_t>(i * 131 + i / 251);
   struct Case {
     const char* name;
     Bytes file;
@@ -125,6 +151,7 @@ TEST_F(OggTest, DamagedFilesFailCleanlyAndTheReportSaysWhy) {
        "the stream does not end whole (cut short or damaged)"},
       {"damaged pages", flipped, true, "the stream does not end whole (cut short or damaged)"},
       {"not an OGG", noise, false, "not an Ogg Vorbis stream"},
+      {"a large file of another kind", largeNoise, false, "not an Ogg Vorbis stream"},
       {"a MIDI file", Smf(0, 96, {{0, 0xFF, 0x2F, 0}}), false, "not an Ogg Vorbis stream"},
       {"empty", {}, false, "the file is empty"},
   };
@@ -145,6 +172,110 @@ TEST_F(OggTest, DamagedFilesFailCleanlyAndTheReportSaysWhy) {
   const std::string none = (dir.Path() / "none.ogg").string();
   EXPECT_EQ(m_Ogg.Play(0, TrackOf(none), 1, 100), 0);
   EXPECT_EQ(dir.ReportLines(), std::vector<std::string>{"Ogg " + none + ": the file is missing"});
+}
+
+// The request reads the file's headers and its last page, whatever lies between; the mix reads what
+// it plays as it plays it. Here the largest file the player takes, 512 MB: its pages at its two ends,
+// the rest never written (the file system keeps nothing for it), so that a reading of the whole file
+// would show in the count of bytes read alone. A byte more and the file is refused unread.
+TEST_F(OggTest, ARequestReadsTheHeadersAndTheLastPageOnly) {
+  const Bytes song = EncodeOgg(Sine(44100 * 4, 2, 44100, 441.0, 0.5f), 2, 44100);
+  const std::size_t last = LastPageStart(song);
+  const std::uintmax_t largest = std::uintmax_t{512} << 20;
+  for (const std::uintmax_t size : {largest, largest + 1}) {
+    SCOPED_TRACE(size);
+    cTempDir dir;
+    const std::string path = dir.Write("far.ogg", Bytes(song.begin(), song.begin() + static_cast<long>(last)));
+    std::filesystem::resize_file(path, size - (song.size() - last));
+    std::ofstream(path, std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(song.data() + last), static_cast<std::streamsize>(song.size() - last));
+    ASSERT_EQ(std::filesystem::file_size(path), size);
+    const std::uint64_t before = BytesRead();
+    if (size > largest) {
+      EXPECT_EQ(m_Ogg.Play(0, TrackOf(path), 1, 100), 0);
+      EXPECT_LT(BytesRead() - before, 4096u);
+      EXPECT_EQ(dir.ReportLines(), std::vector<std::string>{"Ogg " + path + ": the file is larger than 512 MB"});
+      continue;
+    }
+    ASSERT_EQ(m_Ogg.Play(0, TrackOf(path), 1, 100), 1);
+    EXPECT_LT(BytesRead() - before, std::uint64_t{1} << 20);
+    // A second of the song, which lies in its first pages.
+    EXPECT_NEAR(Peak(Render(44100)), 0.5f, 0.05f);
+    EXPECT_LT(BytesRead() - before, std::uint64_t{1} << 20);
+    EXPECT_TRUE(dir.ReportLines().empty());
+    m_Ogg.Stop();
+  }
+}
+
+// Zeros after the last page, as a file written ahead of its download holds them: a tail of up to 4 MB
+// plays as the stream alone does (reported as not ending whole); from there on the player no longer
+// looks for the stream's end and refuses the file, with the reason in the report.
+TEST_F(OggTest, ZerosAfterTheLastPagePlayAsTheStreamUpToFourMegabytes) {
+  const Bytes song = EncodeOgg(Sine(22000, 1, 44100, 441.0, 0.5f), 1, 44100);
+  const std::string clean = m_Dir.Write("clean.ogg", song);
+  ASSERT_EQ(m_Ogg.Play(0, TrackOf(clean), 1, 100), 1);
+  const std::vector<float> heard = Render(22000 * 3);
+  m_Ogg.Stop();
+  struct Case {
+    std::size_t zeros;
+    bool plays;
+  };
+  for (const Case c : {Case{std::size_t{1} << 20, true}, Case{(std::size_t{4} << 20) - 4096, true},
+                       Case{std::size_t{5} << 20, false}}) {
+    SCOPED_TRACE(c.zeros);
+    cTempDir dir;
+    Bytes file = song;
+    file.resize(song.size() + c.zeros);
+    const std::string path = dir.Write("ahead.ogg", file);
+    EXPECT_EQ(m_Ogg.Play(0, TrackOf(path), 1, 100), c.plays ? 1 : 0);
+    const std::vector<float> out = Render(22000 * 3);
+    EXPECT_EQ(out == heard, c.plays);
+    EXPECT_EQ(dir.ReportLines(),
+              std::vector<std::string>{"Ogg " + path + ": " +
+                                       (c.plays ? "the stream does not end whole (cut short or damaged)"
+                                                : "no whole page in the file's last 4 MB (damaged)")});
+  }
+}
+
+// The player keeps the file it opened: removed, or another renamed over it, while it plays, it plays on
+// as it was. Cut short in place, it plays what is left and goes round again; emptied, it ends.
+TEST_F(OggTest, AFileChangedWhilePlayingPlaysOnAsItWasOrAsFarAsItGoes) {
+  std::vector<float> noise(44100 * 2 * 4);
+  std::uint32_t seed = 1;
+  for (float& v : noise) {
+    seed = seed * 214013 + 2531011;
+    v = static_cast<float>((seed >> 16) & 0x7FFF) / 32768.0f - 0.5f;
+  }
+  const Bytes song = EncodeOgg(noise, 2, 44100);
+  const std::string path = m_Dir.Write("song.ogg", song);
+  ASSERT_EQ(m_Ogg.Play(0, TrackOf(path), 1, 100), 1);
+  const std::vector<float> heard = Render(44100 * 6);
+  m_Ogg.Stop();
+  enum class Change { Remove, RenameOver, CutInPlace, EmptyInPlace };
+  for (const Change change : {Change::Remove, Change::RenameOver, Change::CutInPlace, Change::EmptyInPlace}) {
+    SCOPED_TRACE(static_cast<int>(change));
+    m_Dir.Write("song.ogg", song);
+    ASSERT_EQ(m_Ogg.Play(0, TrackOf(path), 1, 100), 1);
+    std::vector<float> out = Render(4410);
+    if (change == Change::Remove) std::filesystem::remove(path);
+    if (change == Change::RenameOver)
+      std::filesystem::rename(m_Dir.Write("other.ogg", EncodeOgg(Sine(44100, 2, 22050, 300.0, 0.2f), 2, 22050)), path);
+    if (change == Change::CutInPlace) std::filesystem::resize_file(path, song.size() / 2);
+    if (change == Change::EmptyInPlace) std::filesystem::resize_file(path, 0);
+    const std::vector<float> rest = Render(44100 * 6 - 4410);
+    out.insert(out.end(), rest.begin(), rest.end());
+    if (change == Change::CutInPlace) {
+      EXPECT_NE(out, heard);
+      EXPECT_TRUE(m_Ogg.GetPlayer(0)->IsPlaying());
+      EXPECT_GT(Peak(out, out.size() - 44100 * 2), 0.3f);
+    } else if (change == Change::EmptyInPlace) {
+      EXPECT_FALSE(m_Ogg.GetPlayer(0)->IsPlaying());
+      EXPECT_LT(m_Ogg.GetPlayer(0)->GetPlayedFrames(), 44100 * 4);
+    } else {
+      EXPECT_EQ(out, heard);
+    }
+    m_Ogg.Stop();
+  }
 }
 
 }  // namespace

@@ -59,8 +59,18 @@ std::vector<std::uint8_t> MakeMidiTune(const std::vector<std::uint8_t>& notes, i
 // A melody in OGG Vorbis: a triangle wave note of noteSamples samples per period (in samples at
 // 22,050 Hz), encoded with a fixed stream serial number.
 std::vector<std::uint8_t> MakeOgg(const std::vector<int>& periods, int noteSamples);
-// Samples (`channels` interleaved values a frame) as an OGG Vorbis stream of the given serial number;
-// empty when the encoder refuses the settings.
+// A packet of a Vorbis stream as libvorbisenc makes it, with what the Ogg pages around it need.
+struct VORBISPACKET {
+  std::vector<std::uint8_t> bytes;
+  long blocksize = 0;  // the samples of its block; 0 for the three headers
+  std::int64_t granulepos = 0;
+  bool endOfStream = false;
+};
+// Samples (`channels` interleaved values a frame) as Vorbis packets, the three headers first; empty
+// when the encoder refuses the settings.
+std::vector<VORBISPACKET> EncodeVorbisPackets(const std::vector<float>& samples, int channels, int rate, float quality);
+// The same samples as an OGG Vorbis stream of the given serial number; empty when the encoder refuses
+// the settings.
 std::vector<std::uint8_t> EncodeOgg(const std::vector<float>& samples, int channels, int rate, float quality,
                                     int serial);
 

@@ -39,30 +39,27 @@ std::vector<float> Melody(const std::vector<int>& periods, int noteSamples) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeOgg(const std::vector<float>& samples, int channels, int rate, float quality,
-                                    int serial) {
-  std::vector<std::uint8_t> out;
+std::vector<VORBISPACKET> EncodeVorbisPackets(const std::vector<float>& samples, int channels, int rate,
+                                              float quality) {
+  std::vector<VORBISPACKET> packets;
   vorbis_info vi;
   vorbis_info_init(&vi);
   if (channels < 1 || vorbis_encode_init_vbr(&vi, channels, rate, quality) != 0) {
     vorbis_info_clear(&vi);
-    return out;
+    return packets;
   }
+  auto keep = [&](const ogg_packet& p, long blocksize) {
+    packets.push_back({std::vector<std::uint8_t>(p.packet, p.packet + p.bytes), blocksize, p.granulepos, p.e_o_s != 0});
+  };
   vorbis_comment vc;
   vorbis_comment_init(&vc);
   vorbis_dsp_state vd;
   vorbis_analysis_init(&vd, &vi);
   vorbis_block vb;
   vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, serial);
   ogg_packet header, comments, codebooks;
   vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &comments);
-  ogg_stream_packetin(&os, &codebooks);
-  ogg_page page;
-  while (ogg_stream_flush(&os, &page) != 0) Append(out, page);
+  for (const ogg_packet* p : {&header, &comments, &codebooks}) keep(*p, 0);
   const long frames = static_cast<long>(samples.size()) / channels;
   constexpr long kStep = 1024;
   for (long at = 0;; at += kStep) {
@@ -78,19 +75,44 @@ std::vector<std::uint8_t> EncodeOgg(const std::vector<float>& samples, int chann
     while (vorbis_analysis_blockout(&vd, &vb) == 1) {
       vorbis_analysis(&vb, nullptr);
       vorbis_bitrate_addblock(&vb);
-      while (vorbis_bitrate_flushpacket(&vd, &packet) != 0) {
-        ogg_stream_packetin(&os, &packet);
-        while (ogg_stream_pageout(&os, &page) != 0) Append(out, page);
-      }
+      while (vorbis_bitrate_flushpacket(&vd, &packet) != 0) keep(packet, vorbis_packet_blocksize(&vi, &packet));
     }
     if (n == 0) break;
   }
-  while (ogg_stream_flush(&os, &page) != 0) Append(out, page);
-  ogg_stream_clear(&os);
   vorbis_block_clear(&vb);
   vorbis_dsp_clear(&vd);
   vorbis_comment_clear(&vc);
   vorbis_info_clear(&vi);
+  return packets;
+}
+
+std::vector<std::uint8_t> EncodeOgg(const std::vector<float>& samples, int channels, int rate, float quality,
+                                    int serial) {
+  std::vector<std::uint8_t> out;
+  const std::vector<VORBISPACKET> packets = EncodeVorbisPackets(samples, channels, rate, quality);
+  if (packets.empty()) return out;
+  ogg_stream_state os;
+  ogg_stream_init(&os, serial);
+  ogg_page page;
+  for (std::size_t i = 0; i < packets.size(); ++i) {
+    const VORBISPACKET& p = packets[i];
+    ogg_packet op{};
+    op.packet = const_cast<unsigned char*>(p.bytes.data());
+    op.bytes = static_cast<long>(p.bytes.size());
+    op.b_o_s = i == 0;
+    op.e_o_s = p.endOfStream;
+    op.granulepos = p.granulepos;
+    op.packetno = static_cast<ogg_int64_t>(i);
+    ogg_stream_packetin(&os, &op);
+    // The headers end a page of their own; the audio fills pages as they come.
+    if (i == 2) {
+      while (ogg_stream_flush(&os, &page) != 0) Append(out, page);
+    } else if (i > 2) {
+      while (ogg_stream_pageout(&os, &page) != 0) Append(out, page);
+    }
+  }
+  while (ogg_stream_flush(&os, &page) != 0) Append(out, page);
+  ogg_stream_clear(&os);
   return out;
 }
 

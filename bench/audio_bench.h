@@ -9,12 +9,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "audio/mixer.h"
+#include "platform/file_io.h"
 
 inline void RenderMixBlocks(benchmark::State& state, int block = 1024) {
   std::vector<float> out(static_cast<std::size_t>(block) * 2);
@@ -28,6 +30,17 @@ inline void RenderMixBlocks(benchmark::State& state, int block = 1024) {
 
 inline double MsSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The reference beside a song's start: the same file read whole into memory, as raw bytes. The file is
+// removed afterwards.
+inline void ReadWholeFileReference(benchmark::State& state, const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  for (auto _ : state) {
+    if (plat::ReadWholeFile(path, bytes) != plat::ReadStatus::Ok) state.SkipWithError("the file cannot be read");
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  std::filesystem::remove(path);
 }
 
 // The process's peak resident memory in MiB; meaningful when one benchmark runs alone

@@ -13,7 +13,6 @@
 
 #include "audio_bench.h"
 #include "audio/midi_stream.h"
-#include "platform/file_io.h"
 #include "platform/synth.h"
 
 namespace {
@@ -72,15 +71,7 @@ void BM_MidiLargestSongStart(benchmark::State& state) {
 }
 BENCHMARK(BM_MidiLargestSongStart)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_RawReadLargestSong(benchmark::State& state) {
-  const std::string path = WriteLargestSong();
-  std::vector<std::uint8_t> bytes;
-  for (auto _ : state) {
-    if (plat::ReadWholeFile(path, bytes) != plat::ReadStatus::Ok) state.SkipWithError("the file cannot be read");
-    benchmark::DoNotOptimize(bytes.data());
-  }
-  std::filesystem::remove(path);
-}
+void BM_RawReadLargestSong(benchmark::State& state) { ReadWholeFileReference(state, WriteLargestSong()); }
 BENCHMARK(BM_RawReadLargestSong)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace audio_midi_load

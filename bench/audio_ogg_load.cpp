@@ -18,7 +18,6 @@
 #include "audio_bench.h"
 #include "audio/ogg_player.h"
 #include "game_builder.h"
-#include "platform/file_io.h"
 
 namespace {
 namespace audio_ogg_load {
@@ -122,15 +121,7 @@ void BM_OggLargestSongStart(benchmark::State& state) {
 }
 BENCHMARK(BM_OggLargestSongStart)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_RawReadLargestOgg(benchmark::State& state) {
-  const std::string path = WriteLargestOgg();
-  std::vector<std::uint8_t> bytes;
-  for (auto _ : state) {
-    if (plat::ReadWholeFile(path, bytes) != plat::ReadStatus::Ok) state.SkipWithError("the file cannot be read");
-    benchmark::DoNotOptimize(bytes.data());
-  }
-  std::filesystem::remove(path);
-}
+void BM_RawReadLargestOgg(benchmark::State& state) { ReadWholeFileReference(state, WriteLargestOgg()); }
 BENCHMARK(BM_RawReadLargestOgg)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace audio_ogg_load

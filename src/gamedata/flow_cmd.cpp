@@ -160,21 +160,14 @@ bool DefWritesInRange(const cFlowCmd& c) {
   const auto p = [&c](std::size_t k) -> std::int64_t { return k < c.m_vParam.size() ? c.m_vParam[k] : 0; };
   // Subjects 0 to 4 are the object and its targets; 5, the system, switches the stage's scrolling.
   constexpr std::int64_t kCharaSubjects = 5;
+  const int kind = c.CharaKind();
+  if (kind != CMD_STATUS_SWITCH && kind != CMD_GRAPHIC) return true;
+  const bool status = kind == CMD_STATUS_SWITCH;
+  if (status && (p(0) < 0 || p(0) >= kCharaSubjects)) return true;
+  // A definition only to find the member's declared range: every other command goes without one.
   cCharaDef def;
-  const std::int8_t* member = nullptr;
-  std::int64_t value = 0;
-  switch (c.CharaKind()) {
-    case CMD_STATUS_SWITCH:
-      if (p(0) < 0 || p(0) >= kCharaSubjects) return true;
-      member = SwitchedMember(def, p(1));
-      value = p(2);
-      break;
-    case CMD_GRAPHIC:
-      member = &def.m_cGraphicKind;
-      value = p(0);
-      break;
-    default: return true;
-  }
+  const std::int8_t* member = status ? SwitchedMember(def, p(1)) : &def.m_cGraphicKind;
+  const std::int64_t value = status ? p(2) : p(0);
   const RECORDMEMBER* m = member ? def.FindMember(member) : nullptr;
   if (!m || !m->bRanged || (value >= m->nMin && value <= m->nMax)) return true;
   Reportf("command of kind %d of set %d sets %s to %lld, outside %lld to %lld: the file is damaged", c.m_cKind,

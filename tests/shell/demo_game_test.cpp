@@ -116,15 +116,19 @@ TEST(DemoGameTest, EveryScoreIsEarnedOnceInAnAttempt) {
   for (const auto& [name, build] : kStages) {
     cStageData s;
     build(s);
-    for (const cItemDef& i : s.m_vPlacedItem)
-      if (std::any_of(i.m_vCmd.begin(), i.m_vCmd.end(), scores)) EXPECT_EQ(i.m_cPickUpRule, PICKUP_ONCE) << name;
+    for (const cItemDef& i : s.m_vPlacedItem) {
+      if (std::any_of(i.m_vCmd.begin(), i.m_vCmd.end(), scores)) {
+        EXPECT_EQ(i.m_cPickUpRule, PICKUP_ONCE) << name;
+      }
+    }
     for (const auto* charas : {&s.m_vPlacedChara, &s.m_vCharaDef})
       for (const cCharaDef& c : *charas)
         for (const cFlow& f : c.m_vFlow)
           for (const cFlowCmd& cmd : f.m_vCmd) {
             EXPECT_FALSE(scores(cmd)) << name;
-            if (cmd.CharaKind() == kSummonChara)
+            if (cmd.CharaKind() == kSummonChara) {
               EXPECT_EQ(s.m_vCharaDef.At(cmd.m_spShot->m_sDefIndex).m_nScore, 0) << name;
+            }
           }
     std::set<int> items;
     for (const cBlockDef& b : s.m_vPlacedBlock) {

@@ -1,9 +1,9 @@
 // The demo's stages as a new player meets them, each started directly by the real program with
 // scripted keys: the meadow's hero fires with button 2 as every other stage's does, the guide who
 // asks the way hurts nobody and never stops a hero on his way to the gap, the keep's lord hurts a
-// hero who only stands and fires back, a hit spares the hero for a moment, a '?' block gives its
-// item once however long the hero stands on it, and the meadow's heart gives back an HP, its picture
-// over the hero gone before the results.
+// hero who only stands and fires back, a hit spares the hero for a moment, the fortress's sign
+// shows whole for its three seconds, a '?' block gives its item once however long the hero stands
+// on it, and the meadow's heart gives back an HP, its picture over the hero gone before the results.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +11,11 @@
 #include <fstream>
 #include <regex>
 
+#include "art_palette.h"
 #include "demo_game.h"
 #include "demo_stage.h"
+#include "game_builder.h"
+#include "platform/png_io.h"
 #include "process_util.h"
 
 namespace {
@@ -134,6 +137,55 @@ TEST(DemoFairPlayTest, AHitSparesTheHeroForAMoment) {
     ++hits;
   }
   EXPECT_GE(hits, 3);
+}
+
+// Whether the screen shows the picture whole, at its own size, anywhere: every pixel of it but its
+// transparent ones.
+bool ShowsPicture(const std::vector<std::uint32_t>& px, int w, int h, const kxbuild::PICTURE& p) {
+  const std::uint32_t* colours = kxbuild::DemoColors();
+  for (int top = 0; top + p.h <= h; ++top)
+    for (int left = 0; left + p.w <= w; ++left) {
+      bool same = true;
+      for (int y = 0; y < p.h && same; ++y)
+        for (int x = 0; x < p.w && same; ++x) {
+          const std::uint8_t ix = p.ix[static_cast<std::size_t>(y * p.w + x)];
+          same = ix == kxbuild::P_CLEAR ||
+                 (px[static_cast<std::size_t>((top + y) * w + left + x)] & 0xFFFFFFu) == (colours[ix] & 0xFFFFFFu);
+        }
+      if (same) return true;
+    }
+  return false;
+}
+
+// The fortress's herald shows the gate's sign half a second into the stage, whole, for three
+// seconds, and then no more.
+TEST(DemoFairPlayTest, TheFortresssSignShowsWholeForThreeSeconds) {
+  GameFolder g("demo_fair_sign", false);
+  std::string error;
+  ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+  // Play starts on frame 11; the sign shows from about frame 41 to frame 221.
+  const auto shot = g.root / "sign.png", trace = g.root / "trace.jsonl";
+  ASSERT_EQ(kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--test-play",
+                                        "data\\stg4\\Fortress.stg4", "--frames", "100", "--screenshot", shot.string()},
+                                       g.Env(), g.root)),
+            0);
+  std::vector<std::uint32_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(plat::ReadPng(shot.string(), px, w, h));
+  EXPECT_TRUE(ShowsPicture(px, w, h, kxbuild::MakeSignPicture("FORTRESS"))) << "the sign does not show whole";
+  ASSERT_EQ(kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--test-play",
+                                        "data\\stg4\\Fortress.stg4", "--frames", "300", "--trace", trace.string()},
+                                       g.Env(), g.root)),
+            0);
+  std::istringstream in(kxtest::ReadFile(trace));
+  int shown = 0;
+  bool last = false;
+  for (std::string line; std::getline(in, line);) {
+    last = line.find(R"("m_lstPicture":[{)") != std::string::npos;
+    shown += last;
+  }
+  EXPECT_NEAR(shown, 3 * 60, 2);
+  EXPECT_FALSE(last) << "the sign outlasts its time";
 }
 
 // Whether the hero stands on block cell (column, row) on frame f: his box (16 pixels wide) over the

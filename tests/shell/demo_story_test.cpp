@@ -366,7 +366,7 @@ TEST(DemoStoryTest, TheFortressFromTheGrottosSave) {
                                               {{0, 3, nullptr, "the continue slot list"},
                                                {1, 1, nullptr, "the map of slot 2"},
                                                {1, 2, nullptr, "the fortress's prompt"},
-                                               {6, 4, "\"s15\"", "the fortress cleared", 603, "94600837bba18a5a"}});
+                                               {6, 4, "\"s15\"", "the fortress cleared", 603, "1d070ad4057f8476"}});
   // The jumper shot down on the way.
   EXPECT_EQ(story::ScoreAt(r, at[3]), kxbuild::kDemoFoeScore);
   EXPECT_EQ(story::SaveDiffers(g, "story_after_fortress"), "");

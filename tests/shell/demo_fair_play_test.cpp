@@ -1,9 +1,10 @@
 // The demo's stages as a new player meets them, each started directly by the real program with
 // scripted keys: the meadow's hero fires with button 2 as every other stage's does, the guide who
 // asks the way hurts nobody and never stops a hero on his way to the gap, the keep's lord hurts a
-// hero who only stands and fires back, a hit spares the hero for a moment, the fortress's sign
-// shows whole for its three seconds, a '?' block gives its item once however long the hero stands
-// on it, and the meadow's heart gives back an HP, its picture over the hero gone before the results.
+// hero who only stands and fires back, a hit spares the hero for a moment, the keep's items lie
+// within a jump, the fortress's sign shows whole for its three seconds, a '?' block gives its item
+// once however long the hero stands on it, and the meadow's heart gives back an HP, its picture
+// over the hero gone before the results.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +35,7 @@ struct SEEN {
   double dMaxX = 0;
   std::vector<int> vMessages, vDeaths;
   std::vector<int> vPlayWindows, vEndWindows;
+  std::vector<int> vItems;  // the items lying in the stage on each frame that has the hero
 };
 
 SEEN PlayStage(const std::string& name, const std::string& stage, const std::string& script, int frames) {
@@ -80,6 +82,9 @@ SEEN PlayStage(const std::string& name, const std::string& stage, const std::str
     if (seen.nStartHp < 0) seen.nStartHp = h;
     seen.nMinHp = seen.nMinHp < 0 ? h : std::min(seen.nMinHp, h);
     seen.nShotFrames += line.find(R"("kind":"shot")") != std::string::npos;
+    int items = 0;
+    for (std::size_t at = 0; (at = line.find(R"("kind":"item")", at)) != std::string::npos; ++at) ++items;
+    seen.vItems.push_back(items);
   }
   return seen;
 }
@@ -137,6 +142,22 @@ TEST(DemoFairPlayTest, AHitSparesTheHeroForAMoment) {
     ++hits;
   }
   EXPECT_GE(hits, 3);
+}
+
+// The keep's coin, extra life and potion hang where the hero's jump reaches: running right with
+// the jump held from the start, he takes all three on the way, each in the air, and the coin scores.
+TEST(DemoFairPlayTest, TheKeepsItemsLieWithinAJump) {
+  const SEEN s = PlayStage("keep_items", "Keep", "10* 0 0\n80* 2 1\n", 100);
+  ASSERT_FALSE(s.vItems.empty());
+  EXPECT_EQ(s.vItems.front(), 3);
+  EXPECT_EQ(s.vItems.back(), 0) << "an item was out of reach";
+  const double standing = s.vY.front();
+  for (std::size_t f = 1; f < s.vItems.size(); ++f)
+    if (s.vItems[f] < s.vItems[f - 1]) {
+      EXPECT_LT(s.vY[f], standing - 32) << "taken off the jump, frame " << f + 1;
+    }
+  ASSERT_FALSE(s.vScore.empty());
+  EXPECT_EQ(s.vScore.back(), kxbuild::kDemoCoinScore);
 }
 
 // Whether the screen shows the picture whole, at its own size, anywhere: every pixel of it but its

@@ -383,7 +383,7 @@ TEST(DemoStoryTest, TheKeepFromTheFortresssSaveToTheTitleAndQuit) {
                                               {{0, 3, nullptr, "the continue slot list"},
                                                {1, 1, nullptr, "the map of slot 2"},
                                                {1, 2, nullptr, "the keep's prompt"},
-                                               {6, 4, "\"s15\"", "the keep cleared", 1318, "1b5665478d1bb5c7"},
+                                               {6, 4, "\"s15\"", "the keep cleared", 1318, "11da636888579669"},
                                                {0, 1, nullptr, "the title after the keep", 1539}});
   ASSERT_FALSE(r.vFrames.empty());
   EXPECT_TRUE(r.vFrames.back().scene == 0 && r.vFrames.back().state == 1)

@@ -449,7 +449,10 @@ void BuildKeep(cStageData& stage) {
   fall.m_vCmd = {Summon(static_cast<int>(stage.m_vCharaDef.size()) - 1, 16, 64 + 32)};
   boss.m_vFlow.push_back(fall);
   stage.m_vPlacedChara.push_back(boss);
-  PlaceItems(stage, 9, 5);
+  // The coin, the extra life and the potion hang two cells over the floor, where a jump takes them
+  // (a full one rises three cells), between the hero and where the lord paces. The ledges stand
+  // higher, out of the way of the hero's shots.
+  PlaceItems(stage, 6, 9);
   Backdrop(stage, {{"Hall", 0.2}, {"Pillars", 0.5}});
   DressBlocks(stage, THEME::Keep);
 }

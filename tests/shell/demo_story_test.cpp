@@ -315,22 +315,23 @@ TEST(DemoStoryTest, TheMeadowFromBootToTheMenusSave) {
   // auto-save after the meadow, slot 2 the menu's save, which makes it the game's from then on.
   for (const auto& [rel, hash] :
        {std::pair<const char*, std::uint64_t>{"user_data/Option.dat", 14763538969712418266ull},
-        {"user_data/story/Stage1.rkg", 5948377366174345693ull}})
+        {"user_data/story/Stage1.rkg", 1979550524155614235ull}})
     EXPECT_EQ(FileHash((g.game / rel).string()), hash) << rel;
   EXPECT_EQ(story::SlotHash(story::Dump(g, "cSaveData", "user_data/story/Story01.dat")), 4587884974545437629ull);
-  // The ranking the clear registered: its score among the results the table starts with, the three
-  // better ones above it.
+  // The ranking the clear registered: its score among the results the table starts with, a better
+  // one and the one it ties above it.
   cRankingData ranking;
   // Read at the version the program writes.
   const std::int32_t version = nDataVersion.exchange(kCurrentDataVersion);
   const int loaded = ranking.LoadFromHostFile((g.game / "user_data/story/Stage1.rkg").string());
   nDataVersion = version;
   ASSERT_EQ(loaded, 1);
-  const cRankEntry& row = ranking.m_vRanking.At(0).m_vEntry.At(3);
+  const cRankEntry& row = ranking.m_vRanking.At(0).m_vEntry.At(2);
   EXPECT_EQ(row.m_strEntryName, "aaa");
   EXPECT_EQ(row.m_nRankValue, 9 * kxbuild::kDemoCoinScore);
-  EXPECT_GT(ranking.m_vRanking.At(0).m_vEntry.At(2).m_nRankValue, row.m_nRankValue);
-  EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(4).m_bUsed, 1);
+  EXPECT_GT(ranking.m_vRanking.At(0).m_vEntry.At(0).m_nRankValue, row.m_nRankValue);
+  EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(1).m_nRankValue, row.m_nRankValue);
+  EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(3).m_bUsed, 1);
   EXPECT_EQ(story::SaveDiffers(g, "story_after_meadow"), "");
   // The meadow's play that ended in the retry, and its clear.
   story::CheckLeftovers(g, {"Stage1", "Stage1_CLEAR_"});

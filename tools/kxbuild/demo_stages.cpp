@@ -224,7 +224,8 @@ cCond NearPlayer(int mode, int pixels) {
   return c;
 }
 
-// A block that slides between two columns, and one that the player can push.
+// A block that slides between two columns, and one that the player can push. Neither is a foe nor
+// can be defeated, so neither holds a score.
 void PlaceBlockCharas(cStageData& stage, int platformX, int platformY, int pushX, int pushY) {
   cCharaDef platform =
       Enemy(platformX, platformY, kSlabRow, 1, {Always({Walk(DIR_RIGHT, 20, 10), Walk(DIR_LEFT, 20, 10)})});
@@ -232,6 +233,7 @@ void PlaceBlockCharas(cStageData& stage, int platformX, int platformY, int pushX
   platform.m_cSide = 2;
   platform.m_cFly = 1;
   platform.m_cInvincible = 2;
+  platform.m_nScore = 0;
   stage.m_vPlacedChara.push_back(platform);
   // The crate stays put by itself: it slides a step while the player, level with it and against one
   // of its sides, holds the way into it. Its facing is fixed to the right, so "behind" is its left.
@@ -245,6 +247,7 @@ void PlaceBlockCharas(cStageData& stage, int platformX, int platformY, int pushX
   crate.m_cInvincible = 1;
   crate.m_cStartDir = 1;
   crate.m_bTurn = 1;
+  crate.m_nScore = 0;
   stage.m_vPlacedChara.push_back(crate);
 }
 

@@ -12,12 +12,12 @@
 #include <fstream>
 #include <regex>
 
-#include "art_palette.h"
 #include "demo_game.h"
 #include "demo_stage.h"
 #include "game_builder.h"
 #include "platform/png_io.h"
 #include "process_util.h"
+#include "screen_match.h"
 
 namespace {
 namespace demo_fair_play_test {
@@ -160,24 +160,6 @@ TEST(DemoFairPlayTest, TheKeepsItemsLieWithinAJump) {
   EXPECT_EQ(s.vScore.back(), kxbuild::kDemoCoinScore);
 }
 
-// Whether the screen shows the picture whole, at its own size, anywhere: every pixel of it but its
-// transparent ones.
-bool ShowsPicture(const std::vector<std::uint32_t>& px, int w, int h, const kxbuild::PICTURE& p) {
-  const std::uint32_t* colours = kxbuild::DemoColors();
-  for (int top = 0; top + p.h <= h; ++top)
-    for (int left = 0; left + p.w <= w; ++left) {
-      bool same = true;
-      for (int y = 0; y < p.h && same; ++y)
-        for (int x = 0; x < p.w && same; ++x) {
-          const std::uint8_t ix = p.ix[static_cast<std::size_t>(y * p.w + x)];
-          same = ix == kxbuild::P_CLEAR ||
-                 (px[static_cast<std::size_t>((top + y) * w + left + x)] & 0xFFFFFFu) == (colours[ix] & 0xFFFFFFu);
-        }
-      if (same) return true;
-    }
-  return false;
-}
-
 // The fortress's herald shows the gate's sign half a second into the stage, whole, for three
 // seconds, and then no more.
 TEST(DemoFairPlayTest, TheFortresssSignShowsWholeForThreeSeconds) {
@@ -193,7 +175,10 @@ TEST(DemoFairPlayTest, TheFortresssSignShowsWholeForThreeSeconds) {
   std::vector<std::uint32_t> px;
   int w = 0, h = 0;
   ASSERT_TRUE(plat::ReadPng(shot.string(), px, w, h));
-  EXPECT_TRUE(ShowsPicture(px, w, h, kxbuild::MakeSignPicture("FORTRESS"))) << "the sign does not show whole";
+  const kxbuild::PICTURE sign = kxbuild::MakeSignPicture("FORTRESS");
+  EXPECT_TRUE(kxtest::ShowsPalettePicture(px, w, h, sign.w, sign.h, [&sign](int x, int y) {
+    return sign.ix[static_cast<std::size_t>(y * sign.w + x)];
+  })) << "the sign does not show whole, at its own size";
   ASSERT_EQ(kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--test-play",
                                         "data\\stg4\\Fortress.stg4", "--frames", "300", "--trace", trace.string()},
                                        g.Env(), g.root)),

@@ -199,10 +199,12 @@ TEST(DemoGameTest, TheBestSeededResultIsACoinUnderTheLargestScore) {
     build(s);
     largest[std::string(name).substr(0, std::string(name).find('-'))] += LargestScore(s, name);
   }
-  const std::pair<const char*, const char*> tables[] = {
-      {"Stage1", "user_data/story/Stage1.rkg"},  {"Grotto", "user_data/story/Grotto.rkg"},
-      {"Fortress", "user_data/story/Fortress.rkg"}, {"Keep", "user_data/story/Keep.rkg"},
-      {"c01", "user_data/challenge/c01.rkg"},       {"c02", "user_data/challenge/c02.rkg"}};
+  const std::pair<const char*, const char*> tables[] = {{"Stage1", "user_data/story/Stage1.rkg"},
+                                                        {"Grotto", "user_data/story/Grotto.rkg"},
+                                                        {"Fortress", "user_data/story/Fortress.rkg"},
+                                                        {"Keep", "user_data/story/Keep.rkg"},
+                                                        {"c01", "user_data/challenge/c01.rkg"},
+                                                        {"c02", "user_data/challenge/c02.rkg"}};
   for (const auto& [stage, file] : tables) {
     cRankingData ranking;
     // Read at the version the program writes.

@@ -4,7 +4,9 @@
 # the keep's lord, the meadow's results, the replay list and the keep's lord fallen. Each picture comes from a fresh copy of the demo folder;
 # the routes give the keys frame by frame (see the README's "Scripted input"), so the same build
 # writes the same pictures. The keep starts from the story save the whole-game tests keep under
-# tests/shell/data/story_after_fortress (slot 2 stands before the keep).
+# tests/shell/data/story_after_fortress (slot 2 stands before the keep); two more pictures show the
+# keep's items taken on a jump (items.png) and, from tests/shell/data/story_after_grotto, the
+# fortress's sign (sign.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -44,11 +46,14 @@ cat >"$work/meadow.txt" <<'EOF'
 120* 2 2
 200* 0 0
 EOF
-# CONTINUE on slot 2, two steps right onto the keep, into the fight: fire, and jump over the lord's
-# shots.
+# CONTINUE on slot 2 (the title's second item, then the slot).
+continue2='30* 0 0\n8 0\n3* 0 0\n0 1\n20* 0 0\n8 0\n5* 0 0\n0 1\n60* 0 0\n'
+# Two steps right onto the keep, and into it.
+printf "$continue2"'2 0\n5* 0 0\n2 0\n25* 0 0\n4 0\n5* 0 0\n0 1\n110* 0 0\n' >"$work/to_keep.txt"
+# The fight: fire, and jump over the lord's shots.
 {
-  printf '30* 0 0\n8 0\n3* 0 0\n0 1\n20* 0 0\n8 0\n5* 0 0\n0 1\n60* 0 0\n'
-  printf '2 0\n5* 0 0\n2 0\n25* 0 0\n4 0\n5* 0 0\n0 1\n110* 0 0\n5* 2 0\n'
+  cat "$work/to_keep.txt"
+  printf '5* 2 0\n'
   for _ in 1 2 3 4 5 6 7 8; do printf '20* 0 2\n14* 0 3\n'; done
 } >"$work/keep.txt"
 # The same fight on to the lord's fall: ten more rounds, then firing only until he is down; he lies
@@ -58,6 +63,18 @@ EOF
   for _ in 1 2 3 4 5 6 7 8 9 10; do printf '20* 0 2\n14* 0 3\n'; done
   printf '400* 0 2\n'
 } >"$work/fall.txt"
+# Right with the jump held, through the coin, the extra life and the potion that hang over the floor.
+{
+  cat "$work/to_keep.txt"
+  printf '80* 2 1\n'
+} >"$work/items.txt"
+# From the save after the grotto: two down and four right onto the fortress, whose herald shows the
+# gate's sign.
+{
+  printf "$continue2"
+  printf '8 0\n5* 0 0\n8 0\n5* 0 0\n2 0\n5* 0 0\n2 0\n5* 0 0\n2 0\n5* 0 0\n2 0\n25* 0 0\n'
+  printf '4 0\n5* 0 0\n0 1\n200* 0 0\n'
+} >"$work/sign.txt"
 
 # shot NAME ROUTE FRAMES [SAVE]: the frame FRAMES of ROUTE as NAME.png.
 shot() {
@@ -83,6 +100,8 @@ shot stage meadow.txt 430
 shot boss keep.txt 500 tests/shell/data/story_after_fortress
 shot results meadow.txt 745
 shot fallen fall.txt 1000 tests/shell/data/story_after_fortress
+shot items items.txt 340 tests/shell/data/story_after_fortress
+shot sign sign.txt 380 tests/shell/data/story_after_grotto
 
 # The replay list: two clears of the meadow, each saved by the option "every play" (the story saves'
 # Option.dat holds it), renamed to fixed times with their files' times to match, so that the picture

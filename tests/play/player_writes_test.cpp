@@ -120,7 +120,9 @@ void AddLoadedWrites(std::vector<WRITE>& writes, int kind, std::vector<std::int3
     params[setting] = v;
     cmd.m_vParam = params;
     const std::optional<cFlowCmd> loaded = AsLoaded(cmd);
-    if (v >= low && v <= high) EXPECT_TRUE(loaded.has_value()) << what << " = " << v << ", one the editor offers";
+    if (v >= low && v <= high) {
+      EXPECT_TRUE(loaded.has_value()) << what << " = " << v << ", one the editor offers";
+    }
     if (!loaded) continue;
     writes.push_back({what + " = " + std::to_string(v), [c = *loaded](cPlayer& p) { Execute(&p, c); }});
   }

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "art.h"
-#include "art_palette.h"
 #include "demo_game.h"
 #include "platform/png_io.h"
 #include "process_util.h"
+#include "screen_match.h"
 
 namespace {
 namespace demo_boss_test {
@@ -129,22 +129,11 @@ FRAME ReadFrame(const std::string& line) {
 // out.
 bool ShowsCell(const std::vector<std::uint32_t>& px, int w, int h, int col, int row, bool mirrored) {
   const kxbuild::PICTURE sheet = kxbuild::MakeCharacterSheet();
-  const std::uint32_t* colours = kxbuild::DemoColors();
   const int size = 2 * kxbuild::kCell;
-  auto at = [&](int x, int y) {
+  return kxtest::ShowsPalettePicture(px, w, h, size, size, [&](int x, int y) {
     const int sx = (mirrored ? size - 1 - x : x) / 2;
     return sheet.ix[static_cast<std::size_t>((row * kxbuild::kCell + y / 2) * sheet.w + col * kxbuild::kCell + sx)];
-  };
-  for (int top = 0; top + size <= h; ++top)
-    for (int left = 0; left + size <= w; ++left) {
-      bool same = true;
-      for (int y = 0; y < size && same; ++y)
-        for (int x = 0; x < size && same; ++x)
-          if (at(x, y) != kxbuild::P_CLEAR)
-            same = Rgb(px[static_cast<std::size_t>(top + y) * w + left + x]) == Rgb(colours[at(x, y)]);
-      if (same) return true;
-    }
-  return false;
+  });
 }
 
 // Firing, with a jump over the lord's next fan now and then: he goes down in the middle of a leap,

@@ -1,8 +1,9 @@
 // The demo's stages as a new player meets them, each started directly by the real program with
 // scripted keys: the meadow's hero fires with button 2 as every other stage's does, the guide who
 // asks the way hurts nobody and never stops a hero on his way to the gap, the keep's lord hurts a
-// hero who only stands and fires back, a hit spares the hero for a moment, a '?' block gives its
-// item once however long the hero stands on it, and the meadow's heart gives back an HP, its picture
+// hero who only stands and fires back, a hit spares the hero for a moment, the keep's items lie
+// within a jump, the fortress's sign shows whole for its three seconds, a '?' block gives its item
+// once however long the hero stands on it, and the meadow's heart gives back an HP, its picture
 // over the hero gone before the results.
 #include <gtest/gtest.h>
 
@@ -13,7 +14,10 @@
 
 #include "demo_game.h"
 #include "demo_stage.h"
+#include "game_builder.h"
+#include "platform/png_io.h"
 #include "process_util.h"
+#include "screen_match.h"
 
 namespace {
 namespace demo_fair_play_test {
@@ -31,6 +35,7 @@ struct SEEN {
   double dMaxX = 0;
   std::vector<int> vMessages, vDeaths;
   std::vector<int> vPlayWindows, vEndWindows;
+  std::vector<int> vItems;  // the items lying in the stage on each frame that has the hero
 };
 
 SEEN PlayStage(const std::string& name, const std::string& stage, const std::string& script, int frames) {
@@ -77,6 +82,9 @@ SEEN PlayStage(const std::string& name, const std::string& stage, const std::str
     if (seen.nStartHp < 0) seen.nStartHp = h;
     seen.nMinHp = seen.nMinHp < 0 ? h : std::min(seen.nMinHp, h);
     seen.nShotFrames += line.find(R"("kind":"shot")") != std::string::npos;
+    int items = 0;
+    for (std::size_t at = 0; (at = line.find(R"("kind":"item")", at)) != std::string::npos; ++at) ++items;
+    seen.vItems.push_back(items);
   }
   return seen;
 }
@@ -134,6 +142,56 @@ TEST(DemoFairPlayTest, AHitSparesTheHeroForAMoment) {
     ++hits;
   }
   EXPECT_GE(hits, 3);
+}
+
+// The keep's coin, extra life and potion hang where the hero's jump reaches: running right with
+// the jump held from the start, he takes all three on the way, each in the air, and the coin scores.
+TEST(DemoFairPlayTest, TheKeepsItemsLieWithinAJump) {
+  const SEEN s = PlayStage("keep_items", "Keep", "10* 0 0\n80* 2 1\n", 100);
+  ASSERT_FALSE(s.vItems.empty());
+  EXPECT_EQ(s.vItems.front(), 3);
+  EXPECT_EQ(s.vItems.back(), 0) << "an item was out of reach";
+  const double standing = s.vY.front();
+  for (std::size_t f = 1; f < s.vItems.size(); ++f)
+    if (s.vItems[f] < s.vItems[f - 1]) {
+      EXPECT_LT(s.vY[f], standing - 32) << "taken off the jump, frame " << f + 1;
+    }
+  ASSERT_FALSE(s.vScore.empty());
+  EXPECT_EQ(s.vScore.back(), kxbuild::kDemoCoinScore);
+}
+
+// The fortress's herald shows the gate's sign half a second into the stage, whole, for three
+// seconds, and then no more.
+TEST(DemoFairPlayTest, TheFortresssSignShowsWholeForThreeSeconds) {
+  GameFolder g("demo_fair_sign", false);
+  std::string error;
+  ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+  // Play starts on frame 11; the sign shows from about frame 41 to frame 221.
+  const auto shot = g.root / "sign.png", trace = g.root / "trace.jsonl";
+  ASSERT_EQ(kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--test-play",
+                                        "data\\stg4\\Fortress.stg4", "--frames", "100", "--screenshot", shot.string()},
+                                       g.Env(), g.root)),
+            0);
+  std::vector<std::uint32_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(plat::ReadPng(shot.string(), px, w, h));
+  const kxbuild::PICTURE sign = kxbuild::MakeSignPicture("FORTRESS");
+  EXPECT_TRUE(kxtest::ShowsPalettePicture(px, w, h, sign.w, sign.h, [&sign](int x, int y) {
+    return sign.ix[static_cast<std::size_t>(y * sign.w + x)];
+  })) << "the sign does not show whole, at its own size";
+  ASSERT_EQ(kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--test-play",
+                                        "data\\stg4\\Fortress.stg4", "--frames", "300", "--trace", trace.string()},
+                                       g.Env(), g.root)),
+            0);
+  std::istringstream in(kxtest::ReadFile(trace));
+  int shown = 0;
+  bool last = false;
+  for (std::string line; std::getline(in, line);) {
+    last = line.find(R"("m_lstPicture":[{)") != std::string::npos;
+    shown += last;
+  }
+  EXPECT_NEAR(shown, 3 * 60, 2);
+  EXPECT_FALSE(last) << "the sign outlasts its time";
 }
 
 // Whether the hero stands on block cell (column, row) on frame f: his box (16 pixels wide) over the

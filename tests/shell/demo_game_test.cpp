@@ -1,10 +1,11 @@
 // The demo game as the builder writes it: the same bytes on every run, every file its data names
-// present, every score earned once in an attempt, every item's picture meaning one thing and gone
-// from over the hero before his stage ends, and every stage started by the real program without a
-// repair.
+// present, every score earned once in an attempt, every ranking's made-up results beaten by a clear
+// that takes everything, every item's picture meaning one thing and gone from over the hero before
+// his stage ends, and every stage started by the real program without a repair.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -13,8 +14,10 @@
 #include "audio/ogg_player.h"
 #include "authoring.h"
 #include "demo_game.h"
+#include "gamedata/ranking_data.h"
 #include "gamedata/stage_data.h"
 #include "process_util.h"
+#include "records/records_state.h"
 
 namespace {
 
@@ -116,15 +119,19 @@ TEST(DemoGameTest, EveryScoreIsEarnedOnceInAnAttempt) {
   for (const auto& [name, build] : kStages) {
     cStageData s;
     build(s);
-    for (const cItemDef& i : s.m_vPlacedItem)
-      if (std::any_of(i.m_vCmd.begin(), i.m_vCmd.end(), scores)) EXPECT_EQ(i.m_cPickUpRule, PICKUP_ONCE) << name;
+    for (const cItemDef& i : s.m_vPlacedItem) {
+      if (std::any_of(i.m_vCmd.begin(), i.m_vCmd.end(), scores)) {
+        EXPECT_EQ(i.m_cPickUpRule, PICKUP_ONCE) << name;
+      }
+    }
     for (const auto* charas : {&s.m_vPlacedChara, &s.m_vCharaDef})
       for (const cCharaDef& c : *charas)
         for (const cFlow& f : c.m_vFlow)
           for (const cFlowCmd& cmd : f.m_vCmd) {
             EXPECT_FALSE(scores(cmd)) << name;
-            if (cmd.CharaKind() == kSummonChara)
+            if (cmd.CharaKind() == kSummonChara) {
               EXPECT_EQ(s.m_vCharaDef.At(cmd.m_spShot->m_sDefIndex).m_nScore, 0) << name;
+            }
           }
     std::set<int> items;
     for (const cBlockDef& b : s.m_vPlacedBlock) {
@@ -154,6 +161,62 @@ TEST(DemoGameTest, EveryScoreIsEarnedOnceInAnAttempt) {
   }
   // The meadow's, the fortress's two, the grotto's and one in each part of the challenge worlds.
   EXPECT_EQ(blocks, 7);
+}
+
+// The largest score a clear of the stage can reach: every foe's and boss's score, and the score of
+// every item it holds, those its '?' blocks give included (each given once, each placed item taken
+// once: the test above). Each score an item gives is a code command "score = score + N".
+int LargestScore(const cStageData& s, const char* name) {
+  const std::regex gain(R"(score = score \+ (\d+))");
+  const auto items = [&](const cItemDef& item) {
+    int sum = 0;
+    for (const cFlowCmd& c : item.m_vCmd) {
+      if (c.CharaKind() != kCode || c.m_strCode.find("score") == std::string::npos) continue;
+      std::smatch m;
+      if (std::regex_match(c.m_strCode, m, gain)) sum += std::stoi(m[1]);
+      else ADD_FAILURE() << name << ": a score this test cannot read: " << c.m_strCode;
+    }
+    return sum;
+  };
+  int largest = 0;
+  for (const cCharaDef& c : s.m_vPlacedChara) largest += c.m_nScore;
+  for (const cItemDef& i : s.m_vPlacedItem) largest += items(i);
+  for (const cBlockDef& b : s.m_vPlacedBlock)
+    if (b.m_cItemSrc == 2) largest += items(s.m_vItemDef.At(b.m_nItemIdx));
+  return largest;
+}
+
+// The made-up results a ranking starts with are there to be beaten: a clear that takes every coin,
+// gem and foe beats the best of them, which is a coin under it, no lower, so that a stage given more
+// score moves its ranking too. A challenge world's clear scores its parts together.
+TEST(DemoGameTest, TheBestSeededResultIsACoinUnderTheLargestScore) {
+  GameFolder g("demo_seeded_best", false);
+  std::string error;
+  ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+  std::map<std::string, int> largest;
+  for (const auto& [name, build] : kStages) {
+    cStageData s;
+    build(s);
+    largest[std::string(name).substr(0, std::string(name).find('-'))] += LargestScore(s, name);
+  }
+  const std::pair<const char*, const char*> tables[] = {{"Stage1", "user_data/story/Stage1.rkg"},
+                                                        {"Grotto", "user_data/story/Grotto.rkg"},
+                                                        {"Fortress", "user_data/story/Fortress.rkg"},
+                                                        {"Keep", "user_data/story/Keep.rkg"},
+                                                        {"c01", "user_data/challenge/c01.rkg"},
+                                                        {"c02", "user_data/challenge/c02.rkg"}};
+  for (const auto& [stage, file] : tables) {
+    cRankingData ranking;
+    // Read at the version the program writes.
+    const std::int32_t version = nDataVersion.exchange(kCurrentDataVersion);
+    const int loaded = ranking.LoadFromHostFile((g.game / file).string());
+    nDataVersion = version;
+    ASSERT_EQ(loaded, 1) << file;
+    const cRankEntry& best = ranking.m_vRanking.At(0).m_vEntry.At(0);
+    ASSERT_EQ(best.m_bUsed, 1) << file;
+    EXPECT_LT(best.m_nRankValue, largest[stage]) << file;
+    EXPECT_GE(best.m_nRankValue, largest[stage] - kxbuild::kDemoCoinScore) << file;
+  }
 }
 
 // What an item does, one text a command: its code, or the kind of any other command. The chime and

@@ -276,16 +276,16 @@ TEST_F(DemoModesTest, TheOtherAnswerClearsTheFirstStageAndKeepsTheGrottoClosed) 
   ASSERT_TRUE(LoadRecord(*g, save, "user_data/story/Story01.dat"));
   EXPECT_EQ(save.m_vStageClear.At(1), 1);
   EXPECT_EQ(save.m_vCommonVar.At(kxbuild::kDemoPathVar), 0);
-  // The clear's score, the meadow's nine coins, ranked fourth among the results the table started
-  // with.
+  // The clear's score, the meadow's nine coins, ranked third among the results the table started
+  // with, under the one it ties.
   cRankingData ranking;
   ASSERT_TRUE(LoadRecord(*g, ranking, "user_data/story/Stage1.rkg"));
-  EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(3).m_strEntryName, "aaa");
-  EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(3).m_nRankValue, 9 * kxbuild::kDemoCoinScore);
+  EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(2).m_strEntryName, "aaa");
+  EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(2).m_nRankValue, 9 * kxbuild::kDemoCoinScore);
   // No replay without the option; the lists written at the exit.
   ExpectUserFiles(*g, AndBuilt({{"user_data/Free.dat", 0xd1a7745557a81d90},
                                 {"user_data/Replay.dat", 0xd1a7745557a81d90},
-                                {"user_data/story/Stage1.rkg", 0x528ce1b2dccba9dd},
+                                {"user_data/story/Stage1.rkg", 0x1b78c6b6af3bd41b},
                                 {"user_data/story/Story01.dat", 0x56f833725c3884d6}}));
 }
 
@@ -343,7 +343,7 @@ TEST_F(DemoModesTest, AChallengeWorldIsClearedAndItsRowShowsTheMarkAndBestScore)
   ExpectGolden(*g, "modes_select_after.png");
 
   // The progress: world 1 cleared with its best score (a walker shot down in each part), world 2
-  // untouched; the world's ranking, that score ninth among the results the table started with.
+  // untouched; the world's ranking, that score eighth among the results the table started with.
   cSaveData save;
   ASSERT_TRUE(LoadRecord(*g, save, "user_data/challenge/Challenge.dat"));
   EXPECT_EQ(save.m_vStagePair.At(0).m_nValue1, 1);
@@ -351,12 +351,12 @@ TEST_F(DemoModesTest, AChallengeWorldIsClearedAndItsRowShowsTheMarkAndBestScore)
   EXPECT_EQ(save.m_vStagePair.At(1).m_nValue1, 0);
   cRankingData ranking;
   ASSERT_TRUE(LoadRecord(*g, ranking, "user_data/challenge/c01.rkg"));
-  EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(8).m_strEntryName, "aaa");
-  EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(8).m_nRankValue, 2 * kxbuild::kDemoFoeScore);
+  EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(7).m_strEntryName, "aaa");
+  EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(7).m_nRankValue, 2 * kxbuild::kDemoFoeScore);
   ExpectUserFiles(*g, AndBuilt({{"user_data/Free.dat", 0xd1a7745557a81d90},
                                 {"user_data/Replay.dat", 0xd1a7745557a81d90},
                                 {"user_data/challenge/Challenge.dat", 0x4c5a641814b8fa53},
-                                {"user_data/challenge/c01.rkg", 0x022b2a488f2e1177}}));
+                                {"user_data/challenge/c01.rkg", 0x3a648d5ec812dec1}}));
 }
 
 // OPTION: the replays saved always and their order changed, and the music level changed and

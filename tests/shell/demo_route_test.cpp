@@ -370,7 +370,7 @@ TEST(DemoRouteTest, AClearedStageRegistersItsRankingAndASecondProcessContinuesTh
 
   // The ranking file: the score ranking, the one kind the story keeps, holds the typed name byte for
   // byte with the run's score (the nine coins on the way, as the result panel shows), among the ten
-  // results the table started with: the three better ones above it, the rest below.
+  // results the table started with: a better one and the one it ties above it, the rest below.
   cRankingData ranking;
   const std::string file = g.Read("user_data/story/Stage1.rkg");
   RecordStatus status = RecordStatus::Ok;
@@ -382,10 +382,11 @@ TEST(DemoRouteTest, AClearedStageRegistersItsRankingAndASecondProcessContinuesTh
   for (std::size_t k = 1; k < ranking.m_vRanking.size(); ++k)
     EXPECT_EQ(ranking.m_vRanking[k].m_vEntry.At(0).m_bUsed, 0) << "kind " << k;
   const CheckedVector<cRankEntry>& rows = ranking.m_vRanking.At(0).m_vEntry;
-  EXPECT_EQ(rows.At(3).m_strEntryName, kTypedName);
-  EXPECT_EQ(rows.At(3).m_nRankValue, 9 * kxbuild::kDemoCoinScore);
-  EXPECT_GT(rows.At(2).m_nRankValue, rows.At(3).m_nRankValue);
-  EXPECT_LT(rows.At(4).m_nRankValue, rows.At(3).m_nRankValue);
+  EXPECT_EQ(rows.At(2).m_strEntryName, kTypedName);
+  EXPECT_EQ(rows.At(2).m_nRankValue, 9 * kxbuild::kDemoCoinScore);
+  EXPECT_GT(rows.At(0).m_nRankValue, rows.At(2).m_nRankValue);
+  EXPECT_EQ(rows.At(1).m_nRankValue, rows.At(2).m_nRankValue);
+  EXPECT_LT(rows.At(3).m_nRankValue, rows.At(2).m_nRankValue);
   EXPECT_EQ(rows.At(10).m_bUsed, 1);
   EXPECT_EQ(rows.At(11).m_bUsed, 0);
 

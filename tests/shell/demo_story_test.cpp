@@ -315,22 +315,23 @@ TEST(DemoStoryTest, TheMeadowFromBootToTheMenusSave) {
   // auto-save after the meadow, slot 2 the menu's save, which makes it the game's from then on.
   for (const auto& [rel, hash] :
        {std::pair<const char*, std::uint64_t>{"user_data/Option.dat", 14763538969712418266ull},
-        {"user_data/story/Stage1.rkg", 5948377366174345693ull}})
+        {"user_data/story/Stage1.rkg", 1979550524155614235ull}})
     EXPECT_EQ(FileHash((g.game / rel).string()), hash) << rel;
   EXPECT_EQ(story::SlotHash(story::Dump(g, "cSaveData", "user_data/story/Story01.dat")), 4587884974545437629ull);
-  // The ranking the clear registered: its score among the results the table starts with, the three
-  // better ones above it.
+  // The ranking the clear registered: its score among the results the table starts with, a better
+  // one and the one it ties above it.
   cRankingData ranking;
   // Read at the version the program writes.
   const std::int32_t version = nDataVersion.exchange(kCurrentDataVersion);
   const int loaded = ranking.LoadFromHostFile((g.game / "user_data/story/Stage1.rkg").string());
   nDataVersion = version;
   ASSERT_EQ(loaded, 1);
-  const cRankEntry& row = ranking.m_vRanking.At(0).m_vEntry.At(3);
+  const cRankEntry& row = ranking.m_vRanking.At(0).m_vEntry.At(2);
   EXPECT_EQ(row.m_strEntryName, "aaa");
   EXPECT_EQ(row.m_nRankValue, 9 * kxbuild::kDemoCoinScore);
-  EXPECT_GT(ranking.m_vRanking.At(0).m_vEntry.At(2).m_nRankValue, row.m_nRankValue);
-  EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(4).m_bUsed, 1);
+  EXPECT_GT(ranking.m_vRanking.At(0).m_vEntry.At(0).m_nRankValue, row.m_nRankValue);
+  EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(1).m_nRankValue, row.m_nRankValue);
+  EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(3).m_bUsed, 1);
   EXPECT_EQ(story::SaveDiffers(g, "story_after_meadow"), "");
   // The meadow's play that ended in the retry, and its clear.
   story::CheckLeftovers(g, {"Stage1", "Stage1_CLEAR_"});
@@ -366,7 +367,7 @@ TEST(DemoStoryTest, TheFortressFromTheGrottosSave) {
                                               {{0, 3, nullptr, "the continue slot list"},
                                                {1, 1, nullptr, "the map of slot 2"},
                                                {1, 2, nullptr, "the fortress's prompt"},
-                                               {6, 4, "\"s15\"", "the fortress cleared", 603, "94600837bba18a5a"}});
+                                               {6, 4, "\"s15\"", "the fortress cleared", 603, "1d070ad4057f8476"}});
   // The jumper shot down on the way.
   EXPECT_EQ(story::ScoreAt(r, at[3]), kxbuild::kDemoFoeScore);
   EXPECT_EQ(story::SaveDiffers(g, "story_after_fortress"), "");
@@ -383,7 +384,7 @@ TEST(DemoStoryTest, TheKeepFromTheFortresssSaveToTheTitleAndQuit) {
                                               {{0, 3, nullptr, "the continue slot list"},
                                                {1, 1, nullptr, "the map of slot 2"},
                                                {1, 2, nullptr, "the keep's prompt"},
-                                               {6, 4, "\"s15\"", "the keep cleared", 1318, "1b5665478d1bb5c7"},
+                                               {6, 4, "\"s15\"", "the keep cleared", 1318, "11da636888579669"},
                                                {0, 1, nullptr, "the title after the keep", 1539}});
   ASSERT_FALSE(r.vFrames.empty());
   EXPECT_TRUE(r.vFrames.back().scene == 0 && r.vFrames.back().state == 1)

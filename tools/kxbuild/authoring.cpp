@@ -223,8 +223,14 @@ cFlowCmd CharaEffect(int number) { return Cmd(KIND_CHARA_EFFECT, {number, 0, 0})
 cFlowCmd ScreenEffect(int number) { return Cmd(KIND_SCREEN_EFFECT, {number, 0, 0}); }
 
 cFlowCmd ShowPicture(int entry, int tenths) {
+  // The size is a percentage of the picture's own, which a zero shrinks to nothing; a time counts
+  // only in the timed mode, and any other mode keeps the picture until a command removes it. Drawn
+  // on the back layer, the stage's blocks and characters would cover it.
   std::vector<std::int32_t> p(16, 0);
   p[0] = entry;
+  p[6] = 1;    // on the front layer
+  p[7] = 100;  // its own size
+  p[8] = 2;    // for a time
   p[9] = tenths;
   return Cmd(KIND_PICTURE, std::move(p));
 }

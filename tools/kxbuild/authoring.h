@@ -64,7 +64,8 @@ cFlowCmd StatusSwitch(int which, int value);
 cFlowCmd Sound(int number);
 cFlowCmd CharaEffect(int number);
 cFlowCmd ScreenEffect(int number);
-// Picture list entry `entry` at the screen's centre for `tenths` of a second.
+// Picture list entry `entry` at its own size at the screen's centre, in front of the blocks and
+// characters, for `tenths` of a second.
 cFlowCmd ShowPicture(int entry, int tenths);
 // The demo's texts in the 16-pixel font are written in capitals and stored with lower-case letters:
 // with the game's symbols on, the font draws a lower-case letter a to z as the symbol picture's cell

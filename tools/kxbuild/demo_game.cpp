@@ -260,17 +260,20 @@ bool WriteStagePictures(cBuilder& b) {
 // The ranking tables the game starts with. A fresh table is twenty empty rows, and the ranking
 // panel after a clear always has room for all twenty: a first clear alone in it reads as an empty
 // box. As on an arcade machine, every story stage and challenge world starts with ten made-up
-// score results instead, from above what a clear that takes every coin and foe scores down to what
-// nearly any clear beats, so that a clear ranks among names. A table is written only where there
-// is none yet: a player's own results are never replaced.
+// score results instead, from a coin under the largest score a clear can reach (every coin, gem
+// and foe of the stage, or of the world's parts together) down to what nearly any clear beats: a
+// clear that takes everything beats them all, and most clears rank among names. A table is written
+// only where there is none yet: a player's own results are never replaced.
 bool WriteRankings(cBuilder& b, const std::filesystem::path& dir) {
   const char* const names[] = {"KAI", "RIN", "MEI", "SAM", "ANN", "LEO", "IDA", "TOM", "EVA", "MAX"};
+  // The largest scores: the meadow 1100, the grotto 1200, the fortress 900, the keep 5100, challenge
+  // world 1 1400 (600 and 800) and world 2 800.
   const struct {
     const char* file;
     int top;
-  } tables[] = {{"user_data/story/Stage1.rkg", 1200},   {"user_data/story/Grotto.rkg", 1200},
-                {"user_data/story/Fortress.rkg", 1000}, {"user_data/story/Keep.rkg", 6000},
-                {"user_data/challenge/c01.rkg", 1500},  {"user_data/challenge/c02.rkg", 1000}};
+  } tables[] = {{"user_data/story/Stage1.rkg", 1000},  {"user_data/story/Grotto.rkg", 1100},
+                {"user_data/story/Fortress.rkg", 800}, {"user_data/story/Keep.rkg", 5000},
+                {"user_data/challenge/c01.rkg", 1300}, {"user_data/challenge/c02.rkg", 700}};
   for (const auto& t : tables) {
     if (std::filesystem::exists(dir / t.file)) continue;
     cRankingData set;

@@ -224,7 +224,8 @@ cCond NearPlayer(int mode, int pixels) {
   return c;
 }
 
-// A block that slides between two columns, and one that the player can push.
+// A block that slides between two columns, and one that the player can push. Neither is a foe nor
+// can be defeated, so neither holds a score.
 void PlaceBlockCharas(cStageData& stage, int platformX, int platformY, int pushX, int pushY) {
   cCharaDef platform =
       Enemy(platformX, platformY, kSlabRow, 1, {Always({Walk(DIR_RIGHT, 20, 10), Walk(DIR_LEFT, 20, 10)})});
@@ -232,6 +233,7 @@ void PlaceBlockCharas(cStageData& stage, int platformX, int platformY, int pushX
   platform.m_cSide = 2;
   platform.m_cFly = 1;
   platform.m_cInvincible = 2;
+  platform.m_nScore = 0;
   stage.m_vPlacedChara.push_back(platform);
   // The crate stays put by itself: it slides a step while the player, level with it and against one
   // of its sides, holds the way into it. Its facing is fixed to the right, so "behind" is its left.
@@ -245,6 +247,7 @@ void PlaceBlockCharas(cStageData& stage, int platformX, int platformY, int pushX
   crate.m_cInvincible = 1;
   crate.m_cStartDir = 1;
   crate.m_bTurn = 1;
+  crate.m_nScore = 0;
   stage.m_vPlacedChara.push_back(crate);
 }
 
@@ -449,7 +452,10 @@ void BuildKeep(cStageData& stage) {
   fall.m_vCmd = {Summon(static_cast<int>(stage.m_vCharaDef.size()) - 1, 16, 64 + 32)};
   boss.m_vFlow.push_back(fall);
   stage.m_vPlacedChara.push_back(boss);
-  PlaceItems(stage, 9, 5);
+  // The coin, the extra life and the potion hang two cells over the floor, where a jump takes them
+  // (a full one rises three cells), between the hero and where the lord paces. The ledges stand
+  // higher, out of the way of the hero's shots.
+  PlaceItems(stage, 6, 9);
   Backdrop(stage, {{"Hall", 0.2}, {"Pillars", 0.5}});
   DressBlocks(stage, THEME::Keep);
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks that what a document quotes in backticks still exists in the tree (default: docs/architecture.md):
+# Checks that what a document quotes in backticks still exists in the tree (default: docs/architecture.md
+# and docs/development.md):
 #   a path names a file or folder, from the top or from src/ (build/bin/NAME: a target of that name);
 #   a bare file name (stage_world.h) is a file somewhere under src, tests or tools (a file of the game
 #   folder, such as Report_Game.txt, one that the code or the README names);
@@ -10,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 docs=("$@")
-[ ${#docs[@]} -gt 0 ] || docs=(docs/architecture.md)
+[ ${#docs[@]} -gt 0 ] || docs=(docs/architecture.md docs/development.md)
 where=(src tests tools cmake scripts fuzz bench CMakeLists.txt README.md)
 bad=0
 
@@ -63,7 +64,8 @@ path_exists() {
 
 names_in() {
   local t=$1 n ok=0
-  for n in $(grep -oE '[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*' <<<"$t"); do
+  # A CMake option's name stands after its -D.
+  for n in $(sed -E 's/(^|[[:space:]])-D/\1/g' <<<"$t" | grep -oE '[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*'); do
     [ ${#n} -ge 3 ] || continue
     case $n in *::*) qualified "$n" || { fail "$t" "no $n"; ok=1; } ;; *) word "$n" || { fail "$t" "no $n"; ok=1; } ;; esac
   done

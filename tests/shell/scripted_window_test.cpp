@@ -23,8 +23,9 @@ SCRIPTEDRUN RunScripted(const GameFolder& g, const std::string& input, int frame
   const auto script = g.root / "input.txt";
   const auto trace = g.root / "trace.jsonl";
   std::ofstream(script) << input;
-  std::vector<std::string> argv = {KX_KESTRIX, "--unpaced", "--game",  g.game.string(), "--input",
-                                   script.string(), "--frames", std::to_string(frames), "--trace", trace.string()};
+  std::vector<std::string> argv = {KX_KESTRIX, "--unpaced",     "--game",   g.game.string(),
+                                   "--input",  script.string(), "--frames", std::to_string(frames),
+                                   "--trace",  trace.string()};
   if (headless) argv.push_back("--headless");
   SCRIPTEDRUN r;
   r.nCode = kxtest::Wait(kxtest::Spawn(argv, g.Env(), g.root, g.root / "stderr.txt"));
@@ -42,25 +43,25 @@ std::size_t FirstDifferentLine(const std::vector<std::string>& a, const std::vec
 }
 
 TEST(ScriptedWindowTest, BoxesAndDialogsAreAnsweredAsHeadlessAndTheRunEndsAlike) {
-  const std::string toMeadow = "# the title fades in\n30* 0 0\n" + kxtest::RoutePiece("new_game_first_stage") +
-                               "# the guide's question: the first answer\n0 1\n30* 0 0\n";
-  const std::string esc = toMeadow + "40* 2 0\n0 0 ESC\n";
+  const std::string toMeadow = kxtest::ToTheMeadowsPlay();
+  const std::string esc = kxtest::EscInTheMeadow();
+  const std::size_t escLines = kxtest::kEscInTheMeadowFrame;
   const struct {
     const char* name;
     std::string input;
     int frames;
-    std::size_t lines;           // the run's trace lines: fewer than frames when the game closed it
-    bool askDrawingMode;         // the start-up dialog asks for the drawing mode (Direct3D=2)
-    const char* changedFile;     // a file the dialog's answer wrote, the same in both runs
-    std::size_t replays;         // the replays saved
+    std::size_t lines;        // the run's trace lines: fewer than frames when the game closed it
+    bool askDrawingMode;      // the start-up dialog asks for the drawing mode (Direct3D=2)
+    const char* changedFile;  // a file the dialog's answer wrote, the same in both runs
+    std::size_t replays;      // the replays saved
   } cases[] = {
-      {"Esc in the meadow: the quit question's Yes closes the run", esc, 400, 332, false, nullptr, 0},
-      {"the start-up dialog, then Esc in the meadow", esc, 400, 332, true, "user_data/Boot.dat", 0},
+      {"Esc in the meadow: the quit question's Yes closes the run", esc, 400, escLines, false, nullptr, 0},
+      {"the start-up dialog, then Esc in the meadow", esc, 400, escLines, true, "user_data/Boot.dat", 0},
       {"F1 in the retry after a fall: the replay-save dialog saves",
        toMeadow + "150* 2 0\n130* 0 0\n0 1\n160* 0 0\n3* 0 0 F1\n60* 2 0\n", 800, 800, false, nullptr, 1},
       {"F3 after the meadow's clear: the name entry registers the ranking, and decide leaves its table",
-       toMeadow + "60* 2 2\n20* 2 3\n70* 2 2\n65* 2 2\n25* 2 3\n120* 2 2\n30* 0 0\n3* 0 0 F3\n60* 0 0\n0 1\n", 760,
-       760, false, "user_data/story/Stage1.rkg", 0},
+       toMeadow + "60* 2 2\n20* 2 3\n70* 2 2\n65* 2 2\n25* 2 3\n120* 2 2\n30* 0 0\n3* 0 0 F3\n60* 0 0\n0 1\n", 760, 760,
+       false, "user_data/story/Stage1.rkg", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

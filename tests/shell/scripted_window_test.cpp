@@ -80,7 +80,8 @@ TEST(ScriptedWindowTest, BoxesAndDialogsAreAnsweredAsHeadlessAndTheRunEndsAlike)
       runs[headless] = RunScripted(g, c.input, c.frames, headless);
       if (c.changedFile) {
         written[headless] = g.Read(c.changedFile);
-        EXPECT_NE(written[headless], before) << c.changedFile << (headless ? " headless" : " in the window");
+        EXPECT_TRUE(written[headless] != before)
+            << c.changedFile << " unchanged" << (headless ? " headless" : " in the window");
       }
       std::size_t replays = 0;
       std::error_code ec;

@@ -36,7 +36,7 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
   const fs::path previous = fs::current_path();
   fs::current_path(dir);
   // The program's start services (the loading picture's present among them), headless.
-  InstallStartServices(true);
+  InstallStartServices(true, false);
   // The scenes' services as the program installs them, the present counted.
   InstallFrameServices(nullptr, false);
   SceneServices.pfnPresent = CountingPresent;

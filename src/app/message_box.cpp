@@ -104,7 +104,7 @@ int cConsoleMessageBoxHost::MessageBox(const std::string& text, const std::strin
   const bool unanswered = (type & MB_USERANSWER) != 0;
   const int answer = unanswered ? 0 : DefaultMessageBoxAnswer(type);
   std::string line = "[" + Readable(caption) + "] " + Readable(text);
-  if (unanswered) line += " -> not answered (no display)";
+  if (unanswered) line += std::string(" -> not answered (") + m_lpszNoUser + ")";
   else if (ButtonsOf(type).nCount > 1) line += std::string(" -> ") + AnswerName(answer);
   line += '\n';
   std::fputs(line.c_str(), stderr);

@@ -71,10 +71,14 @@ std::string LastMessageBoxText();
 void ForgetLastMessageBoxText();
 
 // Writes the box to stderr (as UTF-8) and takes its default button (0 for an MB_USERANSWER box): the
-// boxes of a run without a display.
+// boxes of a run without a display, or of a scripted one. noUser says on stderr why no one answers.
 class cConsoleMessageBoxHost : public IMessageBoxHost {
  public:
+  explicit cConsoleMessageBoxHost(const char* noUser = "no display") : m_lpszNoUser(noUser) {}
   int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;
+
+ private:
+  const char* m_lpszNoUser;
 };
 
 // Answers boxes from a queue and records every box, for tests and scripted runs. A box with no queued

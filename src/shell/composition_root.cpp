@@ -57,7 +57,7 @@ static cWindowFrontServices& WindowFrontServices() {
   return services;
 }
 
-void InstallStartServices(bool headless) {
+void InstallStartServices(bool headless, bool scripted) {
   WindowFrontServices().m_bHeadless = headless;
   SetSystemReportProviders(ReportProviders());
   GFXCALLBACKS gfx;
@@ -68,11 +68,18 @@ void InstallStartServices(bool headless) {
   gfx.pfnWaitFrameDue = [](int fps) { WaitFrameDue(static_cast<unsigned>(fps < 0 ? 0 : fps)); };
   gfx.pfnWaitForVerticalBlank = [](int hz) { WaitForVerticalBlank(static_cast<unsigned>(hz < 0 ? 0 : hz)); };
   DDSetCallbacks(gfx);
-  // A host installed before the start (a scripted run's) stays.
+  // A host installed before the start (a test's) stays.
   if (IsDialogHostInstalled()) return;
   if (headless) {
     static cConsoleDialogHost console;
     SetDialogHost(&console);
+    return;
+  }
+  // The script cannot answer a box or dialog in the window, and one left open would hold the run for
+  // good: a scripted run gets the answers it gets without a window, and so ends as that run does.
+  if (scripted) {
+    static cConsoleDialogHost scriptedConsole("scripted run");
+    SetDialogHost(&scriptedConsole);
     return;
   }
   SetDialogHost(&ToolkitDialogHost());

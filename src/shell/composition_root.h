@@ -21,9 +21,9 @@ class SdlWindow;
 }
 
 // Before the first box and the system report: the dialog host (the toolkit's with a display, the
-// console's without, unless one was installed before the start), the system-report providers and the
-// graphics layer's callbacks.
-void InstallStartServices(bool headless);
+// console's without one and in a scripted run, unless one was installed before the start), the
+// system-report providers and the graphics layer's callbacks.
+void InstallStartServices(bool headless, bool scripted);
 // With the main window up: dialogs show over the game screen and the report names its renderer.
 // nullptr takes them away again.
 void InstallWindowServices(plat::SdlWindow* window);

@@ -341,9 +341,10 @@ LRESULT cMainWindow::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATEAPP:
       // A full-screen Direct3D-style device that was lost while the application was away is restored when
       // it comes back. Only a lost one: the restore drops every texture while the game thread may draw.
+      // (A scripted run never goes away, so its game thread never stands still for a restore.)
       if (!bAppActive.load() && wParam && bDirect3D && !bWindowed && DDTestCooperativeLevel() != DDDEV_OK)
         WndProc(wnd, WM_RESTOREDEVICE, 0, 0);
-      bAppActive = wParam ? 1 : 0;
+      bAppActive = wParam || bScripted ? 1 : 0;
       return 0;
     case WM_KEYDOWN:
       if (wParam == 27) plat::PostMessage(wnd, WM_CLOSE, 0, 0);

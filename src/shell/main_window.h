@@ -45,6 +45,9 @@ class cMainWindow {
   bool bBgmStopped = false;
   // The stage file of a test-play start (start-up copies it into FreeStage).
   std::string strCmdLineStage;
+  // A scripted run (--input) plays whether or not its window has the focus or is shown: its frames come
+  // from the script, not from a user at the window, and it must end by itself as it does headless.
+  bool bScripted = false;
 
  private:
   std::vector<SYSMENUITEM> m_vSystemMenu;

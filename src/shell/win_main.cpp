@@ -104,8 +104,9 @@ void ShellNestedFrame() { FrameDone(); }
 // the question: this start stops, and the running player is left alone).
 enum class LockOutcome { Taken, Declined, Unasked };
 
-// The restart question and, on Yes, the end of the other instance.
-LockOutcome TakeInstanceLock(plat::InstanceLock& lock) {
+// The restart question and, on Yes, the end of the other instance. A scripted run asks no one, as a
+// run without a display cannot.
+LockOutcome TakeInstanceLock(plat::InstanceLock& lock, bool scripted) {
   if (lock.TryAcquire()) return LockOutcome::Taken;
   // The boxes' buttons are the window system's words, English with the English setting; start-up has
   // not read the settings yet, so these boxes take what System.ini says, and leave the setting as it was.
@@ -123,7 +124,8 @@ LockOutcome TakeInstanceLock(plat::InstanceLock& lock) {
   if (answer == 0) {
     const int pid = lock.HolderPid();
     SayHostTextOnStderr("another player is running" + (pid > 0 ? " (process " + std::to_string(pid) + ")" : "") +
-                        "; with no display to ask whether to end it, it is left running");
+                        (scripted ? "; a scripted run does not ask whether to end it, and it is left running"
+                                  : "; with no display to ask whether to end it, it is left running"));
     return LockOutcome::Unasked;
   }
   if (answer != IDYES) return LockOutcome::Declined;
@@ -265,13 +267,15 @@ int WinMain(const STARTOPTIONS& options) {
       return kExitFailed;
     }
   }
-  // Boxes and dialogs are drawn by the toolkit, unless a host was installed before the start.
-  InstallStartServices(options.bHeadless);
+  // Boxes and dialogs are drawn by the toolkit, unless a host was installed before the start; a
+  // scripted run's are answered as without a window.
+  const bool scripted = !options.strInput.empty();
+  InstallStartServices(options.bHeadless, scripted);
 
   // Both locks come before the report: a start that stops here must not start the running player's
   // report afresh.
   plat::InstanceLock lock;
-  switch (TakeInstanceLock(lock)) {
+  switch (TakeInstanceLock(lock, scripted && !options.bHeadless)) {
     case LockOutcome::Taken: break;
     case LockOutcome::Declined: return 0;
     case LockOutcome::Unasked: return kExitFailed;
@@ -311,10 +315,10 @@ int WinMain(const STARTOPTIONS& options) {
     ws.window->CenterOnDesktop();
     InstallWindowServices(ws.window.get());
     TakeDisplayCaps(*ws.window);
-  } else {
-    // Nothing can deactivate a run without a window.
-    bAppActive = 1;
   }
+  // Nothing can deactivate a run without a window, nor a scripted one.
+  MainWnd.bScripted = scripted;
+  if (!ws.window || scripted) bAppActive = 1;
   if (SceneMgr.bTestPlay) MainWnd.NotifyEditorStart();
 
   gFrameLimit = options.nFrames;

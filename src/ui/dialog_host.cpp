@@ -123,7 +123,8 @@ int cConsoleDialogHost::RunDialog(IDialogModel& dialog) {
 }
 
 int cConsoleDialogHost::ChooseFile(FILEDIALOG& request) {
-  std::fputs(("[" + Readable(request.strTitle) + "] no file chooser without a display -> Cancel\n").c_str(), stderr);
+  std::fputs(("[" + Readable(request.strTitle) + "] no file chooser (" + m_lpszNoUser + ") -> Cancel\n").c_str(),
+             stderr);
   return 0;
 }
 

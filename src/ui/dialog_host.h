@@ -118,14 +118,17 @@ class cScriptedDialogHost : public IDialogHost {
 void ApplyDialogAction(IDialogModel& dialog, const DLGACTION& action);
 
 // Writes the box to stderr (as UTF-8) and takes its default button, leaving an MB_USERANSWER box
-// unanswered (0): the host of a run without a display. Dialogs are opened and then confirmed with
-// Enter; file requests are cancelled.
+// unanswered (0): the host of a run without a display, and of a scripted run in a window, which must
+// end as the same run without one does. Dialogs are opened and then confirmed with Enter; file requests
+// are cancelled. noUser says on stderr why no one answers.
 class cConsoleDialogHost : public IDialogHost {
  public:
+  explicit cConsoleDialogHost(const char* noUser = "no display") : m_lpszNoUser(noUser), m_Boxes(noUser) {}
   int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;
   int RunDialog(IDialogModel& dialog) override;
   int ChooseFile(FILEDIALOG& request) override;
 
  private:
+  const char* m_lpszNoUser;
   cConsoleMessageBoxHost m_Boxes;
 };

@@ -16,6 +16,17 @@ inline std::string RoutePiece(const std::string& name) {
   return ReadFile(std::filesystem::path(KX_TEST_DATA_DIR) / "routes" / (name + ".txt"));
 }
 
+// From the title into the demo's first stage, the meadow: a new game on slot 1, the stage, and the
+// guide's question answered with its first answer; the script's last frame is 292, the hero in play.
+inline std::string ToTheMeadowsPlay() {
+  return "# the title fades in\n30* 0 0\n" + RoutePiece("new_game_first_stage") +
+         "# the guide's question: the first answer\n0 1\n30* 0 0\n";
+}
+
+// Then right for 40 frames and Esc, on frame 332: the quit question, whose Yes closes the run there.
+inline std::string EscInTheMeadow() { return ToTheMeadowsPlay() + "40* 2 0\n0 0 ESC\n"; }
+inline constexpr int kEscInTheMeadowFrame = 332;
+
 // A route as an input script: the probe's waits and shots left out.
 inline std::string WithoutProbeSteps(const std::string& route) {
   std::istringstream in(route);

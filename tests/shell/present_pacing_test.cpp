@@ -31,7 +31,7 @@ class PresentPacingTest : public ::testing::Test {
   void SetUp() override {
     plat::SetClock(&clock);
     ASSERT_TRUE(StartGraphics(kD3D32));
-    InstallStartServices(true);
+    InstallStartServices(true, false);
     SceneServices.pfnPresent = PresentSceneFrame;
     SceneMgr.nTargetFps = 60;
   }
@@ -126,7 +126,7 @@ TEST_F(FramePacingTest, FramesFollowTheDisplayUnlessTheTimerOrTheStagesOwnRatePa
     cTestWorld::Reset();
     plat::SetClock(&clock);
     ASSERT_TRUE(StartGraphics(*c.back));
-    InstallStartServices(true);
+    InstallStartServices(true, false);
     SceneServices.pfnPresent = PresentSceneFrame;
     SetUnpaced(c.unpaced);
     MainWnd.bWindowed = c.windowed;

@@ -200,20 +200,30 @@ TEST(ProcessTest, ASecondStartThatCannotAskLeavesTheRunningPlayerAlone) {
   noDisplay["SDL_VIDEODRIVER"] = "x11";
   noDisplay["DISPLAY"] = "";
   noDisplay["WAYLAND_DISPLAY"] = "";
+  const std::string noDisplayToAsk = "with no display to ask whether to end it, it is left running";
+  // A scripted run in a window asks no one either: the script could not answer the question.
+  const auto script = second.root / "input.txt";
+  std::ofstream(script) << "30* 0 0\n";
   struct Case {
     const char* what;
     std::vector<std::string> args;
     std::map<std::string, std::string> env;
+    std::string why;
   };
-  const Case cases[] = {{"headless", {"--headless"}, first.Env()}, {"a window with no display", {}, noDisplay}};
+  const Case cases[] = {{"headless", {"--headless"}, first.Env(), noDisplayToAsk},
+                        {"a window with no display", {}, noDisplay, noDisplayToAsk},
+                        {"a scripted run in a window",
+                         {"--input", script.string()},
+                         first.Env(),
+                         "a scripted run does not ask whether to end it, and it is left running"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> argv = {KX_KESTRIX, "--frames", "30", "--game", second.game.string()};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     const auto err = second.root / "stderr.txt";
     EXPECT_EQ(kxtest::Wait(kxtest::Spawn(argv, c.env, second.root, err)), 1);
-    EXPECT_NE(kxtest::ReadFile(err).find("kestrix: another player is running (process " + std::to_string(a) +
-                                         "); with no display to ask whether to end it, it is left running\n"),
+    EXPECT_NE(kxtest::ReadFile(err).find("kestrix: another player is running (process " + std::to_string(a) + "); " +
+                                         c.why + "\n"),
               std::string::npos)
         << kxtest::ReadFile(err);
     EXPECT_EQ(waitpid(a, nullptr, WNOHANG), 0) << "the running player must run on";

@@ -19,6 +19,7 @@
 #include "app/sjis_literal.h"
 #include "box_button.h"
 #include "demo_game.h"
+#include "demo_routes.h"
 #include "gamedata/system_data.h"
 #include "scene/scene.h"
 #include "scene/scene_manager.h"
@@ -355,6 +356,40 @@ TRACETAIL ReadTraceTail(const std::filesystem::path& trace) {
   return t;
 }
 #endif
+
+// A scripted run in a window plays on while its window is hidden (taken off the screen, as a
+// minimised one is): its frames come from its script, not from a user at the window. Its quit question
+// is answered as without a window, so the run ends as the same run headless does, trace and all.
+TEST_F(XvfbDemoTest, AScriptedRunPlaysOnWhileItsWindowIsHiddenAndEndsAsHeadless) {
+#ifdef KX_TEST_HAVE_X11
+  const std::string input = (g.root / "input.txt").string();
+  std::ofstream(input) << kxtest::EscInTheMeadow();
+  const auto headless = g.root / "headless.jsonl";
+  const auto window = g.root / "window.jsonl";
+  // The headless run on a copy of the folder: its saves must not meet the window's run.
+  const auto copy = g.root / "headless";
+  std::filesystem::copy(g.game, copy, std::filesystem::copy_options::recursive);
+  ASSERT_EQ(kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--game", copy.string(), "--unpaced", "--input",
+                                        input, "--frames", "400", "--trace", headless.string()},
+                                       g.Env(), g.root)),
+            0);
+  Show("1024x768x24", {"--frames", "400", "--input", input, "--trace", window.string()});
+  ASSERT_FALSE(HasFatalFailure());
+  Window w = 0;
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return HasSize(d, w = MappedWindow(d), 640, 480); }));
+  // Hidden on the title, before the meadow's question holds the stage.
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return ReadTraceTail(window).frame > 20; }));
+  XUnmapWindow(d, w);
+  XSync(d, False);
+  const int code = kxtest::Wait(program);
+  EXPECT_EQ(MappedWindow(d), 0u) << "the window came back";
+  XCloseDisplay(d);
+  EXPECT_EQ(code, 0) << "-1000: the hidden window's run stood still";
+  const std::string lines = kxtest::ReadFile(window);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), kxtest::kEscInTheMeadowFrame);
+  EXPECT_TRUE(lines == kxtest::ReadFile(headless)) << "the traces differ";
+#endif
+}
 
 // The demo's free play in a 2x window, played with the keyboard and the mouse through the X server as
 // a user plays it (xdotool). A dialog holds the game still, so the trace stops while one is open.

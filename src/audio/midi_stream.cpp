@@ -1,6 +1,7 @@
 #include "audio/midi_stream.h"
 
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "app/report.h"
@@ -10,17 +11,6 @@
 namespace {
 
 constexpr std::uint32_t kEndOfTrackWord = 0x00FF | 0x2F << 8;
-
-// Songs asked for that no set's loader has loaded or given up yet (MidiWaitForSongs).
-std::mutex gSongsLock;
-std::condition_variable gSongsDone;
-int gSongsPending = 0;
-
-void CountSongs(int change) {
-  std::lock_guard lk(gSongsLock);
-  gSongsPending += change;
-  if (gSongsPending == 0) gSongsDone.notify_all();
-}
 
 }  // namespace
 
@@ -279,11 +269,11 @@ int cMidiStreamSet::Play(int channel, const char* path, int loop) {
   cAudioGuard lk(AudioLock());
   Stop(1);
   // The songs before stop here; their memory (up to twice the largest file) is freed by the loader.
-  std::vector<cMidiStream*> retired;
+  auto retired = std::make_shared<std::vector<std::unique_ptr<cMidiStream>>>();
   for (cMidiStream*& s : m_vStream) {
     if (s == nullptr) continue;
     s->Close();
-    retired.push_back(std::exchange(s, nullptr));
+    retired->emplace_back(std::exchange(s, nullptr));
   }
   std::optional<SONGLOAD> next;
   if (midi && !m_vStream.empty()) {
@@ -291,36 +281,19 @@ int cMidiStreamSet::Play(int channel, const char* path, int loop) {
     const int slot = static_cast<int>(&m_vStream.At(channel) - m_vStream.data());
     if (readable) next = SONGLOAD{path, slot, loop, m_nTicket.load()};
   }
-  const int taken = next ? 1 : 0;
-  std::lock_guard load(m_LoadLock);
-  m_vRetired.insert(m_vRetired.end(), retired.begin(), retired.end());
-  // A song asked for before and not yet taken by the loader is replaced.
-  CountSongs(taken - (m_Next ? 1 : 0));
-  m_Next = std::move(next);
-  if ((m_Next || !m_vRetired.empty()) && !m_Loader.joinable()) m_Loader = std::thread([this] { RunLoader(); });
-  m_LoadWake.notify_one();
-  return taken;
-}
-
-void cMidiStreamSet::RunLoader() {
-  std::unique_lock lk(m_LoadLock);
-  for (;;) {
-    m_LoadWake.wait(lk, [this] { return m_Next || !m_vRetired.empty() || m_bLoaderEnding; });
-    if (m_bLoaderEnding) return;
-    const std::vector<cMidiStream*> retired = std::exchange(m_vRetired, {});
-    std::optional<SONGLOAD> load = std::exchange(m_Next, std::nullopt);
-    lk.unlock();
-    for (cMidiStream* s : retired) delete s;
-    if (load) {
-      Load(*load);
-      CountSongs(-1);
-    }
-    lk.lock();
+  if (next || !retired->empty()) {
+    m_Loader.Post([this, retired, next] {
+      retired->clear();
+      if (next) Load(*next);
+    });
   }
+  return next ? 1 : 0;
 }
 
 void cMidiStreamSet::Load(const SONGLOAD& load) {
   auto unwanted = [this, ticket = load.nTicket] { return m_nTicket.load() != ticket; };
+  // A request made since has the last word: its own job follows this one.
+  if (unwanted()) return;
   auto song = std::make_unique<cMidiStream>(load.strPath.c_str(), unwanted);
   if (!song->HasImage() || unwanted()) return;
   // Its instruments load before it starts, while it stands still; they are found outside the lock.
@@ -340,18 +313,7 @@ void cMidiStreamSet::EndLoader() {
     cAudioGuard lk(AudioLock());
     ++m_nTicket;
   }
-  {
-    std::lock_guard lk(m_LoadLock);
-    if (m_Next) CountSongs(-1);
-    m_Next.reset();
-    m_bLoaderEnding = true;
-  }
-  m_LoadWake.notify_one();
-  if (m_Loader.joinable()) m_Loader.join();
-  std::lock_guard lk(m_LoadLock);
-  m_bLoaderEnding = false;
-  for (cMidiStream* s : m_vRetired) delete s;
-  m_vRetired.clear();
+  m_Loader.End();
 }
 
 void cMidiStreamSet::Stop(int pause) {
@@ -362,9 +324,6 @@ void cMidiStreamSet::Stop(int pause) {
 }
 
 void MidiWaitForSongs() {
-  {
-    std::unique_lock lk(gSongsLock);
-    gSongsDone.wait(lk, [] { return gSongsPending == 0; });
-  }
+  WaitForSongLoads();
   MidiOutWaitForSynth();
 }

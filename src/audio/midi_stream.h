@@ -4,18 +4,15 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/checked.h"
 #include "audio/midi_file.h"
 #include "audio/midi_out.h"
+#include "audio/song_loader.h"
 
 inline constexpr int kMidiStreamBuffers = 2;
 inline constexpr int kMidiStreamBufferSize = 24000;
@@ -93,7 +90,6 @@ class cMidiStreamSet {
     int nLoop;
     std::uint64_t nTicket;  // m_nTicket when it was asked for
   };
-  void RunLoader();
   void Load(const SONGLOAD& load);
 
   CheckedVector<cMidiStream*> m_vStream;  // owned
@@ -101,17 +97,12 @@ class cMidiStreamSet {
   // Moved on (with AudioLock held) by every play, stop and clear: a load asked for under an earlier
   // ticket is no longer wanted. The loader reads it without the lock, to give up early.
   std::atomic<std::uint64_t> m_nTicket{0};
-  std::mutex m_LoadLock;  // the three below
-  std::condition_variable m_LoadWake;
-  std::optional<SONGLOAD> m_Next;        // the song the loader takes next
-  std::vector<cMidiStream*> m_vRetired;  // songs played before, closed, for the loader to delete
-  bool m_bLoaderEnding = false;
-  std::thread m_Loader;
+  cSongLoader m_Loader;  // last: its jobs use the members above
 };
 
-// Waits until no set's loader has a song to load or is loading one, then for the synthesiser's loader
-// (MidiOutWaitForSynth): the songs asked for so far play, or have been given up (tests, tools). Not
-// with AudioLock held.
+// Waits until no song loader has a song to load or is loading one (WaitForSongLoads), then for the
+// synthesiser's loader (MidiOutWaitForSynth): the songs asked for so far play, or have been given up
+// (tests, tools). Not with AudioLock held.
 void MidiWaitForSongs();
 
 // Whether the path's extension (the text after its last '.') is exactly `ext`.

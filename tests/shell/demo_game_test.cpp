@@ -4,6 +4,7 @@
 // repair.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <regex>
 #include <set>
@@ -11,6 +12,7 @@
 #include "art.h"
 #include "audio/midi_file.h"
 #include "audio/ogg_player.h"
+#include "audio/song_loader.h"
 #include "authoring.h"
 #include "demo_game.h"
 #include "gamedata/stage_data.h"
@@ -83,8 +85,14 @@ TEST(DemoGameTest, EveryTuneOpensInItsReader) {
       cMidiFile file;
       EXPECT_FALSE(file.Init(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()).empty()) << name;
     } else {
-      cVoxPlayer ogg;
-      EXPECT_NE(ogg.Load(e.path().c_str()), 0) << name;
+      cOggPlayer ogg;
+      ogg.LoadDll();
+      ogg.CreatePlayers(1);
+      OGGTRACK track{};
+      std::snprintf(track.szPath, sizeof track.szPath, "%s", e.path().c_str());
+      EXPECT_EQ(ogg.Play(0, track, 0, 100), 1) << name;
+      WaitForSongLoads();
+      EXPECT_TRUE(ogg.GetPlayer(0)->IsPlaying()) << name;
     }
   }
   EXPECT_EQ(tunes, 11);

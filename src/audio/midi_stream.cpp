@@ -7,6 +7,7 @@
 #include "app/report.h"
 #include "audio/audio_text.h"
 #include "audio/byte_order.h"
+#include "platform/host_path.h"
 
 namespace {
 
@@ -230,6 +231,12 @@ void cMidiStream::Close() {
   for (auto& b : m_vBuffer) b.clear();
 }
 
+void cMidiStream::KeepOrigin(const plat::FileIdentity& file, std::vector<plat::MidiShort> choices) {
+  m_Origin = file;
+  m_bOriginKnown = true;
+  m_vChoices = std::move(choices);
+}
+
 // ---- cMidiStreamSet
 
 cMidiStreamSet::~cMidiStreamSet() {
@@ -266,38 +273,53 @@ int cMidiStreamSet::Play(int channel, const char* path, int loop) {
   // at once; the whole file, up to the reader's limit, is the loader's.
   const bool midi = HasExtension(path, "mid");
   const bool readable = midi && cMidiFile::Probe(path);
+  plat::FileIdentity file;
+  const bool identified = readable && plat::GetFileIdentity(plat::HostPath(path), file);
   cAudioGuard lk(AudioLock());
   Stop(1);
-  // The songs before stop here; their memory (up to twice the largest file) is freed by the loader.
+  int slot = -1;
+  // A channel out of range is the table's failure; the song then goes where the table sends it.
+  if (midi && !m_vStream.empty()) slot = static_cast<int>(&m_vStream.At(channel) - m_vStream.data());
+  // The channel's song asked for again (each return to a scene) from its file as it still is: read
+  // anew it would be the same song, and the loader's work (up to twice the largest file, read and
+  // freed) for nothing.
+  cMidiStream* again = slot >= 0 && identified ? m_vStream[static_cast<std::size_t>(slot)] : nullptr;
+  if (again != nullptr && !again->IsReadFrom(path, file)) again = nullptr;
+  // The songs before stop here; their memory is freed by the loader.
   auto retired = std::make_shared<std::vector<std::unique_ptr<cMidiStream>>>();
   for (cMidiStream*& s : m_vStream) {
-    if (s == nullptr) continue;
+    if (s == nullptr || s == again) continue;
     s->Close();
     retired->emplace_back(std::exchange(s, nullptr));
   }
   std::optional<SONGLOAD> next;
-  if (midi && !m_vStream.empty()) {
-    // A channel out of range is the table's failure; the song then goes where the table sends it.
-    const int slot = static_cast<int>(&m_vStream.At(channel) - m_vStream.data());
-    if (readable) next = SONGLOAD{path, slot, loop, m_nTicket.load()};
-  }
+  if (readable && slot >= 0 && again == nullptr) next = SONGLOAD{path, slot, loop, m_nTicket.load()};
   if (next || !retired->empty()) {
     m_Loader.Post([this, retired, next] {
       retired->clear();
       if (next) Load(*next);
     });
   }
-  return next ? 1 : 0;
+  if (again != nullptr) {
+    again->Stop(0);
+    MidiOutPrepareSong(again->GetChoices());
+    again->Restart(loop);
+  }
+  return next || again != nullptr ? 1 : 0;
 }
 
 void cMidiStreamSet::Load(const SONGLOAD& load) {
   auto unwanted = [this, ticket = load.nTicket] { return m_nTicket.load() != ticket; };
   // A request made since has the last word: its own job follows this one.
   if (unwanted()) return;
+  // Taken before the read: a file written meanwhile is read anew when asked for again.
+  plat::FileIdentity file;
+  const bool identified = plat::GetFileIdentity(plat::HostPath(load.strPath), file);
   auto song = std::make_unique<cMidiStream>(load.strPath.c_str(), unwanted);
   if (!song->HasImage() || unwanted()) return;
   // Its instruments load before it starts, while it stands still; they are found outside the lock.
   std::vector<plat::MidiShort> choices = song->InstrumentChoices();
+  if (identified) song->KeepOrigin(file, choices);
   cAudioGuard lk(AudioLock());
   // A play, stop or clear since it was asked for has the last word.
   if (unwanted() || static_cast<std::size_t>(load.nChannel) >= m_vStream.size()) return;

@@ -49,17 +49,6 @@ std::size_t LastPageStart(const Bytes& ogg) {
   return last;
 }
 
-// Bytes this process (or only the calling thread) has read from files so far (the kernel's count),
-// whichever way it read them.
-std::uint64_t BytesRead(const char* io = "/proc/self/io") {
-  std::ifstream in(io);
-  std::string key;
-  std::uint64_t value = 0;
-  while (in >> key >> value)
-    if (key == "rchar:") return value;
-  return 0;
-}
-
 OGGTRACK TrackOf(const std::string& path, int volume = 100) {
   OGGTRACK t{};
   std::strncpy(t.szPath, path.c_str(), sizeof t.szPath - 1);

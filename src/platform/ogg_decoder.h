@@ -26,6 +26,7 @@ inline constexpr int kOggFramesPerLink = 1024;
 class OggDecoder {
  public:
   virtual ~OggDecoder() = default;
+  // The first link's: a chained file is played in its layout and at its rate throughout.
   virtual int Channels() const = 0;
   virtual int SampleRate() const = 0;
   // Decodes up to `frames` frames as interleaved floats (Channels() per frame, whatever later links

@@ -4,15 +4,23 @@
 
 namespace {
 
-// Jobs posted to any loader and not yet done or dropped (WaitForSongLoads).
-std::mutex gPendingLock;
-std::condition_variable gPendingDone;
-int gPending = 0;
+// Jobs posted to any loader and not yet done or dropped (WaitForSongLoads). Kept to the end of the
+// process: a loader owned by a static object may still end after other statics are gone.
+struct PENDING {
+  std::mutex lock;
+  std::condition_variable done;
+  int count = 0;
+};
+PENDING& Pending() {
+  static auto* pending = new PENDING;
+  return *pending;
+}
 
 void CountJobs(int change) {
-  std::lock_guard lk(gPendingLock);
-  gPending += change;
-  if (gPending == 0) gPendingDone.notify_all();
+  PENDING& p = Pending();
+  std::lock_guard lk(p.lock);
+  p.count += change;
+  if (p.count == 0) p.done.notify_all();
 }
 
 }  // namespace
@@ -60,6 +68,7 @@ void cSongLoader::End() {
 }
 
 void WaitForSongLoads() {
-  std::unique_lock lk(gPendingLock);
-  gPendingDone.wait(lk, [] { return gPending == 0; });
+  PENDING& p = Pending();
+  std::unique_lock lk(p.lock);
+  p.done.wait(lk, [&p] { return p.count == 0; });
 }

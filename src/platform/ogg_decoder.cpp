@@ -139,6 +139,8 @@ class VorbisDecoder final : public OggDecoder {
 
  private:
   static constexpr int kMaxStuckErrors = 8;
+  // Less than a page header: past the allowance no whole page is read ahead.
+  static constexpr std::size_t kTrickleBytes = 16;
 
   // libvorbisfile's code for the open from the file's first byte; 0 when it opened. No seek callback:
   // the open reads the first link's headers and nothing more.
@@ -160,14 +162,13 @@ class VorbisDecoder final : public OggDecoder {
     open_ = false;
   }
 
-  // Whether a read now would take the block past its allowance. Reads are refused only where
-  // libvorbisfile takes the lack of bytes for a page not there yet and keeps what it has (looking for
-  // the next page amid a link's audio, or after a link it could not read), never once it has found a
-  // link's Vorbis identification header and reads on to its other headers, nor at the open.
-  bool OverAllowance() const {
-    if (opening_ || (vf_.ready_state != INITSET && vf_.ready_state != OPENED)) return false;
-    return bytesLeft_ == 0 || vf_.current_link - blockLink_ >= linksAllowed_;
-  }
+  // Whether the block has used up its allowance (the open's reads are not counted).
+  bool Spent() const { return !opening_ && (bytesLeft_ == 0 || vf_.current_link - blockLink_ >= linksAllowed_); }
+  // Whether a read may be refused now: only where libvorbisfile takes the lack of bytes for a page not
+  // there yet and keeps what it has (looking for the next page amid a link's audio, or after a link it
+  // could not read), never once it has found a link's Vorbis identification header and reads on to its
+  // other headers.
+  bool AtPageBreak() const { return vf_.ready_state == INITSET || vf_.ready_state == OPENED; }
 
   // libvorbisfile asks for 2 KB at a time, and while it looks for pages (at the open, over damaged
   // bytes) for the same bytes again and again: a block of the file kept here answers most of its reads
@@ -175,10 +176,16 @@ class VorbisDecoder final : public OggDecoder {
   static size_t ReadCb(void* ptr, size_t size, size_t n, void* src) {
     auto* self = static_cast<VorbisDecoder*>(src);
     if (size == 0) return 0;
-    if (self->OverAllowance()) {
-      // Taken for the end of the bytes there are for now (errno stays clear): nothing is lost.
-      self->interrupted_ = true;
-      return 0;
+    if (self->Spent()) {
+      if (self->AtPageBreak()) {
+        // Taken for the end of the bytes there are for now (errno stays clear): nothing is lost.
+        self->interrupted_ = true;
+        return 0;
+      }
+      // Headers being read go on, a few bytes at a time: nothing past the page they need is taken in,
+      // so that the next page needs a read, where the block stops.
+      n = std::min(n, kTrickleBytes / size);
+      if (n == 0) n = 1;
     }
     if (self->pos_ < self->blockAt_ || self->pos_ >= self->blockAt_ + self->block_.size()) {
       self->blockAt_ = self->pos_ - self->pos_ % kBlock;

@@ -16,12 +16,13 @@ namespace plat {
 
 // What a block of the mix may have the decoder read (OggDecoder::BeginBlock): bytes of the file and
 // links started, each a fixed part and a part for each frame of the block. Far more than any stream
-// needs to sound (a frame of Vorbis takes a few bytes at the highest rates), far less than a file of
-// 512 MB holds.
+// needs to sound (a frame of Vorbis takes a few bytes at the highest rates, and a link lasts longer
+// than a block), far less than a file of 512 MB holds; a link without sound costs the mix about its
+// headers' reading (a fraction of a millisecond).
 inline constexpr std::size_t kOggBlockBytes = std::size_t{256} << 10;
 inline constexpr std::size_t kOggFrameBytes = 32;
-inline constexpr int kOggBlockLinks = 8;
-inline constexpr int kOggFramesPerLink = 1024;
+inline constexpr int kOggBlockLinks = 2;
+inline constexpr int kOggFramesPerLink = 2048;
 
 class OggDecoder {
  public:
@@ -34,9 +35,10 @@ class OggDecoder {
   // block's allowance is used up (Interrupted()).
   virtual int Read(float* out, int frames) = 0;
   // A new block of the mix, of `frames` frames: the Reads until the next call read at most
-  // kOggBlockBytes + kOggFrameBytes per frame of the file and start at most kOggBlockLinks + a link per
-  // kOggFramesPerLink frames between them. A run of links with no sound, or of bytes that are no page,
-  // thus costs the mix a bounded time per block however long it is.
+  // kOggBlockBytes + kOggFrameBytes per frame of the file, and start at most kOggBlockLinks + a link per
+  // kOggFramesPerLink frames between them (and the link whose first page they had read by then). A run
+  // of links with no sound, or of bytes that are no page, thus costs the mix a bounded time per block
+  // however long it is.
   virtual void BeginBlock(int frames) = 0;
   // Whether a Read since BeginBlock stopped at the allowance: the stream goes on at the next block.
   virtual bool Interrupted() const = 0;

@@ -319,8 +319,9 @@ TEST_F(OggTest, AChainOfManyLinksIsOpenedByTheLoaderNotByTheRequest) {
 }
 
 // A long run of links that hold only a stream's headers, before a song: the mix reads them as they
-// come, in blocks as the device asks for them, each reading at most its allowance (and the rest of the
-// 64 KB piece of the file it stops in), and reaches the song.
+// come, in blocks as the device asks for them, each block starting no more links than its allowance
+// (and the one it stops in) and reading no more of the file (and the rest of the 64 KB piece it stops
+// in), and reaches the song.
 TEST_F(OggTest, ARunOfLinksWithoutSoundCostsEachBlockOfTheMixItsAllowanceAtMost) {
   const Bytes song = EncodeOgg(Sine(22050, 1, 44100, 441.0, 0.5f), 1, 44100);
   constexpr int kLinks = 2000;
@@ -331,14 +332,18 @@ TEST_F(OggTest, ARunOfLinksWithoutSoundCostsEachBlockOfTheMixItsAllowanceAtMost)
   ASSERT_EQ(m_Ogg.Play(0, TrackOf(path), 0, 100), 1);
   constexpr int kBlock = 1024;
   const std::uint64_t allowance = plat::kOggBlockBytes + plat::kOggFrameBytes * kBlock + 2 * 65536;
+  const int linksPerBlock = plat::kOggBlockLinks + kBlock / plat::kOggFramesPerLink + 1;
   float heard = 0;
   std::uint64_t most = 0;
-  for (int i = 0; i < kLinks / plat::kOggBlockLinks + 50 && heard < 0.4f; ++i) {
+  int blocks = 0;
+  while (heard < 0.4f && blocks < kLinks) {
     const std::uint64_t before = BytesRead("/proc/thread-self/io");
     heard = Peak(Render(kBlock));
     most = std::max(most, BytesRead("/proc/thread-self/io") - before);
+    ++blocks;
   }
   EXPECT_GT(heard, 0.4f);
+  EXPECT_GE(blocks, kLinks / linksPerBlock);
   EXPECT_LE(most, allowance);
   EXPECT_TRUE(m_Dir.ReportLines().empty());
 }

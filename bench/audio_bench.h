@@ -32,17 +32,6 @@ inline double MsSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The reference beside a song's start: the same file read whole into memory, as raw bytes. The file is
-// removed afterwards.
-inline void ReadWholeFileReference(benchmark::State& state, const std::string& path) {
-  std::vector<std::uint8_t> bytes;
-  for (auto _ : state) {
-    if (plat::ReadWholeFile(path, bytes) != plat::ReadStatus::Ok) state.SkipWithError("the file cannot be read");
-    benchmark::DoNotOptimize(bytes.data());
-  }
-  std::filesystem::remove(path);
-}
-
 // The process's peak resident memory in MiB; meaningful when one benchmark runs alone
 // (--benchmark_filter).
 inline double PeakResidentMiB() {
@@ -51,6 +40,18 @@ inline double PeakResidentMiB() {
   while (std::getline(status, line))
     if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
   return 0;
+}
+
+// The reference beside a song's start: the same file read whole into memory, as raw bytes, with the
+// process's peak memory. The file is removed afterwards.
+inline void ReadWholeFileReference(benchmark::State& state, const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  for (auto _ : state) {
+    if (plat::ReadWholeFile(path, bytes) != plat::ReadStatus::Ok) state.SkipWithError("the file cannot be read");
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.counters["peak MiB"] = PeakResidentMiB();
+  std::filesystem::remove(path);
 }
 
 // Another thread taking the audio lock every millisecond, as the game's sound and music calls do,

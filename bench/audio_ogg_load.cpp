@@ -1,11 +1,13 @@
-// The largest OGG file the player takes, started as the window thread starts a scene's music: a stereo
-// stream of noise just under the player's 512 MB limit. "start ms" is the time from the play request
-// until the first block of it is mixed; "longest stall ms" the longest the requesting thread could
-// not go on with its messages: its own call, or a wait for the audio lock (taken every millisecond
-// meanwhile, as the window's sound calls take it) until then; "longest block ms" the longest the mix
-// took for one block of the second that follows (it decodes, and reads the file, as it plays).
-// "peak MiB" is the process's peak resident memory, meaningful when this benchmark runs alone
-// (--benchmark_filter). The reference reads the same file into memory in one piece.
+// The largest OGG files the player takes, started as the window thread starts a scene's music: a stereo
+// stream of noise just under the player's 512 MB limit, and a chain of 30,000 links (229 MB), each the
+// first three pages of the demo's map music under a serial of its own. "start ms" is the time from the
+// play request until the first block of it is mixed (the loader opens the song meanwhile); "longest
+// stall ms" the longest the requesting thread could not go on with its messages: its own call, or a
+// wait for the audio lock (taken every millisecond meanwhile, as the window's sound calls take it)
+// until then; "longest block ms" the longest the mix took for one block of the second that follows (it
+// decodes, and reads the file, as it plays). "peak MiB" is the process's peak resident memory,
+// meaningful when one benchmark runs alone (--benchmark_filter). The references read the same files
+// into memory in one piece.
 #include <ogg/ogg.h>
 
 #include <algorithm>
@@ -17,6 +19,8 @@
 
 #include "audio_bench.h"
 #include "audio/ogg_player.h"
+#include "audio/song_loader.h"
+#include "demo_music.h"
 #include "game_builder.h"
 
 namespace {
@@ -82,9 +86,10 @@ std::string WriteLargestOgg() {
   return file.string();
 }
 
-void BM_OggLargestSongStart(benchmark::State& state) {
+// Starts the song at `path` again and again, the figures above as counters; the file is removed
+// afterwards.
+void SongStart(benchmark::State& state, const std::string& path) {
   cMixer::Get().UseManualOutput(true);
-  const std::string path = WriteLargestOgg();
   cOggPlayer ogg;
   ogg.LoadDll();
   ogg.CreatePlayers(1);
@@ -98,6 +103,7 @@ void BM_OggLargestSongStart(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     if (ogg.Play(0, track, 1, 100) != 1) state.SkipWithError("the song was refused");
     const double call = MsSince(t0);
+    WaitForSongLoads();
     cMixer::Get().Render(out.data(), kBlock);
     start += MsSince(t0);
     stall = std::max({stall, call, caller.Stop()});
@@ -119,10 +125,29 @@ void BM_OggLargestSongStart(benchmark::State& state) {
   ogg.Release();
   std::filesystem::remove(path);
 }
+
+void BM_OggLargestSongStart(benchmark::State& state) { SongStart(state, WriteLargestOgg()); }
 BENCHMARK(BM_OggLargestSongStart)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RawReadLargestOgg(benchmark::State& state) { ReadWholeFileReference(state, WriteLargestOgg()); }
 BENCHMARK(BM_RawReadLargestOgg)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 30,000 links of the demo's map music, each its first three pages (the headers and the first page of
+// sound) with the last marked as the end of its stream.
+std::string WriteChainedOgg() {
+  const auto file = std::filesystem::temp_directory_path() / "kx_bench_chained.ogg";
+  const auto& songs = kxbuild::DemoSongs();
+  const auto map =
+      std::find_if(songs.begin(), songs.end(), [](const kxbuild::SONG& s) { return s.name == std::string("Map"); });
+  if (map == songs.end() || !kxbuild::WriteOggChain(file, kxbuild::ComposeOgg(*map), 3, 30000, 1)) return {};
+  return file.string();
+}
+
+void BM_OggChainedSongStart(benchmark::State& state) { SongStart(state, WriteChainedOgg()); }
+BENCHMARK(BM_OggChainedSongStart)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RawReadChainedOgg(benchmark::State& state) { ReadWholeFileReference(state, WriteChainedOgg()); }
+BENCHMARK(BM_RawReadChainedOgg)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace audio_ogg_load
 }  // namespace

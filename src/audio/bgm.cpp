@@ -133,9 +133,9 @@ int cBgm::Play(int c, int t, int loop, int pause, int force) {
   if (t == m_nCurTrack && force == 0) return 1;
   if (!IsTrack(t)) return 0;
   const int kind = m_vTrackKind.At(t);
-  // The synthesiser loads on its own thread and a MIDI file on the song loader's; the track starts when
-  // both are ready. The players take the lock only to switch to a file they have read: the manager's
-  // own state is the window thread's.
+  // The synthesiser loads on its own thread and a song on its player's loader; the track starts when
+  // it is ready (a MIDI song when the synthesiser is too). The players take the lock only to switch to
+  // a file they have read: the manager's own state is the window thread's.
   if (kind != 1 && !m_bUseGgs) MidiOutPrepareSynth();
   m_nCurTrack = t;
   int ok = 0;
@@ -167,8 +167,10 @@ void cBgm::Release() {
     }
     m_bInit = 0;
   }
-  // The song loader, its song given up above, ends at its next look at whether it is still wanted.
+  // The song loaders, their songs given up above, end at their next look at whether they are still
+  // wanted.
   m_Stream.EndLoader();
+  m_Ogg.EndLoader();
   // The synthesiser stays (with whatever its loader is doing) for the next start of the music: the
   // loader never touches the output, which can go now.
   if (m_bOutput) {

@@ -27,7 +27,7 @@ class cBgm {
   int Play(int channel, int track, int loop, int pause, int force);
   void Stop();
   // Ends the music and lets the output go, at once: the MIDI synthesiser is kept for a later start,
-  // and its loader is not waited for; the song loader ends, giving up its song. Not with AudioLock
+  // and its loader is not waited for; the song loaders end, giving up their songs. Not with AudioLock
   // held.
   void Release();
 

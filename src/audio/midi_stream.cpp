@@ -1,26 +1,17 @@
 #include "audio/midi_stream.h"
 
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "app/report.h"
 #include "audio/audio_text.h"
 #include "audio/byte_order.h"
+#include "platform/host_path.h"
 
 namespace {
 
 constexpr std::uint32_t kEndOfTrackWord = 0x00FF | 0x2F << 8;
-
-// Songs asked for that no set's loader has loaded or given up yet (MidiWaitForSongs).
-std::mutex gSongsLock;
-std::condition_variable gSongsDone;
-int gSongsPending = 0;
-
-void CountSongs(int change) {
-  std::lock_guard lk(gSongsLock);
-  gSongsPending += change;
-  if (gSongsPending == 0) gSongsDone.notify_all();
-}
 
 }  // namespace
 
@@ -240,6 +231,12 @@ void cMidiStream::Close() {
   for (auto& b : m_vBuffer) b.clear();
 }
 
+void cMidiStream::KeepOrigin(const plat::FileIdentity& file, std::vector<plat::MidiShort> choices) {
+  m_Origin = file;
+  m_bOriginKnown = true;
+  m_vChoices = std::move(choices);
+}
+
 // ---- cMidiStreamSet
 
 cMidiStreamSet::~cMidiStreamSet() {
@@ -276,55 +273,53 @@ int cMidiStreamSet::Play(int channel, const char* path, int loop) {
   // at once; the whole file, up to the reader's limit, is the loader's.
   const bool midi = HasExtension(path, "mid");
   const bool readable = midi && cMidiFile::Probe(path);
+  plat::FileIdentity file;
+  const bool identified = readable && plat::GetFileIdentity(plat::HostPath(path), file);
   cAudioGuard lk(AudioLock());
   Stop(1);
-  // The songs before stop here; their memory (up to twice the largest file) is freed by the loader.
-  std::vector<cMidiStream*> retired;
+  int slot = -1;
+  // A channel out of range is the table's failure; the song then goes where the table sends it.
+  if (midi && !m_vStream.empty()) slot = static_cast<int>(&m_vStream.At(channel) - m_vStream.data());
+  // The channel's song asked for again (each return to a scene) from its file as it still is: read
+  // anew it would be the same song, and the loader's work (up to twice the largest file, read and
+  // freed) for nothing.
+  cMidiStream* again = slot >= 0 && identified ? m_vStream[static_cast<std::size_t>(slot)] : nullptr;
+  if (again != nullptr && !again->IsReadFrom(path, file)) again = nullptr;
+  // The songs before stop here; their memory is freed by the loader.
+  auto retired = std::make_shared<std::vector<std::unique_ptr<cMidiStream>>>();
   for (cMidiStream*& s : m_vStream) {
-    if (s == nullptr) continue;
+    if (s == nullptr || s == again) continue;
     s->Close();
-    retired.push_back(std::exchange(s, nullptr));
+    retired->emplace_back(std::exchange(s, nullptr));
   }
   std::optional<SONGLOAD> next;
-  if (midi && !m_vStream.empty()) {
-    // A channel out of range is the table's failure; the song then goes where the table sends it.
-    const int slot = static_cast<int>(&m_vStream.At(channel) - m_vStream.data());
-    if (readable) next = SONGLOAD{path, slot, loop, m_nTicket.load()};
+  if (readable && slot >= 0 && again == nullptr) next = SONGLOAD{path, slot, loop, m_nTicket.load()};
+  if (next || !retired->empty()) {
+    m_Loader.Post([this, retired, next] {
+      retired->clear();
+      if (next) Load(*next);
+    });
   }
-  const int taken = next ? 1 : 0;
-  std::lock_guard load(m_LoadLock);
-  m_vRetired.insert(m_vRetired.end(), retired.begin(), retired.end());
-  // A song asked for before and not yet taken by the loader is replaced.
-  CountSongs(taken - (m_Next ? 1 : 0));
-  m_Next = std::move(next);
-  if ((m_Next || !m_vRetired.empty()) && !m_Loader.joinable()) m_Loader = std::thread([this] { RunLoader(); });
-  m_LoadWake.notify_one();
-  return taken;
-}
-
-void cMidiStreamSet::RunLoader() {
-  std::unique_lock lk(m_LoadLock);
-  for (;;) {
-    m_LoadWake.wait(lk, [this] { return m_Next || !m_vRetired.empty() || m_bLoaderEnding; });
-    if (m_bLoaderEnding) return;
-    const std::vector<cMidiStream*> retired = std::exchange(m_vRetired, {});
-    std::optional<SONGLOAD> load = std::exchange(m_Next, std::nullopt);
-    lk.unlock();
-    for (cMidiStream* s : retired) delete s;
-    if (load) {
-      Load(*load);
-      CountSongs(-1);
-    }
-    lk.lock();
+  if (again != nullptr) {
+    again->Stop(0);
+    MidiOutPrepareSong(again->GetChoices());
+    again->Restart(loop);
   }
+  return next || again != nullptr ? 1 : 0;
 }
 
 void cMidiStreamSet::Load(const SONGLOAD& load) {
   auto unwanted = [this, ticket = load.nTicket] { return m_nTicket.load() != ticket; };
+  // A request made since has the last word: its own job follows this one.
+  if (unwanted()) return;
+  // Taken before the read: a file written meanwhile is read anew when asked for again.
+  plat::FileIdentity file;
+  const bool identified = plat::GetFileIdentity(plat::HostPath(load.strPath), file);
   auto song = std::make_unique<cMidiStream>(load.strPath.c_str(), unwanted);
   if (!song->HasImage() || unwanted()) return;
   // Its instruments load before it starts, while it stands still; they are found outside the lock.
   std::vector<plat::MidiShort> choices = song->InstrumentChoices();
+  if (identified) song->KeepOrigin(file, choices);
   cAudioGuard lk(AudioLock());
   // A play, stop or clear since it was asked for has the last word.
   if (unwanted() || static_cast<std::size_t>(load.nChannel) >= m_vStream.size()) return;
@@ -340,18 +335,7 @@ void cMidiStreamSet::EndLoader() {
     cAudioGuard lk(AudioLock());
     ++m_nTicket;
   }
-  {
-    std::lock_guard lk(m_LoadLock);
-    if (m_Next) CountSongs(-1);
-    m_Next.reset();
-    m_bLoaderEnding = true;
-  }
-  m_LoadWake.notify_one();
-  if (m_Loader.joinable()) m_Loader.join();
-  std::lock_guard lk(m_LoadLock);
-  m_bLoaderEnding = false;
-  for (cMidiStream* s : m_vRetired) delete s;
-  m_vRetired.clear();
+  m_Loader.End();
 }
 
 void cMidiStreamSet::Stop(int pause) {
@@ -362,9 +346,6 @@ void cMidiStreamSet::Stop(int pause) {
 }
 
 void MidiWaitForSongs() {
-  {
-    std::unique_lock lk(gSongsLock);
-    gSongsDone.wait(lk, [] { return gSongsPending == 0; });
-  }
+  WaitForSongLoads();
   MidiOutWaitForSynth();
 }

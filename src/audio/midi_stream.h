@@ -4,18 +4,16 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/checked.h"
 #include "audio/midi_file.h"
 #include "audio/midi_out.h"
+#include "audio/song_loader.h"
+#include "platform/fs.h"
 
 inline constexpr int kMidiStreamBuffers = 2;
 inline constexpr int kMidiStreamBufferSize = 24000;
@@ -40,6 +38,14 @@ class cMidiStream : public cMidiFile {
   // Fills `header`'s buffer from image offset `pos`; returns the image bytes consumed.
   int FillBuffer(MIDIHDR& header, int pos);
 
+  // What the song was read from (the file's identity before the read) and its instruments, kept so
+  // that the song asked for again from its file unchanged starts again without being read anew.
+  void KeepOrigin(const plat::FileIdentity& file, std::vector<plat::MidiShort> choices);
+  bool IsReadFrom(const char* path, const plat::FileIdentity& file) const {
+    return m_bOriginKnown && m_strName == path && m_Origin == file;
+  }
+  const std::vector<plat::MidiShort>& GetChoices() const { return m_vChoices; }
+
  private:
   void Open();
   void QueueBuffer();
@@ -58,11 +64,15 @@ class cMidiStream : public cMidiFile {
   bool m_bLoop = false;
   bool m_bTooLongReported = false;
   std::vector<std::uint8_t> m_Scratch;
+  plat::FileIdentity m_Origin;
+  bool m_bOriginKnown = false;
+  std::vector<plat::MidiShort> m_vChoices;
 };
 
 // The songs of the channels. A song is read and converted on the set's loader thread, never on the
 // thread that asks for it: a file of any size the reader takes costs the window thread only a look at
-// its first bytes. The song starts when it is ready, unless a play, a stop or a clear came since.
+// its first bytes. The song starts when it is ready, unless a play, a stop or a clear came since. The
+// channel's song asked for again from its file unchanged starts again at once, without a read.
 class cMidiStreamSet {
  public:
   cMidiStreamSet() = default;
@@ -70,8 +80,9 @@ class cMidiStreamSet {
   cMidiStreamSet(const cMidiStreamSet&) = delete;
   cMidiStreamSet& operator=(const cMidiStreamSet&) = delete;
 
-  // Stops the songs, and has the loader read the file and start it on `channel`: 1 when it went to
-  // the loader, 0 when refused at once (no ".mid" file, a file that is missing or too large, or
+  // Stops the songs, and has the loader read the file and start it on `channel` (or starts the
+  // channel's song again when it was read from the file as it still is): 1 when it went to the loader
+  // or started, 0 when refused at once (no ".mid" file, a file that is missing or too large, or
   // whose header the reader refuses, with its report line; no channels). A file damaged further on
   // is found by the loader, which reports it and starts nothing.
   int Play(int channel, const char* path, int loop);
@@ -93,7 +104,6 @@ class cMidiStreamSet {
     int nLoop;
     std::uint64_t nTicket;  // m_nTicket when it was asked for
   };
-  void RunLoader();
   void Load(const SONGLOAD& load);
 
   CheckedVector<cMidiStream*> m_vStream;  // owned
@@ -101,17 +111,12 @@ class cMidiStreamSet {
   // Moved on (with AudioLock held) by every play, stop and clear: a load asked for under an earlier
   // ticket is no longer wanted. The loader reads it without the lock, to give up early.
   std::atomic<std::uint64_t> m_nTicket{0};
-  std::mutex m_LoadLock;  // the three below
-  std::condition_variable m_LoadWake;
-  std::optional<SONGLOAD> m_Next;        // the song the loader takes next
-  std::vector<cMidiStream*> m_vRetired;  // songs played before, closed, for the loader to delete
-  bool m_bLoaderEnding = false;
-  std::thread m_Loader;
+  cSongLoader m_Loader;  // last: its jobs use the members above
 };
 
-// Waits until no set's loader has a song to load or is loading one, then for the synthesiser's loader
-// (MidiOutWaitForSynth): the songs asked for so far play, or have been given up (tests, tools). Not
-// with AudioLock held.
+// Waits until no song loader has a song to load or is loading one (WaitForSongLoads), then for the
+// synthesiser's loader (MidiOutWaitForSynth): the songs asked for so far play, or have been given up
+// (tests, tools). Not with AudioLock held.
 void MidiWaitForSongs();
 
 // Whether the path's extension (the text after its last '.') is exactly `ext`.

@@ -1,7 +1,9 @@
 #include "audio/ogg_player.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/report.h"
@@ -14,8 +16,8 @@
 namespace {
 constexpr std::size_t kMaxOggFile = std::size_t{512} << 20;
 // How far back from its end a file's last page is looked for. Anything after that page holds nothing
-// to play (a file written ahead of its download, or damaged), and libvorbisfile, left to find the
-// page itself, reads back over it in steps that each read on to the end.
+// to play (a file written ahead of its download, or damaged): the decoder sees the file end there, so
+// that a loop goes round at once rather than after the mix has read through it.
 constexpr std::uint64_t kMaxOggTrail = std::uint64_t{4} << 20;
 constexpr int kChunkFrames = 1024;
 
@@ -46,6 +48,47 @@ bool FindStreamEnd(plat::FileReader& file, STREAMEND& out) {
   }
   return true;
 }
+
+// Whether the file can be a song, looking at its first bytes only: the request's part, with the report
+// line of a refusal. The file stays open in `file` for the loader.
+bool ProbeSong(const char* path, plat::FileReader& file) {
+  std::string error;
+  switch (file.Open(plat::HostPath(path), kMaxOggFile)) {
+    case plat::ReadStatus::Ok:
+      if (file.Size() == 0) error = "the file is empty";
+      else if (!plat::StartsAsVorbis(file)) error = "not an Ogg Vorbis stream";
+      break;
+    case plat::ReadStatus::Missing: error = "the file is missing"; break;
+    case plat::ReadStatus::TooLarge:
+      error = "the file is larger than " + std::to_string(kMaxOggFile >> 20) + " MB";
+      break;
+    case plat::ReadStatus::Error: error = "the file cannot be read"; break;
+  }
+  // The music stays silent; the report says which file and why.
+  if (!error.empty()) ReportDebugf("Ogg %s: %s", path, error.c_str());
+  return error.empty();
+}
+
+// The decoder of a file the request took: its end found and its first link's headers read (the
+// loader's part); null, with the report line, when it does not open.
+std::unique_ptr<plat::OggDecoder> OpenSong(plat::FileReader file, const std::string& path) {
+  std::unique_ptr<plat::OggDecoder> dec;
+  std::string error;
+  STREAMEND tail;
+  if (!FindStreamEnd(file, tail)) {
+    error = "the file cannot be read";
+  } else if (tail.end == 0 && file.Size() > kMaxOggTrail) {
+    error = "no whole page in the file's last " + std::to_string(kMaxOggTrail >> 20) + " MB (damaged)";
+  } else {
+    // Nothing after the last page is read, by the open nor later by the mix.
+    if (tail.end != 0) file.Clip(tail.end);
+    dec = plat::OpenOggDecoder(std::move(file), error);
+  }
+  if (!dec) ReportDebugf("Ogg %s: %s", path.c_str(), error.c_str());
+  // A stream cut short plays as far as it goes; the report names it.
+  else if (!tail.whole) ReportDebugf("Ogg %s: the stream does not end whole (cut short or damaged)", path.c_str());
+  return dec;
+}
 }  // namespace
 
 // ---- cVoxPlayer
@@ -54,49 +97,14 @@ cVoxPlayer::cVoxPlayer() { cMixer::Get().AddSource(this); }
 
 cVoxPlayer::~cVoxPlayer() { cMixer::Get().RemoveSource(this); }
 
-int cVoxPlayer::Load(const char* path) {
-  // Only the headers and the last pages are read here, outside the lock: the decoder reads the rest
-  // while the mix plays it, so a request costs about the same for a file of any size the player takes.
-  plat::FileReader file;
-  std::unique_ptr<plat::OggDecoder> dec;
-  std::string error;
-  switch (file.Open(plat::HostPath(path), kMaxOggFile)) {
-    case plat::ReadStatus::Ok: {
-      STREAMEND tail;
-      if (!FindStreamEnd(file, tail)) {
-        error = "the file cannot be read";
-        break;
-      }
-      if (tail.end == 0 && file.Size() > kMaxOggTrail) {
-        // A file of another kind is named as such, as the decoder would name it.
-        error = plat::StartsAsVorbis(file)
-                    ? "no whole page in the file's last " + std::to_string(kMaxOggTrail >> 20) + " MB (damaged)"
-                    : "not an Ogg Vorbis stream";
-        break;
-      }
-      // Nothing after the last page is read, by the open nor later by the mix.
-      if (tail.end != 0) file.Clip(tail.end);
-      dec = plat::OpenOggDecoder(std::move(file), error);
-      // A stream cut short plays as far as it goes; the report names it.
-      if (dec && !tail.whole) ReportDebugf("Ogg %s: the stream does not end whole (cut short or damaged)", path);
-      break;
-    }
-    case plat::ReadStatus::Missing: error = "the file is missing"; break;
-    case plat::ReadStatus::TooLarge:
-      error = "the file is larger than " + std::to_string(kMaxOggFile >> 20) + " MB";
-      break;
-    case plat::ReadStatus::Error: error = "the file cannot be read"; break;
-  }
-  // The music stays silent; the report says which file and why.
-  if (!dec) ReportDebugf("Ogg %s: %s", path, error.c_str());
+void cVoxPlayer::Start(std::unique_ptr<plat::OggDecoder> decoder) {
   cAudioGuard lk(AudioLock());
   Close();
-  if (!dec) return 0;
-  m_lpDecoder = std::move(dec);
+  m_lpDecoder = std::move(decoder);
   m_nChannels = m_lpDecoder->Channels();
   m_vChunk.assign(static_cast<std::size_t>(kChunkFrames) * m_nChannels, 0.0f);
   ResetStream();
-  return 1;
+  m_bPlaying = true;
 }
 
 void cVoxPlayer::ResetStream() {
@@ -105,17 +113,6 @@ void cVoxPlayer::ResetStream() {
   m_bEnded = false;
   m_nPlayed = 0;
   if (m_lpDecoder) m_Resampler.Reset(m_lpDecoder->SampleRate(), kMixRate);
-}
-
-void cVoxPlayer::Play() {
-  cAudioGuard lk(AudioLock());
-  if (!m_lpDecoder) return;
-  if (m_bEnded) {
-    m_lpDecoder->Rewind();
-    ResetStream();
-  }
-  m_nLoopsLeft = m_nLoop;
-  m_bPlaying = true;
 }
 
 void cVoxPlayer::Stop() {
@@ -142,17 +139,29 @@ void cVoxPlayer::SetVolume(float volume) {
   m_fVolume = std::clamp(volume, 0.0f, 1.0f);
 }
 
+bool cVoxPlayer::NextChunk() {
+  m_nChunkPos = 0;
+  m_nChunkFrames = static_cast<std::size_t>(m_lpDecoder->Read(m_vChunk.data(), kChunkFrames));
+  if (m_nChunkFrames > 0) return true;
+  if (m_lpDecoder->Interrupted()) return false;
+  // The end of the stream: go round again without a break while loops are left.
+  if (m_nLoopsLeft == 0 || !m_lpDecoder->Rewind()) {
+    m_bEnded = true;
+    return false;
+  }
+  if (m_nLoopsLeft != kVoxLoopEndless) --m_nLoopsLeft;
+  m_nChunkFrames = static_cast<std::size_t>(m_lpDecoder->Read(m_vChunk.data(), kChunkFrames));
+  if (m_nChunkFrames == 0 && !m_lpDecoder->Interrupted()) m_bEnded = true;
+  return m_nChunkFrames > 0;
+}
+
 bool cVoxPlayer::PullFrame(float* frame) {
-  if (m_nChunkPos >= m_nChunkFrames) {
-    m_nChunkPos = 0;
-    m_nChunkFrames = static_cast<std::size_t>(m_lpDecoder->Read(m_vChunk.data(), kChunkFrames));
-    if (m_nChunkFrames == 0) {
-      // The end of the stream: go round again without a break while loops are left.
-      if (m_nLoopsLeft == 0 || !m_lpDecoder->Rewind()) return false;
-      if (m_nLoopsLeft != kVoxLoopEndless) --m_nLoopsLeft;
-      m_nChunkFrames = static_cast<std::size_t>(m_lpDecoder->Read(m_vChunk.data(), kChunkFrames));
-      if (m_nChunkFrames == 0) return false;
-    }
+  if (m_nChunkPos >= m_nChunkFrames && !NextChunk()) {
+    if (m_bEnded) return false;
+    // The decoder has read what this block may (a long run of links without sound, or of damaged
+    // bytes): the rest of the block is silent, and the stream goes on at the next.
+    frame[0] = frame[1] = 0.0f;
+    return true;
   }
   const float* s = m_vChunk.data() + m_nChunkPos * static_cast<std::size_t>(m_nChannels);
   frame[0] = s[0];
@@ -163,21 +172,22 @@ bool cVoxPlayer::PullFrame(float* frame) {
 
 void cVoxPlayer::MixInto(float* out, int frames) {
   if (!m_bPlaying || !m_lpDecoder) return;
+  m_lpDecoder->BeginBlock(frames);
   if (static_cast<int>(m_vBlock.size()) < frames * 2) m_vBlock.resize(static_cast<std::size_t>(frames) * 2);
   const int got = m_Resampler.Run(m_vBlock.data(), frames, [this](float* f) { return PullFrame(f); });
   for (int i = 0; i < got * 2; ++i) out[i] += m_vBlock[static_cast<std::size_t>(i)] * m_fVolume;
   m_nPlayed += got;
-  if (got < frames) {
-    m_bPlaying = false;
-    m_bEnded = true;
-  }
+  if (got < frames) m_bPlaying = false;
 }
 
 cVoxPlayer* CreateVox() { return new (std::nothrow) cVoxPlayer(); }
 
 // ---- cOggPlayer
 
-cOggPlayer::~cOggPlayer() { DeletePlayers(); }
+cOggPlayer::~cOggPlayer() {
+  EndLoader();
+  DeletePlayers();
+}
 
 int cOggPlayer::LoadDll() {
   // The player is built in; the factory is there as soon as it is asked for.
@@ -193,6 +203,7 @@ int cOggPlayer::CreatePlayers(int n) {
   // Players of an earlier call are deleted here rather than left behind.
   DeletePlayers();
   n = std::max(n, 0);
+  cAudioGuard lk(AudioLock());
   for (int i = 0; i < n; ++i) {
     cVoxPlayer* p = m_lpCreateVox != nullptr ? m_lpCreateVox() : nullptr;
     if (p == nullptr) {
@@ -218,19 +229,38 @@ int cOggPlayer::Play(int channel, const OGGTRACK& track, int loop, int volume) {
     return 0;
   }
   p->Close();
-  if (p->Load(track.szPath) == 0) {
+  plat::FileReader file;
+  if (!ProbeSong(track.szPath, file)) {
     m_nPlaying = -1;
     return 0;
   }
   // Full volume too: a track at 100 % after a quieter one must not keep the quieter volume.
   p->SetVolume(static_cast<float>(volume * 0.01));
   p->SetLoop(loop ? kVoxLoopEndless : 0);
-  p->Play();
+  const std::uint64_t ticket = m_nTicket.load();
+  // A copyable job: the file it opened goes with it in a shared holder.
+  auto held = std::make_shared<plat::FileReader>(std::move(file));
+  m_Loader.Post(
+      [this, channel, ticket, held, path = std::string(track.szPath)] { Load(channel, ticket, *held, path); });
   m_nPlaying = channel;
   return 1;
 }
 
+void cOggPlayer::Load(int channel, std::uint64_t ticket, plat::FileReader& file, const std::string& path) {
+  // A request made since has the last word: its own job follows this one.
+  if (m_nTicket.load() != ticket) return;
+  std::unique_ptr<plat::OggDecoder> dec = OpenSong(std::move(file), path);
+  if (!dec) return;
+  cAudioGuard lk(AudioLock());
+  // A play, a stop or new players since it was asked for have the last word; the decoder not taken
+  // is closed here, off the window thread.
+  if (m_nTicket.load() != ticket) return;
+  if (cVoxPlayer* p = GetPlayer(channel)) p->Start(std::move(dec));
+}
+
 void cOggPlayer::Stop() {
+  cAudioGuard lk(AudioLock());
+  ++m_nTicket;
   if (m_nPlaying < 0) return;
   if (cVoxPlayer* p = GetPlayer(m_nPlaying)) p->Stop();
   m_nPlaying = -1;
@@ -241,6 +271,8 @@ void cOggPlayer::SetVolume(int channel, float volume) {
 }
 
 void cOggPlayer::DeletePlayers() {
+  cAudioGuard lk(AudioLock());
+  ++m_nTicket;
   for (cVoxPlayer* p : m_lpPlayer) delete p;
   m_lpPlayer.clear();
   m_nPlaying = -1;
@@ -249,4 +281,12 @@ void cOggPlayer::DeletePlayers() {
 void cOggPlayer::Release() {
   DeletePlayers();
   m_lpCreateVox = nullptr;
+}
+
+void cOggPlayer::EndLoader() {
+  {
+    cAudioGuard lk(AudioLock());
+    ++m_nTicket;
+  }
+  m_Loader.End();
 }

@@ -1,14 +1,19 @@
 // OGG music. The player object that the music library used to create is our own: cVoxPlayer offers the
-// operations the back end calls (load, play, stop, close, loop count, volume, delete), decodes in the
-// mix and loops without a gap.
+// operations the back end calls (start, stop, close, loop count, volume, delete), decodes in the mix
+// and loops without a gap. A song is opened on the player's loader thread, never on the thread that
+// asks for it: a request looks at the file's first bytes only, whatever its size or number of links.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "audio/mixer.h"
 #include "audio/resampler.h"
+#include "audio/song_loader.h"
+#include "platform/file_io.h"
 
 namespace plat {
 class OggDecoder;
@@ -28,8 +33,8 @@ class cVoxPlayer final : public cMixSource {
   cVoxPlayer(const cVoxPlayer&) = delete;
   cVoxPlayer& operator=(const cVoxPlayer&) = delete;
 
-  int Load(const char* path);  // non-zero when the file is an OGG stream that opened
-  void Play();
+  // Plays the opened song from its start (with the loop count and volume set before).
+  void Start(std::unique_ptr<plat::OggDecoder> decoder);
   void Stop();
   void Close();
   void SetLoop(int count);  // kVoxLoopEndless, or how many times to play again after the first
@@ -43,6 +48,9 @@ class cVoxPlayer final : public cMixSource {
 
  private:
   bool PullFrame(float* frame);
+  // The next chunk of the stream from the decoder, going round again at its end while loops are left;
+  // false at the end, or when the decoder has read what this block may read.
+  bool NextChunk();
   void ResetStream();
 
   std::unique_ptr<plat::OggDecoder> m_lpDecoder;
@@ -72,18 +80,31 @@ class cOggPlayer {
 
   int LoadDll();
   int CreatePlayers(int n);
+  // Stops the music, and has the loader open the file and start it on `channel`: 1 when it went to
+  // the loader, 0 when refused at once (an empty path, no such channel, a file that is missing, too
+  // large, empty or does not start as an Ogg Vorbis stream, with its report line). A file damaged
+  // further on is found by the loader, which reports it and starts nothing.
   int Play(int channel, const OGGTRACK& track, int loop, int volume);
+  // Stops the music; a song still being opened is given up.
   void Stop();
   void SetVolume(int channel, float volume);
   void Release();
+  // Gives up the song being opened and ends the loader thread. Not with AudioLock held: the loader
+  // may be waiting for it.
+  void EndLoader();
 
   int GetPlayingChannel() const { return m_nPlaying; }
   cVoxPlayer* GetPlayer(int channel) const;
 
  private:
   void DeletePlayers();
+  void Load(int channel, std::uint64_t ticket, plat::FileReader& file, const std::string& path);
 
   std::vector<cVoxPlayer*> m_lpPlayer;  // owned; deleted through the player's own delete operation
   int m_nPlaying = -1;
   cVoxPlayer* (*m_lpCreateVox)() = nullptr;
+  // Moved on (with AudioLock held) by every play and stop and when the players change: a song asked
+  // for under an earlier ticket is no longer wanted.
+  std::atomic<std::uint64_t> m_nTicket{0};
+  cSongLoader m_Loader;  // last: its jobs use the members above
 };

@@ -66,6 +66,16 @@ bool GetFileTimes(const std::string& hostPath, FileTimes& out) {
   return true;
 }
 
+bool GetFileIdentity(const std::string& hostPath, FileIdentity& out) {
+  struct stat st;
+  if (::stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  out.device = static_cast<std::uint64_t>(st.st_dev);
+  out.inode = static_cast<std::uint64_t>(st.st_ino);
+  out.size = static_cast<std::uint64_t>(st.st_size);
+  out.changedNanos = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return true;
+}
+
 bool FileTimeToLocal(std::uint64_t fileTime, LocalTimeFields& out) {
   std::time_t t = static_cast<std::time_t>(static_cast<std::int64_t>(fileTime / 10000000u) - kEpochDelta);
   struct tm tm;

@@ -22,6 +22,16 @@ struct FileTimes {
 bool GetFileTimes(const std::string& hostPath, FileTimes& out);
 std::uint64_t UnixNanosToFileTime(std::int64_t seconds, std::int64_t nanos);
 
+// What tells a file from itself changed: another file put in its place, or any write to it (the
+// change time, which no caller can set back), gives another identity.
+struct FileIdentity {
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t changedNanos = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// False for anything but a regular file.
+bool GetFileIdentity(const std::string& hostPath, FileIdentity& out);
+
 // Local calendar fields of a file time (the host's time zone).
 struct LocalTimeFields {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;

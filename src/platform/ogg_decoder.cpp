@@ -23,7 +23,6 @@ struct VorbisFile {
   decltype(&::ov_open_callbacks) open_callbacks;
   decltype(&::ov_info) info;
   decltype(&::ov_read_float) read_float;
-  decltype(&::ov_pcm_seek) pcm_seek;
   decltype(&::ov_clear) clear;
 };
 
@@ -48,8 +47,7 @@ const VorbisFile* OpenVorbisFile(std::string& error) {
     }
     // Kept open to the end of the process: decoders may live that long.
     ok = Find(handle, "ov_open_callbacks", lib.open_callbacks, why) & Find(handle, "ov_info", lib.info, why) &
-         Find(handle, "ov_read_float", lib.read_float, why) & Find(handle, "ov_pcm_seek", lib.pcm_seek, why) &
-         Find(handle, "ov_clear", lib.clear, why);
+         Find(handle, "ov_read_float", lib.read_float, why) & Find(handle, "ov_clear", lib.clear, why);
   });
   if (!ok) {
     error = why;
@@ -73,19 +71,12 @@ const char* OpenErrorText(int e, bool vorbis) {
 class VorbisDecoder final : public OggDecoder {
  public:
   VorbisDecoder(const VorbisFile& ov, FileReader file) : ov_(ov), file_(std::move(file)) {}
-  ~VorbisDecoder() override {
-    if (open_) ov_.clear(&vf_);
-  }
+  ~VorbisDecoder() override { Close(); }
 
   // Null when the stream opened, else why it did not.
   const char* Open(bool vorbis) {
-    ov_callbacks cb{};
-    cb.read_func = &VorbisDecoder::ReadCb;
-    cb.seek_func = &VorbisDecoder::SeekCb;
-    cb.close_func = nullptr;
-    cb.tell_func = &VorbisDecoder::TellCb;
-    if (const int e = ov_.open_callbacks(this, &vf_, nullptr, 0, cb); e != 0) return OpenErrorText(e, vorbis);
-    open_ = true;
+    if (const int e = OpenAtStart(); e != 0) return OpenErrorText(e, vorbis);
+    BeginBlock(0);
     const vorbis_info* info = ov_.info(&vf_, -1);
     if (info == nullptr || info->channels < 1 || info->rate < 1) return "the stream has no channels or no rate";
     channels_ = info->channels;
@@ -99,15 +90,20 @@ class VorbisDecoder final : public OggDecoder {
 
   int Read(float* out, int frames) override {
     int done = 0;
-    int errors = 0;
-    while (done < frames) {
+    int stuck = 0;
+    ogg_int64_t errorAt = -1;
+    while (done < frames && !interrupted_) {
       float** pcm = nullptr;
       int section = 0;
       long got = ov_.read_float(&vf_, &pcm, frames - done, &section);
       if (got == 0) break;
       if (got < 0) {
-        // A hole in the data: skip it, but do not spin on a stream that is nothing but holes.
-        if (got == OV_HOLE && ++errors < 8) continue;
+        // A hole in the data, or a link whose headers are damaged (skipped up to the next link): read
+        // on, within the block's allowance. An error that keeps coming back with the stream no further
+        // on would come back for ever: the stream ends there.
+        if (vf_.offset != errorAt) stuck = 0;
+        errorAt = vf_.offset;
+        if (++stuck < kMaxStuckErrors) continue;
         break;
       }
       // Chained streams may change the channel count; keep the layout of the first.
@@ -121,15 +117,76 @@ class VorbisDecoder final : public OggDecoder {
     return done;
   }
 
-  bool Rewind() override { return ov_.pcm_seek(&vf_, 0) == 0; }
+  void BeginBlock(int frames) override {
+    const auto n = static_cast<std::size_t>(std::max(frames, 0));
+    bytesLeft_ = kOggBlockBytes + kOggFrameBytes * n;
+    linksAllowed_ = kOggBlockLinks + static_cast<int>(n / kOggFramesPerLink);
+    blockLink_ = vf_.current_link;
+    interrupted_ = false;
+  }
+  bool Interrupted() const override { return interrupted_; }
+
+  // The stream is opened again: without a seek callback libvorbisfile cannot go back, and with one it
+  // would scan every link of a chain at the open.
+  bool Rewind() override {
+    // The links this block has started stay counted: the open counts from 0 again.
+    const int started = vf_.current_link - blockLink_;
+    Close();
+    if (OpenAtStart() != 0) return false;
+    blockLink_ = vf_.current_link - started;
+    return true;
+  }
 
  private:
-  // libvorbisfile asks for 2 KB at a time, and while it looks for pages (at the open, on a seek, over
-  // damaged bytes) for the same bytes again and again: a block of the file kept here answers most of
-  // its reads without a call to the system.
+  static constexpr int kMaxStuckErrors = 8;
+  // Less than a page header: past the allowance no whole page is read ahead.
+  static constexpr std::size_t kTrickleBytes = 16;
+
+  // libvorbisfile's code for the open from the file's first byte; 0 when it opened. No seek callback:
+  // the open reads the first link's headers and nothing more.
+  int OpenAtStart() {
+    ov_callbacks cb{};
+    cb.read_func = &VorbisDecoder::ReadCb;
+    cb.seek_func = nullptr;
+    cb.close_func = nullptr;
+    cb.tell_func = nullptr;
+    pos_ = 0;
+    opening_ = true;
+    const int e = ov_.open_callbacks(this, &vf_, nullptr, 0, cb);
+    opening_ = false;
+    open_ = e == 0;
+    return e;
+  }
+  void Close() {
+    if (open_) ov_.clear(&vf_);
+    open_ = false;
+  }
+
+  // Whether the block has used up its allowance (the open's reads are not counted).
+  bool Spent() const { return !opening_ && (bytesLeft_ == 0 || vf_.current_link - blockLink_ >= linksAllowed_); }
+  // Whether a read may be refused now: only where libvorbisfile takes the lack of bytes for a page not
+  // there yet and keeps what it has (looking for the next page amid a link's audio, or after a link it
+  // could not read), never once it has found a link's Vorbis identification header and reads on to its
+  // other headers.
+  bool AtPageBreak() const { return vf_.ready_state == INITSET || vf_.ready_state == OPENED; }
+
+  // libvorbisfile asks for 2 KB at a time, and while it looks for pages (at the open, over damaged
+  // bytes) for the same bytes again and again: a block of the file kept here answers most of its reads
+  // without a call to the system.
   static size_t ReadCb(void* ptr, size_t size, size_t n, void* src) {
     auto* self = static_cast<VorbisDecoder*>(src);
     if (size == 0) return 0;
+    if (self->Spent()) {
+      if (self->AtPageBreak()) {
+        // Taken for the end of the bytes there are for now (errno stays clear): nothing is lost.
+        self->interrupted_ = true;
+        return 0;
+      }
+      // Headers being read go on, a few bytes at a time: nothing past the page they need is taken in,
+      // so that the next page needs a read, where the block stops.
+      n = std::min(n, kTrickleBytes / size);
+      if (n == 0) n = 1;
+    }
     if (self->pos_ < self->blockAt_ || self->pos_ >= self->blockAt_ + self->block_.size()) {
       self->blockAt_ = self->pos_ - self->pos_ % kBlock;
       self->block_.resize(kBlock);
@@ -142,20 +199,9 @@ class VorbisDecoder final : public OggDecoder {
     const std::size_t count = std::min(std::min(n, SIZE_MAX / size), (self->block_.size() - from) / size);
     std::memcpy(ptr, self->block_.data() + from, count * size);
     self->pos_ += count * size;
+    if (!self->opening_) self->bytesLeft_ -= std::min(self->bytesLeft_, count * size);
     return count;
   }
-  static int SeekCb(void* src, ogg_int64_t offset, int whence) {
-    auto* self = static_cast<VorbisDecoder*>(src);
-    const auto size = static_cast<ogg_int64_t>(self->file_.Size());
-    ogg_int64_t base = 0;
-    if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(self->pos_);
-    else if (whence == SEEK_END) base = size;
-    const ogg_int64_t to = base + offset;
-    if (to < 0 || to > size) return -1;
-    self->pos_ = static_cast<std::uint64_t>(to);
-    return 0;
-  }
-  static long TellCb(void* src) { return static_cast<long>(static_cast<VorbisDecoder*>(src)->pos_); }
 
   const VorbisFile& ov_;
   static constexpr std::size_t kBlock = 65536;
@@ -165,8 +211,13 @@ class VorbisDecoder final : public OggDecoder {
   std::uint64_t blockAt_ = 0;
   OggVorbis_File vf_{};
   bool open_ = false;
+  bool opening_ = false;
   int channels_ = 0;
   int rate_ = 0;
+  std::size_t bytesLeft_ = kOggBlockBytes;  // of this block's allowance
+  int linksAllowed_ = kOggBlockLinks;       // the links it may start
+  int blockLink_ = 0;                       // vf_.current_link at the block's start
+  bool interrupted_ = false;
 };
 
 }  // namespace

@@ -138,6 +138,17 @@ inline std::vector<std::string> ReportOf(const char* format, const std::string& 
   return lines;
 }
 
+// Bytes this process (or only the calling thread, with "/proc/thread-self/io") has read from files so
+// far (the kernel's count), whichever way it read them.
+inline std::uint64_t BytesRead(const char* io = "/proc/self/io") {
+  std::ifstream in(io);
+  std::string key;
+  std::uint64_t value = 0;
+  while (in >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
 // Renders `frames` stereo frames of the whole mix.
 inline std::vector<float> Render(int frames) {
   // Songs load on their set's loader, the synthesiser on its own thread; what the tests hear starts

@@ -280,6 +280,39 @@ TEST_F(MidiStreamTest, APlayRequestReturnsBeforeItsFileIsReadByTheLoader) {
   EXPECT_EQ(m_Set.GetStream(0), nullptr);
 }
 
+// The channel's song asked for again (as on each return to the title, another scene's music between)
+// from its file as it still is starts again from its start at once: the request restarts it while it
+// holds the audio lock, and nothing reads the file again. A file written since is read anew.
+TEST_F(MidiStreamTest, ASongAskedAgainFromItsUnchangedFileStartsAgainWithoutARead) {
+  m_Set.Resize(1);
+  const std::string path = m_Dir.Write("title.mid", InstantSong(0x10, 0x3C));
+  ASSERT_EQ(m_Set.Play(0, path.c_str(), 1), 1);
+  MidiWaitForSongs();
+  cMidiStream* const song = m_Set.GetStream(0);
+  ASSERT_NE(song, nullptr);
+  Render(4096);
+  m_Set.Stop(0);
+  const std::uint64_t before = BytesRead();
+  {
+    cAudioGuard held(AudioLock());
+    ASSERT_EQ(m_Set.Play(0, path.c_str(), 1), 1);
+    EXPECT_EQ(m_Set.GetStream(0), song) << "the song was given up to be read again";
+    EXPECT_EQ(song->GetState(), 1);
+  }
+  m_Rec->events.clear();
+  Render(1024);
+  EXPECT_LT(BytesRead() - before, 4096u) << "the file was read again";
+  ASSERT_FALSE(m_Rec->events.empty());
+  EXPECT_EQ(m_Rec->events[0], (Event{m_Rec->events[0].frame, 0xC0, 0x10, 0x00}));
+
+  m_Dir.Write("title.mid", InstantSong(0x20, 0x3C));
+  ASSERT_EQ(m_Set.Play(0, path.c_str(), 1), 1);
+  m_Rec->events.clear();
+  Render(1024);
+  ASSERT_FALSE(m_Rec->events.empty());
+  EXPECT_EQ(m_Rec->events[0], (Event{m_Rec->events[0].frame, 0xC0, 0x20, 0x00}));
+}
+
 // A song still being loaded is given up by whatever comes after its request: it never starts, and its
 // instruments are never loaded. The audio lock, held meanwhile, keeps the loader from finishing first.
 TEST_F(MidiStreamTest, AnotherRequestAStopOrAClearDuringALoadHasTheLastWord) {

@@ -9,7 +9,9 @@
 #include <fstream>
 
 #include "audio_test_util.h"
+#include "game_builder.h"
 #include "ogg_writer.h"
+#include "platform/ogg_decoder.h"
 
 namespace {
 
@@ -24,6 +26,17 @@ std::vector<float> Sine(int frames, int channels, int rate, double hz, float amp
   return s;
 }
 
+// The stream's pages, walking them from the first.
+std::size_t PageCount(const Bytes& ogg) {
+  std::size_t at = 0, count = 0;
+  for (; at + 27 <= ogg.size(); ++count) {
+    std::size_t length = 27 + ogg[at + 26];
+    for (std::size_t i = 0; i < ogg[at + 26]; ++i) length += ogg[at + 27 + i];
+    at += length;
+  }
+  return count;
+}
+
 // Where the stream's last page starts, walking its pages from the first.
 std::size_t LastPageStart(const Bytes& ogg) {
   std::size_t at = 0, last = 0;
@@ -34,16 +47,6 @@ std::size_t LastPageStart(const Bytes& ogg) {
     at += length;
   }
   return last;
-}
-
-// Bytes this process has read from files so far (the kernel's count), whichever way it read them.
-std::uint64_t BytesRead() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value)
-    if (key == "rchar:") return value;
-  return 0;
 }
 
 OGGTRACK TrackOf(const std::string& path, int volume = 100) {
@@ -138,32 +141,34 @@ TEST_F(OggTest, DamagedFilesFailCleanlyAndTheReportSaysWhy) {
   Bytes noise(3000), largeNoise(std::size_t{6} << 20);
   for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>(i * 131 + 7);
   for (std::size_t i = 0; i < largeNoise.size(); ++i) largeNoise[i] = static_cast<std::uint8_t>(i * 131 + i / 251);
+  // The request refuses at once what does not start as an Ogg Vorbis stream; the loader refuses what
+  // does not open further on, and reports it likewise.
+  enum Outcome { kRefused, kSilent, kPlays };
   struct Case {
     const char* name;
     Bytes file;
-    bool opens;
+    Outcome outcome;
     const char* why;  // the report's reason, null for none
   };
   const Case cases[] = {
-      {"whole", good, true, nullptr},
-      {"headers only", Bytes(good.begin(), good.begin() + 200), false, "the Vorbis headers are cut short or damaged"},
-      {"cut in the middle", Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2)), true,
+      {"whole", good, kPlays, nullptr},
+      {"headers only", Bytes(good.begin(), good.begin() + 200), kSilent, "the Vorbis headers are cut short or damaged"},
+      {"cut in the middle", Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2)), kPlays,
        "the stream does not end whole (cut short or damaged)"},
-      {"damaged pages", flipped, true, "the stream does not end whole (cut short or damaged)"},
-      {"not an OGG", noise, false, "not an Ogg Vorbis stream"},
-      {"a large file of another kind", largeNoise, false, "not an Ogg Vorbis stream"},
-      {"a MIDI file", Smf(0, 96, {{0, 0xFF, 0x2F, 0}}), false, "not an Ogg Vorbis stream"},
-      {"empty", {}, false, "the file is empty"},
+      {"damaged pages", flipped, kPlays, "the stream does not end whole (cut short or damaged)"},
+      {"not an OGG", noise, kRefused, "not an Ogg Vorbis stream"},
+      {"a large file of another kind", largeNoise, kRefused, "not an Ogg Vorbis stream"},
+      {"a MIDI file", Smf(0, 96, {{0, 0xFF, 0x2F, 0}}), kRefused, "not an Ogg Vorbis stream"},
+      {"empty", {}, kRefused, "the file is empty"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     cTempDir dir;
     const auto path = dir.Write("bad.ogg", c.file);
-    EXPECT_EQ(m_Ogg.Play(0, TrackOf(path), 1, 100), c.opens ? 1 : 0);
+    EXPECT_EQ(m_Ogg.Play(0, TrackOf(path), 1, 100), c.outcome == kRefused ? 0 : 1);
     Render(44100);  // decodes whatever is there, looping over it
-    if (!c.opens) {
-      EXPECT_EQ(m_Ogg.GetPlayingChannel(), -1);
-    }
+    EXPECT_EQ(m_Ogg.GetPlayingChannel(), c.outcome == kRefused ? -1 : 0);
+    EXPECT_EQ(m_Ogg.GetPlayer(0)->IsPlaying(), c.outcome == kPlays);
     std::vector<std::string> report;
     if (c.why) report.push_back("Ogg " + path + ": " + c.why);
     EXPECT_EQ(dir.ReportLines(), report);
@@ -208,7 +213,7 @@ TEST_F(OggTest, ARequestReadsTheHeadersAndTheLastPageOnly) {
 }
 
 // Zeros after the last page, as a file written ahead of its download holds them: a tail of up to 4 MB
-// plays as the stream alone does (reported as not ending whole); from there on the player no longer
+// plays as the stream alone does (reported as not ending whole); from there on the loader no longer
 // looks for the stream's end and refuses the file, with the reason in the report.
 TEST_F(OggTest, ZerosAfterTheLastPagePlayAsTheStreamUpToFourMegabytes) {
   const Bytes song = EncodeOgg(Sine(22000, 1, 44100, 441.0, 0.5f), 1, 44100);
@@ -227,7 +232,7 @@ TEST_F(OggTest, ZerosAfterTheLastPagePlayAsTheStreamUpToFourMegabytes) {
     Bytes file = song;
     file.resize(song.size() + c.zeros);
     const std::string path = dir.Write("ahead.ogg", file);
-    EXPECT_EQ(m_Ogg.Play(0, TrackOf(path), 1, 100), c.plays ? 1 : 0);
+    EXPECT_EQ(m_Ogg.Play(0, TrackOf(path), 1, 100), 1);
     const std::vector<float> out = Render(22000 * 3);
     EXPECT_EQ(out == heard, c.plays);
     EXPECT_EQ(dir.ReportLines(),
@@ -276,6 +281,71 @@ TEST_F(OggTest, AFileChangedWhilePlayingPlaysOnAsItWasOrAsFarAsItGoes) {
     }
     m_Ogg.Stop();
   }
+}
+
+// A chained file plays its links one after another, each to the sample its last page names, and
+// goes round again to the first.
+TEST_F(OggTest, AChainedFilePlaysLinkAfterLinkAndLoopsToTheFirst) {
+  const Bytes song = EncodeOgg(Sine(11000, 1, 44100, 441.0, 0.5f), 1, 44100);
+  const std::string path = (m_Dir.Path() / "chain.ogg").string();
+  ASSERT_TRUE(kxbuild::WriteOggChain(path, song, static_cast<int>(PageCount(song)), 3, 100));
+  ASSERT_EQ(m_Ogg.Play(0, TrackOf(path), 0, 100), 1);
+  EXPECT_EQ(SoundEnd(Render(44100)), 3u * 11000);
+  ASSERT_EQ(m_Ogg.Play(0, TrackOf(path), 1, 100), 1);
+  const std::vector<float> out = Render(3 * 11000 + 4410);
+  EXPECT_GT(Peak(out, 2 * 3 * 11000), 0.4f);
+  EXPECT_TRUE(m_Ogg.GetPlayer(0)->IsPlaying());
+  EXPECT_TRUE(m_Dir.ReportLines().empty());
+}
+
+// A chain of many links, as long as a game's may be (each the first three pages of a song under a
+// serial of its own): the request looks at the file's first bytes alone, so that the thread that asks
+// reads next to nothing and returns while it holds the audio lock that the song's start needs. The
+// loader opens the song, which then plays.
+TEST_F(OggTest, AChainOfManyLinksIsOpenedByTheLoaderNotByTheRequest) {
+  const Bytes song = EncodeOgg(Sine(22050, 1, 44100, 441.0, 0.5f), 1, 44100);
+  const std::string path = (m_Dir.Path() / "many.ogg").string();
+  ASSERT_TRUE(kxbuild::WriteOggChain(path, song, 3, 1000, 100));
+  {
+    cAudioGuard held(AudioLock());
+    const std::uint64_t before = BytesRead("/proc/thread-self/io");
+    ASSERT_EQ(m_Ogg.Play(0, TrackOf(path), 1, 100), 1);
+    EXPECT_LT(BytesRead("/proc/thread-self/io") - before, 4096u) << "the request read the chain";
+    EXPECT_FALSE(m_Ogg.GetPlayer(0)->IsPlaying()) << "the request opened the song itself";
+  }
+  EXPECT_GT(Peak(Render(4410)), 0.4f);
+  EXPECT_TRUE(m_Ogg.GetPlayer(0)->IsPlaying());
+  EXPECT_TRUE(m_Dir.ReportLines().empty());
+}
+
+// A long run of links that hold only a stream's headers, before a song: the mix reads them as they
+// come, in blocks as the device asks for them, each block starting no more links than its allowance
+// (and the one it stops in) and reading no more of the file (and the rest of the 64 KB piece it stops
+// in), and reaches the song.
+TEST_F(OggTest, ARunOfLinksWithoutSoundCostsEachBlockOfTheMixItsAllowanceAtMost) {
+  const Bytes song = EncodeOgg(Sine(22050, 1, 44100, 441.0, 0.5f), 1, 44100);
+  constexpr int kLinks = 2000;
+  const std::string path = (m_Dir.Path() / "silent.ogg").string();
+  ASSERT_TRUE(kxbuild::WriteOggChain(path, song, 2, kLinks, 100));
+  std::ofstream(path, std::ios::binary | std::ios::app)
+      .write(reinterpret_cast<const char*>(song.data()), static_cast<std::streamsize>(song.size()));
+  ASSERT_EQ(m_Ogg.Play(0, TrackOf(path), 0, 100), 1);
+  constexpr int kBlock = 1024;
+  const std::uint64_t allowance = plat::kOggBlockBytes + plat::kOggFrameBytes * kBlock + 2 * 65536;
+  const int linksPerBlock = plat::kOggBlockLinks + kBlock / plat::kOggFramesPerLink + 1;
+  float heard = 0;
+  std::uint64_t most = 0;
+  int blocks = 0;
+  while (heard < 0.4f && blocks < kLinks) {
+    const std::uint64_t before = BytesRead("/proc/thread-self/io");
+    heard = Peak(Render(kBlock));
+    most = std::max(most, BytesRead("/proc/thread-self/io") - before);
+    ++blocks;
+  }
+  EXPECT_GT(heard, 0.4f);
+  EXPECT_GE(blocks, kLinks / linksPerBlock);
+  EXPECT_LE(most, allowance);
+  EXPECT_TRUE(m_Dir.ReportLines().empty());
 }
 
 }  // namespace

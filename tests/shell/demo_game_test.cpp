@@ -4,6 +4,7 @@
 // his stage ends, and every stage started by the real program without a repair.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <regex>
@@ -12,6 +13,7 @@
 #include "art.h"
 #include "audio/midi_file.h"
 #include "audio/ogg_player.h"
+#include "audio/song_loader.h"
 #include "authoring.h"
 #include "demo_game.h"
 #include "gamedata/ranking_data.h"
@@ -86,8 +88,14 @@ TEST(DemoGameTest, EveryTuneOpensInItsReader) {
       cMidiFile file;
       EXPECT_FALSE(file.Init(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()).empty()) << name;
     } else {
-      cVoxPlayer ogg;
-      EXPECT_NE(ogg.Load(e.path().c_str()), 0) << name;
+      cOggPlayer ogg;
+      ogg.LoadDll();
+      ogg.CreatePlayers(1);
+      OGGTRACK track{};
+      std::snprintf(track.szPath, sizeof track.szPath, "%s", e.path().c_str());
+      EXPECT_EQ(ogg.Play(0, track, 0, 100), 1) << name;
+      WaitForSongLoads();
+      EXPECT_TRUE(ogg.GetPlayer(0)->IsPlaying()) << name;
     }
   }
   EXPECT_EQ(tunes, 11);

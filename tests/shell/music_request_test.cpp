@@ -12,6 +12,7 @@
 #include "audio/audio_state.h"
 #include "audio/bgm.h"
 #include "audio/mixer.h"
+#include "audio/song_loader.h"
 #include "game_builder.h"
 #include "gamedata/database.h"
 #include "gamedata/game_records.h"
@@ -34,7 +35,9 @@ std::vector<std::uint8_t> ToneOgg(float amplitude) {
   return kxbuild::EncodeOgg(s, 1, 44100, 0.6f, 1);
 }
 
+// The next block of the mix, once the song asked for last has been opened on its loader.
 float PeakOfNextBlock() {
+  WaitForSongLoads();
   std::vector<float> out(kBlock * 2);
   cMixer::Get().Render(out.data(), kBlock);
   float p = 0;

@@ -73,5 +73,11 @@ std::vector<VORBISPACKET> EncodeVorbisPackets(const std::vector<float>& samples,
 // the settings.
 std::vector<std::uint8_t> EncodeOgg(const std::vector<float>& samples, int channels, int rate, float quality,
                                     int serial);
+// A chained file: `links` logical streams one after another, each the first `pages` pages of `stream`
+// under a serial number of its own (`serial` plus the link's index), its last page marked as the end of
+// its stream. Written page by page, so that a file of any length costs no memory; false when `stream`
+// has fewer pages or the file cannot be written.
+bool WriteOggChain(const std::filesystem::path& path, const std::vector<std::uint8_t>& stream, int pages, int links,
+                   std::uint32_t serial);
 
 }  // namespace kxbuild

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "game_builder.h"
@@ -114,6 +116,42 @@ std::vector<std::uint8_t> EncodeOgg(const std::vector<float>& samples, int chann
   while (ogg_stream_flush(&os, &page) != 0) Append(out, page);
   ogg_stream_clear(&os);
   return out;
+}
+
+bool WriteOggChain(const std::filesystem::path& path, const std::vector<std::uint8_t>& stream, int pages, int links,
+                   std::uint32_t serial) {
+  // The stream's first pages, as libogg finds them.
+  std::vector<std::vector<std::uint8_t>> heads, bodies;
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  char* into = ogg_sync_buffer(&sync, static_cast<long>(stream.size()));
+  std::copy(stream.begin(), stream.end(), into);
+  ogg_sync_wrote(&sync, static_cast<long>(stream.size()));
+  ogg_page page;
+  while (static_cast<int>(heads.size()) < pages && ogg_sync_pageout(&sync, &page) == 1) {
+    heads.emplace_back(page.header, page.header + page.header_len);
+    bodies.emplace_back(page.body, page.body + page.body_len);
+  }
+  ogg_sync_clear(&sync);
+  if (static_cast<int>(heads.size()) < pages || pages < 1) return false;
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  bool ok = true;
+  for (int link = 0; link < links && ok; ++link) {
+    for (int i = 0; i < pages && ok; ++i) {
+      std::vector<std::uint8_t> head = heads[static_cast<std::size_t>(i)];
+      std::vector<std::uint8_t>& body = bodies[static_cast<std::size_t>(i)];
+      const std::uint32_t number = serial + static_cast<std::uint32_t>(link);
+      for (int b = 0; b < 4; ++b) head[14 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(number >> (8 * b));
+      // The end-of-stream flag on the link's last page only.
+      head[5] = static_cast<std::uint8_t>((head[5] & ~0x04) | (i == pages - 1 ? 0x04 : 0));
+      ogg_page linked{head.data(), static_cast<long>(head.size()), body.data(), static_cast<long>(body.size())};
+      ogg_page_checksum_set(&linked);
+      ok = std::fwrite(head.data(), 1, head.size(), out) == head.size() &&
+           std::fwrite(body.data(), 1, body.size(), out) == body.size();
+    }
+  }
+  return std::fclose(out) == 0 && ok;
 }
 
 std::vector<std::uint8_t> MakeOgg(const std::vector<int>& periods, int noteSamples) {

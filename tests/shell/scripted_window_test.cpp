@@ -42,19 +42,22 @@ std::size_t FirstDifferentLine(const std::vector<std::string>& a, const std::vec
   return 0;
 }
 
-TEST(ScriptedWindowTest, BoxesAndDialogsAreAnsweredAsHeadlessAndTheRunEndsAlike) {
+// One script, run headless and in the window.
+struct SCRIPTCASE {
+  const char* name;
+  std::string input;
+  int frames;
+  std::size_t lines;        // the run's trace lines: fewer than frames when the game closed it
+  bool askDrawingMode;      // the start-up dialog asks for the drawing mode (Direct3D=2)
+  const char* changedFile;  // a file the dialog's answer wrote, the same in both runs
+  std::size_t replays;      // the replays saved
+};
+
+std::vector<SCRIPTCASE> ScriptCases() {
   const std::string toMeadow = kxtest::ToTheMeadowsPlay();
   const std::string esc = kxtest::EscInTheMeadow();
   const std::size_t escLines = kxtest::kEscInTheMeadowFrame;
-  const struct {
-    const char* name;
-    std::string input;
-    int frames;
-    std::size_t lines;        // the run's trace lines: fewer than frames when the game closed it
-    bool askDrawingMode;      // the start-up dialog asks for the drawing mode (Direct3D=2)
-    const char* changedFile;  // a file the dialog's answer wrote, the same in both runs
-    std::size_t replays;      // the replays saved
-  } cases[] = {
+  return {
       {"Esc in the meadow: the quit question's Yes closes the run", esc, 400, escLines, false, nullptr, 0},
       {"the start-up dialog, then Esc in the meadow", esc, 400, escLines, true, "user_data/Boot.dat", 0},
       {"F1 in the retry after a fall: the replay-save dialog saves",
@@ -63,42 +66,48 @@ TEST(ScriptedWindowTest, BoxesAndDialogsAreAnsweredAsHeadlessAndTheRunEndsAlike)
        toMeadow + "60* 2 2\n20* 2 3\n70* 2 2\n65* 2 2\n25* 2 3\n120* 2 2\n30* 0 0\n3* 0 0 F3\n60* 0 0\n0 1\n", 760, 760,
        false, "user_data/story/Stage1.rkg", 0},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    SCRIPTEDRUN runs[2];
-    std::string written[2];
-    for (const bool headless : {true, false}) {
-      GameFolder g(headless ? "scripted_headless" : "scripted_window", false);
-      std::string error;
-      ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
-      if (c.askDrawingMode) {
-        std::string ini = g.Read("System.ini");
-        ASSERT_NE(ini.find("Direct3D=1"), std::string::npos) << ini;
-        g.Write("System.ini", ini.replace(ini.find("Direct3D=1"), 10, "Direct3D=2"));
-      }
-      const std::string before = c.changedFile ? g.Read(c.changedFile) : "";
-      runs[headless] = RunScripted(g, c.input, c.frames, headless);
-      if (c.changedFile) {
-        written[headless] = g.Read(c.changedFile);
-        EXPECT_TRUE(written[headless] != before)
-            << c.changedFile << " unchanged" << (headless ? " headless" : " in the window");
-      }
-      std::size_t replays = 0;
-      std::error_code ec;
-      for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(g.game / "user_data/rpl4", ec))
-        ++replays;
-      EXPECT_EQ(replays, c.replays) << (headless ? "headless" : "in the window");
-    }
-    const SCRIPTEDRUN& headless = runs[1];
-    const SCRIPTEDRUN& window = runs[0];
-    EXPECT_EQ(headless.nCode, 0);
-    EXPECT_EQ(headless.vLine.size(), c.lines);
-    EXPECT_EQ(window.nCode, headless.nCode) << "-1000: the window's run did not end";
-    EXPECT_EQ(window.vLine.size(), headless.vLine.size());
-    EXPECT_EQ(FirstDifferentLine(window.vLine, headless.vLine), 0u);
-    EXPECT_EQ(window.strStderr, headless.strStderr);
-    EXPECT_TRUE(written[0] == written[1]) << c.changedFile << " differs between the runs";
-  }
 }
+
+// Each script is a test of its own: the eight runs together would take long in the sanitizer build.
+class ScriptedWindowTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ScriptedWindowTest, BoxesAndDialogsAreAnsweredAsHeadlessAndTheRunEndsAlike) {
+  const SCRIPTCASE c = ScriptCases().at(static_cast<std::size_t>(GetParam()));
+  SCOPED_TRACE(c.name);
+  SCRIPTEDRUN runs[2];
+  std::string written[2];
+  for (const bool headless : {true, false}) {
+    GameFolder g(headless ? "scripted_headless" : "scripted_window", false);
+    std::string error;
+    ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+    if (c.askDrawingMode) {
+      std::string ini = g.Read("System.ini");
+      ASSERT_NE(ini.find("Direct3D=1"), std::string::npos) << ini;
+      g.Write("System.ini", ini.replace(ini.find("Direct3D=1"), 10, "Direct3D=2"));
+    }
+    const std::string before = c.changedFile ? g.Read(c.changedFile) : "";
+    runs[headless] = RunScripted(g, c.input, c.frames, headless);
+    if (c.changedFile) {
+      written[headless] = g.Read(c.changedFile);
+      EXPECT_TRUE(written[headless] != before)
+          << c.changedFile << " unchanged" << (headless ? " headless" : " in the window");
+    }
+    std::size_t replays = 0;
+    std::error_code ec;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(g.game / "user_data/rpl4", ec)) ++replays;
+    EXPECT_EQ(replays, c.replays) << (headless ? "headless" : "in the window");
+  }
+  const SCRIPTEDRUN& headless = runs[1];
+  const SCRIPTEDRUN& window = runs[0];
+  EXPECT_EQ(headless.nCode, 0);
+  EXPECT_EQ(headless.vLine.size(), c.lines);
+  EXPECT_EQ(window.nCode, headless.nCode) << "-1000: the window's run did not end";
+  EXPECT_EQ(window.vLine.size(), headless.vLine.size());
+  EXPECT_EQ(FirstDifferentLine(window.vLine, headless.vLine), 0u);
+  EXPECT_EQ(window.strStderr, headless.strStderr);
+  EXPECT_TRUE(written[0] == written[1]) << c.changedFile << " differs between the runs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptedWindowTest, ::testing::Range(0, 4));
 
 }  // namespace

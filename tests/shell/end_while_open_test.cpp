@@ -14,6 +14,7 @@
 
 #include "../support/test_world.h"
 #include "demo_game.h"
+#include "demo_routes.h"
 #include "gamedata/system_data.h"
 #include "process_util.h"
 
@@ -69,23 +70,17 @@ const std::string kToTheMeadow = R"(@ 0 1
 const std::string kQuestionOpen = kToTheMeadow + "59* 0 0\n";
 
 // The question's first answer, the gap and the pit jumped, the goal: the results.
-const std::string kResults = kQuestionOpen + R"(0 1
-40* 0 0
-60* 2 0
-20* 2 1
-135* 2 0
-25* 2 1
-120* 2 0
-@ 6 4
-60* 0 0
-)";
+std::string Results() { return kQuestionOpen + kxtest::RoutePiece("meadow_answer_to_results"); }
+
+// A menu's cursor n rows down, each step given frames to settle.
+std::string Down(int n, int frames) {
+  std::string route;
+  for (int i = 0; i < n; ++i) route += "8 0\n" + std::to_string(frames) + "* 0 0\n";
+  return route;
+}
 
 // The title's cursor n items down, and decide.
-std::string TitleItem(int n) {
-  std::string route = "@ 0 1\n";
-  for (int i = 0; i < n; ++i) route += "8 0\n3* 0 0\n";
-  return route + "0 1\n";
-}
+std::string TitleItem(int n) { return "@ 0 1\n" + Down(n, 3) + "0 1\n"; }
 
 // The program's end while the opening is open: its status, stderr, the frames it traced.
 struct RUN {
@@ -183,9 +178,9 @@ class EndWhileOpenTest : public ::testing::Test {
 // F3 at the meadow's results: the name entry, then (the name given) the ranking view, which the
 // game thread runs on a thread of its own once the entry has answered.
 TEST_F(EndWhileOpenTest, TheNameEntryAndTheRankingViewAfterItEndEveryWay) {
-  const OPENING entry{"the name entry", kResults + "0 0 F3\n3000* 0 0\n", "dialog\n", {}, false};
+  const OPENING entry{"the name entry", Results() + "0 0 F3\n3000* 0 0\n", "dialog\n", {}, false};
   for (END end : {END::Term, END::Int}) EndWhileOpen(entry, end);
-  const OPENING view{"the ranking view", kResults + "0 0 F3\n30* 0 0\nOPEN\n", nullptr, {"--name", "KX"}, false};
+  const OPENING view{"the ranking view", Results() + "0 0 F3\n30* 0 0\nOPEN\n", nullptr, {"--name", "KX"}, false};
   for (END end : {END::Term, END::Int, END::WindowClosed, END::FrameLimit}) EndWhileOpen(view, end);
 }
 
@@ -208,20 +203,8 @@ TEST_F(EndWhileOpenTest, EveryOtherDialogEndsOnATerminationSignal) {
       {"the replay save's file chooser", kToTheMeadow + "10* 0 0\n3* 0 0 F1\n3000* 0 0\n", kChooser, {}, true},
       {"the free stage's file chooser", TitleItem(3) + "3000* 0 0\n", kChooser, {}, true},
       {"the replay's file chooser", TitleItem(4) + "3000* 0 0\n", kChooser, {}, true},
-      {"the options' name entry", TitleItem(5) + "@ 7 1\n" + R"(8 0
-2* 0 0
-8 0
-2* 0 0
-8 0
-2* 0 0
-8 0
-2* 0 0
-8 0
-2* 0 0
-0 1
-3000* 0 0
-)",
-       "dialog\n", {}, false},
+      // The options' sixth row.
+      {"the options' name entry", TitleItem(5) + "@ 7 1\n" + Down(5, 2) + "0 1\n3000* 0 0\n", "dialog\n", {}, false},
   };
   for (const OPENING& o : dialogs)
     for (END end : {END::Term, END::Int}) EndWhileOpen(o, end);

@@ -28,7 +28,8 @@ SYSTEMINI SystemIni;
 std::atomic<bool> bFrameScheduleD3D{false};
 
 void ResetAppState() {
-  for (cThread* thread : {&thGame, &thPause, &thRanking, &thLoad}) thread->Exit();
+  EndAllThreads();
+  OpenThreadStarts();
   nExitStopPolls = kExitStopPolls;
   nExitGiveUpPolls = kExitGiveUpPolls;
   bThreadLeftRunning = 0;

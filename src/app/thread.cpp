@@ -5,12 +5,21 @@
 #include "app/app_state.h"
 #include "app/report.h"
 
+namespace {
+// Held across a whole start, so that a start either ends before the starts close (its handle is then
+// in place for the close to see) or is refused.
+std::mutex gStartLock;
+bool gStartsClosed = false;
+}  // namespace
+
 struct cThread::Handle {
   std::thread thread;
   std::atomic<bool> finished{false};
 };
 
 int cThread::Create(ThreadProc proc, void* arg) {
+  std::lock_guard<std::mutex> starts(gStartLock);
+  if (gStartsClosed) return 0;
   plat::ThreadId id = plat::ReserveThread();
   auto handle = std::make_shared<Handle>();
   try {
@@ -112,4 +121,29 @@ void ResumeAllThreads() {
   thPause.Resume();
   thRanking.Resume();
   thLoad.Resume();
+}
+
+void CloseThreadStarts() {
+  std::lock_guard<std::mutex> starts(gStartLock);
+  gStartsClosed = true;
+}
+
+bool ThreadStartsClosed() {
+  std::lock_guard<std::mutex> starts(gStartLock);
+  return gStartsClosed;
+}
+
+void OpenThreadStarts() {
+  std::lock_guard<std::mutex> starts(gStartLock);
+  gStartsClosed = false;
+}
+
+void EndAllThreads() {
+  CloseThreadStarts();
+  thLoad.Exit();
+  thPause.Exit();
+  DebugLog("thPause.Exit()");
+  thRanking.Exit();
+  DebugLog("thGame.Exit()");
+  thGame.Exit();
 }

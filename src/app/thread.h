@@ -11,7 +11,8 @@ class cThread {
  public:
   using ThreadProc = unsigned (*)(void* arg);
 
-  // 1 when the thread runs, 0 when it could not be started.
+  // 1 when the thread runs, 0 when it could not be started or the starts are closed
+  // (CloseThreadStarts).
   int Create(ThreadProc proc, void* arg);
   // Blocks in 1 ms sleeps (a safe point of the caller) until the thread has ended.
   void Wait();
@@ -42,6 +43,17 @@ class cThread {
 
 void SuspendAllThreads();
 void ResumeAllThreads();
+
+// The end's first step: from here on no worker starts (Create refuses), so every thread that may read
+// a scene is one that the close can see and end; a start already under way finishes first.
+void CloseThreadStarts();
+bool ThreadStartsClosed();
+// Closes the starts, then ends every worker: the loader and the loops the game thread waits for (a
+// hold, the ranking view) before the game thread. Nothing that a thread may read can be freed before
+// this returns (unless bThreadLeftRunning is set, when nothing may be freed at all).
+void EndAllThreads();
+// Lets threads start again (ResetAppState).
+void OpenThreadStarts();
 
 // How long SuspendAllThreads waits for each thread to reach a safe point.
 inline constexpr unsigned kSuspendWaitMs = 1000;

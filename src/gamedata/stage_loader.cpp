@@ -105,7 +105,8 @@ int LoadStageFile(cStageData& stageFile, const char* name, int bNumbered, cStage
   stageFile.m_bLoaded = 0;
   bLoadThreadDone = false;
   if (!thLoad.Create(LoadThreadBody, &stageFile)) {
-    ReportErrorf(kStageLoadFailedText, path.c_str());
+    // Refused while the program ends, the load ends as one that a quit stopped.
+    if (!ThreadStartsClosed()) ReportErrorf(kStageLoadFailedText, path.c_str());
     return 0;
   }
   // The messages are served at least once, so a quit that is already waiting always ends the load;

@@ -19,6 +19,7 @@
 #include "gamedata/stage_data.h"
 #include "platform/notify_socket.h"
 #include "platform/presenter.h"
+#include "platform/signals.h"
 #include "play/world/play_state.h"
 #include "records/data_path.h"
 #include "records/records_state.h"
@@ -46,6 +47,9 @@ void DialogBracket(F&& run) {
   DDSetDialogMode(1);
   SuspendAllThreads();
   run();
+  // A termination signal closed the dialog: the run ends as the main loop ends it, with no record
+  // written, which holds before the workers go on with the dialog's answer.
+  if (plat::TerminationRequested()) bQuit = 1;
   // The dialog had the keyboard: a scripted run's held keys are let go, as a player's are.
   InputScriptDialogTookKeys();
   DDSetDialogMode(0);
@@ -210,22 +214,26 @@ void cMainWindow::OnClose() {
   }
   if (SettingWindowMode() != 0 && bGameStarted.load() && !bQuit.load() && m_lpWindow && !m_lpWindow->IsMinimized())
     SaveWindowData(DataPath[DP_WINDOW]);
+  // The end has begun: no worker starts a hold, the ranking view or a load from here on, so every
+  // thread that may read a scene is one that this close (or the one the hold's starter asks for)
+  // sees and ends before AppExit frees the scenes.
+  CloseThreadStarts();
   if (thPause.HasHandle()) {
     DebugLog("WM_CLOSE thPause.m_hThread");
     RequestStageClose();
-    plat::PostThreadMessage(thPause.m_dwThreadId, WM_QUIT, 0, 0);
-    return;
+    // Marked before the second look: a hold still running then is one whose starter sees the mark
+    // once it has ended, and asks for the close again. One that ended in between may have looked
+    // before the mark was set: the close goes on now.
+    if (thPause.HasHandle()) {
+      plat::PostThreadMessage(thPause.m_dwThreadId, WM_QUIT, 0, 0);
+      return;
+    }
   }
   DebugLog("WM_CLOSE 成功！"_sjis);
   StopBgm();
   // From here a worker's request is answered at once: this thread no longer serves them.
   plat::SetThreadsEnding(true);
-  thLoad.Exit();
-  thPause.Exit();
-  DebugLog("thPause.Exit()");
-  thRanking.Exit();
-  DebugLog("thGame.Exit()");
-  thGame.Exit();
+  EndAllThreads();
   // DestroyWindow: the procedure sees WM_DESTROY before the window is gone.
   const HWND wnd = m_hWnd;
   WndProc(wnd, WM_DESTROY, 0, 0);

@@ -371,6 +371,8 @@ int WinMain(const STARTOPTIONS& options) {
   // A fatal error closes with bQuit set; so does a termination signal, which is no error of the run.
   const bool stoppedOnError = bQuit.load() && !plat::TerminationRequested();
 
+  // However the loop ended, no worker may still read a scene (or anything else) that AppExit frees.
+  EndAllThreads();
   if (bThreadLeftRunning.load()) {
     // A worker could not be stopped and may be anywhere in its work: write nothing more, end at once.
     bQuit = 1;

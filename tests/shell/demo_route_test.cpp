@@ -279,19 +279,10 @@ shot )" + shot.prompt.string() +
 5* 0 0
 0 1
 @ 6 2
-# the guide's question (it opens 31 frames into play): the first answer
+# the guide's question opens 31 frames into play
 59* 0 0
-0 1
-40* 0 0
-# right, a jump over the gap, right, a jump over the pit, right onto the goal
-60* 2 0
-20* 2 1
-135* 2 0
-25* 2 1
-120* 2 0
-@ 6 4
-60* 0 0
-shot )" + shot.results.string() +
+)" + kxtest::RoutePiece("meadow_answer_to_results") +
+         "shot " + shot.results.string() +
          R"(
 0 0 F3     # register: the name entry, then the ranking view
 30* 0 0

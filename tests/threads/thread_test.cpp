@@ -95,6 +95,23 @@ TEST_F(Threads, ObjectIsReusedAfterWaitAndExit) {
   EXPECT_EQ(Report(), "");  // every thread ended on WM_QUIT
 }
 
+// The end of the program: every worker that runs is ended, and none starts after, so that a game
+// thread answered after the close began cannot start a loop the close has already passed by.
+TEST_F(Threads, EndAllThreadsEndsTheWorkersAndNoneStartsAfter) {
+  ASSERT_EQ(thRanking.Create(QuitOnWmQuit, nullptr), 1);
+  ASSERT_EQ(thGame.Create(QuitOnWmQuit, nullptr), 1);
+  EndAllThreads();
+  EXPECT_TRUE(ThreadStartsClosed());
+  for (cThread* t : {&thGame, &thPause, &thRanking, &thLoad}) EXPECT_FALSE(t->HasHandle());
+  EXPECT_EQ(thRanking.Create(QuitOnWmQuit, nullptr), 0);
+  EXPECT_FALSE(thRanking.HasHandle());
+  EXPECT_EQ(Report(), "");  // each ended on WM_QUIT
+  // A new run (the tests' reset) starts threads again.
+  OpenThreadStarts();
+  ASSERT_EQ(thRanking.Create([](void*) -> unsigned { return 0; }, nullptr), 1);
+  thRanking.Wait();
+}
+
 TEST_F(Threads, ExitStopsABusyWorkerAtItsNextSafePoint) {
   nExitStopPolls = 5;
   cThread t;

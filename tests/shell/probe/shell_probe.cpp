@@ -3,7 +3,7 @@
 //
 //   shell_probe [--answers yes,no,...] [--name TEXT] [--press ID] [--file PATH] [--file-cancel] [--boxes FILE]
 //               [--interfaces FILE] [--progress FILE] [--scene N] [--fail-frame] [--manual-clock]
-//               [--route FILE]
+//               [--route FILE] [--window-dialogs FILE]
 //               -- <program options>
 //
 // --answers queues the answers of the next boxes, in order.
@@ -16,6 +16,12 @@
 // program's --unpaced every run sees the same times; the local date and time (save slots) stay at
 // 2024-01-05 09:30:07. Each sleep still gives up the processor for a moment, so that a loop waiting on
 // another thread (the game thread ending at exit) lets it run.
+//
+// --window-dialogs FILE leaves what no switch answers (a box past the answers of --answers, a dialog
+// past those of --name and --press, a file chooser past those of --file and --file-cancel) to the
+// program's own dialogs, shown over its window as in a real run (they close on a termination signal
+// and on the window's close); each adds a line to FILE as it opens (box, dialog or file), so that a
+// test can end the program while it is open. --boxes lists only the boxes the switches answered.
 //
 // --boxes writes one line per box shown: the type, the caption and the text (CP932, line feeds as \n).
 //
@@ -30,6 +36,7 @@
 //                    nothing is held while waiting, for one frame at least
 //   shot FILE        write the frame shown last as a PNG
 //   close            end the run as its last scripted frame does (no quit question)
+//   close-window     the window's close box, as the window system delivers it
 //   anything else    input-script lines (see shell/input_script.h), played in order
 // Text after '#' is a comment. A route that has not reached its end when the program ends makes the
 // probe fail (exit code 98) and names the line it was waiting on.
@@ -57,6 +64,7 @@
 #include "platform/messages.h"
 #include "platform/png_io.h"
 #include "platform/presenter.h"
+#include "platform/ui_window.h"
 #include "scene/game_loop.h"
 #include "scene/scene.h"
 #include "scene/scene_manager.h"
@@ -67,6 +75,7 @@
 #include "shell/win_main.h"
 #include "ui/dialog_host.h"
 #include "ui/dialog_name_entry.h"
+#include "ui/dlg_toolkit_host.h"
 
 // setenv as the program calls it, with the check above. Threads are counted by the kernel's list of
 // this process's tasks, which holds every thread, the libraries' own included.
@@ -99,7 +108,7 @@ class cProbeClock : public plat::ManualClock {
 };
 
 struct ROUTESTEP {
-  enum Kind { kWait, kInput, kShot, kClose } nKind = kInput;
+  enum Kind { kWait, kInput, kShot, kClose, kCloseWindow } nKind = kInput;
   int nLine = 0;
   int nScene = 0, nState = -1;     // kWait; state -1: any
   std::vector<SCRIPTFRAME> vRuns;  // kInput
@@ -140,7 +149,7 @@ bool LoadRoute(const std::string& path, std::string& error) {
     std::istringstream words(code);
     std::string first;
     if (!(words >> first)) continue;
-    if (first != "@" && first != "shot" && first != "close") {
+    if (first != "@" && first != "shot" && first != "close" && first != "close-window") {
       if (pending.empty()) pendingLine = lineNo;
       pending += code + "\n";
       continue;
@@ -163,7 +172,7 @@ bool LoadRoute(const std::string& path, std::string& error) {
         return false;
       }
     } else {
-      s.nKind = ROUTESTEP::kClose;
+      s.nKind = first == "close" ? ROUTESTEP::kClose : ROUTESTEP::kCloseWindow;
     }
     gRoute.push_back(std::move(s));
   }
@@ -198,6 +207,9 @@ void RouteAfterPoll(CheckedVector<cInputState>& states) {
       bFrameLimitReached = 1;
       plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
       ++gStep;
+    } else if (s.nKind == ROUTESTEP::kCloseWindow) {
+      plat::PushUiEvent({plat::UiEvent::Close, 0, {}, 0, 0});
+      ++gStep;
     } else {
       if (gLeft == 0) {
         UseInputScript(s.vRuns);
@@ -214,12 +226,52 @@ void RouteAfterPoll(CheckedVector<cInputState>& states) {
   gReleased = true;
 }
 
+// The host of --window-dialogs: the switches' answers first, then the program's own dialogs.
+class cWindowDialogHost : public IDialogHost {
+ public:
+  cWindowDialogHost(cScriptedDialogHost& scripted, std::string marks)
+      : m_Scripted(scripted), m_strMarks(std::move(marks)) {}
+  int MessageBox(const std::string& text, const std::string& caption, unsigned type) override {
+    if (Take(nAnswers)) return m_Scripted.MessageBox(text, caption, type);
+    Mark("box");
+    return ToolkitDialogHost().MessageBox(text, caption, type);
+  }
+  int RunDialog(IDialogModel& dialog) override {
+    if (Take(nDialogs)) return m_Scripted.RunDialog(dialog);
+    Mark("dialog");
+    return ToolkitDialogHost().RunDialog(dialog);
+  }
+  int ChooseFile(FILEDIALOG& request) override {
+    if (Take(nFiles)) return m_Scripted.ChooseFile(request);
+    Mark("file");
+    return ToolkitDialogHost().ChooseFile(request);
+  }
+  // The answers the switches queued, each kind in its order.
+  int nAnswers = 0, nDialogs = 0, nFiles = 0;
+
+ private:
+  static bool Take(int& left) {
+    if (left == 0) return false;
+    --left;
+    return true;
+  }
+  void Mark(const char* what) const {
+    if (FILE* f = std::fopen(m_strMarks.c_str(), "ab")) {
+      std::fprintf(f, "%s\n", what);
+      std::fclose(f);
+    }
+  }
+  cScriptedDialogHost& m_Scripted;
+  std::string m_strMarks;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   cScriptedDialogHost host;
   static cProbeClock manualClock;
-  std::string boxes, interfaces, progress;
+  std::string boxes, interfaces, progress, windowDialogs;
+  int answers = 0, dialogs = 0, files = 0;
   int i = 1;
   for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     const std::string arg = argv[i];
@@ -229,16 +281,23 @@ int main(int argc, char** argv) {
         const std::size_t comma = std::min(list.find(',', at), list.size());
         const std::string a = list.substr(at, comma - at);
         host.QueueAnswer(a == "yes" ? IDYES : a == "no" ? IDNO : IDOK);
+        ++answers;
         at = comma + 1;
       }
     } else if (arg == "--name" && i + 1 < argc) {
       host.QueueDialog({DLGACTION::Type(IDC_NAME_EDIT, argv[++i]), DLGACTION::Press(IDC_NAME_OK)});
+      ++dialogs;
     } else if (arg == "--press" && i + 1 < argc) {
       host.QueueDialog({DLGACTION::Press(std::atoi(argv[++i]))});
+      ++dialogs;
     } else if (arg == "--file" && i + 1 < argc) {
       host.QueueFile(std::string(argv[++i]));
+      ++files;
     } else if (arg == "--file-cancel") {
       host.QueueFile(std::nullopt);
+      ++files;
+    } else if (arg == "--window-dialogs" && i + 1 < argc) {
+      windowDialogs = argv[++i];
     } else if (arg == "--boxes" && i + 1 < argc) {
       boxes = argv[++i];
     } else if (arg == "--interfaces" && i + 1 < argc) {
@@ -265,7 +324,12 @@ int main(int argc, char** argv) {
       return 99;
     }
   }
-  SetDialogHost(&host);
+  cWindowDialogHost windowHost(host, windowDialogs);
+  windowHost.nAnswers = answers;
+  windowHost.nDialogs = dialogs;
+  windowHost.nFiles = files;
+  if (windowDialogs.empty()) SetDialogHost(&host);
+  else SetDialogHost(&windowHost);
   std::vector<const char*> args{argv[0]};
   for (++i; i < argc; ++i) args.push_back(argv[i]);
   int code = KestrixMain(static_cast<int>(args.size()), args.data());

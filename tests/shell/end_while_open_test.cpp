@@ -175,40 +175,92 @@ class EndWhileOpenTest : public ::testing::Test {
   }
 };
 
-// F3 at the meadow's results: the name entry, then (the name given) the ranking view, which the
-// game thread runs on a thread of its own once the entry has answered.
-TEST_F(EndWhileOpenTest, TheNameEntryAndTheRankingViewAfterItEndEveryWay) {
-  const OPENING entry{"the name entry", Results() + "0 0 F3\n3000* 0 0\n", "dialog\n", {}, false};
-  for (END end : {END::Term, END::Int}) EndWhileOpen(entry, end);
-  const OPENING view{"the ranking view", Results() + "0 0 F3\n30* 0 0\nOPEN\n", nullptr, {"--name", "KX"}, false};
-  for (END end : {END::Term, END::Int, END::WindowClosed, END::FrameLimit}) EndWhileOpen(view, end);
-}
-
-// The guide's question holds the stage on the pause thread: a message that waits for decide, with a
-// choice.
-TEST_F(EndWhileOpenTest, AHeldStageEndsEveryWay) {
-  const OPENING question{"the guide's question", kQuestionOpen + "OPEN\n", nullptr, {}, false};
-  for (END end : {END::Term, END::Int, END::WindowClosed, END::FrameLimit}) EndWhileOpen(question, end);
-}
-
 // A file chooser opens inside the invisible dialog that asks for the file.
 constexpr const char* kChooser = "dialog\nfile\n";
 
-// The window thread's other dialogs, each open while a signal comes (no frame runs while one is
-// open, and its close box answers only the dialog).
-TEST_F(EndWhileOpenTest, EveryOtherDialogEndsOnATerminationSignal) {
-  const OPENING dialogs[] = {
-      {"the quit question", kToTheMeadow + "10* 0 0\n0 0 ESC\n3000* 0 0\n", "box\n", {}, false},
-      {"the replay-save dialog", kToTheMeadow + "10* 0 0\n3* 0 0 F1\n3000* 0 0\n", "dialog\n", {}, false},
-      {"the replay save's file chooser", kToTheMeadow + "10* 0 0\n3* 0 0 F1\n3000* 0 0\n", kChooser, {}, true},
-      {"the free stage's file chooser", TitleItem(3) + "3000* 0 0\n", kChooser, {}, true},
-      {"the replay's file chooser", TitleItem(4) + "3000* 0 0\n", kChooser, {}, true},
+// What can be open when the end comes.
+enum class OPEN {
+  // F3 at the meadow's results: the name entry, then (the name given) the ranking view, which the
+  // game thread runs on a thread of its own once the entry has answered.
+  NameEntry,
+  RankingView,
+  // The guide's question holds the stage on the pause thread: a message that waits for decide, with
+  // a choice.
+  Question,
+  // The window thread's other dialogs (no frame runs while one is open, and its close box answers
+  // only the dialog).
+  QuitQuestion,
+  ReplaySaveDialog,
+  ReplaySaveChooser,
+  FreeStageChooser,
+  ReplayChooser,
+  OptionsNameEntry,
+};
+
+OPENING Opening(OPEN what) {
+  switch (what) {
+    case OPEN::NameEntry: return {"the name entry", Results() + "0 0 F3\n3000* 0 0\n", "dialog\n", {}, false};
+    case OPEN::RankingView:
+      return {"the ranking view", Results() + "0 0 F3\n30* 0 0\nOPEN\n", nullptr, {"--name", "KX"}, false};
+    case OPEN::Question: return {"the guide's question", kQuestionOpen + "OPEN\n", nullptr, {}, false};
+    case OPEN::QuitQuestion:
+      return {"the quit question", kToTheMeadow + "10* 0 0\n0 0 ESC\n3000* 0 0\n", "box\n", {}, false};
+    case OPEN::ReplaySaveDialog:
+      return {"the replay-save dialog", kToTheMeadow + "10* 0 0\n3* 0 0 F1\n3000* 0 0\n", "dialog\n", {}, false};
+    case OPEN::ReplaySaveChooser:
+      return {"the replay save's file chooser", kToTheMeadow + "10* 0 0\n3* 0 0 F1\n3000* 0 0\n", kChooser, {}, true};
+    case OPEN::FreeStageChooser:
+      return {"the free stage's file chooser", TitleItem(3) + "3000* 0 0\n", kChooser, {}, true};
+    case OPEN::ReplayChooser: return {"the replay's file chooser", TitleItem(4) + "3000* 0 0\n", kChooser, {}, true};
+    case OPEN::OptionsNameEntry:
       // The options' sixth row.
-      {"the options' name entry", TitleItem(5) + "@ 7 1\n" + Down(5, 2) + "0 1\n3000* 0 0\n", "dialog\n", {}, false},
-  };
-  for (const OPENING& o : dialogs)
-    for (END end : {END::Term, END::Int}) EndWhileOpen(o, end);
+      return {
+          "the options' name entry", TitleItem(5) + "@ 7 1\n" + Down(5, 2) + "0 1\n3000* 0 0\n", "dialog\n", {}, false};
+  }
+  return {};
 }
+
+struct ENDCASE {
+  const char* name;
+  OPEN what;
+  END end;
+};
+
+// Every opening with every end that applies to it: a loop ends all four ways, a dialog by a signal.
+constexpr ENDCASE kEndCases[] = {
+    {"NameEntrySigterm", OPEN::NameEntry, END::Term},
+    {"NameEntrySigint", OPEN::NameEntry, END::Int},
+    {"RankingViewSigterm", OPEN::RankingView, END::Term},
+    {"RankingViewSigint", OPEN::RankingView, END::Int},
+    {"RankingViewWindowClosed", OPEN::RankingView, END::WindowClosed},
+    {"RankingViewFrameLimit", OPEN::RankingView, END::FrameLimit},
+    {"QuestionSigterm", OPEN::Question, END::Term},
+    {"QuestionSigint", OPEN::Question, END::Int},
+    {"QuestionWindowClosed", OPEN::Question, END::WindowClosed},
+    {"QuestionFrameLimit", OPEN::Question, END::FrameLimit},
+    {"QuitQuestionSigterm", OPEN::QuitQuestion, END::Term},
+    {"QuitQuestionSigint", OPEN::QuitQuestion, END::Int},
+    {"ReplaySaveDialogSigterm", OPEN::ReplaySaveDialog, END::Term},
+    {"ReplaySaveDialogSigint", OPEN::ReplaySaveDialog, END::Int},
+    {"ReplaySaveChooserSigterm", OPEN::ReplaySaveChooser, END::Term},
+    {"ReplaySaveChooserSigint", OPEN::ReplaySaveChooser, END::Int},
+    {"FreeStageChooserSigterm", OPEN::FreeStageChooser, END::Term},
+    {"FreeStageChooserSigint", OPEN::FreeStageChooser, END::Int},
+    {"ReplayChooserSigterm", OPEN::ReplayChooser, END::Term},
+    {"ReplayChooserSigint", OPEN::ReplayChooser, END::Int},
+    {"OptionsNameEntrySigterm", OPEN::OptionsNameEntry, END::Term},
+    {"OptionsNameEntrySigint", OPEN::OptionsNameEntry, END::Int},
+};
+
+// Each case is a test of its own, so that the sanitizer build's runs go side by side.
+class EndWhileOpenCaseTest : public EndWhileOpenTest, public ::testing::WithParamInterface<ENDCASE> {};
+
+TEST_P(EndWhileOpenCaseTest, TheRunEndsAsAskedAndNothingReadsAFreedScene) {
+  EndWhileOpen(Opening(GetParam().what), GetParam().end);
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, EndWhileOpenCaseTest, ::testing::ValuesIn(kEndCases),
+                         [](const ::testing::TestParamInfo<ENDCASE>& info) { return std::string(info.param.name); });
 
 }  // namespace end_while_open_test
 }  // namespace

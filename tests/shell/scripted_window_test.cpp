@@ -5,6 +5,7 @@
 // one that no one sees, as the tests run it.
 #include <gtest/gtest.h>
 
+#include "../play/replay_trace_diff.h"
 #include "demo_game.h"
 #include "demo_routes.h"
 #include "process_util.h"
@@ -30,16 +31,8 @@ SCRIPTEDRUN RunScripted(const GameFolder& g, const std::string& input, int frame
   SCRIPTEDRUN r;
   r.nCode = kxtest::Wait(kxtest::Spawn(argv, g.Env(), g.root, g.root / "stderr.txt"));
   r.strStderr = kxtest::ReadFile(g.root / "stderr.txt");
-  std::istringstream in(kxtest::ReadFile(trace));
-  for (std::string l; std::getline(in, l);) r.vLine.push_back(l);
+  r.vLine = ReadLines(trace);
   return r;
-}
-
-// The number of the first line that differs (from 1), 0 when the traces are equal.
-std::size_t FirstDifferentLine(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i)
-    if (i >= a.size() || i >= b.size() || a[i] != b[i]) return i + 1;
-  return 0;
 }
 
 // One script, run headless and in the window.
@@ -103,7 +96,7 @@ TEST_P(ScriptedWindowTest, BoxesAndDialogsAreAnsweredAsHeadlessAndTheRunEndsAlik
   EXPECT_EQ(headless.vLine.size(), c.lines);
   EXPECT_EQ(window.nCode, headless.nCode) << "-1000: the window's run did not end";
   EXPECT_EQ(window.vLine.size(), headless.vLine.size());
-  EXPECT_EQ(FirstDifferentLine(window.vLine, headless.vLine), 0u);
+  EXPECT_EQ(FirstDifference(headless.vLine, window.vLine), "");
   EXPECT_EQ(window.strStderr, headless.strStderr);
   EXPECT_TRUE(written[0] == written[1]) << c.changedFile << " differs between the runs";
 }

@@ -26,27 +26,16 @@ std::vector<float> Sine(int frames, int channels, int rate, double hz, float amp
   return s;
 }
 
-// The stream's pages, walking them from the first.
-std::size_t PageCount(const Bytes& ogg) {
-  std::size_t at = 0, count = 0;
-  for (; at + 27 <= ogg.size(); ++count) {
+// Where each of the stream's pages starts, walking them from the first.
+std::vector<std::size_t> PageStarts(const Bytes& ogg) {
+  std::vector<std::size_t> starts;
+  for (std::size_t at = 0; at + 27 <= ogg.size();) {
+    starts.push_back(at);
     std::size_t length = 27 + ogg[at + 26];
     for (std::size_t i = 0; i < ogg[at + 26]; ++i) length += ogg[at + 27 + i];
     at += length;
   }
-  return count;
-}
-
-// Where the stream's last page starts, walking its pages from the first.
-std::size_t LastPageStart(const Bytes& ogg) {
-  std::size_t at = 0, last = 0;
-  while (at + 27 <= ogg.size()) {
-    last = at;
-    std::size_t length = 27 + ogg[at + 26];
-    for (std::size_t i = 0; i < ogg[at + 26]; ++i) length += ogg[at + 27 + i];
-    at += length;
-  }
-  return last;
+  return starts;
 }
 
 OGGTRACK TrackOf(const std::string& path, int volume = 100) {
@@ -185,7 +174,7 @@ TEST_F(OggTest, DamagedFilesFailCleanlyAndTheReportSaysWhy) {
 // would show in the count of bytes read alone. A byte more and the file is refused unread.
 TEST_F(OggTest, ARequestReadsTheHeadersAndTheLastPageOnly) {
   const Bytes song = EncodeOgg(Sine(44100 * 4, 2, 44100, 441.0, 0.5f), 2, 44100);
-  const std::size_t last = LastPageStart(song);
+  const std::size_t last = PageStarts(song).back();
   const std::uintmax_t largest = std::uintmax_t{512} << 20;
   for (const std::uintmax_t size : {largest, largest + 1}) {
     SCOPED_TRACE(size);
@@ -288,7 +277,7 @@ TEST_F(OggTest, AFileChangedWhilePlayingPlaysOnAsItWasOrAsFarAsItGoes) {
 TEST_F(OggTest, AChainedFilePlaysLinkAfterLinkAndLoopsToTheFirst) {
   const Bytes song = EncodeOgg(Sine(11000, 1, 44100, 441.0, 0.5f), 1, 44100);
   const std::string path = (m_Dir.Path() / "chain.ogg").string();
-  ASSERT_TRUE(kxbuild::WriteOggChain(path, song, static_cast<int>(PageCount(song)), 3, 100));
+  ASSERT_TRUE(kxbuild::WriteOggChain(path, song, static_cast<int>(PageStarts(song).size()), 3, 100));
   ASSERT_EQ(m_Ogg.Play(0, TrackOf(path), 0, 100), 1);
   EXPECT_EQ(SoundEnd(Render(44100)), 3u * 11000);
   ASSERT_EQ(m_Ogg.Play(0, TrackOf(path), 1, 100), 1);

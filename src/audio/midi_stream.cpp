@@ -254,7 +254,7 @@ void cMidiStreamSet::Resize(int n) {
 
 void cMidiStreamSet::Clear() {
   cAudioGuard lk(AudioLock());
-  ++m_nTicket;
+  m_Loader.GiveUp();
   for (cMidiStream*& s : m_vStream) {
     delete s;
     s = nullptr;
@@ -293,7 +293,7 @@ int cMidiStreamSet::Play(int channel, const char* path, int loop) {
     retired->emplace_back(std::exchange(s, nullptr));
   }
   std::optional<SONGLOAD> next;
-  if (readable && slot >= 0 && again == nullptr) next = SONGLOAD{path, slot, loop, m_nTicket.load()};
+  if (readable && slot >= 0 && again == nullptr) next = SONGLOAD{path, slot, loop, m_Loader.Ticket()};
   if (next || !retired->empty()) {
     m_Loader.Post([this, retired, next] {
       retired->clear();
@@ -309,7 +309,7 @@ int cMidiStreamSet::Play(int channel, const char* path, int loop) {
 }
 
 void cMidiStreamSet::Load(const SONGLOAD& load) {
-  auto unwanted = [this, ticket = load.nTicket] { return m_nTicket.load() != ticket; };
+  auto unwanted = [this, ticket = load.nTicket] { return !m_Loader.Wanted(ticket); };
   // A request made since has the last word: its own job follows this one.
   if (unwanted()) return;
   // Taken before the read: a file written meanwhile is read anew when asked for again.
@@ -330,17 +330,11 @@ void cMidiStreamSet::Load(const SONGLOAD& load) {
   slot->Restart(load.nLoop);
 }
 
-void cMidiStreamSet::EndLoader() {
-  {
-    cAudioGuard lk(AudioLock());
-    ++m_nTicket;
-  }
-  m_Loader.End();
-}
+void cMidiStreamSet::EndLoader() { m_Loader.End(); }
 
 void cMidiStreamSet::Stop(int pause) {
   cAudioGuard lk(AudioLock());
-  ++m_nTicket;
+  m_Loader.GiveUp();
   for (cMidiStream* s : m_vStream)
     if (s != nullptr) s->Stop(pause);
 }

@@ -3,7 +3,6 @@
 // song stops and rewinds the stream, and starts it again when it loops.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -102,15 +101,13 @@ class cMidiStreamSet {
     std::string strPath;
     int nChannel;
     int nLoop;
-    std::uint64_t nTicket;  // m_nTicket when it was asked for
+    std::uint64_t nTicket;  // the loader's ticket when it was asked for
   };
   void Load(const SONGLOAD& load);
 
   CheckedVector<cMidiStream*> m_vStream;  // owned
   CheckedVector<int> m_vLoop;
-  // Moved on (with AudioLock held) by every play, stop and clear: a load asked for under an earlier
-  // ticket is no longer wanted. The loader reads it without the lock, to give up early.
-  std::atomic<std::uint64_t> m_nTicket{0};
+  // Its ticket moves on with every play, stop and clear.
   cSongLoader m_Loader;  // last: its jobs use the members above
 };
 

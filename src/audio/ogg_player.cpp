@@ -237,7 +237,7 @@ int cOggPlayer::Play(int channel, const OGGTRACK& track, int loop, int volume) {
   // Full volume too: a track at 100 % after a quieter one must not keep the quieter volume.
   p->SetVolume(static_cast<float>(volume * 0.01));
   p->SetLoop(loop ? kVoxLoopEndless : 0);
-  const std::uint64_t ticket = m_nTicket.load();
+  const std::uint64_t ticket = m_Loader.Ticket();
   // A copyable job: the file it opened goes with it in a shared holder.
   auto held = std::make_shared<plat::FileReader>(std::move(file));
   m_Loader.Post(
@@ -248,19 +248,19 @@ int cOggPlayer::Play(int channel, const OGGTRACK& track, int loop, int volume) {
 
 void cOggPlayer::Load(int channel, std::uint64_t ticket, plat::FileReader& file, const std::string& path) {
   // A request made since has the last word: its own job follows this one.
-  if (m_nTicket.load() != ticket) return;
+  if (!m_Loader.Wanted(ticket)) return;
   std::unique_ptr<plat::OggDecoder> dec = OpenSong(std::move(file), path);
   if (!dec) return;
   cAudioGuard lk(AudioLock());
   // A play, a stop or new players since it was asked for have the last word; the decoder not taken
   // is closed here, off the window thread.
-  if (m_nTicket.load() != ticket) return;
+  if (!m_Loader.Wanted(ticket)) return;
   if (cVoxPlayer* p = GetPlayer(channel)) p->Start(std::move(dec));
 }
 
 void cOggPlayer::Stop() {
   cAudioGuard lk(AudioLock());
-  ++m_nTicket;
+  m_Loader.GiveUp();
   if (m_nPlaying < 0) return;
   if (cVoxPlayer* p = GetPlayer(m_nPlaying)) p->Stop();
   m_nPlaying = -1;
@@ -272,7 +272,7 @@ void cOggPlayer::SetVolume(int channel, float volume) {
 
 void cOggPlayer::DeletePlayers() {
   cAudioGuard lk(AudioLock());
-  ++m_nTicket;
+  m_Loader.GiveUp();
   for (cVoxPlayer* p : m_lpPlayer) delete p;
   m_lpPlayer.clear();
   m_nPlaying = -1;
@@ -283,10 +283,4 @@ void cOggPlayer::Release() {
   m_lpCreateVox = nullptr;
 }
 
-void cOggPlayer::EndLoader() {
-  {
-    cAudioGuard lk(AudioLock());
-    ++m_nTicket;
-  }
-  m_Loader.End();
-}
+void cOggPlayer::EndLoader() { m_Loader.End(); }

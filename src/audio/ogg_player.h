@@ -4,7 +4,6 @@
 // asks for it: a request looks at the file's first bytes only, whatever its size or number of links.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -103,8 +102,6 @@ class cOggPlayer {
   std::vector<cVoxPlayer*> m_lpPlayer;  // owned; deleted through the player's own delete operation
   int m_nPlaying = -1;
   cVoxPlayer* (*m_lpCreateVox)() = nullptr;
-  // Moved on (with AudioLock held) by every play and stop and when the players change: a song asked
-  // for under an earlier ticket is no longer wanted.
-  std::atomic<std::uint64_t> m_nTicket{0};
+  // Its ticket moves on with every play and stop and when the players change.
   cSongLoader m_Loader;  // last: its jobs use the members above
 };

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "audio/mixer.h"
+
 namespace {
 
 // Jobs posted to any loader and not yet done or dropped (WaitForSongLoads). Kept to the end of the
@@ -50,6 +52,10 @@ void cSongLoader::Run() {
 }
 
 void cSongLoader::End() {
+  {
+    cAudioGuard lk(AudioLock());
+    GiveUp();
+  }
   std::deque<std::function<void()>> dropped;
   {
     std::lock_guard lk(m_Lock);

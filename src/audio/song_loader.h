@@ -1,10 +1,12 @@
 // The thread on which a music player reads its songs, so that the thread that asks for a song (the
 // window's) never waits for a file: a request only posts a job. Jobs run one at a time, in the order
-// posted; each finds out itself, by its player's ticket, whether a later request has made it
+// posted; each finds out itself, by the loader's ticket, whether a later request has made it
 // unwanted, and then ends at once.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -17,15 +19,22 @@ class cSongLoader {
   cSongLoader(const cSongLoader&) = delete;
   cSongLoader& operator=(const cSongLoader&) = delete;
 
+  // Moved on (with AudioLock held) by every play, stop and clear of the player: a job posted under an
+  // earlier ticket is no longer wanted. Jobs read it without the lock, to give up early.
+  std::uint64_t Ticket() const { return m_nTicket.load(); }
+  bool Wanted(std::uint64_t ticket) const { return m_nTicket.load() == ticket; }
+  void GiveUp() { ++m_nTicket; }
+
   // Queues the job; the thread starts with the first.
   void Post(std::function<void()> job);
-  // Drops the jobs not started, lets the one running finish and ends the thread; a later Post starts
-  // it again. Not with AudioLock held: a job may be waiting for it.
+  // Gives up the job running and those not started (dropped), lets the one running finish and ends
+  // the thread; a later Post starts it again. Not with AudioLock held: a job may be waiting for it.
   void End();
 
  private:
   void Run();
 
+  std::atomic<std::uint64_t> m_nTicket{0};
   std::mutex m_Lock;  // the three below
   std::condition_variable m_Wake;
   std::deque<std::function<void()>> m_Jobs;

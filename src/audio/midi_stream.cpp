@@ -233,7 +233,6 @@ void cMidiStream::Close() {
 
 void cMidiStream::KeepOrigin(const plat::FileIdentity& file, std::vector<plat::MidiShort> choices) {
   m_Origin = file;
-  m_bOriginKnown = true;
   m_vChoices = std::move(choices);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ class cMidiStream : public cMidiFile {
   // that the song asked for again from its file unchanged starts again without being read anew.
   void KeepOrigin(const plat::FileIdentity& file, std::vector<plat::MidiShort> choices);
   bool IsReadFrom(const char* path, const plat::FileIdentity& file) const {
-    return m_bOriginKnown && m_strName == path && m_Origin == file;
+    return m_Origin && m_strName == path && *m_Origin == file;
   }
   const std::vector<plat::MidiShort>& GetChoices() const { return m_vChoices; }
 
@@ -63,8 +64,7 @@ class cMidiStream : public cMidiFile {
   bool m_bLoop = false;
   bool m_bTooLongReported = false;
   std::vector<std::uint8_t> m_Scratch;
-  plat::FileIdentity m_Origin;
-  bool m_bOriginKnown = false;
+  std::optional<plat::FileIdentity> m_Origin;
   std::vector<plat::MidiShort> m_vChoices;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <exception>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -228,6 +229,21 @@ void FatalErrorf(HWND wnd, const char* format, ...) {
   va_end(ap);
   WriteDebugLine(s);
   CloseProgram(wnd);
+}
+
+void FatalCaughtError(const char* where) {
+  // Called inside a catch handler: rethrow to learn what was thrown.
+  try {
+    throw;
+  } catch (const char* text) {
+    FatalErrorf(hWndMain.load(), "%s", text);
+  } catch (const std::string& text) {
+    FatalErrorf(hWndMain.load(), "%s", text.c_str());
+  } catch (const std::exception& e) {
+    FatalErrorf(hWndMain.load(), "%s: %s", where, e.what());
+  } catch (...) {
+    FatalErrorf(hWndMain.load(), "%s: unknown error", where);
+  }
 }
 
 int ShowMessageBox(const char* text, const char* caption, unsigned type) {

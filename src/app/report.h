@@ -51,6 +51,9 @@ void ResetReportState();
 void CloseProgram(HWND wnd);
 // Debug-log line, then bQuit and WM_CLOSE to wnd.
 void FatalErrorf(HWND wnd, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Inside a catch handler: what was thrown (a text, a standard exception, anything) as the fatal stop,
+// FatalErrorf to the main window with where it was caught.
+void FatalCaughtError(const char* where);
 
 // Boxes (the caption "エラー" for errors), shown by the dialog host on the window thread.
 int ShowMessageBox(const char* text, const char* caption, unsigned type);

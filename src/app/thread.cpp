@@ -25,7 +25,14 @@ int cThread::Create(ThreadProc proc, void* arg) {
   try {
     handle->thread = std::thread([proc, arg, id, handle] {
       plat::BindCurrentThread(id);
-      proc(arg);
+      // Nothing that escapes the thread's work may end the whole program at once: it closes in its
+      // normal order, as a failure on the game thread does (a checked container's failure has
+      // already written its report line, set the quit flag and asked for the close).
+      try {
+        proc(arg);
+      } catch (...) {
+        FatalCaughtError("Thread");
+      }
       handle->finished = true;
     });
   } catch (const std::system_error&) {

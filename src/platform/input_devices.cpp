@@ -54,6 +54,11 @@ void KeyEvent(int vk, bool down, bool countPress) {
   } else if (vk == VK_LMENU || vk == VK_RMENU) {
     generic = VK_MENU;
     held = IsKeyHeld(VK_LMENU) || IsKeyHeld(VK_RMENU);
+  } else if (vk == VK_DBE_SBCSCHAR) {
+    // Which of its two codes the key gives depends on how often it was pressed before: a binding to
+    // either one takes it.
+    generic = VK_DBE_DBCSCHAR;
+    held = down;
   }
   if (generic == 0) return;
   SetKeyDown(generic, held);

@@ -33,6 +33,9 @@ inline constexpr int VK_LCONTROL = 0xA2;
 inline constexpr int VK_RCONTROL = 0xA3;
 inline constexpr int VK_LMENU = 0xA4;
 inline constexpr int VK_RMENU = 0xA5;
+// The Japanese Hankaku/Zenkaku key gives these two by turns, press after press.
+inline constexpr int VK_DBE_SBCSCHAR = 0xF3;
+inline constexpr int VK_DBE_DBCSCHAR = 0xF4;
 
 namespace plat {
 
@@ -46,7 +49,7 @@ bool IsKeyHeld(int vk);
 void SetKeyDown(int vk, bool down);
 // The user pressed or released a key (vk as VirtualKeyOfScancode gives it). A press with countPress
 // set counts for at least the next frame, whenever it is let go; the generic Shift, Ctrl and Alt keys
-// stay down while either of their sides is.
+// stay down while either of their sides is, and both codes of the Hankaku/Zenkaku key go together.
 void KeyEvent(int vk, bool down, bool countPress = true);
 // The frame's reading of the keys begins: presses from before the previous frame stop counting.
 void NextKeyFrame();

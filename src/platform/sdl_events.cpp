@@ -28,12 +28,29 @@ Uint32 WakeEventType() {
 
 }  // namespace
 
-int VirtualKeyOfScancode(int sc) {
+int VirtualKeyOfScancode(int sc, KeyLayout layout) {
   if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 'A' + (sc - SDL_SCANCODE_A);
   if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return '1' + (sc - SDL_SCANCODE_1);
   if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return VK_F1 + (sc - SDL_SCANCODE_F1);
   if (sc >= SDL_SCANCODE_F13 && sc <= SDL_SCANCODE_F24) return VK_F1 + 12 + (sc - SDL_SCANCODE_F13);
   if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return 0x61 + (sc - SDL_SCANCODE_KP_1);
+  if (layout == KeyLayout::Japanese) {
+    // The Japanese layout names some keys of the main block by other codes than the US one: the code
+    // follows the character printed on the key ('@' has the code of the US '`', and so on).
+    switch (sc) {
+      case SDL_SCANCODE_EQUALS: return 0xDE;        // ^
+      case SDL_SCANCODE_LEFTBRACKET: return 0xC0;   // @
+      case SDL_SCANCODE_RIGHTBRACKET: return 0xDB;  // [
+      case SDL_SCANCODE_SEMICOLON: return 0xBB;     // ;
+      case SDL_SCANCODE_APOSTROPHE: return 0xBA;    // :
+      case SDL_SCANCODE_BACKSLASH:
+      case SDL_SCANCODE_NONUSHASH: return 0xDD;         // ]
+      case SDL_SCANCODE_GRAVE: return VK_DBE_SBCSCHAR;  // Hankaku/Zenkaku
+      case SDL_SCANCODE_CAPSLOCK: return 0xF0;          // Eisu
+      case SDL_SCANCODE_INTERNATIONAL1: return 0xE2;    // Ro: backslash and underscore
+      default: break;
+    }
+  }
   switch (sc) {
     case SDL_SCANCODE_0: return '0';
     case SDL_SCANCODE_KP_0: return 0x60;
@@ -49,23 +66,53 @@ int VirtualKeyOfScancode(int sc) {
     case SDL_SCANCODE_DOWN: return VK_DOWN;
     case SDL_SCANCODE_PAUSE: return VK_PAUSE;
     case SDL_SCANCODE_CAPSLOCK: return 0x14;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return 0x90;
+    case SDL_SCANCODE_SCROLLLOCK: return 0x91;
+    case SDL_SCANCODE_PRINTSCREEN:
+    case SDL_SCANCODE_SYSREQ: return 0x2C;
     case SDL_SCANCODE_PAGEUP: return VK_PRIOR;
     case SDL_SCANCODE_PAGEDOWN: return VK_NEXT;
     case SDL_SCANCODE_END: return VK_END;
     case SDL_SCANCODE_HOME: return VK_HOME;
     case SDL_SCANCODE_INSERT: return 0x2D;
     case SDL_SCANCODE_DELETE: return VK_DELETE;
+    case SDL_SCANCODE_LGUI: return 0x5B;
+    case SDL_SCANCODE_RGUI: return 0x5C;
+    case SDL_SCANCODE_APPLICATION:
+    case SDL_SCANCODE_MENU: return 0x5D;
+    case SDL_SCANCODE_SLEEP: return 0x5F;
     case SDL_SCANCODE_KP_MULTIPLY: return 0x6A;
     case SDL_SCANCODE_KP_PLUS: return 0x6B;
     case SDL_SCANCODE_KP_MINUS: return 0x6D;
     case SDL_SCANCODE_KP_PERIOD: return 0x6E;
     case SDL_SCANCODE_KP_DIVIDE: return 0x6F;
+    case SDL_SCANCODE_KP_COMMA: return 0xC2;  // the Brazilian keypad's dot
     case SDL_SCANCODE_LSHIFT: return VK_LSHIFT;
     case SDL_SCANCODE_RSHIFT: return VK_RSHIFT;
     case SDL_SCANCODE_LCTRL: return VK_LCONTROL;
     case SDL_SCANCODE_RCTRL: return VK_RCONTROL;
     case SDL_SCANCODE_LALT: return VK_LMENU;
     case SDL_SCANCODE_RALT: return VK_RMENU;
+    // The browser, sound and launch keys of multimedia keyboards.
+    case SDL_SCANCODE_AC_BACK: return 0xA6;
+    case SDL_SCANCODE_AC_FORWARD: return 0xA7;
+    case SDL_SCANCODE_AC_REFRESH: return 0xA8;
+    case SDL_SCANCODE_AC_STOP: return 0xA9;
+    case SDL_SCANCODE_AC_SEARCH: return 0xAA;
+    case SDL_SCANCODE_AC_BOOKMARKS: return 0xAB;
+    case SDL_SCANCODE_AC_HOME: return 0xAC;
+    case SDL_SCANCODE_MUTE:
+    case SDL_SCANCODE_AUDIOMUTE: return 0xAD;
+    case SDL_SCANCODE_VOLUMEDOWN: return 0xAE;
+    case SDL_SCANCODE_VOLUMEUP: return 0xAF;
+    case SDL_SCANCODE_AUDIONEXT: return 0xB0;
+    case SDL_SCANCODE_AUDIOPREV: return 0xB1;
+    case SDL_SCANCODE_AUDIOSTOP: return 0xB2;
+    case SDL_SCANCODE_AUDIOPLAY: return 0xB3;
+    case SDL_SCANCODE_MAIL: return 0xB4;
+    case SDL_SCANCODE_MEDIASELECT: return 0xB5;
+    case SDL_SCANCODE_COMPUTER: return 0xB6;
+    case SDL_SCANCODE_CALCULATOR: return 0xB7;
     case SDL_SCANCODE_SEMICOLON: return 0xBA;
     case SDL_SCANCODE_EQUALS: return 0xBB;
     case SDL_SCANCODE_COMMA: return 0xBC;
@@ -75,13 +122,35 @@ int VirtualKeyOfScancode(int sc) {
     case SDL_SCANCODE_GRAVE: return 0xC0;
     case SDL_SCANCODE_LEFTBRACKET: return 0xDB;
     case SDL_SCANCODE_BACKSLASH:
-    case SDL_SCANCODE_INTERNATIONAL3: return 0xDC;
+    case SDL_SCANCODE_NONUSHASH: return 0xDC;
     case SDL_SCANCODE_RIGHTBRACKET: return 0xDD;
     case SDL_SCANCODE_APOSTROPHE: return 0xDE;
-    case SDL_SCANCODE_INTERNATIONAL1: return 0xE2;
+    case SDL_SCANCODE_NONUSBACKSLASH:
+      return 0xE2;  // the ISO key beside the left Shift
+    // The keys of Japanese keyboards (Yen, Kana, Henkan, Muhenkan; Ro is the Brazilian slash key of
+    // the layouts that are not Japanese) and of Korean ones (Hangul, Hanja).
+    case SDL_SCANCODE_INTERNATIONAL1: return 0xC1;
+    case SDL_SCANCODE_INTERNATIONAL2:
+    case SDL_SCANCODE_LANG4: return 0xF2;
+    case SDL_SCANCODE_INTERNATIONAL3: return 0xDC;
+    case SDL_SCANCODE_INTERNATIONAL4: return 0x1C;
+    case SDL_SCANCODE_INTERNATIONAL5: return 0x1D;
+    case SDL_SCANCODE_LANG1: return 0x15;
+    case SDL_SCANCODE_LANG2: return 0x19;
+    case SDL_SCANCODE_LANG3: return 0xF1;
+    case SDL_SCANCODE_LANG5: return VK_DBE_SBCSCHAR;
     default: return 0;
   }
 }
+
+KeyLayout CurrentKeyLayout() {
+  // Only the Japanese layout puts '@' and ':' where the US one has the left bracket and the quote.
+  const bool japanese = SDL_GetKeyFromScancode(SDL_SCANCODE_LEFTBRACKET) == SDLK_AT &&
+                        SDL_GetKeyFromScancode(SDL_SCANCODE_APOSTROPHE) == SDLK_COLON;
+  return japanese ? KeyLayout::Japanese : KeyLayout::Us;
+}
+
+int VirtualKeyOfScancode(int sc) { return VirtualKeyOfScancode(sc, CurrentKeyLayout()); }
 
 void WakeSdlEventLoop() {
   if (gWakePending.exchange(true)) return;
@@ -108,8 +177,9 @@ struct SdlEventSource::Impl {
   void Key(const SDL_KeyboardEvent& k, bool down) {
     const int vk = VirtualKeyOfScancode(k.keysym.scancode);
     if (vk == 0) return;
-    KeyEvent(vk, down);
-    // Held keys repeat in SDL; a held Esc must not queue one close request per repeat.
+    // Held keys repeat in SDL. A repeat is no press: one counted would keep a key let go in the same
+    // frame down for that frame. Nor may a held Esc queue one close request per repeat.
+    KeyEvent(vk, down, !k.repeat);
     if (k.repeat) return;
     // Alt+Space opens the window's system menu, as the window system does with it.
     if (down && vk == VK_SPACE && IsKeyHeld(VK_MENU)) {

@@ -30,7 +30,14 @@ class SdlEventSource : public EventSource {
 // Posts the wake event (any thread; coalesced).
 void WakeSdlEventLoop();
 
-// The Windows virtual-key code of an SDL scancode, 0 for keys the program never asks about.
+// The keyboard layouts whose keys' Windows codes differ: the Japanese one, and the US one that every
+// other layout is read as.
+enum class KeyLayout { Us, Japanese };
+KeyLayout CurrentKeyLayout();  // as SDL's keymap shows it now
+
+// The Windows virtual-key code of an SDL scancode in a layout (by default the current one), 0 for a
+// key no PC keyboard has.
+int VirtualKeyOfScancode(int scancode, KeyLayout layout);
 int VirtualKeyOfScancode(int scancode);
 
 }  // namespace plat

@@ -1,6 +1,5 @@
 #include "scene/scene.h"
 
-#include <exception>
 #include <string>
 
 #include "app/app_state.h"
@@ -13,21 +12,6 @@ void cScene::SetStates(std::initializer_list<std::function<void()>> ownStates) {
   m_vStateHandler.push_back([this] { FadeOut(); });
 }
 
-void FatalSceneError(const char* where) {
-  // Called inside a catch handler: rethrow to learn what was thrown.
-  try {
-    throw;
-  } catch (const char* text) {
-    FatalErrorf(hWndMain.load(), "%s", text);
-  } catch (const std::string& text) {
-    FatalErrorf(hWndMain.load(), "%s", text.c_str());
-  } catch (const std::exception& e) {
-    FatalErrorf(hWndMain.load(), "%s: %s", where, e.what());
-  } catch (...) {
-    FatalErrorf(hWndMain.load(), "%s: unknown error", where);
-  }
-}
-
 void cScene::RunStates() {
   if (bQuit.load()) return;
   PrepareInput();
@@ -35,7 +19,7 @@ void cScene::RunStates() {
     try {
       Init();
     } catch (...) {
-      FatalSceneError("Init");
+      FatalCaughtError("Init");
     }
     m_nState = SCENESTATE_FADEIN;
   }

@@ -43,6 +43,3 @@ class cScene {
  private:
   CheckedVector<std::function<void()>> m_vStateHandler;
 };
-
-// Turns what a scene threw (a text, a standard exception, anything) into the fatal stop of the frame.
-void FatalSceneError(const char* where);

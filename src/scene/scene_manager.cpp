@@ -123,14 +123,14 @@ int cSceneManager::Frame() {
   try {
     ChangeScene(nCurScene);
   } catch (...) {
-    FatalSceneError("ChangeScene");
+    FatalCaughtError("ChangeScene");
   }
   // A scene that could not be created is never run.
   if (cScene* scene = Scene(nCurScene)) {
     try {
       scene->Run();
     } catch (...) {
-      FatalSceneError("Run");
+      FatalCaughtError("Run");
     }
   }
   nFps = GetFps(1);

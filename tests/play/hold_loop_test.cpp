@@ -212,6 +212,23 @@ TEST_F(HoldLoopTest, AnUnansweredCloseQuitsTheLoopItselfAfterTwoSeconds) {
   bAppActive = 1;
 }
 
+// A checked container's failure in the hold's own frame (an empty vector read while polling here):
+// the hold ends there, the program is closing in its normal order, and the game thread goes on.
+TEST_F(HoldLoopTest, AnEmptyVectorReadInTheHoldClosesTheProgramInOrder) {
+  cLoggingStageScene scene{world.Records()};
+  scene.m_MsgRequest.Set(MSGREQ_MESSAGE, 1, 0, 1, nullptr);
+  SceneServices.pfnAfterPoll = [](CheckedVector<cInputState>&) {
+    if (++gPolls < 3) return;
+    CheckedVector<int> empty;
+    empty.At(0);
+  };
+  DrainMessages();
+  EXPECT_EQ(Hold(scene), 2);
+  EXPECT_EQ(bQuit, 1);
+  EXPECT_EQ(Closes(), 2);  // the accessor's close request and the catch's
+  EXPECT_TRUE(thPause.HasEnded());
+}
+
 // Brings the application back after a while, so that a wait that fails to end fails the test
 // instead of hanging it.
 class cWatchdog {

@@ -146,6 +146,92 @@ TEST_F(SdlInputTest, ATapShorterThanAFrameCountsForTheNextFrame) {
   EXPECT_EQ(vecKeyState[0].m_wButton, 0);
 }
 
+// Past the repeat delay a held key repeats. A repeat is no press: a key let go in the frame of a
+// repeat is up in that frame, as one let go without a repeat is.
+TEST_F(SdlInputTest, AKeyLetGoInTheFrameOfARepeatIsUpInThatFrame) {
+  for (bool repeat : {false, true}) {
+    SCOPED_TRACE(repeat ? "with a repeat" : "without");
+    PushKey(SDL_SCANCODE_Z, true);
+    Frame();
+    Frame();
+    EXPECT_EQ(vecKeyState[0].m_wButton, 1);
+    if (repeat) PushKey(SDL_SCANCODE_Z, true, true);
+    PushKey(SDL_SCANCODE_Z, false);
+    Frame();
+    EXPECT_EQ(vecKeyState[0].m_wButton, 0);
+  }
+}
+
+// Every key of a PC keyboard has the code the original system gives it, in the US layout (which
+// every other layout is read as) and in the Japanese one, where the keys of the main block are named
+// by the characters printed on them.
+TEST(VirtualKeyOfScancode, EveryKeyOfAPcKeyboardHasItsCode) {
+  using plat::KeyLayout;
+  struct Case {
+    SDL_Scancode sc;
+    int us, jp;
+  } cases[] = {
+      {SDL_SCANCODE_A, 'A', 'A'},
+      {SDL_SCANCODE_0, '0', '0'},
+      {SDL_SCANCODE_F24, 0x87, 0x87},
+      {SDL_SCANCODE_KP_0, 0x60, 0x60},
+      {SDL_SCANCODE_KP_ENTER, VK_RETURN, VK_RETURN},
+      {SDL_SCANCODE_PRINTSCREEN, 0x2C, 0x2C},
+      {SDL_SCANCODE_SCROLLLOCK, 0x91, 0x91},
+      {SDL_SCANCODE_PAUSE, VK_PAUSE, VK_PAUSE},
+      {SDL_SCANCODE_NUMLOCKCLEAR, 0x90, 0x90},
+      {SDL_SCANCODE_LGUI, 0x5B, 0x5B},
+      {SDL_SCANCODE_RGUI, 0x5C, 0x5C},
+      {SDL_SCANCODE_APPLICATION, 0x5D, 0x5D},
+      {SDL_SCANCODE_LSHIFT, VK_LSHIFT, VK_LSHIFT},
+      {SDL_SCANCODE_RCTRL, VK_RCONTROL, VK_RCONTROL},
+      {SDL_SCANCODE_RALT, VK_RMENU, VK_RMENU},
+      {SDL_SCANCODE_MINUS, 0xBD, 0xBD},
+      {SDL_SCANCODE_EQUALS, 0xBB, 0xDE},
+      {SDL_SCANCODE_LEFTBRACKET, 0xDB, 0xC0},
+      {SDL_SCANCODE_RIGHTBRACKET, 0xDD, 0xDB},
+      {SDL_SCANCODE_BACKSLASH, 0xDC, 0xDD},
+      {SDL_SCANCODE_SEMICOLON, 0xBA, 0xBB},
+      {SDL_SCANCODE_APOSTROPHE, 0xDE, 0xBA},
+      {SDL_SCANCODE_GRAVE, 0xC0, VK_DBE_SBCSCHAR},
+      {SDL_SCANCODE_CAPSLOCK, 0x14, 0xF0},
+      {SDL_SCANCODE_COMMA, 0xBC, 0xBC},
+      {SDL_SCANCODE_SLASH, 0xBF, 0xBF},
+      {SDL_SCANCODE_NONUSBACKSLASH, 0xE2, 0xE2},
+      {SDL_SCANCODE_INTERNATIONAL1, 0xC1, 0xE2},  // Ro
+      {SDL_SCANCODE_INTERNATIONAL2, 0xF2, 0xF2},  // Katakana/Hiragana
+      {SDL_SCANCODE_INTERNATIONAL3, 0xDC, 0xDC},  // Yen
+      {SDL_SCANCODE_INTERNATIONAL4, 0x1C, 0x1C},  // Henkan
+      {SDL_SCANCODE_INTERNATIONAL5, 0x1D, 0x1D},  // Muhenkan
+      {SDL_SCANCODE_LANG1, 0x15, 0x15},           // Hangul
+      {SDL_SCANCODE_LANG2, 0x19, 0x19},           // Hanja
+      {SDL_SCANCODE_VOLUMEUP, 0xAF, 0xAF},
+      {SDL_SCANCODE_CALCULATOR, 0xB7, 0xB7},
+      {SDL_SCANCODE_UNKNOWN, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plat::VirtualKeyOfScancode(c.sc, KeyLayout::Us), c.us) << SDL_GetScancodeName(c.sc);
+    EXPECT_EQ(plat::VirtualKeyOfScancode(c.sc, KeyLayout::Japanese), c.jp) << SDL_GetScancodeName(c.sc);
+  }
+}
+
+// Bindings to keys the program once dropped fire through the window thread's event source; a side's
+// Ctrl reads as the generic Ctrl too, and the Hankaku/Zenkaku key as both of its codes.
+TEST_F(SdlInputTest, BindingsToEveryKindOfKeyFire) {
+  KeyConfig.bEnabled = 1;
+  const std::uint16_t codes[] = {0x1C, 0x90, 0x5B, 0xE2, 0xF2, VK_CONTROL, VK_RCONTROL, VK_DBE_DBCSCHAR};
+  for (int n = 0; n < 8; ++n) KeyConfig.Binding[4 + n] = {kKeyDeviceKeyboard, codes[n], 0};
+  const SDL_Scancode keys[] = {SDL_SCANCODE_INTERNATIONAL4, SDL_SCANCODE_NUMLOCKCLEAR,   SDL_SCANCODE_LGUI,
+                               SDL_SCANCODE_NONUSBACKSLASH, SDL_SCANCODE_INTERNATIONAL2, SDL_SCANCODE_RCTRL,
+                               SDL_SCANCODE_LANG5};
+  for (SDL_Scancode k : keys) PushKey(k, true);
+  Frame();
+  EXPECT_EQ(vecKeyState[0].m_wButton, 0xFF);
+  for (SDL_Scancode k : keys) PushKey(k, false);
+  Frame();
+  EXPECT_EQ(vecKeyState[0].m_wButton, 0);
+}
+
 // While a dialog has the keyboard, the key table follows it: a key held into the dialog and let go
 // there is up afterwards, one pressed there and still held is down, and a tap made there was the
 // dialog's, not the game's.
@@ -235,6 +321,26 @@ TEST_F(SdlInputTest, WithoutAPointerToMoveADialogMovesNothing) {
   EXPECT_EQ(y, y0);
   SDL_PumpEvents();
   EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION), 0);
+}
+
+// A held key's repeats still reach a dialog: each one takes back one more character.
+TEST_F(SdlInputTest, AHeldKeysRepeatsReachADialog) {
+  if (!DialogFace()) GTEST_SKIP() << "no dialog font";
+  const std::unique_ptr<plat::SdlWindow> window = OpenWindowAt2x();
+  ASSERT_NE(window, nullptr) << plat::SdlError();
+  PushKey(SDL_SCANCODE_END, true, false, SDLK_END);
+  PushKey(SDL_SCANCODE_END, false, false, SDLK_END);
+  PushKey(SDL_SCANCODE_BACKSPACE, true, false, SDLK_BACKSPACE);
+  PushKey(SDL_SCANCODE_BACKSPACE, true, true, SDLK_BACKSPACE);
+  PushKey(SDL_SCANCODE_BACKSPACE, false, false, SDLK_BACKSPACE);
+  PushKey(SDL_SCANCODE_RETURN, true, false, SDLK_RETURN);
+  PushKey(SDL_SCANCODE_RETURN, false, false, SDLK_RETURN);
+  std::string name = "abc";
+  cNameEntryDialog dlg(&name, 0);
+  const int answer = ToolkitDialogHost().RunDialog(dlg);
+  InstallWindowServices(nullptr);
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(name, "a");
 }
 
 TEST_F(SdlInputTest, JoystickEventsReachTheWords) {

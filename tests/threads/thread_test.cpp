@@ -12,6 +12,7 @@
 
 #include "../support/test_world.h"
 #include "app/app_state.h"
+#include "app/checked.h"
 #include "app/report.h"
 #include "app/thread.h"
 #include "platform/clock.h"
@@ -243,6 +244,42 @@ TEST_F(Threads, ExitEndsAWorkerBlockedInASendToTheExitingWindowThread) {
     window.join();
     EXPECT_EQ(Report().find("ignored WM_QUIT") == std::string::npos, ending);
   }
+}
+
+unsigned ReadAnEmptyVector(void*) {
+  CheckedVector<int> empty;
+  return static_cast<unsigned>(empty.At(0));
+}
+
+// The checked container's failure on a worker of its own (an empty vector read in a hold, say):
+// as on the game thread, the program closes in its normal order instead of ending at once: the
+// report line, the quit flag, the close requests of the accessor and of the catch, the debug line of
+// the catch; the worker ends and the window thread goes on.
+TEST_F(Threads, AFailureThatEscapesAWorkerClosesTheProgramInOrder) {
+  const fs::path debug = dir / "EC_Game.txt";
+  SetDebugLog(1, debug.string().c_str());
+  std::thread window([&] {
+    int closes = 0;
+    hWndMain = plat::CreateMainWindow([&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+      closes += msg == WM_CLOSE;
+      return 0;
+    });
+    ASSERT_EQ(thPause.Create(ReadAnEmptyVector, nullptr), 1);
+    thPause.Wait();
+    EXPECT_FALSE(thPause.HasHandle());
+    EXPECT_EQ(bQuit, 1);
+    while (plat::PumpOnce()) {
+      plat::Msg m;
+      if (!plat::PeekMessage(m, false)) break;
+    }
+    EXPECT_EQ(closes, 2);
+    plat::DestroyMainWindow(hWndMain);
+    hWndMain = 0;
+  });
+  window.join();
+  EXPECT_EQ(Report(), "err V[0] ( 0 , 4 )\r\n");
+  EXPECT_NE(ReadFile(debug).find("Thread: invalid vector<T> subscript"), std::string::npos);
+  SetDebugLog(0, nullptr);
 }
 
 // The game loop runs on the test's window thread here, so every step is in a fixed order: its

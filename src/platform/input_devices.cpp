@@ -54,6 +54,10 @@ void KeyEvent(int vk, bool down, bool countPress) {
   } else if (vk == VK_LMENU || vk == VK_RMENU) {
     generic = VK_MENU;
     held = IsKeyHeld(VK_LMENU) || IsKeyHeld(VK_RMENU);
+  } else if (vk == VK_DBE_HIRAGANA) {
+    // A binding names the Kana key by either code.
+    generic = VK_KANA;
+    held = down;
   } else if (vk == VK_DBE_SBCSCHAR) {
     // Which of its two codes the key gives depends on how often it was pressed before: a binding to
     // either one takes it.

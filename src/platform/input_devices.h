@@ -36,6 +36,9 @@ inline constexpr int VK_RMENU = 0xA5;
 // The Japanese Hankaku/Zenkaku key gives these two by turns, press after press.
 inline constexpr int VK_DBE_SBCSCHAR = 0xF3;
 inline constexpr int VK_DBE_DBCSCHAR = 0xF4;
+// The Japanese Kana key: the keyboard gives the hiragana code, and the kana-mode code names the same key.
+inline constexpr int VK_KANA = 0x15;
+inline constexpr int VK_DBE_HIRAGANA = 0xF2;
 
 namespace plat {
 

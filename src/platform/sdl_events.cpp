@@ -131,7 +131,7 @@ int VirtualKeyOfScancode(int sc, KeyLayout layout) {
     // the layouts that are not Japanese) and of Korean ones (Hangul, Hanja).
     case SDL_SCANCODE_INTERNATIONAL1: return 0xC1;
     case SDL_SCANCODE_INTERNATIONAL2:
-    case SDL_SCANCODE_LANG4: return 0xF2;
+    case SDL_SCANCODE_LANG4: return VK_DBE_HIRAGANA;
     case SDL_SCANCODE_INTERNATIONAL3: return 0xDC;
     case SDL_SCANCODE_INTERNATIONAL4: return 0x1C;
     case SDL_SCANCODE_INTERNATIONAL5: return 0x1D;

@@ -216,10 +216,11 @@ TEST(VirtualKeyOfScancode, EveryKeyOfAPcKeyboardHasItsCode) {
 }
 
 // Bindings to keys the program once dropped fire through the window thread's event source; a side's
-// Ctrl reads as the generic Ctrl too, and the Hankaku/Zenkaku key as both of its codes.
+// Ctrl reads as the generic Ctrl too, the Hankaku/Zenkaku key as both of its codes, and the Kana key as
+// the kana-mode code besides its own.
 TEST_F(SdlInputTest, BindingsToEveryKindOfKeyFire) {
   KeyConfig.bEnabled = 1;
-  const std::uint16_t codes[] = {0x1C, 0x90, 0x5B, 0xE2, 0xF2, VK_CONTROL, VK_RCONTROL, VK_DBE_DBCSCHAR};
+  const std::uint16_t codes[] = {0x1C, 0x90, 0x5B, 0xE2, VK_KANA, VK_CONTROL, VK_RCONTROL, VK_DBE_DBCSCHAR};
   for (int n = 0; n < 8; ++n) KeyConfig.Binding[4 + n] = {kKeyDeviceKeyboard, codes[n], 0};
   const SDL_Scancode keys[] = {SDL_SCANCODE_INTERNATIONAL4, SDL_SCANCODE_NUMLOCKCLEAR,   SDL_SCANCODE_LGUI,
                                SDL_SCANCODE_NONUSBACKSLASH, SDL_SCANCODE_INTERNATIONAL2, SDL_SCANCODE_RCTRL,

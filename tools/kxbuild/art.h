@@ -80,7 +80,9 @@ PICTURE MakeDebugSheet();
 // "Towers", "Cave", "Crystals", "Hall", "Pillars".
 PICTURE MakeBackdrop(const std::string& name);
 // The world map's terrain chips (32 x 32, five a row: 0 open ground, 1 ridge), its node pictures
-// (column 0 not cleared, 32 cleared) and the picture behind it.
+// (column 0 not cleared, 32 cleared; the stages' flag in every row but kWayRow) and the picture
+// behind it.
+inline constexpr int kWayRow = 1;  // a gate shut across the way, and the road open once cleared
 PICTURE MakeWorldMapChips();
 PICTURE MakeWorldEvents();
 PICTURE MakeWorldBack();

@@ -61,6 +61,8 @@ class cCanvas;
 void DrawStatusIcons(cCanvas& c, int x, int y);
 // The world map's lives icon (16 x 16).
 void DrawLifeIcon(cCanvas& c, int x, int y);
+// The mark beside the ranking row and result line a play has just reached (16 x 16).
+void DrawNewResultMark(cCanvas& c, int x, int y);
 // The world map's walker (32 x 32): facing 0 down, 1 up, 2 left, 3 right; frame 0 or 1.
 void DrawMapWalker(cCanvas& c, int x, int y, int facing, int frame);
 

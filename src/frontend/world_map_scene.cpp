@@ -276,12 +276,14 @@ void cWorldMapScene::RenderMap() {
             CellPixels(c / kChipsPerRow), 1);
     }
   DDEndBatch();
+  // Every node an area offers shows its picture, roads and walls as well as stages: a wall drawn as
+  // bare ground would stop the marker for no reason the player can see.
   DDBeginBatch(0);
   for (const cWorldMapArea& a : m_Records.recWorldMap.m_vArea) {
     const int col = a.m_nX - m_nViewX, row = a.m_nY - m_nViewY;
     if (col < 0 || row < 0 || col >= kViewCols || row >= kViewRows) continue;
     const cWorldMapStage* node = FindStage(m_Records.recSave, &a);
-    if (!node || node->m_nKind != NODE_STAGE || node->m_nEntryValue < 0) continue;
+    if (!node || node->m_nEntryValue < 0) continue;
     DDBlt(img, kCell * col, kCell * row, kCell, kCell, &SurfaceTable[SF_WORLDEVENT],
           IsCleared(m_Records.recSave, *node) ? kCell : 0, CellPixels(node->m_nEntryValue), 1);
   }

@@ -29,7 +29,7 @@ class cWorldMapStage : public cRecord {
   int Load(cRecordReader& file) override;
 
   std::int32_t m_nKind = 0;        // 0 stage, 1 road, 2 wall
-  std::int32_t m_nEntryValue = 0;  // stored, not interpreted
+  std::int32_t m_nEntryValue = 0;  // the row of bmp\WorldEvent.bmp the map draws the entry with
   std::int32_t m_nStageNo = 0;     // index into the save data's cleared flags
   std::int32_t m_bPassable = 0;
   std::int32_t m_bReplayable = 0;

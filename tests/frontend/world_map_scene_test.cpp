@@ -193,6 +193,53 @@ TEST_F(WorldMapSceneTest, AChipOrNodeRowFarBelowItsSheetDrawsNothing) {
   }
 }
 
+// Every node an area offers is drawn from its row of WorldEvent.bmp, roads and walls as well as
+// stages: the left cell while its stage is not cleared, the right one once it is. An area whose
+// entries all fail their conditions shows the ground.
+TEST_F(WorldMapSceneTest, StagesRoadsAndWallsShowTheirPictureClearedOrNot) {
+  // Every 16-pixel block of the sheet its own colour: column x / 16, row y / 16.
+  std::vector<std::uint8_t> sheet(64 * 96);
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 64; ++x)
+      sheet[static_cast<std::size_t>(y) * 64 + x] = static_cast<std::uint8_t>(60 + x / 16 + 4 * (y / 16));
+  dir.Write("bmp/WorldEvent.bmp", MakeBmp8(64, 96, TestColors(), sheet));
+  GameRecords().recSave.m_vStageClear.At(4) = 1;
+  const struct {
+    int kind, stageNo, row, x, y;
+    int sheetX;  // -1: the ground shows
+  } kCases[] = {
+      {0, 5, 0, 1, 1, 0},  {0, 4, 0, 3, 1, 32},  // a stage, then a cleared one
+      {1, 5, 1, 1, 3, 0},  {1, 4, 1, 3, 3, 32},  // a road
+      {2, 5, 2, 1, 6, 0},  {2, 4, 2, 3, 6, 32},  // a wall
+      {2, 5, 2, 6, 1, -1},                       // a wall offered only once stage 5 is cleared
+  };
+  for (const auto& c : kCases) {
+    cWorldMapStage node = Node(c.stageNo);
+    node.m_nKind = c.kind;
+    node.m_nEntryValue = c.row;
+    if (c.sheetX < 0) node.m_nNeedStage = 5;
+    Area(c.x, c.y, {node});
+  }
+  cWorldMapScene map(world.Records(), world.Front());
+  Walking(map);
+  Frame(map);
+  const std::vector<std::uint32_t> screen = CaptureFrame();
+  auto at = [&](int x, int y) { return screen[static_cast<std::size_t>(y) * 640 + x] & 0xFFFFFF; };
+  // Cell (6, 3) holds no area.
+  auto ground = [&](int dx, int dy) { return at(32 * (6 - kStart + 9) + dx, 32 * (3 - kStart + 7) + dy); };
+  for (const auto& c : kCases) {
+    // The view's corner is the marker's cell less (9, 7).
+    const int left = 32 * (c.x - kStart + 9), top = 32 * (c.y - kStart + 7);
+    for (int k = 0; k < 2; ++k) {
+      const int dx = 8 + 16 * k, dy = 8 + 16 * k;
+      const std::uint32_t want = c.sheetX < 0 ? ground(dx, dy)
+                                              : TestColors()[60 + (c.sheetX + dx) / 16 + 4 * ((32 * c.row + dy) / 16)];
+      EXPECT_EQ(at(left + dx, top + dy), want)
+          << "kind " << c.kind << " stage " << c.stageNo << " at " << c.x << "," << c.y;
+    }
+  }
+}
+
 // Back from a stage's menu onto an uncleared node, the marker returns to the cell before it, which the
 // slot keeps as two ints: whatever they hold, the marker stays on the map.
 TEST_F(WorldMapSceneTest, TheCellBeforeANodeIsKeptOnTheMap) {

@@ -16,11 +16,13 @@
 
 #include "demo_game.h"
 #include "demo_routes.h"
+#include "game_builder.h"
 #include "gamedata/ranking_data.h"
 #include "platform/png_io.h"
 #include "process_util.h"
 #include "records/records_state.h"
 #include "screen_golden.h"
+#include "screen_match.h"
 #include "shell/input_script.h"
 
 namespace {
@@ -388,6 +390,23 @@ TEST(DemoRouteTest, AClearedStageRegistersItsRankingAndASecondProcessContinuesTh
     const std::string why = Golden(name, png);
     EXPECT_TRUE(why.empty()) << why;
   }
+
+  // The ranking view and the result panel mark the new result: the accessory sheet's mark left of
+  // the view's third row (the typed name's, the view's table at (184, 64)) and of the panel's score
+  // line (the panel at (336, 224)), and nowhere on the view's first row.
+  const kxbuild::PICTURE accessory = kxbuild::MakeAccessorySheet();
+  int markPixels = 0;
+  for (int y = 48; y < 64; ++y)
+    for (int x = 16; x < 32; ++x) markPixels += accessory.ix[static_cast<std::size_t>(y * accessory.w + x)] != 0;
+  EXPECT_GT(markPixels, 0) << "the accessory sheet has no mark";
+  const auto marked = [&accessory](const fs::path& png, int x, int y) {
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    return plat::ReadPng(png.string(), px, w, h) && kxtest::ShowsSheetCell(px, w, accessory, 16, 48, 16, x, y);
+  };
+  EXPECT_TRUE(marked(shot.ranking, 184, 64 + 16 * 3)) << "the ranking view's new row";
+  EXPECT_FALSE(marked(shot.ranking, 184, 64 + 16)) << "the ranking view's first row";
+  EXPECT_TRUE(marked(shot.results, 336, 224)) << "the result panel's score";
 
   // A second process continues slot 2: the map at the saved cell (its node's title). One step left,
   // the node right of the marker is drawn cleared where the first process drew it not cleared; the

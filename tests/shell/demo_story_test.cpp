@@ -12,7 +12,10 @@
 #include <string>
 
 #include "gamedata/ranking_data.h"
+#include "art.h"
+#include "platform/png_io.h"
 #include "records/records_state.h"
+#include "screen_match.h"
 #include "story_run.h"
 
 namespace {
@@ -404,6 +407,58 @@ TEST(DemoStoryTest, TheKeepFromTheFortresssSaveToTheTitleAndQuit) {
   story::CheckLeftovers(g, {"Keep_CLEAR_"});
   // The boss fight.
   story::CheckShots(g, {"keep"});
+}
+
+// The map between the stages, as a player finds it: on a new game the fortress and the keep stand
+// behind shut gates, and a walk round the meadow stops at the first; once the meadow is cleared the
+// fortress's gate has given way to its flag while the keep's stays shut; once the fortress is cleared
+// the keep's flag shows too. Each frame is written once the map has faded in.
+TEST(DemoStoryTest, TheMapsGatesStayShutUntilTheStageBeforeEachIsCleared) {
+  // A node's picture on the map's row 7: the stage flag not cleared, or the shut gate.
+  enum { FLAG, GATE };
+  struct CELL {
+    int mapX, picture;
+  };
+  const struct {
+    const char* save;  // null: a new game
+    int markerX;       // the marker's map cell on row 7
+    std::vector<CELL> cells;
+  } kCases[] = {
+      {nullptr, 9, {{11, FLAG}, {13, GATE}, {15, GATE}}},
+      {"story_after_meadow", 11, {{13, FLAG}, {15, GATE}}},
+      {"story_after_fortress", 13, {{15, FLAG}}},
+  };
+  // On a new game, round the meadow (up one, right three, down one) and on right, against the
+  // fortress's gate.
+  std::string walk = "4 0\n5* 0 0\n";
+  for (const char* step : {"2", "2", "2", "8", "2"}) walk += std::string(step) + " 0\n5* 0 0\n";
+  walk += "10* 0 0\nshot walked\n";
+  const kxbuild::PICTURE events = kxbuild::MakeWorldEvents();
+  // The view keeps the marker's cell at (288, 224).
+  const auto shows = [&events](const std::vector<std::uint32_t>& px, int w, int markerX, CELL cell) {
+    return kxtest::ShowsSheetCell(px, w, events, 0, cell.picture == GATE ? 32 * kxbuild::kWayRow : 0, 32,
+                                  288 + 32 * (cell.mapX - markerX), 224);
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.save ? c.save : "a new game");
+    GameFolder g(c.save ? c.save : "story_new_map", false);
+    ASSERT_EQ(story::MakeGame(g, c.save), "");
+    const std::string route = c.save ? std::string(kContinueSlot2) + "shot map\nclose\n"
+                                     : "@ 0 1\n0 1\n@ 0 2\n5* 0 0\n0 1\n@ 1 1\n30* 0 0\nshot map\n" + walk + "close\n";
+    ASSERT_EQ(story::Play(g, route, 1000).nCode, 0) << "the route did not reach its end";
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(plat::ReadPng((g.root / "map.png").string(), px, w, h));
+    for (const CELL& cell : c.cells) {
+      EXPECT_TRUE(shows(px, w, c.markerX, cell)) << "cell " << cell.mapX;
+      EXPECT_FALSE(shows(px, w, c.markerX, {cell.mapX, cell.picture == GATE ? FLAG : GATE})) << "cell " << cell.mapX;
+    }
+    if (c.save) continue;
+    // The gate stopped the marker at (12, 7): the meadow's flag left of it, the gate right.
+    ASSERT_TRUE(plat::ReadPng((g.root / "walked.png").string(), px, w, h));
+    EXPECT_TRUE(shows(px, w, 12, {11, FLAG}));
+    EXPECT_TRUE(shows(px, w, 12, {13, GATE}));
+  }
 }
 
 }  // namespace demo_story_test

@@ -61,6 +61,8 @@ class cCanvas;
 void DrawStatusIcons(cCanvas& c, int x, int y);
 // The world map's lives icon (16 x 16).
 void DrawLifeIcon(cCanvas& c, int x, int y);
+// The mark beside the ranking row and result line a play has just reached (16 x 16).
+void DrawNewResultMark(cCanvas& c, int x, int y);
 // The world map's walker (32 x 32): facing 0 down, 1 up, 2 left, 3 right; frame 0 or 1.
 void DrawMapWalker(cCanvas& c, int x, int y, int facing, int frame);
 
@@ -80,7 +82,9 @@ PICTURE MakeDebugSheet();
 // "Towers", "Cave", "Crystals", "Hall", "Pillars".
 PICTURE MakeBackdrop(const std::string& name);
 // The world map's terrain chips (32 x 32, five a row: 0 open ground, 1 ridge), its node pictures
-// (column 0 not cleared, 32 cleared) and the picture behind it.
+// (column 0 not cleared, 32 cleared; the stages' flag in every row but kWayRow) and the picture
+// behind it.
+inline constexpr int kWayRow = 1;  // a gate shut across the way, and the road open once cleared
 PICTURE MakeWorldMapChips();
 PICTURE MakeWorldEvents();
 PICTURE MakeWorldBack();

@@ -355,10 +355,63 @@ PICTURE MakeWorldMapChips() {
   return c.Take();
 }
 
+namespace {
+
+// A stone gate post, 6 wide, from y + 5 down to y + 27, with a capstone.
+void GatePost(cCanvas& c, int x, int y) {
+  c.Fill(x, y + 7, 6, 21, P_INK);
+  c.Fill(x + 1, y + 8, 4, 19, P_STONE);
+  c.Fill(x + 1, y + 8, 1, 19, P_STONE_L);
+  c.Fill(x + 4, y + 8, 1, 19, P_STONE_D);
+  c.Fill(x + 1, y + 17, 4, 1, P_STONE_D);
+  c.Fill(x - 1, y + 4, 8, 4, P_INK);
+  c.Fill(x, y + 5, 6, 2, P_STONE_L);
+}
+
+// The way a wall keeps: shut, a barred wooden gate between two posts; open, the posts beside a road
+// that runs through the cell, the gate's leaves folded back against them.
+void WayCell(cCanvas& c, int x, int y, bool open) {
+  c.Disc(x + 1, y + 22, 30, 10, P_SHADOW);
+  if (open) {
+    c.Fill(x, y + 14, kCell, 13, P_ROAD);
+    c.Fill(x, y + 14, kCell, 1, P_DIRT_L);
+    c.Fill(x, y + 26, kCell, 1, P_DIRT_L);
+    for (const auto& [i, j] : {std::pair{3, 18}, std::pair{13, 22}, std::pair{19, 16}, std::pair{27, 21}})
+      c.Fill(x + i, y + j, 2, 1, P_ROAD_L);
+    GatePost(c, x + 1, y - 4);
+    GatePost(c, x + 25, y - 4);
+    // The leaves, seen edge on.
+    c.Fill(x + 7, y + 4, 3, 12, P_INK);
+    c.Fill(x + 8, y + 5, 1, 10, P_WOOD);
+    c.Fill(x + 22, y + 4, 3, 12, P_INK);
+    c.Fill(x + 23, y + 5, 1, 10, P_WOOD);
+    return;
+  }
+  GatePost(c, x + 1, y);
+  GatePost(c, x + 25, y);
+  // Planks from post to post, two iron bands and a lock.
+  c.Fill(x + 7, y + 10, 18, 17, P_INK);
+  for (int k = 0; k < 4; ++k) {
+    c.Fill(x + 8 + 4 * k, y + 11, 3, 15, P_WOOD);
+    c.Fill(x + 8 + 4 * k, y + 11, 1, 15, P_WOOD_L);
+  }
+  for (const int band : {13, 22}) {
+    c.Fill(x + 7, y + band, 18, 2, P_METAL_D);
+    c.Fill(x + 7, y + band, 18, 1, P_METAL);
+  }
+  c.Fill(x + 14, y + 16, 5, 5, P_INK);
+  c.Fill(x + 15, y + 17, 3, 3, P_GOLD);
+  c.Put(x + 16, y + 18, P_INK);
+}
+
+}  // namespace
+
 PICTURE MakeWorldEvents() {
   cCanvas c(64, 4 * kCell, P_CLEAR);
+  for (int cleared = 0; cleared < 2; ++cleared) WayCell(c, cleared * kCell, kWayRow * kCell, cleared != 0);
   for (int row = 0; row < 4; ++row)
     for (int cleared = 0; cleared < 2; ++cleared) {
+      if (row == kWayRow) continue;
       const int x = cleared * kCell, y = row * kCell;
       // A round stone pad with a flag: red while the stage waits, gold with a star once cleared.
       c.Disc(x + 3, y + 20, 26, 11, P_INK);

@@ -318,6 +318,9 @@ const GRID kIconHeart = {".kk..kk.", "klckcclk", "kccccccC", "kccccccC",
                          ".kccccCk", "..kccCk.", "...kCk..", "....k..."};
 const GRID kIconStar = {"...kk...", "...kyk..", "kkkkykkk", "kjyyyyYk", ".kjyyYk.", ".kyykyk.", "kyYk.kYk", "kkk...kk"};
 const GRID kIconHead = {".kkkkkk.", "khhhhhhk", "khsssshk", "kskssksk", "kssssssk", ".kssssk.", "..krrk..", "..kkkk.."};
+// The mark beside a ranking row or result line the player has just reached: a gold arrow pointing at it.
+const GRID kIconArrow = {"...kk...", "...kjk..", "kkkkjyk.", "kjjjyyyk",
+                         "kyyyyyYk", "kkkkyYk.", "...kYk..", "...kk..."};
 
 void Cell(cCanvas& c, int col, int row, const GRID& g) { c.Grid(col * kCell, row * kCell, g, 2); }
 
@@ -363,6 +366,8 @@ void DrawStatusIcons(cCanvas& c, int x, int y) {
 }
 
 void DrawLifeIcon(cCanvas& c, int x, int y) { c.Grid(x, y, kIconHead, 2); }
+
+void DrawNewResultMark(cCanvas& c, int x, int y) { c.Grid(x, y, kIconArrow, 2); }
 
 void DrawMapWalker(cCanvas& c, int x, int y, int facing, int frame) {
   switch (facing) {

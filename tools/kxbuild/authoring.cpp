@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "art.h"
 #include "gamedata/block_def.h"
 #include "gamedata/stage_data.h"
 #include "gamedata/world_map.h"
@@ -105,6 +106,14 @@ cWorldMapStage MapNode(int stageNo, const char* title, const char* file) {
   s.m_nStageNo = stageNo;
   s.m_strTitle = title;
   s.m_strFile = file;
+  return s;
+}
+
+cWorldMapStage MapWall(int opener) {
+  cWorldMapStage s;
+  s.m_nKind = 2;
+  s.m_nStageNo = opener;
+  s.m_nEntryValue = kWayRow;
   return s;
 }
 

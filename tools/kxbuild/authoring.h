@@ -35,6 +35,9 @@ cBlockDef Block(int x, int y, int graphic);
 void BuildMapField(cWorldMap& map);
 // A node entry of stage number stageNo, its title and stage file.
 cWorldMapStage MapNode(int stageNo, const char* title, const char* file);
+// A wall: the shut gate of WorldEvent.bmp, the way shown open once stage opener is cleared. It
+// stands last in its area, behind the entry that opener's clear lets through.
+cWorldMapStage MapWall(int opener);
 // A new area at map cell (x, y), without the default entry a new area holds.
 cWorldMapArea& AddMapArea(cWorldMap& map, int x, int y);
 

@@ -211,7 +211,8 @@ bool WriteDemoSystem(cBuilder& b, const cDatabase& db) {
 
 // The story's map: the small folder's field and its first two nodes, a third that opens when the
 // first stage's question is answered "through the grotto", and the keep beyond the second, whose
-// clear returns to the title.
+// clear returns to the title. The fortress and the keep stand behind shut gates (walls) until the
+// stage before each is cleared.
 bool WriteMap(cBuilder& b) {
   cWorldMap map;
   // Wider than the screen: the view follows the walker, so the far nodes show field to their right,
@@ -230,8 +231,7 @@ bool WriteMap(cBuilder& b) {
   cWorldMapArea& fortress = area(13, 7);
   fortress.m_vStage.push_back(node(2, "FORTRESS", "data\\stg4\\Fortress.stg4"));
   fortress.m_vStage.back().m_nNeedStage = 1;
-  fortress.m_vStage.emplace_back();
-  fortress.m_vStage.back().m_nKind = 2;
+  fortress.m_vStage.push_back(MapWall(1));
   cWorldMapArea& grotto = area(9, 5);
   grotto.m_vStage.push_back(node(3, "GROTTO", "data\\stg4\\Grotto.stg4"));
   grotto.m_vStage.back().m_nNeedVar = kDemoPathVar;
@@ -241,8 +241,7 @@ bool WriteMap(cBuilder& b) {
   keep.m_vStage.push_back(node(4, "KEEP", "data\\stg4\\Keep.stg4"));
   keep.m_vStage.back().m_nNeedStage = 2;
   keep.m_vStage.back().m_nClearAction = 2;
-  keep.m_vStage.emplace_back();
-  keep.m_vStage.back().m_nKind = 2;
+  keep.m_vStage.push_back(MapWall(2));
   return b.Record("data/WorldMap.dat", map);
 }
 

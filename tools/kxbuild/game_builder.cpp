@@ -135,8 +135,7 @@ void BuildDemoMap(cWorldMap& map) {
   cWorldMapArea& second = area(13, 7);
   second.m_vStage.push_back(node(2, "Stage 2"));
   second.m_vStage.back().m_nNeedStage = 1;
-  second.m_vStage.emplace_back();
-  second.m_vStage.back().m_nKind = 2;
+  second.m_vStage.push_back(MapWall(1));
   cWorldMapArea& third = area(9, 5);
   third.m_vStage.push_back(node(3, "Stage 3"));
   third.m_vStage.back().m_nNeedVar = 5;

@@ -67,9 +67,11 @@ PICTURE MakeAccessorySheet() {
       const int dx = 2 * x - 23, dy = 2 * y - 23, r = dx * dx + dy * dy;
       if (r < 23 * 23) c.Put(96 + 4 + x, 4 + y, r < 17 * 17 ? kYellow : kBlack);
     }
-  // Status icons: score, score, HP, SP, lives; the world map's lives icon below them.
+  // Status icons: score, score, HP, SP, lives; the world map's lives icon below them, and beside it
+  // the mark of the ranking row and result line just reached.
   DrawStatusIcons(c, 0, 32);
   DrawLifeIcon(c, 0, 48);
+  DrawNewResultMark(c, 16, 48);
   // The world map's walker, two frames per facing (down, up, left, right).
   const struct { int x, y; } facing[4] = {{0, 64}, {64, 64}, {64, 96}, {0, 96}};
   for (int f = 0; f < 4; ++f)

@@ -566,9 +566,12 @@ void cSaveData::ApplyCarryOver(int entry, cCharaDef& def, CARRYOVERVALUES* value
 }
 
 void cSaveData::GetCarryOverValues(int entry, std::int32_t* value11, std::int32_t* value12) const {
-  if (entry < 0 || static_cast<std::size_t>(entry) >= m_vCarryOver.size()) return;
-  if (value11) *value11 = m_vCarryOver[entry].m_nValue11;
-  if (value12) *value12 = m_vCarryOver[entry].m_nValue12;
+  if (!m_bCarryOver || entry < 0 || static_cast<std::size_t>(entry) >= m_vCarryOver.size()) return;
+  // As Apply does: only a value that was stored, and not reset by a death since, comes back. An item
+  // never switched on holds 0, which would start the player dead.
+  auto flagged = [this](int k) { return static_cast<std::size_t>(k) < m_vCarryOverFlag.size() && m_vCarryOverFlag[k]; };
+  if (value11 && flagged(11)) *value11 = m_vCarryOver[entry].m_nValue11;
+  if (value12 && flagged(12)) *value12 = m_vCarryOver[entry].m_nValue12;
 }
 
 void cSaveData::ResetMarkedVariables(const cSystemData& system) {

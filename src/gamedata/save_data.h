@@ -141,6 +141,8 @@ class cSaveData : public cRecord {
   void StoreCarryOver(const cSystemData& system, int entry, const cCharaDef& def, const CARRYOVERVALUES& values);
   // Gives back the caller's values of the items that were stored (others keep what they hold).
   void ApplyCarryOver(int entry, cCharaDef& def, CARRYOVERVALUES* values = nullptr) const;
+  // The HP and SP (items 11 and 12) of the entry, each only when its item was stored and not reset
+  // since; otherwise the out value keeps what it holds.
   void GetCarryOverValues(int entry, std::int32_t* value11, std::int32_t* value12) const;
   void ResetMarkedVariables(const cSystemData& system);
   // The next lap starts at the map's start.

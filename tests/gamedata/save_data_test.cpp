@@ -457,14 +457,20 @@ TEST_F(SaveDataTest, CarryOverStoresOnlySwitchedItems) {
   EXPECT_EQ(target.m_nPower, 1);    // not switched on
   EXPECT_EQ(target.m_nAppearEffect, 3);
   EXPECT_EQ(back.nValue11, 42);
+  // The HP comes back; the SP, never stored, leaves the player's own (before, it came back as 0).
   std::int32_t v11 = 0, v12 = -1;
   save.GetCarryOverValues(0, &v11, &v12);
   EXPECT_EQ(v11, 42);
-  EXPECT_EQ(v12, 0);
+  EXPECT_EQ(v12, -1);
 
+  // A death resets the marked HP: the player's own stands from then on.
   save.ResetMarkedVariables(GameRecords().recSystem);
   EXPECT_EQ(save.m_vCarryOverFlag[11], 0);
   EXPECT_EQ(save.m_vCarryOverFlag[13], 1);
+  v11 = 7;
+  save.GetCarryOverValues(0, &v11, &v12);
+  EXPECT_EQ(v11, 7);
+  EXPECT_EQ(v12, -1);
 }
 
 // The ranking panel's kind moves over the kinds the play mode keeps switched on.

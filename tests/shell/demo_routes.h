@@ -23,6 +23,16 @@ inline std::string ToTheMeadowsPlay() {
          "# the guide's question: the first answer\n0 1\n30* 0 0\n";
 }
 
+// On the map, two cells right onto a node and its prompt's "yes": the node's stage in play. With the
+// probe's waits.
+inline constexpr const char* kProbeTwoRightIntoTheStage = "2 0\n10* 0 0\n2 0\n@ 1 2\n5* 0 0\n4 0\n5* 0 0\n0 1\n@ 6 2\n";
+
+// From the title: START, a new game on slot 1, and the first node's stage, the meadow, in play. With
+// the probe's waits.
+inline std::string ProbeToTheMeadow() {
+  return std::string("@ 0 1\n2* 0 0\n0 1\n@ 0 2\n5* 0 0\n0 1\n@ 1 1\n") + kProbeTwoRightIntoTheStage;
+}
+
 // Then right for 40 frames and Esc, on frame 332: the quit question, whose Yes closes the run there.
 inline std::string EscInTheMeadow() { return ToTheMeadowsPlay() + "40* 2 0\n0 0 ESC\n"; }
 inline constexpr int kEscInTheMeadowFrame = 332;

@@ -48,23 +48,7 @@ struct OPENING {
 };
 
 // START, a new game on slot 1, one step right and onto the first node, "yes": the meadow in play.
-const std::string kToTheMeadow = R"(@ 0 1
-2* 0 0
-0 1
-@ 0 2
-5* 0 0
-0 1
-@ 1 1
-2 0
-10* 0 0
-2 0
-@ 1 2
-5* 0 0
-4 0
-5* 0 0
-0 1
-@ 6 2
-)";
+const std::string kToTheMeadow = kxtest::ProbeToTheMeadow();
 
 // The guide's question opens 31 frames into play and waits for decide.
 const std::string kQuestionOpen = kToTheMeadow + "59* 0 0\n";

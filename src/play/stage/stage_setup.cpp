@@ -78,11 +78,10 @@ bool ReloadStage(cStageScene& scene, bool playback) {
   return true;
 }
 
-// The stage's music: always for a replay; for a new play unless the same music goes on; on a retry
-// when it differs from the music playing.
-void StartStageMusic(cStageScene& scene, bool playback, int newPlay) {
+// The stage's music (or the music carried over in its place): always for a replay; for a new play
+// unless the same music goes on; on a retry when it differs from the music playing.
+void StartStageMusic(cStageScene& scene, bool playback, int newPlay, int bgm) {
   const cStageData& stage = scene.Records().recStageFile;
-  const int bgm = stage.m_nBgm;
   const int current = nStageBgm.load();
   bool request;
   if (playback) request = true;
@@ -117,7 +116,7 @@ cPlayer& PlacePlayer(cStageWorld& w, int playerIndex) {
   player.m_dRight += dx;
   player.m_dY += dy;
   player.m_dBottom += dy;
-  if (stage.m_bCarryIn && save.m_bCarryOver) save.GetCarryOverValues(0, &player.m_nHp, &player.m_nSp);
+  if (stage.m_bCarryIn) save.GetCarryOverValues(0, &player.m_nHp, &player.m_nSp);
   player.m_AnimeSeq.Set(player.m_bFlying ? 2 : 0, 1);
   CentreView(w, player.m_dX, player.m_dY, player.m_nCellW, player.m_nCellH);
   player.CalcScreenRect();
@@ -157,17 +156,30 @@ void PlaceCharasAndItems(cStageWorld& w, int playerIndex) {
   for (cChara& c : w.m_lstChara) FileChara(c);
 }
 
-// Requests, timer, clocks and counters of the attempt start again.
-void RestartClocks(cStageWorld& w) {
-  const cStageData& stage = w.Records().recStageFile;
+// The timer a stage starts with: its time limit, or the stopped timer of a stage without one.
+int StartTimer(const cStageData& stage) { return stage.m_bTimeLimit ? stage.m_nTimeLimit : kNoTimeLimit; }
+
+// The stage's own timer, lives and music, with those the progress carries over from the last stage
+// in their place; the carried statuses go onto the placed player's definition.
+CARRYOVERVALUES TakeCarryOver(cGameRecords& records, int playerIndex) {
+  cStageData& stage = records.recStageFile;
+  CARRYOVERVALUES values;
+  values.nValue22 = StartTimer(stage);
+  values.nValue23 = records.recSave.m_nLives;
+  values.nValue24 = stage.m_nBgm;
+  if (!stage.m_bCarryIn) return values;
+  // Without a placed player the statuses have no definition to go to; the values still come back.
+  cCharaDef none;
+  records.recSave.ApplyCarryOver(0, playerIndex >= 0 ? stage.m_vPlacedChara.At(playerIndex) : none, &values);
+  return values;
+}
+
+// Requests, timer, clocks and counters of the attempt start again; the timer at the value given
+// (the stage's own or one carried over), running when the stage has a time limit.
+void RestartClocks(cStageWorld& w, int timer) {
   w.m_nEndRequest = 0;
-  if (stage.m_bTimeLimit) {
-    w.m_bTimerStopped = 0;
-    w.m_nTimer = stage.m_nTimeLimit;
-  } else {
-    w.m_nTimer = kNoTimeLimit;
-    w.m_bTimerStopped = 1;
-  }
+  w.m_bTimerStopped = w.Records().recStageFile.m_bTimeLimit ? 0 : 1;
+  w.m_nTimer = timer;
   w.m_nPlayFrames = w.m_nPlayTime = 0;
   w.m_vPresence.assign(kPresenceGroups, 0);
   w.m_nSubStep = w.m_nSubStepTotal = 0;
@@ -267,11 +279,12 @@ void cStageScene::Setup(int restart, int newPlay) {
   // The attempt's seed.
   m_nSeed = static_cast<std::int32_t>(BeginReplayAttempt(Records(), playback, PlayServices().SeedClockMs()));
   m_bReplayAutoSaved = 0;
-  // What the player carries over from the last stage.
+  // What the player carries over from the last stage: statuses onto its definition, and the timer,
+  // the lives and the music in place of the stage's own where they were carried.
   const int playerIndex = Records().recStageFile.FindPlayerChara();
-  if (Records().recStageFile.m_bCarryIn && playerIndex >= 0)
-    Records().recSave.ApplyCarryOver(0, Records().recStageFile.m_vPlacedChara.At(playerIndex));
-  StartStageMusic(*this, playback, newPlay);
+  const CARRYOVERVALUES carried = TakeCarryOver(Records(), playerIndex);
+  Records().recSave.m_nLives = carried.nValue23;
+  StartStageMusic(*this, playback, newPlay, carried.nValue24);
   // The front end's last music is forgotten, and keys are handed out afresh.
   m_Host.ForgetSceneMusic();
   w.m_nNextCharaKey = w.m_nNextItemKey = w.m_nNextShotKey = 0;
@@ -303,7 +316,7 @@ void cStageScene::Setup(int restart, int newPlay) {
   // The sub-steps in which the contacts between characters are tested.
   w.m_vCharaPassStep = CharaPassSchedule(w.m_nSubSteps, Records().recStageFile.m_nCharaPasses);
   m_nCaptionCount = m_nCaptionCount2 = 0;
-  RestartClocks(w);
+  RestartClocks(w, carried.nValue22);
   ResetScore(Records(), Settings(), playback);
   ResetInputAndScreen(*this);
   StartCharacters(*this, player);

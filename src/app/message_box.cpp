@@ -12,6 +12,7 @@ namespace {
 
 cConsoleMessageBoxHost gConsoleHost;
 std::atomic<IMessageBoxHost*> gHost{nullptr};
+std::atomic<void (*)(bool)> gBracket{nullptr};
 std::mutex gLastTextLock;
 std::string gLastText;
 
@@ -57,6 +58,15 @@ const char* AnswerName(int answer) {
   }
 }
 
+// The box on this thread, through the host, inside the bracket when this is the window thread.
+int ShowHere(const std::string& text, const std::string& caption, unsigned type) {
+  void (*const bracket)(bool) = plat::IsWindowThread() ? gBracket.load() : nullptr;
+  if (bracket) bracket(true);
+  const int answer = MessageBoxHost().MessageBox(text, caption, type);
+  if (bracket) bracket(false);
+  return answer;
+}
+
 }  // namespace
 
 int DefaultMessageBoxAnswer(unsigned type) {
@@ -68,6 +78,10 @@ int DefaultMessageBoxAnswer(unsigned type) {
 
 void SetMessageBoxHost(IMessageBoxHost* host) { gHost = host; }
 
+void SetMessageBoxBracket(void (*bracket)(bool open)) { gBracket = bracket; }
+
+bool IsMessageBoxBracketInstalled() { return gBracket.load() != nullptr; }
+
 IMessageBoxHost& MessageBoxHost() {
   IMessageBoxHost* host = gHost;
   return host ? *host : gConsoleHost;
@@ -76,7 +90,7 @@ IMessageBoxHost& MessageBoxHost() {
 LRESULT OnMessageBoxRequest(WPARAM, LPARAM lParam) {
   const auto* req = reinterpret_cast<const MESSAGEBOXREQUEST*>(lParam);
   if (!req) return 0;
-  return MessageBoxHost().MessageBox(*req->pText, *req->pCaption, req->nType);
+  return ShowHere(*req->pText, *req->pCaption, req->nType);
 }
 
 int RunMessageBox(const std::string& text, const std::string& caption, unsigned type) {
@@ -85,7 +99,7 @@ int RunMessageBox(const std::string& text, const std::string& caption, unsigned 
     gLastText = text;
   }
   HWND wnd = hWndMain;
-  if (wnd == 0 || plat::IsWindowThread()) return MessageBoxHost().MessageBox(text, caption, type);
+  if (wnd == 0 || plat::IsWindowThread()) return ShowHere(text, caption, type);
   MESSAGEBOXREQUEST req{&text, &caption, type};
   return static_cast<int>(plat::SendMessage(wnd, WM_MESSAGEBOXREQUEST, 0, reinterpret_cast<LPARAM>(&req)));
 }

@@ -57,6 +57,12 @@ class IMessageBoxHost {
 void SetMessageBoxHost(IMessageBoxHost* host);
 IMessageBoxHost& MessageBoxHost();
 
+// What the window thread does around every box it shows while the main window is up: the full-screen
+// game makes room for the box and shows the pointer (open true), and takes both back (false). Start-up
+// installs it; none: nothing is done.
+void SetMessageBoxBracket(void (*bracket)(bool open));
+bool IsMessageBoxBracketInstalled();
+
 // Worker threads ask the window thread to show their box by sending this message to the main window
 // (lParam points at the request). The main window procedure passes it to OnMessageBoxRequest.
 inline constexpr UINT WM_MESSAGEBOXREQUEST = WM_USER + 200;

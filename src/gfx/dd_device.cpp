@@ -15,6 +15,7 @@
 #include "gfx/dd_present.h"
 #include "gfx/dd_surface.h"
 #include "gfx/gfx_texts.h"
+#include "platform/pointer.h"
 #include "platform/prefault.h"
 
 namespace {
@@ -311,6 +312,7 @@ int DDInitDirect3D(HWND, int width, int height, int bpp, int) {
   if (!DDCreateSurface(&WorkSD, width, height, 0, 0, 0, 0, 0)) return 0;
   SetName(VirBackBuffer, "VirBackBuffer");
   SetName(WorkSD, "WorkSD");
+  if (!nDDWindowMode) plat::ShowPointer(false);
   return 1;
 }
 
@@ -357,6 +359,7 @@ int DDInitFullScreen(HWND, int width, int height, int bpp, int) {
   MakeScreenSurface(BackBuffer, width, height, 0);
   if (!DDCreateSurface(&ScreenCopySD, width, height, 0, 1, 1, 0, 0)) return 4;
   CreatePalette(false);
+  plat::ShowPointer(false);
   return 0;
 }
 
@@ -369,6 +372,7 @@ int DDInitWindow(HWND) {
   MakeScreenSurface(BackBuffer, nDDWidth, nDDHeight, 0);
   if (!DDCreateSurface(&ScreenCopySD, nDDWidth, nDDHeight, 0, 1, 1, 0, 0)) return 4;
   CreatePalette(true);
+  plat::ShowPointer(true);
   return 0;
 }
 
@@ -459,7 +463,15 @@ void DDEnd() { DDReleaseAll(); }
 
 int DDSetDialogMode(int on) {
   if (nDDWindowMode) return 1;
-  if (lpDTCon && on) DDEndScene();
+  if (on) {
+    if (lpDTCon) DDEndScene();
+    // A box a dialog opens nests inside it: the pointer shows from the first opening to the last
+    // closing, and stays hidden after that however the two were paired.
+    if (nDDDialogDepth++ == 0) plat::ShowPointer(true);
+  } else {
+    if (nDDDialogDepth > 0) --nDDDialogDepth;
+    if (nDDDialogDepth == 0) plat::ShowPointer(false);
+  }
   return 1;
 }
 

@@ -33,6 +33,7 @@ DDSURFACEDEF* lpSurfaceDefTable = nullptr;
 int nSurfaceTableCount = 0;
 bool bDDReady = false;
 BYTE bDDWasInit = 0;
+int nDDDialogDepth = 0;
 int nDesktopBpp = 32;
 
 DTCONTEXT* lpDTCon = nullptr;
@@ -79,6 +80,7 @@ void ResetGfxState() {
   nSurfaceTableCount = 0;
   bDDReady = 0;
   bDDWasInit = 0;
+  nDDDialogDepth = 0;
   nDesktopBpp = 32;
   lpDTCon = nullptr;
   lpDDCon = nullptr;

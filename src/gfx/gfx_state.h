@@ -26,6 +26,9 @@ extern DDSURFACEDEF* lpSurfaceDefTable;
 extern int nSurfaceTableCount;
 extern bool bDDReady;
 extern BYTE bDDWasInit;
+// Boxes and dialogs open over the full-screen game (one may open another): the pointer shows while
+// any is open. Window thread.
+extern int nDDDialogDepth;
 extern int nDesktopBpp;
 
 extern DTCONTEXT* lpDTCon;

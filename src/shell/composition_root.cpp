@@ -13,6 +13,7 @@
 #include "gamedata/db_refs.h"
 #include "gamedata/palette_lists.h"
 #include "gamedata/system_data.h"
+#include "gfx/dd_device.h"
 #include "gfx/dd_present.h"
 #include "gfx/gfx_state.h"
 #include "platform/presenter.h"
@@ -68,6 +69,8 @@ void InstallStartServices(bool headless, bool scripted) {
   gfx.pfnWaitFrameDue = [](int fps) { WaitFrameDue(static_cast<unsigned>(fps < 0 ? 0 : fps)); };
   gfx.pfnWaitForVerticalBlank = [](int hz) { WaitForVerticalBlank(static_cast<unsigned>(hz < 0 ? 0 : hz)); };
   DDSetCallbacks(gfx);
+  // A box over the full-screen game brings the pointer, as a dialog does (the device's dialog mode).
+  SetMessageBoxBracket([](bool open) { DDSetDialogMode(open ? 1 : 0); });
   // A host installed before the start (a test's) stays.
   if (IsDialogHostInstalled()) return;
   if (headless) {
@@ -178,6 +181,7 @@ std::vector<INTERFACEENTRY> InterfaceEntries() {
   entries.push_back({"MessageFont", lpMessageFont != nullptr});
   entries.push_back({"FrontServices", IsFrontServicesInstalled()});
   entries.push_back({"DialogHost", IsDialogHostInstalled()});
+  entries.push_back({"MessageBoxBracket", IsMessageBoxBracketInstalled()});
   return entries;
 }
 

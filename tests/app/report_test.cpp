@@ -160,6 +160,31 @@ TEST_F(ReportTest, BoxOfAWorkerThreadIsShownOnTheWindowThread) {
   EXPECT_EQ(calls[0].nType, MB_YESNO);
 }
 
+// Every box the window thread shows, its own or a worker's, is inside the bracket start-up installs
+// (the full-screen game's dialog mode), and nothing is left open after it.
+TEST_F(ReportTest, EveryBoxOnTheWindowThreadIsInsideTheBracket) {
+  static std::vector<std::string> events;
+  events.clear();
+  struct cNotingHost : IMessageBoxHost {
+    int MessageBox(const std::string& text, const std::string&, unsigned) override {
+      events.push_back(text);
+      return IDOK;
+    }
+  } host;
+  SetMessageBoxHost(&host);
+  SetMessageBoxBracket([](bool open) { events.push_back(open ? "open" : "close"); });
+  ShowMessageBox("window thread", "", MB_OK);
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    ShowMessageBox("worker", "", MB_OK);
+    done = true;
+  });
+  while (!done) plat::PumpOnce();
+  worker.join();
+  SetMessageBoxBracket(nullptr);
+  EXPECT_EQ(events, (std::vector<std::string>{"open", "window thread", "close", "open", "worker", "close"}));
+}
+
 TEST(DialogHost, DefaultAnswerIsTheBoxsDefaultButton) {
   struct Case {
     unsigned type;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "../support/test_world.h"
+#include "app/message_box.h"
 #include "app/report.h"
 #include "gfx/dd_blit.h"
 #include "gfx/dd_device.h"
@@ -16,6 +17,7 @@
 #include "gfx/gfx_state.h"
 #include "gfx/surface_table.h"
 #include "gfx_fixture.h"
+#include "platform/pointer.h"
 
 namespace {
 
@@ -165,6 +167,55 @@ TEST_F(DeviceTest, DirectDrawRestoreRefillsVideoSurfacesAndFailsWhenAPictureIsGo
   std::filesystem::remove(dir.Path() / "bmp/Block.bmp");
   DDSimulateDeviceLoss();
   EXPECT_EQ(DDRestore(), 0) << "the frame ends instead of drawing from a surface that could not be refilled";
+}
+
+// Full screen hides the pointer on both back ends; dialog mode shows it while a box or dialog is open
+// over the game (one inside another too: it stays until the last closes) and hides it again after.
+// A window shows it, dialogs or not.
+TEST_F(DeviceTest, FullScreenHidesThePointerAndABoxOrDialogShowsItWhileOpen) {
+  struct Case {
+    const char* what;
+    int d3d, bpp, windowMode;
+  } cases[] = {
+      {"Direct3D full screen", 1, 32, 0},   {"Direct3D 16-bit full screen", 1, 16, 0},
+      {"DirectDraw full screen", 0, 32, 0}, {"DirectDraw 8-bit full screen", 0, 8, 0},
+      {"Direct3D window", 1, 32, 1},        {"DirectDraw window", 0, 16, 1},
+  };
+  // The box's host notes whether the pointer shows while the box is open.
+  struct cPointerHost : IMessageBoxHost {
+    int MessageBox(const std::string&, const std::string&, unsigned) override {
+      shownInBox = plat::PointerShown();
+      return IDOK;
+    }
+    bool shownInBox = false;
+  } host;
+  SetMessageBoxHost(&host);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::ShowPointer(true);
+    DDCONFIG cfg;
+    cfg.bDirect3D = c.d3d;
+    cfg.nBpp = c.bpp;
+    cfg.nWindowMode = c.windowMode;
+    ASSERT_TRUE(DDInitWithFallback(cfg, 0));
+    ASSERT_EQ(lpDTCon != nullptr, c.d3d == 1);
+    const bool window = c.windowMode != 0;
+    EXPECT_EQ(plat::PointerShown(), window) << "after the start";
+    EXPECT_EQ(DDSetDialogMode(1), 1);
+    EXPECT_TRUE(plat::PointerShown()) << "a dialog is open";
+    EXPECT_EQ(DDSetDialogMode(1), 1);  // a box the dialog opens
+    EXPECT_EQ(DDSetDialogMode(0), 1);
+    EXPECT_TRUE(plat::PointerShown()) << "the dialog is still open";
+    EXPECT_EQ(DDSetDialogMode(0), 1);
+    EXPECT_EQ(plat::PointerShown(), window) << "after the dialog";
+    host.shownInBox = false;
+    EXPECT_EQ(DDMesBox("text", "caption", MB_OK), IDOK);
+    EXPECT_TRUE(host.shownInBox);
+    EXPECT_EQ(plat::PointerShown(), window) << "after the box";
+    DDEnd();
+  }
+  SetMessageBoxHost(nullptr);
+  plat::ShowPointer(true);
 }
 
 }  // namespace

@@ -88,9 +88,9 @@ TEST(ProcessTest, EveryInterfaceOfTheCompositionRootIsInstalledAtStart) {
     EXPECT_EQ(e.substr(e.size() - 2), " 1") << e << " is not installed";
     groups.insert(e.substr(0, e.find_first_of(". ")));
   }
-  EXPECT_EQ(groups,
-            (std::set<std::string>{"SceneServices", "SystemReportProviders", "GfxCallbacks", "DataRefs", "PlayServices",
-                                   "CombatStage", "MessageFont", "FrontServices", "DialogHost", "SceneMgr"}));
+  EXPECT_EQ(groups, (std::set<std::string>{"SceneServices", "SystemReportProviders", "GfxCallbacks", "DataRefs",
+                                           "PlayServices", "CombatStage", "MessageFont", "FrontServices", "DialogHost",
+                                           "MessageBoxBracket", "SceneMgr"}));
 }
 
 class CloseTest : public ::testing::TestWithParam<bool> {};

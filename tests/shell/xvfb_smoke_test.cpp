@@ -29,6 +29,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#ifdef KX_TEST_HAVE_XFIXES
+#include <X11/extensions/Xfixes.h>
+#endif
 #endif
 
 namespace {
@@ -617,6 +620,111 @@ TEST(XvfbSmokeTest, AWindowTakesTheDesktopsDepth) {
   // 画面モードが不正です！
   EXPECT_NE(kxtest::ReadFile(boxes).find("\x89\xE6\x96\xCA\x83\x82\x81[\x83h\x82\xAA\x95s\x90\xB3"), std::string::npos)
       << kxtest::ReadFile(boxes);
+}
+
+#ifdef KX_TEST_HAVE_XFIXES
+// The pixels of the pointer the server shows that are not wholly transparent (SDL hides the pointer
+// with a blank one); -1 when the server does not say.
+int VisiblePointerPixels(Display* d) {
+  XFixesCursorImage* image = XFixesGetCursorImage(d);
+  if (!image) return -1;
+  int visible = 0;
+  for (int i = 0; i < image->width * image->height; ++i) visible += (image->pixels[i] >> 24 & 0xFF) != 0;
+  XFree(image);
+  return visible;
+}
+#endif
+
+// The pointer the server shows over the demo, read with XFixes, played with the probe's route into
+// the first stage, where F1 opens the replay-save dialog on the program's own dialogs. Its Enter saves
+// into a replay folder that is a file: a box says the save failed. In full screen the pointer is
+// hidden, shows while the dialog and then the box are open and hides again once the box is closed;
+// in a window it shows throughout. Skipped without Xvfb, xdotool or XFixes.
+class XvfbPointerTest : public XvfbDemoTest {
+ protected:
+  void Run(const char* systemIni, bool fullScreen) {
+#if defined(KX_TEST_HAVE_X11) && defined(KX_TEST_HAVE_XFIXES)
+    const std::string xdotool = FindXdotool();
+    if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed (scripts/setup-debian.sh installs it)";
+    g.Write("System.ini", systemIni);
+    std::filesystem::remove_all(g.game / "user_data" / "rpl4");
+    g.Write("user_data/rpl4", "not a folder");
+    const auto route = g.root / "route.txt", marks = g.root / "marks.txt", err = g.root / "stderr.txt";
+    // Paced: the title and the way into the stage leave the test seconds to look before F1.
+    std::ofstream(route) << kxtest::ToTheMeadowsPlay() << "60* 0 0\n3* 0 0 F1\n100000* 0 0\n";
+    const XvfbServer server(xvfb, "800x600x24");
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    const auto env = WindowEnv(server.display, g);
+    const pid_t probe = kxtest::Spawn({KX_SHELL_PROBE, "--route", route.string(), "--window-dialogs", marks.string(),
+                                       "--", "--game", g.game.string()},
+                                      env, g.root, err);
+    XSetErrorHandler(IgnoreXError);
+    Display* dpy = XOpenDisplay(server.display.c_str());
+    ASSERT_NE(dpy, nullptr);
+    int events = 0, errors = 0;
+    ASSERT_TRUE(XFixesQueryExtension(dpy, &events, &errors)) << "the server has no XFixes";
+    Window w = 0;
+    const bool mapped = kxtest::WaitUntil(
+        [&] { return HasSize(dpy, w = MappedWindow(dpy), fullScreen ? 800 : 640, fullScreen ? 600 : 480); });
+    ASSERT_TRUE(mapped);
+    XSetInputFocus(dpy, w, RevertToParent, CurrentTime);
+    XSync(dpy, False);
+    auto xdo = [&](std::vector<std::string> args) {
+      args.insert(args.begin(), xdotool);
+      EXPECT_EQ(kxtest::Wait(kxtest::Spawn(args, env, g.root), std::chrono::seconds(10)), 0) << args[1];
+    };
+    // The user moves the pointer over the game.
+    xdo({"mousemove", "400", "300", "mousemove", "420", "310"});
+    int pixels = -2;
+    const int hiddenOrShown = fullScreen ? 0 : 1;
+    auto seen = [&](int shown) {
+      return kxtest::WaitUntil([&] {
+        pixels = VisiblePointerPixels(dpy);
+        return shown ? pixels > 0 : pixels == 0;
+      });
+    };
+    const bool before = seen(hiddenOrShown) && kxtest::ReadFile(marks).empty();
+    EXPECT_TRUE(before) << "over the game: " << pixels
+                        << " pixels of the pointer visible; dialogs opened: " << kxtest::ReadFile(marks);
+    const bool opened =
+        kxtest::WaitUntil([&] { return kxtest::ReadFile(marks) == "dialog\n"; }, std::chrono::seconds(60));
+    EXPECT_TRUE(opened) << "no replay dialog: " << kxtest::ReadFile(marks);
+    if (opened) {
+      EXPECT_TRUE(seen(1)) << "with the dialog open: no pointer";
+      xdo({"key", "Return"});
+      const bool boxed =
+          kxtest::WaitUntil([&] { return kxtest::ReadFile(marks) == "dialog\nbox\n"; }, std::chrono::seconds(10));
+      EXPECT_TRUE(boxed) << "no box after the failed save: " << kxtest::ReadFile(marks);
+      EXPECT_TRUE(seen(1)) << "with the box open: no pointer";
+      xdo({"key", "Return"});
+      EXPECT_TRUE(seen(hiddenOrShown)) << "after the box: " << pixels << " pixels of the pointer visible";
+    }
+    XCloseDisplay(dpy);
+    kill(probe, SIGTERM);
+    EXPECT_EQ(kxtest::Wait(probe), 128 + SIGTERM);
+    const std::string stderrText = kxtest::ReadFile(err);
+    for (const char* report : {"ERROR: AddressSanitizer", "runtime error:"})
+      EXPECT_EQ(stderrText.find(report), std::string::npos) << stderrText;
+#else
+    (void)systemIni;
+    (void)fullScreen;
+    GTEST_SKIP() << "built without Xlib or XFixes";
+#endif
+  }
+};
+
+TEST_F(XvfbPointerTest, FullScreenDirect3DHidesThePointerButOverADialogOrBox) {
+  Run("Direct3D=1\r\nWindowMode=0\r\nBpp=32\r\nVSync=1\r\nShowFps=0\r\nExit\r\n", true);
+}
+
+// The sanitizer run leaves this back end to the device's own test.
+TEST_F(XvfbPointerTest, FullScreenDirectDrawHidesThePointerButOverADialogOrBox) {
+  if (DamageSample::Sampled()) GTEST_SKIP() << "sampled: the Direct3D-style full screen stands for both back ends";
+  Run("Direct3D=0\r\nWindowMode=0\r\nBpp=32\r\nVSync=1\r\nShowFps=0\r\nExit\r\n", true);
+}
+
+TEST_F(XvfbPointerTest, AWindowKeepsThePointer) {
+  Run("Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nVSync=1\r\nShowFps=0\r\nExit\r\n", false);
 }
 
 }  // namespace

@@ -141,7 +141,8 @@ struct DTCONTEXT {
   DWORD dwColorKeyBack = 0;
   WORD wColorKey_16 = 0;
   WORD wColorKeyBack_16 = 0;
-  bool bInScene = false;
+  // The window thread ends the scene when a dialog opens over a running game.
+  std::atomic<bool> bInScene{false};
   DWORD dwDiffuse = 0xFFFFFFFF;
   int nColorOp = 4;
   int nAlphaOp = 2;

@@ -705,6 +705,29 @@ TEST_F(PlayFrameTest, ACrushWithinTwoSubStepsOfTakingFlightPutsTheSavedPlaceBack
   EXPECT_EQ(P().RestoreSavedPos(), 0) << "the settle time has run out";
 }
 
+// A player one block tall between a floor and a ceiling one block apart grows to twice its size by
+// its own flow: pressed into the ceiling, it is forgiven in the sub-step of the change; a game made
+// before the grace existed crushes it there.
+TEST_F(PlayFrameTest, AGiantSwitchForgivesTheCrushOfItsOwnSubStepUnlessTheOldRuleHolds) {
+  for (const int oldRule : {0, 1}) {
+    SCOPED_TRACE(oldRule);
+    GameRecords().recStageFile.Init();
+    GameRecords().recSystem.m_bRule831 = oldRule;
+    Stage({"..........", "..........", "..........", "##########", "..........", "##########"}, 1);
+    cFlowCmd giant = MakeCmd(23);
+    giant.m_vParam = {0, 5, 2, 0, 0, 0};
+    cFlowCmd wait = MakeCmd(1, 0, 100);
+    Player(3, 4, {MakeFlow(TRIGGER_ALWAYS, {giant, wait})});
+    Start();
+    services.vSystemSound.clear();
+    Frame();
+    EXPECT_EQ(P().m_CharaDef.m_cGiant, 2);
+    EXPECT_EQ(P().m_bDead, oldRule) << "crushed in the sub-step of the change";
+    EXPECT_EQ(Sounds(kDeathSound), oldRule);
+  }
+  GameRecords().recSystem.m_bRule831 = 0;
+}
+
 }  // namespace
 
 namespace {

@@ -103,8 +103,9 @@ class cStageWorld {
   // Only where no walk over the characters goes on.
   CheckedList<cChara>::iterator EraseChara(CheckedList<cChara>::iterator it);
   // Removes a character: its links and its side-list entry go at once; the list entry goes now, or,
-  // while a walk over the characters goes on, when the outermost walk ends (walks skip it meanwhile).
-  // Flows, deaths and drawing may remove characters while the play frame walks the list.
+  // while a walk over the characters goes on, when the outermost walk ends. Meanwhile it has left
+  // the stage all the same: walks, lookups by key and the tests of a free place skip it. Flows,
+  // deaths and drawing may remove characters while the play frame walks the list.
   void RemoveChara(cChara& chara);
   bool IsCharaWalkRunning() const { return m_nCharaWalks > 0; }
   // The first player, which most rules of play refer to; null before the players are made.

@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -9,7 +11,11 @@
 #include "gamedata/game_records.h"
 #include "gamedata/replay_data.h"
 #include "gamedata/stage_data.h"
+#include "../gfx/gfx_fixture.h"
+#include "app/app_state.h"
+#include "gfx/dd_blit.h"
 #include "gfx/gfx_state.h"
+#include "gfx/surface_table.h"
 #include "play/objects/chara.h"
 #include "play/objects/conditions.h"
 #include "play/objects/distance_display.h"
@@ -265,6 +271,112 @@ TEST_F(DistanceDisplayTest, TheWalkTakesShownObjectsAndConditionsNotSpent) {
     });
   const std::vector<std::pair<int, int>> expected = {{me.m_nKey, 1}, {other.m_nKey, 5}, {me.m_nKey, 5}};
   EXPECT_EQ(walked, expected);
+}
+
+// The circle pixel by pixel, on the back buffer over a plain background. A radius up to 64, or any
+// on Direct3D, is drawn point by point; a larger one on DirectDraw is the radius-64 circle drawn into
+// the screen work surface (surface 68 when pictures stretch from video memory, else its system twin
+// 69) and stretched to 2d x 2d with the colour key, a ring that grows thicker with d.
+class DistanceCirclePixelTest : public DistanceDisplayTest {
+ protected:
+  ~DistanceCirclePixelTest() override { SystemIni.nDDVideoStretch = 0; }
+  // The points of the midpoint circle of radius r around (0, 0).
+  static std::set<std::pair<int, int>> CirclePoints(int r) {
+    std::set<std::pair<int, int>> points;
+    for (int x = 0, y = r, e = 3 - 2 * r; x <= y; ++x) {
+      for (const auto& [a, b] : {std::pair{x, y}, std::pair{y, x}})
+        for (const int sa : {-1, 1})
+          for (const int sb : {-1, 1}) points.insert({sa * a, sb * b});
+      if (e < 0) {
+        e += 4 * x + 6;
+      } else {
+        e += 4 * (x - y) + 10;
+        --y;
+      }
+    }
+    return points;
+  }
+  // The screen's pixels (row by row) on the circle of radius d around (cx, cy), plotted or stretched.
+  static std::vector<bool> CircleMask(int cx, int cy, int d, bool stretched) {
+    std::vector<bool> mask(640 * 480, false);
+    const auto set = [&mask](int x, int y) {
+      if (x >= 0 && y >= 0 && x < 640 && y < 480) mask[static_cast<std::size_t>(y) * 640 + x] = true;
+    };
+    if (!stretched) {
+      for (const auto& [a, b] : CirclePoints(d)) set(cx + a, cy + b);
+      return mask;
+    }
+    const std::set<std::pair<int, int>> small = CirclePoints(64);
+    for (int v = 0; v < 2 * d; ++v)
+      for (int u = 0; u < 2 * d; ++u)
+        if (small.count({u * 129 / (2 * d) - 64, v * 129 / (2 * d) - 64})) set(cx - d + u, cy - d + v);
+    return mask;
+  }
+  // The presented colour of a palette number, as the back buffer shows it filled.
+  static std::uint32_t Presented(DWORD palette) {
+    DDFillRect(&BackBuffer, 0, 0, 640, 480, palette);
+    return CaptureFrame()[0];
+  }
+};
+
+TEST_F(DistanceCirclePixelTest, SmallCirclesArePlottedAndLargeOnesOnDirectDrawStretchedFromAWorkSurface) {
+  struct ROW {
+    const GfxConfig* config;
+    int stretchSetting, d;
+    bool stretched;
+    int work;  // the work surface that holds the small circle, -1 none
+  } rows[] = {
+      {&kDD32, 0, 50, false, -1},
+      {&kDD32, 0, 64, false, -1},
+      {&kDD32, 0, 65, true, SF_WORKSCREEN3_SYS},
+      {&kDD32, 1, 100, true, SF_WORKSCREEN3},
+      {&kDD32, 0, 100, true, SF_WORKSCREEN3_SYS},
+      {&kDD8, 0, 100, true, SF_WORKSCREEN3_SYS},
+      {&kD3D32, 1, 100, false, -1},
+  };
+  constexpr DWORD kBackground = 16, kRing = 208;
+  for (const ROW& r : rows) {
+    SCOPED_TRACE(std::string(r.config->name) + " stretch " + std::to_string(r.stretchSetting) + " d " +
+                 std::to_string(r.d));
+    TempGameDir dir;
+    ASSERT_TRUE(StartGraphics(*r.config));
+    struct STOP {
+      ~STOP() { StopGraphics(); }
+    } stop;
+    SystemIni.nDDVideoStretch = r.stretchSetting;
+    // The object's centre in the middle of the screen.
+    me.UpdateScreenRect();
+    const DISTAREA at = DistanceCondArea(me, Shown(6, 0, r.d), 0);
+    StageWorld().m_ScrollX.m_dPos += at.nA - 320;
+    StageWorld().m_ScrollY.m_dPos += at.nC - 240;
+    me.UpdateScreenRect();
+    const cCond c = Shown(6, 0, r.d);
+    const DISTAREA area = DistanceCondArea(me, c, 0);
+    ASSERT_EQ(area.nA, 320);
+    ASSERT_EQ(area.nC, 240);
+    ASSERT_EQ(area.dwColour, kRing);
+    const std::uint32_t ring = Presented(kRing), background = Presented(kBackground);
+    for (const int w : {SF_WORKSCREEN3, SF_WORKSCREEN3_SYS}) DDFillRect(&SurfaceTable[w], 0, 0, 640, 480, 0);
+    EXPECT_EQ(me.DrawDistanceCond(&BackBuffer, c, 0), 1);
+    const std::vector<std::uint32_t> frame = CaptureFrame();
+    const std::vector<bool> mask = CircleMask(320, 240, r.d, r.stretched);
+    int wrong = 0, drawn = 0;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const bool on = mask[static_cast<std::size_t>(y) * 640 + x];
+        const std::uint32_t got = frame[static_cast<std::size_t>(y) * 640 + x];
+        drawn += on;
+        if (got != (on ? ring : background) && ++wrong <= 3)
+          ADD_FAILURE() << "pixel (" << x << ", " << y << ") " << std::hex << got;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << drawn << " pixels on the circle";
+    // The small circle's top point in each work surface.
+    for (const int w : {SF_WORKSCREEN3, SF_WORKSCREEN3_SYS}) {
+      DDBlt(&BackBuffer, 0, 0, 129, 129, &SurfaceTable[w], 0, 0, 0);
+      EXPECT_EQ(CaptureFrame()[64] == ring, w == r.work) << "surface " << w;
+    }
+  }
 }
 
 }  // namespace

@@ -17,11 +17,14 @@
 #include "gamedata/game_records.h"
 #include "play/flow/flow_run.h"
 #include "play/objects/chara.h"
+#include "play/objects/chara_base.h"
+#include "play/objects/combat_stage.h"
 #include "play/objects/item.h"
 #include "play/objects/player.h"
 #include "play/stage/block_effects.h"
 #include "play/stage/message_wnd.h"
 #include "play/stage/spawning.h"
+#include "play/stage/stage_combat.h"
 #include "play/world/db_tables.h"
 #include "play/world/map_block.h"
 #include "play/world/play_state.h"
@@ -432,6 +435,7 @@ TEST_F(PlayFrameTest, ACharacterRemovedDuringAWalkLeavesTheListWhenTheWalkEnds) 
     }
     EXPECT_EQ(seen, 1);
     EXPECT_EQ(StageWorld().m_lstChara.size(), 2u);
+    for (const cChara& c : StageWorld().m_lstChara) EXPECT_EQ(FindObjectByKey(StageWorld(), c.m_nKey), nullptr);
     EXPECT_TRUE(scene->m_World.m_vCharaBySide[1].empty());
   }
   EXPECT_TRUE(StageWorld().m_lstChara.empty());
@@ -462,6 +466,55 @@ TEST_F(PlayFrameTest, ABlockedSummonIsNudgedAPixelAtATimeThenErased) {
   for (const cChara& c : StageWorld().m_lstChara) keys.push_back(c.m_nKey);
   EXPECT_EQ(keys, (std::vector<int>{1, 2})) << "a dropped summon takes no key";
   EXPECT_EQ(scene->m_World.m_vCharaBySide[1].size(), 2u);
+}
+
+// A block character of side 2 stands between two characters of side 1, which take their turns in
+// one walk: the first makes side 2 vanish, which removes the block character in the death check after
+// its turn; then the second summons a character onto the block character's place, or warps there
+// itself. The block character has left the stage, so neither is refused, though the walk goes on.
+TEST_F(PlayFrameTest, ABlockCharacterRemovedEarlierInTheWalkRefusesNoSummonNorWarp) {
+  SetCombatStage(&StageCombat());
+  for (const bool warp : {false, true}) {
+    SCOPED_TRACE(warp ? "warp" : "summon");
+    GameRecords().recStageFile.Init();
+    Stage(kFlat, 1);
+    Player(1, 4);
+    cCharaDef summoned;
+    summoned.m_nGraphic = 4;
+    summoned.m_cOperator = OPERATOR_COMPUTER;
+    GameRecords().recStageFile.m_vCharaDef.assign(2, summoned);
+    cFlowCmd vanish = MakeCmd(24);
+    vanish.m_vParam = {0, 2, 1, 0};
+    Enemy(2, 4, {MakeFlow(TRIGGER_ALWAYS, {vanish, MakeCmd(1, 0, 100)})});
+    cCharaDef& block = Enemy(5, 4);
+    block.m_nGraphic = 3;
+    block.m_cSide = 2;
+    block.m_bBlockChara = 1;
+    cFlowCmd act = MakeCmd(warp ? 20 : 14);
+    if (warp) {
+      act.m_spMove.emplace();
+      act.m_spMove->m_cDestMode = 5;  // to a point, relative: three blocks left
+      act.m_spMove->m_bSetY = 0;
+      act.m_spMove->m_nPosX = -3;
+    } else {
+      act.m_spShot.emplace();
+      act.m_spShot->m_cShotCount = 1;
+      act.m_spShot->m_cPalette = 1;
+      act.m_spShot->m_sDefIndex = 1;
+      act.m_spShot->m_nOffsetX = -2 * 32;  // from the cell in front of the summoner
+    }
+    Enemy(8, 4, {MakeFlow(TRIGGER_ALWAYS, {act, MakeCmd(1, 0, 100)})});
+    Start();
+    const cChara& placed = *std::next(StageWorld().m_lstChara.begin());
+    const RECTD blockBox{placed.m_dX, placed.m_dY, placed.m_dRight, placed.m_dBottom};
+    Frame();
+    std::vector<int> graphics;
+    for (const cChara& c : StageWorld().m_lstChara) graphics.push_back(c.m_CharaDef.m_nGraphic);
+    EXPECT_EQ(graphics, (warp ? std::vector<int>{2, 2} : std::vector<int>{2, 2, 4}));
+    const cChara& there = StageWorld().m_lstChara.back();
+    EXPECT_TRUE(blockBox.Overlaps(RECTD{there.m_dX, there.m_dY, there.m_dRight, there.m_dBottom}));
+  }
+  SetCombatStage(nullptr);
 }
 
 TEST_F(PlayFrameTest, AToggleSummonChangesACellOncePerCommand) {
@@ -703,6 +756,29 @@ TEST_F(PlayFrameTest, ACrushWithinTwoSubStepsOfTakingFlightPutsTheSavedPlaceBack
   Frame();
   Frame();
   EXPECT_EQ(P().RestoreSavedPos(), 0) << "the settle time has run out";
+}
+
+// A player one block tall between a floor and a ceiling one block apart grows to twice its size by
+// its own flow: pressed into the ceiling, it is forgiven in the sub-step of the change; a game made
+// before the grace existed crushes it there.
+TEST_F(PlayFrameTest, AGiantSwitchForgivesTheCrushOfItsOwnSubStepUnlessTheOldRuleHolds) {
+  for (const int oldRule : {0, 1}) {
+    SCOPED_TRACE(oldRule);
+    GameRecords().recStageFile.Init();
+    GameRecords().recSystem.m_bRule831 = oldRule;
+    Stage({"..........", "..........", "..........", "##########", "..........", "##########"}, 1);
+    cFlowCmd giant = MakeCmd(23);
+    giant.m_vParam = {0, 5, 2, 0, 0, 0};
+    cFlowCmd wait = MakeCmd(1, 0, 100);
+    Player(3, 4, {MakeFlow(TRIGGER_ALWAYS, {giant, wait})});
+    Start();
+    services.vSystemSound.clear();
+    Frame();
+    EXPECT_EQ(P().m_CharaDef.m_cGiant, 2);
+    EXPECT_EQ(P().m_bDead, oldRule) << "crushed in the sub-step of the change";
+    EXPECT_EQ(Sounds(kDeathSound), oldRule);
+  }
+  GameRecords().recSystem.m_bRule831 = 0;
 }
 
 }  // namespace

@@ -326,7 +326,9 @@ void StickToGround(cCharaBase& obj) {
 int OverlapsBlockChara(const cCharaBase& obj, const std::list<cChara>& list) {
   if (PassesBlocks(obj)) return 0;
   for (const cChara& c : list) {
-    if (!c.m_CharaDef.m_bBlockChara || c.m_bDead || !c.m_bAppear || c.m_nKey == obj.m_nKey) continue;
+    // A character removed while a walk goes on is still in the list until the walk ends, but has
+    // left the stage.
+    if (c.m_bRemoved || !c.m_CharaDef.m_bBlockChara || c.m_bDead || !c.m_bAppear || c.m_nKey == obj.m_nKey) continue;
     if (obj.m_dX <= c.m_dRight && obj.m_dRight >= c.m_dX && obj.m_dY <= c.m_dBottom && obj.m_dBottom >= c.m_dY)
       return 1;
   }

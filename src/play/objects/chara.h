@@ -61,7 +61,7 @@ class cChara : public cCharaBase {
   std::int32_t m_nIconTimer = 0;
   std::int32_t m_bIgnoreScreenX = 0, m_bIgnoreScreenY = 0;
   std::int32_t m_bActivated = 0;
-  // Removed while a walk over the characters went on: the walks skip it and the list drops it
-  // when the outermost walk ends.
+  // Removed while a walk over the characters went on: every reader of the list skips it (walks,
+  // lookups by key, the tests of a free place), and the list drops it when the outermost walk ends.
   std::int32_t m_bRemoved = 0;
 };

@@ -262,8 +262,9 @@ void cCharaBase::UpdateBaseAnime() {
 cCharaBase* FindObjectByKey(cStageWorld& w, int key) {
   for (cPlayer& p : w.m_vPlayer)
     if (p.m_nKey == key) return &p;
+  // A character removed while a walk goes on stays in the list until the walk ends: it is gone.
   for (cChara& c : w.m_lstChara)
-    if (c.m_nKey == key) return &c;
+    if (c.m_nKey == key && !c.m_bRemoved) return &c;
   return nullptr;
 }
 

@@ -10,7 +10,9 @@
 #include "gamedata/system_data.h"
 #include "gfx/dd_blit.h"
 #include "gfx/gfx_state.h"
+#include "gfx/surface_table.h"
 #include "play/objects/chara_base.h"
+#include "play/objects/graphic_src.h"
 #include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
@@ -28,6 +30,29 @@ bool PaletteMoves(const cSystemData& sys) { return nDDBpp == 8 && sys.m_bPalette
 // Edges far off the screen are pulled in to just outside it: the lines draw the same and stay in int.
 int ScreenEdge(double edge, int extent) {
   return static_cast<int>(std::clamp(edge, -1.0, static_cast<double>(extent)));
+}
+
+// On DirectDraw a large circle is a small one stretched: radius 64 drawn into the screen work
+// surface (the video-memory one when pictures stretch from video memory), then its 129-pixel square
+// stretched over the circle's 2d x 2d with the colour key, so that the ring grows thicker with d.
+constexpr int kDirectCircleRadius = 64;
+constexpr int kSmallSide = 2 * kDirectCircleRadius + 1;
+// Every pixel of the stretched ring lies at least 0.975 d from the centre: a ring whose 0.9 d is
+// beyond every corner of the screen shows nothing there.
+constexpr double kStretchedRingInside = 0.9;
+// No stage puts a centre so far off the screen that a larger ring could reach it; the square's
+// corners then stay well inside int.
+constexpr int kLargestStretchedRadius = 1 << 28;
+
+void DrawStretchedCircle(DDSURFACEDATA* target, int cx, int cy, int d, DWORD colour) {
+  if (d > kLargestStretchedRadius) return;
+  const std::int64_t x = std::int64_t{cx} - d, y = std::int64_t{cy} - d, side = 2 * std::int64_t{d};
+  if (x >= kScreenW || y >= kScreenH || x + side <= 0 || y + side <= 0) return;
+  DDSURFACEDATA* work = &SurfaceTable[IsVideoStretch() ? SF_WORKSCREEN3 : SF_WORKSCREEN3_SYS];
+  DDFillRect(work, 0, 0, kSmallSide, kSmallSide, 0);
+  DDCircle(work, kDirectCircleRadius, kDirectCircleRadius, kDirectCircleRadius, colour);
+  DDBltStretch(target, static_cast<int>(x), static_cast<int>(y), static_cast<int>(side), static_cast<int>(side), work,
+               0, 0, kSmallSide, kSmallSide, 1);
 }
 
 }  // namespace
@@ -95,11 +120,16 @@ int cCharaBase::DrawDistanceCond(DDSURFACEDATA* target, const cCond& cond, int c
       DDFillRect(target, 0, a.nB, kScreenW, 1, a.dwColour);
       return 1;
     case DISTAREA_CIRCLE: {
-      // A circle that passes every corner of the screen shows nothing; drawing it point by point
-      // would take as long as its radius is large.
+      // How far the screen's farthest corner lies from the centre: a circle beyond it shows nothing,
+      // and drawing it point by point would take as long as its radius is large.
       const double dx = std::max(std::abs(a.nA), std::abs(kScreenW - a.nA));
       const double dy = std::max(std::abs(a.nC), std::abs(kScreenH - a.nC));
-      if (a.nB <= std::sqrt(dx * dx + dy * dy)) DDCircle(target, a.nA, a.nC, a.nB, a.dwColour);
+      const double reach = std::sqrt(dx * dx + dy * dy);
+      if (a.nB <= kDirectCircleRadius || lpDTCon) {
+        if (a.nB <= reach) DDCircle(target, a.nA, a.nC, a.nB, a.dwColour);
+      } else if (a.nB * kStretchedRingInside <= reach) {
+        DrawStretchedCircle(target, a.nA, a.nC, a.nB, a.dwColour);
+      }
       return 1;
     }
     default: return 0;

@@ -171,6 +171,9 @@ void DoStatusOp2(cCharaBase* obj, const cFlowCmd& cmd) {
     case SWITCH_INVINCIBLE: d.m_cInvincible = Wrap8(value); break;
     case SWITCH_GIANT: {
       const int old = d.m_cGiant;
+      // Growing can push the subject into a ceiling or a wall before its footing is found again:
+      // it settles for two sub-steps, in which a crush does not kill (older games had no such grace).
+      if (value != old && !OldGiantScale(w)) o->m_nSettle = 2;
       o->SetScale(value, old, 0);
       d.m_cGiant = Wrap8(value);
       if (player) player->SetGraphicMode(d.m_cFly, 1, 0, 0);

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <list>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "gamedata/game_records.h"
@@ -49,25 +50,37 @@ bool OnScreenOnly(const cStageWorld& w) { return w.Records().recStageFile.m_bScr
 // whole length: nothing leaves m_lstChara meanwhile, so the pointers stay good; a removed character
 // stays in place, marked, and is skipped. Characters appended to m_lstChara during the pass are taken
 // in when a walk reaches the end of its side, so that walk and every later one reach them, in list
-// order, as a walk of m_lstChara would.
+// order, as a walk of m_lstChara would. The lists' room is the world's, taken for the pass and given
+// back after it: a pass runs every sub-step and allocates nothing once the sides have been as full.
 class cSideIndex {
  public:
   explicit cSideIndex(cStageWorld& world) : m_World(world), m_Walk(world) {
+    std::swap(m_Lists, m_World.m_SideLists);
     for (int side = 0; side < kSideCount; ++side) {
       const auto& filed = m_World.m_vCharaBySide[static_cast<std::size_t>(side)];
       for (cPlayer& p : m_World.m_vPlayer)
         if (std::find(filed.begin(), filed.end(), static_cast<cCharaBase*>(&p)) != filed.end())
-          m_vPlayers[static_cast<std::size_t>(side)].push_back(&p);
+          m_Lists.vPlayers[side].push_back(&p);
     }
     TakeNew();
   }
+  // Emptied, so that no pointer outlives the pass; the room stays.
+  ~cSideIndex() {
+    for (int side = 0; side < kSideCount; ++side) {
+      m_Lists.vPlayers[side].clear();
+      m_Lists.vCharas[side].clear();
+    }
+    std::swap(m_Lists, m_World.m_SideLists);
+  }
+  cSideIndex(const cSideIndex&) = delete;
+  cSideIndex& operator=(const cSideIndex&) = delete;
 
   // The characters of one side: the players filed first, then m_lstChara's in list order.
   template <class F>
   int ForEach(int side, F&& f) {
-    for (cCharaBase* p : m_vPlayers[static_cast<std::size_t>(side)])
+    for (cCharaBase* p : m_Lists.vPlayers[side])
       if (const int r = f(*p)) return r;
-    const auto& charas = m_vCharas[static_cast<std::size_t>(side)];
+    const auto& charas = m_Lists.vCharas[side];
     for (std::size_t i = 0;; ++i) {
       if (i == charas.size()) {
         TakeNew();
@@ -84,7 +97,7 @@ class cSideIndex {
     auto it = m_bAny ? std::next(m_itLast) : m_World.m_lstChara.begin();
     for (; it != m_World.m_lstChara.end(); ++it) {
       const int side = it->m_CharaDef.m_cSide;
-      if (side >= 0 && side < kSideCount) m_vCharas[static_cast<std::size_t>(side)].push_back(&*it);
+      if (side >= 0 && side < kSideCount) m_Lists.vCharas[side].push_back(&*it);
       m_itLast = it;
       m_bAny = true;
     }
@@ -92,8 +105,7 @@ class cSideIndex {
 
   cStageWorld& m_World;
   cCharaWalk m_Walk;
-  std::vector<cCharaBase*> m_vPlayers[kSideCount];
-  std::vector<cChara*> m_vCharas[kSideCount];
+  SIDELISTS m_Lists;
   std::list<cChara>::iterator m_itLast{};
   bool m_bAny = false;
 };

@@ -15,6 +15,7 @@
 #include "play/world/db_tables.h"
 #include "play/world/effect_state.h"
 #include "play/world/map_block.h"
+#include "play/world/play_math.h"
 #include "play/world/scroll_axis.h"
 #include "play/world/world_seams.h"
 #include "scene/scene_host.h"
@@ -46,6 +47,14 @@ struct TRIGGERLOG {
   std::int32_t nPartnerKey;  // -1 without a partner
   std::int32_t nNumber;
   bool operator==(const TRIGGERLOG&) const = default;
+};
+
+// The lists of each side's players and characters that the character pass fills again on every
+// sub-step. The world keeps them between passes so that they keep their room: once the sides have
+// been as full as they get, a pass allocates nothing.
+struct SIDELISTS {
+  std::vector<cCharaBase*> vPlayers[kSideCount];
+  std::vector<cChara*> vCharas[kSideCount];
 };
 
 // The stage's own pictures (made at the play scene's Init, released with it): four surfaces per own
@@ -103,8 +112,9 @@ class cStageWorld {
   // Only where no walk over the characters goes on.
   CheckedList<cChara>::iterator EraseChara(CheckedList<cChara>::iterator it);
   // Removes a character: its links and its side-list entry go at once; the list entry goes now, or,
-  // while a walk over the characters goes on, when the outermost walk ends (walks skip it meanwhile).
-  // Flows, deaths and drawing may remove characters while the play frame walks the list.
+  // while a walk over the characters goes on, when the outermost walk ends. Meanwhile it has left
+  // the stage all the same: walks, lookups by key and the tests of a free place skip it. Flows,
+  // deaths and drawing may remove characters while the play frame walks the list.
   void RemoveChara(cChara& chara);
   bool IsCharaWalkRunning() const { return m_nCharaWalks > 0; }
   // The first player, which most rules of play refer to; null before the players are made.
@@ -156,6 +166,8 @@ class cStageWorld {
   std::int32_t m_nEndRequest = 0;  // 1 end the stage, 2 the player dies
   std::int32_t m_bDeathCheck = 0;
   std::int32_t m_bInCharaPass = 0;
+  // The character pass's lists while no pass holds them.
+  SIDELISTS m_SideLists;
   std::int32_t m_nSubStep = 0;
   std::int32_t m_nSubStepTotal = 0;
   std::vector<std::int32_t> m_vCharaPassStep;

@@ -275,6 +275,38 @@ TEST_F(ToolkitHostTest, OverTheGameScreenTheWindowsCloseRequestGoesNowhere) {
   EXPECT_EQ(name, "kx");
 }
 
+// The close box only where the dialog's caption has the system menu: the file
+// chooser (the window system's own) and message boxes; not the start-up and replay-save dialogs, whose
+// captions have none, nor the name entry, which has no caption.
+TEST_F(ToolkitHostTest, OnlyACaptionWithTheSystemMenuHasACloseBox) {
+  std::string name, result;
+  cBootData boot;
+  FILEDIALOG req;
+  cNameEntryDialog nameEntry(&name, 0);
+  cStartupDialog startup(boot, "t", 0);
+  cReplaySaveDialog replay(result, "user_data\\rpl4\\s_c.rpl4_996", "user_data\\rpl4\\s_n.rpl4_996", 0, 0);
+  cFileChooserDialog chooser(req, 0);
+  cMessageBoxDialog box("Quit?\n", "Question", MB_YESNOCANCEL, 1, nullptr);
+  struct Case {
+    const char* name;
+    cDialog& dlg;
+    bool closeBox;
+  } cases[] = {
+      {"name entry", nameEntry, false}, {"start-up", startup, false}, {"replay save", replay, false},
+      {"file chooser", chooser, true},  {"message box", box, true},
+  };
+  const cDialogView view(*DialogFace());
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.dlg.Open();
+    int w = 0, h = 0;
+    view.WindowSize(c.dlg, w, h);
+    // The caption's right end, where the close box goes; the toolkit takes a click there as the
+    // dialog's close.
+    EXPECT_EQ(view.HitClose(c.dlg, w - 12, 10), c.closeBox);
+  }
+}
+
 }  // namespace
 
 namespace {

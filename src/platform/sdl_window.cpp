@@ -18,6 +18,17 @@ int gSdlStarts = 0;
 // SDL_VIDEODRIVER or --headless chose the driver: SDL did not fall back on one.
 bool gDriverChosen = false;
 
+struct FRAMEEDGES {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+// What the window manager says its frame adds on each side; SDL learns it once the frame exists, and
+// moves the window by it (0 before that, and without a window manager).
+FRAMEEDGES FrameEdges(SDL_Window* window) {
+  FRAMEEDGES e;
+  if (SDL_GetWindowBordersSize(window, &e.top, &e.left, &e.bottom, &e.right) != 0) e = {};
+  return e;
+}
+
 // An empty SDL_VIDEODRIVER names no driver: SDL tries them all, as without it.
 bool VideoDriverNamed() {
   const char* named = std::getenv("SDL_VIDEODRIVER");
@@ -166,6 +177,21 @@ Rect SdlWindow::ClientRect() {
 }
 
 void SdlWindow::MoveTo(int x, int y) { SDL_SetWindowPosition(m_impl->window, x, y); }
+
+Rect SdlWindow::OuterRect() {
+  const FRAMEEDGES e = FrameEdges(m_impl->window);
+  const Rect client = ClientRect();
+  return Rect{client.x - e.left, client.y - e.top, client.w + e.left + e.right, client.h + e.top + e.bottom};
+}
+
+void SdlWindow::MoveOuterTo(int x, int y) {
+  // SDL places the client area, moving the X window by the frame it knows of. Before the window first
+  // shows it knows of none: the window manager then takes the X window's place as the frame's, as it
+  // does for any window it has not framed yet.
+  const FRAMEEDGES e = FrameEdges(m_impl->window);
+  SDL_SetWindowPosition(m_impl->window, x + e.left, y + e.top);
+}
+
 void SdlWindow::SetClientSize(int w, int h) { SDL_SetWindowSize(m_impl->window, w, h); }
 bool SdlWindow::IsMaximized() { return (SDL_GetWindowFlags(m_impl->window) & SDL_WINDOW_MAXIMIZED) != 0; }
 bool SdlWindow::IsMinimized() { return (SDL_GetWindowFlags(m_impl->window) & SDL_WINDOW_MINIMIZED) != 0; }

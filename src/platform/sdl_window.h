@@ -52,6 +52,8 @@ class SdlWindow : public WindowOps, public FrameSink {
 
   Rect ClientRect() override;
   void MoveTo(int x, int y) override;
+  Rect OuterRect() override;
+  void MoveOuterTo(int x, int y) override;
   void SetClientSize(int w, int h) override;
   bool IsMaximized() override;
   bool IsMinimized() override;

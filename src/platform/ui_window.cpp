@@ -172,6 +172,10 @@ class UiOverlay : public UiSurface {
   }
   bool NextEvent(UiEvent& event, unsigned timeoutMs) override {
     if (!NextSdlEvent(0, event, timeoutMs)) return false;
+    // A close request here is the main window's (its close box, Alt+F4), and the main window owns the
+    // modal dialog: it takes no input until the dialog has ended. The request goes nowhere: not to the
+    // dialog, and not to the main window afterwards.
+    if (event.kind == UiEvent::Close) event.kind = UiEvent::None;
     // The window shows the frame scaled and maybe between bands; the dialog is drawn on the frame.
     const bool atPoint = event.kind == UiEvent::MouseDown || event.kind == UiEvent::MouseDouble ||
                          event.kind == UiEvent::Wheel;

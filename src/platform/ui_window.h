@@ -47,9 +47,10 @@ class UiSurface {
 std::unique_ptr<UiSurface> OpenUiWindow(const std::string& titleUtf8, int width, int height);
 
 // An overlay on the main window: shows whole frames through show (on the window thread), with the
-// given last frame behind the dialog, and takes the main window's events. toFrame turns a point of the
-// window into a pixel of the frame it shows (the window may scale the frame and add bands); without
-// one, window points are frame pixels. movePointer puts the pointer on a pixel of the frame as the
+// given last frame behind the dialog, and takes the main window's events (its close requests go
+// nowhere: the main window owns the modal dialog, and takes no input while it is open). toFrame turns
+// a point of the window into a pixel of the frame it shows (the window may scale the frame and add
+// bands); without one, window points are frame pixels. movePointer puts the pointer on a pixel of the frame as the
 // window shows it (without one the pointer stays where it is).
 using PointMap = std::function<void(int& x, int& y)>;
 using PointerMove = std::function<void(int x, int y)>;

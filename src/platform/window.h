@@ -1,5 +1,5 @@
 // The main window as the window procedure sees it: geometry in client-area coordinates (a window manager
-// owns the frame), and the messages the window system's events become.
+// owns the frame) except where a call says frame, and the messages the window system's events become.
 #pragma once
 
 #include <string>
@@ -27,6 +27,11 @@ class WindowOps {
   virtual ~WindowOps() = default;
   virtual Rect ClientRect() = 0;  // position of the client area on the desktop, and its size
   virtual void MoveTo(int x, int y) = 0;
+  // The outer rectangle: the client area with the frame the window manager draws round it (the same
+  // as the client area where there is none, or while the window manager has not said its size yet).
+  virtual Rect OuterRect() = 0;
+  // Puts the frame's top-left corner there, keeping the size.
+  virtual void MoveOuterTo(int x, int y) = 0;
   virtual void SetClientSize(int w, int h) = 0;
   virtual bool IsMaximized() = 0;
   virtual bool IsMinimized() = 0;

@@ -15,9 +15,8 @@ class cWindowData : public cRecord {
   // file is missing or damaged (said so in the report): the values are then left as they were.
   bool Load(const char* path, int maxX, int maxY);
 
-  // The client area's top-left corner on the desktop, not the frame's: the frame belongs to the window
-  // manager, whose frame size is not known before the window shows, so a frame corner given back as the
-  // window's place would move the window by the frame at every start.
+  // The top-left corner of the whole window, frame included, on the desktop: the file's place means the
+  // same on every system that reads it, whatever frame its window manager draws.
   std::int32_t m_nX;
   std::int32_t m_nY;
   std::int32_t m_nWidth;

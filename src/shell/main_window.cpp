@@ -169,7 +169,7 @@ void cMainWindow::PlaceWindow(int windowMode, const std::string& path) {
   cWindowData data;
   bool maximized = false;
   if (data.Load(path.c_str(), work.x + work.w, work.y + work.h)) {
-    w.MoveTo(data.m_nX, data.m_nY);
+    w.MoveOuterTo(data.m_nX, data.m_nY);
     // A size the file cannot mean (none, larger than every display together, or not whole scales in
     // mode 1) gives the largest scale.
     const plat::Rect desktop = w.DesktopArea();
@@ -193,11 +193,13 @@ void cMainWindow::PlaceWindow(int windowMode, const std::string& path) {
 void cMainWindow::SaveWindowData(const std::string& path) {
   if (!m_lpWindow) return;
   cWindowData data;
-  const plat::Rect r = m_lpWindow->ClientRect();
-  data.m_nX = r.x;
-  data.m_nY = r.y;
-  data.m_nWidth = r.w;
-  data.m_nHeight = r.h;
+  // The place is the frame's, as the next start puts it back; the size is the client area's.
+  const plat::Rect frame = m_lpWindow->OuterRect();
+  const plat::Rect client = m_lpWindow->ClientRect();
+  data.m_nX = frame.x;
+  data.m_nY = frame.y;
+  data.m_nWidth = client.w;
+  data.m_nHeight = client.h;
   data.m_bMaximized = m_lpWindow->IsMaximized() ? 1 : 0;
   data.SaveToFile(path);
 }

@@ -19,10 +19,11 @@ class cMainWindow {
   void SetScale(int scale);
   void ApplyMaxScale();
 
-  // Full screen, or the window where the window file (path) left it: its position, and its size as the
-  // window mode allows (1: whole scales, 2: any size); then shown. Without the file, the largest scale.
+  // Full screen, or the window where the window file (path) left it: its frame's position, and its
+  // client size as the window mode allows (1: whole scales, 2: any size); then shown. Without the file,
+  // the largest scale.
   void PlaceWindow(int windowMode, const std::string& path);
-  // The window's place and client size into the window file.
+  // The frame's place and the client size into the window file.
   void SaveWindowData(const std::string& path);
 
   // The system menu's items: the scale items once a Direct3D-style window exists, else none.

@@ -10,6 +10,7 @@ namespace {
 const DLGDEF kFileSelectDef = {
     IDD_FILESELECT,
     "ファイルの選択"_sjis,
+    false,
     53,
     35,
     false,

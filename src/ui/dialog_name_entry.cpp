@@ -10,6 +10,7 @@ constexpr const char* kNameEntryLabel = "登録名(3文字まで)"_sjis;
 const DLGDEF kNameEntryDef = {
     IDD_NAMEENTRY,
     nullptr,
+    false,
     110,
     65,
     true,

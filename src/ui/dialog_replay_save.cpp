@@ -10,6 +10,7 @@ const char* const kCancelJp = "キャンセル"_sjis;
 const DLGDEF kReplaySaveDef = {
     IDD_REPLAYSAVE,
     "リプレイの保存"_sjis,
+    false,
     290,
     170,
     true,

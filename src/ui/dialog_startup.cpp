@@ -26,6 +26,7 @@ constexpr const char* kStartupDoNotAsk = "次回からこのダイアログを�
 const DLGDEF kStartupDef = {
     IDD_STARTUP,
     "",
+    false,
     222,
     171,
     true,

@@ -5,7 +5,7 @@ namespace {
 constexpr int kRowWidth = 90, kRowHeight = 12, kSeparatorHeight = 4;
 
 DLGDEF MakeMenuDef(const std::vector<SYSMENUITEM>& items) {
-  DLGDEF def{0, nullptr, kRowWidth, 0, true, {}};
+  DLGDEF def{0, nullptr, false, kRowWidth, 0, true, {}};
   int y = 0, separators = 0;
   for (const SYSMENUITEM& item : items) {
     if (item.nID == 0) {

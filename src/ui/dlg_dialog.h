@@ -56,6 +56,7 @@ struct DLGITEMDEF {
 struct DLGDEF {
   int nResID;
   const char* szCaption;  // nullptr: no caption bar
+  bool bSysMenu;          // the caption has the system menu, and so the close box
   int cx, cy;             // dialog units
   bool bVisible;          // an invisible dialog is never drawn (the file-select host)
   std::vector<DLGITEMDEF> vItem;

@@ -40,6 +40,7 @@ const CHOOSERWORDS kEnglish = {
 const DLGDEF kChooserDef = {
     0,
     "",
+    true,
     260,
     196,
     true,

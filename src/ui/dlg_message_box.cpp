@@ -56,7 +56,7 @@ DLGDEF cMessageBoxDialog::Layout(const std::string& text, unsigned type, int eng
   const int rowW = static_cast<int>(buttons.size()) * (buttonW + gap) - gap;
   const int cx = std::max({textW + 24, rowW + 24, 100});
   const int cy = 10 + textH + 10 + buttonH + 8;
-  DLGDEF def{0, "", cx, cy, true, {}};
+  DLGDEF def{0, "", true, cx, cy, true, {}};
   def.vItem.push_back({IDC_MSGBOX_TEXT, DLGKIND::Label, nullptr, 12, 10, cx - 24, textH, 0});
   int x = (cx - rowW) / 2;
   unsigned defIndex = (type & MB_DEFMASK) >> 8;

@@ -132,14 +132,17 @@ void cDialogView::Draw(plat::Canvas& canvas, cDialog& dlg, int x, int y, std::st
   canvas.FillRect({x, y, w, h}, kFace);
   canvas.FrameRect({x, y, w, h}, kFrameDark);
   if (int ch = CaptionHeight(dlg)) {
+    const bool closeBox = dlg.Def().bSysMenu;
     canvas.FillRect({x + kFrame, y + kFrame, w - 2 * kFrame, ch}, kCaptionBack);
-    canvas.SetClip({x + kFrame, y + kFrame, w - 2 * kFrame - ch, ch});
+    canvas.SetClip({x + kFrame, y + kFrame, w - 2 * kFrame - (closeBox ? ch : 0), ch});
     DrawText(canvas, x + kFrame + 6, y + kFrame + (ch - m_Face.CellHeight()) / 2, dlg.Caption(), kWhite);
     canvas.ResetClip();
-    // The close box.
-    int bx = x + w - kFrame - ch + 4, by = y + kFrame + 4, bs = ch - 8;
-    Line(canvas, bx + 2, by + 2, bx + bs - 3, by + bs - 3, kWhite);
-    Line(canvas, bx + bs - 3, by + 2, bx + 2, by + bs - 3, kWhite);
+    // The close box comes with the system menu; a caption without one has none.
+    if (closeBox) {
+      int bx = x + w - kFrame - ch + 4, by = y + kFrame + 4, bs = ch - 8;
+      Line(canvas, bx + 2, by + 2, bx + bs - 3, by + bs - 3, kWhite);
+      Line(canvas, bx + bs - 3, by + 2, bx + 2, by + bs - 3, kWhite);
+    }
   }
   for (DLGITEM& item : dlg.Items()) DrawItem(canvas, dlg, item, x, y, composition);
 }
@@ -284,7 +287,7 @@ int cDialogView::HitTest(cDialog& dlg, int x, int y, int* listEntry) const {
 
 bool cDialogView::HitClose(const cDialog& dlg, int x, int y) const {
   int ch = CaptionHeight(dlg);
-  if (!ch) return false;
+  if (!ch || !dlg.Def().bSysMenu) return false;
   int w, h;
   WindowSize(dlg, w, h);
   return y >= kFrame && y < kFrame + ch && x >= w - kFrame - ch && x < w - kFrame;

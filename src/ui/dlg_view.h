@@ -26,6 +26,7 @@ class cDialogView {
   // Window coordinates (from the window's top-left): the control there (0 none) and, for a list box,
   // the entry (-1 none).
   int HitTest(cDialog& dlg, int x, int y, int* listEntry) const;
+  // Whether the point is on the caption's close box (only a caption with the system menu has one).
   bool HitClose(const cDialog& dlg, int x, int y) const;
   // A click on a list box's scroll bar: the rows to scroll (a page up or down), 0 elsewhere.
   int HitScrollBar(cDialog& dlg, int x, int y) const;

@@ -37,6 +37,25 @@ inline std::string ProbeToTheMeadow() {
 inline std::string EscInTheMeadow() { return ToTheMeadowsPlay() + "40* 2 0\n0 0 ESC\n"; }
 inline constexpr int kEscInTheMeadowFrame = 332;
 
+// The same route as a string of its own.
+inline const std::string kRouteToTheMeadow = ProbeToTheMeadow();
+
+// Then the guide's question, which opens 31 frames into play and waits for decide.
+inline std::string RouteToTheQuestion() { return kRouteToTheMeadow + "59* 0 0\n"; }
+
+// Then the question's first answer, the gap and the pit jumped, the goal: the results.
+inline std::string RouteToTheResults() { return RouteToTheQuestion() + RoutePiece("meadow_answer_to_results"); }
+
+// A menu's cursor n rows down, each step given frames to settle.
+inline std::string RouteDown(int n, int frames) {
+  std::string route;
+  for (int i = 0; i < n; ++i) route += "8 0\n" + std::to_string(frames) + "* 0 0\n";
+  return route;
+}
+
+// The title's cursor n items down, and decide.
+inline std::string RouteTitleItem(int n) { return "@ 0 1\n" + RouteDown(n, 3) + "0 1\n"; }
+
 // A route as an input script: the probe's waits and shots left out.
 inline std::string WithoutProbeSteps(const std::string& route) {
   std::istringstream in(route);

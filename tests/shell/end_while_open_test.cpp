@@ -47,24 +47,11 @@ struct OPENING {
   bool chooser = false;  // the game asks for files with the file chooser
 };
 
-// START, a new game on slot 1, one step right and onto the first node, "yes": the meadow in play.
-const std::string kToTheMeadow = kxtest::ProbeToTheMeadow();
-
-// The guide's question opens 31 frames into play and waits for decide.
-const std::string kQuestionOpen = kToTheMeadow + "59* 0 0\n";
-
-// The question's first answer, the gap and the pit jumped, the goal: the results.
-std::string Results() { return kQuestionOpen + kxtest::RoutePiece("meadow_answer_to_results"); }
-
-// A menu's cursor n rows down, each step given frames to settle.
-std::string Down(int n, int frames) {
-  std::string route;
-  for (int i = 0; i < n; ++i) route += "8 0\n" + std::to_string(frames) + "* 0 0\n";
-  return route;
-}
-
-// The title's cursor n items down, and decide.
-std::string TitleItem(int n) { return "@ 0 1\n" + Down(n, 3) + "0 1\n"; }
+const std::string& kToTheMeadow = kxtest::kRouteToTheMeadow;
+using kxtest::RouteDown;
+using kxtest::RouteTitleItem;
+using kxtest::RouteToTheQuestion;
+using kxtest::RouteToTheResults;
 
 // The program's end while the opening is open: its status, stderr, the frames it traced.
 struct RUN {
@@ -183,10 +170,10 @@ enum class OPEN {
 
 OPENING Opening(OPEN what) {
   switch (what) {
-    case OPEN::NameEntry: return {"the name entry", Results() + "0 0 F3\n3000* 0 0\n", "dialog\n", {}, false};
+    case OPEN::NameEntry: return {"the name entry", RouteToTheResults() + "0 0 F3\n3000* 0 0\n", "dialog\n", {}, false};
     case OPEN::RankingView:
-      return {"the ranking view", Results() + "0 0 F3\n30* 0 0\nOPEN\n", nullptr, {"--name", "KX"}, false};
-    case OPEN::Question: return {"the guide's question", kQuestionOpen + "OPEN\n", nullptr, {}, false};
+      return {"the ranking view", RouteToTheResults() + "0 0 F3\n30* 0 0\nOPEN\n", nullptr, {"--name", "KX"}, false};
+    case OPEN::Question: return {"the guide's question", RouteToTheQuestion() + "OPEN\n", nullptr, {}, false};
     case OPEN::QuitQuestion:
       return {"the quit question", kToTheMeadow + "10* 0 0\n0 0 ESC\n3000* 0 0\n", "box\n", {}, false};
     case OPEN::ReplaySaveDialog:
@@ -194,12 +181,16 @@ OPENING Opening(OPEN what) {
     case OPEN::ReplaySaveChooser:
       return {"the replay save's file chooser", kToTheMeadow + "10* 0 0\n3* 0 0 F1\n3000* 0 0\n", kChooser, {}, true};
     case OPEN::FreeStageChooser:
-      return {"the free stage's file chooser", TitleItem(3) + "3000* 0 0\n", kChooser, {}, true};
-    case OPEN::ReplayChooser: return {"the replay's file chooser", TitleItem(4) + "3000* 0 0\n", kChooser, {}, true};
+      return {"the free stage's file chooser", RouteTitleItem(3) + "3000* 0 0\n", kChooser, {}, true};
+    case OPEN::ReplayChooser:
+      return {"the replay's file chooser", RouteTitleItem(4) + "3000* 0 0\n", kChooser, {}, true};
     case OPEN::OptionsNameEntry:
       // The options' sixth row.
-      return {
-          "the options' name entry", TitleItem(5) + "@ 7 1\n" + Down(5, 2) + "0 1\n3000* 0 0\n", "dialog\n", {}, false};
+      return {"the options' name entry",
+              RouteTitleItem(5) + "@ 7 1\n" + RouteDown(5, 2) + "0 1\n3000* 0 0\n",
+              "dialog\n",
+              {},
+              false};
   }
   return {};
 }

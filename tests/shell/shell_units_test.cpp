@@ -10,12 +10,14 @@
 #include "gamedata/data_refs.h"
 #include "gamedata/game_records.h"
 #include "gamedata/system_data.h"
+#include "records/window_data.h"
 #include "scene/scene_state.h"
 #include "shell/composition_root.h"
 #include "shell/input_script.h"
 #include "shell/main_window.h"
 #include "shell/start_options.h"
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <unistd.h>
@@ -54,11 +56,21 @@ TEST(ScaleTest, ScaledClientRectKeepsTheCentreAndStaysInTheWorkArea) {
   EXPECT_EQ(ClientScaleFor({0, 0, 1280, 900}), 1);
 }
 
-// A window whose geometry the procedure changes; the right button cycles the scale.
+// A window whose geometry the procedure changes; the right button cycles the scale. A window manager's
+// frame adds `frame` on each side (left, top, right, bottom).
 class FakeWindow : public plat::WindowOps {
  public:
   plat::Rect ClientRect() override { return client; }
   void MoveTo(int x, int y) override { client.x = x, client.y = y; }
+  plat::Rect OuterRect() override {
+    // The size as a window system gives it, whatever size a case's file asked for.
+    auto outer = [](int inner, int a, int b) {
+      return static_cast<int>(std::min<long long>(INT_MAX, 0LL + inner + a + b));
+    };
+    return {client.x - frame[0], client.y - frame[1], outer(client.w, frame[0], frame[2]),
+            outer(client.h, frame[1], frame[3])};
+  }
+  void MoveOuterTo(int x, int y) override { client.x = x + frame[0], client.y = y + frame[1]; }
   void SetClientSize(int w, int h) override { client.w = w, client.h = h; }
   bool IsMaximized() override { return maximized; }
   bool IsMinimized() override { return false; }
@@ -71,6 +83,7 @@ class FakeWindow : public plat::WindowOps {
   void SetFullscreen(bool) override {}
   void SetSizingFrame(bool on) override { sizing = on; }
   plat::Rect client{100, 100, 640, 480};
+  int frame[4] = {0, 0, 0, 0};
   bool maximized = false;
   bool sizing = false;
   int restores = 0;
@@ -149,8 +162,8 @@ TEST_F(SystemMenuTest, OtherBackEndsAndFullScreenHaveNoScaleMenu) {
   EXPECT_EQ(host.DialogCount(), 0);
 }
 
-// Window.dat keeps the client area's place and size; the next start puts the window back as its mode
-// allows.
+// Window.dat keeps the frame's place and the client area's size; the next start puts the window back as
+// its mode allows.
 TEST(WindowPlacementTest, TheStoredSizeComesBackAsTheModeAllows) {
   // Each process its own file: other runs of this test may share the temporary folder.
   const std::string path =
@@ -171,14 +184,22 @@ TEST(WindowPlacementTest, TheStoredSizeComesBackAsTheModeAllows) {
       {2, {50, 60, 900, 0x40000000}, {0, 0, 1280, 960}},
       {1, {50, 60, 640 * 7, 480 * 7}, {0, 0, 1280, 960}},
   };
+  // A frame of a title bar and thin borders round the client area.
+  constexpr int kFrame[4] = {2, 24, 3, 4};
   for (const Case& c : cases) {
     FakeWindow before;
     before.client = c.saved;
+    std::copy(std::begin(kFrame), std::end(kFrame), before.frame);
     cMainWindow wnd;
     wnd.m_lpWindow = &before;
     wnd.SaveWindowData(path);
+    cWindowData stored;
+    ASSERT_TRUE(stored.Load(path.c_str(), 4000, 4000));
+    EXPECT_EQ(stored.m_nX, c.saved.x - 2);
+    EXPECT_EQ(stored.m_nY, c.saved.y - 24);
     FakeWindow after;
     after.client = {0, 0, 640, 480};
+    std::copy(std::begin(kFrame), std::end(kFrame), after.frame);
     wnd.m_lpWindow = &after;
     wnd.PlaceWindow(c.mode, path);
     EXPECT_EQ(after.client.w, c.expected.w) << c.mode << " " << c.saved.w;

@@ -71,7 +71,7 @@ TEST(NameEntryTarget, OptionScreenElsePlayScene) {
 }
 
 // A dialog with one multi-line edit, for the limits that the name entry does not reach.
-const DLGDEF kEditDef = {1, "", 100, 100, true, {{10, DLGKIND::Edit, "", 0, 0, 50, 50, DLGS_TABSTOP}}};
+const DLGDEF kEditDef = {1, "", true, 100, 100, true, {{10, DLGKIND::Edit, "", 0, 0, 50, 50, DLGS_TABSTOP}}};
 
 class EditDialog : public cDialog {
  public:

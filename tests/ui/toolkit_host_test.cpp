@@ -50,6 +50,24 @@ class ToolkitHostTest : public DialogTest {
     plat::Rect r = cDialogView(*DialogFace()).ItemRect(dlg, *def);
     plat::PushUiEvent({UiEvent::MouseDown, 0, {}, r.x + 6, r.y + r.h / 2});
   }
+  // Runs the dialog on this thread, as the program does. One that the queued events do not end is
+  // ended after a bound by a termination request, which every dialog hears, so that the fault fails
+  // the test instead of hanging it; rescued says whether it came to that.
+  static int RunBounded(cDialog& dlg, bool& rescued) {
+    std::promise<void> done;
+    std::future<void> ended = done.get_future();
+    rescued = false;
+    std::thread watchdog([&] {
+      if (ended.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return;
+      rescued = true;
+      plat::RequestTerminationForTest();
+    });
+    const int result = dlg.DoModal(0);
+    done.set_value();
+    watchdog.join();
+    plat::ClearTerminationForTest();
+    return result;
+  }
   cToolkitDialogHost toolkit;
 };
 
@@ -229,14 +247,64 @@ TEST_F(ToolkitHostTest, ABoxOpenedFromADialogShowsOverIt) {
   Key(VK_TAB);
   Key(VK_TAB);
   Key(VK_RETURN);  // Cancel
-  Key('N');        // should a key miss: no to the question, and the chooser closed
-  CloseWindow();
+  Key('N');        // should a key miss: no to the question
   std::string result = "user_data\\rpl4\\keep";
   cFileSelectDialog dlg(result, 2, 1);
-  EXPECT_EQ(dlg.DoModal(0), 0);
+  bool rescued = false;
+  EXPECT_EQ(RunBounded(dlg, rescued), 0);
+  EXPECT_FALSE(rescued);
   plat::SetUiOverlayFactory(nullptr);
   ASSERT_GE(seen.size(), 3u);
   for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_NE(seen[i], kGame) << "frame " << i;
+}
+
+// Over the game screen the main window owns the dialog: its close request (the window manager's close
+// box, Alt+F4) reaches neither the dialog nor the window, and the dialog goes on with what is typed.
+TEST_F(ToolkitHostTest, OverTheGameScreenTheWindowsCloseRequestGoesNowhere) {
+  plat::SetUiOverlayFactory([] { return plat::MakeUiOverlay(plat::Canvas(640, 480), [](const plat::Canvas&) {}); });
+  CloseWindow();
+  Text("kx");
+  CloseWindow();
+  Key(VK_RETURN);
+  std::string name = "old";
+  cNameEntryDialog dlg(&name, 0);
+  bool rescued = false;
+  EXPECT_EQ(RunBounded(dlg, rescued), 1);
+  plat::SetUiOverlayFactory(nullptr);
+  EXPECT_FALSE(rescued);
+  EXPECT_EQ(name, "kx");
+}
+
+// The close box only where the dialog's caption has the system menu: the file
+// chooser (the window system's own) and message boxes; not the start-up and replay-save dialogs, whose
+// captions have none, nor the name entry, which has no caption.
+TEST_F(ToolkitHostTest, OnlyACaptionWithTheSystemMenuHasACloseBox) {
+  std::string name, result;
+  cBootData boot;
+  FILEDIALOG req;
+  cNameEntryDialog nameEntry(&name, 0);
+  cStartupDialog startup(boot, "t", 0);
+  cReplaySaveDialog replay(result, "user_data\\rpl4\\s_c.rpl4_996", "user_data\\rpl4\\s_n.rpl4_996", 0, 0);
+  cFileChooserDialog chooser(req, 0);
+  cMessageBoxDialog box("Quit?\n", "Question", MB_YESNOCANCEL, 1, nullptr);
+  struct Case {
+    const char* name;
+    cDialog& dlg;
+    bool closeBox;
+  } cases[] = {
+      {"name entry", nameEntry, false}, {"start-up", startup, false}, {"replay save", replay, false},
+      {"file chooser", chooser, true},  {"message box", box, true},
+  };
+  const cDialogView view(*DialogFace());
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.dlg.Open();
+    int w = 0, h = 0;
+    view.WindowSize(c.dlg, w, h);
+    // The caption's right end, where the close box goes; the toolkit takes a click there as the
+    // dialog's close.
+    EXPECT_EQ(view.HitClose(c.dlg, w - 12, 10), c.closeBox);
+  }
 }
 
 }  // namespace

@@ -19,9 +19,10 @@
 //
 // --window-dialogs FILE leaves what no switch answers (a box past the answers of --answers, a dialog
 // past those of --name and --press, a file chooser past those of --file and --file-cancel) to the
-// program's own dialogs, shown over its window as in a real run (they close on a termination signal
-// and on the window's close); each adds a line to FILE as it opens (box, dialog or file), so that a
-// test can end the program while it is open. --boxes lists only the boxes the switches answered.
+// program's own dialogs, shown over its window as in a real run (they close on a termination signal;
+// the window's close request goes nowhere while one is open); each adds a line to FILE as it opens
+// (box, dialog or file), so that a test can end the program while it is open. --boxes lists only the boxes the switches
+// answered.
 //
 // --boxes writes one line per box shown: the type, the caption and the text (CP932, line feeds as \n).
 //

@@ -1,0 +1,264 @@
+// The program under a window manager (openbox on Xvfb), which frames its window with a title bar and
+// borders and sends it close requests as its close box and Alt+F4 do: the window comes back where its
+// frame was, start after start, and a close request while a modal dialog is open does nothing, the
+// dialog going on with what the user types. Skipped when Xvfb, openbox or xdotool is not installed
+// (scripts/setup-debian.sh installs them).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../support/raw_bytes.h"
+#include "../support/test_world.h"
+#include "demo_game.h"
+#include "demo_routes.h"
+#include "gamedata/system_data.h"
+#include "process_util.h"
+#include "records/option_data.h"
+// Last: with Xlib, whose macros (None, Bool, Status) would rename words of the headers above.
+#include "xvfb_util.h"
+
+namespace {
+namespace window_manager_test {
+
+namespace fs = std::filesystem;
+using kxtest::GameFolder;
+
+// An X server with a window manager, and the demo game; skipped without the programs or Xlib.
+class XvfbWindowManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string xvfb = kxtest::FindProgram("Xvfb"), openbox = kxtest::FindProgram("openbox");
+    if (xvfb.empty() || openbox.empty())
+      GTEST_SKIP() << "Xvfb or openbox is not installed (scripts/setup-debian.sh installs them)";
+#ifndef KX_TEST_HAVE_X11
+    GTEST_SKIP() << "built without Xlib";
+#else
+    std::string error;
+    ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+    server = std::make_unique<kxtest::XvfbServer>(xvfb);
+    ASSERT_FALSE(server->display.empty()) << "Xvfb did not start";
+    wm = std::make_unique<kxtest::WindowManager>(openbox, server->display);
+    ASSERT_TRUE(wm->running) << "openbox did not start";
+    XSetErrorHandler(kxtest::IgnoreXError);
+    d = XOpenDisplay(server->display.c_str());
+    ASSERT_NE(d, nullptr);
+#endif
+  }
+  void TearDown() override {
+#ifdef KX_TEST_HAVE_X11
+    if (d) XCloseDisplay(d);
+#endif
+    // A test that stopped half-way leaves the program running: it goes with the test.
+    if (program > 0) kxtest::Wait(program, std::chrono::seconds(0));
+  }
+  std::map<std::string, std::string> Env() const { return kxtest::WindowEnv(server->display, g); }
+  // The program's status once it has ended by itself.
+  int Ended() {
+    const int code = kxtest::Wait(program, std::chrono::seconds(60));
+    program = -1;
+    return code;
+  }
+
+  GameFolder g{"window_manager", false};
+  std::unique_ptr<kxtest::XvfbServer> server;
+  std::unique_ptr<kxtest::WindowManager> wm;
+  pid_t program = -1;
+#ifdef KX_TEST_HAVE_X11
+  // The program's window once the window manager has framed and shown it, 0 when it never was.
+  Window Framed() {
+    Window client = 0;
+    kxtest::WaitUntil([&] {
+      client = kxtest::ClientWindowOf(d, program);
+      return client && kxtest::FrameOf(d, client) != client &&
+             !kxtest::CardinalProperty(d, client, "_NET_FRAME_EXTENTS").empty();
+    });
+    return client;
+  }
+  Display* d = nullptr;
+#endif
+};
+
+// Window.dat as the original player writes it: the frame's top-left corner, the client size, not
+// maximised.
+std::vector<std::uint8_t> WindowDat(int x, int y, int w, int h) {
+  return RawBytes().I32(996).I32(5).I32(x).I32(y).I32(w).I32(h).I32(0).I32(0);
+}
+
+// Four starts, each closed at the title by the window manager's close request (the title asks
+// nothing): the first finds the frame where a Window.dat made by hand put it, and every start
+// finds it there again and leaves the file as it found it. Two starts in the sanitizer run.
+TEST_F(XvfbWindowManagerTest, TheFrameComesBackWhereWindowDatPutItStartAfterStart) {
+#ifdef KX_TEST_HAVE_X11
+  const std::vector<std::uint8_t> file = WindowDat(120, 90, 640, 480);
+  g.Write("user_data/Window.dat", std::string(file.begin(), file.end()));
+  const int starts = DamageSample::Sampled() ? 2 : 4;
+  for (int start = 1; start <= starts; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    program = kxtest::Spawn({KX_KESTRIX, "--game", g.game.string()}, Env(), g.root);
+    const Window client = Framed();
+    ASSERT_NE(client, 0u) << "no framed window";
+    const std::vector<unsigned long> extents = kxtest::CardinalProperty(d, client, "_NET_FRAME_EXTENTS");
+    ASSERT_EQ(extents.size(), 4u);
+    EXPECT_GT(extents[2], 0u) << "the frame has no title bar";
+    EXPECT_EQ(kxtest::ScreenPosition(d, kxtest::FrameOf(d, client)), std::make_pair(120, 90));
+    EXPECT_EQ(kxtest::ScreenPosition(d, client),
+              std::make_pair(120 + static_cast<int>(extents[0]), 90 + static_cast<int>(extents[2])));
+    kxtest::RequestClose(d, client);
+    EXPECT_EQ(Ended(), 0);
+    const std::string after = g.Read("user_data/Window.dat");
+    EXPECT_TRUE(std::vector<std::uint8_t>(after.begin(), after.end()) == file) << "Window.dat changed";
+  }
+#endif
+}
+
+// What is open when the window manager's close request comes, and what the user does then.
+enum class DIALOG { OptionsNameEntry, RankingNameEntry, ReplaySave, ReplaySaveChooser, QuitQuestion };
+
+struct CLOSECASE {
+  const char* name;
+  DIALOG what;
+  std::string route;  // the probe's route: the dialog is open at its line OPEN, the rest runs after it
+  const char* marks;  // what --window-dialogs lists once the dialog is open
+  bool chooser;       // the game saves replays through the file chooser
+  // What the user does after the close request: xdotool's commands, one run each (its "type" takes
+  // every word after it as text).
+  std::vector<std::vector<std::string>> user;
+  const char* kept;  // what the game keeps of it
+  bool sampled;      // run in the sanitizer run too
+};
+
+// xdotool's commands that type text and press Enter.
+std::vector<std::vector<std::string>> TypeAndEnter(const std::string& text) {
+  return {{"type", "--delay", "80", text}, {"key", "Return"}};
+}
+
+std::vector<CLOSECASE> CloseCases() {
+  using kxtest::kRouteToTheMeadow;
+  using kxtest::RouteDown;
+  // The options' sixth row; after OK, down to BACK, which writes the options on the way to the title.
+  const std::string options = kxtest::RouteTitleItem(5) + "@ 7 1\n" + RouteDown(5, 2) + "0 1\nOPEN\n" +
+                              RouteDown(4, 2) + "0 1\n@ 0 *\nclose\n";
+  // F3 at the meadow's results: the name the ranking is registered under.
+  const std::string ranking = kxtest::RouteToTheResults() + "0 0 F3\nOPEN\n30* 0 0\nclose\n";
+  // F1 in the meadow's play.
+  const std::string replay = kRouteToTheMeadow + "10* 0 0\n3* 0 0 F1\nOPEN\n10* 0 0\nclose\n";
+  // Esc in the meadow's play.
+  const std::string quit = kRouteToTheMeadow + "10* 0 0\n0 0 ESC\nOPEN\n10* 0 0\nclose\n";
+  // The chooser's proposed name cleared, another typed.
+  std::vector<std::vector<std::string>> otherName = TypeAndEnter("mine");
+  otherName.insert(otherName.begin(), std::vector<std::string>{"key", "--repeat", "80", "--delay", "10", "BackSpace"});
+  return {
+      {"OptionsNameEntry", DIALOG::OptionsNameEntry, options, "dialog\n", false, TypeAndEnter("kx"), "kx", true},
+      {"RankingNameEntry", DIALOG::RankingNameEntry, ranking, "dialog\n", false, TypeAndEnter("qzj"), "qzj", false},
+      // Enter takes the focused choice, "not cleared".
+      {"ReplaySaveDialog", DIALOG::ReplaySave, replay, "dialog\n", false, {{"key", "Return"}}, "", false},
+      {"ReplaySaveChooser", DIALOG::ReplaySaveChooser, replay, "dialog\nfile\n", true, otherName, "mine.rpl4_996",
+       true},
+      // No: the game goes on.
+      {"QuitQuestion", DIALOG::QuitQuestion, quit, "box\n", false, {{"key", "n"}}, "", false},
+  };
+}
+
+void PrintTo(const CLOSECASE& c, std::ostream* os) { *os << c.name; }
+
+// The replays the folder holds.
+std::vector<std::string> Replays(const GameFolder& g) {
+  std::vector<std::string> names;
+  if (fs::exists(g.game / "user_data/rpl4"))
+    for (const fs::directory_entry& e : fs::directory_iterator(g.game / "user_data/rpl4"))
+      names.push_back(e.path().filename().string());
+  return names;
+}
+
+class XvfbCloseRequestTest : public XvfbWindowManagerTest, public ::testing::WithParamInterface<CLOSECASE> {
+ protected:
+  void SetUp() override {
+    if (DamageSample::Sampled() && !GetParam().sampled) GTEST_SKIP() << "not in the sanitizer run's sample";
+    xdotool = kxtest::FindProgram("xdotool");
+    if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed (scripts/setup-debian.sh installs it)";
+    XvfbWindowManagerTest::SetUp();
+  }
+  std::string xdotool;
+};
+
+// The window manager's close request (its close box, Alt+F4) while a dialog is open over the game:
+// the dialog stays open and the game held, the program runs on, and what the user then types and
+// confirms is what the game keeps; the request is not answered later either (no quit question after
+// the dialog). The sanitizer run takes two of the cases: an edit, and the file chooser.
+TEST_P(XvfbCloseRequestTest, TheDialogStaysAndKeepsWhatTheUserTypes) {
+#ifdef KX_TEST_HAVE_X11
+  const CLOSECASE& c = GetParam();
+  if (c.chooser) {
+    cTestWorld world;
+    cSystemData system;
+    ASSERT_EQ(system.LoadFromHostFile((g.game / "data/System.dat").string()), 1);
+    system.m_bReplaySaveDialog = 1;
+    ASSERT_EQ(system.SaveToHostFile((g.game / "data/System.dat").string()), 1);
+  }
+  const fs::path route = g.root / "route.txt", marks = g.root / "marks.txt", trace = g.root / "trace.jsonl",
+                 err = g.root / "stderr.txt";
+  std::string text = c.route;
+  text.erase(text.find("OPEN\n"), 5);
+  std::ofstream(route) << text;
+  program = kxtest::Spawn({KX_SHELL_PROBE, "--route", route.string(), "--window-dialogs", marks.string(), "--",
+                           "--unpaced", "--game", g.game.string(), "--trace", trace.string()},
+                          Env(), g.root, err);
+  const Window client = Framed();
+  ASSERT_NE(client, 0u) << "no framed window";
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::ReadFile(marks) == c.marks; }, std::chrono::seconds(60)))
+      << "the dialog never opened: " << kxtest::ReadFile(marks) << kxtest::ReadFile(err);
+  kxtest::RequestClose(d, client);
+  // Time for the request to reach the program; then the game still stands still behind the dialog.
+  auto frames = [&] {
+    const std::string lines = kxtest::ReadFile(trace);
+    return std::count(lines.begin(), lines.end(), '\n');
+  };
+  const auto before = frames();
+  std::this_thread::sleep_for(std::chrono::milliseconds(600) * kxtest::kSlowBuildFactor);
+  siginfo_t ended{};
+  EXPECT_EQ(waitid(P_PID, static_cast<id_t>(program), &ended, WEXITED | WNOHANG | WNOWAIT), 0);
+  EXPECT_EQ(ended.si_pid, 0) << "the program ended";
+  EXPECT_EQ(frames(), before) << "the dialog closed: the game went on";
+  XSetInputFocus(d, client, RevertToParent, CurrentTime);
+  XSync(d, False);
+  for (const std::vector<std::string>& step : c.user) {
+    std::vector<std::string> xdo = {xdotool};
+    xdo.insert(xdo.end(), step.begin(), step.end());
+    EXPECT_EQ(kxtest::Wait(kxtest::Spawn(xdo, Env(), g.root), std::chrono::seconds(30)), 0) << step[0];
+  }
+  EXPECT_EQ(Ended(), 0) << kxtest::ReadFile(err);
+  EXPECT_EQ(kxtest::ReadFile(marks), c.marks) << "something opened after the dialog";
+  switch (c.what) {
+    case DIALOG::OptionsNameEntry: {
+      cTestWorld world;
+      cOptionData option;
+      ASSERT_EQ(option.LoadFromHostFile((g.game / "user_data/Option.dat").string()), 1);
+      EXPECT_EQ(option.m_strRankingName, c.kept);
+      break;
+    }
+    case DIALOG::RankingNameEntry:
+      EXPECT_NE(g.Read("user_data/story/Stage1.rkg").find(c.kept), std::string::npos) << "not registered as " << c.kept;
+      break;
+    case DIALOG::ReplaySave: {
+      const std::vector<std::string> replays = Replays(g);
+      ASSERT_EQ(replays.size(), 1u) << "no replay saved";
+      EXPECT_EQ(replays[0].find("_CLEAR_"), std::string::npos) << replays[0];
+      break;
+    }
+    case DIALOG::ReplaySaveChooser: EXPECT_EQ(Replays(g), std::vector<std::string>{c.kept}); break;
+    case DIALOG::QuitQuestion: break;  // the route ran to its end after No
+  }
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, XvfbCloseRequestTest, ::testing::ValuesIn(CloseCases()),
+                         [](const ::testing::TestParamInfo<CLOSECASE>& info) { return std::string(info.param.name); });
+
+}  // namespace window_manager_test
+}  // namespace

@@ -74,12 +74,21 @@ void InstanceLock::Release() {
   m_bHeld = false;
 }
 
+bool IsSameProgramPath(std::string self, std::string other) {
+  // A player whose program file was replaced since it started (a rebuild, an upgrade) shows the old
+  // file's path with this mark; it is still this program at that path.
+  static const std::string kDeleted = " (deleted)";
+  for (std::string* path : {&self, &other})
+    if (path->size() > kDeleted.size() && path->ends_with(kDeleted)) path->resize(path->size() - kDeleted.size());
+  return !self.empty() && self == other;
+}
+
 bool IsThisProgram(int pid) {
   if (pid <= 0) return false;
   std::error_code ec1, ec2;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", ec1);
   const auto other = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec2);
-  return !ec1 && !ec2 && self == other;
+  return !ec1 && !ec2 && IsSameProgramPath(self.string(), other.string());
 }
 
 EndResult EndOtherInstance(int pid, InstanceLock& lock, unsigned waitMs) {

@@ -65,7 +65,10 @@ class FolderLock {
   int m_fd = -1;
 };
 
-// True when pid runs the same executable as this process.
+// True when pid runs the same executable as this process, also when that file was replaced since it
+// started.
 bool IsThisProgram(int pid);
+// The comparison of the two executables' paths as the process table gives them.
+bool IsSameProgramPath(std::string self, std::string other);
 
 }  // namespace plat

@@ -76,3 +76,20 @@ TEST_F(InstanceLockTest, ATerminationSignalEndsTheRestartWaitAndLeavesTheOtherRu
 }
 
 }  // namespace
+
+// A player started before its program file was rebuilt or upgraded is still this program: a restart
+// must end it, not run beside it. Another program at another path is not.
+TEST(InstanceProgramTest, APlayerWhoseFileWasReplacedIsStillThisProgram) {
+  struct CASE {
+    const char* self;
+    const char* other;
+    bool same;
+  } cases[] = {
+      {"/opt/kx/kestrix", "/opt/kx/kestrix", true},
+      {"/opt/kx/kestrix", "/opt/kx/kestrix (deleted)", true},
+      {"/opt/kx/kestrix", "/opt/other/kestrix", false},
+      {"/opt/kx/kestrix", "/opt/kx/kestrix2 (deleted)", false},
+      {"", " (deleted)", false},
+  };
+  for (const CASE& c : cases) EXPECT_EQ(plat::IsSameProgramPath(c.self, c.other), c.same) << c.other;
+}

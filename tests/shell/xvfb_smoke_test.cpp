@@ -4,9 +4,6 @@
 // when Xvfb is not installed (scripts/setup-debian.sh installs it).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/prctl.h>
-
 #include <csignal>
 #include <cstdlib>
 #include <initializer_list>
@@ -25,91 +22,20 @@
 #include "scene/scene_manager.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that would rename words of the headers above.
+#include "xvfb_server.h"
 #ifdef KX_TEST_HAVE_X11
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #endif
 
 namespace {
 
-std::string FindXvfb() {
-  for (const char* p : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"})
-    if (std::filesystem::exists(p)) return p;
-  return "";
-}
-
-// An X server of its own for one test: Xvfb picks a free display number and writes it to a pipe. The
-// screen (1024x768 unless given) fits one scale only, so a window opens at 640x480. The server goes
-// with the test, whichever way it ends; display stays empty when it did not start.
-struct XvfbServer {
-  pid_t pid = -1;
-  std::string display;
-
-  explicit XvfbServer(const std::string& xvfb, const std::string& screen = "1024x768x24") {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const std::string fd = std::to_string(fds[1]);
-    pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      // The server must not hold the test's output open (the test runner waits for it to close), and it
-      // goes when the test process goes, however that ends.
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-      execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-            static_cast<char*>(nullptr));
-      _exit(97);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) display = ":" + number;
-  }
-  ~XvfbServer() {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    kxtest::Wait(pid);
-  }
-  XvfbServer(const XvfbServer&) = delete;
-  XvfbServer& operator=(const XvfbServer&) = delete;
-};
-
-// The environment of the program in a window on that server.
-std::map<std::string, std::string> WindowEnv(const std::string& display, const kxtest::GameFolder& g) {
-  return {{"DISPLAY", display},
-          {"SDL_VIDEODRIVER", "x11"},
-          {"SDL_AUDIODRIVER", "dummy"},
-          {"XDG_RUNTIME_DIR", g.runtime.string()},
-          // Under the leak checker: the X11 and desktop-bus libraries SDL loads keep buffers to the end and
-          // are unloaded before the check can name them. The program's own leaks are checked by the
-          // headless runs.
-          {"LSAN_OPTIONS", "detect_leaks=0"}};
-}
-
+using kxtest::FindXvfb;
+using kxtest::WindowEnv;
+using kxtest::XvfbServer;
 #ifdef KX_TEST_HAVE_X11
-// A window can go away between listing it and asking for its size; Xlib's default handler would then
-// end the whole test process (and leave the server behind).
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-
-// The first mapped top-level window (a bare X server has no frames), 0 when there is none yet.
-Window MappedWindow(Display* d) {
-  Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(d, root, &root, &parent, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    XWindowAttributes a;
-    if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable) found = children[i];
-  }
-  if (children) XFree(children);
-  return found;
-}
+using kxtest::IgnoreXError;
+using kxtest::MappedWindow;
 
 bool HasSize(Display* d, Window w, int width, int height) {
   XWindowAttributes a;

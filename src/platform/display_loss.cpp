@@ -41,8 +41,8 @@ extern "C" int OnXError(Display*, XErrorEvent* e) {
   char why[sizeof gWhy];
   const bool gone = e->error_code == BadWindow || e->error_code == BadDrawable;
   std::snprintf(why, sizeof why, "%s (X error %d on request %d.%d)",
-                gone ? "the window no longer exists" : "the X server refused a request", e->error_code,
-                e->request_code, e->minor_code);
+                gone ? "the window no longer exists" : "the X server refused a request", e->error_code, e->request_code,
+                e->minor_code);
   LoseDisplay(why);
 }
 

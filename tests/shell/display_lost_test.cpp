@@ -7,6 +7,8 @@
 // record is written from then on, and the folder is free for the next start.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -124,13 +126,13 @@ TEST_P(DisplayLostCaseTest, TheRunEndsAsAFatalErrorDoesAndLeavesTheFolderFree) {
 
   const fs::path err = g.root / "stderr.txt";
   std::vector<std::string> argv = kxtest::OpeningProbe(g, o, kxtest::OpenLoopStep(g));
-  argv.push_back("--");
-  // Paced in play, so that the test comes before the stage's next event does.
-  if (what != OPEN::Play) argv.push_back("--unpaced");
-  argv.insert(argv.end(), {"--game", g.game.string()});
+  argv.insert(argv.end(), {"--", "--unpaced", "--game", g.game.string()});
   const pid_t pid = kxtest::Spawn(argv, kxtest::WindowEnv(server.display, g), g.root, err);
-  const bool opened = kxtest::WaitUntil([&] { return kxtest::OpeningIsOpen(g, o); });
-  EXPECT_TRUE(opened) << o.what << " never opened: " << kxtest::ReadFile(g.root / "marks.txt");
+  if (!kxtest::WaitUntil([&] { return kxtest::OpeningIsOpen(g, o); })) {
+    kill(pid, SIGKILL);
+    kxtest::Wait(pid);
+    FAIL() << o.what << " never opened: " << kxtest::ReadFile(g.root / "marks.txt") << kxtest::ReadFile(err);
+  }
   const std::map<std::string, std::string> before = Records(g);
 
   const auto lost = std::chrono::steady_clock::now();
@@ -145,15 +147,16 @@ TEST_P(DisplayLostCaseTest, TheRunEndsAsAFatalErrorDoesAndLeavesTheFolderFree) {
   EXPECT_NE(said.find("The display was lost: "), std::string::npos) << said;
   for (const char* report : {"ERROR: AddressSanitizer", "runtime error:", "WARNING: ThreadSanitizer"})
     EXPECT_EQ(said.find(report), std::string::npos) << said;
-  const std::string line = std::string("\r\nRun stopped: ") + "ディスプレイが失われました！"_sjis + " The display was lost: ";
+  const std::string line = std::string("\r\nRun stopped: ") + "ディスプレイが失われました！"_sjis +
+                           " The display was lost: ";
   EXPECT_NE(g.Read("Report_Game.txt").find(line), std::string::npos) << g.Read("Report_Game.txt");
   // As after a termination signal: nothing written from then on, not even the lists a close writes.
   EXPECT_EQ(Changed(before, Records(g)), "");
   // Both locks let go: the folder's file removed, the runtime lock holding no pid.
   EXPECT_FALSE(g.Exists(".kestrix.lock"));
   EXPECT_EQ(kxtest::LockHolder(g), 0);
-  EXPECT_EQ(kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--frames", "5", "--game", g.game.string()},
-                                       g.Env(), g.root, g.root / "again.txt")),
+  EXPECT_EQ(kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--frames", "5", "--game", g.game.string()}, g.Env(),
+                                       g.root, g.root / "again.txt")),
             0)
       << kxtest::ReadFile(g.root / "again.txt");
 #endif
@@ -161,8 +164,8 @@ TEST_P(DisplayLostCaseTest, TheRunEndsAsAFatalErrorDoesAndLeavesTheFolderFree) {
 
 // Every opening with every way of losing the display, each a test of its own so that runs go side by
 // side.
-INSTANTIATE_TEST_SUITE_P(Losses, DisplayLostCaseTest, ::testing::Combine(::testing::ValuesIn(kOpenings),
-                                                                         ::testing::ValuesIn(kLosses)),
+INSTANTIATE_TEST_SUITE_P(Losses, DisplayLostCaseTest,
+                         ::testing::Combine(::testing::ValuesIn(kOpenings), ::testing::ValuesIn(kLosses)),
                          [](const ::testing::TestParamInfo<LOSSCASE>& info) {
                            return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
                          });

@@ -65,8 +65,8 @@ inline constexpr const char* kChooser = "dialog\nfile\n";
 
 // What can be open when the end comes.
 enum class OPEN {
-  // The title's menu, and the meadow in play once the guide's question is answered (nothing asks
-  // anything for a long while there); Space then opens the pause menu.
+  // The title's menu, and the meadow in play once the guide's question is answered (the hero standing
+  // still, the stage stays in play for some 3,600 frames); Space then opens the pause menu.
   Title,
   Play,
   Pause,
@@ -140,7 +140,9 @@ inline std::vector<std::string> OpeningProbe(const GameFolder& g, const OPENING&
 }
 
 // The step that marks a loop as open, then holds still.
-inline std::string OpenLoopStep(const GameFolder& g) { return "shot " + (g.root / "open.png").string() + "\n3000* 0 0\n"; }
+inline std::string OpenLoopStep(const GameFolder& g) {
+  return "shot " + (g.root / "open.png").string() + "\n3000* 0 0\n";
+}
 
 // Whether the opening is open: its dialog listed, or its loop's step reached.
 inline bool OpeningIsOpen(const GameFolder& g, const OPENING& o) {

@@ -1,5 +1,7 @@
 #include "app/thread.h"
 
+#include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "app/app_state.h"
@@ -10,6 +12,8 @@ namespace {
 // in place for the close to see) or is refused.
 std::mutex gStartLock;
 bool gStartsClosed = false;
+
+void ReportLeftRunning(plat::ThreadId id) { Reportf("Thread %u did not stop; it is left running", id); }
 }  // namespace
 
 struct cThread::Handle {
@@ -106,7 +110,7 @@ void cThread::Exit() {
       plat::RequestThreadStop(m_dwThreadId);
     }
     if (polls >= nExitGiveUpPolls) {
-      Reportf("Thread %u did not stop; it is left running", m_dwThreadId.load());
+      ReportLeftRunning(m_dwThreadId);
       bThreadLeftRunning = 1;
       break;
     }
@@ -143,6 +147,25 @@ bool ThreadStartsClosed() {
 void OpenThreadStarts() {
   std::lock_guard<std::mutex> starts(gStartLock);
   gStartsClosed = false;
+}
+
+bool StopAllThreadsAtSafePoints(unsigned timeoutMs) {
+  CloseThreadStarts();
+  const plat::ThreadId self = plat::CurrentThreadId();
+  cThread* const threads[] = {&thLoad, &thPause, &thRanking, &thGame};
+  // All asked at once, so that none goes on while another is waited for.
+  for (cThread* t : threads)
+    if (t->HasHandle() && t->m_dwThreadId != self) plat::RequestThreadStop(t->m_dwThreadId);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  bool all = true;
+  for (cThread* t : threads) {
+    if (!t->HasHandle() || t->m_dwThreadId == self) continue;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (plat::StopThreadAndWait(t->m_dwThreadId, static_cast<unsigned>(std::max<long long>(0, left.count())))) continue;
+    ReportLeftRunning(t->m_dwThreadId);
+    all = false;
+  }
+  return all;
 }
 
 void EndAllThreads() {

@@ -524,6 +524,26 @@ bool IsThreadStopped(ThreadId thread) {
   return t->stopped || t->finished;
 }
 
+bool StopThreadAndWait(ThreadId thread, unsigned timeoutMs) {
+  RequestThreadStop(thread);
+  auto t = FindState(thread);
+  if (!t) return true;
+  std::unique_lock lk(t->m);
+  // A thread that enters a safe point after the request parks there, which notifies; one already
+  // waiting in one is counted at once.
+  return t->cv.wait_for(lk, std::chrono::milliseconds(timeoutMs),
+                        [&] { return t->stopped || t->finished || t->safeDepth > 0; });
+}
+
+void ParkForGood() {
+  ThreadState& t = Self();
+  std::unique_lock lk(t.m);
+  t.stopRequested = true;
+  t.stopFlag = true;
+  ParkIfAsked(t, lk);
+  for (;;) t.cv.wait(lk);  // (ParkIfAsked does not come back from a stop)
+}
+
 void SetThreadsEnding(bool ending) {
   {
     std::lock_guard lk(gSendLock);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/display_loss.h"
 #include "platform/frame_layout.h"
 #include "platform/sdl_events.h"
 #include "platform/sdl_pointer.h"
@@ -67,6 +68,8 @@ bool StartSdl(bool headless) {
     ok = start();
   }
   if (!ok) gSdlStarts = 0;
+  // Losing that display must end the run through our close, never through Xlib's exit().
+  else WatchDisplayConnection();
   return ok;
 }
 

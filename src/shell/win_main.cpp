@@ -41,6 +41,7 @@
 #include "shell/exit_status.h"
 #include "shell/global_data.h"
 #include "shell/input_script.h"
+#include "shell/lost_display.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 
@@ -282,6 +283,7 @@ int WinMain(const STARTOPTIONS& options) {
   }
   plat::FolderLock folder(kFolderLockFile);
   if (!TakeFolderLock(folder)) return kExitFailed;
+  const cLostDisplayClose lostDisplay(lock, folder);
 
   std::string report = "Report_Game.txt";
   MakeAbsolutePath(report);

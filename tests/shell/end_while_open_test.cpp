@@ -12,10 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/test_world.h"
-#include "demo_game.h"
-#include "demo_routes.h"
-#include "gamedata/system_data.h"
+#include "open_routes.h"
 #include "process_util.h"
 
 namespace {
@@ -23,6 +20,9 @@ namespace end_while_open_test {
 
 namespace fs = std::filesystem;
 using kxtest::GameFolder;
+using kxtest::OPEN;
+using kxtest::OPENING;
+using kxtest::Opening;
 
 enum class END { Term, Int, WindowClosed, FrameLimit };
 
@@ -36,23 +36,6 @@ const char* Name(END end) {
   return "";
 }
 
-// What is open when the end comes. A dialog (a box, a file chooser) opens by itself at the end of
-// the route and is left to the program's own dialogs (the probe's --window-dialogs); a loop stands
-// where the route says OPEN, as the last thing the route does.
-struct OPENING {
-  const char* what;
-  std::string route;
-  const char* dialog = nullptr;  // what --window-dialogs lists once it is open
-  std::vector<std::string> probe;
-  bool chooser = false;  // the game asks for files with the file chooser
-};
-
-const std::string& kToTheMeadow = kxtest::kRouteToTheMeadow;
-using kxtest::RouteDown;
-using kxtest::RouteTitleItem;
-using kxtest::RouteToTheQuestion;
-using kxtest::RouteToTheResults;
-
 // The program's end while the opening is open: its status, stderr, the frames it traced.
 struct RUN {
   int nCode = 0;
@@ -63,37 +46,19 @@ struct RUN {
 
 class EndWhileOpenTest : public ::testing::Test {
  protected:
-  // The demo game, with the file chooser where asked.
-  static void MakeGame(const GameFolder& g, bool chooser) {
-    std::string error;
-    ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
-    if (!chooser) return;
-    cTestWorld world;
-    cSystemData system;
-    ASSERT_EQ(system.LoadFromHostFile((g.game / "data/System.dat").string()), 1);
-    system.m_bReplaySaveDialog = 1;
-    ASSERT_EQ(system.SaveToHostFile((g.game / "data/System.dat").string()), 1);
-  }
-
   // One run of the route (OPEN replaced by step) in a window; a signal comes once the dialog or the
   // loop is open. frames > 0 gives the run a frame limit.
   static RUN Run(const GameFolder& g, const OPENING& o, END end, const std::string& step, int frames = 0) {
-    const fs::path route = g.root / "route.txt", marks = g.root / "marks.txt", open = g.root / "open.png",
-                   trace = g.root / "trace.jsonl", err = g.root / "stderr.txt";
-    std::string text = o.route;
-    if (const std::size_t at = text.find("OPEN\n"); at != std::string::npos) text.replace(at, 5, step);
-    std::ofstream(route) << text;
-    std::vector<std::string> argv = {KX_SHELL_PROBE, "--route", route.string(), "--window-dialogs", marks.string()};
-    argv.insert(argv.end(), o.probe.begin(), o.probe.end());
+    const fs::path trace = g.root / "trace.jsonl", err = g.root / "stderr.txt";
+    std::vector<std::string> argv = kxtest::OpeningProbe(g, o, step);
     if (end == END::WindowClosed) argv.insert(argv.end(), {"--answers", "yes"});
     argv.insert(argv.end(), {"--", "--unpaced", "--game", g.game.string(), "--trace", trace.string()});
     if (frames > 0) argv.insert(argv.end(), {"--frames", std::to_string(frames)});
     const pid_t pid = kxtest::Spawn(argv, g.Env(), g.root, err);
     RUN r;
     if (end == END::Term || end == END::Int) {
-      const bool opened =
-          kxtest::WaitUntil([&] { return o.dialog ? kxtest::ReadFile(marks) == o.dialog : fs::exists(open); });
-      EXPECT_TRUE(opened) << o.what << " never opened: " << kxtest::ReadFile(marks);
+      const bool opened = kxtest::WaitUntil([&] { return kxtest::OpeningIsOpen(g, o); });
+      EXPECT_TRUE(opened) << o.what << " never opened: " << kxtest::ReadFile(g.root / "marks.txt");
       r.strRanking = g.Read("user_data/story/Stage1.rkg");
       kill(pid, end == END::Term ? SIGTERM : SIGINT);
     }
@@ -108,14 +73,14 @@ class EndWhileOpenTest : public ::testing::Test {
   static void EndWhileOpen(const OPENING& o, END end) {
     SCOPED_TRACE(std::string(o.what) + ", " + Name(end));
     GameFolder g("end_while_open", /*withData=*/false);
-    MakeGame(g, o.chooser);
+    kxtest::MakeOpeningGame(g, o.chooser);
     if (testing::Test::HasFatalFailure()) return;
     RUN r;
     int code = 0;
     switch (end) {
       case END::Term:
       case END::Int:
-        r = Run(g, o, end, "shot " + (g.root / "open.png").string() + "\n3000* 0 0\n");
+        r = Run(g, o, end, kxtest::OpenLoopStep(g));
         code = 128 + (end == END::Term ? SIGTERM : SIGINT);
         break;
       case END::WindowClosed: r = Run(g, o, end, "close-window\n"); break;
@@ -123,7 +88,7 @@ class EndWhileOpenTest : public ::testing::Test {
         // The route's own close, on a game of its own, finds the frame the loop is open in; the
         // limit then falls on that frame.
         GameFolder first("end_while_open_first", /*withData=*/false);
-        MakeGame(first, o.chooser);
+        kxtest::MakeOpeningGame(first, o.chooser);
         if (testing::Test::HasFatalFailure()) return;
         const RUN learnt = Run(first, o, end, "close\n");
         ASSERT_EQ(learnt.nCode, 0) << learnt.strErr;
@@ -145,55 +110,6 @@ class EndWhileOpenTest : public ::testing::Test {
     }
   }
 };
-
-// A file chooser opens inside the invisible dialog that asks for the file.
-constexpr const char* kChooser = "dialog\nfile\n";
-
-// What can be open when the end comes.
-enum class OPEN {
-  // F3 at the meadow's results: the name entry, then (the name given) the ranking view, which the
-  // game thread runs on a thread of its own once the entry has answered.
-  NameEntry,
-  RankingView,
-  // The guide's question holds the stage on the pause thread: a message that waits for decide, with
-  // a choice.
-  Question,
-  // The window thread's other dialogs (no frame runs while one is open, and its close box answers
-  // only the dialog).
-  QuitQuestion,
-  ReplaySaveDialog,
-  ReplaySaveChooser,
-  FreeStageChooser,
-  ReplayChooser,
-  OptionsNameEntry,
-};
-
-OPENING Opening(OPEN what) {
-  switch (what) {
-    case OPEN::NameEntry: return {"the name entry", RouteToTheResults() + "0 0 F3\n3000* 0 0\n", "dialog\n", {}, false};
-    case OPEN::RankingView:
-      return {"the ranking view", RouteToTheResults() + "0 0 F3\n30* 0 0\nOPEN\n", nullptr, {"--name", "KX"}, false};
-    case OPEN::Question: return {"the guide's question", RouteToTheQuestion() + "OPEN\n", nullptr, {}, false};
-    case OPEN::QuitQuestion:
-      return {"the quit question", kToTheMeadow + "10* 0 0\n0 0 ESC\n3000* 0 0\n", "box\n", {}, false};
-    case OPEN::ReplaySaveDialog:
-      return {"the replay-save dialog", kToTheMeadow + "10* 0 0\n3* 0 0 F1\n3000* 0 0\n", "dialog\n", {}, false};
-    case OPEN::ReplaySaveChooser:
-      return {"the replay save's file chooser", kToTheMeadow + "10* 0 0\n3* 0 0 F1\n3000* 0 0\n", kChooser, {}, true};
-    case OPEN::FreeStageChooser:
-      return {"the free stage's file chooser", RouteTitleItem(3) + "3000* 0 0\n", kChooser, {}, true};
-    case OPEN::ReplayChooser:
-      return {"the replay's file chooser", RouteTitleItem(4) + "3000* 0 0\n", kChooser, {}, true};
-    case OPEN::OptionsNameEntry:
-      // The options' sixth row.
-      return {"the options' name entry",
-              RouteTitleItem(5) + "@ 7 1\n" + RouteDown(5, 2) + "0 1\n3000* 0 0\n",
-              "dialog\n",
-              {},
-              false};
-  }
-  return {};
-}
 
 struct ENDCASE {
   const char* name;

@@ -28,10 +28,9 @@
 
 namespace {
 
+using kxtest::FindXvfb;
 using kxtest::WindowEnv;
 using kxtest::XvfbServer;
-
-std::string FindXvfb() { return kxtest::FindProgram("Xvfb"); }
 
 #ifdef KX_TEST_HAVE_X11
 using kxtest::HasSize;

@@ -84,7 +84,11 @@ struct XvfbServer {
     close(fds[0]);
     if (!number.empty()) display = ":" + number;
   }
+  // The server ends now, as at a logout: every client loses its connection.
+  void End() { process.reset(); }
 };
+
+inline std::string FindXvfb() { return FindProgram("Xvfb"); }
 
 // The environment of the program in a window on that server.
 inline std::map<std::string, std::string> WindowEnv(const std::string& display, const GameFolder& g) {

@@ -282,6 +282,47 @@ TEST_F(Threads, AFailureThatEscapesAWorkerClosesTheProgramInOrder) {
   SetDebugLog(0, nullptr);
 }
 
+// The end that cannot wait for the workers' turns (the display is gone), called by the window thread
+// from inside a worker's send: the busy worker stops at its next safe point, the sender stays held in
+// its send (which it can only leave to park), and one that reaches no safe point is named and left.
+TEST_F(Threads, StopAllAtSafePointsHoldsTheWorkersAtOnceAndNamesOneThatReachesNone) {
+  gSpinRelease = 0;
+  gSpinAfter = 0;
+  std::thread window([&] {
+    SendState s;
+    gSend = &s;
+    std::atomic<int> stopped{-1};
+    s.wnd = plat::CreateMainWindow([&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+      if (msg == WM_USER) stopped = StopAllThreadsAtSafePoints(300) ? 1 : 0;
+      return 0;
+    });
+    ASSERT_EQ(thGame.Create(BusyIgnoringMessages, nullptr), 1);
+    ASSERT_EQ(thRanking.Create(SpinWithoutSafePoint, nullptr), 1);
+    ASSERT_EQ(thPause.Create(SendOnce, nullptr), 1);
+    Until([] { return gBusyTurns > 0; });
+    plat::WaitMessage();  // the send is queued
+    plat::PumpOnce();     // and served: the stop runs inside it
+    EXPECT_EQ(stopped, 0);
+    EXPECT_TRUE(ThreadStartsClosed());
+    const int turns = gBusyTurns;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(gBusyTurns, turns);
+    EXPECT_TRUE(plat::IsThreadStopped(thGame.m_dwThreadId));
+    Until([&] { return plat::IsThreadStopped(thPause.m_dwThreadId); });  // parked on its way out
+    EXPECT_EQ(s.returned, 0);
+    const std::string report = Report();
+    EXPECT_EQ(report,
+              "Thread " + std::to_string(thRanking.m_dwThreadId.load()) + " did not stop; it is left running\r\n");
+    gSpinRelease = 1;  // it never runs past its next safe point either
+    Until([&] { return plat::IsThreadStopped(thRanking.m_dwThreadId); });
+    EXPECT_EQ(gSpinAfter, 0);
+    for (cThread* t : {&thGame, &thPause, &thRanking}) t->Exit();
+    plat::DestroyMainWindow(s.wnd);
+    gSend = nullptr;
+  });
+  window.join();
+}
+
 // The game loop runs on the test's window thread here, so every step is in a fixed order: its
 // sleeps advance a clock that reactivates the application after a few of them.
 class SleepCountingClock : public plat::ManualClock {

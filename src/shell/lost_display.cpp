@@ -1,0 +1,54 @@
+#include "shell/lost_display.h"
+
+#include <string>
+
+#include "app/app_state.h"
+#include "app/report.h"
+#include "app/sjis_literal.h"
+#include "app/thread.h"
+#include "platform/display_loss.h"
+#include "platform/messages.h"
+#include "scene/scene_state.h"
+#include "shell/exit_status.h"
+#include "shell/main_window.h"
+#include "shell/shell_state.h"
+
+namespace {
+
+plat::InstanceLock* gInstanceLock = nullptr;
+plat::FolderLock* gFolderLock = nullptr;
+
+// The workers' share of the 1 s the whole end may take: a worker at its safe point stops at once, a
+// busy one at its next, within a frame or a file read.
+constexpr unsigned kStopWaitMs = 500;
+
+int CloseOnLostDisplay(const char* why) {
+  // From here no record is written, as after a termination signal: every save looks at bQuit.
+  bQuit = 1;
+  // A worker's request is answered at once as refused: the window thread serves none any more.
+  plat::SetThreadsEnding(true);
+  StopAllThreadsAtSafePoints(kStopWaitMs);
+  const std::string text = std::string("ディスプレイが失われました！"_sjis) + " The display was lost: " + why;
+  Reportf("Run stopped: %s", text.c_str());
+  SayOnStderr("the run stopped: " + text);
+  // The editor that started a test play hears of its end, as when the window closes.
+  if (SceneMgr.bTestPlay) MainWnd.NotifyEditor(1);
+  gFolderLock->Release();
+  gInstanceLock->Release();
+  return kExitFailed;
+}
+
+}  // namespace
+
+cLostDisplayClose::cLostDisplayClose(plat::InstanceLock& lock, plat::FolderLock& folder) {
+  gInstanceLock = &lock;
+  gFolderLock = &folder;
+  plat::SetDisplayLossClose(CloseOnLostDisplay);
+}
+
+cLostDisplayClose::~cLostDisplayClose() {
+  // (A loss being closed on another thread holds this one here for good.)
+  plat::SetDisplayLossClose(nullptr);
+  gInstanceLock = nullptr;
+  gFolderLock = nullptr;
+}

@@ -1,0 +1,174 @@
+// The display lost while the program runs in a window under Xvfb, through the test probe with the
+// program's own dialogs: the X server ended (as at a logout), the program's connection killed by
+// another client (xkill, `xdotool windowkill`) and its window destroyed by another client (`xdotool
+// windowclose`), at the title, in play, paused, with each hold loop and with each dialog open.
+// Whatever was open, the run ends within a second with status 1 and a report line that says the
+// display was lost, nothing reads what the end leaves behind (a sanitizer build would name it), no
+// record is written from then on, and the folder is free for the next start.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "../support/damage_sample.h"
+#include "app/sjis_literal.h"
+#include "open_routes.h"
+#include "process_util.h"
+
+// Last: Xlib's macros.
+#include "xvfb_util.h"
+
+namespace {
+namespace display_lost_test {
+
+namespace fs = std::filesystem;
+using kxtest::GameFolder;
+using kxtest::OPEN;
+using kxtest::OPENING;
+
+enum class LOSS { ServerEnded, ClientKilled, WindowDestroyed };
+
+// Every record file of the folder with its bytes.
+std::map<std::string, std::string> Records(const GameFolder& g) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(g.game / "user_data"))
+    if (e.is_regular_file()) files[fs::relative(e.path(), g.game).string()] = kxtest::ReadFile(e.path());
+  return files;
+}
+
+std::string Changed(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after) {
+  std::string names;
+  for (const auto& [name, bytes] : after)
+    if (!before.count(name) || before.at(name) != bytes) names += name + " ";
+  for (const auto& [name, bytes] : before)
+    if (!after.count(name)) names += name + " (removed) ";
+  return names;
+}
+
+struct OPENINGNAME {
+  const char* name;
+  OPEN what;
+};
+constexpr OPENINGNAME kOpenings[] = {
+    {"Title", OPEN::Title},
+    {"Play", OPEN::Play},
+    {"Pause", OPEN::Pause},
+    {"Question", OPEN::Question},
+    {"RankingView", OPEN::RankingView},
+    {"NameEntry", OPEN::NameEntry},
+    {"QuitQuestion", OPEN::QuitQuestion},
+    {"ReplaySaveDialog", OPEN::ReplaySaveDialog},
+    {"ReplaySaveChooser", OPEN::ReplaySaveChooser},
+    {"FreeStageChooser", OPEN::FreeStageChooser},
+    {"ReplayChooser", OPEN::ReplayChooser},
+    {"OptionsNameEntry", OPEN::OptionsNameEntry},
+};
+
+struct LOSSNAME {
+  const char* name;
+  LOSS how;
+};
+constexpr LOSSNAME kLosses[] = {
+    {"ServerEnded", LOSS::ServerEnded},
+    {"ClientKilled", LOSS::ClientKilled},
+    {"WindowDestroyed", LOSS::WindowDestroyed},
+};
+
+using LOSSCASE = std::tuple<OPENINGNAME, LOSSNAME>;
+void PrintTo(const OPENINGNAME& o, std::ostream* os) { *os << o.name; }
+void PrintTo(const LOSSNAME& l, std::ostream* os) { *os << l.name; }
+
+class DisplayLostCaseTest : public ::testing::TestWithParam<LOSSCASE> {
+ protected:
+#ifdef KX_TEST_HAVE_X11
+  // What another client (or the server's end) does to the program's display.
+  static void Lose(kxtest::XvfbServer& server, LOSS how) {
+    if (how == LOSS::ServerEnded) {
+      server.End();
+      return;
+    }
+    XSetErrorHandler(kxtest::IgnoreXError);
+    Display* d = XOpenDisplay(server.display.c_str());
+    ASSERT_NE(d, nullptr);
+    const Window w = kxtest::MappedWindow(d);
+    EXPECT_NE(w, 0u) << "no window is shown";
+    if (how == LOSS::ClientKilled) XKillClient(d, w);
+    else XDestroyWindow(d, w);
+    XSync(d, False);
+    XCloseDisplay(d);
+  }
+#endif
+};
+
+TEST_P(DisplayLostCaseTest, TheRunEndsAsAFatalErrorDoesAndLeavesTheFolderFree) {
+  const std::string xvfb = kxtest::FindXvfb();
+  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup-debian.sh installs it)";
+#ifndef KX_TEST_HAVE_X11
+  GTEST_SKIP() << "built without Xlib";
+#else
+  const OPEN what = std::get<0>(GetParam()).what;
+  const LOSS how = std::get<1>(GetParam()).how;
+  // Sampled, each opening loses its display one way, the ways taking turns down the openings.
+  if (DamageSample::Sampled() && (static_cast<int>(what) + static_cast<int>(how)) % 3 != 0)
+    GTEST_SKIP() << "sampled: another way of losing the display runs for this opening";
+  const OPENING o = kxtest::Opening(what);
+  GameFolder g("display_lost", /*withData=*/false);
+  kxtest::MakeOpeningGame(g, o.chooser);
+  if (HasFatalFailure()) return;
+  kxtest::XvfbServer server(xvfb);
+  ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+
+  const fs::path err = g.root / "stderr.txt";
+  std::vector<std::string> argv = kxtest::OpeningProbe(g, o, kxtest::OpenLoopStep(g));
+  argv.insert(argv.end(), {"--", "--unpaced", "--game", g.game.string()});
+  const pid_t pid = kxtest::Spawn(argv, kxtest::WindowEnv(server.display, g), g.root, err);
+  if (!kxtest::WaitUntil([&] { return kxtest::OpeningIsOpen(g, o); })) {
+    kill(pid, SIGKILL);
+    kxtest::Wait(pid);
+    FAIL() << o.what << " never opened: " << kxtest::ReadFile(g.root / "marks.txt") << kxtest::ReadFile(err);
+  }
+  const std::map<std::string, std::string> before = Records(g);
+
+  const auto lost = std::chrono::steady_clock::now();
+  Lose(server, how);
+  const int code = kxtest::Wait(pid, std::chrono::seconds(60));
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lost);
+  RecordProperty("end_ms", static_cast<int>(took.count()));
+  const std::string said = kxtest::ReadFile(err);
+
+  EXPECT_EQ(code, 1) << said;
+  EXPECT_LT(took.count(), 1000 * kxtest::kSlowBuildFactor) << said;
+  EXPECT_NE(said.find("The display was lost: "), std::string::npos) << said;
+  for (const char* report : {"ERROR: AddressSanitizer", "runtime error:", "WARNING: ThreadSanitizer"})
+    EXPECT_EQ(said.find(report), std::string::npos) << said;
+  const std::string line = std::string("\r\nRun stopped: ") + "ディスプレイが失われました！"_sjis +
+                           " The display was lost: ";
+  EXPECT_NE(g.Read("Report_Game.txt").find(line), std::string::npos) << g.Read("Report_Game.txt");
+  // As after a termination signal: nothing written from then on, not even the lists a close writes.
+  EXPECT_EQ(Changed(before, Records(g)), "");
+  // Both locks let go: the folder's file removed, the runtime lock holding no pid.
+  EXPECT_FALSE(g.Exists(".kestrix.lock"));
+  EXPECT_EQ(kxtest::LockHolder(g), 0);
+  EXPECT_EQ(kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--frames", "5", "--game", g.game.string()}, g.Env(),
+                                       g.root, g.root / "again.txt")),
+            0)
+      << kxtest::ReadFile(g.root / "again.txt");
+#endif
+}
+
+// Every opening with every way of losing the display, each a test of its own so that runs go side by
+// side.
+INSTANTIATE_TEST_SUITE_P(Losses, DisplayLostCaseTest,
+                         ::testing::Combine(::testing::ValuesIn(kOpenings), ::testing::ValuesIn(kLosses)),
+                         [](const ::testing::TestParamInfo<LOSSCASE>& info) {
+                           return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+                         });
+
+}  // namespace display_lost_test
+}  // namespace

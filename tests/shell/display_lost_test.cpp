@@ -135,8 +135,9 @@ TEST_P(DisplayLostCaseTest, TheRunEndsAsAFatalErrorDoesAndLeavesTheFolderFree) {
   }
   const std::map<std::string, std::string> before = Records(g);
 
-  const auto lost = std::chrono::steady_clock::now();
   Lose(server, how);
+  // From the loss done: the server's own end (which Lose waits for) is not the program's time.
+  const auto lost = std::chrono::steady_clock::now();
   const int code = kxtest::Wait(pid, std::chrono::seconds(60));
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lost);
   RecordProperty("end_ms", static_cast<int>(took.count()));

@@ -154,6 +154,148 @@ bool WriteOggChain(const std::filesystem::path& path, const std::vector<std::uin
   return std::fclose(out) == 0 && ok;
 }
 
+namespace {
+
+struct OGGPAGE {
+  std::vector<std::uint8_t> head, body;
+};
+
+// The stream's pages as libogg finds them.
+std::vector<OGGPAGE> ReadPages(const std::vector<std::uint8_t>& stream) {
+  std::vector<OGGPAGE> pages;
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  char* into = ogg_sync_buffer(&sync, static_cast<long>(stream.size()));
+  std::copy(stream.begin(), stream.end(), into);
+  ogg_sync_wrote(&sync, static_cast<long>(stream.size()));
+  ogg_page page;
+  while (ogg_sync_pageout(&sync, &page) == 1)
+    pages.push_back({{page.header, page.header + page.header_len}, {page.body, page.body + page.body_len}});
+  ogg_sync_clear(&sync);
+  return pages;
+}
+
+// Writes the page with its checksum set; a body of zeros only is skipped over (a hole in the file)
+// when `holes` allows.
+bool WritePage(std::FILE* out, std::vector<std::uint8_t>& head, const std::uint8_t* body, std::size_t bodySize,
+               bool holes) {
+  ogg_page page{head.data(), static_cast<long>(head.size()), const_cast<std::uint8_t*>(body),
+                static_cast<long>(bodySize)};
+  ogg_page_checksum_set(&page);
+  if (std::fwrite(head.data(), 1, head.size(), out) != head.size()) return false;
+  if (holes && std::all_of(body, body + bodySize, [](std::uint8_t b) { return b == 0; }))
+    return std::fseek(out, static_cast<long>(bodySize), SEEK_CUR) == 0;
+  return std::fwrite(body, 1, bodySize, out) == bodySize;
+}
+
+// A comment header of `bytes` bytes (the vendor and one comment of zeros), written as pages from
+// `pageno` on; the next page's number, or -1 when a write failed.
+long WriteLargeComment(std::FILE* out, std::uint64_t bytes, std::uint32_t serial, long pageno) {
+  static const char kVendor[] = "kxbuild";
+  std::vector<std::uint8_t> start = {0x03, 'v', 'o', 'r', 'b', 'i', 's'};
+  auto put32 = [&start](std::uint64_t v) {
+    for (int i = 0; i < 4; ++i) start.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  put32(sizeof kVendor - 1);
+  start.insert(start.end(), kVendor, kVendor + sizeof kVendor - 1);
+  put32(1);
+  const std::uint64_t comment = bytes - start.size() - 4 - 1;  // its length field and the framing bit follow
+  put32(comment);
+  start.insert(start.end(), {'C', 'O', 'M', 'M', 'E', 'N', 'T', '='});
+  // The packet's lacing: whole segments of 255 bytes, then one shorter (possibly empty) that ends it.
+  const std::uint64_t segments = bytes / 255 + 1;
+  constexpr std::uint64_t kPageBody = 255 * 255;
+  std::vector<std::uint8_t> body;
+  for (std::uint64_t first = 0; first < segments; first += 255, ++pageno) {
+    const std::uint64_t count = std::min<std::uint64_t>(255, segments - first);
+    const bool ends = first + count == segments;
+    const std::uint64_t from = first * 255, to = std::min(bytes, from + kPageBody);
+    std::vector<std::uint8_t> head = {'O', 'g', 'g', 'S', 0, static_cast<std::uint8_t>(first > 0 ? 0x01 : 0)};
+    const std::int64_t granule = ends ? 0 : -1;
+    for (int i = 0; i < 8; ++i)
+      head.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(granule) >> (8 * i)));
+    for (int i = 0; i < 4; ++i) head.push_back(static_cast<std::uint8_t>(serial >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+      head.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(pageno) >> (8 * i)));
+    head.insert(head.end(), 4, 0);
+    head.push_back(static_cast<std::uint8_t>(count));
+    for (std::uint64_t i = 0; i < count; ++i) head.push_back(first + i + 1 < segments ? 255 : bytes % 255);
+    body.assign(static_cast<std::size_t>(to - from), 0);
+    for (std::uint64_t i = from; i < to && i < start.size(); ++i) body[static_cast<std::size_t>(i - from)] = start[i];
+    if (to == bytes && to > from) body.back() = 0x01;  // the framing bit
+    if (!WritePage(out, head, body.data(), body.size(), true)) return -1;
+  }
+  return pageno;
+}
+
+}  // namespace
+
+bool WriteOggShaped(const std::filesystem::path& path, const std::vector<std::uint8_t>& stream, const OGGSHAPE& shape) {
+  const std::vector<OGGPAGE> pages = ReadPages(stream);
+  if (pages.empty()) return false;
+  // The three headers, and the pages they take (the last header ends its page).
+  ogg_stream_state in;
+  const std::uint32_t serial = pages[0].head[14] | pages[0].head[15] << 8 | pages[0].head[16] << 16 |
+                               static_cast<std::uint32_t>(pages[0].head[17]) << 24;
+  ogg_stream_init(&in, static_cast<int>(serial));
+  std::vector<std::vector<std::uint8_t>> headers;
+  std::size_t sound = 0;
+  ogg_packet packet;
+  while (headers.size() < 3 && sound < pages.size()) {
+    const OGGPAGE& p = pages[sound++];
+    ogg_page page{const_cast<std::uint8_t*>(p.head.data()), static_cast<long>(p.head.size()),
+                  const_cast<std::uint8_t*>(p.body.data()), static_cast<long>(p.body.size())};
+    ogg_stream_pagein(&in, &page);
+    while (headers.size() < 3 && ogg_stream_packetout(&in, &packet) == 1)
+      headers.emplace_back(packet.packet, packet.packet + packet.bytes);
+  }
+  ogg_stream_clear(&in);
+  if (headers.size() < 3 || headers[0].size() < 16) return false;
+  if (shape.rate != 0)
+    for (int i = 0; i < 4; ++i)
+      headers[0][12 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(shape.rate >> (8 * i));
+  if (shape.commentBytes != 0 && shape.commentBytes < 64) return false;
+
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  bool ok = std::fwrite(shape.lead.data(), 1, shape.lead.size(), out) == shape.lead.size();
+  ogg_stream_state os;
+  ogg_stream_init(&os, static_cast<int>(serial));
+  auto flush = [&] {
+    ogg_page page;
+    while (ok && ogg_stream_flush(&os, &page) != 0) {
+      std::vector<std::uint8_t> head(page.header, page.header + page.header_len);
+      ok = WritePage(out, head, page.body, static_cast<std::size_t>(page.body_len), false);
+    }
+  };
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i == 1 && shape.commentBytes != 0) {
+      const long next = WriteLargeComment(out, shape.commentBytes, serial, os.pageno);
+      ok = ok && next >= 0;
+      os.pageno = next;
+      os.packetno = 2;
+      continue;
+    }
+    ogg_packet op{};
+    op.packet = headers[i].data();
+    op.bytes = static_cast<long>(headers[i].size());
+    op.b_o_s = i == 0;
+    op.packetno = static_cast<ogg_int64_t>(i);
+    ogg_stream_packetin(&os, &op);
+    // The identification header alone on the first page; the others end the pages they are on.
+    if (i != 1) flush();
+  }
+  long pageno = os.pageno;
+  ogg_stream_clear(&os);
+  for (std::size_t i = sound; i < pages.size() && ok; ++i, ++pageno) {
+    std::vector<std::uint8_t> head = pages[i].head;
+    for (int b = 0; b < 4; ++b)
+      head[18 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(pageno) >> (8 * b));
+    ok = WritePage(out, head, pages[i].body.data(), pages[i].body.size(), false);
+  }
+  return std::fclose(out) == 0 && ok;
+}
+
 std::vector<std::uint8_t> MakeOgg(const std::vector<int>& periods, int noteSamples) {
   return EncodeOgg(Melody(periods, noteSamples), 1, kRate, 0.1f, kSerial);
 }

@@ -16,6 +16,7 @@
 #include "audio/song_loader.h"
 #include "demo_music.h"
 #include "game_builder.h"
+#include "platform/ogg_decoder.h"
 
 namespace {
 namespace audio_ogg_loop {
@@ -84,7 +85,7 @@ BENCHMARK(BM_OggLoopDemoSong)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_OggLoopLargeHeader(benchmark::State& state) {
   const auto path = SongPath("kx_bench_loop_header.ogg");
   kxbuild::OGGSHAPE shape;
-  shape.commentBytes = (std::uint64_t{8} << 20) - 65536;
+  shape.commentBytes = plat::kOggMaxCommentBytes;
   if (!kxbuild::WriteOggShaped(path, DemoOptionsSong(), shape)) state.SkipWithError("the song cannot be written");
   LoopingSong(state, path);
 }

@@ -175,17 +175,47 @@ std::vector<OGGPAGE> ReadPages(const std::vector<std::uint8_t>& stream) {
   return pages;
 }
 
-// Writes the page with its checksum set; a body of zeros only is skipped over (a hole in the file)
-// when `holes` allows.
+// Writes the page with its checksum set; a body the caller knows to hold zeros only is skipped over
+// (a hole in the file).
 bool WritePage(std::FILE* out, std::vector<std::uint8_t>& head, const std::uint8_t* body, std::size_t bodySize,
-               bool holes) {
+               bool zeros) {
   ogg_page page{head.data(), static_cast<long>(head.size()), const_cast<std::uint8_t*>(body),
                 static_cast<long>(bodySize)};
   ogg_page_checksum_set(&page);
   if (std::fwrite(head.data(), 1, head.size(), out) != head.size()) return false;
-  if (holes && std::all_of(body, body + bodySize, [](std::uint8_t b) { return b == 0; }))
-    return std::fseek(out, static_cast<long>(bodySize), SEEK_CUR) == 0;
+  if (zeros) return std::fseek(out, static_cast<long>(bodySize), SEEK_CUR) == 0;
   return std::fwrite(body, 1, bodySize, out) == bodySize;
+}
+
+// A page's header: its flags, granule position, stream, number and lacing values.
+std::vector<std::uint8_t> PageHead(std::uint8_t flags, std::int64_t granule, std::uint32_t serial, long pageno,
+                                   const std::vector<std::uint8_t>& lacing) {
+  std::vector<std::uint8_t> head = {'O', 'g', 'g', 'S', 0, flags};
+  for (int i = 0; i < 8; ++i) head.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(granule) >> (8 * i)));
+  for (int i = 0; i < 4; ++i) head.push_back(static_cast<std::uint8_t>(serial >> (8 * i)));
+  for (int i = 0; i < 4; ++i) head.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(pageno) >> (8 * i)));
+  head.insert(head.end(), 4, 0);
+  head.push_back(static_cast<std::uint8_t>(lacing.size()));
+  head.insert(head.end(), lacing.begin(), lacing.end());
+  return head;
+}
+
+// Another stream of about `bytes` bytes: a page that begins it, then pages of one packet of zeros
+// each, the last marked as its end. False when a write failed.
+bool WriteBesideStream(std::FILE* out, std::uint64_t bytes, std::uint32_t serial) {
+  static const std::uint8_t kName[] = {'k', 'x', 'b', 'u', 'i', 'l', 'd', 0};
+  std::vector<std::uint8_t> head = PageHead(0x02, 0, serial, 0, {sizeof kName});
+  if (!WritePage(out, head, kName, sizeof kName, false)) return false;
+  // 254 segments of 255 and one of 0: a whole packet per page.
+  std::vector<std::uint8_t> lacing(254, 255);
+  lacing.push_back(0);
+  static const std::vector<std::uint8_t> zeros(254 * 255, 0);
+  const std::uint64_t pages = std::max<std::uint64_t>(1, bytes / zeros.size());
+  for (std::uint64_t i = 1; i <= pages; ++i) {
+    head = PageHead(i == pages ? 0x04 : 0, static_cast<std::int64_t>(i), serial, static_cast<long>(i), lacing);
+    if (!WritePage(out, head, zeros.data(), zeros.size(), true)) return false;
+  }
+  return true;
 }
 
 // A comment header of `bytes` bytes (the vendor and one comment of zeros), written as pages from
@@ -205,25 +235,23 @@ long WriteLargeComment(std::FILE* out, std::uint64_t bytes, std::uint32_t serial
   // The packet's lacing: whole segments of 255 bytes, then one shorter (possibly empty) that ends it.
   const std::uint64_t segments = bytes / 255 + 1;
   constexpr std::uint64_t kPageBody = 255 * 255;
+  static const std::vector<std::uint8_t> kZeros(kPageBody, 0);
   std::vector<std::uint8_t> body;
   for (std::uint64_t first = 0; first < segments; first += 255, ++pageno) {
     const std::uint64_t count = std::min<std::uint64_t>(255, segments - first);
     const bool ends = first + count == segments;
     const std::uint64_t from = first * 255, to = std::min(bytes, from + kPageBody);
-    std::vector<std::uint8_t> head = {'O', 'g', 'g', 'S', 0, static_cast<std::uint8_t>(first > 0 ? 0x01 : 0)};
-    const std::int64_t granule = ends ? 0 : -1;
-    for (int i = 0; i < 8; ++i)
-      head.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(granule) >> (8 * i)));
-    for (int i = 0; i < 4; ++i) head.push_back(static_cast<std::uint8_t>(serial >> (8 * i)));
-    for (int i = 0; i < 4; ++i)
-      head.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(pageno) >> (8 * i)));
-    head.insert(head.end(), 4, 0);
-    head.push_back(static_cast<std::uint8_t>(count));
-    for (std::uint64_t i = 0; i < count; ++i) head.push_back(first + i + 1 < segments ? 255 : bytes % 255);
-    body.assign(static_cast<std::size_t>(to - from), 0);
+    std::vector<std::uint8_t> lacing;
+    for (std::uint64_t i = 0; i < count; ++i)
+      lacing.push_back(static_cast<std::uint8_t>(first + i + 1 < segments ? 255 : bytes % 255));
+    std::vector<std::uint8_t> head = PageHead(first > 0 ? 0x01 : 0, ends ? 0 : -1, serial, pageno, lacing);
+    // Only the first page holds more than zeros, and the last its framing bit.
+    const bool zeros = from >= start.size() && to < bytes;
+    body.assign(zeros ? 0 : static_cast<std::size_t>(to - from), 0);
     for (std::uint64_t i = from; i < to && i < start.size(); ++i) body[static_cast<std::size_t>(i - from)] = start[i];
     if (to == bytes && to > from) body.back() = 0x01;  // the framing bit
-    if (!WritePage(out, head, body.data(), body.size(), true)) return -1;
+    if (!WritePage(out, head, zeros ? kZeros.data() : body.data(), static_cast<std::size_t>(to - from), zeros))
+      return -1;
   }
   return pageno;
 }
@@ -284,6 +312,7 @@ bool WriteOggShaped(const std::filesystem::path& path, const std::vector<std::ui
     ogg_stream_packetin(&os, &op);
     // The identification header alone on the first page; the others end the pages they are on.
     if (i != 1) flush();
+    if (i == 0 && shape.besideBytes != 0) ok = ok && WriteBesideStream(out, shape.besideBytes, serial + 1);
   }
   long pageno = os.pageno;
   ogg_stream_clear(&os);

@@ -36,17 +36,12 @@ std::filesystem::path SongPath(const char* name) { return std::filesystem::temp_
 // Plays the song at `path` looping, then renders kBlocks blocks, each timed alone; the file is removed
 // afterwards.
 void LoopingSong(benchmark::State& state, const std::filesystem::path& path) {
-  cMixer::Get().UseManualOutput(true);
-  cOggPlayer ogg;
-  ogg.LoadDll();
-  ogg.CreatePlayers(1);
-  OGGTRACK track{};
-  std::snprintf(track.szPath, sizeof track.szPath, "%s", path.c_str());
+  BENCHSONG song(path.string());
   std::vector<float> out(kBlock * 2);
   double longest = 0, total = 0;
   std::int64_t blocks = 0;
   for (auto _ : state) {
-    if (ogg.Play(0, track, 1, 100) != 1) state.SkipWithError("the song was refused");
+    if (song.ogg.Play(0, song.track, 1, 100) != 1) state.SkipWithError("the song was refused");
     WaitForSongLoads();
     for (int i = 0; i < kBlocks; ++i) {
       const auto t0 = std::chrono::steady_clock::now();
@@ -56,16 +51,11 @@ void LoopingSong(benchmark::State& state, const std::filesystem::path& path) {
       total += ms;
       ++blocks;
     }
-    if (!ogg.GetPlayer(0)->IsPlaying()) state.SkipWithError("the song did not play");
-    state.PauseTiming();
-    ogg.Stop();
-    state.ResumeTiming();
+    song.Stop(state);
   }
   state.counters["longest block ms"] = longest;
   state.counters["mean block ms"] = blocks > 0 ? total / static_cast<double>(blocks) : 0;
   state.counters["peak MiB"] = PeakResidentMiB();
-  ogg.Release();
-  std::filesystem::remove(path);
 }
 
 void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {

@@ -39,6 +39,37 @@ std::vector<float> Melody(const std::vector<int>& periods, int noteSamples) {
   return pcm;
 }
 
+struct OGGPAGE {
+  std::vector<std::uint8_t> head, body;
+};
+
+// The stream's pages as libogg finds them.
+std::vector<OGGPAGE> ReadPages(const std::vector<std::uint8_t>& stream) {
+  std::vector<OGGPAGE> pages;
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  char* into = ogg_sync_buffer(&sync, static_cast<long>(stream.size()));
+  std::copy(stream.begin(), stream.end(), into);
+  ogg_sync_wrote(&sync, static_cast<long>(stream.size()));
+  ogg_page page;
+  while (ogg_sync_pageout(&sync, &page) == 1)
+    pages.push_back({{page.header, page.header + page.header_len}, {page.body, page.body + page.body_len}});
+  ogg_sync_clear(&sync);
+  return pages;
+}
+
+// Writes the page with its checksum set; a body the caller knows to hold zeros only is skipped over
+// (a hole in the file).
+bool WritePage(std::FILE* out, std::vector<std::uint8_t>& head, const std::uint8_t* body, std::size_t bodySize,
+               bool zeros) {
+  ogg_page page{head.data(), static_cast<long>(head.size()), const_cast<std::uint8_t*>(body),
+                static_cast<long>(bodySize)};
+  ogg_page_checksum_set(&page);
+  if (std::fwrite(head.data(), 1, head.size(), out) != head.size()) return false;
+  if (zeros) return std::fseek(out, static_cast<long>(bodySize), SEEK_CUR) == 0;
+  return std::fwrite(body, 1, bodySize, out) == bodySize;
+}
+
 }  // namespace
 
 std::vector<VORBISPACKET> EncodeVorbisPackets(const std::vector<float>& samples, int channels, int rate,
@@ -120,72 +151,27 @@ std::vector<std::uint8_t> EncodeOgg(const std::vector<float>& samples, int chann
 
 bool WriteOggChain(const std::filesystem::path& path, const std::vector<std::uint8_t>& stream, int pages, int links,
                    std::uint32_t serial) {
-  // The stream's first pages, as libogg finds them.
-  std::vector<std::vector<std::uint8_t>> heads, bodies;
-  ogg_sync_state sync;
-  ogg_sync_init(&sync);
-  char* into = ogg_sync_buffer(&sync, static_cast<long>(stream.size()));
-  std::copy(stream.begin(), stream.end(), into);
-  ogg_sync_wrote(&sync, static_cast<long>(stream.size()));
-  ogg_page page;
-  while (static_cast<int>(heads.size()) < pages && ogg_sync_pageout(&sync, &page) == 1) {
-    heads.emplace_back(page.header, page.header + page.header_len);
-    bodies.emplace_back(page.body, page.body + page.body_len);
-  }
-  ogg_sync_clear(&sync);
-  if (static_cast<int>(heads.size()) < pages || pages < 1) return false;
+  // The stream's first pages.
+  const std::vector<OGGPAGE> first = ReadPages(stream);
+  if (static_cast<int>(first.size()) < pages || pages < 1) return false;
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) return false;
   bool ok = true;
   for (int link = 0; link < links && ok; ++link) {
     for (int i = 0; i < pages && ok; ++i) {
-      std::vector<std::uint8_t> head = heads[static_cast<std::size_t>(i)];
-      std::vector<std::uint8_t>& body = bodies[static_cast<std::size_t>(i)];
+      std::vector<std::uint8_t> head = first[static_cast<std::size_t>(i)].head;
+      const std::vector<std::uint8_t>& body = first[static_cast<std::size_t>(i)].body;
       const std::uint32_t number = serial + static_cast<std::uint32_t>(link);
       for (int b = 0; b < 4; ++b) head[14 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(number >> (8 * b));
       // The end-of-stream flag on the link's last page only.
       head[5] = static_cast<std::uint8_t>((head[5] & ~0x04) | (i == pages - 1 ? 0x04 : 0));
-      ogg_page linked{head.data(), static_cast<long>(head.size()), body.data(), static_cast<long>(body.size())};
-      ogg_page_checksum_set(&linked);
-      ok = std::fwrite(head.data(), 1, head.size(), out) == head.size() &&
-           std::fwrite(body.data(), 1, body.size(), out) == body.size();
+      ok = WritePage(out, head, body.data(), body.size(), false);
     }
   }
   return std::fclose(out) == 0 && ok;
 }
 
 namespace {
-
-struct OGGPAGE {
-  std::vector<std::uint8_t> head, body;
-};
-
-// The stream's pages as libogg finds them.
-std::vector<OGGPAGE> ReadPages(const std::vector<std::uint8_t>& stream) {
-  std::vector<OGGPAGE> pages;
-  ogg_sync_state sync;
-  ogg_sync_init(&sync);
-  char* into = ogg_sync_buffer(&sync, static_cast<long>(stream.size()));
-  std::copy(stream.begin(), stream.end(), into);
-  ogg_sync_wrote(&sync, static_cast<long>(stream.size()));
-  ogg_page page;
-  while (ogg_sync_pageout(&sync, &page) == 1)
-    pages.push_back({{page.header, page.header + page.header_len}, {page.body, page.body + page.body_len}});
-  ogg_sync_clear(&sync);
-  return pages;
-}
-
-// Writes the page with its checksum set; a body the caller knows to hold zeros only is skipped over
-// (a hole in the file).
-bool WritePage(std::FILE* out, std::vector<std::uint8_t>& head, const std::uint8_t* body, std::size_t bodySize,
-               bool zeros) {
-  ogg_page page{head.data(), static_cast<long>(head.size()), const_cast<std::uint8_t*>(body),
-                static_cast<long>(bodySize)};
-  ogg_page_checksum_set(&page);
-  if (std::fwrite(head.data(), 1, head.size(), out) != head.size()) return false;
-  if (zeros) return std::fseek(out, static_cast<long>(bodySize), SEEK_CUR) == 0;
-  return std::fwrite(body, 1, bodySize, out) == bodySize;
-}
 
 // A page's header: its flags, granule position, stream, number and lacing values.
 std::vector<std::uint8_t> PageHead(std::uint8_t flags, std::int64_t granule, std::uint32_t serial, long pageno,
@@ -286,7 +272,7 @@ bool WriteOggShaped(const std::filesystem::path& path, const std::vector<std::ui
 
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) return false;
-  bool ok = std::fwrite(shape.lead.data(), 1, shape.lead.size(), out) == shape.lead.size();
+  bool ok = shape.lead.empty() || std::fwrite(shape.lead.data(), 1, shape.lead.size(), out) == shape.lead.size();
   ogg_stream_state os;
   ogg_stream_init(&os, static_cast<int>(serial));
   auto flush = [&] {

@@ -93,8 +93,9 @@ class cOggPlayer {
   int CreatePlayers(int n);
   // Stops the music, and has the loader open the file and start it on `channel`: 1 when it went to
   // the loader, 0 when refused at once (an empty path, no such channel, a file that is missing, too
-  // large, empty or does not start as an Ogg Vorbis stream, with its report line). A file damaged
-  // further on is found by the loader, which reports it and starts nothing.
+  // large, empty or whose first page, within its first 64 KB, begins no Ogg Vorbis stream, with its
+  // report line). A file damaged further on, or beyond what the player takes (ogg_decoder.h), is found
+  // by the loader, which reports it and starts nothing.
   int Play(int channel, const OGGTRACK& track, int loop, int volume);
   // Stops the music; a song still being opened is given up.
   void Stop();

@@ -26,7 +26,7 @@ constexpr const char* kToTheMap = "@ 0 1\n2* 0 0\n0 1\n@ 0 2\n5* 0 0\n0 1\n@ 1 1
 struct SHAPE {
   const char* what;
   kxbuild::OGGSHAPE shape;
-  int frames = 0;           // a song of this many frames in place of the demo's (its shape applied)
+  int frames = 0;             // a song of this many frames in place of the demo's (its shape applied)
   const char* why = nullptr;  // the report line's reason, null when the song plays
 };
 
@@ -67,7 +67,8 @@ TEST(SongShapeTest, EachSongPlaysOrIsRefusedWithAReportLineAndASignalEndsTheRunA
                                      g.game.string(), "--trace", trace.string()},
                                     g.Env(), g.root, err);
     // The map's music asked for: the song opens on the loader, then plays in the mix.
-    const bool asked = kxtest::WaitUntil([&] { return kxtest::ReadFile(trace).find("\"play 1:2\"") != std::string::npos; });
+    const bool asked =
+        kxtest::WaitUntil([&] { return kxtest::ReadFile(trace).find("\"play 1:2\"") != std::string::npos; });
     EXPECT_TRUE(asked) << "the map was not reached";
     // A song refused: its report line first (a signal before it gives the open up, unreported).
     const std::string line = std::string("Ogg bgm\\Map.ogg: ") + (s.why ? s.why : "") + "\r\n";

@@ -398,8 +398,10 @@ class VorbisDecoder final : public OggDecoder {
     if (!Fits(page)) {
       // Fits leaves the index of the packet too large.
       const bool comment = packetIndex_ == 1;
-      return FailLink(std::string(comment ? "a comment" : "a setup") + " header of more than " +
-                      MegabytesOrKilobytes(comment ? kOggMaxCommentBytes : kOggMaxPacketBytes));
+      return FailLink(std::string(comment             ? "a comment header"
+                                  : packetIndex_ == 2 ? "a setup header"
+                                                      : "a packet") +
+                      " of more than " + MegabytesOrKilobytes(comment ? kOggMaxCommentBytes : kOggMaxPacketBytes));
     }
     lib_.stream_pagein(&stream_, &page);
     ogg_packet packet;

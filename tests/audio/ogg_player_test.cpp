@@ -479,8 +479,8 @@ TEST_F(OggTest, AVeryShortSongGoesRoundFromMemoryAsOftenAsABlockTakes) {
 
 // What no real file holds is refused by the loader, before it costs memory or time, with a report line
 // that says what: a comment header past 8 MB (one of hundreds of MB is read no further than that), a
-// rate out of 1 to 384 kHz, more channels than 8 at 192 kHz. The request refuses at once a file whose
-// first page starts 64 KB in or later.
+// setup header past 64 KB, a rate out of 1 to 384 kHz, more channels than 8 at 192 kHz. The request
+// refuses at once a file whose first page starts 64 KB in or later.
 TEST_F(OggTest, ShapesNoRealFileHasAreRefusedWithAReportLine) {
   const Bytes song = EncodeOgg(Sine(11025, 2, 44100, 441.0, 0.5f), 2, 44100);
   const Bytes nine = EncodeOgg(Sine(4096, 9, 44100, 441.0, 0.5f), 9, 44100);
@@ -505,12 +505,19 @@ TEST_F(OggTest, ShapesNoRealFileHasAreRefusedWithAReportLine) {
     shape.rate = hz;
     return shape;
   };
+  auto setup = [](std::size_t bytes) {
+    kxbuild::OGGSHAPE shape;
+    shape.setupBytes = bytes;
+    return shape;
+  };
   kxbuild::OGGSHAPE farLead;
   farLead.lead.assign(65536, 0);
   const Case cases[] = {
       {"the largest comment header", song, comments(plat::kOggMaxCommentBytes), kPlays, ""},
       {"a byte more", song, comments(plat::kOggMaxCommentBytes + 1), kSilent, comment},
       {"a comment header of 300 MB", song, comments(std::uint64_t{300} << 20), kSilent, comment},
+      {"the largest setup header", song, setup(plat::kOggMaxPacketBytes), kPlays, ""},
+      {"a byte more in it", song, setup(plat::kOggMaxPacketBytes + 1), kSilent, "a setup header of more than 64 KB"},
       {"2147483647 Hz", song, rate(2147483647), kSilent, "a sample rate of 2147483647" + rates},
       {"999 Hz", song, rate(999), kSilent, "a sample rate of 999" + rates},
       {"1000 Hz", song, rate(1000), kPlays, ""},

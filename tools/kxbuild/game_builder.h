@@ -81,12 +81,14 @@ bool WriteOggChain(const std::filesystem::path& path, const std::vector<std::uin
                    std::uint32_t serial);
 // What WriteOggShaped makes of a stream: bytes before its first page, its comment header replaced by a
 // larger one, its sample rate rewritten in the identification header, another stream's pages between
-// its first header and the others (as a file that carries more than sound may have them).
+// its first header and the others (as a file that carries more than sound may have them), its setup
+// header made longer (decoders read it to its end mark and no further).
 struct OGGSHAPE {
   std::vector<std::uint8_t> lead;  // written before the first page
   std::uint64_t commentBytes = 0;  // 0 keeps the encoder's; else a comment header of this many bytes
   std::uint32_t rate = 0;          // 0 keeps the encoder's
   std::uint64_t besideBytes = 0;   // the other stream's pages of zeros, about this many bytes in all
+  std::size_t setupBytes = 0;      // 0 keeps the encoder's; else its setup header padded with zeros
 };
 // `stream` (one link as EncodeOgg writes it) with its headers written again as `shape` says, its pages
 // of sound as they are (numbered on). The pages of a large comment header, and the other stream's,

@@ -269,6 +269,7 @@ bool WriteOggShaped(const std::filesystem::path& path, const std::vector<std::ui
     for (int i = 0; i < 4; ++i)
       headers[0][12 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(shape.rate >> (8 * i));
   if (shape.commentBytes != 0 && shape.commentBytes < 64) return false;
+  if (shape.setupBytes > headers[2].size()) headers[2].resize(shape.setupBytes, 0);
 
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) return false;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "audio/mixer.h"
+#include "audio/ogg_player.h"
 #include "platform/file_io.h"
 
 inline void RenderMixBlocks(benchmark::State& state, int block = 1024) {
@@ -80,4 +82,32 @@ class cLockProbe {
   std::atomic<bool> m_bDone{false};
   double m_dLongest = 0;
   std::thread m_Thread;  // last: it starts once the rest is made
+};
+
+// The song benchmarks' player: one channel, the mix pulled by hand, the file at `path` its track (the
+// file is removed with it).
+struct BENCHSONG {
+  explicit BENCHSONG(std::string file) : path(std::move(file)) {
+    cMixer::Get().UseManualOutput(true);
+    ogg.LoadDll();
+    ogg.CreatePlayers(1);
+    std::snprintf(track.szPath, sizeof track.szPath, "%s", path.c_str());
+  }
+  ~BENCHSONG() {
+    ogg.Release();
+    std::filesystem::remove(path);
+  }
+  BENCHSONG(const BENCHSONG&) = delete;
+  BENCHSONG& operator=(const BENCHSONG&) = delete;
+  // The end of an iteration: the song must still play; it stops, untimed.
+  void Stop(benchmark::State& state) {
+    if (!ogg.GetPlayer(0)->IsPlaying()) state.SkipWithError("the song did not play");
+    state.PauseTiming();
+    ogg.Stop();
+    state.ResumeTiming();
+  }
+
+  std::string path;
+  cOggPlayer ogg;
+  OGGTRACK track{};
 };

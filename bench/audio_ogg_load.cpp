@@ -89,19 +89,14 @@ std::string WriteLargestOgg() {
 // Starts the song at `path` again and again, the figures above as counters; the file is removed
 // afterwards.
 void SongStart(benchmark::State& state, const std::string& path) {
-  cMixer::Get().UseManualOutput(true);
-  cOggPlayer ogg;
-  ogg.LoadDll();
-  ogg.CreatePlayers(1);
-  OGGTRACK track{};
-  std::snprintf(track.szPath, sizeof track.szPath, "%s", path.c_str());
+  BENCHSONG song(path);
   constexpr int kBlock = 1024;
   std::vector<float> out(kBlock * 2);
   double start = 0, stall = 0, block = 0;
   for (auto _ : state) {
     cLockProbe caller;
     const auto t0 = std::chrono::steady_clock::now();
-    if (ogg.Play(0, track, 1, 100) != 1) state.SkipWithError("the song was refused");
+    if (song.ogg.Play(0, song.track, 1, 100) != 1) state.SkipWithError("the song was refused");
     const double call = MsSince(t0);
     WaitForSongLoads();
     cMixer::Get().Render(out.data(), kBlock);
@@ -113,17 +108,12 @@ void SongStart(benchmark::State& state, const std::string& path) {
       cMixer::Get().Render(out.data(), kBlock);
       block = std::max(block, MsSince(t1));
     }
-    if (!ogg.GetPlayer(0)->IsPlaying()) state.SkipWithError("the song did not play");
-    state.PauseTiming();
-    ogg.Stop();
-    state.ResumeTiming();
+    song.Stop(state);
   }
   state.counters["start ms"] = start / static_cast<double>(state.iterations());
   state.counters["longest stall ms"] = stall;
   state.counters["longest block ms"] = block;
   state.counters["peak MiB"] = PeakResidentMiB();
-  ogg.Release();
-  std::filesystem::remove(path);
 }
 
 void BM_OggLargestSongStart(benchmark::State& state) { SongStart(state, WriteLargestOgg()); }

@@ -1,5 +1,6 @@
 // libFuzzer target over the readers of untrusted sound files. The first byte chooses the reader:
-// even: the WAV reader, then the conversion into a playable buffer; odd: the MIDI file reader, then
+// even: the WAV reader, then the conversion into a playable buffer, or with bit 2 set an OGG song
+// through the OGG player, two seconds of it (looping with bit 1 set); odd: the MIDI file reader, then
 // two seconds of the converted song through the stream player (without a synthesiser).
 //
 // KX_FUZZ_SEEDS=DIR: write a few well-formed files into DIR first (a seed corpus).
@@ -12,9 +13,12 @@
 
 #include "app/report.h"
 #include "audio/midi_stream.h"
+#include "audio/ogg_player.h"
+#include "audio/song_loader.h"
 #include "audio/sound.h"
 #include "audio/wave_file.h"
 #include "fuzz_files.h"
+#include "game_builder.h"
 
 namespace {
 
@@ -60,6 +64,14 @@ void WriteSeeds(const std::filesystem::path& dir) {
     }
     save(tracks == 1 ? "smf0" : "smf1", 3, m);
   }
+  std::vector<float> tone(2000);
+  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = (i / 50 % 2 ? 0.4f : -0.4f);
+  save("ogg", 6, kxbuild::EncodeOgg(tone, 1, 22050, 0.0f, 1));
+}
+
+cOggPlayer& Ogg() {
+  static cOggPlayer& ogg = *new cOggPlayer;
+  return ogg;
 }
 
 }  // namespace
@@ -70,6 +82,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   cMixer::Get().UseManualOutput(true);
   DS_Init(1, 22050, 8, 1);
   MidiOutSetSynthFactory([] { return std::unique_ptr<plat::MidiSynth>(); });
+  Ogg().LoadDll();
+  Ogg().CreatePlayers(1);
   return 0;
 }
 
@@ -77,7 +91,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::uint8_t* body = data + 1;
   const std::size_t n = size - 1;
-  if ((data[0] & 1) == 0) {
+  if ((data[0] & 5) == 4) {
+    OGGTRACK track{};
+    std::snprintf(track.szPath, sizeof track.szPath, "%s", WriteTemp("fuzz.ogg", body, n).c_str());
+    if (Ogg().Play(0, track, data[0] & 2, 100)) {
+      std::vector<float> out(2 * 4410);
+      for (int i = 0; i < 20; ++i) {
+        WaitForSongLoads();
+        cMixer::Get().Render(out.data(), 4410);
+      }
+    }
+    Ogg().Stop();
+  } else if ((data[0] & 1) == 0) {
     WAVEDATA wave;
     DS_ParseWave(body, n, "fuzz.wav", wave);
     SOUNDDATA sound;

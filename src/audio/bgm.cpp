@@ -168,7 +168,7 @@ void cBgm::Release() {
     m_bInit = 0;
   }
   // The song loaders, their songs given up above, end at their next look at whether they are still
-  // wanted.
+  // wanted: an OGG song's open before its next read of the file.
   m_Stream.EndLoader();
   m_Ogg.EndLoader();
   // The synthesiser stays (with whatever its loader is doing) for the next start of the music: the

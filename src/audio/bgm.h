@@ -26,9 +26,9 @@ class cBgm {
   int SetTrack(int track, const char* path, int volume);
   int Play(int channel, int track, int loop, int pause, int force);
   void Stop();
-  // Ends the music and lets the output go, at once: the MIDI synthesiser is kept for a later start,
-  // and its loader is not waited for; the song loaders end, giving up their songs. Not with AudioLock
-  // held.
+  // Ends the music and lets the output go, without waiting for a song to load: the MIDI synthesiser
+  // is kept for a later start, and its loader is not waited for; the song loaders end at their next
+  // look at whether their songs are wanted (song_loader.h). Not with AudioLock held.
   void Release();
 
   int IsInit() const { return m_bInit; }

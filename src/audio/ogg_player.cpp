@@ -1,6 +1,7 @@
 #include "audio/ogg_player.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,20 +21,26 @@ constexpr std::size_t kMaxOggFile = std::size_t{512} << 20;
 // that a loop goes round at once rather than after the mix has read through it.
 constexpr std::uint64_t kMaxOggTrail = std::uint64_t{4} << 20;
 constexpr int kChunkFrames = 1024;
+// A looping song of up to this many frames (1.5 s at 44.1 kHz, 512 KB) goes round from memory: a very
+// short one goes round many times a block at the cost of a few frames' copying, and a longer one
+// goes round once a block at most, through the decoder.
+constexpr std::size_t kSongInMemoryFrames = 65536;
 
 struct STREAMEND {
   bool whole = false;     // OggEndsCleanly: the last page ends the stream, nothing cut short after it
   std::uint64_t end = 0;  // where the last whole page ends; 0 when none lies within kMaxOggTrail
 };
 
-// Reads the file back from its end, a step at a time, until the last whole page; false on a read error.
-bool FindStreamEnd(plat::FileReader& file, STREAMEND& out) {
+// Reads the file back from its end, a step at a time, until the last whole page; false on a read error,
+// or when the song is no longer wanted (asked before each step).
+bool FindStreamEnd(plat::FileReader& file, STREAMEND& out, const std::function<bool()>& wanted) {
   // Each step looks at the pages that start in the next kOggEndBytes bytes back, read with room for
   // the longest page from the last of them; the first step is also all that OggEndsCleanly needs.
   std::vector<std::uint8_t> step;
   const std::uint64_t size = file.Size();
   const std::uint64_t floor = size > kMaxOggTrail ? size - kMaxOggTrail : 0;
   for (std::uint64_t starts = size; starts > floor;) {
+    if (!wanted()) return false;
     const std::uint64_t at = std::max(floor, starts >= kOggEndBytes ? starts - kOggEndBytes : 0);
     step.resize(static_cast<std::size_t>(std::min(size, starts + kOggEndBytes) - at));
     const long got = file.ReadAt(at, step.data(), step.size());
@@ -70,20 +77,24 @@ bool ProbeSong(const char* path, plat::FileReader& file) {
 }
 
 // The decoder of a file the request took: its end found and its first link's headers read (the
-// loader's part); null, with the report line, when it does not open.
-std::unique_ptr<plat::OggDecoder> OpenSong(plat::FileReader file, const std::string& path) {
+// loader's part); null, with the report line, when it does not open. `wanted` is asked between its
+// reads: when it answers false the open is given up within a read or two, with no report line.
+std::unique_ptr<plat::OggDecoder> OpenSong(plat::FileReader file, const std::string& path,
+                                           const std::function<bool()>& wanted) {
   std::unique_ptr<plat::OggDecoder> dec;
   std::string error;
   STREAMEND tail;
-  if (!FindStreamEnd(file, tail)) {
+  if (!FindStreamEnd(file, tail, wanted)) {
+    if (!wanted()) return nullptr;
     error = "the file cannot be read";
   } else if (tail.end == 0 && file.Size() > kMaxOggTrail) {
     error = "no whole page in the file's last " + std::to_string(kMaxOggTrail >> 20) + " MB (damaged)";
   } else {
     // Nothing after the last page is read, by the open nor later by the mix.
     if (tail.end != 0) file.Clip(tail.end);
-    dec = plat::OpenOggDecoder(std::move(file), error);
+    dec = plat::OpenOggDecoder(std::move(file), error, wanted);
   }
+  if (!dec && error.empty()) return nullptr;  // given up
   if (!dec) ReportDebugf("Ogg %s: %s", path.c_str(), error.c_str());
   // A stream cut short plays as far as it goes; the report names it.
   else if (!tail.whole) ReportDebugf("Ogg %s: the stream does not end whole (cut short or damaged)", path.c_str());
@@ -102,13 +113,17 @@ void cVoxPlayer::Start(std::unique_ptr<plat::OggDecoder> decoder) {
   Close();
   m_lpDecoder = std::move(decoder);
   m_nChannels = m_lpDecoder->Channels();
-  m_vChunk.assign(static_cast<std::size_t>(kChunkFrames) * m_nChannels, 0.0f);
+  m_vDecoded.assign(static_cast<std::size_t>(kChunkFrames) * m_nChannels, 0.0f);
   ResetStream();
   m_bPlaying = true;
 }
 
 void cVoxPlayer::ResetStream() {
   m_nChunkPos = m_nChunkFrames = 0;
+  m_vChunk.assign(static_cast<std::size_t>(kChunkFrames) * 2, 0.0f);
+  m_vSong.clear();
+  m_bKeepSong = m_nLoop != 0;
+  m_bFromMemory = false;
   m_nLoopsLeft = m_nLoop;
   m_bEnded = false;
   m_nPlayed = 0;
@@ -126,6 +141,8 @@ void cVoxPlayer::Close() {
   m_lpDecoder.reset();
   m_nChannels = 0;
   m_nChunkPos = m_nChunkFrames = 0;
+  m_vSong = {};
+  m_bKeepSong = m_bFromMemory = false;
 }
 
 void cVoxPlayer::SetLoop(int count) {
@@ -139,19 +156,54 @@ void cVoxPlayer::SetVolume(float volume) {
   m_fVolume = std::clamp(volume, 0.0f, 1.0f);
 }
 
+std::size_t cVoxPlayer::DecodeChunk() {
+  if (m_vChunk.size() < static_cast<std::size_t>(kChunkFrames) * 2)
+    m_vChunk.assign(static_cast<std::size_t>(kChunkFrames) * 2, 0.0f);
+  const auto got = static_cast<std::size_t>(m_lpDecoder->Read(m_vDecoded.data(), kChunkFrames));
+  const auto channels = static_cast<std::size_t>(m_nChannels);
+  for (std::size_t i = 0; i < got; ++i) {
+    const float* s = m_vDecoded.data() + i * channels;
+    m_vChunk[2 * i] = s[0];
+    m_vChunk[2 * i + 1] = channels >= 2 ? s[1] : s[0];
+  }
+  if (m_bKeepSong) {
+    if (m_vSong.size() / 2 + got > kSongInMemoryFrames) {
+      m_bKeepSong = false;
+      m_vSong = {};
+    } else {
+      m_vSong.insert(m_vSong.end(), m_vChunk.begin(), m_vChunk.begin() + static_cast<std::ptrdiff_t>(2 * got));
+    }
+  }
+  return got;
+}
+
 bool cVoxPlayer::NextChunk() {
   m_nChunkPos = 0;
-  m_nChunkFrames = static_cast<std::size_t>(m_lpDecoder->Read(m_vChunk.data(), kChunkFrames));
-  if (m_nChunkFrames > 0) return true;
-  if (m_lpDecoder->Interrupted()) return false;
-  // The end of the stream: go round again without a break while loops are left.
-  if (m_nLoopsLeft == 0 || !m_lpDecoder->Rewind()) {
+  if (!m_bFromMemory) {
+    m_nChunkFrames = DecodeChunk();
+    if (m_nChunkFrames > 0) return true;
+    if (m_lpDecoder->Interrupted()) return false;
+  }
+  // The end of the song: go round again without a break while loops are left.
+  if (m_nLoopsLeft == 0) {
     m_bEnded = true;
     return false;
   }
   if (m_nLoopsLeft != kVoxLoopEndless) --m_nLoopsLeft;
-  m_nChunkFrames = static_cast<std::size_t>(m_lpDecoder->Read(m_vChunk.data(), kChunkFrames));
-  if (m_nChunkFrames == 0 && !m_lpDecoder->Interrupted()) m_bEnded = true;
+  if (m_bKeepSong) {
+    // The whole song was kept: it plays on from memory.
+    m_bKeepSong = false;
+    m_bFromMemory = true;
+    m_vChunk.swap(m_vSong);
+    m_vSong = {};
+  }
+  if (m_bFromMemory) {
+    m_nChunkFrames = m_vChunk.size() / 2;
+  } else {
+    m_lpDecoder->Rewind();
+    m_nChunkFrames = DecodeChunk();
+  }
+  if (m_nChunkFrames == 0 && (m_bFromMemory || !m_lpDecoder->Interrupted())) m_bEnded = true;
   return m_nChunkFrames > 0;
 }
 
@@ -163,9 +215,9 @@ bool cVoxPlayer::PullFrame(float* frame) {
     frame[0] = frame[1] = 0.0f;
     return true;
   }
-  const float* s = m_vChunk.data() + m_nChunkPos * static_cast<std::size_t>(m_nChannels);
+  const float* s = m_vChunk.data() + m_nChunkPos * 2;
   frame[0] = s[0];
-  frame[1] = m_nChannels >= 2 ? s[1] : s[0];
+  frame[1] = s[1];
   ++m_nChunkPos;
   return true;
 }
@@ -249,7 +301,8 @@ int cOggPlayer::Play(int channel, const OGGTRACK& track, int loop, int volume) {
 void cOggPlayer::Load(int channel, std::uint64_t ticket, plat::FileReader& file, const std::string& path) {
   // A request made since has the last word: its own job follows this one.
   if (!m_Loader.Wanted(ticket)) return;
-  std::unique_ptr<plat::OggDecoder> dec = OpenSong(std::move(file), path);
+  std::unique_ptr<plat::OggDecoder> dec =
+      OpenSong(std::move(file), path, [this, ticket] { return m_Loader.Wanted(ticket); });
   if (!dec) return;
   cAudioGuard lk(AudioLock());
   // A play, a stop or new players since it was asked for have the last word; the decoder not taken

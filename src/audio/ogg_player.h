@@ -1,7 +1,9 @@
 // OGG music. The player object that the music library used to create is our own: cVoxPlayer offers the
 // operations the back end calls (start, stop, close, loop count, volume, delete), decodes in the mix
-// and loops without a gap. A song is opened on the player's loader thread, never on the thread that
-// asks for it: a request looks at the file's first bytes only, whatever its size or number of links.
+// and loops without a gap, reading no header again; a short song goes round from memory, however many
+// times a block of the mix takes. A song is opened on the player's loader thread, never on the thread
+// that asks for it: a request looks at the file's first bytes only, whatever its size or number of
+// links, and a song no longer wanted is given up within a read of its open.
 #pragma once
 
 #include <cstdint>
@@ -47,16 +49,26 @@ class cVoxPlayer final : public cMixSource {
 
  private:
   bool PullFrame(float* frame);
-  // The next chunk of the stream from the decoder, going round again at its end while loops are left;
-  // false at the end, or when the decoder has read what this block may read.
+  // The next chunk of the stream, going round again at its end while loops are left: from the decoder,
+  // or the whole song once it plays from memory; false at the end, or when the decoder has read what
+  // this block may read.
   bool NextChunk();
+  // The decoder's next chunk into m_vChunk as stereo frames (and into m_vSong while the song may still
+  // fit there); how many.
+  std::size_t DecodeChunk();
   void ResetStream();
 
   std::unique_ptr<plat::OggDecoder> m_lpDecoder;
   cResampler m_Resampler;
-  std::vector<float> m_vChunk;  // decoded, not yet mixed
+  std::vector<float> m_vDecoded;  // a chunk as the decoder gives it, Channels() values a frame
+  std::vector<float> m_vChunk;    // stereo frames not yet mixed; the whole song once it plays from memory
   std::size_t m_nChunkPos = 0;
   std::size_t m_nChunkFrames = 0;
+  // The first time through a song that loops, its stereo frames while they are few enough: at its end
+  // the song plays on from them and the decoder rests.
+  std::vector<float> m_vSong;
+  bool m_bKeepSong = false;
+  bool m_bFromMemory = false;
   std::vector<float> m_vBlock;
   int m_nChannels = 0;
   int m_nLoop = 0;
@@ -81,8 +93,9 @@ class cOggPlayer {
   int CreatePlayers(int n);
   // Stops the music, and has the loader open the file and start it on `channel`: 1 when it went to
   // the loader, 0 when refused at once (an empty path, no such channel, a file that is missing, too
-  // large, empty or does not start as an Ogg Vorbis stream, with its report line). A file damaged
-  // further on is found by the loader, which reports it and starts nothing.
+  // large, empty or whose first page, within its first 64 KB, begins no Ogg Vorbis stream, with its
+  // report line). A file damaged further on, or beyond what the player takes (ogg_decoder.h), is found
+  // by the loader, which reports it and starts nothing.
   int Play(int channel, const OGGTRACK& track, int loop, int volume);
   // Stops the music; a song still being opened is given up.
   void Stop();

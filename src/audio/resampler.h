@@ -15,7 +15,9 @@ class cResampler {
   }
 
   // Writes up to `frames` stereo frames into `out`; fewer only when the source ends. `pull(float[2])`
-  // gives the next source frame and returns false at the end of the source.
+  // gives the next source frame and returns false at the end of the source. It is called about
+  // in / out times a frame: the callers keep the source's rate bounded (an OGG song's is at most 384
+  // kHz, 9 pulls a frame at the mix rate).
   template <class Pull>
   int Run(float* out, int frames, Pull&& pull) {
     if (!m_bPrimed) {

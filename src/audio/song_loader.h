@@ -1,7 +1,9 @@
 // The thread on which a music player reads its songs, so that the thread that asks for a song (the
 // window's) never waits for a file: a request only posts a job. Jobs run one at a time, in the order
 // posted; each finds out itself, by the loader's ticket, whether a later request has made it
-// unwanted, and then ends at once.
+// unwanted, and then gives up: an OGG song's open looks before each read of its file (a few KB), so it
+// ends within a read; a MIDI song's load looks once its file (64 MB at most) is read, and every 65,536
+// events of its conversion.
 #pragma once
 
 #include <atomic>

@@ -1,12 +1,15 @@
 // Vorbis decoding straight from the file, so that memory never holds the file. The stream is read
-// from its start to its end, never looked up by position: a chained file (many logical streams one
-// after another) is decoded link after link, each link's headers read when it comes, so that neither
-// the time of the open nor the memory kept grows with the number of links. The open reads the first
-// link's headers only; each Read then reads what it decodes, through a block of 64 KB, so the mix's
-// thread seldom waits for the disk, and briefly.
+// from its start to its end, page by page, never looked up by position: a chained file (many logical
+// streams one after another) is decoded link after link, each link's headers read when it comes, so
+// that neither the time of the open nor the memory kept grows with the number of links. The open reads
+// the first link's headers only, and keeps that link's decoder: going round again to the first sample
+// starts it afresh and reads from the first page of sound, never a header again. Each Read reads what
+// it decodes, through a block of 64 KB, so the mix's thread seldom waits for the disk, and briefly; a
+// block of the mix reads and decodes at most an allowance, so that no file's shape sets its time.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,15 +17,34 @@
 
 namespace plat {
 
-// What a block of the mix may have the decoder read (OggDecoder::BeginBlock): bytes of the file and
-// links started, each a fixed part and a part for each frame of the block. Far more than any stream
-// needs to sound (a frame of Vorbis takes a few bytes at the highest rates, and a link lasts longer
-// than a block), far less than a file of 512 MB holds; a link without sound costs the mix about its
-// headers' reading (a fraction of a millisecond).
+// What a block of the mix may have the decoder do (OggDecoder::BeginBlock): bytes of the file read,
+// links started (going round again counts as one) and packets decoded, each a fixed part and a part
+// for each frame of the block. Far more than any stream needs to sound (a frame of Vorbis takes a few
+// bytes at the highest rates, a packet gives 32 frames at the least, and a link lasts longer than a
+// block), far less than a file of 512 MB holds; a link without sound costs the mix about its headers'
+// reading (a fraction of a millisecond).
 inline constexpr std::size_t kOggBlockBytes = std::size_t{256} << 10;
 inline constexpr std::size_t kOggFrameBytes = 32;
 inline constexpr int kOggBlockLinks = 2;
 inline constexpr int kOggFramesPerLink = 2048;
+inline constexpr int kOggBlockPackets = 64;
+inline constexpr int kOggFramesPerPacket = 2;
+
+// What the player takes of a stream, what real files use with room to spare. A header or packet beyond
+// it is never put together in memory, nor decoded: a comment header (its words, and pictures put in
+// it) of up to kOggMaxCommentBytes, any other packet (the setup header, a few KB in real files, is
+// parsed and turned into the decoder's tables in one go) of up to kOggMaxPacketBytes. A sample rate
+// from kOggMinRate to kOggMaxRate (the mix pulls at most 9 frames of the stream for one of its own),
+// and channels times the rate up to kOggMaxChannelRate (8 channels at 192 kHz), which sets the work of
+// decoding a second of it.
+inline constexpr std::size_t kOggMaxCommentBytes = std::size_t{8} << 20;
+inline constexpr std::size_t kOggMaxPacketBytes = std::size_t{64} << 10;
+inline constexpr long kOggMinRate = 1000;
+inline constexpr long kOggMaxRate = 384000;
+inline constexpr long kOggMaxChannelRate = 8 * 192000;
+// Bytes of another kind (a tag, zeros) that may come before the first page, and between the pages of
+// a link's headers, as Vorbis decoders skip them.
+inline constexpr std::size_t kOggLeadBytes = 65536;
 
 class OggDecoder {
  public:
@@ -31,27 +53,32 @@ class OggDecoder {
   virtual int Channels() const = 0;
   virtual int SampleRate() const = 0;
   // Decodes up to `frames` frames as interleaved floats (Channels() per frame, whatever later links
-  // have); fewer at the end of the stream, on a decoding error that cannot be skipped, or when this
-  // block's allowance is used up (Interrupted()).
+  // have); fewer at the end of the stream, or when this block's allowance is used up (Interrupted()).
+  // Damaged packets and pages are skipped, and so is a later link that cannot be decoded.
   virtual int Read(float* out, int frames) = 0;
   // A new block of the mix, of `frames` frames: the Reads until the next call read at most
-  // kOggBlockBytes + kOggFrameBytes per frame of the file, and start at most kOggBlockLinks + a link per
-  // kOggFramesPerLink frames between them (and the link whose first page they had read by then). A run
-  // of links with no sound, or of bytes that are no page, thus costs the mix a bounded time per block
-  // however long it is.
+  // kOggBlockBytes + kOggFrameBytes per frame of the file, start at most kOggBlockLinks + a link per
+  // kOggFramesPerLink frames (and then read no further page), and decode at most kOggBlockPackets + a
+  // packet per kOggFramesPerPacket frames. A run of links with no sound, of bytes that are no page or
+  // of packets that give nothing, thus costs the mix a bounded time per block however long it is.
   virtual void BeginBlock(int frames) = 0;
   // Whether a Read since BeginBlock stopped at the allowance: the stream goes on at the next block.
   virtual bool Interrupted() const = 0;
-  // Back to the first sample (the first link's headers read again); false when that fails.
-  virtual bool Rewind() = 0;
+  // Back to the first sample, at once: the first link's decoder starts afresh, no header is read.
+  virtual void Rewind() = 0;
 };
 
-// Whether the file starts with an Ogg page that carries a Vorbis identification header.
+// Whether the file's first page, after at most kOggLeadBytes bytes of another kind, begins an Ogg
+// Vorbis stream: the request's look at the file, at its first 512 bytes alone when the stream starts
+// there.
 bool StartsAsVorbis(FileReader& file);
 
 // The decoder keeps the file and reads it as it decodes. Null, with the reason in `error`, when the
-// file is not an Ogg Vorbis stream that opens, when it cannot be read or when the Vorbis library
-// cannot be loaded.
-std::unique_ptr<OggDecoder> OpenOggDecoder(FileReader file, std::string& error);
+// file is not an Ogg Vorbis stream that opens, when its first link is beyond what the player takes
+// (above), when it cannot be read or when the Vorbis libraries cannot be loaded. `wanted`, when given,
+// is asked before each read of the open: when it answers false the open is given up (null, `error`
+// empty).
+std::unique_ptr<OggDecoder> OpenOggDecoder(FileReader file, std::string& error,
+                                           const std::function<bool()>& wanted = nullptr);
 
 }  // namespace plat

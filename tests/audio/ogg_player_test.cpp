@@ -1,12 +1,15 @@
 #include "audio/ogg_player.h"
 
 #include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "audio_test_util.h"
 #include "game_builder.h"
@@ -36,6 +39,43 @@ std::vector<std::size_t> PageStarts(const Bytes& ogg) {
     at += length;
   }
   return starts;
+}
+
+// The whole stream as the reference library decodes it, read from start to end, as stereo frames (the
+// player's mix of a stream at the mix rate and full volume is exactly this); empty when it does not
+// open.
+std::vector<float> ReferenceDecode(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return {};
+  ov_callbacks read{};
+  read.read_func = [](void* ptr, size_t size, size_t n, void* from) {
+    return std::fread(ptr, size, n, static_cast<std::FILE*>(from));
+  };
+  read.close_func = [](void* from) { return std::fclose(static_cast<std::FILE*>(from)); };
+  OggVorbis_File vf;
+  if (ov_open_callbacks(file, &vf, nullptr, 0, read) != 0) {
+    std::fclose(file);
+    return {};
+  }
+  const int channels = ov_info(&vf, -1)->channels;
+  std::vector<float> out;
+  float** pcm = nullptr;
+  int section = 0;
+  for (long got; (got = ov_read_float(&vf, &pcm, 4096, &section)) != 0;) {
+    for (long i = 0; i < got; ++i) {
+      out.push_back(pcm[0][i]);
+      out.push_back(pcm[channels > 1 ? 1 : 0][i]);
+    }
+  }
+  ov_clear(&vf);
+  return out;
+}
+
+// A stream written by the test writer in the given shape.
+std::string WriteShaped(const cTempDir& dir, const char* name, const Bytes& song, const kxbuild::OGGSHAPE& shape) {
+  const std::string path = (dir.Path() / name).string();
+  if (!kxbuild::WriteOggShaped(path, song, shape)) ADD_FAILURE() << "cannot write " << name;
+  return path;
 }
 
 OGGTRACK TrackOf(const std::string& path, int volume = 100) {
@@ -335,6 +375,222 @@ TEST_F(OggTest, ARunOfLinksWithoutSoundCostsEachBlockOfTheMixItsAllowanceAtMost)
   EXPECT_GE(blocks, kLinks / linksPerBlock);
   EXPECT_LE(most, allowance);
   EXPECT_TRUE(m_Dir.ReportLines().empty());
+}
+
+// Every shape a stream may take plays as the reference library decodes it, sample for sample: its
+// channels and links, bytes of another kind before its first page (as a download or a tagger leaves
+// them), another stream's pages amid its headers, a large comment header, the stream cut short.
+TEST_F(OggTest, EveryShapeOfStreamPlaysAsTheReferenceLibraryDecodesIt) {
+  const Bytes stereo = EncodeOgg(Sine(30000, 2, 44100, 441.0, 0.5f), 2, 44100);
+  const Bytes mono = EncodeOgg(Sine(30000, 1, 44100, 441.0, 0.5f), 1, 44100);
+  Bytes tag = {'I', 'D', '3', 4, 0, 0, 0, 0, 7, 0x76};
+  for (int i = 0; tag.size() < 1024; ++i) tag.push_back(static_cast<std::uint8_t>(i * 37 + 11));
+  auto shaped = [](Bytes lead, std::uint64_t comment, std::uint64_t beside) {
+    kxbuild::OGGSHAPE shape;
+    shape.lead = std::move(lead);
+    shape.commentBytes = comment;
+    shape.besideBytes = beside;
+    return shape;
+  };
+  const std::string chain = (m_Dir.Path() / "chain.ogg").string();
+  ASSERT_TRUE(kxbuild::WriteOggChain(chain, stereo, static_cast<int>(PageStarts(stereo).size()), 3, 100));
+  // Noise takes many pages: the cut falls amid one of them.
+  std::vector<float> noise(2 * 30000);
+  std::uint32_t seed = 7;
+  for (float& v : noise) {
+    seed = seed * 214013 + 2531011;
+    v = static_cast<float>((seed >> 16) & 0x7FFF) / 65536.0f - 0.25f;
+  }
+  const Bytes noisy = EncodeOgg(noise, 2, 44100);
+  const std::vector<std::size_t> pages = PageStarts(noisy);
+  ASSERT_GT(pages.size(), 4u);
+  const long cut = static_cast<long>(pages[pages.size() / 2]) + 100;
+  const std::pair<const char*, std::string> cases[] = {
+      {"stereo", m_Dir.Write("stereo.ogg", stereo)},
+      {"mono", m_Dir.Write("mono.ogg", mono)},
+      {"three links", chain},
+      {"1 KB of zeros first", WriteShaped(m_Dir, "zeros.ogg", stereo, shaped(Bytes(1024), 0, 0))},
+      {"a tag first", WriteShaped(m_Dir, "tag.ogg", stereo, shaped(tag, 0, 0))},
+      {"64 KB less a byte first", WriteShaped(m_Dir, "far.ogg", stereo, shaped(Bytes(65535), 0, 0))},
+      {"another stream amid the headers", WriteShaped(m_Dir, "beside.ogg", mono, shaped({}, 0, 1 << 20))},
+      {"a comment header of 1 MB", WriteShaped(m_Dir, "comment.ogg", stereo, shaped({}, 1 << 20, 0))},
+      {"cut amid a page of sound", m_Dir.Write("cut.ogg", Bytes(noisy.begin(), noisy.begin() + cut))},
+  };
+  for (const auto& [name, path] : cases) {
+    SCOPED_TRACE(name);
+    const std::vector<float> expected = ReferenceDecode(path);
+    ASSERT_GT(expected.size(), 2u * 4096);
+    ASSERT_EQ(m_Ogg.Play(0, TrackOf(path), 0, 100), 1);
+    const std::vector<float> out = Render(static_cast<int>(expected.size() / 2) + 4410);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+    EXPECT_EQ(Peak(out, expected.size()), 0.0f) << "sound after the stream's end";
+  }
+}
+
+// A song that goes round through its decoder (one too long to be kept in memory) starts again at its
+// first page of sound: no block of the mix reads its headers again, however large they are (here the
+// largest comment header the player takes), and every time round sounds the same.
+TEST_F(OggTest, ALoopReadsNoHeaderAgain) {
+  constexpr int kFrames = 70000;
+  kxbuild::OGGSHAPE shape;
+  shape.commentBytes = plat::kOggMaxCommentBytes;
+  const std::string path =
+      WriteShaped(m_Dir, "large.ogg", EncodeOgg(Sine(kFrames, 2, 44100, 441.0, 0.5f), 2, 44100), shape);
+  ASSERT_EQ(m_Ogg.Play(0, TrackOf(path), 1, 100), 1);
+  WaitForSongLoads();
+  constexpr int kBlock = 1024;
+  std::vector<float> out;
+  std::uint64_t most = 0;
+  while (out.size() < std::size_t{3} * kFrames * 2) {
+    const std::uint64_t before = BytesRead("/proc/thread-self/io");
+    const std::vector<float> block = Render(kBlock);
+    most = std::max(most, BytesRead("/proc/thread-self/io") - before);
+    out.insert(out.end(), block.begin(), block.end());
+  }
+  EXPECT_LE(most, plat::kOggBlockBytes + plat::kOggFrameBytes * kBlock + 2 * 65536) << "a block read the headers";
+  for (int lap = 1; lap < 3; ++lap)
+    EXPECT_TRUE(std::equal(out.begin(), out.begin() + 2 * kFrames, out.begin() + 2 * lap * kFrames)) << lap;
+  EXPECT_TRUE(m_Dir.ReportLines().empty());
+}
+
+// Songs of 16 and 256 frames, looping: a block of the mix goes round them dozens of times, from memory
+// once the first time through is decoded, so that no file is read any more and a block costs what any
+// song's costs; the sound repeats exactly.
+TEST_F(OggTest, AVeryShortSongGoesRoundFromMemoryAsOftenAsABlockTakes) {
+  for (const int frames : {16, 256}) {
+    SCOPED_TRACE(frames);
+    const std::string path =
+        m_Dir.Write("short.ogg", EncodeOgg(Sine(frames, 2, 44100, 44100.0 / frames, 0.5f), 2, 44100));
+    ASSERT_EQ(m_Ogg.Play(0, TrackOf(path), 1, 100), 1);
+    std::vector<float> out = Render(4096);
+    const std::uint64_t before = BytesRead("/proc/thread-self/io");
+    const std::vector<float> rest = Render(44100);
+    // What the count's own reading takes, no more.
+    EXPECT_LT(BytesRead("/proc/thread-self/io") - before, 512u) << "the mix still reads the file";
+    out.insert(out.end(), rest.begin(), rest.end());
+    const std::size_t period = 2 * static_cast<std::size_t>(frames);
+    const auto differs = std::mismatch(out.begin() + static_cast<long>(period), out.end(), out.begin()).first;
+    EXPECT_EQ(differs, out.end()) << "at frame " << (differs - out.begin()) / 2;
+    EXPECT_GT(Peak(out), 0.2f);
+    EXPECT_EQ(m_Ogg.GetPlayer(0)->GetPlayedFrames(), 4096 + 44100);
+    m_Ogg.Stop();
+  }
+}
+
+// What no real file holds is refused by the loader, before it costs memory or time, with a report line
+// that says what: a comment header past 8 MB (one of hundreds of MB is read no further than that), a
+// setup header past 64 KB, a rate out of 1 to 384 kHz, more channels than 8 at 192 kHz. The request
+// refuses at once a file whose first page starts 64 KB in or later.
+TEST_F(OggTest, ShapesNoRealFileHasAreRefusedWithAReportLine) {
+  const Bytes song = EncodeOgg(Sine(11025, 2, 44100, 441.0, 0.5f), 2, 44100);
+  const Bytes nine = EncodeOgg(Sine(4096, 9, 44100, 441.0, 0.5f), 9, 44100);
+  const Bytes eight = EncodeOgg(Sine(4096, 8, 44100, 441.0, 0.5f), 8, 44100);
+  const std::string rates = " Hz (the player plays 1000 to 384000 Hz)";
+  const std::string comment = "a comment header of more than 8 MB";
+  enum Outcome { kRefused, kSilent, kPlays };
+  struct Case {
+    const char* name;
+    const Bytes& stream;
+    kxbuild::OGGSHAPE shape;
+    Outcome outcome;
+    std::string why;
+  };
+  auto comments = [](std::uint64_t bytes) {
+    kxbuild::OGGSHAPE shape;
+    shape.commentBytes = bytes;
+    return shape;
+  };
+  auto rate = [](std::uint32_t hz) {
+    kxbuild::OGGSHAPE shape;
+    shape.rate = hz;
+    return shape;
+  };
+  auto setup = [](std::size_t bytes) {
+    kxbuild::OGGSHAPE shape;
+    shape.setupBytes = bytes;
+    return shape;
+  };
+  kxbuild::OGGSHAPE farLead;
+  farLead.lead.assign(65536, 0);
+  const Case cases[] = {
+      {"the largest comment header", song, comments(plat::kOggMaxCommentBytes), kPlays, ""},
+      {"a byte more", song, comments(plat::kOggMaxCommentBytes + 1), kSilent, comment},
+      {"a comment header of 300 MB", song, comments(std::uint64_t{300} << 20), kSilent, comment},
+      {"the largest setup header", song, setup(plat::kOggMaxPacketBytes), kPlays, ""},
+      {"a byte more in it", song, setup(plat::kOggMaxPacketBytes + 1), kSilent, "a setup header of more than 64 KB"},
+      {"2147483647 Hz", song, rate(2147483647), kSilent, "a sample rate of 2147483647" + rates},
+      {"999 Hz", song, rate(999), kSilent, "a sample rate of 999" + rates},
+      {"1000 Hz", song, rate(1000), kPlays, ""},
+      {"8000 Hz", song, rate(8000), kPlays, ""},
+      {"192000 Hz", song, rate(192000), kPlays, ""},
+      {"384000 Hz", song, rate(384000), kPlays, ""},
+      {"384001 Hz", song, rate(384001), kSilent, "a sample rate of 384001" + rates},
+      {"8 channels at 192 kHz", eight, rate(192000), kPlays, ""},
+      {"9 channels at 192 kHz", nine, rate(192000), kSilent,
+       "9 channels at 192000 Hz (the player decodes up to 8 channels at 192000 Hz)"},
+      {"64 KB before the first page", song, farLead, kRefused, "not an Ogg Vorbis stream"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cTempDir dir;
+    const std::string path = WriteShaped(dir, "shaped.ogg", c.stream, c.shape);
+    const std::uint64_t before = BytesRead();
+    EXPECT_EQ(m_Ogg.Play(0, TrackOf(path), 1, 100), c.outcome == kRefused ? 0 : 1);
+    const std::vector<float> out = Render(4410);
+    EXPECT_LT(BytesRead() - before, plat::kOggMaxCommentBytes + (std::uint64_t{1} << 20));
+    EXPECT_EQ(m_Ogg.GetPlayer(0)->IsPlaying(), c.outcome == kPlays);
+    if (c.outcome == kPlays) {
+      EXPECT_GT(Peak(out), 0.2f);
+    }
+    std::vector<std::string> report;
+    if (!c.why.empty()) report.push_back("Ogg " + path + ": " + c.why);
+    EXPECT_EQ(dir.ReportLines(), report);
+    m_Ogg.Stop();
+  }
+}
+
+// A song whose open reads long (here another stream's 256 MB amid its headers, which the open reads
+// through) is given up as soon as it is no longer wanted: the next song asked for plays, the end of the
+// player waits for nothing, and the file is read no further.
+TEST_F(OggTest, AnOpenNoLongerWantedIsGivenUpAtOnce) {
+  const Bytes song = EncodeOgg(Sine(22050, 2, 44100, 441.0, 0.5f), 2, 44100);
+  kxbuild::OGGSHAPE shape;
+  shape.besideBytes = std::uint64_t{256} << 20;
+  const std::string slow = WriteShaped(m_Dir, "slow.ogg", song, shape);
+  const std::string quick = m_Dir.Write("quick.ogg", song);
+  // The slow song asked for, and its open under way: the loader has read 2 MB of it.
+  auto openSlowSong = [&] {
+    const std::uint64_t before = BytesRead();
+    EXPECT_EQ(m_Ogg.Play(0, TrackOf(slow), 1, 100), 1);
+    while (BytesRead() - before < (std::uint64_t{2} << 20)) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    return before;
+  };
+  constexpr std::uint64_t kLittle = std::uint64_t{16} << 20;
+  std::uint64_t before = openSlowSong();
+  ASSERT_EQ(m_Ogg.Play(0, TrackOf(quick), 1, 100), 1);
+  EXPECT_GT(Peak(Render(4410)), 0.4f);
+  EXPECT_LT(BytesRead() - before, kLittle) << "the open went on";
+  before = openSlowSong();
+  m_Ogg.EndLoader();
+  EXPECT_LT(BytesRead() - before, kLittle) << "the open went on";
+  EXPECT_TRUE(m_Dir.ReportLines().empty());
+}
+
+// A later link of a chain beyond what the player takes (here one whose header says 2147483647 Hz) is
+// passed over; the links around it play.
+TEST_F(OggTest, ALaterLinkBeyondWhatThePlayerTakesIsPassedOver) {
+  const std::vector<float> tone = Sine(11000, 1, 44100, 441.0, 0.5f);
+  kxbuild::OGGSHAPE shape;
+  shape.rate = 2147483647;
+  const std::string odd = WriteShaped(m_Dir, "odd.ogg", kxbuild::EncodeOgg(tone, 1, 44100, 0.6f, 2), shape);
+  std::ifstream in(odd, std::ios::binary);
+  const Bytes middle((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string path = m_Dir.Write("chain.ogg", Cat({kxbuild::EncodeOgg(tone, 1, 44100, 0.6f, 1), middle,
+                                                         kxbuild::EncodeOgg(tone, 1, 44100, 0.6f, 3)}));
+  ASSERT_EQ(m_Ogg.Play(0, TrackOf(path), 0, 100), 1);
+  const std::vector<float> out = Render(44100);
+  EXPECT_EQ(SoundEnd(out), 2u * 11000);
+  EXPECT_GT(Peak(out, 2 * 11000), 0.4f);
 }
 
 }  // namespace

@@ -79,5 +79,21 @@ std::vector<std::uint8_t> EncodeOgg(const std::vector<float>& samples, int chann
 // has fewer pages or the file cannot be written.
 bool WriteOggChain(const std::filesystem::path& path, const std::vector<std::uint8_t>& stream, int pages, int links,
                    std::uint32_t serial);
+// What WriteOggShaped makes of a stream: bytes before its first page, its comment header replaced by a
+// larger one, its sample rate rewritten in the identification header, another stream's pages between
+// its first header and the others (as a file that carries more than sound may have them), its setup
+// header made longer (decoders read it to its end mark and no further).
+struct OGGSHAPE {
+  std::vector<std::uint8_t> lead;  // written before the first page
+  std::uint64_t commentBytes = 0;  // 0 keeps the encoder's; else a comment header of this many bytes
+  std::uint32_t rate = 0;          // 0 keeps the encoder's
+  std::uint64_t besideBytes = 0;   // the other stream's pages of zeros, about this many bytes in all
+  std::size_t setupBytes = 0;      // 0 keeps the encoder's; else its setup header padded with zeros
+};
+// `stream` (one link as EncodeOgg writes it) with its headers written again as `shape` says, its pages
+// of sound as they are (numbered on). The pages of a large comment header, and the other stream's,
+// whose bodies hold nothing but zeros are left as a hole in the file, so that a header of hundreds of MB costs the disk
+// and the time of a few MB. False when `stream` has no three headers or the file cannot be written.
+bool WriteOggShaped(const std::filesystem::path& path, const std::vector<std::uint8_t>& stream, const OGGSHAPE& shape);
 
 }  // namespace kxbuild

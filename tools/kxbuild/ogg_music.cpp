@@ -39,6 +39,37 @@ std::vector<float> Melody(const std::vector<int>& periods, int noteSamples) {
   return pcm;
 }
 
+struct OGGPAGE {
+  std::vector<std::uint8_t> head, body;
+};
+
+// The stream's pages as libogg finds them.
+std::vector<OGGPAGE> ReadPages(const std::vector<std::uint8_t>& stream) {
+  std::vector<OGGPAGE> pages;
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  char* into = ogg_sync_buffer(&sync, static_cast<long>(stream.size()));
+  std::copy(stream.begin(), stream.end(), into);
+  ogg_sync_wrote(&sync, static_cast<long>(stream.size()));
+  ogg_page page;
+  while (ogg_sync_pageout(&sync, &page) == 1)
+    pages.push_back({{page.header, page.header + page.header_len}, {page.body, page.body + page.body_len}});
+  ogg_sync_clear(&sync);
+  return pages;
+}
+
+// Writes the page with its checksum set; a body the caller knows to hold zeros only is skipped over
+// (a hole in the file).
+bool WritePage(std::FILE* out, std::vector<std::uint8_t>& head, const std::uint8_t* body, std::size_t bodySize,
+               bool zeros) {
+  ogg_page page{head.data(), static_cast<long>(head.size()), const_cast<std::uint8_t*>(body),
+                static_cast<long>(bodySize)};
+  ogg_page_checksum_set(&page);
+  if (std::fwrite(head.data(), 1, head.size(), out) != head.size()) return false;
+  if (zeros) return std::fseek(out, static_cast<long>(bodySize), SEEK_CUR) == 0;
+  return std::fwrite(body, 1, bodySize, out) == bodySize;
+}
+
 }  // namespace
 
 std::vector<VORBISPACKET> EncodeVorbisPackets(const std::vector<float>& samples, int channels, int rate,
@@ -120,36 +151,163 @@ std::vector<std::uint8_t> EncodeOgg(const std::vector<float>& samples, int chann
 
 bool WriteOggChain(const std::filesystem::path& path, const std::vector<std::uint8_t>& stream, int pages, int links,
                    std::uint32_t serial) {
-  // The stream's first pages, as libogg finds them.
-  std::vector<std::vector<std::uint8_t>> heads, bodies;
-  ogg_sync_state sync;
-  ogg_sync_init(&sync);
-  char* into = ogg_sync_buffer(&sync, static_cast<long>(stream.size()));
-  std::copy(stream.begin(), stream.end(), into);
-  ogg_sync_wrote(&sync, static_cast<long>(stream.size()));
-  ogg_page page;
-  while (static_cast<int>(heads.size()) < pages && ogg_sync_pageout(&sync, &page) == 1) {
-    heads.emplace_back(page.header, page.header + page.header_len);
-    bodies.emplace_back(page.body, page.body + page.body_len);
-  }
-  ogg_sync_clear(&sync);
-  if (static_cast<int>(heads.size()) < pages || pages < 1) return false;
+  // The stream's first pages.
+  const std::vector<OGGPAGE> first = ReadPages(stream);
+  if (static_cast<int>(first.size()) < pages || pages < 1) return false;
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) return false;
   bool ok = true;
   for (int link = 0; link < links && ok; ++link) {
     for (int i = 0; i < pages && ok; ++i) {
-      std::vector<std::uint8_t> head = heads[static_cast<std::size_t>(i)];
-      std::vector<std::uint8_t>& body = bodies[static_cast<std::size_t>(i)];
+      std::vector<std::uint8_t> head = first[static_cast<std::size_t>(i)].head;
+      const std::vector<std::uint8_t>& body = first[static_cast<std::size_t>(i)].body;
       const std::uint32_t number = serial + static_cast<std::uint32_t>(link);
       for (int b = 0; b < 4; ++b) head[14 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(number >> (8 * b));
       // The end-of-stream flag on the link's last page only.
       head[5] = static_cast<std::uint8_t>((head[5] & ~0x04) | (i == pages - 1 ? 0x04 : 0));
-      ogg_page linked{head.data(), static_cast<long>(head.size()), body.data(), static_cast<long>(body.size())};
-      ogg_page_checksum_set(&linked);
-      ok = std::fwrite(head.data(), 1, head.size(), out) == head.size() &&
-           std::fwrite(body.data(), 1, body.size(), out) == body.size();
+      ok = WritePage(out, head, body.data(), body.size(), false);
     }
+  }
+  return std::fclose(out) == 0 && ok;
+}
+
+namespace {
+
+// A page's header: its flags, granule position, stream, number and lacing values.
+std::vector<std::uint8_t> PageHead(std::uint8_t flags, std::int64_t granule, std::uint32_t serial, long pageno,
+                                   const std::vector<std::uint8_t>& lacing) {
+  std::vector<std::uint8_t> head = {'O', 'g', 'g', 'S', 0, flags};
+  for (int i = 0; i < 8; ++i) head.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(granule) >> (8 * i)));
+  for (int i = 0; i < 4; ++i) head.push_back(static_cast<std::uint8_t>(serial >> (8 * i)));
+  for (int i = 0; i < 4; ++i) head.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(pageno) >> (8 * i)));
+  head.insert(head.end(), 4, 0);
+  head.push_back(static_cast<std::uint8_t>(lacing.size()));
+  head.insert(head.end(), lacing.begin(), lacing.end());
+  return head;
+}
+
+// Another stream of about `bytes` bytes: a page that begins it, then pages of one packet of zeros
+// each, the last marked as its end. False when a write failed.
+bool WriteBesideStream(std::FILE* out, std::uint64_t bytes, std::uint32_t serial) {
+  static const std::uint8_t kName[] = {'k', 'x', 'b', 'u', 'i', 'l', 'd', 0};
+  std::vector<std::uint8_t> head = PageHead(0x02, 0, serial, 0, {sizeof kName});
+  if (!WritePage(out, head, kName, sizeof kName, false)) return false;
+  // 254 segments of 255 and one of 0: a whole packet per page.
+  std::vector<std::uint8_t> lacing(254, 255);
+  lacing.push_back(0);
+  static const std::vector<std::uint8_t> zeros(254 * 255, 0);
+  const std::uint64_t pages = std::max<std::uint64_t>(1, bytes / zeros.size());
+  for (std::uint64_t i = 1; i <= pages; ++i) {
+    head = PageHead(i == pages ? 0x04 : 0, static_cast<std::int64_t>(i), serial, static_cast<long>(i), lacing);
+    if (!WritePage(out, head, zeros.data(), zeros.size(), true)) return false;
+  }
+  return true;
+}
+
+// A comment header of `bytes` bytes (the vendor and one comment of zeros), written as pages from
+// `pageno` on; the next page's number, or -1 when a write failed.
+long WriteLargeComment(std::FILE* out, std::uint64_t bytes, std::uint32_t serial, long pageno) {
+  static const char kVendor[] = "kxbuild";
+  std::vector<std::uint8_t> start = {0x03, 'v', 'o', 'r', 'b', 'i', 's'};
+  auto put32 = [&start](std::uint64_t v) {
+    for (int i = 0; i < 4; ++i) start.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  put32(sizeof kVendor - 1);
+  start.insert(start.end(), kVendor, kVendor + sizeof kVendor - 1);
+  put32(1);
+  const std::uint64_t comment = bytes - start.size() - 4 - 1;  // its length field and the framing bit follow
+  put32(comment);
+  start.insert(start.end(), {'C', 'O', 'M', 'M', 'E', 'N', 'T', '='});
+  // The packet's lacing: whole segments of 255 bytes, then one shorter (possibly empty) that ends it.
+  const std::uint64_t segments = bytes / 255 + 1;
+  constexpr std::uint64_t kPageBody = 255 * 255;
+  static const std::vector<std::uint8_t> kZeros(kPageBody, 0);
+  std::vector<std::uint8_t> body;
+  for (std::uint64_t first = 0; first < segments; first += 255, ++pageno) {
+    const std::uint64_t count = std::min<std::uint64_t>(255, segments - first);
+    const bool ends = first + count == segments;
+    const std::uint64_t from = first * 255, to = std::min(bytes, from + kPageBody);
+    std::vector<std::uint8_t> lacing;
+    for (std::uint64_t i = 0; i < count; ++i)
+      lacing.push_back(static_cast<std::uint8_t>(first + i + 1 < segments ? 255 : bytes % 255));
+    std::vector<std::uint8_t> head = PageHead(first > 0 ? 0x01 : 0, ends ? 0 : -1, serial, pageno, lacing);
+    // Only the first page holds more than zeros, and the last its framing bit.
+    const bool zeros = from >= start.size() && to < bytes;
+    body.assign(zeros ? 0 : static_cast<std::size_t>(to - from), 0);
+    for (std::uint64_t i = from; i < to && i < start.size(); ++i) body[static_cast<std::size_t>(i - from)] = start[i];
+    if (to == bytes && to > from) body.back() = 0x01;  // the framing bit
+    if (!WritePage(out, head, zeros ? kZeros.data() : body.data(), static_cast<std::size_t>(to - from), zeros))
+      return -1;
+  }
+  return pageno;
+}
+
+}  // namespace
+
+bool WriteOggShaped(const std::filesystem::path& path, const std::vector<std::uint8_t>& stream, const OGGSHAPE& shape) {
+  const std::vector<OGGPAGE> pages = ReadPages(stream);
+  if (pages.empty()) return false;
+  // The three headers, and the pages they take (the last header ends its page).
+  ogg_stream_state in;
+  const std::uint32_t serial = pages[0].head[14] | pages[0].head[15] << 8 | pages[0].head[16] << 16 |
+                               static_cast<std::uint32_t>(pages[0].head[17]) << 24;
+  ogg_stream_init(&in, static_cast<int>(serial));
+  std::vector<std::vector<std::uint8_t>> headers;
+  std::size_t sound = 0;
+  ogg_packet packet;
+  while (headers.size() < 3 && sound < pages.size()) {
+    const OGGPAGE& p = pages[sound++];
+    ogg_page page{const_cast<std::uint8_t*>(p.head.data()), static_cast<long>(p.head.size()),
+                  const_cast<std::uint8_t*>(p.body.data()), static_cast<long>(p.body.size())};
+    ogg_stream_pagein(&in, &page);
+    while (headers.size() < 3 && ogg_stream_packetout(&in, &packet) == 1)
+      headers.emplace_back(packet.packet, packet.packet + packet.bytes);
+  }
+  ogg_stream_clear(&in);
+  if (headers.size() < 3 || headers[0].size() < 16) return false;
+  if (shape.rate != 0)
+    for (int i = 0; i < 4; ++i)
+      headers[0][12 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(shape.rate >> (8 * i));
+  if (shape.commentBytes != 0 && shape.commentBytes < 64) return false;
+  if (shape.setupBytes > headers[2].size()) headers[2].resize(shape.setupBytes, 0);
+
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  bool ok = shape.lead.empty() || std::fwrite(shape.lead.data(), 1, shape.lead.size(), out) == shape.lead.size();
+  ogg_stream_state os;
+  ogg_stream_init(&os, static_cast<int>(serial));
+  auto flush = [&] {
+    ogg_page page;
+    while (ok && ogg_stream_flush(&os, &page) != 0) {
+      std::vector<std::uint8_t> head(page.header, page.header + page.header_len);
+      ok = WritePage(out, head, page.body, static_cast<std::size_t>(page.body_len), false);
+    }
+  };
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i == 1 && shape.commentBytes != 0) {
+      const long next = WriteLargeComment(out, shape.commentBytes, serial, os.pageno);
+      ok = ok && next >= 0;
+      os.pageno = next;
+      os.packetno = 2;
+      continue;
+    }
+    ogg_packet op{};
+    op.packet = headers[i].data();
+    op.bytes = static_cast<long>(headers[i].size());
+    op.b_o_s = i == 0;
+    op.packetno = static_cast<ogg_int64_t>(i);
+    ogg_stream_packetin(&os, &op);
+    // The identification header alone on the first page; the others end the pages they are on.
+    if (i != 1) flush();
+    if (i == 0 && shape.besideBytes != 0) ok = ok && WriteBesideStream(out, shape.besideBytes, serial + 1);
+  }
+  long pageno = os.pageno;
+  ogg_stream_clear(&os);
+  for (std::size_t i = sound; i < pages.size() && ok; ++i, ++pageno) {
+    std::vector<std::uint8_t> head = pages[i].head;
+    for (int b = 0; b < 4; ++b)
+      head[18 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(pageno) >> (8 * b));
+    ok = WritePage(out, head, pages[i].body.data(), pages[i].body.size(), false);
   }
   return std::fclose(out) == 0 && ok;
 }

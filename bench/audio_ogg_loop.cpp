@@ -1,0 +1,98 @@
+// The mix while an OGG song loops, as the device's thread renders it (blocks of 1024 frames, one after
+// another): "longest block ms" is the longest one block took (it holds the audio lock that long), "mean
+// block ms" what a block costs on average (the mix's share of a processor is that over the block's
+// 23.2 ms). Beside the demo's own options song: the same song with the largest comment header the player
+// takes, and songs of 16 and 256 samples, which go round again dozens of times a block.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "audio_bench.h"
+#include "../tests/audio/ogg_writer.h"
+#include "audio/ogg_player.h"
+#include "audio/song_loader.h"
+#include "demo_music.h"
+#include "game_builder.h"
+#include "platform/ogg_decoder.h"
+
+namespace {
+namespace audio_ogg_loop {
+
+// 44 s of the mix: the demo's songs last under 20 s, so each goes round twice at least.
+constexpr int kBlock = 1024;
+constexpr int kBlocks = 44 * kMixRate / kBlock;
+
+std::vector<std::uint8_t> DemoOptionsSong() {
+  for (const kxbuild::SONG& s : kxbuild::DemoSongs())
+    if (s.name == std::string("Options")) return kxbuild::ComposeOgg(s);
+  return {};
+}
+
+std::filesystem::path SongPath(const char* name) { return std::filesystem::temp_directory_path() / name; }
+
+// Plays the song at `path` looping, then renders kBlocks blocks, each timed alone; the file is removed
+// afterwards.
+void LoopingSong(benchmark::State& state, const std::filesystem::path& path) {
+  BENCHSONG song(path.string());
+  std::vector<float> out(kBlock * 2);
+  double longest = 0, total = 0;
+  std::int64_t blocks = 0;
+  for (auto _ : state) {
+    if (song.ogg.Play(0, song.track, 1, 100) != 1) state.SkipWithError("the song was refused");
+    WaitForSongLoads();
+    for (int i = 0; i < kBlocks; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      cMixer::Get().Render(out.data(), kBlock);
+      const double ms = MsSince(t0);
+      longest = std::max(longest, ms);
+      total += ms;
+      ++blocks;
+    }
+    song.Stop(state);
+  }
+  state.counters["longest block ms"] = longest;
+  state.counters["mean block ms"] = blocks > 0 ? total / static_cast<double>(blocks) : 0;
+  state.counters["peak MiB"] = PeakResidentMiB();
+}
+
+void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+void BM_OggLoopDemoSong(benchmark::State& state) {
+  const auto path = SongPath("kx_bench_loop_demo.ogg");
+  WriteFile(path, DemoOptionsSong());
+  LoopingSong(state, path);
+}
+BENCHMARK(BM_OggLoopDemoSong)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same song, its comment header as large as the player takes.
+void BM_OggLoopLargeHeader(benchmark::State& state) {
+  const auto path = SongPath("kx_bench_loop_header.ogg");
+  kxbuild::OGGSHAPE shape;
+  shape.commentBytes = plat::kOggMaxCommentBytes;
+  if (!kxbuild::WriteOggShaped(path, DemoOptionsSong(), shape)) state.SkipWithError("the song cannot be written");
+  LoopingSong(state, path);
+}
+BENCHMARK(BM_OggLoopLargeHeader)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A stereo sine of state.range(0) samples at the mix rate.
+void BM_OggLoopShortSong(benchmark::State& state) {
+  const auto path = SongPath("kx_bench_loop_short.ogg");
+  const int frames = static_cast<int>(state.range(0));
+  std::vector<float> sine(static_cast<std::size_t>(frames) * 2);
+  for (int i = 0; i < frames; ++i)
+    sine[2 * static_cast<std::size_t>(i)] = sine[2 * static_cast<std::size_t>(i) + 1] =
+        0.5f * static_cast<float>(std::sin(6.283185307179586 * i / frames));
+  WriteFile(path, EncodeOgg(sine, 2, kMixRate));
+  LoopingSong(state, path);
+}
+BENCHMARK(BM_OggLoopShortSong)->Arg(16)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace audio_ogg_loop
+}  // namespace

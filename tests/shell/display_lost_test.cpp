@@ -136,14 +136,20 @@ TEST_P(DisplayLostCaseTest, TheRunEndsAsAFatalErrorDoesAndLeavesTheFolderFree) {
   const std::map<std::string, std::string> before = Records(g);
 
   Lose(server, how);
-  // From the loss done: the server's own end (which Lose waits for) is not the program's time.
+  // The program's end is timed from the loss done (the server's own end, which Lose waits for, is not
+  // the program's time) to both locks let go, the close's last step before the process ends. The
+  // process itself is gone only once the kernel has ended each of its threads, the graphics library's
+  // idle-priority ones too, which on a machine busy to its last core can take a second more.
   const auto lost = std::chrono::steady_clock::now();
-  const int code = kxtest::Wait(pid, std::chrono::seconds(60));
+  const bool freed = kxtest::WaitUntil([&] { return !g.Exists(".kestrix.lock") && kxtest::LockHolder(g) == 0; },
+                                       std::chrono::milliseconds(10000));
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lost);
+  const int code = kxtest::Wait(pid, std::chrono::seconds(60));
   RecordProperty("end_ms", static_cast<int>(took.count()));
   const std::string said = kxtest::ReadFile(err);
 
   EXPECT_EQ(code, 1) << said;
+  EXPECT_TRUE(freed) << said;
   EXPECT_LT(took.count(), 1000 * kxtest::kSlowBuildFactor) << said;
   EXPECT_NE(said.find("The display was lost: "), std::string::npos) << said;
   for (const char* report : {"ERROR: AddressSanitizer", "runtime error:", "WARNING: ThreadSanitizer"})

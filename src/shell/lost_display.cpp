@@ -28,7 +28,9 @@ int CloseOnLostDisplay(const char* why) {
   // A worker's request is answered at once as refused: the window thread serves none any more.
   plat::SetThreadsEnding(true);
   StopAllThreadsAtSafePoints(kStopWaitMs);
-  const std::string text = std::string("ディスプレイが失われました！"_sjis) + " The display was lost: " + why;
+  std::string text = "ディスプレイが失われました！"_sjis;
+  text += " The display was lost: ";
+  text += why;
   Reportf("Run stopped: %s", text.c_str());
   SayOnStderr("the run stopped: " + text);
   // The editor that started a test play hears of its end, as when the window closes.

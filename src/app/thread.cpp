@@ -161,7 +161,7 @@ bool StopAllThreadsAtSafePoints(unsigned timeoutMs) {
   for (cThread* t : threads) {
     if (!t->HasHandle() || t->m_dwThreadId == self) continue;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    if (plat::StopThreadAndWait(t->m_dwThreadId, static_cast<unsigned>(std::max<long long>(0, left.count())))) continue;
+    if (plat::WaitThreadHeld(t->m_dwThreadId, static_cast<unsigned>(std::max<long long>(0, left.count())))) continue;
     ReportLeftRunning(t->m_dwThreadId);
     all = false;
   }

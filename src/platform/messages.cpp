@@ -524,8 +524,7 @@ bool IsThreadStopped(ThreadId thread) {
   return t->stopped || t->finished;
 }
 
-bool StopThreadAndWait(ThreadId thread, unsigned timeoutMs) {
-  RequestThreadStop(thread);
+bool WaitThreadHeld(ThreadId thread, unsigned timeoutMs) {
   auto t = FindState(thread);
   if (!t) return true;
   std::unique_lock lk(t->m);

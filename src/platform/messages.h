@@ -103,10 +103,10 @@ void ResumeThread(ThreadId thread, bool all = false);  // all: undo every suspen
 // is blocked in is answered 0 at once unless the window thread is already running it.
 void RequestThreadStop(ThreadId thread);
 bool IsThreadStopped(ThreadId thread);  // parked for good (or gone)
-// RequestThreadStop, then waits until the thread can run no further: parked for good, gone, or
+// After RequestThreadStop: waits until the thread can run no further: parked for good, gone, or
 // waiting at a safe point (a sleep, a send, a message wait), which it can only leave to park. False
 // when that took longer than timeoutMs (real time, whatever the clock).
-bool StopThreadAndWait(ThreadId thread, unsigned timeoutMs);
+bool WaitThreadHeld(ThreadId thread, unsigned timeoutMs);
 // The calling thread parks for good, as a stopped worker does at its safe point (IsThreadStopped
 // says so), for a thread that cannot go on (the display it was talking to is gone).
 [[noreturn]] void ParkForGood();

@@ -157,8 +157,8 @@ void cVoxPlayer::SetVolume(float volume) {
 }
 
 std::size_t cVoxPlayer::DecodeChunk() {
-  if (m_vChunk.size() < static_cast<std::size_t>(kChunkFrames) * 2)
-    m_vChunk.assign(static_cast<std::size_t>(kChunkFrames) * 2, 0.0f);
+  // (m_vChunk holds a chunk's room from ResetStream on: only the song played from memory takes its
+  // place, and then nothing is decoded until the next start.)
   const auto got = static_cast<std::size_t>(m_lpDecoder->Read(m_vDecoded.data(), kChunkFrames));
   const auto channels = static_cast<std::size_t>(m_nChannels);
   for (std::size_t i = 0; i < got; ++i) {

@@ -431,7 +431,6 @@ class VorbisDecoder final : public OggDecoder {
     if (stream_.body_returned == stream_.body_fill && stream_.lacing_returned == stream_.lacing_fill) {
       lib_.stream_clear(&stream_);
       lib_.stream_init(&stream_, static_cast<int>(serial_));
-      lib_.stream_reset_serialno(&stream_, static_cast<int>(serial_));
     }
   }
 

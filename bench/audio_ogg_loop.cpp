@@ -5,13 +5,13 @@
 // takes, and songs of 16 and 256 samples, which go round again dozens of times a block.
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "audio_bench.h"
 #include "../tests/audio/ogg_writer.h"
+#include "../tests/support/raw_bytes.h"
 #include "audio/ogg_player.h"
 #include "audio/song_loader.h"
 #include "demo_music.h"
@@ -58,15 +58,9 @@ void LoopingSong(benchmark::State& state, const std::filesystem::path& path) {
   state.counters["peak MiB"] = PeakResidentMiB();
 }
 
-void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
-
 void BM_OggLoopDemoSong(benchmark::State& state) {
   const auto path = SongPath("kx_bench_loop_demo.ogg");
-  WriteFile(path, DemoOptionsSong());
+  RawBytes::WriteFile(path, DemoOptionsSong());
   LoopingSong(state, path);
 }
 BENCHMARK(BM_OggLoopDemoSong)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -89,7 +83,7 @@ void BM_OggLoopShortSong(benchmark::State& state) {
   for (int i = 0; i < frames; ++i)
     sine[2 * static_cast<std::size_t>(i)] = sine[2 * static_cast<std::size_t>(i) + 1] =
         0.5f * static_cast<float>(std::sin(6.283185307179586 * i / frames));
-  WriteFile(path, EncodeOgg(sine, 2, kMixRate));
+  RawBytes::WriteFile(path, EncodeOgg(sine, 2, kMixRate));
   LoopingSong(state, path);
 }
 BENCHMARK(BM_OggLoopShortSong)->Arg(16)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(3);

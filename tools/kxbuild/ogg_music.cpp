@@ -43,6 +43,11 @@ struct OGGPAGE {
   std::vector<std::uint8_t> head, body;
 };
 
+// A page header's 32-bit field at `at` (the stream's serial at 14, the page's number at 18).
+void SetHeadField(std::vector<std::uint8_t>& head, std::size_t at, std::uint32_t value) {
+  for (std::size_t b = 0; b < 4; ++b) head[at + b] = static_cast<std::uint8_t>(value >> (8 * b));
+}
+
 // The stream's pages as libogg finds them.
 std::vector<OGGPAGE> ReadPages(const std::vector<std::uint8_t>& stream) {
   std::vector<OGGPAGE> pages;
@@ -161,8 +166,7 @@ bool WriteOggChain(const std::filesystem::path& path, const std::vector<std::uin
     for (int i = 0; i < pages && ok; ++i) {
       std::vector<std::uint8_t> head = first[static_cast<std::size_t>(i)].head;
       const std::vector<std::uint8_t>& body = first[static_cast<std::size_t>(i)].body;
-      const std::uint32_t number = serial + static_cast<std::uint32_t>(link);
-      for (int b = 0; b < 4; ++b) head[14 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(number >> (8 * b));
+      SetHeadField(head, 14, serial + static_cast<std::uint32_t>(link));
       // The end-of-stream flag on the link's last page only.
       head[5] = static_cast<std::uint8_t>((head[5] & ~0x04) | (i == pages - 1 ? 0x04 : 0));
       ok = WritePage(out, head, body.data(), body.size(), false);
@@ -305,8 +309,7 @@ bool WriteOggShaped(const std::filesystem::path& path, const std::vector<std::ui
   ogg_stream_clear(&os);
   for (std::size_t i = sound; i < pages.size() && ok; ++i, ++pageno) {
     std::vector<std::uint8_t> head = pages[i].head;
-    for (int b = 0; b < 4; ++b)
-      head[18 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(pageno) >> (8 * b));
+    SetHeadField(head, 18, static_cast<std::uint32_t>(pageno));
     ok = WritePage(out, head, pages[i].body.data(), pages[i].body.size(), false);
   }
   return std::fclose(out) == 0 && ok;

@@ -29,6 +29,17 @@ std::vector<float> Sine(int frames, int channels, int rate, double hz, float amp
   return s;
 }
 
+// Noise of `values` samples from the game's random generator, seeded with `seed`, between -amp / 2 and
+// amp / 2.
+std::vector<float> Noise(std::size_t values, std::uint32_t seed, float amp) {
+  std::vector<float> noise(values);
+  for (float& v : noise) {
+    seed = seed * 214013 + 2531011;
+    v = amp * (static_cast<float>((seed >> 16) & 0x7FFF) / 32768.0f - 0.5f);
+  }
+  return noise;
+}
+
 // Where each of the stream's pages starts, walking them from the first.
 std::vector<std::size_t> PageStarts(const Bytes& ogg) {
   std::vector<std::size_t> starts;
@@ -274,13 +285,7 @@ TEST_F(OggTest, ZerosAfterTheLastPagePlayAsTheStreamUpToFourMegabytes) {
 // The player keeps the file it opened: removed, or another renamed over it, while it plays, it plays on
 // as it was. Cut short in place, it plays what is left and goes round again; emptied, it ends.
 TEST_F(OggTest, AFileChangedWhilePlayingPlaysOnAsItWasOrAsFarAsItGoes) {
-  std::vector<float> noise(44100 * 2 * 4);
-  std::uint32_t seed = 1;
-  for (float& v : noise) {
-    seed = seed * 214013 + 2531011;
-    v = static_cast<float>((seed >> 16) & 0x7FFF) / 32768.0f - 0.5f;
-  }
-  const Bytes song = EncodeOgg(noise, 2, 44100);
+  const Bytes song = EncodeOgg(Noise(44100 * 2 * 4, 1, 1.0f), 2, 44100);
   const std::string path = m_Dir.Write("song.ogg", song);
   ASSERT_EQ(m_Ogg.Play(0, TrackOf(path), 1, 100), 1);
   const std::vector<float> heard = Render(44100 * 6);
@@ -395,13 +400,7 @@ TEST_F(OggTest, EveryShapeOfStreamPlaysAsTheReferenceLibraryDecodesIt) {
   const std::string chain = (m_Dir.Path() / "chain.ogg").string();
   ASSERT_TRUE(kxbuild::WriteOggChain(chain, stereo, static_cast<int>(PageStarts(stereo).size()), 3, 100));
   // Noise takes many pages: the cut falls amid one of them.
-  std::vector<float> noise(2 * 30000);
-  std::uint32_t seed = 7;
-  for (float& v : noise) {
-    seed = seed * 214013 + 2531011;
-    v = static_cast<float>((seed >> 16) & 0x7FFF) / 65536.0f - 0.25f;
-  }
-  const Bytes noisy = EncodeOgg(noise, 2, 44100);
+  const Bytes noisy = EncodeOgg(Noise(2 * 30000, 7, 0.5f), 2, 44100);
   const std::vector<std::size_t> pages = PageStarts(noisy);
   ASSERT_GT(pages.size(), 4u);
   const long cut = static_cast<long>(pages[pages.size() / 2]) + 100;

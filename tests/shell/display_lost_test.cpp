@@ -152,8 +152,7 @@ TEST_P(DisplayLostCaseTest, TheRunEndsAsAFatalErrorDoesAndLeavesTheFolderFree) {
   EXPECT_TRUE(freed) << said;
   EXPECT_LT(took.count(), 1000 * kxtest::kSlowBuildFactor) << said;
   EXPECT_NE(said.find("The display was lost: "), std::string::npos) << said;
-  for (const char* report : {"ERROR: AddressSanitizer", "runtime error:", "WARNING: ThreadSanitizer"})
-    EXPECT_EQ(said.find(report), std::string::npos) << said;
+  EXPECT_EQ(kxtest::SanitizerReportIn(said), "") << said;
   const std::string line = std::string("\r\nRun stopped: ") + "ディスプレイが失われました！"_sjis +
                            " The display was lost: ";
   EXPECT_NE(g.Read("Report_Game.txt").find(line), std::string::npos) << g.Read("Report_Game.txt");

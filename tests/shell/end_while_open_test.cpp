@@ -98,8 +98,7 @@ class EndWhileOpenTest : public ::testing::Test {
       }
     }
     EXPECT_EQ(r.nCode, code) << r.strErr;
-    for (const char* report : {"ERROR: AddressSanitizer", "runtime error:", "WARNING: ThreadSanitizer"})
-      EXPECT_EQ(r.strErr.find(report), std::string::npos) << r.strErr;
+    EXPECT_EQ(kxtest::SanitizerReportIn(r.strErr), "") << r.strErr;
     if (end == END::Term || end == END::Int) {
       // A signal closes as a fatal error does: no record written from then on, not even the
       // registration of a name entry that the signal closed.

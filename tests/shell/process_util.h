@@ -151,6 +151,14 @@ inline int LockHolder(const GameFolder& g) {
   return pid.empty() ? 0 : std::atoi(pid.c_str());
 }
 
+// The first sanitizer report a program's stderr holds (AddressSanitizer, UndefinedBehaviorSanitizer,
+// ThreadSanitizer), "" when none.
+inline std::string SanitizerReportIn(const std::string& text) {
+  for (const char* report : {"ERROR: AddressSanitizer", "runtime error:", "WARNING: ThreadSanitizer"})
+    if (text.find(report) != std::string::npos) return report;
+  return "";
+}
+
 #ifdef KX_SHELL_PROBE
 // Runs the program under the test probe on its manual clock, driven by the route file (waits, input,
 // shots) with the probe's other switches, headless and unpaced on the folder's game for frames frames,

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,11 +47,15 @@ std::vector<SHAPE> Shapes() {
 }
 
 TEST(SongShapeTest, EachSongPlaysOrIsRefusedWithAReportLineAndASignalEndsTheRunAtOnce) {
+  // The demo, built once: each case plays a copy of it.
+  const GameFolder demoGame("song_shape_demo", /*withData=*/false);
+  std::string error;
+  ASSERT_TRUE(kxbuild::BuildDemoGame(demoGame.game, error)) << error;
   for (const SHAPE& s : Shapes()) {
     SCOPED_TRACE(s.what);
     GameFolder g("song_shape", /*withData=*/false);
-    std::string error;
-    ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+    std::filesystem::copy(demoGame.game, g.game,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     std::vector<std::uint8_t> song;
     if (s.frames > 0) {
       std::vector<float> tone(static_cast<std::size_t>(s.frames));
@@ -85,8 +90,7 @@ TEST(SongShapeTest, EachSongPlaysOrIsRefusedWithAReportLineAndASignalEndsTheRunA
     EXPECT_EQ(code, 128 + SIGTERM) << kxtest::ReadFile(err);
     EXPECT_LT(took, 1.0 * kxtest::kSlowBuildFactor) << "the end waited for the song";
     const std::string stderrText = kxtest::ReadFile(err);
-    for (const char* report : {"ERROR: AddressSanitizer", "runtime error:", "WARNING: ThreadSanitizer"})
-      EXPECT_EQ(stderrText.find(report), std::string::npos) << stderrText;
+    EXPECT_EQ(kxtest::SanitizerReportIn(stderrText), "") << stderrText;
     const std::string report = g.Read("Report_Game.txt");
     EXPECT_EQ(report.find("Ogg bgm\\Map.ogg"), s.why ? report.find(line) : std::string::npos) << report;
   }

@@ -617,8 +617,7 @@ class XvfbPointerTest : public XvfbDemoTest {
     kill(probe, SIGTERM);
     EXPECT_EQ(kxtest::Wait(probe), 128 + SIGTERM);
     const std::string stderrText = kxtest::ReadFile(err);
-    for (const char* report : {"ERROR: AddressSanitizer", "runtime error:"})
-      EXPECT_EQ(stderrText.find(report), std::string::npos) << stderrText;
+    EXPECT_EQ(kxtest::SanitizerReportIn(stderrText), "") << stderrText;
 #else
     (void)systemIni;
     (void)fullScreen;

@@ -29,6 +29,14 @@ void Until(F cond) {
   while (!cond()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+// Serves what the window thread's queue holds, until it is empty.
+void PumpAll() {
+  while (plat::PumpOnce()) {
+    plat::Msg m;
+    if (!plat::PeekMessage(m, false)) break;
+  }
+}
+
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream ss;
@@ -268,10 +276,7 @@ TEST_F(Threads, AFailureThatEscapesAWorkerClosesTheProgramInOrder) {
     thPause.Wait();
     EXPECT_FALSE(thPause.HasHandle());
     EXPECT_EQ(bQuit, 1);
-    while (plat::PumpOnce()) {
-      plat::Msg m;
-      if (!plat::PeekMessage(m, false)) break;
-    }
+    PumpAll();
     EXPECT_EQ(closes, 2);
     plat::DestroyMainWindow(hWndMain);
     hWndMain = 0;
@@ -366,10 +371,7 @@ TEST_F(Threads, GameLoopDropsMessagesIdlesWhileInactiveAndClosesWhenAFrameFails)
     EXPECT_EQ(gLoopFrames, 3);
     EXPECT_TRUE(gQueueEmptyAtFirstFrame);
     EXPECT_EQ(gSleepsBeforeThirdFrame, 5);
-    while (plat::PumpOnce()) {
-      plat::Msg m;
-      if (!plat::PeekMessage(m, false)) break;
-    }
+    PumpAll();
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(others, 0);  // the dropped messages never reached the window
 

@@ -1,6 +1,7 @@
 // The program as a process: headless runs, the close sequence with its question, the single-instance
 // rule, test-play notifications, failing frames and termination signals.
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <set>
 
+#include "demo_game.h"
 #include "process_util.h"
 
 namespace {
@@ -355,6 +357,44 @@ TEST(ProcessTest, AFrameThatFailsClosesTheProgram) {
                     g.Env(), g.root);
   EXPECT_EQ(kxtest::Wait(p), 0);
   EXPECT_TRUE(Lines(kxtest::ReadFile(boxes)).empty());
+}
+
+// Whether the per-user lock of the folder's runtime folder is free for the taking.
+bool RuntimeLockFree(const GameFolder& g) {
+  const int fd = open((g.runtime / "kestrix.lock").c_str(), O_RDONLY | O_CLOEXEC);
+  const bool free = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (fd >= 0) close(fd);
+  return free;
+}
+
+// The song loader's job fails on the demo's title song (the probe's stand-in: the song's whole read throws,
+// as a song too large for the memory left does). Wanting memory, the song is refused with a report
+// line as a damaged one is, and the run plays on to its end; failing otherwise, the run closes in its
+// order, with status 1 and its report line. Either way both locks are let go.
+TEST(ProcessTest, AFailureOnTheSongLoadersThreadRefusesTheSongOrClosesInOrder) {
+  struct CASE {
+    const char* kind;
+    std::vector<std::string> options;
+    int code;
+    const char* line;
+  } cases[] = {
+      {"memory", {"--frames", "240"}, 0, "\r\nMidi bgm\\Title.mid: not enough memory to load the song\r\n"},
+      {"error", {}, 1, "\r\nRun stopped\r\n"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.kind);
+    GameFolder g(std::string("song_load_") + c.kind, false);
+    std::string error;
+    ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+    std::vector<std::string> program = {"--headless", "--game", g.game.string()};
+    program.insert(program.end(), c.options.begin(), c.options.end());
+    const pid_t p = kxtest::Spawn(Probe({"--fail-song-read", c.kind}, program), g.Env(), g.root);
+    EXPECT_TRUE(kxtest::WaitUntil([&] { return g.Read("Report_Game.txt").find(c.line) != std::string::npos; }))
+        << g.Read("Report_Game.txt");
+    EXPECT_EQ(kxtest::Wait(p), c.code);
+    EXPECT_FALSE(g.Exists(".kestrix.lock"));
+    EXPECT_TRUE(RuntimeLockFree(g));
+  }
 }
 
 }  // namespace process_test

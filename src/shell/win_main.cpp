@@ -388,6 +388,8 @@ int WinMain(const STARTOPTIONS& options) {
 }
 
 int KestrixMain(int argc, const char* const* argv) {
+  // From the first line written: a reader of stdout or stderr that goes away costs lines, not the run.
+  plat::IgnoreBrokenPipes();
   STARTOPTIONS options;
   std::string error;
   if (!ParseStartOptions(argc, argv, options, error)) {

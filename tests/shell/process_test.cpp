@@ -10,6 +10,7 @@
 #include <set>
 
 #include "demo_game.h"
+#include "demo_routes.h"
 #include "process_util.h"
 
 namespace {
@@ -315,6 +316,40 @@ TEST(ProcessTest, ATerminationSignalEndsTheRestartWait) {
   EXPECT_EQ(kxtest::Wait(b), 128 + SIGTERM);
   kill(a, SIGCONT);
   EXPECT_EQ(kxtest::Wait(a), 0) << "the first instance closes as the restart asked, not killed";
+}
+
+// A headless run whose stdout and stderr lead into a pipe that no one reads any more (its log reader
+// has ended): the quit question of Esc in the meadow, which it writes to stderr, costs that line and
+// nothing else. The run ends with the status, and writes the records, of the same run into a file.
+TEST(ProcessTest, AClosedOutputPipeCostsOnlyTheLinesWrittenIntoIt) {
+  int code[2] = {-1, -1};
+  std::map<std::string, std::string> records[2];
+  for (const bool closedPipe : {false, true}) {
+    SCOPED_TRACE(closedPipe ? "into a closed pipe" : "into a file");
+    GameFolder g(closedPipe ? "closed_pipe" : "closed_pipe_file", false);
+    std::string error;
+    ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+    const auto script = g.root / "input.txt";
+    std::ofstream(script) << kxtest::EscInTheMeadow();
+    const std::vector<std::string> argv = {KX_KESTRIX, "--game",        g.game.string(), "--headless", "--unpaced",
+                                           "--input",  script.string(), "--frames",      "420"};
+    if (closedPipe) {
+      int ends[2];
+      ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+      close(ends[0]);
+      const pid_t p = kxtest::Spawn(argv, g.Env(), g.root, {}, ends[1]);
+      close(ends[1]);
+      code[closedPipe] = kxtest::Wait(p);
+    } else {
+      code[closedPipe] = kxtest::Wait(kxtest::Spawn(argv, g.Env(), g.root, g.root / "stderr.txt"));
+      EXPECT_NE(kxtest::ReadFile(g.root / "stderr.txt").find("Would you like to quit?"), std::string::npos);
+    }
+    records[closedPipe] = Listing(g.game / "user_data");
+    EXPECT_TRUE(records[closedPipe].count("Free.dat") && records[closedPipe].count("Replay.dat"));
+  }
+  EXPECT_EQ(code[false], 0);
+  EXPECT_EQ(code[true], code[false]);
+  EXPECT_EQ(records[true], records[false]);
 }
 
 TEST(ProcessTest, TestPlayWhoseStartUpFailsNotifiesTheListeningEditor) {

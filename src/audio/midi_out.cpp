@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "app/report.h"
@@ -296,7 +297,23 @@ void cMidiOutPort::StartLoader() {
   // A loader that has finished has left the lock for good: joining it here is immediate.
   if (m_Loader.joinable()) m_Loader.join();
   m_bLoading = true;
-  m_Loader = std::thread([this] { RunLoader(); });
+  m_Loader = std::thread([this] {
+    // A failure that escapes the loader leaves the port without a synthesiser (the music is silent,
+    // as with no soundfont); one that is not for want of memory also closes the program in order.
+    try {
+      RunLoader();
+      return;
+    } catch (const std::bad_alloc&) {
+      ReportDebugf("Midi Synth: not enough memory");
+    } catch (...) {
+      FatalCaughtError("Synthesiser");
+    }
+    cAudioGuard lk(AudioLock());
+    m_bSynthTried = true;
+    m_bPreparePending = false;
+    m_bSoundOffOwed = false;
+    m_bLoading = false;
+  });
 }
 
 void cMidiOutPort::RunLoader() {

@@ -1,6 +1,7 @@
 #include "audio/midi_stream.h"
 
 #include <cstring>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -23,7 +24,14 @@ bool HasExtension(const char* path, const char* ext) {
 // ---- cMidiStream
 
 cMidiStream::cMidiStream(const char* path, MidiStop stop) : cMidiFile(path, std::move(stop)) {
-  if (HasImage()) Open();
+  if (!HasImage()) return;
+  try {
+    Open();
+  } catch (...) {
+    // No destructor runs for a stream that failed here: one already on the output leaves it now.
+    if (m_hStream != nullptr) Close();
+    throw;
+  }
 }
 
 cMidiStream::~cMidiStream() { Close(); }
@@ -314,10 +322,19 @@ void cMidiStreamSet::Load(const SONGLOAD& load) {
   // Taken before the read: a file written meanwhile is read anew when asked for again.
   plat::FileIdentity file;
   const bool identified = plat::GetFileIdentity(plat::HostPath(load.strPath), file);
-  auto song = std::make_unique<cMidiStream>(load.strPath.c_str(), unwanted);
-  if (!song->HasImage() || unwanted()) return;
-  // Its instruments load before it starts, while it stands still; they are found outside the lock.
-  std::vector<plat::MidiShort> choices = song->InstrumentChoices();
+  std::unique_ptr<cMidiStream> song;
+  std::vector<plat::MidiShort> choices;
+  // A song too large for the memory left is refused as a damaged one is: the music stays silent and
+  // the game goes on.
+  try {
+    song = std::make_unique<cMidiStream>(load.strPath.c_str(), unwanted);
+    if (!song->HasImage() || unwanted()) return;
+    // Its instruments load before it starts, while it stands still; they are found outside the lock.
+    choices = song->InstrumentChoices();
+  } catch (const std::bad_alloc&) {
+    ReportDebugf("Midi %s: not enough memory to load the song", load.strPath.c_str());
+    return;
+  }
   if (identified) song->KeepOrigin(file, choices);
   cAudioGuard lk(AudioLock());
   // A play, stop or clear since it was asked for has the last word.

@@ -40,6 +40,16 @@ void cMixer::RemoveSource(cMixSource* source) {
 }
 
 void cMixer::Render(float* out, int frames) {
+  try {
+    Mix(out, frames);
+  } catch (...) {
+    std::fill(out, out + static_cast<std::size_t>(frames) * 2, 0.0f);
+    // Once: the blocks after it may fail the same way while the close runs.
+    if (!m_bFailed.exchange(true)) FatalCaughtError("Sound");
+  }
+}
+
+void cMixer::Mix(float* out, int frames) {
   std::lock_guard render(m_RenderLock);
   std::fill(out, out + static_cast<std::size_t>(frames) * 2, 0.0f);
   {

@@ -5,6 +5,7 @@
 // synthesiser's, which the sound and music calls would otherwise wait for).
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -41,7 +42,9 @@ class cMixer {
   void AddSource(cMixSource* source, bool outsideLock = false);
   void RemoveSource(cMixSource* source);
 
-  // Clears `out` and mixes every source into it, clamped to [-1, 1]. One render at a time.
+  // Clears `out` and mixes every source into it, clamped to [-1, 1]. One render at a time. A failure
+  // that escapes a source leaves the block silent and closes the program in its normal order: the
+  // device's thread, which is the library's as often as ours, must never see it.
   void Render(float* out, int frames);
 
   // The output device is shared by the effects and the music: the first user opens it, the last
@@ -57,6 +60,7 @@ class cMixer {
 
  private:
   cMixer() = default;
+  void Mix(float* out, int frames);
 
   std::vector<cMixSource*> m_vSources;
   std::vector<cMixSource*> m_vOutsideLock;     // of m_vSources, those that mix outside the lock too
@@ -67,4 +71,5 @@ class cMixer {
   int m_nUsers = 0;
   bool m_bManual = false;
   bool m_bManualPresent = false;
+  std::atomic<bool> m_bFailed{false};  // a render has failed: the close is under way
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -301,8 +302,13 @@ int cOggPlayer::Play(int channel, const OGGTRACK& track, int loop, int volume) {
 void cOggPlayer::Load(int channel, std::uint64_t ticket, plat::FileReader& file, const std::string& path) {
   // A request made since has the last word: its own job follows this one.
   if (!m_Loader.Wanted(ticket)) return;
-  std::unique_ptr<plat::OggDecoder> dec =
-      OpenSong(std::move(file), path, [this, ticket] { return m_Loader.Wanted(ticket); });
+  std::unique_ptr<plat::OggDecoder> dec;
+  // A song too large for the memory left is refused as a damaged one is.
+  try {
+    dec = OpenSong(std::move(file), path, [this, ticket] { return m_Loader.Wanted(ticket); });
+  } catch (const std::bad_alloc&) {
+    ReportDebugf("Ogg %s: not enough memory to open the song", path.c_str());
+  }
   if (!dec) return;
   cAudioGuard lk(AudioLock());
   // A play, a stop or new players since it was asked for have the last word; the decoder not taken

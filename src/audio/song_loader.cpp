@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/report.h"
 #include "audio/mixer.h"
 
 namespace {
@@ -43,7 +44,13 @@ void cSongLoader::Run() {
     std::function<void()> job = std::move(m_Jobs.front());
     m_Jobs.pop_front();
     lk.unlock();
-    job();
+    // A failure that escapes a job closes the program in its normal order, as one on a worker does; the
+    // jobs after it still run until the close ends the thread.
+    try {
+      job();
+    } catch (...) {
+      FatalCaughtError("Song loader");
+    }
     // What the job holds goes here too, off the thread that asked.
     job = nullptr;
     CountJobs(-1);

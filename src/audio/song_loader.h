@@ -27,7 +27,8 @@ class cSongLoader {
   bool Wanted(std::uint64_t ticket) const { return m_nTicket.load() == ticket; }
   void GiveUp() { ++m_nTicket; }
 
-  // Queues the job; the thread starts with the first.
+  // Queues the job; the thread starts with the first. A failure that escapes a job closes the program
+  // in order (a job refuses a song that wants more memory than is left itself).
   void Post(std::function<void()> job);
   // Gives up the job running and those not started (dropped), lets the one running finish and ends
   // the thread; a later Post starts it again. Not with AudioLock held: a job may be waiting for it.

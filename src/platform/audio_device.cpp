@@ -74,7 +74,10 @@ class SdlAudioDevice final : public AudioDevice {
 // the time a headless run took to end.
 class SilentAudioDevice final : public AudioDevice {
  public:
-  SilentAudioDevice(int rate, AudioRender render) : rate_(rate), render_(std::move(render)) {
+  // The block is made here, so that the thread has nothing left that can fail: the render catches
+  // what its sources throw.
+  SilentAudioDevice(int rate, AudioRender render)
+      : rate_(rate), render_(std::move(render)), block_(static_cast<std::size_t>(kFrames) * 2) {
     thread_ = std::thread([this] { Run(); });
   }
   ~SilentAudioDevice() override {
@@ -92,14 +95,13 @@ class SilentAudioDevice final : public AudioDevice {
   static constexpr int kFrames = 1024;
 
   void Run() {
-    std::vector<float> block(static_cast<std::size_t>(kFrames) * 2);
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(static_cast<double>(kFrames) / rate_));
     auto next = std::chrono::steady_clock::now();
     std::unique_lock lk(lock_);
     while (!stop_) {
       lk.unlock();
-      render_(block.data(), kFrames);
+      render_(block_.data(), kFrames);
       lk.lock();
       next += period;
       wake_.wait_until(lk, next, [this] { return stop_; });
@@ -108,6 +110,7 @@ class SilentAudioDevice final : public AudioDevice {
 
   int rate_;
   AudioRender render_;
+  std::vector<float> block_;
   std::mutex lock_;
   std::condition_variable wake_;
   bool stop_ = false;

@@ -9,7 +9,7 @@
 
 namespace plat {
 
-// Interleaved stereo float frames, [-1, 1].
+// Interleaved stereo float frames, [-1, 1]. It must not throw: on SDL's thread nothing could catch it.
 using AudioRender = std::function<void(float* out, int frames)>;
 
 class AudioDevice {

@@ -67,9 +67,6 @@ void WatchDisplayConnection() {
       !FindSymbol(x11, "libX11", "XSetErrorHandler", setError, missing))
     return;
   gWindowThread = std::this_thread::get_id();
-  // A write into a connection the other end has closed would end the process with SIGPIPE before the
-  // X library could see the loss and call our handler; ignored, the write fails and the handler runs.
-  std::signal(SIGPIPE, SIG_IGN);
   setIo(OnIoError);
   setError(OnXError);
 }

@@ -120,7 +120,12 @@ void PrepareFontLookup() {
   // Then the code table that text drawing needs, while start-up goes on: nothing waits for it.
   l.warmer = std::thread([config = std::move(config)]() mutable {
     config.set_value(FcInitLoadConfigAndFonts());
-    Cp932CodePoint(0);
+    // Only a head start: a table that cannot be built now (no memory left) is built where it is first
+    // read, whose thread meets the failure as any other of its work.
+    try {
+      Cp932CodePoint(0);
+    } catch (...) {
+    }
   });
 }
 

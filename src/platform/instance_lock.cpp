@@ -11,11 +11,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "platform/signals.h"
 
 namespace plat {
+namespace {
+// How long the lock of a holder killed is waited for: the kernel lets it go as the process's files
+// close, which a process stuck in the kernel (a file system that does not answer) may not do.
+constexpr unsigned kKilledHolderWaitMs = 1000;
+}  // namespace
 
 std::string InstanceLockPath() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -74,35 +81,40 @@ void InstanceLock::Release() {
   m_bHeld = false;
 }
 
-bool IsSameProgramPath(std::string self, std::string other) {
-  // A player whose program file was replaced since it started (a rebuild, an upgrade) shows the old
-  // file's path with this mark; it is still this program at that path.
-  static const std::string kDeleted = " (deleted)";
-  for (std::string* path : {&self, &other})
-    if (path->size() > kDeleted.size() && path->ends_with(kDeleted)) path->resize(path->size() - kDeleted.size());
-  return !self.empty() && self == other;
-}
-
-bool IsThisProgram(int pid) {
-  if (pid <= 0) return false;
-  std::error_code ec1, ec2;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec1);
-  const auto other = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec2);
-  return !ec1 && !ec2 && IsSameProgramPath(self.string(), other.string());
+bool InstanceLock::IsHeldBy(int pid) const {
+  struct stat own {};
+  if (pid <= 0 || m_fd < 0 || fstat(m_fd, &own) != 0) return false;
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(proc + "/fd", ec), end; !ec && it != end; it.increment(ec)) {
+    struct stat st {};
+    if (stat(it->path().c_str(), &st) != 0 || st.st_dev != own.st_dev || st.st_ino != own.st_ino) continue;
+    // The kernel lists with each descriptor the locks taken through it: a process that has only opened
+    // the file (a start waiting at the restart question) holds none.
+    std::ifstream info(proc + "/fdinfo/" + it->path().filename().string());
+    for (std::string line; std::getline(info, line);)
+      if (line.starts_with("lock:") && line.find("FLOCK") != std::string::npos) return true;
+  }
+  return false;
 }
 
 EndResult EndOtherInstance(int pid, InstanceLock& lock, unsigned waitMs) {
-  if (pid <= 0 || pid == getpid() || !IsThisProgram(pid)) return EndResult::NotRunning;
-  if (!SendRestartTermination(pid)) return errno == ESRCH ? EndResult::NotRunning : EndResult::Failed;
+  // The holder may have ended while the question was up.
+  if (lock.TryAcquire()) return EndResult::Ended;
+  if (pid == getpid() || !lock.IsHeldBy(pid)) return EndResult::NotFound;
+  if (!SendRestartTermination(pid) && errno != ESRCH) return EndResult::Failed;
   for (unsigned ms = 0; ms < waitMs; ++ms) {
     if (lock.TryAcquire()) return EndResult::Ended;
     if (TerminationRequested()) return EndResult::Interrupted;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  // As the original ended it outright: a process that did not close in time is killed.
-  if (kill(pid, 0) == 0 && IsThisProgram(pid)) kill(pid, SIGKILL);
-  for (unsigned ms = 0; ms < 100 && !lock.TryAcquire(); ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return EndResult::Ended;
+  // A holder that did not close in time is ended outright.
+  if (lock.IsHeldBy(pid)) kill(pid, SIGKILL);
+  for (unsigned ms = 0; ms < kKilledHolderWaitMs; ++ms) {
+    if (lock.TryAcquire()) return EndResult::Ended;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return EndResult::Failed;
 }
 
 FolderLock::Result FolderLock::TryAcquire(std::string* why) {

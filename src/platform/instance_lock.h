@@ -20,8 +20,13 @@ class InstanceLock {
   // or the file cannot be used.
   bool TryAcquire();
   bool Held() const { return m_bHeld; }
+  const std::string& Path() const { return m_strPath; }
   // The holder's pid as written in the file; 0 when the file holds none.
   int HolderPid() const;
+  // Whether process pid holds the lock on the file this object opened (its first TryAcquire did): one
+  // of its descriptors is that file, with the lock taken through it. A pid read from the file is
+  // only a lead: a file left by a player that was killed names a process that may by now be any.
+  bool IsHeldBy(int pid) const;
   void Release();
 
  private:
@@ -31,16 +36,18 @@ class InstanceLock {
 };
 
 enum class EndResult {
-  NotRunning,   // no pid, or the pid is not this program: nothing was signalled
-  Ended,        // the other instance is gone
-  Failed,       // no permission to end it
+  Ended,        // the lock is this process's now
+  NotFound,     // the lock is held, but not by the process the file names: nothing was signalled
+  Failed,       // the holder could not be signalled, or did not let the lock go
   Interrupted,  // this process was asked to terminate while it waited; the other one is left as it is
 };
 
-// Ends the other instance: SIGTERM (which it handles as a fatal close), then the lock is polled every
-// millisecond for up to waitMs; a process still alive then is killed. A busy machine can take well
-// over half a second to close a player, and a kill loses the orderly close, so the wait is generous.
-// A termination signal to this process ends the wait at once, as it ends every other wait.
+// Ends the other instance, the process that holds the lock (IsHeldBy pid), whatever program file it
+// runs from: SIGTERM (which it handles as a fatal close), then the lock is polled every millisecond
+// for up to waitMs; a holder still there then is killed, and the lock waited for a little longer. A
+// busy machine can take well over half a second to close a player, and a kill loses the orderly
+// close, so the wait is generous. A termination signal to this process ends the wait at once, as it
+// ends every other wait.
 EndResult EndOtherInstance(int pid, InstanceLock& lock, unsigned waitMs = 3000);
 
 // The lock on the game folder itself, held for the whole run: a file in the folder, locked with flock
@@ -64,11 +71,5 @@ class FolderLock {
   std::string m_strPath;
   int m_fd = -1;
 };
-
-// True when pid runs the same executable as this process, also when that file was replaced since it
-// started.
-bool IsThisProgram(int pid);
-// The comparison of the two executables' paths as the process table gives them.
-bool IsSameProgramPath(std::string self, std::string other);
 
 }  // namespace plat

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <system_error>
 #include <thread>
 
 #include <spawn.h>
@@ -18,7 +19,7 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  // The program gets the signals' default actions, whatever this one ignores (SIGPIPE, in a window).
+  // The program gets the signals' default actions, whatever this one ignores (SIGPIPE).
   posix_spawnattr_t attr;
   if (::posix_spawnattr_init(&attr) != 0) return false;
   sigset_t defaults;
@@ -30,11 +31,16 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   const int spawned = ::posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ);
   ::posix_spawnattr_destroy(&attr);
   if (spawned != 0) return false;
-  std::thread([pid] {
-    int status;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+  // The program runs either way; with no thread to wait for it, it stays in the process table until
+  // this one ends.
+  try {
+    std::thread([pid] {
+      int status;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+  }
   return true;
 }
 

@@ -29,6 +29,8 @@ void InstallTerminationHandlers() {
   sigaction(SIGINT, &sa, nullptr);
 }
 
+void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
+
 bool TerminationRequested() { return gSignal != 0; }
 
 int TerminationSignal() { return gSignal; }

@@ -1,10 +1,15 @@
 // SIGTERM and SIGINT end the program as a fatal close does: the handler only records the request, and the
-// window thread's loop turns it into the close (no question, no record writes).
+// window thread's loop turns it into the close (no question, no record writes). SIGPIPE never ends it.
 #pragma once
 
 namespace plat {
 
 void InstallTerminationHandlers();
+// A write to a pipe or socket whose reader has gone (a log reader that ended, the X server's end of
+// a lost connection) fails with EPIPE instead of ending the whole run with SIGPIPE: a line on stderr
+// is then only lost, and the X library sees the loss and calls our handler. Programs the player starts
+// get the default action back (SpawnDetached).
+void IgnoreBrokenPipes();
 // True once a termination signal arrived (stays true). Every wait before the main loop, and the
 // main loop itself, gives way to it.
 bool TerminationRequested();

@@ -100,10 +100,11 @@ int ShellFrame() {
 // A frame of a hold loop counts as one of the run's frames.
 void ShellNestedFrame() { FrameDone(); }
 
-// What became of the single-instance lock: taken (this start goes on), declined (No, the other
-// player could not be ended, a termination signal: this start stops), or unasked (no one could see
-// the question: this start stops, and the running player is left alone).
-enum class LockOutcome { Taken, Declined, Unasked };
+// What became of the single-instance lock: taken (this start goes on), declined (No, a termination
+// signal: this start stops), unasked (no one could see the question: this start stops, and the running
+// player is left alone), or kept (Yes, but the player holding it could not be found or ended: this
+// start stops, as a failure).
+enum class LockOutcome { Taken, Declined, Unasked, Kept };
 
 // The restart question and, on Yes, the end of the other instance. A scripted run asks no one, as a
 // run without a display cannot.
@@ -130,16 +131,20 @@ LockOutcome TakeInstanceLock(plat::InstanceLock& lock, bool scripted) {
     return LockOutcome::Unasked;
   }
   if (answer != IDYES) return LockOutcome::Declined;
-  switch (plat::EndOtherInstance(lock.HolderPid(), lock)) {
-    case plat::EndResult::Failed:
-      ShowMessageBox("プログラムの終了に失敗しました。"_sjis, kCaption, MB_OK);
-      return LockOutcome::Declined;
+  const int pid = lock.HolderPid();
+  std::string why;
+  switch (plat::EndOtherInstance(pid, lock)) {
+    case plat::EndResult::Ended: return LockOutcome::Taken;
     case plat::EndResult::Interrupted: return LockOutcome::Declined;
-    default: break;
+    case plat::EndResult::NotFound: why = "the player that holds " + lock.Path() + " could not be found"; break;
+    case plat::EndResult::Failed:
+      why = "the running player (process " + std::to_string(pid) + ") could not be ended";
+      break;
   }
-  // Whether or not the lock came free in time, this start goes on; a third start is then refused.
-  lock.TryAcquire();
-  return LockOutcome::Taken;
+  // Two players must never run at once: this start goes no further.
+  ShowMessageBox("プログラムの終了に失敗しました。"_sjis, kCaption, MB_OK);
+  SayHostTextOnStderr(why + "; this start ends");
+  return LockOutcome::Kept;
 }
 
 // The lock on the game folder for the run, taken before the report is started: a second player on the
@@ -279,7 +284,8 @@ int WinMain(const STARTOPTIONS& options) {
   switch (TakeInstanceLock(lock, scripted && !options.bHeadless)) {
     case LockOutcome::Taken: break;
     case LockOutcome::Declined: return 0;
-    case LockOutcome::Unasked: return kExitFailed;
+    case LockOutcome::Unasked:
+    case LockOutcome::Kept: return kExitFailed;
   }
   plat::FolderLock folder(kFolderLockFile);
   if (!TakeFolderLock(folder)) return kExitFailed;
@@ -388,6 +394,8 @@ int WinMain(const STARTOPTIONS& options) {
 }
 
 int KestrixMain(int argc, const char* const* argv) {
+  // From the first line written: a reader of stdout or stderr that goes away costs lines, not the run.
+  plat::IgnoreBrokenPipes();
   STARTOPTIONS options;
   std::string error;
   if (!ParseStartOptions(argc, argv, options, error)) {

@@ -75,21 +75,48 @@ TEST_F(InstanceLockTest, ATerminationSignalEndsTheRestartWaitAndLeavesTheOtherRu
   waitpid(other, nullptr, 0);
 }
 
-}  // namespace
-
-// A player started before its program file was rebuilt or upgraded is still this program: a restart
-// must end it, not run beside it. Another program at another path is not.
-TEST(InstanceProgramTest, APlayerWhoseFileWasReplacedIsStillThisProgram) {
-  struct CASE {
-    const char* self;
-    const char* other;
-    bool same;
-  } cases[] = {
-      {"/opt/kx/kestrix", "/opt/kx/kestrix", true},
-      {"/opt/kx/kestrix", "/opt/kx/kestrix (deleted)", true},
-      {"/opt/kx/kestrix", "/opt/other/kestrix", false},
-      {"/opt/kx/kestrix", "/opt/kx/kestrix2 (deleted)", false},
-      {"", " (deleted)", false},
+// A process that has the lock file open without holding the lock (as a second start has at its
+// restart question) is no holder: a pid read from a file left behind that names such a process, or
+// any other, is never signalled. The holder is, and the lock comes free with its end.
+TEST_F(InstanceLockTest, OnlyTheProcessHoldingTheLockIsEnded) {
+  const std::string path = (std::filesystem::current_path() / "kestrix.lock").string();
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const auto child = [&](bool holds) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      plat::InstanceLock lock(path);
+      if (lock.TryAcquire() != holds) _exit(1);
+      [[maybe_unused]] ssize_t n = write(ready[1], "x", 1);
+      for (;;) pause();
+    }
+    char c;
+    EXPECT_EQ(read(ready[0], &c, 1), 1);
+    return pid;
   };
-  for (const CASE& c : cases) EXPECT_EQ(plat::IsSameProgramPath(c.self, c.other), c.same) << c.other;
+  const pid_t holder = child(true);
+  const pid_t opener = child(false);
+  close(ready[0]);
+  close(ready[1]);
+
+  plat::InstanceLock lock(path);
+  ASSERT_FALSE(lock.TryAcquire());
+  EXPECT_EQ(lock.HolderPid(), holder);
+  EXPECT_TRUE(lock.IsHeldBy(holder));
+  EXPECT_FALSE(lock.IsHeldBy(opener));
+  EXPECT_FALSE(lock.IsHeldBy(getpid()));
+  EXPECT_EQ(plat::EndOtherInstance(opener, lock), plat::EndResult::NotFound);
+  EXPECT_EQ(plat::EndOtherInstance(0, lock), plat::EndResult::NotFound);
+  EXPECT_EQ(waitpid(opener, nullptr, WNOHANG), 0) << "a process that does not hold the lock was ended";
+  EXPECT_EQ(waitpid(holder, nullptr, WNOHANG), 0);
+
+  EXPECT_EQ(plat::EndOtherInstance(holder, lock), plat::EndResult::Ended);
+  EXPECT_TRUE(lock.Held());
+  int status = 0;
+  EXPECT_EQ(waitpid(holder, &status, 0), holder);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  kill(opener, SIGKILL);
+  waitpid(opener, nullptr, 0);
 }
+
+}  // namespace

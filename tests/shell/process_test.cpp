@@ -1,6 +1,7 @@
 // The program as a process: headless runs, the close sequence with its question, the single-instance
 // rule, test-play notifications, failing frames and termination signals.
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <set>
 
+#include "demo_game.h"
+#include "demo_routes.h"
 #include "process_util.h"
 
 namespace {
@@ -315,6 +318,40 @@ TEST(ProcessTest, ATerminationSignalEndsTheRestartWait) {
   EXPECT_EQ(kxtest::Wait(a), 0) << "the first instance closes as the restart asked, not killed";
 }
 
+// A headless run whose stdout and stderr lead into a pipe that no one reads any more (its log reader
+// has ended): the quit question of Esc in the meadow, which it writes to stderr, costs that line and
+// nothing else. The run ends with the status, and writes the records, of the same run into a file.
+TEST(ProcessTest, AClosedOutputPipeCostsOnlyTheLinesWrittenIntoIt) {
+  int code[2] = {-1, -1};
+  std::map<std::string, std::string> records[2];
+  for (const bool closedPipe : {false, true}) {
+    SCOPED_TRACE(closedPipe ? "into a closed pipe" : "into a file");
+    GameFolder g(closedPipe ? "closed_pipe" : "closed_pipe_file", false);
+    std::string error;
+    ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+    const auto script = g.root / "input.txt";
+    std::ofstream(script) << kxtest::EscInTheMeadow();
+    const std::vector<std::string> argv = {KX_KESTRIX, "--game",        g.game.string(), "--headless", "--unpaced",
+                                           "--input",  script.string(), "--frames",      "420"};
+    if (closedPipe) {
+      int ends[2];
+      ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+      close(ends[0]);
+      const pid_t p = kxtest::Spawn(argv, g.Env(), g.root, {}, ends[1]);
+      close(ends[1]);
+      code[closedPipe] = kxtest::Wait(p);
+    } else {
+      code[closedPipe] = kxtest::Wait(kxtest::Spawn(argv, g.Env(), g.root, g.root / "stderr.txt"));
+      EXPECT_NE(kxtest::ReadFile(g.root / "stderr.txt").find("Would you like to quit?"), std::string::npos);
+    }
+    records[closedPipe] = Listing(g.game / "user_data");
+    EXPECT_TRUE(records[closedPipe].count("Free.dat") && records[closedPipe].count("Replay.dat"));
+  }
+  EXPECT_EQ(code[false], 0);
+  EXPECT_EQ(code[true], code[false]);
+  EXPECT_EQ(records[true], records[false]);
+}
+
 TEST(ProcessTest, TestPlayWhoseStartUpFailsNotifiesTheListeningEditor) {
   // A game folder whose data holds nothing: the start-up fails on the database.
   GameFolder g("testplay", /*withData=*/false);
@@ -355,6 +392,44 @@ TEST(ProcessTest, AFrameThatFailsClosesTheProgram) {
                     g.Env(), g.root);
   EXPECT_EQ(kxtest::Wait(p), 0);
   EXPECT_TRUE(Lines(kxtest::ReadFile(boxes)).empty());
+}
+
+// Whether the per-user lock of the folder's runtime folder is free for the taking.
+bool RuntimeLockFree(const GameFolder& g) {
+  const int fd = open((g.runtime / "kestrix.lock").c_str(), O_RDONLY | O_CLOEXEC);
+  const bool free = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (fd >= 0) close(fd);
+  return free;
+}
+
+// The song loader's job fails on the demo's title song (the probe's stand-in: the song's whole read throws,
+// as a song too large for the memory left does). Wanting memory, the song is refused with a report
+// line as a damaged one is, and the run plays on to its end; failing otherwise, the run closes in its
+// order, with status 1 and its report line. Either way both locks are let go.
+TEST(ProcessTest, AFailureOnTheSongLoadersThreadRefusesTheSongOrClosesInOrder) {
+  struct CASE {
+    const char* kind;
+    std::vector<std::string> options;
+    int code;
+    const char* line;
+  } cases[] = {
+      {"memory", {"--frames", "240"}, 0, "\r\nMidi bgm\\Title.mid: not enough memory to load the song\r\n"},
+      {"error", {}, 1, "\r\nRun stopped\r\n"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.kind);
+    GameFolder g(std::string("song_load_") + c.kind, false);
+    std::string error;
+    ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+    std::vector<std::string> program = {"--headless", "--game", g.game.string()};
+    program.insert(program.end(), c.options.begin(), c.options.end());
+    const pid_t p = kxtest::Spawn(Probe({"--fail-song-read", c.kind}, program), g.Env(), g.root);
+    EXPECT_TRUE(kxtest::WaitUntil([&] { return g.Read("Report_Game.txt").find(c.line) != std::string::npos; }))
+        << g.Read("Report_Game.txt");
+    EXPECT_EQ(kxtest::Wait(p), c.code);
+    EXPECT_FALSE(g.Exists(".kestrix.lock"));
+    EXPECT_TRUE(RuntimeLockFree(g));
+  }
 }
 
 }  // namespace process_test

@@ -60,10 +60,10 @@ class GameFolder {
 };
 
 // Starts argv with the extra environment; returns the pid. With stderrFile the child's stderr goes
-// there. Everything is prepared before the fork: the child of a threaded test program only changes
-// folder, moves its stderr and executes.
+// there; with an output descriptor, its stdout and stderr both go to it. Everything is prepared before
+// the fork: the child of a threaded test program only changes folder, moves its outputs and executes.
 inline pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-                   const std::filesystem::path& cwd, const std::filesystem::path& stderrFile = {}) {
+                   const std::filesystem::path& cwd, const std::filesystem::path& stderrFile = {}, int output = -1) {
   std::vector<std::string> envStrings;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -81,6 +81,10 @@ inline pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::str
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(98);
     if (err >= 0) dup2(err, 2);
+    if (output >= 0) {
+      dup2(output, 1);
+      dup2(output, 2);
+    }
     execve(a[0], a.data(), envp.data());
     _exit(97);
   }

@@ -510,6 +510,61 @@ TEST_F(XvfbDemoTest, TheRestartQuestionHasEnglishButtonsWhenSystemIniAsksForEngl
 #endif
 }
 
+// A player runs in a window; a copy of the program in a folder of its own (a second build, an installed
+// program beside a built one) starts on another game and asks the restart question, which the user
+// answers Yes with the keyboard: the first player ends as the restart asked, whatever program file it
+// runs from, and the second runs holding the per-user lock.
+TEST(XvfbSmokeTest, TheRestartQuestionEndsAPlayerStartedFromAnotherProgramFile) {
+  const std::string xvfb = FindXvfb();
+  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup-debian.sh installs it)";
+#ifndef KX_TEST_HAVE_X11
+  GTEST_SKIP() << "built without Xlib";
+#else
+  const std::string xdotool = FindXdotool();
+  if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed (scripts/setup-debian.sh installs it)";
+  kxtest::GameFolder first("xvfb_restart_first"), second("xvfb_restart_second");
+  const XvfbServer server(xvfb);
+  ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+  // One user: both share the first folder's runtime folder, where the lock lies.
+  const auto env = WindowEnv(server.display, first);
+  const pid_t running = kxtest::Spawn({KX_KESTRIX, "--game", first.game.string()}, env, first.root);
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::LockHolder(first) == running; }));
+  const auto copy = second.root / "elsewhere" / "kestrix";
+  std::filesystem::create_directories(copy.parent_path());
+  std::filesystem::copy_file(KX_KESTRIX, copy);
+  const pid_t restarted = kxtest::Spawn({copy.string(), "--game", second.game.string()}, env, second.root);
+  XSetErrorHandler(IgnoreXError);
+  Display* d = XOpenDisplay(server.display.c_str());
+  ASSERT_NE(d, nullptr);
+  // The question, in a window of its own titled 二重起動.
+  Window question = 0;
+  const bool asked = kxtest::WaitUntil([&] {
+    Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, root, &root, &parent, &children, &count)) return false;
+    for (unsigned i = 0; i < count && !question; ++i) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
+          WindowName(d, children[i]) == "\xE4\xBA\x8C\xE9\x87\x8D\xE8\xB5\xB7\xE5\x8B\x95")
+        question = children[i];
+    }
+    if (children) XFree(children);
+    return question != 0;
+  });
+  if (asked) {
+    const std::vector<std::string> yes = {xdotool, "windowfocus", "--sync", std::to_string(question), "key", "y"};
+    EXPECT_EQ(kxtest::Wait(kxtest::Spawn(yes, env, first.root), std::chrono::seconds(10)), 0);
+  }
+  XCloseDisplay(d);
+  EXPECT_TRUE(asked) << "no restart question seen";
+  EXPECT_EQ(kxtest::Wait(running, std::chrono::seconds(asked ? 20 : 0)), 0) << "the first player did not end";
+  EXPECT_TRUE(kxtest::WaitUntil([&] { return kxtest::LockHolder(first) == restarted; }));
+  EXPECT_EQ(waitpid(restarted, nullptr, WNOHANG), 0) << "the second player did not run on";
+  kill(restarted, SIGTERM);
+  EXPECT_EQ(kxtest::Wait(restarted), 128 + SIGTERM);
+#endif
+}
+
 // The display rules see the desktop the window is on: on a 16-bit desktop a window takes 16 bits when
 // System.ini leaves the depth to the desktop, and 32 bits in a window are refused with the box that
 // asks to match the two.

@@ -2,7 +2,8 @@
 // switches set what a test needs before the entry runs.
 //
 //   shell_probe [--answers yes,no,...] [--name TEXT] [--press ID] [--file PATH] [--file-cancel] [--boxes FILE]
-//               [--interfaces FILE] [--progress FILE] [--scene N] [--fail-frame] [--manual-clock]
+//               [--interfaces FILE] [--progress FILE] [--scene N] [--fail-frame] [--fail-song-read KIND]
+//               [--manual-clock]
 //               [--route FILE] [--window-dialogs FILE]
 //               -- <program options>
 //
@@ -12,6 +13,9 @@
 // --file / --file-cancel answer the next file chooser with PATH (a game path) or with cancel; each may
 // be given several times, answered in order.
 // --fail-frame makes the game thread's first frame fail.
+// --fail-song-read memory|error makes every whole read of a MIDI song (the song loader's) throw
+// std::bad_alloc, as a song too large for the memory left does, or std::runtime_error, a failure of
+// any other kind.
 // --manual-clock runs the program on a clock that moves only by what it sleeps, so that with the
 // program's --unpaced every run sees the same times; the local date and time (save slots) stay at
 // 2024-01-05 09:30:07. Each sleep still gives up the processor for a moment, so that a loop waiting on
@@ -52,8 +56,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,6 +68,7 @@
 #include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "platform/clock.h"
+#include "platform/file_io.h"
 #include "platform/messages.h"
 #include "platform/png_io.h"
 #include "platform/presenter.h"
@@ -94,6 +101,23 @@ extern "C" int __wrap_setenv(const char* name, const char* value, int overwrite)
     std::_Exit(96);
   }
   return __real_setenv(name, value, overwrite);
+}
+
+// The whole read of a file as the program's libraries call it (wrapped at the link, KX_READ_WHOLE_FILE
+// being its linker name), with the failure --fail-song-read asks for.
+namespace {
+enum class SongReadFailure { kNone, kMemory, kError } gSongReadFailure = SongReadFailure::kNone;
+}  // namespace
+plat::ReadStatus RealReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>& out,
+                                   std::size_t maxBytes) __asm__("__real_" KX_READ_WHOLE_FILE);
+plat::ReadStatus WrapReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>& out,
+                                   std::size_t maxBytes) __asm__("__wrap_" KX_READ_WHOLE_FILE);
+plat::ReadStatus WrapReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>& out, std::size_t maxBytes) {
+  if (gSongReadFailure != SongReadFailure::kNone && hostPath.ends_with(".mid")) {
+    if (gSongReadFailure == SongReadFailure::kMemory) throw std::bad_alloc();
+    throw std::runtime_error("the song's read failed");
+  }
+  return RealReadWholeFile(hostPath, out, maxBytes);
 }
 
 namespace {
@@ -307,6 +331,9 @@ int main(int argc, char** argv) {
       progress = argv[++i];
     } else if (arg == "--scene" && i + 1 < argc) {
       SceneMgr.nCurScene = std::atoi(argv[++i]);
+    } else if (arg == "--fail-song-read" && i + 1 < argc) {
+      const std::string kind = argv[++i];
+      gSongReadFailure = kind == "memory" ? SongReadFailure::kMemory : SongReadFailure::kError;
     } else if (arg == "--fail-frame") {
       SceneServices.pfnGameFrame = [] { return 0; };
     } else if (arg == "--manual-clock") {

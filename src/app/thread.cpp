@@ -14,6 +14,10 @@ std::mutex gStartLock;
 bool gStartsClosed = false;
 
 void ReportLeftRunning(plat::ThreadId id) { Reportf("Thread %u did not stop; it is left running", id); }
+
+// Every worker, in the order the end stops them: the loader and the loops the game thread waits for
+// (a hold, the ranking view) before the game thread.
+cThread* const gWorkers[] = {&thLoad, &thPause, &thRanking, &thGame};
 }  // namespace
 
 struct cThread::Handle {
@@ -149,31 +153,26 @@ void OpenThreadStarts() {
   gStartsClosed = false;
 }
 
-bool StopAllThreadsAtSafePoints(unsigned timeoutMs) {
+void StopAllThreadsAtSafePoints(unsigned timeoutMs) {
   CloseThreadStarts();
   const plat::ThreadId self = plat::CurrentThreadId();
-  cThread* const threads[] = {&thLoad, &thPause, &thRanking, &thGame};
   // All asked at once, so that none goes on while another is waited for.
-  for (cThread* t : threads)
+  for (cThread* t : gWorkers)
     if (t->HasHandle() && t->m_dwThreadId != self) plat::RequestThreadStop(t->m_dwThreadId);
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  bool all = true;
-  for (cThread* t : threads) {
+  for (cThread* t : gWorkers) {
     if (!t->HasHandle() || t->m_dwThreadId == self) continue;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    if (plat::WaitThreadHeld(t->m_dwThreadId, static_cast<unsigned>(std::max<long long>(0, left.count())))) continue;
-    ReportLeftRunning(t->m_dwThreadId);
-    all = false;
+    if (!plat::WaitThreadHeld(t->m_dwThreadId, static_cast<unsigned>(std::max<long long>(0, left.count()))))
+      ReportLeftRunning(t->m_dwThreadId);
   }
-  return all;
 }
 
 void EndAllThreads() {
   CloseThreadStarts();
-  thLoad.Exit();
-  thPause.Exit();
-  DebugLog("thPause.Exit()");
-  thRanking.Exit();
-  DebugLog("thGame.Exit()");
-  thGame.Exit();
+  for (cThread* t : gWorkers) {
+    if (t == &thGame) DebugLog("thGame.Exit()");
+    t->Exit();
+    if (t == &thPause) DebugLog("thPause.Exit()");
+  }
 }

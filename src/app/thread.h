@@ -56,9 +56,9 @@ void EndAllThreads();
 void OpenThreadStarts();
 // The end when the close cannot wait for the workers to finish their turns (the display is gone):
 // the starts closed, then every worker but the calling thread stopped at its next safe point (never
-// in the middle of its work), all of them within timeoutMs together. False, with a report line for
-// each, when one did not get there in time: it is left as it is.
-bool StopAllThreadsAtSafePoints(unsigned timeoutMs);
+// in the middle of its work), all of them within timeoutMs together. One that did not get there in
+// time is named in a report line and left as it is: the process ends without it all the same.
+void StopAllThreadsAtSafePoints(unsigned timeoutMs);
 
 // How long SuspendAllThreads waits for each thread to reach a safe point.
 inline constexpr unsigned kSuspendWaitMs = 1000;

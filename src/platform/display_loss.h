@@ -2,10 +2,16 @@
 // our window is destroyed under us. Xlib's own handlers then call exit() on whichever thread met it,
 // which runs the static objects' destructors while the other threads still use them, or blocks for
 // good destroying a condition variable that a thread waits on. The handlers here never return to Xlib
-// and never run exit(): the first thread that meets the loss runs the program's own close (whose last
-// step is the process's end with _exit-like semantics), and every other thread that meets it stops
-// where it is, for good, holding no lock of this layer.
+// on a loss and never run exit(): the first thread that meets the loss runs the program's own close
+// (whose last step is the process's end with _exit-like semantics), and every other thread that meets
+// it stops where it is, for good, holding no lock of this layer.
+//
+// An X error is a loss only when it is about a resource of the player's own (its windows and what is
+// drawn into them). Any other (another client's window that has gone, named in a message that client
+// or a crashed one left behind, such as a drag-and-drop "enter") is written down and the run goes on.
 #pragma once
+
+struct SDL_Window;
 
 namespace plat {
 
@@ -15,20 +21,30 @@ namespace plat {
 // first, which may be a worker: a thread posting to the window wakes it through the window system.
 using DisplayLossClose = int (*)(const char* why);
 
-// Set while the run has something to close (null: only a line on stderr, then the end). Taking it
-// away while a loss is being closed stops the calling thread for good: the close goes on with what it
-// was given.
-void SetDisplayLossClose(DisplayLossClose close);
+// Where an X error that is no loss is written: one line, the error, the request and the resource.
+// It runs inside Xlib, which holds the connection's lock: it must not call into the window system,
+// nor take a lock that a thread may hold while it waits for the window system.
+using DisplayErrorReport = void (*)(const char* line);
+
+// The run's close and report, from before the window system starts to after it has stopped. Without
+// them a loss is only a line on stderr, then the end, and an error that is no loss a line on stderr.
+void InstallDisplayLossClose(DisplayLossClose close, DisplayErrorReport report);
+// Takes them away again. While a loss is being closed (on another thread) the close must go on with
+// what it was given: the caller then stops here for good, as every other thread that meets a loss does.
+void RemoveDisplayLossCloseOrPark();
 
 // After SDL has opened the display (StartSdl): our handlers into the X library SDL loaded, in place of
 // Xlib's defaults and of SDL's own, which ends in Xlib's default. Nothing when no X library is loaded
-// (a headless run, or a driver that is not X11). The calling thread counts as the window thread.
-void WatchDisplayConnection();
+// (a headless run, or a driver that is not X11).
+void WatchForDisplayLoss();
+// A window SDL made: its connection is where the player's resources live, so that an error about one
+// of them met on SDL's other connection (the one its wake-ups travel on) is a loss too.
+void WatchWindowForDisplayLoss(SDL_Window* window);
 
 // True once the loss was met (the close is under way).
-bool DisplayLost();
+bool DisplayLossMet();
 
-// What the handlers call: the whole end as described above. Never returns.
-[[noreturn]] void LoseDisplay(const char* why);
+// What the handlers call on a loss: the whole end as described above. Never returns.
+[[noreturn]] void EndOnDisplayLoss(const char* why);
 
 }  // namespace plat

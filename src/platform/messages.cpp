@@ -365,6 +365,11 @@ bool IsWindowThread() {
   return gWindow != 0 && gWindowThread.get() == &t;
 }
 
+bool MainWindowExists() {
+  std::lock_guard lk(gWindowLock);
+  return gWindow != 0;
+}
+
 bool PostMessage(HWND wnd, UINT msg, WPARAM w, LPARAM l) {
   ThreadId target;
   {

@@ -62,6 +62,8 @@ void DestroyMainWindow(HWND wnd);
 bool PostMessage(HWND wnd, UINT msg, WPARAM w, LPARAM l);     // false when wnd is not the live window
 LRESULT SendMessage(HWND wnd, UINT msg, WPARAM w, LPARAM l);  // runs on the window thread, returns its result
 bool IsWindowThread();
+// True from CreateMainWindow to DestroyMainWindow (the workers run only meanwhile).
+bool MainWindowExists();
 
 // The window system's events reach the window thread through one source (SDL in the program, none in
 // tests). PumpOnce polls it after serving sent requests; posts and sends to the window thread wake it.

@@ -69,7 +69,7 @@ bool StartSdl(bool headless) {
   }
   if (!ok) gSdlStarts = 0;
   // Losing that display must end the run through our close, never through Xlib's exit().
-  else WatchDisplayConnection();
+  else WatchForDisplayLoss();
   return ok;
 }
 
@@ -135,6 +135,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(int clientW, int clientH) {
   impl->window =
       SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientW, clientH, SDL_WINDOW_HIDDEN);
   if (!impl->window) return nullptr;
+  // The dialogs' windows are made on the same connection (SDL has one for its windows): the main
+  // window's is recorded before any worker can send a wake-up through SDL's other one.
+  WatchWindowForDisplayLoss(impl->window);
   SDL_SetWindowMinimumSize(impl->window, 100, 100);
   // No vertical-blank wait here: the window thread must never block the game thread's requests.
   impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include "app/app_state.h"
@@ -40,6 +41,10 @@
 #include "app/system_ini.h"
 
 namespace {
+
+// The editor hears of a test play's end once: a display lost after the window's own close told it
+// (the window system's end) adds nothing. A loss is closed on whichever thread met it.
+std::atomic<bool> gEditorHeardEnd{false};
 
 // The modal-dialog bracket: the drawing device in dialog mode and every worker held while it runs.
 template <class F>
@@ -108,10 +113,12 @@ void cMainWindow::ApplyMaxScale() {
 }
 
 void cMainWindow::NotifyEditorStart() {
+  gEditorHeardEnd = false;
   if (!m_strEditorSocket.empty()) plat::NotifyEditorSocket(1, 1, m_strEditorSocket);
 }
 
 void cMainWindow::NotifyEditor(int n) {
+  if (gEditorHeardEnd.exchange(true)) return;
   if (!m_strEditorSocket.empty()) plat::NotifyEditorSocket(0, n, m_strEditorSocket);
 }
 

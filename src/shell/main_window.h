@@ -29,6 +29,7 @@ class cMainWindow {
   // The system menu's items: the scale items once a Direct3D-style window exists, else none.
   const std::vector<SYSMENUITEM>& SystemMenuItems() const { return m_vSystemMenu; }
 
+  // The editor hears of a test play's start, and of its end once a run.
   void NotifyEditorStart();
   void NotifyEditor(int n);
 

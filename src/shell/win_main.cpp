@@ -38,10 +38,10 @@
 #include "scene/scene_state.h"
 #include "shell/app_init.h"
 #include "shell/composition_root.h"
+#include "shell/display_loss_close.h"
 #include "shell/exit_status.h"
 #include "shell/global_data.h"
 #include "shell/input_script.h"
-#include "shell/lost_display.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 
@@ -259,6 +259,12 @@ int WinMain(const STARTOPTIONS& options) {
   // After the reset, which starts every run paced.
   SetUnpaced(options.bUnpaced);
   SetDebugLog(0, "EC_Game.txt");
+  // The locks outlive the window system, and the close of a lost display outlives it too: a loss met
+  // while the window system ends (a termination signal's close at a logout) is still this run's to
+  // report, and the report still this run's to write.
+  plat::InstanceLock lock;
+  plat::FolderLock folder(kFolderLockFile);
+  const cDisplayLossClose displayLoss(lock, folder);
   // The window system starts first: the restart question and the report's display line need it.
   // (A headless run's dummy devices were set before any thread started.)
   WindowSystem ws;
@@ -280,16 +286,13 @@ int WinMain(const STARTOPTIONS& options) {
 
   // Both locks come before the report: a start that stops here must not start the running player's
   // report afresh.
-  plat::InstanceLock lock;
   switch (TakeInstanceLock(lock, scripted && !options.bHeadless)) {
     case LockOutcome::Taken: break;
     case LockOutcome::Declined: return 0;
     case LockOutcome::Unasked:
     case LockOutcome::Kept: return kExitFailed;
   }
-  plat::FolderLock folder(kFolderLockFile);
   if (!TakeFolderLock(folder)) return kExitFailed;
-  const cLostDisplayClose lostDisplay(lock, folder);
 
   std::string report = "Report_Game.txt";
   MakeAbsolutePath(report);

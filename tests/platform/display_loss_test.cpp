@@ -1,19 +1,23 @@
-// The handlers put into Xlib when the display goes: they never return to Xlib and never run exit();
-// the first thread that meets the loss runs the program's close, and the process ends with the
-// status the close gives. Each case ends a child process (a death test).
+// The handlers put into Xlib when the display goes: they never return to Xlib on a loss and never run
+// exit(); the first thread that meets the loss runs the program's close, and the process ends with
+// the status the close gives. An X error about a resource that is not the player's is no loss: it is
+// written down and the handler returns. Each case runs in a child process (a death test).
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
 #include "platform/display_loss.h"
+#include "platform/messages.h"
 
-// Last: Xlib's macros.
-#include <X11/Xlib.h>
+// Last: Xlib's macros. Xlibint.h gives a connection's record, whose resource-id base and mask the
+// handler reads.
+#include <X11/Xlibint.h>
 
 namespace {
 
@@ -23,6 +27,8 @@ int SayAndEnd(const char* why) {
   return 7;
 }
 
+void SayLine(const char* line) { std::fprintf(stderr, "report: %s\n", line); }
+
 // A setter of Xlib's handlers, from the library loaded as SDL loads it (our handlers go only into a
 // library that is already there).
 template <class Fn>
@@ -31,23 +37,111 @@ Fn XlibSetter(const char* name) {
   return x11 ? reinterpret_cast<Fn>(dlsym(x11, name)) : nullptr;
 }
 
-TEST(DisplayLoss, AnXErrorAboutTheWindowEndsTheRunThroughItsClose) {
+// Our connection's record as the X server set it up: its resources are 0x400000 to 0x5fffff.
+constexpr XID kOurs = 0x400007, kTheirs = 0x800001;
+_XDisplay OurConnection() {
+  _XDisplay d{};
+  d.resource_base = 0x400000;
+  d.resource_mask = 0x1fffff;
+  return d;
+}
+
+// What Xlib calls as an error comes in on that connection (setting none hands back the one in place).
+int MeetError(XErrorHandler handler, int code, XID resource, int request = 20, int minor = 0) {
+  _XDisplay d = OurConnection();
+  XErrorEvent e{};
+  e.display = &d;
+  e.error_code = static_cast<unsigned char>(code);
+  e.request_code = static_cast<unsigned char>(request);
+  e.minor_code = static_cast<unsigned char>(minor);
+  e.resourceid = resource;
+  return handler(&d, &e);
+}
+
+struct ENDINGERROR {
+  const char* name;
+  int code;
+  XID resource;
+  const char* why;
+};
+
+// Errors about the player's own resources: each ends the run through its close.
+class DisplayLossOwnResource : public ::testing::TestWithParam<ENDINGERROR> {};
+
+TEST_P(DisplayLossOwnResource, EndsTheRunThroughItsClose) {
+  const auto setError = XlibSetter<XErrorHandler (*)(XErrorHandler)>("XSetErrorHandler");
+  ASSERT_NE(setError, nullptr) << "libX11.so.6 cannot be loaded";
+  const ENDINGERROR c = GetParam();
+  EXPECT_EXIT(
+      {
+        plat::InstallDisplayLossClose(SayAndEnd, SayLine);
+        plat::WatchForDisplayLoss();
+        MeetError(setError(nullptr), c.code, c.resource, 131, 55);
+        _exit(99);  // (never reached: the handler does not return)
+      },
+      testing::ExitedWithCode(7), std::string("^closed: ") + c.why + "\n$");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, DisplayLossOwnResource,
+    ::testing::Values(
+        ENDINGERROR{"OurWindow", BadWindow, kOurs, "the window no longer exists \\(X error 3 on request 131\\.55\\)"},
+        ENDINGERROR{"OurDrawable", BadDrawable, kOurs,
+                    "the window no longer exists \\(X error 9 on request 131\\.55\\)"},
+        ENDINGERROR{"OurGC", BadGC, 0x5fffff, "the X server refused a request \\(X error 13 on request 131\\.55\\)"},
+        ENDINGERROR{"AnExtensionsAboutOurs", 161, kOurs,
+                    "the X server refused a request \\(X error 161 on request 131\\.55\\)"}),
+    [](const ::testing::TestParamInfo<ENDINGERROR>& info) { return std::string(info.param.name); });
+
+// Errors about another client's resource, or about none: one report line each, the handler returns
+// to Xlib, and the run goes on to its own end (status 0). Past twenty, one line says that more are
+// not written down.
+TEST(DisplayLoss, AnErrorThatIsNotAboutThePlayersResourcesIsWrittenDownAndTheRunGoesOn) {
   const auto setError = XlibSetter<XErrorHandler (*)(XErrorHandler)>("XSetErrorHandler");
   ASSERT_NE(setError, nullptr) << "libX11.so.6 cannot be loaded";
   EXPECT_EXIT(
       {
-        plat::SetDisplayLossClose(SayAndEnd);
-        plat::WatchDisplayConnection();
-        // What Xlib calls as the error comes in (setting none hands back the one in place).
+        plat::InstallDisplayLossClose(SayAndEnd, SayLine);
+        plat::WatchForDisplayLoss();
         const XErrorHandler handler = setError(nullptr);
-        XErrorEvent e{};
-        e.error_code = BadWindow;
-        e.request_code = 131;
-        e.minor_code = 55;
-        handler(nullptr, &e);
-        _exit(99);  // (never reached: the handler does not return)
+        int returned = 0;
+        // A drag's source window that has gone, the same about the server's own root, an extension's
+        // about another client's, and errors that name a value or nothing (even one that looks like
+        // one of our ids).
+        returned += MeetError(handler, BadWindow, kTheirs) == 0;
+        returned += MeetError(handler, BadWindow, 0) == 0;
+        returned += MeetError(handler, 161, kTheirs, 139, 4) == 0;
+        returned += MeetError(handler, BadValue, kOurs, 12) == 0;
+        returned += MeetError(handler, BadMatch, kOurs, 42) == 0;
+        returned += MeetError(handler, BadAtom, 301) == 0;
+        for (int i = 0; i < 20; ++i) returned += MeetError(handler, BadWindow, kTheirs + i) == 0;
+        std::fprintf(stderr, "returned %d\n", returned);
+        _exit(0);
       },
-      testing::ExitedWithCode(7), "closed: the window no longer exists \\(X error 3 on request 131\\.55\\)");
+      testing::ExitedWithCode(0),
+      "^report: X error 3 \\(BadWindow\\) on request 20\\.0 about resource 0x800001, which is not the player's: the "
+      "run goes on\n"
+      "report: X error 3 \\(BadWindow\\) on request 20\\.0 about resource 0x0, [^\n]*\n"
+      "report: X error 161 \\(an extension's error\\) on request 139\\.4 about resource 0x800001, [^\n]*\n"
+      "report: X error 2 \\(BadValue\\) on request 12\\.0 about resource 0x400007, [^\n]*\n"
+      "report: X error 8 \\(BadMatch\\) on request 42\\.0 [^\n]*\n"
+      "report: X error 5 \\(BadAtom\\) on request 20\\.0 about resource 0x12d, [^\n]*\n"
+      "(report: X error 3 \\(BadWindow\\) [^\n]*\n){14}"
+      "report: More X errors about resources that are not the player's: not written down\n"
+      "returned 26\n$");
+}
+
+// Without a report installed, such an error is a line on stderr.
+TEST(DisplayLoss, WithoutAReportAnErrorThatIsNoLossIsSaidOnStderr) {
+  const auto setError = XlibSetter<XErrorHandler (*)(XErrorHandler)>("XSetErrorHandler");
+  ASSERT_NE(setError, nullptr) << "libX11.so.6 cannot be loaded";
+  EXPECT_EXIT(
+      {
+        plat::WatchForDisplayLoss();
+        MeetError(setError(nullptr), BadWindow, kTheirs);
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), "^kestrix: X error 3 \\(BadWindow\\) on request 20\\.0 about resource 0x800001");
 }
 
 TEST(DisplayLoss, AWorkerThatMeetsTheLossFirstClosesAndTheWindowThreadStopsWhereItIs) {
@@ -55,12 +149,14 @@ TEST(DisplayLoss, AWorkerThatMeetsTheLossFirstClosesAndTheWindowThreadStopsWhere
   ASSERT_NE(setIo, nullptr) << "libX11.so.6 cannot be loaded";
   EXPECT_EXIT(
       {
-        plat::SetDisplayLossClose(SayAndEnd);
-        plat::WatchDisplayConnection();  // this thread is the window thread
+        plat::InstallDisplayLossClose(SayAndEnd, SayLine);
+        plat::WatchForDisplayLoss();
+        // This thread serves the main window: it is the window thread.
+        plat::CreateMainWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
         const XIOErrorHandler handler = setIo(nullptr);
         // A worker's wake-up of the window thread writes to the dead connection first...
         std::thread([handler] { handler(nullptr); }).detach();
-        while (!plat::DisplayLost()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!plat::DisplayLossMet()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         // ...then the window thread reads from it: it stops here, and the worker closes.
         handler(nullptr);
         _exit(99);
@@ -68,12 +164,40 @@ TEST(DisplayLoss, AWorkerThatMeetsTheLossFirstClosesAndTheWindowThreadStopsWhere
       testing::ExitedWithCode(7), "^closed: the connection to the X server was lost\n$");
 }
 
+// Taking the close away while a loss is being closed would leave the closing thread without it: the
+// caller stops for good instead, and the close ends the run as it was given.
+TEST(DisplayLoss, RemovingTheCloseWhileALossIsClosedHoldsTheCallerForGood) {
+  const auto setIo = XlibSetter<XIOErrorHandler (*)(XIOErrorHandler)>("XSetIOErrorHandler");
+  ASSERT_NE(setIo, nullptr) << "libX11.so.6 cannot be loaded";
+  EXPECT_EXIT(
+      {
+        static std::atomic<bool> closing{false};
+        static std::atomic<bool> removed{false};
+        plat::InstallDisplayLossClose(
+            [](const char* why) {
+              closing = true;
+              std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              std::fprintf(stderr, "closed: %s; removed: %d\n", why, removed.load() ? 1 : 0);
+              return 7;
+            },
+            SayLine);
+        plat::WatchForDisplayLoss();
+        const XIOErrorHandler handler = setIo(nullptr);
+        std::thread([handler] { handler(nullptr); }).detach();
+        while (!closing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        plat::RemoveDisplayLossCloseOrPark();
+        removed = true;
+        _exit(99);
+      },
+      testing::ExitedWithCode(7), "^closed: the connection to the X server was lost; removed: 0\n$");
+}
+
 TEST(DisplayLoss, WithoutACloseTheLossIsSaidOnStderrAndEndsWithStatus1) {
   const auto setIo = XlibSetter<XIOErrorHandler (*)(XIOErrorHandler)>("XSetIOErrorHandler");
   ASSERT_NE(setIo, nullptr) << "libX11.so.6 cannot be loaded";
   EXPECT_EXIT(
       {
-        plat::WatchDisplayConnection();
+        plat::WatchForDisplayLoss();
         setIo(nullptr)(nullptr);
         _exit(99);
       },

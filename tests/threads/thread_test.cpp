@@ -296,9 +296,12 @@ TEST_F(Threads, StopAllAtSafePointsHoldsTheWorkersAtOnceAndNamesOneThatReachesNo
   std::thread window([&] {
     SendState s;
     gSend = &s;
-    std::atomic<int> stopped{-1};
+    std::atomic<bool> stopped{false};
     s.wnd = plat::CreateMainWindow([&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
-      if (msg == WM_USER) stopped = StopAllThreadsAtSafePoints(300) ? 1 : 0;
+      if (msg == WM_USER) {
+        StopAllThreadsAtSafePoints(300);
+        stopped = true;
+      }
       return 0;
     });
     ASSERT_EQ(thGame.Create(BusyIgnoringMessages, nullptr), 1);
@@ -307,7 +310,7 @@ TEST_F(Threads, StopAllAtSafePointsHoldsTheWorkersAtOnceAndNamesOneThatReachesNo
     Until([] { return gBusyTurns > 0; });
     plat::WaitMessage();  // the send is queued
     plat::PumpOnce();     // and served: the stop runs inside it
-    EXPECT_EQ(stopped, 0);
+    EXPECT_TRUE(stopped);
     EXPECT_TRUE(ThreadStartsClosed());
     const int turns = gBusyTurns;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -3,8 +3,7 @@
 //
 //   shell_probe [--answers yes,no,...] [--name TEXT] [--press ID] [--file PATH] [--file-cancel] [--boxes FILE]
 //               [--interfaces FILE] [--progress FILE] [--scene N] [--fail-frame] [--fail-song-read KIND]
-//               [--manual-clock]
-//               [--route FILE] [--window-dialogs FILE]
+//               [--manual-clock] [--route FILE] [--window-dialogs FILE] [--hold-window-end FILE]
 //               -- <program options>
 //
 // --answers queues the answers of the next boxes, in order.
@@ -27,6 +26,10 @@
 // the window's close request goes nowhere while one is open); each adds a line to FILE as it opens
 // (box, dialog or file), so that a test can end the program while it is open. --boxes lists only the boxes the switches
 // answered.
+//
+// --hold-window-end FILE holds the window system's last step (SDL's stop, which closes the connection
+// to the display), after the run's own close: the probe makes FILE there and goes on once the test has
+// removed it (or after a minute), so that a test can end the display at that moment.
 //
 // --boxes writes one line per box shown: the type, the caption and the text (CP932, line feeds as \n).
 //
@@ -55,6 +58,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <optional>
@@ -118,6 +122,22 @@ plat::ReadStatus WrapReadWholeFile(const std::string& hostPath, std::vector<std:
     throw std::runtime_error("the song's read failed");
   }
   return RealReadWholeFile(hostPath, out, maxBytes);
+}
+
+namespace {
+std::string gHoldWindowEnd;
+}  // namespace
+
+// plat::StopSdl as the program calls it (wrapped at the link), with the hold of --hold-window-end.
+extern "C" void __real__ZN4plat7StopSdlEv();
+extern "C" void __wrap__ZN4plat7StopSdlEv() {
+  if (!gHoldWindowEnd.empty()) {
+    std::ofstream(gHoldWindowEnd) << "held\n";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::filesystem::exists(gHoldWindowEnd) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  __real__ZN4plat7StopSdlEv();
 }
 
 namespace {
@@ -323,6 +343,8 @@ int main(int argc, char** argv) {
       ++files;
     } else if (arg == "--window-dialogs" && i + 1 < argc) {
       windowDialogs = argv[++i];
+    } else if (arg == "--hold-window-end" && i + 1 < argc) {
+      gHoldWindowEnd = argv[++i];
     } else if (arg == "--boxes" && i + 1 < argc) {
       boxes = argv[++i];
     } else if (arg == "--interfaces" && i + 1 < argc) {

@@ -4,20 +4,26 @@
 // windowclose`), at the title, in play, paused, with each hold loop and with each dialog open.
 // Whatever was open, the run ends within a second with status 1 and a report line that says the
 // display was lost, nothing reads what the end leaves behind (a sanitizer build would name it), no
-// record is written from then on, and the folder is free for the next start.
+// record is written from then on, and the folder is free for the next start. The same holds for a
+// loss met while a termination signal's close ends the window system. An X error about another
+// client's window is none of that: one report line, and the player plays on.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "../support/damage_sample.h"
 #include "app/sjis_literal.h"
+#include "demo_game.h"
 #include "open_routes.h"
 #include "process_util.h"
 
@@ -25,7 +31,7 @@
 #include "xvfb_util.h"
 
 namespace {
-namespace display_lost_test {
+namespace display_loss_test {
 
 namespace fs = std::filesystem;
 using kxtest::GameFolder;
@@ -84,7 +90,7 @@ using LOSSCASE = std::tuple<OPENINGNAME, LOSSNAME>;
 void PrintTo(const OPENINGNAME& o, std::ostream* os) { *os << o.name; }
 void PrintTo(const LOSSNAME& l, std::ostream* os) { *os << l.name; }
 
-class DisplayLostCaseTest : public ::testing::TestWithParam<LOSSCASE> {
+class DisplayLossCaseTest : public ::testing::TestWithParam<LOSSCASE> {
  protected:
 #ifdef KX_TEST_HAVE_X11
   // What another client (or the server's end) does to the program's display.
@@ -106,7 +112,7 @@ class DisplayLostCaseTest : public ::testing::TestWithParam<LOSSCASE> {
 #endif
 };
 
-TEST_P(DisplayLostCaseTest, TheRunEndsAsAFatalErrorDoesAndLeavesTheFolderFree) {
+TEST_P(DisplayLossCaseTest, TheRunEndsAsAFatalErrorDoesAndLeavesTheFolderFree) {
   const std::string xvfb = kxtest::FindXvfb();
   if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup-debian.sh installs it)";
 #ifndef KX_TEST_HAVE_X11
@@ -118,7 +124,7 @@ TEST_P(DisplayLostCaseTest, TheRunEndsAsAFatalErrorDoesAndLeavesTheFolderFree) {
   if (DamageSample::Sampled() && (static_cast<int>(what) + static_cast<int>(how)) % 3 != 0)
     GTEST_SKIP() << "sampled: another way of losing the display runs for this opening";
   const OPENING o = kxtest::Opening(what);
-  GameFolder g("display_lost", /*withData=*/false);
+  GameFolder g("display_loss", /*withData=*/false);
   kxtest::MakeOpeningGame(g, o.chooser);
   if (HasFatalFailure()) return;
   kxtest::XvfbServer server(xvfb);
@@ -170,11 +176,137 @@ TEST_P(DisplayLostCaseTest, TheRunEndsAsAFatalErrorDoesAndLeavesTheFolderFree) {
 
 // Every opening with every way of losing the display, each a test of its own so that runs go side by
 // side.
-INSTANTIATE_TEST_SUITE_P(Losses, DisplayLostCaseTest,
+INSTANTIATE_TEST_SUITE_P(Losses, DisplayLossCaseTest,
                          ::testing::Combine(::testing::ValuesIn(kOpenings), ::testing::ValuesIn(kLosses)),
                          [](const ::testing::TestParamInfo<LOSSCASE>& info) {
                            return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
                          });
 
-}  // namespace display_lost_test
+// The demo game's player in a window on an X server of its own (no window manager); skipped without
+// Xvfb or Xlib.
+class XvfbDisplayLossTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string xvfb = kxtest::FindXvfb();
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup-debian.sh installs it)";
+#ifndef KX_TEST_HAVE_X11
+    GTEST_SKIP() << "built without Xlib";
+#else
+    std::string error;
+    ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+    server = std::make_unique<kxtest::XvfbServer>(xvfb);
+    ASSERT_FALSE(server->display.empty()) << "Xvfb did not start";
+#endif
+  }
+  void TearDown() override {
+    // A test that stopped half-way leaves the program running: it goes with the test.
+    if (program > 0) kxtest::Wait(program, std::chrono::seconds(0));
+  }
+  int Ended() {
+    const int code = kxtest::Wait(program, std::chrono::seconds(60));
+    program = -1;
+    return code;
+  }
+
+  GameFolder g{"display_loss", false};
+  std::unique_ptr<kxtest::XvfbServer> server;
+  pid_t program = -1;
+  const fs::path err = g.root / "stderr.txt";
+};
+
+#ifdef KX_TEST_HAVE_X11
+// A drag-and-drop "enter" (XdndEnter, version 5) to the window, from a source that has gone (a window
+// of this client's, made and destroyed) and offers more than three types: the receiver reads the
+// source's type list (GetProperty), which the X server refuses with BadWindow. What a drag leaves
+// behind whose source program has just crashed. Returns the source.
+Window SendDragEnterFromAGoneSource(Display* d, Window to) {
+  const Window gone = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  XDestroyWindow(d, gone);
+  XSync(d, False);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = to;
+  e.xclient.message_type = XInternAtom(d, "XdndEnter", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(gone);
+  e.xclient.data.l[1] = (5L << 24) | 1;  // the version; more than three types (read XdndTypeList)
+  XSendEvent(d, to, False, NoEventMask, &e);
+  XSync(d, False);
+  return gone;
+}
+
+// The window's close request as a window manager sends it (WM_DELETE_WINDOW).
+void SendDeleteWindow(Display* d, Window to) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = to;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, to, False, NoEventMask, &e);
+  XSync(d, False);
+}
+#endif
+
+// An X error about another client's window (the gone source of a drag) is none of the player's: it
+// writes one report line, and the player plays on, to the close its user asks for.
+TEST_F(XvfbDisplayLossTest, AnErrorAboutAGoneDragSourceIsOneReportLineAndThePlayerPlaysOn) {
+#ifdef KX_TEST_HAVE_X11
+  XSetErrorHandler(kxtest::IgnoreXError);
+  Display* d = XOpenDisplay(server->display.c_str());
+  ASSERT_NE(d, nullptr);
+  program = kxtest::Spawn({KX_KESTRIX, "--game", g.game.string()}, kxtest::WindowEnv(server->display, g), g.root, err);
+  Window w = 0;
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return (w = kxtest::MappedWindow(d)) != 0; })) << kxtest::ReadFile(err);
+  const Window gone = SendDragEnterFromAGoneSource(d, w);
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "X error 3 (BadWindow) on request 20.0 about resource 0x%lx, which is not the player's: the run goes "
+                "on\r\n",
+                gone);
+  const bool written = kxtest::WaitUntil([&] { return g.Read("Report_Game.txt").find(line) != std::string::npos; });
+  SendDeleteWindow(d, w);
+  const int code = Ended();
+  XCloseDisplay(d);
+  const std::string report = g.Read("Report_Game.txt"), said = kxtest::ReadFile(err);
+  EXPECT_TRUE(written) << report << said;
+  EXPECT_EQ(code, 0) << said;
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = report.find("X error", at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(lines, 1u) << report;
+  EXPECT_EQ(report.find("The display was lost"), std::string::npos) << report;
+  EXPECT_EQ(kxtest::SanitizerReportIn(said), "") << said;
+#endif
+}
+
+// A termination signal's close, the window system's end held at its last step (SDL's stop, which
+// closes the connection) while the display goes, as at a logout: the loss met there is still the
+// run's, and the report names it, as for a loss met earlier in the close.
+TEST_F(XvfbDisplayLossTest, ALossAsASignalsCloseEndsTheWindowSystemIsNamedInTheReport) {
+#ifdef KX_TEST_HAVE_X11
+  const fs::path route = g.root / "route.txt", open = g.root / "open.png", held = g.root / "held.txt";
+  std::ofstream(route) << "@ 0 1\nshot " + open.string() + "\n";
+  program = kxtest::Spawn({KX_SHELL_PROBE, "--route", route.string(), "--hold-window-end", held.string(), "--",
+                           "--game", g.game.string()},
+                          kxtest::WindowEnv(server->display, g), g.root, err);
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return fs::exists(open); })) << kxtest::ReadFile(err);
+  kill(program, SIGTERM);
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return fs::exists(held); })) << kxtest::ReadFile(err);
+  server->End();
+  fs::remove(held);
+  const int code = Ended();
+  const std::string said = kxtest::ReadFile(err);
+  EXPECT_EQ(code, 1) << said;
+  const std::string line = std::string("\r\nRun stopped: ") + "ディスプレイが失われました！"_sjis +
+                           " The display was lost: the connection to the X server was lost\r\n";
+  EXPECT_NE(g.Read("Report_Game.txt").find(line), std::string::npos) << g.Read("Report_Game.txt");
+  EXPECT_NE(said.find("The display was lost: "), std::string::npos) << said;
+  EXPECT_EQ(kxtest::SanitizerReportIn(said), "") << said;
+  EXPECT_FALSE(g.Exists(".kestrix.lock"));
+  EXPECT_EQ(kxtest::LockHolder(g), 0);
+#endif
+}
+
+}  // namespace display_loss_test
 }  // namespace

@@ -1,4 +1,4 @@
-#include "shell/lost_display.h"
+#include "shell/display_loss_close.h"
 
 #include <string>
 
@@ -22,7 +22,7 @@ plat::FolderLock* gFolderLock = nullptr;
 // busy one at its next, within a frame or a file read.
 constexpr unsigned kStopWaitMs = 500;
 
-int CloseOnLostDisplay(const char* why) {
+int CloseOnDisplayLoss(const char* why) {
   // From here no record is written, as after a termination signal: every save looks at bQuit.
   bQuit = 1;
   // A worker's request is answered at once as refused: the window thread serves none any more.
@@ -33,24 +33,31 @@ int CloseOnLostDisplay(const char* why) {
   text += why;
   Reportf("Run stopped: %s", text.c_str());
   SayOnStderr("the run stopped: " + text);
-  // The editor that started a test play hears of its end, as when the window closes.
+  // The editor that started a test play hears of its end, as when the window closes (once: a loss
+  // met after the window's own close says nothing more).
   if (SceneMgr.bTestPlay) MainWnd.NotifyEditor(1);
   gFolderLock->Release();
   gInstanceLock->Release();
   return kExitFailed;
 }
 
-}  // namespace
-
-cLostDisplayClose::cLostDisplayClose(plat::InstanceLock& lock, plat::FolderLock& folder) {
-  gInstanceLock = &lock;
-  gFolderLock = &folder;
-  plat::SetDisplayLossClose(CloseOnLostDisplay);
+// Another client's resource that has gone: a line in the report (before the report is this run's,
+// on stderr). Writing it takes only the report's own lock, which no thread holds while it waits for
+// the window system.
+void ReportDisplayError(const char* line) {
+  if (!Reportf("%s", line) && !ReportLinesLost()) SayOnStderr(line);
 }
 
-cLostDisplayClose::~cLostDisplayClose() {
-  // (A loss being closed on another thread holds this one here for good.)
-  plat::SetDisplayLossClose(nullptr);
+}  // namespace
+
+cDisplayLossClose::cDisplayLossClose(plat::InstanceLock& lock, plat::FolderLock& folder) {
+  gInstanceLock = &lock;
+  gFolderLock = &folder;
+  plat::InstallDisplayLossClose(CloseOnDisplayLoss, ReportDisplayError);
+}
+
+cDisplayLossClose::~cDisplayLossClose() {
+  plat::RemoveDisplayLossCloseOrPark();
   gInstanceLock = nullptr;
   gFolderLock = nullptr;
 }

@@ -60,6 +60,8 @@ SDL_Keycode KeycodeOf(int vk) {
   }
 }
 
+bool IsKeypadKey(SDL_Scancode sc) { return sc >= SDL_SCANCODE_KP_DIVIDE && sc <= SDL_SCANCODE_KP_PERIOD; }
+
 // One SDL event for one window (0: any) as a toolkit event.
 bool TranslateUiEvent(const SDL_Event& e, std::uint32_t windowId, UiEvent& out) {
   auto mine = [&](std::uint32_t id) { return windowId == 0 || id == 0 || id == windowId; };
@@ -70,12 +72,19 @@ bool TranslateUiEvent(const SDL_Event& e, std::uint32_t windowId, UiEvent& out) 
       // The game's key table follows the keyboard while a dialog has it: a key let go here is up when
       // the game reads it again, and one pressed here and still held is down. A tap made here was the
       // dialog's, so it does not count as a press for the game's next frame.
-      KeyEvent(VirtualKeyOfScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN, false);
-      if (e.type == SDL_KEYUP || !mine(e.key.windowID)) return true;
-      out.kind = UiEvent::KeyDown;
-      out.key = VirtualKey(e.key.keysym.sym);
-      if (out.key == 0) out.kind = UiEvent::None;
-      return true;
+      {
+        const bool down = e.type == SDL_KEYDOWN;
+        const int vk =
+            VirtualKeyOfKeyEvent(e.key.keysym.scancode, down, e.key.repeat != 0, (e.key.keysym.mod & KMOD_NUM) != 0);
+        KeyEvent(vk, down, false);
+        if (!down || !mine(e.key.windowID)) return true;
+        out.kind = UiEvent::KeyDown;
+        out.key = VirtualKey(e.key.keysym.sym);
+        // The keypad's keys without NumLock move and edit in a dialog as the keys they stand for.
+        if (out.key == 0 && KeycodeOf(vk) != SDLK_UNKNOWN && IsKeypadKey(e.key.keysym.scancode)) out.key = vk;
+        if (out.key == 0) out.kind = UiEvent::None;
+        return true;
+      }
     case SDL_TEXTINPUT:
       if (!mine(e.text.windowID)) return true;
       out.kind = UiEvent::Text;

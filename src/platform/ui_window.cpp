@@ -136,7 +136,12 @@ void SetSdlTextInput(bool on, const Rect& caret) {
 
 class UiWindow : public UiSurface {
  public:
-  UiWindow(SDL_Window* window, int w, int h) : m_window(window), m_w(w), m_h(h) {}
+  UiWindow(SDL_Window* window, int w, int h, const Rect& dragArea)
+      : m_window(window), m_w(w), m_h(h), m_drag(dragArea) {
+    // Where the window system lets a program say so (the dummy driver does not), the drag is the
+    // window manager's own move.
+    SDL_SetWindowHitTest(m_window, &UiWindow::HitTest, this);
+  }
   ~UiWindow() override {
     SDL_StopTextInput();
     SDL_DestroyWindow(m_window);
@@ -163,8 +168,15 @@ class UiWindow : public UiSurface {
   void MovePointer(int x, int y) override { WarpPointer(m_window, x, y); }
 
  private:
+  static SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* p, void* self) {
+    const Rect& r = static_cast<UiWindow*>(self)->m_drag;
+    const bool inside = p->x >= r.x && p->x < r.x + r.w && p->y >= r.y && p->y < r.y + r.h;
+    return inside ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
+  }
+
   SDL_Window* m_window;
   int m_w, m_h;
+  Rect m_drag;
 };
 
 class UiOverlay : public UiSurface {
@@ -208,14 +220,19 @@ UiOverlayFactory gOverlay;
 
 }  // namespace
 
-std::unique_ptr<UiSurface> OpenUiWindow(const std::string& titleUtf8, int width, int height) {
+std::unique_ptr<UiSurface> OpenUiWindow(const std::string& titleUtf8, int width, int height, const Rect& dragArea) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-  SDL_Window* w = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+  SDL_Window* w = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
   if (!w) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  return std::make_unique<UiWindow>(w, width, height);
+  // SDL may make the window again to give it the surface the dialog is drawn on: done while it is
+  // hidden, the user never sees a first, empty window come and go.
+  SDL_GetWindowSurface(w);
+  SDL_ShowWindow(w);
+  return std::make_unique<UiWindow>(w, width, height, dragArea);
 }
 
 std::unique_ptr<UiSurface> MakeUiOverlay(Canvas background, std::function<void(const Canvas&)> show, PointMap toFrame,

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 #include "platform/input_devices.h"
 #include "platform/presenter.h"
@@ -26,9 +27,34 @@ Uint32 WakeEventType() {
   return t;
 }
 
+// The keypad's keys while NumLock is off: the moving and editing keys printed under the digits.
+int KeypadKeyWithoutNumLock(int sc) {
+  switch (sc) {
+    case SDL_SCANCODE_KP_8: return VK_UP;
+    case SDL_SCANCODE_KP_2: return VK_DOWN;
+    case SDL_SCANCODE_KP_4: return VK_LEFT;
+    case SDL_SCANCODE_KP_6: return VK_RIGHT;
+    case SDL_SCANCODE_KP_7: return VK_HOME;
+    case SDL_SCANCODE_KP_1: return VK_END;
+    case SDL_SCANCODE_KP_9: return VK_PRIOR;
+    case SDL_SCANCODE_KP_3: return VK_NEXT;
+    case SDL_SCANCODE_KP_0: return VK_INSERT;
+    case SDL_SCANCODE_KP_PERIOD: return VK_DELETE;
+    case SDL_SCANCODE_KP_5: return VK_CLEAR;
+    default: return 0;
+  }
+}
+
+// The code each key went down with, by scancode: it goes up with that code, whatever NumLock or the
+// layout say by then, so that no code stays held.
+std::array<std::atomic<std::uint8_t>, SDL_NUM_SCANCODES> gCodeAtPress{};
+
 }  // namespace
 
-int VirtualKeyOfScancode(int sc, KeyLayout layout) {
+int VirtualKeyOfScancode(int sc, KeyLayout layout, bool numLock) {
+  if (!numLock) {
+    if (const int vk = KeypadKeyWithoutNumLock(sc)) return vk;
+  }
   if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 'A' + (sc - SDL_SCANCODE_A);
   if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return '1' + (sc - SDL_SCANCODE_1);
   if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return VK_F1 + (sc - SDL_SCANCODE_F1);
@@ -74,7 +100,7 @@ int VirtualKeyOfScancode(int sc, KeyLayout layout) {
     case SDL_SCANCODE_PAGEDOWN: return VK_NEXT;
     case SDL_SCANCODE_END: return VK_END;
     case SDL_SCANCODE_HOME: return VK_HOME;
-    case SDL_SCANCODE_INSERT: return 0x2D;
+    case SDL_SCANCODE_INSERT: return VK_INSERT;
     case SDL_SCANCODE_DELETE: return VK_DELETE;
     case SDL_SCANCODE_LGUI: return 0x5B;
     case SDL_SCANCODE_RGUI: return 0x5C;
@@ -150,7 +176,16 @@ KeyLayout CurrentKeyLayout() {
   return japanese ? KeyLayout::Japanese : KeyLayout::Us;
 }
 
-int VirtualKeyOfScancode(int sc) { return VirtualKeyOfScancode(sc, CurrentKeyLayout()); }
+int VirtualKeyOfKeyEvent(int sc, bool down, bool repeat, bool numLock) {
+  if (sc < 0 || sc >= SDL_NUM_SCANCODES) return 0;
+  std::atomic<std::uint8_t>& pressed = gCodeAtPress[static_cast<std::size_t>(sc)];
+  if (!down || repeat) {
+    if (const std::uint8_t vk = down ? pressed.load() : pressed.exchange(0)) return vk;
+  }
+  const int vk = VirtualKeyOfScancode(sc, CurrentKeyLayout(), numLock);
+  if (down && !repeat) pressed = static_cast<std::uint8_t>(vk);
+  return vk;
+}
 
 void WakeSdlEventLoop() {
   if (gWakePending.exchange(true)) return;
@@ -175,7 +210,7 @@ struct SdlEventSource::Impl {
   }
 
   void Key(const SDL_KeyboardEvent& k, bool down) {
-    const int vk = VirtualKeyOfScancode(k.keysym.scancode);
+    const int vk = VirtualKeyOfKeyEvent(k.keysym.scancode, down, k.repeat != 0, (k.keysym.mod & KMOD_NUM) != 0);
     if (vk == 0) return;
     // Held keys repeat in SDL. A repeat is no press: one counted would keep a key let go in the same
     // frame down for that frame. Nor may a held Esc queue one close request per repeat.

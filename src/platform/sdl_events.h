@@ -35,9 +35,11 @@ void WakeSdlEventLoop();
 enum class KeyLayout { Us, Japanese };
 KeyLayout CurrentKeyLayout();  // as SDL's keymap shows it now
 
-// The Windows virtual-key code of an SDL scancode in a layout (by default the current one), 0 for a
-// key no PC keyboard has.
-int VirtualKeyOfScancode(int scancode, KeyLayout layout);
-int VirtualKeyOfScancode(int scancode);
+// The Windows virtual-key code of an SDL scancode in a layout, 0 for a key no PC keyboard has. With
+// NumLock off the keypad's digits and point are the moving and editing keys printed beneath them.
+int VirtualKeyOfScancode(int scancode, KeyLayout layout, bool numLock = true);
+// The code of a key event, with NumLock as the event carries it and the current layout. A key goes up
+// (and repeats) with the code it went down with, though NumLock or the layout changed while it was held.
+int VirtualKeyOfKeyEvent(int scancode, bool down, bool repeat, bool numLock);
 
 }  // namespace plat

@@ -60,6 +60,8 @@ SDL_Keycode KeycodeOf(int vk) {
   }
 }
 
+bool IsKeypadKey(SDL_Scancode sc) { return sc >= SDL_SCANCODE_KP_DIVIDE && sc <= SDL_SCANCODE_KP_PERIOD; }
+
 // One SDL event for one window (0: any) as a toolkit event.
 bool TranslateUiEvent(const SDL_Event& e, std::uint32_t windowId, UiEvent& out) {
   auto mine = [&](std::uint32_t id) { return windowId == 0 || id == 0 || id == windowId; };
@@ -70,12 +72,19 @@ bool TranslateUiEvent(const SDL_Event& e, std::uint32_t windowId, UiEvent& out) 
       // The game's key table follows the keyboard while a dialog has it: a key let go here is up when
       // the game reads it again, and one pressed here and still held is down. A tap made here was the
       // dialog's, so it does not count as a press for the game's next frame.
-      KeyEvent(VirtualKeyOfScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN, false);
-      if (e.type == SDL_KEYUP || !mine(e.key.windowID)) return true;
-      out.kind = UiEvent::KeyDown;
-      out.key = VirtualKey(e.key.keysym.sym);
-      if (out.key == 0) out.kind = UiEvent::None;
-      return true;
+      {
+        const bool down = e.type == SDL_KEYDOWN;
+        const int vk =
+            VirtualKeyOfKeyEvent(e.key.keysym.scancode, down, e.key.repeat != 0, (e.key.keysym.mod & KMOD_NUM) != 0);
+        KeyEvent(vk, down, false);
+        if (!down || !mine(e.key.windowID)) return true;
+        out.kind = UiEvent::KeyDown;
+        out.key = VirtualKey(e.key.keysym.sym);
+        // The keypad's keys without NumLock move and edit in a dialog as the keys they stand for.
+        if (out.key == 0 && KeycodeOf(vk) != SDLK_UNKNOWN && IsKeypadKey(e.key.keysym.scancode)) out.key = vk;
+        if (out.key == 0) out.kind = UiEvent::None;
+        return true;
+      }
     case SDL_TEXTINPUT:
       if (!mine(e.text.windowID)) return true;
       out.kind = UiEvent::Text;
@@ -127,7 +136,12 @@ void SetSdlTextInput(bool on, const Rect& caret) {
 
 class UiWindow : public UiSurface {
  public:
-  UiWindow(SDL_Window* window, int w, int h) : m_window(window), m_w(w), m_h(h) {}
+  UiWindow(SDL_Window* window, int w, int h, const Rect& dragArea)
+      : m_window(window), m_w(w), m_h(h), m_drag(dragArea) {
+    // Where the window system lets a program say so (the dummy driver does not), the drag is the
+    // window manager's own move.
+    SDL_SetWindowHitTest(m_window, &UiWindow::HitTest, this);
+  }
   ~UiWindow() override {
     SDL_StopTextInput();
     SDL_DestroyWindow(m_window);
@@ -154,8 +168,15 @@ class UiWindow : public UiSurface {
   void MovePointer(int x, int y) override { WarpPointer(m_window, x, y); }
 
  private:
+  static SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* p, void* self) {
+    const Rect& r = static_cast<UiWindow*>(self)->m_drag;
+    const bool inside = p->x >= r.x && p->x < r.x + r.w && p->y >= r.y && p->y < r.y + r.h;
+    return inside ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
+  }
+
   SDL_Window* m_window;
   int m_w, m_h;
+  Rect m_drag;
 };
 
 class UiOverlay : public UiSurface {
@@ -199,14 +220,19 @@ UiOverlayFactory gOverlay;
 
 }  // namespace
 
-std::unique_ptr<UiSurface> OpenUiWindow(const std::string& titleUtf8, int width, int height) {
+std::unique_ptr<UiSurface> OpenUiWindow(const std::string& titleUtf8, int width, int height, const Rect& dragArea) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-  SDL_Window* w = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+  SDL_Window* w = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
   if (!w) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  return std::make_unique<UiWindow>(w, width, height);
+  // SDL may make the window again to give it the surface the dialog is drawn on: done while it is
+  // hidden, the user never sees a first, empty window come and go.
+  SDL_GetWindowSurface(w);
+  SDL_ShowWindow(w);
+  return std::make_unique<UiWindow>(w, width, height, dragArea);
 }
 
 std::unique_ptr<UiSurface> MakeUiOverlay(Canvas background, std::function<void(const Canvas&)> show, PointMap toFrame,

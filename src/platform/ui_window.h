@@ -43,8 +43,11 @@ class UiSurface {
   virtual void MovePointer(int x, int y) {}
 };
 
-// A window of its own, sized to the dialog, titled in UTF-8; nullptr when there is no video.
-std::unique_ptr<UiSurface> OpenUiWindow(const std::string& titleUtf8, int width, int height);
+// A window of its own, sized to the dialog, titled in UTF-8; nullptr when there is no video. The
+// dialog draws its own frame and caption, so the window comes without the window manager's (whose
+// title bar would be a second caption, with a close box and a system menu the dialog may not have);
+// a drag on dragArea (window pixels) moves it.
+std::unique_ptr<UiSurface> OpenUiWindow(const std::string& titleUtf8, int width, int height, const Rect& dragArea);
 
 // An overlay on the main window: shows whole frames through show (on the window thread), with the
 // given last frame behind the dialog, and takes the main window's events (its close requests go

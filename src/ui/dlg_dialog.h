@@ -247,6 +247,9 @@ class cDialog : public cWindow, public IDialogModel {
   int Result() const override { return m_nResult; }
   void Press(int id) override;
   void Close() override;
+  // Whether the window's close request ends the dialog (a box without an answer for it has its close
+  // box greyed).
+  virtual bool CanClose() const { return true; }
   void Key(int vk) override;
   void Type(int id, std::string_view cp932) override;
   void EditKey(int id, int vk) override;

@@ -19,6 +19,7 @@ class cMessageBoxDialog : public cDialog {
                     const std::function<int(std::string_view)>& measure);
 
   void Close() override;
+  bool CanClose() const override { return EscapeAnswer() != 0; }
 
  protected:
   void OnInitDialog() override;

@@ -144,11 +144,12 @@ std::optional<int> cToolkitDialogHost::Show(cDialog& dlg) {
   if (surface && gShownBelow && gShownBelow->Width() == surface->Width() && gShownBelow->Height() == surface->Height())
     surface = std::make_unique<cOverDialogSurface>(std::move(surface), *gShownBelow);
   if (!surface) {
+    const cDialogView view(*DialogFace());
     int w, h;
-    cDialogView(*DialogFace()).WindowSize(dlg, w, h);
+    view.WindowSize(dlg, w, h);
     std::string title;
     plat::Cp932ToUtf8(dlg.Caption(), title);
-    surface = plat::OpenUiWindow(title, w, h);
+    surface = plat::OpenUiWindow(title, w, h, view.DragArea(dlg));
   }
   if (!surface) return std::nullopt;
   return Run(dlg, *surface);

@@ -19,6 +19,8 @@ constexpr std::uint32_t kFace = 0xFFF0F0F0u;
 constexpr std::uint32_t kFrameDark = 0xFF404040u;
 constexpr std::uint32_t kCaptionBack = 0xFF2A5298u;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+// The close box of a box that cannot be closed, greyed on the caption.
+constexpr std::uint32_t kGrayClose = 0xFF94A9CBu;
 constexpr std::uint32_t kText = 0xFF000000u;
 constexpr std::uint32_t kGrayText = 0xFF8C8C8Cu;
 constexpr std::uint32_t kEdge = 0xFF7A7A7Au;
@@ -140,8 +142,9 @@ void cDialogView::Draw(plat::Canvas& canvas, cDialog& dlg, int x, int y, std::st
     // The close box comes with the system menu; a caption without one has none.
     if (closeBox) {
       int bx = x + w - kFrame - ch + 4, by = y + kFrame + 4, bs = ch - 8;
-      Line(canvas, bx + 2, by + 2, bx + bs - 3, by + bs - 3, kWhite);
-      Line(canvas, bx + bs - 3, by + 2, bx + 2, by + bs - 3, kWhite);
+      const std::uint32_t colour = dlg.CanClose() ? kWhite : kGrayClose;
+      Line(canvas, bx + 2, by + 2, bx + bs - 3, by + bs - 3, colour);
+      Line(canvas, bx + bs - 3, by + 2, bx + 2, by + bs - 3, colour);
     }
   }
   for (DLGITEM& item : dlg.Items()) DrawItem(canvas, dlg, item, x, y, composition);
@@ -291,6 +294,14 @@ bool cDialogView::HitClose(const cDialog& dlg, int x, int y) const {
   int w, h;
   WindowSize(dlg, w, h);
   return y >= kFrame && y < kFrame + ch && x >= w - kFrame - ch && x < w - kFrame;
+}
+
+plat::Rect cDialogView::DragArea(const cDialog& dlg) const {
+  const int ch = CaptionHeight(dlg);
+  if (!ch) return {};
+  int w, h;
+  WindowSize(dlg, w, h);
+  return {kFrame, kFrame, w - 2 * kFrame - (dlg.Def().bSysMenu ? ch : 0), ch};
 }
 
 plat::Rect cDialogView::CaretRect(cDialog& dlg) const {

@@ -28,6 +28,9 @@ class cDialogView {
   int HitTest(cDialog& dlg, int x, int y, int* listEntry) const;
   // Whether the point is on the caption's close box (only a caption with the system menu has one).
   bool HitClose(const cDialog& dlg, int x, int y) const;
+  // The part of the window (window coordinates) whose drag moves it: the caption but its close box;
+  // empty without a caption.
+  plat::Rect DragArea(const cDialog& dlg) const;
   // A click on a list box's scroll bar: the rows to scroll (a page up or down), 0 elsewhere.
   int HitScrollBar(cDialog& dlg, int x, int y) const;
   // A control's rectangle in window coordinates.

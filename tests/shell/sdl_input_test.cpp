@@ -44,15 +44,19 @@ class SdlInputTest : public ::testing::Test {
     plat::StopSdl();
   }
   // sym: the key as the layout gives it, which a dialog reads (the game reads the scancode).
-  static void PushKey(SDL_Scancode sc, bool down, bool repeat = false, SDL_Keycode sym = SDLK_UNKNOWN) {
+  // mod: the modifiers and lock keys in force, as the event carries them.
+  static void PushKey(SDL_Scancode sc, bool down, bool repeat = false, SDL_Keycode sym = SDLK_UNKNOWN,
+                      Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.repeat = repeat ? 1 : 0;
     e.key.keysym.scancode = sc;
     e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
     SDL_PushEvent(&e);
   }
+  static Uint16 NumLock(bool on) { return on ? KMOD_NUM : KMOD_NONE; }
   // One frame as the tick and the play scene run it: poll, then history, edges and the menu filter.
   void Frame() {
     source->Poll();
@@ -215,6 +219,60 @@ TEST(VirtualKeyOfScancode, EveryKeyOfAPcKeyboardHasItsCode) {
   }
 }
 
+// The keypad, each key with NumLock off and on: without it the keys printed beneath the digits (and
+// the fixed keys take its arrows as the arrow keys), with it the digits and the decimal point.
+TEST_F(SdlInputTest, TheKeypadGivesItsArrowsWithoutNumLockAndItsDigitsWithIt) {
+  struct Case {
+    SDL_Scancode sc;
+    int off, on;
+    std::uint16_t dir;  // the direction word the fixed keys make of it without NumLock
+  } cases[] = {
+      {SDL_SCANCODE_KP_8, VK_UP, 0x68, KEY_UP},     {SDL_SCANCODE_KP_2, VK_DOWN, 0x62, KEY_DOWN},
+      {SDL_SCANCODE_KP_4, VK_LEFT, 0x64, KEY_LEFT}, {SDL_SCANCODE_KP_6, VK_RIGHT, 0x66, KEY_RIGHT},
+      {SDL_SCANCODE_KP_7, VK_HOME, 0x67, 0},        {SDL_SCANCODE_KP_1, VK_END, 0x61, 0},
+      {SDL_SCANCODE_KP_9, VK_PRIOR, 0x69, 0},       {SDL_SCANCODE_KP_3, VK_NEXT, 0x63, 0},
+      {SDL_SCANCODE_KP_0, VK_INSERT, 0x60, 0},      {SDL_SCANCODE_KP_PERIOD, VK_DELETE, 0x6E, 0},
+      {SDL_SCANCODE_KP_5, VK_CLEAR, 0x65, 0},
+  };
+  for (const Case& c : cases) {
+    for (bool numLock : {false, true}) {
+      SCOPED_TRACE(std::string(SDL_GetScancodeName(c.sc)) + (numLock ? ", NumLock on" : ", NumLock off"));
+      const int code = numLock ? c.on : c.off, notCode = numLock ? c.off : c.on;
+      PushKey(c.sc, true, false, SDLK_UNKNOWN, NumLock(numLock));
+      Frame();
+      EXPECT_TRUE(plat::IsKeyHeld(code));
+      EXPECT_FALSE(plat::IsKeyHeld(notCode));
+      EXPECT_EQ(polled.back(), numLock ? 0 : c.dir);
+      PushKey(c.sc, false, false, SDLK_UNKNOWN, NumLock(numLock));
+      Frame();
+      EXPECT_FALSE(plat::IsKeyHeld(code));
+      EXPECT_EQ(polled.back(), 0);
+    }
+  }
+}
+
+// NumLock pressed while the keypad's 8 is held: the key repeats and goes up with the code it went down
+// with, and nothing stays held.
+TEST_F(SdlInputTest, AKeypadKeyGoesUpWithTheCodeItWentDownWith) {
+  for (bool onAtPress : {true, false}) {
+    SCOPED_TRACE(onAtPress ? "pressed with NumLock on" : "pressed with NumLock off");
+    const int code = onAtPress ? 0x68 : VK_UP;
+    PushKey(SDL_SCANCODE_KP_8, true, false, SDLK_UNKNOWN, NumLock(onAtPress));
+    PushKey(SDL_SCANCODE_NUMLOCKCLEAR, true, false, SDLK_NUMLOCKCLEAR, NumLock(!onAtPress));
+    PushKey(SDL_SCANCODE_NUMLOCKCLEAR, false, false, SDLK_NUMLOCKCLEAR, NumLock(!onAtPress));
+    PushKey(SDL_SCANCODE_KP_8, true, true, SDLK_UNKNOWN, NumLock(!onAtPress));
+    Frame();
+    EXPECT_TRUE(plat::IsKeyHeld(code));
+    EXPECT_FALSE(plat::IsKeyHeld(onAtPress ? VK_UP : 0x68));
+    PushKey(SDL_SCANCODE_KP_8, false, false, SDLK_UNKNOWN, NumLock(!onAtPress));
+    Frame();
+    EXPECT_FALSE(plat::IsKeyHeld(code));
+    EXPECT_FALSE(plat::IsKeyHeld(VK_UP));
+    EXPECT_FALSE(plat::IsKeyHeld(0x68));
+    EXPECT_EQ(polled.back(), 0);
+  }
+}
+
 // Bindings to keys the program once dropped fire through the window thread's event source; a side's
 // Ctrl reads as the generic Ctrl too, the Hankaku/Zenkaku key as both of its codes, and the Kana key as
 // the kana-mode code besides its own.
@@ -282,6 +340,23 @@ TEST_F(SdlInputTest, ShiftTabMovesADialogsFocusBackward) {
             }),
             IDCANCEL);
   EXPECT_EQ(answer(tab), IDNO);
+}
+
+// In a Yes/No box the keypad's 6 without NumLock moves the focus to No, as the right arrow does; with
+// NumLock it is a digit, which the box ignores, and Enter takes Yes.
+TEST_F(SdlInputTest, TheKeypadsArrowsMoveADialogsFocusWithoutNumLock) {
+  if (!DialogFace()) GTEST_SKIP() << "no dialog font";
+  for (bool numLock : {false, true}) {
+    SCOPED_TRACE(numLock ? "NumLock on" : "NumLock off");
+    PushKey(SDL_SCANCODE_KP_6, true, false, SDLK_KP_6, NumLock(numLock));
+    PushKey(SDL_SCANCODE_KP_6, false, false, SDLK_KP_6, NumLock(numLock));
+    PushKey(SDL_SCANCODE_KP_ENTER, true, false, SDLK_KP_ENTER, NumLock(numLock));
+    PushKey(SDL_SCANCODE_KP_ENTER, false, false, SDLK_KP_ENTER, NumLock(numLock));
+    cMessageBoxDialog box("Would you like to quit?\n", "End confirmation", MB_YESNO, 1, nullptr);
+    box.Open();
+    auto overlay = plat::MakeUiOverlay(plat::Canvas(640, 480), [](const plat::Canvas&) {});
+    EXPECT_EQ(cToolkitDialogHost::Run(box, *overlay), numLock ? IDYES : IDNO);
+  }
 }
 
 // A dialog over the game in a window at twice the frame's size: a click lands on the control the

@@ -117,6 +117,136 @@ TEST_F(XvfbWindowManagerTest, TheFrameComesBackWhereWindowDatPutItStartAfterStar
 #endif
 }
 
+// The two boxes that come before the main window, each in a window of its own.
+enum class OWNWINDOW { StartupDialog, RestartQuestion };
+
+struct OWNWINDOWCASE {
+  const char* name;
+  OWNWINDOW what;
+  const char* answer;  // the key that answers it
+};
+
+void PrintTo(const OWNWINDOWCASE& c, std::ostream* os) { *os << c.name; }
+
+class XvfbOwnWindowTest : public XvfbWindowManagerTest, public ::testing::WithParamInterface<OWNWINDOWCASE> {
+ protected:
+  void SetUp() override {
+    xdotool = kxtest::FindProgram("xdotool");
+    if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed (scripts/setup-debian.sh installs it)";
+    XvfbWindowManagerTest::SetUp();
+  }
+  void TearDown() override {
+    if (first > 0) {
+      kill(first, SIGTERM);
+      kxtest::Wait(first);
+    }
+    XvfbWindowManagerTest::TearDown();
+  }
+  void Xdo(std::vector<std::string> args) {
+    args.insert(args.begin(), xdotool);
+    EXPECT_EQ(kxtest::Wait(kxtest::Spawn(args, Env(), g.root), std::chrono::seconds(30)), 0) << args[1];
+  }
+  std::string xdotool;
+  pid_t first = -1;  // the player already running, for the restart question
+};
+
+// The start-up dialog (System.ini asks for the drawing mode) and the restart question (a second start
+// while a player runs) show under the window manager with the one caption the program draws: the
+// manager adds no title bar, border or close box of its own. A drag on that caption moves the window
+// (through the manager's own move), and the box answers its key afterwards.
+TEST_P(XvfbOwnWindowTest, TheBoxHasOneCaptionAndADragOnItMovesIt) {
+#ifdef KX_TEST_HAVE_X11
+  const OWNWINDOWCASE& c = GetParam();
+  if (c.what == OWNWINDOW::StartupDialog) {
+    std::string ini = g.Read("System.ini");
+    ASSERT_NE(ini.find("Direct3D=1"), std::string::npos) << ini;
+    g.Write("System.ini", ini.replace(ini.find("Direct3D=1"), 10, "Direct3D=2"));
+  } else {
+    first = kxtest::Spawn({KX_KESTRIX, "--headless", "--game", g.game.string()}, g.Env(), g.root);
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return g.Read("Report_Game.txt").find("App : ver") != std::string::npos; }));
+  }
+  program = kxtest::Spawn({KX_KESTRIX, "--game", g.game.string()}, Env(), g.root);
+  Window client = 0;
+  std::vector<unsigned long> extents;
+  ASSERT_TRUE(kxtest::WaitUntil([&] {
+    client = kxtest::ClientWindowOf(d, program);
+    extents = client ? kxtest::CardinalProperty(d, client, "_NET_FRAME_EXTENTS") : std::vector<unsigned long>{};
+    return !extents.empty();
+  })) << "no managed window";
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(d, client, &a));
+  EXPECT_FALSE(a.width == 640 && a.height == 480) << "the main window came first";
+  EXPECT_EQ(extents, std::vector<unsigned long>(4, 0)) << "the window manager framed the box";
+  XWindowAttributes frame{};
+  ASSERT_TRUE(XGetWindowAttributes(d, kxtest::FrameOf(d, client), &frame));
+  EXPECT_EQ(std::make_pair(frame.width, frame.height), std::make_pair(a.width, a.height));
+
+  // Once the box has drawn its caption (and the start-up dialog has put the pointer on its Start
+  // button, as it does when it first shows), a drag from a point of the caption, in steps as a hand
+  // moves.
+  auto pointerInside = [&] {
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = -1, y = -1;
+    unsigned mask = 0;
+    XQueryPointer(d, client, &root, &child, &rootX, &rootY, &x, &y, &mask);
+    return x >= 0 && y >= 0 && x < a.width && y < a.height;
+  };
+  // A point of the caption right of its text, left of any close box.
+  const int px = a.width - 40, py = 12;
+  ASSERT_TRUE(kxtest::WaitUntil([&] {
+    XImage* image = XGetImage(d, client, px, py, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return false;
+    const bool caption = (XGetPixel(image, 0, 0) & 0xFFFFFF) == 0x2A5298;
+    XDestroyImage(image);
+    return caption && (c.what != OWNWINDOW::StartupDialog || pointerInside());
+  })) << "the box never showed its caption";
+  const auto [x0, y0] = kxtest::ScreenPosition(d, client);
+  const int cx = x0 + px, cy = y0 + py;
+  auto at = [](int x, int y) { return std::vector<std::string>{"mousemove", std::to_string(x), std::to_string(y)}; };
+  Xdo(at(cx, cy));
+  Xdo({"mousedown", "1", "sleep", "0.2"});
+  for (int step = 1; step <= 4; ++step) {
+    Xdo(at(cx + 25 * step, cy + 15 * step));
+    Xdo({"sleep", "0.1"});
+  }
+  Xdo({"mouseup", "1"});
+  EXPECT_TRUE(kxtest::WaitUntil([&] { return kxtest::ScreenPosition(d, client) == std::make_pair(x0 + 100, y0 + 60); }))
+      << "the window stayed at " << x0 << ", " << y0 << "; it is at " << kxtest::ScreenPosition(d, client).first << ", "
+      << kxtest::ScreenPosition(d, client).second;
+
+  // The keyboard to the box (the window manager may still be ending the move), then its answer.
+  EXPECT_TRUE(kxtest::WaitUntil([&] {
+    XSetInputFocus(d, client, RevertToParent, CurrentTime);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    return focus == client;
+  }));
+  Xdo({"key", c.answer});
+  if (c.what == OWNWINDOW::StartupDialog) {
+    // Start: the game's window comes, framed by the manager as any main window.
+    const Window main = Framed();
+    ASSERT_NE(main, 0u) << "no main window after Start";
+    EXPECT_NE(main, client);
+    kxtest::RequestClose(d, main);
+    EXPECT_EQ(Ended(), 0);
+  } else {
+    // No: this start ends, and the first player runs on.
+    Ended();
+    siginfo_t ended{};
+    EXPECT_EQ(waitid(P_PID, static_cast<id_t>(first), &ended, WEXITED | WNOHANG | WNOWAIT), 0);
+    EXPECT_EQ(ended.si_pid, 0) << "the first player ended";
+  }
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, XvfbOwnWindowTest,
+                         ::testing::Values(OWNWINDOWCASE{"StartupDialog", OWNWINDOW::StartupDialog, "Return"},
+                                           OWNWINDOWCASE{"RestartQuestion", OWNWINDOW::RestartQuestion, "n"}),
+                         [](const ::testing::TestParamInfo<OWNWINDOWCASE>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // What is open when the window manager's close request comes, and what the user does then.
 enum class DIALOG { OptionsNameEntry, RankingNameEntry, ReplaySave, ReplaySaveChooser, QuitQuestion };
 

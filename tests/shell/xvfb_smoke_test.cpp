@@ -6,7 +6,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <initializer_list>
 #include <optional>
 #include <set>
 
@@ -308,9 +307,9 @@ TEST_F(XvfbDemoTest, AScriptedRunPlaysOnWhileItsWindowIsHiddenAndEndsAsHeadless)
 #endif
 }
 
-// The demo's free play in a 2x window, played with the keyboard and the mouse through the X server as
-// a user plays it (xdotool). A dialog holds the game still, so the trace stops while one is open.
-class XvfbDialogTest : public XvfbDemoTest {
+// The demo in a 2x window, played with the keyboard and the mouse through the X server as a user
+// plays it (xdotool), from its title on.
+class XvfbTitleTest : public XvfbDemoTest {
  protected:
 #ifdef KX_TEST_HAVE_X11
   void SetUp() override {
@@ -327,11 +326,7 @@ class XvfbDialogTest : public XvfbDemoTest {
     XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &wx, &wy, &child);
     XSetInputFocus(d, w, RevertToParent, CurrentTime);
     XSync(d, False);
-    // The title's FREE: the list of stages.
     ASSERT_TRUE(kxtest::WaitUntil([&] { return Tail().frame > 100; }));  // the title has faded in
-    Keys({"Down", "Down", "Down", "z"});
-    ASSERT_TRUE(kxtest::WaitUntil([&] { return Tail().scene == SCENE_STAGELIST; }));
-    ASSERT_TRUE(Frames(40));  // the list fades in
   }
   void TearDown() override {
     if (d) XCloseDisplay(d);
@@ -348,7 +343,7 @@ class XvfbDialogTest : public XvfbDemoTest {
   void Tap(const std::string& key) { Xdo({"keydown", key, "sleep", "0.05", "keyup", key, "sleep", "0.05"}); }
   // Keys for the game, one at a time: each is let go and the game runs a few frames with it up before
   // the next comes, so that two presses never fall in one frame on a slow or busy machine.
-  void Keys(std::initializer_list<std::string> keys) {
+  void Keys(const std::vector<std::string>& keys) {
     for (const std::string& key : keys) {
       Tap(key);
       EXPECT_TRUE(Frames(3)) << "the game stands still after " << key;
@@ -385,6 +380,33 @@ class XvfbDialogTest : public XvfbDemoTest {
   int wx = 0, wy = 0;  // the window's place on the screen
 #endif
 };
+
+// The demo's free play in that window: the title's FREE, the list of stages. A dialog holds the game
+// still, so the trace stops while one is open.
+class XvfbDialogTest : public XvfbTitleTest {
+ protected:
+#ifdef KX_TEST_HAVE_X11
+  void SetUp() override {
+    XvfbTitleTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Keys({"Down", "Down", "Down", "z"});
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return Tail().scene == SCENE_STAGELIST; }));
+    ASSERT_TRUE(Frames(40));  // the list fades in
+  }
+#endif
+};
+
+// The keypad's arrows move the title's cursor as the arrow keys do while NumLock is off (as a new X
+// server starts), and not while it is on: the keypad's 2 pressed three times with NumLock on, then
+// three times with it off, leaves the cursor on FREE, the list of stages.
+TEST_F(XvfbTitleTest, TheKeypadsArrowsMoveTheTitlesCursorWithoutNumLock) {
+#ifdef KX_TEST_HAVE_X11
+  // xdotool presses the key that gives KP_Down with NumLock off (its own KP_2 would toggle NumLock).
+  Keys({"Num_Lock", "KP_Down", "KP_Down", "KP_Down", "Num_Lock", "KP_Down", "KP_Down", "KP_Down", "z"});
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return Tail().scene == SCENE_STAGELIST; })) << "at scene " << Tail().scene;
+  QuitWithY();
+#endif
+}
 
 // The quit question over the stage list: Right moves to No and Enter answers it, a click on No where
 // the 2x window shows it answers it, and Y answers Yes.

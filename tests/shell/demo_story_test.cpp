@@ -320,7 +320,7 @@ TEST(DemoStoryTest, TheMeadowFromBootToTheMenusSave) {
        {std::pair<const char*, std::uint64_t>{"user_data/Option.dat", 14763538969712418266ull},
         {"user_data/story/Stage1.rkg", 1979550524155614235ull}})
     EXPECT_EQ(FileHash((g.game / rel).string()), hash) << rel;
-  EXPECT_EQ(story::SlotHash(story::Dump(g, "cSaveData", "user_data/story/Story01.dat")), 4587884974545437629ull);
+  EXPECT_EQ(story::SlotHash(story::Dump(g, "cSaveData", "user_data/story/Story01.dat")), 6704156039493211183ull);
   // The ranking the clear registered: its score among the results the table starts with, a better
   // one and the one it ties above it.
   cRankingData ranking;
@@ -338,6 +338,14 @@ TEST(DemoStoryTest, TheMeadowFromBootToTheMenusSave) {
   EXPECT_EQ(story::SaveDiffers(g, "story_after_meadow"), "");
   // The meadow's play that ended in the retry, and its clear.
   story::CheckLeftovers(g, {"Stage1", "Stage1_CLEAR_"});
+  // The music the meadow asked for, Bgm entry 7 looping, is in the slot the menu saved. A replay
+  // holds the progress as its play's set-up found it, before that play asked for its music: the
+  // first play's none (a new game, and a play scene just made, hold none), the clear's (after the
+  // retry) the music the first play asked for.
+  const story::MUSIC meadow{kxbuild::kDemoBgmMeadow, 1};
+  EXPECT_EQ(story::StageMusic(story::Dump(g, "cSaveData", "user_data/story/Story02.dat")), meadow);
+  EXPECT_EQ(story::StageMusic(story::Dump(g, "cReplayFile", story::ReplayOf(g, "Stage1"))), (story::MUSIC{0, 0}));
+  EXPECT_EQ(story::StageMusic(story::Dump(g, "cReplayFile", story::ReplayOf(g, "Stage1_CLEAR_"))), meadow);
   // The question with its cursor on the first answer; the screen shaking after it; the meadow
   // mid-run; its results and its ranking view.
   story::CheckShots(g, {"message", "effect", "meadow", "results", "ranking"});
@@ -400,7 +408,7 @@ TEST(DemoStoryTest, TheKeepFromTheFortresssSaveToTheTitleAndQuit) {
   // The story's end leaves slot 2 at the fortress's node, the first three stages cleared and the
   // answer's value in common variable 5.
   const std::string slot2 = story::Dump(g, "cSaveData", "user_data/story/Story02.dat");
-  EXPECT_EQ(story::SlotHash(slot2), 14375293291674477948ull);
+  EXPECT_EQ(story::SlotHash(slot2), 16967217255023393084ull);
   for (const char* field : {"\"m_nMapX\": 13,", "\"m_strStage\": \"data\\\\stg4\\\\Fortress.\"",
                             "\"m_vStageClear\": [1, 1, 1, 1, 0,", "\"m_vCommonVar\": [0, 0, 0, 0, 0, 3,"})
     EXPECT_NE(slot2.find(field), std::string::npos) << field;

@@ -189,10 +189,8 @@ const std::string kGrottoRoute = std::string(kContinueSlot2) + R"(# the grotto, 
 12* 2 1
 shot grotto
 200* 2 0
-# the results, left with decide
+# the results, left with decide (a second decide, on the map, would offer the cleared grotto again)
 @ 6 4
-60* 0 0
-0 1
 60* 0 0
 0 1
 @ 1 1
@@ -231,9 +229,8 @@ const std::string kFortressRoute = std::string(kContinueSlot2) +
 shot fortress
 40* 2 3
 150* 2 2
+# the results, left with decide
 @ 6 4
-60* 0 0
-0 1
 60* 0 0
 0 1
 @ 1 1
@@ -395,8 +392,8 @@ TEST(DemoStoryTest, TheKeepFromTheFortresssSaveToTheTitleAndQuit) {
                                               {{0, 3, nullptr, "the continue slot list"},
                                                {1, 1, nullptr, "the map of slot 2"},
                                                {1, 2, nullptr, "the keep's prompt"},
-                                               {6, 4, "\"s15\"", "the keep cleared", 1318, "11da636888579669"},
-                                               {0, 1, nullptr, "the title after the keep", 1539}});
+                                               {6, 4, "\"s15\"", "the keep cleared", 1220, "84477439a7a73a24"},
+                                               {0, 1, nullptr, "the title after the keep", 1441}});
   ASSERT_FALSE(r.vFrames.empty());
   EXPECT_TRUE(r.vFrames.back().scene == 0 && r.vFrames.back().state == 1)
       << "QUIT did not end the program on the title";
@@ -467,6 +464,62 @@ TEST(DemoStoryTest, TheMapsGatesStayShutUntilTheStageBeforeEachIsCleared) {
     EXPECT_TRUE(shows(px, w, 12, {11, FLAG}));
     EXPECT_TRUE(shows(px, w, 12, {13, GATE}));
   }
+}
+
+// A stage cleared before is played again, as the demo lets every stage be: continuing the meadow's
+// save, decide on the meadow's gold flag, where the marker stands, asks first and starts it; its
+// pause menu then offers RETRY, which starts the meadow again, and BACK TO THE MAP, which leaves it
+// for the map.
+const std::string kMeadowAgainRoute = std::string(kContinueSlot2) + R"(# decide on the meadow's node: its prompt, "yes"
+0 1
+@ 1 2
+4 0
+5* 0 0
+0 1
+@ 6 2
+# the pause menu, its cursor on GO ON: one row down, RETRY
+30* 0 0
+0 0 SPACE
+@ 6 3
+10* 0 0
+shot pause
+8 0
+5* 0 0
+0 1
+@ 6 1
+@ 6 2
+# the pause menu again: two rows down, BACK TO THE MAP
+30* 0 0
+0 0 SPACE
+@ 6 3
+10* 0 0
+8 0
+5* 0 0
+8 0
+5* 0 0
+0 1
+@ 1 1
+30* 0 0
+close
+)";
+
+TEST(DemoStoryTest, AClearedStageIsPlayedAgainAndItsPauseMenuRetriesAndGoesBackToTheMap) {
+  KX_REQUIRE_PINNED_FONTS();
+  GameFolder g("story_meadow_again", false);
+  ASSERT_EQ(story::MakeGame(g, "story_after_meadow"), "");
+  const story::RUN r = story::Play(g, kMeadowAgainRoute, 2000);
+  story::CheckRun(g, r,
+                  {{0, 3, nullptr, "the continue slot list"},
+                   {1, 2, nullptr, "the cleared meadow's prompt"},
+                   {6, 2, nullptr, "the meadow in play"},
+                   {6, 3, nullptr, "its pause menu"},
+                   {6, 1, nullptr, "RETRY: the meadow's caption again"},
+                   {6, 2, nullptr, "the meadow in play again"},
+                   {6, 3, nullptr, "its pause menu again"},
+                   {6, 7, nullptr, "BACK TO THE MAP: the meadow fades out"},
+                   {1, 1, nullptr, "the map"}});
+  // The menu: QUIT, GO ON, RETRY and BACK TO THE MAP.
+  story::CheckShots(g, {"pause"});
 }
 
 }  // namespace demo_story_test

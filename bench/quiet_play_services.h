@@ -11,7 +11,7 @@ class cQuietPlayServices : public IPlayServices {
   void PlayDataSound(std::int16_t) override {}
   void PlayCursorSound(int, int) override {}
   void PlaySceneBgm(int, std::uint8_t, int, int) override {}
-  void PlayStageBgm(int, int) override {}
+  void PlayStageBgm(int) override {}
   WINDOWREPLY AskWindow(const WINDOWREQUEST&) override { return WINDOWREPLY::Refused; }
   std::uint32_t SeedClockMs() override { return 0; }
 };

@@ -2,7 +2,7 @@
 # demo-screenshots.sh [BUILD_DIR]: writes docs/screenshots/ from the real program playing the demo
 # headless on scripted routes: the title, the world map, the meadow's question, the meadow in play,
 # the keep's lord, the meadow's results, the replay list and the keep's lord fallen. Each picture comes from a fresh copy of the demo folder;
-# the routes give the keys frame by frame (see the README's "Scripted input"), so the same build
+# the routes give the keys frame by frame (see docs/development.md, "Scripted input"), so the same build
 # writes the same pictures. The keep starts from the story save the whole-game tests keep under
 # tests/shell/data/story_after_fortress (slot 2 stands before the keep); two more pictures show the
 # keep's items taken on a jump (items.png) and, from tests/shell/data/story_after_grotto, the

@@ -17,7 +17,6 @@
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 #include "records/option_data.h"
 #include "records/records_state.h"
 #include "scene/frame_trace.h"
@@ -53,8 +52,8 @@ void LoadBgmSlot(int slot, int number) {
 // music again even when it is the one playing. True when the track was started.
 bool PlayBgmSlot(int slot, int number, bool restart) {
   LoadBgmSlot(slot, number);
-  // The stage's music loops as its stage says.
-  const int loop = slot < 6 ? ShellRecords().recSystem.m_vFrontBgmFlag.At(slot) : nStageBgmLoop.load();
+  // The stage's music loops as its request, stored in the progress, says.
+  const int loop = slot < 6 ? ShellRecords().recSystem.m_vFrontBgmFlag.At(slot) : ShellRecords().recSave.m_nBgmParam;
   // A front-end slot asked for again goes on playing; the stage's music is always started (a new
   // stage, the music command), and so is any music asked for after a stop.
   const int force = slot == 6 || restart || MainWnd.bBgmStopped ? 1 : 0;

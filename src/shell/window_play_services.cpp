@@ -4,7 +4,6 @@
 #include "audio/sound.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
-#include "play/world/play_state.h"
 #include "scene/scene_manager.h"
 #include "scene/scene_state.h"
 #include "scene/window_requests.h"
@@ -16,9 +15,6 @@ void cWindowPlayServices::PlayCursorSound(int dirWord, int mode) { DS_PlayCursor
 void cWindowPlayServices::PlaySceneBgm(int number, std::uint8_t flag, int slot, int force) {
   SceneMgr.PlaySceneBgm(number, flag, slot, force);
 }
-void cWindowPlayServices::PlayStageBgm(int number, int loop) {
-  nStageBgmLoop = loop;
-  plat::SendMessage(hWndMain.load(), WM_PLAYBGM, 6, number);
-}
+void cWindowPlayServices::PlayStageBgm(int number) { plat::SendMessage(hWndMain.load(), WM_PLAYBGM, 6, number); }
 WINDOWREPLY cWindowPlayServices::AskWindow(const WINDOWREQUEST& request) { return ::AskWindow(request); }
 std::uint32_t cWindowPlayServices::SeedClockMs() { return m_bFixedSeed ? 0 : plat::TickMs(); }

@@ -11,7 +11,7 @@ class cWindowPlayServices : public IPlayServices {
   void PlayDataSound(std::int16_t n) override;
   void PlayCursorSound(int dirWord, int mode) override;
   void PlaySceneBgm(int number, std::uint8_t flag, int slot, int force) override;
-  void PlayStageBgm(int number, int loop) override;
+  void PlayStageBgm(int number) override;
   WINDOWREPLY AskWindow(const WINDOWREQUEST& request) override;
   // The clock; 0 once fixed, so that a scripted run seeds every attempt alike and plays the same.
   std::uint32_t SeedClockMs() override;

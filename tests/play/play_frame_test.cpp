@@ -27,7 +27,6 @@
 #include "play/stage/stage_combat.h"
 #include "play/world/db_tables.h"
 #include "play/world/map_block.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "stage_scene_fixture.h"
 #include "stage_world_access.h"
@@ -232,7 +231,7 @@ TEST_F(PlayFrameTest, TheStageMusicIsAskedForByTheTableWithTheStagesLoopFlag) {
     GameRecords().recStageFile.m_bBgmLoop = 0;
     GameRecords().recStage.CopySettingsFrom(GameRecords().recStageFile);
     scene = std::make_unique<cCountingStageScene>(world.Records());
-    nStageBgm = c.current;
+    GameRecords().recSave.m_nBgm = c.current;
     services.vBgm.clear();
     services.vStageBgmLoop.clear();
     scene->Setup(cStageScene::SETUP_FIRST, c.newPlay);

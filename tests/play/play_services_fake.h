@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "gamedata/game_records.h"
 #include "play/world/play_services.h"
 
 // It installs itself for its lifetime.
@@ -20,9 +21,10 @@ class cRecordingPlayServices : public IPlayServices {
     if (((mode & 1) && (dirWord & 3)) || ((mode & 2) && (dirWord & 12))) ++nCursorSounds;
   }
   void PlaySceneBgm(int number, std::uint8_t, int slot, int) override { vBgm.push_back({slot, number}); }
-  void PlayStageBgm(int number, int loop) override {
+  // With the loop flag the request stored in the progress for the window thread.
+  void PlayStageBgm(int number) override {
     vBgm.push_back({6, number});
-    vStageBgmLoop.push_back(loop);
+    vStageBgmLoop.push_back(GameRecords().recSave.m_nBgmParam);
   }
   WINDOWREPLY AskWindow(const WINDOWREQUEST& request) override {
     vWindowRequest.push_back(request);

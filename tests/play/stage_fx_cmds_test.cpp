@@ -19,7 +19,6 @@
 #include "play/stage/stage_pictures.h"
 #include "play/stage/stage_scene.h"
 #include "play/world/db_tables.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "stage_world_access.h"
 
@@ -101,7 +100,8 @@ TEST_F(StageFxTest, MusicGoesToTheStageSlotWithItsLoopFlag) {
   EXPECT_EQ(services.vBgm[0].slot, 6);
   EXPECT_EQ(services.vBgm[0].number, 5);
   EXPECT_EQ(services.vStageBgmLoop, std::vector<int>{1});
-  EXPECT_EQ(nStageBgmLoop.load(), 1);
+  EXPECT_EQ(GameRecords().recSave.m_nBgm, 5);
+  EXPECT_EQ(GameRecords().recSave.m_nBgmParam, 1);
 }
 
 TEST_F(StageFxTest, PicturesWithAnIdAreReusedReplacedAndClosed) {

@@ -136,19 +136,19 @@ bool ShowsCell(const std::vector<std::uint32_t>& px, int w, int h, int col, int 
   });
 }
 
-// Firing, with a jump over the lord's next fan now and then: he goes down in the middle of a leap,
+// Firing, with a jump over the lord's next volley now and then: he goes down in the middle of a leap,
 // his fireballs in the air.
 TEST(DemoBossTest, TheLordFallsHisFireballsVanishAndTheStorysLastWordsShowBeforeTheClear) {
   GameFolder g("demo_boss_fall", false);
   std::string error;
   ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
   std::string script = "5* 2 0\n";
-  for (int i = 0; i < 6; ++i) script += "20* 0 2\n14* 0 3\n";
+  for (int i = 0; i < 7; ++i) script += "22* 0 2\n14* 0 3\n";
   script += "600* 0 2\n";
   const auto input = g.root / "input.txt", trace = g.root / "trace.jsonl", shot = g.root / "results.png";
   std::ofstream(input) << script;
   ASSERT_EQ(kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--test-play",
-                                        "data\\stg4\\Keep.stg4", "--input", input.string(), "--frames", "1100",
+                                        "data\\stg4\\Keep.stg4", "--input", input.string(), "--frames", "1300",
                                         "--trace", trace.string(), "--screenshot", shot.string()},
                                        g.Env(), g.root)),
             0);

@@ -32,7 +32,7 @@ using kxtest::GameFolder;
 // 31 frames into play; its first answer, the gap and the pit jumped, the goal: the results, left
 // with decide; two cells right onto the fortress, "yes".
 std::string ToTheFortress() {
-  return kxtest::RouteToTheResults() + "0 1\n60* 0 0\n0 1\n@ 1 1\n30* 0 0\n" + kxtest::kProbeTwoRightIntoTheStage;
+  return kxtest::RouteToTheResults() + "0 1\n@ 1 1\n30* 0 0\n" + kxtest::kProbeTwoRightIntoTheStage;
 }
 
 // The fortress hero's own HP and SP, and the meadow hero's SP: every carried value differs from the

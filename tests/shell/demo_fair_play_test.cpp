@@ -1,10 +1,11 @@
 // The demo's stages as a new player meets them, each started directly by the real program with
 // scripted keys: the meadow's hero fires with button 2 as every other stage's does, the guide who
 // asks the way hurts nobody and never stops a hero on his way to the gap, the keep's lord hurts a
-// hero who only stands and fires back, a hit spares the hero for a moment, the keep's items lie
-// within a jump, the fortress's sign shows whole for its three seconds, a '?' block gives its item
-// once however long the hero stands on it, and the meadow's heart gives back an HP, its picture
-// over the hero gone before the results.
+// hero who only stands and fires back but lets one who stands still live through his first nine
+// seconds, a hit spares the hero for a moment, the keep's items lie within a jump, the fortress's
+// sign shows whole for its three seconds, a '?' block gives its item once however long the hero
+// stands on it, and the meadow's heart gives back an HP, its picture over the hero gone before the
+// results.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,10 +125,22 @@ TEST(DemoFairPlayTest, TheKeepsLordHurtsAHeroWhoStandsAndFires) {
   EXPECT_LT(s.nMinHp, s.nStartHp);
 }
 
+// A first boss a new player can learn: the lord's volleys, a fireball or two, come every second and
+// a half and slowly enough to be seen coming, so a hero who only stands and watches him is hit but
+// lives through his first nine seconds (play starts on frame 11).
+TEST(DemoFairPlayTest, TheKeepsLordLetsAHeroWhoStandsStillLiveNineSeconds) {
+  const SEEN s = PlayStage("watch", "Keep", "550* 0 0\n", 550);
+  ASSERT_GT(s.nStartHp, 0);
+  EXPECT_LT(s.nMinHp, s.nStartHp);
+  EXPECT_GT(s.nMinHp, 0);
+  EXPECT_TRUE(s.vDeaths.empty()) << "the hero died, frame " << s.vDeaths.front();
+}
+
 TEST(DemoFairPlayTest, AHitSparesTheHeroForAMoment) {
-  // Up to the lord and firing there: his fans of fireballs come at the hero again and again, two
-  // or three at once. Each hit takes one HP and spares him for a while; a new life starts afresh.
-  const SEEN s = PlayStage("mercy", "Keep", "90* 2 0\n600* 0 2\n", 690);
+  // Up to the lord and standing there, so that he lives on: his fireballs come at the hero again and
+  // again, one or two at once. Each hit takes one HP and spares him for a while; a new life starts
+  // afresh.
+  const SEEN s = PlayStage("mercy", "Keep", "90* 2 0\n900* 0 0\n", 990);
   int hits = 0;
   std::size_t lastHit = 0;
   for (std::size_t f = 1; f < s.vHp.size(); ++f) {

@@ -286,7 +286,7 @@ TEST_F(DemoModesTest, TheOtherAnswerClearsTheFirstStageAndKeepsTheGrottoClosed) 
   ExpectUserFiles(*g, AndBuilt({{"user_data/Free.dat", 0xd1a7745557a81d90},
                                 {"user_data/Replay.dat", 0xd1a7745557a81d90},
                                 {"user_data/story/Stage1.rkg", 0x1b78c6b6af3bd41b},
-                                {"user_data/story/Story01.dat", 0x56f833725c3884d6}}));
+                                {"user_data/story/Story01.dat", 0x97c429cff9d90230}}));
 }
 
 // One part of a challenge world, from the first frame of play: fire while walking right, jump the
@@ -349,13 +349,16 @@ TEST_F(DemoModesTest, AChallengeWorldIsClearedAndItsRowShowsTheMarkAndBestScore)
   EXPECT_EQ(save.m_vStagePair.At(0).m_nValue1, 1);
   EXPECT_EQ(save.m_vStagePair.At(0).m_nValue2, 2 * kxbuild::kDemoFoeScore);
   EXPECT_EQ(save.m_vStagePair.At(1).m_nValue1, 0);
+  // The music the world's last part asked for, looping.
+  EXPECT_EQ(save.m_nBgm, kxbuild::kDemoBgmChallenge);
+  EXPECT_EQ(save.m_nBgmParam, 1);
   cRankingData ranking;
   ASSERT_TRUE(LoadRecord(*g, ranking, "user_data/challenge/c01.rkg"));
   EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(7).m_strEntryName, "aaa");
   EXPECT_EQ(ranking.m_vRanking.At(0).m_vEntry.At(7).m_nRankValue, 2 * kxbuild::kDemoFoeScore);
   ExpectUserFiles(*g, AndBuilt({{"user_data/Free.dat", 0xd1a7745557a81d90},
                                 {"user_data/Replay.dat", 0xd1a7745557a81d90},
-                                {"user_data/challenge/Challenge.dat", 0x4c5a641814b8fa53},
+                                {"user_data/challenge/Challenge.dat", 0xced693e22ce82d89},
                                 {"user_data/challenge/c01.rkg", 0x3a648d5ec812dec1}}));
 }
 

@@ -189,10 +189,8 @@ const std::string kGrottoRoute = std::string(kContinueSlot2) + R"(# the grotto, 
 12* 2 1
 shot grotto
 200* 2 0
-# the results, left with decide
+# the results, left with decide (a second decide, on the map, would offer the cleared grotto again)
 @ 6 4
-60* 0 0
-0 1
 60* 0 0
 0 1
 @ 1 1
@@ -231,9 +229,8 @@ const std::string kFortressRoute = std::string(kContinueSlot2) +
 shot fortress
 40* 2 3
 150* 2 2
+# the results, left with decide
 @ 6 4
-60* 0 0
-0 1
 60* 0 0
 0 1
 @ 1 1
@@ -320,7 +317,7 @@ TEST(DemoStoryTest, TheMeadowFromBootToTheMenusSave) {
        {std::pair<const char*, std::uint64_t>{"user_data/Option.dat", 14763538969712418266ull},
         {"user_data/story/Stage1.rkg", 1979550524155614235ull}})
     EXPECT_EQ(FileHash((g.game / rel).string()), hash) << rel;
-  EXPECT_EQ(story::SlotHash(story::Dump(g, "cSaveData", "user_data/story/Story01.dat")), 4587884974545437629ull);
+  EXPECT_EQ(story::SlotHash(story::Dump(g, "cSaveData", "user_data/story/Story01.dat")), 6704156039493211183ull);
   // The ranking the clear registered: its score among the results the table starts with, a better
   // one and the one it ties above it.
   cRankingData ranking;
@@ -338,6 +335,14 @@ TEST(DemoStoryTest, TheMeadowFromBootToTheMenusSave) {
   EXPECT_EQ(story::SaveDiffers(g, "story_after_meadow"), "");
   // The meadow's play that ended in the retry, and its clear.
   story::CheckLeftovers(g, {"Stage1", "Stage1_CLEAR_"});
+  // The music the meadow asked for, Bgm entry 7 looping, is in the slot the menu saved. A replay
+  // holds the progress as its play's set-up found it, before that play asked for its music: the
+  // first play's none (a new game, and a play scene just made, hold none), the clear's (after the
+  // retry) the music the first play asked for.
+  const story::MUSIC meadow{kxbuild::kDemoBgmMeadow, 1};
+  EXPECT_EQ(story::StageMusic(story::Dump(g, "cSaveData", "user_data/story/Story02.dat")), meadow);
+  EXPECT_EQ(story::StageMusic(story::Dump(g, "cReplayFile", story::ReplayOf(g, "Stage1"))), (story::MUSIC{0, 0}));
+  EXPECT_EQ(story::StageMusic(story::Dump(g, "cReplayFile", story::ReplayOf(g, "Stage1_CLEAR_"))), meadow);
   // The question with its cursor on the first answer; the screen shaking after it; the meadow
   // mid-run; its results and its ranking view.
   story::CheckShots(g, {"message", "effect", "meadow", "results", "ranking"});
@@ -387,8 +392,8 @@ TEST(DemoStoryTest, TheKeepFromTheFortresssSaveToTheTitleAndQuit) {
                                               {{0, 3, nullptr, "the continue slot list"},
                                                {1, 1, nullptr, "the map of slot 2"},
                                                {1, 2, nullptr, "the keep's prompt"},
-                                               {6, 4, "\"s15\"", "the keep cleared", 1318, "11da636888579669"},
-                                               {0, 1, nullptr, "the title after the keep", 1539}});
+                                               {6, 4, "\"s15\"", "the keep cleared", 1220, "84477439a7a73a24"},
+                                               {0, 1, nullptr, "the title after the keep", 1441}});
   ASSERT_FALSE(r.vFrames.empty());
   EXPECT_TRUE(r.vFrames.back().scene == 0 && r.vFrames.back().state == 1)
       << "QUIT did not end the program on the title";
@@ -400,7 +405,7 @@ TEST(DemoStoryTest, TheKeepFromTheFortresssSaveToTheTitleAndQuit) {
   // The story's end leaves slot 2 at the fortress's node, the first three stages cleared and the
   // answer's value in common variable 5.
   const std::string slot2 = story::Dump(g, "cSaveData", "user_data/story/Story02.dat");
-  EXPECT_EQ(story::SlotHash(slot2), 14375293291674477948ull);
+  EXPECT_EQ(story::SlotHash(slot2), 16967217255023393084ull);
   for (const char* field : {"\"m_nMapX\": 13,", "\"m_strStage\": \"data\\\\stg4\\\\Fortress.\"",
                             "\"m_vStageClear\": [1, 1, 1, 1, 0,", "\"m_vCommonVar\": [0, 0, 0, 0, 0, 3,"})
     EXPECT_NE(slot2.find(field), std::string::npos) << field;
@@ -459,6 +464,62 @@ TEST(DemoStoryTest, TheMapsGatesStayShutUntilTheStageBeforeEachIsCleared) {
     EXPECT_TRUE(shows(px, w, 12, {11, FLAG}));
     EXPECT_TRUE(shows(px, w, 12, {13, GATE}));
   }
+}
+
+// A stage cleared before is played again, as the demo lets every stage be: continuing the meadow's
+// save, decide on the meadow's gold flag, where the marker stands, asks first and starts it; its
+// pause menu then offers RETRY, which starts the meadow again, and BACK TO THE MAP, which leaves it
+// for the map.
+const std::string kMeadowAgainRoute = std::string(kContinueSlot2) + R"(# decide on the meadow's node: its prompt, "yes"
+0 1
+@ 1 2
+4 0
+5* 0 0
+0 1
+@ 6 2
+# the pause menu, its cursor on GO ON: one row down, RETRY
+30* 0 0
+0 0 SPACE
+@ 6 3
+10* 0 0
+shot pause
+8 0
+5* 0 0
+0 1
+@ 6 1
+@ 6 2
+# the pause menu again: two rows down, BACK TO THE MAP
+30* 0 0
+0 0 SPACE
+@ 6 3
+10* 0 0
+8 0
+5* 0 0
+8 0
+5* 0 0
+0 1
+@ 1 1
+30* 0 0
+close
+)";
+
+TEST(DemoStoryTest, AClearedStageIsPlayedAgainAndItsPauseMenuRetriesAndGoesBackToTheMap) {
+  KX_REQUIRE_PINNED_FONTS();
+  GameFolder g("story_meadow_again", false);
+  ASSERT_EQ(story::MakeGame(g, "story_after_meadow"), "");
+  const story::RUN r = story::Play(g, kMeadowAgainRoute, 2000);
+  story::CheckRun(g, r,
+                  {{0, 3, nullptr, "the continue slot list"},
+                   {1, 2, nullptr, "the cleared meadow's prompt"},
+                   {6, 2, nullptr, "the meadow in play"},
+                   {6, 3, nullptr, "its pause menu"},
+                   {6, 1, nullptr, "RETRY: the meadow's caption again"},
+                   {6, 2, nullptr, "the meadow in play again"},
+                   {6, 3, nullptr, "its pause menu again"},
+                   {6, 7, nullptr, "BACK TO THE MAP: the meadow fades out"},
+                   {1, 1, nullptr, "the map"}});
+  // The menu: QUIT, GO ON, RETRY and BACK TO THE MAP.
+  story::CheckShots(g, {"pause"});
 }
 
 }  // namespace demo_story_test

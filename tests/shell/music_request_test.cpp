@@ -17,7 +17,6 @@
 #include "gamedata/database.h"
 #include "gamedata/game_records.h"
 #include "gamedata/system_data.h"
-#include "play/world/play_state.h"
 #include "records/option_data.h"
 #include "records/records_state.h"
 #include "scene/window_requests.h"
@@ -69,7 +68,7 @@ class MusicRequestTest : public ::testing::Test {
     GameRecords().recSystem.m_vFrontBgm.assign(6, 1);
     GameRecords().recSystem.m_vFrontBgmFlag.assign(6, 1);
     GameRecords().recOption.m_nBgmLevel = 7;
-    nStageBgmLoop = 1;
+    GameRecords().recSave.m_nBgmParam = 1;
     ASSERT_EQ(bgmMain.Init(1, BgmOggTrack, BgmMidTrack, 7, 0), 1);
   }
   void TearDown() override {
@@ -91,6 +90,18 @@ TEST_F(MusicRequestTest, TheStageMusicChangesAndStartsAgainForEachStage) {
   Request(6, 2);
   PeakOfNextBlock();
   EXPECT_EQ(PlayedFrames(), kBlock);
+}
+
+// The stage's music loops as the loop flag its request stored in the progress says: the one-second
+// song asked for without it is silent after its second, with it plays on.
+TEST_F(MusicRequestTest, TheStageMusicLoopsAsItsRequestStoredInTheProgress) {
+  for (int loop : {0, 1}) {
+    SCOPED_TRACE(loop);
+    GameRecords().recSave.m_nBgmParam = loop;
+    Request(6, 1);
+    for (int i = 0; i < 10; ++i) PeakOfNextBlock();
+    EXPECT_EQ(PeakOfNextBlock() > 0.1f, loop == 1);
+  }
 }
 
 TEST_F(MusicRequestTest, MusicAskedForAfterAStopPlays) {

@@ -166,6 +166,26 @@ inline std::string Dump(const GameFolder& g, const char* cls, const std::string&
   return out;
 }
 
+// The stage music a progress record holds: the number the stage last asked for and that request's
+// loop flag. From a slot's dump (Dump(g, "cSaveData", ...)), or from a replay's (Dump(g,
+// "cReplayFile", ...)), whose progress snapshot follows its stage's settings; -1 for a member missing.
+struct MUSIC {
+  int nBgm = -1, nParam = -1;
+  bool operator==(const MUSIC&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const MUSIC& m) {
+  return os << "music " << m.nBgm << ", loop flag " << m.nParam;
+}
+inline MUSIC StageMusic(const std::string& dump) {
+  const std::size_t save = dump.find("\"save\": {");
+  const std::size_t from = save == std::string::npos ? 0 : save;
+  const auto member = [&dump, from](const std::string& name) {
+    const std::size_t at = dump.find("\"" + name + "\": ", from);
+    return at == std::string::npos ? -1 : std::atoi(dump.c_str() + at + name.size() + 4);
+  };
+  return {member("m_nBgm"), member("m_nBgmParam")};
+}
+
 // The hash of a slot's dump (Dump(g, "cSaveData", ...)) without its save time's line.
 inline std::uint64_t SlotHash(const std::string& dump) {
   std::uint64_t h = 1469598103934665603ull;
@@ -200,6 +220,18 @@ inline void CheckMusicInEveryScene(const RUN& r) {
     }
     start = f;
   }
+}
+
+// The game-relative path of the replay of the play named (the name after the date and time); "" when
+// there is none.
+inline std::string ReplayOf(const GameFolder& g, const std::string& play) {
+  for (const auto& e : fs::directory_iterator(g.game / "user_data" / "rpl4")) {
+    std::smatch m;
+    const std::string name = e.path().filename().string();
+    if (std::regex_match(name, m, std::regex(R"(\d{4}_\d{4}_\d{6}_(\w+)\.rpl4_996)")) && m[1] == play)
+      return "user_data/rpl4/" + name;
+  }
+  return "";
 }
 
 inline void CheckLeftovers(const GameFolder& g, const std::multiset<std::string>& plays) {

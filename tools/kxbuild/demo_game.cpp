@@ -185,6 +185,9 @@ bool WriteDemoSystem(cBuilder& b, const cDatabase& db) {
   // A death in the story keeps the common variables: the guide's answer stands, and he does not ask
   // again on the retry.
   system.m_bStoryRestoreVars = 0;
+  // The pause menu of a story stage cleared before offers RETRY and BACK TO THE MAP, and that of a
+  // challenge world cleared before RETRY (the nodes let a cleared stage be played again).
+  system.m_bStoryRetryMenu = system.m_bStoryMapMenu = system.m_bChallengeRetryMenu = 1;
   // The status bar shows what a stage counts: its score (coins and foes), labelled, then the hero's
   // HP and the lives left by their icons. The running total of a world's parts and the SP gauge
   // (nobody in the demo has SP) are not shown.
@@ -222,9 +225,12 @@ bool WriteMap(cBuilder& b) {
   map.m_nBackColor = P_FIELD;
   BuildMapField(map);
   // A node's title shows in the 16-pixel font in a box as wide as the title: a blank at each end
-  // keeps its letters off the box's borders.
+  // keeps its letters off the box's borders. Every stage can be played again once cleared (Z on its
+  // node asks first), and its pause menu then offers RETRY and BACK TO THE MAP.
   const auto node = [](int stageNo, const std::string& title, const char* file) {
-    return MapNode(stageNo, SymbolLetters(" " + title + " ").c_str(), file);
+    cWorldMapStage s = MapNode(stageNo, SymbolLetters(" " + title + " ").c_str(), file);
+    s.m_bReplayable = 1;
+    return s;
   };
   auto area = [&map](int x, int y) -> cWorldMapArea& { return AddMapArea(map, x, y); };
   area(11, 7).m_vStage.push_back(node(1, "MEADOW", "data\\stg4\\Stage1.stg4"));

@@ -420,19 +420,20 @@ void BuildKeep(cStageData& stage) {
                             "########################################",
                         });
   stage.m_vPlacedChara.push_back(Hero(3, 11));
-  // The boss (on screen from the start, so it wakes at once) paces and fires at the hero while it is
-  // strong; below half its HP it roars, shakes the screen, leaps and fires a wide fan. Standing
-  // still and firing back is not enough: its shots come straight at the hero. Its death ends the
-  // stage.
+  // The boss (on screen from the start, so it wakes at once) paces and fires at the hero, one
+  // fireball and then two, a volley every second and a half; below half its HP it roars, shakes the
+  // screen, leaps and fires three at once. Its fireballs come straight at the hero, slowly enough
+  // to be seen coming and jumped: a first fight is won in a try or two, while a hero who only stands
+  // and fires back ends it on his last HP. Its death ends the stage.
   cCharaDef boss =
       Foe(15, 10, kBossRow, 30,
           {WhileHp(50, true,
                    {Walk(DIR_LEFT, 10, 10), Sound(SOUND_SHOT),
-                    Animated(Fire(1, 0, 30, 1, kFireShot, true), kDemoAnimeAttack), Walk(DIR_RIGHT, 10, 10),
-                    Sound(SOUND_SHOT), Animated(Fire(3, 30, 30, 1, kFireShot, true), kDemoAnimeAttack)}),
+                    Animated(Fire(1, 0, 20, 1, kFireShot, true), kDemoAnimeAttack), Walk(DIR_RIGHT, 10, 10), Wait(5),
+                    Sound(SOUND_SHOT), Animated(Fire(2, 20, 20, 1, kFireShot, true), kDemoAnimeAttack), Wait(5)}),
            WhileHp(50, false,
                    {Sound(SOUND_ROAR), ScreenEffect(1), Animated(Jump(6), kDemoAnimeJump),
-                    Animated(Fire(5, 60, 35, 1, kFireShot, true), kDemoAnimeAttack), Wait(8)})});
+                    Animated(Fire(3, 30, 25, 1, kFireShot, true), kDemoAnimeAttack), Wait(12)})});
   boss.m_cGiant = 2;
   boss.m_nScore = kDemoLordScore;
   // His fall: his death leaves his body where he was, which drops to the floor while his fireballs

@@ -6,6 +6,4 @@
 void ResetPlayState() {
   DistDisplayCounter = 0;
   lpMessageFont = nullptr;
-  nStageBgm = 0;
-  nStageBgmLoop = 1;
 }

@@ -256,9 +256,9 @@ void cTracedPlayServices::PlaySceneBgm(int number, std::uint8_t flag, int slot, 
   Note('m', number);
   m_Inner.PlaySceneBgm(number, flag, slot, force);
 }
-void cTracedPlayServices::PlayStageBgm(int number, int loop) {
+void cTracedPlayServices::PlayStageBgm(int number) {
   Note('m', number);
-  m_Inner.PlayStageBgm(number, loop);
+  m_Inner.PlayStageBgm(number);
 }
 
 std::vector<std::string>& TracedSounds() { return gSounds; }

@@ -25,7 +25,7 @@ class cTracedPlayServices : public IPlayServices {
   void PlayDataSound(std::int16_t n) override;
   void PlayCursorSound(int dirWord, int mode) override { m_Inner.PlayCursorSound(dirWord, mode); }
   void PlaySceneBgm(int number, std::uint8_t flag, int slot, int force) override;
-  void PlayStageBgm(int number, int loop) override;
+  void PlayStageBgm(int number) override;
   WINDOWREPLY AskWindow(const WINDOWREQUEST& request) override { return m_Inner.AskWindow(request); }
   std::uint32_t SeedClockMs() override { return m_Inner.SeedClockMs(); }
 

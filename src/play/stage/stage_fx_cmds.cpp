@@ -29,7 +29,6 @@
 #include "play/world/db_tables.h"
 #include "play/world/play_math.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 
 namespace {
@@ -315,15 +314,7 @@ void DoBackground(cStageWorld& w, cCharaBase*, const cFlowCmd& cmd) {
 }
 
 void DoBgm(cStageWorld& world, cCharaBase*, const cFlowCmd& cmd) {
-  const int number = CmdParam(cmd, 0);
-  const int loop = CmdParam(cmd, 1);
-  nStageBgmLoop = loop;
-  if (cStageScene* scene = world.m_lpScene) {
-    scene->PlayBgm(number, loop);
-  } else {
-    nStageBgm = number;
-    PlayServices().PlayStageBgm(number, loop);
-  }
+  RequestStageBgm(world.Records().recSave, CmdParam(cmd, 0), CmdParam(cmd, 1));
 }
 
 void ExecEffect(cCharaBase* obj, cFlowCmdRun* run) { DoEffect(obj->World(), obj, *run->m_lpCmd); }

@@ -17,7 +17,6 @@
 #include "play/objects/player.h"
 #include "play/stage/stage_files.h"
 #include "play/stage/stage_scene.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "scene/menu_cursor.h"
 #include "scene/scene_manager.h"
@@ -53,7 +52,7 @@ void StoreCarryOver(const cStageWorld& w) {
     v.bAppearEffectLoop = p.m_CharaDef.m_bAppearEffectLoop;
     v.nValue22 = w.m_nTimer;
     v.nValue23 = w.Records().recSave.m_nLives;
-    v.nValue24 = nStageBgm.load();
+    v.nValue24 = w.Records().recSave.m_nBgm;
     w.Records().recSave.StoreCarryOver(w.Records().recSystem, static_cast<int>(i), p.m_CharaDef, v);
   }
 }

@@ -24,7 +24,6 @@
 #include "play/stage/message_wnd.h"
 #include "play/stage/stage_files.h"
 #include "play/stage/stage_pictures.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_world.h"
 #include "records/record_file.h"
 #include "scene/menu_cursor.h"
@@ -68,7 +67,8 @@ cStageScene::cStageScene(cGameRecords& records, ISceneHost& host) : m_Host(host)
   m_World.m_lpScene = this;
   m_World.fnSightChanged = RebuildSightMask;
   host.PlaySceneMade(this);
-  nStageBgm = 0;
+  // No stage music is playing for a new scene: the stage's own starts even where it keeps the music.
+  records.recSave.m_nBgm = 0;
 }
 
 cStageScene::~cStageScene() {

@@ -98,8 +98,7 @@ class cStageScene : public cScene {
   enum : int { SETUP_FIRST = 0, SETUP_RESTART = 1 };
   enum : int { SETUP_SAME_PLAY = 0, SETUP_NEW_PLAY = 1 };
   virtual void Setup(int restart, int newPlay);
-  // The stage's music: the number remembered as the current stage music and sent to the window
-  // thread with the stage's loop flag.
+  // The stage's music: the number and loop flag go into the progress (RequestStageBgm).
   void PlayBgm(int number, int loop);
   // Sub-step e of the play frame; 1 when the frame ends in it (not drawn).
   int SubStep(int e);

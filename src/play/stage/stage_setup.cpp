@@ -35,7 +35,6 @@
 #include "play/world/map_block.h"
 #include "play/world/play_math.h"
 #include "play/world/play_services.h"
-#include "play/world/play_state.h"
 #include "play/world/stage_geometry.h"
 #include "play/world/stage_world.h"
 #include "scene/menu_cursor.h"
@@ -82,7 +81,7 @@ bool ReloadStage(cStageScene& scene, bool playback) {
 // unless the same music goes on; on a retry when it differs from the music playing.
 void StartStageMusic(cStageScene& scene, bool playback, int newPlay, int bgm) {
   const cStageData& stage = scene.Records().recStageFile;
-  const int current = nStageBgm.load();
+  const int current = scene.Records().recSave.m_nBgm;
   bool request;
   if (playback) request = true;
   else if (newPlay) request = !(stage.m_bBgmContinue && current == bgm) || bgm == 0;
@@ -262,10 +261,7 @@ std::vector<std::int32_t> CharaPassSchedule(int n, int passes) {
   return schedule;
 }
 
-void cStageScene::PlayBgm(int number, int loop) {
-  nStageBgm = number;
-  PlayServices().PlayStageBgm(number, loop);
-}
+void cStageScene::PlayBgm(int number, int loop) { RequestStageBgm(Records().recSave, number, loop); }
 
 void cStageScene::Setup(int restart, int newPlay) {
   cStageWorld& w = m_World;

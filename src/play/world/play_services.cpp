@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cassert>
 
+#include "gamedata/save_data.h"
+
 namespace {
 std::atomic<IPlayServices*> gServices{nullptr};
 }  // namespace
@@ -15,4 +17,10 @@ IPlayServices& PlayServices() {
   IPlayServices* services = gServices;
   assert(services && "the play services are installed by start-up");
   return *services;
+}
+
+void RequestStageBgm(cSaveData& save, int number, int loop) {
+  save.m_nBgm = number;
+  save.m_nBgmParam = loop;
+  PlayServices().PlayStageBgm(number);
 }

@@ -71,14 +71,16 @@ class XvfbWindowManagerTest : public ::testing::Test {
   pid_t program = -1;
 #ifdef KX_TEST_HAVE_X11
   // The program's window once the window manager has framed and shown it, 0 when it never was.
-  Window Framed() {
+  // The program's window that the manager has framed, other than `other` (a box still going away);
+  // 0 when none comes.
+  Window Framed(Window other = 0) {
     Window client = 0;
-    kxtest::WaitUntil([&] {
+    const bool framed = kxtest::WaitUntil([&] {
       client = kxtest::ClientWindowOf(d, program);
-      return client && kxtest::FrameOf(d, client) != client &&
+      return client && client != other && kxtest::FrameOf(d, client) != client &&
              !kxtest::CardinalProperty(d, client, "_NET_FRAME_EXTENTS").empty();
     });
-    return client;
+    return framed ? client : 0;
   }
   Display* d = nullptr;
 #endif
@@ -225,9 +227,9 @@ TEST_P(XvfbOwnWindowTest, TheBoxHasOneCaptionAndADragOnItMovesIt) {
   Xdo({"key", c.answer});
   if (c.what == OWNWINDOW::StartupDialog) {
     // Start: the game's window comes, framed by the manager as any main window.
-    const Window main = Framed();
+    // (The box's own window, framed with no border, may outlive the answer for a moment.)
+    const Window main = Framed(client);
     ASSERT_NE(main, 0u) << "no main window after Start";
-    EXPECT_NE(main, client);
     kxtest::RequestClose(d, main);
     EXPECT_EQ(Ended(), 0);
   } else {

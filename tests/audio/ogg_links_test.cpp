@@ -96,7 +96,7 @@ TEST_F(OggTest, EveryLinkPlaysAtItsRateInItsChannelsAsTheReferenceDecodesIt) {
     std::vector<float> out = RenderBlocks(frames + 4410);
     EXPECT_EQ(FirstDifference(out, expected), -1);
     EXPECT_EQ(Peak(out, expected.size()), 0.0f) << "sound after the stream's end";
-    // Twice round: the last frame of a time through leads on to the next one's first.
+    // Three times through (the last frame of each leads on to the next one's first).
     ASSERT_EQ(m_Ogg.Play(0, TrackOf(c.path), 1, 100), 1);
     WaitForSongLoads();
     out = RenderBlocks(3 * frames);

@@ -326,7 +326,8 @@ bool WriteOggShaped(const std::filesystem::path& path, const std::vector<std::ui
     SetHeadField(head, 18, static_cast<std::uint32_t>(pageno));
     ok = WritePage(out, head, pages[i].body.data(), pages[i].body.size(), false);
     // Between pages: the stream still ends with its last page.
-    if (ok && i + 1 < pages.size()) ok = std::fwrite(captures.data(), 1, captures.size(), out) == captures.size();
+    if (ok && i + 1 < pages.size() && !captures.empty())
+      ok = std::fwrite(captures.data(), 1, captures.size(), out) == captures.size();
   }
   return std::fclose(out) == 0 && ok;
 }

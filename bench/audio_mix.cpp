@@ -7,6 +7,7 @@
 #include "audio_bench.h"
 #include "../tests/audio/ogg_writer.h"
 #include "audio/ogg_player.h"
+#include "audio/song_loader.h"
 #include "audio/sound.h"
 
 namespace {
@@ -70,6 +71,9 @@ void BM_MixEffectsAndOggMusic(benchmark::State& state) {
   const std::string oggPath = WriteFile(dir / "music.ogg", EncodeOgg(music, 2, 44100));
   std::snprintf(track.szPath, sizeof track.szPath, "%s", oggPath.c_str());
   ogg.Play(0, track, 1, 80);
+  // Every timed block mixes the music: its open on the loader is done first.
+  WaitForSongLoads();
+  if (!ogg.GetPlayer(0)->IsPlaying()) state.SkipWithError("the song did not start");
 
   RenderMixBlocks(state);
   ogg.Release();

@@ -2,9 +2,11 @@
 // another): "longest block ms" is the longest one block took (it holds the audio lock that long), "mean
 // block ms" what a block costs on average (the mix's share of a processor is that over the block's
 // 23.2 ms). Beside the demo's own options song: the same song with the largest comment header the player
-// takes, and songs of 16 and 256 samples, which go round again dozens of times a block.
+// takes, the same with false page captures between its pages, and songs of 16 and 256 samples, which go
+// round again dozens of times a block.
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,20 +35,30 @@ std::vector<std::uint8_t> DemoOptionsSong() {
 
 std::filesystem::path SongPath(const char* name) { return std::filesystem::temp_directory_path() / name; }
 
+// The processor time this thread has used, in ms: apart from the time others take of its processor
+// on a busy machine.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // Plays the song at `path` looping, then renders kBlocks blocks, each timed alone; the file is removed
-// afterwards.
+// afterwards. "longest block cpu ms" is the longest block's own processor time.
 void LoopingSong(benchmark::State& state, const std::filesystem::path& path) {
   BENCHSONG song(path.string());
   std::vector<float> out(kBlock * 2);
-  double longest = 0, total = 0;
+  double longest = 0, longestCpu = 0, total = 0;
   std::int64_t blocks = 0;
   for (auto _ : state) {
     if (song.ogg.Play(0, song.track, 1, 100) != 1) state.SkipWithError("the song was refused");
     WaitForSongLoads();
     for (int i = 0; i < kBlocks; ++i) {
+      const double cpu0 = ThreadCpuMs();
       const auto t0 = std::chrono::steady_clock::now();
       cMixer::Get().Render(out.data(), kBlock);
       const double ms = MsSince(t0);
+      longestCpu = std::max(longestCpu, ThreadCpuMs() - cpu0);
       longest = std::max(longest, ms);
       total += ms;
       ++blocks;
@@ -54,6 +66,7 @@ void LoopingSong(benchmark::State& state, const std::filesystem::path& path) {
     song.Stop(state);
   }
   state.counters["longest block ms"] = longest;
+  state.counters["longest block cpu ms"] = longestCpu;
   state.counters["mean block ms"] = blocks > 0 ? total / static_cast<double>(blocks) : 0;
   state.counters["peak MiB"] = PeakResidentMiB();
 }
@@ -74,6 +87,17 @@ void BM_OggLoopLargeHeader(benchmark::State& state) {
   LoopingSong(state, path);
 }
 BENCHMARK(BM_OggLoopLargeHeader)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same song with state.range(0) bytes between its pages that repeat a page's capture pattern
+// ("OggS"): a false page starts at each fourth byte, claiming about 9 KB that libogg checks in vain.
+void BM_OggLoopFalseCaptures(benchmark::State& state) {
+  const auto path = SongPath("kx_bench_loop_captures.ogg");
+  kxbuild::OGGSHAPE shape;
+  shape.falseCaptures = static_cast<std::size_t>(state.range(0));
+  if (!kxbuild::WriteOggShaped(path, DemoOptionsSong(), shape)) state.SkipWithError("the song cannot be written");
+  LoopingSong(state, path);
+}
+BENCHMARK(BM_OggLoopFalseCaptures)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A stereo sine of state.range(0) samples at the mix rate.
 void BM_OggLoopShortSong(benchmark::State& state) {

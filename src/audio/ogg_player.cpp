@@ -10,6 +10,7 @@
 
 #include "app/report.h"
 #include "audio/audio_text.h"
+#include "audio/channel_mix.h"
 #include "audio/ogg_pages.h"
 #include "platform/file_io.h"
 #include "platform/host_path.h"
@@ -109,12 +110,12 @@ cVoxPlayer::cVoxPlayer() { cMixer::Get().AddSource(this); }
 
 cVoxPlayer::~cVoxPlayer() { cMixer::Get().RemoveSource(this); }
 
-void cVoxPlayer::Start(std::unique_ptr<plat::OggDecoder> decoder) {
+void cVoxPlayer::Start(std::unique_ptr<plat::OggDecoder> decoder, std::string path) {
   cAudioGuard lk(AudioLock());
   Close();
   m_lpDecoder = std::move(decoder);
-  m_nChannels = m_lpDecoder->Channels();
-  m_vDecoded.assign(static_cast<std::size_t>(kChunkFrames) * m_nChannels, 0.0f);
+  m_sPath = std::move(path);
+  m_bSkipReported = false;
   ResetStream();
   m_bPlaying = true;
 }
@@ -122,13 +123,17 @@ void cVoxPlayer::Start(std::unique_ptr<plat::OggDecoder> decoder) {
 void cVoxPlayer::ResetStream() {
   m_nChunkPos = m_nChunkFrames = 0;
   m_vChunk.assign(static_cast<std::size_t>(kChunkFrames) * 2, 0.0f);
+  m_lpChunk = m_vChunk.data();
   m_vSong.clear();
+  m_vSongParts.clear();
   m_bKeepSong = m_nLoop != 0;
+  // Its room taken at once, here on the loader's thread: never moved while the mix fills it.
+  if (m_bKeepSong) m_vSong.reserve(kSongInMemoryFrames * 2);
   m_bFromMemory = false;
   m_nLoopsLeft = m_nLoop;
   m_bEnded = false;
   m_nPlayed = 0;
-  if (m_lpDecoder) m_Resampler.Reset(m_lpDecoder->SampleRate(), kMixRate);
+  m_Resampler.Reset(kMixRate);
 }
 
 void cVoxPlayer::Stop() {
@@ -140,9 +145,9 @@ void cVoxPlayer::Close() {
   cAudioGuard lk(AudioLock());
   m_bPlaying = false;
   m_lpDecoder.reset();
-  m_nChannels = 0;
   m_nChunkPos = m_nChunkFrames = 0;
   m_vSong = {};
+  m_vSongParts = {};
   m_bKeepSong = m_bFromMemory = false;
 }
 
@@ -158,29 +163,46 @@ void cVoxPlayer::SetVolume(float volume) {
 }
 
 std::size_t cVoxPlayer::DecodeChunk() {
-  // (m_vChunk holds a chunk's room from ResetStream on: only the song played from memory takes its
-  // place, and then nothing is decoded until the next start.)
-  const auto got = static_cast<std::size_t>(m_lpDecoder->Read(m_vDecoded.data(), kChunkFrames));
-  const auto channels = static_cast<std::size_t>(m_nChannels);
-  for (std::size_t i = 0; i < got; ++i) {
-    const float* s = m_vDecoded.data() + i * channels;
-    m_vChunk[2 * i] = s[0];
-    m_vChunk[2 * i + 1] = channels >= 2 ? s[1] : s[0];
-  }
+  const plat::OggSound sound = m_lpDecoder->Read(kChunkFrames);
+  const auto got = static_cast<std::size_t>(sound.frames);
+  m_lpChunk = m_vChunk.data();
+  if (got == 0) return 0;
+  MixToStereo(sound.channel, sound.channels, sound.frames, m_vChunk.data());
+  m_nChunkRate = sound.rate;
   if (m_bKeepSong) {
     if (m_vSong.size() / 2 + got > kSongInMemoryFrames) {
+      // (Its room is let go with the song, off the mix's thread.)
       m_bKeepSong = false;
-      m_vSong = {};
+      m_vSong.clear();
+      m_vSongParts.clear();
     } else {
       m_vSong.insert(m_vSong.end(), m_vChunk.begin(), m_vChunk.begin() + static_cast<std::ptrdiff_t>(2 * got));
+      if (m_vSongParts.empty() || m_vSongParts.back().rate != sound.rate) m_vSongParts.push_back({0, sound.rate});
+      m_vSongParts.back().end = m_vSong.size() / 2;
     }
   }
   return got;
 }
 
+void cVoxPlayer::PlaySongPart(std::size_t part) {
+  m_nSongPart = part;
+  m_nChunkPos = 0;
+  if (part >= m_vSongParts.size()) {
+    m_nChunkFrames = 0;
+    return;
+  }
+  const std::size_t start = part > 0 ? m_vSongParts[part - 1].end : 0;
+  m_lpChunk = m_vSong.data() + 2 * start;
+  m_nChunkFrames = m_vSongParts[part].end - start;
+  m_nChunkRate = m_vSongParts[part].rate;
+}
+
 bool cVoxPlayer::NextChunk() {
   m_nChunkPos = 0;
-  if (!m_bFromMemory) {
+  if (m_bFromMemory) {
+    PlaySongPart(m_nSongPart + 1);
+    if (m_nChunkFrames > 0) return true;
+  } else {
     m_nChunkFrames = DecodeChunk();
     if (m_nChunkFrames > 0) return true;
     if (m_lpDecoder->Interrupted()) return false;
@@ -195,11 +217,9 @@ bool cVoxPlayer::NextChunk() {
     // The whole song was kept: it plays on from memory.
     m_bKeepSong = false;
     m_bFromMemory = true;
-    m_vChunk.swap(m_vSong);
-    m_vSong = {};
   }
   if (m_bFromMemory) {
-    m_nChunkFrames = m_vChunk.size() / 2;
+    PlaySongPart(0);
   } else {
     m_lpDecoder->Rewind();
     m_nChunkFrames = DecodeChunk();
@@ -208,29 +228,43 @@ bool cVoxPlayer::NextChunk() {
   return m_nChunkFrames > 0;
 }
 
-bool cVoxPlayer::PullFrame(float* frame) {
+int cVoxPlayer::PullFrame(float* frame) {
   if (m_nChunkPos >= m_nChunkFrames && !NextChunk()) {
-    if (m_bEnded) return false;
+    if (m_bEnded) return 0;
     // The decoder has read what this block may (a long run of links without sound, or of damaged
     // bytes): the rest of the block is silent, and the stream goes on at the next.
     frame[0] = frame[1] = 0.0f;
-    return true;
+    return m_nChunkRate;
   }
-  const float* s = m_vChunk.data() + m_nChunkPos * 2;
+  const float* s = m_lpChunk + m_nChunkPos * 2;
   frame[0] = s[0];
   frame[1] = s[1];
   ++m_nChunkPos;
-  return true;
+  return m_nChunkRate;
 }
 
 void cVoxPlayer::MixInto(float* out, int frames) {
   if (!m_bPlaying || !m_lpDecoder) return;
   m_lpDecoder->BeginBlock(frames);
   if (static_cast<int>(m_vBlock.size()) < frames * 2) m_vBlock.resize(static_cast<std::size_t>(frames) * 2);
-  const int got = m_Resampler.Run(m_vBlock.data(), frames, [this](float* f) { return PullFrame(f); });
+  const int got = m_Resampler.Run(m_vBlock.data(), frames, [this](float* f) {
+    // The chunk's next frame here; what comes after a chunk in PullFrame.
+    if (m_nChunkPos < m_nChunkFrames) {
+      const float* s = m_lpChunk + 2 * m_nChunkPos++;
+      f[0] = s[0];
+      f[1] = s[1];
+      return m_nChunkRate;
+    }
+    return PullFrame(f);
+  });
   for (int i = 0; i < got * 2; ++i) out[i] += m_vBlock[static_cast<std::size_t>(i)] * m_fVolume;
   m_nPlayed += got;
   if (got < frames) m_bPlaying = false;
+  // A later link passed over is reported once for the song, as the open reports the first.
+  if (!m_bSkipReported && !m_lpDecoder->SkippedLink().empty()) {
+    m_bSkipReported = true;
+    ReportDebugf("Ogg %s: %s", m_sPath.c_str(), m_lpDecoder->SkippedLink().c_str());
+  }
 }
 
 cVoxPlayer* CreateVox() { return new (std::nothrow) cVoxPlayer(); }
@@ -314,7 +348,7 @@ void cOggPlayer::Load(int channel, std::uint64_t ticket, plat::FileReader& file,
   // A play, a stop or new players since it was asked for have the last word; the decoder not taken
   // is closed here, off the window thread.
   if (!m_Loader.Wanted(ticket)) return;
-  if (cVoxPlayer* p = GetPlayer(channel)) p->Start(std::move(dec));
+  if (cVoxPlayer* p = GetPlayer(channel)) p->Start(std::move(dec), path);
 }
 
 void cOggPlayer::Stop() {

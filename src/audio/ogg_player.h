@@ -34,8 +34,9 @@ class cVoxPlayer final : public cMixSource {
   cVoxPlayer(const cVoxPlayer&) = delete;
   cVoxPlayer& operator=(const cVoxPlayer&) = delete;
 
-  // Plays the opened song from its start (with the loop count and volume set before).
-  void Start(std::unique_ptr<plat::OggDecoder> decoder);
+  // Plays the opened song from its start (with the loop count and volume set before); `path` names
+  // it in the report.
+  void Start(std::unique_ptr<plat::OggDecoder> decoder, std::string path);
   void Stop();
   void Close();
   void SetLoop(int count);  // kVoxLoopEndless, or how many times to play again after the first
@@ -48,29 +49,43 @@ class cVoxPlayer final : public cMixSource {
   void MixInto(float* out, int frames) override;
 
  private:
-  bool PullFrame(float* frame);
+  // A run of the song kept in memory at one rate: its frames end at `end`.
+  struct SONGPART {
+    std::size_t end;
+    int rate;
+  };
+
+  // The next frame of the stream for the resampler, and its rate; 0 at its end.
+  int PullFrame(float* frame);
   // The next chunk of the stream, going round again at its end while loops are left: from the decoder,
-  // or the whole song once it plays from memory; false at the end, or when the decoder has read what
-  // this block may read.
+  // or the next part of the song once it plays from memory; false at the end, or when the decoder has
+  // read what this block may read.
   bool NextChunk();
   // The decoder's next chunk into m_vChunk as stereo frames (and into m_vSong while the song may still
   // fit there); how many.
   std::size_t DecodeChunk();
+  // The song's part `part`, kept in memory, as the chunk.
+  void PlaySongPart(std::size_t part);
   void ResetStream();
 
   std::unique_ptr<plat::OggDecoder> m_lpDecoder;
+  std::string m_sPath;
+  bool m_bSkipReported = false;  // a link the decoder passed over has its report line
   cResampler m_Resampler;
-  std::vector<float> m_vDecoded;  // a chunk as the decoder gives it, Channels() values a frame
-  std::vector<float> m_vChunk;    // stereo frames not yet mixed; the whole song once it plays from memory
+  std::vector<float> m_vChunk;  // stereo frames decoded, not yet mixed
+  // The chunk being mixed: in m_vChunk, or a part of m_vSong once the song plays from memory.
+  const float* m_lpChunk = nullptr;
   std::size_t m_nChunkPos = 0;
   std::size_t m_nChunkFrames = 0;
+  int m_nChunkRate = kMixRate;
   // The first time through a song that loops, its stereo frames while they are few enough: at its end
   // the song plays on from them and the decoder rests.
   std::vector<float> m_vSong;
+  std::vector<SONGPART> m_vSongParts;
+  std::size_t m_nSongPart = 0;
   bool m_bKeepSong = false;
   bool m_bFromMemory = false;
   std::vector<float> m_vBlock;
-  int m_nChannels = 0;
   int m_nLoop = 0;
   int m_nLoopsLeft = 0;
   float m_fVolume = 1.0f;

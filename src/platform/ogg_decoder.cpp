@@ -112,13 +112,33 @@ std::string MegabytesOrKilobytes(std::size_t bytes) {
 }
 
 // One link's decoder: what its headers say, and the state of its synthesis, made at its first packet
-// of sound (a link without sound costs its headers' reading alone).
+// of sound (a link without sound costs its headers' reading alone). Its identification and setup
+// headers as they were read say whether a later link's are the same.
 struct VorbisLink {
+  explicit VorbisLink(const VorbisLib& l) : lib(l) { lib.info_init(&info); }
+  ~VorbisLink() {
+    if (decoding) {
+      lib.block_clear(&block);
+      lib.dsp_clear(&dsp);
+    }
+    lib.info_clear(&info);
+  }
+  VorbisLink(const VorbisLink&) = delete;
+  VorbisLink& operator=(const VorbisLink&) = delete;
+
+  const VorbisLib& lib;
   vorbis_info info{};
   vorbis_dsp_state dsp{};
   vorbis_block block{};
-  bool hasInfo = false;
   bool decoding = false;
+  std::vector<unsigned char> id, setup;
+};
+
+// A link's packets as the pages given to libogg leave them.
+struct PACKETS {
+  std::uint64_t open = 0;  // bytes of the packet begun on earlier pages
+  bool dropped = false;    // that packet was too large: its rest is not counted
+  int ended = 0;           // packets of the link's stream ended so far (0-2 are its headers)
 };
 
 class VorbisDecoder final : public OggDecoder {
@@ -130,8 +150,6 @@ class VorbisDecoder final : public OggDecoder {
   }
   ~VorbisDecoder() override {
     EndHeaders();
-    Clear(later_);
-    Clear(first_);
     lib_.stream_clear(&stream_);
     lib_.sync_clear(&sync_);
   }
@@ -142,7 +160,7 @@ class VorbisDecoder final : public OggDecoder {
   // ("" when it was given up).
   const char* Open() {
     opening_ = true;
-    StartLink(first_);
+    StartLink();
     while (phase_ == Phase::Headers) {
       ogg_page page;
       const Got got = NextPage(page);
@@ -152,37 +170,25 @@ class VorbisDecoder final : public OggDecoder {
       TakePage(page);
       if (!failure_.empty()) return failure_.c_str();
     }
-    if (!StartDecoding(first_)) return kDamaged;
+    if (!StartDecoding(*first_)) return kDamaged;
     firstSerial_ = serial_;
-    firstSound_ = PageEnd();
-    channels_ = first_.info.channels;
-    rate_ = static_cast<int>(first_.info.rate);
     opening_ = false;
     wanted_ = nullptr;
     BeginBlock(0);
     return nullptr;
   }
 
-  int Channels() const override { return channels_; }
-  int SampleRate() const override { return rate_; }
-
-  int Read(float* out, int frames) override {
-    int done = 0;
-    while (done < frames) {
+  OggSound Read(int frames) override {
+    while (frames > 0) {
       if (phase_ == Phase::Sound && current_->decoding) {
         float** pcm = nullptr;
         const int ready = lib_.synthesis_pcmout(&current_->dsp, &pcm);
         if (ready > 0) {
-          const int take = std::min(ready, frames - done);
-          // A later link of another layout plays in the first's: its first channel fills the others.
-          const int ch = std::min(channels_, current_->info.channels);
-          for (int i = 0; i < take; ++i) {
-            float* dst = out + static_cast<std::size_t>(done + i) * channels_;
-            for (int c = 0; c < channels_; ++c) dst[c] = c < ch ? pcm[c][i] : pcm[0][i];
-          }
+          // Only the count of samples handed out moves on: the samples stay where they are until the
+          // next packet is decoded.
+          const int take = std::min(ready, frames);
           lib_.synthesis_read(&current_->dsp, take);
-          done += take;
-          continue;
+          return {pcm, current_->info.channels, static_cast<int>(current_->info.rate), take};
         }
       }
       if (phase_ == Phase::Sound) {
@@ -202,13 +208,15 @@ class VorbisDecoder final : public OggDecoder {
       if (got != Got::Page) break;
       TakePage(page);
     }
-    return done;
+    return {};
   }
 
   void BeginBlock(int frames) override {
     const auto n = static_cast<std::size_t>(std::max(frames, 0));
     bytesLeft_ = kOggBlockBytes + kOggFrameBytes * n;
     linksLeft_ = kOggBlockLinks + static_cast<int>(n / kOggFramesPerLink);
+    repeatsLeft_ = kOggBlockRepeats + static_cast<int>(n / kOggFramesPerRepeat);
+    checksLeft_ = kOggBlockChecks + kOggFrameChecks * n;
     packetsLeft_ = kOggBlockPackets + static_cast<int>(n / kOggFramesPerPacket);
     interrupted_ = false;
   }
@@ -216,20 +224,23 @@ class VorbisDecoder final : public OggDecoder {
 
   void Rewind() override {
     EndHeaders();
-    Clear(later_);
-    current_ = &first_;
-    lib_.synthesis_restart(&first_.dsp);
+    next_.reset();
+    current_ = first_.get();
+    lib_.synthesis_restart(&first_->dsp);
     lib_.sync_reset(&sync_);
     lib_.stream_reset_serialno(&stream_, static_cast<int>(firstSerial_));
     serial_ = firstSerial_;
     phase_ = Phase::Sound;
-    openPacket_ = 0;
-    openDropped_ = false;
-    packetIndex_ = 3;
+    // The header packets that end on the page the sound starts on, if it is theirs too, are not
+    // sound: libogg drops the end of a packet whose start it lacks, and libvorbis decodes no header as
+    // sound.
+    packets_ = PACKETS{0, false, 3};
     gap_ = 0;
     readAt_ = firstSound_;
     --linksLeft_;
   }
+
+  const std::string& SkippedLink() const override { return skipped_; }
 
  private:
   enum class Phase {
@@ -239,40 +250,33 @@ class VorbisDecoder final : public OggDecoder {
   };
   enum class Got { Page, End, Stopped, NoPage };
   static constexpr std::size_t kBlock = 65536;  // read from the file at a time
-  static constexpr std::size_t kFeed = 4096;    // given to libogg at a time
 
-  // The link whose headers are being read.
+  // The headers of next_, being read.
   struct HEADERS {
-    VorbisLink* link = nullptr;
     bool found = false;      // its Vorbis identification header is read
     bool pastBegin = false;  // a page that begins no stream has come
     int got = 0;             // header packets read
   };
-
-  void Clear(VorbisLink& link) {
-    if (link.decoding) {
-      lib_.block_clear(&link.block);
-      lib_.dsp_clear(&link.dsp);
-    }
-    if (link.hasInfo) lib_.info_clear(&link.info);
-    link = VorbisLink{};
-  }
 
   // The next page from the file: Page; End at the end of the bytes (or a failed read); Stopped at the
   // block's allowance, or when the open is no longer wanted; NoPage when a link's headers are being
   // read and no page begins within kOggLeadBytes.
   Got NextPage(ogg_page& page) {
     for (;;) {
-      if (!opening_ && linksLeft_ <= 0) {
+      const std::size_t checked = opening_ ? 0 : PendingCheck();
+      if (!opening_ && (linksLeft_ <= 0 || repeatsLeft_ <= 0 || checked > checksLeft_)) {
         interrupted_ = true;
         return Got::Stopped;
       }
       const long r = lib_.sync_pageseek(&sync_, &page);
       if (r > 0) {
         gap_ = 0;
+        pageAt_ = PageEnd() - static_cast<std::uint64_t>(r);
         return Got::Page;
       }
       if (r < 0) {
+        // A false page, checked in vain (a page found was counted as read).
+        checksLeft_ -= checked;
         gap_ += static_cast<std::size_t>(-r);
         if (phase_ == Phase::Headers && gap_ >= kOggLeadBytes) return Got::NoPage;
         continue;
@@ -286,8 +290,25 @@ class VorbisDecoder final : public OggDecoder {
     }
   }
 
-  // Gives libogg the file's next bytes, through the block kept here; false at the end or on a failed
-  // read.
+  // The bytes libogg's next look for a page checks: those of the page whose capture pattern starts its
+  // unread bytes, once they hold all of it; else 0. A false capture claims up to 64 KB, and may
+  // follow the one before a byte later.
+  std::size_t PendingCheck() const {
+    const unsigned char* p = sync_.data + sync_.returned;
+    const auto held = static_cast<std::size_t>(sync_.fill - sync_.returned);
+    std::size_t page = 0;
+    if (sync_.headerbytes != 0) {
+      page = static_cast<std::size_t>(sync_.headerbytes) + static_cast<std::size_t>(sync_.bodybytes);
+    } else if (held >= 27 && std::memcmp(p, "OggS", 4) == 0 && held >= 27u + p[26]) {
+      page = 27u + p[26];
+      for (int i = 0; i < p[26]; ++i) page += p[27 + i];
+    }
+    return page <= held ? page : 0;
+  }
+
+  // Gives libogg the file's next bytes, the rest of the block kept here (within the block's
+  // allowance): libogg moves what it holds unread to the front of its buffer at each, so that few and
+  // large keep that moving small beside the bytes taken. False at the end or on a failed read.
   bool Feed() {
     if (readAt_ < blockAt_ || readAt_ >= blockAt_ + block_.size()) {
       blockAt_ = readAt_ - readAt_ % kBlock;
@@ -297,7 +318,7 @@ class VorbisDecoder final : public OggDecoder {
       if (readAt_ >= blockAt_ + block_.size()) return false;
     }
     const std::size_t from = static_cast<std::size_t>(readAt_ - blockAt_);
-    std::size_t n = std::min(kFeed, block_.size() - from);
+    std::size_t n = block_.size() - from;
     if (!opening_) {
       n = std::min(n, bytesLeft_);
       bytesLeft_ -= n;
@@ -318,32 +339,27 @@ class VorbisDecoder final : public OggDecoder {
     const bool begins = BeginsStream(page);
     if (phase_ != Phase::Headers) {
       if (begins) {
-        // The next link: the first link's decoder is kept for going round again.
+        // The next link. It is counted as one that needs a decoder until its headers say otherwise.
         --linksLeft_;
-        StartLink(later_);
+        StartLink();
       } else {
         // Another stream beside this link's, or a link skipped.
         if (phase_ == Phase::Skipping || serial != serial_) return;
-        if (Fits(page)) lib_.stream_pagein(&stream_, &page);
+        if (AdmitPage(page)) lib_.stream_pagein(&stream_, &page);
         return;
       }
     }
     TakeHeaderPage(page, serial, begins);
   }
 
-  void StartLink(VorbisLink& link) {
+  void StartLink() {
     EndHeaders();
-    if (current_ == &link) current_ = nullptr;
-    Clear(link);
-    lib_.info_init(&link.info);
-    link.hasInfo = true;
+    next_ = std::make_unique<VorbisLink>(lib_);
     lib_.comment_init(&comment_);
     hasComment_ = true;
-    headers_ = HEADERS{&link};
+    headers_ = HEADERS{};
     phase_ = Phase::Headers;
-    openPacket_ = 0;
-    openDropped_ = false;
-    packetIndex_ = 0;
+    packets_ = PACKETS{};
   }
 
   void EndHeaders() {
@@ -358,27 +374,24 @@ class VorbisDecoder final : public OggDecoder {
     if (!headers_.found) {
       if (!begins) return FailLink(kNotVorbis);
       lib_.stream_reset_serialno(&stream_, static_cast<int>(serial));
-      openPacket_ = 0;
-      openDropped_ = false;
-      packetIndex_ = 0;
-      if (!Fits(page)) return;  // not the Vorbis stream's: its identification header is 30 bytes
+      packets_ = PACKETS{};
+      if (!AdmitPage(page)) return;  // not the Vorbis stream's: its identification header is 30 bytes
       lib_.stream_pagein(&stream_, &page);
       ogg_packet packet;
       if (lib_.stream_packetout(&stream_, &packet) != 1 || !lib_.synthesis_idheader(&packet)) return;
-      const int e = lib_.synthesis_headerin(&headers_.link->info, &comment_, &packet);
+      const int e = lib_.synthesis_headerin(&next_->info, &comment_, &packet);
       if (e != 0) return FailLink(e == OV_EVERSION ? "a Vorbis version this player does not read" : kDamaged);
-      const long rate = headers_.link->info.rate;
-      const long channels = headers_.link->info.channels;
+      const long rate = next_->info.rate;
+      const long channels = next_->info.channels;
       if (rate < kOggMinRate || rate > kOggMaxRate) {
         return FailLink("a sample rate of " + std::to_string(rate) + " Hz (the player plays " +
                         std::to_string(kOggMinRate) + " to " + std::to_string(kOggMaxRate) + " Hz)");
       }
-      // A later link is decoded at the rate the song plays at, the first link's.
-      const long plays = opening_ ? rate : rate_;
-      if (channels * plays > kOggMaxChannelRate) {
-        return FailLink(std::to_string(channels) + " channels at " + std::to_string(plays) +
+      if (channels * rate > kOggMaxChannelRate) {
+        return FailLink(std::to_string(channels) + " channels at " + std::to_string(rate) +
                         " Hz (the player decodes up to 8 channels at 192000 Hz)");
       }
+      next_->id.assign(packet.packet, packet.packet + packet.bytes);
       headers_.found = true;
       headers_.got = 1;
       serial_ = serial;
@@ -395,12 +408,12 @@ class VorbisDecoder final : public OggDecoder {
       return;
     }
     headers_.pastBegin = headers_.pastBegin || !begins;
-    if (!Fits(page)) {
-      // Fits leaves the index of the packet too large.
-      const bool comment = packetIndex_ == 1;
-      return FailLink(std::string(comment             ? "a comment header"
-                                  : packetIndex_ == 2 ? "a setup header"
-                                                      : "a packet") +
+    int tooLarge = 0;
+    if (!AdmitPage(page, &tooLarge)) {
+      const bool comment = tooLarge == 1;
+      return FailLink(std::string(comment         ? "a comment header"
+                                  : tooLarge == 2 ? "a setup header"
+                                                  : "a packet") +
                       " of more than " + MegabytesOrKilobytes(comment ? kOggMaxCommentBytes : kOggMaxPacketBytes));
     }
     lib_.stream_pagein(&stream_, &page);
@@ -415,31 +428,68 @@ class VorbisDecoder final : public OggDecoder {
           return FailLink(kDamaged);
         packet.packet = kEmptyComment;
         packet.bytes = sizeof kEmptyComment;
+      } else if (VorbisLink* same = Repeated(packet)) {
+        // The setup header: the same headers as a decoder kept, which goes on with this link.
+        CountAsRepeat();
+        next_.reset();
+        if (same->decoding) lib_.synthesis_restart(&same->dsp);
+        return HeadersRead(*same);
+      } else {
+        next_->setup.assign(packet.packet, packet.packet + packet.bytes);
       }
-      if (lib_.synthesis_headerin(&headers_.link->info, &comment_, &packet) != 0) return FailLink(kDamaged);
+      if (lib_.synthesis_headerin(&next_->info, &comment_, &packet) != 0) return FailLink(kDamaged);
       ++headers_.got;
     }
-    if (headers_.got == 3) HeadersRead();
+    if (headers_.got == 3) {
+      // The first link's decoder is kept for going round again, a later one for the links that repeat
+      // its headers.
+      std::unique_ptr<VorbisLink>& keep = opening_ ? first_ : later_;
+      keep = std::move(next_);
+      HeadersRead(*keep);
+    }
   }
 
-  void HeadersRead() {
+  // A decoder kept whose headers are those of next_, `setup` its setup header; null when none.
+  VorbisLink* Repeated(const ogg_packet& setup) const {
+    for (VorbisLink* link : {first_.get(), later_.get()}) {
+      if (link != nullptr && link->id == next_->id && link->setup.size() == static_cast<std::size_t>(setup.bytes) &&
+          std::memcmp(link->setup.data(), setup.packet, link->setup.size()) == 0)
+        return link;
+    }
+    return nullptr;
+  }
+
+  void HeadersRead(VorbisLink& link) {
     EndHeaders();
-    current_ = headers_.link;
+    current_ = &link;
     phase_ = Phase::Sound;
     // The stream starts afresh, letting go of what the headers took (a large comment's megabytes),
-    // unless a packet of sound shares the last header's page.
+    // unless a packet of sound shares the last header's page: the first link's sound then starts on
+    // that page.
     if (stream_.body_returned == stream_.body_fill && stream_.lacing_returned == stream_.lacing_fill) {
       lib_.stream_clear(&stream_);
       lib_.stream_init(&stream_, static_cast<int>(serial_));
+      if (opening_) firstSound_ = PageEnd();
+    } else if (opening_) {
+      firstSound_ = pageAt_;
     }
   }
 
-  // The link cannot be decoded: at the open, the reason; in the mix, its pages pass.
+  // A link started in the mix costs no more than a link that repeats a decoder's headers: it has not
+  // made a decoder, nor parsed a setup header.
+  void CountAsRepeat() {
+    ++linksLeft_;
+    --repeatsLeft_;
+  }
+
+  // The link cannot be decoded: at the open, the reason; in the mix, its pages pass, and the first
+  // such link's reason is kept for the report.
   void FailLink(std::string why) {
-    if (opening_ && failure_.empty()) failure_ = std::move(why);
+    std::string& reason = opening_ ? failure_ : skipped_;
+    if (reason.empty()) reason = std::move(why);
+    if (phase_ == Phase::Headers && headers_.got < 2) CountAsRepeat();
     EndHeaders();
-    if (headers_.link != nullptr && headers_.link != &first_) Clear(*headers_.link);
-    if (current_ == headers_.link) current_ = nullptr;
+    next_.reset();
     phase_ = Phase::Skipping;
   }
 
@@ -462,6 +512,9 @@ class VorbisDecoder final : public OggDecoder {
     if (r < 0) return true;  // a hole: the stream goes on after it
     --packetsLeft_;
     if (!StartDecoding(*current_)) {
+      // (Only a later link's: the first link's decoder is made by the open.) No link repeats it.
+      later_.reset();
+      current_ = nullptr;
       FailLink(kDamaged);
       return true;
     }
@@ -469,18 +522,20 @@ class VorbisDecoder final : public OggDecoder {
     return true;
   }
 
-  // Whether the packets the page ends, and the one it leaves open, stay within their limits (the
-  // comment header's, while the headers are read, or any other packet's). A page that does not is
-  // not given to libogg, nor the rest of the packet on the pages after it (libogg skips what
-  // continues a packet whose start it lacks).
-  bool Fits(const ogg_page& page) {
+  // The link's packets once the page is taken too, and the index of the first of them too large for
+  // its limit (the comment header's, while the headers are read, or any other packet's), -1 when none.
+  struct PAGEPACKETS {
+    PACKETS after;
+    int tooLarge = -1;
+  };
+  PAGEPACKETS CountPackets(const ogg_page& page) const {
     const unsigned char* h = page.header;
     const int segments = h[26];
     const bool continued = (h[5] & 0x01) != 0;
-    std::uint64_t size = continued ? openPacket_ : 0;
-    bool skipping = continued && openDropped_;
-    int index = packetIndex_;
-    bool fits = true;
+    std::uint64_t size = continued ? packets_.open : 0;
+    bool skipping = continued && packets_.dropped;
+    PAGEPACKETS out;
+    out.after.ended = packets_.ended;
     for (int i = 0; i < segments; ++i) {
       const int lacing = h[27 + i];
       if (skipping) {
@@ -488,25 +543,32 @@ class VorbisDecoder final : public OggDecoder {
         continue;
       }
       size += static_cast<std::uint64_t>(lacing);
-      const bool comment = phase_ == Phase::Headers && index == 1;
-      if (size > (comment ? kOggMaxCommentBytes : kOggMaxPacketBytes) && fits) {
-        fits = false;
-        packetIndex_ = index;
-      }
+      const bool comment = phase_ == Phase::Headers && out.after.ended == 1;
+      if (out.tooLarge < 0 && size > (comment ? kOggMaxCommentBytes : kOggMaxPacketBytes))
+        out.tooLarge = out.after.ended;
       if (lacing < 255) {
         size = 0;
-        ++index;
+        ++out.after.ended;
       }
     }
-    if (!fits) {
-      openPacket_ = 0;
-      openDropped_ = segments > 0 && h[26 + segments] == 255;
-      return false;
+    if (out.tooLarge >= 0) {
+      out.after = PACKETS{0, segments > 0 && h[26 + segments] == 255, out.tooLarge};
+    } else {
+      out.after.open = size;
+      out.after.dropped = skipping;
     }
-    openPacket_ = size;
-    openDropped_ = skipping;
-    packetIndex_ = index;
-    return true;
+    return out;
+  }
+
+  // Takes the page's packets into account; true when they stay within their limits and the page is to
+  // be given to libogg. A page that is not, nor the rest of its packet too large on the pages after it
+  // (libogg skips what continues a packet whose start it lacks); `tooLarge`, when given, is set to
+  // that packet's index.
+  bool AdmitPage(const ogg_page& page, int* tooLarge = nullptr) {
+    const PAGEPACKETS counted = CountPackets(page);
+    packets_ = counted.after;
+    if (tooLarge != nullptr) *tooLarge = counted.tooLarge;
+    return counted.tooLarge < 0;
   }
 
   const VorbisLib& lib_;
@@ -514,32 +576,33 @@ class VorbisDecoder final : public OggDecoder {
   std::function<bool()> wanted_;  // while opening
   bool opening_ = false;
   std::string failure_;  // why the open failed
+  std::string skipped_;  // why the first later link that could not be decoded was passed over
 
   std::vector<std::uint8_t> block_;  // the file's bytes from blockAt_
   std::uint64_t blockAt_ = 0;
   std::uint64_t readAt_ = 0;  // the next byte for libogg
+  std::uint64_t pageAt_ = 0;  // where the page taken last starts
   std::size_t gap_ = 0;       // bytes passed over since the last page
   ogg_sync_state sync_{};
   ogg_stream_state stream_{};
-  std::uint64_t openPacket_ = 0;  // bytes of the stream's packet begun on earlier pages
-  bool openDropped_ = false;      // that packet was too large: its rest is not counted
-  int packetIndex_ = 0;           // packets of the link's stream ended so far (0-2 are its headers)
+  PACKETS packets_;
 
   Phase phase_ = Phase::Headers;
   HEADERS headers_;
   vorbis_comment comment_{};
   bool hasComment_ = false;
-  VorbisLink first_;  // kept for going round again
-  VorbisLink later_;  // a later link of a chain
-  VorbisLink* current_ = nullptr;
-  std::uint32_t serial_ = 0;  // current_'s stream (or the headers')
+  std::unique_ptr<VorbisLink> first_;  // kept for going round again
+  std::unique_ptr<VorbisLink> later_;  // the last later link's that needed a decoder of its own
+  std::unique_ptr<VorbisLink> next_;   // the link whose headers are being read
+  VorbisLink* current_ = nullptr;      // first_'s or later_'s, while its sound is decoded
+  std::uint32_t serial_ = 0;           // current_'s stream (or the headers')
   std::uint32_t firstSerial_ = 0;
-  std::uint64_t firstSound_ = 0;  // where the first link's first page of sound starts
-  int channels_ = 0;
-  int rate_ = 0;
+  std::uint64_t firstSound_ = 0;  // where the page with the first link's first packet of sound starts
 
   std::size_t bytesLeft_ = kOggBlockBytes;  // of this block's allowance
   int linksLeft_ = kOggBlockLinks;
+  std::size_t checksLeft_ = kOggBlockChecks;
+  int repeatsLeft_ = kOggBlockRepeats;
   int packetsLeft_ = kOggBlockPackets;
   bool interrupted_ = false;
 };

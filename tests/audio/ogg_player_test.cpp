@@ -1,7 +1,6 @@
 #include "audio/ogg_player.h"
 
 #include <gtest/gtest.h>
-#include <vorbis/vorbisfile.h>
 
 #include <chrono>
 #include <cmath>
@@ -13,108 +12,11 @@
 
 #include "audio_test_util.h"
 #include "game_builder.h"
+#include "ogg_test_util.h"
 #include "ogg_writer.h"
 #include "platform/ogg_decoder.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-// A sine of whole periods, so that the end of the file joins its start without a step.
-std::vector<float> Sine(int frames, int channels, int rate, double hz, float amp) {
-  std::vector<float> s(static_cast<std::size_t>(frames) * channels);
-  for (int i = 0; i < frames; ++i)
-    for (int c = 0; c < channels; ++c)
-      s[static_cast<std::size_t>(i * channels + c)] = amp * static_cast<float>(std::sin(2 * kPi * hz * i / rate));
-  return s;
-}
-
-// Noise of `values` samples from the game's random generator, seeded with `seed`, between -amp / 2 and
-// amp / 2.
-std::vector<float> Noise(std::size_t values, std::uint32_t seed, float amp) {
-  std::vector<float> noise(values);
-  for (float& v : noise) {
-    seed = seed * 214013 + 2531011;
-    v = amp * (static_cast<float>((seed >> 16) & 0x7FFF) / 32768.0f - 0.5f);
-  }
-  return noise;
-}
-
-// Where each of the stream's pages starts, walking them from the first.
-std::vector<std::size_t> PageStarts(const Bytes& ogg) {
-  std::vector<std::size_t> starts;
-  for (std::size_t at = 0; at + 27 <= ogg.size();) {
-    starts.push_back(at);
-    std::size_t length = 27 + ogg[at + 26];
-    for (std::size_t i = 0; i < ogg[at + 26]; ++i) length += ogg[at + 27 + i];
-    at += length;
-  }
-  return starts;
-}
-
-// The whole stream as the reference library decodes it, read from start to end, as stereo frames (the
-// player's mix of a stream at the mix rate and full volume is exactly this); empty when it does not
-// open.
-std::vector<float> ReferenceDecode(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return {};
-  ov_callbacks read{};
-  read.read_func = [](void* ptr, size_t size, size_t n, void* from) {
-    return std::fread(ptr, size, n, static_cast<std::FILE*>(from));
-  };
-  read.close_func = [](void* from) { return std::fclose(static_cast<std::FILE*>(from)); };
-  OggVorbis_File vf;
-  if (ov_open_callbacks(file, &vf, nullptr, 0, read) != 0) {
-    std::fclose(file);
-    return {};
-  }
-  const int channels = ov_info(&vf, -1)->channels;
-  std::vector<float> out;
-  float** pcm = nullptr;
-  int section = 0;
-  for (long got; (got = ov_read_float(&vf, &pcm, 4096, &section)) != 0;) {
-    for (long i = 0; i < got; ++i) {
-      out.push_back(pcm[0][i]);
-      out.push_back(pcm[channels > 1 ? 1 : 0][i]);
-    }
-  }
-  ov_clear(&vf);
-  return out;
-}
-
-// A stream written by the test writer in the given shape.
-std::string WriteShaped(const cTempDir& dir, const char* name, const Bytes& song, const kxbuild::OGGSHAPE& shape) {
-  const std::string path = (dir.Path() / name).string();
-  if (!kxbuild::WriteOggShaped(path, song, shape)) ADD_FAILURE() << "cannot write " << name;
-  return path;
-}
-
-OGGTRACK TrackOf(const std::string& path, int volume = 100) {
-  OGGTRACK t{};
-  std::strncpy(t.szPath, path.c_str(), sizeof t.szPath - 1);
-  t.nVolume = volume;
-  return t;
-}
-
-class OggTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(m_Ogg.LoadDll(), 1);
-    ASSERT_EQ(m_Ogg.CreatePlayers(1), 1);
-  }
-  void TearDown() override { m_Ogg.Release(); }
-
-  // Index of the first frame (from `from`) after which the mix stays silent.
-  static std::size_t SoundEnd(const std::vector<float>& out) {
-    std::size_t end = 0;
-    for (std::size_t i = 0; i < out.size() / 2; ++i)
-      if (out[2 * i] != 0.0f || out[2 * i + 1] != 0.0f) end = i + 1;
-    return end;
-  }
-
-  cTempDir m_Dir;
-  cOggPlayer m_Ogg;
-};
 
 TEST_F(OggTest, PlaysOnceAtTheExactLengthAtEitherRate) {
   struct Case {
@@ -353,33 +255,59 @@ TEST_F(OggTest, AChainOfManyLinksIsOpenedByTheLoaderNotByTheRequest) {
 }
 
 // A long run of links that hold only a stream's headers, before a song: the mix reads them as they
-// come, in blocks as the device asks for them, each block starting no more links than its allowance
-// (and the one it stops in) and reading no more of the file (and the rest of the 64 KB piece it stops
-// in), and reaches the song.
+// come, in blocks as the device asks for them, and reaches the song. Each block reads no more of the
+// file than its allowance (and the rest of the 64 KB piece it stops in), and starts no more links than
+// its allowance of the kind (and the one it stops in): links whose headers repeat those of a decoder
+// kept (as an encoder writes them with the same settings), or links that each need a decoder of their
+// own (two encoders' headers in turn after a third's).
 TEST_F(OggTest, ARunOfLinksWithoutSoundCostsEachBlockOfTheMixItsAllowanceAtMost) {
   const Bytes song = EncodeOgg(Sine(22050, 1, 44100, 441.0, 0.5f), 1, 44100);
-  constexpr int kLinks = 2000;
-  const std::string path = (m_Dir.Path() / "silent.ogg").string();
-  ASSERT_TRUE(kxbuild::WriteOggChain(path, song, 2, kLinks, 100));
-  std::ofstream(path, std::ios::binary | std::ios::app)
-      .write(reinterpret_cast<const char*>(song.data()), static_cast<std::streamsize>(song.size()));
-  ASSERT_EQ(m_Ogg.Play(0, TrackOf(path), 0, 100), 1);
   constexpr int kBlock = 1024;
   const std::uint64_t allowance = plat::kOggBlockBytes + plat::kOggFrameBytes * kBlock + 2 * 65536;
-  const int linksPerBlock = plat::kOggBlockLinks + kBlock / plat::kOggFramesPerLink + 1;
-  float heard = 0;
-  std::uint64_t most = 0;
-  int blocks = 0;
-  while (heard < 0.4f && blocks < kLinks) {
-    const std::uint64_t before = BytesRead("/proc/thread-self/io");
-    heard = Peak(Render(kBlock));
-    most = std::max(most, BytesRead("/proc/thread-self/io") - before);
-    ++blocks;
+  auto encoded = [](float quality) {
+    return kxbuild::EncodeOgg(Sine(4096, 1, 44100, 441.0, 0.5f), 1, 44100, quality, 1);
+  };
+  struct Case {
+    const char* name;
+    std::vector<Bytes> lead, links;  // the run's first link, then its others in turn
+    int count;
+    int perBlock;
+  };
+  const Case cases[] = {
+      {"repeating one decoder's headers",
+       {song},
+       {song},
+       2000,
+       plat::kOggBlockRepeats + kBlock / plat::kOggFramesPerRepeat + 1},
+      {"each needing a decoder of its own",
+       {encoded(0.1f)},
+       {encoded(0.4f), encoded(0.8f)},
+       300,
+       plat::kOggBlockLinks + kBlock / plat::kOggFramesPerLink + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cTempDir dir;
+    const std::string lead = (dir.Path() / "lead.ogg").string(), run = (dir.Path() / "run.ogg").string();
+    ASSERT_TRUE(kxbuild::WriteOggChain(lead, c.lead, 2, 1, 100));
+    ASSERT_TRUE(kxbuild::WriteOggChain(run, c.links, 2, c.count - 1, 101));
+    const std::string path = dir.Write("silent.ogg", Cat({ReadFile(lead), ReadFile(run), song}));
+    ASSERT_EQ(m_Ogg.Play(0, TrackOf(path), 0, 100), 1);
+    WaitForSongLoads();
+    float heard = 0;
+    std::uint64_t most = 0;
+    int blocks = 0;
+    while (heard < 0.4f && blocks < c.count) {
+      const std::uint64_t before = BytesRead("/proc/thread-self/io");
+      heard = Peak(Render(kBlock));
+      most = std::max(most, BytesRead("/proc/thread-self/io") - before);
+      ++blocks;
+    }
+    EXPECT_GT(heard, 0.4f);
+    EXPECT_GE(blocks, c.count / c.perBlock);
+    EXPECT_LE(most, allowance);
+    EXPECT_TRUE(dir.ReportLines().empty());
   }
-  EXPECT_GT(heard, 0.4f);
-  EXPECT_GE(blocks, kLinks / linksPerBlock);
-  EXPECT_LE(most, allowance);
-  EXPECT_TRUE(m_Dir.ReportLines().empty());
 }
 
 // Every shape a stream may take plays as the reference library decodes it, sample for sample: its

@@ -252,14 +252,14 @@ std::vector<float> ConvertedWhole(const Bytes& wav, float gain) {
       cResampler::OutputLength(static_cast<std::int64_t>(frames), static_cast<int>(w.wfx.nSamplesPerSec), kMixRate);
   std::vector<float> out(static_cast<std::size_t>(length) * 2);
   cResampler rs;
-  rs.Reset(static_cast<int>(w.wfx.nSamplesPerSec), kMixRate);
+  rs.Reset(kMixRate);
   std::size_t next = 0;
   rs.Run(out.data(), static_cast<int>(length), [&](float* f) {
-    if (next >= frames) return false;
+    if (next >= frames) return 0;
     f[0] = sample(next, 0);
     f[1] = channels == 2 ? sample(next, 1) : f[0];
     ++next;
-    return true;
+    return static_cast<int>(w.wfx.nSamplesPerSec);
   });
   for (float& v : out) v *= gain;
   return out;

@@ -1,6 +1,7 @@
 // The demo with its map music replaced by OGG files of shapes no real song has, or that cost the
-// mix most: the real program plays each song or refuses it with a report line naming the file, and a
-// termination signal that comes while the song opens or plays ends the run at once.
+// mix most: the real program plays each song or refuses it (or its later link) with a report line
+// naming the file, and a termination signal that comes while the song opens or plays ends the run at
+// once.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +31,7 @@ struct SHAPE {
   kxbuild::OGGSHAPE shape;
   int frames = 0;             // a song of this many frames in place of the demo's (its shape applied)
   const char* why = nullptr;  // the report line's reason, null when the song plays
+  bool later = false;         // the shape is a second link's, after the song (which plays, going round)
 };
 
 std::vector<SHAPE> Shapes() {
@@ -38,6 +41,8 @@ std::vector<SHAPE> Shapes() {
   shapes.back().shape.commentBytes = std::uint64_t{300} << 20;
   shapes.push_back({"2147483647 Hz", {}, 0, "a sample rate of 2147483647 Hz (the player plays 1000 to 384000 Hz)"});
   shapes.back().shape.rate = 2147483647;
+  shapes.push_back({"a later link with a comment header of 9 MB", {}, 256, "a comment header of more than 8 MB", true});
+  shapes.back().shape.commentBytes = std::uint64_t{9} << 20;
   shapes.push_back({"1 KB of zeros before the first page", {}});
   shapes.back().shape.lead.assign(1024, 0);
   // The open reads the other stream through: the signal comes while it does.
@@ -57,15 +62,25 @@ TEST(SongShapeTest, EachSongPlaysOrIsRefusedWithAReportLineAndASignalEndsTheRunA
     std::filesystem::copy(demoGame.game, g.game,
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     std::vector<std::uint8_t> song;
+    std::vector<float> tone(static_cast<std::size_t>(s.frames));
+    for (int i = 0; i < s.frames; ++i) tone[static_cast<std::size_t>(i)] = 0.3f * std::sin(6.2831853f * i / s.frames);
     if (s.frames > 0) {
-      std::vector<float> tone(static_cast<std::size_t>(s.frames));
-      for (int i = 0; i < s.frames; ++i) tone[static_cast<std::size_t>(i)] = 0.3f * std::sin(6.2831853f * i / s.frames);
       song = kxbuild::EncodeOgg(tone, 1, 44100, 0.4f, 1);
     } else {
       const std::string demo = g.Read("bgm/Map.ogg");
       song.assign(demo.begin(), demo.end());
     }
-    ASSERT_TRUE(kxbuild::WriteOggShaped(g.game / "bgm" / "Map.ogg", song, s.shape));
+    if (s.later) {
+      // The song as it is, then the shaped link.
+      const auto link = g.root / "link.ogg";
+      ASSERT_TRUE(kxbuild::WriteOggShaped(link, kxbuild::EncodeOgg(tone, 1, 44100, 0.4f, 2), s.shape));
+      const std::string linked = kxtest::ReadFile(link);
+      std::ofstream(g.game / "bgm" / "Map.ogg", std::ios::binary)
+              .write(reinterpret_cast<const char*>(song.data()), static_cast<std::streamsize>(song.size()))
+          << linked;
+    } else {
+      ASSERT_TRUE(kxbuild::WriteOggShaped(g.game / "bgm" / "Map.ogg", song, s.shape));
+    }
     const auto route = g.root / "route.txt", trace = g.root / "trace.jsonl", err = g.root / "stderr.txt";
     std::ofstream(route) << kToTheMap;
     const pid_t pid = kxtest::Spawn({KX_SHELL_PROBE, "--route", route.string(), "--", "--headless", "--game",
@@ -93,6 +108,7 @@ TEST(SongShapeTest, EachSongPlaysOrIsRefusedWithAReportLineAndASignalEndsTheRunA
     EXPECT_EQ(kxtest::SanitizerReportIn(stderrText), "") << stderrText;
     const std::string report = g.Read("Report_Game.txt");
     EXPECT_EQ(report.find("Ogg bgm\\Map.ogg"), s.why ? report.find(line) : std::string::npos) << report;
+    EXPECT_EQ(report.find("Ogg bgm\\Map.ogg", report.find(line) + 1), std::string::npos) << "more than one line";
   }
 }
 

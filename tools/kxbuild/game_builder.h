@@ -70,25 +70,33 @@ struct VORBISPACKET {
 // when the encoder refuses the settings.
 std::vector<VORBISPACKET> EncodeVorbisPackets(const std::vector<float>& samples, int channels, int rate, float quality);
 // The same samples as an OGG Vorbis stream of the given serial number; empty when the encoder refuses
-// the settings.
+// the settings. The headers end a page of their own, as encoders write them, unless `soundOnHeaderPage`
+// packets of sound follow the setup header on its last page (a framing the format allows and no
+// encoder writes).
 std::vector<std::uint8_t> EncodeOgg(const std::vector<float>& samples, int channels, int rate, float quality,
-                                    int serial);
+                                    int serial, int soundOnHeaderPage = 0);
 // A chained file: `links` logical streams one after another, each the first `pages` pages of `stream`
 // under a serial number of its own (`serial` plus the link's index), its last page marked as the end of
 // its stream. Written page by page, so that a file of any length costs no memory; false when `stream`
 // has fewer pages or the file cannot be written.
 bool WriteOggChain(const std::filesystem::path& path, const std::vector<std::uint8_t>& stream, int pages, int links,
                    std::uint32_t serial);
+// The same with the links taken from `streams` in turn (link i from streams[i % streams.size()]).
+bool WriteOggChain(const std::filesystem::path& path, const std::vector<std::vector<std::uint8_t>>& streams, int pages,
+                   int links, std::uint32_t serial);
 // What WriteOggShaped makes of a stream: bytes before its first page, its comment header replaced by a
 // larger one, its sample rate rewritten in the identification header, another stream's pages between
 // its first header and the others (as a file that carries more than sound may have them), its setup
-// header made longer (decoders read it to its end mark and no further).
+// header made longer (decoders read it to its end mark and no further), bytes between its pages of
+// sound that repeat a page's capture pattern ("OggS"), each the start of a false page whose claimed
+// length a reader checks in vain (as damage or a crafted file may hold them).
 struct OGGSHAPE {
   std::vector<std::uint8_t> lead;  // written before the first page
   std::uint64_t commentBytes = 0;  // 0 keeps the encoder's; else a comment header of this many bytes
   std::uint32_t rate = 0;          // 0 keeps the encoder's
   std::uint64_t besideBytes = 0;   // the other stream's pages of zeros, about this many bytes in all
   std::size_t setupBytes = 0;      // 0 keeps the encoder's; else its setup header padded with zeros
+  std::size_t falseCaptures = 0;   // bytes of "OggS" repeated between two pages of sound
 };
 // `stream` (one link as EncodeOgg writes it) with its headers written again as `shape` says, its pages
 // of sound as they are (numbered on). The pages of a large comment header, and the other stream's,

@@ -125,7 +125,7 @@ std::vector<VORBISPACKET> EncodeVorbisPackets(const std::vector<float>& samples,
 }
 
 std::vector<std::uint8_t> EncodeOgg(const std::vector<float>& samples, int channels, int rate, float quality,
-                                    int serial) {
+                                    int serial, int soundOnHeaderPage) {
   std::vector<std::uint8_t> out;
   const std::vector<VORBISPACKET> packets = EncodeVorbisPackets(samples, channels, rate, quality);
   if (packets.empty()) return out;
@@ -142,10 +142,12 @@ std::vector<std::uint8_t> EncodeOgg(const std::vector<float>& samples, int chann
     op.granulepos = p.granulepos;
     op.packetno = static_cast<ogg_int64_t>(i);
     ogg_stream_packetin(&os, &op);
-    // The headers end a page of their own; the audio fills pages as they come.
-    if (i == 2) {
+    // The headers end a page of their own (or with the packets of sound asked for after them); the
+    // audio fills pages as they come.
+    const std::size_t headersEnd = 2 + static_cast<std::size_t>(std::max(soundOnHeaderPage, 0));
+    if (i == headersEnd) {
       while (ogg_stream_flush(&os, &page) != 0) Append(out, page);
-    } else if (i > 2) {
+    } else if (i > headersEnd) {
       while (ogg_stream_pageout(&os, &page) != 0) Append(out, page);
     }
   }
@@ -156,16 +158,26 @@ std::vector<std::uint8_t> EncodeOgg(const std::vector<float>& samples, int chann
 
 bool WriteOggChain(const std::filesystem::path& path, const std::vector<std::uint8_t>& stream, int pages, int links,
                    std::uint32_t serial) {
-  // The stream's first pages.
-  const std::vector<OGGPAGE> first = ReadPages(stream);
-  if (static_cast<int>(first.size()) < pages || pages < 1) return false;
+  return WriteOggChain(path, std::vector<std::vector<std::uint8_t>>{stream}, pages, links, serial);
+}
+
+bool WriteOggChain(const std::filesystem::path& path, const std::vector<std::vector<std::uint8_t>>& streams, int pages,
+                   int links, std::uint32_t serial) {
+  // Each stream's first pages.
+  std::vector<std::vector<OGGPAGE>> first;
+  for (const std::vector<std::uint8_t>& stream : streams) {
+    first.push_back(ReadPages(stream));
+    if (static_cast<int>(first.back().size()) < pages) return false;
+  }
+  if (first.empty() || pages < 1) return false;
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) return false;
   bool ok = true;
   for (int link = 0; link < links && ok; ++link) {
+    const std::vector<OGGPAGE>& from = first[static_cast<std::size_t>(link) % first.size()];
     for (int i = 0; i < pages && ok; ++i) {
-      std::vector<std::uint8_t> head = first[static_cast<std::size_t>(i)].head;
-      const std::vector<std::uint8_t>& body = first[static_cast<std::size_t>(i)].body;
+      std::vector<std::uint8_t> head = from[static_cast<std::size_t>(i)].head;
+      const std::vector<std::uint8_t>& body = from[static_cast<std::size_t>(i)].body;
       SetHeadField(head, 14, serial + static_cast<std::uint32_t>(link));
       // The end-of-stream flag on the link's last page only.
       head[5] = static_cast<std::uint8_t>((head[5] & ~0x04) | (i == pages - 1 ? 0x04 : 0));
@@ -307,10 +319,15 @@ bool WriteOggShaped(const std::filesystem::path& path, const std::vector<std::ui
   }
   long pageno = os.pageno;
   ogg_stream_clear(&os);
+  std::vector<std::uint8_t> captures(shape.falseCaptures);
+  for (std::size_t i = 0; i < captures.size(); ++i) captures[i] = static_cast<std::uint8_t>("OggS"[i % 4]);
   for (std::size_t i = sound; i < pages.size() && ok; ++i, ++pageno) {
     std::vector<std::uint8_t> head = pages[i].head;
     SetHeadField(head, 18, static_cast<std::uint32_t>(pageno));
     ok = WritePage(out, head, pages[i].body.data(), pages[i].body.size(), false);
+    // Between pages: the stream still ends with its last page.
+    if (ok && i + 1 < pages.size() && !captures.empty())
+      ok = std::fwrite(captures.data(), 1, captures.size(), out) == captures.size();
   }
   return std::fclose(out) == 0 && ok;
 }

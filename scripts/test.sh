@@ -80,6 +80,10 @@ trap slowest EXIT
 
 jobs=$(nproc)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# The tests that need a display start an X server of their own. The caller's display stays out of the
+# run: a player that inherits one with no session bus behind it has libdbus look for the bus through
+# it, and that search loses a block the sanitizer build reports as a leak.
+unset DISPLAY WAYLAND_DISPLAY
 
 echo "== normal build"
 scripts/build.sh build -DKX_TEST_SHARDED=ON

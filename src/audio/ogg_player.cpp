@@ -228,8 +228,9 @@ bool cVoxPlayer::NextChunk() {
   return m_nChunkFrames > 0;
 }
 
-int cVoxPlayer::PullFrame(float* frame) {
-  if (m_nChunkPos >= m_nChunkFrames && !NextChunk()) {
+// (Inline: it runs for every frame of the song, and the mix below is its only caller.)
+inline int cVoxPlayer::PullFrame(float* frame) {
+  if (m_nChunkPos >= m_nChunkFrames && !NextChunk()) [[unlikely]] {
     if (m_bEnded) return 0;
     // The decoder has read what this block may (a long run of links without sound, or of damaged
     // bytes): the rest of the block is silent, and the stream goes on at the next.
@@ -247,16 +248,7 @@ void cVoxPlayer::MixInto(float* out, int frames) {
   if (!m_bPlaying || !m_lpDecoder) return;
   m_lpDecoder->BeginBlock(frames);
   if (static_cast<int>(m_vBlock.size()) < frames * 2) m_vBlock.resize(static_cast<std::size_t>(frames) * 2);
-  const int got = m_Resampler.Run(m_vBlock.data(), frames, [this](float* f) {
-    // The chunk's next frame here; what comes after a chunk in PullFrame.
-    if (m_nChunkPos < m_nChunkFrames) {
-      const float* s = m_lpChunk + 2 * m_nChunkPos++;
-      f[0] = s[0];
-      f[1] = s[1];
-      return m_nChunkRate;
-    }
-    return PullFrame(f);
-  });
+  const int got = m_Resampler.Run(m_vBlock.data(), frames, [this](float* f) { return PullFrame(f); });
   for (int i = 0; i < got * 2; ++i) out[i] += m_vBlock[static_cast<std::size_t>(i)] * m_fVolume;
   m_nPlayed += got;
   if (got < frames) m_bPlaying = false;

@@ -198,19 +198,10 @@ class XvfbDisplayLossTest : public ::testing::Test {
     ASSERT_FALSE(server->display.empty()) << "Xvfb did not start";
 #endif
   }
-  void TearDown() override {
-    // A test that stopped half-way leaves the program running: it goes with the test.
-    if (program > 0) kxtest::Wait(program, std::chrono::seconds(0));
-  }
-  int Ended() {
-    const int code = kxtest::Wait(program, std::chrono::seconds(60));
-    program = -1;
-    return code;
-  }
 
   GameFolder g{"display_loss", false};
   std::unique_ptr<kxtest::XvfbServer> server;
-  pid_t program = -1;
+  kxtest::OwnedProgram program;
   const fs::path err = g.root / "stderr.txt";
 };
 
@@ -267,7 +258,7 @@ TEST_F(XvfbDisplayLossTest, AnErrorAboutAGoneDragSourceIsOneReportLineAndThePlay
                 gone);
   const bool written = kxtest::WaitUntil([&] { return g.Read("Report_Game.txt").find(line) != std::string::npos; });
   SendDeleteWindow(d, w);
-  const int code = Ended();
+  const int code = program.Ended();
   XCloseDisplay(d);
   const std::string report = g.Read("Report_Game.txt"), said = kxtest::ReadFile(err);
   EXPECT_TRUE(written) << report << said;
@@ -295,7 +286,7 @@ TEST_F(XvfbDisplayLossTest, ALossAsASignalsCloseEndsTheWindowSystemIsNamedInTheR
   ASSERT_TRUE(kxtest::WaitUntil([&] { return fs::exists(held); })) << kxtest::ReadFile(err);
   server->End();
   fs::remove(held);
-  const int code = Ended();
+  const int code = program.Ended();
   const std::string said = kxtest::ReadFile(err);
   EXPECT_EQ(code, 1) << said;
   const std::string line = std::string("\r\nRun stopped: ") + "ディスプレイが失われました！"_sjis +

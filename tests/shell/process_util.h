@@ -114,6 +114,32 @@ inline int Wait(pid_t pid, std::chrono::seconds timeout = std::chrono::seconds(6
   }
 }
 
+// A program a test started. One still running when the test ends (a test that stopped half-way)
+// goes with it.
+class OwnedProgram {
+ public:
+  OwnedProgram() = default;
+  OwnedProgram(const OwnedProgram&) = delete;
+  OwnedProgram& operator=(const OwnedProgram&) = delete;
+  ~OwnedProgram() {
+    if (m_pid > 0) Wait(m_pid, std::chrono::seconds(0));
+  }
+  OwnedProgram& operator=(pid_t pid) {
+    m_pid = pid;
+    return *this;
+  }
+  operator pid_t() const { return m_pid; }
+  // Its status once it has ended by itself (Wait's, with a minute's wait).
+  int Ended() {
+    const int code = Wait(m_pid, std::chrono::seconds(60));
+    m_pid = -1;
+    return code;
+  }
+
+ private:
+  pid_t m_pid = -1;
+};
+
 // Polls until pred holds or the timeout passes.
 template <class Pred>
 bool WaitUntil(Pred pred, std::chrono::milliseconds timeout = std::chrono::milliseconds(20000)) {

@@ -54,21 +54,13 @@ class XvfbWindowManagerTest : public ::testing::Test {
 #ifdef KX_TEST_HAVE_X11
     if (d) XCloseDisplay(d);
 #endif
-    // A test that stopped half-way leaves the program running: it goes with the test.
-    if (program > 0) kxtest::Wait(program, std::chrono::seconds(0));
   }
   std::map<std::string, std::string> Env() const { return kxtest::WindowEnv(server->display, g); }
-  // The program's status once it has ended by itself.
-  int Ended() {
-    const int code = kxtest::Wait(program, std::chrono::seconds(60));
-    program = -1;
-    return code;
-  }
 
   GameFolder g{"window_manager", false};
   std::unique_ptr<kxtest::XvfbServer> server;
   std::unique_ptr<kxtest::WindowManager> wm;
-  pid_t program = -1;
+  kxtest::OwnedProgram program;
 #ifdef KX_TEST_HAVE_X11
   // The program's window once the window manager has framed and shown it, 0 when it never was.
   // The program's window that the manager has framed, other than `other` (a box still going away);
@@ -112,7 +104,7 @@ TEST_F(XvfbWindowManagerTest, TheFrameComesBackWhereWindowDatPutItStartAfterStar
     EXPECT_EQ(kxtest::ScreenPosition(d, client),
               std::make_pair(120 + static_cast<int>(extents[0]), 90 + static_cast<int>(extents[2])));
     kxtest::RequestClose(d, client);
-    EXPECT_EQ(Ended(), 0);
+    EXPECT_EQ(program.Ended(), 0);
     const std::string after = g.Read("user_data/Window.dat");
     EXPECT_TRUE(std::vector<std::uint8_t>(after.begin(), after.end()) == file) << "Window.dat changed";
   }
@@ -231,10 +223,10 @@ TEST_P(XvfbOwnWindowTest, TheBoxHasOneCaptionAndADragOnItMovesIt) {
     const Window main = Framed(client);
     ASSERT_NE(main, 0u) << "no main window after Start";
     kxtest::RequestClose(d, main);
-    EXPECT_EQ(Ended(), 0);
+    EXPECT_EQ(program.Ended(), 0);
   } else {
     // No: this start ends, and the first player runs on.
-    Ended();
+    program.Ended();
     siginfo_t ended{};
     EXPECT_EQ(waitid(P_PID, static_cast<id_t>(first), &ended, WEXITED | WNOHANG | WNOWAIT), 0);
     EXPECT_EQ(ended.si_pid, 0) << "the first player ended";
@@ -364,7 +356,7 @@ TEST_P(XvfbCloseRequestTest, TheDialogStaysAndKeepsWhatTheUserTypes) {
     xdo.insert(xdo.end(), step.begin(), step.end());
     EXPECT_EQ(kxtest::Wait(kxtest::Spawn(xdo, Env(), g.root), std::chrono::seconds(30)), 0) << step[0];
   }
-  EXPECT_EQ(Ended(), 0) << kxtest::ReadFile(err);
+  EXPECT_EQ(program.Ended(), 0) << kxtest::ReadFile(err);
   EXPECT_EQ(kxtest::ReadFile(marks), c.marks) << "something opened after the dialog";
   switch (c.what) {
     case DIALOG::OptionsNameEntry: {

@@ -169,9 +169,7 @@ class UiWindow : public UiSurface {
 
  private:
   static SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* p, void* self) {
-    const Rect& r = static_cast<UiWindow*>(self)->m_drag;
-    const bool inside = p->x >= r.x && p->x < r.x + r.w && p->y >= r.y && p->y < r.y + r.h;
-    return inside ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
+    return static_cast<UiWindow*>(self)->m_drag.Contains(p->x, p->y) ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
   }
 
   SDL_Window* m_window;

@@ -134,14 +134,14 @@ void cDialogView::Draw(plat::Canvas& canvas, cDialog& dlg, int x, int y, std::st
   canvas.FillRect({x, y, w, h}, kFace);
   canvas.FrameRect({x, y, w, h}, kFrameDark);
   if (int ch = CaptionHeight(dlg)) {
-    const bool closeBox = dlg.Def().bSysMenu;
     canvas.FillRect({x + kFrame, y + kFrame, w - 2 * kFrame, ch}, kCaptionBack);
-    canvas.SetClip({x + kFrame, y + kFrame, w - 2 * kFrame - (closeBox ? ch : 0), ch});
-    DrawText(canvas, x + kFrame + 6, y + kFrame + (ch - m_Face.CellHeight()) / 2, dlg.Caption(), kWhite);
+    const plat::Rect title = DragArea(dlg);
+    canvas.SetClip({x + title.x, y + title.y, title.w, title.h});
+    DrawText(canvas, x + title.x + 6, y + title.y + (ch - m_Face.CellHeight()) / 2, dlg.Caption(), kWhite);
     canvas.ResetClip();
     // The close box comes with the system menu; a caption without one has none.
-    if (closeBox) {
-      int bx = x + w - kFrame - ch + 4, by = y + kFrame + 4, bs = ch - 8;
+    if (const plat::Rect box = CloseBox(dlg); box.w > 0) {
+      int bx = x + box.x + 4, by = y + box.y + 4, bs = box.w - 8;
       const std::uint32_t colour = dlg.CanClose() ? kWhite : kGrayClose;
       Line(canvas, bx + 2, by + 2, bx + bs - 3, by + bs - 3, colour);
       Line(canvas, bx + bs - 3, by + 2, bx + 2, by + bs - 3, colour);
@@ -277,7 +277,7 @@ int cDialogView::HitTest(cDialog& dlg, int x, int y, int* listEntry) const {
     const DLGITEMDEF& d = *it->lpDef;
     if (d.nKind == DLGKIND::Picture || d.nKind == DLGKIND::GroupBox || d.nKind == DLGKIND::Label) continue;
     plat::Rect r = ItemRect(dlg, d);
-    if (x < r.x || y < r.y || x >= r.x + r.w || y >= r.y + r.h) continue;
+    if (!r.Contains(x, y)) continue;
     if (d.nKind == DLGKIND::ListBox && listEntry) {
       int e = it->nListTop + (y - r.y - 1) / ListRowHeight();
       bool onBar = static_cast<int>(it->vList.size()) > it->nListRows && x >= r.x + r.w - 1 - kScrollBar;
@@ -288,13 +288,7 @@ int cDialogView::HitTest(cDialog& dlg, int x, int y, int* listEntry) const {
   return 0;
 }
 
-bool cDialogView::HitClose(const cDialog& dlg, int x, int y) const {
-  int ch = CaptionHeight(dlg);
-  if (!ch || !dlg.Def().bSysMenu) return false;
-  int w, h;
-  WindowSize(dlg, w, h);
-  return y >= kFrame && y < kFrame + ch && x >= w - kFrame - ch && x < w - kFrame;
-}
+bool cDialogView::HitClose(const cDialog& dlg, int x, int y) const { return CloseBox(dlg).Contains(x, y); }
 
 plat::Rect cDialogView::DragArea(const cDialog& dlg) const {
   const int ch = CaptionHeight(dlg);
@@ -302,6 +296,14 @@ plat::Rect cDialogView::DragArea(const cDialog& dlg) const {
   int w, h;
   WindowSize(dlg, w, h);
   return {kFrame, kFrame, w - 2 * kFrame - (dlg.Def().bSysMenu ? ch : 0), ch};
+}
+
+plat::Rect cDialogView::CloseBox(const cDialog& dlg) const {
+  const int ch = CaptionHeight(dlg);
+  if (!ch || !dlg.Def().bSysMenu) return {};
+  int w, h;
+  WindowSize(dlg, w, h);
+  return {w - kFrame - ch, kFrame, ch, ch};
 }
 
 plat::Rect cDialogView::CaretRect(cDialog& dlg) const {
@@ -320,7 +322,7 @@ int cDialogView::HitScrollBar(cDialog& dlg, int x, int y) const {
     if (n <= item.nListRows) continue;
     plat::Rect r = ItemRect(dlg, *item.lpDef);
     plat::Rect track = {r.x + r.w - 1 - kScrollBar, r.y + 1, kScrollBar, r.h - 2};
-    if (x < track.x || x >= track.x + track.w || y < track.y || y >= track.y + track.h) continue;
+    if (!track.Contains(x, y)) continue;
     int thumbH = std::max(8, track.h * item.nListRows / n);
     int thumbY = track.y + (track.h - thumbH) * item.nListTop / std::max(1, n - item.nListRows);
     // Above the thumb pages up, below it pages down.

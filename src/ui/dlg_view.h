@@ -28,8 +28,8 @@ class cDialogView {
   int HitTest(cDialog& dlg, int x, int y, int* listEntry) const;
   // Whether the point is on the caption's close box (only a caption with the system menu has one).
   bool HitClose(const cDialog& dlg, int x, int y) const;
-  // The part of the window (window coordinates) whose drag moves it: the caption but its close box;
-  // empty without a caption.
+  // The part of the window (window coordinates) whose drag moves it: the caption but its close box,
+  // where the caption's text is drawn; empty without a caption.
   plat::Rect DragArea(const cDialog& dlg) const;
   // A click on a list box's scroll bar: the rows to scroll (a page up or down), 0 elsewhere.
   int HitScrollBar(cDialog& dlg, int x, int y) const;
@@ -41,6 +41,9 @@ class cDialogView {
 
  private:
   int CaptionHeight(const cDialog& dlg) const;
+  // The caption's close box (window coordinates): a square at its right end; empty without the
+  // system menu.
+  plat::Rect CloseBox(const cDialog& dlg) const;
   void DrawText(plat::Canvas& c, int x, int y, std::string_view text, std::uint32_t colour);
   // Draws text wrapped into the rectangle, lines split at line feeds and where the width runs out.
   void DrawWrapped(plat::Canvas& c, const plat::Rect& r, std::string_view text, std::uint32_t colour, bool centre);

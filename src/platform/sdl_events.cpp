@@ -176,7 +176,9 @@ KeyLayout CurrentKeyLayout() {
   return japanese ? KeyLayout::Japanese : KeyLayout::Us;
 }
 
-int VirtualKeyOfKeyEvent(int sc, bool down, bool repeat, bool numLock) {
+int VirtualKeyOfKeyEvent(const SDL_KeyboardEvent& key) {
+  const int sc = key.keysym.scancode;
+  const bool down = key.type == SDL_KEYDOWN, repeat = key.repeat != 0, numLock = (key.keysym.mod & KMOD_NUM) != 0;
   if (sc < 0 || sc >= SDL_NUM_SCANCODES) return 0;
   std::atomic<std::uint8_t>& pressed = gCodeAtPress[static_cast<std::size_t>(sc)];
   if (!down || repeat) {
@@ -210,7 +212,7 @@ struct SdlEventSource::Impl {
   }
 
   void Key(const SDL_KeyboardEvent& k, bool down) {
-    const int vk = VirtualKeyOfKeyEvent(k.keysym.scancode, down, k.repeat != 0, (k.keysym.mod & KMOD_NUM) != 0);
+    const int vk = VirtualKeyOfKeyEvent(k);
     if (vk == 0) return;
     // Held keys repeat in SDL. A repeat is no press: one counted would keep a key let go in the same
     // frame down for that frame. Nor may a held Esc queue one close request per repeat.

@@ -6,6 +6,8 @@
 
 #include "platform/messages.h"
 
+struct SDL_KeyboardEvent;
+
 namespace plat {
 
 class SdlWindow;
@@ -40,6 +42,6 @@ KeyLayout CurrentKeyLayout();  // as SDL's keymap shows it now
 int VirtualKeyOfScancode(int scancode, KeyLayout layout, bool numLock = true);
 // The code of a key event, with NumLock as the event carries it and the current layout. A key goes up
 // (and repeats) with the code it went down with, though NumLock or the layout changed while it was held.
-int VirtualKeyOfKeyEvent(int scancode, bool down, bool repeat, bool numLock);
+int VirtualKeyOfKeyEvent(const SDL_KeyboardEvent& key);
 
 }  // namespace plat

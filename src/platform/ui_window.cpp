@@ -74,8 +74,7 @@ bool TranslateUiEvent(const SDL_Event& e, std::uint32_t windowId, UiEvent& out) 
       // dialog's, so it does not count as a press for the game's next frame.
       {
         const bool down = e.type == SDL_KEYDOWN;
-        const int vk =
-            VirtualKeyOfKeyEvent(e.key.keysym.scancode, down, e.key.repeat != 0, (e.key.keysym.mod & KMOD_NUM) != 0);
+        const int vk = VirtualKeyOfKeyEvent(e.key);
         KeyEvent(vk, down, false);
         if (!down || !mine(e.key.windowID)) return true;
         out.kind = UiEvent::KeyDown;

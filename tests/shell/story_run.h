@@ -222,14 +222,17 @@ inline void CheckMusicInEveryScene(const RUN& r) {
   }
 }
 
-// The game-relative path of the replay of the play named (the name after the date and time); "" when
-// there is none.
+// The play a replay's file name names (after its date and time); "" for a name that is no replay's.
+inline std::string PlayOfReplay(const std::string& name) {
+  std::smatch m;
+  return std::regex_match(name, m, std::regex(R"(\d{4}_\d{4}_\d{6}_(\w+)\.rpl4_996)")) ? m[1].str() : "";
+}
+
+// The game-relative path of the replay of the play named; "" when there is none.
 inline std::string ReplayOf(const GameFolder& g, const std::string& play) {
   for (const auto& e : fs::directory_iterator(g.game / "user_data" / "rpl4")) {
-    std::smatch m;
     const std::string name = e.path().filename().string();
-    if (std::regex_match(name, m, std::regex(R"(\d{4}_\d{4}_\d{6}_(\w+)\.rpl4_996)")) && m[1] == play)
-      return "user_data/rpl4/" + name;
+    if (PlayOfReplay(name) == play) return "user_data/rpl4/" + name;
   }
   return "";
 }
@@ -241,8 +244,7 @@ inline void CheckLeftovers(const GameFolder& g, const std::multiset<std::string>
   for (const auto& e : fs::recursive_directory_iterator(g.game / "user_data")) {
     const std::string name = e.path().filename().string();
     EXPECT_EQ(name.find(".kxtmp"), std::string::npos) << e.path();
-    std::smatch m;
-    if (std::regex_match(name, m, std::regex(R"(\d{4}_\d{4}_\d{6}_(\w+)\.rpl4_996)"))) replays.insert(m[1]);
+    if (const std::string play = PlayOfReplay(name); !play.empty()) replays.insert(play);
   }
   EXPECT_EQ(replays, plays);
   const std::string report = g.Read("Report_Game.txt");

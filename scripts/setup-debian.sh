@@ -12,7 +12,7 @@ packages=(
   libpng-dev zlib1g-dev
   clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool libxfixes-dev openbox
-  jq
+  jq fiu-utils libfiu-dev
 )
 
 missing=()

@@ -1,0 +1,294 @@
+#!/usr/bin/env bash
+# Runs the player on the demo game's save-heavy story route (scripts/save-routes.sh: a new game, the
+# first stage cleared with its ranking and replay, the map's auto-save, a slot saved, QUIT) under each
+# refusal the system can give, one at a time:
+#   fiu:POINT N   the N-th call through one of libfiu's failure points fails (tests/faults): malloc,
+#                 mmap, open, read, write, the saves' rename (and link) and fsync;
+#   thread K      the K-th thread start is refused (EAGAIN);
+#   as MIB        an address-space limit (prlimit --as);
+#   fsize BYTES   a file-size limit (prlimit --fsize: a write past it fails with EFBIG);
+#   nofile N      an open-files limit (prlimit --nofile);
+#   streams -     standard input, output and error closed at the start;
+#   cwd -         started from a working folder that was deleted, with relative paths.
+# Each case runs headless; a few run in a window too (Xvfb, no window manager), marked "window".
+#
+# A case passes when the program ends by itself within the time limit (no signal, no sanitizer
+# report) with status 0, 1, 2 or 3, and
+#   - a status other than 0 comes with a line naming what failed ("kestrix: ..." on stderr, where
+#     stderr is open);
+#   - every file in user_data loads (kxrec), the old version or the new one, and no temporary
+#     (.kxtmp-*) is left anywhere in the game folder;
+#   - nothing was written outside the game folder: the run's home, cache, config, state and
+#     temporary folders stay empty (the runtime folder holds only the instance lock).
+#
+#   scripts/fault-sweep.sh [all|sample [BUILD]]   (default: sample, with the build in build/)
+# A first run of each route without refusals counts the calls through every failure point and the
+# thread starts, and reads the run's peak address space and open files; the cases draw from those.
+# "all" takes calls 1 to 12 of every point, then every 1.3 times the call before up to the last, and
+# limits on a ladder up to the run's peak; "sample" takes three calls of each point, spread over the
+# run, and one of each limit. KX_SWEEP_SHARD=K/N and KX_SWEEP_JOBS=J as in the other sweeps.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/sweep-lib.sh
+. scripts/save-routes.sh
+which=${1:-sample}
+build=${2:-build}
+bin=$PWD/$build/bin
+kxbuild=$bin/kxbuild
+for tool in kestrix kxbuild kxrec kx_fiu_nth.so; do
+  [ -x "$bin/$tool" ] || [ -f "$bin/$tool" ] || { echo "fault-sweep: $bin/$tool is missing (build first)" >&2; exit 2; }
+done
+for tool in /usr/lib/fiu/fiu_posix_preload.so prlimit; do
+  command -v "$tool" >/dev/null || [ -f "$tool" ] ||
+    { echo "fault-sweep: $tool is missing (scripts/setup-debian.sh installs it)" >&2; exit 2; }
+done
+case "$which" in all | sample) ;; *) echo "usage: scripts/fault-sweep.sh [all|sample [BUILD]]" >&2; exit 2 ;; esac
+limit=120
+fiu_preload="$bin/kx_fiu_nth.so /usr/lib/fiu/fiu_run_preload.so /usr/lib/fiu/fiu_posix_preload.so"
+thread_preload=$bin/kx_refuse_thread.so
+points=(libc/mm/malloc posix/mm/mmap posix/io/oc/open posix/io/rw/read posix/io/rw/write posix/io/dir/rename
+  posix/io/sync/fsync)
+
+sweep_start fault_sweep
+# The sanitizer build's runtime must come first among the libraries; the preloads come before it.
+export ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0
+write_save_routes "$work"
+frames=3000
+# The replay auto-save set to "always", so that the story route saves a replay too.
+mkdir -p "$work/setup-run"
+XDG_RUNTIME_DIR=$work/setup-run "$bin/kestrix" --game "$work/pristine" --headless --unpaced --frames 120 \
+  --input "$work/setup.txt" >/dev/null 2>&1 || { echo "fault-sweep: the first start failed" >&2; exit 1; }
+rm -f "$work/pristine/Report_Game.txt"
+
+# start_xvfb SLOT: an X server of the slot's own (its display in $display, its pid in $xvfb).
+start_xvfb() {
+  local fifo=$1/displayfd
+  rm -f "$fifo"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  xvfb=$!
+  read -r -t 20 display <"$fifo" || display=
+  rm -f "$fifo"
+  [ -n "$display" ] || { kill "$xvfb" 2>/dev/null; echo "fault-sweep: Xvfb did not start" >&2; return 1; }
+  display=:$display
+}
+
+# run_player SLOT MODE FAMILY ARG [COUNT_FILE]: the story route in a fresh copy of the game under one
+# refusal; status in $status, stderr in SLOT/err. Every folder the player might write outside the
+# game folder is the slot's own.
+run_player() {
+  local slot=$1 mode=$2 family=$3 arg=$4 count=${5:-}
+  local game=$slot/case
+  rm -rf "$game" "$slot/home" "$slot/run" "$slot/tmp" "$slot/cwd"
+  mkdir -p "$slot/home" "$slot/run" "$slot/tmp"
+  chmod 700 "$slot/run"
+  cp -a "$work/pristine" "$game"
+  # A new game takes only an empty slot.
+  rm -f "$game/user_data/story/Story01.dat"
+  local -a envs=(HOME="$slot/home" XDG_CONFIG_HOME="$slot/home/config" XDG_CACHE_HOME="$slot/home/cache"
+    XDG_DATA_HOME="$slot/home/data" XDG_STATE_HOME="$slot/home/state" XDG_RUNTIME_DIR="$slot/run"
+    TMPDIR="$slot/tmp")
+  local -a cmd=("$bin/kestrix" --game "$game" --unpaced --frames "$frames" --input "$work/story.txt")
+  local -a wrap=()
+  [ "$mode" = window ] || cmd+=(--headless)
+  case "$family" in
+    fiu:*) envs+=(LD_PRELOAD="$fiu_preload" KX_FIU_POINT="${family#fiu:}" KX_FIU_NTH="$arg" KX_FIU_COUNT="$count") ;;
+    thread) envs+=(LD_PRELOAD="$thread_preload" KX_REFUSE_THREAD="$arg" KX_THREAD_COUNT="$count") ;;
+    as) wrap=(prlimit --as=$((arg * 1024 * 1024))) ;;
+    fsize) wrap=(prlimit --fsize="$arg") ;;
+    nofile) wrap=(prlimit --nofile="$arg") ;;
+  esac
+  local xvfb=
+  if [ "$mode" = window ]; then
+    start_xvfb "$slot" || { status=97; return; }
+    envs+=(DISPLAY="$display" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy)
+  fi
+  status=0
+  case "$family" in
+    streams)
+      timeout -s KILL "$limit" "${wrap[@]}" env "${envs[@]}" "${cmd[@]}" <&- >&- 2>&- || status=$?
+      : >"$slot/err"
+      ;;
+    cwd)
+      # The input and the trace named relative to a working folder that is gone.
+      mkdir -p "$slot/cwd/gone"
+      cmd=("${cmd[@]/#$work\/story.txt/story.txt}" --trace trace.jsonl)
+      (cd "$slot/cwd/gone" && rmdir "$PWD" && exec timeout -s KILL "$limit" env "${envs[@]}" "${cmd[@]}") \
+        >"$slot/out" 2>"$slot/err" || status=$?
+      ;;
+    *) timeout -s KILL "$limit" "${wrap[@]}" env "${envs[@]}" "${cmd[@]}" >"$slot/out" 2>"$slot/err" || status=$? ;;
+  esac
+  if [ -n "$xvfb" ]; then
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+  fi
+}
+
+# What the run wrote outside the game folder (the runtime folder's lock aside), one path a line.
+outside() {
+  find "$1/home" "$1/tmp" "$1/run" -mindepth 1 ! -type d ! -path "$1/run/kestrix.lock" 2>/dev/null |
+    sed "s|^$1/||"
+}
+
+# Every user_data file the run wrote loads (the others are the game's own, as they were); replays
+# are read against the game's database.
+files_whole() {
+  local game=$1 path rel cls
+  local -a game_args
+  while IFS= read -r -d '' path; do
+    rel=${path#"$game/user_data/"}
+    case "$(basename "$rel")" in .kxtmp-*) echo "a temporary is left: user_data/$rel"; return ;; esac
+    ! cmp -s "$path" "$work/pristine/user_data/$rel" || continue
+    cls=$(class_of "$rel")
+    [ -n "$cls" ] || { echo "user_data/$rel is not a file the player writes"; return; }
+    game_args=()
+    [ "$cls" != replay ] || game_args=(--game "$game")
+    "$bin/kxrec" "${game_args[@]}" dump --as "$cls" "$path" >/dev/null 2>&1 || { echo "user_data/$rel does not load"; return; }
+  done < <(find "$game/user_data" -type f -print0)
+  local stray
+  stray=$(find "$game" -name '.kxtmp-*' | head -1)
+  [ -z "$stray" ] || echo "a temporary is left: ${stray#"$game/"}"
+}
+
+# The first runs: each route without refusals, counting the calls through every point and the
+# thread starts.
+declare -A calls
+for mode in headless window; do
+  [ "$mode" = headless ] || [ "$which" = all ] || continue
+  point_list=$(IFS=,; echo "${points[*]}")
+  run_player "$work/count" "$mode" "fiu:$point_list" 0 "$work/count/n"
+  [ "$status" = 0 ] || { echo "fault-sweep: the $mode route does not run under libfiu:" >&2; cat "$work/count/err" >&2; exit 1; }
+  for k in "${!points[@]}"; do
+    calls[$mode:${points[$k]}]=$(cat "$work/count/n.$k" 2>/dev/null || echo 0)
+  done
+  rm -f "$work"/count/n*
+  if [ -f "$thread_preload" ]; then
+    run_player "$work/count" "$mode" thread 0 "$work/count/n"
+    calls[$mode:thread]=$(cat "$work/count/n" 2>/dev/null || echo 0)
+    rm -f "$work/count/n"
+  fi
+done
+# The peak: the headless route sampled as it runs (VmPeak, and the most descriptors open at once).
+peak_mib=0 peak_fds=0
+(
+  slot=$work/peak
+  rm -rf "$slot" && mkdir -p "$slot/run"
+  cp -a "$work/pristine" "$slot/case"
+  rm -f "$slot/case/user_data/story/Story01.dat"
+  XDG_RUNTIME_DIR=$slot/run "$bin/kestrix" --game "$slot/case" --headless --unpaced --frames "$frames" \
+    --input "$work/story.txt" >/dev/null 2>&1 &
+  pid=$!
+  vm=0 fds=0
+  while kill -0 "$pid" 2>/dev/null; do
+    v=$(awk '/^VmPeak:/ {print int($2 / 1024)}' "/proc/$pid/status" 2>/dev/null || echo 0)
+    f=$( (ls "/proc/$pid/fd" 2>/dev/null || true) | wc -l)
+    [ "${v:-0}" -le "$vm" ] || vm=$v
+    [ "$f" -le "$fds" ] || fds=$f
+    sleep 0.02
+  done
+  wait "$pid" || true
+  echo "$vm $fds" >"$work/peak.txt"
+)
+read -r peak_mib peak_fds <"$work/peak.txt"
+
+# call_numbers COUNT: the calls a point's cases take.
+call_numbers() {
+  local count=$1 n
+  if [ "$count" -le 0 ]; then return; fi
+  if [ "$which" = sample ]; then
+    # Two thirds into the run: the route's saves come at its end, its loads at its start.
+    echo $(((count * 2 + 2) / 3))
+    return
+  fi
+  for ((n = 1; n <= count && n <= 12; n++)); do echo "$n"; done
+  n=12
+  while :; do
+    n=$(((n * 13 + 9) / 10))
+    [ "$n" -lt "$count" ] || break
+    echo "$n"
+  done
+  [ "$count" -le 12 ] || echo "$count"
+}
+
+cases=()
+index=0
+add_case() {
+  index=$((index + 1))
+  [ $((index % shard_n)) = "$shard_k" ] || return 0
+  cases+=("$*")
+}
+for mode in headless window; do
+  # The window route takes the thread starts, the closed streams and, in the whole sweep, the
+  # malloc calls.
+  for point in "${points[@]}"; do
+    [ "$mode" = headless ] || { [ "$point" = libc/mm/malloc ] && [ "$which" = all ]; } || continue
+    for n in $(call_numbers "${calls[$mode:$point]}"); do add_case "$mode fiu:$point $n"; done
+  done
+  if [ -n "${calls[$mode:thread]:-}" ]; then
+    for ((k = 1; k <= calls[$mode:thread]; k++)); do
+      [ "$which" = all ] || [ "$mode" = headless ] || continue
+      [ "$which" = all ] || [ "$k" = "${calls[$mode:thread]}" ] || continue
+      add_case "$mode thread $k"
+    done
+  fi
+  add_case "$mode streams -"
+  [ "$mode" = headless ] || continue
+  add_case "$mode cwd -"
+  if [ "$which" = all ]; then
+    for pct in 20 40 60 70 80 90 95; do add_case "$mode as $((peak_mib * pct / 100))"; done
+    for size in 0 512 4096 12000 65536; do add_case "$mode fsize $size"; done
+    for ((n = 3; n <= peak_fds; n += (n < 16 ? 1 : 4))); do add_case "$mode nofile $n"; done
+  else
+    add_case "$mode as $((peak_mib * 60 / 100))"
+    add_case "$mode fsize 4096"
+    add_case "$mode nofile $((peak_fds * 2 / 3))"
+  fi
+done
+
+run_case() {
+  local n=$1 slot=$work/$2 mode family arg why outer whole
+  read -r mode family arg <<<"${cases[$1]}"
+  mkdir -p "$slot"
+  run_player "$slot" "$mode" "$family" "$arg"
+  why=
+  if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$slot/err"; then why="sanitizer report"
+  elif [ "$status" = 137 ]; then why="no end within $limit s"
+  elif [ "$status" -gt 3 ]; then why="status $status"
+  elif [ "$status" != 0 ] && [ "$family" != streams ] && ! grep -q '^kestrix: ' "$slot/err"; then
+    why="status $status with no line naming what failed"
+  fi
+  whole=$(files_whole "$slot/case")
+  outer=$(outside "$slot" | head -3 | tr '\n' ' ')
+  [ -n "$why" ] || [ -z "$whole" ] || why=$whole
+  [ -n "$why" ] || [ -z "$outer" ] || why="wrote outside the game folder: $outer"
+  if [ -n "$why" ]; then
+    record_failure "$n" fault-sweep "${cases[$1]}" "$why" "$slot"
+  else
+    echo "ended$status" >"$work/verdicts/$n"
+    echo "  ${cases[$1]}: status $status$([ "$status" = 0 ] || echo ": $(grep -m1 '^kestrix: ' "$slot/err" || true)")" \
+      >"$work/lines/$n"
+  fi
+}
+
+run_cases
+declare -A counts
+print_cases fault-sweep
+# The figures: cases per family, and their ends.
+declare -A per_family
+for ((n = 0; n < ${#cases[@]}; n++)); do
+  read -r mode family _ <<<"${cases[$n]}"
+  key="$mode ${family#fiu:}"
+  per_family[$key]="${per_family[$key]:-} $(cat "$work/verdicts/$n" 2>/dev/null || echo failed)"
+done
+for key in $(printf '%s\n' "${!per_family[@]}" | tr ' ' '|' | LC_ALL=C sort); do
+  key=${key//|/ }
+  printf '  %-28s' "$key:"
+  for v in ended0 ended1 ended2 ended3 failed; do
+    c=$(tr ' ' '\n' <<<"${per_family[$key]}" | grep -cx "$v" || true)
+    [ "$c" = 0 ] || printf ' %s %s' "$c" "${v/ended/status }"
+  done
+  echo
+done
+failed=${counts[failed]:-0}
+echo "fault-sweep: ${#cases[@]} cases ($which; peak ${peak_mib} MiB, ${peak_fds} descriptors), $failed failed"
+[ "$failed" = 0 ]

@@ -96,17 +96,21 @@ int cReplayData::Load(cRecordReader& file) {
   Reset();
   m_nFileVersion = file.Version();
   if (!cRecord::Load(file)) return 0;
-  // Each word has its run; a stream whose counts disagree cannot be played.
-  if (m_vecKeyWord1.size() != m_vecKeyRun1.size() || m_vecKeyWord2.size() != m_vecKeyRun2.size()) {
+  // Each word has its run; a stream whose counts disagree cannot be played. (What else InputFault
+  // finds is left to playback: a tool still reads such a file.)
+  if (!EveryValueHasItsRun()) {
     file.SetDamaged();
     return 0;
   }
   return 1;
 }
 
+bool cReplayData::EveryValueHasItsRun() const {
+  return m_vecKeyWord1.size() == m_vecKeyRun1.size() && m_vecKeyWord2.size() == m_vecKeyRun2.size();
+}
+
 std::string cReplayData::InputFault() const {
-  if (m_vecKeyWord1.size() != m_vecKeyRun1.size() || m_vecKeyWord2.size() != m_vecKeyRun2.size())
-    return "recorded input: a value without its run length";
+  if (!EveryValueHasItsRun()) return "recorded input: a value without its run length";
   std::int64_t frames[2] = {0, 0};
   const CheckedVector<std::int32_t>* runs[2] = {&m_vecKeyRun1, &m_vecKeyRun2};
   for (int s = 0; s < 2; ++s) {

@@ -71,6 +71,8 @@ class cReplayData : public cRecord {
   std::int32_t m_nFileVersion = kCurrentDataVersion;
 
  private:
+  bool EveryValueHasItsRun() const;
+
   int m_nPos1 = 0, m_nPos2 = 0, m_nChoicePos = 0;
   int m_nRun1 = 0, m_nRun2 = 0;
 };

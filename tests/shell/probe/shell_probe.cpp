@@ -51,6 +51,8 @@
 //   shot FILE        write the frame shown last as a PNG
 //   close            end the run as its last scripted frame does (no quit question)
 //   close-window     the window's close box, as the window system delivers it
+//   copy FROM TO     FROM copied in place of TO (paths as the probe sees them) before the next frame:
+//                    another program changing the player's files while it runs
 //   anything else    input-script lines (see shell/input_script.h), played in order
 // Text after '#' is a comment. A route that has not reached its end when the program ends makes the
 // probe fail (exit code 98) and names the line it was waiting on.
@@ -203,12 +205,13 @@ class cProbeClock : public plat::ManualClock {
 };
 
 struct ROUTESTEP {
-  enum Kind { kWait, kInput, kShot, kClose, kCloseWindow } nKind = kInput;
+  enum Kind { kWait, kInput, kShot, kClose, kCloseWindow, kCopy } nKind = kInput;
   int nLine = 0;
   int nScene = 0, nState = -1;     // kWait; state -1: any
   std::vector<SCRIPTFRAME> vRuns;  // kInput
   long nFrames = 0;                // kInput: the frames its runs take
-  std::string strFile;             // kShot
+  std::string strFile;             // kShot; kCopy: from
+  std::string strTo;               // kCopy
 };
 
 std::vector<ROUTESTEP> gRoute;
@@ -244,7 +247,7 @@ bool LoadRoute(const std::string& path, std::string& error) {
     std::istringstream words(code);
     std::string first;
     if (!(words >> first)) continue;
-    if (first != "@" && first != "shot" && first != "close" && first != "close-window") {
+    if (first != "@" && first != "shot" && first != "close" && first != "close-window" && first != "copy") {
       if (pending.empty()) pendingLine = lineNo;
       pending += code + "\n";
       continue;
@@ -264,6 +267,12 @@ bool LoadRoute(const std::string& path, std::string& error) {
       s.nKind = ROUTESTEP::kShot;
       if (!(words >> s.strFile)) {
         error = "line " + std::to_string(lineNo) + ": shot needs a file";
+        return false;
+      }
+    } else if (first == "copy") {
+      s.nKind = ROUTESTEP::kCopy;
+      if (!(words >> s.strFile >> s.strTo)) {
+        error = "line " + std::to_string(lineNo) + ": copy needs a file and its target";
         return false;
       }
     } else {
@@ -304,6 +313,13 @@ void RouteAfterPoll(CheckedVector<cInputState>& states) {
       ++gStep;
     } else if (s.nKind == ROUTESTEP::kCloseWindow) {
       plat::PushUiEvent({plat::UiEvent::Close, 0, {}, 0, 0});
+      ++gStep;
+    } else if (s.nKind == ROUTESTEP::kCopy) {
+      // In place of the target, whatever its permissions (a saved replay is read-only).
+      std::error_code ec;
+      std::filesystem::remove(s.strTo, ec);
+      std::filesystem::copy_file(s.strFile, s.strTo, ec);
+      if (ec) std::fprintf(stderr, "shell_probe: cannot copy %s to %s\n", s.strFile.c_str(), s.strTo.c_str());
       ++gStep;
     } else {
       if (gLeft == 0) {

@@ -457,6 +457,7 @@ int WinMain(const STARTOPTIONS& options) {
     // leaving no temporary of a save it had under way.
     bQuit = 1;
     plat::EndWritesRemovingTemporaries();
+    if (stoppedOnError) SayWhyItStopped("Run", "the run");
     std::fflush(nullptr);
     std::_Exit(ProcessExitStatus(RunExitStatus(code, stoppedOnError)));
   }

@@ -73,9 +73,8 @@ TEST_P(ClosedStreamsTest, TheRunEndsAsWithThemOpenAndTheyLeadNowhere) {
   argv.insert(argv.end(), mode.begin(), mode.end());
   kxtest::OwnedProgram left;
   left = kxtest::Spawn(WithClosedStreams(argv), env, g.root);
-  ASSERT_TRUE(kxtest::WaitUntil([&] {
-    return kxtest::LockHolder(g) == left && g.Read("Report_Game.txt").find("DSInit") != std::string::npos;
-  }));
+  ASSERT_TRUE(kxtest::WaitUntil(
+      [&] { return kxtest::LockHolder(g) == left && g.Read("Report_Game.txt").find("DSInit") != std::string::npos; }));
   EXPECT_EQ(StandardStreams(left), std::vector<std::string>(3, "/dev/null"));
   kill(left, SIGTERM);
   EXPECT_EQ(left.Ended(), 128 + SIGTERM);
@@ -110,12 +109,8 @@ TEST(FileSizeLimitTest, AWritePastTheLimitFailsAsOnAFullDisk) {
   const CASE cases[] = {
       {"a trace", kxtest::EscInTheMeadow(), 420, true, 1, "kestrix: cannot write the whole trace "},
       // A fall in the meadow, the retry, and F1: the replay-save dialog saves (about 26 KB).
-      {"a replay",
-       kxtest::ToTheMeadowsPlay() + "150* 2 0\n130* 0 0\n0 1\n160* 0 0\n3* 0 0 F1\n60* 2 0\n",
-       800,
-       false,
-       3,
-       "_Stage1.rpl4_996: cannot write\n"},
+      {"a replay", kxtest::ToTheMeadowsPlay() + "150* 2 0\n130* 0 0\n0 1\n160* 0 0\n3* 0 0 F1\n60* 2 0\n", 800, false,
+       3, "_Stage1.rpl4_996: cannot write\n"},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.what);
@@ -124,9 +119,9 @@ TEST(FileSizeLimitTest, AWritePastTheLimitFailsAsOnAFullDisk) {
     ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
     const auto script = g.root / "input.txt", err = g.root / "stderr.txt";
     std::ofstream(script) << c.input;
-    std::vector<std::string> argv = {prlimit,    "--fsize=10240", "--",     KX_KESTRIX,      "--game",
-                                     g.game.string(), "--headless", "--unpaced", "--input", script.string(),
-                                     "--frames", std::to_string(c.frames)};
+    std::vector<std::string> argv = {prlimit,   "--fsize=10240", "--",         KX_KESTRIX,
+                                     "--game",  g.game.string(), "--headless", "--unpaced",
+                                     "--input", script.string(), "--frames",   std::to_string(c.frames)};
     if (c.trace) argv.insert(argv.end(), {"--trace", (g.root / "trace.jsonl").string()});
     EXPECT_EQ(kxtest::Wait(kxtest::Spawn(argv, g.Env(), g.root, err)), c.code) << kxtest::ReadFile(err);
     EXPECT_NE(kxtest::ReadFile(err).find(c.said), std::string::npos) << kxtest::ReadFile(err);

@@ -19,12 +19,13 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  // The program gets the signals' default actions, whatever this one ignores (SIGPIPE).
+  // The program gets the signals' default actions, whatever this one ignores (SIGPIPE, SIGXFSZ).
   posix_spawnattr_t attr;
   if (::posix_spawnattr_init(&attr) != 0) return false;
   sigset_t defaults;
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
   ::posix_spawnattr_setsigdefault(&attr, &defaults);
   ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
   pid_t pid;

@@ -24,6 +24,7 @@
 #include "../support/damage_sample.h"
 #include "app/sjis_literal.h"
 #include "demo_game.h"
+#include "demo_routes.h"
 #include "open_routes.h"
 #include "process_util.h"
 
@@ -296,6 +297,39 @@ TEST_F(XvfbDisplayLossTest, ALossAsASignalsCloseEndsTheWindowSystemIsNamedInTheR
   EXPECT_EQ(kxtest::SanitizerReportIn(said), "") << said;
   EXPECT_FALSE(g.Exists(".kestrix.lock"));
   EXPECT_EQ(kxtest::LockHolder(g), 0);
+#endif
+}
+
+// The display lost while a save made on the game thread (the world map menu's save to slot 2) syncs its
+// data, held there by the probe: the close cannot wait for the save, and removes its temporary file as
+// the signal's close leaves none. The slot was never written; the run ends as any loss ends it.
+TEST_F(XvfbDisplayLossTest, ALossWhileASaveSyncsLeavesNoTemporary) {
+#ifdef KX_TEST_HAVE_X11
+  const fs::path route = g.root / "route.txt", held = g.root / "held.txt";
+  std::string save = kxtest::RoutePiece("map_menu_save_quit");
+  save = save.substr(0, save.find("shot CONFIRM"));
+  // The title's START, a new game on slot 1 and the world map; its menu's save, confirmed.
+  std::ofstream(route) << "@ 0 1\n2* 0 0\n0 1\n@ 0 2\n5* 0 0\n0 1\n@ 1 1\n" + save + "4 0\n5* 0 0\n0 1\n30* 0 0\n";
+  program = kxtest::Spawn({KX_SHELL_PROBE, "--route", route.string(), "--hold-save-sync", held.string(), "--", "--game",
+                           g.game.string(), "--unpaced"},
+                          kxtest::WindowEnv(server->display, g), g.root, err);
+  // The probe names the temporary, a line, once the save is held.
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::ReadFile(held).ends_with('\n'); })) << kxtest::ReadFile(err);
+  const std::string temporary = kxtest::ReadFile(held);
+  EXPECT_TRUE(g.Exists("user_data/story/" + temporary.substr(0, temporary.size() - 1))) << temporary;
+  server->End();
+  const int code = program.Ended();
+  fs::remove(held);
+  const std::string said = kxtest::ReadFile(err);
+  EXPECT_EQ(code, 1) << said;
+  EXPECT_NE(said.find("The display was lost: "), std::string::npos) << said;
+  EXPECT_EQ(kxtest::SanitizerReportIn(said), "") << said;
+  std::vector<std::string> left;
+  for (const auto& e : fs::recursive_directory_iterator(g.game))
+    if (e.path().filename().string().starts_with(".kxtmp-")) left.push_back(e.path().string());
+  EXPECT_EQ(left, std::vector<std::string>{});
+  EXPECT_FALSE(g.Exists("user_data/story/Story02.dat"));
+  EXPECT_FALSE(g.Exists(".kestrix.lock"));
 #endif
 }
 

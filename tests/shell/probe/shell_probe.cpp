@@ -3,8 +3,8 @@
 //
 //   shell_probe [--answers yes,no,...] [--name TEXT] [--press ID] [--file PATH] [--file-cancel] [--boxes FILE]
 //               [--interfaces FILE] [--progress FILE] [--scene N] [--fail-frame] [--fail-song-read KIND]
-//               [--manual-clock] [--route FILE] [--window-dialogs FILE] [--hold-window-end FILE]
-//               [--pad-press FRAME] -- <program options>
+//               [--fail-picture-read KIND] [--hold-save-sync FILE] [--manual-clock] [--route FILE]
+//               [--window-dialogs FILE] [--hold-window-end FILE] [--pad-press FRAME] -- <program options>
 //
 // --answers queues the answers of the next boxes, in order.
 // --name answers the next dialog as the name entry: TEXT typed (code page 932 bytes), then OK.
@@ -14,7 +14,11 @@
 // --fail-frame makes the game thread's first frame fail.
 // --fail-song-read memory|error makes every whole read of a MIDI song (the song loader's) throw
 // std::bad_alloc, as a song too large for the memory left does, or std::runtime_error, a failure of
-// any other kind.
+// any other kind. --fail-picture-read does the same to every whole read of a picture (.bmp), the
+// first of them under the start's graphics.
+// --hold-save-sync FILE holds the data sync of the first save made off the window thread: the probe
+// makes FILE and goes on once the test has removed it (or after a minute), so that a test can end the
+// display while the save is in flight.
 // --manual-clock runs the program on a clock that moves only by what it sleeps, so that with the
 // program's --unpaced every run sees the same times; the local date and time (save slots) stay at
 // 2024-01-05 09:30:07. Each sleep still gives up the processor for a moment, so that a loop waiting on
@@ -63,6 +67,7 @@
 #include <SDL.h>
 #include <dirent.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +92,7 @@
 #include "platform/png_io.h"
 #include "platform/presenter.h"
 #include "platform/sdl_window.h"
+#include "platform/standard_streams.h"
 #include "platform/ui_window.h"
 #include "scene/game_loop.h"
 #include "scene/scene.h"
@@ -119,20 +125,53 @@ extern "C" int __wrap_setenv(const char* name, const char* value, int overwrite)
 }
 
 // The whole read of a file as the program's libraries call it (wrapped at the link, KX_READ_WHOLE_FILE
-// being its linker name), with the failure --fail-song-read asks for.
+// being its linker name), with the failures --fail-song-read and --fail-picture-read ask for.
 namespace {
-enum class SongReadFailure { kNone, kMemory, kError } gSongReadFailure = SongReadFailure::kNone;
+enum class ReadFailure { kNone, kMemory, kError };
+struct FAILEDREAD {
+  const char* szSuffix;
+  const char* szWhat;
+  ReadFailure nKind = ReadFailure::kNone;
+} gFailedReads[] = {{".mid", "song"}, {".bmp", "picture"}};
+
+ReadFailure ReadFailureNamed(const std::string& kind) {
+  return kind == "memory" ? ReadFailure::kMemory : ReadFailure::kError;
+}
 }  // namespace
 plat::ReadStatus RealReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>& out,
                                    std::size_t maxBytes) __asm__("__real_" KX_READ_WHOLE_FILE);
 plat::ReadStatus WrapReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>& out,
                                    std::size_t maxBytes) __asm__("__wrap_" KX_READ_WHOLE_FILE);
 plat::ReadStatus WrapReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>& out, std::size_t maxBytes) {
-  if (gSongReadFailure != SongReadFailure::kNone && hostPath.ends_with(".mid")) {
-    if (gSongReadFailure == SongReadFailure::kMemory) throw std::bad_alloc();
-    throw std::runtime_error("the song's read failed");
+  for (const FAILEDREAD& f : gFailedReads) {
+    if (f.nKind == ReadFailure::kNone || !hostPath.ends_with(f.szSuffix)) continue;
+    if (f.nKind == ReadFailure::kMemory) throw std::bad_alloc();
+    throw std::runtime_error(std::string("the ") + f.szWhat + "'s read failed");
   }
   return RealReadWholeFile(hostPath, out, maxBytes);
+}
+
+// fsync as the program's libraries call it (wrapped at the link), with the hold of --hold-save-sync:
+// the first sync of a save's temporary file made off the window thread makes the file named and waits
+// until the test has removed it (or a minute has passed).
+namespace {
+std::string gHoldSaveSync;
+std::atomic<bool> gSaveSyncHeld{false};
+}  // namespace
+extern "C" int __real_fsync(int fd);
+extern "C" int __wrap_fsync(int fd) {
+  if (!gHoldSaveSync.empty() && !plat::IsWindowThread() && !gSaveSyncHeld.load()) {
+    std::error_code ec;
+    const std::string name =
+        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).filename().string();
+    if (name.starts_with(".kxtmp-") && !gSaveSyncHeld.exchange(true)) {
+      std::ofstream(gHoldSaveSync) << name << "\n";
+      const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+      while (std::filesystem::exists(gHoldSaveSync) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  return __real_fsync(fd);
 }
 
 namespace {
@@ -379,6 +418,8 @@ class cWindowDialogHost : public IDialogHost {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the program does first: the probe opens files of its own (the route) before the program runs.
+  if (!plat::FillClosedStandardStreams()) return 99;
   cScriptedDialogHost host;
   static cProbeClock manualClock;
   std::string boxes, interfaces, progress, windowDialogs;
@@ -420,8 +461,11 @@ int main(int argc, char** argv) {
     } else if (arg == "--scene" && i + 1 < argc) {
       SceneMgr.nCurScene = std::atoi(argv[++i]);
     } else if (arg == "--fail-song-read" && i + 1 < argc) {
-      const std::string kind = argv[++i];
-      gSongReadFailure = kind == "memory" ? SongReadFailure::kMemory : SongReadFailure::kError;
+      gFailedReads[0].nKind = ReadFailureNamed(argv[++i]);
+    } else if (arg == "--fail-picture-read" && i + 1 < argc) {
+      gFailedReads[1].nKind = ReadFailureNamed(argv[++i]);
+    } else if (arg == "--hold-save-sync" && i + 1 < argc) {
+      gHoldSaveSync = argv[++i];
     } else if (arg == "--fail-frame") {
       SceneServices.pfnGameFrame = [] { return 0; };
     } else if (arg == "--manual-clock") {

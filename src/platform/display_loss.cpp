@@ -88,8 +88,7 @@ void WriteDownError(const XErrorEvent& e) {
   if (met > kErrorLines + 1) return;
   char line[200];
   const char* const name = CoreErrorName(e.error_code);
-  if (met > kErrorLines)
-    std::snprintf(line, sizeof line, "More X errors that end nothing: not written down");
+  if (met > kErrorLines) std::snprintf(line, sizeof line, "More X errors that end nothing: not written down");
   else if (e.error_code == BadValue || e.error_code == BadAtom)
     std::snprintf(line, sizeof line,
                   "X error %d (%s) on request %d.%d about the %s 0x%lx, which the server refused: the run goes on",

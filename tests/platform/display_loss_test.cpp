@@ -78,12 +78,12 @@ TEST_P(DisplayLossOwnResource, EndsTheRunThroughItsClose) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, DisplayLossOwnResource,
-    ::testing::Values(
-        ENDINGERROR{"OurWindow", BadWindow, kOurs, "the window no longer exists \\(X error 3 on request 131\\.55\\)"},
-        ENDINGERROR{"OurDrawable", BadDrawable, kOurs,
-                    "the window no longer exists \\(X error 9 on request 131\\.55\\)"},
-        ENDINGERROR{"AnExtensionsAboutOurs", 161, kOurs,
-                    "the X server refused a request \\(X error 161 on request 131\\.55\\)"}),
+    ::testing::Values(ENDINGERROR{"OurWindow", BadWindow, kOurs,
+                                  "the window no longer exists \\(X error 3 on request 131\\.55\\)"},
+                      ENDINGERROR{"OurDrawable", BadDrawable, kOurs,
+                                  "the window no longer exists \\(X error 9 on request 131\\.55\\)"},
+                      ENDINGERROR{"AnExtensionsAboutOurs", 161, kOurs,
+                                  "the X server refused a request \\(X error 161 on request 131\\.55\\)"}),
     [](const ::testing::TestParamInfo<ENDINGERROR>& info) { return std::string(info.param.name); });
 
 // Errors about a resource the player does not hold, or about none: one report line each, which says

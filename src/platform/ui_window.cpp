@@ -15,8 +15,8 @@
 namespace plat {
 namespace {
 
-// The keys a dialog reacts to, as Windows virtual-key codes: the editing and moving keys, and the
-// letters and digits that buttons take as their mnemonics (by the character the layout gives).
+// The keys a dialog reacts to, as Windows virtual-key codes of SDL's keycodes: the editing and moving
+// keys, and the letters and digits that buttons take as their mnemonics.
 int VirtualKey(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
   if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
@@ -62,8 +62,6 @@ SDL_Keycode KeycodeOf(int vk) {
   }
 }
 
-bool IsKeypadKey(SDL_Scancode sc) { return sc >= SDL_SCANCODE_KP_DIVIDE && sc <= SDL_SCANCODE_KP_PERIOD; }
-
 // One SDL event for one window (0: any) as a toolkit event.
 bool TranslateUiEvent(const SDL_Event& e, std::uint32_t windowId, UiEvent& out) {
   auto mine = [&](std::uint32_t id) { return windowId == 0 || id == 0 || id == windowId; };
@@ -79,14 +77,16 @@ bool TranslateUiEvent(const SDL_Event& e, std::uint32_t windowId, UiEvent& out) 
         const int vk = VirtualKeyOfKeyEvent(e.key);
         KeyEvent(vk, down, false);
         if (!down || !mine(e.key.windowID)) return true;
-        out.kind = UiEvent::KeyDown;
-        out.key = VirtualKey(e.key.keysym.sym);
-        // The keypad's keys without NumLock move and edit in a dialog as the keys they stand for.
-        if (out.key == 0 && KeycodeOf(vk) != SDLK_UNKNOWN && IsKeypadKey(e.key.keysym.scancode)) out.key = vk;
+        // A dialog names the key as the game does (by the layout's letters; the keypad's keys without
+        // NumLock are the moving and editing keys they stand for); a key with no place on the keyboard
+        // (one put in the queue by the program) by its character.
+        const int key = e.key.keysym.scancode != SDL_SCANCODE_UNKNOWN ? vk : VirtualKey(e.key.keysym.sym);
+        if (KeycodeOf(key) == SDLK_UNKNOWN) return true;
         // With Alt, Space is the system menu's key (a dialog has none) and Return no key of the dialog
         // manager's: neither presses a button.
-        if ((e.key.keysym.mod & KMOD_ALT) && (out.key == 0x20 || out.key == 0x0D)) out.key = 0;
-        if (out.key == 0) out.kind = UiEvent::None;
+        if ((e.key.keysym.mod & KMOD_ALT) && (key == VK_SPACE || key == VK_RETURN)) return true;
+        out.kind = UiEvent::KeyDown;
+        out.key = key;
         return true;
       }
     case SDL_TEXTINPUT:

@@ -4,7 +4,7 @@
 //   shell_probe [--answers yes,no,...] [--name TEXT] [--press ID] [--file PATH] [--file-cancel] [--boxes FILE]
 //               [--interfaces FILE] [--progress FILE] [--scene N] [--fail-frame] [--fail-song-read KIND]
 //               [--manual-clock] [--route FILE] [--window-dialogs FILE] [--hold-window-end FILE]
-//               -- <program options>
+//               [--pad-press FRAME] -- <program options>
 //
 // --answers queues the answers of the next boxes, in order.
 // --name answers the next dialog as the name entry: TEXT typed (code page 932 bytes), then OK.
@@ -31,6 +31,12 @@
 // to the display), after the run's own close: the probe makes FILE there and goes on once the test has
 // removed it (or after a minute), so that a test can end the display at that moment.
 //
+// --pad-press FRAME plugs a gamepad in as the window system starts (SDL's virtual joystick: two axes,
+// eight buttons, a hat), before the program has looked for one, and holds its first button in the
+// frames FRAME+1 to FRAME+10 (frames counted by the polls of the input). The poll of FRAME waits until
+// the window thread shows the button held, and the last one until it shows it let go, so that the
+// press reaches exactly those frames however the two threads run. Not with --route.
+//
 // --boxes writes one line per box shown: the type, the caption and the text (CP932, line feeds as \n).
 //
 // --interfaces writes, once the program has run, one line per entry of the composition root's
@@ -45,6 +51,8 @@
 //   shot FILE        write the frame shown last as a PNG
 //   close            end the run as its last scripted frame does (no quit question)
 //   close-window     the window's close box, as the window system delivers it
+//   copy FROM TO     FROM copied in place of TO (paths as the probe sees them) before the next frame:
+//                    another program changing the player's files while it runs
 //   anything else    input-script lines (see shell/input_script.h), played in order
 // Text after '#' is a comment. A route that has not reached its end when the program ends makes the
 // probe fail (exit code 98) and names the line it was waiting on.
@@ -52,6 +60,7 @@
 // Every change of the environment the program makes (its calls of setenv, wrapped at the link) is
 // checked: made while a second thread runs, which may be reading the environment that moment, it
 // stops the probe (exit code 96) with the variable's name.
+#include <SDL.h>
 #include <dirent.h>
 
 #include <chrono>
@@ -73,9 +82,11 @@
 #include "gamedata/save_data.h"
 #include "platform/clock.h"
 #include "platform/file_io.h"
+#include "platform/input_devices.h"
 #include "platform/messages.h"
 #include "platform/png_io.h"
 #include "platform/presenter.h"
+#include "platform/sdl_window.h"
 #include "platform/ui_window.h"
 #include "scene/game_loop.h"
 #include "scene/scene.h"
@@ -141,6 +152,47 @@ extern "C" void __wrap__ZN4plat7StopSdlEv() {
 }
 
 namespace {
+long gPadPressFrame = -1;      // --pad-press
+SDL_Joystick* gPad = nullptr;  // the virtual gamepad, open from SDL's start to its end
+constexpr long kPadPressFrames = 10;
+}  // namespace
+
+// plat::StartSdl as the program calls it (wrapped at the link): with --pad-press the gamepad is there
+// from the start, as one plugged in before the program starts.
+extern "C" bool __real__ZN4plat8StartSdlEb(bool headless);
+extern "C" bool __wrap__ZN4plat8StartSdlEb(bool headless) {
+  const bool started = __real__ZN4plat8StartSdlEb(headless);
+  if (started && gPadPressFrame >= 0 && !gPad) {
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 8, 1);
+    gPad = device < 0 ? nullptr : SDL_JoystickOpen(device);
+    if (!gPad) std::fprintf(stderr, "shell_probe: no virtual gamepad: %s\n", SDL_GetError());
+  }
+  return started;
+}
+
+namespace {
+
+// The window thread's view of the gamepad's first button (any slot): whether it shows it held.
+bool PadButtonShown(bool held) {
+  for (unsigned slot = 0; slot < plat::JoystickSlots(); ++slot) {
+    plat::JoystickPos pos;
+    if (plat::GetJoystickPos(slot, pos) && ((pos.buttons & 1u) != 0) == held) return true;
+  }
+  return false;
+}
+
+// After every poll with --pad-press: the button goes down after the poll of the press frame and up
+// after the last held one, each time once the window thread shows it (a minute at most).
+void PadAfterPoll(CheckedVector<cInputState>&) {
+  static long frame = 0;
+  ++frame;
+  if (!gPad || (frame != gPadPressFrame && frame != gPadPressFrame + kPadPressFrames)) return;
+  const bool held = frame == gPadPressFrame;
+  SDL_JoystickSetVirtualButton(gPad, 0, held ? SDL_PRESSED : SDL_RELEASED);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!PadButtonShown(held) && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 // The manual clock, whose sleeps also yield real time: a wait bounded by a count of sleeps must see the
 // thread it waits on make progress.
@@ -153,12 +205,13 @@ class cProbeClock : public plat::ManualClock {
 };
 
 struct ROUTESTEP {
-  enum Kind { kWait, kInput, kShot, kClose, kCloseWindow } nKind = kInput;
+  enum Kind { kWait, kInput, kShot, kClose, kCloseWindow, kCopy } nKind = kInput;
   int nLine = 0;
   int nScene = 0, nState = -1;     // kWait; state -1: any
   std::vector<SCRIPTFRAME> vRuns;  // kInput
   long nFrames = 0;                // kInput: the frames its runs take
-  std::string strFile;             // kShot
+  std::string strFile;             // kShot; kCopy: from
+  std::string strTo;               // kCopy
 };
 
 std::vector<ROUTESTEP> gRoute;
@@ -194,7 +247,7 @@ bool LoadRoute(const std::string& path, std::string& error) {
     std::istringstream words(code);
     std::string first;
     if (!(words >> first)) continue;
-    if (first != "@" && first != "shot" && first != "close" && first != "close-window") {
+    if (first != "@" && first != "shot" && first != "close" && first != "close-window" && first != "copy") {
       if (pending.empty()) pendingLine = lineNo;
       pending += code + "\n";
       continue;
@@ -214,6 +267,12 @@ bool LoadRoute(const std::string& path, std::string& error) {
       s.nKind = ROUTESTEP::kShot;
       if (!(words >> s.strFile)) {
         error = "line " + std::to_string(lineNo) + ": shot needs a file";
+        return false;
+      }
+    } else if (first == "copy") {
+      s.nKind = ROUTESTEP::kCopy;
+      if (!(words >> s.strFile >> s.strTo)) {
+        error = "line " + std::to_string(lineNo) + ": copy needs a file and its target";
         return false;
       }
     } else {
@@ -254,6 +313,13 @@ void RouteAfterPoll(CheckedVector<cInputState>& states) {
       ++gStep;
     } else if (s.nKind == ROUTESTEP::kCloseWindow) {
       plat::PushUiEvent({plat::UiEvent::Close, 0, {}, 0, 0});
+      ++gStep;
+    } else if (s.nKind == ROUTESTEP::kCopy) {
+      // In place of the target, whatever its permissions (a saved replay is read-only).
+      std::error_code ec;
+      std::filesystem::remove(s.strTo, ec);
+      std::filesystem::copy_file(s.strFile, s.strTo, ec);
+      if (ec) std::fprintf(stderr, "shell_probe: cannot copy %s to %s\n", s.strFile.c_str(), s.strTo.c_str());
       ++gStep;
     } else {
       if (gLeft == 0) {
@@ -361,6 +427,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--manual-clock") {
       plat::SetClock(&manualClock);
       SetLocalTimeSource([] { return SYSTEMTIME{2024, 1, 5, 5, 9, 30, 7, 0}; });
+    } else if (arg == "--pad-press" && i + 1 < argc) {
+      gPadPressFrame = std::atol(argv[++i]);
+      SceneServices.pfnAfterPoll = PadAfterPoll;
     } else if (arg == "--route" && i + 1 < argc) {
       std::string error;
       if (!LoadRoute(argv[++i], error)) {

@@ -12,11 +12,9 @@
 
 #include "platform/dyn_symbol.h"
 #include "platform/messages.h"
+#include "platform/x11_window.h"
 
-// Last: Xlib's macros (None, Bool, Status) would rename words of the headers above. SDL's window
-// information includes Xlib where SDL was built with X11.
-#include <SDL.h>
-#include <SDL_syswm.h>
+// Last: Xlib's macros (None, Bool, Status) would rename words of the headers above.
 #include <X11/Xlib.h>
 
 namespace plat {
@@ -160,23 +158,6 @@ void WatchForDisplayLoss() {
   setError(OnXError);
 }
 
-namespace {
-
-// The window's X id, 0 when it has none (another driver).
-unsigned long XWindowOf(SDL_Window* window) {
-#ifdef SDL_VIDEO_DRIVER_X11
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window != nullptr && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
-    return info.info.x11.window;
-#else
-  (void)window;
-#endif
-  return 0;
-}
-
-}  // namespace
-
 void HoldWindowId(unsigned long id) {
   if (id == 0) return;
   // A window more than the slots hold (never: the player has two at most) is not watched.
@@ -194,9 +175,9 @@ void ReleaseWindowId(unsigned long id) {
   }
 }
 
-void WatchWindowForDisplayLoss(SDL_Window* window) { HoldWindowId(XWindowOf(window)); }
+void WatchWindowForDisplayLoss(SDL_Window* window) { HoldWindowId(XWindowId(window)); }
 
-void ForgetWindowForDisplayLoss(SDL_Window* window) { ReleaseWindowId(XWindowOf(window)); }
+void ForgetWindowForDisplayLoss(SDL_Window* window) { ReleaseWindowId(XWindowId(window)); }
 
 bool DisplayLossMet() { return gLost.load(); }
 

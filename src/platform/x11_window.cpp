@@ -45,12 +45,13 @@ const XCALLS& X() {
   return calls;
 }
 
-// The window's connection and X id; false when it is no X window.
-bool XWindowOf(SDL_Window* window, Display*& display, Window& id) {
+// The window's connection and X id; false when it is no X window. (The id alone needs no Xlib call.)
+bool XWindowOf(SDL_Window* window, Display*& display, Window& id, bool calls = true) {
 #ifdef SDL_VIDEO_DRIVER_X11
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (window == nullptr || !X().bLoaded || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+  if (window == nullptr || (calls && !X().bLoaded) || !SDL_GetWindowWMInfo(window, &info) ||
+      info.subsystem != SDL_SYSWM_X11)
     return false;
   display = info.info.x11.display;
   id = info.info.x11.window;
@@ -59,6 +60,7 @@ bool XWindowOf(SDL_Window* window, Display*& display, Window& id) {
   (void)window;
   (void)display;
   (void)id;
+  (void)calls;
   return false;
 #endif
 }
@@ -86,6 +88,12 @@ constexpr long kMwmHintsFunctions = 1, kMwmHintsDecorations = 2;
 constexpr long kMwmFuncMove = 4;
 
 }  // namespace
+
+unsigned long XWindowId(SDL_Window* window) {
+  Display* d = nullptr;
+  Window w = 0;
+  return XWindowOf(window, d, w, false) ? w : 0;
+}
 
 void OfferOnlyMove(SDL_Window* window) {
   Display* d = nullptr;

@@ -7,6 +7,9 @@ struct SDL_Window;
 
 namespace plat {
 
+// The window's X id, 0 where it is no X window.
+unsigned long XWindowId(SDL_Window* window);
+
 // Asks every manager to offer nothing but moving the window (no close, minimise, maximise or resize,
 // in its menus, keys or pagers) and to draw no frame of its own: the Motif hints, which managers read
 // for both.

@@ -5,8 +5,9 @@
 // Whatever was open, the run ends within a second with status 1 and a report line that says the
 // display was lost, nothing reads what the end leaves behind (a sanitizer build would name it), no
 // record is written from then on, and the folder is free for the next start. The same holds for a
-// loss met while a termination signal's close ends the window system. An X error about another
-// client's window is none of that: one report line, and the player plays on.
+// loss met while a termination signal's close ends the window system. An X error about a window the
+// player does not hold (another client's, or an id of the player's own range that names nothing) is
+// none of that: one report line, and the player plays on.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -207,24 +208,28 @@ class XvfbDisplayLossTest : public ::testing::Test {
 };
 
 #ifdef KX_TEST_HAVE_X11
-// A drag-and-drop "enter" (XdndEnter, version 5) to the window, from a source that has gone (a window
-// of this client's, made and destroyed) and offers more than three types: the receiver reads the
-// source's type list (GetProperty), which the X server refuses with BadWindow. What a drag leaves
-// behind whose source program has just crashed. Returns the source.
-Window SendDragEnterFromAGoneSource(Display* d, Window to) {
+// A window of this client's, made and destroyed: what a drag leaves behind whose source program has
+// just crashed.
+Window AGoneWindow(Display* d) {
   const Window gone = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
   XDestroyWindow(d, gone);
   XSync(d, False);
+  return gone;
+}
+
+// A drag-and-drop "enter" (XdndEnter, version 5) to the window, from that source, offering more than
+// three types: the receiver reads the source's type list (GetProperty), which the X server refuses
+// with BadWindow.
+void SendDragEnter(Display* d, Window to, Window source) {
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = to;
   e.xclient.message_type = XInternAtom(d, "XdndEnter", False);
   e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(gone);
+  e.xclient.data.l[0] = static_cast<long>(source);
   e.xclient.data.l[1] = (5L << 24) | 1;  // the version; more than three types (read XdndTypeList)
   XSendEvent(d, to, False, NoEventMask, &e);
   XSync(d, False);
-  return gone;
 }
 
 // The window's close request as a window manager sends it (WM_DELETE_WINDOW).
@@ -241,9 +246,20 @@ void SendDeleteWindow(Display* d, Window to) {
 }
 #endif
 
-// An X error about another client's window (the gone source of a drag) is none of the player's: it
-// writes one report line, and the player plays on, to the close its user asks for.
-TEST_F(XvfbDisplayLossTest, AnErrorAboutAGoneDragSourceIsOneReportLineAndThePlayerPlaysOn) {
+struct DRAGSOURCE {
+  const char* name;
+  // An id of the player's own range (its window's id and more) that it does not hold: whose it would
+  // be says nothing of whether it is. Else a window of another client's that has gone.
+  bool playersRange;
+};
+void PrintTo(const DRAGSOURCE& c, std::ostream* os) { *os << c.name; }
+
+class XvfbDragSourceTest : public XvfbDisplayLossTest, public ::testing::WithParamInterface<DRAGSOURCE> {};
+
+// An X error about a window the player does not hold (the gone source of a drag, or an id of its own
+// range that names nothing) is none of the player's: it writes one report line, and the player plays
+// on, to the close its user asks for.
+TEST_P(XvfbDragSourceTest, AnErrorAboutADragSourceIsOneReportLineAndThePlayerPlaysOn) {
 #ifdef KX_TEST_HAVE_X11
   XSetErrorHandler(kxtest::IgnoreXError);
   Display* d = XOpenDisplay(server->display.c_str());
@@ -251,12 +267,13 @@ TEST_F(XvfbDisplayLossTest, AnErrorAboutAGoneDragSourceIsOneReportLineAndThePlay
   program = kxtest::Spawn({KX_KESTRIX, "--game", g.game.string()}, kxtest::WindowEnv(server->display, g), g.root, err);
   Window w = 0;
   ASSERT_TRUE(kxtest::WaitUntil([&] { return (w = kxtest::MappedWindow(d)) != 0; })) << kxtest::ReadFile(err);
-  const Window gone = SendDragEnterFromAGoneSource(d, w);
+  const Window source = GetParam().playersRange ? w + 0x100 : AGoneWindow(d);
+  SendDragEnter(d, w, source);
   char line[160];
   std::snprintf(line, sizeof line,
-                "X error 3 (BadWindow) on request 20.0 about resource 0x%lx, which is not the player's: the run goes "
-                "on\r\n",
-                gone);
+                "X error 3 (BadWindow) on request 20.0 about resource 0x%lx, which the player does not hold: the run "
+                "goes on\r\n",
+                source);
   const bool written = kxtest::WaitUntil([&] { return g.Read("Report_Game.txt").find(line) != std::string::npos; });
   SendDeleteWindow(d, w);
   const int code = program.Ended();
@@ -271,6 +288,10 @@ TEST_F(XvfbDisplayLossTest, AnErrorAboutAGoneDragSourceIsOneReportLineAndThePlay
   EXPECT_EQ(kxtest::SanitizerReportIn(said), "") << said;
 #endif
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, XvfbDragSourceTest,
+                         ::testing::Values(DRAGSOURCE{"GoneWindow", false}, DRAGSOURCE{"UnheldIdOfThePlayers", true}),
+                         [](const ::testing::TestParamInfo<DRAGSOURCE>& info) { return std::string(info.param.name); });
 
 // A termination signal's close, the window system's end held at its last step (SDL's stop, which
 // closes the connection) while the display goes, as at a logout: the loss met there is still the

@@ -45,6 +45,8 @@
 //   shot FILE        write the frame shown last as a PNG
 //   close            end the run as its last scripted frame does (no quit question)
 //   close-window     the window's close box, as the window system delivers it
+//   hold FILE        once the music asked for so far has loaded (the songs and the synthesiser's
+//                    instruments), make FILE and wait until the test removes it (a minute at most)
 //   anything else    input-script lines (see shell/input_script.h), played in order
 // Text after '#' is a comment. A route that has not reached its end when the program ends makes the
 // probe fail (exit code 98) and names the line it was waiting on.
@@ -69,6 +71,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "audio/midi_stream.h"
 #include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "platform/clock.h"
@@ -126,17 +129,20 @@ plat::ReadStatus WrapReadWholeFile(const std::string& hostPath, std::vector<std:
 
 namespace {
 std::string gHoldWindowEnd;
+
+// Makes the file and waits until the test has removed it, a minute at most.
+void WaitWhileHeld(const std::string& file) {
+  std::ofstream(file) << "held\n";
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::filesystem::exists(file) && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 }  // namespace
 
 // plat::StopSdl as the program calls it (wrapped at the link), with the hold of --hold-window-end.
 extern "C" void __real__ZN4plat7StopSdlEv();
 extern "C" void __wrap__ZN4plat7StopSdlEv() {
-  if (!gHoldWindowEnd.empty()) {
-    std::ofstream(gHoldWindowEnd) << "held\n";
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (std::filesystem::exists(gHoldWindowEnd) && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  if (!gHoldWindowEnd.empty()) WaitWhileHeld(gHoldWindowEnd);
   __real__ZN4plat7StopSdlEv();
 }
 
@@ -153,12 +159,12 @@ class cProbeClock : public plat::ManualClock {
 };
 
 struct ROUTESTEP {
-  enum Kind { kWait, kInput, kShot, kClose, kCloseWindow } nKind = kInput;
+  enum Kind { kWait, kInput, kShot, kClose, kCloseWindow, kHold } nKind = kInput;
   int nLine = 0;
   int nScene = 0, nState = -1;     // kWait; state -1: any
   std::vector<SCRIPTFRAME> vRuns;  // kInput
   long nFrames = 0;                // kInput: the frames its runs take
-  std::string strFile;             // kShot
+  std::string strFile;             // kShot, kHold
 };
 
 std::vector<ROUTESTEP> gRoute;
@@ -194,7 +200,7 @@ bool LoadRoute(const std::string& path, std::string& error) {
     std::istringstream words(code);
     std::string first;
     if (!(words >> first)) continue;
-    if (first != "@" && first != "shot" && first != "close" && first != "close-window") {
+    if (first != "@" && first != "shot" && first != "close" && first != "close-window" && first != "hold") {
       if (pending.empty()) pendingLine = lineNo;
       pending += code + "\n";
       continue;
@@ -210,10 +216,10 @@ bool LoadRoute(const std::string& path, std::string& error) {
         return false;
       }
       s.nState = state == "*" ? -1 : std::atoi(state.c_str());
-    } else if (first == "shot") {
-      s.nKind = ROUTESTEP::kShot;
+    } else if (first == "shot" || first == "hold") {
+      s.nKind = first == "shot" ? ROUTESTEP::kShot : ROUTESTEP::kHold;
       if (!(words >> s.strFile)) {
-        error = "line " + std::to_string(lineNo) + ": shot needs a file";
+        error = "line " + std::to_string(lineNo) + ": " + first + " needs a file";
         return false;
       }
     } else {
@@ -247,6 +253,10 @@ void RouteAfterPoll(CheckedVector<cInputState>& states) {
       ++gStep;
     } else if (s.nKind == ROUTESTEP::kShot) {
       WriteShot(s.strFile);
+      ++gStep;
+    } else if (s.nKind == ROUTESTEP::kHold) {
+      MidiWaitForSongs();
+      WaitWhileHeld(s.strFile);
       ++gStep;
     } else if (s.nKind == ROUTESTEP::kClose) {
       bFrameLimitReached = 1;

@@ -154,7 +154,7 @@ class cMidiOutPort final : public cMixSource {
   std::vector<plat::MidiShort> m_vPrepare;  // the song to prepare next
   std::string m_strPrepare;                 // and its name
   bool m_bPreparePending = false;
-  bool m_bRefused = false;  // the synthesiser refused the song prepared last: nothing is sent it
+  bool m_bRefused = false;       // the synthesiser refused the song prepared last: nothing is sent it
   bool m_bSoundOffOwed = false;  // a stream was silenced while the loader had the synthesiser
   std::thread m_Loader;
   std::int64_t m_nNow = 0;  // frames rendered since start (standing still while the loader works)

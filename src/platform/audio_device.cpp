@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -268,8 +269,8 @@ class QuietStderr {
 // The search for a device, shared with the thread that makes it.
 struct DeviceSearch {
   std::mutex lock;
-  std::string failed;  // the drivers that gave no real device so far, "pulseaudio, alsa"
-  std::string trying;  // the driver being started, empty between two
+  std::string failed;    // the drivers that gave no real device so far, "pulseaudio, alsa"
+  std::size_t next = 0;  // of the drivers, the one being started (or next to be)
   std::shared_ptr<SdlOutput> found;
 };
 
@@ -288,6 +289,9 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render,
     names = "dummy";
   } else if (gSdlAudioLeft) {
     names = sLeftWith;
+  } else if (TerminationRequested()) {
+    // The run ends before it plays: no search.
+    names = "none, the run is ending";
   } else {
     auto search = std::make_shared<DeviceSearch>();
     Waited waited = Waited::NoThread;
@@ -296,13 +300,9 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render,
       waited = FinishesWithin(
           [search, drivers, sampleRate, render] {
             for (const std::string& driver : drivers) {
-              {
-                std::lock_guard lk(search->lock);
-                search->trying = driver;
-              }
               std::shared_ptr<SdlOutput> out = OpenSdlOutput(driver, sampleRate, render);
               std::lock_guard lk(search->lock);
-              search->trying.clear();
+              ++search->next;
               if (!out || !out->real) search->failed = AddName(search->failed, driver);
               // A driver SDL_AUDIODRIVER chose is kept even when it plays nowhere ("disk").
               if (out) {
@@ -325,10 +325,11 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render,
       // What it finds, should its server answer at last, plays silence to the end: SDL's audio is
       // left to that call.
       gSdlAudioLeft = true;
-      const std::string waitedFor = search->trying.empty() ? std::string("the next driver") : search->trying;
-      names = AddName(names, waitedFor) + (TerminationRequested() ? " (not waited for: the run is ending)"
-                                                                    : " (no answer within " +
-                                                                          std::to_string(kOpenBound.count()) + " s)");
+      const std::string waitedFor = search->next < drivers.size() ? drivers[search->next]
+                                                                  : std::string("the sound drivers");
+      const std::string why = TerminationRequested() ? "not waited for: the run is ending"
+                                                     : "no answer within " + std::to_string(kOpenBound.count()) + " s";
+      names = AddName(names, waitedFor) + " (" + why + ")";
       sLeftWith = names;
     }
   }

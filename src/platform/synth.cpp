@@ -31,13 +31,17 @@ void RouteFluidLogs(const fluid::Library& f, void (*log)(const char*)) {
     f.fluid_set_log_function(level, &FluidLog, nullptr);
 }
 
-// FluidSynth does not survive every allocation of its soundfont load failing: version 2.3 crashes in
-// the load's parse of the soundfont's headers, where the process has run out of address space (under
-// `ulimit -v`; the loads of the samples later only leave them silent). A synthesiser is made only
-// where the address space and the memory the system commits leave room for the library and the
-// synthesiser (about 32 MB the first time), the headers of a General MIDI soundfont (12 MB for the
-// 148 MB FluidR3) and a song's first instruments, twice over for what other threads take meanwhile.
-constexpr std::size_t kLoadRoom = std::size_t{64} << 20;
+// FluidSynth does not survive every allocation of its soundfont load failing: version 2.3 writes
+// through the null pointer of a list node it could not allocate in the parse of the soundfont's
+// headers, and the GLib it starts with the synthesiser (through libinstpatch) ends the process on a
+// failed allocation. Both happen where the process runs out of address space (under `ulimit -v`);
+// the loads of samples later only leave them silent. So a synthesiser is made only where the address
+// space and the memory the system commits leave room for the load: the library and the synthesiser
+// (about 32 MB the first time), the headers of a General MIDI soundfont (12 MB for the 148 MB FluidR3)
+// and a song's first instruments, and as much again for one more thread's first allocation meanwhile
+// (the C library reserves 64 MB of address space for each thread's heap). With 64 MB alone the load
+// still crashed under some limits.
+constexpr std::size_t kLoadRoom = std::size_t{128} << 20;
 
 bool RoomForTheLoad() {
   // Counted against both limits, never touched: nothing is committed where the system overcommits.

@@ -72,10 +72,8 @@ TEST(SoundfontChangeTest, TheNextSongPlaysFromTheFileLoadedOrIsRefusedWithALineN
     EXPECT_EQ(player.Ended(), 0);
     const std::string report = kxtest::ReadFile(g.game / "Report_Game.txt");
     const std::string refused = "Midi bgm\\Menu.mid: not played, the soundfont " + font.string();
-    if (*c.refusal == '\0')
-      EXPECT_EQ(report.find("Midi "), std::string::npos) << report;
-    else
-      EXPECT_NE(report.find(refused + " " + c.refusal + " since it was loaded\r\n"), std::string::npos) << report;
+    if (*c.refusal == '\0') EXPECT_EQ(report.find("Midi "), std::string::npos) << report;
+    else EXPECT_NE(report.find(refused + " " + c.refusal + " since it was loaded\r\n"), std::string::npos) << report;
   }
 }
 

@@ -12,6 +12,7 @@ packages=(
   libpng-dev zlib1g-dev
   clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool x11-xkb-utils libxfixes-dev openbox
+  pulseaudio
   jq
 )
 

@@ -235,7 +235,8 @@ void cMidiOutPort::Detach(cMidiStreamOut* stream) {
 }
 
 void cMidiOutPort::Send(Message m, const std::uint8_t* bytes) {
-  if (!m_lpSynth) return;
+  // A refused song's notes would sound instruments whose samples could not be read.
+  if (!m_lpSynth || (m_bRefused && m.kind != Message::SoundOff)) return;
   m.at = m_nAt;
   if (bytes != nullptr) {
     m.data = static_cast<std::uint32_t>(m_vSentBytes.size());
@@ -265,6 +266,7 @@ void cMidiOutPort::SetFactory(MidiSynthFactory factory) {
     m_Factory = std::move(factory);
     old = std::move(m_lpSynth);
     m_bSynthTried = false;
+    m_bRefused = false;
     m_vSent.clear();
     m_vSentBytes.clear();
   }
@@ -278,11 +280,12 @@ void cMidiOutPort::RequestSynth() {
   StartLoader();
 }
 
-void cMidiOutPort::RequestPrepare(std::vector<plat::MidiShort> choices) {
+void cMidiOutPort::RequestPrepare(std::vector<plat::MidiShort> choices, const std::string& name) {
   cAudioGuard lk(AudioLock());
   // Without a synthesiser, and none coming, there is nothing to prepare.
   if (!m_lpSynth && m_bSynthTried) return;
   m_vPrepare = std::move(choices);
+  m_strPrepare = name;
   m_bPreparePending = true;
   StartLoader();
 }
@@ -331,8 +334,10 @@ void cMidiOutPort::RunLoader() {
     std::lock_guard played(m_SynthUse);
   }
   if (make) synth = factory ? factory() : DefaultSynth();
+  bool prepared = false, refused = false;
   for (;;) {
     std::vector<plat::MidiShort> choices;
+    std::string name;
     {
       cAudioGuard lk(AudioLock());
       m_bSynthTried = true;
@@ -341,14 +346,20 @@ void cMidiOutPort::RunLoader() {
         if (m_bSoundOffOwed) Send({.kind = Message::SoundOff});
         m_bSoundOffOwed = false;
         m_bPreparePending = false;
+        // The song prepared last decides; with none prepared, the one before plays on as it did.
+        if (prepared) m_bRefused = refused;
         m_bLoading = false;
         return;
       }
       choices = std::move(m_vPrepare);
+      name = std::move(m_strPrepare);
       m_bPreparePending = false;
     }
     // Reads the soundfont: outside the lock, with the mix and every stream standing still.
-    synth->Prepare(choices);
+    std::string why;
+    prepared = true;
+    refused = !synth->Prepare(choices, why);
+    if (refused) ReportDebugf("Midi %s: not played, %s", name.c_str(), why.c_str());
   }
 }
 
@@ -460,8 +471,8 @@ void MidiOutSetSynthFactory(MidiSynthFactory factory) { cMidiOutPort::Get().SetF
 
 void MidiOutPrepareSynth() { cMidiOutPort::Get().RequestSynth(); }
 
-void MidiOutPrepareSong(std::vector<plat::MidiShort> choices) {
-  cMidiOutPort::Get().RequestPrepare(std::move(choices));
+void MidiOutPrepareSong(std::vector<plat::MidiShort> choices, const std::string& name) {
+  cMidiOutPort::Get().RequestPrepare(std::move(choices), name);
 }
 
 void MidiOutWaitForSynth() { cMidiOutPort::Get().WaitForSynth(); }

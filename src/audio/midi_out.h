@@ -86,8 +86,9 @@ void MidiOutSetSynthFactory(MidiSynthFactory factory);
 void MidiOutPrepareSynth();
 // Has the loader prepare the instruments of a song about to start (plat::MidiSynth::Prepare), in
 // place of any song's whose preparation has not begun; returns at once. Nothing when there is no
-// synthesiser and none is being made.
-void MidiOutPrepareSong(std::vector<plat::MidiShort> choices);
+// synthesiser and none is being made. A song the synthesiser refuses (its soundfont can no longer be
+// read) is silent, with a report line that names it (`name`); the next prepared song plays.
+void MidiOutPrepareSong(std::vector<plat::MidiShort> choices, const std::string& name);
 // Waits until the loader has nothing left to do (tests, tools). Not with AudioLock held.
 void MidiOutWaitForSynth();
 // Whether the loader is at work right now (making the synthesiser or preparing a song).
@@ -129,7 +130,7 @@ class cMidiOutPort final : public cMixSource {
   void SetFactory(MidiSynthFactory factory);
   // Starts the loader when there is no synthesiser yet and none was tried; returns at once.
   void RequestSynth();
-  void RequestPrepare(std::vector<plat::MidiShort> choices);
+  void RequestPrepare(std::vector<plat::MidiShort> choices, const std::string& name);
   void WaitForSynth();
   bool Loading() const { return m_bLoading; }
   void Hold(bool hold);
@@ -151,7 +152,9 @@ class cMidiOutPort final : public cMixSource {
   bool m_bHeld = false;     // the loader waits for the hold to end
   bool m_bHeldRequest = false;
   std::vector<plat::MidiShort> m_vPrepare;  // the song to prepare next
+  std::string m_strPrepare;                 // and its name
   bool m_bPreparePending = false;
+  bool m_bRefused = false;       // the synthesiser refused the song prepared last: nothing is sent it
   bool m_bSoundOffOwed = false;  // a stream was silenced while the loader had the synthesiser
   std::thread m_Loader;
   std::int64_t m_nNow = 0;  // frames rendered since start (standing still while the loader works)

@@ -309,7 +309,7 @@ int cMidiStreamSet::Play(int channel, const char* path, int loop) {
   }
   if (again != nullptr) {
     again->Stop(0);
-    MidiOutPrepareSong(again->GetChoices());
+    MidiOutPrepareSong(again->GetChoices(), again->GetName());
     again->Restart(loop);
   }
   return next || again != nullptr ? 1 : 0;
@@ -342,7 +342,7 @@ void cMidiStreamSet::Load(const SONGLOAD& load) {
   cMidiStream*& slot = m_vStream[static_cast<std::size_t>(load.nChannel)];
   delete slot;
   slot = song.release();
-  MidiOutPrepareSong(std::move(choices));
+  MidiOutPrepareSong(std::move(choices), slot->GetName());
   slot->Restart(load.nLoop);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/audio_device.h"
 #include "platform/display_loss.h"
 #include "platform/frame_layout.h"
 #include "platform/sdl_events.h"
@@ -75,7 +76,9 @@ bool StartSdl(bool headless) {
 
 void StopSdl() {
   if (gSdlStarts == 0 || --gSdlStarts > 0) return;
-  SDL_Quit();
+  // SDL_Quit would also end the audio, whose device may be waiting on a server that does not answer.
+  if (SdlAudioLeftBehind()) SDL_QuitSubSystem(SDL_INIT_EVERYTHING & ~SDL_INIT_AUDIO);
+  else SDL_Quit();
 }
 
 std::string SdlError() { return SDL_GetError(); }

@@ -189,9 +189,10 @@ class cRecordingSynth final : public plat::MidiSynth {
   void SysEx(const std::uint8_t* data, int size) override { m_Rec->sysex.emplace_back(data, data + size); }
   void AllSoundOff() override { ++m_Rec->soundOffs; }
   void MixInto(float*, int frames) override { m_Rec->frames += frames; }
-  void Prepare(const std::vector<plat::MidiShort>& choices) override {
+  bool Prepare(const std::vector<plat::MidiShort>& choices, std::string&) override {
     if (m_Rec->onPrepare) m_Rec->onPrepare();
     m_Rec->prepared.push_back(choices);
+    return true;
   }
 
  private:

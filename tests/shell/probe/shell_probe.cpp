@@ -57,6 +57,8 @@
 //   close-window     the window's close box, as the window system delivers it
 //   copy FROM TO     FROM copied in place of TO (paths as the probe sees them) before the next frame:
 //                    another program changing the player's files while it runs
+//   hold FILE        once the music asked for so far has loaded (the songs and the synthesiser's
+//                    instruments), make FILE and wait until the test removes it (a minute at most)
 //   anything else    input-script lines (see shell/input_script.h), played in order
 // Text after '#' is a comment. A route that has not reached its end when the program ends makes the
 // probe fail (exit code 98) and names the line it was waiting on.
@@ -83,6 +85,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "audio/midi_stream.h"
 #include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "platform/clock.h"
@@ -151,6 +154,18 @@ plat::ReadStatus WrapReadWholeFile(const std::string& hostPath, std::vector<std:
   return RealReadWholeFile(hostPath, out, maxBytes);
 }
 
+namespace {
+std::string gHoldWindowEnd;
+
+// Makes the file (holding TEXT) and waits until the test has removed it, a minute at most.
+void WaitWhileHeld(const std::string& file, const std::string& text = "held") {
+  std::ofstream(file) << text << "\n";
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::filesystem::exists(file) && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+}  // namespace
+
 // fsync as the program's libraries call it (wrapped at the link), with the hold of --hold-save-sync:
 // the first sync of a save's temporary file made off the window thread makes the file named and waits
 // until the test has removed it (or a minute has passed).
@@ -164,29 +179,15 @@ extern "C" int __wrap_fsync(int fd) {
     std::error_code ec;
     const std::string name =
         std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).filename().string();
-    if (name.starts_with(".kxtmp-") && !gSaveSyncHeld.exchange(true)) {
-      std::ofstream(gHoldSaveSync) << name << "\n";
-      const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-      while (std::filesystem::exists(gHoldSaveSync) && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (name.starts_with(".kxtmp-") && !gSaveSyncHeld.exchange(true)) WaitWhileHeld(gHoldSaveSync, name);
   }
   return __real_fsync(fd);
 }
 
-namespace {
-std::string gHoldWindowEnd;
-}  // namespace
-
 // plat::StopSdl as the program calls it (wrapped at the link), with the hold of --hold-window-end.
 extern "C" void __real__ZN4plat7StopSdlEv();
 extern "C" void __wrap__ZN4plat7StopSdlEv() {
-  if (!gHoldWindowEnd.empty()) {
-    std::ofstream(gHoldWindowEnd) << "held\n";
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (std::filesystem::exists(gHoldWindowEnd) && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  if (!gHoldWindowEnd.empty()) WaitWhileHeld(gHoldWindowEnd);
   __real__ZN4plat7StopSdlEv();
 }
 
@@ -244,12 +245,12 @@ class cProbeClock : public plat::ManualClock {
 };
 
 struct ROUTESTEP {
-  enum Kind { kWait, kInput, kShot, kClose, kCloseWindow, kCopy } nKind = kInput;
+  enum Kind { kWait, kInput, kShot, kClose, kCloseWindow, kCopy, kHold } nKind = kInput;
   int nLine = 0;
   int nScene = 0, nState = -1;     // kWait; state -1: any
   std::vector<SCRIPTFRAME> vRuns;  // kInput
   long nFrames = 0;                // kInput: the frames its runs take
-  std::string strFile;             // kShot; kCopy: from
+  std::string strFile;             // kShot, kHold; kCopy: from
   std::string strTo;               // kCopy
 };
 
@@ -286,7 +287,8 @@ bool LoadRoute(const std::string& path, std::string& error) {
     std::istringstream words(code);
     std::string first;
     if (!(words >> first)) continue;
-    if (first != "@" && first != "shot" && first != "close" && first != "close-window" && first != "copy") {
+    if (first != "@" && first != "shot" && first != "close" && first != "close-window" && first != "copy" &&
+        first != "hold") {
       if (pending.empty()) pendingLine = lineNo;
       pending += code + "\n";
       continue;
@@ -302,10 +304,10 @@ bool LoadRoute(const std::string& path, std::string& error) {
         return false;
       }
       s.nState = state == "*" ? -1 : std::atoi(state.c_str());
-    } else if (first == "shot") {
-      s.nKind = ROUTESTEP::kShot;
+    } else if (first == "shot" || first == "hold") {
+      s.nKind = first == "shot" ? ROUTESTEP::kShot : ROUTESTEP::kHold;
       if (!(words >> s.strFile)) {
-        error = "line " + std::to_string(lineNo) + ": shot needs a file";
+        error = "line " + std::to_string(lineNo) + ": " + first + " needs a file";
         return false;
       }
     } else if (first == "copy") {
@@ -345,6 +347,10 @@ void RouteAfterPoll(CheckedVector<cInputState>& states) {
       ++gStep;
     } else if (s.nKind == ROUTESTEP::kShot) {
       WriteShot(s.strFile);
+      ++gStep;
+    } else if (s.nKind == ROUTESTEP::kHold) {
+      MidiWaitForSongs();
+      WaitWhileHeld(s.strFile);
       ++gStep;
     } else if (s.nKind == ROUTESTEP::kClose) {
       bFrameLimitReached = 1;

@@ -171,8 +171,7 @@ void StopAllThreadsAtSafePoints(unsigned timeoutMs) {
 void EndAllThreads() {
   CloseThreadStarts();
   for (cThread* t : gWorkers) {
-    if (t == &thGame) DebugLog("thGame.Exit()");
+    DebugLogf("%s.Exit()", t->m_szName);
     t->Exit();
-    if (t == &thPause) DebugLog("thPause.Exit()");
   }
 }

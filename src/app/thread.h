@@ -11,6 +11,9 @@ class cThread {
  public:
   using ThreadProc = unsigned (*)(void* arg);
 
+  // name: the thread's in the debug log ("thGame").
+  explicit cThread(const char* name = "worker") : m_szName(name) {}
+
   // 1 when the thread runs, 0 when it could not be started or the starts are closed
   // (CloseThreadStarts).
   int Create(ThreadProc proc, void* arg);
@@ -30,6 +33,7 @@ class cThread {
   bool HasEnded() const;
 
   std::atomic<plat::ThreadId> m_dwThreadId{0};
+  const char* const m_szName;
 
  private:
   struct Handle;

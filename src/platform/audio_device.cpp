@@ -12,8 +12,9 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "platform/thread_start.h"
 
 namespace plat {
 namespace {
@@ -40,6 +41,8 @@ class SdlAudioDevice final : public AudioDevice {
     want.samples = silentDriver ? 256 : 1024;
     want.callback = &SdlAudioDevice::Callback;
     want.userdata = this;
+    // SDL's thread runs the mix: the stack of the silent device's, not one that follows ulimit -s.
+    SDL_SetHint(SDL_HINT_THREAD_STACK_SIZE, std::to_string(kServiceStackBytes).c_str());
     SDL_AudioSpec have{};
     dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (dev_ == 0) {
@@ -77,16 +80,20 @@ class SilentAudioDevice final : public AudioDevice {
   // The block is made here, so that the thread has nothing left that can fail: the render catches
   // what its sources throw.
   SilentAudioDevice(int rate, AudioRender render)
-      : rate_(rate), render_(std::move(render)), block_(static_cast<std::size_t>(kFrames) * 2) {
-    thread_ = std::thread([this] { Run(); });
-  }
+      : rate_(rate), render_(std::move(render)), block_(static_cast<std::size_t>(kFrames) * 2) {}
   ~SilentAudioDevice() override {
     {
       std::lock_guard lk(lock_);
       stop_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    thread_.Join();
+  }
+  // False, with the system's reason in why, when the thread could not start.
+  bool Start(std::string* why) {
+    thread_ = StartThread(
+        {"silent sound", kServiceStackBytes}, [this] { Run(); }, why);
+    return thread_.Joinable();
   }
   bool IsReal() const override { return false; }
   int SampleRate() const override { return rate_; }
@@ -114,7 +121,7 @@ class SilentAudioDevice final : public AudioDevice {
   std::mutex lock_;
   std::condition_variable wake_;
   bool stop_ = false;
-  std::thread thread_;
+  Thread thread_;
 };
 
 // The drivers SDL_AUDIODRIVER names, or else every driver SDL has, in its own order, except the two
@@ -168,7 +175,8 @@ class QuietStderr {
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render, std::string* tried) {
+std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render, std::string* tried,
+                                             std::string* refused) {
   std::string names;
   const std::vector<std::string> drivers = DriversToTry();
   // The dummy driver chosen: no search, and the silent device of our own in its place.
@@ -188,7 +196,9 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render,
     }
   }
   if (tried) *tried = names;
-  return std::make_unique<SilentAudioDevice>(sampleRate, std::move(render));
+  auto silent = std::make_unique<SilentAudioDevice>(sampleRate, std::move(render));
+  if (!silent->Start(refused)) return nullptr;
+  return silent;
 }
 
 }  // namespace plat

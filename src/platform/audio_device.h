@@ -26,7 +26,9 @@ class AudioDevice {
 // reaches stderr. Without hardware (or with the dummy driver chosen) the silent device is returned.
 // `tried`, when given, receives the drivers that were tried and gave no real device ("pulseaudio,
 // alsa"; "dummy" when that was chosen), empty when a real one opened.
-// The render function runs on the device's thread until the device is destroyed.
-std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render, std::string* tried = nullptr);
+// The render function runs on the device's thread until the device is destroyed. Null when not even
+// the silent device's thread could start: `refused`, when given, then holds the system's reason.
+std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render, std::string* tried = nullptr,
+                                             std::string* refused = nullptr);
 
 }  // namespace plat

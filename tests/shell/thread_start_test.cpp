@@ -108,8 +108,7 @@ std::vector<START> Starts(const fs::path& log) {
 // stderr too when the run ended for it.
 std::string NamedThread(const RUN& r) {
   std::smatch m;
-  if (!std::regex_search(r.strReport, m, std::regex("Thread \"([a-zA-Z ]+)\" could not start \\(")))
-    return "";
+  if (!std::regex_search(r.strReport, m, std::regex("Thread \"([a-zA-Z ]+)\" could not start \\("))) return "";
   if (r.nCode == 1) {
     EXPECT_NE(r.strStderr.find(m[0].str()), std::string::npos) << r.strStderr;
   }
@@ -147,7 +146,12 @@ TEST(DemoThreadStartTest, EachStartRefusedInTurnGoesOnWithoutOrEndsNamingTheThre
     std::string strLimit;
   };
   std::vector<CASE> cases;
-  for (int k = 1; k <= static_cast<int>(starts.size()); ++k) cases.push_back({"refused" + std::to_string(k), k, ""});
+  // Under the sanitizers, which make each run several times slower, the first, the game thread's and
+  // the last start only.
+  const int gameStart = static_cast<int>(game - starts.begin()) + 1, count = static_cast<int>(starts.size());
+  for (int k = 1; k <= count; ++k)
+    if (!DamageSample::Sampled() || k == 1 || k == gameStart || k == count)
+      cases.push_back({"refused" + std::to_string(k), k, ""});
 #ifndef KX_TEST_SANITIZED
   // Room for all that comes before the game thread, not for its stack.
   const long limitKb = game->nVmKb + static_cast<long>(kGameStackBytes / 1024 / 2);
@@ -162,9 +166,10 @@ TEST(DemoThreadStartTest, EachStartRefusedInTurnGoesOnWithoutOrEndsNamingTheThre
     for (auto& run : runs) ended.push_back(run->Ended());
   }
 
-  for (std::size_t k = 1; k <= starts.size(); ++k) {
+  for (std::size_t i = 0; i < cases.size() && cases[i].nRefuse != kNoLibrary; ++i) {
+    const int k = cases[i].nRefuse;
     SCOPED_TRACE("start " + std::to_string(k) + " refused");
-    const RUN& r = ended[k - 1];
+    const RUN& r = ended[i];
     ASSERT_TRUE(r.nCode == 0 || r.nCode == 1) << "status " << r.nCode << "\n" << r.strStderr;
     EXPECT_EQ(kxtest::SanitizerReportIn(r.strStderr), "");
     const std::string named = NamedThread(r);
@@ -172,16 +177,16 @@ TEST(DemoThreadStartTest, EachStartRefusedInTurnGoesOnWithoutOrEndsNamingTheThre
       EXPECT_NE(named, "") << r.strReport;
     }
     // The first start that asks for a game-code stack is the game thread's, which nothing can do without.
-    if (&starts[k - 1] == &*game) {
+    if (k == gameStart) {
       EXPECT_EQ(r.nCode, 1);
       EXPECT_EQ(named, "thGame");
     }
   }
 #ifndef KX_TEST_SANITIZED
-  const RUN& noRoom = ended[starts.size()];
+  const RUN& noRoom = ended[cases.size() - 2];
   EXPECT_EQ(noRoom.nCode, 1) << noRoom.strStderr;
   EXPECT_EQ(NamedThread(noRoom), "thGame") << noRoom.strReport;
-  const RUN& small = ended[starts.size() + 1];
+  const RUN& small = ended[cases.size() - 1];
   EXPECT_EQ(small.nCode, 0) << small.strStderr;
   EXPECT_EQ(small.strTrace, baseline.strTrace);
 #endif

@@ -2,15 +2,16 @@
 // thread's stack does: the chosen calls of pthread_create fail with EAGAIN and start nothing. It
 // counts every call in the process, the program's own starts and those of the libraries it uses.
 //
-//   LD_PRELOAD=build/lib/kx_refuse_thread.so KX_REFUSE_THREAD=3 build/bin/kestrix ...
+//   LD_PRELOAD=$PWD/build/lib/kx_refuse_thread.so KX_REFUSE_THREAD=3 build/bin/kestrix ...
 //
 // KX_REFUSE_THREAD=K refuses the K-th call (counted from 1); K- refuses the K-th and every one after
 // it. Unset, empty or 0: nothing is refused (only counted).
 // KX_REFUSE_THREAD_LOG=FILE appends one line per call: its number, "started" or "refused", the
-// stack asked for ("stack=BYTES", 0 for the system's default), the process's address space then
-// ("vm=KB", as /proc/self/status's VmSize) and the file of the code that called (the program, or the
-// library that starts a thread of its own). A run with nothing refused thus lists the starts that a
-// sweep can refuse one by one, and the room an address-space limit (ulimit -v) leaves each.
+// stack asked for ("stack=BYTES", 0 when the caller gave no attributes), the process's address
+// space then ("vm=KB", as /proc/self/status's VmSize) and the file of the code that called (the
+// program, or the library that starts a thread of its own). A run with nothing refused thus lists the
+// starts that a sweep can refuse one by one, and the room an address-space limit (ulimit -v) leaves
+// each.
 //
 // Under AddressSanitizer the program needs ASAN_OPTIONS=verify_asan_link_order=0, since this library
 // comes before the sanitizer's in the list of libraries.
@@ -78,7 +79,10 @@ void Log(long call, bool refused, const pthread_attr_t* attr, const void* caller
                               stack, AddressSpaceKb(), object);
   const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd < 0) return;
-  if (n > 0) [[maybe_unused]] ssize_t written = ::write(fd, line, static_cast<std::size_t>(n));
+  if (n > 0) {
+    const ssize_t written = ::write(fd, line, static_cast<std::size_t>(n));
+    (void)written;  // a line the log cannot take is lost; the start goes on
+  }
   ::close(fd);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/report.h"
+#include "app/thread.h"
 #include "audio/byte_order.h"
 #include "platform/synth.h"
 
@@ -298,9 +299,9 @@ void cMidiOutPort::StartLoader() {
     return;
   }
   // A loader that has finished has left the lock for good: joining it here is immediate.
-  if (m_Loader.joinable()) m_Loader.join();
+  m_Loader.Join();
   m_bLoading = true;
-  m_Loader = std::thread([this] {
+  auto body = [this] {
     // A failure that escapes the loader leaves the port without a synthesiser (the music is silent,
     // as with no soundfont); one that is not for want of memory also closes the program in order.
     try {
@@ -316,7 +317,17 @@ void cMidiOutPort::StartLoader() {
     m_bPreparePending = false;
     m_bSoundOffOwed = false;
     m_bLoading = false;
-  });
+  };
+  std::string why;
+  m_Loader = plat::StartThread({"synth loader", plat::kServiceStackBytes}, std::move(body), &why);
+  if (m_Loader.Joinable()) return;
+  // Refused a thread, the songs go on at once (they wait while the loader works) with what the port
+  // has; a later song asks for the loader again.
+  m_bLoading = false;
+  m_bPreparePending = false;
+  m_vPrepare.clear();
+  ReportThreadNotStarted("synth loader", why,
+                         m_lpSynth ? "the song's instruments load as it plays" : "the song plays silent");
 }
 
 void cMidiOutPort::RunLoader() {
@@ -372,12 +383,12 @@ void cMidiOutPort::Hold(bool hold) {
 }
 
 void cMidiOutPort::WaitForSynth() {
-  std::thread loader;
+  plat::Thread loader;
   {
     cAudioGuard lk(AudioLock());
     loader = std::move(m_Loader);
   }
-  if (loader.joinable()) loader.join();
+  loader.Join();
 }
 
 void cMidiOutPort::SetMasterVolume(int master) {

@@ -10,11 +10,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "audio/mixer.h"
 #include "platform/synth.h"
+#include "platform/thread_start.h"
 
 using MMRESULT = unsigned;
 inline constexpr MMRESULT MMSYSERR_NOERROR = 0;
@@ -156,7 +156,7 @@ class cMidiOutPort final : public cMixSource {
   bool m_bPreparePending = false;
   bool m_bRefused = false;       // the synthesiser refused the song prepared last: nothing is sent it
   bool m_bSoundOffOwed = false;  // a stream was silenced while the loader had the synthesiser
-  std::thread m_Loader;
+  plat::Thread m_Loader;
   std::int64_t m_nNow = 0;  // frames rendered since start (standing still while the loader works)
   float m_fGain = 1.0f;     // of the master volume
 

@@ -302,10 +302,13 @@ int cMidiStreamSet::Play(int channel, const char* path, int loop) {
   std::optional<SONGLOAD> next;
   if (readable && slot >= 0 && again == nullptr) next = SONGLOAD{path, slot, loop, m_Loader.Ticket()};
   if (next || !retired->empty()) {
-    m_Loader.Post([this, retired, next] {
+    auto job = [this, retired, next] {
       retired->clear();
       if (next) Load(*next);
-    });
+    };
+    // Refused a thread, the songs before go here and the new one is not played.
+    if (!m_Loader.Post(std::move(job), next ? "the song is not played" : "the songs before are freed here"))
+      next.reset();
   }
   if (again != nullptr) {
     again->Stop(0);

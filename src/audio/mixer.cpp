@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/report.h"
+#include "app/thread.h"
 #include "platform/audio_device.h"
 
 // The lock and the mixer live to the very end of the process (never destroyed), because the music
@@ -62,21 +63,24 @@ void cMixer::Mix(float* out, int frames) {
 }
 
 bool cMixer::AcquireOutput() {
-  std::string tried;
-  bool real = false, opened = false;
+  std::string tried, refused;
+  bool real = false, opened = false, none = false;
   {
     std::lock_guard lk(m_DeviceLock);
     ++m_nUsers;
     if (m_bManual) return m_bManualPresent;
     if (!m_lpDevice) {
       m_lpDevice = plat::OpenAudioDevice(
-          kMixRate, [this](float* out, int frames) { Render(out, frames); }, &tried);
+          kMixRate, [this](float* out, int frames) { Render(out, frames); }, &tried, &refused);
       opened = true;
     }
     real = m_lpDevice && m_lpDevice->IsReal();
+    none = !m_lpDevice;
   }
   // One line for the whole search, where the sound libraries would have printed theirs on stderr.
   if (opened && !real) Reportf("Sound device: none (tried %s)", tried.empty() ? "no driver" : tried.c_str());
+  // Nothing pulls the mix then; the next acquire tries again.
+  if (opened && none) ReportThreadNotStarted("silent sound", refused, "the music and the effects stand still");
   return real;
 }
 

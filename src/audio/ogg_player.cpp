@@ -319,8 +319,12 @@ int cOggPlayer::Play(int channel, const OGGTRACK& track, int loop, int volume) {
   const std::uint64_t ticket = m_Loader.Ticket();
   // A copyable job: the file it opened goes with it in a shared holder.
   auto held = std::make_shared<plat::FileReader>(std::move(file));
-  m_Loader.Post(
-      [this, channel, ticket, held, path = std::string(track.szPath)] { Load(channel, ticket, *held, path); });
+  if (!m_Loader.Post([this, channel, ticket, held,
+                      path = std::string(track.szPath)] { Load(channel, ticket, *held, path); },
+                     "the song is not played")) {
+    m_nPlaying = -1;
+    return 0;
+  }
   m_nPlaying = channel;
   return 1;
 }

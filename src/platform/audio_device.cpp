@@ -15,11 +15,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/signals.h"
+#include "platform/thread_start.h"
 
 namespace plat {
 namespace {
@@ -55,17 +54,13 @@ Waited FinishesWithin(Work work, MonoTime::duration bound, bool givesWay) {
     bool done = false;
   };
   auto state = std::make_shared<Done>();
-  std::thread thread;
-  try {
-    thread = std::thread([state, work = std::move(work)]() mutable {
-      work();
-      std::lock_guard lk(state->lock);
-      state->done = true;
-      state->wake.notify_all();
-    });
-  } catch (const std::system_error&) {
-    return Waited::NoThread;
-  }
+  Thread thread = StartThread({"sound device", kServiceStackBytes}, [state, work = std::move(work)]() mutable {
+    work();
+    std::lock_guard lk(state->lock);
+    state->done = true;
+    state->wake.notify_all();
+  });
+  if (!thread.Joinable()) return Waited::NoThread;
   const auto deadline = MonoTime::now() + bound;
   std::unique_lock lk(state->lock);
   while (!state->done && !(givesWay && TerminationRequested()) && MonoTime::now() < deadline)
@@ -73,10 +68,10 @@ Waited FinishesWithin(Work work, MonoTime::duration bound, bool givesWay) {
   const bool done = state->done;
   lk.unlock();
   if (!done) {
-    thread.detach();
+    thread.Detach();
     return Waited::LeftWaiting;
   }
-  thread.join();
+  thread.Join();
   return Waited::Finished;
 }
 
@@ -124,6 +119,8 @@ std::shared_ptr<SdlOutput> OpenSdlOutput(const std::string& driver, int rate, co
   want.samples = silentDriver ? 256 : 1024;
   want.callback = &SdlOutput::Callback;
   want.userdata = out.get();
+  // SDL's thread runs the mix: the stack of the silent device's, not one that follows ulimit -s.
+  SDL_SetHint(SDL_HINT_THREAD_STACK_SIZE, std::to_string(kServiceStackBytes).c_str());
   SDL_AudioSpec have{};
   out->dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (out->dev == 0) {
@@ -177,16 +174,20 @@ class SilentAudioDevice final : public AudioDevice {
   // The block is made here, so that the thread has nothing left that can fail: the render catches
   // what its sources throw.
   SilentAudioDevice(int rate, AudioRender render)
-      : rate_(rate), render_(std::move(render)), block_(static_cast<std::size_t>(kFrames) * 2) {
-    thread_ = std::thread([this] { Run(); });
-  }
+      : rate_(rate), render_(std::move(render)), block_(static_cast<std::size_t>(kFrames) * 2) {}
   ~SilentAudioDevice() override {
     {
       std::lock_guard lk(lock_);
       stop_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    thread_.Join();
+  }
+  // False, with the system's reason in why, when the thread could not start.
+  bool Start(std::string* why) {
+    thread_ = StartThread(
+        {"silent sound", kServiceStackBytes}, [this] { Run(); }, why);
+    return thread_.Joinable();
   }
   bool IsReal() const override { return false; }
   int SampleRate() const override { return rate_; }
@@ -214,7 +215,7 @@ class SilentAudioDevice final : public AudioDevice {
   std::mutex lock_;
   std::condition_variable wake_;
   bool stop_ = false;
-  std::thread thread_;
+  Thread thread_;
 };
 
 // The drivers SDL_AUDIODRIVER names, or else every driver SDL has, in its own order, except the two
@@ -280,7 +281,8 @@ std::string AddName(const std::string& names, const std::string& name) {
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render, std::string* tried) {
+std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render, std::string* tried,
+                                             std::string* refused) {
   static std::string sLeftWith;  // what the search that was left waiting said, for every later open
   std::string names;
   const std::vector<std::string> drivers = DriversToTry();
@@ -334,7 +336,9 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render,
     }
   }
   if (tried) *tried = names;
-  return std::make_unique<SilentAudioDevice>(sampleRate, std::move(render));
+  auto silent = std::make_unique<SilentAudioDevice>(sampleRate, std::move(render));
+  if (!silent->Start(refused)) return nullptr;
+  return silent;
 }
 
 bool SdlAudioLeftBehind() { return gSdlAudioLeft; }

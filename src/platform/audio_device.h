@@ -30,8 +30,10 @@ class AudioDevice {
 // a device that has stopped pulling (its server stalled). `tried`, when given, receives the drivers
 // that were tried and gave no real device ("pulseaudio, alsa"; "dummy" when that was chosen; the one
 // left waiting with the reason, "pulseaudio (no answer within 3 s)"), empty when a real one opened.
-// The render function runs on the device's thread until the device is destroyed.
-std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render, std::string* tried = nullptr);
+// The render function runs on the device's thread until the device is destroyed. Null when not even
+// the silent device's thread could start: `refused`, when given, then holds the system's reason.
+std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render, std::string* tried = nullptr,
+                                             std::string* refused = nullptr);
 
 // True once a call into SDL's audio was left waiting on its server: the end of SDL must then leave
 // its audio alone (SDL_Quit would wait for that call's device with it).

@@ -2,13 +2,12 @@
 
 #include <cerrno>
 #include <csignal>
-#include <system_error>
-#include <thread>
 
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include "platform/fs.h"
+#include "platform/thread_start.h"
 
 extern char** environ;
 
@@ -34,14 +33,11 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   if (spawned != 0) return false;
   // The program runs either way; with no thread to wait for it, it stays in the process table until
   // this one ends.
-  try {
-    std::thread([pid] {
-      int status;
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
-  } catch (const std::system_error&) {
-  }
+  StartThread({"child reaper", kServiceStackBytes}, [pid] {
+    int status;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).Detach();
   return true;
 }
 

@@ -27,8 +27,8 @@ class AudioThreadFailureTest : public ::testing::Test {
 TEST_F(AudioThreadFailureTest, AFailedSongLoaderJobClosesInOrderAndTheJobsAfterItStillRun) {
   cSongLoader loader;
   bool later = false;
-  loader.Post([] { throw std::runtime_error("the song's read failed"); });
-  loader.Post([&later] { later = true; });
+  loader.Post([] { throw std::runtime_error("the song's read failed"); }, "the song is not played");
+  loader.Post([&later] { later = true; }, "the song is not played");
   WaitForSongLoads();
   EXPECT_EQ(bQuit, 1);
   EXPECT_TRUE(later);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/held_report.h"
 #include "app/report.h"
 #include "audio/midi_out.h"
 #include "audio/midi_stream.h"
@@ -156,6 +157,8 @@ inline std::vector<float> Render(int frames) {
   MidiWaitForSongs();
   std::vector<float> out(static_cast<std::size_t>(frames) * 2);
   cMixer::Get().Render(out.data(), frames);
+  // What the mix held back for the window thread, written as its loop would.
+  WriteHeldReports();
   return out;
 }
 

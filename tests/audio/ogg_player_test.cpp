@@ -256,14 +256,15 @@ TEST_F(OggTest, AChainOfManyLinksIsOpenedByTheLoaderNotByTheRequest) {
 
 // A long run of links that hold only a stream's headers, before a song: the mix reads them as they
 // come, in blocks as the device asks for them, and reaches the song. Each block reads no more of the
-// file than its allowance (and the rest of the 64 KB piece it stops in), and starts no more links than
-// its allowance of the kind (and the one it stops in): links whose headers repeat those of a decoder
-// kept (as an encoder writes them with the same settings), or links that each need a decoder of their
-// own (two encoders' headers in turn after a third's).
+// file than its work allows (and the rest of the 64 KB piece it stops in), and starts no more links
+// than its work pays for (and the one it stops in): links whose headers repeat those of a decoder kept
+// (as an encoder writes them with the same settings), or links whose setup headers are each parsed
+// (two encoders' headers in turn after a third's).
 TEST_F(OggTest, ARunOfLinksWithoutSoundCostsEachBlockOfTheMixItsAllowanceAtMost) {
   const Bytes song = EncodeOgg(Sine(22050, 1, 44100, 441.0, 0.5f), 1, 44100);
   constexpr int kBlock = 1024;
-  const std::uint64_t allowance = plat::kOggBlockBytes + plat::kOggFrameBytes * kBlock + 2 * 65536;
+  constexpr std::int64_t kWork = plat::kOggBlockWork + plat::kOggFrameWork * kBlock;
+  const std::uint64_t allowance = kWork / plat::kOggByteWork + 2 * 65536;
   auto encoded = [](float quality) {
     return kxbuild::EncodeOgg(Sine(4096, 1, 44100, 441.0, 0.5f), 1, 44100, quality, 1);
   };
@@ -271,19 +272,15 @@ TEST_F(OggTest, ARunOfLinksWithoutSoundCostsEachBlockOfTheMixItsAllowanceAtMost)
     const char* name;
     std::vector<Bytes> lead, links;  // the run's first link, then its others in turn
     int count;
-    int perBlock;
+    std::int64_t perBlock;
   };
   const Case cases[] = {
-      {"repeating one decoder's headers",
-       {song},
-       {song},
-       2000,
-       plat::kOggBlockRepeats + kBlock / plat::kOggFramesPerRepeat + 1},
+      {"repeating one decoder's headers", {song}, {song}, 2000, kWork / plat::kOggLinkWork + 1},
       {"each needing a decoder of its own",
        {encoded(0.1f)},
        {encoded(0.4f), encoded(0.8f)},
        300,
-       plat::kOggBlockLinks + kBlock / plat::kOggFramesPerLink + 1},
+       kWork / (plat::kOggLinkWork + plat::kOggSetupWork) + 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -374,7 +371,7 @@ TEST_F(OggTest, ALoopReadsNoHeaderAgain) {
     most = std::max(most, BytesRead("/proc/thread-self/io") - before);
     out.insert(out.end(), block.begin(), block.end());
   }
-  EXPECT_LE(most, plat::kOggBlockBytes + plat::kOggFrameBytes * kBlock + 2 * 65536) << "a block read the headers";
+  EXPECT_LE(most, 4 * 65536u) << "a block read the headers";
   for (int lap = 1; lap < 3; ++lap)
     EXPECT_TRUE(std::equal(out.begin(), out.begin() + 2 * kFrames, out.begin() + 2 * lap * kFrames)) << lap;
   EXPECT_TRUE(m_Dir.ReportLines().empty());
@@ -476,13 +473,15 @@ TEST_F(OggTest, ShapesNoRealFileHasAreRefusedWithAReportLine) {
   }
 }
 
-// A song whose open reads long (here another stream's 256 MB amid its headers, which the open reads
-// through) is given up as soon as it is no longer wanted: the next song asked for plays, the end of the
-// player waits for nothing, and the file is read no further.
+// A song whose open reads long (here another stream's 32 MB amid its headers, in pages of 254 bytes
+// that the open passes over one by one, reading each one's header) is given up as soon as it is no
+// longer wanted: the next song asked for plays, the end of the player waits for nothing, and the file
+// is read no further.
 TEST_F(OggTest, AnOpenNoLongerWantedIsGivenUpAtOnce) {
   const Bytes song = EncodeOgg(Sine(22050, 2, 44100, 441.0, 0.5f), 2, 44100);
   kxbuild::OGGSHAPE shape;
-  shape.besideBytes = std::uint64_t{256} << 20;
+  shape.besideBytes = std::uint64_t{32} << 20;
+  shape.besidePage = 254;
   const std::string slow = WriteShaped(m_Dir, "slow.ogg", song, shape);
   const std::string quick = m_Dir.Write("quick.ogg", song);
   // The slow song asked for, and its open under way: the loader has read 2 MB of it.

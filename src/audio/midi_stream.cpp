@@ -333,15 +333,15 @@ void cMidiStreamSet::Load(const SONGLOAD& load) {
   auto unwanted = [this, ticket = load.nTicket] { return !m_Loader.Wanted(ticket); };
   // A request made since has the last word: its own job follows this one.
   if (unwanted()) return;
-  // Taken before the read: a file written meanwhile is read anew when asked for again.
-  plat::FileIdentity file;
-  const bool identified = plat::GetFileIdentity(plat::HostPath(load.strPath), file);
   std::unique_ptr<cMidiStream> song;
   std::vector<plat::MidiShort> choices;
-  // A song too large for the memory left is refused as a damaged one is: the music stays silent and
-  // the game goes on.
+  // A song too large for the memory left, to read or to start, is refused as a damaged one is: the
+  // music stays silent and the game goes on.
   auto refuse = [&load] { ReportDebugf("Midi %s: not enough memory to load the song", load.strPath.c_str()); };
   try {
+    // Taken before the read: a file written meanwhile is read anew when asked for again.
+    plat::FileIdentity file;
+    const bool identified = plat::GetFileIdentity(plat::HostPath(load.strPath), file);
     song = std::make_unique<cMidiStream>(load.strPath.c_str(), unwanted);
     if (!song->HasImage() || unwanted()) return;
     // Its instruments load before it starts, while it stands still; they are found outside the lock.

@@ -26,12 +26,13 @@ constexpr std::size_t kLongestPageHead = kPageHeadBytes + 255;  // with the long
 
 // A call of the libraries that fails for want of memory throws std::bad_alloc, as an allocation of
 // ours does, so that the song is refused for what it is and not taken for damaged: their allocations
-// set ENOMEM when refused, which nothing else they do sets. Any other failure is the call's result.
+// set ENOMEM when refused, which nothing else they do sets, and libvorbis answers OV_EFAULT for a
+// vorbis_info whose setup vorbis_info_init could not allocate. Any other failure is the call's result.
 template <class Call>
 int Checked(Call&& call) {
   errno = 0;
   const int r = call();
-  if (r != 0 && errno == ENOMEM) throw std::bad_alloc();
+  if (r != 0 && (errno == ENOMEM || r == OV_EFAULT)) throw std::bad_alloc();
   return r;
 }
 
@@ -468,6 +469,9 @@ class VorbisDecoder final : public OggDecoder {
       FailLink(kDamaged);
       return false;
     }
+    // libvorbis takes a comment header whose vendor it could not allocate, then refuses the setup
+    // header for it.
+    if (headers_.got == 1 && comment_.vendor == nullptr) throw std::bad_alloc();
     ++headers_.got;
     return true;
   }

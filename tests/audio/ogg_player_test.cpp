@@ -404,7 +404,8 @@ TEST_F(OggTest, AVeryShortSongGoesRoundFromMemoryAsOftenAsABlockTakes) {
 // What no real file holds is refused by the loader, before it costs memory or time, with a report line
 // that says what: a comment header past 8 MB (one of hundreds of MB is read no further than that), a
 // setup header past 64 KB, a rate out of 1 to 384 kHz, more channels than 8 at 192 kHz. The request
-// refuses at once a file whose first page starts 64 KB in or later.
+// refuses at once a file whose first page starts 64 KB in or later. More than 8 channels at a lower
+// rate play, the report saying which are heard.
 TEST_F(OggTest, ShapesNoRealFileHasAreRefusedWithAReportLine) {
   const Bytes song = EncodeOgg(Sine(11025, 2, 44100, 441.0, 0.5f), 2, 44100);
   const Bytes nine = EncodeOgg(Sine(4096, 9, 44100, 441.0, 0.5f), 9, 44100);
@@ -452,6 +453,13 @@ TEST_F(OggTest, ShapesNoRealFileHasAreRefusedWithAReportLine) {
       {"8 channels at 192 kHz", eight, rate(192000), kPlays, ""},
       {"9 channels at 192 kHz", nine, rate(192000), kSilent,
        "9 channels at 192000 Hz (the player decodes up to 8 channels at 192000 Hz)"},
+      // Played, going round, with one line for the song.
+      {"9 channels at 44.1 kHz",
+       nine,
+       {},
+       kPlays,
+       "9 channels: the player mixes the first 8 down as 7.1 (without its low-frequency channel, the 8th) and "
+       "leaves the others out"},
       {"64 KB before the first page", song, farLead, kRefused, "not an Ogg Vorbis stream"},
   };
   for (const Case& c : cases) {
@@ -503,7 +511,8 @@ TEST_F(OggTest, AnOpenNoLongerWantedIsGivenUpAtOnce) {
 }
 
 // A later link of a chain beyond what the player takes (here one whose header says 2147483647 Hz) is
-// passed over; the links around it play.
+// passed over; the links around it play. The mix writes nothing: the report's line waits for a thread
+// that may wait for the disk (the window thread's loop).
 TEST_F(OggTest, ALaterLinkBeyondWhatThePlayerTakesIsPassedOver) {
   const std::vector<float> tone = Sine(11000, 1, 44100, 441.0, 0.5f);
   kxbuild::OGGSHAPE shape;
@@ -514,9 +523,18 @@ TEST_F(OggTest, ALaterLinkBeyondWhatThePlayerTakesIsPassedOver) {
   const std::string path = m_Dir.Write("chain.ogg", Cat({kxbuild::EncodeOgg(tone, 1, 44100, 0.6f, 1), middle,
                                                          kxbuild::EncodeOgg(tone, 1, 44100, 0.6f, 3)}));
   ASSERT_EQ(m_Ogg.Play(0, TrackOf(path), 0, 100), 1);
-  const std::vector<float> out = Render(44100);
+  WaitForSongLoads();
+  std::vector<float> out(2 * 44100);
+  const std::uint64_t writes = IoCount("syscw:", "/proc/thread-self/io");
+  cMixer::Get().Render(out.data(), 44100);
+  EXPECT_EQ(IoCount("syscw:", "/proc/thread-self/io"), writes) << "the mix wrote";
   EXPECT_EQ(SoundEnd(out), 2u * 11000);
   EXPECT_GT(Peak(out, 2 * 11000), 0.4f);
+  EXPECT_TRUE(m_Dir.ReportLines().empty());
+  WriteHeldReports();
+  EXPECT_EQ(m_Dir.ReportLines(),
+            std::vector<std::string>{"Ogg " + path +
+                                     ": a sample rate of 2147483647 Hz (the player plays 1000 to 384000 Hz)"});
 }
 
 }  // namespace

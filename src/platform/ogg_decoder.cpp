@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -34,6 +35,17 @@ int Checked(Call&& call) {
   const int r = call();
   if (r != 0 && (errno == ENOMEM || r == OV_EFAULT)) throw std::bad_alloc();
   return r;
+}
+
+// libvorbis checks none of the allocations of a setup header's parse or of a decoder's making: refused,
+// it crashes. The room they take (under 1 MB for what encoders write) is asked for, with room to
+// spare, and given back just before, so that a song the memory left cannot take is refused
+// (std::bad_alloc) rather than crash the run.
+constexpr std::size_t kDecoderRoom = std::size_t{4} << 20;
+void EnsureDecoderRoom() {
+  void* room = std::malloc(kDecoderRoom);
+  if (room == nullptr) throw std::bad_alloc();
+  std::free(room);
 }
 
 // What libvorbis is given for a link's comment header: one with no vendor and no comments. The
@@ -464,6 +476,7 @@ class VorbisDecoder final : public OggDecoder {
     } else {
       Spend(kOggSetupWork);
       next_->setup.assign(packet.packet, packet.packet + packet.bytes);
+      EnsureDecoderRoom();
     }
     if (Checked([&] { return lib_.synthesis_headerin(&next_->info, &comment_, &packet); }) != 0) {
       FailLink(kDamaged);
@@ -515,6 +528,7 @@ class VorbisDecoder final : public OggDecoder {
   bool StartDecoding(VorbisLink& link) {
     if (link.decoding) return true;
     Spend(kOggDecoderWork);
+    EnsureDecoderRoom();
     if (Checked([&] { return lib_.synthesis_init(&link.dsp, &link.info); }) != 0) return false;
     try {
       if (Checked([&] { return lib_.block_init(&link.dsp, &link.block); }) != 0) {

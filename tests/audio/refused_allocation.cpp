@@ -28,11 +28,12 @@ ALLOCCODE gCode = ALLOCCODE::kOurs;
 pthread_t gCaller{};
 thread_local bool tInNew = false;
 
-// Whether the allocation whose caller's code is at `from` is one to count.
-bool Counted(const void* from) {
+// Whether the allocation of `size` bytes whose caller's code is at `from` is one to count.
+bool Counted(std::size_t size, const void* from) {
   if (!gCounting.load(std::memory_order_acquire)) return false;
   if ((gThreads == ALLOCTHREADS::kThisOne) != (pthread_equal(pthread_self(), gCaller) != 0)) return false;
   if (gCode == ALLOCCODE::kAll) return true;
+  if (gCode == ALLOCCODE::kLarge) return size >= (std::size_t{4} << 20);
   if (gCode == ALLOCCODE::kOurs) return tInNew;
   if (tInNew) return false;
   Dl_info info{};
@@ -41,8 +42,8 @@ bool Counted(const void* from) {
 }
 
 // Whether this allocation is the one to refuse.
-bool Refused(const void* from) {
-  if (!Counted(from)) return false;
+bool Refused(std::size_t size, const void* from) {
+  if (!Counted(size, from)) return false;
   return gCount.fetch_add(1) + 1 == gNth;
 }
 
@@ -77,21 +78,21 @@ void* __libc_calloc(std::size_t n, std::size_t size);
 void* __libc_realloc(void* p, std::size_t n);
 
 void* malloc(std::size_t n) {
-  if (kxtest::Refused(__builtin_return_address(0))) {
+  if (kxtest::Refused(n, __builtin_return_address(0))) {
     errno = ENOMEM;
     return nullptr;
   }
   return __libc_malloc(n);
 }
 void* calloc(std::size_t n, std::size_t size) {
-  if (kxtest::Refused(__builtin_return_address(0))) {
+  if (kxtest::Refused(n * size, __builtin_return_address(0))) {
     errno = ENOMEM;
     return nullptr;
   }
   return __libc_calloc(n, size);
 }
 void* realloc(void* p, std::size_t n) {
-  if (kxtest::Refused(__builtin_return_address(0))) {
+  if (kxtest::Refused(n, __builtin_return_address(0))) {
     errno = ENOMEM;
     return nullptr;
   }

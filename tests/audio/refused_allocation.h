@@ -10,6 +10,7 @@ enum class ALLOCCODE {
   kOurs,       // through operator new: ours and the standard library's
   kLibogg,     // libogg's own
   kLibvorbis,  // libvorbis's own
+  kLarge,      // of 4 MB or more, whoever's
   kAll,
 };
 

@@ -51,57 +51,61 @@ class SongMemoryTest : public ::testing::Test {
   void SetUp() override {
     if (!kxtest::CanRefuseAllocations()) GTEST_SKIP() << "a sanitizer's allocator stands in for this binary's";
     bQuit = 0;
+    ASSERT_EQ(m_Ogg.LoadDll(), 1);
+    ASSERT_EQ(m_Ogg.CreatePlayers(1), 1);
   }
   void TearDown() override {
     kxtest::StopCounting();
+    m_Ogg.Release();
     MidiOutSetSynthFactory(nullptr);
     bQuit = 0;
   }
+  // Plays the OGG file at `path`, looping, once its loader is done.
+  void PlayOgg(const std::string& path) {
+    ASSERT_EQ(m_Ogg.Play(0, Track(path), 1, 100), 1);
+    WaitForSongLoads();
+  }
+
+  cTempDir m_Dir;
+  cOggPlayer m_Ogg;
 };
 
 // Each allocation of an OGG song's start refused in turn: ours (the open's, the decoder's, the song's
-// room in the mix) and libogg's, and libvorbis's first two (the one vorbis_info_init makes, and the
-// comment header's vendor, which it takes as read). The song is refused with its line and no close is
-// asked for; with its memory it plays. (libvorbis checks none of the allocations of a setup header's
-// parse or of a decoder's making: refused, it crashes, and nothing of ours can mend that.)
+// room in the mix), libogg's, libvorbis's first two (the one vorbis_info_init makes, and the comment
+// header's vendor, which it takes as read), and the room the decoder asks for before libvorbis parses
+// the setup header and makes the decoder (which check none of theirs). The song is refused with its
+// line and no close is asked for; with its memory it plays.
 TEST_F(SongMemoryTest, EachAllocationOfAnOggSongsStartRefusedRefusesTheSong) {
-  cTempDir dir;
-  cOggPlayer ogg;
-  ASSERT_EQ(ogg.LoadDll(), 1);
-  ASSERT_EQ(ogg.CreatePlayers(1), 1);
-  const std::string path = dir.Write("song.ogg", EncodeOgg(Tone(20000, 2), 2, 44100));
+  const std::string path = m_Dir.Write("song.ogg", EncodeOgg(Tone(20000, 2), 2, 44100));
   // A first start opens the libraries and starts the loader's thread, as the game's first song does.
-  ASSERT_EQ(ogg.Play(0, Track(path), 1, 100), 1);
-  WaitForSongLoads();
+  PlayOgg(path);
   struct CASE {
     const char* what;
     ALLOCCODE code;
     long most;
   } cases[] = {{"ours", ALLOCCODE::kOurs, LONG_MAX},
                {"libogg's", ALLOCCODE::kLibogg, LONG_MAX},
-               {"libvorbis's", ALLOCCODE::kLibvorbis, 2}};
+               {"libvorbis's", ALLOCCODE::kLibvorbis, 2},
+               {"the decoder's room", ALLOCCODE::kLarge, LONG_MAX}};
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.what);
     kxtest::CountAllocations(ALLOCTHREADS::kOthers, c.code, 0);
-    ASSERT_EQ(ogg.Play(0, Track(path), 1, 100), 1);
-    WaitForSongLoads();
+    PlayOgg(path);
     const long count = kxtest::StopCounting();
     ASSERT_GT(count, 0);
     for (long nth = 1; nth <= std::min(count, c.most); ++nth) {
       SCOPED_TRACE(nth);
       cTempDir report;
       kxtest::CountAllocations(ALLOCTHREADS::kOthers, c.code, nth);
-      ASSERT_EQ(ogg.Play(0, Track(path), 1, 100), 1);
-      WaitForSongLoads();
+      PlayOgg(path);
       kxtest::StopCounting();
-      EXPECT_FALSE(ogg.GetPlayer(0)->IsPlaying());
+      EXPECT_FALSE(m_Ogg.GetPlayer(0)->IsPlaying());
       EXPECT_EQ(report.ReportLines(), std::vector<std::string>{"Ogg " + path + ": not enough memory to open the song"});
     }
   }
   EXPECT_FALSE(bQuit);
-  ASSERT_EQ(ogg.Play(0, Track(path), 1, 100), 1);
+  PlayOgg(path);
   EXPECT_GT(Peak(Render(4410)), 0.3f);
-  ogg.Release();
 }
 
 // Each allocation of a MIDI song's start (its file's read and conversion, its stream, its instruments
@@ -112,11 +116,11 @@ TEST_F(SongMemoryTest, EachAllocationOfAMidiSongsStartRefusedRefusesTheSong) {
   MidiOutSetSynthFactory([] { return std::unique_ptr<plat::MidiSynth>(); });
   MidiOutPrepareSynth();
   MidiOutWaitForSynth();
-  cTempDir dir;
   const std::string path =
-      dir.Write("song.mid", Smf(1, 96,
-                                {Cat({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, kEnd}),
-                                 Cat({{0x00, 0xC0, 0x05}, {0x00, 0x90, 0x3C, 0x64}, {0x60, 0x80, 0x3C, 0x00}, kEnd})}));
+      m_Dir.Write("song.mid",
+                  Smf(1, 96,
+                      {Cat({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, kEnd}),
+                       Cat({{0x00, 0xC0, 0x05}, {0x00, 0x90, 0x3C, 0x64}, {0x60, 0x80, 0x3C, 0x00}, kEnd})}));
   cMidiStreamSet set;
   auto start = [&] {
     // An empty channel: the song is read anew (a channel's song asked again is only restarted).
@@ -146,33 +150,23 @@ TEST_F(SongMemoryTest, EachAllocationOfAMidiSongsStartRefusedRefusesTheSong) {
 }
 
 // The mix takes no memory for a song of one link going round through its decoder. A later link's
-// decoder is made in the mix as the link comes: each of its allocations refused in turn (ours and
-// libogg's; libvorbis's are not checked, as at the start) stops the song, with its line written once the
-// window thread's turn comes, and no close is asked for.
+// decoder is made in the mix as the link comes: each of its allocations refused in turn (ours, libogg's,
+// the decoder's room) stops the song, with its line written once the window thread's turn comes, and
+// no close is asked for.
 TEST_F(SongMemoryTest, MemoryRefusedInTheMixStopsTheSong) {
-  cTempDir dir;
-  cOggPlayer ogg;
-  ASSERT_EQ(ogg.LoadDll(), 1);
-  ASSERT_EQ(ogg.CreatePlayers(1), 1);
   // Too long to go round from memory.
-  const std::string single = dir.Write("single.ogg", EncodeOgg(Tone(70000, 2), 2, 44100));
-  ASSERT_EQ(ogg.Play(0, Track(single), 1, 100), 1);
-  WaitForSongLoads();
+  PlayOgg(m_Dir.Write("single.ogg", EncodeOgg(Tone(70000, 2), 2, 44100)));
   MixBlocks(80);  // once round: the decoder's working memory is taken
   kxtest::CountAllocations(ALLOCTHREADS::kThisOne, ALLOCCODE::kAll, 0);
   MixBlocks(140);
   EXPECT_EQ(kxtest::StopCounting(), 0);
-  EXPECT_TRUE(ogg.GetPlayer(0)->IsPlaying());
+  EXPECT_TRUE(m_Ogg.GetPlayer(0)->IsPlaying());
 
   // A mono link, then a stereo one at half the rate: a decoder of its own.
-  const std::string chain = dir.Write("chain.ogg", Cat({kxbuild::EncodeOgg(Tone(30000, 1), 1, 44100, 0.6f, 1),
-                                                        kxbuild::EncodeOgg(Tone(30000, 2), 2, 22050, 0.6f, 2)}));
-  auto start = [&] {
-    ASSERT_EQ(ogg.Play(0, Track(chain), 1, 100), 1);
-    WaitForSongLoads();
-  };
-  for (ALLOCCODE code : {ALLOCCODE::kOurs, ALLOCCODE::kLibogg}) {
-    start();
+  const std::string chain = m_Dir.Write("chain.ogg", Cat({kxbuild::EncodeOgg(Tone(30000, 1), 1, 44100, 0.6f, 1),
+                                                          kxbuild::EncodeOgg(Tone(30000, 2), 2, 22050, 0.6f, 2)}));
+  for (ALLOCCODE code : {ALLOCCODE::kOurs, ALLOCCODE::kLibogg, ALLOCCODE::kLarge}) {
+    PlayOgg(chain);
     kxtest::CountAllocations(ALLOCTHREADS::kThisOne, code, 0);
     MixBlocks(40);
     const long count = kxtest::StopCounting();
@@ -180,18 +174,18 @@ TEST_F(SongMemoryTest, MemoryRefusedInTheMixStopsTheSong) {
     for (long nth = 1; nth <= count; ++nth) {
       SCOPED_TRACE(nth);
       cTempDir report;
-      start();
+      PlayOgg(chain);
       kxtest::CountAllocations(ALLOCTHREADS::kThisOne, code, nth);
       MixBlocks(40);
       kxtest::StopCounting();
-      EXPECT_FALSE(ogg.GetPlayer(0)->IsPlaying());
+      EXPECT_FALSE(m_Ogg.GetPlayer(0)->IsPlaying());
       EXPECT_TRUE(report.ReportLines().empty()) << "written from the mix";
       WriteHeldReports();
-      EXPECT_EQ(report.ReportLines(), std::vector<std::string>{"Ogg " + chain + ": not enough memory to play the song"});
+      EXPECT_EQ(report.ReportLines(),
+                std::vector<std::string>{"Ogg " + chain + ": not enough memory to play the song"});
     }
   }
   EXPECT_FALSE(bQuit);
-  ogg.Release();
 }
 
 // A block whose messages pass the room the port took for them (a block of 8192 frames of an instant
@@ -205,8 +199,7 @@ TEST_F(SongMemoryTest, AMidiBlockThatCannotHaveItsMemoryStopsTheSong) {
   for (int i = 0; i < 2000; ++i)
     notes.insert(notes.end(), {0x00, 0x90, static_cast<std::uint8_t>(36 + i % 48), 0x40, 0x00, 0x80,
                                static_cast<std::uint8_t>(36 + i % 48), 0x00});
-  cTempDir dir;
-  const std::string path = dir.Write("busy.mid", Smf(0, 96, {Cat({notes, {0x60, 0x80, 0x3C, 0x00}, kEnd})}));
+  const std::string path = m_Dir.Write("busy.mid", Smf(0, 96, {Cat({notes, {0x60, 0x80, 0x3C, 0x00}, kEnd})}));
   cMidiStreamSet set;
   set.Resize(1);
   ASSERT_EQ(set.Play(0, path.c_str(), 1), 1);
@@ -217,9 +210,9 @@ TEST_F(SongMemoryTest, AMidiBlockThatCannotHaveItsMemoryStopsTheSong) {
   kxtest::StopCounting();
   EXPECT_EQ(set.GetStream(0)->GetState(), 0);
   EXPECT_GT(rec->soundOffs, 0);
-  EXPECT_TRUE(dir.ReportLines().empty()) << "written from the mix";
+  EXPECT_TRUE(m_Dir.ReportLines().empty()) << "written from the mix";
   WriteHeldReports();
-  EXPECT_EQ(dir.ReportLines(), std::vector<std::string>{"Midi " + path + ": not enough memory to play the song"});
+  EXPECT_EQ(m_Dir.ReportLines(), std::vector<std::string>{"Midi " + path + ": not enough memory to play the song"});
   // Nothing more is played of it.
   const std::size_t heard = rec->events.size();
   Render(8192);

@@ -303,10 +303,12 @@ class VorbisDecoder final : public OggDecoder {
   // Passes over, from where libogg's bytes end, the pages the decoder has no use for but their place in
   // the stream (Passable), by their headers alone: their bodies are neither read nor checked. A comment
   // header of megabytes (pictures put in it) thus costs a link's start a read of each of its pages'
-  // headers, whether at the song's open or on every pass of a song that loops through the link. True
-  // when it passed over a page: libogg then takes the file's bytes from after it.
+  // headers, whether at the song's open or on every pass of a song that loops through the link. Only
+  // from the end of a page libogg found whole: bytes that merely look like a page header, amid damage,
+  // are left to libogg's checks. True when it passed over a page: libogg then takes the file's bytes
+  // from after it.
   bool Hop() {
-    if (!HopsPossible()) return false;
+    if (gap_ != 0 || !HopsPossible()) return false;
     std::uint64_t at = PageEnd();
     bool hopped = false;
     unsigned char head[kLongestPageHead];
@@ -333,11 +335,12 @@ class VorbisDecoder final : public OggDecoder {
   bool Passable(const unsigned char* h) {
     if (BeginsStream(h)) return false;
     if (phase_ == Phase::Skipping) return true;
+    const bool headers = phase_ == Phase::Headers;
     if (SerialOf(h) != serial_) {
-      headers_.pastBegin = true;
+      headers_.pastBegin = headers_.pastBegin || headers;
       return true;
     }
-    if (phase_ != Phase::Headers || headers_.got != 1) return false;
+    if (!headers || headers_.got != 1) return false;
     const PAGEPACKETS counted = CountPackets(h);
     if (counted.tooLarge >= 0 || counted.after.ended > 1) return false;
     packets_ = counted.after;

@@ -2,8 +2,9 @@
 // another): "longest block ms" is the longest one block took (it holds the audio lock that long), "mean
 // block ms" what a block costs on average (the mix's share of a processor is that over the block's
 // 23.2 ms). Beside the demo's own options song: the same song with the largest comment header the player
-// takes, the same with false page captures between its pages, and songs of 16 and 256 samples, which go
-// round again dozens of times a block.
+// takes, the same followed by a link with such a header (read again on every pass), the same with false
+// page captures between its pages, and songs of 16 and 256 samples, which go round again dozens of times
+// a block.
 #include <chrono>
 #include <cmath>
 #include <ctime>

@@ -259,7 +259,7 @@ bool cVoxPlayer::NextChunk() {
 inline int cVoxPlayer::PullFrame(float* frame) {
   if (m_nChunkPos >= m_nChunkFrames && !NextChunk()) [[unlikely]] {
     if (m_bEnded) return 0;
-    // The decoder has read what this block may (a long run of links without sound, or of damaged
+    // The decoder has done the work this block may (a long run of links without sound, or of damaged
     // bytes): the rest of the block is silent, and the stream goes on at the next.
     frame[0] = frame[1] = 0.0f;
     return m_nChunkRate;

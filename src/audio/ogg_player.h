@@ -71,7 +71,7 @@ class cVoxPlayer final : public cMixSource {
   int PullFrame(float* frame);
   // The next chunk of the stream, going round again at its end while loops are left: from the decoder,
   // or the next part of the song once it plays from memory; false at the end, or when the decoder has
-  // read what this block may read.
+  // done the work this block may.
   bool NextChunk();
   // The decoder's next chunk into m_vChunk as stereo frames (and into m_vSong while the song may still
   // fit there); how many.

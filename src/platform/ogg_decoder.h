@@ -74,7 +74,7 @@ class OggDecoder {
  public:
   virtual ~OggDecoder() = default;
   // Decodes up to `frames` frames, all of one link: each link of a chained file has its own rate and
-  // channels. None at the end of the stream, or when this block's allowance is used up
+  // channels. None at the end of the stream, or when this block's work is spent
   // (Interrupted()). Damaged packets and pages are skipped, and so is a later link that cannot be
   // decoded (SkippedLink()).
   virtual OggSound Read(int frames) = 0;

@@ -260,11 +260,11 @@ TEST_F(OggTest, AChainOfManyLinksIsOpenedByTheLoaderNotByTheRequest) {
 // than its work pays for (and the one it stops in): links whose headers repeat those of a decoder kept
 // (as an encoder writes them with the same settings), or links whose setup headers are each parsed
 // (two encoders' headers in turn after a third's).
-TEST_F(OggTest, ARunOfLinksWithoutSoundCostsEachBlockOfTheMixItsAllowanceAtMost) {
+TEST_F(OggTest, ARunOfLinksWithoutSoundCostsEachBlockOfTheMixItsWorkAtMost) {
   const Bytes song = EncodeOgg(Sine(22050, 1, 44100, 441.0, 0.5f), 1, 44100);
   constexpr int kBlock = 1024;
   constexpr std::int64_t kWork = plat::kOggBlockWork + plat::kOggFrameWork * kBlock;
-  const std::uint64_t allowance = kWork / plat::kOggByteWork + 2 * 65536;
+  const std::uint64_t bytes = kWork / plat::kOggByteWork + 2 * 65536;
   auto encoded = [](float quality) {
     return kxbuild::EncodeOgg(Sine(4096, 1, 44100, 441.0, 0.5f), 1, 44100, quality, 1);
   };
@@ -302,7 +302,7 @@ TEST_F(OggTest, ARunOfLinksWithoutSoundCostsEachBlockOfTheMixItsAllowanceAtMost)
     }
     EXPECT_GT(heard, 0.4f);
     EXPECT_GE(blocks, c.count / c.perBlock);
-    EXPECT_LE(most, allowance);
+    EXPECT_LE(most, bytes);
     EXPECT_TRUE(dir.ReportLines().empty());
   }
 }

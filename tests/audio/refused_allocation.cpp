@@ -26,26 +26,6 @@ long gNth = 0;
 ALLOCTHREADS gThreads = ALLOCTHREADS::kThisOne;
 ALLOCCODE gCode = ALLOCCODE::kOurs;
 pthread_t gCaller{};
-thread_local bool tInNew = false;
-
-// Whether the allocation of `size` bytes whose caller's code is at `from` is one to count.
-bool Counted(std::size_t size, const void* from) {
-  if (!gCounting.load(std::memory_order_acquire)) return false;
-  if ((gThreads == ALLOCTHREADS::kThisOne) != (pthread_equal(pthread_self(), gCaller) != 0)) return false;
-  if (gCode == ALLOCCODE::kAll) return true;
-  if (gCode == ALLOCCODE::kLarge) return size >= (std::size_t{4} << 20);
-  if (gCode == ALLOCCODE::kOurs) return tInNew;
-  if (tInNew) return false;
-  Dl_info info{};
-  if (dladdr(from, &info) == 0 || info.dli_fname == nullptr) return false;
-  return std::strstr(info.dli_fname, gCode == ALLOCCODE::kLibogg ? "/libogg.so" : "/libvorbis.so") != nullptr;
-}
-
-// Whether this allocation is the one to refuse.
-bool Refused(std::size_t size, const void* from) {
-  if (!Counted(size, from)) return false;
-  return gCount.fetch_add(1) + 1 == gNth;
-}
 
 }  // namespace
 
@@ -72,6 +52,33 @@ long StopCounting() {
 }  // namespace kxtest
 
 #ifndef KX_SANITIZED_ALLOCATOR
+namespace kxtest {
+namespace {
+
+thread_local bool tInNew = false;  // an allocation through operator new
+
+// Whether the allocation of `size` bytes whose caller's code is at `from` is one to count.
+bool Counted(std::size_t size, const void* from) {
+  if (!gCounting.load(std::memory_order_acquire)) return false;
+  if ((gThreads == ALLOCTHREADS::kThisOne) != (pthread_equal(pthread_self(), gCaller) != 0)) return false;
+  if (gCode == ALLOCCODE::kAll) return true;
+  if (gCode == ALLOCCODE::kLarge) return size >= (std::size_t{4} << 20);
+  if (gCode == ALLOCCODE::kOurs) return tInNew;
+  if (tInNew) return false;
+  Dl_info info{};
+  if (dladdr(from, &info) == 0 || info.dli_fname == nullptr) return false;
+  return std::strstr(info.dli_fname, gCode == ALLOCCODE::kLibogg ? "/libogg.so" : "/libvorbis.so") != nullptr;
+}
+
+// Whether this allocation is the one to refuse.
+bool Refused(std::size_t size, const void* from) {
+  if (!Counted(size, from)) return false;
+  return gCount.fetch_add(1) + 1 == gNth;
+}
+
+}  // namespace
+}  // namespace kxtest
+
 extern "C" {
 void* __libc_malloc(std::size_t n);
 void* __libc_calloc(std::size_t n, std::size_t size);

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "app/held_report.h"
 #include "app/report.h"
 #include "app/thread.h"
 #include "audio/byte_order.h"
@@ -23,6 +24,11 @@ class cMidiStreamOut {
   int DispatchHead(cMidiOutPort& port);
   // `silence`: the synthesiser's notes stop too.
   void Stop(bool silence);
+  // Stops for want of memory in the mix, and tells the owner (MM_MOM_KXNOMEMORY).
+  void Refuse() {
+    Stop(false);
+    if (m_Callback) m_Callback(MM_MOM_KXNOMEMORY, nullptr);
+  }
   void Pause(std::int64_t now, bool silence);
   void Restart(std::int64_t now);
   MMRESULT SetTimeDiv(std::uint32_t div);
@@ -57,13 +63,18 @@ constexpr std::int64_t kFarFuture = std::int64_t{1} << 60;
 // Of MidiOutMessagesPerBlock.
 constexpr int kMessagesAtOnce = 1024;
 constexpr int kSysExBytesPerMessage = 32;
+// The messages a block holds without taking memory in the mix: those of blocks of up to 2048 frames, as
+// the sound device asks for them, and their system-exclusive bytes of a busy song.
+constexpr std::size_t kMessagesHeld = kMessagesAtOnce + 2048;
+constexpr std::size_t kSysExBytesHeld = 16384;
 
 std::uint32_t EventSize(std::uint32_t word) {
   if (word & MEVT_F_LONG) return 12 + (((word & 0xFFFFFF) + 3) & ~3u);
   return 12;
 }
 
-void LogToDebug(const char* text) { DebugLog(text); }
+// The synthesiser's messages come from the loader and from the mix, where they are held.
+void LogToDebug(const char* text) { DebugLogOrHold(text); }
 
 std::unique_ptr<plat::MidiSynth> DefaultSynth() {
   const std::string font = plat::FindSoundFont();
@@ -228,6 +239,9 @@ void cMidiOutPort::Attach(cMidiStreamOut* stream) {
   cAudioGuard lk(AudioLock());
   RequestSynth();
   m_vStreams.push_back(stream);
+  // On the thread that opens the song, which refuses it when it cannot have them.
+  for (std::vector<Message>* v : {&m_vSent, &m_vPlaying}) v->reserve(kMessagesHeld);
+  for (std::vector<std::uint8_t>* v : {&m_vSentBytes, &m_vPlayingBytes}) v->reserve(kSysExBytesHeld);
 }
 
 void cMidiOutPort::Detach(cMidiStreamOut* stream) {
@@ -419,10 +433,34 @@ void cMidiOutPort::MixInto(float*, int frames) {
   // Songs wait for the loader (the synthesiser being made, a song's instruments being loaded) rather
   // than pass by unheard.
   if (m_bLoading || m_bHeldRequest) return;
-  int pos = 0;
+  m_nAt = 0;
+  try {
+    Collect(frames);
+  } catch (const std::bad_alloc&) {
+    // Events were dispatched and their messages lost: every song stops (its owner tells the report),
+    // and so do the notes it left sounding. The room kept takes the sound-off.
+    m_vSent.clear();
+    m_vSentBytes.clear();
+    for (std::size_t i = 0; i < m_vStreams.size(); ++i) m_vStreams[i]->Refuse();
+    Silence();
+  }
+  // Past the block's work, the events due in the rest of it wait for the next block.
+  m_nNow += frames - m_nAt;
+  m_nAt = 0;
+  m_bPlay = true;
+  m_lpPlaySynth = m_lpSynth.get();
+  m_fPlayGain = m_fGain;
+  std::swap(m_vPlaying, m_vSent);
+  std::swap(m_vPlayingBytes, m_vSentBytes);
+  m_vSent.clear();
+  m_vSentBytes.clear();
+  if (m_lpPlaySynth != nullptr) m_PlayingSynth = std::unique_lock(m_SynthUse);
+}
+
+void cMidiOutPort::Collect(int frames) {
   int work = MidiOutMessagesPerBlock(frames);
-  while (pos < frames && work > 0) {
-    const std::int64_t limit = m_nNow + (frames - pos);
+  while (m_nAt < frames && work > 0) {
+    const std::int64_t limit = m_nNow + (frames - m_nAt);
     cMidiStreamOut* next = nullptr;
     std::int64_t when = limit;
     for (cMidiStreamOut* s : m_vStreams) {
@@ -434,22 +472,10 @@ void cMidiOutPort::MixInto(float*, int frames) {
     }
     if (next == nullptr) break;
     const int n = static_cast<int>(std::max<std::int64_t>(0, when - m_nNow));
-    pos += n;
+    m_nAt += n;
     m_nNow += n;
-    m_nAt = pos;
     work -= next->DispatchHead(*this);
   }
-  // Past the block's work, the events due in the rest of it wait for the next block.
-  m_nNow += frames - pos;
-  m_nAt = 0;
-  m_bPlay = true;
-  m_lpPlaySynth = m_lpSynth.get();
-  m_fPlayGain = m_fGain;
-  std::swap(m_vPlaying, m_vSent);
-  std::swap(m_vPlayingBytes, m_vSentBytes);
-  m_vSent.clear();
-  m_vSentBytes.clear();
-  if (m_lpPlaySynth != nullptr) m_PlayingSynth = std::unique_lock(m_SynthUse);
 }
 
 void cMidiOutPort::MixOutsideLock(float* out, int frames) {

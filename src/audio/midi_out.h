@@ -38,6 +38,9 @@ inline constexpr std::uint32_t MIDIPROP_SET = 0x80000000;
 inline constexpr std::uint32_t MIDIPROP_TIMEDIV = 0x1;
 
 inline constexpr unsigned MM_MOM_POSITIONCB = 0x3CA;
+// Ours: the mix could not have the memory the stream's events wanted, and stopped it (its buffers are
+// done, the header is null).
+inline constexpr unsigned MM_MOM_KXNOMEMORY = 0x7FFF;
 
 struct MIDIHDR {
   std::uint8_t* lpData = nullptr;
@@ -57,7 +60,8 @@ struct MIDIPROPTIMEDIV {
 
 class cMidiStreamOut;
 using HMIDISTRM = cMidiStreamOut*;
-// Called for MM_MOM_POSITIONCB with the header of the event; its dwOffset names the event.
+// Called for MM_MOM_POSITIONCB with the header of the event (its dwOffset names the event), and for
+// MM_MOM_KXNOMEMORY.
 using MIDISTREAMPROC = std::function<void(unsigned message, MIDIHDR* header)>;
 
 MMRESULT midiStreamOpen(HMIDISTRM* stream, MIDISTREAMPROC callback);
@@ -111,7 +115,9 @@ int MidiOutMessagesPerBlock(int frames);
 
 // The output all streams share: a mix source that plays their events at their sample positions.
 // MixInto (AudioLock held) runs the streams over the block and collects what they send the
-// synthesiser, each message at its frame; MixOutsideLock plays them into the block's samples.
+// synthesiser, each message at its frame; MixOutsideLock plays them into the block's samples. The
+// room for a busy block's messages is taken when a stream is attached; a block that wants more and
+// cannot have it stops every stream (MM_MOM_KXNOMEMORY) and the notes sounding, the run going on.
 class cMidiOutPort final : public cMixSource {
  public:
   static cMidiOutPort& Get();
@@ -170,6 +176,8 @@ class cMidiOutPort final : public cMixSource {
     std::uint32_t data = 0, size = 0;
   };
   void Send(Message m, const std::uint8_t* bytes = nullptr);
+  // Runs the streams over the block from frame m_nAt, within its work, m_nAt moving with them.
+  void Collect(int frames);
   int m_nAt = 0;  // the frame of the block being collected that the streams have reached
   // Sent since the last block was collected (the next block's), and the block being played.
   std::vector<Message> m_vSent, m_vPlaying;

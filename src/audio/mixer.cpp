@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/held_report.h"
 #include "app/report.h"
 #include "app/thread.h"
 #include "platform/audio_device.h"
@@ -41,12 +42,14 @@ void cMixer::RemoveSource(cMixSource* source) {
 }
 
 void cMixer::Render(float* out, int frames) {
+  // Whatever the mix has to report waits for a thread that may wait for the disk.
+  cNoWaitScope noWait;
   try {
     Mix(out, frames);
   } catch (...) {
     std::fill(out, out + static_cast<std::size_t>(frames) * 2, 0.0f);
     // Once: the blocks after it may fail the same way while the close runs.
-    if (!m_bFailed.exchange(true)) FatalCaughtError("Sound");
+    if (!m_bFailed.exchange(true)) FatalCaughtErrorOrHold("Sound");
   }
 }
 
@@ -92,6 +95,8 @@ void cMixer::ReleaseOutput() {
     if (m_nUsers == 0) closing = std::move(m_lpDevice);
   }
   closing.reset();
+  // What the device's thread left to report is written now, whether or not it is gone.
+  WriteHeldReports();
 }
 
 void cMixer::UseManualOutput(bool devicePresent) {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/app_state.h"
+#include "app/held_report.h"
 #include "app/path_utils.h"
 #include "app/message_box.h"
 #include "app/report.h"
@@ -441,8 +442,10 @@ int WinMain(const STARTOPTIONS& options) {
       FatalCaughtError("Window");
     }
     if (!pumped) break;
+    // The lines the sound's thread could not write itself.
+    WriteHeldReports();
     // Wait for the next message, send (the workers' requests among them), window event or frame; the
-    // bound lets a termination signal through.
+    // bound lets a termination signal through, and the sound's lines out.
     plat::WaitWindowWork(50);
   }
   plat::Msg quit;

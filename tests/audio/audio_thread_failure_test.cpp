@@ -77,13 +77,17 @@ class cThrowingSource : public cMixSource {
 };
 
 // A source's failure inside the mix (on the device's thread, which may be the sound library's): the
-// block it spoilt is silent, and the program closes in order.
+// block it spoilt is silent, and the program closes in order, from the window thread's next turn (the
+// close's report and messages are no work for the mix's thread).
 TEST_F(AudioThreadFailureTest, AFailureInTheMixLeavesTheBlockSilentAndClosesInOrder) {
   cThrowingSource source;
   cMixer::Get().AddSource(&source);
-  const std::vector<float> block = Render(1024);
+  std::vector<float> block(2 * 1024);
+  cMixer::Get().Render(block.data(), 1024);
   cMixer::Get().RemoveSource(&source);
   EXPECT_EQ(Peak(block), 0.0f);
+  EXPECT_EQ(bQuit, 0);
+  WriteHeldReports();
   EXPECT_EQ(bQuit, 1);
 }
 

@@ -35,8 +35,9 @@ which=${1:-sample}
 build=${2:-build}
 bin=$PWD/$build/bin
 kxbuild=$bin/kxbuild
-for tool in kestrix kxbuild kxrec kx_fiu_nth.so; do
-  [ -x "$bin/$tool" ] || [ -f "$bin/$tool" ] || { echo "fault-sweep: $bin/$tool is missing (build first)" >&2; exit 2; }
+lib=$PWD/$build/lib
+for tool in "$bin/kestrix" "$bin/kxbuild" "$bin/kxrec" "$lib/kx_fiu_nth.so" "$lib/kx_refuse_thread.so"; do
+  [ -f "$tool" ] || { echo "fault-sweep: $tool is missing (build first)" >&2; exit 2; }
 done
 for tool in /usr/lib/fiu/fiu_posix_preload.so prlimit; do
   command -v "$tool" >/dev/null || [ -f "$tool" ] ||
@@ -44,8 +45,8 @@ for tool in /usr/lib/fiu/fiu_posix_preload.so prlimit; do
 done
 case "$which" in all | sample) ;; *) echo "usage: scripts/fault-sweep.sh [all|sample [BUILD]]" >&2; exit 2 ;; esac
 limit=120
-fiu_preload="$bin/kx_fiu_nth.so /usr/lib/fiu/fiu_run_preload.so /usr/lib/fiu/fiu_posix_preload.so"
-thread_preload=$bin/kx_refuse_thread.so
+fiu_preload="$lib/kx_fiu_nth.so /usr/lib/fiu/fiu_run_preload.so /usr/lib/fiu/fiu_posix_preload.so"
+thread_preload=$lib/kx_refuse_thread.so
 points=(libc/mm/malloc posix/mm/mmap posix/io/oc/open posix/io/rw/read posix/io/rw/write posix/io/dir/rename
   posix/io/sync/fsync)
 
@@ -93,7 +94,7 @@ run_player() {
   [ "$mode" = window ] || cmd+=(--headless)
   case "$family" in
     fiu:*) envs+=(LD_PRELOAD="$fiu_preload" KX_FIU_POINT="${family#fiu:}" KX_FIU_NTH="$arg" KX_FIU_COUNT="$count") ;;
-    thread) envs+=(LD_PRELOAD="$thread_preload" KX_REFUSE_THREAD="$arg" KX_THREAD_COUNT="$count") ;;
+    thread) envs+=(LD_PRELOAD="$thread_preload" KX_REFUSE_THREAD="$arg" KX_REFUSE_THREAD_LOG="$count") ;;
     as) wrap=(prlimit --as=$((arg * 1024 * 1024))) ;;
     fsize) wrap=(prlimit --fsize="$arg") ;;
     nofile) wrap=(prlimit --nofile="$arg") ;;
@@ -162,11 +163,9 @@ for mode in headless window; do
     calls[$mode:${points[$k]}]=$(cat "$work/count/n.$k" 2>/dev/null || echo 0)
   done
   rm -f "$work"/count/n*
-  if [ -f "$thread_preload" ]; then
-    run_player "$work/count" "$mode" thread 0 "$work/count/n"
-    calls[$mode:thread]=$(cat "$work/count/n" 2>/dev/null || echo 0)
-    rm -f "$work/count/n"
-  fi
+  run_player "$work/count" "$mode" thread 0 "$work/count/n"
+  calls[$mode:thread]=$(wc -l <"$work/count/n" 2>/dev/null || echo 0)
+  rm -f "$work/count/n"
 done
 # The peak: the headless route sampled as it runs (VmPeak, and the most descriptors open at once).
 peak_mib=0 peak_fds=0
@@ -224,13 +223,10 @@ for mode in headless window; do
     [ "$mode" = headless ] || { [ "$point" = libc/mm/malloc ] && [ "$which" = all ]; } || continue
     for n in $(call_numbers "${calls[$mode:$point]}"); do add_case "$mode fiu:$point $n"; done
   done
-  if [ -n "${calls[$mode:thread]:-}" ]; then
-    for ((k = 1; k <= calls[$mode:thread]; k++)); do
-      [ "$which" = all ] || [ "$mode" = headless ] || continue
-      [ "$which" = all ] || [ "$k" = "${calls[$mode:thread]}" ] || continue
-      add_case "$mode thread $k"
-    done
-  fi
+  for ((k = 1; k <= ${calls[$mode:thread]:-0}; k++)); do
+    [ "$which" = all ] || [ "$k" = $(((calls[$mode:thread] + 1) / 2)) ] || continue
+    add_case "$mode thread $k"
+  done
   add_case "$mode streams -"
   [ "$mode" = headless ] || continue
   add_case "$mode cwd -"

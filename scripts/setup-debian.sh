@@ -11,7 +11,8 @@ packages=(
   libvorbis-dev libfluidsynth-dev fluid-soundfont-gm
   libpng-dev zlib1g-dev
   clang libclang-rt-14-dev clang-format
-  xvfb xauth xdotool libxfixes-dev openbox
+  xvfb xauth xdotool x11-xkb-utils libxfixes-dev openbox
+  pulseaudio
   jq fiu-utils libfiu-dev
 )
 

@@ -12,10 +12,10 @@ std::atomic<bool> bQuit{false};
 std::atomic<bool> bAppActive{false};
 std::atomic<HWND> hWndMain{0};
 
-cThread thGame;
-cThread thPause;
-cThread thRanking;
-cThread thLoad;
+cThread thGame("thGame");
+cThread thPause("thPause");
+cThread thRanking("thRanking");
+cThread thLoad("thLoad");
 int nExitStopPolls = kExitStopPolls;
 int nExitGiveUpPolls = kExitGiveUpPolls;
 std::atomic<bool> bThreadLeftRunning{false};

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/text_codec.h"
 
 const char* const szErrorCaption = "エラー"_sjis;
+const char* const kNotEnoughMemory = "not enough memory";
 
 namespace {
 
@@ -25,6 +27,10 @@ std::mutex gFileLock;
 std::string gReportPath;  // host path
 ReportHook gReportHook;
 bool gReportLost = false;
+
+// The first fatal error's text: what stopped the run, for its last line.
+std::mutex gStopCauseLock;
+std::string gStopCause;
 
 int gDebugEnabled = 0;
 std::string gDebugPath;  // host path
@@ -195,6 +201,10 @@ void SetDebugLog(int enable, const char* path) {
 }
 
 void ResetReportState() {
+  {
+    std::lock_guard lk(gStopCauseLock);
+    gStopCause.clear();
+  }
   std::lock_guard lk(gFileLock);
   gReportPath.clear();
   gReportLost = false;
@@ -223,12 +233,29 @@ void DebugLogf(const char* format, ...) {
 }
 
 void FatalErrorf(HWND wnd, const char* format, ...) {
-  va_list ap;
-  va_start(ap, format);
-  std::string s = VFormatBounded(format, ap);
-  va_end(ap);
-  WriteDebugLine(s);
+  // The close comes whatever happens to the lines: a run short of memory may not even make them.
+  try {
+    char buf[kFormatBuffer];
+    va_list ap;
+    va_start(ap, format);
+    const int n = std::vsnprintf(buf, sizeof buf, format, ap);
+    va_end(ap);
+    const std::string s = n < 0 ? std::string() : std::string(buf);
+    {
+      std::lock_guard lk(gStopCauseLock);
+      if (gStopCause.empty()) gStopCause = s;
+    }
+    WriteDebugLine(s);
+    // The report is what the user sends: the cause of the end is there, not only in the log that is off.
+    WriteReportLine(s);
+  } catch (...) {
+  }
   CloseProgram(wnd);
+}
+
+std::string FatalStopCause() {
+  std::lock_guard lk(gStopCauseLock);
+  return gStopCause;
 }
 
 void FatalCaughtError(const char* where) {
@@ -239,6 +266,8 @@ void FatalCaughtError(const char* where) {
     FatalErrorf(hWndMain.load(), "%s", text);
   } catch (const std::string& text) {
     FatalErrorf(hWndMain.load(), "%s", text.c_str());
+  } catch (const std::bad_alloc&) {
+    FatalErrorf(hWndMain.load(), "%s: %s", where, kNotEnoughMemory);
   } catch (const std::exception& e) {
     FatalErrorf(hWndMain.load(), "%s: %s", where, e.what());
   } catch (...) {

@@ -49,10 +49,14 @@ void ResetReportState();
 
 // bQuit, then WM_CLOSE to wnd: how the error paths end the program.
 void CloseProgram(HWND wnd);
-// Debug-log line, then bQuit and WM_CLOSE to wnd.
+// The text as a debug-log line and a report line, then bQuit and WM_CLOSE to wnd. The first such text
+// of a run is its cause (FatalStopCause).
 void FatalErrorf(HWND wnd, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// What the first FatalErrorf of the run said ("" when none did): the end's last line names it.
+std::string FatalStopCause();
 // Inside a catch handler: what was thrown (a text, a standard exception, anything) as the fatal stop,
-// FatalErrorf to the main window with where it was caught.
+// FatalErrorf to the main window with where it was caught; memory refused says "WHERE: not enough
+// memory".
 void FatalCaughtError(const char* where);
 
 // Boxes (the caption "エラー" for errors), shown by the dialog host on the window thread.
@@ -65,3 +69,5 @@ void OutOfMemoryError();
 
 // The caption of error boxes, "エラー" (CP932).
 extern const char* const szErrorCaption;
+// How the report and stderr name memory refused: "not enough memory".
+extern const char* const kNotEnoughMemory;

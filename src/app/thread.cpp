@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "app/app_state.h"
 #include "app/report.h"
+#include "platform/thread_start.h"
 
 namespace {
 // Held across a whole start, so that a start either ends before the starts close (its handle is then
@@ -15,42 +15,59 @@ bool gStartsClosed = false;
 
 void ReportLeftRunning(plat::ThreadId id) { Reportf("Thread %u did not stop; it is left running", id); }
 
+// The words of every start the system refused.
+std::string NotStartedText(const char* name, const std::string& why) {
+  return std::string("Thread \"") + name + "\" could not start (" + why + ")";
+}
+
 // Every worker, in the order the end stops them: the loader and the loops the game thread waits for
 // (a hold, the ranking view) before the game thread.
 cThread* const gWorkers[] = {&thLoad, &thPause, &thRanking, &thGame};
 }  // namespace
 
 struct cThread::Handle {
-  std::thread thread;
+  plat::Thread thread;
   std::atomic<bool> finished{false};
 };
 
-int cThread::Create(ThreadProc proc, void* arg) {
-  std::lock_guard<std::mutex> starts(gStartLock);
-  if (gStartsClosed) return 0;
-  plat::ThreadId id = plat::ReserveThread();
-  auto handle = std::make_shared<Handle>();
-  try {
-    handle->thread = std::thread([proc, arg, id, handle] {
-      plat::BindCurrentThread(id);
-      // Nothing that escapes the thread's work may end the whole program at once: it closes in its
-      // normal order, as a failure on the game thread does (a checked container's failure has
-      // already written its report line, set the quit flag and asked for the close).
-      try {
-        proc(arg);
-      } catch (...) {
-        FatalCaughtError("Thread");
-      }
-      handle->finished = true;
-    });
-  } catch (const std::system_error&) {
+int cThread::Create(ThreadProc proc, void* arg, const char* without) {
+  std::string why;
+  {
+    std::lock_guard<std::mutex> starts(gStartLock);
+    if (gStartsClosed) return 0;
+    plat::ThreadId id = plat::ReserveThread();
+    auto handle = std::make_shared<Handle>();
+    handle->thread = plat::StartThread(
+        {m_szName, plat::kGameStackBytes},
+        [proc, arg, id, handle] {
+          plat::BindCurrentThread(id);
+          // Nothing that escapes the thread's work may end the whole program at once: it closes in its
+          // normal order, as a failure on the game thread does (a checked container's failure has
+          // already written its report line, set the quit flag and asked for the close).
+          try {
+            proc(arg);
+          } catch (...) {
+            FatalCaughtError("Thread");
+          }
+          handle->finished = true;
+        },
+        &why);
+    if (handle->thread.Joinable()) {
+      std::lock_guard<std::mutex> lock(m_HandleLock);
+      m_dwThreadId = id;
+      m_hThread = std::move(handle);
+      return 1;
+    }
     plat::ReleaseThread(id);
-    return 0;
   }
-  std::lock_guard<std::mutex> lock(m_HandleLock);
-  m_dwThreadId = id;
-  m_hThread = std::move(handle);
-  return 1;
+  // Outside the start lock: the box waits for the window thread, which may be closing the starts.
+  if (without) {
+    ReportThreadNotStarted(m_szName, why, without);
+  } else {
+    ReportErrorf("%s", NotStartedText(m_szName, why).c_str());
+    CloseProgram(hWndMain.load());
+  }
+  return 0;
 }
 
 std::shared_ptr<cThread::Handle> cThread::CurrentHandle() const {
@@ -73,8 +90,8 @@ void cThread::CloseHandle() {
   }
   if (!handle) return;
   // A thread parked for good never returns: it is let go, holding nothing.
-  if (handle->finished.load()) handle->thread.join();
-  else handle->thread.detach();
+  if (handle->finished.load()) handle->thread.Join();
+  else handle->thread.Detach();
 }
 
 void cThread::Wait() {
@@ -124,6 +141,10 @@ void cThread::Exit() {
   DebugLog("Exit E");
 }
 
+void ReportThreadNotStarted(const char* name, const std::string& why, const char* without) {
+  Reportf("%s; %s", NotStartedText(name, why).c_str(), without);
+}
+
 void SuspendAllThreads() {
   thGame.Suspend();
   thPause.Suspend();
@@ -171,8 +192,7 @@ void StopAllThreadsAtSafePoints(unsigned timeoutMs) {
 void EndAllThreads() {
   CloseThreadStarts();
   for (cThread* t : gWorkers) {
-    if (t == &thGame) DebugLog("thGame.Exit()");
+    DebugLogf("%s.Exit()", t->m_szName);
     t->Exit();
-    if (t == &thPause) DebugLog("thPause.Exit()");
   }
 }

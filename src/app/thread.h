@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "platform/messages.h"
 
@@ -11,9 +12,14 @@ class cThread {
  public:
   using ThreadProc = unsigned (*)(void* arg);
 
+  // name: the thread's in the report and in the system's tools ("thGame").
+  explicit cThread(const char* name = "worker") : m_szName(name) {}
+
   // 1 when the thread runs, 0 when it could not be started or the starts are closed
-  // (CloseThreadStarts).
-  int Create(ThreadProc proc, void* arg);
+  // (CloseThreadStarts). A thread the system refused is named in the report's line. Given `without`,
+  // what the caller then does instead (the line says it), the caller goes on without the thread;
+  // otherwise the run cannot and ends: a box says why, and the close is asked for.
+  int Create(ThreadProc proc, void* arg, const char* without = nullptr);
   // Blocks in 1 ms sleeps (a safe point of the caller) until the thread has ended.
   void Wait();
   // Held and released at the thread's safe points; both succeed when no thread runs.
@@ -30,6 +36,7 @@ class cThread {
   bool HasEnded() const;
 
   std::atomic<plat::ThreadId> m_dwThreadId{0};
+  const char* const m_szName;
 
  private:
   struct Handle;
@@ -40,6 +47,10 @@ class cThread {
   mutable std::mutex m_HandleLock;
   std::shared_ptr<Handle> m_hThread;  // empty while no thread runs
 };
+
+// A thread the system would not start (plat::StartThread's reason in why), for a piece that goes on
+// without it: the report's line naming the thread, and what the piece does instead (without).
+void ReportThreadNotStarted(const char* name, const std::string& why, const char* without);
 
 void SuspendAllThreads();
 void ResumeAllThreads();

@@ -7,7 +7,9 @@
 #include <new>
 #include <string>
 
+#include "app/held_report.h"
 #include "app/report.h"
+#include "app/thread.h"
 #include "audio/byte_order.h"
 #include "platform/synth.h"
 
@@ -22,6 +24,11 @@ class cMidiStreamOut {
   int DispatchHead(cMidiOutPort& port);
   // `silence`: the synthesiser's notes stop too.
   void Stop(bool silence);
+  // Stops for want of memory in the mix, and tells the owner (MM_MOM_KXNOMEMORY).
+  void Refuse() {
+    Stop(false);
+    if (m_Callback) m_Callback(MM_MOM_KXNOMEMORY, nullptr);
+  }
   void Pause(std::int64_t now, bool silence);
   void Restart(std::int64_t now);
   MMRESULT SetTimeDiv(std::uint32_t div);
@@ -56,13 +63,18 @@ constexpr std::int64_t kFarFuture = std::int64_t{1} << 60;
 // Of MidiOutMessagesPerBlock.
 constexpr int kMessagesAtOnce = 1024;
 constexpr int kSysExBytesPerMessage = 32;
+// The messages a block holds without taking memory in the mix: those of blocks of up to 2048 frames, as
+// the sound device asks for them, and their system-exclusive bytes of a busy song.
+constexpr std::size_t kMessagesHeld = kMessagesAtOnce + 2048;
+constexpr std::size_t kSysExBytesHeld = 16384;
 
 std::uint32_t EventSize(std::uint32_t word) {
   if (word & MEVT_F_LONG) return 12 + (((word & 0xFFFFFF) + 3) & ~3u);
   return 12;
 }
 
-void LogToDebug(const char* text) { DebugLog(text); }
+// The synthesiser's messages come from the loader and from the mix, where they are held.
+void LogToDebug(const char* text) { DebugLogOrHold(text); }
 
 std::unique_ptr<plat::MidiSynth> DefaultSynth() {
   const std::string font = plat::FindSoundFont();
@@ -227,6 +239,9 @@ void cMidiOutPort::Attach(cMidiStreamOut* stream) {
   cAudioGuard lk(AudioLock());
   RequestSynth();
   m_vStreams.push_back(stream);
+  // On the thread that opens the song, which refuses it when it cannot have them.
+  for (std::vector<Message>* v : {&m_vSent, &m_vPlaying}) v->reserve(kMessagesHeld);
+  for (std::vector<std::uint8_t>* v : {&m_vSentBytes, &m_vPlayingBytes}) v->reserve(kSysExBytesHeld);
 }
 
 void cMidiOutPort::Detach(cMidiStreamOut* stream) {
@@ -235,7 +250,8 @@ void cMidiOutPort::Detach(cMidiStreamOut* stream) {
 }
 
 void cMidiOutPort::Send(Message m, const std::uint8_t* bytes) {
-  if (!m_lpSynth) return;
+  // A refused song's notes would sound instruments whose samples could not be read.
+  if (!m_lpSynth || (m_bRefused && m.kind != Message::SoundOff)) return;
   m.at = m_nAt;
   if (bytes != nullptr) {
     m.data = static_cast<std::uint32_t>(m_vSentBytes.size());
@@ -265,6 +281,7 @@ void cMidiOutPort::SetFactory(MidiSynthFactory factory) {
     m_Factory = std::move(factory);
     old = std::move(m_lpSynth);
     m_bSynthTried = false;
+    m_bRefused = false;
     m_vSent.clear();
     m_vSentBytes.clear();
   }
@@ -278,11 +295,12 @@ void cMidiOutPort::RequestSynth() {
   StartLoader();
 }
 
-void cMidiOutPort::RequestPrepare(std::vector<plat::MidiShort> choices) {
+void cMidiOutPort::RequestPrepare(std::vector<plat::MidiShort> choices, const std::string& name) {
   cAudioGuard lk(AudioLock());
   // Without a synthesiser, and none coming, there is nothing to prepare.
   if (!m_lpSynth && m_bSynthTried) return;
   m_vPrepare = std::move(choices);
+  m_strPrepare = name;
   m_bPreparePending = true;
   StartLoader();
 }
@@ -295,9 +313,9 @@ void cMidiOutPort::StartLoader() {
     return;
   }
   // A loader that has finished has left the lock for good: joining it here is immediate.
-  if (m_Loader.joinable()) m_Loader.join();
+  m_Loader.Join();
   m_bLoading = true;
-  m_Loader = std::thread([this] {
+  auto body = [this] {
     // A failure that escapes the loader leaves the port without a synthesiser (the music is silent,
     // as with no soundfont); one that is not for want of memory also closes the program in order.
     try {
@@ -313,7 +331,17 @@ void cMidiOutPort::StartLoader() {
     m_bPreparePending = false;
     m_bSoundOffOwed = false;
     m_bLoading = false;
-  });
+  };
+  std::string why;
+  m_Loader = plat::StartThread({"synth loader", plat::kServiceStackBytes}, std::move(body), &why);
+  if (m_Loader.Joinable()) return;
+  // Refused a thread, the songs go on at once (they wait while the loader works) with what the port
+  // has; a later song asks for the loader again.
+  m_bLoading = false;
+  m_bPreparePending = false;
+  m_vPrepare.clear();
+  ReportThreadNotStarted("synth loader", why,
+                         m_lpSynth ? "the song's instruments load as it plays" : "the song plays silent");
 }
 
 void cMidiOutPort::RunLoader() {
@@ -331,8 +359,10 @@ void cMidiOutPort::RunLoader() {
     std::lock_guard played(m_SynthUse);
   }
   if (make) synth = factory ? factory() : DefaultSynth();
+  bool prepared = false, refused = false;
   for (;;) {
     std::vector<plat::MidiShort> choices;
+    std::string name;
     {
       cAudioGuard lk(AudioLock());
       m_bSynthTried = true;
@@ -341,14 +371,20 @@ void cMidiOutPort::RunLoader() {
         if (m_bSoundOffOwed) Send({.kind = Message::SoundOff});
         m_bSoundOffOwed = false;
         m_bPreparePending = false;
+        // The song prepared last decides; with none prepared, the one before plays on as it did.
+        if (prepared) m_bRefused = refused;
         m_bLoading = false;
         return;
       }
       choices = std::move(m_vPrepare);
+      name = std::move(m_strPrepare);
       m_bPreparePending = false;
     }
     // Reads the soundfont: outside the lock, with the mix and every stream standing still.
-    synth->Prepare(choices);
+    std::string why;
+    prepared = true;
+    refused = !synth->Prepare(choices, why);
+    if (refused) ReportDebugf("Midi %s: not played, %s", name.c_str(), why.c_str());
   }
 }
 
@@ -361,12 +397,12 @@ void cMidiOutPort::Hold(bool hold) {
 }
 
 void cMidiOutPort::WaitForSynth() {
-  std::thread loader;
+  plat::Thread loader;
   {
     cAudioGuard lk(AudioLock());
     loader = std::move(m_Loader);
   }
-  if (loader.joinable()) loader.join();
+  loader.Join();
 }
 
 void cMidiOutPort::SetMasterVolume(int master) {
@@ -397,10 +433,34 @@ void cMidiOutPort::MixInto(float*, int frames) {
   // Songs wait for the loader (the synthesiser being made, a song's instruments being loaded) rather
   // than pass by unheard.
   if (m_bLoading || m_bHeldRequest) return;
-  int pos = 0;
+  m_nAt = 0;
+  try {
+    Collect(frames);
+  } catch (const std::bad_alloc&) {
+    // Events were dispatched and their messages lost: every song stops (its owner tells the report),
+    // and so do the notes it left sounding. The room kept takes the sound-off.
+    m_vSent.clear();
+    m_vSentBytes.clear();
+    for (std::size_t i = 0; i < m_vStreams.size(); ++i) m_vStreams[i]->Refuse();
+    Silence();
+  }
+  // Past the block's work, the events due in the rest of it wait for the next block.
+  m_nNow += frames - m_nAt;
+  m_nAt = 0;
+  m_bPlay = true;
+  m_lpPlaySynth = m_lpSynth.get();
+  m_fPlayGain = m_fGain;
+  std::swap(m_vPlaying, m_vSent);
+  std::swap(m_vPlayingBytes, m_vSentBytes);
+  m_vSent.clear();
+  m_vSentBytes.clear();
+  if (m_lpPlaySynth != nullptr) m_PlayingSynth = std::unique_lock(m_SynthUse);
+}
+
+void cMidiOutPort::Collect(int frames) {
   int work = MidiOutMessagesPerBlock(frames);
-  while (pos < frames && work > 0) {
-    const std::int64_t limit = m_nNow + (frames - pos);
+  while (m_nAt < frames && work > 0) {
+    const std::int64_t limit = m_nNow + (frames - m_nAt);
     cMidiStreamOut* next = nullptr;
     std::int64_t when = limit;
     for (cMidiStreamOut* s : m_vStreams) {
@@ -412,22 +472,10 @@ void cMidiOutPort::MixInto(float*, int frames) {
     }
     if (next == nullptr) break;
     const int n = static_cast<int>(std::max<std::int64_t>(0, when - m_nNow));
-    pos += n;
+    m_nAt += n;
     m_nNow += n;
-    m_nAt = pos;
     work -= next->DispatchHead(*this);
   }
-  // Past the block's work, the events due in the rest of it wait for the next block.
-  m_nNow += frames - pos;
-  m_nAt = 0;
-  m_bPlay = true;
-  m_lpPlaySynth = m_lpSynth.get();
-  m_fPlayGain = m_fGain;
-  std::swap(m_vPlaying, m_vSent);
-  std::swap(m_vPlayingBytes, m_vSentBytes);
-  m_vSent.clear();
-  m_vSentBytes.clear();
-  if (m_lpPlaySynth != nullptr) m_PlayingSynth = std::unique_lock(m_SynthUse);
 }
 
 void cMidiOutPort::MixOutsideLock(float* out, int frames) {
@@ -460,8 +508,8 @@ void MidiOutSetSynthFactory(MidiSynthFactory factory) { cMidiOutPort::Get().SetF
 
 void MidiOutPrepareSynth() { cMidiOutPort::Get().RequestSynth(); }
 
-void MidiOutPrepareSong(std::vector<plat::MidiShort> choices) {
-  cMidiOutPort::Get().RequestPrepare(std::move(choices));
+void MidiOutPrepareSong(std::vector<plat::MidiShort> choices, const std::string& name) {
+  cMidiOutPort::Get().RequestPrepare(std::move(choices), name);
 }
 
 void MidiOutWaitForSynth() { cMidiOutPort::Get().WaitForSynth(); }

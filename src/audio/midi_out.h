@@ -10,11 +10,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "audio/mixer.h"
 #include "platform/synth.h"
+#include "platform/thread_start.h"
 
 using MMRESULT = unsigned;
 inline constexpr MMRESULT MMSYSERR_NOERROR = 0;
@@ -38,6 +38,9 @@ inline constexpr std::uint32_t MIDIPROP_SET = 0x80000000;
 inline constexpr std::uint32_t MIDIPROP_TIMEDIV = 0x1;
 
 inline constexpr unsigned MM_MOM_POSITIONCB = 0x3CA;
+// Ours: the mix could not have the memory the stream's events wanted, and stopped it (its buffers are
+// done, the header is null).
+inline constexpr unsigned MM_MOM_KXNOMEMORY = 0x7FFF;
 
 struct MIDIHDR {
   std::uint8_t* lpData = nullptr;
@@ -57,7 +60,8 @@ struct MIDIPROPTIMEDIV {
 
 class cMidiStreamOut;
 using HMIDISTRM = cMidiStreamOut*;
-// Called for MM_MOM_POSITIONCB with the header of the event; its dwOffset names the event.
+// Called for MM_MOM_POSITIONCB with the header of the event (its dwOffset names the event), and for
+// MM_MOM_KXNOMEMORY.
 using MIDISTREAMPROC = std::function<void(unsigned message, MIDIHDR* header)>;
 
 MMRESULT midiStreamOpen(HMIDISTRM* stream, MIDISTREAMPROC callback);
@@ -86,8 +90,9 @@ void MidiOutSetSynthFactory(MidiSynthFactory factory);
 void MidiOutPrepareSynth();
 // Has the loader prepare the instruments of a song about to start (plat::MidiSynth::Prepare), in
 // place of any song's whose preparation has not begun; returns at once. Nothing when there is no
-// synthesiser and none is being made.
-void MidiOutPrepareSong(std::vector<plat::MidiShort> choices);
+// synthesiser and none is being made. A song the synthesiser refuses (its soundfont can no longer be
+// read) is silent, with a report line that names it (`name`); the next prepared song plays.
+void MidiOutPrepareSong(std::vector<plat::MidiShort> choices, const std::string& name);
 // Waits until the loader has nothing left to do (tests, tools). Not with AudioLock held.
 void MidiOutWaitForSynth();
 // Whether the loader is at work right now (making the synthesiser or preparing a song).
@@ -110,7 +115,9 @@ int MidiOutMessagesPerBlock(int frames);
 
 // The output all streams share: a mix source that plays their events at their sample positions.
 // MixInto (AudioLock held) runs the streams over the block and collects what they send the
-// synthesiser, each message at its frame; MixOutsideLock plays them into the block's samples.
+// synthesiser, each message at its frame; MixOutsideLock plays them into the block's samples. The
+// room for a busy block's messages is taken when a stream is attached; a block that wants more and
+// cannot have it stops every stream (MM_MOM_KXNOMEMORY) and the notes sounding, the run going on.
 class cMidiOutPort final : public cMixSource {
  public:
   static cMidiOutPort& Get();
@@ -129,7 +136,7 @@ class cMidiOutPort final : public cMixSource {
   void SetFactory(MidiSynthFactory factory);
   // Starts the loader when there is no synthesiser yet and none was tried; returns at once.
   void RequestSynth();
-  void RequestPrepare(std::vector<plat::MidiShort> choices);
+  void RequestPrepare(std::vector<plat::MidiShort> choices, const std::string& name);
   void WaitForSynth();
   bool Loading() const { return m_bLoading; }
   void Hold(bool hold);
@@ -151,9 +158,11 @@ class cMidiOutPort final : public cMixSource {
   bool m_bHeld = false;     // the loader waits for the hold to end
   bool m_bHeldRequest = false;
   std::vector<plat::MidiShort> m_vPrepare;  // the song to prepare next
+  std::string m_strPrepare;                 // and its name
   bool m_bPreparePending = false;
+  bool m_bRefused = false;       // the synthesiser refused the song prepared last: nothing is sent it
   bool m_bSoundOffOwed = false;  // a stream was silenced while the loader had the synthesiser
-  std::thread m_Loader;
+  plat::Thread m_Loader;
   std::int64_t m_nNow = 0;  // frames rendered since start (standing still while the loader works)
   float m_fGain = 1.0f;     // of the master volume
 
@@ -167,6 +176,8 @@ class cMidiOutPort final : public cMixSource {
     std::uint32_t data = 0, size = 0;
   };
   void Send(Message m, const std::uint8_t* bytes = nullptr);
+  // Runs the streams over the block from frame m_nAt, within its work, m_nAt moving with them.
+  void Collect(int frames);
   int m_nAt = 0;  // the frame of the block being collected that the streams have reached
   // Sent since the last block was collected (the next block's), and the block being played.
   std::vector<Message> m_vSent, m_vPlaying;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/held_report.h"
 #include "app/report.h"
 #include "audio/audio_text.h"
 #include "audio/byte_order.h"
@@ -45,7 +46,8 @@ int cMidiStream::ImageEnd() const {
 void cMidiStream::ErrorText(const char* what, MMRESULT error) {
   char text[512];
   mciGetErrorStringA(error, text, sizeof text);
-  ReportDebugf("Midi %s %s %s", m_strName.c_str(), what, text);
+  // (Also from the position reports, which run in the mix.)
+  ReportOrHoldf("Midi %s %s %s", m_strName.c_str(), what, text);
 }
 
 void cMidiStream::Open() {
@@ -93,11 +95,17 @@ int cMidiStream::FillBuffer(MIDIHDR& header, int pos) {
   const int start = pos;
   std::size_t out = 0;
   std::size_t last = SIZE_MAX;  // offset of the last event written
-  auto put = [&](std::uint32_t delta, std::uint32_t word, const std::uint8_t* data, std::size_t len) {
+  // A long message's data is its status byte, then the bytes after its length: put together in the
+  // buffer itself (this runs in the mix, which takes no memory).
+  auto put = [&](std::uint32_t delta, std::uint32_t word, std::uint8_t status, const std::uint8_t* data,
+                 std::size_t len) {
     PutLe32(buf + out, delta);
     PutLe32(buf + out + 4, 0);
     PutLe32(buf + out + 8, word);
-    if (len > 0) std::memcpy(buf + out + 12, data, len);
+    if (len > 0) {
+      buf[out + 12] = status;
+      std::memcpy(buf + out + 13, data, len - 1);
+    }
     last = out;
     out += 12 + ((len + 3) & ~std::size_t{3});
   };
@@ -119,9 +127,7 @@ int cMidiStream::FillBuffer(MIDIHDR& header, int pos) {
       if (n == 0 || value > static_cast<std::uint32_t>(end - q - 1 - n)) break;
       // The long message is the status byte and the data, without the length quantity.
       longLen = value + 1;
-      m_Scratch.assign(1, status);
-      m_Scratch.insert(m_Scratch.end(), img + q + 1 + n, img + q + 1 + n + value);
-      longData = m_Scratch.data();
+      longData = img + q + 1 + n;
       word = static_cast<std::uint32_t>(longLen) | MEVT_F_LONG;
       q += 1 + n + static_cast<int>(value);
     } else if (status == 0xFF) {
@@ -154,14 +160,14 @@ int cMidiStream::FillBuffer(MIDIHDR& header, int pos) {
       if (need > cap) {
         // It would never fit into any buffer: it is left out rather than stall the song, and its
         // time stays as an empty event.
-        if (!m_bTooLongReported) ReportDebugf(kTextMidiEventTooLong, m_strName.c_str());
+        if (!m_bTooLongReported) ReportOrHoldf(kTextMidiEventTooLong, m_strName.c_str());
         m_bTooLongReported = true;
         if (delta != 0) {
           if (12 > cap - out) break;
-          put(delta, static_cast<std::uint32_t>(MEVT_NOP) << 24, nullptr, 0);
+          put(delta, static_cast<std::uint32_t>(MEVT_NOP) << 24, 0, nullptr, 0);
         }
       } else {
-        put(delta, word, longData, longLen);
+        put(delta, word, status, longData, longLen);
         if (endOfTrack) {
           pos = q;
           break;
@@ -184,6 +190,14 @@ int cMidiStream::FillBuffer(MIDIHDR& header, int pos) {
 }
 
 void cMidiStream::ThreadProc(unsigned message, MIDIHDR* header) {
+  if (message == MM_MOM_KXNOMEMORY) {
+    // The mix could not keep the song's events: it has stopped, as a song refused at its start, and
+    // starts from its beginning when it is asked for again.
+    m_nState = 0;
+    m_nReadPos = kMidiImageEvents;
+    ReportOrHoldf("Midi %s: not enough memory to play the song", m_strName.c_str());
+    return;
+  }
   if (message != MM_MOM_POSITIONCB || header == nullptr) return;
   const std::uint8_t* e = header->lpData + header->dwOffset;
   const std::uint32_t word = e[8] | e[9] << 8 | e[10] << 16 | static_cast<std::uint32_t>(e[11]) << 24;
@@ -302,14 +316,17 @@ int cMidiStreamSet::Play(int channel, const char* path, int loop) {
   std::optional<SONGLOAD> next;
   if (readable && slot >= 0 && again == nullptr) next = SONGLOAD{path, slot, loop, m_Loader.Ticket()};
   if (next || !retired->empty()) {
-    m_Loader.Post([this, retired, next] {
+    auto job = [this, retired, next] {
       retired->clear();
       if (next) Load(*next);
-    });
+    };
+    // Refused a thread, the songs before go here and the new one is not played.
+    if (!m_Loader.Post(std::move(job), next ? "the song is not played" : "the songs before are freed here"))
+      next.reset();
   }
   if (again != nullptr) {
     again->Stop(0);
-    MidiOutPrepareSong(again->GetChoices());
+    MidiOutPrepareSong(again->GetChoices(), again->GetName());
     again->Restart(loop);
   }
   return next || again != nullptr ? 1 : 0;
@@ -319,30 +336,36 @@ void cMidiStreamSet::Load(const SONGLOAD& load) {
   auto unwanted = [this, ticket = load.nTicket] { return !m_Loader.Wanted(ticket); };
   // A request made since has the last word: its own job follows this one.
   if (unwanted()) return;
-  // Taken before the read: a file written meanwhile is read anew when asked for again.
-  plat::FileIdentity file;
-  const bool identified = plat::GetFileIdentity(plat::HostPath(load.strPath), file);
   std::unique_ptr<cMidiStream> song;
   std::vector<plat::MidiShort> choices;
-  // A song too large for the memory left is refused as a damaged one is: the music stays silent and
-  // the game goes on.
+  // A song too large for the memory left, to read or to start, is refused as a damaged one is: the
+  // music stays silent and the game goes on.
+  auto refuse = [&load] { ReportDebugf("Midi %s: not enough memory to load the song", load.strPath.c_str()); };
   try {
+    // Taken before the read: a file written meanwhile is read anew when asked for again.
+    plat::FileIdentity file;
+    const bool identified = plat::GetFileIdentity(plat::HostPath(load.strPath), file);
     song = std::make_unique<cMidiStream>(load.strPath.c_str(), unwanted);
     if (!song->HasImage() || unwanted()) return;
     // Its instruments load before it starts, while it stands still; they are found outside the lock.
     choices = song->InstrumentChoices();
+    if (identified) song->KeepOrigin(file, choices);
   } catch (const std::bad_alloc&) {
-    ReportDebugf("Midi %s: not enough memory to load the song", load.strPath.c_str());
+    refuse();
     return;
   }
-  if (identified) song->KeepOrigin(file, choices);
   cAudioGuard lk(AudioLock());
   // A play, stop or clear since it was asked for has the last word.
   if (unwanted() || static_cast<std::size_t>(load.nChannel) >= m_vStream.size()) return;
+  try {
+    MidiOutPrepareSong(std::move(choices), song->GetName());
+  } catch (const std::bad_alloc&) {
+    refuse();
+    return;
+  }
   cMidiStream*& slot = m_vStream[static_cast<std::size_t>(load.nChannel)];
   delete slot;
   slot = song.release();
-  MidiOutPrepareSong(std::move(choices));
   slot->Restart(load.nLoop);
 }
 

@@ -63,7 +63,6 @@ class cMidiStream : public cMidiFile {
   int m_nState = 0;
   bool m_bLoop = false;
   bool m_bTooLongReported = false;
-  std::vector<std::uint8_t> m_Scratch;
   std::optional<plat::FileIdentity> m_Origin;
   std::vector<plat::MidiShort> m_vChoices;
 };

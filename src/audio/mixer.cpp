@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "app/held_report.h"
 #include "app/report.h"
+#include "app/thread.h"
 #include "platform/audio_device.h"
 
 // The lock and the mixer live to the very end of the process (never destroyed), because the music
@@ -40,12 +42,14 @@ void cMixer::RemoveSource(cMixSource* source) {
 }
 
 void cMixer::Render(float* out, int frames) {
+  // Whatever the mix has to report waits for a thread that may wait for the disk.
+  cNoWaitScope noWait;
   try {
     Mix(out, frames);
   } catch (...) {
     std::fill(out, out + static_cast<std::size_t>(frames) * 2, 0.0f);
     // Once: the blocks after it may fail the same way while the close runs.
-    if (!m_bFailed.exchange(true)) FatalCaughtError("Sound");
+    if (!m_bFailed.exchange(true)) FatalCaughtErrorOrHold("Sound");
   }
 }
 
@@ -62,21 +66,24 @@ void cMixer::Mix(float* out, int frames) {
 }
 
 bool cMixer::AcquireOutput() {
-  std::string tried;
-  bool real = false, opened = false;
+  std::string tried, refused;
+  bool real = false, opened = false, none = false;
   {
     std::lock_guard lk(m_DeviceLock);
     ++m_nUsers;
     if (m_bManual) return m_bManualPresent;
     if (!m_lpDevice) {
       m_lpDevice = plat::OpenAudioDevice(
-          kMixRate, [this](float* out, int frames) { Render(out, frames); }, &tried);
+          kMixRate, [this](float* out, int frames) { Render(out, frames); }, &tried, &refused);
       opened = true;
     }
     real = m_lpDevice && m_lpDevice->IsReal();
+    none = !m_lpDevice;
   }
   // One line for the whole search, where the sound libraries would have printed theirs on stderr.
   if (opened && !real) Reportf("Sound device: none (tried %s)", tried.empty() ? "no driver" : tried.c_str());
+  // Nothing pulls the mix then; the next acquire tries again.
+  if (opened && none) ReportThreadNotStarted("silent sound", refused, "the music and the effects stand still");
   return real;
 }
 
@@ -88,6 +95,8 @@ void cMixer::ReleaseOutput() {
     if (m_nUsers == 0) closing = std::move(m_lpDevice);
   }
   closing.reset();
+  // What the device's thread left to report is written now, whether or not it is gone.
+  WriteHeldReports();
 }
 
 void cMixer::UseManualOutput(bool devicePresent) {

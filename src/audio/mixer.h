@@ -42,9 +42,11 @@ class cMixer {
   void AddSource(cMixSource* source, bool outsideLock = false);
   void RemoveSource(cMixSource* source);
 
-  // Clears `out` and mixes every source into it, clamped to [-1, 1]. One render at a time. A failure
-  // that escapes a source leaves the block silent and closes the program in its normal order: the
-  // device's thread, which is the library's as often as ours, must never see it.
+  // Clears `out` and mixes every source into it, clamped to [-1, 1]. One render at a time. The render
+  // writes no report line itself: the sources' lines, and its own, are held (app/held_report.h) for
+  // the window thread. A failure that escapes a source leaves the block silent and closes the program
+  // in its normal order: the device's thread, which is the library's as often as ours, must never see
+  // it.
   void Render(float* out, int frames);
 
   // The output device is shared by the effects and the music: the first user opens it, the last

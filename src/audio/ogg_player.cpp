@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/held_report.h"
 #include "app/report.h"
 #include "audio/audio_text.h"
 #include "audio/channel_mix.h"
@@ -27,6 +28,11 @@ constexpr int kChunkFrames = 1024;
 // short one goes round many times a block at the cost of a few frames' copying, and a longer one
 // goes round once a block at most, through the decoder.
 constexpr std::size_t kSongInMemoryFrames = 65536;
+// Its runs at one rate, as many as a chain of links at other rates that short may well have; a song of
+// more goes round through the decoder.
+constexpr std::size_t kSongInMemoryParts = 64;
+// The most channels the mix-down takes (audio/channel_mix.h).
+constexpr int kMixedChannels = 8;
 
 struct STREAMEND {
   bool whole = false;     // OggEndsCleanly: the last page ends the stream, nothing cut short after it
@@ -110,25 +116,37 @@ cVoxPlayer::cVoxPlayer() { cMixer::Get().AddSource(this); }
 
 cVoxPlayer::~cVoxPlayer() { cMixer::Get().RemoveSource(this); }
 
-void cVoxPlayer::Start(std::unique_ptr<plat::OggDecoder> decoder, std::string path) {
+cVoxPlayer::SONGROOM cVoxPlayer::MakeRoom(bool loops) {
+  SONGROOM room;
+  room.chunk.resize(static_cast<std::size_t>(kChunkFrames) * 2);
+  // Never moved while the mix fills it.
+  if (loops) {
+    room.song.reserve(kSongInMemoryFrames * 2);
+    room.parts.reserve(kSongInMemoryParts);
+  }
+  return room;
+}
+
+void cVoxPlayer::Start(std::unique_ptr<plat::OggDecoder> decoder, std::string path, SONGROOM& room) {
   cAudioGuard lk(AudioLock());
   Close();
   m_lpDecoder = std::move(decoder);
   m_sPath = std::move(path);
-  m_bSkipReported = false;
+  m_bSkipReported = m_bWideReported = false;
+  m_vChunk.swap(room.chunk);
+  m_vSong.swap(room.song);
+  m_vSongParts.swap(room.parts);
   ResetStream();
   m_bPlaying = true;
 }
 
 void cVoxPlayer::ResetStream() {
   m_nChunkPos = m_nChunkFrames = 0;
-  m_vChunk.assign(static_cast<std::size_t>(kChunkFrames) * 2, 0.0f);
   m_lpChunk = m_vChunk.data();
   m_vSong.clear();
   m_vSongParts.clear();
-  m_bKeepSong = m_nLoop != 0;
-  // Its room taken at once, here on the loader's thread: never moved while the mix fills it.
-  if (m_bKeepSong) m_vSong.reserve(kSongInMemoryFrames * 2);
+  // Kept while there is room for it (a song asked for with its loop count has the room).
+  m_bKeepSong = m_nLoop != 0 && m_vSong.capacity() >= kSongInMemoryFrames * 2;
   m_bFromMemory = false;
   m_nLoopsLeft = m_nLoop;
   m_bEnded = false;
@@ -169,15 +187,24 @@ std::size_t cVoxPlayer::DecodeChunk() {
   if (got == 0) return 0;
   MixToStereo(sound.channel, sound.channels, sound.frames, m_vChunk.data());
   m_nChunkRate = sound.rate;
+  if (sound.channels > kMixedChannels && !m_bWideReported) {
+    m_bWideReported = true;
+    ReportOrHoldf(
+        "Ogg %s: %d channels: the player mixes the first %d down as 7.1 (without its low-frequency "
+        "channel, the %dth) and leaves the others out",
+        m_sPath.c_str(), sound.channels, kMixedChannels, kMixedChannels);
+  }
   if (m_bKeepSong) {
-    if (m_vSong.size() / 2 + got > kSongInMemoryFrames) {
-      // (Its room is let go with the song, off the mix's thread.)
+    const bool newPart = m_vSongParts.empty() || m_vSongParts.back().rate != sound.rate;
+    if (m_vSong.size() / 2 + got > kSongInMemoryFrames || (newPart && m_vSongParts.size() == m_vSongParts.capacity())) {
+      // Beyond the room taken at the start, which the mix never adds to: the song goes round through the
+      // decoder. (Its room is let go with the song, off the mix's thread.)
       m_bKeepSong = false;
       m_vSong.clear();
       m_vSongParts.clear();
     } else {
       m_vSong.insert(m_vSong.end(), m_vChunk.begin(), m_vChunk.begin() + static_cast<std::ptrdiff_t>(2 * got));
-      if (m_vSongParts.empty() || m_vSongParts.back().rate != sound.rate) m_vSongParts.push_back({0, sound.rate});
+      if (newPart) m_vSongParts.push_back({0, sound.rate});
       m_vSongParts.back().end = m_vSong.size() / 2;
     }
   }
@@ -232,7 +259,7 @@ bool cVoxPlayer::NextChunk() {
 inline int cVoxPlayer::PullFrame(float* frame) {
   if (m_nChunkPos >= m_nChunkFrames && !NextChunk()) [[unlikely]] {
     if (m_bEnded) return 0;
-    // The decoder has read what this block may (a long run of links without sound, or of damaged
+    // The decoder has done the work this block may (a long run of links without sound, or of damaged
     // bytes): the rest of the block is silent, and the stream goes on at the next.
     frame[0] = frame[1] = 0.0f;
     return m_nChunkRate;
@@ -246,16 +273,31 @@ inline int cVoxPlayer::PullFrame(float* frame) {
 
 void cVoxPlayer::MixInto(float* out, int frames) {
   if (!m_bPlaying || !m_lpDecoder) return;
+  try {
+    Mix(out, frames);
+  } catch (const std::bad_alloc&) {
+    // (What the decoder was doing is left unfinished: it is not asked again, and goes with the song.)
+    m_bPlaying = false;
+    ReportOrHoldf("Ogg %s: not enough memory to play the song", m_sPath.c_str());
+  }
+}
+
+void cVoxPlayer::Mix(float* out, int frames) {
   m_lpDecoder->BeginBlock(frames);
-  if (static_cast<int>(m_vBlock.size()) < frames * 2) m_vBlock.resize(static_cast<std::size_t>(frames) * 2);
-  const int got = m_Resampler.Run(m_vBlock.data(), frames, [this](float* f) { return PullFrame(f); });
-  for (int i = 0; i < got * 2; ++i) out[i] += m_vBlock[static_cast<std::size_t>(i)] * m_fVolume;
-  m_nPlayed += got;
-  if (got < frames) m_bPlaying = false;
+  int done = 0;
+  while (done < frames) {
+    const int n = std::min(frames - done, kPieceFrames);
+    const int got = m_Resampler.Run(m_aPiece, n, [this](float* f) { return PullFrame(f); });
+    for (int i = 0; i < got * 2; ++i) out[2 * done + i] += m_aPiece[i] * m_fVolume;
+    done += got;
+    if (got < n) break;
+  }
+  m_nPlayed += done;
+  if (done < frames) m_bPlaying = false;
   // A later link passed over is reported once for the song, as the open reports the first.
   if (!m_bSkipReported && !m_lpDecoder->SkippedLink().empty()) {
     m_bSkipReported = true;
-    ReportDebugf("Ogg %s: %s", m_sPath.c_str(), m_lpDecoder->SkippedLink().c_str());
+    ReportOrHoldf("Ogg %s: %s", m_sPath.c_str(), m_lpDecoder->SkippedLink().c_str());
   }
 }
 
@@ -319,28 +361,41 @@ int cOggPlayer::Play(int channel, const OGGTRACK& track, int loop, int volume) {
   const std::uint64_t ticket = m_Loader.Ticket();
   // A copyable job: the file it opened goes with it in a shared holder.
   auto held = std::make_shared<plat::FileReader>(std::move(file));
-  m_Loader.Post(
-      [this, channel, ticket, held, path = std::string(track.szPath)] { Load(channel, ticket, *held, path); });
+  if (!m_Loader.Post([this, channel, ticket, held, path = std::string(track.szPath),
+                      loops = loop != 0] { Load(channel, ticket, *held, path, loops); },
+                     "the song is not played")) {
+    m_nPlaying = -1;
+    return 0;
+  }
   m_nPlaying = channel;
   return 1;
 }
 
-void cOggPlayer::Load(int channel, std::uint64_t ticket, plat::FileReader& file, const std::string& path) {
+void cOggPlayer::Load(int channel, std::uint64_t ticket, plat::FileReader& file, const std::string& path, bool loops) {
   // A request made since has the last word: its own job follows this one.
   if (!m_Loader.Wanted(ticket)) return;
   std::unique_ptr<plat::OggDecoder> dec;
-  // A song too large for the memory left is refused as a damaged one is.
+  cVoxPlayer::SONGROOM room;
+  std::string name;
+  // A song too large for the memory left, to open or to start, is refused as a damaged one is: every
+  // allocation of its start is made here, before it starts.
   try {
     dec = OpenSong(std::move(file), path, [this, ticket] { return m_Loader.Wanted(ticket); });
+    if (!dec) return;
+    room = cVoxPlayer::MakeRoom(loops);
+    name = path;
   } catch (const std::bad_alloc&) {
+    dec.reset();
     ReportDebugf("Ogg %s: not enough memory to open the song", path.c_str());
+    return;
   }
-  if (!dec) return;
-  cAudioGuard lk(AudioLock());
-  // A play, a stop or new players since it was asked for have the last word; the decoder not taken
-  // is closed here, off the window thread.
-  if (!m_Loader.Wanted(ticket)) return;
-  if (cVoxPlayer* p = GetPlayer(channel)) p->Start(std::move(dec), path);
+  {
+    cAudioGuard lk(AudioLock());
+    // A play, a stop or new players since it was asked for have the last word; the decoder not taken
+    // is closed here, off the window thread.
+    if (!m_Loader.Wanted(ticket)) return;
+    if (cVoxPlayer* p = GetPlayer(channel)) p->Start(std::move(dec), std::move(name), room);
+  }
 }
 
 void cOggPlayer::Stop() {

@@ -29,14 +29,30 @@ inline constexpr int kVoxLoopEndless = 2147483647;
 
 class cVoxPlayer final : public cMixSource {
  public:
+  // A run of the song kept in memory at one rate: its frames end at `end`.
+  struct SONGPART {
+    std::size_t end;
+    int rate;
+  };
+  // The memory a song takes to start, taken before it starts (on the loader's thread), so that the mix
+  // never takes any: a song that cannot have it is refused, the run going on.
+  struct SONGROOM {
+    std::vector<float> chunk;  // a chunk of decoded stereo frames
+    std::vector<float> song;   // a looping song's first time through, while it is short enough
+    std::vector<SONGPART> parts;
+  };
+  // Throws std::bad_alloc.
+  static SONGROOM MakeRoom(bool loops);
+
   cVoxPlayer();
   ~cVoxPlayer() override;
   cVoxPlayer(const cVoxPlayer&) = delete;
   cVoxPlayer& operator=(const cVoxPlayer&) = delete;
 
-  // Plays the opened song from its start (with the loop count and volume set before); `path` names
-  // it in the report.
-  void Start(std::unique_ptr<plat::OggDecoder> decoder, std::string path);
+  // Plays the opened song from its start (with the loop count and volume set before, the room made
+  // for that loop count); `path` names it in the report. The room the song before had is left in
+  // `room`, to be let go outside the audio lock.
+  void Start(std::unique_ptr<plat::OggDecoder> decoder, std::string path, SONGROOM& room);
   void Stop();
   void Close();
   void SetLoop(int count);  // kVoxLoopEndless, or how many times to play again after the first
@@ -46,20 +62,16 @@ class cVoxPlayer final : public cMixSource {
   // Frames of the stream sent to the mix since the last load (across loops).
   std::int64_t GetPlayedFrames() const { return m_nPlayed; }
 
+  // A song that wants memory in the mix is refused as at its start, with its report line: it stops.
   void MixInto(float* out, int frames) override;
 
  private:
-  // A run of the song kept in memory at one rate: its frames end at `end`.
-  struct SONGPART {
-    std::size_t end;
-    int rate;
-  };
-
+  void Mix(float* out, int frames);
   // The next frame of the stream for the resampler, and its rate; 0 at its end.
   int PullFrame(float* frame);
   // The next chunk of the stream, going round again at its end while loops are left: from the decoder,
   // or the next part of the song once it plays from memory; false at the end, or when the decoder has
-  // read what this block may read.
+  // done the work this block may.
   bool NextChunk();
   // The decoder's next chunk into m_vChunk as stereo frames (and into m_vSong while the song may still
   // fit there); how many.
@@ -71,6 +83,7 @@ class cVoxPlayer final : public cMixSource {
   std::unique_ptr<plat::OggDecoder> m_lpDecoder;
   std::string m_sPath;
   bool m_bSkipReported = false;  // a link the decoder passed over has its report line
+  bool m_bWideReported = false;  // a link of more channels than the mix-down takes has its line
   cResampler m_Resampler;
   std::vector<float> m_vChunk;  // stereo frames decoded, not yet mixed
   // The chunk being mixed: in m_vChunk, or a part of m_vSong once the song plays from memory.
@@ -85,7 +98,9 @@ class cVoxPlayer final : public cMixSource {
   std::size_t m_nSongPart = 0;
   bool m_bKeepSong = false;
   bool m_bFromMemory = false;
-  std::vector<float> m_vBlock;
+  // The frames of the block, a piece at a time.
+  static constexpr int kPieceFrames = 256;
+  float m_aPiece[2 * kPieceFrames] = {};
   int m_nLoop = 0;
   int m_nLoopsLeft = 0;
   float m_fVolume = 1.0f;
@@ -125,7 +140,7 @@ class cOggPlayer {
 
  private:
   void DeletePlayers();
-  void Load(int channel, std::uint64_t ticket, plat::FileReader& file, const std::string& path);
+  void Load(int channel, std::uint64_t ticket, plat::FileReader& file, const std::string& path, bool loops);
 
   std::vector<cVoxPlayer*> m_lpPlayer;  // owned; deleted through the player's own delete operation
   int m_nPlaying = -1;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/report.h"
+#include "app/thread.h"
 #include "audio/mixer.h"
 
 namespace {
@@ -28,12 +29,24 @@ void CountJobs(int change) {
 
 }  // namespace
 
-void cSongLoader::Post(std::function<void()> job) {
-  CountJobs(1);
-  std::lock_guard lk(m_Lock);
-  m_Jobs.push_back(std::move(job));
-  if (!m_Thread.joinable()) m_Thread = std::thread([this] { Run(); });
-  m_Wake.notify_one();
+bool cSongLoader::Post(std::function<void()> job, const char* without) {
+  std::string why;
+  {
+    std::lock_guard lk(m_Lock);
+    if (!m_Thread.Joinable())
+      m_Thread = plat::StartThread(
+          {"song loader", plat::kServiceStackBytes}, [this] { Run(); }, &why);
+    if (m_Thread.Joinable()) {
+      CountJobs(1);
+      m_Jobs.push_back(std::move(job));
+      m_Wake.notify_one();
+      return true;
+    }
+  }
+  // What the job holds goes now, on this thread; the next post tries the thread again.
+  job = nullptr;
+  ReportThreadNotStarted("song loader", why, without);
+  return false;
 }
 
 void cSongLoader::Run() {
@@ -70,7 +83,7 @@ void cSongLoader::End() {
     m_bEnding = true;
   }
   m_Wake.notify_one();
-  if (m_Thread.joinable()) m_Thread.join();
+  m_Thread.Join();
   {
     std::lock_guard lk(m_Lock);
     m_bEnding = false;

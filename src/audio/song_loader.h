@@ -12,7 +12,8 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
+
+#include "platform/thread_start.h"
 
 class cSongLoader {
  public:
@@ -28,8 +29,10 @@ class cSongLoader {
   void GiveUp() { ++m_nTicket; }
 
   // Queues the job; the thread starts with the first. A failure that escapes a job closes the program
-  // in order (a job refuses a song that wants more memory than is left itself).
-  void Post(std::function<void()> job);
+  // in order (a job refuses a song that wants more memory than is left itself). False when the system
+  // would not start the thread: the job is dropped, and the report's line names the thread and says
+  // what is lost (without, "the song is not played").
+  bool Post(std::function<void()> job, const char* without);
   // Gives up the job running and those not started (dropped), lets the one running finish and ends
   // the thread; a later Post starts it again. Not with AudioLock held: a job may be waiting for it.
   void End();
@@ -42,7 +45,7 @@ class cSongLoader {
   std::condition_variable m_Wake;
   std::deque<std::function<void()>> m_Jobs;
   bool m_bEnding = false;
-  std::thread m_Thread;
+  plat::Thread m_Thread;
 };
 
 // Waits until no song loader has a job waiting or running: the songs asked for so far play, or have

@@ -47,8 +47,9 @@ class cFileListScene : public cFrontScene {
   // The screen and the cursor on the back buffer.
   void DrawFrame();
   void Leave(int next);
-  // Decide on an entry whose file is still there: sound 1, start(path), the row remembered, on to
-  // play; on anything else sound 3. Cancel: back to the title. True when either ended the frame.
+  // Decide on an entry whose file is still there: sound 1, start(path); when it started, the row
+  // remembered and on to play, else the list stays. On anything else sound 3. Cancel: back to the
+  // title. True when either ended the frame.
   template <class F>
   bool DecideOrCancel(F start, std::int32_t& lastRow, std::string& lastFile) {
     if (Decided()) {
@@ -57,7 +58,7 @@ class cFileListScene : public cFrontScene {
         return true;
       }
       Sound(1);
-      start(Path(Row()));
+      if (!start(Path(Row()))) return true;
       lastRow = Row();
       lastFile = Name(Row());
       Leave(SCENE_PLAY);

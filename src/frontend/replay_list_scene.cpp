@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/file_utils.h"
-#include "app/report.h"
 #include "frontend/front_services.h"
 #include "gamedata/game_records.h"
 #include "gamedata/replay_data.h"
@@ -11,8 +10,6 @@
 #include "gfx/dd_text.h"
 #include "gfx/gfx_state.h"
 #include "records/option_data.h"
-#include "records/record_file.h"
-#include "records/records_state.h"
 #include "scene/menu_cursor.h"
 #include "scene/menu_draw.h"
 #include "scene/scene_manager.h"
@@ -62,25 +59,14 @@ void cReplayListScene::Rebuild() {
   RedrawMenuSurface();
 }
 
-bool cReplayListScene::Play(const std::string& path) {
-  RecordStatus status = RecordStatus::Ok;
-  if (!m_Records.recReplay.LoadFile(path, m_Records.recStageFile, m_Records.recStage, m_Records.recSave, &status)) {
-    // The file is no replay this version can play: say which and why (in the report too, as every
-    // damaged file is), then close in order.
-    ReportErrorf("%s: %s", path.c_str(), RecordStatusText(status));
-    Stop();
-    return false;
-  }
-  return true;
-}
-
 void cReplayListScene::Select() {
   UpdateCount();
   MoveCursor();
   const std::uint16_t buttons = Keys()[1];
-  if (DecideOrCancel([this](const std::string& path) { Play(path); }, m_Records.recReplayList.m_nLastRow,
-                     m_Records.recReplayList.m_strLastFile))
-    return;
+  // A file that is no replay this version can play is the player's own bad file, not a fault of the
+  // run: its box says why, and the list stays for another choice.
+  auto play = [this](const std::string& path) { return LoadReplayToPlay(m_Records, path, m_Records.recStage); };
+  if (DecideOrCancel(play, m_Records.recReplayList.m_nLastRow, m_Records.recReplayList.m_strLastFile)) return;
   if (buttons & kSortKey) {
     if (Count() == 0) {
       Sound(3);

@@ -20,5 +20,4 @@ class cReplayListScene : public cFileListScene {
  private:
   void Select();
   void Rebuild();
-  bool Play(const std::string& path);
 };

@@ -41,7 +41,9 @@ void cStageListScene::Select() {
   MoveCursor();
   // The loader has said why a file could not be started; the program closes.
   auto start = [this](const std::string& path) {
-    if (!StartStageFile(m_Records, path, 0)) Stop();
+    if (StartStageFile(m_Records, path, 0)) return true;
+    Stop();
+    return false;
   };
   if (DecideOrCancel(start, m_Records.recFreeList.m_nLastRow, m_Records.recFreeList.m_strLastFile)) return;
   DrawFrame();

@@ -11,6 +11,7 @@
 #include "gamedata/stage_data.h"
 #include "gamedata/system_data.h"
 #include "platform/file_io.h"
+#include "platform/fs.h"
 #include "platform/host_path.h"
 #include "platform/messages.h"
 #include "records/data_path.h"
@@ -95,12 +96,35 @@ int cReplayData::Load(cRecordReader& file) {
   Reset();
   m_nFileVersion = file.Version();
   if (!cRecord::Load(file)) return 0;
-  // Each word has its run; a stream whose counts disagree cannot be played.
-  if (m_vecKeyWord1.size() != m_vecKeyRun1.size() || m_vecKeyWord2.size() != m_vecKeyRun2.size()) {
+  // Each word has its run; a stream whose counts disagree cannot be played. (What else InputFault
+  // finds is left to playback: a tool still reads such a file.)
+  if (!EveryValueHasItsRun()) {
     file.SetDamaged();
     return 0;
   }
   return 1;
+}
+
+bool cReplayData::EveryValueHasItsRun() const {
+  return m_vecKeyWord1.size() == m_vecKeyRun1.size() && m_vecKeyWord2.size() == m_vecKeyRun2.size();
+}
+
+std::string cReplayData::InputFault() const {
+  if (!EveryValueHasItsRun()) return "recorded input: a value without its run length";
+  std::int64_t frames[2] = {0, 0};
+  const CheckedVector<std::int32_t>* runs[2] = {&m_vecKeyRun1, &m_vecKeyRun2};
+  for (int s = 0; s < 2; ++s) {
+    for (const std::int32_t run : *runs[s]) {
+      // Playback would take such a value for one frame, and every later frame from the wrong run.
+      if (run < 1) return "recorded input: a run of " + std::to_string(run) + " frames";
+      frames[s] += run;
+    }
+  }
+  if (frames[0] == 0 && frames[1] == 0) return "recorded input: no frame";
+  if (frames[0] != frames[1])
+    return "recorded input ends early: directions for " + std::to_string(frames[0]) + " frames, buttons for " +
+           std::to_string(frames[1]);
+  return {};
 }
 
 void cReplayData::RecordFrame(const std::uint16_t* words) {
@@ -202,7 +226,7 @@ int cReplayFile::Load(cRecordReader& file) {
 void cReplayFile::Save(cRecordWriter& file) { SaveBlocks(file); }
 
 int cReplayData::LoadFile(const std::string& path, cStageData& stage, cStageData& target, cSaveData& save,
-                          RecordStatus* status) {
+                          RecordStatus* status, std::string* fault) {
   RecordReadFile file = OpenRecordFile(path, status);
   if (!file) return 0;
   // Read in place, as the game reads a stage; put back as it was when the file proves damaged.
@@ -210,10 +234,13 @@ int cReplayData::LoadFile(const std::string& path, cStageData& stage, cStageData
   cReplayData replay;
   cSaveData snapshot;
   const bool withSave = file->Version() > 172;
-  const bool ok = LoadImage(stage, *file) && replay.Load(*file) && (!withSave || snapshot.Load(*file));
-  if (!CloseRecordFile(file) || !ok) {
+  const bool read = LoadImage(stage, *file) && replay.Load(*file) && (!withSave || snapshot.Load(*file));
+  const bool whole = CloseRecordFile(file) && read;
+  const std::string why = whole ? replay.InputFault() : std::string();
+  if (!whole || !why.empty()) {
     stage = before;
     if (status) *status = RecordStatus::Damaged;
+    if (fault) *fault = why;
     return 0;
   }
   stage.m_strPath = path;
@@ -223,6 +250,23 @@ int cReplayData::LoadFile(const std::string& path, cStageData& stage, cStageData
   Rewind();
   if (withSave) save = snapshot;
   return 1;
+}
+
+bool LoadReplayToPlay(cGameRecords& records, const std::string& path, cStageData& settings) {
+  // The path may be the stage record's own, which the load rewrites.
+  const std::string file = path;
+  RecordStatus status = RecordStatus::Ok;
+  std::string fault;
+  if (records.recReplay.LoadFile(file, records.recStageFile, settings, records.recSave, &status, &fault)) return true;
+  std::string text = file + ": ";
+  if (plat::IsDirectory(plat::HostPath(file))) {
+    text += "a folder, not a replay file";
+  } else {
+    text += RecordStatusText(status);
+    if (!fault.empty()) text += ": " + fault;
+  }
+  ReportErrorf("%s", text.c_str());
+  return false;
 }
 
 void SanitizeFileNamePart(std::string& name) {

@@ -49,9 +49,15 @@ class cReplayData : public cRecord {
   int SaveFile(const std::string& path, cStageData& stage, cStageData& settings, cSaveData& save,
                RecordStatus* status = nullptr, REPLAYTARGET target = REPLAYTARGET::NewFile);
   // Loads a replay file into stage (the image), target (its settings, with empty lists), this
-  // replay and save (files after 172). Nothing changes unless the whole file was read.
+  // replay and save (files after 172). Nothing changes unless the whole file was read and its input
+  // can be played (InputFault); a file whose input cannot be played is Damaged, with the fault.
   int LoadFile(const std::string& path, cStageData& stage, cStageData& target, cSaveData& save,
-               RecordStatus* status = nullptr);
+               RecordStatus* status = nullptr, std::string* fault = nullptr);
+  // Why the recorded input cannot be played back frame for frame, empty when it can: a value without
+  // its run length, a run of no frames (or fewer), two streams that hold different numbers of frames
+  // (one would end the playback early), or no frame at all. The recorder writes none of these: every
+  // frame adds one to a run of each stream, and no empty attempt is saved.
+  std::string InputFault() const;
 
   CheckedVector<std::uint16_t> m_vecKeyWord1;
   CheckedVector<std::uint16_t> m_vecKeyWord2;
@@ -65,6 +71,8 @@ class cReplayData : public cRecord {
   std::int32_t m_nFileVersion = kCurrentDataVersion;
 
  private:
+  bool EveryValueHasItsRun() const;
+
   int m_nPos1 = 0, m_nPos2 = 0, m_nChoicePos = 0;
   int m_nRun1 = 0, m_nRun2 = 0;
 };
@@ -85,6 +93,11 @@ class cReplayFile : public cRecord {
   std::unique_ptr<cSaveData> m_lpSave;
   std::int32_t m_nFileVersion = 0;  // of the file loaded last
 };
+
+// Loads the replay file at path to play it back: into recReplay, recStageFile (the image), settings
+// and recSave. A file that cannot be played (missing, a folder, damaged, a newer version's, or input
+// that cannot be played back) changes nothing: an error box and the report name the file and why.
+bool LoadReplayToPlay(cGameRecords& records, const std::string& path, cStageData& settings);
 
 // The replay file name for a stage attempt: "user_data\rpl4\" + date and time + stage name +
 // variation suffix + "_CLEAR_" when cleared + ".rpl4_996", numbered " (n)" while the name exists;

@@ -84,6 +84,30 @@ bool PumpCallerMessages() {
     if (msg.message == WM_QUIT) return false;
   return true;
 }
+
+// Serves the calling thread's messages until thLoad has loaded; false when a quit or a termination
+// signal came first. The messages are served at least once, so a quit that is already waiting always
+// ends the load; so does a termination signal, which during start-up has no main loop to turn it into
+// a quit yet.
+bool WaitForLoadThread() {
+  bool quit = false;
+  do {
+    if (plat::TerminationRequested()) {
+      DebugLog("termination requested");
+      quit = true;
+      break;
+    }
+    if (!PumpCallerMessages()) {
+      DebugLog("msg.message == WM_QUIT");
+      quit = true;
+      break;
+    }
+    plat::Sleep(1);
+  } while (!bLoadThreadDone.load(std::memory_order_acquire));
+  // Reading never waits for anything, so after a quit too the thread ends within a few polls.
+  thLoad.Exit();
+  return !quit;
+}
 }  // namespace
 
 int LoadStageFile(cStageData& stageFile, const char* name, int bNumbered, cStageData* settings, cCharaDef* player) {
@@ -104,30 +128,14 @@ int LoadStageFile(cStageData& stageFile, const char* name, int bNumbered, cStage
 
   stageFile.m_bLoaded = 0;
   bLoadThreadDone = false;
-  if (!thLoad.Create(LoadThreadBody, &stageFile)) {
+  if (thLoad.Create(LoadThreadBody, &stageFile, "the stage loads on the thread that asked")) {
+    if (!WaitForLoadThread()) return 0;
+  } else {
     // Refused while the program ends, the load ends as one that a quit stopped.
-    if (!ThreadStartsClosed()) ReportErrorf(kStageLoadFailedText, path.c_str());
-    return 0;
+    if (ThreadStartsClosed()) return 0;
+    // The system's refusal, said in the report: the load is done here, its messages waiting meanwhile.
+    LoadThreadBody(&stageFile);
   }
-  // The messages are served at least once, so a quit that is already waiting always ends the load;
-  // so does a termination signal, which during start-up has no main loop to turn it into a quit yet.
-  bool quit = false;
-  do {
-    if (plat::TerminationRequested()) {
-      DebugLog("termination requested");
-      quit = true;
-      break;
-    }
-    if (!PumpCallerMessages()) {
-      DebugLog("msg.message == WM_QUIT");
-      quit = true;
-      break;
-    }
-    plat::Sleep(1);
-  } while (!bLoadThreadDone.load(std::memory_order_acquire));
-  // Reading never waits for anything, so after a quit too the thread ends within a few polls.
-  thLoad.Exit();
-  if (quit) return 0;
 
   if (!stageFile.m_bLoaded) {
     ReportErrorf(kStageLoadFailedText, path.c_str());

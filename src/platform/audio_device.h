@@ -23,10 +23,20 @@ class AudioDevice {
 // Opens the default output at the given rate (the device converts when it runs at another one):
 // SDL's drivers are tried in SDL's order (only those SDL_AUDIODRIVER names, when it is set) until
 // one opens a device, quietly: what the libraries behind them print about a missing device never
-// reaches stderr. Without hardware (or with the dummy driver chosen) the silent device is returned.
-// `tried`, when given, receives the drivers that were tried and gave no real device ("pulseaudio,
-// alsa"; "dummy" when that was chosen), empty when a real one opened.
-// The render function runs on the device's thread until the device is destroyed.
-std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render, std::string* tried = nullptr);
+// reaches stderr. Without hardware (or with the dummy driver chosen) the silent device is returned;
+// so it is when the search has not come back within a few seconds (a sound server that does not
+// answer) or a termination signal arrives meanwhile: the search is then left to itself, and SDL's
+// audio is not used again in this process. Its close waits a bounded while too, and not at all for
+// a device that has stopped pulling (its server stalled). `tried`, when given, receives the drivers
+// that were tried and gave no real device ("pulseaudio, alsa"; "dummy" when that was chosen; the one
+// left waiting with the reason, "pulseaudio (no answer within 3 s)"), empty when a real one opened.
+// The render function runs on the device's thread until the device is destroyed. Null when not even
+// the silent device's thread could start: `refused`, when given, then holds the system's reason.
+std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render, std::string* tried = nullptr,
+                                             std::string* refused = nullptr);
+
+// True once a call into SDL's audio was left waiting on its server: the end of SDL must then leave
+// its audio alone (SDL_Quit would wait for that call's device with it).
+bool SdlAudioLeftBehind();
 
 }  // namespace plat

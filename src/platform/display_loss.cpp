@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -11,13 +12,10 @@
 
 #include "platform/dyn_symbol.h"
 #include "platform/messages.h"
+#include "platform/x11_window.h"
 
-// Last: Xlib's macros (None, Bool, Status) would rename words of the headers above. SDL's window
-// information includes Xlib where SDL was built with X11; Xlibint.h gives a connection's resource-id
-// base and mask, part of the layout Xlib's extension libraries are built against.
-#include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlibint.h>
+// Last: Xlib's macros (None, Bool, Status) would rename words of the headers above.
+#include <X11/Xlib.h>
 
 namespace plat {
 namespace {
@@ -29,9 +27,10 @@ std::atomic<bool> gWindowThreadHeld{false};
 // The reason, written once by the thread that met the loss first, before anyone reads it.
 char gWhy[160] = "";
 
-// The connection SDL makes its windows on, as its base and mask (0: no window made yet).
-std::atomic<XID> gWindowsBase{0};
-std::atomic<XID> gWindowsMask{0};
+// The X ids of the windows the player has made and not yet destroyed: the main window, a dialog's
+// window of its own. Read inside Xlib's handler, so no lock: a slot is taken or freed whole.
+constexpr std::size_t kHeldWindows = 8;
+std::array<std::atomic<unsigned long>, kHeldWindows> gHeld{};
 
 // Errors that are no loss are written down one line each, up to this many in a run: a client that
 // keeps sending the same broken message must not grow the report without end.
@@ -59,16 +58,16 @@ bool NamesNoResource(int code) {
   }
 }
 
-// Every resource a connection makes has an id whose bits outside the connection's mask are its base:
-// an id of ours carries the base of one of our connections, another client's never does. What the
-// player makes (its windows, their pixmaps and GCs, what SDL and the GL driver make for them) is made
-// on SDL's connection; the error may come in on SDL's other one, which sends the wake-ups.
-bool AboutOurResource(Display* d, const XErrorEvent& e) {
-  if (NamesNoResource(e.error_code)) return false;
-  const XID id = e.resourceid;
-  if (d != nullptr && (id & ~d->resource_mask) == d->resource_base) return true;
-  const XID mask = gWindowsMask.load();
-  return mask != 0 && (id & ~mask) == gWindowsBase.load();
+// Whether the error is about a resource the player holds. An id within the range of one of the
+// player's connections says only whose it would be: another client can name any id of that range (the
+// source of a drag-and-drop message), and the error about it touches nothing of ours. What the player
+// knows it holds there by id is its windows (SDL and the graphics driver keep what they make for them
+// to themselves); an error about one of them means the window is gone.
+bool AboutAHeldResource(const XErrorEvent& e) {
+  if (NamesNoResource(e.error_code) || e.resourceid == 0) return false;
+  for (const std::atomic<unsigned long>& held : gHeld)
+    if (held.load() == e.resourceid) return true;
+  return false;
 }
 
 const char* CoreErrorName(int code) {
@@ -81,30 +80,42 @@ const char* CoreErrorName(int code) {
 }
 
 // The line of an error that is no loss, formatted on the stack: nothing here calls back into Xlib.
+// Every error answers a request of the player's; the line says what in it the server refused.
 void WriteDownError(const XErrorEvent& e) {
   const int met = ++gErrorsMet;
   if (met > kErrorLines + 1) return;
   char line[200];
-  if (met > kErrorLines)
-    std::snprintf(line, sizeof line, "More X errors about resources that are not the player's: not written down");
+  const char* const name = CoreErrorName(e.error_code);
+  if (met > kErrorLines) std::snprintf(line, sizeof line, "More X errors that end nothing: not written down");
+  else if (e.error_code == BadValue || e.error_code == BadAtom)
+    std::snprintf(line, sizeof line,
+                  "X error %d (%s) on request %d.%d about the %s 0x%lx, which the server refused: the run goes on",
+                  e.error_code, name, e.request_code, e.minor_code, e.error_code == BadValue ? "value" : "atom",
+                  e.resourceid);
+  else if (NamesNoResource(e.error_code))
+    std::snprintf(line, sizeof line,
+                  "X error %d (%s) on request %d.%d, a request the server refused that names no resource: the run "
+                  "goes on",
+                  e.error_code, name, e.request_code, e.minor_code);
   else
     std::snprintf(line, sizeof line,
-                  "X error %d (%s) on request %d.%d about resource 0x%lx, which is not the player's: the run goes on",
-                  e.error_code, CoreErrorName(e.error_code), e.request_code, e.minor_code, e.resourceid);
+                  "X error %d (%s) on request %d.%d about resource 0x%lx, which the player does not hold: the run goes "
+                  "on",
+                  e.error_code, name, e.request_code, e.minor_code, e.resourceid);
   if (const DisplayErrorReport report = gErrorReport.load()) report(line);
   else std::fprintf(stderr, "kestrix: %s\n", line);
 }
 
 extern "C" int OnIoError(Display*) { EndOnDisplayLoss("the connection to the X server was lost"); }
 
-extern "C" int OnXError(Display* d, XErrorEvent* e) {
+extern "C" int OnXError(Display*, XErrorEvent* e) {
   // Xlib's default would end the process on any error that reaches here: SDL puts handlers of its own
-  // around the calls where it expects one. An error about another client's resource (a window that
-  // has gone) touches nothing of ours: SDL sees the request fail and goes on. One about our window or
-  // what is drawn into it means the window is gone; one about another of our resources leaves the
-  // display in a state SDL does not know. Both end the run, as does any error once a loss is being
-  // closed (this thread then stops where it is).
-  if (!AboutOurResource(d, *e) && !gLost.load()) {
+  // around the calls where it expects one. An error about a resource the player does not hold (a
+  // window of another client's that has gone, an id nobody holds) or about none (a value, a request
+  // the server cannot grant) touches nothing of ours: SDL sees the request fail and goes on. One about
+  // a window of ours means the window is gone: that ends the run, as does any error once a loss is
+  // being closed (this thread then stops where it is).
+  if (!AboutAHeldResource(*e) && !gLost.load()) {
     WriteDownError(*e);
     return 0;
   }
@@ -147,19 +158,26 @@ void WatchForDisplayLoss() {
   setError(OnXError);
 }
 
-void WatchWindowForDisplayLoss(SDL_Window* window) {
-#ifdef SDL_VIDEO_DRIVER_X11
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  // (Read from the connection's own record: no request.)
-  const Display* d = info.info.x11.display;
-  gWindowsBase = d->resource_base;
-  gWindowsMask = d->resource_mask;
-#else
-  (void)window;
-#endif
+void HoldWindowId(unsigned long id) {
+  if (id == 0) return;
+  // A window more than the slots hold (never: the player has two at most) is not watched.
+  for (std::atomic<unsigned long>& held : gHeld) {
+    unsigned long free = 0;
+    if (held.compare_exchange_strong(free, id)) return;
+  }
 }
+
+void ReleaseWindowId(unsigned long id) {
+  if (id == 0) return;
+  for (std::atomic<unsigned long>& held : gHeld) {
+    unsigned long mine = id;
+    held.compare_exchange_strong(mine, 0);
+  }
+}
+
+void WatchWindowForDisplayLoss(SDL_Window* window) { HoldWindowId(XWindowId(window)); }
+
+void ForgetWindowForDisplayLoss(SDL_Window* window) { ReleaseWindowId(XWindowId(window)); }
 
 bool DisplayLossMet() { return gLost.load(); }
 

@@ -6,9 +6,10 @@
 // (whose last step is the process's end with _exit-like semantics), and every other thread that meets
 // it stops where it is, for good, holding no lock of this layer.
 //
-// An X error is a loss only when it is about a resource of the player's own (its windows and what is
-// drawn into them). Any other (another client's window that has gone, named in a message that client
-// or a crashed one left behind, such as a drag-and-drop "enter") is written down and the run goes on.
+// An X error is a loss only when it is about a resource the player holds (its windows, by their ids).
+// Any other (another client's window that has gone, named in a message that client or a crashed one
+// left behind, such as a drag-and-drop "enter"; an id of the player's own range that names nothing; a
+// value or request the server refused) is written down and the run goes on.
 #pragma once
 
 struct SDL_Window;
@@ -37,9 +38,13 @@ void RemoveDisplayLossCloseOrPark();
 // Xlib's defaults and of SDL's own, which ends in Xlib's default. Nothing when no X library is loaded
 // (a headless run, or a driver that is not X11).
 void WatchForDisplayLoss();
-// A window SDL made: its connection is where the player's resources live, so that an error about one
-// of them met on SDL's other connection (the one its wake-ups travel on) is a loss too.
+// A window SDL made for the player, from when it is made until just before it is destroyed: an error
+// about it is a loss, on whichever connection it comes (SDL's wake-ups travel on another one).
 void WatchWindowForDisplayLoss(SDL_Window* window);
+void ForgetWindowForDisplayLoss(SDL_Window* window);
+// The same by the window's X id (what the two above call; tests hold ids of their own).
+void HoldWindowId(unsigned long id);
+void ReleaseWindowId(unsigned long id);
 
 // True once the loss was met (the close is under way).
 bool DisplayLossMet();

@@ -1,9 +1,11 @@
 #include "platform/file_io.h"
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,15 +37,43 @@ std::string FolderOf(const std::string& path) {
 // temporary file, even one left behind by a crash, for a game file: ".kxtmp-" pid "-" counter.
 constexpr char kTempPrefix[] = ".kxtmp-";
 
+// The temporary files this process has made and not yet renamed or removed, so that an end that
+// cannot wait for their writers (the display lost while a save syncs) removes them all the same. A
+// temporary is made and listed under one hold of the lock, so the end finds every file there is; once
+// the end has taken the list, no write makes another.
+std::timed_mutex gInFlightLock;
+std::vector<std::string> gInFlight;
+bool gWritesEnded = false;
+
 int CreateTemp(const std::string& target, std::string& tmpPath) {
   std::size_t slash = target.rfind('/');
   std::string prefix = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  std::lock_guard lk(gInFlightLock);
+  if (gWritesEnded) {
+    errno = ECANCELED;
+    return -1;
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
     tmpPath = prefix + kTempPrefix + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter++);
     int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      try {
+        gInFlight.push_back(tmpPath);
+      } catch (...) {
+        ::close(fd);
+        ::unlink(tmpPath.c_str());
+        throw;
+      }
+    }
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// The temporary has been renamed over its target or removed: no end needs to remove it any more.
+void TempDone(const std::string& tmpPath) {
+  std::lock_guard lk(gInFlightLock);
+  std::erase(gInFlight, tmpPath);
 }
 
 bool WriteAll(int fd, const std::uint8_t* p, std::size_t size) {
@@ -164,10 +194,9 @@ bool CreateEmptyFile(const std::string& hostPath, std::string* why) {
     ok = false;
     if (why) *why = std::strerror(errno);
   }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
+  if (!ok) ::unlink(tmp.c_str());
+  TempDone(tmp);
+  if (!ok) return false;
   ForgetParentListing(hostPath);
   return true;
 }
@@ -345,14 +374,26 @@ bool WriteFileAtomic(const std::string& hostPath, const void* data, std::size_t 
   ok = ok && !Injected(WriteFault::Sync) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = !Injected(WriteFault::Rename) && RenamePath(tmp, hostPath, !options.noReplace);
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
+  if (!ok) ::unlink(tmp.c_str());
+  TempDone(tmp);
+  if (!ok) return false;
   ForgetParentListing(hostPath);
   // The data is safe once the rename is; a folder that cannot be synced does not undo the write.
   SyncDirectory(FolderOf(hostPath));
   return true;
+}
+
+int EndWritesRemovingTemporaries() {
+  // A writer holds the lock only while it makes a file; one stuck there (a file system that does not
+  // answer) is not waited for long.
+  std::unique_lock lk(gInFlightLock, std::defer_lock);
+  if (!lk.try_lock_for(std::chrono::milliseconds(200))) return 0;
+  gWritesEnded = true;
+  int removed = 0;
+  for (const std::string& tmp : gInFlight)
+    if (::unlink(tmp.c_str()) == 0) ++removed;
+  gInFlight.clear();
+  return removed;
 }
 
 }  // namespace plat

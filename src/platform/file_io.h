@@ -97,6 +97,11 @@ bool WriteFileAtomic(const std::string& hostPath, const void* data, std::size_t 
 // there, that is while the game folder's lock is held. Returns how many were removed.
 int RemoveStaleTemporaries(const std::string& hostFolder);
 
+// For an end that cannot wait for the writes under way (the display lost while a save syncs): removes
+// the temporary file of every atomic write not yet finished, and refuses every write from now on (the
+// previous files stay as they were). Returns how many were removed.
+int EndWritesRemovingTemporaries();
+
 // Tests make one step of the next atomic writes fail, to show that the old file survives.
 enum class WriteFault { None, Create, Write, Sync, Rename };
 void SetWriteFaultForTest(WriteFault fault);

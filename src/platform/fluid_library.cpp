@@ -38,6 +38,10 @@ Loaded Load() {
          Find(handle, "new_fluid_synth", f.new_fluid_synth, e) &
          Find(handle, "delete_fluid_synth", f.delete_fluid_synth, e) &
          Find(handle, "fluid_synth_sfload", f.fluid_synth_sfload, e) &
+         Find(handle, "new_fluid_defsfloader", f.new_fluid_defsfloader, e) &
+         Find(handle, "delete_fluid_sfloader", f.delete_fluid_sfloader, e) &
+         Find(handle, "fluid_sfloader_set_callbacks", f.fluid_sfloader_set_callbacks, e) &
+         Find(handle, "fluid_synth_add_sfloader", f.fluid_synth_add_sfloader, e) &
          Find(handle, "fluid_synth_noteon", f.fluid_synth_noteon, e) &
          Find(handle, "fluid_synth_noteoff", f.fluid_synth_noteoff, e) &
          Find(handle, "fluid_synth_key_pressure", f.fluid_synth_key_pressure, e) &

@@ -9,9 +9,10 @@ namespace plat::fluid {
 
 struct fluid_settings_t;
 struct fluid_synth_t;
+struct fluid_sfloader_t;
 using LogFunction = void (*)(int level, const char* message, void* data);
 
-inline constexpr int kFailed = -1;                                          // FLUID_FAILED
+inline constexpr int kOk = 0, kFailed = -1;                                 // FLUID_OK, FLUID_FAILED
 inline constexpr int kPanic = 0, kErr = 1, kWarn = 2, kInfo = 3, kDbg = 4;  // log levels
 
 struct Library {
@@ -22,6 +23,15 @@ struct Library {
   fluid_synth_t* (*new_fluid_synth)(fluid_settings_t*);
   void (*delete_fluid_synth)(fluid_synth_t*);
   int (*fluid_synth_sfload)(fluid_synth_t*, const char* file, int resetPresets);
+  // A loader of the library's own kind that reads files through the given calls; the synthesiser
+  // given it tries it before its own, and frees it.
+  fluid_sfloader_t* (*new_fluid_defsfloader)(fluid_settings_t*);
+  void (*delete_fluid_sfloader)(fluid_sfloader_t*);
+  int (*fluid_sfloader_set_callbacks)(fluid_sfloader_t*, void* (*open)(const char* name),
+                                      int (*read)(void* buf, long long count, void* handle),
+                                      int (*seek)(void* handle, long long offset, int origin),
+                                      long long (*tell)(void* handle), int (*close)(void* handle));
+  void (*fluid_synth_add_sfloader)(fluid_synth_t*, fluid_sfloader_t*);
   int (*fluid_synth_noteon)(fluid_synth_t*, int chan, int key, int vel);
   int (*fluid_synth_noteoff)(fluid_synth_t*, int chan, int key);
   int (*fluid_synth_key_pressure)(fluid_synth_t*, int chan, int key, int val);

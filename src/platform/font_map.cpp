@@ -3,14 +3,15 @@
 // the IPA faces of the same kind (proportional, serif or fixed-pitch).
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include <fontconfig/fontconfig.h>
 
 #include "platform/font_face.h"
 #include "platform/text_codec.h"
+#include "platform/thread_start.h"
 
 namespace plat {
 namespace {
@@ -62,12 +63,12 @@ struct FONTLOOKUP {
   std::mutex lock;
   FcConfig* config = nullptr;
   bool loaded = false;
-  std::thread warmer;
+  Thread warmer;
   std::future<FcConfig*> warmed;             // the warmer's configuration, there before the warmer ends
   std::map<std::string, std::string> files;  // family -> file, as matched once
 
   ~FONTLOOKUP() {
-    if (warmer.joinable()) warmer.join();
+    warmer.Join();
     if (warmed.valid())
       if (FcConfig* c = warmed.get()) FcConfigDestroy(c);
     if (config) FcConfigDestroy(config);
@@ -114,12 +115,12 @@ std::string MatchFontFile(FcConfig* config, const std::string& family) {
 void PrepareFontLookup() {
   FONTLOOKUP& l = Lookup();
   std::lock_guard lk(l.lock);
-  if (l.loaded || l.warmer.joinable()) return;
-  std::promise<FcConfig*> config;
-  l.warmed = config.get_future();
+  if (l.loaded || l.warmer.Joinable()) return;
+  auto config = std::make_shared<std::promise<FcConfig*>>();
+  std::future<FcConfig*> warmed = config->get_future();
   // Then the code table that text drawing needs, while start-up goes on: nothing waits for it.
-  l.warmer = std::thread([config = std::move(config)]() mutable {
-    config.set_value(FcInitLoadConfigAndFonts());
+  l.warmer = StartThread({"font warm-up", kServiceStackBytes}, [config] {
+    config->set_value(FcInitLoadConfigAndFonts());
     // Only a head start: a table that cannot be built now (no memory left) is built where it is first
     // read, whose thread meets the failure as any other of its work.
     try {
@@ -127,6 +128,8 @@ void PrepareFontLookup() {
     } catch (...) {
     }
   });
+  // Refused a thread, nothing is warmed: the first lookup loads the configuration itself.
+  if (l.warmer.Joinable()) l.warmed = std::move(warmed);
 }
 
 std::string FindFontFile(const std::string& family) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/private_folder.h"
 #include "platform/signals.h"
 
 namespace plat {
@@ -25,36 +26,48 @@ constexpr unsigned kKilledHolderWaitMs = 1000;
 }  // namespace
 
 std::string InstanceLockPath() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime) return std::string(runtime) + "/kestrix.lock";
-  return "/tmp/kestrix-" + std::to_string(getuid()) + ".lock";
+  const std::string& folder = UserPrivateFolder().strPath;
+  return folder.empty() ? std::string() : folder + "/kestrix.lock";
 }
 
 InstanceLock::InstanceLock(std::string path) : m_strPath(std::move(path)) {}
 
 InstanceLock::~InstanceLock() { Release(); }
 
-bool InstanceLock::TryAcquire() {
-  if (m_bHeld) return true;
+InstanceLock::Result InstanceLock::TryAcquire(std::string* why) {
+  if (m_bHeld) return Result::Taken;
+  const auto failed = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return Result::Failed;
+  };
+  if (m_strPath.empty()) return failed("there is no folder of the user's own to keep it in");
   if (m_fd < 0) {
-    // O_CLOEXEC: a program started from here must not inherit the lock and keep it after we end.
-    m_fd = open(m_strPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (m_fd < 0) return false;
+    // O_CLOEXEC: a program started from here must not inherit the lock and keep it after we end. Never
+    // through a link at its name, never waiting on a FIFO.
+    m_fd = open(m_strPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+    if (m_fd < 0) {
+      const int err = errno;
+      return failed(err == ELOOP ? "it is a symbolic link" : err == EISDIR ? "it is a folder" : std::strerror(err));
+    }
     struct stat st {};
-    // In a shared folder such as /tmp the file must be our own.
-    if (fstat(m_fd, &st) != 0 || st.st_uid != getuid() || !S_ISREG(st.st_mode)) {
+    // A file another user made could be locked by that user for good.
+    const char* wrong = fstat(m_fd, &st) != 0    ? std::strerror(errno)
+                        : !S_ISREG(st.st_mode)   ? "it is not a regular file"
+                        : st.st_uid != geteuid() ? "it belongs to another user"
+                                                 : nullptr;
+    if (wrong) {
       close(m_fd);
       m_fd = -1;
-      return false;
+      return failed(wrong);
     }
   }
-  if (flock(m_fd, LOCK_EX | LOCK_NB) != 0) return false;
+  if (flock(m_fd, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? Result::Busy : failed(std::strerror(errno));
   m_bHeld = true;
   const std::string pid = std::to_string(getpid()) + "\n";
   if (ftruncate(m_fd, 0) == 0) {
     [[maybe_unused]] ssize_t n = pwrite(m_fd, pid.data(), pid.size(), 0);
   }
-  return true;
+  return Result::Taken;
 }
 
 int InstanceLock::HolderPid() const {
@@ -99,19 +112,29 @@ bool InstanceLock::IsHeldBy(int pid) const {
 }
 
 EndResult EndOtherInstance(int pid, InstanceLock& lock, unsigned waitMs) {
+  const auto taken = [&] { return lock.TryAcquire() == InstanceLock::Result::Taken; };
   // The holder may have ended while the question was up.
-  if (lock.TryAcquire()) return EndResult::Ended;
-  if (pid == getpid() || !lock.IsHeldBy(pid)) return EndResult::NotFound;
-  if (!SendRestartTermination(pid) && errno != ESRCH) return EndResult::Failed;
+  if (taken()) return EndResult::Ended;
+  if (pid <= 0 || pid == getpid()) return EndResult::NotFound;
+  // Hold of the process first, then the check that it holds the lock: the process checked is the one
+  // held, or the check fails.
+  const ProcessHandle process(pid);
+  if (!process.Valid()) {
+    // Gone already: its lock went with it, unless another start took it meanwhile.
+    if (process.Error() == ESRCH) return taken() ? EndResult::Ended : EndResult::NotFound;
+    return EndResult::Failed;
+  }
+  if (!lock.IsHeldBy(pid)) return EndResult::NotFound;
+  if (!process.SendRestartTermination() && errno != ESRCH) return EndResult::Failed;
   for (unsigned ms = 0; ms < waitMs; ++ms) {
-    if (lock.TryAcquire()) return EndResult::Ended;
+    if (taken()) return EndResult::Ended;
     if (TerminationRequested()) return EndResult::Interrupted;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   // A holder that did not close in time is ended outright.
-  if (lock.IsHeldBy(pid)) kill(pid, SIGKILL);
+  if (lock.IsHeldBy(pid)) process.Kill();
   for (unsigned ms = 0; ms < kKilledHolderWaitMs; ++ms) {
-    if (lock.TryAcquire()) return EndResult::Ended;
+    if (taken()) return EndResult::Ended;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return EndResult::Failed;

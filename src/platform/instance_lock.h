@@ -6,19 +6,21 @@
 
 namespace plat {
 
-// $XDG_RUNTIME_DIR/kestrix.lock, or /tmp/kestrix-<uid>.lock when there is no runtime folder.
+// kestrix.lock in the user's private folder (UserPrivateFolder): "" when there is none.
 std::string InstanceLockPath();
 
 class InstanceLock {
  public:
+  enum class Result { Taken, Busy, Failed };
   explicit InstanceLock(std::string path = InstanceLockPath());
   ~InstanceLock();
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
 
-  // True when this process now holds the lock (and has written its pid); false when another holds it
-  // or the file cannot be used.
-  bool TryAcquire();
+  // Taken when this process now holds the lock (and has written its pid); Busy while another process
+  // holds it; Failed, with the reason in `why`, when the file cannot be used (no path, a folder or a
+  // link at its name, another user's file, an error of the file system).
+  Result TryAcquire(std::string* why = nullptr);
   bool Held() const { return m_bHeld; }
   const std::string& Path() const { return m_strPath; }
   // The holder's pid as written in the file; 0 when the file holds none.
@@ -47,7 +49,9 @@ enum class EndResult {
 // for up to waitMs; a holder still there then is killed, and the lock waited for a little longer. A
 // busy machine can take well over half a second to close a player, and a kill loses the orderly
 // close, so the wait is generous. A termination signal to this process ends the wait at once, as it
-// ends every other wait.
+// ends every other wait. The process is taken hold of (a pidfd) before it is found to be the holder,
+// and every signal goes through that hold: should the holder end meanwhile and its pid be given to
+// another process, the signal goes nowhere, never to that process.
 EndResult EndOtherInstance(int pid, InstanceLock& lock, unsigned waitMs = 3000);
 
 // The lock on the game folder itself, held for the whole run: a file in the folder, locked with flock

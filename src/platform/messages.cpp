@@ -151,11 +151,6 @@ void WakeWindowThread(ThreadState& win) {
   if (EventSource* src = gSource.load()) src->Wake();
 }
 
-bool OnWindowThread(ThreadState& t) {
-  std::lock_guard lk(gWindowLock);
-  return gWindowThread.get() == &t;
-}
-
 // ---- sent requests ----
 
 enum class SendState { Queued, Running, Done, Cancelled };
@@ -269,7 +264,7 @@ bool PostThreadMessage(ThreadId thread, UINT msg, WPARAM w, LPARAM l) {
 
 bool PeekMessage(Msg& out, bool remove) {
   ThreadState& t = Self();
-  if (OnWindowThread(t)) {
+  if (IsWindowThread()) {
     ServeSent();
   } else {
     std::unique_lock lk(t.m);
@@ -296,7 +291,7 @@ void WaitWindowWork(unsigned timeoutMs) {
 
 void WaitMessage() {
   ThreadState& t = Self();
-  if (OnWindowThread(t)) {
+  if (IsWindowThread()) {
     {
       std::unique_lock lk(t.m);
       t.hasQueue = true;
@@ -362,7 +357,8 @@ void DestroyMainWindow(HWND wnd) {
 bool IsWindowThread() {
   ThreadState& t = Self();
   std::lock_guard lk(gWindowLock);
-  return gWindow != 0 && gWindowThread.get() == &t;
+  // The window thread's state is held from the window's creation to its destruction, no longer.
+  return gWindowThread.get() == &t;
 }
 
 bool MainWindowExists() {

@@ -4,21 +4,21 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
+
+#include "platform/private_folder.h"
 
 namespace plat {
 
 std::string EditorSocketPath() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime) return std::string(runtime) + "/kestrix-editor.sock";
-  return "/tmp/kestrix-editor-" + std::to_string(getuid()) + ".sock";
+  const std::string& folder = UserPrivateFolder().strPath;
+  return folder.empty() ? std::string() : folder + "/kestrix-editor.sock";
 }
 
 bool NotifyEditorSocket(std::uint32_t kind, std::int32_t data, const std::string& path) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
-  if (path.size() >= sizeof addr.sun_path) return false;
+  if (path.empty() || path.size() >= sizeof addr.sun_path) return false;
   std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;

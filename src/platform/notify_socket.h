@@ -8,7 +8,8 @@
 
 namespace plat {
 
-// $XDG_RUNTIME_DIR/kestrix-editor.sock, or /tmp/kestrix-editor-<uid>.sock.
+// kestrix-editor.sock in the user's private folder (UserPrivateFolder), where only the user's own
+// editor can listen; "" when there is none (the notifications then go nowhere).
 std::string EditorSocketPath();
 
 // Sends one notification and waits until it is written. False when nobody listens.

@@ -1,107 +1,52 @@
 #include "platform/ogg_decoder.h"
 
-// The headers give the types only: libogg and libvorbis are opened when the first stream is, so a game
-// without Ogg music never loads them.
-#include <dlfcn.h>
-#include <ogg/ogg.h>
-#include <vorbis/codec.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
-#include "platform/dyn_symbol.h"
+#include "platform/vorbis_library.h"
 
 namespace plat {
 namespace {
-
-// The calls the decoder makes, found in libogg and libvorbis on first use; typed after the headers'.
-struct VorbisLib {
-  decltype(&::ogg_sync_init) sync_init;
-  decltype(&::ogg_sync_clear) sync_clear;
-  decltype(&::ogg_sync_reset) sync_reset;
-  decltype(&::ogg_sync_buffer) sync_buffer;
-  decltype(&::ogg_sync_wrote) sync_wrote;
-  decltype(&::ogg_sync_pageseek) sync_pageseek;
-  decltype(&::ogg_stream_init) stream_init;
-  decltype(&::ogg_stream_clear) stream_clear;
-  decltype(&::ogg_stream_reset_serialno) stream_reset_serialno;
-  decltype(&::ogg_stream_pagein) stream_pagein;
-  decltype(&::ogg_stream_packetout) stream_packetout;
-  decltype(&::vorbis_info_init) info_init;
-  decltype(&::vorbis_info_clear) info_clear;
-  decltype(&::vorbis_comment_init) comment_init;
-  decltype(&::vorbis_comment_clear) comment_clear;
-  decltype(&::vorbis_synthesis_idheader) synthesis_idheader;
-  decltype(&::vorbis_synthesis_headerin) synthesis_headerin;
-  decltype(&::vorbis_synthesis_init) synthesis_init;
-  decltype(&::vorbis_synthesis_restart) synthesis_restart;
-  decltype(&::vorbis_block_init) block_init;
-  decltype(&::vorbis_block_clear) block_clear;
-  decltype(&::vorbis_dsp_clear) dsp_clear;
-  decltype(&::vorbis_synthesis) synthesis;
-  decltype(&::vorbis_synthesis_blockin) synthesis_blockin;
-  decltype(&::vorbis_synthesis_pcmout) synthesis_pcmout;
-  decltype(&::vorbis_synthesis_read) synthesis_read;
-};
-
-// The library by its versioned name first: the unversioned one exists only with the development files.
-void* OpenLibrary(const char* versioned, const char* plain, std::string& why) {
-  void* handle = dlopen(versioned, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) handle = dlopen(plain, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr && why.empty()) {
-    const char* e = dlerror();
-    why = e != nullptr ? e : std::string(versioned) + " not found";
-  }
-  return handle;
-}
-
-// Null with the reason in `error` when a library or one of its calls is missing.
-const VorbisLib* OpenVorbisLib(std::string& error) {
-  static std::once_flag once;
-  static VorbisLib lib{};
-  static bool ok = false;
-  static std::string why;
-  std::call_once(once, [] {
-    // Kept open to the end of the process: decoders may live that long.
-    void* ogg = OpenLibrary("libogg.so.0", "libogg.so", why);
-    void* vorbis = OpenLibrary("libvorbis.so.0", "libvorbis.so", why);
-    if (ogg == nullptr || vorbis == nullptr) return;
-    auto og = [&](const char* name, auto& fn) { return FindSymbol(ogg, "libogg", name, fn, why); };
-    auto vb = [&](const char* name, auto& fn) { return FindSymbol(vorbis, "libvorbis", name, fn, why); };
-    ok = og("ogg_sync_init", lib.sync_init) & og("ogg_sync_clear", lib.sync_clear) &
-         og("ogg_sync_reset", lib.sync_reset) & og("ogg_sync_buffer", lib.sync_buffer) &
-         og("ogg_sync_wrote", lib.sync_wrote) & og("ogg_sync_pageseek", lib.sync_pageseek) &
-         og("ogg_stream_init", lib.stream_init) & og("ogg_stream_clear", lib.stream_clear) &
-         og("ogg_stream_reset_serialno", lib.stream_reset_serialno) & og("ogg_stream_pagein", lib.stream_pagein) &
-         og("ogg_stream_packetout", lib.stream_packetout) & vb("vorbis_info_init", lib.info_init) &
-         vb("vorbis_info_clear", lib.info_clear) & vb("vorbis_comment_init", lib.comment_init) &
-         vb("vorbis_comment_clear", lib.comment_clear) & vb("vorbis_synthesis_idheader", lib.synthesis_idheader) &
-         vb("vorbis_synthesis_headerin", lib.synthesis_headerin) & vb("vorbis_synthesis_init", lib.synthesis_init) &
-         vb("vorbis_synthesis_restart", lib.synthesis_restart) & vb("vorbis_block_init", lib.block_init) &
-         vb("vorbis_block_clear", lib.block_clear) & vb("vorbis_dsp_clear", lib.dsp_clear) &
-         vb("vorbis_synthesis", lib.synthesis) & vb("vorbis_synthesis_blockin", lib.synthesis_blockin) &
-         vb("vorbis_synthesis_pcmout", lib.synthesis_pcmout) & vb("vorbis_synthesis_read", lib.synthesis_read);
-  });
-  if (!ok) {
-    error = why;
-    return nullptr;
-  }
-  return &lib;
-}
 
 constexpr char kNotVorbis[] = "not an Ogg Vorbis stream";
 constexpr char kDamaged[] = "the Vorbis headers are cut short or damaged";
 
 // A page's fields, read from its header as libogg lays it out.
-std::uint32_t SerialOf(const ogg_page& og) {
-  const unsigned char* h = og.header;
+std::uint32_t SerialOf(const unsigned char* h) {
   return h[14] | h[15] << 8 | h[16] << 16 | static_cast<std::uint32_t>(h[17]) << 24;
 }
-bool BeginsStream(const ogg_page& og) { return (og.header[5] & 0x02) != 0; }
+bool BeginsStream(const unsigned char* h) { return (h[5] & 0x02) != 0; }
+constexpr std::size_t kPageHeadBytes = 27;                      // before the segment table
+constexpr std::size_t kLongestPageHead = kPageHeadBytes + 255;  // with the longest table
+
+// A call of the libraries that fails for want of memory throws std::bad_alloc, as an allocation of
+// ours does, so that the song is refused for what it is and not taken for damaged: their allocations
+// set ENOMEM when refused, which nothing else they do sets, and libvorbis answers OV_EFAULT for a
+// vorbis_info whose setup vorbis_info_init could not allocate. Any other failure is the call's result.
+template <class Call>
+int Checked(Call&& call) {
+  errno = 0;
+  const int r = call();
+  if (r != 0 && (errno == ENOMEM || r == OV_EFAULT)) throw std::bad_alloc();
+  return r;
+}
+
+// libvorbis checks none of the allocations of a setup header's parse or of a decoder's making: refused,
+// it crashes. The room they take (under 1 MB for what encoders write) is asked for, with room to
+// spare, and given back just before, so that a song the memory left cannot take is refused
+// (std::bad_alloc) rather than crash the run.
+constexpr std::size_t kDecoderRoom = std::size_t{4} << 20;
+void EnsureDecoderRoom() {
+  void* room = std::malloc(kDecoderRoom);
+  if (room == nullptr) throw std::bad_alloc();
+  std::free(room);
+}
 
 // What libvorbis is given for a link's comment header: one with no vendor and no comments. The
 // player never shows them, and the words and pictures of the real one are thus never copied.
@@ -146,7 +91,7 @@ class VorbisDecoder final : public OggDecoder {
   VorbisDecoder(const VorbisLib& lib, FileReader file, std::function<bool()> wanted)
       : lib_(lib), file_(std::move(file)), wanted_(std::move(wanted)) {
     lib_.sync_init(&sync_);
-    lib_.stream_init(&stream_, 0);
+    Checked([&] { return lib_.stream_init(&stream_, 0); });
   }
   ~VorbisDecoder() override {
     EndHeaders();
@@ -188,11 +133,12 @@ class VorbisDecoder final : public OggDecoder {
           // next packet is decoded.
           const int take = std::min(ready, frames);
           lib_.synthesis_read(&current_->dsp, take);
+          Spend(kOggSampleWork * take * current_->info.channels);
           return {pcm, current_->info.channels, static_cast<int>(current_->info.rate), take};
         }
       }
       if (phase_ == Phase::Sound) {
-        if (packetsLeft_ <= 0) {
+        if (Spent()) {
           interrupted_ = true;
           break;
         }
@@ -212,12 +158,7 @@ class VorbisDecoder final : public OggDecoder {
   }
 
   void BeginBlock(int frames) override {
-    const auto n = static_cast<std::size_t>(std::max(frames, 0));
-    bytesLeft_ = kOggBlockBytes + kOggFrameBytes * n;
-    linksLeft_ = kOggBlockLinks + static_cast<int>(n / kOggFramesPerLink);
-    repeatsLeft_ = kOggBlockRepeats + static_cast<int>(n / kOggFramesPerRepeat);
-    checksLeft_ = kOggBlockChecks + kOggFrameChecks * n;
-    packetsLeft_ = kOggBlockPackets + static_cast<int>(n / kOggFramesPerPacket);
+    work_ = kOggBlockWork + kOggFrameWork * std::max(frames, 0);
     interrupted_ = false;
   }
   bool Interrupted() const override { return interrupted_; }
@@ -237,7 +178,7 @@ class VorbisDecoder final : public OggDecoder {
     packets_ = PACKETS{0, false, 3};
     gap_ = 0;
     readAt_ = firstSound_;
-    --linksLeft_;
+    Spend(kOggLinkWork);
   }
 
   const std::string& SkippedLink() const override { return skipped_; }
@@ -253,18 +194,20 @@ class VorbisDecoder final : public OggDecoder {
 
   // The headers of next_, being read.
   struct HEADERS {
-    bool found = false;      // its Vorbis identification header is read
-    bool pastBegin = false;  // a page that begins no stream has come
-    int got = 0;             // header packets read
+    bool found = false;          // its Vorbis identification header is read
+    bool pastBegin = false;      // a page that begins no stream has come
+    bool commentPassed = false;  // pages of its comment header were passed over (Hop)
+    int got = 0;                 // header packets read
   };
 
-  // The next page from the file: Page; End at the end of the bytes (or a failed read); Stopped at the
-  // block's allowance, or when the open is no longer wanted; NoPage when a link's headers are being
-  // read and no page begins within kOggLeadBytes.
+  // The next page from the file: Page; End at the end of the bytes (or a failed read); Stopped when
+  // the block's work is spent, or when the open is no longer wanted; NoPage when a link's headers are
+  // being read and no page begins within kOggLeadBytes. Pages the decoder has no use for are passed
+  // over where they can be (Hop).
   Got NextPage(ogg_page& page) {
     for (;;) {
       const std::size_t checked = opening_ ? 0 : PendingCheck();
-      if (!opening_ && (linksLeft_ <= 0 || repeatsLeft_ <= 0 || checked > checksLeft_)) {
+      if (Spent() || (!opening_ && static_cast<std::int64_t>(checked) * kOggByteWork > work_)) {
         interrupted_ = true;
         return Got::Stopped;
       }
@@ -275,17 +218,18 @@ class VorbisDecoder final : public OggDecoder {
         return Got::Page;
       }
       if (r < 0) {
-        // A false page, checked in vain (a page found was counted as read).
-        checksLeft_ -= checked;
+        // A false page, checked in vain (a page found was paid for as it was read).
+        Spend(kOggCaptureWork + kOggByteWork * static_cast<std::int64_t>(checked));
         gap_ += static_cast<std::size_t>(-r);
         if (phase_ == Phase::Headers && gap_ >= kOggLeadBytes) return Got::NoPage;
         continue;
       }
-      if (!opening_ && bytesLeft_ == 0) {
+      if (wanted_ && !wanted_()) return Got::Stopped;
+      if (Hop()) continue;
+      if (Spent()) {
         interrupted_ = true;
         return Got::Stopped;
       }
-      if (wanted_ && !wanted_()) return Got::Stopped;
       if (!Feed()) return Got::End;
     }
   }
@@ -306,9 +250,9 @@ class VorbisDecoder final : public OggDecoder {
     return page <= held ? page : 0;
   }
 
-  // Gives libogg the file's next bytes, the rest of the block kept here (within the block's
-  // allowance): libogg moves what it holds unread to the front of its buffer at each, so that few and
-  // large keep that moving small beside the bytes taken. False at the end or on a failed read.
+  // Gives libogg the file's next bytes, the rest of the block kept here (as far as the block's work
+  // goes): libogg moves what it holds unread to the front of its buffer at each, so that few and large
+  // keep that moving small beside the bytes taken. False at the end or on a failed read.
   bool Feed() {
     if (readAt_ < blockAt_ || readAt_ >= blockAt_ + block_.size()) {
       blockAt_ = readAt_ - readAt_ % kBlock;
@@ -319,12 +263,11 @@ class VorbisDecoder final : public OggDecoder {
     }
     const std::size_t from = static_cast<std::size_t>(readAt_ - blockAt_);
     std::size_t n = block_.size() - from;
-    if (!opening_) {
-      n = std::min(n, bytesLeft_);
-      bytesLeft_ -= n;
-    }
+    if (!opening_) n = std::min(n, static_cast<std::size_t>(work_ / kOggByteWork));
+    Spend(kOggByteWork * static_cast<std::int64_t>(n));
+    // (libogg's buffer is null only once it could not grow.)
     char* into = lib_.sync_buffer(&sync_, static_cast<long>(n));
-    if (into == nullptr) return false;
+    if (into == nullptr) throw std::bad_alloc();
     std::memcpy(into, block_.data() + from, n);
     lib_.sync_wrote(&sync_, static_cast<long>(n));
     readAt_ += n;
@@ -335,21 +278,96 @@ class VorbisDecoder final : public OggDecoder {
   std::uint64_t PageEnd() const { return readAt_ - static_cast<std::uint64_t>(sync_.fill - sync_.returned); }
 
   void TakePage(ogg_page& page) {
-    const std::uint32_t serial = SerialOf(page);
-    const bool begins = BeginsStream(page);
+    const std::uint32_t serial = SerialOf(page.header);
+    const bool begins = BeginsStream(page.header);
     if (phase_ != Phase::Headers) {
       if (begins) {
-        // The next link. It is counted as one that needs a decoder until its headers say otherwise.
-        --linksLeft_;
+        // The next link.
+        Spend(kOggLinkWork);
         StartLink();
       } else {
         // Another stream beside this link's, or a link skipped.
         if (phase_ == Phase::Skipping || serial != serial_) return;
-        if (AdmitPage(page)) lib_.stream_pagein(&stream_, &page);
+        if (AdmitPage(page.header)) PageIn(page);
         return;
       }
     }
     TakeHeaderPage(page, serial, begins);
+  }
+
+  // (libogg refuses a page of a version it does not know, and one it cannot take for want of memory.)
+  void PageIn(ogg_page& page) {
+    Checked([&] { return page.header[4] == 0 ? lib_.stream_pagein(&stream_, &page) : 0; });
+  }
+
+  // Passes over, from where libogg's bytes end, the pages the decoder has no use for but their place in
+  // the stream (Passable), by their headers alone: their bodies are neither read nor checked. A comment
+  // header of megabytes (pictures put in it) thus costs a link's start a read of each of its pages'
+  // headers, whether at the song's open or on every pass of a song that loops through the link. Only
+  // from the end of a page libogg found whole: bytes that merely look like a page header, amid damage,
+  // are left to libogg's checks. True when it passed over a page: libogg then takes the file's bytes
+  // from after it.
+  bool Hop() {
+    if (gap_ != 0 || !HopsPossible()) return false;
+    std::uint64_t at = PageEnd();
+    bool hopped = false;
+    unsigned char head[kLongestPageHead];
+    std::size_t length = 0;
+    while (!Spent() && (!wanted_ || wanted_()) && PageHead(at, head, length) && Passable(head)) {
+      Spend(kOggHopWork);
+      at += length;
+      hopped = true;
+    }
+    if (!hopped) return false;
+    lib_.sync_reset(&sync_);
+    readAt_ = at;
+    gap_ = 0;
+    return true;
+  }
+
+  // Whether the phase has pages to pass over: those of a link skipped, the comment header's while it
+  // is being read, and other streams' pages.
+  bool HopsPossible() const { return phase_ != Phase::Headers || headers_.found; }
+
+  // Whether the page of header `h` may be passed over, and if so what its passing changes: the pages
+  // of a link skipped, of other streams, and the comment header's, but the page it ends on, which may
+  // hold the setup header's start (pages that begin streams are always read).
+  bool Passable(const unsigned char* h) {
+    if (BeginsStream(h)) return false;
+    if (phase_ == Phase::Skipping) return true;
+    const bool headers = phase_ == Phase::Headers;
+    if (SerialOf(h) != serial_) {
+      headers_.pastBegin = headers_.pastBegin || headers;
+      return true;
+    }
+    if (!headers || headers_.got != 1) return false;
+    const PAGEPACKETS counted = CountPackets(h);
+    if (counted.tooLarge >= 0 || counted.after.ended > 1) return false;
+    packets_ = counted.after;
+    headers_.pastBegin = true;
+    headers_.commentPassed = true;
+    return true;
+  }
+
+  // Reads the header of a page at `at` into `head`, and the page's length: from the 64 KB held when it
+  // lies there, else on its own. False when no page header of a page that ends within the file starts
+  // there.
+  bool PageHead(std::uint64_t at, unsigned char* head, std::size_t& length) {
+    std::size_t got = 0;
+    if (at >= blockAt_ && at < blockAt_ + block_.size()) {
+      got = std::min<std::size_t>(kLongestPageHead, block_.size() - static_cast<std::size_t>(at - blockAt_));
+      std::memcpy(head, block_.data() + (at - blockAt_), got);
+    }
+    if (got < kLongestPageHead && at + got < file_.Size()) {
+      const long more = file_.ReadAt(at + got, head + got, kLongestPageHead - got);
+      if (more > 0) got += static_cast<std::size_t>(more);
+    }
+    if (got < kPageHeadBytes || std::memcmp(head, "OggS", 4) != 0 || head[4] != 0) return false;
+    const std::size_t segments = head[26];
+    if (got < kPageHeadBytes + segments) return false;
+    length = kPageHeadBytes + segments;
+    for (std::size_t i = 0; i < segments; ++i) length += head[kPageHeadBytes + i];
+    return at + length <= file_.Size();
   }
 
   void StartLink() {
@@ -375,11 +393,11 @@ class VorbisDecoder final : public OggDecoder {
       if (!begins) return FailLink(kNotVorbis);
       lib_.stream_reset_serialno(&stream_, static_cast<int>(serial));
       packets_ = PACKETS{};
-      if (!AdmitPage(page)) return;  // not the Vorbis stream's: its identification header is 30 bytes
-      lib_.stream_pagein(&stream_, &page);
+      if (!AdmitPage(page.header)) return;  // not the Vorbis stream's: its identification header is 30 bytes
+      PageIn(page);
       ogg_packet packet;
       if (lib_.stream_packetout(&stream_, &packet) != 1 || !lib_.synthesis_idheader(&packet)) return;
-      const int e = lib_.synthesis_headerin(&next_->info, &comment_, &packet);
+      const int e = Checked([&] { return lib_.synthesis_headerin(&next_->info, &comment_, &packet); });
       if (e != 0) return FailLink(e == OV_EVERSION ? "a Vorbis version this player does not read" : kDamaged);
       const long rate = next_->info.rate;
       const long channels = next_->info.channels;
@@ -409,15 +427,23 @@ class VorbisDecoder final : public OggDecoder {
     }
     headers_.pastBegin = headers_.pastBegin || !begins;
     int tooLarge = 0;
-    if (!AdmitPage(page, &tooLarge)) {
+    if (!AdmitPage(page.header, &tooLarge)) {
       const bool comment = tooLarge == 1;
       return FailLink(std::string(comment         ? "a comment header"
                                   : tooLarge == 2 ? "a setup header"
                                                   : "a packet") +
                       " of more than " + MegabytesOrKilobytes(comment ? kOggMaxCommentBytes : kOggMaxPacketBytes));
     }
-    lib_.stream_pagein(&stream_, &page);
     ogg_packet packet;
+    if (headers_.commentPassed) {
+      // The page the comment header ends on, its earlier pages passed over: libogg, started afresh,
+      // drops the end of a packet whose start it lacks, and gives the setup header after it.
+      lib_.stream_reset_serialno(&stream_, static_cast<int>(serial_));
+      headers_.commentPassed = false;
+      packet = ogg_packet{};
+      if (!TakeHeader(packet)) return;
+    }
+    PageIn(page);
     while (headers_.got < 3) {
       const int r = lib_.stream_packetout(&stream_, &packet);
       if (r == 0) break;
@@ -426,19 +452,13 @@ class VorbisDecoder final : public OggDecoder {
         // The comment header: only its kind is checked.
         if (packet.bytes < 7 || packet.packet[0] != 0x03 || std::memcmp(packet.packet + 1, "vorbis", 6) != 0)
           return FailLink(kDamaged);
-        packet.packet = kEmptyComment;
-        packet.bytes = sizeof kEmptyComment;
       } else if (VorbisLink* same = Repeated(packet)) {
         // The setup header: the same headers as a decoder kept, which goes on with this link.
-        CountAsRepeat();
         next_.reset();
         if (same->decoding) lib_.synthesis_restart(&same->dsp);
         return HeadersRead(*same);
-      } else {
-        next_->setup.assign(packet.packet, packet.packet + packet.bytes);
       }
-      if (lib_.synthesis_headerin(&next_->info, &comment_, &packet) != 0) return FailLink(kDamaged);
-      ++headers_.got;
+      if (!TakeHeader(packet)) return;
     }
     if (headers_.got == 3) {
       // The first link's decoder is kept for going round again, a later one for the links that repeat
@@ -447,6 +467,29 @@ class VorbisDecoder final : public OggDecoder {
       keep = std::move(next_);
       HeadersRead(*keep);
     }
+  }
+
+  // Gives libvorbis the link's comment header (as one without words, whatever `packet` holds) or its
+  // setup header; false when it is refused (the link then fails).
+  bool TakeHeader(ogg_packet& packet) {
+    if (headers_.got == 1) {
+      packet.packet = kEmptyComment;
+      packet.bytes = sizeof kEmptyComment;
+      packet.packetno = 1;
+    } else {
+      Spend(kOggSetupWork);
+      next_->setup.assign(packet.packet, packet.packet + packet.bytes);
+      EnsureDecoderRoom();
+    }
+    if (Checked([&] { return lib_.synthesis_headerin(&next_->info, &comment_, &packet); }) != 0) {
+      FailLink(kDamaged);
+      return false;
+    }
+    // libvorbis takes a comment header whose vendor it could not allocate, then refuses the setup
+    // header for it.
+    if (headers_.got == 1 && comment_.vendor == nullptr) throw std::bad_alloc();
+    ++headers_.got;
+    return true;
   }
 
   // A decoder kept whose headers are those of next_, `setup` its setup header; null when none.
@@ -468,18 +511,11 @@ class VorbisDecoder final : public OggDecoder {
     // that page.
     if (stream_.body_returned == stream_.body_fill && stream_.lacing_returned == stream_.lacing_fill) {
       lib_.stream_clear(&stream_);
-      lib_.stream_init(&stream_, static_cast<int>(serial_));
+      Checked([&] { return lib_.stream_init(&stream_, static_cast<int>(serial_)); });
       if (opening_) firstSound_ = PageEnd();
     } else if (opening_) {
       firstSound_ = pageAt_;
     }
-  }
-
-  // A link started in the mix costs no more than a link that repeats a decoder's headers: it has not
-  // made a decoder, nor parsed a setup header.
-  void CountAsRepeat() {
-    ++linksLeft_;
-    --repeatsLeft_;
   }
 
   // The link cannot be decoded: at the open, the reason; in the mix, its pages pass, and the first
@@ -487,7 +523,6 @@ class VorbisDecoder final : public OggDecoder {
   void FailLink(std::string why) {
     std::string& reason = opening_ ? failure_ : skipped_;
     if (reason.empty()) reason = std::move(why);
-    if (phase_ == Phase::Headers && headers_.got < 2) CountAsRepeat();
     EndHeaders();
     next_.reset();
     phase_ = Phase::Skipping;
@@ -495,10 +530,17 @@ class VorbisDecoder final : public OggDecoder {
 
   bool StartDecoding(VorbisLink& link) {
     if (link.decoding) return true;
-    if (lib_.synthesis_init(&link.dsp, &link.info) != 0) return false;
-    if (lib_.block_init(&link.dsp, &link.block) != 0) {
+    Spend(kOggDecoderWork);
+    EnsureDecoderRoom();
+    if (Checked([&] { return lib_.synthesis_init(&link.dsp, &link.info); }) != 0) return false;
+    try {
+      if (Checked([&] { return lib_.block_init(&link.dsp, &link.block); }) != 0) {
+        lib_.dsp_clear(&link.dsp);
+        return false;
+      }
+    } catch (const std::bad_alloc&) {
       lib_.dsp_clear(&link.dsp);
-      return false;
+      throw;
     }
     link.decoding = true;
     return true;
@@ -510,7 +552,7 @@ class VorbisDecoder final : public OggDecoder {
     const int r = lib_.stream_packetout(&stream_, &packet);
     if (r == 0) return false;
     if (r < 0) return true;  // a hole: the stream goes on after it
-    --packetsLeft_;
+    Spend(kOggPacketWork);
     if (!StartDecoding(*current_)) {
       // (Only a later link's: the first link's decoder is made by the open.) No link repeats it.
       later_.reset();
@@ -518,7 +560,8 @@ class VorbisDecoder final : public OggDecoder {
       FailLink(kDamaged);
       return true;
     }
-    if (lib_.synthesis(&current_->block, &packet) == 0) lib_.synthesis_blockin(&current_->dsp, &current_->block);
+    if (Checked([&] { return lib_.synthesis(&current_->block, &packet); }) == 0)
+      Checked([&] { return lib_.synthesis_blockin(&current_->dsp, &current_->block); });
     return true;
   }
 
@@ -528,8 +571,7 @@ class VorbisDecoder final : public OggDecoder {
     PACKETS after;
     int tooLarge = -1;
   };
-  PAGEPACKETS CountPackets(const ogg_page& page) const {
-    const unsigned char* h = page.header;
+  PAGEPACKETS CountPackets(const unsigned char* h) const {
     const int segments = h[26];
     const bool continued = (h[5] & 0x01) != 0;
     std::uint64_t size = continued ? packets_.open : 0;
@@ -564,8 +606,8 @@ class VorbisDecoder final : public OggDecoder {
   // be given to libogg. A page that is not, nor the rest of its packet too large on the pages after it
   // (libogg skips what continues a packet whose start it lacks); `tooLarge`, when given, is set to
   // that packet's index.
-  bool AdmitPage(const ogg_page& page, int* tooLarge = nullptr) {
-    const PAGEPACKETS counted = CountPackets(page);
+  bool AdmitPage(const unsigned char* h, int* tooLarge = nullptr) {
+    const PAGEPACKETS counted = CountPackets(h);
     packets_ = counted.after;
     if (tooLarge != nullptr) *tooLarge = counted.tooLarge;
     return counted.tooLarge < 0;
@@ -599,12 +641,12 @@ class VorbisDecoder final : public OggDecoder {
   std::uint32_t firstSerial_ = 0;
   std::uint64_t firstSound_ = 0;  // where the page with the first link's first packet of sound starts
 
-  std::size_t bytesLeft_ = kOggBlockBytes;  // of this block's allowance
-  int linksLeft_ = kOggBlockLinks;
-  std::size_t checksLeft_ = kOggBlockChecks;
-  int repeatsLeft_ = kOggBlockRepeats;
-  int packetsLeft_ = kOggBlockPackets;
+  std::int64_t work_ = kOggBlockWork;  // left of this block's
   bool interrupted_ = false;
+
+  // Whether the block's work is spent (the open's never is).
+  bool Spent() const { return !opening_ && work_ <= 0; }
+  void Spend(std::int64_t cost) { work_ -= cost; }
 };
 
 // Whether a page that begins a Vorbis stream starts at one of data[0, starts): the first bytes of

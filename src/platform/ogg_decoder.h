@@ -7,11 +7,15 @@
 // the last one, when sound shares its page). The decoder of the last link that needed one of its own
 // is kept too: a link whose headers repeat either's (links an encoder wrote with the same settings)
 // is decoded by it, started afresh, at the cost of reading its pages. Each Read reads what it decodes,
-// through a block of 64 KB, so the mix's thread seldom waits for the disk, and briefly; a block of the
-// mix reads and decodes at most an allowance, so that no file's shape sets its time.
+// through a block of 64 KB, so the mix's thread seldom waits for the disk, and briefly; pages it has no
+// use for (those of a comment header, of another stream, of a link passed over) are passed over by
+// their headers, their bodies never read. A block of the mix does at most a budget of work, so that no
+// file's shape sets its time. A call of the libraries that fails for want of memory throws
+// std::bad_alloc, as the decoder's own allocations do.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,27 +24,26 @@
 
 namespace plat {
 
-// What a block of the mix may have the decoder do (OggDecoder::BeginBlock), each a fixed part and a
-// part for each frame of the block: bytes of the file read; bytes checked in vain (libogg checks the
-// checksum of each page it finds, and a false capture pattern amid the bytes, a byte after the one
-// before, may claim a page of 64 KB, no less to check than a page found); links started that need a
-// decoder of their own (going round again counts as one); links started that repeat the headers of a
-// decoder kept, which then goes on with them (or that are passed over before their setup header); and
-// packets decoded. Far more than any stream needs to sound (a frame of Vorbis takes a few bytes at the
-// highest rates, a page holds at most 64 KB, a packet gives 32 frames at the least, a link of its own
-// lasts longer than a block, and links as short as 8 frames repeat what an encoder wrote before them),
-// far less than a file of 512 MB holds; a link without sound costs the mix about its headers' reading
-// (a fraction of a millisecond).
-inline constexpr std::size_t kOggBlockBytes = std::size_t{256} << 10;
-inline constexpr std::size_t kOggFrameBytes = 32;
-inline constexpr std::size_t kOggBlockChecks = std::size_t{64} << 10;
-inline constexpr std::size_t kOggFrameChecks = 16;
-inline constexpr int kOggBlockLinks = 2;
-inline constexpr int kOggFramesPerLink = 2048;
-inline constexpr int kOggBlockRepeats = 16;
-inline constexpr int kOggFramesPerRepeat = 8;
-inline constexpr int kOggBlockPackets = 64;
-inline constexpr int kOggFramesPerPacket = 2;
+// What a block of the mix may have the decoder do (OggDecoder::BeginBlock): one budget of work, a
+// fixed part and a part for each frame of the block, that each thing the decoder does spends at its
+// cost. The unit is a byte of the file read into libogg and checked (about a nanosecond); the costs
+// are what each thing takes beside that, measured on the benchmarks' songs and rounded up. The fixed
+// part lets a block start a link with a decoder of its own (its comment header as large as the
+// player takes, passed over page by page) and still decode its first packets, so that a chained song
+// has no gap at its links; the part per frame is about twice what decoding the most the player takes
+// costs (8 channels at 192 kHz). Far more than any stream needs to sound, far less than a file of 512
+// MB holds: a run of links with no sound, of bytes that are no page or of packets that give nothing
+// costs a block a few milliseconds at most, however long it is.
+inline constexpr std::int64_t kOggBlockWork = std::int64_t{2} << 20;
+inline constexpr std::int64_t kOggFrameWork = 1024;
+inline constexpr std::int64_t kOggByteWork = 1;           // a byte read into libogg, or checked in vain
+inline constexpr std::int64_t kOggCaptureWork = 64;       // a false page found (beside its bytes checked)
+inline constexpr std::int64_t kOggHopWork = 2048;         // a page passed over by its header alone
+inline constexpr std::int64_t kOggLinkWork = 16384;       // a link begun, or the song gone round again
+inline constexpr std::int64_t kOggSetupWork = 131072;     // a setup header parsed
+inline constexpr std::int64_t kOggDecoderWork = 1 << 20;  // a decoder made from its link's headers
+inline constexpr std::int64_t kOggPacketWork = 16384;     // a packet decoded
+inline constexpr std::int64_t kOggSampleWork = 16;        // a sample of one channel decoded
 
 // What the player takes of a stream, what real files use with room to spare. A header or packet beyond
 // it is never put together in memory, nor decoded: a comment header (its words, and pictures put in
@@ -71,20 +74,16 @@ class OggDecoder {
  public:
   virtual ~OggDecoder() = default;
   // Decodes up to `frames` frames, all of one link: each link of a chained file has its own rate and
-  // channels. None at the end of the stream, or when this block's allowance is used up
+  // channels. None at the end of the stream, or when this block's work is spent
   // (Interrupted()). Damaged packets and pages are skipped, and so is a later link that cannot be
   // decoded (SkippedLink()).
   virtual OggSound Read(int frames) = 0;
-  // A new block of the mix, of `frames` frames: the Reads until the next call read at most
-  // kOggBlockBytes + kOggFrameBytes per frame of the file, check in vain at most kOggBlockChecks +
-  // kOggFrameChecks per frame of it (and check no page found that would pass that), start at most
-  // kOggBlockLinks + a link per kOggFramesPerLink frames that need a decoder of their own and
-  // kOggBlockRepeats + a link per kOggFramesPerRepeat frames that repeat one kept (and then read no
-  // further page), and decode at most kOggBlockPackets + a packet per kOggFramesPerPacket frames. A
-  // run of links with no sound, of bytes that are no page or of packets that give nothing, thus
-  // costs the mix a bounded time per block however long it is.
+  // A new block of the mix, of `frames` frames: the Reads until the next call spend at most
+  // kOggBlockWork + kOggFrameWork per frame, and the cost of the one thing that spends the last of it:
+  // they start nothing (a page, a packet, a link, a read) once it is spent, and never check a page
+  // whose bytes would cost more than is left.
   virtual void BeginBlock(int frames) = 0;
-  // Whether a Read since BeginBlock stopped at the allowance: the stream goes on at the next block.
+  // Whether a Read since BeginBlock stopped at the block's work: the stream goes on at the next block.
   virtual bool Interrupted() const = 0;
   // Back to the first sample, at once: the first link's decoder starts afresh at the page its first
   // packet of sound is on, and no header is read (but the end of the last, when it shares that page).

@@ -2,13 +2,12 @@
 
 #include <cerrno>
 #include <csignal>
-#include <system_error>
-#include <thread>
 
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include "platform/fs.h"
+#include "platform/thread_start.h"
 
 extern char** environ;
 
@@ -19,12 +18,13 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  // The program gets the signals' default actions, whatever this one ignores (SIGPIPE).
+  // The program gets the signals' default actions, whatever this one ignores (SIGPIPE, SIGXFSZ).
   posix_spawnattr_t attr;
   if (::posix_spawnattr_init(&attr) != 0) return false;
   sigset_t defaults;
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
   ::posix_spawnattr_setsigdefault(&attr, &defaults);
   ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
   pid_t pid;
@@ -33,14 +33,11 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   if (spawned != 0) return false;
   // The program runs either way; with no thread to wait for it, it stays in the process table until
   // this one ends.
-  try {
-    std::thread([pid] {
-      int status;
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
-  } catch (const std::system_error&) {
-  }
+  StartThread({"child reaper", kServiceStackBytes}, [pid] {
+    int status;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).Detach();
   return true;
 }
 

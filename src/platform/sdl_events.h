@@ -32,16 +32,9 @@ class SdlEventSource : public EventSource {
 // Posts the wake event (any thread; coalesced).
 void WakeSdlEventLoop();
 
-// The keyboard layouts whose keys' Windows codes differ: the Japanese one, and the US one that every
-// other layout is read as.
-enum class KeyLayout { Us, Japanese };
-KeyLayout CurrentKeyLayout();  // as SDL's keymap shows it now
-
-// The Windows virtual-key code of an SDL scancode in a layout, 0 for a key no PC keyboard has. With
-// NumLock off the keypad's digits and point are the moving and editing keys printed beneath them.
-int VirtualKeyOfScancode(int scancode, KeyLayout layout, bool numLock = true);
-// The code of a key event, with NumLock as the event carries it and the current layout. A key goes up
-// (and repeats) with the code it went down with, though NumLock or the layout changed while it was held.
+// The code of a key event (platform/key_codes.h), with NumLock as the event carries it and the layout
+// in force. A key goes up (and repeats) with the code it went down with, though NumLock or the layout
+// changed while it was held.
 int VirtualKeyOfKeyEvent(const SDL_KeyboardEvent& key);
 
 }  // namespace plat

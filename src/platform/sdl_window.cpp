@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/audio_device.h"
 #include "platform/display_loss.h"
 #include "platform/frame_layout.h"
 #include "platform/sdl_events.h"
@@ -75,7 +76,9 @@ bool StartSdl(bool headless) {
 
 void StopSdl() {
   if (gSdlStarts == 0 || --gSdlStarts > 0) return;
-  SDL_Quit();
+  // SDL_Quit would also end the audio, whose device may be waiting on a server that does not answer.
+  if (SdlAudioLeftBehind()) SDL_QuitSubSystem(SDL_INIT_EVERYTHING & ~SDL_INIT_AUDIO);
+  else SDL_Quit();
 }
 
 std::string SdlError() { return SDL_GetError(); }
@@ -135,9 +138,6 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(int clientW, int clientH) {
   impl->window =
       SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientW, clientH, SDL_WINDOW_HIDDEN);
   if (!impl->window) return nullptr;
-  // The dialogs' windows are made on the same connection (SDL has one for its windows): the main
-  // window's is recorded before any worker can send a wake-up through SDL's other one.
-  WatchWindowForDisplayLoss(impl->window);
   SDL_SetWindowMinimumSize(impl->window, 100, 100);
   // No vertical-blank wait here: the window thread must never block the game thread's requests.
   impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
@@ -146,6 +146,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(int clientW, int clientH) {
     SDL_DestroyWindow(impl->window);
     return nullptr;
   }
+  // Held from here, before any worker can send a wake-up to it through SDL's other connection: an
+  // OpenGL renderer makes the window again, under a new id.
+  WatchWindowForDisplayLoss(impl->window);
   return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
 }
 
@@ -153,7 +156,10 @@ SdlWindow::~SdlWindow() {
   SetFrameSink(nullptr);
   if (m_impl->texture) SDL_DestroyTexture(m_impl->texture);
   if (m_impl->renderer) SDL_DestroyRenderer(m_impl->renderer);
-  if (m_impl->window) SDL_DestroyWindow(m_impl->window);
+  if (m_impl->window) {
+    ForgetWindowForDisplayLoss(m_impl->window);
+    SDL_DestroyWindow(m_impl->window);
+  }
 }
 
 std::uint32_t SdlWindow::WindowId() const { return SDL_GetWindowID(m_impl->window); }

@@ -1,6 +1,9 @@
 #include "platform/signals.h"
 
+#include <cerrno>
 #include <csignal>
+
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace plat {
@@ -29,7 +32,10 @@ void InstallTerminationHandlers() {
   sigaction(SIGINT, &sa, nullptr);
 }
 
-void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
+void IgnoreFailedWriteSignals() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 bool TerminationRequested() { return gSignal != 0; }
 
@@ -37,11 +43,37 @@ int TerminationSignal() { return gSignal; }
 
 bool TerminatedForRestart() { return gRestart != 0; }
 
-bool SendRestartTermination(int pid) {
-  union sigval value {};
-  value.sival_int = kRestartMark;
-  return ::sigqueue(pid, SIGTERM, value) == 0;
+ProcessHandle::ProcessHandle(int pid) : m_nPid(pid) {
+  m_fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (m_fd >= 0) return;
+  // A kernel without pidfds: the pid is all there is.
+  if (errno != ENOSYS) m_nError = errno;
 }
+
+ProcessHandle::~ProcessHandle() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+bool ProcessHandle::Send(int signal, bool restartMark) const {
+  if (!Valid()) {
+    errno = m_nError;
+    return false;
+  }
+  // As sigqueue fills it.
+  siginfo_t info{};
+  info.si_signo = signal;
+  info.si_code = SI_QUEUE;
+  info.si_pid = ::getpid();
+  info.si_uid = ::getuid();
+  info.si_value.sival_int = kRestartMark;
+  if (m_fd >= 0) return ::syscall(SYS_pidfd_send_signal, m_fd, signal, restartMark ? &info : nullptr, 0) == 0;
+  if (restartMark) return ::sigqueue(m_nPid, signal, info.si_value) == 0;
+  return ::kill(m_nPid, signal) == 0;
+}
+
+bool ProcessHandle::SendRestartTermination() const { return Send(SIGTERM, true); }
+
+bool ProcessHandle::Kill() const { return Send(SIGKILL, false); }
 
 void RequestTerminationForTest(int signal) { gSignal = signal; }
 void ClearTerminationForTest() {

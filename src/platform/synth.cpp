@@ -1,5 +1,6 @@
 #include "platform/synth.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/fluid_library.h"
+#include "platform/soundfont_file.h"
 
 namespace plat {
 namespace {
@@ -29,6 +31,26 @@ void RouteFluidLogs(const fluid::Library& f, void (*log)(const char*)) {
     f.fluid_set_log_function(level, &FluidLog, nullptr);
 }
 
+// FluidSynth does not survive every allocation of its soundfont load failing: version 2.3 writes
+// through the null pointer of a list node it could not allocate in the parse of the soundfont's
+// headers, and the GLib it starts with the synthesiser (through libinstpatch) ends the process on a
+// failed allocation. Both happen where the process runs out of address space (under `ulimit -v`);
+// the loads of samples later only leave them silent. So a synthesiser is made only where the address
+// space and the memory the system commits leave room for the load: the library and the synthesiser
+// (about 32 MB the first time), the headers of a General MIDI soundfont (12 MB for the 148 MB FluidR3)
+// and a song's first instruments, and as much again for one more thread's first allocation meanwhile
+// (the C library reserves 64 MB of address space for each thread's heap). With 64 MB alone the load
+// still crashed under some limits.
+constexpr std::size_t kLoadRoom = std::size_t{128} << 20;
+
+bool RoomForTheLoad() {
+  // Counted against both limits, never touched: nothing is committed where the system overcommits.
+  void* room = ::mmap(nullptr, kLoadRoom, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (room == MAP_FAILED) return false;
+  ::munmap(room, kLoadRoom);
+  return true;
+}
+
 bool FileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -43,6 +65,8 @@ class FluidMidiSynth final : public MidiSynth {
   }
 
   bool Open(int rate, const std::string& soundFont, std::string& error) {
+    font_ = SoundFontFile::Open(soundFont, error);
+    if (!font_) return false;
     settings_ = f_.new_fluid_settings();
     if (settings_ == nullptr) {
       error = "fluid settings";
@@ -53,15 +77,22 @@ class FluidMidiSynth final : public MidiSynth {
     f_.fluid_settings_setnum(settings_, "synth.gain", 0.5);
     f_.fluid_settings_setint(settings_, "synth.cpu-cores", 1);
     // Samples are read from the soundfont when a preset first needs them: a General MIDI font is
-    // well over 100 MB, of which a song uses a few instruments.
+    // well over 100 MB, of which a song uses a few instruments. They are read from the file opened
+    // now, whatever its path holds by then.
     f_.fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
     synth_ = f_.new_fluid_synth(settings_);
     if (synth_ == nullptr) {
       error = "fluid synth";
       return false;
     }
+    fluid::fluid_sfloader_t* loader = SoundFontFile::Loader(f_, settings_);
+    if (loader == nullptr) {
+      error = "fluid soundfont loader";
+      return false;
+    }
+    f_.fluid_synth_add_sfloader(synth_, loader);
     // No preset is chosen at load: see SelectDefault.
-    sfontId_ = f_.fluid_synth_sfload(synth_, soundFont.c_str(), 0);
+    sfontId_ = f_.fluid_synth_sfload(synth_, font_->Name().c_str(), 0);
     if (sfontId_ == fluid::kFailed) {
       error = "soundfont " + soundFont;
       return false;
@@ -73,8 +104,12 @@ class FluidMidiSynth final : public MidiSynth {
   // bank-select style: the bank's high byte; the drum channel always the drum bank), are pinned:
   // their samples load now and stay while the song plays, however often a channel leaves and comes
   // back to one (a preset chosen on no channel would otherwise be unloaded, and read again).
-  void Prepare(const std::vector<MidiShort>& choices) override {
-    if (f_.fluid_synth_pin_preset == nullptr || f_.fluid_synth_unpin_preset == nullptr) return;
+  // A soundfont changed since the load is not read at all: its presets' samples would be read at
+  // the offsets of the file that was loaded, and a preset whose samples did not load would play
+  // samples that are not there.
+  bool Prepare(const std::vector<MidiShort>& choices, std::string& why) override {
+    if (!FontReadable(why)) return false;
+    if (f_.fluid_synth_pin_preset == nullptr || f_.fluid_synth_unpin_preset == nullptr) return true;
     int bank[16] = {};
     std::uint16_t owed = defaultOwed_;
     std::set<std::pair<int, int>> pinned;
@@ -120,6 +155,8 @@ class FluidMidiSynth final : public MidiSynth {
         f_.fluid_synth_unpin_preset(synth_, sfontId_, b, program);
     pinnedBefore_ = std::move(pinnedLast_);
     pinnedLast_ = std::move(pinned);
+    // It may have changed while the samples were read.
+    return FontReadable(why);
   }
 
   void ShortMessage(std::uint8_t status, std::uint8_t d1, std::uint8_t d2) override {
@@ -170,6 +207,13 @@ class FluidMidiSynth final : public MidiSynth {
   }
 
  private:
+  bool FontReadable(std::string& why) const {
+    const std::string changed = font_->WhatChanged();
+    if (changed.empty()) return true;
+    why = "the soundfont " + font_->Path() + " " + changed + " since it was loaded";
+    return false;
+  }
+
   // A channel's preset is chosen only before the first message that needs it, not at load as the
   // synthesiser would: choosing a preset reads its samples, and a song uses a few channels (the drum
   // kit alone is about 9 MB, the piano 6). Until then the channel keeps the state a load leaves (program
@@ -185,6 +229,8 @@ class FluidMidiSynth final : public MidiSynth {
   static constexpr int kDrumBank = 128;
 
   const fluid::Library& f_;
+  // Outlives the synthesiser, which reads it.
+  std::shared_ptr<SoundFontFile> font_;
   int sfontId_ = 0;
   // (bank, program) of the presets pinned for the last song prepared, and for the one before it.
   std::set<std::pair<int, int>> pinnedLast_, pinnedBefore_;
@@ -207,6 +253,10 @@ std::string FindSoundFont() {
 
 std::unique_ptr<MidiSynth> CreateFluidSynth(int sampleRate, const std::string& soundFont, std::string& error,
                                             void (*log)(const char* text)) {
+  if (!RoomForTheLoad()) {
+    error = "not enough memory to load the soundfont";
+    return nullptr;
+  }
   const fluid::Library* f = fluid::Open(error);
   if (f == nullptr) return nullptr;
   RouteFluidLogs(*f, log);

@@ -6,15 +6,17 @@
 
 #include <SDL.h>
 
+#include "platform/display_loss.h"
 #include "platform/input_devices.h"
 #include "platform/sdl_events.h"
 #include "platform/sdl_pointer.h"
+#include "platform/x11_window.h"
 
 namespace plat {
 namespace {
 
-// The keys a dialog reacts to, as Windows virtual-key codes: the editing and moving keys, and the
-// letters and digits that buttons take as their mnemonics (by the character the layout gives).
+// The keys a dialog reacts to, as Windows virtual-key codes of SDL's keycodes: the editing and moving
+// keys, and the letters and digits that buttons take as their mnemonics.
 int VirtualKey(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
   if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
@@ -60,8 +62,6 @@ SDL_Keycode KeycodeOf(int vk) {
   }
 }
 
-bool IsKeypadKey(SDL_Scancode sc) { return sc >= SDL_SCANCODE_KP_DIVIDE && sc <= SDL_SCANCODE_KP_PERIOD; }
-
 // One SDL event for one window (0: any) as a toolkit event.
 bool TranslateUiEvent(const SDL_Event& e, std::uint32_t windowId, UiEvent& out) {
   auto mine = [&](std::uint32_t id) { return windowId == 0 || id == 0 || id == windowId; };
@@ -77,11 +77,16 @@ bool TranslateUiEvent(const SDL_Event& e, std::uint32_t windowId, UiEvent& out) 
         const int vk = VirtualKeyOfKeyEvent(e.key);
         KeyEvent(vk, down, false);
         if (!down || !mine(e.key.windowID)) return true;
+        // A dialog names the key as the game does (by the layout's letters; the keypad's keys without
+        // NumLock are the moving and editing keys they stand for); a key with no place on the keyboard
+        // (one put in the queue by the program) by its character.
+        const int key = e.key.keysym.scancode != SDL_SCANCODE_UNKNOWN ? vk : VirtualKey(e.key.keysym.sym);
+        if (KeycodeOf(key) == SDLK_UNKNOWN) return true;
+        // With Alt, Space is the system menu's key (a dialog has none) and Return no key of the dialog
+        // manager's: neither presses a button.
+        if ((e.key.keysym.mod & KMOD_ALT) && (key == VK_SPACE || key == VK_RETURN)) return true;
         out.kind = UiEvent::KeyDown;
-        out.key = VirtualKey(e.key.keysym.sym);
-        // The keypad's keys without NumLock move and edit in a dialog as the keys they stand for.
-        if (out.key == 0 && KeycodeOf(vk) != SDLK_UNKNOWN && IsKeypadKey(e.key.keysym.scancode)) out.key = vk;
-        if (out.key == 0) out.kind = UiEvent::None;
+        out.key = key;
         return true;
       }
     case SDL_TEXTINPUT:
@@ -97,6 +102,19 @@ bool TranslateUiEvent(const SDL_Event& e, std::uint32_t windowId, UiEvent& out) 
     case SDL_MOUSEBUTTONDOWN:
       if (!mine(e.button.windowID) || e.button.button != SDL_BUTTON_LEFT) return true;
       out.kind = e.button.clicks >= 2 ? UiEvent::MouseDouble : UiEvent::MouseDown;
+      out.x = e.button.x;
+      out.y = e.button.y;
+      return true;
+    case SDL_MOUSEMOTION:
+      if (!mine(e.motion.windowID)) return true;
+      out.kind = UiEvent::MouseMove;
+      out.key = (e.motion.state & SDL_BUTTON_LMASK) != 0;
+      out.x = e.motion.x;
+      out.y = e.motion.y;
+      return true;
+    case SDL_MOUSEBUTTONUP:
+      if (!mine(e.button.windowID) || e.button.button != SDL_BUTTON_LEFT) return true;
+      out.kind = UiEvent::MouseUp;
       out.x = e.button.x;
       out.y = e.button.y;
       return true;
@@ -136,13 +154,14 @@ void SetSdlTextInput(bool on, const Rect& caret) {
 class UiWindow : public UiSurface {
  public:
   UiWindow(SDL_Window* window, int w, int h, const Rect& dragArea)
-      : m_window(window), m_w(w), m_h(h), m_drag(dragArea) {
-    // Where the window system lets a program say so (the dummy driver does not), the drag is the
-    // window manager's own move.
-    SDL_SetWindowHitTest(m_window, &UiWindow::HitTest, this);
+      : m_window(window), m_w(w), m_h(h), m_drag(dragArea), m_bManagerMoves(ManagerMovesWindows(window)) {
+    // Where a manager moves windows on their word, the drag is its own move (it keeps to its rules:
+    // edges, other screens); else the window moves itself (OwnMove).
+    if (m_bManagerMoves) SDL_SetWindowHitTest(m_window, &UiWindow::HitTest, this);
   }
   ~UiWindow() override {
     SDL_StopTextInput();
+    ForgetWindowForDisplayLoss(m_window);
     SDL_DestroyWindow(m_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -161,7 +180,13 @@ class UiWindow : public UiSurface {
     SDL_UpdateWindowSurface(m_window);
   }
   bool NextEvent(UiEvent& event, unsigned timeoutMs) override {
-    return NextSdlEvent(SDL_GetWindowID(m_window), event, timeoutMs);
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs))) return false;
+    if (OwnMove(e) || Unminimise(e)) {
+      event = UiEvent{};
+      return true;
+    }
+    return TranslateUiEvent(e, SDL_GetWindowID(m_window), event);
   }
   void SetTextInput(bool on, const Rect& caret) override { SetSdlTextInput(on, caret); }
   void MovePointer(int x, int y) override { WarpPointer(m_window, x, y); }
@@ -171,9 +196,57 @@ class UiWindow : public UiSurface {
     return static_cast<UiWindow*>(self)->m_drag.Contains(p->x, p->y) ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
   }
 
+  // The window's own move where no manager moves it: from a press on the drag area, the window follows
+  // the pointer (in screen coordinates: the window moves under it) until the button is let go. True for
+  // the events the move took.
+  bool OwnMove(const SDL_Event& e) {
+    if (m_bManagerMoves) return false;
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.windowID != SDL_GetWindowID(m_window) || e.button.button != SDL_BUTTON_LEFT ||
+            !m_drag.Contains(e.button.x, e.button.y))
+          return false;
+        if (!PointerOnScreen(m_window, m_nPressX, m_nPressY)) return false;
+        m_bMoving = true;
+        SDL_GetWindowPosition(m_window, &m_nFromX, &m_nFromY);
+        return true;
+      case SDL_MOUSEMOTION: {
+        if (!m_bMoving) return false;
+        // A release this window never heard (the focus went elsewhere) ends the move too.
+        if (!(e.motion.state & SDL_BUTTON_LMASK)) {
+          m_bMoving = false;
+          return true;
+        }
+        int x = 0, y = 0;
+        if (PointerOnScreen(m_window, x, y))
+          SDL_SetWindowPosition(m_window, m_nFromX + x - m_nPressX, m_nFromY + y - m_nPressY);
+        return true;
+      }
+      case SDL_MOUSEBUTTONUP:
+        if (!m_bMoving || e.button.button != SDL_BUTTON_LEFT) return false;
+        m_bMoving = false;
+        return true;
+      default: return false;
+    }
+  }
+
+  // A manager that offers minimising whatever the window asks (openbox keeps its close and minimise
+  // for every window that takes the keyboard) may hide the dialog: it comes back at once, as a dialog
+  // before the main window would leave nothing on screen to come back to.
+  bool Unminimise(const SDL_Event& e) {
+    if (e.type != SDL_WINDOWEVENT || e.window.event != SDL_WINDOWEVENT_MINIMIZED ||
+        e.window.windowID != SDL_GetWindowID(m_window))
+      return false;
+    SDL_RestoreWindow(m_window);
+    return true;
+  }
+
   SDL_Window* m_window;
   int m_w, m_h;
   Rect m_drag;
+  bool m_bManagerMoves;
+  bool m_bMoving = false;
+  int m_nPressX = 0, m_nPressY = 0, m_nFromX = 0, m_nFromY = 0;
 };
 
 class UiOverlay : public UiSurface {
@@ -196,6 +269,7 @@ class UiOverlay : public UiSurface {
     if (event.kind == UiEvent::Close) event.kind = UiEvent::None;
     // The window shows the frame scaled and maybe between bands; the dialog is drawn on the frame.
     const bool atPoint = event.kind == UiEvent::MouseDown || event.kind == UiEvent::MouseDouble ||
+                         event.kind == UiEvent::MouseMove || event.kind == UiEvent::MouseUp ||
                          event.kind == UiEvent::Wheel;
     if (atPoint && m_toFrame) m_toFrame(event.x, event.y);
     return true;
@@ -226,8 +300,11 @@ std::unique_ptr<UiSurface> OpenUiWindow(const std::string& titleUtf8, int width,
     return nullptr;
   }
   // SDL may make the window again to give it the surface the dialog is drawn on: done while it is
-  // hidden, the user never sees a first, empty window come and go.
+  // hidden, the user never sees a first, empty window come and go. What the manager is told and the
+  // window's id go to the window as it then is.
   SDL_GetWindowSurface(w);
+  OfferOnlyMove(w);
+  WatchWindowForDisplayLoss(w);
   SDL_ShowWindow(w);
   return std::make_unique<UiWindow>(w, width, height, dragArea);
 }
@@ -276,6 +353,19 @@ void PushUiEvent(const UiEvent& event) {
       e.button.button = SDL_BUTTON_LEFT;
       e.button.state = SDL_PRESSED;
       e.button.clicks = event.kind == UiEvent::MouseDouble ? 2 : 1;
+      e.button.x = event.x;
+      e.button.y = event.y;
+      break;
+    case UiEvent::MouseMove:
+      e.type = SDL_MOUSEMOTION;
+      e.motion.state = event.key ? SDL_BUTTON_LMASK : 0;
+      e.motion.x = event.x;
+      e.motion.y = event.y;
+      break;
+    case UiEvent::MouseUp:
+      e.type = SDL_MOUSEBUTTONUP;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = SDL_RELEASED;
       e.button.x = event.x;
       e.button.y = event.y;
       break;

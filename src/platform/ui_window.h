@@ -18,8 +18,10 @@ struct UiEvent {
     Editing,    // text: the input method's composition in progress ("" when it closed)
     MouseDown,  // x, y in the surface's pixels (an overlay's: the frame's)
     MouseDouble,
-    Wheel,  // key: rows scrolled (negative: up), at x, y
-    Close,  // the window's close request
+    MouseMove,  // x, y; key: 1 while the left button is held
+    MouseUp,    // the left button let go, at x, y
+    Wheel,      // key: rows scrolled (negative: up), at x, y
+    Close,      // the window's close request
   } kind = None;
   int key = 0;
   std::string text;
@@ -45,8 +47,11 @@ class UiSurface {
 
 // A window of its own, sized to the dialog, titled in UTF-8; nullptr when there is no video. The
 // dialog draws its own frame and caption, so the window comes without the window manager's (whose
-// title bar would be a second caption, with a close box and a system menu the dialog may not have);
-// a drag on dragArea (window pixels) moves it.
+// title bar would be a second caption, with a close box and a system menu the dialog may not have),
+// and the manager is asked to offer nothing but moving it: no close (the dialog's own close box, where
+// it has one, answers for the dialog) and no minimise (a dialog before the main window would leave
+// nothing on screen). A drag on dragArea (window pixels) moves it: through the manager's own move where
+// one runs that offers it, else by the window itself. Such a drag gives the dialog no events.
 std::unique_ptr<UiSurface> OpenUiWindow(const std::string& titleUtf8, int width, int height, const Rect& dragArea);
 
 // An overlay on the main window: shows whole frames through show (on the window thread), with the

@@ -27,6 +27,7 @@ constexpr int kClearedOnly = 1;
 constexpr std::string_view kClearMark = "_CLEAR_";
 
 std::string gPendingReplay;
+int gPendingStep = 0;
 bool gReplayPending = false;
 
 bool IsClearedReplay(const std::string& path) {
@@ -104,6 +105,7 @@ void AdvanceReplay(cGameRecords& records, int manual, int step) {
     records.recReplayList.m_nLastRow = index;
     records.recReplayList.m_strLastFile = e.strName;
     gPendingReplay = e.strPath;
+    gPendingStep = step;
     gReplayPending = true;
     return;
   }
@@ -111,10 +113,11 @@ void AdvanceReplay(cGameRecords& records, int manual, int step) {
   plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
 }
 
-bool TakePendingReplay(std::string& path) {
+bool TakePendingReplay(std::string& path, int* step) {
   if (!gReplayPending) return false;
   gReplayPending = false;
   path = gPendingReplay;
+  if (step) *step = gPendingStep;
   return true;
 }
 

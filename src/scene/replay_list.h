@@ -32,7 +32,8 @@ void SortReplayList(std::vector<REPLAYENTRY>& list, int order);
 // which may ask for the same replay again). A replay found is loaded by the next stage set-up; none
 // left stops the program; no step (or no list) plays the same replay again with the variables restored.
 void AdvanceReplay(cGameRecords& records, int manual, int step);
-// The replay chosen by AdvanceReplay and not yet loaded, taken once: false when there is none.
-bool TakePendingReplay(std::string& path);
+// The replay chosen by AdvanceReplay and not yet loaded, taken once, with the step that chose it:
+// false when there is none.
+bool TakePendingReplay(std::string& path, int* step = nullptr);
 // An empty list and no replay pending, as at program start.
 void ResetReplayList();

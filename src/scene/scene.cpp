@@ -21,7 +21,9 @@ void cScene::RunStates() {
     } catch (...) {
       FatalCaughtError("Init");
     }
-    m_nState = SCENESTATE_FADEIN;
+    // An Init that finds the scene cannot run (a replay step with no replay left to play) chooses
+    // its way out itself.
+    if (m_nState == SCENESTATE_INIT) m_nState = SCENESTATE_FADEIN;
   }
   if (bQuit.load()) return;
   if (m_vStateHandler.empty()) return;

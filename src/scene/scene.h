@@ -23,7 +23,8 @@ class cScene {
 
   // One frame of the scene. The base does nothing; scenes follow the contract of RunStates.
   virtual void Run() {}
-  // Loads the scene's resources and requests its music; run once, from the first Run.
+  // Loads the scene's resources and requests its music; run once, from the first Run. The scene then
+  // fades in, unless Init chose another state itself.
   virtual void Init() {}
   virtual void FadeIn() {}
   virtual void FadeOut() {}

@@ -7,6 +7,7 @@
 #include "app/sjis_literal.h"
 #include "app/thread.h"
 #include "platform/display_loss.h"
+#include "platform/file_io.h"
 #include "platform/messages.h"
 #include "scene/scene_state.h"
 #include "shell/exit_status.h"
@@ -28,6 +29,9 @@ int CloseOnDisplayLoss(const char* why) {
   // A worker's request is answered at once as refused: the window thread serves none any more.
   plat::SetThreadsEnding(true);
   StopAllThreadsAtSafePoints(kStopWaitMs);
+  // A save a worker could not finish in time (its data still syncing) leaves no temporary behind: the
+  // previous file stays whole, as it would after the signal's close.
+  plat::EndWritesRemovingTemporaries();
   std::string text = "ディスプレイが失われました！"_sjis;
   text += " The display was lost: ";
   text += why;

@@ -313,13 +313,9 @@ WINDOWREPLY cMainWindow::OnChooseAndLoadReplay() {
   bool chosen = false;
   DialogBracket([&] { chosen = ChooseReplayFile(path); });
   if (!chosen) return WINDOWREPLY::Cancelled;
-  // The stage image keeps the replay's path. The loader shows nothing itself: say why before closing.
-  RecordStatus status = RecordStatus::Ok;
-  if (!ShellRecords().recReplay.LoadFile(path, ShellRecords().recStageFile, ShellRecords().recStage,
-                                         ShellRecords().recSave, &status)) {
-    ReportErrorf("%s: %s", path.c_str(), RecordStatusText(status));
-    FailAndClose();
-  }
+  // The stage image keeps the replay's path. A file that cannot be played is said in a box and the
+  // title stays, as when nothing was chosen: the player's bad file is no fault of the run.
+  if (!LoadReplayToPlay(ShellRecords(), path, ShellRecords().recStage)) return WINDOWREPLY::Cancelled;
   return WINDOWREPLY::Chosen;
 }
 

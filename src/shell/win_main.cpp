@@ -5,9 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include "app/app_state.h"
+#include "app/held_report.h"
 #include "app/path_utils.h"
 #include "app/message_box.h"
 #include "app/report.h"
@@ -16,6 +20,7 @@
 #include "app/system_info.h"
 #include "app/thread.h"
 #include "platform/current_dir.h"
+#include "platform/file_io.h"
 #include "platform/font_face.h"
 #include "platform/host_path.h"
 #include "platform/instance_lock.h"
@@ -23,9 +28,12 @@
 #include "platform/notify_socket.h"
 #include "platform/png_io.h"
 #include "platform/presenter.h"
+#include "platform/private_folder.h"
 #include "platform/sdl_events.h"
 #include "platform/sdl_window.h"
 #include "platform/signals.h"
+#include "platform/standard_streams.h"
+#include "platform/text_codec.h"
 #include "app/timing.h"
 #include "gfx/dd_device.h"
 #include "gamedata/game_records.h"
@@ -102,14 +110,34 @@ void ShellNestedFrame() { FrameDone(); }
 
 // What became of the single-instance lock: taken (this start goes on), declined (No, a termination
 // signal: this start stops), unasked (no one could see the question: this start stops, and the running
-// player is left alone), or kept (Yes, but the player holding it could not be found or ended: this
-// start stops, as a failure).
-enum class LockOutcome { Taken, Declined, Unasked, Kept };
+// player is left alone), kept (Yes, but the player holding it could not be found or ended: this start
+// stops, as a failure), or unusable (the lock file cannot be used, or has no place: this start stops,
+// as a failure, with no player asked about).
+enum class LockOutcome { Taken, Declined, Unasked, Kept, Unusable };
 
 // The restart question and, on Yes, the end of the other instance. A scripted run asks no one, as a
 // run without a display cannot.
 LockOutcome TakeInstanceLock(plat::InstanceLock& lock, bool scripted) {
-  if (lock.TryAcquire()) return LockOutcome::Taken;
+  const plat::PRIVATEFOLDER& folder = plat::UserPrivateFolder();
+  if (!folder.strRuntimePassedOver.empty() && !folder.strPath.empty())
+    SayHostTextOnStderr("XDG_RUNTIME_DIR " + folder.strRuntimePassedOver +
+                        " cannot be used; the player's lock is kept in " + folder.strPath);
+  std::string why;
+  switch (lock.TryAcquire(&why)) {
+    case plat::InstanceLock::Result::Taken: return LockOutcome::Taken;
+    case plat::InstanceLock::Result::Busy: break;
+    case plat::InstanceLock::Result::Failed: {
+      // No player is known to run: say what failed, and never ask to end one.
+      const std::string text = folder.strPath.empty()
+                                   ? "no folder of the user's own can keep the player's lock: " + folder.strWhy
+                                   : "cannot use the player's lock " + lock.Path() + ": " + why;
+      std::string shown;
+      if (!plat::Utf8ToCp932(text, shown)) shown = text;
+      ErrorBox(shown.c_str());
+      SayHostTextOnStderr(text + "; this start ends");
+      return LockOutcome::Unusable;
+    }
+  }
   // The boxes' buttons are the window system's words, English with the English setting; start-up has
   // not read the settings yet, so these boxes take what System.ini says, and leave the setting as it was.
   struct EARLYENGLISH {
@@ -132,7 +160,6 @@ LockOutcome TakeInstanceLock(plat::InstanceLock& lock, bool scripted) {
   }
   if (answer != IDYES) return LockOutcome::Declined;
   const int pid = lock.HolderPid();
-  std::string why;
   switch (plat::EndOtherInstance(pid, lock)) {
     case plat::EndResult::Ended: return LockOutcome::Taken;
     case plat::EndResult::Interrupted: return LockOutcome::Declined;
@@ -202,10 +229,11 @@ bool TakeInputScript(const std::string& path) {
   return true;
 }
 
-// A start or a run that stopped on an error: the box it showed last (or only where to look) in the
-// report and on stderr.
+// A start or a run that stopped on an error: its cause (the fatal error's text, else the box it showed
+// last, else only where to look) in the report and on stderr.
 void SayWhyItStopped(const char* reportWhat, const char* stderrWhat) {
-  const std::string shown = LastMessageBoxText();
+  std::string shown = FatalStopCause();
+  if (shown.empty()) shown = LastMessageBoxText();
   if (shown.empty()) {
     Reportf("%s stopped", reportWhat);
     SayOnStderr(std::string(stderrWhat) + " stopped; see Report_Game.txt");
@@ -236,6 +264,30 @@ std::string GamePathOfHostFile(const std::filesystem::path& absolute) {
     path += "\\" + plat::HostNameToCp932(part.string());
   MakeRelativePath(path, 1);
   return path;
+}
+
+// A file named on the command line as an absolute path, taken from the folder the program was started
+// in; false, said on stderr, when that folder can no longer be found (it was removed after the start).
+bool ResolveCommandLinePath(std::string& path, const char* option) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  if (ec) {
+    SayHostTextOnStderr("cannot use the " + std::string(option) + " file " + path +
+                        ": the current folder cannot be found (" + ec.message() + ")");
+    return false;
+  }
+  path = absolute.string();
+  return true;
+}
+
+// The game folder as the command line asked for it: where it is now, or, when that cannot be found
+// (a current folder that was removed), the words of --game, or the current folder named as such.
+std::string FolderAsked(const std::string& gameDir) {
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  if (!ec) return here.string();
+  if (!gameDir.empty()) return gameDir;
+  return "the current folder, which cannot be found (" + ec.message() + "),";
 }
 
 struct WindowSystem {
@@ -290,7 +342,8 @@ int WinMain(const STARTOPTIONS& options) {
     case LockOutcome::Taken: break;
     case LockOutcome::Declined: return 0;
     case LockOutcome::Unasked:
-    case LockOutcome::Kept: return kExitFailed;
+    case LockOutcome::Kept:
+    case LockOutcome::Unusable: return kExitFailed;
   }
   if (!TakeFolderLock(folder)) return kExitFailed;
 
@@ -340,7 +393,14 @@ int WinMain(const STARTOPTIONS& options) {
 
   ForgetLastMessageBoxText();
   MidiOutHoldSynth(true);
-  if (!AppInit()) {
+  // Whatever escapes the start (memory refused above all) stops it in order, as a step that fails does.
+  bool started = false;
+  try {
+    started = AppInit();
+  } catch (...) {
+    FatalCaughtError("AppInit");
+  }
+  if (!started) {
     AppExit();
     if (SceneMgr.bTestPlay) MainWnd.NotifyEditor(0);
     plat::DestroyMainWindow(MainWnd.m_hWnd);
@@ -372,9 +432,20 @@ int WinMain(const STARTOPTIONS& options) {
       bQuit = 1;
       plat::PostMessage(MainWnd.m_hWnd, WM_CLOSE, 0, 0);
     }
-    if (!plat::PumpOnce()) break;
+    // What escapes the window procedure (memory refused) closes the run as a worker's failure does; one
+    // that escapes the close too ends the loop.
+    bool pumped = true;
+    try {
+      pumped = plat::PumpOnce();
+    } catch (...) {
+      if (bQuit.load()) pumped = false;
+      FatalCaughtError("Window");
+    }
+    if (!pumped) break;
+    // The lines the sound's thread could not write itself.
+    WriteHeldReports();
     // Wait for the next message, send (the workers' requests among them), window event or frame; the
-    // bound lets a termination signal through.
+    // bound lets a termination signal through, and the sound's lines out.
     plat::WaitWindowWork(50);
   }
   plat::Msg quit;
@@ -385,8 +456,11 @@ int WinMain(const STARTOPTIONS& options) {
   // However the loop ended, no worker may still read a scene (or anything else) that AppExit frees.
   EndAllThreads();
   if (bThreadLeftRunning.load()) {
-    // A worker could not be stopped and may be anywhere in its work: write nothing more, end at once.
+    // A worker could not be stopped and may be anywhere in its work: write nothing more, end at once,
+    // leaving no temporary of a save it had under way.
     bQuit = 1;
+    plat::EndWritesRemovingTemporaries();
+    if (stoppedOnError) SayWhyItStopped("Run", "the run");
     std::fflush(nullptr);
     std::_Exit(ProcessExitStatus(RunExitStatus(code, stoppedOnError)));
   }
@@ -396,9 +470,16 @@ int WinMain(const STARTOPTIONS& options) {
   return RunExitStatus(code == 0 && !shot ? kExitFailed : code, stoppedOnError);
 }
 
-int KestrixMain(int argc, const char* const* argv) {
-  // From the first line written: a reader of stdout or stderr that goes away costs lines, not the run.
-  plat::IgnoreBrokenPipes();
+namespace {
+
+int StartAndRun(int argc, const char* const* argv) {
+  // Before anything opens a file: a standard stream the program was started without must not be the
+  // number the next file takes, and with it every line meant for stderr. Should it not be filled, any
+  // line would land in whatever file came next: the start ends here, with nothing said or written.
+  if (!plat::FillClosedStandardStreams()) return kExitFailed;
+  // From the first line written: a reader of stdout or stderr that goes away costs lines, not the run;
+  // a write past the file-size limit fails as a full disk fails it.
+  plat::IgnoreFailedWriteSignals();
   STARTOPTIONS options;
   std::string error;
   if (!ParseStartOptions(argc, argv, options, error)) {
@@ -416,8 +497,12 @@ int KestrixMain(int argc, const char* const* argv) {
   // The report and the fonts look faces up soon: fontconfig loads meanwhile.
   plat::PrepareFontLookup();
   // Files named on the command line are relative to where the program was started, not to the game.
-  for (std::string* path : {&options.strInput, &options.strScreenshot, &options.strTrace})
-    if (!path->empty()) *path = std::filesystem::absolute(*path).string();
+  // One that cannot be resolved (the folder it was started in has been removed) cannot be used.
+  const std::pair<std::string*, const char*> named[] = {{&options.strInput, "--input"},
+                                                        {&options.strScreenshot, "--screenshot"},
+                                                        {&options.strTrace, "--trace"}};
+  for (const auto& [path, option] : named)
+    if (!path->empty() && !ResolveCommandLinePath(*path, option)) return kExitUsage;
   // Every file the command line names is checked before anything else is touched: a start refused for
   // one must not have ended a running player (the restart question) or started its report afresh.
   if (!options.strInput.empty() && !TakeInputScript(options.strInput)) return kExitUsage;
@@ -427,8 +512,8 @@ int KestrixMain(int argc, const char* const* argv) {
   }
   // So is the test-play stage, unless it is written as the editor sends it (the game's own form).
   const bool stageTyped = !options.strStage.empty() && options.strStage.find('\\') == std::string::npos;
-  const std::filesystem::path typedStage = stageTyped ? std::filesystem::absolute(options.strStage).lexically_normal()
-                                                      : std::filesystem::path();
+  std::string typedStage = stageTyped ? options.strStage : std::string();
+  if (stageTyped && !ResolveCommandLinePath(typedStage, "--test-play")) return kExitUsage;
   if (!options.strGameDir.empty() && !plat::SetCurrentDir(options.strGameDir, error)) {
     SayHostTextOnStderr("cannot enter the game folder " + options.strGameDir + ": " + error);
     return kExitUsage;
@@ -436,13 +521,12 @@ int KestrixMain(int argc, const char* const* argv) {
   // A folder that holds no game is refused before anything is written in it (the report, the lock,
   // user_data), and before a running player is asked to end.
   if (!HoldsGame()) {
-    std::error_code ec;
-    SayHostTextOnStderr(std::filesystem::current_path(ec).string() +
+    SayHostTextOnStderr(FolderAsked(options.strGameDir) +
                         " holds no game (no data or default folder); start the player in a game's folder, or name "
                         "one with --game DIR");
     return kExitFailed;
   }
-  if (stageTyped) options.strStage = GamePathOfHostFile(typedStage);
+  if (stageTyped) options.strStage = GamePathOfHostFile(std::filesystem::path(typedStage).lexically_normal());
   if (!options.strTrace.empty() && !OpenFrameTrace(options.strTrace, error)) {
     SayHostTextOnStderr("cannot write the trace " + options.strTrace + ": " + error);
     return kExitUsage;
@@ -458,6 +542,20 @@ int KestrixMain(int argc, const char* const* argv) {
     if (code == 0 || code == kExitSaveFailed) code = kExitFailed;
   }
   return ProcessExitStatus(code);
+}
+
+}  // namespace
+
+int KestrixMain(int argc, const char* const* argv) {
+  try {
+    return StartAndRun(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Memory refused where no step of the start or the run caught it: the run still ends with its line
+    // and its locks let go (the unwinding releases them), never with an abort.
+    Reportf("Run stopped: %s", kNotEnoughMemory);
+    SayHostTextOnStderr(std::string("the run stopped: ") + kNotEnoughMemory);
+    return ProcessExitStatus(kExitFailed);
+  }
 }
 
 namespace {

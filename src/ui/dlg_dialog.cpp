@@ -102,6 +102,15 @@ void cRadioButton::UpdateValue() {
 
 // ---- dialog ----
 
+namespace {
+// The dialogs holding the hook on this thread (the window thread, where every dialog runs).
+thread_local int gHookHolders = 0;
+}  // namespace
+
+cHook::cHook() { ++gHookHolders; }
+cHook::~cHook() { --gHookHolders; }
+bool cHook::Installed() { return gHookHolders > 0; }
+
 cDialog::cDialog(const DLGDEF& def) : m_Def(def) {}
 
 cDialog::~cDialog() = default;
@@ -137,7 +146,10 @@ int cDialog::DoModal(int flags) {
   if (m_bOpen) return 0;
   m_bEnded = false;
   m_nResult = 0;
+  const cHook hook;
+  m_bHooked = true;
   int result = DialogHost().RunDialog(*this);
+  m_bHooked = false;
   m_bOpen = false;
   return result;
 }
@@ -290,6 +302,7 @@ bool cDialog::PressMnemonic(int vk) {
 
 void cDialog::Key(int vk) {
   if (m_bEnded) return;
+  if (vk == VK_ESCAPE && !m_bHooked && cHook::Installed()) return;
   DLGITEM* focus = GetDlgItem(m_nFocus);
   const bool inEdit = focus && focus->lpDef->nKind == DLGKIND::Edit;
   if (inEdit &&

@@ -215,6 +215,18 @@ class cEditControl : public cControl {
   int m_nPrevSelEnd = 0;
 };
 
+// The thread's keyboard hook: in from the first dialog's opening until the outermost one has ended
+// (each running dialog holds it). While it is in, Escape never reaches a window without a hook of its
+// own, a box or the file chooser that a dialog opened: the hook swallows it.
+class cHook {
+ public:
+  cHook();
+  ~cHook();
+  cHook(const cHook&) = delete;
+  cHook& operator=(const cHook&) = delete;
+  static bool Installed();
+};
+
 class cDialog : public cWindow, public IDialogModel {
  public:
   explicit cDialog(const DLGDEF& def);
@@ -283,6 +295,7 @@ class cDialog : public cWindow, public IDialogModel {
   bool m_bOpen = false;
   bool m_bEnded = false;
   bool m_bUpdating = false;
+  bool m_bHooked = false;  // running modally, with the thread's hook as its own
   int m_nResult = 0;
   int m_nFocus = 0;
 };

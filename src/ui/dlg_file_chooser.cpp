@@ -163,5 +163,6 @@ void cFileChooserDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (code != BN_CLICKED) return;
   if (id == IDC_CHOOSER_ACCEPT || id == IDOK) Accept();
   if (id == IDC_CHOOSER_CANCEL) End(0);
-  // Escape (IDCANCEL) is swallowed while the system's dialogs run, so the chooser stays open.
+  // Escape (IDCANCEL) never comes: the chooser runs inside the dialog that asked for the file, whose
+  // keyboard hook swallows it (cHook).
 }

@@ -58,20 +58,30 @@ int cToolkitDialogHost::Run(cDialog& dlg, plat::UiSurface& surface) {
   bool textInput = false;
   const plat::Canvas* const below = gShownBelow;
   bool shown = false;
+  // A drag on the caption of a dialog drawn over the game moves it within the game's window: where the
+  // button went down, and where the dialog was then (a window of its own moves as a window does).
+  std::optional<std::pair<int, int>> dragFrom;
+  int dragOx = 0, dragOy = 0;
+  bool draw = true;
+  int ox = 0, oy = 0;
   while (!dlg.Ended()) {
-    int ox = 0, oy = 0;
-    if (const plat::Canvas* back = surface.Background()) {
-      canvas = *back;
-      dlg.Place(w, h, canvas.Width(), canvas.Height(), ox, oy);
-    } else {
-      canvas.Resize(surface.Width(), surface.Height());
+    // (The pointer moving over the dialog alone changes nothing in its picture.)
+    if (draw) {
+      ox = oy = 0;
+      if (const plat::Canvas* back = surface.Background()) {
+        canvas = *back;
+        dlg.Place(w, h, canvas.Width(), canvas.Height(), ox, oy);
+      } else {
+        canvas.Resize(surface.Width(), surface.Height());
+      }
+      view.Draw(canvas, dlg, ox, oy, composition);
+      surface.Show(canvas);
+      if (surface.Background()) gShownBelow = &canvas;
+      // Once, as the dialog first shows: the pointer onto the place the dialog asks for.
+      if (!shown && dlg.HasPointerPlace()) surface.MovePointer(ox + dlg.PointerX(), oy + dlg.PointerY());
+      shown = true;
     }
-    view.Draw(canvas, dlg, ox, oy, composition);
-    surface.Show(canvas);
-    if (surface.Background()) gShownBelow = &canvas;
-    // Once, as the dialog first shows: the pointer onto the place the dialog asks for.
-    if (!shown && dlg.HasPointerPlace()) surface.MovePointer(ox + dlg.PointerX(), oy + dlg.PointerY());
-    shown = true;
+    draw = true;
 
     const DLGITEM* focus = dlg.GetDlgItem(dlg.Focus());
     bool wantText = focus && focus->lpDef->nKind == DLGKIND::Edit;
@@ -108,6 +118,12 @@ int cToolkitDialogHost::Run(cDialog& dlg, plat::UiSurface& surface) {
           dlg.Close();
           break;
         }
+        if (surface.Background() && view.DragArea(dlg).Contains(x, y)) {
+          dragFrom.emplace(ev.x, ev.y);
+          dragOx = ox;
+          dragOy = oy;
+          break;
+        }
         if (int rows = view.HitScrollBar(dlg, x, y)) {
           for (DLGITEM& item : dlg.Items())
             if (item.lpDef->nKind == DLGKIND::ListBox) dlg.ScrollList(item.lpDef->nID, rows);
@@ -127,6 +143,17 @@ int cToolkitDialogHost::Run(cDialog& dlg, plat::UiSurface& surface) {
         for (DLGITEM& item : dlg.Items())
           if (item.lpDef->nKind == DLGKIND::ListBox) dlg.ScrollList(item.lpDef->nID, ev.key);
         break;
+      case plat::UiEvent::MouseMove:
+        // A release the dialog never heard (the focus went elsewhere) ends the drag too.
+        if (dragFrom && !ev.key) dragFrom.reset();
+        if (!dragFrom) {
+          draw = false;
+          break;
+        }
+        // Kept inside the game's window as the dialog is placed.
+        dlg.MoveTo(dragOx + ev.x - dragFrom->first, dragOy + ev.y - dragFrom->second);
+        break;
+      case plat::UiEvent::MouseUp: dragFrom.reset(); break;
       case plat::UiEvent::Close: dlg.Close(); break;
       case plat::UiEvent::None: break;
     }

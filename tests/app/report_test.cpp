@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <sstream>
 #include <thread>
 
@@ -103,17 +104,25 @@ TEST_F(ReportTest, LinesFromManyThreadsStayWhole) {
   EXPECT_EQ(count, kThreads * kLines);
 }
 
-TEST_F(ReportTest, WithTheDebugLogOffFatalErrorStillClosesAndDebugBoxesStaySilent) {
+// With the debug log off, a fatal error's cause is still in the report (what the user sends) and it
+// closes the program; the first cause is the run's. Memory refused is named as such.
+TEST_F(ReportTest, WithTheDebugLogOffFatalErrorStillReportsItsCauseAndCloses) {
   std::string debugPath = m_Dir.File("EC_Game.txt");
   SetDebugLog(0, debugPath.c_str());
 
   DebugErrorBoxf("CREATESURFACE_ERR %d", 4);
   FatalErrorf(hWndMain, "thrown %s", "text");
+  try {
+    throw std::bad_alloc();
+  } catch (...) {
+    FatalCaughtError("Song loader");
+  }
   Pump();
 
   EXPECT_TRUE(m_Host.Calls().empty());
   EXPECT_FALSE(std::filesystem::exists(debugPath));
-  EXPECT_EQ(Report(), "");
+  EXPECT_EQ(Report(), "thrown text\r\nSong loader: not enough memory\r\n");
+  EXPECT_EQ(FatalStopCause(), "thrown text");
   EXPECT_EQ(bQuit, 1);
   EXPECT_TRUE(Received(WM_CLOSE));
 }

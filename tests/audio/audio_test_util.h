@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/held_report.h"
 #include "app/report.h"
 #include "audio/midi_out.h"
 #include "audio/midi_stream.h"
@@ -138,16 +139,18 @@ inline std::vector<std::string> ReportOf(const char* format, const std::string& 
   return lines;
 }
 
-// Bytes this process (or only the calling thread, with "/proc/thread-self/io") has read from files so
-// far (the kernel's count), whichever way it read them.
-inline std::uint64_t BytesRead(const char* io = "/proc/self/io") {
+// One of the kernel's counts of this process's reads and writes (or only the calling thread's, with
+// "/proc/thread-self/io"): "rchar:" the bytes read from files so far, whichever way, "syscw:" the
+// calls that wrote.
+inline std::uint64_t IoCount(const char* what, const char* io = "/proc/self/io") {
   std::ifstream in(io);
   std::string key;
   std::uint64_t value = 0;
   while (in >> key >> value)
-    if (key == "rchar:") return value;
+    if (key == what) return value;
   return 0;
 }
+inline std::uint64_t BytesRead(const char* io = "/proc/self/io") { return IoCount("rchar:", io); }
 
 // Renders `frames` stereo frames of the whole mix.
 inline std::vector<float> Render(int frames) {
@@ -156,6 +159,8 @@ inline std::vector<float> Render(int frames) {
   MidiWaitForSongs();
   std::vector<float> out(static_cast<std::size_t>(frames) * 2);
   cMixer::Get().Render(out.data(), frames);
+  // What the mix held back for the window thread, written as its loop would.
+  WriteHeldReports();
   return out;
 }
 
@@ -189,9 +194,10 @@ class cRecordingSynth final : public plat::MidiSynth {
   void SysEx(const std::uint8_t* data, int size) override { m_Rec->sysex.emplace_back(data, data + size); }
   void AllSoundOff() override { ++m_Rec->soundOffs; }
   void MixInto(float*, int frames) override { m_Rec->frames += frames; }
-  void Prepare(const std::vector<plat::MidiShort>& choices) override {
+  bool Prepare(const std::vector<plat::MidiShort>& choices, std::string&) override {
     if (m_Rec->onPrepare) m_Rec->onPrepare();
     m_Rec->prepared.push_back(choices);
+    return true;
   }
 
  private:

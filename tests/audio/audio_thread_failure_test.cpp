@@ -1,7 +1,8 @@
 // A failure that escapes the work of one of the audio layer's own threads (the song loader, the
 // synthesiser's loader, the mix on the device's thread) never ends the program at once: what only
 // wants memory is refused with a report line and the music is silent; anything else closes the
-// program in its normal order (the quit flag and the close request), and the thread goes on.
+// program in its normal order (its cause as a report line, the quit flag and the close request), and
+// the thread goes on.
 #include <gtest/gtest.h>
 
 #include <new>
@@ -26,16 +27,16 @@ class AudioThreadFailureTest : public ::testing::Test {
 TEST_F(AudioThreadFailureTest, AFailedSongLoaderJobClosesInOrderAndTheJobsAfterItStillRun) {
   cSongLoader loader;
   bool later = false;
-  loader.Post([] { throw std::runtime_error("the song's read failed"); });
-  loader.Post([&later] { later = true; });
+  loader.Post([] { throw std::runtime_error("the song's read failed"); }, "the song is not played");
+  loader.Post([&later] { later = true; }, "the song is not played");
   WaitForSongLoads();
   EXPECT_EQ(bQuit, 1);
   EXPECT_TRUE(later);
 }
 
 // The synthesiser that cannot be made: wanting memory it is only missing (a report line, silent
-// songs); failing otherwise it also closes the program. Either way the loader is done, and no song
-// waits for it.
+// songs); failing otherwise it also closes the program, with its cause as a report line. Either way
+// the loader is done, and no song waits for it.
 TEST_F(AudioThreadFailureTest, ASynthesiserThatCannotBeMadeLeavesTheSongsSilent) {
   struct CASE {
     const char* name;
@@ -44,7 +45,7 @@ TEST_F(AudioThreadFailureTest, ASynthesiserThatCannotBeMadeLeavesTheSongsSilent)
     int quit;
   } cases[] = {
       {"memory", [] { throw std::bad_alloc(); }, {"Midi Synth: not enough memory"}, 0},
-      {"other", [] { throw std::runtime_error("no"); }, {}, 1},
+      {"other", [] { throw std::runtime_error("no"); }, {"Synthesiser: no"}, 1},
   };
   const Bytes song = Smf(0, 96, {Cat({{0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x00}, kEnd})});
   for (const CASE& c : cases) {
@@ -76,13 +77,17 @@ class cThrowingSource : public cMixSource {
 };
 
 // A source's failure inside the mix (on the device's thread, which may be the sound library's): the
-// block it spoilt is silent, and the program closes in order.
+// block it spoilt is silent, and the program closes in order, from the window thread's next turn (the
+// close's report and messages are no work for the mix's thread).
 TEST_F(AudioThreadFailureTest, AFailureInTheMixLeavesTheBlockSilentAndClosesInOrder) {
   cThrowingSource source;
   cMixer::Get().AddSource(&source);
-  const std::vector<float> block = Render(1024);
+  std::vector<float> block(2 * 1024);
+  cMixer::Get().Render(block.data(), 1024);
   cMixer::Get().RemoveSource(&source);
   EXPECT_EQ(Peak(block), 0.0f);
+  EXPECT_EQ(bQuit, 0);
+  WriteHeldReports();
   EXPECT_EQ(bQuit, 1);
 }
 

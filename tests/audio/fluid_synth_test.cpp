@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
+#include "../support/soundfont_writer.h"
 #include "audio/midi_stream.h"
 #include "audio_test_util.h"
 #include "platform/synth.h"
@@ -110,6 +113,74 @@ TEST(FluidSynth, APreparedSongReadsNothingFromTheSoundfontWhilePlayingOrPlayedAg
     EXPECT_GT(Peak(Render(kMixRate / 4)), 0.01f);
     ASSERT_EQ(set.Play(0, song.c_str(), 0), 1);
     EXPECT_GT(Peak(Render(kMixRate / 4)), 0.01f) << "played again";
+    set.Clear();
+    MidiOutSetSynthFactory(nullptr);
+  }
+}
+
+// The soundfont changed on disk while the synthesiser that loaded it lives (a package upgrade replaces
+// or removes it; a file cut short or written over in place): the next song reads instruments the
+// last one did not choose. Where the file loaded can still be read as it was it plays; where it
+// cannot, the song is silent with a report line that names it, and nothing crashes.
+TEST(FluidSynth, ASoundfontChangedAfterTheLoadPlaysWhereItCanStillBeReadAndRefusesTheSongWhereNot) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& font)> change;
+    bool plays;
+    const char* why;
+  };
+  const auto write = [](const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  const Case cases[] = {
+      {"removed", [](const std::filesystem::path& font) { std::filesystem::remove(font); }, true, ""},
+      {"replaced",
+       [&](const std::filesystem::path& font) {
+         write(font.string() + ".new", Bytes(100, 0));
+         std::filesystem::rename(font.string() + ".new", font);
+       },
+       true, ""},
+      {"cut short", [](const std::filesystem::path& font) { std::filesystem::resize_file(font, 40000); }, false,
+       "was cut short"},
+      {"written over",
+       [](const std::filesystem::path& font) {
+         std::fstream(font, std::ios::in | std::ios::out | std::ios::binary).seekp(1000).write("changed", 7);
+       },
+       false, "was written over"},
+  };
+  // A song that only chooses its instrument (so that nothing sounds on into the next one), and one
+  // that plays a note on another.
+  const Bytes choose = Smf(0, 96, {{0x00, 0xC0, 0x00, 0x00, 0xFF, 0x2F, 0x00}});
+  const Bytes note =
+      Smf(0, 96, {{0x00, 0xC0, 0x28, 0x00, 0x90, 0x3C, 0x64, 0x81, 0x40, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cTempDir dir;
+    const std::filesystem::path font = dir.Path() / "font.sf2";
+    write(font, kxtest::SoundFontWriter::GeneralMidi());
+    MidiOutSetSynthFactory([font] {
+      std::string error;
+      return plat::CreateFluidSynth(kMixRate, font.string(), error);
+    });
+    cMidiStreamSet set;
+    set.Resize(1);
+    ASSERT_EQ(set.Play(0, dir.Write("first.mid", choose).c_str(), 0), 1);
+    Render(kMixRate / 4);
+    c.change(font);
+    const std::string second = dir.Write("second.mid", note);
+    ASSERT_EQ(set.Play(0, second.c_str(), 0), 1);
+    const float peak = Peak(Render(kMixRate / 4));
+    const std::vector<std::string> lines = dir.ReportLines();
+    if (c.plays) {
+      EXPECT_GT(peak, 0.01f);
+      EXPECT_TRUE(lines.empty()) << lines.front();
+    } else {
+      EXPECT_LT(peak, 1e-4f);
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0], "Midi " + second + ": not played, the soundfont " + font.string() + " " + c.why +
+                              " since it was loaded");
+    }
     set.Clear();
     MidiOutSetSynthFactory(nullptr);
   }

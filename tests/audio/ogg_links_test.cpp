@@ -127,6 +127,41 @@ TEST_F(OggTest, ALoopStartsAtTheFirstPacketOfSoundWhereverItsPage) {
   }
 }
 
+// A looping chain goes round as its links decoded one after another and again sound, frame for frame,
+// however its laps fall on the mix's frames: through the decoder, with a later link whose comment header
+// is as large as the player takes (read again on every pass: no silence at its seam) and a link at
+// 88.2 kHz of an odd number of frames (a lap is no whole number of the mix's frames); and from memory,
+// a short chain across a change of rate.
+TEST_F(OggTest, ALoopingChainGoesRoundWithoutAGapAsItsLinksDecodedOneAfterAnother) {
+  kxbuild::OGGSHAPE largest;
+  largest.commentBytes = plat::kOggMaxCommentBytes - 100;
+  const std::string large = WriteShaped(m_Dir, "large.ogg", Link(20001, 1, 88200, 330.0, 2), largest);
+  struct Case {
+    const char* name;
+    std::string path;
+  } cases[] = {
+      {"through the decoder", m_Dir.Write("long.ogg", Cat({Link(60000, 2, 44100, 441.0, 1), ReadFile(large),
+                                                           Link(9000, 1, 22050, 220.0, 3)}))},
+      {"from memory",
+       m_Dir.Write("short.ogg", Cat({Link(30000, 2, 44100, 441.0, 1), Link(15001, 1, 88200, 330.0, 2)}))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<REFLINK> links = ReferenceLinks(c.path);
+    std::vector<REFLINK> laps;
+    for (int lap = 0; lap < 3; ++lap) laps.insert(laps.end(), links.begin(), links.end());
+    const std::size_t frames = ExpectedMix(laps).size() / 2;
+    // A fourth lap, so that the third's last frames lead on to its first as the player's do.
+    laps.insert(laps.end(), links.begin(), links.end());
+    const std::vector<float> expected = ExpectedMix(laps);
+    ASSERT_EQ(m_Ogg.Play(0, TrackOf(c.path), 1, 100), 1);
+    WaitForSongLoads();
+    EXPECT_EQ(FirstDifference(RenderBlocks(frames), expected, 0, frames), -1);
+    EXPECT_TRUE(m_Dir.ReportLines().empty());
+    m_Ogg.Stop();
+  }
+}
+
 // A later link beyond what the player takes is passed over and the links around it play; the report
 // says which file and why once for the song, however often it goes round through the decoder.
 TEST_F(OggTest, ALaterLinkBeyondWhatThePlayerTakesIsPassedOverWithOneReportLine) {

@@ -256,14 +256,15 @@ TEST_F(OggTest, AChainOfManyLinksIsOpenedByTheLoaderNotByTheRequest) {
 
 // A long run of links that hold only a stream's headers, before a song: the mix reads them as they
 // come, in blocks as the device asks for them, and reaches the song. Each block reads no more of the
-// file than its allowance (and the rest of the 64 KB piece it stops in), and starts no more links than
-// its allowance of the kind (and the one it stops in): links whose headers repeat those of a decoder
-// kept (as an encoder writes them with the same settings), or links that each need a decoder of their
-// own (two encoders' headers in turn after a third's).
-TEST_F(OggTest, ARunOfLinksWithoutSoundCostsEachBlockOfTheMixItsAllowanceAtMost) {
+// file than its work allows (and the rest of the 64 KB piece it stops in), and starts no more links
+// than its work pays for (and the one it stops in): links whose headers repeat those of a decoder kept
+// (as an encoder writes them with the same settings), or links whose setup headers are each parsed
+// (two encoders' headers in turn after a third's).
+TEST_F(OggTest, ARunOfLinksWithoutSoundCostsEachBlockOfTheMixItsWorkAtMost) {
   const Bytes song = EncodeOgg(Sine(22050, 1, 44100, 441.0, 0.5f), 1, 44100);
   constexpr int kBlock = 1024;
-  const std::uint64_t allowance = plat::kOggBlockBytes + plat::kOggFrameBytes * kBlock + 2 * 65536;
+  constexpr std::int64_t kWork = plat::kOggBlockWork + plat::kOggFrameWork * kBlock;
+  const std::uint64_t bytes = kWork / plat::kOggByteWork + 2 * 65536;
   auto encoded = [](float quality) {
     return kxbuild::EncodeOgg(Sine(4096, 1, 44100, 441.0, 0.5f), 1, 44100, quality, 1);
   };
@@ -271,19 +272,15 @@ TEST_F(OggTest, ARunOfLinksWithoutSoundCostsEachBlockOfTheMixItsAllowanceAtMost)
     const char* name;
     std::vector<Bytes> lead, links;  // the run's first link, then its others in turn
     int count;
-    int perBlock;
+    std::int64_t perBlock;
   };
   const Case cases[] = {
-      {"repeating one decoder's headers",
-       {song},
-       {song},
-       2000,
-       plat::kOggBlockRepeats + kBlock / plat::kOggFramesPerRepeat + 1},
+      {"repeating one decoder's headers", {song}, {song}, 2000, kWork / plat::kOggLinkWork + 1},
       {"each needing a decoder of its own",
        {encoded(0.1f)},
        {encoded(0.4f), encoded(0.8f)},
        300,
-       plat::kOggBlockLinks + kBlock / plat::kOggFramesPerLink + 1},
+       kWork / (plat::kOggLinkWork + plat::kOggSetupWork) + 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -305,7 +302,7 @@ TEST_F(OggTest, ARunOfLinksWithoutSoundCostsEachBlockOfTheMixItsAllowanceAtMost)
     }
     EXPECT_GT(heard, 0.4f);
     EXPECT_GE(blocks, c.count / c.perBlock);
-    EXPECT_LE(most, allowance);
+    EXPECT_LE(most, bytes);
     EXPECT_TRUE(dir.ReportLines().empty());
   }
 }
@@ -374,7 +371,7 @@ TEST_F(OggTest, ALoopReadsNoHeaderAgain) {
     most = std::max(most, BytesRead("/proc/thread-self/io") - before);
     out.insert(out.end(), block.begin(), block.end());
   }
-  EXPECT_LE(most, plat::kOggBlockBytes + plat::kOggFrameBytes * kBlock + 2 * 65536) << "a block read the headers";
+  EXPECT_LE(most, 4 * 65536u) << "a block read the headers";
   for (int lap = 1; lap < 3; ++lap)
     EXPECT_TRUE(std::equal(out.begin(), out.begin() + 2 * kFrames, out.begin() + 2 * lap * kFrames)) << lap;
   EXPECT_TRUE(m_Dir.ReportLines().empty());
@@ -407,7 +404,8 @@ TEST_F(OggTest, AVeryShortSongGoesRoundFromMemoryAsOftenAsABlockTakes) {
 // What no real file holds is refused by the loader, before it costs memory or time, with a report line
 // that says what: a comment header past 8 MB (one of hundreds of MB is read no further than that), a
 // setup header past 64 KB, a rate out of 1 to 384 kHz, more channels than 8 at 192 kHz. The request
-// refuses at once a file whose first page starts 64 KB in or later.
+// refuses at once a file whose first page starts 64 KB in or later. More than 8 channels at a lower
+// rate play, the report saying which are heard.
 TEST_F(OggTest, ShapesNoRealFileHasAreRefusedWithAReportLine) {
   const Bytes song = EncodeOgg(Sine(11025, 2, 44100, 441.0, 0.5f), 2, 44100);
   const Bytes nine = EncodeOgg(Sine(4096, 9, 44100, 441.0, 0.5f), 9, 44100);
@@ -455,6 +453,13 @@ TEST_F(OggTest, ShapesNoRealFileHasAreRefusedWithAReportLine) {
       {"8 channels at 192 kHz", eight, rate(192000), kPlays, ""},
       {"9 channels at 192 kHz", nine, rate(192000), kSilent,
        "9 channels at 192000 Hz (the player decodes up to 8 channels at 192000 Hz)"},
+      // Played, going round, with one line for the song.
+      {"9 channels at 44.1 kHz",
+       nine,
+       {},
+       kPlays,
+       "9 channels: the player mixes the first 8 down as 7.1 (without its low-frequency channel, the 8th) and "
+       "leaves the others out"},
       {"64 KB before the first page", song, farLead, kRefused, "not an Ogg Vorbis stream"},
   };
   for (const Case& c : cases) {
@@ -476,13 +481,15 @@ TEST_F(OggTest, ShapesNoRealFileHasAreRefusedWithAReportLine) {
   }
 }
 
-// A song whose open reads long (here another stream's 256 MB amid its headers, which the open reads
-// through) is given up as soon as it is no longer wanted: the next song asked for plays, the end of the
-// player waits for nothing, and the file is read no further.
+// A song whose open reads long (here another stream's 32 MB amid its headers, in pages of 254 bytes
+// that the open passes over one by one, reading each one's header) is given up as soon as it is no
+// longer wanted: the next song asked for plays, the end of the player waits for nothing, and the file
+// is read no further.
 TEST_F(OggTest, AnOpenNoLongerWantedIsGivenUpAtOnce) {
   const Bytes song = EncodeOgg(Sine(22050, 2, 44100, 441.0, 0.5f), 2, 44100);
   kxbuild::OGGSHAPE shape;
-  shape.besideBytes = std::uint64_t{256} << 20;
+  shape.besideBytes = std::uint64_t{32} << 20;
+  shape.besidePage = 254;
   const std::string slow = WriteShaped(m_Dir, "slow.ogg", song, shape);
   const std::string quick = m_Dir.Write("quick.ogg", song);
   // The slow song asked for, and its open under way: the loader has read 2 MB of it.
@@ -504,7 +511,8 @@ TEST_F(OggTest, AnOpenNoLongerWantedIsGivenUpAtOnce) {
 }
 
 // A later link of a chain beyond what the player takes (here one whose header says 2147483647 Hz) is
-// passed over; the links around it play.
+// passed over; the links around it play. The mix writes nothing: the report's line waits for a thread
+// that may wait for the disk (the window thread's loop).
 TEST_F(OggTest, ALaterLinkBeyondWhatThePlayerTakesIsPassedOver) {
   const std::vector<float> tone = Sine(11000, 1, 44100, 441.0, 0.5f);
   kxbuild::OGGSHAPE shape;
@@ -515,9 +523,18 @@ TEST_F(OggTest, ALaterLinkBeyondWhatThePlayerTakesIsPassedOver) {
   const std::string path = m_Dir.Write("chain.ogg", Cat({kxbuild::EncodeOgg(tone, 1, 44100, 0.6f, 1), middle,
                                                          kxbuild::EncodeOgg(tone, 1, 44100, 0.6f, 3)}));
   ASSERT_EQ(m_Ogg.Play(0, TrackOf(path), 0, 100), 1);
-  const std::vector<float> out = Render(44100);
+  WaitForSongLoads();
+  std::vector<float> out(2 * 44100);
+  const std::uint64_t writes = IoCount("syscw:", "/proc/thread-self/io");
+  cMixer::Get().Render(out.data(), 44100);
+  EXPECT_EQ(IoCount("syscw:", "/proc/thread-self/io"), writes) << "the mix wrote";
   EXPECT_EQ(SoundEnd(out), 2u * 11000);
   EXPECT_GT(Peak(out, 2 * 11000), 0.4f);
+  EXPECT_TRUE(m_Dir.ReportLines().empty());
+  WriteHeldReports();
+  EXPECT_EQ(m_Dir.ReportLines(),
+            std::vector<std::string>{"Ogg " + path +
+                                     ": a sample rate of 2147483647 Hz (the player plays 1000 to 384000 Hz)"});
 }
 
 }  // namespace

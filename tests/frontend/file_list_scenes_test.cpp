@@ -157,6 +157,8 @@ class ReplayListSceneTest : public FileListSceneTest {
   void WriteReplay(const char* name) {
     cStageData stage = PlayableStage(), settings;
     cReplayData replay;
+    const std::uint16_t frame[2] = {0, 0};  // a replay is saved with a frame at least
+    replay.RecordFrame(frame);
     cSaveData save;
     save.Reset(0);
     ASSERT_EQ(replay.SaveFile(std::string("user_data\\rpl4\\") + name, stage, settings, save), 1);
@@ -221,7 +223,7 @@ TEST_F(ReplayListSceneTest, FullScreenMovesTheRefreshHintUp) {
   nDDWindowMode = 1;
 }
 
-TEST_F(ReplayListSceneTest, DecideLoadsTheReplayAndADamagedOneClosesInOrder) {
+TEST_F(ReplayListSceneTest, DecideLoadsTheReplayAndADamagedOneIsSaidAndTheListStays) {
   WriteReplay("good.rpl4");
   std::ofstream(Replay("junk.rpl4"), std::ios::binary) << "not a replay";
   GameRecords().recReplayList.m_nSortOrder = 2;
@@ -235,6 +237,9 @@ TEST_F(ReplayListSceneTest, DecideLoadsTheReplayAndADamagedOneClosesInOrder) {
   EXPECT_EQ(SceneMgr.nNextScene, SCENE_PLAY);
   EXPECT_TRUE(boxes.Calls().empty());
 
+  // The player's bad file: said in a box and in the report; nothing loaded or remembered, and the list
+  // stays for another choice.
+  SceneMgr.nNextScene = SCENE_REPLAYLIST;
   cReplayListScene again(world.Records(), world.Front());
   ASSERT_TRUE(RunTo(again, 1));
   EXPECT_EQ(Row(), 0);
@@ -245,12 +250,14 @@ TEST_F(ReplayListSceneTest, DecideLoadsTheReplayAndADamagedOneClosesInOrder) {
   Press(again, kDecide);
   SetReportHook({});
   ReportOpen("");
-  EXPECT_EQ(bQuit.load(), 1);
+  EXPECT_EQ(bQuit.load(), 0);
   ASSERT_EQ(boxes.Calls().size(), 1u);
-  EXPECT_NE(boxes.Calls()[0].strText.find("user_data\\rpl4\\junk.rpl4"), std::string::npos);
-  // The report names it as the box does.
+  EXPECT_EQ(boxes.Calls()[0].strText, "user_data\\rpl4\\junk.rpl4: damaged");
   EXPECT_EQ(lines, std::vector<std::string>{"user_data\\rpl4\\junk.rpl4: damaged"});
-  bQuit = 0;
+  EXPECT_EQ(again.m_nState, SCENESTATE_FIRST);
+  EXPECT_EQ(SceneMgr.nNextScene, SCENE_REPLAYLIST);
+  EXPECT_EQ(GameRecords().recStageFile.m_strPath, "user_data\\rpl4\\good.rpl4");
+  EXPECT_EQ(GameRecords().recReplayList.m_strLastFile, "good.rpl4");
 }
 
 }  // namespace

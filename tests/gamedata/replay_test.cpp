@@ -40,6 +40,7 @@ TEST(ReplayDataTest, RunLengthRecordingAndPlayback) {
   EXPECT_EQ(r.m_vecKeyRun1, (CheckedVector<std::int32_t>{2, 1}));
   EXPECT_EQ(r.m_vecKeyWord2, (CheckedVector<std::uint16_t>{0}));
   EXPECT_EQ(r.m_vecKeyRun2, (CheckedVector<std::int32_t>{3}));
+  EXPECT_EQ(r.InputFault(), "");  // what the recorder writes can always be played back
   EXPECT_EQ(Play(r), frames);
   std::array<std::uint16_t, 2> w{9, 9};
   EXPECT_EQ(r.PlayFrame(w.data()), 1);  // the fourth call: over, nothing written
@@ -212,6 +213,20 @@ TEST_F(ReplayFileTest, FileRoundTripIsReadOnlyAndNeverReplaced) {
   EXPECT_EQ(RawBytes::ReadFile(folder.Path() / "user_data" / "rpl4" / "c.rpl4_996"), settled);
   EXPECT_EQ(settled.size(), bytes.size());
 
+  // Whole, but with input that cannot be played back: refused with the reason, the records as they were.
+  cReplayData zeroRun = loaded;
+  zeroRun.m_vecKeyRun1.back() = 0;
+  ASSERT_EQ(zeroRun.SaveFile("user_data\\rpl4\\d.rpl4_996", stage, target, save), 1);
+  stage.m_nFps = 45;
+  save.m_nScore = 1;
+  std::string fault;
+  EXPECT_EQ(loaded.LoadFile("user_data\\rpl4\\d.rpl4_996", stage, target, save, &status, &fault), 0);
+  EXPECT_EQ(status, RecordStatus::Damaged);
+  EXPECT_EQ(fault, "recorded input: a run of 0 frames");
+  EXPECT_EQ(stage.m_nFps, 45);
+  EXPECT_EQ(save.m_nScore, 1);
+  EXPECT_EQ(Play(loaded).size(), 3u);
+
   // A stored double of the stage image that is no number: refused as damaged, the records as they were.
   const auto gravity = StoredDoubleOffsets("m_dGravity", [&] { return loaded.LoadFile(path, stage, target, save); });
   ASSERT_EQ(gravity.size(), 1u);
@@ -240,6 +255,8 @@ TEST_F(ReplayFileTest, AConfirmedReplaceTakesTheFilesPlaceUnlessANewerVersionWro
   cStageData stage, settings;
   cSaveData save;
   cReplayData replay;
+  const std::uint16_t frame[2] = {0, 0};  // a replay is saved with a frame at least
+  replay.RecordFrame(frame);
   const std::string path = "user_data\\rpl4\\a.rpl4_996";
   const auto host = folder.Path() / "user_data" / "rpl4" / "a.rpl4_996";
   replay.m_nSeed = 1;

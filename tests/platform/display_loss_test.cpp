@@ -1,7 +1,8 @@
 // The handlers put into Xlib when the display goes: they never return to Xlib on a loss and never run
 // exit(); the first thread that meets the loss runs the program's close, and the process ends with
-// the status the close gives. An X error about a resource that is not the player's is no loss: it is
-// written down and the handler returns. Each case runs in a child process (a death test).
+// the status the close gives. An X error about a resource the player does not hold (another client's,
+// an id of the player's own range that names nothing) or about none is no loss: it is written down
+// and the handler returns. Each case runs in a child process (a death test).
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -15,9 +16,8 @@
 #include "platform/display_loss.h"
 #include "platform/messages.h"
 
-// Last: Xlib's macros. Xlibint.h gives a connection's record, whose resource-id base and mask the
-// handler reads.
-#include <X11/Xlibint.h>
+// Last: Xlib's macros.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -37,25 +37,18 @@ Fn XlibSetter(const char* name) {
   return x11 ? reinterpret_cast<Fn>(dlsym(x11, name)) : nullptr;
 }
 
-// Our connection's record as the X server set it up: its resources are 0x400000 to 0x5fffff.
-constexpr XID kOurs = 0x400007, kTheirs = 0x800001;
-_XDisplay OurConnection() {
-  _XDisplay d{};
-  d.resource_base = 0x400000;
-  d.resource_mask = 0x1fffff;
-  return d;
-}
+// The player's window (held), an id of its connection's range that it does not hold (0x400000 to
+// 0x5fffff), and another client's.
+constexpr XID kOurs = 0x400007, kUnheld = kOurs + 0x100, kTheirs = 0x800001;
 
-// What Xlib calls as an error comes in on that connection (setting none hands back the one in place).
+// What Xlib calls as an error comes in (setting none hands back the handler in place).
 int MeetError(XErrorHandler handler, int code, XID resource, int request = 20, int minor = 0) {
-  _XDisplay d = OurConnection();
   XErrorEvent e{};
-  e.display = &d;
   e.error_code = static_cast<unsigned char>(code);
   e.request_code = static_cast<unsigned char>(request);
   e.minor_code = static_cast<unsigned char>(minor);
   e.resourceid = resource;
-  return handler(&d, &e);
+  return handler(nullptr, &e);
 }
 
 struct ENDINGERROR {
@@ -65,7 +58,7 @@ struct ENDINGERROR {
   const char* why;
 };
 
-// Errors about the player's own resources: each ends the run through its close.
+// Errors about the player's window: each ends the run through its close.
 class DisplayLossOwnResource : public ::testing::TestWithParam<ENDINGERROR> {};
 
 TEST_P(DisplayLossOwnResource, EndsTheRunThroughItsClose) {
@@ -76,6 +69,7 @@ TEST_P(DisplayLossOwnResource, EndsTheRunThroughItsClose) {
       {
         plat::InstallDisplayLossClose(SayAndEnd, SayLine);
         plat::WatchForDisplayLoss();
+        plat::HoldWindowId(kOurs);
         MeetError(setError(nullptr), c.code, c.resource, 131, 55);
         _exit(99);  // (never reached: the handler does not return)
       },
@@ -84,31 +78,35 @@ TEST_P(DisplayLossOwnResource, EndsTheRunThroughItsClose) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, DisplayLossOwnResource,
-    ::testing::Values(
-        ENDINGERROR{"OurWindow", BadWindow, kOurs, "the window no longer exists \\(X error 3 on request 131\\.55\\)"},
-        ENDINGERROR{"OurDrawable", BadDrawable, kOurs,
-                    "the window no longer exists \\(X error 9 on request 131\\.55\\)"},
-        ENDINGERROR{"OurGC", BadGC, 0x5fffff, "the X server refused a request \\(X error 13 on request 131\\.55\\)"},
-        ENDINGERROR{"AnExtensionsAboutOurs", 161, kOurs,
-                    "the X server refused a request \\(X error 161 on request 131\\.55\\)"}),
+    ::testing::Values(ENDINGERROR{"OurWindow", BadWindow, kOurs,
+                                  "the window no longer exists \\(X error 3 on request 131\\.55\\)"},
+                      ENDINGERROR{"OurDrawable", BadDrawable, kOurs,
+                                  "the window no longer exists \\(X error 9 on request 131\\.55\\)"},
+                      ENDINGERROR{"AnExtensionsAboutOurs", 161, kOurs,
+                                  "the X server refused a request \\(X error 161 on request 131\\.55\\)"}),
     [](const ::testing::TestParamInfo<ENDINGERROR>& info) { return std::string(info.param.name); });
 
-// Errors about another client's resource, or about none: one report line each, the handler returns
-// to Xlib, and the run goes on to its own end (status 0). Past twenty, one line says that more are
-// not written down.
-TEST(DisplayLoss, AnErrorThatIsNotAboutThePlayersResourcesIsWrittenDownAndTheRunGoesOn) {
+// Errors about a resource the player does not hold, or about none: one report line each, which says
+// what the server refused, the handler returns to Xlib, and the run goes on to its own end (status 0).
+// Past twenty, one line says that more are not written down.
+TEST(DisplayLoss, AnErrorThatIsNotAboutAHeldResourceIsWrittenDownAndTheRunGoesOn) {
   const auto setError = XlibSetter<XErrorHandler (*)(XErrorHandler)>("XSetErrorHandler");
   ASSERT_NE(setError, nullptr) << "libX11.so.6 cannot be loaded";
   EXPECT_EXIT(
       {
         plat::InstallDisplayLossClose(SayAndEnd, SayLine);
         plat::WatchForDisplayLoss();
+        plat::HoldWindowId(kOurs);
+        // A window the player no longer has (destroyed) is not held either.
+        plat::HoldWindowId(kUnheld);
+        plat::ReleaseWindowId(kUnheld);
         const XErrorHandler handler = setError(nullptr);
         int returned = 0;
-        // A drag's source window that has gone, the same about the server's own root, an extension's
-        // about another client's, and errors that name a value or nothing (even one that looks like
-        // one of our ids).
+        // A drag's source window that has gone, one that names an id of the player's own range which
+        // it does not hold, the same about nothing, an extension's about another client's, and errors
+        // that name a value or nothing (even one that equals the player's window).
         returned += MeetError(handler, BadWindow, kTheirs) == 0;
+        returned += MeetError(handler, BadWindow, kUnheld) == 0;
         returned += MeetError(handler, BadWindow, 0) == 0;
         returned += MeetError(handler, 161, kTheirs, 139, 4) == 0;
         returned += MeetError(handler, BadValue, kOurs, 12) == 0;
@@ -119,16 +117,20 @@ TEST(DisplayLoss, AnErrorThatIsNotAboutThePlayersResourcesIsWrittenDownAndTheRun
         _exit(0);
       },
       testing::ExitedWithCode(0),
-      "^report: X error 3 \\(BadWindow\\) on request 20\\.0 about resource 0x800001, which is not the player's: the "
-      "run goes on\n"
+      "^report: X error 3 \\(BadWindow\\) on request 20\\.0 about resource 0x800001, which the player does not "
+      "hold: the run goes on\n"
+      "report: X error 3 \\(BadWindow\\) on request 20\\.0 about resource 0x400107, which the player does not "
+      "hold: [^\n]*\n"
       "report: X error 3 \\(BadWindow\\) on request 20\\.0 about resource 0x0, [^\n]*\n"
       "report: X error 161 \\(an extension's error\\) on request 139\\.4 about resource 0x800001, [^\n]*\n"
-      "report: X error 2 \\(BadValue\\) on request 12\\.0 about resource 0x400007, [^\n]*\n"
-      "report: X error 8 \\(BadMatch\\) on request 42\\.0 [^\n]*\n"
-      "report: X error 5 \\(BadAtom\\) on request 20\\.0 about resource 0x12d, [^\n]*\n"
-      "(report: X error 3 \\(BadWindow\\) [^\n]*\n){14}"
-      "report: More X errors about resources that are not the player's: not written down\n"
-      "returned 26\n$");
+      "report: X error 2 \\(BadValue\\) on request 12\\.0 about the value 0x400007, which the server refused: the "
+      "run goes on\n"
+      "report: X error 8 \\(BadMatch\\) on request 42\\.0, a request the server refused that names no resource: "
+      "the run goes on\n"
+      "report: X error 5 \\(BadAtom\\) on request 20\\.0 about the atom 0x12d, [^\n]*\n"
+      "(report: X error 3 \\(BadWindow\\) [^\n]*\n){13}"
+      "report: More X errors that end nothing: not written down\n"
+      "returned 27\n$");
 }
 
 // Without a report installed, such an error is a line on stderr.

@@ -55,7 +55,7 @@ TEST_F(InstanceLockTest, ATerminationSignalEndsTheRestartWaitAndLeavesTheOtherRu
   if (other == 0) {
     signal(SIGTERM, SIG_IGN);
     plat::InstanceLock held(path);
-    if (!held.TryAcquire()) _exit(1);
+    if (held.TryAcquire() != plat::InstanceLock::Result::Taken) _exit(1);
     [[maybe_unused]] ssize_t n = write(ready[1], "x", 1);
     for (;;) pause();
   }
@@ -65,7 +65,7 @@ TEST_F(InstanceLockTest, ATerminationSignalEndsTheRestartWaitAndLeavesTheOtherRu
   close(ready[1]);
 
   plat::InstanceLock lock(path);
-  ASSERT_FALSE(lock.TryAcquire());
+  ASSERT_EQ(lock.TryAcquire(), plat::InstanceLock::Result::Busy);
   plat::RequestTerminationForTest();
   const plat::EndResult result = plat::EndOtherInstance(lock.HolderPid(), lock);
   plat::ClearTerminationForTest();
@@ -86,7 +86,7 @@ TEST_F(InstanceLockTest, OnlyTheProcessHoldingTheLockIsEnded) {
     const pid_t pid = fork();
     if (pid == 0) {
       plat::InstanceLock lock(path);
-      if (lock.TryAcquire() != holds) _exit(1);
+      if ((lock.TryAcquire() == plat::InstanceLock::Result::Taken) != holds) _exit(1);
       [[maybe_unused]] ssize_t n = write(ready[1], "x", 1);
       for (;;) pause();
     }
@@ -100,7 +100,7 @@ TEST_F(InstanceLockTest, OnlyTheProcessHoldingTheLockIsEnded) {
   close(ready[1]);
 
   plat::InstanceLock lock(path);
-  ASSERT_FALSE(lock.TryAcquire());
+  ASSERT_EQ(lock.TryAcquire(), plat::InstanceLock::Result::Busy);
   EXPECT_EQ(lock.HolderPid(), holder);
   EXPECT_TRUE(lock.IsHeldBy(holder));
   EXPECT_FALSE(lock.IsHeldBy(opener));

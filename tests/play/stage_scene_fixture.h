@@ -60,7 +60,10 @@ class cLoggingStageScene : public cStageScene {
     int a, b;
     bool operator==(const CALL&) const = default;
   };
-  void Setup(int restart, int newPlay) override { vSetup.push_back({restart, newPlay}); }
+  bool Setup(int restart, int newPlay) override {
+    vSetup.push_back({restart, newPlay});
+    return true;
+  }
   void Draw(int full, int frozen, int, int) override { vDraw.push_back({full, frozen}); }
   void NextReplay(int manual, int step) override { vNextReplay.push_back({manual, step}); }
   std::vector<CALL> vSetup, vDraw, vNextReplay;

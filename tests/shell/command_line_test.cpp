@@ -108,6 +108,41 @@ TEST(CommandLineTest, AFolderThatHoldsNoGameIsRefusedBeforeAnythingIsWritten) {
   EXPECT_TRUE(g.Exists("data/System.dat"));
 }
 
+// A start in a folder that was removed after it was entered (a shell left in it): a file named with a
+// relative path cannot be found, and is refused as any file that cannot be used is, before anything
+// is written; without --game the folder that holds no game is named as the current one.
+TEST(CommandLineTest, AStartInARemovedFolderRefusesEveryRelativeFile) {
+  GameFolder g("removed_folder");
+  const fs::path gone = g.root / "gone";
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string said;
+  };
+  const std::string unfound = ": the current folder cannot be found (No such file or directory)\n";
+  const Case cases[] = {
+      {{"--trace", "t.jsonl"}, 2, "kestrix: cannot use the --trace file t.jsonl" + unfound},
+      {{"--input", "in.txt"}, 2, "kestrix: cannot use the --input file in.txt" + unfound},
+      {{"--screenshot", "shot.png"}, 2, "kestrix: cannot use the --screenshot file shot.png" + unfound},
+      {{"--test-play", "Stage1.stg4"}, 2, "kestrix: cannot use the --test-play file Stage1.stg4" + unfound},
+      {{}, 1, "kestrix: the current folder, which cannot be found (No such file or directory), holds no game"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "no --game" : c.args.front());
+    fs::create_directories(gone);
+    // The shell enters the folder, removes it, and starts the player there.
+    std::vector<std::string> argv = {"/bin/sh",     "-c",       "cd \"$0\" && rmdir \"$0\" && exec \"$@\"",
+                                     gone.string(), KX_KESTRIX, "--headless",
+                                     "--frames",    "5"};
+    if (!c.args.empty()) argv.insert(argv.end(), {"--game", g.game.string()});
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const RUN r = Start(g, argv, g.root);
+    EXPECT_EQ(r.nCode, c.code) << r.strStderr;
+    EXPECT_EQ(r.strStderr.rfind(c.said, 0), 0u) << r.strStderr;
+    EXPECT_FALSE(g.Exists("Report_Game.txt"));
+  }
+}
+
 // What the player says on stderr is UTF-8: its own texts (code page 932) converted, and the words and
 // paths the user gave shown as they are where they are UTF-8, a replacement character for each byte
 // that is not.

@@ -5,8 +5,9 @@
 // Whatever was open, the run ends within a second with status 1 and a report line that says the
 // display was lost, nothing reads what the end leaves behind (a sanitizer build would name it), no
 // record is written from then on, and the folder is free for the next start. The same holds for a
-// loss met while a termination signal's close ends the window system. An X error about another
-// client's window is none of that: one report line, and the player plays on.
+// loss met while a termination signal's close ends the window system. An X error about a window the
+// player does not hold (another client's, or an id of the player's own range that names nothing) is
+// none of that: one report line, and the player plays on.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -24,6 +25,7 @@
 #include "../support/damage_sample.h"
 #include "app/sjis_literal.h"
 #include "demo_game.h"
+#include "demo_routes.h"
 #include "open_routes.h"
 #include "process_util.h"
 
@@ -206,24 +208,28 @@ class XvfbDisplayLossTest : public ::testing::Test {
 };
 
 #ifdef KX_TEST_HAVE_X11
-// A drag-and-drop "enter" (XdndEnter, version 5) to the window, from a source that has gone (a window
-// of this client's, made and destroyed) and offers more than three types: the receiver reads the
-// source's type list (GetProperty), which the X server refuses with BadWindow. What a drag leaves
-// behind whose source program has just crashed. Returns the source.
-Window SendDragEnterFromAGoneSource(Display* d, Window to) {
+// A window of this client's, made and destroyed: what a drag leaves behind whose source program has
+// just crashed.
+Window AGoneWindow(Display* d) {
   const Window gone = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
   XDestroyWindow(d, gone);
   XSync(d, False);
+  return gone;
+}
+
+// A drag-and-drop "enter" (XdndEnter, version 5) to the window, from that source, offering more than
+// three types: the receiver reads the source's type list (GetProperty), which the X server refuses
+// with BadWindow.
+void SendDragEnter(Display* d, Window to, Window source) {
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = to;
   e.xclient.message_type = XInternAtom(d, "XdndEnter", False);
   e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(gone);
+  e.xclient.data.l[0] = static_cast<long>(source);
   e.xclient.data.l[1] = (5L << 24) | 1;  // the version; more than three types (read XdndTypeList)
   XSendEvent(d, to, False, NoEventMask, &e);
   XSync(d, False);
-  return gone;
 }
 
 // The window's close request as a window manager sends it (WM_DELETE_WINDOW).
@@ -240,9 +246,20 @@ void SendDeleteWindow(Display* d, Window to) {
 }
 #endif
 
-// An X error about another client's window (the gone source of a drag) is none of the player's: it
-// writes one report line, and the player plays on, to the close its user asks for.
-TEST_F(XvfbDisplayLossTest, AnErrorAboutAGoneDragSourceIsOneReportLineAndThePlayerPlaysOn) {
+struct DRAGSOURCE {
+  const char* name;
+  // An id of the player's own range (its window's id and more) that it does not hold: whose it would
+  // be says nothing of whether it is. Else a window of another client's that has gone.
+  bool playersRange;
+};
+void PrintTo(const DRAGSOURCE& c, std::ostream* os) { *os << c.name; }
+
+class XvfbDragSourceTest : public XvfbDisplayLossTest, public ::testing::WithParamInterface<DRAGSOURCE> {};
+
+// An X error about a window the player does not hold (the gone source of a drag, or an id of its own
+// range that names nothing) is none of the player's: it writes one report line, and the player plays
+// on, to the close its user asks for.
+TEST_P(XvfbDragSourceTest, AnErrorAboutADragSourceIsOneReportLineAndThePlayerPlaysOn) {
 #ifdef KX_TEST_HAVE_X11
   XSetErrorHandler(kxtest::IgnoreXError);
   Display* d = XOpenDisplay(server->display.c_str());
@@ -250,12 +267,13 @@ TEST_F(XvfbDisplayLossTest, AnErrorAboutAGoneDragSourceIsOneReportLineAndThePlay
   program = kxtest::Spawn({KX_KESTRIX, "--game", g.game.string()}, kxtest::WindowEnv(server->display, g), g.root, err);
   Window w = 0;
   ASSERT_TRUE(kxtest::WaitUntil([&] { return (w = kxtest::MappedWindow(d)) != 0; })) << kxtest::ReadFile(err);
-  const Window gone = SendDragEnterFromAGoneSource(d, w);
+  const Window source = GetParam().playersRange ? w + 0x100 : AGoneWindow(d);
+  SendDragEnter(d, w, source);
   char line[160];
   std::snprintf(line, sizeof line,
-                "X error 3 (BadWindow) on request 20.0 about resource 0x%lx, which is not the player's: the run goes "
-                "on\r\n",
-                gone);
+                "X error 3 (BadWindow) on request 20.0 about resource 0x%lx, which the player does not hold: the run "
+                "goes on\r\n",
+                source);
   const bool written = kxtest::WaitUntil([&] { return g.Read("Report_Game.txt").find(line) != std::string::npos; });
   SendDeleteWindow(d, w);
   const int code = program.Ended();
@@ -270,6 +288,10 @@ TEST_F(XvfbDisplayLossTest, AnErrorAboutAGoneDragSourceIsOneReportLineAndThePlay
   EXPECT_EQ(kxtest::SanitizerReportIn(said), "") << said;
 #endif
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, XvfbDragSourceTest,
+                         ::testing::Values(DRAGSOURCE{"GoneWindow", false}, DRAGSOURCE{"UnheldIdOfThePlayers", true}),
+                         [](const ::testing::TestParamInfo<DRAGSOURCE>& info) { return std::string(info.param.name); });
 
 // A termination signal's close, the window system's end held at its last step (SDL's stop, which
 // closes the connection) while the display goes, as at a logout: the loss met there is still the
@@ -296,6 +318,39 @@ TEST_F(XvfbDisplayLossTest, ALossAsASignalsCloseEndsTheWindowSystemIsNamedInTheR
   EXPECT_EQ(kxtest::SanitizerReportIn(said), "") << said;
   EXPECT_FALSE(g.Exists(".kestrix.lock"));
   EXPECT_EQ(kxtest::LockHolder(g), 0);
+#endif
+}
+
+// The display lost while a save made on the game thread (the world map menu's save to slot 2) syncs its
+// data, held there by the probe: the close cannot wait for the save, and removes its temporary file as
+// the signal's close leaves none. The slot was never written; the run ends as any loss ends it.
+TEST_F(XvfbDisplayLossTest, ALossWhileASaveSyncsLeavesNoTemporary) {
+#ifdef KX_TEST_HAVE_X11
+  const fs::path route = g.root / "route.txt", held = g.root / "held.txt";
+  std::string save = kxtest::RoutePiece("map_menu_save_quit");
+  save = save.substr(0, save.find("shot CONFIRM"));
+  // The title's START, a new game on slot 1 and the world map; its menu's save, confirmed.
+  std::ofstream(route) << "@ 0 1\n2* 0 0\n0 1\n@ 0 2\n5* 0 0\n0 1\n@ 1 1\n" + save + "4 0\n5* 0 0\n0 1\n30* 0 0\n";
+  program = kxtest::Spawn({KX_SHELL_PROBE, "--route", route.string(), "--hold-save-sync", held.string(), "--", "--game",
+                           g.game.string(), "--unpaced"},
+                          kxtest::WindowEnv(server->display, g), g.root, err);
+  // The probe names the temporary, a line, once the save is held.
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::ReadFile(held).ends_with('\n'); })) << kxtest::ReadFile(err);
+  const std::string temporary = kxtest::ReadFile(held);
+  EXPECT_TRUE(g.Exists("user_data/story/" + temporary.substr(0, temporary.size() - 1))) << temporary;
+  server->End();
+  const int code = program.Ended();
+  fs::remove(held);
+  const std::string said = kxtest::ReadFile(err);
+  EXPECT_EQ(code, 1) << said;
+  EXPECT_NE(said.find("The display was lost: "), std::string::npos) << said;
+  EXPECT_EQ(kxtest::SanitizerReportIn(said), "") << said;
+  std::vector<std::string> left;
+  for (const auto& e : fs::recursive_directory_iterator(g.game))
+    if (e.path().filename().string().starts_with(".kxtmp-")) left.push_back(e.path().string());
+  EXPECT_EQ(left, std::vector<std::string>{});
+  EXPECT_FALSE(g.Exists("user_data/story/Story02.dat"));
+  EXPECT_FALSE(g.Exists(".kestrix.lock"));
 #endif
 }
 

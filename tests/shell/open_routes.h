@@ -84,16 +84,20 @@ inline OPENING Opening(OPEN what) {
   return {};
 }
 
-// The demo game in the folder, with the file chooser where asked.
-inline void MakeOpeningGame(const GameFolder& g, bool chooser) {
-  std::string error;
-  ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
-  if (!chooser) return;
+// The game in the folder asks for files with the file chooser.
+inline void UseTheFileChooser(const GameFolder& g) {
   cTestWorld world;
   cSystemData system;
   ASSERT_EQ(system.LoadFromHostFile((g.game / "data/System.dat").string()), 1);
   system.m_bReplaySaveDialog = 1;
   ASSERT_EQ(system.SaveToHostFile((g.game / "data/System.dat").string()), 1);
+}
+
+// The demo game in the folder, with the file chooser where asked.
+inline void MakeOpeningGame(const GameFolder& g, bool chooser) {
+  std::string error;
+  ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+  if (chooser) UseTheFileChooser(g);
 }
 
 // The probe's start for a run of the opening: its route (OPEN replaced by step), the program's own

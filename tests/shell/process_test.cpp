@@ -292,8 +292,119 @@ TEST(ProcessTest, AWindowStartWithNoDisplayStopsBeforeWritingAnything) {
   EXPECT_EQ(kxtest::Wait(first), 128 + SIGTERM);
 }
 
+// A file another user could have left at the per-user lock's old place in the shared /tmp (made only
+// where there is none, and removed again): a file of user nobody where the test runs as root, else a
+// folder, which no start could lock either.
+struct OLDSHAREDLOCK {
+  const std::filesystem::path path = "/tmp/kestrix-" + std::to_string(geteuid()) + ".lock";
+  bool made = false;
+  OLDSHAREDLOCK() {
+    std::error_code ec;
+    if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) return;
+    if (geteuid() == 0) {
+      std::ofstream(path) << "1\n";
+      made = chown(path.c_str(), 65534, 65534) == 0;
+    } else {
+      made = std::filesystem::create_directory(path, ec);
+    }
+  }
+  ~OLDSHAREDLOCK() {
+    std::error_code ec;
+    if (made) std::filesystem::remove(path, ec);
+  }
+};
+
+// Where the per-user lock is kept and what a start says when it cannot be used. A runtime folder that
+// cannot be used (missing, relative, another user's) is passed over, with a line, for a folder of the
+// user's own in the state home, made for the user alone; so is a runtime folder that is not set, and
+// whatever another user left in the shared /tmp blocks nothing. A lock file that cannot be used, or no
+// place for one, stops the start with a line naming what failed, never with "another player is
+// running": none is.
+TEST(ProcessTest, TheLockIsKeptInAFolderOfTheUsersOwnAndWhatFailsIsNamed) {
+  namespace fs = std::filesystem;
+  GameFolder g("lock_places");
+  const fs::path home = g.root / "home", state = home / ".local/state/kestrix";
+  const fs::path others = g.root / "others", withFolder = g.root / "with_folder", withLink = g.root / "with_link";
+  fs::create_directories(others);
+  fs::create_directories(withFolder / "kestrix.lock");
+  fs::create_directories(withLink);
+  fs::create_symlink(g.root / "nowhere", withLink / "kestrix.lock");
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(others.c_str(), 65534, 65534), 0);
+  }
+  fs::permissions(others, root ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_exec);
+  const OLDSHAREDLOCK oldShared;
+  const std::string missing = (g.root / "missing").string();
+  const std::string keptInState = " cannot be used; the player's lock is kept in " + state.string() + "\n";
+  struct CASE {
+    const char* what;
+    const char* runtime;  // nullptr: not set
+    std::string home;
+    int code;
+    std::string said;
+  };
+  const std::string othersRuntime = others.string(), folderRuntime = withFolder.string(),
+                    linkRuntime = withLink.string();
+  const CASE cases[] = {
+      {"missing", missing.c_str(), home, 0,
+       "kestrix: XDG_RUNTIME_DIR " + missing + " (No such file or directory)" + keptInState},
+      {"relative", "run", home, 0, "kestrix: XDG_RUNTIME_DIR run (it is not an absolute path)" + keptInState},
+      {"another user's", othersRuntime.c_str(), home, 0,
+       "kestrix: XDG_RUNTIME_DIR " + othersRuntime + (root ? " (it belongs to another user)" : " (Permission denied)") +
+           keptInState},
+      {"not set", nullptr, home, 0, ""},
+      {"a folder at the lock", folderRuntime.c_str(), home, 1,
+       "kestrix: cannot use the player's lock " + folderRuntime + "/kestrix.lock: it is a folder; this start ends\n"},
+      {"a link at the lock", linkRuntime.c_str(), home, 1,
+       "kestrix: cannot use the player's lock " + linkRuntime +
+           "/kestrix.lock: it is a symbolic link; this start ends\n"},
+      {"no place", missing.c_str(), "/dev/null", 1,
+       "kestrix: no folder of the user's own can keep the player's lock: XDG_RUNTIME_DIR " + missing +
+           " (No such file or directory); /dev/null/.local/state/kestrix (Not a directory); "
+           "/dev/null/.cache/kestrix (Not a directory); this start ends\n"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home);
+    fs::create_directories(home);
+    std::vector<std::string> argv = {"/usr/bin/env", "-u", "XDG_STATE_HOME", "-u", "XDG_CACHE_HOME"};
+    std::map<std::string, std::string> env = {{"HOME", c.home}, {"SDL_AUDIODRIVER", "dummy"}};
+    if (c.runtime) env["XDG_RUNTIME_DIR"] = c.runtime;
+    else argv.insert(argv.end(), {"-u", "XDG_RUNTIME_DIR"});
+    argv.insert(argv.end(), {KX_KESTRIX, "--headless", "--frames", "5", "--game", g.game.string()});
+    const auto err = g.root / "stderr.txt";
+    EXPECT_EQ(kxtest::Wait(kxtest::Spawn(argv, env, g.root, err)), c.code) << kxtest::ReadFile(err);
+    const std::string said = kxtest::ReadFile(err);
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_EQ(said.find("another player"), std::string::npos) << said;
+    if (c.code == 0) {
+      EXPECT_TRUE(fs::is_regular_file(state / "kestrix.lock"));
+      EXPECT_EQ(fs::status(state).permissions() & fs::perms::all, fs::perms::owner_all);
+    }
+  }
+  fs::permissions(others, fs::perms::owner_all);
+}
+
+// The pidfds process pid holds, as the pids of the processes they stand for.
+std::set<int> PidfdsHeldBy(pid_t pid) {
+  std::set<int> held;
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(proc + "/fd", ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code link;
+    if (std::filesystem::read_symlink(it->path(), link).string() != "anon_inode:[pidfd]") continue;
+    std::istringstream info(kxtest::ReadFile(proc + "/fdinfo/" + it->path().filename().string()));
+    for (std::string line; std::getline(info, line);)
+      if (line.rfind("Pid:", 0) == 0) held.insert(std::atoi(line.c_str() + 4));
+  }
+  return held;
+}
+
 // SIGTERM to a second instance while it waits for the first to close (stopped here, so it cannot)
-// ends that wait at once: the second ends as a signal ends a run, and the first is not killed.
+// ends that wait at once: the second ends as a signal ends a run, and the first is not killed. The
+// request went through a hold of the first (a pidfd), taken before the first was found to hold the
+// lock: had it ended meanwhile and its pid gone to another process, the request would have gone nowhere.
 TEST(ProcessTest, ATerminationSignalEndsTheRestartWait) {
   GameFolder first("restart_a"), second("restart_b");
   auto env = first.Env();
@@ -312,6 +423,7 @@ TEST(ProcessTest, ATerminationSignalEndsTheRestartWait) {
     return false;
   };
   EXPECT_TRUE(kxtest::WaitUntil(pending));
+  EXPECT_EQ(PidfdsHeldBy(b), std::set<int>{a});
   kill(b, SIGTERM);
   EXPECT_EQ(kxtest::Wait(b), 128 + SIGTERM);
   kill(a, SIGCONT);
@@ -402,31 +514,57 @@ bool RuntimeLockFree(const GameFolder& g) {
   return free;
 }
 
-// The song loader's job fails on the demo's title song (the probe's stand-in: the song's whole read throws,
-// as a song too large for the memory left does). Wanting memory, the song is refused with a report
-// line as a damaged one is, and the run plays on to its end; failing otherwise, the run closes in its
-// order, with status 1 and its report line. Either way both locks are let go.
-TEST(ProcessTest, AFailureOnTheSongLoadersThreadRefusesTheSongOrClosesInOrder) {
+// A read fails on the song loader's thread (the demo's title song) or under the start's graphics (the
+// first picture): the probe's stand-in throws from the whole read, as a file too large for the memory
+// left does, or as a failure of any other kind. The song wanting memory is refused with a report line
+// as a damaged one is, and the run plays on to its end; any other failure closes the run (the start)
+// in its order, with status 1, and with its cause as the report's last line and on stderr. Either way
+// both locks are let go.
+TEST(ProcessTest, AFailedReadRefusesTheSongOrClosesInOrderWithItsCause) {
   struct CASE {
+    const char* what;
     const char* kind;
     std::vector<std::string> options;
     int code;
     const char* line;
+    const char* said;
   } cases[] = {
-      {"memory", {"--frames", "240"}, 0, "\r\nMidi bgm\\Title.mid: not enough memory to load the song\r\n"},
-      {"error", {}, 1, "\r\nRun stopped\r\n"},
+      {"--fail-song-read",
+       "memory",
+       {"--frames", "240"},
+       0,
+       "\r\nMidi bgm\\Title.mid: not enough memory to load the song\r\n",
+       ""},
+      {"--fail-song-read",
+       "error",
+       {},
+       1,
+       "\r\nRun stopped: Song loader: the song's read failed\r\n",
+       "kestrix: the run stopped: Song loader: the song's read failed\n"},
+      {"--fail-picture-read",
+       "memory",
+       {},
+       1,
+       "\r\nStart-up stopped: AppInit: not enough memory\r\n",
+       "kestrix: the start-up stopped: AppInit: not enough memory\n"},
   };
   for (const CASE& c : cases) {
-    SCOPED_TRACE(c.kind);
-    GameFolder g(std::string("song_load_") + c.kind, false);
+    SCOPED_TRACE(std::string(c.what) + " " + c.kind);
+    GameFolder g(std::string("failed_read_") + c.kind, false);
     std::string error;
     ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
     std::vector<std::string> program = {"--headless", "--game", g.game.string()};
     program.insert(program.end(), c.options.begin(), c.options.end());
-    const pid_t p = kxtest::Spawn(Probe({"--fail-song-read", c.kind}, program), g.Env(), g.root);
+    const auto err = g.root / "stderr.txt";
+    const pid_t p = kxtest::Spawn(Probe({c.what, c.kind}, program), g.Env(), g.root, err);
     EXPECT_TRUE(kxtest::WaitUntil([&] { return g.Read("Report_Game.txt").find(c.line) != std::string::npos; }))
         << g.Read("Report_Game.txt");
     EXPECT_EQ(kxtest::Wait(p), c.code);
+    const std::string report = g.Read("Report_Game.txt");
+    if (c.code != 0) {
+      EXPECT_TRUE(report.ends_with(c.line)) << report;
+    }
+    EXPECT_NE(kxtest::ReadFile(err).find(c.said), std::string::npos) << kxtest::ReadFile(err);
     EXPECT_FALSE(g.Exists(".kestrix.lock"));
     EXPECT_TRUE(RuntimeLockFree(g));
   }

@@ -113,16 +113,19 @@ TEST_F(ReplayRequestTest, CancelledOrFailedLoads) {
   EXPECT_EQ(bQuit.load(), 0);
   EXPECT_EQ(closes, 0);
 
-  // A chosen file that cannot be read ends the program, after saying so.
+  // A chosen file that cannot be read is said in a box, and the title stays as when nothing was chosen.
   host.Clear();
   host.QueueFile("user_data\\rpl4\\missing.rpl4_996");
   AskFromGameThread({WINDOWTASK::ChooseAndLoadReplay});
-  EXPECT_EQ(gResult.load(), Reply(WINDOWREPLY::Chosen));
-  EXPECT_EQ(bQuit.load(), 1);
-  EXPECT_EQ(closes, 1);
-  EXPECT_FALSE(host.Calls().empty());
+  EXPECT_EQ(gResult.load(), Reply(WINDOWREPLY::Cancelled));
+  EXPECT_EQ(GameRecords().recReplay.m_nSeed, 7);
+  EXPECT_EQ(bQuit.load(), 0);
+  EXPECT_EQ(closes, 0);
+  ASSERT_EQ(host.Calls().size(), 1u);
+  EXPECT_EQ(host.Calls()[0].strText, "user_data\\rpl4\\missing.rpl4_996: cannot open");
 
   // Once it is stopping, the window opens no dialog: the request is refused at once.
+  bQuit = 1;
   host.Clear();
   AskFromGameThread({WINDOWTASK::ChooseAndLoadReplay});
   EXPECT_EQ(gResult.load(), Reply(WINDOWREPLY::Refused));
@@ -151,6 +154,8 @@ TEST_F(ReplayRequestTest, AChosenSaveNameWritesThePreviousPlaysReplay) {
   GameRecords().recStageFile.m_strPath = "data\\stg4\\s.stg4_000";
   GameRecords().recReplayPrev.Reset();
   GameRecords().recReplayPrev.m_nSeed = 99;
+  const std::uint16_t frame[2] = {0, 0};  // the keys save only a replay with a frame
+  GameRecords().recReplayPrev.RecordFrame(frame);
   host.QueueFile("user_data\\rpl4\\prev.rpl4_996");
   AskFromGameThread({WINDOWTASK::SaveReplay, 1});
   EXPECT_EQ(gResult.load(), Reply(WINDOWREPLY::Chosen));
@@ -174,6 +179,8 @@ TEST_F(ReplayRequestTest, AConfirmedOverwriteReplacesTheReplay) {
   GameRecords().recStageFile.m_strPath = "data\\stg4\\s.stg4_000";
   GameRecords().recReplay.Reset();
   GameRecords().recReplay.m_nSeed = 77;
+  const std::uint16_t frame[2] = {0, 0};  // the keys save only a replay with a frame
+  GameRecords().recReplay.RecordFrame(frame);
   host.QueueFile(path);
   AskFromGameThread({WINDOWTASK::SaveReplay, 0});
   EXPECT_EQ(gResult.load(), Reply(WINDOWREPLY::Chosen));

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "../support/test_world.h"
@@ -11,6 +13,7 @@
 #include "app/input.h"
 #include "app/key_config.h"
 #include "platform/input_devices.h"
+#include "platform/key_codes.h"
 #include "platform/sdl_events.h"
 #include "platform/sdl_window.h"
 #include "platform/ui_window.h"
@@ -166,11 +169,31 @@ TEST_F(SdlInputTest, AKeyLetGoInTheFrameOfARepeatIsUpInThatFrame) {
   }
 }
 
-// Every key of a PC keyboard has the code the original system gives it, in the US layout (which
-// every other layout is read as) and in the Japanese one, where the keys of the main block are named
-// by the characters printed on them.
-TEST(VirtualKeyOfScancode, EveryKeyOfAPcKeyboardHasItsCode) {
-  using plat::KeyLayout;
+// A layout as the characters (SDL keycodes) its keys give without Shift: the letter keys A to Z, then
+// the punctuation keys from minus to slash (the non-US hash key among them) and the ISO key beside the
+// left Shift. The digit keys always give their digits (SDL names them so in every layout). U+2020
+// stands for a dead key, which gives no character.
+plat::KeyLayout Layout(const std::u32string& letters, const std::u32string& punctuation, char32_t iso = U'<') {
+  return plat::KeyLayout([=](int sc) -> int {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return static_cast<int>(letters.at(sc - SDL_SCANCODE_A));
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return '1' + (sc - SDL_SCANCODE_1);
+    if (sc == SDL_SCANCODE_0) return '0';
+    if (sc >= SDL_SCANCODE_MINUS && sc <= SDL_SCANCODE_SLASH)
+      return static_cast<int>(punctuation.at(sc - SDL_SCANCODE_MINUS));
+    if (sc == SDL_SCANCODE_NONUSBACKSLASH) return static_cast<int>(iso);
+    return SDL_SCANCODE_TO_KEYCODE(sc);
+  });
+}
+const plat::KeyLayout kUs = Layout(U"abcdefghijklmnopqrstuvwxyz", U"-=[]\\#;'`,./");
+const plat::KeyLayout kJapanese = Layout(U"abcdefghijklmnopqrstuvwxyz", U"-^@[]];:†,./");
+const plat::KeyLayout kGerman = Layout(U"abcdefghijklmnopqrstuvwxzy", U"ß†ü+##öä†,.-");
+const plat::KeyLayout kFrench = Layout(U"qbcdefghijkl,nopartsuvzxyw", U")=†$**mù²;:!");
+const plat::KeyLayout kDvorak = Layout(U"axje.uidchtnmbrl'poygk,qf;", U"[]/=\\\\s-`wvz");
+const plat::KeyLayout kRussian = Layout(U"фисвуапршолдьтщзйкыегмцчня", U"-=хъ\\\\жэёбю.", U'/');
+
+// Every key of a PC keyboard has the code the original system gives it, in the US layout and in the
+// Japanese one, where the punctuation keys of the main block have codes of their own.
+TEST(KeyLayout, EveryKeyOfAPcKeyboardHasItsCode) {
   struct Case {
     SDL_Scancode sc;
     int us, jp;
@@ -195,6 +218,7 @@ TEST(VirtualKeyOfScancode, EveryKeyOfAPcKeyboardHasItsCode) {
       {SDL_SCANCODE_LEFTBRACKET, 0xDB, 0xC0},
       {SDL_SCANCODE_RIGHTBRACKET, 0xDD, 0xDB},
       {SDL_SCANCODE_BACKSLASH, 0xDC, 0xDD},
+      {SDL_SCANCODE_NONUSHASH, 0xDC, 0xDD},
       {SDL_SCANCODE_SEMICOLON, 0xBA, 0xBB},
       {SDL_SCANCODE_APOSTROPHE, 0xDE, 0xBA},
       {SDL_SCANCODE_GRAVE, 0xC0, VK_DBE_SBCSCHAR},
@@ -213,9 +237,76 @@ TEST(VirtualKeyOfScancode, EveryKeyOfAPcKeyboardHasItsCode) {
       {SDL_SCANCODE_CALCULATOR, 0xB7, 0xB7},
       {SDL_SCANCODE_UNKNOWN, 0, 0},
   };
+  ASSERT_FALSE(kUs.Japanese());
+  ASSERT_TRUE(kJapanese.Japanese());
   for (const Case& c : cases) {
-    EXPECT_EQ(plat::VirtualKeyOfScancode(c.sc, KeyLayout::Us), c.us) << SDL_GetScancodeName(c.sc);
-    EXPECT_EQ(plat::VirtualKeyOfScancode(c.sc, KeyLayout::Japanese), c.jp) << SDL_GetScancodeName(c.sc);
+    EXPECT_EQ(kUs.VirtualKeyOf(c.sc), c.us) << SDL_GetScancodeName(c.sc);
+    EXPECT_EQ(kJapanese.VirtualKeyOf(c.sc), c.jp) << SDL_GetScancodeName(c.sc);
+  }
+}
+
+// The letter keys are named by the letter the layout gives them, and so are the punctuation keys
+// that give a US keyboard's punctuation; the other keys go by their place, and a layout without Latin
+// letters names every key by its place. Each code names one key: a place whose code a character took
+// gets a code no key has.
+TEST(KeyLayout, KeysAreNamedByTheLayoutsCharacters) {
+  struct Case {
+    const char* name;
+    const plat::KeyLayout& layout;
+    std::vector<std::pair<SDL_Scancode, int>> codes;
+  } cases[] = {
+      {"German",
+       kGerman,
+       {{SDL_SCANCODE_Y, 'Z'},
+        {SDL_SCANCODE_Z, 'Y'},
+        {SDL_SCANCODE_RIGHTBRACKET, 0xBB},  // +
+        {SDL_SCANCODE_SLASH, 0xBD},         // -
+        {SDL_SCANCODE_SEMICOLON, 0xBA},     // the place of ö
+        {SDL_SCANCODE_MINUS, 0xBF},         // ß: the place's code went to -
+        {SDL_SCANCODE_EQUALS, 0xDD},        // the dead accent: the place's code went to +
+        {SDL_SCANCODE_KP_1, 0x61}}},
+      {"French",
+       kFrench,
+       {{SDL_SCANCODE_W, 'Z'},
+        {SDL_SCANCODE_Z, 'W'},
+        {SDL_SCANCODE_Q, 'A'},
+        {SDL_SCANCODE_A, 'Q'},
+        {SDL_SCANCODE_SEMICOLON, 'M'},
+        {SDL_SCANCODE_M, 0xBC},      // ,
+        {SDL_SCANCODE_COMMA, 0xBA},  // ;
+        {SDL_SCANCODE_PERIOD, 0xBE},
+        {SDL_SCANCODE_1, '1'}}},
+      {"Dvorak",
+       kDvorak,
+       {{SDL_SCANCODE_SLASH, 'Z'},
+        {SDL_SCANCODE_Z, 0xBA},  // ;
+        {SDL_SCANCODE_SEMICOLON, 'S'},
+        {SDL_SCANCODE_Q, 0xDE},  // '
+        {SDL_SCANCODE_MINUS, 0xDB},
+        {SDL_SCANCODE_LEFTBRACKET, 0xBF}}},
+      {"Russian",
+       kRussian,
+       {{SDL_SCANCODE_Z, 'Z'},
+        {SDL_SCANCODE_Y, 'Y'},
+        {SDL_SCANCODE_SLASH, 0xBF},  // its full stop, by its place
+        {SDL_SCANCODE_PERIOD, 0xBE},
+        {SDL_SCANCODE_SEMICOLON, 0xBA}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(c.layout.Japanese());
+    for (const auto& [sc, vk] : c.codes) EXPECT_EQ(c.layout.VirtualKeyOf(sc), vk) << SDL_GetScancodeName(sc);
+  }
+  for (const plat::KeyLayout* layout : {&kUs, &kJapanese, &kGerman, &kFrench, &kDvorak, &kRussian}) {
+    std::map<int, SDL_Scancode> named;
+    for (int sc = SDL_SCANCODE_A; sc <= SDL_SCANCODE_NONUSBACKSLASH; ++sc) {
+      if ((sc > SDL_SCANCODE_0 && sc < SDL_SCANCODE_MINUS) || sc == SDL_SCANCODE_NONUSHASH ||
+          (sc > SDL_SCANCODE_SLASH && sc < SDL_SCANCODE_NONUSBACKSLASH))
+        continue;
+      const auto [at, fresh] = named.emplace(layout->VirtualKeyOf(sc), static_cast<SDL_Scancode>(sc));
+      EXPECT_TRUE(fresh) << SDL_GetScancodeName(at->second) << " and "
+                         << SDL_GetScancodeName(static_cast<SDL_Scancode>(sc)) << " share the code " << at->first;
+    }
   }
 }
 

@@ -45,9 +45,10 @@ std::vector<SHAPE> Shapes() {
   shapes.back().shape.commentBytes = std::uint64_t{9} << 20;
   shapes.push_back({"1 KB of zeros before the first page", {}});
   shapes.back().shape.lead.assign(1024, 0);
-  // The open reads the other stream through: the signal comes while it does.
-  shapes.push_back({"another stream's 256 MB amid the headers", {}});
-  shapes.back().shape.besideBytes = std::uint64_t{256} << 20;
+  // The open passes over the other stream's pages one by one: the signal comes while it does.
+  shapes.push_back({"another stream's 64 MB amid the headers, in pages of 254 bytes", {}});
+  shapes.back().shape.besideBytes = std::uint64_t{64} << 20;
+  shapes.back().shape.besidePage = 254;
   return shapes;
 }
 

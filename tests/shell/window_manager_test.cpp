@@ -1,8 +1,12 @@
 // The program under a window manager (openbox on Xvfb), which frames its window with a title bar and
 // borders and sends it close requests as its close box and Alt+F4 do: the window comes back where its
 // frame was, start after start, and a close request while a modal dialog is open does nothing, the
-// dialog going on with what the user types. Skipped when Xvfb, openbox or xdotool is not installed
-// (scripts/setup-debian.sh installs them).
+// dialog going on with what the user types. And its dialogs with a manager and without one, used with
+// the keyboard and the mouse through the server as a user does (xdotool): a drag on a dialog's caption
+// moves its window, or the dialog within the game's window; Alt+Space (the system menu's key, which
+// these dialogs do not have) and Alt+Return press no button; Escape never reaches the box the file
+// chooser opens. Skipped when Xvfb, openbox or xdotool is not installed (scripts/setup-debian.sh
+// installs them).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -17,7 +21,7 @@
 #include "../support/test_world.h"
 #include "demo_game.h"
 #include "demo_routes.h"
-#include "gamedata/system_data.h"
+#include "open_routes.h"
 #include "process_util.h"
 #include "records/option_data.h"
 // Last: with Xlib, whose macros (None, Bool, Status) would rename words of the headers above.
@@ -29,13 +33,17 @@ namespace window_manager_test {
 namespace fs = std::filesystem;
 using kxtest::GameFolder;
 
-// An X server with a window manager, and the demo game; skipped without the programs or Xlib.
+// An X server with a window manager on it (unless a test asks for none), the demo game, and the
+// display open to the test; skipped without the programs or Xlib.
 class XvfbWindowManagerTest : public ::testing::Test {
  protected:
+  // Whether the server has a window manager (openbox).
+  virtual bool WithManager() const { return true; }
   void SetUp() override {
     const std::string xvfb = kxtest::FindProgram("Xvfb"), openbox = kxtest::FindProgram("openbox");
-    if (xvfb.empty() || openbox.empty())
-      GTEST_SKIP() << "Xvfb or openbox is not installed (scripts/setup-debian.sh installs them)";
+    xdotool = kxtest::FindProgram("xdotool");
+    if (xvfb.empty() || openbox.empty() || xdotool.empty())
+      GTEST_SKIP() << "Xvfb, openbox or xdotool is not installed (scripts/setup-debian.sh installs them)";
 #ifndef KX_TEST_HAVE_X11
     GTEST_SKIP() << "built without Xlib";
 #else
@@ -43,8 +51,10 @@ class XvfbWindowManagerTest : public ::testing::Test {
     ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
     server = std::make_unique<kxtest::XvfbServer>(xvfb);
     ASSERT_FALSE(server->display.empty()) << "Xvfb did not start";
-    wm = std::make_unique<kxtest::WindowManager>(openbox, server->display);
-    ASSERT_TRUE(wm->running) << "openbox did not start";
+    if (WithManager()) {
+      wm = std::make_unique<kxtest::WindowManager>(openbox, server->display);
+      ASSERT_TRUE(wm->running) << "openbox did not start";
+    }
     XSetErrorHandler(kxtest::IgnoreXError);
     d = XOpenDisplay(server->display.c_str());
     ASSERT_NE(d, nullptr);
@@ -56,11 +66,19 @@ class XvfbWindowManagerTest : public ::testing::Test {
 #endif
   }
   std::map<std::string, std::string> Env() const { return kxtest::WindowEnv(server->display, g); }
+  // One run of xdotool with the given commands (its "type" takes every word after it as text).
+  void Xdo(std::vector<std::string> args) {
+    args.insert(args.begin(), xdotool);
+    EXPECT_EQ(kxtest::Wait(kxtest::Spawn(args, Env(), g.root), std::chrono::seconds(30)), 0) << args[1];
+  }
+  // Alt+Space and Alt+Return, each a press as a user makes it.
+  void AltSpaceAndAltReturn() { Xdo({"key", "--delay", "80", "alt+space", "alt+Return"}); }
 
   GameFolder g{"window_manager", false};
   std::unique_ptr<kxtest::XvfbServer> server;
   std::unique_ptr<kxtest::WindowManager> wm;
   kxtest::OwnedProgram program;
+  std::string xdotool;
 #ifdef KX_TEST_HAVE_X11
   // The program's window once the window manager has framed and shown it, 0 when it never was.
   // The program's window that the manager has framed, other than `other` (a box still going away);
@@ -117,18 +135,14 @@ enum class OWNWINDOW { StartupDialog, RestartQuestion };
 struct OWNWINDOWCASE {
   const char* name;
   OWNWINDOW what;
-  const char* answer;  // the key that answers it
+  bool manager;  // under openbox; else on the bare server, where Alt+Space reaches the box
 };
 
 void PrintTo(const OWNWINDOWCASE& c, std::ostream* os) { *os << c.name; }
 
 class XvfbOwnWindowTest : public XvfbWindowManagerTest, public ::testing::WithParamInterface<OWNWINDOWCASE> {
  protected:
-  void SetUp() override {
-    xdotool = kxtest::FindProgram("xdotool");
-    if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed (scripts/setup-debian.sh installs it)";
-    XvfbWindowManagerTest::SetUp();
-  }
+  bool WithManager() const override { return GetParam().manager; }
   void TearDown() override {
     if (first > 0) {
       kill(first, SIGTERM);
@@ -136,19 +150,17 @@ class XvfbOwnWindowTest : public XvfbWindowManagerTest, public ::testing::WithPa
     }
     XvfbWindowManagerTest::TearDown();
   }
-  void Xdo(std::vector<std::string> args) {
-    args.insert(args.begin(), xdotool);
-    EXPECT_EQ(kxtest::Wait(kxtest::Spawn(args, Env(), g.root), std::chrono::seconds(30)), 0) << args[1];
-  }
-  std::string xdotool;
   pid_t first = -1;  // the player already running, for the restart question
 };
 
 // The start-up dialog (System.ini asks for the drawing mode) and the restart question (a second start
-// while a player runs) show under the window manager with the one caption the program draws: the
-// manager adds no title bar, border or close box of its own. A drag on that caption moves the window
-// (through the manager's own move), and the box answers its key afterwards.
-TEST_P(XvfbOwnWindowTest, TheBoxHasOneCaptionAndADragOnItMovesIt) {
+// while a player runs) show with the one caption the program draws: a manager adds no title bar,
+// border or close box of its own, and a box it minimises comes back. A drag on that caption moves the
+// window (through the manager's own move, or by itself on the bare server), and the box answers its
+// keys afterwards. On the bare server, Alt+Space and Alt+Return press nothing first: not the start-up
+// dialog's focused Start (which would write Boot.dat), not the restart question's default Yes (which
+// would end the running player).
+TEST_P(XvfbOwnWindowTest, TheBoxHasOneCaptionADragMovesItAndItAnswersItsKeys) {
 #ifdef KX_TEST_HAVE_X11
   const OWNWINDOWCASE& c = GetParam();
   if (c.what == OWNWINDOW::StartupDialog) {
@@ -160,20 +172,23 @@ TEST_P(XvfbOwnWindowTest, TheBoxHasOneCaptionAndADragOnItMovesIt) {
     ASSERT_TRUE(kxtest::WaitUntil([&] { return g.Read("Report_Game.txt").find("App : ver") != std::string::npos; }));
   }
   program = kxtest::Spawn({KX_KESTRIX, "--game", g.game.string()}, Env(), g.root);
+  // The box's window: the one the manager manages, or the one mapped on the bare server.
   Window client = 0;
   std::vector<unsigned long> extents;
   ASSERT_TRUE(kxtest::WaitUntil([&] {
-    client = kxtest::ClientWindowOf(d, program);
+    client = c.manager ? kxtest::ClientWindowOf(d, program) : kxtest::MappedWindow(d);
     extents = client ? kxtest::CardinalProperty(d, client, "_NET_FRAME_EXTENTS") : std::vector<unsigned long>{};
-    return !extents.empty();
-  })) << "no managed window";
+    return client && (!c.manager || !extents.empty());
+  })) << "no box's window";
   XWindowAttributes a{};
   ASSERT_TRUE(XGetWindowAttributes(d, client, &a));
   EXPECT_FALSE(a.width == 640 && a.height == 480) << "the main window came first";
-  EXPECT_EQ(extents, std::vector<unsigned long>(4, 0)) << "the window manager framed the box";
-  XWindowAttributes frame{};
-  ASSERT_TRUE(XGetWindowAttributes(d, kxtest::FrameOf(d, client), &frame));
-  EXPECT_EQ(std::make_pair(frame.width, frame.height), std::make_pair(a.width, a.height));
+  if (c.manager) {
+    EXPECT_EQ(extents, std::vector<unsigned long>(4, 0)) << "the window manager framed the box";
+    XWindowAttributes frame{};
+    ASSERT_TRUE(XGetWindowAttributes(d, kxtest::FrameOf(d, client), &frame));
+    EXPECT_EQ(std::make_pair(frame.width, frame.height), std::make_pair(a.width, a.height));
+  }
 
   // Once the box has drawn its caption (and the start-up dialog has put the pointer on its Start
   // button, as it does when it first shows), a drag from a point of the caption, in steps as a hand
@@ -190,25 +205,38 @@ TEST_P(XvfbOwnWindowTest, TheBoxHasOneCaptionAndADragOnItMovesIt) {
   ASSERT_TRUE(kxtest::WaitUntil([&] {
     XImage* image = XGetImage(d, client, px, py, 1, 1, AllPlanes, ZPixmap);
     if (!image) return false;
-    const bool caption = (XGetPixel(image, 0, 0) & 0xFFFFFF) == 0x2A5298;
+    const bool caption = (XGetPixel(image, 0, 0) & 0xFFFFFF) == kxtest::kCaptionColour;
     XDestroyImage(image);
     return caption && (c.what != OWNWINDOW::StartupDialog || pointerInside());
   })) << "the box never showed its caption";
-  const auto [x0, y0] = kxtest::ScreenPosition(d, client);
-  const int cx = x0 + px, cy = y0 + py;
-  auto at = [](int x, int y) { return std::vector<std::string>{"mousemove", std::to_string(x), std::to_string(y)}; };
-  Xdo(at(cx, cy));
-  Xdo({"mousedown", "1", "sleep", "0.2"});
-  for (int step = 1; step <= 4; ++step) {
-    Xdo(at(cx + 25 * step, cy + 15 * step));
-    Xdo({"sleep", "0.1"});
+  // Every manager is asked to offer moving only (the Motif hints; openbox keeps close and minimise
+  // for every window that takes the keyboard, whatever they say): the box it minimises anyway comes
+  // back at once (it unmaps it, and the box maps itself again).
+  const Atom motif = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+  EXPECT_EQ(kxtest::CardinalProperty(d, client, "_MOTIF_WM_HINTS", motif), (std::vector<unsigned long>{3, 4, 0, 0, 0}));
+  if (c.manager) {
+    XSelectInput(d, client, StructureNotifyMask);
+    XIconifyWindow(d, client, DefaultScreen(d));
+    XSync(d, False);
+    bool unmapped = false;
+    XEvent e;
+    EXPECT_TRUE(kxtest::WaitUntil([&] {
+      while (XCheckWindowEvent(d, client, StructureNotifyMask, &e)) {
+        if (e.type == UnmapNotify) unmapped = true;
+        if (e.type == MapNotify && unmapped) return true;
+      }
+      return false;
+    })) << (unmapped ? "the minimised box stayed away" : "the manager did not minimise the box");
+    XSelectInput(d, client, NoEventMask);
   }
-  Xdo({"mouseup", "1"});
+
+  const auto [x0, y0] = kxtest::ScreenPosition(d, client);
+  EXPECT_TRUE(kxtest::Drag(xdotool, Env(), g.root, x0 + px, y0 + py, 100, 60));
   EXPECT_TRUE(kxtest::WaitUntil([&] { return kxtest::ScreenPosition(d, client) == std::make_pair(x0 + 100, y0 + 60); }))
       << "the window stayed at " << x0 << ", " << y0 << "; it is at " << kxtest::ScreenPosition(d, client).first << ", "
       << kxtest::ScreenPosition(d, client).second;
 
-  // The keyboard to the box (the window manager may still be ending the move), then its answer.
+  // The keyboard to the box (a manager may still be ending the move), then its keys.
   EXPECT_TRUE(kxtest::WaitUntil([&] {
     XSetInputFocus(d, client, RevertToParent, CurrentTime);
     Window focus = 0;
@@ -216,16 +244,24 @@ TEST_P(XvfbOwnWindowTest, TheBoxHasOneCaptionAndADragOnItMovesIt) {
     XGetInputFocus(d, &focus, &revert);
     return focus == client;
   }));
-  Xdo({"key", c.answer});
-  if (c.what == OWNWINDOW::StartupDialog) {
+  // (A manager takes Alt+Space for its own window menu.)
+  if (!c.manager) AltSpaceAndAltReturn();
+  if (c.what == OWNWINDOW::StartupDialog && c.manager) {
     // Start: the game's window comes, framed by the manager as any main window.
     // (The box's own window, framed with no border, may outlive the answer for a moment.)
+    Xdo({"key", "Return"});
     const Window main = Framed(client);
     ASSERT_NE(main, 0u) << "no main window after Start";
     kxtest::RequestClose(d, main);
     EXPECT_EQ(program.Ended(), 0);
+  } else if (c.what == OWNWINDOW::StartupDialog) {
+    // Cancel: the start ends with nothing written.
+    Xdo({"key", "--delay", "80", "Tab", "Return"});
+    program.Ended();
+    EXPECT_FALSE(g.Exists("user_data/Boot.dat")) << "Start was pressed";
   } else {
     // No: this start ends, and the first player runs on.
+    Xdo({"key", "n"});
     program.Ended();
     siginfo_t ended{};
     EXPECT_EQ(waitid(P_PID, static_cast<id_t>(first), &ended, WEXITED | WNOHANG | WNOWAIT), 0);
@@ -235,8 +271,10 @@ TEST_P(XvfbOwnWindowTest, TheBoxHasOneCaptionAndADragOnItMovesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, XvfbOwnWindowTest,
-                         ::testing::Values(OWNWINDOWCASE{"StartupDialog", OWNWINDOW::StartupDialog, "Return"},
-                                           OWNWINDOWCASE{"RestartQuestion", OWNWINDOW::RestartQuestion, "n"}),
+                         ::testing::Values(OWNWINDOWCASE{"StartupDialog", OWNWINDOW::StartupDialog, true},
+                                           OWNWINDOWCASE{"RestartQuestion", OWNWINDOW::RestartQuestion, true},
+                                           OWNWINDOWCASE{"BareStartupDialog", OWNWINDOW::StartupDialog, false},
+                                           OWNWINDOWCASE{"BareRestartQuestion", OWNWINDOW::RestartQuestion, false}),
                          [](const ::testing::TestParamInfo<OWNWINDOWCASE>& info) {
                            return std::string(info.param.name);
                          });
@@ -304,11 +342,8 @@ class XvfbCloseRequestTest : public XvfbWindowManagerTest, public ::testing::Wit
  protected:
   void SetUp() override {
     if (DamageSample::Sampled() && !GetParam().sampled) GTEST_SKIP() << "not in the sanitizer run's sample";
-    xdotool = kxtest::FindProgram("xdotool");
-    if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed (scripts/setup-debian.sh installs it)";
     XvfbWindowManagerTest::SetUp();
   }
-  std::string xdotool;
 };
 
 // The window manager's close request (its close box, Alt+F4) while a dialog is open over the game:
@@ -318,13 +353,8 @@ class XvfbCloseRequestTest : public XvfbWindowManagerTest, public ::testing::Wit
 TEST_P(XvfbCloseRequestTest, TheDialogStaysAndKeepsWhatTheUserTypes) {
 #ifdef KX_TEST_HAVE_X11
   const CLOSECASE& c = GetParam();
-  if (c.chooser) {
-    cTestWorld world;
-    cSystemData system;
-    ASSERT_EQ(system.LoadFromHostFile((g.game / "data/System.dat").string()), 1);
-    system.m_bReplaySaveDialog = 1;
-    ASSERT_EQ(system.SaveToHostFile((g.game / "data/System.dat").string()), 1);
-  }
+  if (c.chooser) kxtest::UseTheFileChooser(g);
+  ASSERT_FALSE(HasFatalFailure());
   const fs::path route = g.root / "route.txt", marks = g.root / "marks.txt", trace = g.root / "trace.jsonl",
                  err = g.root / "stderr.txt";
   std::string text = c.route;
@@ -351,11 +381,7 @@ TEST_P(XvfbCloseRequestTest, TheDialogStaysAndKeepsWhatTheUserTypes) {
   EXPECT_EQ(frames(), before) << "the dialog closed: the game went on";
   XSetInputFocus(d, client, RevertToParent, CurrentTime);
   XSync(d, False);
-  for (const std::vector<std::string>& step : c.user) {
-    std::vector<std::string> xdo = {xdotool};
-    xdo.insert(xdo.end(), step.begin(), step.end());
-    EXPECT_EQ(kxtest::Wait(kxtest::Spawn(xdo, Env(), g.root), std::chrono::seconds(30)), 0) << step[0];
-  }
+  for (const std::vector<std::string>& step : c.user) Xdo(step);
   EXPECT_EQ(program.Ended(), 0) << kxtest::ReadFile(err);
   EXPECT_EQ(kxtest::ReadFile(marks), c.marks) << "something opened after the dialog";
   switch (c.what) {
@@ -383,6 +409,78 @@ TEST_P(XvfbCloseRequestTest, TheDialogStaysAndKeepsWhatTheUserTypes) {
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, XvfbCloseRequestTest, ::testing::ValuesIn(CloseCases()),
                          [](const ::testing::TestParamInfo<CLOSECASE>& info) { return std::string(info.param.name); });
+
+// The probe's run in a window on the bare server with the program's own dialogs over it, driven by a
+// route whose dialog opens where it says OPEN (the probe lists it in marks.txt) and which closes the
+// run at its end: a run that ended before (a box answered Yes to quit) makes the probe fail.
+class XvfbBareGameTest : public XvfbWindowManagerTest {
+ protected:
+  bool WithManager() const override { return false; }
+#ifdef KX_TEST_HAVE_X11
+  // The game's window once the dialog is open and shown, with the keyboard given to it (no manager
+  // gives it); 0 when it never opened.
+  Window OpenOverTheGame(const std::string& route, const std::string& opened) {
+    std::string text = route;
+    text.replace(text.find("OPEN\n"), 5, "10* 0 0\nclose\n");
+    std::ofstream(g.root / "route.txt") << text;
+    program = kxtest::Spawn({KX_SHELL_PROBE, "--route", (g.root / "route.txt").string(), "--window-dialogs",
+                             marks.string(), "--", "--unpaced", "--game", g.game.string()},
+                            Env(), g.root, err);
+    Window w = 0;
+    if (!kxtest::WaitUntil([&] { return kxtest::ReadFile(marks) == opened; }, std::chrono::seconds(60)) ||
+        !kxtest::WaitUntil([&] { return (w = kxtest::MappedWindow(d)) && kxtest::CaptionCorner(d, w).first >= 0; })) {
+      ADD_FAILURE() << "the dialog never opened: " << kxtest::ReadFile(marks) << kxtest::ReadFile(err);
+      return 0;
+    }
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    XSync(d, False);
+    return w;
+  }
+  // The run goes on to its route's end after the dialog.
+  void ExpectTheRouteEnds() { EXPECT_EQ(program.Ended(), 0) << kxtest::ReadFile(err); }
+#endif
+  const fs::path marks = g.root / "marks.txt", err = g.root / "stderr.txt";
+};
+
+// Esc in the meadow's play: the quit question over the game, its Yes focused. A drag on its caption
+// moves it within the game's window, by as much as the pointer moved; Alt+Space and Alt+Return then
+// leave it open (Yes would end the run before its route does), and N answers it.
+TEST_F(XvfbBareGameTest, ACaptionDragMovesTheQuitQuestionAndAltKeysPressNothing) {
+#ifdef KX_TEST_HAVE_X11
+  const Window w = OpenOverTheGame(kxtest::kRouteToTheMeadow + "10* 0 0\n0 0 ESC\nOPEN\n", "box\n");
+  ASSERT_NE(w, 0u);
+  const auto [cx, cy] = kxtest::CaptionCorner(d, w);
+  const auto [wx, wy] = kxtest::ScreenPosition(d, w);
+  EXPECT_TRUE(kxtest::Drag(xdotool, Env(), g.root, wx + cx + 80, wy + cy + 8, 100, 60));
+  EXPECT_TRUE(kxtest::WaitUntil([&] { return kxtest::CaptionCorner(d, w) == std::make_pair(cx + 100, cy + 60); }))
+      << "the caption stayed at " << cx << ", " << cy << "; it is at " << kxtest::CaptionCorner(d, w).first << ", "
+      << kxtest::CaptionCorner(d, w).second;
+  AltSpaceAndAltReturn();
+  Xdo({"key", "n"});
+  ExpectTheRouteEnds();
+#endif
+}
+
+// The free stage's file chooser: a name no file has, Enter, and the "File not found" box. Escape there
+// is swallowed (the box stays; its Enter closes it, so no second box comes), and then the chooser's
+// Cancel ends it.
+TEST_F(XvfbBareGameTest, EscapeInTheChoosersBoxIsSwallowed) {
+#ifdef KX_TEST_HAVE_X11
+  kxtest::UseTheFileChooser(g);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_NE(OpenOverTheGame(kxtest::RouteTitleItem(3) + "OPEN\n", kxtest::kChooser), 0u);
+  // From the list to the name field, the name, and Enter.
+  Xdo({"key", "Tab"});
+  Xdo({"type", "--delay", "80", "nosuch"});
+  Xdo({"key", "Return"});
+  const std::string boxed = std::string(kxtest::kChooser) + "box\n";
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::ReadFile(marks) == boxed; })) << kxtest::ReadFile(marks);
+  // Escape, Enter for the box; then from the name field to Cancel.
+  Xdo({"key", "--delay", "80", "Escape", "Return", "Tab", "Tab", "Return"});
+  ExpectTheRouteEnds();
+  EXPECT_EQ(kxtest::ReadFile(marks), boxed);
+#endif
+}
 
 }  // namespace window_manager_test
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 #include <set>
+#include <sstream>
 
 #include "process_util.h"
 
@@ -244,32 +245,46 @@ TEST_F(XvfbDemoTest, FullScreenCoversTheDisplayWithTheFrameAtAWholeScaleBetweenB
 #ifdef KX_TEST_HAVE_X11
 std::string FindXdotool() { return kxtest::FindProgram("xdotool"); }
 
-// The newest line of a frame trace: its frame, scene and state, and the player's x when it has one.
+// A line of a frame trace: its frame, scene and state, and the player's x when it has one.
 struct TRACETAIL {
   long frame = 0;
   int scene = -1, state = -1;
   double playerX = -1e9;
 };
 
-TRACETAIL ReadTraceTail(const std::filesystem::path& trace) {
-  const std::string all = kxtest::ReadFile(trace);
-  TRACETAIL t;
-  const std::size_t end = all.rfind('\n');
-  if (end == std::string::npos) return t;
-  const std::size_t begin = all.rfind('\n', end - 1);
-  const std::string line =
-      all.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1));
+TRACETAIL ParseTraceLine(const std::string& line) {
   auto number = [&line](const std::string& key, std::size_t from = 0) -> std::optional<double> {
     const std::size_t at = line.find("\"" + key + "\":", from);
     if (at == std::string::npos) return std::nullopt;
     return std::strtod(line.c_str() + at + key.size() + 3, nullptr);
   };
+  TRACETAIL t;
   t.frame = static_cast<long>(number("frame").value_or(0));
   t.scene = static_cast<int>(number("scene").value_or(-1));
   t.state = static_cast<int>(number("state").value_or(-1));
   if (const std::size_t player = line.find("\"kind\":\"player\""); player != std::string::npos)
     t.playerX = number("m_dX", player).value_or(-1e9);
   return t;
+}
+
+// The newest line of a frame trace.
+TRACETAIL ReadTraceTail(const std::filesystem::path& trace) {
+  const std::string all = kxtest::ReadFile(trace);
+  const std::size_t end = all.rfind('\n');
+  if (end == std::string::npos) return {};
+  const std::size_t begin = all.rfind('\n', end - 1);
+  return ParseTraceLine(
+      all.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1)));
+}
+
+// The first frame of a trace in that scene and state, 0 when there is none.
+long FirstFrameIn(const std::filesystem::path& trace, int scene, int state) {
+  std::istringstream lines(kxtest::ReadFile(trace));
+  for (std::string line; std::getline(lines, line);) {
+    const TRACETAIL t = ParseTraceLine(line);
+    if (t.scene == scene && t.state == state) return t.frame;
+  }
+  return 0;
 }
 #endif
 
@@ -408,6 +423,48 @@ TEST_F(XvfbTitleTest, TheKeypadsArrowsMoveTheTitlesCursorWithoutNumLock) {
 #endif
 }
 
+// The keyboard layouts of users, each set while the program runs (as a desktop's switcher does; the
+// keys are sent by the character they give, as a user's keyboard gives them): at the title the key
+// printed Z decides and the key in the US Z's place does nothing; X comes back from the list of stages.
+// Last, in a layout without Latin letters (Russian) the key in the US Y's place answers the quit
+// question Yes, as the keys go by their place there.
+TEST_F(XvfbTitleTest, TheKeyPrintedZDecidesInEveryLayout) {
+#ifdef KX_TEST_HAVE_X11
+  const std::string setxkbmap = kxtest::FindProgram("setxkbmap");
+  if (setxkbmap.empty()) GTEST_SKIP() << "setxkbmap is not installed (scripts/setup-debian.sh installs it)";
+  auto layout = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {setxkbmap, "-display", server->display});
+    return kxtest::Wait(kxtest::Spawn(args, WindowEnv(server->display, g), g.root), std::chrono::seconds(10));
+  };
+  constexpr int kTitleMenu = 1, kListShown = 1;
+  Keys({"Down", "Down", "Down"});  // FREE: the list of stages, which X leaves
+  const struct {
+    std::vector<std::string> layout;
+    const char* keyAtUsZ;
+  } cases[] = {{{"de"}, "y"}, {{"fr"}, "w"}, {{"us", "-variant", "dvorak"}, "semicolon"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout.back());
+    ASSERT_EQ(layout(c.layout), 0);
+    Keys({c.keyAtUsZ});
+    EXPECT_EQ(Tail().scene, SCENE_TITLE);
+    EXPECT_EQ(Tail().state, kTitleMenu) << "the key in the US Z's place decided";
+    Keys({"z"});
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return Tail().scene == SCENE_STAGELIST && Tail().state == kListShown; }))
+        << "Z did not decide: at scene " << Tail().scene << ", state " << Tail().state;
+    if (&c == &cases[std::size(cases) - 1]) break;
+    Keys({"x"});
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return Tail().scene == SCENE_TITLE && Tail().state == kTitleMenu; }))
+        << "X did not go back: at scene " << Tail().scene;
+  }
+  ASSERT_EQ(layout({"ru"}), 0);
+  Tap("Escape");
+  EXPECT_TRUE(Held()) << "no quit question";
+  Tap("Cyrillic_en");
+  EXPECT_EQ(kxtest::Wait(program, std::chrono::seconds(10)), 0) << "the quit question did not take Yes";
+  program = -1;
+#endif
+}
+
 // The quit question over the stage list: Right moves to No and Enter answers it, a click on No where
 // the 2x window shows it answers it, and Y answers Yes.
 TEST_F(XvfbDialogTest, TheQuitQuestionTakesArrowsClicksAndItsLetters) {
@@ -478,6 +535,32 @@ TEST_F(XvfbDialogTest, TheReplayDialogPutsThePointerWhereTheWindowShowsIt) {
   Xdo({"keyup", "F1", "sleep", "0.05", "key", "--delay", "80", "Down", "Return"});
   EXPECT_TRUE(Running()) << "the replay dialog did not close";
   QuitWithY();
+#endif
+}
+
+// A gamepad plugged in before the start (the probe's virtual one) works from the first frames, as the
+// keyboard does: its first button, held from frame 101 on, decides at the title in that frame.
+TEST_F(XvfbDemoTest, AGamepadPresentAtTheStartDecidesAtTheTitleInTheFirstFrameItIsHeld) {
+#ifdef KX_TEST_HAVE_X11
+  server = std::make_unique<XvfbServer>(xvfb, "1024x768x24");
+  ASSERT_FALSE(server->display.empty()) << "Xvfb did not start";
+  const auto trace = g.root / "trace.jsonl";
+  program = kxtest::Spawn({KX_SHELL_PROBE, "--pad-press", "100", "--", "--game", g.game.string(), "--unpaced",
+                           "--frames", "130", "--trace", trace.string()},
+                          WindowEnv(server->display, g), g.root);
+  XSetErrorHandler(IgnoreXError);
+  d = XOpenDisplay(server->display.c_str());
+  ASSERT_NE(d, nullptr);
+  // SDL reads a gamepad only while a window of the program has the keyboard.
+  Window w = 0;
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return HasSize(d, w = MappedWindow(d), 640, 480); }));
+  XSetInputFocus(d, w, RevertToParent, CurrentTime);
+  XSync(d, False);
+  EXPECT_EQ(kxtest::Wait(program), 0);
+  XCloseDisplay(d);
+  d = nullptr;
+  constexpr int kTitleNewGame = 2;  // the title's state once a new game is decided
+  EXPECT_EQ(FirstFrameIn(trace, SCENE_TITLE, kTitleNewGame), 101) << "the last frame: " << ReadTraceTail(trace).frame;
 #endif
 }
 

@@ -205,6 +205,47 @@ inline Window FrameOf(Display* d, Window client) {
   }
 }
 
+// The colour of a dialog's caption as the toolkit draws it.
+inline constexpr unsigned long kCaptionColour = 0x2A5298;
+
+// Where the window shows a dialog's caption: the left end of the topmost row of the window that holds
+// a run of caption-coloured pixels as wide as a caption (wider than any text run of that colour);
+// (-1, -1) when it shows none.
+inline std::pair<int, int> CaptionCorner(Display* d, Window w) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, w, &a)) return {-1, -1};
+  XImage* image = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  if (!image) return {-1, -1};
+  std::pair<int, int> corner{-1, -1};
+  for (int y = 0; y < a.height && corner.first < 0; ++y)
+    for (int x = 0, run = 0; x < a.width; ++x) {
+      run = (XGetPixel(image, x, y) & 0xFFFFFF) == kCaptionColour ? run + 1 : 0;
+      if (run == 60) {
+        corner = {x - run + 1, y};
+        break;
+      }
+    }
+  XDestroyImage(image);
+  return corner;
+}
+
+// A drag with the first button as a hand makes it, through the X server (xdotool): down at the screen
+// point (x, y), then in four steps to (x + dx, y + dy), and up; false when xdotool failed.
+inline bool Drag(const std::string& xdotool, const std::map<std::string, std::string>& env,
+                 const std::filesystem::path& cwd, int x, int y, int dx, int dy) {
+  auto xdo = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), xdotool);
+    return Wait(Spawn(args, env, cwd), std::chrono::seconds(30)) == 0;
+  };
+  auto at = [](int px, int py) {
+    return std::vector<std::string>{"mousemove", std::to_string(px), std::to_string(py)};
+  };
+  bool done = xdo(at(x, y)) && xdo({"mousedown", "1", "sleep", "0.2"});
+  for (int step = 1; step <= 4 && done; ++step)
+    done = xdo(at(x + dx * step / 4, y + dy * step / 4)) && xdo({"sleep", "0.1"});
+  return xdo({"mouseup", "1"}) && done;
+}
+
 // Asks the window manager to close the window, as its close box, Alt+F4 or a desktop's tool do: it
 // sends the program its close request (WM_DELETE_WINDOW).
 inline void RequestClose(Display* d, Window w) {

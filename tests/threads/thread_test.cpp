@@ -261,8 +261,8 @@ unsigned ReadAnEmptyVector(void*) {
 
 // The checked container's failure on a worker of its own (an empty vector read in a hold, say):
 // as on the game thread, the program closes in its normal order instead of ending at once: the
-// report line, the quit flag, the close requests of the accessor and of the catch, the debug line of
-// the catch; the worker ends and the window thread goes on.
+// report lines of the accessor and of the catch (the cause), the quit flag, the close requests of
+// both, the debug line of the catch; the worker ends and the window thread goes on.
 TEST_F(Threads, AFailureThatEscapesAWorkerClosesTheProgramInOrder) {
   const fs::path debug = dir / "EC_Game.txt";
   SetDebugLog(1, debug.string().c_str());
@@ -282,7 +282,7 @@ TEST_F(Threads, AFailureThatEscapesAWorkerClosesTheProgramInOrder) {
     hWndMain = 0;
   });
   window.join();
-  EXPECT_EQ(Report(), "err V[0] ( 0 , 4 )\r\n");
+  EXPECT_EQ(Report(), "err V[0] ( 0 , 4 )\r\nThread: invalid vector<T> subscript\r\n");
   EXPECT_NE(ReadFile(debug).find("Thread: invalid vector<T> subscript"), std::string::npos);
   SetDebugLog(0, nullptr);
 }

@@ -62,6 +62,22 @@ TEST(MessageBoxDialog, AnswersByTypeAndKey) {
   }
 }
 
+// While a dialog of the system runs (the file chooser's "File not found" box, opened inside the dialog
+// that asked for the file), its keyboard hook swallows Escape in every box: none answers it, and the
+// box then answers Enter as ever.
+TEST(MessageBoxDialog, EscapeNeverReachesABoxWhileADialogHoldsTheHook) {
+  const cHook hook;
+  for (unsigned type : {MB_OK, MB_OKCANCEL, MB_YESNOCANCEL, MB_RETRYCANCEL}) {
+    SCOPED_TRACE(testing::Message() << "type " << type);
+    cMessageBoxDialog box("text", "caption", type, 1, nullptr);
+    box.Open();
+    box.Key(VK_ESCAPE);
+    EXPECT_FALSE(box.Ended());
+    box.Key(VK_RETURN);
+    EXPECT_TRUE(box.Ended());
+  }
+}
+
 // The buttons' words are the window system's: English with the English setting, the mnemonic after
 // the word; the caption and the text stay the caller's.
 TEST(MessageBoxDialog, ButtonWordsFollowTheEnglishSetting) {

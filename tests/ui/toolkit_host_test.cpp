@@ -412,6 +412,34 @@ TEST_F(ToolkitHostTest, DialogsPutThePointerOnceWhereTheyShowIt) {
   EXPECT_TRUE(surface.pointer.empty());
 }
 
+// A dialog over the game follows a drag on its caption, and stays inside the game's frame when the
+// pointer goes past its edge; the pointer moving without the button moves nothing. A click then lands
+// on the dialog where it now is (a box whose close request cancels, so that a miss ends the run).
+TEST_F(ToolkitHostTest, ADragOnTheCaptionMovesADialogOverTheGameWithinTheFrame) {
+  cMessageBoxDialog box("Quit?\n", "Question", MB_OKCANCEL, 1, nullptr);
+  box.Open();
+  const cDialogView view(*DialogFace());
+  int w = 0, h = 0, ox = 0, oy = 0;
+  view.WindowSize(box, w, h);
+  box.Place(w, h, 640, 480, ox, oy);
+  ASSERT_GT(ox, 0);
+  const plat::Rect drag = view.DragArea(box);
+  const int px = ox + drag.x + 10, py = oy + drag.y + 5;
+  plat::Rect ok{};
+  for (const DLGITEMDEF& d : box.Def().vItem)
+    if (d.nID == IDOK) ok = view.ItemRect(box, d);
+  FakeOverlay overlay({
+      {UiEvent::MouseMove, 0, {}, px + 200, py + 200},
+      {UiEvent::MouseDown, 0, {}, px, py},
+      {UiEvent::MouseMove, 1, {}, px + 30, py + 20},
+      {UiEvent::MouseMove, 1, {}, px - 1000, py + 25},
+      {UiEvent::MouseUp, 0, {}, px - 1000, py + 25},
+      {UiEvent::MouseMove, 0, {}, px, py},
+      {UiEvent::MouseDown, 0, {}, ok.x + 4, oy + 25 + ok.y + 4},
+  });
+  EXPECT_EQ(cToolkitDialogHost::Run(box, overlay), IDOK);
+}
+
 }  // namespace
 
 namespace {

@@ -91,12 +91,13 @@ bool WriteOggChain(const std::filesystem::path& path, const std::vector<std::vec
 // sound that repeat a page's capture pattern ("OggS"), each the start of a false page whose claimed
 // length a reader checks in vain (as damage or a crafted file may hold them).
 struct OGGSHAPE {
-  std::vector<std::uint8_t> lead;  // written before the first page
-  std::uint64_t commentBytes = 0;  // 0 keeps the encoder's; else a comment header of this many bytes
-  std::uint32_t rate = 0;          // 0 keeps the encoder's
-  std::uint64_t besideBytes = 0;   // the other stream's pages of zeros, about this many bytes in all
-  std::size_t setupBytes = 0;      // 0 keeps the encoder's; else its setup header padded with zeros
-  std::size_t falseCaptures = 0;   // bytes of "OggS" repeated between two pages of sound
+  std::vector<std::uint8_t> lead;      // written before the first page
+  std::uint64_t commentBytes = 0;      // 0 keeps the encoder's; else a comment header of this many bytes
+  std::uint32_t rate = 0;              // 0 keeps the encoder's
+  std::uint64_t besideBytes = 0;       // the other stream's pages of zeros, about this many bytes in all
+  std::size_t besidePage = 254 * 255;  // the bytes of each of its pages' bodies (at most 254 * 255)
+  std::size_t setupBytes = 0;          // 0 keeps the encoder's; else its setup header padded with zeros
+  std::size_t falseCaptures = 0;       // bytes of "OggS" repeated between two pages of sound
 };
 // `stream` (one link as EncodeOgg writes it) with its headers written again as `shape` says, its pages
 // of sound as they are (numbered on). The pages of a large comment header, and the other stream's,

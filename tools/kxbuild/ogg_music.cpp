@@ -202,20 +202,20 @@ std::vector<std::uint8_t> PageHead(std::uint8_t flags, std::int64_t granule, std
   return head;
 }
 
-// Another stream of about `bytes` bytes: a page that begins it, then pages of one packet of zeros
-// each, the last marked as its end. False when a write failed.
-bool WriteBesideStream(std::FILE* out, std::uint64_t bytes, std::uint32_t serial) {
+// Another stream of about `bytes` bytes: a page that begins it, then pages of one packet of `body`
+// zeros each (at most 254 * 255), the last marked as its end. False when a write failed.
+bool WriteBesideStream(std::FILE* out, std::uint64_t bytes, std::uint32_t serial, std::size_t body) {
   static const std::uint8_t kName[] = {'k', 'x', 'b', 'u', 'i', 'l', 'd', 0};
   std::vector<std::uint8_t> head = PageHead(0x02, 0, serial, 0, {sizeof kName});
   if (!WritePage(out, head, kName, sizeof kName, false)) return false;
-  // 254 segments of 255 and one of 0: a whole packet per page.
-  std::vector<std::uint8_t> lacing(254, 255);
-  lacing.push_back(0);
+  // Segments of 255 and a shorter one that ends the packet: a whole packet per page.
+  std::vector<std::uint8_t> lacing(body / 255, 255);
+  lacing.push_back(static_cast<std::uint8_t>(body % 255));
   static const std::vector<std::uint8_t> zeros(254 * 255, 0);
-  const std::uint64_t pages = std::max<std::uint64_t>(1, bytes / zeros.size());
+  const std::uint64_t pages = std::max<std::uint64_t>(1, bytes / std::max<std::size_t>(body, 1));
   for (std::uint64_t i = 1; i <= pages; ++i) {
     head = PageHead(i == pages ? 0x04 : 0, static_cast<std::int64_t>(i), serial, static_cast<long>(i), lacing);
-    if (!WritePage(out, head, zeros.data(), zeros.size(), true)) return false;
+    if (!WritePage(out, head, zeros.data(), body, true)) return false;
   }
   return true;
 }
@@ -315,7 +315,9 @@ bool WriteOggShaped(const std::filesystem::path& path, const std::vector<std::ui
     ogg_stream_packetin(&os, &op);
     // The identification header alone on the first page; the others end the pages they are on.
     if (i != 1) flush();
-    if (i == 0 && shape.besideBytes != 0) ok = ok && WriteBesideStream(out, shape.besideBytes, serial + 1);
+    if (i == 0 && shape.besideBytes != 0)
+      ok = ok &&
+           WriteBesideStream(out, shape.besideBytes, serial + 1, std::min<std::size_t>(shape.besidePage, 254 * 255));
   }
   long pageno = os.pageno;
   ogg_stream_clear(&os);

@@ -1,5 +1,6 @@
 #include "play/stage/stage_scene.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <vector>
@@ -129,6 +130,7 @@ void cStageScene::Init() {
     NewStageReset();
     TakeLife();
   }
+  // A replay step that finds no replay it can play leaves for the list: Setup chose the fade-out.
   Setup(m_Host.PrevScene() == SCENE_PLAY, 1);
   MenuCursor.Reset();
   m_nStep = 0;
@@ -201,15 +203,18 @@ void cStageScene::FadeOut() {
 
 void cStageScene::NextReplay(int manual, int step) { AdvanceReplay(Records(), manual, step); }
 
-int cStageScene::LoadPendingReplay() {
+cStageScene::PENDING cStageScene::LoadPendingReplay() {
   std::string path;
-  if (!TakePendingReplay(path)) return -1;
-  RecordStatus status = RecordStatus::Ok;
-  if (!Records().recReplay.LoadFile(path, Records().recStageFile, Records().recStage, Records().recSave, &status)) {
-    ReportErrorf("%s: %s", path.c_str(), RecordStatusText(status));
-    return 0;
+  int step = 0;
+  if (!TakePendingReplay(path, &step)) return PENDING::None;
+  std::vector<std::string> failed;
+  while (!LoadReplayToPlay(Records(), path, Records().recStage)) {
+    failed.push_back(path);
+    AdvanceReplay(Records(), 1, step);
+    if (!TakePendingReplay(path) || std::find(failed.begin(), failed.end(), path) != failed.end())
+      return PENDING::NonePlayable;
   }
   // Another replay may be of another stage: its own backgrounds.
   SetBackgroundSurfaceDefs(Records().recStageFile);
-  return LoadPictures(false) ? 1 : 0;
+  return LoadPictures(false) ? PENDING::Loaded : PENDING::Failed;
 }

@@ -94,10 +94,11 @@ class cStageScene : public cScene {
   void GameOver();
 
   // Each start and restart of the stage (restart: the stage ran already or a replay steps on; new
-  // play: a fresh run).
+  // play: a fresh run). False when the stage does not go on: the program is closing, or no replay
+  // could be played and the scene fades out to the replay list (state 7).
   enum : int { SETUP_FIRST = 0, SETUP_RESTART = 1 };
   enum : int { SETUP_SAME_PLAY = 0, SETUP_NEW_PLAY = 1 };
-  virtual void Setup(int restart, int newPlay);
+  virtual bool Setup(int restart, int newPlay);
   // The stage's music: the number and loop flag go into the progress (RequestStageBgm).
   void PlayBgm(int number, int loop);
   // Sub-step e of the play frame; 1 when the frame ends in it (not drawn).
@@ -107,9 +108,12 @@ class cStageScene : public cScene {
   virtual void Draw(int full, int frozen, int timerSound, int hints);
   // The next replay of the list: manual with its step, else as the replay order option says.
   virtual void NextReplay(int manual, int step);
-  // Loads the replay the last step to another replay chose, with its backgrounds: 1 loaded, 0 failed
-  // (said in a box), -1 none was chosen.
-  int LoadPendingReplay();
+  // Loads the replay the last step to another replay chose, with its backgrounds. One that cannot be
+  // played is said in a box and passed over for the next of the list in the same direction, until one
+  // loads (Loaded) or the step comes back to one that failed (NonePlayable). None: no step chose one;
+  // Failed: the backgrounds did not load, and the program closes.
+  enum class PENDING { None, Loaded, NonePlayable, Failed };
+  PENDING LoadPendingReplay();
 
   // The parts of the stage's picture, in the order Draw paints them. layer -1 draws every object.
   void DrawBackgrounds(DDSURFACEDATA* target, int front);

@@ -58,23 +58,32 @@ void ClearLastAttempt(cStageWorld& w, int gameType) {
   w.Records().recSave.m_strNextStageFile.clear();
 }
 
-// A restart takes the stage as loaded; a replay step loads the replay again. False when the program
-// must close.
-bool ReloadStage(cStageScene& scene, bool playback) {
+// What a restart's reload came to.
+enum class RELOAD { Ready, NoReplay, Close };
+
+// A restart takes the stage as loaded; a replay step loads the replay the step chose, or the same
+// replay again.
+RELOAD ReloadStage(cStageScene& scene, bool playback) {
   cGameRecords& records = scene.Records();
-  const int next = playback ? scene.LoadPendingReplay() : -1;
-  if (next == 0) return false;
-  if (playback && next < 0) {
-    cStageData settings;
-    if (!records.recReplay.LoadFile(records.recStageFile.m_strPath, records.recStageFile, settings, records.recSave))
-      return false;
+  if (playback) {
+    switch (scene.LoadPendingReplay()) {
+      case cStageScene::PENDING::Loaded: break;
+      case cStageScene::PENDING::NonePlayable: return RELOAD::NoReplay;
+      case cStageScene::PENDING::Failed: return RELOAD::Close;
+      case cStageScene::PENDING::None: {
+        // The settings it carries go nowhere: recStage holds the replay's already.
+        cStageData settings;
+        if (!LoadReplayToPlay(records, records.recStageFile.m_strPath, settings)) return RELOAD::NoReplay;
+        break;
+      }
+    }
   }
   records.recStageFile.CopySettingsFrom(records.recStage);
   if (!playback && !records.recSystem.KeepPlayerChangesOnRestart()) {
     const int player = records.recStageFile.FindPlayerChara();
     if (player >= 0) records.recStageFile.m_vPlacedChara.At(player) = records.recPlayerDef;
   }
-  return true;
+  return RELOAD::Ready;
 }
 
 // The stage's music (or the music carried over in its place): always for a replay; for a new play
@@ -263,14 +272,23 @@ std::vector<std::int32_t> CharaPassSchedule(int n, int passes) {
 
 void cStageScene::PlayBgm(int number, int loop) { RequestStageBgm(Records().recSave, number, loop); }
 
-void cStageScene::Setup(int restart, int newPlay) {
+bool cStageScene::Setup(int restart, int newPlay) {
   cStageWorld& w = m_World;
   const int gameType = Settings().nGameType;
   const bool playback = gameType == GAMETYPE_REPLAY;
   ClearLastAttempt(w, gameType);
-  if (restart && !ReloadStage(*this, playback)) {
+  const RELOAD reload = restart ? ReloadStage(*this, playback) : RELOAD::Ready;
+  if (reload == RELOAD::Close) {
     m_Host.CloseProgram();
-    return;
+    return false;
+  }
+  if (reload == RELOAD::NoReplay) {
+    // Damaged replays in the player's folder are no fault of the run: back to the list, the run
+    // going on.
+    m_Host.SetNextScene(SCENE_REPLAYLIST);
+    m_nStep = 0;
+    m_nState = STAGE_FADEOUT;
+    return false;
   }
   // The attempt's seed.
   m_nSeed = static_cast<std::int32_t>(BeginReplayAttempt(Records(), playback, PlayServices().SeedClockMs()));
@@ -289,7 +307,7 @@ void cStageScene::Setup(int restart, int newPlay) {
     // No memory for the map: the program closes.
     ErrorBox(kSetupNoMemoryText);
     m_Host.CloseProgram();
-    return;
+    return false;
   }
   cPlayer& player = PlacePlayer(w, playerIndex);
   w.m_vStageVar.assign(kStageVars, 0);
@@ -320,4 +338,5 @@ void cStageScene::Setup(int restart, int newPlay) {
   UpdateAppearance(w);
   w.m_bShowStatusBar = Records().recStageFile.m_bShowStatus;
   DDSetVirtualBackBuffer(0);
+  return true;
 }

@@ -89,8 +89,7 @@ void cStageScene::RestartPlayerAnime() {
 void cStageScene::CompletePlayerDeath() {
   if (Settings().nGameType == GAMETYPE_REPLAY) {
     NextReplay(0, 0);
-    Setup(SETUP_RESTART, SETUP_NEW_PLAY);
-    m_nState = STAGE_CAPTION;
+    if (Setup(SETUP_RESTART, SETUP_NEW_PLAY)) m_nState = STAGE_CAPTION;
     return;
   }
   AutoSaveReplay(Records(), Settings(), m_bReplayAutoSaved);
@@ -105,6 +104,5 @@ void cStageScene::CompletePlayerDeath() {
     m_nState = STAGE_RETRY;
     return;
   }
-  Setup(SETUP_RESTART, SETUP_SAME_PLAY);
-  m_nState = STAGE_CAPTION;
+  if (Setup(SETUP_RESTART, SETUP_SAME_PLAY)) m_nState = STAGE_CAPTION;
 }

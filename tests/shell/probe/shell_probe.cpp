@@ -3,8 +3,8 @@
 //
 //   shell_probe [--answers yes,no,...] [--name TEXT] [--press ID] [--file PATH] [--file-cancel] [--boxes FILE]
 //               [--interfaces FILE] [--progress FILE] [--scene N] [--fail-frame] [--fail-song-read KIND]
-//               [--manual-clock] [--route FILE] [--window-dialogs FILE] [--hold-window-end FILE]
-//               -- <program options>
+//               [--fail-picture-read KIND] [--hold-save-sync FILE] [--manual-clock] [--route FILE]
+//               [--window-dialogs FILE] [--hold-window-end FILE] [--pad-press FRAME] -- <program options>
 //
 // --answers queues the answers of the next boxes, in order.
 // --name answers the next dialog as the name entry: TEXT typed (code page 932 bytes), then OK.
@@ -14,7 +14,11 @@
 // --fail-frame makes the game thread's first frame fail.
 // --fail-song-read memory|error makes every whole read of a MIDI song (the song loader's) throw
 // std::bad_alloc, as a song too large for the memory left does, or std::runtime_error, a failure of
-// any other kind.
+// any other kind. --fail-picture-read does the same to every whole read of a picture (.bmp), the
+// first of them under the start's graphics.
+// --hold-save-sync FILE holds the data sync of the first save made off the window thread: the probe
+// makes FILE and goes on once the test has removed it (or after a minute), so that a test can end the
+// display while the save is in flight.
 // --manual-clock runs the program on a clock that moves only by what it sleeps, so that with the
 // program's --unpaced every run sees the same times; the local date and time (save slots) stay at
 // 2024-01-05 09:30:07. Each sleep still gives up the processor for a moment, so that a loop waiting on
@@ -31,6 +35,12 @@
 // to the display), after the run's own close: the probe makes FILE there and goes on once the test has
 // removed it (or after a minute), so that a test can end the display at that moment.
 //
+// --pad-press FRAME plugs a gamepad in as the window system starts (SDL's virtual joystick: two axes,
+// eight buttons, a hat), before the program has looked for one, and holds its first button in the
+// frames FRAME+1 to FRAME+10 (frames counted by the polls of the input). The poll of FRAME waits until
+// the window thread shows the button held, and the last one until it shows it let go, so that the
+// press reaches exactly those frames however the two threads run. Not with --route.
+//
 // --boxes writes one line per box shown: the type, the caption and the text (CP932, line feeds as \n).
 //
 // --interfaces writes, once the program has run, one line per entry of the composition root's
@@ -45,6 +55,10 @@
 //   shot FILE        write the frame shown last as a PNG
 //   close            end the run as its last scripted frame does (no quit question)
 //   close-window     the window's close box, as the window system delivers it
+//   copy FROM TO     FROM copied in place of TO (paths as the probe sees them) before the next frame:
+//                    another program changing the player's files while it runs
+//   hold FILE        once the music asked for so far has loaded (the songs and the synthesiser's
+//                    instruments), make FILE and wait until the test removes it (a minute at most)
 //   anything else    input-script lines (see shell/input_script.h), played in order
 // Text after '#' is a comment. A route that has not reached its end when the program ends makes the
 // probe fail (exit code 98) and names the line it was waiting on.
@@ -52,8 +66,10 @@
 // Every change of the environment the program makes (its calls of setenv, wrapped at the link) is
 // checked: made while a second thread runs, which may be reading the environment that moment, it
 // stops the probe (exit code 96) with the variable's name.
+#include <SDL.h>
 #include <dirent.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -69,13 +85,17 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "audio/midi_stream.h"
 #include "gamedata/game_records.h"
 #include "gamedata/save_data.h"
 #include "platform/clock.h"
 #include "platform/file_io.h"
+#include "platform/input_devices.h"
 #include "platform/messages.h"
 #include "platform/png_io.h"
 #include "platform/presenter.h"
+#include "platform/sdl_window.h"
+#include "platform/standard_streams.h"
 #include "platform/ui_window.h"
 #include "scene/game_loop.h"
 #include "scene/scene.h"
@@ -108,39 +128,111 @@ extern "C" int __wrap_setenv(const char* name, const char* value, int overwrite)
 }
 
 // The whole read of a file as the program's libraries call it (wrapped at the link, KX_READ_WHOLE_FILE
-// being its linker name), with the failure --fail-song-read asks for.
+// being its linker name), with the failures --fail-song-read and --fail-picture-read ask for.
 namespace {
-enum class SongReadFailure { kNone, kMemory, kError } gSongReadFailure = SongReadFailure::kNone;
+enum class ReadFailure { kNone, kMemory, kError };
+struct FAILEDREAD {
+  const char* szSuffix;
+  const char* szWhat;
+  ReadFailure nKind = ReadFailure::kNone;
+} gFailedReads[] = {{".mid", "song"}, {".bmp", "picture"}};
+
+ReadFailure ReadFailureNamed(const std::string& kind) {
+  return kind == "memory" ? ReadFailure::kMemory : ReadFailure::kError;
+}
 }  // namespace
 plat::ReadStatus RealReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>& out,
                                    std::size_t maxBytes) __asm__("__real_" KX_READ_WHOLE_FILE);
 plat::ReadStatus WrapReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>& out,
                                    std::size_t maxBytes) __asm__("__wrap_" KX_READ_WHOLE_FILE);
 plat::ReadStatus WrapReadWholeFile(const std::string& hostPath, std::vector<std::uint8_t>& out, std::size_t maxBytes) {
-  if (gSongReadFailure != SongReadFailure::kNone && hostPath.ends_with(".mid")) {
-    if (gSongReadFailure == SongReadFailure::kMemory) throw std::bad_alloc();
-    throw std::runtime_error("the song's read failed");
+  for (const FAILEDREAD& f : gFailedReads) {
+    if (f.nKind == ReadFailure::kNone || !hostPath.ends_with(f.szSuffix)) continue;
+    if (f.nKind == ReadFailure::kMemory) throw std::bad_alloc();
+    throw std::runtime_error(std::string("the ") + f.szWhat + "'s read failed");
   }
   return RealReadWholeFile(hostPath, out, maxBytes);
 }
 
 namespace {
 std::string gHoldWindowEnd;
+
+// Makes the file (holding TEXT) and waits until the test has removed it, a minute at most.
+void WaitWhileHeld(const std::string& file, const std::string& text = "held") {
+  std::ofstream(file) << text << "\n";
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::filesystem::exists(file) && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 }  // namespace
+
+// fsync as the program's libraries call it (wrapped at the link), with the hold of --hold-save-sync:
+// the first sync of a save's temporary file made off the window thread makes the file named and waits
+// until the test has removed it (or a minute has passed).
+namespace {
+std::string gHoldSaveSync;
+std::atomic<bool> gSaveSyncHeld{false};
+}  // namespace
+extern "C" int __real_fsync(int fd);
+extern "C" int __wrap_fsync(int fd) {
+  if (!gHoldSaveSync.empty() && !plat::IsWindowThread() && !gSaveSyncHeld.load()) {
+    std::error_code ec;
+    const std::string name =
+        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).filename().string();
+    if (name.starts_with(".kxtmp-") && !gSaveSyncHeld.exchange(true)) WaitWhileHeld(gHoldSaveSync, name);
+  }
+  return __real_fsync(fd);
+}
 
 // plat::StopSdl as the program calls it (wrapped at the link), with the hold of --hold-window-end.
 extern "C" void __real__ZN4plat7StopSdlEv();
 extern "C" void __wrap__ZN4plat7StopSdlEv() {
-  if (!gHoldWindowEnd.empty()) {
-    std::ofstream(gHoldWindowEnd) << "held\n";
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (std::filesystem::exists(gHoldWindowEnd) && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  if (!gHoldWindowEnd.empty()) WaitWhileHeld(gHoldWindowEnd);
   __real__ZN4plat7StopSdlEv();
 }
 
 namespace {
+long gPadPressFrame = -1;      // --pad-press
+SDL_Joystick* gPad = nullptr;  // the virtual gamepad, open from SDL's start to its end
+constexpr long kPadPressFrames = 10;
+}  // namespace
+
+// plat::StartSdl as the program calls it (wrapped at the link): with --pad-press the gamepad is there
+// from the start, as one plugged in before the program starts.
+extern "C" bool __real__ZN4plat8StartSdlEb(bool headless);
+extern "C" bool __wrap__ZN4plat8StartSdlEb(bool headless) {
+  const bool started = __real__ZN4plat8StartSdlEb(headless);
+  if (started && gPadPressFrame >= 0 && !gPad) {
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 8, 1);
+    gPad = device < 0 ? nullptr : SDL_JoystickOpen(device);
+    if (!gPad) std::fprintf(stderr, "shell_probe: no virtual gamepad: %s\n", SDL_GetError());
+  }
+  return started;
+}
+
+namespace {
+
+// The window thread's view of the gamepad's first button (any slot): whether it shows it held.
+bool PadButtonShown(bool held) {
+  for (unsigned slot = 0; slot < plat::JoystickSlots(); ++slot) {
+    plat::JoystickPos pos;
+    if (plat::GetJoystickPos(slot, pos) && ((pos.buttons & 1u) != 0) == held) return true;
+  }
+  return false;
+}
+
+// After every poll with --pad-press: the button goes down after the poll of the press frame and up
+// after the last held one, each time once the window thread shows it (a minute at most).
+void PadAfterPoll(CheckedVector<cInputState>&) {
+  static long frame = 0;
+  ++frame;
+  if (!gPad || (frame != gPadPressFrame && frame != gPadPressFrame + kPadPressFrames)) return;
+  const bool held = frame == gPadPressFrame;
+  SDL_JoystickSetVirtualButton(gPad, 0, held ? SDL_PRESSED : SDL_RELEASED);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!PadButtonShown(held) && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 // The manual clock, whose sleeps also yield real time: a wait bounded by a count of sleeps must see the
 // thread it waits on make progress.
@@ -153,12 +245,13 @@ class cProbeClock : public plat::ManualClock {
 };
 
 struct ROUTESTEP {
-  enum Kind { kWait, kInput, kShot, kClose, kCloseWindow } nKind = kInput;
+  enum Kind { kWait, kInput, kShot, kClose, kCloseWindow, kCopy, kHold } nKind = kInput;
   int nLine = 0;
   int nScene = 0, nState = -1;     // kWait; state -1: any
   std::vector<SCRIPTFRAME> vRuns;  // kInput
   long nFrames = 0;                // kInput: the frames its runs take
-  std::string strFile;             // kShot
+  std::string strFile;             // kShot, kHold; kCopy: from
+  std::string strTo;               // kCopy
 };
 
 std::vector<ROUTESTEP> gRoute;
@@ -194,7 +287,8 @@ bool LoadRoute(const std::string& path, std::string& error) {
     std::istringstream words(code);
     std::string first;
     if (!(words >> first)) continue;
-    if (first != "@" && first != "shot" && first != "close" && first != "close-window") {
+    if (first != "@" && first != "shot" && first != "close" && first != "close-window" && first != "copy" &&
+        first != "hold") {
       if (pending.empty()) pendingLine = lineNo;
       pending += code + "\n";
       continue;
@@ -210,10 +304,16 @@ bool LoadRoute(const std::string& path, std::string& error) {
         return false;
       }
       s.nState = state == "*" ? -1 : std::atoi(state.c_str());
-    } else if (first == "shot") {
-      s.nKind = ROUTESTEP::kShot;
+    } else if (first == "shot" || first == "hold") {
+      s.nKind = first == "shot" ? ROUTESTEP::kShot : ROUTESTEP::kHold;
       if (!(words >> s.strFile)) {
-        error = "line " + std::to_string(lineNo) + ": shot needs a file";
+        error = "line " + std::to_string(lineNo) + ": " + first + " needs a file";
+        return false;
+      }
+    } else if (first == "copy") {
+      s.nKind = ROUTESTEP::kCopy;
+      if (!(words >> s.strFile >> s.strTo)) {
+        error = "line " + std::to_string(lineNo) + ": copy needs a file and its target";
         return false;
       }
     } else {
@@ -248,12 +348,23 @@ void RouteAfterPoll(CheckedVector<cInputState>& states) {
     } else if (s.nKind == ROUTESTEP::kShot) {
       WriteShot(s.strFile);
       ++gStep;
+    } else if (s.nKind == ROUTESTEP::kHold) {
+      MidiWaitForSongs();
+      WaitWhileHeld(s.strFile);
+      ++gStep;
     } else if (s.nKind == ROUTESTEP::kClose) {
       bFrameLimitReached = 1;
       plat::PostMessage(hWndMain.load(), WM_CLOSE, 0, 0);
       ++gStep;
     } else if (s.nKind == ROUTESTEP::kCloseWindow) {
       plat::PushUiEvent({plat::UiEvent::Close, 0, {}, 0, 0});
+      ++gStep;
+    } else if (s.nKind == ROUTESTEP::kCopy) {
+      // In place of the target, whatever its permissions (a saved replay is read-only).
+      std::error_code ec;
+      std::filesystem::remove(s.strTo, ec);
+      std::filesystem::copy_file(s.strFile, s.strTo, ec);
+      if (ec) std::fprintf(stderr, "shell_probe: cannot copy %s to %s\n", s.strFile.c_str(), s.strTo.c_str());
       ++gStep;
     } else {
       if (gLeft == 0) {
@@ -313,6 +424,8 @@ class cWindowDialogHost : public IDialogHost {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the program does first: the probe opens files of its own (the route) before the program runs.
+  if (!plat::FillClosedStandardStreams()) return 99;
   cScriptedDialogHost host;
   static cProbeClock manualClock;
   std::string boxes, interfaces, progress, windowDialogs;
@@ -354,13 +467,19 @@ int main(int argc, char** argv) {
     } else if (arg == "--scene" && i + 1 < argc) {
       SceneMgr.nCurScene = std::atoi(argv[++i]);
     } else if (arg == "--fail-song-read" && i + 1 < argc) {
-      const std::string kind = argv[++i];
-      gSongReadFailure = kind == "memory" ? SongReadFailure::kMemory : SongReadFailure::kError;
+      gFailedReads[0].nKind = ReadFailureNamed(argv[++i]);
+    } else if (arg == "--fail-picture-read" && i + 1 < argc) {
+      gFailedReads[1].nKind = ReadFailureNamed(argv[++i]);
+    } else if (arg == "--hold-save-sync" && i + 1 < argc) {
+      gHoldSaveSync = argv[++i];
     } else if (arg == "--fail-frame") {
       SceneServices.pfnGameFrame = [] { return 0; };
     } else if (arg == "--manual-clock") {
       plat::SetClock(&manualClock);
       SetLocalTimeSource([] { return SYSTEMTIME{2024, 1, 5, 5, 9, 30, 7, 0}; });
+    } else if (arg == "--pad-press" && i + 1 < argc) {
+      gPadPressFrame = std::atol(argv[++i]);
+      SceneServices.pfnAfterPoll = PadAfterPoll;
     } else if (arg == "--route" && i + 1 < argc) {
       std::string error;
       if (!LoadRoute(argv[++i], error)) {

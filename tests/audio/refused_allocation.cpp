@@ -1,0 +1,126 @@
+#include "refused_allocation.h"
+
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KX_SANITIZED_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define KX_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+
+namespace kxtest {
+namespace {
+
+std::atomic<bool> gCounting{false};
+std::atomic<long> gCount{0};
+long gNth = 0;
+ALLOCTHREADS gThreads = ALLOCTHREADS::kThisOne;
+ALLOCCODE gCode = ALLOCCODE::kOurs;
+pthread_t gCaller{};
+
+}  // namespace
+
+#ifdef KX_SANITIZED_ALLOCATOR
+bool CanRefuseAllocations() { return false; }
+#else
+bool CanRefuseAllocations() { return true; }
+#endif
+
+void CountAllocations(ALLOCTHREADS threads, ALLOCCODE code, long nth) {
+  gCount = 0;
+  gNth = nth;
+  gThreads = threads;
+  gCode = code;
+  gCaller = pthread_self();
+  gCounting.store(true, std::memory_order_release);
+}
+
+long StopCounting() {
+  gCounting = false;
+  return gCount;
+}
+
+}  // namespace kxtest
+
+#ifndef KX_SANITIZED_ALLOCATOR
+namespace kxtest {
+namespace {
+
+thread_local bool tInNew = false;  // an allocation through operator new
+
+// Whether the allocation of `size` bytes whose caller's code is at `from` is one to count.
+bool Counted(std::size_t size, const void* from) {
+  if (!gCounting.load(std::memory_order_acquire)) return false;
+  if ((gThreads == ALLOCTHREADS::kThisOne) != (pthread_equal(pthread_self(), gCaller) != 0)) return false;
+  if (gCode == ALLOCCODE::kAll) return true;
+  if (gCode == ALLOCCODE::kLarge) return size >= (std::size_t{4} << 20);
+  if (gCode == ALLOCCODE::kOurs) return tInNew;
+  if (tInNew) return false;
+  Dl_info info{};
+  if (dladdr(from, &info) == 0 || info.dli_fname == nullptr) return false;
+  return std::strstr(info.dli_fname, gCode == ALLOCCODE::kLibogg ? "/libogg.so" : "/libvorbis.so") != nullptr;
+}
+
+// Whether this allocation is the one to refuse.
+bool Refused(std::size_t size, const void* from) {
+  if (!Counted(size, from)) return false;
+  return gCount.fetch_add(1) + 1 == gNth;
+}
+
+}  // namespace
+}  // namespace kxtest
+
+extern "C" {
+void* __libc_malloc(std::size_t n);
+void* __libc_calloc(std::size_t n, std::size_t size);
+void* __libc_realloc(void* p, std::size_t n);
+
+void* malloc(std::size_t n) {
+  if (kxtest::Refused(n, __builtin_return_address(0))) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return __libc_malloc(n);
+}
+void* calloc(std::size_t n, std::size_t size) {
+  if (kxtest::Refused(n * size, __builtin_return_address(0))) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t n) {
+  if (kxtest::Refused(n, __builtin_return_address(0))) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return __libc_realloc(p, n);
+}
+}
+
+namespace {
+void* New(std::size_t n) {
+  kxtest::tInNew = true;
+  void* p = std::malloc(n != 0 ? n : 1);
+  kxtest::tInNew = false;
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return New(n); }
+void* operator new[](std::size_t n) { return New(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif

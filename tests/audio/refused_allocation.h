@@ -1,0 +1,27 @@
+// This test binary's own malloc, calloc and realloc, through which operator new and the C libraries
+// (libogg, libvorbis) allocate: while a test asks, they count the allocations made on the threads it
+// names, by the code it names, and refuse one of them as the system refuses memory (null, ENOMEM).
+#pragma once
+
+namespace kxtest {
+
+enum class ALLOCTHREADS { kThisOne, kOthers };
+enum class ALLOCCODE {
+  kOurs,       // through operator new: ours and the standard library's
+  kLibogg,     // libogg's own
+  kLibvorbis,  // libvorbis's own
+  kLarge,      // of 4 MB or more, whoever's
+  kAll,
+};
+
+// False where a sanitizer brings an allocator of its own, which the replacement would bypass: it is
+// not built there, and the tests that need it are skipped.
+bool CanRefuseAllocations();
+
+// From now on counts the allocations of `code` on `threads` (this one: the thread that calls), and
+// refuses the `nth` (0: none).
+void CountAllocations(ALLOCTHREADS threads, ALLOCCODE code, long nth);
+// Stops counting; the allocations counted.
+long StopCounting();
+
+}  // namespace kxtest

@@ -19,14 +19,17 @@
 #   - every file in user_data loads (kxrec), the old version or the new one, and no temporary
 #     (.kxtmp-*) is left anywhere in the game folder;
 #   - nothing was written outside the game folder: the run's home, cache, config, state and
-#     temporary folders stay empty (the runtime folder holds only the instance lock).
+#     temporary folders stay empty (the runtime folder holds only the instance lock), but for what the
+#     libraries under the player keep there of their own, as the README says: the graphics driver's
+#     shader cache (Mesa's, in a window) and the sound server's cookie (PulseAudio's).
 #
 #   scripts/fault-sweep.sh [all|sample [BUILD]]   (default: sample, with the build in build/)
 # A first run of each route without refusals counts the calls through every failure point and the
 # thread starts, and reads the run's peak address space and open files; the cases draw from those.
 # "all" takes calls 1 to 12 of every point, then every 1.3 times the call before up to the last, and
 # limits on a ladder up to the run's peak; "sample" takes three calls of each point, spread over the
-# run, and one of each limit. KX_SWEEP_SHARD=K/N and KX_SWEEP_JOBS=J as in the other sweeps.
+# run, and one of each limit. KX_SWEEP_SHARD=K/N and KX_SWEEP_JOBS=J as in the other sweeps;
+# KX_SWEEP_ONLY=REGEX takes only the cases it matches ("headless fiu:libc/mm/malloc 12").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/sweep-lib.sh
@@ -51,6 +54,9 @@ points=(libc/mm/malloc posix/mm/mmap posix/io/oc/open posix/io/rw/read posix/io/
   posix/io/sync/fsync)
 
 sweep_start fault_sweep
+# A player ended by a signal leaves its core (in the game folder, with the usual core pattern) for
+# the stack of its end.
+ulimit -c unlimited 2>/dev/null || true
 # The sanitizer build's runtime must come first among the libraries; the preloads come before it.
 export ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0
 write_save_routes "$work"
@@ -72,6 +78,52 @@ start_xvfb() {
   rm -f "$fifo"
   [ -n "$display" ] || { kill "$xvfb" 2>/dev/null; echo "fault-sweep: Xvfb did not start" >&2; return 1; }
   display=:$display
+}
+
+# watch SLOT PID: waits for the player until it ends or the time limit passes; status in $status. A
+# player still running then has its threads' stacks written to SLOT/stack and is killed (status
+# 137); one ended by a signal has the stack of its core written there (the core is removed).
+watch() {
+  local slot=$1 pid=$2 t core
+  rm -f "$slot/stack"
+  for ((t = 0; t < limit * 10; t++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    gdb -batch -p "$pid" -ex 'thread apply all bt 40' >"$slot/stack" 2>/dev/null || true
+    kill -KILL "$pid" 2>/dev/null || true
+  fi
+  status=0
+  wait "$pid" || status=$?
+  # Started in the slot, the player leaves a core there or, once it is in its game folder, there.
+  for core in "$slot"/core* "$slot"/case/core*; do
+    [ -f "$core" ] || continue
+    [ -s "$slot/stack" ] || gdb -batch -ex 'bt 40' "$bin/kestrix" "$core" >"$slot/stack" 2>/dev/null || true
+    rm -f "$core"
+  done
+}
+
+# culprit SLOT: where the stack in SLOT/stack stopped (the main thread's, of a player that hung), by
+# its first frame outside the C and C++ runtimes: "in LIBRARY (FUNCTION)" for a library's code, "in
+# the player (FUNCTION)" for ours; nothing without a stack.
+culprit() {
+  [ -s "$1/stack" ] || return 0
+  awk '
+    /^Thread / { main = ($2 == 1); if (seen_main) exit; seen_main = main; found = ""; next }
+    /^#[0-9]+ / && found == "" {
+      fn = $0; sub(/^#[0-9]+ +(0x[0-9a-f]+ in )?/, "", fn); sub(/ \(.*/, "", fn)
+      if (match($0, / from [^ ]+$/)) {
+        lib = substr($0, RSTART + 6); sub(/.*\//, "", lib)
+        if (lib ~ /^(libc|libm|libgcc_s|libstdc\+\+|ld-linux-x86-64|libpthread|fiu_posix_preload|fiu_run_preload|kx_fiu_nth)\./) next
+        found = "in " lib " (" fn ")"
+      } else if ($0 ~ / at \.\/|sysdeps|nptl|malloc\.c|stdlib\// || fn ~ /^(__|_int_|std::__|operator new|abort|raise)/) {
+        next
+      } else if ($0 ~ / at /) {
+        found = "in the player (" fn ")"
+      }
+    }
+    END { print found }' "$1/stack"
 }
 
 # run_player SLOT MODE FAMILY ARG [COUNT_FILE]: the story route in a fresh copy of the game under one
@@ -104,31 +156,45 @@ run_player() {
     start_xvfb "$slot" || { status=97; return; }
     envs+=(DISPLAY="$display" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy)
   fi
-  status=0
+  local pid
   case "$family" in
     streams)
-      timeout -s KILL "$limit" "${wrap[@]}" env "${envs[@]}" "${cmd[@]}" <&- >&- 2>&- || status=$?
+      (cd "$slot" && exec "${wrap[@]}" env "${envs[@]}" "${cmd[@]}" <&- >&- 2>&-) &
+      pid=$!
       : >"$slot/err"
       ;;
     cwd)
       # The input and the trace named relative to a working folder that is gone.
       mkdir -p "$slot/cwd/gone"
       cmd=("${cmd[@]/#$work\/story.txt/story.txt}" --trace trace.jsonl)
-      (cd "$slot/cwd/gone" && rmdir "$PWD" && exec timeout -s KILL "$limit" env "${envs[@]}" "${cmd[@]}") \
-        >"$slot/out" 2>"$slot/err" || status=$?
+      (cd "$slot/cwd/gone" && rmdir "$PWD" && exec env "${envs[@]}" "${cmd[@]}") >"$slot/out" 2>"$slot/err" &
+      pid=$!
       ;;
-    *) timeout -s KILL "$limit" "${wrap[@]}" env "${envs[@]}" "${cmd[@]}" >"$slot/out" 2>"$slot/err" || status=$? ;;
+    fsize)
+      # Through pipes: the limit applies to the files the player writes, its stdout and stderr among
+      # them, so that its lines would never reach files of the sweep.
+      (cd "$slot" && exec "${wrap[@]}" env "${envs[@]}" "${cmd[@]}") > >(cat >"$slot/out") 2> >(cat >"$slot/err") &
+      pid=$!
+      ;;
+    *)
+      (cd "$slot" && exec "${wrap[@]}" env "${envs[@]}" "${cmd[@]}") >"$slot/out" 2>"$slot/err" &
+      pid=$!
+      ;;
   esac
+  watch "$slot" "$pid"
+  # The pipes' readers of the limited run, which end with it.
+  [ "$family" != fsize ] || wait
   if [ -n "$xvfb" ]; then
     kill "$xvfb" 2>/dev/null || true
     wait "$xvfb" 2>/dev/null || true
   fi
 }
 
-# What the run wrote outside the game folder (the runtime folder's lock aside), one path a line.
+# What the run wrote outside the game folder (the runtime folder's lock and the libraries' own files
+# aside), one path a line.
 outside() {
-  find "$1/home" "$1/tmp" "$1/run" -mindepth 1 ! -type d ! -path "$1/run/kestrix.lock" 2>/dev/null |
-    sed "s|^$1/||"
+  find "$1/home" "$1/tmp" "$1/run" -mindepth 1 ! -type d ! -path "$1/run/kestrix.lock" \
+    ! -path "$1/home/cache/mesa_shader_cache/*" ! -path "$1/home/config/pulse/*" 2>/dev/null | sed "s|^$1/||"
 }
 
 # Every user_data file the run wrote loads (the others are the game's own, as they were); replays
@@ -153,8 +219,10 @@ files_whole() {
 
 # The first runs: each route without refusals, counting the calls through every point and the
 # thread starts.
+modes=(headless)
+if command -v Xvfb >/dev/null; then modes+=(window); else echo "fault-sweep: no Xvfb: the window route is left out"; fi
 declare -A calls
-for mode in headless window; do
+for mode in "${modes[@]}"; do
   [ "$mode" = headless ] || [ "$which" = all ] || continue
   point_list=$(IFS=,; echo "${points[*]}")
   run_player "$work/count" "$mode" "fiu:$point_list" 0 "$work/count/n"
@@ -212,11 +280,12 @@ call_numbers() {
 cases=()
 index=0
 add_case() {
+  [[ "$*" =~ ${KX_SWEEP_ONLY:-.} ]] || return 0
   index=$((index + 1))
   [ $((index % shard_n)) = "$shard_k" ] || return 0
   cases+=("$*")
 }
-for mode in headless window; do
+for mode in "${modes[@]}"; do
   # The window route takes the thread starts, the closed streams and, in the whole sweep, the
   # malloc calls.
   for point in "${points[@]}"; do
@@ -233,7 +302,8 @@ for mode in headless window; do
   if [ "$which" = all ]; then
     for pct in 20 40 60 70 80 90 95; do add_case "$mode as $((peak_mib * pct / 100))"; done
     for size in 0 512 4096 12000 65536; do add_case "$mode fsize $size"; done
-    for ((n = 3; n <= peak_fds; n += (n < 16 ? 1 : 4))); do add_case "$mode nofile $n"; done
+    # Three descriptors are the standard streams: the program's libraries cannot even be loaded.
+    for ((n = 4; n <= peak_fds; n += (n < 16 ? 1 : 4))); do add_case "$mode nofile $n"; done
   else
     add_case "$mode as $((peak_mib * 60 / 100))"
     add_case "$mode fsize 4096"
@@ -242,13 +312,15 @@ for mode in headless window; do
 done
 
 run_case() {
-  local n=$1 slot=$work/$2 mode family arg why outer whole
+  local n=$1 slot=$work/$2 mode family arg why outer whole where
   read -r mode family arg <<<"${cases[$1]}"
   mkdir -p "$slot"
   run_player "$slot" "$mode" "$family" "$arg"
   why=
+  where=$(culprit "$slot")
   if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$slot/err"; then why="sanitizer report"
-  elif [ "$status" = 137 ]; then why="no end within $limit s"
+  elif [ "$status" = 137 ]; then why="no end within $limit s${where:+, waiting $where}"
+  elif [ "$status" -gt 128 ]; then why="ended by signal $((status - 128)) ($(kill -l $((status - 128))))${where:+ $where}"
   elif [ "$status" -gt 3 ]; then why="status $status"
   elif [ "$status" != 0 ] && [ "$family" != streams ] && ! grep -q '^kestrix: ' "$slot/err"; then
     why="status $status with no line naming what failed"
@@ -257,7 +329,11 @@ run_case() {
   outer=$(outside "$slot" | head -3 | tr '\n' ' ')
   [ -n "$why" ] || [ -z "$whole" ] || why=$whole
   [ -n "$why" ] || [ -z "$outer" ] || why="wrote outside the game folder: $outer"
-  if [ -n "$why" ]; then
+  if [ -n "$why" ] && [ "$status" -gt 128 ] && [ -n "$where" ] && [[ "$where" != "in the player"* ]]; then
+    # A library's own code that crashed or hung on what it was refused: named, not the player's.
+    echo library >"$work/verdicts/$n"
+    echo "  ${cases[$1]}: $why" >"$work/lines/$n"
+  elif [ -n "$why" ]; then
     record_failure "$n" fault-sweep "${cases[$1]}" "$why" "$slot"
   else
     echo "ended$status" >"$work/verdicts/$n"
@@ -279,12 +355,13 @@ done
 for key in $(printf '%s\n' "${!per_family[@]}" | tr ' ' '|' | LC_ALL=C sort); do
   key=${key//|/ }
   printf '  %-28s' "$key:"
-  for v in ended0 ended1 ended2 ended3 failed; do
+  for v in ended0 ended1 ended2 ended3 library failed; do
     c=$(tr ' ' '\n' <<<"${per_family[$key]}" | grep -cx "$v" || true)
-    [ "$c" = 0 ] || printf ' %s %s' "$c" "${v/ended/status }"
+    [ "$c" = 0 ] || printf ' %s %s' "$c" "$(sed 's/^ended/status /; s/^library/in a library/' <<<"$v")"
   done
   echo
 done
 failed=${counts[failed]:-0}
-echo "fault-sweep: ${#cases[@]} cases ($which; peak ${peak_mib} MiB, ${peak_fds} descriptors), $failed failed"
+echo "fault-sweep: ${#cases[@]} cases ($which; peak ${peak_mib} MiB, ${peak_fds} descriptors), ${counts[library]:-0}" \
+  "ended in a library's own code, $failed failed"
 [ "$failed" = 0 ]

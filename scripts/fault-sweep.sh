@@ -258,13 +258,14 @@ peak_mib=0 peak_fds=0
 )
 read -r peak_mib peak_fds <"$work/peak.txt"
 
-# call_numbers COUNT: the calls a point's cases take.
+# call_numbers COUNT POINT: the calls a point's cases take.
 call_numbers() {
   local count=$1 n
   if [ "$count" -le 0 ]; then return; fi
   if [ "$which" = sample ]; then
-    # Two thirds into the run: the route's saves come at its end, its loads at its start.
-    echo $(((count * 2 + 2) / 3))
+    # Two thirds into the run: the route's saves come at its end, its loads at its start; and the
+    # first call, made before the program's own code runs (malloc: by its static objects).
+    { [ "$2" != libc/mm/malloc ] || echo 1; echo $(((count * 2 + 2) / 3)); } | sort -un
     return
   fi
   for ((n = 1; n <= count && n <= 12; n++)); do echo "$n"; done
@@ -290,7 +291,7 @@ for mode in "${modes[@]}"; do
   # malloc calls.
   for point in "${points[@]}"; do
     [ "$mode" = headless ] || { [ "$point" = libc/mm/malloc ] && [ "$which" = all ]; } || continue
-    for n in $(call_numbers "${calls[$mode:$point]}"); do add_case "$mode fiu:$point $n"; done
+    for n in $(call_numbers "${calls[$mode:$point]}" "$point"); do add_case "$mode fiu:$point $n"; done
   done
   for ((k = 1; k <= ${calls[$mode:thread]:-0}; k++)); do
     [ "$which" = all ] || [ "$k" = $(((calls[$mode:thread] + 1) / 2)) ] || continue

@@ -13,7 +13,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool x11-xkb-utils libxfixes-dev openbox
   pulseaudio
-  jq
+  jq fiu-utils libfiu-dev gdb
 )
 
 missing=()

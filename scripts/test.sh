@@ -4,6 +4,9 @@
 #      and the names docs/architecture.md and docs/development.md quote (scripts/check-doc-names.sh);
 #   1. the normal build, every test;
 #   1a. the player killed during saves (a fixed count; scripts/kill-saves.sh KILLS runs more);
+#   1b. the player under what the system refuses it: a failed call of each kind, a refused thread,
+#       resource limits, closed standard streams, a deleted working folder (a fixed sample;
+#       scripts/fault-sweep.sh all runs the whole sweep);
 #   2. an address- and undefined-behaviour-sanitizer build, every test (but the replays that 2b runs in it);
 #   2a. damaged copies of the demo game through the sanitizer build (a fixed sample;
 #       scripts/damage-sweep.sh all runs every case), and the demo stages test-played with stored
@@ -99,6 +102,9 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== kills during saves"
 scripts/kill-saves.sh 12 1 build
+
+echo "== what the system refuses (sample)"
+KX_SWEEP_JOBS="$jobs" scripts/fault-sweep.sh sample build
 
 if [ "${KX_QUICK:-0}" != 1 ]; then
   echo "== address and undefined-behaviour sanitizers"

@@ -153,11 +153,13 @@ void SetSdlTextInput(bool on, const Rect& caret) {
 
 class UiWindow : public UiSurface {
  public:
-  UiWindow(SDL_Window* window, int w, int h, const Rect& dragArea)
-      : m_window(window), m_w(w), m_h(h), m_drag(dragArea), m_bManagerMoves(ManagerMovesWindows(window)) {
+  UiWindow(SDL_Window* window, int w, int h, const Rect& dragArea, bool takesKeyboard)
+      : m_window(window), m_w(w), m_h(h), m_drag(dragArea), m_bManagerMoves(ManagerMovesWindows(window)),
+        m_bTakesKeyboard(takesKeyboard) {
     // Where a manager moves windows on their word, the drag is its own move (it keeps to its rules:
     // edges, other screens); else the window moves itself (OwnMove).
     if (m_bManagerMoves) SDL_SetWindowHitTest(m_window, &UiWindow::HitTest, this);
+    if (m_bTakesKeyboard) SDL_SetWindowInputFocus(m_window);
   }
   ~UiWindow() override {
     SDL_StopTextInput();
@@ -182,6 +184,7 @@ class UiWindow : public UiSurface {
   bool NextEvent(UiEvent& event, unsigned timeoutMs) override {
     SDL_Event e;
     if (!SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs))) return false;
+    TakeKeyboardOnPress(e);
     if (OwnMove(e) || Unminimise(e)) {
       event = UiEvent{};
       return true;
@@ -230,9 +233,19 @@ class UiWindow : public UiSurface {
     }
   }
 
-  // A manager that offers minimising whatever the window asks (openbox keeps its close and minimise
-  // for every window that takes the keyboard) may hide the dialog: it comes back at once, as a dialog
-  // before the main window would leave nothing on screen to come back to.
+  // A window whose manager gives it no keyboard (a splash, see OpenUiWindow) takes it when the user
+  // presses a button in it, on the caption (a drag for the manager's move) as anywhere else: the user
+  // came back to the dialog.
+  void TakeKeyboardOnPress(const SDL_Event& e) {
+    if (!m_bTakesKeyboard) return;
+    const std::uint32_t id = SDL_GetWindowID(m_window);
+    if ((e.type == SDL_MOUSEBUTTONDOWN && e.button.windowID == id) ||
+        (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_HIT_TEST && e.window.windowID == id))
+      SDL_SetWindowInputFocus(m_window);
+  }
+
+  // A manager that offers minimising whatever the window asks may hide the dialog: it comes back at
+  // once, as a dialog before the main window would leave nothing on screen to come back to.
   bool Unminimise(const SDL_Event& e) {
     if (e.type != SDL_WINDOWEVENT || e.window.event != SDL_WINDOWEVENT_MINIMIZED ||
         e.window.windowID != SDL_GetWindowID(m_window))
@@ -245,6 +258,7 @@ class UiWindow : public UiSurface {
   int m_w, m_h;
   Rect m_drag;
   bool m_bManagerMoves;
+  bool m_bTakesKeyboard;
   bool m_bMoving = false;
   int m_nPressX = 0, m_nPressY = 0, m_nFromX = 0, m_nFromY = 0;
 };
@@ -306,7 +320,17 @@ std::unique_ptr<UiSurface> OpenUiWindow(const std::string& titleUtf8, int width,
   OfferOnlyMove(w);
   WatchWindowForDisplayLoss(w);
   SDL_ShowWindow(w);
-  return std::make_unique<UiWindow>(w, width, height, dragArea);
+  // A manager that offers close or minimise anyway (openbox, which reads a window's kind only when the
+  // window comes) gets the window again as a splash kept above the others: no close, no minimise, and
+  // always in sight, as it is in no task list. Such a manager gives a splash no keyboard, so the dialog
+  // takes it.
+  const bool splash = ManagerOffersCloseOrMinimise(w);
+  if (splash) {
+    SDL_HideWindow(w);
+    AskAsSplashAbove(w);
+    SDL_ShowWindow(w);
+  }
+  return std::make_unique<UiWindow>(w, width, height, dragArea, splash);
 }
 
 std::unique_ptr<UiSurface> MakeUiOverlay(Canvas background, std::function<void(const Canvas&)> show, PointMap toFrame,

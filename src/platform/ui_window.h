@@ -50,8 +50,10 @@ class UiSurface {
 // title bar would be a second caption, with a close box and a system menu the dialog may not have),
 // and the manager is asked to offer nothing but moving it: no close (the dialog's own close box, where
 // it has one, answers for the dialog) and no minimise (a dialog before the main window would leave
-// nothing on screen). A drag on dragArea (window pixels) moves it: through the manager's own move where
-// one runs that offers it, else by the window itself. Such a drag gives the dialog no events.
+// nothing on screen); where the manager offers them anyway, the window is asked for again as a splash
+// kept above the others, which takes the keyboard itself. A drag on dragArea (window pixels) moves it:
+// through the manager's own move where one runs that offers it, else by the window itself. Such a drag
+// gives the dialog no events.
 std::unique_ptr<UiSurface> OpenUiWindow(const std::string& titleUtf8, int width, int height, const Rect& dragArea);
 
 // An overlay on the main window: shows whole frames through show (on the window thread), with the

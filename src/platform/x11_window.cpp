@@ -2,7 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dyn_symbol.h"
@@ -25,6 +27,7 @@ struct XCALLS {
   int (*Free)(void*) = nullptr;
   Window (*RootOf)(Display*) = nullptr;
   Bool (*QueryPointer)(Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned*) = nullptr;
+  int (*Sync)(Display*, Bool) = nullptr;
   bool bLoaded = false;
 };
 
@@ -39,7 +42,8 @@ const XCALLS& X() {
                 FindSymbol(x11, "libX11", "XGetWindowProperty", c.GetWindowProperty, missing) &&
                 FindSymbol(x11, "libX11", "XFree", c.Free, missing) &&
                 FindSymbol(x11, "libX11", "XDefaultRootWindow", c.RootOf, missing) &&
-                FindSymbol(x11, "libX11", "XQueryPointer", c.QueryPointer, missing);
+                FindSymbol(x11, "libX11", "XQueryPointer", c.QueryPointer, missing) &&
+                FindSymbol(x11, "libX11", "XSync", c.Sync, missing);
     return c;
   }();
   return calls;
@@ -86,6 +90,8 @@ std::vector<unsigned long> ReadProperty(Display* d, Window w, const char* name, 
 // The Motif hints' fields and bits.
 constexpr long kMwmHintsFunctions = 1, kMwmHintsDecorations = 2;
 constexpr long kMwmFuncMove = 4;
+// WM_STATE's state of a window the manager has let go.
+constexpr unsigned long kWithdrawnState = 0;
 
 }  // namespace
 
@@ -103,6 +109,39 @@ void OfferOnlyMove(SDL_Window* window) {
   const long hints[5] = {kMwmHintsFunctions | kMwmHintsDecorations, kMwmFuncMove, 0, 0, 0};
   const Atom atom = X().InternAtom(d, "_MOTIF_WM_HINTS", False);
   X().ChangeProperty(d, w, atom, atom, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(hints), 5);
+}
+
+bool ManagerOffersCloseOrMinimise(SDL_Window* window) {
+  Display* d = nullptr;
+  Window w = 0;
+  if (!XWindowOf(window, d, w)) return false;
+  const Atom close = X().InternAtom(d, "_NET_WM_ACTION_CLOSE", False),
+             minimise = X().InternAtom(d, "_NET_WM_ACTION_MINIMIZE", False);
+  for (unsigned long atom : ReadProperty(d, w, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM))
+    if (atom == close || atom == minimise) return true;
+  return false;
+}
+
+void AskAsSplashAbove(SDL_Window* window) {
+  Display* d = nullptr;
+  Window w = 0;
+  if (!XWindowOf(window, d, w)) return;
+  // A manager letting a window go clears the state it gave it, and says it is done by taking away
+  // WM_STATE (or making it withdrawn): what is asked before then may be cleared with it. A manager
+  // that never says so is waited for half a second.
+  for (int i = 0; i < 250; ++i) {
+    X().Sync(d, False);
+    const std::vector<unsigned long> state = ReadProperty(d, w, "WM_STATE", X().InternAtom(d, "WM_STATE", False));
+    if (state.empty() || state[0] == kWithdrawnState) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  auto set = [&](const char* property, const char* value) {
+    const Atom atom = X().InternAtom(d, value, False);
+    X().ChangeProperty(d, w, X().InternAtom(d, property, False), XA_ATOM, 32, PropModeReplace,
+                       reinterpret_cast<const unsigned char*>(&atom), 1);
+  };
+  set("_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_SPLASH");
+  set("_NET_WM_STATE", "_NET_WM_STATE_ABOVE");
 }
 
 bool ManagerMovesWindows(SDL_Window* window) {

@@ -15,6 +15,17 @@ unsigned long XWindowId(SDL_Window* window);
 // for both.
 void OfferOnlyMove(SDL_Window* window);
 
+// Whether the manager, now that it has the mapped window, offers to close or minimise it whatever the
+// Motif hints ask (openbox does, for every kind of window but a splash); false with no manager, or one
+// that says nothing of what it offers.
+bool ManagerOffersCloseOrMinimise(SDL_Window* window);
+
+// Asks, for a window withdrawn and not yet mapped again, that it be a splash kept above the other
+// windows (once the manager has let it go): a kind of window openbox offers neither close nor
+// minimise, but also lists nowhere (no task list, no Alt+Tab) and never gives the keyboard, even on a
+// click (the window takes it itself). Above, it cannot be lost behind another.
+void AskAsSplashAbove(SDL_Window* window);
+
 // Whether a manager runs that moves a window when the window asks (the desktop standard's move
 // request, which SDL's drag areas send); false with no manager, or one that does not offer it.
 bool ManagerMovesWindows(SDL_Window* window);

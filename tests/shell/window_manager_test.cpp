@@ -155,11 +155,14 @@ class XvfbOwnWindowTest : public XvfbWindowManagerTest, public ::testing::WithPa
 
 // The start-up dialog (System.ini asks for the drawing mode) and the restart question (a second start
 // while a player runs) show with the one caption the program draws: a manager adds no title bar,
-// border or close box of its own, and a box it minimises comes back. A drag on that caption moves the
-// window (through the manager's own move, or by itself on the bare server), and the box answers its
-// keys afterwards. On the bare server, Alt+Space and Alt+Return press nothing first: not the start-up
-// dialog's focused Start (which would write Boot.dat), not the restart question's default Yes (which
-// would end the running player).
+// border or close box of its own, and offers neither to close the box nor to minimise it (openbox,
+// which keeps both whatever the Motif hints say, gets a splash kept above, and gives it no keyboard:
+// the box takes it when it comes, and again when the user comes back to it from another window). A
+// drag on that caption moves the window (through the manager's own move, or by itself on the bare
+// server), and the box answers its keys afterwards. Alt+Space and Alt+Return press nothing first: not
+// the start-up dialog's focused Start (which would write Boot.dat), not the restart question's default
+// Yes (which would end the running player); a manager takes Alt+Space for its window menu, which such
+// a box does not get.
 TEST_P(XvfbOwnWindowTest, TheBoxHasOneCaptionADragMovesItAndItAnswersItsKeys) {
 #ifdef KX_TEST_HAVE_X11
   const OWNWINDOWCASE& c = GetParam();
@@ -209,25 +212,31 @@ TEST_P(XvfbOwnWindowTest, TheBoxHasOneCaptionADragMovesItAndItAnswersItsKeys) {
     XDestroyImage(image);
     return caption && (c.what != OWNWINDOW::StartupDialog || pointerInside());
   })) << "the box never showed its caption";
-  // Every manager is asked to offer moving only (the Motif hints; openbox keeps close and minimise
-  // for every window that takes the keyboard, whatever they say): the box it minimises anyway comes
-  // back at once (it unmaps it, and the box maps itself again).
+  // Every manager is asked to offer moving only (the Motif hints); the manager says what it offers.
   const Atom motif = XInternAtom(d, "_MOTIF_WM_HINTS", False);
   EXPECT_EQ(kxtest::CardinalProperty(d, client, "_MOTIF_WM_HINTS", motif), (std::vector<unsigned long>{3, 4, 0, 0, 0}));
+  auto focused = [&] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    return focus == client;
+  };
   if (c.manager) {
-    XSelectInput(d, client, StructureNotifyMask);
+    const std::vector<unsigned long> allowed = kxtest::CardinalProperty(d, client, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM);
+    EXPECT_FALSE(allowed.empty()) << "the manager says nothing of what it offers";
+    for (const char* action : {"_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MINIMIZE"})
+      EXPECT_EQ(std::count(allowed.begin(), allowed.end(), XInternAtom(d, action, False)), 0) << action;
+    // Kept above the other windows: a box in no task list could else be lost behind one.
+    EXPECT_EQ(kxtest::CardinalProperty(d, client, "_NET_WM_STATE", XA_ATOM),
+              std::vector<unsigned long>{XInternAtom(d, "_NET_WM_STATE_ABOVE", False)});
+    // The box took the keyboard; the user then goes to another window (here: none), and the press that
+    // starts the drag gives it back.
+    EXPECT_TRUE(kxtest::WaitUntil(focused)) << "the box did not take the keyboard";
+    XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
+    // A minimise request (a manager that honoured it would hide the box, which then maps itself again)
+    // leaves the box to be dragged and to answer its keys.
     XIconifyWindow(d, client, DefaultScreen(d));
     XSync(d, False);
-    bool unmapped = false;
-    XEvent e;
-    EXPECT_TRUE(kxtest::WaitUntil([&] {
-      while (XCheckWindowEvent(d, client, StructureNotifyMask, &e)) {
-        if (e.type == UnmapNotify) unmapped = true;
-        if (e.type == MapNotify && unmapped) return true;
-      }
-      return false;
-    })) << (unmapped ? "the minimised box stayed away" : "the manager did not minimise the box");
-    XSelectInput(d, client, NoEventMask);
   }
 
   const auto [x0, y0] = kxtest::ScreenPosition(d, client);
@@ -236,16 +245,14 @@ TEST_P(XvfbOwnWindowTest, TheBoxHasOneCaptionADragMovesItAndItAnswersItsKeys) {
       << "the window stayed at " << x0 << ", " << y0 << "; it is at " << kxtest::ScreenPosition(d, client).first << ", "
       << kxtest::ScreenPosition(d, client).second;
 
-  // The keyboard to the box (a manager may still be ending the move), then its keys.
-  EXPECT_TRUE(kxtest::WaitUntil([&] {
+  // The keyboard with the box (on the bare server the test gives it), then its keys.
+  if (c.manager) {
+    EXPECT_TRUE(kxtest::WaitUntil(focused)) << "the box did not take the keyboard back";
+  } else {
     XSetInputFocus(d, client, RevertToParent, CurrentTime);
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(d, &focus, &revert);
-    return focus == client;
-  }));
-  // (A manager takes Alt+Space for its own window menu.)
-  if (!c.manager) AltSpaceAndAltReturn();
+    XSync(d, False);
+  }
+  AltSpaceAndAltReturn();
   if (c.what == OWNWINDOW::StartupDialog && c.manager) {
     // Start: the game's window comes, framed by the manager as any main window.
     // (The box's own window, framed with no border, may outlive the answer for a moment.)

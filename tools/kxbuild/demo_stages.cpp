@@ -259,10 +259,11 @@ void BuildMeadow(cStageData& stage) {
   BuildDemoStage(stage);
   stage.m_nTimeLimit = 60;
   // The first stage's gap and pit each a cell narrower at their far side. The gap, a new player's
-  // first jump, is one cell wide: a tap of Z at a run clears it when it starts within a fifth of a
-  // second of the edge (a tenth of a second's press, within a third of a second), where the kit's
-  // two cells ask for a long press at the very edge. The pit takes a full jump, which at a run
-  // clears it when it starts within two fifths of a second of the edge, not within a fifth.
+  // first jump, is one cell wide: at a run, the shortest tap of Z clears it when it starts within a
+  // quarter of a second before the edge, and a press of a tenth of a second within two fifths, where
+  // the kit's two cells asked for a tenth and a quarter. A walk into it still costs a life. The pit
+  // takes a full jump, which at a run clears it when it starts within two fifths of a second of the
+  // edge, not within a fifth.
   for (int y = kDemoFloorRow; y < kStageHeight; ++y) {
     stage.m_vPlacedBlock.push_back(Block(kDemoGapColumn + 1, y, 1));
     stage.m_vPlacedBlock.push_back(Block(kDemoPitColumn + 3, y, 1));
@@ -437,9 +438,9 @@ void BuildKeep(cStageData& stage) {
   stage.m_vPlacedChara.push_back(Hero(3, 11));
   // The boss (on screen from the start, so it wakes at once) paces and, turned to the hero, rolls a
   // fireball along the floor at him after each way; below half its HP it roars, shakes the screen
-  // and leaps, and after each landing sends two. A fireball takes a second and a half to reach the
-  // hero where he starts, so a new player sees each coming and jumps it: the first fight is won in
-  // a try or two, jumping while shooting back. A hero who only stands and fires is hit by each one
+  // and leaps, and after each landing sends two. A fireball takes over a second to reach the hero
+  // where he starts, so a new player sees each coming and jumps it: the first fight is won in a try
+  // or two, jumping while shooting back. A hero who only stands and fires is hit by each one
   // and falls on the third, with the lord still at half his HP. Both phases have the same flow ID,
   // so the second starts only once the first has run through: no fireball leaves him in mid-leap,
   // where it would fly at the height of a jump. Its death ends the stage.

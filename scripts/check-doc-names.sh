@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Checks that what a document quotes in backticks still exists in the tree (default: docs/architecture.md
-# and docs/development.md):
-#   a path names a file or folder, from the top or from src/ (build/bin/NAME: a target of that name);
+# Checks that what a document quotes in backticks still exists in the tree (default: docs/architecture.md,
+# docs/development.md and docs/running.md):
+#   a path names a file or folder, from the top or from src/ (build/bin/NAME: a target of that name), or
+#   is one of the game folder's or the system's that the program makes: each of its parts is a word of
+#   the code, but for the parts the program fills in, written in capitals (NAME, UID) or as *;
 #   a bare file name (stage_world.h) is a file somewhere under src, tests or tools (a file of the game
 #   folder, such as Report_Game.txt, one that the code or the README names);
 #   a name is a whole word of the code (one to three letters: the start of one, a naming prefix); X::Y
 #   appears as written, or Y in the file that declares X (plat::Y: in src/platform);
-#   anything else (a text, a command line) appears as written, or each name in it does.
+#   anything else (a text, a command line) appears as written, or each name in it does;
+#   a path in the user's home folder (~/...) names another program's file and is not looked for.
 # Prints one line per quote that fails and exits 1 when there was one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 docs=("$@")
-[ ${#docs[@]} -gt 0 ] || docs=(docs/architecture.md docs/development.md)
+[ ${#docs[@]} -gt 0 ] || docs=(docs/architecture.md docs/development.md docs/running.md)
 where=(src tests tools cmake scripts fuzz bench CMakeLists.txt README.md)
 bad=0
 
@@ -62,6 +65,16 @@ path_exists() {
   return 1
 }
 
+# A path the program makes (user_data/story/NAME.rkg, /tmp/kestrix-UID.lock): every part between the
+# separators is a word of the code, but for the parts it fills in (capitals, or *).
+path_words() {
+  local part
+  for part in $(tr '/.*-' '    ' <<<"$1"); do
+    [[ $part =~ ^[A-Z]+$ ]] && continue
+    word "$part" || return 1
+  done
+}
+
 names_in() {
   local t=$1 n ok=0
   # A CMake option's name stands after its -D.
@@ -78,9 +91,10 @@ for doc in "${docs[@]}"; do
     q=${q#\`}
     q=${q%\`}
     [ -n "$q" ] || continue
+    [[ $q == "~/"* ]] && continue
     if [[ $q =~ ^[A-Za-z0-9_.*-]+(/[A-Za-z0-9_.*-]+)+/?$ ]]; then
       # A file of the game folder (user_data/...) is one the code or the README names.
-      path_exists "$q" || literal "$q" || fail "$q" "no such file or folder"
+      path_exists "$q" || literal "$q" || path_words "$q" || fail "$q" "no such file or folder"
     elif [[ $q =~ ^[A-Za-z0-9_]+\.(h|cpp|md|sh|txt|dat|cmake)$ ]]; then
       [ -n "$(find src tests tools -name "$q" -print -quit)" ] || literal "$q" || fail "$q" "no such file"
     elif [[ $q =~ ^[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*(\(\))?$ ]]; then
@@ -89,6 +103,8 @@ for doc in "${docs[@]}"; do
         *::*) qualified "$q" || fail "$q" "not found" ;;
         *) word "$q" || fail "$q" "not found" ;;
       esac
+    elif [[ $q == /*/* ]]; then
+      literal "$q" || path_words "$q" || fail "$q" "no such file or folder"
     else
       literal "$q" || names_in "$q" || true
     fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # demo-screenshots.sh [BUILD_DIR]: writes docs/screenshots/ from the real program playing the demo
 # headless on scripted routes: the title, the world map, the meadow's question, the meadow in play,
-# the keep's lord, the meadow's results, the replay list and the keep's lord fallen. Each picture comes from a fresh copy of the demo folder;
+# the keep's lord (a fireball about to roll under the jumping hero), the meadow's results, the replay
+# list and the keep's lord fallen. Each picture comes from a fresh copy of the demo folder;
 # the routes give the keys frame by frame (see docs/development.md, "Scripted input"), so the same build
 # writes the same pictures. The keep starts from the story save the whole-game tests keep under
 # tests/shell/data/story_after_fortress (slot 2 stands before the keep); two more pictures show the
@@ -48,25 +49,20 @@ cat >"$work/meadow.txt" <<'EOF'
 EOF
 # CONTINUE on slot 2 (the title's second item, then the slot).
 continue2='30* 0 0\n8 0\n3* 0 0\n0 1\n20* 0 0\n8 0\n5* 0 0\n0 1\n60* 0 0\n'
-# Two steps right onto the keep, and into it.
-printf "$continue2"'2 0\n5* 0 0\n2 0\n25* 0 0\n4 0\n5* 0 0\n0 1\n110* 0 0\n' >"$work/to_keep.txt"
-# The fight: fire, and jump over the lord's shots.
+# Two steps right onto the keep, and into it; play starts on the route's frame 261.
+printf "$continue2"'2 0\n5* 0 0\n2 0\n25* 0 0\n4 0\n5* 0 0\n0 1\n' >"$work/to_keep.txt"
+# The fight as the README tells it (the whole-game tests' route, keep_fight), from play's first frame:
+# fire held, and each of the lord's fireballs jumped as it comes, until he falls; his body lies on
+# the floor while the story's last words show.
 {
   cat "$work/to_keep.txt"
-  printf '5* 2 0\n'
-  for _ in 1 2 3 4 5 6 7 8; do printf '20* 0 2\n14* 0 3\n'; done
+  printf '99* 0 0\n'
+  grep -v -e '^@ ' -e '^shot ' tests/shell/data/routes/keep_fight.txt
 } >"$work/keep.txt"
-# The same fight on to the lord's fall: ten more rounds, then firing only until he is down; he lies
-# on the floor while the story's last words show.
-{
-  cat "$work/keep.txt"
-  for _ in 1 2 3 4 5 6 7 8 9 10; do printf '20* 0 2\n14* 0 3\n'; done
-  printf '400* 0 2\n'
-} >"$work/fall.txt"
 # Right with the jump held, through the coin, the extra life and the potion that hang over the floor.
 {
   cat "$work/to_keep.txt"
-  printf '80* 2 1\n'
+  printf '110* 0 0\n80* 2 1\n'
 } >"$work/items.txt"
 # From the save after the grotto: two down and four right onto the fortress, whose herald shows the
 # gate's sign.
@@ -97,9 +93,9 @@ shot title "" 40
 shot map meadow.txt 100
 shot question meadow.txt 275
 shot stage meadow.txt 430
-shot boss keep.txt 500 tests/shell/data/story_after_fortress
+shot boss keep.txt 384 tests/shell/data/story_after_fortress
 shot results meadow.txt 745
-shot fallen fall.txt 1000 tests/shell/data/story_after_fortress
+shot fallen keep.txt 1000 tests/shell/data/story_after_fortress
 shot items items.txt 340 tests/shell/data/story_after_fortress
 shot sign sign.txt 380 tests/shell/data/story_after_grotto
 

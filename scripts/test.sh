@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the include floors, installs what the build needs, then builds and runs the whole test suite:
 #   0. scripts/check-layers.sh (no build needed); after the install, the format (scripts/format.sh --check)
-#      and the names docs/architecture.md and docs/development.md quote (scripts/check-doc-names.sh);
+#      and the names docs/architecture.md, docs/development.md and docs/running.md quote
+#      (scripts/check-doc-names.sh);
 #   1. the normal build, every test;
 #   1a. the player killed during saves (a fixed count; scripts/kill-saves.sh KILLS runs more);
 #   1b. the player under what the system refuses it: a failed call of each kind, a refused thread,

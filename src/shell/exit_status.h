@@ -1,4 +1,4 @@
-// How a run ends for whoever started it (the README's list): a start that cannot go on, a run that a
+// How a run ends for whoever started it (the list in docs/running.md): a start that cannot go on, a run that a
 // fatal error closed, an output the command line asked for that was not made, or a report that misses
 // lines, is said on stderr (as well as in the report, where it can) and ends the run with kExitFailed. A refused
 // command line ends it with kExitUsage; a run in which a save failed, with kExitSaveFailed; a termination signal from

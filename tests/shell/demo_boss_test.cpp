@@ -13,6 +13,7 @@
 
 #include "art.h"
 #include "demo_game.h"
+#include "demo_routes.h"
 #include "platform/png_io.h"
 #include "process_util.h"
 #include "screen_match.h"
@@ -22,12 +23,13 @@ namespace demo_boss_test {
 
 using kxtest::GameFolder;
 
-// A step right to face the boss, then fire held; the shot is taken while the boss is being hit.
+// A step right to face the boss, then fire held; the shot is taken while the boss is being hit, before
+// his fireballs have felled the hero.
 constexpr const char* kScript =
     "5* 2 0\n"
     "400* 0 2\n";
-constexpr int kFrames = 300;
-constexpr int kBossMaxHp = 30;
+constexpr int kFrames = 250;
+constexpr int kBossMaxHp = kxbuild::kDemoLordHp;
 constexpr int kGaugeWidth = 50;
 // The builder's gauge colours over characters: the bar (its low state orange), the loss after it,
 // the back.
@@ -136,15 +138,13 @@ bool ShowsCell(const std::vector<std::uint32_t>& px, int w, int h, int col, int 
   });
 }
 
-// Firing, with a jump over the lord's next volley now and then: he goes down in the middle of a leap,
-// his fireballs in the air.
+// The fight the README's way (keep_fight): firing, and jumping each of the lord's fireballs as it
+// comes; he goes down in the middle of a leap, a fireball on its way.
 TEST(DemoBossTest, TheLordFallsHisFireballsVanishAndTheStorysLastWordsShowBeforeTheClear) {
   GameFolder g("demo_boss_fall", false);
   std::string error;
   ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
-  std::string script = "5* 2 0\n";
-  for (int i = 0; i < 7; ++i) script += "22* 0 2\n14* 0 3\n";
-  script += "600* 0 2\n";
+  const std::string script = "10* 0 0\n" + kxtest::WithoutProbeSteps(kxtest::RoutePiece("keep_fight"));
   const auto input = g.root / "input.txt", trace = g.root / "trace.jsonl", shot = g.root / "results.png";
   std::ofstream(input) << script;
   ASSERT_EQ(kxtest::Wait(kxtest::Spawn({KX_KESTRIX, "--headless", "--unpaced", "--game", g.game.string(), "--test-play",

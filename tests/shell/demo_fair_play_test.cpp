@@ -1,11 +1,10 @@
 // The demo's stages as a new player meets them, each started directly by the real program with
 // scripted keys: the meadow's hero fires with button 2 as every other stage's does, the guide who
-// asks the way hurts nobody and never stops a hero on his way to the gap, the keep's lord hurts a
-// hero who only stands and fires back but lets one who stands still live through his first nine
-// seconds, a hit spares the hero for a moment, the keep's items lie within a jump, the fortress's
-// sign shows whole for its three seconds, a '?' block gives its item once however long the hero
-// stands on it, and the meadow's heart gives back an HP, its picture over the hero gone before the
-// results.
+// asks the way hurts nobody and never stops a hero on his way to the gap, the keep's lord beats a
+// hero who only stands and fires back but falls to one who jumps his fireballs while shooting back,
+// a hit spares the hero for a moment, the keep's items lie within a jump, the fortress's sign shows
+// whole for its three seconds, a '?' block gives its item once however long the hero stands on it,
+// and the meadow's heart gives back an HP, its picture over the hero gone before the results.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <regex>
 
 #include "demo_game.h"
+#include "demo_routes.h"
 #include "demo_stage.h"
 #include "game_builder.h"
 #include "platform/png_io.h"
@@ -37,7 +37,18 @@ struct SEEN {
   std::vector<int> vMessages, vDeaths;
   std::vector<int> vPlayWindows, vEndWindows;
   std::vector<int> vItems;  // the items lying in the stage on each frame that has the hero
+  // The highest (smallest) top of a shot flying left, a foe's at a hero who faces right.
+  double dHighestLeftShot = 1e9;
 };
+
+// A frame's line without the stage's and the common variables, some two thousand numbers that
+// nothing here reads: the searches below then take far less time.
+std::string WithoutVariables(const std::string& line) {
+  const std::size_t from = line.find(R"("m_vStageVar":[)");
+  const std::size_t common = line.find(R"("m_vCommonVar":[)", from);
+  const std::size_t end = common == std::string::npos ? common : line.find("],", common);
+  return end == std::string::npos ? line : line.substr(0, from) + line.substr(end + 2);
+}
 
 SEEN PlayStage(const std::string& name, const std::string& stage, const std::string& script, int frames) {
   GameFolder g("demo_fair_" + name, false);
@@ -58,15 +69,20 @@ SEEN PlayStage(const std::string& name, const std::string& stage, const std::str
   const std::regex hp(
       R"re("kind":"player","m_nKey":\d+,"m_dX":([-0-9.e]+),"m_dY":([-0-9.e]+),[^{}]*"m_nHp":(-?\d+))re");
   const std::regex score(R"re("m_nScore":(\d+))re");
+  const std::regex shot(
+      R"re("kind":"shot","m_nKey":\d+,"m_dX":[-0-9.e]+,"m_dY":([-0-9.e]+),"m_dSpeedX":([-0-9.e]+))re");
   const std::regex windows(R"re("play":\{[^{}]*"m_nState":(\d+),[^{}]*"m_nMsgWindows":(\d+))re");
   std::istringstream in(kxtest::ReadFile(trace));
   int frame = 0;
-  for (std::string line; std::getline(in, line);) {
+  for (std::string full; std::getline(in, full);) {
     ++frame;
+    const std::string line = WithoutVariables(full);
     const std::size_t sounds = line.find(R"("sounds":[)");
     const std::string heard = sounds == std::string::npos ? "" : line.substr(sounds, line.find(']', sounds) - sounds);
     if (heard.find(R"("s12")") != std::string::npos) seen.vMessages.push_back(frame);
     if (heard.find(R"("s9")") != std::string::npos) seen.vDeaths.push_back(frame);
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), shot); it != std::sregex_iterator(); ++it)
+      if (std::stod((*it)[2]) < 0) seen.dHighestLeftShot = std::min(seen.dHighestLeftShot, std::stod((*it)[1]));
     std::smatch m, sc;
     if (std::regex_search(line, m, windows)) {
       constexpr int kPlay = 2, kEndWait = 4;
@@ -118,22 +134,29 @@ TEST(DemoFairPlayTest, TheGuidesQuestionNeverCostsALife) {
   EXPECT_LE(stand.vMessages.front(), 15) << "play starts on frame 11";
 }
 
-TEST(DemoFairPlayTest, TheKeepsLordHurtsAHeroWhoStandsAndFires) {
-  // A step right to face the lord, then fire held without moving.
-  const SEEN s = PlayStage("lord", "Keep", "5* 2 0\n600* 0 2\n", 600);
-  ASSERT_GT(s.nStartHp, 0);
-  EXPECT_LT(s.nMinHp, s.nStartHp);
+// The keep's lord is not beaten by standing still: a hero who stays where the stage starts, facing
+// him, and holds fire is hit by each of his fireballs and falls before he does.
+TEST(DemoFairPlayTest, TheKeepsLordBeatsAHeroWhoStandsStillAndFires) {
+  const SEEN s = PlayStage("stand", "Keep", "400* 0 2\n", 400);
+  ASSERT_GT(s.nShotFrames, 0);
+  EXPECT_FALSE(s.vDeaths.empty()) << "the hero lived";
+  EXPECT_TRUE(s.vEndWindows.empty()) << "the stage was cleared";
 }
 
-// A first boss a new player can learn: the lord's volleys, a fireball or two, come every second and
-// a half and slowly enough to be seen coming, so a hero who only stands and watches him is hit but
-// lives through his first nine seconds (play starts on frame 11).
-TEST(DemoFairPlayTest, TheKeepsLordLetsAHeroWhoStandsStillLiveNineSeconds) {
-  const SEEN s = PlayStage("watch", "Keep", "550* 0 0\n", 550);
+// He falls to a hero who fights him as the README says (keep_fight): jumping each fireball as it
+// comes and firing back, the hero clears the keep without a hit. His fireballs all roll along the
+// floor, below the height any jump clears (the floor's top in the keep is world pixel 704, its
+// row 12 under a border of ten cells): none flies where a jump would meet it.
+TEST(DemoFairPlayTest, TheKeepsLordFallsToAHeroWhoJumpsHisFireballsAndShootsBack) {
+  const SEEN s =
+      PlayStage("readme", "Keep", "10* 0 0\n" + kxtest::WithoutProbeSteps(kxtest::RoutePiece("keep_fight")), 1100);
   ASSERT_GT(s.nStartHp, 0);
-  EXPECT_LT(s.nMinHp, s.nStartHp);
-  EXPECT_GT(s.nMinHp, 0);
+  EXPECT_FALSE(s.vEndWindows.empty()) << "the stage was not cleared";
   EXPECT_TRUE(s.vDeaths.empty()) << "the hero died, frame " << s.vDeaths.front();
+  EXPECT_EQ(s.nMinHp, s.nStartHp) << "a fireball met the hero";
+  constexpr double kFloorTop = (12 + 10) * 32.0, kShotSize = 16;
+  EXPECT_LT(s.dHighestLeftShot, 1e9) << "no fireball";
+  EXPECT_GE(s.dHighestLeftShot, kFloorTop - kShotSize) << "a fireball flew above the floor";
 }
 
 TEST(DemoFairPlayTest, AHitSparesTheHeroForAMoment) {

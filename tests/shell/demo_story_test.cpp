@@ -13,6 +13,7 @@
 
 #include "gamedata/ranking_data.h"
 #include "art.h"
+#include "demo_routes.h"
 #include "platform/png_io.h"
 #include "records/records_state.h"
 #include "screen_match.h"
@@ -238,14 +239,8 @@ shot fortress
 close
 )";
 
-// Firing for a third of a second, then firing with a jump held over the lord's next shot; n times.
-std::string Dodging(int n) {
-  std::string lines;
-  for (int i = 0; i < n; ++i) lines += "20* 0 2\n14* 0 3\n";
-  return lines;
-}
-
-const std::string kKeepRoute = std::string(kContinueSlot2) + R"(# the keep: two right; the boss
+const std::string kKeepRoute =
+    std::string(kContinueSlot2) + R"(# the keep: two right; the boss
 2 0
 5* 0 0
 2 0
@@ -254,14 +249,10 @@ const std::string kKeepRoute = std::string(kContinueSlot2) + R"(# the keep: two 
 5* 0 0
 0 1
 @ 6 2
-# a step right to face the boss, then fire, jumping over its shots now and then, until it falls
-# (its fall clears the stage)
-5* 2 0
-)" + Dodging(9) + "shot keep\n" +
-                               Dodging(9) +
-                               R"(# then fire only: the lord is nearly down, and its fall must not meet a jump (decide)
-400* 0 2
-# his body falls and his last words show for five seconds; then the results take their time;
+# the fight the README's way: fire held, and each of the lord's fireballs jumped as it comes, until
+# he falls (his fall clears the stage); the picture of the fight after the third jump
+)" + kxtest::RoutePiece("keep_fight") +
+    R"(# his body falls and his last words show for five seconds; then the results take their time;
 # decide, and the clear goes back to the title
 @ 6 4
 200* 0 0
@@ -392,8 +383,8 @@ TEST(DemoStoryTest, TheKeepFromTheFortresssSaveToTheTitleAndQuit) {
                                               {{0, 3, nullptr, "the continue slot list"},
                                                {1, 1, nullptr, "the map of slot 2"},
                                                {1, 2, nullptr, "the keep's prompt"},
-                                               {6, 4, "\"s15\"", "the keep cleared", 1220, "84477439a7a73a24"},
-                                               {0, 1, nullptr, "the title after the keep", 1441}});
+                                               {6, 4, "\"s15\"", "the keep cleared", 1254, "7d1c94a05b571477"},
+                                               {0, 1, nullptr, "the title after the keep", 1480}});
   ASSERT_FALSE(r.vFrames.empty());
   EXPECT_TRUE(r.vFrames.back().scene == 0 && r.vFrames.back().state == 1)
       << "QUIT did not end the program on the title";

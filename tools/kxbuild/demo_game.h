@@ -40,6 +40,10 @@ inline constexpr int kDemoPathVar = 5;
 inline constexpr int kDemoGrottoValue = 3;
 inline constexpr int kDemoAskedVar = 6;
 
+// The keep's lord: his HP, and the speed of his fireballs (tenths of a pixel a frame).
+inline constexpr int kDemoLordHp = 40;
+inline constexpr int kDemoFireballSpeed = 40;
+
 // What play scores: a coin, a gem (from a '?' block), a foe defeated, the keep's lord defeated.
 inline constexpr int kDemoCoinScore = 100;
 inline constexpr int kDemoGemScore = 100;

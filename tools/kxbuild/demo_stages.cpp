@@ -258,9 +258,16 @@ void BuildMeadow(cStageData& stage) {
   Frame(stage, "Meadow", 60, BGM_FIELD);
   BuildDemoStage(stage);
   stage.m_nTimeLimit = 60;
-  // The first stage's pit a cell narrower at its far side: a full jump at a run clears it when it
-  // starts within two fifths of a second of the edge, not within a fifth.
-  for (int y = kDemoFloorRow; y < kStageHeight; ++y) stage.m_vPlacedBlock.push_back(Block(kDemoPitColumn + 3, y, 1));
+  // The first stage's gap and pit each a cell narrower at their far side. The gap, a new player's
+  // first jump, is one cell wide: at a run, the shortest tap of Z clears it when it starts within a
+  // quarter of a second before the edge, and a press of a tenth of a second within two fifths, where
+  // the kit's two cells asked for a tenth and a quarter. A walk into it still costs a life. The pit
+  // takes a full jump, which at a run clears it when it starts within two fifths of a second of the
+  // edge, not within a fifth.
+  for (int y = kDemoFloorRow; y < kStageHeight; ++y) {
+    stage.m_vPlacedBlock.push_back(Block(kDemoGapColumn + 1, y, 1));
+    stage.m_vPlacedBlock.push_back(Block(kDemoPitColumn + 3, y, 1));
+  }
   // The hero of every stage: it fires here too.
   cCharaDef& hero = stage.m_vPlacedChara.At(stage.FindPlayerChara());
   hero.m_nGraphic = kHeroRow;
@@ -400,6 +407,15 @@ constexpr const char* kEnding =
     "\r\n"
     "THANK YOU FOR PLAYING ";
 
+// One of the keep's lord's fireballs, sent the way he faces, level, and low: it rolls along the floor
+// (its 16 pixels on the floor's top), so it meets a hero who stands, and any jump that is in the
+// air as it passes clears it.
+cFlowCmd Fireball() {
+  cFlowCmd c = Fire(1, 0, kDemoFireballSpeed, 1, kFireShot);
+  c.m_spShot->m_nOffsetY = kCell - kCell / 4;
+  return c;
+}
+
 void BuildKeep(cStageData& stage) {
   Frame(stage, "Keep", 90, BGM_BOSS);
   PlaceBlockRows(stage, {
@@ -420,20 +436,26 @@ void BuildKeep(cStageData& stage) {
                             "########################################",
                         });
   stage.m_vPlacedChara.push_back(Hero(3, 11));
-  // The boss (on screen from the start, so it wakes at once) paces and fires at the hero, one
-  // fireball and then two, a volley every second and a half; below half its HP it roars, shakes the
-  // screen, leaps and fires three at once. Its fireballs come straight at the hero, slowly enough
-  // to be seen coming and jumped: a first fight is won in a try or two, while a hero who only stands
-  // and fires back ends it on his last HP. Its death ends the stage.
-  cCharaDef boss =
-      Foe(15, 10, kBossRow, 30,
-          {WhileHp(50, true,
-                   {Walk(DIR_LEFT, 10, 10), Sound(SOUND_SHOT),
-                    Animated(Fire(1, 0, 20, 1, kFireShot, true), kDemoAnimeAttack), Walk(DIR_RIGHT, 10, 10), Wait(5),
-                    Sound(SOUND_SHOT), Animated(Fire(2, 20, 20, 1, kFireShot, true), kDemoAnimeAttack), Wait(5)}),
-           WhileHp(50, false,
-                   {Sound(SOUND_ROAR), ScreenEffect(1), Animated(Jump(6), kDemoAnimeJump),
-                    Animated(Fire(3, 30, 25, 1, kFireShot, true), kDemoAnimeAttack), Wait(12)})});
+  // The boss (on screen from the start, so it wakes at once) paces and, turned to the hero, rolls a
+  // fireball along the floor at him after each way; below half its HP it roars, shakes the screen
+  // and leaps, and after each landing sends two. A fireball takes over a second to reach the hero
+  // where he starts, so a new player sees each coming and jumps it: the first fight is won in a try
+  // or two, jumping while shooting back. A hero who only stands and fires is hit by each one
+  // and falls on the third, with the lord still at half his HP. Both phases have the same flow ID,
+  // so the second starts only once the first has run through: no fireball leaves him in mid-leap,
+  // where it would fly at the height of a jump. Its death ends the stage.
+  cFlow pacing = WhileHp(50, true,
+                         {Walk(DIR_LEFT, 10, 10), Turn(2), Sound(SOUND_SHOT), Animated(Fireball(), kDemoAnimeAttack),
+                          Walk(DIR_RIGHT, 10, 10), Turn(2), Wait(3), Sound(SOUND_SHOT),
+                          Animated(Fireball(), kDemoAnimeAttack), Wait(3)});
+  cFlow raging = WhileHp(50, false,
+                         {Sound(SOUND_ROAR), ScreenEffect(1), Animated(Jump(6), kDemoAnimeJump), Wait(8), Turn(2),
+                          Sound(SOUND_SHOT), Animated(Fireball(), kDemoAnimeAttack), Wait(7), Turn(2),
+                          Sound(SOUND_SHOT), Animated(Fireball(), kDemoAnimeAttack), Wait(7)});
+  pacing.m_cFlowID = raging.m_cFlowID = 1;
+  cCharaDef boss = Foe(15, 10, kBossRow, kDemoLordHp, {pacing, raging});
+  // His facing is fixed, so that he turns to the hero before each fireball, however he paces.
+  boss.m_bTurn = 1;
   boss.m_cGiant = 2;
   boss.m_nScore = kDemoLordScore;
   // His fall: his death leaves his body where he was, which drops to the floor while his fireballs

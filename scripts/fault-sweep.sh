@@ -29,7 +29,8 @@
 # "all" takes calls 1 to 12 of every point, then every 1.3 times the call before up to the last, and
 # limits on a ladder up to the run's peak; "sample" takes three calls of each point, spread over the
 # run, and one of each limit. KX_SWEEP_SHARD=K/N and KX_SWEEP_JOBS=J as in the other sweeps;
-# KX_SWEEP_ONLY=REGEX takes only the cases it matches ("headless fiu:libc/mm/malloc 12").
+# KX_SWEEP_ONLY=REGEX takes only the cases it matches ("headless fiu:libc/mm/malloc 12"), and
+# KX_SWEEP_STACKS=DIR keeps there the stack of each case that hung or crashed (case-N.txt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/sweep-lib.sh
@@ -47,7 +48,7 @@ for tool in /usr/lib/fiu/fiu_posix_preload.so prlimit; do
     { echo "fault-sweep: $tool is missing (scripts/setup-debian.sh installs it)" >&2; exit 2; }
 done
 case "$which" in all | sample) ;; *) echo "usage: scripts/fault-sweep.sh [all|sample [BUILD]]" >&2; exit 2 ;; esac
-limit=120
+limit=60
 fiu_preload="$lib/kx_fiu_nth.so /usr/lib/fiu/fiu_run_preload.so /usr/lib/fiu/fiu_posix_preload.so"
 thread_preload=$lib/kx_refuse_thread.so
 points=(libc/mm/malloc posix/mm/mmap posix/io/oc/open posix/io/rw/read posix/io/rw/write posix/io/dir/rename
@@ -319,6 +320,7 @@ run_case() {
   run_player "$slot" "$mode" "$family" "$arg"
   why=
   where=$(culprit "$slot")
+  [ -z "${KX_SWEEP_STACKS:-}" ] || [ ! -s "$slot/stack" ] || cp "$slot/stack" "$KX_SWEEP_STACKS/case-$n.txt"
   if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$slot/err"; then why="sanitizer report"
   elif [ "$status" = 137 ]; then why="no end within $limit s${where:+, waiting $where}"
   elif [ "$status" -gt 128 ]; then why="ended by signal $((status - 128)) ($(kill -l $((status - 128))))${where:+ $where}"
@@ -330,7 +332,12 @@ run_case() {
   outer=$(outside "$slot" | head -3 | tr '\n' ' ')
   [ -n "$why" ] || [ -z "$whole" ] || why=$whole
   [ -n "$why" ] || [ -z "$outer" ] || why="wrote outside the game folder: $outer"
-  if [ -n "$why" ] && [ "$status" -gt 128 ] && [ -n "$where" ] && [[ "$where" != "in the player"* ]]; then
+  if [ -n "$why" ] && [ "$status" = 137 ] && [[ "$where" == "in libfiu."* ]]; then
+    # libfiu's wrappers can deadlock against the dynamic loader (a dlsym under its lock on one thread,
+    # a dlopen's malloc on another): the injector's own hang, not the player's.
+    echo injector >"$work/verdicts/$n"
+    echo "  ${cases[$1]}: the fault injector's own deadlock ($why)" >"$work/lines/$n"
+  elif [ -n "$why" ] && [ "$status" -gt 128 ] && [ -n "$where" ] && [[ "$where" != "in the player"* ]]; then
     # A library's own code that crashed or hung on what it was refused: named, not the player's.
     echo library >"$work/verdicts/$n"
     echo "  ${cases[$1]}: $why" >"$work/lines/$n"
@@ -356,13 +363,13 @@ done
 for key in $(printf '%s\n' "${!per_family[@]}" | tr ' ' '|' | LC_ALL=C sort); do
   key=${key//|/ }
   printf '  %-28s' "$key:"
-  for v in ended0 ended1 ended2 ended3 library failed; do
+  for v in ended0 ended1 ended2 ended3 library injector failed; do
     c=$(tr ' ' '\n' <<<"${per_family[$key]}" | grep -cx "$v" || true)
-    [ "$c" = 0 ] || printf ' %s %s' "$c" "$(sed 's/^ended/status /; s/^library/in a library/' <<<"$v")"
+    [ "$c" = 0 ] || printf ' %s %s' "$c" "$(sed 's/^ended/status /; s/^library/in a library/; s/^injector/injector deadlocked/' <<<"$v")"
   done
   echo
 done
 failed=${counts[failed]:-0}
 echo "fault-sweep: ${#cases[@]} cases ($which; peak ${peak_mib} MiB, ${peak_fds} descriptors), ${counts[library]:-0}" \
-  "ended in a library's own code, $failed failed"
+  "ended in a library's own code, ${counts[injector]:-0} in the fault injector's own deadlock, $failed failed"
 [ "$failed" = 0 ]

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -76,6 +77,11 @@ __attribute__((constructor)) void StartFailing() {
   nth = n ? std::atol(n) : 0;
   countFile = std::getenv("KX_FIU_COUNT");
   if (countFile && !*countFile) countFile = nullptr;
+  // libfiu's POSIX wrappers find the function they stand for on their first call, with dlsym, which
+  // takes the dynamic loader's lock; libfiu's table of points calls strdup while it holds its own
+  // lock, which a dlopen's malloc on another thread then waits for: the two would deadlock. Made here,
+  // before any thread, that first call leaves nothing to find later.
+  std::free(strdup("warm"));
   fiu_init(0);
   for (const char* at = list; *at && pointCount < kMaxPoints;) {
     int len = 0;

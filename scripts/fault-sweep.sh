@@ -96,7 +96,8 @@ watch() {
     kill -KILL "$pid" 2>/dev/null || true
   fi
   status=0
-  wait "$pid" || status=$?
+  # (bash would say on stderr how a player killed by a signal ended: the case says it better.)
+  { wait "$pid"; } 2>/dev/null || status=$?
   # Started in the slot, the player leaves a core there or, once it is in its game folder, there.
   for core in "$slot"/core* "$slot"/case/core*; do
     [ -f "$core" ] || continue

@@ -62,18 +62,18 @@ void Thread::Detach() {
   started_ = false;
 }
 
-Thread StartThread(const ThreadSpec& spec, std::function<void()> body, std::string* why) {
+Thread StartThread(const ThreadSpec& shape, std::function<void()> body, std::string* why) {
   auto* owned = new (std::nothrow) std::function<void()>(std::move(body));
   if (!owned) return RefusedStart(ENOMEM, why);
   pthread_attr_t attr;
   int error = pthread_attr_init(&attr);
   if (error == 0) {
-    error = pthread_attr_setstacksize(&attr, spec.stackBytes);
+    error = pthread_attr_setstacksize(&attr, shape.stackBytes);
     pthread_t handle;
     if (error == 0) error = pthread_create(&handle, &attr, RunBody, owned);
     pthread_attr_destroy(&attr);
     if (error == 0) {
-      NameThread(handle, spec.name);
+      NameThread(handle, shape.name);
       Thread thread;
       thread.handle_ = handle;
       thread.started_ = true;

@@ -44,15 +44,15 @@ class Thread {
   void Detach();
 
  private:
-  friend Thread StartThread(const ThreadSpec& spec, std::function<void()> body, std::string* why);
+  friend Thread StartThread(const ThreadSpec& shape, std::function<void()> body, std::string* why);
   unsigned long handle_ = 0;
   bool started_ = false;
 };
 
-// Runs body on a new thread with spec's name and stack, whatever the process's stack limit. An empty
+// Runs body on a new thread with the name and stack that shape gives, whatever the process's stack limit. An empty
 // handle when the system refused the thread: body was not run (it is destroyed here), and `why`, when
 // given, holds the system's reason ("Resource temporarily unavailable"). What escapes body ends the
 // process, as from a std::thread: bodies catch their own failures.
-Thread StartThread(const ThreadSpec& spec, std::function<void()> body, std::string* why = nullptr);
+Thread StartThread(const ThreadSpec& shape, std::function<void()> body, std::string* why = nullptr);
 
 }  // namespace plat

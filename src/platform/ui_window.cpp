@@ -220,17 +220,25 @@ class UiWindow : public UiSurface {
           m_bMoving = false;
           return true;
         }
-        int x = 0, y = 0;
-        if (PointerOnScreen(m_window, x, y))
-          SDL_SetWindowPosition(m_window, m_nFromX + x - m_nPressX, m_nFromY + y - m_nPressY);
+        FollowPointer();
         return true;
       }
       case SDL_MOUSEBUTTONUP:
         if (!m_bMoving || e.button.button != SDL_BUTTON_LEFT) return false;
+        // SDL drops a motion whose place in the window equals the last one's, and a window that has
+        // just followed the pointer has the pointer where it had it: the last step of a drag can come
+        // with the release alone.
+        FollowPointer();
         m_bMoving = false;
         return true;
       default: return false;
     }
+  }
+
+  void FollowPointer() {
+    int x = 0, y = 0;
+    if (PointerOnScreen(m_window, x, y))
+      SDL_SetWindowPosition(m_window, m_nFromX + x - m_nPressX, m_nFromY + y - m_nPressY);
   }
 
   // A window whose manager gives it no keyboard (a splash, see OpenUiWindow) takes it when the user

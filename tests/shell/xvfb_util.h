@@ -230,7 +230,9 @@ inline std::pair<int, int> CaptionCorner(Display* d, Window w) {
 }
 
 // A drag with the first button as a hand makes it, through the X server (xdotool): down at the screen
-// point (x, y), then in four steps to (x + dx, y + dy), and up; false when xdotool failed.
+// point (x, y), then in two steps to (x + dx, y + dy), and up; false when xdotool failed. Two equal
+// steps: a window that follows the pointer itself has it at the same place in the window after each,
+// which SDL reports as no motion at all, so the end must come with the release.
 inline bool Drag(const std::string& xdotool, const std::map<std::string, std::string>& env,
                  const std::filesystem::path& cwd, int x, int y, int dx, int dy) {
   auto xdo = [&](std::vector<std::string> args) {
@@ -241,8 +243,8 @@ inline bool Drag(const std::string& xdotool, const std::map<std::string, std::st
     return std::vector<std::string>{"mousemove", std::to_string(px), std::to_string(py)};
   };
   bool done = xdo(at(x, y)) && xdo({"mousedown", "1", "sleep", "0.2"});
-  for (int step = 1; step <= 4 && done; ++step)
-    done = xdo(at(x + dx * step / 4, y + dy * step / 4)) && xdo({"sleep", "0.1"});
+  for (int step = 1; step <= 2 && done; ++step)
+    done = xdo(at(x + dx * step / 2, y + dy * step / 2)) && xdo({"sleep", "0.2"});
   return xdo({"mouseup", "1"}) && done;
 }
 

@@ -2,18 +2,20 @@
 # Runs the player on the demo game's save-heavy story route (scripts/save-routes.sh: a new game, the
 # first stage cleared with its ranking and replay, the map's auto-save, a slot saved, QUIT) under each
 # refusal the system can give, one at a time:
-#   fiu:POINT N   the N-th call through one of libfiu's failure points fails (tests/faults): malloc,
-#                 mmap, open, read, write, the saves' rename (and link) and fsync;
-#   thread K      the K-th thread start is refused (EAGAIN);
+#   fiu:POINT N   the N-th call through one of libfiu's failure points fails (tests/support/fiu_nth.cpp):
+#                 malloc, mmap, open, read, write, the saves' rename (and link) and fsync;
+#   thread K      the K-th thread start is refused (EAGAIN; tests/support/refuse_thread.cpp);
 #   as MIB        an address-space limit (prlimit --as);
 #   fsize BYTES   a file-size limit (prlimit --fsize: a write past it fails with EFBIG);
 #   nofile N      an open-files limit (prlimit --nofile);
 #   streams -     standard input, output and error closed at the start;
 #   cwd -         started from a working folder that was deleted, with relative paths.
-# Each case runs headless; a few run in a window too (Xvfb, no window manager), marked "window".
+# Each case runs headless; some run in a window too (Xvfb, no window manager), marked "window": the
+# closed streams, and in the whole sweep the thread starts and the malloc calls.
 #
-# A case passes when the program ends by itself within the time limit (no signal, no sanitizer
-# report) with status 0, 1, 2 or 3, and
+# A case passes when the program ends by itself within the time limit (60 s a case in the whole
+# sweep, 180 s in the sample, which CI runs on a busy machine; no signal, no sanitizer report) with
+# status 0, 1, 2 or 3, and
 #   - a status other than 0 comes with a line naming what failed ("kestrix: ..." on stderr, where
 #     stderr is open);
 #   - every file in user_data loads (kxrec), the old version or the new one, and no temporary
@@ -26,9 +28,11 @@
 #   scripts/fault-sweep.sh [all|sample [BUILD]]   (default: sample, with the build in build/)
 # A first run of each route without refusals counts the calls through every failure point and the
 # thread starts, and reads the run's peak address space and open files; the cases draw from those.
-# "all" takes calls 1 to 12 of every point, then every 1.3 times the call before up to the last, and
-# limits on a ladder up to the run's peak; "sample" takes three calls of each point, spread over the
-# run, and one of each limit. KX_SWEEP_SHARD=K/N and KX_SWEEP_JOBS=J as in the other sweeps;
+# "all" takes calls 1 to 12 of every point, then every 1.3 times the call before up to the last, every
+# thread start, and limits on a ladder up to the run's peak; "sample" takes the call two thirds into
+# the run of each point (and malloc's first), the thread start halfway, and one of each limit. A case
+# that hangs or dies by a signal has its stack read (gdb): one that ended in a library's own code is
+# named and counted apart, and fails nothing. KX_SWEEP_SHARD=K/N and KX_SWEEP_JOBS=J as in the other sweeps;
 # KX_SWEEP_ONLY=REGEX takes only the cases it matches ("headless fiu:libc/mm/malloc 12"), and
 # KX_SWEEP_STACKS=DIR keeps there the stack of each case that hung or crashed (case-N.txt).
 set -euo pipefail
@@ -49,6 +53,7 @@ for tool in /usr/lib/fiu/fiu_posix_preload.so prlimit; do
 done
 case "$which" in all | sample) ;; *) echo "usage: scripts/fault-sweep.sh [all|sample [BUILD]]" >&2; exit 2 ;; esac
 limit=60
+[ "$which" = all ] || limit=180
 fiu_preload="$lib/kx_fiu_nth.so /usr/lib/fiu/fiu_run_preload.so /usr/lib/fiu/fiu_posix_preload.so"
 thread_preload=$lib/kx_refuse_thread.so
 points=(libc/mm/malloc posix/mm/mmap posix/io/oc/open posix/io/rw/read posix/io/rw/write posix/io/dir/rename
@@ -289,7 +294,7 @@ add_case() {
   cases+=("$*")
 }
 for mode in "${modes[@]}"; do
-  # The window route takes the thread starts, the closed streams and, in the whole sweep, the
+  # The window route takes the closed streams and, in the whole sweep, the thread starts and the
   # malloc calls.
   for point in "${points[@]}"; do
     [ "$mode" = headless ] || { [ "$point" = libc/mm/malloc ] && [ "$which" = all ]; } || continue

@@ -29,6 +29,7 @@ long gNth = 0;
 ALLOCTHREADS gThreads = ALLOCTHREADS::kThisOne;
 ALLOCCODE gCode = ALLOCCODE::kOurs;
 pthread_t gCaller{};
+std::atomic<int> gThreadsToRefuse{0};
 
 }  // namespace
 
@@ -51,6 +52,8 @@ long StopCounting() {
   gCounting = false;
   return gCount;
 }
+
+void RefuseThreadStarts(int count) { gThreadsToRefuse = count; }
 
 }  // namespace kxtest
 
@@ -79,6 +82,14 @@ bool Counted(std::size_t size, const void* from, bool room = false) {
 bool Refused(std::size_t size, const void* from, bool room = false) {
   if (!Counted(size, from, room)) return false;
   return gCount.fetch_add(1) + 1 == gNth;
+}
+
+// Whether this thread start is one to refuse.
+bool ThreadRefused() {
+  int left = gThreadsToRefuse.load();
+  while (left > 0 && !gThreadsToRefuse.compare_exchange_weak(left, left - 1)) {
+  }
+  return left > 0;
 }
 
 }  // namespace
@@ -118,6 +129,12 @@ void* mmap(void* addr, std::size_t n, int prot, int flags, int fd, off_t offset)
     return MAP_FAILED;
   }
   return reinterpret_cast<void*>(::syscall(SYS_mmap, addr, n, prot, flags, fd, offset));
+}
+int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*), void* arg) noexcept {
+  using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+  static const auto real = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+  if (kxtest::ThreadRefused()) return EAGAIN;
+  return real(thread, attr, start, arg);
 }
 }
 

@@ -17,6 +17,7 @@
 #include "app/sjis_literal.h"
 #include "platform/file_io.h"
 #include "platform/host_path.h"
+#include "platform/standard_streams.h"
 #include "platform/text_codec.h"
 
 const char* const szErrorCaption = "エラー"_sjis;
@@ -169,12 +170,10 @@ bool ReportLinesLost() {
 void SayOnStderr(const std::string& cp932) {
   std::string utf8;
   plat::Cp932ToUtf8(cp932, utf8);  // bytes that are not CP932 show as replacement characters
-  std::fprintf(stderr, "kestrix: %s\n", utf8.c_str());
+  plat::WriteStderr("kestrix: " + utf8 + "\n");
 }
 
-void SayHostTextOnStderr(const std::string& utf8) {
-  std::fprintf(stderr, "kestrix: %s\n", plat::ShowableUtf8(utf8).c_str());
-}
+void SayHostTextOnStderr(const std::string& utf8) { plat::WriteStderr("kestrix: " + plat::ShowableUtf8(utf8) + "\n"); }
 
 void SetReportHook(ReportHook hook) {
   std::lock_guard lk(gFileLock);

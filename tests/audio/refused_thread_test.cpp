@@ -1,14 +1,17 @@
 // A thread the system will not start for the sound (this binary's pthread_create refuses it,
-// refused_allocation.h): a song loader's, the synthesiser loader's. The piece goes on without it, its line written while nothing holds the audio lock (the
+// refused_allocation.h): a song loader's, the synthesiser loader's, the one a device's close is
+// waited on. The piece goes on without it, its line written while nothing holds the audio lock (the
 // mix waits for whoever does), and the next request tries the thread again.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <utility>
 
 #include "app/app_state.h"
 #include "audio_test_util.h"
+#include "platform/audio_device.h"
 #include "refused_allocation.h"
 
 namespace {
@@ -103,6 +106,26 @@ TEST_F(RefusedThreadTest, ASynthLoaderRefusedLeavesNoSongWaitingAndTheNextSongAs
   EXPECT_FALSE(rec->events.empty());
   EXPECT_TRUE(Written().empty());
   set.Clear();
+}
+
+// A device whose close finds no thread to be waited on: nothing stalled, so it closes at once, and
+// SDL's sound stays there for the next open.
+TEST_F(RefusedThreadTest, ADeviceCloseWithoutItsThreadClosesAtOnce) {
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", (m_Dir.Path() / "sound.raw").c_str(), 1);
+  const plat::AudioRender silence = [](float* out, int frames) { std::fill(out, out + 2 * frames, 0.0f); };
+  std::string tried;
+  std::unique_ptr<plat::AudioDevice> device = plat::OpenAudioDevice(kMixRate, silence, &tried);
+  ASSERT_NE(device, nullptr);
+  ASSERT_EQ(tried, "disk") << "SDL has no disk driver";
+  kxtest::RefuseThreadStarts(1);
+  device.reset();
+  EXPECT_FALSE(plat::SdlAudioLeftBehind());
+  device = plat::OpenAudioDevice(kMixRate, silence, &tried);
+  EXPECT_EQ(tried, "disk");
+  device.reset();
+  unsetenv("SDL_DISKAUDIOFILE");
+  unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "platform/standard_streams.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -121,7 +122,7 @@ int cConsoleMessageBoxHost::MessageBox(const std::string& text, const std::strin
   if (unanswered) line += std::string(" -> not answered (") + m_lpszNoUser + ")";
   else if (ButtonsOf(type).nCount > 1) line += std::string(" -> ") + AnswerName(answer);
   line += '\n';
-  std::fputs(line.c_str(), stderr);
+  plat::WriteStderr(line);
   return answer;
 }
 

@@ -1,19 +1,23 @@
 #include "app/report.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <exception>
 #include <new>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/checked.h"
+#include "app/held_report.h"
 #include "app/sjis_literal.h"
 #include "platform/file_io.h"
 #include "platform/host_path.h"
+#include "platform/standard_streams.h"
 #include "platform/text_codec.h"
 
 const char* const szErrorCaption = "エラー"_sjis;
@@ -32,17 +36,17 @@ bool gReportLost = false;
 std::mutex gStopCauseLock;
 std::string gStopCause;
 
-int gDebugEnabled = 0;
+// Read without the lock by a thread that must not wait, which holds a line only for a log that is on.
+std::atomic<int> gDebugEnabled{0};
 std::string gDebugPath;  // host path
 bool gDebugStarted = false;
 
 // The buffers of the formatted writers are 1024 bytes: longer texts are cut, never overrun.
 constexpr std::size_t kFormatBuffer = 1024;
 
-std::string VFormatBounded(const char* format, va_list ap) {
-  char buf[kFormatBuffer];
-  int n = std::vsnprintf(buf, sizeof buf, format, ap);
-  if (n < 0) return {};
+// Into `buf`, without allocating (a thread that must not wait formats its lines so).
+std::string_view VFormatBounded(char (&buf)[kFormatBuffer], const char* format, va_list ap) {
+  if (std::vsnprintf(buf, sizeof buf, format, ap) < 0) buf[0] = '\0';
   return buf;
 }
 
@@ -58,7 +62,7 @@ std::string VFormatAll(const char* format, va_list ap) {
 }
 
 // Text mode of the original: every line feed is written as CR LF.
-std::string TextModeBytes(const std::string& text, bool addLineEnd) {
+std::string TextModeBytes(std::string_view text, bool addLineEnd) {
   std::string out;
   out.reserve(text.size() + 8);
   for (char c : text) {
@@ -72,7 +76,7 @@ std::string TextModeBytes(const std::string& text, bool addLineEnd) {
 // Appends to the report, which must already exist ("rt+": a report that was removed is not made
 // again), never through a symbolic link that took its name, nor into a FIFO or a device. Under
 // gFileLock. Text the report cannot take goes to stderr, the only place left where it can be read.
-bool AppendToReport(const std::string& text, bool addLineEnd) {
+bool AppendToReport(std::string_view text, bool addLineEnd) {
   if (gReportPath.empty()) return false;
   const std::string bytes = TextModeBytes(text, addLineEnd);
   std::string why;
@@ -82,25 +86,36 @@ bool AppendToReport(const std::string& text, bool addLineEnd) {
   std::size_t at = 0;
   for (std::size_t end; at < text.size(); at = end + 1) {
     end = std::min(text.find('\n', at), text.size());
-    std::string line = text.substr(at, end - at);
+    std::string line(text.substr(at, end - at));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     SayOnStderr("report: " + line);
   }
   return false;
 }
 
-int WriteReportLine(const std::string& text) {
+// The report layer's two writers, and the close: on a thread that must not wait, what they are given is
+// held for a thread that may (held_report.h), whichever call gave it.
+int WriteReportLine(std::string_view text) {
+  if (OnNoWaitThread()) {
+    Hold(HeldLine::kReport, text);
+    return 1;
+  }
   ReportHook hook;
   {
     std::lock_guard lk(gFileLock);
     if (!AppendToReport(text, true)) return 0;
     hook = gReportHook;
   }
-  if (hook) hook(text);
+  if (hook) hook(std::string(text));
   return 1;
 }
 
-int WriteDebugLine(const std::string& text) {
+int WriteDebugLine(std::string_view text) {
+  if (!gDebugEnabled) return 0;
+  if (OnNoWaitThread()) {
+    Hold(HeldLine::kDebugLog, text);
+    return 1;
+  }
   std::lock_guard lk(gFileLock);
   if (!gDebugEnabled || gDebugPath.empty()) return 0;
   // The first line of a run starts the log afresh; later lines append.
@@ -113,6 +128,11 @@ int WriteDebugLine(const std::string& text) {
 }  // namespace
 
 void CloseProgram(HWND wnd) {
+  // After the lines held before it, as a close on any thread comes after its lines.
+  if (OnNoWaitThread()) {
+    Hold(HeldLine::kClose, {}, wnd);
+    return;
+  }
   bQuit = 1;
   plat::PostMessage(wnd, WM_CLOSE, 0, 0);
 }
@@ -133,6 +153,11 @@ int ReportOpen(const char* path, std::string* why) {
 int ReportWrite(const char* text) { return WriteReportLine(text ? text : ""); }
 
 int ReportAppend(const std::string& text) {
+  if (OnNoWaitThread()) {
+    // Held as a line: its last line end is the one the line gets.
+    Hold(HeldLine::kReport, std::string_view(text).substr(0, text.size() - (!text.empty() && text.back() == '\n')));
+    return 1;
+  }
   std::lock_guard lk(gFileLock);
   return AppendToReport(text, false) ? 1 : 0;
 }
@@ -145,12 +170,10 @@ bool ReportLinesLost() {
 void SayOnStderr(const std::string& cp932) {
   std::string utf8;
   plat::Cp932ToUtf8(cp932, utf8);  // bytes that are not CP932 show as replacement characters
-  std::fprintf(stderr, "kestrix: %s\n", utf8.c_str());
+  plat::WriteStderr("kestrix: " + utf8 + "\n");
 }
 
-void SayHostTextOnStderr(const std::string& utf8) {
-  std::fprintf(stderr, "kestrix: %s\n", plat::ShowableUtf8(utf8).c_str());
-}
+void SayHostTextOnStderr(const std::string& utf8) { plat::WriteStderr("kestrix: " + plat::ShowableUtf8(utf8) + "\n"); }
 
 void SetReportHook(ReportHook hook) {
   std::lock_guard lk(gFileLock);
@@ -160,15 +183,22 @@ void SetReportHook(ReportHook hook) {
 int Reportf(const char* format, ...) {
   va_list ap;
   va_start(ap, format);
-  std::string s = VFormatAll(format, ap);
+  int written = 0;
+  // Held, the line is cut as the other formatted writers cut theirs.
+  if (OnNoWaitThread()) {
+    char buf[kFormatBuffer];
+    written = WriteReportLine(VFormatBounded(buf, format, ap));
+  } else {
+    written = WriteReportLine(VFormatAll(format, ap));
+  }
   va_end(ap);
-  return WriteReportLine(s);
+  return written;
 }
 
 namespace {
-// The bounded text as one report line and one debug-log line; returns the text.
-std::string ReportAndLog(const char* format, va_list ap) {
-  std::string s = VFormatBounded(format, ap);
+// The bounded text, formatted into `buf`, as one report line and one debug-log line; returns the text.
+std::string_view ReportAndLog(char (&buf)[kFormatBuffer], const char* format, va_list ap) {
+  const std::string_view s = VFormatBounded(buf, format, ap);
   WriteReportLine(s);
   WriteDebugLine(s);
   return s;
@@ -176,19 +206,21 @@ std::string ReportAndLog(const char* format, va_list ap) {
 }  // namespace
 
 void ReportDebugf(const char* format, ...) {
+  char buf[kFormatBuffer];
   va_list ap;
   va_start(ap, format);
-  ReportAndLog(format, ap);
+  ReportAndLog(buf, format, ap);
   va_end(ap);
 }
 
 void ReportErrorf(const char* format, ...) {
+  char buf[kFormatBuffer];
   va_list ap;
   va_start(ap, format);
-  std::string s = ReportAndLog(format, ap);
+  ReportAndLog(buf, format, ap);
   va_end(ap);
   // The line is on disk before the box opens: the box may stay up while the program is killed.
-  ErrorBox(s.c_str());
+  ErrorBox(buf);
 }
 
 void SetDebugLog(int enable, const char* path) {
@@ -214,10 +246,7 @@ void ResetReportState() {
   gDebugStarted = false;
 }
 
-int IsDebugLogEnabled() {
-  std::lock_guard lk(gFileLock);
-  return gDebugEnabled;
-}
+int IsDebugLogEnabled() { return gDebugEnabled; }
 
 int DebugLog(const char* text) { return WriteDebugLine(text ? text : ""); }
 
@@ -225,22 +254,27 @@ int DebugLogStr(const std::string& text) { return WriteDebugLine(text); }
 
 void DebugLogf(const char* format, ...) {
   if (!IsDebugLogEnabled()) return;
+  char buf[kFormatBuffer];
   va_list ap;
   va_start(ap, format);
-  std::string s = VFormatBounded(format, ap);
+  WriteDebugLine(VFormatBounded(buf, format, ap));
   va_end(ap);
-  WriteDebugLine(s);
 }
 
 void FatalErrorf(HWND wnd, const char* format, ...) {
+  char buf[kFormatBuffer];
+  va_list ap;
+  va_start(ap, format);
+  VFormatBounded(buf, format, ap);
+  va_end(ap);
+  // Its cause, its lines and its close wait together for a thread that may write them.
+  if (OnNoWaitThread()) {
+    Hold(HeldLine::kFatal, buf, wnd);
+    return;
+  }
   // The close comes whatever happens to the lines: a run short of memory may not even make them.
   try {
-    char buf[kFormatBuffer];
-    va_list ap;
-    va_start(ap, format);
-    const int n = std::vsnprintf(buf, sizeof buf, format, ap);
-    va_end(ap);
-    const std::string s = n < 0 ? std::string() : std::string(buf);
+    const std::string s(buf);
     {
       std::lock_guard lk(gStopCauseLock);
       if (gStopCause.empty()) gStopCause = s;
@@ -282,20 +316,22 @@ int ShowMessageBox(const char* text, const char* caption, unsigned type) {
 void ErrorBox(const char* text) { ShowMessageBox(text, szErrorCaption, MB_OK); }
 
 void ErrorBoxf(const char* format, ...) {
+  char buf[kFormatBuffer];
   va_list ap;
   va_start(ap, format);
-  std::string s = VFormatBounded(format, ap);
+  VFormatBounded(buf, format, ap);
   va_end(ap);
-  ErrorBox(s.c_str());
+  ErrorBox(buf);
 }
 
 void DebugErrorBoxf(const char* format, ...) {
   if (!IsDebugLogEnabled()) return;
+  char buf[kFormatBuffer];
   va_list ap;
   va_start(ap, format);
-  std::string s = VFormatBounded(format, ap);
+  VFormatBounded(buf, format, ap);
   va_end(ap);
-  ErrorBox(s.c_str());
+  ErrorBox(buf);
 }
 
 void OutOfMemoryError() {

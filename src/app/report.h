@@ -5,6 +5,8 @@
 // never interleave. Texts are written as the program holds them (CP932 bytes); a formatted text is
 // never used as a format a second time. A line that cannot be written (the file removed or read-only,
 // the disk full) is given on stderr instead, after one line that says why, and ReportLinesLost() says so.
+// On a thread that must not wait for a disk (the mix's, app/held_report.h) every call here that writes
+// a line or closes the program holds what it was given for a thread that may wait, and returns at once.
 #pragma once
 
 #include <functional>

@@ -7,7 +7,6 @@
 #include <new>
 #include <string>
 
-#include "app/held_report.h"
 #include "app/report.h"
 #include "app/thread.h"
 #include "audio/byte_order.h"
@@ -74,7 +73,7 @@ std::uint32_t EventSize(std::uint32_t word) {
 }
 
 // The synthesiser's messages come from the loader and from the mix, where they are held.
-void LogToDebug(const char* text) { DebugLogOrHold(text); }
+void LogToDebug(const char* text) { DebugLog(text); }
 
 std::unique_ptr<plat::MidiSynth> DefaultSynth() {
   const std::string font = plat::FindSoundFont();
@@ -314,7 +313,6 @@ void cMidiOutPort::StartLoader() {
   }
   // A loader that has finished has left the lock for good: joining it here is immediate.
   m_Loader.Join();
-  m_bLoading = true;
   auto body = [this] {
     // A failure that escapes the loader leaves the port without a synthesiser (the music is silent,
     // as with no soundfont); one that is not for want of memory also closes the program in order.
@@ -334,10 +332,11 @@ void cMidiOutPort::StartLoader() {
   };
   std::string why;
   m_Loader = plat::StartThread({"synth loader", plat::kServiceStackBytes}, std::move(body), &why);
-  if (m_Loader.Joinable()) return;
-  // Refused a thread, the songs go on at once (they wait while the loader works) with what the port
-  // has; a later song asks for the loader again.
-  m_bLoading = false;
+  // The songs stand still (m_bLoading) only for a loader that runs, which cannot end before this lock
+  // is let go: a start that was refused, or that threw, leaves them going with what the port has, and
+  // a later song asks for the loader again. The line waits for the lock to be let go (cAudioGuard).
+  m_bLoading = m_Loader.Joinable();
+  if (m_bLoading) return;
   m_bPreparePending = false;
   m_vPrepare.clear();
   ReportThreadNotStarted("synth loader", why,

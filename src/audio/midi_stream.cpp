@@ -1,11 +1,11 @@
 #include "audio/midi_stream.h"
 
 #include <cstring>
+#include <functional>
 #include <new>
 #include <optional>
 #include <utility>
 
-#include "app/held_report.h"
 #include "app/report.h"
 #include "audio/audio_text.h"
 #include "audio/byte_order.h"
@@ -46,8 +46,7 @@ int cMidiStream::ImageEnd() const {
 void cMidiStream::ErrorText(const char* what, MMRESULT error) {
   char text[512];
   mciGetErrorStringA(error, text, sizeof text);
-  // (Also from the position reports, which run in the mix.)
-  ReportOrHoldf("Midi %s %s %s", m_strName.c_str(), what, text);
+  ReportDebugf("Midi %s %s %s", m_strName.c_str(), what, text);
 }
 
 void cMidiStream::Open() {
@@ -160,7 +159,7 @@ int cMidiStream::FillBuffer(MIDIHDR& header, int pos) {
       if (need > cap) {
         // It would never fit into any buffer: it is left out rather than stall the song, and its
         // time stays as an empty event.
-        if (!m_bTooLongReported) ReportOrHoldf(kTextMidiEventTooLong, m_strName.c_str());
+        if (!m_bTooLongReported) ReportDebugf(kTextMidiEventTooLong, m_strName.c_str());
         m_bTooLongReported = true;
         if (delta != 0) {
           if (12 > cap - out) break;
@@ -195,7 +194,7 @@ void cMidiStream::ThreadProc(unsigned message, MIDIHDR* header) {
     // starts from its beginning when it is asked for again.
     m_nState = 0;
     m_nReadPos = kMidiImageEvents;
-    ReportOrHoldf("Midi %s: not enough memory to play the song", m_strName.c_str());
+    ReportDebugf("Midi %s: not enough memory to play the song", m_strName.c_str());
     return;
   }
   if (message != MM_MOM_POSITIONCB || header == nullptr) return;
@@ -296,6 +295,10 @@ int cMidiStreamSet::Play(int channel, const char* path, int loop) {
   const bool readable = midi && cMidiFile::Probe(path);
   plat::FileIdentity file;
   const bool identified = readable && plat::GetFileIdentity(plat::HostPath(path), file);
+  // The songs before stop here; their memory is freed by the loader, or (its thread refused) here,
+  // with the job that would have freed it, once the lock is let go.
+  auto retired = std::make_shared<std::vector<std::unique_ptr<cMidiStream>>>();
+  std::function<void()> refused;
   cAudioGuard lk(AudioLock());
   Stop(1);
   int slot = -1;
@@ -306,8 +309,6 @@ int cMidiStreamSet::Play(int channel, const char* path, int loop) {
   // freed) for nothing.
   cMidiStream* again = slot >= 0 && identified ? m_vStream[static_cast<std::size_t>(slot)] : nullptr;
   if (again != nullptr && !again->IsReadFrom(path, file)) again = nullptr;
-  // The songs before stop here; their memory is freed by the loader.
-  auto retired = std::make_shared<std::vector<std::unique_ptr<cMidiStream>>>();
   for (cMidiStream*& s : m_vStream) {
     if (s == nullptr || s == again) continue;
     s->Close();
@@ -320,9 +321,9 @@ int cMidiStreamSet::Play(int channel, const char* path, int loop) {
       retired->clear();
       if (next) Load(*next);
     };
-    // Refused a thread, the songs before go here and the new one is not played.
-    if (!m_Loader.Post(std::move(job), next ? "the song is not played" : "the songs before are freed here"))
-      next.reset();
+    // Refused a thread, the new song is not played.
+    refused = m_Loader.Post(std::move(job), next ? "the song is not played" : "the songs before are freed here");
+    if (refused) next.reset();
   }
   if (again != nullptr) {
     again->Stop(0);
@@ -354,6 +355,8 @@ void cMidiStreamSet::Load(const SONGLOAD& load) {
     refuse();
     return;
   }
+  // What the song takes the place of is freed once the lock is let go (as the song is, when unwanted).
+  std::unique_ptr<cMidiStream> replaced;
   cAudioGuard lk(AudioLock());
   // A play, stop or clear since it was asked for has the last word.
   if (unwanted() || static_cast<std::size_t>(load.nChannel) >= m_vStream.size()) return;
@@ -364,8 +367,7 @@ void cMidiStreamSet::Load(const SONGLOAD& load) {
     return;
   }
   cMidiStream*& slot = m_vStream[static_cast<std::size_t>(load.nChannel)];
-  delete slot;
-  slot = song.release();
+  replaced.reset(std::exchange(slot, song.release()));
   slot->Restart(load.nLoop);
 }
 

@@ -15,6 +15,21 @@ std::recursive_mutex& AudioLock() {
   return *lock;
 }
 
+namespace {
+thread_local int tAudioGuards = 0;  // this thread's, nested
+}  // namespace
+
+cAudioGuard::cOutermost::cOutermost() { ++tAudioGuards; }
+
+cAudioGuard::cOutermost::~cOutermost() {
+  if (--tAudioGuards > 0) return;
+  // A line that cannot be written now is lost rather than let out of a destructor.
+  try {
+    WriteHeldReports();
+  } catch (...) {
+  }
+}
+
 cMixer& cMixer::Get() {
   static auto* mixer = new cMixer;
   return *mixer;
@@ -49,7 +64,7 @@ void cMixer::Render(float* out, int frames) {
   } catch (...) {
     std::fill(out, out + static_cast<std::size_t>(frames) * 2, 0.0f);
     // Once: the blocks after it may fail the same way while the close runs.
-    if (!m_bFailed.exchange(true)) FatalCaughtErrorOrHold("Sound");
+    if (!m_bFailed.exchange(true)) FatalCaughtError("Sound");
   }
 }
 

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+#include "app/held_report.h"
+
 namespace plat {
 class AudioDevice;
 }
@@ -18,7 +20,26 @@ class AudioDevice;
 inline constexpr int kMixRate = 44100;
 
 std::recursive_mutex& AudioLock();
-using cAudioGuard = std::lock_guard<std::recursive_mutex>;
+
+// Holds AudioLock (the one lock it is given) for its scope. The mix waits for whoever holds it, so
+// the holder must not wait for a disk meanwhile: for the time it holds the lock its thread counts as
+// one that must not wait (app/held_report.h), and the report lines it gives are held; its outermost
+// guard writes them once it has let the lock go (with any the mix left).
+class cAudioGuard {
+ public:
+  explicit cAudioGuard(std::recursive_mutex& lock) : m_Held(lock) {}
+
+ private:
+  // Counts the thread's guards; the outermost, gone after the lock and the mark, writes the lines.
+  struct cOutermost {
+    cOutermost();
+    ~cOutermost();
+    cOutermost(const cOutermost&) = delete;
+    cOutermost& operator=(const cOutermost&) = delete;
+  } m_Outermost;
+  std::lock_guard<std::recursive_mutex> m_Held;
+  cNoWaitScope m_NoWait;
+};
 
 class cMixSource {
  public:

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/held_report.h"
 #include "app/report.h"
 #include "audio/audio_text.h"
 #include "audio/channel_mix.h"
@@ -189,7 +188,7 @@ std::size_t cVoxPlayer::DecodeChunk() {
   m_nChunkRate = sound.rate;
   if (sound.channels > kMixedChannels && !m_bWideReported) {
     m_bWideReported = true;
-    ReportOrHoldf(
+    ReportDebugf(
         "Ogg %s: %d channels: the player mixes the first %d down as 7.1 (without its low-frequency "
         "channel, the %dth) and leaves the others out",
         m_sPath.c_str(), sound.channels, kMixedChannels, kMixedChannels);
@@ -278,7 +277,7 @@ void cVoxPlayer::MixInto(float* out, int frames) {
   } catch (const std::bad_alloc&) {
     // (What the decoder was doing is left unfinished: it is not asked again, and goes with the song.)
     m_bPlaying = false;
-    ReportOrHoldf("Ogg %s: not enough memory to play the song", m_sPath.c_str());
+    ReportDebugf("Ogg %s: not enough memory to play the song", m_sPath.c_str());
   }
 }
 
@@ -297,7 +296,7 @@ void cVoxPlayer::Mix(float* out, int frames) {
   // A later link passed over is reported once for the song, as the open reports the first.
   if (!m_bSkipReported && !m_lpDecoder->SkippedLink().empty()) {
     m_bSkipReported = true;
-    ReportOrHoldf("Ogg %s: %s", m_sPath.c_str(), m_lpDecoder->SkippedLink().c_str());
+    ReportDebugf("Ogg %s: %s", m_sPath.c_str(), m_lpDecoder->SkippedLink().c_str());
   }
 }
 
@@ -361,9 +360,9 @@ int cOggPlayer::Play(int channel, const OGGTRACK& track, int loop, int volume) {
   const std::uint64_t ticket = m_Loader.Ticket();
   // A copyable job: the file it opened goes with it in a shared holder.
   auto held = std::make_shared<plat::FileReader>(std::move(file));
-  if (!m_Loader.Post([this, channel, ticket, held, path = std::string(track.szPath),
-                      loops = loop != 0] { Load(channel, ticket, *held, path, loops); },
-                     "the song is not played")) {
+  if (m_Loader.Post([this, channel, ticket, held, path = std::string(track.szPath),
+                     loops = loop != 0] { Load(channel, ticket, *held, path, loops); },
+                    "the song is not played")) {
     m_nPlaying = -1;
     return 0;
   }

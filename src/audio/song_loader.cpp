@@ -29,7 +29,7 @@ void CountJobs(int change) {
 
 }  // namespace
 
-bool cSongLoader::Post(std::function<void()> job, const char* without) {
+std::function<void()> cSongLoader::Post(std::function<void()> job, const char* without) {
   std::string why;
   {
     std::lock_guard lk(m_Lock);
@@ -40,13 +40,12 @@ bool cSongLoader::Post(std::function<void()> job, const char* without) {
       CountJobs(1);
       m_Jobs.push_back(std::move(job));
       m_Wake.notify_one();
-      return true;
+      return {};
     }
   }
-  // What the job holds goes now, on this thread; the next post tries the thread again.
-  job = nullptr;
+  // The next post tries the thread again.
   ReportThreadNotStarted("song loader", why, without);
-  return false;
+  return job;
 }
 
 void cSongLoader::Run() {

@@ -29,10 +29,12 @@ class cSongLoader {
   void GiveUp() { ++m_nTicket; }
 
   // Queues the job; the thread starts with the first. A failure that escapes a job closes the program
-  // in order (a job refuses a song that wants more memory than is left itself). False when the system
-  // would not start the thread: the job is dropped, and the report's line names the thread and says
-  // what is lost (without, "the song is not played").
-  bool Post(std::function<void()> job, const char* without);
+  // in order (a job refuses a song that wants more memory than is left itself). When the system would
+  // not start the thread, the report's line names the thread and says what is lost (`without`, "the
+  // song is not played"), and the job comes back, not run (empty when taken): its caller drops it
+  // once it has let AudioLock go, as what a job holds (the songs before, to be freed) may take long
+  // to free.
+  [[nodiscard]] std::function<void()> Post(std::function<void()> job, const char* without);
   // Gives up the job running and those not started (dropped), lets the one running finish and ends
   // the thread; a later Post starts it again. Not with AudioLock held: a job may be waiting for it.
   void End();

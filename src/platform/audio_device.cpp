@@ -2,9 +2,6 @@
 
 #include <SDL.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -18,6 +15,7 @@
 #include <vector>
 
 #include "platform/signals.h"
+#include "platform/standard_streams.h"
 #include "platform/thread_start.h"
 
 namespace plat {
@@ -37,9 +35,23 @@ constexpr auto kCloseBound = std::chrono::seconds(2);
 // this long is waiting on its server, and its close is not waited for at all.
 constexpr auto kStalledAfter = std::chrono::seconds(1);
 
-// Set once a call into SDL's audio was left waiting: SDL's audio is never called again (its state
-// belongs to the call still under way), and the end of SDL leaves it alone (SdlAudioLeftBehind).
+// Set once a call into SDL's audio was left waiting, an open's or a close's: SDL's audio is never
+// called again (its state belongs to the call still under way), and the end of SDL leaves it alone
+// (SdlAudioLeftBehind). Every later open says what was left and why, as the driver it tried.
 std::atomic<bool> gSdlAudioLeft{false};
+std::mutex gLeftLock;
+char gLeftWith[512] = "";  // "pulseaudio (no answer within 3 s)"; without allocating, for a destructor
+
+void LeaveSdlAudio(const char* with) {
+  std::lock_guard lk(gLeftLock);
+  if (!gSdlAudioLeft) std::snprintf(gLeftWith, sizeof gLeftWith, "%s", with);
+  gSdlAudioLeft = true;
+}
+
+std::string LeftWith() {
+  std::lock_guard lk(gLeftLock);
+  return gLeftWith;
+}
 
 enum class Waited { Finished, LeftWaiting, NoThread };
 
@@ -102,6 +114,7 @@ struct SdlOutput {
   std::atomic<MonoTime::rep> lastPull{MonoTime::now().time_since_epoch().count()};
   SDL_AudioDeviceID dev = 0;
   bool real = false;
+  std::string driver;
 };
 
 // Starts SDL's audio on that driver and opens its default output, playing silence until it is handed
@@ -128,6 +141,7 @@ std::shared_ptr<SdlOutput> OpenSdlOutput(const std::string& driver, int rate, co
     return nullptr;
   }
   out->real = !silentDriver;
+  out->driver = driver;
   out->lastPull = MonoTime::now().time_since_epoch().count();
   SDL_PauseAudioDevice(out->dev, 0);
   return out;
@@ -151,9 +165,23 @@ class SdlAudioDevice final : public AudioDevice {
       SDL_CloseAudioDevice(out->dev);
       SDL_AudioQuit();
     };
-    if (!out_->Stalled() && FinishesWithin(close, kCloseBound, false) == Waited::Finished) return;
+    char why[128] = "";
+    if (out_->Stalled()) {
+      std::snprintf(why, sizeof why, "no sound pulled for %lld s", static_cast<long long>(kStalledAfter.count()));
+    } else {
+      switch (FinishesWithin(close, kCloseBound, false)) {
+        case Waited::Finished: return;
+        // No thread to wait on, and nothing stalled: the close runs here, as it would have there.
+        case Waited::NoThread: close(); return;
+        case Waited::LeftWaiting:
+          std::snprintf(why, sizeof why, "no answer within %lld s", static_cast<long long>(kCloseBound.count()));
+          break;
+      }
+    }
     // Left open, unheard; what SDL's thread calls into stays with it.
-    gSdlAudioLeft = true;
+    char with[256];
+    std::snprintf(with, sizeof with, "%s (its close was left waiting: %s)", out_->driver.c_str(), why);
+    LeaveSdlAudio(with);
     static auto* left = new std::vector<std::shared_ptr<SdlOutput>>;
     left->push_back(std::move(out_));
   }
@@ -240,33 +268,6 @@ std::vector<std::string> DriversToTry() {
   return drivers;
 }
 
-// Keeps stderr shut while the drivers are tried: the libraries behind them report a missing device
-// there themselves (ALSA's configuration errors, eight lines per attempt; sndio's own line), where
-// the report's one line says it better. Only the window thread's start-up probes, while nothing else
-// writes to stderr.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    saved_ = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
-    if (null >= 0 && saved_ >= 0) ::dup2(null, 2);
-    if (null >= 0) ::close(null);
-  }
-  ~QuietStderr() {
-    std::fflush(stderr);
-    if (saved_ >= 0) {
-      ::dup2(saved_, 2);
-      ::close(saved_);
-    }
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_ = -1;
-};
-
 // The search for a device, shared with the thread that makes it.
 struct DeviceSearch {
   std::mutex lock;
@@ -283,14 +284,13 @@ std::string AddName(const std::string& names, const std::string& name) {
 
 std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render, std::string* tried,
                                              std::string* refused) {
-  static std::string sLeftWith;  // what the search that was left waiting said, for every later open
   std::string names;
   const std::vector<std::string> drivers = DriversToTry();
   // The dummy driver chosen: no search, and the silent device of our own in its place.
   if (drivers.size() == 1 && drivers[0] == "dummy") {
     names = "dummy";
   } else if (gSdlAudioLeft) {
-    names = sLeftWith;
+    names = LeftWith();
   } else if (TerminationRequested()) {
     // The run ends before it plays: no search.
     names = "none, the run is ending";
@@ -298,6 +298,9 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render,
     auto search = std::make_shared<DeviceSearch>();
     Waited waited = Waited::NoThread;
     {
+      // The libraries behind the drivers report a missing device on stderr themselves (ALSA's
+      // configuration errors, eight lines per attempt; sndio's own line), where the report's one line
+      // says it better.
       QuietStderr quiet;
       waited = FinishesWithin(
           [search, drivers, sampleRate, render] {
@@ -326,13 +329,12 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render,
     } else if (waited == Waited::LeftWaiting) {
       // What it finds, should its server answer at last, plays silence to the end: SDL's audio is
       // left to that call.
-      gSdlAudioLeft = true;
       const std::string waitedFor = search->next < drivers.size() ? drivers[search->next]
                                                                   : std::string("the sound drivers");
       const std::string why = TerminationRequested() ? "not waited for: the run is ending"
                                                      : "no answer within " + std::to_string(kOpenBound.count()) + " s";
       names = AddName(names, waitedFor) + " (" + why + ")";
-      sLeftWith = names;
+      LeaveSdlAudio(names.c_str());
     }
   }
   if (tried) *tried = names;

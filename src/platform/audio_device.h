@@ -27,9 +27,12 @@ class AudioDevice {
 // so it is when the search has not come back within a few seconds (a sound server that does not
 // answer) or a termination signal arrives meanwhile: the search is then left to itself, and SDL's
 // audio is not used again in this process. Its close waits a bounded while too, and not at all for
-// a device that has stopped pulling (its server stalled). `tried`, when given, receives the drivers
-// that were tried and gave no real device ("pulseaudio, alsa"; "dummy" when that was chosen; the one
-// left waiting with the reason, "pulseaudio (no answer within 3 s)"), empty when a real one opened.
+// a device that has stopped pulling (its server stalled): left waiting, it leaves SDL's audio as well
+// (a close that finds no thread to wait on runs at once, unbounded, as nothing stalled). `tried`,
+// when given, receives the drivers that were tried and gave no real device ("pulseaudio, alsa";
+// "dummy" when that was chosen; the one left waiting with the reason, "pulseaudio (no answer within
+// 3 s)", or once a close was left, "pulseaudio (its close was left waiting: no sound pulled for 1 s)"),
+// empty when a real one opened.
 // The render function runs on the device's thread until the device is destroyed. Null when not even
 // the silent device's thread could start: `refused`, when given, then holds the system's reason.
 std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioRender render, std::string* tried = nullptr,

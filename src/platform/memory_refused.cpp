@@ -1,5 +1,6 @@
 #include "platform/memory_refused.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <exception>
@@ -8,6 +9,14 @@
 #include "platform/file_io.h"
 
 namespace plat {
+
+bool RoomFor(std::size_t bytes) {
+  void* room = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (room == MAP_FAILED) return false;
+  ::munmap(room, bytes);
+  return true;
+}
+
 namespace {
 
 std::terminate_handler gPrevious = nullptr;

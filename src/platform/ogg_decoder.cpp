@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "platform/memory_refused.h"
 #include "platform/vorbis_library.h"
 
 namespace plat {
@@ -38,14 +38,12 @@ int Checked(Call&& call) {
 }
 
 // libvorbis checks none of the allocations of a setup header's parse or of a decoder's making: refused,
-// it crashes. The room they take (under 1 MB for what encoders write) is asked for, with room to
-// spare, and given back just before, so that a song the memory left cannot take is refused
-// (std::bad_alloc) rather than crash the run.
+// it crashes. Room for what they take (under 1 MB for what encoders write), and to spare, is looked
+// for just before, so that a song the memory left cannot take is refused (std::bad_alloc) rather than
+// crash the run. A later link's decoder is made in the mix: the look allocates nothing.
 constexpr std::size_t kDecoderRoom = std::size_t{4} << 20;
 void EnsureDecoderRoom() {
-  void* room = std::malloc(kDecoderRoom);
-  if (room == nullptr) throw std::bad_alloc();
-  std::free(room);
+  if (!RoomFor(kDecoderRoom)) throw std::bad_alloc();
 }
 
 // What libvorbis is given for a link's comment header: one with no vendor and no comments. The

@@ -1,6 +1,5 @@
 #include "platform/synth.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/fluid_library.h"
+#include "platform/memory_refused.h"
 #include "platform/soundfont_file.h"
 
 namespace plat {
@@ -42,14 +42,6 @@ void RouteFluidLogs(const fluid::Library& f, void (*log)(const char*)) {
 // (the C library reserves 64 MB of address space for each thread's heap). With 64 MB alone the load
 // still crashed under some limits.
 constexpr std::size_t kLoadRoom = std::size_t{128} << 20;
-
-bool RoomForTheLoad() {
-  // Counted against both limits, never touched: nothing is committed where the system overcommits.
-  void* room = ::mmap(nullptr, kLoadRoom, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (room == MAP_FAILED) return false;
-  ::munmap(room, kLoadRoom);
-  return true;
-}
 
 bool FileExists(const std::string& path) {
   struct stat st {};
@@ -253,7 +245,7 @@ std::string FindSoundFont() {
 
 std::unique_ptr<MidiSynth> CreateFluidSynth(int sampleRate, const std::string& soundFont, std::string& error,
                                             void (*log)(const char* text)) {
-  if (!RoomForTheLoad()) {
+  if (!RoomFor(kLoadRoom)) {
     error = "not enough memory to load the soundfont";
     return nullptr;
   }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/standard_streams.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -123,8 +124,7 @@ int cConsoleDialogHost::RunDialog(IDialogModel& dialog) {
 }
 
 int cConsoleDialogHost::ChooseFile(FILEDIALOG& request) {
-  std::fputs(("[" + Readable(request.strTitle) + "] no file chooser (" + m_lpszNoUser + ") -> Cancel\n").c_str(),
-             stderr);
+  plat::WriteStderr("[" + Readable(request.strTitle) + "] no file chooser (" + m_lpszNoUser + ") -> Cancel\n");
   return 0;
 }
 

@@ -10,6 +10,8 @@
 #include "../support/fifo.h"
 #include "services_fixture.h"
 #include "app/app_state.h"
+#include "app/checked.h"
+#include "app/held_report.h"
 
 namespace {
 
@@ -123,6 +125,36 @@ TEST_F(ReportTest, WithTheDebugLogOffFatalErrorStillReportsItsCauseAndCloses) {
   EXPECT_FALSE(std::filesystem::exists(debugPath));
   EXPECT_EQ(Report(), "thrown text\r\nSong loader: not enough memory\r\n");
   EXPECT_EQ(FatalStopCause(), "thrown text");
+  EXPECT_EQ(bQuit, 1);
+  EXPECT_TRUE(Received(WM_CLOSE));
+}
+
+// On a thread that must not wait for a disk (the mix's), whatever the report is given is held, through
+// whichever call: a report line, a debug-log line, a checked container's bad index and the close it
+// asks for, a fatal error. No file is written and nothing closes until a thread that may wait writes
+// it all, in its order.
+TEST_F(ReportTest, EveryLineOfAThreadThatMustNotWaitIsHeldForAThreadThatMay) {
+  const std::string debugPath = m_Dir.File("EC_Game.txt");
+  SetDebugLog(1, debugPath.c_str());
+  std::thread([] {
+    cNoWaitScope noWait;
+    Reportf("report %d", 1);
+    DebugLog("log");
+    CheckedVector<std::int32_t> two(2);
+    two.At(5) = 1;
+    FatalErrorf(hWndMain, "fatal %s", "cause");
+  }).join();
+  Pump();
+  EXPECT_EQ(Report(), "");
+  EXPECT_FALSE(std::filesystem::exists(debugPath));
+  EXPECT_EQ(bQuit, 0);
+  EXPECT_FALSE(Received(WM_CLOSE));
+
+  WriteHeldReports();
+  Pump();
+  EXPECT_EQ(Report(), "report 1\r\nerr V[5] ( 2 , 4 )\r\nfatal cause\r\n");
+  EXPECT_EQ(ReadBytes(debugPath), "log\r\nerr V[5] ( 2 , 4 )\r\nfatal cause\r\n");
+  EXPECT_EQ(FatalStopCause(), "fatal cause");
   EXPECT_EQ(bQuit, 1);
   EXPECT_TRUE(Received(WM_CLOSE));
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include "audio/sound.h"
 #include "audio_test_util.h"
 #include "ogg_writer.h"
+#include "platform/audio_device.h"
 
 namespace {
 
@@ -78,6 +80,44 @@ TEST(AudioDevice, SearchForADeviceIsQuietOnStderrAndNamesTheDriversTriedInTheRep
     EXPECT_EQ(lines[0].find("dummy"), std::string::npos) << lines[0];
     EXPECT_EQ(lines[0].find("disk"), std::string::npos) << lines[0];
   }
+}
+
+// A device that has stopped pulling (its server stalled) is left at its close, not waited for: SDL's
+// sound is then left to it for the rest of the run, and every later open names what was left and why
+// as the driver it tried. In a process of its own, which SDL's sound stays left in.
+TEST(AudioDevice, ADeviceLeftAtItsCloseIsWhatEveryLaterOpenNames) {
+  cTempDir dir;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string out = (dir.Path() / "child.txt").string();
+  const std::string command = "KX_AUDIO_CHILD_DIR='" + dir.Path().string() + "' '" + self +
+                              "' --gtest_also_run_disabled_tests "
+                              "--gtest_filter=AudioDeviceChild.DISABLED_LeaveAStalledDeviceAndOpenAgain > '" +
+                              out + "' 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream in(out);
+  EXPECT_EQ(status, 0) << std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(AudioDeviceChild, DISABLED_LeaveAStalledDeviceAndOpenAgain) {
+  const char* dir = std::getenv("KX_AUDIO_CHILD_DIR");
+  ASSERT_NE(dir, nullptr);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", (std::string(dir) + "/sound.raw").c_str(), 1);
+  // SDL's thread sleeps a minute after each block it writes: the device pulls nothing meanwhile.
+  setenv("SDL_DISKAUDIODELAY", "60000", 1);
+  const plat::AudioRender silence = [](float* out, int frames) { std::fill(out, out + 2 * frames, 0.0f); };
+  std::string tried;
+  std::unique_ptr<plat::AudioDevice> device = plat::OpenAudioDevice(kMixRate, silence, &tried);
+  ASSERT_NE(device, nullptr);
+  ASSERT_EQ(tried, "disk") << "SDL has no disk driver";
+  // Past the second after which a device that has pulled nothing counts as stalled.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  device.reset();
+  EXPECT_TRUE(plat::SdlAudioLeftBehind());
+  device = plat::OpenAudioDevice(kMixRate, silence, &tried);
+  ASSERT_NE(device, nullptr);
+  EXPECT_FALSE(device->IsReal());
+  EXPECT_EQ(tried, "disk (its close was left waiting: no sound pulled for 1 s)");
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ class AudioThreadFailureTest : public ::testing::Test {
 TEST_F(AudioThreadFailureTest, AFailedSongLoaderJobClosesInOrderAndTheJobsAfterItStillRun) {
   cSongLoader loader;
   bool later = false;
-  loader.Post([] { throw std::runtime_error("the song's read failed"); }, "the song is not played");
-  loader.Post([&later] { later = true; }, "the song is not played");
+  EXPECT_FALSE(loader.Post([] { throw std::runtime_error("the song's read failed"); }, "the song is not played"));
+  EXPECT_FALSE(loader.Post([&later] { later = true; }, "the song is not played"));
   WaitForSongLoads();
   EXPECT_EQ(bQuit, 1);
   EXPECT_TRUE(later);
@@ -77,18 +77,18 @@ class cThrowingSource : public cMixSource {
 };
 
 // A source's failure inside the mix (on the device's thread, which may be the sound library's): the
-// block it spoilt is silent, and the program closes in order, from the window thread's next turn (the
-// close's report and messages are no work for the mix's thread).
+// block it spoilt is silent, and the program closes in order, from a thread that may wait (the close's
+// report and messages are no work for the mix's thread).
 TEST_F(AudioThreadFailureTest, AFailureInTheMixLeavesTheBlockSilentAndClosesInOrder) {
   cThrowingSource source;
   cMixer::Get().AddSource(&source);
   std::vector<float> block(2 * 1024);
   cMixer::Get().Render(block.data(), 1024);
-  cMixer::Get().RemoveSource(&source);
   EXPECT_EQ(Peak(block), 0.0f);
   EXPECT_EQ(bQuit, 0);
   WriteHeldReports();
   EXPECT_EQ(bQuit, 1);
+  cMixer::Get().RemoveSource(&source);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -26,6 +29,7 @@ long gNth = 0;
 ALLOCTHREADS gThreads = ALLOCTHREADS::kThisOne;
 ALLOCCODE gCode = ALLOCCODE::kOurs;
 pthread_t gCaller{};
+std::atomic<int> gThreadsToRefuse{0};
 
 }  // namespace
 
@@ -49,6 +53,8 @@ long StopCounting() {
   return gCount;
 }
 
+void RefuseThreadStarts(int count) { gThreadsToRefuse = count; }
+
 }  // namespace kxtest
 
 #ifndef KX_SANITIZED_ALLOCATOR
@@ -57,10 +63,12 @@ namespace {
 
 thread_local bool tInNew = false;  // an allocation through operator new
 
-// Whether the allocation of `size` bytes whose caller's code is at `from` is one to count.
-bool Counted(std::size_t size, const void* from) {
+// Whether the allocation of `size` bytes whose caller's code is at `from` (a look for room, when
+// `room`) is one to count.
+bool Counted(std::size_t size, const void* from, bool room = false) {
   if (!gCounting.load(std::memory_order_acquire)) return false;
   if ((gThreads == ALLOCTHREADS::kThisOne) != (pthread_equal(pthread_self(), gCaller) != 0)) return false;
+  if (room || gCode == ALLOCCODE::kRoom) return room && gCode == ALLOCCODE::kRoom;
   if (gCode == ALLOCCODE::kAll) return true;
   if (gCode == ALLOCCODE::kLarge) return size >= (std::size_t{4} << 20);
   if (gCode == ALLOCCODE::kOurs) return tInNew;
@@ -71,9 +79,17 @@ bool Counted(std::size_t size, const void* from) {
 }
 
 // Whether this allocation is the one to refuse.
-bool Refused(std::size_t size, const void* from) {
-  if (!Counted(size, from)) return false;
+bool Refused(std::size_t size, const void* from, bool room = false) {
+  if (!Counted(size, from, room)) return false;
   return gCount.fetch_add(1) + 1 == gNth;
+}
+
+// Whether this thread start is one to refuse.
+bool ThreadRefused() {
+  int left = gThreadsToRefuse.load();
+  while (left > 0 && !gThreadsToRefuse.compare_exchange_weak(left, left - 1)) {
+  }
+  return left > 0;
 }
 
 }  // namespace
@@ -104,6 +120,21 @@ void* realloc(void* p, std::size_t n) {
     return nullptr;
   }
   return __libc_realloc(p, n);
+}
+// The C library's own mappings (its heap's) do not come through here: only calls from outside it.
+void* mmap(void* addr, std::size_t n, int prot, int flags, int fd, off_t offset) noexcept {
+  const bool room = (flags & MAP_NORESERVE) != 0 && n >= (std::size_t{4} << 20);
+  if (room && kxtest::Refused(n, __builtin_return_address(0), true)) {
+    errno = ENOMEM;
+    return MAP_FAILED;
+  }
+  return reinterpret_cast<void*>(::syscall(SYS_mmap, addr, n, prot, flags, fd, offset));
+}
+int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*), void* arg) noexcept {
+  using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+  static const auto real = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+  if (kxtest::ThreadRefused()) return EAGAIN;
+  return real(thread, attr, start, arg);
 }
 }
 

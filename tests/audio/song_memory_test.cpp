@@ -72,9 +72,9 @@ class SongMemoryTest : public ::testing::Test {
 
 // Each allocation of an OGG song's start refused in turn: ours (the open's, the decoder's, the song's
 // room in the mix), libogg's, libvorbis's first two (the one vorbis_info_init makes, and the comment
-// header's vendor, which it takes as read), and the room the decoder asks for before libvorbis parses
-// the setup header and makes the decoder (which check none of theirs). The song is refused with its
-// line and no close is asked for; with its memory it plays.
+// header's vendor, which it takes as read), and the room looked for before libvorbis parses the setup
+// header and makes the decoder (which check none of theirs). The song is refused with its line and no
+// close is asked for; with its memory it plays.
 TEST_F(SongMemoryTest, EachAllocationOfAnOggSongsStartRefusedRefusesTheSong) {
   const std::string path = m_Dir.Write("song.ogg", EncodeOgg(Tone(20000, 2), 2, 44100));
   // A first start opens the libraries and starts the loader's thread, as the game's first song does.
@@ -86,7 +86,7 @@ TEST_F(SongMemoryTest, EachAllocationOfAnOggSongsStartRefusedRefusesTheSong) {
   } cases[] = {{"ours", ALLOCCODE::kOurs, LONG_MAX},
                {"libogg's", ALLOCCODE::kLibogg, LONG_MAX},
                {"libvorbis's", ALLOCCODE::kLibvorbis, 2},
-               {"the decoder's room", ALLOCCODE::kLarge, LONG_MAX}};
+               {"the room looked for", ALLOCCODE::kRoom, LONG_MAX}};
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.what);
     kxtest::CountAllocations(ALLOCTHREADS::kOthers, c.code, 0);
@@ -150,9 +150,10 @@ TEST_F(SongMemoryTest, EachAllocationOfAMidiSongsStartRefusedRefusesTheSong) {
 }
 
 // The mix takes no memory for a song of one link going round through its decoder. A later link's
-// decoder is made in the mix as the link comes: each of its allocations refused in turn (ours, libogg's,
-// the decoder's room) stops the song, with its line written once the window thread's turn comes, and
-// no close is asked for.
+// decoder is made in the mix as the link comes, without a large allocation (whose free would move the
+// heap's thresholds for the whole process): each of its allocations refused in turn (ours, libogg's),
+// or the room looked for before it is made, stops the song, with its line written once the window
+// thread's turn comes, and no close is asked for.
 TEST_F(SongMemoryTest, MemoryRefusedInTheMixStopsTheSong) {
   // Too long to go round from memory.
   PlayOgg(m_Dir.Write("single.ogg", EncodeOgg(Tone(70000, 2), 2, 44100)));
@@ -165,7 +166,11 @@ TEST_F(SongMemoryTest, MemoryRefusedInTheMixStopsTheSong) {
   // A mono link, then a stereo one at half the rate: a decoder of its own.
   const std::string chain = m_Dir.Write("chain.ogg", Cat({kxbuild::EncodeOgg(Tone(30000, 1), 1, 44100, 0.6f, 1),
                                                           kxbuild::EncodeOgg(Tone(30000, 2), 2, 22050, 0.6f, 2)}));
-  for (ALLOCCODE code : {ALLOCCODE::kOurs, ALLOCCODE::kLibogg, ALLOCCODE::kLarge}) {
+  PlayOgg(chain);
+  kxtest::CountAllocations(ALLOCTHREADS::kThisOne, ALLOCCODE::kLarge, 0);
+  MixBlocks(40);
+  EXPECT_EQ(kxtest::StopCounting(), 0);
+  for (ALLOCCODE code : {ALLOCCODE::kOurs, ALLOCCODE::kLibogg, ALLOCCODE::kRoom}) {
     PlayOgg(chain);
     kxtest::CountAllocations(ALLOCTHREADS::kThisOne, code, 0);
     MixBlocks(40);

@@ -64,7 +64,8 @@ void Hold(HeldLine kind, std::string_view text, HWND wnd) {
   }
   HELDLINE& line = h.slot[(h.first + h.count++) % kSlots];
   const std::size_t n = std::min(text.size(), kLine - 1);
-  std::memcpy(line.text, text.data(), n);
+  // An empty view may hold no pointer at all.
+  if (n != 0) std::memcpy(line.text, text.data(), n);
   line.text[n] = '\0';
   line.kind = kind;
   line.wnd = wnd;

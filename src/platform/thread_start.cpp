@@ -1,5 +1,6 @@
 #include "platform/thread_start.h"
 
+#include <SDL.h>
 #include <pthread.h>
 
 #include <cerrno>
@@ -19,6 +20,9 @@ static_assert(std::is_same_v<pthread_t, unsigned long>, "the handle holds a pthr
 void* RunBody(void* arg) {
   const std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(arg));
   (*body)();
+  // What SDL keeps for this thread (its error text, set by a failed open of a sound device) is freed
+  // only for threads SDL started itself.
+  SDL_TLSCleanup();
   return nullptr;
 }
 

@@ -1,6 +1,8 @@
 #include "app/report.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <exception>
@@ -22,17 +24,22 @@ const char* const kNotEnoughMemory = "not enough memory";
 namespace {
 
 // One lock for the report and the debug log: two threads appending at once would otherwise both find
-// the same end of the file, and one line would overwrite the other.
-std::mutex gFileLock;
+// the same end of the file, and one line would overwrite the other. Timed: a thread left running may
+// hold it for ever, stuck in a write on a disk that does not answer (ReportWriteWithin).
+std::timed_mutex gFileLock;
 std::string gReportPath;  // host path
 ReportHook gReportHook;
-bool gReportLost = false;
+// Read without the lock by the end's status, which must not wait for a stuck writer.
+std::atomic<bool> gReportLost{false};
+std::atomic<bool> gReportHeldSaid{false};
 
 // The first fatal error's text: what stopped the run, for its last line.
 std::mutex gStopCauseLock;
 std::string gStopCause;
 
-int gDebugEnabled = 0;
+// Read without the lock: with the log off (as in this program) a debug line takes no lock at all, so
+// that the end's debug lines never wait for a writer stuck in the report.
+std::atomic<int> gDebugEnabled{0};
 std::string gDebugPath;  // host path
 bool gDebugStarted = false;
 
@@ -89,20 +96,23 @@ bool AppendToReport(const std::string& text, bool addLineEnd) {
   return false;
 }
 
-int WriteReportLine(const std::string& text) {
-  ReportHook hook;
-  {
-    std::lock_guard lk(gFileLock);
-    if (!AppendToReport(text, true)) return 0;
-    hook = gReportHook;
-  }
+// The line under the lock that lk holds; the hook is called once the lock is let go.
+int WriteLockedReportLine(const std::string& text, std::unique_lock<std::timed_mutex> lk) {
+  if (!AppendToReport(text, true)) return 0;
+  const ReportHook hook = gReportHook;
+  lk.unlock();
   if (hook) hook(text);
   return 1;
 }
 
+int WriteReportLine(const std::string& text) {
+  return WriteLockedReportLine(text, std::unique_lock<std::timed_mutex>(gFileLock));
+}
+
 int WriteDebugLine(const std::string& text) {
+  if (!gDebugEnabled.load()) return 0;
   std::lock_guard lk(gFileLock);
-  if (!gDebugEnabled || gDebugPath.empty()) return 0;
+  if (!gDebugEnabled.load() || gDebugPath.empty()) return 0;
   // The first line of a run starts the log afresh; later lines append.
   if (!gDebugStarted && !plat::CreateEmptyFile(gDebugPath)) return 0;
   gDebugStarted = true;
@@ -123,6 +133,7 @@ int ReportOpen(const char* path, std::string* why) {
   // A report that cannot be made takes no lines: not even into one opened before.
   gReportPath.clear();
   gReportLost = false;
+  gReportHeldSaid = false;
   // A report its user made read-only stays as it is, as any file the player may not write does. The
   // run goes on: each line it refuses goes to stderr, and the run's status says lines were lost.
   if (!plat::IsReadOnlyRegularFile(host) && !plat::CreateEmptyFile(host, why)) return 0;
@@ -132,15 +143,25 @@ int ReportOpen(const char* path, std::string* why) {
 
 int ReportWrite(const char* text) { return WriteReportLine(text ? text : ""); }
 
+int ReportWriteWithin(const std::string& text, unsigned waitMs) {
+  std::unique_lock<std::timed_mutex> lk(gFileLock, std::defer_lock);
+  if (lk.try_lock_for(std::chrono::milliseconds(waitMs))) return WriteLockedReportLine(text, std::move(lk));
+  // The writer that holds the report is not waited for: the line goes where it can still be read.
+  if (!gReportHeldSaid.exchange(true))
+    SayOnStderr(
+        "cannot write the report Report_Game.txt: a thread that does not answer holds it; its lines follow "
+        "here");
+  gReportLost = true;
+  SayOnStderr("report: " + text);
+  return 0;
+}
+
 int ReportAppend(const std::string& text) {
   std::lock_guard lk(gFileLock);
   return AppendToReport(text, false) ? 1 : 0;
 }
 
-bool ReportLinesLost() {
-  std::lock_guard lk(gFileLock);
-  return gReportLost;
-}
+bool ReportLinesLost() { return gReportLost.load(); }
 
 void SayOnStderr(const std::string& cp932) {
   std::string utf8;
@@ -208,16 +229,14 @@ void ResetReportState() {
   std::lock_guard lk(gFileLock);
   gReportPath.clear();
   gReportLost = false;
+  gReportHeldSaid = false;
   gReportHook = nullptr;
   gDebugEnabled = 0;
   gDebugPath.clear();
   gDebugStarted = false;
 }
 
-int IsDebugLogEnabled() {
-  std::lock_guard lk(gFileLock);
-  return gDebugEnabled;
-}
+int IsDebugLogEnabled() { return gDebugEnabled.load(); }
 
 int DebugLog(const char* text) { return WriteDebugLine(text ? text : ""); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <exception>
@@ -26,17 +27,22 @@ const char* const kNotEnoughMemory = "not enough memory";
 namespace {
 
 // One lock for the report and the debug log: two threads appending at once would otherwise both find
-// the same end of the file, and one line would overwrite the other.
-std::mutex gFileLock;
+// the same end of the file, and one line would overwrite the other. Timed: a thread left running may
+// hold it for ever, stuck in a write on a disk that does not answer (ReportWriteWithin).
+std::timed_mutex gFileLock;
 std::string gReportPath;  // host path
 ReportHook gReportHook;
-bool gReportLost = false;
+// Read without the lock by the end's status, which must not wait for a stuck writer.
+std::atomic<bool> gReportLost{false};
+std::atomic<bool> gReportHeldSaid{false};
 
 // The first fatal error's text: what stopped the run, for its last line.
 std::mutex gStopCauseLock;
 std::string gStopCause;
 
-// Read without the lock by a thread that must not wait, which holds a line only for a log that is on.
+// Read without the lock: by a thread that must not wait, which holds a line only for a log that is on,
+// and with the log off (as in this program) a debug line takes no lock at all, so that the end's debug
+// lines never wait for a writer stuck in the report.
 std::atomic<int> gDebugEnabled{0};
 std::string gDebugPath;  // host path
 bool gDebugStarted = false;
@@ -93,6 +99,15 @@ bool AppendToReport(std::string_view text, bool addLineEnd) {
   return false;
 }
 
+// The line under the lock that lk holds; the hook is called once the lock is let go.
+int WriteLockedReportLine(std::string_view text, std::unique_lock<std::timed_mutex> lk) {
+  if (!AppendToReport(text, true)) return 0;
+  const ReportHook hook = gReportHook;
+  lk.unlock();
+  if (hook) hook(std::string(text));
+  return 1;
+}
+
 // The report layer's two writers, and the close: on a thread that must not wait, what they are given is
 // held for a thread that may (held_report.h), whichever call gave it.
 int WriteReportLine(std::string_view text) {
@@ -100,14 +115,7 @@ int WriteReportLine(std::string_view text) {
     Hold(HeldLine::kReport, text);
     return 1;
   }
-  ReportHook hook;
-  {
-    std::lock_guard lk(gFileLock);
-    if (!AppendToReport(text, true)) return 0;
-    hook = gReportHook;
-  }
-  if (hook) hook(std::string(text));
-  return 1;
+  return WriteLockedReportLine(text, std::unique_lock<std::timed_mutex>(gFileLock));
 }
 
 int WriteDebugLine(std::string_view text) {
@@ -117,7 +125,7 @@ int WriteDebugLine(std::string_view text) {
     return 1;
   }
   std::lock_guard lk(gFileLock);
-  if (!gDebugEnabled || gDebugPath.empty()) return 0;
+  if (!gDebugEnabled.load() || gDebugPath.empty()) return 0;
   // The first line of a run starts the log afresh; later lines append.
   if (!gDebugStarted && !plat::CreateEmptyFile(gDebugPath)) return 0;
   gDebugStarted = true;
@@ -143,6 +151,7 @@ int ReportOpen(const char* path, std::string* why) {
   // A report that cannot be made takes no lines: not even into one opened before.
   gReportPath.clear();
   gReportLost = false;
+  gReportHeldSaid = false;
   // A report its user made read-only stays as it is, as any file the player may not write does. The
   // run goes on: each line it refuses goes to stderr, and the run's status says lines were lost.
   if (!plat::IsReadOnlyRegularFile(host) && !plat::CreateEmptyFile(host, why)) return 0;
@@ -151,6 +160,19 @@ int ReportOpen(const char* path, std::string* why) {
 }
 
 int ReportWrite(const char* text) { return WriteReportLine(text ? text : ""); }
+
+int ReportWriteWithin(const std::string& text, unsigned waitMs) {
+  std::unique_lock<std::timed_mutex> lk(gFileLock, std::defer_lock);
+  if (lk.try_lock_for(std::chrono::milliseconds(waitMs))) return WriteLockedReportLine(text, std::move(lk));
+  // The writer that holds the report is not waited for: the line goes where it can still be read.
+  if (!gReportHeldSaid.exchange(true))
+    SayOnStderr(
+        "cannot write the report Report_Game.txt: a thread that does not answer holds it; its lines follow "
+        "here");
+  gReportLost = true;
+  SayOnStderr("report: " + text);
+  return 0;
+}
 
 int ReportAppend(const std::string& text) {
   if (OnNoWaitThread()) {
@@ -162,10 +184,7 @@ int ReportAppend(const std::string& text) {
   return AppendToReport(text, false) ? 1 : 0;
 }
 
-bool ReportLinesLost() {
-  std::lock_guard lk(gFileLock);
-  return gReportLost;
-}
+bool ReportLinesLost() { return gReportLost.load(); }
 
 void SayOnStderr(const std::string& cp932) {
   std::string utf8;
@@ -240,6 +259,7 @@ void ResetReportState() {
   std::lock_guard lk(gFileLock);
   gReportPath.clear();
   gReportLost = false;
+  gReportHeldSaid = false;
   gReportHook = nullptr;
   gDebugEnabled = 0;
   gDebugPath.clear();

@@ -21,6 +21,13 @@
 // read-only report is kept as it is (1): its lines go to stderr, as lines the report cannot take do.
 int ReportOpen(const char* path, std::string* why = nullptr);
 int ReportWrite(const char* text);  // appends text and a line end; 0 when the file is gone
+// ReportWrite where a thread left running may hold the report, stuck in a write on a disk that does
+// not answer (the end of a run that could not stop its workers): the report is waited for waitMs at
+// most, then the line goes to stderr instead, and ReportLinesLost() says so. 0 when it is not in the
+// report.
+int ReportWriteWithin(const std::string& text, unsigned waitMs);
+// How long the end's lines wait for the report.
+inline constexpr unsigned kEndReportWaitMs = 200;
 int Reportf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ReportDebugf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ReportErrorf(const char* format, ...) __attribute__((format(printf, 1, 2)));

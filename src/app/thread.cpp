@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 #include "app/app_state.h"
 #include "app/report.h"
@@ -13,7 +14,13 @@ namespace {
 std::mutex gStartLock;
 bool gStartsClosed = false;
 
-void ReportLeftRunning(plat::ThreadId id) { Reportf("Thread %u did not stop; it is left running", id); }
+// The end's lines about a worker that does not stop: it may be stuck holding the report (a write on a
+// disk that does not answer), so they do not wait for it.
+void ReportNotStopping(plat::ThreadId id, const char* what) {
+  ReportWriteWithin("Thread " + std::to_string(id) + " " + what, kEndReportWaitMs);
+}
+
+void ReportLeftRunning(plat::ThreadId id) { ReportNotStopping(id, "did not stop; it is left running"); }
 
 // The words of every start the system refused.
 std::string NotStartedText(const char* name, const std::string& why) {
@@ -127,7 +134,7 @@ void cThread::Exit() {
     plat::PostThreadMessage(m_dwThreadId, WM_QUIT, 0, 0);
     ++polls;
     if (polls == nExitStopPolls) {
-      Reportf("Thread %u ignored WM_QUIT; it is stopped at its next safe point", m_dwThreadId.load());
+      ReportNotStopping(m_dwThreadId, "ignored WM_QUIT; it is stopped at its next safe point");
       plat::RequestThreadStop(m_dwThreadId);
     }
     if (polls >= nExitGiveUpPolls) {

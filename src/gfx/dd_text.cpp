@@ -140,7 +140,7 @@ int cFont::Create(const char* face, int width, int height, int spaceX, int space
   return 1;
 }
 
-FONTCELLSPEC cFont::CellSpec(bool symbols) const {
+FONTCELLGRID cFont::CellGrid(bool symbols) const {
   return {m_nSpaceX, m_nSpaceY, m_bCentre != 0, plat::IsProportionalGothicFace(m_strFace), symbols};
 }
 
@@ -185,7 +185,7 @@ void cFont::PutGlyph(DDSURFACEDATA* sd, int x, int y, unsigned code, bool double
   // Text in cells is placed inside its cell; proportional text (no cell width) puts each glyph at its
   // pen, as the plain text call does, whatever the cell settings say.
   int dx = 0, dy = 0;
-  if (HasCells()) CellGlyphOrigin(CellSpec(false), m_lpFace->CellHeight(), g->advance, doubleByte, dx, dy);
+  if (HasCells()) CellGlyphOrigin(CellGrid(false), m_lpFace->CellHeight(), g->advance, doubleByte, dx, dy);
   const int penX = x + dx, baseline = y + dy + m_lpFace->Ascent();
   if (d3d) {
     const int k = std::max(m_nSpaceY / 16, 1);
@@ -203,14 +203,14 @@ void cFont::BuildHalfCache(int restore) {
   cFastFont* c = m_lpFastFont_Half.get();
   if (!c) return;
   DDClearSurface(&c->m_sd, 0);
-  const FONTCELLSPEC cellSpec = CellSpec(false);
+  const FONTCELLGRID cellGrid = CellGrid(false);
   // Row 0 (codes 0 to 15) stays empty; every other code is drawn in its own cell.
   for (unsigned code = 16; code < 256; ++code) {
     FASTFONTCODE cell{{static_cast<BYTE>(code), 0},
                       static_cast<int>(code),
                       static_cast<int>(code % 16) * c->m_nCellWidth,
                       static_cast<int>(code / 16) * c->m_nCellHeight};
-    RenderIntoCache(*c, cell, code, false, cell.x + BracketShift(cellSpec, code), cell.y);
+    RenderIntoCache(*c, cell, code, false, cell.x + BracketShift(cellGrid, code), cell.y);
   }
   (void)restore;
 }
@@ -223,11 +223,11 @@ void cFont::BuildFullCache(int restore) {
       if (!c->AddCode(p)) break;
   }
   DDClearSurface(&c->m_sd, 0);
-  const FONTCELLSPEC cellSpec = CellSpec(false);
+  const FONTCELLGRID cellGrid = CellGrid(false);
   // The first filling was drawn as a text, so its brackets carry the face's shift.
   for (const FASTFONTCODE& cell : c->m_lstCodes) {
     unsigned code = static_cast<unsigned>(cell.cCode[0]) << 8 | cell.cCode[1];
-    RenderIntoCache(*c, cell, code, true, cell.x + BracketShift(cellSpec, code), cell.y);
+    RenderIntoCache(*c, cell, code, true, cell.x + BracketShift(cellGrid, code), cell.y);
   }
 }
 
@@ -295,7 +295,7 @@ int cFont::Draw(DDSURFACEDATA* sd, int x, int y, const char* text, int noSymbols
   const int gx = direct ? x : 0, gy = direct ? y : 0;
   if (!direct) DDFillRect(&m_sdWork, 0, 0, w, h, 0);
   std::vector<FONTCELL> cells;
-  LayoutCells(text, CellSpec(symbols), cells);
+  LayoutCells(text, CellGrid(symbols), cells);
   const bool caches = CachesOn();
   DDBeginBatch(1);
   for (const FONTCELL& c : cells) {

@@ -81,7 +81,7 @@ class cFont {
   std::unique_ptr<cFastFont> m_lpFastFont_Full;
 
  private:
-  FONTCELLSPEC CellSpec(bool symbols) const;
+  FONTCELLGRID CellGrid(bool symbols) const;
   bool CachesOn() const { return m_nCacheMode && m_lpFastFont_Half && m_lpFastFont_Full; }
   // One character's glyph (with the Direct3D decorations) in the cell at (x, y) of the surface.
   void DrawChar(DDSURFACEDATA* sd, int x, int y, unsigned code, bool doubleByte);

@@ -49,29 +49,29 @@ void DrawTextLine(plat::Canvas& canvas, plat::FontFace& face, int x, int y, std:
   }
 }
 
-void CellGlyphOrigin(const FONTCELLSPEC& cellSpec, int fontHeight, int advance, bool doubleByte, int& dx, int& dy) {
-  if (cellSpec.bCentre) {
-    dx = cellSpec.nSpaceX / 2 - advance / 2;
-    dy = cellSpec.nSpaceY / 2 - fontHeight / 2;
+void CellGlyphOrigin(const FONTCELLGRID& cellGrid, int fontHeight, int advance, bool doubleByte, int& dx, int& dy) {
+  if (cellGrid.bCentre) {
+    dx = cellGrid.nSpaceX / 2 - advance / 2;
+    dy = cellGrid.nSpaceY / 2 - fontHeight / 2;
   } else if (doubleByte) {
     dx = 0;
     dy = 0;
   } else {
-    dx = cellSpec.nSpaceX / 8;
-    dy = cellSpec.nSpaceY / 16 - 1;
+    dx = cellGrid.nSpaceX / 8;
+    dy = cellGrid.nSpaceY / 16 - 1;
   }
 }
 
-void DrawCellText(plat::Canvas& canvas, plat::FontFace& face, const FONTCELLSPEC& cellSpec, int x, int y,
+void DrawCellText(plat::Canvas& canvas, plat::FontFace& face, const FONTCELLGRID& cellGrid, int x, int y,
                   std::string_view text, std::uint32_t colour, plat::GlyphStyle style) {
   std::vector<FONTCELL> cells;
-  LayoutCells(text, cellSpec, cells);
+  LayoutCells(text, cellGrid, cells);
   for (const FONTCELL& c : cells) {
     if (c.nKind == FONTCELL::kSymbol) continue;
     const plat::Glyph* g = GlyphOfCode(face, c.wCode, style);
     if (!g) continue;
     int dx, dy;
-    CellGlyphOrigin(cellSpec, face.CellHeight(), g->advance, c.nKind == FONTCELL::kFull, dx, dy);
+    CellGlyphOrigin(cellGrid, face.CellHeight(), g->advance, c.nKind == FONTCELL::kFull, dx, dy);
     DrawGlyph(canvas, *g, x + c.nX + dx, y + c.nY + dy + face.Ascent(), colour);
   }
 }

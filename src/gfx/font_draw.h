@@ -31,8 +31,8 @@ void DrawTextLine(plat::Canvas& canvas, plat::FontFace& face, int x, int y, std:
 // Where a character's glyph goes inside its cell, as the system fonts place it: a single byte an
 // eighth of a cell right and a sixteenth (less one) down, a double byte at the corner; centred by its
 // advance and the font height when centre is set.
-void CellGlyphOrigin(const FONTCELLSPEC& cellSpec, int fontHeight, int advance, bool doubleByte, int& dx, int& dy);
+void CellGlyphOrigin(const FONTCELLGRID& cellGrid, int fontHeight, int advance, bool doubleByte, int& dx, int& dy);
 
 // The cells of a text drawn glyph by glyph; symbol cells are left to the caller.
-void DrawCellText(plat::Canvas& canvas, plat::FontFace& face, const FONTCELLSPEC& cellSpec, int x, int y,
+void DrawCellText(plat::Canvas& canvas, plat::FontFace& face, const FONTCELLGRID& cellGrid, int x, int y,
                   std::string_view text, std::uint32_t colour, plat::GlyphStyle style);

@@ -28,11 +28,11 @@ bool IsShiftedBracket(unsigned code) {
 
 }  // namespace
 
-int BracketShift(const FONTCELLSPEC& cellSpec, unsigned code) {
-  return (!cellSpec.bCentre && cellSpec.bShiftBrackets && IsShiftedBracket(code)) ? cellSpec.nSpaceX / 4 : 0;
+int BracketShift(const FONTCELLGRID& cellGrid, unsigned code) {
+  return (!cellGrid.bCentre && cellGrid.bShiftBrackets && IsShiftedBracket(code)) ? cellGrid.nSpaceX / 4 : 0;
 }
 
-void LayoutCells(std::string_view text, const FONTCELLSPEC& cellSpec, std::vector<FONTCELL>& out) {
+void LayoutCells(std::string_view text, const FONTCELLGRID& cellGrid, std::vector<FONTCELL>& out) {
   text = UpToZero(text);
   int col = 0, line = 0;
   for (std::size_t i = 0; i < text.size();) {
@@ -40,25 +40,25 @@ void LayoutCells(std::string_view text, const FONTCELLSPEC& cellSpec, std::vecto
     if (plat::IsCp932PairAt(text, i)) {
       unsigned code = static_cast<unsigned>(b) << 8 | static_cast<std::uint8_t>(text[i + 1]);
       if (code != 0x8140)  // the full-width space only advances
-        out.push_back({FONTCELL::kFull, static_cast<std::uint16_t>(code), col + BracketShift(cellSpec, code), line});
-      col += cellSpec.nSpaceX;
+        out.push_back({FONTCELL::kFull, static_cast<std::uint16_t>(code), col + BracketShift(cellGrid, code), line});
+      col += cellGrid.nSpaceX;
       i += 2;
       continue;
     }
     ++i;
     if (b == '\n') {
       col = 0;
-      line += cellSpec.nSpaceY;
+      line += cellGrid.nSpaceY;
       continue;
     }
     if (b == ' ') {
-      col += cellSpec.nSpaceX;
+      col += cellGrid.nSpaceX;
       continue;
     }
-    if (cellSpec.bSymbols && b >= 'a' && b <= 'z')
+    if (cellGrid.bSymbols && b >= 'a' && b <= 'z')
       out.push_back({FONTCELL::kSymbol, static_cast<std::uint16_t>(b - 'a'), col, line});
-    else out.push_back({FONTCELL::kHalf, b, col + BracketShift(cellSpec, b), line});
-    col += cellSpec.nSpaceX;
+    else out.push_back({FONTCELL::kHalf, b, col + BracketShift(cellGrid, b), line});
+    col += cellGrid.nSpaceX;
   }
 }
 

@@ -21,7 +21,7 @@ struct FONTCELL {
   bool operator==(const FONTCELL&) const = default;
 };
 
-struct FONTCELLSPEC {
+struct FONTCELLGRID {
   int nSpaceX = 0;              // cell width
   int nSpaceY = 0;              // cell height (line distance)
   bool bCentre = false;         // characters are centred in their cells (no bracket shift then)
@@ -31,12 +31,12 @@ struct FONTCELLSPEC {
 
 // How far a character is drawn right of its cell: a quarter cell for the brackets ( ) { } and their
 // full-width forms when the cell layout asks for the shift, else 0.
-int BracketShift(const FONTCELLSPEC& cellSpec, unsigned code);
+int BracketShift(const FONTCELLGRID& cellGrid, unsigned code);
 
 // The text is read up to its end or its first zero byte, whichever comes first. Spaces (both widths)
 // only advance; a line feed starts the next line. A lead byte without a valid trail byte is a single
 // byte of its own.
-void LayoutCells(std::string_view text, const FONTCELLSPEC& cellSpec, std::vector<FONTCELL>& out);
+void LayoutCells(std::string_view text, const FONTCELLGRID& cellGrid, std::vector<FONTCELL>& out);
 
 // The number of bytes before the first line feed or the end.
 int GetLineLength(std::string_view text);

@@ -52,7 +52,7 @@ bool IsKeyDown(int vk);
 bool IsKeyHeld(int vk);
 // Holds or lets go of a key as it is, without counting a press (scripted input, tests).
 void SetKeyDown(int vk, bool down);
-// The user pressed or released a key (vk as VirtualKeyOfScancode gives it). A press with countPress
+// The user pressed or released a key (vk as VirtualKeyOfKeyEvent gives it). A press with countPress
 // set counts for at least the next frame, whenever it is let go; the generic Shift, Ctrl and Alt keys
 // stay down while either of their sides is, and both codes of the Hankaku/Zenkaku key go together.
 void KeyEvent(int vk, bool down, bool countPress = true);

@@ -6,6 +6,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/input_devices.h"
@@ -34,7 +36,23 @@ Uint32 WakeEventType() {
 // layout say by then, so that no code stays held.
 std::array<std::atomic<std::uint8_t>, SDL_NUM_SCANCODES> gCodeAtPress{};
 
+// The layout in force as the keys are named by: building it asks SDL for every key's character, too much
+// for every press, so it is built at the first key and again after the keymap changed.
+std::mutex gLayoutLock;
+std::optional<KeyLayout> gLayout;
+
+int VirtualKeyInLayout(int scancode, bool numLock) {
+  std::lock_guard lock(gLayoutLock);
+  if (!gLayout) gLayout.emplace(CurrentKeyLayout());
+  return gLayout->VirtualKeyOf(scancode, numLock);
+}
+
 }  // namespace
+
+void KeyLayoutChanged() {
+  std::lock_guard lock(gLayoutLock);
+  gLayout.reset();
+}
 
 int VirtualKeyOfKeyEvent(const SDL_KeyboardEvent& key) {
   const int sc = key.keysym.scancode;
@@ -44,7 +62,7 @@ int VirtualKeyOfKeyEvent(const SDL_KeyboardEvent& key) {
   if (!down || repeat) {
     if (const std::uint8_t vk = down ? pressed.load() : pressed.exchange(0)) return vk;
   }
-  const int vk = CurrentKeyLayout().VirtualKeyOf(sc, numLock);
+  const int vk = VirtualKeyInLayout(sc, numLock);
   if (down && !repeat) pressed = static_cast<std::uint8_t>(vk);
   return vk;
 }
@@ -182,6 +200,7 @@ struct SdlEventSource::Impl {
       case SDL_KEYDOWN: Key(e.key, true); break;
       case SDL_KEYUP: Key(e.key, false); break;
       case SDL_WINDOWEVENT: Window(e.window); break;
+      case SDL_KEYMAPCHANGED: KeyLayoutChanged(); break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_RIGHT) Send(WM_RBUTTONDOWN);
         else if (e.button.button == SDL_BUTTON_LEFT) Send(WM_LBUTTONDOWN);

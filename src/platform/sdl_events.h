@@ -36,5 +36,9 @@ void WakeSdlEventLoop();
 // in force. A key goes up (and repeats) with the code it went down with, though NumLock or the layout
 // changed while it was held.
 int VirtualKeyOfKeyEvent(const SDL_KeyboardEvent& key);
+// The layout is read again at the next key: SDL said the keymap changed (every loop that takes SDL's
+// events calls this on SDL_KEYMAPCHANGED), or the video started afresh, which reads the keymap without
+// saying so.
+void KeyLayoutChanged();
 
 }  // namespace plat

@@ -68,10 +68,14 @@ bool StartSdl(bool headless) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
     ok = start();
   }
-  if (!ok) gSdlStarts = 0;
+  if (!ok) {
+    gSdlStarts = 0;
+    return false;
+  }
   // Losing that display must end the run through our close, never through Xlib's exit().
-  else WatchForDisplayLoss();
-  return ok;
+  WatchForDisplayLoss();
+  KeyLayoutChanged();
+  return true;
 }
 
 void StopSdl() {

@@ -66,7 +66,7 @@ void Thread::Detach() {
   started_ = false;
 }
 
-Thread StartThread(const ThreadSpec& shape, std::function<void()> body, std::string* why) {
+Thread StartThread(const ThreadShape& shape, std::function<void()> body, std::string* why) {
   auto* owned = new (std::nothrow) std::function<void()>(std::move(body));
   if (!owned) return RefusedStart(ENOMEM, why);
   pthread_attr_t attr;

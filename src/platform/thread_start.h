@@ -24,7 +24,7 @@ inline constexpr std::size_t kGameStackBytes = std::size_t{8} << 20;
 // room for a sanitizer build's larger frames.
 inline constexpr std::size_t kServiceStackBytes = std::size_t{1} << 20;
 
-struct ThreadSpec {
+struct ThreadShape {
   const char* name;  // as the report, ps and debuggers name the thread (the system keeps 15 bytes)
   std::size_t stackBytes;
 };
@@ -44,7 +44,7 @@ class Thread {
   void Detach();
 
  private:
-  friend Thread StartThread(const ThreadSpec& shape, std::function<void()> body, std::string* why);
+  friend Thread StartThread(const ThreadShape& shape, std::function<void()> body, std::string* why);
   unsigned long handle_ = 0;
   bool started_ = false;
 };
@@ -53,6 +53,6 @@ class Thread {
 // handle when the system refused the thread: body was not run (it is destroyed here), and `why`, when
 // given, holds the system's reason ("Resource temporarily unavailable"). What escapes body ends the
 // process, as from a std::thread: bodies catch their own failures.
-Thread StartThread(const ThreadSpec& shape, std::function<void()> body, std::string* why = nullptr);
+Thread StartThread(const ThreadShape& shape, std::function<void()> body, std::string* why = nullptr);
 
 }  // namespace plat

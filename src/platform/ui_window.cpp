@@ -130,6 +130,7 @@ bool TranslateUiEvent(const SDL_Event& e, std::uint32_t windowId, UiEvent& out) 
       if (e.window.event == SDL_WINDOWEVENT_CLOSE && mine(e.window.windowID)) out.kind = UiEvent::Close;
       return true;
     case SDL_QUIT: out.kind = UiEvent::Close; return true;
+    case SDL_KEYMAPCHANGED: KeyLayoutChanged(); return true;
     default: return true;
   }
 }
@@ -315,6 +316,8 @@ UiOverlayFactory gOverlay;
 
 std::unique_ptr<UiSurface> OpenUiWindow(const std::string& titleUtf8, int width, int height, const Rect& dragArea) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  // A video started afresh reads the keymap without an event.
+  KeyLayoutChanged();
   SDL_Window* w = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
   if (!w) {
@@ -423,5 +426,7 @@ void FlushUiEvents() {
   if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  // A change of the keymap among the events flushed is not lost.
+  KeyLayoutChanged();
 }
 }  // namespace plat

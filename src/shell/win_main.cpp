@@ -229,18 +229,20 @@ bool TakeInputScript(const std::string& path) {
   return true;
 }
 
-// A start or a run that stopped on an error: its cause (the fatal error's text, else the box it showed
-// last, else only where to look) in the report and on stderr.
-void SayWhyItStopped(const char* reportWhat, const char* stderrWhat) {
-  std::string shown = FatalStopCause();
-  if (shown.empty()) shown = LastMessageBoxText();
-  if (shown.empty()) {
-    Reportf("%s stopped", reportWhat);
-    SayOnStderr(std::string(stderrWhat) + " stopped; see Report_Game.txt");
-  } else {
-    Reportf("%s stopped: %s", reportWhat, shown.c_str());
-    SayOnStderr(std::string(stderrWhat) + " stopped: " + shown);
-  }
+// How the last line waits for the report: as any line does, or not for a thread left running, which
+// may hold it for ever.
+enum class REPORTWAIT { Whole, Bounded };
+
+// A start or a run that stopped on an error: its cause (the one given, else the fatal error's text,
+// else the box it showed last, else only where to look) in the report and on stderr.
+void SayWhyItStopped(const char* reportWhat, const char* stderrWhat, std::string cause = {},
+                     REPORTWAIT wait = REPORTWAIT::Whole) {
+  if (cause.empty()) cause = FatalStopCause();
+  if (cause.empty()) cause = LastMessageBoxText();
+  const std::string line = std::string(reportWhat) + " stopped" + (cause.empty() ? "" : ": " + cause);
+  if (wait == REPORTWAIT::Bounded) ReportWriteWithin(line, kEndReportWaitMs);
+  else ReportWrite(line.c_str());
+  SayOnStderr(std::string(stderrWhat) + " stopped" + (cause.empty() ? "; see Report_Game.txt" : ": " + cause));
 }
 
 int FailedStart() {
@@ -456,11 +458,12 @@ int WinMain(const STARTOPTIONS& options) {
   // However the loop ended, no worker may still read a scene (or anything else) that AppExit frees.
   EndAllThreads();
   if (bThreadLeftRunning.load()) {
-    // A worker could not be stopped and may be anywhere in its work: write nothing more, end at once,
-    // leaving no temporary of a save it had under way.
+    // A worker could not be stopped and may be anywhere in its work, a write of the report included:
+    // write no more files, end at once, leaving no temporary of a save it had under way. The last line
+    // waits for the report a moment only, then goes to stderr alone.
     bQuit = 1;
     plat::EndWritesRemovingTemporaries();
-    if (stoppedOnError) SayWhyItStopped("Run", "the run");
+    if (stoppedOnError) SayWhyItStopped("Run", "the run", {}, REPORTWAIT::Bounded);
     std::fflush(nullptr);
     std::_Exit(ProcessExitStatus(RunExitStatus(code, stoppedOnError)));
   }
@@ -551,9 +554,10 @@ int KestrixMain(int argc, const char* const* argv) {
     return StartAndRun(argc, argv);
   } catch (const std::bad_alloc&) {
     // Memory refused where no step of the start or the run caught it: the run still ends with its line
-    // and its locks let go (the unwinding releases them), never with an abort.
-    Reportf("Run stopped: %s", kNotEnoughMemory);
-    SayHostTextOnStderr(std::string("the run stopped: ") + kNotEnoughMemory);
+    // and its locks let go (the unwinding releases them), never with an abort. The game thread may still
+    // be running, a save of its own under way: no temporary of it is left behind.
+    plat::EndWritesRemovingTemporaries();
+    SayWhyItStopped("Run", "the run", kNotEnoughMemory);
     return ProcessExitStatus(kExitFailed);
   }
 }

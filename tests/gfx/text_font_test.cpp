@@ -82,10 +82,10 @@ TEST_F(TextFontFace, CodesWithoutCharacterDrawNothing) {
 
 // Text that is not valid Shift-JIS draws what it can: the same pixels as its valid part.
 TEST_F(TextFontFace, BrokenTextDrawsItsValidPart) {
-  const FONTCELLSPEC cellSpec{16, 16, false, true, false};
+  const FONTCELLGRID cellGrid{16, 16, false, true, false};
   auto draw = [&](const std::string& text) {
     plat::Canvas c(96, 32, 0xFFFFFFFFu);
-    DrawCellText(c, *face, cellSpec, 0, 0, text, 0xFF000000u, plat::GlyphStyle::Mono);
+    DrawCellText(c, *face, cellGrid, 0, 0, text, 0xFF000000u, plat::GlyphStyle::Mono);
     return c.Pixels();
   };
   EXPECT_EQ(draw("AB\x82"), draw("AB"));

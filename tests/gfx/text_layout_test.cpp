@@ -16,14 +16,14 @@ namespace {
 struct CellCase {
   const char* name;
   std::string text;
-  FONTCELLSPEC cellSpec;
+  FONTCELLGRID cellGrid;
   std::vector<FONTCELL> cells;
 };
 
-constexpr FONTCELLSPEC kFont1{16, 16, false, false, false};
-constexpr FONTCELLSPEC kFont1Symbols{16, 16, false, false, true};
-constexpr FONTCELLSPEC kPGothicCells{16, 16, false, true, false};
-constexpr FONTCELLSPEC kPGothicCentredCells{16, 16, true, true, false};
+constexpr FONTCELLGRID kFont1{16, 16, false, false, false};
+constexpr FONTCELLGRID kFont1Symbols{16, 16, false, false, true};
+constexpr FONTCELLGRID kPGothicCells{16, 16, false, true, false};
+constexpr FONTCELLGRID kPGothicCentredCells{16, 16, true, true, false};
 constexpr auto F = FONTCELL::kFull;
 constexpr auto H = FONTCELL::kHalf;
 constexpr auto S = FONTCELL::kSymbol;
@@ -56,7 +56,7 @@ TEST(TextLayout, CellsOfEachKindOfText) {
   for (const CellCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<FONTCELL> cells;
-    LayoutCells(c.text, c.cellSpec, cells);
+    LayoutCells(c.text, c.cellGrid, cells);
     EXPECT_EQ(cells, c.cells);
   }
 }

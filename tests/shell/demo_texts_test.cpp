@@ -194,7 +194,7 @@ std::vector<std::string> BigFontLines(const cSystemData& system) {
 // picture.
 struct CELLFONT {
   std::unique_ptr<plat::FontFace> face;
-  FONTCELLSPEC cells;
+  FONTCELLGRID cells;
   const cBmpImage* symbols = nullptr;
   std::uint32_t transparent = 0;
 };

@@ -165,6 +165,61 @@ TEST(ProcessTest, TerminationSignalsCloseWithoutRecordWritesAndEndWith128PlusThe
   }
 }
 
+// A worker stuck inside a write of the report (a disk that does not answer: the probe holds the game
+// thread's first line, a damaged save slot's at the slot list) when a termination signal comes: the
+// close leaves it running, and neither the close nor the end waits for the report it holds. Their
+// lines go to stderr, and the run ends by itself.
+TEST(ProcessTest, AWorkerStuckInTheReportIsLeftRunningAndTheEndDoesNotWaitForIt) {
+  GameFolder g("report_held", false);
+  std::string error;
+  ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+  g.Write("user_data/story/Story01.dat", "damaged");
+  const auto held = g.root / "held.txt", input = g.root / "input.txt", err = g.root / "stderr.txt";
+  std::ofstream(input) << "30* 0 0\n0 1\n600* 0 0\n";  // START on the title: the slot list
+  kxtest::OwnedProgram p;
+  p = kxtest::Spawn(Probe({"--hold-report-write", held.string()},
+                          {"--headless", "--game", g.game.string(), "--input", input.string()}),
+                    g.Env(), g.root, err);
+  ASSERT_TRUE(kxtest::WaitUntil([&] { return std::filesystem::exists(held); }));
+  kill(p, SIGTERM);
+  EXPECT_EQ(p.Ended(), 128 + SIGTERM);
+  std::filesystem::remove(held);
+  const std::string said = kxtest::ReadFile(err);
+  for (const char* line :
+       {"kestrix: cannot write the report Report_Game.txt: a thread that does not answer holds it",
+        " ignored WM_QUIT; it is stopped at its next safe point\n", " did not stop; it is left running\n"})
+    EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
+}
+
+// Memory refused on the window thread where no step of the run catches it, while the game thread's
+// save (the world map menu's, to slot 2) syncs its data, held there by the probe: the run ends with its
+// line in the report and on stderr, and leaves no temporary of the save it could not wait for.
+TEST(ProcessTest, MemoryRefusedPastEveryCatchEndsWithItsLineAndLeavesNoTemporary) {
+  GameFolder g("memory_past_catches", false);
+  std::string error;
+  ASSERT_TRUE(kxbuild::BuildDemoGame(g.game, error)) << error;
+  const auto route = g.root / "route.txt", held = g.root / "held.txt", err = g.root / "stderr.txt";
+  std::string save = kxtest::RoutePiece("map_menu_save_quit");
+  save = save.substr(0, save.find("shot CONFIRM"));
+  // The title's START, a new game on slot 1 and the world map; its menu's save, confirmed.
+  std::ofstream(route) << "@ 0 1\n2* 0 0\n0 1\n@ 0 2\n5* 0 0\n0 1\n@ 1 1\n" + save + "4 0\n5* 0 0\n0 1\n30* 0 0\n";
+  kxtest::OwnedProgram p;
+  p = kxtest::Spawn(Probe({"--route", route.string(), "--hold-save-sync", held.string(), "--fail-window-wait"},
+                          {"--headless", "--unpaced", "--game", g.game.string()}),
+                    g.Env(), g.root, err);
+  const int code = p.Ended();
+  std::filesystem::remove(held);
+  const std::string said = kxtest::ReadFile(err);
+  EXPECT_EQ(code, 1) << said;
+  EXPECT_NE(said.find("kestrix: the run stopped: not enough memory\n"), std::string::npos) << said;
+  EXPECT_NE(g.Read("Report_Game.txt").find("\r\nRun stopped: not enough memory\r\n"), std::string::npos);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(g.game))
+    if (e.path().filename().string().starts_with(".kxtmp-")) left.push_back(e.path().string());
+  EXPECT_EQ(left, std::vector<std::string>{});
+  EXPECT_FALSE(g.Exists("user_data/story/Story02.dat"));
+}
+
 // A second player on the same game folder that the per-user lock cannot see (its own runtime folder,
 // as another user has): it stops at once with a message and a failure status, and leaves the running
 // player's report and files alone. The lock goes with the player that held it.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <regex>
+#include <thread>
 
 #include "demo_game.h"
 #include "demo_routes.h"
@@ -115,8 +116,9 @@ std::string NamedThread(const RUN& r) {
   return m[1].str();
 }
 
-// Runs side by side, a few at a time (each program takes a core and some 60 MB).
-constexpr std::size_t kSideBySide = 4;
+// Runs side by side, a few at a time: each program takes a core (and some 60 MB), and more of them than
+// the machine has cores only wait for one another.
+std::size_t RunsSideBySide() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4); }
 
 TEST(DemoThreadStartTest, EachStartRefusedInTurnGoesOnWithoutOrEndsNamingTheThread) {
   GameFolder base("thread_start");
@@ -159,9 +161,10 @@ TEST(DemoThreadStartTest, EachStartRefusedInTurnGoesOnWithoutOrEndsNamingTheThre
   cases.push_back({"small_stacks", kNoLibrary, "ulimit -s 96"});
 #endif
   std::vector<RUN> ended;
-  for (std::size_t first = 0; first < cases.size(); first += kSideBySide) {
+  const std::size_t sideBySide = RunsSideBySide();
+  for (std::size_t first = 0; first < cases.size(); first += sideBySide) {
     std::vector<std::unique_ptr<MeadowRun>> runs;
-    for (std::size_t i = first; i < std::min(cases.size(), first + kSideBySide); ++i)
+    for (std::size_t i = first; i < std::min(cases.size(), first + sideBySide); ++i)
       runs.push_back(std::make_unique<MeadowRun>(base, cases[i].strName, cases[i].nRefuse, cases[i].strLimit));
     for (auto& run : runs) ended.push_back(run->Ended());
   }

@@ -80,7 +80,7 @@ int cStageScene::ReadPlayInput() {
   std::uint16_t words[2] = {0, 0};
   if (Records().recReplay.PlayFrame(words)) {
     NextReplay(0, 0);
-    if (Setup(SETUP_RESTART, SETUP_NEW_PLAY)) m_nState = STAGE_CAPTION;
+    RestartStage(SETUP_NEW_PLAY);
     return 1;
   }
   input.m_wDir = words[0];

@@ -134,7 +134,7 @@ void cStageScene::DecidePause(int entry) {
       m_bHoldButtons = 1;
       AutoSaveReplay(Records(), Settings(), m_bReplayAutoSaved);
       Records().recSave.RestoreVariables(Records().recSystem, 1, Settings().nPlayMode, Settings().bDirectStart);
-      if (Setup(SETUP_RESTART, SETUP_SAME_PLAY)) m_nState = STAGE_CAPTION;
+      RestartStage(SETUP_SAME_PLAY);
       m_nStep = 0;
       break;
     case PAUSE_TO_MAP:
@@ -150,7 +150,7 @@ void cStageScene::DecidePause(int entry) {
     case PAUSE_PREV_REPLAY:
       m_bHoldButtons = 1;
       NextReplay(1, entry == PAUSE_NEXT_REPLAY ? 1 : -1);
-      if (Setup(SETUP_RESTART, SETUP_NEW_PLAY)) m_nState = STAGE_CAPTION;
+      RestartStage(SETUP_NEW_PLAY);
       m_nStep = 0;
       break;
     case PAUSE_REPLAY_LIST:
@@ -172,7 +172,7 @@ void cStageScene::RetryPrompt() {
     PlayServices().PlaySystemSound(1);
     m_nStep = 0;
     if (MenuCursor.m_lpPos->nY == 0) {
-      if (Setup(SETUP_RESTART, SETUP_NEW_PLAY)) m_nState = STAGE_CAPTION;
+      RestartStage(SETUP_NEW_PLAY);
     } else {
       Records().recSave.m_nCheckpoint1 = 1;
       m_Host.SetNextScene(SCENE_WORLDMAP);

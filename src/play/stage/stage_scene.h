@@ -99,6 +99,9 @@ class cStageScene : public cScene {
   enum : int { SETUP_FIRST = 0, SETUP_RESTART = 1 };
   enum : int { SETUP_SAME_PLAY = 0, SETUP_NEW_PLAY = 1 };
   virtual bool Setup(int restart, int newPlay);
+  // The stage set up again (Setup's restart) and its start caption next; a stage that does not go on
+  // keeps the state Setup left.
+  void RestartStage(int newPlay);
   // The stage's music: the number and loop flag go into the progress (RequestStageBgm).
   void PlayBgm(int number, int loop);
   // Sub-step e of the play frame; 1 when the frame ends in it (not drawn).

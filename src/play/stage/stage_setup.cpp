@@ -340,3 +340,7 @@ bool cStageScene::Setup(int restart, int newPlay) {
   DDSetVirtualBackBuffer(0);
   return true;
 }
+
+void cStageScene::RestartStage(int newPlay) {
+  if (Setup(SETUP_RESTART, newPlay)) m_nState = STAGE_CAPTION;
+}

@@ -89,7 +89,7 @@ void cStageScene::RestartPlayerAnime() {
 void cStageScene::CompletePlayerDeath() {
   if (Settings().nGameType == GAMETYPE_REPLAY) {
     NextReplay(0, 0);
-    if (Setup(SETUP_RESTART, SETUP_NEW_PLAY)) m_nState = STAGE_CAPTION;
+    RestartStage(SETUP_NEW_PLAY);
     return;
   }
   AutoSaveReplay(Records(), Settings(), m_bReplayAutoSaved);
@@ -104,5 +104,5 @@ void cStageScene::CompletePlayerDeath() {
     m_nState = STAGE_RETRY;
     return;
   }
-  if (Setup(SETUP_RESTART, SETUP_SAME_PLAY)) m_nState = STAGE_CAPTION;
+  RestartStage(SETUP_SAME_PLAY);
 }

@@ -3,8 +3,9 @@
 //
 //   shell_probe [--answers yes,no,...] [--name TEXT] [--press ID] [--file PATH] [--file-cancel] [--boxes FILE]
 //               [--interfaces FILE] [--progress FILE] [--scene N] [--fail-frame] [--fail-song-read KIND]
-//               [--fail-picture-read KIND] [--hold-save-sync FILE] [--manual-clock] [--route FILE]
-//               [--window-dialogs FILE] [--hold-window-end FILE] [--pad-press FRAME] -- <program options>
+//               [--fail-picture-read KIND] [--hold-save-sync FILE] [--fail-window-wait] [--manual-clock]
+//               [--route FILE] [--window-dialogs FILE] [--hold-window-end FILE] [--hold-report-write FILE]
+//               [--pad-press FRAME] -- <program options>
 //
 // --answers queues the answers of the next boxes, in order.
 // --name answers the next dialog as the name entry: TEXT typed (code page 932 bytes), then OK.
@@ -19,6 +20,11 @@
 // --hold-save-sync FILE holds the data sync of the first save made off the window thread: the probe
 // makes FILE and goes on once the test has removed it (or after a minute), so that a test can end the
 // display while the save is in flight.
+// --fail-window-wait makes the window thread's wait for work throw std::bad_alloc once that save is
+// held: memory refused where no step of the run catches it, while a save is under way.
+// --hold-report-write FILE holds the game thread's first write into the report, as a disk that does not
+// answer would: the probe makes FILE and the write waits until the test has removed it (ten minutes at
+// most), so that a test can end the run while a worker is stuck inside the report.
 // --manual-clock runs the program on a clock that moves only by what it sleeps, so that with the
 // program's --unpaced every run sees the same times; the local date and time (save slots) stay at
 // 2024-01-05 09:30:07. Each sleep still gives up the processor for a moment, so that a loop waiting on
@@ -68,6 +74,8 @@
 // stops the probe (exit code 96) with the variable's name.
 #include <SDL.h>
 #include <dirent.h>
+#include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -157,10 +165,11 @@ plat::ReadStatus WrapReadWholeFile(const std::string& hostPath, std::vector<std:
 namespace {
 std::string gHoldWindowEnd;
 
-// Makes the file (holding TEXT) and waits until the test has removed it, a minute at most.
-void WaitWhileHeld(const std::string& file, const std::string& text = "held") {
+// Makes the file (holding TEXT) and waits until the test has removed it, `most` at most.
+void WaitWhileHeld(const std::string& file, const std::string& text = "held",
+                   std::chrono::minutes most = std::chrono::minutes(1)) {
   std::ofstream(file) << text << "\n";
-  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  const auto end = std::chrono::steady_clock::now() + most;
   while (std::filesystem::exists(file) && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
@@ -182,6 +191,36 @@ extern "C" int __wrap_fsync(int fd) {
     if (name.starts_with(".kxtmp-") && !gSaveSyncHeld.exchange(true)) WaitWhileHeld(gHoldSaveSync, name);
   }
   return __real_fsync(fd);
+}
+
+// write as the program's libraries call it (wrapped at the link), with the hold of --hold-report-write.
+namespace {
+std::string gHoldReportWrite;
+std::atomic<bool> gReportWriteHeld{false};
+}  // namespace
+extern "C" ssize_t __real_write(int fd, const void* data, size_t size);
+extern "C" ssize_t __wrap_write(int fd, const void* data, size_t size) {
+  char thread[16] = "";
+  if (!gHoldReportWrite.empty() && !gReportWriteHeld.load() &&
+      pthread_getname_np(pthread_self(), thread, sizeof thread) == 0 && std::string(thread) == "thGame") {
+    std::error_code ec;
+    const std::string name =
+        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).filename().string();
+    if (name == "Report_Game.txt" && !gReportWriteHeld.exchange(true))
+      WaitWhileHeld(gHoldReportWrite, name, std::chrono::minutes(10));
+  }
+  return __real_write(fd, data, size);
+}
+
+// The window thread's wait for work as the program calls it (wrapped at the link), with the failure of
+// --fail-window-wait.
+namespace {
+bool gFailWindowWait = false;
+}  // namespace
+extern "C" void __real__ZN4plat14WaitWindowWorkEj(unsigned timeoutMs);
+extern "C" void __wrap__ZN4plat14WaitWindowWorkEj(unsigned timeoutMs) {
+  if (gFailWindowWait && gSaveSyncHeld.load()) throw std::bad_alloc();
+  __real__ZN4plat14WaitWindowWorkEj(timeoutMs);
 }
 
 // plat::StopSdl as the program calls it (wrapped at the link), with the hold of --hold-window-end.
@@ -472,6 +511,10 @@ int main(int argc, char** argv) {
       gFailedReads[1].nKind = ReadFailureNamed(argv[++i]);
     } else if (arg == "--hold-save-sync" && i + 1 < argc) {
       gHoldSaveSync = argv[++i];
+    } else if (arg == "--hold-report-write" && i + 1 < argc) {
+      gHoldReportWrite = argv[++i];
+    } else if (arg == "--fail-window-wait") {
+      gFailWindowWait = true;
     } else if (arg == "--fail-frame") {
       SceneServices.pfnGameFrame = [] { return 0; };
     } else if (arg == "--manual-clock") {

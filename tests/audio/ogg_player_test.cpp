@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "../support/damage_sample.h"
 #include "audio_test_util.h"
 #include "game_builder.h"
 #include "ogg_test_util.h"
@@ -527,7 +528,8 @@ TEST_F(OggTest, ALaterLinkBeyondWhatThePlayerTakesIsPassedOver) {
   std::vector<float> out(2 * 44100);
   const std::uint64_t writes = IoCount("syscw:", "/proc/thread-self/io");
   cMixer::Get().Render(out.data(), 44100);
-  EXPECT_EQ(IoCount("syscw:", "/proc/thread-self/io"), writes) << "the mix wrote";
+  // The undefined-behaviour sanitizer's type checks write to a pipe of their own to probe memory.
+  if (!DamageSample::kSampled) EXPECT_EQ(IoCount("syscw:", "/proc/thread-self/io"), writes) << "the mix wrote";
   EXPECT_EQ(SoundEnd(out), 2u * 11000);
   EXPECT_GT(Peak(out, 2 * 11000), 0.4f);
   EXPECT_TRUE(m_Dir.ReportLines().empty());

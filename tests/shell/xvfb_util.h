@@ -96,6 +96,11 @@ inline std::map<std::string, std::string> WindowEnv(const std::string& display, 
           {"SDL_VIDEODRIVER", "x11"},
           {"SDL_AUDIODRIVER", "dummy"},
           {"XDG_RUNTIME_DIR", g.runtime.string()},
+          // A session bus that is not there. With none named, libdbus (under SDL's video) forks to launch
+          // one through the display; the address sanitizer's allocator is not safe across a fork from a
+          // process with other threads, so that child could wait for ever on its lock, and the program
+          // for the child.
+          {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (g.runtime / "no-session-bus").string()},
           // Under the leak checker: the X11 and desktop-bus libraries SDL loads keep buffers to the end and
           // are unloaded before the check can name them. The program's own leaks are checked by the
           // headless runs.

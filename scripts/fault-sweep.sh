@@ -101,8 +101,7 @@ watch() {
     kill -KILL "$pid" 2>/dev/null || true
   fi
   status=0
-  # (bash would say on stderr how a player killed by a signal ended: the case says it better.)
-  { wait "$pid"; } 2>/dev/null || status=$?
+  wait "$pid" || status=$?
   # Started in the slot, the player leaves a core there or, once it is in its game folder, there.
   for core in "$slot"/core* "$slot"/case/core*; do
     [ -f "$core" ] || continue
@@ -188,7 +187,9 @@ run_player() {
       pid=$!
       ;;
   esac
-  watch "$slot" "$pid"
+  # (bash says on stderr how a player killed by a signal ended, whenever it notices, not only at the
+  # wait: the case's own line says it better.)
+  watch "$slot" "$pid" 2>/dev/null
   # The pipes' readers of the limited run, which end with it.
   [ "$family" != fsize ] || wait
   if [ -n "$xvfb" ]; then

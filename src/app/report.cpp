@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/app_state.h"
@@ -27,9 +28,9 @@ const char* const kNotEnoughMemory = "not enough memory";
 namespace {
 
 // One lock for the report and the debug log: two threads appending at once would otherwise both find
-// the same end of the file, and one line would overwrite the other. Timed: a thread left running may
-// hold it for ever, stuck in a write on a disk that does not answer (ReportWriteWithin).
-std::timed_mutex gFileLock;
+// the same end of the file, and one line would overwrite the other. A thread left running may hold it
+// for ever, stuck in a write on a disk that does not answer (ReportWriteWithin).
+std::mutex gFileLock;
 std::string gReportPath;  // host path
 ReportHook gReportHook;
 // Read without the lock by the end's status, which must not wait for a stuck writer.
@@ -100,7 +101,7 @@ bool AppendToReport(std::string_view text, bool addLineEnd) {
 }
 
 // The line under the lock that lk holds; the hook is called once the lock is let go.
-int WriteLockedReportLine(std::string_view text, std::unique_lock<std::timed_mutex> lk) {
+int WriteLockedReportLine(std::string_view text, std::unique_lock<std::mutex> lk) {
   if (!AppendToReport(text, true)) return 0;
   const ReportHook hook = gReportHook;
   lk.unlock();
@@ -115,7 +116,7 @@ int WriteReportLine(std::string_view text) {
     Hold(HeldLine::kReport, text);
     return 1;
   }
-  return WriteLockedReportLine(text, std::unique_lock<std::timed_mutex>(gFileLock));
+  return WriteLockedReportLine(text, std::unique_lock<std::mutex>(gFileLock));
 }
 
 int WriteDebugLine(std::string_view text) {
@@ -162,8 +163,12 @@ int ReportOpen(const char* path, std::string* why) {
 int ReportWrite(const char* text) { return WriteReportLine(text ? text : ""); }
 
 int ReportWriteWithin(const std::string& text, unsigned waitMs) {
-  std::unique_lock<std::timed_mutex> lk(gFileLock, std::defer_lock);
-  if (lk.try_lock_for(std::chrono::milliseconds(waitMs))) return WriteLockedReportLine(text, std::move(lk));
+  // Tried each millisecond rather than through a timed lock, which the thread sanitizer cannot see taken.
+  std::unique_lock<std::mutex> lk(gFileLock, std::defer_lock);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  while (!lk.try_lock() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (lk.owns_lock()) return WriteLockedReportLine(text, std::move(lk));
   // The writer that holds the report is not waited for: the line goes where it can still be read.
   if (!gReportHeldSaid.exchange(true))
     SayOnStderr(

@@ -80,15 +80,10 @@ std::string TextModeBytes(std::string_view text, bool addLineEnd) {
   return out;
 }
 
-// Appends to the report, which must already exist ("rt+": a report that was removed is not made
-// again), never through a symbolic link that took its name, nor into a FIFO or a device. Under
-// gFileLock. Text the report cannot take goes to stderr, the only place left where it can be read.
-bool AppendToReport(std::string_view text, bool addLineEnd) {
-  if (gReportPath.empty()) return false;
-  const std::string bytes = TextModeBytes(text, addLineEnd);
-  std::string why;
-  if (plat::AppendToFile(gReportPath, bytes.data(), bytes.size(), false, &why)) return true;
-  if (!gReportLost) SayOnStderr("cannot write the report Report_Game.txt: " + why + "; its lines follow here");
+// Text the report cannot take, on stderr, the only place left where it can be read: why, once for each
+// `said` flag, then each of its lines. The run's status then says lines were lost.
+void ReportLinesToStderr(std::string_view text, const std::string& why, std::atomic<bool>& said) {
+  if (!said.exchange(true)) SayOnStderr("cannot write the report Report_Game.txt: " + why + "; its lines follow here");
   gReportLost = true;
   std::size_t at = 0;
   for (std::size_t end; at < text.size(); at = end + 1) {
@@ -97,6 +92,17 @@ bool AppendToReport(std::string_view text, bool addLineEnd) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     SayOnStderr("report: " + line);
   }
+}
+
+// Appends to the report, which must already exist ("rt+": a report that was removed is not made
+// again), never through a symbolic link that took its name, nor into a FIFO or a device. Under
+// gFileLock. Text the report cannot take goes to stderr, the only place left where it can be read.
+bool AppendToReport(std::string_view text, bool addLineEnd) {
+  if (gReportPath.empty()) return false;
+  const std::string bytes = TextModeBytes(text, addLineEnd);
+  std::string why;
+  if (plat::AppendToFile(gReportPath, bytes.data(), bytes.size(), false, &why)) return true;
+  ReportLinesToStderr(text, why, gReportLost);
   return false;
 }
 
@@ -169,13 +175,8 @@ int ReportWriteWithin(const std::string& text, unsigned waitMs) {
   while (!lk.try_lock() && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (lk.owns_lock()) return WriteLockedReportLine(text, std::move(lk));
-  // The writer that holds the report is not waited for: the line goes where it can still be read.
-  if (!gReportHeldSaid.exchange(true))
-    SayOnStderr(
-        "cannot write the report Report_Game.txt: a thread that does not answer holds it; its lines follow "
-        "here");
-  gReportLost = true;
-  SayOnStderr("report: " + text);
+  // The writer that holds the report is not waited for.
+  ReportLinesToStderr(text, "a thread that does not answer holds it", gReportHeldSaid);
   return 0;
 }
 

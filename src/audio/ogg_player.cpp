@@ -360,9 +360,12 @@ int cOggPlayer::Play(int channel, const OGGTRACK& track, int loop, int volume) {
   const std::uint64_t ticket = m_Loader.Ticket();
   // A copyable job: the file it opened goes with it in a shared holder.
   auto held = std::make_shared<plat::FileReader>(std::move(file));
-  if (m_Loader.Post([this, channel, ticket, held, path = std::string(track.szPath),
+  // A job that comes back was refused its thread.
+  const std::function<void()> refused =
+      m_Loader.Post([this, channel, ticket, held, path = std::string(track.szPath),
                      loops = loop != 0] { Load(channel, ticket, *held, path, loops); },
-                    "the song is not played")) {
+                    "the song is not played");
+  if (refused) {
     m_nPlaying = -1;
     return 0;
   }

@@ -175,21 +175,27 @@ TEST_P(XvfbOwnWindowTest, TheBoxHasOneCaptionADragMovesItAndItAnswersItsKeys) {
     ASSERT_TRUE(kxtest::WaitUntil([&] { return g.Read("Report_Game.txt").find("App : ver") != std::string::npos; }));
   }
   program = kxtest::Spawn({KX_KESTRIX, "--game", g.game.string()}, Env(), g.root);
-  // The box's window: the one the manager manages, or the one mapped on the bare server.
+  // The box's window: the one the manager manages, or the one mapped on the bare server. Under openbox
+  // the box first comes as any window and then again as a splash, in a frame made afresh: the first
+  // frame is gone by then, so the box is read once it has come as a splash.
   Window client = 0;
   std::vector<unsigned long> extents;
+  XWindowAttributes frame{};
+  const Atom splash = XInternAtom(d, "_NET_WM_WINDOW_TYPE_SPLASH", False);
   ASSERT_TRUE(kxtest::WaitUntil([&] {
     client = c.manager ? kxtest::ClientWindowOf(d, program) : kxtest::MappedWindow(d);
-    extents = client ? kxtest::CardinalProperty(d, client, "_NET_FRAME_EXTENTS") : std::vector<unsigned long>{};
-    return client && (!c.manager || !extents.empty());
+    if (!client) return false;
+    if (!c.manager) return true;
+    extents = kxtest::CardinalProperty(d, client, "_NET_FRAME_EXTENTS");
+    return !extents.empty() &&
+           kxtest::CardinalProperty(d, client, "_NET_WM_WINDOW_TYPE", XA_ATOM) == std::vector<unsigned long>{splash} &&
+           XGetWindowAttributes(d, kxtest::FrameOf(d, client), &frame);
   })) << "no box's window";
   XWindowAttributes a{};
   ASSERT_TRUE(XGetWindowAttributes(d, client, &a));
   EXPECT_FALSE(a.width == 640 && a.height == 480) << "the main window came first";
   if (c.manager) {
     EXPECT_EQ(extents, std::vector<unsigned long>(4, 0)) << "the window manager framed the box";
-    XWindowAttributes frame{};
-    ASSERT_TRUE(XGetWindowAttributes(d, kxtest::FrameOf(d, client), &frame));
     EXPECT_EQ(std::make_pair(frame.width, frame.height), std::make_pair(a.width, a.height));
   }
 

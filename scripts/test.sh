@@ -167,11 +167,18 @@ if [ "${KX_QUICK:-0}" != 1 ]; then
   echo "== thread sanitizer (thread layer, the stage's hold loops on their own thread, the sound layer)"
   # Their output shows only when one of them failed.
   fg later-builds >"$timings/later-builds.out" || { cat "$timings/later-builds.out"; exit 1; }
-  bg tsan-hold env TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/hold_tests --gtest_output="xml:$timings/tsan-hold.xml"
-  bg tsan-audio env TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/audio_tests --gtest_output="xml:$timings/tsan-audio.xml"
-  TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/thread_tests --gtest_output="xml:$timings/tsan.xml"
-  fg tsan-hold
-  fg tsan-audio
+  # The sanitizer's reports go to files, shown when a run fails: the sound device's search quiets
+  # stderr for a while, and a report written then would be lost.
+  tsan="halt_on_error=1 log_path=$timings/tsan-report"
+  tsan_failed() {
+    cat "$timings"/tsan-report.* 2>/dev/null || true
+    exit 1
+  }
+  bg tsan-hold env TSAN_OPTIONS="$tsan" build-tsan/bin/hold_tests --gtest_output="xml:$timings/tsan-hold.xml"
+  bg tsan-audio env TSAN_OPTIONS="$tsan" build-tsan/bin/audio_tests --gtest_output="xml:$timings/tsan-audio.xml"
+  TSAN_OPTIONS="$tsan" build-tsan/bin/thread_tests --gtest_output="xml:$timings/tsan.xml" || tsan_failed
+  fg tsan-hold || tsan_failed
+  fg tsan-audio || tsan_failed
 
   if command -v clang++ >/dev/null; then
     echo "== fuzzers (a fixed run of each)"
